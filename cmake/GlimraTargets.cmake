@@ -1,0 +1,79 @@
+# Shared helpers for the module and test targets.
+
+set(GLIMRA_WARNINGS -Wall -Wextra -Werror)
+
+# glimra_module(<name> [DEPS ...] [PRIVATE_DEPS ...])
+# A static library built from every source under src/<name>/.
+function(glimra_module name)
+    cmake_parse_arguments(M "" "" "DEPS;PRIVATE_DEPS" ${ARGN})
+    file(GLOB_RECURSE sources CONFIGURE_DEPENDS
+        ${CMAKE_SOURCE_DIR}/src/${name}/*.cpp
+        ${CMAKE_SOURCE_DIR}/src/${name}/*.hpp)
+    list(FILTER sources EXCLUDE REGEX "/main\\.cpp$")
+    if(NOT sources)
+        # Nothing built here yet: an interface target keeps the layout and links.
+        add_library(${name} INTERFACE)
+        target_include_directories(${name} INTERFACE ${CMAKE_SOURCE_DIR}/src)
+        target_link_libraries(${name} INTERFACE ${M_DEPS})
+        return()
+    endif()
+    add_library(${name} STATIC ${sources})
+    target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
+    target_compile_options(${name} PRIVATE ${GLIMRA_WARNINGS})
+    target_link_libraries(${name} PUBLIC ${M_DEPS} PRIVATE ${M_PRIVATE_DEPS})
+endfunction()
+
+# glimra_test(<target> LABEL <label> SOURCES ... LIBS ...)
+# One GoogleTest executable; every test in it becomes a CTest entry with the label.
+function(glimra_test target)
+    cmake_parse_arguments(T "" "LABEL;TIMEOUT" "SOURCES;LIBS" ${ARGN})
+    if(NOT T_SOURCES)
+        return()
+    endif()
+    if(NOT T_LABEL)
+        set(T_LABEL unit)
+    endif()
+    if(NOT T_TIMEOUT)
+        set(T_TIMEOUT 120)
+    endif()
+    add_executable(${target} ${T_SOURCES})
+    set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+    target_compile_options(${target} PRIVATE ${GLIMRA_WARNINGS})
+    target_link_libraries(${target} PRIVATE ${T_LIBS} GlimraTestSupport)
+    if(T_LABEL STREQUAL "unit")
+        set(platform offscreen)
+    else()
+        set(platform xcb)
+    endif()
+    target_compile_definitions(${target} PRIVATE
+        GLIMRA_TEST_QPA="${platform}"
+        GLIMRA_TEST_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
+        GLIMRA_TEST_BINARY_DIR="${CMAKE_BINARY_DIR}")
+    gtest_discover_tests(${target}
+        DISCOVERY_MODE PRE_TEST
+        DISCOVERY_TIMEOUT 60
+        PROPERTIES LABELS ${T_LABEL} TIMEOUT ${T_TIMEOUT})
+endfunction()
+
+# glimra_module_tests(<module> LIBS ...)
+# tests/<module>/**/*Test.cpp become <module>Tests (label unit);
+# files ending in X11Test.cpp become <module>X11Tests (label x11);
+# MediaTest.cpp, NetTest.cpp and SlowTest.cpp likewise.
+function(glimra_module_tests module)
+    cmake_parse_arguments(T "" "" "LIBS" ${ARGN})
+    file(GLOB_RECURSE all CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*Test.cpp)
+    file(GLOB_RECURSE helpers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*Fixture.cpp)
+    set(unit ${all})
+    foreach(kind X11 Media Net Slow)
+        string(TOLOWER ${kind} label)
+        set(picked ${all})
+        list(FILTER picked INCLUDE REGEX "${kind}Test\\.cpp$")
+        list(FILTER unit EXCLUDE REGEX "${kind}Test\\.cpp$")
+        if(picked)
+            glimra_test(${module}${kind}Tests LABEL ${label} SOURCES ${picked} ${helpers} LIBS ${T_LIBS})
+        endif()
+    endforeach()
+    if(unit)
+        glimra_test(${module}Tests LABEL unit SOURCES ${unit} ${helpers} LIBS ${T_LIBS})
+    endif()
+endfunction()

@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# Installs every Debian package Glimra needs to build, run and test.
+# Idempotent; silent when everything is already present.
+set -euo pipefail
+
+PACKAGES=(
+    # toolchain
+    build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev
+    # Qt 6
+    qt6-base-dev qt6-base-dev-tools qt6-tools-dev libqt6svg6-dev qt6-image-formats-plugins
+    # libraries
+    nlohmann-json3-dev libicu-dev libssl-dev libcurl4-openssl-dev libcpp-httplib-dev
+    libsecret-1-dev qcoro-qt6-dev
+    # images and vision
+    libspng-dev libheif-dev libraw-dev libexif-dev libgif-dev libimagequant-dev
+    libopencv-dev libzxing-dev libtesseract-dev libleptonica-dev
+    tesseract-ocr-eng tesseract-ocr-tur tesseract-ocr-deu tesseract-ocr-spa
+    # media
+    libavformat-dev libavcodec-dev libavutil-dev libswscale-dev libswresample-dev
+    libavdevice-dev libv4l-dev libpulse-dev ffmpeg
+    # window system
+    libx11-dev libxcb1-dev libxcb-shm0-dev libxcb-randr0-dev libxcb-xfixes0-dev
+    libxcb-xinput-dev libxcb-keysyms1-dev libxcb-ewmh-dev libxcb-icccm4-dev libxcb-xtest0-dev
+    # tests and benchmarks
+    libgtest-dev libgmock-dev googletest libbenchmark-dev
+    # the test desktop
+    xvfb openbox xdotool xclip x11-xserver-utils x11-utils dbus dbus-x11
+    pulseaudio pulseaudio-utils gnome-keyring poppler-utils python3-onnx python3-numpy
+    scrot maim zbar-tools tesseract-ocr
+    # fonts
+    fonts-inter fonts-dejavu-core fonts-noto-color-emoji
+)
+
+missing=()
+for pkg in "${PACKAGES[@]}"; do
+    if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed"; then
+        missing+=("$pkg")
+    fi
+done
+
+if [ ${#missing[@]} -eq 0 ]; then
+    exit 0
+fi
+
+echo "Installing: ${missing[*]}"
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then
+    SUDO="sudo"
+fi
+export DEBIAN_FRONTEND=noninteractive
+$SUDO apt-get update -qq
+$SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null

@@ -1,0 +1,49 @@
+#!/usr/bin/env bash
+# Runs a command inside a throwaway desktop: Xvfb with openbox, a private D-Bus
+# session and temporary HOME/XDG folders. Everything is torn down afterwards.
+#   scripts/test-env.sh ctest --test-dir build --output-on-failure
+set -uo pipefail
+
+root=$(mktemp -d "${TMPDIR:-/tmp}/glimra-test.XXXXXX")
+pids=()
+cleanup() {
+    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
+    wait 2>/dev/null
+    rm -rf "$root"
+}
+trap cleanup EXIT INT TERM
+
+export HOME="$root/home"
+export XDG_CONFIG_HOME="$root/config"
+export XDG_DATA_HOME="$root/data"
+export XDG_STATE_HOME="$root/state"
+export XDG_CACHE_HOME="$root/cache"
+export XDG_RUNTIME_DIR="$root/run"
+mkdir -p "$HOME" "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_STATE_HOME" "$XDG_CACHE_HOME" "$XDG_RUNTIME_DIR"
+chmod 700 "$XDG_RUNTIME_DIR"
+unset WAYLAND_DISPLAY
+
+# Xvfb picks a free display itself and writes its number to the descriptor.
+displayfile="$root/display"
+Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp +extension RANDR 3>"$displayfile" 2>"$root/xvfb.log" &
+pids+=($!)
+for _ in $(seq 1 100); do
+    [ -s "$displayfile" ] && break
+    sleep 0.05
+done
+if [ ! -s "$displayfile" ]; then
+    echo "test-env: Xvfb did not start" >&2
+    cat "$root/xvfb.log" >&2
+    exit 1
+fi
+export DISPLAY=":$(head -n1 "$displayfile")"
+
+openbox --sm-disable >/dev/null 2>&1 &
+pids+=($!)
+# Wait until the window manager has claimed the screen.
+for _ in $(seq 1 100); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+    sleep 0.05
+done
+
+dbus-run-session -- "$@"

@@ -1,0 +1,41 @@
+#pragma once
+// Whole-file writes that never leave a half-written file behind: the bytes go
+// to a temporary file in the same folder, are flushed, then renamed over the
+// target. Parent folders are created on demand.
+
+#include <filesystem>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+class FileError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+struct AtomicWriteOptions {
+    // Permission bits of the new file (0600 for files holding secrets).
+    unsigned mode = 0644;
+    bool createParents = true;
+};
+
+class AtomicFile {
+public:
+    // Throws FileError with the system's reason when any step fails; the old
+    // file is then untouched.
+    static void write(const std::filesystem::path& path, std::string_view bytes,
+                      AtomicWriteOptions options = {});
+    // Returns nothing when the file does not exist or can't be read.
+    static std::optional<std::string> read(const std::filesystem::path& path);
+    // Creates `path` exclusively (O_EXCL) and writes the bytes; false when it exists.
+    static bool createExclusive(const std::filesystem::path& path, std::string_view bytes,
+                                unsigned mode = 0644);
+    // Renames an unreadable file to "<name>.corrupt" (replacing an older one);
+    // returns the new path, or nothing when the rename failed.
+    static std::optional<std::filesystem::path> keepAside(const std::filesystem::path& path);
+};
+
+} // namespace platform
