@@ -37,7 +37,8 @@ public:
 
     // Creates nothing on disk. Without `directory` the folder is
     // $XDG_STATE_HOME/Tavrel/<appName>/logs. Limits are raised to at least
-    // 4096 bytes and 1 rotated file.
+    // 4096 bytes and 1 rotated file. Without a provider the main bundle's
+    // version is read at every write.
     VeskAppLogger(std::string appName, std::optional<std::filesystem::path> directory = std::nullopt,
                   std::uint64_t maxFileBytes = kDefaultMaxFileBytes,
                   std::int64_t maxRotatedFiles = kDefaultMaxRotatedFiles,
@@ -96,7 +97,4 @@ private:
     mutable std::mutex sinkLock_;
     SystemLogSink systemLogSink_;
     FailureSink failureSink_;
-    // Set after a rotation that could not move the current file away; further
-    // rotations are not retried until the file is gone or has shrunk.
-    std::optional<std::uintmax_t> stuckRotationSize_;
 };
