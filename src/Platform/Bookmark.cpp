@@ -7,7 +7,9 @@
 #include <optional>
 #include <system_error>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 namespace platform {
 
@@ -16,16 +18,21 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr std::string_view kMagic = "GLBM1";
-constexpr std::size_t kHeaderBytes = kMagic.size() + 8 + 8 + 1;
-// How far the search for a moved item reaches.
-constexpr int kSearchAncestorLevels = 3;
+// magic, device, inode, kind, birth-time flag, birth seconds, birth nanoseconds
+constexpr std::size_t kHeaderBytes = kMagic.size() + 8 + 8 + 1 + 1 + 8 + 8;
+// How far the search for a moved item reaches: its old folder and the one
+// above, a few levels deep, never the whole disk.
+constexpr int kSearchAncestorLevels = 2;
 constexpr int kSearchDepth = 3;
 constexpr std::size_t kSearchEntryBudget = 20000;
 
+// Inode numbers are reused once an item is deleted; the birth time, where the
+// file system keeps one, tells a newcomer from the bookmarked item.
 struct Identity {
     std::uint64_t device = 0;
     std::uint64_t inode = 0;
     bool directory = false;
+    std::optional<std::pair<std::int64_t, std::uint32_t>> birth;
 };
 
 struct Decoded {
@@ -34,14 +41,17 @@ struct Decoded {
 };
 
 std::optional<Identity> identityOf(const fs::path& path, bool followLinks = true) {
-    struct stat info {};
-    const int status = followLinks ? ::stat(path.c_str(), &info) : ::lstat(path.c_str(), &info);
-    if (status != 0) return std::nullopt;
-    return Identity{static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino),
-                    S_ISDIR(info.st_mode)};
+    struct statx info {};
+    const int flags = followLinks ? 0 : AT_SYMLINK_NOFOLLOW;
+    if (::statx(AT_FDCWD, path.c_str(), flags, STATX_BASIC_STATS | STATX_BTIME, &info) != 0) return std::nullopt;
+    Identity identity{static_cast<std::uint64_t>(makedev(info.stx_dev_major, info.stx_dev_minor)), info.stx_ino,
+                      S_ISDIR(info.stx_mode), std::nullopt};
+    if (info.stx_mask & STATX_BTIME) identity.birth = std::make_pair(info.stx_btime.tv_sec, info.stx_btime.tv_nsec);
+    return identity;
 }
 
 bool sameItem(const Identity& a, const Identity& b) {
+    if (a.birth && b.birth && a.birth != b.birth) return false;
     return a.device == b.device && a.inode == b.inode && a.directory == b.directory;
 }
 
@@ -63,6 +73,12 @@ std::optional<Decoded> decode(std::string_view data) {
     const char kind = data[kMagic.size() + 16];
     if (kind != 'd' && kind != 'f') return std::nullopt;
     decoded.identity.directory = kind == 'd';
+    const std::size_t birthAt = kMagic.size() + 17;
+    if (data[birthAt] == 1)
+        decoded.identity.birth = std::make_pair(static_cast<std::int64_t>(getUInt64(data.substr(birthAt + 1))),
+                                                static_cast<std::uint32_t>(getUInt64(data.substr(birthAt + 9))));
+    else if (data[birthAt] != 0)
+        return std::nullopt;
     decoded.path = fs::path(std::string(data.substr(kHeaderBytes)));
     if (!decoded.path.is_absolute()) return std::nullopt;
     return decoded;
@@ -93,9 +109,8 @@ std::optional<fs::path> findMoved(const fs::path& oldPath, const Identity& wante
     fs::path ancestor = oldPath.parent_path();
     while (!identityOf(ancestor) && ancestor.has_relative_path()) ancestor = ancestor.parent_path();
     std::size_t budget = kSearchEntryBudget;
-    for (int level = 0; level < kSearchAncestorLevels; ++level) {
+    for (int level = 0; level < kSearchAncestorLevels && ancestor.has_relative_path(); ++level) {
         if (auto found = findBelow(ancestor, wanted, budget)) return found;
-        if (!ancestor.has_relative_path()) break;
         ancestor = ancestor.parent_path();
     }
     return std::nullopt;
@@ -117,6 +132,9 @@ std::string Bookmark::create(const fs::path& path) {
     putUInt64(data, identity->device);
     putUInt64(data, identity->inode);
     data.push_back(identity->directory ? 'd' : 'f');
+    data.push_back(identity->birth ? 1 : 0);
+    putUInt64(data, identity->birth ? static_cast<std::uint64_t>(identity->birth->first) : 0);
+    putUInt64(data, identity->birth ? identity->birth->second : 0);
     std::string text = absolute.string();
     if (text.size() > 1 && text.back() == '/') text.pop_back();
     data += text;
