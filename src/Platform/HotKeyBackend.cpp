@@ -10,32 +10,29 @@ namespace platform {
 
 namespace {
 
-constexpr const char* kWaylandReason = "Wayland session: global hot keys need X11 in this version";
-constexpr const char* kNoDisplayReason = "No X11 display: global hot keys are unavailable";
-
 // Stands in where the session has no hot-key service: every registration is refused.
 class UnavailableHotKeyBackend final : public HotKeyBackend {
 public:
-    explicit UnavailableHotKeyBackend(std::string reason) : reason_(std::move(reason)) {}
-    std::optional<std::string> unavailableReason() const override { return reason_; }
+    explicit UnavailableHotKeyBackend(HotKeyUnavailable reason) : reason_(reason) {}
+    std::optional<HotKeyUnavailable> unavailableReason() const override { return reason_; }
     bool registerHotKey(std::uint32_t, std::uint32_t, HotKeyId) override { return false; }
     void unregisterHotKey(HotKeyId) override {}
 
 private:
-    std::string reason_;
+    HotKeyUnavailable reason_;
 };
 
 std::unique_ptr<HotKeyBackend> makeSessionBackend() {
     switch (DisplaySession::current()) {
     case DisplaySession::Kind::wayland:
-        return std::make_unique<UnavailableHotKeyBackend>(kWaylandReason);
+        return std::make_unique<UnavailableHotKeyBackend>(HotKeyUnavailable::waylandSession);
     case DisplaySession::Kind::x11:
         if (auto grabber = X11HotKeyGrabber::onQtConnection()) return grabber;
         break;
     case DisplaySession::Kind::none:
         break;
     }
-    return std::make_unique<UnavailableHotKeyBackend>(kNoDisplayReason);
+    return std::make_unique<UnavailableHotKeyBackend>(HotKeyUnavailable::noX11Display);
 }
 
 } // namespace

@@ -8,10 +8,12 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
-#include <string>
 #include <vector>
 
 namespace platform {
+
+// Why a session has no global hot keys.
+enum class HotKeyUnavailable { waylandSession, noX11Display };
 
 struct HotKeyId {
     std::uint32_t signature = 0;
@@ -32,7 +34,7 @@ public:
     virtual ~HotKeyBackend() = default;
 
     // Why global hot keys cannot work in this session, or nothing when they can.
-    virtual std::optional<std::string> unavailableReason() const = 0;
+    virtual std::optional<HotKeyUnavailable> unavailableReason() const = 0;
     // False when the system refuses the key (another client holds it, the key
     // or modifier is unknown, or the service is unavailable).
     virtual bool registerHotKey(std::uint32_t keyCode, std::uint32_t modifiers, HotKeyId id) = 0;

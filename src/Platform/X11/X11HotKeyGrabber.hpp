@@ -37,7 +37,7 @@ public:
     };
     std::optional<Chord> translate(std::uint32_t keyCode, std::uint32_t modifiers) const;
 
-    std::optional<std::string> unavailableReason() const override { return std::nullopt; }
+    std::optional<HotKeyUnavailable> unavailableReason() const override { return std::nullopt; }
     bool registerHotKey(std::uint32_t keyCode, std::uint32_t modifiers, HotKeyId id) override;
     void unregisterHotKey(HotKeyId id) override;
 

@@ -3,6 +3,29 @@
 #include <QMetaObject>
 #include <QObject>
 
+#include "VeskKit/Localization/VeskText.hpp"
+
+namespace {
+
+std::string unavailableText(platform::HotKeyUnavailable reason, VeskLanguage language) {
+    switch (reason) {
+    case platform::HotKeyUnavailable::waylandSession:
+        return veskText("Wayland session: global hot keys need X11 in this version",
+                        "Wayland oturumu: genel kısayollar bu sürümde X11 gerektirir", language);
+    case platform::HotKeyUnavailable::noX11Display:
+        break;
+    }
+    return veskText("No X11 display: global hot keys are unavailable",
+                    "X11 ekranı yok: genel kısayollar kullanılamıyor", language);
+}
+
+} // namespace
+
+VeskHotkeyError::VeskHotkeyError(platform::HotKeyUnavailable reason)
+    : std::runtime_error(unavailableText(reason, VeskLanguage::en)), reason_(reason) {}
+
+std::string VeskHotkeyError::description(VeskLanguage language) const { return unavailableText(reason_, language); }
+
 VeskGlobalHotkeyManager::VeskGlobalHotkeyManager(platform::HotKeyBackend& backend)
     : backend_(backend), queueContext_(std::make_unique<QObject>()) {
     handlerToken_ = backend_.installPressHandler([this](platform::HotKeyId id) { return handlePress(id); });

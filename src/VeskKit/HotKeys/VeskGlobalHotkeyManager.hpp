@@ -15,14 +15,20 @@
 
 #include "Platform/HotKeyBackend.hpp"
 #include "VeskKit/HotKeys/VeskHotkeyDescriptor.hpp"
+#include "VeskKit/Localization/VeskLanguage.hpp"
 
 class QObject;
 
 // Thrown by registration when the session has no global hot-key service
-// (a Wayland session, no X11 display); the text says which.
+// (a Wayland session, no X11 display); what() is the English text.
 class VeskHotkeyError : public std::runtime_error {
 public:
-    using std::runtime_error::runtime_error;
+    explicit VeskHotkeyError(platform::HotKeyUnavailable reason);
+    platform::HotKeyUnavailable reason() const { return reason_; }
+    std::string description(VeskLanguage language) const;
+
+private:
+    platform::HotKeyUnavailable reason_;
 };
 
 class VeskGlobalHotkeyManager {

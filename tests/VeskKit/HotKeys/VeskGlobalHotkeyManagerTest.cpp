@@ -14,7 +14,7 @@ constexpr std::uint32_t kKey3 = 0x14;
 // Stands for the window system: refuses chosen keys and lets the test press.
 class FakeHotKeyBackend final : public platform::HotKeyBackend {
 public:
-    std::optional<std::string> unavailableReason() const override { return reason; }
+    std::optional<platform::HotKeyUnavailable> unavailableReason() const override { return reason; }
     bool registerHotKey(std::uint32_t keyCode, std::uint32_t, platform::HotKeyId id) override {
         if (refusedKeys.count(keyCode)) return false;
         live.push_back(id);
@@ -27,7 +27,7 @@ public:
     std::int32_t press(platform::HotKeyId id) { return dispatchPress(id); }
 
     std::set<std::uint32_t> refusedKeys;
-    std::optional<std::string> reason;
+    std::optional<platform::HotKeyUnavailable> reason;
     std::vector<platform::HotKeyId> live;
     std::vector<std::uint32_t> released;
 };
@@ -127,16 +127,30 @@ TEST(VeskGlobalHotkeyManager, ReleasingTheManagerReleasesItsKeysAndDropsQueuedAc
 
 TEST(VeskGlobalHotkeyManager, SessionWithoutHotKeysThrowsItsReasonAndUsesTheId) {
     FakeHotKeyBackend backend;
-    backend.reason = "Wayland session: global hot keys need X11 in this version";
+    backend.reason = platform::HotKeyUnavailable::waylandSession;
     VeskGlobalHotkeyManager manager(backend);
     try {
         manager.registerHotkey(cmdOption(kKey2), [] {});
         FAIL() << "expected VeskHotkeyError";
     } catch (const VeskHotkeyError& error) {
         EXPECT_STREQ(error.what(), "Wayland session: global hot keys need X11 in this version");
+        EXPECT_EQ(error.description(VeskLanguage::tr), "Wayland oturumu: genel kısayollar bu sürümde X11 gerektirir");
     }
     backend.reason.reset();
     EXPECT_EQ(manager.registerHotkey(cmdOption(kKey2), [] {}), 2u);
+}
+
+TEST(VeskGlobalHotkeyManager, WaylandSessionGetsTheWaylandReason) {
+    // The session backend is chosen once per process, on first use.
+    setenv("WAYLAND_DISPLAY", "wayland-0", 1);
+    VeskGlobalHotkeyManager manager;
+    try {
+        manager.registerHotkey(cmdOption(kKey2), [] {});
+        ADD_FAILURE() << "expected VeskHotkeyError";
+    } catch (const VeskHotkeyError& error) {
+        EXPECT_EQ(error.reason(), platform::HotKeyUnavailable::waylandSession);
+    }
+    unsetenv("WAYLAND_DISPLAY");
 }
 
 TEST(VeskHotkeyDescriptor, DecodesOnlyTwoUnsigned32BitNumbers) {

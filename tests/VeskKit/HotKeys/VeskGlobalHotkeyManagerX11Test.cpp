@@ -36,7 +36,7 @@ public:
         });
     }
     ~RecordingBackend() override { inner_.removePressHandler(token_); }
-    std::optional<std::string> unavailableReason() const override { return inner_.unavailableReason(); }
+    std::optional<platform::HotKeyUnavailable> unavailableReason() const override { return inner_.unavailableReason(); }
     bool registerHotKey(std::uint32_t key, std::uint32_t modifiers, platform::HotKeyId id) override {
         return inner_.registerHotKey(key, modifiers, id);
     }
