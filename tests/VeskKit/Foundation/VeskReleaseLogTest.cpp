@@ -77,6 +77,9 @@ TEST(VeskReleaseLogRecordTest, FallsBackThroughSiblingThenEnglishThenBase) {
     const auto& second = records[1];
     const auto& first = records[2];
 
+    EXPECT_EQ(first.localizedSummary(VeskLanguage::ptPT), "primeiro");
+    EXPECT_EQ(first.localizedSummary(VeskLanguage::zhHant), "第一");
+    EXPECT_EQ(first.localizedSummary(VeskLanguage::de), "first (en)");
     EXPECT_EQ(first.localizedSummary("pt-PT"), "primeiro");
     EXPECT_EQ(first.localizedSummary("pt-BR"), "primeiro");
     EXPECT_EQ(first.localizedSummary("zh-Hant"), "第一");
@@ -87,6 +90,7 @@ TEST(VeskReleaseLogRecordTest, FallsBackThroughSiblingThenEnglishThenBase) {
 
     using List = std::vector<std::string>;
     EXPECT_EQ(second.localizedDetails("pt-PT"), List{"pt"});
+    EXPECT_EQ(second.localizedDetails(VeskLanguage::ptPT), List{"pt"});
     EXPECT_EQ(second.localizedDetails("de"), (List{"d1", "d2"})) << "an empty English list falls through";
     EXPECT_EQ(second.localizedSummary("tr"), "second");
     EXPECT_TRUE(third.localizedDetails("tr").empty());
