@@ -91,6 +91,15 @@ TEST(VeskAppLoggerSetup, SharedLoggersAreKeyedByExactName) {
     ASSERT_EQ(entries.size(), 1u);
     EXPECT_EQ(entries[0].version, "9.9.9") << "the provider passed later must be ignored";
     first.clear();
+
+    // Without a provider the version comes from the bundle's information file.
+    otherCase.setSystemLogSink([](VeskLogLevel, const std::string&, const std::string&) {});
+    otherCase.info("hello", "test");
+    const auto defaults = otherCase.recentEntries(1);
+    ASSERT_EQ(defaults.size(), 1u);
+    EXPECT_EQ(defaults[0].version, "1.1.8");
+    EXPECT_EQ(defaults[0].build, "110");
+    otherCase.clear();
 }
 
 TEST(VeskAppLoggerSetup, ConcurrentFirstUseCreatesOneLogger) {
