@@ -1,9 +1,12 @@
 #include <cmath>
+#include <filesystem>
 
 #include <QPainter>
+#include <QProcess>
 #include <gtest/gtest.h>
 
 #include "Platform/Json.hpp"
+#include "Platform/XdgPaths.hpp"
 #include "VeskImageCore/ImageFixture.hpp"
 #include "VeskImageCore/Segmentation/VeskSubjectSegmentationEngine.hpp"
 #include "VeskImageCore/VeskImageCoreError.hpp"
@@ -233,4 +236,62 @@ TEST(VeskSubjectSegmentationEngine, MeasuresVisibleBounds) {
     put(image, 15, 2, {0, 0, 0, 16});
     EXPECT_EQ(engine.tightAlphaBounds(image, 16), QRect(5, 2, 11, 6));
     EXPECT_EQ(engine.tightAlphaBounds(image, 0), QRect(0, 0, 20, 12));
+}
+
+namespace {
+
+// A tiny ONNX model made at test time: its "subject probability" is the red channel.
+void writeRedChannelModel(const std::filesystem::path& path) {
+    std::filesystem::create_directories(path.parent_path());
+    const QString script = QStringLiteral(R"(
+import sys, onnx
+from onnx import helper, TensorProto
+consts = [helper.make_tensor(n, TensorProto.INT64, [1], [v]) for n, v in (('starts', 0), ('ends', 1), ('axes', 1))]
+node = helper.make_node('Slice', ['input', 'starts', 'ends', 'axes'], ['mask'])
+graph = helper.make_graph([node], 'red',
+    [helper.make_tensor_value_info('input', TensorProto.FLOAT, [1, 3, 320, 320])],
+    [helper.make_tensor_value_info('mask', TensorProto.FLOAT, [1, 1, 320, 320])], consts)
+model = helper.make_model(graph, opset_imports=[helper.make_opsetid('', 11)])
+model.ir_version = 6
+onnx.save(model, sys.argv[1])
+)");
+    QProcess python;
+    python.start("/usr/bin/python3", {"-c", script, QString::fromStdString(path.string())});
+    ASSERT_TRUE(python.waitForFinished(60000));
+    ASSERT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
+}
+
+} // namespace
+
+TEST(VeskSubjectSegmentationEngine, RunsSuppliedModelsFromTheModelsFolder) {
+    const VeskSubjectSegmentationEngine engine;
+    const auto folder = platform::XdgPaths::applicationSupport() / "VeskImageCore" / "Models";
+    writeRedChannelModel(folder / "person-segmentation.onnx");
+    QImage image = imagefixture::solid(160, 120, QColor(0, 0, 255));
+    QPainter(&image).fillRect(40, 30, 80, 60, QColor(255, 0, 0));
+
+    const VeskSegmentationSettings portrait(VeskSegmentationMode::portraitAI, 0, VeskRGBAColor::white, 0.1, true);
+    const QImage mask = engine.generateSubjectMask(image, portrait);
+    EXPECT_EQ(at(mask, 80, 60).r, 255);
+    EXPECT_EQ(at(mask, 10, 10).r, 0);
+    EXPECT_EQ(at(mask, 150, 110).r, 0);
+
+    // A foreground model takes precedence over GrabCut in the automatic mode.
+    std::filesystem::copy_file(folder / "person-segmentation.onnx", folder / "foreground-segmentation.onnx");
+    const VeskSegmentationSettings automatic(VeskSegmentationMode::autoAI, 0, VeskRGBAColor::white, 0.1, true);
+    const QImage cutout = engine.extractForegroundCutout(image, automatic);
+    EXPECT_EQ(at(cutout, 80, 60), (Rgba{255, 0, 0, 255}));
+    EXPECT_EQ(at(cutout, 10, 10).a, 0);
+
+    // A broken model is reported in portrait mode and skipped in the automatic one.
+    imagefixture::writeFile(folder / "person-segmentation.onnx", "not a model");
+    imagefixture::writeFile(folder / "foreground-segmentation.onnx", "not a model");
+    try {
+        (void)engine.generateSubjectMask(image, portrait);
+        ADD_FAILURE() << "broken model accepted";
+    } catch (const VeskImageCoreError& error) {
+        EXPECT_EQ(error.kind(), VeskImageCoreError::Case::coreMLModelUnavailable);
+    }
+    EXPECT_EQ(engine.generateSubjectMask(image, automatic).size(), image.size());
+    std::filesystem::remove_all(folder);
 }
