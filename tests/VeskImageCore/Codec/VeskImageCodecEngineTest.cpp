@@ -3,6 +3,7 @@
 #include <QPainter>
 #include <QProcess>
 #include <QRegularExpression>
+#include <gif_lib.h>
 #include <gtest/gtest.h>
 
 #include "VeskImageCore/ImageFixture.hpp"
@@ -125,6 +126,41 @@ TEST(VeskImageCodecEngine, WritesEveryFormatAndReadsItBack) {
             << at(source, area.x(), area.y()).r;
     codec.write(source, pdf, VeskImageEncodeOptions(VeskImageOutputFormat::pdf, 1, false, 100));
     EXPECT_EQ(pdfPageSize(pdf), "1 page, 100 x 67");
+}
+
+TEST(VeskImageCodecEngine, ReadsTheOtherInputFormats) {
+    const VeskImageCodecEngine codec;
+    TempDir dir;
+    const QImage source = quadrants(40, 30);
+    for (const char* ext : {"webp", "bmp", "tif"}) {
+        const auto path = dir / (std::string("input.") + ext);
+        QImageWriter writer(QString::fromStdString(path.string()));
+        if (std::string(ext) == "webp") writer.setQuality(100);
+        ASSERT_TRUE(writer.write(source.convertToFormat(QImage::Format_ARGB32))) << ext;
+        const QImage back = codec.loadCGImage(path);
+        ASSERT_EQ(back.size(), source.size()) << ext;
+        EXPECT_LE(imagefixture::maxChannelDifference(back.copy(2, 2, 16, 11), source.copy(2, 2, 16, 11)), 8) << ext;
+        EXPECT_TRUE(VeskImageCodecEngine::supportedInputExtensions().count(ext)) << ext;
+    }
+    EXPECT_EQ(VeskImageCodecEngine::supportedInputExtensions().size(), 18u);
+
+    // Qt reads GIF but can't write it: giflib makes a 4 × 2 two-colour picture.
+    const auto gifPath = dir / "input.gif";
+    int error = 0;
+    GifFileType* gif = EGifOpenFileName(gifPath.c_str(), false, &error);
+    ASSERT_NE(gif, nullptr);
+    const GifColorType colours[2] = {{255, 0, 0}, {0, 0, 255}};
+    ColorMapObject* map = GifMakeMapObject(2, colours);
+    ASSERT_EQ(EGifPutScreenDesc(gif, 4, 2, 1, 0, map), GIF_OK);
+    ASSERT_EQ(EGifPutImageDesc(gif, 0, 0, 4, 2, false, nullptr), GIF_OK);
+    GifPixelType rows[2][4] = {{0, 0, 1, 1}, {1, 1, 0, 0}};
+    for (auto& row : rows) ASSERT_EQ(EGifPutLine(gif, row, 4), GIF_OK);
+    EGifCloseFile(gif, &error);
+    GifFreeMapObject(map);
+    const QImage fromGif = codec.loadCGImage(gifPath);
+    ASSERT_EQ(fromGif.size(), QSize(4, 2));
+    EXPECT_EQ(at(fromGif, 0, 0), (Rgba{255, 0, 0, 255}));
+    EXPECT_EQ(at(fromGif, 0, 1), (Rgba{0, 0, 255, 255}));
 }
 
 TEST(VeskImageCodecEngine, LossyQualityReachesTheEncoder) {
