@@ -1,7 +1,6 @@
 #pragma once
 // One image attached to a feedback submission.
 
-#include <cstdint>
 #include <string>
 
 struct VeskFeedbackScreenshot {
@@ -12,12 +11,4 @@ struct VeskFeedbackScreenshot {
 
     // The byte count as short text ("1.5 KB").
     std::string formattedSize() const;
-};
-
-struct VeskFeedbackReceipt {
-    std::string referenceCode;
-    std::int64_t attachmentsCount = 0;
-    std::string message;
-
-    friend bool operator==(const VeskFeedbackReceipt&, const VeskFeedbackReceipt&) = default;
 };

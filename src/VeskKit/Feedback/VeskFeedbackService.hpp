@@ -17,6 +17,7 @@
 #include "Platform/CurlHttpClient.hpp"
 #include "VeskKit/Feedback/VeskFeedbackError.hpp"
 #include "VeskKit/Feedback/VeskFeedbackKind.hpp"
+#include "VeskKit/Feedback/VeskFeedbackReceipt.hpp"
 #include "VeskKit/Feedback/VeskFeedbackScreenshot.hpp"
 #include "VeskKit/Foundation/VeskAppVersion.hpp"
 #include "VeskKit/Localization/VeskLanguage.hpp"
