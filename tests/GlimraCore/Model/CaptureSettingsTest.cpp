@@ -8,6 +8,9 @@
 #include "GlimraCore/Model/RecordingConfig.hpp"
 #include "GlimraCore/Model/VideoEditConfig.hpp"
 #include "ModelTestSupport.hpp"
+#include "Platform/AtomicFile.hpp"
+#include "VeskKit/Localization/VeskLocalizationStore.hpp"
+#include "support/TestEnvironment.hpp"
 
 using modeltest::decode;
 using modeltest::encode;
@@ -103,6 +106,18 @@ TEST(CaptureSettingsTitles, UseLinuxShortcutsAndKeepFixedLabels) {
         {label(DistributionMode::appStoreSandbox, VeskLanguage::tr), "App Store Korumalı"},
     };
     for (const auto& row : rows) EXPECT_EQ(row.actual, row.expected);
+}
+
+TEST(CaptureSettingsTitles, FixedShortTitlesIgnoreLanguagePacks) {
+    testsupport::TempDir dir;
+    const auto pack = dir / "pack.json";
+    platform::AtomicFile::write(pack, R"({"Area": "Bereich", "OCR": "Texterkennung", "HEX": "Farbe"})");
+    auto& store = VeskLocalizationStore::shared();
+    store.loadJSONPack(pack);
+    EXPECT_EQ(shortTitle(QuickCaptureTool::captureArea, VeskLanguage::de), "Bereich") << "the pack is in use";
+    EXPECT_EQ(shortTitle(QuickCaptureTool::quickOCR, VeskLanguage::de), "OCR");
+    EXPECT_EQ(shortTitle(QuickCaptureTool::colorPicker, VeskLanguage::de), "HEX");
+    store.clearCustomPack();
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 #include "GlimraCore/Model/GlimraPreferencesStore.hpp"
 #include "ModelTestSupport.hpp"
 #include "Platform/AtomicFile.hpp"
+#include "VeskKit/Foundation/VeskAppLogger.hpp"
 #include "support/TestEnvironment.hpp"
 
 namespace fs = std::filesystem;
@@ -85,6 +86,24 @@ TEST(GlimraPreferencesStore, LoadsFilesAsTheyWereWritten) {
             EXPECT_EQ(store.load(), GlimraPreferences::defaults()) << c.name;
         }
     }
+}
+
+TEST(GlimraPreferencesStore, LogsWhatItKeepsAsideAndFailedSaves) {
+    auto& log = VeskAppLogger::shared("Glimra");
+    log.clear();
+    testsupport::TempDir dir;
+    platform::AtomicFile::write(dir / "preferences.json", R"({"quickHUDCorner": "middle"})");
+    GlimraPreferencesStore(dir / "preferences.json").load();
+    platform::AtomicFile::write(dir / "blocked", "x");
+    GlimraPreferencesStore(dir / "blocked" / "preferences.json").save(GlimraPreferences::defaults());
+
+    const auto entries = log.recentEntries(10);
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[1].level, VeskLogLevel::warn);
+    EXPECT_EQ(entries[1].category, "preferences");
+    EXPECT_NE(entries[1].message.find("preferences.json.corrupt"), std::string::npos) << entries[1].message;
+    EXPECT_EQ(entries[0].level, VeskLogLevel::error);
+    EXPECT_EQ(entries[0].category, "preferences");
 }
 
 TEST(GlimraPreferencesStore, MissingFileGivesTheDefaults) {
