@@ -3,6 +3,7 @@
 #include <array>
 #include <utility>
 
+#include <cerrno>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -52,12 +53,14 @@ std::string expandTilde(std::string_view path) {
     return std::string(path);
 }
 
-bool opens(const std::string& path, int extraFlags) {
+enum class ProbeResult { opened, refused, absent };
+
+ProbeResult probe(const std::string& path, int extraFlags) {
     // Non-blocking: a FIFO or device planted at a probed path must not stall.
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY | extraFlags);
-    if (fd < 0) return false;
+    if (fd < 0) return errno == EACCES || errno == EPERM ? ProbeResult::refused : ProbeResult::absent;
     ::close(fd);
-    return true;
+    return ProbeResult::opened;
 }
 
 } // namespace
@@ -84,9 +87,18 @@ bool VeskPermissionCenter::isFullDiskAccessGranted(const std::string& homeDirect
     if (includeSystemTCCProbe) files.emplace_back(kSystemPrivacyDatabase);
     files.push_back(home + "/Library/Safari/Bookmarks.plist");
     files.push_back(home + "/Library/Messages/chat.db");
+    // Linux guards none of these paths behind a grant, so access counts as
+    // granted unless a guarded path exists and refuses to open.
+    bool refused = false;
+    auto opens = [&refused](const std::string& path, int flags) {
+        const ProbeResult result = probe(path, flags);
+        refused = refused || result == ProbeResult::refused;
+        return result == ProbeResult::opened;
+    };
     for (const auto& file : files)
         if (opens(file, 0)) return true;
-    return opens(home + "/Library/Mail", O_DIRECTORY) || opens(home + "/.Trash", O_DIRECTORY);
+    if (opens(home + "/Library/Mail", O_DIRECTORY) || opens(home + "/.Trash", O_DIRECTORY)) return true;
+    return !refused;
 }
 
 VeskCodeSignatureStatus VeskPermissionCenter::codeSignatureStatus(const std::filesystem::path& url) {

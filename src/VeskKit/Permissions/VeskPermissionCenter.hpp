@@ -34,7 +34,8 @@ public:
     static bool isScreenRecordingGranted();
 
     // Opens the guarded files a full-disk-access grant would unlock; true when
-    // one opens. Opens never block (a FIFO planted there cannot hang it).
+    // one opens, or when none of them exists to refuse (nothing is guarded on
+    // Linux). Opens never block (a FIFO planted there cannot hang it).
     static bool isFullDiskAccessGranted(const std::string& homeDirectory, bool includeSystemTCCProbe);
 
     // `unsignedCode` for an existing file (builds are not signed), `unknown`

@@ -117,10 +117,11 @@ TEST(QtClipboard, ReadsWhatAnotherProgramCopied) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (std::chrono::steady_clock::now() < deadline) {
         QCoreApplication::processEvents();
+        // An earlier owner may still answer until xclip has taken the selection.
         const auto formats = clipboard.formats();
         if (std::find(formats.begin(), formats.end(), "image/png") != formats.end()) {
             read = clipboard.read("image/png");
-            break;
+            if (read && *read == image) break;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }

@@ -112,11 +112,8 @@ TEST(VeskPermissionCenter, PrunesGuardedFoldersFromWalks) {
 
 TEST(VeskPermissionCenter, DiskAccessProbeOpensGuardedFilesWithoutBlocking) {
     testsupport::TempDir home;
-    EXPECT_FALSE(VeskPermissionCenter::isFullDiskAccessGranted(home.path(), false));
-
-    // A file named like the Trash folder is not the folder.
-    std::ofstream(home / ".Trash") << "x";
-    EXPECT_FALSE(VeskPermissionCenter::isFullDiskAccessGranted(home.path(), false));
+    // Nothing guarded exists, so nothing can refuse: a plain Linux home.
+    EXPECT_TRUE(VeskPermissionCenter::isFullDiskAccessGranted(home.path(), false));
 
     // A FIFO with no writer: a blocking open would wait forever.
     fs::create_directories(home / "Library/Safari");
@@ -133,6 +130,15 @@ TEST(VeskPermissionCenter, DiskAccessProbeOpensGuardedFilesWithoutBlocking) {
     testsupport::TempDir other;
     fs::create_directories(other / "Library/Mail");
     EXPECT_TRUE(VeskPermissionCenter::isFullDiskAccessGranted(other.path(), false));
+}
+
+TEST(VeskPermissionCenter, DiskAccessProbeReportsAGuardedFolderThatRefuses) {
+    if (::geteuid() == 0) GTEST_SKIP() << "root opens folders whatever their mode";
+    testsupport::TempDir home;
+    fs::create_directories(home / "Library/Mail");
+    fs::permissions(home / "Library/Mail", fs::perms::none);
+    EXPECT_FALSE(VeskPermissionCenter::isFullDiskAccessGranted(home.path(), false));
+    fs::permissions(home / "Library/Mail", fs::perms::owner_all);
 }
 
 TEST(VeskPermissionCenter, X11SessionReportsGrantsAndWaylandDoesNot) {
