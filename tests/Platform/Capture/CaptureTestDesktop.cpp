@@ -159,13 +159,15 @@ void CaptureTestDesktop::setMonitors(const std::vector<std::pair<std::string, QR
 }
 
 std::uint32_t CaptureTestDesktop::createOwnWindow(QRect frame, QRgb colour,
-                                                  const std::string& title) {
+                                                  const std::string& title, bool overrideRedirect) {
     auto* c = impl_->c;
     const xcb_window_t window = xcb_generate_id(c);
-    const std::uint32_t values[] = {colour & 0xFFFFFFu, XCB_EVENT_MASK_STRUCTURE_NOTIFY};
+    const std::uint32_t values[] = {colour & 0xFFFFFFu, overrideRedirect ? 1u : 0u,
+                                    XCB_EVENT_MASK_STRUCTURE_NOTIFY};
     xcb_create_window(c, XCB_COPY_FROM_PARENT, window, impl_->screen->root, frame.x(), frame.y(),
                       frame.width(), frame.height(), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
-                      impl_->screen->root_visual, XCB_CW_BACK_PIXEL | XCB_CW_EVENT_MASK, values);
+                      impl_->screen->root_visual,
+                      XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT | XCB_CW_EVENT_MASK, values);
     const xcb_atom_t netWmName = internAtom(c, "_NET_WM_NAME");
     const xcb_atom_t utf8 = internAtom(c, "UTF8_STRING");
     const xcb_atom_t netWmPid = internAtom(c, "_NET_WM_PID");

@@ -35,8 +35,10 @@ public:
     // original monitors return in the destructor.
     void setMonitors(const std::vector<std::pair<std::string, QRect>>& monitors);
 
-    // A window of this process (pid set), mapped and painted in `colour`.
-    std::uint32_t createOwnWindow(QRect frame, QRgb colour, const std::string& title);
+    // A window of this process (pid set), mapped and painted in `colour`. An
+    // override-redirect one is left alone by the window manager and not listed.
+    std::uint32_t createOwnWindow(QRect frame, QRgb colour, const std::string& title,
+                                  bool overrideRedirect = false);
     bool isViewable(std::uint32_t window) const;
 
     void warpPointer(QPoint position);
