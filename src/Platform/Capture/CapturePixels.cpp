@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstring>
 
 namespace platform {
 
@@ -17,15 +18,25 @@ inline std::uint32_t rgbaWord(std::uint32_t red, std::uint32_t green, std::uint3
     return red | (green << 8) | (blue << 16) | kOpaqueAlpha;
 }
 
-// The common case written so the compiler can vectorise it: swap bytes 0 and 2
-// and set the alpha byte.
-void convertBgrxRow(const std::uint32_t* __restrict source, std::uint32_t* __restrict target,
-                    int width) {
-    for (int x = 0; x < width; ++x) {
-        const std::uint32_t pixel = source[x];
-        target[x] = ((pixel >> 16) & 0xFFu) | (pixel & 0xFF00u) | ((pixel & 0xFFu) << 16) |
-                    kOpaqueAlpha;
+inline std::uint32_t bgrxToRgba(std::uint32_t pixel) {
+    return ((pixel >> 16) & 0xFFu) | (pixel & 0xFF00u) | ((pixel & 0xFFu) << 16) | kOpaqueAlpha;
+}
+
+// Eight pixels at a time: swap bytes 0 and 2 and set the alpha byte. The
+// compiler lowers the vector type to the widest registers the target has.
+using PixelLanes = std::uint32_t __attribute__((vector_size(32)));
+constexpr int kLaneCount = sizeof(PixelLanes) / sizeof(std::uint32_t);
+
+void convertBgrxRow(const std::uint32_t* source, std::uint32_t* target, int width) {
+    int x = 0;
+    for (; x + kLaneCount <= width; x += kLaneCount) {
+        PixelLanes pixels;
+        std::memcpy(&pixels, source + x, sizeof pixels);
+        const PixelLanes out = ((pixels >> 16) & 0xFFu) | (pixels & 0xFF00u) |
+                               ((pixels & 0xFFu) << 16) | kOpaqueAlpha;
+        std::memcpy(target + x, &out, sizeof out);
     }
+    for (; x < width; ++x) target[x] = bgrxToRgba(source[x]);
 }
 
 void convertRow(const std::uint32_t* source, std::uint32_t* target, int width,
@@ -35,6 +46,16 @@ void convertRow(const std::uint32_t* source, std::uint32_t* target, int width,
         target[x] = rgbaWord((pixel >> layout.redShift) & 0xFFu,
                              (pixel >> layout.greenShift) & 0xFFu,
                              (pixel >> layout.blueShift) & 0xFFu);
+    }
+}
+
+template <typename RowFunction>
+void copyRows(const std::uint8_t* source, std::size_t sourceStride, int rows, QImage& target,
+              QPoint at, RowFunction convert) {
+    for (int y = 0; y < rows; ++y) {
+        const auto* row = reinterpret_cast<const std::uint32_t*>(source + y * sourceStride);
+        auto* out = reinterpret_cast<std::uint32_t*>(target.scanLine(at.y() + y)) + at.x();
+        convert(row, out);
     }
 }
 
@@ -49,14 +70,20 @@ inline std::uint8_t blendChannel(std::uint32_t source, std::uint32_t target, std
 void copyScreenPixels(const std::uint8_t* source, std::size_t sourceStride, int width, int rows,
                       ScreenPixelLayout layout, QImage& target, QPoint at) {
     const bool bgrx = layout.redShift == 16 && layout.greenShift == 8 && layout.blueShift == 0;
-    for (int y = 0; y < rows; ++y) {
-        const auto* row = reinterpret_cast<const std::uint32_t*>(source + y * sourceStride);
-        auto* out = reinterpret_cast<std::uint32_t*>(target.scanLine(at.y() + y)) + at.x();
-        if (bgrx)
-            convertBgrxRow(row, out, width);
-        else
-            convertRow(row, out, width, layout);
+    if (!bgrx) {
+        copyScreenPixelsReference(source, sourceStride, width, rows, layout, target, at);
+        return;
     }
+    copyRows(source, sourceStride, rows, target, at,
+             [width](const std::uint32_t* in, std::uint32_t* out) { convertBgrxRow(in, out, width); });
+}
+
+void copyScreenPixelsReference(const std::uint8_t* source, std::size_t sourceStride, int width,
+                               int rows, ScreenPixelLayout layout, QImage& target, QPoint at) {
+    copyRows(source, sourceStride, rows, target, at,
+             [width, layout](const std::uint32_t* in, std::uint32_t* out) {
+                 convertRow(in, out, width, layout);
+             });
 }
 
 void compositeCursor(QImage& target, QPoint at, int width, int height,

@@ -24,6 +24,9 @@ struct ScreenPixelLayout {
 // Format_RGBA8888_Premultiplied.
 void copyScreenPixels(const std::uint8_t* source, std::size_t sourceStride, int width, int rows,
                       ScreenPixelLayout layout, QImage& target, QPoint at);
+// The same one pixel at a time: the reference the fast path is checked against.
+void copyScreenPixelsReference(const std::uint8_t* source, std::size_t sourceStride, int width,
+                               int rows, ScreenPixelLayout layout, QImage& target, QPoint at);
 
 // Blends a premultiplied ARGB cursor image (one 32-bit word per pixel, A in
 // the top byte) of `width` x `height` over `target` with its top-left at `at`;

@@ -1,12 +1,14 @@
 #include "Platform/Capture/CapturePixels.hpp"
 
 #include <cstdint>
+#include <random>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 using platform::compositeCursor;
 using platform::copyScreenPixels;
+using platform::copyScreenPixelsReference;
 using platform::ScreenPixelLayout;
 
 namespace {
@@ -46,6 +48,23 @@ TEST(CapturePixels, TurnsScreenWordsIntoOpaqueRgba) {
         EXPECT_EQ(bytesAt(target, 6, 3), c.rgba) << c.name;
         EXPECT_EQ(bytesAt(target, 7, 3), (std::vector<int>{0, 0, 0, 0})) << c.name << " right";
         EXPECT_EQ(bytesAt(target, 2, 4), (std::vector<int>{0, 0, 0, 0})) << c.name << " below";
+    }
+}
+
+TEST(CapturePixels, FastPathMatchesThePixelByPixelReference) {
+    std::mt19937 random(20261213);
+    for (const int width : {1, 7, 8, 9, 31, 1921}) {
+        const int rows = 5;
+        const std::size_t stride = std::size_t(width) * 4 + 4;
+        std::vector<std::uint8_t> source(stride * rows);
+        for (auto& byte : source) byte = std::uint8_t(random());
+        QImage fast(width + 3, rows, QImage::Format_RGBA8888_Premultiplied);
+        QImage reference(width + 3, rows, QImage::Format_RGBA8888_Premultiplied);
+        fast.fill(Qt::transparent);
+        reference.fill(Qt::transparent);
+        copyScreenPixels(source.data(), stride, width, rows, {}, fast, QPoint(1, 0));
+        copyScreenPixelsReference(source.data(), stride, width, rows, {}, reference, QPoint(1, 0));
+        EXPECT_EQ(fast, reference) << "width " << width;
     }
 }
 
