@@ -29,17 +29,6 @@ GlimraError mapCaptureError(const std::exception& error) {
     return GlimraError::captureFailed(error.what());
 }
 
-// Runs a capture step and rethrows whatever it throws as a GlimraError.
-template <typename F> auto mapped(F&& body) -> decltype(body()) {
-    try {
-        return body();
-    } catch (const GlimraError&) {
-        throw;
-    } catch (const std::exception& error) {
-        throw mapCaptureError(error);
-    }
-}
-
 std::string displayTitle(std::size_t position, int width, int height) {
     return "Display " + std::to_string(position + 1) + " (" + std::to_string(width) + "×" +
            std::to_string(height) + ")";
@@ -81,15 +70,31 @@ bool ScreenCaptureService::hasScreenRecordingPermission() const { return true; }
 
 bool ScreenCaptureService::requestScreenRecordingPermission() { return true; }
 
-platform::ScreenCaptureBackend& ScreenCaptureService::backend() {
+std::shared_ptr<platform::ScreenCaptureBackend> ScreenCaptureService::backend() {
     std::lock_guard lock(mutex_);
     if (!backend_) backend_ = factory_();
-    return *backend_;
+    return backend_;
+}
+
+template <typename F> auto ScreenCaptureService::mapped(F&& body) -> decltype(body()) {
+    try {
+        return body();
+    } catch (const GlimraError&) {
+        throw;
+    } catch (const platform::ScreenCaptureError& error) {
+        if (error.kind() == platform::ScreenCaptureError::Kind::unavailable) {
+            std::lock_guard lock(mutex_);
+            backend_.reset();
+        }
+        throw mapCaptureError(error);
+    } catch (const std::exception& error) {
+        throw mapCaptureError(error);
+    }
 }
 
 std::vector<CaptureDisplayGeometry> ScreenCaptureService::displayGeometry() {
     std::vector<CaptureDisplayGeometry> displays;
-    for (const auto& monitor : backend().monitors())
+    for (const auto& monitor : backend()->monitors())
         displays.push_back({monitor.id, monitor.pixelFrame, std::max(1.0, monitor.scale)});
     return displays;
 }
@@ -106,7 +111,7 @@ std::vector<std::uint32_t> ScreenCaptureService::providedOwnWindows() {
 std::vector<std::uint32_t> ScreenCaptureService::ownWindowIDs() {
     std::vector<std::uint32_t> ids = providedOwnWindows();
     const std::int64_t ownPid = getpid();
-    for (const auto& window : backend().windows())
+    for (const auto& window : backend()->windows())
         if (window.viewable && window.pid == ownPid) ids.push_back(window.id);
     std::sort(ids.begin(), ids.end());
     ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
@@ -127,7 +132,7 @@ ShareableTargets ScreenCaptureService::listShareableTargets() {
 
         const auto provided = providedOwnWindows();
         const std::int64_t ownPid = getpid();
-        for (const auto& window : backend().windows()) {
+        for (const auto& window : backend()->windows()) {
             if (!window.viewable || window.pid == ownPid) continue;
             if (std::find(provided.begin(), provided.end(), window.id) != provided.end()) continue;
             const QRectF frame = capturegeometry::pointFrameOfPixels(window.pixelFrame, displays);
@@ -157,18 +162,18 @@ QImage ScreenCaptureService::captureDisplay(std::optional<std::uint32_t> display
         platform::GrabOptions options;
         options.showsCursor = showsCursor;
         if (excludeOwnWindows) options.hiddenWindows = ownWindowIDs();
-        return backend().grab(display->pixelFrame, options);
+        return backend()->grab(display->pixelFrame, options);
     });
 }
 
 QImage ScreenCaptureService::captureWindow(std::uint32_t windowID, bool showsCursor) {
     return mapped([&] {
-        const auto windows = backend().windows();
+        const auto windows = backend()->windows();
         const bool onScreen = std::any_of(windows.begin(), windows.end(), [&](const auto& w) {
             return w.id == windowID && w.viewable;
         });
         if (!onScreen) throw GlimraError::noWindowAvailable();
-        return backend().grabWindow(windowID, showsCursor);
+        return backend()->grabWindow(windowID, showsCursor);
     });
 }
 
@@ -182,7 +187,7 @@ QImage ScreenCaptureService::captureRegion(QRectF localRect, std::optional<std::
         platform::GrabOptions options;
         options.showsCursor = showsCursor;
         if (excludeOwnWindows) options.hiddenWindows = ownWindowIDs();
-        return backend().grab(capturegeometry::regionPixelRect(*display, *clip), options);
+        return backend()->grab(capturegeometry::regionPixelRect(*display, *clip), options);
     });
 }
 

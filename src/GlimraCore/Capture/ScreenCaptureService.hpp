@@ -61,7 +61,8 @@ public:
 
     static ScreenCaptureService& shared();
 
-    // The session's backend, made on first use (and again after it failed).
+    // The session's backend, made on first use (and again after it failed or
+    // lost its connection).
     ScreenCaptureService();
     explicit ScreenCaptureService(BackendFactory factory);
     ~ScreenCaptureService();
@@ -89,7 +90,12 @@ public:
     double backingScaleFactor(std::uint32_t displayID);
 
 private:
-    platform::ScreenCaptureBackend& backend();
+    // Shared so a backend dropped after a lost connection outlives the calls
+    // still using it.
+    std::shared_ptr<platform::ScreenCaptureBackend> backend();
+    // Runs a capture step; failures leave as GlimraError, and a backend whose
+    // connection is gone is dropped so the next call connects again.
+    template <typename F> auto mapped(F&& body) -> decltype(body());
     std::vector<CaptureDisplayGeometry> displayGeometry();
     // Scale of the display a frame in points lies on.
     double backingScaleFactor(const QRectF& frame);
@@ -99,6 +105,6 @@ private:
 
     std::mutex mutex_;   // guards the backend pointer and the provider
     BackendFactory factory_;
-    std::unique_ptr<platform::ScreenCaptureBackend> backend_;
+    std::shared_ptr<platform::ScreenCaptureBackend> backend_;
     OwnWindowsProvider ownWindowsProvider_;
 };

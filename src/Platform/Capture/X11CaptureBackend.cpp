@@ -107,6 +107,14 @@ struct X11CaptureBackend::State {
 
     xcb_connection_t* c() const { return connection->get(); }
 
+    // A server that went away leaves every later request unanswered: say so
+    // plainly, so the owner can connect again.
+    void requireConnection() const {
+        if (xcb_connection_has_error(c()))
+            throw ScreenCaptureError(ScreenCaptureError::Kind::unavailable,
+                                     "The connection to the X display was lost.");
+    }
+
     ~State() { releaseSharedMemory(); }
 
     void releaseSharedMemory() {
@@ -334,6 +342,7 @@ bool X11CaptureBackend::usesSharedMemory() {
 
 std::vector<CaptureMonitor> X11CaptureBackend::monitors() {
     std::lock_guard lock(mutex_);
+    state_->requireConnection();
     auto& state = *state_;
     xcb_connection_t* c = state.c();
     const xcb_screen_t* screen = state.connection->screen();
@@ -370,6 +379,7 @@ std::vector<CaptureMonitor> X11CaptureBackend::monitors() {
 
 std::vector<CaptureWindow> X11CaptureBackend::windows() {
     std::lock_guard lock(mutex_);
+    state_->requireConnection();
     auto& state = *state_;
     auto& connection = *state.connection;
     xcb_connection_t* c = state.c();
@@ -436,12 +446,14 @@ std::vector<CaptureWindow> X11CaptureBackend::windows() {
 
 QImage X11CaptureBackend::grab(QRect pixelRect, const GrabOptions& options) {
     std::lock_guard lock(mutex_);
+    state_->requireConnection();
     x11::X11WindowHider hider(*state_->connection, options.hiddenWindows);
     return state_->grab(pixelRect, options.showsCursor);
 }
 
 QImage X11CaptureBackend::grabWindow(std::uint32_t windowId, bool showsCursor) {
     std::lock_guard lock(mutex_);
+    state_->requireConnection();
     xcb_connection_t* c = state_->c();
     Reply<xcb_get_window_attributes_reply_t> attributes(
         xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, windowId), nullptr));

@@ -1,7 +1,9 @@
 #include "GlimraCore/Capture/ScreenCaptureService.hpp"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
+#include <thread>
 #include <optional>
 #include <string>
 
@@ -228,4 +230,37 @@ TEST(ScreenCaptureService, LeavesOwnWindowsOutOnlyWhenAsked) {
 
     const QImage display = service.captureDisplay(std::nullopt, false, true);
     EXPECT_EQ(CaptureTestDesktop::patternMismatches(display, QPoint(0, 0)), 0);
+}
+
+TEST(ScreenCaptureService, CapturesFromSeveralThreadsAtOnce) {
+    CaptureTestDesktop desktop;
+    desktop.paintRootPattern();
+    ScreenCaptureService service;
+    constexpr int kThreads = 4;
+    constexpr int kRounds = 8;
+    std::atomic<int> wrong{0};
+    std::atomic<int> failed{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&, t] {
+            for (int round = 0; round < kRounds; ++round) {
+                try {
+                    // Different (even) sizes each time, so a shared buffer would be
+                    // resized under a reader.
+                    const QRect area(37 * t + round, 11 * round, 200 + 98 * t + 14 * round,
+                                     120 + 32 * round);
+                    const QImage image = service.captureRegion(QRectF(area), std::nullopt, false, false);
+                    if (image.size() != area.size() ||
+                        CaptureTestDesktop::patternMismatches(image, area.topLeft()) != 0)
+                        ++wrong;
+                    if (service.listShareableTargets().displays.empty()) ++wrong;
+                } catch (const std::exception&) {
+                    ++failed;
+                }
+            }
+        });
+    }
+    for (auto& thread : threads) thread.join();
+    EXPECT_EQ(wrong.load(), 0);
+    EXPECT_EQ(failed.load(), 0);
 }
