@@ -1,5 +1,5 @@
-// Still capture on the X display this runs on: a full-display grab, the pixel
-// conversion alone, and a capture written to a PNG file, timed in-process and
+// Still capture on the X display this runs on: a full-display grab (backend
+// alone and through the service), the pixel conversion alone, and a capture written to a PNG file, timed in-process and
 // as a one-shot process beside the peer tools scrot and maim on the same
 // display. Every timed case reports the median of its iterations.
 //   CaptureBench                    run the benchmarks (needs DISPLAY)
@@ -23,6 +23,7 @@
 #include <unistd.h>
 #include <xcb/xcb.h>
 
+#include "GlimraCore/Capture/ScreenCaptureService.hpp"
 #include "Platform/Capture/CapturePixels.hpp"
 #include "Platform/Capture/ScreenCaptureBackend.hpp"
 
@@ -106,8 +107,9 @@ void writePng(const QImage& image, const fs::path& path) {
     if (error) throw std::runtime_error(std::string("PNG encoding failed: ") + spng_strerror(error));
 }
 
+// The command-line path: the first display, no pointer, own windows left out.
 void captureToFile(const fs::path& path) {
-    writePng(backend().grab(firstDisplay(), {}), path);
+    writePng(ScreenCaptureService::shared().captureDisplay(std::nullopt, false, true), path);
 }
 
 bool runProcess(const QString& program, const QStringList& arguments) {
@@ -182,6 +184,15 @@ void BM_GrabFullDisplayWithCursor(benchmark::State& state) {
     });
 }
 BENCHMARK(BM_GrabFullDisplayWithCursor)->Unit(benchmark::kMillisecond)->Iterations(30);
+
+void BM_ServiceCaptureDisplay(benchmark::State& state) {
+    auto& service = ScreenCaptureService::shared();
+    timeEach(state, "service", [&] {
+        QImage image = service.captureDisplay(std::nullopt, false, true);
+        benchmark::DoNotOptimize(image);
+    });
+}
+BENCHMARK(BM_ServiceCaptureDisplay)->Unit(benchmark::kMillisecond)->Iterations(60);
 
 void BM_ConvertScreenPixels(benchmark::State& state) {
     const QRect display = firstDisplay();
