@@ -7,7 +7,7 @@ PACKAGES=(
     # toolchain
     build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev
     # Qt 6
-    qt6-base-dev qt6-base-dev-tools qt6-tools-dev libqt6svg6-dev qt6-image-formats-plugins
+    qt6-base-dev qt6-base-dev-tools qt6-tools-dev qt6-svg-dev qt6-image-formats-plugins
     # libraries
     nlohmann-json3-dev libicu-dev libssl-dev libcurl4-openssl-dev libcpp-httplib-dev
     libsecret-1-dev qcoro-qt6-dev

@@ -3,6 +3,7 @@
 // computed from the environment on each call; nothing is created unless asked.
 
 #include <filesystem>
+#include <optional>
 #include <string>
 
 namespace platform {
