@@ -1,0 +1,263 @@
+#include "Platform/Media/Mp4Writer.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "Platform/Media/FfmpegSupport.hpp"
+#include "Platform/Media/MediaError.hpp"
+
+extern "C" {
+#include <libavutil/audio_fifo.h>
+#include <libavutil/channel_layout.h>
+#include <libavutil/opt.h>
+}
+
+namespace platform::media {
+using namespace detail;
+
+namespace {
+
+constexpr int kAudioSampleRate = 48000;
+constexpr int kAudioChannels = 2;
+// A time this far past the written audio counts as a gap worth filling.
+constexpr double kAudioGapToleranceSeconds = 0.005;
+
+struct FormatDeleter {
+    void operator()(AVFormatContext* p) const {
+        if (!p) return;
+        if (p->pb && !(p->oformat->flags & AVFMT_NOFILE)) avio_closep(&p->pb);
+        avformat_free_context(p);
+    }
+};
+struct FifoDeleter { void operator()(AVAudioFifo* p) const { av_audio_fifo_free(p); } };
+
+void check(int rc, const char* what) {
+    if (rc < 0) throw MediaError(std::string(what) + ": " + errorText(rc));
+}
+
+} // namespace
+
+struct Mp4Writer::Impl {
+    std::filesystem::path file;
+    Mp4WriterSettings settings;
+    std::unique_ptr<AVFormatContext, FormatDeleter> output;
+    CodecPtr video;
+    CodecPtr audio;
+    AVStream* videoStream = nullptr;
+    AVStream* audioStream = nullptr;
+    SwsPtr scaler;
+    FramePtr videoFrame = makeFrame();
+    FramePtr audioFrame = makeFrame();
+    PacketPtr packet = makePacket();
+    std::unique_ptr<AVAudioFifo, FifoDeleter> fifo;
+    std::int64_t lastVideoPts = -1;
+    std::int64_t framesWritten = 0;
+    std::int64_t audioSamplesQueued = 0;   // samples handed to the fifo, silence included
+    std::int64_t audioSamplesEncoded = 0;  // pts of the next encoded audio frame
+    bool headerWritten = false;
+    bool finished = false;
+
+    void openVideo() {
+        const bool hevc = settings.codec == VideoCodec::hevc;
+        const AVCodec* codec = avcodec_find_encoder_by_name(hevc ? "libx265" : "libx264");
+        if (!codec) codec = avcodec_find_encoder(hevc ? AV_CODEC_ID_HEVC : AV_CODEC_ID_H264);
+        if (!codec) throw MediaError(hevc ? "No HEVC encoder available" : "No H.264 encoder available");
+        video.reset(avcodec_alloc_context3(codec));
+        if (!video) throw MediaError("Out of memory for the video encoder");
+        video->width = settings.size.width();
+        video->height = settings.size.height();
+        video->pix_fmt = AV_PIX_FMT_YUV420P;
+        video->time_base = AVRational{1, kTimeScale};
+        const double fps = settings.frameRate > 0 ? settings.frameRate : 30;
+        video->framerate = av_d2q(fps, 1000);
+        video->gop_size = std::max(1, static_cast<int>(std::lround(fps * 2)));
+        video->bit_rate = settings.bitRate;
+        video->color_primaries = AVCOL_PRI_BT709;
+        video->color_trc = AVCOL_TRC_BT709;
+        video->colorspace = AVCOL_SPC_BT709;
+        video->color_range = AVCOL_RANGE_MPEG;
+        video->thread_count = 0;
+        if (output->oformat->flags & AVFMT_GLOBALHEADER) video->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+        AVDictionary* options = nullptr;
+        av_dict_set(&options, "preset", settings.preset.c_str(), 0);
+        if (hevc) {
+            av_dict_set(&options, "x265-params", "log-level=error", 0);
+        } else {
+            av_dict_set(&options, "profile", "high", 0);
+        }
+        const int rc = avcodec_open2(video.get(), codec, &options);
+        av_dict_free(&options);
+        check(rc, "Cannot open the video encoder");
+
+        videoStream = avformat_new_stream(output.get(), nullptr);
+        if (!videoStream) throw MediaError("Cannot add the video stream");
+        videoStream->time_base = video->time_base;
+        check(avcodec_parameters_from_context(videoStream->codecpar, video.get()), "Cannot describe the video stream");
+        if (hevc) videoStream->codecpar->codec_tag = MKTAG('h', 'v', 'c', '1');
+
+        videoFrame->format = video->pix_fmt;
+        videoFrame->width = video->width;
+        videoFrame->height = video->height;
+        check(av_frame_get_buffer(videoFrame.get(), 0), "Cannot allocate a video frame");
+    }
+
+    void openAudio() {
+        const AVCodec* codec = avcodec_find_encoder(AV_CODEC_ID_AAC);
+        if (!codec) throw MediaError("No AAC encoder available");
+        audio.reset(avcodec_alloc_context3(codec));
+        if (!audio) throw MediaError("Out of memory for the audio encoder");
+        audio->sample_fmt = AV_SAMPLE_FMT_FLTP;
+        audio->sample_rate = kAudioSampleRate;
+        const AVChannelLayout stereo = AV_CHANNEL_LAYOUT_STEREO;
+        check(av_channel_layout_copy(&audio->ch_layout, &stereo), "Cannot set the audio layout");
+        audio->bit_rate = settings.audioBitRate;
+        audio->time_base = AVRational{1, kAudioSampleRate};
+        if (output->oformat->flags & AVFMT_GLOBALHEADER) audio->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+        check(avcodec_open2(audio.get(), codec, nullptr), "Cannot open the audio encoder");
+
+        audioStream = avformat_new_stream(output.get(), nullptr);
+        if (!audioStream) throw MediaError("Cannot add the audio stream");
+        audioStream->time_base = audio->time_base;
+        check(avcodec_parameters_from_context(audioStream->codecpar, audio.get()), "Cannot describe the audio stream");
+        fifo.reset(av_audio_fifo_alloc(AV_SAMPLE_FMT_FLTP, kAudioChannels, audio->frame_size * 4));
+        if (!fifo) throw MediaError("Out of memory for audio");
+    }
+
+    void drain(AVCodecContext* encoder, AVStream* stream) {
+        for (;;) {
+            const int rc = avcodec_receive_packet(encoder, packet.get());
+            if (rc == AVERROR(EAGAIN) || rc == AVERROR_EOF) return;
+            check(rc, "Cannot encode");
+            av_packet_rescale_ts(packet.get(), encoder->time_base, stream->time_base);
+            packet->stream_index = stream->index;
+            const int written = av_interleaved_write_frame(output.get(), packet.get());
+            check(written, "Cannot write the file");
+        }
+    }
+
+    void encodeAudioFrames(bool final) {
+        const int frameSize = audio->frame_size > 0 ? audio->frame_size : 1024;
+        while (av_audio_fifo_size(fifo.get()) >= frameSize || (final && av_audio_fifo_size(fifo.get()) > 0)) {
+            const int count = std::min(frameSize, av_audio_fifo_size(fifo.get()));
+            FramePtr frame = makeFrame();
+            frame->nb_samples = count;
+            frame->format = audio->sample_fmt;
+            frame->sample_rate = kAudioSampleRate;
+            check(av_channel_layout_copy(&frame->ch_layout, &audio->ch_layout), "Cannot set the audio layout");
+            check(av_frame_get_buffer(frame.get(), 0), "Cannot allocate audio");
+            if (av_audio_fifo_read(fifo.get(), reinterpret_cast<void**>(frame->data), count) < count)
+                throw MediaError("Cannot read queued audio");
+            frame->pts = audioSamplesEncoded;
+            audioSamplesEncoded += count;
+            check(avcodec_send_frame(audio.get(), frame.get()), "Cannot encode audio");
+            drain(audio.get(), audioStream);
+        }
+    }
+
+    void queuePlanar(const float* interleaved, std::size_t frames) {
+        std::vector<float> left(frames), right(frames);
+        for (std::size_t i = 0; i < frames; ++i) {
+            left[i] = interleaved ? interleaved[2 * i] : 0.0f;
+            right[i] = interleaved ? interleaved[2 * i + 1] : 0.0f;
+        }
+        void* planes[2] = {left.data(), right.data()};
+        if (av_audio_fifo_write(fifo.get(), planes, static_cast<int>(frames)) < static_cast<int>(frames))
+            throw MediaError("Out of memory for audio");
+        audioSamplesQueued += static_cast<std::int64_t>(frames);
+    }
+};
+
+Mp4Writer::Mp4Writer(const std::filesystem::path& file, const Mp4WriterSettings& settings)
+    : impl_(std::make_unique<Impl>()) {
+    Impl& d = *impl_;
+    d.file = file;
+    d.settings = settings;
+    if (settings.size.width() < 2 || settings.size.height() < 2 || settings.size.width() % 2 || settings.size.height() % 2)
+        throw MediaError("Video size must be even and at least 2x2");
+    AVFormatContext* raw = nullptr;
+    check(avformat_alloc_output_context2(&raw, nullptr, "mp4", file.c_str()), "Cannot create an MP4 file");
+    d.output.reset(raw);
+    d.openVideo();
+    if (settings.audio) d.openAudio();
+    check(avio_open(&d.output->pb, file.c_str(), AVIO_FLAG_WRITE), "Cannot open the output file");
+    AVDictionary* options = nullptr;
+    av_dict_set(&options, "movflags", "+faststart", 0);
+    const int rc = avformat_write_header(d.output.get(), &options);
+    av_dict_free(&options);
+    check(rc, "Cannot write the file header");
+    d.headerWritten = true;
+}
+
+Mp4Writer::~Mp4Writer() = default;
+
+bool Mp4Writer::writeVideoFrame(const QImage& frame, double timeSeconds) {
+    Impl& d = *impl_;
+    if (d.finished) throw MediaError("The file is already finished");
+    if (!std::isfinite(timeSeconds)) return false;
+    const auto pts = static_cast<std::int64_t>(std::llround(std::max(timeSeconds, 0.0) * kTimeScale));
+    if (pts <= d.lastVideoPts) return false;
+
+    QImage source = frame;
+    if (source.format() != QImage::Format_RGBA8888_Premultiplied && source.format() != QImage::Format_RGBA8888 &&
+        source.format() != QImage::Format_RGBX8888)
+        source = source.convertToFormat(QImage::Format_RGBA8888_Premultiplied);
+    d.scaler.reset(sws_getCachedContext(d.scaler.release(), source.width(), source.height(), AV_PIX_FMT_RGBA,
+                                        d.video->width, d.video->height, AV_PIX_FMT_YUV420P, SWS_BILINEAR,
+                                        nullptr, nullptr, nullptr));
+    if (!d.scaler) throw MediaError("Cannot convert frames for the encoder");
+    check(av_frame_make_writable(d.videoFrame.get()), "Cannot reuse the video frame");
+    const uint8_t* planes[4] = {source.constBits(), nullptr, nullptr, nullptr};
+    const int strides[4] = {static_cast<int>(source.bytesPerLine()), 0, 0, 0};
+    sws_scale(d.scaler.get(), planes, strides, 0, source.height(), d.videoFrame->data, d.videoFrame->linesize);
+    d.videoFrame->pts = pts;
+    check(avcodec_send_frame(d.video.get(), d.videoFrame.get()), "Cannot encode a video frame");
+    d.drain(d.video.get(), d.videoStream);
+    d.lastVideoPts = pts;
+    ++d.framesWritten;
+    return true;
+}
+
+void Mp4Writer::writeAudio(const float* interleaved, std::size_t frameCount, std::optional<double> timeSeconds) {
+    Impl& d = *impl_;
+    if (!d.audio || frameCount == 0) return;
+    if (d.finished) throw MediaError("The file is already finished");
+    if (timeSeconds && std::isfinite(*timeSeconds)) {
+        const double written = static_cast<double>(d.audioSamplesQueued) / kAudioSampleRate;
+        const double at = std::max(*timeSeconds, 0.0);
+        if (at > written + kAudioGapToleranceSeconds) {
+            const auto gap = static_cast<std::size_t>(std::llround((at - written) * kAudioSampleRate));
+            d.queuePlanar(nullptr, gap);
+        } else if (at < written - kAudioGapToleranceSeconds) {
+            const auto overlap = static_cast<std::size_t>(std::llround((written - at) * kAudioSampleRate));
+            if (overlap >= frameCount) return;
+            interleaved += overlap * 2;
+            frameCount -= overlap;
+        }
+    }
+    d.queuePlanar(interleaved, frameCount);
+    d.encodeAudioFrames(false);
+}
+
+void Mp4Writer::finish() {
+    Impl& d = *impl_;
+    if (d.finished) return;
+    d.finished = true;
+    if (d.audio) {
+        d.encodeAudioFrames(true);
+        check(avcodec_send_frame(d.audio.get(), nullptr), "Cannot flush the audio encoder");
+        d.drain(d.audio.get(), d.audioStream);
+    }
+    check(avcodec_send_frame(d.video.get(), nullptr), "Cannot flush the video encoder");
+    d.drain(d.video.get(), d.videoStream);
+    check(av_write_trailer(d.output.get()), "Cannot complete the file");
+    check(avio_closep(&d.output->pb), "Cannot close the file");
+}
+
+std::int64_t Mp4Writer::videoFramesWritten() const { return impl_->framesWritten; }
+
+double Mp4Writer::audioSecondsWritten() const {
+    return static_cast<double>(impl_->audioSamplesQueued) / kAudioSampleRate;
+}
+
+} // namespace platform::media

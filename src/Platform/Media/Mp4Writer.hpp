@@ -1,0 +1,57 @@
+#pragma once
+// Encodes RGBA frames (H.264 High or HEVC tagged hvc1) and interleaved float
+// stereo audio (AAC, 48 kHz, 128 kb/s) into an MP4 file. Video times are kept
+// on a 1/600 s clock. One writer per thread; not thread-safe.
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include <QImage>
+#include <QSize>
+
+namespace platform::media {
+
+enum class VideoCodec { h264, hevc };
+
+struct Mp4WriterSettings {
+    QSize size;                        // even width and height
+    VideoCodec codec = VideoCodec::h264;
+    std::int64_t bitRate = 8'000'000;  // average video bit rate, bit/s
+    double frameRate = 30;             // nominal rate, for rate control and keyframe spacing
+    bool audio = false;
+    int audioBitRate = 128'000;
+    std::string preset = "veryfast";   // encoder speed preset
+};
+
+class Mp4Writer {
+public:
+    static constexpr int kTimeScale = 600;
+
+    // Creates the file; throws MediaError when an encoder or the file can't be opened.
+    Mp4Writer(const std::filesystem::path& file, const Mp4WriterSettings& settings);
+    ~Mp4Writer();
+    Mp4Writer(const Mp4Writer&) = delete;
+    Mp4Writer& operator=(const Mp4Writer&) = delete;
+
+    // Appends a frame shown from `timeSeconds`; frames whose time does not move
+    // forward on the 1/600 s clock are dropped (returns false).
+    bool writeVideoFrame(const QImage& frame, double timeSeconds);
+    // Appends audio. With a time, a gap before it is filled with silence and
+    // samples overlapping audio already written are dropped; without one the
+    // samples follow the previous ones.
+    void writeAudio(const float* interleaved, std::size_t frameCount, std::optional<double> timeSeconds = {});
+    // Flushes the encoders and completes the file. Throws MediaError.
+    void finish();
+
+    std::int64_t videoFramesWritten() const;
+    double audioSecondsWritten() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+} // namespace platform::media

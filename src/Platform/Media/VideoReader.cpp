@@ -1,0 +1,204 @@
+#include "Platform/Media/VideoReader.hpp"
+
+#include <cmath>
+
+#include <QTransform>
+
+#include "Platform/Media/FfmpegSupport.hpp"
+#include "Platform/Media/MediaError.hpp"
+
+extern "C" {
+#include <libavutil/display.h>
+#include <libavutil/imgutils.h>
+}
+
+namespace platform::media {
+using namespace detail;
+
+namespace {
+
+// Half a frame at 600 fps: frames this close before a seek target still count.
+constexpr double kSeekToleranceSeconds = 0.0008;
+// Edit lists may hide a few indexed frames at the start of a file.
+constexpr std::int64_t kMissingFramesTolerated = 2;
+
+int displayRotation(const AVStream* stream) {
+    const auto* matrix = reinterpret_cast<const int32_t*>(
+        av_stream_get_side_data(stream, AV_PKT_DATA_DISPLAYMATRIX, nullptr));
+    if (!matrix) return 0;
+    const double angle = av_display_rotation_get(matrix);
+    if (std::isnan(angle)) return 0;
+    // The matrix stores a counter-clockwise angle; displaying needs the clockwise turn.
+    int clockwise = static_cast<int>(std::lround(-angle)) % 360;
+    if (clockwise < 0) clockwise += 360;
+    return ((clockwise + 45) / 90 % 4) * 90;
+}
+
+std::string fourcc(std::uint32_t tag) {
+    if (tag == 0) return {};
+    std::string text(4, ' ');
+    for (int i = 0; i < 4; ++i) text[i] = static_cast<char>((tag >> (8 * i)) & 0xFF);
+    return text;
+}
+
+} // namespace
+
+struct VideoReader::Impl {
+    InputPtr input;
+    CodecPtr decoder;
+    PacketPtr packet = makePacket();
+    FramePtr frame = makeFrame();
+    SwsPtr scaler;
+    int streamIndex = -1;
+    AVRational timeBase{1, 1};
+    VideoInfo info;
+    QSize maximumSize;
+    double skipBefore = -1;
+    bool flushing = false;
+    bool finished = false;
+    bool seeked = false;
+    std::int64_t framesDecoded = 0;
+    std::int64_t framesInIndex = 0;
+
+    // A file cut short still demuxes cleanly up to the cut; its index knows better.
+    void checkComplete() const {
+        if (!seeked && framesInIndex > 0 && framesDecoded + kMissingFramesTolerated < framesInIndex)
+            throw MediaError("The video is damaged part-way through.");
+    }
+
+    QSize outputStoredSize() const {
+        // The size of a stored (unrotated) frame after scaling.
+        if (maximumSize.isEmpty()) return info.codedSize;
+        QSize displayed = info.size.scaled(maximumSize, Qt::KeepAspectRatio);
+        displayed = displayed.boundedTo(info.size);
+        displayed = QSize(std::max(1, displayed.width()), std::max(1, displayed.height()));
+        return info.rotationDegrees % 180 == 0 ? displayed : displayed.transposed();
+    }
+
+    QImage convert(const AVFrame* source) {
+        const QSize out = outputStoredSize();
+        scaler.reset(sws_getCachedContext(scaler.release(), source->width, source->height,
+                                          static_cast<AVPixelFormat>(source->format), out.width(), out.height(),
+                                          AV_PIX_FMT_RGBA, SWS_BILINEAR, nullptr, nullptr, nullptr));
+        if (!scaler) throw MediaError("Cannot convert this video's pixel format");
+        QImage image(out, QImage::Format_RGBA8888_Premultiplied);
+        if (image.isNull()) throw MediaError("Out of memory for a video frame");
+        uint8_t* planes[4] = {image.bits(), nullptr, nullptr, nullptr};
+        int strides[4] = {static_cast<int>(image.bytesPerLine()), 0, 0, 0};
+        sws_scale(scaler.get(), source->data, source->linesize, 0, source->height, planes, strides);
+        if (info.rotationDegrees != 0)
+            image = image.transformed(QTransform().rotate(info.rotationDegrees));
+        return image;
+    }
+
+    // Returns true and fills `frame` when the decoder has one ready.
+    bool receive() {
+        const int rc = avcodec_receive_frame(decoder.get(), frame.get());
+        if (rc == 0) return true;
+        if (rc == AVERROR(EAGAIN)) return false;
+        if (rc == AVERROR_EOF) {
+            finished = true;
+            return false;
+        }
+        throw MediaError("Cannot decode the video: " + errorText(rc));
+    }
+
+    void feed() {
+        for (;;) {
+            const int rc = av_read_frame(input.get(), packet.get());
+            if (rc == AVERROR_EOF) {
+                flushing = true;
+                avcodec_send_packet(decoder.get(), nullptr);
+                return;
+            }
+            if (rc < 0) throw MediaError("Cannot read the video: " + errorText(rc));
+            if (packet->stream_index != streamIndex) {
+                av_packet_unref(packet.get());
+                continue;
+            }
+            if (packet->flags & AV_PKT_FLAG_CORRUPT) {
+                av_packet_unref(packet.get());
+                throw MediaError("The video is damaged part-way through.");
+            }
+            const int sent = avcodec_send_packet(decoder.get(), packet.get());
+            av_packet_unref(packet.get());
+            if (sent < 0 && sent != AVERROR(EAGAIN))
+                throw MediaError("Cannot decode the video: " + errorText(sent));
+            return;
+        }
+    }
+};
+
+VideoReader::VideoReader(const std::filesystem::path& file) : impl_(std::make_unique<Impl>()) {
+    impl_->input = openInput(file.string());
+    const int index = av_find_best_stream(impl_->input.get(), AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+    if (index < 0) throw MediaError("Source video has no video track.");
+    impl_->streamIndex = index;
+    AVStream* stream = impl_->input->streams[index];
+    impl_->timeBase = stream->time_base;
+    impl_->decoder = openDecoder(stream);
+
+    VideoInfo& info = impl_->info;
+    info.codedSize = QSize(stream->codecpar->width, stream->codecpar->height);
+    info.rotationDegrees = displayRotation(stream);
+    info.size = info.rotationDegrees % 180 == 0 ? info.codedSize : info.codedSize.transposed();
+    const AVRational rate = av_guess_frame_rate(impl_->input.get(), stream, nullptr);
+    info.frameRate = rate.num > 0 && rate.den > 0 ? av_q2d(rate) : 0;
+    if (impl_->input->duration != AV_NOPTS_VALUE)
+        info.durationSeconds = static_cast<double>(impl_->input->duration) / AV_TIME_BASE;
+    else if (stream->duration != AV_NOPTS_VALUE)
+        info.durationSeconds = static_cast<double>(stream->duration) * av_q2d(stream->time_base);
+    info.hasAudio = av_find_best_stream(impl_->input.get(), AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0) >= 0;
+    info.codecName = avcodec_get_name(stream->codecpar->codec_id);
+    info.profile = stream->codecpar->profile;
+    info.codecTag = fourcc(stream->codecpar->codec_tag);
+    impl_->framesInIndex = stream->nb_frames;
+}
+
+VideoReader::~VideoReader() = default;
+
+const VideoInfo& VideoReader::info() const { return impl_->info; }
+
+void VideoReader::setMaximumSize(QSize size) { impl_->maximumSize = size; }
+
+void VideoReader::seek(double seconds) {
+    Impl& d = *impl_;
+    const auto target = static_cast<int64_t>(std::floor(std::max(seconds, 0.0) / av_q2d(d.timeBase)));
+    if (av_seek_frame(d.input.get(), d.streamIndex, target, AVSEEK_FLAG_BACKWARD) < 0)
+        av_seek_frame(d.input.get(), d.streamIndex, 0, AVSEEK_FLAG_BACKWARD);
+    avcodec_flush_buffers(d.decoder.get());
+    d.flushing = false;
+    d.finished = false;
+    d.skipBefore = seconds - kSeekToleranceSeconds;
+    d.seeked = true;
+}
+
+std::optional<VideoFrame> VideoReader::next() {
+    Impl& d = *impl_;
+    while (!d.finished) {
+        if (!d.receive()) {
+            if (d.finished) break;
+            if (d.flushing) {
+                d.finished = true;
+                break;
+            }
+            d.feed();
+            continue;
+        }
+        ++d.framesDecoded;
+        int64_t pts = d.frame->best_effort_timestamp;
+        if (pts == AV_NOPTS_VALUE) pts = d.frame->pts;
+        const double time = pts == AV_NOPTS_VALUE ? 0.0 : static_cast<double>(pts) * av_q2d(d.timeBase);
+        if (time < d.skipBefore) {
+            av_frame_unref(d.frame.get());
+            continue;
+        }
+        VideoFrame result{d.convert(d.frame.get()), time};
+        av_frame_unref(d.frame.get());
+        return result;
+    }
+    d.checkComplete();
+    return std::nullopt;
+}
+
+} // namespace platform::media

@@ -1,0 +1,75 @@
+#include "VeskKit/Foundation/VeskLogEntry.hpp"
+
+#include <array>
+#include <utility>
+
+namespace {
+
+struct LevelNames {
+    VeskLogLevel level;
+    std::string_view raw;
+    std::string_view label;
+};
+
+constexpr std::array<LevelNames, 4> kLevelNames{{
+    {VeskLogLevel::debug, "debug", "DEBUG"},
+    {VeskLogLevel::info, "info", "INFO"},
+    {VeskLogLevel::warn, "warn", "WARN"},
+    {VeskLogLevel::error, "error", "ERROR"},
+}};
+
+std::string stringField(const platform::Json& json, std::string_view key) {
+    return platform::json::asString(platform::json::require(json, key), key);
+}
+
+} // namespace
+
+std::string_view rawValue(VeskLogLevel level) {
+    for (const auto& names : kLevelNames)
+        if (names.level == level) return names.raw;
+    return {};
+}
+
+std::string_view label(VeskLogLevel level) {
+    for (const auto& names : kLevelNames)
+        if (names.level == level) return names.label;
+    return {};
+}
+
+std::optional<VeskLogLevel> logLevelFromRaw(std::string_view raw) {
+    for (const auto& names : kLevelNames)
+        if (names.raw == raw) return names.level;
+    return std::nullopt;
+}
+
+void to_json(platform::Json& json, VeskLogLevel level) { json = std::string(rawValue(level)); }
+
+void from_json(const platform::Json& json, VeskLogLevel& level) {
+    const auto raw = platform::json::asString(json, "level");
+    const auto parsed = logLevelFromRaw(raw);
+    if (!parsed) throw platform::JsonError("unknown log level '" + raw + "'");
+    level = *parsed;
+}
+
+void to_json(platform::Json& json, const VeskLogEntry& entry) {
+    json = platform::Json::object();
+    json["id"] = entry.id;
+    json["timestamp"] = entry.timestamp;
+    json["level"] = entry.level;
+    json["category"] = entry.category;
+    json["message"] = entry.message;
+    json["version"] = entry.version;
+    json["build"] = entry.build;
+}
+
+void from_json(const platform::Json& json, VeskLogEntry& entry) {
+    VeskLogEntry decoded;
+    decoded.id = stringField(json, "id");
+    decoded.timestamp = stringField(json, "timestamp");
+    decoded.level = platform::json::require(json, "level").get<VeskLogLevel>();
+    decoded.category = stringField(json, "category");
+    decoded.message = stringField(json, "message");
+    decoded.version = stringField(json, "version");
+    decoded.build = stringField(json, "build");
+    entry = std::move(decoded);
+}

@@ -1,0 +1,126 @@
+#include "VeskKit/UI/VeskAppIdentity.hpp"
+
+#include <utility>
+
+#include <unicode/uchar.h>
+#include <unicode/unistr.h>
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+
+#include "Platform/Bundle.hpp"
+#include "Platform/Text.hpp"
+
+namespace {
+
+constexpr std::array<std::string_view, VeskAppIdentity::kCount> kSlugs{
+    "berrowin", "sindravel", "pollimar", "brannock", "quillance", "marlowen", "caskfen", "dapplor",
+    "elvaron", "fennimar", "gorstal", "hollivar", "istrevan", "jorvel", "kallinor", "lumbrey", "morvane",
+    "nettlow", "orrindal", "pellarix", "quimbral", "rostivan", "sallowin", "tresmor", "ulvarin",
+    "vellicor", "wystane", "yarrowel", "zennick", "abrovan", "bellweft", "corrimel", "glimra", "dorvique",
+    "evrandel", "fallowmere", "gessamin", "harrowel", "ivelline", "jessamor", "kestrove", "lorrimand",
+    "mirrowen", "nostravel", "ombrevan", "perrindal", "quessary", "rimbaldor", "sarrowick", "thistlemar",
+    "umbervale", "varrindel", "wrenlock", "yestramon", "zaffrel", "albrecan", "ambrelt", "brisselm",
+    "cendrevo", "dunvarrow", "embrivel", "farrowen", "glendrift", "hesperan", "istolver", "jandrevel",
+    "kelvindor", "lissomar", "marrowick", "nimbrevan", "oskerval", "pimbrelow", "quarvenel", "rendlewick",
+    "solvandrel", "tamberlow", "ulmstrave", "vandrevil", "wimbrelow", "yorvandel", "zelmorrow",
+    "abbervane",
+};
+
+struct Alias {
+    std::string_view name;
+    VeskAppIdentity::Value identity;
+};
+
+constexpr Alias kAliases[] = {
+    {"orrimund", VeskAppIdentity::ambrelt},
+    {"tessarine", VeskAppIdentity::pollimar},
+    {"tessarel", VeskAppIdentity::pollimar},
+    {"sindra", VeskAppIdentity::sindravel},
+    {"cassivel", VeskAppIdentity::fennimar},
+};
+
+std::string_view lastDottedPiece(std::string_view name) {
+    std::string_view last;
+    std::size_t start = 0;
+    while (start <= name.size()) {
+        const std::size_t dot = name.find('.', start);
+        const std::string_view piece = name.substr(start, dot == std::string_view::npos ? std::string_view::npos : dot - start);
+        if (!piece.empty()) last = piece;
+        if (dot == std::string_view::npos) break;
+        start = dot + 1;
+    }
+    return last.empty() ? name : last;
+}
+
+// Letters, marks and digits of any script.
+bool isAlphanumeric(UChar32 c) {
+    return (U_GET_GC_MASK(c) & (U_GC_L_MASK | U_GC_M_MASK | U_GC_N_MASK)) != 0;
+}
+
+std::string keepAlphanumerics(const std::string& utf8) {
+    const icu::UnicodeString text = icu::UnicodeString::fromUTF8(utf8);
+    icu::UnicodeString kept;
+    for (int32_t i = 0; i < text.length();) {
+        const UChar32 c = text.char32At(i);
+        if (isAlphanumeric(c)) kept.append(c);
+        i += U16_LENGTH(c);
+    }
+    std::string out;
+    kept.toUTF8String(out);
+    return out;
+}
+
+template <std::size_t... Index>
+std::array<VeskAppIdentity, sizeof...(Index)> allIdentities(std::index_sequence<Index...>) {
+    return {VeskAppIdentity(static_cast<VeskAppIdentity::Value>(Index))...};
+}
+
+std::optional<VeskAppIdentity> resolveIfPresent(const QString& name) {
+    if (name.isEmpty()) return std::nullopt;
+    return VeskAppIdentity::resolve(name.toStdString());
+}
+
+} // namespace
+
+const VeskAppIdentity VeskAppIdentity::orrimund = VeskAppIdentity::ambrelt;
+
+std::string_view VeskAppIdentity::rawValue() const { return kSlugs[static_cast<std::size_t>(value_)]; }
+
+std::optional<VeskAppIdentity> VeskAppIdentity::fromRawValue(std::string_view raw) {
+    for (std::size_t i = 0; i < kSlugs.size(); ++i)
+        if (kSlugs[i] == raw) return VeskAppIdentity(static_cast<Value>(i));
+    return std::nullopt;
+}
+
+const std::array<VeskAppIdentity, VeskAppIdentity::kCount>& VeskAppIdentity::allCases() {
+    static const auto cases = allIdentities(std::make_index_sequence<kCount>());
+    return cases;
+}
+
+std::optional<VeskAppIdentity> VeskAppIdentity::resolve(std::string_view name) {
+    const std::string cleaned = keepAlphanumerics(platform::text::toLower(lastDottedPiece(name)));
+    for (const auto& alias : kAliases)
+        if (alias.name == cleaned) return VeskAppIdentity(alias.identity);
+    return fromRawValue(cleaned);
+}
+
+std::optional<VeskAppIdentity> VeskAppIdentity::current() {
+    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+        if (auto found = resolveIfPresent(QGuiApplication::desktopFileName())) return found;
+        if (auto found = resolveIfPresent(QGuiApplication::applicationDisplayName())) return found;
+    }
+    if (auto found = resolveIfPresent(QCoreApplication::applicationName())) return found;
+    const auto executable = platform::Bundle::executablePath();
+    if (executable.empty()) return std::nullopt;
+    return resolve(executable.filename().string());
+}
+
+void to_json(platform::Json& json, const VeskAppIdentity& identity) { json = std::string(identity.rawValue()); }
+
+void from_json(const platform::Json& json, VeskAppIdentity& identity) {
+    const auto raw = platform::json::asString(json, "app identity");
+    const auto parsed = VeskAppIdentity::fromRawValue(raw);
+    if (!parsed) throw platform::JsonError("unknown application '" + raw + "'");
+    identity = *parsed;
+}

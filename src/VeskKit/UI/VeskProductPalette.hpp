@@ -1,0 +1,50 @@
+#pragma once
+// Each suite application's colours: a three-stop ground gradient for window
+// backgrounds and one accent. Constant values; any thread.
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+#include <QColor>
+
+#include "Platform/Json.hpp"
+
+class VeskProductPalette {
+public:
+    enum Value : std::uint8_t {
+        deepViolet, deepCrimson, deepAmber, deepEmerald, deepCobalt, deepIndigo, deepAbyss, deepCoral, deepCyan,
+    };
+
+    struct GroundStops {
+        QColor topLeft;
+        QColor middle;
+        QColor bottomRight;
+    };
+    struct RgbStop {
+        double r;
+        double g;
+        double b;
+        bool operator==(const RgbStop&) const = default;
+    };
+
+    constexpr VeskProductPalette(Value value) : value_(value) {}
+    constexpr operator Value() const { return value_; }
+
+    static const std::array<VeskProductPalette, 9>& allCases();
+    // Exact, case-sensitive match of the case name.
+    static std::optional<VeskProductPalette> fromRawValue(std::string_view raw);
+    std::string_view rawValue() const;
+
+    GroundStops groundStops() const;
+    QColor accentColor() const;
+    // The ground stops as component values rounded to three decimals.
+    const std::array<RgbStop, 3>& rgbStops() const;
+
+private:
+    Value value_;
+};
+
+void to_json(platform::Json& json, const VeskProductPalette& palette);
+void from_json(const platform::Json& json, VeskProductPalette& palette);

@@ -1,0 +1,43 @@
+#include "support/MediaTools.hpp"
+
+#include <QProcess>
+#include <QStringList>
+#include <gtest/gtest.h>
+
+namespace testsupport {
+
+ToolResult runTool(const std::string& program, const std::vector<std::string>& arguments, int timeoutMs) {
+    QStringList args;
+    for (const auto& a : arguments) args << QString::fromStdString(a);
+    QProcess process;
+    process.start(QString::fromStdString(program), args);
+    ToolResult result;
+    if (!process.waitForStarted(10000)) {
+        result.err = "cannot start " + program;
+        return result;
+    }
+    if (!process.waitForFinished(timeoutMs)) {
+        process.kill();
+        process.waitForFinished();
+        result.err = program + " timed out";
+        return result;
+    }
+    result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    result.out = process.readAllStandardOutput().toStdString();
+    result.err = process.readAllStandardError().toStdString();
+    return result;
+}
+
+bool makeClip(const std::filesystem::path& output, const std::vector<std::string>& arguments) {
+    std::vector<std::string> full{"-v", "error", "-y", "-nostdin"};
+    full.insert(full.end(), arguments.begin(), arguments.end());
+    full.push_back(output.string());
+    const ToolResult result = runTool("ffmpeg", full, 120000);
+    if (result.exitCode != 0) {
+        ADD_FAILURE() << "ffmpeg failed: " << result.err;
+        return false;
+    }
+    return true;
+}
+
+} // namespace testsupport

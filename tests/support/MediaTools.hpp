@@ -1,0 +1,24 @@
+#pragma once
+// Runs the real command-line tools the tests use to make and inspect fixtures.
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace testsupport {
+
+struct ToolResult {
+    int exitCode = -1;
+    std::string out;
+    std::string err;
+};
+
+// Runs a program with an argument vector (no shell) and waits up to `timeoutMs`.
+ToolResult runTool(const std::string& program, const std::vector<std::string>& arguments, int timeoutMs = 60000);
+
+// Makes a clip with the ffmpeg tool: `inputs` are its arguments before the
+// output path, e.g. {"-f", "lavfi", "-i", "testsrc=size=320x240:rate=30", "-t", "1"}.
+// Aborts the test (ADD_FAILURE) and returns false when ffmpeg fails.
+bool makeClip(const std::filesystem::path& output, const std::vector<std::string>& arguments);
+
+} // namespace testsupport
