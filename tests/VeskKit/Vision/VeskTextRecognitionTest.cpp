@@ -10,7 +10,9 @@
 #include <QPainter>
 #include <gtest/gtest.h>
 
+#include "VeskKit/Foundation/VeskAppLogger.hpp"
 #include "VeskKit/Vision/VeskOCRImagePreparation.hpp"
+#include "VeskKit/Vision/VeskVisionError.hpp"
 #include "VeskKit/Vision/VeskVisionServices.hpp"
 
 namespace {
@@ -79,6 +81,17 @@ TEST(VeskTextRecognition, ReadsTheLettersOfTheFirstLanguage) {
     const Page german = render({"Größe ändern", "Übersicht öffnen"}, 18, Qt::black, Qt::white);
     EXPECT_EQ(VeskVisionServices::recognizeText(german.image, {"de-DE", "en-US"}, true).fullText(),
               "Größe ändern\nÜbersicht öffnen");
+}
+
+TEST(VeskTextRecognition, SkipsAndLogsLanguagesWithoutData) {
+    const Page page = render({"Save the file"}, 16, Qt::black, Qt::white);
+    EXPECT_EQ(VeskVisionServices::recognizeText(page.image, {"ko-KR", "en-US"}, true).fullText(), "Save the file");
+    bool logged = false;
+    for (const auto& entry : VeskAppLogger::shared("GlimraTests").recentEntries(20))
+        logged |= entry.category == "vision" && entry.message.find("ko-KR") != std::string::npos;
+    EXPECT_TRUE(logged);
+    // Nothing installed at all is an error, after the retries.
+    EXPECT_THROW(VeskVisionServices::recognizeText(page.image, {"ko-KR"}, true), VeskVisionError);
 }
 
 TEST(VeskTextRecognition, BlankImagesHaveNoLines) {
