@@ -13,6 +13,7 @@
 
 #include "Platform/Bundle.hpp"
 #include "Platform/Json.hpp"
+#include "VeskKit/Localization/VeskLanguage.hpp"
 
 struct VeskReleaseLogRecord {
     std::string timestamp;
@@ -38,6 +39,8 @@ struct VeskReleaseLogRecord {
     // pt-PT -> pt-BR, zh-Hant -> zh-Hans, then "en", then the base text.
     std::string localizedSummary(std::string_view languageCode) const;
     std::vector<std::string> localizedDetails(std::string_view languageCode) const;
+    std::string localizedSummary(VeskLanguage language) const { return localizedSummary(language.code()); }
+    std::vector<std::string> localizedDetails(VeskLanguage language) const { return localizedDetails(language.code()); }
 
     bool operator==(const VeskReleaseLogRecord&) const = default;
 };

@@ -116,11 +116,13 @@ std::optional<VeskAppIdentity> VeskAppIdentity::current() {
     return resolve(executable.filename().string());
 }
 
-void to_json(platform::Json& json, const VeskAppIdentity& identity) { json = std::string(identity.rawValue()); }
+void nlohmann::adl_serializer<VeskAppIdentity>::to_json(platform::Json& json, const VeskAppIdentity& value) {
+    json = std::string(value.rawValue());
+}
 
-void from_json(const platform::Json& json, VeskAppIdentity& identity) {
+VeskAppIdentity nlohmann::adl_serializer<VeskAppIdentity>::from_json(const platform::Json& json) {
     const auto raw = platform::json::asString(json, "app identity");
     const auto parsed = VeskAppIdentity::fromRawValue(raw);
     if (!parsed) throw platform::JsonError("unknown application '" + raw + "'");
-    identity = *parsed;
+    return *parsed;
 }

@@ -50,5 +50,8 @@ private:
     Value value_;
 };
 
-void to_json(platform::Json& json, const VeskAppIdentity& identity);
-void from_json(const platform::Json& json, VeskAppIdentity& identity);
+// Coded as the raw-value string; the type has no default value, hence the serializer.
+template <> struct nlohmann::adl_serializer<VeskAppIdentity> {
+    static void to_json(platform::Json& json, const VeskAppIdentity& value);
+    static VeskAppIdentity from_json(const platform::Json& json);
+};

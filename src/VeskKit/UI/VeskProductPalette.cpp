@@ -70,11 +70,13 @@ const std::array<VeskProductPalette::RgbStop, 3>& VeskProductPalette::rgbStops()
     return dataFor(value_).rgbStops;
 }
 
-void to_json(platform::Json& json, const VeskProductPalette& palette) { json = std::string(palette.rawValue()); }
+void nlohmann::adl_serializer<VeskProductPalette>::to_json(platform::Json& json, const VeskProductPalette& value) {
+    json = std::string(value.rawValue());
+}
 
-void from_json(const platform::Json& json, VeskProductPalette& palette) {
+VeskProductPalette nlohmann::adl_serializer<VeskProductPalette>::from_json(const platform::Json& json) {
     const auto raw = platform::json::asString(json, "palette");
     const auto parsed = VeskProductPalette::fromRawValue(raw);
     if (!parsed) throw platform::JsonError("unknown palette '" + raw + "'");
-    palette = *parsed;
+    return *parsed;
 }

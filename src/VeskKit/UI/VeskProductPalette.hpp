@@ -46,5 +46,8 @@ private:
     Value value_;
 };
 
-void to_json(platform::Json& json, const VeskProductPalette& palette);
-void from_json(const platform::Json& json, VeskProductPalette& palette);
+// Coded as the raw-value string; the type has no default value, hence the serializer.
+template <> struct nlohmann::adl_serializer<VeskProductPalette> {
+    static void to_json(platform::Json& json, const VeskProductPalette& value);
+    static VeskProductPalette from_json(const platform::Json& json);
+};

@@ -17,6 +17,9 @@ constexpr qreal kBorderWidthPoints = 1.0;
 
 QFont badgeFont() {
     QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    font.setFamilies({QStringLiteral("DejaVu Sans Mono"), font.family()});
+    font.setStyleHint(QFont::Monospace);
+    font.setFixedPitch(true);
     font.setPixelSize(kFontPixelSize);
     font.setWeight(QFont::DemiBold);
     return font;
