@@ -17,6 +17,7 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
+#include "VeskKit/Vision/VeskOCRImagePreparation.hpp"
 #include "VeskKit/Vision/VeskVisionServices.hpp"
 
 namespace {
@@ -132,6 +133,13 @@ void BM_GlimraRecognizeScreenshot(benchmark::State& state) {
     state.counters["CER"] = characterErrorRate(shot.text, text);
 }
 BENCHMARK(BM_GlimraRecognizeScreenshot)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The page preparation alone: its share of the time above.
+void BM_PrepareScreenshot(benchmark::State& state) {
+    const Screenshot& shot = screenshot();
+    for (auto _ : state) benchmark::DoNotOptimize(prepareForRecognition(shot.image, {}));
+}
+BENCHMARK(BM_PrepareScreenshot)->Unit(benchmark::kMillisecond);
 
 void BM_TesseractCliScreenshot(benchmark::State& state) {
     const Screenshot& shot = screenshot();

@@ -38,6 +38,8 @@ tesseract::TessBaseAPI& engineFor(const std::string& dataDir, const std::string&
         throw VeskVisionError(VeskVisionError::recognizerUnavailable,
                               "Text recognition could not start for the languages " + languages + ".");
     api->SetPageSegMode(tesseract::PSM_AUTO);
+    // The page comes with dark text already; trying each line inverted only costs time.
+    api->SetVariable("tessedit_do_invert", "0");
     if (t_engines.size() >= kMaxEnginesPerThread) t_engines.erase(t_engines.begin());
     t_engines.push_back({key, std::move(api)});
     return *t_engines.back().api;
