@@ -30,13 +30,17 @@ std::uint64_t lowBits(std::uint64_t value, int bits) {
 
 // Reads an FSE bit stream from its end towards its start. The encoder's final
 // partial byte leaves 0..7 unused high bits, announced by `initialBits` (-7..0).
+// Refills load whole bytes and may run past the stream's first byte into the
+// bytes before it (the block header), whose bits are then never used; `floor`
+// is the start of the whole input, the limit of those reads.
 class BackwardBitReader {
 public:
-    BackwardBitReader(const std::uint8_t* start, const std::uint8_t* end, std::int32_t initialBits)
-        : start_(start), cursor_(end) {
+    BackwardBitReader(const std::uint8_t* floor, const std::uint8_t* start, const std::uint8_t* end,
+                      std::int32_t initialBits)
+        : start_(floor), cursor_(end) {
         if (initialBits > 0 || initialBits < -7) fail("bad bit count");
         const std::size_t first = initialBits == 0 ? 7 : 8;
-        if (std::size_t(cursor_ - start_) < first) fail("bit stream too short");
+        if (std::size_t(end - start) < first) fail("bit stream too short");
         cursor_ -= first;
         accum_ = loadLE(cursor_, first);
         bits_ = initialBits + int(first) * 8;
@@ -226,7 +230,8 @@ std::size_t parseV2Header(const std::uint8_t* p, std::size_t available, BlockHea
     return headerBytes;
 }
 
-void decodeFseBlock(const BlockHeader& h, const std::uint8_t* payload, std::string& out, std::size_t blockEnd) {
+void decodeFseBlock(const BlockHeader& h, const std::uint8_t* input, const std::uint8_t* payload, std::string& out,
+                    std::size_t blockEnd) {
     if (h.literalCount > kLiteralsPerBlock || h.matchCount > kMatchesPerBlock) fail("block counts out of range");
     for (const auto state : h.literalState)
         if (state >= kLiteralStates) fail("literal state out of range");
@@ -240,7 +245,7 @@ void decodeFseBlock(const BlockHeader& h, const std::uint8_t* payload, std::stri
     std::vector<std::uint8_t> literals((h.literalCount + 3) & ~3u);
     if (!literals.empty()) {
         const auto table = symbolTable(kLiteralStates, literalFreq, kLiteralSymbols);
-        BackwardBitReader in(payload, payload + h.literalPayloadBytes, h.literalBits);
+        BackwardBitReader in(input, payload, payload + h.literalPayloadBytes, h.literalBits);
         std::array<std::uint32_t, 4> states{h.literalState[0], h.literalState[1], h.literalState[2], h.literalState[3]};
         for (std::size_t i = 0; i < literals.size(); i += 4) {
             in.refill();
@@ -253,7 +258,7 @@ void decodeFseBlock(const BlockHeader& h, const std::uint8_t* payload, std::stri
         const auto mTable = valueTable(kMStates, mFreq, kMSymbols, kMExtraBits.data(), kMBaseValue.data());
         const auto dTable = valueTable(kDStates, dFreq, kDSymbols, kDExtraBits.data(), kDBaseValue.data());
         const std::uint8_t* lmd = payload + h.literalPayloadBytes;
-        BackwardBitReader in(lmd, lmd + h.lmdPayloadBytes, h.lmdBits);
+        BackwardBitReader in(input, lmd, lmd + h.lmdPayloadBytes, h.lmdBits);
         std::uint32_t lState = h.lState, mState = h.mState, dState = h.dState;
         std::int64_t distance = 0;  // none yet
         std::size_t nextLiteral = 0;
@@ -314,7 +319,7 @@ std::string decompress(std::string_view compressed, std::size_t maxDecodedBytes)
             reserveBlock(out, header.rawBytes, maxDecodedBytes);
             const std::uint64_t payloadBytes = std::uint64_t(header.literalPayloadBytes) + header.lmdPayloadBytes;
             if (available - headerBytes < payloadBytes) fail("truncated block payload");
-            decodeFseBlock(header, data + pos + headerBytes, out, out.size() + header.rawBytes);
+            decodeFseBlock(header, data, data + pos + headerBytes, out, out.size() + header.rawBytes);
             pos += headerBytes + std::size_t(payloadBytes);
             break;
         }

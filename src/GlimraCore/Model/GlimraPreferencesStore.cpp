@@ -1,0 +1,64 @@
+#include "GlimraCore/Model/GlimraPreferencesStore.hpp"
+
+#include <exception>
+#include <string>
+#include <system_error>
+
+#include "Platform/AtomicFile.hpp"
+#include "Platform/Json.hpp"
+#include "Platform/XdgPaths.hpp"
+#include "VeskKit/Foundation/VeskAppLogger.hpp"
+
+namespace {
+constexpr const char* kAppName = "Glimra";
+constexpr const char* kLogCategory = "preferences";
+
+VeskAppLogger& logger() { return VeskAppLogger::shared(kAppName); }
+
+// Moves an unusable file out of the way so the next save can't destroy it.
+void keepAside(const std::filesystem::path& file, const std::string& reason) {
+    const auto kept = platform::AtomicFile::keepAside(file);
+    if (kept)
+        logger().warn("Preferences could not be read (" + reason + "); kept the file as "
+                          + kept->filename().string() + " and using the defaults",
+                      kLogCategory);
+    else
+        logger().error("Preferences could not be read (" + reason
+                           + ") and could not be kept aside; using the defaults",
+                       kLogCategory);
+}
+} // namespace
+
+GlimraPreferencesStore& GlimraPreferencesStore::shared() {
+    static GlimraPreferencesStore store;
+    return store;
+}
+
+GlimraPreferencesStore::GlimraPreferencesStore(std::optional<std::filesystem::path> fileURL)
+    : fileURL_(fileURL ? std::move(*fileURL) : platform::XdgPaths::glimraConfigDir() / kFileName) {}
+
+GlimraPreferences GlimraPreferencesStore::load() const {
+    std::lock_guard lock(mutex_);
+    const auto bytes = platform::AtomicFile::read(fileURL_);
+    if (!bytes) {
+        std::error_code error;
+        if (std::filesystem::exists(fileURL_, error)) keepAside(fileURL_, "the file is not readable");
+        return GlimraPreferences::defaults();
+    }
+    try {
+        return platform::json::parse(*bytes).get<GlimraPreferences>();
+    } catch (const std::exception& error) {
+        keepAside(fileURL_, error.what());
+    }
+    return GlimraPreferences::defaults();
+}
+
+void GlimraPreferencesStore::save(const GlimraPreferences& preferences) const {
+    std::lock_guard lock(mutex_);
+    try {
+        const std::string text = platform::json::write(platform::Json(preferences), platform::json::Style::pretty);
+        platform::AtomicFile::write(fileURL_, text);
+    } catch (const std::exception& error) {
+        logger().error(std::string("Preferences could not be saved: ") + error.what(), kLogCategory);
+    }
+}

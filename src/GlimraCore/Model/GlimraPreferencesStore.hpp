@@ -1,0 +1,36 @@
+#pragma once
+// Keeps GlimraPreferences in one pretty-printed JSON file, by default
+// $XDG_CONFIG_HOME/Glimra/preferences.json. Loads and saves may come from any
+// thread; each store serialises its own with a mutex.
+
+#include <filesystem>
+#include <mutex>
+#include <optional>
+
+#include "GlimraCore/Model/GlimraPreferences.hpp"
+
+class GlimraPreferencesStore {
+public:
+    // The process-wide store on the default file.
+    static GlimraPreferencesStore& shared();
+
+    // Without a path the store uses preferences.json in the Glimra config folder.
+    // Nothing is created on disk here.
+    explicit GlimraPreferencesStore(std::optional<std::filesystem::path> fileURL = std::nullopt);
+
+    const std::filesystem::path& fileURL() const { return fileURL_; }
+
+    // Reads the file each time and never fails: without a usable file the
+    // defaults are returned. A file that exists but cannot be read or decoded is
+    // first renamed to "preferences.json.corrupt" and the event is logged.
+    GlimraPreferences load() const;
+    // Writes the whole record atomically, creating missing folders. Never throws;
+    // a failure is logged and the previous file stays as it was.
+    void save(const GlimraPreferences& preferences) const;
+
+    static constexpr const char* kFileName = "preferences.json";
+
+private:
+    std::filesystem::path fileURL_;
+    mutable std::mutex mutex_;
+};

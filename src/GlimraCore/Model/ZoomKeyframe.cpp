@@ -1,0 +1,49 @@
+#include "GlimraCore/Model/ZoomKeyframe.hpp"
+
+#include "GlimraCore/Model/ModelCoding.hpp"
+
+namespace json = platform::json;
+namespace range = glimra::range;
+
+ZoomKeyframe::ZoomKeyframe(QUuid id, double startTime, double duration, GlimraPoint focusPoint, double zoomFactor,
+                           double springStiffness, double dampingRatio, double easeInDuration,
+                           double easeOutDuration)
+    : id(id),
+      startTime(range::atLeast(startTime, 0)),
+      duration(range::atLeast(duration, kMinDuration)),
+      focusPoint(range::unitPoint(focusPoint)),
+      zoomFactor(range::within(zoomFactor, kMinZoomFactor, kMaxZoomFactor)),
+      springStiffness(range::within(springStiffness, kMinSpringStiffness, kMaxSpringStiffness)),
+      dampingRatio(range::within(dampingRatio, kMinDampingRatio, kMaxDampingRatio)),
+      easeInDuration(range::atLeast(easeInDuration, kMinEaseDuration)),
+      easeOutDuration(range::atLeast(easeOutDuration, kMinEaseDuration)) {}
+
+void to_json(platform::Json& out, const ZoomKeyframe& k) {
+    using namespace glimra::coding;
+    out = platform::Json::object();
+    out["id"] = uuidToJson(k.id);
+    out["startTime"] = finite(k.startTime, "startTime");
+    out["duration"] = finite(k.duration, "duration");
+    out["focusPoint"] = pointToJson(k.focusPoint, "focusPoint");
+    out["zoomFactor"] = finite(k.zoomFactor, "zoomFactor");
+    out["springStiffness"] = finite(k.springStiffness, "springStiffness");
+    out["dampingRatio"] = finite(k.dampingRatio, "dampingRatio");
+    out["easeInDuration"] = finite(k.easeInDuration, "easeInDuration");
+    out["easeOutDuration"] = finite(k.easeOutDuration, "easeOutDuration");
+}
+
+void from_json(const platform::Json& in, ZoomKeyframe& k) {
+    using namespace glimra::coding;
+    requireObject(in, "zoom keyframe");
+    ZoomKeyframe decoded;
+    decoded.id = requiredUuid(in, "id");
+    decoded.startTime = json::required<double>(in, "startTime");
+    decoded.duration = json::required<double>(in, "duration");
+    decoded.focusPoint = requiredPoint(in, "focusPoint");
+    decoded.zoomFactor = json::required<double>(in, "zoomFactor");
+    decoded.springStiffness = json::required<double>(in, "springStiffness");
+    decoded.dampingRatio = json::required<double>(in, "dampingRatio");
+    decoded.easeInDuration = json::required<double>(in, "easeInDuration");
+    decoded.easeOutDuration = json::required<double>(in, "easeOutDuration");
+    k = decoded;
+}

@@ -1,0 +1,23 @@
+#pragma once
+// PNG writing through libspng. Opaque images are written as 8-bit RGB, others as
+// 8-bit RGBA with straight alpha; the file carries an sRGB chunk and nothing else
+// besides the pixels.
+
+#include <string>
+
+#include <QImage>
+
+namespace veskimage {
+
+struct PngEncodeSettings {
+    int compressionLevel = 6;     // zlib level 0...9
+    bool adaptiveFiltering = false;
+};
+
+// Encodes a canonical image. Throws VeskImageCoreError::encodingFailed.
+std::string encodePng(const QImage& image, PngEncodeSettings settings = {});
+
+// True when every alpha byte of a canonical image is 255.
+bool isOpaque(const QImage& image);
+
+} // namespace veskimage

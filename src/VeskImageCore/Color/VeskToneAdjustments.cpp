@@ -1,0 +1,85 @@
+#include "VeskImageCore/Color/VeskToneAdjustments.hpp"
+
+#include <cmath>
+#include <string>
+
+namespace {
+
+constexpr double kNeutralEpsilon = 0.005;
+
+struct LookRow {
+    VeskColorLookPreset look;
+    std::string_view raw;
+    std::string_view name;
+};
+
+constexpr LookRow kLooks[] = {
+    {VeskColorLookPreset::none, "none", "Original"},
+    {VeskColorLookPreset::vividStudio, "vividStudio", "Vivid Studio"},
+    {VeskColorLookPreset::warmEditorial, "warmEditorial", "Warm Editorial"},
+    {VeskColorLookPreset::coolCinema, "coolCinema", "Cool Cinema"},
+    {VeskColorLookPreset::monochromeNoir, "monochromeNoir", "Monochrome Noir"},
+    {VeskColorLookPreset::crispProduct, "crispProduct", "Crisp Product"},
+};
+
+} // namespace
+
+namespace veskcolorlook {
+
+std::string_view rawValue(VeskColorLookPreset look) {
+    for (const auto& row : kLooks)
+        if (row.look == look) return row.raw;
+    return {};
+}
+
+std::optional<VeskColorLookPreset> fromRawValue(std::string_view raw) {
+    for (const auto& row : kLooks)
+        if (row.raw == raw) return row.look;
+    return std::nullopt;
+}
+
+std::string_view displayName(VeskColorLookPreset look) {
+    for (const auto& row : kLooks)
+        if (row.look == look) return row.name;
+    return {};
+}
+
+} // namespace veskcolorlook
+
+VeskToneAdjustments::VeskToneAdjustments(double exposureEV, double contrast, double saturation, double vibrance,
+                                         double warmth, double vignette, VeskColorLookPreset look)
+    : exposureEV(exposureEV), contrast(contrast), saturation(saturation), vibrance(vibrance), warmth(warmth),
+      vignette(vignette), look(look) {}
+
+VeskToneAdjustments VeskToneAdjustments::neutral() { return {0, 1, 1, 0, 0, 0, VeskColorLookPreset::none}; }
+
+bool VeskToneAdjustments::isNeutral() const {
+    return std::fabs(exposureEV) < kNeutralEpsilon && std::fabs(contrast - 1) < kNeutralEpsilon &&
+           std::fabs(saturation - 1) < kNeutralEpsilon && std::fabs(vibrance) < kNeutralEpsilon &&
+           std::fabs(warmth) < kNeutralEpsilon && std::fabs(vignette) < kNeutralEpsilon &&
+           look == VeskColorLookPreset::none;
+}
+
+void to_json(platform::Json& json, VeskColorLookPreset look) { json = std::string(veskcolorlook::rawValue(look)); }
+
+void from_json(const platform::Json& json, VeskColorLookPreset& look) {
+    const auto raw = platform::json::asString(json, "look");
+    const auto parsed = veskcolorlook::fromRawValue(raw);
+    if (!parsed) throw platform::JsonError("unknown colour look \"" + raw + "\"");
+    look = *parsed;
+}
+
+void to_json(platform::Json& json, const VeskToneAdjustments& tone) {
+    json = platform::Json{{"exposureEV", tone.exposureEV}, {"contrast", tone.contrast},
+                          {"saturation", tone.saturation}, {"vibrance", tone.vibrance},
+                          {"warmth", tone.warmth},         {"vignette", tone.vignette},
+                          {"look", tone.look}};
+}
+
+VeskToneAdjustments toneAdjustmentsFromJson(const platform::Json& json) {
+    using namespace platform::json;
+    return {required<double>(json, "exposureEV"), required<double>(json, "contrast"),
+            required<double>(json, "saturation"), required<double>(json, "vibrance"),
+            required<double>(json, "warmth"),     required<double>(json, "vignette"),
+            require(json, "look").get<VeskColorLookPreset>()};
+}

@@ -1,0 +1,54 @@
+#pragma once
+// Global tone adjustments and the named looks, as stored in batch recipes.
+
+#include <array>
+#include <optional>
+#include <string_view>
+
+#include "Platform/Json.hpp"
+
+enum class VeskColorLookPreset { none, vividStudio, warmEditorial, coolCinema, monochromeNoir, crispProduct };
+
+namespace veskcolorlook {
+
+inline constexpr std::array<VeskColorLookPreset, 6> allCases{
+    VeskColorLookPreset::none,       VeskColorLookPreset::vividStudio,    VeskColorLookPreset::warmEditorial,
+    VeskColorLookPreset::coolCinema, VeskColorLookPreset::monochromeNoir, VeskColorLookPreset::crispProduct};
+
+std::string_view rawValue(VeskColorLookPreset look);  // also the `id`
+std::optional<VeskColorLookPreset> fromRawValue(std::string_view raw);
+std::string_view displayName(VeskColorLookPreset look);
+
+} // namespace veskcolorlook
+
+struct VeskToneAdjustments {
+    double exposureEV = 0;
+    double contrast = 1;
+    double saturation = 1;
+    double vibrance = 0;
+    double warmth = 0;    // −1800 K of target white point per unit; positive warms
+    double vignette = 0;
+    VeskColorLookPreset look = VeskColorLookPreset::none;
+
+    // Stores every value unchanged.
+    VeskToneAdjustments(double exposureEV, double contrast, double saturation, double vibrance, double warmth,
+                        double vignette, VeskColorLookPreset look);
+
+    static VeskToneAdjustments neutral();
+    bool isNeutral() const;
+
+    friend bool operator==(const VeskToneAdjustments&, const VeskToneAdjustments&) = default;
+};
+
+void to_json(platform::Json& json, VeskColorLookPreset look);
+void from_json(const platform::Json& json, VeskColorLookPreset& look);
+void to_json(platform::Json& json, const VeskToneAdjustments& tone);
+// Every key is required; there are no decoding defaults.
+VeskToneAdjustments toneAdjustmentsFromJson(const platform::Json& json);
+
+namespace nlohmann {
+template <> struct adl_serializer<VeskToneAdjustments> {
+    static VeskToneAdjustments from_json(const json& j) { return toneAdjustmentsFromJson(j); }
+    static void to_json(json& j, const VeskToneAdjustments& tone) { ::to_json(j, tone); }
+};
+} // namespace nlohmann

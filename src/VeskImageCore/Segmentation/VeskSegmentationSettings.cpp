@@ -1,0 +1,73 @@
+#include "VeskImageCore/Segmentation/VeskSegmentationSettings.hpp"
+
+#include <algorithm>
+#include <string>
+
+namespace {
+
+struct ModeRow {
+    VeskSegmentationMode mode;
+    std::string_view raw;
+    std::string_view en;
+    std::string_view tr;
+};
+
+constexpr ModeRow kModes[] = {
+    {VeskSegmentationMode::autoAI, "autoAI", "Auto Subject AI (Vision)", "Otomatik Obje AI (Vision)"},
+    {VeskSegmentationMode::portraitAI, "portraitAI", "Portrait Person AI", "Portre \u0130nsan AI"},
+    {VeskSegmentationMode::colorKeyMagic, "colorKeyMagic", "Magic Color-Key", "Sihirli Renk Anahtar\u0131"},
+};
+
+const ModeRow& row(VeskSegmentationMode mode) {
+    return *std::find_if(std::begin(kModes), std::end(kModes), [&](const ModeRow& r) { return r.mode == mode; });
+}
+
+} // namespace
+
+namespace vesksegmentationmode {
+
+std::string_view rawValue(VeskSegmentationMode mode) { return row(mode).raw; }
+std::string_view labelEN(VeskSegmentationMode mode) { return row(mode).en; }
+std::string_view labelTR(VeskSegmentationMode mode) { return row(mode).tr; }
+
+std::optional<VeskSegmentationMode> fromRawValue(std::string_view raw) {
+    for (const auto& r : kModes)
+        if (r.raw == raw) return r.mode;
+    return std::nullopt;
+}
+
+} // namespace vesksegmentationmode
+
+VeskSegmentationSettings::VeskSegmentationSettings(VeskSegmentationMode mode, double edgeFeather,
+                                                   VeskRGBAColor colorKeyTarget, double colorKeyTolerance,
+                                                   bool colorKeyContiguous)
+    : mode(mode), edgeFeather(edgeFeather), colorKeyTarget(colorKeyTarget), colorKeyTolerance(colorKeyTolerance),
+      colorKeyContiguous(colorKeyContiguous) {}
+
+void to_json(platform::Json& json, VeskSegmentationMode mode) {
+    json = std::string(vesksegmentationmode::rawValue(mode));
+}
+
+void from_json(const platform::Json& json, VeskSegmentationMode& mode) {
+    const auto raw = platform::json::asString(json, "mode");
+    const auto parsed = vesksegmentationmode::fromRawValue(raw);
+    if (!parsed) throw platform::JsonError("unknown segmentation mode \"" + raw + "\"");
+    mode = *parsed;
+}
+
+void to_json(platform::Json& json, const VeskSegmentationSettings& settings) {
+    json = platform::Json{{"mode", settings.mode},
+                          {"edgeFeather", settings.edgeFeather},
+                          {"colorKeyTarget", settings.colorKeyTarget},
+                          {"colorKeyTolerance", settings.colorKeyTolerance},
+                          {"colorKeyContiguous", settings.colorKeyContiguous}};
+}
+
+void from_json(const platform::Json& json, VeskSegmentationSettings& settings) {
+    using namespace platform::json;
+    settings = VeskSegmentationSettings(require(json, "mode").get<VeskSegmentationMode>(),
+                                        required<double>(json, "edgeFeather"),
+                                        require(json, "colorKeyTarget").get<VeskRGBAColor>(),
+                                        required<double>(json, "colorKeyTolerance"),
+                                        required<bool>(json, "colorKeyContiguous"));
+}

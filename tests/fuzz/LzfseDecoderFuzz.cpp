@@ -1,0 +1,22 @@
+// libFuzzer entry for the LZFSE decoder: any input must decode within the cap
+// or fail with DecodeError, never crash or overrun.
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string_view>
+
+#include "VeskKit/Localization/LzfseDecoder.hpp"
+
+namespace {
+constexpr std::size_t kFuzzCapBytes = 1u << 20;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    try {
+        const auto out = lzfse::decompress(std::string_view(reinterpret_cast<const char*>(data), size), kFuzzCapBytes);
+        if (out.size() > kFuzzCapBytes) std::abort();
+    } catch (const lzfse::DecodeError&) {
+    }
+    return 0;
+}
