@@ -148,6 +148,31 @@ TEST_F(VeskBatchImagePipelineTest, ReportsProgressOnceForEachFileFromTheCaller) 
     EXPECT_FALSE(fs::exists(dir / "never"));
 }
 
+TEST(VeskBatchImagePipelineSingle, BackdropWithoutCutOutKeepsTheWholeImage) {
+    // A small opaque square in a wide transparent margin.
+    QImage input(100, 100, QImage::Format_RGBA8888_Premultiplied);
+    input.fill(Qt::transparent);
+    {
+        QPainter painter(&input);
+        painter.fillRect(40, 40, 20, 20, Qt::red);
+    }
+    auto recipe = plainRecipe(VeskImageOutputFormat::png, "");
+    recipe.enableUpscale = true;   // 2x first, then onto the canvas
+    recipe.applyStudioBackdrop = true;
+    recipe.backdrop.presetID = "ig-square";
+    const QImage out = VeskBatchImagePipeline().processSingleImage(input, recipe);
+    ASSERT_EQ(out.size(), QSize(1080, 1080));
+    // Untrimmed, the square keeps its fifth of the fitted subject's side; a
+    // trimmed subject would fill most of the canvas.
+    long long opaque = 0;
+    for (int y = 0; y < out.height(); ++y)
+        for (int x = 0; x < out.width(); ++x) opaque += qAlpha(out.pixel(x, y)) > 200;
+    EXPECT_GT(opaque, 0);
+    EXPECT_LT(opaque, 1080LL * 1080 / 16);
+    // Nothing asked: the very input.
+    EXPECT_EQ(VeskBatchImagePipeline().processSingleImage(input, plainRecipe(VeskImageOutputFormat::png, "")), input);
+}
+
 TEST(VeskBatchImageRecipe, RequiresEveryKey) {
     const auto recipe = plainRecipe(VeskImageOutputFormat::heic, "-x");
     const platform::Json json = recipe;
