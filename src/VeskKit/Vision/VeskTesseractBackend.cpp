@@ -5,6 +5,7 @@
 #include <mutex>
 #include <set>
 
+#include <omp.h>
 #include <tesseract/baseapi.h>
 #include <tesseract/resultiterator.h>
 
@@ -30,6 +31,12 @@ struct EngineSlot {
 thread_local std::vector<EngineSlot> t_engines;
 
 tesseract::TessBaseAPI& engineFor(const std::string& dataDir, const std::string& languages) {
+    // The recogniser's OpenMP regions spin-wait for helper threads; on a busy
+    // machine that costs a hundred times the work itself. Dynamic teams shrink
+    // to the idle cores (its regions name their own team size, which only this
+    // caps), and regions without a size run on the calling thread.
+    omp_set_dynamic(1);
+    omp_set_num_threads(1);
     const std::string key = dataDir + "|" + languages;
     for (auto& slot : t_engines)
         if (slot.key == key) return *slot.api;
