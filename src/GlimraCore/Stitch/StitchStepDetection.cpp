@@ -27,6 +27,10 @@ constexpr int kCoarseStepRows = 4;
 constexpr int kFineRadiusRows = 4;
 constexpr double kSearchMatchScore = 42;
 
+// Registration runs on copies at most this long: a full-size phase correlation
+// costs ten times as much, and the hint is refined to the exact row anyway.
+constexpr int kRegistrationMaxSidePixels = 1024;
+
 constexpr int kMinOverlapRows = 8;
 constexpr int kMinUsableRows = 6;
 constexpr double kMaxMarginFraction = 0.12;
@@ -146,16 +150,35 @@ int chooseVerticalStep(const LumaGrid& prev, const LumaGrid& curr, std::optional
     return std::max(range.minStep, static_cast<int>(curr.height * kFallbackStepFraction));
 }
 
-int detectVerticalStep(const QImage& prev, const QImage& curr) {
-    const StepRange range = stepRange(prev.height(), curr.height());
+double registrationScaleFor(const std::vector<QImage>& frames) {
+    int longest = 0;
+    for (const QImage& frame : frames) longest = std::max({longest, frame.width(), frame.height()});
+    return std::max(1.0, static_cast<double>(longest) / kRegistrationMaxSidePixels);
+}
+
+FrameProbe makeFrameProbe(const QImage& frame, double registrationScale) {
+    FrameProbe probe;
+    probe.grid = extractDownsampledLuma(frame);
+    probe.registrationScale = registrationScale;
+    probe.registrationCopy =
+        registrationScale <= 1.0
+            ? frame
+            : frame.scaled(std::max(1, static_cast<int>(std::lround(frame.width() / registrationScale))),
+                           std::max(1, static_cast<int>(std::lround(frame.height() / registrationScale))),
+                           Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    return probe;
+}
+
+int detectVerticalStep(const FrameProbe& prev, const FrameProbe& curr) {
+    const StepRange range = stepRange(prev.grid.height, curr.grid.height);
     std::optional<double> offset;
     try {
-        if (const auto vector = VeskVisionServices::translationalOffset(prev, curr)) offset = vector->dy;
+        if (const auto vector = VeskVisionServices::translationalOffset(prev.registrationCopy, curr.registrationCopy))
+            offset = vector->dy * prev.registrationScale;
     } catch (const std::exception&) {
         // A failed registration only costs the hint; the own search still runs.
     }
-    return chooseVerticalStep(extractDownsampledLuma(prev), extractDownsampledLuma(curr),
-                              hintFromOffset(offset, range), range);
+    return chooseVerticalStep(prev.grid, curr.grid, hintFromOffset(offset, range), range);
 }
 
 } // namespace stitchdetail

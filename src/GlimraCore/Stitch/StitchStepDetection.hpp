@@ -50,7 +50,20 @@ std::optional<int> hintFromOffset(std::optional<double> verticalOffset, StepRang
 // or to 65 % of the current frame's height.
 int chooseVerticalStep(const LumaGrid& prev, const LumaGrid& curr, std::optional<int> hint, StepRange range);
 
+// What step detection needs of one frame, made once per frame: its grey grid
+// and the copy the registration works on.
+struct FrameProbe {
+    LumaGrid grid;
+    QImage registrationCopy;
+    double registrationScale = 1;  // full-size rows per row of the copy
+};
+
+// Frames are registered on copies whose longer side is at most 1024 pixels;
+// all frames of one stitch share the reduction so their copies stay comparable.
+double registrationScaleFor(const std::vector<QImage>& frames);
+FrameProbe makeFrameProbe(const QImage& frame, double registrationScale);
+
 // The step of `curr` below `prev`, with the image registration as the hint.
-int detectVerticalStep(const QImage& prev, const QImage& curr);
+int detectVerticalStep(const FrameProbe& prev, const FrameProbe& curr);
 
 } // namespace stitchdetail

@@ -90,6 +90,7 @@ TEST(ScrollingStitch, FramesCutAtKnownOffsetsStitchBackIntoThePage) {
         // Past half the frame the registration wraps around; the own search must take over.
         {"steps past half a frame", 500, {0, 380, 800, 1240}},
         {"single pair", 1000, {0, 300}},
+        {"frames registered on reduced copies", 1500, {0, 333, 700}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
