@@ -82,13 +82,13 @@ StitchResult ScrollingStitchService::stitch(const std::vector<QImage>& input) co
     for (const QImage& frame : input)
         frames.push_back(frame.width() == width ? canonicalFrame(frame) : resizeWidth(frame, width));
 
-    const double registrationScale = stitchdetail::registrationScaleFor(frames);
+    const stitchdetail::RegistrationLayout layout = stitchdetail::registrationLayoutFor(frames);
     std::vector<double> steps;
     std::vector<std::int64_t> tops{0};
     std::int64_t height = frames.front().height();
-    stitchdetail::FrameProbe previous = stitchdetail::makeFrameProbe(frames.front(), registrationScale);
+    stitchdetail::FrameProbe previous = stitchdetail::makeFrameProbe(frames.front(), layout);
     for (std::size_t k = 1; k < frames.size(); ++k) {
-        stitchdetail::FrameProbe current = stitchdetail::makeFrameProbe(frames[k], registrationScale);
+        stitchdetail::FrameProbe current = stitchdetail::makeFrameProbe(frames[k], layout);
         const int step = stitchdetail::detectVerticalStep(previous, current);
         steps.push_back(step);
         tops.push_back(tops.back() + step);

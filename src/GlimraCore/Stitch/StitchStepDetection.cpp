@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <limits>
 
+#include <QPainter>
+
 #include "VeskImageCore/ImagePixels.hpp"
 #include "VeskKit/Vision/VeskVisionServices.hpp"
 
@@ -29,7 +31,7 @@ constexpr double kSearchMatchScore = 42;
 
 // Registration runs on copies at most this long: a full-size phase correlation
 // costs ten times as much, and the hint is refined to the exact row anyway.
-constexpr int kRegistrationMaxSidePixels = 1024;
+constexpr int kRegistrationMaxSidePixels = 512;
 
 constexpr int kMinOverlapRows = 8;
 constexpr int kMinUsableRows = 6;
@@ -150,33 +152,62 @@ int chooseVerticalStep(const LumaGrid& prev, const LumaGrid& curr, std::optional
     return std::max(range.minStep, static_cast<int>(curr.height * kFallbackStepFraction));
 }
 
-double registrationScaleFor(const std::vector<QImage>& frames) {
+RegistrationLayout registrationLayoutFor(const std::vector<QImage>& frames) {
     int longest = 0;
-    for (const QImage& frame : frames) longest = std::max({longest, frame.width(), frame.height()});
-    return std::max(1.0, static_cast<double>(longest) / kRegistrationMaxSidePixels);
+    int tallest = 0;
+    for (const QImage& frame : frames) {
+        longest = std::max({longest, frame.width(), frame.height()});
+        tallest = std::max(tallest, frame.height());
+    }
+    RegistrationLayout layout;
+    layout.scale = std::max(1.0, static_cast<double>(longest) / kRegistrationMaxSidePixels);
+    const int reducedTallest = std::max(1, static_cast<int>(std::lround(tallest / layout.scale)));
+    layout.canvasHeight = 2 * reducedTallest;
+    layout.frameTop = reducedTallest / 2;
+    return layout;
 }
 
-FrameProbe makeFrameProbe(const QImage& frame, double registrationScale) {
+FrameProbe makeFrameProbe(const QImage& frame, const RegistrationLayout& layout) {
     FrameProbe probe;
     probe.grid = extractDownsampledLuma(frame);
-    probe.registrationScale = registrationScale;
-    probe.registrationCopy =
-        registrationScale <= 1.0
+    probe.registrationScale = layout.scale;
+    const QImage reduced =
+        layout.scale <= 1.0
             ? frame
-            : frame.scaled(std::max(1, static_cast<int>(std::lround(frame.width() / registrationScale))),
-                           std::max(1, static_cast<int>(std::lround(frame.height() / registrationScale))),
+            : frame.scaled(std::max(1, static_cast<int>(std::lround(frame.width() / layout.scale))),
+                           std::max(1, static_cast<int>(std::lround(frame.height() / layout.scale))),
                            Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    // Centred on a canvas twice as tall, filled with the frame's mean colour: the
+    // correlation then sees shifts up to a whole frame without wrapping, and its
+    // window no longer fades out the rows where neighbouring frames overlap.
+    const QImage pixels = reduced.convertToFormat(QImage::Format_RGBA8888_Premultiplied);
+    std::uint64_t sums[4] = {0, 0, 0, 0};
+    for (int y = 0; y < pixels.height(); ++y) {
+        const uchar* p = pixels.constScanLine(y);
+        for (int x = 0; x < pixels.width() * 4; ++x) sums[x % 4] += p[x];
+    }
+    const std::uint64_t count = std::max<std::uint64_t>(1, static_cast<std::uint64_t>(pixels.width()) * pixels.height());
+    QImage canvas(pixels.width(), layout.canvasHeight, QImage::Format_RGBA8888_Premultiplied);
+    if (canvas.isNull()) return probe;
+    canvas.fill(QColor(static_cast<int>(sums[0] / count), static_cast<int>(sums[1] / count),
+                       static_cast<int>(sums[2] / count)));
+    QPainter(&canvas).drawImage(0, layout.frameTop, pixels);
+    probe.registrationCopy = canvas;
     return probe;
 }
 
 int detectVerticalStep(const FrameProbe& prev, const FrameProbe& curr) {
     const StepRange range = stepRange(prev.grid.height, curr.grid.height);
     std::optional<double> offset;
-    try {
-        if (const auto vector = VeskVisionServices::translationalOffset(prev.registrationCopy, curr.registrationCopy))
-            offset = vector->dy * prev.registrationScale;
-    } catch (const std::exception&) {
-        // A failed registration only costs the hint; the own search still runs.
+    // A failed registration (or a copy that couldn't be made) only costs the
+    // hint; the own search still runs.
+    if (!prev.registrationCopy.isNull() && !curr.registrationCopy.isNull()) {
+        try {
+            if (const auto vector =
+                    VeskVisionServices::translationalOffset(prev.registrationCopy, curr.registrationCopy))
+                offset = vector->dy * prev.registrationScale;
+        } catch (const std::exception&) {
+        }
     }
     return chooseVerticalStep(prev.grid, curr.grid, hintFromOffset(offset, range), range);
 }

@@ -58,10 +58,15 @@ struct FrameProbe {
     double registrationScale = 1;  // full-size rows per row of the copy
 };
 
-// Frames are registered on copies whose longer side is at most 1024 pixels;
-// all frames of one stitch share the reduction so their copies stay comparable.
-double registrationScaleFor(const std::vector<QImage>& frames);
-FrameProbe makeFrameProbe(const QImage& frame, double registrationScale);
+// How frames are laid out for the registration: reduced so the longer side is at
+// most 512 pixels, on a canvas twice the tallest reduced frame, at one row for all.
+struct RegistrationLayout {
+    double scale = 1;
+    int canvasHeight = 0;
+    int frameTop = 0;
+};
+RegistrationLayout registrationLayoutFor(const std::vector<QImage>& frames);
+FrameProbe makeFrameProbe(const QImage& frame, const RegistrationLayout& layout);
 
 // The step of `curr` below `prev`, with the image registration as the hint.
 int detectVerticalStep(const FrameProbe& prev, const FrameProbe& curr);

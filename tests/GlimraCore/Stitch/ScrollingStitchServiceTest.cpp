@@ -38,6 +38,26 @@ QImage renderPage(int height, unsigned seed) {
     return page;
 }
 
+// A document: lines of black words on white, 1920 pixels wide.
+QImage renderTextPage(int height, unsigned seed) {
+    QImage page(1920, height, QImage::Format_RGBA8888_Premultiplied);
+    page.fill(Qt::white);
+    QPainter painter(&page);
+    QFont font;
+    font.setPixelSize(14);
+    painter.setFont(font);
+    painter.setPen(Qt::black);
+    std::mt19937 random(seed);
+    std::uniform_int_distribution<int> wordCount(3, 30);
+    std::uniform_int_distribution<int> word(0, 999);
+    for (int y = 20; y < height; y += 20) {
+        QString text;
+        for (int i = wordCount(random); i > 0; --i) text += QStringLiteral("word%1 ").arg(word(random));
+        painter.drawText(30, y, text);
+    }
+    return page;
+}
+
 // Random colour blocks of 8 × 2 pixels: no row resembles another one.
 QImage renderNoise(int height, unsigned seed) {
     QImage image(kPageWidth, height, QImage::Format_RGBA8888_Premultiplied);
@@ -76,6 +96,7 @@ GlimraError::Kind errorOf(const std::vector<QImage>& frames) {
 
 struct OffsetCase {
     const char* name;
+    const QImage* page;
     int frameHeight;
     std::vector<int> tops;
 };
@@ -84,18 +105,21 @@ struct OffsetCase {
 
 TEST(ScrollingStitch, FramesCutAtKnownOffsetsStitchBackIntoThePage) {
     const QImage page = renderPage(4000, 7);
+    const QImage document = renderTextPage(4000, 5);
     const OffsetCase cases[] = {
-        {"small steps", 480, {0, 60, 150, 260}},
-        {"mixed steps", 600, {0, 150, 420, 700, 1000}},
-        // Past half the frame the registration wraps around; the own search must take over.
-        {"steps past half a frame", 500, {0, 380, 800, 1240}},
-        {"single pair", 1000, {0, 300}},
-        {"frames registered on reduced copies", 1500, {0, 333, 700}},
+        {"small steps", &page, 480, {0, 60, 150, 260}},
+        {"mixed steps", &page, 600, {0, 150, 420, 700, 1000}},
+        // Past half a frame a plain phase correlation would wrap around.
+        {"steps past half a frame", &page, 500, {0, 380, 800, 1240}},
+        {"single pair", &page, 1000, {0, 300}},
+        {"frames registered on reduced copies", &page, 1500, {0, 333, 700}},
+        // Plain text lines match each other when misaligned by whole lines.
+        {"document, short and long steps", &document, 1080, {0, 300, 650, 1350, 2150, 2850}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         std::vector<QImage> frames;
-        for (int top : c.tops) frames.push_back(rows(page, top, c.frameHeight));
+        for (int top : c.tops) frames.push_back(rows(*c.page, top, c.frameHeight));
         const StitchResult result = ScrollingStitchService::shared().stitch(frames);
 
         ASSERT_EQ(result.detectedVerticalSteps.size(), c.tops.size() - 1);
@@ -103,11 +127,12 @@ TEST(ScrollingStitch, FramesCutAtKnownOffsetsStitchBackIntoThePage) {
             EXPECT_EQ(result.detectedVerticalSteps[k], c.tops[k + 1] - c.tops[k]) << "pair " << k;
         EXPECT_EQ(result.frameCount, static_cast<int>(c.tops.size()));
         const int height = c.tops.back() + c.frameHeight;
-        EXPECT_EQ(result.outputSize, QSize(kPageWidth, height));
-        ASSERT_EQ(result.image.size(), QSize(kPageWidth, height));
+        const QSize size(c.page->width(), height);
+        EXPECT_EQ(result.outputSize, size);
+        ASSERT_EQ(result.image.size(), size);
         // Each seam fades over identical content: at most rounding there, exact elsewhere.
-        EXPECT_LE(maxDifference(result.image, 0, height, page, 0), 1);
-        EXPECT_EQ(maxDifference(result.image, 0, c.frameHeight - 10, page, 0), 0);
+        EXPECT_LE(maxDifference(result.image, 0, height, *c.page, 0), 1);
+        EXPECT_EQ(maxDifference(result.image, 0, c.frameHeight - 10, *c.page, 0), 0);
     }
 }
 
@@ -182,3 +207,4 @@ TEST(ScrollingStitch, RejectsTooFewOrEmptyFrames) {
     EXPECT_EQ(errorOf({frame}), GlimraError::Kind::stitchRequiresMultipleFrames);
     EXPECT_EQ(errorOf({frame, QImage()}), GlimraError::Kind::invalidImage);
 }
+
