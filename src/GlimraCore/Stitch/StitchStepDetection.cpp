@@ -30,7 +30,8 @@ constexpr int kFineRadiusRows = 4;
 constexpr double kSearchMatchScore = 42;
 
 // Registration runs on copies at most this long: a full-size phase correlation
-// costs ten times as much, and the hint is refined to the exact row anyway.
+// of a 1080p frame costs over ten times as much, and the hint is refined to
+// the exact row anyway.
 constexpr int kRegistrationMaxSidePixels = 512;
 
 constexpr int kMinOverlapRows = 8;
