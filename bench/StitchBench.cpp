@@ -78,12 +78,3 @@ BENCHMARK_CAPTURE(BM_Stitch, tenFramesHintedSteps, 320, 40)->Unit(benchmark::kMi
 BENCHMARK_CAPTURE(BM_Stitch, tenFramesStepsPastHalf, 600, 100)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-int main(int argc, char** argv) {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
