@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include "GlimraCore/Privacy/SmartPrivacyRedactor.hpp"
+#include "GlimraCore/Render/AnnotationAndBeautifyRenderer.hpp"
 #include "VeskKit/Vision/VeskVisionServices.hpp"
 #include "support/TestEnvironment.hpp"
 
@@ -153,6 +154,24 @@ TEST(SmartPrivacyRedactorEndToEnd, CoversEverySecretSoNoneReadsBack) {
         const std::string content = readAll(entry.path());
         for (const auto& fragment : kSecretFragments)
             EXPECT_EQ(content.find(fragment), std::string::npos) << entry.path() << " holds " << fragment;
+    }
+}
+
+TEST(SmartPrivacyRedactorEndToEnd, BlurRedactionsLeaveNothingReadable) {
+    const Screenshot shot = settingsScreenshot();
+    // The weakest blur the editor allows, and the command line's.
+    for (const double intensity : {4.0, 18.0}) {
+        const auto report = SmartPrivacyRedactor::shared().scanAndCreateRedactions(
+            shot.image, AnnotationTool::blurRedact, intensity, SmartPrivacyRedactor::allCategories());
+        ASSERT_EQ(report.findings.size(), 5u) << report.summary(VeskLanguage::en);
+        for (const auto& item : report.annotations) EXPECT_EQ(item.tool, AnnotationTool::blurRedact);
+
+        const QImage redacted = AnnotationAndBeautifyRenderer::shared().renderAnnotations(shot.image, report.annotations);
+        const std::string after = VeskVisionServices::recognizeText(redacted, kLanguages, true).fullText();
+        for (const auto& fragment : kSecretFragments)
+            EXPECT_EQ(after.find(fragment), std::string::npos) << fragment << " at blur " << intensity << ":\n" << after;
+        EXPECT_EQ(after.find('@'), std::string::npos) << after;
+        EXPECT_NE(after.find("Last login from the desktop app"), std::string::npos) << after;
     }
 }
 
