@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <condition_variable>
 #include <deque>
+#include <exception>
 #include <mutex>
 #include <sched.h>
 #include <thread>
@@ -40,6 +41,7 @@ void VeskBatchScheduler::run(std::size_t count, const VeskBatchLimits& limits, c
     std::vector<std::thread> threads(count);
     std::vector<std::uint64_t> reserved(count, 0);
 
+    std::exception_ptr failure;
     std::size_t next = 0, reported = 0;
     int running = 0;
     std::uint64_t inUse = 0;
@@ -74,7 +76,14 @@ void VeskBatchScheduler::run(std::size_t count, const VeskBatchLimits& limits, c
         --running;
         inUse -= reserved[index];
         ++reported;
-        finished(index);
+        // A throwing report must not leave workers unjoined; it is rethrown
+        // once every item has finished.
+        try {
+            if (!failure) finished(index);
+        } catch (...) {
+            failure = std::current_exception();
+        }
         admit();
     }
+    if (failure) std::rethrow_exception(failure);
 }

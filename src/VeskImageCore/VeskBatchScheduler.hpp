@@ -3,7 +3,8 @@
 // new one only while the estimated memory of the running ones stays within
 // the budget (a lone item always runs). Items start in input order; each
 // finished item is reported on the calling thread, one at a time, in the
-// order they finished. `run` blocks its caller until every item is reported.
+// order they finished. `run` blocks its caller until every item is done; when
+// a report throws, later reports are skipped and the error is rethrown at the end.
 
 #include <cstddef>
 #include <cstdint>

@@ -4,7 +4,6 @@
 #include <cmath>
 #include <mutex>
 #include <set>
-#include <stdexcept>
 #include <syslog.h>
 #include <system_error>
 
@@ -14,6 +13,7 @@
 #include <opencv2/imgproc.hpp>
 
 #include "Platform/XdgPaths.hpp"
+#include "VeskImageCore/VeskImageCoreError.hpp"
 #include "VeskImageCore/VeskSuperResolutionRender.hpp"
 
 namespace fs = std::filesystem;
@@ -83,7 +83,7 @@ std::optional<fs::path> permittedModel(const std::optional<std::string>& option)
 
 QImage runModel(const QImage& input, const fs::path& modelPath) {
     cv::dnn::Net net = cv::dnn::readNetFromONNX(modelPath.string());
-    if (net.empty()) throw std::runtime_error("the model could not be read");
+    if (net.empty()) throw VeskImageCoreError::coreMLModelUnavailable("The model could not be read.");
     const QImage straight = input.convertToFormat(QImage::Format_RGBA8888);
     const cv::Mat rgba(straight.height(), straight.width(), CV_8UC4, const_cast<uchar*>(straight.constBits()),
                        static_cast<size_t>(straight.bytesPerLine()));
@@ -92,7 +92,7 @@ QImage runModel(const QImage& input, const fs::path& modelPath) {
     net.setInput(cv::dnn::blobFromImage(rgb, 1.0 / 255.0, cv::Size(), cv::Scalar(), false, false, CV_32F));
     const cv::Mat out = net.forward();
     if (out.dims != 4 || out.size[0] != 1 || out.size[1] != 3 || out.size[2] < 1 || out.size[3] < 1)
-        throw std::runtime_error("the model did not output a three-channel image");
+        throw VeskImageCoreError::coreMLModelUnavailable("Model did not output a three-channel image.");
     const int height = out.size[2], width = out.size[3];
     std::vector<cv::Mat> planes;
     for (int c = 0; c < 3; ++c) {
@@ -106,7 +106,7 @@ QImage runModel(const QImage& input, const fs::path& modelPath) {
     if (alpha.size() != cv::Size(width, height)) cv::resize(alpha, alpha, cv::Size(width, height), 0, 0, cv::INTER_LANCZOS4);
     planes.push_back(alpha);
     QImage result(width, height, QImage::Format_RGBA8888);
-    if (result.isNull()) throw std::runtime_error("the model's output could not be allocated");
+    if (result.isNull()) throw VeskImageCoreError::coreMLModelUnavailable("The model's output could not be allocated.");
     cv::Mat target(height, width, CV_8UC4, result.bits(), static_cast<size_t>(result.bytesPerLine()));
     cv::merge(planes, target);
     return result.convertToFormat(QImage::Format_RGBA8888_Premultiplied);

@@ -2,10 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <stdexcept>
 
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
+
+#include "VeskImageCore/VeskImageCoreError.hpp"
 
 namespace vesk_superres {
 namespace {
@@ -20,7 +21,7 @@ constexpr double kMaxToneGain = 1.6;
 constexpr int kToneMinRange = 8;
 
 [[noreturn]] void renderFailed() {
-    throw std::runtime_error("Failed to encode image: Could not render upscaled image.");
+    throw VeskImageCoreError::encodingFailed("Could not render upscaled image.");
 }
 
 // Premultiplied colour never exceeds its alpha.

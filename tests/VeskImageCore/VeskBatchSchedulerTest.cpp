@@ -3,6 +3,7 @@
 #include <atomic>
 #include <chrono>
 #include <mutex>
+#include <stdexcept>
 #include <thread>
 #include <vector>
 
@@ -75,6 +76,24 @@ TEST(VeskBatchScheduler, CapsAtTheProcessorsAndAtLeastOne) {
     EXPECT_EQ(VeskBatchScheduler::capFor(-3), 1);
     EXPECT_EQ(VeskBatchScheduler::capFor(1), 1);
     EXPECT_EQ(VeskBatchScheduler::capFor(processors + 4), processors);
+}
+
+} // namespace
+
+namespace {
+
+TEST(VeskBatchScheduler, FinishesEveryItemBeforeAReportsErrorLeaves) {
+    std::atomic<int> worked{0};
+    int reports = 0;
+    EXPECT_THROW(VeskBatchScheduler::run(
+                     6, {2, 0}, {}, [&](std::size_t) { ++worked; },
+                     [&](std::size_t) {
+                         ++reports;
+                         throw std::runtime_error("report failed");
+                     }),
+                 std::runtime_error);
+    EXPECT_EQ(worked.load(), 6);
+    EXPECT_EQ(reports, 1);
 }
 
 } // namespace
