@@ -116,12 +116,48 @@ const std::vector<Detector>& detectors() {
 
 struct Candidate {
     int32_t start = 0;
-    int32_t end = 0;   // exclusive, UTF-16 units
+    int32_t end = 0;   // exclusive, UTF-16 units of the line
     SensitiveDataCategory category;
     icu::UnicodeString text;
 };
 
-void collect(const Detector& detector, const icu::UnicodeString& line, std::vector<Candidate>& out) {
+// The line as the detectors see it: white space that text recognition put
+// between a letter or digit and a hyphen or underscore (either order) is
+// dropped, since it tends to split monospaced tokens ("sk-proj -4fX…"),
+// which would leave the rest of a key uncovered. `origin` maps each code
+// unit of the view back to the line.
+struct MatchingView {
+    icu::UnicodeString text;
+    std::vector<int32_t> origin;
+};
+
+bool isJoiner(UChar32 c) { return c == u'-' || c == u'_'; }
+
+MatchingView matchingView(const icu::UnicodeString& line) {
+    MatchingView view;
+    const int32_t length = line.length();
+    for (int32_t i = 0; i < length; ++i) {
+        const UChar c = line.charAt(i);
+        if (u_isUWhiteSpace(c) && i > 0) {
+            int32_t end = i;
+            while (end < length && u_isUWhiteSpace(line.charAt(end))) ++end;
+            if (end < length) {
+                const UChar before = line.charAt(i - 1);
+                const UChar after = line.charAt(end);
+                if ((u_isalnum(before) && isJoiner(after)) || (isJoiner(before) && u_isalnum(after))) {
+                    i = end - 1;
+                    continue;
+                }
+            }
+        }
+        view.text.append(c);
+        view.origin.push_back(i);
+    }
+    return view;
+}
+
+void collect(const Detector& detector, const MatchingView& view, std::vector<Candidate>& out) {
+    const icu::UnicodeString& line = view.text;
     UErrorCode status = U_ZERO_ERROR;
     std::unique_ptr<icu::RegexMatcher> matcher(detector.pattern.matcher(line, status));
     if (U_FAILURE(status) || !matcher) return;
@@ -131,7 +167,7 @@ void collect(const Detector& detector, const icu::UnicodeString& line, std::vect
         if (U_FAILURE(status) || end <= start) break;
         icu::UnicodeString text = line.tempSubStringBetween(start, end);
         if (detector.accepts && !detector.accepts(text)) continue;
-        out.push_back({start, end, detector.category, std::move(text)});
+        out.push_back({view.origin[start], view.origin[end - 1] + 1, detector.category, std::move(text)});
     }
 }
 
@@ -256,9 +292,10 @@ std::vector<SensitiveFinding> SmartPrivacyRedactor::detectSensitiveRegions(
         const double width = std::clamp(box.width(), kMinLineSide, 1.0);
         const double height = std::clamp(box.height(), kMinLineSide, 1.0);
 
+        const MatchingView view = matchingView(text);
         std::vector<Candidate> candidates;
         for (const auto& detector : detectors())
-            if (enabledCategories.count(detector.category)) collect(detector, text, candidates);
+            if (enabledCategories.count(detector.category)) collect(detector, view, candidates);
 
         const auto words = placeWords(text, line.words);
         std::vector<std::pair<int32_t, int32_t>> accepted;

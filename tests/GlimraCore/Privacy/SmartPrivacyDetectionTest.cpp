@@ -107,6 +107,26 @@ TEST(SmartPrivacyDetection, EarlierDetectorWinsAnOverlapAndOrderIsAcceptanceOrde
     EXPECT_NEAR(findings[0].normalizedTopLeftRect.maxX(), 0.7 + 0.008, 1e-9);
 }
 
+TEST(SmartPrivacyDetection, ClosesGapsTheRecogniserPutsAroundHyphensAndUnderscores) {
+    const DetectCase cases[] = {
+        {"export OPENAI_API_KEY=sk-proj -4fXk9QmZ2LbT7wRy8NcV", {C::apiKeyToken}},
+        {"token ghp_ 0123456789abcdefghijABCDEFGHIJ", {C::apiKeyToken}},
+        {"alice@x.com - bob@y.org", {C::email, C::email}},
+        // Gaps elsewhere stay gaps.
+        {"sk-proj 4fXk9QmZ2LbT7wRy8NcV", {}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(names(categoriesOf(scan({line(c.text)}))), names(c.expected)) << c.text;
+
+    // The finding reaches the end of the split key, and its preview reads the joined token.
+    const std::string text = "key sk-proj -4fXk9QmZ2LbT7wRy8NcV";
+    const auto findings = scan({line(text)});
+    ASSERT_EQ(findings.size(), 1u);
+    EXPECT_NEAR(findings[0].normalizedTopLeftRect.maxX(), 0.7 + 0.008, 1e-9);
+    EXPECT_NEAR(findings[0].normalizedTopLeftRect.minX(), 0.1 + 4.0 / text.size() * 0.6 - 0.008, 1e-9);
+    EXPECT_EQ(findings[0].maskedPreview, "sk-•••cV");
+}
+
 TEST(SmartPrivacyDetection, HonoursTheEnabledCategories) {
     const VeskOCRLine text = line("password=alice@example.com 192.168.0.9");
     EXPECT_TRUE(scan({text}, {}).empty());

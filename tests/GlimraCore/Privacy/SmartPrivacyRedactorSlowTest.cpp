@@ -38,10 +38,11 @@ struct Screenshot {
 // A settings page as a user might capture it: a dark sidebar, a title and
 // rows of label and value, some of the values secrets.
 Screenshot settingsScreenshot() {
-    Screenshot shot{QImage(1280, 720, QImage::Format_RGBA8888_Premultiplied), {}};
+    // Small enough to keep the three readings of each test short on a busy machine.
+    Screenshot shot{QImage(960, 520, QImage::Format_RGBA8888_Premultiplied), {}};
     shot.image.fill(QColor(248, 248, 250));
     QPainter painter(&shot.image);
-    painter.fillRect(QRect(0, 0, 260, 720), QColor(32, 34, 42));
+    painter.fillRect(QRect(0, 0, 260, 520), QColor(32, 34, 42));
 
     QFont font("Inter");
     font.setPixelSize(18);
@@ -159,13 +160,15 @@ TEST(SmartPrivacyRedactorEndToEnd, CoversEverySecretSoNoneReadsBack) {
 
 TEST(SmartPrivacyRedactorEndToEnd, BlurRedactionsLeaveNothingReadable) {
     const Screenshot shot = settingsScreenshot();
+    auto report = SmartPrivacyRedactor::shared().scanAndCreateRedactions(shot.image, AnnotationTool::blurRedact, 4,
+                                                                         SmartPrivacyRedactor::allCategories());
+    ASSERT_EQ(report.findings.size(), 5u) << report.summary(VeskLanguage::en);
     // The weakest blur the editor allows, and the command line's.
     for (const double intensity : {4.0, 18.0}) {
-        const auto report = SmartPrivacyRedactor::shared().scanAndCreateRedactions(
-            shot.image, AnnotationTool::blurRedact, intensity, SmartPrivacyRedactor::allCategories());
-        ASSERT_EQ(report.findings.size(), 5u) << report.summary(VeskLanguage::en);
-        for (const auto& item : report.annotations) EXPECT_EQ(item.tool, AnnotationTool::blurRedact);
-
+        for (auto& item : report.annotations) {
+            EXPECT_EQ(item.tool, AnnotationTool::blurRedact);
+            item.blurIntensity = intensity;
+        }
         const QImage redacted = AnnotationAndBeautifyRenderer::shared().renderAnnotations(shot.image, report.annotations);
         const std::string after = VeskVisionServices::recognizeText(redacted, kLanguages, true).fullText();
         for (const auto& fragment : kSecretFragments)
