@@ -7,6 +7,7 @@
 #include <QPen>
 
 #include "GlimraCore/Render/DropShadow.hpp"
+#include "GlimraCore/Render/PaintFormat.hpp"
 #include "GlimraCore/Render/PixelBlur.hpp"
 #include "GlimraCore/Render/RenderText.hpp"
 
@@ -115,6 +116,15 @@ QRectF integral(const QRectF& r) {
 
 QRectF grown(const QRectF& r, double by) { return r.adjusted(-by, -by, by, by); }
 
+// A copy of `area` of the source in the paint format; null when empty.
+QImage regionOf(const QImage& source, const QRect& area) {
+    if (area.isEmpty()) return {};
+    QImage region(area.size(), paintformat::kPaintFormat);
+    if (region.isNull()) return region;
+    paintformat::copyPixels(region, source, region.rect(), -area.topLeft());
+    return region;
+}
+
 } // namespace
 
 BlurRedactionStrength blurRedactionStrength(double blurIntensity, double width, double height) {
@@ -172,7 +182,7 @@ void AnnotationCanvasPainter::drawSolidRedaction(const AnnotationItem& item) {
 void AnnotationCanvasPainter::drawBlurRedaction(const AnnotationItem& item) {
     const QRectF rect = integral(itemRect(item)).intersected(QRectF(0, 0, width_, height_));
     if (rect.width() < kMinBoxPixels || rect.height() < kMinBoxPixels) return;
-    QImage patch = source_.copy(rect.toRect());
+    QImage patch = regionOf(source_, rect.toRect());
     if (patch.isNull()) return;
     const BlurRedactionStrength strength = blurRedactionStrength(item.blurIntensity, rect.width(), rect.height());
     const renderpixels::PixelPlane plane = renderpixels::PixelPlane::of(patch);
@@ -323,7 +333,7 @@ void AnnotationCanvasPainter::drawLoupe(const AnnotationItem& item) {
                                            std::max(std::min(centre.y() - half, height_ - side), 0.0),
                                            std::min(side, width_), std::min(side, height_)));
     if (sampled.width() < kMinBoxPixels || sampled.height() < kMinBoxPixels) return;
-    const QImage magnified = source_.copy(sampled.toRect().intersected(source_.rect()));
+    const QImage magnified = regionOf(source_, sampled.toRect().intersected(source_.rect()));
     if (magnified.isNull()) return;
 
     const double width = lineWidth(item);

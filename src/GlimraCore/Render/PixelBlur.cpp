@@ -11,11 +11,25 @@ namespace {
 
 constexpr double kMinGaussianSigma = 0.5;
 constexpr int kGaussianBoxPasses = 3;
+// Windows up to 65535 wide keep the multiply-shift division below exact.
+constexpr int kMaxBoxRadius = 32767;
+constexpr int kDivisionShift = 40;
+
+// (n + den / 2) / den for n <= 255 × den, as a multiplication: with
+// m = ceil(2^40 / den) the error stays below one for every such n.
+struct RoundedDivision {
+    explicit RoundedDivision(std::uint32_t den)
+        : half(den / 2), multiplier(((std::uint64_t{1} << kDivisionShift) + den - 1) / den) {}
+    std::uint8_t operator()(std::uint32_t sum) const {
+        return static_cast<std::uint8_t>(((sum + half) * multiplier) >> kDivisionShift);
+    }
+    std::uint32_t half;
+    std::uint64_t multiplier;
+};
 
 template <int C> void blurRows(PixelPlane p, int r) {
     const int w = p.width;
-    const std::uint32_t den = 2 * r + 1;
-    const std::uint32_t half = den / 2;
+    const RoundedDivision divide(2 * r + 1);
     std::vector<std::uint8_t> row(static_cast<std::size_t>(w) * C);
     for (int y = 0; y < p.height; ++y) {
         std::uint8_t* out = p.data + y * p.stride;
@@ -29,7 +43,7 @@ template <int C> void blurRows(PixelPlane p, int r) {
             const int add = std::min(x + r + 1, w - 1) * C;
             const int sub = std::max(x - r, 0) * C;
             for (int c = 0; c < C; ++c) {
-                out[x * C + c] = static_cast<std::uint8_t>((sum[c] + half) / den);
+                out[x * C + c] = divide(sum[c]);
                 sum[c] += row[add + c];
                 sum[c] -= row[sub + c];
             }
@@ -40,8 +54,7 @@ template <int C> void blurRows(PixelPlane p, int r) {
 template <int C> void blurColumns(PixelPlane p, int r) {
     const int h = p.height;
     const std::size_t rowBytes = static_cast<std::size_t>(p.width) * C;
-    const std::uint32_t den = 2 * r + 1;
-    const std::uint32_t half = den / 2;
+    const RoundedDivision divide(2 * r + 1);
     std::vector<std::uint8_t> source(rowBytes * h);
     for (int y = 0; y < h; ++y) std::memcpy(source.data() + y * rowBytes, p.data + y * p.stride, rowBytes);
     auto sourceRow = [&](int y) { return source.data() + std::clamp(y, 0, h - 1) * rowBytes; };
@@ -57,7 +70,7 @@ template <int C> void blurColumns(PixelPlane p, int r) {
         const std::uint8_t* add = sourceRow(y + r + 1);
         const std::uint8_t* sub = sourceRow(y - r);
         for (std::size_t i = 0; i < rowBytes; ++i) {
-            out[i] = static_cast<std::uint8_t>((sum[i] + half) / den);
+            out[i] = divide(sum[i]);
             sum[i] += add[i];
             sum[i] -= sub[i];
         }
@@ -76,6 +89,7 @@ PixelPlane PixelPlane::of(QImage& image) {
 
 void boxBlur(PixelPlane plane, int radius) {
     if (!usable(plane) || radius < 1) return;
+    radius = std::min(radius, kMaxBoxRadius);
     if (plane.channels == 1) {
         blurRows<1>(plane, radius);
         blurColumns<1>(plane, radius);
@@ -87,6 +101,7 @@ void boxBlur(PixelPlane plane, int radius) {
 
 void boxBlurReference(PixelPlane p, int radius) {
     if (!usable(p) || radius < 1) return;
+    radius = std::min(radius, kMaxBoxRadius);
     const int c = p.channels;
     const std::uint32_t den = 2 * radius + 1;
     auto at = [&](const std::vector<std::uint8_t>& v, int x, int y, int ch) {
