@@ -12,10 +12,10 @@ namespace {
 
 // Past three standard deviations a Gaussian has shed over 99.7 % of its weight.
 constexpr double kShadowReachInSigmas = 3;
-// Blurs are computed on a mask this many times smaller per 1.5 pixels of
+// Blurs are computed on a mask this many times smaller per pixel of
 // sigma, then scaled up bilinearly: a soft shadow carries no fine detail, and
 // the remaining blur on the small mask stays above one pixel.
-constexpr double kSigmaPerDownscaleStep = 1.5;
+constexpr double kSigmaPerDownscaleStep = 1.0;
 constexpr int kMaxDownscale = 8;
 constexpr int kFixedOne = 256;  // bilinear weights in 1/256
 
@@ -28,18 +28,19 @@ struct Run {
 // Per mask row, the runs of non-zero values widened by one pixel on each side
 // (the bilinear reach), so empty stretches are never visited.
 std::vector<std::vector<Run>> nonZeroRuns(const QImage& mask) {
+    const int width = mask.width();
     std::vector<std::vector<Run>> rows(mask.height());
     for (int y = 0; y < mask.height(); ++y) {
         const uchar* m = mask.constScanLine(y);
         auto& runs = rows[y];
-        for (int x = 0; x < mask.width();) {
+        for (int x = 0; x < width;) {
             if (m[x] == 0) {
                 ++x;
                 continue;
             }
             int end = x;
-            while (end < mask.width() && m[end] != 0) ++end;
-            const Run run{std::max(x - 1, 0), std::min(end + 1, mask.width())};
+            while (end < width && m[end] != 0) ++end;
+            const Run run{std::max(x - 1, 0), std::min(end + 1, width)};
             if (!runs.empty() && runs.back().end >= run.begin)
                 runs.back().end = run.end;
             else
