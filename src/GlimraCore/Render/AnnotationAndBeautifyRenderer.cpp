@@ -58,9 +58,10 @@ QSize canvasPixels(double width, double height) {
 // A fully transparent canvas, in the paint format unless told otherwise.
 QImage newCanvas(QSize size, QImage::Format format = paintformat::kPaintFormat) {
     if (!veskimage::fitsPixelLimits(size.width(), size.height())) throw GlimraError::invalidImage();
-    QImage canvas(size, format);
+    QImage canvas = paintformat::newImage(size, format);
     if (canvas.isNull()) throw GlimraError::invalidImage();
     canvas.fill(Qt::transparent);
+    canvas.setColorSpace(QColorSpace(QColorSpace::SRgb));
     return canvas;
 }
 
