@@ -128,6 +128,8 @@ QImage regionOf(const QImage& source, const QRect& area) {
 } // namespace
 
 BlurRedactionStrength blurRedactionStrength(double blurIntensity, double width, double height) {
+    // A value assigned past the model's clamp must never weaken the redaction.
+    if (!std::isfinite(blurIntensity)) blurIntensity = kMinMosaicCellPixels;
     const double side = std::min(width, height);
     return {std::max({blurIntensity, kMinMosaicCellPixels, kMosaicCellPerBoxSide * side}),
             std::max({kSigmaPerIntensity * blurIntensity, kMinBlurSigmaPixels, kBlurSigmaPerBoxSide * side})};

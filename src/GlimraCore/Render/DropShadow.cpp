@@ -18,6 +18,9 @@ constexpr double kShadowReachInSigmas = 3;
 constexpr double kSigmaPerDownscaleStep = 1.0;
 constexpr int kMaxDownscale = 8;
 constexpr int kFixedOne = 256;  // bilinear weights in 1/256
+// A shadow spread wider than this is drawn at this width: it is a faint haze
+// either way, and the cap bounds the mask's size.
+constexpr double kMaxShadowSigma = 1024;
 
 // Columns [begin, end) of a mask row that hold anything.
 struct Run {
@@ -167,8 +170,9 @@ void paintWithShadow(QPainter& target, const QRectF& bounds, const DropShadow& s
 
 void paintShadow(QPainter& target, const QRectF& bounds, const DropShadow& shadow,
                  const std::function<void(QPainter&)>& draw, std::optional<QRectF> coveredByDrawing) {
-    const double sigma = std::max(shadow.blur, 0.0) / 2;
-    if (shadow.color.alpha() > 0 && bounds.isValid() && std::isfinite(sigma)) {
+    const double sigma = std::min(std::max(shadow.blur, 0.0) / 2, kMaxShadowSigma);
+    if (shadow.color.alpha() > 0 && bounds.isValid() && std::isfinite(sigma) && std::isfinite(shadow.offset.y()) &&
+        std::isfinite(shadow.offset.x())) {
         const double reach = std::ceil(kShadowReachInSigmas * sigma) + 2;
         const QRectF device(0, 0, target.device()->width(), target.device()->height());
         const QRectF casterArea = device.translated(-shadow.offset).adjusted(-reach, -reach, reach, reach);

@@ -163,6 +163,9 @@ std::array<int, 3> gaussianBoxRadii(double sigma) {
 void gaussianBlur(PixelPlane plane, double sigma) {
     if (!(sigma >= kMinGaussianSigma) || !std::isfinite(sigma)) return;
     const int maxRadius = std::max(plane.width, plane.height);
+    // Past the plane's size a wider Gaussian changes nothing visible; the cap
+    // keeps the box arithmetic in range.
+    sigma = std::min(sigma, static_cast<double>(maxRadius));
     for (int radius : gaussianBoxRadii(sigma)) boxBlur(plane, std::min(radius, maxRadius));
 }
 
