@@ -181,7 +181,7 @@ QImage beautify(const QImage& image, const BeautifyStyle& style, std::optional<b
         QImage barImage = newCanvas(canvasPixels(bar.width(), bar.height()));
         {
             QPainter barPainter(&barImage);
-            beautifycanvas::drawWindowChrome(barPainter, QRectF(QPointF(0, 0), bar.size()), style.windowChromeTitle);
+            beautifycanvas::drawMacOSWindowChrome(barPainter, QRectF(QPointF(0, 0), bar.size()), style.windowChromeTitle);
         }
         fillWithImage(painter, cardPath.intersected(rectPath(bar)), barImage, bar.topLeft());
     }

@@ -54,6 +54,14 @@ TEST(AnnotationRender, FreehandFallsBackToTheTwoPointsAndSkipsASinglePoint) {
     EXPECT_TRUE(near(at(straight, 100, 50), kCrimson, 40));
     stroke.freehandPoints = {{0.5, 0.5}};
     EXPECT_EQ(changedPixels(renderer().renderAnnotations(source, {stroke}), source), 0);
+
+    // Three points: a curve towards the middle point that passes through the
+    // midpoint of the last two and only approaches the middle one.
+    stroke.freehandPoints = {{0.1, 0.9}, {0.5, 0.1}, {0.9, 0.9}};
+    const QImage curved = renderer().renderAnnotations(source, {stroke});
+    EXPECT_TRUE(near(at(curved, 140, 50), kCrimson, 40));    // midpoint (0.7, 0.5)
+    EXPECT_TRUE(near(at(curved, 180, 90), kCrimson, 40));    // the straight end
+    EXPECT_GT(luma(at(curved, 100, 10)), 200);                // the middle point itself stays clear
 }
 
 TEST(AnnotationRender, SpotlightsClearHolesAndDimTheirOverlapAgain) {
