@@ -92,8 +92,12 @@ void composeMask(QImage& canvas, const QImage& mask, int scale, QPointF origin, 
         u0[x - xBegin] = std::clamp(static_cast<int>(std::floor(u)), 0, mw - 2);
         fu[x - xBegin] = static_cast<int>((u - u0[x - xBegin]) * kFixedOne);
     }
+    // Only pixels wholly inside `covered` are skipped.
     QRect hole;
-    if (covered) hole = covered->toAlignedRect();
+    if (covered)
+        hole = QRect(QPoint(static_cast<int>(std::ceil(covered->left())), static_cast<int>(std::ceil(covered->top()))),
+                     QPoint(static_cast<int>(std::floor(covered->right())) - 1,
+                            static_cast<int>(std::floor(covered->bottom())) - 1));
 
     std::vector<Run> spans, merged;
     for (int y = yBegin; y < yEnd; ++y) {
