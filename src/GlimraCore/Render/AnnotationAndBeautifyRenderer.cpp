@@ -211,7 +211,7 @@ QImage AnnotationAndBeautifyRenderer::render(const QImage& sourceImage, const st
     // takes it, so it is converted once.
     if (annotations.empty()) {
         const QImage cropped = applyNormalizedCrop(cropRect, sourceImage);
-        return beautifyStyle.enabled ? beautify(cropped, beautifyStyle) : cropped;
+        return beautifyStyle.enabled ? beautify(cropped, beautifyStyle) : canonicalForReading(cropped);
     }
     Annotated annotated = annotate(sourceImage, annotations);
     QImage cropped = applyNormalizedCrop(cropRect, annotated.canvas);

@@ -99,13 +99,6 @@ void makeCanonical(QImage& image) {
     image.setColorSpace(QColorSpace(QColorSpace::SRgb));
 }
 
-QImage canonical(const QImage& image) {
-    if (!isPaintFormat(image)) return veskimage::toCanonical(image);
-    QImage copy = image.copy();
-    makeCanonical(copy);
-    return copy;
-}
-
 void copyPixels(QImage& target, const QImage& image, const QRect& area, QPoint origin) {
     const bool swap = isPaintFormat(target) != isPaintFormat(image);
     const QRect inside = area.intersected(target.rect()).intersected(image.rect().translated(origin));

@@ -28,9 +28,6 @@ QImage paintCopy(const QImage& image, bool* opaque = nullptr);
 // already canonical is left alone. The image must not be shared.
 void makeCanonical(QImage& image);
 
-// The image in the canonical format (a paint-format image is converted).
-QImage canonical(const QImage& image);
-
 // Copies `area` of `target` from `image` placed with its top-left corner at
 // `origin`, unblended, converting between the two formats as needed.
 void copyPixels(QImage& target, const QImage& image, const QRect& area, QPoint origin);
