@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
+#include <QColorSpace>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -10,6 +12,7 @@
 #include "GlimraCore/Render/AnnotationCanvasPainter.hpp"
 #include "GlimraCore/Render/BeautifyCanvasPainter.hpp"
 #include "GlimraCore/Render/DropShadow.hpp"
+#include "GlimraCore/Render/PaintFormat.hpp"
 #include "Platform/AtomicFile.hpp"
 #include "Platform/Numbers.hpp"
 #include "VeskImageCore/Codec/VeskImageCodecEngine.hpp"
@@ -52,9 +55,13 @@ QSize canvasPixels(double width, double height) {
     return {std::max(*w, 1), std::max(*h, 1)};
 }
 
-QImage newCanvas(QSize size) {
-    QImage canvas = veskimage::makeCanvas(size.width(), size.height());
+// A fully transparent canvas, in the paint format unless told otherwise.
+QImage newCanvas(QSize size, QImage::Format format = paintformat::kPaintFormat) {
+    if (!veskimage::fitsPixelLimits(size.width(), size.height())) throw GlimraError::invalidImage();
+    QImage canvas = paintformat::newImage(size, format);
     if (canvas.isNull()) throw GlimraError::invalidImage();
+    canvas.fill(Qt::transparent);
+    canvas.setColorSpace(QColorSpace(QColorSpace::SRgb));
     return canvas;
 }
 
@@ -70,10 +77,125 @@ void fillWithImage(QPainter& painter, const QPainterPath& area, const QImage& im
     painter.restore();
 }
 
+// The pixels to read: the image itself when its bytes are already canonical
+// (an image without a colour space is taken as sRGB), else a converted copy.
+QImage canonicalForReading(const QImage& image) {
+    if (image.format() == veskimage::kCanonicalFormat &&
+        (!image.colorSpace().isValid() || image.colorSpace() == QColorSpace(QColorSpace::SRgb)))
+        return image;
+    return veskimage::toCanonical(image);
+}
+
 QPainterPath rectPath(const QRectF& rect) {
     QPainterPath path;
     path.addRect(rect);
     return path;
+}
+
+struct Annotated {
+    QImage canvas;  // paint format
+    bool opaque;    // drawing never makes an opaque image translucent
+};
+
+// The source with the annotations drawn.
+Annotated annotate(const QImage& source, const std::vector<AnnotationItem>& annotations) {
+    const QImage original = canonicalForReading(source);
+    if (original.isNull()) throw GlimraError::invalidImage();
+    bool opaque = false;
+    QImage canvas = paintformat::paintCopy(original, &opaque);
+    if (canvas.isNull()) throw GlimraError::invalidImage();
+    AnnotationCanvasPainter painter(canvas, original);
+    for (const AnnotationItem& item : annotations) {
+        if (item.tool == AnnotationTool::solidRedact) painter.drawSolidRedaction(item);
+        else if (item.tool == AnnotationTool::blurRedact) painter.drawBlurRedaction(item);
+    }
+    std::vector<const AnnotationItem*> spotlights;
+    for (const AnnotationItem& item : annotations)
+        if (item.tool == AnnotationTool::spotlight) spotlights.push_back(&item);
+    if (!spotlights.empty()) painter.drawSpotlights(spotlights);
+    for (const AnnotationItem& item : annotations)
+        if (item.tool == AnnotationTool::highlighter || item.tool == AnnotationTool::filledBox)
+            painter.drawVectorAnnotation(item);
+    for (const AnnotationItem& item : annotations) {
+        switch (item.tool) {
+        case AnnotationTool::arrow:
+        case AnnotationTool::rectangle:
+        case AnnotationTool::ellipse:
+        case AnnotationTool::freehand:
+        case AnnotationTool::loupe:
+        case AnnotationTool::stepBadge:
+        case AnnotationTool::text: painter.drawVectorAnnotation(item); break;
+        default: break;
+        }
+    }
+    return {canvas, opaque};
+}
+
+// The image framed by the style, in the canonical format. An opaque image is
+// copied into the card's interior (the bulk of the canvas) and only the
+// margins are painted, so the canvas can be canonical from the start; a
+// translucent one is blended whole, which Qt does fastest in its own format.
+QImage beautify(const QImage& image, const BeautifyStyle& style, std::optional<bool> knownOpaque = std::nullopt) {
+    QImage picture = image.format() == paintformat::kPaintFormat ? image : canonicalForReading(image);
+    if (picture.isNull()) throw GlimraError::invalidImage();
+    const bool opaque = knownOpaque ? *knownOpaque : paintformat::isOpaque(picture);
+    if (!opaque && picture.format() != paintformat::kPaintFormat) picture = paintformat::paintCopy(picture);
+    const BeautifyCanvasLayout layout = ::computeCanvasLayout(QSizeF(picture.size()), style);
+    QImage canvas = newCanvas(canvasPixels(layout.canvasSize.width(), layout.canvasSize.height()),
+                              opaque ? veskimage::kCanonicalFormat : paintformat::kPaintFormat);
+    const QSizeF canvasSize(canvas.size());
+
+    const QRectF card = layout.cardRectTopLeft();
+    const QRectF imageRect = layout.imageRectTopLeft();
+    const double radius = cardCornerRadius(card.size(), style);
+    QPainterPath cardPath;
+    cardPath.addRoundedRect(card, radius, radius);
+    const bool fillsCard = style.shadowRadius > 0;
+    const double inset = std::ceil(kCardInnerInsetPerRadius * radius) + 1;
+    const QRectF cardInterior = card.adjusted(inset, inset, -inset, -inset);
+    // An opaque image hides the dark card fill under it and can be copied
+    // straight into the card's interior; only its rounded rim needs blending.
+    const QRectF imageInterior = imageRect.intersected(cardInterior).toAlignedRect().intersected(imageRect.toRect());
+
+    QPainter painter(&canvas);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF coveredOpaquely = fillsCard ? cardInterior : (opaque ? imageInterior : QRectF());
+    beautifycanvas::drawGradientBackdrop(painter, canvasSize, style.gradientPreset, coveredOpaquely);
+    if (fillsCard) {
+        const DropShadow shadow{QPointF(0, kCardShadowOffsetPerRadius * style.shadowRadius), style.shadowRadius,
+                                QColor::fromRgbF(0, 0, 0, kCardShadowAlpha)};
+        paintShadow(painter, card, shadow, [&](QPainter& p) { p.fillPath(cardPath, kCardFill); }, cardInterior);
+        painter.fillPath(opaque ? cardPath.subtracted(rectPath(imageRect)) : cardPath, kCardFill);
+    }
+
+    if (opaque && !imageInterior.isEmpty()) {
+        paintformat::copyPixels(canvas, picture, imageInterior.toRect(), imageRect.topLeft().toPoint());
+        fillWithImage(painter, cardPath.intersected(rectPath(imageRect)).subtracted(rectPath(imageInterior)), picture,
+                      imageRect.topLeft());
+    } else {
+        fillWithImage(painter, cardPath.intersected(rectPath(imageRect)), picture, imageRect.topLeft());
+    }
+    if (layout.chromeBarHeight > 0) {
+        const QRectF bar = layout.chromeBarRectTopLeft();
+        // The bar is drawn on its own and laid into the card's rounded top.
+        QImage barImage = newCanvas(canvasPixels(bar.width(), bar.height()));
+        {
+            QPainter barPainter(&barImage);
+            beautifycanvas::drawMacOSWindowChrome(barPainter, QRectF(QPointF(0, 0), bar.size()), style.windowChromeTitle);
+        }
+        fillWithImage(painter, cardPath.intersected(rectPath(bar)), barImage, bar.topLeft());
+    }
+
+    if (style.showWindowBorder) {
+        const double alpha = beautifycanvas::isLightPreset(style.gradientPreset) ? kBorderAlphaLight : kBorderAlphaDark;
+        const double width =
+            std::max(kBorderWidthFraction * std::min(canvasSize.width(), canvasSize.height()), kMinBorderWidthPixels);
+        painter.strokePath(cardPath, QPen(QColor::fromRgbF(1, 1, 1, alpha), width));
+    }
+    beautifycanvas::drawWatermark(painter, style.watermarkText, canvasSize, style.gradientPreset);
+    painter.end();
+    paintformat::makeCanonical(canvas);
+    return canvas;
 }
 
 } // namespace
@@ -85,43 +207,25 @@ AnnotationAndBeautifyRenderer& AnnotationAndBeautifyRenderer::shared() {
 
 QImage AnnotationAndBeautifyRenderer::render(const QImage& sourceImage, const std::vector<AnnotationItem>& annotations,
                                              const BeautifyStyle& beautifyStyle, std::optional<QRectF> cropRect) const {
-    const QImage cropped = applyNormalizedCrop(cropRect, renderAnnotations(sourceImage, annotations));
-    return beautifyStyle.enabled ? applyBeautify(cropped, beautifyStyle) : cropped;
+    // The annotated image stays in the paint format until the beautify canvas
+    // takes it, so it is converted once.
+    if (annotations.empty()) {
+        const QImage cropped = applyNormalizedCrop(cropRect, sourceImage);
+        return beautifyStyle.enabled ? beautify(cropped, beautifyStyle) : canonicalForReading(cropped);
+    }
+    Annotated annotated = annotate(sourceImage, annotations);
+    QImage cropped = applyNormalizedCrop(cropRect, annotated.canvas);
+    if (beautifyStyle.enabled) return beautify(cropped, beautifyStyle, annotated.opaque);
+    annotated.canvas = QImage();  // so a crop-less result is not shared
+    paintformat::makeCanonical(cropped);
+    return cropped;
 }
 
 QImage AnnotationAndBeautifyRenderer::renderAnnotations(const QImage& source,
                                                         const std::vector<AnnotationItem>& annotations) const {
     if (annotations.empty()) return source;
-    const QImage original = veskimage::toCanonical(source);
-    if (original.isNull()) throw GlimraError::invalidImage();
-    QImage canvas = original.copy();
-    if (canvas.isNull()) throw GlimraError::invalidImage();
-    {
-        AnnotationCanvasPainter painter(canvas, original);
-        for (const AnnotationItem& item : annotations) {
-            if (item.tool == AnnotationTool::solidRedact) painter.drawSolidRedaction(item);
-            else if (item.tool == AnnotationTool::blurRedact) painter.drawBlurRedaction(item);
-        }
-        std::vector<const AnnotationItem*> spotlights;
-        for (const AnnotationItem& item : annotations)
-            if (item.tool == AnnotationTool::spotlight) spotlights.push_back(&item);
-        if (!spotlights.empty()) painter.drawSpotlights(spotlights);
-        for (const AnnotationItem& item : annotations)
-            if (item.tool == AnnotationTool::highlighter || item.tool == AnnotationTool::filledBox)
-                painter.drawVectorAnnotation(item);
-        for (const AnnotationItem& item : annotations) {
-            switch (item.tool) {
-            case AnnotationTool::arrow:
-            case AnnotationTool::rectangle:
-            case AnnotationTool::ellipse:
-            case AnnotationTool::freehand:
-            case AnnotationTool::loupe:
-            case AnnotationTool::stepBadge:
-            case AnnotationTool::text: painter.drawVectorAnnotation(item); break;
-            default: break;
-            }
-        }
-    }
+    QImage canvas = annotate(source, annotations).canvas;
+    paintformat::makeCanonical(canvas);
     return canvas;
 }
 
@@ -150,52 +254,7 @@ double AnnotationAndBeautifyRenderer::chromeBarHeight(QSizeF imageSize, const Be
 }
 
 QImage AnnotationAndBeautifyRenderer::applyBeautify(const QImage& image, const BeautifyStyle& style) const {
-    const QImage picture = veskimage::toCanonical(image);
-    if (picture.isNull()) throw GlimraError::invalidImage();
-    const BeautifyCanvasLayout layout = ::computeCanvasLayout(QSizeF(picture.size()), style);
-    QImage canvas = newCanvas(canvasPixels(layout.canvasSize.width(), layout.canvasSize.height()));
-    const QSizeF canvasSize(canvas.size());
-
-    const QRectF card = layout.cardRectTopLeft();
-    const QRectF imageRect = layout.imageRectTopLeft();
-    const double radius = cardCornerRadius(card.size(), style);
-    QPainterPath cardPath;
-    cardPath.addRoundedRect(card, radius, radius);
-    const bool fillsCard = style.shadowRadius > 0;
-    const double inset = std::ceil(kCardInnerInsetPerRadius * radius) + 1;
-    const QRectF cardInterior = card.adjusted(inset, inset, -inset, -inset);
-
-    QPainter painter(&canvas);
-    painter.setRenderHint(QPainter::Antialiasing);
-    beautifycanvas::drawGradientBackdrop(painter, canvasSize, style.gradientPreset, fillsCard ? cardInterior : QRectF());
-
-    if (fillsCard) {
-        const DropShadow shadow{QPointF(0, kCardShadowOffsetPerRadius * style.shadowRadius), style.shadowRadius,
-                                QColor::fromRgbF(0, 0, 0, kCardShadowAlpha)};
-        paintWithShadow(painter, card, shadow, [&](QPainter& p) { p.fillPath(cardPath, kCardFill); }, cardInterior);
-    }
-
-    fillWithImage(painter, cardPath.intersected(rectPath(imageRect)), picture, imageRect.topLeft());
-    if (layout.chromeBarHeight > 0) {
-        const QRectF bar = layout.chromeBarRectTopLeft();
-        // The bar is drawn on its own and laid into the card's rounded top.
-        QImage barImage = newCanvas(canvasPixels(bar.width(), bar.height()));
-        {
-            QPainter barPainter(&barImage);
-            beautifycanvas::drawWindowChrome(barPainter, QRectF(QPointF(0, 0), bar.size()), style.windowChromeTitle);
-        }
-        fillWithImage(painter, cardPath.intersected(rectPath(bar)), barImage, bar.topLeft());
-    }
-
-    if (style.showWindowBorder) {
-        const double alpha = beautifycanvas::isLightPreset(style.gradientPreset) ? kBorderAlphaLight : kBorderAlphaDark;
-        const double width =
-            std::max(kBorderWidthFraction * std::min(canvasSize.width(), canvasSize.height()), kMinBorderWidthPixels);
-        painter.strokePath(cardPath, QPen(QColor::fromRgbF(1, 1, 1, alpha), width));
-    }
-    beautifycanvas::drawWatermark(painter, style.watermarkText, canvasSize, style.gradientPreset);
-    painter.end();
-    return canvas;
+    return beautify(image, style);
 }
 
 QImage AnnotationAndBeautifyRenderer::renderBeautifyBackdrop(QSizeF size, BeautifyGradientPreset preset) const {
@@ -204,6 +263,7 @@ QImage AnnotationAndBeautifyRenderer::renderBeautifyBackdrop(QSizeF size, Beauti
     QPainter painter(&canvas);
     beautifycanvas::drawGradientBackdrop(painter, QSizeF(canvas.size()), preset);
     painter.end();
+    paintformat::makeCanonical(canvas);
     return canvas;
 }
 

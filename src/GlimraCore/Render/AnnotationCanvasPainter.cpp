@@ -7,6 +7,7 @@
 #include <QPen>
 
 #include "GlimraCore/Render/DropShadow.hpp"
+#include "GlimraCore/Render/PaintFormat.hpp"
 #include "GlimraCore/Render/PixelBlur.hpp"
 #include "GlimraCore/Render/RenderText.hpp"
 
@@ -115,26 +116,35 @@ QRectF integral(const QRectF& r) {
 
 QRectF grown(const QRectF& r, double by) { return r.adjusted(-by, -by, by, by); }
 
+// A copy of `area` of the source in the paint format; null when empty.
+QImage regionOf(const QImage& source, const QRect& area) {
+    if (area.isEmpty()) return {};
+    QImage region(area.size(), paintformat::kPaintFormat);
+    if (region.isNull()) return region;
+    paintformat::copyPixels(region, source, region.rect(), -area.topLeft());
+    return region;
+}
+
 } // namespace
 
 BlurRedactionStrength blurRedactionStrength(double blurIntensity, double width, double height) {
+    // A value assigned past the model's clamp must never weaken the redaction.
+    if (!std::isfinite(blurIntensity)) blurIntensity = kMinMosaicCellPixels;
     const double side = std::min(width, height);
     return {std::max({blurIntensity, kMinMosaicCellPixels, kMosaicCellPerBoxSide * side}),
             std::max({kSigmaPerIntensity * blurIntensity, kMinBlurSigmaPixels, kBlurSigmaPerBoxSide * side})};
 }
 
-QPainterPath smoothPolylinePath(const std::vector<QPointF>& points) {
-    QPainterPath path;
-    if (points.empty()) return path;
+void addSmoothPolyline(const std::vector<QPointF>& points, QPainterPath& path) {
+    if (points.empty()) return;
     path.moveTo(points.front());
     if (points.size() == 2) {
         path.lineTo(points[1]);
-        return path;
+        return;
     }
     for (std::size_t i = 1; i + 1 < points.size(); ++i)
         path.quadTo(points[i], (points[i] + points[i + 1]) / 2);
     if (points.size() > 1) path.lineTo(points.back());
-    return path;
 }
 
 AnnotationCanvasPainter::AnnotationCanvasPainter(QImage& canvas, const QImage& source)
@@ -172,7 +182,7 @@ void AnnotationCanvasPainter::drawSolidRedaction(const AnnotationItem& item) {
 void AnnotationCanvasPainter::drawBlurRedaction(const AnnotationItem& item) {
     const QRectF rect = integral(itemRect(item)).intersected(QRectF(0, 0, width_, height_));
     if (rect.width() < kMinBoxPixels || rect.height() < kMinBoxPixels) return;
-    QImage patch = source_.copy(rect.toRect());
+    QImage patch = regionOf(source_, rect.toRect());
     if (patch.isNull()) return;
     const BlurRedactionStrength strength = blurRedactionStrength(item.blurIntensity, rect.width(), rect.height());
     const renderpixels::PixelPlane plane = renderpixels::PixelPlane::of(patch);
@@ -294,7 +304,8 @@ void AnnotationCanvasPainter::drawStroke(const AnnotationItem& item, bool highli
         for (const GlimraPoint& p : item.freehandPoints) points.push_back(toCanvas(p));
     }
     if (points.size() < 2) return;
-    const QPainterPath path = smoothPolylinePath(points);
+    QPainterPath path;
+    addSmoothPolyline(points, path);
     const double width = lineWidth(item);
     if (highlighter) {
         const double highlighterWidth = std::max(kHighlighterMinWidthPerScale * scale_, kHighlighterWidthPerLineWidth * width);
@@ -323,7 +334,7 @@ void AnnotationCanvasPainter::drawLoupe(const AnnotationItem& item) {
                                            std::max(std::min(centre.y() - half, height_ - side), 0.0),
                                            std::min(side, width_), std::min(side, height_)));
     if (sampled.width() < kMinBoxPixels || sampled.height() < kMinBoxPixels) return;
-    const QImage magnified = source_.copy(sampled.toRect().intersected(source_.rect()));
+    const QImage magnified = regionOf(source_, sampled.toRect().intersected(source_.rect()));
     if (magnified.isNull()) return;
 
     const double width = lineWidth(item);

@@ -21,6 +21,10 @@ struct DropShadow {
 // shadow of what it paints underneath. `bounds` must hold everything `draw`
 // paints. When `coveredByDrawing` is given, the drawing paints that rectangle
 // opaquely, so the shadow is not composed there.
+// Only the shadow that `caster` would cast; `caster` itself is not drawn.
+void paintShadow(QPainter& target, const QRectF& bounds, const DropShadow& shadow,
+                 const std::function<void(QPainter&)>& caster, std::optional<QRectF> coveredByDrawing = std::nullopt);
+
 void paintWithShadow(QPainter& target, const QRectF& bounds, const DropShadow& shadow,
                      const std::function<void(QPainter&)>& draw,
                      std::optional<QRectF> coveredByDrawing = std::nullopt);
