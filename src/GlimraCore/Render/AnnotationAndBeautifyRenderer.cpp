@@ -15,6 +15,7 @@
 #include "GlimraCore/Render/PaintFormat.hpp"
 #include "Platform/AtomicFile.hpp"
 #include "Platform/Numbers.hpp"
+#include "GlimraCore/Bridge/GlimraImageCoreBridge.hpp"
 #include "VeskImageCore/Codec/VeskImageCodecEngine.hpp"
 #include "VeskImageCore/ImagePixels.hpp"
 #include "VeskImageCore/VeskImageCoreError.hpp"
@@ -40,11 +41,8 @@ constexpr double kMaxExportQuality = 1.0;
 
 const QColor kCardFill = QColor::fromRgbF(0.06, 0.06, 0.08, 1);
 
-// The one codec engine of the process; stateless, shared by every thread.
-const VeskImageCodecEngine& codec() {
-    static const VeskImageCodecEngine engine;
-    return engine;
-}
+// The process's codec engine, the one the image bridge hands out.
+const VeskImageCodecEngine& codec() { return GlimraImageCoreBridge::codec(); }
 
 // Whole pixel sizes for a canvas, or an invalidImage error when a size is not
 // finite or too large to allocate.
