@@ -1,0 +1,119 @@
+#include "VeskKit/Vision/VeskTesseractBackend.hpp"
+
+#include <algorithm>
+#include <memory>
+#include <mutex>
+#include <set>
+
+#include <tesseract/baseapi.h>
+#include <tesseract/resultiterator.h>
+
+#include "VeskKit/Vision/VeskOCRImagePreparation.hpp"
+#include "VeskKit/Vision/VeskTesseractLanguages.hpp"
+#include "VeskKit/Vision/VeskVisionError.hpp"
+#include "VeskKit/Vision/VeskVisionLog.hpp"
+
+namespace {
+
+constexpr int kSourceResolutionPpi = 300;   // matches the capital height we prepare
+constexpr std::size_t kMaxEnginesPerThread = 3;
+constexpr double kAccurateCapHeightPx = 30.0;
+constexpr double kFastCapHeightPx = 20.0;
+constexpr double kAccurateMaxScale = 4.0;
+constexpr double kFastMaxScale = 2.0;
+
+struct EngineSlot {
+    std::string key;   // data folder + "|" + languages
+    std::unique_ptr<tesseract::TessBaseAPI> api;
+};
+
+thread_local std::vector<EngineSlot> t_engines;
+
+tesseract::TessBaseAPI& engineFor(const std::string& dataDir, const std::string& languages) {
+    const std::string key = dataDir + "|" + languages;
+    for (auto& slot : t_engines)
+        if (slot.key == key) return *slot.api;
+    auto api = std::make_unique<tesseract::TessBaseAPI>();
+    if (api->Init(dataDir.c_str(), languages.c_str(), tesseract::OEM_LSTM_ONLY) != 0)
+        throw VeskVisionError(VeskVisionError::recognizerUnavailable,
+                              "Text recognition could not start for the languages " + languages + ".");
+    api->SetPageSegMode(tesseract::PSM_AUTO);
+    // The page comes with dark text already; trying each line inverted only costs time.
+    api->SetVariable("tessedit_do_invert", "0");
+    if (t_engines.size() >= kMaxEnginesPerThread) t_engines.erase(t_engines.begin());
+    t_engines.push_back({key, std::move(api)});
+    return *t_engines.back().api;
+}
+
+void reportSkipped(const std::vector<std::string>& tags) {
+    static std::mutex mutex;
+    static std::set<std::string> reported;
+    for (const auto& tag : tags) {
+        {
+            std::lock_guard lock(mutex);
+            if (!reported.insert(tag).second) continue;
+        }
+        visionLogWarning("Text recognition skips the language " + tag + ": no trained data is installed for it.");
+    }
+}
+
+std::string trimmed(const char* text) {
+    std::string out = text ? text : "";
+    const auto end = out.find_last_not_of(" \t\r\n");
+    out.erase(end == std::string::npos ? 0 : end + 1);
+    const auto begin = out.find_first_not_of(" \t\r\n");
+    return begin == std::string::npos ? std::string() : out.substr(begin);
+}
+
+} // namespace
+
+VeskTesseractBackend& VeskTesseractBackend::shared() {
+    static VeskTesseractBackend backend;
+    return backend;
+}
+
+VeskOCRResult VeskTesseractBackend::performRecognition(const QImage& image, const std::vector<std::string>& languages,
+                                                       VeskRecognitionLevel level, bool /*cpuOnly*/) {
+    if (image.isNull() || image.width() < 1 || image.height() < 1) return {};
+
+    const auto dataDir = vesk_tesseract::findDataDirectory();
+    const auto selection = vesk_tesseract::selectLanguages(languages, dataDir);
+    reportSkipped(selection.skipped);
+    if (selection.dataNames.empty())
+        throw VeskVisionError(VeskVisionError::recognizerUnavailable,
+                              "No trained data is installed for the requested text recognition languages.");
+    std::string joined;
+    for (const auto& name : selection.dataNames) joined += (joined.empty() ? "" : "+") + name;
+    tesseract::TessBaseAPI& api = engineFor(dataDir.string(), joined);
+
+    VeskOCRPreparationSettings settings;
+    const bool accurate = level == VeskRecognitionLevel::accurate;
+    settings.targetCapHeightPx = accurate ? kAccurateCapHeightPx : kFastCapHeightPx;
+    settings.maxScale = accurate ? kAccurateMaxScale : kFastMaxScale;
+    const VeskOCRPreparedImage prepared = prepareForRecognition(image, settings);
+
+    api.SetImage(prepared.page.constBits(), prepared.page.width(), prepared.page.height(), 1,
+                 static_cast<int>(prepared.page.bytesPerLine()));
+    api.SetSourceResolution(kSourceResolutionPpi);
+    const int status = api.Recognize(nullptr);
+    if (status != 0) {
+        api.Clear();
+        throw VeskVisionError(VeskVisionError::recognitionFailed, "Text recognition failed.");
+    }
+
+    std::vector<VeskOCRLine> lines;
+    std::unique_ptr<tesseract::ResultIterator> it(api.GetIterator());
+    if (it) {
+        do {
+            std::unique_ptr<char[]> raw(it->GetUTF8Text(tesseract::RIL_TEXTLINE));
+            std::string text = trimmed(raw.get());
+            if (text.empty()) continue;
+            int left = 0, top = 0, right = 0, bottom = 0;
+            if (!it->BoundingBox(tesseract::RIL_TEXTLINE, &left, &top, &right, &bottom)) continue;
+            const float confidence = std::clamp(it->Confidence(tesseract::RIL_TEXTLINE) / 100.0f, 0.0f, 1.0f);
+            lines.emplace_back(std::move(text), prepared.normalisedBox(left, top, right, bottom), confidence);
+        } while (it->Next(tesseract::RIL_TEXTLINE));
+    }
+    api.Clear();
+    return VeskOCRResult(std::move(lines));
+}
