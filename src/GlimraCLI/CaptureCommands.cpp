@@ -11,6 +11,7 @@
 #include "GlimraCLI/CLIImages.hpp"
 #include "GlimraCLI/CLIOutput.hpp"
 #include "GlimraCLI/GlimraCLI.hpp"
+#include "GlimraCore/Capture/ScreenCaptureService.hpp"
 #include "GlimraCore/Clipboard/SmartClipboardService.hpp"
 #include "GlimraCore/History/CaptureHistoryStore.hpp"
 #include "Platform/Json.hpp"
@@ -35,8 +36,32 @@ ClipboardImageMode clipboardMode(const GlimraCLI::Arguments& args) {
 
 } // namespace
 
-void GlimraCLI::runCapture(const Arguments&, bool) {
-    throw CLIFailure("The capture command is not available in this build yet.");
+void GlimraCLI::runCapture(const Arguments& args, bool jsonOutput) {
+    // "--out" written last is refused rather than taken as "no file".
+    const std::optional<std::string> output = requiredValueAfter("--out", args);
+    const bool copies = hasFlag("--clipboard", args) || !output;
+
+    QImage image = ScreenCaptureService::shared().captureDisplay(std::nullopt, false, true);
+    if (hasFlag("--beautify", args)) image = applyBeautify(image, toolBeautifyStyle());
+
+    std::string summary = "Captured " + sizeText(image.width(), image.height());
+    if (copies) {
+        const ClipboardCopyResult result = SmartClipboardService::shared().copyImage(
+            image, clipboardMode(args), std::nullopt, kClipboardBackingScale, platform::Clipboard::general());
+        keepClipboardAfterExit();
+        summary += " \u2014 " + result.summary(VeskLanguage::en);
+    }
+    if (output) savePNG(image, resolvePath(*output));
+
+    if (jsonOutput)
+        printJSON({{"copiedToClipboard", copies},
+                   {"height", image.height()},
+                   {"ok", true},
+                   {"outputPath", output.value_or("")},
+                   {"summary", summary},
+                   {"width", image.width()}});
+    else
+        printLine(summary);
 }
 
 void GlimraCLI::runCopy(const Arguments& args, bool jsonOutput) {

@@ -8,10 +8,13 @@
 #include "GlimraCore/Clipboard/SmartClipboardService.hpp"
 #include "GlimraCore/Recognition/QRCodeDetectorService.hpp"
 #include "Platform/Json.hpp"
+#include "VeskKit/Vision/VeskVisionServices.hpp"
 
 using namespace glimracli;
 
 namespace {
+
+const std::vector<std::string> kOCRLanguages{"tr-TR", "en-US", "de-DE", "es-ES"};
 
 std::string joined(const std::vector<std::string>& parts, std::string_view separator) {
     std::string out;
@@ -24,8 +27,29 @@ std::string joined(const std::vector<std::string>& parts, std::string_view separ
 
 } // namespace
 
-void GlimraCLI::runOCR(const Arguments&, bool) {
-    throw CLIFailure("The ocr command is not available in this build yet.");
+void GlimraCLI::runOCR(const Arguments& args, bool jsonOutput) {
+    const auto input = inputPath(args, {});
+    if (!input) throw CLIFailure("Usage: glimra-cli ocr <image-path> [--clipboard] [--json]");
+    const QImage image = loadImage(resolvePath(*input));
+    const VeskOCRResult result = VeskVisionServices::recognizeText(image, kOCRLanguages, true);
+    const std::string text = result.fullText();
+
+    // Empty text leaves the clipboard as it was, and JSON says so.
+    const bool copied = hasFlag("--clipboard", args) && !text.empty();
+    if (copied) {
+        SmartClipboardService::shared().copyText(text, platform::Clipboard::general());
+        keepClipboardAfterExit();
+    }
+    if (jsonOutput) {
+        const auto lineCount = static_cast<std::int64_t>(result.lines.size());
+        printJSON({{"copiedToClipboard", copied},
+                   {"lineCount", lineCount},
+                   {"ok", true},
+                   {"summary", "OCR extracted " + std::to_string(lineCount) + " line(s)"},
+                   {"text", text}});
+    } else {
+        printLine(forTerminal(text));
+    }
 }
 
 void GlimraCLI::runQR(const Arguments& args, bool jsonOutput) {

@@ -34,6 +34,8 @@ CLIRun runCLI(const std::vector<std::string>& arguments, const CLIOptions& optio
 QImage qrImage(const std::string& text, int size = 240);
 // A light canvas with the given images pasted left to right, 40 px apart.
 QImage canvasWith(const std::vector<QImage>& pieces, QSize size = {900, 400});
+// Dark lines of text on white, large enough to read back reliably.
+QImage textImage(const std::vector<std::string>& lines, int pixelSize = 36);
 void savePNG(const QImage& image, const std::filesystem::path& file);
 
 } // namespace clitest

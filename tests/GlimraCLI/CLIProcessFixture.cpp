@@ -12,6 +12,8 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <QFont>
+#include <QFontMetrics>
 #include <QPainter>
 #include <ZXing/BitMatrix.h>
 #include <ZXing/MultiFormatWriter.h>
@@ -156,6 +158,26 @@ QImage canvasWith(const std::vector<QImage>& pieces, QSize size) {
         x += piece.width() + 40;
     }
     return canvas;
+}
+
+QImage textImage(const std::vector<std::string>& lines, int pixelSize) {
+    QFont font("Inter");
+    font.setPixelSize(pixelSize);
+    const QFontMetrics metrics(font);
+    const int lineHeight = metrics.height() * 3 / 2;
+    int width = 0;
+    for (const auto& line : lines) width = std::max(width, metrics.horizontalAdvance(QString::fromStdString(line)));
+    QImage image(width + 4 * pixelSize, lineHeight * static_cast<int>(lines.size()) + 4 * pixelSize, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setFont(font);
+    painter.setPen(QColor(20, 20, 24));
+    int baseline = 2 * pixelSize + metrics.ascent();
+    for (const auto& line : lines) {
+        painter.drawText(2 * pixelSize, baseline, QString::fromStdString(line));
+        baseline += lineHeight;
+    }
+    return image;
 }
 
 void savePNG(const QImage& image, const fs::path& file) {

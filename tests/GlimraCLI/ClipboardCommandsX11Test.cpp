@@ -123,3 +123,20 @@ TEST(QRCommandX11, CopiesPayloadsOnlyWhenThereAreAny) {
     EXPECT_TRUE(startsWith(found.out, "{\"copiedToClipboard\":true,\"count\":1,")) << found.out;
     EXPECT_EQ(clipboard("UTF8_STRING"), "WIFI:S:lab;T:WPA;P:pa55;;");
 }
+
+TEST(OCRCommandX11, CopiesRecognisedTextAndSaysSoOnlyWhenThereIsText) {
+    testsupport::TempDir dir;
+    clitest::savePNG(clitest::textImage({"Copy these words"}), dir / "words.png");
+    clitest::savePNG(clitest::canvasWith({}), dir / "blank.png");
+
+    setClipboardText(dir.path(), "previous");
+    const auto blank = runCLI({"ocr", (dir / "blank.png").string(), "--clipboard", "--json"});
+    EXPECT_EQ(blank.exitCode, 0);
+    EXPECT_TRUE(startsWith(blank.out, "{\"copiedToClipboard\":false,\"lineCount\":0,")) << blank.out;
+    EXPECT_EQ(clipboard("UTF8_STRING"), "previous");
+
+    const auto words = runCLI({"ocr", "--clipboard", (dir / "words.png").string()});
+    EXPECT_EQ(words.exitCode, 0) << words.err;
+    EXPECT_EQ(words.out, "Copy these words\n");
+    EXPECT_EQ(clipboard("UTF8_STRING"), "Copy these words");
+}
