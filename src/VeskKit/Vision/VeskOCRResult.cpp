@@ -5,11 +5,21 @@
 VeskOCRLine::VeskOCRLine(std::string text, QRectF boundingBox, float confidence)
     : text(std::move(text)), boundingBox(boundingBox), confidence(confidence) {}
 
+namespace {
+
+bool sameRect(const QRectF& r, const QRectF& s) {
+    return r.x() == s.x() && r.y() == s.y() && r.width() == s.width() && r.height() == s.height();
+}
+
+} // namespace
+
+bool operator==(const VeskOCRWord& a, const VeskOCRWord& b) {
+    return a.text == b.text && sameRect(a.boundingBox, b.boundingBox);
+}
+
 bool operator==(const VeskOCRLine& a, const VeskOCRLine& b) {
-    const QRectF& r = a.boundingBox;
-    const QRectF& s = b.boundingBox;
-    return a.text == b.text && r.x() == s.x() && r.y() == s.y() && r.width() == s.width()
-        && r.height() == s.height() && a.confidence == b.confidence;
+    return a.text == b.text && sameRect(a.boundingBox, b.boundingBox) && a.confidence == b.confidence
+        && a.words == b.words;
 }
 
 VeskOCRResult::VeskOCRResult(std::vector<VeskOCRLine> lines) : lines(std::move(lines)) {}

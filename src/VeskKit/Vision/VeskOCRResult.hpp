@@ -6,6 +6,14 @@
 
 #include <QRectF>
 
+// One recognised word of a line, boxed like its line.
+struct VeskOCRWord {
+    std::string text;
+    QRectF boundingBox;
+
+    friend bool operator==(const VeskOCRWord& a, const VeskOCRWord& b);
+};
+
 // One recognised line. `boundingBox` is in normalised image space: every
 // coordinate is a fraction 0...1 of the image width or height, with the origin
 // at the image's bottom-left corner and y growing upward.
@@ -13,6 +21,10 @@ struct VeskOCRLine {
     std::string text;
     QRectF boundingBox;
     float confidence = 0.0f;   // 0...1
+    // The line's words in reading order, where the recogniser reports them
+    // (Tesseract does); empty otherwise. Their texts appear in `text` in this
+    // order, separated by white space.
+    std::vector<VeskOCRWord> words;
 
     VeskOCRLine() = default;
     VeskOCRLine(std::string text, QRectF boundingBox, float confidence);

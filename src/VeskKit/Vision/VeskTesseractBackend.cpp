@@ -111,7 +111,17 @@ VeskOCRResult VeskTesseractBackend::performRecognition(const QImage& image, cons
             int left = 0, top = 0, right = 0, bottom = 0;
             if (!it->BoundingBox(tesseract::RIL_TEXTLINE, &left, &top, &right, &bottom)) continue;
             const float confidence = std::clamp(it->Confidence(tesseract::RIL_TEXTLINE) / 100.0f, 0.0f, 1.0f);
-            lines.emplace_back(std::move(text), prepared.normalisedBox(left, top, right, bottom), confidence);
+            VeskOCRLine line(std::move(text), prepared.normalisedBox(left, top, right, bottom), confidence);
+            // Walks the line's words; leaves the iterator on its last word, from
+            // where Next(RIL_TEXTLINE) reaches the following line.
+            do {
+                std::unique_ptr<char[]> word(it->GetUTF8Text(tesseract::RIL_WORD));
+                std::string wordText = trimmed(word.get());
+                if (!wordText.empty() && it->BoundingBox(tesseract::RIL_WORD, &left, &top, &right, &bottom))
+                    line.words.push_back({std::move(wordText), prepared.normalisedBox(left, top, right, bottom)});
+                if (it->IsAtFinalElement(tesseract::RIL_TEXTLINE, tesseract::RIL_WORD)) break;
+            } while (it->Next(tesseract::RIL_WORD));
+            lines.push_back(std::move(line));
         } while (it->Next(tesseract::RIL_TEXTLINE));
     }
     api.Clear();
