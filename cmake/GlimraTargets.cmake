@@ -50,10 +50,16 @@ function(glimra_test target)
         GLIMRA_TEST_QPA="${platform}"
         GLIMRA_TEST_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
         GLIMRA_TEST_BINARY_DIR="${CMAKE_BINARY_DIR}")
+    # Tests on the shared X display (selections, key grabs, keyboard state) run
+    # one at a time; the others run in parallel beside them.
+    set(lock)
+    if(T_LABEL STREQUAL "x11")
+        set(lock RESOURCE_LOCK x11display)
+    endif()
     gtest_discover_tests(${target}
         DISCOVERY_MODE PRE_TEST
         DISCOVERY_TIMEOUT 60
-        PROPERTIES LABELS ${T_LABEL} TIMEOUT ${T_TIMEOUT})
+        PROPERTIES LABELS ${T_LABEL} TIMEOUT ${T_TIMEOUT} ${lock})
 endfunction()
 
 # glimra_module_tests(<module> LIBS ...)

@@ -46,4 +46,22 @@ for _ in $(seq 1 100); do
     sleep 0.05
 done
 
+# PulseAudio with two null sinks: "glimra_null" is the default output (its
+# monitor is the system audio), "glimra_mic" stands for a microphone (its
+# monitor is the default input). Tests play tones into either.
+export PULSE_RUNTIME_PATH="$XDG_RUNTIME_DIR/pulse"
+if command -v pulseaudio >/dev/null 2>&1; then
+    pulseaudio -n --daemonize=no --exit-idle-time=-1 --disallow-exit --log-target=file:"$root/pulse.log" \
+        --load="module-native-protocol-unix" \
+        --load="module-null-sink sink_name=glimra_null" \
+        --load="module-null-sink sink_name=glimra_mic" >/dev/null 2>&1 &
+    pids+=($!)
+    for _ in $(seq 1 100); do
+        pactl info >/dev/null 2>&1 && break
+        sleep 0.05
+    done
+    pactl set-default-sink glimra_null >/dev/null 2>&1 || true
+    pactl set-default-source glimra_mic.monitor >/dev/null 2>&1 || true
+fi
+
 dbus-run-session -- "$@"

@@ -1,0 +1,142 @@
+#include "Platform/CurlHttpClient.hpp"
+
+#include <cstring>
+#include <memory>
+#include <mutex>
+
+#include <QString>
+#include <QUrl>
+
+#include <arpa/inet.h>
+
+#include <curl/curl.h>
+
+namespace platform {
+
+namespace {
+
+struct Transfer {
+    std::string body;
+    HttpHeaders headers;
+    std::size_t limit = 0;
+    bool overflow = false;
+};
+
+std::size_t onBody(char* data, std::size_t size, std::size_t count, void* user) {
+    auto* transfer = static_cast<Transfer*>(user);
+    const std::size_t bytes = size * count;
+    if (transfer->body.size() + bytes > transfer->limit) {
+        transfer->overflow = true;
+        return 0;
+    }
+    transfer->body.append(data, bytes);
+    return bytes;
+}
+
+std::size_t onHeader(char* data, std::size_t size, std::size_t count, void* user) {
+    auto* transfer = static_cast<Transfer*>(user);
+    const std::size_t bytes = size * count;
+    const std::string_view line(data, bytes);
+    // A new status line (after 100 Continue) starts a new header block.
+    if (line.rfind("HTTP/", 0) == 0) transfer->headers.clear();
+    const auto colon = line.find(':');
+    if (colon != std::string_view::npos) {
+        std::string name(line.substr(0, colon));
+        for (char& c : name) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+        std::string value(line.substr(colon + 1));
+        while (!value.empty() && (value.back() == '\r' || value.back() == '\n' || value.back() == ' ')) value.pop_back();
+        while (!value.empty() && value.front() == ' ') value.erase(value.begin());
+        transfer->headers.emplace_back(std::move(name), std::move(value));
+    }
+    return bytes;
+}
+
+void initialiseOnce() {
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+} // namespace
+
+bool CurlHttpClient::isLoopbackHost(const std::string& host) {
+    std::string name;
+    for (char c : host) name.push_back(static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c));
+    if (!name.empty() && name.back() == '.') name.pop_back();
+    if (name.size() >= 2 && name.front() == '[' && name.back() == ']') name = name.substr(1, name.size() - 2);
+    if (name == "localhost") return true;
+    in_addr v4{};
+    if (inet_pton(AF_INET, name.c_str(), &v4) == 1) return (ntohl(v4.s_addr) >> 24) == 127;
+    in6_addr v6{};
+    if (inet_pton(AF_INET6, name.c_str(), &v6) == 1) {
+        static const in6_addr loopback = IN6ADDR_LOOPBACK_INIT;
+        if (std::memcmp(&v6, &loopback, sizeof v6) == 0) return true;
+        // ::ffff:127.x.y.z
+        static constexpr unsigned char mappedPrefix[12] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xff, 0xff};
+        return std::memcmp(v6.s6_addr, mappedPrefix, 12) == 0 && v6.s6_addr[12] == 127;
+    }
+    return false;
+}
+
+std::string CurlHttpClient::headerSafe(std::string_view text) {
+    std::string safe;
+    safe.reserve(text.size());
+    for (unsigned char c : text)
+        if (c >= 0x20 && c != 0x7f) safe.push_back(static_cast<char>(c));
+    return safe;
+}
+
+HttpResponse CurlHttpClient::send(const HttpRequest& request) const {
+    initialiseOnce();
+    std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(curl_easy_init(), &curl_easy_cleanup);
+    if (!curl) throw HttpError("Could not start a network request");
+
+    curl_slist* headerList = nullptr;
+    for (const auto& [name, value] : request.headers)
+        headerList = curl_slist_append(headerList, (headerSafe(name) + ": " + headerSafe(value)).c_str());
+    // No "Expect: 100-continue" wait before large bodies.
+    headerList = curl_slist_append(headerList, "Expect:");
+    std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)> headers(headerList, &curl_slist_free_all);
+
+    Transfer transfer;
+    transfer.limit = request.maxResponseBytes;
+    char errorText[CURL_ERROR_SIZE] = {};
+
+    CURL* h = curl.get();
+    curl_easy_setopt(h, CURLOPT_URL, request.url.c_str());
+    curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 0L);
+    curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
+    curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, static_cast<long>(request.timeout.count()));
+    curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers.get());
+    curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &onBody);
+    curl_easy_setopt(h, CURLOPT_WRITEDATA, &transfer);
+    curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, &onHeader);
+    curl_easy_setopt(h, CURLOPT_HEADERDATA, &transfer);
+    curl_easy_setopt(h, CURLOPT_ERRORBUFFER, errorText);
+    const QUrl url(QString::fromStdString(request.url));
+    if (isLoopbackHost(url.host().toStdString())) curl_easy_setopt(h, CURLOPT_NOPROXY, "*");
+
+    if (request.method == "POST") {
+        curl_easy_setopt(h, CURLOPT_POST, 1L);
+    } else if (request.method != "GET") {
+        curl_easy_setopt(h, CURLOPT_CUSTOMREQUEST, request.method.c_str());
+    }
+    if (request.method != "GET" || !request.body.empty()) {
+        curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
+        curl_easy_setopt(h, CURLOPT_POSTFIELDS, request.body.data());
+    }
+
+    const CURLcode code = curl_easy_perform(h);
+    if (transfer.overflow) throw HttpError("The server's reply is too large");
+    if (code != CURLE_OK) throw HttpError(errorText[0] ? errorText : curl_easy_strerror(code));
+
+    HttpResponse response;
+    curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &response.status);
+    response.headers = std::move(transfer.headers);
+    response.body = std::move(transfer.body);
+    return response;
+}
+
+} // namespace platform

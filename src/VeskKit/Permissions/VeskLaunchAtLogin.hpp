@@ -1,0 +1,21 @@
+#pragma once
+// Starting the application at login through the desktop's XDG autostart
+// folder: $XDG_CONFIG_HOME/autostart/glimra.desktop. Any thread.
+
+#include <filesystem>
+
+class VeskLaunchAtLogin {
+public:
+    VeskLaunchAtLogin() = delete;
+
+    // True when our autostart entry exists and is not switched off
+    // (Hidden=true or X-GNOME-Autostart-enabled=false).
+    static bool isEnabled();
+    // Writes or removes the entry for the running program; false when that
+    // fails. The reason is not reported.
+    static bool setEnabled(bool enabled);
+    // Same, for a given program (an absolute path).
+    static bool setEnabled(bool enabled, const std::filesystem::path& program);
+
+    static std::filesystem::path entryPath();
+};
