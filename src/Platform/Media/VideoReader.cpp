@@ -178,7 +178,7 @@ struct VideoReader::Impl {
 VideoReader::VideoReader(const std::filesystem::path& file) : impl_(std::make_unique<Impl>()) {
     impl_->input = openInput(file.string());
     const int index = av_find_best_stream(impl_->input.get(), AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
-    if (index < 0) throw MediaError("Source video has no video track.");
+    if (index < 0) throw NoVideoStreamError();
     impl_->streamIndex = index;
     AVStream* stream = impl_->input->streams[index];
     impl_->timeBase = stream->time_base;
