@@ -90,4 +90,10 @@ bool isSameFile(const fs::path& a, const fs::path& b) {
     return fs::equivalent(a, b, error) && !error;
 }
 
+void refuseOverwritingInput(const fs::path& input, const fs::path& output) {
+    if (isSameFile(input, output) || input == output)
+        throw CLIFailure("The output file is the input file '" + input.string() +
+                         "'. Choose another path with --out.");
+}
+
 } // namespace glimracli

@@ -46,4 +46,7 @@ std::filesystem::path resolvePath(std::string_view typed);
 // True when both paths name one existing file (hard and symbolic links included).
 bool isSameFile(const std::filesystem::path& a, const std::filesystem::path& b);
 
+// Throws CLIFailure when writing `output` would replace the command's input.
+void refuseOverwritingInput(const std::filesystem::path& input, const std::filesystem::path& output);
+
 } // namespace glimracli

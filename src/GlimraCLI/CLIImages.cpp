@@ -1,11 +1,6 @@
 #include "GlimraCLI/CLIImages.hpp"
 
-#include "GlimraCLI/CLIArguments.hpp"
-#include "GlimraCore/Model/GlimraError.hpp"
-#include "Platform/AtomicFile.hpp"
-#include "VeskImageCore/Codec/ImageFileDecoder.hpp"
-#include "VeskImageCore/Codec/PngEncoder.hpp"
-#include "VeskImageCore/ImagePixels.hpp"
+#include "GlimraCore/Render/AnnotationAndBeautifyRenderer.hpp"
 
 namespace glimracli {
 
@@ -15,17 +10,15 @@ BeautifyStyle toolBeautifyStyle(bool showWindowChrome) {
 }
 
 QImage loadImage(const std::filesystem::path& file) {
-    QImage image = veskimage::decodeImageFile(file);
-    if (image.isNull()) throw GlimraError::invalidImage();
-    return image;
+    return AnnotationAndBeautifyRenderer::shared().loadCGImage(file);
 }
 
-QImage applyBeautify(const QImage&, const BeautifyStyle&) {
-    throw CLIFailure("Beautify is not available in this build yet.");
+QImage applyBeautify(const QImage& image, const BeautifyStyle& style) {
+    return AnnotationAndBeautifyRenderer::shared().applyBeautify(image, style);
 }
 
 void savePNG(const QImage& image, const std::filesystem::path& file) {
-    platform::AtomicFile::write(file, veskimage::encodePng(veskimage::toCanonical(image)));
+    AnnotationAndBeautifyRenderer::shared().savePNG(image, file);
 }
 
 } // namespace glimracli

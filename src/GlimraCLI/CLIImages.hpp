@@ -1,6 +1,6 @@
 #pragma once
-// The image operations the commands share: reading an input image, framing it
-// with the tool's beautify style, and writing PNG output. Main thread only.
+// The renderer's image operations as the commands use them: reading an input
+// image, framing it with the tool's beautify style, and writing PNG output.
 
 #include <filesystem>
 
@@ -16,9 +16,10 @@ BeautifyStyle toolBeautifyStyle(bool showWindowChrome = false);
 
 // Throws GlimraError (invalidImage) when the file can't be read as an image.
 QImage loadImage(const std::filesystem::path& file);
-// Throws when rendering fails.
+// Throws GlimraError when rendering fails.
 QImage applyBeautify(const QImage& image, const BeautifyStyle& style);
-// Writes atomically, creating the folders on the way; throws on failure.
+// Writes atomically, creating the folders on the way; throws GlimraError or
+// platform::FileError.
 void savePNG(const QImage& image, const std::filesystem::path& file);
 
 } // namespace glimracli

@@ -6,7 +6,9 @@
 #include "GlimraCLI/CLIOutput.hpp"
 #include "GlimraCLI/GlimraCLI.hpp"
 #include "GlimraCore/Clipboard/SmartClipboardService.hpp"
+#include "GlimraCore/Privacy/SmartPrivacyRedactor.hpp"
 #include "GlimraCore/Recognition/QRCodeDetectorService.hpp"
+#include "GlimraCore/Render/AnnotationAndBeautifyRenderer.hpp"
 #include "Platform/Json.hpp"
 #include "VeskKit/Vision/VeskVisionServices.hpp"
 
@@ -15,6 +17,8 @@ using namespace glimracli;
 namespace {
 
 const std::vector<std::string> kOCRLanguages{"tr-TR", "en-US", "de-DE", "es-ES"};
+constexpr double kRedactionBlurIntensity = 18;
+constexpr double kClipboardBackingScale = 2.0;
 
 std::string joined(const std::vector<std::string>& parts, std::string_view separator) {
     std::string out;
@@ -23,6 +27,16 @@ std::string joined(const std::vector<std::string>& parts, std::string_view separ
         out += parts[i];
     }
     return out;
+}
+
+// File first, then clipboard: a failed copy leaves the written file in place.
+void writeAndCopy(const QImage& image, const std::optional<std::string>& output, bool copy) {
+    if (output) savePNG(image, resolvePath(*output));
+    if (copy) {
+        SmartClipboardService::shared().copyImage(image, ClipboardImageMode::nativeRetinaPNG, std::nullopt,
+                                                  kClipboardBackingScale, platform::Clipboard::general());
+        keepClipboardAfterExit();
+    }
 }
 
 } // namespace
@@ -80,10 +94,51 @@ void GlimraCLI::runQR(const Arguments& args, bool jsonOutput) {
     }
 }
 
-void GlimraCLI::runRedact(const Arguments&, bool) {
-    throw CLIFailure("The redact command is not available in this build yet.");
+void GlimraCLI::runRedact(const Arguments& args, bool jsonOutput) {
+    const auto input = inputPath(args, {"--out"});
+    if (!input)
+        throw CLIFailure("Usage: glimra-cli redact <image-path> [--out <output.png>] [--solid] [--clipboard] [--json]");
+    const std::optional<std::string> output = requiredValueAfter("--out", args);
+    const auto source = resolvePath(*input);
+    if (output) refuseOverwritingInput(source, resolvePath(*output));
+
+    const QImage image = loadImage(source);
+    const AnnotationTool tool = hasFlag("--solid", args) ? AnnotationTool::solidRedact : AnnotationTool::blurRedact;
+    const PrivacyRedactionReport report = SmartPrivacyRedactor::shared().scanAndCreateRedactions(
+        image, tool, kRedactionBlurIntensity, SmartPrivacyRedactor::allCategories());
+    const QImage redacted =
+        AnnotationAndBeautifyRenderer::shared().render(image, report.annotations, BeautifyStyle::none(), std::nullopt);
+    writeAndCopy(redacted, output, hasFlag("--clipboard", args));
+
+    const std::string summary = report.summary(VeskLanguage::en);
+    if (jsonOutput)
+        printJSON({{"findingsCount", static_cast<std::int64_t>(report.findings.size())},
+                   {"ok", true},
+                   {"outputPath", output.value_or("")},
+                   {"scannedLines", report.scannedLineCount},
+                   {"summary", summary}});
+    else
+        printLine(summary);
 }
 
-void GlimraCLI::runBeautify(const Arguments&, bool) {
-    throw CLIFailure("The beautify command is not available in this build yet.");
+void GlimraCLI::runBeautify(const Arguments& args, bool jsonOutput) {
+    const auto input = inputPath(args, {"--out"});
+    if (!input)
+        throw CLIFailure("Usage: glimra-cli beautify <image-path> --out <output.png> [--chrome] [--clipboard] [--json]");
+    const std::optional<std::string> output = requiredValueAfter("--out", args);
+    const auto source = resolvePath(*input);
+    if (output) refuseOverwritingInput(source, resolvePath(*output));
+
+    const QImage framed = applyBeautify(loadImage(source), toolBeautifyStyle(hasFlag("--chrome", args)));
+    writeAndCopy(framed, output, hasFlag("--clipboard", args));
+
+    const std::string summary = "Beautified " + std::to_string(framed.width()) + "\u00D7" + std::to_string(framed.height());
+    if (jsonOutput)
+        printJSON({{"height", framed.height()},
+                   {"ok", true},
+                   {"outputPath", output.value_or("")},
+                   {"summary", summary},
+                   {"width", framed.width()}});
+    else
+        printLine(summary);
 }
