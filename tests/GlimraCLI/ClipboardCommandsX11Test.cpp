@@ -68,6 +68,15 @@ TEST(CopyCommandX11, CopiedImagesStayPastableAfterExit) {
         << compact.out;
     EXPECT_TRUE(compact.out.find("\"width\":2000}\n") != std::string::npos) << compact.out;
     EXPECT_EQ(clipboardImage().size(), QSize(1000, 600));
+
+    // Beautify frames the image before it goes on the clipboard.
+    const auto framed = runCLI({"copy", (dir / "shot.png").string(), "--beautify"});
+    ASSERT_EQ(framed.exitCode, 0) << framed.err;
+    const QImage pastedFrame = clipboardImage();
+    EXPECT_GE(pastedFrame.width(), 300 + 2 * 64);
+    EXPECT_TRUE(startsWith(framed.out, "Ready for Ctrl+V (" + std::to_string(pastedFrame.width()) + "\u00D7" +
+                                           std::to_string(pastedFrame.height()) + " \u00B7 "))
+        << framed.out;
 }
 
 TEST(CopyCommandX11, CopiesMediaAsFilesWhateverTheCaseOfTheirExtension) {
@@ -139,4 +148,37 @@ TEST(OCRCommandX11, CopiesRecognisedTextAndSaysSoOnlyWhenThereIsText) {
     EXPECT_EQ(words.exitCode, 0) << words.err;
     EXPECT_EQ(words.out, "Copy these words\n");
     EXPECT_EQ(clipboard("UTF8_STRING"), "Copy these words");
+}
+
+TEST(ImageCommandsX11, CopyTheRedactedAndFramedImages) {
+    testsupport::TempDir dir;
+    clitest::savePNG(clitest::textImage({"Mail jane.doe@example.com now"}), dir / "page.png");
+    const QImage page(QString::fromStdString((dir / "page.png").string()));
+
+    const auto redact = runCLI({"redact", (dir / "page.png").string(), "--clipboard", "--json"});
+    ASSERT_EQ(redact.exitCode, 0) << redact.out;
+    EXPECT_TRUE(startsWith(redact.out, "{\"findingsCount\":1,\"ok\":true,\"outputPath\":\"\",")) << redact.out;
+    const QImage redacted = clipboardImage();
+    ASSERT_EQ(redacted.size(), page.size());
+    EXPECT_NE(redacted.convertToFormat(QImage::Format_RGB32), page.convertToFormat(QImage::Format_RGB32));
+
+    const auto beautify = runCLI({"beautify", (dir / "page.png").string(), "--clipboard"});
+    ASSERT_EQ(beautify.exitCode, 0) << beautify.err;
+    const QImage framed = clipboardImage();
+    EXPECT_EQ(beautify.out,
+              "Beautified " + std::to_string(framed.width()) + "\u00D7" + std::to_string(framed.height()) + "\n");
+    EXPECT_GT(framed.width(), page.width());
+}
+
+TEST(VideoGifCommandX11, CopiesTheWrittenGifAsFileAndData) {
+    testsupport::TempDir dir;
+    ASSERT_TRUE(testsupport::makeClip(dir / "clip.mp4", {"-f", "lavfi", "-i", "testsrc=size=160x120:rate=30", "-t", "1"}));
+    const auto run = runCLI({"video-gif", (dir / "clip.mp4").string(), "--clipboard", "--fps", "5", "--json"});
+    ASSERT_EQ(run.exitCode, 0) << run.out;
+    EXPECT_TRUE(startsWith(run.out, "{\"bytes\":" + std::to_string(fs::file_size(dir / "clip.gif")) +
+                                        ",\"copiedToClipboard\":true,")) << run.out;
+    std::ifstream in(dir / "clip.gif", std::ios::binary);
+    const std::string gif{std::istreambuf_iterator<char>(in), {}};
+    EXPECT_EQ(clipboard("image/gif"), gif);
+    EXPECT_NE(clipboard("text/uri-list").find("file://" + (dir / "clip.gif").string()), std::string::npos);
 }
