@@ -1,9 +1,7 @@
 // Rendering 20 mixed annotations and the beautify canvas onto a 3840×2160
-// capture and onto a 1200-pixel preview of it, on one core.
-#include <cstdlib>
-
+// capture and onto a 1200-pixel preview of it. Pin it to one core to compare
+// with the targets (taskset -c N).
 #include <QFont>
-#include <QGuiApplication>
 #include <QPainter>
 #include <benchmark/benchmark.h>
 
@@ -107,12 +105,3 @@ BENCHMARK(BM_RenderAnnotationsOnly)->Arg(3840)->Arg(1200)->Unit(benchmark::kMill
 BENCHMARK(BM_BeautifyOnly)->Arg(3840)->Arg(1200)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-int main(int argc, char** argv) {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

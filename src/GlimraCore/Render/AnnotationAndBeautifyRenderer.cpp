@@ -58,9 +58,10 @@ QSize canvasPixels(double width, double height) {
 // A fully transparent canvas, in the paint format unless told otherwise.
 QImage newCanvas(QSize size, QImage::Format format = paintformat::kPaintFormat) {
     if (!veskimage::fitsPixelLimits(size.width(), size.height())) throw GlimraError::invalidImage();
-    QImage canvas(size, format);
+    QImage canvas = paintformat::newImage(size, format);
     if (canvas.isNull()) throw GlimraError::invalidImage();
     canvas.fill(Qt::transparent);
+    canvas.setColorSpace(QColorSpace(QColorSpace::SRgb));
     return canvas;
 }
 
@@ -180,7 +181,7 @@ QImage beautify(const QImage& image, const BeautifyStyle& style, std::optional<b
         QImage barImage = newCanvas(canvasPixels(bar.width(), bar.height()));
         {
             QPainter barPainter(&barImage);
-            beautifycanvas::drawWindowChrome(barPainter, QRectF(QPointF(0, 0), bar.size()), style.windowChromeTitle);
+            beautifycanvas::drawMacOSWindowChrome(barPainter, QRectF(QPointF(0, 0), bar.size()), style.windowChromeTitle);
         }
         fillWithImage(painter, cardPath.intersected(rectPath(bar)), barImage, bar.topLeft());
     }
@@ -210,7 +211,7 @@ QImage AnnotationAndBeautifyRenderer::render(const QImage& sourceImage, const st
     // takes it, so it is converted once.
     if (annotations.empty()) {
         const QImage cropped = applyNormalizedCrop(cropRect, sourceImage);
-        return beautifyStyle.enabled ? beautify(cropped, beautifyStyle) : cropped;
+        return beautifyStyle.enabled ? beautify(cropped, beautifyStyle) : canonicalForReading(cropped);
     }
     Annotated annotated = annotate(sourceImage, annotations);
     QImage cropped = applyNormalizedCrop(cropRect, annotated.canvas);

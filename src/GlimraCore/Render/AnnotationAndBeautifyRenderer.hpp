@@ -2,8 +2,9 @@
 // The still-image renderer: draws annotations onto a capture at its own pixel
 // size, crops it, frames it on the beautify canvas, and loads, encodes, saves
 // and exports images. Holds no state; every call makes its own images, so any
-// thread may call it, also concurrently. Images come back in the canonical
-// format (8-bit RGBA, premultiplied, sRGB).
+// thread may call it, also concurrently. Images it makes are in the canonical
+// format (8-bit RGBA, premultiplied, sRGB); calls that hand back their input
+// (an empty annotation list, a crop that is ignored) return it as given.
 
 #include <filesystem>
 #include <optional>

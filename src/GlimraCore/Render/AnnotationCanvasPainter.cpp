@@ -128,23 +128,23 @@ QImage regionOf(const QImage& source, const QRect& area) {
 } // namespace
 
 BlurRedactionStrength blurRedactionStrength(double blurIntensity, double width, double height) {
+    // A value assigned past the model's clamp must never weaken the redaction.
+    if (!std::isfinite(blurIntensity)) blurIntensity = kMinMosaicCellPixels;
     const double side = std::min(width, height);
     return {std::max({blurIntensity, kMinMosaicCellPixels, kMosaicCellPerBoxSide * side}),
             std::max({kSigmaPerIntensity * blurIntensity, kMinBlurSigmaPixels, kBlurSigmaPerBoxSide * side})};
 }
 
-QPainterPath smoothPolylinePath(const std::vector<QPointF>& points) {
-    QPainterPath path;
-    if (points.empty()) return path;
+void addSmoothPolyline(const std::vector<QPointF>& points, QPainterPath& path) {
+    if (points.empty()) return;
     path.moveTo(points.front());
     if (points.size() == 2) {
         path.lineTo(points[1]);
-        return path;
+        return;
     }
     for (std::size_t i = 1; i + 1 < points.size(); ++i)
         path.quadTo(points[i], (points[i] + points[i + 1]) / 2);
     if (points.size() > 1) path.lineTo(points.back());
-    return path;
 }
 
 AnnotationCanvasPainter::AnnotationCanvasPainter(QImage& canvas, const QImage& source)
@@ -304,7 +304,8 @@ void AnnotationCanvasPainter::drawStroke(const AnnotationItem& item, bool highli
         for (const GlimraPoint& p : item.freehandPoints) points.push_back(toCanvas(p));
     }
     if (points.size() < 2) return;
-    const QPainterPath path = smoothPolylinePath(points);
+    QPainterPath path;
+    addSmoothPolyline(points, path);
     const double width = lineWidth(item);
     if (highlighter) {
         const double highlighterWidth = std::max(kHighlighterMinWidthPerScale * scale_, kHighlighterWidthPerLineWidth * width);

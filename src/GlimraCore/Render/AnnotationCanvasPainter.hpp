@@ -46,10 +46,10 @@ private:
     double scale_;  // line scale: images over 720 pixels on their short side draw thicker
 };
 
-// The freehand path through canvas points: straight for two points; for more,
-// quadratic curves through the midpoints with the points as controls, ending
-// with a straight line to the last point.
-QPainterPath smoothPolylinePath(const std::vector<QPointF>& points);
+// Adds the freehand path through canvas points to `path`: straight for two
+// points; for more, quadratic curves through the midpoints with the points as
+// controls, ending with a straight line to the last point.
+void addSmoothPolyline(const std::vector<QPointF>& points, QPainterPath& path);
 
 // The size of the mosaic cells and the blur's standard deviation used to
 // redact a `width` × `height` pixel box at the item's `blurIntensity`.

@@ -84,7 +84,7 @@ void drawGradientBackdrop(QPainter& painter, QSizeF canvasSize, BeautifyGradient
     }
 }
 
-void drawWindowChrome(QPainter& painter, const QRectF& bar, const std::string& title) {
+void drawMacOSWindowChrome(QPainter& painter, const QRectF& bar, const std::string& title) {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.fillRect(bar, kChromeFill);

@@ -24,7 +24,7 @@ bool isLightPreset(BeautifyGradientPreset preset);
 void drawGradientBackdrop(QPainter& painter, QSizeF canvasSize, BeautifyGradientPreset preset, const QRectF& skip = {});
 
 // The bar: fill, hairline along its lower edge, three lights, centred title.
-void drawWindowChrome(QPainter& painter, const QRectF& bar, const std::string& title);
+void drawMacOSWindowChrome(QPainter& painter, const QRectF& bar, const std::string& title);
 
 // Bottom-right corner of the canvas; nothing for text that is only blanks.
 void drawWatermark(QPainter& painter, const std::string& text, QSizeF canvasSize, BeautifyGradientPreset preset);

@@ -12,12 +12,15 @@ namespace {
 
 // Past three standard deviations a Gaussian has shed over 99.7 % of its weight.
 constexpr double kShadowReachInSigmas = 3;
-// Blurs are computed on a mask this many times smaller per 1.5 pixels of
+// Blurs are computed on a mask this many times smaller per pixel of
 // sigma, then scaled up bilinearly: a soft shadow carries no fine detail, and
 // the remaining blur on the small mask stays above one pixel.
-constexpr double kSigmaPerDownscaleStep = 1.5;
+constexpr double kSigmaPerDownscaleStep = 1.0;
 constexpr int kMaxDownscale = 8;
 constexpr int kFixedOne = 256;  // bilinear weights in 1/256
+// A shadow spread wider than this is drawn at this width: it is a faint haze
+// either way, and the cap bounds the mask's size.
+constexpr double kMaxShadowSigma = 1024;
 
 // Columns [begin, end) of a mask row that hold anything.
 struct Run {
@@ -28,18 +31,19 @@ struct Run {
 // Per mask row, the runs of non-zero values widened by one pixel on each side
 // (the bilinear reach), so empty stretches are never visited.
 std::vector<std::vector<Run>> nonZeroRuns(const QImage& mask) {
+    const int width = mask.width();
     std::vector<std::vector<Run>> rows(mask.height());
     for (int y = 0; y < mask.height(); ++y) {
         const uchar* m = mask.constScanLine(y);
         auto& runs = rows[y];
-        for (int x = 0; x < mask.width();) {
+        for (int x = 0; x < width;) {
             if (m[x] == 0) {
                 ++x;
                 continue;
             }
             int end = x;
-            while (end < mask.width() && m[end] != 0) ++end;
-            const Run run{std::max(x - 1, 0), std::min(end + 1, mask.width())};
+            while (end < width && m[end] != 0) ++end;
+            const Run run{std::max(x - 1, 0), std::min(end + 1, width)};
             if (!runs.empty() && runs.back().end >= run.begin)
                 runs.back().end = run.end;
             else
@@ -88,8 +92,12 @@ void composeMask(QImage& canvas, const QImage& mask, int scale, QPointF origin, 
         u0[x - xBegin] = std::clamp(static_cast<int>(std::floor(u)), 0, mw - 2);
         fu[x - xBegin] = static_cast<int>((u - u0[x - xBegin]) * kFixedOne);
     }
+    // Only pixels wholly inside `covered` are skipped.
     QRect hole;
-    if (covered) hole = covered->toAlignedRect();
+    if (covered)
+        hole = QRect(QPoint(static_cast<int>(std::ceil(covered->left())), static_cast<int>(std::ceil(covered->top()))),
+                     QPoint(static_cast<int>(std::floor(covered->right())) - 1,
+                            static_cast<int>(std::floor(covered->bottom())) - 1));
 
     std::vector<Run> spans, merged;
     for (int y = yBegin; y < yEnd; ++y) {
@@ -166,8 +174,9 @@ void paintWithShadow(QPainter& target, const QRectF& bounds, const DropShadow& s
 
 void paintShadow(QPainter& target, const QRectF& bounds, const DropShadow& shadow,
                  const std::function<void(QPainter&)>& draw, std::optional<QRectF> coveredByDrawing) {
-    const double sigma = std::max(shadow.blur, 0.0) / 2;
-    if (shadow.color.alpha() > 0 && bounds.isValid() && std::isfinite(sigma)) {
+    const double sigma = std::min(std::max(shadow.blur, 0.0) / 2, kMaxShadowSigma);
+    if (shadow.color.alpha() > 0 && bounds.isValid() && std::isfinite(sigma) && std::isfinite(shadow.offset.y()) &&
+        std::isfinite(shadow.offset.x())) {
         const double reach = std::ceil(kShadowReachInSigmas * sigma) + 2;
         const QRectF device(0, 0, target.device()->width(), target.device()->height());
         const QRectF casterArea = device.translated(-shadow.offset).adjusted(-reach, -reach, reach, reach);

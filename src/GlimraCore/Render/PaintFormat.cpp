@@ -1,7 +1,10 @@
 #include "GlimraCore/Render/PaintFormat.hpp"
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
+
+#include <sys/mman.h>
 
 #include <QColorSpace>
 
@@ -18,6 +21,12 @@ namespace {
 static_assert(Q_BYTE_ORDER == Q_LITTLE_ENDIAN, "the red/blue swap assumes little-endian words");
 
 bool isPaintFormat(const QImage& image) { return image.format() == kPaintFormat; }
+
+constexpr std::size_t kHugePageBytes = std::size_t{2} << 20;
+// Below this a buffer comes from the heap as usual.
+constexpr std::size_t kHugePageBufferMinBytes = 4 * kHugePageBytes;
+
+void freeBuffer(void* buffer) { std::free(buffer); }
 
 } // namespace
 
@@ -45,12 +54,23 @@ void swapRedBlue(const std::uint32_t* from, std::uint32_t* to, int count) {
     swapRedBlueReference(from + i, to + i, count - i);
 }
 
+QImage newImage(QSize size, QImage::Format format) {
+    if (size.isEmpty() || !veskimage::fitsPixelLimits(size.width(), size.height())) return {};
+    const qsizetype bytesPerLine = static_cast<qsizetype>(size.width()) * 4;
+    const std::size_t bytes = static_cast<std::size_t>(bytesPerLine) * static_cast<std::size_t>(size.height());
+    if (bytes < kHugePageBufferMinBytes) return QImage(size, format);
+    void* buffer = nullptr;
+    if (posix_memalign(&buffer, kHugePageBytes, bytes) != 0) return {};
+    madvise(buffer, bytes, MADV_HUGEPAGE);  // a hint; without huge pages it is an ordinary buffer
+    return QImage(static_cast<uchar*>(buffer), size.width(), size.height(), bytesPerLine, format, freeBuffer, buffer);
+}
+
 QImage paintCopy(const QImage& image, bool* opaque) {
     const bool direct = isPaintFormat(image) ||
                         (image.format() == veskimage::kCanonicalFormat &&
                          (!image.colorSpace().isValid() || image.colorSpace() == QColorSpace(QColorSpace::SRgb)));
     const QImage source = direct ? image : veskimage::toCanonical(image);
-    QImage copy(source.size(), kPaintFormat);
+    QImage copy = newImage(source.size(), kPaintFormat);
     if (copy.isNull() || source.isNull()) return {};
     const int width = source.width();
     std::uint32_t all = 0xFFFFFFFFu;
@@ -77,13 +97,6 @@ void makeCanonical(QImage& image) {
     }
     image.reinterpretAsFormat(veskimage::kCanonicalFormat);
     image.setColorSpace(QColorSpace(QColorSpace::SRgb));
-}
-
-QImage canonical(const QImage& image) {
-    if (!isPaintFormat(image)) return veskimage::toCanonical(image);
-    QImage copy = image.copy();
-    makeCanonical(copy);
-    return copy;
 }
 
 void copyPixels(QImage& target, const QImage& image, const QRect& area, QPoint origin) {

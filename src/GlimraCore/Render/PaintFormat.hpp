@@ -14,6 +14,12 @@ namespace paintformat {
 
 inline constexpr QImage::Format kPaintFormat = QImage::Format_ARGB32_Premultiplied;
 
+// An uninitialised 32-bit image. Large ones are backed by transparent huge
+// pages where the kernel offers them: mapping a fresh 36 MB canvas page by
+// page costs several times more than filling it. Null when the memory can't
+// be had.
+QImage newImage(QSize size, QImage::Format format);
+
 // A copy of any image in the paint format, sRGB; null when the memory can't
 // be had. With `opaque`, also tells whether every pixel is opaque.
 QImage paintCopy(const QImage& image, bool* opaque = nullptr);
@@ -21,9 +27,6 @@ QImage paintCopy(const QImage& image, bool* opaque = nullptr);
 // Turns a paint-format image into the canonical format in place; an image
 // already canonical is left alone. The image must not be shared.
 void makeCanonical(QImage& image);
-
-// The image in the canonical format (a paint-format image is converted).
-QImage canonical(const QImage& image);
 
 // Copies `area` of `target` from `image` placed with its top-left corner at
 // `origin`, unblended, converting between the two formats as needed.

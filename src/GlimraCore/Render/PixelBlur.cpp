@@ -27,9 +27,24 @@ struct RoundedDivision {
     std::uint64_t multiplier;
 };
 
-template <int C> void blurRows(PixelPlane p, int r) {
+// The same for windows up to 181 wide in 32-bit arithmetic, which the
+// compiler can vectorise: with m = ceil(2^23 / den), n × m stays below 2^32
+// and the error below one for every n <= 255 × den + den / 2.
+constexpr std::uint32_t kMaxNarrowWindow = 181;
+constexpr int kNarrowShift = 23;
+struct NarrowDivision {
+    explicit NarrowDivision(std::uint32_t den)
+        : half(den / 2), multiplier(((1u << kNarrowShift) + den - 1) / den) {}
+    std::uint8_t operator()(std::uint32_t sum) const {
+        return static_cast<std::uint8_t>(((sum + half) * multiplier) >> kNarrowShift);
+    }
+    std::uint32_t half;
+    std::uint32_t multiplier;
+};
+
+template <int C, typename Division> void blurRows(PixelPlane p, int r) {
     const int w = p.width;
-    const RoundedDivision divide(2 * r + 1);
+    const Division divide(2 * r + 1);
     std::vector<std::uint8_t> row(static_cast<std::size_t>(w) * C);
     for (int y = 0; y < p.height; ++y) {
         std::uint8_t* out = p.data + y * p.stride;
@@ -51,10 +66,10 @@ template <int C> void blurRows(PixelPlane p, int r) {
     }
 }
 
-template <int C> void blurColumns(PixelPlane p, int r) {
+template <int C, typename Division> void blurColumns(PixelPlane p, int r) {
     const int h = p.height;
     const std::size_t rowBytes = static_cast<std::size_t>(p.width) * C;
-    const RoundedDivision divide(2 * r + 1);
+    const Division divide(2 * r + 1);
     std::vector<std::uint8_t> source(rowBytes * h);
     for (int y = 0; y < h; ++y) std::memcpy(source.data() + y * rowBytes, p.data + y * p.stride, rowBytes);
     auto sourceRow = [&](int y) { return source.data() + std::clamp(y, 0, h - 1) * rowBytes; };
@@ -90,12 +105,13 @@ PixelPlane PixelPlane::of(QImage& image) {
 void boxBlur(PixelPlane plane, int radius) {
     if (!usable(plane) || radius < 1) return;
     radius = std::min(radius, kMaxBoxRadius);
+    const bool narrow = static_cast<std::uint32_t>(2 * radius + 1) <= kMaxNarrowWindow;
     if (plane.channels == 1) {
-        blurRows<1>(plane, radius);
-        blurColumns<1>(plane, radius);
+        narrow ? blurRows<1, NarrowDivision>(plane, radius) : blurRows<1, RoundedDivision>(plane, radius);
+        narrow ? blurColumns<1, NarrowDivision>(plane, radius) : blurColumns<1, RoundedDivision>(plane, radius);
     } else {
-        blurRows<4>(plane, radius);
-        blurColumns<4>(plane, radius);
+        narrow ? blurRows<4, NarrowDivision>(plane, radius) : blurRows<4, RoundedDivision>(plane, radius);
+        narrow ? blurColumns<4, NarrowDivision>(plane, radius) : blurColumns<4, RoundedDivision>(plane, radius);
     }
 }
 
@@ -147,6 +163,9 @@ std::array<int, 3> gaussianBoxRadii(double sigma) {
 void gaussianBlur(PixelPlane plane, double sigma) {
     if (!(sigma >= kMinGaussianSigma) || !std::isfinite(sigma)) return;
     const int maxRadius = std::max(plane.width, plane.height);
+    // Past the plane's size a wider Gaussian changes nothing visible; the cap
+    // keeps the box arithmetic in range.
+    sigma = std::min(sigma, static_cast<double>(maxRadius));
     for (int radius : gaussianBoxRadii(sigma)) boxBlur(plane, std::min(radius, maxRadius));
 }
 

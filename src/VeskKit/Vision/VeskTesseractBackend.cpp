@@ -1,14 +1,20 @@
 #include "VeskKit/Vision/VeskTesseractBackend.hpp"
 
 #include <algorithm>
+#include <array>
+#include <future>
 #include <memory>
 #include <mutex>
 #include <set>
+#include <thread>
 
+#include <omp.h>
 #include <tesseract/baseapi.h>
 #include <tesseract/resultiterator.h>
 
+#include "Platform/SerialQueue.hpp"
 #include "VeskKit/Vision/VeskOCRImagePreparation.hpp"
+#include "VeskKit/Vision/VeskOCRPageBands.hpp"
 #include "VeskKit/Vision/VeskTesseractLanguages.hpp"
 #include "VeskKit/Vision/VeskVisionError.hpp"
 #include "VeskKit/Vision/VeskVisionLog.hpp"
@@ -21,6 +27,10 @@ constexpr double kAccurateCapHeightPx = 30.0;
 constexpr double kFastCapHeightPx = 20.0;
 constexpr double kAccurateMaxScale = 4.0;
 constexpr double kFastMaxScale = 2.0;
+// Large prepared pages are read in bands on several threads; a band is never
+// shorter than this, so small pages stay on the caller's thread.
+constexpr int kMaxBandThreads = 4;
+constexpr int kMinBandRows = 600;
 
 struct EngineSlot {
     std::string key;   // data folder + "|" + languages
@@ -30,6 +40,12 @@ struct EngineSlot {
 thread_local std::vector<EngineSlot> t_engines;
 
 tesseract::TessBaseAPI& engineFor(const std::string& dataDir, const std::string& languages) {
+    // The recogniser's OpenMP regions spin-wait for helper threads; on a busy
+    // machine that costs a hundred times the work itself. Dynamic teams shrink
+    // to the idle cores (its regions name their own team size, which only this
+    // caps), and regions without a size run on the calling thread.
+    omp_set_dynamic(1);
+    omp_set_num_threads(1);
     const std::string key = dataDir + "|" + languages;
     for (auto& slot : t_engines)
         if (slot.key == key) return *slot.api;
@@ -65,6 +81,55 @@ std::string trimmed(const char* text) {
     return begin == std::string::npos ? std::string() : out.substr(begin);
 }
 
+platform::SerialQueue& bandQueue(std::size_t index) {
+    static std::array<std::unique_ptr<platform::SerialQueue>, kMaxBandThreads> queues;
+    static std::mutex mutex;
+    std::lock_guard lock(mutex);
+    auto& queue = queues.at(index % queues.size());
+    if (!queue) queue = std::make_unique<platform::SerialQueue>("ocr.band." + std::to_string(index));
+    return *queue;
+}
+
+// Reads the rows [band.top, band.bottom) of the prepared page.
+std::vector<VeskOCRLine> recognizeBand(tesseract::TessBaseAPI& api, const VeskOCRPreparedImage& prepared,
+                                       VeskOCRPageBand band) {
+    const QImage& page = prepared.page;
+    api.SetImage(page.constScanLine(band.top), page.width(), band.bottom - band.top, 1,
+                 static_cast<int>(page.bytesPerLine()));
+    api.SetSourceResolution(kSourceResolutionPpi);
+    if (api.Recognize(nullptr) != 0) {
+        api.Clear();
+        throw VeskVisionError(VeskVisionError::recognitionFailed, "Text recognition failed.");
+    }
+    std::vector<VeskOCRLine> lines;
+    std::unique_ptr<tesseract::ResultIterator> it(api.GetIterator());
+    if (it) {
+        do {
+            std::unique_ptr<char[]> raw(it->GetUTF8Text(tesseract::RIL_TEXTLINE));
+            std::string text = trimmed(raw.get());
+            if (text.empty()) continue;
+            int left = 0, top = 0, right = 0, bottom = 0;
+            if (!it->BoundingBox(tesseract::RIL_TEXTLINE, &left, &top, &right, &bottom)) continue;
+            const float confidence = std::clamp(it->Confidence(tesseract::RIL_TEXTLINE) / 100.0f, 0.0f, 1.0f);
+            VeskOCRLine line(std::move(text), prepared.normalisedBox(left, top + band.top, right, bottom + band.top),
+                             confidence);
+            // Walks the line's words; leaves the iterator on its last word, from
+            // where Next(RIL_TEXTLINE) reaches the following line.
+            do {
+                std::unique_ptr<char[]> word(it->GetUTF8Text(tesseract::RIL_WORD));
+                std::string wordText = trimmed(word.get());
+                if (!wordText.empty() && it->BoundingBox(tesseract::RIL_WORD, &left, &top, &right, &bottom))
+                    line.words.push_back(
+                        {std::move(wordText), prepared.normalisedBox(left, top + band.top, right, bottom + band.top)});
+                if (it->IsAtFinalElement(tesseract::RIL_TEXTLINE, tesseract::RIL_WORD)) break;
+            } while (it->Next(tesseract::RIL_WORD));
+            lines.push_back(std::move(line));
+        } while (it->Next(tesseract::RIL_TEXTLINE));
+    }
+    api.Clear();
+    return lines;
+}
+
 } // namespace
 
 VeskTesseractBackend& VeskTesseractBackend::shared() {
@@ -92,38 +157,30 @@ VeskOCRResult VeskTesseractBackend::performRecognition(const QImage& image, cons
     settings.maxScale = accurate ? kAccurateMaxScale : kFastMaxScale;
     const VeskOCRPreparedImage prepared = prepareForRecognition(image, settings);
 
-    api.SetImage(prepared.page.constBits(), prepared.page.width(), prepared.page.height(), 1,
-                 static_cast<int>(prepared.page.bytesPerLine()));
-    api.SetSourceResolution(kSourceResolutionPpi);
-    const int status = api.Recognize(nullptr);
-    if (status != 0) {
-        api.Clear();
-        throw VeskVisionError(VeskVisionError::recognitionFailed, "Text recognition failed.");
-    }
+    const int threads = std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, kMaxBandThreads);
+    const auto bands = splitIntoBands(prepared.page, threads, kMinBandRows);
+    if (bands.size() == 1) return VeskOCRResult(recognizeBand(api, prepared, bands.front()));
 
-    std::vector<VeskOCRLine> lines;
-    std::unique_ptr<tesseract::ResultIterator> it(api.GetIterator());
-    if (it) {
-        do {
-            std::unique_ptr<char[]> raw(it->GetUTF8Text(tesseract::RIL_TEXTLINE));
-            std::string text = trimmed(raw.get());
-            if (text.empty()) continue;
-            int left = 0, top = 0, right = 0, bottom = 0;
-            if (!it->BoundingBox(tesseract::RIL_TEXTLINE, &left, &top, &right, &bottom)) continue;
-            const float confidence = std::clamp(it->Confidence(tesseract::RIL_TEXTLINE) / 100.0f, 0.0f, 1.0f);
-            VeskOCRLine line(std::move(text), prepared.normalisedBox(left, top, right, bottom), confidence);
-            // Walks the line's words; leaves the iterator on its last word, from
-            // where Next(RIL_TEXTLINE) reaches the following line.
-            do {
-                std::unique_ptr<char[]> word(it->GetUTF8Text(tesseract::RIL_WORD));
-                std::string wordText = trimmed(word.get());
-                if (!wordText.empty() && it->BoundingBox(tesseract::RIL_WORD, &left, &top, &right, &bottom))
-                    line.words.push_back({std::move(wordText), prepared.normalisedBox(left, top, right, bottom)});
-                if (it->IsAtFinalElement(tesseract::RIL_TEXTLINE, tesseract::RIL_WORD)) break;
-            } while (it->Next(tesseract::RIL_WORD));
-            lines.push_back(std::move(line));
-        } while (it->Next(tesseract::RIL_TEXTLINE));
+    // The first band is read here, the others on the band threads, each with
+    // its own long-lived engine.
+    std::vector<std::future<std::vector<VeskOCRLine>>> others;
+    for (std::size_t i = 1; i < bands.size(); ++i) {
+        auto task = std::make_shared<std::packaged_task<std::vector<VeskOCRLine>()>>(
+            [&prepared, band = bands[i], dataDir = dataDir.string(), joined] {
+                return recognizeBand(engineFor(dataDir, joined), prepared, band);
+            });
+        others.push_back(task->get_future());
+        bandQueue(i - 1).async([task] { (*task)(); });
     }
-    api.Clear();
+    std::vector<VeskOCRLine> lines = recognizeBand(api, prepared, bands.front());
+    std::exception_ptr failure;
+    for (auto& future : others) {
+        try {
+            for (auto& line : future.get()) lines.push_back(std::move(line));
+        } catch (...) {
+            if (!failure) failure = std::current_exception();
+        }
+    }
+    if (failure) std::rethrow_exception(failure);
     return VeskOCRResult(std::move(lines));
 }

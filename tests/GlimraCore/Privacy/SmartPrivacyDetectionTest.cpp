@@ -1,6 +1,7 @@
 // The detectors, overlaps, rectangles and previews on hand-made recognition results.
 
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -223,6 +224,25 @@ TEST(SmartPrivacyDetection, MasksPreviewsByLength) {
     const auto accented = scan({line("secret=çğüşöıİİe\u0301")});
     ASSERT_EQ(accented.size(), 1u);
     EXPECT_EQ(accented[0].maskedPreview, "sec•••İe\u0301");
+}
+
+TEST(SmartPrivacyDetection, GivesTheSameFindingsFromSeveralThreadsAtOnce) {
+    const std::vector<VeskOCRLine> lines{line("password=alice@example.com"), line("IBAN TR33 0006 1005 1978 6457 8413 26"),
+                                         line("4111 1111 1111 1111 and 10000000146"), line("+90 532 123 45 67 at 10.1.2.3")};
+    const std::string expected = names(categoriesOf(scan(lines)));
+    ASSERT_EQ(expected, names({C::secretAssignment, C::iban, C::creditCard, C::turkishID, C::phoneNumber, C::ipAddress}));
+    std::vector<std::string> seen(6);
+    std::vector<std::thread> threads;
+    for (auto& result : seen)
+        threads.emplace_back([&] {
+            for (int i = 0; i < 200; ++i) {
+                const std::string got = names(categoriesOf(scan(lines)));
+                if (got != expected) { result = got; return; }
+            }
+            result = expected;
+        });
+    for (auto& t : threads) t.join();
+    for (const auto& result : seen) EXPECT_EQ(result, expected);
 }
 
 TEST(SmartPrivacyChecks, LuhnAndTurkishIdentityNumbers) {

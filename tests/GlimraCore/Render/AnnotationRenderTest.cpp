@@ -1,3 +1,6 @@
+#include <limits>
+#include <thread>
+
 #include <gtest/gtest.h>
 
 #include "GlimraCore/Model/GlimraError.hpp"
@@ -51,6 +54,14 @@ TEST(AnnotationRender, FreehandFallsBackToTheTwoPointsAndSkipsASinglePoint) {
     EXPECT_TRUE(near(at(straight, 100, 50), kCrimson, 40));
     stroke.freehandPoints = {{0.5, 0.5}};
     EXPECT_EQ(changedPixels(renderer().renderAnnotations(source, {stroke}), source), 0);
+
+    // Three points: a curve towards the middle point that passes through the
+    // midpoint of the last two and only approaches the middle one.
+    stroke.freehandPoints = {{0.1, 0.9}, {0.5, 0.1}, {0.9, 0.9}};
+    const QImage curved = renderer().renderAnnotations(source, {stroke});
+    EXPECT_TRUE(near(at(curved, 140, 50), kCrimson, 40));    // midpoint (0.7, 0.5)
+    EXPECT_TRUE(near(at(curved, 180, 90), kCrimson, 40));    // the straight end
+    EXPECT_GT(luma(at(curved, 100, 10)), 200);                // the middle point itself stays clear
 }
 
 TEST(AnnotationRender, SpotlightsClearHolesAndDimTheirOverlapAgain) {
@@ -171,4 +182,31 @@ TEST(AnnotationRender, ANullImageCannotBeAnnotated) {
     } catch (const GlimraError& error) {
         EXPECT_EQ(error.kind(), GlimraError::Kind::invalidImage);
     }
+}
+
+TEST(AnnotationRender, AnIntensityOutsideTheModelsRangeStillRedacts) {
+    const QImage source = checkerImage(100, 60, 2);
+    for (double intensity : {std::numeric_limits<double>::quiet_NaN(), -5.0, 1e12}) {
+        AnnotationItem blur = item(AnnotationTool::blurRedact, {0.1, 0.1}, {0.9, 0.9});
+        blur.blurIntensity = intensity;  // assignment skips the constructor's clamp
+        const QImage out = renderer().renderAnnotations(source, {blur});
+        const double l = luma(at(out, 50, 30));
+        EXPECT_TRUE(l > 40 && l < 215) << intensity << " luma " << l;
+    }
+}
+
+TEST(AnnotationRender, ConcurrentRendersMatchASingleOne) {
+    const QImage source = rampImage(320, 200);
+    AnnotationItem label = item(AnnotationTool::text, {0.1, 0.8}, {0.1, 0.8});
+    label.text = "Parallel";
+    const std::vector<AnnotationItem> marks = {
+        item(AnnotationTool::blurRedact, {0.1, 0.1}, {0.4, 0.3}), item(AnnotationTool::spotlight, {0.5, 0.1}, {0.9, 0.6}),
+        item(AnnotationTool::arrow, {0.2, 0.6}, {0.7, 0.4}), item(AnnotationTool::stepBadge, {0.8, 0.8}, {0.8, 0.8}), label};
+    const QImage expected = renderer().render(source, marks, BeautifyStyle(), std::nullopt);
+    std::vector<QImage> results(4);
+    std::vector<std::thread> threads;
+    for (auto& result : results)
+        threads.emplace_back([&] { result = renderer().render(source, marks, BeautifyStyle(), std::nullopt); });
+    for (auto& thread : threads) thread.join();
+    for (const QImage& result : results) EXPECT_EQ(changedPixels(result, expected), 0);
 }

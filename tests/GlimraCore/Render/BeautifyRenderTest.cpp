@@ -115,6 +115,11 @@ TEST(BeautifyRender, RefusesCanvasesItCannotHold) {
     expectInvalidImage([&] { renderer().applyBeautify(QImage(), plainStyle(10)); }, "null image");
     expectInvalidImage([&] { renderer().renderBeautifyBackdrop(QSizeF(1e12, 10), BeautifyGradientPreset::deepCrimson); },
                        "huge backdrop");
+    // Sizes without an upper limit in the style stay drawable.
+    BeautifyStyle wild = plainStyle(10);
+    wild.shadowRadius = 1e7;
+    wild.cornerRadius = 1e9;
+    EXPECT_EQ(renderer().applyBeautify(solidImage(40, 30), wild).size(), QSize(60, 50));
 }
 
 TEST(NormalizedCrop, KeepsTheImageForTinyOrWholeCropsAndCutsTheRest) {

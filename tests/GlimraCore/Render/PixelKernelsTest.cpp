@@ -29,7 +29,7 @@ TEST(PixelKernels, BoxBlurMatchesTheReferenceOnRandomPlanes) {
     const Case cases[] = {
         {37, 23, 0, 4, 1}, {37, 23, 12, 4, 5}, {64, 9, 3, 1, 2}, {5, 40, 0, 1, 7},
         {3, 3, 0, 4, 20},  // window far wider than the plane: every sample is an edge
-        {1, 17, 1, 1, 3}, {200, 2, 0, 4, 60},
+        {1, 17, 1, 1, 3}, {200, 2, 0, 4, 60}, {300, 5, 0, 1, 90}, {300, 5, 0, 1, 91}, {260, 4, 8, 4, 140},
     };
     unsigned seed = 1;
     for (const auto& c : cases) {
@@ -39,6 +39,12 @@ TEST(PixelKernels, BoxBlurMatchesTheReferenceOnRandomPlanes) {
         renderpixels::boxBlur({fast.data(), c.width, c.height, stride, c.channels}, c.radius);
         renderpixels::boxBlurReference({reference.data(), c.width, c.height, stride, c.channels}, c.radius);
         EXPECT_EQ(fast, reference) << c.width << "x" << c.height << " c" << c.channels << " r" << c.radius;
+    }
+    // Full-scale sums at the window widths where the division changes form.
+    for (int radius : {89, 90, 91, 500}) {
+        std::vector<std::uint8_t> white(700, 255);
+        renderpixels::boxBlur({white.data(), 700, 1, 700, 1}, radius);
+        EXPECT_EQ(white, std::vector<std::uint8_t>(700, 255)) << radius;
     }
 }
 

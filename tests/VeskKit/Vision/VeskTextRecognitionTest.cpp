@@ -152,3 +152,17 @@ TEST(VeskOCRImagePreparation, GivesDarkTextOfReadableSizeAndMapsBoxesBack) {
 }
 
 } // namespace
+
+TEST(VeskTextRecognition, ReadsATallPageInBandsWithoutLosingOrSplittingLines) {
+    std::vector<QString> lines;
+    std::string expected;
+    for (int i = 1; i <= 40; ++i) {
+        lines.push_back(QString("Row %1 of the history list").arg(i));
+        expected += (i > 1 ? "\n" : "") + lines.back().toStdString();
+    }
+    const Page page = render(lines, 14, Qt::black, Qt::white);
+    const auto result = VeskVisionServices::recognizeText(page.image, kLanguages, true);
+    EXPECT_EQ(result.fullText(), expected);
+    for (std::size_t i = 1; i < result.lines.size(); ++i)
+        EXPECT_GT(result.lines[i - 1].boundingBox.top(), result.lines[i].boundingBox.top()) << "top to bottom at " << i;
+}
