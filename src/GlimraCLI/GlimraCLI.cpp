@@ -1,5 +1,6 @@
 #include "GlimraCLI/GlimraCLI.hpp"
 
+#include <algorithm>
 #include <array>
 #include <exception>
 #include <filesystem>
