@@ -11,4 +11,10 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// A file that opens but holds no video stream.
+class NoVideoStreamError : public MediaError {
+public:
+    NoVideoStreamError() : MediaError("Source video has no video track.") {}
+};
+
 } // namespace platform::media

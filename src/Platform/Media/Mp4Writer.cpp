@@ -206,6 +206,9 @@ bool Mp4Writer::writeVideoFrame(const QImage& frame, double timeSeconds) {
                                         d.video->width, d.video->height, AV_PIX_FMT_YUV420P, SWS_BILINEAR,
                                         nullptr, nullptr, nullptr));
     if (!d.scaler) throw MediaError("Cannot convert frames for the encoder");
+    // The stream is tagged BT.709; convert with the same matrix (the default is BT.601).
+    sws_setColorspaceDetails(d.scaler.get(), sws_getCoefficients(SWS_CS_ITU709), 1,
+                             sws_getCoefficients(SWS_CS_ITU709), 0, 0, 1 << 16, 1 << 16);
     check(av_frame_make_writable(d.videoFrame.get()), "Cannot reuse the video frame");
     const uint8_t* planes[4] = {source.constBits(), nullptr, nullptr, nullptr};
     const int strides[4] = {static_cast<int>(source.bytesPerLine()), 0, 0, 0};

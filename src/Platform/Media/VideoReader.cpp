@@ -4,6 +4,7 @@
 
 #include <QTransform>
 
+#include "Platform/Media/DecodedVideoFramePixels.hpp"
 #include "Platform/Media/FfmpegSupport.hpp"
 #include "Platform/Media/MediaError.hpp"
 
@@ -56,14 +57,56 @@ struct VideoReader::Impl {
     double skipBefore = -1;
     bool flushing = false;
     bool finished = false;
-    bool seeked = false;
-    std::int64_t framesDecoded = 0;
-    std::int64_t framesInIndex = 0;
+    std::int64_t framesDecoded = 0;  // since the start or the last seek, at or after its target
+    std::int64_t framesInIndex = 0;  // the index's frames from the same point on
 
     // A file cut short still demuxes cleanly up to the cut; its index knows better.
     void checkComplete() const {
-        if (!seeked && framesInIndex > 0 && framesDecoded + kMissingFramesTolerated < framesInIndex)
+        if (framesInIndex > 0 && framesDecoded + kMissingFramesTolerated < framesInIndex)
             throw MediaError("The video is damaged part-way through.");
+    }
+
+    // Index entries decoding from `target` on (stream time base) must deliver.
+    // Entries carry decode times, which never exceed presentation times, so
+    // this never counts more frames than the decoder shows.
+    std::int64_t indexedFramesFrom(std::int64_t target) const {
+        AVStream* stream = input->streams[streamIndex];
+        const int count = avformat_index_get_entries_count(stream);
+        std::int64_t frames = 0;
+        for (int i = 0; i < count; ++i) {
+            const AVIndexEntry* entry = avformat_index_get_entry(stream, i);
+            if (entry && !(entry->flags & AVINDEX_DISCARD_FRAME) && entry->timestamp >= target) ++frames;
+        }
+        return frames;
+    }
+
+    // The next decoded frame at or after the seek target, still in `frame`.
+    bool advance() {
+        while (!finished) {
+            if (!receive()) {
+                if (finished) break;
+                if (flushing) {
+                    finished = true;
+                    break;
+                }
+                feed();
+                continue;
+            }
+            if (frameTime() < skipBefore) {
+                av_frame_unref(frame.get());
+                continue;
+            }
+            ++framesDecoded;
+            return true;
+        }
+        checkComplete();
+        return false;
+    }
+
+    double frameTime() const {
+        int64_t pts = frame->best_effort_timestamp;
+        if (pts == AV_NOPTS_VALUE) pts = frame->pts;
+        return pts == AV_NOPTS_VALUE ? 0.0 : static_cast<double>(pts) * av_q2d(timeBase);
     }
 
     QSize outputStoredSize() const {
@@ -81,6 +124,9 @@ struct VideoReader::Impl {
                                           static_cast<AVPixelFormat>(source->format), out.width(), out.height(),
                                           AV_PIX_FMT_RGBA, SWS_BILINEAR, nullptr, nullptr, nullptr));
         if (!scaler) throw MediaError("Cannot convert this video's pixel format");
+        const int space = source->colorspace == AVCOL_SPC_BT709 ? SWS_CS_ITU709 : SWS_CS_DEFAULT;
+        sws_setColorspaceDetails(scaler.get(), sws_getCoefficients(space), source->color_range == AVCOL_RANGE_JPEG,
+                                 sws_getCoefficients(space), 1, 0, 1 << 16, 1 << 16);
         QImage image(out, QImage::Format_RGBA8888_Premultiplied);
         if (image.isNull()) throw MediaError("Out of memory for a video frame");
         uint8_t* planes[4] = {image.bits(), nullptr, nullptr, nullptr};
@@ -132,7 +178,7 @@ struct VideoReader::Impl {
 VideoReader::VideoReader(const std::filesystem::path& file) : impl_(std::make_unique<Impl>()) {
     impl_->input = openInput(file.string());
     const int index = av_find_best_stream(impl_->input.get(), AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
-    if (index < 0) throw MediaError("Source video has no video track.");
+    if (index < 0) throw NoVideoStreamError();
     impl_->streamIndex = index;
     AVStream* stream = impl_->input->streams[index];
     impl_->timeBase = stream->time_base;
@@ -170,35 +216,27 @@ void VideoReader::seek(double seconds) {
     d.flushing = false;
     d.finished = false;
     d.skipBefore = seconds - kSeekToleranceSeconds;
-    d.seeked = true;
+    d.framesDecoded = 0;
+    d.framesInIndex = d.indexedFramesFrom(static_cast<int64_t>(std::floor(d.skipBefore / av_q2d(d.timeBase))));
 }
 
 std::optional<VideoFrame> VideoReader::next() {
     Impl& d = *impl_;
-    while (!d.finished) {
-        if (!d.receive()) {
-            if (d.finished) break;
-            if (d.flushing) {
-                d.finished = true;
-                break;
-            }
-            d.feed();
-            continue;
-        }
-        ++d.framesDecoded;
-        int64_t pts = d.frame->best_effort_timestamp;
-        if (pts == AV_NOPTS_VALUE) pts = d.frame->pts;
-        const double time = pts == AV_NOPTS_VALUE ? 0.0 : static_cast<double>(pts) * av_q2d(d.timeBase);
-        if (time < d.skipBefore) {
-            av_frame_unref(d.frame.get());
-            continue;
-        }
-        VideoFrame result{d.convert(d.frame.get()), time};
-        av_frame_unref(d.frame.get());
-        return result;
-    }
-    d.checkComplete();
-    return std::nullopt;
+    if (!d.advance()) return std::nullopt;
+    VideoFrame result{d.convert(d.frame.get()), d.frameTime()};
+    av_frame_unref(d.frame.get());
+    return result;
+}
+
+std::optional<DecodedVideoFrame> VideoReader::nextDecoded() {
+    Impl& d = *impl_;
+    if (!d.advance()) return std::nullopt;
+    const double time = d.frameTime();
+    auto pixels = std::make_shared<DecodedVideoFrame::Pixels>();
+    pixels->frame = makeFrame();
+    av_frame_move_ref(pixels->frame.get(), d.frame.get());
+    pixels->rotationDegrees = d.info.rotationDegrees;
+    return DecodedVideoFrame(std::move(pixels), time);
 }
 
 } // namespace platform::media

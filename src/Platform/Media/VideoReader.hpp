@@ -10,6 +10,8 @@
 #include <QImage>
 #include <QSize>
 
+#include "Platform/Media/DecodedVideoFrame.hpp"
+
 namespace platform::media {
 
 struct VideoInfo {
@@ -46,6 +48,9 @@ public:
     // The next frame, or nothing at the end of the stream. Throws MediaError when
     // reading or decoding fails part-way (a damaged file is never a short success).
     std::optional<VideoFrame> next();
+    // The same, left in the decoder's pixel format (setMaximumSize does not
+    // apply); the frame may outlive the reader.
+    std::optional<DecodedVideoFrame> nextDecoded();
 
 private:
     struct Impl;

@@ -1,0 +1,62 @@
+#include "GlimraCore/Video/VideoExportSupport.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <system_error>
+#include <thread>
+
+#include <QUuid>
+
+#include "GlimraCore/Video/AutoZoomVideoCompositor.hpp"
+
+namespace glimra::video {
+
+namespace {
+
+constexpr double kMinWindowSeconds = 0.1;
+constexpr std::size_t kMinComposeDepth = 2;
+constexpr std::size_t kMaxComposeDepth = 4;
+constexpr int kPartIdDigits = 6;
+
+} // namespace
+
+TrimWindow trimWindow(double duration, double trimStart, std::optional<double> trimEnd,
+                      const std::function<GlimraError(std::string)>& fail) {
+    if (std::isnan(trimStart) || (trimEnd && std::isnan(*trimEnd))) throw fail("The trim range is not a number.");
+    if (trimEnd && *trimEnd < trimStart) throw fail("The trim end lies before the trim start.");
+    const double d = duration > 0 ? duration : 0;
+    const double e = trimEnd.value_or(d);
+    const double start = std::min(std::max(d - kMinWindowSeconds, 0.0), std::max(trimStart, 0.0));
+    const double end = std::min(std::max(e, start + kMinWindowSeconds), d);
+    return {start, end};
+}
+
+PartFile::PartFile(const std::filesystem::path& output, const std::string& suffix) : output_(output) {
+    if (output.has_parent_path()) std::filesystem::create_directories(output.parent_path());
+    part_ = AutoZoomVideoCompositor::temporaryPath(output, suffix);
+}
+
+PartFile::~PartFile() {
+    if (committed_) return;
+    std::error_code ignored;
+    std::filesystem::remove(part_, ignored);
+}
+
+void PartFile::commit() {
+    std::filesystem::rename(part_, output_);
+    committed_ = true;
+}
+
+std::size_t composeDepth() {
+    const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
+    return std::clamp(cores / 2, kMinComposeDepth, kMaxComposeDepth);
+}
+
+} // namespace glimra::video
+
+std::filesystem::path AutoZoomVideoCompositor::temporaryPath(const std::filesystem::path& output,
+                                                            const std::string& suffix) {
+    const std::string id =
+        QUuid::createUuid().toString(QUuid::WithoutBraces).left(glimra::video::kPartIdDigits).toUpper().toStdString();
+    return output.parent_path() / ("." + output.filename().string() + "." + id + suffix);
+}

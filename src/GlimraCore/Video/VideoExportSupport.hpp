@@ -1,0 +1,85 @@
+#pragma once
+// Pieces the exporters share: the validated trim window, the hidden part
+// file that replaces the output by rename, and an ordered window of frames
+// composed on helper threads. Private to GlimraCore/Video.
+
+#include <deque>
+#include <filesystem>
+#include <functional>
+#include <future>
+#include <optional>
+#include <string>
+
+#include <QImage>
+
+#include "GlimraCore/Model/GlimraError.hpp"
+
+namespace glimra::video {
+
+struct TrimWindow {
+    double start = 0;
+    double end = 0;
+    double length() const { return end - start; }
+};
+
+// The stretch of a source of `duration` seconds to export: at least 0.1 s
+// long unless the source is shorter, never past the end. Throws `fail` with a
+// detail for a start or end that is not a number or an end before the start.
+TrimWindow trimWindow(double duration, double trimStart, std::optional<double> trimEnd,
+                      const std::function<GlimraError(std::string)>& fail);
+
+// Creates the output's folder and holds the part file; removes it unless
+// commit() renamed it over the output.
+class PartFile {
+public:
+    PartFile(const std::filesystem::path& output, const std::string& suffix);
+    ~PartFile();
+    PartFile(const PartFile&) = delete;
+    PartFile& operator=(const PartFile&) = delete;
+
+    const std::filesystem::path& path() const { return part_; }
+    // Atomically replaces the output (the old one stays until the new is in place).
+    void commit();
+
+private:
+    std::filesystem::path output_;
+    std::filesystem::path part_;
+    bool committed_ = false;
+};
+
+// Frames composed ahead on helper threads, handed back in order.
+template <typename Tag>
+class ComposeWindow {
+public:
+    explicit ComposeWindow(std::size_t depth) : depth_(depth) {}
+    ~ComposeWindow() {
+        for (auto& entry : pending_)
+            if (entry.frame.valid()) entry.frame.wait();
+    }
+
+    struct Entry {
+        std::future<QImage> frame;
+        Tag tag;
+    };
+
+    void push(std::function<QImage()> job, Tag tag) {
+        pending_.push_back({std::async(std::launch::async, std::move(job)), std::move(tag)});
+    }
+    bool full() const { return pending_.size() >= depth_; }
+    bool empty() const { return pending_.empty(); }
+    // The oldest frame; rethrows its composer's error.
+    std::pair<QImage, Tag> pop() {
+        Entry entry = std::move(pending_.front());
+        pending_.pop_front();
+        return {entry.frame.get(), std::move(entry.tag)};
+    }
+
+private:
+    std::size_t depth_;
+    std::deque<Entry> pending_;
+};
+
+// Helper threads worth using beside an encoder that has threads of its own.
+std::size_t composeDepth();
+
+} // namespace glimra::video

@@ -1,0 +1,258 @@
+#include "Platform/Media/GifWriter.hpp"
+
+#include <algorithm>
+#include <cstring>
+#include <deque>
+#include <future>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <gif_lib.h>
+#include <libimagequant.h>
+
+#include "Platform/Media/MediaError.hpp"
+
+namespace platform::media {
+
+namespace {
+
+constexpr int kMaxLoopCount = 65535;
+constexpr int kMaxDelayCentiseconds = 65535;
+constexpr int kMinWindow = 2;
+constexpr int kMaxWindow = 8;
+constexpr int kColourResolutionBits = 8;
+
+struct EncodedFrame {
+    QRect rect;
+    std::vector<GifColorType> palette;  // a power of two in size
+    std::vector<GifPixelType> indices;  // rect.width() * rect.height()
+    int transparentIndex = NO_TRANSPARENT_COLOR;
+    int delay = 0;
+};
+
+struct AttrDeleter { void operator()(liq_attr* p) const { liq_attr_destroy(p); } };
+struct ImageDeleter { void operator()(liq_image* p) const { liq_image_destroy(p); } };
+struct ResultDeleter { void operator()(liq_result* p) const { liq_result_destroy(p); } };
+
+QRect changedRect(const QImage& previous, const QImage& current) {
+    int top = -1, bottom = -1, left = current.width(), right = -1;
+    for (int y = 0; y < current.height(); ++y) {
+        const auto* a = reinterpret_cast<const std::uint32_t*>(previous.constScanLine(y));
+        const auto* b = reinterpret_cast<const std::uint32_t*>(current.constScanLine(y));
+        if (std::memcmp(a, b, static_cast<std::size_t>(current.width()) * 4) == 0) continue;
+        if (top < 0) top = y;
+        bottom = y;
+        int x0 = 0;
+        while (a[x0] == b[x0]) ++x0;
+        int x1 = current.width() - 1;
+        while (a[x1] == b[x1]) --x1;
+        left = std::min(left, x0);
+        right = std::max(right, x1);
+    }
+    if (top < 0) return {};
+    return QRect(QPoint(left, top), QPoint(right, bottom));
+}
+
+EncodedFrame unchangedFrame(int delay) {
+    EncodedFrame out;
+    out.rect = QRect(0, 0, 1, 1);
+    out.palette = {GifColorType{0, 0, 0}, GifColorType{0, 0, 0}};
+    out.indices = {0};
+    out.transparentIndex = 0;
+    out.delay = delay;
+    return out;
+}
+
+// Quantises `current` (opaque RGBA) where it differs from `previous`.
+EncodedFrame encodeFrame(const QImage& current, const QImage& previous, int delay, const GifWriterSettings& settings) {
+    const bool hasPrevious = !previous.isNull();
+    const QRect rect = hasPrevious ? changedRect(previous, current) : current.rect();
+    if (rect.isEmpty()) return unchangedFrame(delay);
+
+    const int w = rect.width(), h = rect.height();
+    std::vector<std::uint8_t> rgba(static_cast<std::size_t>(w) * h * 4);
+    for (int y = 0; y < h; ++y) {
+        const uchar* src = current.constScanLine(rect.y() + y) + static_cast<std::size_t>(rect.x()) * 4;
+        std::uint8_t* dst = rgba.data() + static_cast<std::size_t>(y) * w * 4;
+        std::memcpy(dst, src, static_cast<std::size_t>(w) * 4);
+        for (int x = 0; x < w; ++x) dst[x * 4 + 3] = 255;
+    }
+
+    std::unique_ptr<liq_attr, AttrDeleter> attr(liq_attr_create());
+    if (!attr) throw MediaError("Out of memory for GIF colours");
+    liq_set_max_colors(attr.get(), hasPrevious ? 255 : 256);
+    liq_set_speed(attr.get(), std::clamp(settings.quantizeSpeed, 1, 10));
+    std::unique_ptr<liq_image, ImageDeleter> image(liq_image_create_rgba(attr.get(), rgba.data(), w, h, 0));
+    if (!image) throw MediaError("Cannot prepare a GIF frame");
+    liq_result* raw = nullptr;
+    if (liq_image_quantize(image.get(), attr.get(), &raw) != LIQ_OK || !raw)
+        throw MediaError("Cannot choose the colours of a GIF frame");
+    std::unique_ptr<liq_result, ResultDeleter> result(raw);
+    liq_set_dithering_level(result.get(), std::clamp(settings.dithering, 0.0f, 1.0f));
+
+    EncodedFrame out;
+    out.rect = rect;
+    out.delay = delay;
+    out.indices.resize(static_cast<std::size_t>(w) * h);
+    if (liq_write_remapped_image(result.get(), image.get(), out.indices.data(), out.indices.size()) != LIQ_OK)
+        throw MediaError("Cannot map a GIF frame to its colours");
+    const liq_palette* palette = liq_get_palette(result.get());
+    const int used = static_cast<int>(palette->count);
+    for (int i = 0; i < used; ++i)
+        out.palette.push_back({palette->entries[i].r, palette->entries[i].g, palette->entries[i].b});
+
+    if (hasPrevious) {
+        out.transparentIndex = used;
+        out.palette.push_back({0, 0, 0});
+        for (int y = 0; y < h; ++y) {
+            const auto* a = reinterpret_cast<const std::uint32_t*>(previous.constScanLine(rect.y() + y)) + rect.x();
+            const auto* b = reinterpret_cast<const std::uint32_t*>(current.constScanLine(rect.y() + y)) + rect.x();
+            GifPixelType* row = out.indices.data() + static_cast<std::size_t>(y) * w;
+            for (int x = 0; x < w; ++x)
+                if (a[x] == b[x]) row[x] = static_cast<GifPixelType>(used);
+        }
+    }
+    std::size_t size = 2;
+    while (size < out.palette.size()) size *= 2;
+    out.palette.resize(size, GifColorType{0, 0, 0});
+    return out;
+}
+
+std::string gifErrorText(int code) {
+    const char* text = GifErrorString(code);
+    return text ? text : "unknown GIF error";
+}
+
+} // namespace
+
+struct GifWriter::Impl {
+    GifWriterSettings settings;
+    GifFileType* gif = nullptr;
+    std::deque<std::future<EncodedFrame>> pending;
+    QImage previous;
+    std::size_t window = kMinWindow;
+    int written = 0;
+    bool finished = false;
+    bool failed = false;
+
+    void check(int rc, const char* what) {
+        if (rc != GIF_OK) {
+            failed = true;
+            throw MediaError(std::string(what) + ": " + gifErrorText(gif ? gif->Error : 0));
+        }
+    }
+
+    void writeFrame(const EncodedFrame& frame) {
+        GraphicsControlBlock gcb{};
+        gcb.DisposalMode = DISPOSE_DO_NOT;
+        gcb.UserInputFlag = false;
+        gcb.DelayTime = frame.delay;
+        gcb.TransparentColor = frame.transparentIndex;
+        GifByteType extension[4];
+        const auto length = EGifGCBToExtension(&gcb, extension);
+        check(EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, static_cast<int>(length), extension),
+              "Cannot write a GIF frame");
+        ColorMapObject* map = GifMakeMapObject(static_cast<int>(frame.palette.size()), frame.palette.data());
+        if (!map) throw MediaError("Out of memory for a GIF palette");
+        const int rc = EGifPutImageDesc(gif, frame.rect.x(), frame.rect.y(), frame.rect.width(),
+                                        frame.rect.height(), false, map);
+        GifFreeMapObject(map);
+        check(rc, "Cannot write a GIF frame");
+        auto* pixels = const_cast<GifPixelType*>(frame.indices.data());
+        for (int y = 0; y < frame.rect.height(); ++y)
+            check(EGifPutLine(gif, pixels + static_cast<std::size_t>(y) * frame.rect.width(), frame.rect.width()),
+                  "Cannot write a GIF frame");
+        ++written;
+    }
+
+    void writeOldest() {
+        std::future<EncodedFrame> next = std::move(pending.front());
+        pending.pop_front();
+        EncodedFrame frame;
+        try {
+            frame = next.get();
+        } catch (...) {
+            failed = true;
+            throw;
+        }
+        writeFrame(frame);
+    }
+
+    void drainQuietly() {
+        for (auto& f : pending)
+            if (f.valid()) f.wait();
+        pending.clear();
+    }
+};
+
+GifWriter::GifWriter(const std::filesystem::path& file, const GifWriterSettings& settings)
+    : impl_(std::make_unique<Impl>()) {
+    Impl& d = *impl_;
+    d.settings = settings;
+    if (settings.size.width() < 1 || settings.size.height() < 1 || settings.size.width() > 65535 ||
+        settings.size.height() > 65535)
+        throw MediaError("GIF size out of range");
+    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0) throw MediaError("Cannot create " + file.string() + ": " + std::strerror(errno));
+    int error = 0;
+    d.gif = EGifOpenFileHandle(fd, &error);
+    if (!d.gif) {
+        ::close(fd);
+        throw MediaError("Cannot start the GIF file: " + gifErrorText(error));
+    }
+    EGifSetGifVersion(d.gif, true);
+    d.check(EGifPutScreenDesc(d.gif, settings.size.width(), settings.size.height(), kColourResolutionBits, 0,
+                              nullptr),
+            "Cannot write the GIF header");
+    const int loops = std::clamp(settings.loopCount, 0, kMaxLoopCount);
+    GifByteType loopBlock[3] = {1, static_cast<GifByteType>(loops & 0xFF), static_cast<GifByteType>(loops >> 8)};
+    d.check(EGifPutExtensionLeader(d.gif, APPLICATION_EXT_FUNC_CODE), "Cannot write the GIF loop block");
+    d.check(EGifPutExtensionBlock(d.gif, 11, "NETSCAPE2.0"), "Cannot write the GIF loop block");
+    d.check(EGifPutExtensionBlock(d.gif, 3, loopBlock), "Cannot write the GIF loop block");
+    d.check(EGifPutExtensionTrailer(d.gif), "Cannot write the GIF loop block");
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    d.window = std::clamp<std::size_t>(cores, kMinWindow, kMaxWindow);
+}
+
+GifWriter::~GifWriter() {
+    Impl& d = *impl_;
+    d.drainQuietly();
+    if (d.gif) {
+        int error = 0;
+        EGifCloseFile(d.gif, &error);
+    }
+}
+
+void GifWriter::addFrame(const QImage& frame, int delayCentiseconds) {
+    Impl& d = *impl_;
+    if (d.finished || d.failed) throw MediaError("The GIF file is closed");
+    if (frame.size() != d.settings.size) throw MediaError("GIF frame size differs from the file's");
+    QImage current = frame;
+    if (current.format() != QImage::Format_RGBA8888 && current.format() != QImage::Format_RGBA8888_Premultiplied &&
+        current.format() != QImage::Format_RGBX8888)
+        current = current.convertToFormat(QImage::Format_RGBA8888_Premultiplied);
+    const int delay = std::clamp(delayCentiseconds, 0, kMaxDelayCentiseconds);
+    d.pending.push_back(std::async(std::launch::async, encodeFrame, current, d.previous, delay, d.settings));
+    d.previous = current;
+    while (d.pending.size() >= d.window) d.writeOldest();
+}
+
+void GifWriter::finish() {
+    Impl& d = *impl_;
+    if (d.finished) return;
+    if (d.failed) throw MediaError("The GIF file is closed");
+    while (!d.pending.empty()) d.writeOldest();
+    d.finished = true;
+    int error = 0;
+    const int rc = EGifCloseFile(d.gif, &error);
+    d.gif = nullptr;
+    if (rc != GIF_OK) throw MediaError("Cannot complete the GIF file: " + gifErrorText(error));
+}
+
+int GifWriter::framesWritten() const { return impl_->written; }
+
+} // namespace platform::media

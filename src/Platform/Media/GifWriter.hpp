@@ -1,0 +1,46 @@
+#pragma once
+// Writes an animated GIF one frame at a time. Every frame gets its own palette
+// from libimagequant; after the first, only the rectangle that changed is
+// stored and unchanged pixels inside it are transparent, so the previous frame
+// shows through. Quantisation runs on helper threads a few frames ahead of the
+// writer, so at most a small window of frames is held in memory. Used from one
+// thread at a time.
+
+#include <filesystem>
+#include <memory>
+
+#include <QImage>
+#include <QSize>
+
+namespace platform::media {
+
+struct GifWriterSettings {
+    QSize size;             // logical screen; every frame has this size
+    int loopCount = 0;      // NETSCAPE2.0 loop count, 0 loops forever
+    float dithering = 1.0f; // libimagequant dithering level 0...1
+    int quantizeSpeed = 4;  // libimagequant speed 1 (best) ... 10 (fastest)
+};
+
+class GifWriter {
+public:
+    // Creates the file, which must not exist yet; throws MediaError.
+    GifWriter(const std::filesystem::path& file, const GifWriterSettings& settings);
+    // Waits for queued frames; an unfinished file is closed as it stands.
+    ~GifWriter();
+    GifWriter(const GifWriter&) = delete;
+    GifWriter& operator=(const GifWriter&) = delete;
+
+    // Queues a frame of the screen size shown for `delayCentiseconds`.
+    // Throws MediaError when an earlier frame failed to encode or write.
+    void addFrame(const QImage& frame, int delayCentiseconds);
+    // Writes the queued frames and the trailer. Throws MediaError.
+    void finish();
+
+    int framesWritten() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+} // namespace platform::media

@@ -1,0 +1,358 @@
+#include <atomic>
+#include <fstream>
+#include <future>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "GlimraCore/Model/GlimraError.hpp"
+#include "GlimraCore/Video/AutoZoomVideoCompositor.hpp"
+#include "GlimraCore/Video/VideoExportJob.hpp"
+#include "Platform/Media/AudioReader.hpp"
+#include "Platform/Media/VideoReader.hpp"
+#include "support/GifDecoding.hpp"
+#include "support/MediaTools.hpp"
+#include "support/TestEnvironment.hpp"
+
+using platform::media::AudioReader;
+using platform::media::VideoReader;
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kH264High = 100;
+
+// Clips made once for the suite: a 4 s tone clip, a rotated one, a silent
+// one, an audio-only file and a copy of the tone clip cut short.
+class CompositorMedia : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        dir_ = new testsupport::TempDir;
+        const std::vector<std::string> h264 = {"-c:v", "libx264", "-preset", "ultrafast", "-pix_fmt", "yuv420p"};
+        auto with = [&](std::vector<std::string> args) {
+            args.insert(args.end(), h264.begin(), h264.end());
+            return args;
+        };
+        ready_ = testsupport::makeClip(clip("tone.mp4"), with({"-f", "lavfi", "-i", "testsrc=size=320x240:rate=30",
+                     "-f", "lavfi", "-i", "sine=frequency=440:sample_rate=48000", "-t", "4", "-c:a", "aac",
+                     "-movflags", "+faststart"})) &&
+                 testsupport::makeClip(clip("silent.mp4"),
+                     with({"-f", "lavfi", "-i", "testsrc=size=320x240:rate=30", "-t", "1"})) &&
+                 testsupport::makeClip(clip("rotated.mp4"),
+                     {"-i", clip("silent.mp4").string(), "-c", "copy", "-metadata:s:v:0", "rotate=90"}) &&
+                 testsupport::makeClip(clip("audio.m4a"), {"-f", "lavfi", "-i", "sine", "-t", "0.5"});
+        std::ifstream in(clip("tone.mp4"), std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(in)), {});
+        std::ofstream(clip("cut.mp4"), std::ios::binary)
+            .write(bytes.data(), static_cast<std::streamsize>(bytes.size() * 6 / 10));
+    }
+    static void TearDownTestSuite() {
+        delete dir_;
+        dir_ = nullptr;
+    }
+    void SetUp() override { ASSERT_TRUE(ready_); }
+
+    static fs::path clip(const std::string& name) { return dir_->path() / name; }
+
+    static VideoExportOptions mp4(double trimStart, std::optional<double> trimEnd, double speed,
+                                  VideoExportCodec codec = VideoExportCodec::h264) {
+        return {640, 1'000'000, true, codec, trimStart, trimEnd, speed, true, AnnotationColor::crimson, true};
+    }
+    static GIFExportOptions gif(int fps, double speed, int maxFrames = 240, std::optional<double> trimEnd = {}) {
+        return {fps, 200, 0, maxFrames, 0, trimEnd, speed, false, AnnotationColor::crimson, false};
+    }
+    static AutoZoomEdit plainEdit() {
+        AutoZoomEdit edit;
+        edit.beautifyStyle.enabled = false;
+        return edit;
+    }
+    static std::vector<fs::path> partFiles(const fs::path& folder) {
+        std::vector<fs::path> found;
+        for (const auto& entry : fs::directory_iterator(folder))
+            if (entry.path().filename().string().find(".part.") != std::string::npos) found.push_back(entry.path());
+        return found;
+    }
+    static std::string contents(const fs::path& file) {
+        std::ifstream in(file, std::ios::binary);
+        return {(std::istreambuf_iterator<char>(in)), {}};
+    }
+    static int countFrames(const fs::path& file) {
+        VideoReader reader(file);
+        int frames = 0;
+        while (reader.next()) ++frames;
+        return frames;
+    }
+
+    static inline testsupport::TempDir* dir_ = nullptr;
+    static inline bool ready_ = false;
+    testsupport::TempDir out_;
+    const AutoZoomVideoCompositor& compositor_ = AutoZoomVideoCompositor::shared();
+};
+
+template <typename Error>
+Error thrownBy(const std::function<void()>& action) {
+    try {
+        action();
+    } catch (const Error& e) {
+        return e;
+    }
+    ADD_FAILURE() << "nothing thrown";
+    throw std::logic_error("expected an exception");
+}
+
+} // namespace
+
+TEST_F(CompositorMedia, Mp4KeepsTrimmedAudioInStepAtNormalSpeedAndReportsProgress) {
+    std::vector<CompositorProgress> reports;
+    ExportControl control{[&](const CompositorProgress& p) { reports.push_back(p); }};
+    const fs::path output = out_ / "nested" / "Demo.mp4";
+    ASSERT_EQ(compositor_.exportCinematicMP4(clip("tone.mp4"), output, AutoZoomEdit{}, mp4(1, 3, 1), control), output);
+
+    VideoReader reader(output);
+    const auto& info = reader.info();
+    EXPECT_EQ(info.codecName, "h264");
+    EXPECT_EQ(info.profile, kH264High);
+    EXPECT_EQ(info.size.width() % 2, 0);
+    EXPECT_EQ(info.size.height() % 2, 0);
+    EXPECT_LE(std::max(info.size.width(), info.size.height()), 640);
+    EXPECT_NEAR(info.durationSeconds, 2.0, 0.1);
+    EXPECT_TRUE(info.hasAudio);
+    EXPECT_EQ(countFrames(output), 60);
+
+    AudioReader audio(output);
+    const auto first = audio.next();
+    ASSERT_TRUE(first);
+    EXPECT_NEAR(first->timeSeconds, 0, 0.05) << "audio from 1 s on starts at 0";
+    double seconds = static_cast<double>(first->frameCount()) / AudioReader::kSampleRate;
+    while (auto chunk = audio.next()) seconds += static_cast<double>(chunk->frameCount()) / AudioReader::kSampleRate;
+    EXPECT_NEAR(seconds, 2.0, 0.06);
+
+    ASSERT_GE(reports.size(), 2u);
+    for (std::size_t i = 0; i + 1 < reports.size(); ++i) {
+        EXPECT_LE(reports[i].fractionCompleted, 0.98);
+        EXPECT_EQ(reports[i].totalFrames, 60);
+        if (i > 0) {
+            EXPECT_GE(reports[i].fractionCompleted, reports[i - 1].fractionCompleted);
+        }
+    }
+    EXPECT_EQ(reports.back().fractionCompleted, 1);
+    EXPECT_EQ(reports.back().frameIndex, reports.back().totalFrames);
+    EXPECT_TRUE(partFiles(output.parent_path()).empty());
+}
+
+TEST_F(CompositorMedia, Mp4SpeedScalesTimingDropsAudioAndKeepsEveryFrame) {
+    struct Case { double start; double end; double speed; double duration; int frames; bool audio; };
+    const Case cases[] = {
+        {1, 3, 2, 1.0, 60, false},
+        {0, 1, 0.5, 2.0, 30, false},
+        {0, 1, 1.005, 0.995, 30, true},   // close enough to normal speed to keep the sound
+        {0, 1, 3.0, 0.4, 30, false},      // a speed set past the range is held at 2.5
+    };
+    for (const auto& c : cases) {
+        VideoExportOptions options = mp4(c.start, c.end, 1);
+        options.playbackSpeed = c.speed;
+        const fs::path output = out_ / "speed.mp4";
+        compositor_.exportCinematicMP4(clip("tone.mp4"), output, plainEdit(), options);
+        VideoReader reader(output);
+        EXPECT_NEAR(reader.info().durationSeconds, c.duration, 0.08) << c.speed;
+        EXPECT_EQ(reader.info().hasAudio, c.audio) << c.speed;
+        EXPECT_EQ(countFrames(output), c.frames) << c.speed;
+    }
+}
+
+TEST_F(CompositorMedia, Mp4WritesHevcOrientsRotatedSourcesAndStaysSilentWithoutAudio) {
+    const fs::path hevc = out_ / "hevc.mp4";
+    compositor_.exportCinematicMP4(clip("silent.mp4"), hevc, plainEdit(), mp4(0, {}, 1, VideoExportCodec::hevc));
+    VideoReader h(hevc);
+    EXPECT_EQ(h.info().codecName, "hevc");
+    EXPECT_EQ(h.info().codecTag, "hvc1");
+    EXPECT_FALSE(h.info().hasAudio);
+    EXPECT_EQ(h.info().size, QSize(320, 240));
+
+    const fs::path turned = out_ / "turned.mp4";
+    compositor_.exportCinematicMP4(clip("rotated.mp4"), turned, plainEdit(), mp4(0, {}, 1));
+    EXPECT_EQ(VideoReader(turned).info().size, QSize(240, 320));
+}
+
+TEST_F(CompositorMedia, Mp4RendersTheTransparentBackdropBlack) {
+    AutoZoomEdit edit;
+    edit.beautifyStyle.gradientPreset = BeautifyGradientPreset::transparent;
+    const fs::path output = out_ / "clear.mp4";
+    compositor_.exportCinematicMP4(clip("silent.mp4"), output, edit, mp4(0, 0.3, 1));
+    VideoReader reader(output);
+    const auto frame = reader.next();
+    ASSERT_TRUE(frame);
+    const QRgb corner = frame->image.pixel(4, 4);
+    EXPECT_LE(qRed(corner) + qGreen(corner) + qBlue(corner), 30);
+}
+
+TEST_F(CompositorMedia, FailuresLeaveTheOldOutputAndNoPartFile) {
+    const fs::path output = out_ / "Keep.mp4";
+    std::ofstream(output) << "old export";
+
+    const auto damaged = thrownBy<GlimraError>(
+        [&] { compositor_.exportCinematicMP4(clip("cut.mp4"), output, plainEdit(), mp4(0, {}, 1)); });
+    EXPECT_EQ(damaged.kind(), GlimraError::Kind::videoReadFailed) << "a damaged source is no short success";
+
+    const auto noVideo = thrownBy<GlimraError>(
+        [&] { compositor_.exportCinematicMP4(clip("audio.m4a"), output, plainEdit(), mp4(0, {}, 1)); });
+    EXPECT_EQ(noVideo, GlimraError::videoReadFailed("Source video has no video track."));
+    EXPECT_EQ(noVideo.description(VeskLanguage::en), "Failed to read video: Source video has no video track.");
+
+    struct Bad { std::optional<double> start; std::optional<double> end; double speed; };
+    const Bad bad[] = {{2, 1, 1}, {std::nan(""), {}, 1}, {0, {}, std::nan("")}};
+    for (const auto& b : bad) {
+        VideoExportOptions options = mp4(0, b.end, 1);
+        options.trimStart = *b.start;
+        options.playbackSpeed = b.speed;
+        EXPECT_THROW(compositor_.exportCinematicMP4(clip("tone.mp4"), output, plainEdit(), options), GlimraError);
+    }
+
+    const auto gifDamaged = thrownBy<GlimraError>(
+        [&] { compositor_.exportAnimatedGIF(clip("cut.mp4"), output, plainEdit(), gif(10, 1)); });
+    EXPECT_EQ(gifDamaged.kind(), GlimraError::Kind::gifExportFailed);
+    GIFExportOptions backwards = gif(10, 1, 240, 0.5);
+    backwards.trimStart = 1;
+    EXPECT_THROW(compositor_.exportAnimatedGIF(clip("tone.mp4"), output, plainEdit(), backwards), GlimraError);
+
+    EXPECT_EQ(contents(output), "old export");
+    EXPECT_TRUE(partFiles(out_.path()).empty());
+}
+
+TEST_F(CompositorMedia, ExportsReplaceTheOutputAndCanBeCancelled) {
+    const fs::path output = out_ / "Demo.mp4";
+    std::ofstream(output) << "old export";
+    compositor_.exportCinematicMP4(clip("silent.mp4"), output, plainEdit(), mp4(0, 0.5, 1));
+    EXPECT_EQ(VideoReader(output).info().codecName, "h264");
+    const std::string finished = contents(output);
+
+    std::atomic<bool> stop{false};
+    ExportControl control{[&](const CompositorProgress& p) {
+                              if (p.frameIndex >= 3) stop = true;
+                          },
+                          &stop};
+    EXPECT_THROW(compositor_.exportCinematicMP4(clip("tone.mp4"), output, plainEdit(), mp4(0, {}, 1), control),
+                 VideoExportCancelled);
+    std::atomic<bool> stopGif{false};
+    ExportControl gifControl{[&](const CompositorProgress&) { stopGif = true; }, &stopGif};
+    EXPECT_THROW(compositor_.exportAnimatedGIF(clip("tone.mp4"), out_ / "a.gif", plainEdit(), gif(10, 1), gifControl),
+                 VideoExportCancelled);
+    EXPECT_EQ(contents(output), finished);
+    EXPECT_FALSE(fs::exists(out_ / "a.gif"));
+    EXPECT_TRUE(partFiles(out_.path()).empty());
+
+    // On a worker thread: cancelled from outside, reported once.
+    std::promise<std::string> outcome;
+    std::atomic<bool> started{false};
+    VideoExportCallbacks callbacks;
+    callbacks.onProgress = [&](const CompositorProgress&) { started = true; };
+    callbacks.onFinished = [&](const fs::path&) { outcome.set_value("finished"); };
+    callbacks.onCancelled = [&] { outcome.set_value("cancelled"); };
+    callbacks.onFailed = [&](std::exception_ptr) { outcome.set_value("failed"); };
+    auto job = VideoExportJob::startMP4(compositor_, clip("tone.mp4"), output, plainEdit(), mp4(0, {}, 1), callbacks);
+    while (!started) std::this_thread::yield();
+    job->cancel();
+    job->wait();
+    EXPECT_EQ(outcome.get_future().get(), "cancelled");
+    EXPECT_EQ(contents(output), finished);
+    EXPECT_TRUE(partFiles(out_.path()).empty());
+}
+
+TEST_F(CompositorMedia, GifSamplesAtTheGifRateWithLoopAndDelays) {
+    struct Case { int fps; double speed; int maxFrames; std::optional<double> end; int frames; std::vector<int> delays; };
+    const Case cases[] = {
+        // Speed 2 at 10 fps: frames 0.2 s of recording apart, each shown 0.1 s.
+        {10, 2, 240, 2.0, 10, {10, 10, 10}},
+        // 15 fps from 30 fps: every other frame; delays round on a running total.
+        {15, 1, 240, 1.0, 15, {7, 6, 7, 7, 6, 7}},
+        {15, 1, 1, {}, 1, {7}},
+        // 30 fps is held at 24; a 30 fps source then gives every other frame at its own timing.
+        {30, 1, 240, 0.5, 8, {7, 6, 7}},
+    };
+    for (const auto& c : cases) {
+        std::vector<CompositorProgress> reports;
+        ExportControl control{[&](const CompositorProgress& p) { reports.push_back(p); }};
+        const fs::path output = out_ / "clip.gif";
+        GIFExportOptions options = gif(c.fps, c.speed, c.maxFrames, c.end);
+        options.fps = c.fps;  // as decoded, past the range
+        options.loopCount = 3;
+        compositor_.exportAnimatedGIF(clip("tone.mp4"), output, plainEdit(), options, control);
+        const auto decoded = testsupport::decodeGif(output);
+        ASSERT_TRUE(decoded.ok);
+        EXPECT_EQ(decoded.width, 200) << c.fps;
+        EXPECT_EQ(decoded.height, 150) << c.fps;
+        EXPECT_EQ(decoded.loopCount, 3);
+        EXPECT_EQ(static_cast<int>(decoded.frames.size()), c.frames) << c.fps << " " << c.speed;
+        for (std::size_t i = 0; i < c.delays.size() && i < decoded.delays.size(); ++i)
+            EXPECT_EQ(decoded.delays[i], c.delays[i]) << c.fps << " frame " << i;
+        ASSERT_GE(reports.size(), 2u);
+        for (std::size_t i = 0; i + 1 < reports.size(); ++i) EXPECT_LE(reports[i].fractionCompleted, 0.92);
+        EXPECT_EQ(reports.back().fractionCompleted, 1);
+        EXPECT_EQ(reports.back().frameIndex, c.frames);
+    }
+    EXPECT_TRUE(partFiles(out_.path()).empty());
+}
+
+TEST_F(CompositorMedia, PreviewClampsThePlayheadAndFallsBackToTheFirstFrame) {
+    const AutoZoomEdit edit = plainEdit();
+    const auto late = compositor_.renderPreviewSnapshot(clip("tone.mp4"), 99, edit, false, {}, false, 1200);
+    EXPECT_NEAR(late.duration, 4.0, 0.1);
+    EXPECT_EQ(late.naturalSize, QSize(320, 240));
+    EXPECT_EQ(late.previewImage.size(), QSize(320, 240));
+
+    // testsrc draws a different picture each second: the clamped playhead shows the last one.
+    VideoReader reader(clip("tone.mp4"));
+    reader.seek(3.9);
+    const QImage last = reader.next()->image;
+    const QImage first = VideoReader(clip("tone.mp4")).next()->image;
+    const auto near = [](const QImage& a, const QImage& b) {
+        double sum = 0;
+        for (int y = 0; y < a.height(); y += 3)
+            for (int x = 0; x < a.width(); x += 3)
+                sum += std::abs(qGray(a.pixel(x, y)) - qGray(b.pixel(x, y)));
+        return sum / ((a.height() / 3) * (a.width() / 3)) < 4;
+    };
+    EXPECT_TRUE(near(late.previewImage, last));
+    EXPECT_TRUE(near(compositor_.renderPreviewSnapshot(clip("tone.mp4"), -5, edit, false, {}, false, 1200).previewImage,
+                     first));
+    // Past the cut the frame is missing: the first frame stands in.
+    EXPECT_TRUE(near(compositor_.renderPreviewSnapshot(clip("cut.mp4"), 3.5, edit, false, {}, false, 1200).previewImage,
+                     first));
+
+    const auto turned = compositor_.renderPreviewSnapshot(clip("rotated.mp4"), 0.2, edit, false, {}, false, 160);
+    EXPECT_EQ(turned.naturalSize, QSize(240, 320));
+    EXPECT_EQ(turned.previewImage.size(), QSize(120, 160));
+
+    const auto audioOnly = GlimraError::videoReadFailed("Video contains no visual track.");
+    EXPECT_EQ(thrownBy<GlimraError>(
+                  [&] { compositor_.renderPreviewSnapshot(clip("audio.m4a"), 0, edit, false, {}, false, 1200); }),
+              audioOnly);
+    EXPECT_EQ(thrownBy<GlimraError>(
+                  [&] { compositor_.makeRealtimePlaybackComposition(clip("audio.m4a"), edit, false, {}, false, 1280); }),
+              audioOnly);
+}
+
+TEST_F(CompositorMedia, RealtimeCompositionRendersEvenSizesFromSeveralThreads) {
+    const fs::path big = out_ / "big.mp4";
+    ASSERT_TRUE(testsupport::makeClip(big, {"-f", "lavfi", "-i", "color=c=teal:size=2560x1600:rate=5", "-t", "0.2",
+                                            "-c:v", "libx264", "-preset", "ultrafast", "-pix_fmt", "yuv420p"}));
+    const auto plain = compositor_.makeRealtimePlaybackComposition(big, plainEdit(), false, {}, false, 1280);
+    EXPECT_EQ(plain->renderSize(), QSize(1280, 800));
+
+    AutoZoomEdit zoomed;
+    zoomed.keyframes = {{QUuid::createUuid(), 0, 4, {0.3, 0.3}, 2, 180, 0.88, 0.45, 0.5}};
+    zoomed.keystrokeEvents = {{QUuid::createUuid(), 0.5, "Ctrl+C", 1}};
+    const auto composition = compositor_.makeRealtimePlaybackComposition(clip("tone.mp4"), zoomed, true,
+                                                                         AnnotationColor::amber, true, 1280);
+    const QSize size = composition->renderSize();
+    EXPECT_EQ(size.width() % 2, 0);
+    EXPECT_EQ(size.height() % 2, 0);
+    const QImage frame = VideoReader(clip("tone.mp4")).next()->image;
+    const QImage reference = composition->compose(frame, 1.0);
+    EXPECT_EQ(reference.size(), size);
+    std::vector<std::future<QImage>> runs;
+    for (int i = 0; i < 6; ++i)
+        runs.push_back(std::async(std::launch::async, [&] { return composition->compose(frame, 1.0); }));
+    for (auto& run : runs) EXPECT_EQ(run.get(), reference);
+    EXPECT_NE(composition->compose(frame, 3.9), reference);
+}
