@@ -1,0 +1,110 @@
+#pragma once
+// The engine's one gateway to the screen: lists the displays and windows that
+// can be captured and takes still captures of a display, a window or a region
+// of a display at the display's pixel density. Every failure is thrown as a
+// GlimraError. Recording control joins this class beside the still side.
+//
+// Coordinates: display and window frames are in logical points of one space
+// whose origin is the top-left corner of the whole screen, y downward; a
+// display's frame keeps its pixel origin and has its pixel size divided by its
+// scale. Region rectangles are in points local to their display.
+//
+// Thread use: every operation is synchronous and may be called from any
+// thread (the application calls them from worker threads); each one queries
+// the window system afresh and keeps no state between calls.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <QImage>
+#include <QRectF>
+
+#include "GlimraCore/Capture/CaptureGeometry.hpp"
+
+namespace platform {
+class ScreenCaptureBackend;
+}
+
+struct CaptureDisplayInfo {
+    std::uint32_t id = 0;
+    int width = 0;    // points
+    int height = 0;   // points
+    QRectF frame;     // points, in the one top-left space
+    std::string title;
+
+    bool operator==(const CaptureDisplayInfo& other) const;
+};
+
+struct CaptureWindowInfo {
+    std::uint32_t id = 0;
+    std::string title;
+    std::string appName;
+    QRectF frame;     // points, decorations included
+
+    bool operator==(const CaptureWindowInfo& other) const;
+};
+
+struct ShareableTargets {
+    std::vector<CaptureDisplayInfo> displays;
+    std::vector<CaptureWindowInfo> windows;
+};
+
+class ScreenCaptureService {
+public:
+    using BackendFactory = std::function<std::unique_ptr<platform::ScreenCaptureBackend>()>;
+    using OwnWindowsProvider = std::function<std::vector<std::uint32_t>()>;
+
+    static ScreenCaptureService& shared();
+
+    // The session's backend, made on first use (and again after it failed or
+    // lost its connection).
+    ScreenCaptureService();
+    explicit ScreenCaptureService(BackendFactory factory);
+    ~ScreenCaptureService();
+    ScreenCaptureService(const ScreenCaptureService&) = delete;
+    ScreenCaptureService& operator=(const ScreenCaptureService&) = delete;
+
+    // The application's own windows beyond those its process id marks (its
+    // overlays and panels that no window manager lists). Called on the
+    // capturing thread at every listing and every capture that excludes them.
+    void setOwnWindowsProvider(OwnWindowsProvider provider);
+
+    // X11 asks for no permission to read the screen.
+    bool hasScreenRecordingPermission() const;
+    bool requestScreenRecordingPermission();
+
+    ShareableTargets listShareableTargets();
+    // No display id, or one that no longer exists: the first display.
+    QImage captureDisplay(std::optional<std::uint32_t> displayID, bool showsCursor,
+                          bool excludeOwnWindows);
+    QImage captureWindow(std::uint32_t windowID, bool showsCursor);
+    QImage captureRegion(QRectF localRect, std::optional<std::uint32_t> displayID,
+                         bool showsCursor, bool excludeOwnWindows);
+    // Device pixels per point of the display (the first when none matches);
+    // 2 when no display can be read; never below 1.
+    double backingScaleFactor(std::uint32_t displayID);
+
+private:
+    // Shared so a backend dropped after a lost connection outlives the calls
+    // still using it.
+    std::shared_ptr<platform::ScreenCaptureBackend> backend();
+    // Runs a capture step; failures leave as GlimraError, and a backend whose
+    // connection is gone is dropped so the next call connects again.
+    template <typename F> auto mapped(F&& body) -> decltype(body());
+    std::vector<CaptureDisplayGeometry> displayGeometry();
+    // Scale of the display a frame in points lies on.
+    double backingScaleFactor(const QRectF& frame);
+    // Window ids to hide: the provider's and every listed window of this process.
+    std::vector<std::uint32_t> ownWindowIDs();
+    std::vector<std::uint32_t> providedOwnWindows();
+
+    std::mutex mutex_;   // guards the backend pointer and the provider
+    BackendFactory factory_;
+    std::shared_ptr<platform::ScreenCaptureBackend> backend_;
+    OwnWindowsProvider ownWindowsProvider_;
+};

@@ -1,0 +1,199 @@
+#include "Platform/Capture/X11CaptureBackend.hpp"
+
+#include <algorithm>
+#include <cstdlib>
+#include <optional>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "Platform/Capture/CaptureTestDesktop.hpp"
+
+using platform::CaptureWindow;
+using platform::GrabOptions;
+using platform::ScreenCaptureError;
+using platform::X11CaptureBackend;
+using testsupport::CaptureTestDesktop;
+using testsupport::CaptureWindowHelper;
+
+namespace {
+
+constexpr QRgb kRed = 0xFFD01010;
+constexpr QRgb kTeal = 0xFF108080;
+constexpr QRgb kOlive = 0xFF707010;
+
+std::optional<CaptureWindow> findWindow(const std::vector<CaptureWindow>& windows,
+                                        std::uint32_t id) {
+    const auto it = std::find_if(windows.begin(), windows.end(),
+                                 [id](const CaptureWindow& w) { return w.id == id; });
+    if (it == windows.end()) return std::nullopt;
+    return *it;
+}
+
+QRgb pixel(const QImage& image, QPoint at) { return image.pixel(at) | 0xFF000000u; }
+
+class ScopedVariable {
+public:
+    ScopedVariable(const char* name, const char* value) : name_(name) {
+        if (const char* old = std::getenv(name)) old_ = old;
+        setenv(name, value, 1);
+    }
+    ~ScopedVariable() {
+        if (old_) setenv(name_, old_->c_str(), 1);
+        else unsetenv(name_);
+    }
+
+private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+} // namespace
+
+TEST(X11CaptureBackend, ListsTheMonitorsOfASplitScreenWithTheirScales) {
+    CaptureTestDesktop desktop;
+    desktop.setMonitors({{"GlimraLeft", QRect(0, 0, 960, 1080)},
+                         {"GlimraRight", QRect(960, 0, 960, 1080)}});
+    ScopedVariable factors("QT_SCREEN_SCALE_FACTORS", "GlimraRight=2");
+    X11CaptureBackend backend;
+
+    const auto monitors = backend.monitors();
+    ASSERT_EQ(monitors.size(), 2u);
+    EXPECT_EQ(monitors[0].name, "GlimraLeft");
+    EXPECT_EQ(monitors[0].pixelFrame, QRect(0, 0, 960, 1080));
+    EXPECT_DOUBLE_EQ(monitors[0].scale, 1.0);
+    EXPECT_EQ(monitors[1].name, "GlimraRight");
+    EXPECT_EQ(monitors[1].pixelFrame, QRect(960, 0, 960, 1080));
+    EXPECT_DOUBLE_EQ(monitors[1].scale, 2.0);
+    EXPECT_NE(monitors[0].id, monitors[1].id);
+    // Ids stay the same from one query to the next.
+    EXPECT_EQ(backend.monitors()[1].id, monitors[1].id);
+}
+
+TEST(X11CaptureBackend, GrabsScreenRectanglesPixelForPixel) {
+    CaptureTestDesktop desktop;
+    desktop.paintRootPattern();
+    X11CaptureBackend backend;
+    const QRect screen = desktop.screenRect();
+
+    const QRect rects[] = {screen, QRect(257, 511, 301, 77), QRect(0, 0, 1, 1),
+                           QRect(screen.right() - 9, screen.bottom() - 4, 10, 5)};
+    for (const QRect& rect : rects) {
+        const QImage image = backend.grab(rect, {});
+        ASSERT_EQ(image.size(), rect.size()) << rect.x() << "," << rect.y();
+        EXPECT_EQ(image.format(), QImage::Format_RGBA8888_Premultiplied);
+        EXPECT_EQ(CaptureTestDesktop::patternMismatches(image, rect.topLeft()), 0)
+            << rect.x() << "," << rect.y() << " " << rect.width() << "x" << rect.height();
+    }
+    EXPECT_TRUE(backend.usesSharedMemory());
+}
+
+TEST(X11CaptureBackend, FillsThePartBeyondTheScreenWithBlack) {
+    CaptureTestDesktop desktop;
+    desktop.paintRootPattern();
+    X11CaptureBackend backend;
+    const QRect screen = desktop.screenRect();
+
+    const QImage image = backend.grab(QRect(screen.right() - 19, 100, 40, 10), {});
+    ASSERT_EQ(image.size(), QSize(40, 10));
+    EXPECT_EQ(CaptureTestDesktop::patternMismatches(image.copy(0, 0, 20, 10),
+                                                    QPoint(screen.right() - 19, 100)),
+              0);
+    EXPECT_EQ(pixel(image, QPoint(20, 0)), 0xFF000000u);
+    EXPECT_EQ(pixel(image, QPoint(39, 9)), 0xFF000000u);
+
+    EXPECT_THROW(backend.grab(QRect(0, 0, 0, 10), {}), ScreenCaptureError);
+}
+
+TEST(X11CaptureBackend, DrawsThePointerOnlyWhenAsked) {
+    CaptureTestDesktop desktop;
+    desktop.paintRootPattern();
+    desktop.warpPointer(QPoint(600, 400));
+    X11CaptureBackend backend;
+    const QRect area(500, 300, 200, 200);
+
+    const QImage without = backend.grab(area, {.showsCursor = false, .hiddenWindows = {}});
+    EXPECT_EQ(CaptureTestDesktop::patternMismatches(without, area.topLeft()), 0);
+
+    const QImage with = backend.grab(area, {.showsCursor = true, .hiddenWindows = {}});
+    QRect changed;
+    for (int y = 0; y < with.height(); ++y)
+        for (int x = 0; x < with.width(); ++x)
+            if (pixel(with, QPoint(x, y)) != CaptureTestDesktop::patternColour(500 + x, 300 + y))
+                changed |= QRect(x, y, 1, 1);
+    ASSERT_FALSE(changed.isEmpty()) << "no pointer drawn";
+    // The pointer's image lies around its position (100, 100 in the grab).
+    EXPECT_TRUE(QRect(36, 36, 128, 128).contains(changed))
+        << changed.x() << "," << changed.y() << " " << changed.width() << "x" << changed.height();
+}
+
+TEST(X11CaptureBackend, ListsWindowsOfAnotherProcessWithTitlesAndApplications) {
+    CaptureTestDesktop desktop;
+    CaptureWindowHelper helper({
+        {"Ünïcode ✓ notes", "notes", "GlimraNotes", QRect(100, 120, 400, 300), kRed, ""},
+        {"-", "untitled", "", QRect(700, 200, 300, 250), kTeal, ""},
+        {"Panel", "panel", "GlimraPanel", QRect(0, 1000, 800, 60), kOlive, "dock"},
+    });
+    X11CaptureBackend backend;
+    const auto windows = backend.windows();
+
+    const auto notes = findWindow(windows, helper.ids()[0]);
+    ASSERT_TRUE(notes);
+    EXPECT_EQ(notes->title, "Ünïcode ✓ notes");
+    EXPECT_EQ(notes->appName, "GlimraNotes");
+    EXPECT_EQ(notes->pid, helper.pid());
+    EXPECT_TRUE(notes->viewable);
+    EXPECT_FALSE(notes->systemSurface);
+    // The frame holds the window and whatever decorations the manager added.
+    EXPECT_GE(notes->pixelFrame.width(), 400);
+    EXPECT_GE(notes->pixelFrame.height(), 300);
+
+    const auto untitled = findWindow(windows, helper.ids()[1]);
+    ASSERT_TRUE(untitled);
+    EXPECT_EQ(untitled->title, "");
+    // No class name: the instance names the application.
+    EXPECT_EQ(untitled->appName, "untitled");
+
+    const auto panel = findWindow(windows, helper.ids()[2]);
+    ASSERT_TRUE(panel);
+    EXPECT_TRUE(panel->systemSurface);
+}
+
+TEST(X11CaptureBackend, GrabsOneWindowAndReportsAMissingOne) {
+    CaptureTestDesktop desktop;
+    desktop.paintRootPattern();
+    CaptureWindowHelper helper({{"Teal", "teal", "GlimraTeal", QRect(300, 300, 240, 160), kTeal, ""}});
+    X11CaptureBackend backend;
+    const auto window = findWindow(backend.windows(), helper.ids()[0]);
+    ASSERT_TRUE(window);
+
+    const QImage image = backend.grabWindow(window->id, false);
+    EXPECT_EQ(image.size(), window->pixelFrame.size());
+    // The window's own area sits at the bottom right of its frame's decorations.
+    EXPECT_EQ(pixel(image, QPoint(image.width() - 120, image.height() - 80)), kTeal);
+
+    try {
+        backend.grabWindow(0x1FFFFFF, false);
+        ADD_FAILURE() << "a window that does not exist was captured";
+    } catch (const ScreenCaptureError& error) {
+        EXPECT_EQ(error.kind(), ScreenCaptureError::Kind::windowGone);
+    }
+}
+
+TEST(X11CaptureBackend, HidesTheGivenWindowsForTheGrabAndShowsThemAgain) {
+    CaptureTestDesktop desktop;
+    desktop.paintRootPattern();
+    const auto own = desktop.createOwnWindow(QRect(200, 200, 300, 200), kRed, "Overlay");
+    X11CaptureBackend backend;
+    const QRect area(150, 150, 400, 300);
+
+    const QImage shown = backend.grab(area, {});
+    EXPECT_EQ(pixel(shown, QPoint(200, 150)), kRed);
+
+    const QImage hidden = backend.grab(area, {.showsCursor = false, .hiddenWindows = {own}});
+    EXPECT_EQ(CaptureTestDesktop::patternMismatches(hidden, area.topLeft()), 0);
+    EXPECT_TRUE(desktop.isViewable(own));
+
+    const QImage again = backend.grab(area, {});
+    EXPECT_EQ(pixel(again, QPoint(200, 150)), kRed);
+}
