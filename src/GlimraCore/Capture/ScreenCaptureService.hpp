@@ -30,6 +30,7 @@
 #include "GlimraCore/Model/RecordingConfig.hpp"
 #include "GlimraCore/Model/RecordingTarget.hpp"
 #include "GlimraCore/Recording/RecordingResult.hpp"
+#include "GlimraCore/Recording/RecordingStatistics.hpp"
 
 namespace platform {
 class ScreenCaptureBackend;
@@ -115,6 +116,8 @@ public:
     RecordingResult stopRecording();
     bool isRecording() const;
     bool isPaused() const;
+    // Frames grabbed, written and dropped so far; nothing when idle.
+    std::optional<RecordingStatistics> recordingStatistics() const;
     void setRecordingBackends(RecordingBackends backends);
 
 private:

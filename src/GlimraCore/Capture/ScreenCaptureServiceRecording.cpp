@@ -233,3 +233,9 @@ RecordingResult ScreenCaptureService::stopRecording() {
     if (webcam) webcam->stop();
     return session->stop();
 }
+
+std::optional<RecordingStatistics> ScreenCaptureService::recordingStatistics() const {
+    std::lock_guard lock(recording_->mutex);
+    if (!recording_->session) return std::nullopt;
+    return recording_->session->statistics();
+}

@@ -25,6 +25,7 @@ constexpr int kAudioSampleRate = 48000;
 constexpr std::size_t kAudioQueueCapacity = 1000;   // 10 s of 10 ms chunks
 constexpr std::size_t kPooledFrames = StreamRecordingSession::kFrameQueueCapacity + 4;
 constexpr double kMinDurationSeconds = 0.1;
+constexpr double kCatchUpFrames = 3;
 constexpr const char* kNoFrames = "Recording stopped before any video frames arrived.";
 constexpr const char* kFinalizationFailed = "Recording finalization failed.";
 
@@ -233,9 +234,10 @@ void StreamRecordingSession::grabLoop() {
         const bool real = !item.image.isNull();
         if (!writer_->queue.pushFrame(std::move(item)) && real) ++framesDropped_;
         next += interval;
-        // A capture thread a whole frame behind skips ahead instead of bursting.
+        // A capture thread held up briefly catches up (each frame keeps its
+        // own grab time); one further behind skips the ticks it missed.
         const double after = platform::monotonicSeconds();
-        if (after > next + interval) {
+        if (after > next + kCatchUpFrames * interval) {
             const auto missed = static_cast<std::int64_t>(std::floor((after - next) / interval));
             if (!pausedForGrabber_) framesDropped_ += missed;
             next += double(missed) * interval;

@@ -30,6 +30,7 @@
 #include "GlimraCore/Model/RecordingConfig.hpp"
 #include "GlimraCore/Recording/RecordingEventLog.hpp"
 #include "GlimraCore/Recording/RecordingResult.hpp"
+#include "GlimraCore/Recording/RecordingStatistics.hpp"
 #include "Platform/Audio/AudioCaptureSource.hpp"
 #include "Platform/Capture/ScreenFrameGrabber.hpp"
 
@@ -47,13 +48,7 @@ public:
         std::unique_ptr<platform::AudioCaptureSource> microphone;
     };
 
-    struct Statistics {
-        std::int64_t framesGrabbed = 0;
-        std::int64_t framesWritten = 0;
-        // Refused by a full queue, or never grabbed because the capture
-        // thread fell a whole frame behind.
-        std::int64_t framesDropped = 0;
-    };
+    using Statistics = RecordingStatistics;
 
     static constexpr double kPreviewIntervalSeconds = 0.14;
     static constexpr double kAudioLevelIntervalSeconds = 0.09;
