@@ -18,6 +18,7 @@
 #include "GlimraCore/Recording/WebcamBubble.hpp"
 #include "GlimraCore/Recording/WebcamCaptureSession.hpp"
 #include "Platform/Camera/CameraFrameSource.hpp"
+#include "Platform/Capture/CaptureTestDesktop.hpp"
 #include "Platform/Media/AudioReader.hpp"
 #include "Platform/Media/VideoReader.hpp"
 #include "support/MediaTools.hpp"
@@ -221,6 +222,31 @@ TEST_F(ScreenRecording, RefusesSmallRegionsAndASecondStart) {
     } catch (const GlimraError& error) {
         EXPECT_EQ(error.kind(), GlimraError::Kind::recordingNotActive);
     }
+}
+
+TEST_F(ScreenRecording, RecordsOneWindowAtItsOwnSize) {
+    // An undecorated panel of another process, so its frame is its content.
+    testsupport::CaptureWindowHelper helper(
+        {{"Recorded", "recorded", "GlimraRecorded", QRect(200, 150, 320, 240), 0xFF108080, "dock"}});
+    const auto file = output("window.mp4");
+    service_.startRecording(RecordingTarget::window(helper.ids()[0]), quietConfig(), file);
+    pumpFor(0.5);
+    const RecordingResult result = service_.stopRecording();
+    EXPECT_EQ(result.naturalSize, QSizeF(320, 240));
+
+    VideoReader reader(file);
+    const auto frame = reader.next();
+    ASSERT_TRUE(frame);
+    EXPECT_EQ(frame->image.size(), QSize(320, 240));
+    for (const QPoint p : {QPoint(10, 10), QPoint(160, 120), QPoint(310, 230)}) {
+        const QColor c = frame->image.pixelColor(p);
+        EXPECT_NEAR(c.red(), 0x10, 12) << p.x();
+        EXPECT_NEAR(c.green(), 0x80, 12) << p.x();
+        EXPECT_NEAR(c.blue(), 0x80, 12) << p.x();
+    }
+    EXPECT_THROW(service_.startRecording(RecordingTarget::window(0x7ffffff), quietConfig(), output("gone.mp4")),
+                 GlimraError);
+    EXPECT_FALSE(service_.isRecording());
 }
 
 TEST_F(ScreenRecording, DrawsTheWebcamBubbleWhereTheLayoutSays) {
