@@ -23,7 +23,11 @@ namespace {
 
 constexpr int kAudioSampleRate = 48000;
 constexpr std::size_t kAudioQueueCapacity = 1000;   // 10 s of 10 ms chunks
-constexpr std::size_t kPooledFrames = StreamRecordingSession::kFrameQueueCapacity + 4;
+constexpr std::size_t kSpareFrames = 4;
+// The writer may fall this far behind (x264 has its moments) before frames
+// are dropped, within a memory budget for the waiting frames.
+constexpr double kFrameQueueSeconds = 0.25;
+constexpr std::size_t kFrameQueueBudgetBytes = 192u << 20;
 constexpr double kMinDurationSeconds = 0.1;
 constexpr double kCatchUpFrames = 3;
 constexpr const char* kNoFrames = "Recording stopped before any video frames arrived.";
@@ -43,7 +47,7 @@ void sleepUntil(double monotonic) {
 struct StreamRecordingSession::Writer {
     std::unique_ptr<platform::media::Mp4Writer> file;
     RecordingVideoFormat format;
-    recording::RecordingWorkQueue queue{kFrameQueueCapacity, kAudioQueueCapacity};
+    std::unique_ptr<recording::RecordingWorkQueue> queue;
     std::unique_ptr<recording::RecordingFramePool> pool;
     PreviewCallback onPreview;
     AudioLevelCallback onAudioLevel;
@@ -74,7 +78,13 @@ StreamRecordingSession::StreamRecordingSession(Sources sources, const RecordingC
     w.onAudioLevel = std::move(onAudioLevel);
     w.webcamStyle = config.webcamPiP;
     w.format = RecordingVideoFormat::make(videoSize, config.useHEVC);
-    w.pool = std::make_unique<recording::RecordingFramePool>(sources_.screen->frameSize(), kPooledFrames);
+    const QSize frameSize = sources_.screen->frameSize();
+    const std::size_t frameBytes = std::max<std::size_t>(1, std::size_t(frameSize.width()) * frameSize.height() * 4);
+    const auto forTime = static_cast<std::size_t>(std::lround(double(config.fps) * kFrameQueueSeconds));
+    const std::size_t capacity = std::max<std::size_t>(
+        2, std::min(std::max(kMinFrameQueueCapacity, forTime), kFrameQueueBudgetBytes / frameBytes));
+    w.queue = std::make_unique<recording::RecordingWorkQueue>(capacity, kAudioQueueCapacity);
+    w.pool = std::make_unique<recording::RecordingFramePool>(frameSize, capacity + kSpareFrames);
 
     std::error_code error;
     if (outputURL_.has_parent_path()) std::filesystem::create_directories(outputURL_.parent_path(), error);
@@ -113,7 +123,7 @@ void StreamRecordingSession::start() {
     writerThread_ = std::thread([this] {
         Writer& w = *writer_;
         for (;;) {
-            auto item = w.queue.pop();
+            auto item = w.queue->pop();
             if (std::holds_alternative<StopItem>(item)) return;
             if (auto* pause = std::get_if<PauseItem>(&item)) {
                 w.paused = pause->paused;
@@ -202,7 +212,7 @@ void StreamRecordingSession::start() {
     grabThread_ = std::thread([this] { grabLoop(); });
     const auto deliver = [this](bool microphone) {
         return [this, microphone](platform::CapturedAudio audio) {
-            writer_->queue.pushAudio({std::move(audio), microphone});
+            writer_->queue->pushAudio({std::move(audio), microphone});
         };
     };
     if (sources_.systemAudio) sources_.systemAudio->start(deliver(false));
@@ -232,7 +242,7 @@ void StreamRecordingSession::grabLoop() {
         }
         if (!item.image.isNull()) ++framesGrabbed_;
         const bool real = !item.image.isNull();
-        if (!writer_->queue.pushFrame(std::move(item)) && real) ++framesDropped_;
+        if (!writer_->queue->pushFrame(std::move(item)) && real) ++framesDropped_;
         next += interval;
         // A capture thread held up briefly catches up (each frame keeps its
         // own grab time); one further behind skips the ticks it missed.
@@ -252,7 +262,7 @@ void StreamRecordingSession::setPaused(bool paused) {
     events_.setPaused(paused, platform::monotonicSeconds());
     // Queued first: every frame grabbed after the flag flips finds the writer
     // already in the new state.
-    writer_->queue.pushControl(PauseItem{paused});
+    writer_->queue->pushControl(PauseItem{paused});
     pausedForGrabber_ = paused;
 }
 
@@ -270,7 +280,7 @@ void StreamRecordingSession::halt() {
     if (grabThread_.joinable()) grabThread_.join();
     if (sources_.systemAudio) sources_.systemAudio->stop();
     if (sources_.microphone) sources_.microphone->stop();
-    writer_->queue.pushControl(StopItem{});
+    writer_->queue->pushControl(StopItem{});
     if (writerThread_.joinable()) writerThread_.join();
 }
 

@@ -52,7 +52,8 @@ public:
 
     static constexpr double kPreviewIntervalSeconds = 0.14;
     static constexpr double kAudioLevelIntervalSeconds = 0.09;
-    static constexpr std::size_t kFrameQueueCapacity = 8;
+    // Frames waiting for the writer: a quarter second of them, at least this many.
+    static constexpr std::size_t kMinFrameQueueCapacity = 8;
 
     // Creates the output folder, replaces an existing file and opens the
     // writer. Throws GlimraError::videoWriteFailed when the file can't be made.
