@@ -186,6 +186,23 @@ TEST_F(ScreenRecording, LogsClicksInsideTheRegionAndChordsOnly) {
     EXPECT_EQ(labels, (std::vector<std::string>{"Ctrl+Shift+K", "Esc"}));
 }
 
+TEST_F(ScreenRecording, ABookmarkLogsThePointerKeptInsideTheArea) {
+    service_.startRecording(RecordingTarget::region({100, 100, 400, 300}, 0), quietConfig(), output("marks.mp4"));
+    pumpFor(0.3);
+    xdotool({"mousemove", "20", "175"});   // left of the area, a quarter down
+    pumpFor(0.1);
+    service_.dropLiveZoomBookmark();
+    service_.togglePauseRecording();
+    service_.dropLiveZoomBookmark();       // paused: ignored
+    service_.togglePauseRecording();
+    pumpFor(0.3);
+    const RecordingResult result = service_.stopRecording();
+    ASSERT_EQ(result.clickEvents.size(), 1u);
+    EXPECT_EQ(result.clickEvents[0].normalizedPoint.x, 0.0);
+    EXPECT_NEAR(result.clickEvents[0].normalizedPoint.y, 0.25, 0.01);
+    service_.dropLiveZoomBookmark();       // idle: nothing happens
+}
+
 TEST_F(ScreenRecording, KeysAreNotWatchedUnlessAsked) {
     const auto file = output("nokeys.mp4");
     service_.startRecording(RecordingTarget::display(), quietConfig(), file);
