@@ -30,6 +30,7 @@ struct AudioItem {
 };
 struct PauseItem {
     bool paused = false;
+    double time = 0;     // monotonic seconds when it was asked for
 };
 struct StopItem {};
 

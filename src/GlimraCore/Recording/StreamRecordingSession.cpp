@@ -6,6 +6,7 @@
 
 #include "GlimraCore/Model/GlimraError.hpp"
 #include "GlimraCore/Recording/AudioLevel.hpp"
+#include "GlimraCore/Recording/RecordingTimeline.hpp"
 #include "GlimraCore/Recording/RecordingVideoFormat.hpp"
 #include "GlimraCore/Recording/RecordingWorkQueue.hpp"
 #include "GlimraCore/Recording/WebcamBubble.hpp"
@@ -54,12 +55,9 @@ struct StreamRecordingSession::Writer {
     WebcamPiPStyle webcamStyle;
 
     // Owned by the writer thread until it is joined.
-    bool paused = false;
-    std::optional<double> pauseBegan;     // grab time of the first frame of the current pause
-    double pausedOffset = 0;              // media time cut out so far
-    std::optional<double> firstFrame;     // grab time of the first written frame
+    RecordingTimeline timeline;
+    bool anyFrame = false;
     std::optional<double> lastWritten;    // media time of the last written frame
-    double audioFloor = 0;                // audio heard before this grab time is not written
     double lastPreview = 0;
     double lastAudioLevel = 0;
     std::optional<std::string> failure;
@@ -126,33 +124,28 @@ void StreamRecordingSession::start() {
             auto item = w.queue->pop();
             if (std::holds_alternative<StopItem>(item)) return;
             if (auto* pause = std::get_if<PauseItem>(&item)) {
-                w.paused = pause->paused;
-                if (w.paused) w.pauseBegan.reset();
+                if (pause->paused)
+                    w.timeline.pause(pause->time);
+                else
+                    w.timeline.resume();
                 continue;
             }
             if (w.failure) continue;
             try {
                 if (auto* frame = std::get_if<FrameItem>(&item)) {
-                    // Frames of a pause: the first one's time is where the cut begins.
-                    if (w.paused) {
-                        if (!w.pauseBegan) w.pauseBegan = frame->time;
+                    // Frames of a pause only mark where the cut begins.
+                    const bool grabbed = !frame->image.isNull();
+                    if (!grabbed && !w.timeline.isPaused()) continue;
+                    const auto at = w.timeline.placeFrame(frame->time);
+                    if (!at || !grabbed) {
                         w.pool->giveBack(std::move(frame->image));
                         continue;
                     }
-                    if (frame->image.isNull()) continue;
-                    if (w.pauseBegan) {
-                        const double gap = frame->time - *w.pauseBegan;
-                        if (gap > 0) w.pausedOffset += gap;
-                        w.pauseBegan.reset();
-                        w.audioFloor = frame->time;
-                    }
-                    if (!w.firstFrame) {
-                        w.firstFrame = frame->time;
-                        w.audioFloor = frame->time;
+                    if (!w.anyFrame) {
+                        w.anyFrame = true;
                         events_.markFirstFrame(frame->time);
                     }
-                    const double at = frame->time - *w.firstFrame - w.pausedOffset;
-                    if (w.lastWritten && at <= *w.lastWritten) {
+                    if (w.lastWritten && *at <= *w.lastWritten) {
                         w.pool->giveBack(std::move(frame->image));
                         continue;
                     }
@@ -166,8 +159,8 @@ void StreamRecordingSession::start() {
                             compositeWebcamBubble(picture, *camera, w.webcamStyle);
                         }
                     }
-                    if (w.file->writeVideoFrame(picture, at)) {
-                        w.lastWritten = at;
+                    if (w.file->writeVideoFrame(picture, *at)) {
+                        w.lastWritten = *at;
                         ++w.framesWritten;
                     }
                     const double now = platform::monotonicSeconds();
@@ -177,31 +170,24 @@ void StreamRecordingSession::start() {
                     }
                     w.pool->giveBack(std::move(picture));
                 } else if (auto* audio = std::get_if<AudioItem>(&item)) {
-                    // Audio waits for the first frame, and after a pause for the
-                    // first frame after it: nothing lands before what is written.
-                    if (!w.firstFrame || w.paused || w.pauseBegan) continue;
                     auto& chunk = audio->audio;
                     const int channels = std::max(1, chunk.channels);
-                    std::size_t frames = chunk.frameCount();
-                    double heard = chunk.monotonicTime;
-                    std::size_t skip = 0;
-                    if (heard < w.audioFloor) {
-                        skip = static_cast<std::size_t>(std::ceil((w.audioFloor - heard) * kAudioSampleRate));
-                        if (skip >= frames) continue;
-                        heard += double(skip) / kAudioSampleRate;
-                    }
-                    const float* samples = chunk.samples.data() + skip * channels;
-                    frames -= skip;
                     const double now = platform::monotonicSeconds();
-                    if (w.onAudioLevel && now - w.lastAudioLevel >= kAudioLevelIntervalSeconds) {
+                    if (w.anyFrame && !w.timeline.isPaused() && w.onAudioLevel &&
+                        now - w.lastAudioLevel >= kAudioLevelIntervalSeconds) {
                         w.lastAudioLevel = now;
                         w.onAudioLevel(computeNormalizedAudioLevel(chunk.samples.data(), chunk.samples.size()));
                     }
-                    const double at = heard - *w.firstFrame - w.pausedOffset;
-                    if (audio->microphone)
-                        w.file->writeMicrophoneAudio(samples, frames, at);
-                    else
-                        w.file->writeAudio(samples, frames, at);
+                    // Placed by when it was heard: nothing before the first
+                    // frame, nothing inside a cut.
+                    for (const auto& piece : w.timeline.placeAudio(chunk.monotonicTime, chunk.frameCount(),
+                                                                   kAudioSampleRate)) {
+                        const float* samples = chunk.samples.data() + piece.skipFrames * channels;
+                        if (audio->microphone)
+                            w.file->writeMicrophoneAudio(samples, piece.frameCount, piece.mediaTime);
+                        else
+                            w.file->writeAudio(samples, piece.frameCount, piece.mediaTime);
+                    }
                 }
             } catch (const std::exception& failure) {
                 // A writer that failed once leaves the file unusable.
@@ -262,7 +248,7 @@ void StreamRecordingSession::setPaused(bool paused) {
     events_.setPaused(paused, platform::monotonicSeconds());
     // Queued first: every frame grabbed after the flag flips finds the writer
     // already in the new state.
-    writer_->queue->pushControl(PauseItem{paused});
+    writer_->queue->pushControl(PauseItem{paused, platform::monotonicSeconds()});
     pausedForGrabber_ = paused;
 }
 
@@ -290,7 +276,7 @@ RecordingResult StreamRecordingSession::stop() {
     stopped_ = true;
     Writer& w = *writer_;
     std::error_code error;
-    if (!w.firstFrame || w.failure) {
+    if (!w.anyFrame || w.failure) {
         w.file.reset();
         std::filesystem::remove(outputURL_, error);
         throw GlimraError::videoWriteFailed(w.failure ? *w.failure : kNoFrames);

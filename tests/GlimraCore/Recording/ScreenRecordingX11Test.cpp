@@ -101,7 +101,8 @@ TEST_F(ScreenRecording, DisplayRecordingKeepsTheFrameRateAndTheSystemAudio) {
     // A tone into the default output: its monitor is the system audio.
     QProcess tone;
     tone.start("ffmpeg", {"-hide_banner", "-loglevel", "error", "-re", "-f", "lavfi", "-i",
-                          "sine=frequency=440:sample_rate=48000", "-t", "8", "-f", "pulse", "glimra_null"});
+                          "sine=frequency=440:sample_rate=48000", "-t", "8", "-f", "pulse", "-device",
+                          "glimra_null", "glimra-test-tone"});
     ASSERT_TRUE(tone.waitForStarted());
     pumpFor(0.5);
 
