@@ -18,6 +18,7 @@
 #include <xcb/xcb.h>
 
 #include "GlimraCore/Model/RecordingConfig.hpp"
+#include "GlimraCore/Recording/RecordingVideoFormat.hpp"
 #include "GlimraCore/Recording/StreamRecordingSession.hpp"
 #include "Platform/Capture/ScreenFrameGrabber.hpp"
 #include "Platform/Media/VideoReader.hpp"
@@ -99,7 +100,7 @@ double recordWithFfmpeg(int fps, const std::filesystem::path& file) {
     if (pid == 0) {
         execlp("ffmpeg", "ffmpeg", "-hide_banner", "-loglevel", "error", "-y", "-f", "x11grab", "-framerate",
                rate.c_str(), "-video_size", "1920x1080", "-i", display.c_str(), "-t", seconds.c_str(), "-c:v",
-               "libx264", "-preset", "veryfast", "-profile:v", "high", "-pix_fmt", "yuv420p", "-b:v", "8294400",
+               "libx264", "-preset", RecordingVideoFormat::kLiveEncoderPreset, "-profile:v", "high", "-pix_fmt", "yuv420p", "-b:v", "8294400",
                file.c_str(), static_cast<char*>(nullptr));
         _exit(127);
     }

@@ -17,6 +17,9 @@ struct RecordingVideoFormat {
     static constexpr std::int64_t kMinBitRate = 3'500'000;
     static constexpr int kSystemAudioBitRate = 128'000;
     static constexpr int kMicrophoneBitRate = 96'000;
+    // Live encoding has to keep up with the grabber on one core; exports,
+    // which can take their time, use the writer's slower default.
+    static constexpr const char* kLiveEncoderPreset = "superfast";
 
     // Width and height are the integer parts of the natural size, at least 2,
     // rounded down to even; bits per pixel 4 for H.264 and 3 for HEVC, never

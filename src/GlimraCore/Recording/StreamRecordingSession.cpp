@@ -95,6 +95,7 @@ StreamRecordingSession::StreamRecordingSession(Sources sources, const RecordingC
     settings.codec = w.format.codec;
     settings.bitRate = w.format.bitRate;
     settings.frameRate = static_cast<double>(config.fps);
+    settings.preset = RecordingVideoFormat::kLiveEncoderPreset;
     settings.audio = sources_.systemAudio != nullptr;
     settings.audioBitRate = RecordingVideoFormat::kSystemAudioBitRate;
     settings.microphone = sources_.microphone != nullptr;

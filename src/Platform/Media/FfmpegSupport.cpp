@@ -10,6 +10,14 @@ std::string errorText(int code) {
     return buf;
 }
 
+void quietLibraryLogs() {
+    static const bool once = [] {
+        av_log_set_level(AV_LOG_ERROR);
+        return true;
+    }();
+    (void)once;
+}
+
 FramePtr makeFrame() {
     FramePtr frame(av_frame_alloc());
     if (!frame) throw MediaError("Out of memory for a video frame");
@@ -23,6 +31,7 @@ PacketPtr makePacket() {
 }
 
 InputPtr openInput(const std::string& path) {
+    quietLibraryLogs();
     AVFormatContext* raw = nullptr;
     if (const int rc = avformat_open_input(&raw, path.c_str(), nullptr, nullptr); rc < 0)
         throw MediaError("Cannot open " + path + ": " + errorText(rc));

@@ -29,6 +29,9 @@ using SwsPtr = std::unique_ptr<SwsContext, SwsDeleter>;
 using SwrPtr = std::unique_ptr<SwrContext, SwrDeleter>;
 
 std::string errorText(int code);
+// Keeps the libraries' own chatter (encoder banners, stream notes) off stderr;
+// errors are reported through MediaError instead.
+void quietLibraryLogs();
 FramePtr makeFrame();
 PacketPtr makePacket();
 // Opens a file for demuxing and reads its stream information; throws MediaError.

@@ -210,6 +210,7 @@ struct Mp4Writer::Impl {
 
 Mp4Writer::Mp4Writer(const std::filesystem::path& file, const Mp4WriterSettings& settings)
     : impl_(std::make_unique<Impl>()) {
+    quietLibraryLogs();
     Impl& d = *impl_;
     d.file = file;
     d.settings = settings;
