@@ -247,6 +247,27 @@ QRectF BeautifyVideoFramePipeline::cropRect(QSizeF frameSize, double time,
     return crop;
 }
 
+QRect BeautifyVideoFramePipeline::pixelCrop(QSizeF frameSize, double time,
+                                            const std::vector<ZoomKeyframe>& keyframes) const {
+    const QRectF crop = cropRect(frameSize, time, keyframes);
+    const int left = static_cast<int>(std::lround(crop.left())), top = static_cast<int>(std::lround(crop.top()));
+    return {left, top, std::max(1, static_cast<int>(std::lround(crop.right())) - left),
+            std::max(1, static_cast<int>(std::lround(crop.bottom())) - top)};
+}
+
+std::optional<QRect> BeautifyVideoFramePipeline::directCrop(QSize frameSize, double time,
+                                                            const VideoOverlaySettings& overlays) const {
+    if (style_.enabled || cardRect_ != QRect(QPoint(0, 0), outputSize_)) return std::nullopt;
+    if (overlays.showClickRipples)
+        for (const auto& click : overlays.clickEvents)
+            if (click.timestamp <= time && time <= click.timestamp + kRippleLifetimeSeconds) return std::nullopt;
+    if (overlays.showKeystrokeHUD)
+        for (const auto& key : overlays.keystrokeEvents)
+            if (key.timestamp <= time && time <= key.timestamp + key.duration) return std::nullopt;
+    const QSizeF size = frameSize.width() > 1 && frameSize.height() > 1 ? QSizeF(frameSize) : sourceSize_;
+    return pixelCrop(size, time, overlays.keyframes);
+}
+
 QImage BeautifyVideoFramePipeline::compose(const QImage& frame, double time,
                                            const VideoOverlaySettings& overlays) const {
     return compose(DecodedVideoFrame::fromImage(frame, time), time, overlays);
@@ -258,20 +279,17 @@ QImage BeautifyVideoFramePipeline::compose(const DecodedVideoFrame& frame, doubl
     if (out.isNull()) throw GlimraError::invalidImage();
     const QSize given = frame.size();
     const QSizeF frameSize = given.width() > 1 && given.height() > 1 ? QSizeF(given) : sourceSize_;
-    const QRectF crop = cropRect(frameSize, time, overlays.keyframes);
-    const int left = static_cast<int>(std::lround(crop.left())), top = static_cast<int>(std::lround(crop.top()));
-    const QRect pixelCrop(left, top, std::max(1, static_cast<int>(std::lround(crop.right())) - left),
-                          std::max(1, static_cast<int>(std::lround(crop.bottom())) - top));
+    const QRect crop = pixelCrop(frameSize, time, overlays.keyframes);
 
     const bool beautify = style_.enabled && !backdropWithShadow_.isNull();
     if (beautify)
         fillBackdropAroundCard(out);
     else if (!cardRect_.contains(out.rect()))
         out.fill(Qt::transparent);
-    frame.drawScaled(pixelCrop, out, cardRect_);
+    frame.drawScaled(crop, out, cardRect_);
 
     if (overlays.showClickRipples && !overlays.clickEvents.empty())
-        drawRipples(out, time, frameSize, QRectF(pixelCrop), overlays);
+        drawRipples(out, time, frameSize, QRectF(crop), overlays);
     if (beautify) applyCardLayers(out);
     if (overlays.showKeystrokeHUD && !overlays.keystrokeEvents.empty()) drawKeystrokeBadge(out, time, overlays);
     return out;

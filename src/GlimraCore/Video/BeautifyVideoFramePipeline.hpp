@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include <QImage>
@@ -63,7 +64,14 @@ public:
     // camera's crop misses it or is under 2 pixels.
     QRectF cropRect(QSizeF frameSize, double time, const std::vector<ZoomKeyframe>& keyframes) const;
 
+    // When the frame at `time` is nothing but the scaled camera crop (beautify
+    // off, the card filling the output, no ripple or badge on screen), that
+    // crop in whole pixels, so a caller may scale it without drawing.
+    std::optional<QRect> directCrop(QSize frameSize, double time, const VideoOverlaySettings& overlays) const;
+
 private:
+    QRect pixelCrop(QSizeF frameSize, double time, const std::vector<ZoomKeyframe>& keyframes) const;
+
     struct EdgePixel {
         std::uint32_t offset;  // pixel index in the output
         std::uint8_t coverage;

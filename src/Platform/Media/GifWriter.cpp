@@ -86,6 +86,7 @@ EncodedFrame encodeFrame(const QImage& current, const QImage& previous, int dela
     if (!attr) throw MediaError("Out of memory for GIF colours");
     liq_set_max_colors(attr.get(), hasPrevious ? 255 : 256);
     liq_set_speed(attr.get(), std::clamp(settings.quantizeSpeed, 1, 10));
+    liq_set_quality(attr.get(), 0, std::clamp(settings.maxQuality, 1, 100));
     std::unique_ptr<liq_image, ImageDeleter> image(liq_image_create_rgba(attr.get(), rgba.data(), w, h, 0));
     if (!image) throw MediaError("Cannot prepare a GIF frame");
     liq_result* raw = nullptr;
