@@ -37,12 +37,3 @@ BENCHMARK_CAPTURE(BM_Backdrop, original4K, "original")->Unit(benchmark::kMillise
 BENCHMARK_CAPTURE(BM_Backdrop, amazon, "amazon")->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-int main(int argc, char** argv) {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

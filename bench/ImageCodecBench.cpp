@@ -85,12 +85,3 @@ BENCHMARK_CAPTURE(BM_Encode, jpeg90, VeskImageOutputFormat::jpeg, 0.9)->Unit(ben
 BENCHMARK_CAPTURE(BM_Encode, heic80, VeskImageOutputFormat::heic, 0.8)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
-
-int main(int argc, char** argv) {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -28,5 +28,3 @@ void BM_WritePrettyIndex(benchmark::State& state) {
 BENCHMARK(BM_WritePrettyIndex)->Arg(80);
 
 } // namespace
-
-BENCHMARK_MAIN();

@@ -1,5 +1,7 @@
 #include "GlimraCore/Clipboard/SmartClipboardService.hpp"
 
+#include "GlimraCore/Render/AnnotationAndBeautifyRenderer.hpp"
+
 #include <algorithm>
 #include <cmath>
 #include <fstream>
@@ -83,8 +85,18 @@ std::optional<QByteArray> readWholeFile(const fs::path& path) {
 } // namespace
 
 SmartClipboardService& SmartClipboardService::shared() {
-    static SmartClipboardService service;
+    static SmartClipboardService& service = []() -> SmartClipboardService& {
+        static SmartClipboardService instance;
+        instance.setBeautifyRenderer(rendererBeautify());
+        return instance;
+    }();
     return service;
+}
+
+SmartClipboardService::BeautifyRenderer SmartClipboardService::rendererBeautify() {
+    return [](const QImage& image, const BeautifyStyle& style) {
+        return AnnotationAndBeautifyRenderer::shared().applyBeautify(image, style);
+    };
 }
 
 void SmartClipboardService::setBeautifyRenderer(BeautifyRenderer renderer) {

@@ -24,9 +24,11 @@ public:
 
     static SmartClipboardService& shared();
 
-    // The renderer that draws the beautified mode, filled once by the owner.
-    // Until then a beautified copy of an enabled style fails with invalidImage.
+    // The renderer that draws the beautified mode. `shared()` starts with
+    // `rendererBeautify()`; a service without one fails a beautified copy of an
+    // enabled style with invalidImage.
     void setBeautifyRenderer(BeautifyRenderer renderer);
+    static BeautifyRenderer rendererBeautify();
 
     // Throws GlimraError (clipboardFailed, or the renderer's error); the
     // clipboard keeps its old contents when anything fails before the write.

@@ -52,7 +52,7 @@ platform::MemoryClipboard clipboardWithText() {
 
 class SmartClipboardServiceTest : public testing::Test {
 protected:
-    void TearDown() override { service.setBeautifyRenderer({}); }
+    void TearDown() override { service.setBeautifyRenderer(SmartClipboardService::rendererBeautify()); }
     SmartClipboardService& service = SmartClipboardService::shared();
 };
 
@@ -136,6 +136,15 @@ TEST_F(SmartClipboardServiceTest, BeautifiedCopiesGoThroughTheRenderer) {
     EXPECT_EQ(earlier.read("text/plain"), QByteArray("earlier"));
 }
 
+TEST_F(SmartClipboardServiceTest, TheSharedServiceFramesWithTheRenderer) {
+    BeautifyStyle style;
+    platform::MemoryClipboard clipboard;
+    const auto result = service.copyImage(solidImage(200, 120), Mode::beautifiedPNG, style, 1, clipboard);
+    EXPECT_GT(result.pixelWidth, 200);
+    EXPECT_GT(result.pixelHeight, 120);
+    EXPECT_EQ(decoded(*clipboard.read("image/png")).size(), QSize(result.pixelWidth, result.pixelHeight));
+}
+
 TEST_F(SmartClipboardServiceTest, FailuresNameTheirCauseAndSpareTheClipboard) {
     auto expectFailure = [](auto&& action, GlimraError::Kind kind, const std::string& detail) {
         try {
@@ -150,6 +159,7 @@ TEST_F(SmartClipboardServiceTest, FailuresNameTheirCauseAndSpareTheClipboard) {
 
     auto untouched = clipboardWithText();
     BeautifyStyle style;  // enabled, but no renderer is plugged in
+    service.setBeautifyRenderer({});
     expectFailure([&] { service.copyImage(solidImage(4, 4), Mode::beautifiedPNG, style, 1, untouched); },
                   GlimraError::Kind::invalidImage, "");
     expectFailure([&] { service.copyMediaFile(temp / "missing.mp4", untouched); },

@@ -1,0 +1,166 @@
+// Text recognition of a 1920x1080 screenshot of UI text, next to the
+// tesseract command-line tool on the same image and languages: time per page
+// and character error rate against the text that was drawn.
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <QFont>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+#include "VeskKit/Vision/VeskOCRImagePreparation.hpp"
+#include "VeskKit/Vision/VeskVisionServices.hpp"
+
+namespace {
+
+const std::vector<std::string> kLanguages{"tr-TR", "en-US", "de-DE", "es-ES"};
+constexpr const char* kCliLanguages = "tur+eng+deu+spa";
+
+struct Screenshot {
+    QImage image;
+    std::string text;   // every drawn string, one per line
+};
+
+// A studio-like window: dark sidebar, light content, buttons, small captions.
+Screenshot makeScreenshot() {
+    Screenshot shot{QImage(1920, 1080, QImage::Format_RGBA8888_Premultiplied), {}};
+    shot.image.fill(QColor(246, 246, 248));
+    QPainter painter(&shot.image);
+    auto draw = [&](const QString& text, int x, int y, int pixelSize, QColor colour, bool bold = false) {
+        QFont font("Inter");
+        font.setPixelSize(pixelSize);
+        font.setBold(bold);
+        painter.setFont(font);
+        painter.setPen(colour);
+        painter.drawText(x, y, text);
+        shot.text += text.toStdString() + "\n";
+    };
+    painter.fillRect(0, 0, 300, 1080, QColor(32, 34, 40));
+    const char* sidebar[] = {"Capture", "History", "Recordings", "Beautify", "Privacy", "Settings", "Ayarlar",
+                             "Geçmiş", "Kayıtlar"};
+    int y = 80;
+    for (const char* item : sidebar) {
+        draw(QString::fromUtf8(item), 32, y, 14, QColor(225, 228, 235));
+        y += 44;
+    }
+    draw("Screenshot studio", 340, 70, 24, QColor(20, 20, 24), true);
+    const char* body[] = {
+        "Captures are saved to the download folder and copied to the clipboard.",
+        "Press Ctrl+Alt+2 to select an area, Ctrl+Alt+1 for the full screen.",
+        "Recognised text appears in the drawer on the right side of the editor.",
+        "Ekran görüntüsü panoya kopyalandı ve indirilenler klasörüne kaydedildi.",
+        "Metin tanıma tamamlandı: 42 satır okundu, 3 satır gizlendi.",
+        "Die Aufnahme wurde gespeichert. Größe: 1920 × 1080 Pixel.",
+        "La captura se guardó en la carpeta de descargas.",
+        "Export finished in 1.8 seconds (PNG, 2.4 MB).",
+    };
+    y = 130;
+    for (const char* line : body) {
+        draw(QString::fromUtf8(line), 340, y, 14, QColor(40, 40, 46));
+        y += 34;
+    }
+    const char* buttons[] = {"Copy", "Save", "Pin", "Share", "Delete"};
+    int x = 340;
+    for (const char* label : buttons) {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor(52, 120, 246));
+        painter.drawRoundedRect(x, 460, 110, 36, 8, 8);
+        draw(label, x + 24, 484, 14, Qt::white, true);
+        x += 130;
+    }
+    y = 560;
+    for (int row = 1; row <= 10; ++row) {
+        const QString entry = QString("Screenshot %1  ·  1920×1080  ·  2026-12-%2 14:%3").arg(row).arg(row + 10).arg(row * 3 + 10);
+        draw(entry, 340, y, 12, QColor(90, 90, 100));
+        y += 28;
+    }
+    draw("Quick OCR reads text from any region of the screen.", 1100, 600, 16, QColor(40, 40, 46));
+    draw("Version 1.1.8 (110)", 1700, 1050, 11, QColor(120, 120, 130));
+    return shot;
+}
+
+std::u32string codePoints(const std::string& utf8) {
+    return QString::fromStdString(utf8).toStdU32String();
+}
+
+// Words in sorted order, so line and block order don't count, only the words read.
+std::u32string normalised(const std::string& text) {
+    std::istringstream in(text);
+    std::vector<std::string> words;
+    for (std::string word; in >> word;) words.push_back(word);
+    std::sort(words.begin(), words.end());
+    std::string joined;
+    for (const auto& word : words) joined += (joined.empty() ? "" : " ") + word;
+    return codePoints(joined);
+}
+
+double characterErrorRate(const std::string& expected, const std::string& actual) {
+    const std::u32string a = normalised(expected), b = normalised(actual);
+    std::vector<std::size_t> row(b.size() + 1);
+    for (std::size_t j = 0; j <= b.size(); ++j) row[j] = j;
+    for (std::size_t i = 1; i <= a.size(); ++i) {
+        std::size_t diagonal = row[0];
+        row[0] = i;
+        for (std::size_t j = 1; j <= b.size(); ++j) {
+            const std::size_t up = row[j];
+            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
+            diagonal = up;
+        }
+    }
+    return a.empty() ? 0.0 : static_cast<double>(row[b.size()]) / a.size();
+}
+
+const Screenshot& screenshot() {
+    static const Screenshot shot = makeScreenshot();
+    return shot;
+}
+
+void BM_GlimraRecognizeScreenshot(benchmark::State& state) {
+    const Screenshot& shot = screenshot();
+    // The engine of this thread starts once, as in the product.
+    VeskVisionServices::recognizeText(shot.image, kLanguages, true);
+    std::string text;
+    for (auto _ : state) text = VeskVisionServices::recognizeText(shot.image, kLanguages, true).fullText();
+    state.counters["CER"] = characterErrorRate(shot.text, text);
+}
+BENCHMARK(BM_GlimraRecognizeScreenshot)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The page preparation alone: its share of the time above.
+void BM_PrepareScreenshot(benchmark::State& state) {
+    const Screenshot& shot = screenshot();
+    for (auto _ : state) benchmark::DoNotOptimize(prepareForRecognition(shot.image, {}));
+}
+BENCHMARK(BM_PrepareScreenshot)->Unit(benchmark::kMillisecond);
+
+void BM_TesseractCliScreenshot(benchmark::State& state) {
+    const Screenshot& shot = screenshot();
+    QTemporaryDir dir;
+    const QString path = dir.filePath("screenshot.png");
+    if (!shot.image.save(path)) {
+        state.SkipWithError("could not write the screenshot");
+        return;
+    }
+    std::string text;
+    for (auto _ : state) {
+        QProcess tesseract;
+        tesseract.start("tesseract", {path, "stdout", "-l", kCliLanguages});
+        if (!tesseract.waitForFinished(120000) || tesseract.exitCode() != 0) {
+            state.SkipWithError("the tesseract tool failed");
+            return;
+        }
+        text = tesseract.readAllStandardOutput().toStdString();
+    }
+    state.counters["CER"] = characterErrorRate(shot.text, text);
+}
+BENCHMARK(BM_TesseractCliScreenshot)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+} // namespace

@@ -1,0 +1,200 @@
+#include "GlimraCore/History/CaptureThumbnailCache.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <list>
+#include <mutex>
+#include <string>
+#include <unordered_map>
+
+#include <QFile>
+#include <QImageReader>
+
+#include "Platform/Media/MediaError.hpp"
+#include "Platform/Media/VideoReader.hpp"
+#include "Platform/Numbers.hpp"
+#include "VeskImageCore/Codec/ImageFileDecoder.hpp"
+#include "VeskImageCore/ImagePixels.hpp"
+
+namespace {
+
+constexpr std::size_t kCountLimit = 120;
+constexpr std::int64_t kTotalCostLimitBytes = 48LL * 1024 * 1024;
+constexpr int kMinThumbnailPixels = 64;
+constexpr int kInvalidatedSizes[] = {320, 440, 640};
+
+constexpr double kVideoFrameSeconds = 0.2;
+constexpr double kVideoFrameToleranceSeconds = 0.25;
+
+std::string keyFor(const std::filesystem::path& file, int maxPixelSize) {
+    return file.string() + "::" + platform::numbers::integer(maxPixelSize);
+}
+
+std::int64_t costOf(const QImage& image) {
+    return std::max<std::int64_t>(1, static_cast<std::int64_t>(image.width()) * image.height() * 4);
+}
+
+QSize fitInside(QSize size, int longestSide) {
+    if (size.width() <= longestSide && size.height() <= longestSide) return size;
+    const double scale = static_cast<double>(longestSide) / std::max(size.width(), size.height());
+    return {std::max(1, static_cast<int>(std::lround(size.width() * scale))),
+            std::max(1, static_cast<int>(std::lround(size.height() * scale)))};
+}
+
+bool isRegularFile(const std::filesystem::path& file) {
+    std::error_code error;
+    return std::filesystem::is_regular_file(file, error);
+}
+
+// Decodes straight to the thumbnail size where the format allows it (JPEG), with
+// the file's orientation applied and the decoders' size limits in force.
+std::optional<QImage> downsampleImage(const std::filesystem::path& file, int maxPixelSize) {
+    if (!isRegularFile(file)) return std::nullopt;
+    const int longestSide = std::max(maxPixelSize, kMinThumbnailPixels);
+    QImageReader reader(QFile::decodeName(QByteArray::fromStdString(file.string())));
+    reader.setAutoTransform(true);
+    reader.setAllocationLimit(veskimage::kDecoderAllocationLimitMegabytes);
+    QImage image;
+    const QSize stored = reader.size();
+    if (!stored.isValid() || veskimage::fitsPixelLimits(stored.width(), stored.height())) {
+        // The box is square, so fitting the stored size also fits the turned one.
+        if (stored.isValid()) reader.setScaledSize(fitInside(stored, longestSide));
+        image = reader.read();
+    }
+    // Formats Qt can't read here (HEIF, camera RAW) go through the engines' decoder.
+    if (image.isNull()) image = veskimage::decodeImageFile(file);
+    if (image.isNull()) return std::nullopt;
+    const QSize target = fitInside(image.size(), longestSide);
+    if (target != image.size())
+        image = image.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    image = veskimage::toCanonical(image);
+    if (image.isNull()) return std::nullopt;
+    return image;
+}
+
+// The decoded frame nearest `seconds` within the tolerance on either side; nothing
+// past the end of the stream.
+std::optional<QImage> frameNear(platform::media::VideoReader& reader, double seconds) {
+    const double duration = reader.info().durationSeconds;
+    if (duration > 0 && seconds > duration) return std::nullopt;
+    try {
+        reader.seek(std::max(0.0, seconds - kVideoFrameToleranceSeconds));
+        std::optional<QImage> best;
+        double bestDistance = kVideoFrameToleranceSeconds;
+        while (auto frame = reader.next()) {
+            if (frame->timeSeconds > seconds + kVideoFrameToleranceSeconds) break;
+            const double distance = std::fabs(frame->timeSeconds - seconds);
+            if (distance <= bestDistance && !frame->image.isNull()) {
+                best = std::move(frame->image);
+                bestDistance = distance;
+            }
+            if (frame->timeSeconds >= seconds) break;
+        }
+        return best;
+    } catch (const platform::media::MediaError&) {
+        return std::nullopt;
+    }
+}
+
+std::optional<QImage> extractVideoThumbnail(const std::filesystem::path& file, int maxPixelSize) {
+    if (!isRegularFile(file)) return std::nullopt;
+    const int longestSide = std::max(maxPixelSize, kMinThumbnailPixels);
+    try {
+        platform::media::VideoReader reader(file);
+        reader.setMaximumSize(QSize(longestSide, longestSide));
+        std::optional<QImage> frame = frameNear(reader, kVideoFrameSeconds);
+        if (!frame) frame = frameNear(reader, 0.0);
+        if (!frame) return std::nullopt;
+        return veskimage::toCanonical(*frame);
+    } catch (const platform::media::MediaError&) {
+        return std::nullopt;
+    }
+}
+
+} // namespace
+
+// Least recently used first out; the list's front is the newest use.
+struct CaptureThumbnailCache::Store {
+    struct Entry {
+        std::string key;
+        QImage image;
+        std::int64_t cost;
+    };
+
+    mutable std::mutex mutex;
+    mutable std::list<Entry> entries;
+    std::unordered_map<std::string, std::list<Entry>::iterator> index;
+    std::int64_t totalCost = 0;
+
+    std::optional<QImage> find(const std::string& key) const {
+        std::lock_guard lock(mutex);
+        const auto found = index.find(key);
+        if (found == index.end()) return std::nullopt;
+        entries.splice(entries.begin(), entries, found->second);
+        return found->second->image;
+    }
+
+    void insert(const std::string& key, const QImage& image) {
+        std::lock_guard lock(mutex);
+        removeLocked(key);
+        const std::int64_t cost = costOf(image);
+        entries.push_front({key, image, cost});
+        index.emplace(key, entries.begin());
+        totalCost += cost;
+        // An entry larger than the whole budget pushes everything out, itself last.
+        while (!entries.empty() && (entries.size() > kCountLimit || totalCost > kTotalCostLimitBytes)) {
+            totalCost -= entries.back().cost;
+            index.erase(entries.back().key);
+            entries.pop_back();
+        }
+    }
+
+    void remove(const std::string& key) {
+        std::lock_guard lock(mutex);
+        removeLocked(key);
+    }
+
+    void removeLocked(const std::string& key) {
+        const auto found = index.find(key);
+        if (found == index.end()) return;
+        totalCost -= found->second->cost;
+        entries.erase(found->second);
+        index.erase(found);
+    }
+
+    void clear() {
+        std::lock_guard lock(mutex);
+        entries.clear();
+        index.clear();
+        totalCost = 0;
+    }
+};
+
+CaptureThumbnailCache& CaptureThumbnailCache::shared() {
+    static CaptureThumbnailCache instance;
+    return instance;
+}
+
+CaptureThumbnailCache::CaptureThumbnailCache() : store_(std::make_unique<Store>()) {}
+CaptureThumbnailCache::~CaptureThumbnailCache() = default;
+
+std::optional<QImage> CaptureThumbnailCache::cachedThumbnail(const std::filesystem::path& file,
+                                                             int maxPixelSize) const {
+    return store_->find(keyFor(file, maxPixelSize));
+}
+
+std::optional<QImage> CaptureThumbnailCache::loadThumbnail(const std::filesystem::path& file, CaptureMediaKind kind,
+                                                           int maxPixelSize) {
+    const std::string key = keyFor(file, maxPixelSize);
+    if (auto cached = store_->find(key)) return cached;
+    std::optional<QImage> made = kind == CaptureMediaKind::video ? extractVideoThumbnail(file, maxPixelSize)
+                                                                 : downsampleImage(file, maxPixelSize);
+    if (made) store_->insert(key, *made);
+    return made;
+}
+
+void CaptureThumbnailCache::invalidate(const std::filesystem::path& file) {
+    for (const int size : kInvalidatedSizes) store_->remove(keyFor(file, size));
+}
+
+void CaptureThumbnailCache::clearAll() { store_->clear(); }

@@ -1,0 +1,41 @@
+#pragma once
+// Small previews of the history's screenshots and recordings, kept in memory
+// for the gallery. Bounded by entry count and by the bytes of the pixels held;
+// the least recently used entries go first. Every member may be called from
+// any thread at once; loading decodes on the calling thread (the application
+// calls it from a worker).
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+
+#include <QImage>
+
+#include "GlimraCore/Model/CaptureHistoryEntry.hpp"
+
+class CaptureThumbnailCache {
+public:
+    static CaptureThumbnailCache& shared();
+
+    CaptureThumbnailCache();
+    ~CaptureThumbnailCache();
+    CaptureThumbnailCache(const CaptureThumbnailCache&) = delete;
+    CaptureThumbnailCache& operator=(const CaptureThumbnailCache&) = delete;
+
+    // The cached thumbnail of that file and size; never decodes anything.
+    std::optional<QImage> cachedThumbnail(const std::filesystem::path& file, int maxPixelSize) const;
+
+    // The cached thumbnail, or one made now and cached: at most
+    // max(maxPixelSize, 64) pixels on its longer side, never enlarged. A video
+    // gives its frame near 0.2 s, else its first. Nothing (and no entry) when
+    // the file can't be read, so a later call tries again.
+    std::optional<QImage> loadThumbnail(const std::filesystem::path& file, CaptureMediaKind kind, int maxPixelSize);
+
+    // Drops the file's thumbnails at the gallery's sizes 320, 440 and 640.
+    void invalidate(const std::filesystem::path& file);
+    void clearAll();
+
+private:
+    struct Store;
+    std::unique_ptr<Store> store_;
+};

@@ -1,0 +1,44 @@
+#include "GlimraCore/Privacy/PrivacyRedactionReport.hpp"
+
+#include <algorithm>
+#include <array>
+
+#include "VeskKit/Localization/VeskText.hpp"
+
+namespace {
+
+constexpr std::size_t kSummaryCategoryLimit = 3;
+
+} // namespace
+
+std::string PrivacyRedactionReport::summary(VeskLanguage language) const {
+    const std::string lines = std::to_string(scannedLineCount);
+    const std::string ms = std::to_string(elapsedMs);
+    if (findings.empty()) {
+        const std::string en = "Clean — 0 sensitive items found across " + lines + " text lines (" + ms + " ms)";
+        const std::string tr = "Temiz — " + lines + " satırda hassas veri bulunamadı (" + ms + " ms)";
+        return veskText(en, tr, language);
+    }
+
+    constexpr auto categories = allCases<SensitiveDataCategory>();
+    std::array<std::size_t, categories.size()> counts{};
+    for (const auto& finding : findings)
+        for (std::size_t i = 0; i < categories.size(); ++i)
+            if (categories[i] == finding.category) ++counts[i];
+
+    std::vector<std::size_t> order;
+    for (std::size_t i = 0; i < categories.size(); ++i)
+        if (counts[i] > 0) order.push_back(i);
+    // Stable: equal counts keep the category order.
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return counts[a] > counts[b]; });
+    if (order.size() > kSummaryCategoryLimit) order.resize(kSummaryCategoryLimit);
+
+    std::string pieces;
+    for (const std::size_t i : order) {
+        if (!pieces.empty()) pieces += ", ";
+        pieces += std::to_string(counts[i]) + " " + title(categories[i], language);
+    }
+    const std::string n = std::to_string(findings.size());
+    return veskText("Auto-redacted " + n + " sensitive area(s): " + pieces,
+                    n + " hassas alan otomatik sansürlendi: " + pieces, language);
+}

@@ -1,0 +1,39 @@
+#pragma once
+// What one privacy scan found: the findings with their masked previews, one
+// redaction annotation per finding, and a one-line summary for the user.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <QUuid>
+
+#include "GlimraCore/Model/AnnotationItem.hpp"
+#include "GlimraCore/Model/Geometry.hpp"
+#include "GlimraCore/Privacy/SensitiveDataCategory.hpp"
+#include "VeskKit/Localization/VeskLanguage.hpp"
+
+struct SensitiveFinding {
+    QUuid id;
+    SensitiveDataCategory category = SensitiveDataCategory::apiKeyToken;
+    // The match with most of it replaced by bullets; the raw match is never kept.
+    std::string maskedPreview;
+    // The area to cover: normalised to the image, origin top-left, y downward.
+    GlimraRect normalizedTopLeftRect;
+
+    bool operator==(const SensitiveFinding&) const = default;
+};
+
+struct PrivacyRedactionReport {
+    std::vector<SensitiveFinding> findings;      // line order, then acceptance order
+    std::vector<AnnotationItem> annotations;     // one per finding, same order
+    std::int64_t scannedLineCount = 0;
+    std::int64_t elapsedMs = 1;                  // wall time of the scan, at least 1
+
+    // "Clean — 0 sensitive items found across …" or "Auto-redacted N
+    // sensitive area(s): …" naming the three most frequent categories (ties
+    // in category order).
+    std::string summary(VeskLanguage language) const;
+
+    bool operator==(const PrivacyRedactionReport&) const = default;
+};

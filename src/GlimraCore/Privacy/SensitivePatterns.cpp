@@ -1,0 +1,70 @@
+#include "GlimraCore/Privacy/SensitivePatterns.hpp"
+
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+namespace {
+
+// Vendor token shapes, one alternative each: OpenAI secret keys, GitHub
+// tokens (classic kinds and fine-grained), AWS access-key ids, Google API
+// keys, Slack tokens, JSON Web Tokens and bearer credentials.
+constexpr const char* kApiKeyExpression =
+    R"(sk-(?:proj-|live-|test-)?[A-Za-z0-9_\-]{16,})"
+    R"(|gh[pousr]_[A-Za-z0-9]{20,})"
+    R"(|github_pat_[A-Za-z0-9_]{20,})"
+    R"(|AKIA[0-9A-Z]{16})"
+    R"(|AIza[A-Za-z0-9\-_]{25,})"
+    R"(|xox[baprs]-[A-Za-z0-9\-]{12,})"
+    R"(|eyJ[A-Za-z0-9_\-]{10,}\.eyJ[A-Za-z0-9_\-]{10,}\.[A-Za-z0-9_\-]{8,})"
+    R"(|Bearer\s+[A-Za-z0-9\-._~+/=]{16,})";
+
+constexpr const char* kSecretAssignmentExpression =
+    R"((?i)\b(?:password|passwd|pwd|secret|api[_\-]?key|access[_\-]?token|private[_\-]?key|client[_\-]?secret)\s*[:=]\s*[^\s,;]{4,})";
+
+constexpr const char* kEmailExpression = R"([A-Za-z0-9._%+\-]+@[A-Za-z0-9.\-]+\.[A-Za-z]{2,})";
+
+constexpr const char* kIbanExpression = R"(\b[A-Z]{2}\d{2}(?:\s?[A-Z0-9]{4}){3,6}(?:\s?[A-Z0-9]{1,4})?\b)";
+
+constexpr const char* kCreditCardCandidateExpression = R"((?<!\d)(?:\d[ \-]?){13,19}(?!\d))";
+
+constexpr const char* kTcknCandidateExpression = R"((?<!\d)[1-9]\d{10}(?!\d))";
+
+constexpr const char* kPhoneExpression =
+    R"((?<!\d)(?:\+\d{1,3}[\s\-]?)?(?:\(?\d{3}\)?[\s\-]?)\d{3}[\s\-]?\d{2}[\s\-]?\d{2}(?!\d))";
+
+constexpr const char* kIpExpression =
+    R"(\b(?:(?:25[0-5]|2[0-4]\d|[01]?\d\d?)\.){3}(?:25[0-5]|2[0-4]\d|[01]?\d\d?)\b)";
+
+std::unique_ptr<icu::RegexPattern> compile(const char* expression) {
+    UErrorCode status = U_ZERO_ERROR;
+    UParseError parseError{};
+    std::unique_ptr<icu::RegexPattern> pattern(
+        icu::RegexPattern::compile(icu::UnicodeString::fromUTF8(expression), 0, parseError, status));
+    // The expressions are fixed; a failure here is a programming error.
+    if (U_FAILURE(status) || !pattern)
+        throw std::logic_error(std::string("Invalid built-in expression: ") + u_errorName(status));
+    return pattern;
+}
+
+struct CompiledPatterns {
+    std::unique_ptr<icu::RegexPattern> apiKey = compile(kApiKeyExpression);
+    std::unique_ptr<icu::RegexPattern> secretAssignment = compile(kSecretAssignmentExpression);
+    std::unique_ptr<icu::RegexPattern> email = compile(kEmailExpression);
+    std::unique_ptr<icu::RegexPattern> iban = compile(kIbanExpression);
+    std::unique_ptr<icu::RegexPattern> creditCardCandidate = compile(kCreditCardCandidateExpression);
+    std::unique_ptr<icu::RegexPattern> tcknCandidate = compile(kTcknCandidateExpression);
+    std::unique_ptr<icu::RegexPattern> phone = compile(kPhoneExpression);
+    std::unique_ptr<icu::RegexPattern> ip = compile(kIpExpression);
+};
+
+} // namespace
+
+const SensitivePatterns& SensitivePatterns::shared() {
+    static const CompiledPatterns compiled;
+    static const SensitivePatterns patterns{*compiled.apiKey,        *compiled.secretAssignment,
+                                            *compiled.email,         *compiled.iban,
+                                            *compiled.creditCardCandidate, *compiled.tcknCandidate,
+                                            *compiled.phone,         *compiled.ip};
+    return patterns;
+}

@@ -1,0 +1,58 @@
+#pragma once
+// Finds secrets and personal data in a screenshot through text recognition
+// and makes one redaction annotation per finding. Holds no state: any thread
+// may scan, several at once. Never logs recognised text or previews.
+
+#include <functional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <QImage>
+
+#include "GlimraCore/Model/AnnotationTool.hpp"
+#include "GlimraCore/Privacy/PrivacyRedactionReport.hpp"
+#include "GlimraCore/Privacy/SensitiveDataCategory.hpp"
+#include "VeskKit/Vision/VeskOCRResult.hpp"
+#include "VeskKit/Vision/VeskTextRecognitionBackend.hpp"
+
+class SmartPrivacyRedactor {
+public:
+    SmartPrivacyRedactor() = default;
+
+    static SmartPrivacyRedactor& shared();
+
+    // Every category, for callers that scan for everything.
+    static std::set<SensitiveDataCategory> allCategories();
+
+    // Reads the image (Turkish, English, German, Spanish; accurate level) and
+    // redacts what the enabled detectors find: solid redactions when `tool`
+    // is solidRedact, blur redactions otherwise. Recognition errors are
+    // thrown unchanged. Synchronous and slow.
+    PrivacyRedactionReport scanAndCreateRedactions(const QImage& image, AnnotationTool tool, double blurIntensity,
+                                                   const std::set<SensitiveDataCategory>& enabledCategories) const;
+    // The same through a given recognition engine.
+    PrivacyRedactionReport scanAndCreateRedactions(const QImage& image, AnnotationTool tool, double blurIntensity,
+                                                   const std::set<SensitiveDataCategory>& enabledCategories,
+                                                   VeskTextRecognitionBackend& backend) const;
+
+    // The findings of recognised text, line by line; within a line the
+    // detectors run in category order and an earlier match wins an overlap.
+    // Where a line carries word boxes, a finding covers the whole words its
+    // match touches; otherwise characters are taken as equally wide.
+    std::vector<SensitiveFinding> detectSensitiveRegions(const VeskOCRResult& result,
+                                                         const std::set<SensitiveDataCategory>& enabledCategories) const;
+
+    // 13 to 19 ASCII digits (other characters skipped) with a valid Luhn sum.
+    static bool passesLuhnCheck(std::string_view text);
+    // Exactly 11 ASCII digits (others skipped), not starting with 0, with
+    // both check digits right.
+    static bool isValidTurkishID(std::string_view text);
+
+private:
+    PrivacyRedactionReport scan(AnnotationTool tool, double blurIntensity,
+                                const std::set<SensitiveDataCategory>& enabledCategories,
+                                const std::function<VeskOCRResult()>& recognize) const;
+    static std::string maskToken(std::string_view text);
+};

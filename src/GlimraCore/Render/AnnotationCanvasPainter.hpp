@@ -1,0 +1,60 @@
+#pragma once
+// Draws annotation items onto a canvas that already holds the source image,
+// at the image's own pixel size. Coordinates here have the origin at the
+// image's top-left corner (as QPainter draws); item points are normalised to
+// the image. Blur redactions and the loupe read the unaltered source image,
+// never the canvas. One instance per rendering, on the calling thread.
+
+#include <vector>
+
+#include <QImage>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPointF>
+
+#include "GlimraCore/Model/AnnotationItem.hpp"
+
+class AnnotationCanvasPainter {
+public:
+    // `canvas` and `source` have the same size; `source` must outlive this.
+    AnnotationCanvasPainter(QImage& canvas, const QImage& source);
+
+    void drawSolidRedaction(const AnnotationItem& item);
+    void drawBlurRedaction(const AnnotationItem& item);
+    // All spotlights at once: one dimming fill with a hole per spotlight.
+    void drawSpotlights(const std::vector<const AnnotationItem*>& spotlights);
+    // Every tool but the spotlight and the two redactions.
+    void drawVectorAnnotation(const AnnotationItem& item);
+
+private:
+    void drawArrow(const AnnotationItem& item);
+    void drawRectangle(const AnnotationItem& item, bool filled);
+    void drawEllipse(const AnnotationItem& item);
+    void drawStroke(const AnnotationItem& item, bool highlighter);
+    void drawLoupe(const AnnotationItem& item);
+    void drawStepBadge(const AnnotationItem& item);
+    void drawTextLabel(const AnnotationItem& item);
+
+    QPointF toCanvas(GlimraPoint p) const;
+    QRectF itemRect(const AnnotationItem& item) const;
+    double lineWidth(const AnnotationItem& item) const;
+
+    QPainter painter_;
+    const QImage& source_;
+    double width_;
+    double height_;
+    double scale_;  // line scale: images over 720 pixels on their short side draw thicker
+};
+
+// Adds the freehand path through canvas points to `path`: straight for two
+// points; for more, quadratic curves through the midpoints with the points as
+// controls, ending with a straight line to the last point.
+void addSmoothPolyline(const std::vector<QPointF>& points, QPainterPath& path);
+
+// The size of the mosaic cells and the blur's standard deviation used to
+// redact a `width` × `height` pixel box at the item's `blurIntensity`.
+struct BlurRedactionStrength {
+    double cellSize;
+    double sigma;
+};
+BlurRedactionStrength blurRedactionStrength(double blurIntensity, double width, double height);

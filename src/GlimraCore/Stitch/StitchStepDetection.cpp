@@ -1,0 +1,216 @@
+#include "GlimraCore/Stitch/StitchStepDetection.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+
+#include <QPainter>
+
+#include "VeskImageCore/ImagePixels.hpp"
+#include "VeskKit/Vision/VeskVisionServices.hpp"
+
+namespace stitchdetail {
+
+namespace {
+
+constexpr int kMinGridColumns = 16;
+constexpr int kMaxGridColumns = 96;
+
+constexpr double kMinStepFraction = 0.04;
+constexpr int kMinStepRows = 8;
+constexpr double kMaxStepFraction = 0.9;
+constexpr double kFallbackStepFraction = 0.65;
+
+constexpr int kHintRefineRows = 4;
+constexpr double kRefinedMatchScore = 18;
+constexpr double kHintMatchScore = 22;
+constexpr int kCoarseStepRows = 4;
+constexpr int kFineRadiusRows = 4;
+constexpr double kSearchMatchScore = 42;
+
+// Registration runs on copies at most this long: a full-size phase correlation
+// of a 1080p frame costs over ten times as much, and the hint is refined to
+// the exact row anyway.
+constexpr int kRegistrationMaxSidePixels = 512;
+
+constexpr int kMinOverlapRows = 8;
+constexpr int kMinUsableRows = 6;
+constexpr double kMaxMarginFraction = 0.12;
+constexpr int kSampledRowsTarget = 24;
+
+// The step with the strictly lowest score over [from, to] by `stride`; ties keep the earlier.
+struct Best {
+    int step;
+    double score;
+};
+
+Best scanSteps(const LumaGrid& prev, const LumaGrid& curr, int from, int to, int stride, Best best) {
+    for (int step = from; step <= to; step += stride) {
+        const double score = overlapError(prev, curr, step);
+        if (score < best.score) best = {step, score};
+    }
+    return best;
+}
+
+} // namespace
+
+double invalidScore() { return std::numeric_limits<double>::max(); }
+
+LumaGrid extractDownsampledLuma(const QImage& image) {
+    LumaGrid grid;
+    if (image.isNull()) return grid;
+    const QImage source = image.format() == veskimage::kCanonicalFormat ? image : veskimage::toCanonical(image);
+    const int sourceWidth = source.width();
+    grid.width = std::clamp(sourceWidth, kMinGridColumns, kMaxGridColumns);
+    grid.height = source.height();
+    grid.pixels.assign(static_cast<std::size_t>(grid.width) * grid.height, 0);
+
+    // Each grid column averages the source columns it covers (one, repeated, when
+    // the source is narrower than the grid).
+    std::vector<int> firstColumn(grid.width + 1);
+    for (int gx = 0; gx <= grid.width; ++gx)
+        firstColumn[gx] = static_cast<int>(static_cast<std::int64_t>(gx) * sourceWidth / grid.width);
+
+    for (int y = 0; y < grid.height; ++y) {
+        const uchar* row = source.constScanLine(y);
+        std::uint8_t* out = grid.pixels.data() + static_cast<std::size_t>(y) * grid.width;
+        for (int gx = 0; gx < grid.width; ++gx) {
+            const int x0 = std::min(firstColumn[gx], sourceWidth - 1);
+            const int x1 = std::max(x0 + 1, firstColumn[gx + 1]);
+            std::uint32_t sum = 0;
+            for (int x = x0; x < x1; ++x) {
+                const uchar* p = row + 4 * x;
+                // Premultiplied values are already the pixel over black.
+                sum += (77u * p[0] + 150u * p[1] + 29u * p[2] + 128u) >> 8;
+            }
+            const auto count = static_cast<std::uint32_t>(x1 - x0);
+            out[gx] = static_cast<std::uint8_t>((sum + count / 2) / count);
+        }
+    }
+    return grid;
+}
+
+double overlapError(const LumaGrid& prev, const LumaGrid& curr, int step) {
+    const int overlap = std::min(curr.height, prev.height - step);
+    if (step < 0 || overlap < kMinOverlapRows) return invalidScore();
+    const int margin = std::min(overlap / 4, static_cast<int>(curr.height * kMaxMarginFraction));
+    const int usable = overlap - margin;
+    if (usable < kMinUsableRows) return invalidScore();
+    const int stride = usable >= kSampledRowsTarget ? usable / kSampledRowsTarget : 1;
+    const int columns = std::min(prev.width, curr.width);
+    if (columns <= 0) return invalidScore();
+
+    std::uint64_t sum = 0;
+    std::uint64_t count = 0;
+    for (int y = margin; y < overlap; y += stride) {
+        const std::uint8_t* a = prev.pixels.data() + static_cast<std::size_t>(step + y) * prev.width;
+        const std::uint8_t* b = curr.pixels.data() + static_cast<std::size_t>(y) * curr.width;
+        for (int x = 0; x < columns; ++x) sum += static_cast<std::uint64_t>(std::abs(int(a[x]) - int(b[x])));
+        count += static_cast<std::uint64_t>(columns);
+    }
+    if (count == 0) return invalidScore();
+    return static_cast<double>(sum) / static_cast<double>(count);
+}
+
+std::optional<int> searchBestVerticalStep(const LumaGrid& prev, const LumaGrid& curr, int minStep, int maxStep) {
+    if (minStep >= maxStep) return std::nullopt;
+    const Best coarse = scanSteps(prev, curr, minStep, maxStep, kCoarseStepRows, {minStep, invalidScore()});
+    const Best fine = scanSteps(prev, curr, std::max(coarse.step - kFineRadiusRows, minStep),
+                                std::min(coarse.step + kFineRadiusRows, maxStep), 1,
+                                {coarse.step, std::numeric_limits<double>::infinity()});
+    if (fine.score < kSearchMatchScore) return fine.step;
+    return std::nullopt;
+}
+
+StepRange stepRange(int prevHeight, int currHeight) {
+    const int shorter = std::min(prevHeight, currHeight);
+    StepRange range;
+    range.minStep = std::max(kMinStepRows, static_cast<int>(shorter * kMinStepFraction));
+    range.maxStep = std::max(range.minStep + 1, static_cast<int>(shorter * kMaxStepFraction));
+    return range;
+}
+
+std::optional<int> hintFromOffset(std::optional<double> verticalOffset, StepRange range) {
+    if (!verticalOffset || !std::isfinite(*verticalOffset)) return std::nullopt;
+    const double rows = std::round(std::fabs(*verticalOffset));
+    if (rows < range.minStep || rows > range.maxStep) return std::nullopt;
+    return static_cast<int>(rows);
+}
+
+int chooseVerticalStep(const LumaGrid& prev, const LumaGrid& curr, std::optional<int> hint, StepRange range) {
+    if (hint) {
+        const int h = *hint;
+        const double hintScore = overlapError(prev, curr, h);
+        const Best refined = scanSteps(prev, curr, std::max(h - kHintRefineRows, range.minStep),
+                                       std::min(h + kHintRefineRows, range.maxStep), 1,
+                                       {h, std::numeric_limits<double>::infinity()});
+        if (refined.score <= hintScore && refined.score < kRefinedMatchScore) return refined.step;
+        if (hintScore < kHintMatchScore) return h;
+    }
+    if (const auto found = searchBestVerticalStep(prev, curr, range.minStep, range.maxStep)) return *found;
+    if (hint) return *hint;
+    return std::max(range.minStep, static_cast<int>(curr.height * kFallbackStepFraction));
+}
+
+RegistrationLayout registrationLayoutFor(const std::vector<QImage>& frames) {
+    int longest = 0;
+    int tallest = 0;
+    for (const QImage& frame : frames) {
+        longest = std::max({longest, frame.width(), frame.height()});
+        tallest = std::max(tallest, frame.height());
+    }
+    RegistrationLayout layout;
+    layout.scale = std::max(1.0, static_cast<double>(longest) / kRegistrationMaxSidePixels);
+    const int reducedTallest = std::max(1, static_cast<int>(std::lround(tallest / layout.scale)));
+    layout.canvasHeight = 2 * reducedTallest;
+    layout.frameTop = reducedTallest / 2;
+    return layout;
+}
+
+FrameProbe makeFrameProbe(const QImage& frame, const RegistrationLayout& layout) {
+    FrameProbe probe;
+    probe.grid = extractDownsampledLuma(frame);
+    probe.registrationScale = layout.scale;
+    const QImage reduced =
+        layout.scale <= 1.0
+            ? frame
+            : frame.scaled(std::max(1, static_cast<int>(std::lround(frame.width() / layout.scale))),
+                           std::max(1, static_cast<int>(std::lround(frame.height() / layout.scale))),
+                           Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    // Centred on a canvas twice as tall, filled with the frame's mean colour: the
+    // correlation then sees shifts up to a whole frame without wrapping, and its
+    // window no longer fades out the rows where neighbouring frames overlap.
+    const QImage pixels = reduced.convertToFormat(QImage::Format_RGBA8888_Premultiplied);
+    std::uint64_t sums[4] = {0, 0, 0, 0};
+    for (int y = 0; y < pixels.height(); ++y) {
+        const uchar* p = pixels.constScanLine(y);
+        for (int x = 0; x < pixels.width() * 4; ++x) sums[x % 4] += p[x];
+    }
+    const std::uint64_t count = std::max<std::uint64_t>(1, static_cast<std::uint64_t>(pixels.width()) * pixels.height());
+    QImage canvas(pixels.width(), layout.canvasHeight, QImage::Format_RGBA8888_Premultiplied);
+    if (canvas.isNull()) return probe;
+    canvas.fill(QColor(static_cast<int>(sums[0] / count), static_cast<int>(sums[1] / count),
+                       static_cast<int>(sums[2] / count)));
+    QPainter(&canvas).drawImage(0, layout.frameTop, pixels);
+    probe.registrationCopy = canvas;
+    return probe;
+}
+
+int detectVerticalStep(const FrameProbe& prev, const FrameProbe& curr) {
+    const StepRange range = stepRange(prev.grid.height, curr.grid.height);
+    std::optional<double> offset;
+    // A failed registration (or a copy that couldn't be made) only costs the
+    // hint; the own search still runs.
+    if (!prev.registrationCopy.isNull() && !curr.registrationCopy.isNull()) {
+        try {
+            if (const auto vector =
+                    VeskVisionServices::translationalOffset(prev.registrationCopy, curr.registrationCopy))
+                offset = vector->dy * prev.registrationScale;
+        } catch (const std::exception&) {
+        }
+    }
+    return chooseVerticalStep(prev.grid, curr.grid, hintFromOffset(offset, range), range);
+}
+
+} // namespace stitchdetail

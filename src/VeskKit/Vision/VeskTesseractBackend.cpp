@@ -1,0 +1,186 @@
+#include "VeskKit/Vision/VeskTesseractBackend.hpp"
+
+#include <algorithm>
+#include <array>
+#include <future>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <thread>
+
+#include <omp.h>
+#include <tesseract/baseapi.h>
+#include <tesseract/resultiterator.h>
+
+#include "Platform/SerialQueue.hpp"
+#include "VeskKit/Vision/VeskOCRImagePreparation.hpp"
+#include "VeskKit/Vision/VeskOCRPageBands.hpp"
+#include "VeskKit/Vision/VeskTesseractLanguages.hpp"
+#include "VeskKit/Vision/VeskVisionError.hpp"
+#include "VeskKit/Vision/VeskVisionLog.hpp"
+
+namespace {
+
+constexpr int kSourceResolutionPpi = 300;   // matches the capital height we prepare
+constexpr std::size_t kMaxEnginesPerThread = 3;
+constexpr double kAccurateCapHeightPx = 30.0;
+constexpr double kFastCapHeightPx = 20.0;
+constexpr double kAccurateMaxScale = 4.0;
+constexpr double kFastMaxScale = 2.0;
+// Large prepared pages are read in bands on several threads; a band is never
+// shorter than this, so small pages stay on the caller's thread.
+constexpr int kMaxBandThreads = 4;
+constexpr int kMinBandRows = 600;
+
+struct EngineSlot {
+    std::string key;   // data folder + "|" + languages
+    std::unique_ptr<tesseract::TessBaseAPI> api;
+};
+
+thread_local std::vector<EngineSlot> t_engines;
+
+tesseract::TessBaseAPI& engineFor(const std::string& dataDir, const std::string& languages) {
+    // The recogniser's OpenMP regions spin-wait for helper threads; on a busy
+    // machine that costs a hundred times the work itself. Dynamic teams shrink
+    // to the idle cores (its regions name their own team size, which only this
+    // caps), and regions without a size run on the calling thread.
+    omp_set_dynamic(1);
+    omp_set_num_threads(1);
+    const std::string key = dataDir + "|" + languages;
+    for (auto& slot : t_engines)
+        if (slot.key == key) return *slot.api;
+    auto api = std::make_unique<tesseract::TessBaseAPI>();
+    if (api->Init(dataDir.c_str(), languages.c_str(), tesseract::OEM_LSTM_ONLY) != 0)
+        throw VeskVisionError(VeskVisionError::recognizerUnavailable,
+                              "Text recognition could not start for the languages " + languages + ".");
+    api->SetPageSegMode(tesseract::PSM_AUTO);
+    // The page comes with dark text already; trying each line inverted only costs time.
+    api->SetVariable("tessedit_do_invert", "0");
+    if (t_engines.size() >= kMaxEnginesPerThread) t_engines.erase(t_engines.begin());
+    t_engines.push_back({key, std::move(api)});
+    return *t_engines.back().api;
+}
+
+void reportSkipped(const std::vector<std::string>& tags) {
+    static std::mutex mutex;
+    static std::set<std::string> reported;
+    for (const auto& tag : tags) {
+        {
+            std::lock_guard lock(mutex);
+            if (!reported.insert(tag).second) continue;
+        }
+        visionLogWarning("Text recognition skips the language " + tag + ": no trained data is installed for it.");
+    }
+}
+
+std::string trimmed(const char* text) {
+    std::string out = text ? text : "";
+    const auto end = out.find_last_not_of(" \t\r\n");
+    out.erase(end == std::string::npos ? 0 : end + 1);
+    const auto begin = out.find_first_not_of(" \t\r\n");
+    return begin == std::string::npos ? std::string() : out.substr(begin);
+}
+
+platform::SerialQueue& bandQueue(std::size_t index) {
+    static std::array<std::unique_ptr<platform::SerialQueue>, kMaxBandThreads> queues;
+    static std::mutex mutex;
+    std::lock_guard lock(mutex);
+    auto& queue = queues.at(index % queues.size());
+    if (!queue) queue = std::make_unique<platform::SerialQueue>("ocr.band." + std::to_string(index));
+    return *queue;
+}
+
+// Reads the rows [band.top, band.bottom) of the prepared page.
+std::vector<VeskOCRLine> recognizeBand(tesseract::TessBaseAPI& api, const VeskOCRPreparedImage& prepared,
+                                       VeskOCRPageBand band) {
+    const QImage& page = prepared.page;
+    api.SetImage(page.constScanLine(band.top), page.width(), band.bottom - band.top, 1,
+                 static_cast<int>(page.bytesPerLine()));
+    api.SetSourceResolution(kSourceResolutionPpi);
+    if (api.Recognize(nullptr) != 0) {
+        api.Clear();
+        throw VeskVisionError(VeskVisionError::recognitionFailed, "Text recognition failed.");
+    }
+    std::vector<VeskOCRLine> lines;
+    std::unique_ptr<tesseract::ResultIterator> it(api.GetIterator());
+    if (it) {
+        do {
+            std::unique_ptr<char[]> raw(it->GetUTF8Text(tesseract::RIL_TEXTLINE));
+            std::string text = trimmed(raw.get());
+            if (text.empty()) continue;
+            int left = 0, top = 0, right = 0, bottom = 0;
+            if (!it->BoundingBox(tesseract::RIL_TEXTLINE, &left, &top, &right, &bottom)) continue;
+            const float confidence = std::clamp(it->Confidence(tesseract::RIL_TEXTLINE) / 100.0f, 0.0f, 1.0f);
+            VeskOCRLine line(std::move(text), prepared.normalisedBox(left, top + band.top, right, bottom + band.top),
+                             confidence);
+            // Walks the line's words; leaves the iterator on its last word, from
+            // where Next(RIL_TEXTLINE) reaches the following line.
+            do {
+                std::unique_ptr<char[]> word(it->GetUTF8Text(tesseract::RIL_WORD));
+                std::string wordText = trimmed(word.get());
+                if (!wordText.empty() && it->BoundingBox(tesseract::RIL_WORD, &left, &top, &right, &bottom))
+                    line.words.push_back(
+                        {std::move(wordText), prepared.normalisedBox(left, top + band.top, right, bottom + band.top)});
+                if (it->IsAtFinalElement(tesseract::RIL_TEXTLINE, tesseract::RIL_WORD)) break;
+            } while (it->Next(tesseract::RIL_WORD));
+            lines.push_back(std::move(line));
+        } while (it->Next(tesseract::RIL_TEXTLINE));
+    }
+    api.Clear();
+    return lines;
+}
+
+} // namespace
+
+VeskTesseractBackend& VeskTesseractBackend::shared() {
+    static VeskTesseractBackend backend;
+    return backend;
+}
+
+VeskOCRResult VeskTesseractBackend::performRecognition(const QImage& image, const std::vector<std::string>& languages,
+                                                       VeskRecognitionLevel level, bool /*cpuOnly*/) {
+    if (image.isNull() || image.width() < 1 || image.height() < 1) return {};
+
+    const auto dataDir = vesk_tesseract::findDataDirectory();
+    const auto selection = vesk_tesseract::selectLanguages(languages, dataDir);
+    reportSkipped(selection.skipped);
+    if (selection.dataNames.empty())
+        throw VeskVisionError(VeskVisionError::recognizerUnavailable,
+                              "No trained data is installed for the requested text recognition languages.");
+    std::string joined;
+    for (const auto& name : selection.dataNames) joined += (joined.empty() ? "" : "+") + name;
+    tesseract::TessBaseAPI& api = engineFor(dataDir.string(), joined);
+
+    VeskOCRPreparationSettings settings;
+    const bool accurate = level == VeskRecognitionLevel::accurate;
+    settings.targetCapHeightPx = accurate ? kAccurateCapHeightPx : kFastCapHeightPx;
+    settings.maxScale = accurate ? kAccurateMaxScale : kFastMaxScale;
+    const VeskOCRPreparedImage prepared = prepareForRecognition(image, settings);
+
+    const int threads = std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, kMaxBandThreads);
+    const auto bands = splitIntoBands(prepared.page, threads, kMinBandRows);
+    if (bands.size() == 1) return VeskOCRResult(recognizeBand(api, prepared, bands.front()));
+
+    // The first band is read here, the others on the band threads, each with
+    // its own long-lived engine.
+    std::vector<std::future<std::vector<VeskOCRLine>>> others;
+    for (std::size_t i = 1; i < bands.size(); ++i) {
+        auto task = std::make_shared<std::packaged_task<std::vector<VeskOCRLine>()>>(
+            [&prepared, band = bands[i], dataDir = dataDir.string(), joined] {
+                return recognizeBand(engineFor(dataDir, joined), prepared, band);
+            });
+        others.push_back(task->get_future());
+        bandQueue(i - 1).async([task] { (*task)(); });
+    }
+    std::vector<VeskOCRLine> lines = recognizeBand(api, prepared, bands.front());
+    std::exception_ptr failure;
+    for (auto& future : others) {
+        try {
+            for (auto& line : future.get()) lines.push_back(std::move(line));
+        } catch (...) {
+            if (!failure) failure = std::current_exception();
+        }
+    }
+    if (failure) std::rethrow_exception(failure);
+    return VeskOCRResult(std::move(lines));
+}

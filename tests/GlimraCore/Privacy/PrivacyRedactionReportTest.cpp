@@ -1,0 +1,128 @@
+// Scans through a scripted recogniser: annotations, counts, errors, and the summary line.
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "GlimraCore/Privacy/SmartPrivacyRedactor.hpp"
+#include "VeskKit/Vision/VeskVisionError.hpp"
+
+namespace {
+
+using C = SensitiveDataCategory;
+
+// Returns fixed lines, or fails every attempt.
+class ScriptedRecognizer final : public VeskTextRecognitionBackend {
+public:
+    explicit ScriptedRecognizer(std::vector<VeskOCRLine> lines, bool fails = false)
+        : lines_(std::move(lines)), fails_(fails) {}
+
+    VeskOCRResult performRecognition(const QImage&, const std::vector<std::string>& languages, VeskRecognitionLevel level,
+                                     bool) override {
+        requestedLanguages = languages;
+        levels.push_back(level);
+        if (fails_) throw VeskVisionError(VeskVisionError::recognitionFailed, "Text recognition failed.");
+        return VeskOCRResult(lines_);
+    }
+
+    std::vector<std::string> requestedLanguages;
+    std::vector<VeskRecognitionLevel> levels;
+
+private:
+    std::vector<VeskOCRLine> lines_;
+    bool fails_;
+};
+
+QImage blankImage() {
+    QImage image(64, 32, QImage::Format_RGBA8888_Premultiplied);
+    image.fill(Qt::white);
+    return image;
+}
+
+SensitiveFinding finding(C category) { return {QUuid::createUuid(), category, "••••", {0.1, 0.1, 0.2, 0.05}}; }
+
+TEST(SmartPrivacyScan, MakesOneRedactionPerFindingAtTheAccurateLevel) {
+    ScriptedRecognizer recognizer({VeskOCRLine("mail alice@example.com", QRectF(0.1, 0.5, 0.6, 0.04), 0.9f),
+                                   VeskOCRLine("nothing here", QRectF(0.1, 0.4, 0.6, 0.04), 0.9f),
+                                   VeskOCRLine("xxxxxxxxxx 4111 1111 1111 1111", QRectF(0.995, 0.3, 0.0, 0.0), 0.9f)});
+    const auto report = SmartPrivacyRedactor::shared().scanAndCreateRedactions(
+        blankImage(), AnnotationTool::arrow, 100, SmartPrivacyRedactor::allCategories(), recognizer);
+
+    EXPECT_EQ(recognizer.requestedLanguages, (std::vector<std::string>{"tr-TR", "en-US", "de-DE", "es-ES"}));
+    EXPECT_EQ(recognizer.levels, std::vector<VeskRecognitionLevel>{VeskRecognitionLevel::accurate});
+    EXPECT_EQ(report.scannedLineCount, 3);
+    EXPECT_GE(report.elapsedMs, 1);
+    ASSERT_EQ(report.findings.size(), 2u);
+    ASSERT_EQ(report.annotations.size(), 2u);
+    for (std::size_t i = 0; i < report.findings.size(); ++i) {
+        const AnnotationItem& item = report.annotations[i];
+        const GlimraRect& r = report.findings[i].normalizedTopLeftRect;
+        EXPECT_EQ(item.tool, AnnotationTool::blurRedact);
+        EXPECT_EQ(item.blurIntensity, 40);
+        EXPECT_EQ(item.color, AnnotationColor(0.1, 0.09, 0.14, 1));
+        EXPECT_EQ(item.startPoint, (GlimraPoint{std::clamp(r.minX(), 0.0, 1.0), std::clamp(r.minY(), 0.0, 1.0)}));
+        EXPECT_EQ(item.endPoint, (GlimraPoint{std::clamp(r.maxX(), 0.0, 1.0), std::clamp(r.maxY(), 0.0, 1.0)}));
+        EXPECT_TRUE(item.freehandPoints.empty());
+        EXPECT_NE(item.id, report.findings[i].id);
+    }
+    // The card's rectangle is widened past the right edge; its annotation stays inside.
+    EXPECT_GT(report.findings[1].normalizedTopLeftRect.maxX(), 1.0);
+    EXPECT_EQ(report.annotations[1].endPoint.x, 1.0);
+
+    const struct { AnnotationTool requested; AnnotationTool drawn; double blur; double stored; } tools[] = {
+        {AnnotationTool::solidRedact, AnnotationTool::solidRedact, 18, 18},
+        {AnnotationTool::blurRedact, AnnotationTool::blurRedact, 1, 4},
+        {AnnotationTool::text, AnnotationTool::blurRedact, 18, 18},
+    };
+    for (const auto& t : tools) {
+        const auto r = SmartPrivacyRedactor::shared().scanAndCreateRedactions(
+            blankImage(), t.requested, t.blur, {C::email}, recognizer);
+        ASSERT_EQ(r.annotations.size(), 1u);
+        EXPECT_EQ(r.annotations[0].tool, t.drawn) << rawValue(t.requested);
+        EXPECT_EQ(r.annotations[0].blurIntensity, t.stored) << rawValue(t.requested);
+    }
+}
+
+TEST(SmartPrivacyScan, PassesRecognitionErrorsThrough) {
+    ScriptedRecognizer failing({}, true);
+    try {
+        SmartPrivacyRedactor::shared().scanAndCreateRedactions(blankImage(), AnnotationTool::blurRedact, 18,
+                                                               SmartPrivacyRedactor::allCategories(), failing);
+        FAIL() << "expected the recognition error";
+    } catch (const VeskVisionError& error) {
+        EXPECT_EQ(error.code(), VeskVisionError::recognitionFailed);
+    }
+
+    ScriptedRecognizer silent({});
+    const auto clean = SmartPrivacyRedactor::shared().scanAndCreateRedactions(
+        blankImage(), AnnotationTool::blurRedact, 18, SmartPrivacyRedactor::allCategories(), silent);
+    EXPECT_TRUE(clean.findings.empty());
+    EXPECT_TRUE(clean.annotations.empty());
+    EXPECT_EQ(clean.scannedLineCount, 0);
+}
+
+TEST(PrivacyRedactionReport, SummarisesInBothLanguages) {
+    PrivacyRedactionReport clean;
+    clean.scannedLineCount = 12;
+    clean.elapsedMs = 1;
+    EXPECT_EQ(clean.summary(VeskLanguage::en), "Clean — 0 sensitive items found across 12 text lines (1 ms)");
+    EXPECT_EQ(clean.summary(VeskLanguage::tr), "Temiz — 12 satırda hassas veri bulunamadı (1 ms)");
+
+    PrivacyRedactionReport one;
+    one.findings = {finding(C::email)};
+    EXPECT_EQ(one.summary(VeskLanguage::en), "Auto-redacted 1 sensitive area(s): 1 Email");
+    EXPECT_EQ(one.summary(VeskLanguage::tr), "1 hassas alan otomatik sansürlendi: 1 E-posta");
+
+    // Four categories: the three largest counts, largest first; a tie keeps category order.
+    PrivacyRedactionReport many;
+    many.findings = {finding(C::ipAddress), finding(C::email),     finding(C::ipAddress), finding(C::phoneNumber),
+                     finding(C::ipAddress), finding(C::creditCard), finding(C::phoneNumber)};
+    EXPECT_EQ(many.summary(VeskLanguage::en),
+              "Auto-redacted 7 sensitive area(s): 3 IP Address, 2 Phone Number, 1 Email");
+    EXPECT_EQ(many.summary(VeskLanguage::tr),
+              "7 hassas alan otomatik sansürlendi: 3 IP Adresi, 2 Telefon Numarası, 1 E-posta");
+}
+
+} // namespace

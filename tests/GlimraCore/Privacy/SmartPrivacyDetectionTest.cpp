@@ -1,0 +1,265 @@
+// The detectors, overlaps, rectangles and previews on hand-made recognition results.
+
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "GlimraCore/Privacy/SmartPrivacyRedactor.hpp"
+
+namespace {
+
+using C = SensitiveDataCategory;
+
+// A line in the recogniser's space: normalised, origin bottom-left.
+VeskOCRLine line(const std::string& text, QRectF box = QRectF(0.1, 0.5, 0.6, 0.04)) {
+    return VeskOCRLine(text, box, 0.9f);
+}
+
+std::vector<SensitiveFinding> scan(const std::vector<VeskOCRLine>& lines,
+                                   const std::set<SensitiveDataCategory>& enabled = SmartPrivacyRedactor::allCategories()) {
+    return SmartPrivacyRedactor::shared().detectSensitiveRegions(VeskOCRResult(lines), enabled);
+}
+
+std::vector<C> categoriesOf(const std::vector<SensitiveFinding>& findings) {
+    std::vector<C> out;
+    for (const auto& f : findings) out.push_back(f.category);
+    return out;
+}
+
+std::string names(const std::vector<C>& categories) {
+    std::string out;
+    for (const auto c : categories) out += std::string(rawValue(c)) + " ";
+    return out;
+}
+
+struct DetectCase {
+    std::string text;
+    std::vector<C> expected;
+};
+
+TEST(SmartPrivacyDetection, FindsEachCategoryAndRejectsLookalikes) {
+    const DetectCase cases[] = {
+        // Vendor tokens.
+        {"key sk-proj-abcdefghijklmnop1234 here", {C::apiKeyToken}},
+        {"sk-short1234", {}},
+        {"token ghp_0123456789abcdefghijABCDEFGHIJ", {C::apiKeyToken}},
+        {"github_pat_11ABCDEFG0123456789_abcdef", {C::apiKeyToken}},
+        {"AKIAIOSFODNN7EXAMPLE", {C::apiKeyToken}},
+        {"AIzaSyA-1234567890abcdefghijklmnopq", {C::apiKeyToken}},
+        {"xoxb-123456789012-abcdef", {C::apiKeyToken}},
+        {"eyJhbGciOiJIUzI1NiJ9.eyJzdWIiOiIxMjM0NTY3.dozjgNryP4J3jVmN", {C::apiKeyToken}},
+        {"Authorization: Bearer abcDEF0123456789._~+/=", {C::apiKeyToken}},
+        {"bearer abcDEFghijklmnopqrs", {}},
+        // Assignments: any case, ":" or "=", a value of at least four.
+        {"PASSWORD : hunter22", {C::secretAssignment}},
+        {"client-secret=abcd", {C::secretAssignment}},
+        {"pwd=abc", {}},
+        {"mypassword=hunter22", {}},
+        {"mail alice.smith+work@example.co.uk now", {C::email}},
+        {"user@localhost", {}},
+        // IBAN in groups, and one too short without its spaces.
+        {"IBAN TR33 0006 1005 1978 6457 8413 26", {C::iban}},
+        {"GB12 ABCD 1234 56", {}},
+        // Cards: Luhn decides; 12 digits are never a card.
+        {"4111 1111 1111 1111", {C::creditCard}},
+        {"4111-1111-1111-1111", {C::creditCard}},
+        {"4111 1111 1111 1112", {}},
+        {"4222222222222", {C::creditCard}},
+        {"123456789015", {}},
+        // Digits of every script count: one in front makes 20 digits, too many for a card.
+        {"\u06F31234567890123456785", {}},
+        {"1234567890123456785", {C::creditCard}},
+        // Turkish identity numbers: both check digits, never a leading 0.
+        {"TCKN 10000000146", {C::turkishID}},
+        {"19090909018", {C::turkishID}},
+        {"10000000147", {}},
+        {"01000000146", {}},
+        {"+90 532 123 45 67", {C::phoneNumber}},
+        {"(555) 123-45-67", {C::phoneNumber}},
+        {"555 12 34", {}},
+        // Addresses: only the host's own loopback and the all-zero one are ignored.
+        {"host 192.168.1.20 up", {C::ipAddress}},
+        {"127.0.0.2", {C::ipAddress}},
+        {"127.0.0.1", {}},
+        {"0.0.0.0", {}},
+        {"256.1.1.1", {}},
+        {"just an ordinary sentence", {}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(names(categoriesOf(scan({line(c.text)}))), names(c.expected)) << c.text;
+}
+
+TEST(SmartPrivacyDetection, EarlierDetectorWinsAnOverlapAndOrderIsAcceptanceOrder) {
+    const DetectCase cases[] = {
+        {"password=alice@example.com", {C::secretAssignment}},
+        {"IBAN DE89 3704 0044 0532 0130 00", {C::iban}},
+        // Collection order: every e-mail before any card, whatever their positions.
+        {"4111111111111111 then bob@example.org", {C::email, C::creditCard}},
+        {"a@b.io c@d.io", {C::email, C::email}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(names(categoriesOf(scan({line(c.text)}))), names(c.expected)) << c.text;
+
+    const auto findings = scan({line("password=alice@example.com")});
+    ASSERT_EQ(findings.size(), 1u);
+    // The assignment's finding spans the whole line, e-mail included.
+    EXPECT_NEAR(findings[0].normalizedTopLeftRect.maxX(), 0.7 + 0.008, 1e-9);
+}
+
+TEST(SmartPrivacyDetection, ClosesGapsTheRecogniserPutsAroundHyphensAndUnderscores) {
+    const DetectCase cases[] = {
+        {"export OPENAI_API_KEY=sk-proj -4fXk9QmZ2LbT7wRy8NcV", {C::apiKeyToken}},
+        {"token ghp_ 0123456789abcdefghijABCDEFGHIJ", {C::apiKeyToken}},
+        {"alice@x.com - bob@y.org", {C::email, C::email}},
+        // Gaps elsewhere stay gaps.
+        {"sk-proj 4fXk9QmZ2LbT7wRy8NcV", {}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(names(categoriesOf(scan({line(c.text)}))), names(c.expected)) << c.text;
+
+    // The finding reaches the end of the split key, and its preview reads the joined token.
+    const std::string text = "key sk-proj -4fXk9QmZ2LbT7wRy8NcV";
+    const auto findings = scan({line(text)});
+    ASSERT_EQ(findings.size(), 1u);
+    EXPECT_NEAR(findings[0].normalizedTopLeftRect.maxX(), 0.7 + 0.008, 1e-9);
+    EXPECT_NEAR(findings[0].normalizedTopLeftRect.minX(), 0.1 + 4.0 / text.size() * 0.6 - 0.008, 1e-9);
+    EXPECT_EQ(findings[0].maskedPreview, "sk-•••cV");
+}
+
+TEST(SmartPrivacyDetection, HonoursTheEnabledCategories) {
+    const VeskOCRLine text = line("password=alice@example.com 192.168.0.9");
+    EXPECT_TRUE(scan({text}, {}).empty());
+    EXPECT_EQ(names(categoriesOf(scan({text}, {C::email}))), names({C::email}));
+    // With the assignment detector off, the e-mail inside it is found.
+    EXPECT_EQ(names(categoriesOf(scan({text}, {C::email, C::ipAddress}))), names({C::email, C::ipAddress}));
+}
+
+TEST(SmartPrivacyDetection, KeepsLineOrderAndSkipsEmptyLines) {
+    const auto findings = scan({line("192.168.0.1"), line(""), line("x@y.io"), line("10.0.0.1")});
+    EXPECT_EQ(names(categoriesOf(findings)), names({C::ipAddress, C::email, C::ipAddress}));
+}
+
+struct RectCase {
+    const char* name;
+    std::string text;
+    QRectF box;
+    double left, top, right, bottom;
+};
+
+TEST(SmartPrivacyDetection, PlacesEqualWidthCharactersWithPadding) {
+    // 20 characters; the e-mail takes the first 9.
+    const std::string text = "abc@de.fg xxxxxxxxxx";
+    const RectCase cases[] = {
+        {"inside", text, QRectF(0.1, 0.7, 0.5, 0.05), 0.092, 0.244, 0.1 + 0.45 * 0.5 + 0.008, 0.306},
+        {"left edge", text, QRectF(0.0, 0.7, 0.5, 0.05), 0.0, 0.244, 0.45 * 0.5 + 0.008, 0.306},
+        {"right edge", "xxxxxxxxxx abc@de.fg", QRectF(0.5, 0.7, 0.5, 0.05), 0.5 + 0.55 * 0.5 - 0.008, 0.244, 1.0,
+         0.306},
+        {"top edge", text, QRectF(0.1, 0.96, 0.5, 0.04), 0.092, 0.0, 0.333, 0.046},
+        // A degenerate box squeezed against the right edge still yields a coverable rectangle.
+        {"squeezed", "xxxxxxxxxx abc@de.fg", QRectF(0.995, 0.5, 0.0, 0.0), 0.9925, 0.494, 1.0075, 0.516},
+    };
+    for (const auto& c : cases) {
+        const auto findings = scan({line(c.text, c.box)}, {C::email});
+        ASSERT_EQ(findings.size(), 1u) << c.name;
+        const GlimraRect& r = findings[0].normalizedTopLeftRect;
+        EXPECT_NEAR(r.minX(), c.left, 1e-9) << c.name;
+        EXPECT_NEAR(r.minY(), c.top, 1e-9) << c.name;
+        EXPECT_NEAR(r.maxX(), c.right, 1e-9) << c.name;
+        EXPECT_NEAR(r.maxY(), c.bottom, 1e-9) << c.name;
+    }
+}
+
+TEST(SmartPrivacyDetection, CoversWholeWordsWhereWordBoxesAreKnown) {
+    // Wide letters first: equal widths would put the token well left of where it is drawn.
+    VeskOCRLine wide = line("WWWWWW MMMM ghp_0123456789abcdefghijABCDEFGHIJ", QRectF(0.1, 0.5, 0.6, 0.04));
+    wide.words = {{"WWWWWW", QRectF(0.1, 0.5, 0.2, 0.04)},
+                  {"MMMM", QRectF(0.31, 0.5, 0.12, 0.04)},
+                  {"ghp_0123456789abcdefghijABCDEFGHIJ", QRectF(0.44, 0.495, 0.26, 0.045)}};
+    auto findings = scan({wide});
+    ASSERT_EQ(findings.size(), 1u);
+    GlimraRect r = findings[0].normalizedTopLeftRect;
+    EXPECT_NEAR(r.minX(), 0.44 - 0.008, 1e-9);
+    EXPECT_NEAR(r.maxX(), 0.70 + 0.008, 1e-9);
+    // The taller word box widens the line's own height.
+    EXPECT_NEAR(r.minY(), 1 - 0.54 - 0.006, 1e-9);
+    EXPECT_NEAR(r.maxY(), 1 - 0.495 + 0.006, 1e-9);
+
+    // A match inside a word covers that whole word; one across words covers all of them.
+    VeskOCRLine mixed = line("mail:bob@example.org and +90 532 123 45 67", QRectF(0.0, 0.2, 1.0, 0.05));
+    mixed.words = {{"mail:bob@example.org", QRectF(0.0, 0.2, 0.3, 0.05)}, {"and", QRectF(0.32, 0.2, 0.05, 0.05)},
+                   {"+90", QRectF(0.4, 0.2, 0.05, 0.05)},  {"532", QRectF(0.46, 0.2, 0.05, 0.05)},
+                   {"123", QRectF(0.52, 0.2, 0.05, 0.05)}, {"45", QRectF(0.58, 0.2, 0.04, 0.05)},
+                   {"67", QRectF(0.63, 0.2, 0.04, 0.05)}};
+    findings = scan({mixed});
+    ASSERT_EQ(names(categoriesOf(findings)), names({C::email, C::phoneNumber}));
+    EXPECT_NEAR(findings[0].normalizedTopLeftRect.minX(), 0.0, 1e-9);
+    EXPECT_NEAR(findings[0].normalizedTopLeftRect.maxX(), 0.308, 1e-9);
+    EXPECT_NEAR(findings[1].normalizedTopLeftRect.minX(), 0.392, 1e-9);
+    EXPECT_NEAR(findings[1].normalizedTopLeftRect.maxX(), 0.678, 1e-9);
+
+    // Words that don't match the line text fall back to equal widths.
+    VeskOCRLine stray = line("abc@de.fg xxxxxxxxxx", QRectF(0.1, 0.7, 0.5, 0.05));
+    stray.words = {{"abc@de.fq", QRectF(0.5, 0.7, 0.1, 0.05)}, {"xxxxxxxxxx", QRectF(0.6, 0.7, 0.1, 0.05)}};
+    findings = scan({stray});
+    ASSERT_EQ(findings.size(), 1u);
+    EXPECT_NEAR(findings[0].normalizedTopLeftRect.minX(), 0.092, 1e-9);
+}
+
+TEST(SmartPrivacyDetection, MasksPreviewsByLength) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"a@b.cd", "••••"},
+        {"ab@c.de", "a•••e"},
+        {"abcde@fg.hi", "a•••i"},
+        {"abcdef@gh.ij", "ab•••j"},
+        {"abcdefghij@kl.mn", "abc•••mn"},
+    };
+    for (const auto& [email, preview] : cases) {
+        const auto findings = scan({line("to " + email)});
+        ASSERT_EQ(findings.size(), 1u) << email;
+        EXPECT_EQ(findings[0].maskedPreview, preview) << email;
+    }
+    // User-perceived characters: a base letter with its combining accent stays whole.
+    const auto accented = scan({line("secret=çğüşöıİİe\u0301")});
+    ASSERT_EQ(accented.size(), 1u);
+    EXPECT_EQ(accented[0].maskedPreview, "sec•••İe\u0301");
+}
+
+TEST(SmartPrivacyDetection, GivesTheSameFindingsFromSeveralThreadsAtOnce) {
+    const std::vector<VeskOCRLine> lines{line("password=alice@example.com"), line("IBAN TR33 0006 1005 1978 6457 8413 26"),
+                                         line("4111 1111 1111 1111 and 10000000146"), line("+90 532 123 45 67 at 10.1.2.3")};
+    const std::string expected = names(categoriesOf(scan(lines)));
+    ASSERT_EQ(expected, names({C::secretAssignment, C::iban, C::creditCard, C::turkishID, C::phoneNumber, C::ipAddress}));
+    std::vector<std::string> seen(6);
+    std::vector<std::thread> threads;
+    for (auto& result : seen)
+        threads.emplace_back([&] {
+            for (int i = 0; i < 200; ++i) {
+                const std::string got = names(categoriesOf(scan(lines)));
+                if (got != expected) { result = got; return; }
+            }
+            result = expected;
+        });
+    for (auto& t : threads) t.join();
+    for (const auto& result : seen) EXPECT_EQ(result, expected);
+}
+
+TEST(SmartPrivacyChecks, LuhnAndTurkishIdentityNumbers) {
+    const std::pair<const char*, bool> luhn[] = {
+        {"4111111111111111", true},  {"4111-1111 1111-1111", true}, {"4111111111111112", false},
+        {"4222222222222", true},     {"1234567890123456785", true}, {"12345678901234567855", false},
+        {"049927398716", false},     {"", false},
+    };
+    for (const auto& [text, valid] : luhn) EXPECT_EQ(SmartPrivacyRedactor::passesLuhnCheck(text), valid) << text;
+
+    const std::pair<const char*, bool> tckn[] = {
+        {"10000000146", true}, {"12345678950", true}, {"100 000 001 46", true},
+        // A negative remainder for the tenth digit is taken into 0...9.
+        {"19090909018", true}, {"10000000147", false}, {"10000000156", false},
+        {"01000000146", false}, {"1000000014", false}, {"100000001460", false},
+    };
+    for (const auto& [text, valid] : tckn) EXPECT_EQ(SmartPrivacyRedactor::isValidTurkishID(text), valid) << text;
+}
+
+} // namespace

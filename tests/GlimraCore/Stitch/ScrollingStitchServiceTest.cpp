@@ -1,0 +1,210 @@
+#include <cstdlib>
+#include <random>
+
+#include <QPainter>
+#include <gtest/gtest.h>
+
+#include "GlimraCore/Model/GlimraError.hpp"
+#include "GlimraCore/Stitch/ScrollingStitchService.hpp"
+
+namespace {
+
+constexpr int kPageWidth = 640;
+
+// A tall "web page": rows of cells in varied colours, each row with a line of text.
+QImage renderPage(int height, unsigned seed) {
+    QImage page(kPageWidth, height, QImage::Format_RGBA8888_Premultiplied);
+    page.fill(Qt::white);
+    std::mt19937 random(seed);
+    std::uniform_int_distribution<int> channel(0, 255);
+    std::uniform_int_distribution<int> rowHeight(18, 64);
+    std::uniform_int_distribution<int> cellWidth(40, 180);
+    QPainter painter(&page);
+    QFont font;
+    font.setPixelSize(13);
+    painter.setFont(font);
+    int line = 0;
+    for (int y = 0; y < height; ++line) {
+        const int rows = rowHeight(random);
+        for (int x = 0; x < kPageWidth;) {
+            const int width = cellWidth(random);
+            painter.fillRect(x, y, width, rows, QColor(channel(random), channel(random), channel(random)));
+            x += width;
+        }
+        painter.setPen(line % 2 ? Qt::black : Qt::white);
+        painter.drawText(8, y + rows - 4, QStringLiteral("Line %1: the quick brown fox jumps over the lazy dog").arg(line));
+        y += rows;
+    }
+    return page;
+}
+
+// A document: lines of black words on white, 1920 pixels wide.
+QImage renderTextPage(int height, unsigned seed) {
+    QImage page(1920, height, QImage::Format_RGBA8888_Premultiplied);
+    page.fill(Qt::white);
+    QPainter painter(&page);
+    QFont font;
+    font.setPixelSize(14);
+    painter.setFont(font);
+    painter.setPen(Qt::black);
+    std::mt19937 random(seed);
+    std::uniform_int_distribution<int> wordCount(3, 30);
+    std::uniform_int_distribution<int> word(0, 999);
+    for (int y = 20; y < height; y += 20) {
+        QString text;
+        for (int i = wordCount(random); i > 0; --i) text += QStringLiteral("word%1 ").arg(word(random));
+        painter.drawText(30, y, text);
+    }
+    return page;
+}
+
+// Random colour blocks of 8 × 2 pixels: no row resembles another one.
+QImage renderNoise(int height, unsigned seed) {
+    QImage image(kPageWidth, height, QImage::Format_RGBA8888_Premultiplied);
+    std::mt19937 random(seed);
+    std::uniform_int_distribution<int> channel(0, 255);
+    QPainter painter(&image);
+    for (int y = 0; y < height; y += 2)
+        for (int x = 0; x < kPageWidth; x += 8)
+            painter.fillRect(x, y, 8, 2, QColor(channel(random), channel(random), channel(random)));
+    return image;
+}
+
+QImage rows(const QImage& page, int top, int height) { return page.copy(0, top, page.width(), height); }
+
+// The largest channel difference between the image's rows [from, to) and the
+// page's rows starting at `pageTop`.
+int maxDifference(const QImage& image, int from, int to, const QImage& page, int pageTop) {
+    int worst = 0;
+    for (int y = from; y < to; ++y) {
+        const uchar* a = image.constScanLine(y);
+        const uchar* b = page.constScanLine(pageTop + (y - from));
+        for (int i = 0; i < image.width() * 4; ++i) worst = std::max(worst, std::abs(int(a[i]) - int(b[i])));
+    }
+    return worst;
+}
+
+GlimraError::Kind errorOf(const std::vector<QImage>& frames) {
+    try {
+        ScrollingStitchService::shared().stitch(frames);
+    } catch (const GlimraError& error) {
+        return error.kind();
+    }
+    ADD_FAILURE() << "no error thrown";
+    return GlimraError::Kind::captureFailed;
+}
+
+struct OffsetCase {
+    const char* name;
+    const QImage* page;
+    int frameHeight;
+    std::vector<int> tops;
+};
+
+} // namespace
+
+TEST(ScrollingStitch, FramesCutAtKnownOffsetsStitchBackIntoThePage) {
+    const QImage page = renderPage(4000, 7);
+    const QImage document = renderTextPage(4000, 5);
+    const OffsetCase cases[] = {
+        {"small steps", &page, 480, {0, 60, 150, 260}},
+        {"mixed steps", &page, 600, {0, 150, 420, 700, 1000}},
+        // Past half a frame a plain phase correlation would wrap around.
+        {"steps past half a frame", &page, 500, {0, 380, 800, 1240}},
+        {"single pair", &page, 1000, {0, 300}},
+        {"frames registered on reduced copies", &page, 1500, {0, 333, 700}},
+        // Plain text lines match each other when misaligned by whole lines.
+        {"document, short and long steps", &document, 1080, {0, 300, 650, 1350, 2150, 2850}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<QImage> frames;
+        for (int top : c.tops) frames.push_back(rows(*c.page, top, c.frameHeight));
+        const StitchResult result = ScrollingStitchService::shared().stitch(frames);
+
+        ASSERT_EQ(result.detectedVerticalSteps.size(), c.tops.size() - 1);
+        for (std::size_t k = 0; k + 1 < c.tops.size(); ++k)
+            EXPECT_EQ(result.detectedVerticalSteps[k], c.tops[k + 1] - c.tops[k]) << "pair " << k;
+        EXPECT_EQ(result.frameCount, static_cast<int>(c.tops.size()));
+        const int height = c.tops.back() + c.frameHeight;
+        const QSize size(c.page->width(), height);
+        EXPECT_EQ(result.outputSize, size);
+        ASSERT_EQ(result.image.size(), size);
+        // Each seam fades over identical content: at most rounding there, exact elsewhere.
+        EXPECT_LE(maxDifference(result.image, 0, height, *c.page, 0), 1);
+        EXPECT_EQ(maxDifference(result.image, 0, c.frameHeight - 10, *c.page, 0), 0);
+    }
+}
+
+TEST(ScrollingStitch, NewStripFadesInOverItsTopTenRows) {
+    const QImage page = renderPage(1400, 11);
+    const QImage first = rows(page, 0, 1000);
+    QImage second = rows(page, 300, 1000);
+    // Mark the ten rows just above the second frame's new content.
+    QPainter(&second).fillRect(0, 690, kPageWidth, 10, Qt::white);
+
+    const StitchResult result = ScrollingStitchService::shared().stitch({first, second});
+    ASSERT_EQ(result.detectedVerticalSteps, std::vector<double>{300});
+    ASSERT_EQ(result.outputSize, QSize(kPageWidth, 1300));
+    EXPECT_EQ(maxDifference(result.image, 0, 990, page, 0), 0);
+    EXPECT_EQ(maxDifference(result.image, 1000, 1300, page, 1000), 0);
+    for (int i = 0; i < 10; ++i) {
+        const double opacity = (i + 0.5) / 10;
+        for (int x = 0; x < kPageWidth; x += 37) {
+            const QColor under = page.pixelColor(x, 990 + i);
+            const QColor drawn = result.image.pixelColor(x, 990 + i);
+            EXPECT_NEAR(drawn.red(), under.red() + (255 - under.red()) * opacity, 2) << "row " << i << " x " << x;
+            EXPECT_NEAR(drawn.blue(), under.blue() + (255 - under.blue()) * opacity, 2) << "row " << i << " x " << x;
+        }
+    }
+}
+
+TEST(ScrollingStitch, FramesThatShareNothingOrDoNotMoveAreJoinedAtTheFallback) {
+    // Noise, unlike a page whose rows repeat, matches nowhere when held still.
+    const QImage noise = renderNoise(400, 3);
+    const QImage page = renderPage(400, 4);
+    const struct {
+        const char* name;
+        QImage frame;
+        QImage second;
+    } cases[] = {
+        {"unrelated content", page, noise},
+        {"no movement", noise, noise},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const StitchResult result = ScrollingStitchService::shared().stitch({c.frame, c.second});
+        // Nothing matches: 65 % of the frame's height.
+        ASSERT_EQ(result.detectedVerticalSteps, std::vector<double>{260});
+        ASSERT_EQ(result.outputSize, QSize(kPageWidth, 660));
+        EXPECT_EQ(maxDifference(result.image, 0, 390, c.frame, 0), 0);
+        EXPECT_EQ(maxDifference(result.image, 400, 660, c.second, 140), 0);
+    }
+}
+
+TEST(ScrollingStitch, FrameOfAnotherWidthIsScaledBeforeComparing) {
+    const QImage page = renderPage(1200, 5);
+    const QImage wide = rows(page, 200, 500).scaled(kPageWidth * 2, 1000, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    const StitchResult result = ScrollingStitchService::shared().stitch({rows(page, 0, 500), wide});
+    EXPECT_EQ(result.detectedVerticalSteps, std::vector<double>{200});
+    EXPECT_EQ(result.outputSize, QSize(kPageWidth, 700));
+    EXPECT_LE(maxDifference(result.image, 500, 700, page, 500), 2);
+}
+
+TEST(ScrollingStitch, ShorterFrameThatEndsAboveThePaintedRowsAddsNothing) {
+    const QImage page = renderPage(800, 9);
+    const QImage tall = rows(page, 0, 600);
+    const StitchResult result = ScrollingStitchService::shared().stitch({tall, rows(page, 100, 150)});
+    EXPECT_EQ(result.frameCount, 2);
+    EXPECT_EQ(result.detectedVerticalSteps.size(), 1u);
+    EXPECT_EQ(result.outputSize, QSize(kPageWidth, 600));
+    EXPECT_EQ(maxDifference(result.image, 0, 600, tall, 0), 0);
+}
+
+TEST(ScrollingStitch, RejectsTooFewOrEmptyFrames) {
+    const QImage frame = renderPage(300, 1);
+    EXPECT_EQ(errorOf({}), GlimraError::Kind::stitchRequiresMultipleFrames);
+    EXPECT_EQ(errorOf({frame}), GlimraError::Kind::stitchRequiresMultipleFrames);
+    EXPECT_EQ(errorOf({frame, QImage()}), GlimraError::Kind::invalidImage);
+}
+
