@@ -40,6 +40,7 @@ public:
 
     static constexpr double kRippleLifetimeSeconds = 0.55;
 
+    // The backdrop comes from `backdrop`, by default the image renderer's.
     // Throws GlimraError::invalidImage when a layer cannot be made or the
     // sizes are not usable; the backdrop renderer's errors pass through.
     BeautifyVideoFramePipeline(QSizeF sourceSize, const BeautifyStyle& style, int maxOutputWidth,
