@@ -4,8 +4,6 @@
 #include <cmath>
 #include <cstring>
 
-#include <QFont>
-#include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -13,6 +11,7 @@
 #include "GlimraCore/Render/AnnotationAndBeautifyRenderer.hpp"
 #include "GlimraCore/Render/BeautifyCanvasLayout.hpp"
 #include "GlimraCore/Render/DropShadow.hpp"
+#include "GlimraCore/Render/RenderText.hpp"
 #include "GlimraCore/Video/SpringEasingEngine.hpp"
 
 namespace {
@@ -324,15 +323,11 @@ void BeautifyVideoFramePipeline::drawKeystrokeBadge(QImage& out, double time,
     if (opacity <= kBadgeMinOpacity) return;
 
     const double width = out.width(), height = out.height();
-    QFont font(QStringLiteral("Inter"));
-    font.setWeight(QFont::DemiBold);
-    font.setPixelSize(static_cast<int>(std::lround(std::clamp(kBadgeFontFraction * height, kBadgeMinFont,
-                                                                kBadgeMaxFont))));
-    const double fs = font.pixelSize();
-    const QString text = QString::fromStdString(shown->displayLabel);
-    const QRectF bounds = QFontMetricsF(font).tightBoundingRect(text);
-    const double badgeW = bounds.width() + 2 * kBadgePadX * fs;
-    const double badgeH = bounds.height() + 2 * kBadgePadY * fs;
+    const double fs = std::clamp(kBadgeFontFraction * height, kBadgeMinFont, kBadgeMaxFont);
+    const RenderTextLine line =
+        layoutTextLine(QString::fromStdString(shown->displayLabel), renderFont(RenderFontWeight::semibold, fs, out), out);
+    const double badgeW = line.width + 2 * kBadgePadX * fs;
+    const double badgeH = line.height() + 2 * kBadgePadY * fs;
     const double fromBottom = std::max(kBadgeBottomFraction * height, kBadgeMinBottom);
     const QRectF badge((width - badgeW) / 2, height - fromBottom - badgeH, badgeW, badgeH);
     QPainterPath shape;
@@ -345,9 +340,6 @@ void BeautifyVideoFramePipeline::drawKeystrokeBadge(QImage& out, double time,
     p.fillPath(shape, alphaColor(kBadgeFill, kBadgeFillAlpha * opacity));
     p.setPen(QPen(alphaColor(Qt::white, kBadgeStrokeAlpha * opacity), kBorderWidthPixels));
     p.drawPath(shape);
-    p.setFont(font);
-    p.setPen(alphaColor(Qt::white, opacity));
-    const QPointF baseline(badge.center().x() - bounds.left() - bounds.width() / 2,
-                           badge.center().y() - bounds.top() - bounds.height() / 2);
-    p.drawText(baseline, text);
+    drawTextLine(p, line, QPointF(badge.center().x() - line.width / 2, badge.center().y() - line.height() / 2),
+                 alphaColor(Qt::white, opacity));
 }
