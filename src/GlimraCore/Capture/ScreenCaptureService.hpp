@@ -2,7 +2,8 @@
 // The engine's one gateway to the screen: lists the displays and windows that
 // can be captured and takes still captures of a display, a window or a region
 // of a display at the display's pixel density. Every failure is thrown as a
-// GlimraError. Recording control joins this class beside the still side.
+// GlimraError. It also runs one screen recording at a time, with its click
+// and shortcut monitors (ScreenCaptureServiceRecording.cpp).
 //
 // Coordinates: display and window frames are in logical points of one space
 // whose origin is the top-left corner of the whole screen, y downward; a
@@ -14,6 +15,7 @@
 // the window system afresh and keeps no state between calls.
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -25,6 +27,10 @@
 #include <QRectF>
 
 #include "GlimraCore/Capture/CaptureGeometry.hpp"
+#include "GlimraCore/Model/RecordingConfig.hpp"
+#include "GlimraCore/Model/RecordingTarget.hpp"
+#include "GlimraCore/Recording/RecordingResult.hpp"
+#include "GlimraCore/Recording/RecordingStatistics.hpp"
 
 namespace platform {
 class ScreenCaptureBackend;
@@ -48,6 +54,9 @@ struct CaptureWindowInfo {
 
     bool operator==(const CaptureWindowInfo& other) const;
 };
+
+struct RecordingBackends;
+struct RecordingControl;
 
 struct ShareableTargets {
     std::vector<CaptureDisplayInfo> displays;
@@ -89,7 +98,31 @@ public:
     // 2 when no display can be read; never below 1.
     double backingScaleFactor(std::uint32_t displayID);
 
+    // Recording. Any thread; clicks and shortcuts are delivered to the
+    // application's main thread and logged there. The preview and audio-level
+    // callbacks are called on the recording's writer thread.
+    using PreviewCallback = std::function<void(const QImage&)>;
+    using AudioLevelCallback = std::function<void(float)>;
+    // Throws GlimraError (recordingAlreadyActive, before anything is made).
+    void startRecording(const RecordingTarget& target, const RecordingConfig& config,
+                        const std::filesystem::path& outputURL, PreviewCallback onPreviewFrame = {},
+                        AudioLevelCallback onAudioLevel = {});
+    void startRecording(const RecordingConfig& config, std::optional<std::uint32_t> displayID,
+                        const std::filesystem::path& outputURL, PreviewCallback onPreviewFrame = {});
+    void togglePauseRecording();
+    // Logs the pointer's position (kept inside the recorded area) as a click.
+    void dropLiveZoomBookmark();
+    // Throws recordingNotActive when idle; idle again afterwards in any case.
+    RecordingResult stopRecording();
+    bool isRecording() const;
+    bool isPaused() const;
+    // Frames grabbed, written and dropped so far; nothing when idle.
+    std::optional<RecordingStatistics> recordingStatistics() const;
+    void setRecordingBackends(RecordingBackends backends);
+
 private:
+    static std::shared_ptr<RecordingControl> makeRecordingControl();
+
     // Shared so a backend dropped after a lost connection outlives the calls
     // still using it.
     std::shared_ptr<platform::ScreenCaptureBackend> backend();
@@ -107,4 +140,5 @@ private:
     BackendFactory factory_;
     std::shared_ptr<platform::ScreenCaptureBackend> backend_;
     OwnWindowsProvider ownWindowsProvider_;
+    std::shared_ptr<RecordingControl> recording_ = makeRecordingControl();
 };

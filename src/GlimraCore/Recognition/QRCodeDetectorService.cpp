@@ -1,6 +1,8 @@
 #include "GlimraCore/Recognition/QRCodeDetectorService.hpp"
 
 #include <algorithm>
+#include <array>
+#include <future>
 #include <set>
 
 #include <QTransform>
@@ -110,16 +112,25 @@ void scanRows(const QImage& gray, MapBack toImage, std::vector<Candidate>& hits)
     }
 }
 
-void addLinearCodes(const QImage& gray, std::vector<Candidate>& out) {
+void keepSeenOnEnoughRows(std::vector<Candidate>& hits, std::vector<Candidate>& out) {
+    for (auto& hit : hits)
+        if (hit.rows >= kLinearMinimumRows) out.push_back(std::move(hit));
+}
+
+void addUprightLinearCodes(const QImage& gray, std::vector<Candidate>& out) {
     std::vector<Candidate> hits;
     scanRows(gray, [](int row, int x0, int x1) { return QRect(QPoint(x0, row), QPoint(x1, row)); }, hits);
-    // Codes standing on their side: the image turned clockwise, whose pixel
-    // (x', y') is the image's (y', h - 1 - x').
+    keepSeenOnEnoughRows(hits, out);
+}
+
+// Codes standing on their side: rows of the image turned clockwise, whose
+// pixel (x', y') is the image's (y', h - 1 - x').
+void addSidewaysLinearCodes(const QImage& gray, std::vector<Candidate>& out) {
+    std::vector<Candidate> hits;
     const int h = gray.height();
     scanRows(gray.transformed(QTransform().rotate(90)),
              [h](int row, int x0, int x1) { return QRect(QPoint(row, h - 1 - x1), QPoint(row, h - 1 - x0)); }, hits);
-    for (auto& hit : hits)
-        if (hit.rows >= kLinearMinimumRows) out.push_back(std::move(hit));
+    keepSeenOnEnoughRows(hits, out);
 }
 
 QRectF normalisedBottomLeft(const QRect& area, int width, int height) {
@@ -127,9 +138,6 @@ QRectF normalisedBottomLeft(const QRect& area, int width, int height) {
     return QRectF(area.left() / w, 1.0 - (area.bottom() + 1) / h, area.width() / w, area.height() / h);
 }
 
-bool seen(const std::vector<Candidate>& candidates, ZXing::BarcodeFormat format) {
-    return std::any_of(candidates.begin(), candidates.end(), [format](const Candidate& c) { return c.format == format; });
-}
 
 } // namespace
 
@@ -157,16 +165,24 @@ std::vector<DetectedBarcodePayload> QRCodeDetectorService::detect(const QImage& 
     if (image.isNull()) return found;
     const QImage gray = image.convertToFormat(QImage::Format_Grayscale8);
 
-    std::vector<Candidate> candidates;
+    // The four searches are independent; they run side by side and their
+    // results are taken in a fixed order, so the outcome does not depend on timing.
+    std::array<std::vector<Candidate>, 4> parts;
+    std::array<std::future<void>, 3> running = {
+        std::async(std::launch::async, [&] {
+            addCentredCodesInWindows(gray, ZXing::BarcodeFormat::Aztec | ZXing::BarcodeFormat::DataMatrix, parts[1]);
+        }),
+        std::async(std::launch::async, [&] { addUprightLinearCodes(gray, parts[2]); }),
+        std::async(std::launch::async, [&] { addSidewaysLinearCodes(gray, parts[3]); }),
+    };
     addMatrixCodes(viewOf(gray), QPoint(),
                    ZXing::BarcodeFormat::QRCode | ZXing::BarcodeFormat::Aztec | ZXing::BarcodeFormat::DataMatrix |
                        ZXing::BarcodeFormat::PDF417,
-                   candidates);
-    ZXing::BarcodeFormats missing;
-    if (!seen(candidates, ZXing::BarcodeFormat::Aztec)) missing |= ZXing::BarcodeFormat::Aztec;
-    if (!seen(candidates, ZXing::BarcodeFormat::DataMatrix)) missing |= ZXing::BarcodeFormat::DataMatrix;
-    if (!missing.empty()) addCentredCodesInWindows(gray, missing, candidates);
-    addLinearCodes(gray, candidates);
+                   parts[0]);
+    for (auto& search : running) search.get();
+    std::vector<Candidate> candidates;
+    for (auto& part : parts)
+        for (auto& c : part) candidates.push_back(std::move(c));
 
     std::set<std::string> reported;
     for (const auto& c : candidates) {

@@ -20,7 +20,6 @@ using namespace detail;
 namespace {
 
 constexpr int kAudioSampleRate = 48000;
-constexpr int kAudioChannels = 2;
 // A time this far past the written audio counts as a gap worth filling.
 constexpr double kAudioGapToleranceSeconds = 0.005;
 
@@ -37,6 +36,16 @@ void check(int rc, const char* what) {
     if (rc < 0) throw MediaError(std::string(what) + ": " + errorText(rc));
 }
 
+// One AAC track: its encoder, stream and the samples waiting for a full frame.
+struct AudioTrack {
+    CodecPtr codec;
+    AVStream* stream = nullptr;
+    std::unique_ptr<AVAudioFifo, FifoDeleter> fifo;
+    int channels = 2;
+    std::int64_t samplesQueued = 0;   // samples handed to the fifo, silence included
+    std::int64_t samplesEncoded = 0;  // pts of the next encoded frame
+};
+
 } // namespace
 
 struct Mp4Writer::Impl {
@@ -44,16 +53,12 @@ struct Mp4Writer::Impl {
     Mp4WriterSettings settings;
     std::unique_ptr<AVFormatContext, FormatDeleter> output;
     CodecPtr video;
-    CodecPtr audio;
+    AudioTrack audio;
+    AudioTrack microphone;
     AVStream* videoStream = nullptr;
-    AVStream* audioStream = nullptr;
-    FramePtr audioFrame = makeFrame();
     PacketPtr packet = makePacket();
-    std::unique_ptr<AVAudioFifo, FifoDeleter> fifo;
     std::int64_t lastVideoPts = -1;
     std::int64_t framesWritten = 0;
-    std::int64_t audioSamplesQueued = 0;   // samples handed to the fifo, silence included
-    std::int64_t audioSamplesEncoded = 0;  // pts of the next encoded audio frame
     bool headerWritten = false;
     bool finished = false;
 
@@ -97,26 +102,29 @@ struct Mp4Writer::Impl {
 
     }
 
-    void openAudio() {
+    void openAudio(AudioTrack& track, int channels, int bitRate) {
         const AVCodec* codec = avcodec_find_encoder(AV_CODEC_ID_AAC);
         if (!codec) throw MediaError("No AAC encoder available");
-        audio.reset(avcodec_alloc_context3(codec));
+        track.codec.reset(avcodec_alloc_context3(codec));
+        AVCodecContext* audio = track.codec.get();
         if (!audio) throw MediaError("Out of memory for the audio encoder");
+        track.channels = channels;
         audio->sample_fmt = AV_SAMPLE_FMT_FLTP;
         audio->sample_rate = kAudioSampleRate;
-        const AVChannelLayout stereo = AV_CHANNEL_LAYOUT_STEREO;
-        check(av_channel_layout_copy(&audio->ch_layout, &stereo), "Cannot set the audio layout");
-        audio->bit_rate = settings.audioBitRate;
+        AVChannelLayout layout;
+        av_channel_layout_default(&layout, channels);
+        check(av_channel_layout_copy(&audio->ch_layout, &layout), "Cannot set the audio layout");
+        audio->bit_rate = bitRate;
         audio->time_base = AVRational{1, kAudioSampleRate};
         if (output->oformat->flags & AVFMT_GLOBALHEADER) audio->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-        check(avcodec_open2(audio.get(), codec, nullptr), "Cannot open the audio encoder");
+        check(avcodec_open2(audio, codec, nullptr), "Cannot open the audio encoder");
 
-        audioStream = avformat_new_stream(output.get(), nullptr);
-        if (!audioStream) throw MediaError("Cannot add the audio stream");
-        audioStream->time_base = audio->time_base;
-        check(avcodec_parameters_from_context(audioStream->codecpar, audio.get()), "Cannot describe the audio stream");
-        fifo.reset(av_audio_fifo_alloc(AV_SAMPLE_FMT_FLTP, kAudioChannels, audio->frame_size * 4));
-        if (!fifo) throw MediaError("Out of memory for audio");
+        track.stream = avformat_new_stream(output.get(), nullptr);
+        if (!track.stream) throw MediaError("Cannot add the audio stream");
+        track.stream->time_base = audio->time_base;
+        check(avcodec_parameters_from_context(track.stream->codecpar, audio), "Cannot describe the audio stream");
+        track.fifo.reset(av_audio_fifo_alloc(AV_SAMPLE_FMT_FLTP, channels, audio->frame_size * 4));
+        if (!track.fifo) throw MediaError("Out of memory for audio");
     }
 
     void drain(AVCodecContext* encoder, AVStream* stream) {
@@ -131,35 +139,67 @@ struct Mp4Writer::Impl {
         }
     }
 
-    void encodeAudioFrames(bool final) {
+    void encodeAudioFrames(AudioTrack& track, bool final) {
+        AVCodecContext* audio = track.codec.get();
+        AVAudioFifo* fifo = track.fifo.get();
         const int frameSize = audio->frame_size > 0 ? audio->frame_size : 1024;
-        while (av_audio_fifo_size(fifo.get()) >= frameSize || (final && av_audio_fifo_size(fifo.get()) > 0)) {
-            const int count = std::min(frameSize, av_audio_fifo_size(fifo.get()));
+        while (av_audio_fifo_size(fifo) >= frameSize || (final && av_audio_fifo_size(fifo) > 0)) {
+            const int count = std::min(frameSize, av_audio_fifo_size(fifo));
             FramePtr frame = makeFrame();
             frame->nb_samples = count;
             frame->format = audio->sample_fmt;
             frame->sample_rate = kAudioSampleRate;
             check(av_channel_layout_copy(&frame->ch_layout, &audio->ch_layout), "Cannot set the audio layout");
             check(av_frame_get_buffer(frame.get(), 0), "Cannot allocate audio");
-            if (av_audio_fifo_read(fifo.get(), reinterpret_cast<void**>(frame->data), count) < count)
+            if (av_audio_fifo_read(fifo, reinterpret_cast<void**>(frame->data), count) < count)
                 throw MediaError("Cannot read queued audio");
-            frame->pts = audioSamplesEncoded;
-            audioSamplesEncoded += count;
-            check(avcodec_send_frame(audio.get(), frame.get()), "Cannot encode audio");
-            drain(audio.get(), audioStream);
+            frame->pts = track.samplesEncoded;
+            track.samplesEncoded += count;
+            check(avcodec_send_frame(audio, frame.get()), "Cannot encode audio");
+            drain(audio, track.stream);
         }
     }
 
-    void queuePlanar(const float* interleaved, std::size_t frames) {
-        std::vector<float> left(frames), right(frames);
-        for (std::size_t i = 0; i < frames; ++i) {
-            left[i] = interleaved ? interleaved[2 * i] : 0.0f;
-            right[i] = interleaved ? interleaved[2 * i + 1] : 0.0f;
-        }
-        void* planes[2] = {left.data(), right.data()};
-        if (av_audio_fifo_write(fifo.get(), planes, static_cast<int>(frames)) < static_cast<int>(frames))
+    // `interleaved` null queues silence.
+    void queuePlanar(AudioTrack& track, const float* interleaved, std::size_t frames) {
+        const int channels = track.channels;
+        std::vector<std::vector<float>> planes(channels, std::vector<float>(frames));
+        for (std::size_t i = 0; i < frames; ++i)
+            for (int c = 0; c < channels; ++c)
+                planes[c][i] = interleaved ? interleaved[channels * i + c] : 0.0f;
+        std::vector<void*> pointers;
+        for (auto& plane : planes) pointers.push_back(plane.data());
+        if (av_audio_fifo_write(track.fifo.get(), pointers.data(), static_cast<int>(frames)) < static_cast<int>(frames))
             throw MediaError("Out of memory for audio");
-        audioSamplesQueued += static_cast<std::int64_t>(frames);
+        track.samplesQueued += static_cast<std::int64_t>(frames);
+    }
+
+    void writeAudio(AudioTrack& track, const float* interleaved, std::size_t frameCount,
+                    std::optional<double> timeSeconds) {
+        if (!track.codec || frameCount == 0) return;
+        if (finished) throw MediaError("The file is already finished");
+        if (timeSeconds && std::isfinite(*timeSeconds)) {
+            const double written = static_cast<double>(track.samplesQueued) / kAudioSampleRate;
+            const double at = std::max(*timeSeconds, 0.0);
+            if (at > written + kAudioGapToleranceSeconds) {
+                const auto gap = static_cast<std::size_t>(std::llround((at - written) * kAudioSampleRate));
+                queuePlanar(track, nullptr, gap);
+            } else if (at < written - kAudioGapToleranceSeconds) {
+                const auto overlap = static_cast<std::size_t>(std::llround((written - at) * kAudioSampleRate));
+                if (overlap >= frameCount) return;
+                interleaved += overlap * track.channels;
+                frameCount -= overlap;
+            }
+        }
+        queuePlanar(track, interleaved, frameCount);
+        encodeAudioFrames(track, false);
+    }
+
+    void finishAudio(AudioTrack& track) {
+        if (!track.codec) return;
+        encodeAudioFrames(track, true);
+        check(avcodec_send_frame(track.codec.get(), nullptr), "Cannot flush the audio encoder");
+        drain(track.codec.get(), track.stream);
     }
 };
 
@@ -174,7 +214,8 @@ Mp4Writer::Mp4Writer(const std::filesystem::path& file, const Mp4WriterSettings&
     check(avformat_alloc_output_context2(&raw, nullptr, "mp4", file.c_str()), "Cannot create an MP4 file");
     d.output.reset(raw);
     d.openVideo();
-    if (settings.audio) d.openAudio();
+    if (settings.audio) d.openAudio(d.audio, 2, settings.audioBitRate);
+    if (settings.microphone) d.openAudio(d.microphone, 1, settings.microphoneBitRate);
     check(avio_open(&d.output->pb, file.c_str(), AVIO_FLAG_WRITE), "Cannot open the output file");
     AVDictionary* options = nullptr;
     av_dict_set(&options, "movflags", "+faststart", 0);
@@ -268,35 +309,20 @@ bool Mp4Writer::writeVideoFrame(const Mp4VideoFrame& frame, double timeSeconds) 
 }
 
 void Mp4Writer::writeAudio(const float* interleaved, std::size_t frameCount, std::optional<double> timeSeconds) {
-    Impl& d = *impl_;
-    if (!d.audio || frameCount == 0) return;
-    if (d.finished) throw MediaError("The file is already finished");
-    if (timeSeconds && std::isfinite(*timeSeconds)) {
-        const double written = static_cast<double>(d.audioSamplesQueued) / kAudioSampleRate;
-        const double at = std::max(*timeSeconds, 0.0);
-        if (at > written + kAudioGapToleranceSeconds) {
-            const auto gap = static_cast<std::size_t>(std::llround((at - written) * kAudioSampleRate));
-            d.queuePlanar(nullptr, gap);
-        } else if (at < written - kAudioGapToleranceSeconds) {
-            const auto overlap = static_cast<std::size_t>(std::llround((written - at) * kAudioSampleRate));
-            if (overlap >= frameCount) return;
-            interleaved += overlap * 2;
-            frameCount -= overlap;
-        }
-    }
-    d.queuePlanar(interleaved, frameCount);
-    d.encodeAudioFrames(false);
+    impl_->writeAudio(impl_->audio, interleaved, frameCount, timeSeconds);
+}
+
+void Mp4Writer::writeMicrophoneAudio(const float* samples, std::size_t frameCount,
+                                     std::optional<double> timeSeconds) {
+    impl_->writeAudio(impl_->microphone, samples, frameCount, timeSeconds);
 }
 
 void Mp4Writer::finish() {
     Impl& d = *impl_;
     if (d.finished) return;
     d.finished = true;
-    if (d.audio) {
-        d.encodeAudioFrames(true);
-        check(avcodec_send_frame(d.audio.get(), nullptr), "Cannot flush the audio encoder");
-        d.drain(d.audio.get(), d.audioStream);
-    }
+    d.finishAudio(d.audio);
+    d.finishAudio(d.microphone);
     check(avcodec_send_frame(d.video.get(), nullptr), "Cannot flush the video encoder");
     d.drain(d.video.get(), d.videoStream);
     check(av_write_trailer(d.output.get()), "Cannot complete the file");
@@ -306,7 +332,7 @@ void Mp4Writer::finish() {
 std::int64_t Mp4Writer::videoFramesWritten() const { return impl_->framesWritten; }
 
 double Mp4Writer::audioSecondsWritten() const {
-    return static_cast<double>(impl_->audioSamplesQueued) / kAudioSampleRate;
+    return static_cast<double>(impl_->audio.samplesQueued) / kAudioSampleRate;
 }
 
 } // namespace platform::media

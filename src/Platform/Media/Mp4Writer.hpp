@@ -1,6 +1,7 @@
 #pragma once
-// Encodes RGBA frames (H.264 High or HEVC tagged hvc1) and interleaved float
-// stereo audio (AAC, 48 kHz, 128 kb/s) into an MP4 file. Video times are kept
+// Encodes RGBA frames (H.264 High or HEVC tagged hvc1), interleaved float
+// stereo audio (AAC, 48 kHz, 128 kb/s) and, as a further track, mono
+// microphone audio (AAC, 48 kHz) into an MP4 file. Video times are kept
 // on a 1/600 s clock. One writer per thread; not thread-safe.
 
 #include <cstdint>
@@ -27,6 +28,8 @@ struct Mp4WriterSettings {
     bool audio = false;
     int audioBitRate = 128'000;
     std::string preset = "veryfast";   // encoder speed preset
+    bool microphone = false;           // a mono track after the stereo one
+    int microphoneBitRate = 96'000;
 };
 
 // A frame already converted for the encoder; see Mp4Writer::prepareVideoFrame.
@@ -66,6 +69,9 @@ public:
     // samples overlapping audio already written are dropped; without one the
     // samples follow the previous ones.
     void writeAudio(const float* interleaved, std::size_t frameCount, std::optional<double> timeSeconds = {});
+    // The same for the mono microphone track.
+    void writeMicrophoneAudio(const float* samples, std::size_t frameCount,
+                              std::optional<double> timeSeconds = {});
     // Flushes the encoders and completes the file. Throws MediaError.
     void finish();
 

@@ -1,0 +1,99 @@
+#include "GlimraCLI/CLIArguments.hpp"
+
+#include <algorithm>
+#include <pwd.h>
+#include <system_error>
+#include <unistd.h>
+
+#include "Platform/Numbers.hpp"
+#include "Platform/XdgPaths.hpp"
+
+namespace glimracli {
+namespace fs = std::filesystem;
+
+namespace {
+
+std::optional<fs::path> homeOf(const std::string& user) {
+    long size = ::sysconf(_SC_GETPW_R_SIZE_MAX);
+    std::vector<char> buffer(size > 0 ? static_cast<std::size_t>(size) : 16384);
+    passwd entry{};
+    passwd* found = nullptr;
+    if (::getpwnam_r(user.c_str(), &entry, buffer.data(), buffer.size(), &found) != 0 || !found || !found->pw_dir)
+        return std::nullopt;
+    return fs::path(found->pw_dir);
+}
+
+fs::path expandTilde(std::string_view typed) {
+    if (typed.empty() || typed.front() != '~') return fs::path(std::string(typed));
+    const auto slash = typed.find('/');
+    const std::string user(typed.substr(1, slash == std::string_view::npos ? std::string_view::npos : slash - 1));
+    const std::optional<fs::path> home = user.empty() ? std::optional(platform::XdgPaths::home()) : homeOf(user);
+    // An unknown user stays as typed, like the shell does.
+    if (!home) return fs::path(std::string(typed));
+    if (slash == std::string_view::npos) return *home;
+    return *home / std::string(typed.substr(slash + 1));
+}
+
+} // namespace
+
+bool hasFlag(std::string_view flag, const Arguments& args) {
+    return std::find(args.begin(), args.end(), flag) != args.end();
+}
+
+std::optional<std::string> valueAfter(std::string_view option, const Arguments& args) {
+    const auto it = std::find(args.begin(), args.end(), option);
+    if (it == args.end() || std::next(it) == args.end()) return std::nullopt;
+    return *std::next(it);
+}
+
+std::optional<std::string> requiredValueAfter(std::string_view option, const Arguments& args) {
+    const auto it = std::find(args.begin(), args.end(), option);
+    if (it == args.end()) return std::nullopt;
+    if (std::next(it) == args.end())
+        throw CLIFailure("Option " + std::string(option) + " needs a value.");
+    return *std::next(it);
+}
+
+std::optional<std::int64_t> integerAfter(std::string_view option, const Arguments& args) {
+    const auto text = valueAfter(option, args);
+    if (!text) return std::nullopt;
+    return platform::numbers::parseInt(*text, true);
+}
+
+std::optional<std::string> inputPath(const Arguments& args, std::initializer_list<std::string_view> valueOptions) {
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (std::find(valueOptions.begin(), valueOptions.end(), arg) != valueOptions.end()) {
+            ++i;  // its value is never the input
+            continue;
+        }
+        if (!arg.empty() && arg.front() == '-') continue;
+        return arg;
+    }
+    return std::nullopt;
+}
+
+fs::path resolvePath(std::string_view typed) {
+    std::error_code error;
+    const fs::path absolute = fs::absolute(expandTilde(typed), error);
+    if (error) return expandTilde(typed);
+    // Drop "." steps only: ".." must stay for the file system to resolve
+    // through symbolic links.
+    fs::path cleaned;
+    for (const fs::path& part : absolute)
+        if (part != ".") cleaned /= part;
+    return cleaned;
+}
+
+bool isSameFile(const fs::path& a, const fs::path& b) {
+    std::error_code error;
+    return fs::equivalent(a, b, error) && !error;
+}
+
+void refuseOverwritingInput(const fs::path& input, const fs::path& output) {
+    if (isSameFile(input, output) || input == output)
+        throw CLIFailure("The output file is the input file '" + input.string() +
+                         "'. Choose another path with --out.");
+}
+
+} // namespace glimracli

@@ -1,0 +1,52 @@
+#pragma once
+// How the commands read their arguments: flags anywhere on the line, option
+// values right behind the option, the input path, and the paths users type.
+
+#include <cstdint>
+#include <filesystem>
+#include <initializer_list>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace glimracli {
+
+using Arguments = std::vector<std::string>;
+
+// A failure of the tool itself (usage, a bad option); its message is shown as is.
+class CLIFailure : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// True when an element equals `flag` exactly.
+bool hasFlag(std::string_view flag, const Arguments& args);
+
+// The element right behind the first `option`; nothing when absent or last.
+std::optional<std::string> valueAfter(std::string_view option, const Arguments& args);
+
+// Like valueAfter, but an option written last (with nothing behind it) is a
+// CLIFailure instead of a silent "not given".
+std::optional<std::string> requiredValueAfter(std::string_view option, const Arguments& args);
+
+// The value after `option` as a decimal integer with an optional sign; nothing
+// when the option, its value or the number is missing or invalid.
+std::optional<std::int64_t> integerAfter(std::string_view option, const Arguments& args);
+
+// The first element that neither begins with "-" nor is the value of one of
+// the command's `valueOptions`.
+std::optional<std::string> inputPath(const Arguments& args, std::initializer_list<std::string_view> valueOptions);
+
+// A path as typed: a leading "~" or "~user" expanded, then made absolute
+// against the current folder.
+std::filesystem::path resolvePath(std::string_view typed);
+
+// True when both paths name one existing file (hard and symbolic links included).
+bool isSameFile(const std::filesystem::path& a, const std::filesystem::path& b);
+
+// Throws CLIFailure when writing `output` would replace the command's input.
+void refuseOverwritingInput(const std::filesystem::path& input, const std::filesystem::path& output);
+
+} // namespace glimracli

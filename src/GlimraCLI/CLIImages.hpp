@@ -1,0 +1,25 @@
+#pragma once
+// The renderer's image operations as the commands use them: reading an input
+// image, framing it with the tool's beautify style, and writing PNG output.
+
+#include <filesystem>
+
+#include <QImage>
+
+#include "GlimraCore/Model/BeautifyStyle.hpp"
+
+namespace glimracli {
+
+// The frame of "--beautify" and of the beautify command: 64 px padding,
+// corner radius 18, shadow 28, the first backdrop, border on, chrome as asked.
+BeautifyStyle toolBeautifyStyle(bool showWindowChrome = false);
+
+// Throws GlimraError (invalidImage) when the file can't be read as an image.
+QImage loadImage(const std::filesystem::path& file);
+// Throws GlimraError when rendering fails.
+QImage applyBeautify(const QImage& image, const BeautifyStyle& style);
+// Writes atomically, creating the folders on the way; throws GlimraError or
+// platform::FileError.
+void savePNG(const QImage& image, const std::filesystem::path& file);
+
+} // namespace glimracli

@@ -1,0 +1,63 @@
+// The video-gif command: a video file to an animated GIF.
+
+#include <algorithm>
+#include <system_error>
+
+#include "GlimraCLI/CLIApplication.hpp"
+#include "GlimraCLI/CLIArguments.hpp"
+#include "GlimraCLI/CLIOutput.hpp"
+#include "GlimraCLI/GlimraCLI.hpp"
+#include "GlimraCore/Clipboard/SmartClipboardService.hpp"
+#include "GlimraCore/Video/AutoZoomVideoCompositor.hpp"
+#include "Platform/Json.hpp"
+#include "VeskKit/Foundation/VeskByteFormatter.hpp"
+
+using namespace glimracli;
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::int64_t kDefaultFramesPerSecond = 15;
+constexpr std::int64_t kMinFramesPerSecond = 5;
+constexpr std::int64_t kMaxFramesPerSecond = 30;
+constexpr int kMaxWidthPixels = 800;
+constexpr int kMaxFrames = 240;
+constexpr int kLoopForever = 0;
+
+} // namespace
+
+void GlimraCLI::runVideoGIF(const Arguments& args, bool jsonOutput) {
+    const auto input = inputPath(args, {"--out", "--fps"});
+    if (!input)
+        throw CLIFailure("Usage: glimra-cli video-gif <input.mp4> [--out <output.gif>] [--fps 15] [--clipboard] [--json]");
+    const int fps = static_cast<int>(std::clamp(integerAfter("--fps", args).value_or(kDefaultFramesPerSecond),
+                                                kMinFramesPerSecond, kMaxFramesPerSecond));
+    const fs::path source = resolvePath(*input);
+    const std::optional<std::string> output = requiredValueAfter("--out", args);
+    const fs::path destination = output ? resolvePath(*output) : fs::path(source).replace_extension("gif");
+    // A ".gif" source without --out would otherwise be replaced by its own export.
+    refuseOverwritingInput(source, destination);
+
+    const GIFExportOptions options(fps, kMaxWidthPixels, kLoopForever, kMaxFrames, 0, std::nullopt, 1.0, false,
+                                   AnnotationColor::crimson, false);
+    const AutoZoomEdit edit{{}, BeautifyStyle::none(), {}, {}};
+    const fs::path written = AutoZoomVideoCompositor::shared().exportAnimatedGIF(source, destination, edit, options);
+
+    const bool copy = hasFlag("--clipboard", args);
+    if (copy) {
+        SmartClipboardService::shared().copyMediaFile(written, platform::Clipboard::general());
+        keepClipboardAfterExit();
+    }
+    std::error_code error;
+    const auto size = fs::file_size(written, error);
+    const std::int64_t bytes = error ? 0 : static_cast<std::int64_t>(size);
+    const std::string summary = "Exported GIF (" + VeskByteFormatter::format(bytes) + ") -> " + written.string();
+    if (jsonOutput)
+        printJSON({{"bytes", bytes},
+                   {"copiedToClipboard", copy},
+                   {"ok", true},
+                   {"outputPath", written.string()},
+                   {"summary", summary}});
+    else
+        printLine(summary);
+}

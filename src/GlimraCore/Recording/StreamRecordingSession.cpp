@@ -1,0 +1,300 @@
+#include "GlimraCore/Recording/StreamRecordingSession.hpp"
+
+#include <cmath>
+#include <ctime>
+#include <system_error>
+
+#include "GlimraCore/Model/GlimraError.hpp"
+#include "GlimraCore/Recording/AudioLevel.hpp"
+#include "GlimraCore/Recording/RecordingTimeline.hpp"
+#include "GlimraCore/Recording/RecordingVideoFormat.hpp"
+#include "GlimraCore/Recording/RecordingWorkQueue.hpp"
+#include "GlimraCore/Recording/WebcamBubble.hpp"
+#include "GlimraCore/Recording/WebcamCaptureSession.hpp"
+#include "Platform/Capture/ScreenCaptureBackend.hpp"
+#include "Platform/Media/MediaError.hpp"
+#include "Platform/MonotonicClock.hpp"
+
+using recording::AudioItem;
+using recording::FrameItem;
+using recording::PauseItem;
+using recording::StopItem;
+
+namespace {
+
+constexpr int kAudioSampleRate = 48000;
+constexpr std::size_t kAudioQueueCapacity = 1000;   // 10 s of 10 ms chunks
+constexpr std::size_t kSpareFrames = 4;
+// The writer may fall this far behind (x264 has its moments) before frames
+// are dropped, within a memory budget for the waiting frames.
+constexpr double kFrameQueueSeconds = 0.25;
+constexpr std::size_t kFrameQueueBudgetBytes = 192u << 20;
+constexpr double kMinDurationSeconds = 0.1;
+constexpr double kCatchUpFrames = 3;
+constexpr const char* kNoFrames = "Recording stopped before any video frames arrived.";
+constexpr const char* kFinalizationFailed = "Recording finalization failed.";
+
+void sleepUntil(double monotonic) {
+    timespec at{};
+    at.tv_sec = static_cast<time_t>(std::floor(monotonic));
+    at.tv_nsec = static_cast<long>((monotonic - std::floor(monotonic)) * 1e9);
+    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &at, nullptr) == EINTR) {
+    }
+}
+
+} // namespace
+
+// The writer thread's side: the file and every media-clock field.
+struct StreamRecordingSession::Writer {
+    std::unique_ptr<platform::media::Mp4Writer> file;
+    RecordingVideoFormat format;
+    std::unique_ptr<recording::RecordingWorkQueue> queue;
+    std::unique_ptr<recording::RecordingFramePool> pool;
+    PreviewCallback onPreview;
+    AudioLevelCallback onAudioLevel;
+    WebcamPiPStyle webcamStyle;
+
+    // Owned by the writer thread until it is joined.
+    RecordingTimeline timeline;
+    bool anyFrame = false;
+    std::optional<double> lastWritten;    // media time of the last written frame
+    double lastPreview = 0;
+    double lastAudioLevel = 0;
+    std::optional<std::string> failure;
+    std::atomic<std::int64_t> framesWritten{0};
+};
+
+StreamRecordingSession::StreamRecordingSession(Sources sources, const RecordingConfig& config,
+                                               std::filesystem::path outputURL, QSizeF videoSize,
+                                               std::shared_ptr<WebcamCaptureSession> webcamSession,
+                                               PreviewCallback onPreviewFrame, AudioLevelCallback onAudioLevel)
+    : sources_(std::move(sources)), config_(config), outputURL_(std::move(outputURL)), videoSize_(videoSize),
+      webcam_(std::move(webcamSession)), writer_(std::make_unique<Writer>()) {
+    if (!sources_.screen) throw GlimraError::videoWriteFailed("No screen source to record.");
+    Writer& w = *writer_;
+    w.onPreview = std::move(onPreviewFrame);
+    w.onAudioLevel = std::move(onAudioLevel);
+    w.webcamStyle = config.webcamPiP;
+    w.format = RecordingVideoFormat::make(videoSize, config.useHEVC);
+    const QSize frameSize = sources_.screen->frameSize();
+    const std::size_t frameBytes = std::max<std::size_t>(1, std::size_t(frameSize.width()) * frameSize.height() * 4);
+    const auto forTime = static_cast<std::size_t>(std::lround(double(config.fps) * kFrameQueueSeconds));
+    const std::size_t capacity = std::max<std::size_t>(
+        2, std::min(std::max(kMinFrameQueueCapacity, forTime), kFrameQueueBudgetBytes / frameBytes));
+    w.queue = std::make_unique<recording::RecordingWorkQueue>(capacity, kAudioQueueCapacity);
+    w.pool = std::make_unique<recording::RecordingFramePool>(frameSize, capacity + kSpareFrames);
+
+    std::error_code error;
+    if (outputURL_.has_parent_path()) std::filesystem::create_directories(outputURL_.parent_path(), error);
+    if (error) throw GlimraError::videoWriteFailed(error.message());
+    std::filesystem::remove(outputURL_, error);
+    if (error) throw GlimraError::videoWriteFailed(error.message());
+
+    platform::media::Mp4WriterSettings settings;
+    settings.size = w.format.size;
+    settings.codec = w.format.codec;
+    settings.bitRate = w.format.bitRate;
+    settings.frameRate = static_cast<double>(config.fps);
+    settings.audio = sources_.systemAudio != nullptr;
+    settings.audioBitRate = RecordingVideoFormat::kSystemAudioBitRate;
+    settings.microphone = sources_.microphone != nullptr;
+    settings.microphoneBitRate = RecordingVideoFormat::kMicrophoneBitRate;
+    try {
+        w.file = std::make_unique<platform::media::Mp4Writer>(outputURL_, settings);
+    } catch (const platform::media::MediaError& failure) {
+        std::filesystem::remove(outputURL_, error);
+        throw GlimraError::videoWriteFailed(failure.what());
+    }
+}
+
+StreamRecordingSession::~StreamRecordingSession() {
+    if (stopped_) return;
+    halt();
+    writer_->file.reset();
+    std::error_code error;
+    std::filesystem::remove(outputURL_, error);
+}
+
+void StreamRecordingSession::start() {
+    if (started_) return;
+    started_ = true;
+    writerThread_ = std::thread([this] {
+        Writer& w = *writer_;
+        for (;;) {
+            auto item = w.queue->pop();
+            if (std::holds_alternative<StopItem>(item)) return;
+            if (auto* pause = std::get_if<PauseItem>(&item)) {
+                if (pause->paused)
+                    w.timeline.pause(pause->time);
+                else
+                    w.timeline.resume();
+                continue;
+            }
+            if (w.failure) continue;
+            try {
+                if (auto* frame = std::get_if<FrameItem>(&item)) {
+                    // Frames of a pause only mark where the cut begins.
+                    const bool grabbed = !frame->image.isNull();
+                    if (!grabbed && !w.timeline.isPaused()) continue;
+                    const auto at = w.timeline.placeFrame(frame->time);
+                    if (!at || !grabbed) {
+                        w.pool->giveBack(std::move(frame->image));
+                        continue;
+                    }
+                    if (!w.anyFrame) {
+                        w.anyFrame = true;
+                        events_.markFirstFrame(frame->time);
+                    }
+                    if (w.lastWritten && *at <= *w.lastWritten) {
+                        w.pool->giveBack(std::move(frame->image));
+                        continue;
+                    }
+                    QImage& picture = frame->image;
+                    if (w.webcamStyle.enabled && webcam_) {
+                        if (const auto camera = webcam_->currentImage()) {
+                            if (std::abs(picture.width() - w.format.size.width()) > 1 ||
+                                std::abs(picture.height() - w.format.size.height()) > 1)
+                                picture = picture.scaled(w.format.size, Qt::IgnoreAspectRatio,
+                                                         Qt::SmoothTransformation);
+                            compositeWebcamBubble(picture, *camera, w.webcamStyle);
+                        }
+                    }
+                    if (w.file->writeVideoFrame(picture, *at)) {
+                        w.lastWritten = *at;
+                        ++w.framesWritten;
+                    }
+                    const double now = platform::monotonicSeconds();
+                    if (w.onPreview && now - w.lastPreview >= kPreviewIntervalSeconds) {
+                        w.lastPreview = now;
+                        w.onPreview(picture);
+                    }
+                    w.pool->giveBack(std::move(picture));
+                } else if (auto* audio = std::get_if<AudioItem>(&item)) {
+                    auto& chunk = audio->audio;
+                    const int channels = std::max(1, chunk.channels);
+                    const double now = platform::monotonicSeconds();
+                    if (w.anyFrame && !w.timeline.isPaused() && w.onAudioLevel &&
+                        now - w.lastAudioLevel >= kAudioLevelIntervalSeconds) {
+                        w.lastAudioLevel = now;
+                        w.onAudioLevel(computeNormalizedAudioLevel(chunk.samples.data(), chunk.samples.size()));
+                    }
+                    // Placed by when it was heard: nothing before the first
+                    // frame, nothing inside a cut.
+                    for (const auto& piece : w.timeline.placeAudio(chunk.monotonicTime, chunk.frameCount(),
+                                                                   kAudioSampleRate)) {
+                        const float* samples = chunk.samples.data() + piece.skipFrames * channels;
+                        if (audio->microphone)
+                            w.file->writeMicrophoneAudio(samples, piece.frameCount, piece.mediaTime);
+                        else
+                            w.file->writeAudio(samples, piece.frameCount, piece.mediaTime);
+                    }
+                }
+            } catch (const std::exception& failure) {
+                // A writer that failed once leaves the file unusable.
+                w.failure = failure.what();
+            }
+        }
+    });
+    grabThread_ = std::thread([this] { grabLoop(); });
+    const auto deliver = [this](bool microphone) {
+        return [this, microphone](platform::CapturedAudio audio) {
+            writer_->queue->pushAudio({std::move(audio), microphone});
+        };
+    };
+    if (sources_.systemAudio) sources_.systemAudio->start(deliver(false));
+    if (sources_.microphone) sources_.microphone->start(deliver(true));
+}
+
+void StreamRecordingSession::grabLoop() {
+    const double interval = 1.0 / static_cast<double>(std::max<std::int64_t>(1, config_.fps));
+    double next = platform::monotonicSeconds();
+    while (!stopGrabbing_) {
+        sleepUntil(next);
+        if (stopGrabbing_) break;
+        const double now = platform::monotonicSeconds();
+        FrameItem item;
+        item.time = now;
+        // While paused only the tick's time matters: nothing is grabbed.
+        if (!pausedForGrabber_) {
+            item.image = writer_->pool->take();
+            try {
+                sources_.screen->grab(item.image);
+            } catch (const platform::ScreenCaptureError& failure) {
+                if (failure.kind() == platform::ScreenCaptureError::Kind::unavailable) return;
+                writer_->pool->giveBack(std::move(item.image));
+                item.image = QImage();
+                ++framesDropped_;
+            }
+        }
+        if (!item.image.isNull()) ++framesGrabbed_;
+        const bool real = !item.image.isNull();
+        if (!writer_->queue->pushFrame(std::move(item)) && real) ++framesDropped_;
+        next += interval;
+        // A capture thread held up briefly catches up (each frame keeps its
+        // own grab time); one further behind skips the ticks it missed.
+        const double after = platform::monotonicSeconds();
+        if (after > next + kCatchUpFrames * interval) {
+            const auto missed = static_cast<std::int64_t>(std::floor((after - next) / interval));
+            if (!pausedForGrabber_) framesDropped_ += missed;
+            next += double(missed) * interval;
+        }
+    }
+}
+
+void StreamRecordingSession::setPaused(bool paused) {
+    std::lock_guard lock(pauseMutex_);
+    if (paused == pauseRequested_) return;
+    pauseRequested_ = paused;
+    events_.setPaused(paused, platform::monotonicSeconds());
+    // Queued first: every frame grabbed after the flag flips finds the writer
+    // already in the new state.
+    writer_->queue->pushControl(PauseItem{paused, platform::monotonicSeconds()});
+    pausedForGrabber_ = paused;
+}
+
+void StreamRecordingSession::recordClick(GlimraPoint normalizedPoint, std::optional<double> monotonicTime) {
+    events_.recordClick(normalizedPoint, monotonicTime.value_or(platform::monotonicSeconds()));
+}
+
+void StreamRecordingSession::recordKeystroke(const std::string& label, std::optional<double> monotonicTime) {
+    events_.recordKeystroke(label, monotonicTime.value_or(platform::monotonicSeconds()));
+}
+
+void StreamRecordingSession::halt() {
+    if (webcam_) webcam_->stop();
+    stopGrabbing_ = true;
+    if (grabThread_.joinable()) grabThread_.join();
+    if (sources_.systemAudio) sources_.systemAudio->stop();
+    if (sources_.microphone) sources_.microphone->stop();
+    writer_->queue->pushControl(StopItem{});
+    if (writerThread_.joinable()) writerThread_.join();
+}
+
+RecordingResult StreamRecordingSession::stop() {
+    if (stopped_) throw GlimraError::recordingNotActive();
+    halt();
+    stopped_ = true;
+    Writer& w = *writer_;
+    std::error_code error;
+    if (!w.anyFrame || w.failure) {
+        w.file.reset();
+        std::filesystem::remove(outputURL_, error);
+        throw GlimraError::videoWriteFailed(w.failure ? *w.failure : kNoFrames);
+    }
+    double duration = w.lastWritten ? *w.lastWritten : events_.elapsed(platform::monotonicSeconds());
+    duration = std::max(duration, kMinDurationSeconds);
+    try {
+        w.file->finish();
+    } catch (const platform::media::MediaError& failure) {
+        w.file.reset();
+        std::filesystem::remove(outputURL_, error);
+        const std::string detail = failure.what();
+        throw GlimraError::videoWriteFailed(detail.empty() ? kFinalizationFailed : detail);
+    }
+    w.file.reset();
+    return {outputURL_, duration, videoSize_, events_.clicks(), events_.keystrokes()};
+}
+
+StreamRecordingSession::Statistics StreamRecordingSession::statistics() const {
+    return {framesGrabbed_.load(), writer_->framesWritten.load(), framesDropped_.load()};
+}

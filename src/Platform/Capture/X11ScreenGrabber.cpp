@@ -1,0 +1,216 @@
+#include "Platform/Capture/X11ScreenGrabber.hpp"
+
+#include <bit>
+#include <optional>
+#include <sys/ipc.h>
+#include <sys/shm.h>
+
+#include <xcb/shm.h>
+#include <xcb/xfixes.h>
+
+#include "Platform/Capture/CapturePixels.hpp"
+#include "Platform/Capture/ScreenCaptureBackend.hpp"
+#include "Platform/Capture/X11Connection.hpp"
+#include "Platform/MonotonicClock.hpp"
+
+namespace platform {
+
+using x11::Reply;
+
+namespace {
+
+constexpr int kBytesPerPixel = 4;
+constexpr std::uint32_t kAllPlanes = ~0u;
+constexpr double kWindowLookupIntervalSeconds = 0.25;
+constexpr int kMaxGrabSide = 32767;
+
+[[noreturn]] void fail(ScreenCaptureError::Kind kind, const std::string& message) {
+    throw ScreenCaptureError(kind, message);
+}
+
+// Channel positions of the root visual when it is 32 bits per pixel with
+// 8-bit channels; nothing otherwise.
+std::optional<ScreenPixelLayout> rootLayout(const xcb_setup_t* setup, const xcb_screen_t* screen) {
+    if (setup->image_byte_order != XCB_IMAGE_ORDER_LSB_FIRST) return std::nullopt;
+    bool fourBytes = false;
+    for (auto it = xcb_setup_pixmap_formats_iterator(setup); it.rem; xcb_format_next(&it))
+        if (it.data->depth == screen->root_depth) fourBytes = it.data->bits_per_pixel == 32;
+    if (!fourBytes) return std::nullopt;
+    for (auto depth = xcb_screen_allowed_depths_iterator(screen); depth.rem; xcb_depth_next(&depth))
+        for (auto v = xcb_depth_visuals_iterator(depth.data); v.rem; xcb_visualtype_next(&v)) {
+            if (v.data->visual_id != screen->root_visual) continue;
+            const auto shift = [](std::uint32_t mask) -> std::optional<int> {
+                if (mask == 0) return std::nullopt;
+                const int s = std::countr_zero(mask);
+                return (mask >> s) == 0xFFu ? std::optional<int>(s) : std::nullopt;
+            };
+            const auto r = shift(v.data->red_mask), g = shift(v.data->green_mask),
+                       b = shift(v.data->blue_mask);
+            if (!r || !g || !b) return std::nullopt;
+            return ScreenPixelLayout{*r, *g, *b};
+        }
+    return std::nullopt;
+}
+
+} // namespace
+
+struct X11ScreenGrabber::State {
+    std::unique_ptr<x11::X11Connection> connection;
+    ScreenStreamSource source;
+    ScreenPixelLayout layout;
+    QRect rect;
+    bool xfixes = false;
+    bool sharedMemory = false;
+    xcb_shm_seg_t segment = 0;
+    std::uint8_t* shmData = nullptr;
+    std::size_t shmSize = 0;
+    std::optional<QPoint> windowOrigin;   // the followed window's origin at the start
+    double lastWindowLookup = 0;
+
+    xcb_connection_t* c() const { return connection->get(); }
+
+    ~State() {
+        if (shmData) {
+            xcb_shm_detach(c(), segment);
+            xcb_flush(c());
+            shmdt(shmData);
+        }
+    }
+
+    bool attachSharedMemory(std::size_t bytes) {
+        const int id = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
+        if (id < 0) return false;
+        void* data = shmat(id, nullptr, 0);
+        if (data == reinterpret_cast<void*>(-1)) {
+            shmctl(id, IPC_RMID, nullptr);
+            return false;
+        }
+        segment = xcb_generate_id(c());
+        Reply<xcb_generic_error_t> error(
+            xcb_request_check(c(), xcb_shm_attach_checked(c(), segment, id, 0)));
+        shmctl(id, IPC_RMID, nullptr);   // gone with its last user, even after a crash
+        if (error) {
+            shmdt(data);
+            return false;
+        }
+        shmData = static_cast<std::uint8_t*>(data);
+        shmSize = bytes;
+        return true;
+    }
+
+    std::optional<QPoint> windowPosition() {
+        Reply<xcb_translate_coordinates_reply_t> origin(xcb_translate_coordinates_reply(
+            c(), xcb_translate_coordinates(c(), *source.windowId, connection->root(), 0, 0), nullptr));
+        if (!origin) return std::nullopt;
+        return QPoint(origin->dst_x, origin->dst_y);
+    }
+
+    void followWindow() {
+        if (!source.windowId || !windowOrigin) return;
+        const double now = monotonicSeconds();
+        if (now - lastWindowLookup < kWindowLookupIntervalSeconds) return;
+        lastWindowLookup = now;
+        // A window that is gone leaves the rectangle where it was last seen.
+        if (const auto position = windowPosition())
+            rect.moveTopLeft(source.pixelRect.topLeft() + (*position - *windowOrigin));
+    }
+
+    void read(const QRect& part, QImage& frame, QPoint at) {
+        if (sharedMemory) {
+            Reply<xcb_shm_get_image_reply_t> reply(xcb_shm_get_image_reply(
+                c(),
+                xcb_shm_get_image(c(), connection->root(), part.x(), part.y(), part.width(),
+                                  part.height(), kAllPlanes, XCB_IMAGE_FORMAT_Z_PIXMAP, segment, 0),
+                nullptr));
+            if (reply) {
+                copyScreenPixels(shmData, std::size_t(part.width()) * kBytesPerPixel, part.width(),
+                                 part.height(), layout, frame, at);
+                return;
+            }
+            if (xcb_connection_has_error(c())) lost();
+        }
+        Reply<xcb_get_image_reply_t> reply(xcb_get_image_reply(
+            c(),
+            xcb_get_image(c(), XCB_IMAGE_FORMAT_Z_PIXMAP, connection->root(), part.x(), part.y(),
+                          part.width(), part.height(), kAllPlanes),
+            nullptr));
+        if (!reply) {
+            if (xcb_connection_has_error(c())) lost();
+            fail(ScreenCaptureError::Kind::failed, "The X server refused to read the screen.");
+        }
+        const std::size_t stride = std::size_t(part.width()) * kBytesPerPixel;
+        if (std::size_t(xcb_get_image_data_length(reply.get())) < stride * part.height())
+            fail(ScreenCaptureError::Kind::failed, "The X server sent a short image.");
+        copyScreenPixels(xcb_get_image_data(reply.get()), stride, part.width(), part.height(), layout,
+                         frame, at);
+    }
+
+    [[noreturn]] void lost() {
+        fail(ScreenCaptureError::Kind::unavailable, "The connection to the X display was lost.");
+    }
+
+    void drawCursor(QImage& frame) {
+        if (!xfixes) return;
+        Reply<xcb_xfixes_get_cursor_image_reply_t> cursor(
+            xcb_xfixes_get_cursor_image_reply(c(), xcb_xfixes_get_cursor_image(c()), nullptr));
+        if (!cursor || cursor->width == 0 || cursor->height == 0) return;
+        if (xcb_xfixes_get_cursor_image_cursor_image_length(cursor.get()) <
+            int(cursor->width) * int(cursor->height))
+            return;
+        const QPoint topLeft(cursor->x - cursor->xhot - rect.x(), cursor->y - cursor->yhot - rect.y());
+        compositeCursor(frame, topLeft, cursor->width, cursor->height,
+                        xcb_xfixes_get_cursor_image_cursor_image(cursor.get()));
+    }
+};
+
+X11ScreenGrabber::X11ScreenGrabber(const ScreenStreamSource& source) : state_(std::make_unique<State>()) {
+    State& s = *state_;
+    s.source = source;
+    s.rect = source.pixelRect;
+    if (s.rect.width() < 1 || s.rect.height() < 1 || s.rect.width() > kMaxGrabSide ||
+        s.rect.height() > kMaxGrabSide)
+        fail(ScreenCaptureError::Kind::failed, "Cannot record a rectangle of " +
+                                                   std::to_string(s.rect.width()) + "x" +
+                                                   std::to_string(s.rect.height()) + " pixels.");
+    s.connection = x11::X11Connection::open();
+    const auto layout = rootLayout(xcb_get_setup(s.c()), s.connection->screen());
+    if (!layout)
+        fail(ScreenCaptureError::Kind::unavailable,
+             "The X screen's pixel format (depth " +
+                 std::to_string(s.connection->screen()->root_depth) +
+                 ") is not supported for recording.");
+    s.layout = *layout;
+
+    auto fixesCookie = xcb_xfixes_query_version(s.c(), 4, 0);
+    auto shmCookie = xcb_shm_query_version(s.c());
+    Reply<xcb_xfixes_query_version_reply_t> fixes(xcb_xfixes_query_version_reply(s.c(), fixesCookie, nullptr));
+    Reply<xcb_shm_query_version_reply_t> shm(xcb_shm_query_version_reply(s.c(), shmCookie, nullptr));
+    s.xfixes = fixes != nullptr;
+    const std::size_t bytes = std::size_t(s.rect.width()) * s.rect.height() * kBytesPerPixel;
+    s.sharedMemory = shm && s.attachSharedMemory(bytes);
+    if (source.windowId) {
+        s.windowOrigin = s.windowPosition();
+        s.lastWindowLookup = monotonicSeconds();
+    }
+}
+
+X11ScreenGrabber::~X11ScreenGrabber() = default;
+
+QSize X11ScreenGrabber::frameSize() const { return state_->source.pixelRect.size(); }
+
+void X11ScreenGrabber::grab(QImage& frame) {
+    State& s = *state_;
+    if (xcb_connection_has_error(s.c())) s.lost();
+    s.followWindow();
+    const xcb_screen_t* screen = s.connection->screen();
+    const QRect part = s.rect & QRect(0, 0, screen->width_in_pixels, screen->height_in_pixels);
+    if (part != s.rect) frame.fill(Qt::black);
+    if (!part.isEmpty()) s.read(part, frame, part.topLeft() - s.rect.topLeft());
+    if (s.source.showsCursor) s.drawCursor(frame);
+}
+
+std::unique_ptr<ScreenFrameGrabber> makeScreenFrameGrabber(const ScreenStreamSource& source) {
+    return std::make_unique<X11ScreenGrabber>(source);
+}
+
+} // namespace platform

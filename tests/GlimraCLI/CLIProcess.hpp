@@ -1,0 +1,41 @@
+#pragma once
+// Runs the built glimra-cli as a child process, the way a user's shell does,
+// and collects its standard output, standard error and exit code.
+
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <QImage>
+
+namespace clitest {
+
+struct CLIRun {
+    int exitCode = -1;   // -1 when it did not exit normally or timed out
+    std::string out;
+    std::string err;
+};
+
+struct CLIOptions {
+    // Variables to set (a value) or remove (nothing) for the child.
+    std::map<std::string, std::optional<std::string>> environment;
+    std::filesystem::path workingDirectory;   // the test's own when empty
+    std::filesystem::path program;            // build/bin/glimra-cli when empty
+    bool stdoutIsTerminal = false;            // a pseudo-terminal instead of a pipe
+    int timeoutMs = 120000;
+};
+
+std::filesystem::path cliPath();
+CLIRun runCLI(const std::vector<std::string>& arguments, const CLIOptions& options = {});
+
+// Fixtures made at test time.
+QImage qrImage(const std::string& text, int size = 240);
+// A light canvas with the given images pasted left to right, 40 px apart.
+QImage canvasWith(const std::vector<QImage>& pieces, QSize size = {900, 400});
+// Dark lines of text on white, large enough to read back reliably.
+QImage textImage(const std::vector<std::string>& lines, int pixelSize = 36);
+void savePNG(const QImage& image, const std::filesystem::path& file);
+
+} // namespace clitest

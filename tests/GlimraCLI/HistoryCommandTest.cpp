@@ -1,0 +1,142 @@
+// The history command against history folders written as the application
+// leaves them, in a temporary XDG_DATA_HOME.
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+
+#include <gtest/gtest.h>
+
+#include "GlimraCLI/CLIProcess.hpp"
+#include "Platform/Json.hpp"
+#include "support/TestEnvironment.hpp"
+
+using clitest::runCLI;
+namespace fs = std::filesystem;
+
+namespace {
+
+struct FixtureEntry {
+    std::string id, createdAt, title, kind, fileName;
+    int width, height;
+    std::int64_t bytes;
+    bool mediaExists = true;
+};
+
+class HistoryFolder {
+public:
+    HistoryFolder() { fs::create_directories(folder()); }
+
+    fs::path folder() const { return data_ / "Glimra" / "History"; }
+
+    void write(const std::vector<FixtureEntry>& entries) {
+        platform::Json index = platform::Json::array();
+        for (const auto& e : entries) {
+            platform::Json item{{"id", e.id}, {"createdAt", e.createdAt}, {"title", e.title}, {"kind", e.kind},
+                                {"fileName", e.fileName}, {"width", e.width}, {"height", e.height},
+                                {"fileSizeBytes", e.bytes}};
+            if (e.kind == "video") item["durationSeconds"] = 3.5;
+            index.push_back(item);
+            if (e.mediaExists) std::ofstream(folder() / e.fileName) << "media";
+        }
+        std::ofstream(folder() / "history.json") << platform::json::write(index, platform::json::Style::pretty);
+    }
+
+    clitest::CLIRun run(const std::vector<std::string>& args) const {
+        clitest::CLIOptions options;
+        options.environment["XDG_DATA_HOME"] = data_.path().string();
+        return runCLI(args, options);
+    }
+
+private:
+    testsupport::TempDir data_;
+};
+
+std::vector<FixtureEntry> numberedEntries(int count) {
+    std::vector<FixtureEntry> entries;
+    for (int i = 0; i < count; ++i) {
+        const std::string n = std::to_string(i);
+        const std::string id = "00000000-0000-4000-8000-" + std::string(12 - n.size(), '0') + n;
+        entries.push_back({id, "2026-01-31T09:15:00Z", "Shot " + std::to_string(i), "image",
+                           "shot-" + std::to_string(i) + ".png", 10, 10, 5});
+    }
+    return entries;
+}
+
+std::size_t lineCount(const std::string& text) { return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')); }
+
+std::string escapedSlashes(const std::string& path) {
+    std::string out;
+    for (char c : path) out += c == '/' ? std::string("\\/") : std::string(1, c);
+    return out;
+}
+
+} // namespace
+
+TEST(HistoryCommand, ListsEntriesWithExistingMediaNewestFirstInTextAndJSON) {
+    HistoryFolder history;
+    history.write({
+        {"0f4a8c2e-1b3d-4e5f-8a9b-0c1d2e3f4a5b", "2026-01-31T09:15:00Z", "Area / crop", "image", "a.png", 1280, 720, 48213},
+        {"11111111-2222-4333-8444-555555555555", "2026-01-30T08:00:00Z", "Deleted", "image", "gone.png", 5, 5, 1, false},
+        {"9A8B7C6D-5E4F-4A3B-8C2D-1E0F9A8B7C6D", "2026-01-29T23:59:59Z", "Kay\u0131t \u00E7ekimi", "video", "rec.mp4", 1920, 1080,
+         7340032},
+    });
+    const std::string base = history.folder().string();
+
+    const auto text = history.run({"history"});
+    EXPECT_EQ(text.exitCode, 0);
+    EXPECT_EQ(text.err, "");
+    EXPECT_EQ(text.out, "[image] Area / crop (1280\u00D7720)  " + base + "/a.png\n"
+                        "[video] Kay\u0131t \u00E7ekimi (1920\u00D71080)  " + base + "/rec.mp4\n");
+
+    const auto json = history.run({"history", "--json"});
+    EXPECT_EQ(json.exitCode, 0);
+    EXPECT_EQ(json.out,
+              "{\"count\":2,\"entries\":["
+              "{\"createdAt\":\"2026-01-31T09:15:00Z\",\"fileSizeBytes\":48213,\"height\":720,"
+              "\"id\":\"0F4A8C2E-1B3D-4E5F-8A9B-0C1D2E3F4A5B\",\"kind\":\"image\",\"path\":\"" +
+                  escapedSlashes(base + "/a.png") +
+                  "\",\"title\":\"Area \\/ crop\",\"width\":1280},"
+                  "{\"createdAt\":\"2026-01-29T23:59:59Z\",\"fileSizeBytes\":7340032,\"height\":1080,"
+                  "\"id\":\"9A8B7C6D-5E4F-4A3B-8C2D-1E0F9A8B7C6D\",\"kind\":\"video\",\"path\":\"" +
+                  escapedSlashes(base + "/rec.mp4") +
+                  "\",\"title\":\"Kay\u0131t \u00E7ekimi\",\"width\":1920}"
+                  "],\"ok\":true,\"summary\":\"2 recent capture(s)\"}\n");
+}
+
+TEST(HistoryCommand, ReadsTheLimitLikeTheToolPromises) {
+    HistoryFolder history;
+    history.write(numberedEntries(17));
+    struct LimitCase { std::vector<std::string> args; std::size_t lines; };
+    const LimitCase cases[] = {
+        {{"history"}, 15},
+        {{"history", "--limit", "3"}, 3},
+        {{"history", "--limit", "+2"}, 2},
+        {{"history", "--limit", "0"}, 1},
+        {{"history", "--limit", "-4"}, 1},
+        {{"history", "--limit", "x"}, 15},
+        {{"history", "--limit", "2.5"}, 15},
+        {{"history", "--limit", "99999999999999999999"}, 15},
+        {{"history", "--limit"}, 15},
+        {{"history", "--limit", "100"}, 17},
+        {{"history", "--limit", "2", "--limit", "5"}, 2},  // the first occurrence wins
+    };
+    for (const auto& c : cases) {
+        const auto run = history.run(c.args);
+        EXPECT_EQ(run.exitCode, 0) << c.args.back();
+        EXPECT_EQ(lineCount(run.out), c.lines) << c.args.back();
+    }
+    // The newest entries come first.
+    EXPECT_EQ(history.run({"history", "--limit", "1"}).out.rfind("[image] Shot 0 (10\u00D710)  ", 0), 0u);
+}
+
+TEST(HistoryCommand, AnEmptyOrUnreadableIndexListsNothing) {
+    HistoryFolder history;
+    const std::string empty = "{\"count\":0,\"entries\":[],\"ok\":true,\"summary\":\"0 recent capture(s)\"}\n";
+    EXPECT_EQ(history.run({"history", "--json"}).out, empty);
+    std::ofstream(history.folder() / "history.json") << "{not json";
+    const auto text = history.run({"history"});
+    EXPECT_EQ(text.out, "");
+    EXPECT_EQ(text.exitCode, 0);
+    EXPECT_EQ(history.run({"history", "--json"}).out, empty);
+}

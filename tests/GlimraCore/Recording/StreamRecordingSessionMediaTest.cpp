@@ -1,0 +1,186 @@
+// The recording session with stand-in sources (no X server, no sound
+// server) and real FFmpeg encoding.
+
+#include "GlimraCore/Recording/StreamRecordingSession.hpp"
+
+#include <atomic>
+#include <cmath>
+#include <fstream>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "GlimraCore/Model/GlimraError.hpp"
+#include "Platform/Capture/ScreenCaptureBackend.hpp"
+#include "Platform/Media/AudioReader.hpp"
+#include "Platform/Media/VideoReader.hpp"
+#include "Platform/MonotonicClock.hpp"
+#include "support/MediaTools.hpp"
+#include "support/TestEnvironment.hpp"
+
+namespace {
+
+constexpr QSize kSize(160, 120);
+
+class CountingScreen final : public platform::ScreenFrameGrabber {
+public:
+    explicit CountingScreen(bool vanish = false) : vanish_(vanish) {}
+    QSize frameSize() const override { return kSize; }
+    void grab(QImage& frame) override {
+        if (vanish_)
+            throw platform::ScreenCaptureError(platform::ScreenCaptureError::Kind::unavailable, "gone");
+        frame.fill(QColor::fromHsv(int(count_++ * 7 % 360), 200, 200));
+    }
+
+private:
+    bool vanish_;
+    int count_ = 0;
+};
+
+// A steady level in 10 ms chunks, stamped like a sound server's.
+class ToneSource final : public platform::AudioCaptureSource {
+public:
+    explicit ToneSource(int channels) : channels_(channels) {}
+    ~ToneSource() override { stop(); }
+    int channels() const override { return channels_; }
+    void start(Deliver deliver) override {
+        thread_ = std::thread([this, deliver] {
+            const double origin = platform::monotonicSeconds();
+            for (int chunk = 0; !stopping_; ++chunk) {
+                const double at = origin + chunk * 0.01;
+                while (platform::monotonicSeconds() < at + 0.01) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                platform::CapturedAudio audio;
+                audio.channels = channels_;
+                audio.monotonicTime = at;
+                const bool loud = at >= loudFrom.load() && at < loudUntil.load();
+                audio.samples.assign(480 * channels_, loud ? 0.9f : 0.5f);
+                deliver(std::move(audio));
+            }
+        });
+    }
+    void stop() override {
+        stopping_ = true;
+        if (thread_.joinable()) thread_.join();
+    }
+
+    // Chunks heard in this stretch play louder.
+    std::atomic<double> loudFrom{1e300};
+    std::atomic<double> loudUntil{1e300};
+
+private:
+    int channels_;
+    std::atomic<bool> stopping_{false};
+    std::thread thread_;
+};
+
+void sleepFor(double seconds) { std::this_thread::sleep_for(std::chrono::duration<double>(seconds)); }
+
+TEST(StreamRecordingSession, CutsAPauseFromVideoAndBothAudioTracks) {
+    testsupport::TempDir dir;
+    const auto file = dir / "nested" / "paused.mp4";
+    std::filesystem::create_directories(file.parent_path());
+    std::ofstream(file) << "an older file in the way";
+
+    RecordingConfig config;
+    config.fps = 30;
+    StreamRecordingSession::Sources sources;
+    sources.screen = std::make_unique<CountingScreen>();
+    auto tone = std::make_unique<ToneSource>(2);
+    ToneSource& system = *tone;
+    sources.systemAudio = std::move(tone);
+    sources.microphone = std::make_unique<ToneSource>(1);
+    std::atomic<int> previews{0};
+    std::atomic<int> levels{0};
+    StreamRecordingSession session(std::move(sources), config, file, QSizeF(kSize), nullptr,
+                                   [&](const QImage& frame) {
+                                       EXPECT_EQ(frame.size(), kSize);
+                                       ++previews;
+                                   },
+                                   [&](float level) {
+                                       EXPECT_GT(level, 0.8f);   // 0.5 is 0.88, 0.9 is 0.98
+                                       ++levels;
+                                   });
+    session.start();
+    sleepFor(0.7);
+    session.setPaused(true);
+    session.setPaused(true);
+    system.loudFrom = platform::monotonicSeconds();   // what is heard during the pause stays out
+    session.recordClick({0.5, 0.5});   // paused: not logged
+    sleepFor(0.8);
+    system.loudUntil = platform::monotonicSeconds();
+    session.setPaused(false);
+    sleepFor(0.7);
+    session.recordKeystroke("Ctrl+K");
+    const RecordingResult result = session.stop();
+
+    EXPECT_NEAR(result.durationSeconds, 1.4, 0.15);
+    EXPECT_TRUE(result.clickEvents.empty());
+    ASSERT_EQ(result.keystrokeEvents.size(), 1u);
+    EXPECT_NEAR(result.keystrokeEvents[0].timestamp, result.durationSeconds, 0.15);
+    EXPECT_GE(previews.load(), 7);
+    EXPECT_LE(previews.load(), 16);
+    EXPECT_GE(levels.load(), 10);
+
+    platform::media::VideoReader video(file);
+    EXPECT_NEAR(video.info().durationSeconds, 1.4, 0.15);
+    // The audio is as long as the video, and the tone runs across the cut
+    // without a silent gap or a doubled stretch.
+    platform::media::AudioReader audio(file);
+    std::vector<float> left;
+    while (auto chunk = audio.next())
+        for (std::size_t i = 0; i < chunk->samples.size(); i += 2) left.push_back(chunk->samples[i]);
+    const double seconds = double(left.size()) / platform::media::AudioReader::kSampleRate;
+    EXPECT_NEAR(seconds, video.info().durationSeconds, 0.1);
+    for (std::size_t start = 4800; start + 960 < left.size() - 4800; start += 960) {
+        double sum = 0;
+        for (std::size_t i = start; i < start + 960; ++i) sum += double(left[i]) * left[i];
+        ASSERT_GT(std::sqrt(sum / 960), 0.3) << "quiet at " << double(start) / 48000 << " s";
+        ASSERT_LT(std::sqrt(sum / 960), 0.7) << "paused audio at " << double(start) / 48000 << " s";
+    }
+
+    const auto probe = testsupport::runTool(
+        "ffprobe", {"-v", "error", "-show_entries", "stream=codec_type,codec_name,channels", "-of", "csv=p=0",
+                    file.string()});
+    EXPECT_EQ(probe.out, "h264,video\naac,audio,2\naac,audio,1\n");
+
+    try {
+        session.stop();
+        FAIL() << "stopped twice";
+    } catch (const GlimraError& error) {
+        EXPECT_EQ(error.kind(), GlimraError::Kind::recordingNotActive);
+    }
+}
+
+TEST(StreamRecordingSession, StopWithoutFramesFailsAndLeavesNoFile) {
+    testsupport::TempDir dir;
+    const auto file = dir / "empty.mp4";
+    StreamRecordingSession::Sources sources;
+    sources.screen = std::make_unique<CountingScreen>(true);
+    StreamRecordingSession session(std::move(sources), RecordingConfig(), file, QSizeF(kSize), nullptr, {}, {});
+    EXPECT_TRUE(std::filesystem::exists(file));
+    session.start();
+    sleepFor(0.2);
+    try {
+        session.stop();
+        FAIL() << "a recording without frames succeeded";
+    } catch (const GlimraError& error) {
+        EXPECT_EQ(error.kind(), GlimraError::Kind::videoWriteFailed);
+        EXPECT_EQ(error.detail(), "Recording stopped before any video frames arrived.");
+    }
+    EXPECT_FALSE(std::filesystem::exists(file));
+}
+
+TEST(StreamRecordingSession, ADroppedSessionRemovesItsUnfinishedFile) {
+    testsupport::TempDir dir;
+    const auto file = dir / "dropped.mp4";
+    {
+        StreamRecordingSession::Sources sources;
+        sources.screen = std::make_unique<CountingScreen>();
+        StreamRecordingSession session(std::move(sources), RecordingConfig(), file, QSizeF(kSize), nullptr, {}, {});
+        session.start();
+        sleepFor(0.2);
+    }
+    EXPECT_FALSE(std::filesystem::exists(file));
+}
+
+} // namespace
