@@ -118,7 +118,7 @@ std::filesystem::path AutoZoomVideoCompositor::exportAnimatedGIF(const std::file
             throw gifFailed(e.what());
         }
         const double readUntil = window.start + std::max(window.length(), kMinReadSeconds);
-        ComposeWindow<double> composing(glimra::video::composeDepth());
+        ComposeWindow<QImage, double> composing(glimra::video::composeDepth());
         double next = 0;
         while (taken < maxFrames) {
             if (control.isCancelled()) throw VideoExportCancelled();

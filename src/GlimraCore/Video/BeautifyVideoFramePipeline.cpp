@@ -4,15 +4,14 @@
 #include <cmath>
 #include <cstring>
 
-#include <QFont>
-#include <QFontMetricsF>
-#include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
-#include <QRadialGradient>
 
 #include "GlimraCore/Model/GlimraError.hpp"
+#include "GlimraCore/Render/AnnotationAndBeautifyRenderer.hpp"
 #include "GlimraCore/Render/BeautifyCanvasLayout.hpp"
+#include "GlimraCore/Render/DropShadow.hpp"
+#include "GlimraCore/Render/RenderText.hpp"
 #include "GlimraCore/Video/SpringEasingEngine.hpp"
 
 namespace {
@@ -58,9 +57,6 @@ constexpr double kBadgeShadowOffset = 4;
 constexpr double kBadgeShadowBlur = 14;
 constexpr double kBadgeStrokeAlpha = 0.28;
 
-constexpr double kHighlightAlpha = 0.14;
-constexpr double kLightHighlightAlpha = 0.28;
-constexpr double kMiddleStop = 0.52;
 
 double roundHalfAway(double v) { return std::round(v); }
 
@@ -69,84 +65,15 @@ QColor alphaColor(QColor c, double alpha) {
     return c;
 }
 
-// The gradient backdrop of the beautify canvas: three stops from the top-left
-// to the bottom-right corner under a soft highlight near the top-left.
-QImage drawGradientBackdrop(QSize size, BeautifyGradientPreset preset) {
-    QImage image(size, QImage::Format_RGBA8888_Premultiplied);
-    if (image.isNull()) throw GlimraError::invalidImage();
-    image.fill(Qt::transparent);
-    if (preset == BeautifyGradientPreset::transparent) return image;
-    const double w = size.width(), h = size.height();
-    QPainter p(&image);
-    const auto s = stops(preset);
-    QLinearGradient linear(0, 0, w, h);
-    const double at[3] = {0, kMiddleStop, 1};
-    for (int i = 0; i < 3; ++i) linear.setColorAt(at[i], QColor::fromRgbF(float(s[i].r), float(s[i].g), float(s[i].b)));
-    p.fillRect(image.rect(), linear);
-    const bool light = preset == BeautifyGradientPreset::nordicMist || preset == BeautifyGradientPreset::pureLight;
-    QRadialGradient radial(QPointF(0.12 * w, 0.12 * h), 0.72 * std::max(w, h));
-    radial.setColorAt(0, alphaColor(Qt::white, light ? kLightHighlightAlpha : kHighlightAlpha));
-    radial.setColorAt(1, alphaColor(Qt::white, 0));
-    p.fillRect(image.rect(), radial);
-    return image;
-}
-
-// Three box passes approximate a Gaussian of `sigma` on a single plane.
-void blurPlane(std::vector<float>& plane, int w, int h, double sigma) {
-    if (sigma <= 0.25) return;
-    const int radius = std::max(1, static_cast<int>(std::lround(std::sqrt(4 * sigma * sigma + 1) / 2)));
-    std::vector<float> line(static_cast<std::size_t>(std::max(w, h)));
-    const auto pass = [&](int count, int length, auto at) {
-        for (int i = 0; i < count; ++i) {
-            for (int k = 0; k < length; ++k) line[k] = at(i, k);
-            double sum = 0;
-            for (int k = -radius; k <= radius; ++k) sum += line[std::clamp(k, 0, length - 1)];
-            const double norm = 1.0 / (2 * radius + 1);
-            for (int k = 0; k < length; ++k) {
-                at(i, k) = static_cast<float>(sum * norm);
-                sum += line[std::min(k + radius + 1, length - 1)] - line[std::max(k - radius, 0)];
-            }
-        }
-    };
-    for (int round = 0; round < 3; ++round) {
-        pass(h, w, [&](int y, int x) -> float& { return plane[static_cast<std::size_t>(y) * w + x]; });
-        pass(w, h, [&](int x, int y) -> float& { return plane[static_cast<std::size_t>(y) * w + x]; });
-    }
-}
-
-// Darkens `out` under a blurred copy of `shape` moved by `offset`, like a
-// black drop shadow of the given alpha and blur.
+// A black drop shadow of `shape` on `out`: offset, blur (twice the Gaussian's
+// standard deviation) and alpha as the platform's shadows take them.
 void castShadow(QImage& out, const QPainterPath& shape, QPointF offset, double blur, double alpha) {
-    const double sigma = blur / 2;
-    const QRect area = shape.boundingRect().translated(offset).adjusted(-3 * sigma - 2, -3 * sigma - 2,
-                                                                        3 * sigma + 2, 3 * sigma + 2)
-                           .toAlignedRect()
-                           .intersected(out.rect());
-    if (area.isEmpty()) return;
-    QImage cover(area.size(), QImage::Format_Alpha8);
-    if (cover.isNull()) throw GlimraError::invalidImage();
-    cover.fill(0);
-    {
-        QPainter p(&cover);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.translate(offset - QPointF(area.topLeft()));
-        p.fillPath(shape, Qt::black);
-    }
-    std::vector<float> plane(static_cast<std::size_t>(area.width()) * area.height());
-    for (int y = 0; y < area.height(); ++y)
-        for (int x = 0; x < area.width(); ++x)
-            plane[static_cast<std::size_t>(y) * area.width() + x] = cover.constScanLine(y)[x] / 255.0f;
-    blurPlane(plane, area.width(), area.height(), sigma);
-    for (int y = 0; y < area.height(); ++y) {
-        uchar* row = out.scanLine(area.y() + y) + static_cast<std::size_t>(area.x()) * 4;
-        for (int x = 0; x < area.width(); ++x) {
-            const float a = static_cast<float>(alpha) * plane[static_cast<std::size_t>(y) * area.width() + x];
-            if (a <= 0) continue;
-            // Black over premultiplied pixels: colour and alpha scale by (1 - a), alpha gains a.
-            for (int c = 0; c < 3; ++c) row[x * 4 + c] = static_cast<uchar>(std::lround(row[x * 4 + c] * (1 - a)));
-            row[x * 4 + 3] = static_cast<uchar>(std::lround(row[x * 4 + 3] * (1 - a) + 255 * a));
-        }
-    }
+    QPainter p(&out);
+    paintShadow(p, shape.boundingRect(), DropShadow{offset, blur, alphaColor(Qt::black, alpha)},
+                [&](QPainter& caster) {
+                    caster.setRenderHint(QPainter::Antialiasing);
+                    caster.fillPath(shape, Qt::black);
+                });
 }
 
 QPainterPath roundedCard(QRect card, double radius) {
@@ -190,7 +117,8 @@ BeautifyVideoFramePipeline::BeautifyVideoFramePipeline(QSizeF sourceSize, const 
     const QPainterPath card = roundedCard(cardRect_, std::max(radius, 0.0));
 
     QImage base = backdrop ? backdrop(outputSize_, style_.gradientPreset)
-                           : drawGradientBackdrop(outputSize_, style_.gradientPreset);
+                           : AnnotationAndBeautifyRenderer::shared().renderBeautifyBackdrop(
+                                 QSizeF(outputSize_), style_.gradientPreset);
     if (base.isNull()) throw GlimraError::invalidImage();
     if (base.size() != outputSize_) base = base.scaled(outputSize_, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     base = base.convertToFormat(QImage::Format_RGBA8888_Premultiplied);
@@ -247,6 +175,27 @@ QRectF BeautifyVideoFramePipeline::cropRect(QSizeF frameSize, double time,
     return crop;
 }
 
+QRect BeautifyVideoFramePipeline::pixelCrop(QSizeF frameSize, double time,
+                                            const std::vector<ZoomKeyframe>& keyframes) const {
+    const QRectF crop = cropRect(frameSize, time, keyframes);
+    const int left = static_cast<int>(std::lround(crop.left())), top = static_cast<int>(std::lround(crop.top()));
+    return {left, top, std::max(1, static_cast<int>(std::lround(crop.right())) - left),
+            std::max(1, static_cast<int>(std::lround(crop.bottom())) - top)};
+}
+
+std::optional<QRect> BeautifyVideoFramePipeline::directCrop(QSize frameSize, double time,
+                                                            const VideoOverlaySettings& overlays) const {
+    if (style_.enabled || cardRect_ != QRect(QPoint(0, 0), outputSize_)) return std::nullopt;
+    if (overlays.showClickRipples)
+        for (const auto& click : overlays.clickEvents)
+            if (click.timestamp <= time && time <= click.timestamp + kRippleLifetimeSeconds) return std::nullopt;
+    if (overlays.showKeystrokeHUD)
+        for (const auto& key : overlays.keystrokeEvents)
+            if (key.timestamp <= time && time <= key.timestamp + key.duration) return std::nullopt;
+    const QSizeF size = frameSize.width() > 1 && frameSize.height() > 1 ? QSizeF(frameSize) : sourceSize_;
+    return pixelCrop(size, time, overlays.keyframes);
+}
+
 QImage BeautifyVideoFramePipeline::compose(const QImage& frame, double time,
                                            const VideoOverlaySettings& overlays) const {
     return compose(DecodedVideoFrame::fromImage(frame, time), time, overlays);
@@ -258,20 +207,17 @@ QImage BeautifyVideoFramePipeline::compose(const DecodedVideoFrame& frame, doubl
     if (out.isNull()) throw GlimraError::invalidImage();
     const QSize given = frame.size();
     const QSizeF frameSize = given.width() > 1 && given.height() > 1 ? QSizeF(given) : sourceSize_;
-    const QRectF crop = cropRect(frameSize, time, overlays.keyframes);
-    const int left = static_cast<int>(std::lround(crop.left())), top = static_cast<int>(std::lround(crop.top()));
-    const QRect pixelCrop(left, top, std::max(1, static_cast<int>(std::lround(crop.right())) - left),
-                          std::max(1, static_cast<int>(std::lround(crop.bottom())) - top));
+    const QRect crop = pixelCrop(frameSize, time, overlays.keyframes);
 
     const bool beautify = style_.enabled && !backdropWithShadow_.isNull();
     if (beautify)
         fillBackdropAroundCard(out);
     else if (!cardRect_.contains(out.rect()))
         out.fill(Qt::transparent);
-    frame.drawScaled(pixelCrop, out, cardRect_);
+    frame.drawScaled(crop, out, cardRect_);
 
     if (overlays.showClickRipples && !overlays.clickEvents.empty())
-        drawRipples(out, time, frameSize, QRectF(pixelCrop), overlays);
+        drawRipples(out, time, frameSize, QRectF(crop), overlays);
     if (beautify) applyCardLayers(out);
     if (overlays.showKeystrokeHUD && !overlays.keystrokeEvents.empty()) drawKeystrokeBadge(out, time, overlays);
     return out;
@@ -377,15 +323,11 @@ void BeautifyVideoFramePipeline::drawKeystrokeBadge(QImage& out, double time,
     if (opacity <= kBadgeMinOpacity) return;
 
     const double width = out.width(), height = out.height();
-    QFont font(QStringLiteral("Inter"));
-    font.setWeight(QFont::DemiBold);
-    font.setPixelSize(static_cast<int>(std::lround(std::clamp(kBadgeFontFraction * height, kBadgeMinFont,
-                                                                kBadgeMaxFont))));
-    const double fs = font.pixelSize();
-    const QString text = QString::fromStdString(shown->displayLabel);
-    const QRectF bounds = QFontMetricsF(font).tightBoundingRect(text);
-    const double badgeW = bounds.width() + 2 * kBadgePadX * fs;
-    const double badgeH = bounds.height() + 2 * kBadgePadY * fs;
+    const double fs = std::clamp(kBadgeFontFraction * height, kBadgeMinFont, kBadgeMaxFont);
+    const RenderTextLine line =
+        layoutTextLine(QString::fromStdString(shown->displayLabel), renderFont(RenderFontWeight::semibold, fs, out), out);
+    const double badgeW = line.width + 2 * kBadgePadX * fs;
+    const double badgeH = line.height() + 2 * kBadgePadY * fs;
     const double fromBottom = std::max(kBadgeBottomFraction * height, kBadgeMinBottom);
     const QRectF badge((width - badgeW) / 2, height - fromBottom - badgeH, badgeW, badgeH);
     QPainterPath shape;
@@ -398,9 +340,6 @@ void BeautifyVideoFramePipeline::drawKeystrokeBadge(QImage& out, double time,
     p.fillPath(shape, alphaColor(kBadgeFill, kBadgeFillAlpha * opacity));
     p.setPen(QPen(alphaColor(Qt::white, kBadgeStrokeAlpha * opacity), kBorderWidthPixels));
     p.drawPath(shape);
-    p.setFont(font);
-    p.setPen(alphaColor(Qt::white, opacity));
-    const QPointF baseline(badge.center().x() - bounds.left() - bounds.width() / 2,
-                           badge.center().y() - bounds.top() - bounds.height() / 2);
-    p.drawText(baseline, text);
+    drawTextLine(p, line, QPointF(badge.center().x() - line.width / 2, badge.center().y() - line.height() / 2),
+                 alphaColor(Qt::white, opacity));
 }

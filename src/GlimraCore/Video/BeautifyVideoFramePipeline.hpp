@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include <QImage>
@@ -39,6 +40,7 @@ public:
 
     static constexpr double kRippleLifetimeSeconds = 0.55;
 
+    // The backdrop comes from `backdrop`, by default the image renderer's.
     // Throws GlimraError::invalidImage when a layer cannot be made or the
     // sizes are not usable; the backdrop renderer's errors pass through.
     BeautifyVideoFramePipeline(QSizeF sourceSize, const BeautifyStyle& style, int maxOutputWidth,
@@ -63,7 +65,14 @@ public:
     // camera's crop misses it or is under 2 pixels.
     QRectF cropRect(QSizeF frameSize, double time, const std::vector<ZoomKeyframe>& keyframes) const;
 
+    // When the frame at `time` is nothing but the scaled camera crop (beautify
+    // off, the card filling the output, no ripple or badge on screen), that
+    // crop in whole pixels, so a caller may scale it without drawing.
+    std::optional<QRect> directCrop(QSize frameSize, double time, const VideoOverlaySettings& overlays) const;
+
 private:
+    QRect pixelCrop(QSizeF frameSize, double time, const std::vector<ZoomKeyframe>& keyframes) const;
+
     struct EdgePixel {
         std::uint32_t offset;  // pixel index in the output
         std::uint8_t coverage;

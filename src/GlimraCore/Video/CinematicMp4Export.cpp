@@ -155,7 +155,7 @@ std::filesystem::path AutoZoomVideoCompositor::exportCinematicMP4(const std::fil
         } catch (const MediaError& e) {
             throw writeFailed(e.what());
         }
-        const auto writeFrame = [&](const QImage& frame, double outTime) {
+        const auto writeFrame = [&](const Mp4VideoFrame& frame, double outTime) {
             bool appended = false;
             try {
                 appended = writer->writeVideoFrame(frame, outTime);
@@ -176,7 +176,7 @@ std::filesystem::path AutoZoomVideoCompositor::exportCinematicMP4(const std::fil
             throw readFailed(e.what());
         }
         const double readUntil = window.start + std::max(window.length(), kMinReadSeconds);
-        ComposeWindow<double> composing(glimra::video::composeDepth());
+        ComposeWindow<Mp4VideoFrame, double> composing(glimra::video::composeDepth());
         std::int64_t lastTick = -1;
         for (;;) {
             if (control.isCancelled()) throw VideoExportCancelled();
@@ -193,11 +193,25 @@ std::filesystem::path AutoZoomVideoCompositor::exportCinematicMP4(const std::fil
             const std::int64_t tick = std::llround(outTime * Mp4Writer::kTimeScale);
             if (tick <= lastTick) continue;
             lastTick = tick;
-            composing.push([&pipeline, &overlays, f = std::move(*frame), t] {
+            composing.push([&pipeline, &overlays, &writer, f = std::move(*frame), t] {
+                // Plain frames skip drawing: the crop goes straight into the encoder's format.
+                if (const auto crop = pipeline.directCrop(f.size(), std::max(t, 0.0), overlays)) {
+                    try {
+                        if (auto direct = writer->prepareScaledVideoFrame(f, *crop)) return *direct;
+                    } catch (const MediaError& e) {
+                        throw writeFailed(e.what());
+                    }
+                }
+                QImage composed;
                 try {
-                    return pipeline.compose(f, std::max(t, 0.0), overlays);
+                    composed = pipeline.compose(f, std::max(t, 0.0), overlays);
                 } catch (const MediaError& e) {
                     throw readFailed(e.what());
+                }
+                try {
+                    return writer->prepareVideoFrame(composed);
+                } catch (const MediaError& e) {
+                    throw writeFailed(e.what());
                 }
             }, outTime);
             while (composing.full()) {

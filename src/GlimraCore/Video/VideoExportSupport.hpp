@@ -48,7 +48,7 @@ private:
 };
 
 // Frames composed ahead on helper threads, handed back in order.
-template <typename Tag>
+template <typename Result, typename Tag>
 class ComposeWindow {
 public:
     explicit ComposeWindow(std::size_t depth) : depth_(depth) {}
@@ -58,17 +58,17 @@ public:
     }
 
     struct Entry {
-        std::future<QImage> frame;
+        std::future<Result> frame;
         Tag tag;
     };
 
-    void push(std::function<QImage()> job, Tag tag) {
+    void push(std::function<Result()> job, Tag tag) {
         pending_.push_back({std::async(std::launch::async, std::move(job)), std::move(tag)});
     }
     bool full() const { return pending_.size() >= depth_; }
     bool empty() const { return pending_.empty(); }
     // The oldest frame; rethrows its composer's error.
-    std::pair<QImage, Tag> pop() {
+    std::pair<Result, Tag> pop() {
         Entry entry = std::move(pending_.front());
         pending_.pop_front();
         return {entry.frame.get(), std::move(entry.tag)};

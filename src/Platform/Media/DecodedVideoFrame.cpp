@@ -1,7 +1,9 @@
 #include "Platform/Media/DecodedVideoFrame.hpp"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <vector>
 
 #include <QTransform>
 
@@ -10,6 +12,7 @@
 
 extern "C" {
 #include <libavutil/imgutils.h>
+#include <libavutil/opt.h>
 #include <libavutil/pixdesc.h>
 }
 
@@ -18,26 +21,63 @@ using namespace detail;
 
 namespace {
 
+constexpr int kShrinkFlags = SWS_LANCZOS;
 constexpr int kScaleFlags = SWS_BICUBIC;
 
-// One scaler per thread: frames are drawn from several threads at once.
-SwsContext* threadScaler(int srcW, int srcH, AVPixelFormat srcFormat, int dstW, int dstH, const AVFrame* colours) {
-    thread_local SwsPtr scaler;
-    scaler.reset(sws_getCachedContext(scaler.release(), srcW, srcH, srcFormat, dstW, dstH, AV_PIX_FMT_RGBA,
-                                      kScaleFlags, nullptr, nullptr, nullptr));
-    if (!scaler) throw MediaError("Cannot convert this video's pixel format");
+// Scalers and a scratch picture per thread: frames are drawn from several
+// threads at once. Slot 0 converts to RGBA, slot 1 scales in the decoder's format.
+struct ScalerKey {
+    int srcW = 0, srcH = 0, dstW = 0, dstH = 0, flags = 0;
+    AVPixelFormat srcFormat = AV_PIX_FMT_NONE, dstFormat = AV_PIX_FMT_NONE;
+    bool operator==(const ScalerKey&) const = default;
+};
+
+struct ThreadScratch {
+    SwsPtr scalers[2];
+    ScalerKey keys[2];
+    std::vector<uint8_t> picture;
+};
+
+ThreadScratch& scratch() {
+    thread_local ThreadScratch s;
+    return s;
+}
+
+SwsContext* scalerFor(int slot, int srcW, int srcH, AVPixelFormat srcFormat, int dstW, int dstH,
+                      AVPixelFormat dstFormat, const AVFrame* colours) {
+    ThreadScratch& t = scratch();
+    const int flags = dstW * 3 < srcW * 2 && dstH * 3 < srcH * 2 ? kShrinkFlags : kScaleFlags;
+    const ScalerKey key{srcW, srcH, dstW, dstH, flags, srcFormat, dstFormat};
+    if (!t.scalers[slot] || !(t.keys[slot] == key)) {
+        SwsPtr made(sws_alloc_context());
+        if (!made) throw MediaError("Out of memory for a video scaler");
+        av_opt_set_int(made.get(), "srcw", srcW, 0);
+        av_opt_set_int(made.get(), "srch", srcH, 0);
+        av_opt_set_int(made.get(), "src_format", srcFormat, 0);
+        av_opt_set_int(made.get(), "dstw", dstW, 0);
+        av_opt_set_int(made.get(), "dsth", dstH, 0);
+        av_opt_set_int(made.get(), "dst_format", dstFormat, 0);
+        av_opt_set_int(made.get(), "sws_flags", flags, 0);
+        // 4:2:0 chroma sits vertically between its two luma rows, as MPEG-2 and H.264 place it.
+        if (srcFormat == AV_PIX_FMT_YUV420P) av_opt_set_int(made.get(), "src_v_chr_pos", 128, 0);
+        if (dstFormat == AV_PIX_FMT_YUV420P) av_opt_set_int(made.get(), "dst_v_chr_pos", 128, 0);
+        if (sws_init_context(made.get(), nullptr, nullptr) < 0)
+            throw MediaError("Cannot convert this video's pixel format");
+        t.scalers[slot] = std::move(made);
+        t.keys[slot] = key;
+    }
+    SwsContext* scaler = t.scalers[slot].get();
     if (colours) {
         const int space = colours->colorspace == AVCOL_SPC_BT709 ? SWS_CS_ITU709 : SWS_CS_DEFAULT;
         const int srcRange = colours->color_range == AVCOL_RANGE_JPEG ? 1 : 0;
-        int* inv = nullptr;
-        int* table = nullptr;
-        int srcRangeNow = 0, dstRange = 0, brightness = 0, contrast = 0, saturation = 0;
-        sws_getColorspaceDetails(scaler.get(), &inv, &srcRangeNow, &table, &dstRange, &brightness, &contrast,
-                                 &saturation);
-        sws_setColorspaceDetails(scaler.get(), sws_getCoefficients(space), srcRange, sws_getCoefficients(space),
-                                 1, brightness, contrast, saturation);
+        sws_setColorspaceDetails(scaler, sws_getCoefficients(space), srcRange, sws_getCoefficients(space), 1, 0,
+                                 1 << 16, 1 << 16);
     }
-    return scaler.get();
+    return scaler;
+}
+
+SwsContext* threadScaler(int srcW, int srcH, AVPixelFormat srcFormat, int dstW, int dstH, const AVFrame* colours) {
+    return scalerFor(0, srcW, srcH, srcFormat, dstW, dstH, AV_PIX_FMT_RGBA, colours);
 }
 
 bool canCropInPlace(const AVFrame* frame) {
@@ -126,9 +166,38 @@ void DecodedVideoFrame::drawScaled(QRect source, QImage& destination, QRect targ
             planes[i] = frame->data[i] + static_cast<std::ptrdiff_t>(sy) * frame->linesize[i] +
                         static_cast<std::ptrdiff_t>(sx) * steps[i];
         }
-        SwsContext* sws = threadScaler(w, h, static_cast<AVPixelFormat>(frame->format), target.width(),
-                                       target.height(), frame);
-        sws_scale(sws, planes, frame->linesize, 0, h, dstPlanes, dstStrides);
+        const auto format = static_cast<AVPixelFormat>(frame->format);
+        if (w == target.width() && h == target.height()) {
+            sws_scale(threadScaler(w, h, format, w, h, frame), planes, frame->linesize, 0, h, dstPlanes, dstStrides);
+            return;
+        }
+        if (target.width() * 3 < w * 2 && target.height() * 3 < h * 2) {
+            // Shrinking a lot (GIF sizes): convert the shown part at full size and
+            // scale the RGBA with lanczos, which keeps colour edges sharper.
+            std::vector<uint8_t>& picture = scratch().picture;
+            picture.resize(static_cast<std::size_t>(w) * h * 4);
+            uint8_t* rgba[4] = {picture.data(), nullptr, nullptr, nullptr};
+            int rgbaStrides[4] = {w * 4, 0, 0, 0};
+            sws_scale(threadScaler(w, h, format, w, h, frame), planes, frame->linesize, 0, h, rgba, rgbaStrides);
+            sws_scale(scalerFor(1, w, h, AV_PIX_FMT_RGBA, target.width(), target.height(), AV_PIX_FMT_RGBA, nullptr),
+                      rgba, rgbaStrides, 0, h, dstPlanes, dstStrides);
+            return;
+        }
+        // Scale in the decoder's format first, then convert at the final size: a
+        // scaling conversion straight to RGBA places subsampled chroma less exactly.
+        uint8_t* scaled[4] = {};
+        int scaledStrides[4] = {};
+        const int bytes = av_image_get_buffer_size(format, target.width(), target.height(), 32);
+        if (bytes < 0) throw MediaError("Cannot convert this video's pixel format");
+        std::vector<uint8_t>& picture = scratch().picture;
+        picture.resize(static_cast<std::size_t>(bytes) + 64);
+        uint8_t* base = picture.data() + (32 - reinterpret_cast<std::uintptr_t>(picture.data()) % 32) % 32;
+        if (av_image_fill_arrays(scaled, scaledStrides, base, format, target.width(), target.height(), 32) < 0)
+            throw MediaError("Cannot convert this video's pixel format");
+        sws_scale(scalerFor(1, w, h, format, target.width(), target.height(), format, nullptr), planes,
+                  frame->linesize, 0, h, scaled, scaledStrides);
+        sws_scale(threadScaler(target.width(), target.height(), format, target.width(), target.height(), frame),
+                  scaled, scaledStrides, 0, target.height(), dstPlanes, dstStrides);
         return;
     }
     {

@@ -34,6 +34,7 @@ public:
     QImage toImage() const;
 
     struct Pixels;
+    const Pixels* pixels() const { return pixels_.get(); }
     DecodedVideoFrame(std::shared_ptr<const Pixels> pixels, double timeSeconds)
         : pixels_(std::move(pixels)), time_(timeSeconds) {}
 

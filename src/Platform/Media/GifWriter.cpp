@@ -25,6 +25,10 @@ constexpr int kMaxDelayCentiseconds = 65535;
 constexpr int kMinWindow = 2;
 constexpr int kMaxWindow = 8;
 constexpr int kColourResolutionBits = 8;
+// A pixel within this much per channel of what was last drawn there is left
+// as it is: decoded video carries small noise that would otherwise redraw
+// whole frames.
+constexpr int kUnchangedTolerance = 3;
 
 struct EncodedFrame {
     QRect rect;
@@ -38,23 +42,43 @@ struct AttrDeleter { void operator()(liq_attr* p) const { liq_attr_destroy(p); }
 struct ImageDeleter { void operator()(liq_image* p) const { liq_image_destroy(p); } };
 struct ResultDeleter { void operator()(liq_result* p) const { liq_result_destroy(p); } };
 
-QRect changedRect(const QImage& previous, const QImage& current) {
-    int top = -1, bottom = -1, left = current.width(), right = -1;
-    for (int y = 0; y < current.height(); ++y) {
-        const auto* a = reinterpret_cast<const std::uint32_t*>(previous.constScanLine(y));
-        const auto* b = reinterpret_cast<const std::uint32_t*>(current.constScanLine(y));
-        if (std::memcmp(a, b, static_cast<std::size_t>(current.width()) * 4) == 0) continue;
-        if (top < 0) top = y;
-        bottom = y;
-        int x0 = 0;
-        while (a[x0] == b[x0]) ++x0;
-        int x1 = current.width() - 1;
-        while (a[x1] == b[x1]) --x1;
-        left = std::min(left, x0);
-        right = std::max(right, x1);
+// Which pixels a frame must redraw: those differing by more than the
+// tolerance from the colour last drawn there. `drawn` follows every redraw, so
+// slow changes add up and get drawn instead of drifting away.
+struct ChangeMask {
+    QRect rect;                  // bounding box of the changed pixels; empty for none
+    std::vector<std::uint8_t> changed;  // rect-sized, 1 where the pixel is redrawn
+};
+
+ChangeMask markChanges(QImage& drawn, const QImage& current) {
+    const int w = current.width(), h = current.height();
+    std::vector<std::uint8_t> full(static_cast<std::size_t>(w) * h, 0);
+    int top = h, bottom = -1, left = w, right = -1;
+    for (int y = 0; y < h; ++y) {
+        uchar* d = drawn.scanLine(y);
+        const uchar* c = current.constScanLine(y);
+        if (std::memcmp(d, c, static_cast<std::size_t>(w) * 4) == 0) continue;
+        for (int x = 0; x < w; ++x) {
+            const uchar* a = d + x * 4;
+            const uchar* b = c + x * 4;
+            const int diff = std::max({std::abs(a[0] - b[0]), std::abs(a[1] - b[1]), std::abs(a[2] - b[2])});
+            if (diff <= kUnchangedTolerance) continue;
+            std::memcpy(d + x * 4, b, 4);
+            full[static_cast<std::size_t>(y) * w + x] = 1;
+            top = std::min(top, y);
+            bottom = std::max(bottom, y);
+            left = std::min(left, x);
+            right = std::max(right, x);
+        }
     }
-    if (top < 0) return {};
-    return QRect(QPoint(left, top), QPoint(right, bottom));
+    ChangeMask mask;
+    if (bottom < 0) return mask;
+    mask.rect = QRect(QPoint(left, top), QPoint(right, bottom));
+    mask.changed.resize(static_cast<std::size_t>(mask.rect.width()) * mask.rect.height());
+    for (int y = 0; y < mask.rect.height(); ++y)
+        std::memcpy(mask.changed.data() + static_cast<std::size_t>(y) * mask.rect.width(),
+                    full.data() + static_cast<std::size_t>(top + y) * w + left, mask.rect.width());
+    return mask;
 }
 
 EncodedFrame unchangedFrame(int delay) {
@@ -67,10 +91,12 @@ EncodedFrame unchangedFrame(int delay) {
     return out;
 }
 
-// Quantises `current` (opaque RGBA) where it differs from `previous`.
-EncodedFrame encodeFrame(const QImage& current, const QImage& previous, int delay, const GifWriterSettings& settings) {
-    const bool hasPrevious = !previous.isNull();
-    const QRect rect = hasPrevious ? changedRect(previous, current) : current.rect();
+// Quantises `current` (opaque RGBA): the whole frame for the first one, else
+// the changed rectangle with the unchanged pixels in it transparent.
+EncodedFrame encodeFrame(const QImage& current, std::shared_ptr<const ChangeMask> mask, int delay,
+                         const GifWriterSettings& settings) {
+    const bool hasPrevious = mask != nullptr;
+    const QRect rect = hasPrevious ? mask->rect : current.rect();
     if (rect.isEmpty()) return unchangedFrame(delay);
 
     const int w = rect.width(), h = rect.height();
@@ -86,8 +112,15 @@ EncodedFrame encodeFrame(const QImage& current, const QImage& previous, int dela
     if (!attr) throw MediaError("Out of memory for GIF colours");
     liq_set_max_colors(attr.get(), hasPrevious ? 255 : 256);
     liq_set_speed(attr.get(), std::clamp(settings.quantizeSpeed, 1, 10));
+    liq_set_quality(attr.get(), 0, std::clamp(settings.maxQuality, 1, 100));
     std::unique_ptr<liq_image, ImageDeleter> image(liq_image_create_rgba(attr.get(), rgba.data(), w, h, 0));
     if (!image) throw MediaError("Cannot prepare a GIF frame");
+    if (hasPrevious) {
+        // Spend the palette on the pixels that are drawn.
+        std::vector<unsigned char> importance(mask->changed.size());
+        for (std::size_t i = 0; i < importance.size(); ++i) importance[i] = mask->changed[i] ? 255 : 0;
+        liq_image_set_importance_map(image.get(), importance.data(), importance.size(), LIQ_COPY_PIXELS);
+    }
     liq_result* raw = nullptr;
     if (liq_image_quantize(image.get(), attr.get(), &raw) != LIQ_OK || !raw)
         throw MediaError("Cannot choose the colours of a GIF frame");
@@ -108,13 +141,8 @@ EncodedFrame encodeFrame(const QImage& current, const QImage& previous, int dela
     if (hasPrevious) {
         out.transparentIndex = used;
         out.palette.push_back({0, 0, 0});
-        for (int y = 0; y < h; ++y) {
-            const auto* a = reinterpret_cast<const std::uint32_t*>(previous.constScanLine(rect.y() + y)) + rect.x();
-            const auto* b = reinterpret_cast<const std::uint32_t*>(current.constScanLine(rect.y() + y)) + rect.x();
-            GifPixelType* row = out.indices.data() + static_cast<std::size_t>(y) * w;
-            for (int x = 0; x < w; ++x)
-                if (a[x] == b[x]) row[x] = static_cast<GifPixelType>(used);
-        }
+        for (std::size_t i = 0; i < out.indices.size(); ++i)
+            if (!mask->changed[i]) out.indices[i] = static_cast<GifPixelType>(used);
     }
     std::size_t size = 2;
     while (size < out.palette.size()) size *= 2;
@@ -133,7 +161,7 @@ struct GifWriter::Impl {
     GifWriterSettings settings;
     GifFileType* gif = nullptr;
     std::deque<std::future<EncodedFrame>> pending;
-    QImage previous;
+    QImage drawn;  // the source colour last drawn at each pixel
     std::size_t window = kMinWindow;
     int written = 0;
     bool finished = false;
@@ -236,8 +264,12 @@ void GifWriter::addFrame(const QImage& frame, int delayCentiseconds) {
         current.format() != QImage::Format_RGBX8888)
         current = current.convertToFormat(QImage::Format_RGBA8888_Premultiplied);
     const int delay = std::clamp(delayCentiseconds, 0, kMaxDelayCentiseconds);
-    d.pending.push_back(std::async(std::launch::async, encodeFrame, current, d.previous, delay, d.settings));
-    d.previous = current;
+    std::shared_ptr<const ChangeMask> mask;
+    if (d.drawn.isNull())
+        d.drawn = current.copy();
+    else
+        mask = std::make_shared<const ChangeMask>(markChanges(d.drawn, current));
+    d.pending.push_back(std::async(std::launch::async, encodeFrame, current, mask, delay, d.settings));
     while (d.pending.size() >= d.window) d.writeOldest();
 }
 

@@ -19,6 +19,9 @@ struct GifWriterSettings {
     int loopCount = 0;      // NETSCAPE2.0 loop count, 0 loops forever
     float dithering = 1.0f; // libimagequant dithering level 0...1
     int quantizeSpeed = 4;  // libimagequant speed 1 (best) ... 10 (fastest)
+    // libimagequant's target quality 1...100: below 100 it may use fewer
+    // colours where they are not needed, which shrinks the file.
+    int maxQuality = 80;
 };
 
 class GifWriter {

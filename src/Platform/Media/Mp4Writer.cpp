@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "Platform/Media/DecodedVideoFramePixels.hpp"
 #include "Platform/Media/FfmpegSupport.hpp"
 #include "Platform/Media/MediaError.hpp"
 
@@ -55,8 +56,6 @@ struct Mp4Writer::Impl {
     AudioTrack audio;
     AudioTrack microphone;
     AVStream* videoStream = nullptr;
-    SwsPtr scaler;
-    FramePtr videoFrame = makeFrame();
     PacketPtr packet = makePacket();
     std::int64_t lastVideoPts = -1;
     std::int64_t framesWritten = 0;
@@ -101,10 +100,6 @@ struct Mp4Writer::Impl {
         check(avcodec_parameters_from_context(videoStream->codecpar, video.get()), "Cannot describe the video stream");
         if (hevc) videoStream->codecpar->codec_tag = MKTAG('h', 'v', 'c', '1');
 
-        videoFrame->format = video->pix_fmt;
-        videoFrame->width = video->width;
-        videoFrame->height = video->height;
-        check(av_frame_get_buffer(videoFrame.get(), 0), "Cannot allocate a video frame");
     }
 
     void openAudio(AudioTrack& track, int channels, int bitRate) {
@@ -233,30 +228,81 @@ Mp4Writer::Mp4Writer(const std::filesystem::path& file, const Mp4WriterSettings&
 
 Mp4Writer::~Mp4Writer() = default;
 
-bool Mp4Writer::writeVideoFrame(const QImage& frame, double timeSeconds) {
-    Impl& d = *impl_;
-    if (d.finished) throw MediaError("The file is already finished");
-    if (!std::isfinite(timeSeconds)) return false;
-    const auto pts = static_cast<std::int64_t>(std::llround(std::max(timeSeconds, 0.0) * kTimeScale));
-    if (pts <= d.lastVideoPts) return false;
+struct Mp4VideoFrame::Data {
+    FramePtr frame;
+};
 
+Mp4VideoFrame Mp4Writer::prepareVideoFrame(const QImage& frame) const {
+    const Impl& d = *impl_;
     QImage source = frame;
     if (source.format() != QImage::Format_RGBA8888_Premultiplied && source.format() != QImage::Format_RGBA8888 &&
         source.format() != QImage::Format_RGBX8888)
         source = source.convertToFormat(QImage::Format_RGBA8888_Premultiplied);
-    d.scaler.reset(sws_getCachedContext(d.scaler.release(), source.width(), source.height(), AV_PIX_FMT_RGBA,
-                                        d.video->width, d.video->height, AV_PIX_FMT_YUV420P, SWS_BILINEAR,
-                                        nullptr, nullptr, nullptr));
-    if (!d.scaler) throw MediaError("Cannot convert frames for the encoder");
+    // One converter per thread: frames are prepared on several threads at once.
+    thread_local SwsPtr scaler;
+    scaler.reset(sws_getCachedContext(scaler.release(), source.width(), source.height(), AV_PIX_FMT_RGBA,
+                                      d.video->width, d.video->height, AV_PIX_FMT_YUV420P, SWS_BILINEAR, nullptr,
+                                      nullptr, nullptr));
+    if (!scaler) throw MediaError("Cannot convert frames for the encoder");
     // The stream is tagged BT.709; convert with the same matrix (the default is BT.601).
-    sws_setColorspaceDetails(d.scaler.get(), sws_getCoefficients(SWS_CS_ITU709), 1,
-                             sws_getCoefficients(SWS_CS_ITU709), 0, 0, 1 << 16, 1 << 16);
-    check(av_frame_make_writable(d.videoFrame.get()), "Cannot reuse the video frame");
+    sws_setColorspaceDetails(scaler.get(), sws_getCoefficients(SWS_CS_ITU709), 1, sws_getCoefficients(SWS_CS_ITU709),
+                             0, 0, 1 << 16, 1 << 16);
+    auto data = std::make_shared<Mp4VideoFrame::Data>();
+    data->frame = makeFrame();
+    data->frame->format = AV_PIX_FMT_YUV420P;
+    data->frame->width = d.video->width;
+    data->frame->height = d.video->height;
+    check(av_frame_get_buffer(data->frame.get(), 0), "Cannot allocate a video frame");
     const uint8_t* planes[4] = {source.constBits(), nullptr, nullptr, nullptr};
     const int strides[4] = {static_cast<int>(source.bytesPerLine()), 0, 0, 0};
-    sws_scale(d.scaler.get(), planes, strides, 0, source.height(), d.videoFrame->data, d.videoFrame->linesize);
-    d.videoFrame->pts = pts;
-    check(avcodec_send_frame(d.video.get(), d.videoFrame.get()), "Cannot encode a video frame");
+    sws_scale(scaler.get(), planes, strides, 0, source.height(), data->frame->data, data->frame->linesize);
+    return Mp4VideoFrame(std::move(data));
+}
+
+std::optional<Mp4VideoFrame> Mp4Writer::prepareScaledVideoFrame(const DecodedVideoFrame& frame,
+                                                                QRect source) const {
+    const Impl& d = *impl_;
+    const auto* pixels = frame.pixels();
+    if (!pixels || !pixels->frame || pixels->rotationDegrees != 0) return std::nullopt;
+    const AVFrame* in = pixels->frame.get();
+    if (in->format != AV_PIX_FMT_YUV420P || in->colorspace != AVCOL_SPC_BT709 || in->color_range == AVCOL_RANGE_JPEG)
+        return std::nullopt;
+    source = source.intersected(QRect(0, 0, in->width, in->height));
+    if (source.width() < 2 || source.height() < 2) return std::nullopt;
+    // 4:2:0 chroma: keep the crop on even luma coordinates.
+    const int x = source.x() & ~1, y = source.y() & ~1;
+    const int w = source.right() + 1 - x, h = source.bottom() + 1 - y;
+    const uint8_t* planes[4] = {in->data[0] + static_cast<std::ptrdiff_t>(y) * in->linesize[0] + x,
+                                in->data[1] + static_cast<std::ptrdiff_t>(y / 2) * in->linesize[1] + x / 2,
+                                in->data[2] + static_cast<std::ptrdiff_t>(y / 2) * in->linesize[2] + x / 2, nullptr};
+    thread_local SwsPtr scaler;
+    scaler.reset(sws_getCachedContext(scaler.release(), w, h, AV_PIX_FMT_YUV420P, d.video->width, d.video->height,
+                                      AV_PIX_FMT_YUV420P, SWS_BICUBIC, nullptr, nullptr, nullptr));
+    if (!scaler) throw MediaError("Cannot convert frames for the encoder");
+    auto data = std::make_shared<Mp4VideoFrame::Data>();
+    data->frame = makeFrame();
+    data->frame->format = AV_PIX_FMT_YUV420P;
+    data->frame->width = d.video->width;
+    data->frame->height = d.video->height;
+    check(av_frame_get_buffer(data->frame.get(), 0), "Cannot allocate a video frame");
+    sws_scale(scaler.get(), planes, in->linesize, 0, h, data->frame->data, data->frame->linesize);
+    return Mp4VideoFrame(std::move(data));
+}
+
+bool Mp4Writer::writeVideoFrame(const QImage& frame, double timeSeconds) {
+    return writeVideoFrame(prepareVideoFrame(frame), timeSeconds);
+}
+
+bool Mp4Writer::writeVideoFrame(const Mp4VideoFrame& frame, double timeSeconds) {
+    Impl& d = *impl_;
+    if (d.finished) throw MediaError("The file is already finished");
+    if (!frame.data() || !frame.data()->frame) throw MediaError("No frame to write");
+    if (!std::isfinite(timeSeconds)) return false;
+    const auto pts = static_cast<std::int64_t>(std::llround(std::max(timeSeconds, 0.0) * kTimeScale));
+    if (pts <= d.lastVideoPts) return false;
+    AVFrame* yuv = frame.data()->frame.get();
+    yuv->pts = pts;
+    check(avcodec_send_frame(d.video.get(), yuv), "Cannot encode a video frame");
     d.drain(d.video.get(), d.videoStream);
     d.lastVideoPts = pts;
     ++d.framesWritten;

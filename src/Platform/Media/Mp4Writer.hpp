@@ -11,7 +11,10 @@
 #include <string>
 
 #include <QImage>
+#include <QRect>
 #include <QSize>
+
+#include "Platform/Media/DecodedVideoFrame.hpp"
 
 namespace platform::media {
 
@@ -29,6 +32,18 @@ struct Mp4WriterSettings {
     int microphoneBitRate = 96'000;
 };
 
+// A frame already converted for the encoder; see Mp4Writer::prepareVideoFrame.
+class Mp4VideoFrame {
+public:
+    struct Data;
+    Mp4VideoFrame() = default;
+    explicit Mp4VideoFrame(std::shared_ptr<Data> data) : data_(std::move(data)) {}
+    const std::shared_ptr<Data>& data() const { return data_; }
+
+private:
+    std::shared_ptr<Data> data_;
+};
+
 class Mp4Writer {
 public:
     static constexpr int kTimeScale = 600;
@@ -42,6 +57,14 @@ public:
     // Appends a frame shown from `timeSeconds`; frames whose time does not move
     // forward on the 1/600 s clock are dropped (returns false).
     bool writeVideoFrame(const QImage& frame, double timeSeconds);
+    // Converts a frame for this writer's encoder. Safe to call from any
+    // thread while the writer is in use, so conversion can run in parallel.
+    Mp4VideoFrame prepareVideoFrame(const QImage& frame) const;
+    // Scales the `source` part of a decoded frame straight into the encoder's
+    // format, like prepareVideoFrame of the drawn crop; nothing when the frame
+    // is rotated or its format or colour matrix differ from the encoder's.
+    std::optional<Mp4VideoFrame> prepareScaledVideoFrame(const DecodedVideoFrame& frame, QRect source) const;
+    bool writeVideoFrame(const Mp4VideoFrame& frame, double timeSeconds);
     // Appends audio. With a time, a gap before it is filled with silence and
     // samples overlapping audio already written are dropped; without one the
     // samples follow the previous ones.

@@ -40,7 +40,9 @@ protected:
                      with({"-f", "lavfi", "-i", "testsrc=size=320x240:rate=30", "-t", "1"})) &&
                  testsupport::makeClip(clip("rotated.mp4"),
                      {"-i", clip("silent.mp4").string(), "-c", "copy", "-metadata:s:v:0", "rotate=90"}) &&
-                 testsupport::makeClip(clip("audio.m4a"), {"-f", "lavfi", "-i", "sine", "-t", "0.5"});
+                 testsupport::makeClip(clip("audio.m4a"), {"-f", "lavfi", "-i", "sine", "-t", "0.5"}) &&
+                 testsupport::makeClip(clip("bt709.mp4"), with({"-f", "lavfi", "-i", "testsrc=size=320x240:rate=30",
+                     "-t", "1", "-colorspace", "bt709", "-color_primaries", "bt709", "-color_trc", "bt709"}));
         std::ifstream in(clip("tone.mp4"), std::ios::binary);
         const std::string bytes((std::istreambuf_iterator<char>(in)), {});
         std::ofstream(clip("cut.mp4"), std::ios::binary)
@@ -172,6 +174,36 @@ TEST_F(CompositorMedia, Mp4WritesHevcOrientsRotatedSourcesAndStaysSilentWithoutA
     const fs::path turned = out_ / "turned.mp4";
     compositor_.exportCinematicMP4(clip("rotated.mp4"), turned, plainEdit(), mp4(0, {}, 1));
     EXPECT_EQ(VideoReader(turned).info().size, QSize(240, 320));
+}
+
+TEST_F(CompositorMedia, Mp4FramesMatchTheComposedFramesWhetherScaledDirectlyOrDrawn) {
+    // Plain zoomed frames of a BT.709 source skip drawing; frames with a ripple are drawn.
+    AutoZoomEdit edit = plainEdit();
+    edit.keyframes = {{QUuid::createUuid(), 0, 1, {0.7, 0.3}, 2.5, 180, 0.88, 0.3, 0.3}};
+    edit.clickEvents = {{QUuid::createUuid(), 0.6, {0.7, 0.3}}};
+    const fs::path output = out_ / "zoom.mp4";
+    compositor_.exportCinematicMP4(clip("bt709.mp4"), output, edit, mp4(0, {}, 1));
+    const BeautifyVideoFramePipeline pipeline(QSizeF(320, 240), edit.beautifyStyle, 640, 640);
+    const VideoOverlaySettings overlays{edit.keyframes, edit.clickEvents, {}, true, AnnotationColor::crimson, false};
+
+    VideoReader source(clip("bt709.mp4"));
+    VideoReader exported(output);
+    int checked = 0;
+    while (auto frame = source.next()) {
+        const auto out = exported.next();
+        ASSERT_TRUE(out);
+        if (std::abs(frame->timeSeconds - 0.5) > 0.02 && std::abs(frame->timeSeconds - 0.7) > 0.02) continue;
+        const QImage expected = pipeline.compose(frame->image, frame->timeSeconds, overlays);
+        double sum = 0;
+        for (int y = 0; y < expected.height(); y += 2)
+            for (int x = 0; x < expected.width(); x += 2) {
+                const QRgb a = expected.pixel(x, y), b = out->image.pixel(x, y);
+                sum += std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b));
+            }
+        EXPECT_LT(sum / (3.0 * (expected.width() / 2) * (expected.height() / 2)), 6.0) << frame->timeSeconds;
+        ++checked;
+    }
+    EXPECT_EQ(checked, 2);
 }
 
 TEST_F(CompositorMedia, Mp4RendersTheTransparentBackdropBlack) {
