@@ -9,7 +9,7 @@ std::string describe(VeskImageCoreError::Case kind, const std::string& payload) 
     switch (kind) {
     case Case::unreadableImage: return "Could not decode image: " + payload;
     case Case::encodingFailed: return "Failed to encode image: " + payload;
-    case Case::coreMLModelUnavailable: return "CoreML model unavailable: " + payload;
+    case Case::coreMLModelUnavailable: return "On-device model unavailable: " + payload;
     case Case::noForegroundSubject:
         return "No salient foreground subject detected \u2014 try Magic Color-Key mode for solid "
                "backgrounds.";

@@ -19,7 +19,7 @@
 
 namespace {
 
-struct Spec {
+struct WindowPlan {
     std::string title, instance, className, type;
     int x = 0, y = 0, width = 0, height = 0;
     std::uint32_t colour = 0;
@@ -50,33 +50,33 @@ void setText(xcb_connection_t* c, xcb_window_t w, xcb_atom_t property, xcb_atom_
     xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, property, type, 8, value.size(), value.data());
 }
 
-void paint(xcb_connection_t* c, xcb_window_t w, xcb_gcontext_t gc, const Spec& spec) {
-    const xcb_rectangle_t all{0, 0, std::uint16_t(spec.width), std::uint16_t(spec.height)};
+void paint(xcb_connection_t* c, xcb_window_t w, xcb_gcontext_t gc, const WindowPlan& plan) {
+    const xcb_rectangle_t all{0, 0, std::uint16_t(plan.width), std::uint16_t(plan.height)};
     xcb_poly_fill_rectangle(c, w, gc, 1, &all);
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-    std::vector<Spec> specs;
+    std::vector<WindowPlan> plans;
     for (int i = 1; i < argc; ++i) {
         const auto parts = split(argv[i], '|');
         if (parts.size() < 8) {
             std::fprintf(stderr, "bad window description: %s\n", argv[i]);
             return 2;
         }
-        Spec spec;
-        spec.hasTitle = parts[0] != "-";
-        spec.title = spec.hasTitle ? parts[0] : "";
-        spec.instance = parts[1];
-        spec.className = parts[2];
-        spec.x = std::atoi(parts[3].c_str());
-        spec.y = std::atoi(parts[4].c_str());
-        spec.width = std::atoi(parts[5].c_str());
-        spec.height = std::atoi(parts[6].c_str());
-        spec.colour = std::uint32_t(std::strtoul(parts[7].c_str(), nullptr, 16));
-        if (parts.size() > 8) spec.type = parts[8];
-        specs.push_back(spec);
+        WindowPlan plan;
+        plan.hasTitle = parts[0] != "-";
+        plan.title = plan.hasTitle ? parts[0] : "";
+        plan.instance = parts[1];
+        plan.className = parts[2];
+        plan.x = std::atoi(parts[3].c_str());
+        plan.y = std::atoi(parts[4].c_str());
+        plan.width = std::atoi(parts[5].c_str());
+        plan.height = std::atoi(parts[6].c_str());
+        plan.colour = std::uint32_t(std::strtoul(parts[7].c_str(), nullptr, 16));
+        if (parts.size() > 8) plan.type = parts[8];
+        plans.push_back(plan);
     }
 
     xcb_connection_t* c = xcb_connect(nullptr, nullptr);
@@ -90,35 +90,35 @@ int main(int argc, char** argv) {
 
     std::vector<xcb_window_t> windows;
     std::vector<xcb_gcontext_t> contexts;
-    for (const auto& spec : specs) {
+    for (const auto& plan : plans) {
         const xcb_window_t w = xcb_generate_id(c);
-        const std::uint32_t values[] = {spec.colour,
+        const std::uint32_t values[] = {plan.colour,
                                         XCB_EVENT_MASK_EXPOSURE | XCB_EVENT_MASK_STRUCTURE_NOTIFY};
-        xcb_create_window(c, XCB_COPY_FROM_PARENT, w, screen->root, spec.x, spec.y, spec.width,
-                          spec.height, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual,
+        xcb_create_window(c, XCB_COPY_FROM_PARENT, w, screen->root, plan.x, plan.y, plan.width,
+                          plan.height, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual,
                           XCB_CW_BACK_PIXEL | XCB_CW_EVENT_MASK, values);
-        if (spec.hasTitle) {
-            setText(c, w, netWmName, utf8, spec.title);
-            setText(c, w, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, spec.title);
+        if (plan.hasTitle) {
+            setText(c, w, netWmName, utf8, plan.title);
+            setText(c, w, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, plan.title);
         }
-        const std::string wmClass = spec.instance + '\0' + spec.className + '\0';
+        const std::string wmClass = plan.instance + '\0' + plan.className + '\0';
         setText(c, w, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, wmClass);
         const std::uint32_t pid = std::uint32_t(getpid());
         xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, netWmPid, XCB_ATOM_CARDINAL, 32, 1, &pid);
-        if (spec.type == "dock")
+        if (plan.type == "dock")
             xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, windowType, XCB_ATOM_ATOM, 32, 1,
                                 &typeDock);
         // WM_NORMAL_HINTS: user-given position and size, so the window manager keeps them.
         std::uint32_t hints[18] = {};
         hints[0] = 1 | 2;   // USPosition | USSize
-        hints[1] = std::uint32_t(spec.x);
-        hints[2] = std::uint32_t(spec.y);
-        hints[3] = std::uint32_t(spec.width);
-        hints[4] = std::uint32_t(spec.height);
+        hints[1] = std::uint32_t(plan.x);
+        hints[2] = std::uint32_t(plan.y);
+        hints[3] = std::uint32_t(plan.width);
+        hints[4] = std::uint32_t(plan.height);
         xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, XCB_ATOM_WM_NORMAL_HINTS,
                             XCB_ATOM_WM_SIZE_HINTS, 32, 18, hints);
         const xcb_gcontext_t gc = xcb_generate_id(c);
-        xcb_create_gc(c, gc, w, XCB_GC_FOREGROUND, &spec.colour);
+        xcb_create_gc(c, gc, w, XCB_GC_FOREGROUND, &plan.colour);
         xcb_map_window(c, w);
         windows.push_back(w);
         contexts.push_back(gc);
@@ -138,7 +138,7 @@ int main(int argc, char** argv) {
                 const auto* expose = reinterpret_cast<xcb_expose_event_t*>(event);
                 for (std::size_t i = 0; i < windows.size(); ++i) {
                     if (windows[i] != expose->window) continue;
-                    paint(c, windows[i], contexts[i], specs[i]);
+                    paint(c, windows[i], contexts[i], plans[i]);
                     shown[i] = true;
                 }
             }
