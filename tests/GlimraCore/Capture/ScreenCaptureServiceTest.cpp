@@ -8,30 +8,12 @@
 
 #include "GlimraCore/Model/GlimraError.hpp"
 #include "Platform/Capture/ScreenCaptureBackend.hpp"
+#include "support/ScopedEnvironment.hpp"
 
 namespace {
 
 // Sets or clears environment variables for one test and puts them back.
-class ScopedEnvironment {
-public:
-    ScopedEnvironment(std::initializer_list<std::pair<const char*, const char*>> values) {
-        for (const auto& [name, value] : values) {
-            const char* old = std::getenv(name);
-            saved_.push_back({name, old ? std::optional<std::string>(old) : std::nullopt});
-            if (value) setenv(name, value, 1);
-            else unsetenv(name);
-        }
-    }
-    ~ScopedEnvironment() {
-        for (const auto& [name, value] : saved_) {
-            if (value) setenv(name, value->c_str(), 1);
-            else unsetenv(name);
-        }
-    }
-
-private:
-    std::vector<std::pair<const char*, std::optional<std::string>>> saved_;
-};
+using testsupport::ScopedEnvironment;
 
 } // namespace
 

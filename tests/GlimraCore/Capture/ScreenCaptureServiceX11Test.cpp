@@ -11,6 +11,7 @@
 
 #include "GlimraCore/Model/GlimraError.hpp"
 #include "Platform/Capture/CaptureTestDesktop.hpp"
+#include "support/ScopedEnvironment.hpp"
 
 using testsupport::CaptureTestDesktop;
 using testsupport::CaptureWindowHelper;
@@ -25,21 +26,7 @@ constexpr QRgb kBlue = 0xFF1030C0;
 const QRect kLeft(0, 0, 960, 1080);
 const QRect kRight(960, 0, 960, 1080);
 
-class ScopedVariable {
-public:
-    ScopedVariable(const char* name, const char* value) : name_(name) {
-        if (const char* old = std::getenv(name)) old_ = old;
-        setenv(name, value, 1);
-    }
-    ~ScopedVariable() {
-        if (old_) setenv(name_, old_->c_str(), 1);
-        else unsetenv(name_);
-    }
-
-private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
+using testsupport::ScopedEnvironment;
 
 // Two side-by-side displays, the right one at twice the density.
 class CaptureSplitScreen : public testing::Test {
@@ -53,7 +40,7 @@ protected:
         right_ = displays[1].id;
     }
 
-    ScopedVariable factors_{"QT_SCREEN_SCALE_FACTORS", "GlimraRight=2"};
+    ScopedEnvironment factors_{"QT_SCREEN_SCALE_FACTORS", "GlimraRight=2"};
     CaptureTestDesktop desktop_;
     ScreenCaptureService service_;
     std::uint32_t left_ = 0;

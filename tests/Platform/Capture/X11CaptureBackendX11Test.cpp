@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "Platform/Capture/CaptureTestDesktop.hpp"
+#include "support/ScopedEnvironment.hpp"
 
 using platform::CaptureWindow;
 using platform::GrabOptions;
@@ -32,21 +33,7 @@ std::optional<CaptureWindow> findWindow(const std::vector<CaptureWindow>& window
 
 QRgb pixel(const QImage& image, QPoint at) { return image.pixel(at) | 0xFF000000u; }
 
-class ScopedVariable {
-public:
-    ScopedVariable(const char* name, const char* value) : name_(name) {
-        if (const char* old = std::getenv(name)) old_ = old;
-        setenv(name, value, 1);
-    }
-    ~ScopedVariable() {
-        if (old_) setenv(name_, old_->c_str(), 1);
-        else unsetenv(name_);
-    }
-
-private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
+using testsupport::ScopedEnvironment;
 
 } // namespace
 
@@ -54,7 +41,7 @@ TEST(X11CaptureBackend, ListsTheMonitorsOfASplitScreenWithTheirScales) {
     CaptureTestDesktop desktop;
     desktop.setMonitors({{"GlimraLeft", QRect(0, 0, 960, 1080)},
                          {"GlimraRight", QRect(960, 0, 960, 1080)}});
-    ScopedVariable factors("QT_SCREEN_SCALE_FACTORS", "GlimraRight=2");
+    ScopedEnvironment factors("QT_SCREEN_SCALE_FACTORS", "GlimraRight=2");
     X11CaptureBackend backend;
 
     const auto monitors = backend.monitors();

@@ -15,6 +15,7 @@
 #include "VeskKit/Localization/VeskLocalizationStore.hpp"
 #include "VeskKit/Localization/VeskText.hpp"
 #include "support/TestEnvironment.hpp"
+#include "support/ScopedEnvironment.hpp"
 
 void PrintTo(const VeskLanguage& language, std::ostream* os) { *os << language.code(); }
 
@@ -40,18 +41,7 @@ protected:
 };
 
 // Restores an environment variable when it goes out of scope.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const char* value) : name_(name) {
-        if (const char* old = std::getenv(name)) old_ = old;
-        value ? setenv(name, value, 1) : unsetenv(name);
-    }
-    ~ScopedEnv() { old_ ? setenv(name_, old_->c_str(), 1) : unsetenv(name_); }
-
-private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
+using testsupport::ScopedEnvironment;
 
 struct TagCase {
     const char* tag;
@@ -115,19 +105,19 @@ TEST_F(VeskLanguageTest, SortedCasesFollowTheEnglishNames) {
 TEST_F(VeskLanguageTest, ReadsPreferredLanguagesFromTheEnvironment) {
     VeskLanguage::setPreferredLanguagesProvider({});
     {
-        ScopedEnv language("LANGUAGE", "sr@latin:pt_PT.UTF-8:C");
-        ScopedEnv all("LC_ALL", "POSIX");
-        ScopedEnv messages("LC_MESSAGES", "tr_TR.UTF-8");
-        ScopedEnv lang("LANG", "de_DE.ISO-8859-1@euro");
+        ScopedEnvironment language("LANGUAGE", "sr@latin:pt_PT.UTF-8:C");
+        ScopedEnvironment all("LC_ALL", "POSIX");
+        ScopedEnvironment messages("LC_MESSAGES", "tr_TR.UTF-8");
+        ScopedEnvironment lang("LANG", "de_DE.ISO-8859-1@euro");
         EXPECT_EQ(VeskLanguage::systemPreferredLanguages(),
                   (std::vector<std::string>{"sr", "pt_PT", "tr_TR", "de_DE"}));
         EXPECT_EQ(VeskLanguage::systemResolved(), VeskLanguage::ptPT);
     }
     {
-        ScopedEnv language("LANGUAGE", nullptr);
-        ScopedEnv all("LC_ALL", nullptr);
-        ScopedEnv messages("LC_MESSAGES", nullptr);
-        ScopedEnv lang("LANG", "C.UTF-8");
+        ScopedEnvironment language("LANGUAGE", nullptr);
+        ScopedEnvironment all("LC_ALL", nullptr);
+        ScopedEnvironment messages("LC_MESSAGES", nullptr);
+        ScopedEnvironment lang("LANG", "C.UTF-8");
         EXPECT_TRUE(VeskLanguage::systemPreferredLanguages().empty());
         EXPECT_EQ(VeskLanguage::systemResolved(), VeskLanguage::en);
     }
