@@ -50,11 +50,12 @@ function(glimra_test target)
         GLIMRA_TEST_QPA="${platform}"
         GLIMRA_TEST_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
         GLIMRA_TEST_BINARY_DIR="${CMAKE_BINARY_DIR}")
-    # Tests on the shared X display (selections, key grabs, keyboard state) run
-    # one at a time; the others run in parallel beside them.
+    # Tests on the shared X display (selections, key grabs, keyboard state,
+    # real-time recordings) run one at a time and alone, so neither another
+    # client nor a busy machine disturbs them; the rest run in parallel.
     set(lock)
     if(T_LABEL STREQUAL "x11")
-        set(lock RESOURCE_LOCK x11display)
+        set(lock RUN_SERIAL TRUE)
     endif()
     gtest_discover_tests(${target}
         DISCOVERY_MODE PRE_TEST
