@@ -96,7 +96,7 @@ TEST(PixelKernels, RedBlueSwapMatchesTheReference) {
     for (int count : {0, 1, 3, 4, 5, 17, 1000}) {
         auto bytes = randomBytes(static_cast<std::size_t>(count) * 4 + 4, count + 7);
         std::vector<std::uint32_t> source(count), fast(count), reference(count);
-        std::memcpy(source.data(), bytes.data(), source.size() * 4);
+        if (count > 0) std::memcpy(source.data(), bytes.data(), source.size() * 4);
         paintformat::swapRedBlue(source.data(), fast.data(), count);
         paintformat::swapRedBlueReference(source.data(), reference.data(), count);
         EXPECT_EQ(fast, reference) << count;
