@@ -26,19 +26,20 @@ struct Command {
     std::string_view word;
     void (*handler)(const GlimraCLI::Arguments&, bool);
     // Screen or clipboard work: runs on the X display. "--clipboard" on the
-    // line asks for the display too.
+    // line asks for the display too, for the commands that know that option.
     bool needsDisplay;
+    bool takesClipboardOption;
 };
 
 const std::array<Command, 8> kCommands{{
-    {"capture", &GlimraCLI::runCapture, true},
-    {"copy", &GlimraCLI::runCopy, true},
-    {"history", &GlimraCLI::runHistory, false},
-    {"ocr", &GlimraCLI::runOCR, false},
-    {"qr", &GlimraCLI::runQR, false},
-    {"redact", &GlimraCLI::runRedact, false},
-    {"beautify", &GlimraCLI::runBeautify, false},
-    {"video-gif", &GlimraCLI::runVideoGIF, false},
+    {"capture", &GlimraCLI::runCapture, true, true},
+    {"copy", &GlimraCLI::runCopy, true, false},
+    {"history", &GlimraCLI::runHistory, false, false},
+    {"ocr", &GlimraCLI::runOCR, false, true},
+    {"qr", &GlimraCLI::runQR, false, true},
+    {"redact", &GlimraCLI::runRedact, false, true},
+    {"beautify", &GlimraCLI::runBeautify, false, true},
+    {"video-gif", &GlimraCLI::runVideoGIF, false, true},
 }};
 
 bool isVersionWord(std::string_view word) { return word == "--version" || word == "-v" || word == "version"; }
@@ -95,7 +96,8 @@ int GlimraCLI::main(int argc, char** argv) {
         if (!command) throw CLIFailure("Unknown command '" + word + "'. Run 'glimra-cli --help'.");
 
         const Arguments rest(all.begin() + 1, all.end());
-        const CLIApplication application(word, command->needsDisplay || hasFlag("--clipboard", rest));
+        const CLIApplication application(
+            word, command->needsDisplay || (command->takesClipboardOption && hasFlag("--clipboard", rest)));
         command->handler(rest, jsonOutput);
         return 0;
     } catch (...) {

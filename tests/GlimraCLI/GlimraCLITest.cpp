@@ -101,6 +101,8 @@ TEST(GlimraCLIEntry, AnswersEachCommandLineWithExactOutputAndExitCode) {
         {{"qr", "a.png", "--clipboard"}, "",
          "error: No X display: 'qr' needs an X11 session. Set DISPLAY or run it in your desktop session.\n", 1,
          noDisplay},
+        // history knows no "--clipboard": the option is ignored and asks for no display.
+        {{"history", "--clipboard"}, "", "", 0, noDisplay},
     };
     for (const auto& c : cases) {
         const auto run = runCLI(c.args, c.options);
