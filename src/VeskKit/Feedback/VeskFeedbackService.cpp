@@ -81,12 +81,11 @@ VeskFeedbackReceipt receiptFrom(const platform::HttpResponse& response, std::siz
     if (const auto it = json->find("reference_code"); it != json->end() && it->is_string())
         receipt.referenceCode = it->get<std::string>();
     if (const auto it = json->find("attachments_count"); it != json->end() && it->is_number()) {
-        if (it->is_number_integer()) {
-            receipt.attachmentsCount = it->get<std::int64_t>();
-        } else {
-            const double count = it->get<double>();
-            if (count == static_cast<double>(static_cast<std::int64_t>(count)))
-                receipt.attachmentsCount = static_cast<std::int64_t>(count);
+        // A count that is not a whole number in range keeps the one we sent.
+        try {
+            if (const std::int64_t count = platform::json::asInt64(*it, "attachments_count"); count >= 0)
+                receipt.attachmentsCount = count;
+        } catch (const platform::JsonError&) {
         }
     }
     if (const auto it = json->find("message"); it != json->end() && it->is_string())

@@ -190,6 +190,10 @@ TEST(VeskFeedbackSubmission, MapsRepliesOntoReceiptsAndRejections) {
     const Row rows[] = {
         {200, "", VeskFeedbackReceipt{"VESK-FB-OK", 2, "Teşekkürler! Geri bildiriminiz bize ulaştı."}, {}},
         {201, R"({"message":"","attachments_count":"3"})", VeskFeedbackReceipt{"VESK-FB-OK", 2, ""}, {}},
+        {201, R"({"message":"","attachments_count":3.0})", VeskFeedbackReceipt{"VESK-FB-OK", 3, ""}, {}},
+        {201, R"({"message":"","attachments_count":18446744073709551615})", VeskFeedbackReceipt{"VESK-FB-OK", 2, ""}, {}},
+        {201, R"({"message":"","attachments_count":1e300})", VeskFeedbackReceipt{"VESK-FB-OK", 2, ""}, {}},
+        {201, R"({"message":"","attachments_count":-1})", VeskFeedbackReceipt{"VESK-FB-OK", 2, ""}, {}},
         {200, R"(["not","an object"])", VeskFeedbackReceipt{"VESK-FB-OK", 2, "Teşekkürler! Geri bildiriminiz bize ulaştı."}, {}},
         {500, R"({"message":"Quota exceeded"})", std::nullopt, "Quota exceeded"},
         {500, R"({"message":""})", std::nullopt, "HTTP 500"},
