@@ -3,7 +3,6 @@
 // own canvas and on the 2000×2000 marketplace canvas.
 #include <cstdlib>
 
-#include <QGuiApplication>
 #include <QPainter>
 #include <benchmark/benchmark.h>
 

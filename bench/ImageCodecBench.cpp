@@ -4,7 +4,6 @@
 #include <cstdlib>
 
 #include <QBuffer>
-#include <QGuiApplication>
 #include <QImageWriter>
 #include <QLinearGradient>
 #include <QPainter>

@@ -10,7 +10,6 @@
 #include <vector>
 
 #include <QFont>
-#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <QProcess>

@@ -1,7 +1,6 @@
 // Reading codes in a full-HD screenshot, the size the editor and the CLI hand over.
 #include <benchmark/benchmark.h>
 
-#include <QGuiApplication>
 #include <QPainter>
 
 #include "GlimraCore/Recognition/QRCodeDetectorService.hpp"

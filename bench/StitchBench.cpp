@@ -5,7 +5,6 @@
 #include <random>
 #include <vector>
 
-#include <QGuiApplication>
 #include <QPainter>
 #include <benchmark/benchmark.h>
 
