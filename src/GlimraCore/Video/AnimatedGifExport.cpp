@@ -15,6 +15,7 @@ namespace {
 
 using namespace platform::media;
 using glimra::video::ComposeWindow;
+using glimra::video::mediaCall;
 using glimra::video::PartFile;
 
 constexpr double kMinReadSeconds = 0.05;
@@ -63,12 +64,8 @@ std::filesystem::path AutoZoomVideoCompositor::exportAnimatedGIF(const std::file
     const double speed = std::clamp(options.playbackSpeed, VideoExportOptions::kMinPlaybackSpeed,
                                     VideoExportOptions::kMaxPlaybackSpeed);
 
-    std::unique_ptr<VideoReader> reader;
-    try {
-        reader = std::make_unique<VideoReader>(source);
-    } catch (const MediaError& e) {
-        throw gifFailed(e.what());
-    }
+    const std::unique_ptr<VideoReader> reader =
+        mediaCall(gifFailed, [&] { return std::make_unique<VideoReader>(source); });
     const VideoInfo info = reader->info();
     double duration = info.durationSeconds;
     if (std::isinf(duration) && !options.trimEnd) throw gifFailed("The length of the source video is unknown.");
@@ -89,54 +86,34 @@ std::filesystem::path AutoZoomVideoCompositor::exportAnimatedGIF(const std::file
     int taken = 0;
     int written = 0;
     {
-        std::unique_ptr<GifWriter> writer;
-        try {
-            writer = std::make_unique<GifWriter>(part.path(), GifWriterSettings{pipeline.outputSize(),
-                                                                                 std::max(options.loopCount, 0)});
-        } catch (const MediaError& e) {
-            throw gifFailed(e.what());
-        }
+        const std::unique_ptr<GifWriter> writer = mediaCall(gifFailed, [&] {
+            return std::make_unique<GifWriter>(part.path(),
+                                               GifWriterSettings{pipeline.outputSize(), std::max(options.loopCount, 0)});
+        });
         DelayClock clock(speed);
         QImage held;  // the newest composed frame waits for the next one's time
         double heldTime = 0;
         const auto handOver = [&](QImage image, double time) {
             if (!held.isNull()) {
-                try {
-                    writer->addFrame(held, clock.delayBetween(heldTime, time));
-                } catch (const MediaError& e) {
-                    throw gifFailed(e.what());
-                }
+                mediaCall(gifFailed, [&] { writer->addFrame(held, clock.delayBetween(heldTime, time)); });
                 ++written;
             }
             held = std::move(image);
             heldTime = time;
         };
 
-        try {
-            if (window.start > 0) reader->seek(window.start);
-        } catch (const MediaError& e) {
-            throw gifFailed(e.what());
-        }
+        if (window.start > 0) mediaCall(gifFailed, [&] { reader->seek(window.start); });
         const double readUntil = window.start + std::max(window.length(), kMinReadSeconds);
         ComposeWindow<QImage, double> composing(glimra::video::composeDepth());
         double next = 0;
         while (taken < maxFrames) {
             if (control.isCancelled()) throw VideoExportCancelled();
-            std::optional<DecodedVideoFrame> frame;
-            try {
-                frame = reader->nextDecoded();
-            } catch (const MediaError& e) {
-                throw gifFailed(e.what());
-            }
+            std::optional<DecodedVideoFrame> frame = mediaCall(gifFailed, [&] { return reader->nextDecoded(); });
             if (!frame || frame->timeSeconds() >= readUntil) break;
             const double t = std::max(frame->timeSeconds(), 0.0);
             if (taken > 0 && t + kSampleSlackSeconds < next) continue;
             composing.push([&pipeline, &overlays, f = std::move(*frame), t] {
-                try {
-                    return pipeline.compose(f, t, overlays);
-                } catch (const MediaError& e) {
-                    throw gifFailed(e.what());
-                }
+                return mediaCall(gifFailed, [&] { return pipeline.compose(f, t, overlays); });
             }, t);
             ++taken;
             next = t + step;

@@ -76,6 +76,19 @@ void castShadow(QImage& out, const QPainterPath& shape, QPointF offset, double b
                 });
 }
 
+bool rippleLive(const RecordedClickEvent& click, double time) {
+    return click.timestamp <= time && time <= click.timestamp + BeautifyVideoFramePipeline::kRippleLifetimeSeconds;
+}
+
+bool keystrokeShown(const RecordedKeystrokeEvent& key, double time) {
+    return key.timestamp <= time && time <= key.timestamp + key.duration;
+}
+
+// The decoded frame's size, or the source's when the frame reports none.
+QSizeF usableFrameSize(QSize given, QSizeF sourceSize) {
+    return given.width() > 1 && given.height() > 1 ? QSizeF(given) : sourceSize;
+}
+
 QPainterPath roundedCard(QRect card, double radius) {
     QPainterPath path;
     path.addRoundedRect(QRectF(card), radius, radius);
@@ -186,14 +199,11 @@ QRect BeautifyVideoFramePipeline::pixelCrop(QSizeF frameSize, double time,
 std::optional<QRect> BeautifyVideoFramePipeline::directCrop(QSize frameSize, double time,
                                                             const VideoOverlaySettings& overlays) const {
     if (style_.enabled || cardRect_ != QRect(QPoint(0, 0), outputSize_)) return std::nullopt;
-    if (overlays.showClickRipples)
-        for (const auto& click : overlays.clickEvents)
-            if (click.timestamp <= time && time <= click.timestamp + kRippleLifetimeSeconds) return std::nullopt;
-    if (overlays.showKeystrokeHUD)
-        for (const auto& key : overlays.keystrokeEvents)
-            if (key.timestamp <= time && time <= key.timestamp + key.duration) return std::nullopt;
-    const QSizeF size = frameSize.width() > 1 && frameSize.height() > 1 ? QSizeF(frameSize) : sourceSize_;
-    return pixelCrop(size, time, overlays.keyframes);
+    const auto clickLive = [time](const RecordedClickEvent& click) { return rippleLive(click, time); };
+    const auto keyShown = [time](const RecordedKeystrokeEvent& key) { return keystrokeShown(key, time); };
+    if (overlays.showClickRipples && std::ranges::any_of(overlays.clickEvents, clickLive)) return std::nullopt;
+    if (overlays.showKeystrokeHUD && std::ranges::any_of(overlays.keystrokeEvents, keyShown)) return std::nullopt;
+    return pixelCrop(usableFrameSize(frameSize, sourceSize_), time, overlays.keyframes);
 }
 
 QImage BeautifyVideoFramePipeline::compose(const QImage& frame, double time,
@@ -205,8 +215,7 @@ QImage BeautifyVideoFramePipeline::compose(const DecodedVideoFrame& frame, doubl
                                            const VideoOverlaySettings& overlays) const {
     QImage out(outputSize_, QImage::Format_RGBA8888_Premultiplied);
     if (out.isNull()) throw GlimraError::invalidImage();
-    const QSize given = frame.size();
-    const QSizeF frameSize = given.width() > 1 && given.height() > 1 ? QSizeF(given) : sourceSize_;
+    const QSizeF frameSize = usableFrameSize(frame.size(), sourceSize_);
     const QRect crop = pixelCrop(frameSize, time, overlays.keyframes);
 
     const bool beautify = style_.enabled && !backdropWithShadow_.isNull();
@@ -269,7 +278,7 @@ void BeautifyVideoFramePipeline::drawRipples(QImage& out, double time, QSizeF fr
                                              const VideoOverlaySettings& overlays) const {
     std::vector<const RecordedClickEvent*> live;
     for (const auto& click : overlays.clickEvents)
-        if (click.timestamp <= time && time <= click.timestamp + kRippleLifetimeSeconds) live.push_back(&click);
+        if (rippleLive(click, time)) live.push_back(&click);
     if (live.empty()) return;
 
     const double cardW = cardRect_.width(), cardH = cardRect_.height();
@@ -290,21 +299,15 @@ void BeautifyVideoFramePipeline::drawRipples(QImage& out, double time, QSizeF fr
         const double v = (py - crop.top()) / std::max(crop.height(), 1.0);
         if (u < -kRippleMargin || u > 1 + kRippleMargin || v < -kRippleMargin || v > 1 + kRippleMargin) continue;
         const QPointF centre(cardRect_.left() + u * cardW, cardRect_.top() + v * cardH);
-        p.save();
-        p.setPen(Qt::NoPen);
-        p.setBrush(overlays.rippleColor.withAlpha(kRippleFillAlpha * fade));
-        p.drawEllipse(centre, radius, radius);
-        p.restore();
-        p.save();
-        p.setPen(QPen(overlays.rippleColor.withAlpha(kRippleRingAlpha * fade), outerWidth));
-        p.setBrush(Qt::NoBrush);
-        p.drawEllipse(centre, radius, radius);
-        p.restore();
-        p.save();
-        p.setPen(QPen(alphaColor(Qt::white, kRippleInnerAlpha * fade), innerWidth));
-        p.setBrush(Qt::NoBrush);
-        p.drawEllipse(centre, kRippleInnerScale * radius, kRippleInnerScale * radius);
-        p.restore();
+        const auto circle = [&](const QPen& pen, const QBrush& brush, double r) {
+            p.setPen(pen);
+            p.setBrush(brush);
+            p.drawEllipse(centre, r, r);
+        };
+        circle(Qt::NoPen, overlays.rippleColor.withAlpha(kRippleFillAlpha * fade), radius);
+        circle(QPen(overlays.rippleColor.withAlpha(kRippleRingAlpha * fade), outerWidth), Qt::NoBrush, radius);
+        circle(QPen(alphaColor(Qt::white, kRippleInnerAlpha * fade), innerWidth), Qt::NoBrush,
+               kRippleInnerScale * radius);
     }
 }
 
@@ -312,7 +315,7 @@ void BeautifyVideoFramePipeline::drawKeystrokeBadge(QImage& out, double time,
                                                     const VideoOverlaySettings& overlays) const {
     const RecordedKeystrokeEvent* shown = nullptr;
     for (auto it = overlays.keystrokeEvents.rbegin(); it != overlays.keystrokeEvents.rend(); ++it)
-        if (it->timestamp <= time && time <= it->timestamp + it->duration) {
+        if (keystrokeShown(*it, time)) {
             shown = &*it;
             break;
         }

@@ -17,6 +17,7 @@ namespace {
 
 using namespace platform::media;
 using glimra::video::ComposeWindow;
+using glimra::video::mediaCall;
 using glimra::video::PartFile;
 
 constexpr double kMinReadSeconds = 0.05;
@@ -42,12 +43,7 @@ public:
     // Writes audio until the output reaches `until` seconds (or the window ends).
     void pump(Mp4Writer& writer, double until) {
         while (!done_ && writtenUntil_ < until) {
-            std::optional<AudioChunk> chunk;
-            try {
-                chunk = reader_->next();
-            } catch (const MediaError& e) {
-                throw readFailed(e.what());
-            }
+            const std::optional<AudioChunk> chunk = mediaCall(readFailed, [&] { return reader_->next(); });
             if (!chunk) {
                 done_ = true;
                 break;
@@ -63,11 +59,9 @@ public:
             if (last > end_) keep -= std::min(keep, static_cast<std::size_t>(std::llround((last - end_) * rate)));
             if (first >= end_) done_ = true;
             if (keep == 0) continue;
-            try {
+            mediaCall(writeFailed, [&] {
                 writer.writeAudio(chunk->samples.data() + skip * AudioReader::kChannels, keep, first - start_);
-            } catch (const MediaError& e) {
-                throw writeFailed(e.what());
-            }
+            });
             writtenUntil_ = first - start_ + static_cast<double>(keep) / rate;
         }
     }
@@ -79,14 +73,6 @@ private:
     bool done_;
     double writtenUntil_ = 0;
 };
-
-std::unique_ptr<VideoReader> openSource(const std::filesystem::path& source) {
-    try {
-        return std::make_unique<VideoReader>(source);
-    } catch (const MediaError& e) {
-        throw readFailed(e.what());
-    }
-}
 
 std::unique_ptr<AudioReader> openAudio(const std::filesystem::path& source, double start) {
     // An audio stream that cannot be opened leaves the export silent, not failed.
@@ -114,7 +100,8 @@ std::filesystem::path AutoZoomVideoCompositor::exportCinematicMP4(const std::fil
     const int maxDimension = std::max(options.maxDimension, VideoExportOptions::kMinMaxDimension);
     const int bitRate = std::max(options.bitRate, VideoExportOptions::kMinBitRate);
 
-    std::unique_ptr<VideoReader> reader = openSource(source);
+    const std::unique_ptr<VideoReader> reader =
+        mediaCall(readFailed, [&] { return std::make_unique<VideoReader>(source); });
     const VideoInfo info = reader->info();
     double duration = info.durationSeconds;
     if (std::isinf(duration) && !options.trimEnd) throw readFailed("The length of the source video is unknown.");
@@ -149,20 +136,10 @@ std::filesystem::path AutoZoomVideoCompositor::exportCinematicMP4(const std::fil
 
     int written = 0;
     {
-        std::unique_ptr<Mp4Writer> writer;
-        try {
-            writer = std::make_unique<Mp4Writer>(part.path(), settings);
-        } catch (const MediaError& e) {
-            throw writeFailed(e.what());
-        }
+        const std::unique_ptr<Mp4Writer> writer =
+            mediaCall(writeFailed, [&] { return std::make_unique<Mp4Writer>(part.path(), settings); });
         const auto writeFrame = [&](const Mp4VideoFrame& frame, double outTime) {
-            bool appended = false;
-            try {
-                appended = writer->writeVideoFrame(frame, outTime);
-            } catch (const MediaError& e) {
-                throw writeFailed(e.what());
-            }
-            if (!appended) return;
+            if (!mediaCall(writeFailed, [&] { return writer->writeVideoFrame(frame, outTime); })) return;
             ++written;
             if (control.progress)
                 control.progress({std::min(static_cast<double>(written) / estimated, kMaxProgressWhileEncoding),
@@ -170,22 +147,13 @@ std::filesystem::path AutoZoomVideoCompositor::exportCinematicMP4(const std::fil
             audio.pump(*writer, outTime + kAudioLeadSeconds);
         };
 
-        try {
-            if (window.start > 0) reader->seek(window.start);
-        } catch (const MediaError& e) {
-            throw readFailed(e.what());
-        }
+        if (window.start > 0) mediaCall(readFailed, [&] { reader->seek(window.start); });
         const double readUntil = window.start + std::max(window.length(), kMinReadSeconds);
         ComposeWindow<Mp4VideoFrame, double> composing(glimra::video::composeDepth());
         std::int64_t lastTick = -1;
         for (;;) {
             if (control.isCancelled()) throw VideoExportCancelled();
-            std::optional<DecodedVideoFrame> frame;
-            try {
-                frame = reader->nextDecoded();
-            } catch (const MediaError& e) {
-                throw readFailed(e.what());
-            }
+            std::optional<DecodedVideoFrame> frame = mediaCall(readFailed, [&] { return reader->nextDecoded(); });
             if (!frame || frame->timeSeconds() >= readUntil) break;
             const double t = frame->timeSeconds();
             const double outTime = std::max((t - window.start) / speed, 0.0);
@@ -195,24 +163,12 @@ std::filesystem::path AutoZoomVideoCompositor::exportCinematicMP4(const std::fil
             lastTick = tick;
             composing.push([&pipeline, &overlays, &writer, f = std::move(*frame), t] {
                 // Plain frames skip drawing: the crop goes straight into the encoder's format.
-                if (const auto crop = pipeline.directCrop(f.size(), std::max(t, 0.0), overlays)) {
-                    try {
-                        if (auto direct = writer->prepareScaledVideoFrame(f, *crop)) return *direct;
-                    } catch (const MediaError& e) {
-                        throw writeFailed(e.what());
-                    }
-                }
-                QImage composed;
-                try {
-                    composed = pipeline.compose(f, std::max(t, 0.0), overlays);
-                } catch (const MediaError& e) {
-                    throw readFailed(e.what());
-                }
-                try {
-                    return writer->prepareVideoFrame(composed);
-                } catch (const MediaError& e) {
-                    throw writeFailed(e.what());
-                }
+                if (const auto crop = pipeline.directCrop(f.size(), std::max(t, 0.0), overlays))
+                    if (auto direct = mediaCall(writeFailed, [&] { return writer->prepareScaledVideoFrame(f, *crop); }))
+                        return *direct;
+                const QImage composed =
+                    mediaCall(readFailed, [&] { return pipeline.compose(f, std::max(t, 0.0), overlays); });
+                return mediaCall(writeFailed, [&] { return writer->prepareVideoFrame(composed); });
             }, outTime);
             while (composing.full()) {
                 auto [image, at] = composing.pop();
@@ -225,11 +181,7 @@ std::filesystem::path AutoZoomVideoCompositor::exportCinematicMP4(const std::fil
             writeFrame(image, at);
         }
         audio.pump(*writer, std::numeric_limits<double>::infinity());
-        try {
-            writer->finish();
-        } catch (const MediaError& e) {
-            throw writeFailed(e.what());
-        }
+        mediaCall(writeFailed, [&] { writer->finish(); });
     }
     if (written == 0) throw writeFailed("No video frames were written.");
     if (control.isCancelled()) throw VideoExportCancelled();

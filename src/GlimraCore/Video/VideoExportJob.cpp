@@ -2,32 +2,35 @@
 
 #include <pthread.h>
 
+template <typename Options, typename Export>
+std::unique_ptr<VideoExportJob> VideoExportJob::start(const char* name, const AutoZoomVideoCompositor& compositor,
+                                                      std::filesystem::path source, std::filesystem::path output,
+                                                      AutoZoomEdit edit, Options options, Export exportFn,
+                                                      VideoExportCallbacks callbacks) {
+    std::unique_ptr<VideoExportJob> job(new VideoExportJob);
+    job->run(name,
+             [&compositor, source = std::move(source), output = std::move(output), edit = std::move(edit),
+              options = std::move(options), exportFn](const ExportControl& control) {
+                 return (compositor.*exportFn)(source, output, edit, options, control);
+             },
+             std::move(callbacks));
+    return job;
+}
+
 std::unique_ptr<VideoExportJob> VideoExportJob::startMP4(const AutoZoomVideoCompositor& compositor,
                                                          std::filesystem::path source, std::filesystem::path output,
                                                          AutoZoomEdit edit, VideoExportOptions options,
                                                          VideoExportCallbacks callbacks) {
-    std::unique_ptr<VideoExportJob> job(new VideoExportJob);
-    job->run("mp4export",
-             [&compositor, source = std::move(source), output = std::move(output), edit = std::move(edit),
-              options](const ExportControl& control) {
-                 return compositor.exportCinematicMP4(source, output, edit, options, control);
-             },
-             std::move(callbacks));
-    return job;
+    return start("mp4export", compositor, std::move(source), std::move(output), std::move(edit), std::move(options),
+                 &AutoZoomVideoCompositor::exportCinematicMP4, std::move(callbacks));
 }
 
 std::unique_ptr<VideoExportJob> VideoExportJob::startGIF(const AutoZoomVideoCompositor& compositor,
                                                          std::filesystem::path source, std::filesystem::path output,
                                                          AutoZoomEdit edit, GIFExportOptions options,
                                                          VideoExportCallbacks callbacks) {
-    std::unique_ptr<VideoExportJob> job(new VideoExportJob);
-    job->run("gifexport",
-             [&compositor, source = std::move(source), output = std::move(output), edit = std::move(edit),
-              options](const ExportControl& control) {
-                 return compositor.exportAnimatedGIF(source, output, edit, options, control);
-             },
-             std::move(callbacks));
-    return job;
+    return start("gifexport", compositor, std::move(source), std::move(output), std::move(edit), std::move(options),
+                 &AutoZoomVideoCompositor::exportAnimatedGIF, std::move(callbacks));
 }
 
 void VideoExportJob::run(const std::string& name, std::function<std::filesystem::path(const ExportControl&)> work,

@@ -41,6 +41,12 @@ public:
 
 private:
     VideoExportJob() = default;
+    // Runs `exportFn` of `compositor` on a thread called `name`.
+    template <typename Options, typename Export>
+    static std::unique_ptr<VideoExportJob> start(const char* name, const AutoZoomVideoCompositor& compositor,
+                                                 std::filesystem::path source, std::filesystem::path output,
+                                                 AutoZoomEdit edit, Options options, Export exportFn,
+                                                 VideoExportCallbacks callbacks);
     void run(const std::string& name, std::function<std::filesystem::path(const ExportControl&)> work,
              VideoExportCallbacks callbacks);
 

@@ -13,6 +13,7 @@
 #include <QImage>
 
 #include "GlimraCore/Model/GlimraError.hpp"
+#include "Platform/Media/MediaError.hpp"
 
 namespace glimra::video {
 
@@ -27,6 +28,16 @@ struct TrimWindow {
 // detail for a start or end that is not a number or an end before the start.
 TrimWindow trimWindow(double duration, double trimStart, std::optional<double> trimEnd,
                       const std::function<GlimraError(std::string)>& fail);
+
+// The result of `work`, with a media error thrown again as `fail(detail)`.
+template <typename Fail, typename Work>
+decltype(auto) mediaCall(const Fail& fail, Work&& work) {
+    try {
+        return std::forward<Work>(work)();
+    } catch (const platform::media::MediaError& e) {
+        throw fail(e.what());
+    }
+}
 
 // Creates the output's folder and holds the part file; removes it unless
 // commit() renamed it over the output.
