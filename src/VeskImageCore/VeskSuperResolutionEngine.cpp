@@ -12,6 +12,7 @@
 #include <opencv2/dnn.hpp>
 #include <opencv2/imgproc.hpp>
 
+#include "Platform/Text.hpp"
 #include "Platform/XdgPaths.hpp"
 #include "VeskImageCore/VeskImageCoreError.hpp"
 #include "VeskImageCore/VeskSuperResolutionRender.hpp"
@@ -44,12 +45,7 @@ void warn(const std::string& message) {
     else syslog(LOG_WARNING, "VeskImageCore: %s", message.c_str());
 }
 
-std::string lowerExtension(const fs::path& path) {
-    std::string ext = path.extension().string();
-    for (char& c : ext)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return ext;
-}
+std::string lowerExtension(const fs::path& path) { return platform::text::toLower(path.extension().string()); }
 
 bool isInside(const fs::path& path, const fs::path& folder) {
     const auto rel = path.lexically_relative(folder);
@@ -187,9 +183,7 @@ std::vector<LocalCoreMLModelInfo> VeskSuperResolutionEngine::discoverLocalCoreML
         if (lowerExtension(path) != kModelExtension) continue;
         std::error_code sizeError;
         const auto size = it->is_regular_file(sizeError) ? it->file_size(sizeError) : 0;
-        std::string kind = path.extension().string().substr(1);
-        for (char& c : kind)
-            if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+        const std::string kind = platform::text::toUpper(path.extension().string().substr(1));
         models.push_back({path.string(), path.stem().string(), path.string(),
                           sizeError ? 0 : static_cast<std::int64_t>(size), kind});
     }

@@ -74,18 +74,18 @@ void to_json(platform::Json& json, const VeskUpscaleOptions& options) {
 
 void from_json(const platform::Json& json, VeskUpscaleOptions& options) {
     namespace pj = platform::json;
-    const int rawScale = pj::asInt(pj::require(json, "scale"), "scale");
+    const int rawScale = pj::required<int>(json, "scale");
     const auto scale = upscaleScaleFromRaw(rawScale);
     if (!scale) throw platform::JsonError("scale: " + std::to_string(rawScale) + " is not an upscale factor");
-    const std::string rawPreset = pj::asString(pj::require(json, "preset"), "preset");
+    const std::string rawPreset = pj::required<std::string>(json, "preset");
     const auto preset = upscalePresetFromRaw(rawPreset);
     if (!preset) throw platform::JsonError("preset: \"" + rawPreset + "\" is not an upscale preset");
     VeskUpscaleOptions decoded{*scale,
                                *preset,
-                               pj::asDouble(pj::require(json, "denoiseStrength"), "denoiseStrength"),
-                               pj::asDouble(pj::require(json, "sharpenStrength"), "sharpenStrength"),
-                               pj::asDouble(pj::require(json, "detailRecovery"), "detailRecovery"),
-                               pj::asBool(pj::require(json, "autoEnhanceTone"), "autoEnhanceTone"),
+                               pj::required<double>(json, "denoiseStrength"),
+                               pj::required<double>(json, "sharpenStrength"),
+                               pj::required<double>(json, "detailRecovery"),
+                               pj::required<bool>(json, "autoEnhanceTone"),
                                pj::optional<std::string>(json, "coreMLModelPath")};
     options = std::move(decoded);
 }

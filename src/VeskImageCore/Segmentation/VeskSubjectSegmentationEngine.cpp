@@ -130,19 +130,20 @@ QImage VeskSubjectSegmentationEngine::generateColorKeyMask(const QImage& image,
         return dr * dr + dg * dg + db * db <= tSquared;
     };
 
-    const std::size_t count = std::size_t(w) * std::size_t(h);
-    std::vector<std::uint8_t> removed(count, 0);
+    // 255 keeps a pixel, 0 removes it; the matrix is continuous.
+    cv::Mat keep(h, w, CV_8U, cv::Scalar(255));
+    uchar* const kept = keep.data;
     if (!settings.colorKeyContiguous) {
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x)
-                if (matches(x, y)) removed[std::size_t(y) * w + x] = 1;
+                if (matches(x, y)) kept[std::size_t(y) * w + x] = 0;
     } else {
         std::vector<std::size_t> queue;
         queue.reserve(2 * std::size_t(w) + 2 * std::size_t(h));
         const auto visit = [&](int x, int y) {
             const std::size_t index = std::size_t(y) * w + x;
-            if (removed[index] || !matches(x, y)) return;
-            removed[index] = 1;
+            if (!kept[index] || !matches(x, y)) return;
+            kept[index] = 0;
             queue.push_back(index);
         };
         for (int x = 0; x < w; ++x) {
@@ -163,15 +164,5 @@ QImage VeskSubjectSegmentationEngine::generateColorKeyMask(const QImage& image,
         }
     }
 
-    QImage mask = veskimage::makeCanvas(w, h);
-    if (mask.isNull()) throw VeskImageCoreError::maskGenerationFailed();
-    for (int y = 0; y < h; ++y) {
-        uchar* out = mask.scanLine(y);
-        for (int x = 0; x < w; ++x) {
-            const uchar value = removed[std::size_t(y) * w + x] ? 0 : 255;
-            out[4 * x] = out[4 * x + 1] = out[4 * x + 2] = value;
-            out[4 * x + 3] = 255;
-        }
-    }
-    return mask;
+    return maskImage(keep);
 }

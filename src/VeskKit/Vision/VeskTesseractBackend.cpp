@@ -13,6 +13,7 @@
 #include <tesseract/resultiterator.h>
 
 #include "Platform/SerialQueue.hpp"
+#include "Platform/Text.hpp"
 #include "VeskKit/Vision/VeskOCRImagePreparation.hpp"
 #include "VeskKit/Vision/VeskOCRPageBands.hpp"
 #include "VeskKit/Vision/VeskTesseractLanguages.hpp"
@@ -73,13 +74,7 @@ void reportSkipped(const std::vector<std::string>& tags) {
     }
 }
 
-std::string trimmed(const char* text) {
-    std::string out = text ? text : "";
-    const auto end = out.find_last_not_of(" \t\r\n");
-    out.erase(end == std::string::npos ? 0 : end + 1);
-    const auto begin = out.find_first_not_of(" \t\r\n");
-    return begin == std::string::npos ? std::string() : out.substr(begin);
-}
+std::string trimmed(const char* text) { return platform::text::trimmed(text ? text : ""); }
 
 platform::SerialQueue& bandQueue(std::size_t index) {
     static std::array<std::unique_ptr<platform::SerialQueue>, kMaxBandThreads> queues;

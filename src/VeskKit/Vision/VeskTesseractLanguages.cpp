@@ -6,6 +6,8 @@
 #include <system_error>
 #include <utility>
 
+#include "Platform/Text.hpp"
+
 namespace vesk_tesseract {
 namespace fs = std::filesystem;
 
@@ -19,13 +21,6 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 24> kDataNam
     {"pt", "por"}, {"ru", "rus"}, {"sv", "swe"}, {"tr", "tur"}, {"uk", "ukr"}, {"vi", "vie"},
 }};
 
-std::string asciiLower(std::string_view text) {
-    std::string out(text);
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return out;
-}
-
 bool holdsTrainedData(const fs::path& dir) {
     std::error_code ec;
     if (!fs::is_directory(dir, ec)) return false;
@@ -37,7 +32,7 @@ bool holdsTrainedData(const fs::path& dir) {
 } // namespace
 
 std::optional<std::string> dataNameForTag(std::string_view tag) {
-    const std::string lower = asciiLower(tag);
+    const std::string lower = platform::text::toLower(tag);
     const std::string primary = lower.substr(0, lower.find_first_of("-_"));
     if (primary == "zh") {
         // Script or region decides between simplified and traditional.
