@@ -28,7 +28,6 @@ public:
         async([&packaged] { packaged(); });
         return result.get();
     }
-    bool isCurrent() const { return std::this_thread::get_id() == thread_.get_id(); }
     const std::string& name() const { return name_; }
 
 private:

@@ -45,15 +45,6 @@ UserDefaults& UserDefaults::standard() {
     return defaults;
 }
 
-void UserDefaults::setStandardFileForTesting(const fs::path& file) {
-    UserDefaults& defaults = standard();
-    std::lock_guard lock(defaults.mutex_);
-    defaults.file_ = file.empty() ? XdgPaths::glimraConfigDir() / "defaults.json" : file;
-    defaults.values_ = Json::object();
-    defaults.loadedTime_.reset();
-    defaults.loadedSize_ = 0;
-}
-
 void UserDefaults::reloadIfChangedLocked() const {
     std::error_code error;
     const auto time = fs::last_write_time(file_, error);

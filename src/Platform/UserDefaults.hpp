@@ -21,8 +21,6 @@ public:
 
     // The domain of both Glimra executables: $XDG_CONFIG_HOME/Glimra/defaults.json.
     static UserDefaults& standard();
-    // Points `standard()` at another file (tests); an empty path restores the default.
-    static void setStandardFileForTesting(const std::filesystem::path& file);
 
     std::optional<Json> value(const std::string& key) const;
     std::optional<std::string> string(const std::string& key) const;

@@ -223,14 +223,12 @@ struct X11CaptureBackend::State {
     }
 
     // The outer frame of a client window in root pixels; nothing when it's gone.
-    std::optional<QRect> frameOf(xcb_window_t window, xcb_window_t topLevel) {
-        const xcb_window_t measured = topLevel != XCB_WINDOW_NONE ? topLevel : window;
-        auto geometryCookie = xcb_get_geometry(c(), measured);
-        auto originCookie = xcb_translate_coordinates(c(), measured, connection->root(), 0, 0);
+    std::optional<QRect> frameOf(xcb_window_t window) {
+        auto geometryCookie = xcb_get_geometry(c(), window);
+        auto originCookie = xcb_translate_coordinates(c(), window, connection->root(), 0, 0);
         auto extentsCookie =
             connection->requestProperty(window, connection->atoms().netFrameExtents, XCB_ATOM_CARDINAL);
-        return frameFromReplies(geometryCookie, originCookie, extentsCookie,
-                                topLevel != XCB_WINDOW_NONE);
+        return frameFromReplies(geometryCookie, originCookie, extentsCookie, false);
     }
 
     std::optional<QRect> frameFromReplies(xcb_get_geometry_cookie_t geometryCookie,
@@ -457,7 +455,7 @@ QImage X11CaptureBackend::grabWindow(std::uint32_t windowId, bool showsCursor) {
     xcb_connection_t* c = state_->c();
     Reply<xcb_get_window_attributes_reply_t> attributes(
         xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, windowId), nullptr));
-    const auto frame = attributes ? state_->frameOf(windowId, XCB_WINDOW_NONE) : std::nullopt;
+    const auto frame = attributes ? state_->frameOf(windowId) : std::nullopt;
     if (!frame)
         throw ScreenCaptureError(ScreenCaptureError::Kind::windowGone,
                                  "The window " + std::to_string(windowId) + " does not exist.");

@@ -13,6 +13,7 @@
 
 #include "Platform/Clipboard/ClipboardFormats.hpp"
 #include "Platform/Clipboard/ClipboardKeeperPayload.hpp"
+#include "Platform/Numbers.hpp"
 #include "Platform/XdgPaths.hpp"
 
 extern char** environ;
@@ -147,10 +148,8 @@ pid_t ClipboardKeeperLauncher::handOff(const ClipboardContents& contents, const 
     constexpr std::string_view kReady = "ready ";
     if (reply.rfind(kReady, 0) == 0) {
         ::waitpid(child, nullptr, 0);
-        try {
-            return static_cast<pid_t>(std::stol(reply.substr(kReady.size())));
-        } catch (const std::exception&) {
-        }
+        if (const auto pid = numbers::parseInt(std::string_view(reply).substr(kReady.size())))
+            return static_cast<pid_t>(*pid);
     } else if (::waitpid(child, nullptr, WNOHANG) == 0) {
         ::kill(child, SIGTERM);
         ::waitpid(child, nullptr, 0);
