@@ -26,6 +26,15 @@ QImage toCanonical(const QImage& image) {
     return converted;
 }
 
+bool holdsCanonicalPixels(const QImage& image) {
+    const QColorSpace space = image.colorSpace();
+    return image.format() == kCanonicalFormat && (!space.isValid() || space == QColorSpace(QColorSpace::SRgb));
+}
+
+QImage canonicalPixels(const QImage& image) {
+    return holdsCanonicalPixels(image) ? image : toCanonical(image);
+}
+
 QImage makeCanvas(int width, int height) {
     if (!fitsPixelLimits(width, height)) return {};
     QImage canvas(width, height, kCanonicalFormat);

@@ -21,6 +21,13 @@ bool fitsPixelLimits(std::int64_t width, std::int64_t height);
 // The image in the canonical format and sRGB; a null image stays null.
 QImage toCanonical(const QImage& image);
 
+// True when the image's bytes are already canonical: the canonical format, and
+// sRGB or no colour space (taken as sRGB).
+bool holdsCanonicalPixels(const QImage& image);
+// The pixels to read: the image itself, shared, when it holds canonical pixels,
+// else toCanonical's copy.
+QImage canonicalPixels(const QImage& image);
+
 // A zero-filled (fully transparent) canonical image; null when the size is
 // empty, over the limits, or the memory can't be had.
 QImage makeCanvas(int width, int height);

@@ -130,7 +130,6 @@ CaptureHistoryStore::IndexRead CaptureHistoryStore::readEntriesUnlocked() {
         return read;
     }
 
-    bool mediaMissing = false;
     std::size_t skipped = 0;
     for (const auto& element : *document) {
         CaptureHistoryEntry entry;
@@ -146,14 +145,13 @@ CaptureHistoryStore::IndexRead CaptureHistoryStore::readEntriesUnlocked() {
         }
         std::error_code error;
         if (!fs::exists(baseDirectory_ / entry.fileName(), error)) {
-            mediaMissing = true;
+            read.mediaMissing = true;
             continue;
         }
         read.entries.push_back(std::move(entry));
     }
     if (skipped > 0)
         logHistory("Skipped " + std::to_string(skipped) + " unusable entries of " + metadataURL_.string());
-    if (mediaMissing) persistUnlocked(read.entries, read);
     return read;
 }
 
@@ -204,7 +202,9 @@ std::vector<CaptureHistoryEntry> CaptureHistoryStore::loadEntries() {
     std::error_code error;
     if (!fs::is_directory(baseDirectory_, error)) return {};
     FolderLock folderLock(baseDirectory_);
-    return readEntriesUnlocked().entries;
+    IndexRead read = readEntriesUnlocked();
+    if (read.mediaMissing) persistUnlocked(read.entries, read);
+    return std::move(read.entries);
 }
 
 void CaptureHistoryStore::addEntry(const CaptureHistoryEntry& entry) {
@@ -302,7 +302,10 @@ void CaptureHistoryStore::deleteEntry(const QUuid& id) {
     IndexRead read = readEntriesUnlocked();
     const auto found = std::find_if(read.entries.begin(), read.entries.end(),
                                     [&](const CaptureHistoryEntry& entry) { return entry.id() == id; });
-    if (found == read.entries.end()) return;
+    if (found == read.entries.end()) {
+        if (read.mediaMissing) persistUnlocked(read.entries, read);
+        return;
+    }
     const CaptureHistoryEntry removed = *found;
     read.entries.erase(found);
     removeMedia(removed);

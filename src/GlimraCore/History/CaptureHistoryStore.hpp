@@ -59,7 +59,8 @@ public:
 private:
     struct IndexRead {
         std::vector<CaptureHistoryEntry> entries;
-        bool unreadable = false;  // present but not a JSON array
+        bool unreadable = false;    // present but not a JSON array
+        bool mediaMissing = false;  // entries dropped because their media is gone
     };
 
     void ensureDirectory() const;

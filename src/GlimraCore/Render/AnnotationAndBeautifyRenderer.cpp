@@ -75,15 +75,6 @@ void fillWithImage(QPainter& painter, const QPainterPath& area, const QImage& im
     painter.restore();
 }
 
-// The pixels to read: the image itself when its bytes are already canonical
-// (an image without a colour space is taken as sRGB), else a converted copy.
-QImage canonicalForReading(const QImage& image) {
-    if (image.format() == veskimage::kCanonicalFormat &&
-        (!image.colorSpace().isValid() || image.colorSpace() == QColorSpace(QColorSpace::SRgb)))
-        return image;
-    return veskimage::toCanonical(image);
-}
-
 QPainterPath rectPath(const QRectF& rect) {
     QPainterPath path;
     path.addRect(rect);
@@ -97,7 +88,7 @@ struct Annotated {
 
 // The source with the annotations drawn.
 Annotated annotate(const QImage& source, const std::vector<AnnotationItem>& annotations) {
-    const QImage original = canonicalForReading(source);
+    const QImage original = veskimage::canonicalPixels(source);
     if (original.isNull()) throw GlimraError::invalidImage();
     bool opaque = false;
     QImage canvas = paintformat::paintCopy(original, &opaque);
@@ -134,7 +125,7 @@ Annotated annotate(const QImage& source, const std::vector<AnnotationItem>& anno
 // margins are painted, so the canvas can be canonical from the start; a
 // translucent one is blended whole, which Qt does fastest in its own format.
 QImage beautify(const QImage& image, const BeautifyStyle& style, std::optional<bool> knownOpaque = std::nullopt) {
-    QImage picture = image.format() == paintformat::kPaintFormat ? image : canonicalForReading(image);
+    QImage picture = image.format() == paintformat::kPaintFormat ? image : veskimage::canonicalPixels(image);
     if (picture.isNull()) throw GlimraError::invalidImage();
     const bool opaque = knownOpaque ? *knownOpaque : paintformat::isOpaque(picture);
     if (!opaque && picture.format() != paintformat::kPaintFormat) picture = paintformat::paintCopy(picture);
@@ -209,7 +200,7 @@ QImage AnnotationAndBeautifyRenderer::render(const QImage& sourceImage, const st
     // takes it, so it is converted once.
     if (annotations.empty()) {
         const QImage cropped = applyNormalizedCrop(cropRect, sourceImage);
-        return beautifyStyle.enabled ? beautify(cropped, beautifyStyle) : canonicalForReading(cropped);
+        return beautifyStyle.enabled ? beautify(cropped, beautifyStyle) : veskimage::canonicalPixels(cropped);
     }
     Annotated annotated = annotate(sourceImage, annotations);
     QImage cropped = applyNormalizedCrop(cropRect, annotated.canvas);

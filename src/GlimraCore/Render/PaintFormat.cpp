@@ -66,10 +66,7 @@ QImage newImage(QSize size, QImage::Format format) {
 }
 
 QImage paintCopy(const QImage& image, bool* opaque) {
-    const bool direct = isPaintFormat(image) ||
-                        (image.format() == veskimage::kCanonicalFormat &&
-                         (!image.colorSpace().isValid() || image.colorSpace() == QColorSpace(QColorSpace::SRgb)));
-    const QImage source = direct ? image : veskimage::toCanonical(image);
+    const QImage source = isPaintFormat(image) ? image : veskimage::canonicalPixels(image);
     QImage copy = newImage(source.size(), kPaintFormat);
     if (copy.isNull() || source.isNull()) return {};
     const int width = source.width();

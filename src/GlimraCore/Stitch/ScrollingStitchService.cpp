@@ -16,23 +16,15 @@ namespace {
 constexpr int kMaxFeatherRows = 10;
 constexpr int kMinOverlapForFeatherRows = 2;
 
-// The frame in the canonical format, shared rather than copied when it already is.
-QImage canonicalFrame(const QImage& frame) {
-    const QColorSpace space = frame.colorSpace();
-    if (frame.format() == veskimage::kCanonicalFormat && (!space.isValid() || space == QColorSpace::SRgb))
-        return frame;
-    return veskimage::toCanonical(frame);
-}
-
 // The frame at `width`, its height scaled to keep the aspect ratio.
 QImage resizeWidth(const QImage& image, int width) {
     const double scaled = static_cast<double>(width) / std::max(image.width(), 1) * image.height();
     if (!std::isfinite(scaled) || scaled > std::numeric_limits<int>::max()) throw GlimraError::invalidImage();
     const int height = std::max(1, static_cast<int>(std::llround(scaled)));
     if (!veskimage::fitsPixelLimits(width, height)) throw GlimraError::invalidImage();
-    QImage resized = canonicalFrame(image).scaled(width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    QImage resized = veskimage::canonicalPixels(image).scaled(width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     if (resized.isNull()) throw GlimraError::invalidImage();
-    return canonicalFrame(resized);
+    return veskimage::canonicalPixels(resized);
 }
 
 // Source-over of the frame's rows [firstRow, end) onto the canvas from row `top`
@@ -80,7 +72,7 @@ StitchResult ScrollingStitchService::stitch(const std::vector<QImage>& input) co
     std::vector<QImage> frames;
     frames.reserve(input.size());
     for (const QImage& frame : input)
-        frames.push_back(frame.width() == width ? canonicalFrame(frame) : resizeWidth(frame, width));
+        frames.push_back(frame.width() == width ? veskimage::canonicalPixels(frame) : resizeWidth(frame, width));
 
     const stitchdetail::RegistrationLayout layout = stitchdetail::registrationLayoutFor(frames);
     std::vector<double> steps;
