@@ -31,7 +31,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int kPngCompressionLevel = 3;
+constexpr int kPNGCompressionLevel = 3;
 constexpr int kProcessIterations = 15;
 constexpr int kStripBytes = 256 * 1024;
 
@@ -77,13 +77,13 @@ fs::path outputDir() {
 }
 
 // Opaque RGBA rows as RGB through libspng, no filtering: the fast setting.
-void writePng(const QImage& image, const fs::path& path) {
+void writePNG(const QImage& image, const fs::path& path) {
     FILE* file = std::fopen(path.c_str(), "wb");
     if (!file) throw std::runtime_error("cannot write " + path.string());
     spng_ctx* ctx = spng_ctx_new(SPNG_CTX_ENCODER);
     spng_set_png_file(ctx, file);
     spng_set_option(ctx, SPNG_FILTER_CHOICE, SPNG_DISABLE_FILTERING);
-    spng_set_option(ctx, SPNG_IMG_COMPRESSION_LEVEL, kPngCompressionLevel);
+    spng_set_option(ctx, SPNG_IMG_COMPRESSION_LEVEL, kPNGCompressionLevel);
     spng_ihdr ihdr{};
     ihdr.width = std::uint32_t(image.width());
     ihdr.height = std::uint32_t(image.height());
@@ -109,7 +109,7 @@ void writePng(const QImage& image, const fs::path& path) {
 
 // The command-line path: the first display, no pointer, own windows left out.
 void captureToFile(const fs::path& path) {
-    writePng(ScreenCaptureService::shared().captureDisplay(std::nullopt, false, true), path);
+    writePNG(ScreenCaptureService::shared().captureDisplay(std::nullopt, false, true), path);
 }
 
 bool runProcess(const QString& program, const QStringList& arguments) {
@@ -206,14 +206,14 @@ void BM_ConvertScreenPixels(benchmark::State& state) {
 }
 BENCHMARK(BM_ConvertScreenPixels)->Unit(benchmark::kMillisecond)->Iterations(60);
 
-void BM_CaptureToPngInProcess(benchmark::State& state) {
+void BM_CaptureToPNGInProcess(benchmark::State& state) {
     const fs::path path = outputDir() / "in-process.png";
     timeEach(state, "png in-process", [&] { captureToFile(path); });
     state.counters["file_kib"] = double(fs::file_size(path)) / 1024;
 }
-BENCHMARK(BM_CaptureToPngInProcess)->Unit(benchmark::kMillisecond)->Iterations(kProcessIterations);
+BENCHMARK(BM_CaptureToPNGInProcess)->Unit(benchmark::kMillisecond)->Iterations(kProcessIterations);
 
-void BM_CaptureToPngOneShot(benchmark::State& state) {
+void BM_CaptureToPNGOneShot(benchmark::State& state) {
     const QString path = QString::fromStdString((outputDir() / "one-shot.png").string());
     timeEach(state, "png one-shot", [&] {
         if (!runProcess(QString::fromStdString(g_self), {"--capture-to", path}))
@@ -221,7 +221,7 @@ void BM_CaptureToPngOneShot(benchmark::State& state) {
     });
     state.counters["file_kib"] = double(fs::file_size(path.toStdString())) / 1024;
 }
-BENCHMARK(BM_CaptureToPngOneShot)->Unit(benchmark::kMillisecond)->Iterations(kProcessIterations);
+BENCHMARK(BM_CaptureToPNGOneShot)->Unit(benchmark::kMillisecond)->Iterations(kProcessIterations);
 
 void BM_Scrot(benchmark::State& state) {
     if (!toolExists("scrot")) {

@@ -9,7 +9,7 @@
 #include <QPainter>
 #include <benchmark/benchmark.h>
 
-#include "VeskImageCore/Codec/PngEncoder.hpp"
+#include "VeskImageCore/Codec/PNGEncoder.hpp"
 #include "VeskImageCore/Codec/VeskImageCodecEngine.hpp"
 
 namespace {
@@ -51,7 +51,7 @@ const QImage& capture() {
     return image;
 }
 
-void BM_PngQtDefault(benchmark::State& state) {
+void BM_PNGQtDefault(benchmark::State& state) {
     std::size_t size = 0;
     for (auto _ : state) {
         QByteArray bytes;
@@ -63,10 +63,10 @@ void BM_PngQtDefault(benchmark::State& state) {
     state.counters["bytes"] = static_cast<double>(size);
 }
 
-void BM_PngSpng(benchmark::State& state) {
-    const veskimage::PngEncodeSettings settings{static_cast<int>(state.range(0)), state.range(1) != 0};
+void BM_PNGSpng(benchmark::State& state) {
+    const veskimage::PNGEncodeSettings settings{static_cast<int>(state.range(0)), state.range(1) != 0};
     std::size_t size = 0;
-    for (auto _ : state) size = veskimage::encodePng(capture(), settings).size();
+    for (auto _ : state) size = veskimage::encodePNG(capture(), settings).size();
     state.counters["bytes"] = static_cast<double>(size);
 }
 
@@ -77,9 +77,9 @@ void BM_Encode(benchmark::State& state, VeskImageOutputFormat format, double qua
     state.counters["bytes"] = static_cast<double>(size);
 }
 
-BENCHMARK(BM_PngQtDefault)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PNGQtDefault)->Unit(benchmark::kMillisecond);
 // (level, adaptive filtering): the product's setting first.
-BENCHMARK(BM_PngSpng)->Args({6, 0})->Args({1, 0})->Args({6, 1})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PNGSpng)->Args({6, 0})->Args({1, 0})->Args({6, 1})->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Encode, jpeg90, VeskImageOutputFormat::jpeg, 0.9)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Encode, heic80, VeskImageOutputFormat::heic, 0.8)->Unit(benchmark::kMillisecond)->Iterations(3);
 

@@ -131,10 +131,10 @@ int main(int argc, char** argv) {
     AutoZoomEdit plain;
     plain.beautifyStyle.enabled = false;
     const GIFExportOptions gifOptions(15, 800, 0, 1000, 0, {}, 1, false, AnnotationColor::crimson, false);
-    std::vector<double> oursGif, toolGif;
+    std::vector<double> oursGIF, toolGIF;
     for (int i = 0; i < rounds; ++i) {
-        oursGif.push_back(seconds([&] { compositor.exportAnimatedGIF(source, folder / "ours.gif", plain, gifOptions); }));
-        toolGif.push_back(seconds([&] {
+        oursGIF.push_back(seconds([&] { compositor.exportAnimatedGIF(source, folder / "ours.gif", plain, gifOptions); }));
+        toolGIF.push_back(seconds([&] {
             const std::string filters = "fps=15,scale=800:-2:flags=lanczos";
             runTool({"-y", "-loglevel", "error", "-i", source.string(), "-vf", filters + ",palettegen",
                      (folder / "palette.png").string()});
@@ -149,11 +149,11 @@ int main(int argc, char** argv) {
     const double oursSsim800 = ssimAgainstSource(folder / "ours.gif", source, false);
     const double toolSsim800 = ssimAgainstSource(folder / "tool.gif", source, false);
     std::cout << "GIF 15 fps, 800 px wide, " << rounds << " rounds (median); SSIM at 1920x1080 / at 800 px\n"
-              << "  ours:   " << median(oursGif) << " s, " << oursBytes << " bytes, SSIM " << oursSsim << " / "
+              << "  ours:   " << median(oursGIF) << " s, " << oursBytes << " bytes, SSIM " << oursSsim << " / "
               << oursSsim800 << "\n"
-              << "  ffmpeg: " << median(toolGif) << " s, " << toolBytes << " bytes, SSIM " << toolSsim << " / "
+              << "  ffmpeg: " << median(toolGIF) << " s, " << toolBytes << " bytes, SSIM " << toolSsim << " / "
               << toolSsim800 << "\n"
-              << "  ratios ours / ffmpeg: time " << median(oursGif) / median(toolGif) << ", bytes "
+              << "  ratios ours / ffmpeg: time " << median(oursGIF) / median(toolGIF) << ", bytes "
               << static_cast<double>(oursBytes) / static_cast<double>(toolBytes) << "\n";
     return 0;
 }

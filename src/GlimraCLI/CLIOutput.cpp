@@ -59,7 +59,7 @@ void printLine(std::string_view line) {
     std::cout.flush();
 }
 
-void printJSON(const platform::Json& object) {
+void printJSON(const platform::JSON& object) {
     std::string encoded;
     try {
         encoded = platform::json::write(object, platform::json::Style::compact);
@@ -73,7 +73,7 @@ void printError(const std::string& message, bool jsonOutput) {
     if (jsonOutput) {
         try {
             printLine(platform::json::write(
-                platform::Json{{"error", message}, {"ok", false}, {"summary", message}}, platform::json::Style::compact));
+                platform::JSON{{"error", message}, {"ok", false}, {"summary", message}}, platform::json::Style::compact));
             return;
         } catch (const std::exception&) {
             // Fall through: the error must be told somewhere.

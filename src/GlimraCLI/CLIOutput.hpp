@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "Platform/Json.hpp"
+#include "Platform/JSON.hpp"
 
 namespace glimracli {
 
@@ -14,7 +14,7 @@ void printLine(std::string_view line);
 
 // One compact JSON object with sorted keys on one line. Throws CLIFailure when
 // the object can't be encoded; nothing is printed then.
-void printJSON(const platform::Json& object);
+void printJSON(const platform::JSON& object);
 
 // "error: <message>" on standard error, or in JSON mode
 // {"error":message,"ok":false,"summary":message} on standard output.

@@ -14,7 +14,7 @@
 #include "GlimraCore/Capture/ScreenCaptureService.hpp"
 #include "GlimraCore/Clipboard/SmartClipboardService.hpp"
 #include "GlimraCore/History/CaptureHistoryStore.hpp"
-#include "Platform/Json.hpp"
+#include "Platform/JSON.hpp"
 #include "Platform/Text.hpp"
 
 using namespace glimracli;
@@ -103,7 +103,7 @@ void GlimraCLI::runHistory(const Arguments& args, bool jsonOutput) {
     std::vector<CaptureHistoryEntry> entries = store.loadEntries();
     if (static_cast<std::int64_t>(entries.size()) > limit) entries.resize(static_cast<std::size_t>(limit));
 
-    platform::Json listed = platform::Json::array();
+    platform::JSON listed = platform::JSON::array();
     for (const CaptureHistoryEntry& entry : entries) {
         const std::string path = (store.baseDirectory() / entry.fileName()).string();
         const std::string kind = entry.kind() == CaptureMediaKind::video ? "video" : "image";

@@ -9,7 +9,7 @@
 #include "GlimraCore/Privacy/SmartPrivacyRedactor.hpp"
 #include "GlimraCore/Recognition/QRCodeDetectorService.hpp"
 #include "GlimraCore/Render/AnnotationAndBeautifyRenderer.hpp"
-#include "Platform/Json.hpp"
+#include "Platform/JSON.hpp"
 #include "VeskKit/Vision/VeskVisionServices.hpp"
 
 using namespace glimracli;

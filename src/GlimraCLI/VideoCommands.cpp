@@ -9,7 +9,7 @@
 #include "GlimraCLI/GlimraCLI.hpp"
 #include "GlimraCore/Clipboard/SmartClipboardService.hpp"
 #include "GlimraCore/Video/AutoZoomVideoCompositor.hpp"
-#include "Platform/Json.hpp"
+#include "Platform/JSON.hpp"
 #include "VeskKit/Foundation/VeskByteFormatter.hpp"
 
 using namespace glimracli;

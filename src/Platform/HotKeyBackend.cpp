@@ -15,8 +15,8 @@ class UnavailableHotKeyBackend final : public HotKeyBackend {
 public:
     explicit UnavailableHotKeyBackend(HotKeyUnavailable reason) : reason_(reason) {}
     std::optional<HotKeyUnavailable> unavailableReason() const override { return reason_; }
-    bool registerHotKey(std::uint32_t, std::uint32_t, HotKeyId) override { return false; }
-    void unregisterHotKey(HotKeyId) override {}
+    bool registerHotKey(std::uint32_t, std::uint32_t, HotKeyID) override { return false; }
+    void unregisterHotKey(HotKeyID) override {}
 
 private:
     HotKeyUnavailable reason_;
@@ -47,7 +47,7 @@ void HotKeyBackend::removePressHandler(HandlerToken token) {
     std::erase_if(handlers_, [token](const Installed& h) { return h.token == token; });
 }
 
-std::int32_t HotKeyBackend::dispatchPress(HotKeyId id) {
+std::int32_t HotKeyBackend::dispatchPress(HotKeyID id) {
     // A copy: a handler may install or remove handlers while it runs.
     const auto snapshot = handlers_;
     for (auto it = snapshot.rbegin(); it != snapshot.rend(); ++it) {

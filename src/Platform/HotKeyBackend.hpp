@@ -15,10 +15,10 @@ namespace platform {
 // Why a session has no global hot keys.
 enum class HotKeyUnavailable { waylandSession, noX11Display };
 
-struct HotKeyId {
+struct HotKeyID {
     std::uint32_t signature = 0;
     std::uint32_t id = 0;
-    friend bool operator==(const HotKeyId&, const HotKeyId&) = default;
+    friend bool operator==(const HotKeyID&, const HotKeyID&) = default;
 };
 
 class HotKeyBackend {
@@ -28,7 +28,7 @@ public:
 
     // Called inside the window system's event handling for each press of a
     // registered key, with the id it was registered under; 0 means handled.
-    using PressHandler = std::function<std::int32_t(HotKeyId)>;
+    using PressHandler = std::function<std::int32_t(HotKeyID)>;
     using HandlerToken = std::uint64_t;
 
     virtual ~HotKeyBackend() = default;
@@ -37,9 +37,9 @@ public:
     virtual std::optional<HotKeyUnavailable> unavailableReason() const = 0;
     // False when the system refuses the key (another client holds it, the key
     // or modifier is unknown, or the service is unavailable).
-    virtual bool registerHotKey(std::uint32_t keyCode, std::uint32_t modifiers, HotKeyId id) = 0;
+    virtual bool registerHotKey(std::uint32_t keyCode, std::uint32_t modifiers, HotKeyID id) = 0;
     // Releases a registration; an unknown id is ignored.
-    virtual void unregisterHotKey(HotKeyId id) = 0;
+    virtual void unregisterHotKey(HotKeyID id) = 0;
 
     // Handlers are asked newest first until one answers 0.
     HandlerToken installPressHandler(PressHandler handler);
@@ -51,7 +51,7 @@ public:
 
 protected:
     // Runs the handlers for a press; returns what the first taker answered.
-    std::int32_t dispatchPress(HotKeyId id);
+    std::int32_t dispatchPress(HotKeyID id);
 
 private:
     struct Installed {

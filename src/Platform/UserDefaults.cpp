@@ -51,7 +51,7 @@ void UserDefaults::reloadIfChangedLocked() const {
     if (error) {
         // No file (yet, or any more): nothing stored.
         if (loadedTime_) {
-            values_ = Json::object();
+            values_ = JSON::object();
             loadedTime_.reset();
         }
         return;
@@ -66,7 +66,7 @@ void UserDefaults::reloadIfChangedLocked() const {
         values_ = std::move(*parsed);
         return;
     }
-    values_ = Json::object();
+    values_ = JSON::object();
     if (bytes && !bytes->empty()) {
         // Keep what we could not read before the next save replaces it.
         AtomicFile::keepAside(file_);
@@ -85,7 +85,7 @@ void UserDefaults::saveLocked() {
     loadedSize_ = fs::file_size(file_, error);
 }
 
-std::optional<Json> UserDefaults::value(const std::string& key) const {
+std::optional<JSON> UserDefaults::value(const std::string& key) const {
     std::lock_guard lock(mutex_);
     reloadIfChangedLocked();
     const auto it = values_.find(key);
@@ -110,7 +110,7 @@ std::optional<std::int64_t> UserDefaults::integer(const std::string& key) const 
     if (!v) return std::nullopt;
     try {
         return json::asInt64(*v);
-    } catch (const JsonError&) {
+    } catch (const JSONError&) {
         return std::nullopt;
     }
 }
@@ -130,7 +130,7 @@ std::optional<std::string> UserDefaults::data(const std::string& key) const {
     return decoded.decoded.toStdString();
 }
 
-void UserDefaults::set(const std::string& key, Json value) {
+void UserDefaults::set(const std::string& key, JSON value) {
     std::lock_guard lock(mutex_);
     FileLock fileLock(file_);
     reloadIfChangedLocked();
@@ -139,7 +139,7 @@ void UserDefaults::set(const std::string& key, Json value) {
 }
 
 void UserDefaults::setData(const std::string& key, const std::string& bytes) {
-    set(key, Json(QByteArray::fromStdString(bytes).toBase64().toStdString()));
+    set(key, JSON(QByteArray::fromStdString(bytes).toBase64().toStdString()));
 }
 
 void UserDefaults::remove(const std::string& key) {

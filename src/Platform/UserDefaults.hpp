@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "Platform/Json.hpp"
+#include "Platform/JSON.hpp"
 
 namespace platform {
 
@@ -22,7 +22,7 @@ public:
     // The domain of both Glimra executables: $XDG_CONFIG_HOME/Glimra/defaults.json.
     static UserDefaults& standard();
 
-    std::optional<Json> value(const std::string& key) const;
+    std::optional<JSON> value(const std::string& key) const;
     std::optional<std::string> string(const std::string& key) const;
     std::optional<bool> boolean(const std::string& key) const;
     std::optional<std::int64_t> integer(const std::string& key) const;
@@ -30,11 +30,11 @@ public:
     // Binary values are stored as base64 text.
     std::optional<std::string> data(const std::string& key) const;
 
-    void set(const std::string& key, Json value);
-    void setString(const std::string& key, const std::string& value) { set(key, Json(value)); }
-    void setBool(const std::string& key, bool value) { set(key, Json(value)); }
-    void setInteger(const std::string& key, std::int64_t value) { set(key, Json(value)); }
-    void setNumber(const std::string& key, double value) { set(key, Json(value)); }
+    void set(const std::string& key, JSON value);
+    void setString(const std::string& key, const std::string& value) { set(key, JSON(value)); }
+    void setBool(const std::string& key, bool value) { set(key, JSON(value)); }
+    void setInteger(const std::string& key, std::int64_t value) { set(key, JSON(value)); }
+    void setNumber(const std::string& key, double value) { set(key, JSON(value)); }
     void setData(const std::string& key, const std::string& bytes);
     void remove(const std::string& key);
 
@@ -47,7 +47,7 @@ private:
 
     std::filesystem::path file_;
     mutable std::mutex mutex_;
-    mutable Json values_ = Json::object();
+    mutable JSON values_ = JSON::object();
     mutable std::optional<std::filesystem::file_time_type> loadedTime_;
     mutable std::uintmax_t loadedSize_ = 0;
 };

@@ -28,7 +28,7 @@ std::string dimensions(const QImage& image) {
     return std::to_string(image.width()) + "×" + std::to_string(image.height());
 }
 
-std::string freshId() {
+std::string freshID() {
     return QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper().toStdString();
 }
 
@@ -37,7 +37,7 @@ std::int64_t millisecondsSince(std::chrono::steady_clock::time_point start) {
 }
 
 VeskBatchItemResult failed(const fs::path& source, std::int64_t elapsedMs, std::string message) {
-    return {freshId(), source, std::nullopt, kFailedDimensions, kFailedDimensions, elapsedMs, std::move(message)};
+    return {freshID(), source, std::nullopt, kFailedDimensions, kFailedDimensions, elapsedMs, std::move(message)};
 }
 
 } // namespace
@@ -79,7 +79,7 @@ VeskBatchItemResult VeskBatchImagePipeline::runOneFile(const fs::path& sourceURL
         const QImage output = processSingleImage(input, recipe);
         const std::string outputDimensions = dimensions(output);
         codec_.write(output, outputURL, recipe.encode);
-        return {freshId(), sourceURL, outputURL, inputDimensions, outputDimensions, millisecondsSince(start),
+        return {freshID(), sourceURL, outputURL, inputDimensions, outputDimensions, millisecondsSince(start),
                 std::nullopt};
     } catch (const std::exception& error) {
         return failed(sourceURL, millisecondsSince(start), error.what());

@@ -1,7 +1,7 @@
 #include "VeskImageCore/VeskBatchImageRecipe.hpp"
 
-void to_json(platform::Json& json, const VeskBatchImageRecipe& recipe) {
-    json = platform::Json::object();
+void to_json(platform::JSON& json, const VeskBatchImageRecipe& recipe) {
+    json = platform::JSON::object();
     json["removeBackground"] = recipe.removeBackground;
     json["segmentation"] = recipe.segmentation;
     json["upscale"] = recipe.upscale;
@@ -13,9 +13,9 @@ void to_json(platform::Json& json, const VeskBatchImageRecipe& recipe) {
     json["filenameSuffix"] = recipe.filenameSuffix;
 }
 
-VeskBatchImageRecipe batchRecipeFromJson(const platform::Json& json) {
+VeskBatchImageRecipe batchRecipeFromJSON(const platform::JSON& json) {
     namespace pj = platform::json;
-    auto nested = [&](const char* key) -> const platform::Json& { return pj::require(json, key); };
+    auto nested = [&](const char* key) -> const platform::JSON& { return pj::require(json, key); };
     try {
         return VeskBatchImageRecipe{
             pj::asBool(nested("removeBackground"), "removeBackground"),
@@ -28,9 +28,9 @@ VeskBatchImageRecipe batchRecipeFromJson(const platform::Json& json) {
             nested("encode").get<VeskImageEncodeOptions>(),
             pj::asString(nested("filenameSuffix"), "filenameSuffix"),
         };
-    } catch (const platform::JsonError&) {
+    } catch (const platform::JSONError&) {
         throw;
     } catch (const nlohmann::json::exception& error) {
-        throw platform::JsonError(error.what());
+        throw platform::JSONError(error.what());
     }
 }

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "Platform/Json.hpp"
+#include "Platform/JSON.hpp"
 #include "VeskImageCore/Backdrop/VeskStudioBackdropOptions.hpp"
 #include "VeskImageCore/Codec/VeskImageEncodeOptions.hpp"
 #include "VeskImageCore/Color/VeskToneAdjustments.hpp"
@@ -25,13 +25,13 @@ struct VeskBatchImageRecipe {
     friend bool operator==(const VeskBatchImageRecipe&, const VeskBatchImageRecipe&) = default;
 };
 
-// Decoding throws platform::JsonError for a missing key or a wrong value.
-void to_json(platform::Json& json, const VeskBatchImageRecipe& recipe);
-VeskBatchImageRecipe batchRecipeFromJson(const platform::Json& json);
+// Decoding throws platform::JSONError for a missing key or a wrong value.
+void to_json(platform::JSON& json, const VeskBatchImageRecipe& recipe);
+VeskBatchImageRecipe batchRecipeFromJSON(const platform::JSON& json);
 
 namespace nlohmann {
 template <> struct adl_serializer<VeskBatchImageRecipe> {
-    static VeskBatchImageRecipe from_json(const json& j) { return batchRecipeFromJson(j); }
+    static VeskBatchImageRecipe from_json(const json& j) { return batchRecipeFromJSON(j); }
     static void to_json(json& j, const VeskBatchImageRecipe& recipe) { ::to_json(j, recipe); }
 };
 } // namespace nlohmann

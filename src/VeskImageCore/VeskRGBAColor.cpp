@@ -34,11 +34,11 @@ QColor VeskRGBAColor::toQColor() const {
                             static_cast<float>(unit(b)), static_cast<float>(unit(a)));
 }
 
-void to_json(platform::Json& json, const VeskRGBAColor& color) {
-    json = platform::Json{{"r", color.r}, {"g", color.g}, {"b", color.b}, {"a", color.a}};
+void to_json(platform::JSON& json, const VeskRGBAColor& color) {
+    json = platform::JSON{{"r", color.r}, {"g", color.g}, {"b", color.b}, {"a", color.a}};
 }
 
-void from_json(const platform::Json& json, VeskRGBAColor& color) {
+void from_json(const platform::JSON& json, VeskRGBAColor& color) {
     using platform::json::required;
     color = VeskRGBAColor::unclamped(required<double>(json, "r"), required<double>(json, "g"),
                                      required<double>(json, "b"), required<double>(json, "a"));

@@ -5,7 +5,7 @@
 
 #include <QColor>
 
-#include "Platform/Json.hpp"
+#include "Platform/JSON.hpp"
 
 struct VeskRGBAColor {
     double r = 0;
@@ -31,5 +31,5 @@ struct VeskRGBAColor {
     friend bool operator==(const VeskRGBAColor&, const VeskRGBAColor&) = default;
 };
 
-void to_json(platform::Json& json, const VeskRGBAColor& color);
-void from_json(const platform::Json& json, VeskRGBAColor& color);
+void to_json(platform::JSON& json, const VeskRGBAColor& color);
+void from_json(const platform::JSON& json, VeskRGBAColor& color);

@@ -61,8 +61,8 @@ std::optional<VeskUpscalePreset> upscalePresetFromRaw(std::string_view raw) {
     return std::nullopt;
 }
 
-void to_json(platform::Json& json, const VeskUpscaleOptions& options) {
-    json = platform::Json::object();
+void to_json(platform::JSON& json, const VeskUpscaleOptions& options) {
+    json = platform::JSON::object();
     json["scale"] = factorOf(options.scale);
     json["preset"] = std::string(rawValueOf(options.preset));
     json["denoiseStrength"] = options.denoiseStrength;
@@ -72,14 +72,14 @@ void to_json(platform::Json& json, const VeskUpscaleOptions& options) {
     if (options.coreMLModelPath) json["coreMLModelPath"] = *options.coreMLModelPath;
 }
 
-void from_json(const platform::Json& json, VeskUpscaleOptions& options) {
+void from_json(const platform::JSON& json, VeskUpscaleOptions& options) {
     namespace pj = platform::json;
     const int rawScale = pj::required<int>(json, "scale");
     const auto scale = upscaleScaleFromRaw(rawScale);
-    if (!scale) throw platform::JsonError("scale: " + std::to_string(rawScale) + " is not an upscale factor");
+    if (!scale) throw platform::JSONError("scale: " + std::to_string(rawScale) + " is not an upscale factor");
     const std::string rawPreset = pj::required<std::string>(json, "preset");
     const auto preset = upscalePresetFromRaw(rawPreset);
-    if (!preset) throw platform::JsonError("preset: \"" + rawPreset + "\" is not an upscale preset");
+    if (!preset) throw platform::JSONError("preset: \"" + rawPreset + "\" is not an upscale preset");
     VeskUpscaleOptions decoded{*scale,
                                *preset,
                                pj::required<double>(json, "denoiseStrength"),

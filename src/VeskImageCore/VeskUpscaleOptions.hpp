@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "Platform/Json.hpp"
+#include "Platform/JSON.hpp"
 
 enum class VeskUpscaleScale : int { x1EnhanceOnly = 1, x2 = 2, x4 = 4, x8 = 8 };
 
@@ -46,6 +46,6 @@ struct VeskUpscaleOptions {
 };
 
 // "coreMLModelPath" may be missing (and is left out when absent); the other
-// six keys are required. Decoding throws platform::JsonError.
-void to_json(platform::Json& json, const VeskUpscaleOptions& options);
-void from_json(const platform::Json& json, VeskUpscaleOptions& options);
+// six keys are required. Decoding throws platform::JSONError.
+void to_json(platform::JSON& json, const VeskUpscaleOptions& options);
+void from_json(const platform::JSON& json, VeskUpscaleOptions& options);

@@ -170,7 +170,7 @@ TEST(ImageCommandsX11, CopyTheRedactedAndFramedImages) {
     EXPECT_GT(framed.width(), page.width());
 }
 
-TEST(VideoGifCommandX11, CopiesTheWrittenGifAsFileAndData) {
+TEST(VideoGIFCommandX11, CopiesTheWrittenGIFAsFileAndData) {
     testsupport::TempDir dir;
     ASSERT_TRUE(testsupport::makeClip(dir / "clip.mp4", {"-f", "lavfi", "-i", "testsrc=size=160x120:rate=30", "-t", "1"}));
     const auto run = runCLI({"video-gif", (dir / "clip.mp4").string(), "--clipboard", "--fps", "5", "--json"});

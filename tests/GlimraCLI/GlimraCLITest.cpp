@@ -68,7 +68,7 @@ std::string describe(const std::vector<std::string>& args) {
 
 TEST(GlimraCLIEntry, AnswersEachCommandLineWithExactOutputAndExitCode) {
     const std::string usage = usageText("1.1.8");
-    const std::string unknownJson = jsonError("Unknown command '--json'. Run 'glimra-cli --help'.");
+    const std::string unknownJSON = jsonError("Unknown command '--json'. Run 'glimra-cli --help'.");
     const std::string qrUsage = "Usage: glimra-cli qr <image-path> [--clipboard] [--json]";
     clitest::CLIOptions noDisplay;
     noDisplay.environment["DISPLAY"] = std::nullopt;
@@ -82,8 +82,8 @@ TEST(GlimraCLIEntry, AnswersEachCommandLineWithExactOutputAndExitCode) {
         {{"-v"}, "glimra-cli 1.1.8\n", "", 0},
         {{"version", "--json"}, "{\"summary\":\"glimra-cli v1.1.8\",\"version\":\"1.1.8\"}\n", "", 0},
         {{"-v", "--out", "--json"}, "{\"summary\":\"glimra-cli v1.1.8\",\"version\":\"1.1.8\"}\n", "", 0},
-        {{"--json"}, unknownJson, "", 1},
-        {{"--json", "version"}, unknownJson, "", 1},
+        {{"--json"}, unknownJSON, "", 1},
+        {{"--json", "version"}, unknownJSON, "", 1},
         {{"Capture"}, "", "error: Unknown command 'Capture'. Run 'glimra-cli --help'.\n", 1},
         {{"VERSION"}, "", "error: Unknown command 'VERSION'. Run 'glimra-cli --help'.\n", 1},
         {{"--out", "history"}, "", "error: Unknown command '--out'. Run 'glimra-cli --help'.\n", 1},

@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "GlimraCLI/CLIProcess.hpp"
-#include "Platform/Json.hpp"
+#include "Platform/JSON.hpp"
 #include "support/TestEnvironment.hpp"
 
 using clitest::runCLI;
@@ -30,9 +30,9 @@ public:
     fs::path folder() const { return data_ / "Glimra" / "History"; }
 
     void write(const std::vector<FixtureEntry>& entries) {
-        platform::Json index = platform::Json::array();
+        platform::JSON index = platform::JSON::array();
         for (const auto& e : entries) {
-            platform::Json item{{"id", e.id}, {"createdAt", e.createdAt}, {"title", e.title}, {"kind", e.kind},
+            platform::JSON item{{"id", e.id}, {"createdAt", e.createdAt}, {"title", e.title}, {"kind", e.kind},
                                 {"fileName", e.fileName}, {"width", e.width}, {"height", e.height},
                                 {"fileSizeBytes", e.bytes}};
             if (e.kind == "video") item["durationSeconds"] = 3.5;

@@ -20,12 +20,12 @@ QImage solid(int width, int height, QColor color) {
     return image;
 }
 
-Rgba at(const QImage& image, int x, int y) {
+RGBA at(const QImage& image, int x, int y) {
     const uchar* p = image.constScanLine(y) + 4 * x;
     return {p[0], p[1], p[2], p[3]};
 }
 
-void put(QImage& image, int x, int y, Rgba value) {
+void put(QImage& image, int x, int y, RGBA value) {
     uchar* p = image.scanLine(y) + 4 * x;
     p[0] = static_cast<uchar>(value.r);
     p[1] = static_cast<uchar>(value.g);

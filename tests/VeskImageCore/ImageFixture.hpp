@@ -15,12 +15,12 @@ namespace imagefixture {
 QImage solid(int width, int height, QColor color);
 
 // Reads one pixel of a canonical image as its premultiplied bytes.
-struct Rgba {
+struct RGBA {
     int r, g, b, a;
-    friend bool operator==(const Rgba&, const Rgba&) = default;
+    friend bool operator==(const RGBA&, const RGBA&) = default;
 };
-Rgba at(const QImage& image, int x, int y);
-void put(QImage& image, int x, int y, Rgba value);
+RGBA at(const QImage& image, int x, int y);
+void put(QImage& image, int x, int y, RGBA value);
 
 // Largest per-channel difference between two images of the same size.
 int maxChannelDifference(const QImage& a, const QImage& b);

@@ -175,12 +175,12 @@ TEST(VeskBatchImagePipelineSingle, BackdropWithoutCutOutKeepsTheWholeImage) {
 
 TEST(VeskBatchImageRecipe, RequiresEveryKey) {
     const auto recipe = plainRecipe(VeskImageOutputFormat::heic, "-x");
-    const platform::Json json = recipe;
+    const platform::JSON json = recipe;
     EXPECT_EQ(json.get<VeskBatchImageRecipe>(), recipe);
     for (const char* key : {"filenameSuffix", "removeBackground", "upscale", "tone", "encode"}) {
-        platform::Json missing = json;
+        platform::JSON missing = json;
         missing.erase(key);
-        EXPECT_THROW(missing.get<VeskBatchImageRecipe>(), platform::JsonError) << key;
+        EXPECT_THROW(missing.get<VeskBatchImageRecipe>(), platform::JSONError) << key;
     }
 }
 

@@ -236,27 +236,27 @@ TEST_F(VeskSuperResolutionModels, ListsOnnxFilesByNameWithoutRegardToCase) {
     EXPECT_TRUE(fs::is_directory(folder));   // listing makes the folder
 }
 
-TEST(VeskUpscaleOptions, CodesAsKeyedJson) {
+TEST(VeskUpscaleOptions, CodesAsKeyedJSON) {
     VeskUpscaleOptions options{S::x4, P::lowLightDenoise, 0.25, 0.5, 0.75, true, std::nullopt};
-    platform::Json json = options;
+    platform::JSON json = options;
     EXPECT_EQ(platform::json::write(json),
               R"({"autoEnhanceTone":true,"denoiseStrength":0.25,"detailRecovery":0.75,"preset":"lowLightDenoise","scale":4,"sharpenStrength":0.5})");
     EXPECT_EQ(json.get<VeskUpscaleOptions>(), options);
     options.coreMLModelPath = "/m/x.onnx";
-    EXPECT_EQ(platform::Json(options).get<VeskUpscaleOptions>(), options);
+    EXPECT_EQ(platform::JSON(options).get<VeskUpscaleOptions>(), options);
 
     const char* broken[] = {"scale", "preset", "autoEnhanceTone"};
     for (const char* key : broken) {
-        platform::Json missing = json;
+        platform::JSON missing = json;
         missing.erase(key);
-        EXPECT_THROW(missing.get<VeskUpscaleOptions>(), platform::JsonError) << key;
+        EXPECT_THROW(missing.get<VeskUpscaleOptions>(), platform::JSONError) << key;
     }
-    platform::Json badScale = json;
+    platform::JSON badScale = json;
     badScale["scale"] = 3;
-    EXPECT_THROW(badScale.get<VeskUpscaleOptions>(), platform::JsonError);
-    platform::Json badPreset = json;
+    EXPECT_THROW(badScale.get<VeskUpscaleOptions>(), platform::JSONError);
+    platform::JSON badPreset = json;
     badPreset["preset"] = "vivid";
-    EXPECT_THROW(badPreset.get<VeskUpscaleOptions>(), platform::JsonError);
+    EXPECT_THROW(badPreset.get<VeskUpscaleOptions>(), platform::JSONError);
 }
 
 } // namespace

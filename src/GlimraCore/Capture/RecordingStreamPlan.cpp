@@ -41,7 +41,7 @@ RecordingStreamPlan RecordingStreamPlan::make(const RecordingTarget& target, con
         const QRectF points = capturegeometry::pointFrameOfPixels(found->pixelFrame, displays);
         const double s = densityOn(capturegeometry::scaleForFrame(points, displays), r);
         plan.source.pixelRect = found->pixelFrame;
-        plan.source.windowId = found->id;
+        plan.source.windowID = found->id;
         plan.pixelSize = evenSize(points.size(), s);
         plan.recordedArea = found->pixelFrame;
         return plan;

@@ -12,12 +12,12 @@
 #include <QImageReader>
 #include <QImageWriter>
 
-#include "GlimraCore/Clipboard/PngResolution.hpp"
+#include "GlimraCore/Clipboard/PNGResolution.hpp"
 #include "GlimraCore/Model/GlimraError.hpp"
 #include "Platform/Clipboard/ClipboardFormats.hpp"
 #include "Platform/Text.hpp"
 #include "VeskImageCore/Codec/ImageFileDecoder.hpp"
-#include "VeskImageCore/Codec/PngEncoder.hpp"
+#include "VeskImageCore/Codec/PNGEncoder.hpp"
 #include "VeskImageCore/ImagePixels.hpp"
 
 namespace fs = std::filesystem;
@@ -32,7 +32,7 @@ constexpr double kPointsPerInch = 72;
 constexpr double kMetersPerInch = 0.0254;
 // Beyond any real display; keeps the resolution arithmetic finite.
 constexpr double kMaxBackingScale = 64;
-constexpr std::uintmax_t kMaxGifBytes = std::uintmax_t{512} * 1024 * 1024;
+constexpr std::uintmax_t kMaxGIFBytes = std::uintmax_t{512} * 1024 * 1024;
 
 double usableScale(double scale) {
     if (!std::isfinite(scale)) return 1;
@@ -74,7 +74,7 @@ std::optional<QImage> decodeBytes(const QByteArray& bytes, const char* format) {
 std::optional<QByteArray> readWholeFile(const fs::path& path) {
     std::error_code error;
     const auto size = fs::file_size(path, error);
-    if (error || size > kMaxGifBytes) return std::nullopt;
+    if (error || size > kMaxGIFBytes) return std::nullopt;
     std::ifstream in(path, std::ios::binary);
     if (!in) return std::nullopt;
     QByteArray bytes(static_cast<qsizetype>(size), Qt::Uninitialized);
@@ -120,7 +120,7 @@ std::string SmartClipboardService::encodePNGWithDPI(const QImage& image, double 
     const double dpi = static_cast<double>(std::llround(std::max(scale, 1.0) * kPointsPerInch));
     std::string png;
     try {
-        png = veskimage::encodePng(veskimage::toCanonical(image));
+        png = veskimage::encodePNG(veskimage::toCanonical(image));
     } catch (const std::exception&) {
         throw GlimraError::clipboardFailed("Unable to finalize PNG bytes.");
     }
@@ -158,8 +158,8 @@ ClipboardCopyResult SmartClipboardService::copyImage(const QImage& image, Clipbo
 
     const std::string png = encodePNGWithDPI(chosen, resolutionScale);
     if (png.empty()) throw GlimraError::clipboardFailed("PNG encoding returned empty data.");
-    platform::ClipboardContents contents{{formats::kPng, QByteArray::fromStdString(png)}};
-    if (const auto tiff = tiffRepresentation(chosen, resolutionScale)) contents.push_back({formats::kTiff, *tiff});
+    platform::ClipboardContents contents{{formats::kPNG, QByteArray::fromStdString(png)}};
+    if (const auto tiff = tiffRepresentation(chosen, resolutionScale)) contents.push_back({formats::kTIFF, *tiff});
 
     pasteboard.clear();
     if (!pasteboard.write(contents)) throw GlimraError::clipboardFailed("System pasteboard rejected image payload.");
@@ -172,13 +172,13 @@ void SmartClipboardService::copyMediaFile(const fs::path& file, platform::Clipbo
     if (!fs::exists(file, error)) throw GlimraError::clipboardFailed("File does not exist on disk.");
     const fs::path absolute = fs::absolute(file, error).lexically_normal();
     const std::vector<fs::path> files{absolute};
-    platform::ClipboardContents contents{{formats::kUriList, formats::uriList(files)},
+    platform::ClipboardContents contents{{formats::kURIList, formats::uriList(files)},
                                          {formats::kGnomeCopiedFiles, formats::gnomeCopiedFiles(files)}};
     pasteboard.clear();
 
     if (platform::text::toLower(absolute.extension().string()) == ".gif") {
         if (const auto bytes = readWholeFile(absolute)) {
-            contents.push_back({formats::kGif, *bytes});
+            contents.push_back({formats::kGIF, *bytes});
             if (!pasteboard.write(contents)) throw GlimraError::clipboardFailed("Could not place GIF onto pasteboard.");
             return;
         }
@@ -192,12 +192,12 @@ void SmartClipboardService::copyText(const std::string& text, platform::Clipboar
 }
 
 std::optional<QImage> SmartClipboardService::readImageFromClipboard(const platform::Clipboard& pasteboard) const {
-    for (const auto& [type, format] : {std::pair{formats::kPng, "png"}, std::pair{formats::kTiff, "tiff"}}) {
+    for (const auto& [type, format] : {std::pair{formats::kPNG, "png"}, std::pair{formats::kTIFF, "tiff"}}) {
         if (const auto bytes = pasteboard.read(type)) {
             if (auto image = decodeBytes(*bytes, format)) return image;
         }
     }
-    if (const auto list = pasteboard.read(formats::kUriList)) {
+    if (const auto list = pasteboard.read(formats::kURIList)) {
         const auto files = formats::localFiles(*list);
         if (!files.empty()) {
             QImage image = veskimage::decodeImageFile(files.front());

@@ -12,9 +12,9 @@
 
 #include "GlimraCore/Model/GlimraError.hpp"
 #include "Platform/AtomicFile.hpp"
-#include "Platform/Json.hpp"
+#include "Platform/JSON.hpp"
 #include "Platform/XdgPaths.hpp"
-#include "VeskImageCore/Codec/PngEncoder.hpp"
+#include "VeskImageCore/Codec/PNGEncoder.hpp"
 #include "VeskKit/Foundation/VeskAppLogger.hpp"
 
 namespace fs = std::filesystem;
@@ -25,7 +25,7 @@ constexpr const char* kIndexFileName = "history.json";
 constexpr const char* kScreenshotPrefix = "Glimra-";
 constexpr const char* kRecordingPrefix = "VeskRec-";
 constexpr const char* kDefaultVideoExtension = "mp4";
-constexpr int kUuidCharactersInName = 6;
+constexpr int kUUIDCharactersInName = 6;
 // Two captures in the same second draw different UUID characters; a clash of
 // all of them is retried a few times before giving up.
 constexpr int kNameAttempts = 16;
@@ -59,7 +59,7 @@ std::string twoDigits(int value) {
 }
 
 std::string uuidCharacters() {
-    return QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper().left(kUuidCharactersInName).toStdString();
+    return QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper().left(kUUIDCharactersInName).toStdString();
 }
 
 std::int64_t roundedPixels(double value) {
@@ -158,9 +158,9 @@ CaptureHistoryStore::IndexRead CaptureHistoryStore::readEntriesUnlocked() {
 void CaptureHistoryStore::persistUnlocked(const std::vector<CaptureHistoryEntry>& entries, const IndexRead& read) {
     std::string bytes;
     try {
-        platform::Json array = platform::Json::array();
+        platform::JSON array = platform::JSON::array();
         for (const auto& entry : entries) {
-            platform::Json object;
+            platform::JSON object;
             to_json(object, entry);
             array.push_back(std::move(object));
         }
@@ -220,7 +220,7 @@ CaptureHistoryEntry CaptureHistoryStore::saveImage(const QImage& image, const st
     if (image.isNull()) throw GlimraError::invalidImage();
     std::string png;
     try {
-        png = veskimage::encodePng(image.convertToFormat(QImage::Format_RGBA8888_Premultiplied));
+        png = veskimage::encodePNG(image.convertToFormat(QImage::Format_RGBA8888_Premultiplied));
     } catch (const std::exception&) {
         throw GlimraError::exportFailed("Unable to finalize PNG encoding.");
     }

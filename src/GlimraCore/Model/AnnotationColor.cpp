@@ -12,16 +12,16 @@ QColor AnnotationColor::withAlpha(double newAlpha) const {
     return QColor::fromRgbF(float(unit(red)), float(unit(green)), float(unit(blue)), float(unit(newAlpha)));
 }
 
-void to_json(platform::Json& out, const AnnotationColor& c) {
+void to_json(platform::JSON& out, const AnnotationColor& c) {
     using glimra::coding::finite;
-    out = platform::Json::object();
+    out = platform::JSON::object();
     out["red"] = finite(c.red, "red");
     out["green"] = finite(c.green, "green");
     out["blue"] = finite(c.blue, "blue");
     out["alpha"] = finite(c.alpha, "alpha");
 }
 
-void from_json(const platform::Json& in, AnnotationColor& c) {
+void from_json(const platform::JSON& in, AnnotationColor& c) {
     glimra::coding::requireObject(in, "colour");
     AnnotationColor decoded;
     decoded.red = json::required<double>(in, "red");

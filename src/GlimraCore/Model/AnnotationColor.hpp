@@ -6,7 +6,7 @@
 
 #include <QColor>
 
-#include "Platform/Json.hpp"
+#include "Platform/JSON.hpp"
 
 struct AnnotationColor {
     double red = 0;
@@ -52,6 +52,6 @@ inline constexpr std::array<AnnotationColor, 7> AnnotationColor::palette{
     crimson, amber, emerald, cobalt, violet, white, obsidian};
 
 // {"red", "green", "blue", "alpha"}; decoding requires all four and stores them
-// as read. Throws platform::JsonError.
-void to_json(platform::Json& json, const AnnotationColor& color);
-void from_json(const platform::Json& json, AnnotationColor& color);
+// as read. Throws platform::JSONError.
+void to_json(platform::JSON& json, const AnnotationColor& color);
+void from_json(const platform::JSON& json, AnnotationColor& color);

@@ -156,15 +156,15 @@ AnnotationItem AnnotationItem::translated(double dx, double dy) const {
     return copy;
 }
 
-void to_json(platform::Json& out, const AnnotationItem& item) {
+void to_json(platform::JSON& out, const AnnotationItem& item) {
     using namespace glimra::coding;
-    out = platform::Json::object();
-    out["id"] = uuidToJson(item.id);
+    out = platform::JSON::object();
+    out["id"] = uuidToJSON(item.id);
     out["tool"] = item.tool;
-    out["startPoint"] = pointToJson(item.startPoint, "startPoint");
-    out["endPoint"] = pointToJson(item.endPoint, "endPoint");
-    auto stroke = platform::Json::array();
-    for (const auto& p : item.freehandPoints) stroke.push_back(pointToJson(p, "freehandPoints"));
+    out["startPoint"] = pointToJSON(item.startPoint, "startPoint");
+    out["endPoint"] = pointToJSON(item.endPoint, "endPoint");
+    auto stroke = platform::JSON::array();
+    for (const auto& p : item.freehandPoints) stroke.push_back(pointToJSON(p, "freehandPoints"));
     out["freehandPoints"] = std::move(stroke);
     out["color"] = item.color;
     out["strokeWidth"] = finite(item.strokeWidth, "strokeWidth");
@@ -174,18 +174,18 @@ void to_json(platform::Json& out, const AnnotationItem& item) {
     out["loupeMagnification"] = finite(item.loupeMagnification, "loupeMagnification");
 }
 
-void from_json(const platform::Json& in, AnnotationItem& item) {
+void from_json(const platform::JSON& in, AnnotationItem& item) {
     using namespace glimra::coding;
     namespace json = platform::json;
     requireObject(in, "annotation");
     AnnotationItem decoded;
-    decoded.id = requiredUuid(in, "id");
+    decoded.id = requiredUUID(in, "id");
     decoded.tool = json::required<AnnotationTool>(in, "tool");
     decoded.startPoint = requiredPoint(in, "startPoint");
     decoded.endPoint = requiredPoint(in, "endPoint");
     const auto& stroke = json::require(in, "freehandPoints");
-    if (!stroke.is_array()) throw platform::JsonError("freehandPoints: expected an array");
-    for (const auto& p : stroke) decoded.freehandPoints.push_back(pointFromJson(p, "freehandPoints"));
+    if (!stroke.is_array()) throw platform::JSONError("freehandPoints: expected an array");
+    for (const auto& p : stroke) decoded.freehandPoints.push_back(pointFromJSON(p, "freehandPoints"));
     decoded.color = json::required<AnnotationColor>(in, "color");
     decoded.strokeWidth = json::required<double>(in, "strokeWidth");
     decoded.text = json::required<std::string>(in, "text");

@@ -12,7 +12,7 @@
 #include "GlimraCore/Model/AnnotationColor.hpp"
 #include "GlimraCore/Model/AnnotationTool.hpp"
 #include "GlimraCore/Model/Geometry.hpp"
-#include "Platform/Json.hpp"
+#include "Platform/JSON.hpp"
 
 struct AnnotationItem {
     QUuid id;
@@ -53,6 +53,6 @@ struct AnnotationItem {
 };
 
 // Every key is required on decoding; values are stored as read. Throws
-// platform::JsonError.
-void to_json(platform::Json& json, const AnnotationItem& item);
-void from_json(const platform::Json& json, AnnotationItem& item);
+// platform::JSONError.
+void to_json(platform::JSON& json, const AnnotationItem& item);
+void from_json(const platform::JSON& json, AnnotationItem& item);

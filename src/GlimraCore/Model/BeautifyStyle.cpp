@@ -29,9 +29,9 @@ const BeautifyStyle& BeautifyStyle::none() {
     return style;
 }
 
-void to_json(platform::Json& out, const BeautifyStyle& s) {
+void to_json(platform::JSON& out, const BeautifyStyle& s) {
     using glimra::coding::finite;
-    out = platform::Json::object();
+    out = platform::JSON::object();
     out["enabled"] = s.enabled;
     out["padding"] = finite(s.padding, "padding");
     out["cornerRadius"] = finite(s.cornerRadius, "cornerRadius");
@@ -44,7 +44,7 @@ void to_json(platform::Json& out, const BeautifyStyle& s) {
     out["watermarkText"] = s.watermarkText;
 }
 
-void from_json(const platform::Json& in, BeautifyStyle& s) {
+void from_json(const platform::JSON& in, BeautifyStyle& s) {
     using glimra::coding::readIfPresent;
     glimra::coding::requireObject(in, "beautify style");
     BeautifyStyle decoded;

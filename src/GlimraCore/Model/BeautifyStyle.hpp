@@ -6,7 +6,7 @@
 #include <string>
 
 #include "GlimraCore/Model/BeautifyPresets.hpp"
-#include "Platform/Json.hpp"
+#include "Platform/JSON.hpp"
 
 struct BeautifyStyle {
     bool enabled = true;
@@ -37,5 +37,5 @@ struct BeautifyStyle {
 // All ten keys are written. Decoding takes a missing key or null as the
 // default, fails on a wrong type or unknown enumeration value, and then
 // raises negative sizes to 0 as the constructor does.
-void to_json(platform::Json& json, const BeautifyStyle& style);
-void from_json(const platform::Json& json, BeautifyStyle& style);
+void to_json(platform::JSON& json, const BeautifyStyle& style);
+void from_json(const platform::JSON& json, BeautifyStyle& style);

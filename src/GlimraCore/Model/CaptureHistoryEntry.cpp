@@ -5,7 +5,7 @@
 #include "GlimraCore/Model/ModelCoding.hpp"
 
 namespace json = platform::json;
-using platform::Json;
+using platform::JSON;
 
 CaptureHistoryEntry::CaptureHistoryEntry(QUuid id, Date createdAt, std::string title, CaptureMediaKind kind,
                                          std::string fileName, std::int64_t width, std::int64_t height,
@@ -25,11 +25,11 @@ bool CaptureHistoryEntry::isPlainFileName(std::string_view name) {
     return name.find('/') == std::string_view::npos && name.find('\0') == std::string_view::npos;
 }
 
-void to_json(Json& out, const CaptureHistoryEntry& e) {
+void to_json(JSON& out, const CaptureHistoryEntry& e) {
     using namespace glimra::coding;
-    out = Json::object();
-    out["id"] = uuidToJson(e.id());
-    out["createdAt"] = dateToJson(e.createdAt());
+    out = JSON::object();
+    out["id"] = uuidToJSON(e.id());
+    out["createdAt"] = dateToJSON(e.createdAt());
     out["title"] = e.title();
     out["kind"] = e.kind();
     out["fileName"] = e.fileName();
@@ -39,11 +39,11 @@ void to_json(Json& out, const CaptureHistoryEntry& e) {
     out["fileSizeBytes"] = e.fileSizeBytes();
 }
 
-void from_json(const Json& in, CaptureHistoryEntry& e) {
+void from_json(const JSON& in, CaptureHistoryEntry& e) {
     using namespace glimra::coding;
     requireObject(in, "history entry");
-    const QUuid id = requiredUuid(in, "id");
-    const auto createdAt = dateFromJson(json::require(in, "createdAt"), "createdAt");
+    const QUuid id = requiredUUID(in, "id");
+    const auto createdAt = dateFromJSON(json::require(in, "createdAt"), "createdAt");
     auto title = json::required<std::string>(in, "title");
     const auto kind = json::required<CaptureMediaKind>(in, "kind");
     auto fileName = json::required<std::string>(in, "fileName");

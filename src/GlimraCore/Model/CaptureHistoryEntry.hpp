@@ -11,7 +11,7 @@
 #include <QUuid>
 
 #include "GlimraCore/Model/EnumTable.hpp"
-#include "Platform/Json.hpp"
+#include "Platform/JSON.hpp"
 
 enum class CaptureMediaKind { image, video };
 
@@ -66,6 +66,6 @@ private:
 
 // Dates as ISO 8601 whole seconds ("2026-01-31T09:15:00Z"); durationSeconds is
 // left out when absent. Decoding requires every other key and throws
-// platform::JsonError on a missing key, null or wrong type.
-void to_json(platform::Json& json, const CaptureHistoryEntry& entry);
-void from_json(const platform::Json& json, CaptureHistoryEntry& entry);
+// platform::JSONError on a missing key, null or wrong type.
+void to_json(platform::JSON& json, const CaptureHistoryEntry& entry);
+void from_json(const platform::JSON& json, CaptureHistoryEntry& entry);

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <utility>
 
-#include "Platform/Json.hpp"
+#include "Platform/JSON.hpp"
 
 template <typename E, std::size_t N>
 struct EnumRawValues {
@@ -52,16 +52,16 @@ template <typename E> constexpr auto allCases() {
 
 namespace glimra::detail {
 
-template <typename E> void rawValueToJson(platform::Json& json, E value) {
+template <typename E> void rawValueToJSON(platform::JSON& json, E value) {
     json = std::string(rawValue(value));
 }
 
 // A JSON string that is one of the raw values; anything else is a decoding error.
-template <typename E> void rawValueFromJson(const platform::Json& json, E& value, std::string_view typeName) {
+template <typename E> void rawValueFromJSON(const platform::JSON& json, E& value, std::string_view typeName) {
     const std::string raw = platform::json::asString(json, typeName);
     const auto decoded = enumFromRawValue<E>(raw);
     if (!decoded)
-        throw platform::JsonError(std::string(typeName) + ": unknown value \"" + raw + "\"");
+        throw platform::JSONError(std::string(typeName) + ": unknown value \"" + raw + "\"");
     value = *decoded;
 }
 
@@ -69,9 +69,9 @@ template <typename E> void rawValueFromJson(const platform::Json& json, E& value
 
 // Non-template overloads win over the library's integer coding of enumerations.
 #define GLIMRA_RAW_VALUE_JSON(Type)                                                        \
-    inline void to_json(platform::Json& json, Type value) {                                \
-        glimra::detail::rawValueToJson(json, value);                                       \
+    inline void to_json(platform::JSON& json, Type value) {                                \
+        glimra::detail::rawValueToJSON(json, value);                                       \
     }                                                                                      \
-    inline void from_json(const platform::Json& json, Type& value) {                       \
-        glimra::detail::rawValueFromJson(json, value, #Type);                              \
+    inline void from_json(const platform::JSON& json, Type& value) {                       \
+        glimra::detail::rawValueFromJSON(json, value, #Type);                              \
     }

@@ -14,17 +14,17 @@ constexpr double kMaxExportQuality = 1.0;
 constexpr double kMinRegionSidePoints = 4;
 
 namespace json = platform::json;
-using platform::Json;
+using platform::JSON;
 
-std::optional<std::uint32_t> readDisplayID(const Json& object, std::string_view key) {
+std::optional<std::uint32_t> readDisplayID(const JSON& object, std::string_view key) {
     const auto value = json::optional<std::int64_t>(object, key);
     if (!value) return std::nullopt;
     if (*value < 0 || *value > std::numeric_limits<std::uint32_t>::max())
-        throw platform::JsonError(std::string(key) + ": out of range for a display identifier");
+        throw platform::JSONError(std::string(key) + ": out of range for a display identifier");
     return static_cast<std::uint32_t>(*value);
 }
 
-void writeOptional(Json& out, const char* key, const std::optional<double>& value) {
+void writeOptional(JSON& out, const char* key, const std::optional<double>& value) {
     if (value) out[key] = glimra::coding::finite(*value, key);
 }
 } // namespace
@@ -79,9 +79,9 @@ void GlimraPreferences::setLastCapturedRegion(const GlimraRect& rect, std::uint3
     lastCapturedDisplayID = displayID;
 }
 
-void to_json(platform::Json& out, const GlimraPreferences& p) {
+void to_json(platform::JSON& out, const GlimraPreferences& p) {
     using glimra::coding::finite;
-    out = Json::object();
+    out = JSON::object();
     out["launchBehavior"] = p.launchBehavior;
     out["lastUsedCaptureTool"] = p.lastUsedCaptureTool;
     out["captureOutputAction"] = p.captureOutputAction;
@@ -105,7 +105,7 @@ void to_json(platform::Json& out, const GlimraPreferences& p) {
     if (p.lastCapturedDisplayID) out["lastCapturedDisplayID"] = *p.lastCapturedDisplayID;
 }
 
-void from_json(const platform::Json& in, GlimraPreferences& p) {
+void from_json(const platform::JSON& in, GlimraPreferences& p) {
     using glimra::coding::readIfPresent;
     glimra::coding::requireObject(in, "preferences");
     GlimraPreferences result;

@@ -10,7 +10,7 @@
 
 #include "GlimraCore/Model/CaptureSettings.hpp"
 #include "GlimraCore/Model/Geometry.hpp"
-#include "Platform/Json.hpp"
+#include "Platform/JSON.hpp"
 
 struct CapturedRegion {
     GlimraRect rect;
@@ -72,9 +72,9 @@ struct GlimraPreferences {
     bool operator==(const GlimraPreferences&) const = default;
 };
 
-// Absent optional fields are left out. Throws platform::JsonError for a
+// Absent optional fields are left out. Throws platform::JSONError for a
 // non-finite number.
-void to_json(platform::Json& json, const GlimraPreferences& preferences);
+void to_json(platform::JSON& json, const GlimraPreferences& preferences);
 // Missing keys and nulls take the defaults; a wrong type or an unknown
-// enumeration value throws platform::JsonError. Nothing is clamped.
-void from_json(const platform::Json& json, GlimraPreferences& preferences);
+// enumeration value throws platform::JSONError. Nothing is clamped.
+void from_json(const platform::JSON& json, GlimraPreferences& preferences);

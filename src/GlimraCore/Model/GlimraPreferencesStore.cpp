@@ -5,7 +5,7 @@
 #include <system_error>
 
 #include "Platform/AtomicFile.hpp"
-#include "Platform/Json.hpp"
+#include "Platform/JSON.hpp"
 #include "Platform/XdgPaths.hpp"
 #include "VeskKit/Foundation/VeskAppLogger.hpp"
 
@@ -56,7 +56,7 @@ GlimraPreferences GlimraPreferencesStore::load() const {
 void GlimraPreferencesStore::save(const GlimraPreferences& preferences) const {
     std::lock_guard lock(mutex_);
     try {
-        const std::string text = platform::json::write(platform::Json(preferences), platform::json::Style::pretty);
+        const std::string text = platform::json::write(platform::JSON(preferences), platform::json::Style::pretty);
         platform::AtomicFile::write(fileURL_, text);
     } catch (const std::exception& error) {
         logger().error(std::string("Preferences could not be saved: ") + error.what(), kLogCategory);

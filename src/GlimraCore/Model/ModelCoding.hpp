@@ -13,39 +13,39 @@
 #include <QUuid>
 
 #include "GlimraCore/Model/Geometry.hpp"
-#include "Platform/Json.hpp"
+#include "Platform/JSON.hpp"
 
 namespace glimra::coding {
 
 using Date = std::chrono::system_clock::time_point;
 
-platform::Json uuidToJson(const QUuid& id);
-QUuid uuidFromJson(const platform::Json& value, std::string_view what);
+platform::JSON uuidToJSON(const QUuid& id);
+QUuid uuidFromJSON(const platform::JSON& value, std::string_view what);
 
-platform::Json pointToJson(GlimraPoint point, std::string_view what);
-GlimraPoint pointFromJson(const platform::Json& value, std::string_view what);
+platform::JSON pointToJSON(GlimraPoint point, std::string_view what);
+GlimraPoint pointFromJSON(const platform::JSON& value, std::string_view what);
 
 // "YYYY-MM-DDTHH:MM:SSZ"; fractions of a second are dropped.
-platform::Json dateToJson(Date date);
-Date dateFromJson(const platform::Json& value, std::string_view what);
+platform::JSON dateToJSON(Date date);
+Date dateFromJSON(const platform::JSON& value, std::string_view what);
 
-// A JSON number for a finite double; throws platform::JsonError otherwise.
-platform::Json finite(double value, std::string_view what);
+// A JSON number for a finite double; throws platform::JSONError otherwise.
+platform::JSON finite(double value, std::string_view what);
 
 // Keyed reads of the model's own types.
-QUuid requiredUuid(const platform::Json& object, std::string_view key);
-GlimraPoint requiredPoint(const platform::Json& object, std::string_view key);
+QUuid requiredUUID(const platform::JSON& object, std::string_view key);
+GlimraPoint requiredPoint(const platform::JSON& object, std::string_view key);
 
-// Throws platform::JsonError unless `value` is a JSON object.
-void requireObject(const platform::Json& value, std::string_view what);
+// Throws platform::JSONError unless `value` is a JSON object.
+void requireObject(const platform::JSON& value, std::string_view what);
 
 // Overwrites `field` only when the key is present and not null; a wrong type throws.
-template <typename T> void readIfPresent(const platform::Json& object, std::string_view key, T& field) {
+template <typename T> void readIfPresent(const platform::JSON& object, std::string_view key, T& field) {
     if (auto value = platform::json::optional<T>(object, key)) field = std::move(*value);
 }
 // An optional field takes exactly what the file holds: nothing for missing or null.
 template <typename T>
-void readIfPresent(const platform::Json& object, std::string_view key, std::optional<T>& field) {
+void readIfPresent(const platform::JSON& object, std::string_view key, std::optional<T>& field) {
     field = platform::json::optional<T>(object, key);
 }
 

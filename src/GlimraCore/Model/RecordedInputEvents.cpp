@@ -5,7 +5,7 @@
 #include "GlimraCore/Model/ModelCoding.hpp"
 
 namespace json = platform::json;
-using platform::Json;
+using platform::JSON;
 
 RecordedClickEvent::RecordedClickEvent(QUuid id, double timestamp, GlimraPoint normalizedPoint)
     : id(id), timestamp(glimra::range::atLeast(timestamp, 0)), normalizedPoint(glimra::range::unitPoint(normalizedPoint)) {}
@@ -16,38 +16,38 @@ RecordedKeystrokeEvent::RecordedKeystrokeEvent(QUuid id, double timestamp, std::
       displayLabel(std::move(displayLabel)),
       duration(glimra::range::atLeast(duration, kMinDurationSeconds)) {}
 
-void to_json(Json& out, const RecordedClickEvent& e) {
+void to_json(JSON& out, const RecordedClickEvent& e) {
     using namespace glimra::coding;
-    out = Json::object();
-    out["id"] = uuidToJson(e.id);
+    out = JSON::object();
+    out["id"] = uuidToJSON(e.id);
     out["timestamp"] = finite(e.timestamp, "timestamp");
-    out["normalizedPoint"] = pointToJson(e.normalizedPoint, "normalizedPoint");
+    out["normalizedPoint"] = pointToJSON(e.normalizedPoint, "normalizedPoint");
 }
 
-void from_json(const Json& in, RecordedClickEvent& e) {
+void from_json(const JSON& in, RecordedClickEvent& e) {
     using namespace glimra::coding;
     requireObject(in, "click event");
     RecordedClickEvent decoded;
-    decoded.id = requiredUuid(in, "id");
+    decoded.id = requiredUUID(in, "id");
     decoded.timestamp = json::required<double>(in, "timestamp");
     decoded.normalizedPoint = requiredPoint(in, "normalizedPoint");
     e = decoded;
 }
 
-void to_json(Json& out, const RecordedKeystrokeEvent& e) {
+void to_json(JSON& out, const RecordedKeystrokeEvent& e) {
     using namespace glimra::coding;
-    out = Json::object();
-    out["id"] = uuidToJson(e.id);
+    out = JSON::object();
+    out["id"] = uuidToJSON(e.id);
     out["timestamp"] = finite(e.timestamp, "timestamp");
     out["displayLabel"] = e.displayLabel;
     out["duration"] = finite(e.duration, "duration");
 }
 
-void from_json(const Json& in, RecordedKeystrokeEvent& e) {
+void from_json(const JSON& in, RecordedKeystrokeEvent& e) {
     using namespace glimra::coding;
     requireObject(in, "keystroke event");
     RecordedKeystrokeEvent decoded;
-    decoded.id = requiredUuid(in, "id");
+    decoded.id = requiredUUID(in, "id");
     decoded.timestamp = json::required<double>(in, "timestamp");
     decoded.displayLabel = json::required<std::string>(in, "displayLabel");
     decoded.duration = json::required<double>(in, "duration");

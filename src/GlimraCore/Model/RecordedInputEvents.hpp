@@ -8,7 +8,7 @@
 #include <QUuid>
 
 #include "GlimraCore/Model/Geometry.hpp"
-#include "Platform/Json.hpp"
+#include "Platform/JSON.hpp"
 
 struct RecordedClickEvent {
     QUuid id;
@@ -39,8 +39,8 @@ struct RecordedKeystrokeEvent {
     bool operator==(const RecordedKeystrokeEvent&) const = default;
 };
 
-// Every key required; the point is an [x, y] array. Throws platform::JsonError.
-void to_json(platform::Json& json, const RecordedClickEvent& event);
-void from_json(const platform::Json& json, RecordedClickEvent& event);
-void to_json(platform::Json& json, const RecordedKeystrokeEvent& event);
-void from_json(const platform::Json& json, RecordedKeystrokeEvent& event);
+// Every key required; the point is an [x, y] array. Throws platform::JSONError.
+void to_json(platform::JSON& json, const RecordedClickEvent& event);
+void from_json(const platform::JSON& json, RecordedClickEvent& event);
+void to_json(platform::JSON& json, const RecordedKeystrokeEvent& event);
+void from_json(const platform::JSON& json, RecordedKeystrokeEvent& event);

@@ -39,8 +39,8 @@ RecordingConfig::RecordingConfig(std::int64_t fps, bool captureSystemAudio, bool
       webcamPiP(webcamPiP),
       useHEVC(useHEVC) {}
 
-void to_json(platform::Json& out, const WebcamPiPStyle& s) {
-    out = platform::Json::object();
+void to_json(platform::JSON& out, const WebcamPiPStyle& s) {
+    out = platform::JSON::object();
     out["enabled"] = s.enabled;
     out["position"] = s.position;
     out["sizeFraction"] = glimra::coding::finite(s.sizeFraction, "sizeFraction");
@@ -48,7 +48,7 @@ void to_json(platform::Json& out, const WebcamPiPStyle& s) {
     out["mirrorHorizontally"] = s.mirrorHorizontally;
 }
 
-void from_json(const platform::Json& in, WebcamPiPStyle& s) {
+void from_json(const platform::JSON& in, WebcamPiPStyle& s) {
     glimra::coding::requireObject(in, "webcam style");
     WebcamPiPStyle decoded;
     decoded.enabled = json::required<bool>(in, "enabled");
@@ -59,8 +59,8 @@ void from_json(const platform::Json& in, WebcamPiPStyle& s) {
     s = decoded;
 }
 
-void to_json(platform::Json& out, const RecordingConfig& c) {
-    out = platform::Json::object();
+void to_json(platform::JSON& out, const RecordingConfig& c) {
+    out = platform::JSON::object();
     out["fps"] = c.fps;
     out["captureSystemAudio"] = c.captureSystemAudio;
     out["captureMicrophone"] = c.captureMicrophone;
@@ -73,7 +73,7 @@ void to_json(platform::Json& out, const RecordingConfig& c) {
     out["useHEVC"] = c.useHEVC;
 }
 
-void from_json(const platform::Json& in, RecordingConfig& c) {
+void from_json(const platform::JSON& in, RecordingConfig& c) {
     glimra::coding::requireObject(in, "recording config");
     RecordingConfig decoded;
     decoded.fps = json::required<std::int64_t>(in, "fps");

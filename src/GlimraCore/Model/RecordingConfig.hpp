@@ -7,7 +7,7 @@
 #include <string>
 
 #include "GlimraCore/Model/EnumTable.hpp"
-#include "Platform/Json.hpp"
+#include "Platform/JSON.hpp"
 #include "VeskKit/Localization/VeskLanguage.hpp"
 
 enum class WebcamPiPPosition { bottomRight, bottomLeft, topRight, topLeft };
@@ -77,8 +77,8 @@ struct RecordingConfig {
 };
 
 // Every key is required on decoding (no defaults); values are stored as read.
-// Throws platform::JsonError.
-void to_json(platform::Json& json, const WebcamPiPStyle& style);
-void from_json(const platform::Json& json, WebcamPiPStyle& style);
-void to_json(platform::Json& json, const RecordingConfig& config);
-void from_json(const platform::Json& json, RecordingConfig& config);
+// Throws platform::JSONError.
+void to_json(platform::JSON& json, const WebcamPiPStyle& style);
+void from_json(const platform::JSON& json, WebcamPiPStyle& style);
+void to_json(platform::JSON& json, const RecordingConfig& config);
+void from_json(const platform::JSON& json, RecordingConfig& config);

@@ -26,9 +26,9 @@ VideoEditConfig::VideoEditConfig(double trimStart, std::optional<double> trimEnd
       codec(codec),
       maxDimension(std::max(maxDimension, kMinMaxDimension)) {}
 
-void to_json(platform::Json& out, const VideoEditConfig& c) {
+void to_json(platform::JSON& out, const VideoEditConfig& c) {
     using glimra::coding::finite;
-    out = platform::Json::object();
+    out = platform::JSON::object();
     out["trimStart"] = finite(c.trimStart, "trimStart");
     if (c.trimEnd) out["trimEnd"] = finite(*c.trimEnd, "trimEnd");
     out["playbackSpeed"] = finite(c.playbackSpeed, "playbackSpeed");
@@ -39,7 +39,7 @@ void to_json(platform::Json& out, const VideoEditConfig& c) {
     out["maxDimension"] = c.maxDimension;
 }
 
-void from_json(const platform::Json& in, VideoEditConfig& c) {
+void from_json(const platform::JSON& in, VideoEditConfig& c) {
     glimra::coding::requireObject(in, "video edit config");
     VideoEditConfig decoded;
     decoded.trimStart = json::required<double>(in, "trimStart");

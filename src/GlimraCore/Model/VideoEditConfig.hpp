@@ -8,7 +8,7 @@
 
 #include "GlimraCore/Model/AnnotationColor.hpp"
 #include "GlimraCore/Model/EnumTable.hpp"
-#include "Platform/Json.hpp"
+#include "Platform/JSON.hpp"
 
 enum class VideoExportCodec { h264, hevc };
 
@@ -51,6 +51,6 @@ struct VideoEditConfig {
 };
 
 // "trimEnd" is left out when absent and may be missing or null on decoding;
-// every other key is required. Throws platform::JsonError.
-void to_json(platform::Json& json, const VideoEditConfig& config);
-void from_json(const platform::Json& json, VideoEditConfig& config);
+// every other key is required. Throws platform::JSONError.
+void to_json(platform::JSON& json, const VideoEditConfig& config);
+void from_json(const platform::JSON& json, VideoEditConfig& config);

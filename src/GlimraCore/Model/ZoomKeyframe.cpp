@@ -18,13 +18,13 @@ ZoomKeyframe::ZoomKeyframe(QUuid id, double startTime, double duration, GlimraPo
       easeInDuration(range::atLeast(easeInDuration, kMinEaseDuration)),
       easeOutDuration(range::atLeast(easeOutDuration, kMinEaseDuration)) {}
 
-void to_json(platform::Json& out, const ZoomKeyframe& k) {
+void to_json(platform::JSON& out, const ZoomKeyframe& k) {
     using namespace glimra::coding;
-    out = platform::Json::object();
-    out["id"] = uuidToJson(k.id);
+    out = platform::JSON::object();
+    out["id"] = uuidToJSON(k.id);
     out["startTime"] = finite(k.startTime, "startTime");
     out["duration"] = finite(k.duration, "duration");
-    out["focusPoint"] = pointToJson(k.focusPoint, "focusPoint");
+    out["focusPoint"] = pointToJSON(k.focusPoint, "focusPoint");
     out["zoomFactor"] = finite(k.zoomFactor, "zoomFactor");
     out["springStiffness"] = finite(k.springStiffness, "springStiffness");
     out["dampingRatio"] = finite(k.dampingRatio, "dampingRatio");
@@ -32,11 +32,11 @@ void to_json(platform::Json& out, const ZoomKeyframe& k) {
     out["easeOutDuration"] = finite(k.easeOutDuration, "easeOutDuration");
 }
 
-void from_json(const platform::Json& in, ZoomKeyframe& k) {
+void from_json(const platform::JSON& in, ZoomKeyframe& k) {
     using namespace glimra::coding;
     requireObject(in, "zoom keyframe");
     ZoomKeyframe decoded;
-    decoded.id = requiredUuid(in, "id");
+    decoded.id = requiredUUID(in, "id");
     decoded.startTime = json::required<double>(in, "startTime");
     decoded.duration = json::required<double>(in, "duration");
     decoded.focusPoint = requiredPoint(in, "focusPoint");

@@ -6,7 +6,7 @@
 #include <QUuid>
 
 #include "GlimraCore/Model/Geometry.hpp"
-#include "Platform/Json.hpp"
+#include "Platform/JSON.hpp"
 
 struct ZoomKeyframe {
     static constexpr double kMinDuration = 0.2;
@@ -44,6 +44,6 @@ struct ZoomKeyframe {
 };
 
 // Every key is required on decoding; values are stored as read. Throws
-// platform::JsonError.
-void to_json(platform::Json& json, const ZoomKeyframe& keyframe);
-void from_json(const platform::Json& json, ZoomKeyframe& keyframe);
+// platform::JSONError.
+void to_json(platform::JSON& json, const ZoomKeyframe& keyframe);
+void from_json(const platform::JSON& json, ZoomKeyframe& keyframe);

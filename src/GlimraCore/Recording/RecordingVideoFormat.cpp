@@ -8,7 +8,7 @@ namespace {
 constexpr int kMinSide = 2;
 constexpr int kMaxSide = 16384;
 constexpr std::int64_t kH264BitsPerPixel = 4;
-constexpr std::int64_t kHevcBitsPerPixel = 3;
+constexpr std::int64_t kHEVCBitsPerPixel = 3;
 
 int evenSide(double length) {
     if (!std::isfinite(length)) return kMinSide;
@@ -23,6 +23,6 @@ RecordingVideoFormat RecordingVideoFormat::make(QSizeF naturalSize, bool useHEVC
     format.size = QSize(evenSide(naturalSize.width()), evenSide(naturalSize.height()));
     format.codec = useHEVC ? platform::media::VideoCodec::hevc : platform::media::VideoCodec::h264;
     const std::int64_t pixels = std::int64_t(format.size.width()) * format.size.height();
-    format.bitRate = std::max(kMinBitRate, pixels * (useHEVC ? kHevcBitsPerPixel : kH264BitsPerPixel));
+    format.bitRate = std::max(kMinBitRate, pixels * (useHEVC ? kHEVCBitsPerPixel : kH264BitsPerPixel));
     return format;
 }

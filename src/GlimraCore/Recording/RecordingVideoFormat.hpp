@@ -7,7 +7,7 @@
 #include <QSize>
 #include <QSizeF>
 
-#include "Platform/Media/Mp4Writer.hpp"
+#include "Platform/Media/MP4Writer.hpp"
 
 struct RecordingVideoFormat {
     QSize size;

@@ -46,7 +46,7 @@ void sleepUntil(double monotonic) {
 
 // The writer thread's side: the file and every media-clock field.
 struct StreamRecordingSession::Writer {
-    std::unique_ptr<platform::media::Mp4Writer> file;
+    std::unique_ptr<platform::media::MP4Writer> file;
     RecordingVideoFormat format;
     std::unique_ptr<recording::RecordingWorkQueue> queue;
     std::unique_ptr<recording::RecordingFramePool> pool;
@@ -90,7 +90,7 @@ StreamRecordingSession::StreamRecordingSession(Sources sources, const RecordingC
     std::filesystem::remove(outputURL_, error);
     if (error) throw GlimraError::videoWriteFailed(error.message());
 
-    platform::media::Mp4WriterSettings settings;
+    platform::media::MP4WriterSettings settings;
     settings.size = w.format.size;
     settings.codec = w.format.codec;
     settings.bitRate = w.format.bitRate;
@@ -101,7 +101,7 @@ StreamRecordingSession::StreamRecordingSession(Sources sources, const RecordingC
     settings.microphone = sources_.microphone != nullptr;
     settings.microphoneBitRate = RecordingVideoFormat::kMicrophoneBitRate;
     try {
-        w.file = std::make_unique<platform::media::Mp4Writer>(outputURL_, settings);
+        w.file = std::make_unique<platform::media::MP4Writer>(outputURL_, settings);
     } catch (const platform::media::MediaError& failure) {
         std::filesystem::remove(outputURL_, error);
         throw GlimraError::videoWriteFailed(failure.what());

@@ -16,7 +16,7 @@ namespace {
 constexpr double kMinWindowSeconds = 0.1;
 constexpr std::size_t kMinComposeDepth = 2;
 constexpr std::size_t kMaxComposeDepth = 4;
-constexpr int kPartIdDigits = 6;
+constexpr int kPartIDDigits = 6;
 
 } // namespace
 
@@ -57,6 +57,6 @@ std::size_t composeDepth() {
 std::filesystem::path AutoZoomVideoCompositor::temporaryPath(const std::filesystem::path& output,
                                                             const std::string& suffix) {
     const std::string id =
-        QUuid::createUuid().toString(QUuid::WithoutBraces).left(glimra::video::kPartIdDigits).toUpper().toStdString();
+        QUuid::createUuid().toString(QUuid::WithoutBraces).left(glimra::video::kPartIDDigits).toUpper().toStdString();
     return output.parent_path() / ("." + output.filename().string() + "." + id + suffix);
 }

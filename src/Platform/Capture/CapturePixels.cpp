@@ -18,7 +18,7 @@ inline std::uint32_t rgbaWord(std::uint32_t red, std::uint32_t green, std::uint3
     return red | (green << 8) | (blue << 16) | kOpaqueAlpha;
 }
 
-inline std::uint32_t bgrxToRgba(std::uint32_t pixel) {
+inline std::uint32_t bgrxToRGBA(std::uint32_t pixel) {
     return ((pixel >> 16) & 0xFFu) | (pixel & 0xFF00u) | ((pixel & 0xFFu) << 16) | kOpaqueAlpha;
 }
 
@@ -36,7 +36,7 @@ void convertBgrxRow(const std::uint32_t* source, std::uint32_t* target, int widt
                                ((pixels & 0xFFu) << 16) | kOpaqueAlpha;
         std::memcpy(target + x, &out, sizeof out);
     }
-    for (; x < width; ++x) target[x] = bgrxToRgba(source[x]);
+    for (; x < width; ++x) target[x] = bgrxToRGBA(source[x]);
 }
 
 void convertRow(const std::uint32_t* source, std::uint32_t* target, int width,

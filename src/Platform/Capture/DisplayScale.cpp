@@ -10,7 +10,7 @@ namespace platform {
 
 namespace {
 
-constexpr double kBaseDpi = 96.0;
+constexpr double kBaseDPI = 96.0;
 constexpr double kMinimumScale = 1.0;
 
 std::string_view trim(std::string_view text) {
@@ -62,16 +62,16 @@ std::string variable(const char* name) {
 
 } // namespace
 
-DisplayScaleSettings DisplayScaleSettings::fromEnvironment(std::optional<double> xftDpi) {
+DisplayScaleSettings DisplayScaleSettings::fromEnvironment(std::optional<double> xftDPI) {
     DisplayScaleSettings settings;
-    settings.xftDpi = xftDpi;
+    settings.xftDPI = xftDPI;
     settings.screenFactors = variable("QT_SCREEN_SCALE_FACTORS");
     settings.globalFactor = variable("QT_SCALE_FACTOR");
     settings.dpiScalingEnabled = trim(variable("QT_ENABLE_HIGHDPI_SCALING")) != "0";
     return settings;
 }
 
-std::optional<double> parseXftDpi(std::string_view resources) {
+std::optional<double> parseXftDPI(std::string_view resources) {
     for (std::string_view line : split(resources, '\n')) {
         line = trim(line);
         constexpr std::string_view key = "Xft.dpi";
@@ -88,8 +88,8 @@ double displayScale(std::string_view name, std::size_t position,
     double scale = 1.0;
     if (const auto factor = screenFactor(settings.screenFactors, name, position))
         scale = *factor;
-    else if (settings.dpiScalingEnabled && settings.xftDpi)
-        scale = *settings.xftDpi / kBaseDpi;
+    else if (settings.dpiScalingEnabled && settings.xftDPI)
+        scale = *settings.xftDPI / kBaseDPI;
     if (const auto global = positiveNumber(settings.globalFactor)) scale *= *global;
     return std::max(kMinimumScale, scale);
 }

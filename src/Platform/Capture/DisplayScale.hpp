@@ -12,17 +12,17 @@
 namespace platform {
 
 struct DisplayScaleSettings {
-    std::optional<double> xftDpi;          // from the RESOURCE_MANAGER string
+    std::optional<double> xftDPI;          // from the RESOURCE_MANAGER string
     std::string screenFactors;             // QT_SCREEN_SCALE_FACTORS
     std::string globalFactor;              // QT_SCALE_FACTOR
     bool dpiScalingEnabled = true;         // QT_ENABLE_HIGHDPI_SCALING != "0"
 
     // The variables of this process's environment with the given Xft.dpi.
-    static DisplayScaleSettings fromEnvironment(std::optional<double> xftDpi);
+    static DisplayScaleSettings fromEnvironment(std::optional<double> xftDPI);
 };
 
 // The "Xft.dpi" entry of an X resource string, when it holds a positive number.
-std::optional<double> parseXftDpi(std::string_view resources);
+std::optional<double> parseXftDPI(std::string_view resources);
 
 // Device pixels per point of the monitor named `name` at `position` in the
 // monitor order; never below 1.

@@ -71,7 +71,7 @@ public:
     virtual QImage grab(QRect pixelRect, const GrabOptions& options) = 0;
     // The pixels of one window's outer frame as it shows on screen now.
     // Throws Kind::windowGone when the window no longer exists.
-    virtual QImage grabWindow(std::uint32_t windowId, bool showsCursor) = 0;
+    virtual QImage grabWindow(std::uint32_t windowID, bool showsCursor) = 0;
 };
 
 // The backend of the session this process runs in. Throws Kind::unavailable

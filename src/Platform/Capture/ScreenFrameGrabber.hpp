@@ -17,7 +17,7 @@ struct ScreenStreamSource {
     // Device pixels in the screen's space; for a window, its frame at the start.
     QRect pixelRect;
     // Follow this window as it moves; the size stays the one of `pixelRect`.
-    std::optional<std::uint32_t> windowId;
+    std::optional<std::uint32_t> windowID;
     bool showsCursor = false;
 };
 

@@ -369,7 +369,7 @@ std::vector<CaptureMonitor> X11CaptureBackend::monitors() {
     const auto resources = state.connection->bytesReply(state.connection->requestProperty(
         state.connection->root(), XCB_ATOM_RESOURCE_MANAGER, XCB_ATOM_STRING));
     const auto settings =
-        DisplayScaleSettings::fromEnvironment(resources ? parseXftDpi(*resources) : std::nullopt);
+        DisplayScaleSettings::fromEnvironment(resources ? parseXftDPI(*resources) : std::nullopt);
     for (std::size_t i = 0; i < found.size(); ++i)
         found[i].scale = displayScale(found[i].name, i, settings);
     return found;
@@ -449,19 +449,19 @@ QImage X11CaptureBackend::grab(QRect pixelRect, const GrabOptions& options) {
     return state_->grab(pixelRect, options.showsCursor);
 }
 
-QImage X11CaptureBackend::grabWindow(std::uint32_t windowId, bool showsCursor) {
+QImage X11CaptureBackend::grabWindow(std::uint32_t windowID, bool showsCursor) {
     std::lock_guard lock(mutex_);
     state_->requireConnection();
     xcb_connection_t* c = state_->c();
     Reply<xcb_get_window_attributes_reply_t> attributes(
-        xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, windowId), nullptr));
-    const auto frame = attributes ? state_->frameOf(windowId) : std::nullopt;
+        xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, windowID), nullptr));
+    const auto frame = attributes ? state_->frameOf(windowID) : std::nullopt;
     if (!frame)
         throw ScreenCaptureError(ScreenCaptureError::Kind::windowGone,
-                                 "The window " + std::to_string(windowId) + " does not exist.");
+                                 "The window " + std::to_string(windowID) + " does not exist.");
     if (attributes->map_state != XCB_MAP_STATE_VIEWABLE)
         throw ScreenCaptureError(ScreenCaptureError::Kind::windowGone,
-                                 "The window " + std::to_string(windowId) + " is not on screen.");
+                                 "The window " + std::to_string(windowID) + " is not on screen.");
     return state_->grab(*frame, showsCursor);
 }
 

@@ -22,7 +22,7 @@ public:
     std::vector<CaptureMonitor> monitors() override;
     std::vector<CaptureWindow> windows() override;
     QImage grab(QRect pixelRect, const GrabOptions& options) override;
-    QImage grabWindow(std::uint32_t windowId, bool showsCursor) override;
+    QImage grabWindow(std::uint32_t windowID, bool showsCursor) override;
 
     // False once shared memory failed (a remote display) and GetImage is used.
     bool usesSharedMemory();

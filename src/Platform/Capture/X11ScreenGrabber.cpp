@@ -100,13 +100,13 @@ struct X11ScreenGrabber::State {
 
     std::optional<QPoint> windowPosition() {
         Reply<xcb_translate_coordinates_reply_t> origin(xcb_translate_coordinates_reply(
-            c(), xcb_translate_coordinates(c(), *source.windowId, connection->root(), 0, 0), nullptr));
+            c(), xcb_translate_coordinates(c(), *source.windowID, connection->root(), 0, 0), nullptr));
         if (!origin) return std::nullopt;
         return QPoint(origin->dst_x, origin->dst_y);
     }
 
     void followWindow() {
-        if (!source.windowId || !windowOrigin) return;
+        if (!source.windowID || !windowOrigin) return;
         const double now = monotonicSeconds();
         if (now - lastWindowLookup < kWindowLookupIntervalSeconds) return;
         lastWindowLookup = now;
@@ -188,7 +188,7 @@ X11ScreenGrabber::X11ScreenGrabber(const ScreenStreamSource& source) : state_(st
     s.xfixes = fixes != nullptr;
     const std::size_t bytes = std::size_t(s.rect.width()) * s.rect.height() * kBytesPerPixel;
     s.sharedMemory = shm && s.attachSharedMemory(bytes);
-    if (source.windowId) {
+    if (source.windowID) {
         s.windowOrigin = s.windowPosition();
         s.lastWindowLookup = monotonicSeconds();
     }

@@ -8,7 +8,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-QByteArray fileUrl(const fs::path& file) {
+QByteArray fileURL(const fs::path& file) {
     return QUrl::fromLocalFile(QString::fromStdString(fs::absolute(file).lexically_normal().string())).toEncoded();
 }
 
@@ -16,13 +16,13 @@ QByteArray fileUrl(const fs::path& file) {
 
 QByteArray uriList(const std::vector<fs::path>& files) {
     QByteArray out;
-    for (const auto& file : files) out += fileUrl(file) + "\r\n";
+    for (const auto& file : files) out += fileURL(file) + "\r\n";
     return out;
 }
 
 QByteArray gnomeCopiedFiles(const std::vector<fs::path>& files) {
     QByteArray out = "copy";
-    for (const auto& file : files) out += "\n" + fileUrl(file);
+    for (const auto& file : files) out += "\n" + fileURL(file);
     return out;
 }
 

@@ -9,11 +9,11 @@
 
 namespace platform::clipboardformats {
 
-inline constexpr const char* kPng = "image/png";
-inline constexpr const char* kTiff = "image/tiff";
-inline constexpr const char* kGif = "image/gif";
+inline constexpr const char* kPNG = "image/png";
+inline constexpr const char* kTIFF = "image/tiff";
+inline constexpr const char* kGIF = "image/gif";
 inline constexpr const char* kPlainText = "text/plain";
-inline constexpr const char* kUriList = "text/uri-list";
+inline constexpr const char* kURIList = "text/uri-list";
 inline constexpr const char* kGnomeCopiedFiles = "x-special/gnome-copied-files";
 
 // "file:///..." lines, each ended by CR LF (RFC 2483).

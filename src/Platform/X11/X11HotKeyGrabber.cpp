@@ -161,7 +161,7 @@ std::vector<std::uint16_t> X11HotKeyGrabber::lockVariants(std::uint16_t modifier
     return variants;
 }
 
-bool X11HotKeyGrabber::registerHotKey(std::uint32_t keyCode, std::uint32_t modifiers, HotKeyId id) {
+bool X11HotKeyGrabber::registerHotKey(std::uint32_t keyCode, std::uint32_t modifiers, HotKeyID id) {
     const auto chord = translate(keyCode, modifiers);
     if (!chord) return false;
     for (const Grab& grab : grabs_)
@@ -191,7 +191,7 @@ bool X11HotKeyGrabber::registerHotKey(std::uint32_t keyCode, std::uint32_t modif
     return true;
 }
 
-void X11HotKeyGrabber::unregisterHotKey(HotKeyId id) {
+void X11HotKeyGrabber::unregisterHotKey(HotKeyID id) {
     for (auto it = grabs_.begin(); it != grabs_.end(); ++it) {
         if (!(it->id == id)) continue;
         ungrab(it->chord);

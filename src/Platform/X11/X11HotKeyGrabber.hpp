@@ -38,8 +38,8 @@ public:
     std::optional<Chord> translate(std::uint32_t keyCode, std::uint32_t modifiers) const;
 
     std::optional<HotKeyUnavailable> unavailableReason() const override { return std::nullopt; }
-    bool registerHotKey(std::uint32_t keyCode, std::uint32_t modifiers, HotKeyId id) override;
-    void unregisterHotKey(HotKeyId id) override;
+    bool registerHotKey(std::uint32_t keyCode, std::uint32_t modifiers, HotKeyID id) override;
+    void unregisterHotKey(HotKeyID id) override;
 
 private:
     X11HotKeyGrabber(xcb_connection_t* connection, std::uint32_t root);
@@ -49,7 +49,7 @@ private:
     bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
 
     struct Grab {
-        HotKeyId id;
+        HotKeyID id;
         Chord chord;
     };
 

@@ -37,7 +37,7 @@ constexpr double kWatermarkMinX = 16;
 constexpr double kWatermarkBaselineFromBottom = 20;
 constexpr double kWatermarkGrey = 0.5;
 constexpr double kWatermarkAlpha = 0.55;
-constexpr int kDotsPerMeterAt72Dpi = 2835;  // one point per pixel for the watermark font
+constexpr int kDotsPerMeterAt72DPI = 2835;  // one point per pixel for the watermark font
 
 QColor opaque(int r, int g, int b) { return QColor(r, g, b); }
 
@@ -168,8 +168,8 @@ QImage VeskStudioBackdropEngine::composite(const QImage& subjectImage, const Ves
                                           static_cast<int>(std::min<std::int64_t>(canvasHeight, INT32_MAX)));
     const QImage subjectPixels = veskimage::toCanonical(subjectImage);
     if (canvas.isNull() || subjectPixels.isNull()) return subjectImage;
-    canvas.setDotsPerMeterX(kDotsPerMeterAt72Dpi);
-    canvas.setDotsPerMeterY(kDotsPerMeterAt72Dpi);
+    canvas.setDotsPerMeterX(kDotsPerMeterAt72DPI);
+    canvas.setDotsPerMeterY(kDotsPerMeterAt72DPI);
     const double W = canvas.width();
     const double H = canvas.height();
 

@@ -57,32 +57,32 @@ VeskStudioBackdropOptions::VeskStudioBackdropOptions(VeskBackdropKind kind, Vesk
       paddingFraction(paddingFraction), enableStudioShadow(enableStudioShadow), shadowOpacity(shadowOpacity),
       shadowBlur(shadowBlur), cornerRadius(cornerRadius), watermarkText(std::move(watermarkText)) {}
 
-void to_json(platform::Json& json, VeskBackdropKind kind) { json = std::string(veskbackdropkind::rawValue(kind)); }
+void to_json(platform::JSON& json, VeskBackdropKind kind) { json = std::string(veskbackdropkind::rawValue(kind)); }
 
-void from_json(const platform::Json& json, VeskBackdropKind& kind) {
+void from_json(const platform::JSON& json, VeskBackdropKind& kind) {
     const auto raw = platform::json::asString(json, "kind");
     const auto parsed = veskbackdropkind::fromRawValue(raw);
-    if (!parsed) throw platform::JsonError("unknown backdrop kind \"" + raw + "\"");
+    if (!parsed) throw platform::JSONError("unknown backdrop kind \"" + raw + "\"");
     kind = *parsed;
 }
 
-void to_json(platform::Json& json, const VeskCanvasPreset& preset) {
-    json = platform::Json{{"id", preset.id},
+void to_json(platform::JSON& json, const VeskCanvasPreset& preset) {
+    json = platform::JSON{{"id", preset.id},
                           {"name", preset.name},
                           {"width", preset.width},
                           {"height", preset.height},
                           {"defaultPaddingFraction", preset.defaultPaddingFraction}};
 }
 
-void from_json(const platform::Json& json, VeskCanvasPreset& preset) {
+void from_json(const platform::JSON& json, VeskCanvasPreset& preset) {
     using namespace platform::json;
     preset = VeskCanvasPreset{required<std::string>(json, "id"), required<std::string>(json, "name"),
                               required<std::int64_t>(json, "width"), required<std::int64_t>(json, "height"),
                               required<double>(json, "defaultPaddingFraction")};
 }
 
-void to_json(platform::Json& json, const VeskStudioBackdropOptions& options) {
-    json = platform::Json{{"kind", options.kind},
+void to_json(platform::JSON& json, const VeskStudioBackdropOptions& options) {
+    json = platform::JSON{{"kind", options.kind},
                           {"primaryColor", options.primaryColor},
                           {"secondaryColor", options.secondaryColor},
                           {"presetID", options.presetID},
@@ -94,7 +94,7 @@ void to_json(platform::Json& json, const VeskStudioBackdropOptions& options) {
                           {"watermarkText", options.watermarkText}};
 }
 
-void from_json(const platform::Json& json, VeskStudioBackdropOptions& options) {
+void from_json(const platform::JSON& json, VeskStudioBackdropOptions& options) {
     using namespace platform::json;
     options = VeskStudioBackdropOptions(
         require(json, "kind").get<VeskBackdropKind>(), require(json, "primaryColor").get<VeskRGBAColor>(),

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "Platform/Json.hpp"
+#include "Platform/JSON.hpp"
 #include "VeskImageCore/VeskRGBAColor.hpp"
 
 enum class VeskBackdropKind { transparent, solidColor, studioGradient, deepSeaGlass };
@@ -57,9 +57,9 @@ struct VeskStudioBackdropOptions {
     friend bool operator==(const VeskStudioBackdropOptions&, const VeskStudioBackdropOptions&) = default;
 };
 
-void to_json(platform::Json& json, VeskBackdropKind kind);
-void from_json(const platform::Json& json, VeskBackdropKind& kind);
-void to_json(platform::Json& json, const VeskCanvasPreset& preset);
-void from_json(const platform::Json& json, VeskCanvasPreset& preset);
-void to_json(platform::Json& json, const VeskStudioBackdropOptions& options);
-void from_json(const platform::Json& json, VeskStudioBackdropOptions& options);
+void to_json(platform::JSON& json, VeskBackdropKind kind);
+void from_json(const platform::JSON& json, VeskBackdropKind& kind);
+void to_json(platform::JSON& json, const VeskCanvasPreset& preset);
+void from_json(const platform::JSON& json, VeskCanvasPreset& preset);
+void to_json(platform::JSON& json, const VeskStudioBackdropOptions& options);
+void from_json(const platform::JSON& json, VeskStudioBackdropOptions& options);

@@ -154,7 +154,7 @@ std::optional<HeifSummary> inspectHeifFile(const std::filesystem::path& path) {
 
 bool heifEncoderAvailable() { return heif_have_encoder_for_format(heif_compression_HEVC) != 0; }
 
-std::string encodeHeic(const QImage& source, int quality) {
+std::string encodeHEIC(const QImage& source, int quality) {
     const auto fail = [](const std::string& why) { return VeskImageCoreError::encodingFailed(why); };
     if (!heifEncoderAvailable()) throw fail("Destination could not be created for HEIC");
     ContextPtr context(heif_context_alloc());

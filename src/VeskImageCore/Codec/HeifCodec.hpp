@@ -27,6 +27,6 @@ std::optional<HeifSummary> inspectHeifFile(const std::filesystem::path& path);
 bool heifEncoderAvailable();
 // Encodes a canonical image as HEVC-coded HEIC at quality 0...100.
 // Throws VeskImageCoreError::encodingFailed.
-std::string encodeHeic(const QImage& image, int quality);
+std::string encodeHEIC(const QImage& image, int quality);
 
 } // namespace veskimage

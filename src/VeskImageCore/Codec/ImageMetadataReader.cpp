@@ -46,7 +46,7 @@ std::uint32_t bigEndian32(const unsigned char* p) {
 }
 std::uint16_t bigEndian16(const unsigned char* p) { return std::uint16_t((p[0] << 8) | p[1]); }
 
-void scanJpeg(std::string_view data, Container& out) {
+void scanJPEG(std::string_view data, Container& out) {
     const auto* bytes = reinterpret_cast<const unsigned char*>(data.data());
     std::size_t pos = 2;
     while (pos + 4 <= data.size()) {
@@ -70,7 +70,7 @@ void scanJpeg(std::string_view data, Container& out) {
     }
 }
 
-void scanPng(std::string_view data, Container& out) {
+void scanPNG(std::string_view data, Container& out) {
     const auto* bytes = reinterpret_cast<const unsigned char*>(data.data());
     std::size_t pos = 8;
     while (pos + 12 <= data.size()) {
@@ -92,9 +92,9 @@ Container scanContainer(const std::filesystem::path& path) {
     const std::string_view view(data);
     if (view.size() >= 4 && static_cast<unsigned char>(view[0]) == 0xFF &&
         static_cast<unsigned char>(view[1]) == 0xD8)
-        scanJpeg(view, out);
+        scanJPEG(view, out);
     else if (view.substr(0, 8) == std::string_view("\x89PNG\r\n\x1a\n", 8))
-        scanPng(view, out);
+        scanPNG(view, out);
     else if (view.substr(0, 4) == std::string_view("II*\0", 4) || view.substr(0, 4) == std::string_view("MM\0*", 4))
         out.exif = data;
     return out;
@@ -103,7 +103,7 @@ Container scanContainer(const std::filesystem::path& path) {
 struct ExifFacts {
     bool hasGPS = false;
     std::optional<std::string> model;
-    std::optional<double> xResolutionDpi;
+    std::optional<double> xResolutionDPI;
 };
 
 std::optional<double> rationalValue(ExifEntry* entry, ExifByteOrder order) {
@@ -138,7 +138,7 @@ ExifFacts readExif(const std::string& tiff) {
         if (ExifEntry* u = exif_content_get_entry(ifd0, EXIF_TAG_RESOLUTION_UNIT);
             u && u->format == EXIF_FORMAT_SHORT && u->data)
             unit = exif_get_short(u->data, order);
-        facts.xResolutionDpi = unit == kResolutionUnitCentimetre ? *resolution * kCentimetresPerInch : *resolution;
+        facts.xResolutionDPI = unit == kResolutionUnitCentimetre ? *resolution * kCentimetresPerInch : *resolution;
     }
     return facts;
 }
@@ -193,7 +193,7 @@ std::optional<VeskImageMetadataSummary> readMetadataSummary(const std::filesyste
     const ExifFacts facts = readExif(container.exif);
     summary.hasGPS = facts.hasGPS;
     summary.cameraModel = facts.model;
-    summary.dpi = wholeNumber(container.density ? container.density : facts.xResolutionDpi);
+    summary.dpi = wholeNumber(container.density ? container.density : facts.xResolutionDPI);
     return summary;
 }
 

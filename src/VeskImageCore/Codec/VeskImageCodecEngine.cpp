@@ -17,7 +17,7 @@
 #include "VeskImageCore/Codec/HeifCodec.hpp"
 #include "VeskImageCore/Codec/ImageFileDecoder.hpp"
 #include "VeskImageCore/Codec/ImageMetadataReader.hpp"
-#include "VeskImageCore/Codec/PngEncoder.hpp"
+#include "VeskImageCore/Codec/PNGEncoder.hpp"
 #include "VeskImageCore/ImagePixels.hpp"
 #include "VeskImageCore/VeskImageCoreError.hpp"
 
@@ -31,8 +31,8 @@ constexpr int kHistogramMaxBins = 1 << 16;
 constexpr int kPaletteSamplePixels = 48;
 constexpr int kPaletteMinAlpha = 33;
 constexpr std::int64_t kMinFitDimension = 16;
-constexpr int kTiffCompressionLzw = 1;
-constexpr int kPdfDotsPerInch = 72;
+constexpr int kTIFFCompressionLZW = 1;
+constexpr int kPDFDotsPerInch = 72;
 
 QImage drawnInto(const QImage& image, int width, int height, bool smooth) {
     QImage canvas = veskimage::makeCanvas(width, height);
@@ -214,14 +214,14 @@ std::string VeskImageCodecEngine::encode(const QImage& source, const VeskImageEn
     // (GPS included) reaches the output whatever the strip flag says.
     switch (options.format) {
     case VeskImageOutputFormat::pdf: return encodeSinglePagePDF(freshPixels(image, veskimage::kCanonicalFormat));
-    case VeskImageOutputFormat::png: return veskimage::encodePng(image);
-    case VeskImageOutputFormat::heic: return veskimage::encodeHeic(image, percentQuality(options.quality));
+    case VeskImageOutputFormat::png: return veskimage::encodePNG(image);
+    case VeskImageOutputFormat::heic: return veskimage::encodeHEIC(image, percentQuality(options.quality));
     case VeskImageOutputFormat::jpeg:
         return writeWithQt(flattenedOverBlack(image), "jpeg", percentQuality(options.quality), -1, name);
     case VeskImageOutputFormat::tiff: {
         const QImage pixels = freshPixels(
             image, veskimage::isOpaque(image) ? QImage::Format_RGB888 : QImage::Format_RGBA8888);
-        return writeWithQt(pixels, "tiff", -1, kTiffCompressionLzw, name);
+        return writeWithQt(pixels, "tiff", -1, kTIFFCompressionLZW, name);
     }
     }
     throw VeskImageCoreError::encodingFailed("Destination could not be created for " + name);
@@ -240,7 +240,7 @@ std::string VeskImageCodecEngine::encodeSinglePagePDF(const QImage& image) {
     if (!buffer.open(QIODevice::WriteOnly)) throw fail();
     {
         QPdfWriter writer(&buffer);
-        writer.setResolution(kPdfDotsPerInch);
+        writer.setResolution(kPDFDotsPerInch);
         const QPageSize page(QSizeF(image.width(), image.height()), QPageSize::Point, QString(),
                              QPageSize::ExactMatch);
         writer.setPageSize(page);

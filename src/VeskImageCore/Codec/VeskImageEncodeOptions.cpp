@@ -16,14 +16,14 @@ VeskImageEncodeOptions::VeskImageEncodeOptions(VeskImageOutputFormat format, dou
     else if (this->quality > kMaxQuality) this->quality = kMaxQuality;
 }
 
-void to_json(platform::Json& json, const VeskImageEncodeOptions& options) {
-    json = platform::Json{{"format", options.format},
+void to_json(platform::JSON& json, const VeskImageEncodeOptions& options) {
+    json = platform::JSON{{"format", options.format},
                           {"quality", options.quality},
                           {"stripGPSAndSensitiveEXIF", options.stripGPSAndSensitiveEXIF}};
     if (options.maxDimension) json["maxDimension"] = *options.maxDimension;
 }
 
-void from_json(const platform::Json& json, VeskImageEncodeOptions& options) {
+void from_json(const platform::JSON& json, VeskImageEncodeOptions& options) {
     using namespace platform::json;
     VeskImageEncodeOptions decoded;
     decoded.format = require(json, "format").get<VeskImageOutputFormat>();

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "Platform/Json.hpp"
+#include "Platform/JSON.hpp"
 #include "VeskImageCore/Codec/VeskImageOutputFormat.hpp"
 
 struct VeskImageEncodeOptions {
@@ -22,5 +22,5 @@ struct VeskImageEncodeOptions {
 };
 
 // Decoding stores the values as they are (a decoded quality is not clamped).
-void to_json(platform::Json& json, const VeskImageEncodeOptions& options);
-void from_json(const platform::Json& json, VeskImageEncodeOptions& options);
+void to_json(platform::JSON& json, const VeskImageEncodeOptions& options);
+void from_json(const platform::JSON& json, VeskImageEncodeOptions& options);

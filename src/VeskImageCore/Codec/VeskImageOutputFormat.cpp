@@ -52,13 +52,13 @@ bool supportsLossyQuality(VeskImageOutputFormat format) { return row(format).los
 
 } // namespace veskimageformat
 
-void to_json(platform::Json& json, VeskImageOutputFormat format) {
+void to_json(platform::JSON& json, VeskImageOutputFormat format) {
     json = std::string(veskimageformat::rawValue(format));
 }
 
-void from_json(const platform::Json& json, VeskImageOutputFormat& format) {
+void from_json(const platform::JSON& json, VeskImageOutputFormat& format) {
     const auto raw = platform::json::asString(json, "format");
     const auto parsed = veskimageformat::fromRawValue(raw);
-    if (!parsed) throw platform::JsonError("unknown image output format \"" + raw + "\"");
+    if (!parsed) throw platform::JSONError("unknown image output format \"" + raw + "\"");
     format = *parsed;
 }

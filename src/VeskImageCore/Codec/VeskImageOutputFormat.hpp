@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "Platform/Json.hpp"
+#include "Platform/JSON.hpp"
 
 enum class VeskImageOutputFormat { png, jpeg, heic, tiff, pdf };
 
@@ -26,5 +26,5 @@ bool supportsLossyQuality(VeskImageOutputFormat format);
 
 } // namespace veskimageformat
 
-void to_json(platform::Json& json, VeskImageOutputFormat format);
-void from_json(const platform::Json& json, VeskImageOutputFormat& format);
+void to_json(platform::JSON& json, VeskImageOutputFormat format);
+void from_json(const platform::JSON& json, VeskImageOutputFormat& format);

@@ -10,7 +10,7 @@ namespace {
 constexpr float kLumaR = 0.2126f, kLumaG = 0.7152f, kLumaB = 0.0722f;
 constexpr double kMinKelvin = 1667, kMaxKelvin = 25000;
 
-Rgb mixToward(const Rgb& from, float grey, float amount) {
+RGB mixToward(const RGB& from, float grey, float amount) {
     return {grey + (from.r - grey) * amount, grey + (from.g - grey) * amount, grey + (from.b - grey) * amount};
 }
 
@@ -38,20 +38,20 @@ float toEncoded(float v) {
     v = std::max(v, 0.0f);
     return v <= 0.0031308f ? v * 12.92f : 1.055f * std::pow(v, 1.0f / 2.4f) - 0.055f;
 }
-float luma(const Rgb& c) { return kLumaR * c.r + kLumaG * c.g + kLumaB * c.b; }
+float luma(const RGB& c) { return kLumaR * c.r + kLumaG * c.g + kLumaB * c.b; }
 
-Rgb exposure(Rgb c, float stops) {
+RGB exposure(RGB c, float stops) {
     const float gain = std::exp2(stops);
     return {toEncoded(toLinear(c.r) * gain), toEncoded(toLinear(c.g) * gain), toEncoded(toLinear(c.b) * gain)};
 }
 
-Rgb colorControls(Rgb c, float contrast, float saturation, float brightness) {
-    Rgb out = mixToward(c, luma(c), saturation);
+RGB colorControls(RGB c, float contrast, float saturation, float brightness) {
+    RGB out = mixToward(c, luma(c), saturation);
     out = {out.r + brightness, out.g + brightness, out.b + brightness};
     return {(out.r - 0.5f) * contrast + 0.5f, (out.g - 0.5f) * contrast + 0.5f, (out.b - 0.5f) * contrast + 0.5f};
 }
 
-Rgb vibrance(Rgb c, float amount) {
+RGB vibrance(RGB c, float amount) {
     const float chroma = std::max({c.r, c.g, c.b}) - std::min({c.r, c.g, c.b});
     return mixToward(c, luma(c), 1.0f + amount * (1.0f - clamp01(chroma)));
 }
@@ -64,23 +64,23 @@ std::array<float, 3> whiteBalanceGains(double neutralKelvin, double targetKelvin
     return {static_cast<float>(gains[0] / y), static_cast<float>(gains[1] / y), static_cast<float>(gains[2] / y)};
 }
 
-Rgb whiteBalance(Rgb c, const std::array<float, 3>& gains) {
+RGB whiteBalance(RGB c, const std::array<float, 3>& gains) {
     return {toEncoded(toLinear(c.r) * gains[0]), toEncoded(toLinear(c.g) * gains[1]),
             toEncoded(toLinear(c.b) * gains[2])};
 }
 
-Rgb chromeLook(Rgb c) {
-    const Rgb graded = colorControls(c, 1.1f, 1.22f, 0.0f);
+RGB chromeLook(RGB c) {
+    const RGB graded = colorControls(c, 1.1f, 1.22f, 0.0f);
     return {graded.r * 1.03f + 0.01f, graded.g, graded.b * 0.96f};
 }
 
-Rgb processLook(Rgb c) {
-    const Rgb graded = colorControls(c, 1.05f, 0.85f, 0.0f);
+RGB processLook(RGB c) {
+    const RGB graded = colorControls(c, 1.05f, 0.85f, 0.0f);
     const float shadow = 1.0f - clamp01(luma(graded));
     return {graded.r * 0.95f, graded.g * 0.98f + 0.015f * shadow, graded.b * 0.97f + 0.07f * shadow};
 }
 
-Rgb noirLook(Rgb c) {
+RGB noirLook(RGB c) {
     const float l = clamp01((luma(c) - 0.5f) * 1.35f + 0.5f);
     return {l, l, l};
 }

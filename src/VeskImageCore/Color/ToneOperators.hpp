@@ -7,28 +7,28 @@
 
 namespace veskimage::tone {
 
-struct Rgb {
+struct RGB {
     float r, g, b;
 };
 
 float toLinear(float encoded);
 float toEncoded(float linear);
-float luma(const Rgb& c);  // Rec. 709 weights
+float luma(const RGB& c);  // Rec. 709 weights
 
-Rgb exposure(Rgb c, float stops);
+RGB exposure(RGB c, float stops);
 // Saturation around luma, then brightness, then contrast around mid grey.
-Rgb colorControls(Rgb c, float contrast, float saturation, float brightness);
+RGB colorControls(RGB c, float contrast, float saturation, float brightness);
 // Raises the saturation of muted colours more than that of saturated ones.
-Rgb vibrance(Rgb c, float amount);
+RGB vibrance(RGB c, float amount);
 
 // Channel gains that move the white point from `neutralKelvin` to `targetKelvin`
 // (a lower target warms), normalised to keep luminance.
 std::array<float, 3> whiteBalanceGains(double neutralKelvin, double targetKelvin);
-Rgb whiteBalance(Rgb c, const std::array<float, 3>& gains);
+RGB whiteBalance(RGB c, const std::array<float, 3>& gains);
 
-Rgb chromeLook(Rgb c);    // punchier colour and contrast, a touch warm
-Rgb processLook(Rgb c);   // muted, cool cast with lifted blue shadows
-Rgb noirLook(Rgb c);      // high-contrast monochrome, R = G = B
+RGB chromeLook(RGB c);    // punchier colour and contrast, a touch warm
+RGB processLook(RGB c);   // muted, cool cast with lifted blue shadows
+RGB noirLook(RGB c);      // high-contrast monochrome, R = G = B
 
 // Darkening factor at distance `d` (in radii) from the centre.
 float vignetteFactor(float distanceInRadii, float intensity);

@@ -40,7 +40,7 @@ QImage VeskColorAndToneEngine::apply(const VeskToneAdjustments& tone, const QIma
         uchar* line = pixels.scanLine(y);
         for (int x = 0; x < pixels.width(); ++x) {
             uchar* p = line + 4 * x;
-            Rgb c{p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f};
+            RGB c{p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f};
             if (doExposure) c = exposure(c, static_cast<float>(tone.exposureEV));
             if (doControls)
                 c = colorControls(c, static_cast<float>(tone.contrast), static_cast<float>(tone.saturation), 0.0f);

@@ -60,23 +60,23 @@ bool VeskToneAdjustments::isNeutral() const {
            look == VeskColorLookPreset::none;
 }
 
-void to_json(platform::Json& json, VeskColorLookPreset look) { json = std::string(veskcolorlook::rawValue(look)); }
+void to_json(platform::JSON& json, VeskColorLookPreset look) { json = std::string(veskcolorlook::rawValue(look)); }
 
-void from_json(const platform::Json& json, VeskColorLookPreset& look) {
+void from_json(const platform::JSON& json, VeskColorLookPreset& look) {
     const auto raw = platform::json::asString(json, "look");
     const auto parsed = veskcolorlook::fromRawValue(raw);
-    if (!parsed) throw platform::JsonError("unknown colour look \"" + raw + "\"");
+    if (!parsed) throw platform::JSONError("unknown colour look \"" + raw + "\"");
     look = *parsed;
 }
 
-void to_json(platform::Json& json, const VeskToneAdjustments& tone) {
-    json = platform::Json{{"exposureEV", tone.exposureEV}, {"contrast", tone.contrast},
+void to_json(platform::JSON& json, const VeskToneAdjustments& tone) {
+    json = platform::JSON{{"exposureEV", tone.exposureEV}, {"contrast", tone.contrast},
                           {"saturation", tone.saturation}, {"vibrance", tone.vibrance},
                           {"warmth", tone.warmth},         {"vignette", tone.vignette},
                           {"look", tone.look}};
 }
 
-VeskToneAdjustments toneAdjustmentsFromJson(const platform::Json& json) {
+VeskToneAdjustments toneAdjustmentsFromJSON(const platform::JSON& json) {
     using namespace platform::json;
     return {required<double>(json, "exposureEV"), required<double>(json, "contrast"),
             required<double>(json, "saturation"), required<double>(json, "vibrance"),

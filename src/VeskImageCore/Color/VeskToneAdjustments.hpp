@@ -5,7 +5,7 @@
 #include <optional>
 #include <string_view>
 
-#include "Platform/Json.hpp"
+#include "Platform/JSON.hpp"
 
 enum class VeskColorLookPreset { none, vividStudio, warmEditorial, coolCinema, monochromeNoir, crispProduct };
 
@@ -40,15 +40,15 @@ struct VeskToneAdjustments {
     friend bool operator==(const VeskToneAdjustments&, const VeskToneAdjustments&) = default;
 };
 
-void to_json(platform::Json& json, VeskColorLookPreset look);
-void from_json(const platform::Json& json, VeskColorLookPreset& look);
-void to_json(platform::Json& json, const VeskToneAdjustments& tone);
+void to_json(platform::JSON& json, VeskColorLookPreset look);
+void from_json(const platform::JSON& json, VeskColorLookPreset& look);
+void to_json(platform::JSON& json, const VeskToneAdjustments& tone);
 // Every key is required; there are no decoding defaults.
-VeskToneAdjustments toneAdjustmentsFromJson(const platform::Json& json);
+VeskToneAdjustments toneAdjustmentsFromJSON(const platform::JSON& json);
 
 namespace nlohmann {
 template <> struct adl_serializer<VeskToneAdjustments> {
-    static VeskToneAdjustments from_json(const json& j) { return toneAdjustmentsFromJson(j); }
+    static VeskToneAdjustments from_json(const json& j) { return toneAdjustmentsFromJSON(j); }
     static void to_json(json& j, const VeskToneAdjustments& tone) { ::to_json(j, tone); }
 };
 } // namespace nlohmann

@@ -24,11 +24,11 @@ VeskBrushStrokePoint VeskBrushStrokePoint::unclamped(double x, double y, double 
     return point;
 }
 
-void to_json(platform::Json& json, const VeskBrushStrokePoint& point) {
-    json = platform::Json{{"x", point.x}, {"y", point.y}, {"normalizedRadius", point.normalizedRadius}};
+void to_json(platform::JSON& json, const VeskBrushStrokePoint& point) {
+    json = platform::JSON{{"x", point.x}, {"y", point.y}, {"normalizedRadius", point.normalizedRadius}};
 }
 
-void from_json(const platform::Json& json, VeskBrushStrokePoint& point) {
+void from_json(const platform::JSON& json, VeskBrushStrokePoint& point) {
     using platform::json::required;
     point = VeskBrushStrokePoint::unclamped(required<double>(json, "x"), required<double>(json, "y"),
                                             required<double>(json, "normalizedRadius"));

@@ -1,7 +1,7 @@
 #pragma once
 // One dab of the eraser brush in normalised coordinates (origin top-left).
 
-#include "Platform/Json.hpp"
+#include "Platform/JSON.hpp"
 
 struct VeskBrushStrokePoint {
     double x = 0;                   // fraction of the width, 0...1
@@ -17,5 +17,5 @@ struct VeskBrushStrokePoint {
     friend bool operator==(const VeskBrushStrokePoint&, const VeskBrushStrokePoint&) = default;
 };
 
-void to_json(platform::Json& json, const VeskBrushStrokePoint& point);
-void from_json(const platform::Json& json, VeskBrushStrokePoint& point);
+void to_json(platform::JSON& json, const VeskBrushStrokePoint& point);
+void from_json(const platform::JSON& json, VeskBrushStrokePoint& point);

@@ -44,26 +44,26 @@ VeskSegmentationSettings::VeskSegmentationSettings(VeskSegmentationMode mode, do
     : mode(mode), edgeFeather(edgeFeather), colorKeyTarget(colorKeyTarget), colorKeyTolerance(colorKeyTolerance),
       colorKeyContiguous(colorKeyContiguous) {}
 
-void to_json(platform::Json& json, VeskSegmentationMode mode) {
+void to_json(platform::JSON& json, VeskSegmentationMode mode) {
     json = std::string(vesksegmentationmode::rawValue(mode));
 }
 
-void from_json(const platform::Json& json, VeskSegmentationMode& mode) {
+void from_json(const platform::JSON& json, VeskSegmentationMode& mode) {
     const auto raw = platform::json::asString(json, "mode");
     const auto parsed = vesksegmentationmode::fromRawValue(raw);
-    if (!parsed) throw platform::JsonError("unknown segmentation mode \"" + raw + "\"");
+    if (!parsed) throw platform::JSONError("unknown segmentation mode \"" + raw + "\"");
     mode = *parsed;
 }
 
-void to_json(platform::Json& json, const VeskSegmentationSettings& settings) {
-    json = platform::Json{{"mode", settings.mode},
+void to_json(platform::JSON& json, const VeskSegmentationSettings& settings) {
+    json = platform::JSON{{"mode", settings.mode},
                           {"edgeFeather", settings.edgeFeather},
                           {"colorKeyTarget", settings.colorKeyTarget},
                           {"colorKeyTolerance", settings.colorKeyTolerance},
                           {"colorKeyContiguous", settings.colorKeyContiguous}};
 }
 
-void from_json(const platform::Json& json, VeskSegmentationSettings& settings) {
+void from_json(const platform::JSON& json, VeskSegmentationSettings& settings) {
     using namespace platform::json;
     settings = VeskSegmentationSettings(require(json, "mode").get<VeskSegmentationMode>(),
                                         required<double>(json, "edgeFeather"),

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string_view>
 
-#include "Platform/Json.hpp"
+#include "Platform/JSON.hpp"
 #include "VeskImageCore/VeskRGBAColor.hpp"
 
 enum class VeskSegmentationMode { autoAI, portraitAI, colorKeyMagic };
@@ -36,7 +36,7 @@ struct VeskSegmentationSettings {
     friend bool operator==(const VeskSegmentationSettings&, const VeskSegmentationSettings&) = default;
 };
 
-void to_json(platform::Json& json, VeskSegmentationMode mode);
-void from_json(const platform::Json& json, VeskSegmentationMode& mode);
-void to_json(platform::Json& json, const VeskSegmentationSettings& settings);
-void from_json(const platform::Json& json, VeskSegmentationSettings& settings);
+void to_json(platform::JSON& json, VeskSegmentationMode mode);
+void from_json(const platform::JSON& json, VeskSegmentationMode& mode);
+void to_json(platform::JSON& json, const VeskSegmentationSettings& settings);
+void from_json(const platform::JSON& json, VeskSegmentationSettings& settings);

@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr double kRgbCubeDiagonal = 441.67;  // 255·√3
+constexpr double kRGBCubeDiagonal = 441.67;  // 255·√3
 constexpr double kMinKeyTolerance = 0.02;
 constexpr double kMinFeatherPixels = 0.05;
 // Wider blurs change nothing visible and only cost time.
@@ -119,7 +119,7 @@ QImage VeskSubjectSegmentationEngine::generateColorKeyMask(const QImage& image,
         throw VeskImageCoreError::maskGenerationFailed();
     const int w = pixels.width();
     const int h = pixels.height();
-    const double t = std::max(settings.colorKeyTolerance, kMinKeyTolerance) * kRgbCubeDiagonal;
+    const double t = std::max(settings.colorKeyTolerance, kMinKeyTolerance) * kRGBCubeDiagonal;
     const double tSquared = t * t;
     const double rt = settings.colorKeyTarget.r * 255.0;
     const double gt = settings.colorKeyTarget.g * 255.0;

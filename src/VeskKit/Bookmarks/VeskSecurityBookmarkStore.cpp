@@ -74,7 +74,7 @@ VeskSecurityBookmarkStore::Map VeskSecurityBookmarkStore::readMapLocked() const 
 }
 
 void VeskSecurityBookmarkStore::writeMapLocked(const Map& map) {
-    platform::Json object = platform::Json::object();
+    platform::JSON object = platform::JSON::object();
     for (const auto& [key, bytes] : map) object[key] = encodeData(bytes);
     defaults_.set(storageKey_, std::move(object));
 }

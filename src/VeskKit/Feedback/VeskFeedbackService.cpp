@@ -18,7 +18,7 @@
 #include <unicode/uchar.h>
 #include <unicode/utf8.h>
 
-#include "Platform/Json.hpp"
+#include "Platform/JSON.hpp"
 #include "Platform/Text.hpp"
 #include "Platform/UserDefaults.hpp"
 #include "VeskKit/Localization/VeskText.hpp"
@@ -45,7 +45,7 @@ std::string newUUID() { return QUuid::createUuid().toString(QUuid::WithoutBraces
 bool isControl(unsigned char c) { return c < 0x20 || c == 0x7f; }
 
 // For one-line texts: every control character goes.
-std::string withoutControls(std::string_view text) { return platform::CurlHttpClient::headerSafe(text); }
+std::string withoutControls(std::string_view text) { return platform::CurlHTTPClient::headerSafe(text); }
 
 // For texts that may span lines: tab, CR and LF stay.
 std::string withoutControlsButLineBreaks(std::string_view text) {
@@ -71,7 +71,7 @@ std::string pngBytes(const QImage& image) {
     return bytes.toStdString();
 }
 
-VeskFeedbackReceipt receiptFrom(const platform::HttpResponse& response, std::size_t screenshotsSent,
+VeskFeedbackReceipt receiptFrom(const platform::HTTPResponse& response, std::size_t screenshotsSent,
                                 VeskLanguage language) {
     VeskFeedbackReceipt receipt{std::string(kFallbackReference), static_cast<std::int64_t>(screenshotsSent),
                                 veskText("Thank you! Your feedback has been received.",
@@ -85,7 +85,7 @@ VeskFeedbackReceipt receiptFrom(const platform::HttpResponse& response, std::siz
         try {
             if (const std::int64_t count = platform::json::asInt64(*it, "attachments_count"); count >= 0)
                 receipt.attachmentsCount = count;
-        } catch (const platform::JsonError&) {
+        } catch (const platform::JSONError&) {
         }
     }
     if (const auto it = json->find("message"); it != json->end() && it->is_string())
@@ -93,7 +93,7 @@ VeskFeedbackReceipt receiptFrom(const platform::HttpResponse& response, std::siz
     return receipt;
 }
 
-std::string rejectionText(const platform::HttpResponse& response) {
+std::string rejectionText(const platform::HTTPResponse& response) {
     const auto json = platform::json::tryParse(response.body);
     if (json && json->is_object()) {
         const auto it = json->find("message");
@@ -215,7 +215,7 @@ bool VeskFeedbackService::isAllowedSubmissionURL(const std::string& text) {
     if (!url.isValid() || url.host().isEmpty()) return false;
     const QString scheme = url.scheme().toLower();
     if (scheme == QLatin1String("https")) return true;
-    return scheme == QLatin1String("http") && platform::CurlHttpClient::isLoopbackHost(url.host().toStdString());
+    return scheme == QLatin1String("http") && platform::CurlHTTPClient::isLoopbackHost(url.host().toStdString());
 }
 
 std::string VeskFeedbackService::buildMultipartBody(const std::string& boundary, const Fields& fields,
@@ -257,7 +257,7 @@ VeskFeedbackReceipt VeskFeedbackService::submit(const std::string& appName, cons
                                                 const std::string& message,
                                                 const std::vector<VeskFeedbackScreenshot>& screenshots,
                                                 VeskLanguage language, const std::optional<std::string>& baseURL,
-                                                const platform::CurlHttpClient& session) {
+                                                const platform::CurlHTTPClient& session) {
     const std::string trimmedEmail = platform::text::trimmed(email);
     if (trimmedEmail.find('@') == std::string::npos || trimmedEmail.find('.') == std::string::npos ||
         platform::text::characterCount(trimmedEmail) < kMinEmailCharacters)
@@ -293,7 +293,7 @@ VeskFeedbackReceipt VeskFeedbackService::submit(const std::string& appName, cons
         {"source", std::string(kSource)},
     };
 
-    platform::HttpRequest request;
+    platform::HTTPRequest request;
     request.method = "POST";
     request.url = endpoint;
     request.timeout = requestTimeout;
@@ -304,10 +304,10 @@ VeskFeedbackReceipt VeskFeedbackService::submit(const std::string& appName, cons
         {"User-Agent", "Tavrel/" + withoutControls(appName) + " VeskKit"},
     };
 
-    platform::HttpResponse response;
+    platform::HTTPResponse response;
     try {
         response = session.send(request);
-    } catch (const platform::HttpError& error) {
+    } catch (const platform::HTTPError& error) {
         throw VeskFeedbackError::networkFailure(error.what());
     }
     if (response.status < 100) throw VeskFeedbackError::networkFailure("Invalid HTTP response");

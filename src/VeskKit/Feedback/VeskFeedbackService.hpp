@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "Platform/Bundle.hpp"
-#include "Platform/CurlHttpClient.hpp"
+#include "Platform/CurlHTTPClient.hpp"
 #include "VeskKit/Feedback/VeskFeedbackError.hpp"
 #include "VeskKit/Feedback/VeskFeedbackKind.hpp"
 #include "VeskKit/Feedback/VeskFeedbackReceipt.hpp"
@@ -65,7 +65,7 @@ public:
                                       const std::string& subject, const std::string& message,
                                       const std::vector<VeskFeedbackScreenshot>& screenshots, VeskLanguage language,
                                       const std::optional<std::string>& baseURL = std::nullopt,
-                                      const platform::CurlHttpClient& session = platform::CurlHttpClient());
+                                      const platform::CurlHTTPClient& session = platform::CurlHTTPClient());
 
     // multipart/form-data: one part per non-empty field, then one per
     // screenshot, then the closing line. Control characters never reach a

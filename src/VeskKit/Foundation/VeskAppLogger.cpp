@@ -21,7 +21,7 @@
 
 #include "Platform/AtomicFile.hpp"
 #include "Platform/FileManager.hpp"
-#include "Platform/Json.hpp"
+#include "Platform/JSON.hpp"
 #include "Platform/Text.hpp"
 #include "Platform/XdgPaths.hpp"
 
@@ -86,7 +86,7 @@ std::string nowTimestamp() {
     return QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs).toStdString();
 }
 
-std::string newUuid() { return QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper().toStdString(); }
+std::string newUUID() { return QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper().toStdString(); }
 
 int syslogPriority(VeskLogLevel level) {
     switch (level) {
@@ -191,7 +191,7 @@ fs::path VeskAppLogger::rotatedLogFile(std::int64_t index) const {
 void VeskAppLogger::log(VeskLogLevel level, const std::string& category, const std::string& message) {
     try {
         const VeskAppVersion version = versionProvider_();
-        VeskLogEntry entry{newUuid(), nowTimestamp(), level, category, redactSecrets(message),
+        VeskLogEntry entry{newUUID(), nowTimestamp(), level, category, redactSecrets(message),
                            version.shortVersion, version.buildNumber};
 
         SystemLogSink mirror;
@@ -208,7 +208,7 @@ void VeskAppLogger::log(VeskLogLevel level, const std::string& category, const s
         fs::create_directories(logDirectory_, error);
         if (error) throw std::system_error(error, "cannot create " + logDirectory_.string());
         rotateIfNeededLocked();
-        const std::string line = platform::json::write(platform::Json(entry), platform::json::Style::compact) + "\n";
+        const std::string line = platform::json::write(platform::JSON(entry), platform::json::Style::compact) + "\n";
         appendLine(currentLogFile_, line);
     } catch (const std::exception& failure) {
         report(failure.what());

@@ -18,7 +18,7 @@ constexpr std::array<LevelNames, 4> kLevelNames{{
     {VeskLogLevel::error, "error", "ERROR"},
 }};
 
-std::string stringField(const platform::Json& json, std::string_view key) {
+std::string stringField(const platform::JSON& json, std::string_view key) {
     return platform::json::asString(platform::json::require(json, key), key);
 }
 
@@ -42,17 +42,17 @@ std::optional<VeskLogLevel> logLevelFromRaw(std::string_view raw) {
     return std::nullopt;
 }
 
-void to_json(platform::Json& json, VeskLogLevel level) { json = std::string(rawValue(level)); }
+void to_json(platform::JSON& json, VeskLogLevel level) { json = std::string(rawValue(level)); }
 
-void from_json(const platform::Json& json, VeskLogLevel& level) {
+void from_json(const platform::JSON& json, VeskLogLevel& level) {
     const auto raw = platform::json::asString(json, "level");
     const auto parsed = logLevelFromRaw(raw);
-    if (!parsed) throw platform::JsonError("unknown log level '" + raw + "'");
+    if (!parsed) throw platform::JSONError("unknown log level '" + raw + "'");
     level = *parsed;
 }
 
-void to_json(platform::Json& json, const VeskLogEntry& entry) {
-    json = platform::Json::object();
+void to_json(platform::JSON& json, const VeskLogEntry& entry) {
+    json = platform::JSON::object();
     json["id"] = entry.id;
     json["timestamp"] = entry.timestamp;
     json["level"] = entry.level;
@@ -62,7 +62,7 @@ void to_json(platform::Json& json, const VeskLogEntry& entry) {
     json["build"] = entry.build;
 }
 
-void from_json(const platform::Json& json, VeskLogEntry& entry) {
+void from_json(const platform::JSON& json, VeskLogEntry& entry) {
     VeskLogEntry decoded;
     decoded.id = stringField(json, "id");
     decoded.timestamp = stringField(json, "timestamp");

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "Platform/Json.hpp"
+#include "Platform/JSON.hpp"
 
 // Severity in ascending order; the order is used for filtering.
 enum class VeskLogLevel { debug, info, warn, error };
@@ -16,8 +16,8 @@ inline constexpr VeskLogLevel kAllLogLevels[] = {VeskLogLevel::debug, VeskLogLev
 std::string_view rawValue(VeskLogLevel level);   // "debug" ...
 std::string_view label(VeskLogLevel level);      // "DEBUG" ...
 std::optional<VeskLogLevel> logLevelFromRaw(std::string_view raw);
-void to_json(platform::Json& json, VeskLogLevel level);
-void from_json(const platform::Json& json, VeskLogLevel& level);
+void to_json(platform::JSON& json, VeskLogLevel level);
+void from_json(const platform::JSON& json, VeskLogLevel& level);
 
 struct VeskLogEntry {
     std::string id;          // upper-case UUID
@@ -32,5 +32,5 @@ struct VeskLogEntry {
 };
 
 // All seven keys are required and must be strings (the level one of the four).
-void to_json(platform::Json& json, const VeskLogEntry& entry);
-void from_json(const platform::Json& json, VeskLogEntry& entry);
+void to_json(platform::JSON& json, const VeskLogEntry& entry);
+void from_json(const platform::JSON& json, VeskLogEntry& entry);

@@ -32,14 +32,14 @@ Value localized(const std::map<std::string, Value>& map, std::string_view code, 
     return base;
 }
 
-std::vector<std::string> stringList(const platform::Json& value, std::string_view what) {
-    if (!value.is_array()) throw platform::JsonError(std::string(what) + " is not a list");
+std::vector<std::string> stringList(const platform::JSON& value, std::string_view what) {
+    if (!value.is_array()) throw platform::JSONError(std::string(what) + " is not a list");
     std::vector<std::string> list;
     for (const auto& item : value) list.push_back(platform::json::asString(item, what));
     return list;
 }
 
-template <typename T> void readOptional(const platform::Json& json, std::string_view key, T& field) {
+template <typename T> void readOptional(const platform::JSON& json, std::string_view key, T& field) {
     if (auto value = platform::json::optional<T>(json, key)) field = std::move(*value);
 }
 
@@ -59,8 +59,8 @@ std::vector<std::string> VeskReleaseLogRecord::localizedDetails(std::string_view
     return localized(detailsI18n, languageCode, details);
 }
 
-void to_json(platform::Json& json, const VeskReleaseLogRecord& record) {
-    json = platform::Json::object();
+void to_json(platform::JSON& json, const VeskReleaseLogRecord& record) {
+    json = platform::JSON::object();
     json["timestamp"] = record.timestamp;
     json["app"] = record.app;
     json["fromVersion"] = record.fromVersion;
@@ -76,8 +76,8 @@ void to_json(platform::Json& json, const VeskReleaseLogRecord& record) {
     json["gitCommit"] = record.gitCommit;
 }
 
-void from_json(const platform::Json& json, VeskReleaseLogRecord& record) {
-    if (!json.is_object()) throw platform::JsonError("a release log record is not an object");
+void from_json(const platform::JSON& json, VeskReleaseLogRecord& record) {
+    if (!json.is_object()) throw platform::JSONError("a release log record is not an object");
     VeskReleaseLogRecord decoded;
     readOptional(json, "timestamp", decoded.timestamp);
     readOptional(json, "app", decoded.app);
@@ -93,13 +93,13 @@ void from_json(const platform::Json& json, VeskReleaseLogRecord& record) {
         decoded.details = stringList(json.at("details"), "details");
     if (!platform::json::isNullOrMissing(json, "summary_i18n")) {
         const auto& map = json.at("summary_i18n");
-        if (!map.is_object()) throw platform::JsonError("summary_i18n is not an object");
+        if (!map.is_object()) throw platform::JSONError("summary_i18n is not an object");
         for (const auto& [code, text] : map.items())
             decoded.summaryI18n[code] = platform::json::asString(text, "summary_i18n");
     }
     if (!platform::json::isNullOrMissing(json, "details_i18n")) {
         const auto& map = json.at("details_i18n");
-        if (!map.is_object()) throw platform::JsonError("details_i18n is not an object");
+        if (!map.is_object()) throw platform::JSONError("details_i18n is not an object");
         for (const auto& [code, lines] : map.items())
             decoded.detailsI18n[code] = stringList(lines, "details_i18n");
     }

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "Platform/Bundle.hpp"
-#include "Platform/Json.hpp"
+#include "Platform/JSON.hpp"
 #include "VeskKit/Localization/VeskLanguage.hpp"
 
 struct VeskReleaseLogRecord {
@@ -46,9 +46,9 @@ struct VeskReleaseLogRecord {
 };
 
 // Every key is optional (absent or null gives the default); a key with a
-// value of another type makes the record unreadable (JsonError).
-void to_json(platform::Json& json, const VeskReleaseLogRecord& record);
-void from_json(const platform::Json& json, VeskReleaseLogRecord& record);
+// value of another type makes the record unreadable (JSONError).
+void to_json(platform::JSON& json, const VeskReleaseLogRecord& record);
+void from_json(const platform::JSON& json, VeskReleaseLogRecord& record);
 
 class VeskReleaseLogReader {
 public:

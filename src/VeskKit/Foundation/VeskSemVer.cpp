@@ -58,12 +58,12 @@ std::optional<VeskVersionBumpKind> versionBumpKindFromRaw(std::string_view raw) 
     return std::nullopt;
 }
 
-void to_json(platform::Json& json, VeskVersionBumpKind kind) { json = std::string(rawValue(kind)); }
+void to_json(platform::JSON& json, VeskVersionBumpKind kind) { json = std::string(rawValue(kind)); }
 
-void from_json(const platform::Json& json, VeskVersionBumpKind& kind) {
+void from_json(const platform::JSON& json, VeskVersionBumpKind& kind) {
     const auto raw = platform::json::asString(json, "bump kind");
     const auto parsed = versionBumpKindFromRaw(raw);
-    if (!parsed) throw platform::JsonError("unknown bump kind '" + raw + "'");
+    if (!parsed) throw platform::JSONError("unknown bump kind '" + raw + "'");
     kind = *parsed;
 }
 
@@ -121,14 +121,14 @@ std::string VeskSemVer::description() const {
     return std::to_string(major) + "." + std::to_string(minor) + "." + std::to_string(patch);
 }
 
-void to_json(platform::Json& json, const VeskSemVer& version) {
-    json = platform::Json::object();
+void to_json(platform::JSON& json, const VeskSemVer& version) {
+    json = platform::JSON::object();
     json["major"] = version.major;
     json["minor"] = version.minor;
     json["patch"] = version.patch;
 }
 
-void from_json(const platform::Json& json, VeskSemVer& version) {
+void from_json(const platform::JSON& json, VeskSemVer& version) {
     // Decoded values are kept as they are, negative ones included.
     version.major = platform::json::asInt64(platform::json::require(json, "major"), "major");
     version.minor = platform::json::asInt64(platform::json::require(json, "minor"), "minor");

@@ -9,14 +9,14 @@
 #include <string>
 #include <string_view>
 
-#include "Platform/Json.hpp"
+#include "Platform/JSON.hpp"
 
 enum class VeskVersionBumpKind { build, patch, minor, major };
 
 std::string_view rawValue(VeskVersionBumpKind kind);
 std::optional<VeskVersionBumpKind> versionBumpKindFromRaw(std::string_view raw);
-void to_json(platform::Json& json, VeskVersionBumpKind kind);
-void from_json(const platform::Json& json, VeskVersionBumpKind& kind);
+void to_json(platform::JSON& json, VeskVersionBumpKind kind);
+void from_json(const platform::JSON& json, VeskVersionBumpKind& kind);
 
 struct VeskSemVer {
     std::int64_t major = 0;
@@ -46,8 +46,8 @@ struct VeskSemVer {
     std::strong_ordering operator<=>(const VeskSemVer&) const = default;
 };
 
-void to_json(platform::Json& json, const VeskSemVer& version);
-void from_json(const platform::Json& json, VeskSemVer& version);
+void to_json(platform::JSON& json, const VeskSemVer& version);
+void from_json(const platform::JSON& json, VeskSemVer& version);
 
 // The release-policy and parse errors; descriptions are English only.
 class VeskSemVerError : public std::runtime_error {

@@ -28,7 +28,7 @@ std::string VeskHotkeyError::description(VeskLanguage language) const { return u
 
 VeskGlobalHotkeyManager::VeskGlobalHotkeyManager(platform::HotKeyBackend& backend)
     : backend_(backend), queueContext_(std::make_unique<QObject>()) {
-    handlerToken_ = backend_.installPressHandler([this](platform::HotKeyId id) { return handlePress(id); });
+    handlerToken_ = backend_.installPressHandler([this](platform::HotKeyID id) { return handlePress(id); });
 }
 
 VeskGlobalHotkeyManager::~VeskGlobalHotkeyManager() {
@@ -58,7 +58,7 @@ void VeskGlobalHotkeyManager::unregisterAll() {
     handlers_.clear();
 }
 
-std::int32_t VeskGlobalHotkeyManager::handlePress(platform::HotKeyId id) {
+std::int32_t VeskGlobalHotkeyManager::handlePress(platform::HotKeyID id) {
     if (id.signature != kSignature) return platform::HotKeyBackend::kEventNotHandled;
     const std::uint32_t number = id.id;
     QMetaObject::invokeMethod(

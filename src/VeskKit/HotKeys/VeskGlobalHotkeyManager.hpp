@@ -54,7 +54,7 @@ public:
     void unregisterAll();
 
 private:
-    std::int32_t handlePress(platform::HotKeyId id);
+    std::int32_t handlePress(platform::HotKeyID id);
 
     platform::HotKeyBackend& backend_;
     platform::HotKeyBackend::HandlerToken handlerToken_ = 0;

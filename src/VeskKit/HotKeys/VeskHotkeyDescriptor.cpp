@@ -5,9 +5,9 @@
 
 namespace {
 
-std::uint32_t readUInt32(const platform::Json& json, const char* key) {
-    if (!json.is_object() || !json.contains(key)) throw platform::JsonError(std::string("missing key ") + key);
-    const platform::Json& value = json.at(key);
+std::uint32_t readUInt32(const platform::JSON& json, const char* key) {
+    if (!json.is_object() || !json.contains(key)) throw platform::JSONError(std::string("missing key ") + key);
+    const platform::JSON& value = json.at(key);
     if (value.is_number_unsigned()) {
         const auto number = value.get<std::uint64_t>();
         if (number <= std::numeric_limits<std::uint32_t>::max()) return static_cast<std::uint32_t>(number);
@@ -21,16 +21,16 @@ std::uint32_t readUInt32(const platform::Json& json, const char* key) {
             number == static_cast<double>(static_cast<std::uint32_t>(number)))
             return static_cast<std::uint32_t>(number);
     }
-    throw platform::JsonError(std::string(key) + " is not an unsigned 32-bit integer");
+    throw platform::JSONError(std::string(key) + " is not an unsigned 32-bit integer");
 }
 
 } // namespace
 
-void to_json(platform::Json& json, const VeskHotkeyDescriptor& descriptor) {
-    json = platform::Json{{"carbonModifiers", descriptor.carbonModifiers}, {"keyCode", descriptor.keyCode}};
+void to_json(platform::JSON& json, const VeskHotkeyDescriptor& descriptor) {
+    json = platform::JSON{{"carbonModifiers", descriptor.carbonModifiers}, {"keyCode", descriptor.keyCode}};
 }
 
-void from_json(const platform::Json& json, VeskHotkeyDescriptor& descriptor) {
+void from_json(const platform::JSON& json, VeskHotkeyDescriptor& descriptor) {
     descriptor.keyCode = readUInt32(json, "keyCode");
     descriptor.carbonModifiers = readUInt32(json, "carbonModifiers");
 }

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "Platform/Json.hpp"
+#include "Platform/JSON.hpp"
 
 struct VeskHotkeyDescriptor {
     std::uint32_t keyCode = 0;
@@ -21,9 +21,9 @@ struct VeskHotkeyDescriptor {
 };
 
 // Both keys are required and must hold unsigned 32-bit integers; anything
-// else throws platform::JsonError.
-void to_json(platform::Json& json, const VeskHotkeyDescriptor& descriptor);
-void from_json(const platform::Json& json, VeskHotkeyDescriptor& descriptor);
+// else throws platform::JSONError.
+void to_json(platform::JSON& json, const VeskHotkeyDescriptor& descriptor);
+void from_json(const platform::JSON& json, VeskHotkeyDescriptor& descriptor);
 
 template <> struct std::hash<VeskHotkeyDescriptor> {
     std::size_t operator()(const VeskHotkeyDescriptor& d) const noexcept {

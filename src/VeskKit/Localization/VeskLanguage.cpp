@@ -325,9 +325,9 @@ std::size_t std::hash<VeskLanguageSelection>::operator()(const VeskLanguageSelec
     return std::hash<VeskLanguage>()(*selection.language()) ^ 0x9e3779b97f4a7c15ULL;
 }
 
-void to_json(platform::Json& json, const VeskLanguage& language) { json = std::string(language.code()); }
+void to_json(platform::JSON& json, const VeskLanguage& language) { json = std::string(language.code()); }
 
-void from_json(const platform::Json& json, VeskLanguage& language) {
+void from_json(const platform::JSON& json, VeskLanguage& language) {
     const std::string text = json.is_string() ? platform::text::trimmed(json.get_ref<const std::string&>()) : std::string();
     if (text.empty() || platform::text::equalsIgnoringCase(text, VeskLanguage::kSystemPreferenceCode)) {
         language = VeskLanguage::systemResolved();

@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "Platform/Json.hpp"
+#include "Platform/JSON.hpp"
 
 class VeskLanguage {
 public:
@@ -108,5 +108,5 @@ template <> struct std::hash<VeskLanguageSelection> {
 
 // A language is coded as its code. Decoding never fails: a non-string, empty,
 // "system" or unknown value decodes as VeskLanguage::systemResolved().
-void to_json(platform::Json& json, const VeskLanguage& language);
-void from_json(const platform::Json& json, VeskLanguage& language);
+void to_json(platform::JSON& json, const VeskLanguage& language);
+void from_json(const platform::JSON& json, VeskLanguage& language);

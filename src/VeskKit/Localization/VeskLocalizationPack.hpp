@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "Platform/Json.hpp"
+#include "Platform/JSON.hpp"
 
 struct VeskLocalizationPack {
     std::string code;
@@ -17,11 +17,11 @@ struct VeskLocalizationPack {
     std::map<std::string, std::string> templates;
 
     // Any JSON object decodes unless a known key holds a value of the wrong
-    // type (null counts as absent). Throws platform::JsonError.
-    static VeskLocalizationPack decode(const platform::Json& json);
+    // type (null counts as absent). Throws platform::JSONError.
+    static VeskLocalizationPack decode(const platform::JSON& json);
     // The second accepted shape: an object whose values are all strings.
-    static std::optional<std::map<std::string, std::string>> decodeFlat(const platform::Json& json);
+    static std::optional<std::map<std::string, std::string>> decodeFlat(const platform::JSON& json);
 };
 
-void to_json(platform::Json& json, const VeskLocalizationPack& pack);
-void from_json(const platform::Json& json, VeskLocalizationPack& pack);
+void to_json(platform::JSON& json, const VeskLocalizationPack& pack);
+void from_json(const platform::JSON& json, VeskLocalizationPack& pack);

@@ -4,11 +4,11 @@
 
 #include "Platform/AtomicFile.hpp"
 #include "Platform/Bundle.hpp"
-#include "Platform/Json.hpp"
+#include "Platform/JSON.hpp"
 #include "Platform/Text.hpp"
 #include "Platform/XdgPaths.hpp"
 #include "VeskKit/Localization/LoadedLanguageCatalog.hpp"
-#include "VeskKit/Localization/LzfseDecoder.hpp"
+#include "VeskKit/Localization/LZFSEDecoder.hpp"
 #include "VeskKit/Localization/VeskLocalizationPack.hpp"
 
 namespace fs = std::filesystem;
@@ -19,7 +19,7 @@ namespace {
 constexpr std::string_view kCompressedSuffix = ".json.lzfse";
 constexpr std::string_view kPlainSuffix = ".json";
 
-bool hasLzfseExtension(const fs::path& file) {
+bool hasLZFSEExtension(const fs::path& file) {
     return platform::text::toLower(file.extension().string()) == ".lzfse";
 }
 
@@ -40,7 +40,7 @@ void mergeFolder(const fs::path& directory, std::string_view code, MergedPacks& 
         const fs::path file = directory / (std::string(code) + std::string(suffix));
         auto bytes = platform::AtomicFile::read(file);
         if (!bytes) continue;
-        if (hasLzfseExtension(file)) {
+        if (hasLZFSEExtension(file)) {
             try {
                 bytes = lzfse::decompress(*bytes);
             } catch (const lzfse::DecodeError&) {
@@ -56,7 +56,7 @@ void mergeFolder(const fs::path& directory, std::string_view code, MergedPacks& 
                 mergeNonEmpty(merged.templates, pack.templates);
                 return;
             }
-        } catch (const platform::JsonError&) {
+        } catch (const platform::JSONError&) {
         }
         if (const auto flat = VeskLocalizationPack::decodeFlat(*json)) {
             mergeNonEmpty(merged.strings, *flat);
@@ -137,7 +137,7 @@ void VeskLocalizationStore::registerSearchDirectory(const fs::path& directory) {
 void VeskLocalizationStore::loadJSONPack(const fs::path& file) {
     auto bytes = platform::AtomicFile::read(file);
     if (!bytes) throw VeskLocalizationError("The language pack " + file.string() + " could not be read.");
-    if (hasLzfseExtension(file)) {
+    if (hasLZFSEExtension(file)) {
         try {
             bytes = lzfse::decompress(*bytes);
         } catch (const lzfse::DecodeError& error) {
@@ -153,7 +153,7 @@ void VeskLocalizationStore::loadJSONPack(const fs::path& file) {
         } else {
             strings = VeskLocalizationPack::decode(json).strings;
         }
-    } catch (const platform::JsonError& error) {
+    } catch (const platform::JSONError& error) {
         throw VeskLocalizationError("The language pack " + file.string() + " could not be decoded: " + error.what());
     }
     std::unordered_map<std::string, std::string> overrides;

@@ -23,7 +23,7 @@ std::map<std::string, double> VeskPermissionPromptLedger::readLocked() const {
 }
 
 void VeskPermissionPromptLedger::writeLocked(const std::map<std::string, double>& map) {
-    defaults_.set(storageKey_, platform::Json(map));
+    defaults_.set(storageKey_, platform::JSON(map));
 }
 
 bool VeskPermissionPromptLedger::hasPrompted(const std::string& id) const {

@@ -116,13 +116,13 @@ std::optional<VeskAppIdentity> VeskAppIdentity::current() {
     return resolve(executable.filename().string());
 }
 
-void nlohmann::adl_serializer<VeskAppIdentity>::to_json(platform::Json& json, const VeskAppIdentity& value) {
+void nlohmann::adl_serializer<VeskAppIdentity>::to_json(platform::JSON& json, const VeskAppIdentity& value) {
     json = std::string(value.rawValue());
 }
 
-VeskAppIdentity nlohmann::adl_serializer<VeskAppIdentity>::from_json(const platform::Json& json) {
+VeskAppIdentity nlohmann::adl_serializer<VeskAppIdentity>::from_json(const platform::JSON& json) {
     const auto raw = platform::json::asString(json, "app identity");
     const auto parsed = VeskAppIdentity::fromRawValue(raw);
-    if (!parsed) throw platform::JsonError("unknown application '" + raw + "'");
+    if (!parsed) throw platform::JSONError("unknown application '" + raw + "'");
     return *parsed;
 }

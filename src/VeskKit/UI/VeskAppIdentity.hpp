@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "Platform/Json.hpp"
+#include "Platform/JSON.hpp"
 
 class VeskAppIdentity {
 public:
@@ -52,6 +52,6 @@ private:
 
 // Coded as the raw-value string; the type has no default value, hence the serializer.
 template <> struct nlohmann::adl_serializer<VeskAppIdentity> {
-    static void to_json(platform::Json& json, const VeskAppIdentity& value);
-    static VeskAppIdentity from_json(const platform::Json& json);
+    static void to_json(platform::JSON& json, const VeskAppIdentity& value);
+    static VeskAppIdentity from_json(const platform::JSON& json);
 };

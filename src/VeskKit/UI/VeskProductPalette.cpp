@@ -13,7 +13,7 @@ struct PaletteData {
     std::uint32_t middle;
     std::uint32_t bottomRight;
     std::uint32_t accent;
-    std::array<VeskProductPalette::RgbStop, 3> rgbStops;
+    std::array<VeskProductPalette::RGBStop, 3> rgbStops;
 };
 
 using P = VeskProductPalette;
@@ -66,17 +66,17 @@ VeskProductPalette::GroundStops VeskProductPalette::groundStops() const {
 
 QColor VeskProductPalette::accentColor() const { return veskColor(dataFor(value_).accent); }
 
-const std::array<VeskProductPalette::RgbStop, 3>& VeskProductPalette::rgbStops() const {
+const std::array<VeskProductPalette::RGBStop, 3>& VeskProductPalette::rgbStops() const {
     return dataFor(value_).rgbStops;
 }
 
-void nlohmann::adl_serializer<VeskProductPalette>::to_json(platform::Json& json, const VeskProductPalette& value) {
+void nlohmann::adl_serializer<VeskProductPalette>::to_json(platform::JSON& json, const VeskProductPalette& value) {
     json = std::string(value.rawValue());
 }
 
-VeskProductPalette nlohmann::adl_serializer<VeskProductPalette>::from_json(const platform::Json& json) {
+VeskProductPalette nlohmann::adl_serializer<VeskProductPalette>::from_json(const platform::JSON& json) {
     const auto raw = platform::json::asString(json, "palette");
     const auto parsed = VeskProductPalette::fromRawValue(raw);
-    if (!parsed) throw platform::JsonError("unknown palette '" + raw + "'");
+    if (!parsed) throw platform::JSONError("unknown palette '" + raw + "'");
     return *parsed;
 }

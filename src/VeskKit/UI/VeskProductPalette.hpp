@@ -9,7 +9,7 @@
 
 #include <QColor>
 
-#include "Platform/Json.hpp"
+#include "Platform/JSON.hpp"
 
 class VeskProductPalette {
 public:
@@ -22,11 +22,11 @@ public:
         QColor middle;
         QColor bottomRight;
     };
-    struct RgbStop {
+    struct RGBStop {
         double r;
         double g;
         double b;
-        bool operator==(const RgbStop&) const = default;
+        bool operator==(const RGBStop&) const = default;
     };
 
     constexpr VeskProductPalette(Value value) : value_(value) {}
@@ -40,7 +40,7 @@ public:
     GroundStops groundStops() const;
     QColor accentColor() const;
     // The ground stops as component values rounded to three decimals.
-    const std::array<RgbStop, 3>& rgbStops() const;
+    const std::array<RGBStop, 3>& rgbStops() const;
 
 private:
     Value value_;
@@ -48,6 +48,6 @@ private:
 
 // Coded as the raw-value string; the type has no default value, hence the serializer.
 template <> struct nlohmann::adl_serializer<VeskProductPalette> {
-    static void to_json(platform::Json& json, const VeskProductPalette& value);
-    static VeskProductPalette from_json(const platform::Json& json);
+    static void to_json(platform::JSON& json, const VeskProductPalette& value);
+    static VeskProductPalette from_json(const platform::JSON& json);
 };

@@ -77,7 +77,7 @@ TEST(CaptureGeometry, PlacesRegionPixelsOnTheirDisplay) {
     EXPECT_TRUE(odd.pixelFrame.contains(corner)) << describe(QRectF(corner));
 }
 
-TEST(CaptureGeometry, SelectsTheDisplayByIdOrFallsBackToTheFirst) {
+TEST(CaptureGeometry, SelectsTheDisplayByIDOrFallsBackToTheFirst) {
     const std::vector<CaptureDisplayGeometry> displays{{7, QRect(0, 0, 100, 100), 1},
                                                        {9, QRect(100, 0, 100, 100), 1}};
     EXPECT_EQ(cg::selectDisplay(displays, 9)->id, 9u);

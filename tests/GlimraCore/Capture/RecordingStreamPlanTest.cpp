@@ -48,7 +48,7 @@ TEST(RecordingStreamPlan, SizesByTargetAndScale) {
         EXPECT_EQ(plan.source.pixelRect, c.grab) << c.name;
         EXPECT_EQ(plan.pixelSize, c.size) << c.name;
         EXPECT_EQ(plan.recordedArea, c.grab) << c.name;
-        EXPECT_FALSE(plan.source.windowId) << c.name;
+        EXPECT_FALSE(plan.source.windowID) << c.name;
     }
 }
 
@@ -58,7 +58,7 @@ TEST(RecordingStreamPlan, FollowsAWindowAtItsDisplaysDensity) {
     window.pixelFrame = QRect(100, 100, 801, 600);
     window.viewable = true;
     const auto plan = RecordingStreamPlan::make(RecordingTarget::window(77), scaled(1), kDisplays, {window});
-    EXPECT_EQ(plan.source.windowId, 77u);
+    EXPECT_EQ(plan.source.windowID, 77u);
     EXPECT_EQ(plan.source.pixelRect, window.pixelFrame);
     EXPECT_EQ(plan.pixelSize, QSize(800, 600));
 }

@@ -11,7 +11,7 @@
 #include <QPainter>
 #include <gtest/gtest.h>
 
-#include "GlimraCore/Clipboard/PngResolution.hpp"
+#include "GlimraCore/Clipboard/PNGResolution.hpp"
 #include "GlimraCore/Clipboard/SmartClipboardService.hpp"
 #include "GlimraCore/Model/GlimraError.hpp"
 #include "Platform/Clipboard/MemoryClipboard.hpp"
@@ -178,20 +178,20 @@ TEST_F(SmartClipboardServiceTest, FailuresNameTheirCauseAndSpareTheClipboard) {
                   "Could not place media file onto pasteboard.");
 }
 
-TEST_F(SmartClipboardServiceTest, FilesGoOnAsUriListsAndGifsWithTheirBytes) {
+TEST_F(SmartClipboardServiceTest, FilesGoOnAsURIListsAndGIFsWithTheirBytes) {
     testsupport::TempDir temp;
     const fs::path gif = temp / "My Clip.GIF";
     std::ofstream(gif, std::ios::binary).write("GIF89a\x01\x00", 8);
     const fs::path video = temp / "rec.mp4";
     std::ofstream(video) << "mp4";
-    const QByteArray gifUrl = "file://" + QUrl::toPercentEncoding(QString::fromStdString(gif.string()), "/");
+    const QByteArray gifURL = "file://" + QUrl::toPercentEncoding(QString::fromStdString(gif.string()), "/");
 
     platform::MemoryClipboard clipboard;
     service.copyMediaFile(gif, clipboard);
     EXPECT_EQ(clipboard.formats(),
               (std::vector<std::string>{"text/uri-list", "x-special/gnome-copied-files", "image/gif"}));
-    EXPECT_EQ(clipboard.read("text/uri-list"), gifUrl + "\r\n");
-    EXPECT_EQ(clipboard.read("x-special/gnome-copied-files"), "copy\n" + gifUrl);
+    EXPECT_EQ(clipboard.read("text/uri-list"), gifURL + "\r\n");
+    EXPECT_EQ(clipboard.read("x-special/gnome-copied-files"), "copy\n" + gifURL);
     EXPECT_EQ(clipboard.read("image/gif"), QByteArray("GIF89a\x01\x00", 8));
 
     service.copyMediaFile(video, clipboard);
@@ -202,7 +202,7 @@ TEST_F(SmartClipboardServiceTest, FilesGoOnAsUriListsAndGifsWithTheirBytes) {
     EXPECT_EQ(clipboard.read("text/plain"), QByteArray("Grüße"));
 }
 
-TEST_F(SmartClipboardServiceTest, ReadingPrefersPngThenTiffThenAFile) {
+TEST_F(SmartClipboardServiceTest, ReadingPrefersPNGThenTIFFThenAFile) {
     testsupport::TempDir temp;
     const fs::path file = temp / "blue.png";
     solidImage(5, 5, Qt::blue).save(QString::fromStdString(file.string()));
@@ -239,7 +239,7 @@ TEST(ClipboardCopyResult, SummarisesSizeAndBytes) {
     EXPECT_EQ(large.summary(VeskLanguage::tr), "Ctrl+V ile Yap\u0131\u015Ft\u0131rmaya Haz\u0131r (2880\u00D71800 \u00B7 1.2 MB PNG)");
 }
 
-TEST(PngResolution, ReplacesAResolutionTheEncoderWrote) {
+TEST(PNGResolution, ReplacesAResolutionTheEncoderWrote) {
     QImage image = solidImage(3, 3);
     image.setDotsPerMeterX(1000);
     image.setDotsPerMeterY(2000);

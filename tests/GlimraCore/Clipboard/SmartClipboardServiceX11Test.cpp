@@ -10,7 +10,7 @@
 #include <QProcessEnvironment>
 #include <gtest/gtest.h>
 
-#include "GlimraCore/Clipboard/PngResolution.hpp"
+#include "GlimraCore/Clipboard/PNGResolution.hpp"
 #include "GlimraCore/Clipboard/SmartClipboardService.hpp"
 #include "Platform/Clipboard/QtClipboard.hpp"
 #include "Platform/Clipboard/XclipProcess.hpp"

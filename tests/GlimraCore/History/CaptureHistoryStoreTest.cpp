@@ -15,7 +15,7 @@
 
 #include "GlimraCore/History/CaptureHistoryStore.hpp"
 #include "GlimraCore/Model/GlimraError.hpp"
-#include "Platform/Json.hpp"
+#include "Platform/JSON.hpp"
 #include "support/TestEnvironment.hpp"
 
 namespace {
@@ -141,17 +141,17 @@ TEST_F(CaptureHistoryStoreTest, TamperedNamesNeverReachOutsideTheFolder) {
     const fs::path absoluteVictim = temp / "absolute-victim";
     writeFile(absoluteVictim, "keep me too");
 
-    platform::Json document = platform::json::parse(readFile(store.metadataURL()));
-    const platform::Json valid = document[0];
+    platform::JSON document = platform::json::parse(readFile(store.metadataURL()));
+    const platform::JSON valid = document[0];
     auto forged = [&](const std::string& name) {
-        platform::Json entry = valid;
+        platform::JSON entry = valid;
         entry["id"] = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper().toStdString();
         entry["fileName"] = name;
         return entry;
     };
-    platform::Json undecodable = valid;
+    platform::JSON undecodable = valid;
     undecodable.erase("width");
-    document = platform::Json::array({forged("../victim"), forged(absoluteVictim.string()), forged("history.json"),
+    document = platform::JSON::array({forged("../victim"), forged(absoluteVictim.string()), forged("history.json"),
                                       undecodable, valid});
     writeFile(store.metadataURL(), platform::json::write(document, platform::json::Style::pretty));
 
@@ -168,7 +168,7 @@ TEST_F(CaptureHistoryStoreTest, TamperedNamesNeverReachOutsideTheFolder) {
     EXPECT_EQ(readFile(temp / "victim"), "keep me");
     EXPECT_EQ(readFile(absoluteVictim), "keep me too");
     EXPECT_TRUE(fs::exists(store.metadataURL()));
-    EXPECT_EQ(platform::json::parse(readFile(store.metadataURL())), platform::Json::array());
+    EXPECT_EQ(platform::json::parse(readFile(store.metadataURL())), platform::JSON::array());
     EXPECT_FALSE(fs::exists(folder / good.fileName()));
 
     const CaptureHistoryEntry handMade(QUuid::createUuid(), {}, "x", CaptureMediaKind::image, "../victim", 1, 1,

@@ -15,11 +15,11 @@ using modeltest::roundTrip;
 
 namespace {
 
-const QUuid kId = QUuid::fromString(QStringLiteral("0A1B2C3D-4E5F-4061-8273-8495A6B7C8D9"));
+const QUuid kID = QUuid::fromString(QStringLiteral("0A1B2C3D-4E5F-4061-8273-8495A6B7C8D9"));
 
 AnnotationItem make(AnnotationTool tool, GlimraPoint start, GlimraPoint end, std::vector<GlimraPoint> stroke = {},
                     std::string text = {}) {
-    return AnnotationItem(kId, tool, start, end, std::move(stroke), AnnotationColor::crimson, 4, std::move(text), 1,
+    return AnnotationItem(kID, tool, start, end, std::move(stroke), AnnotationColor::crimson, 4, std::move(text), 1,
                           12, 2);
 }
 
@@ -42,7 +42,7 @@ TEST(AnnotationColor, ConstructorClampsAndWithAlphaLeavesTheColour) {
     assigned.red = 3;
     EXPECT_EQ(assigned.red, 3);
     EXPECT_EQ(decode<AnnotationColor>(R"({"red":2,"green":-1,"blue":0.5,"alpha":0})").red, 2);
-    EXPECT_THROW(decode<AnnotationColor>(R"({"red":1,"green":1,"blue":1})"), platform::JsonError);
+    EXPECT_THROW(decode<AnnotationColor>(R"({"red":1,"green":1,"blue":1})"), platform::JSONError);
 }
 
 TEST(AnnotationColor, PaletteHoldsTheSevenNamedColoursInOrder) {
@@ -57,7 +57,7 @@ TEST(AnnotationColor, PaletteHoldsTheSevenNamedColoursInOrder) {
 }
 
 TEST(AnnotationItem, ConstructorClampsEveryRange) {
-    const AnnotationItem item(kId, AnnotationTool::freehand, {-0.2, 1.4}, {0.5, 2}, {{-1, 0.5}, {0.3, 7}},
+    const AnnotationItem item(kID, AnnotationTool::freehand, {-0.2, 1.4}, {0.5, 2}, {{-1, 0.5}, {0.3, 7}},
                               AnnotationColor::amber, 0, "t", 0, 2, 1.0);
     EXPECT_EQ(item.startPoint, (GlimraPoint{0, 1}));
     EXPECT_EQ(item.endPoint, (GlimraPoint{0.5, 1}));
@@ -67,7 +67,7 @@ TEST(AnnotationItem, ConstructorClampsEveryRange) {
     EXPECT_EQ(item.blurIntensity, 4);
     EXPECT_EQ(item.loupeMagnification, 1.3);
 
-    const AnnotationItem high(kId, AnnotationTool::loupe, {0, 0}, {1, 1}, {}, AnnotationColor::amber, std::nan(""),
+    const AnnotationItem high(kID, AnnotationTool::loupe, {0, 0}, {1, 1}, {}, AnnotationColor::amber, std::nan(""),
                               "", -3, 100, 9);
     EXPECT_EQ(high.strokeWidth, 1);
     EXPECT_EQ(high.stepNumber, 1);
@@ -80,7 +80,7 @@ TEST(AnnotationItem, ConstructorClampsEveryRange) {
 }
 
 TEST(AnnotationItem, CodingWritesElevenKeysAndDecodesWithoutClamping) {
-    const AnnotationItem item(kId, AnnotationTool::highlighter, {0.1, 0.2}, {0.3, 0.4}, {{0.1, 0.2}, {0.25, 0.5}},
+    const AnnotationItem item(kID, AnnotationTool::highlighter, {0.1, 0.2}, {0.3, 0.4}, {{0.1, 0.2}, {0.25, 0.5}},
                               AnnotationColor::cobalt, 6, "Hello / ş", 3, 10, 2);
     EXPECT_EQ(roundTrip(item), item);
     EXPECT_EQ(encode(item),
@@ -89,25 +89,25 @@ TEST(AnnotationItem, CodingWritesElevenKeysAndDecodesWithoutClamping) {
               R"("loupeMagnification":2,"startPoint":[0.1,0.2],"stepNumber":3,"strokeWidth":6,)"
               R"("text":"Hello \/ ş","tool":"highlighter"})");
 
-    platform::Json json = platform::Json(item);
+    platform::JSON json = platform::JSON(item);
     json["strokeWidth"] = 0;
-    json["startPoint"] = platform::Json::array({-0.5, 1.5});
+    json["startPoint"] = platform::JSON::array({-0.5, 1.5});
     const auto decoded = json.get<AnnotationItem>();
     EXPECT_EQ(decoded.strokeWidth, 0);
     EXPECT_EQ(decoded.startPoint, (GlimraPoint{-0.5, 1.5}));
 
     for (const char* key : {"id", "tool", "startPoint", "endPoint", "freehandPoints", "color", "strokeWidth", "text",
                             "stepNumber", "blurIntensity", "loupeMagnification"}) {
-        platform::Json missing = platform::Json(item);
+        platform::JSON missing = platform::JSON(item);
         missing.erase(key);
-        EXPECT_THROW(missing.get<AnnotationItem>(), platform::JsonError) << key;
+        EXPECT_THROW(missing.get<AnnotationItem>(), platform::JSONError) << key;
     }
-    platform::Json pen = platform::Json(item);
+    platform::JSON pen = platform::JSON(item);
     pen["tool"] = "pen";
-    EXPECT_THROW(pen.get<AnnotationItem>(), platform::JsonError);
-    platform::Json flatStroke = platform::Json(item);
-    flatStroke["freehandPoints"] = platform::Json::array({0.1, 0.2});
-    EXPECT_THROW(flatStroke.get<AnnotationItem>(), platform::JsonError);
+    EXPECT_THROW(pen.get<AnnotationItem>(), platform::JSONError);
+    platform::JSON flatStroke = platform::JSON(item);
+    flatStroke["freehandPoints"] = platform::JSON::array({0.1, 0.2});
+    EXPECT_THROW(flatStroke.get<AnnotationItem>(), platform::JSONError);
 }
 
 struct BoundsCase {

@@ -37,7 +37,7 @@ TEST(BeautifyStyle, DecodingFillsDefaultsAndRaisesNegativeSizes) {
 
     for (const char* bad : {R"({"gradientPreset": "ocean"})", R"({"aspectRatio": "16:9"})", R"({"padding": "64"})",
                             R"({"enabled": 1})", R"({"watermarkText": 5})", "[]"})
-        EXPECT_THROW(decode<BeautifyStyle>(bad), platform::JsonError) << bad;
+        EXPECT_THROW(decode<BeautifyStyle>(bad), platform::JSONError) << bad;
 }
 
 TEST(BeautifyStyle, NoneRoundTripsAndTheConstructorClamps) {
@@ -46,7 +46,7 @@ TEST(BeautifyStyle, NoneRoundTripsAndTheConstructorClamps) {
     EXPECT_EQ(none.padding, 0);
     EXPECT_FALSE(none.showWindowBorder);
     EXPECT_EQ(roundTrip(none), none);
-    EXPECT_EQ(platform::Json(none).size(), 10u);
+    EXPECT_EQ(platform::JSON(none).size(), 10u);
 
     const BeautifyStyle custom(true, 12.5, 3, 40, BeautifyGradientPreset::transparent, BeautifyAspectRatio::ratio4x3,
                                false, true, "Terminal — ş", "© me");

@@ -15,12 +15,12 @@ using modeltest::roundTrip;
 
 namespace {
 
-const QUuid kId = QUuid::fromString(QStringLiteral("6f1c2b3a-4d5e-4f60-8a9b-0c1d2e3f4a5b"));
+const QUuid kID = QUuid::fromString(QStringLiteral("6f1c2b3a-4d5e-4f60-8a9b-0c1d2e3f4a5b"));
 // 2026-01-31T09:15:00Z
 const CaptureHistoryEntry::Date kCreated{std::chrono::seconds(1769850900)};
 
 CaptureHistoryEntry imageEntry() {
-    return {kId, kCreated, "Screenshot 1", CaptureMediaKind::image, "capture-1.png", 1920, 1080, std::nullopt, 345678};
+    return {kID, kCreated, "Screenshot 1", CaptureMediaKind::image, "capture-1.png", 1920, 1080, std::nullopt, 345678};
 }
 
 TEST(CaptureHistoryEntry, EncodesEveryFieldAndOmitsAnAbsentDuration) {
@@ -29,7 +29,7 @@ TEST(CaptureHistoryEntry, EncodesEveryFieldAndOmitsAnAbsentDuration) {
               R"("height":1080,"id":"6F1C2B3A-4D5E-4F60-8A9B-0C1D2E3F4A5B","kind":"image",)"
               R"("title":"Screenshot 1","width":1920})");
 
-    const CaptureHistoryEntry video(kId, kCreated, "Recording", CaptureMediaKind::video, "rec.mp4", 1280, 720, 12.5,
+    const CaptureHistoryEntry video(kID, kCreated, "Recording", CaptureMediaKind::video, "rec.mp4", 1280, 720, 12.5,
                                     9000000);
     EXPECT_NE(encode(video).find(R"("durationSeconds":12.5)"), std::string::npos);
     EXPECT_EQ(roundTrip(video), video);
@@ -37,12 +37,12 @@ TEST(CaptureHistoryEntry, EncodesEveryFieldAndOmitsAnAbsentDuration) {
 }
 
 TEST(CaptureHistoryEntry, DecodingRequiresEveryKeyButTheDuration) {
-    const platform::Json good = platform::Json(imageEntry());
-    platform::Json withNullDuration = good;
+    const platform::JSON good = platform::JSON(imageEntry());
+    platform::JSON withNullDuration = good;
     withNullDuration["durationSeconds"] = nullptr;
     EXPECT_EQ(withNullDuration.get<CaptureHistoryEntry>().durationSeconds(), std::nullopt);
 
-    struct Row { const char* name; std::function<void(platform::Json&)> spoil; };
+    struct Row { const char* name; std::function<void(platform::JSON&)> spoil; };
     const Row rows[] = {
         {"no fileSizeBytes", [](auto& j) { j.erase("fileSizeBytes"); }},
         {"kind gif", [](auto& j) { j["kind"] = "gif"; }},
@@ -54,9 +54,9 @@ TEST(CaptureHistoryEntry, DecodingRequiresEveryKeyButTheDuration) {
         {"string duration", [](auto& j) { j["durationSeconds"] = "12"; }},
     };
     for (const auto& r : rows) {
-        platform::Json spoiled = good;
+        platform::JSON spoiled = good;
         r.spoil(spoiled);
-        EXPECT_THROW(spoiled.get<CaptureHistoryEntry>(), platform::JsonError) << r.name;
+        EXPECT_THROW(spoiled.get<CaptureHistoryEntry>(), platform::JSONError) << r.name;
     }
 }
 
@@ -80,23 +80,23 @@ TEST(CaptureHistoryEntry, TellsWhetherTheFileNameIsOnePlainComponent) {
     };
     for (const auto& r : rows) {
         EXPECT_EQ(CaptureHistoryEntry::isPlainFileName(r.name), r.plain) << r.name;
-        const CaptureHistoryEntry entry(kId, kCreated, "t", CaptureMediaKind::image, r.name, 1, 1, std::nullopt, 1);
+        const CaptureHistoryEntry entry(kID, kCreated, "t", CaptureMediaKind::image, r.name, 1, 1, std::nullopt, 1);
         EXPECT_EQ(entry.hasPlainFileName(), r.plain) << r.name;
         EXPECT_EQ(entry.fileName(), r.name) << "kept as stored";
     }
 }
 
 TEST(RecordedInputEvents, ConstructorsClampWhileDecodingKeepsStoredValues) {
-    const RecordedClickEvent click(kId, -2, {1.4, -0.2});
+    const RecordedClickEvent click(kID, -2, {1.4, -0.2});
     EXPECT_EQ(click.timestamp, 0);
     EXPECT_EQ(click.normalizedPoint, (GlimraPoint{1, 0}));
-    EXPECT_EQ(RecordedClickEvent(kId, std::nan(""), {0.5, 0.5}).timestamp, 0);
-    EXPECT_EQ(RecordedClickEvent(kId, 3.25, {0.25, 0.75}).normalizedPoint, (GlimraPoint{0.25, 0.75}));
+    EXPECT_EQ(RecordedClickEvent(kID, std::nan(""), {0.5, 0.5}).timestamp, 0);
+    EXPECT_EQ(RecordedClickEvent(kID, 3.25, {0.25, 0.75}).normalizedPoint, (GlimraPoint{0.25, 0.75}));
 
-    EXPECT_EQ(RecordedKeystrokeEvent(kId, 1, "Ctrl+Shift+K", 0).duration, 0.3);
-    EXPECT_EQ(RecordedKeystrokeEvent(kId, 1, "Ctrl+Shift+K", 1.35).duration, 1.35);
-    EXPECT_EQ(RecordedKeystrokeEvent(kId, 1, "K", std::nan("")).duration, 0.3);
-    EXPECT_EQ(RecordedKeystrokeEvent(kId, -1, "K", 1).timestamp, 0);
+    EXPECT_EQ(RecordedKeystrokeEvent(kID, 1, "Ctrl+Shift+K", 0).duration, 0.3);
+    EXPECT_EQ(RecordedKeystrokeEvent(kID, 1, "Ctrl+Shift+K", 1.35).duration, 1.35);
+    EXPECT_EQ(RecordedKeystrokeEvent(kID, 1, "K", std::nan("")).duration, 0.3);
+    EXPECT_EQ(RecordedKeystrokeEvent(kID, -1, "K", 1).timestamp, 0);
 
     const auto decodedClick = decode<RecordedClickEvent>(
         R"({"id":"6F1C2B3A-4D5E-4F60-8A9B-0C1D2E3F4A5B","timestamp":-1,"normalizedPoint":[1.5,-0.5]})");
@@ -105,14 +105,14 @@ TEST(RecordedInputEvents, ConstructorsClampWhileDecodingKeepsStoredValues) {
     const auto decodedKey = decode<RecordedKeystrokeEvent>(
         R"({"id":"6f1c2b3a-4d5e-4f60-8a9b-0c1d2e3f4a5b","timestamp":2,"displayLabel":"Ctrl+C","duration":0.1})");
     EXPECT_EQ(decodedKey.duration, 0.1);
-    EXPECT_EQ(decodedKey.id, kId);
+    EXPECT_EQ(decodedKey.id, kID);
 }
 
-TEST(RecordedInputEvents, RoundTripAndRejectBrokenJson) {
-    const RecordedClickEvent click(kId, 4.5, {0.125, 0.875});
+TEST(RecordedInputEvents, RoundTripAndRejectBrokenJSON) {
+    const RecordedClickEvent click(kID, 4.5, {0.125, 0.875});
     EXPECT_EQ(encode(click), R"({"id":"6F1C2B3A-4D5E-4F60-8A9B-0C1D2E3F4A5B","normalizedPoint":[0.125,0.875],"timestamp":4.5})");
     EXPECT_EQ(roundTrip(click), click);
-    const RecordedKeystrokeEvent key(kId, 7.75, "Ctrl+Alt+Delete", 1.2);
+    const RecordedKeystrokeEvent key(kID, 7.75, "Ctrl+Alt+Delete", 1.2);
     EXPECT_EQ(roundTrip(key), key);
 
     const char* badClicks[] = {
@@ -121,10 +121,10 @@ TEST(RecordedInputEvents, RoundTripAndRejectBrokenJson) {
         R"({"id":"6F1C2B3A-4D5E-4F60-8A9B-0C1D2E3F4A5B","timestamp":1,"normalizedPoint":{"x":0.5,"y":0.5}})",
         R"({"id":"6F1C2B3A-4D5E-4F60-8A9B-0C1D2E3F4A5B","timestamp":"1","normalizedPoint":[0.5,0.5]})",
     };
-    for (const char* text : badClicks) EXPECT_THROW(decode<RecordedClickEvent>(text), platform::JsonError) << text;
+    for (const char* text : badClicks) EXPECT_THROW(decode<RecordedClickEvent>(text), platform::JSONError) << text;
     EXPECT_THROW(decode<RecordedKeystrokeEvent>(
                      R"({"id":"6F1C2B3A-4D5E-4F60-8A9B-0C1D2E3F4A5B","timestamp":2,"displayLabel":"C"})"),
-                 platform::JsonError);
+                 platform::JSONError);
 }
 
 } // namespace

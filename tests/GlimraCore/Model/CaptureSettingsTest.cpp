@@ -60,7 +60,7 @@ TEST(RawValueEnumerations, RejectOtherSpellingsAndTypes) {
 
     EXPECT_EQ(encode(QuickHUDCorner::topLeft), "\"topLeft\"");
     for (const char* text : {"\"top-left\"", "\"TopLeft\"", "\"topleft\"", "3", "null", "[\"topLeft\"]"})
-        EXPECT_THROW(decode<QuickHUDCorner>(text), platform::JsonError) << text;
+        EXPECT_THROW(decode<QuickHUDCorner>(text), platform::JSONError) << text;
 }
 
 TEST(QuickCaptureTool, FlagsFollowTheToolsBehaviour) {

@@ -69,9 +69,9 @@ TEST(GlimraError, DescriptionFollowsTheLanguageWhenRead) {
 }
 
 TEST(ActionFeedbackBanner, ComparesEveryField) {
-    const QUuid stepId = QUuid::createUuid();
+    const QUuid stepID = QUuid::createUuid();
     const auto now = std::chrono::system_clock::now();
-    const ActionStepRecord step(stepId, "Copy", ActionStepRecord::Status::success, 12);
+    const ActionStepRecord step(stepID, "Copy", ActionStepRecord::Status::success, 12);
     const ActionFeedbackBanner banner("capture-output", false, true, "Copied", std::nullopt, std::nullopt, {step}, now);
 
     EXPECT_EQ(banner, ActionFeedbackBanner("capture-output", false, true, "Copied", std::nullopt, std::nullopt, {step}, now));
@@ -79,7 +79,7 @@ TEST(ActionFeedbackBanner, ComparesEveryField) {
                                            now + std::chrono::milliseconds(1)));
     EXPECT_NE(banner, ActionFeedbackBanner("capture-output", false, true, "Copied", std::nullopt, 0.0, {step}, now));
     EXPECT_NE(step, ActionStepRecord(QUuid::createUuid(), "Copy", ActionStepRecord::Status::success, 12));
-    EXPECT_NE(step, ActionStepRecord(stepId, "Copy", ActionStepRecord::Status::success, std::nullopt));
+    EXPECT_NE(step, ActionStepRecord(stepID, "Copy", ActionStepRecord::Status::success, std::nullopt));
 
     const ActionStepRecord other(QUuid::createUuid(), "Save", ActionStepRecord::Status::running, std::nullopt);
     EXPECT_NE(banner, ActionFeedbackBanner("capture-output", false, true, "Copied", std::nullopt, std::nullopt,

@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "GlimraCore/Model/Geometry.hpp"
-#include "Platform/Json.hpp"
+#include "Platform/JSON.hpp"
 
 namespace modeltest {
 
@@ -16,7 +16,7 @@ template <typename T> T decode(std::string_view text) {
 }
 
 template <typename T> std::string encode(const T& value) {
-    return platform::json::write(platform::Json(value));
+    return platform::json::write(platform::JSON(value));
 }
 
 template <typename T> T roundTrip(const T& value) {

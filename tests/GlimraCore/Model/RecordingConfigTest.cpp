@@ -46,7 +46,7 @@ TEST(RecordingConfig, DecodingNeedsEveryKeyAndKeepsStoredValues) {
     const RecordingConfig original = config(30, 1.5, 3);
     EXPECT_EQ(roundTrip(original), original);
 
-    platform::Json json = platform::Json(original);
+    platform::JSON json = platform::JSON(original);
     EXPECT_EQ(json["webcamPiP"]["position"], "topLeft");
     json["fps"] = 240;
     json["webcamPiP"]["sizeFraction"] = 0.9;
@@ -56,19 +56,19 @@ TEST(RecordingConfig, DecodingNeedsEveryKeyAndKeepsStoredValues) {
 
     for (const char* key : {"fps", "captureSystemAudio", "captureMicrophone", "resolutionScale", "showsCursor",
                             "countdownSeconds", "recordClickRipples", "recordKeystrokes", "webcamPiP", "useHEVC"}) {
-        platform::Json missing = platform::Json(original);
+        platform::JSON missing = platform::JSON(original);
         missing.erase(key);
-        EXPECT_THROW(missing.get<RecordingConfig>(), platform::JsonError) << key;
+        EXPECT_THROW(missing.get<RecordingConfig>(), platform::JSONError) << key;
     }
-    platform::Json centre = platform::Json(original);
+    platform::JSON centre = platform::JSON(original);
     centre["webcamPiP"]["position"] = "center";
-    EXPECT_THROW(centre.get<RecordingConfig>(), platform::JsonError);
-    platform::Json noMirror = platform::Json(original);
+    EXPECT_THROW(centre.get<RecordingConfig>(), platform::JSONError);
+    platform::JSON noMirror = platform::JSON(original);
     noMirror["webcamPiP"].erase("mirrorHorizontally");
-    EXPECT_THROW(noMirror.get<RecordingConfig>(), platform::JsonError);
-    platform::Json fractionalFps = platform::Json(original);
+    EXPECT_THROW(noMirror.get<RecordingConfig>(), platform::JSONError);
+    platform::JSON fractionalFps = platform::JSON(original);
     fractionalFps["fps"] = 29.97;
-    EXPECT_THROW(fractionalFps.get<RecordingConfig>(), platform::JsonError);
+    EXPECT_THROW(fractionalFps.get<RecordingConfig>(), platform::JSONError);
 }
 
 TEST(RecordingTarget, ComparesCaseAndPayload) {

@@ -13,10 +13,10 @@ using modeltest::roundTrip;
 
 namespace {
 
-const QUuid kId = QUuid::fromString(QStringLiteral("11111111-2222-4333-8444-555555555555"));
+const QUuid kID = QUuid::fromString(QStringLiteral("11111111-2222-4333-8444-555555555555"));
 
 TEST(ZoomKeyframe, ConstructorClampsEveryRange) {
-    const ZoomKeyframe low(kId, -1, 0.1, {1.2, -0.3}, 0.5, 1000, 0.1, 0, 0.01);
+    const ZoomKeyframe low(kID, -1, 0.1, {1.2, -0.3}, 0.5, 1000, 0.1, 0, 0.01);
     EXPECT_EQ(low.startTime, 0);
     EXPECT_EQ(low.duration, 0.2);
     EXPECT_EQ(low.focusPoint, (GlimraPoint{1, 0}));
@@ -27,7 +27,7 @@ TEST(ZoomKeyframe, ConstructorClampsEveryRange) {
     EXPECT_EQ(low.easeOutDuration, 0.05);
     EXPECT_EQ(low.endTime(), 0.2);
 
-    const ZoomKeyframe high(kId, 2.5, 1.5, {0.3, 0.6}, 9, 10, 3, 0.4, 0.6);
+    const ZoomKeyframe high(kID, 2.5, 1.5, {0.3, 0.6}, 9, 10, 3, 0.4, 0.6);
     EXPECT_EQ(high.endTime(), 4);
     EXPECT_EQ(high.zoomFactor, 4);
     EXPECT_EQ(high.springStiffness, 30);
@@ -35,7 +35,7 @@ TEST(ZoomKeyframe, ConstructorClampsEveryRange) {
     EXPECT_EQ(high.easeInDuration, 0.4);
 
     const double nan = std::nan("");
-    const ZoomKeyframe missing(kId, nan, nan, {nan, nan}, nan, nan, nan, nan, nan);
+    const ZoomKeyframe missing(kID, nan, nan, {nan, nan}, nan, nan, nan, nan, nan);
     EXPECT_EQ(missing.startTime, 0);
     EXPECT_EQ(missing.duration, 0.2);
     EXPECT_EQ(missing.easeOutDuration, 0.05);
@@ -47,18 +47,18 @@ TEST(ZoomKeyframe, ConstructorClampsEveryRange) {
 }
 
 TEST(ZoomKeyframe, CodingKeepsStoredValuesAndNeedsEveryKey) {
-    const ZoomKeyframe k(kId, 1.25, 2, {0.25, 0.75}, 2.2, 180, 0.85, 0.35, 0.4);
+    const ZoomKeyframe k(kID, 1.25, 2, {0.25, 0.75}, 2.2, 180, 0.85, 0.35, 0.4);
     EXPECT_EQ(roundTrip(k), k);
     EXPECT_EQ(encode(k),
               R"({"dampingRatio":0.85,"duration":2,"easeInDuration":0.35,"easeOutDuration":0.4,)"
               R"("focusPoint":[0.25,0.75],"id":"11111111-2222-4333-8444-555555555555","springStiffness":180,)"
               R"("startTime":1.25,"zoomFactor":2.2})");
 
-    platform::Json json = platform::Json(k);
+    platform::JSON json = platform::JSON(k);
     json["zoomFactor"] = 6;
     EXPECT_EQ(json.get<ZoomKeyframe>().zoomFactor, 6);
     json.erase("easeOutDuration");
-    EXPECT_THROW(json.get<ZoomKeyframe>(), platform::JsonError);
+    EXPECT_THROW(json.get<ZoomKeyframe>(), platform::JSONError);
 }
 
 TEST(VideoEditConfig, ConstructorClampsAndTrimEndIsOptional) {
@@ -84,17 +84,17 @@ TEST(VideoEditConfig, ConstructorClampsAndTrimEndIsOptional) {
     EXPECT_EQ(roundTrip(open), open);
     EXPECT_EQ(roundTrip(c), c);
 
-    platform::Json json = platform::Json(c);
+    platform::JSON json = platform::JSON(c);
     json["trimEnd"] = nullptr;
     json["maxDimension"] = 10;
     const auto decoded = json.get<VideoEditConfig>();
     EXPECT_EQ(decoded.trimEnd, std::nullopt);
     EXPECT_EQ(decoded.maxDimension, 10);
     json["codec"] = "H264";
-    EXPECT_THROW(json.get<VideoEditConfig>(), platform::JsonError);
-    platform::Json noColour = platform::Json(c);
+    EXPECT_THROW(json.get<VideoEditConfig>(), platform::JSONError);
+    platform::JSON noColour = platform::JSON(c);
     noColour.erase("rippleColor");
-    EXPECT_THROW(noColour.get<VideoEditConfig>(), platform::JsonError);
+    EXPECT_THROW(noColour.get<VideoEditConfig>(), platform::JSONError);
 
     EXPECT_EQ(displayName(VideoExportCodec::hevc), "HEVC H.265 (Compact)");
 }

@@ -80,7 +80,7 @@ TEST(QRCodeDetector, BlankPayloadsAndEmptyImagesGiveNothing) {
     EXPECT_TRUE(QRCodeDetectorService::shared().detect(QImage()).empty());
 }
 
-TEST(DetectedBarcodePayload, WebLinksAreHttpAndHttpsOnly) {
+TEST(DetectedBarcodePayload, WebLinksAreHTTPAndHTTPSOnly) {
     const std::pair<const char*, bool> cases[] = {
         {" https://example.org/x ", true}, {"HTTPS://EXAMPLE.ORG", true}, {"http://a.b", true},
         {"mailto:me@example.org", false}, {"tel:+905551112233", false}, {"plain text", false},

@@ -30,7 +30,7 @@ struct TextCase {
 
 } // namespace
 
-TEST(BlurRedactionOcr, TextUnderTheWeakestBlurCannotBeRead) {
+TEST(BlurRedactionOCR, TextUnderTheWeakestBlurCannotBeRead) {
     testsupport::TempDir dir;
     const TextCase cases[] = {{"one small line", 15, 1}, {"one large line", 44, 1}, {"a paragraph", 16, 5}};
     const char* words[] = {"4242", "8817", "invoice", "secret"};

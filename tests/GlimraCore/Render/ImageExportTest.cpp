@@ -74,7 +74,7 @@ TEST(ImageExport, QualityIsLimitedToATenthThroughOne) {
     EXPECT_LT(fileBytes(dir / "low.jpg").size(), fileBytes(dir / "used.jpg").size());
 }
 
-TEST(ImageExport, PngBytesDecodeToThePixels) {
+TEST(ImageExport, PNGBytesDecodeToThePixels) {
     const QImage image = rampImage(33, 17);
     const std::string bytes = renderer().encodePNG(image);
     EXPECT_EQ(bytes.substr(1, 3), "PNG");
@@ -89,7 +89,7 @@ TEST(ImageExport, PngBytesDecodeToThePixels) {
     }
 }
 
-TEST(ImageExport, SavePngCreatesFoldersAndReportsUnwritablePlaces) {
+TEST(ImageExport, SavePNGCreatesFoldersAndReportsUnwritablePlaces) {
     testsupport::TempDir dir;
     const QImage image = solidImage(8, 8, QColor(10, 200, 30));
     renderer().savePNG(image, dir / "x" / "y" / "shot.png");

@@ -10,7 +10,7 @@
 #include "GlimraCore/Video/VideoExportJob.hpp"
 #include "Platform/Media/AudioReader.hpp"
 #include "Platform/Media/VideoReader.hpp"
-#include "support/GifDecoding.hpp"
+#include "support/GIFDecoding.hpp"
 #include "support/MediaTools.hpp"
 #include "support/TestEnvironment.hpp"
 
@@ -104,7 +104,7 @@ Error thrownBy(const std::function<void()>& action) {
 
 } // namespace
 
-TEST_F(CompositorMedia, Mp4KeepsTrimmedAudioInStepAtNormalSpeedAndReportsProgress) {
+TEST_F(CompositorMedia, MP4KeepsTrimmedAudioInStepAtNormalSpeedAndReportsProgress) {
     std::vector<CompositorProgress> reports;
     ExportControl control{[&](const CompositorProgress& p) { reports.push_back(p); }};
     const fs::path output = out_ / "nested" / "Demo.mp4";
@@ -142,7 +142,7 @@ TEST_F(CompositorMedia, Mp4KeepsTrimmedAudioInStepAtNormalSpeedAndReportsProgres
     EXPECT_TRUE(partFiles(output.parent_path()).empty());
 }
 
-TEST_F(CompositorMedia, Mp4SpeedScalesTimingDropsAudioAndKeepsEveryFrame) {
+TEST_F(CompositorMedia, MP4SpeedScalesTimingDropsAudioAndKeepsEveryFrame) {
     struct Case { double start; double end; double speed; double duration; int frames; bool audio; };
     const Case cases[] = {
         {1, 3, 2, 1.0, 60, false},
@@ -162,7 +162,7 @@ TEST_F(CompositorMedia, Mp4SpeedScalesTimingDropsAudioAndKeepsEveryFrame) {
     }
 }
 
-TEST_F(CompositorMedia, Mp4WritesHevcOrientsRotatedSourcesAndStaysSilentWithoutAudio) {
+TEST_F(CompositorMedia, MP4WritesHEVCOrientsRotatedSourcesAndStaysSilentWithoutAudio) {
     const fs::path hevc = out_ / "hevc.mp4";
     compositor_.exportCinematicMP4(clip("silent.mp4"), hevc, plainEdit(), mp4(0, {}, 1, VideoExportCodec::hevc));
     VideoReader h(hevc);
@@ -176,7 +176,7 @@ TEST_F(CompositorMedia, Mp4WritesHevcOrientsRotatedSourcesAndStaysSilentWithoutA
     EXPECT_EQ(VideoReader(turned).info().size, QSize(240, 320));
 }
 
-TEST_F(CompositorMedia, Mp4FramesMatchTheComposedFramesWhetherScaledDirectlyOrDrawn) {
+TEST_F(CompositorMedia, MP4FramesMatchTheComposedFramesWhetherScaledDirectlyOrDrawn) {
     // Plain zoomed frames of a BT.709 source skip drawing; frames with a ripple are drawn.
     AutoZoomEdit edit = plainEdit();
     edit.keyframes = {{QUuid::createUuid(), 0, 1, {0.7, 0.3}, 2.5, 180, 0.88, 0.3, 0.3}};
@@ -206,7 +206,7 @@ TEST_F(CompositorMedia, Mp4FramesMatchTheComposedFramesWhetherScaledDirectlyOrDr
     EXPECT_EQ(checked, 2);
 }
 
-TEST_F(CompositorMedia, Mp4RendersTheTransparentBackdropBlack) {
+TEST_F(CompositorMedia, MP4RendersTheTransparentBackdropBlack) {
     AutoZoomEdit edit;
     edit.beautifyStyle.gradientPreset = BeautifyGradientPreset::transparent;
     const fs::path output = out_ / "clear.mp4";
@@ -265,8 +265,8 @@ TEST_F(CompositorMedia, ExportsReplaceTheOutputAndCanBeCancelled) {
                           &stop};
     EXPECT_THROW(compositor_.exportCinematicMP4(clip("tone.mp4"), output, plainEdit(), mp4(0, {}, 1), control),
                  VideoExportCancelled);
-    std::atomic<bool> stopGif{false};
-    ExportControl gifControl{[&](const CompositorProgress&) { stopGif = true; }, &stopGif};
+    std::atomic<bool> stopGIF{false};
+    ExportControl gifControl{[&](const CompositorProgress&) { stopGIF = true; }, &stopGIF};
     EXPECT_THROW(compositor_.exportAnimatedGIF(clip("tone.mp4"), out_ / "a.gif", plainEdit(), gif(10, 1), gifControl),
                  VideoExportCancelled);
     EXPECT_EQ(contents(output), finished);
@@ -290,7 +290,7 @@ TEST_F(CompositorMedia, ExportsReplaceTheOutputAndCanBeCancelled) {
     EXPECT_TRUE(partFiles(out_.path()).empty());
 }
 
-TEST_F(CompositorMedia, GifSamplesAtTheGifRateWithLoopAndDelays) {
+TEST_F(CompositorMedia, GIFSamplesAtTheGIFRateWithLoopAndDelays) {
     struct Case { int fps; double speed; int maxFrames; std::optional<double> end; int frames; std::vector<int> delays; };
     const Case cases[] = {
         // Speed 2 at 10 fps: frames 0.2 s of recording apart, each shown 0.1 s.
@@ -309,7 +309,7 @@ TEST_F(CompositorMedia, GifSamplesAtTheGifRateWithLoopAndDelays) {
         options.fps = c.fps;  // as decoded, past the range
         options.loopCount = 3;
         compositor_.exportAnimatedGIF(clip("tone.mp4"), output, plainEdit(), options, control);
-        const auto decoded = testsupport::decodeGif(output);
+        const auto decoded = testsupport::decodeGIF(output);
         ASSERT_TRUE(decoded.ok);
         EXPECT_EQ(decoded.width, 200) << c.fps;
         EXPECT_EQ(decoded.height, 150) << c.fps;

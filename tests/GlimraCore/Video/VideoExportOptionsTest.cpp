@@ -5,8 +5,8 @@
 #include "GlimraCore/Video/AutoZoomVideoCompositor.hpp"
 
 TEST(VideoExportOptions, ConstructorsClampWhatTheExportsNeed) {
-    struct GifCase { int fps; double speed; int expectedFps; double expectedSpeed; };
-    const GifCase gifCases[] = {{30, 3, 24, 2.5}, {2, 0.2, 4, 0.5}, {12, 1.5, 12, 1.5}};
+    struct GIFCase { int fps; double speed; int expectedFps; double expectedSpeed; };
+    const GIFCase gifCases[] = {{30, 3, 24, 2.5}, {2, 0.2, 4, 0.5}, {12, 1.5, 12, 1.5}};
     for (const auto& c : gifCases) {
         const GIFExportOptions o(c.fps, 10, -3, 0, -1, std::nullopt, c.speed, false, AnnotationColor::crimson, false);
         EXPECT_EQ(o.fps, c.expectedFps);

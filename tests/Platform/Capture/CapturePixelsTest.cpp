@@ -21,7 +21,7 @@ std::vector<int> bytesAt(const QImage& image, int x, int y) {
 
 } // namespace
 
-TEST(CapturePixels, TurnsScreenWordsIntoOpaqueRgba) {
+TEST(CapturePixels, TurnsScreenWordsIntoOpaqueRGBA) {
     struct Case {
         const char* name;
         ScreenPixelLayout layout;

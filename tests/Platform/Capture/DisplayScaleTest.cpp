@@ -6,15 +6,15 @@
 
 using platform::DisplayScaleSettings;
 using platform::displayScale;
-using platform::parseXftDpi;
+using platform::parseXftDPI;
 
-TEST(DisplayScale, ReadsXftDpiFromTheResourceString) {
-    EXPECT_EQ(parseXftDpi("Xft.antialias:\t1\nXft.dpi:\t144\nXft.hinting:\t1\n"), 144.0);
-    EXPECT_EQ(parseXftDpi("Xft.dpi: 120.5"), 120.5);
-    EXPECT_EQ(parseXftDpi("Xft.dpiX:\t144\n"), std::nullopt);
-    EXPECT_EQ(parseXftDpi("Xft.dpi:\tlarge\n"), std::nullopt);
-    EXPECT_EQ(parseXftDpi("Xft.dpi:\t0\n"), std::nullopt);
-    EXPECT_EQ(parseXftDpi(""), std::nullopt);
+TEST(DisplayScale, ReadsXftDPIFromTheResourceString) {
+    EXPECT_EQ(parseXftDPI("Xft.antialias:\t1\nXft.dpi:\t144\nXft.hinting:\t1\n"), 144.0);
+    EXPECT_EQ(parseXftDPI("Xft.dpi: 120.5"), 120.5);
+    EXPECT_EQ(parseXftDPI("Xft.dpiX:\t144\n"), std::nullopt);
+    EXPECT_EQ(parseXftDPI("Xft.dpi:\tlarge\n"), std::nullopt);
+    EXPECT_EQ(parseXftDPI("Xft.dpi:\t0\n"), std::nullopt);
+    EXPECT_EQ(parseXftDPI(""), std::nullopt);
 }
 
 TEST(DisplayScale, FollowsTheToolkitsScalingRules) {
@@ -42,7 +42,7 @@ TEST(DisplayScale, FollowsTheToolkitsScalingRules) {
     };
     for (const auto& c : cases) {
         DisplayScaleSettings settings;
-        settings.xftDpi = c.dpi;
+        settings.xftDPI = c.dpi;
         settings.screenFactors = c.screens;
         settings.globalFactor = c.global;
         settings.dpiScalingEnabled = c.dpiScaling;

@@ -7,7 +7,7 @@
 namespace {
 using namespace platform::clipboardformats;
 
-TEST(ClipboardFormats, EncodesFilesAsEscapedUrls) {
+TEST(ClipboardFormats, EncodesFilesAsEscapedURLs) {
     const std::vector<std::filesystem::path> files{"/tmp/a b/Ekran görüntüsü.png", "/tmp/x#1.gif"};
     EXPECT_EQ(uriList(files),
               QByteArray("file:///tmp/a%20b/Ekran%20g%C3%B6r%C3%BCnt%C3%BCs%C3%BC.png\r\nfile:///tmp/x%231.gif\r\n"));
@@ -16,7 +16,7 @@ TEST(ClipboardFormats, EncodesFilesAsEscapedUrls) {
     EXPECT_EQ(localFiles(uriList(files)), files);
 }
 
-TEST(ClipboardFormats, ReadsOnlyLocalFilesFromUriLists) {
+TEST(ClipboardFormats, ReadsOnlyLocalFilesFromURILists) {
     const QByteArray list = "# comment\r\nhttps://example.com/a.png\r\nfile:///home/u/shot.png\r\n\r\nnot a url\r\n"
                             "file:///home/u/two%20words.tiff\n";
     const std::vector<std::filesystem::path> expected{"/home/u/shot.png", "/home/u/two words.tiff"};

@@ -5,7 +5,7 @@
 
 #include "Platform/Media/AudioReader.hpp"
 #include "Platform/Media/MediaError.hpp"
-#include "Platform/Media/Mp4Writer.hpp"
+#include "Platform/Media/MP4Writer.hpp"
 #include "Platform/Media/VideoReader.hpp"
 #include "support/MediaTools.hpp"
 #include "support/TestEnvironment.hpp"
@@ -116,13 +116,13 @@ TEST(AudioReader, DecodesToStereo48k) {
 
 struct WriterCase { VideoCodec codec; const char* name; const char* tag; };
 
-TEST(Mp4Writer, WritesH264HighAndHevcTaggedHvc1WithAudio) {
+TEST(MP4Writer, WritesH264HighAndHEVCTaggedHvc1WithAudio) {
     const WriterCase cases[] = {{VideoCodec::h264, "h264", "avc1"}, {VideoCodec::hevc, "hevc", "hvc1"}};
     for (const auto& c : cases) {
         testsupport::TempDir dir;
         const auto file = dir / "out.mp4";
         {
-            Mp4Writer writer(file, {.size = QSize(320, 180), .codec = c.codec, .bitRate = 1'000'000,
+            MP4Writer writer(file, {.size = QSize(320, 180), .codec = c.codec, .bitRate = 1'000'000,
                                     .frameRate = 30, .audio = true});
             std::vector<float> tone(48000 * 2);
             for (std::size_t i = 0; i < 48000; ++i)
@@ -149,9 +149,9 @@ TEST(Mp4Writer, WritesH264HighAndHevcTaggedHvc1WithAudio) {
     }
 }
 
-TEST(Mp4Writer, FillsAudioGapsAndDropsOverlaps) {
+TEST(MP4Writer, FillsAudioGapsAndDropsOverlaps) {
     testsupport::TempDir dir;
-    Mp4Writer writer(dir / "gap.mp4", {.size = QSize(64, 64), .audio = true});
+    MP4Writer writer(dir / "gap.mp4", {.size = QSize(64, 64), .audio = true});
     std::vector<float> half(24000 * 2, 0.25f);
     writer.writeAudio(half.data(), 24000, 0.0);   // 0 ... 0.5 s
     writer.writeAudio(half.data(), 24000, 1.0);   // gap of 0.5 s filled with silence
@@ -162,7 +162,7 @@ TEST(Mp4Writer, FillsAudioGapsAndDropsOverlaps) {
     writer.finish();
 }
 
-TEST(Mp4Writer, RefusesOddSizes) {
+TEST(MP4Writer, RefusesOddSizes) {
     testsupport::TempDir dir;
-    EXPECT_THROW(Mp4Writer(dir / "odd.mp4", {.size = QSize(321, 180)}), MediaError);
+    EXPECT_THROW(MP4Writer(dir / "odd.mp4", {.size = QSize(321, 180)}), MediaError);
 }

@@ -1,12 +1,12 @@
 #include <QPainter>
 #include <gtest/gtest.h>
 
-#include "Platform/Json.hpp"
+#include "Platform/JSON.hpp"
 #include "VeskImageCore/Backdrop/VeskStudioBackdropEngine.hpp"
 #include "VeskImageCore/ImageFixture.hpp"
 
 using imagefixture::at;
-using imagefixture::Rgba;
+using imagefixture::RGBA;
 
 namespace {
 
@@ -15,7 +15,7 @@ VeskStudioBackdropOptions plain(std::string preset, double padding, VeskBackdrop
 }
 
 // Bounds of the pixels that differ from `background`, in top-left pixel coordinates.
-QRect boundsOfInk(const QImage& image, Rgba background) {
+QRect boundsOfInk(const QImage& image, RGBA background) {
     QRect bounds;
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x)
@@ -29,17 +29,17 @@ TEST(VeskStudioBackdropOptions, RoundTripsAndListsPresets) {
     const VeskStudioBackdropOptions options(VeskBackdropKind::deepSeaGlass, VeskRGBAColor::white,
                                             VeskRGBAColor(230 / 255.0, 238 / 255.0, 248 / 255.0, 1), "original", 0.08,
                                             true, 0.38, 34, 18, "Glimra");
-    const platform::Json json = options;
+    const platform::JSON json = options;
     EXPECT_EQ(json.at("kind"), "deepSeaGlass");
     EXPECT_EQ(json.get<VeskStudioBackdropOptions>(), options);
-    platform::Json partial = json;
+    platform::JSON partial = json;
     partial.erase("watermarkText");
     EXPECT_THROW(partial.get<VeskStudioBackdropOptions>(), std::exception);
 
     const auto& presets = VeskCanvasPreset::allPresets();
     ASSERT_EQ(presets.size(), 8u);
     EXPECT_EQ(presets[1].name, "Amazon / Square (2000\u00D72000)");
-    EXPECT_EQ(platform::Json(presets[6]).get<VeskCanvasPreset>(), presets[6]);
+    EXPECT_EQ(platform::JSON(presets[6]).get<VeskCanvasPreset>(), presets[6]);
 }
 
 TEST(VeskStudioBackdropEngine, SizesTheCanvasFromThePreset) {
@@ -82,7 +82,7 @@ TEST(VeskStudioBackdropEngine, PaintsTheBackgroundKinds) {
     options.primaryColor = VeskRGBAColor(1, 0, 0, 1);
     options.secondaryColor = VeskRGBAColor(0, 1, 0, 1);
     EXPECT_EQ(imagefixture::maxChannelDifference(engine.composite(subject, options, false), sea), 0);
-    const Rgba topLeft = at(sea, 0, 0), bottomRight = at(sea, 1079, 1079);
+    const RGBA topLeft = at(sea, 0, 0), bottomRight = at(sea, 1079, 1079);
     EXPECT_NEAR(topLeft.r, 70, 2);
     EXPECT_NEAR(topLeft.b, 125, 2);
     EXPECT_NEAR(bottomRight.g, 33, 2);
@@ -95,9 +95,9 @@ TEST(VeskStudioBackdropEngine, PaintsTheBackgroundKinds) {
     EXPECT_NEAR(at(gradient, 1079, 0).r, at(gradient, 0, 1079).r, 2);  // the other diagonal is the midpoint
 
     options.kind = VeskBackdropKind::solidColor;
-    EXPECT_EQ(at(engine.composite(subject, options, false), 3, 500), (Rgba{255, 0, 0, 255}));
+    EXPECT_EQ(at(engine.composite(subject, options, false), 3, 500), (RGBA{255, 0, 0, 255}));
     options.kind = VeskBackdropKind::transparent;
-    EXPECT_EQ(at(engine.composite(subject, options, false), 3, 500), (Rgba{0, 0, 0, 0}));
+    EXPECT_EQ(at(engine.composite(subject, options, false), 3, 500), (RGBA{0, 0, 0, 0}));
 }
 
 TEST(VeskStudioBackdropEngine, CastsShadowsAroundRoundedCorners) {
@@ -108,7 +108,7 @@ TEST(VeskStudioBackdropEngine, CastsShadowsAroundRoundedCorners) {
     options.cornerRadius = 120;
     const QImage bare = engine.composite(subject, options, false);
     EXPECT_EQ(at(bare, 204, 604).a, 0) << "corner rounded away";
-    EXPECT_EQ(at(bare, 1000, 1000), (Rgba{0, 0, 255, 255}));
+    EXPECT_EQ(at(bare, 1000, 1000), (RGBA{0, 0, 255, 255}));
 
     options.enableStudioShadow = true;
     options.shadowOpacity = 0.5;
@@ -129,8 +129,8 @@ TEST(VeskStudioBackdropEngine, CastsShadowsAroundRoundedCorners) {
     solid.shadowBlur = 0;
     const QImage contact = engine.composite(subject, solid, false);
     EXPECT_LT(at(contact, 1000, 1410).r, 200);
-    EXPECT_EQ(at(contact, 1000, 1440), (Rgba{255, 255, 255, 255}));
-    EXPECT_EQ(at(contact, 100, 1410), (Rgba{255, 255, 255, 255}));
+    EXPECT_EQ(at(contact, 1000, 1440), (RGBA{255, 255, 255, 255}));
+    EXPECT_EQ(at(contact, 100, 1410), (RGBA{255, 255, 255, 255}));
 }
 
 TEST(VeskStudioBackdropEngine, RoundsOnlyAboveHalfAPixel) {

@@ -7,13 +7,13 @@
 #include <gtest/gtest.h>
 
 #include "VeskImageCore/ImageFixture.hpp"
-#include "Platform/Json.hpp"
+#include "Platform/JSON.hpp"
 #include "VeskImageCore/Codec/VeskImageCodecEngine.hpp"
 #include "VeskImageCore/VeskImageCoreError.hpp"
 #include "support/TestEnvironment.hpp"
 
 using imagefixture::at;
-using imagefixture::Rgba;
+using imagefixture::RGBA;
 using testsupport::TempDir;
 
 namespace {
@@ -55,9 +55,9 @@ TEST(VeskImageOutputFormat, DescribesTheFiveFormats) {
         EXPECT_EQ(veskimageformat::displayName(row.format), row.name);
         EXPECT_EQ(veskimageformat::fileExtension(row.format), row.ext) << row.name;
         EXPECT_EQ(veskimageformat::supportsLossyQuality(row.format), row.lossy) << row.name;
-        EXPECT_EQ(platform::Json(row.format).get<VeskImageOutputFormat>(), row.format) << row.name;
+        EXPECT_EQ(platform::JSON(row.format).get<VeskImageOutputFormat>(), row.format) << row.name;
     }
-    EXPECT_THROW(platform::Json("gif").get<VeskImageOutputFormat>(), std::exception);
+    EXPECT_THROW(platform::JSON("gif").get<VeskImageOutputFormat>(), std::exception);
 }
 
 TEST(VeskImageEncodeOptions, ClampsQualityOnlyWhenConstructed) {
@@ -74,10 +74,10 @@ TEST(VeskImageEncodeOptions, ClampsQualityOnlyWhenConstructed) {
                  std::exception);
 
     const VeskImageEncodeOptions withLimit(VeskImageOutputFormat::heic, 0.8, true, 640);
-    const platform::Json json = withLimit;
+    const platform::JSON json = withLimit;
     EXPECT_EQ(json.at("maxDimension"), 640);
     EXPECT_EQ(json.get<VeskImageEncodeOptions>(), withLimit);
-    EXPECT_FALSE(platform::Json(VeskImageEncodeOptions(VeskImageOutputFormat::png, 1, false)).contains("maxDimension"));
+    EXPECT_FALSE(platform::JSON(VeskImageEncodeOptions(VeskImageOutputFormat::png, 1, false)).contains("maxDimension"));
 }
 
 TEST(VeskImageCodecEngine, WritesEveryFormatAndReadsItBack) {
@@ -104,7 +104,7 @@ TEST(VeskImageCodecEngine, WritesEveryFormatAndReadsItBack) {
                   row.tolerance)
             << ext;
         if (row.format == VeskImageOutputFormat::png || row.format == VeskImageOutputFormat::tiff) {
-            const Rgba translucent = at(back, 299, 199);
+            const RGBA translucent = at(back, 299, 199);
             EXPECT_EQ(translucent.a, 128) << ext;
             EXPECT_NEAR(translucent.r, 64, 1) << ext;
         }
@@ -157,10 +157,10 @@ TEST(VeskImageCodecEngine, ReadsTheOtherInputFormats) {
     for (auto& row : rows) ASSERT_EQ(EGifPutLine(gif, row, 4), GIF_OK);
     EGifCloseFile(gif, &error);
     GifFreeMapObject(map);
-    const QImage fromGif = codec.loadCGImage(gifPath);
-    ASSERT_EQ(fromGif.size(), QSize(4, 2));
-    EXPECT_EQ(at(fromGif, 0, 0), (Rgba{255, 0, 0, 255}));
-    EXPECT_EQ(at(fromGif, 0, 1), (Rgba{0, 0, 255, 255}));
+    const QImage fromGIF = codec.loadCGImage(gifPath);
+    ASSERT_EQ(fromGIF.size(), QSize(4, 2));
+    EXPECT_EQ(at(fromGIF, 0, 0), (RGBA{255, 0, 0, 255}));
+    EXPECT_EQ(at(fromGIF, 0, 1), (RGBA{0, 0, 255, 255}));
 }
 
 TEST(VeskImageCodecEngine, LossyQualityReachesTheEncoder) {
@@ -186,8 +186,8 @@ TEST(VeskImageCodecEngine, AppliesTheRecordedOrientation) {
 
     const QImage upright = codec.loadCGImage(dir / "turned.jpg");
     ASSERT_EQ(upright.size(), QSize(32, 64));
-    const Rgba top = at(upright, 16, 8);
-    const Rgba bottom = at(upright, 16, 56);
+    const RGBA top = at(upright, 16, 8);
+    const RGBA bottom = at(upright, 16, 56);
     EXPECT_GT(top.r, 200);
     EXPECT_LT(top.b, 60);
     EXPECT_GT(bottom.b, 200);
@@ -205,7 +205,7 @@ TEST(VeskImageCodecEngine, ConvertsProfiledPixelsToSrgb) {
     const QImage loaded = codec.loadCGImage(dir / "wide.png");
     const QColor expected =
         QColorSpace(QColorSpace::ProPhotoRgb).transformationToColorSpace(QColorSpace::SRgb).map(QColor(100, 150, 200));
-    const Rgba got = at(loaded, 4, 4);
+    const RGBA got = at(loaded, 4, 4);
     EXPECT_NEAR(got.r, expected.red(), 2);
     EXPECT_NEAR(got.g, expected.green(), 2);
     EXPECT_NEAR(got.b, expected.blue(), 2);

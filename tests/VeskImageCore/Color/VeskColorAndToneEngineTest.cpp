@@ -1,12 +1,12 @@
 #include <QPainter>
 #include <gtest/gtest.h>
 
-#include "Platform/Json.hpp"
+#include "Platform/JSON.hpp"
 #include "VeskImageCore/Color/VeskColorAndToneEngine.hpp"
 #include "VeskImageCore/ImageFixture.hpp"
 
 using imagefixture::at;
-using imagefixture::Rgba;
+using imagefixture::RGBA;
 
 namespace {
 
@@ -43,10 +43,10 @@ TEST(VeskToneAdjustments, IsNeutralOnlyStrictlyInsideTheThreshold) {
     for (std::size_t i = 0; i < std::size(rows); ++i) EXPECT_EQ(rows[i].tone.isNeutral(), rows[i].neutral) << "row " << i;
 
     const auto tone = with(0.5, 1.1, 0.9, 0.2, -0.3, 0.25, VeskColorLookPreset::coolCinema);
-    const platform::Json json = tone;
+    const platform::JSON json = tone;
     EXPECT_EQ(json.at("look"), "coolCinema");
     EXPECT_EQ(json.get<VeskToneAdjustments>(), tone);
-    platform::Json partial = json;
+    platform::JSON partial = json;
     partial.erase("vignette");
     EXPECT_THROW(partial.get<VeskToneAdjustments>(), std::exception);
     partial = json;
@@ -71,7 +71,7 @@ TEST(VeskColorAndToneEngine, MovesPixelsTheWayEachControlSays) {
     const VeskColorAndToneEngine engine;
     const QImage card = testCard();
     const auto ratioRB = [](const QImage& image, int x, int y) {
-        const Rgba p = at(image, x, y);
+        const RGBA p = at(image, x, y);
         return double(p.r) / std::max(p.b, 1);
     };
 
@@ -95,7 +95,7 @@ TEST(VeskColorAndToneEngine, MovesPixelsTheWayEachControlSays) {
     QImage two = imagefixture::solid(2, 1, QColor(150, 120, 110));
     imagefixture::put(two, 1, 0, {240, 20, 20, 255});
     const QImage vivid = engine.apply(with(0, 1, 1, 0.6, 0, 0), two);
-    const auto spread = [](Rgba p) { return std::max({p.r, p.g, p.b}) - std::min({p.r, p.g, p.b}); };
+    const auto spread = [](RGBA p) { return std::max({p.r, p.g, p.b}) - std::min({p.r, p.g, p.b}); };
     EXPECT_GT(double(spread(at(vivid, 0, 0))) / spread(at(two, 0, 0)),
               double(spread(at(vivid, 1, 0))) / spread(at(two, 1, 0)));
 
@@ -117,7 +117,7 @@ TEST(VeskColorAndToneEngine, LooksKeepSizeAndAlpha) {
     const QImage noir = engine.apply(with(0, 1, 1, 0, 0, 0, VeskColorLookPreset::monochromeNoir), card);
     for (int y = 0; y < noir.height(); ++y)
         for (int x = 0; x < noir.width(); ++x) {
-            const Rgba p = at(noir, x, y);
+            const RGBA p = at(noir, x, y);
             ASSERT_TRUE(p.r == p.g && p.g == p.b) << x << "," << y;
         }
     const QImage cool = engine.apply(with(0, 1, 1, 0, 0, 0, VeskColorLookPreset::coolCinema), card);

@@ -3,13 +3,13 @@
 
 #include <gtest/gtest.h>
 
-#include "Platform/Json.hpp"
+#include "Platform/JSON.hpp"
 #include "VeskImageCore/ImageFixture.hpp"
 #include "VeskImageCore/Retouch/VeskInpaintingRetouchEngine.hpp"
 
 using imagefixture::at;
 using imagefixture::put;
-using imagefixture::Rgba;
+using imagefixture::RGBA;
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <QProcess>
 #include <gtest/gtest.h>
 
-#include "Platform/Json.hpp"
+#include "Platform/JSON.hpp"
 #include "Platform/XdgPaths.hpp"
 #include "VeskImageCore/ImageFixture.hpp"
 #include "VeskImageCore/Segmentation/VeskSubjectSegmentationEngine.hpp"
@@ -13,7 +13,7 @@
 
 using imagefixture::at;
 using imagefixture::put;
-using imagefixture::Rgba;
+using imagefixture::RGBA;
 
 namespace {
 
@@ -70,15 +70,15 @@ TEST(VeskRGBAColor, ClampsOnlyWhenConstructed) {
 
 TEST(VeskSegmentationSettings, RoundTripsAndRequiresEveryKey) {
     const VeskSegmentationSettings settings(VeskSegmentationMode::portraitAI, 0.6, VeskRGBAColor::white, 0.16, false);
-    const platform::Json json = settings;
+    const platform::JSON json = settings;
     EXPECT_EQ(json.at("mode"), "portraitAI");
     EXPECT_EQ(json.get<VeskSegmentationSettings>(), settings);
     for (const char* key : {"mode", "edgeFeather", "colorKeyTarget", "colorKeyTolerance", "colorKeyContiguous"}) {
-        platform::Json partial = json;
+        platform::JSON partial = json;
         partial.erase(key);
         EXPECT_THROW(partial.get<VeskSegmentationSettings>(), std::exception) << key;
     }
-    platform::Json unknown = json;
+    platform::JSON unknown = json;
     unknown["mode"] = "magic";
     EXPECT_THROW(unknown.get<VeskSegmentationSettings>(), std::exception);
     EXPECT_EQ(vesksegmentationmode::labelTR(VeskSegmentationMode::colorKeyMagic), "Sihirli Renk Anahtar\u0131");
@@ -87,7 +87,7 @@ TEST(VeskSegmentationSettings, RoundTripsAndRequiresEveryKey) {
 TEST(VeskSubjectSegmentationEngine, ColourKeyHonoursToleranceAndItsFloor) {
     const VeskSubjectSegmentationEngine engine;
     // Tolerance 0 acts as 0.02: radius 8.83 bytes, squared 78.03.
-    struct Row { Rgba pixel; double tolerance; bool removed; };
+    struct Row { RGBA pixel; double tolerance; bool removed; };
     const Row rows[] = {
         {{100, 100, 100, 255}, 0, true},   {{108, 103, 100, 255}, 0, true},   // 73
         {{108, 104, 100, 255}, 0, false},  {{109, 100, 100, 255}, 0, false},  // 80, 81
@@ -164,9 +164,9 @@ TEST(VeskSubjectSegmentationEngine, CutoutBlendsThroughTheMask) {
     put(image, 2, 2, {100, 50, 20, 128});
     const QImage cutout = engine.extractForegroundCutout(image, keyed(VeskRGBAColor(0, 1, 0, 1), 0.1, true));
     EXPECT_EQ(cutout.size(), image.size());
-    EXPECT_EQ(at(cutout, 0, 0), (Rgba{0, 0, 0, 0}));
-    EXPECT_EQ(at(cutout, 2, 1), (Rgba{200, 100, 40, 255}));
-    EXPECT_EQ(at(cutout, 2, 2), (Rgba{100, 50, 20, 128}));
+    EXPECT_EQ(at(cutout, 0, 0), (RGBA{0, 0, 0, 0}));
+    EXPECT_EQ(at(cutout, 2, 1), (RGBA{200, 100, 40, 255}));
+    EXPECT_EQ(at(cutout, 2, 2), (RGBA{100, 50, 20, 128}));
     EXPECT_THROW(engine.generateSubjectMask(QImage(), keyed(VeskRGBAColor::white, 0.1, true)), VeskImageCoreError);
 }
 
@@ -202,7 +202,7 @@ TEST(VeskSubjectSegmentationEngine, GrabCutFindsASyntheticDisc) {
         for (int x = 0; x < size; ++x) {
             const bool inside = (x - 120) * (x - 120) + (y - 110) * (y - 110) <= radius * radius;
             const int grain = (x * 37 + y * 91) % 23;
-            put(image, x, y, inside ? Rgba{210 + grain / 2, 60 + grain, 40, 255} : Rgba{70 + grain, 110 + grain, 150, 255});
+            put(image, x, y, inside ? RGBA{210 + grain / 2, 60 + grain, 40, 255} : RGBA{70 + grain, 110 + grain, 150, 255});
         }
     const VeskSegmentationSettings settings(VeskSegmentationMode::autoAI, 0, VeskRGBAColor::white, 0.1, true);
     const QImage mask = engine.generateSubjectMask(image, settings);
@@ -280,7 +280,7 @@ TEST(VeskSubjectSegmentationEngine, RunsSuppliedModelsFromTheModelsFolder) {
     std::filesystem::copy_file(folder / "person-segmentation.onnx", folder / "foreground-segmentation.onnx");
     const VeskSegmentationSettings automatic(VeskSegmentationMode::autoAI, 0, VeskRGBAColor::white, 0.1, true);
     const QImage cutout = engine.extractForegroundCutout(image, automatic);
-    EXPECT_EQ(at(cutout, 80, 60), (Rgba{255, 0, 0, 255}));
+    EXPECT_EQ(at(cutout, 80, 60), (RGBA{255, 0, 0, 255}));
     EXPECT_EQ(at(cutout, 10, 10).a, 0);
 
     // A broken model is reported in portrait mode and skipped in the automatic one.

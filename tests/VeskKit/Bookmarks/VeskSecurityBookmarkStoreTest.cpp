@@ -20,7 +20,7 @@ protected:
         fs::create_directories(path);
         return path;
     }
-    platform::Json stored() const { return defaults.value(kKey).value_or(platform::Json()); }
+    platform::JSON stored() const { return defaults.value(kKey).value_or(platform::JSON()); }
 
     testsupport::TempDir dir;
     platform::UserDefaults defaults{dir / "defaults.json"};
@@ -56,14 +56,14 @@ TEST_F(BookmarkStoreTest, StoredValueIsOneMapAndAnythingElseReadsAsEmpty) {
     const fs::path a = folder("a"), b = folder("b");
     store.saveBookmark(a);
     store.saveBookmark(b);
-    const platform::Json map = stored();
+    const platform::JSON map = stored();
     ASSERT_TRUE(map.is_object());
     EXPECT_EQ(map.size(), 2u);
     EXPECT_TRUE(map.contains(a.string()));
 
-    const platform::Json spoiled[] = {platform::Json("junk"),
-                                      platform::Json{{a.string(), map[a.string()]}, {"x", 5}},
-                                      platform::Json{{a.string(), "not base64 !"}}};
+    const platform::JSON spoiled[] = {platform::JSON("junk"),
+                                      platform::JSON{{a.string(), map[a.string()]}, {"x", 5}},
+                                      platform::JSON{{a.string(), "not base64 !"}}};
     for (const auto& value : spoiled) {
         defaults.set(kKey, value);
         EXPECT_TRUE(store.savedPaths().empty()) << value.dump();
@@ -121,7 +121,7 @@ TEST_F(BookmarkStoreTest, RemovingStopsAccessAndDeletesBothSpellings) {
     const fs::path shots = folder("Shots");
     store.saveBookmark(shots);
     const std::string given = (dir / "x/../Shots").string();
-    platform::Json map = stored();
+    platform::JSON map = stored();
     map[given] = map[shots.string()];
     defaults.set(kKey, map);
     store.startAccessing(shots.string());

@@ -61,7 +61,7 @@ TEST(VeskFeedbackService, ValidatesInOrderBeforeSending) {
         EXPECT_EQ(failureOf(row.email, row.message, row.shots), row.expected) << row.email << " / " << row.message;
 }
 
-TEST(VeskFeedbackService, RefusesAddressesThatAreNotHttpsOrLoopbackHttp) {
+TEST(VeskFeedbackService, RefusesAddressesThatAreNotHTTPSOrLoopbackHTTP) {
     const std::pair<const char*, bool> addresses[] = {
         {"https://feedback.example.org/api/v1/feedback", true},
         {"http://127.0.0.1:8080/api/v1/feedback", true},
@@ -137,7 +137,7 @@ TEST(VeskFeedbackService, BuildsTheWebLinkPerLanguage) {
 }
 
 // Collects what would have been handed to the desktop.
-class UrlRecorder : public QObject {
+class URLRecorder : public QObject {
     Q_OBJECT
 public:
     std::vector<QUrl> opened;
@@ -145,8 +145,8 @@ public slots:
     void open(const QUrl& url) { opened.push_back(url); }
 };
 
-TEST(VeskFeedbackService, OpensOnlyHttpLinksInTheBrowser) {
-    UrlRecorder recorder;
+TEST(VeskFeedbackService, OpensOnlyHTTPLinksInTheBrowser) {
+    URLRecorder recorder;
     for (const char* scheme : {"http", "https", "ftp", "file", "javascript"})
         QDesktopServices::setUrlHandler(scheme, &recorder, "open");
 
@@ -178,7 +178,7 @@ QByteArray encoded(const QImage& image, const char* format) {
     return bytes;
 }
 
-TEST(VeskFeedbackService, TurnsTheClipboardImageIntoAPngAttachment) {
+TEST(VeskFeedbackService, TurnsTheClipboardImageIntoAPNGAttachment) {
     QClipboard* clipboard = QGuiApplication::clipboard();
     const QImage image = sampleImage();
 

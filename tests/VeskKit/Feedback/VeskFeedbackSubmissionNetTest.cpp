@@ -238,7 +238,7 @@ TEST(VeskFeedbackSubmission, SendsTheLargestAllowedScreenshotAndNothingLarger) {
     EXPECT_EQ(server.requests().size(), 1u);
 }
 
-TEST(VeskFeedbackSubmission, ConfiguredPlainHttpAddressElsewhereIsRefused) {
+TEST(VeskFeedbackSubmission, ConfiguredPlainHTTPAddressElsewhereIsRefused) {
     FeedbackServer server;
     setenv("TAVREL_FEEDBACK_BASE_URL", "http://example.com", 1);
     const auto error = failure([&] { send(std::string()); });

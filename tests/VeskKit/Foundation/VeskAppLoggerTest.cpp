@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "Platform/Json.hpp"
+#include "Platform/JSON.hpp"
 #include "VeskKit/Foundation/VeskAppLogger.hpp"
 #include "support/TestEnvironment.hpp"
 

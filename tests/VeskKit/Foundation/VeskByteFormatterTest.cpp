@@ -54,7 +54,7 @@ TEST(VeskByteFormatterTest, ComputesSavings) {
     EXPECT_DOUBLE_EQ(VeskByteFormatter::savingsPercent(100, 150), -50.0);
 }
 
-TEST(VeskByteFormatterTest, QuotesCsvFieldsAndDefusesFormulas) {
+TEST(VeskByteFormatterTest, QuotesCSVFieldsAndDefusesFormulas) {
     const struct {
         std::string in;
         std::string out;

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "Platform/Json.hpp"
+#include "Platform/JSON.hpp"
 #include "VeskKit/Foundation/VeskKitBundle.hpp"
 #include "VeskKit/Foundation/VeskReleaseLog.hpp"
 #include "support/TestEnvironment.hpp"
@@ -96,7 +96,7 @@ TEST(VeskReleaseLogRecordTest, FallsBackThroughSiblingThenEnglishThenBase) {
     EXPECT_TRUE(third.localizedDetails("tr").empty());
 }
 
-TEST(VeskReleaseLogRecordTest, DerivesIdAndShortDateAndWritesAllKeys) {
+TEST(VeskReleaseLogRecordTest, DerivesIDAndShortDateAndWritesAllKeys) {
     VeskReleaseLogRecord record;
     record.timestamp = "2026-01-02T10:00:00Z";
     record.app = "Glimra";
@@ -107,7 +107,7 @@ TEST(VeskReleaseLogRecordTest, DerivesIdAndShortDateAndWritesAllKeys) {
     record.timestamp = "2026";
     EXPECT_EQ(record.shortDate(), "2026");
 
-    const platform::Json json = record;
+    const platform::JSON json = record;
     EXPECT_EQ(json.size(), 13u);
     EXPECT_TRUE(json.contains("summary_i18n"));
     EXPECT_TRUE(json.contains("details_i18n"));

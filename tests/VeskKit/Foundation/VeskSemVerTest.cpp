@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "Platform/Json.hpp"
+#include "Platform/JSON.hpp"
 #include "VeskKit/Foundation/VeskAppVersion.hpp"
 #include "VeskKit/Foundation/VeskSemVer.hpp"
 #include "support/TestEnvironment.hpp"
@@ -64,13 +64,13 @@ TEST(VeskSemVerParse, ThrowingParseCarriesTheGivenText) {
     }
 }
 
-TEST(VeskSemVerValue, ClampsNegativesOrdersNumericallyAndCodesJson) {
+TEST(VeskSemVerValue, ClampsNegativesOrdersNumericallyAndCodesJSON) {
     EXPECT_EQ(VeskSemVer(-1, 2, -3), VeskSemVer(0, 2, 0));
     EXPECT_GT(VeskSemVer(1, 2, 10), VeskSemVer(1, 2, 9));
     EXPECT_GT(VeskSemVer(2, 0, 0), VeskSemVer(1, 99, 99));
     EXPECT_EQ(VeskSemVer(1, 2, 3).description(), "1.2.3");
 
-    EXPECT_EQ(platform::json::write(platform::Json(VeskSemVer(1, 2, 3))), R"({"major":1,"minor":2,"patch":3})");
+    EXPECT_EQ(platform::json::write(platform::JSON(VeskSemVer(1, 2, 3))), R"({"major":1,"minor":2,"patch":3})");
     // Decoded values are kept as they are.
     EXPECT_EQ(platform::json::parse(R"({"major":-1,"minor":0,"patch":2})").get<VeskSemVer>().major, -1);
     EXPECT_THROW(platform::json::parse(R"({"major":1,"minor":0})").get<VeskSemVer>(), std::exception);

@@ -15,31 +15,31 @@ constexpr std::uint32_t kKey3 = 0x14;
 class FakeHotKeyBackend final : public platform::HotKeyBackend {
 public:
     std::optional<platform::HotKeyUnavailable> unavailableReason() const override { return reason; }
-    bool registerHotKey(std::uint32_t keyCode, std::uint32_t, platform::HotKeyId id) override {
+    bool registerHotKey(std::uint32_t keyCode, std::uint32_t, platform::HotKeyID id) override {
         if (refusedKeys.count(keyCode)) return false;
         live.push_back(id);
         return true;
     }
-    void unregisterHotKey(platform::HotKeyId id) override {
+    void unregisterHotKey(platform::HotKeyID id) override {
         std::erase(live, id);
         released.push_back(id.id);
     }
-    std::int32_t press(platform::HotKeyId id) { return dispatchPress(id); }
+    std::int32_t press(platform::HotKeyID id) { return dispatchPress(id); }
 
     std::set<std::uint32_t> refusedKeys;
     std::optional<platform::HotKeyUnavailable> reason;
-    std::vector<platform::HotKeyId> live;
+    std::vector<platform::HotKeyID> live;
     std::vector<std::uint32_t> released;
 };
 
-platform::HotKeyId vesk(std::uint32_t id) { return {VeskGlobalHotkeyManager::kSignature, id}; }
+platform::HotKeyID vesk(std::uint32_t id) { return {VeskGlobalHotkeyManager::kSignature, id}; }
 void runPendingTurns() { QCoreApplication::sendPostedEvents(); }
 
 VeskHotkeyDescriptor cmdOption(std::uint32_t keyCode) {
     return {keyCode, VeskHotkeyDescriptor::cmdOptionFlag};
 }
 
-TEST(VeskGlobalHotkeyManager, IdsCountUpAndRefusedRegistrationsUseTheirId) {
+TEST(VeskGlobalHotkeyManager, IDsCountUpAndRefusedRegistrationsUseTheirID) {
     FakeHotKeyBackend backend;
     backend.refusedKeys = {kKey3};
     VeskGlobalHotkeyManager manager(backend);
@@ -125,7 +125,7 @@ TEST(VeskGlobalHotkeyManager, ReleasingTheManagerReleasesItsKeysAndDropsQueuedAc
     EXPECT_EQ(backend.press(vesk(1)), platform::HotKeyBackend::kEventNotHandled);
 }
 
-TEST(VeskGlobalHotkeyManager, SessionWithoutHotKeysThrowsItsReasonAndUsesTheId) {
+TEST(VeskGlobalHotkeyManager, SessionWithoutHotKeysThrowsItsReasonAndUsesTheID) {
     FakeHotKeyBackend backend;
     backend.reason = platform::HotKeyUnavailable::waylandSession;
     VeskGlobalHotkeyManager manager(backend);
@@ -154,10 +154,10 @@ TEST(VeskGlobalHotkeyManager, WaylandSessionGetsTheWaylandReason) {
 }
 
 TEST(VeskHotkeyDescriptor, DecodesOnlyTwoUnsigned32BitNumbers) {
-    const auto decoded = platform::Json::parse(R"({"keyCode":18,"carbonModifiers":2304})").get<VeskHotkeyDescriptor>();
+    const auto decoded = platform::JSON::parse(R"({"keyCode":18,"carbonModifiers":2304})").get<VeskHotkeyDescriptor>();
     EXPECT_EQ(decoded, (VeskHotkeyDescriptor{18, VeskHotkeyDescriptor::cmdOptionFlag}));
-    EXPECT_EQ(platform::Json(decoded).get<VeskHotkeyDescriptor>(), decoded);
-    EXPECT_EQ(platform::Json::parse(R"({"keyCode":4294967295,"carbonModifiers":0})").get<VeskHotkeyDescriptor>().keyCode,
+    EXPECT_EQ(platform::JSON(decoded).get<VeskHotkeyDescriptor>(), decoded);
+    EXPECT_EQ(platform::JSON::parse(R"({"keyCode":4294967295,"carbonModifiers":0})").get<VeskHotkeyDescriptor>().keyCode,
               4294967295u);
 
     const char* rejected[] = {
@@ -171,7 +171,7 @@ TEST(VeskHotkeyDescriptor, DecodesOnlyTwoUnsigned32BitNumbers) {
         R"([18,2304])",
     };
     for (const char* text : rejected)
-        EXPECT_THROW(platform::Json::parse(text).get<VeskHotkeyDescriptor>(), platform::JsonError) << text;
+        EXPECT_THROW(platform::JSON::parse(text).get<VeskHotkeyDescriptor>(), platform::JSONError) << text;
 }
 
 } // namespace

@@ -29,7 +29,7 @@ constexpr std::uint8_t kXKey5 = 14, kXKey6 = 15;
 class RecordingBackend final : public platform::HotKeyBackend {
 public:
     explicit RecordingBackend(std::vector<std::string>& log) : inner_(platform::HotKeyBackend::forSession()), log_(log) {
-        token_ = inner_.installPressHandler([this](platform::HotKeyId id) {
+        token_ = inner_.installPressHandler([this](platform::HotKeyID id) {
             const std::int32_t status = dispatchPress(id);
             log_.push_back("press handled");
             return status;
@@ -37,10 +37,10 @@ public:
     }
     ~RecordingBackend() override { inner_.removePressHandler(token_); }
     std::optional<platform::HotKeyUnavailable> unavailableReason() const override { return inner_.unavailableReason(); }
-    bool registerHotKey(std::uint32_t key, std::uint32_t modifiers, platform::HotKeyId id) override {
+    bool registerHotKey(std::uint32_t key, std::uint32_t modifiers, platform::HotKeyID id) override {
         return inner_.registerHotKey(key, modifiers, id);
     }
-    void unregisterHotKey(platform::HotKeyId id) override { inner_.unregisterHotKey(id); }
+    void unregisterHotKey(platform::HotKeyID id) override { inner_.unregisterHotKey(id); }
 
 private:
     platform::HotKeyBackend& inner_;
@@ -120,7 +120,7 @@ TEST(VeskGlobalHotkeyManagerX11, WorksWithNumLockOnAndIgnoresAutoRepeat) {
     EXPECT_EQ(runs, 2);
 }
 
-TEST(VeskGlobalHotkeyManagerX11, KeyHeldByAnotherClientIsRefusedAndItsIdUsedUp) {
+TEST(VeskGlobalHotkeyManagerX11, KeyHeldByAnotherClientIsRefusedAndItsIDUsedUp) {
     OtherClient other;
     ASSERT_TRUE(other.grabCtrlAlt(kXKey5));
     VeskGlobalHotkeyManager manager;

@@ -229,9 +229,9 @@ TEST_F(VeskLanguageTest, ApplyFollowSystemKeepsSystemStoredWhileItsBodyRuns) {
     EXPECT_EQ(stored(), "it");
 }
 
-TEST_F(VeskLanguageTest, JsonCodingFallsBackToTheSystemLanguage) {
+TEST_F(VeskLanguageTest, JSONCodingFallsBackToTheSystemLanguage) {
     preferSystem({"ja"});
-    const std::pair<platform::Json, VeskLanguage> cases[] = {
+    const std::pair<platform::JSON, VeskLanguage> cases[] = {
         {"system", VeskLanguage::ja}, {"System", VeskLanguage::ja}, {"", VeskLanguage::ja},
         {42, VeskLanguage::ja},       {nullptr, VeskLanguage::ja},  {"xx", VeskLanguage::ja},
         {"zh_TW", VeskLanguage::zhHant}, {" de ", VeskLanguage::de}, {"pt-PT", VeskLanguage::ptPT},
@@ -239,7 +239,7 @@ TEST_F(VeskLanguageTest, JsonCodingFallsBackToTheSystemLanguage) {
     };
     for (const auto& [json, expected] : cases) EXPECT_EQ(json.get<VeskLanguage>(), expected) << json.dump();
 
-    EXPECT_EQ(platform::json::write(platform::Json(VeskLanguage(VeskLanguage::ptPT))), "\"pt-PT\"");
+    EXPECT_EQ(platform::json::write(platform::JSON(VeskLanguage(VeskLanguage::ptPT))), "\"pt-PT\"");
     const auto object = platform::json::parse(R"({"language":"zh-Hans"})");
     EXPECT_EQ(object.at("language").get<VeskLanguage>(), VeskLanguage::zhHans);
 }

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "LzfseEncoderFixture.hpp"
+#include "LZFSEEncoderFixture.hpp"
 #include "Platform/AtomicFile.hpp"
 #include "Platform/Bundle.hpp"
 #include "VeskKit/Localization/VeskLocalizationStore.hpp"

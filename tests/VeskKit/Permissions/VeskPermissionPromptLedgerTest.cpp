@@ -25,7 +25,7 @@ TEST_F(PromptLedgerTest, AClaimSucceedsOnceUntilReset) {
     EXPECT_TRUE(ledger.claimOneTimePrompt("screen", shown));
     EXPECT_FALSE(ledger.claimOneTimePrompt("screen"));
     EXPECT_TRUE(ledger.hasPrompted("screen"));
-    EXPECT_EQ(defaults.value(kKey), (platform::Json{{"screen", 1700000000.0}}));
+    EXPECT_EQ(defaults.value(kKey), (platform::JSON{{"screen", 1700000000.0}}));
 
     ledger.reset("screen");
     EXPECT_FALSE(ledger.hasPrompted("screen"));
@@ -42,8 +42,8 @@ TEST_F(PromptLedgerTest, MarkingBeforeAnyClaimBlocksTheClaim) {
 }
 
 TEST_F(PromptLedgerTest, UnreadableValueReadsAsEmptyAndIsReplaced) {
-    for (const platform::Json& value : {platform::Json("x"), platform::Json{{"screen", "yesterday"}},
-                                        platform::Json{{"screen", true}}}) {
+    for (const platform::JSON& value : {platform::JSON("x"), platform::JSON{{"screen", "yesterday"}},
+                                        platform::JSON{{"screen", true}}}) {
         defaults.set(kKey, value);
         EXPECT_FALSE(ledger.hasPrompted("screen")) << value.dump();
     }

@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "Platform/Json.hpp"
+#include "Platform/JSON.hpp"
 #include "VeskKit/UI/VeskAppIdentity.hpp"
 
 namespace {
@@ -49,7 +49,7 @@ TEST(VeskAppIdentityTest, ListsTheSuiteInOrderWithUniqueSlugs) {
     EXPECT_EQ(slugs.size(), 82u);
     EXPECT_EQ(Id::orrimund, Id::ambrelt);
     EXPECT_FALSE(Id::fromRawValue("Glimra").has_value());
-    EXPECT_EQ(platform::json::write(platform::Json(Id(Id::glimra))), "\"glimra\"");
+    EXPECT_EQ(platform::json::write(platform::JSON(Id(Id::glimra))), "\"glimra\"");
     EXPECT_EQ(platform::json::parse("\"wrenlock\"").get<Id>(), Id::wrenlock);
     EXPECT_THROW(platform::json::parse("\"Wrenlock\"").get<Id>(), std::exception);
 }
@@ -85,7 +85,7 @@ TEST(VeskAppIdentityTest, LowerCasesTheSameUnderATurkishLocale) {
     QLocale::setDefault(previousLocale);
 }
 
-TEST(VeskAppIdentityTest, CurrentFollowsDesktopIdThenApplicationNames) {
+TEST(VeskAppIdentityTest, CurrentFollowsDesktopIDThenApplicationNames) {
     AppNamesGuard guard;
     QGuiApplication::setDesktopFileName(QString());
     QGuiApplication::setApplicationDisplayName(QString());

@@ -3,18 +3,18 @@
 
 #include <gtest/gtest.h>
 
-#include "Platform/Json.hpp"
+#include "Platform/JSON.hpp"
 #include "VeskKit/UI/VeskColor.hpp"
 #include "VeskKit/UI/VeskGlassTokens.hpp"
 #include "VeskKit/UI/VeskProductPalette.hpp"
 
 namespace {
 
-struct Rgb {
+struct RGB {
     int r, g, b;
 };
 
-void expectColor(const QColor& color, Rgb rgb, double alpha, const std::string& what) {
+void expectColor(const QColor& color, RGB rgb, double alpha, const std::string& what) {
     EXPECT_NEAR(color.redF(), rgb.r / 255.0, 2e-5) << what;
     EXPECT_NEAR(color.greenF(), rgb.g / 255.0, 2e-5) << what;
     EXPECT_NEAR(color.blueF(), rgb.b / 255.0, 2e-5) << what;
@@ -30,7 +30,7 @@ TEST(VeskProductPaletteTest, HoldsTheGroundStopsAccentsAndRoundedStops) {
     const struct {
         VeskProductPalette palette;
         const char* name;
-        Rgb topLeft, middle, bottomRight;
+        RGB topLeft, middle, bottomRight;
         std::uint32_t accent;
         double rounded[9];
     } table[] = {
@@ -67,9 +67,9 @@ TEST(VeskProductPaletteTest, HoldsTheGroundStopsAccentsAndRoundedStops) {
                     1.0, name + " accent");
 
         const auto& rounded = row.palette.rgbStops();
-        const Rgb ground[3] = {row.topLeft, row.middle, row.bottomRight};
+        const RGB ground[3] = {row.topLeft, row.middle, row.bottomRight};
         for (int s = 0; s < 3; ++s) {
-            const VeskProductPalette::RgbStop expected{row.rounded[3 * s], row.rounded[3 * s + 1], row.rounded[3 * s + 2]};
+            const VeskProductPalette::RGBStop expected{row.rounded[3 * s], row.rounded[3 * s + 1], row.rounded[3 * s + 2]};
             EXPECT_EQ(rounded[s], expected) << name << " stop " << s;
             // The rounded stops are the ground stops to three decimals.
             EXPECT_DOUBLE_EQ(rounded[s].r, round3(ground[s].r)) << name << " stop " << s;
@@ -79,11 +79,11 @@ TEST(VeskProductPaletteTest, HoldsTheGroundStopsAccentsAndRoundedStops) {
     }
 }
 
-TEST(VeskProductPaletteTest, MatchesRawValuesExactlyAndCodesJson) {
+TEST(VeskProductPaletteTest, MatchesRawValuesExactlyAndCodesJSON) {
     EXPECT_EQ(VeskProductPalette::fromRawValue("deepCrimson"), VeskProductPalette(VeskProductPalette::deepCrimson));
     EXPECT_FALSE(VeskProductPalette::fromRawValue("DeepCrimson").has_value());
     EXPECT_FALSE(VeskProductPalette::fromRawValue("crimson").has_value());
-    EXPECT_EQ(platform::json::write(platform::Json(VeskProductPalette(VeskProductPalette::deepCyan))), "\"deepCyan\"");
+    EXPECT_EQ(platform::json::write(platform::JSON(VeskProductPalette(VeskProductPalette::deepCyan))), "\"deepCyan\"");
     EXPECT_EQ(platform::json::parse("\"deepAbyss\"").get<VeskProductPalette>(), VeskProductPalette::deepAbyss);
     EXPECT_THROW(platform::json::parse("\"deepNothing\"").get<VeskProductPalette>(), std::exception);
 }
@@ -99,7 +99,7 @@ TEST(VeskColorTest, SplitsHexIgnoringHighBitsAndKeepsOpacity) {
 TEST(VeskGlassTokensTest, HoldsTheTokenColours) {
     const struct {
         const QColor& color;
-        Rgb rgb;
+        RGB rgb;
         double alpha;
         const char* name;
     } table[] = {

@@ -47,7 +47,7 @@ Page render(const std::vector<QString>& lines, int pixelSize, QColor ink, QColor
     return page;
 }
 
-TEST(VeskTextRecognition, ReadsDarkAndLightTextAtUiSizes) {
+TEST(VeskTextRecognition, ReadsDarkAndLightTextAtUISizes) {
     const std::vector<QString> lines{"Export finished in 42 seconds", "Open the capture history"};
     struct Case { int pixelSize; bool dark; };
     const Case cases[] = {{11, false}, {11, true}, {13, true}, {16, false}, {24, true}, {40, false}, {48, true}};

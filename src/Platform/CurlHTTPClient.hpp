@@ -14,33 +14,33 @@
 
 namespace platform {
 
-using HttpHeaders = std::vector<std::pair<std::string, std::string>>;
+using HTTPHeaders = std::vector<std::pair<std::string, std::string>>;
 
-struct HttpRequest {
+struct HTTPRequest {
     std::string method = "GET";
     std::string url;
-    HttpHeaders headers;
+    HTTPHeaders headers;
     std::string body;
     std::chrono::milliseconds timeout{60'000};
     // A longer reply fails the request instead of filling memory.
     std::size_t maxResponseBytes = 16 * 1024 * 1024;
 };
 
-struct HttpResponse {
+struct HTTPResponse {
     long status = 0;
-    HttpHeaders headers;  // names in lower case
+    HTTPHeaders headers;  // names in lower case
     std::string body;
 };
 
 // No HTTP reply came: connection, TLS, timeout or an oversized reply.
-class HttpError : public std::runtime_error {
+class HTTPError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
 
-class CurlHttpClient {
+class CurlHTTPClient {
 public:
-    HttpResponse send(const HttpRequest& request) const;
+    HTTPResponse send(const HTTPRequest& request) const;
 
     // True for localhost and loopback addresses (127.0.0.0/8, ::1).
     static bool isLoopbackHost(const std::string& host);

@@ -22,7 +22,7 @@
 namespace {
 
 const std::vector<std::string> kLanguages{"tr-TR", "en-US", "de-DE", "es-ES"};
-constexpr const char* kCliLanguages = "tur+eng+deu+spa";
+constexpr const char* kCLILanguages = "tur+eng+deu+spa";
 
 struct Screenshot {
     QImage image;
@@ -140,7 +140,7 @@ void BM_PrepareScreenshot(benchmark::State& state) {
 }
 BENCHMARK(BM_PrepareScreenshot)->Unit(benchmark::kMillisecond);
 
-void BM_TesseractCliScreenshot(benchmark::State& state) {
+void BM_TesseractCLIScreenshot(benchmark::State& state) {
     const Screenshot& shot = screenshot();
     QTemporaryDir dir;
     const QString path = dir.filePath("screenshot.png");
@@ -151,7 +151,7 @@ void BM_TesseractCliScreenshot(benchmark::State& state) {
     std::string text;
     for (auto _ : state) {
         QProcess tesseract;
-        tesseract.start("tesseract", {path, "stdout", "-l", kCliLanguages});
+        tesseract.start("tesseract", {path, "stdout", "-l", kCLILanguages});
         if (!tesseract.waitForFinished(120000) || tesseract.exitCode() != 0) {
             state.SkipWithError("the tesseract tool failed");
             return;
@@ -160,6 +160,6 @@ void BM_TesseractCliScreenshot(benchmark::State& state) {
     }
     state.counters["CER"] = characterErrorRate(shot.text, text);
 }
-BENCHMARK(BM_TesseractCliScreenshot)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_TesseractCLIScreenshot)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace

@@ -7,8 +7,8 @@
 #include <QCryptographicHash>
 #include <gtest/gtest.h>
 
-#include "LzfseEncoderFixture.hpp"
-#include "VeskKit/Localization/LzfseDecoder.hpp"
+#include "LZFSEEncoderFixture.hpp"
+#include "VeskKit/Localization/LZFSEDecoder.hpp"
 
 namespace {
 
@@ -20,7 +20,7 @@ std::string bytes(std::initializer_list<int> values) {
     return out;
 }
 
-const std::string kLzvnEnd = bytes({0x06, 0, 0, 0, 0, 0, 0, 0});
+const std::string kLZVNEnd = bytes({0x06, 0, 0, 0, 0, 0, 0, 0});
 
 std::string randomBytes(std::size_t count, std::uint32_t seed, int alphabet = 256) {
     std::mt19937 rng(seed);
@@ -34,7 +34,7 @@ std::string sampleTexts() {
            R"("templates":{"Saved {0} of {1}":"{0} von {1} gespeichert","{0} files":"{0} Dateien"}})";
 }
 
-TEST(LzfseDecompress, DecodesRawBlocksAndTheEndMarker) {
+TEST(LZFSEDecompress, DecodesRawBlocksAndTheEndMarker) {
     using lzfsetest::endOfStream;
     using lzfsetest::rawBlock;
     EXPECT_EQ(lzfse::decompress(endOfStream()), "");
@@ -44,7 +44,7 @@ TEST(LzfseDecompress, DecodesRawBlocksAndTheEndMarker) {
     EXPECT_EQ(lzfse::decompress(rawBlock("x") + endOfStream() + "trailing"), "x");
 }
 
-TEST(LzfseDecompress, DecodesEveryLzvnOpcode) {
+TEST(LZFSEDecompress, DecodesEveryLZVNOpcode) {
     const std::string alphabet = "ABCDEFGHIJKLMNOPQRST";
     std::string payload;
     payload += bytes({0xE0, 0x04}) + alphabet;      // large literal: 20 bytes
@@ -56,7 +56,7 @@ TEST(LzfseDecompress, DecodesEveryLzvnOpcode) {
     payload += bytes({0xA1, 0x15, 0x00});            // medium distance: D=5, M=8
     payload += bytes({0xE2}) + "yy";                 // small literal: 2 bytes
     payload += bytes({0x48, 0x03}) + "q";            // small distance: 1 literal, M=4, D=3
-    payload += kLzvnEnd;
+    payload += kLZVNEnd;
 
     // The same edits spelled out by hand.
     std::string expected = alphabet;
@@ -77,30 +77,30 @@ TEST(LzfseDecompress, DecodesEveryLzvnOpcode) {
     EXPECT_EQ(lzfse::decompress(stream), expected);
 }
 
-TEST(LzfseDecompress, LzvnMatchesReachIntoEarlierBlocks) {
+TEST(LZFSEDecompress, LZVNMatchesReachIntoEarlierBlocks) {
     const auto stream = lzfsetest::rawBlock("abcdefgh") +
-                        lzfsetest::lzvnBlock(8, bytes({0x2F, 0x08, 0x00}) + kLzvnEnd) +  // D=8, M=8
+                        lzfsetest::lzvnBlock(8, bytes({0x2F, 0x08, 0x00}) + kLZVNEnd) +  // D=8, M=8
                         lzfsetest::endOfStream();
     EXPECT_EQ(lzfse::decompress(stream), "abcdefghabcdefgh");
 }
 
-TEST(LzfseDecompress, RejectsMalformedLzvnBlocks) {
+TEST(LZFSEDecompress, RejectsMalformedLZVNBlocks) {
     struct Case {
         const char* what;
         std::uint32_t rawBytes;
         std::string payload;
     };
     const Case cases[] = {
-        {"undefined opcode 0x70", 4, bytes({0xE1, 'a', 0x70, 0, 0}) + kLzvnEnd},
-        {"undefined opcode 0x1e", 4, bytes({0xE1, 'a', 0x1E}) + kLzvnEnd},
-        {"undefined opcode 0xd3", 4, bytes({0xE1, 'a', 0xD3, 0, 0}) + kLzvnEnd},
-        {"distance before the output", 4, bytes({0x00, 0x05}) + kLzvnEnd},
-        {"previous distance never set", 5, bytes({0xE1, 'a', 0xF4}) + kLzvnEnd},
+        {"undefined opcode 0x70", 4, bytes({0xE1, 'a', 0x70, 0, 0}) + kLZVNEnd},
+        {"undefined opcode 0x1e", 4, bytes({0xE1, 'a', 0x1E}) + kLZVNEnd},
+        {"undefined opcode 0xd3", 4, bytes({0xE1, 'a', 0xD3, 0, 0}) + kLZVNEnd},
+        {"distance before the output", 4, bytes({0x00, 0x05}) + kLZVNEnd},
+        {"previous distance never set", 5, bytes({0xE1, 'a', 0xF4}) + kLZVNEnd},
         {"literal past the payload", 5, bytes({0xE5, 'a', 'b'})},
         {"opcode cut short", 5, bytes({0xE1, 'a', 0x07, 0x01})},
-        {"shorter than declared", 10, bytes({0xE3, 'a', 'b', 'c'}) + kLzvnEnd},
-        {"match past the block", 4, bytes({0xE1, 'a', 0x08, 0x01}) + kLzvnEnd},
-        {"literal past the block", 2, bytes({0xE3, 'a', 'b', 'c'}) + kLzvnEnd},
+        {"shorter than declared", 10, bytes({0xE3, 'a', 'b', 'c'}) + kLZVNEnd},
+        {"match past the block", 4, bytes({0xE1, 'a', 0x08, 0x01}) + kLZVNEnd},
+        {"literal past the block", 2, bytes({0xE3, 'a', 'b', 'c'}) + kLZVNEnd},
     };
     for (const auto& c : cases) {
         const auto stream = lzfsetest::lzvnBlock(c.rawBytes, c.payload) + lzfsetest::endOfStream();
@@ -108,7 +108,7 @@ TEST(LzfseDecompress, RejectsMalformedLzvnBlocks) {
     }
 }
 
-TEST(LzfseDecompress, RoundTripsFseCodedBlocks) {
+TEST(LZFSEDecompress, RoundTripsFseCodedBlocks) {
     std::string repeatedDistance;
     for (int i = 0; i < 300; ++i) repeatedDistance += "ab" + std::string(1, char('0' + i % 10)) + "cdefgh";
     std::string mixed = sampleTexts();
@@ -134,7 +134,7 @@ TEST(LzfseDecompress, RoundTripsFseCodedBlocks) {
     EXPECT_LT(lzfsetest::compress(repeatedDistance).size(), repeatedDistance.size() / 4);
 }
 
-TEST(LzfseDecompress, RejectsDamagedFseBlocks) {
+TEST(LZFSEDecompress, RejectsDamagedFseBlocks) {
     const std::string input = sampleTexts() + sampleTexts();
     const std::string v2 = lzfsetest::fseBlock(input, FseHeader::v2);
     const std::string v1 = lzfsetest::fseBlock(input, FseHeader::v1);
@@ -162,7 +162,7 @@ TEST(LzfseDecompress, RejectsDamagedFseBlocks) {
     for (const auto& [what, stream] : cases) EXPECT_THROW(lzfse::decompress(stream), lzfse::DecodeError) << what;
 }
 
-TEST(LzfseDecompress, StopsAtTheSizeCap) {
+TEST(LZFSEDecompress, StopsAtTheSizeCap) {
     // A header that claims 4 GiB fails before anything is allocated.
     const std::string huge = bytes({'b', 'v', 'x', '-', 0xff, 0xff, 0xff, 0xff}) + "abc";
     EXPECT_THROW(lzfse::decompress(huge), lzfse::DecodeError);
@@ -175,7 +175,7 @@ TEST(LzfseDecompress, StopsAtTheSizeCap) {
     // A tiny LZVN payload that expands past the cap.
     std::string payload = bytes({0xE1, 'a', 0x00, 0x01});  // 'a', then M=3 at D=1
     for (int i = 0; i < 200; ++i) payload += bytes({0xF0, 0xFF});  // 271 more each
-    payload += kLzvnEnd;
+    payload += kLZVNEnd;
     const std::uint32_t expands = 4 + 200 * 271;
     const auto lzvn = lzfsetest::lzvnBlock(expands, payload) + lzfsetest::endOfStream();
     EXPECT_EQ(lzfse::decompress(lzvn).size(), expands);
@@ -187,7 +187,7 @@ TEST(LzfseDecompress, StopsAtTheSizeCap) {
     EXPECT_THROW(lzfse::decompress(twoBlocks, 1000), lzfse::DecodeError);
 }
 
-TEST(LzfseDecompress, MutatedAndRandomInputFailsCleanly) {
+TEST(LZFSEDecompress, MutatedAndRandomInputFailsCleanly) {
     constexpr std::size_t kCap = 1 << 20;
     constexpr int kRounds = 6000;
     const std::string text = sampleTexts() + std::string(500, 'q') + sampleTexts();
@@ -196,7 +196,7 @@ TEST(LzfseDecompress, MutatedAndRandomInputFailsCleanly) {
         lzfsetest::compress(text, FseHeader::v1),
         lzfsetest::compress(randomBytes(700, 3), FseHeader::v2),
         lzfsetest::rawBlock(text) + lzfsetest::endOfStream(),
-        lzfsetest::lzvnBlock(11, bytes({0xE3, 'a', 'b', 'c', 0x28, 0x03}) + kLzvnEnd) + lzfsetest::endOfStream(),
+        lzfsetest::lzvnBlock(11, bytes({0xE3, 'a', 'b', 'c', 0x28, 0x03}) + kLZVNEnd) + lzfsetest::endOfStream(),
     };
     const std::string magics[] = {"bvx-", "bvx1", "bvx2", "bvxn", "bvx$"};
 
@@ -241,7 +241,7 @@ TEST(LzfseDecompress, MutatedAndRandomInputFailsCleanly) {
 } // namespace
 
 // Streams written by another encoder (published test vectors), checked by digest.
-TEST(LzfseDecoderReference, DecodesStreamsFromAnotherEncoder) {
+TEST(LZFSEDecoderReference, DecodesStreamsFromAnotherEncoder) {
     struct Vector { const char* name; const char* hex; const char* sha256; };
     const Vector vectors[] = {
         {"lzvn block", "6276786e2c01000013000000c803616263f0fff005e163060000000000000062767824",

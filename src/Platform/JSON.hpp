@@ -15,10 +15,10 @@
 
 namespace platform {
 
-using Json = nlohmann::json;
+using JSON = nlohmann::json;
 
 // A decoding failure: malformed text, a missing key or a value of the wrong type.
-class JsonError : public std::runtime_error {
+class JSONError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
@@ -28,30 +28,30 @@ namespace json {
 enum class Style { compact, pretty };
 
 // Serialises `value`. Object keys are always sorted.
-std::string write(const Json& value, Style style = Style::compact);
+std::string write(const JSON& value, Style style = Style::compact);
 
-// Parses UTF-8 JSON text; throws JsonError on malformed input.
-Json parse(std::string_view text);
+// Parses UTF-8 JSON text; throws JSONError on malformed input.
+JSON parse(std::string_view text);
 // Like parse, but returns nothing instead of throwing.
-std::optional<Json> tryParse(std::string_view text);
+std::optional<JSON> tryParse(std::string_view text);
 
 // Strict typed reads. A bool is never a number, integers must fit the target
 // width exactly (1.0 reads as 1, 1.5 does not), strings are never coerced.
-// Each throws JsonError naming the key when the value has another type.
-bool asBool(const Json& value, std::string_view what = "value");
-std::int64_t asInt64(const Json& value, std::string_view what = "value");
-int asInt(const Json& value, std::string_view what = "value");
-double asDouble(const Json& value, std::string_view what = "value");
-std::string asString(const Json& value, std::string_view what = "value");
+// Each throws JSONError naming the key when the value has another type.
+bool asBool(const JSON& value, std::string_view what = "value");
+std::int64_t asInt64(const JSON& value, std::string_view what = "value");
+int asInt(const JSON& value, std::string_view what = "value");
+double asDouble(const JSON& value, std::string_view what = "value");
+std::string asString(const JSON& value, std::string_view what = "value");
 
 // Keyed reads on an object. `require` throws when the key is missing (or the
 // container is not an object); `optional` returns nothing when it is missing
 // or null, and throws when it is present with a wrong type.
-const Json& require(const Json& object, std::string_view key);
-template <typename T> T required(const Json& object, std::string_view key);
-template <typename T> std::optional<T> optional(const Json& object, std::string_view key);
+const JSON& require(const JSON& object, std::string_view key);
+template <typename T> T required(const JSON& object, std::string_view key);
+template <typename T> std::optional<T> optional(const JSON& object, std::string_view key);
 
-bool isNullOrMissing(const Json& object, std::string_view key);
+bool isNullOrMissing(const JSON& object, std::string_view key);
 
 // Timestamps as "YYYY-MM-DDTHH:MM:SSZ" (UTC, whole seconds).
 std::string formatDate(std::int64_t secondsSinceEpoch);
@@ -60,4 +60,4 @@ std::optional<std::int64_t> parseDate(std::string_view text);
 } // namespace json
 } // namespace platform
 
-#include "Platform/JsonDetail.hpp"
+#include "Platform/JSONDetail.hpp"

@@ -1,4 +1,4 @@
-#include "LzfseEncoderFixture.hpp"
+#include "LZFSEEncoderFixture.hpp"
 
 #include <algorithm>
 #include <array>
@@ -6,7 +6,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "VeskKit/Localization/LzfseFormat.hpp"
+#include "VeskKit/Localization/LZFSEFormat.hpp"
 
 namespace lzfsetest {
 namespace {
@@ -170,7 +170,7 @@ std::string rawBlock(std::string_view bytes) {
 
 std::string lzvnBlock(std::uint32_t rawBytes, std::string_view payload) {
     std::string out;
-    putLE(out, kLzvnMagic, 4);
+    putLE(out, kLZVNMagic, 4);
     putLE(out, rawBytes, 4);
     putLE(out, payload.size(), 4);
     out += payload;

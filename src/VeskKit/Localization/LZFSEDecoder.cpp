@@ -1,12 +1,12 @@
-#include "VeskKit/Localization/LzfseDecoder.hpp"
+#include "VeskKit/Localization/LZFSEDecoder.hpp"
 
 #include <array>
 #include <bit>
 #include <cstdint>
 #include <vector>
 
-#include "VeskKit/Localization/LzfseFormat.hpp"
-#include "VeskKit/Localization/LzvnDecoder.hpp"
+#include "VeskKit/Localization/LZFSEFormat.hpp"
+#include "VeskKit/Localization/LZVNDecoder.hpp"
 
 namespace lzfse {
 namespace {
@@ -323,7 +323,7 @@ std::string decompress(std::string_view compressed, std::size_t maxDecodedBytes)
             pos += headerBytes + std::size_t(payloadBytes);
             break;
         }
-        case kLzvnMagic: {
+        case kLZVNMagic: {
             if (available < 12) fail("truncated block header");
             const std::uint64_t rawBytes = loadLE(data + pos + 4, 4);
             const std::uint64_t payloadBytes = loadLE(data + pos + 8, 4);

@@ -1,4 +1,4 @@
-#include "Platform/Json.hpp"
+#include "Platform/JSON.hpp"
 
 #include <array>
 #include <charconv>
@@ -44,7 +44,7 @@ void writeString(std::string& out, std::string_view raw) {
     out.push_back('"');
 }
 
-void writeNumber(std::string& out, const Json& value) {
+void writeNumber(std::string& out, const JSON& value) {
     if (value.is_number_unsigned()) {
         out += std::to_string(value.get<std::uint64_t>());
         return;
@@ -55,7 +55,7 @@ void writeNumber(std::string& out, const Json& value) {
     }
     const double d = value.get<double>();
     if (!std::isfinite(d))
-        throw JsonError("Cannot write a non-finite number as JSON");
+        throw JSONError("Cannot write a non-finite number as JSON");
     if (std::trunc(d) == d && std::fabs(d) <= kLargestExactInteger) {
         out += numbers::integer(static_cast<std::int64_t>(d));
         return;
@@ -68,16 +68,16 @@ void newline(std::string& out, int depth) {
     out.append(static_cast<std::size_t>(depth * kIndentWidth), ' ');
 }
 
-void writeValue(std::string& out, const Json& value, Style style, int depth) {
+void writeValue(std::string& out, const JSON& value, Style style, int depth) {
     const bool pretty = style == Style::pretty;
     switch (value.type()) {
-    case Json::value_t::null: out += "null"; return;
-    case Json::value_t::boolean: out += value.get<bool>() ? "true" : "false"; return;
-    case Json::value_t::string: writeString(out, value.get_ref<const std::string&>()); return;
-    case Json::value_t::number_integer:
-    case Json::value_t::number_unsigned:
-    case Json::value_t::number_float: writeNumber(out, value); return;
-    case Json::value_t::array: {
+    case JSON::value_t::null: out += "null"; return;
+    case JSON::value_t::boolean: out += value.get<bool>() ? "true" : "false"; return;
+    case JSON::value_t::string: writeString(out, value.get_ref<const std::string&>()); return;
+    case JSON::value_t::number_integer:
+    case JSON::value_t::number_unsigned:
+    case JSON::value_t::number_float: writeNumber(out, value); return;
+    case JSON::value_t::array: {
         out.push_back('[');
         if (value.empty()) {
             if (pretty) {
@@ -98,7 +98,7 @@ void writeValue(std::string& out, const Json& value, Style style, int depth) {
         out.push_back(']');
         return;
     }
-    case Json::value_t::object: {
+    case JSON::value_t::object: {
         out.push_back('{');
         if (value.empty()) {
             if (pretty) {
@@ -122,49 +122,49 @@ void writeValue(std::string& out, const Json& value, Style style, int depth) {
         out.push_back('}');
         return;
     }
-    case Json::value_t::binary:
-    case Json::value_t::discarded:
+    case JSON::value_t::binary:
+    case JSON::value_t::discarded:
         break;
     }
-    throw JsonError("Cannot write this value as JSON");
+    throw JSONError("Cannot write this value as JSON");
 }
 
-[[noreturn]] void typeError(std::string_view what, const char* expected, const Json& value) {
-    throw JsonError(std::string(what) + ": expected " + expected + ", found " + value.type_name());
+[[noreturn]] void typeError(std::string_view what, const char* expected, const JSON& value) {
+    throw JSONError(std::string(what) + ": expected " + expected + ", found " + value.type_name());
 }
 
 } // namespace
 
-std::string write(const Json& value, Style style) {
+std::string write(const JSON& value, Style style) {
     std::string out;
     writeValue(out, value, style, 0);
     return out;
 }
 
-Json parse(std::string_view text) {
+JSON parse(std::string_view text) {
     try {
-        return Json::parse(text.begin(), text.end());
-    } catch (const Json::exception& error) {
-        throw JsonError(std::string("Malformed JSON: ") + error.what());
+        return JSON::parse(text.begin(), text.end());
+    } catch (const JSON::exception& error) {
+        throw JSONError(std::string("Malformed JSON: ") + error.what());
     }
 }
 
-std::optional<Json> tryParse(std::string_view text) {
-    Json result = Json::parse(text.begin(), text.end(), nullptr, false);
+std::optional<JSON> tryParse(std::string_view text) {
+    JSON result = JSON::parse(text.begin(), text.end(), nullptr, false);
     if (result.is_discarded()) return std::nullopt;
     return result;
 }
 
-bool asBool(const Json& value, std::string_view what) {
+bool asBool(const JSON& value, std::string_view what) {
     if (!value.is_boolean()) typeError(what, "a boolean", value);
     return value.get<bool>();
 }
 
-std::int64_t asInt64(const Json& value, std::string_view what) {
+std::int64_t asInt64(const JSON& value, std::string_view what) {
     if (value.is_number_unsigned()) {
         const auto u = value.get<std::uint64_t>();
         if (u > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()))
-            throw JsonError(std::string(what) + ": integer out of range");
+            throw JSONError(std::string(what) + ": integer out of range");
         return static_cast<std::int64_t>(u);
     }
     if (value.is_number_integer()) return value.get<std::int64_t>();
@@ -173,36 +173,36 @@ std::int64_t asInt64(const Json& value, std::string_view what) {
         // 2^63 is the first double past the int64 range.
         if (std::isfinite(d) && std::trunc(d) == d && d >= -9223372036854775808.0 && d < 9223372036854775808.0)
             return static_cast<std::int64_t>(d);
-        throw JsonError(std::string(what) + ": expected an integer, found " + numbers::shortest(d));
+        throw JSONError(std::string(what) + ": expected an integer, found " + numbers::shortest(d));
     }
     typeError(what, "an integer", value);
 }
 
-int asInt(const Json& value, std::string_view what) {
+int asInt(const JSON& value, std::string_view what) {
     const std::int64_t v = asInt64(value, what);
     if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max())
-        throw JsonError(std::string(what) + ": integer out of range");
+        throw JSONError(std::string(what) + ": integer out of range");
     return static_cast<int>(v);
 }
 
-double asDouble(const Json& value, std::string_view what) {
+double asDouble(const JSON& value, std::string_view what) {
     if (!value.is_number()) typeError(what, "a number", value);
     return value.get<double>();
 }
 
-std::string asString(const Json& value, std::string_view what) {
+std::string asString(const JSON& value, std::string_view what) {
     if (!value.is_string()) typeError(what, "a string", value);
     return value.get<std::string>();
 }
 
-const Json& require(const Json& object, std::string_view key) {
-    if (!object.is_object()) throw JsonError("Expected an object holding \"" + std::string(key) + "\"");
+const JSON& require(const JSON& object, std::string_view key) {
+    if (!object.is_object()) throw JSONError("Expected an object holding \"" + std::string(key) + "\"");
     const auto it = object.find(std::string(key));
-    if (it == object.end()) throw JsonError("Missing key \"" + std::string(key) + "\"");
+    if (it == object.end()) throw JSONError("Missing key \"" + std::string(key) + "\"");
     return *it;
 }
 
-bool isNullOrMissing(const Json& object, std::string_view key) {
+bool isNullOrMissing(const JSON& object, std::string_view key) {
     if (!object.is_object()) return true;
     const auto it = object.find(std::string(key));
     return it == object.end() || it->is_null();

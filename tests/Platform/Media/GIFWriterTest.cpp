@@ -3,9 +3,9 @@
 #include <QPainter>
 #include <gtest/gtest.h>
 
-#include "Platform/Media/GifWriter.hpp"
+#include "Platform/Media/GIFWriter.hpp"
 #include "Platform/Media/MediaError.hpp"
-#include "support/GifDecoding.hpp"
+#include "support/GIFDecoding.hpp"
 #include "support/TestEnvironment.hpp"
 
 using namespace platform::media;
@@ -32,7 +32,7 @@ double meanError(const QImage& a, const QImage& b) {
 
 } // namespace
 
-TEST(GifWriter, StoresChangedRectanglesThatComposeBackToTheFrames) {
+TEST(GIFWriter, StoresChangedRectanglesThatComposeBackToTheFrames) {
     testsupport::TempDir dir;
     const QSize size(64, 48);
     QImage first = gradient(size, 0);
@@ -44,7 +44,7 @@ TEST(GifWriter, StoresChangedRectanglesThatComposeBackToTheFrames) {
     const QImage third = second.copy();
     const QImage fourth = gradient(size, 40);
     {
-        GifWriter writer(dir / "a.gif", {size, 3});
+        GIFWriter writer(dir / "a.gif", {size, 3});
         writer.addFrame(first, 7);
         writer.addFrame(second, 6);
         writer.addFrame(third, 7);
@@ -52,7 +52,7 @@ TEST(GifWriter, StoresChangedRectanglesThatComposeBackToTheFrames) {
         writer.finish();
         EXPECT_EQ(writer.framesWritten(), 4);
     }
-    const auto gif = testsupport::decodeGif(dir / "a.gif");
+    const auto gif = testsupport::decodeGIF(dir / "a.gif");
     ASSERT_TRUE(gif.ok);
     EXPECT_EQ(gif.width, 64);
     EXPECT_EQ(gif.height, 48);
@@ -67,7 +67,7 @@ TEST(GifWriter, StoresChangedRectanglesThatComposeBackToTheFrames) {
     EXPECT_EQ(gif.frames[1].pixelColor(12, 14), QColor(Qt::yellow));
 }
 
-TEST(GifWriter, IgnoresNoiseButNotChangesThatAddUp) {
+TEST(GIFWriter, IgnoresNoiseButNotChangesThatAddUp) {
     testsupport::TempDir dir;
     const QSize size(40, 30);
     QImage base(size, QImage::Format_RGBA8888_Premultiplied);
@@ -86,11 +86,11 @@ TEST(GifWriter, IgnoresNoiseButNotChangesThatAddUp) {
         frames.push_back(faded);
     }
     {
-        GifWriter writer(dir / "n.gif", {size, 0});
+        GIFWriter writer(dir / "n.gif", {size, 0});
         for (const auto& f : frames) writer.addFrame(f, 5);
         writer.finish();
     }
-    const auto gif = testsupport::decodeGif(dir / "n.gif");
+    const auto gif = testsupport::decodeGIF(dir / "n.gif");
     ASSERT_EQ(gif.frames.size(), frames.size());
     EXPECT_EQ(gif.rects[1], QRect(20, 10, 1, 1));
     for (std::size_t i = 2; i < frames.size(); ++i) {
@@ -101,20 +101,20 @@ TEST(GifWriter, IgnoresNoiseButNotChangesThatAddUp) {
     }
 }
 
-TEST(GifWriter, RefusesAnExistingFileAndFramesOfAnotherSize) {
+TEST(GIFWriter, RefusesAnExistingFileAndFramesOfAnotherSize) {
     testsupport::TempDir dir;
     { std::ofstream(dir / "taken.gif") << "keep"; }
-    EXPECT_THROW(GifWriter(dir / "taken.gif", {QSize(8, 8), 0}), MediaError);
+    EXPECT_THROW(GIFWriter(dir / "taken.gif", {QSize(8, 8), 0}), MediaError);
     std::ifstream in(dir / "taken.gif");
     std::string text;
     in >> text;
     EXPECT_EQ(text, "keep");
 
-    GifWriter writer(dir / "b.gif", {QSize(8, 8), 0});
+    GIFWriter writer(dir / "b.gif", {QSize(8, 8), 0});
     EXPECT_THROW(writer.addFrame(gradient(QSize(9, 8), 0), 5), MediaError);
     writer.addFrame(gradient(QSize(8, 8), 0), 5);
     writer.finish();
-    const auto gif = testsupport::decodeGif(dir / "b.gif");
+    const auto gif = testsupport::decodeGIF(dir / "b.gif");
     EXPECT_EQ(gif.loopCount, 0);
     EXPECT_EQ(gif.frames.size(), 1u);
 }

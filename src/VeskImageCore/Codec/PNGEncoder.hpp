@@ -9,13 +9,13 @@
 
 namespace veskimage {
 
-struct PngEncodeSettings {
+struct PNGEncodeSettings {
     int compressionLevel = 6;     // zlib level 0...9
     bool adaptiveFiltering = false;
 };
 
 // Encodes a canonical image. Throws VeskImageCoreError::encodingFailed.
-std::string encodePng(const QImage& image, PngEncodeSettings settings = {});
+std::string encodePNG(const QImage& image, PNGEncodeSettings settings = {});
 
 // True when every alpha byte of a canonical image is 255.
 bool isOpaque(const QImage& image);

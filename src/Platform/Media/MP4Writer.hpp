@@ -20,7 +20,7 @@ namespace platform::media {
 
 enum class VideoCodec { h264, hevc };
 
-struct Mp4WriterSettings {
+struct MP4WriterSettings {
     QSize size;                        // even width and height
     VideoCodec codec = VideoCodec::h264;
     std::int64_t bitRate = 8'000'000;  // average video bit rate, bit/s
@@ -32,39 +32,39 @@ struct Mp4WriterSettings {
     int microphoneBitRate = 96'000;
 };
 
-// A frame already converted for the encoder; see Mp4Writer::prepareVideoFrame.
-class Mp4VideoFrame {
+// A frame already converted for the encoder; see MP4Writer::prepareVideoFrame.
+class MP4VideoFrame {
 public:
     struct Data;
-    Mp4VideoFrame() = default;
-    explicit Mp4VideoFrame(std::shared_ptr<Data> data) : data_(std::move(data)) {}
+    MP4VideoFrame() = default;
+    explicit MP4VideoFrame(std::shared_ptr<Data> data) : data_(std::move(data)) {}
     const std::shared_ptr<Data>& data() const { return data_; }
 
 private:
     std::shared_ptr<Data> data_;
 };
 
-class Mp4Writer {
+class MP4Writer {
 public:
     static constexpr int kTimeScale = 600;
 
     // Creates the file; throws MediaError when an encoder or the file can't be opened.
-    Mp4Writer(const std::filesystem::path& file, const Mp4WriterSettings& settings);
-    ~Mp4Writer();
-    Mp4Writer(const Mp4Writer&) = delete;
-    Mp4Writer& operator=(const Mp4Writer&) = delete;
+    MP4Writer(const std::filesystem::path& file, const MP4WriterSettings& settings);
+    ~MP4Writer();
+    MP4Writer(const MP4Writer&) = delete;
+    MP4Writer& operator=(const MP4Writer&) = delete;
 
     // Appends a frame shown from `timeSeconds`; frames whose time does not move
     // forward on the 1/600 s clock are dropped (returns false).
     bool writeVideoFrame(const QImage& frame, double timeSeconds);
     // Converts a frame for this writer's encoder. Safe to call from any
     // thread while the writer is in use, so conversion can run in parallel.
-    Mp4VideoFrame prepareVideoFrame(const QImage& frame) const;
+    MP4VideoFrame prepareVideoFrame(const QImage& frame) const;
     // Scales the `source` part of a decoded frame straight into the encoder's
     // format, like prepareVideoFrame of the drawn crop; nothing when the frame
     // is rotated or its format or colour matrix differ from the encoder's.
-    std::optional<Mp4VideoFrame> prepareScaledVideoFrame(const DecodedVideoFrame& frame, QRect source) const;
-    bool writeVideoFrame(const Mp4VideoFrame& frame, double timeSeconds);
+    std::optional<MP4VideoFrame> prepareScaledVideoFrame(const DecodedVideoFrame& frame, QRect source) const;
+    bool writeVideoFrame(const MP4VideoFrame& frame, double timeSeconds);
     // Appends audio. With a time, a gap before it is filled with silence and
     // samples overlapping audio already written are dropped; without one the
     // samples follow the previous ones.

@@ -1,4 +1,4 @@
-#include "GlimraCore/Clipboard/PngResolution.hpp"
+#include "GlimraCore/Clipboard/PNGResolution.hpp"
 
 #include <cmath>
 

@@ -12,7 +12,7 @@ inline constexpr std::uint32_t kEndOfStreamMagic = 0x24787662;   // "bvx$"
 inline constexpr std::uint32_t kUncompressedMagic = 0x2d787662;  // "bvx-"
 inline constexpr std::uint32_t kCompressedV1Magic = 0x31787662;  // "bvx1"
 inline constexpr std::uint32_t kCompressedV2Magic = 0x32787662;  // "bvx2"
-inline constexpr std::uint32_t kLzvnMagic = 0x6e787662;          // "bvxn"
+inline constexpr std::uint32_t kLZVNMagic = 0x6e787662;          // "bvxn"
 
 inline constexpr int kLSymbols = 20;
 inline constexpr int kMSymbols = 20;

@@ -14,7 +14,7 @@
 
 namespace platform::media {
 
-struct GifWriterSettings {
+struct GIFWriterSettings {
     QSize size;             // logical screen; every frame has this size
     int loopCount = 0;      // NETSCAPE2.0 loop count, 0 loops forever
     float dithering = 1.0f; // libimagequant dithering level 0...1
@@ -24,14 +24,14 @@ struct GifWriterSettings {
     int maxQuality = 80;
 };
 
-class GifWriter {
+class GIFWriter {
 public:
     // Creates the file, which must not exist yet; throws MediaError.
-    GifWriter(const std::filesystem::path& file, const GifWriterSettings& settings);
+    GIFWriter(const std::filesystem::path& file, const GIFWriterSettings& settings);
     // Waits for queued frames; an unfinished file is closed as it stands.
-    ~GifWriter();
-    GifWriter(const GifWriter&) = delete;
-    GifWriter& operator=(const GifWriter&) = delete;
+    ~GIFWriter();
+    GIFWriter(const GIFWriter&) = delete;
+    GIFWriter& operator=(const GIFWriter&) = delete;
 
     // Queues a frame of the screen size shown for `delayCentiseconds`.
     // Throws MediaError when an earlier frame failed to encode or write.

@@ -1,4 +1,4 @@
-#include "Platform/Media/Mp4Writer.hpp"
+#include "Platform/Media/MP4Writer.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -48,9 +48,9 @@ struct AudioTrack {
 
 } // namespace
 
-struct Mp4Writer::Impl {
+struct MP4Writer::Impl {
     std::filesystem::path file;
-    Mp4WriterSettings settings;
+    MP4WriterSettings settings;
     std::unique_ptr<AVFormatContext, FormatDeleter> output;
     CodecPtr video;
     AudioTrack audio;
@@ -203,7 +203,7 @@ struct Mp4Writer::Impl {
     }
 };
 
-Mp4Writer::Mp4Writer(const std::filesystem::path& file, const Mp4WriterSettings& settings)
+MP4Writer::MP4Writer(const std::filesystem::path& file, const MP4WriterSettings& settings)
     : impl_(std::make_unique<Impl>()) {
     quietLibraryLogs();
     Impl& d = *impl_;
@@ -226,13 +226,13 @@ Mp4Writer::Mp4Writer(const std::filesystem::path& file, const Mp4WriterSettings&
     d.headerWritten = true;
 }
 
-Mp4Writer::~Mp4Writer() = default;
+MP4Writer::~MP4Writer() = default;
 
-struct Mp4VideoFrame::Data {
+struct MP4VideoFrame::Data {
     FramePtr frame;
 };
 
-Mp4VideoFrame Mp4Writer::prepareVideoFrame(const QImage& frame) const {
+MP4VideoFrame MP4Writer::prepareVideoFrame(const QImage& frame) const {
     const Impl& d = *impl_;
     QImage source = frame;
     if (source.format() != QImage::Format_RGBA8888_Premultiplied && source.format() != QImage::Format_RGBA8888 &&
@@ -247,7 +247,7 @@ Mp4VideoFrame Mp4Writer::prepareVideoFrame(const QImage& frame) const {
     // The stream is tagged BT.709; convert with the same matrix (the default is BT.601).
     sws_setColorspaceDetails(scaler.get(), sws_getCoefficients(SWS_CS_ITU709), 1, sws_getCoefficients(SWS_CS_ITU709),
                              0, 0, 1 << 16, 1 << 16);
-    auto data = std::make_shared<Mp4VideoFrame::Data>();
+    auto data = std::make_shared<MP4VideoFrame::Data>();
     data->frame = makeFrame();
     data->frame->format = AV_PIX_FMT_YUV420P;
     data->frame->width = d.video->width;
@@ -256,10 +256,10 @@ Mp4VideoFrame Mp4Writer::prepareVideoFrame(const QImage& frame) const {
     const uint8_t* planes[4] = {source.constBits(), nullptr, nullptr, nullptr};
     const int strides[4] = {static_cast<int>(source.bytesPerLine()), 0, 0, 0};
     sws_scale(scaler.get(), planes, strides, 0, source.height(), data->frame->data, data->frame->linesize);
-    return Mp4VideoFrame(std::move(data));
+    return MP4VideoFrame(std::move(data));
 }
 
-std::optional<Mp4VideoFrame> Mp4Writer::prepareScaledVideoFrame(const DecodedVideoFrame& frame,
+std::optional<MP4VideoFrame> MP4Writer::prepareScaledVideoFrame(const DecodedVideoFrame& frame,
                                                                 QRect source) const {
     const Impl& d = *impl_;
     const auto* pixels = frame.pixels();
@@ -279,21 +279,21 @@ std::optional<Mp4VideoFrame> Mp4Writer::prepareScaledVideoFrame(const DecodedVid
     scaler.reset(sws_getCachedContext(scaler.release(), w, h, AV_PIX_FMT_YUV420P, d.video->width, d.video->height,
                                       AV_PIX_FMT_YUV420P, SWS_BICUBIC, nullptr, nullptr, nullptr));
     if (!scaler) throw MediaError("Cannot convert frames for the encoder");
-    auto data = std::make_shared<Mp4VideoFrame::Data>();
+    auto data = std::make_shared<MP4VideoFrame::Data>();
     data->frame = makeFrame();
     data->frame->format = AV_PIX_FMT_YUV420P;
     data->frame->width = d.video->width;
     data->frame->height = d.video->height;
     check(av_frame_get_buffer(data->frame.get(), 0), "Cannot allocate a video frame");
     sws_scale(scaler.get(), planes, in->linesize, 0, h, data->frame->data, data->frame->linesize);
-    return Mp4VideoFrame(std::move(data));
+    return MP4VideoFrame(std::move(data));
 }
 
-bool Mp4Writer::writeVideoFrame(const QImage& frame, double timeSeconds) {
+bool MP4Writer::writeVideoFrame(const QImage& frame, double timeSeconds) {
     return writeVideoFrame(prepareVideoFrame(frame), timeSeconds);
 }
 
-bool Mp4Writer::writeVideoFrame(const Mp4VideoFrame& frame, double timeSeconds) {
+bool MP4Writer::writeVideoFrame(const MP4VideoFrame& frame, double timeSeconds) {
     Impl& d = *impl_;
     if (d.finished) throw MediaError("The file is already finished");
     if (!frame.data() || !frame.data()->frame) throw MediaError("No frame to write");
@@ -309,16 +309,16 @@ bool Mp4Writer::writeVideoFrame(const Mp4VideoFrame& frame, double timeSeconds) 
     return true;
 }
 
-void Mp4Writer::writeAudio(const float* interleaved, std::size_t frameCount, std::optional<double> timeSeconds) {
+void MP4Writer::writeAudio(const float* interleaved, std::size_t frameCount, std::optional<double> timeSeconds) {
     impl_->writeAudio(impl_->audio, interleaved, frameCount, timeSeconds);
 }
 
-void Mp4Writer::writeMicrophoneAudio(const float* samples, std::size_t frameCount,
+void MP4Writer::writeMicrophoneAudio(const float* samples, std::size_t frameCount,
                                      std::optional<double> timeSeconds) {
     impl_->writeAudio(impl_->microphone, samples, frameCount, timeSeconds);
 }
 
-void Mp4Writer::finish() {
+void MP4Writer::finish() {
     Impl& d = *impl_;
     if (d.finished) return;
     d.finished = true;
@@ -330,9 +330,9 @@ void Mp4Writer::finish() {
     check(avio_closep(&d.output->pb), "Cannot close the file");
 }
 
-std::int64_t Mp4Writer::videoFramesWritten() const { return impl_->framesWritten; }
+std::int64_t MP4Writer::videoFramesWritten() const { return impl_->framesWritten; }
 
-double Mp4Writer::audioSecondsWritten() const {
+double MP4Writer::audioSecondsWritten() const {
     return static_cast<double>(impl_->audio.samplesQueued) / kAudioSampleRate;
 }
 

@@ -7,7 +7,7 @@
 
 #include "GlimraCLI/CLIProcess.hpp"
 #include "VeskKit/Foundation/VeskByteFormatter.hpp"
-#include "support/GifDecoding.hpp"
+#include "support/GIFDecoding.hpp"
 #include "support/MediaTools.hpp"
 #include "support/TestEnvironment.hpp"
 
@@ -35,7 +35,7 @@ std::string summaryFor(const fs::path& gif) {
 
 } // namespace
 
-TEST(VideoGifCommand, ClampsTheFrameRateAndReadsOptionsBeforeThePath) {
+TEST(VideoGIFCommand, ClampsTheFrameRateAndReadsOptionsBeforeThePath) {
     testsupport::TempDir dir;
     ASSERT_TRUE(makeSecond(dir / "clip.mp4"));
     struct RateCase { std::vector<std::string> args; std::size_t frames; };
@@ -53,14 +53,14 @@ TEST(VideoGifCommand, ClampsTheFrameRateAndReadsOptionsBeforeThePath) {
         const auto run = runCLI(c.args, inDir);
         ASSERT_EQ(run.exitCode, 0) << c.args[2] << ": " << run.err;
         EXPECT_EQ(run.out, summaryFor(dir / "r.gif") + "\n") << c.args[2];
-        const auto gif = testsupport::decodeGif(dir / "r.gif");
+        const auto gif = testsupport::decodeGIF(dir / "r.gif");
         ASSERT_TRUE(gif.ok);
         EXPECT_EQ(gif.frames.size(), c.frames) << c.args[2] << " " << c.args[3];
         EXPECT_EQ(gif.loopCount, 0);
     }
 }
 
-TEST(VideoGifCommand, NamesTheOutputAfterTheSourceAndNeverReplacesIt) {
+TEST(VideoGIFCommand, NamesTheOutputAfterTheSourceAndNeverReplacesIt) {
     testsupport::TempDir dir;
     ASSERT_TRUE(makeSecond(dir / "screen.mov", "1600x200"));
     const auto run = runCLI({"video-gif", (dir / "screen.mov").string(), "--json"});
@@ -74,7 +74,7 @@ TEST(VideoGifCommand, NamesTheOutputAfterTheSourceAndNeverReplacesIt) {
     EXPECT_EQ(run.out, "{\"bytes\":" + std::to_string(fs::file_size(gif)) + ",\"copiedToClipboard\":false,\"ok\":true,"
                        "\"outputPath\":\"" + path + "\",\"summary\":\"" + summary + "\"}\n");
     // Wide sources are brought down to 800 pixels, with no backdrop around them.
-    const auto decoded = testsupport::decodeGif(gif);
+    const auto decoded = testsupport::decodeGIF(gif);
     EXPECT_EQ(decoded.width, 800);
     EXPECT_EQ(decoded.height, 100);
 
@@ -94,7 +94,7 @@ TEST(VideoGifCommand, NamesTheOutputAfterTheSourceAndNeverReplacesIt) {
     EXPECT_EQ(fileBytes(gif), before);
 }
 
-TEST(VideoGifCommand, ReportsSourcesThatAreNotVideos) {
+TEST(VideoGIFCommand, ReportsSourcesThatAreNotVideos) {
     testsupport::TempDir dir;
     std::ofstream(dir / "notes.mp4") << "not a video";
     const auto run = runCLI({"video-gif", (dir / "notes.mp4").string(), "--json"});

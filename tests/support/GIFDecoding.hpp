@@ -14,7 +14,7 @@
 
 namespace testsupport {
 
-struct DecodedGif {
+struct DecodedGIF {
     int width = 0;
     int height = 0;
     std::optional<int> loopCount;
@@ -24,8 +24,8 @@ struct DecodedGif {
     bool ok = false;
 };
 
-inline DecodedGif decodeGif(const std::filesystem::path& file) {
-    DecodedGif out;
+inline DecodedGIF decodeGIF(const std::filesystem::path& file) {
+    DecodedGIF out;
     int error = 0;
     GifFileType* gif = DGifOpenFileName(file.c_str(), &error);
     if (!gif) return out;

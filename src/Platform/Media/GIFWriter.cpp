@@ -1,4 +1,4 @@
-#include "Platform/Media/GifWriter.hpp"
+#include "Platform/Media/GIFWriter.hpp"
 
 #include <algorithm>
 #include <cstring>
@@ -94,7 +94,7 @@ EncodedFrame unchangedFrame(int delay) {
 // Quantises `current` (opaque RGBA): the whole frame for the first one, else
 // the changed rectangle with the unchanged pixels in it transparent.
 EncodedFrame encodeFrame(const QImage& current, std::shared_ptr<const ChangeMask> mask, int delay,
-                         const GifWriterSettings& settings) {
+                         const GIFWriterSettings& settings) {
     const bool hasPrevious = mask != nullptr;
     const QRect rect = hasPrevious ? mask->rect : current.rect();
     if (rect.isEmpty()) return unchangedFrame(delay);
@@ -157,8 +157,8 @@ std::string gifErrorText(int code) {
 
 } // namespace
 
-struct GifWriter::Impl {
-    GifWriterSettings settings;
+struct GIFWriter::Impl {
+    GIFWriterSettings settings;
     GifFileType* gif = nullptr;
     std::deque<std::future<EncodedFrame>> pending;
     QImage drawn;  // the source colour last drawn at each pixel
@@ -217,7 +217,7 @@ struct GifWriter::Impl {
     }
 };
 
-GifWriter::GifWriter(const std::filesystem::path& file, const GifWriterSettings& settings)
+GIFWriter::GIFWriter(const std::filesystem::path& file, const GIFWriterSettings& settings)
     : impl_(std::make_unique<Impl>()) {
     Impl& d = *impl_;
     d.settings = settings;
@@ -246,7 +246,7 @@ GifWriter::GifWriter(const std::filesystem::path& file, const GifWriterSettings&
     d.window = std::clamp<std::size_t>(cores, kMinWindow, kMaxWindow);
 }
 
-GifWriter::~GifWriter() {
+GIFWriter::~GIFWriter() {
     Impl& d = *impl_;
     d.drainQuietly();
     if (d.gif) {
@@ -255,7 +255,7 @@ GifWriter::~GifWriter() {
     }
 }
 
-void GifWriter::addFrame(const QImage& frame, int delayCentiseconds) {
+void GIFWriter::addFrame(const QImage& frame, int delayCentiseconds) {
     Impl& d = *impl_;
     if (d.finished || d.failed) throw MediaError("The GIF file is closed");
     if (frame.size() != d.settings.size) throw MediaError("GIF frame size differs from the file's");
@@ -273,7 +273,7 @@ void GifWriter::addFrame(const QImage& frame, int delayCentiseconds) {
     while (d.pending.size() >= d.window) d.writeOldest();
 }
 
-void GifWriter::finish() {
+void GIFWriter::finish() {
     Impl& d = *impl_;
     if (d.finished) return;
     if (d.failed) throw MediaError("The GIF file is closed");
@@ -285,6 +285,6 @@ void GifWriter::finish() {
     if (rc != GIF_OK) throw MediaError("Cannot complete the GIF file: " + gifErrorText(error));
 }
 
-int GifWriter::framesWritten() const { return impl_->written; }
+int GIFWriter::framesWritten() const { return impl_->written; }
 
 } // namespace platform::media

@@ -7,7 +7,7 @@
 #include "GlimraCore/Model/GlimraError.hpp"
 #include "GlimraCore/Video/AutoZoomVideoCompositor.hpp"
 #include "GlimraCore/Video/VideoExportSupport.hpp"
-#include "Platform/Media/GifWriter.hpp"
+#include "Platform/Media/GIFWriter.hpp"
 #include "Platform/Media/MediaError.hpp"
 #include "Platform/Media/VideoReader.hpp"
 
@@ -86,9 +86,9 @@ std::filesystem::path AutoZoomVideoCompositor::exportAnimatedGIF(const std::file
     int taken = 0;
     int written = 0;
     {
-        const std::unique_ptr<GifWriter> writer = mediaCall(gifFailed, [&] {
-            return std::make_unique<GifWriter>(part.path(),
-                                               GifWriterSettings{pipeline.outputSize(), std::max(options.loopCount, 0)});
+        const std::unique_ptr<GIFWriter> writer = mediaCall(gifFailed, [&] {
+            return std::make_unique<GIFWriter>(part.path(),
+                                               GIFWriterSettings{pipeline.outputSize(), std::max(options.loopCount, 0)});
         });
         DelayClock clock(speed);
         QImage held;  // the newest composed frame waits for the next one's time

@@ -1,4 +1,4 @@
-#include "VeskKit/Localization/LzvnDecoder.hpp"
+#include "VeskKit/Localization/LZVNDecoder.hpp"
 
 namespace lzfse::lzvn {
 namespace {

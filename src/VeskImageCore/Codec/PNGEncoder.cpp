@@ -1,4 +1,4 @@
-#include "VeskImageCore/Codec/PngEncoder.hpp"
+#include "VeskImageCore/Codec/PNGEncoder.hpp"
 
 #include <cstdlib>
 #include <memory>
@@ -32,7 +32,7 @@ bool isOpaque(const QImage& image) {
     return true;
 }
 
-std::string encodePng(const QImage& source, PngEncodeSettings settings) {
+std::string encodePNG(const QImage& source, PNGEncodeSettings settings) {
     const QImage image = source.format() == kCanonicalFormat ? source : toCanonical(source);
     if (image.isNull()) fail();
     const bool opaque = isOpaque(image);

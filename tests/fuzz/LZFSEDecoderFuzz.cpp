@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "VeskKit/Localization/LzfseDecoder.hpp"
+#include "VeskKit/Localization/LZFSEDecoder.hpp"
 
 namespace {
 constexpr std::size_t kFuzzCapBytes = 1u << 20;

@@ -10,7 +10,7 @@
 #include "GlimraCore/Video/VideoExportSupport.hpp"
 #include "Platform/Media/AudioReader.hpp"
 #include "Platform/Media/MediaError.hpp"
-#include "Platform/Media/Mp4Writer.hpp"
+#include "Platform/Media/MP4Writer.hpp"
 #include "Platform/Media/VideoReader.hpp"
 
 namespace {
@@ -22,7 +22,7 @@ using glimra::video::PartFile;
 
 constexpr double kMinReadSeconds = 0.05;
 constexpr double kMaxProgressWhileEncoding = 0.98;
-constexpr double kHevcBitRateShare = 0.72;
+constexpr double kHEVCBitRateShare = 0.72;
 constexpr double kNormalSpeedTolerance = 0.01;
 constexpr double kAudioLeadSeconds = 0.5;
 constexpr double kFallbackFrameRate = 30;
@@ -41,7 +41,7 @@ public:
     bool active() const { return reader_ != nullptr; }
 
     // Writes audio until the output reaches `until` seconds (or the window ends).
-    void pump(Mp4Writer& writer, double until) {
+    void pump(MP4Writer& writer, double until) {
         while (!done_ && writtenUntil_ < until) {
             const std::optional<AudioChunk> chunk = mediaCall(readFailed, [&] { return reader_->next(); });
             if (!chunk) {
@@ -123,11 +123,11 @@ std::filesystem::path AutoZoomVideoCompositor::exportCinematicMP4(const std::fil
                                         options.showClickRipples, options.rippleColor, options.showKeystrokeHUD};
     PartFile part(output, ".part.mp4");
 
-    Mp4WriterSettings settings;
+    MP4WriterSettings settings;
     settings.size = pipeline.outputSize();
     settings.codec = options.codec == VideoExportCodec::hevc ? VideoCodec::hevc : VideoCodec::h264;
     settings.bitRate = options.codec == VideoExportCodec::hevc
-                           ? static_cast<std::int64_t>(bitRate * kHevcBitRateShare)
+                           ? static_cast<std::int64_t>(bitRate * kHEVCBitRateShare)
                            : bitRate;
     settings.frameRate = (frameRate > 0 ? frameRate : kFallbackFrameRate) * speed;
     settings.audio = audio.active();
@@ -136,9 +136,9 @@ std::filesystem::path AutoZoomVideoCompositor::exportCinematicMP4(const std::fil
 
     int written = 0;
     {
-        const std::unique_ptr<Mp4Writer> writer =
-            mediaCall(writeFailed, [&] { return std::make_unique<Mp4Writer>(part.path(), settings); });
-        const auto writeFrame = [&](const Mp4VideoFrame& frame, double outTime) {
+        const std::unique_ptr<MP4Writer> writer =
+            mediaCall(writeFailed, [&] { return std::make_unique<MP4Writer>(part.path(), settings); });
+        const auto writeFrame = [&](const MP4VideoFrame& frame, double outTime) {
             if (!mediaCall(writeFailed, [&] { return writer->writeVideoFrame(frame, outTime); })) return;
             ++written;
             if (control.progress)
@@ -149,7 +149,7 @@ std::filesystem::path AutoZoomVideoCompositor::exportCinematicMP4(const std::fil
 
         if (window.start > 0) mediaCall(readFailed, [&] { reader->seek(window.start); });
         const double readUntil = window.start + std::max(window.length(), kMinReadSeconds);
-        ComposeWindow<Mp4VideoFrame, double> composing(glimra::video::composeDepth());
+        ComposeWindow<MP4VideoFrame, double> composing(glimra::video::composeDepth());
         std::int64_t lastTick = -1;
         for (;;) {
             if (control.isCancelled()) throw VideoExportCancelled();
@@ -158,7 +158,7 @@ std::filesystem::path AutoZoomVideoCompositor::exportCinematicMP4(const std::fil
             const double t = frame->timeSeconds();
             const double outTime = std::max((t - window.start) / speed, 0.0);
             // Frames that land on an already used tick of the 1/600 s clock are dropped before composing.
-            const std::int64_t tick = std::llround(outTime * Mp4Writer::kTimeScale);
+            const std::int64_t tick = std::llround(outTime * MP4Writer::kTimeScale);
             if (tick <= lastTick) continue;
             lastTick = tick;
             composing.push([&pipeline, &overlays, &writer, f = std::move(*frame), t] {

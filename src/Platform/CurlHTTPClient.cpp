@@ -1,4 +1,4 @@
-#include "Platform/CurlHttpClient.hpp"
+#include "Platform/CurlHTTPClient.hpp"
 
 #include <cstring>
 #include <memory>
@@ -17,7 +17,7 @@ namespace {
 
 struct Transfer {
     std::string body;
-    HttpHeaders headers;
+    HTTPHeaders headers;
     std::size_t limit = 0;
     bool overflow = false;
 };
@@ -58,7 +58,7 @@ void initialiseOnce() {
 
 } // namespace
 
-bool CurlHttpClient::isLoopbackHost(const std::string& host) {
+bool CurlHTTPClient::isLoopbackHost(const std::string& host) {
     std::string name;
     for (char c : host) name.push_back(static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c));
     if (!name.empty() && name.back() == '.') name.pop_back();
@@ -77,7 +77,7 @@ bool CurlHttpClient::isLoopbackHost(const std::string& host) {
     return false;
 }
 
-std::string CurlHttpClient::headerSafe(std::string_view text) {
+std::string CurlHTTPClient::headerSafe(std::string_view text) {
     std::string safe;
     safe.reserve(text.size());
     for (unsigned char c : text)
@@ -85,10 +85,10 @@ std::string CurlHttpClient::headerSafe(std::string_view text) {
     return safe;
 }
 
-HttpResponse CurlHttpClient::send(const HttpRequest& request) const {
+HTTPResponse CurlHTTPClient::send(const HTTPRequest& request) const {
     initialiseOnce();
     std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(curl_easy_init(), &curl_easy_cleanup);
-    if (!curl) throw HttpError("Could not start a network request");
+    if (!curl) throw HTTPError("Could not start a network request");
 
     curl_slist* headerList = nullptr;
     for (const auto& [name, value] : request.headers)
@@ -129,10 +129,10 @@ HttpResponse CurlHttpClient::send(const HttpRequest& request) const {
     }
 
     const CURLcode code = curl_easy_perform(h);
-    if (transfer.overflow) throw HttpError("The server's reply is too large");
-    if (code != CURLE_OK) throw HttpError(errorText[0] ? errorText : curl_easy_strerror(code));
+    if (transfer.overflow) throw HTTPError("The server's reply is too large");
+    if (code != CURLE_OK) throw HTTPError(errorText[0] ? errorText : curl_easy_strerror(code));
 
-    HttpResponse response;
+    HTTPResponse response;
     curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &response.status);
     response.headers = std::move(transfer.headers);
     response.body = std::move(transfer.body);
