@@ -5,7 +5,7 @@
 #include <cstring>
 #include <poll.h>
 
-namespace keeper {
+namespace platform::keeper {
 namespace {
 
 constexpr std::size_t kMaxChunkBytes = 256 * 1024;
@@ -210,4 +210,4 @@ void SelectionOwner::dropStalledTransfers() {
                      transfers_.end());
 }
 
-} // namespace keeper
+} // namespace platform::keeper

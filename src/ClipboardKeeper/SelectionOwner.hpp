@@ -11,7 +11,7 @@
 
 #include <xcb/xcb.h>
 
-namespace keeper {
+namespace platform::keeper {
 
 class SelectionOwner {
 public:
@@ -56,4 +56,4 @@ private:
     bool lost_ = false;
 };
 
-} // namespace keeper
+} // namespace platform::keeper

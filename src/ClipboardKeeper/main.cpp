@@ -102,7 +102,7 @@ int main(int argc, char** argv) {
         // Keeping the old working folder is harmless.
     }
 
-    keeper::SelectionOwner owner(std::move(*formats));
+    platform::keeper::SelectionOwner owner(std::move(*formats));
     std::string reason;
     if (!owner.acquire(reason)) {
         writeLine("error: " + reason + "\n");

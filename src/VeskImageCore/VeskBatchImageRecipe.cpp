@@ -13,6 +13,8 @@ void to_json(platform::JSON& json, const VeskBatchImageRecipe& recipe) {
     json["filenameSuffix"] = recipe.filenameSuffix;
 }
 
+namespace veskimage {
+
 VeskBatchImageRecipe batchRecipeFromJSON(const platform::JSON& json) {
     namespace pj = platform::json;
     auto nested = [&](const char* key) -> const platform::JSON& { return pj::require(json, key); };
@@ -34,3 +36,5 @@ VeskBatchImageRecipe batchRecipeFromJSON(const platform::JSON& json) {
         throw platform::JSONError(error.what());
     }
 }
+
+} // namespace veskimage

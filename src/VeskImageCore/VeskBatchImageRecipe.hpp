@@ -27,11 +27,16 @@ struct VeskBatchImageRecipe {
 
 // Decoding throws platform::JSONError for a missing key or a wrong value.
 void to_json(platform::JSON& json, const VeskBatchImageRecipe& recipe);
+
+namespace veskimage {
+
 VeskBatchImageRecipe batchRecipeFromJSON(const platform::JSON& json);
+
+} // namespace veskimage
 
 namespace nlohmann {
 template <> struct adl_serializer<VeskBatchImageRecipe> {
-    static VeskBatchImageRecipe from_json(const json& j) { return batchRecipeFromJSON(j); }
+    static VeskBatchImageRecipe from_json(const json& j) { return veskimage::batchRecipeFromJSON(j); }
     static void to_json(json& j, const VeskBatchImageRecipe& recipe) { ::to_json(j, recipe); }
 };
 } // namespace nlohmann

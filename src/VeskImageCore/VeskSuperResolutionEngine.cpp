@@ -112,7 +112,7 @@ QImage runModel(const QImage& input, const fs::path& modelPath) {
 
 VeskUpscalePlan VeskSuperResolutionEngine::planUpscale(int width, int height, VeskUpscaleScale scale) {
     VeskUpscalePlan plan{{}, std::max(1, width), std::max(1, height)};
-    double factor = factorOf(scale);
+    double factor = veskimage::upscale::factorOf(scale);
     const int longest = std::max(width, height);
     if (longest >= 1) {
         const double cap = static_cast<double>(kMaxOutputSidePx) / longest;
@@ -140,7 +140,7 @@ QImage VeskSuperResolutionEngine::process(const QImage& image, const VeskUpscale
         }
     }
 
-    vesk_superres::ChainSettings chain;
+    veskimage::upscale::ChainSettings chain;
     double denoise = options.denoiseStrength;
     if (options.preset == VeskUpscalePreset::lowLightDenoise) denoise += kLowLightDenoiseBoost;
     if (options.preset == VeskUpscalePreset::portraitSkin) denoise += kPortraitDenoiseBoost;
@@ -161,7 +161,7 @@ QImage VeskSuperResolutionEngine::process(const QImage& image, const VeskUpscale
         chain.detailRadius = options.preset == VeskUpscalePreset::portraitSkin ? 1.0 : 1.6;
     }
     chain.autoTone = options.autoEnhanceTone;
-    return vesk_superres::renderChain(image, chain);
+    return veskimage::upscale::renderChain(image, chain);
 }
 
 fs::path VeskSuperResolutionEngine::modelsDirectory() {

@@ -8,7 +8,7 @@
 
 #include "VeskImageCore/VeskImageCoreError.hpp"
 
-namespace vesk_superres {
+namespace veskimage::upscale {
 namespace {
 
 constexpr int kBilateralDiameterPx = 5;
@@ -133,4 +133,4 @@ QImage renderChain(const QImage& image, const ChainSettings& settings) {
     return result;
 }
 
-} // namespace vesk_superres
+} // namespace veskimage::upscale

@@ -7,7 +7,7 @@
 
 #include "VeskImageCore/VeskSuperResolutionEngine.hpp"
 
-namespace vesk_superres {
+namespace veskimage::upscale {
 
 struct ChainSettings {
     float noiseLevel = 0.0f;        // 0...0.055; 0 skips noise reduction
@@ -23,4 +23,4 @@ struct ChainSettings {
 // Throws VeskImageCoreError (encodingFailed) when the result can't be allocated.
 QImage renderChain(const QImage& image, const ChainSettings& settings);
 
-} // namespace vesk_superres
+} // namespace veskimage::upscale

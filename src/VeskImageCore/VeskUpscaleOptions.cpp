@@ -37,6 +37,8 @@ const PresetRow& rowOf(VeskUpscalePreset preset) {
 
 } // namespace
 
+namespace veskimage::upscale {
+
 int factorOf(VeskUpscaleScale scale) { return static_cast<int>(scale); }
 
 std::optional<VeskUpscaleScale> upscaleScaleFromRaw(int raw) {
@@ -61,10 +63,12 @@ std::optional<VeskUpscalePreset> upscalePresetFromRaw(std::string_view raw) {
     return std::nullopt;
 }
 
+} // namespace veskimage::upscale
+
 void to_json(platform::JSON& json, const VeskUpscaleOptions& options) {
     json = platform::JSON::object();
-    json["scale"] = factorOf(options.scale);
-    json["preset"] = std::string(rawValueOf(options.preset));
+    json["scale"] = veskimage::upscale::factorOf(options.scale);
+    json["preset"] = std::string(veskimage::upscale::rawValueOf(options.preset));
     json["denoiseStrength"] = options.denoiseStrength;
     json["sharpenStrength"] = options.sharpenStrength;
     json["detailRecovery"] = options.detailRecovery;
@@ -75,10 +79,10 @@ void to_json(platform::JSON& json, const VeskUpscaleOptions& options) {
 void from_json(const platform::JSON& json, VeskUpscaleOptions& options) {
     namespace pj = platform::json;
     const int rawScale = pj::required<int>(json, "scale");
-    const auto scale = upscaleScaleFromRaw(rawScale);
+    const auto scale = veskimage::upscale::upscaleScaleFromRaw(rawScale);
     if (!scale) throw platform::JSONError("scale: " + std::to_string(rawScale) + " is not an upscale factor");
     const std::string rawPreset = pj::required<std::string>(json, "preset");
-    const auto preset = upscalePresetFromRaw(rawPreset);
+    const auto preset = veskimage::upscale::upscalePresetFromRaw(rawPreset);
     if (!preset) throw platform::JSONError("preset: \"" + rawPreset + "\" is not an upscale preset");
     VeskUpscaleOptions decoded{*scale,
                                *preset,

@@ -11,25 +11,31 @@
 
 enum class VeskUpscaleScale : int { x1EnhanceOnly = 1, x2 = 2, x4 = 4, x8 = 8 };
 
-namespace vesk_upscale {
+namespace veskimage::upscale {
+
 inline constexpr std::array<VeskUpscaleScale, 4> kAllScales{VeskUpscaleScale::x1EnhanceOnly, VeskUpscaleScale::x2,
                                                             VeskUpscaleScale::x4, VeskUpscaleScale::x8};
-}
+
 int factorOf(VeskUpscaleScale scale);
 std::optional<VeskUpscaleScale> upscaleScaleFromRaw(int raw);
 std::string_view labelOf(VeskUpscaleScale scale);   // "2× Super-Res"
 
+} // namespace veskimage::upscale
+
 enum class VeskUpscalePreset { photoNatural, productCrisp, portraitSkin, illustrationAnime, lowLightDenoise };
 
-namespace vesk_upscale {
+namespace veskimage::upscale {
+
 inline constexpr std::array<VeskUpscalePreset, 5> kAllPresets{
     VeskUpscalePreset::photoNatural, VeskUpscalePreset::productCrisp, VeskUpscalePreset::portraitSkin,
     VeskUpscalePreset::illustrationAnime, VeskUpscalePreset::lowLightDenoise};
-}
+
 std::string_view rawValueOf(VeskUpscalePreset preset);
 std::optional<VeskUpscalePreset> upscalePresetFromRaw(std::string_view raw);
 std::string_view labelENOf(VeskUpscalePreset preset);
 std::string_view labelTROf(VeskUpscalePreset preset);
+
+} // namespace veskimage::upscale
 
 struct VeskUpscaleOptions {
     VeskUpscaleScale scale;

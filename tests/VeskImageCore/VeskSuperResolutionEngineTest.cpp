@@ -60,7 +60,7 @@ TEST(VeskSuperResolutionPlan, CapsTheLongestSideAndSplitsIntoPassesOfTwo) {
     for (const auto& c : cases) {
         const auto plan = VeskSuperResolutionEngine::planUpscale(c.width, c.height, c.scale);
         const std::string where = std::to_string(c.width) + "x" + std::to_string(c.height) + " at "
-            + std::to_string(factorOf(c.scale));
+            + std::to_string(veskimage::upscale::factorOf(c.scale));
         ASSERT_EQ(plan.passes.size(), c.passes.size()) << where;
         for (std::size_t i = 0; i < c.passes.size(); ++i) EXPECT_NEAR(plan.passes[i], c.passes[i], 1e-9) << where;
         EXPECT_EQ(plan.width, c.outWidth) << where;

@@ -76,6 +76,8 @@ void to_json(platform::JSON& json, const VeskToneAdjustments& tone) {
                           {"look", tone.look}};
 }
 
+namespace veskimage {
+
 VeskToneAdjustments toneAdjustmentsFromJSON(const platform::JSON& json) {
     using namespace platform::json;
     return {required<double>(json, "exposureEV"), required<double>(json, "contrast"),
@@ -83,3 +85,5 @@ VeskToneAdjustments toneAdjustmentsFromJSON(const platform::JSON& json) {
             required<double>(json, "warmth"),     required<double>(json, "vignette"),
             require(json, "look").get<VeskColorLookPreset>()};
 }
+
+} // namespace veskimage

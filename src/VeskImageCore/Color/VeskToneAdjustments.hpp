@@ -43,12 +43,17 @@ struct VeskToneAdjustments {
 void to_json(platform::JSON& json, VeskColorLookPreset look);
 void from_json(const platform::JSON& json, VeskColorLookPreset& look);
 void to_json(platform::JSON& json, const VeskToneAdjustments& tone);
+
+namespace veskimage {
+
 // Every key is required; there are no decoding defaults.
 VeskToneAdjustments toneAdjustmentsFromJSON(const platform::JSON& json);
 
+} // namespace veskimage
+
 namespace nlohmann {
 template <> struct adl_serializer<VeskToneAdjustments> {
-    static VeskToneAdjustments from_json(const json& j) { return toneAdjustmentsFromJSON(j); }
+    static VeskToneAdjustments from_json(const json& j) { return veskimage::toneAdjustmentsFromJSON(j); }
     static void to_json(json& j, const VeskToneAdjustments& tone) { ::to_json(j, tone); }
 };
 } // namespace nlohmann
