@@ -33,6 +33,7 @@ X11FrontmostObserver::X11FrontmostObserver(std::function<void(const ApplicationW
 }
 
 X11FrontmostObserver::~X11FrontmostObserver() {
+    *alive_ = false;
     notifier_.reset();
     xcb_disconnect(connection_);
 }
@@ -48,7 +49,9 @@ void X11FrontmostObserver::readEvents() {
         std::free(event);
         if (activeChanged) {
             activeChanged = false;
+            const auto alive = alive_;
             check();
+            if (!*alive) return;
         }
     }
     if (xcb_connection_has_error(connection_)) notifier_->setEnabled(false);

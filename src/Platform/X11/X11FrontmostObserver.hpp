@@ -29,6 +29,8 @@ private:
     std::function<void(const ApplicationWindow&)> changed_;
     std::unique_ptr<QSocketNotifier> notifier_;
     xcb_window_t lastReported_ = XCB_WINDOW_NONE;
+    // Cleared by the destructor, so a callback may end the observation.
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 } // namespace platform

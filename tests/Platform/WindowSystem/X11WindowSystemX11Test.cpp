@@ -6,8 +6,10 @@
 #include "Platform/X11/X11WindowProperties.hpp"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -26,6 +28,8 @@
 namespace {
 
 using testsupport::processEventsUntil;
+
+constexpr int kSettledPolls = 25;
 
 // A window that remembers the keys it was given.
 class KeyWindow : public QWindow {
@@ -279,10 +283,20 @@ TEST_F(X11WindowSystemTest, KeepsOurWindowsInLevelOrder) {
         }
         return true;
     };
-    EXPECT_TRUE(processEventsUntil([&] { return inOrder({&focused, &pill, &pin, &overlay, &dock}); }));
+    // The window manager applies its part later, so the order may pass
+    // through a right state before it settles: ask for it to hold.
+    auto settlesInOrder = [&](std::vector<QWindow*> bottomToTop) {
+        int heldPolls = 0;
+        processEventsUntil([&] {
+            heldPolls = inOrder(bottomToTop) ? heldPolls + 1 : 0;
+            return heldPolls >= kSettledPolls;
+        });
+        return heldPolls >= kSettledPolls;
+    };
+    EXPECT_TRUE(settlesInOrder({&focused, &pill, &pin, &overlay, &dock}));
 
     system->setLevel(pill, platform::WindowLevel::overlayDialog);
-    EXPECT_TRUE(processEventsUntil([&] { return inOrder({&pin, &overlay, &dock, &pill}); }));
+    EXPECT_TRUE(settlesInOrder({&pin, &overlay, &dock, &pill}));
 }
 
 TEST_F(X11WindowSystemTest, SetsDesktopHintsBeforeAndAfterShowing) {
@@ -351,13 +365,18 @@ TEST_F(X11WindowSystemTest, ActivatesAnotherProcessAndFollowsTheFrontmostApplica
         {"second", "glimrahelper", "GlimraHelper", QRect(400, 100, 200, 150), 0x00ff00, ""},
     });
     const WId first = helper.ids().at(0), second = helper.ids().at(1);
+    // openbox focuses newly mapped windows; let that settle first.
+    processEventsUntil([&] {
+        const auto now = system->frontmostApplication();
+        return now && now->window == second;
+    }, std::chrono::seconds(2));
 
     system->activate(first);
+    std::optional<platform::ApplicationWindow> front;
     ASSERT_TRUE(processEventsUntil([&] {
-        const auto front = system->frontmostApplication();
+        front = system->frontmostApplication();
         return front && front->window == first;
     }));
-    const auto front = system->frontmostApplication();
     EXPECT_EQ(front->pid, helper.pid());
     EXPECT_EQ(front->wmInstance, "glimrahelper");
     EXPECT_EQ(front->wmClass, "GlimraHelper");
