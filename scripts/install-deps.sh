@@ -12,7 +12,7 @@ PACKAGES=(
     nlohmann-json3-dev libicu-dev libssl-dev libcurl4-openssl-dev libcpp-httplib-dev
     libsecret-1-dev qcoro-qt6-dev
     # images and vision
-    libspng-dev libheif-dev libraw-dev libexif-dev libgif-dev libimagequant-dev
+    libspng-dev libtiff-dev libheif-dev libraw-dev libexif-dev libgif-dev libimagequant-dev
     libopencv-dev libzxing-dev libtesseract-dev libleptonica-dev
     tesseract-ocr-eng tesseract-ocr-tur tesseract-ocr-deu tesseract-ocr-spa
     # media
