@@ -26,7 +26,7 @@ PACKAGES=(
     # the test desktop
     xvfb openbox xdotool xclip x11-xserver-utils x11-utils dbus dbus-x11 xdg-utils
     pulseaudio pulseaudio-utils gnome-keyring poppler-utils python3-onnx python3-numpy
-    scrot maim zbar-tools tesseract-ocr
+    scrot maim zbar-tools tesseract-ocr time
     # fonts
     fonts-inter fonts-dejavu-core fonts-noto-color-emoji
 )
