@@ -311,6 +311,59 @@ TEST_F(CompositorMedia, ExportsReplaceTheOutputAndCanBeCancelled) {
     EXPECT_TRUE(partFiles(out_.path()).empty());
 }
 
+TEST_F(CompositorMedia, AJobMayBeReleasedFromItsOwnCallbacks) {
+    // Released when it finishes.
+    {
+        std::unique_ptr<VideoExportJob> job;
+        std::promise<void> assigned;
+        std::shared_future<void> ready = assigned.get_future().share();
+        std::promise<void> released;
+        VideoExportCallbacks callbacks;
+        callbacks.onFinished = [&](const fs::path&) {
+            ready.wait();
+            job.reset();
+            released.set_value();
+        };
+        job = VideoExportJob::startGIF(compositor_, clip("silent.mp4"), out_ / "done.gif", plainEdit(),
+                                       gif(4, 1, 3), callbacks);
+        assigned.set_value();
+        released.get_future().wait();
+        EXPECT_FALSE(job);
+        EXPECT_TRUE(fs::exists(out_ / "done.gif"));
+    }
+    // Released at its first progress report: the export stops, leaves no
+    // file and calls nothing more.
+    {
+        std::unique_ptr<VideoExportJob> job;
+        std::promise<void> assigned;
+        std::shared_future<void> ready = assigned.get_future().share();
+        std::promise<void> released;
+        std::atomic<int> laterCalls{0};
+        VideoExportCallbacks callbacks;
+        callbacks.onProgress = [&](const CompositorProgress&) {
+            if (!job && ready.wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
+                ++laterCalls;
+                return;
+            }
+            ready.wait();
+            job.reset();
+            released.set_value();
+        };
+        callbacks.onFinished = [&](const fs::path&) { ++laterCalls; };
+        callbacks.onCancelled = [&] { ++laterCalls; };
+        callbacks.onFailed = [&](std::exception_ptr) { ++laterCalls; };
+        job = VideoExportJob::startMP4(compositor_, clip("tone.mp4"), out_ / "dropped.mp4", plainEdit(),
+                                       mp4(0, {}, 1), callbacks);
+        assigned.set_value();
+        released.get_future().wait();
+        for (int i = 0; i < 6000 && !partFiles(out_.path()).empty(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        EXPECT_TRUE(partFiles(out_.path()).empty());
+        EXPECT_FALSE(fs::exists(out_ / "dropped.mp4"));
+        EXPECT_EQ(laterCalls.load(), 0);
+    }
+}
+
 TEST_F(CompositorMedia, GifSamplesAtTheGifRateWithLoopAndDelays) {
     struct Case { int fps; double speed; int maxFrames; std::optional<double> end; int frames; std::vector<int> delays; };
     const Case cases[] = {
