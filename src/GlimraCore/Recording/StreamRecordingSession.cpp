@@ -131,7 +131,11 @@ void StreamRecordingSession::start() {
                     w.timeline.resume();
                 continue;
             }
-            if (w.failure) continue;
+            if (w.failure) {
+                if (const auto* frame = std::get_if<FrameItem>(&item); frame && !frame->image.isNull())
+                    ++framesDropped_;
+                continue;
+            }
             try {
                 if (auto* frame = std::get_if<FrameItem>(&item)) {
                     // Frames of a pause only mark where the cut begins.
@@ -147,6 +151,7 @@ void StreamRecordingSession::start() {
                         events_.markFirstFrame(frame->time);
                     }
                     if (w.lastWritten && *at <= *w.lastWritten) {
+                        ++framesDropped_;
                         w.pool->giveBack(std::move(frame->image));
                         continue;
                     }
@@ -163,6 +168,8 @@ void StreamRecordingSession::start() {
                     if (w.file->writeVideoFrame(picture, *at)) {
                         w.lastWritten = *at;
                         ++w.framesWritten;
+                    } else {
+                        ++framesDropped_;
                     }
                     const double now = platform::monotonicSeconds();
                     if (w.onPreview && now - w.lastPreview >= kPreviewIntervalSeconds) {
@@ -193,6 +200,7 @@ void StreamRecordingSession::start() {
             } catch (const std::exception& failure) {
                 // A writer that failed once leaves the file unusable.
                 w.failure = failure.what();
+                if (std::holds_alternative<FrameItem>(item)) ++framesDropped_;
             }
         }
     });
