@@ -31,7 +31,8 @@ ToolResult runTool(const std::string& program, const std::vector<std::string>& a
 bool makeClip(const std::filesystem::path& output, const std::vector<std::string>& arguments) {
     std::vector<std::string> full{"-v", "error", "-y", "-nostdin"};
     full.insert(full.end(), arguments.begin(), arguments.end());
-    full.push_back(output.string());
+    // A few encoder threads: a busy or small machine runs out of cores before the tool does.
+    full.insert(full.end(), {"-threads", "2", output.string()});
     const ToolResult result = runTool("ffmpeg", full, 120000);
     if (result.exitCode != 0) {
         ADD_FAILURE() << "ffmpeg failed: " << result.err;
