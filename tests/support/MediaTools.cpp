@@ -1,7 +1,9 @@
 #include "support/MediaTools.hpp"
 
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QStringList>
+#include <QThread>
 #include <gtest/gtest.h>
 
 namespace testsupport {
@@ -39,6 +41,17 @@ bool makeClip(const std::filesystem::path& output, const std::vector<std::string
         return false;
     }
     return true;
+}
+
+bool waitForPlayingStreams(int count, int timeoutMs) {
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < timeoutMs) {
+        const ToolResult streams = runTool("pactl", {"list", "short", "sink-inputs"}, 10000);
+        if (streams.exitCode == 0 && QString::fromStdString(streams.out).count('\n') >= count) return true;
+        QThread::msleep(100);
+    }
+    return false;
 }
 
 } // namespace testsupport

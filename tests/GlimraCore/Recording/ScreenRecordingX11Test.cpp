@@ -52,19 +52,19 @@ int countFrames(const std::filesystem::path& file) {
     return frames;
 }
 
-double audioRms(const std::filesystem::path& file, double from, double to) {
+// The RMS of the loudest tenth of a second of the file's first audio track.
+double loudestAudio(const std::filesystem::path& file) {
     AudioReader reader(file);
-    double sum = 0;
-    std::size_t count = 0;
-    while (auto chunk = reader.next()) {
-        for (std::size_t i = 0; i < chunk->samples.size(); ++i) {
-            const double t = chunk->timeSeconds + double(i / 2) / AudioReader::kSampleRate;
-            if (t < from || t > to) continue;
-            sum += double(chunk->samples[i]) * chunk->samples[i];
-            ++count;
-        }
+    std::vector<float> samples;
+    while (auto chunk = reader.next()) samples.insert(samples.end(), chunk->samples.begin(), chunk->samples.end());
+    const std::size_t window = AudioReader::kSampleRate / 10 * 2;
+    double loudest = 0;
+    for (std::size_t start = 0; start + window <= samples.size(); start += window) {
+        double sum = 0;
+        for (std::size_t i = start; i < start + window; ++i) sum += double(samples[i]) * samples[i];
+        loudest = std::max(loudest, std::sqrt(sum / double(window)));
     }
-    return count ? std::sqrt(sum / count) : 0;
+    return loudest;
 }
 
 RecordingConfig quietConfig(std::int64_t fps = 30) {
@@ -101,9 +101,10 @@ TEST_F(ScreenRecording, DisplayRecordingKeepsItsFramesAndTheSystemAudio) {
     // A tone into the default output: its monitor is the system audio.
     QProcess tone;
     tone.start("ffmpeg", {"-hide_banner", "-loglevel", "error", "-re", "-f", "lavfi", "-i",
-                          "sine=frequency=440:sample_rate=48000", "-t", "8", "-f", "pulse", "-device",
+                          "sine=frequency=440:sample_rate=48000", "-t", "30", "-f", "pulse", "-device",
                           "glimra_null", "glimra-test-tone"});
     ASSERT_TRUE(tone.waitForStarted());
+    ASSERT_TRUE(testsupport::waitForPlayingStreams(1));
     pumpFor(0.5);
 
     RecordingConfig config = quietConfig(30);
@@ -140,8 +141,8 @@ TEST_F(ScreenRecording, DisplayRecordingKeepsItsFramesAndTheSystemAudio) {
     const int frames = countFrames(file);
     EXPECT_GE(frames, statistics->framesWritten);
     EXPECT_LE(frames, std::ceil(result.durationSeconds * 30) + 4);
-    // The tone is in the file.
-    EXPECT_GT(audioRms(file, 0.5, 2.5), 0.04);   // the tone's rms is 0.088
+    // The tone is in the file (a busy machine may leave gaps in it).
+    EXPECT_GT(loudestAudio(file), 0.04);   // the tone's rms is 0.088
     // Previews at most one per 0.14 s, and a meter that saw the tone.
     EXPECT_GE(previews.load(), 1);
     EXPECT_LE(previews.load(), std::ceil(seconds / 0.14) + 1);

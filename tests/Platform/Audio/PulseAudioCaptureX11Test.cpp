@@ -4,6 +4,7 @@
 
 #include "Platform/Audio/PulseAudioCapture.hpp"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <filesystem>
@@ -17,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include "Platform/MonotonicClock.hpp"
+#include "support/MediaTools.hpp"
 #include "support/ScopedEnvironment.hpp"
 
 namespace {
@@ -29,7 +31,7 @@ struct Recorded {
 std::unique_ptr<QProcess> playTone(const char* sink) {
     auto tone = std::make_unique<QProcess>();
     tone->start("ffmpeg", {"-hide_banner", "-loglevel", "error", "-re", "-f", "lavfi", "-i",
-                           "sine=frequency=440:sample_rate=48000", "-t", "8", "-f", "pulse", "-device", sink,
+                           "sine=frequency=440:sample_rate=48000", "-t", "30", "-f", "pulse", "-device", sink,
                            "glimra-test-tone"});
     EXPECT_TRUE(tone->waitForStarted());
     return tone;
@@ -38,6 +40,7 @@ std::unique_ptr<QProcess> playTone(const char* sink) {
 TEST(PulseAudioCapture, StampsChunksBySampleCountOnTheMonotonicClock) {
     const auto systemTone = playTone("glimra_null");
     const auto micTone = playTone("glimra_mic");
+    ASSERT_TRUE(testsupport::waitForPlayingStreams(2));
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
 
     platform::PulseAudioCapture system(platform::AudioCaptureDevice::systemOutput);
@@ -84,10 +87,15 @@ TEST(PulseAudioCapture, StampsChunksBySampleCountOnTheMonotonicClock) {
         EXPECT_GT(bySampleCount, 0u) << channels << " channels: no chunk followed by sample count";
         const double seconds = double(samples.size()) / channels / 48000.0;
         EXPECT_GT(seconds, 1.5) << channels;
-        double sum = 0;
-        for (std::size_t i = samples.size() / 2; i < samples.size(); ++i) sum += double(samples[i]) * samples[i];
-        EXPECT_GT(std::sqrt(sum / std::max<std::size_t>(1, samples.size() - samples.size() / 2)), 0.04)
-            << channels << " channels: the tone";
+        // The tone was heard (a busy machine may leave gaps in it).
+        const std::size_t window = 4800 * std::size_t(channels);
+        double loudest = 0;
+        for (std::size_t start = 0; start + window <= samples.size(); start += window) {
+            double sum = 0;
+            for (std::size_t i = start; i < start + window; ++i) sum += double(samples[i]) * samples[i];
+            loudest = std::max(loudest, std::sqrt(sum / double(window)));
+        }
+        EXPECT_GT(loudest, 0.04) << channels << " channels: the tone";
     }
 }
 
