@@ -434,6 +434,10 @@ CaptureHistoryEntry CaptureHistoryStore::saveVideo(const fs::path& source, const
             if (fs::copy_file(source, baseDirectory_ / candidate, fs::copy_options::none, copyError)) {
                 name = candidate;
             } else if (copyError != std::errc::file_exists) {
+                // A copy cut short (a full disk) leaves no unindexed part behind; the
+                // name's random part makes it ours.
+                std::error_code ignored;
+                fs::remove(baseDirectory_ / candidate, ignored);
                 throw fs::filesystem_error("Cannot copy the recording", source, baseDirectory_ / candidate,
                                            copyError);
             }
@@ -460,11 +464,19 @@ void CaptureHistoryStore::exportEntry(const CaptureHistoryEntry& entry, const fs
     fs::create_directories(folder);
     // Copy beside the destination, then replace it in one rename.
     const fs::path temporary = folder / ("." + destination.filename().string() + "." + uuidCharacters() + ".part");
-    fs::copy_file(*media, temporary, fs::copy_options::overwrite_existing);
-    fs::rename(temporary, destination, error);
-    if (error) {
+    const auto removeTemporary = [&] {
         std::error_code ignored;
         fs::remove(temporary, ignored);
+    };
+    fs::copy_file(*media, temporary, fs::copy_options::overwrite_existing, error);
+    if (error) {
+        // A copy cut short (a full disk) leaves no hidden part file behind.
+        removeTemporary();
+        throw fs::filesystem_error("Cannot copy the capture", *media, temporary, error);
+    }
+    fs::rename(temporary, destination, error);
+    if (error) {
+        removeTemporary();
         throw fs::filesystem_error("Cannot replace the export", temporary, destination, error);
     }
 }

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <ctime>
+#include <future>
 #include <system_error>
 
 #include "GlimraCore/Model/GlimraError.hpp"
@@ -62,6 +63,21 @@ struct StreamRecordingSession::Writer {
     double lastAudioLevel = 0;
     std::optional<std::string> failure;
     std::atomic<std::int64_t> framesWritten{0};
+
+    QImage warmFrame;              // grabbed before the clock starts
+    std::promise<void> warmed;
+    // Runs the frame converter once on this thread, ahead of the first frame.
+    void warmUp() {
+        if (!warmFrame.isNull()) {
+            try {
+                file->prepareVideoFrame(warmFrame);
+            } catch (const std::exception&) {
+                // The first real frame reports it.
+            }
+            pool->giveBack(std::move(warmFrame));
+        }
+        warmed.set_value();
+    }
 };
 
 StreamRecordingSession::StreamRecordingSession(Sources sources, const RecordingConfig& config,
@@ -119,8 +135,19 @@ StreamRecordingSession::~StreamRecordingSession() {
 void StreamRecordingSession::start() {
     if (started_) return;
     started_ = true;
+    // Warm up before the clock starts (every frame buffer, the first grab,
+    // the writer's converter), so the first frames come at the pace of the rest.
+    writer_->pool->prefill();
+    writer_->warmFrame = writer_->pool->take();
+    try {
+        sources_.screen->grab(writer_->warmFrame);
+    } catch (const platform::ScreenCaptureError&) {
+        // The capture thread meets it again and handles it.
+    }
+    std::future<void> warmed = writer_->warmed.get_future();
     writerThread_ = std::thread([this] {
         Writer& w = *writer_;
+        w.warmUp();
         for (;;) {
             auto item = w.queue->pop();
             if (std::holds_alternative<StopItem>(item)) return;
@@ -131,7 +158,11 @@ void StreamRecordingSession::start() {
                     w.timeline.resume();
                 continue;
             }
-            if (w.failure) continue;
+            if (w.failure) {
+                if (const auto* frame = std::get_if<FrameItem>(&item); frame && !frame->image.isNull())
+                    ++framesDropped_;
+                continue;
+            }
             try {
                 if (auto* frame = std::get_if<FrameItem>(&item)) {
                     // Frames of a pause only mark where the cut begins.
@@ -147,6 +178,7 @@ void StreamRecordingSession::start() {
                         events_.markFirstFrame(frame->time);
                     }
                     if (w.lastWritten && *at <= *w.lastWritten) {
+                        ++framesDropped_;
                         w.pool->giveBack(std::move(frame->image));
                         continue;
                     }
@@ -163,6 +195,8 @@ void StreamRecordingSession::start() {
                     if (w.file->writeVideoFrame(picture, *at)) {
                         w.lastWritten = *at;
                         ++w.framesWritten;
+                    } else {
+                        ++framesDropped_;
                     }
                     const double now = platform::monotonicSeconds();
                     if (w.onPreview && now - w.lastPreview >= kPreviewIntervalSeconds) {
@@ -193,9 +227,11 @@ void StreamRecordingSession::start() {
             } catch (const std::exception& failure) {
                 // A writer that failed once leaves the file unusable.
                 w.failure = failure.what();
+                if (std::holds_alternative<FrameItem>(item)) ++framesDropped_;
             }
         }
     });
+    warmed.wait();
     grabThread_ = std::thread([this] { grabLoop(); });
     const auto deliver = [this](bool microphone) {
         return [this, microphone](platform::CapturedAudio audio) {

@@ -2,11 +2,13 @@
 // indexes, and several writers at once.
 
 #include <algorithm>
+#include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <set>
 #include <thread>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/time.h>
 
@@ -353,6 +355,56 @@ TEST_F(CaptureHistoryStoreTest, ExportsReplaceTheDestinationAndReportVanishedMed
         EXPECT_EQ(error.kind(), GlimraError::Kind::exportFailed);
         EXPECT_EQ(error.detail(), "Capture file no longer exists on disk.");
     }
+}
+
+// A file size limit stands in for a full disk: writes past it fail with EFBIG.
+class FullDisk {
+public:
+    explicit FullDisk(rlim_t bytes) {
+        getrlimit(RLIMIT_FSIZE, &saved_);
+        oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = saved_;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FullDisk() {
+        setrlimit(RLIMIT_FSIZE, &saved_);
+        std::signal(SIGXFSZ, oldHandler_);
+    }
+    FullDisk(const FullDisk&) = delete;
+    FullDisk& operator=(const FullDisk&) = delete;
+
+private:
+    rlimit saved_{};
+    void (*oldHandler_)(int) = SIG_DFL;
+};
+
+std::set<std::string> namesIn(const fs::path& folder) {
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) names.insert(entry.path().filename().string());
+    return names;
+}
+
+TEST_F(CaptureHistoryStoreTest, CopiesCutShortByAFullDiskLeaveNoPartialFile) {
+    CaptureHistoryStore store(folder);
+    const std::string megabyte(1 << 20, 'v');
+    writeFile(temp / "first.mp4", megabyte);
+    const auto entry = store.saveVideo(temp / "first.mp4", "first", 1.0, QSizeF(10, 10));
+    const fs::path out = temp / "out";
+    fs::create_directories(out);
+    writeFile(out / "clip.mp4", "old");
+    writeFile(temp / "second.mp4", megabyte);
+    const auto historyBefore = namesIn(folder);
+
+    {
+        FullDisk full(64 * 1024);
+        EXPECT_THROW(store.exportEntry(entry, out / "clip.mp4"), fs::filesystem_error);
+        EXPECT_THROW(store.saveVideo(temp / "second.mp4", "second", 1.0, QSizeF(10, 10)), fs::filesystem_error);
+    }
+    EXPECT_EQ(namesIn(out), std::set<std::string>{"clip.mp4"}) << "a part file was left beside the export";
+    EXPECT_EQ(readFile(out / "clip.mp4"), "old");
+    EXPECT_EQ(namesIn(folder), historyBefore) << "a partial recording was left in the history";
+    EXPECT_EQ(titles(store.loadEntries()), std::vector<std::string>{"first"});
 }
 
 // Run on its own, it saves into a folder of its own; the race below starts this
