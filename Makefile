@@ -2,7 +2,7 @@ BUILD ?= build
 ARGS ?=
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps configure build run test bench clean
+.PHONY: all deps configure build run test bench gallery clean
 
 all: build
 
@@ -23,6 +23,12 @@ test: build
 
 bench: build
 	@scripts/test-env.sh scripts/run-bench.sh $(BUILD)
+
+# Renders every registered view offscreen and writes the pictures to $(BUILD)/gallery.
+gallery: build
+	@rm -rf $(BUILD)/gallery
+	@GLIMRA_GALLERY_DIR=$(abspath $(BUILD))/gallery scripts/test-env.sh $(BUILD)/tests/GlimraGalleryTests --gtest_brief=1
+	@echo "gallery: $$(ls $(BUILD)/gallery | wc -l) pictures in $(BUILD)/gallery"
 
 clean:
 	rm -rf $(BUILD)
