@@ -1,4 +1,4 @@
-#include "VeskImageCore/VeskBatchOutputNames.hpp"
+#include "VeskImageCore/Batch/VeskBatchOutputNames.hpp"
 
 #include <set>
 #include <system_error>
