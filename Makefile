@@ -1,6 +1,8 @@
 BUILD ?= build
 ARGS ?=
 JOBS ?= $(shell nproc)
+# Warnings stop development and CI builds.
+WERROR ?= ON
 
 .PHONY: all deps configure build run test bench gallery clean
 
@@ -10,7 +12,8 @@ deps:
 	@scripts/install-deps.sh
 
 configure: deps
-	@test -f $(BUILD)/build.ninja || cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	@test -f $(BUILD)/build.ninja || cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGLIMRA_WERROR=$(WERROR)
+	@grep -qx 'GLIMRA_WERROR:BOOL=$(WERROR)' $(BUILD)/CMakeCache.txt || cmake -S . -B $(BUILD) -DGLIMRA_WERROR=$(WERROR) >/dev/null
 
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)

@@ -81,7 +81,8 @@ void AtomicFile::write(const fs::path& requested, std::string_view bytes, Atomic
         std::error_code error;
         fs::create_directories(dir, error);
     }
-    std::string temp = (dir / ("." + path.filename().string() + ".XXXXXX")).string();
+    // append, not "." + name: g++ 12 warns falsely (-Wrestrict) on the latter at -O3.
+    std::string temp = (dir / std::string(".").append(path.filename().string()).append(".XXXXXX")).string();
     const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
     if (fd < 0) throw FileError(reason("Cannot create a temporary file beside", path, errno));
     auto fail = [&](const char* what) {

@@ -234,7 +234,10 @@ TEST(UserDefaults, ConcurrentWritersLoseNothing) {
     std::vector<std::thread> threads;
     for (int t = 0; t < 4; ++t)
         threads.emplace_back([&defaults, t] {
-            for (int i = 0; i < 25; ++i) defaults.setInteger("k" + std::to_string(t) + "-" + std::to_string(i), i);
+            // append, not "k" + text: g++ 12 warns falsely (-Wrestrict) on the latter at -O3.
+            for (int i = 0; i < 25; ++i)
+                defaults.setInteger(std::string("k").append(std::to_string(t)).append("-").append(std::to_string(i)),
+                                    i);
         });
     for (auto& thread : threads) thread.join();
     EXPECT_EQ(UserDefaults(dir / "d.json").keys().size(), 100u);

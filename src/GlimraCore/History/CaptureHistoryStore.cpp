@@ -393,7 +393,7 @@ CaptureHistoryEntry CaptureHistoryStore::saveImage(const QImage& image, const st
     if (image.isNull()) throw GlimraError::invalidImage();
     std::string png;
     try {
-        png = veskimage::encodePng(image.convertToFormat(QImage::Format_RGBA8888_Premultiplied));
+        png = veskimage::encodePng(image);
     } catch (const std::exception&) {
         throw GlimraError::exportFailed("Unable to finalize PNG encoding.");
     }

@@ -60,5 +60,7 @@ std::filesystem::path AutoZoomVideoCompositor::temporaryPath(const std::filesyst
                                                             const std::string& suffix) {
     const std::string id =
         QUuid::createUuid().toString(QUuid::WithoutBraces).left(glimra::video::kPartIdDigits).toUpper().toStdString();
-    return output.parent_path() / ("." + output.filename().string() + "." + id + suffix);
+    // append, not "." + name: g++ 12 warns falsely (-Wrestrict) on the latter at -O3.
+    return output.parent_path() /
+           std::string(".").append(output.filename().string()).append(".").append(id).append(suffix);
 }

@@ -12,6 +12,7 @@
 #include <sys/stat.h>
 #include <sys/time.h>
 
+#include <QColorSpace>
 #include <QCoreApplication>
 #include <QPainter>
 #include <QProcess>
@@ -21,6 +22,7 @@
 #include "GlimraCore/History/CaptureHistoryStore.hpp"
 #include "GlimraCore/Model/GlimraError.hpp"
 #include "Platform/Json.hpp"
+#include "VeskImageCore/ImagePixels.hpp"
 #include "support/TestEnvironment.hpp"
 
 namespace {
@@ -114,6 +116,23 @@ TEST_F(CaptureHistoryStoreTest, KeepsCapturesNewestFirstInAPrettySortedIndex) {
     EXPECT_FALSE(document[3].contains("durationSeconds")) << "an image entry carries a duration";
     EXPECT_EQ(document[1]["durationSeconds"], 2.5);
     EXPECT_EQ(document[1]["kind"], "video");
+}
+
+TEST_F(CaptureHistoryStoreTest, SavesWideGamutCapturesAsSrgbColours) {
+    CaptureHistoryStore store(folder);
+    QImage wide = solidImage(6, 4, QColor(200, 120, 60));
+    wide.setColorSpace(QColorSpace(QColorSpace::DisplayP3));
+    const QColor expected = veskimage::toCanonical(wide).pixelColor(0, 0);
+    ASSERT_GT(std::abs(expected.red() - 200) + std::abs(expected.blue() - 60), 8)
+        << "the fixture needs a visible shift";
+
+    const auto entry = store.saveImage(wide, "wide");
+    const QImage saved(QString::fromStdString((folder / entry.fileName()).string()));
+    ASSERT_FALSE(saved.isNull());
+    const QColor pixel = saved.pixelColor(3, 2);
+    EXPECT_NEAR(pixel.red(), expected.red(), 1);
+    EXPECT_NEAR(pixel.green(), expected.green(), 1);
+    EXPECT_NEAR(pixel.blue(), expected.blue(), 1);
 }
 
 TEST_F(CaptureHistoryStoreTest, TheEightyFirstCaptureDeletesTheOldestMedia) {

@@ -22,6 +22,12 @@ TEST(ClipboardKeeperPayload, RoundTripsBinaryFormats) {
     EXPECT_EQ(decode(*bytes), entries);
 }
 
+// Not std::string::replace: g++ 12 warns falsely (-Wrestrict) on it at -O3.
+std::string withByte(std::string bytes, std::size_t at, char byte) {
+    bytes.at(at) = byte;
+    return bytes;
+}
+
 TEST(ClipboardKeeperPayload, RefusesDamagedOrHostilePayloads) {
     const std::string good = *encode({{"text/plain", "hello"}});
     struct Case { const char* what; std::string bytes; };
@@ -31,8 +37,9 @@ TEST(ClipboardKeeperPayload, RefusesDamagedOrHostilePayloads) {
         {"truncated data", good.substr(0, good.size() - 1)},
         {"truncated length", good.substr(0, kMagic.size() + 2)},
         {"no formats", std::string(kMagic)},
-        {"data length past the end", good.substr(0, kMagic.size() + 4 + 10) + std::string("\xFF\xFF\xFF\xFF\0\0\0\0", 8) + "hello"},
-        {"control character in name", std::string(good).replace(kMagic.size() + 4 + 4, 1, "\n")},
+        {"data length past the end",
+         good.substr(0, kMagic.size() + 4 + 10) + std::string("\xFF\xFF\xFF\xFF\0\0\0\0", 8) + "hello"},
+        {"control character in name", withByte(good, kMagic.size() + 4 + 4, '\n')},
     };
     for (const auto& c : cases) EXPECT_FALSE(decode(c.bytes)) << c.what;
 

@@ -13,7 +13,7 @@
 
 #include <QImage>
 
-#include "VeskImageCore/VeskUpscaleOptions.hpp"
+#include "VeskImageCore/Upscale/VeskUpscaleOptions.hpp"
 
 // One model found in the models folder.
 struct LocalCoreMLModelInfo {

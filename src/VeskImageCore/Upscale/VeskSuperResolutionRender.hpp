@@ -5,7 +5,7 @@
 
 #include <QImage>
 
-#include "VeskImageCore/VeskSuperResolutionEngine.hpp"
+#include "VeskImageCore/Upscale/VeskSuperResolutionEngine.hpp"
 
 namespace vesk_superres {
 

@@ -1,4 +1,4 @@
-#include "VeskImageCore/VeskBatchImageRecipe.hpp"
+#include "VeskImageCore/Batch/VeskBatchImageRecipe.hpp"
 
 void to_json(platform::Json& json, const VeskBatchImageRecipe& recipe) {
     json = platform::Json::object();

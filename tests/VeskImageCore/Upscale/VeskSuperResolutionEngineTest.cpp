@@ -13,7 +13,7 @@
 #include <QProcess>
 #include <gtest/gtest.h>
 
-#include "VeskImageCore/VeskSuperResolutionEngine.hpp"
+#include "VeskImageCore/Upscale/VeskSuperResolutionEngine.hpp"
 #include "support/TestEnvironment.hpp"
 
 namespace {

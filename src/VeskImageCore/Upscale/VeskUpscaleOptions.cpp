@@ -1,4 +1,4 @@
-#include "VeskImageCore/VeskUpscaleOptions.hpp"
+#include "VeskImageCore/Upscale/VeskUpscaleOptions.hpp"
 
 #include <utility>
 

@@ -1,4 +1,4 @@
-#include "VeskImageCore/VeskBatchOutputNames.hpp"
+#include "VeskImageCore/Batch/VeskBatchOutputNames.hpp"
 
 #include <set>
 #include <system_error>
@@ -35,7 +35,8 @@ std::vector<fs::path> VeskBatchOutputNames::plan(const std::vector<fs::path>& so
     names.reserve(sources.size());
     for (const auto& source : sources) {
         const std::string base = source.stem().string() + std::string(suffix);
-        const std::string dotExtension = "." + std::string(extension);
+        // append, not "." + text: g++ 12 warns falsely (-Wrestrict) on the latter at -O3.
+        const std::string dotExtension = std::string(".").append(extension);
         fs::path candidate = outputDirectory / (base + dotExtension);
         std::error_code ec;
         for (int number = kFirstDuplicateNumber; taken.count(identity(candidate)) || fs::exists(candidate, ec); ++number)

@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "VeskImageCore/VeskBatchOutputNames.hpp"
+#include "VeskImageCore/Batch/VeskBatchOutputNames.hpp"
 #include "support/TestEnvironment.hpp"
 
 namespace {

@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "VeskImageCore/VeskBatchScheduler.hpp"
+#include "VeskImageCore/Batch/VeskBatchScheduler.hpp"
 
 namespace {
 

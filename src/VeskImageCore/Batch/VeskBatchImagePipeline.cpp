@@ -1,4 +1,4 @@
-#include "VeskImageCore/VeskBatchImagePipeline.hpp"
+#include "VeskImageCore/Batch/VeskBatchImagePipeline.hpp"
 
 #include <chrono>
 #include <exception>
@@ -8,9 +8,9 @@
 #include <QString>
 #include <QUuid>
 
+#include "VeskImageCore/Batch/VeskBatchOutputNames.hpp"
+#include "VeskImageCore/Batch/VeskBatchScheduler.hpp"
 #include "VeskImageCore/Retouch/VeskInpaintingRetouchEngine.hpp"
-#include "VeskImageCore/VeskBatchOutputNames.hpp"
-#include "VeskImageCore/VeskBatchScheduler.hpp"
 
 namespace fs = std::filesystem;
 

@@ -1,4 +1,4 @@
-#include "VeskImageCore/VeskSuperResolutionRender.hpp"
+#include "VeskImageCore/Upscale/VeskSuperResolutionRender.hpp"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "VeskImageCore/VeskBatchScheduler.hpp"
+#include "VeskImageCore/Batch/VeskBatchScheduler.hpp"
 
 #include <algorithm>
 #include <condition_variable>

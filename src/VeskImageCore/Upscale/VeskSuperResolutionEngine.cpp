@@ -1,4 +1,4 @@
-#include "VeskImageCore/VeskSuperResolutionEngine.hpp"
+#include "VeskImageCore/Upscale/VeskSuperResolutionEngine.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -14,8 +14,8 @@
 
 #include "Platform/Text.hpp"
 #include "Platform/XdgPaths.hpp"
+#include "VeskImageCore/Upscale/VeskSuperResolutionRender.hpp"
 #include "VeskImageCore/VeskImageCoreError.hpp"
-#include "VeskImageCore/VeskSuperResolutionRender.hpp"
 
 namespace fs = std::filesystem;
 

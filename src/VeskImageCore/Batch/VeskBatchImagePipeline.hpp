@@ -13,12 +13,12 @@
 #include <QImage>
 
 #include "VeskImageCore/Backdrop/VeskStudioBackdropEngine.hpp"
+#include "VeskImageCore/Batch/VeskBatchImageRecipe.hpp"
 #include "VeskImageCore/Codec/VeskImageCodecEngine.hpp"
 #include "VeskImageCore/Color/VeskColorAndToneEngine.hpp"
 #include "VeskImageCore/Retouch/VeskBrushStrokePoint.hpp"
 #include "VeskImageCore/Segmentation/VeskSubjectSegmentationEngine.hpp"
-#include "VeskImageCore/VeskBatchImageRecipe.hpp"
-#include "VeskImageCore/VeskSuperResolutionEngine.hpp"
+#include "VeskImageCore/Upscale/VeskSuperResolutionEngine.hpp"
 
 struct VeskBatchItemResult {
     std::string id;   // upper-case UUID, fresh per result

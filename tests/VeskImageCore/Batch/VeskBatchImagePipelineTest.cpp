@@ -11,7 +11,7 @@
 #include <QPainter>
 #include <gtest/gtest.h>
 
-#include "VeskImageCore/VeskBatchImagePipeline.hpp"
+#include "VeskImageCore/Batch/VeskBatchImagePipeline.hpp"
 #include "support/TestEnvironment.hpp"
 
 namespace {

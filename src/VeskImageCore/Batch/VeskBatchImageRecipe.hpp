@@ -9,7 +9,7 @@
 #include "VeskImageCore/Codec/VeskImageEncodeOptions.hpp"
 #include "VeskImageCore/Color/VeskToneAdjustments.hpp"
 #include "VeskImageCore/Segmentation/VeskSegmentationSettings.hpp"
-#include "VeskImageCore/VeskUpscaleOptions.hpp"
+#include "VeskImageCore/Upscale/VeskUpscaleOptions.hpp"
 
 struct VeskBatchImageRecipe {
     bool removeBackground;
