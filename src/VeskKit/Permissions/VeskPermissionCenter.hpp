@@ -51,6 +51,7 @@ public:
     // No kind has a settings page on Linux: opens nothing.
     static void openSystemSettings(VeskSystemPermissionKind kind);
 
-    // "~" expanded, absolute, "." and ".." resolved, no trailing slash, NFC.
+    // "~" and "~user" expanded, absolute, "." and ".." resolved, no trailing
+    // slash, NFC.
     static std::string normalizedPath(std::string_view path);
 };

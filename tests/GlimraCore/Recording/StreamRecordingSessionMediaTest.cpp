@@ -75,6 +75,30 @@ private:
 
 void sleepFor(double seconds) { std::this_thread::sleep_for(std::chrono::duration<double>(seconds)); }
 
+// Holds one grab up, as a busy machine would.
+class StallingScreen final : public platform::ScreenFrameGrabber {
+public:
+    StallingScreen(int stallAt, double stallSeconds) : stallAt_(stallAt), stallSeconds_(stallSeconds) {}
+    QSize frameSize() const override { return kSize; }
+    void grab(QImage& frame) override {
+        if (count_++ == stallAt_) sleepFor(stallSeconds_);
+        frame.fill(QColor::fromHsv(count_ * 7 % 360, 200, 200));
+    }
+
+private:
+    int stallAt_;
+    double stallSeconds_;
+    int count_ = 0;
+};
+
+std::vector<double> frameTimes(const std::filesystem::path& file) {
+    platform::media::VideoReader reader(file);
+    reader.setMaximumSize(QSize(32, 24));
+    std::vector<double> times;
+    while (const auto frame = reader.next()) times.push_back(frame->timeSeconds);
+    return times;
+}
+
 TEST(StreamRecordingSession, CutsAPauseFromVideoAndBothAudioTracks) {
     testsupport::TempDir dir;
     const auto file = dir / "nested" / "paused.mp4";
@@ -149,6 +173,41 @@ TEST(StreamRecordingSession, CutsAPauseFromVideoAndBothAudioTracks) {
     } catch (const GlimraError& error) {
         EXPECT_EQ(error.kind(), GlimraError::Kind::recordingNotActive);
     }
+}
+
+TEST(StreamRecordingSession, CountsEveryTickAsWrittenOrDropped) {
+    testsupport::TempDir dir;
+    const auto file = dir / "stalls.mp4";
+    RecordingConfig config;
+    config.fps = 30;
+    StreamRecordingSession::Sources sources;
+    // A grab held up for nine frame periods, and a writer held up for
+    // eighteen (longer than its queue lasts).
+    sources.screen = std::make_unique<StallingScreen>(40, 0.3);
+    std::atomic<int> previews{0};
+    StreamRecordingSession session(std::move(sources), config, file, QSizeF(kSize), nullptr,
+                                   [&](const QImage&) {
+                                       if (++previews == 5) sleepFor(0.6);
+                                   },
+                                   {});
+    const double started = platform::monotonicSeconds();
+    session.start();
+    sleepFor(2.5);
+    session.stop();
+    const double stopped = platform::monotonicSeconds();
+    const auto statistics = session.statistics();
+
+    const std::vector<double> times = frameTimes(file);
+    ASSERT_FALSE(times.empty());
+    EXPECT_EQ(static_cast<std::int64_t>(times.size()), statistics.framesWritten);
+    EXPECT_GT(statistics.framesDropped, 0);
+    // Ticks run on a fixed grid from the start to the stop; each one is
+    // either in the file or counted as dropped. A grab may run up to three
+    // periods late before its ticks are given up.
+    const std::int64_t ticks = statistics.framesWritten + statistics.framesDropped;
+    EXPECT_GE(ticks, static_cast<std::int64_t>(std::floor(times.back() * 30)) - 3);
+    EXPECT_LE(ticks, static_cast<std::int64_t>(std::ceil((stopped - started) * 30)) + 1);
+    EXPECT_LE(statistics.framesWritten, statistics.framesGrabbed);
 }
 
 TEST(StreamRecordingSession, StopWithoutFramesFailsAndLeavesNoFile) {

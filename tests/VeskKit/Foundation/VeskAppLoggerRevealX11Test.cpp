@@ -2,6 +2,7 @@
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
+#include <QDesktopServices>
 #include <QObject>
 #include <QStringList>
 #include <QUrl>
@@ -23,6 +24,15 @@ public slots:
     void ShowItems(const QStringList& uris, const QString&) { shown.append(uris); }
 };
 
+// Takes the desktop's "open this folder" requests, so no real opener starts.
+class FakeOpener : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> opened;
+public slots:
+    void open(const QUrl& url) { opened.append(url); }
+};
+
 } // namespace
 
 TEST(VeskAppLoggerReveal, ShowsTheCurrentFileInTheFileManager) {
@@ -33,6 +43,9 @@ TEST(VeskAppLoggerReveal, ShowsTheCurrentFileInTheFileManager) {
     ASSERT_TRUE(bus.registerObject(QStringLiteral("/org/freedesktop/FileManager1"), &fake,
                                    QDBusConnection::ExportAllSlots));
 
+    FakeOpener opener;
+    QDesktopServices::setUrlHandler(QStringLiteral("file"), &opener, "open");
+
     testsupport::TempDir dir;
     VeskAppLogger logger("Reveal Probe", dir / "with space" / "logs", 4096, 5, [] { return VeskAppVersion{"1", "1"}; });
     logger.setSystemLogSink([](VeskLogLevel, const std::string&, const std::string&) {});
@@ -40,6 +53,8 @@ TEST(VeskAppLoggerReveal, ShowsTheCurrentFileInTheFileManager) {
     logger.revealInFinder();
     EXPECT_TRUE(std::filesystem::is_directory(logger.logDirectory())) << "the folder is made first";
     EXPECT_TRUE(fake.shown.isEmpty()) << "without a file the folder is opened instead";
+    ASSERT_EQ(opener.opened.size(), 1);
+    EXPECT_EQ(opener.opened[0].toLocalFile().toStdString(), logger.logDirectory().string());
 
     logger.info("something", "test");
     logger.revealInFinder();
@@ -49,6 +64,8 @@ TEST(VeskAppLoggerReveal, ShowsTheCurrentFileInTheFileManager) {
     EXPECT_EQ(shown.scheme(), QStringLiteral("file"));
     EXPECT_EQ(shown.toLocalFile().toStdString(), logger.currentLogFile().string());
 
+    EXPECT_EQ(opener.opened.size(), 1) << "the folder was opened although the file manager answered";
+    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
     bus.unregisterObject(QStringLiteral("/org/freedesktop/FileManager1"));
     bus.unregisterService(QStringLiteral("org.freedesktop.FileManager1"));
 }
