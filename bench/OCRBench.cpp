@@ -136,7 +136,7 @@ BENCHMARK(BM_GlimraRecognizeScreenshot)->Unit(benchmark::kMillisecond)->Iteratio
 // The page preparation alone: its share of the time above.
 void BM_PrepareScreenshot(benchmark::State& state) {
     const Screenshot& shot = screenshot();
-    for (auto _ : state) benchmark::DoNotOptimize(prepareForRecognition(shot.image, {}));
+    for (auto _ : state) benchmark::DoNotOptimize(vesk::vision::prepareForRecognition(shot.image, {}));
 }
 BENCHMARK(BM_PrepareScreenshot)->Unit(benchmark::kMillisecond);
 

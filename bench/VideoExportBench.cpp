@@ -224,7 +224,7 @@ int main(int argc, char** argv) {
     zoom.beautifyStyle.enabled = false;
     std::vector<RecordedClickEvent> clicks;
     for (double t : {1.0, 3.0, 5.0, 7.0, 9.0}) clicks.push_back({QUuid::createUuid(), t, {0.3 + t / 30, 0.4}});
-    zoom.keyframes = SpringEasingEngine::generateKeyframes(clicks, 2, 2.4, 1.8);
+    zoom.keyframes = glimra::video::generateKeyframes(clicks, 2, 2.4, 1.8);
     const VideoExportOptions mp4Options(1920, kBitRate, true, VideoExportCodec::h264, 0, {}, 1, true,
                                         AnnotationColor::crimson, false);
 

@@ -13,7 +13,7 @@
 #include "Platform/X11/X11DisplayProbe.hpp"
 #include "VeskKit/Localization/VeskText.hpp"
 
-namespace glimracli {
+namespace glimra::cli {
 
 namespace {
 
@@ -44,13 +44,13 @@ CLIApplication::CLIApplication(const std::string& command, bool needsDisplay) {
     if (needsDisplay) {
         const std::string display = displayName();
         if (display.empty())
-            throw CLIFailure(veskText(
+            throw CLIFailure(vesk::veskText(
                 "No X display: '" + command + "' needs an X11 session. Set DISPLAY or run it in your desktop session.",
                 "X ekran\u0131 yok: '" + command +
                     "' bir X11 oturumu gerektirir. DISPLAY de\u011Fi\u015Fkenini ayarlay\u0131n veya komutu "
                     "masa\u00FCst\u00FC oturumunuzda \u00E7al\u0131\u015Ft\u0131r\u0131n."));
         if (!platform::X11DisplayProbe::canConnect(display))
-            throw CLIFailure(veskText("Cannot open the X display '" + display + "': '" + command +
+            throw CLIFailure(vesk::veskText("Cannot open the X display '" + display + "': '" + command +
                                           "' needs a running X11 session.",
                                       "X ekran\u0131 '" + display + "' a\u00E7\u0131lam\u0131yor: '" + command +
                                           "' \u00E7al\u0131\u015Fan bir X11 oturumu gerektirir."));
@@ -78,4 +78,4 @@ void keepClipboardAfterExit() {
     }
 }
 
-} // namespace glimracli
+} // namespace glimra::cli

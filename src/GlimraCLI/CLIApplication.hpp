@@ -12,7 +12,7 @@ namespace platform {
 class Clipboard;
 }
 
-namespace glimracli {
+namespace glimra::cli {
 
 class CLIApplication {
 public:
@@ -37,4 +37,4 @@ platform::Clipboard& commandClipboard();
 // keeps what it held. Throws GlimraError (clipboardFailed).
 void keepClipboardAfterExit();
 
-} // namespace glimracli
+} // namespace glimra::cli

@@ -9,7 +9,7 @@
 #include "Platform/Numbers.hpp"
 #include "Platform/XdgPaths.hpp"
 
-namespace glimracli {
+namespace glimra::cli {
 namespace fs = std::filesystem;
 
 namespace {
@@ -107,4 +107,4 @@ void refuseOverwritingInput(const fs::path& input, const fs::path& output) {
                          "'. Choose another path with --out.");
 }
 
-} // namespace glimracli
+} // namespace glimra::cli

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-namespace glimracli {
+namespace glimra::cli {
 
 using Arguments = std::vector<std::string>;
 
@@ -58,4 +58,4 @@ void refuseOverwritingInput(const std::filesystem::path& input, const std::files
 // under a regular file or loops.
 void checkOutputPath(const std::filesystem::path& output);
 
-} // namespace glimracli
+} // namespace glimra::cli

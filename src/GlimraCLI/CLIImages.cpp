@@ -22,7 +22,7 @@
 #include "VeskImageCore/ImagePixels.hpp"
 #include "VeskKit/Localization/VeskText.hpp"
 
-namespace glimracli {
+namespace glimra::cli {
 
 namespace {
 
@@ -46,7 +46,7 @@ constexpr Cause kNotAGIF{"Not a GIF image", "Bir GIF g\u00F6r\u00FCnt\u00FCs\u00
 
 CLIFailure unreadable(const std::filesystem::path& file, const Cause& cause) {
     const std::string path = file.string();
-    return CLIFailure(veskText("Cannot read '" + path + "': " + cause.en, "'" + path + "' okunam\u0131yor: " + cause.tr));
+    return CLIFailure(vesk::veskText("Cannot read '" + path + "': " + cause.en, "'" + path + "' okunam\u0131yor: " + cause.tr));
 }
 
 CLIFailure unreadable(const std::filesystem::path& file, int error) {
@@ -138,7 +138,7 @@ std::string megapixels(std::int64_t pixels) {
     const std::string size = std::to_string(width) + "\u00D7" + std::to_string(height);
     const std::string declared = megapixels(width * height);
     const std::string limit = megapixels(maxPixels);
-    throw CLIFailure(veskText("The image is too large: " + size + " pixels (" + declared +
+    throw CLIFailure(vesk::veskText("The image is too large: " + size + " pixels (" + declared +
                                   " megapixels); this command reads at most " + limit + " megapixels.",
                               "G\u00F6r\u00FCnt\u00FC \u00E7ok b\u00FCy\u00FCk: " + size + " piksel (" + declared +
                                   " megapiksel); bu komut en fazla " + limit + " megapiksel okur."));
@@ -193,4 +193,4 @@ void savePNG(const QImage& image, const std::filesystem::path& file) {
     AnnotationAndBeautifyRenderer::shared().savePNG(image, file);
 }
 
-} // namespace glimracli
+} // namespace glimra::cli

@@ -10,7 +10,7 @@
 
 #include "GlimraCore/Model/BeautifyStyle.hpp"
 
-namespace glimracli {
+namespace glimra::cli {
 
 // The frame of "--beautify" and of the beautify command: 64 px padding,
 // corner radius 18, shadow 28, the first backdrop, border on, chrome as asked.
@@ -44,4 +44,4 @@ QImage applyBeautify(const QImage& image, const BeautifyStyle& style);
 // platform::FileError.
 void savePNG(const QImage& image, const std::filesystem::path& file);
 
-} // namespace glimracli
+} // namespace glimra::cli

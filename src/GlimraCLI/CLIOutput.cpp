@@ -10,7 +10,7 @@
 
 #include "GlimraCLI/CLIArguments.hpp"
 
-namespace glimracli {
+namespace glimra::cli {
 
 namespace {
 
@@ -125,4 +125,4 @@ std::string escapeControlCharacters(std::string_view text) {
     return out;
 }
 
-} // namespace glimracli
+} // namespace glimra::cli

@@ -7,7 +7,7 @@
 
 #include "Platform/JSON.hpp"
 
-namespace glimracli {
+namespace glimra::cli {
 
 // One line on standard output; throws CLIFailure when it can't be written
 // (a full disk, a closed descriptor).
@@ -31,4 +31,4 @@ std::string forTerminal(std::string_view text);
 // "\xNN", C1 controls "\u00NN".
 std::string escapeControlCharacters(std::string_view text);
 
-} // namespace glimracli
+} // namespace glimra::cli

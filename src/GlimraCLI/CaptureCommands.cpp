@@ -17,7 +17,7 @@
 #include "Platform/JSON.hpp"
 #include "Platform/Text.hpp"
 
-using namespace glimracli;
+using namespace glimra::cli;
 namespace fs = std::filesystem;
 
 namespace {

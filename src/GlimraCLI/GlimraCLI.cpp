@@ -16,7 +16,7 @@
 #include "VeskKit/Foundation/VeskAppLogger.hpp"
 #include "VeskKit/Foundation/VeskAppVersion.hpp"
 
-using namespace glimracli;
+using namespace glimra::cli;
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "Platform/JSON.hpp"
 #include "VeskKit/Vision/VeskVisionServices.hpp"
 
-using namespace glimracli;
+using namespace glimra::cli;
 
 namespace {
 

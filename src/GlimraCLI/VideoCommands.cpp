@@ -12,7 +12,7 @@
 #include "Platform/JSON.hpp"
 #include "VeskKit/Foundation/VeskByteFormatter.hpp"
 
-using namespace glimracli;
+using namespace glimra::cli;
 namespace fs = std::filesystem;
 
 namespace {

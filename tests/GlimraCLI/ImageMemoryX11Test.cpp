@@ -117,10 +117,10 @@ TEST_P(GlimraCLIImageMemory, StaysUnderOneGigabyteAndRefusesLargerImages) {
     ASSERT_LT(fs::file_size(declared), 40'000u);
     const fs::path recognitionBudget = dir / "64mp.png";
     writeZeroPNG(recognitionBudget, 8000, 8000);
-    ASSERT_EQ(std::int64_t(8000) * 8000, glimracli::kRecognitionInputMaxPixels);
+    ASSERT_EQ(std::int64_t(8000) * 8000, glimra::cli::kRecognitionInputMaxPixels);
     const fs::path commandBudget = dir / "40mp.png";
     if (!c.recognition) writeZeroPNG(commandBudget, 8000, 5000);
-    ASSERT_EQ(std::int64_t(8000) * 5000, glimracli::kImageCommandMaxPixels);
+    ASSERT_EQ(std::int64_t(8000) * 5000, glimra::cli::kImageCommandMaxPixels);
 
     auto arguments = [&](const fs::path& image) {
         std::vector<std::string> all{c.command, image.string()};

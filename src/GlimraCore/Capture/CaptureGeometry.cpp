@@ -10,7 +10,7 @@ QRectF CaptureDisplayGeometry::pointFrame() const {
                   pixelFrame.height() / scale);
 }
 
-namespace capturegeometry {
+namespace glimra::capture {
 
 namespace {
 
@@ -110,4 +110,4 @@ QRectF pointFrameOfPixels(const QRect& pixelFrame,
                   pixelFrame.height() / scale);
 }
 
-} // namespace capturegeometry
+} // namespace glimra::capture

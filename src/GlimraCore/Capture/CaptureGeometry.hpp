@@ -23,7 +23,7 @@ struct CaptureDisplayGeometry {
     QRectF pointFrame() const;
 };
 
-namespace capturegeometry {
+namespace glimra::capture {
 
 constexpr double kMinimumRegionPoints = 4.0;
 constexpr int kMinimumPixelLength = 2;
@@ -57,4 +57,4 @@ double scaleForDisplay(std::uint32_t id, const std::vector<CaptureDisplayGeometr
 QRectF pointFrameOfPixels(const QRect& pixelFrame,
                           const std::vector<CaptureDisplayGeometry>& displays);
 
-} // namespace capturegeometry
+} // namespace glimra::capture

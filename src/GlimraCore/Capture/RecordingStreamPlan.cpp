@@ -16,8 +16,8 @@ double resolutionScale(const RecordingConfig& config) {
 }
 
 QSize evenSize(QSizeF points, double scale) {
-    return {std::max(2, capturegeometry::evenPixelLength(points.width(), scale)),
-            std::max(2, capturegeometry::evenPixelLength(points.height(), scale))};
+    return {std::max(2, glimra::capture::evenPixelLength(points.width(), scale)),
+            std::max(2, glimra::capture::evenPixelLength(points.height(), scale))};
 }
 
 // The output density of a region or window: the resolution scale times the
@@ -38,8 +38,8 @@ RecordingStreamPlan RecordingStreamPlan::make(const RecordingTarget& target, con
             return w.id == window->windowID && w.viewable;
         });
         if (found == windows.end()) throw GlimraError::noWindowAvailable();
-        const QRectF points = capturegeometry::pointFrameOfPixels(found->pixelFrame, displays);
-        const double s = densityOn(capturegeometry::scaleForFrame(points, displays), r);
+        const QRectF points = glimra::capture::pointFrameOfPixels(found->pixelFrame, displays);
+        const double s = densityOn(glimra::capture::scaleForFrame(points, displays), r);
         plan.source.pixelRect = found->pixelFrame;
         plan.source.windowID = found->id;
         plan.pixelSize = evenSize(points.size(), s);
@@ -51,18 +51,18 @@ RecordingStreamPlan RecordingStreamPlan::make(const RecordingTarget& target, con
         std::holds_alternative<RecordingTarget::Display>(target.value)
             ? std::get<RecordingTarget::Display>(target.value).displayID
             : std::optional<std::uint32_t>(std::get<RecordingTarget::Region>(target.value).displayID);
-    const auto display = capturegeometry::selectDisplay(displays, displayID);
+    const auto display = glimra::capture::selectDisplay(displays, displayID);
     if (!display) throw GlimraError::noDisplayAvailable();
     const QRectF displayPoints = display->pointFrame();
 
     if (const auto* region = std::get_if<RecordingTarget::Region>(&target.value)) {
         const GlimraRect& local = region->localRect;
-        const auto clip = capturegeometry::clipRegion(QRectF(local.x, local.y, local.width, local.height),
+        const auto clip = glimra::capture::clipRegion(QRectF(local.x, local.y, local.width, local.height),
                                                       displayPoints.size());
         if (!clip || clip->width() < kMinimumRegionPoints || clip->height() < kMinimumRegionPoints)
             throw GlimraError::captureFailed(kRegionTooSmall);
         const double s = densityOn(display->scale, r);
-        plan.source.pixelRect = capturegeometry::regionPixelRect(*display, *clip);
+        plan.source.pixelRect = glimra::capture::regionPixelRect(*display, *clip);
         plan.pixelSize = evenSize(clip->size(), s);
         plan.recordedArea = plan.source.pixelRect;
         return plan;

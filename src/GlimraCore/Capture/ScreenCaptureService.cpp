@@ -135,7 +135,7 @@ ShareableTargets ScreenCaptureService::listShareableTargets() {
         for (const auto& window : backend()->windows()) {
             if (!window.viewable || window.pid == ownPid) continue;
             if (std::find(provided.begin(), provided.end(), window.id) != provided.end()) continue;
-            const QRectF frame = capturegeometry::pointFrameOfPixels(window.pixelFrame, displays);
+            const QRectF frame = glimra::capture::pointFrameOfPixels(window.pixelFrame, displays);
             if (frame.width() < kMinimumWindowWidthPoints || frame.height() < kMinimumWindowHeightPoints)
                 continue;
             CaptureWindowInfo info;
@@ -157,7 +157,7 @@ ShareableTargets ScreenCaptureService::listShareableTargets() {
 QImage ScreenCaptureService::captureDisplay(std::optional<std::uint32_t> displayID,
                                             bool showsCursor, bool excludeOwnWindows) {
     return mapped([&] {
-        const auto display = capturegeometry::selectDisplay(displayGeometry(), displayID);
+        const auto display = glimra::capture::selectDisplay(displayGeometry(), displayID);
         if (!display) throw GlimraError::noDisplayAvailable();
         platform::GrabOptions options;
         options.showsCursor = showsCursor;
@@ -180,29 +180,29 @@ QImage ScreenCaptureService::captureWindow(std::uint32_t windowID, bool showsCur
 QImage ScreenCaptureService::captureRegion(QRectF localRect, std::optional<std::uint32_t> displayID,
                                            bool showsCursor, bool excludeOwnWindows) {
     return mapped([&] {
-        const auto display = capturegeometry::selectDisplay(displayGeometry(), displayID);
+        const auto display = glimra::capture::selectDisplay(displayGeometry(), displayID);
         if (!display) throw GlimraError::noDisplayAvailable();
-        const auto clip = capturegeometry::clipRegion(localRect, display->pointFrame().size());
+        const auto clip = glimra::capture::clipRegion(localRect, display->pointFrame().size());
         if (!clip) throw GlimraError::captureFailed(kRegionTooSmall);
         platform::GrabOptions options;
         options.showsCursor = showsCursor;
         if (excludeOwnWindows) options.hiddenWindows = ownWindowIDs();
-        return backend()->grab(capturegeometry::regionPixelRect(*display, *clip), options);
+        return backend()->grab(glimra::capture::regionPixelRect(*display, *clip), options);
     });
 }
 
 double ScreenCaptureService::backingScaleFactor(std::uint32_t displayID) {
     try {
-        return capturegeometry::scaleForDisplay(displayID, displayGeometry());
+        return glimra::capture::scaleForDisplay(displayID, displayGeometry());
     } catch (const std::exception&) {
-        return capturegeometry::kScaleWithoutDisplays;
+        return glimra::capture::kScaleWithoutDisplays;
     }
 }
 
 double ScreenCaptureService::backingScaleFactor(const QRectF& frame) {
     try {
-        return capturegeometry::scaleForFrame(frame, displayGeometry());
+        return glimra::capture::scaleForFrame(frame, displayGeometry());
     } catch (const std::exception&) {
-        return capturegeometry::kScaleWithoutDisplays;
+        return glimra::capture::kScaleWithoutDisplays;
     }
 }

@@ -169,7 +169,7 @@ void ScreenCaptureService::startRecording(const RecordingTarget& target, const R
                 onMainThread(receiver, [weak, chord] {
                     const auto live = weak.lock();
                     if (!live) return;
-                    if (const auto label = formatShortcutLabel(chord.keysym, chord.modifiers))
+                    if (const auto label = glimra::capture::formatShortcutLabel(chord.keysym, chord.modifiers))
                         live->recordKeystroke(*label, chord.monotonicTime);
                 });
             };

@@ -51,6 +51,8 @@ std::optional<std::string> keyName(std::uint32_t keysym) {
 
 } // namespace
 
+namespace glimra::capture {
+
 std::optional<std::string> formatShortcutLabel(std::uint32_t keysym, const platform::KeyModifiers& modifiers) {
     if (keysym != kEscape && !modifiers.chord()) return std::nullopt;
     const auto name = keyName(keysym);
@@ -65,3 +67,5 @@ std::optional<std::string> formatShortcutLabel(std::uint32_t keysym, const platf
     add(modifiers.super, "Super");
     return label + *name;
 }
+
+} // namespace glimra::capture

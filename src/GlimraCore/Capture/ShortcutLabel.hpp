@@ -10,5 +10,9 @@
 
 #include "Platform/Input/InputEventMonitor.hpp"
 
+namespace glimra::capture {
+
 // `keysym` is the key's symbol without modifiers (X keysym values).
 std::optional<std::string> formatShortcutLabel(std::uint32_t keysym, const platform::KeyModifiers& modifiers);
+
+} // namespace glimra::capture

@@ -8,7 +8,7 @@
 
 #include "VeskImageCore/ImagePixels.hpp"
 
-namespace clipboardtiff {
+namespace glimra::clipboard {
 
 namespace {
 
@@ -101,4 +101,4 @@ std::optional<QByteArray> encode(const QImage& image, double dotsPerInchX, doubl
     return QByteArray::fromStdString(stream.bytes);
 }
 
-} // namespace clipboardtiff
+} // namespace glimra::clipboard

@@ -7,9 +7,9 @@
 #include <QByteArray>
 #include <QImage>
 
-namespace clipboardtiff {
+namespace glimra::clipboard {
 
 // Nothing when the image is empty or the encoder fails.
 std::optional<QByteArray> encode(const QImage& image, double dotsPerInchX, double dotsPerInchY);
 
-} // namespace clipboardtiff
+} // namespace glimra::clipboard

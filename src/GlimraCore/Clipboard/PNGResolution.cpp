@@ -4,7 +4,7 @@
 
 #include <zlib.h>
 
-namespace pngresolution {
+namespace glimra::clipboard {
 namespace {
 
 constexpr std::string_view kSignature("\x89PNG\r\n\x1a\n", 8);
@@ -98,4 +98,4 @@ std::optional<PixelsPerMeter> pixelsPerMeter(std::string_view png) {
     return found;
 }
 
-} // namespace pngresolution
+} // namespace glimra::clipboard

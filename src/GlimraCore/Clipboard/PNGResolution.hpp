@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace pngresolution {
+namespace glimra::clipboard {
 
 struct PixelsPerMeter {
     std::uint32_t x = 0;
@@ -24,4 +24,4 @@ std::optional<std::string> withPixelsPerMeter(std::string_view png, PixelsPerMet
 // The resolution recorded in the PNG, when it has one in metres.
 std::optional<PixelsPerMeter> pixelsPerMeter(std::string_view png);
 
-} // namespace pngresolution
+} // namespace glimra::clipboard

@@ -52,7 +52,7 @@ std::optional<QByteArray> tiffRepresentation(const QImage& image, double scale) 
     if (static_cast<std::int64_t>(image.width()) * image.height() > kMaxTIFFPixels) return std::nullopt;
     const double pointsWide = std::max(image.width() / scale, 1.0);
     const double pointsHigh = std::max(image.height() / scale, 1.0);
-    auto bytes = clipboardtiff::encode(image, image.width() / pointsWide * kPointsPerInch,
+    auto bytes = glimra::clipboard::encode(image, image.width() / pointsWide * kPointsPerInch,
                                        image.height() / pointsHigh * kPointsPerInch);
     if (bytes && bytes->size() > kMaxTIFFBytes) return std::nullopt;
     return bytes;
@@ -125,7 +125,7 @@ std::string SmartClipboardService::encodePNGWithDPI(const QImage& image, double 
         throw GlimraError::clipboardFailed("Unable to finalize PNG bytes.");
     }
     if (png.empty()) return png;
-    auto tagged = pngresolution::withPixelsPerMeter(png, pngresolution::fromDotsPerInch(dpi, dpi));
+    auto tagged = glimra::clipboard::withPixelsPerMeter(png, glimra::clipboard::fromDotsPerInch(dpi, dpi));
     if (!tagged) throw GlimraError::clipboardFailed("Unable to finalize PNG bytes.");
     return std::move(*tagged);
 }

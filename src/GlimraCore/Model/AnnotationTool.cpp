@@ -2,21 +2,23 @@
 
 #include "VeskKit/Localization/VeskText.hpp"
 
+namespace glimra {
+
 std::string title(AnnotationTool tool, VeskLanguage language) {
     using T = AnnotationTool;
     switch (tool) {
-    case T::arrow: return veskText("Arrow", "Ok", language);
-    case T::rectangle: return veskText("Box", "Kutu", language);
-    case T::filledBox: return veskText("Fill", "Dolgu", language);
-    case T::ellipse: return veskText("Ellipse", "Elips", language);
-    case T::freehand: return veskText("Pen", "Kalem", language);
-    case T::highlighter: return veskText("Marker", "Fosforlu", language);
-    case T::spotlight: return veskText("Spotlight", "Odak", language);
-    case T::blurRedact: return veskText("Blur", "Bulanık", language);
-    case T::solidRedact: return veskText("Blackout", "Karart", language);
-    case T::loupe: return veskText("Loupe", "Büyüteç", language);
-    case T::stepBadge: return veskText("Step", "Adım", language);
-    case T::text: return veskText("Text", "Metin", language);
+    case T::arrow: return vesk::veskText("Arrow", "Ok", language);
+    case T::rectangle: return vesk::veskText("Box", "Kutu", language);
+    case T::filledBox: return vesk::veskText("Fill", "Dolgu", language);
+    case T::ellipse: return vesk::veskText("Ellipse", "Elips", language);
+    case T::freehand: return vesk::veskText("Pen", "Kalem", language);
+    case T::highlighter: return vesk::veskText("Marker", "Fosforlu", language);
+    case T::spotlight: return vesk::veskText("Spotlight", "Odak", language);
+    case T::blurRedact: return vesk::veskText("Blur", "Bulanık", language);
+    case T::solidRedact: return vesk::veskText("Blackout", "Karart", language);
+    case T::loupe: return vesk::veskText("Loupe", "Büyüteç", language);
+    case T::stepBadge: return vesk::veskText("Step", "Adım", language);
+    case T::text: return vesk::veskText("Text", "Metin", language);
     }
     return {};
 }
@@ -39,3 +41,5 @@ std::string_view symbolName(AnnotationTool tool) {
     }
     return {};
 }
+
+} // namespace glimra

@@ -22,8 +22,12 @@ enum class AnnotationTool {
     text,
 };
 
+namespace glimra {
+
 std::string title(AnnotationTool tool, VeskLanguage language);
 std::string_view symbolName(AnnotationTool tool);
+
+} // namespace glimra
 
 template <> struct RawValueTable<AnnotationTool> {
     using T = AnnotationTool;

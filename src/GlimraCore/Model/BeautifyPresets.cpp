@@ -2,21 +2,23 @@
 
 #include "VeskKit/Localization/VeskText.hpp"
 
+namespace glimra {
+
 std::string title(BeautifyGradientPreset preset, VeskLanguage language) {
     using P = BeautifyGradientPreset;
     switch (preset) {
-    case P::deepCrimson: return veskText("Deep Crimson", "Koyu Kızıl", language);
-    case P::sunsetRose: return veskText("Sunset Rose", "Gün Batımı", language);
-    case P::deepViolet: return veskText("Deep Violet", "Derin Mor", language);
-    case P::deepOcean: return veskText("Deep Ocean", "Derin Okyanus", language);
-    case P::auroraEmerald: return veskText("Aurora Teal", "Zümrüt", language);
-    case P::warmAmber: return veskText("Warm Amber", "Sıcak Kehribar", language);
-    case P::obsidianSlate: return veskText("Obsidian", "Obsidyen", language);
-    case P::cyberNeon: return veskText("Cyber Neon", "Siber Neon", language);
-    case P::macOSSonoma: return veskText("Sonoma Horizon", "Sonoma Ufku", language);
-    case P::nordicMist: return veskText("Nordic Mist", "Kuzey Sisi", language);
-    case P::pureLight: return veskText("Studio White", "Stüdyo Beyazı", language);
-    case P::transparent: return veskText("Transparent", "Şeffaf", language);
+    case P::deepCrimson: return vesk::veskText("Deep Crimson", "Koyu Kızıl", language);
+    case P::sunsetRose: return vesk::veskText("Sunset Rose", "Gün Batımı", language);
+    case P::deepViolet: return vesk::veskText("Deep Violet", "Derin Mor", language);
+    case P::deepOcean: return vesk::veskText("Deep Ocean", "Derin Okyanus", language);
+    case P::auroraEmerald: return vesk::veskText("Aurora Teal", "Zümrüt", language);
+    case P::warmAmber: return vesk::veskText("Warm Amber", "Sıcak Kehribar", language);
+    case P::obsidianSlate: return vesk::veskText("Obsidian", "Obsidyen", language);
+    case P::cyberNeon: return vesk::veskText("Cyber Neon", "Siber Neon", language);
+    case P::macOSSonoma: return vesk::veskText("Sonoma Horizon", "Sonoma Ufku", language);
+    case P::nordicMist: return vesk::veskText("Nordic Mist", "Kuzey Sisi", language);
+    case P::pureLight: return vesk::veskText("Studio White", "Stüdyo Beyazı", language);
+    case P::transparent: return vesk::veskText("Transparent", "Şeffaf", language);
     }
     return {};
 }
@@ -63,3 +65,5 @@ std::optional<double> numericRatio(BeautifyAspectRatio ratio) {
     }
     return std::nullopt;
 }
+
+} // namespace glimra

@@ -35,17 +35,25 @@ struct GradientStop {
     bool operator==(const GradientStop&) const = default;
 };
 
+namespace glimra {
+
 std::string title(BeautifyGradientPreset preset, VeskLanguage language);
 // Always three stops, first to last.
 std::array<GradientStop, 3> stops(BeautifyGradientPreset preset);
 
+} // namespace glimra
+
 // `automatic` is stored as "auto" (a keyword in C++).
 enum class BeautifyAspectRatio { automatic, ratio16x9, ratio4x3, ratio1x1, ratio9x16 };
+
+namespace glimra {
 
 // The same text in every language ("Auto", "16:9", ...).
 std::string_view shortLabel(BeautifyAspectRatio ratio);
 // Width divided by height; nothing for `automatic`.
 std::optional<double> numericRatio(BeautifyAspectRatio ratio);
+
+} // namespace glimra
 
 template <> struct RawValueTable<BeautifyGradientPreset> {
     using P = BeautifyGradientPreset;

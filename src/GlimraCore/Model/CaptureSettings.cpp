@@ -5,9 +5,11 @@
 namespace {
 // Titles carry no catalogue key: the English text is the lookup.
 std::string bilingual(std::string_view en, std::string_view tr, VeskLanguage language) {
-    return veskText(en, tr, language);
+    return vesk::veskText(en, tr, language);
 }
 } // namespace
+
+namespace glimra {
 
 bool isVideoMode(QuickCaptureTool tool) {
     return tool == QuickCaptureTool::recordArea || tool == QuickCaptureTool::recordFullScreen;
@@ -167,3 +169,5 @@ std::string label(DistributionMode mode, VeskLanguage language) {
     }
     return {};
 }
+
+} // namespace glimra

@@ -35,6 +35,8 @@ enum class CaptureMode { fullscreen, window, region };
 
 enum class DistributionMode { appStoreSandbox, directFull };
 
+namespace glimra {
+
 // QuickCaptureTool
 bool isVideoMode(QuickCaptureTool tool);
 // The tool starts by letting the user drag a selection rectangle.
@@ -56,6 +58,8 @@ std::string title(ClipboardImageMode mode, VeskLanguage language);
 std::string title(QuickHUDCorner corner, VeskLanguage language);
 std::string title(CaptureMode mode, VeskLanguage language);
 std::string label(DistributionMode mode, VeskLanguage language);
+
+} // namespace glimra
 
 template <> struct RawValueTable<QuickCaptureTool> {
     static constexpr EnumRawValues<QuickCaptureTool, 8> table{{{

@@ -53,8 +53,8 @@ GlimraError::GlimraError(Kind kind, std::string detail)
 
 std::string GlimraError::description(VeskLanguage language) const {
     const Texts texts = textsOf(kind_);
-    if (!hasDetail(kind_)) return veskText(texts.en, texts.tr, language);
-    return veskText(std::string(texts.en) + detail_, std::string(texts.tr) + detail_, language);
+    if (!hasDetail(kind_)) return vesk::veskText(texts.en, texts.tr, language);
+    return vesk::veskText(std::string(texts.en) + detail_, std::string(texts.tr) + detail_, language);
 }
 
 std::string GlimraError::description() const {

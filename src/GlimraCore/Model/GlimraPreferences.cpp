@@ -118,7 +118,7 @@ void from_json(const platform::JSON& in, GlimraPreferences& p) {
     if (storedAction) result.captureOutputAction = *storedAction;
     else if (storedAutoCopy == false) result.captureOutputAction = CaptureOutputAction::downloadToFolder;
     else result.captureOutputAction = CaptureOutputAction::copyToClipboard;
-    result.autoCopyScreenshots = copiesToClipboard(result.captureOutputAction);
+    result.autoCopyScreenshots = glimra::copiesToClipboard(result.captureOutputAction);
     readIfPresent(in, "downloadDirectoryPath", result.downloadDirectoryPath);
     readIfPresent(in, "autoCopyAfterEdit", result.autoCopyAfterEdit);
     readIfPresent(in, "autoCopyRecordings", result.autoCopyRecordings);

@@ -5,16 +5,20 @@
 
 namespace json = platform::json;
 
+namespace glimra {
+
 std::string title(WebcamPiPPosition position, VeskLanguage language) {
     using P = WebcamPiPPosition;
     switch (position) {
-    case P::bottomRight: return veskText("Bottom Right", "Sağ Alt", language);
-    case P::bottomLeft: return veskText("Bottom Left", "Sol Alt", language);
-    case P::topRight: return veskText("Top Right", "Sağ Üst", language);
-    case P::topLeft: return veskText("Top Left", "Sol Üst", language);
+    case P::bottomRight: return vesk::veskText("Bottom Right", "Sağ Alt", language);
+    case P::bottomLeft: return vesk::veskText("Bottom Left", "Sol Alt", language);
+    case P::topRight: return vesk::veskText("Top Right", "Sağ Üst", language);
+    case P::topLeft: return vesk::veskText("Top Left", "Sol Üst", language);
     }
     return {};
 }
+
+} // namespace glimra
 
 WebcamPiPStyle::WebcamPiPStyle(bool enabled, WebcamPiPPosition position, double sizeFraction, bool isCircular,
                                bool mirrorHorizontally)

@@ -12,7 +12,11 @@
 
 enum class WebcamPiPPosition { bottomRight, bottomLeft, topRight, topLeft };
 
+namespace glimra {
+
 std::string title(WebcamPiPPosition position, VeskLanguage language);
+
+} // namespace glimra
 
 template <> struct RawValueTable<WebcamPiPPosition> {
     using P = WebcamPiPPosition;

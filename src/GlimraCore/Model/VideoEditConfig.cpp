@@ -6,6 +6,8 @@
 
 namespace json = platform::json;
 
+namespace glimra {
+
 std::string_view displayName(VideoExportCodec codec) {
     switch (codec) {
     case VideoExportCodec::h264: return "H.264 (Universal)";
@@ -13,6 +15,8 @@ std::string_view displayName(VideoExportCodec codec) {
     }
     return {};
 }
+
+} // namespace glimra
 
 VideoEditConfig::VideoEditConfig(double trimStart, std::optional<double> trimEnd, double playbackSpeed,
                                  bool showClickRipples, AnnotationColor rippleColor, bool showKeystrokeHUD,

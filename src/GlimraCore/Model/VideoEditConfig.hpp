@@ -12,8 +12,12 @@
 
 enum class VideoExportCodec { h264, hevc };
 
+namespace glimra {
+
 // The same text in every language.
 std::string_view displayName(VideoExportCodec codec);
+
+} // namespace glimra
 
 template <> struct RawValueTable<VideoExportCodec> {
     static constexpr EnumRawValues<VideoExportCodec, 2> table{{{

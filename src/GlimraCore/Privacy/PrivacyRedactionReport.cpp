@@ -17,7 +17,7 @@ std::string PrivacyRedactionReport::summary(VeskLanguage language) const {
     if (findings.empty()) {
         const std::string en = "Clean — 0 sensitive items found across " + lines + " text lines (" + ms + " ms)";
         const std::string tr = "Temiz — " + lines + " satırda hassas veri bulunamadı (" + ms + " ms)";
-        return veskText(en, tr, language);
+        return vesk::veskText(en, tr, language);
     }
 
     constexpr auto categories = allCases<SensitiveDataCategory>();
@@ -36,9 +36,9 @@ std::string PrivacyRedactionReport::summary(VeskLanguage language) const {
     std::string pieces;
     for (const std::size_t i : order) {
         if (!pieces.empty()) pieces += ", ";
-        pieces += std::to_string(counts[i]) + " " + title(categories[i], language);
+        pieces += std::to_string(counts[i]) + " " + glimra::title(categories[i], language);
     }
     const std::string n = std::to_string(findings.size());
-    return veskText("Auto-redacted " + n + " sensitive area(s): " + pieces,
+    return vesk::veskText("Auto-redacted " + n + " sensitive area(s): " + pieces,
                     n + " hassas alan otomatik sansürlendi: " + pieces, language);
 }

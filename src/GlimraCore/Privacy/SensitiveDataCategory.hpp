@@ -17,8 +17,12 @@ enum class SensitiveDataCategory {
     ipAddress,
 };
 
+namespace glimra {
+
 // "API Key / Token", "Email", ... in the given language.
 std::string title(SensitiveDataCategory category, VeskLanguage language);
+
+} // namespace glimra
 
 template <> struct RawValueTable<SensitiveDataCategory> {
     using T = SensitiveDataCategory;

@@ -24,6 +24,8 @@ std::size_t stepFor(std::size_t bytes, std::size_t strideBytes) {
 
 } // namespace
 
+namespace glimra::recording {
+
 float computeNormalizedAudioLevel(const float* samples, std::size_t count) {
     const std::size_t bytes = count * sizeof(float);
     if (!samples || bytes < 4) return 0;
@@ -51,3 +53,5 @@ float computeNormalizedAudioLevel(const std::int16_t* samples, std::size_t count
     }
     return levelOf(sum, counted);
 }
+
+} // namespace glimra::recording

@@ -6,7 +6,11 @@
 #include <cstddef>
 #include <cstdint>
 
+namespace glimra::recording {
+
 // 32-bit float samples (channels not told apart).
 float computeNormalizedAudioLevel(const float* samples, std::size_t count);
 // Signed 16-bit samples scaled by 1/32768.
 float computeNormalizedAudioLevel(const std::int16_t* samples, std::size_t count);
+
+} // namespace glimra::recording

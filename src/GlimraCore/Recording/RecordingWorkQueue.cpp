@@ -2,7 +2,7 @@
 
 #include <atomic>
 
-namespace recording {
+namespace glimra::recording {
 
 bool RecordingWorkQueue::pushFrame(FrameItem item) {
     {
@@ -82,4 +82,4 @@ void RecordingFramePool::giveBack(QImage image) {
     if (free_.size() < keep_) free_.push_back(std::move(image));
 }
 
-} // namespace recording
+} // namespace glimra::recording

@@ -18,7 +18,7 @@
 
 #include "Platform/Audio/AudioCaptureSource.hpp"
 
-namespace recording {
+namespace glimra::recording {
 
 struct FrameItem {
     QImage image;        // null: a tick while paused, nothing grabbed
@@ -76,4 +76,4 @@ private:
     std::vector<QImage> free_;
 };
 
-} // namespace recording
+} // namespace glimra::recording

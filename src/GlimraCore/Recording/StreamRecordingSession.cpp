@@ -16,10 +16,10 @@
 #include "Platform/Media/MediaError.hpp"
 #include "Platform/MonotonicClock.hpp"
 
-using recording::AudioItem;
-using recording::FrameItem;
-using recording::PauseItem;
-using recording::StopItem;
+using glimra::recording::AudioItem;
+using glimra::recording::FrameItem;
+using glimra::recording::PauseItem;
+using glimra::recording::StopItem;
 
 namespace {
 
@@ -49,8 +49,8 @@ void sleepUntil(double monotonic) {
 struct StreamRecordingSession::Writer {
     std::unique_ptr<platform::media::MP4Writer> file;
     RecordingVideoFormat format;
-    std::unique_ptr<recording::RecordingWorkQueue> queue;
-    std::unique_ptr<recording::RecordingFramePool> pool;
+    std::unique_ptr<glimra::recording::RecordingWorkQueue> queue;
+    std::unique_ptr<glimra::recording::RecordingFramePool> pool;
     PreviewCallback onPreview;
     AudioLevelCallback onAudioLevel;
     WebcamPiPStyle webcamStyle;
@@ -97,8 +97,8 @@ StreamRecordingSession::StreamRecordingSession(Sources sources, const RecordingC
     const auto forTime = static_cast<std::size_t>(std::lround(double(config.fps) * kFrameQueueSeconds));
     const std::size_t capacity = std::max<std::size_t>(
         2, std::min(std::max(kMinFrameQueueCapacity, forTime), kFrameQueueBudgetBytes / frameBytes));
-    w.queue = std::make_unique<recording::RecordingWorkQueue>(capacity, kAudioQueueCapacity);
-    w.pool = std::make_unique<recording::RecordingFramePool>(frameSize, capacity + kSpareFrames);
+    w.queue = std::make_unique<glimra::recording::RecordingWorkQueue>(capacity, kAudioQueueCapacity);
+    w.pool = std::make_unique<glimra::recording::RecordingFramePool>(frameSize, capacity + kSpareFrames);
 
     std::error_code error;
     if (outputURL_.has_parent_path()) std::filesystem::create_directories(outputURL_.parent_path(), error);
@@ -203,7 +203,7 @@ void StreamRecordingSession::writeLoop() {
                             std::abs(picture.height() - w.format.size.height()) > 1)
                             picture = picture.scaled(w.format.size, Qt::IgnoreAspectRatio,
                                                      Qt::SmoothTransformation);
-                        compositeWebcamBubble(picture, *camera, w.webcamStyle);
+                        glimra::recording::compositeWebcamBubble(picture, *camera, w.webcamStyle);
                     }
                 }
                 if (w.file->writeVideoFrame(picture, *at)) {
@@ -225,7 +225,7 @@ void StreamRecordingSession::writeLoop() {
                 if (w.anyFrame && !w.timeline.isPaused() && w.onAudioLevel &&
                     now - w.lastAudioLevel >= kAudioLevelIntervalSeconds) {
                     w.lastAudioLevel = now;
-                    w.onAudioLevel(computeNormalizedAudioLevel(chunk.samples.data(), chunk.samples.size()));
+                    w.onAudioLevel(glimra::recording::computeNormalizedAudioLevel(chunk.samples.data(), chunk.samples.size()));
                 }
                 // Placed by when it was heard: nothing before the first
                 // frame, nothing inside a cut.

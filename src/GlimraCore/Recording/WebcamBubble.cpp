@@ -26,6 +26,8 @@ WebcamBubbleLayout WebcamBubbleLayout::make(QSize video, const WebcamPiPStyle& s
     return {QRect(origin, QSize(side, side)), side * (style.isCircular ? 0.5 : kSquareCornerFraction)};
 }
 
+namespace glimra::recording {
+
 void compositeWebcamBubble(QImage& frame, const QImage& camera, const WebcamPiPStyle& style) {
     if (camera.isNull() || frame.isNull()) return;
     const WebcamBubbleLayout layout = WebcamBubbleLayout::make(frame.size(), style);
@@ -41,3 +43,5 @@ void compositeWebcamBubble(QImage& frame, const QImage& camera, const WebcamPiPS
     painter.setClipPath(clip);
     painter.drawImage(layout.rect.topLeft(), face);
 }
+
+} // namespace glimra::recording

@@ -21,5 +21,9 @@ struct WebcamBubbleLayout {
     static WebcamBubbleLayout make(QSize video, const WebcamPiPStyle& style);
 };
 
+namespace glimra::recording {
+
 // Draws `camera` into `frame` (any 32-bit format QPainter paints on).
 void compositeWebcamBubble(QImage& frame, const QImage& camera, const WebcamPiPStyle& style);
+
+} // namespace glimra::recording

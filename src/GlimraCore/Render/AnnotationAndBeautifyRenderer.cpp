@@ -54,9 +54,9 @@ QSize canvasPixels(double width, double height) {
 }
 
 // A fully transparent canvas, in the paint format unless told otherwise.
-QImage newCanvas(QSize size, QImage::Format format = paintformat::kPaintFormat) {
+QImage newCanvas(QSize size, QImage::Format format = glimra::render::kPaintFormat) {
     if (!veskimage::fitsPixelLimits(size.width(), size.height())) throw GlimraError::invalidImage();
-    QImage canvas = paintformat::newImage(size, format);
+    QImage canvas = glimra::render::newImage(size, format);
     if (canvas.isNull()) throw GlimraError::invalidImage();
     canvas.fill(Qt::transparent);
     canvas.setColorSpace(QColorSpace(QColorSpace::SRgb));
@@ -91,7 +91,7 @@ Annotated annotate(const QImage& source, const std::vector<AnnotationItem>& anno
     const QImage original = veskimage::canonicalPixels(source);
     if (original.isNull()) throw GlimraError::invalidImage();
     bool opaque = false;
-    QImage canvas = paintformat::paintCopy(original, &opaque);
+    QImage canvas = glimra::render::paintCopy(original, &opaque);
     if (canvas.isNull()) throw GlimraError::invalidImage();
     AnnotationCanvasPainter painter(canvas, original);
     for (const AnnotationItem& item : annotations) {
@@ -125,18 +125,18 @@ Annotated annotate(const QImage& source, const std::vector<AnnotationItem>& anno
 // margins are painted, so the canvas can be canonical from the start; a
 // translucent one is blended whole, which Qt does fastest in its own format.
 QImage beautify(const QImage& image, const BeautifyStyle& style, std::optional<bool> knownOpaque = std::nullopt) {
-    QImage picture = image.format() == paintformat::kPaintFormat ? image : veskimage::canonicalPixels(image);
+    QImage picture = image.format() == glimra::render::kPaintFormat ? image : veskimage::canonicalPixels(image);
     if (picture.isNull()) throw GlimraError::invalidImage();
-    const bool opaque = knownOpaque ? *knownOpaque : paintformat::isOpaque(picture);
-    if (!opaque && picture.format() != paintformat::kPaintFormat) picture = paintformat::paintCopy(picture);
-    const BeautifyCanvasLayout layout = ::computeCanvasLayout(QSizeF(picture.size()), style);
+    const bool opaque = knownOpaque ? *knownOpaque : glimra::render::isOpaque(picture);
+    if (!opaque && picture.format() != glimra::render::kPaintFormat) picture = glimra::render::paintCopy(picture);
+    const BeautifyCanvasLayout layout = glimra::render::computeCanvasLayout(QSizeF(picture.size()), style);
     QImage canvas = newCanvas(canvasPixels(layout.canvasSize.width(), layout.canvasSize.height()),
-                              opaque ? veskimage::kCanonicalFormat : paintformat::kPaintFormat);
+                              opaque ? veskimage::kCanonicalFormat : glimra::render::kPaintFormat);
     const QSizeF canvasSize(canvas.size());
 
     const QRectF card = layout.cardRectTopLeft();
     const QRectF imageRect = layout.imageRectTopLeft();
-    const double radius = cardCornerRadius(card.size(), style);
+    const double radius = glimra::render::cardCornerRadius(card.size(), style);
     QPainterPath cardPath;
     cardPath.addRoundedRect(card, radius, radius);
     const bool fillsCard = style.shadowRadius > 0;
@@ -149,16 +149,16 @@ QImage beautify(const QImage& image, const BeautifyStyle& style, std::optional<b
     QPainter painter(&canvas);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF coveredOpaquely = fillsCard ? cardInterior : (opaque ? imageInterior : QRectF());
-    beautifycanvas::drawGradientBackdrop(painter, canvasSize, style.gradientPreset, coveredOpaquely);
+    glimra::render::drawGradientBackdrop(painter, canvasSize, style.gradientPreset, coveredOpaquely);
     if (fillsCard) {
         const DropShadow shadow{QPointF(0, kCardShadowOffsetPerRadius * style.shadowRadius), style.shadowRadius,
                                 QColor::fromRgbF(0, 0, 0, kCardShadowAlpha)};
-        paintShadow(painter, card, shadow, [&](QPainter& p) { p.fillPath(cardPath, kCardFill); }, cardInterior);
+        glimra::render::paintShadow(painter, card, shadow, [&](QPainter& p) { p.fillPath(cardPath, kCardFill); }, cardInterior);
         painter.fillPath(opaque ? cardPath.subtracted(rectPath(imageRect)) : cardPath, kCardFill);
     }
 
     if (opaque && !imageInterior.isEmpty()) {
-        paintformat::copyPixels(canvas, picture, imageInterior.toRect(), imageRect.topLeft().toPoint());
+        glimra::render::copyPixels(canvas, picture, imageInterior.toRect(), imageRect.topLeft().toPoint());
         fillWithImage(painter, cardPath.intersected(rectPath(imageRect)).subtracted(rectPath(imageInterior)), picture,
                       imageRect.topLeft());
     } else {
@@ -170,20 +170,20 @@ QImage beautify(const QImage& image, const BeautifyStyle& style, std::optional<b
         QImage barImage = newCanvas(canvasPixels(bar.width(), bar.height()));
         {
             QPainter barPainter(&barImage);
-            beautifycanvas::drawMacOSWindowChrome(barPainter, QRectF(QPointF(0, 0), bar.size()), style.windowChromeTitle);
+            glimra::render::drawMacOSWindowChrome(barPainter, QRectF(QPointF(0, 0), bar.size()), style.windowChromeTitle);
         }
         fillWithImage(painter, cardPath.intersected(rectPath(bar)), barImage, bar.topLeft());
     }
 
     if (style.showWindowBorder) {
-        const double alpha = beautifycanvas::isLightPreset(style.gradientPreset) ? kBorderAlphaLight : kBorderAlphaDark;
+        const double alpha = glimra::render::isLightPreset(style.gradientPreset) ? kBorderAlphaLight : kBorderAlphaDark;
         const double width =
             std::max(kBorderWidthFraction * std::min(canvasSize.width(), canvasSize.height()), kMinBorderWidthPixels);
         painter.strokePath(cardPath, QPen(QColor::fromRgbF(1, 1, 1, alpha), width));
     }
-    beautifycanvas::drawWatermark(painter, style.watermarkText, canvasSize, style.gradientPreset);
+    glimra::render::drawWatermark(painter, style.watermarkText, canvasSize, style.gradientPreset);
     painter.end();
-    paintformat::makeCanonical(canvas);
+    glimra::render::makeCanonical(canvas);
     return canvas;
 }
 
@@ -206,7 +206,7 @@ QImage AnnotationAndBeautifyRenderer::render(const QImage& sourceImage, const st
     QImage cropped = applyNormalizedCrop(cropRect, annotated.canvas);
     if (beautifyStyle.enabled) return beautify(cropped, beautifyStyle, annotated.opaque);
     annotated.canvas = QImage();  // so a crop-less result is not shared
-    paintformat::makeCanonical(cropped);
+    glimra::render::makeCanonical(cropped);
     return cropped;
 }
 
@@ -214,7 +214,7 @@ QImage AnnotationAndBeautifyRenderer::renderAnnotations(const QImage& source,
                                                         const std::vector<AnnotationItem>& annotations) const {
     if (annotations.empty()) return source;
     QImage canvas = annotate(source, annotations).canvas;
-    paintformat::makeCanonical(canvas);
+    glimra::render::makeCanonical(canvas);
     return canvas;
 }
 
@@ -235,11 +235,11 @@ QImage AnnotationAndBeautifyRenderer::applyNormalizedCrop(std::optional<QRectF> 
 }
 
 BeautifyCanvasLayout AnnotationAndBeautifyRenderer::computeCanvasLayout(QSizeF imageSize, const BeautifyStyle& style) const {
-    return ::computeCanvasLayout(imageSize, style);
+    return glimra::render::computeCanvasLayout(imageSize, style);
 }
 
 double AnnotationAndBeautifyRenderer::chromeBarHeight(QSizeF imageSize, const BeautifyStyle& style) const {
-    return ::chromeBarHeight(imageSize, style);
+    return glimra::render::chromeBarHeight(imageSize, style);
 }
 
 QImage AnnotationAndBeautifyRenderer::applyBeautify(const QImage& image, const BeautifyStyle& style) const {
@@ -250,9 +250,9 @@ QImage AnnotationAndBeautifyRenderer::renderBeautifyBackdrop(QSizeF size, Beauti
     const QSize pixels = canvasPixels(size.width(), size.height());
     QImage canvas = newCanvas({std::max(pixels.width(), 2), std::max(pixels.height(), 2)});
     QPainter painter(&canvas);
-    beautifycanvas::drawGradientBackdrop(painter, QSizeF(canvas.size()), preset);
+    glimra::render::drawGradientBackdrop(painter, QSizeF(canvas.size()), preset);
     painter.end();
-    paintformat::makeCanonical(canvas);
+    glimra::render::makeCanonical(canvas);
     return canvas;
 }
 

@@ -119,13 +119,15 @@ QRectF grown(const QRectF& r, double by) { return r.adjusted(-by, -by, by, by); 
 // A copy of `area` of the source in the paint format; null when empty.
 QImage regionOf(const QImage& source, const QRect& area) {
     if (area.isEmpty()) return {};
-    QImage region(area.size(), paintformat::kPaintFormat);
+    QImage region(area.size(), glimra::render::kPaintFormat);
     if (region.isNull()) return region;
-    paintformat::copyPixels(region, source, region.rect(), -area.topLeft());
+    glimra::render::copyPixels(region, source, region.rect(), -area.topLeft());
     return region;
 }
 
 } // namespace
+
+namespace glimra::render {
 
 BlurRedactionStrength blurRedactionStrength(double blurIntensity, double width, double height) {
     // A value assigned past the model's clamp must never weaken the redaction.
@@ -146,6 +148,8 @@ void addSmoothPolyline(const std::vector<QPointF>& points, QPainterPath& path) {
         path.quadTo(points[i], (points[i] + points[i + 1]) / 2);
     if (points.size() > 1) path.lineTo(points.back());
 }
+
+} // namespace glimra::render
 
 AnnotationCanvasPainter::AnnotationCanvasPainter(QImage& canvas, const QImage& source)
     : painter_(&canvas),
@@ -184,10 +188,10 @@ void AnnotationCanvasPainter::drawBlurRedaction(const AnnotationItem& item) {
     if (rect.width() < kMinBoxPixels || rect.height() < kMinBoxPixels) return;
     QImage patch = regionOf(source_, rect.toRect());
     if (patch.isNull()) return;
-    const BlurRedactionStrength strength = blurRedactionStrength(item.blurIntensity, rect.width(), rect.height());
-    const renderpixels::PixelPlane plane = renderpixels::PixelPlane::of(patch);
-    renderpixels::mosaic(plane, strength.cellSize, rect.width() / 2, rect.height() / 2);
-    renderpixels::gaussianBlur(plane, strength.sigma);
+    const BlurRedactionStrength strength = glimra::render::blurRedactionStrength(item.blurIntensity, rect.width(), rect.height());
+    const glimra::render::PixelPlane plane = glimra::render::PixelPlane::of(patch);
+    glimra::render::mosaic(plane, strength.cellSize, rect.width() / 2, rect.height() / 2);
+    glimra::render::gaussianBlur(plane, strength.sigma);
 
     const double radius = std::min(kBlurCornerFraction * std::min(rect.width(), rect.height()), kBlurCornerMaxPixels);
     QPainterPath path;
@@ -221,7 +225,7 @@ void AnnotationCanvasPainter::drawSpotlights(const std::vector<const AnnotationI
     painter_.fillPath(dimmed, kSpotlightDim);
     for (const auto& [ring, color] : rings) {
         const QPen ringPen = pen(color, kSpotlightRingWidthPixels);
-        paintWithShadow(painter_, grown(ring.boundingRect(), kSpotlightRingWidthPixels), {QPointF(0, 0), kSpotlightGlowBlur, color},
+        glimra::render::paintWithShadow(painter_, grown(ring.boundingRect(), kSpotlightRingWidthPixels), {QPointF(0, 0), kSpotlightGlowBlur, color},
                         [&](QPainter& p) { p.strokePath(ring, ringPen); });
     }
 }
@@ -263,7 +267,7 @@ void AnnotationCanvasPainter::drawArrow(const AnnotationItem& item) {
 
     const QColor color = item.color.toQColor();
     const QRectF bounds = grown(QRectF(tail, shaftEnd).normalized().united(triangle.boundingRect()), width);
-    paintWithShadow(painter_, bounds, blackShadow(2, 6, 0.4), [&](QPainter& p) {
+    glimra::render::paintWithShadow(painter_, bounds, blackShadow(2, 6, 0.4), [&](QPainter& p) {
         p.setPen(pen(color, width, Qt::RoundCap));
         p.drawLine(tail, shaftEnd);
         p.fillPath(triangle, color);
@@ -283,7 +287,7 @@ void AnnotationCanvasPainter::drawRectangle(const AnnotationItem& item, bool fil
         return;
     }
     const QPen outline = pen(item.color.toQColor(), width);
-    paintWithShadow(painter_, grown(rect, width), blackShadow(2, 6, 0.35), [&](QPainter& p) { p.strokePath(path, outline); });
+    glimra::render::paintWithShadow(painter_, grown(rect, width), blackShadow(2, 6, 0.35), [&](QPainter& p) { p.strokePath(path, outline); });
 }
 
 void AnnotationCanvasPainter::drawEllipse(const AnnotationItem& item) {
@@ -293,7 +297,7 @@ void AnnotationCanvasPainter::drawEllipse(const AnnotationItem& item) {
     QPainterPath path;
     path.addEllipse(rect);
     const QPen outline = pen(item.color.toQColor(), width);
-    paintWithShadow(painter_, grown(rect, width), blackShadow(2, 6, 0.35), [&](QPainter& p) { p.strokePath(path, outline); });
+    glimra::render::paintWithShadow(painter_, grown(rect, width), blackShadow(2, 6, 0.35), [&](QPainter& p) { p.strokePath(path, outline); });
 }
 
 void AnnotationCanvasPainter::drawStroke(const AnnotationItem& item, bool highlighter) {
@@ -305,7 +309,7 @@ void AnnotationCanvasPainter::drawStroke(const AnnotationItem& item, bool highli
     }
     if (points.size() < 2) return;
     QPainterPath path;
-    addSmoothPolyline(points, path);
+    glimra::render::addSmoothPolyline(points, path);
     const double width = lineWidth(item);
     if (highlighter) {
         const double highlighterWidth = std::max(kHighlighterMinWidthPerScale * scale_, kHighlighterWidthPerLineWidth * width);
@@ -313,7 +317,7 @@ void AnnotationCanvasPainter::drawStroke(const AnnotationItem& item, bool highli
         return;
     }
     const QPen stroke = pen(item.color.toQColor(), width, Qt::RoundCap, Qt::RoundJoin);
-    paintWithShadow(painter_, grown(path.boundingRect(), width), blackShadow(1, 4, 0.32), [&](QPainter& p) { p.strokePath(path, stroke); });
+    glimra::render::paintWithShadow(painter_, grown(path.boundingRect(), width), blackShadow(1, 4, 0.32), [&](QPainter& p) { p.strokePath(path, stroke); });
 }
 
 void AnnotationCanvasPainter::drawLoupe(const AnnotationItem& item) {
@@ -341,7 +345,7 @@ void AnnotationCanvasPainter::drawLoupe(const AnnotationItem& item) {
     const QRectF lens(centre.x() - radius, centre.y() - radius, 2 * radius, 2 * radius);
     QPainterPath circle;
     circle.addEllipse(lens);
-    paintWithShadow(painter_, lens, blackShadow(4, 14, 0.55), [&](QPainter& p) { p.fillPath(circle, kLoupeBackground); });
+    glimra::render::paintWithShadow(painter_, lens, blackShadow(4, 14, 0.55), [&](QPainter& p) { p.fillPath(circle, kLoupeBackground); });
 
     // Filling the circle with the magnified pixels keeps its edge antialiased,
     // which a clip would not.
@@ -365,7 +369,7 @@ void AnnotationCanvasPainter::drawStepBadge(const AnnotationItem& item) {
     const QColor color = item.color.toQColor();
     QPainterPath circle;
     circle.addEllipse(centre, radius, radius);
-    paintWithShadow(painter_, grown(circle.boundingRect(), 1), blackShadow(2, 8, 0.45), [&](QPainter& p) { p.fillPath(circle, color); });
+    glimra::render::paintWithShadow(painter_, grown(circle.boundingRect(), 1), blackShadow(2, 8, 0.45), [&](QPainter& p) { p.fillPath(circle, color); });
     QPainterPath ring;
     ring.addEllipse(centre, radius - 1, radius - 1);
     painter_.strokePath(ring, pen(kBadgeRing, std::max(kBadgeRingFraction * radius, kBadgeRingMinPixels)));
@@ -373,17 +377,17 @@ void AnnotationCanvasPainter::drawStepBadge(const AnnotationItem& item) {
     const double luminance = 0.299 * item.color.red + 0.587 * item.color.green + 0.114 * item.color.blue;
     const QColor labelColor = luminance > kBadgeDarkLabelAboveLuminance ? kBadgeDarkLabel : kBadgeLightLabel;
     const QPaintDevice& device = *painter_.device();
-    const RenderTextLine label = layoutTextLine(QString::number(item.stepNumber),
-                                                renderFont(RenderFontWeight::bold, kBadgeFontPerRadius * radius, device), device);
-    drawTextLine(painter_, label, centre - QPointF(label.width / 2, label.height() / 2), labelColor);
+    const RenderTextLine label = glimra::render::layoutTextLine(QString::number(item.stepNumber),
+                                                glimra::render::renderFont(RenderFontWeight::bold, kBadgeFontPerRadius * radius, device), device);
+    glimra::render::drawTextLine(painter_, label, centre - QPointF(label.width / 2, label.height() / 2), labelColor);
 }
 
 void AnnotationCanvasPainter::drawTextLabel(const AnnotationItem& item) {
-    const QString text = singleLineText(item.text);
+    const QString text = glimra::render::singleLineText(item.text);
     if (text.isEmpty()) return;
     const double size = std::max(kTextMinSizePerScale * scale_, kTextSizePerLineWidth * lineWidth(item));
     const QPaintDevice& device = *painter_.device();
-    const RenderTextLine line = layoutTextLine(text, renderFont(RenderFontWeight::semibold, size, device), device);
+    const RenderTextLine line = glimra::render::layoutTextLine(text, glimra::render::renderFont(RenderFontWeight::semibold, size, device), device);
     const double px = kTextPaddingX * size;
     const double py = kTextPaddingY * size;
     const QPointF anchor = toCanvas(item.startPoint);
@@ -391,7 +395,7 @@ void AnnotationCanvasPainter::drawTextLabel(const AnnotationItem& item) {
     const QRectF box(anchor.x(), anchor.y() - py, line.width + 2 * px, line.height() + 2 * py);
     QPainterPath path;
     path.addRoundedRect(box, kTextCornerPixels, kTextCornerPixels);
-    paintWithShadow(painter_, box, blackShadow(2, 8, 0.45), [&](QPainter& p) { p.fillPath(path, kTextBoxFill); });
+    glimra::render::paintWithShadow(painter_, box, blackShadow(2, 8, 0.45), [&](QPainter& p) { p.fillPath(path, kTextBoxFill); });
     painter_.strokePath(path, pen(item.color.toQColor(), kTextOutlinePixels));
-    drawTextLine(painter_, line, QPointF(box.x() + px, box.y() + py), kTextColor);
+    glimra::render::drawTextLine(painter_, line, QPointF(box.x() + px, box.y() + py), kTextColor);
 }

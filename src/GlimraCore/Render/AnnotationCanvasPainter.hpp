@@ -46,10 +46,14 @@ private:
     double scale_;  // line scale: images over 720 pixels on their short side draw thicker
 };
 
+namespace glimra::render {
+
 // Adds the freehand path through canvas points to `path`: straight for two
 // points; for more, quadratic curves through the midpoints with the points as
 // controls, ending with a straight line to the last point.
 void addSmoothPolyline(const std::vector<QPointF>& points, QPainterPath& path);
+
+} // namespace glimra::render
 
 // The size of the mosaic cells and the blur's standard deviation used to
 // redact a `width` × `height` pixel box at the item's `blurIntensity`.
@@ -57,4 +61,9 @@ struct BlurRedactionStrength {
     double cellSize;
     double sigma;
 };
+
+namespace glimra::render {
+
 BlurRedactionStrength blurRedactionStrength(double blurIntensity, double width, double height);
+
+} // namespace glimra::render

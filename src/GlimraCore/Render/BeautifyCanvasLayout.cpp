@@ -36,6 +36,8 @@ QRectF BeautifyCanvasLayout::chromeBarRectTopLeft() const {
     return {card.x(), card.y(), card.width(), chromeBarHeight};
 }
 
+namespace glimra::render {
+
 double chromeBarHeight(QSizeF imageSize, const BeautifyStyle& style) {
     if (!style.enabled || !style.showWindowChrome) return 0;
     return barHeightFor(imageSize.width(), imageSize.height());
@@ -65,3 +67,5 @@ BeautifyCanvasLayout computeCanvasLayout(QSizeF imageSize, const BeautifyStyle& 
     const QRectF imageRect(std::round((canvasWidth - w) / 2), std::round((canvasHeight - (h + bar)) / 2), w, h);
     return {QSizeF(canvasWidth, canvasHeight), imageRect, bar};
 }
+
+} // namespace glimra::render

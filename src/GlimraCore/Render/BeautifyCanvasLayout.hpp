@@ -29,6 +29,8 @@ struct BeautifyCanvasLayout {
     bool operator==(const BeautifyCanvasLayout&) const = default;
 };
 
+namespace glimra::render {
+
 // The canvas for an image of `imageSize` pixels. A disabled style gives the
 // image's own size (each side at least 2) and the image at the origin.
 BeautifyCanvasLayout computeCanvasLayout(QSizeF imageSize, const BeautifyStyle& style);
@@ -40,3 +42,5 @@ double chromeBarHeight(QSizeF imageSize, const BeautifyStyle& style);
 // The card's corner radius: the style's radius, at most 0.45 × the card's
 // shorter side.
 double cardCornerRadius(QSizeF cardSize, const BeautifyStyle& style);
+
+} // namespace glimra::render

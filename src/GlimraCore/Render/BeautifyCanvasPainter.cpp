@@ -7,7 +7,7 @@
 
 #include "GlimraCore/Render/RenderText.hpp"
 
-namespace beautifycanvas {
+namespace glimra::render {
 
 namespace {
 
@@ -65,7 +65,7 @@ bool isLightPreset(BeautifyGradientPreset preset) {
 void drawGradientBackdrop(QPainter& painter, QSizeF canvasSize, BeautifyGradientPreset preset, const QRectF& skip) {
     if (preset == BeautifyGradientPreset::transparent) return;
     const double w = canvasSize.width(), h = canvasSize.height();
-    const auto colours = stops(preset);
+    const auto colours = glimra::stops(preset);
     QLinearGradient gradient(0, 0, w, h);
     gradient.setSpread(QGradient::PadSpread);
     gradient.setColorAt(0, rgba(colours[0].r, colours[0].g, colours[0].b, 1));
@@ -125,4 +125,4 @@ void drawWatermark(QPainter& painter, const std::string& text, QSizeF canvasSize
     painter.restore();
 }
 
-} // namespace beautifycanvas
+} // namespace glimra::render

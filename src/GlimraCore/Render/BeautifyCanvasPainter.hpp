@@ -12,7 +12,7 @@
 
 #include "GlimraCore/Model/BeautifyPresets.hpp"
 
-namespace beautifycanvas {
+namespace glimra::render {
 
 // True for the two light backdrops, which switch the border, highlight and
 // watermark colours.
@@ -29,4 +29,4 @@ void drawMacOSWindowChrome(QPainter& painter, const QRectF& bar, const std::stri
 // Bottom-right corner of the canvas; nothing for text that is only blanks.
 void drawWatermark(QPainter& painter, const std::string& text, QSizeF canvasSize, BeautifyGradientPreset preset);
 
-} // namespace beautifycanvas
+} // namespace glimra::render

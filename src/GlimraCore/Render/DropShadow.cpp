@@ -166,6 +166,8 @@ void drawMask(QPainter& target, const QImage& mask, int scale, QPointF origin, c
 
 } // namespace
 
+namespace glimra::render {
+
 void paintWithShadow(QPainter& target, const QRectF& bounds, const DropShadow& shadow,
                      const std::function<void(QPainter&)>& draw, std::optional<QRectF> coveredByDrawing) {
     paintShadow(target, bounds, shadow, draw, coveredByDrawing);
@@ -195,7 +197,7 @@ void paintShadow(QPainter& target, const QRectF& bounds, const DropShadow& shado
                 painter.translate(-layerRect.topLeft());
                 draw(painter);
             }
-            renderpixels::gaussianBlur({mask.bits(), mask.width(), mask.height(), mask.bytesPerLine(), 1}, sigma / scale);
+            gaussianBlur({mask.bits(), mask.width(), mask.height(), mask.bytesPerLine(), 1}, sigma / scale);
             const QPointF origin = QPointF(layerRect.topLeft()) + shadow.offset - QPointF(scale, scale);
             auto* canvas = dynamic_cast<QImage*>(target.device());
             if (canvas &&
@@ -209,3 +211,5 @@ void paintShadow(QPainter& target, const QRectF& bounds, const DropShadow& shado
         }
     }
 }
+
+} // namespace glimra::render

@@ -17,6 +17,8 @@ struct DropShadow {
     QColor color;      // its alpha scales the shadow
 };
 
+namespace glimra::render {
+
 // Paints `draw` on `target` (identity transform, device pixels) with the
 // shadow of what it paints underneath. `bounds` must hold everything `draw`
 // paints. When `coveredByDrawing` is given, the drawing paints that rectangle
@@ -28,3 +30,5 @@ void paintShadow(QPainter& target, const QRectF& bounds, const DropShadow& shado
 void paintWithShadow(QPainter& target, const QRectF& bounds, const DropShadow& shadow,
                      const std::function<void(QPainter&)>& draw,
                      std::optional<QRectF> coveredByDrawing = std::nullopt);
+
+} // namespace glimra::render

@@ -14,7 +14,7 @@
 
 #include "VeskImageCore/ImagePixels.hpp"
 
-namespace paintformat {
+namespace glimra::render {
 
 namespace {
 
@@ -121,4 +121,4 @@ bool isOpaque(const QImage& image) {
     return true;
 }
 
-} // namespace paintformat
+} // namespace glimra::render

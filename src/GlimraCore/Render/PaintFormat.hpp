@@ -10,7 +10,7 @@
 #include <QImage>
 #include <QRect>
 
-namespace paintformat {
+namespace glimra::render {
 
 inline constexpr QImage::Format kPaintFormat = QImage::Format_ARGB32_Premultiplied;
 
@@ -41,4 +41,4 @@ void swapRedBlueReference(const std::uint32_t* from, std::uint32_t* to, int coun
 // True when every pixel of a canonical or paint-format image is opaque.
 bool isOpaque(const QImage& image);
 
-} // namespace paintformat
+} // namespace glimra::render

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-namespace renderpixels {
+namespace glimra::render {
 
 namespace {
 
@@ -206,4 +206,4 @@ void mosaic(PixelPlane p, double cellSize, double originX, double originY) {
         }
 }
 
-} // namespace renderpixels
+} // namespace glimra::render

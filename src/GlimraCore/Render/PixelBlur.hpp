@@ -11,7 +11,7 @@
 
 #include <QImage>
 
-namespace renderpixels {
+namespace glimra::render {
 
 struct PixelPlane {
     std::uint8_t* data = nullptr;
@@ -41,4 +41,4 @@ void gaussianBlur(PixelPlane plane, double sigma);
 // pixels; cells cut by the plane's edge average the pixels they hold.
 void mosaic(PixelPlane plane, double cellSize, double originX, double originY);
 
-} // namespace renderpixels
+} // namespace glimra::render

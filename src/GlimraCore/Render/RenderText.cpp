@@ -7,6 +7,8 @@ namespace {
 constexpr double kPointsPerInch = 72;
 } // namespace
 
+namespace glimra::render {
+
 QFont renderFont(RenderFontWeight weight, double pixelSize, const QPaintDevice& device) {
     QFont font;
     font.setFamilies(QStringList{QStringLiteral("Inter Display"), QStringLiteral("Inter")});
@@ -40,3 +42,5 @@ void drawTextLine(QPainter& painter, const RenderTextLine& line, QPointF boxTopL
     painter.drawText(QPointF(boxTopLeft.x(), boxTopLeft.y() + line.ascent), line.text);
     painter.restore();
 }
+
+} // namespace glimra::render

@@ -23,6 +23,8 @@ struct RenderTextLine {
     double height() const { return ascent + descent; }
 };
 
+namespace glimra::render {
+
 // A font of `pixelSize` device pixels on `device`.
 QFont renderFont(RenderFontWeight weight, double pixelSize, const QPaintDevice& device);
 
@@ -35,3 +37,5 @@ RenderTextLine layoutTextLine(const QString& text, const QFont& font, const QPai
 // Draws the line so that its box (ascent above the baseline to descent below,
 // advance wide) has its top-left corner at `boxTopLeft`.
 void drawTextLine(QPainter& painter, const RenderTextLine& line, QPointF boxTopLeft, const QColor& color);
+
+} // namespace glimra::render

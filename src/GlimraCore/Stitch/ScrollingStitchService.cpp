@@ -74,14 +74,14 @@ StitchResult ScrollingStitchService::stitch(const std::vector<QImage>& input) co
     for (const QImage& frame : input)
         frames.push_back(frame.width() == width ? veskimage::canonicalPixels(frame) : resizeWidth(frame, width));
 
-    const stitchdetail::RegistrationLayout layout = stitchdetail::registrationLayoutFor(frames);
+    const glimra::stitch::RegistrationLayout layout = glimra::stitch::registrationLayoutFor(frames);
     std::vector<double> steps;
     std::vector<std::int64_t> tops{0};
     std::int64_t height = frames.front().height();
-    stitchdetail::FrameProbe previous = stitchdetail::makeFrameProbe(frames.front(), layout);
+    glimra::stitch::FrameProbe previous = glimra::stitch::makeFrameProbe(frames.front(), layout);
     for (std::size_t k = 1; k < frames.size(); ++k) {
-        stitchdetail::FrameProbe current = stitchdetail::makeFrameProbe(frames[k], layout);
-        const int step = stitchdetail::detectVerticalStep(previous, current);
+        glimra::stitch::FrameProbe current = glimra::stitch::makeFrameProbe(frames[k], layout);
+        const int step = glimra::stitch::detectVerticalStep(previous, current);
         steps.push_back(step);
         tops.push_back(tops.back() + step);
         height = std::max(height, tops.back() + frames[k].height());

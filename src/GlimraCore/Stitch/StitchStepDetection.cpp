@@ -10,7 +10,7 @@
 #include "VeskImageCore/ImagePixels.hpp"
 #include "VeskKit/Vision/VeskVisionServices.hpp"
 
-namespace stitchdetail {
+namespace glimra::stitch {
 
 namespace {
 
@@ -213,4 +213,4 @@ int detectVerticalStep(const FrameProbe& prev, const FrameProbe& curr) {
     return chooseVerticalStep(prev.grid, curr.grid, hintFromOffset(offset, range), range);
 }
 
-} // namespace stitchdetail
+} // namespace glimra::stitch

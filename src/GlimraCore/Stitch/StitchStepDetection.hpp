@@ -9,7 +9,7 @@
 
 #include <QImage>
 
-namespace stitchdetail {
+namespace glimra::stitch {
 
 // Grey levels of a frame, at most 96 columns wide, one row per image row.
 struct LumaGrid {
@@ -69,4 +69,4 @@ FrameProbe makeFrameProbe(const QImage& frame, const RegistrationLayout& layout)
 // The step of `curr` below `prev`, with the image registration as the hint.
 int detectVerticalStep(const FrameProbe& prev, const FrameProbe& curr);
 
-} // namespace stitchdetail
+} // namespace glimra::stitch

@@ -69,7 +69,7 @@ QColor alphaColor(QColor c, double alpha) {
 // standard deviation) and alpha as the platform's shadows take them.
 void castShadow(QImage& out, const QPainterPath& shape, QPointF offset, double blur, double alpha) {
     QPainter p(&out);
-    paintShadow(p, shape.boundingRect(), DropShadow{offset, blur, alphaColor(Qt::black, alpha)},
+    glimra::render::paintShadow(p, shape.boundingRect(), DropShadow{offset, blur, alphaColor(Qt::black, alpha)},
                 [&](QPainter& caster) {
                     caster.setRenderHint(QPainter::Antialiasing);
                     caster.fillPath(shape, Qt::black);
@@ -104,7 +104,7 @@ BeautifyVideoFramePipeline::BeautifyVideoFramePipeline(QSizeF sourceSize, const 
     if (!std::isfinite(sourceSize.width()) || !std::isfinite(sourceSize.height()))
         throw GlimraError::invalidImage();
     sourceSize_ = QSizeF(std::max(sourceSize.width(), kMinSourceSide), std::max(sourceSize.height(), kMinSourceSide));
-    const BeautifyCanvasLayout layout = computeCanvasLayout(sourceSize_, style_);
+    const BeautifyCanvasLayout layout = glimra::render::computeCanvasLayout(sourceSize_, style_);
     const double cw = layout.canvasSize.width(), ch = layout.canvasSize.height();
     const double iw = layout.imageRect.width(), ih = layout.imageRect.height();
     if (!std::isfinite(cw) || !std::isfinite(ch) || cw <= 0 || ch <= 0) throw GlimraError::invalidImage();
@@ -181,7 +181,7 @@ BeautifyVideoFramePipeline::BeautifyVideoFramePipeline(QSizeF sourceSize, const 
 QRectF BeautifyVideoFramePipeline::cropRect(QSizeF frameSize, double time,
                                             const std::vector<ZoomKeyframe>& keyframes) const {
     const CameraTransform camera =
-        SpringEasingEngine::evaluateCameraTransform(time, keyframes, frameSize.width(), frameSize.height());
+        glimra::video::evaluateCameraTransform(time, keyframes, frameSize.width(), frameSize.height());
     const GlimraRect v = camera.viewportRect;
     const QRectF crop = QRectF(v.x, v.y, v.width, v.height).intersected(QRectF(QPointF(0, 0), frameSize));
     if (crop.width() < 2 || crop.height() < 2) return QRectF(QPointF(0, 0), frameSize);
@@ -328,7 +328,7 @@ void BeautifyVideoFramePipeline::drawKeystrokeBadge(QImage& out, double time,
     const double width = out.width(), height = out.height();
     const double fs = std::clamp(kBadgeFontFraction * height, kBadgeMinFont, kBadgeMaxFont);
     const RenderTextLine line =
-        layoutTextLine(QString::fromStdString(shown->displayLabel), renderFont(RenderFontWeight::semibold, fs, out), out);
+        glimra::render::layoutTextLine(QString::fromStdString(shown->displayLabel), glimra::render::renderFont(RenderFontWeight::semibold, fs, out), out);
     const double badgeW = line.width + 2 * kBadgePadX * fs;
     const double badgeH = line.height() + 2 * kBadgePadY * fs;
     const double fromBottom = std::max(kBadgeBottomFraction * height, kBadgeMinBottom);
@@ -343,6 +343,6 @@ void BeautifyVideoFramePipeline::drawKeystrokeBadge(QImage& out, double time,
     p.fillPath(shape, alphaColor(kBadgeFill, kBadgeFillAlpha * opacity));
     p.setPen(QPen(alphaColor(Qt::white, kBadgeStrokeAlpha * opacity), kBorderWidthPixels));
     p.drawPath(shape);
-    drawTextLine(p, line, QPointF(badge.center().x() - line.width / 2, badge.center().y() - line.height() / 2),
+    glimra::render::drawTextLine(p, line, QPointF(badge.center().x() - line.width / 2, badge.center().y() - line.height() / 2),
                  alphaColor(Qt::white, opacity));
 }

@@ -45,7 +45,7 @@ CameraTransform CameraTransform::identity(double width, double height) {
     return {1, {0.5, 0.5}, whole, whole};
 }
 
-namespace SpringEasingEngine {
+namespace glimra::video {
 
 double springStep(double progress, double stiffness, double dampingRatio) {
     if (!(progress > 0)) return 0;
@@ -155,4 +155,4 @@ std::vector<ZoomKeyframe> generateKeyframes(const std::vector<RecordedClickEvent
     return keyframes;
 }
 
-} // namespace SpringEasingEngine
+} // namespace glimra::video

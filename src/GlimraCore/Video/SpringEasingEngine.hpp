@@ -29,7 +29,7 @@ struct CameraTransform {
     bool operator==(const CameraTransform&) const = default;
 };
 
-namespace SpringEasingEngine {
+namespace glimra::video {
 
 inline constexpr double kMaxEvaluatedZoom = 4.25;
 
@@ -50,4 +50,4 @@ double keyframeEnvelope(double time, const ZoomKeyframe& keyframe);
 // exactly 1 at progress 1 (it may overshoot on the way when underdamped).
 double springStep(double progress, double stiffness, double dampingRatio);
 
-} // namespace SpringEasingEngine
+} // namespace glimra::video

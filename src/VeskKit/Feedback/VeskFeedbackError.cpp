@@ -18,26 +18,26 @@ std::string VeskFeedbackError::describe(Case errorCase, int limit, const std::st
     const std::string host(VeskFeedbackService::siteHostName);
     switch (errorCase) {
     case Case::tooManyScreenshots:
-        return veskText("You can attach up to " + number + " screenshots.",
+        return vesk::veskText("You can attach up to " + number + " screenshots.",
                         "En fazla " + number + " ekran görüntüsü ekleyebilirsiniz.", language);
     case Case::screenshotTooLarge:
-        return veskText("Each screenshot must be smaller than " + number + " MB.",
+        return vesk::veskText("Each screenshot must be smaller than " + number + " MB.",
                         "Her ekran görüntüsü en fazla " + number + " MB olabilir.", language);
     case Case::serverRejected:
         return detail;
     case Case::networkFailure:
-        return veskText("Could not reach " + host + " (" + detail +
+        return vesk::veskText("Could not reach " + host + " (" + detail +
                             "). You can open the feedback page in your browser instead.",
                         host + " adresine ulaşılamadı (" + detail +
                             "). Dilerseniz tarayıcıdan göndermeyi deneyebilirsiniz.",
                         language);
     case Case::invalidEndpoint:
-        return veskText("Feedback server address could not be resolved.",
+        return vesk::veskText("Feedback server address could not be resolved.",
                         "Geri bildirim sunucu adresi çözümlenemedi.", language);
     case Case::invalidEmail:
-        return veskText("Please enter a valid email address.", "Lütfen geçerli bir e-posta adresi girin.", language);
+        return vesk::veskText("Please enter a valid email address.", "Lütfen geçerli bir e-posta adresi girin.", language);
     case Case::messageTooShort:
-        return veskText("Please write a bit more detail (at least 10 characters).",
+        return vesk::veskText("Please write a bit more detail (at least 10 characters).",
                         "Lütfen en az 10 karakterlik kısa bir açıklama yazın.", language);
     }
     return detail;

@@ -27,6 +27,8 @@ const KindRow& row(VeskFeedbackKind kind) {
 
 } // namespace
 
+namespace vesk {
+
 std::string_view rawValue(VeskFeedbackKind kind) { return row(kind).raw; }
 
 std::optional<VeskFeedbackKind> veskFeedbackKind(std::string_view raw) {
@@ -40,3 +42,5 @@ std::string_view symbolName(VeskFeedbackKind kind) { return row(kind).symbol; }
 std::string title(VeskFeedbackKind kind, VeskLanguage language) {
     return veskText(row(kind).titleEN, row(kind).titleTR, language);
 }
+
+} // namespace vesk

@@ -74,7 +74,7 @@ std::string pngBytes(const QImage& image) {
 VeskFeedbackReceipt receiptFrom(const platform::HTTPResponse& response, std::size_t screenshotsSent,
                                 VeskLanguage language) {
     VeskFeedbackReceipt receipt{std::string(kFallbackReference), static_cast<std::int64_t>(screenshotsSent),
-                                veskText("Thank you! Your feedback has been received.",
+                                vesk::veskText("Thank you! Your feedback has been received.",
                                          "Teşekkürler! Geri bildiriminiz bize ulaştı.", language)};
     const auto json = platform::json::tryParse(response.body);
     if (!json || !json->is_object()) return receipt;
@@ -176,7 +176,7 @@ std::optional<std::string> VeskFeedbackService::webFeedbackURL(const std::string
     if (!url.isValid() || url.scheme().isEmpty()) return std::nullopt;
 
     QUrlQuery query;
-    query.addQueryItem("type", QString::fromUtf8(rawValue(kind)));
+    query.addQueryItem("type", QString::fromUtf8(vesk::rawValue(kind)));
     query.addQueryItem("source", QString::fromUtf8(kSource));
     query.addQueryItem("os", QString::fromStdString(currentOSDescription()));
     if (const std::string slug = normalizedAppSlug(appName); !slug.empty())
@@ -276,11 +276,11 @@ VeskFeedbackReceipt VeskFeedbackService::submit(const std::string& appName, cons
     const std::string boundary = "VeskFeedback-" + newUUID();
     std::string finalSubject = platform::text::trimmed(subject);
     if (platform::text::characterCount(finalSubject) < kMinSubjectCharacters)
-        finalSubject = appName + " — " + title(kind, language);
+        finalSubject = appName + " — " + vesk::title(kind, language);
 
     // One-line fields lose every control character; the message keeps its lines.
     const Fields fields = {
-        {"type", std::string(rawValue(kind))},
+        {"type", std::string(vesk::rawValue(kind))},
         {"program_slug", kind == VeskFeedbackKind::newApp ? std::string("new_app") : normalizedAppSlug(appName)},
         {"program_name", withoutControls(appName)},
         {"email", withoutControls(trimmedEmail)},

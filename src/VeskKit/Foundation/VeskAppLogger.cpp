@@ -284,7 +284,7 @@ std::string VeskAppLogger::exportPlainText(int limit, VeskLogLevel minimumLevel)
     std::string text;
     for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
         if (!text.empty()) text += '\n';
-        text += "[" + it->timestamp + "] [" + std::string(label(it->level)) + "] [v" + it->version + "#" +
+        text += "[" + it->timestamp + "] [" + std::string(vesk::label(it->level)) + "] [v" + it->version + "#" +
                 it->build + "] [" + it->category + "] " + it->message;
     }
     return text;

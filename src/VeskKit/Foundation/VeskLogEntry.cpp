@@ -24,6 +24,8 @@ std::string stringField(const platform::JSON& json, std::string_view key) {
 
 } // namespace
 
+namespace vesk {
+
 std::string_view rawValue(VeskLogLevel level) {
     for (const auto& names : kLevelNames)
         if (names.level == level) return names.raw;
@@ -42,11 +44,13 @@ std::optional<VeskLogLevel> logLevelFromRaw(std::string_view raw) {
     return std::nullopt;
 }
 
-void to_json(platform::JSON& json, VeskLogLevel level) { json = std::string(rawValue(level)); }
+} // namespace vesk
+
+void to_json(platform::JSON& json, VeskLogLevel level) { json = std::string(vesk::rawValue(level)); }
 
 void from_json(const platform::JSON& json, VeskLogLevel& level) {
     const auto raw = platform::json::asString(json, "level");
-    const auto parsed = logLevelFromRaw(raw);
+    const auto parsed = vesk::logLevelFromRaw(raw);
     if (!parsed) throw platform::JSONError("unknown log level '" + raw + "'");
     level = *parsed;
 }

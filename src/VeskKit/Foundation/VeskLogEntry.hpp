@@ -13,9 +13,14 @@ enum class VeskLogLevel { debug, info, warn, error };
 inline constexpr VeskLogLevel kAllLogLevels[] = {VeskLogLevel::debug, VeskLogLevel::info,
                                                  VeskLogLevel::warn, VeskLogLevel::error};
 
+namespace vesk {
+
 std::string_view rawValue(VeskLogLevel level);   // "debug" ...
 std::string_view label(VeskLogLevel level);      // "DEBUG" ...
 std::optional<VeskLogLevel> logLevelFromRaw(std::string_view raw);
+
+} // namespace vesk
+
 void to_json(platform::JSON& json, VeskLogLevel level);
 void from_json(const platform::JSON& json, VeskLogLevel& level);
 

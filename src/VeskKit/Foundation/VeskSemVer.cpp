@@ -46,6 +46,8 @@ bool aheadByTwoOrMore(std::int64_t to, std::int64_t from) {
 
 } // namespace
 
+namespace vesk {
+
 std::string_view rawValue(VeskVersionBumpKind kind) {
     for (const auto& [value, name] : kBumpKindNames)
         if (value == kind) return name;
@@ -58,11 +60,13 @@ std::optional<VeskVersionBumpKind> versionBumpKindFromRaw(std::string_view raw) 
     return std::nullopt;
 }
 
-void to_json(platform::JSON& json, VeskVersionBumpKind kind) { json = std::string(rawValue(kind)); }
+} // namespace vesk
+
+void to_json(platform::JSON& json, VeskVersionBumpKind kind) { json = std::string(vesk::rawValue(kind)); }
 
 void from_json(const platform::JSON& json, VeskVersionBumpKind& kind) {
     const auto raw = platform::json::asString(json, "bump kind");
-    const auto parsed = versionBumpKindFromRaw(raw);
+    const auto parsed = vesk::versionBumpKindFromRaw(raw);
     if (!parsed) throw platform::JSONError("unknown bump kind '" + raw + "'");
     kind = *parsed;
 }
@@ -157,12 +161,12 @@ VeskSemVerError VeskSemVerError::multiStepJumpBlocked(std::string from, std::str
 
 VeskSemVerError VeskSemVerError::unexpectedBumpKind(VeskVersionBumpKind expected, std::string from, std::string to) {
     std::string message = "Transition " + from + " -> " + to + " does not match requested '" +
-                          std::string(rawValue(expected)) + "' bump.";
+                          std::string(vesk::rawValue(expected)) + "' bump.";
     return VeskSemVerError(Case::unexpectedBumpKind, std::move(message), std::move(from), std::move(to), expected);
 }
 
 VeskSemVerError VeskSemVerError::componentOverflow(std::string version, VeskVersionBumpKind kind) {
-    std::string message = "Version " + version + " cannot take a '" + std::string(rawValue(kind)) +
+    std::string message = "Version " + version + " cannot take a '" + std::string(vesk::rawValue(kind)) +
                           "' bump: the component is at its largest value.";
     return VeskSemVerError(Case::componentOverflow, std::move(message), std::move(version), {}, kind);
 }

@@ -13,8 +13,13 @@
 
 enum class VeskVersionBumpKind { build, patch, minor, major };
 
+namespace vesk {
+
 std::string_view rawValue(VeskVersionBumpKind kind);
 std::optional<VeskVersionBumpKind> versionBumpKindFromRaw(std::string_view raw);
+
+} // namespace vesk
+
 void to_json(platform::JSON& json, VeskVersionBumpKind kind);
 void from_json(const platform::JSON& json, VeskVersionBumpKind& kind);
 

@@ -10,12 +10,12 @@ namespace {
 std::string unavailableText(platform::HotKeyUnavailable reason, VeskLanguage language) {
     switch (reason) {
     case platform::HotKeyUnavailable::waylandSession:
-        return veskText("Wayland session: global hot keys need X11 in this version",
+        return vesk::veskText("Wayland session: global hot keys need X11 in this version",
                         "Wayland oturumu: genel kısayollar bu sürümde X11 gerektirir", language);
     case platform::HotKeyUnavailable::noX11Display:
         break;
     }
-    return veskText("No X11 display: global hot keys are unavailable",
+    return vesk::veskText("No X11 display: global hot keys are unavailable",
                     "X11 ekranı yok: genel kısayollar kullanılamıyor", language);
 }
 

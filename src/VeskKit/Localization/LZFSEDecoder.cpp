@@ -8,7 +8,7 @@
 #include "VeskKit/Localization/LZFSEFormat.hpp"
 #include "VeskKit/Localization/LZVNDecoder.hpp"
 
-namespace lzfse {
+namespace vesk::lzfse {
 namespace {
 using namespace format;
 
@@ -344,4 +344,4 @@ std::string decompress(std::string_view compressed, std::size_t maxDecodedBytes)
     }
 }
 
-} // namespace lzfse
+} // namespace vesk::lzfse

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-namespace lzfse {
+namespace vesk::lzfse {
 
 inline constexpr std::size_t kDefaultMaxDecodedBytes = 64u * 1024u * 1024u;
 
@@ -22,4 +22,4 @@ public:
 // when the data is malformed or would decode to more than `maxDecodedBytes`.
 std::string decompress(std::string_view compressed, std::size_t maxDecodedBytes = kDefaultMaxDecodedBytes);
 
-} // namespace lzfse
+} // namespace vesk::lzfse

@@ -6,7 +6,7 @@
 #include <array>
 #include <cstdint>
 
-namespace lzfse::format {
+namespace vesk::lzfse::format {
 
 inline constexpr std::uint32_t kEndOfStreamMagic = 0x24787662;   // "bvx$"
 inline constexpr std::uint32_t kUncompressedMagic = 0x2d787662;  // "bvx-"
@@ -49,4 +49,4 @@ inline constexpr std::array<std::int32_t, kDSymbols> kDBaseValue{
     3580,  4092,  5116,  6140,  7164,  8188,   10236,  12284,  14332,  16380,  20476,  24572,  28668,
     32764, 40956, 49148, 57340, 65532, 81916,  98300,  114684, 131068, 163836, 196604, 229372};
 
-} // namespace lzfse::format
+} // namespace vesk::lzfse::format

@@ -1,6 +1,6 @@
 #include "VeskKit/Localization/LZVNDecoder.hpp"
 
-namespace lzfse::lzvn {
+namespace vesk::lzfse::lzvn {
 namespace {
 
 enum class Op { smallDistance, mediumDistance, largeDistance, previousDistance, smallMatch, largeMatch,
@@ -99,4 +99,4 @@ bool decodeBlock(const std::uint8_t* p, std::size_t size, std::string& out, std:
     return true;
 }
 
-} // namespace lzfse::lzvn
+} // namespace vesk::lzfse::lzvn

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-namespace lzfse::lzvn {
+namespace vesk::lzfse::lzvn {
 
 // Appends the decoded bytes of one LZVN payload to `out`, never growing it past
 // `blockEnd`. Matches may reach back into earlier output. Returns false when
@@ -13,4 +13,4 @@ namespace lzfse::lzvn {
 // block, a distance before the start of the output).
 bool decodeBlock(const std::uint8_t* payload, std::size_t size, std::string& out, std::size_t blockEnd);
 
-} // namespace lzfse::lzvn
+} // namespace vesk::lzfse::lzvn

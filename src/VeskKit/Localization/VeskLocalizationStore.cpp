@@ -50,8 +50,8 @@ std::string packText(const fs::path& file) {
         throw VeskLocalizationError("The language pack " + file.string() + " could not be read.");
     if (!hasLZFSEExtension(file)) return read.bytes;
     try {
-        return lzfse::decompress(read.bytes, kMaxPackBytes);
-    } catch (const lzfse::DecodeError& error) {
+        return vesk::lzfse::decompress(read.bytes, kMaxPackBytes);
+    } catch (const vesk::lzfse::DecodeError& error) {
         throw VeskLocalizationError("The language pack " + file.string() + " could not be decompressed: " +
                                     error.what());
     } catch (const std::bad_alloc&) {

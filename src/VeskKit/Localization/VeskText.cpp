@@ -2,6 +2,8 @@
 
 #include "VeskKit/Localization/VeskLocalizationStore.hpp"
 
+namespace vesk {
+
 std::string veskText(std::string_view en, std::string_view tr, VeskLanguage language) {
     return VeskLocalizationStore::shared().resolve(std::nullopt, en, tr, language);
 }
@@ -12,3 +14,5 @@ std::string veskText(std::string_view en, std::string_view tr, std::optional<std
 }
 
 std::string veskText(std::string_view en, std::string_view tr) { return veskText(en, tr, VeskLanguage::current()); }
+
+} // namespace vesk

@@ -9,8 +9,12 @@
 
 #include "VeskKit/Localization/VeskLanguage.hpp"
 
+namespace vesk {
+
 std::string veskText(std::string_view en, std::string_view tr, VeskLanguage language);
 std::string veskText(std::string_view en, std::string_view tr, std::optional<std::string_view> key,
                      VeskLanguage language);
 // In VeskLanguage::current().
 std::string veskText(std::string_view en, std::string_view tr);
+
+} // namespace vesk

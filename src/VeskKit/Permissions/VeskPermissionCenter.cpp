@@ -67,11 +67,15 @@ ProbeResult probe(const std::string& path, int extraFlags) {
 
 } // namespace
 
+namespace vesk {
+
 std::string_view rawValue(VeskProtectedFolderCategory category) {
     for (const auto& [value, name] : kCategoryNames)
         if (value == category) return name;
     return {};
 }
+
+} // namespace vesk
 
 std::string VeskPermissionCenter::normalizedPath(std::string_view path) {
     std::string text = std::filesystem::absolute(platform::XdgPaths::expandTilde(path)).lexically_normal().string();

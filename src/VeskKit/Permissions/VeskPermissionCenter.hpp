@@ -22,7 +22,11 @@ enum class VeskProtectedFolderCategory {
     mediaLibrary,
 };
 
+namespace vesk {
+
 std::string_view rawValue(VeskProtectedFolderCategory category);
+
+} // namespace vesk
 
 class VeskPermissionCenter {
 public:

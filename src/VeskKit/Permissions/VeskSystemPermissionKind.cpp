@@ -18,6 +18,8 @@ constexpr std::pair<VeskSystemPermissionKind, std::string_view> kRawValues[] = {
 
 } // namespace
 
+namespace vesk {
+
 std::string_view rawValue(VeskSystemPermissionKind kind) {
     for (const auto& [value, raw] : kRawValues)
         if (value == kind) return raw;
@@ -31,3 +33,5 @@ std::optional<VeskSystemPermissionKind> veskSystemPermissionKind(std::string_vie
 }
 
 std::optional<std::string> settingsURL(VeskSystemPermissionKind) { return std::nullopt; }
+
+} // namespace vesk

@@ -27,8 +27,12 @@ inline constexpr std::array<VeskSystemPermissionKind, 9> kAllVeskSystemPermissio
     VeskSystemPermissionKind::localNetwork,
 };
 
+namespace vesk {
+
 // The raw value, which is also the kind's id: the case name.
 std::string_view rawValue(VeskSystemPermissionKind kind);
 std::optional<VeskSystemPermissionKind> veskSystemPermissionKind(std::string_view raw);
 // Nothing on Linux: there is no settings page to link to.
 std::optional<std::string> settingsURL(VeskSystemPermissionKind kind);
+
+} // namespace vesk

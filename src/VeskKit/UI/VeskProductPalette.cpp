@@ -61,10 +61,10 @@ std::string_view VeskProductPalette::rawValue() const { return dataFor(value_).n
 
 VeskProductPalette::GroundStops VeskProductPalette::groundStops() const {
     const auto& data = dataFor(value_);
-    return {veskColor(data.topLeft), veskColor(data.middle), veskColor(data.bottomRight)};
+    return {vesk::veskColor(data.topLeft), vesk::veskColor(data.middle), vesk::veskColor(data.bottomRight)};
 }
 
-QColor VeskProductPalette::accentColor() const { return veskColor(dataFor(value_).accent); }
+QColor VeskProductPalette::accentColor() const { return vesk::veskColor(dataFor(value_).accent); }
 
 const std::array<VeskProductPalette::RGBStop, 3>& VeskProductPalette::rgbStops() const {
     return dataFor(value_).rgbStops;

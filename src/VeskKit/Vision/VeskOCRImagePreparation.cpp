@@ -102,6 +102,8 @@ QRectF VeskOCRPreparedImage::normalisedBox(int left, int top, int right, int bot
     return QRectF(x0 / w, 1.0 - y1 / h, (x1 - x0) / w, (y1 - y0) / h);
 }
 
+namespace vesk::vision {
+
 VeskOCRPreparedImage prepareForRecognition(const QImage& image, const VeskOCRPreparationSettings& settings) {
     VeskOCRPreparedImage prepared;
     prepared.originalSize = image.size();
@@ -139,3 +141,5 @@ VeskOCRPreparedImage prepareForRecognition(const QImage& image, const VeskOCRPre
     prepared.page = std::move(page);
     return prepared;
 }
+
+} // namespace vesk::vision

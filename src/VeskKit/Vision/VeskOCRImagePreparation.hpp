@@ -29,5 +29,9 @@ struct VeskOCRPreparedImage {
     QRectF normalisedBox(int left, int top, int right, int bottom) const;
 };
 
+namespace vesk::vision {
+
 // `image` must not be null. Transparent parts are read as white.
 VeskOCRPreparedImage prepareForRecognition(const QImage& image, const VeskOCRPreparationSettings& settings);
+
+} // namespace vesk::vision

@@ -32,6 +32,8 @@ bool clearAround(const std::vector<bool>& blank, int y) {
 
 } // namespace
 
+namespace vesk::vision {
+
 std::vector<VeskOCRPageBand> splitIntoBands(const QImage& page, int maxBands, int minBandRows) {
     const int height = page.height();
     const int bands = std::min(maxBands, minBandRows > 0 ? height / minBandRows : maxBands);
@@ -68,3 +70,5 @@ std::vector<VeskOCRPageBand> splitIntoBands(const QImage& page, int maxBands, in
     }
     return result;
 }
+
+} // namespace vesk::vision

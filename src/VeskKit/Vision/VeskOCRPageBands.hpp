@@ -12,6 +12,10 @@ struct VeskOCRPageBand {
     int bottom = 0;  // one past the last row
 };
 
+namespace vesk::vision {
+
 // At most `maxBands` bands, each at least `minBandRows` high; one band covering
 // the page when it is too short or has no blank rows near the cut points.
 std::vector<VeskOCRPageBand> splitIntoBands(const QImage& page, int maxBands, int minBandRows);
+
+} // namespace vesk::vision

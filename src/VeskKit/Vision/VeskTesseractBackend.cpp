@@ -72,7 +72,7 @@ void reportSkipped(const std::vector<std::string>& tags) {
             std::lock_guard lock(mutex);
             if (!reported.insert(tag).second) continue;
         }
-        visionLogWarning("Text recognition skips the language " + tag + ": no trained data is installed for it.");
+        vesk::vision::visionLogWarning("Text recognition skips the language " + tag + ": no trained data is installed for it.");
     }
 }
 
@@ -138,8 +138,8 @@ VeskOCRResult VeskTesseractBackend::performRecognition(const QImage& image, cons
                                                        VeskRecognitionLevel level, bool /*cpuOnly*/) {
     if (image.isNull() || image.width() < 1 || image.height() < 1) return {};
 
-    const auto dataDir = vesk_tesseract::findDataDirectory();
-    const auto selection = vesk_tesseract::selectLanguages(languages, dataDir);
+    const auto dataDir = vesk::vision::findDataDirectory();
+    const auto selection = vesk::vision::selectLanguages(languages, dataDir);
     reportSkipped(selection.skipped);
     if (selection.dataNames.empty())
         throw VeskVisionError(VeskVisionError::recognizerUnavailable,
@@ -152,10 +152,10 @@ VeskOCRResult VeskTesseractBackend::performRecognition(const QImage& image, cons
     const bool accurate = level == VeskRecognitionLevel::accurate;
     settings.targetCapHeightPx = accurate ? kAccurateCapHeightPx : kFastCapHeightPx;
     settings.maxScale = accurate ? kAccurateMaxScale : kFastMaxScale;
-    const VeskOCRPreparedImage prepared = prepareForRecognition(image, settings);
+    const VeskOCRPreparedImage prepared = vesk::vision::prepareForRecognition(image, settings);
 
     const int threads = std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, kMaxBandThreads);
-    const auto bands = splitIntoBands(prepared.page, threads, kMinBandRows);
+    const auto bands = vesk::vision::splitIntoBands(prepared.page, threads, kMinBandRows);
     if (bands.size() == 1) return VeskOCRResult(recognizeBand(api, prepared, bands.front()));
 
     // The first band is read here, the others on the band threads, each with

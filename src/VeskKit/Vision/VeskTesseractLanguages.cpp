@@ -8,7 +8,7 @@
 
 #include "Platform/Text.hpp"
 
-namespace vesk_tesseract {
+namespace vesk::vision {
 namespace fs = std::filesystem;
 
 namespace {
@@ -79,4 +79,4 @@ LanguageSelection selectLanguages(const std::vector<std::string>& tags, const fs
     return selection;
 }
 
-} // namespace vesk_tesseract
+} // namespace vesk::vision

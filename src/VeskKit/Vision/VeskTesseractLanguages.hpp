@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-namespace vesk_tesseract {
+namespace vesk::vision {
 
 // The data name of a tag, or nothing for a language we have no mapping for.
 std::optional<std::string> dataNameForTag(std::string_view tag);
@@ -25,4 +25,4 @@ struct LanguageSelection {
 // Picks the installed data for `tags`; an empty tag list means English.
 LanguageSelection selectLanguages(const std::vector<std::string>& tags, const std::filesystem::path& dataDir);
 
-} // namespace vesk_tesseract
+} // namespace vesk::vision

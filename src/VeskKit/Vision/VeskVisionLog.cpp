@@ -9,9 +9,13 @@ constexpr const char* kCategory = "vision";
 constexpr const char* kFallbackAppName = "VeskKit";
 }
 
+namespace vesk::vision {
+
 void visionLogWarning(const std::string& message) {
     // The kit does not know its application; the running one names itself.
     std::string app = QCoreApplication::applicationName().toStdString();
     if (app.empty()) app = kFallbackAppName;
     VeskAppLogger::shared(app).warn(message, kCategory);
 }
+
+} // namespace vesk::vision

@@ -3,4 +3,8 @@
 
 #include <string>
 
+namespace vesk::vision {
+
 void visionLogWarning(const std::string& message);
+
+} // namespace vesk::vision

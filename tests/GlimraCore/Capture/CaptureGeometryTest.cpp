@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-namespace cg = capturegeometry;
+namespace cg = glimra::capture;
 
 namespace {
 

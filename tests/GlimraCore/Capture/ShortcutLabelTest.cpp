@@ -37,7 +37,7 @@ TEST(ShortcutLabel, LabelsChordsAndEscapeOnly) {
         {0xffff, ctrl, std::nullopt},          // Delete has no character
         {0x0100001b, ctrl, std::nullopt},      // a control character
     };
-    for (const auto& c : cases) EXPECT_EQ(formatShortcutLabel(c.keysym, c.modifiers), c.label) << std::hex << c.keysym;
+    for (const auto& c : cases) EXPECT_EQ(glimra::capture::formatShortcutLabel(c.keysym, c.modifiers), c.label) << std::hex << c.keysym;
 }
 
 } // namespace

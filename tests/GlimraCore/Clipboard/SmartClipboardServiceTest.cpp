@@ -89,7 +89,7 @@ TEST_F(SmartClipboardServiceTest, ModesChooseTheSizeAndTheResolution) {
         EXPECT_EQ(result.pngByteCount, png.size()) << row;
         const QImage pngImage = decoded(png);
         EXPECT_EQ(pngImage.size(), QSize(c.expectedWidth, c.expectedHeight)) << row;
-        const auto ppm = pngresolution::pixelsPerMeter(png.toStdString());
+        const auto ppm = glimra::clipboard::pixelsPerMeter(png.toStdString());
         ASSERT_TRUE(ppm) << row;
         const auto expectedPpm = static_cast<std::uint32_t>(std::llround(c.dpi / 0.0254));
         EXPECT_EQ(ppm->x, expectedPpm) << row;
@@ -265,14 +265,14 @@ TEST(PNGResolution, ReplacesAResolutionTheEncoderWrote) {
     image.setDotsPerMeterX(1000);
     image.setDotsPerMeterY(2000);
     const std::string png = encoded(image, "png").toStdString();
-    ASSERT_EQ(pngresolution::pixelsPerMeter(png), (pngresolution::PixelsPerMeter{1000, 2000}));
-    const auto tagged = pngresolution::withPixelsPerMeter(png, pngresolution::fromDotsPerInch(144, 144));
+    ASSERT_EQ(glimra::clipboard::pixelsPerMeter(png), (glimra::clipboard::PixelsPerMeter{1000, 2000}));
+    const auto tagged = glimra::clipboard::withPixelsPerMeter(png, glimra::clipboard::fromDotsPerInch(144, 144));
     ASSERT_TRUE(tagged);
-    EXPECT_EQ(pngresolution::pixelsPerMeter(*tagged), (pngresolution::PixelsPerMeter{5669, 5669}));
+    EXPECT_EQ(glimra::clipboard::pixelsPerMeter(*tagged), (glimra::clipboard::PixelsPerMeter{5669, 5669}));
     const QImage back = QImage::fromData(QByteArray::fromStdString(*tagged));
     EXPECT_EQ(back.size(), QSize(3, 3));
     EXPECT_EQ(back.dotsPerMeterX(), 5669) << "a reader saw a damaged or duplicate chunk";
-    EXPECT_FALSE(pngresolution::withPixelsPerMeter("GIF89a", {1, 1}));
+    EXPECT_FALSE(glimra::clipboard::withPixelsPerMeter("GIF89a", {1, 1}));
 }
 
 } // namespace

@@ -40,7 +40,7 @@ void expectServedPattern(int width, int height, int dpi) {
     ASSERT_EQ(image.size(), QSize(width, height));
     EXPECT_EQ(image.pixelColor(width / 4, height / 4), QColor(20, 120, 220));
     EXPECT_EQ(image.pixelColor(width * 3 / 4, height * 3 / 4), QColor(230, 60, 30));
-    const auto ppm = pngresolution::pixelsPerMeter(png.output.toStdString());
+    const auto ppm = glimra::clipboard::pixelsPerMeter(png.output.toStdString());
     ASSERT_TRUE(ppm);
     EXPECT_EQ(ppm->x, static_cast<std::uint32_t>(std::llround(dpi / 0.0254)));
 }

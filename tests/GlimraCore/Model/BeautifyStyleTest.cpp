@@ -64,25 +64,25 @@ TEST(BeautifyStyle, NoneRoundTripsAndTheConstructorClamps) {
 
 TEST(BeautifyPresets, StopsTitlesAndRatios) {
     for (auto preset : allCases<BeautifyGradientPreset>()) {
-        for (const auto& stop : stops(preset)) {
+        for (const auto& stop : glimra::stops(preset)) {
             EXPECT_GE(stop.r, 0);
             EXPECT_LE(stop.b, 1);
         }
     }
-    const auto transparent = stops(BeautifyGradientPreset::transparent);
+    const auto transparent = glimra::stops(BeautifyGradientPreset::transparent);
     EXPECT_EQ(transparent[0], transparent[1]);
     EXPECT_EQ(transparent[1], transparent[2]);
-    EXPECT_EQ(stops(BeautifyGradientPreset::deepCrimson)[0], (GradientStop{0.56, 0.14, 0.34}));
-    EXPECT_EQ(stops(BeautifyGradientPreset::cyberNeon)[2], (GradientStop{0.86, 0.18, 0.52}));
+    EXPECT_EQ(glimra::stops(BeautifyGradientPreset::deepCrimson)[0], (GradientStop{0.56, 0.14, 0.34}));
+    EXPECT_EQ(glimra::stops(BeautifyGradientPreset::cyberNeon)[2], (GradientStop{0.86, 0.18, 0.52}));
 
-    EXPECT_EQ(title(BeautifyGradientPreset::auroraEmerald, VeskLanguage::en), "Aurora Teal");
-    EXPECT_EQ(title(BeautifyGradientPreset::pureLight, VeskLanguage::tr), "Stüdyo Beyazı");
+    EXPECT_EQ(glimra::title(BeautifyGradientPreset::auroraEmerald, VeskLanguage::en), "Aurora Teal");
+    EXPECT_EQ(glimra::title(BeautifyGradientPreset::pureLight, VeskLanguage::tr), "Stüdyo Beyazı");
 
-    EXPECT_EQ(numericRatio(BeautifyAspectRatio::automatic), std::nullopt);
-    EXPECT_EQ(numericRatio(BeautifyAspectRatio::ratio9x16), 0.5625);
+    EXPECT_EQ(glimra::numericRatio(BeautifyAspectRatio::automatic), std::nullopt);
+    EXPECT_EQ(glimra::numericRatio(BeautifyAspectRatio::ratio9x16), 0.5625);
     EXPECT_DOUBLE_EQ(*numericRatio(BeautifyAspectRatio::ratio16x9), 16.0 / 9.0);
     EXPECT_EQ(rawValue(BeautifyAspectRatio::automatic), "auto");
-    EXPECT_EQ(shortLabel(BeautifyAspectRatio::ratio4x3), "4:3");
+    EXPECT_EQ(glimra::shortLabel(BeautifyAspectRatio::ratio4x3), "4:3");
 }
 
 } // namespace

@@ -76,34 +76,34 @@ TEST(QuickCaptureTool, FlagsFollowTheToolsBehaviour) {
         {QuickCaptureTool::colorPicker, false, false},
     };
     for (const auto& row : rows) {
-        EXPECT_EQ(isVideoMode(row.tool), row.video) << rawValue(row.tool);
-        EXPECT_EQ(usesSelectionRect(row.tool), row.selection) << rawValue(row.tool);
+        EXPECT_EQ(glimra::isVideoMode(row.tool), row.video) << rawValue(row.tool);
+        EXPECT_EQ(glimra::usesSelectionRect(row.tool), row.selection) << rawValue(row.tool);
     }
 }
 
 TEST(CaptureOutputAction, CopyAndSaveFlags) {
-    EXPECT_TRUE(copiesToClipboard(CaptureOutputAction::copyToClipboard));
-    EXPECT_FALSE(savesToDownloadFolder(CaptureOutputAction::copyToClipboard));
-    EXPECT_FALSE(copiesToClipboard(CaptureOutputAction::downloadToFolder));
-    EXPECT_TRUE(savesToDownloadFolder(CaptureOutputAction::downloadToFolder));
-    EXPECT_TRUE(copiesToClipboard(CaptureOutputAction::copyAndDownload));
-    EXPECT_TRUE(savesToDownloadFolder(CaptureOutputAction::copyAndDownload));
+    EXPECT_TRUE(glimra::copiesToClipboard(CaptureOutputAction::copyToClipboard));
+    EXPECT_FALSE(glimra::savesToDownloadFolder(CaptureOutputAction::copyToClipboard));
+    EXPECT_FALSE(glimra::copiesToClipboard(CaptureOutputAction::downloadToFolder));
+    EXPECT_TRUE(glimra::savesToDownloadFolder(CaptureOutputAction::downloadToFolder));
+    EXPECT_TRUE(glimra::copiesToClipboard(CaptureOutputAction::copyAndDownload));
+    EXPECT_TRUE(glimra::savesToDownloadFolder(CaptureOutputAction::copyAndDownload));
 }
 
 TEST(CaptureSettingsTitles, UseLinuxShortcutsAndKeepFixedLabels) {
     struct Row { std::string actual; const char* expected; };
     const Row rows[] = {
-        {actionButtonTitle(QuickCaptureTool::captureWindow, VeskLanguage::en), "Capture (Ctrl+V)"},
-        {actionButtonTitle(QuickCaptureTool::captureWindow, VeskLanguage::tr), "Yakala (Ctrl+V)"},
-        {title(CaptureOutputAction::copyAndDownload, VeskLanguage::en), "Both (Ctrl+V Copy + Download)"},
-        {title(CaptureOutputAction::copyAndDownload, VeskLanguage::tr), "İkisi Birden (Ctrl+V + İndir)"},
-        {title(PostCaptureBehavior::silentCopyOnly, VeskLanguage::en), "Silent Instant Copy Only (Ready for Ctrl+V)"},
-        {shortTitle(QuickCaptureTool::captureFullScreen, VeskLanguage::tr), "Tam Ekran"},
-        {shortTitle(QuickCaptureTool::quickOCR, VeskLanguage::tr), "OCR"},
-        {shortTitle(QuickCaptureTool::colorPicker, VeskLanguage::de), "HEX"},
-        {actionButtonTitle(QuickCaptureTool::colorPicker, VeskLanguage::tr), "Renk Seç"},
-        {title(QuickHUDCorner::bottomRight, VeskLanguage::en), "Bottom Right (Default)"},
-        {label(DistributionMode::appStoreSandbox, VeskLanguage::tr), "App Store Korumalı"},
+        {glimra::actionButtonTitle(QuickCaptureTool::captureWindow, VeskLanguage::en), "Capture (Ctrl+V)"},
+        {glimra::actionButtonTitle(QuickCaptureTool::captureWindow, VeskLanguage::tr), "Yakala (Ctrl+V)"},
+        {glimra::title(CaptureOutputAction::copyAndDownload, VeskLanguage::en), "Both (Ctrl+V Copy + Download)"},
+        {glimra::title(CaptureOutputAction::copyAndDownload, VeskLanguage::tr), "İkisi Birden (Ctrl+V + İndir)"},
+        {glimra::title(PostCaptureBehavior::silentCopyOnly, VeskLanguage::en), "Silent Instant Copy Only (Ready for Ctrl+V)"},
+        {glimra::shortTitle(QuickCaptureTool::captureFullScreen, VeskLanguage::tr), "Tam Ekran"},
+        {glimra::shortTitle(QuickCaptureTool::quickOCR, VeskLanguage::tr), "OCR"},
+        {glimra::shortTitle(QuickCaptureTool::colorPicker, VeskLanguage::de), "HEX"},
+        {glimra::actionButtonTitle(QuickCaptureTool::colorPicker, VeskLanguage::tr), "Renk Seç"},
+        {glimra::title(QuickHUDCorner::bottomRight, VeskLanguage::en), "Bottom Right (Default)"},
+        {glimra::label(DistributionMode::appStoreSandbox, VeskLanguage::tr), "App Store Korumalı"},
     };
     for (const auto& row : rows) EXPECT_EQ(row.actual, row.expected);
 }
@@ -114,9 +114,9 @@ TEST(CaptureSettingsTitles, FixedShortTitlesIgnoreLanguagePacks) {
     platform::AtomicFile::write(pack, R"({"Area": "Bereich", "OCR": "Texterkennung", "HEX": "Farbe"})");
     auto& store = VeskLocalizationStore::shared();
     store.loadJSONPack(pack);
-    EXPECT_EQ(shortTitle(QuickCaptureTool::captureArea, VeskLanguage::de), "Bereich") << "the pack is in use";
-    EXPECT_EQ(shortTitle(QuickCaptureTool::quickOCR, VeskLanguage::de), "OCR");
-    EXPECT_EQ(shortTitle(QuickCaptureTool::colorPicker, VeskLanguage::de), "HEX");
+    EXPECT_EQ(glimra::shortTitle(QuickCaptureTool::captureArea, VeskLanguage::de), "Bereich") << "the pack is in use";
+    EXPECT_EQ(glimra::shortTitle(QuickCaptureTool::quickOCR, VeskLanguage::de), "OCR");
+    EXPECT_EQ(glimra::shortTitle(QuickCaptureTool::colorPicker, VeskLanguage::de), "HEX");
     store.clearCustomPack();
 }
 

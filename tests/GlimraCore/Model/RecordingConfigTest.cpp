@@ -77,7 +77,7 @@ TEST(RecordingTarget, ComparesCaseAndPayload) {
     EXPECT_NE(RecordingTarget::region({0, 0, 100, 100}, 1), RecordingTarget::region({0, 0, 100, 100}, 2));
     EXPECT_EQ(RecordingTarget::region({0, 0, 100, 100}, 1), RecordingTarget::region({100, 100, -100, -100}, 1));
     EXPECT_NE(RecordingTarget::window(7), RecordingTarget::display(7));
-    EXPECT_EQ(title(WebcamPiPPosition::bottomLeft, VeskLanguage::tr), "Sol Alt");
+    EXPECT_EQ(glimra::title(WebcamPiPPosition::bottomLeft, VeskLanguage::tr), "Sol Alt");
 }
 
 } // namespace

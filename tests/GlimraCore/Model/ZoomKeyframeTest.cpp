@@ -96,7 +96,7 @@ TEST(VideoEditConfig, ConstructorClampsAndTrimEndIsOptional) {
     noColour.erase("rippleColor");
     EXPECT_THROW(noColour.get<VideoEditConfig>(), platform::JSONError);
 
-    EXPECT_EQ(displayName(VideoExportCodec::hevc), "HEVC H.265 (Compact)");
+    EXPECT_EQ(glimra::displayName(VideoExportCodec::hevc), "HEVC H.265 (Compact)");
 }
 
 } // namespace

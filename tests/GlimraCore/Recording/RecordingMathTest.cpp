@@ -29,10 +29,10 @@ TEST(AudioLevel, MapsLoudnessOntoTheMeter) {
         {"not a number is skipped", {NAN, 0.1f, NAN, 0.1f}, 0.6f},
     };
     for (const auto& c : cases)
-        EXPECT_NEAR(computeNormalizedAudioLevel(c.samples.data(), c.samples.size()), c.expected, 1e-4) << c.name;
+        EXPECT_NEAR(glimra::recording::computeNormalizedAudioLevel(c.samples.data(), c.samples.size()), c.expected, 1e-4) << c.name;
 
     const std::vector<std::int16_t> half(2048, 16384);   // -6 dBFS
-    EXPECT_NEAR(computeNormalizedAudioLevel(half.data(), half.size()), (20 * std::log10(0.5) + 50) / 50, 1e-4);
+    EXPECT_NEAR(glimra::recording::computeNormalizedAudioLevel(half.data(), half.size()), (20 * std::log10(0.5) + 50) / 50, 1e-4);
 }
 
 TEST(RecordingVideoFormat, EvenSizeAndBitRateFloor) {
@@ -92,7 +92,7 @@ TEST(WebcamBubble, DrawsTheCentredSquareMirroredWhenAsked) {
         QImage frame(400, 300, QImage::Format_RGBA8888_Premultiplied);
         frame.fill(Qt::white);
         const WebcamPiPStyle style(true, WebcamPiPPosition::topLeft, 0.12, false, mirrored);
-        compositeWebcamBubble(frame, camera, style);
+        glimra::recording::compositeWebcamBubble(frame, camera, style);
         const QRect rect = WebcamBubbleLayout::make(frame.size(), style).rect;
         const QColor left = frame.pixelColor(rect.left() + 20, rect.center().y());
         const QColor right = frame.pixelColor(rect.right() - 20, rect.center().y());

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-using namespace recording;
+using namespace glimra::recording;
 
 namespace {
 

@@ -33,7 +33,7 @@ TEST(BeautifyCanvasLayout, WorkedLayouts) {
         {"chrome bar with a ratio centres the card", {1000, 600}, styleWith(0, R::ratio1x1, true), {1000, 1000}, {0, 186, 1000, 600}},
     };
     for (const auto& c : cases) {
-        const BeautifyCanvasLayout layout = computeCanvasLayout(c.image, c.style);
+        const BeautifyCanvasLayout layout = glimra::render::computeCanvasLayout(c.image, c.style);
         EXPECT_EQ(layout.canvasSize, c.canvas) << c.name;
         EXPECT_EQ(layout.imageRect, c.imageRect) << c.name;
     }
@@ -45,16 +45,16 @@ TEST(BeautifyCanvasLayout, ChromeBarHeightFollowsTheLongerSideWithinLimits) {
         {{1000, 600}, 28}, {{3000, 2000}, 52}, {{300, 200}, 28}, {{600, 1500}, 42}, {{1600, 900}, 45},
     };
     for (const auto& [size, expected] : cases)
-        EXPECT_EQ(chromeBarHeight(size, chrome), expected) << size.width() << "x" << size.height();
+        EXPECT_EQ(glimra::render::chromeBarHeight(size, chrome), expected) << size.width() << "x" << size.height();
     chrome.enabled = false;
-    EXPECT_EQ(chromeBarHeight({1000, 600}, chrome), 0);
-    EXPECT_EQ(chromeBarHeight({1000, 600}, styleWith(0, BeautifyAspectRatio::automatic, false)), 0);
+    EXPECT_EQ(glimra::render::chromeBarHeight({1000, 600}, chrome), 0);
+    EXPECT_EQ(glimra::render::chromeBarHeight({1000, 600}, styleWith(0, BeautifyAspectRatio::automatic, false)), 0);
 }
 
 TEST(BeautifyCanvasLayout, TopLeftRectanglesMirrorTheBottomLeftOnes) {
     // 1000×600 with a 28-pixel bar and 40 padding on a 1080×708 canvas: the
     // card's top edge is 40 from the canvas top, the image starts 28 below it.
-    const BeautifyCanvasLayout layout = computeCanvasLayout({1000, 600}, styleWith(40, BeautifyAspectRatio::ratio9x16, true));
+    const BeautifyCanvasLayout layout = glimra::render::computeCanvasLayout({1000, 600}, styleWith(40, BeautifyAspectRatio::ratio9x16, true));
     EXPECT_EQ(layout.canvasSize, QSizeF(1080, 1920));
     EXPECT_EQ(layout.imageRect, QRectF(40, 646, 1000, 600));
     EXPECT_EQ(layout.imageRectTopLeft(), QRectF(40, 674, 1000, 600));
@@ -65,6 +65,6 @@ TEST(BeautifyCanvasLayout, TopLeftRectanglesMirrorTheBottomLeftOnes) {
 TEST(BeautifyCanvasLayout, CornerRadiusIsLimitedByTheCard) {
     BeautifyStyle style = styleWith(0, BeautifyAspectRatio::automatic);
     style.cornerRadius = 48;
-    EXPECT_EQ(cardCornerRadius({200, 60}, style), 27);
-    EXPECT_EQ(cardCornerRadius({200, 200}, style), 48);
+    EXPECT_EQ(glimra::render::cardCornerRadius({200, 60}, style), 27);
+    EXPECT_EQ(glimra::render::cardCornerRadius({200, 200}, style), 48);
 }

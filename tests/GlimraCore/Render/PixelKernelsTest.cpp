@@ -10,7 +10,7 @@
 #include "GlimraCore/Render/PaintFormat.hpp"
 #include "GlimraCore/Render/PixelBlur.hpp"
 
-using renderpixels::PixelPlane;
+using glimra::render::PixelPlane;
 
 namespace {
 
@@ -36,14 +36,14 @@ TEST(PixelKernels, BoxBlurMatchesTheReferenceOnRandomPlanes) {
         const std::ptrdiff_t stride = static_cast<std::ptrdiff_t>(c.width) * c.channels + c.padding;
         auto fast = randomBytes(static_cast<std::size_t>(stride) * c.height, seed++);
         auto reference = fast;
-        renderpixels::boxBlur({fast.data(), c.width, c.height, stride, c.channels}, c.radius);
-        renderpixels::boxBlurReference({reference.data(), c.width, c.height, stride, c.channels}, c.radius);
+        glimra::render::boxBlur({fast.data(), c.width, c.height, stride, c.channels}, c.radius);
+        glimra::render::boxBlurReference({reference.data(), c.width, c.height, stride, c.channels}, c.radius);
         EXPECT_EQ(fast, reference) << c.width << "x" << c.height << " c" << c.channels << " r" << c.radius;
     }
     // Full-scale sums at the window widths where the division changes form.
     for (int radius : {89, 90, 91, 500}) {
         std::vector<std::uint8_t> white(700, 255);
-        renderpixels::boxBlur({white.data(), 700, 1, 700, 1}, radius);
+        glimra::render::boxBlur({white.data(), 700, 1, 700, 1}, radius);
         EXPECT_EQ(white, std::vector<std::uint8_t>(700, 255)) << radius;
     }
 }
@@ -55,7 +55,7 @@ TEST(PixelKernels, GaussianBlurHasTheAskedSpreadAndKeepsFlatAreasFlat) {
         constexpr int kWidth = 401;
         std::vector<std::uint8_t> line(kWidth, 0);
         std::fill(line.begin() + kWidth / 2, line.end(), 255);
-        renderpixels::gaussianBlur({line.data(), kWidth, 1, kWidth, 1}, sigma);
+        glimra::render::gaussianBlur({line.data(), kWidth, 1, kWidth, 1}, sigma);
         double total = 0, mean = 0, variance = 0;
         for (int x = 0; x + 1 < kWidth; ++x) total += line[x + 1] - line[x];
         for (int x = 0; x + 1 < kWidth; ++x) mean += (x + 0.5) * (line[x + 1] - line[x]) / total;
@@ -68,7 +68,7 @@ TEST(PixelKernels, GaussianBlurHasTheAskedSpreadAndKeepsFlatAreasFlat) {
     std::vector<std::uint8_t> flat(30 * 20 * 4);
     for (std::size_t i = 0; i < flat.size(); ++i) flat[i] = (i % 4 == 3) ? 255 : 40 + i % 4 * 50;
     const auto before = flat;
-    renderpixels::gaussianBlur({flat.data(), 30, 20, 30 * 4, 4}, 9);
+    glimra::render::gaussianBlur({flat.data(), 30, 20, 30 * 4, 4}, 9);
     EXPECT_EQ(flat, before);
 }
 
@@ -78,7 +78,7 @@ TEST(PixelKernels, MosaicFillsEachCellWithItsMean) {
     std::vector<std::uint8_t> plane(40);
     for (int y = 0; y < 4; ++y)
         for (int x = 0; x < 10; ++x) plane[y * 10 + x] = static_cast<std::uint8_t>(x * 10 + y);
-    renderpixels::mosaic({plane.data(), 10, 4, 10, 1}, 4, 2, 0);
+    glimra::render::mosaic({plane.data(), 10, 4, 10, 1}, 4, 2, 0);
     auto mean = [](int x0, int x1) {
         int sum = 0;
         for (int y = 0; y < 4; ++y)
@@ -97,10 +97,10 @@ TEST(PixelKernels, RedBlueSwapMatchesTheReference) {
         auto bytes = randomBytes(static_cast<std::size_t>(count) * 4 + 4, count + 7);
         std::vector<std::uint32_t> source(count), fast(count), reference(count);
         if (count > 0) std::memcpy(source.data(), bytes.data(), source.size() * 4);
-        paintformat::swapRedBlue(source.data(), fast.data(), count);
-        paintformat::swapRedBlueReference(source.data(), reference.data(), count);
+        glimra::render::swapRedBlue(source.data(), fast.data(), count);
+        glimra::render::swapRedBlueReference(source.data(), reference.data(), count);
         EXPECT_EQ(fast, reference) << count;
-        paintformat::swapRedBlue(fast.data(), fast.data(), count);  // in place, and its own inverse
+        glimra::render::swapRedBlue(fast.data(), fast.data(), count);  // in place, and its own inverse
         EXPECT_EQ(fast, source) << count;
     }
 }

@@ -4,7 +4,7 @@
 
 #include "GlimraCore/Stitch/StitchStepDetection.hpp"
 
-using namespace stitchdetail;
+using namespace glimra::stitch;
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include "GlimraCore/Video/SpringEasingEngine.hpp"
 
-namespace se = SpringEasingEngine;
+namespace se = glimra::video;
 
 namespace {
 

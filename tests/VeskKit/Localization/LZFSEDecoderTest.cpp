@@ -37,11 +37,11 @@ std::string sampleTexts() {
 TEST(LZFSEDecompress, DecodesRawBlocksAndTheEndMarker) {
     using lzfsetest::endOfStream;
     using lzfsetest::rawBlock;
-    EXPECT_EQ(lzfse::decompress(endOfStream()), "");
-    EXPECT_EQ(lzfse::decompress(rawBlock("hello") + endOfStream()), "hello");
-    EXPECT_EQ(lzfse::decompress(rawBlock("ab") + rawBlock("") + rawBlock("cd") + endOfStream()), "abcd");
+    EXPECT_EQ(vesk::lzfse::decompress(endOfStream()), "");
+    EXPECT_EQ(vesk::lzfse::decompress(rawBlock("hello") + endOfStream()), "hello");
+    EXPECT_EQ(vesk::lzfse::decompress(rawBlock("ab") + rawBlock("") + rawBlock("cd") + endOfStream()), "abcd");
     // Whatever follows the end marker is not part of the stream.
-    EXPECT_EQ(lzfse::decompress(rawBlock("x") + endOfStream() + "trailing"), "x");
+    EXPECT_EQ(vesk::lzfse::decompress(rawBlock("x") + endOfStream() + "trailing"), "x");
 }
 
 TEST(LZFSEDecompress, DecodesEveryLZVNOpcode) {
@@ -74,14 +74,14 @@ TEST(LZFSEDecompress, DecodesEveryLZVNOpcode) {
     copy(3, 4);
 
     const auto stream = lzfsetest::lzvnBlock(std::uint32_t(expected.size()), payload) + lzfsetest::endOfStream();
-    EXPECT_EQ(lzfse::decompress(stream), expected);
+    EXPECT_EQ(vesk::lzfse::decompress(stream), expected);
 }
 
 TEST(LZFSEDecompress, LZVNMatchesReachIntoEarlierBlocks) {
     const auto stream = lzfsetest::rawBlock("abcdefgh") +
                         lzfsetest::lzvnBlock(8, bytes({0x2F, 0x08, 0x00}) + kLZVNEnd) +  // D=8, M=8
                         lzfsetest::endOfStream();
-    EXPECT_EQ(lzfse::decompress(stream), "abcdefghabcdefgh");
+    EXPECT_EQ(vesk::lzfse::decompress(stream), "abcdefghabcdefgh");
 }
 
 TEST(LZFSEDecompress, RejectsMalformedLZVNBlocks) {
@@ -104,7 +104,7 @@ TEST(LZFSEDecompress, RejectsMalformedLZVNBlocks) {
     };
     for (const auto& c : cases) {
         const auto stream = lzfsetest::lzvnBlock(c.rawBytes, c.payload) + lzfsetest::endOfStream();
-        EXPECT_THROW(lzfse::decompress(stream), lzfse::DecodeError) << c.what;
+        EXPECT_THROW(vesk::lzfse::decompress(stream), vesk::lzfse::DecodeError) << c.what;
     }
 }
 
@@ -127,7 +127,7 @@ TEST(LZFSEDecompress, RoundTripsFseCodedBlocks) {
     for (const auto header : {FseHeader::v1, FseHeader::v2}) {
         for (const auto& [what, input] : inputs) {
             const auto stream = lzfsetest::compress(input, header, 4096);
-            EXPECT_EQ(lzfse::decompress(stream), input) << what << (header == FseHeader::v1 ? " v1" : " v2");
+            EXPECT_EQ(vesk::lzfse::decompress(stream), input) << what << (header == FseHeader::v1 ? " v1" : " v2");
         }
     }
     // The coder must have done real work for repetitive input.
@@ -146,7 +146,7 @@ TEST(LZFSEDecompress, AcceptsLiteralStreamsShorterThanOneLoad) {
                     : (std::uint64_t(std::uint8_t(block[10])) >> 4 | std::uint64_t(std::uint8_t(block[11])) << 4 |
                        std::uint64_t(std::uint8_t(block[12])) << 12) & 0xfffff;
             EXPECT_LT(literalBytes, 8u) << input;
-            EXPECT_EQ(lzfse::decompress(block + lzfsetest::endOfStream()), input) << input;
+            EXPECT_EQ(vesk::lzfse::decompress(block + lzfsetest::endOfStream()), input) << input;
         }
     }
 }
@@ -176,18 +176,18 @@ TEST(LZFSEDecompress, RejectsDamagedFseBlocks) {
         {"unknown block", std::string("bvxZ") + std::string(16, '\0')},
         {"empty input", ""},
     };
-    for (const auto& [what, stream] : cases) EXPECT_THROW(lzfse::decompress(stream), lzfse::DecodeError) << what;
+    for (const auto& [what, stream] : cases) EXPECT_THROW(vesk::lzfse::decompress(stream), vesk::lzfse::DecodeError) << what;
 }
 
 TEST(LZFSEDecompress, StopsAtTheSizeCap) {
     // A header that claims 4 GiB fails before anything is allocated.
     const std::string huge = bytes({'b', 'v', 'x', '-', 0xff, 0xff, 0xff, 0xff}) + "abc";
-    EXPECT_THROW(lzfse::decompress(huge), lzfse::DecodeError);
+    EXPECT_THROW(vesk::lzfse::decompress(huge), vesk::lzfse::DecodeError);
 
     const std::string input = std::string(3000, 'a') + "tail";
     const auto fse = lzfsetest::compress(input);
-    EXPECT_THROW(lzfse::decompress(fse, 3000), lzfse::DecodeError);
-    EXPECT_EQ(lzfse::decompress(fse, input.size()), input);
+    EXPECT_THROW(vesk::lzfse::decompress(fse, 3000), vesk::lzfse::DecodeError);
+    EXPECT_EQ(vesk::lzfse::decompress(fse, input.size()), input);
 
     // A tiny LZVN payload that expands past the cap.
     std::string payload = bytes({0xE1, 'a', 0x00, 0x01});  // 'a', then M=3 at D=1
@@ -195,13 +195,13 @@ TEST(LZFSEDecompress, StopsAtTheSizeCap) {
     payload += kLZVNEnd;
     const std::uint32_t expands = 4 + 200 * 271;
     const auto lzvn = lzfsetest::lzvnBlock(expands, payload) + lzfsetest::endOfStream();
-    EXPECT_EQ(lzfse::decompress(lzvn).size(), expands);
-    EXPECT_THROW(lzfse::decompress(lzvn, expands - 1), lzfse::DecodeError);
+    EXPECT_EQ(vesk::lzfse::decompress(lzvn).size(), expands);
+    EXPECT_THROW(vesk::lzfse::decompress(lzvn, expands - 1), vesk::lzfse::DecodeError);
 
     // The cap counts every block of the stream together.
     const auto twoBlocks = lzfsetest::rawBlock(std::string(600, 'x')) + lzfsetest::rawBlock(std::string(600, 'y')) +
                            lzfsetest::endOfStream();
-    EXPECT_THROW(lzfse::decompress(twoBlocks, 1000), lzfse::DecodeError);
+    EXPECT_THROW(vesk::lzfse::decompress(twoBlocks, 1000), vesk::lzfse::DecodeError);
 }
 
 TEST(LZFSEDecompress, MutatedAndRandomInputFailsCleanly) {
@@ -244,10 +244,10 @@ TEST(LZFSEDecompress, MutatedAndRandomInputFailsCleanly) {
         }
         }
         try {
-            const auto out = lzfse::decompress(input, kCap);
+            const auto out = vesk::lzfse::decompress(input, kCap);
             ASSERT_LE(out.size(), kCap);
             ++decoded;
-        } catch (const lzfse::DecodeError&) {
+        } catch (const vesk::lzfse::DecodeError&) {
             ++rejected;
         }
     }
@@ -284,7 +284,7 @@ TEST(LZFSEDecoderReference, DecodesStreamsFromAnotherEncoder) {
     for (const auto& v : vectors) {
         const QByteArray compressed = QByteArray::fromHex(v.hex);
         std::string decoded;
-        ASSERT_NO_THROW(decoded = lzfse::decompress(std::string_view(compressed.constData(), compressed.size()))) << v.name;
+        ASSERT_NO_THROW(decoded = vesk::lzfse::decompress(std::string_view(compressed.constData(), compressed.size()))) << v.name;
         const QByteArray digest = QCryptographicHash::hash(QByteArray::fromStdString(decoded), QCryptographicHash::Sha256);
         EXPECT_EQ(digest.toHex().toStdString(), v.sha256) << v.name;
     }

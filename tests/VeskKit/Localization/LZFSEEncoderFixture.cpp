@@ -10,7 +10,7 @@
 
 namespace lzfsetest {
 namespace {
-using namespace lzfse::format;
+using namespace vesk::lzfse::format;
 
 constexpr std::size_t kMinMatch = 4;
 constexpr std::size_t kMaxMatch = 2359;

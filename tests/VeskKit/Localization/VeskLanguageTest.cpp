@@ -189,7 +189,7 @@ TEST_F(VeskLanguageTest, SetCurrentStoresLoadsAndThenAnnounces) {
                                           const auto language = std::any_cast<VeskLanguage>(note.object);
                                           posted.push_back(language);
                                           std::filesystem::remove(pack);
-                                          textSeen = veskText("Cancel", "Vazgeç", language);
+                                          textSeen = vesk::veskText("Cancel", "Vazgeç", language);
                                       });
     VeskLanguage::setCurrent(VeskLanguage::de);
     EXPECT_EQ(stored(), "de");

@@ -175,11 +175,11 @@ TEST(VeskPermissionCenter, X11SessionReportsGrantsAndWaylandDoesNot) {
 
 TEST(VeskSystemPermissionKind, RawValuesRoundTripAndNoKindLinksAnywhere) {
     for (auto kind : kAllVeskSystemPermissionKinds) {
-        EXPECT_EQ(veskSystemPermissionKind(rawValue(kind)), kind) << rawValue(kind);
-        EXPECT_EQ(settingsURL(kind), std::nullopt) << rawValue(kind);
+        EXPECT_EQ(vesk::veskSystemPermissionKind(vesk::rawValue(kind)), kind) << vesk::rawValue(kind);
+        EXPECT_EQ(vesk::settingsURL(kind), std::nullopt) << vesk::rawValue(kind);
     }
-    EXPECT_EQ(rawValue(VeskSystemPermissionKind::screenRecording), "screenRecording");
-    EXPECT_EQ(veskSystemPermissionKind("ScreenRecording"), std::nullopt);
+    EXPECT_EQ(vesk::rawValue(VeskSystemPermissionKind::screenRecording), "screenRecording");
+    EXPECT_EQ(vesk::veskSystemPermissionKind("ScreenRecording"), std::nullopt);
 }
 
 } // namespace

@@ -90,9 +90,9 @@ TEST(VeskProductPaletteTest, MatchesRawValuesExactlyAndCodesJSON) {
 
 TEST(VeskColorTest, SplitsHexIgnoringHighBitsAndKeepsOpacity) {
     const QColor crimson = VeskProductPalette(VeskProductPalette::deepCrimson).accentColor();
-    EXPECT_EQ(veskColor(0xFF6B9D, 1.0), crimson);
-    EXPECT_EQ(veskColor(0xAAFF6B9D, 1.0), crimson);
-    const QColor half = veskColor(0xFF6B9D, 0.5);
+    EXPECT_EQ(vesk::veskColor(0xFF6B9D, 1.0), crimson);
+    EXPECT_EQ(vesk::veskColor(0xAAFF6B9D, 1.0), crimson);
+    const QColor half = vesk::veskColor(0xFF6B9D, 0.5);
     expectColor(half, {255, 107, 157}, 0.5, "half");
 }
 

@@ -18,7 +18,7 @@ QImage stripedPage(int height, int period, int inkRows) {
 
 TEST(VeskOCRPageBands, CutsOnlyThroughBlankRows) {
     const QImage page = stripedPage(2400, 60, 40);
-    const auto bands = splitIntoBands(page, 4, 300);
+    const auto bands = vesk::vision::splitIntoBands(page, 4, 300);
     ASSERT_EQ(bands.size(), 4u);
     EXPECT_EQ(bands.front().top, 0);
     EXPECT_EQ(bands.back().bottom, 2400);
@@ -38,7 +38,7 @@ TEST(VeskOCRPageBands, KeepsOnePieceWhenThereIsNoRoomToCut) {
         {"one thread", stripedPage(2400, 60, 40), 1},
     };
     for (const auto& c : cases) {
-        const auto bands = splitIntoBands(c.page, c.maxBands, 300);
+        const auto bands = vesk::vision::splitIntoBands(c.page, c.maxBands, 300);
         ASSERT_EQ(bands.size(), 1u) << c.name;
         EXPECT_EQ(bands[0].top, 0) << c.name;
         EXPECT_EQ(bands[0].bottom, c.page.height()) << c.name;

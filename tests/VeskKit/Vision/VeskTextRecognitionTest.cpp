@@ -130,7 +130,7 @@ TEST(VeskOCRImagePreparation, GivesDarkTextOfReadableSizeAndMapsBoxesBack) {
     for (bool dark : {false, true}) {
         const Page page = dark ? render({"Settings and History"}, 12, Qt::white, QColor(28, 28, 30))
                                : render({"Settings and History"}, 12, Qt::black, Qt::white);
-        const auto prepared = prepareForRecognition(page.image, {});
+        const auto prepared = vesk::vision::prepareForRecognition(page.image, {});
         const char* where = dark ? "light on dark" : "dark on light";
         EXPECT_EQ(prepared.inverted, dark) << where;
         EXPECT_GT(medianOf(prepared.page), 200) << where;

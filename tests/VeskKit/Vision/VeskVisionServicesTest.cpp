@@ -100,15 +100,15 @@ TEST(VeskTesseractLanguages, MapsTagsAndSkipsMissingData) {
         {"en", "eng"},    {"pt_BR", "por"}, {"zh-Hant", "chi_tra"}, {"zh-Hans", "chi_sim"},
     };
     for (const auto& [tag, name] : tags)
-        EXPECT_EQ(vesk_tesseract::dataNameForTag(tag).value_or("none"), name) << tag;
-    EXPECT_FALSE(vesk_tesseract::dataNameForTag("xx-YY"));
+        EXPECT_EQ(vesk::vision::dataNameForTag(tag).value_or("none"), name) << tag;
+    EXPECT_FALSE(vesk::vision::dataNameForTag("xx-YY"));
 
-    const auto dir = vesk_tesseract::findDataDirectory();
+    const auto dir = vesk::vision::findDataDirectory();
     ASSERT_FALSE(dir.empty());
-    const auto picked = vesk_tesseract::selectLanguages({"tr-TR", "en-US", "tr", "xx", "de-DE", "es-ES", "ja"}, dir);
+    const auto picked = vesk::vision::selectLanguages({"tr-TR", "en-US", "tr", "xx", "de-DE", "es-ES", "ja"}, dir);
     EXPECT_EQ(picked.dataNames, (std::vector<std::string>{"tur", "eng", "deu", "spa"}));
     EXPECT_EQ(picked.skipped, (std::vector<std::string>{"xx", "ja"}));
-    EXPECT_EQ(vesk_tesseract::selectLanguages({}, dir).dataNames, std::vector<std::string>{"eng"});
+    EXPECT_EQ(vesk::vision::selectLanguages({}, dir).dataNames, std::vector<std::string>{"eng"});
 }
 
 // A busy picture: random rectangles and ellipses in many colours.
