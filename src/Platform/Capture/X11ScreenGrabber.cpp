@@ -11,6 +11,7 @@
 #include "Platform/Capture/CapturePixels.hpp"
 #include "Platform/Capture/ScreenCaptureBackend.hpp"
 #include "Platform/Capture/X11Connection.hpp"
+#include "Platform/DisplaySession.hpp"
 #include "Platform/MonotonicClock.hpp"
 
 namespace platform {
@@ -210,6 +211,9 @@ void X11ScreenGrabber::grab(QImage& frame) {
 }
 
 std::unique_ptr<ScreenFrameGrabber> makeScreenFrameGrabber(const ScreenStreamSource& source) {
+    const DisplaySession session = DisplaySession::current();
+    if (!session.canCapture())
+        fail(ScreenCaptureError::Kind::unavailable, session.unavailableText(DisplaySession::Facility::capture));
     return std::make_unique<X11ScreenGrabber>(source);
 }
 
