@@ -13,7 +13,7 @@
 #include "Platform/Capture/ScreenCaptureBackend.hpp"
 #include "Platform/Capture/ScreenFrameGrabber.hpp"
 #include "Platform/DisplaySession.hpp"
-#include "Platform/HotKeyBackend.hpp"
+#include "Platform/HotKeys/HotKeyBackend.hpp"
 #include "Platform/Input/InputEventMonitor.hpp"
 #include "support/ScopedEnvironment.hpp"
 

@@ -1,10 +1,10 @@
-#include "Platform/HotKeyBackend.hpp"
+#include "Platform/HotKeys/HotKeyBackend.hpp"
 
 #include <algorithm>
 #include <memory>
 
 #include "Platform/DisplaySession.hpp"
-#include "Platform/X11/X11HotKeyGrabber.hpp"
+#include "Platform/HotKeys/X11HotKeyGrabber.hpp"
 
 namespace platform {
 
