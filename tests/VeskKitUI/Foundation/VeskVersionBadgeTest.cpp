@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "VeskKit/UI/VeskVersionBadge.hpp"
+#include "VeskKitUI/Foundation/VeskVersionBadge.hpp"
 
 namespace {
 

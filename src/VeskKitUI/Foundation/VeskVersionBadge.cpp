@@ -1,4 +1,4 @@
-#include "VeskKit/UI/VeskVersionBadge.hpp"
+#include "VeskKitUI/Foundation/VeskVersionBadge.hpp"
 
 #include <cmath>
 

@@ -1,0 +1,5 @@
+#include <QCoroTask>
+
+QCoro::Task<int> probe() {
+    co_return 1;
+}
