@@ -12,7 +12,7 @@ PACKAGES=(
     nlohmann-json3-dev libicu-dev libssl-dev libcurl4-openssl-dev libcpp-httplib-dev
     libsecret-1-dev qcoro-qt6-dev
     # images and vision
-    libspng-dev libheif-dev libraw-dev libexif-dev libgif-dev libimagequant-dev
+    libspng-dev libtiff-dev libheif-dev libraw-dev libexif-dev libgif-dev libimagequant-dev
     libopencv-dev libzxing-dev libtesseract-dev libleptonica-dev
     tesseract-ocr-eng tesseract-ocr-tur tesseract-ocr-deu tesseract-ocr-spa
     # media
@@ -31,11 +31,15 @@ PACKAGES=(
     fonts-inter fonts-dejavu-core fonts-noto-color-emoji
 )
 
+# One query for every package: dpkg-query prints a line for each package it
+# knows and complains about the rest, which count as missing.
+declare -A present=()
+while read -r status pkg; do
+    [ "$status" = "ii" ] && present["$pkg"]=1
+done < <(dpkg-query -W -f='${db:Status-Abbrev} ${Package}\n' "${PACKAGES[@]}" 2>/dev/null || true)
 missing=()
 for pkg in "${PACKAGES[@]}"; do
-    if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed"; then
-        missing+=("$pkg")
-    fi
+    [ -n "${present[$pkg]:-}" ] || missing+=("$pkg")
 done
 
 if [ ${#missing[@]} -eq 0 ]; then
@@ -43,10 +47,14 @@ if [ ${#missing[@]} -eq 0 ]; then
 fi
 
 echo "Installing: ${missing[*]}"
-SUDO=""
+SUDO=()
 if [ "$(id -u)" -ne 0 ]; then
-    SUDO="sudo"
+    if ! command -v sudo >/dev/null; then
+        echo "error: installing packages needs root; run this as root or install sudo" >&2
+        exit 1
+    fi
+    SUDO=(sudo)
 fi
 export DEBIAN_FRONTEND=noninteractive
-$SUDO apt-get update -qq
-$SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+"${SUDO[@]}" apt-get update -qq
+"${SUDO[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null

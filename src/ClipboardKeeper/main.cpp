@@ -15,6 +15,7 @@
 #include <string>
 #include <string_view>
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -61,6 +62,13 @@ bool readPrivateFile(const char* path, std::string& out) {
     return usable;
 }
 
+// True once the starter has stopped waiting for our answer (its end of the
+// pipe is closed): taking the clipboard then would only lose what it holds.
+bool starterGaveUp() {
+    pollfd descriptor{STDOUT_FILENO, POLLOUT, 0};
+    return ::poll(&descriptor, 1, 0) == 1 && (descriptor.revents & POLLERR) != 0;
+}
+
 void detachStdout() {
     const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
     if (null >= 0) {
@@ -103,6 +111,7 @@ int main(int argc, char** argv) {
     }
 
     keeper::SelectionOwner owner(std::move(*formats));
+    if (starterGaveUp()) return kExitNoSelection;
     std::string reason;
     if (!owner.acquire(reason)) {
         writeLine("error: " + reason + "\n");

@@ -64,6 +64,10 @@ std::string describe(std::exception_ptr failure) {
         return error.errorDescription();
     } catch (const platform::ClipboardError& error) {
         return GlimraError::clipboardFailed(error.what()).description();
+    } catch (const std::filesystem::filesystem_error& error) {
+        // Its own text names the library call and brackets the paths.
+        if (error.path1().empty()) return error.code().message();
+        return "'" + error.path1().string() + "': " + error.code().message();
     } catch (const std::exception& error) {
         return error.what();
     } catch (...) {
@@ -75,13 +79,13 @@ std::string describe(std::exception_ptr failure) {
 
 int GlimraCLI::main(int argc, char** argv) {
     const Arguments all(argv + std::min(argc, 1), argv + argc);
-    if (all.empty()) {
-        printUsage();
-        return 0;
-    }
     const bool jsonOutput = hasFlag("--json", all);
-    const std::string& word = all.front();
     try {
+        if (all.empty()) {
+            printUsage();
+            return 0;
+        }
+        const std::string& word = all.front();
         if (isVersionWord(word)) {
             printVersion(jsonOutput);
             return 0;

@@ -32,9 +32,48 @@ bool writeAll(int fd, std::string_view bytes) {
     return true;
 }
 
+constexpr int kMaxSymlinkHops = 40;
+
+const char* kindOf(mode_t mode) {
+    if (S_ISDIR(mode)) return "Is a folder";
+    if (S_ISCHR(mode) || S_ISBLK(mode)) return "Is a device, not a regular file";
+    if (S_ISFIFO(mode)) return "Is a FIFO, not a regular file";
+    if (S_ISSOCK(mode)) return "Is a socket, not a regular file";
+    return "Not a regular file";
+}
+
+// Throws unless `path` is absent or a regular file; `shown` is the name the caller gave.
+void refuseSpecialFile(const fs::path& path, const fs::path& shown) {
+    struct stat st{};
+    if (::lstat(path.c_str(), &st) != 0) return;
+    if (!S_ISREG(st.st_mode)) throw FileError("Cannot write " + shown.string() + ": " + kindOf(st.st_mode));
+}
+
 } // namespace
 
-void AtomicFile::write(const fs::path& path, std::string_view bytes, AtomicWriteOptions options) {
+fs::path AtomicFile::destination(const fs::path& path) {
+    const std::string name = path.filename().string();
+    if (name.empty() || name == "." || name == "..") throw FileError("Cannot write " + path.string() + ": Is a folder");
+    fs::path current = path;
+    for (int hop = 0; hop <= kMaxSymlinkHops; ++hop) {
+        struct stat st{};
+        if (::lstat(current.c_str(), &st) != 0) {
+            if (errno == ENOENT) return current;
+            if (errno == ENOTDIR) throw FileError("Cannot write " + path.string() + ": A part of the path is not a folder");
+            throw FileError(reason("Cannot write", path, errno));
+        }
+        if (S_ISREG(st.st_mode)) return current;
+        if (!S_ISLNK(st.st_mode)) throw FileError("Cannot write " + path.string() + ": " + kindOf(st.st_mode));
+        std::error_code error;
+        const fs::path target = fs::read_symlink(current, error);
+        if (error) throw FileError(reason("Cannot write", path, error.value()));
+        current = target.is_absolute() ? target : current.parent_path() / target;
+    }
+    throw FileError(reason("Cannot write", path, ELOOP));
+}
+
+void AtomicFile::write(const fs::path& requested, std::string_view bytes, AtomicWriteOptions options) {
+    const fs::path path = destination(requested);
     const fs::path dir = path.has_parent_path() ? path.parent_path() : fs::path(".");
     if (options.createParents) {
         std::error_code error;
@@ -56,6 +95,13 @@ void AtomicFile::write(const fs::path& path, std::string_view bytes, AtomicWrite
         const int err = errno;
         ::unlink(temp.c_str());
         throw FileError(reason("Cannot close", path, err));
+    }
+    // Something may have taken the name while the bytes were written.
+    try {
+        refuseSpecialFile(path, requested);
+    } catch (...) {
+        ::unlink(temp.c_str());
+        throw;
     }
     if (::rename(temp.c_str(), path.c_str()) != 0) {
         const int err = errno;

@@ -1,7 +1,9 @@
 #pragma once
 // Whole-file writes that never leave a half-written file behind: the bytes go
 // to a temporary file in the same folder, are flushed, then renamed over the
-// target. Parent folders are created on demand.
+// target. Parent folders are created on demand. A symbolic link is followed to
+// its final target, which is replaced and the link kept; a target that is not
+// a regular file (a folder, device, FIFO or socket) is never replaced.
 
 #include <filesystem>
 #include <optional>
@@ -28,6 +30,11 @@ public:
     // file is then untouched.
     static void write(const std::filesystem::path& path, std::string_view bytes,
                       AtomicWriteOptions options = {});
+    // The file a write to `path` replaces: `path` itself, or the final target
+    // of the symbolic links it names. Throws FileError when that target exists
+    // and is not a regular file, or when the links loop or the path runs
+    // through a file.
+    static std::filesystem::path destination(const std::filesystem::path& path);
     // Returns nothing when the file does not exist or can't be read.
     static std::optional<std::string> read(const std::filesystem::path& path);
     // Creates `path` exclusively (O_EXCL) and writes the bytes; false when it exists.

@@ -276,11 +276,13 @@ CaptureHistoryEntry CaptureHistoryStore::saveVideo(const fs::path& source, const
     return entry;
 }
 
-void CaptureHistoryStore::exportEntry(const CaptureHistoryEntry& entry, const fs::path& destination) {
+void CaptureHistoryStore::exportEntry(const CaptureHistoryEntry& entry, const fs::path& requested) {
     const auto media = fileURL(entry);
     std::error_code error;
     if (!media || !fs::is_regular_file(*media, error))
         throw GlimraError::exportFailed("Capture file no longer exists on disk.");
+    // A link is followed to its file; a folder, device or FIFO is never replaced.
+    const fs::path destination = platform::AtomicFile::destination(requested);
     const fs::path folder = destination.has_parent_path() ? destination.parent_path() : fs::path(".");
     fs::create_directories(folder);
     // Copy beside the destination, then replace it in one rename.

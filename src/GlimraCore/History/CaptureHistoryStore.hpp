@@ -49,7 +49,8 @@ public:
     // Records a finished recording, copying it in when it lies elsewhere.
     CaptureHistoryEntry saveVideo(const std::filesystem::path& source, const std::string& title,
                                   double durationSeconds, QSizeF size);
-    // Copies the entry's media to `destination`, replacing what is there.
+    // Copies the entry's media to `destination`, replacing the regular file there
+    // (through symbolic links); throws platform::FileError for anything else.
     void exportEntry(const CaptureHistoryEntry& entry, const std::filesystem::path& destination);
     // Removes the entry and its media; an unknown id changes nothing.
     void deleteEntry(const QUuid& id);

@@ -8,6 +8,7 @@
 #include <QUuid>
 
 #include "GlimraCore/Video/AutoZoomVideoCompositor.hpp"
+#include "Platform/AtomicFile.hpp"
 
 namespace glimra::video {
 
@@ -31,9 +32,10 @@ TrimWindow trimWindow(double duration, double trimStart, std::optional<double> t
     return {start, end};
 }
 
-PartFile::PartFile(const std::filesystem::path& output, const std::string& suffix) : output_(output) {
-    if (output.has_parent_path()) std::filesystem::create_directories(output.parent_path());
-    part_ = AutoZoomVideoCompositor::temporaryPath(output, suffix);
+PartFile::PartFile(const std::filesystem::path& output, const std::string& suffix)
+    : output_(platform::AtomicFile::destination(output)) {
+    if (output_.has_parent_path()) std::filesystem::create_directories(output_.parent_path());
+    part_ = AutoZoomVideoCompositor::temporaryPath(output_, suffix);
 }
 
 PartFile::~PartFile() {
@@ -43,7 +45,8 @@ PartFile::~PartFile() {
 }
 
 void PartFile::commit() {
-    std::filesystem::rename(part_, output_);
+    // Checked again: a folder, device or FIFO may have taken the name meanwhile.
+    std::filesystem::rename(part_, platform::AtomicFile::destination(output_));
     committed_ = true;
 }
 

@@ -40,7 +40,9 @@ decltype(auto) mediaCall(const Fail& fail, Work&& work) {
 }
 
 // Creates the output's folder and holds the part file; removes it unless
-// commit() renamed it over the output.
+// commit() renamed it over the output. A symbolic link as output is followed
+// to the file it names; a folder, device, FIFO or socket there is refused
+// (platform::FileError) before any work and again at the commit.
 class PartFile {
 public:
     PartFile(const std::filesystem::path& output, const std::string& suffix);
