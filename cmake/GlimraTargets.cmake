@@ -1,26 +1,39 @@
 # Shared helpers for the module and test targets.
 
-set(GLIMRA_WARNINGS -Wall -Wextra -Werror)
+# Development and CI builds (the Makefile) stop at the first warning; a plain
+# configure, as packagers run it, only reports them.
+option(GLIMRA_WERROR "Treat compiler warnings in our code as errors" OFF)
+set(GLIMRA_WARNINGS -Wall -Wextra)
+if(GLIMRA_WERROR)
+    list(APPEND GLIMRA_WARNINGS -Werror)
+endif()
 
-# glimra_module(<name> [DEPS ...] [PRIVATE_DEPS ...])
-# A static library built from every source under src/<name>/.
+# glimra_module(<name> [NO_WIDGETS] [DEPS ...] [PRIVATE_DEPS ...])
+# A static library built from every source under src/<name>/. In a NO_WIDGETS
+# module a Qt Widgets include is a compile error: <QWidget> and the like are not
+# on its include path, and the first directory searched holds a stand-in for the
+# header every QtWidgets/... header includes, which stops the build.
 function(glimra_module name)
-    cmake_parse_arguments(M "" "" "DEPS;PRIVATE_DEPS" ${ARGN})
+    cmake_parse_arguments(M "NO_WIDGETS" "" "DEPS;PRIVATE_DEPS" ${ARGN})
     file(GLOB_RECURSE sources CONFIGURE_DEPENDS
         ${CMAKE_SOURCE_DIR}/src/${name}/*.cpp
         ${CMAKE_SOURCE_DIR}/src/${name}/*.hpp)
     list(FILTER sources EXCLUDE REGEX "/main\\.cpp$")
     if(NOT sources)
-        # Nothing built here yet: an interface target keeps the layout and links.
-        add_library(${name} INTERFACE)
-        target_include_directories(${name} INTERFACE ${CMAKE_SOURCE_DIR}/src)
-        target_link_libraries(${name} INTERFACE ${M_DEPS})
-        return()
+        # Nothing built here yet: one empty source keeps the module a real
+        # library, compiled with its own flags and linked like the others.
+        set(placeholder ${CMAKE_CURRENT_BINARY_DIR}/${name}Placeholder.cpp)
+        file(CONFIGURE OUTPUT ${placeholder} CONTENT "// ${name} has no sources yet.\n")
+        set(sources ${placeholder})
     endif()
     add_library(${name} STATIC ${sources})
     target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
     target_compile_options(${name} PRIVATE ${GLIMRA_WARNINGS})
     target_link_libraries(${name} PUBLIC ${M_DEPS} PRIVATE ${M_PRIVATE_DEPS})
+    if(M_NO_WIDGETS)
+        target_include_directories(${name} BEFORE PRIVATE ${CMAKE_SOURCE_DIR}/cmake/widget-free)
+        set_property(GLOBAL APPEND PROPERTY GLIMRA_WIDGET_FREE_MODULES ${name})
+    endif()
 endfunction()
 
 # glimra_test(<target> LABEL <label> SOURCES ... LIBS ...)

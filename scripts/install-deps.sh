@@ -5,14 +5,14 @@ set -euo pipefail
 
 PACKAGES=(
     # toolchain
-    build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev
+    build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev clang-format
     # Qt 6
     qt6-base-dev qt6-base-dev-tools qt6-tools-dev qt6-svg-dev qt6-image-formats-plugins
     # libraries
     nlohmann-json3-dev libicu-dev libssl-dev libcurl4-openssl-dev libcpp-httplib-dev
     libsecret-1-dev qcoro-qt6-dev
     # images and vision
-    libspng-dev libheif-dev libraw-dev libexif-dev libgif-dev libimagequant-dev
+    libspng-dev libtiff-dev libheif-dev libraw-dev libexif-dev libgif-dev libimagequant-dev
     libopencv-dev libzxing-dev libtesseract-dev libleptonica-dev
     tesseract-ocr-eng tesseract-ocr-tur tesseract-ocr-deu tesseract-ocr-spa
     # media
@@ -26,16 +26,20 @@ PACKAGES=(
     # the test desktop
     xvfb openbox xdotool xclip x11-xserver-utils x11-utils dbus dbus-x11 xdg-utils
     pulseaudio pulseaudio-utils gnome-keyring poppler-utils python3-onnx python3-numpy
-    scrot maim zbar-tools tesseract-ocr
+    scrot maim zbar-tools tesseract-ocr time
     # fonts
     fonts-inter fonts-dejavu-core fonts-noto-color-emoji
 )
 
+# One query for every package: dpkg-query prints a line for each package it
+# knows and complains about the rest, which count as missing.
+declare -A present=()
+while read -r status pkg; do
+    [ "$status" = "ii" ] && present["$pkg"]=1
+done < <(dpkg-query -W -f='${db:Status-Abbrev} ${Package}\n' "${PACKAGES[@]}" 2>/dev/null || true)
 missing=()
 for pkg in "${PACKAGES[@]}"; do
-    if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed"; then
-        missing+=("$pkg")
-    fi
+    [ -n "${present[$pkg]:-}" ] || missing+=("$pkg")
 done
 
 if [ ${#missing[@]} -eq 0 ]; then
@@ -43,10 +47,14 @@ if [ ${#missing[@]} -eq 0 ]; then
 fi
 
 echo "Installing: ${missing[*]}"
-SUDO=""
+SUDO=()
 if [ "$(id -u)" -ne 0 ]; then
-    SUDO="sudo"
+    if ! command -v sudo >/dev/null; then
+        echo "error: installing packages needs root; run this as root or install sudo" >&2
+        exit 1
+    fi
+    SUDO=(sudo)
 fi
 export DEBIAN_FRONTEND=noninteractive
-$SUDO apt-get update -qq
-$SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+"${SUDO[@]}" apt-get update -qq
+"${SUDO[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null

@@ -9,6 +9,7 @@
 #include "GlimraCLI/CLIArguments.hpp"
 #include "GlimraCore/Model/GlimraError.hpp"
 #include "Platform/Clipboard/Clipboard.hpp"
+#include "Platform/Clipboard/KeeperClipboard.hpp"
 #include "Platform/X11/X11DisplayProbe.hpp"
 #include "VeskKit/Localization/VeskText.hpp"
 
@@ -64,9 +65,14 @@ CLIApplication::CLIApplication(const std::string& command, bool needsDisplay) {
 
 CLIApplication::~CLIApplication() = default;
 
+platform::Clipboard& commandClipboard() {
+    static platform::KeeperClipboard clipboard;
+    return clipboard;
+}
+
 void keepClipboardAfterExit() {
     try {
-        platform::Clipboard::general().keepAfterExit();
+        commandClipboard().keepAfterExit();
     } catch (const platform::ClipboardError& error) {
         throw GlimraError::clipboardFailed(error.what());
     }

@@ -8,6 +8,10 @@
 
 class QGuiApplication;
 
+namespace platform {
+class Clipboard;
+}
+
 namespace glimracli {
 
 class CLIApplication {
@@ -23,8 +27,14 @@ private:
     std::unique_ptr<QGuiApplication> app_;
 };
 
+// The clipboard the commands copy to. It holds the copy until
+// keepClipboardAfterExit() hands it to the clipboard keeper, which alone
+// replaces the desktop clipboard.
+platform::Clipboard& commandClipboard();
+
 // Hands the last copy of this run to the clipboard keeper so that it can still
-// be pasted after the tool has exited. Throws GlimraError (clipboardFailed).
+// be pasted after the tool has exited; when that fails, the desktop clipboard
+// keeps what it held. Throws GlimraError (clipboardFailed).
 void keepClipboardAfterExit();
 
 } // namespace glimracli

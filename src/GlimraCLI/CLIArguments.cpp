@@ -5,6 +5,7 @@
 #include <system_error>
 #include <unistd.h>
 
+#include "Platform/AtomicFile.hpp"
 #include "Platform/Numbers.hpp"
 #include "Platform/XdgPaths.hpp"
 
@@ -46,10 +47,15 @@ std::optional<std::string> valueAfter(std::string_view option, const Arguments& 
     return *std::next(it);
 }
 
+bool isOptionWord(std::string_view word) {
+    if (word.size() < 2 || word.front() != '-') return false;
+    return !platform::numbers::parseInt(word, true).has_value();
+}
+
 std::optional<std::string> requiredValueAfter(std::string_view option, const Arguments& args) {
     const auto it = std::find(args.begin(), args.end(), option);
     if (it == args.end()) return std::nullopt;
-    if (std::next(it) == args.end())
+    if (std::next(it) == args.end() || std::next(it)->empty() || isOptionWord(*std::next(it)))
         throw CLIFailure("Option " + std::string(option) + " needs a value.");
     return *std::next(it);
 }
@@ -64,7 +70,8 @@ std::optional<std::string> inputPath(const Arguments& args, std::initializer_lis
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
         if (std::find(valueOptions.begin(), valueOptions.end(), arg) != valueOptions.end()) {
-            ++i;  // its value is never the input
+            // Its value is never the input; an option word behind it is no value.
+            if (i + 1 < args.size() && !isOptionWord(args[i + 1])) ++i;
             continue;
         }
         if (!arg.empty() && arg.front() == '-') continue;
@@ -88,6 +95,10 @@ fs::path resolvePath(std::string_view typed) {
 bool isSameFile(const fs::path& a, const fs::path& b) {
     std::error_code error;
     return fs::equivalent(a, b, error) && !error;
+}
+
+void checkOutputPath(const fs::path& output) {
+    platform::AtomicFile::destination(output);
 }
 
 void refuseOverwritingInput(const fs::path& input, const fs::path& output) {

@@ -27,8 +27,12 @@ bool hasFlag(std::string_view flag, const Arguments& args);
 // The element right behind the first `option`; nothing when absent or last.
 std::optional<std::string> valueAfter(std::string_view option, const Arguments& args);
 
-// Like valueAfter, but an option written last (with nothing behind it) is a
-// CLIFailure instead of a silent "not given".
+// True for a word that is an option rather than a value: "-" and a letter or
+// more, unless it is a negative number ("--json", "-v"; not "-", "-5").
+bool isOptionWord(std::string_view word);
+
+// Like valueAfter, but an option written last, or followed by an empty value or
+// by another option word, is a CLIFailure instead of a silent "not given".
 std::optional<std::string> requiredValueAfter(std::string_view option, const Arguments& args);
 
 // The value after `option` as a decimal integer with an optional sign; nothing
@@ -36,7 +40,7 @@ std::optional<std::string> requiredValueAfter(std::string_view option, const Arg
 std::optional<std::int64_t> integerAfter(std::string_view option, const Arguments& args);
 
 // The first element that neither begins with "-" nor is the value of one of
-// the command's `valueOptions`.
+// the command's `valueOptions` (an option word behind them is not their value).
 std::optional<std::string> inputPath(const Arguments& args, std::initializer_list<std::string_view> valueOptions);
 
 // A path as typed: a leading "~" or "~user" expanded, then made absolute
@@ -48,5 +52,10 @@ bool isSameFile(const std::filesystem::path& a, const std::filesystem::path& b);
 
 // Throws CLIFailure when writing `output` would replace the command's input.
 void refuseOverwritingInput(const std::filesystem::path& input, const std::filesystem::path& output);
+
+// Checks an output path before any work: throws platform::FileError when it
+// names a folder, device, FIFO or socket (through symbolic links too), lies
+// under a regular file or loops.
+void checkOutputPath(const std::filesystem::path& output);
 
 } // namespace glimracli

@@ -1,16 +1,188 @@
 #include "GlimraCLI/CLIImages.hpp"
 
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+#include <fcntl.h>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QImageReader>
+
+#include "GlimraCLI/CLIArguments.hpp"
+#include "GlimraCore/Model/GlimraError.hpp"
 #include "GlimraCore/Render/AnnotationAndBeautifyRenderer.hpp"
+#include "Platform/Media/MediaError.hpp"
+#include "Platform/Media/VideoReader.hpp"
+#include "VeskImageCore/Codec/HeifCodec.hpp"
+#include "VeskImageCore/Codec/ImageFileDecoder.hpp"
+#include "VeskImageCore/Codec/RawDecoder.hpp"
+#include "VeskImageCore/ImagePixels.hpp"
+#include "VeskKit/Localization/VeskText.hpp"
 
 namespace glimracli {
+
+namespace {
+
+struct Cause {
+    const char* en;
+    const char* tr;
+};
+
+constexpr Cause kNoSuchFile{"No such file", "B\u00F6yle bir dosya yok"};
+constexpr Cause kFolder{"Is a folder", "Bir klas\u00F6r"};
+constexpr Cause kNotRegular{"Not a regular file", "Normal bir dosya de\u011Fil"};
+constexpr Cause kEmpty{"Empty file", "Bo\u015F dosya"};
+constexpr Cause kNotAnImage{"Not an image file", "Bir g\u00F6r\u00FCnt\u00FC dosyas\u0131 de\u011Fil"};
+constexpr Cause kTruncated{"Truncated or damaged image", "Kesik veya bozuk g\u00F6r\u00FCnt\u00FC"};
+constexpr Cause kTooLarge{"Image too large", "G\u00F6r\u00FCnt\u00FC \u00E7ok b\u00FCy\u00FCk"};
+constexpr Cause kLinkLoop{"Too many levels of symbolic links", "\u00C7ok fazla sembolik ba\u011Flant\u0131 d\u00FCzeyi"};
+constexpr Cause kNotAFolder{"A part of the path is not a folder", "Yolun bir par\u00E7as\u0131 klas\u00F6r de\u011Fil"};
+constexpr Cause kNoPermission{"Permission denied", "Eri\u015Fim izni yok"};
+constexpr Cause kNotAVideo{"Not a video file", "Bir video dosyas\u0131 de\u011Fil"};
+constexpr Cause kNotAGIF{"Not a GIF image", "Bir GIF g\u00F6r\u00FCnt\u00FCs\u00FC de\u011Fil"};
+
+CLIFailure unreadable(const std::filesystem::path& file, const Cause& cause) {
+    const std::string path = file.string();
+    return CLIFailure(veskText("Cannot read '" + path + "': " + cause.en, "'" + path + "' okunam\u0131yor: " + cause.tr));
+}
+
+CLIFailure unreadable(const std::filesystem::path& file, int error) {
+    switch (error) {
+    case ENOENT:
+        return unreadable(file, kNoSuchFile);
+    case ELOOP:
+        return unreadable(file, kLinkLoop);
+    case ENOTDIR:
+        return unreadable(file, kNotAFolder);
+    case EACCES:
+    case EPERM:
+        return unreadable(file, kNoPermission);
+    default:
+        return CLIFailure("Cannot read '" + file.string() + "': " + std::strerror(error));
+    }
+}
+
+} // namespace
+
+void checkReadableFile(const std::filesystem::path& file) {
+    struct stat st{};
+    if (::stat(file.c_str(), &st) != 0) throw unreadable(file, errno);
+    if (S_ISDIR(st.st_mode)) throw unreadable(file, kFolder);
+    if (!S_ISREG(st.st_mode)) throw unreadable(file, kNotRegular);
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) throw unreadable(file, errno);
+    ::close(fd);
+    if (st.st_size == 0) throw unreadable(file, kEmpty);
+}
+
+namespace {
+
+// libpng, under Qt's image reader, prints its errors ("libpng error: Read
+// Error") straight to stderr; the tool's stderr carries only its own lines.
+class LibraryStderrSilenced {
+public:
+    LibraryStderrSilenced() {
+        const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+        if (null < 0) return;
+        saved_ = ::fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 0);
+        if (saved_ >= 0) ::dup2(null, STDERR_FILENO);
+        ::close(null);
+    }
+    ~LibraryStderrSilenced() {
+        if (saved_ < 0) return;
+        ::dup2(saved_, STDERR_FILENO);
+        ::close(saved_);
+    }
+    LibraryStderrSilenced(const LibraryStderrSilenced&) = delete;
+    LibraryStderrSilenced& operator=(const LibraryStderrSilenced&) = delete;
+
+private:
+    int saved_ = -1;
+};
+
+// Why a readable file gave no image: no decoder knows it, it is too large, or
+// its data ends early or is damaged.
+CLIFailure undecodable(const std::filesystem::path& file) {
+    QImageReader reader(QString::fromStdString(file.string()));
+    const bool known = !reader.format().isEmpty() || veskimage::looksLikeHeif(file) ||
+                       veskimage::hasRawExtension(file);
+    if (!known) return unreadable(file, kNotAnImage);
+    const QSize size = reader.size();
+    if (size.isValid() && !veskimage::fitsPixelLimits(size.width(), size.height()))
+        return unreadable(file, kTooLarge);
+    return unreadable(file, kTruncated);
+}
+
+} // namespace
 
 BeautifyStyle toolBeautifyStyle(bool showWindowChrome) {
     return BeautifyStyle(true, 64, 18, 28, BeautifyGradientPreset::deepCrimson, BeautifyAspectRatio::automatic,
                          true, showWindowChrome, "", "");
 }
 
-QImage loadImage(const std::filesystem::path& file) {
-    return AnnotationAndBeautifyRenderer::shared().loadCGImage(file);
+namespace {
+
+// Room for 16-bit images, which Qt decodes at eight bytes a pixel.
+constexpr std::int64_t kDecodedBytesPerPixel = 8;
+constexpr std::int64_t kMegabyte = 1024 * 1024;
+constexpr double kMegapixel = 1'000'000.0;
+
+std::string megapixels(std::int64_t pixels) {
+    return std::to_string(static_cast<std::int64_t>(std::ceil(static_cast<double>(pixels) / kMegapixel)));
+}
+
+[[noreturn]] void refuseSize(std::int64_t width, std::int64_t height, std::int64_t maxPixels) {
+    const std::string size = std::to_string(width) + "\u00D7" + std::to_string(height);
+    const std::string declared = megapixels(width * height);
+    const std::string limit = megapixels(maxPixels);
+    throw CLIFailure(veskText("The image is too large: " + size + " pixels (" + declared +
+                                  " megapixels); this command reads at most " + limit + " megapixels.",
+                              "G\u00F6r\u00FCnt\u00FC \u00E7ok b\u00FCy\u00FCk: " + size + " piksel (" + declared +
+                                  " megapiksel); bu komut en fazla " + limit + " megapiksel okur."));
+}
+
+} // namespace
+
+QImage loadImage(const std::filesystem::path& file, std::int64_t maxPixels) {
+    checkReadableFile(file);
+    // The header is read first, so a small file declaring a huge image costs nothing.
+    if (const auto declared = veskimage::declaredImageSize(file);
+        declared && std::int64_t(declared->width()) * declared->height() > maxPixels)
+        refuseSize(declared->width(), declared->height(), maxPixels);
+    veskimage::DecodeLimits limits;
+    limits.maxPixels = maxPixels;
+    limits.allocationLimitMegabytes = static_cast<int>(maxPixels * kDecodedBytesPerPixel / kMegabyte + 1);
+    const LibraryStderrSilenced quiet;
+    const QImage image = veskimage::decodeImageFile(file, limits);
+    if (image.isNull()) throw undecodable(file);
+    return image;
+}
+
+void checkMediaFile(const std::filesystem::path& file, bool gif) {
+    checkReadableFile(file);
+    if (gif) {
+        QImageReader reader(QString::fromStdString(file.string()));
+        if (reader.format() != "gif") throw unreadable(file, kNotAGIF);
+        return;
+    }
+    try {
+        platform::media::VideoReader reader(file);
+        if (!reader.nextDecoded()) throw unreadable(file, kNotAVideo);
+    } catch (const platform::media::MediaError&) {
+        throw unreadable(file, kNotAVideo);
+    }
+}
+
+QImage fitWithin(const QImage& image, std::int64_t maxPixels) {
+    const std::int64_t pixels = std::int64_t(image.width()) * image.height();
+    if (pixels <= maxPixels) return image;
+    const double scale = std::sqrt(static_cast<double>(maxPixels) / static_cast<double>(pixels));
+    const int width = std::max(1, static_cast<int>(image.width() * scale));
+    const int height = std::max(1, static_cast<int>(image.height() * scale));
+    return image.scaled(width, height, Qt::KeepAspectRatio, Qt::SmoothTransformation);
 }
 
 QImage applyBeautify(const QImage& image, const BeautifyStyle& style) {

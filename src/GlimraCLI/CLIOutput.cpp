@@ -1,6 +1,8 @@
 #include "GlimraCLI/CLIOutput.hpp"
 
+#include <cerrno>
 #include <cstdint>
+#include <cstring>
 #include <cstdio>
 #include <exception>
 #include <iostream>
@@ -55,8 +57,14 @@ std::size_t validSequence(std::string_view s, std::size_t i, std::uint32_t& code
 } // namespace
 
 void printLine(std::string_view line) {
+    errno = 0;
     std::cout << line << '\n';
     std::cout.flush();
+    if (!std::cout) {
+        const int error = errno;
+        throw CLIFailure(std::string("Cannot write to standard output: ") +
+                         (error ? std::strerror(error) : "write failed"));
+    }
 }
 
 void printJSON(const platform::Json& object) {

@@ -9,7 +9,8 @@
 
 namespace glimracli {
 
-// One line on standard output.
+// One line on standard output; throws CLIFailure when it can't be written
+// (a full disk, a closed descriptor).
 void printLine(std::string_view line);
 
 // One compact JSON object with sorted keys on one line. Throws CLIFailure when
@@ -17,7 +18,8 @@ void printLine(std::string_view line);
 void printJSON(const platform::Json& object);
 
 // "error: <message>" on standard error, or in JSON mode
-// {"error":message,"ok":false,"summary":message} on standard output.
+// {"error":message,"ok":false,"summary":message} on standard output (on
+// standard error when standard output can't be written).
 void printError(const std::string& message, bool jsonOutput);
 
 // Text read from an image (OCR lines, code payloads) as it may be printed:

@@ -24,7 +24,7 @@ namespace {
 
 constexpr std::int64_t kDefaultHistoryLimit = 15;
 constexpr double kClipboardBackingScale = 2.0;
-const std::set<std::string> kMediaExtensions{"mp4", "mov", "gif", "m4v"};
+const std::set<std::string> kMediaExtensions{"mp4", "mov", "gif", "m4v", "webm", "mkv"};
 
 std::string sizeText(std::int64_t width, std::int64_t height) {
     return std::to_string(width) + "\u00D7" + std::to_string(height);
@@ -40,6 +40,7 @@ void GlimraCLI::runCapture(const Arguments& args, bool jsonOutput) {
     // "--out" written last is refused rather than taken as "no file".
     const std::optional<std::string> output = requiredValueAfter("--out", args);
     const bool copies = hasFlag("--clipboard", args) || !output;
+    if (output) checkOutputPath(resolvePath(*output));
 
     QImage image = ScreenCaptureService::shared().captureDisplay(std::nullopt, false, true);
     if (hasFlag("--beautify", args)) image = applyBeautify(image, toolBeautifyStyle());
@@ -47,7 +48,7 @@ void GlimraCLI::runCapture(const Arguments& args, bool jsonOutput) {
     std::string summary = "Captured " + sizeText(image.width(), image.height());
     if (copies) {
         const ClipboardCopyResult result = SmartClipboardService::shared().copyImage(
-            image, clipboardMode(args), std::nullopt, kClipboardBackingScale, platform::Clipboard::general());
+            image, clipboardMode(args), std::nullopt, kClipboardBackingScale, commandClipboard());
         keepClipboardAfterExit();
         summary += " \u2014 " + result.summary(VeskLanguage::en);
     }
@@ -71,9 +72,10 @@ void GlimraCLI::runCopy(const Arguments& args, bool jsonOutput) {
     std::string extension = file.extension().string();
     if (!extension.empty()) extension.erase(0, 1);
     extension = platform::text::toLower(extension);
-    auto& pasteboard = platform::Clipboard::general();
+    auto& pasteboard = commandClipboard();
 
     if (kMediaExtensions.count(extension)) {
+        checkMediaFile(file, extension == "gif");
         SmartClipboardService::shared().copyMediaFile(file, pasteboard);
         keepClipboardAfterExit();
         const std::string summary =
@@ -108,7 +110,9 @@ void GlimraCLI::runHistory(const Arguments& args, bool jsonOutput) {
         const std::string path = (store.baseDirectory() / entry.fileName()).string();
         const std::string kind = entry.kind() == CaptureMediaKind::video ? "video" : "image";
         if (!jsonOutput) {
-            printLine("[" + kind + "] " + entry.title() + " (" + sizeText(entry.width(), entry.height()) + ")  " + path);
+            // Titles come from a file other programs write: escaped on a terminal.
+            printLine(forTerminal("[" + kind + "] " + entry.title() + " (" + sizeText(entry.width(), entry.height()) +
+                                  ")  " + path));
             continue;
         }
         const auto created = std::chrono::floor<std::chrono::seconds>(entry.createdAt().time_since_epoch());

@@ -11,7 +11,9 @@
 #include "GlimraCore/Model/GlimraError.hpp"
 #include "Platform/Bundle.hpp"
 #include "Platform/Clipboard/Clipboard.hpp"
+#include "Platform/UserDefaults.hpp"
 #include "VeskImageCore/VeskImageCoreError.hpp"
+#include "VeskKit/Foundation/VeskAppLogger.hpp"
 #include "VeskKit/Foundation/VeskAppVersion.hpp"
 
 using namespace glimracli;
@@ -64,6 +66,10 @@ std::string describe(std::exception_ptr failure) {
         return error.errorDescription();
     } catch (const platform::ClipboardError& error) {
         return GlimraError::clipboardFailed(error.what()).description();
+    } catch (const std::filesystem::filesystem_error& error) {
+        // Its own text names the library call and brackets the paths.
+        if (error.path1().empty()) return error.code().message();
+        return "'" + error.path1().string() + "': " + error.code().message();
     } catch (const std::exception& error) {
         return error.what();
     } catch (...) {
@@ -74,14 +80,16 @@ std::string describe(std::exception_ptr failure) {
 } // namespace
 
 int GlimraCLI::main(int argc, char** argv) {
+    platform::UserDefaults::setProblemSink(
+        [](const std::string& message) { VeskAppLogger::shared("Glimra").warn(message, "defaults"); });
     const Arguments all(argv + std::min(argc, 1), argv + argc);
-    if (all.empty()) {
-        printUsage();
-        return 0;
-    }
     const bool jsonOutput = hasFlag("--json", all);
-    const std::string& word = all.front();
     try {
+        if (all.empty()) {
+            printUsage();
+            return 0;
+        }
+        const std::string& word = all.front();
         if (isVersionWord(word)) {
             printVersion(jsonOutput);
             return 0;

@@ -34,7 +34,7 @@ void writeAndCopy(const QImage& image, const std::optional<std::string>& output,
     if (output) savePNG(image, resolvePath(*output));
     if (copy) {
         SmartClipboardService::shared().copyImage(image, ClipboardImageMode::nativeRetinaPNG, std::nullopt,
-                                                  kClipboardBackingScale, platform::Clipboard::general());
+                                                  kClipboardBackingScale, commandClipboard());
         keepClipboardAfterExit();
     }
 }
@@ -44,14 +44,14 @@ void writeAndCopy(const QImage& image, const std::optional<std::string>& output,
 void GlimraCLI::runOCR(const Arguments& args, bool jsonOutput) {
     const auto input = inputPath(args, {});
     if (!input) throw CLIFailure("Usage: glimra-cli ocr <image-path> [--clipboard] [--json]");
-    const QImage image = loadImage(resolvePath(*input));
+    const QImage image = fitWithin(loadImage(resolvePath(*input), kRecognitionInputMaxPixels), kRecognitionMaxPixels);
     const VeskOCRResult result = VeskVisionServices::recognizeText(image, kOCRLanguages, true);
     const std::string text = result.fullText();
 
     // Empty text leaves the clipboard as it was, and JSON says so.
     const bool copied = hasFlag("--clipboard", args) && !text.empty();
     if (copied) {
-        SmartClipboardService::shared().copyText(text, platform::Clipboard::general());
+        SmartClipboardService::shared().copyText(text, commandClipboard());
         keepClipboardAfterExit();
     }
     if (jsonOutput) {
@@ -69,7 +69,7 @@ void GlimraCLI::runOCR(const Arguments& args, bool jsonOutput) {
 void GlimraCLI::runQR(const Arguments& args, bool jsonOutput) {
     const auto input = inputPath(args, {});
     if (!input) throw CLIFailure("Usage: glimra-cli qr <image-path> [--clipboard] [--json]");
-    const QImage image = loadImage(resolvePath(*input));
+    const QImage image = fitWithin(loadImage(resolvePath(*input), kRecognitionInputMaxPixels), kRecognitionMaxPixels);
     const std::vector<DetectedBarcodePayload> codes = QRCodeDetectorService::shared().detect(image);
 
     std::vector<std::string> payloads;
@@ -79,7 +79,7 @@ void GlimraCLI::runQR(const Arguments& args, bool jsonOutput) {
 
     const bool copied = hasFlag("--clipboard", args) && !text.empty();
     if (copied) {
-        SmartClipboardService::shared().copyText(text, platform::Clipboard::general());
+        SmartClipboardService::shared().copyText(text, commandClipboard());
         keepClipboardAfterExit();
     }
     if (jsonOutput) {
@@ -100,7 +100,10 @@ void GlimraCLI::runRedact(const Arguments& args, bool jsonOutput) {
         throw CLIFailure("Usage: glimra-cli redact <image-path> [--out <output.png>] [--solid] [--clipboard] [--json]");
     const std::optional<std::string> output = requiredValueAfter("--out", args);
     const auto source = resolvePath(*input);
-    if (output) refuseOverwritingInput(source, resolvePath(*output));
+    if (output) {
+        refuseOverwritingInput(source, resolvePath(*output));
+        checkOutputPath(resolvePath(*output));
+    }
 
     const QImage image = loadImage(source);
     const AnnotationTool tool = hasFlag("--solid", args) ? AnnotationTool::solidRedact : AnnotationTool::blurRedact;
@@ -127,7 +130,10 @@ void GlimraCLI::runBeautify(const Arguments& args, bool jsonOutput) {
         throw CLIFailure("Usage: glimra-cli beautify <image-path> --out <output.png> [--chrome] [--clipboard] [--json]");
     const std::optional<std::string> output = requiredValueAfter("--out", args);
     const auto source = resolvePath(*input);
-    if (output) refuseOverwritingInput(source, resolvePath(*output));
+    if (output) {
+        refuseOverwritingInput(source, resolvePath(*output));
+        checkOutputPath(resolvePath(*output));
+    }
 
     const QImage framed = applyBeautify(loadImage(source), toolBeautifyStyle(hasFlag("--chrome", args)));
     writeAndCopy(framed, output, hasFlag("--clipboard", args));

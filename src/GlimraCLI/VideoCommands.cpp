@@ -37,6 +37,7 @@ void GlimraCLI::runVideoGIF(const Arguments& args, bool jsonOutput) {
     const fs::path destination = output ? resolvePath(*output) : fs::path(source).replace_extension("gif");
     // A ".gif" source without --out would otherwise be replaced by its own export.
     refuseOverwritingInput(source, destination);
+    checkOutputPath(destination);
 
     const GIFExportOptions options(fps, kMaxWidthPixels, kLoopForever, kMaxFrames, 0, std::nullopt, 1.0, false,
                                    AnnotationColor::crimson, false);
@@ -45,7 +46,7 @@ void GlimraCLI::runVideoGIF(const Arguments& args, bool jsonOutput) {
 
     const bool copy = hasFlag("--clipboard", args);
     if (copy) {
-        SmartClipboardService::shared().copyMediaFile(written, platform::Clipboard::general());
+        SmartClipboardService::shared().copyMediaFile(written, commandClipboard());
         keepClipboardAfterExit();
     }
     std::error_code error;

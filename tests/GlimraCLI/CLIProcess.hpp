@@ -24,6 +24,7 @@ struct CLIOptions {
     std::filesystem::path workingDirectory;   // the test's own when empty
     std::filesystem::path program;            // build/bin/glimra-cli when empty
     bool stdoutIsTerminal = false;            // a pseudo-terminal instead of a pipe
+    std::filesystem::path stdoutFile;         // standard output opened on this file (out stays empty)
     int timeoutMs = 120000;
 };
 

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sys/stat.h>
 
 #include <QImage>
 #include <gtest/gtest.h>
@@ -80,5 +81,26 @@ TEST_F(CaptureCommandX11, BothSavesAndCopiesAndRefusesAnOutWithoutPath) {
     const auto dangling = runCLI({"capture", "--json", "--out"});
     EXPECT_EQ(dangling.exitCode, 1);
     EXPECT_EQ(dangling.out, "{\"error\":\"Option --out needs a value.\",\"ok\":false,\"summary\":\"Option --out needs a value.\"}\n");
+    EXPECT_EQ(clipboard("UTF8_STRING"), "untouched");
+
+    // A bad destination is refused before the capture: nothing copied, nothing replaced.
+    ASSERT_EQ(::mkfifo((dir_ / "fifo").c_str(), 0600), 0);
+    struct RefusalCase { std::vector<std::string> args; std::string err; };
+    const RefusalCase cases[] = {
+        {{"capture", "--out", (dir_ / "fifo").string(), "--clipboard"},
+         "error: Cannot write " + (dir_ / "fifo").string() + ": Is a FIFO, not a regular file\n"},
+        {{"capture", "--out", dir_.path().string()}, "error: Cannot write " + dir_.path().string() + ": Is a folder\n"},
+        {{"capture", "--out", "--clipboard"}, "error: Option --out needs a value.\n"},
+    };
+    clitest::CLIOptions inDir;
+    inDir.workingDirectory = dir_.path();
+    inDir.timeoutMs = 60000;  // a write into the FIFO would block
+    for (const auto& c : cases) {
+        const auto run = runCLI(c.args, inDir);
+        EXPECT_EQ(run.exitCode, 1) << c.args[2];
+        EXPECT_EQ(run.err, c.err) << c.args[2];
+    }
+    EXPECT_TRUE(fs::is_fifo(dir_ / "fifo"));
+    EXPECT_FALSE(fs::exists(dir_ / "--clipboard"));
     EXPECT_EQ(clipboard("UTF8_STRING"), "untouched");
 }

@@ -79,13 +79,20 @@ TEST(CopyCommandX11, CopiedImagesStayPastableAfterExit) {
         << framed.out;
 }
 
-TEST(CopyCommandX11, CopiesMediaAsFilesWhateverTheCaseOfTheirExtension) {
+TEST(CopyCommandX11, CopiesVideosAsFilesWhateverTheCaseOfTheirExtension) {
     testsupport::TempDir dir;
-    std::ofstream(dir / "Clip.MOV") << "not really a movie";
+    for (const char* name : {"Clip.MOV", "clip.mkv"})
+        ASSERT_TRUE(testsupport::makeClip(dir / name, {"-f", "lavfi", "-i", "testsrc=size=64x48:rate=10", "-t", "0.5",
+                                                       "-c:v", "mpeg4"}))
+            << name;
     const auto run = runCLI({"copy", (dir / "Clip.MOV").string()});
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.out, "Copied media file 'Clip.MOV' \u2014 ready for Ctrl+V\n");
     EXPECT_NE(clipboard("text/uri-list").find("file://" + (dir / "Clip.MOV").string()), std::string::npos);
+
+    const auto mkv = runCLI({"copy", (dir / "clip.mkv").string()});
+    ASSERT_EQ(mkv.exitCode, 0) << mkv.err;
+    EXPECT_NE(clipboard("text/uri-list").find("file://" + (dir / "clip.mkv").string()), std::string::npos);
 
     // Relative paths resolve against the working folder; JSON gives the full path.
     clitest::CLIOptions inDir;
@@ -101,10 +108,19 @@ TEST(CopyCommandX11, FailuresLeaveTheClipboardAlone) {
     testsupport::TempDir dir;
     setClipboardText(dir.path(), "keep me");
     std::ofstream(dir / "notes.txt") << "text, not an image";
+    std::ofstream(dir / "notes.mp4") << "text, not a video";
+    std::ofstream(dir / "notes.webm") << "text, not a video";
+    std::ofstream(dir / "notes.gif") << "text, not a GIF";
+    fs::create_directory(dir / "folder.mov");
+    const auto path = [&](const char* name) { return (dir / name).string(); };
     struct FailureCase { std::vector<std::string> args; std::string err; };
     const FailureCase cases[] = {
-        {{"copy", (dir / "notes.txt").string()}, "error: Could not decode or render the image.\n"},
-        {{"copy", (dir / "missing.mp4").string()}, "error: Clipboard copy failed: File does not exist on disk.\n"},
+        {{"copy", path("notes.txt")}, "error: Cannot read '" + path("notes.txt") + "': Not an image file\n"},
+        {{"copy", path("missing.mp4")}, "error: Cannot read '" + path("missing.mp4") + "': No such file\n"},
+        {{"copy", path("notes.mp4")}, "error: Cannot read '" + path("notes.mp4") + "': Not a video file\n"},
+        {{"copy", path("notes.webm")}, "error: Cannot read '" + path("notes.webm") + "': Not a video file\n"},
+        {{"copy", path("notes.gif")}, "error: Cannot read '" + path("notes.gif") + "': Not a GIF image\n"},
+        {{"copy", path("folder.mov")}, "error: Cannot read '" + path("folder.mov") + "': Is a folder\n"},
         {{"copy", "--compact"}, "error: Usage: glimra-cli copy <file-path> [--beautify] [--compact] [--json]\n"},
     };
     for (const auto& c : cases) {
@@ -114,6 +130,38 @@ TEST(CopyCommandX11, FailuresLeaveTheClipboardAlone) {
         EXPECT_EQ(run.err, c.err) << c.args[1];
     }
     EXPECT_EQ(clipboard("UTF8_STRING"), "keep me");
+}
+
+TEST(CopyCommandX11, AFailedHandOffKeepsWhatTheClipboardHeld) {
+    testsupport::TempDir dir;
+    clitest::savePNG(quarters(120, 80), dir / "shot.png");
+    // A copy of the tool in a tree whose keeper refuses, and one with no keeper.
+    for (const char* tree : {"refusing", "without"}) {
+        fs::create_directories(dir / tree / "bin");
+        fs::copy_file(clitest::cliPath(), dir / tree / "bin" / "glimra-cli");
+    }
+    fs::create_directories(dir / "refusing" / "libexec");
+    const fs::path keeper = dir / "refusing" / "libexec" / "glimra-clipboard-keeper";
+    std::ofstream(keeper) << "#!/bin/sh\necho 'error: refused for the test'\nexit 4\n";
+    fs::permissions(keeper, fs::perms::owner_all);
+
+    struct HandOffCase { const char* tree; std::vector<std::string> args; std::string err; };
+    const HandOffCase cases[] = {
+        {"refusing", {"copy", (dir / "shot.png").string()},
+         "error: Clipboard copy failed: The clipboard keeper did not take the clipboard: error: refused for the test\n"},
+        {"without", {"copy", (dir / "shot.png").string()},
+         "error: Clipboard copy failed: The clipboard keeper is missing: " +
+             (dir / "without" / "libexec" / "glimra-clipboard-keeper").string() + "\n"},
+    };
+    for (const auto& c : cases) {
+        setClipboardText(dir.path(), "held before");
+        clitest::CLIOptions options;
+        options.program = dir / c.tree / "bin" / "glimra-cli";
+        const auto run = runCLI(c.args, options);
+        EXPECT_EQ(run.exitCode, 1) << c.tree;
+        EXPECT_EQ(run.err, c.err) << c.tree;
+        EXPECT_EQ(clipboard("UTF8_STRING"), "held before") << c.tree;
+    }
 }
 
 TEST(QRCommandX11, CopiesPayloadsOnlyWhenThereAreAny) {

@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include "GlimraCLI/CLIProcess.hpp"
-#include "GlimraCore/Model/GlimraError.hpp"
 #include "support/TestEnvironment.hpp"
 
 using clitest::runCLI;
@@ -118,14 +117,20 @@ TEST(GlimraCLIEntry, ReportsEngineErrorsInTheStoredLanguage) {
     std::ofstream(config / "Glimra" / "defaults.json") << "{\"com.tavrel.preferredLanguage\":\"tr\"}";
     clitest::CLIOptions turkish;
     turkish.environment["XDG_CONFIG_HOME"] = config.path().string();
-    const auto run = runCLI({"qr", "/nonexistent/image.png"}, turkish);
+    std::ofstream(config / "notes.mp4") << "not a video";
+    const auto run = runCLI({"video-gif", (config / "notes.mp4").string(), "--out", (config / "a.gif").string()},
+                            turkish);
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.out, "");
-    EXPECT_EQ(run.err, "error: " + GlimraError::invalidImage().description(VeskLanguage::tr) + "\n");
-    // The tool's own texts stay English.
+    const std::string english = runCLI({"video-gif", (config / "notes.mp4").string(), "--out",
+                                        (config / "a.gif").string()}).err;
+    EXPECT_EQ(english.rfind("error: Failed to export GIF: ", 0), 0u) << english;
+    EXPECT_EQ(run.err.rfind("error: GIF d\u0131\u015Fa aktar\u0131lamad\u0131: ", 0), 0u) << run.err;
+    // What the tool says about an unreadable file follows the language too.
+    EXPECT_EQ(runCLI({"qr", "/nonexistent/image.png"}, turkish).err,
+              "error: '/nonexistent/image.png' okunam\u0131yor: B\u00F6yle bir dosya yok\n");
+    // The tool's usage texts stay English.
     EXPECT_EQ(runCLI({"Qr"}, turkish).err, "error: Unknown command 'Qr'. Run 'glimra-cli --help'.\n");
-    const auto english = runCLI({"qr", "/nonexistent/image.png"});
-    EXPECT_EQ(english.err, "error: Could not decode or render the image.\n");
 }
 
 TEST(GlimraCLIVersion, ReadsTheInformationFileBesideTheResolvedExecutable) {

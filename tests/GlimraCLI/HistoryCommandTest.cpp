@@ -42,8 +42,9 @@ public:
         std::ofstream(folder() / "history.json") << platform::json::write(index, platform::json::Style::pretty);
     }
 
-    clitest::CLIRun run(const std::vector<std::string>& args) const {
+    clitest::CLIRun run(const std::vector<std::string>& args, bool terminal = false) const {
         clitest::CLIOptions options;
+        options.stdoutIsTerminal = terminal;
         options.environment["XDG_DATA_HOME"] = data_.path().string();
         return runCLI(args, options);
     }
@@ -139,4 +140,30 @@ TEST(HistoryCommand, AnEmptyOrUnreadableIndexListsNothing) {
     EXPECT_EQ(text.out, "");
     EXPECT_EQ(text.exitCode, 0);
     EXPECT_EQ(history.run({"history", "--json"}).out, empty);
+}
+
+TEST(HistoryCommand, TitlesCannotDriveTheTerminal) {
+    HistoryFolder history;
+    history.write({{"0f4a8c2e-1b3d-4e5f-8a9b-0c1d2e3f4a5b", "2026-01-31T09:15:00Z", "Red\x1B[31m\u009B2J\x07 end", "image",
+                    "a.png", 4, 3, 5}});
+    const std::string path = (history.folder() / "a.png").string();
+    EXPECT_EQ(history.run({"history"}, true).out,
+              "[image] Red\\x1B[31m\\u009B2J\\x07 end (4\u00D73)  " + path + "\n");
+    // Into a pipe the title goes through as written, as for ocr and qr.
+    EXPECT_EQ(history.run({"history"}).out, "[image] Red\x1B[31m\u009B2J\x07 end (4\u00D73)  " + path + "\n");
+}
+
+TEST(HistoryCommand, TheReadmeSampleHistoryListsItsCapturesAndStaysUntouched) {
+    const fs::path data = testsupport::TestEnvironment::sourceDir() / "docs" / "examples";
+    const fs::path index = data / "Glimra" / "History" / "history.json";
+    std::ifstream in(index);
+    const std::string before{std::istreambuf_iterator<char>(in), {}};
+    clitest::CLIOptions options;
+    options.environment["XDG_DATA_HOME"] = data.string();
+    const auto run = runCLI({"history"}, options);
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(lineCount(run.out), 2u) << run.out;
+    EXPECT_EQ(run.out.rfind("[image] Area capture (320\u00D7200)  ", 0), 0u) << run.out;
+    std::ifstream again(index);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(again), {}), before);
 }

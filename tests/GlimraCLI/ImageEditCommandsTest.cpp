@@ -83,7 +83,8 @@ TEST(ImageEditCommands, RefuseToOverwriteTheirInputOrToWriteNowhere) {
          "error: Usage: glimra-cli redact <image-path> [--out <output.png>] [--solid] [--clipboard] [--json]\n"},
         {{"beautify", "--out", "x.png"},
          "error: Usage: glimra-cli beautify <image-path> --out <output.png> [--chrome] [--clipboard] [--json]\n"},
-        {{"redact", (dir / "missing.png").string()}, "error: Could not decode or render the image.\n"},
+        {{"redact", (dir / "missing.png").string()},
+         "error: Cannot read '" + (dir / "missing.png").string() + "': No such file\n"},
     };
     for (const auto& c : cases) {
         const auto run = runCLI(c.args);

@@ -68,5 +68,5 @@ TEST(QRCommand, RefusesFilesThatAreNotImages) {
     const auto run = runCLI({"qr", (dir / "notes.png").string()});
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.out, "");
-    EXPECT_EQ(run.err, "error: Could not decode or render the image.\n");
+    EXPECT_EQ(run.err, "error: Cannot read '" + (dir / "notes.png").string() + "': Not an image file\n");
 }

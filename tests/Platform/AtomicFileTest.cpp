@@ -1,4 +1,7 @@
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -39,14 +42,143 @@ TEST(AtomicFile, ExclusiveCreateNeverOverwrites) {
     EXPECT_TRUE(AtomicFile::createExclusive(dir / "shot.png", "one"));
     EXPECT_FALSE(AtomicFile::createExclusive(dir / "shot.png", "two"));
     EXPECT_EQ(AtomicFile::read(dir / "shot.png"), "one");
+    std::filesystem::create_symlink(dir / "elsewhere", dir / "link.png");
+    EXPECT_FALSE(AtomicFile::createExclusive(dir / "link.png", "three")) << "a dangling link's target was made";
+    EXPECT_FALSE(std::filesystem::exists(dir / "elsewhere"));
+    EXPECT_TRUE(AtomicFile::createExclusive(dir / "private.png", "four", 0600));
+    struct stat st{};
+    ASSERT_EQ(::stat((dir / "private.png").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    // Only the finished files are there: no temporary file stays behind.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 3);
 }
 
-TEST(AtomicFile, KeepsAnUnreadableFileAside) {
+TEST(AtomicFile, KeepsUnreadableFilesAsideWithoutReplacingEarlierCopies) {
     testsupport::TempDir dir;
-    AtomicFile::write(dir / "prefs.json", "{broken");
-    const auto aside = AtomicFile::keepAside(dir / "prefs.json");
-    ASSERT_TRUE(aside);
-    EXPECT_EQ(aside->filename(), "prefs.json.corrupt");
-    EXPECT_EQ(AtomicFile::read(*aside), "{broken");
-    EXPECT_FALSE(std::filesystem::exists(dir / "prefs.json"));
+    const char* expected[] = {"prefs.json.corrupt",   "prefs.json.corrupt.1", "prefs.json.corrupt.2",
+                              "prefs.json.corrupt.3", "prefs.json.corrupt.4", "prefs.json.corrupt.4"};
+    for (int round = 0; round < 6; ++round) {
+        const std::string bytes = "{broken " + std::to_string(round);
+        AtomicFile::write(dir / "prefs.json", bytes);
+        const auto aside = AtomicFile::keepAside(dir / "prefs.json");
+        ASSERT_TRUE(aside) << round;
+        EXPECT_EQ(aside->filename(), expected[round]) << round;
+        EXPECT_EQ(AtomicFile::read(*aside), bytes) << round;
+        EXPECT_FALSE(std::filesystem::exists(dir / "prefs.json")) << round;
+    }
+    EXPECT_EQ(AtomicFile::read(dir / "prefs.json.corrupt"), "{broken 0") << "the first copy was replaced";
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), AtomicFile::kMaxKeptAsideCopies);
+    EXPECT_FALSE(AtomicFile::keepAside(dir / "prefs.json")) << "kept a missing file aside";
+}
+
+TEST(AtomicFile, BoundedReadsTellMissingUnreadableAndOversizeApart) {
+    using Status = AtomicFile::BoundedRead::Status;
+    testsupport::TempDir dir;
+    AtomicFile::write(dir / "small", "12345");
+    AtomicFile::write(dir / "big", std::string(100'000, 'x'));
+    std::filesystem::create_directories(dir / "folder");
+    std::filesystem::create_symlink(dir / "nowhere", dir / "dangling");
+    std::filesystem::create_symlink(dir / "loop", dir / "loop");
+    ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
+    struct ReadCase { const char* name; std::uintmax_t limit; Status status; std::string bytes; };
+    const ReadCase cases[] = {
+        {"small", 5, Status::read, "12345"},
+        {"small", 4, Status::tooLarge, ""},
+        {"big", 100'000, Status::read, std::string(100'000, 'x')},
+        {"big", 99'999, Status::tooLarge, ""},
+        {"absent", 10, Status::missing, ""},
+        {"folder", 10, Status::unreadable, ""},
+        {"dangling", 10, Status::unreadable, ""},
+        {"loop", 10, Status::unreadable, ""},
+        {"fifo", 10, Status::unreadable, ""},
+    };
+    for (const auto& c : cases) {
+        const auto result = AtomicFile::readAtMost(dir / c.name, c.limit);
+        EXPECT_EQ(result.status, c.status) << c.name << " within " << c.limit;
+        EXPECT_EQ(result.bytes, c.bytes) << c.name << " within " << c.limit;
+        if (c.status == Status::unreadable) {
+            EXPECT_FALSE(result.reason.empty()) << c.name;
+        }
+    }
+}
+
+namespace {
+
+// A listening Unix socket bound at `path`; the descriptor stays open for the test.
+int bindSocket(const std::filesystem::path& path) {
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    path.string().copy(address.sun_path, sizeof address.sun_path - 1);
+    ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    return fd;
+}
+
+mode_t typeOf(const std::filesystem::path& path) {
+    struct stat st{};
+    return ::lstat(path.c_str(), &st) == 0 ? (st.st_mode & S_IFMT) : 0;
+}
+
+} // namespace
+
+TEST(AtomicFile, NeverReplacesWhatIsNotARegularFile) {
+    testsupport::TempDir dir;
+    namespace fs = std::filesystem;
+    ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
+    fs::create_directory(dir / "folder");
+    const int socket = bindSocket(dir / "socket");
+    fs::create_symlink(dir / "fifo", dir / "link-to-fifo");
+    fs::create_symlink("/dev/null", dir / "link-to-device");
+    fs::create_symlink(dir / "loop-b", dir / "loop-a");
+    fs::create_symlink(dir / "loop-a", dir / "loop-b");
+    AtomicFile::write(dir / "plain", "kept");
+
+    struct RefusalCase { fs::path target; fs::path shouldStay; mode_t type; std::string cause; };
+    const RefusalCase cases[] = {
+        {dir / "fifo", dir / "fifo", S_IFIFO, "Is a FIFO"},
+        {dir / "folder", dir / "folder", S_IFDIR, "Is a folder"},
+        {dir / "folder" / "..", dir / "folder", S_IFDIR, "Is a folder"},
+        {dir / "socket", dir / "socket", S_IFSOCK, "Is a socket"},
+        {dir / "link-to-fifo", dir / "link-to-fifo", S_IFLNK, "Is a FIFO"},
+        {dir / "link-to-device", dir / "link-to-device", S_IFLNK, "Is a device"},
+        {dir / "loop-a", dir / "loop-a", S_IFLNK, "Too many levels of symbolic links"},
+        {dir / "plain" / "under.png", dir / "plain", S_IFREG, "A part of the path is not a folder"},
+    };
+    for (const auto& c : cases) {
+        try {
+            AtomicFile::write(c.target, "new");
+            ADD_FAILURE() << c.target << " was written";
+        } catch (const platform::FileError& error) {
+            const std::string message = error.what();
+            EXPECT_NE(message.find(c.target.string()), std::string::npos) << message;
+            EXPECT_NE(message.find(c.cause), std::string::npos) << message;
+        }
+        EXPECT_EQ(typeOf(c.shouldStay), c.type) << c.target;
+    }
+    EXPECT_EQ(AtomicFile::read(dir / "plain"), "kept");
+    EXPECT_EQ(typeOf(dir / "fifo"), S_IFIFO);
+    // Nothing but the fixtures is left behind.
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), {}), 8);
+    ::close(socket);
+}
+
+TEST(AtomicFile, WritesThroughSymbolicLinksAndKeepsThem) {
+    testsupport::TempDir dir;
+    namespace fs = std::filesystem;
+    fs::create_directory(dir / "real");
+    AtomicFile::write(dir / "real" / "shot.png", "old");
+    fs::create_symlink("real/shot.png", dir / "relative-link");
+    fs::create_symlink(dir / "relative-link", dir / "chain");
+    fs::create_symlink(dir / "real" / "new.png", dir / "dangling");
+
+    AtomicFile::write(dir / "chain", "through two links");
+    EXPECT_EQ(AtomicFile::read(dir / "real" / "shot.png"), "through two links");
+    EXPECT_TRUE(fs::is_symlink(dir / "chain"));
+    EXPECT_TRUE(fs::is_symlink(dir / "relative-link"));
+    EXPECT_EQ(AtomicFile::destination(dir / "chain"), dir / "real" / "shot.png");
+
+    // A link to nothing yet creates the file it names.
+    AtomicFile::write(dir / "dangling", "created");
+    EXPECT_TRUE(fs::is_symlink(dir / "dangling"));
+    EXPECT_EQ(AtomicFile::read(dir / "real" / "new.png"), "created");
 }

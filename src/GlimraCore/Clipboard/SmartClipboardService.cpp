@@ -10,8 +10,8 @@
 
 #include <QBuffer>
 #include <QImageReader>
-#include <QImageWriter>
 
+#include "GlimraCore/Clipboard/ClipboardTIFF.hpp"
 #include "GlimraCore/Clipboard/PngResolution.hpp"
 #include "GlimraCore/Model/GlimraError.hpp"
 #include "Platform/Clipboard/ClipboardFormats.hpp"
@@ -29,10 +29,13 @@ constexpr double kCompactScaleThreshold = 1.25;
 constexpr int kCompactSideThresholdPixels = 900;
 constexpr int kMinimumSidePixels = 2;
 constexpr double kPointsPerInch = 72;
-constexpr double kMetersPerInch = 0.0254;
 // Beyond any real display; keeps the resolution arithmetic finite.
 constexpr double kMaxBackingScale = 64;
 constexpr std::uintmax_t kMaxGifBytes = std::uintmax_t{512} * 1024 * 1024;
+// The TIFF companion doubles what the clipboard keeper holds and reads before it
+// answers; past these sizes the hand-off would risk its timeout.
+constexpr std::int64_t kMaxTIFFPixels = 40'000'000;
+constexpr qsizetype kMaxTIFFBytes = qsizetype{128} * 1024 * 1024;
 
 double usableScale(double scale) {
     if (!std::isfinite(scale)) return 1;
@@ -43,18 +46,15 @@ int roundedSide(double value) {
     return std::max(kMinimumSidePixels, static_cast<int>(std::llround(value)));
 }
 
-// A TIFF whose size in points is the image's pixel size ÷ scale (at least 1 point).
+// A TIFF whose size in points is the image's pixel size ÷ scale (at least 1
+// point); nothing for images so large that the PNG must serve alone.
 std::optional<QByteArray> tiffRepresentation(const QImage& image, double scale) {
-    QImage tagged = image;
+    if (static_cast<std::int64_t>(image.width()) * image.height() > kMaxTIFFPixels) return std::nullopt;
     const double pointsWide = std::max(image.width() / scale, 1.0);
     const double pointsHigh = std::max(image.height() / scale, 1.0);
-    tagged.setDotsPerMeterX(static_cast<int>(std::llround(image.width() / pointsWide * kPointsPerInch / kMetersPerInch)));
-    tagged.setDotsPerMeterY(static_cast<int>(std::llround(image.height() / pointsHigh * kPointsPerInch / kMetersPerInch)));
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, "tiff");
-    if (!writer.write(tagged) || bytes.isEmpty()) return std::nullopt;
+    auto bytes = clipboardtiff::encode(image, image.width() / pointsWide * kPointsPerInch,
+                                       image.height() / pointsHigh * kPointsPerInch);
+    if (bytes && bytes->size() > kMaxTIFFBytes) return std::nullopt;
     return bytes;
 }
 
@@ -120,7 +120,7 @@ std::string SmartClipboardService::encodePNGWithDPI(const QImage& image, double 
     const double dpi = static_cast<double>(std::llround(std::max(scale, 1.0) * kPointsPerInch));
     std::string png;
     try {
-        png = veskimage::encodePng(veskimage::toCanonical(image));
+        png = veskimage::encodePng(image);
     } catch (const std::exception&) {
         throw GlimraError::clipboardFailed("Unable to finalize PNG bytes.");
     }

@@ -8,6 +8,7 @@
 #include <QUuid>
 
 #include "GlimraCore/Video/AutoZoomVideoCompositor.hpp"
+#include "Platform/AtomicFile.hpp"
 
 namespace glimra::video {
 
@@ -23,7 +24,6 @@ constexpr int kPartIdDigits = 6;
 TrimWindow trimWindow(double duration, double trimStart, std::optional<double> trimEnd,
                       const std::function<GlimraError(std::string)>& fail) {
     if (std::isnan(trimStart) || (trimEnd && std::isnan(*trimEnd))) throw fail("The trim range is not a number.");
-    if (trimEnd && *trimEnd < trimStart) throw fail("The trim end lies before the trim start.");
     const double d = duration > 0 ? duration : 0;
     const double e = trimEnd.value_or(d);
     const double start = std::min(std::max(d - kMinWindowSeconds, 0.0), std::max(trimStart, 0.0));
@@ -31,9 +31,10 @@ TrimWindow trimWindow(double duration, double trimStart, std::optional<double> t
     return {start, end};
 }
 
-PartFile::PartFile(const std::filesystem::path& output, const std::string& suffix) : output_(output) {
-    if (output.has_parent_path()) std::filesystem::create_directories(output.parent_path());
-    part_ = AutoZoomVideoCompositor::temporaryPath(output, suffix);
+PartFile::PartFile(const std::filesystem::path& output, const std::string& suffix)
+    : output_(platform::AtomicFile::destination(output)) {
+    if (output_.has_parent_path()) std::filesystem::create_directories(output_.parent_path());
+    part_ = AutoZoomVideoCompositor::temporaryPath(output_, suffix);
 }
 
 PartFile::~PartFile() {
@@ -43,7 +44,8 @@ PartFile::~PartFile() {
 }
 
 void PartFile::commit() {
-    std::filesystem::rename(part_, output_);
+    // Checked again: a folder, device or FIFO may have taken the name meanwhile.
+    std::filesystem::rename(part_, platform::AtomicFile::destination(output_));
     committed_ = true;
 }
 
@@ -58,5 +60,7 @@ std::filesystem::path AutoZoomVideoCompositor::temporaryPath(const std::filesyst
                                                             const std::string& suffix) {
     const std::string id =
         QUuid::createUuid().toString(QUuid::WithoutBraces).left(glimra::video::kPartIdDigits).toUpper().toStdString();
-    return output.parent_path() / ("." + output.filename().string() + "." + id + suffix);
+    // append, not "." + name: g++ 12 warns falsely (-Wrestrict) on the latter at -O3.
+    return output.parent_path() /
+           std::string(".").append(output.filename().string()).append(".").append(id).append(suffix);
 }

@@ -24,8 +24,9 @@ struct TrimWindow {
 };
 
 // The stretch of a source of `duration` seconds to export: at least 0.1 s
-// long unless the source is shorter, never past the end. Throws `fail` with a
-// detail for a start or end that is not a number or an end before the start.
+// long unless the source is shorter (an end before the start included), never
+// past the end. Throws `fail` with a detail for a start or end that is not a
+// number.
 TrimWindow trimWindow(double duration, double trimStart, std::optional<double> trimEnd,
                       const std::function<GlimraError(std::string)>& fail);
 
@@ -40,7 +41,9 @@ decltype(auto) mediaCall(const Fail& fail, Work&& work) {
 }
 
 // Creates the output's folder and holds the part file; removes it unless
-// commit() renamed it over the output.
+// commit() renamed it over the output. A symbolic link as output is followed
+// to the file it names; a folder, device, FIFO or socket there is refused
+// (platform::FileError) before any work and again at the commit.
 class PartFile {
 public:
     PartFile(const std::filesystem::path& output, const std::string& suffix);

@@ -12,7 +12,7 @@ std::string errorText(int code) {
 
 void quietLibraryLogs() {
     static const bool once = [] {
-        av_log_set_level(AV_LOG_ERROR);
+        av_log_set_level(AV_LOG_QUIET);
         return true;
     }();
     (void)once;

@@ -51,6 +51,8 @@ tesseract::TessBaseAPI& engineFor(const std::string& dataDir, const std::string&
     for (auto& slot : t_engines)
         if (slot.key == key) return *slot.api;
     auto api = std::make_unique<tesseract::TessBaseAPI>();
+    // The recogniser's notes ("Empty page!!", diacritics counts) would land on stderr.
+    api->SetVariable("debug_file", "/dev/null");
     if (api->Init(dataDir.c_str(), languages.c_str(), tesseract::OEM_LSTM_ONLY) != 0)
         throw VeskVisionError(VeskVisionError::recognizerUnavailable,
                               "Text recognition could not start for the languages " + languages + ".");

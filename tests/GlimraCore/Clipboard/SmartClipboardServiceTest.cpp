@@ -101,6 +101,27 @@ TEST_F(SmartClipboardServiceTest, ModesChooseTheSizeAndTheResolution) {
     }
 }
 
+TEST_F(SmartClipboardServiceTest, TheTIFFCompanionIsCompressedAndLeftOutForHugeImages) {
+    // Half transparent, with a gradient, so pixels and alpha must survive exactly.
+    QImage image(1600, 1200, QImage::Format_RGBA8888_Premultiplied);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            image.setPixelColor(x, y, QColor(x % 256, y % 256, 90, x < 800 ? 255 : 128));
+    platform::MemoryClipboard clipboard;
+    service.copyImage(image, Mode::nativeRetinaPNG, std::nullopt, 2, clipboard);
+    const QByteArray tiff = *clipboard.read("image/tiff");
+    EXPECT_LT(tiff.size(), 1600 * 1200 * 4 / 10);  // uncompressed RGBA would be 7.7 MB
+    const QImage back = decoded(tiff);
+    ASSERT_EQ(back.size(), image.size());
+    EXPECT_EQ(back.convertToFormat(QImage::Format_RGBA8888_Premultiplied), image);
+    EXPECT_NEAR(pointsWide(back), 800, 0.5);
+
+    // Above 40 megapixels only the PNG goes on the clipboard.
+    platform::MemoryClipboard huge;
+    service.copyImage(solidImage(8000, 5001), Mode::nativeRetinaPNG, std::nullopt, 2, huge);
+    EXPECT_EQ(huge.formats(), std::vector<std::string>{"image/png"});
+}
+
 TEST_F(SmartClipboardServiceTest, TheCompactCopyKeepsThePicture) {
     QImage image(2000, 1000, QImage::Format_RGBA8888_Premultiplied);
     image.fill(Qt::white);

@@ -1,8 +1,13 @@
+#include <fstream>
 #include <regex>
+#include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
 #include "GlimraCore/Video/AutoZoomVideoCompositor.hpp"
+#include "GlimraCore/Video/VideoExportSupport.hpp"
+#include "Platform/AtomicFile.hpp"
+#include "support/TestEnvironment.hpp"
 
 TEST(VideoExportOptions, ConstructorsClampWhatTheExportsNeed) {
     struct GifCase { int fps; double speed; int expectedFps; double expectedSpeed; };
@@ -34,4 +39,27 @@ TEST(VideoExportOptions, PartFilesAreHiddenBesideTheOutput) {
     EXPECT_TRUE(std::regex_match(mp4.filename().string(), std::regex(R"(\.Demo\.mp4\.[0-9A-F]{6}\.part\.mp4)")))
         << mp4;
     EXPECT_NE(mp4, AutoZoomVideoCompositor::temporaryPath("/videos/Demo.mp4", ".part.mp4"));
+}
+
+TEST(VideoExportOptions, PartFilesReplaceOnlyRegularFilesAndFollowLinks) {
+    namespace fs = std::filesystem;
+    testsupport::TempDir dir;
+    ASSERT_EQ(::mkfifo((dir / "fifo.mp4").c_str(), 0600), 0);
+    fs::create_directory(dir / "folder.gif");
+    for (const char* name : {"fifo.mp4", "folder.gif"})
+        EXPECT_THROW(glimra::video::PartFile(dir / name, ".part"), platform::FileError) << name;
+    EXPECT_TRUE(fs::is_fifo(dir / "fifo.mp4"));
+
+    std::ofstream(dir / "target.mp4") << "old";
+    fs::create_symlink("target.mp4", dir / "link.mp4");
+    {
+        glimra::video::PartFile part(dir / "link.mp4", ".part.mp4");
+        EXPECT_EQ(part.path().parent_path(), dir.path());
+        std::ofstream(part.path()) << "new";
+        part.commit();
+    }
+    EXPECT_TRUE(fs::is_symlink(dir / "link.mp4"));
+    std::ifstream in(dir / "target.mp4");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "new");
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), {}), 4);  // fifo, folder, target, link
 }

@@ -1,0 +1,4 @@
+#include <QImage>
+#include <QtGui/QPainter>
+
+int probe() { return sizeof(QImage) + sizeof(QPainter); }

@@ -1,0 +1,3 @@
+#include <QtWidgets/QPushButton>
+
+int probe() { return sizeof(QPushButton); }

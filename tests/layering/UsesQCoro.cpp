@@ -1,0 +1,3 @@
+#include <QCoroTask>
+
+QCoro::Task<int> probe() { co_return 1; }
