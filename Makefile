@@ -1,8 +1,10 @@
 BUILD ?= build
 ARGS ?=
 JOBS ?= $(shell nproc)
+# Warnings stop development and CI builds.
+WERROR ?= ON
 
-.PHONY: all deps configure build run test bench clean
+.PHONY: all deps configure build run test bench gallery clean
 
 all: build
 
@@ -10,7 +12,8 @@ deps:
 	@scripts/install-deps.sh
 
 configure: deps
-	@test -f $(BUILD)/build.ninja || cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	@test -f $(BUILD)/build.ninja || cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGLIMRA_WERROR=$(WERROR)
+	@grep -qx 'GLIMRA_WERROR:BOOL=$(WERROR)' $(BUILD)/CMakeCache.txt || cmake -S . -B $(BUILD) -DGLIMRA_WERROR=$(WERROR) >/dev/null
 
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
@@ -23,6 +26,12 @@ test: build
 
 bench: build
 	@scripts/test-env.sh scripts/run-bench.sh $(BUILD)
+
+# Renders every registered view offscreen and writes the pictures to $(BUILD)/gallery.
+gallery: build
+	@rm -rf $(BUILD)/gallery
+	@GLIMRA_GALLERY_DIR=$(abspath $(BUILD))/gallery scripts/test-env.sh $(BUILD)/tests/GlimraGalleryTests --gtest_brief=1
+	@echo "gallery: $$(ls $(BUILD)/gallery | wc -l) pictures in $(BUILD)/gallery"
 
 clean:
 	rm -rf $(BUILD)

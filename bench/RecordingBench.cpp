@@ -4,6 +4,7 @@
 // of recording, beside the same recording by ffmpeg's x11grab with libx264 at
 // the same preset. Run inside scripts/test-env.sh.
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
@@ -61,11 +62,21 @@ pid_t startPainter() {
     }
 }
 
-int countFrames(const std::filesystem::path& file) {
+struct FileFrames {
+    int count = 0;
+    double firstSecondGap = 0;   // the largest gap between frames of the first second
+};
+
+FileFrames readFrames(const std::filesystem::path& file) {
     platform::media::VideoReader reader(file);
     reader.setMaximumSize(QSize(64, 36));
-    int frames = 0;
-    while (reader.next()) ++frames;
+    FileFrames frames;
+    double last = 0;
+    while (const auto frame = reader.next()) {
+        if (frames.count > 0 && last < 1.0) frames.firstSecondGap = std::max(frames.firstSecondGap, frame->timeSeconds - last);
+        last = frame->timeSeconds;
+        ++frames.count;
+    }
     return frames;
 }
 
@@ -79,16 +90,18 @@ double recordWithSession(int fps, const std::filesystem::path& file) {
     const double cpuBefore = selfCpu();
     session.start();
     std::this_thread::sleep_for(std::chrono::duration<double>(kSeconds));
-    const auto statistics = session.statistics();
     const auto result = session.stop();
+    const auto statistics = session.statistics();
     const double cpu = selfCpu() - cpuBefore;
-    const int frames = countFrames(file);
+    const FileFrames frames = readFrames(file);
     const double expected = kSeconds * fps;
     std::printf("glimra  %2d fps: %d frames in the file of %.0f expected (%.1f%%), grabbed %lld, dropped %lld "
-                "(%.2f%%), %.2f CPU s per recorded s, duration %.2f s\n",
-                fps, frames, expected, 100.0 * frames / expected, static_cast<long long>(statistics.framesGrabbed),
-                static_cast<long long>(statistics.framesDropped),
-                100.0 * statistics.framesDropped / expected, cpu / kSeconds, result.durationSeconds);
+                "(%.2f%%), largest gap of the first second %.3f s (%.2f frame periods), %.2f CPU s per recorded "
+                "s, duration %.2f s\n",
+                fps, frames.count, expected, 100.0 * frames.count / expected,
+                static_cast<long long>(statistics.framesGrabbed), static_cast<long long>(statistics.framesDropped),
+                100.0 * statistics.framesDropped / expected, frames.firstSecondGap, frames.firstSecondGap * fps,
+                cpu / kSeconds, result.durationSeconds);
     return cpu / kSeconds;
 }
 
@@ -108,8 +121,10 @@ double recordWithFfmpeg(int fps, const std::filesystem::path& file) {
     rusage usage{};
     wait4(pid, &status, 0, &usage);
     const double cpu = cpuSeconds(usage);
-    std::printf("ffmpeg  %2d fps: %d frames in the file, %.2f CPU s per recorded s\n", fps, countFrames(file),
-                cpu / kSeconds);
+    const FileFrames frames = readFrames(file);
+    std::printf("ffmpeg  %2d fps: %d frames in the file, largest gap of the first second %.3f s, %.2f CPU s per "
+                "recorded s\n",
+                fps, frames.count, frames.firstSecondGap, cpu / kSeconds);
     return cpu / kSeconds;
 }
 

@@ -12,6 +12,7 @@
 #include "GlimraViewModel/GlimraStudioViewModel.hpp"
 #include "Platform/Capture/ScreenCaptureBackend.hpp"
 #include "Platform/Clipboard/MemoryClipboard.hpp"
+#include "Platform/HotKeys/HotKeyBackend.hpp"
 #include "Platform/UserDefaults.hpp"
 #include "support/fakes/FakeUIPorts.hpp"
 

@@ -4,9 +4,13 @@
 //    re-encode with the same x264 preset, bit rate and AAC audio;
 //  - GIF at 15 fps, 800 px wide: our export vs the tool's palettegen +
 //    paletteuse two passes; time, bytes and SSIM against the source frames
-//    (measured by the tool's ssim filter for both).
+//    (measured by the tool's ssim filter for both);
+//  - the same GIF comparison on a 1280×720 screen clip (text, a window
+//    moving over it, a scrolling page; drawn here), SSIM against the source
+//    scaled to 800 px by the tool's lanczos. Target: our SSIM at least the
+//    tool's minus 0.002, at no more than 1.1× its bytes and no more time.
 // Each side runs `rounds` times, interleaved; medians are printed with ratios.
-// Usage: VideoExportBench [rounds=3]
+// Usage: VideoExportBench [rounds=3] [screen-gif]  (the second runs only the last comparison)
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
@@ -15,7 +19,9 @@
 #include <string>
 #include <vector>
 
+#include <QFont>
 #include <QGuiApplication>
+#include <QPainter>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -23,6 +29,7 @@
 
 #include "GlimraCore/Video/AutoZoomVideoCompositor.hpp"
 #include "GlimraCore/Video/SpringEasingEngine.hpp"
+#include "Platform/Media/Mp4Writer.hpp"
 
 namespace fs = std::filesystem;
 
@@ -80,14 +87,130 @@ double ssimAgainstSource(const fs::path& gif, const fs::path& source, bool atSou
     return at == std::string::npos ? 0 : std::stod(log.substr(at + 4));
 }
 
+// A 10 s 1280×720 30 fps screen recording stand-in: an editor window where
+// a line is typed, the page scrolls for two seconds, a dialog glides in and
+// the pointer wanders; flat colours and antialiased text, as screens have.
+void drawScreenClip(const fs::path& file) {
+    constexpr QSize kSize(1280, 720);
+    constexpr int kFps = 30;
+    platform::media::Mp4Writer writer(
+        file, {.size = kSize, .bitRate = 12'000'000, .frameRate = kFps, .preset = "veryfast"});
+    QFont text(QStringLiteral("DejaVu Sans"));
+    text.setPixelSize(15);
+    QFont title(QStringLiteral("DejaVu Sans"));
+    title.setPixelSize(13);
+    title.setBold(true);
+    const QStringList words = QStringLiteral(
+        "capture region window recording export palette frame preview history timeline keyframe zoom click "
+        "shortcut audio microphone camera bubble cursor display settings language beautify shadow border")
+                                  .split(' ');
+    for (int n = 0; n < 10 * kFps; ++n) {
+        const double t = double(n) / kFps;
+        QImage frame(kSize, QImage::Format_RGBA8888_Premultiplied);
+        frame.fill(QColor(0x3A, 0x6E, 0xA5));
+        QPainter p(&frame);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setRenderHint(QPainter::TextAntialiasing);
+        p.fillRect(0, 0, kSize.width(), 28, QColor(0x20, 0x22, 0x28));
+        p.setFont(title);
+        p.setPen(Qt::white);
+        p.drawText(12, 19, QStringLiteral("Activities    Editor    12:%1").arg(30 + n / (60 * kFps), 2, 10, QChar('0')));
+        // The editor window; its page scrolls at 60 px/s from 3 s to 5 s.
+        const QRect editor(60, 60, 860, 620);
+        p.fillRect(editor, QColor(0xFA, 0xFA, 0xF7));
+        p.fillRect(QRect(editor.topLeft(), QSize(editor.width(), 30)), QColor(0xE4, 0xE4, 0xE0));
+        p.fillRect(QRect(editor.x(), editor.y() + 30, 48, editor.height() - 30), QColor(0xEE, 0xEE, 0xEA));
+        p.setPen(QColor(0x30, 0x30, 0x30));
+        p.drawText(editor.x() + 12, editor.y() + 20, QStringLiteral("notes.txt — Editor"));
+        p.setClipRect(editor.adjusted(0, 30, 0, 0));
+        p.setFont(text);
+        const int scroll = static_cast<int>(std::clamp(t - 3, 0.0, 2.0) * 60);
+        const int typed = static_cast<int>(t * 12);   // characters of the line being typed
+        for (int line = scroll / 22; line < scroll / 22 + 30; ++line) {
+            const int y = editor.y() + 52 + line * 22 - scroll;
+            p.setPen(QColor(0x90, 0x90, 0x90));
+            p.drawText(editor.x() + 8, y, QString::number(line + 1));
+            QString sentence;
+            for (int w = 0; w < 9; ++w) sentence += words[(line * 7 + w * 3) % words.size()] + ' ';
+            if (line == 12) sentence = sentence.left(typed % sentence.size());
+            p.setPen(line % 5 == 0 ? QColor(0x1F, 0x5F, 0xBF) : QColor(0x22, 0x22, 0x22));
+            p.drawText(editor.x() + 60, y, sentence);
+        }
+        p.setClipping(false);
+        // A dialog gliding in from 6 s to 8 s, with a shadow and a coloured button.
+        const double glide = std::clamp(t - 6, 0.0, 2.0);
+        const QRect dialog(static_cast<int>(760 - 100 * glide), static_cast<int>(160 + 60 * glide), 420, 220);
+        p.fillRect(dialog.translated(6, 8), QColor(0, 0, 0, 60));
+        p.fillRect(dialog, QColor(0xFF, 0xFF, 0xFF));
+        p.fillRect(QRect(dialog.topLeft(), QSize(dialog.width(), 34)), QColor(0xD8, 0x4A, 0x3B));
+        p.setFont(title);
+        p.setPen(Qt::white);
+        p.drawText(dialog.x() + 14, dialog.y() + 22, QStringLiteral("Export finished"));
+        p.setFont(text);
+        p.setPen(QColor(0x33, 0x33, 0x33));
+        p.drawText(dialog.adjusted(16, 50, -16, -60), Qt::TextWordWrap,
+                   QStringLiteral("The recording was saved to the history folder. Open it in the studio to "
+                                  "trim, zoom and export a GIF."));
+        p.setBrush(QColor(0x2E, 0x7D, 0x32));
+        p.setPen(Qt::NoPen);
+        p.drawRoundedRect(QRect(dialog.right() - 120, dialog.bottom() - 48, 100, 32), 6, 6);
+        // The pointer.
+        const QPointF tip(300 + 60 * t, 500 - 20 * t);
+        const QPolygonF arrow{tip, tip + QPointF(0, 18), tip + QPointF(5, 13), tip + QPointF(12, 13)};
+        p.setBrush(Qt::black);
+        p.setPen(QPen(Qt::white, 1.2));
+        p.drawPolygon(arrow);
+        p.end();
+        writer.writeVideoFrame(frame, t);
+    }
+    writer.finish();
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QGuiApplication app(argc, argv);
     const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
+    const bool screenGifOnly = argc > 2 && std::string(argv[2]) == "screen-gif";
     QTemporaryDir dir;
     const fs::path folder = dir.path().toStdString();
+    const auto& compositor = AutoZoomVideoCompositor::shared();
+    const auto twoPassGif = [&](const fs::path& from, const fs::path& to) {
+        const std::string filters = "fps=15,scale=800:-2:flags=lanczos";
+        runTool({"-y", "-loglevel", "error", "-i", from.string(), "-vf", filters + ",palettegen",
+                 (folder / "palette.png").string()});
+        runTool({"-y", "-loglevel", "error", "-i", from.string(), "-i", (folder / "palette.png").string(),
+                 "-lavfi", filters + " [x]; [x][1:v] paletteuse", to.string()});
+    };
+    const auto compareScreenGif = [&] {
+        const fs::path screen = folder / "screen.mp4";
+        drawScreenClip(screen);
+        AutoZoomEdit plain;
+        plain.beautifyStyle.enabled = false;
+        const GIFExportOptions options(15, 800, 0, 1000, 0, {}, 1, false, AnnotationColor::crimson, false);
+        std::vector<double> oursTime, toolTime;
+        for (int i = 0; i < rounds; ++i) {
+            oursTime.push_back(seconds(
+                [&] { compositor.exportAnimatedGIF(screen, folder / "screen-ours.gif", plain, options); }));
+            toolTime.push_back(seconds([&] { twoPassGif(screen, folder / "screen-tool.gif"); }));
+        }
+        const double oursBytes = static_cast<double>(fs::file_size(folder / "screen-ours.gif"));
+        const double toolBytes = static_cast<double>(fs::file_size(folder / "screen-tool.gif"));
+        const double oursSsim = ssimAgainstSource(folder / "screen-ours.gif", screen, false);
+        const double toolSsim = ssimAgainstSource(folder / "screen-tool.gif", screen, false);
+        std::cout << "GIF of a 1280x720 screen clip, 15 fps, 800 px wide, " << rounds
+                  << " rounds (median); SSIM against the source scaled to 800 px\n"
+                  << "  ours:   " << median(oursTime) << " s, " << oursBytes << " bytes, SSIM " << oursSsim << "\n"
+                  << "  ffmpeg: " << median(toolTime) << " s, " << toolBytes << " bytes, SSIM " << toolSsim << "\n"
+                  << "  ours / ffmpeg: time " << median(oursTime) / median(toolTime) << " (target <= 1), bytes "
+                  << oursBytes / toolBytes << " (target <= 1.1), SSIM " << oursSsim - toolSsim
+                  << " (target >= -0.002)\n";
+    };
+    if (screenGifOnly) {
+        compareScreenGif();
+        return 0;
+    }
     const fs::path source = folder / "source.mp4";
     if (!runTool({"-y", "-loglevel", "error", "-f", "lavfi", "-i", "testsrc2=size=1920x1080:rate=30", "-f", "lavfi",
                   "-i", "sine=frequency=440:sample_rate=48000", "-t", "10", "-c:v", "libx264", "-preset", kPreset,
@@ -104,7 +227,6 @@ int main(int argc, char** argv) {
     zoom.keyframes = SpringEasingEngine::generateKeyframes(clicks, 2, 2.4, 1.8);
     const VideoExportOptions mp4Options(1920, kBitRate, true, VideoExportCodec::h264, 0, {}, 1, true,
                                         AnnotationColor::crimson, false);
-    const auto& compositor = AutoZoomVideoCompositor::shared();
 
     std::vector<double> ours, tool, oursBeautified, oursCpu, toolCpu;
     for (int i = 0; i < rounds; ++i) {
@@ -134,13 +256,7 @@ int main(int argc, char** argv) {
     std::vector<double> oursGif, toolGif;
     for (int i = 0; i < rounds; ++i) {
         oursGif.push_back(seconds([&] { compositor.exportAnimatedGIF(source, folder / "ours.gif", plain, gifOptions); }));
-        toolGif.push_back(seconds([&] {
-            const std::string filters = "fps=15,scale=800:-2:flags=lanczos";
-            runTool({"-y", "-loglevel", "error", "-i", source.string(), "-vf", filters + ",palettegen",
-                     (folder / "palette.png").string()});
-            runTool({"-y", "-loglevel", "error", "-i", source.string(), "-i", (folder / "palette.png").string(),
-                     "-lavfi", filters + " [x]; [x][1:v] paletteuse", (folder / "tool.gif").string()});
-        }));
+        toolGif.push_back(seconds([&] { twoPassGif(source, folder / "tool.gif"); }));
     }
     const auto oursBytes = fs::file_size(folder / "ours.gif");
     const auto toolBytes = fs::file_size(folder / "tool.gif");
@@ -155,5 +271,6 @@ int main(int argc, char** argv) {
               << toolSsim800 << "\n"
               << "  ratios ours / ffmpeg: time " << median(oursGif) / median(toolGif) << ", bytes "
               << static_cast<double>(oursBytes) / static_cast<double>(toolBytes) << "\n";
+    compareScreenGif();
     return 0;
 }

@@ -1,6 +1,12 @@
 # Shared helpers for the module and test targets.
 
-set(GLIMRA_WARNINGS -Wall -Wextra -Werror)
+# Development and CI builds (the Makefile) stop at the first warning; a plain
+# configure, as packagers run it, only reports them.
+option(GLIMRA_WERROR "Treat compiler warnings in our code as errors" OFF)
+set(GLIMRA_WARNINGS -Wall -Wextra)
+if(GLIMRA_WERROR)
+    list(APPEND GLIMRA_WARNINGS -Werror)
+endif()
 
 # glimra_module(<name> [NO_WIDGETS] [DEPS ...] [PRIVATE_DEPS ...])
 # A static library built from every source under src/<name>/. In a NO_WIDGETS

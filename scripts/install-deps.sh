@@ -5,7 +5,7 @@ set -euo pipefail
 
 PACKAGES=(
     # toolchain
-    build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev
+    build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev clang-format
     # Qt 6
     qt6-base-dev qt6-base-dev-tools qt6-tools-dev qt6-svg-dev qt6-image-formats-plugins
     # libraries
@@ -26,7 +26,7 @@ PACKAGES=(
     # the test desktop
     xvfb openbox xdotool xclip x11-xserver-utils x11-utils dbus dbus-x11 xdg-utils
     pulseaudio pulseaudio-utils gnome-keyring poppler-utils python3-onnx python3-numpy
-    scrot maim zbar-tools tesseract-ocr
+    scrot maim zbar-tools tesseract-ocr time
     # fonts
     fonts-inter fonts-dejavu-core fonts-noto-color-emoji
 )

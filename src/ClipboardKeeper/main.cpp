@@ -6,12 +6,14 @@
 //   glimra-clipboard-keeper <payload-file>
 //
 // The payload file must be a regular file of ours that only we can read; it is
-// removed as soon as it has been read.
+// removed as soon as it has been read, but only when it is one the launcher
+// made: its name pattern, directly in the runtime folder.
 
 #include <cerrno>
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <string_view>
 #include <fcntl.h>
@@ -69,6 +71,48 @@ bool starterGaveUp() {
     return ::poll(&descriptor, 1, 0) == 1 && (descriptor.revents & POLLERR) != 0;
 }
 
+std::string parentOf(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string canonical(const std::string& path) {
+    char* resolved = ::realpath(path.c_str(), nullptr);
+    if (!resolved) return {};
+    std::string out(resolved);
+    std::free(resolved);
+    return out;
+}
+
+bool isPrivateFolder(const std::string& path) {
+    struct stat st{};
+    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::getuid() &&
+           (st.st_mode & 0077) == 0;
+}
+
+// The launcher's runtime folder: $XDG_RUNTIME_DIR when it is absolute and
+// private, else "glimra-runtime" in the cache home.
+std::string runtimeFolder() {
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    if (runtime && runtime[0] == '/' && isPrivateFolder(runtime)) return canonical(runtime);
+    const char* cache = std::getenv("XDG_CACHE_HOME");
+    const char* home = std::getenv("HOME");
+    std::string base;
+    if (cache && cache[0] == '/') base = cache;
+    else if (home && home[0] == '/') base = std::string(home) + "/.cache";
+    else return {};
+    return canonical(base + "/glimra-runtime");
+}
+
+bool isLaunchersPayload(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    if (!platform::keeperpayload::isPayloadFileName(name)) return false;
+    const std::string folder = runtimeFolder();
+    return !folder.empty() && canonical(parentOf(path)) == folder;
+}
+
 void detachStdout() {
     const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
     if (null >= 0) {
@@ -89,7 +133,7 @@ int main(int argc, char** argv) {
 
     std::string bytes;
     const bool read = readPrivateFile(argv[1], bytes);
-    ::unlink(argv[1]);
+    if (isLaunchersPayload(argv[1])) ::unlink(argv[1]);
     auto formats = read ? platform::keeperpayload::decode(bytes) : std::nullopt;
     bytes.clear();
     bytes.shrink_to_fit();

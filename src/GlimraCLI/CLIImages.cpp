@@ -1,6 +1,8 @@
 #include "GlimraCLI/CLIImages.hpp"
 
+#include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstring>
 #include <fcntl.h>
 #include <string>
@@ -15,6 +17,7 @@
 #include "Platform/Media/MediaError.hpp"
 #include "Platform/Media/VideoReader.hpp"
 #include "VeskImageCore/Codec/HeifCodec.hpp"
+#include "VeskImageCore/Codec/ImageFileDecoder.hpp"
 #include "VeskImageCore/Codec/RawDecoder.hpp"
 #include "VeskImageCore/ImagePixels.hpp"
 #include "VeskKit/Localization/VeskText.hpp"
@@ -120,14 +123,42 @@ BeautifyStyle toolBeautifyStyle(bool showWindowChrome) {
                          true, showWindowChrome, "", "");
 }
 
-QImage loadImage(const std::filesystem::path& file) {
+namespace {
+
+// Room for 16-bit images, which Qt decodes at eight bytes a pixel.
+constexpr std::int64_t kDecodedBytesPerPixel = 8;
+constexpr std::int64_t kMegabyte = 1024 * 1024;
+constexpr double kMegapixel = 1'000'000.0;
+
+std::string megapixels(std::int64_t pixels) {
+    return std::to_string(static_cast<std::int64_t>(std::ceil(static_cast<double>(pixels) / kMegapixel)));
+}
+
+[[noreturn]] void refuseSize(std::int64_t width, std::int64_t height, std::int64_t maxPixels) {
+    const std::string size = std::to_string(width) + "\u00D7" + std::to_string(height);
+    const std::string declared = megapixels(width * height);
+    const std::string limit = megapixels(maxPixels);
+    throw CLIFailure(veskText("The image is too large: " + size + " pixels (" + declared +
+                                  " megapixels); this command reads at most " + limit + " megapixels.",
+                              "G\u00F6r\u00FCnt\u00FC \u00E7ok b\u00FCy\u00FCk: " + size + " piksel (" + declared +
+                                  " megapiksel); bu komut en fazla " + limit + " megapiksel okur."));
+}
+
+} // namespace
+
+QImage loadImage(const std::filesystem::path& file, std::int64_t maxPixels) {
     checkReadableFile(file);
+    // The header is read first, so a small file declaring a huge image costs nothing.
+    if (const auto declared = veskimage::declaredImageSize(file);
+        declared && std::int64_t(declared->width()) * declared->height() > maxPixels)
+        refuseSize(declared->width(), declared->height(), maxPixels);
+    veskimage::DecodeLimits limits;
+    limits.maxPixels = maxPixels;
+    limits.allocationLimitMegabytes = static_cast<int>(maxPixels * kDecodedBytesPerPixel / kMegabyte + 1);
     const LibraryStderrSilenced quiet;
-    try {
-        return AnnotationAndBeautifyRenderer::shared().loadCGImage(file);
-    } catch (const GlimraError&) {
-        throw undecodable(file);
-    }
+    const QImage image = veskimage::decodeImageFile(file, limits);
+    if (image.isNull()) throw undecodable(file);
+    return image;
 }
 
 void checkMediaFile(const std::filesystem::path& file, bool gif) {
@@ -143,6 +174,15 @@ void checkMediaFile(const std::filesystem::path& file, bool gif) {
     } catch (const platform::media::MediaError&) {
         throw unreadable(file, kNotAVideo);
     }
+}
+
+QImage fitWithin(const QImage& image, std::int64_t maxPixels) {
+    const std::int64_t pixels = std::int64_t(image.width()) * image.height();
+    if (pixels <= maxPixels) return image;
+    const double scale = std::sqrt(static_cast<double>(maxPixels) / static_cast<double>(pixels));
+    const int width = std::max(1, static_cast<int>(image.width() * scale));
+    const int height = std::max(1, static_cast<int>(image.height() * scale));
+    return image.scaled(width, height, Qt::KeepAspectRatio, Qt::SmoothTransformation);
 }
 
 QImage applyBeautify(const QImage& image, const BeautifyStyle& style) {

@@ -3,6 +3,7 @@
 // image (or checking a media file), framing it with the tool's beautify style,
 // and writing PNG output.
 
+#include <cstdint>
 #include <filesystem>
 
 #include <QImage>
@@ -22,9 +23,21 @@ void checkReadableFile(const std::filesystem::path& file);
 // ".gif" file is a GIF image.
 void checkMediaFile(const std::filesystem::path& file, bool gif);
 
+// The most pixels a command decodes, so no input file can take the tool past
+// its memory bound (1 GB). Commands that keep the full image (redact,
+// beautify, copy) hold several copies of it; recognition (qr, ocr) scales a
+// larger input down to a working copy first and lets the decoded one go.
+inline constexpr std::int64_t kImageCommandMaxPixels = 40'000'000;
+inline constexpr std::int64_t kRecognitionInputMaxPixels = 64'000'000;
+inline constexpr std::int64_t kRecognitionMaxPixels = 16'000'000;
+
 // Throws CLIFailure naming the file and the cause (no such file, a folder, not
-// an image, truncated, ...) when it can't be read as an image.
-QImage loadImage(const std::filesystem::path& file);
+// an image, truncated, ...) when it can't be read as an image, and naming both
+// sizes when it declares more than `maxPixels`.
+QImage loadImage(const std::filesystem::path& file, std::int64_t maxPixels = kImageCommandMaxPixels);
+// The image scaled down (aspect kept, smoothly) to at most `maxPixels`; as it
+// is when it already fits.
+QImage fitWithin(const QImage& image, std::int64_t maxPixels);
 // Throws GlimraError when rendering fails.
 QImage applyBeautify(const QImage& image, const BeautifyStyle& style);
 // Writes atomically, creating the folders on the way; throws GlimraError or

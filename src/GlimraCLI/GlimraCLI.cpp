@@ -11,7 +11,9 @@
 #include "GlimraCore/Model/GlimraError.hpp"
 #include "Platform/Bundle.hpp"
 #include "Platform/Clipboard/Clipboard.hpp"
+#include "Platform/UserDefaults.hpp"
 #include "VeskImageCore/VeskImageCoreError.hpp"
+#include "VeskKit/Foundation/VeskAppLogger.hpp"
 #include "VeskKit/Foundation/VeskAppVersion.hpp"
 
 using namespace glimracli;
@@ -78,6 +80,8 @@ std::string describe(std::exception_ptr failure) {
 } // namespace
 
 int GlimraCLI::main(int argc, char** argv) {
+    platform::UserDefaults::setProblemSink(
+        [](const std::string& message) { VeskAppLogger::shared("Glimra").warn(message, "defaults"); });
     const Arguments all(argv + std::min(argc, 1), argv + argc);
     const bool jsonOutput = hasFlag("--json", all);
     try {

@@ -44,7 +44,7 @@ void writeAndCopy(const QImage& image, const std::optional<std::string>& output,
 void GlimraCLI::runOCR(const Arguments& args, bool jsonOutput) {
     const auto input = inputPath(args, {});
     if (!input) throw CLIFailure("Usage: glimra-cli ocr <image-path> [--clipboard] [--json]");
-    const QImage image = loadImage(resolvePath(*input));
+    const QImage image = fitWithin(loadImage(resolvePath(*input), kRecognitionInputMaxPixels), kRecognitionMaxPixels);
     const VeskOCRResult result = VeskVisionServices::recognizeText(image, kOCRLanguages, true);
     const std::string text = result.fullText();
 
@@ -69,7 +69,7 @@ void GlimraCLI::runOCR(const Arguments& args, bool jsonOutput) {
 void GlimraCLI::runQR(const Arguments& args, bool jsonOutput) {
     const auto input = inputPath(args, {});
     if (!input) throw CLIFailure("Usage: glimra-cli qr <image-path> [--clipboard] [--json]");
-    const QImage image = loadImage(resolvePath(*input));
+    const QImage image = fitWithin(loadImage(resolvePath(*input), kRecognitionInputMaxPixels), kRecognitionMaxPixels);
     const std::vector<DetectedBarcodePayload> codes = QRCodeDetectorService::shared().detect(image);
 
     std::vector<std::string> payloads;

@@ -1,6 +1,8 @@
 #include "Platform/AtomicFile.hpp"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <fstream>
@@ -79,7 +81,8 @@ void AtomicFile::write(const fs::path& requested, std::string_view bytes, Atomic
         std::error_code error;
         fs::create_directories(dir, error);
     }
-    std::string temp = (dir / ("." + path.filename().string() + ".XXXXXX")).string();
+    // append, not "." + name: g++ 12 warns falsely (-Wrestrict) on the latter at -O3.
+    std::string temp = (dir / std::string(".").append(path.filename().string()).append(".XXXXXX")).string();
     const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
     if (fd < 0) throw FileError(reason("Cannot create a temporary file beside", path, errno));
     auto fail = [&](const char* what) {
@@ -119,27 +122,113 @@ std::optional<std::string> AtomicFile::read(const fs::path& path) {
     return buffer.str();
 }
 
-bool AtomicFile::createExclusive(const fs::path& path, std::string_view bytes, unsigned mode) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, static_cast<mode_t>(mode));
+AtomicFile::BoundedRead AtomicFile::readAtMost(const fs::path& path, std::uintmax_t maxBytes) {
+    BoundedRead result;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) {
-        if (errno == EEXIST) return false;
-        throw FileError(reason("Cannot create", path, errno));
-    }
-    if (!writeAll(fd, bytes) || ::fsync(fd) != 0) {
         const int err = errno;
+        struct stat st{};
+        // A link pointing nowhere is something in the way, not a missing file.
+        if (err == ENOENT && ::lstat(path.c_str(), &st) != 0) return result;
+        result.status = BoundedRead::Status::unreadable;
+        result.reason = std::strerror(err);
+        return result;
+    }
+    struct stat st{};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        result.status = BoundedRead::Status::unreadable;
+        result.reason = S_ISDIR(st.st_mode) ? std::strerror(EISDIR) : "not a regular file";
         ::close(fd);
-        ::unlink(path.c_str());
-        throw FileError(reason("Cannot write", path, err));
+        return result;
+    }
+    if (static_cast<std::uintmax_t>(st.st_size) > maxBytes) {
+        result.status = BoundedRead::Status::tooLarge;
+        ::close(fd);
+        return result;
+    }
+    // One byte past the limit tells a file that grew since fstat.
+    std::string bytes(static_cast<std::size_t>(maxBytes < 65536 ? maxBytes + 1 : 65536), '\0');
+    std::size_t used = 0;
+    for (;;) {
+        if (used == bytes.size()) {
+            if (bytes.size() > maxBytes) break;
+            bytes.resize(static_cast<std::size_t>(std::min<std::uintmax_t>(bytes.size() * 2, maxBytes + 1)));
+        }
+        const ssize_t n = ::read(fd, bytes.data() + used, bytes.size() - used);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            result.status = BoundedRead::Status::unreadable;
+            result.reason = std::strerror(errno);
+            ::close(fd);
+            return result;
+        }
+        if (n == 0) break;
+        used += static_cast<std::size_t>(n);
     }
     ::close(fd);
+    if (used > maxBytes) {
+        result.status = BoundedRead::Status::tooLarge;
+        return result;
+    }
+    bytes.resize(used);
+    result.status = BoundedRead::Status::read;
+    result.bytes = std::move(bytes);
+    return result;
+}
+
+bool AtomicFile::createExclusive(const fs::path& path, std::string_view bytes, unsigned mode) {
+    const fs::path dir = path.has_parent_path() ? path.parent_path() : fs::path(".");
+    std::string temp = (dir / ("." + path.filename().string() + ".XXXXXX")).string();
+    const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+    if (fd < 0) throw FileError(reason("Cannot create a temporary file beside", path, errno));
+    auto fail = [&](const char* what, int err) {
+        ::unlink(temp.c_str());
+        throw FileError(reason(what, path, err));
+    };
+    if (::fchmod(fd, static_cast<mode_t>(mode)) != 0 || !writeAll(fd, bytes) || ::fsync(fd) != 0) {
+        const int err = errno;
+        ::close(fd);
+        fail("Cannot write", err);
+    }
+    if (::close(fd) != 0) fail("Cannot close", errno);
+    // link() publishes the finished file only when the name is free; file
+    // systems without hard links take a no-replace rename instead.
+    int published = ::link(temp.c_str(), path.c_str());
+    if (published != 0 && (errno == EPERM || errno == EOPNOTSUPP)) {
+        published = ::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE);
+        if (published == 0) return true;
+    }
+    if (published != 0) {
+        const int err = errno;
+        if (err == EEXIST) {
+            ::unlink(temp.c_str());
+            return false;
+        }
+        fail("Cannot create", err);
+    }
+    ::unlink(temp.c_str());
     return true;
 }
 
 std::optional<fs::path> AtomicFile::keepAside(const fs::path& path) {
-    fs::path aside = path;
-    aside += ".corrupt";
-    if (::rename(path.c_str(), aside.c_str()) != 0) return std::nullopt;
-    return aside;
+    for (int copy = 0; copy < kMaxKeptAsideCopies; ++copy) {
+        fs::path aside = path;
+        aside += copy == 0 ? std::string(".corrupt") : ".corrupt." + std::to_string(copy);
+        const bool last = copy == kMaxKeptAsideCopies - 1;
+        if (last) {
+            if (::rename(path.c_str(), aside.c_str()) != 0) return std::nullopt;
+            return aside;
+        }
+        if (::renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, aside.c_str(), RENAME_NOREPLACE) == 0) return aside;
+        if (errno == EEXIST) continue;
+        if (errno != EINVAL && errno != ENOSYS) return std::nullopt;
+        // A file system without the no-replace rename: look, then rename.
+        std::error_code error;
+        if (fs::exists(fs::symlink_status(aside, error))) continue;
+        if (::rename(path.c_str(), aside.c_str()) != 0) return std::nullopt;
+        return aside;
+    }
+    return std::nullopt;
 }
 
 } // namespace platform

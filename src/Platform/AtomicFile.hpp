@@ -5,6 +5,7 @@
 // its final target, which is replaced and the link kept; a target that is not
 // a regular file (a folder, device, FIFO or socket) is never replaced.
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <stdexcept>
@@ -37,11 +38,29 @@ public:
     static std::filesystem::path destination(const std::filesystem::path& path);
     // Returns nothing when the file does not exist or can't be read.
     static std::optional<std::string> read(const std::filesystem::path& path);
-    // Creates `path` exclusively (O_EXCL) and writes the bytes; false when it exists.
+
+    // What a bounded read found: the bytes, or why there are none.
+    struct BoundedRead {
+        enum class Status { read, missing, unreadable, tooLarge };
+        Status status = Status::missing;
+        std::string bytes;
+        std::string reason;  // the system's reason when unreadable
+    };
+    // Reads a regular file of at most `maxBytes`. Anything else in its place (a
+    // folder, a FIFO, a dangling link) is unreadable; nothing blocks.
+    static BoundedRead readAtMost(const std::filesystem::path& path, std::uintmax_t maxBytes);
+
+    // Creates `path` with the bytes, never replacing anything there: the bytes
+    // are written and flushed beside it first, so a crash never leaves a
+    // half-written file under the name. False when the name is taken.
     static bool createExclusive(const std::filesystem::path& path, std::string_view bytes,
                                 unsigned mode = 0644);
-    // Renames an unreadable file to "<name>.corrupt" (replacing an older one);
-    // returns the new path, or nothing when the rename failed.
+
+    static constexpr int kMaxKeptAsideCopies = 5;
+    // Renames an unreadable file to "<name>.corrupt", or ".corrupt.1" to
+    // ".corrupt.4" when earlier copies are there; an earlier copy is never
+    // replaced except the last one when all five exist. Returns the new path,
+    // or nothing when the rename failed.
     static std::optional<std::filesystem::path> keepAside(const std::filesystem::path& path);
 };
 

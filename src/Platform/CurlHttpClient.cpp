@@ -61,7 +61,7 @@ void initialiseOnce() {
 bool CurlHttpClient::isLoopbackHost(const std::string& host) {
     std::string name;
     for (char c : host) name.push_back(static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c));
-    if (!name.empty() && name.back() == '.') name.pop_back();
+    // "localhost." and "127.0.0.1." are names that go to DNS, not loopback.
     if (name.size() >= 2 && name.front() == '[' && name.back() == ']') name = name.substr(1, name.size() - 2);
     if (name == "localhost") return true;
     in_addr v4{};

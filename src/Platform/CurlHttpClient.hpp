@@ -42,7 +42,8 @@ class CurlHttpClient {
 public:
     HttpResponse send(const HttpRequest& request) const;
 
-    // True for localhost and loopback addresses (127.0.0.0/8, ::1).
+    // True for localhost and loopback addresses (127.0.0.0/8, ::1); never for
+    // a name with a trailing dot, which the resolver looks up in DNS.
     static bool isLoopbackHost(const std::string& host);
     // Removes C0 controls and DEL: what may go into a header line.
     static std::string headerSafe(std::string_view text);

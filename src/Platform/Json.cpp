@@ -1,10 +1,12 @@
 #include "Platform/Json.hpp"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
 #include <ctime>
 #include <limits>
+#include <vector>
 
 #include "Platform/Numbers.hpp"
 #include "Platform/Text.hpp"
@@ -70,6 +72,8 @@ void newline(std::string& out, int depth) {
 
 void writeValue(std::string& out, const Json& value, Style style, int depth) {
     const bool pretty = style == Style::pretty;
+    if (value.is_structured() && depth >= kMaxNestingDepth)
+        throw JsonError("Cannot write JSON nested deeper than " + std::to_string(kMaxNestingDepth) + " levels");
     switch (value.type()) {
     case Json::value_t::null: out += "null"; return;
     case Json::value_t::boolean: out += value.get<bool>() ? "true" : "false"; return;
@@ -129,6 +133,32 @@ void writeValue(std::string& out, const Json& value, Style style, int depth) {
     throw JsonError("Cannot write this value as JSON");
 }
 
+// Finds the deepest nesting of the text without parsing it: brackets inside
+// strings do not count. Stops as soon as the limit is passed.
+bool nestsTooDeep(std::string_view text) {
+    int depth = 0;
+    bool inString = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (inString) {
+            if (c == '\\') ++i;
+            else if (c == '"') inString = false;
+            continue;
+        }
+        switch (c) {
+        case '"': inString = true; break;
+        case '[':
+        case '{':
+            if (++depth > kMaxNestingDepth) return true;
+            break;
+        case ']':
+        case '}': --depth; break;
+        default: break;
+        }
+    }
+    return false;
+}
+
 [[noreturn]] void typeError(std::string_view what, const char* expected, const Json& value) {
     throw JsonError(std::string(what) + ": expected " + expected + ", found " + value.type_name());
 }
@@ -142,6 +172,8 @@ std::string write(const Json& value, Style style) {
 }
 
 Json parse(std::string_view text) {
+    if (nestsTooDeep(text))
+        throw JsonError("Malformed JSON: nested deeper than " + std::to_string(kMaxNestingDepth) + " levels");
     try {
         return Json::parse(text.begin(), text.end());
     } catch (const Json::exception& error) {
@@ -150,9 +182,23 @@ Json parse(std::string_view text) {
 }
 
 std::optional<Json> tryParse(std::string_view text) {
+    if (nestsTooDeep(text)) return std::nullopt;
     Json result = Json::parse(text.begin(), text.end(), nullptr, false);
     if (result.is_discarded()) return std::nullopt;
     return result;
+}
+
+int nestingDepth(const Json& value) {
+    int deepest = 0;
+    std::vector<std::pair<const Json*, int>> pending{{&value, 0}};
+    while (!pending.empty()) {
+        const auto [node, depth] = pending.back();
+        pending.pop_back();
+        if (!node->is_structured()) continue;
+        deepest = std::max(deepest, depth + 1);
+        for (const auto& child : *node) pending.emplace_back(&child, depth + 1);
+    }
+    return deepest;
 }
 
 bool asBool(const Json& value, std::string_view what) {

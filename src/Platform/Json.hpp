@@ -27,13 +27,23 @@ namespace json {
 
 enum class Style { compact, pretty };
 
-// Serialises `value`. Object keys are always sorted.
+// Arrays and objects nested deeper than this are refused by the reader and the
+// writer, so no document from outside can exhaust the stack of a recursive walk.
+inline constexpr int kMaxNestingDepth = 256;
+
+// Serialises `value`. Object keys are always sorted. Throws JsonError for a
+// value nested deeper than kMaxNestingDepth.
 std::string write(const Json& value, Style style = Style::compact);
 
-// Parses UTF-8 JSON text; throws JsonError on malformed input.
+// Parses UTF-8 JSON text; throws JsonError on malformed input or nesting
+// deeper than kMaxNestingDepth.
 Json parse(std::string_view text);
 // Like parse, but returns nothing instead of throwing.
 std::optional<Json> tryParse(std::string_view text);
+
+// How many arrays and objects deep the value goes (a scalar is 0). Walks
+// without recursion, so it is safe on any value.
+int nestingDepth(const Json& value);
 
 // Strict typed reads. A bool is never a number, integers must fit the target
 // width exactly (1.0 reads as 1, 1.5 does not), strings are never coerced.

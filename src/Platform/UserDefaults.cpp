@@ -1,10 +1,14 @@
 #include "Platform/UserDefaults.hpp"
 
+#include <cerrno>
+
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QByteArray>
+#include <QtGlobal>
 
 #include "Platform/AtomicFile.hpp"
 #include "Platform/XdgPaths.hpp"
@@ -14,6 +18,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
+constexpr unsigned kFileMode = 0600;
+
 // Holds an flock on "<file>.lock" so read-modify-write cycles of two
 // processes do not lose each other's keys.
 class FileLock {
@@ -21,9 +27,8 @@ public:
     explicit FileLock(const fs::path& file) {
         fs::path lockPath = file;
         lockPath += ".lock";
-        std::error_code ignored;
-        fs::create_directories(lockPath.parent_path(), ignored);
-        fd_ = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        XdgPaths::ensurePrivateDirectory(lockPath.parent_path());
+        fd_ = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, kFileMode);
         if (fd_ >= 0) ::flock(fd_, LOCK_EX);
     }
     ~FileLock() {
@@ -36,6 +41,16 @@ private:
     int fd_ = -1;
 };
 
+std::mutex& sinkMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+
+UserDefaults::ProblemSink& problemSink() {
+    static UserDefaults::ProblemSink sink;
+    return sink;
+}
+
 } // namespace
 
 UserDefaults::UserDefaults(fs::path file) : file_(std::move(file)) {}
@@ -45,44 +60,100 @@ UserDefaults& UserDefaults::standard() {
     return defaults;
 }
 
+void UserDefaults::setProblemSink(ProblemSink sink) {
+    std::lock_guard lock(sinkMutex());
+    problemSink() = std::move(sink);
+}
+
+void UserDefaults::report(const std::string& message) const {
+    ProblemSink sink;
+    {
+        std::lock_guard lock(sinkMutex());
+        sink = problemSink();
+    }
+    if (sink) sink(message);
+    else qWarning("%s", message.c_str());
+}
+
 void UserDefaults::reloadIfChangedLocked() const {
-    std::error_code error;
-    const auto time = fs::last_write_time(file_, error);
-    if (error) {
+    struct stat st{};
+    if (::lstat(file_.c_str(), &st) != 0 && errno == ENOENT) {
         // No file (yet, or any more): nothing stored.
-        if (loadedTime_) {
-            values_ = Json::object();
-            loadedTime_.reset();
+        if (loaded_ || unreadable_) values_ = Json::object();
+        loaded_.reset();
+        unreadable_.reset();
+        return;
+    }
+    if (::stat(file_.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+        const Stamp stamp{std::int64_t(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec,
+                          std::uintmax_t(st.st_size), std::uintmax_t(st.st_ino)};
+        if (loaded_ && *loaded_ == stamp) return;
+        loaded_ = stamp;
+    } else {
+        loaded_.reset();
+    }
+
+    const auto read = AtomicFile::readAtMost(file_, kMaxFileBytes);
+    using Status = AtomicFile::BoundedRead::Status;
+    if (read.status == Status::missing) {
+        values_ = Json::object();
+        loaded_.reset();
+        unreadable_.reset();
+        return;
+    }
+    if (read.status == Status::unreadable) {
+        // Never replaced: the values in memory stay as they were and no change is written.
+        if (!unreadable_)
+            report("The settings file " + file_.string() + " can't be read (" + read.reason +
+                   "); changes are not saved");
+        unreadable_ = read.reason;
+        loaded_.reset();
+        return;
+    }
+    unreadable_.reset();
+    if (read.status == Status::read) {
+        auto parsed = json::tryParse(read.bytes);
+        if (parsed && parsed->is_object()) {
+            values_ = std::move(*parsed);
+            return;
         }
-        return;
+        if (read.bytes.empty()) {
+            values_ = Json::object();
+            return;
+        }
     }
-    const auto size = fs::file_size(file_, error);
-    if (loadedTime_ && *loadedTime_ == time && loadedSize_ == size) return;
-    loadedTime_ = time;
-    loadedSize_ = error ? 0 : size;
-    const auto bytes = AtomicFile::read(file_);
-    auto parsed = bytes ? json::tryParse(*bytes) : std::nullopt;
-    if (parsed && parsed->is_object()) {
-        values_ = std::move(*parsed);
-        return;
-    }
+    // Undecodable or too large: kept aside before the next save replaces it.
+    const std::string why = read.status == Status::tooLarge ? "larger than " + std::to_string(kMaxFileBytes) + " bytes"
+                                                            : "not a JSON object";
     values_ = Json::object();
-    if (bytes && !bytes->empty()) {
-        // Keep what we could not read before the next save replaces it.
-        AtomicFile::keepAside(file_);
-        loadedTime_.reset();
+    loaded_.reset();
+    if (const auto aside = AtomicFile::keepAside(file_)) {
+        report("The settings file " + file_.string() + " is " + why + "; kept it as " + aside->filename().string() +
+               " and using the defaults");
+    } else {
+        unreadable_ = why + ", and it could not be kept aside";
+        report("The settings file " + file_.string() + " is " + *unreadable_ + "; changes are not saved");
     }
 }
 
-void UserDefaults::saveLocked() {
-    try {
-        AtomicFile::write(file_, json::write(values_, json::Style::pretty));
-    } catch (const FileError&) {
-        return;  // the values stay in memory; the next change tries again
+bool UserDefaults::saveLocked() {
+    if (unreadable_) {
+        report("Not saving the settings: " + file_.string() + " can't be read (" + *unreadable_ + ")");
+        return false;
     }
-    std::error_code error;
-    loadedTime_ = fs::last_write_time(file_, error);
-    loadedSize_ = fs::file_size(file_, error);
+    try {
+        XdgPaths::ensurePrivateDirectory(file_.parent_path());
+        AtomicFile::write(file_, json::write(values_, json::Style::pretty), {.mode = kFileMode});
+    } catch (const std::exception& error) {
+        report(std::string("The settings could not be saved: ") + error.what());
+        loaded_.reset();  // the next access reads the file again
+        return false;
+    }
+    struct stat st{};
+    if (::stat(file_.c_str(), &st) == 0)
+        loaded_ = Stamp{std::int64_t(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec,
+                        std::uintmax_t(st.st_size), std::uintmax_t(st.st_ino)};
+    return true;
 }
 
 std::optional<Json> UserDefaults::value(const std::string& key) const {
@@ -130,23 +201,31 @@ std::optional<std::string> UserDefaults::data(const std::string& key) const {
     return decoded.decoded.toStdString();
 }
 
-void UserDefaults::set(const std::string& key, Json value) {
+bool UserDefaults::set(const std::string& key, Json value) {
+    // The value sits one level below the file's object.
+    if (json::nestingDepth(value) >= json::kMaxNestingDepth) {
+        report("Not storing \"" + key + "\": the value is nested too deep");
+        return false;
+    }
     std::lock_guard lock(mutex_);
     FileLock fileLock(file_);
     reloadIfChangedLocked();
+    if (unreadable_) return saveLocked();
     values_[key] = std::move(value);
-    saveLocked();
+    return saveLocked();
 }
 
-void UserDefaults::setData(const std::string& key, const std::string& bytes) {
-    set(key, Json(QByteArray::fromStdString(bytes).toBase64().toStdString()));
+bool UserDefaults::setData(const std::string& key, const std::string& bytes) {
+    return set(key, Json(QByteArray::fromStdString(bytes).toBase64().toStdString()));
 }
 
-void UserDefaults::remove(const std::string& key) {
+bool UserDefaults::remove(const std::string& key) {
     std::lock_guard lock(mutex_);
     FileLock fileLock(file_);
     reloadIfChangedLocked();
-    if (values_.erase(key) > 0) saveLocked();
+    if (unreadable_) return saveLocked();
+    if (values_.erase(key) == 0) return true;
+    return saveLocked();
 }
 
 std::vector<std::string> UserDefaults::keys() const {

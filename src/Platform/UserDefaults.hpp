@@ -2,9 +2,16 @@
 // A user-defaults domain: one JSON object in one file, held in memory, written
 // atomically on every change and reloaded when another process changes the
 // file. Keys are stored exactly as given. Safe from any thread.
+//
+// No key is lost silently: a file that can't be decoded (or is larger than
+// kMaxFileBytes) is kept aside before anything replaces it; a file that is
+// there but can't be read (a folder in its place, no permission) is never
+// replaced, and a change that can't reach the disk returns false. Each such
+// event goes to the problem sink.
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -17,6 +24,13 @@ namespace platform {
 
 class UserDefaults {
 public:
+    static constexpr std::uintmax_t kMaxFileBytes = 16u * 1024u * 1024u;
+
+    // Receives one line per problem with the file. The default hands it to
+    // Qt's warning log; the executables point it at their own log.
+    using ProblemSink = std::function<void(const std::string& message)>;
+    static void setProblemSink(ProblemSink sink);
+
     explicit UserDefaults(std::filesystem::path file);
 
     // The domain of both Glimra executables: $XDG_CONFIG_HOME/Glimra/defaults.json.
@@ -30,26 +44,39 @@ public:
     // Binary values are stored as base64 text.
     std::optional<std::string> data(const std::string& key) const;
 
-    void set(const std::string& key, Json value);
-    void setString(const std::string& key, const std::string& value) { set(key, Json(value)); }
-    void setBool(const std::string& key, bool value) { set(key, Json(value)); }
-    void setInteger(const std::string& key, std::int64_t value) { set(key, Json(value)); }
-    void setNumber(const std::string& key, double value) { set(key, Json(value)); }
-    void setData(const std::string& key, const std::string& bytes);
-    void remove(const std::string& key);
+    // Each change returns whether it reached the file. On false the problem
+    // was reported and the file is as it was; a value nested too deep for
+    // JSON (kMaxNestingDepth) is refused and not kept.
+    bool set(const std::string& key, Json value);
+    bool setString(const std::string& key, const std::string& value) { return set(key, Json(value)); }
+    bool setBool(const std::string& key, bool value) { return set(key, Json(value)); }
+    bool setInteger(const std::string& key, std::int64_t value) { return set(key, Json(value)); }
+    bool setNumber(const std::string& key, double value) { return set(key, Json(value)); }
+    bool setData(const std::string& key, const std::string& bytes);
+    bool remove(const std::string& key);
 
     std::vector<std::string> keys() const;
     const std::filesystem::path& file() const { return file_; }
 
 private:
+    // What identifies one version of the file on disk.
+    struct Stamp {
+        std::int64_t modifiedNanoseconds = 0;
+        std::uintmax_t size = 0;
+        std::uintmax_t inode = 0;
+        bool operator==(const Stamp&) const = default;
+    };
+
     void reloadIfChangedLocked() const;
-    void saveLocked();
+    bool saveLocked();
+    void report(const std::string& message) const;
 
     std::filesystem::path file_;
     mutable std::mutex mutex_;
     mutable Json values_ = Json::object();
-    mutable std::optional<std::filesystem::file_time_type> loadedTime_;
-    mutable std::uintmax_t loadedSize_ = 0;
+    mutable std::optional<Stamp> loaded_;
+    // Set while something is at the file's place that can't be read.
+    mutable std::optional<std::string> unreadable_;
 };
 
 } // namespace platform

@@ -1,7 +1,9 @@
 #include "Platform/XdgPaths.hpp"
 
+#include <cerrno>
 #include <cstdlib>
 #include <system_error>
+#include <vector>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -66,6 +68,40 @@ bool XdgPaths::ensureDirectory(const fs::path& dir, bool privateMode) {
         if (::chmod(dir.c_str(), 0700) != 0) return false;
     }
     return true;
+}
+
+bool XdgPaths::ensurePrivateDirectory(const fs::path& dir) {
+    std::error_code error;
+    if (dir.empty()) return false;
+    if (fs::is_directory(dir, error)) return true;
+    std::vector<fs::path> missing;
+    for (fs::path at = dir; !at.empty() && !fs::exists(fs::symlink_status(at, error)); at = at.parent_path()) {
+        missing.push_back(at);
+        if (at == at.parent_path()) break;
+    }
+    for (auto it = missing.rbegin(); it != missing.rend(); ++it) {
+        if (::mkdir(it->c_str(), 0700) != 0 && errno != EEXIST) return false;
+    }
+    return fs::is_directory(dir, error);
+}
+
+std::string XdgPaths::expandTilde(std::string_view path) {
+    if (path.empty() || path.front() != '~') return std::string(path);
+    const std::size_t slash = path.find('/');
+    const std::string_view user = path.substr(1, slash == std::string_view::npos ? path.npos : slash - 1);
+    std::string home;
+    if (user.empty()) {
+        home = XdgPaths::home().string();
+    } else {
+        const std::string name(user);
+        passwd entry{};
+        passwd* found = nullptr;
+        std::vector<char> buffer(16384);
+        if (::getpwnam_r(name.c_str(), &entry, buffer.data(), buffer.size(), &found) != 0 || !found || !found->pw_dir)
+            return std::string(path);
+        home = found->pw_dir;
+    }
+    return home + std::string(slash == std::string_view::npos ? std::string_view() : path.substr(slash));
 }
 
 } // namespace platform

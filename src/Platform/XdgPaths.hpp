@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace platform {
 
@@ -30,6 +31,13 @@ public:
 
     // Creates the folder and its parents; `privateMode` makes the last one 0700.
     static bool ensureDirectory(const std::filesystem::path& dir, bool privateMode = false);
+    // Creates every missing folder on the way with mode 0700; folders already
+    // there keep their mode. True when `dir` is a folder afterwards.
+    static bool ensurePrivateDirectory(const std::filesystem::path& dir);
+
+    // "~" and "~/x" become the home folder, "~user/x" that user's home; any
+    // other text, or an unknown user, comes back unchanged.
+    static std::string expandTilde(std::string_view path);
 };
 
 } // namespace platform

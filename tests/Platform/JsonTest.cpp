@@ -62,6 +62,55 @@ TEST(JsonReader, MalformedTextFails) {
     EXPECT_TRUE(json::tryParse(" [1] ").has_value());
 }
 
+std::string nested(int levels, const char* open, const char* close, const char* middle = "1") {
+    std::string text;
+    for (int i = 0; i < levels; ++i) text += open;
+    text += middle;
+    for (int i = 0; i < levels; ++i) text += close;
+    return text;
+}
+
+TEST(JsonReader, RefusesNestingPastTheLimitWithoutRecursing) {
+    struct DepthCase { const char* name; std::string text; bool accepted; };
+    const DepthCase cases[] = {
+        {"arrays at the limit", nested(json::kMaxNestingDepth, "[", "]"), true},
+        {"arrays one past", nested(json::kMaxNestingDepth + 1, "[", "]"), false},
+        {"objects one past", nested(json::kMaxNestingDepth + 1, "{\"k\":", "}"), false},
+        {"a million deep", nested(1'000'000, "[", "]"), false},
+        {"unclosed million", std::string(1'000'000, '['), false},
+        {"brackets inside strings", "[\"" + std::string(1000, '[') + "\\\"[\"]", true},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(json::tryParse(c.text).has_value(), c.accepted) << c.name;
+        if (c.accepted) {
+            EXPECT_NO_THROW(json::parse(c.text)) << c.name;
+        } else {
+            EXPECT_THROW(json::parse(c.text), JsonError) << c.name;
+        }
+    }
+    EXPECT_EQ(json::nestingDepth(json::parse(nested(json::kMaxNestingDepth, "[", "]"))), json::kMaxNestingDepth);
+    EXPECT_EQ(json::nestingDepth(Json(3)), 0);
+}
+
+void wrapInArrays(Json& value, int times) {
+    for (int i = 0; i < times; ++i) {
+        Json outer = Json::array();
+        outer.push_back(std::move(value));
+        value = std::move(outer);
+    }
+}
+
+TEST(JsonWriter, RefusesValuesNestedPastTheLimit) {
+    Json deep = 1;
+    wrapInArrays(deep, json::kMaxNestingDepth);
+    EXPECT_EQ(json::write(deep), nested(json::kMaxNestingDepth, "[", "]"));
+    // Built in code, far past the limit: measured and refused without a deep walk.
+    wrapInArrays(deep, 100'000);
+    EXPECT_EQ(json::nestingDepth(deep), json::kMaxNestingDepth + 100'000);
+    EXPECT_THROW(json::write(deep), JsonError);
+    EXPECT_THROW(json::write(deep, json::Style::pretty), JsonError);
+}
+
 TEST(JsonDates, FormatAndParseWholeSecondsInUtc) {
     EXPECT_EQ(json::formatDate(0), "1970-01-01T00:00:00Z");
     EXPECT_EQ(json::formatDate(1797146844), "2026-12-13T07:27:24Z");

@@ -1,4 +1,8 @@
+#include <functional>
 #include <thread>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -7,6 +11,36 @@
 #include "support/TestEnvironment.hpp"
 
 using platform::UserDefaults;
+namespace fs = std::filesystem;
+
+namespace {
+
+// Collects what the defaults report while it lives.
+class ProblemLog {
+public:
+    ProblemLog() {
+        UserDefaults::setProblemSink([this](const std::string& line) {
+            std::lock_guard lock(mutex_);
+            lines_.push_back(line);
+        });
+    }
+    ~ProblemLog() { UserDefaults::setProblemSink({}); }
+    std::vector<std::string> lines() const {
+        std::lock_guard lock(mutex_);
+        return lines_;
+    }
+
+private:
+    mutable std::mutex mutex_;
+    std::vector<std::string> lines_;
+};
+
+unsigned modeOf(const fs::path& path) {
+    struct stat st{};
+    return ::lstat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
+}
+
+} // namespace
 
 TEST(UserDefaults, StoresValuesUnderTheirExactKeys) {
     testsupport::TempDir dir;
@@ -42,14 +76,156 @@ TEST(UserDefaults, ReloadsWhenAnotherWriterChangesTheFile) {
     EXPECT_EQ(second.string("c"), "3");
 }
 
-TEST(UserDefaults, KeepsAnUnreadableFileAside) {
+TEST(UserDefaults, KeepsUndecodableFilesAsideAndReportsThem) {
+    ProblemLog problems;
     testsupport::TempDir dir;
-    platform::AtomicFile::write(dir / "d.json", "{not json");
+    const fs::path file = dir / "d.json";
+    // A million-deep document, a file past the size limit (sparse, never read) and plain damage.
+    const std::string deep = std::string(1'000'000, '[') + std::string(1'000'000, ']');
+    struct DamageCase { const char* name; std::function<void()> make; const char* aside; };
+    const DamageCase cases[] = {
+        {"not json", [&] { platform::AtomicFile::write(file, "{not json"); }, "d.json.corrupt"},
+        {"million deep", [&] { platform::AtomicFile::write(file, deep); }, "d.json.corrupt.1"},
+        {"deep inside an object", [&] { platform::AtomicFile::write(file, "{\"k\":" + deep + "}"); }, "d.json.corrupt.2"},
+        {"oversize",
+         [&] {
+             platform::AtomicFile::write(file, "{}");
+             fs::resize_file(file, UserDefaults::kMaxFileBytes + 1);
+         },
+         "d.json.corrupt.3"},
+    };
+    for (const auto& c : cases) {
+        c.make();
+        const auto before = fs::file_size(file);
+        UserDefaults defaults(file);
+        EXPECT_EQ(defaults.string("x"), std::nullopt) << c.name;
+        EXPECT_TRUE(defaults.setString("x", c.name)) << c.name;
+        EXPECT_EQ(UserDefaults(file).string("x"), c.name) << c.name;
+        EXPECT_EQ(fs::file_size(dir / c.aside), before) << c.name << ": the damaged file was not kept aside";
+        const auto lines = problems.lines();
+        ASSERT_FALSE(lines.empty()) << c.name;
+        EXPECT_NE(lines.back().find(c.aside), std::string::npos) << lines.back();
+    }
+    EXPECT_EQ(platform::AtomicFile::read(dir / "d.json.corrupt"), "{not json") << "a later damage replaced the first copy";
+}
+
+TEST(UserDefaults, NeverReplacesAFileItCannotRead) {
+    testsupport::TempDir dir;
+    struct InTheWay { const char* name; std::function<void(const fs::path&)> make; bool needsNonRoot; };
+    const InTheWay cases[] = {
+        {"folder", [](const fs::path& file) { fs::create_directories(file / "inside"); }, false},
+        {"dangling link", [&](const fs::path& file) { fs::create_symlink(dir / "unmounted" / "d.json", file); }, false},
+        {"link loop", [](const fs::path& file) { fs::create_symlink(file, file); }, false},
+        {"no permission",
+         [](const fs::path& file) {
+             platform::AtomicFile::write(file, R"({"kept" : true})");
+             fs::permissions(file, fs::perms::none);
+         },
+         true},
+    };
+    for (const auto& c : cases) {
+        if (c.needsNonRoot && ::geteuid() == 0) continue;  // root reads whatever the mode says
+        ProblemLog problems;
+        const fs::path file = dir / c.name / "d.json";
+        fs::create_directories(file.parent_path());
+        c.make(file);
+        const unsigned mode = modeOf(file);
+        UserDefaults defaults(file);
+        EXPECT_EQ(defaults.string("x"), std::nullopt) << c.name;
+        EXPECT_FALSE(defaults.setString("x", "y")) << c.name << ": reported a change that was not stored";
+        EXPECT_FALSE(defaults.remove("kept")) << c.name;
+        EXPECT_FALSE(problems.lines().empty()) << c.name << ": nothing was reported";
+        EXPECT_EQ(modeOf(file), mode) << c.name << ": the thing in the way was replaced";
+        EXPECT_FALSE(fs::exists(file.parent_path() / "d.json.corrupt")) << c.name;
+        if (c.needsNonRoot) {
+            fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write);
+            EXPECT_EQ(UserDefaults(file).boolean("kept"), true) << "the other keys were lost";
+        }
+    }
+}
+
+// A change that can't be written (the folder refuses it) is reported and
+// leaves every stored key as it was. Root passes any permission check, so
+// there the case runs in a child that gave up root.
+TEST(UserDefaults, AFailedWriteIsReportedAndKeepsTheOtherKeys) {
+    char pattern[] = "/tmp/glimra-defaults-XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    const fs::path dir = pattern;
+    const fs::path file = dir / "d.json";
+    {
+        UserDefaults defaults(file);
+        ASSERT_TRUE(defaults.setString("kept", "yes"));
+    }
+    constexpr uid_t kNobody = 65534;
+    const bool root = ::geteuid() == 0;
+    if (root) {
+        ASSERT_EQ(::chown(dir.c_str(), kNobody, kNobody), 0);
+        ASSERT_EQ(::chown(file.c_str(), kNobody, kNobody), 0);
+    }
+    ASSERT_EQ(::chmod(dir.c_str(), 0500), 0);
+
+    auto attempt = [&file]() -> int {
+        ProblemLog problems;
+        UserDefaults defaults(file);
+        int outcome = 0;
+        if (!defaults.setString("new", "value")) outcome |= 1;
+        if (!problems.lines().empty()) outcome |= 2;
+        if (defaults.string("kept") == "yes" && defaults.string("new") == std::nullopt) outcome |= 4;
+        return outcome;
+    };
+    int outcome = 0;
+    if (root) {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            if (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0) _exit(100);
+            _exit(attempt());
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        outcome = WEXITSTATUS(status);
+    } else {
+        outcome = attempt();
+    }
+    ::chmod(dir.c_str(), 0700);
+    EXPECT_TRUE(outcome & 1) << "the failed write returned success";
+    EXPECT_TRUE(outcome & 2) << "the failed write was not reported";
+    EXPECT_TRUE(outcome & 4) << "the stored keys changed";
+    EXPECT_EQ(UserDefaults(file).keys(), std::vector<std::string>{"kept"});
+
+    // A file where the folder should be fails the same way, for anyone.
+    ProblemLog problems;
+    UserDefaults blocked(file / "d.json");
+    EXPECT_FALSE(blocked.setBool("x", true));
+    EXPECT_FALSE(problems.lines().empty());
+    fs::remove_all(dir);
+}
+
+TEST(UserDefaults, RefusesValuesTooDeepToWriteBack) {
+    ProblemLog problems;
+    testsupport::TempDir dir;
     UserDefaults defaults(dir / "d.json");
-    EXPECT_EQ(defaults.string("x"), std::nullopt);
-    defaults.setString("x", "y");
-    EXPECT_EQ(platform::AtomicFile::read(dir / "d.json.corrupt"), "{not json");
-    EXPECT_EQ(UserDefaults(dir / "d.json").string("x"), "y");
+    ASSERT_TRUE(defaults.setString("kept", "yes"));
+    platform::Json deep = 1;
+    for (int i = 0; i < 100'000; ++i) {
+        platform::Json outer = platform::Json::array();
+        outer.push_back(std::move(deep));
+        deep = std::move(outer);
+    }
+    EXPECT_FALSE(defaults.set("deep", std::move(deep)));
+    EXPECT_EQ(defaults.value("deep"), std::nullopt);
+    EXPECT_EQ(UserDefaults(dir / "d.json").keys(), std::vector<std::string>{"kept"});
+    EXPECT_EQ(problems.lines().size(), 1u);
+}
+
+TEST(UserDefaults, KeepsItsFilePrivate) {
+    testsupport::TempDir dir;
+    UserDefaults defaults(dir / "Glimra" / "defaults.json");
+    ASSERT_TRUE(defaults.setString("x", "y"));
+    EXPECT_EQ(modeOf(dir / "Glimra"), 0700u);
+    EXPECT_EQ(modeOf(dir / "Glimra" / "defaults.json"), 0600u);
+    EXPECT_EQ(modeOf(dir / "Glimra" / "defaults.json.lock"), 0600u);
 }
 
 TEST(UserDefaults, ConcurrentWritersLoseNothing) {
@@ -58,7 +234,10 @@ TEST(UserDefaults, ConcurrentWritersLoseNothing) {
     std::vector<std::thread> threads;
     for (int t = 0; t < 4; ++t)
         threads.emplace_back([&defaults, t] {
-            for (int i = 0; i < 25; ++i) defaults.setInteger("k" + std::to_string(t) + "-" + std::to_string(i), i);
+            // append, not "k" + text: g++ 12 warns falsely (-Wrestrict) on the latter at -O3.
+            for (int i = 0; i < 25; ++i)
+                defaults.setInteger(std::string("k").append(std::to_string(t)).append("-").append(std::to_string(i)),
+                                    i);
         });
     for (auto& thread : threads) thread.join();
     EXPECT_EQ(UserDefaults(dir / "d.json").keys().size(), 100u);

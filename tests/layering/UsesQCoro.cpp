@@ -1,5 +1,3 @@
 #include <QCoroTask>
 
-QCoro::Task<int> probe() {
-    co_return 1;
-}
+QCoro::Task<int> probe() { co_return 1; }

@@ -1,7 +1,9 @@
 #include "support/MediaTools.hpp"
 
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QStringList>
+#include <QThread>
 #include <gtest/gtest.h>
 
 namespace testsupport {
@@ -31,13 +33,25 @@ ToolResult runTool(const std::string& program, const std::vector<std::string>& a
 bool makeClip(const std::filesystem::path& output, const std::vector<std::string>& arguments) {
     std::vector<std::string> full{"-v", "error", "-y", "-nostdin"};
     full.insert(full.end(), arguments.begin(), arguments.end());
-    full.push_back(output.string());
+    // A few encoder threads: a busy or small machine runs out of cores before the tool does.
+    full.insert(full.end(), {"-threads", "2", output.string()});
     const ToolResult result = runTool("ffmpeg", full, 120000);
     if (result.exitCode != 0) {
         ADD_FAILURE() << "ffmpeg failed: " << result.err;
         return false;
     }
     return true;
+}
+
+bool waitForPlayingStreams(int count, int timeoutMs) {
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < timeoutMs) {
+        const ToolResult streams = runTool("pactl", {"list", "short", "sink-inputs"}, 10000);
+        if (streams.exitCode == 0 && QString::fromStdString(streams.out).count('\n') >= count) return true;
+        QThread::msleep(100);
+    }
+    return false;
 }
 
 } // namespace testsupport

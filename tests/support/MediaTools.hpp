@@ -21,4 +21,8 @@ ToolResult runTool(const std::string& program, const std::vector<std::string>& a
 // Aborts the test (ADD_FAILURE) and returns false when ffmpeg fails.
 bool makeClip(const std::filesystem::path& output, const std::vector<std::string>& arguments);
 
+// Waits until the sound server plays at least `count` streams (a tool started
+// to play a tone may take seconds to connect on a busy machine).
+bool waitForPlayingStreams(int count, int timeoutMs = 60000);
+
 } // namespace testsupport

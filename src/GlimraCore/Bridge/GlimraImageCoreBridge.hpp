@@ -10,8 +10,8 @@
 #include "VeskImageCore/Codec/VeskImageCodecEngine.hpp"
 #include "VeskImageCore/Segmentation/VeskSegmentationSettings.hpp"
 #include "VeskImageCore/Segmentation/VeskSubjectSegmentationEngine.hpp"
-#include "VeskImageCore/VeskSuperResolutionEngine.hpp"
-#include "VeskImageCore/VeskUpscaleOptions.hpp"
+#include "VeskImageCore/Upscale/VeskSuperResolutionEngine.hpp"
+#include "VeskImageCore/Upscale/VeskUpscaleOptions.hpp"
 
 class GlimraImageCoreBridge {
 public:

@@ -32,8 +32,9 @@ constexpr std::array<std::pair<std::uint32_t, const char*>, 12> kNamedKeys{{
 std::optional<std::string> keyName(std::uint32_t keysym) {
     for (const auto& [sym, name] : kNamedKeys)
         if (sym == keysym) return name;
+    // append, not "F" + text: g++ 12 warns falsely (-Wrestrict) on the latter at -O3.
     if (keysym >= kFirstFunctionKey && keysym <= kLastFunctionKey)
-        return "F" + std::to_string(keysym - kFirstFunctionKey + 1);
+        return std::string("F").append(std::to_string(keysym - kFirstFunctionKey + 1));
     char32_t character = 0;
     if ((keysym >= 0x20 && keysym <= 0x7e) || (keysym >= 0xa0 && keysym <= 0xff))
         character = keysym;   // Latin-1 keysyms are their own code points

@@ -120,7 +120,7 @@ std::string SmartClipboardService::encodePNGWithDPI(const QImage& image, double 
     const double dpi = static_cast<double>(std::llround(std::max(scale, 1.0) * kPointsPerInch));
     std::string png;
     try {
-        png = veskimage::encodePng(veskimage::toCanonical(image));
+        png = veskimage::encodePng(image);
     } catch (const std::exception&) {
         throw GlimraError::clipboardFailed("Unable to finalize PNG bytes.");
     }

@@ -1,18 +1,25 @@
 #include "GlimraCore/History/CaptureHistoryStore.hpp"
 
+#include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <chrono>
 #include <cmath>
 #include <ctime>
 #include <limits>
+#include <string_view>
 #include <system_error>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <QImageReader>
+
 #include "GlimraCore/Model/GlimraError.hpp"
 #include "Platform/AtomicFile.hpp"
 #include "Platform/Json.hpp"
+#include "Platform/Media/MediaError.hpp"
+#include "Platform/Media/VideoReader.hpp"
 #include "Platform/XdgPaths.hpp"
 #include "VeskImageCore/Codec/PngEncoder.hpp"
 #include "VeskKit/Foundation/VeskAppLogger.hpp"
@@ -29,6 +36,13 @@ constexpr int kUuidCharactersInName = 6;
 // Two captures in the same second draw different UUID characters; a clash of
 // all of them is retried a few times before giving up.
 constexpr int kNameAttempts = 16;
+constexpr std::uintmax_t kMaxIndexBytes = 16u * 1024u * 1024u;
+constexpr unsigned kFileMode = 0600;
+// Leftovers younger than this may belong to a save under way in another process.
+constexpr auto kLeftoverAge = std::chrono::minutes(1);
+constexpr std::size_t kTimestampLength = 15;          // yyyyMMdd-HHmmss
+constexpr std::size_t kTemporaryCharacters = 6;       // mkostemp's XXXXXX
+constexpr std::size_t kMaxRecordingExtensionLength = 8;
 
 // Holds an exclusive flock on the history folder, shared with every other
 // process using it. The lock goes with the descriptor.
@@ -62,6 +76,81 @@ std::string uuidCharacters() {
     return QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper().left(kUuidCharactersInName).toStdString();
 }
 
+bool allOf(std::string_view text, bool (*accept)(char)) {
+    return std::all_of(text.begin(), text.end(), accept);
+}
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isUpperHex(char c) { return isDigit(c) || (c >= 'A' && c <= 'F'); }
+bool isAlphanumeric(char c) { return isDigit(c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+int number(std::string_view digits) {
+    int value = 0;
+    std::from_chars(digits.data(), digits.data() + digits.size(), value);
+    return value;
+}
+
+// "yyyyMMdd-HHmmss" in local time, as filenameTimestamp writes it.
+std::optional<std::chrono::system_clock::time_point> parseTimestamp(std::string_view text) {
+    if (text.size() != kTimestampLength || text[8] != '-' || !allOf(text.substr(0, 8), isDigit) ||
+        !allOf(text.substr(9), isDigit))
+        return std::nullopt;
+    std::tm local{};
+    local.tm_year = number(text.substr(0, 4)) - 1900;
+    local.tm_mon = number(text.substr(4, 2)) - 1;
+    local.tm_mday = number(text.substr(6, 2));
+    local.tm_hour = number(text.substr(9, 2));
+    local.tm_min = number(text.substr(11, 2));
+    local.tm_sec = number(text.substr(13, 2));
+    local.tm_isdst = -1;
+    if (local.tm_mon < 0 || local.tm_mon > 11 || local.tm_mday < 1 || local.tm_mday > 31 || local.tm_hour > 23 ||
+        local.tm_min > 59 || local.tm_sec > 60)
+        return std::nullopt;
+    const std::time_t seconds = std::mktime(&local);
+    if (seconds == -1) return std::nullopt;
+    return std::chrono::system_clock::from_time_t(seconds);
+}
+
+struct MediaName {
+    CaptureMediaKind kind;
+    std::chrono::system_clock::time_point createdAt;
+};
+
+// A media name the store makes: "Glimra-<timestamp>-<6 hex>.png" or
+// "VeskRec-<timestamp>-<6 hex>.<extension>".
+std::optional<MediaName> parseMediaName(std::string_view name) {
+    CaptureMediaKind kind;
+    if (name.rfind(kScreenshotPrefix, 0) == 0) {
+        kind = CaptureMediaKind::image;
+        name.remove_prefix(std::string_view(kScreenshotPrefix).size());
+    } else if (name.rfind(kRecordingPrefix, 0) == 0) {
+        kind = CaptureMediaKind::video;
+        name.remove_prefix(std::string_view(kRecordingPrefix).size());
+    } else {
+        return std::nullopt;
+    }
+    constexpr std::size_t kExtensionStart = kTimestampLength + 1 + kUuidCharactersInName + 1;
+    if (name.size() <= kExtensionStart || name[kTimestampLength] != '-' || name[kExtensionStart - 1] != '.')
+        return std::nullopt;
+    if (!allOf(name.substr(kTimestampLength + 1, kUuidCharactersInName), isUpperHex)) return std::nullopt;
+    const std::string_view extension = name.substr(kExtensionStart);
+    if (kind == CaptureMediaKind::image ? extension != "png"
+                                        : extension.size() > kMaxRecordingExtensionLength ||
+                                              !allOf(extension, isAlphanumeric))
+        return std::nullopt;
+    const auto createdAt = parseTimestamp(name.substr(0, kTimestampLength));
+    if (!createdAt) return std::nullopt;
+    return MediaName{kind, *createdAt};
+}
+
+// The temporary file of an index or media write: "." + the name + "." + six characters.
+bool isTemporaryName(std::string_view name) {
+    if (name.size() < 2 + kTemporaryCharacters + 1 || name.front() != '.') return false;
+    const std::size_t dot = name.size() - kTemporaryCharacters - 1;
+    if (name[dot] != '.' || !allOf(name.substr(dot + 1), isAlphanumeric)) return false;
+    const std::string_view inner = name.substr(1, dot - 1);
+    return inner == kIndexFileName || parseMediaName(inner).has_value();
+}
+
 std::int64_t roundedPixels(double value) {
     if (!std::isfinite(value) || std::fabs(value) > static_cast<double>(std::numeric_limits<std::int32_t>::max()))
         return 0;
@@ -92,7 +181,9 @@ std::optional<fs::path> CaptureHistoryStore::fileURL(const CaptureHistoryEntry& 
 }
 
 void CaptureHistoryStore::ensureDirectory() const {
-    fs::create_directories(baseDirectory_);
+    if (!platform::XdgPaths::ensurePrivateDirectory(baseDirectory_))
+        throw fs::filesystem_error("Cannot create the history folder", baseDirectory_,
+                                   std::error_code(errno ? errno : ENOTDIR, std::generic_category()));
 }
 
 std::string CaptureHistoryStore::filenameTimestamp() {
@@ -115,18 +206,40 @@ fs::path CaptureHistoryStore::makeNewRecordingURL() {
     for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
         const fs::path candidate = baseDirectory_ / (std::string(kRecordingPrefix) + filenameTimestamp() + "-" +
                                                      uuidCharacters() + "." + kDefaultVideoExtension);
-        if (!fs::exists(candidate)) return candidate;
+        if (!fs::exists(candidate)) {
+            std::lock_guard guard(lock_);
+            pendingRecordings_.insert(candidate.filename().string());
+            return candidate;
+        }
     }
     throw GlimraError::captureFailed("No free recording file name in the history folder.");
 }
 
 CaptureHistoryStore::IndexRead CaptureHistoryStore::readEntriesUnlocked() {
     IndexRead read;
-    const auto text = platform::AtomicFile::read(metadataURL_);
-    if (!text) return read;
-    const auto document = platform::json::tryParse(*text);
-    if (!document || !document->is_array()) {
-        read.unreadable = true;
+    using Status = platform::AtomicFile::BoundedRead::Status;
+    const auto file = platform::AtomicFile::readAtMost(metadataURL_, kMaxIndexBytes);
+    if (file.status == Status::missing) return read;
+    std::optional<platform::Json> document;
+    std::string problem;
+    if (file.status == Status::read) {
+        document = platform::json::tryParse(file.bytes);
+        if (!document || !document->is_array()) problem = "not a JSON array";
+    } else {
+        problem = file.status == Status::tooLarge ? "larger than " + std::to_string(kMaxIndexBytes) + " bytes"
+                                                  : file.reason;
+    }
+    if (!problem.empty()) {
+        if (const auto aside = platform::AtomicFile::keepAside(metadataURL_)) {
+            read.entries = rebuildFromMediaUnlocked();
+            read.rewrite = true;
+            logHistory("Kept an unreadable history index (" + problem + ") aside as " + aside->filename().string() +
+                       " and rebuilt " + std::to_string(read.entries.size()) + " entries from the files");
+        } else {
+            read.blocked = true;
+            logHistory("The history index " + metadataURL_.string() + " is unreadable (" + problem +
+                       ") and could not be kept aside; it is left as it is");
+        }
         return read;
     }
 
@@ -145,7 +258,7 @@ CaptureHistoryStore::IndexRead CaptureHistoryStore::readEntriesUnlocked() {
         }
         std::error_code error;
         if (!fs::exists(baseDirectory_ / entry.fileName(), error)) {
-            read.mediaMissing = true;
+            read.rewrite = true;
             continue;
         }
         read.entries.push_back(std::move(entry));
@@ -155,7 +268,70 @@ CaptureHistoryStore::IndexRead CaptureHistoryStore::readEntriesUnlocked() {
     return read;
 }
 
+std::vector<CaptureHistoryEntry> CaptureHistoryStore::rebuildFromMediaUnlocked() const {
+    std::vector<CaptureHistoryEntry> entries;
+    std::error_code error;
+    for (fs::directory_iterator it(baseDirectory_, error), end; !error && it != end; it.increment(error)) {
+        const std::string name = it->path().filename().string();
+        const auto media = parseMediaName(name);
+        std::error_code statusError;
+        if (!media || pendingRecordings_.count(name) || !it->is_regular_file(statusError) ||
+            it->is_symlink(statusError))
+            continue;
+        std::int64_t width = 0, height = 0;
+        std::optional<double> duration;
+        if (media->kind == CaptureMediaKind::image) {
+            // The header alone: no pixels are decoded.
+            const QSize size = QImageReader(QString::fromStdString(it->path().string())).size();
+            if (size.isValid()) width = size.width(), height = size.height();
+        } else {
+            duration = 0;
+            try {
+                const platform::media::VideoReader reader(it->path());
+                width = reader.info().size.width();
+                height = reader.info().size.height();
+                duration = reader.info().durationSeconds;
+            } catch (const std::exception&) {
+                // A recording cut short by a crash: listed, with no size or length.
+            }
+        }
+        entries.emplace_back(QUuid::createUuid(), media->createdAt, name, media->kind, name, width, height, duration,
+                             fileSizeBytes(it->path()));
+    }
+    std::sort(entries.begin(), entries.end(), [](const CaptureHistoryEntry& a, const CaptureHistoryEntry& b) {
+        if (a.createdAt() != b.createdAt()) return a.createdAt() > b.createdAt();
+        return a.fileName() > b.fileName();
+    });
+    // The oldest beyond the cap stay on disk unlisted; "clear all" removes them.
+    if (entries.size() > static_cast<std::size_t>(maxEntries_)) entries.resize(static_cast<std::size_t>(maxEntries_));
+    return entries;
+}
+
+void CaptureHistoryStore::sweepUnlocked(const std::vector<CaptureHistoryEntry>& entries, bool clearing) const {
+    std::set<std::string> named;
+    for (const auto& entry : entries) named.insert(entry.fileName());
+    const auto now = fs::file_time_type::clock::now();
+    std::size_t removed = 0;
+    std::error_code error;
+    for (fs::directory_iterator it(baseDirectory_, error), end; !error && it != end; it.increment(error)) {
+        const std::string name = it->path().filename().string();
+        std::error_code fileError;
+        if (!it->is_regular_file(fileError) || it->is_symlink(fileError)) continue;
+        const bool temporary = isTemporaryName(name);
+        const bool orphan = clearing && !temporary && !named.count(name) && !pendingRecordings_.count(name) &&
+                            parseMediaName(name).has_value();
+        if (!temporary && !orphan) continue;
+        const auto modified = fs::last_write_time(it->path(), fileError);
+        if (fileError || now - modified < kLeftoverAge) continue;
+        if (fs::remove(it->path(), fileError)) ++removed;
+    }
+    if (removed > 0)
+        logHistory("Removed " + std::to_string(removed) + " files an interrupted save left in " +
+                   baseDirectory_.string());
+}
+
 void CaptureHistoryStore::persistUnlocked(const std::vector<CaptureHistoryEntry>& entries, const IndexRead& read) {
+    if (read.blocked) return;
     std::string bytes;
     try {
         platform::Json array = platform::Json::array();
@@ -168,14 +344,9 @@ void CaptureHistoryStore::persistUnlocked(const std::vector<CaptureHistoryEntry>
     } catch (const std::exception&) {
         return;
     }
-    std::error_code ignored;
-    fs::create_directories(baseDirectory_, ignored);
-    if (read.unreadable) {
-        if (const auto aside = platform::AtomicFile::keepAside(metadataURL_))
-            logHistory("Kept an unreadable history index aside as " + aside->string());
-    }
+    platform::XdgPaths::ensurePrivateDirectory(baseDirectory_);
     try {
-        platform::AtomicFile::write(metadataURL_, bytes);
+        platform::AtomicFile::write(metadataURL_, bytes, {.mode = kFileMode, .createParents = false});
     } catch (const platform::FileError& error) {
         logHistory(error.what());
     }
@@ -203,12 +374,14 @@ std::vector<CaptureHistoryEntry> CaptureHistoryStore::loadEntries() {
     if (!fs::is_directory(baseDirectory_, error)) return {};
     FolderLock folderLock(baseDirectory_);
     IndexRead read = readEntriesUnlocked();
-    if (read.mediaMissing) persistUnlocked(read.entries, read);
+    if (read.rewrite) persistUnlocked(read.entries, read);
+    sweepUnlocked(read.entries, false);
     return std::move(read.entries);
 }
 
 void CaptureHistoryStore::addEntry(const CaptureHistoryEntry& entry) {
     std::lock_guard guard(lock_);
+    pendingRecordings_.erase(entry.fileName());
     FolderLock folderLock(baseDirectory_);
     IndexRead read = readEntriesUnlocked();
     read.entries.insert(read.entries.begin(), entry);
@@ -220,7 +393,7 @@ CaptureHistoryEntry CaptureHistoryStore::saveImage(const QImage& image, const st
     if (image.isNull()) throw GlimraError::invalidImage();
     std::string png;
     try {
-        png = veskimage::encodePng(image.convertToFormat(QImage::Format_RGBA8888_Premultiplied));
+        png = veskimage::encodePng(image);
     } catch (const std::exception&) {
         throw GlimraError::exportFailed("Unable to finalize PNG encoding.");
     }
@@ -229,7 +402,7 @@ CaptureHistoryEntry CaptureHistoryStore::saveImage(const QImage& image, const st
         const std::string name =
             std::string(kScreenshotPrefix) + filenameTimestamp() + "-" + uuidCharacters() + ".png";
         const fs::path path = baseDirectory_ / name;
-        if (!platform::AtomicFile::createExclusive(path, png)) continue;
+        if (!platform::AtomicFile::createExclusive(path, png, kFileMode)) continue;
         const CaptureHistoryEntry entry(QUuid::createUuid(), std::chrono::system_clock::now(), title,
                                         CaptureMediaKind::image, name, image.width(), image.height(), std::nullopt,
                                         fileSizeBytes(path));
@@ -261,6 +434,10 @@ CaptureHistoryEntry CaptureHistoryStore::saveVideo(const fs::path& source, const
             if (fs::copy_file(source, baseDirectory_ / candidate, fs::copy_options::none, copyError)) {
                 name = candidate;
             } else if (copyError != std::errc::file_exists) {
+                // A copy cut short (a full disk) leaves no unindexed part behind; the
+                // name's random part makes it ours.
+                std::error_code ignored;
+                fs::remove(baseDirectory_ / candidate, ignored);
                 throw fs::filesystem_error("Cannot copy the recording", source, baseDirectory_ / candidate,
                                            copyError);
             }
@@ -287,11 +464,19 @@ void CaptureHistoryStore::exportEntry(const CaptureHistoryEntry& entry, const fs
     fs::create_directories(folder);
     // Copy beside the destination, then replace it in one rename.
     const fs::path temporary = folder / ("." + destination.filename().string() + "." + uuidCharacters() + ".part");
-    fs::copy_file(*media, temporary, fs::copy_options::overwrite_existing);
-    fs::rename(temporary, destination, error);
-    if (error) {
+    const auto removeTemporary = [&] {
         std::error_code ignored;
         fs::remove(temporary, ignored);
+    };
+    fs::copy_file(*media, temporary, fs::copy_options::overwrite_existing, error);
+    if (error) {
+        // A copy cut short (a full disk) leaves no hidden part file behind.
+        removeTemporary();
+        throw fs::filesystem_error("Cannot copy the capture", *media, temporary, error);
+    }
+    fs::rename(temporary, destination, error);
+    if (error) {
+        removeTemporary();
         throw fs::filesystem_error("Cannot replace the export", temporary, destination, error);
     }
 }
@@ -305,7 +490,7 @@ void CaptureHistoryStore::deleteEntry(const QUuid& id) {
     const auto found = std::find_if(read.entries.begin(), read.entries.end(),
                                     [&](const CaptureHistoryEntry& entry) { return entry.id() == id; });
     if (found == read.entries.end()) {
-        if (read.mediaMissing) persistUnlocked(read.entries, read);
+        if (read.rewrite) persistUnlocked(read.entries, read);
         return;
     }
     const CaptureHistoryEntry removed = *found;
@@ -316,10 +501,10 @@ void CaptureHistoryStore::deleteEntry(const QUuid& id) {
 
 void CaptureHistoryStore::clearAll() {
     std::lock_guard guard(lock_);
-    std::error_code ignored;
-    fs::create_directories(baseDirectory_, ignored);
+    platform::XdgPaths::ensurePrivateDirectory(baseDirectory_);
     FolderLock folderLock(baseDirectory_);
     IndexRead read = readEntriesUnlocked();
     for (const auto& entry : read.entries) removeMedia(entry);
     persistUnlocked({}, read);
+    sweepUnlocked({}, true);
 }

@@ -5,11 +5,18 @@
 // Any thread may call it; the application and the command-line tool share the
 // folder, so every read-modify-write holds both an in-process lock and an
 // flock on the folder.
+//
+// Nothing is lost to a crash or a damaged index: loads and "clear all" sweep
+// the folder of files of the store's own naming that a killed save left
+// behind, and an index that can't be read is kept aside and rebuilt from the
+// media files. Files of any other name are never touched. The folder is
+// private (0700) and so are the files in it (0600).
 
 #include <cstdint>
 #include <filesystem>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -41,7 +48,9 @@ public:
     // A fresh name for a recording about to start; creates the folder but no file.
     std::filesystem::path makeNewRecordingURL();
 
-    // Newest first. Never fails: a missing or unreadable index reads as empty.
+    // Newest first. Never fails: a missing index reads as empty; an unreadable
+    // one is kept aside ("history.json.corrupt", numbered) and the entries are
+    // rebuilt from the media files in the folder.
     std::vector<CaptureHistoryEntry> loadEntries();
 
     // Writes the screenshot as PNG under a new name and records it.
@@ -54,18 +63,22 @@ public:
     void exportEntry(const CaptureHistoryEntry& entry, const std::filesystem::path& destination);
     // Removes the entry and its media; an unknown id changes nothing.
     void deleteEntry(const QUuid& id);
-    // Removes every entry and its media; the index then holds an empty list.
+    // Removes every entry and its media, and media of the store's naming that
+    // no entry names (older than a minute, so saves under way in another
+    // process keep theirs); the index then holds an empty list.
     void clearAll();
 
 private:
     struct IndexRead {
         std::vector<CaptureHistoryEntry> entries;
-        bool unreadable = false;    // present but not a JSON array
-        bool mediaMissing = false;  // entries dropped because their media is gone
+        bool rewrite = false;  // entries were dropped or rebuilt: the index needs writing
+        bool blocked = false;  // an unreadable index could not be kept aside: never replace it
     };
 
     void ensureDirectory() const;
     IndexRead readEntriesUnlocked();
+    std::vector<CaptureHistoryEntry> rebuildFromMediaUnlocked() const;
+    void sweepUnlocked(const std::vector<CaptureHistoryEntry>& entries, bool clearing) const;
     void trimAndPersistUnlocked(std::vector<CaptureHistoryEntry>& entries, const IndexRead& read);
     void persistUnlocked(const std::vector<CaptureHistoryEntry>& entries, const IndexRead& read);
     void addEntry(const CaptureHistoryEntry& entry);
@@ -78,4 +91,6 @@ private:
     std::filesystem::path metadataURL_;
     int maxEntries_;
     std::mutex lock_;
+    // Names handed out for recordings not yet saved; sweeps leave them alone.
+    std::set<std::string> pendingRecordings_;
 };

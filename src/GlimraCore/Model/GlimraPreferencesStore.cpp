@@ -11,6 +11,8 @@
 
 namespace {
 constexpr const char* kAppName = "Glimra";
+constexpr std::uintmax_t kMaxFileBytes = 16u * 1024u * 1024u;
+constexpr unsigned kFileMode = 0600;
 constexpr const char* kLogCategory = "preferences";
 
 VeskAppLogger& logger() { return VeskAppLogger::shared(kAppName); }
@@ -39,14 +41,17 @@ GlimraPreferencesStore::GlimraPreferencesStore(std::optional<std::filesystem::pa
 
 GlimraPreferences GlimraPreferencesStore::load() const {
     std::lock_guard lock(mutex_);
-    const auto bytes = platform::AtomicFile::read(fileURL_);
-    if (!bytes) {
-        std::error_code error;
-        if (std::filesystem::exists(fileURL_, error)) keepAside(fileURL_, "the file is not readable");
+    using Status = platform::AtomicFile::BoundedRead::Status;
+    const auto read = platform::AtomicFile::readAtMost(fileURL_, kMaxFileBytes);
+    if (read.status == Status::missing) return GlimraPreferences::defaults();
+    if (read.status != Status::read) {
+        keepAside(fileURL_, read.status == Status::tooLarge
+                                ? "larger than " + std::to_string(kMaxFileBytes) + " bytes"
+                                : "the file is not readable: " + read.reason);
         return GlimraPreferences::defaults();
     }
     try {
-        return platform::json::parse(*bytes).get<GlimraPreferences>();
+        return platform::json::parse(read.bytes).get<GlimraPreferences>();
     } catch (const std::exception& error) {
         keepAside(fileURL_, error.what());
     }
@@ -57,7 +62,8 @@ void GlimraPreferencesStore::save(const GlimraPreferences& preferences) const {
     std::lock_guard lock(mutex_);
     try {
         const std::string text = platform::json::write(platform::Json(preferences), platform::json::Style::pretty);
-        platform::AtomicFile::write(fileURL_, text);
+        platform::XdgPaths::ensurePrivateDirectory(fileURL_.parent_path());
+        platform::AtomicFile::write(fileURL_, text, {.mode = kFileMode});
     } catch (const std::exception& error) {
         logger().error(std::string("Preferences could not be saved: ") + error.what(), kLogCategory);
     }

@@ -21,10 +21,12 @@ public:
     const std::filesystem::path& fileURL() const { return fileURL_; }
 
     // Reads the file each time and never fails: without a usable file the
-    // defaults are returned. A file that exists but cannot be read or decoded is
-    // first renamed to "preferences.json.corrupt" and the event is logged.
+    // defaults are returned. A file that exists but cannot be read or decoded,
+    // or is larger than 16 MiB, is first renamed to "preferences.json.corrupt"
+    // (".corrupt.1" and on when earlier copies exist) and the event is logged.
     GlimraPreferences load() const;
-    // Writes the whole record atomically, creating missing folders. Never throws;
+    // Writes the whole record atomically as a 0600 file, creating missing
+    // folders 0700. Never throws;
     // a failure is logged and the previous file stays as it was.
     void save(const GlimraPreferences& preferences) const;
 

@@ -6,7 +6,8 @@
 struct RecordingStatistics {
     std::int64_t framesGrabbed = 0;
     std::int64_t framesWritten = 0;
-    // Refused by a full queue, or never grabbed because the capture thread
-    // fell a whole frame behind.
+    // Every frame lost on the way: ticks the capture thread fell too far
+    // behind to grab, failed grabs, frames refused by a full queue and
+    // grabbed frames the writer could not place.
     std::int64_t framesDropped = 0;
 };

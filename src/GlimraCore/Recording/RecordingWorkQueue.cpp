@@ -44,6 +44,24 @@ WorkItem RecordingWorkQueue::pop() {
     return item;
 }
 
+void RecordingFramePool::prefill() {
+    std::size_t missing = 0;
+    {
+        std::lock_guard lock(mutex_);
+        missing = keep_ - std::min(keep_, free_.size());
+    }
+    std::vector<QImage> fresh;
+    for (std::size_t i = 0; i < missing; ++i) {
+        QImage image(size_, QImage::Format_RGBA8888_Premultiplied);
+        if (image.isNull()) break;
+        image.fill(Qt::transparent);
+        fresh.push_back(std::move(image));
+    }
+    std::lock_guard lock(mutex_);
+    for (auto& image : fresh)
+        if (free_.size() < keep_) free_.push_back(std::move(image));
+}
+
 QImage RecordingFramePool::take() {
     {
         std::lock_guard lock(mutex_);

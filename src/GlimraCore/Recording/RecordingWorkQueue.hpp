@@ -63,6 +63,9 @@ private:
 class RecordingFramePool {
 public:
     RecordingFramePool(QSize size, std::size_t keep) : size_(size), keep_(keep) {}
+    // Allocates and touches every buffer it keeps, so that no frame waits
+    // for fresh memory.
+    void prefill();
     QImage take();
     void giveBack(QImage image);
 

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <ctime>
+#include <future>
 #include <system_error>
 
 #include "GlimraCore/Model/GlimraError.hpp"
@@ -62,6 +63,21 @@ struct StreamRecordingSession::Writer {
     double lastAudioLevel = 0;
     std::optional<std::string> failure;
     std::atomic<std::int64_t> framesWritten{0};
+
+    QImage warmFrame;              // grabbed before the clock starts
+    std::promise<void> warmed;
+    // Runs the frame converter once on this thread, ahead of the first frame.
+    void warmUp() {
+        if (!warmFrame.isNull()) {
+            try {
+                file->prepareVideoFrame(warmFrame);
+            } catch (const std::exception&) {
+                // The first real frame reports it.
+            }
+            pool->giveBack(std::move(warmFrame));
+        }
+        warmed.set_value();
+    }
 };
 
 StreamRecordingSession::StreamRecordingSession(Sources sources, const RecordingConfig& config,
@@ -119,83 +135,18 @@ StreamRecordingSession::~StreamRecordingSession() {
 void StreamRecordingSession::start() {
     if (started_) return;
     started_ = true;
-    writerThread_ = std::thread([this] {
-        Writer& w = *writer_;
-        for (;;) {
-            auto item = w.queue->pop();
-            if (std::holds_alternative<StopItem>(item)) return;
-            if (auto* pause = std::get_if<PauseItem>(&item)) {
-                if (pause->paused)
-                    w.timeline.pause(pause->time);
-                else
-                    w.timeline.resume();
-                continue;
-            }
-            if (w.failure) continue;
-            try {
-                if (auto* frame = std::get_if<FrameItem>(&item)) {
-                    // Frames of a pause only mark where the cut begins.
-                    const bool grabbed = !frame->image.isNull();
-                    if (!grabbed && !w.timeline.isPaused()) continue;
-                    const auto at = w.timeline.placeFrame(frame->time);
-                    if (!at || !grabbed) {
-                        w.pool->giveBack(std::move(frame->image));
-                        continue;
-                    }
-                    if (!w.anyFrame) {
-                        w.anyFrame = true;
-                        events_.markFirstFrame(frame->time);
-                    }
-                    if (w.lastWritten && *at <= *w.lastWritten) {
-                        w.pool->giveBack(std::move(frame->image));
-                        continue;
-                    }
-                    QImage& picture = frame->image;
-                    if (w.webcamStyle.enabled && webcam_) {
-                        if (const auto camera = webcam_->currentImage()) {
-                            if (std::abs(picture.width() - w.format.size.width()) > 1 ||
-                                std::abs(picture.height() - w.format.size.height()) > 1)
-                                picture = picture.scaled(w.format.size, Qt::IgnoreAspectRatio,
-                                                         Qt::SmoothTransformation);
-                            compositeWebcamBubble(picture, *camera, w.webcamStyle);
-                        }
-                    }
-                    if (w.file->writeVideoFrame(picture, *at)) {
-                        w.lastWritten = *at;
-                        ++w.framesWritten;
-                    }
-                    const double now = platform::monotonicSeconds();
-                    if (w.onPreview && now - w.lastPreview >= kPreviewIntervalSeconds) {
-                        w.lastPreview = now;
-                        w.onPreview(picture);
-                    }
-                    w.pool->giveBack(std::move(picture));
-                } else if (auto* audio = std::get_if<AudioItem>(&item)) {
-                    auto& chunk = audio->audio;
-                    const int channels = std::max(1, chunk.channels);
-                    const double now = platform::monotonicSeconds();
-                    if (w.anyFrame && !w.timeline.isPaused() && w.onAudioLevel &&
-                        now - w.lastAudioLevel >= kAudioLevelIntervalSeconds) {
-                        w.lastAudioLevel = now;
-                        w.onAudioLevel(computeNormalizedAudioLevel(chunk.samples.data(), chunk.samples.size()));
-                    }
-                    // Placed by when it was heard: nothing before the first
-                    // frame, nothing inside a cut.
-                    for (const auto& piece : w.timeline.placeAudio(chunk.monotonicTime, chunk.frameCount(),
-                                                                   kAudioSampleRate)) {
-                        const float* samples = chunk.samples.data() + piece.skipFrames * channels;
-                        if (audio->microphone)
-                            w.file->writeMicrophoneAudio(samples, piece.frameCount, piece.mediaTime);
-                        else
-                            w.file->writeAudio(samples, piece.frameCount, piece.mediaTime);
-                    }
-                }
-            } catch (const std::exception& failure) {
-                // A writer that failed once leaves the file unusable.
-                w.failure = failure.what();
-            }
-        }
-    });
+    // Warm up before the clock starts (every frame buffer, the first grab,
+    // the writer's converter), so the first frames come at the pace of the rest.
+    writer_->pool->prefill();
+    writer_->warmFrame = writer_->pool->take();
+    try {
+        sources_.screen->grab(writer_->warmFrame);
+    } catch (const platform::ScreenCaptureError&) {
+        // The capture thread meets it again and handles it.
+    }
+    std::future<void> warmed = writer_->warmed.get_future();
+    writerThread_ = std::thread([this] { writeLoop(); });
+    warmed.wait();
     grabThread_ = std::thread([this] { grabLoop(); });
     const auto deliver = [this](bool microphone) {
         return [this, microphone](platform::CapturedAudio audio) {
@@ -204,6 +155,95 @@ void StreamRecordingSession::start() {
     };
     if (sources_.systemAudio) sources_.systemAudio->start(deliver(false));
     if (sources_.microphone) sources_.microphone->start(deliver(true));
+}
+
+// The writer thread: encodes frames and audio in queue order until the stop
+// item; after a failure it only drains the queue.
+void StreamRecordingSession::writeLoop() {
+    Writer& w = *writer_;
+    w.warmUp();
+    for (;;) {
+        auto item = w.queue->pop();
+        if (std::holds_alternative<StopItem>(item)) return;
+        if (auto* pause = std::get_if<PauseItem>(&item)) {
+            if (pause->paused)
+                w.timeline.pause(pause->time);
+            else
+                w.timeline.resume();
+            continue;
+        }
+        if (w.failure) {
+            if (const auto* frame = std::get_if<FrameItem>(&item); frame && !frame->image.isNull())
+                ++framesDropped_;
+            continue;
+        }
+        try {
+            if (auto* frame = std::get_if<FrameItem>(&item)) {
+                // Frames of a pause only mark where the cut begins.
+                const bool grabbed = !frame->image.isNull();
+                if (!grabbed && !w.timeline.isPaused()) continue;
+                const auto at = w.timeline.placeFrame(frame->time);
+                if (!at || !grabbed) {
+                    w.pool->giveBack(std::move(frame->image));
+                    continue;
+                }
+                if (!w.anyFrame) {
+                    w.anyFrame = true;
+                    events_.markFirstFrame(frame->time);
+                }
+                if (w.lastWritten && *at <= *w.lastWritten) {
+                    ++framesDropped_;
+                    w.pool->giveBack(std::move(frame->image));
+                    continue;
+                }
+                QImage& picture = frame->image;
+                if (w.webcamStyle.enabled && webcam_) {
+                    if (const auto camera = webcam_->currentImage()) {
+                        if (std::abs(picture.width() - w.format.size.width()) > 1 ||
+                            std::abs(picture.height() - w.format.size.height()) > 1)
+                            picture = picture.scaled(w.format.size, Qt::IgnoreAspectRatio,
+                                                     Qt::SmoothTransformation);
+                        compositeWebcamBubble(picture, *camera, w.webcamStyle);
+                    }
+                }
+                if (w.file->writeVideoFrame(picture, *at)) {
+                    w.lastWritten = *at;
+                    ++w.framesWritten;
+                } else {
+                    ++framesDropped_;
+                }
+                const double now = platform::monotonicSeconds();
+                if (w.onPreview && now - w.lastPreview >= kPreviewIntervalSeconds) {
+                    w.lastPreview = now;
+                    w.onPreview(picture);
+                }
+                w.pool->giveBack(std::move(picture));
+            } else if (auto* audio = std::get_if<AudioItem>(&item)) {
+                auto& chunk = audio->audio;
+                const int channels = std::max(1, chunk.channels);
+                const double now = platform::monotonicSeconds();
+                if (w.anyFrame && !w.timeline.isPaused() && w.onAudioLevel &&
+                    now - w.lastAudioLevel >= kAudioLevelIntervalSeconds) {
+                    w.lastAudioLevel = now;
+                    w.onAudioLevel(computeNormalizedAudioLevel(chunk.samples.data(), chunk.samples.size()));
+                }
+                // Placed by when it was heard: nothing before the first
+                // frame, nothing inside a cut.
+                for (const auto& piece : w.timeline.placeAudio(chunk.monotonicTime, chunk.frameCount(),
+                                                               kAudioSampleRate)) {
+                    const float* samples = chunk.samples.data() + piece.skipFrames * channels;
+                    if (audio->microphone)
+                        w.file->writeMicrophoneAudio(samples, piece.frameCount, piece.mediaTime);
+                    else
+                        w.file->writeAudio(samples, piece.frameCount, piece.mediaTime);
+                }
+            }
+        } catch (const std::exception& failure) {
+            // A writer that failed once leaves the file unusable.
+            w.failure = failure.what();
+            if (std::holds_alternative<FrameItem>(item)) ++framesDropped_;
+        }
+    }
 }
 
 void StreamRecordingSession::grabLoop() {

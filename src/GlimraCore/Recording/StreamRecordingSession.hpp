@@ -83,6 +83,7 @@ public:
 private:
     struct Writer;
     void grabLoop();
+    void writeLoop();
     void halt();
 
     Sources sources_;

@@ -102,7 +102,7 @@ std::filesystem::path AutoZoomVideoCompositor::exportAnimatedGIF(const std::file
             heldTime = time;
         };
 
-        if (window.start > 0) mediaCall(gifFailed, [&] { reader->seek(window.start); });
+        if (window.start > 0) mediaCall(gifFailed, [&] { reader->seekToShownFrame(window.start); });
         const double readUntil = window.start + std::max(window.length(), kMinReadSeconds);
         ComposeWindow<QImage, double> composing(glimra::video::composeDepth());
         double next = 0;
@@ -110,7 +110,8 @@ std::filesystem::path AutoZoomVideoCompositor::exportAnimatedGIF(const std::file
             if (control.isCancelled()) throw VideoExportCancelled();
             std::optional<DecodedVideoFrame> frame = mediaCall(gifFailed, [&] { return reader->nextDecoded(); });
             if (!frame || frame->timeSeconds() >= readUntil) break;
-            const double t = std::max(frame->timeSeconds(), 0.0);
+            // The frame on screen at the trim start is shown from there.
+            const double t = std::max(frame->timeSeconds(), window.start);
             if (taken > 0 && t + kSampleSlackSeconds < next) continue;
             composing.push([&pipeline, &overlays, f = std::move(*frame), t] {
                 return mediaCall(gifFailed, [&] { return pipeline.compose(f, t, overlays); });

@@ -14,7 +14,6 @@ namespace {
 using namespace platform::media;
 
 constexpr double kEndMarginSeconds = 0.01;
-constexpr double kFrameToleranceSeconds = 0.05;
 constexpr const char* kNoVisualTrack = "Video contains no visual track.";
 
 std::unique_ptr<VideoReader> openForPreview(const std::filesystem::path& source) {
@@ -27,17 +26,10 @@ std::unique_ptr<VideoReader> openForPreview(const std::filesystem::path& source)
     }
 }
 
-// The decoded frame nearest to `time` within the tolerance, or nothing.
-std::optional<DecodedVideoFrame> frameNear(VideoReader& reader, double time) {
-    reader.seek(std::max(time - kFrameToleranceSeconds, 0.0));
-    std::optional<DecodedVideoFrame> best;
-    while (auto frame = reader.nextDecoded()) {
-        const double t = frame->timeSeconds();
-        if (t > time + kFrameToleranceSeconds) break;
-        if (!best || std::abs(t - time) <= std::abs(best->timeSeconds() - time)) best = std::move(frame);
-        else break;
-    }
-    return best;
+// The frame on screen at `time`, or nothing when none can be read.
+std::optional<DecodedVideoFrame> frameShownAt(VideoReader& reader, double time) {
+    reader.seekToShownFrame(time);
+    return reader.nextDecoded();
 }
 
 } // namespace
@@ -70,12 +62,12 @@ VideoPreviewSnapshot AutoZoomVideoCompositor::renderPreviewSnapshot(const std::f
 
     std::optional<DecodedVideoFrame> frame;
     try {
-        frame = frameNear(*reader, time);
+        frame = frameShownAt(*reader, time);
     } catch (const MediaError&) {
         frame.reset();
     }
     if (!frame) {
-        // The exact frame is missing or damaged: fall back to the first one.
+        // The frame can't be read: fall back to the first one.
         try {
             std::unique_ptr<VideoReader> again = openForPreview(source);
             frame = again->nextDecoded();

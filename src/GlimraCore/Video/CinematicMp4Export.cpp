@@ -147,7 +147,7 @@ std::filesystem::path AutoZoomVideoCompositor::exportCinematicMP4(const std::fil
             audio.pump(*writer, outTime + kAudioLeadSeconds);
         };
 
-        if (window.start > 0) mediaCall(readFailed, [&] { reader->seek(window.start); });
+        if (window.start > 0) mediaCall(readFailed, [&] { reader->seekToShownFrame(window.start); });
         const double readUntil = window.start + std::max(window.length(), kMinReadSeconds);
         ComposeWindow<Mp4VideoFrame, double> composing(glimra::video::composeDepth());
         std::int64_t lastTick = -1;
@@ -155,8 +155,9 @@ std::filesystem::path AutoZoomVideoCompositor::exportCinematicMP4(const std::fil
             if (control.isCancelled()) throw VideoExportCancelled();
             std::optional<DecodedVideoFrame> frame = mediaCall(readFailed, [&] { return reader->nextDecoded(); });
             if (!frame || frame->timeSeconds() >= readUntil) break;
-            const double t = frame->timeSeconds();
-            const double outTime = std::max((t - window.start) / speed, 0.0);
+            // The frame on screen at the trim start is shown from there.
+            const double t = std::max(frame->timeSeconds(), window.start);
+            const double outTime = (t - window.start) / speed;
             // Frames that land on an already used tick of the 1/600 s clock are dropped before composing.
             const std::int64_t tick = std::llround(outTime * Mp4Writer::kTimeScale);
             if (tick <= lastTick) continue;

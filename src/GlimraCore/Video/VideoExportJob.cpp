@@ -35,26 +35,36 @@ std::unique_ptr<VideoExportJob> VideoExportJob::startGIF(const AutoZoomVideoComp
 
 void VideoExportJob::run(const std::string& name, std::function<std::filesystem::path(const ExportControl&)> work,
                          VideoExportCallbacks callbacks) {
-    thread_ = std::thread([this, name, work = std::move(work), callbacks = std::move(callbacks)] {
+    thread_ = std::thread([flags = flags_, name, work = std::move(work), callbacks = std::move(callbacks)] {
         pthread_setname_np(pthread_self(), name.c_str());
-        ExportControl control{callbacks.onProgress, &cancelled_};
+        const auto live = [&flags] { return !flags->released.load(); };
+        ExportControl control{[&](const CompositorProgress& progress) {
+                                  if (live() && callbacks.onProgress) callbacks.onProgress(progress);
+                              },
+                              &flags->cancelled};
         try {
             const std::filesystem::path result = work(control);
-            if (callbacks.onFinished) callbacks.onFinished(result);
+            if (live() && callbacks.onFinished) callbacks.onFinished(result);
         } catch (const VideoExportCancelled&) {
-            if (callbacks.onCancelled) callbacks.onCancelled();
+            if (live() && callbacks.onCancelled) callbacks.onCancelled();
         } catch (...) {
-            if (callbacks.onFailed) callbacks.onFailed(std::current_exception());
+            if (live() && callbacks.onFailed) callbacks.onFailed(std::current_exception());
         }
     });
 }
 
 VideoExportJob::~VideoExportJob() {
     cancel();
-    wait();
+    if (thread_.joinable() && thread_.get_id() == std::this_thread::get_id()) {
+        // Released from one of its own callbacks: the worker ends on its own.
+        flags_->released = true;
+        thread_.detach();
+    } else {
+        wait();
+    }
 }
 
-void VideoExportJob::cancel() { cancelled_.store(true, std::memory_order_relaxed); }
+void VideoExportJob::cancel() { flags_->cancelled.store(true, std::memory_order_relaxed); }
 
 void VideoExportJob::wait() {
     if (thread_.joinable() && thread_.get_id() != std::this_thread::get_id()) thread_.join();

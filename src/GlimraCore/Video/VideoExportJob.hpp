@@ -2,12 +2,15 @@
 // Runs one export on a named worker thread ("mp4export" or "gifexport") and
 // reports through callbacks on that thread: progress while it runs, then
 // exactly one of finished, cancelled or failed. The owner may cancel from any
-// thread; destroying the job cancels it and waits for the thread.
+// thread; destroying the job cancels it and waits for the thread. A job may
+// also be destroyed from inside its own callbacks: the export then stops
+// without calling any further callback.
 
 #include <atomic>
 #include <exception>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <thread>
 
@@ -50,6 +53,11 @@ private:
     void run(const std::string& name, std::function<std::filesystem::path(const ExportControl&)> work,
              VideoExportCallbacks callbacks);
 
-    std::atomic<bool> cancelled_{false};
+    // Shared with the worker, which may outlive a job released from a callback.
+    struct Flags {
+        std::atomic<bool> cancelled{false};
+        std::atomic<bool> released{false};
+    };
+    std::shared_ptr<Flags> flags_ = std::make_shared<Flags>();
     std::thread thread_;
 };

@@ -24,7 +24,6 @@ constexpr int kPartIdDigits = 6;
 TrimWindow trimWindow(double duration, double trimStart, std::optional<double> trimEnd,
                       const std::function<GlimraError(std::string)>& fail) {
     if (std::isnan(trimStart) || (trimEnd && std::isnan(*trimEnd))) throw fail("The trim range is not a number.");
-    if (trimEnd && *trimEnd < trimStart) throw fail("The trim end lies before the trim start.");
     const double d = duration > 0 ? duration : 0;
     const double e = trimEnd.value_or(d);
     const double start = std::min(std::max(d - kMinWindowSeconds, 0.0), std::max(trimStart, 0.0));
@@ -61,5 +60,7 @@ std::filesystem::path AutoZoomVideoCompositor::temporaryPath(const std::filesyst
                                                             const std::string& suffix) {
     const std::string id =
         QUuid::createUuid().toString(QUuid::WithoutBraces).left(glimra::video::kPartIdDigits).toUpper().toStdString();
-    return output.parent_path() / ("." + output.filename().string() + "." + id + suffix);
+    // append, not "." + name: g++ 12 warns falsely (-Wrestrict) on the latter at -O3.
+    return output.parent_path() /
+           std::string(".").append(output.filename().string()).append(".").append(id).append(suffix);
 }

@@ -24,8 +24,9 @@ struct TrimWindow {
 };
 
 // The stretch of a source of `duration` seconds to export: at least 0.1 s
-// long unless the source is shorter, never past the end. Throws `fail` with a
-// detail for a start or end that is not a number or an end before the start.
+// long unless the source is shorter (an end before the start included), never
+// past the end. Throws `fail` with a detail for a start or end that is not a
+// number.
 TrimWindow trimWindow(double duration, double trimStart, std::optional<double> trimEnd,
                       const std::function<GlimraError(std::string)>& fail);
 

@@ -40,6 +40,24 @@ struct PulseAudioCapture::State {
     std::int64_t framesDelivered = 0;
     bool overrun = false;               // samples were lost: place the next chunk afresh
 
+    State() = default;
+    State(const State&) = delete;
+    State& operator=(const State&) = delete;
+    // Also runs when the constructor fails part-way, so a refused stream
+    // leaves no main-loop thread or server connection behind.
+    ~State() {
+        if (loop) pa_threaded_mainloop_stop(loop);
+        if (stream) {
+            pa_stream_disconnect(stream);
+            pa_stream_unref(stream);
+        }
+        if (context) {
+            pa_context_disconnect(context);
+            pa_context_unref(context);
+        }
+        if (loop) pa_threaded_mainloop_free(loop);
+    }
+
     [[noreturn]] void fail(const std::string& what) {
         const int code = context ? pa_context_errno(context) : PA_ERR_CONNECTIONREFUSED;
         throw AudioCaptureError(what + ": " + pa_strerror(code));
@@ -60,8 +78,9 @@ struct PulseAudioCapture::State {
                 double at = origin ? *origin + double(framesDelivered) / kSampleRate : heard;
                 if (!origin || overrun || std::abs(at - heard) > kDriftLimitSeconds) {
                     overrun = false;
-                    origin = heard - double(framesDelivered) / kSampleRate;
-                    at = heard;
+                    // Never back over audio already delivered: chunk times only move forward.
+                    if (!origin || heard > at) at = heard;
+                    origin = at - double(framesDelivered) / kSampleRate;
                 }
                 CapturedAudio chunk;
                 chunk.channels = channels;
@@ -132,19 +151,7 @@ PulseAudioCapture::PulseAudioCapture(AudioCaptureDevice device) : state_(std::ma
     }
 }
 
-PulseAudioCapture::~PulseAudioCapture() {
-    State& s = *state_;
-    if (s.loop) pa_threaded_mainloop_stop(s.loop);
-    if (s.stream) {
-        pa_stream_disconnect(s.stream);
-        pa_stream_unref(s.stream);
-    }
-    if (s.context) {
-        pa_context_disconnect(s.context);
-        pa_context_unref(s.context);
-    }
-    if (s.loop) pa_threaded_mainloop_free(s.loop);
-}
+PulseAudioCapture::~PulseAudioCapture() = default;
 
 int PulseAudioCapture::channels() const { return state_->channels; }
 

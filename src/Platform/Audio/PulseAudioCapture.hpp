@@ -5,7 +5,7 @@
 // nothing plays). The first chunk is placed on the monotonic clock from the
 // stream's measured latency; later chunks follow by sample count, placed
 // again after an overrun or when the two clocks drift far apart (a
-// suspended device).
+// suspended device), but never earlier than audio already delivered.
 // Chunks are delivered on the main loop's thread.
 
 #include <memory>

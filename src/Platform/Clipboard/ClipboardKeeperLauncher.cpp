@@ -51,7 +51,7 @@ void writeAll(int fd, const std::string& bytes, const std::string& path) {
 }
 
 std::string writePayloadFile(const std::string& payload) {
-    std::string path = (XdgPaths::runtimeDir() / "glimra-clipboard-XXXXXX").string();
+    std::string path = (XdgPaths::runtimeDir() / (std::string(keeperpayload::kFilePrefix) + "XXXXXX")).string();
     // mkostemp creates the file exclusively with mode 0600.
     const int fd = ::mkostemp(path.data(), O_CLOEXEC);
     if (fd < 0) throw ClipboardError("Cannot create a file in the runtime folder: " + std::string(std::strerror(errno)));

@@ -17,6 +17,9 @@
 namespace platform::keeperpayload {
 
 inline constexpr std::string_view kMagic = "GLIMRA-CLIP 1\n";
+// Payload files are "<prefix>XXXXXX" in the runtime folder (mkostemp's six characters).
+inline constexpr std::string_view kFilePrefix = "glimra-clipboard-";
+inline constexpr std::size_t kFileSuffixLength = 6;
 inline constexpr std::size_t kMaxFormats = 64;
 inline constexpr std::size_t kMaxNameBytes = 255;
 inline constexpr std::uint64_t kMaxTotalBytes = std::uint64_t{1} << 31;  // 2 GiB
@@ -50,6 +53,17 @@ inline bool validName(std::string_view name) {
 }
 
 } // namespace detail
+
+// True for a name the launcher gives its payload files.
+inline bool isPayloadFileName(std::string_view name) {
+    if (name.size() != kFilePrefix.size() + kFileSuffixLength || name.substr(0, kFilePrefix.size()) != kFilePrefix)
+        return false;
+    for (const char c : name.substr(kFilePrefix.size())) {
+        const bool alphanumeric = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+        if (!alphanumeric) return false;
+    }
+    return true;
+}
 
 // Returns nothing when an entry has an unusable name or there are too many.
 inline std::optional<std::string> encode(const std::vector<Entry>& entries) {

@@ -27,8 +27,8 @@ constexpr int kMaxWindow = 8;
 constexpr int kColourResolutionBits = 8;
 // A pixel within this much per channel of what was last drawn there is left
 // as it is: decoded video carries small noise that would otherwise redraw
-// whole frames.
-constexpr int kUnchangedTolerance = 3;
+// whole frames. More lets text edges drift visibly from the source.
+constexpr int kUnchangedTolerance = 1;
 
 struct EncodedFrame {
     QRect rect;

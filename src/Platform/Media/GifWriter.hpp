@@ -18,10 +18,13 @@ struct GifWriterSettings {
     QSize size;             // logical screen; every frame has this size
     int loopCount = 0;      // NETSCAPE2.0 loop count, 0 loops forever
     float dithering = 1.0f; // libimagequant dithering level 0...1
-    int quantizeSpeed = 4;  // libimagequant speed 1 (best) ... 10 (fastest)
+    // libimagequant speed 1 (best) ... 10 (fastest); on screen content 6
+    // scores as well as 4 in two thirds of the time, 8 loses detail.
+    int quantizeSpeed = 6;
     // libimagequant's target quality 1...100: below 100 it may use fewer
-    // colours where they are not needed, which shrinks the file.
-    int maxQuality = 80;
+    // colours where they are not needed, which shrinks the file but blurs
+    // antialiased text.
+    int maxQuality = 100;
 };
 
 class GifWriter {

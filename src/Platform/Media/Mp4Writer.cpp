@@ -127,11 +127,19 @@ struct Mp4Writer::Impl {
         if (!track.fifo) throw MediaError("Out of memory for audio");
     }
 
+    std::int64_t nominalFrameTicks() const {
+        const double fps = settings.frameRate > 0 ? settings.frameRate : 30;
+        return std::max<std::int64_t>(1, std::llround(kTimeScale / fps));
+    }
+
     void drain(AVCodecContext* encoder, AVStream* stream) {
         for (;;) {
             const int rc = avcodec_receive_packet(encoder, packet.get());
             if (rc == AVERROR(EAGAIN) || rc == AVERROR_EOF) return;
             check(rc, "Cannot encode");
+            // Without a duration the file's edit list ends where the last
+            // frame starts, and players never show that frame.
+            if (encoder == video.get() && packet->duration <= 0) packet->duration = nominalFrameTicks();
             av_packet_rescale_ts(packet.get(), encoder->time_base, stream->time_base);
             packet->stream_index = stream->index;
             const int written = av_interleaved_write_frame(output.get(), packet.get());

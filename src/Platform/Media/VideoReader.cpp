@@ -22,6 +22,10 @@ namespace {
 constexpr double kSeekToleranceSeconds = 0.0008;
 // Edit lists may hide a few indexed frames at the start of a file.
 constexpr std::int64_t kMissingFramesTolerated = 2;
+// Seeks go by decode time; a frame shown at the target may sit this many
+// frames before the key frame found for it (B-frame reordering).
+constexpr double kReorderFrames = 4;
+constexpr double kReorderFallbackSeconds = 0.2;
 
 int displayRotation(const AVStream* stream) {
     const auto* matrix = reinterpret_cast<const int32_t*>(
@@ -55,6 +59,12 @@ struct VideoReader::Impl {
     VideoInfo info;
     QSize maximumSize;
     double skipBefore = -1;
+    double shownAt = 0;
+    bool keepShown = false;          // seekToShownFrame: hold the newest frame before the target
+    FramePtr held = makeFrame();     // that frame, while one is held
+    bool holding = false;
+    FramePtr queued = makeFrame();   // a frame to hand out after the held one
+    bool hasQueued = false;
     bool flushing = false;
     bool finished = false;
     std::int64_t framesDecoded = 0;  // since the start or the last seek, at or after its target
@@ -80,8 +90,15 @@ struct VideoReader::Impl {
         return frames;
     }
 
-    // The next decoded frame at or after the seek target, still in `frame`.
+    // The next decoded frame at or after the seek target (or the one shown
+    // at it), still in `frame`.
     bool advance() {
+        if (hasQueued) {
+            hasQueued = false;
+            av_frame_move_ref(frame.get(), queued.get());
+            ++framesDecoded;
+            return true;
+        }
         while (!finished) {
             if (!receive()) {
                 if (finished) break;
@@ -93,13 +110,39 @@ struct VideoReader::Impl {
                 continue;
             }
             if (frameTime() < skipBefore) {
-                av_frame_unref(frame.get());
+                if (keepShown) {
+                    av_frame_unref(held.get());
+                    av_frame_move_ref(held.get(), frame.get());
+                    holding = true;
+                } else {
+                    av_frame_unref(frame.get());
+                }
                 continue;
+            }
+            keepShown = false;
+            if (holding) {
+                holding = false;
+                if (frameTime() > shownAt + kSeekToleranceSeconds) {
+                    // The held frame is still on screen at the target.
+                    av_frame_move_ref(queued.get(), frame.get());
+                    hasQueued = true;
+                    av_frame_move_ref(frame.get(), held.get());
+                } else {
+                    av_frame_unref(held.get());
+                }
             }
             ++framesDecoded;
             return true;
         }
         checkComplete();
+        if (holding) {
+            // A target past the last frame shows the last frame.
+            holding = false;
+            keepShown = false;
+            av_frame_move_ref(frame.get(), held.get());
+            ++framesDecoded;
+            return true;
+        }
         return false;
     }
 
@@ -147,6 +190,26 @@ struct VideoReader::Impl {
             return false;
         }
         throw MediaError("Cannot decode the video: " + errorText(rc));
+    }
+
+    // Decodes from the key frame at or before `from`; frames before `target`
+    // are skipped, or the newest of them kept when `keepShownFrame`.
+    void seekTo(double from, double target, bool keepShownFrame) {
+        const auto at = static_cast<int64_t>(std::floor(std::max(from, 0.0) / av_q2d(timeBase)));
+        if (av_seek_frame(input.get(), streamIndex, at, AVSEEK_FLAG_BACKWARD) < 0)
+            av_seek_frame(input.get(), streamIndex, 0, AVSEEK_FLAG_BACKWARD);
+        avcodec_flush_buffers(decoder.get());
+        av_frame_unref(held.get());
+        av_frame_unref(queued.get());
+        holding = false;
+        hasQueued = false;
+        keepShown = keepShownFrame;
+        shownAt = target;
+        flushing = false;
+        finished = false;
+        skipBefore = target - kSeekToleranceSeconds;
+        framesDecoded = 0;
+        framesInIndex = indexedFramesFrom(static_cast<int64_t>(std::floor(skipBefore / av_q2d(timeBase))));
     }
 
     void feed() {
@@ -207,17 +270,12 @@ const VideoInfo& VideoReader::info() const { return impl_->info; }
 
 void VideoReader::setMaximumSize(QSize size) { impl_->maximumSize = size; }
 
-void VideoReader::seek(double seconds) {
-    Impl& d = *impl_;
-    const auto target = static_cast<int64_t>(std::floor(std::max(seconds, 0.0) / av_q2d(d.timeBase)));
-    if (av_seek_frame(d.input.get(), d.streamIndex, target, AVSEEK_FLAG_BACKWARD) < 0)
-        av_seek_frame(d.input.get(), d.streamIndex, 0, AVSEEK_FLAG_BACKWARD);
-    avcodec_flush_buffers(d.decoder.get());
-    d.flushing = false;
-    d.finished = false;
-    d.skipBefore = seconds - kSeekToleranceSeconds;
-    d.framesDecoded = 0;
-    d.framesInIndex = d.indexedFramesFrom(static_cast<int64_t>(std::floor(d.skipBefore / av_q2d(d.timeBase))));
+void VideoReader::seek(double seconds) { impl_->seekTo(seconds, seconds, false); }
+
+void VideoReader::seekToShownFrame(double seconds) {
+    const double rate = impl_->info.frameRate;
+    const double lookBehind = rate > 0 ? kReorderFrames / rate : kReorderFallbackSeconds;
+    impl_->seekTo(seconds - lookBehind, seconds, true);
 }
 
 std::optional<VideoFrame> VideoReader::next() {

@@ -45,6 +45,10 @@ public:
     void setMaximumSize(QSize size);
     // The next frame at or after `seconds` comes next.
     void seek(double seconds);
+    // The frame on screen at `seconds` (the last one starting at or before
+    // it; the last frame for a time past the end) comes next, then the ones
+    // after it.
+    void seekToShownFrame(double seconds);
     // The next frame, or nothing at the end of the stream. Throws MediaError when
     // reading or decoding fails part-way (a damaged file is never a short success).
     std::optional<VideoFrame> next();

@@ -3,13 +3,32 @@
 // orientation recorded in the file applied and colour-profiled pixels converted
 // to sRGB. Every decoder runs within the size limits of ImagePixels.hpp.
 
+#include <cstdint>
 #include <filesystem>
+#include <optional>
 
 #include <QImage>
+#include <QSize>
+
+#include "VeskImageCore/ImagePixels.hpp"
 
 namespace veskimage {
 
-// Null when no decoder can read the file.
-QImage decodeImageFile(const std::filesystem::path& path);
+// What one decode may cost. The defaults are the engines' own limits; a
+// caller that needs less (a command-line tool) passes a smaller budget.
+struct DecodeLimits {
+    std::int64_t maxPixels = kMaxImagePixels;
+    int maxSidePixels = kMaxImageSidePixels;
+    int allocationLimitMegabytes = kDecoderAllocationLimitMegabytes;
+
+    bool fits(std::int64_t width, std::int64_t height) const;
+};
+
+// Null when no decoder can read the file, or the image is past `limits`.
+QImage decodeImageFile(const std::filesystem::path& path, const DecodeLimits& limits = {});
+
+// The pixel size the file declares, read from its header without decoding
+// pixels; nothing when no reader can tell.
+std::optional<QSize> declaredImageSize(const std::filesystem::path& path);
 
 } // namespace veskimage

@@ -33,7 +33,7 @@ bool isOpaque(const QImage& image) {
 }
 
 std::string encodePng(const QImage& source, PngEncodeSettings settings) {
-    const QImage image = source.format() == kCanonicalFormat ? source : toCanonical(source);
+    const QImage image = canonicalPixels(source);
     if (image.isNull()) fail();
     const bool opaque = isOpaque(image);
     // Straight alpha for translucent images; Qt's converter is exact and vectorised.

@@ -14,7 +14,9 @@ struct PngEncodeSettings {
     bool adaptiveFiltering = false;
 };
 
-// Encodes a canonical image. Throws VeskImageCoreError::encodingFailed.
+// Encodes an image of any format and colour space; its pixels are made
+// canonical (toCanonical) first, so callers pass what they have. Throws
+// VeskImageCoreError::encodingFailed, also for a null image.
 std::string encodePng(const QImage& image, PngEncodeSettings settings = {});
 
 // True when every alpha byte of a canonical image is 255.

@@ -14,25 +14,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string expandTilde(std::string_view path) {
-    if (path.empty() || path.front() != '~') return std::string(path);
-    const std::size_t slash = path.find('/');
-    const std::string_view user = path.substr(1, slash == std::string_view::npos ? path.npos : slash - 1);
-    std::string home;
-    if (user.empty()) {
-        home = platform::XdgPaths::home().string();
-    } else {
-        const std::string name(user);
-        passwd entry{};
-        passwd* found = nullptr;
-        std::vector<char> buffer(16384);
-        if (getpwnam_r(name.c_str(), &entry, buffer.data(), buffer.size(), &found) != 0 || !found)
-            return std::string(path);
-        home = found->pw_dir;
-    }
-    return home + std::string(slash == std::string_view::npos ? std::string_view() : path.substr(slash));
-}
-
 std::string standardized(const fs::path& path) {
     std::string text = fs::absolute(path).lexically_normal().string();
     while (text.size() > 1 && text.back() == '/') text.pop_back();
@@ -55,7 +36,7 @@ std::optional<std::string> decodeData(const std::string& text) {
 VeskSecurityBookmarkStore::VeskSecurityBookmarkStore(std::string storageKey, platform::UserDefaults& defaults)
     : storageKey_(std::move(storageKey)), defaults_(defaults) {}
 
-std::string VeskSecurityBookmarkStore::pathKey(std::string_view path) { return standardized(expandTilde(path)); }
+std::string VeskSecurityBookmarkStore::pathKey(std::string_view path) { return standardized(platform::XdgPaths::expandTilde(path)); }
 
 std::string VeskSecurityBookmarkStore::urlKey(const fs::path& url) { return standardized(url); }
 

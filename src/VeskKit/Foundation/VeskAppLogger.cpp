@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <syslog.h>
 #include <unistd.h>
 
@@ -20,7 +21,7 @@
 #include <unicode/unistr.h>
 
 #include "Platform/AtomicFile.hpp"
-#include "Platform/FileManager.hpp"
+#include "Platform/Desktop.hpp"
 #include "Platform/Json.hpp"
 #include "Platform/Text.hpp"
 #include "Platform/XdgPaths.hpp"
@@ -31,7 +32,7 @@ namespace {
 
 constexpr std::uint64_t kMinFileBytes = 4096;
 constexpr std::int64_t kMinRotatedFiles = 1;
-constexpr mode_t kLogFileMode = 0644;
+constexpr mode_t kLogFileMode = 0600;
 
 struct MaskRule {
     const char* pattern;
@@ -44,6 +45,18 @@ constexpr MaskRule kMaskRules[] = {
     {R"((?i)(bearer\s+)[A-Za-z0-9._\-]{8,})", "$1[REDACTED]"},
     {R"(\bsk-[A-Za-z0-9_\-]{10,}\b)", "[REDACTED_KEY]"},
     {R"(\bAIza[A-Za-z0-9\-_]{16,}\b)", "[REDACTED_KEY]"},
+    // Well-known token shapes: GitHub, GitLab, Slack, AWS, Stripe, Hugging Face, Google OAuth, JWT.
+    {R"(\b(?:gh[pousr]_[A-Za-z0-9]{20,}|github_pat_[A-Za-z0-9_]{20,}|glpat-[A-Za-z0-9_\-]{20,})"
+     R"(|xox[abposr]-[A-Za-z0-9\-]{10,}|(?:AKIA|ASIA)[0-9A-Z]{16}|[rs]k_(?:live|test)_[A-Za-z0-9]{16,})"
+     R"(|hf_[A-Za-z0-9]{20,}|ya29\.[A-Za-z0-9_\-]{20,})"
+     R"(|eyJ[A-Za-z0-9_\-]{8,}\.eyJ[A-Za-z0-9_\-]{8,}\.[A-Za-z0-9_\-]{8,})(?![A-Za-z0-9_\-]))",
+     "[REDACTED_KEY]"},
+    // Credentials inside a URL: scheme://user:password@host.
+    {R"(\b([A-Za-z][A-Za-z0-9+.\-]*://)[^\s/@:]+:[^\s/@]*@)", "$1[REDACTED]@"},
+    // Basic authorisation: after "Authorization:" in any case, or the
+    // header's own capitalised "Basic" with a base64 value.
+    {R"(((?i:authorization)["']?\s*[:=]\s*["']?(?i:basic)\s+)[^\s,;"']+)", "$1[REDACTED]"},
+    {R"(\b(Basic\s+)[A-Za-z0-9+/]{8,}={0,2}(?![A-Za-z0-9+/=]))", "$1[REDACTED]"},
     {R"((?i)((?:api[_\-]?key|token|secret|password)\s*[=:]\s*)[^\s,;"']+)", "$1[REDACTED]"},
     {R"((?i)((?:api[_\-]?key|token|secret|password)["']?\s*[=:]\s*")(?:[^"\\]|\\.)+")", "$1[REDACTED]\""},
     {R"((?i)((?:api[_\-]?key|token|secret|password)["']?\s*[=:]\s*')(?:[^'\\]|\\.)+')", "$1[REDACTED]'"},
@@ -125,6 +138,9 @@ bool renameFile(const fs::path& from, const fs::path& to) {
 void appendLine(const fs::path& file, const std::string& bytes) {
     const int fd = ::open(file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, kLogFileMode);
     if (fd < 0) throw std::system_error(errno, std::generic_category(), "cannot open " + file.string());
+    // A log written by an older version may still be readable by others.
+    struct stat st{};
+    if (::fstat(fd, &st) == 0 && (st.st_mode & 0077) != 0 && st.st_uid == ::getuid()) ::fchmod(fd, kLogFileMode);
     std::size_t written = 0;
     while (written < bytes.size()) {
         const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
@@ -204,9 +220,8 @@ void VeskAppLogger::log(VeskLogLevel level, const std::string& category, const s
         else writeToSyslog(level, systemLogIdentifier(), mirrorText);
 
         std::lock_guard guard(lock_);
-        std::error_code error;
-        fs::create_directories(logDirectory_, error);
-        if (error) throw std::system_error(error, "cannot create " + logDirectory_.string());
+        if (!platform::XdgPaths::ensurePrivateDirectory(logDirectory_))
+            throw std::runtime_error("cannot create " + logDirectory_.string());
         rotateIfNeededLocked();
         const std::string line = platform::json::write(platform::Json(entry), platform::json::Style::compact) + "\n";
         appendLine(currentLogFile_, line);
@@ -277,9 +292,9 @@ std::string VeskAppLogger::exportPlainText(int limit, VeskLogLevel minimumLevel)
 
 void VeskAppLogger::revealInFinder() const {
     std::error_code ignored;
-    fs::create_directories(logDirectory_, ignored);
-    if (fs::exists(currentLogFile_, ignored)) platform::FileManager::showItems({currentLogFile_});
-    else platform::FileManager::openFolder(logDirectory_);
+    platform::XdgPaths::ensurePrivateDirectory(logDirectory_);
+    if (fs::exists(currentLogFile_, ignored)) platform::Desktop::shared().showItems({currentLogFile_});
+    else platform::Desktop::shared().openFolder(logDirectory_);
 }
 
 void VeskAppLogger::clear() {

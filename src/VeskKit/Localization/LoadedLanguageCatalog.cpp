@@ -12,7 +12,8 @@ constexpr std::size_t kMinimumLiteralWeight = 2;
 constexpr std::size_t kBucketKeyCharacters = 3;
 constexpr std::size_t kShortBucketKeyCharacters = 2;
 
-std::string placeholder(std::size_t number) { return "{" + std::to_string(number) + "}"; }
+// append, not "{" + text: g++ 12 warns falsely (-Wrestrict) on the latter at -O3.
+std::string placeholder(std::size_t number) { return std::string("{").append(std::to_string(number)).append("}"); }
 
 // Byte offsets at which a user-perceived character starts, plus the end.
 std::vector<std::size_t> characterBoundaries(std::string_view text) {

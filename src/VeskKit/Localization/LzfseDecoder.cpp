@@ -40,7 +40,9 @@ public:
         : start_(floor), cursor_(end) {
         if (initialBits > 0 || initialBits < -7) fail("bad bit count");
         const std::size_t first = initialBits == 0 ? 7 : 8;
-        if (std::size_t(end - start) < first) fail("bit stream too short");
+        // A stream shorter than its first load is valid: the load reaches back
+        // into the bytes before it, whose bits are never used.
+        if (end < start || std::size_t(end - floor) < first) fail("bit stream too short");
         cursor_ -= first;
         accum_ = loadLE(cursor_, first);
         bits_ = initialBits + int(first) * 8;

@@ -18,6 +18,9 @@ namespace {
 
 constexpr std::string_view kCompressedSuffix = ".json.lzfse";
 constexpr std::string_view kPlainSuffix = ".json";
+// Far above any real pack, on disk and decompressed; a pack past it is refused
+// before it can cost memory.
+constexpr std::size_t kMaxPackBytes = 4u * 1024u * 1024u;
 
 bool hasLzfseExtension(const fs::path& file) {
     return platform::text::toLower(file.extension().string()) == ".lzfse";
@@ -34,33 +37,52 @@ void mergeNonEmpty(std::map<std::string, std::string>& into, const std::map<std:
     }
 }
 
+// The JSON text of a pack file, decompressed when its name says LZFSE. Throws
+// VeskLocalizationError for a file that is missing, too large, or does not
+// decompress within the cap; memory running out counts the same.
+std::string packText(const fs::path& file) {
+    const auto read = platform::AtomicFile::readAtMost(file, kMaxPackBytes);
+    using Status = platform::AtomicFile::BoundedRead::Status;
+    if (read.status == Status::tooLarge)
+        throw VeskLocalizationError("The language pack " + file.string() + " is larger than " +
+                                    std::to_string(kMaxPackBytes) + " bytes.");
+    if (read.status != Status::read)
+        throw VeskLocalizationError("The language pack " + file.string() + " could not be read.");
+    if (!hasLzfseExtension(file)) return read.bytes;
+    try {
+        return lzfse::decompress(read.bytes, kMaxPackBytes);
+    } catch (const lzfse::DecodeError& error) {
+        throw VeskLocalizationError("The language pack " + file.string() + " could not be decompressed: " +
+                                    error.what());
+    } catch (const std::bad_alloc&) {
+        throw VeskLocalizationError("The language pack " + file.string() + " does not fit in memory.");
+    }
+}
+
 // Merges the first usable candidate of one folder; bad files are skipped silently.
 void mergeFolder(const fs::path& directory, std::string_view code, MergedPacks& merged) {
     for (const auto suffix : {kCompressedSuffix, kPlainSuffix}) {
         const fs::path file = directory / (std::string(code) + std::string(suffix));
-        auto bytes = platform::AtomicFile::read(file);
-        if (!bytes) continue;
-        if (hasLzfseExtension(file)) {
-            try {
-                bytes = lzfse::decompress(*bytes);
-            } catch (const lzfse::DecodeError&) {
-                continue;
-            }
-        }
-        const auto json = platform::json::tryParse(*bytes);
-        if (!json) continue;
         try {
-            const auto pack = VeskLocalizationPack::decode(*json);
-            if (!pack.strings.empty() || !pack.templates.empty()) {
-                mergeNonEmpty(merged.strings, pack.strings);
-                mergeNonEmpty(merged.templates, pack.templates);
+            std::error_code missing;
+            if (!fs::exists(file, missing)) continue;
+            const auto json = platform::json::tryParse(packText(file));
+            if (!json) continue;
+            try {
+                const auto pack = VeskLocalizationPack::decode(*json);
+                if (!pack.strings.empty() || !pack.templates.empty()) {
+                    mergeNonEmpty(merged.strings, pack.strings);
+                    mergeNonEmpty(merged.templates, pack.templates);
+                    return;
+                }
+            } catch (const platform::JsonError&) {
+            }
+            if (const auto flat = VeskLocalizationPack::decodeFlat(*json)) {
+                mergeNonEmpty(merged.strings, *flat);
                 return;
             }
-        } catch (const platform::JsonError&) {
-        }
-        if (const auto flat = VeskLocalizationPack::decodeFlat(*json)) {
-            mergeNonEmpty(merged.strings, *flat);
-            return;
+        } catch (const VeskLocalizationError&) {
+        } catch (const std::bad_alloc&) {
         }
     }
 }
@@ -135,19 +157,9 @@ void VeskLocalizationStore::registerSearchDirectory(const fs::path& directory) {
 }
 
 void VeskLocalizationStore::loadJSONPack(const fs::path& file) {
-    auto bytes = platform::AtomicFile::read(file);
-    if (!bytes) throw VeskLocalizationError("The language pack " + file.string() + " could not be read.");
-    if (hasLzfseExtension(file)) {
-        try {
-            bytes = lzfse::decompress(*bytes);
-        } catch (const lzfse::DecodeError& error) {
-            throw VeskLocalizationError("The language pack " + file.string() + " could not be decompressed: " +
-                                        error.what());
-        }
-    }
     std::map<std::string, std::string> strings;
     try {
-        const auto json = platform::json::parse(*bytes);
+        const auto json = platform::json::parse(packText(file));
         if (auto flat = VeskLocalizationPack::decodeFlat(json)) {
             strings = std::move(*flat);
         } else {
@@ -155,6 +167,8 @@ void VeskLocalizationStore::loadJSONPack(const fs::path& file) {
         }
     } catch (const platform::JsonError& error) {
         throw VeskLocalizationError("The language pack " + file.string() + " could not be decoded: " + error.what());
+    } catch (const std::bad_alloc&) {
+        throw VeskLocalizationError("The language pack " + file.string() + " does not fit in memory.");
     }
     std::unordered_map<std::string, std::string> overrides;
     for (auto& [key, value] : strings) overrides[platform::text::nfc(key)] = std::move(value);

@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "Platform/DisplaySession.hpp"
@@ -48,17 +49,18 @@ bool below(const std::string& path, const std::string& folder) {
 }
 bool inside(const std::string& path, const std::string& folder) { return path == folder || below(path, folder); }
 
-std::string expandTilde(std::string_view path) {
-    if (path == "~" || startsWith(path, "~/")) return platform::XdgPaths::home().string() + std::string(path.substr(1));
-    return std::string(path);
-}
-
 enum class ProbeResult { opened, refused, absent };
 
 ProbeResult probe(const std::string& path, int extraFlags) {
     // Non-blocking: a FIFO or device planted at a probed path must not stall.
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY | extraFlags);
-    if (fd < 0) return errno == EACCES || errno == EPERM ? ProbeResult::refused : ProbeResult::absent;
+    if (fd < 0) {
+        if (errno == EACCES || errno == EPERM) return ProbeResult::refused;
+        // Something is there that does not open as asked (a dangling link, a
+        // file where a folder belongs): it refuses too.
+        struct stat st{};
+        return ::lstat(path.c_str(), &st) == 0 ? ProbeResult::refused : ProbeResult::absent;
+    }
     ::close(fd);
     return ProbeResult::opened;
 }
@@ -72,14 +74,14 @@ std::string_view rawValue(VeskProtectedFolderCategory category) {
 }
 
 std::string VeskPermissionCenter::normalizedPath(std::string_view path) {
-    std::string text = std::filesystem::absolute(expandTilde(path)).lexically_normal().string();
+    std::string text = std::filesystem::absolute(platform::XdgPaths::expandTilde(path)).lexically_normal().string();
     while (text.size() >= 2 && text.back() == '/') text.pop_back();
     return platform::text::nfc(text);
 }
 
-bool VeskPermissionCenter::isAccessibilityGranted(bool) { return !platform::DisplaySession::isWayland(); }
+bool VeskPermissionCenter::isAccessibilityGranted(bool) { return platform::DisplaySession::current().canMonitorInput(); }
 
-bool VeskPermissionCenter::isScreenRecordingGranted() { return !platform::DisplaySession::isWayland(); }
+bool VeskPermissionCenter::isScreenRecordingGranted() { return platform::DisplaySession::current().canCapture(); }
 
 bool VeskPermissionCenter::isFullDiskAccessGranted(const std::string& homeDirectory, bool includeSystemTCCProbe) {
     const std::string home = normalizedPath(homeDirectory);

@@ -28,8 +28,9 @@ class VeskPermissionCenter {
 public:
     VeskPermissionCenter() = delete;
 
-    // X11 asks no permission for input or capture: granted. A Wayland session
-    // offers neither to this version: not granted. Never prompts.
+    // Nothing on Linux asks for these grants: each answers whether the display
+    // session lets the facility work (input monitors for accessibility,
+    // capture for screen recording). Never prompts.
     static bool isAccessibilityGranted(bool prompt);
     static bool isScreenRecordingGranted();
 
@@ -51,6 +52,7 @@ public:
     // No kind has a settings page on Linux: opens nothing.
     static void openSystemSettings(VeskSystemPermissionKind kind);
 
-    // "~" expanded, absolute, "." and ".." resolved, no trailing slash, NFC.
+    // "~" and "~user" expanded, absolute, "." and ".." resolved, no trailing
+    // slash, NFC.
     static std::string normalizedPath(std::string_view path);
 };

@@ -1,12 +1,18 @@
 // The history folder and its index: order, the cap, tampered and damaged
 // indexes, and several writers at once.
 
+#include <algorithm>
+#include <csignal>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <set>
 #include <thread>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/time.h>
 
+#include <QColorSpace>
 #include <QCoreApplication>
 #include <QPainter>
 #include <QProcess>
@@ -16,6 +22,7 @@
 #include "GlimraCore/History/CaptureHistoryStore.hpp"
 #include "GlimraCore/Model/GlimraError.hpp"
 #include "Platform/Json.hpp"
+#include "VeskImageCore/ImagePixels.hpp"
 #include "support/TestEnvironment.hpp"
 
 namespace {
@@ -42,6 +49,20 @@ void writeFile(const fs::path& path, const std::string& bytes) {
 ino_t inodeOf(const fs::path& path) {
     struct stat st{};
     return ::stat(path.c_str(), &st) == 0 ? st.st_ino : 0;
+}
+
+// Moves a file's time back, as if it had been left there that long ago.
+void age(const fs::path& path, std::chrono::seconds by) { fs::last_write_time(path, fs::last_write_time(path) - by); }
+
+std::set<std::string> namesIn(const fs::path& folder) {
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) names.insert(entry.path().filename().string());
+    return names;
+}
+
+unsigned modeOf(const fs::path& path) {
+    struct stat st{};
+    return ::stat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
 }
 
 std::vector<std::string> titles(const std::vector<CaptureHistoryEntry>& entries) {
@@ -95,6 +116,23 @@ TEST_F(CaptureHistoryStoreTest, KeepsCapturesNewestFirstInAPrettySortedIndex) {
     EXPECT_FALSE(document[3].contains("durationSeconds")) << "an image entry carries a duration";
     EXPECT_EQ(document[1]["durationSeconds"], 2.5);
     EXPECT_EQ(document[1]["kind"], "video");
+}
+
+TEST_F(CaptureHistoryStoreTest, SavesWideGamutCapturesAsSrgbColours) {
+    CaptureHistoryStore store(folder);
+    QImage wide = solidImage(6, 4, QColor(200, 120, 60));
+    wide.setColorSpace(QColorSpace(QColorSpace::DisplayP3));
+    const QColor expected = veskimage::toCanonical(wide).pixelColor(0, 0);
+    ASSERT_GT(std::abs(expected.red() - 200) + std::abs(expected.blue() - 60), 8)
+        << "the fixture needs a visible shift";
+
+    const auto entry = store.saveImage(wide, "wide");
+    const QImage saved(QString::fromStdString((folder / entry.fileName()).string()));
+    ASSERT_FALSE(saved.isNull());
+    const QColor pixel = saved.pixelColor(3, 2);
+    EXPECT_NEAR(pixel.red(), expected.red(), 1);
+    EXPECT_NEAR(pixel.green(), expected.green(), 1);
+    EXPECT_NEAR(pixel.blue(), expected.blue(), 1);
 }
 
 TEST_F(CaptureHistoryStoreTest, TheEightyFirstCaptureDeletesTheOldestMedia) {
@@ -177,16 +215,146 @@ TEST_F(CaptureHistoryStoreTest, TamperedNamesNeverReachOutsideTheFolder) {
     EXPECT_THROW(store.exportEntry(handMade, temp / "copy"), GlimraError);
 }
 
-TEST_F(CaptureHistoryStoreTest, AnUnreadableIndexIsKeptAsideBeforeItIsReplaced) {
-    CaptureHistoryStore store(folder);
-    fs::create_directories(folder);
-    writeFile(store.metadataURL(), "{not json");
-    EXPECT_TRUE(store.loadEntries().empty());
-    EXPECT_EQ(readFile(store.metadataURL()), "{not json") << "a read replaced the damaged index";
+// A damaged index is kept aside and the entries come back from the media
+// files: kind, size, dimensions and date from the name. Files of other names
+// are neither listed nor touched.
+TEST_F(CaptureHistoryStoreTest, ADamagedIndexIsKeptAsideAndRebuiltFromTheFiles) {
+    const std::string deep = std::string(100'000, '[') + std::string(100'000, ']');
+    struct DamageCase { const char* name; std::function<void(const fs::path&)> damage; };
+    const DamageCase cases[] = {
+        {"truncated", [](const fs::path& index) { fs::resize_file(index, fs::file_size(index) / 2); }},
+        {"garbage", [](const fs::path& index) { writeFile(index, "{not json"); }},
+        {"an object", [](const fs::path& index) { writeFile(index, "{}"); }},
+        {"deep", [&](const fs::path& index) { writeFile(index, deep); }},
+        {"oversize", [](const fs::path& index) { fs::resize_file(index, 17u * 1024u * 1024u); }},
+    };
+    for (const auto& c : cases) {
+        const fs::path caseFolder = temp / c.name;
+        CaptureHistoryStore store(caseFolder);
+        const auto wide = store.saveImage(solidImage(30, 20), "wide");
+        const auto tall = store.saveImage(solidImage(12, 40), "tall");
+        writeFile(temp / "clip.mp4", "a recording cut short");
+        const auto video = store.saveVideo(temp / "clip.mp4", "video", 3.0, QSizeF(640, 480));
+        writeFile(caseFolder / "notes.txt", "mine");
+        writeFile(caseFolder / "VeskRec-Quick-1700000000.gif", "quick gif");
+        c.damage(store.metadataURL());
+        const auto damagedSize = fs::file_size(store.metadataURL());
 
-    store.saveImage(solidImage(4, 4), "after");
-    EXPECT_EQ(readFile(folder / "history.json.corrupt"), "{not json");
-    EXPECT_EQ(titles(store.loadEntries()), std::vector<std::string>{"after"});
+        const auto entries = store.loadEntries();
+        ASSERT_EQ(entries.size(), 3u) << c.name;
+        EXPECT_EQ(fs::file_size(caseFolder / "history.json.corrupt"), damagedSize) << c.name;
+        for (const auto& saved : {wide, tall, video}) {
+            const auto found = std::find_if(entries.begin(), entries.end(),
+                                            [&](const auto& e) { return e.fileName() == saved.fileName(); });
+            ASSERT_NE(found, entries.end()) << c.name << ": " << saved.fileName() << " was not rebuilt";
+            EXPECT_EQ(found->kind(), saved.kind()) << c.name;
+            EXPECT_EQ(found->fileSizeBytes(), saved.fileSizeBytes()) << c.name;
+            // The name holds the time to the second it was taken.
+            EXPECT_LE(std::chrono::abs(found->createdAt() - saved.createdAt()), std::chrono::seconds(1)) << c.name;
+            if (saved.kind() == CaptureMediaKind::image) {
+                EXPECT_EQ(found->width(), saved.width()) << c.name;
+                EXPECT_EQ(found->height(), saved.height()) << c.name;
+                EXPECT_EQ(found->durationSeconds(), std::nullopt) << c.name;
+            } else {
+                EXPECT_EQ(found->width(), 0) << c.name << ": an unreadable recording has no known size";
+                EXPECT_TRUE(found->durationSeconds().has_value()) << c.name;
+            }
+        }
+        for (std::size_t i = 1; i < entries.size(); ++i)
+            EXPECT_GE(entries[i - 1].createdAt(), entries[i].createdAt()) << c.name << ": not newest first";
+        // The rebuilt index is what the next reader sees.
+        EXPECT_EQ(CaptureHistoryStore(caseFolder).loadEntries(), entries) << c.name;
+        EXPECT_EQ(readFile(caseFolder / "notes.txt"), "mine") << c.name;
+        EXPECT_EQ(readFile(caseFolder / "VeskRec-Quick-1700000000.gif"), "quick gif") << c.name;
+    }
+
+    // A second damage keeps the first copy.
+    CaptureHistoryStore store(temp / "garbage");
+    writeFile(store.metadataURL(), "second damage");
+    EXPECT_EQ(store.loadEntries().size(), 3u);
+    EXPECT_EQ(readFile(temp / "garbage" / "history.json.corrupt"), "{not json");
+    EXPECT_EQ(readFile(temp / "garbage" / "history.json.corrupt.1"), "second damage");
+}
+
+// A save killed at each of its steps (a helper process that dies there), then
+// load and clear: every complete entry stays, and nothing the dead save left
+// survives once it is older than a minute. Younger leftovers may belong to a
+// save still under way, so they stay until then.
+TEST_F(CaptureHistoryStoreTest, AKillAtAnyStepOfASaveLosesNoEntryAndLeavesNothingBehind) {
+    const fs::path helper = testsupport::TestEnvironment::binaryDir() / "tests" / "glimra-history-crash-helper";
+    struct CrashCase { const char* step; std::size_t leftovers; };
+    const CrashCase cases[] = {
+        {"media-written", 1},    // the screenshot's temporary file
+        {"media-published", 2},  // that file and the screenshot under its name, unlisted
+        {"index-written", 2},    // the screenshot and the new index beside the old
+        {"before-rename", 2},
+    };
+    const std::set<std::string> foreign{"Glimra-holiday.png", ".history.json.old-01", "notes.txt"};
+    for (const auto& c : cases) {
+        const fs::path caseFolder = temp / c.step;
+        CaptureHistoryStore store(caseFolder);
+        store.saveImage(solidImage(4, 4), "one");
+        store.saveImage(solidImage(4, 4), "two");
+        for (const auto& name : foreign) writeFile(caseFolder / name, "not the store's");
+        const std::size_t before = namesIn(caseFolder).size();
+
+        QProcess child;
+        child.start(QString::fromStdString(helper.string()), {QString::fromStdString(caseFolder.string()), c.step});
+        ASSERT_TRUE(child.waitForFinished(60000)) << c.step;
+        ASSERT_EQ(child.exitStatus(), QProcess::CrashExit) << c.step << ": the save was not killed there";
+        ASSERT_EQ(namesIn(caseFolder).size(), before + c.leftovers) << c.step;
+
+        EXPECT_EQ(titles(store.loadEntries()), (std::vector<std::string>{"two", "one"})) << c.step;
+        EXPECT_EQ(namesIn(caseFolder).size(), before + c.leftovers) << c.step << ": a fresh leftover was removed";
+
+        for (const auto& name : namesIn(caseFolder)) age(caseFolder / name, std::chrono::seconds(120));
+        EXPECT_EQ(titles(store.loadEntries()), (std::vector<std::string>{"two", "one"})) << c.step;
+        for (const auto& name : namesIn(caseFolder))
+            EXPECT_FALSE(name.front() == '.' && !foreign.count(name)) << c.step << ": " << name << " was left";
+
+        store.clearAll();
+        std::set<std::string> expected = foreign;
+        expected.insert("history.json");
+        EXPECT_EQ(namesIn(caseFolder), expected) << c.step;
+        EXPECT_TRUE(store.loadEntries().empty()) << c.step;
+    }
+
+    // The same helper with no step completes its save.
+    QProcess child;
+    child.start(QString::fromStdString(helper.string()), {QString::fromStdString(folder.string())});
+    ASSERT_TRUE(child.waitForFinished(60000));
+    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(titles(CaptureHistoryStore(folder).loadEntries()), std::vector<std::string>{"crashed"});
+}
+
+// "Clear all" removes media of the store's naming that no entry lists, but not
+// the recording this store is writing, nor a fresh one of another process.
+TEST_F(CaptureHistoryStoreTest, ClearAllRemovesUnlistedMediaButNotARecordingUnderWay) {
+    CaptureHistoryStore store(folder);
+    store.saveImage(solidImage(4, 4), "listed");
+    const fs::path recording = store.makeNewRecordingURL();
+    writeFile(recording, "being recorded");
+    const fs::path orphan = folder / "Glimra-20240102-030405-ABCDEF.png";
+    const fs::path fresh = folder / "VeskRec-20240102-030405-123456.mov";
+    writeFile(orphan, "left by a crash");
+    writeFile(fresh, "another process saving");
+    for (const auto& path : {recording, orphan}) age(path, std::chrono::seconds(600));
+
+    store.clearAll();
+    EXPECT_FALSE(fs::exists(orphan));
+    EXPECT_TRUE(fs::exists(recording)) << "the recording under way was deleted";
+    EXPECT_TRUE(fs::exists(fresh)) << "a fresh file of another process was deleted";
+    EXPECT_EQ(store.saveVideo(recording, "finished", 1.0, QSizeF(2, 2)).fileName(), recording.filename().string());
+    EXPECT_EQ(titles(store.loadEntries()), std::vector<std::string>{"finished"});
+}
+
+TEST_F(CaptureHistoryStoreTest, KeepsTheFolderAndItsFilesPrivate) {
+    CaptureHistoryStore store(temp / "data" / "History");
+    const auto entry = store.saveImage(solidImage(4, 4), "x");
+    EXPECT_EQ(modeOf(temp / "data"), 0700u);
+    EXPECT_EQ(modeOf(store.baseDirectory()), 0700u);
+    EXPECT_EQ(modeOf(store.metadataURL()), 0600u);
+    EXPECT_EQ(modeOf(store.baseDirectory() / entry.fileName()), 0600u);
 }
 
 TEST_F(CaptureHistoryStoreTest, ExportsReplaceTheDestinationAndReportVanishedMedia) {
@@ -206,6 +374,56 @@ TEST_F(CaptureHistoryStoreTest, ExportsReplaceTheDestinationAndReportVanishedMed
         EXPECT_EQ(error.kind(), GlimraError::Kind::exportFailed);
         EXPECT_EQ(error.detail(), "Capture file no longer exists on disk.");
     }
+}
+
+// A file size limit stands in for a full disk: writes past it fail with EFBIG.
+class FullDisk {
+public:
+    explicit FullDisk(rlim_t bytes) {
+        getrlimit(RLIMIT_FSIZE, &saved_);
+        oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = saved_;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FullDisk() {
+        setrlimit(RLIMIT_FSIZE, &saved_);
+        std::signal(SIGXFSZ, oldHandler_);
+    }
+    FullDisk(const FullDisk&) = delete;
+    FullDisk& operator=(const FullDisk&) = delete;
+
+private:
+    rlimit saved_{};
+    void (*oldHandler_)(int) = SIG_DFL;
+};
+
+std::set<std::string> namesIn(const fs::path& folder) {
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) names.insert(entry.path().filename().string());
+    return names;
+}
+
+TEST_F(CaptureHistoryStoreTest, CopiesCutShortByAFullDiskLeaveNoPartialFile) {
+    CaptureHistoryStore store(folder);
+    const std::string megabyte(1 << 20, 'v');
+    writeFile(temp / "first.mp4", megabyte);
+    const auto entry = store.saveVideo(temp / "first.mp4", "first", 1.0, QSizeF(10, 10));
+    const fs::path out = temp / "out";
+    fs::create_directories(out);
+    writeFile(out / "clip.mp4", "old");
+    writeFile(temp / "second.mp4", megabyte);
+    const auto historyBefore = namesIn(folder);
+
+    {
+        FullDisk full(64 * 1024);
+        EXPECT_THROW(store.exportEntry(entry, out / "clip.mp4"), fs::filesystem_error);
+        EXPECT_THROW(store.saveVideo(temp / "second.mp4", "second", 1.0, QSizeF(10, 10)), fs::filesystem_error);
+    }
+    EXPECT_EQ(namesIn(out), std::set<std::string>{"clip.mp4"}) << "a part file was left beside the export";
+    EXPECT_EQ(readFile(out / "clip.mp4"), "old");
+    EXPECT_EQ(namesIn(folder), historyBefore) << "a partial recording was left in the history";
+    EXPECT_EQ(titles(store.loadEntries()), std::vector<std::string>{"first"});
 }
 
 // Run on its own, it saves into a folder of its own; the race below starts this

@@ -106,6 +106,26 @@ TEST(GlimraPreferencesStore, LogsWhatItKeepsAsideAndFailedSaves) {
     EXPECT_EQ(entries[0].category, "preferences");
 }
 
+TEST(GlimraPreferencesStore, KeepsEveryDamagedFileAsideAndReadsNoHugeOne) {
+    testsupport::TempDir dir;
+    const fs::path file = dir / "preferences.json";
+    const GlimraPreferencesStore store(file);
+    // Deep nesting, a file past 16 MiB (sparse: never read), and plain damage.
+    const std::string deep = "{\"x\":" + std::string(100'000, '[') + std::string(100'000, ']') + "}";
+    platform::AtomicFile::write(file, deep);
+    EXPECT_EQ(store.load(), GlimraPreferences::defaults());
+    platform::AtomicFile::write(file, "{}");
+    fs::resize_file(file, 17u * 1024u * 1024u);
+    EXPECT_EQ(store.load(), GlimraPreferences::defaults());
+    platform::AtomicFile::write(file, "{broken");
+    EXPECT_EQ(store.load(), GlimraPreferences::defaults());
+
+    EXPECT_EQ(platform::AtomicFile::read(dir / "preferences.json.corrupt"), deep);
+    EXPECT_EQ(fs::file_size(dir / "preferences.json.corrupt.1"), 17u * 1024u * 1024u);
+    EXPECT_EQ(platform::AtomicFile::read(dir / "preferences.json.corrupt.2"), "{broken");
+    EXPECT_FALSE(fs::exists(file));
+}
+
 TEST(GlimraPreferencesStore, MissingFileGivesTheDefaults) {
     testsupport::TempDir dir;
     const GlimraPreferencesStore store(dir / "Glimra" / "preferences.json");

@@ -17,63 +17,44 @@
 #include "Platform/MonotonicClock.hpp"
 #include "support/MediaTools.hpp"
 #include "support/TestEnvironment.hpp"
+#include "support/fakes/ScriptedScreenGrabber.hpp"
+#include "support/fakes/ToneSource.hpp"
 
 namespace {
 
 constexpr QSize kSize(160, 120);
 
-class CountingScreen final : public platform::ScreenFrameGrabber {
+using testsupport::ToneSource;
+
+std::unique_ptr<testsupport::ScriptedScreenGrabber> countingScreen(bool vanish = false) {
+    return std::make_unique<testsupport::ScriptedScreenGrabber>(kSize, vanish ? std::optional<int>(0) : std::nullopt);
+}
+
+void sleepFor(double seconds) { std::this_thread::sleep_for(std::chrono::duration<double>(seconds)); }
+
+// Holds one grab up, as a busy machine would.
+class StallingScreen final : public platform::ScreenFrameGrabber {
 public:
-    explicit CountingScreen(bool vanish = false) : vanish_(vanish) {}
+    StallingScreen(int stallAt, double stallSeconds) : stallAt_(stallAt), stallSeconds_(stallSeconds) {}
     QSize frameSize() const override { return kSize; }
     void grab(QImage& frame) override {
-        if (vanish_)
-            throw platform::ScreenCaptureError(platform::ScreenCaptureError::Kind::unavailable, "gone");
-        frame.fill(QColor::fromHsv(int(count_++ * 7 % 360), 200, 200));
+        if (count_++ == stallAt_) sleepFor(stallSeconds_);
+        frame.fill(QColor::fromHsv(count_ * 7 % 360, 200, 200));
     }
 
 private:
-    bool vanish_;
+    int stallAt_;
+    double stallSeconds_;
     int count_ = 0;
 };
 
-// A steady level in 10 ms chunks, stamped like a sound server's.
-class ToneSource final : public platform::AudioCaptureSource {
-public:
-    explicit ToneSource(int channels) : channels_(channels) {}
-    ~ToneSource() override { stop(); }
-    int channels() const override { return channels_; }
-    void start(Deliver deliver) override {
-        thread_ = std::thread([this, deliver] {
-            const double origin = platform::monotonicSeconds();
-            for (int chunk = 0; !stopping_; ++chunk) {
-                const double at = origin + chunk * 0.01;
-                while (platform::monotonicSeconds() < at + 0.01) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-                platform::CapturedAudio audio;
-                audio.channels = channels_;
-                audio.monotonicTime = at;
-                const bool loud = at >= loudFrom.load() && at < loudUntil.load();
-                audio.samples.assign(480 * channels_, loud ? 0.9f : 0.5f);
-                deliver(std::move(audio));
-            }
-        });
-    }
-    void stop() override {
-        stopping_ = true;
-        if (thread_.joinable()) thread_.join();
-    }
-
-    // Chunks heard in this stretch play louder.
-    std::atomic<double> loudFrom{1e300};
-    std::atomic<double> loudUntil{1e300};
-
-private:
-    int channels_;
-    std::atomic<bool> stopping_{false};
-    std::thread thread_;
-};
-
-void sleepFor(double seconds) { std::this_thread::sleep_for(std::chrono::duration<double>(seconds)); }
+std::vector<double> frameTimes(const std::filesystem::path& file) {
+    platform::media::VideoReader reader(file);
+    reader.setMaximumSize(QSize(32, 24));
+    std::vector<double> times;
+    while (const auto frame = reader.next()) times.push_back(frame->timeSeconds);
+    return times;
+}
 
 TEST(StreamRecordingSession, CutsAPauseFromVideoAndBothAudioTracks) {
     testsupport::TempDir dir;
@@ -84,7 +65,7 @@ TEST(StreamRecordingSession, CutsAPauseFromVideoAndBothAudioTracks) {
     RecordingConfig config;
     config.fps = 30;
     StreamRecordingSession::Sources sources;
-    sources.screen = std::make_unique<CountingScreen>();
+    sources.screen = countingScreen();
     auto tone = std::make_unique<ToneSource>(2);
     ToneSource& system = *tone;
     sources.systemAudio = std::move(tone);
@@ -151,11 +132,46 @@ TEST(StreamRecordingSession, CutsAPauseFromVideoAndBothAudioTracks) {
     }
 }
 
+TEST(StreamRecordingSession, CountsEveryTickAsWrittenOrDropped) {
+    testsupport::TempDir dir;
+    const auto file = dir / "stalls.mp4";
+    RecordingConfig config;
+    config.fps = 30;
+    StreamRecordingSession::Sources sources;
+    // A grab held up for nine frame periods, and a writer held up for
+    // eighteen (longer than its queue lasts).
+    sources.screen = std::make_unique<StallingScreen>(40, 0.3);
+    std::atomic<int> previews{0};
+    StreamRecordingSession session(std::move(sources), config, file, QSizeF(kSize), nullptr,
+                                   [&](const QImage&) {
+                                       if (++previews == 5) sleepFor(0.6);
+                                   },
+                                   {});
+    const double started = platform::monotonicSeconds();
+    session.start();
+    sleepFor(2.5);
+    session.stop();
+    const double stopped = platform::monotonicSeconds();
+    const auto statistics = session.statistics();
+
+    const std::vector<double> times = frameTimes(file);
+    ASSERT_FALSE(times.empty());
+    EXPECT_EQ(static_cast<std::int64_t>(times.size()), statistics.framesWritten);
+    EXPECT_GT(statistics.framesDropped, 0);
+    // Ticks run on a fixed grid from the start to the stop; each one is
+    // either in the file or counted as dropped. A grab may run up to three
+    // periods late before its ticks are given up.
+    const std::int64_t ticks = statistics.framesWritten + statistics.framesDropped;
+    EXPECT_GE(ticks, static_cast<std::int64_t>(std::floor(times.back() * 30)) - 3);
+    EXPECT_LE(ticks, static_cast<std::int64_t>(std::ceil((stopped - started) * 30)) + 1);
+    EXPECT_LE(statistics.framesWritten, statistics.framesGrabbed);
+}
+
 TEST(StreamRecordingSession, StopWithoutFramesFailsAndLeavesNoFile) {
     testsupport::TempDir dir;
     const auto file = dir / "empty.mp4";
     StreamRecordingSession::Sources sources;
-    sources.screen = std::make_unique<CountingScreen>(true);
+    sources.screen = countingScreen(true);
     StreamRecordingSession session(std::move(sources), RecordingConfig(), file, QSizeF(kSize), nullptr, {}, {});
     EXPECT_TRUE(std::filesystem::exists(file));
     session.start();
@@ -175,7 +191,7 @@ TEST(StreamRecordingSession, ADroppedSessionRemovesItsUnfinishedFile) {
     const auto file = dir / "dropped.mp4";
     {
         StreamRecordingSession::Sources sources;
-        sources.screen = std::make_unique<CountingScreen>();
+        sources.screen = countingScreen();
         StreamRecordingSession session(std::move(sources), RecordingConfig(), file, QSizeF(kSize), nullptr, {}, {});
         session.start();
         sleepFor(0.2);

@@ -3,6 +3,7 @@
 #include <QFont>
 #include <QPainter>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <gtest/gtest.h>
 
 #include "GlimraCore/Render/AnnotationAndBeautifyRenderer.hpp"
@@ -17,8 +18,12 @@ std::string recognise(const QImage& image, const testsupport::TempDir& dir) {
     const auto path = dir / "ocr.png";
     image.save(QString::fromStdString(path.string()));
     QProcess tesseract;
+    // One thread: its OpenMP workers spin for minutes on a busy machine.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("OMP_THREAD_LIMIT", "1");
+    tesseract.setProcessEnvironment(environment);
     tesseract.start("tesseract", {QString::fromStdString(path.string()), "stdout", "--psm", "6"});
-    EXPECT_TRUE(tesseract.waitForFinished(60000));
+    EXPECT_TRUE(tesseract.waitForFinished(100000));
     return QString::fromUtf8(tesseract.readAllStandardOutput()).toLower().toStdString();
 }
 

@@ -23,7 +23,8 @@ namespace {
 constexpr int kH264High = 100;
 
 // Clips made once for the suite: a 4 s tone clip, a rotated one, a silent
-// one, an audio-only file and a copy of the tone clip cut short.
+// one, an audio-only file, a 2 fps clip of flat greys and a copy of the tone
+// clip cut short.
 class CompositorMedia : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
@@ -42,7 +43,12 @@ protected:
                      {"-i", clip("silent.mp4").string(), "-c", "copy", "-metadata:s:v:0", "rotate=90"}) &&
                  testsupport::makeClip(clip("audio.m4a"), {"-f", "lavfi", "-i", "sine", "-t", "0.5"}) &&
                  testsupport::makeClip(clip("bt709.mp4"), with({"-f", "lavfi", "-i", "testsrc=size=320x240:rate=30",
-                     "-t", "1", "-colorspace", "bt709", "-color_primaries", "bt709", "-color_trc", "bt709"}));
+                     "-t", "1", "-colorspace", "bt709", "-color_primaries", "bt709", "-color_trc", "bt709"})) &&
+                 // 2 fps, each frame one grey brighter; B-frames and short key frame spacing.
+                 testsupport::makeClip(clip("twofps.mp4"), {"-f", "lavfi", "-i",
+                     "color=c=black:size=320x240:rate=2:duration=5", "-vf",
+                     "format=yuv420p,geq=lum=20+N*20:cb=128:cr=128", "-c:v", "libx264", "-preset", "veryfast",
+                     "-g", "4", "-pix_fmt", "yuv420p"});
         std::ifstream in(clip("tone.mp4"), std::ios::binary);
         const std::string bytes((std::istreambuf_iterator<char>(in)), {});
         std::ofstream(clip("cut.mp4"), std::ios::binary)
@@ -77,6 +83,21 @@ protected:
     static std::string contents(const fs::path& file) {
         std::ifstream in(file, std::ios::binary);
         return {(std::istreambuf_iterator<char>(in)), {}};
+    }
+    // The grey in the middle of an image.
+    static int centreGrey(const QImage& image) { return qGray(image.pixel(image.width() / 2, image.height() / 2)); }
+    // Which frame of the 2 fps clip an image shows (by its grey), or -1.
+    static int twoFpsFrameShown(const QImage& image) {
+        static const std::vector<int> greys = [] {
+            std::vector<int> all;
+            VideoReader reader(clip("twofps.mp4"));
+            while (auto frame = reader.next()) all.push_back(centreGrey(frame->image));
+            return all;
+        }();
+        const int grey = centreGrey(image);
+        for (std::size_t i = 0; i < greys.size(); ++i)
+            if (std::abs(greys[i] - grey) <= 6) return static_cast<int>(i);
+        return -1;
     }
     static int countFrames(const fs::path& file) {
         VideoReader reader(file);
@@ -232,7 +253,7 @@ TEST_F(CompositorMedia, FailuresLeaveTheOldOutputAndNoPartFile) {
     EXPECT_EQ(noVideo.description(VeskLanguage::en), "Failed to read video: Source video has no video track.");
 
     struct Bad { std::optional<double> start; std::optional<double> end; double speed; };
-    const Bad bad[] = {{2, 1, 1}, {std::nan(""), {}, 1}, {0, {}, std::nan("")}};
+    const Bad bad[] = {{std::nan(""), {}, 1}, {0, std::nan(""), 1}, {0, {}, std::nan("")}};
     for (const auto& b : bad) {
         VideoExportOptions options = mp4(0, b.end, 1);
         options.trimStart = *b.start;
@@ -243,9 +264,9 @@ TEST_F(CompositorMedia, FailuresLeaveTheOldOutputAndNoPartFile) {
     const auto gifDamaged = thrownBy<GlimraError>(
         [&] { compositor_.exportAnimatedGIF(clip("cut.mp4"), output, plainEdit(), gif(10, 1)); });
     EXPECT_EQ(gifDamaged.kind(), GlimraError::Kind::gifExportFailed);
-    GIFExportOptions backwards = gif(10, 1, 240, 0.5);
-    backwards.trimStart = 1;
-    EXPECT_THROW(compositor_.exportAnimatedGIF(clip("tone.mp4"), output, plainEdit(), backwards), GlimraError);
+    GIFExportOptions notANumber = gif(10, 1, 240, 0.5);
+    notANumber.trimStart = std::nan("");
+    EXPECT_THROW(compositor_.exportAnimatedGIF(clip("tone.mp4"), output, plainEdit(), notANumber), GlimraError);
 
     EXPECT_EQ(contents(output), "old export");
     EXPECT_TRUE(partFiles(out_.path()).empty());
@@ -288,6 +309,59 @@ TEST_F(CompositorMedia, ExportsReplaceTheOutputAndCanBeCancelled) {
     EXPECT_EQ(outcome.get_future().get(), "cancelled");
     EXPECT_EQ(contents(output), finished);
     EXPECT_TRUE(partFiles(out_.path()).empty());
+}
+
+TEST_F(CompositorMedia, AJobMayBeReleasedFromItsOwnCallbacks) {
+    // Released when it finishes.
+    {
+        std::unique_ptr<VideoExportJob> job;
+        std::promise<void> assigned;
+        std::shared_future<void> ready = assigned.get_future().share();
+        std::promise<void> released;
+        VideoExportCallbacks callbacks;
+        callbacks.onFinished = [&](const fs::path&) {
+            ready.wait();
+            job.reset();
+            released.set_value();
+        };
+        job = VideoExportJob::startGIF(compositor_, clip("silent.mp4"), out_ / "done.gif", plainEdit(),
+                                       gif(4, 1, 3), callbacks);
+        assigned.set_value();
+        released.get_future().wait();
+        EXPECT_FALSE(job);
+        EXPECT_TRUE(fs::exists(out_ / "done.gif"));
+    }
+    // Released at its first progress report: the export stops, leaves no
+    // file and calls nothing more.
+    {
+        std::unique_ptr<VideoExportJob> job;
+        std::promise<void> assigned;
+        std::shared_future<void> ready = assigned.get_future().share();
+        std::promise<void> released;
+        std::atomic<int> laterCalls{0};
+        VideoExportCallbacks callbacks;
+        callbacks.onProgress = [&](const CompositorProgress&) {
+            if (!job && ready.wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
+                ++laterCalls;
+                return;
+            }
+            ready.wait();
+            job.reset();
+            released.set_value();
+        };
+        callbacks.onFinished = [&](const fs::path&) { ++laterCalls; };
+        callbacks.onCancelled = [&] { ++laterCalls; };
+        callbacks.onFailed = [&](std::exception_ptr) { ++laterCalls; };
+        job = VideoExportJob::startMP4(compositor_, clip("tone.mp4"), out_ / "dropped.mp4", plainEdit(),
+                                       mp4(0, {}, 1), callbacks);
+        assigned.set_value();
+        released.get_future().wait();
+        for (int i = 0; i < 6000 && !partFiles(out_.path()).empty(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        EXPECT_TRUE(partFiles(out_.path()).empty());
+        EXPECT_FALSE(fs::exists(out_ / "dropped.mp4"));
+        EXPECT_EQ(laterCalls.load(), 0);
+    }
 }
 
 TEST_F(CompositorMedia, GifSamplesAtTheGifRateWithLoopAndDelays) {
@@ -362,6 +436,49 @@ TEST_F(CompositorMedia, PreviewClampsThePlayheadAndFallsBackToTheFirstFrame) {
     EXPECT_EQ(thrownBy<GlimraError>(
                   [&] { compositor_.makeRealtimePlaybackComposition(clip("audio.m4a"), edit, false, {}, false, 1280); }),
               audioOnly);
+}
+
+TEST_F(CompositorMedia, PreviewShowsTheFrameOnScreenAtThePlayhead) {
+    // Frames at 0, 0.5, ... 4.5 s; each is on screen until the next one.
+    struct Case { double at; int frame; };
+    const Case cases[] = {{0, 0}, {0.49, 0}, {0.5, 1}, {2.3, 4}, {4.2, 8}, {4.9, 9}, {99, 9}};
+    for (const auto& c : cases) {
+        const auto snapshot =
+            compositor_.renderPreviewSnapshot(clip("twofps.mp4"), c.at, plainEdit(), false, {}, false, 320);
+        EXPECT_EQ(twoFpsFrameShown(snapshot.previewImage), c.frame) << c.at << " s";
+    }
+}
+
+TEST_F(CompositorMedia, TrimStartsWithTheFrameOnScreenAndWidensAnEndBeforeTheStart) {
+    struct Case { double start; std::optional<double> end; std::vector<int> frames; std::vector<double> times; };
+    const Case cases[] = {
+        {2.3, 3.4, {4, 5, 6}, {0, 0.2, 0.7}},   // the frame of 2.0 s is on screen at 2.3 s
+        {2.5, 3.4, {5, 6}, {0, 0.5}},
+        {2.3, 1.0, {4}, {0}},                   // the end widens to 2.4 s
+    };
+    for (const auto& c : cases) {
+        const fs::path output = out_ / "trimmed.mp4";
+        compositor_.exportCinematicMP4(clip("twofps.mp4"), output, plainEdit(), mp4(c.start, c.end, 1));
+        VideoReader reader(output);
+        std::vector<int> shown;
+        std::vector<double> times;
+        while (auto frame = reader.next()) {
+            shown.push_back(twoFpsFrameShown(frame->image));
+            times.push_back(frame->timeSeconds);
+        }
+        EXPECT_EQ(shown, c.frames) << "MP4 from " << c.start;
+        ASSERT_EQ(times.size(), c.times.size()) << c.start;
+        for (std::size_t i = 0; i < times.size(); ++i) EXPECT_NEAR(times[i], c.times[i], 0.01) << c.start;
+
+        const fs::path animated = out_ / "trimmed.gif";
+        GIFExportOptions options = gif(4, 1, 240, c.end);
+        options.trimStart = c.start;
+        compositor_.exportAnimatedGIF(clip("twofps.mp4"), animated, plainEdit(), options);
+        const auto decoded = testsupport::decodeGif(animated);
+        ASSERT_TRUE(decoded.ok);
+        ASSERT_FALSE(decoded.frames.empty());
+        EXPECT_EQ(twoFpsFrameShown(decoded.frames[0]), c.frames[0]) << "GIF from " << c.start;
+    }
 }
 
 TEST_F(CompositorMedia, RealtimeCompositionRendersEvenSizesFromSeveralThreads) {

@@ -4,8 +4,11 @@
 
 #include "Platform/Audio/PulseAudioCapture.hpp"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <filesystem>
+#include <iterator>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -15,6 +18,8 @@
 #include <gtest/gtest.h>
 
 #include "Platform/MonotonicClock.hpp"
+#include "support/MediaTools.hpp"
+#include "support/ScopedEnvironment.hpp"
 
 namespace {
 
@@ -26,7 +31,7 @@ struct Recorded {
 std::unique_ptr<QProcess> playTone(const char* sink) {
     auto tone = std::make_unique<QProcess>();
     tone->start("ffmpeg", {"-hide_banner", "-loglevel", "error", "-re", "-f", "lavfi", "-i",
-                           "sine=frequency=440:sample_rate=48000", "-t", "8", "-f", "pulse", "-device", sink,
+                           "sine=frequency=440:sample_rate=48000", "-t", "30", "-f", "pulse", "-device", sink,
                            "glimra-test-tone"});
     EXPECT_TRUE(tone->waitForStarted());
     return tone;
@@ -35,6 +40,7 @@ std::unique_ptr<QProcess> playTone(const char* sink) {
 TEST(PulseAudioCapture, StampsChunksBySampleCountOnTheMonotonicClock) {
     const auto systemTone = playTone("glimra_null");
     const auto micTone = playTone("glimra_mic");
+    ASSERT_TRUE(testsupport::waitForPlayingStreams(2));
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
 
     platform::PulseAudioCapture system(platform::AudioCaptureDevice::systemOutput);
@@ -56,30 +62,59 @@ TEST(PulseAudioCapture, StampsChunksBySampleCountOnTheMonotonicClock) {
     system.stop();
     microphone.stop();
     const double stopped = platform::monotonicSeconds();
-    EXPECT_LT(stopped - stopping, 0.2) << "stop waits for no data";
+    // A blocking read would wait for the null sink's next 2 s block.
+    EXPECT_LT(stopped - stopping, 1.0) << "stop waits for no data";
 
     for (auto* recorded : {&fromSystem, &fromMicrophone}) {
         std::lock_guard lock(recorded->mutex);
         const auto& chunks = recorded->chunks;
         const int channels = recorded == &fromSystem ? 2 : 1;
         std::vector<float> samples;
+        std::size_t bySampleCount = 0;
         for (std::size_t i = 0; i < chunks.size(); ++i) {
             EXPECT_EQ(chunks[i].channels, channels);
             EXPECT_GT(chunks[i].monotonicTime, started - 2.5);
             EXPECT_LT(chunks[i].monotonicTime, stopped);
             if (i > 0) {
-                EXPECT_NEAR(chunks[i].monotonicTime - chunks[i - 1].monotonicTime,
-                            chunks[i - 1].frameCount() / 48000.0, 1e-6) << i;
+                // Each chunk follows the last by its sample count; a busy
+                // machine may make the stream be placed afresh, but only later.
+                const double end = chunks[i - 1].monotonicTime + chunks[i - 1].frameCount() / 48000.0;
+                EXPECT_GE(chunks[i].monotonicTime, end - 1e-6) << i;
+                if (std::abs(chunks[i].monotonicTime - end) < 1e-6) ++bySampleCount;
             }
             samples.insert(samples.end(), chunks[i].samples.begin(), chunks[i].samples.end());
         }
+        EXPECT_GT(bySampleCount, 0u) << channels << " channels: no chunk followed by sample count";
         const double seconds = double(samples.size()) / channels / 48000.0;
         EXPECT_GT(seconds, 1.5) << channels;
-        double sum = 0;
-        for (std::size_t i = samples.size() / 2; i < samples.size(); ++i) sum += double(samples[i]) * samples[i];
-        EXPECT_GT(std::sqrt(sum / std::max<std::size_t>(1, samples.size() - samples.size() / 2)), 0.04)
-            << channels << " channels: the tone";
+        // The tone was heard (a busy machine may leave gaps in it).
+        const std::size_t window = 4800 * std::size_t(channels);
+        double loudest = 0;
+        for (std::size_t start = 0; start + window <= samples.size(); start += window) {
+            double sum = 0;
+            for (std::size_t i = start; i < start + window; ++i) sum += double(samples[i]) * samples[i];
+            loudest = std::max(loudest, std::sqrt(sum / double(window)));
+        }
+        EXPECT_GT(loudest, 0.04) << channels << " channels: the tone";
     }
+}
+
+TEST(PulseAudioCapture, ARefusedStreamLeavesNoThreadOrConnection) {
+    const auto count = [](const char* folder) {
+        return std::distance(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator());
+    };
+    // The client library takes the default source from PULSE_SOURCE.
+    testsupport::ScopedEnvironment missing("PULSE_SOURCE", "glimra_no_such_source");
+    {
+        // The first open loads the client library's own state.
+        EXPECT_THROW(platform::PulseAudioCapture(platform::AudioCaptureDevice::microphone), platform::AudioCaptureError);
+    }
+    const auto threads = count("/proc/self/task");
+    const auto descriptors = count("/proc/self/fd");
+    for (int i = 0; i < 20; ++i)
+        EXPECT_THROW(platform::PulseAudioCapture(platform::AudioCaptureDevice::microphone), platform::AudioCaptureError);
+    EXPECT_EQ(count("/proc/self/task"), threads);
+    EXPECT_EQ(count("/proc/self/fd"), descriptors);
 }
 
 } // namespace

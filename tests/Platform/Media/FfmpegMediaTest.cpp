@@ -149,6 +149,31 @@ TEST(Mp4Writer, WritesH264HighAndHevcTaggedHvc1WithAudio) {
     }
 }
 
+TEST(Mp4Writer, EveryFrameOfAnUnevenRunIsShown) {
+    // A recording's frames: on a 30 fps grid with ticks skipped now and then.
+    struct Case { const char* preset; std::vector<int> ticks; };
+    const Case cases[] = {
+        {"superfast", {0, 1, 2, 3, 4, 5, 6, 7, 8, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 35}},
+        {"veryfast", {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 40}},
+        {"veryfast", {0}},
+    };
+    for (const auto& c : cases) {
+        testsupport::TempDir dir;
+        const auto file = dir / "uneven.mp4";
+        {
+            Mp4Writer writer(file, {.size = QSize(160, 120), .frameRate = 30, .preset = c.preset});
+            for (const int tick : c.ticks)
+                ASSERT_TRUE(writer.writeVideoFrame(solid(QSize(160, 120), qRgb(tick * 7 % 256, 90, 160)), tick / 30.0));
+            writer.finish();
+        }
+        VideoReader reader(file);
+        std::vector<double> times;
+        while (const auto frame = reader.next()) times.push_back(frame->timeSeconds);
+        ASSERT_EQ(times.size(), c.ticks.size()) << c.preset << ", " << c.ticks.size() << " frames";
+        EXPECT_NEAR(times.back(), c.ticks.back() / 30.0, 1e-3) << c.preset;
+    }
+}
+
 TEST(Mp4Writer, FillsAudioGapsAndDropsOverlaps) {
     testsupport::TempDir dir;
     Mp4Writer writer(dir / "gap.mp4", {.size = QSize(64, 64), .audio = true});

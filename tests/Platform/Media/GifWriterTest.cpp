@@ -73,10 +73,10 @@ TEST(GifWriter, IgnoresNoiseButNotChangesThatAddUp) {
     QImage base(size, QImage::Format_RGBA8888_Premultiplied);
     base.fill(QColor(100, 100, 100));
     std::vector<QImage> frames{base};
-    // Noise of 2 everywhere, and a square that changes for real.
+    // Noise of 1 everywhere, and a square that changes for real.
     QImage noisy = base.copy();
     for (int y = 0; y < 30; ++y)
-        for (int x = 0; x < 40; ++x) noisy.setPixelColor(x, y, QColor(100 + (x + y) % 3, 98 + x % 2, 100));
+        for (int x = 0; x < 40; ++x) noisy.setPixelColor(x, y, QColor(100 + (x + y) % 2, 99 + x % 2, 100));
     noisy.setPixelColor(20, 10, QColor(250, 0, 0));
     frames.push_back(noisy);
     // A slow fade of 1 a frame: no single step is worth drawing, the sum is.
@@ -95,8 +95,8 @@ TEST(GifWriter, IgnoresNoiseButNotChangesThatAddUp) {
     EXPECT_EQ(gif.rects[1], QRect(20, 10, 1, 1));
     for (std::size_t i = 2; i < frames.size(); ++i) {
         const int step = static_cast<int>(i) - 1;
-        // Redrawn once the fade is more than 3 away from what was drawn: at steps 4 and 8.
-        EXPECT_EQ(gif.rects[i].size() != QSize(1, 1), step % 4 == 0) << step;
+        // Redrawn once the fade is more than 1 away from what was drawn: at every second step.
+        EXPECT_EQ(gif.rects[i].size() != QSize(1, 1), step % 2 == 0) << step;
         EXPECT_LE(std::abs(gif.frames[i].pixelColor(5, 25).red() - frames[i].pixelColor(5, 25).red()), 4) << step;
     }
 }

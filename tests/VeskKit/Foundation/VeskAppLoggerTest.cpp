@@ -153,6 +153,21 @@ TEST(VeskAppLoggerWrite, ReportsAFolderThatCannotBeMadeAndStillMirrors) {
     EXPECT_EQ(f.mirrored.size(), 1u);
 }
 
+TEST(VeskAppLoggerWrite, KeepsItsFolderAndFilesPrivate) {
+    LoggerFixture f;
+    ASSERT_FALSE(fs::exists(f.logger.logDirectory()));
+    f.logger.info("first", "test");
+    EXPECT_EQ(fs::status(f.logger.logDirectory()).permissions(), fs::perms::owner_all);
+    EXPECT_EQ(fs::status(f.logger.currentLogFile()).permissions(), fs::perms::owner_read | fs::perms::owner_write);
+
+    // A file an older version left readable to others is narrowed on the next line.
+    fs::permissions(f.logger.currentLogFile(), fs::perms::owner_read | fs::perms::owner_write |
+                                                   fs::perms::group_read | fs::perms::others_read);
+    f.logger.info("second", "test");
+    EXPECT_EQ(fs::status(f.logger.currentLogFile()).permissions(), fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_TRUE(f.failures.empty());
+}
+
 TEST(VeskAppLoggerWrite, AppendsFromSeveralWritersWithoutLosingLines) {
     // Two loggers on one folder stand for two processes: they share no lock.
     testsupport::TempDir dir;
@@ -252,6 +267,23 @@ TEST(VeskAppLoggerMasking, MasksSecretsAndLeavesTheRest) {
         {R"("secret":"a\"b" rest)", R"("secret":"[REDACTED]" rest)"},
         {"tokens are fine", "tokens are fine"},
         {"no secrets here", "no secrets here"},
+        {"Authorization: Basic dXNlcjpwYXNz", "Authorization: Basic [REDACTED]"},
+        {"authorization=basic abc", "authorization=basic [REDACTED]"},
+        {"sent Basic dXNlcjpwYXNzd29yZA== to x", "sent Basic [REDACTED] to x"},
+        {"basic usage of Basic mode", "basic usage of Basic mode"},
+        {"GET https://ana:s3cret@example.org/x", "GET https://[REDACTED]@example.org/x"},
+        {"ftp://user:@host/", "ftp://[REDACTED]@host/"},
+        {"mail ana@example.org at https://example.org/a@b", "mail ana@example.org at https://example.org/a@b"},
+        {"gh ghp_abcdefghijklmnopqrstuvwxyz0123 x", "gh [REDACTED_KEY] x"},
+        {"github_pat_11ABCDEFG0123456789_abcdefghij", "[REDACTED_KEY]"},
+        {"slack xoxb-1234567890-abcdefghij", "slack [REDACTED_KEY]"},
+        {"aws AKIAIOSFODNN7EXAMPLE.", "aws [REDACTED_KEY]."},
+        {"gl glpat-abcdefghij0123456789", "gl [REDACTED_KEY]"},
+        {"stripe sk_live_abcdefghij0123456789", "stripe [REDACTED_KEY]"},
+        {"hf hf_abcdefghijklmnopqrstuvwxyz", "hf [REDACTED_KEY]"},
+        {"jwt eyJhbGciOiJIUzI1.eyJzdWIiOiIxMjM0.SflKxwRJSMeKKF2QT4f end",
+         "jwt [REDACTED_KEY] end"},
+        {"ghp_short and AKIA1234", "ghp_short and AKIA1234"},
     };
     for (const auto& c : cases) EXPECT_EQ(VeskAppLogger::redactSecrets(c.input), c.expected) << c.input;
 }

@@ -134,6 +134,23 @@ TEST(LzfseDecompress, RoundTripsFseCodedBlocks) {
     EXPECT_LT(lzfsetest::compress(repeatedDistance).size(), repeatedDistance.size() / 4);
 }
 
+// A few literals code into fewer than eight bytes; the decoder's first load
+// then starts inside the block header, which a valid stream allows.
+TEST(LzfseDecompress, AcceptsLiteralStreamsShorterThanOneLoad) {
+    for (const auto header : {FseHeader::v1, FseHeader::v2}) {
+        for (const std::string input : {"a", "abcd", "hello, world"}) {
+            const std::string block = lzfsetest::fseBlock(input, header);
+            const std::uint64_t literalBytes =
+                header == FseHeader::v1
+                    ? std::uint64_t(std::uint8_t(block[20])) | std::uint64_t(std::uint8_t(block[21])) << 8
+                    : (std::uint64_t(std::uint8_t(block[10])) >> 4 | std::uint64_t(std::uint8_t(block[11])) << 4 |
+                       std::uint64_t(std::uint8_t(block[12])) << 12) & 0xfffff;
+            EXPECT_LT(literalBytes, 8u) << input;
+            EXPECT_EQ(lzfse::decompress(block + lzfsetest::endOfStream()), input) << input;
+        }
+    }
+}
+
 TEST(LzfseDecompress, RejectsDamagedFseBlocks) {
     const std::string input = sampleTexts() + sampleTexts();
     const std::string v2 = lzfsetest::fseBlock(input, FseHeader::v2);

@@ -28,10 +28,12 @@ public:
     void push(std::uint64_t value, int bits) {
         for (int i = 0; i < bits; ++i) bits_.push_back((value >> i) & 1);
     }
-    // Bytes with eight zero bytes in front (slack for the reader's refills),
-    // and the count of valid bits in the last byte as -unused (-7..0).
-    std::pair<std::string, int> finish() const {
-        std::string out(8, '\0');
+    // The bytes, with eight zero bytes in front when `padded`, and the count
+    // of valid bits in the last byte as -unused (-7..0). As in the format's
+    // own encoder, only the match stream is padded: a short literal stream
+    // leaves the decoder's first load reaching back into the block header.
+    std::pair<std::string, int> finish(bool padded) const {
+        std::string out(padded ? 8 : 0, '\0');
         const std::size_t bytes = (bits_.size() + 7) / 8;
         std::string data(bytes, '\0');
         for (std::size_t i = 0; i < bits_.size(); ++i)
@@ -244,7 +246,7 @@ std::string fseBlock(std::string_view bytes, FseHeader header) {
             litBits.push(value, count);
         }
     }
-    const auto [litPayload, litBitCount] = litBits.finish();
+    const auto [litPayload, litBitCount] = litBits.finish(false);
 
     // L, M, D stream: the decoder reads L, M, D per match, so push D, M, L.
     const FseEncoder lEncoder(lFreq, kLStates), mEncoder(mFreq, kMStates), dEncoder(dFreq, kDStates);
@@ -262,7 +264,7 @@ std::string fseBlock(std::string_view bytes, FseHeader header) {
         pushValue(mEncoder, mState, x->m, kMBaseValue, kMExtraBits);
         pushValue(lEncoder, lState, x->l, kLBaseValue, kLExtraBits);
     }
-    const auto [lmdPayload, lmdBitCount] = lmdBits.finish();
+    const auto [lmdPayload, lmdBitCount] = lmdBits.finish(true);
 
     std::vector<std::uint16_t> allFreq;
     for (const auto* table : {&lFreq, &mFreq, &dFreq, &litFreq}) allFreq.insert(allFreq.end(), table->begin(), table->end());

@@ -20,6 +20,14 @@ void writeFile(const fs::path& file, const std::string& bytes) { platform::Atomi
 
 std::string packed(const std::string& json) { return lzfsetest::compress(json); }
 
+// A small LZVN stream that expands to `c` repeated 4 + 271 × `matches` times.
+std::string expandingRun(char c, int matches) {
+    std::string payload{'\xE1', c, '\x00', '\x01'};  // one literal, then 3 more at distance 1
+    for (int i = 0; i < matches; ++i) payload += std::string{'\xF0', '\xFF'};  // 271 more each
+    payload += std::string(1, '\x06') + std::string(7, '\0');
+    return lzfsetest::lzvnBlock(std::uint32_t(4 + 271 * matches), payload) + lzfsetest::endOfStream();
+}
+
 // A store whose bundle folder is a temporary one; the shared and custom
 // folders are the real ones under this process's XDG data folder.
 class VeskLocalizationStoreTest : public testing::Test {
@@ -122,6 +130,34 @@ TEST_F(VeskLocalizationStoreTest, CompressedPackWinsOverThePlainOneUnlessCorrupt
         EXPECT_EQ(store_.resolve(std::nullopt, "A", "", VeskLanguage::de), "plain A");
         EXPECT_EQ(store_.resolve(std::nullopt, "B", "", VeskLanguage::de), "plain B");
     }
+}
+
+// Packs that decode past the cap, nest without end, have the wrong shape or
+// are simply huge are skipped: the next candidate answers, nothing crashes.
+TEST_F(VeskLocalizationStoreTest, SkipsHostilePacksAndReportsThemWhenAskedForOne) {
+    writeFile(sharedPacks() / "de.json", R"({"A":"plain A"})");
+    const std::pair<const char*, std::string> hostile[] = {
+        {"decodes past the cap", expandingRun('[', 16'000)},
+        {"nests without end", expandingRun('[', 4)},
+        {"an array", packed(R"(["A","B"])")},
+        {"strings of numbers", packed(R"({"strings":{"A":[1]}})")},
+    };
+    EXPECT_LT(hostile[0].second.size(), 40'000u) << "the fixture should stay small";
+    for (const auto& [what, bytes] : hostile) {
+        writeFile(sharedPacks() / "de.json.lzfse", bytes);
+        store_.reloadCatalogs();
+        EXPECT_EQ(store_.resolve(std::nullopt, "A", "", VeskLanguage::de), "plain A") << what;
+        writeFile(registered_ / "custom.json.lzfse", bytes);
+        EXPECT_THROW(store_.loadJSONPack(registered_ / "custom.json.lzfse"), VeskLocalizationError) << what;
+    }
+
+    // A plain pack far past the cap is not even read (sparse: no disk cost).
+    fs::remove(sharedPacks() / "de.json.lzfse");
+    writeFile(sharedPacks() / "de.json", R"({"A":"huge A"})");
+    fs::resize_file(sharedPacks() / "de.json", 64u * 1024u * 1024u);
+    store_.reloadCatalogs();
+    EXPECT_EQ(store_.resolve(std::nullopt, "A", "", VeskLanguage::de), "A");
+    EXPECT_THROW(store_.loadJSONPack(sharedPacks() / "de.json"), VeskLocalizationError);
 }
 
 TEST_F(VeskLocalizationStoreTest, ReadsPackAndFlatShapes) {

@@ -6,7 +6,9 @@
 #include <memory>
 #include <thread>
 
+#include <pwd.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -81,6 +83,14 @@ TEST(VeskPermissionCenter, ClassifiesProtectedFolders) {
     const std::string home = platform::XdgPaths::home().string();
     EXPECT_EQ(VeskPermissionCenter::classifyProtectedFolder("~/Library/Containers/com.x", home),
               Category::libraryAppData);
+
+    // "~user" means that user's home folder, as in the bookmark store.
+    const passwd* me = ::getpwuid(::geteuid());
+    ASSERT_NE(me, nullptr);
+    const std::string mine = std::string("~") + me->pw_name;
+    EXPECT_EQ(VeskPermissionCenter::normalizedPath(mine + "/Documents/"), std::string(me->pw_dir) + "/Documents");
+    EXPECT_EQ(VeskPermissionCenter::classifyProtectedFolder(mine + "/Downloads/x", me->pw_dir), Category::downloads);
+    EXPECT_EQ(VeskPermissionCenter::classifyProtectedFolder("~no-such-user-here/Downloads", me->pw_dir), std::nullopt);
 }
 
 TEST(VeskPermissionCenter, PrunesGuardedFoldersFromWalks) {
@@ -132,28 +142,20 @@ TEST(VeskPermissionCenter, DiskAccessProbeOpensGuardedFilesWithoutBlocking) {
     EXPECT_TRUE(VeskPermissionCenter::isFullDiskAccessGranted(other.path(), false));
 }
 
-TEST(VeskPermissionCenter, DiskAccessProbeReportsAGuardedFolderThatRefuses) {
-    if (::geteuid() == 0) GTEST_SKIP() << "root opens folders whatever their mode";
+// Guarded paths that are there but do not open as asked: a file where the
+// mail folder belongs and dangling links. No mode bits, so root sees it too.
+TEST(VeskPermissionCenter, DiskAccessProbeReportsAGuardedPathThatRefuses) {
     testsupport::TempDir home;
-    fs::create_directories(home / "Library/Mail");
-    fs::permissions(home / "Library/Mail", fs::perms::none);
+    fs::create_directories(home / "Library/Messages");
+    std::ofstream(home / "Library/Mail") << "not a folder";
+    fs::create_symlink(home / "gone", home / "Library/Messages/chat.db");
+    fs::create_symlink(home / "gone", home / ".Trash");
     EXPECT_FALSE(VeskPermissionCenter::isFullDiskAccessGranted(home.path(), false));
-    fs::permissions(home / "Library/Mail", fs::perms::owner_all);
-}
 
-TEST(VeskPermissionCenter, X11SessionReportsGrantsAndWaylandDoesNot) {
-    const char* saved = std::getenv("WAYLAND_DISPLAY");
-    const std::string restore = saved ? saved : "";
-    unsetenv("WAYLAND_DISPLAY");
-    setenv("XDG_SESSION_TYPE", "x11", 1);
-    EXPECT_TRUE(VeskPermissionCenter::isScreenRecordingGranted());
-    EXPECT_TRUE(VeskPermissionCenter::isAccessibilityGranted(true));
-    setenv("WAYLAND_DISPLAY", "wayland-0", 1);
-    EXPECT_FALSE(VeskPermissionCenter::isScreenRecordingGranted());
-    EXPECT_FALSE(VeskPermissionCenter::isAccessibilityGranted(false));
-    if (saved) setenv("WAYLAND_DISPLAY", restore.c_str(), 1);
-    else unsetenv("WAYLAND_DISPLAY");
-    unsetenv("XDG_SESSION_TYPE");
+    // Once one guarded folder opens, access is granted.
+    fs::remove(home / ".Trash");
+    fs::create_directories(home / ".Trash");
+    EXPECT_TRUE(VeskPermissionCenter::isFullDiskAccessGranted(home.path(), false));
 }
 
 TEST(VeskSystemPermissionKind, RawValuesRoundTripAndNoKindLinksAnywhere) {

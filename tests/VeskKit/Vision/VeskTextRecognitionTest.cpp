@@ -158,7 +158,9 @@ TEST(VeskTextRecognition, ReadsATallPageInBandsWithoutLosingOrSplittingLines) {
     std::string expected;
     for (int i = 1; i <= 40; ++i) {
         lines.push_back(QString("Row %1 of the history list").arg(i));
-        expected += (i > 1 ? "\n" : "") + lines.back().toStdString();
+        // Two appends, not "\n" + line: g++ 12 warns falsely (-Wrestrict) on the latter at -O3.
+        if (i > 1) expected += '\n';
+        expected += lines.back().toStdString();
     }
     const Page page = render(lines, 14, Qt::black, Qt::white);
     const auto result = VeskVisionServices::recognizeText(page.image, kLanguages, true);

@@ -1,26 +1,19 @@
 #pragma once
 // The view model's engines for a test: shared stateless engines, a capture
-// service with no backend (capturing throws), stores and a logger in a
-// temporary folder, a counting memory clipboard and hot keys that register nothing.
-// Header-only so only the tests that use it link the view model.
+// service on the fake backend, stores and a logger in a
+// temporary folder, a counting memory clipboard and fake hot keys. Header-only
+// so only the tests that use it link the view model.
 
 #include <memory>
 
 #include "GlimraViewModel/Ports/GlimraServices.hpp"
-#include "Platform/Capture/ScreenCaptureBackend.hpp"
 #include "Platform/Clipboard/MemoryClipboard.hpp"
-#include "Platform/HotKeyBackend.hpp"
 #include "Platform/UserDefaults.hpp"
 #include "support/TestEnvironment.hpp"
+#include "support/fakes/FakeCaptureBackend.hpp"
+#include "support/fakes/FakeHotKeyBackend.hpp"
 
 namespace testsupport {
-
-class NullHotKeyBackend final : public platform::HotKeyBackend {
-public:
-    std::optional<platform::HotKeyUnavailable> unavailableReason() const override { return std::nullopt; }
-    bool registerHotKey(std::uint32_t, std::uint32_t, platform::HotKeyId) override { return true; }
-    void unregisterHotKey(platform::HotKeyId) override {}
-};
 
 // A memory clipboard that counts the writes it accepted.
 class CountingClipboard final : public platform::Clipboard {
@@ -41,7 +34,7 @@ public:
 struct TestGlimraServices {
     TestGlimraServices()
         : logger("Glimra", folder / "logs"),
-          captureService([] { return std::unique_ptr<platform::ScreenCaptureBackend>(); }),
+          captureService([] { return std::make_unique<FakeCaptureBackend>(std::vector<platform::CaptureMonitor>{}); }),
           historyStore(folder / "history"),
           preferencesStore(folder / "preferences.json"),
           defaults(folder / "defaults.json"),
@@ -73,7 +66,7 @@ struct TestGlimraServices {
     GlimraPreferencesStore preferencesStore;
     platform::UserDefaults defaults;
     VeskSecurityBookmarkStore bookmarkStore;
-    NullHotKeyBackend hotKeyBackend;
+    FakeHotKeyBackend hotKeyBackend;
     VeskGlobalHotkeyManager hotkeys;
     std::optional<double> screenScale = 2.0;
 };

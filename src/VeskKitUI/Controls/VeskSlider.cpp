@@ -1,0 +1,53 @@
+#include "VeskKitUI/Controls/VeskSlider.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "VeskKit/UI/VeskGlassTokens.hpp"
+#include "VeskKit/UI/VeskProductPalette.hpp"
+
+namespace {
+
+constexpr int kMaxTicks = 10000;
+
+QString css(const QColor& c) {
+    return QStringLiteral("rgba(%1,%2,%3,%4)").arg(c.red()).arg(c.green()).arg(c.blue()).arg(c.alphaF(), 0, 'f', 3);
+}
+
+} // namespace
+
+VeskSlider::VeskSlider(double minimum, double maximum, double step, QWidget* parent)
+    : QSlider(Qt::Horizontal, parent),
+      minimum_(std::isfinite(minimum) ? minimum : 0),
+      maximum_(std::isfinite(maximum) && maximum > minimum_ ? maximum : minimum_ + 1),
+      step_(std::isfinite(step) && step > 0 ? step : (maximum_ - minimum_) / 100) {
+    const double ticks = std::min<double>(kMaxTicks, std::ceil((maximum_ - minimum_) / step_));
+    setRange(0, static_cast<int>(ticks));
+    setSingleStep(1);
+    setPageStep(std::max(1, static_cast<int>(ticks / 10)));
+    const QColor accent = VeskProductPalette(VeskProductPalette::deepCrimson).accentColor();
+    setStyleSheet(QStringLiteral("QSlider::groove:horizontal { height: 4px; border-radius: 2px; background: %1; }"
+                                 "QSlider::sub-page:horizontal { border-radius: 2px; background: %2; }"
+                                 "QSlider::handle:horizontal { width: 14px; margin: -5px 0; border-radius: 7px;"
+                                 " background: white; }")
+                      .arg(css(VeskGlassTokens::surface3()), css(accent)));
+    connect(this, &QSlider::valueChanged, this, [this] {
+        if (!settingProgrammatically_ && onUserChange)
+            onUserChange(realValue());
+    });
+}
+
+double VeskSlider::realValue() const {
+    if (value() >= maximum())
+        return maximum_;
+    return minimum_ + value() * step_;
+}
+
+void VeskSlider::setRealValue(double value) {
+    if (!std::isfinite(value))
+        return;
+    const double clamped = std::clamp(value, minimum_, maximum_);
+    settingProgrammatically_ = true;
+    setValue(static_cast<int>(std::lround((clamped - minimum_) / step_)));
+    settingProgrammatically_ = false;
+}

@@ -1,0 +1,25 @@
+#pragma once
+// A horizontal slider over a real range. onUserChange fires only for the
+// user's drags, clicks and keys, never for setValue. GUI thread only.
+
+#include <functional>
+
+#include <QSlider>
+
+class VeskSlider : public QSlider {
+    Q_OBJECT
+public:
+    VeskSlider(double minimum, double maximum, double step, QWidget* parent = nullptr);
+
+    double realValue() const;
+    // Moves the knob without reporting a user change; values are clamped.
+    void setRealValue(double value);
+
+    std::function<void(double)> onUserChange;
+
+private:
+    double minimum_;
+    double maximum_;
+    double step_;
+    bool settingProgrammatically_ = false;
+};

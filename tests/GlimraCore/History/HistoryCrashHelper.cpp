@@ -1,0 +1,80 @@
+// glimra-history-crash-helper <folder> <step>: saves one screenshot into the
+// history folder and dies by SIGKILL at the named step of the save, standing
+// for a crash or a power cut there. The steps are caught by wrapping the
+// system calls the save makes, so the store itself carries no test switch:
+//   media-written     the screenshot's temporary file is written and flushed
+//   media-published   the screenshot has its final name, the index is untouched
+//   index-written     the new index is written and flushed beside the old one
+//   before-rename     the new index is about to replace the old one
+// Without a step it saves and exits 0.
+
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <dlfcn.h>
+#include <unistd.h>
+
+#include <QImage>
+
+#include "GlimraCore/History/CaptureHistoryStore.hpp"
+
+namespace {
+
+std::string gStep;
+
+template <typename Function> Function real(const char* name) {
+    return reinterpret_cast<Function>(::dlsym(RTLD_NEXT, name));
+}
+
+std::string nameOf(const char* path) {
+    const char* slash = std::strrchr(path, '/');
+    return slash ? slash + 1 : path;
+}
+
+std::string nameOfDescriptor(int fd) {
+    char link[64];
+    std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
+    char target[4096];
+    const ssize_t n = ::readlink(link, target, sizeof target - 1);
+    if (n <= 0) return {};
+    target[n] = '\0';
+    return nameOf(target);
+}
+
+bool startsWith(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
+
+} // namespace
+
+extern "C" int fsync(int fd) {
+    const int result = real<int (*)(int)>("fsync")(fd);
+    const std::string name = nameOfDescriptor(fd);
+    if ((gStep == "media-written" && startsWith(name, ".Glimra-")) ||
+        (gStep == "index-written" && startsWith(name, ".history.json.")))
+        ::raise(SIGKILL);
+    return result;
+}
+
+extern "C" int link(const char* from, const char* to) noexcept {
+    const int result = real<int (*)(const char*, const char*)>("link")(from, to);
+    if (gStep == "media-published" && result == 0 && startsWith(nameOf(to), "Glimra-")) ::raise(SIGKILL);
+    return result;
+}
+
+extern "C" int rename(const char* from, const char* to) noexcept {
+    if (gStep == "before-rename" && nameOf(to) == "history.json") ::raise(SIGKILL);
+    return real<int (*)(const char*, const char*)>("rename")(from, to);
+}
+
+int main(int argc, char** argv) {
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: glimra-history-crash-helper <folder> [step]\n");
+        return 2;
+    }
+    if (argc > 2) gStep = argv[2];
+    QImage image(16, 9, QImage::Format_RGBA8888_Premultiplied);
+    image.fill(Qt::blue);
+    CaptureHistoryStore store{std::filesystem::path(argv[1])};
+    store.saveImage(image, "crashed");
+    return 0;
+}
