@@ -1,7 +1,16 @@
 #pragma once
-// Which window system the process talks to, read from the environment and
-// from Qt's platform plugin. Facilities that need X11 (global hot keys, screen
-// capture, input monitors) ask here before they start.
+// The one rule for which window system this process runs in, decided from the
+// environment (XDG_SESSION_TYPE, WAYLAND_DISPLAY, DISPLAY), and what works
+// there. Screen capture, global hot keys, input monitors and the permission
+// answers all ask here, so they never disagree. Any thread.
+//
+//   X11       DISPLAY set, no sign of Wayland: everything works.
+//   XWayland  DISPLAY set inside a Wayland session: the X11 capture backend
+//             runs (the X server answers), but key grabs and raw input events
+//             on its root window only see X clients, so hot keys and input
+//             monitors refuse.
+//   Wayland   no DISPLAY: nothing here works yet.
+//   none      neither: no display at all.
 
 #include <string>
 
@@ -9,13 +18,31 @@ namespace platform {
 
 class DisplaySession {
 public:
-    enum class Kind { x11, wayland, none };
+    enum class Kind { x11, xwayland, wayland, none };
+    enum class Facility { capture, hotKeys, inputMonitor };
 
-    // Wayland when the session says so (WAYLAND_DISPLAY or XDG_SESSION_TYPE),
-    // even when Qt runs through XWayland: grabs on the root window then only
-    // see X clients. X11 when Qt runs on its xcb plugin; otherwise none.
-    static Kind current();
-    static bool isWayland() { return current() == Kind::wayland; }
+    // The variables the decision reads; an empty value counts as unset.
+    struct Environment {
+        std::string sessionType;      // XDG_SESSION_TYPE
+        std::string waylandDisplay;   // WAYLAND_DISPLAY
+        std::string display;          // DISPLAY
+        static Environment ofProcess();
+    };
+
+    explicit DisplaySession(const Environment& environment);
+    // The session of this process, read from its environment now.
+    static DisplaySession current() { return DisplaySession(Environment::ofProcess()); }
+
+    Kind kind() const { return kind_; }
+    bool can(Facility facility) const;
+    bool canCapture() const { return can(Facility::capture); }
+    bool canGrabKeys() const { return can(Facility::hotKeys); }
+    bool canMonitorInput() const { return can(Facility::inputMonitor); }
+    // The text for the user when `facility` does not work here; empty when it does.
+    std::string unavailableText(Facility facility) const;
+
+private:
+    Kind kind_;
 };
 
 } // namespace platform

@@ -30,8 +30,11 @@ constexpr const char* kCreditCardCandidateExpression = R"((?<!\d)(?:\d[ \-]?){13
 
 constexpr const char* kTcknCandidateExpression = R"((?<!\d)[1-9]\d{10}(?!\d))";
 
+// The 3-3-2-2 grouping, with the trunk "0" of national numbers ("0532 123 45 67"),
+// or an international number in groups of 2 to 4 ("+44 20 7946 0958").
 constexpr const char* kPhoneExpression =
-    R"((?<!\d)(?:\+\d{1,3}[\s\-]?)?(?:\(?\d{3}\)?[\s\-]?)\d{3}[\s\-]?\d{2}[\s\-]?\d{2}(?!\d))";
+    R"((?<!\d)(?:\+\d{1,3}[\s\-]?)?(?:\(?0?\d{3}\)?[\s\-]?)\d{3}[\s\-]?\d{2}[\s\-]?\d{2}(?!\d))"
+    R"(|(?<![\d+])\+\d{1,3}[\s\-]?\d{2,4}[\s\-]?\d{3,4}[\s\-]?\d{3,4}(?!\d))";
 
 constexpr const char* kIpExpression =
     R"(\b(?:(?:25[0-5]|2[0-4]\d|[01]?\d\d?)\.){3}(?:25[0-5]|2[0-4]\d|[01]?\d\d?)\b)";

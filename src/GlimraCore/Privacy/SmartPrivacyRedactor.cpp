@@ -11,6 +11,7 @@
 #include <unicode/uchar.h>
 
 #include "GlimraCore/Model/AnnotationColor.hpp"
+#include "GlimraCore/Privacy/SensitiveLineViews.hpp"
 #include "GlimraCore/Privacy/SensitivePatterns.hpp"
 #include "Platform/Text.hpp"
 #include "VeskKit/Vision/VeskVisionServices.hpp"
@@ -23,6 +24,10 @@ const std::vector<std::string> kRecognitionLanguages{"tr-TR", "en-US", "de-DE", 
 constexpr double kHorizontalPadding = 0.008;
 constexpr double kVerticalPadding = 0.006;
 constexpr double kMinFindingSide = 0.015;
+// On small images the fixed padding is a pixel or two; a cover also reaches
+// this share of the line's height beyond its text on every side, so no
+// glyph edge stays outside it.
+constexpr double kLineHeightPadding = 0.3;
 constexpr double kMinLineSide = 0.01;
 
 constexpr AnnotationColor kRedactionColor{0.1, 0.09, 0.14, 1};
@@ -69,12 +74,52 @@ std::string utf8(const icu::UnicodeString& text) {
     return out;
 }
 
-using Acceptance = std::function<bool(const icu::UnicodeString&)>;
+// The part of a match [start, end) that a detector accepts, or nothing.
+using Acceptance = std::function<std::optional<std::pair<int32_t, int32_t>>(const icu::UnicodeString&)>;
+
+// A yes/no check that accepts a match whole.
+template <typename Check>
+Acceptance whole(Check check) {
+    return [check](const icu::UnicodeString& match) -> std::optional<std::pair<int32_t, int32_t>> {
+        if (!check(match)) return std::nullopt;
+        return std::pair<int32_t, int32_t>{0, match.length()};
+    };
+}
+
+bool isCardGroupSeparator(UChar c) { return c == u' ' || c == u'-'; }
+
+// The longest run of whole digit groups of a card candidate that is a card
+// (the leftmost of equal length), so digits written after a card number
+// ("… 4242 12/27", "… 4444 123") don't hide it.
+std::optional<std::pair<int32_t, int32_t>> cardWithin(const icu::UnicodeString& match) {
+    struct Group { int32_t start, end; int digits; };
+    std::vector<Group> groups;
+    for (int32_t i = 0; i < match.length();) {
+        if (isCardGroupSeparator(match.charAt(i))) { ++i; continue; }
+        Group g{i, i, 0};
+        while (i < match.length() && !isCardGroupSeparator(match.charAt(i))) ++i, ++g.digits;
+        g.end = i;
+        groups.push_back(g);
+    }
+    for (std::size_t count = groups.size(); count >= 1; --count) {
+        for (std::size_t first = 0; first + count <= groups.size(); ++first) {
+            int digits = 0;
+            for (std::size_t k = first; k < first + count; ++k) digits += groups[k].digits;
+            if (digits < kMinCardDigits || digits > kMaxCardDigits) continue;
+            const int32_t start = groups[first].start, end = groups[first + count - 1].end;
+            const icu::UnicodeString part = match.tempSubStringBetween(start, end);
+            if (numericCount(part) == digits && SmartPrivacyRedactor::passesLuhnCheck(utf8(part)))
+                return std::pair<int32_t, int32_t>{start, end};
+        }
+    }
+    return std::nullopt;
+}
 
 struct Detector {
     SensitiveDataCategory category;
     const icu::RegexPattern& pattern;
-    Acceptance accepts;   // empty: every match
+    Acceptance accepts;   // empty: every match whole
+    bool onTokenView;     // also run on the line with split tokens joined
 };
 
 const std::vector<Detector>& detectors() {
@@ -82,33 +127,29 @@ const std::vector<Detector>& detectors() {
         const auto& p = SensitivePatterns::shared();
         using C = SensitiveDataCategory;
         return std::vector<Detector>{
-            {C::apiKeyToken, p.apiKey, {}},
-            {C::secretAssignment, p.secretAssignment, {}},
-            {C::email, p.email, {}},
+            {C::apiKeyToken, p.apiKey, {}, true},
+            {C::secretAssignment, p.secretAssignment, {}, true},
+            {C::email, p.email, {}, true},
             {C::iban, p.iban,
-             [](const icu::UnicodeString& match) {
+             whole([](const icu::UnicodeString& match) {
                  icu::UnicodeString compact(match);
                  compact.findAndReplace(icu::UnicodeString(u' '), icu::UnicodeString());
                  const int characters = compact.countChar32();
                  return characters >= kMinIbanCharacters && characters <= kMaxIbanCharacters;
-             }},
-            {C::creditCard, p.creditCardCandidate,
-             [](const icu::UnicodeString& match) {
-                 const int digits = numericCount(match);
-                 return digits >= kMinCardDigits && digits <= kMaxCardDigits
-                     && SmartPrivacyRedactor::passesLuhnCheck(utf8(match));
-             }},
+             }), false},
+            {C::creditCard, p.creditCardCandidate, cardWithin, false},
             {C::turkishID, p.tcknCandidate,
-             [](const icu::UnicodeString& match) { return SmartPrivacyRedactor::isValidTurkishID(utf8(match)); }},
+             whole([](const icu::UnicodeString& match) { return SmartPrivacyRedactor::isValidTurkishID(utf8(match)); }),
+             false},
             {C::phoneNumber, p.phone,
-             [](const icu::UnicodeString& match) {
+             whole([](const icu::UnicodeString& match) {
                  const int digits = numericCount(match);
                  return digits >= kMinPhoneDigits && digits <= kMaxPhoneDigits;
-             }},
+             }), false},
             {C::ipAddress, p.ip,
-             [](const icu::UnicodeString& match) {
+             whole([](const icu::UnicodeString& match) {
                  return match != icu::UnicodeString(u"127.0.0.1") && match != icu::UnicodeString(u"0.0.0.0");
-             }},
+             }), false},
         };
     }();
     return list;
@@ -121,42 +162,12 @@ struct Candidate {
     icu::UnicodeString text;
 };
 
-// The line as the detectors see it: white space that text recognition put
-// between a letter or digit and a hyphen or underscore (either order) is
-// dropped, since it tends to split monospaced tokens ("sk-proj -4fX…"),
-// which would leave the rest of a key uncovered. `origin` maps each code
-// unit of the view back to the line.
-struct MatchingView {
-    icu::UnicodeString text;
-    std::vector<int32_t> origin;
-};
-
-bool isJoiner(UChar32 c) { return c == u'-' || c == u'_'; }
-
-MatchingView matchingView(const icu::UnicodeString& line) {
-    MatchingView view;
-    const int32_t length = line.length();
-    for (int32_t i = 0; i < length; ++i) {
-        const UChar c = line.charAt(i);
-        if (u_isUWhiteSpace(c) && i > 0) {
-            int32_t end = i;
-            while (end < length && u_isUWhiteSpace(line.charAt(end))) ++end;
-            if (end < length) {
-                const UChar before = line.charAt(i - 1);
-                const UChar after = line.charAt(end);
-                if ((u_isalnum(before) && isJoiner(after)) || (isJoiner(before) && u_isalnum(after))) {
-                    i = end - 1;
-                    continue;
-                }
-            }
-        }
-        view.text.append(c);
-        view.origin.push_back(i);
-    }
-    return view;
-}
-
-void collect(const Detector& detector, const MatchingView& view, std::vector<Candidate>& out) {
+// Adds the detector's matches in `view` to `out`. With `grow`, a match that
+// contains earlier ones of the same detector takes their place (unless it
+// cuts into another of them), so a token the line split is covered whole
+// rather than from its last piece.
+void collect(const Detector& detector, const glimra::privacy::LineView& view, std::vector<Candidate>& out,
+             bool grow = false) {
     const icu::UnicodeString& line = view.text;
     UErrorCode status = U_ZERO_ERROR;
     std::unique_ptr<icu::RegexMatcher> matcher(detector.pattern.matcher(line, status));
@@ -165,9 +176,33 @@ void collect(const Detector& detector, const MatchingView& view, std::vector<Can
         const int32_t start = matcher->start(status);
         const int32_t end = matcher->end(status);
         if (U_FAILURE(status) || end <= start) break;
-        icu::UnicodeString text = line.tempSubStringBetween(start, end);
-        if (detector.accepts && !detector.accepts(text)) continue;
-        out.push_back({view.origin[start], view.origin[end - 1] + 1, detector.category, std::move(text)});
+        int32_t from = start, to = end;
+        if (detector.accepts) {
+            const auto part = detector.accepts(line.tempSubStringBetween(start, end));
+            if (!part) continue;
+            from = start + part->first;
+            to = start + part->second;
+        }
+        const auto [lineStart, lineEnd] = view.lineRange(from, to);
+        Candidate candidate{lineStart, lineEnd, detector.category, line.tempSubStringBetween(from, to)};
+        auto sameDetector = [&](const Candidate& c) { return c.category == detector.category; };
+        if (std::any_of(out.begin(), out.end(), [&](const Candidate& c) {
+                return sameDetector(c) && c.start == lineStart && c.end == lineEnd;
+            }))
+            continue;
+        auto inside = [&](const Candidate& c) {
+            return sameDetector(c) && c.start >= lineStart && c.end <= lineEnd;
+        };
+        auto cutsInto = [&](const Candidate& c) {
+            return sameDetector(c) && !inside(c) && c.start < lineEnd && lineStart < c.end;
+        };
+        const auto first = std::find_if(out.begin(), out.end(), inside);
+        if (grow && first != out.end() && std::none_of(out.begin(), out.end(), cutsInto)) {
+            *first = std::move(candidate);
+            out.erase(std::remove_if(first + 1, out.end(), inside), out.end());
+        } else {
+            out.push_back(std::move(candidate));
+        }
     }
 }
 
@@ -221,11 +256,25 @@ std::optional<Span> wordSpan(const icu::UnicodeString& line, const std::vector<P
     return span;
 }
 
-GlimraRect paddedRect(double left, double top, double right, double bottom) {
-    const double l = std::max(left - kHorizontalPadding, 0.0);
-    const double r = std::min(right + kHorizontalPadding, 1.0);
-    const double t = std::max(top - kVerticalPadding, 0.0);
-    const double b = std::min(bottom + kVerticalPadding, 1.0);
+struct Padding {
+    double x = kHorizontalPadding;
+    double y = kVerticalPadding;
+};
+
+Padding paddingFor(double lineHeight, QSize imageSize) {
+    Padding padding;
+    if (imageSize.width() < 1 || imageSize.height() < 1) return padding;
+    const double pixels = kLineHeightPadding * lineHeight * imageSize.height();
+    padding.x = std::max(padding.x, pixels / imageSize.width());
+    padding.y = std::max(padding.y, pixels / imageSize.height());
+    return padding;
+}
+
+GlimraRect paddedRect(double left, double top, double right, double bottom, Padding padding) {
+    const double l = std::max(left - padding.x, 0.0);
+    const double r = std::min(right + padding.x, 1.0);
+    const double t = std::max(top - padding.y, 0.0);
+    const double b = std::min(bottom + padding.y, 1.0);
     return {l, t, std::max(r - l, kMinFindingSide), std::max(b - t, kMinFindingSide)};
 }
 
@@ -244,24 +293,24 @@ std::set<SensitiveDataCategory> SmartPrivacyRedactor::allCategories() {
 PrivacyRedactionReport SmartPrivacyRedactor::scanAndCreateRedactions(
     const QImage& image, AnnotationTool tool, double blurIntensity,
     const std::set<SensitiveDataCategory>& enabledCategories) const {
-    return scan(tool, blurIntensity, enabledCategories,
+    return scan(image.size(), tool, blurIntensity, enabledCategories,
                 [&] { return VeskVisionServices::recognizeText(image, kRecognitionLanguages, true); });
 }
 
 PrivacyRedactionReport SmartPrivacyRedactor::scanAndCreateRedactions(
     const QImage& image, AnnotationTool tool, double blurIntensity,
     const std::set<SensitiveDataCategory>& enabledCategories, VeskTextRecognitionBackend& backend) const {
-    return scan(tool, blurIntensity, enabledCategories,
+    return scan(image.size(), tool, blurIntensity, enabledCategories,
                 [&] { return VeskVisionServices::recognizeText(image, kRecognitionLanguages, true, backend); });
 }
 
-PrivacyRedactionReport SmartPrivacyRedactor::scan(AnnotationTool tool, double blurIntensity,
+PrivacyRedactionReport SmartPrivacyRedactor::scan(QSize imageSize, AnnotationTool tool, double blurIntensity,
                                                   const std::set<SensitiveDataCategory>& enabledCategories,
                                                   const std::function<VeskOCRResult()>& recognize) const {
     const auto started = std::chrono::steady_clock::now();
     const VeskOCRResult result = recognize();
     PrivacyRedactionReport report;
-    report.findings = detectSensitiveRegions(result, enabledCategories);
+    report.findings = detectSensitiveRegions(result, enabledCategories, imageSize);
     const AnnotationTool redaction =
         tool == AnnotationTool::solidRedact ? AnnotationTool::solidRedact : AnnotationTool::blurRedact;
     for (const auto& finding : report.findings) {
@@ -279,7 +328,7 @@ PrivacyRedactionReport SmartPrivacyRedactor::scan(AnnotationTool tool, double bl
 }
 
 std::vector<SensitiveFinding> SmartPrivacyRedactor::detectSensitiveRegions(
-    const VeskOCRResult& result, const std::set<SensitiveDataCategory>& enabledCategories) const {
+    const VeskOCRResult& result, const std::set<SensitiveDataCategory>& enabledCategories, QSize imageSize) const {
     std::vector<SensitiveFinding> findings;
     for (const auto& line : result.lines) {
         if (line.text.empty()) continue;
@@ -292,11 +341,18 @@ std::vector<SensitiveFinding> SmartPrivacyRedactor::detectSensitiveRegions(
         const double width = std::clamp(box.width(), kMinLineSide, 1.0);
         const double height = std::clamp(box.height(), kMinLineSide, 1.0);
 
-        const MatchingView view = matchingView(text);
+        // Each detector reads the line first as recognised, then with split
+        // tokens joined and look-alikes repaired; the first reading wins an overlap.
+        const glimra::privacy::LineView view = glimra::privacy::joinerView(text);
+        const glimra::privacy::LineView tokens = glimra::privacy::tokenView(text);
         std::vector<Candidate> candidates;
-        for (const auto& detector : detectors())
-            if (enabledCategories.count(detector.category)) collect(detector, view, candidates);
+        for (const auto& detector : detectors()) {
+            if (!enabledCategories.count(detector.category)) continue;
+            collect(detector, view, candidates);
+            if (detector.onTokenView) collect(detector, tokens, candidates, true);
+        }
 
+        const Padding padding = paddingFor(height, imageSize);
         const auto words = placeWords(text, line.words);
         std::vector<std::pair<int32_t, int32_t>> accepted;
         for (const auto& candidate : candidates) {
@@ -310,11 +366,11 @@ std::vector<SensitiveFinding> SmartPrivacyRedactor::detectSensitiveRegions(
             const auto span = words ? wordSpan(text, *words, candidate.start, candidate.end) : std::nullopt;
             if (span) {
                 rect = paddedRect(span->left, std::min(span->top, y), span->right,
-                                  std::max(span->bottom, y + height));
+                                  std::max(span->bottom, y + height), padding);
             } else {
                 const double s = candidate.start / n;
                 const double e = candidate.end / n;
-                rect = paddedRect(x + s * width, y, x + e * width, y + height);
+                rect = paddedRect(x + s * width, y, x + e * width, y + height, padding);
             }
             findings.push_back({QUuid::createUuid(), candidate.category, maskToken(utf8(candidate.text)), rect});
         }

@@ -40,9 +40,13 @@ public:
     // The findings of recognised text, line by line; within a line the
     // detectors run in category order and an earlier match wins an overlap.
     // Where a line carries word boxes, a finding covers the whole words its
-    // match touches; otherwise characters are taken as equally wide.
+    // match touches; otherwise characters are taken as equally wide. Every
+    // detector also reads the line with split tokens joined and look-alike
+    // prefixes repaired. With the image's size, covers are padded by part of
+    // the line height as well as by the fixed margin.
     std::vector<SensitiveFinding> detectSensitiveRegions(const VeskOCRResult& result,
-                                                         const std::set<SensitiveDataCategory>& enabledCategories) const;
+                                                         const std::set<SensitiveDataCategory>& enabledCategories,
+                                                         QSize imageSize = {}) const;
 
     // 13 to 19 ASCII digits (other characters skipped) with a valid Luhn sum.
     static bool passesLuhnCheck(std::string_view text);
@@ -51,7 +55,7 @@ public:
     static bool isValidTurkishID(std::string_view text);
 
 private:
-    PrivacyRedactionReport scan(AnnotationTool tool, double blurIntensity,
+    PrivacyRedactionReport scan(QSize imageSize, AnnotationTool tool, double blurIntensity,
                                 const std::set<SensitiveDataCategory>& enabledCategories,
                                 const std::function<VeskOCRResult()>& recognize) const;
     static std::string maskToken(std::string_view text);

@@ -2,11 +2,14 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <future>
+#include <map>
 #include <set>
 
 #include <QTransform>
 #include <ZXing/ReadBarcode.h>
+#include <opencv2/imgproc.hpp>
 
 #include "Platform/Text.hpp"
 
@@ -27,8 +30,23 @@ constexpr Symbology kSymbologies[] = {
 
 // The Aztec and Data Matrix locators only look near the middle of an image, so
 // those codes elsewhere are searched in overlapping windows of a few sizes.
-constexpr int kWindowScales = 3;
+constexpr int kWindowScales = 4;
 constexpr int kSmallestWindowPixels = 96;
+
+// Light codes on a dark ground are read from the inverted picture, which is
+// searched when at least this share of the pixels is dark.
+constexpr int kDarkLevel = 100;
+constexpr double kMinDarkShare = 0.04;
+
+// Turned symbols: blocks whose gradients agree on one direction (the bars of
+// a barcode, the rows of a stacked code) give the angle to straighten by.
+constexpr int kAngleBlockPixels = 24;
+constexpr double kMinBlockCoherence = 0.75;
+constexpr double kMinBlockEnergy = 400.0;      // mean squared gradient
+constexpr double kUprightToleranceDegrees = 6;  // nearer 0° or 90° is read without turning
+constexpr int kAngleBinDegrees = 3;
+constexpr int kMinBlocksPerAngle = 3;
+constexpr int kMaxTurnedAngles = 3;
 
 // Linear codes are read one pixel row at a time: the library's own multi-row
 // merge for EAN codes aborts the process, and a row-wise scan never reaches it.
@@ -139,6 +157,129 @@ QRectF normalisedBottomLeft(const QRect& area, int width, int height) {
 }
 
 
+
+// The four searches of one picture. They are independent, run side by side,
+// and their results are taken in a fixed order, so the outcome does not
+// depend on timing.
+std::vector<Candidate> searchAll(const QImage& gray) {
+    std::array<std::vector<Candidate>, 4> parts;
+    std::array<std::future<void>, 3> running = {
+        std::async(std::launch::async, [&] {
+            addCentredCodesInWindows(gray, ZXing::BarcodeFormat::Aztec | ZXing::BarcodeFormat::DataMatrix, parts[1]);
+        }),
+        std::async(std::launch::async, [&] { addUprightLinearCodes(gray, parts[2]); }),
+        std::async(std::launch::async, [&] { addSidewaysLinearCodes(gray, parts[3]); }),
+    };
+    addMatrixCodes(viewOf(gray), QPoint(),
+                   ZXing::BarcodeFormat::QRCode | ZXing::BarcodeFormat::Aztec | ZXing::BarcodeFormat::DataMatrix |
+                       ZXing::BarcodeFormat::PDF417,
+                   parts[0]);
+    for (auto& search : running) search.get();
+    std::vector<Candidate> candidates;
+    for (auto& part : parts)
+        for (auto& c : part) candidates.push_back(std::move(c));
+    return candidates;
+}
+
+double darkShare(const QImage& gray) {
+    long long dark = 0;
+    for (int y = 0; y < gray.height(); ++y) {
+        const uchar* row = gray.constScanLine(y);
+        for (int x = 0; x < gray.width(); ++x) dark += row[x] < kDarkLevel;
+    }
+    return static_cast<double>(dark) / std::max(1LL, static_cast<long long>(gray.width()) * gray.height());
+}
+
+cv::Mat matOf(const QImage& gray) {
+    return cv::Mat(gray.height(), gray.width(), CV_8U, const_cast<uchar*>(gray.constBits()),
+                   static_cast<size_t>(gray.bytesPerLine()));
+}
+
+// The angles (degrees, counter-clockwise as drawn) by which turned symbols
+// lie off the upright, most frequent first: for each block with strong,
+// parallel gradients, the direction across its stripes, folded into
+// 0...180 and binned.
+std::vector<double> turnedAngles(const QImage& gray) {
+    const cv::Mat image = matOf(gray);
+    cv::Mat gx, gy;
+    cv::Sobel(image, gx, CV_32F, 1, 0);
+    cv::Sobel(image, gy, CV_32F, 0, 1);
+    std::map<int, int> bins;
+    for (int by = 0; by + kAngleBlockPixels <= image.rows; by += kAngleBlockPixels) {
+        for (int bx = 0; bx + kAngleBlockPixels <= image.cols; bx += kAngleBlockPixels) {
+            double xx = 0, yy = 0, xy = 0;
+            for (int y = by; y < by + kAngleBlockPixels; ++y) {
+                const float* px = gx.ptr<float>(y);
+                const float* py = gy.ptr<float>(y);
+                for (int x = bx; x < bx + kAngleBlockPixels; ++x) {
+                    xx += px[x] * px[x];
+                    yy += py[x] * py[x];
+                    xy += px[x] * py[x];
+                }
+            }
+            const double energy = (xx + yy) / (kAngleBlockPixels * kAngleBlockPixels);
+            if (energy < kMinBlockEnergy) continue;
+            const double coherence = std::sqrt((xx - yy) * (xx - yy) + 4 * xy * xy) / (xx + yy);
+            if (coherence < kMinBlockCoherence) continue;
+            double degrees = 0.5 * std::atan2(2 * xy, xx - yy) * 180.0 / M_PI;   // gradient direction, y down
+            degrees = std::fmod(-degrees + 180.0, 180.0);
+            const double offUpright = std::fmod(degrees, 90.0);
+            if (offUpright < kUprightToleranceDegrees || offUpright > 90.0 - kUprightToleranceDegrees) continue;
+            ++bins[static_cast<int>(std::lround(degrees / kAngleBinDegrees))];
+        }
+    }
+    std::vector<std::pair<int, int>> ranked;   // (blocks, bin)
+    for (const auto& [bin, count] : bins)
+        if (count >= kMinBlocksPerAngle) ranked.emplace_back(count, bin);
+    std::sort(ranked.rbegin(), ranked.rend());
+    std::vector<double> angles;
+    for (const auto& [count, bin] : ranked) {
+        const double angle = bin * kAngleBinDegrees;
+        // Neighbouring bins belong to the same symbol.
+        if (std::any_of(angles.begin(), angles.end(),
+                        [&](double a) { return std::abs(std::fmod(a + 180.0, 180.0) - angle) <= kAngleBinDegrees; }))
+            continue;
+        // The smaller turn of the two that stand the stripes upright.
+        angles.push_back(angle > 90 ? angle - 180 : angle);
+        if (static_cast<int>(angles.size()) == kMaxTurnedAngles) break;
+    }
+    return angles;
+}
+
+// Reads the picture turned so that stripes at `degrees` stand upright, and
+// maps what it finds back onto the picture.
+std::vector<Candidate> searchTurned(const QImage& gray, double degrees) {
+    const cv::Mat image = matOf(gray);
+    const cv::Point2f centre(image.cols / 2.0f, image.rows / 2.0f);
+    cv::Mat turn = cv::getRotationMatrix2D(centre, -degrees, 1.0);
+    const cv::Rect2f bounds = cv::RotatedRect(centre, image.size(), static_cast<float>(-degrees)).boundingRect2f();
+    turn.at<double>(0, 2) += bounds.width / 2.0 - centre.x;
+    turn.at<double>(1, 2) += bounds.height / 2.0 - centre.y;
+    cv::Mat straight;
+    cv::warpAffine(image, straight, turn, cv::Size(static_cast<int>(std::ceil(bounds.width)), static_cast<int>(std::ceil(bounds.height))),
+                   cv::INTER_CUBIC, cv::BORDER_REPLICATE);
+    QImage upright(straight.cols, straight.rows, QImage::Format_Grayscale8);
+    for (int y = 0; y < straight.rows; ++y) std::copy_n(straight.ptr<uchar>(y), straight.cols, upright.scanLine(y));
+
+    std::vector<Candidate> found;
+    addMatrixCodes(viewOf(upright), QPoint(), ZXing::BarcodeFormat::PDF417, found);
+    addUprightLinearCodes(upright, found);
+    addSidewaysLinearCodes(upright, found);
+
+    cv::Mat back;
+    cv::invertAffineTransform(turn, back);
+    for (auto& c : found) {
+        std::vector<cv::Point2f> corners{{float(c.area.left()), float(c.area.top())},
+                                         {float(c.area.right()), float(c.area.top())},
+                                         {float(c.area.left()), float(c.area.bottom())},
+                                         {float(c.area.right()), float(c.area.bottom())}};
+        cv::transform(corners, corners, back);
+        const cv::Rect box = cv::boundingRect(corners);
+        c.area = QRect(box.x, box.y, box.width, box.height).intersected(gray.rect());
+    }
+    return found;
+}
+
 } // namespace
 
 std::optional<QUrl> DetectedBarcodePayload::webURL() const {
@@ -165,24 +306,14 @@ std::vector<DetectedBarcodePayload> QRCodeDetectorService::detect(const QImage& 
     if (image.isNull()) return found;
     const QImage gray = image.convertToFormat(QImage::Format_Grayscale8);
 
-    // The four searches are independent; they run side by side and their
-    // results are taken in a fixed order, so the outcome does not depend on timing.
-    std::array<std::vector<Candidate>, 4> parts;
-    std::array<std::future<void>, 3> running = {
-        std::async(std::launch::async, [&] {
-            addCentredCodesInWindows(gray, ZXing::BarcodeFormat::Aztec | ZXing::BarcodeFormat::DataMatrix, parts[1]);
-        }),
-        std::async(std::launch::async, [&] { addUprightLinearCodes(gray, parts[2]); }),
-        std::async(std::launch::async, [&] { addSidewaysLinearCodes(gray, parts[3]); }),
-    };
-    addMatrixCodes(viewOf(gray), QPoint(),
-                   ZXing::BarcodeFormat::QRCode | ZXing::BarcodeFormat::Aztec | ZXing::BarcodeFormat::DataMatrix |
-                       ZXing::BarcodeFormat::PDF417,
-                   parts[0]);
-    for (auto& search : running) search.get();
-    std::vector<Candidate> candidates;
-    for (auto& part : parts)
-        for (auto& c : part) candidates.push_back(std::move(c));
+    std::vector<Candidate> candidates = searchAll(gray);
+    if (darkShare(gray) >= kMinDarkShare) {
+        QImage negative = gray;
+        negative.invertPixels();
+        for (auto& c : searchAll(negative)) candidates.push_back(std::move(c));
+    }
+    for (const double angle : turnedAngles(gray))
+        for (auto& c : searchTurned(gray, angle)) candidates.push_back(std::move(c));
 
     std::set<std::string> reported;
     for (const auto& c : candidates) {

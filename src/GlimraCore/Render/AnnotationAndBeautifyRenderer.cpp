@@ -94,9 +94,20 @@ Annotated annotate(const QImage& source, const std::vector<AnnotationItem>& anno
     QImage canvas = glimra::render::paintCopy(original, &opaque);
     if (canvas.isNull()) throw GlimraError::invalidImage();
     AnnotationCanvasPainter painter(canvas, original);
+    bool redacted = false;
     for (const AnnotationItem& item : annotations) {
         if (item.tool == AnnotationTool::solidRedact) painter.drawSolidRedaction(item);
         else if (item.tool == AnnotationTool::blurRedact) painter.drawBlurRedaction(item);
+        else continue;
+        redacted = true;
+    }
+    // A loupe magnifies the redacted picture, never what a redaction hides.
+    QImage redactedPicture;
+    const bool hasLoupe = std::any_of(annotations.begin(), annotations.end(),
+                                      [](const AnnotationItem& item) { return item.tool == AnnotationTool::loupe; });
+    if (redacted && hasLoupe) {
+        redactedPicture = painter.snapshot();
+        painter.setLoupeSource(redactedPicture);
     }
     std::vector<const AnnotationItem*> spotlights;
     for (const AnnotationItem& item : annotations)

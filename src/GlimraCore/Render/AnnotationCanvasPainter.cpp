@@ -153,12 +153,18 @@ void addSmoothPolyline(const std::vector<QPointF>& points, QPainterPath& path) {
 
 AnnotationCanvasPainter::AnnotationCanvasPainter(QImage& canvas, const QImage& source)
     : painter_(&canvas),
+      canvas_(canvas),
       source_(source),
+      loupeSource_(&source),
       width_(canvas.width()),
       height_(canvas.height()),
       scale_(std::max(std::min(width_, height_) / kScaleReferencePixels, 1.0)) {
     painter_.setRenderHint(QPainter::Antialiasing);
 }
+
+QImage AnnotationCanvasPainter::snapshot() const { return canvas_.copy(); }
+
+void AnnotationCanvasPainter::setLoupeSource(const QImage& picture) { loupeSource_ = &picture; }
 
 QPointF AnnotationCanvasPainter::toCanvas(GlimraPoint p) const { return {p.x * width_, p.y * height_}; }
 
@@ -338,7 +344,7 @@ void AnnotationCanvasPainter::drawLoupe(const AnnotationItem& item) {
                                            std::max(std::min(centre.y() - half, height_ - side), 0.0),
                                            std::min(side, width_), std::min(side, height_)));
     if (sampled.width() < kMinBoxPixels || sampled.height() < kMinBoxPixels) return;
-    const QImage magnified = regionOf(source_, sampled.toRect().intersected(source_.rect()));
+    const QImage magnified = regionOf(*loupeSource_, sampled.toRect().intersected(loupeSource_->rect()));
     if (magnified.isNull()) return;
 
     const double width = lineWidth(item);

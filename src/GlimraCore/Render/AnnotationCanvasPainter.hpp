@@ -2,8 +2,10 @@
 // Draws annotation items onto a canvas that already holds the source image,
 // at the image's own pixel size. Coordinates here have the origin at the
 // image's top-left corner (as QPainter draws); item points are normalised to
-// the image. Blur redactions and the loupe read the unaltered source image,
-// never the canvas. One instance per rendering, on the calling thread.
+// the image. Blur redactions read the unaltered source image, never the
+// canvas; the loupe reads the source too unless told to read another picture
+// (the canvas after its redactions). One instance per rendering, on the
+// calling thread.
 
 #include <vector>
 
@@ -18,6 +20,11 @@ class AnnotationCanvasPainter {
 public:
     // `canvas` and `source` have the same size; `source` must outlive this.
     AnnotationCanvasPainter(QImage& canvas, const QImage& source);
+
+    // A copy of the canvas as drawn so far.
+    QImage snapshot() const;
+    // The picture the loupe magnifies from now on, the source's size; it must outlive this.
+    void setLoupeSource(const QImage& picture);
 
     void drawSolidRedaction(const AnnotationItem& item);
     void drawBlurRedaction(const AnnotationItem& item);
@@ -40,7 +47,9 @@ private:
     double lineWidth(const AnnotationItem& item) const;
 
     QPainter painter_;
+    QImage& canvas_;
     const QImage& source_;
+    const QImage* loupeSource_;
     double width_;
     double height_;
     double scale_;  // line scale: images over 720 pixels on their short side draw thicker

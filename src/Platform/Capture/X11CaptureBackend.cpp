@@ -1,22 +1,19 @@
 #include "Platform/Capture/X11CaptureBackend.hpp"
 
 #include <algorithm>
-#include <bit>
 #include <fstream>
 #include <optional>
 #include <string>
-#include <sys/ipc.h>
-#include <sys/shm.h>
 #include <vector>
 
 #include <QString>
 #include <xcb/randr.h>
-#include <xcb/shm.h>
 #include <xcb/xfixes.h>
 
 #include "Platform/Capture/CapturePixels.hpp"
 #include "Platform/Capture/DisplayScale.hpp"
-#include "Platform/Capture/X11Connection.hpp"
+#include "Platform/X11/X11Connection.hpp"
+#include "Platform/X11/X11ShmSegment.hpp"
 #include "Platform/Capture/X11WindowHider.hpp"
 #include "Platform/Text.hpp"
 
@@ -33,32 +30,6 @@ constexpr std::size_t kMaxCommBytes = 64;
 
 [[noreturn]] void fail(const std::string& message) {
     throw ScreenCaptureError(ScreenCaptureError::Kind::failed, message);
-}
-
-std::optional<ScreenPixelLayout> layoutOf(const xcb_setup_t* setup, const xcb_screen_t* screen) {
-    if (setup->image_byte_order != XCB_IMAGE_ORDER_LSB_FIRST) return std::nullopt;
-    int bitsPerPixel = 0;
-    for (auto it = xcb_setup_pixmap_formats_iterator(setup); it.rem; xcb_format_next(&it))
-        if (it.data->depth == screen->root_depth) bitsPerPixel = it.data->bits_per_pixel;
-    if (bitsPerPixel != 32) return std::nullopt;
-    for (auto depth = xcb_screen_allowed_depths_iterator(screen); depth.rem;
-         xcb_depth_next(&depth)) {
-        for (auto visual = xcb_depth_visuals_iterator(depth.data); visual.rem;
-             xcb_visualtype_next(&visual)) {
-            if (visual.data->visual_id != screen->root_visual) continue;
-            const auto shiftOf = [](std::uint32_t mask) -> std::optional<int> {
-                const int shift = std::countr_zero(mask);
-                if (mask == 0 || (mask >> shift) != 0xFFu) return std::nullopt;
-                return shift;
-            };
-            const auto red = shiftOf(visual.data->red_mask);
-            const auto green = shiftOf(visual.data->green_mask);
-            const auto blue = shiftOf(visual.data->blue_mask);
-            if (!red || !green || !blue) return std::nullopt;
-            return ScreenPixelLayout{*red, *green, *blue};
-        }
-    }
-    return std::nullopt;
 }
 
 std::string latin1ToUtf8(const std::string& bytes) {
@@ -88,13 +59,6 @@ std::string applicationName(const std::optional<std::string>& wmClass) {
     return latin1ToUtf8(className.empty() ? instance : className);
 }
 
-struct SharedMemory {
-    xcb_shm_seg_t segment = 0;
-    int id = -1;
-    std::uint8_t* data = nullptr;
-    std::size_t size = 0;
-};
-
 } // namespace
 
 struct X11CaptureBackend::State {
@@ -102,8 +66,7 @@ struct X11CaptureBackend::State {
     ScreenPixelLayout layout;
     bool randrMonitors = false;
     bool xfixes = false;
-    bool sharedMemory = false;
-    SharedMemory shm;
+    std::unique_ptr<x11::X11ShmSegment> shm;   // null: plain reads
 
     xcb_connection_t* c() const { return connection->get(); }
 
@@ -115,54 +78,12 @@ struct X11CaptureBackend::State {
                                      "The connection to the X display was lost.");
     }
 
-    ~State() { releaseSharedMemory(); }
-
-    void releaseSharedMemory() {
-        if (shm.data) {
-            xcb_shm_detach(c(), shm.segment);
-            xcb_flush(c());
-            shmdt(shm.data);
-        }
-        shm = {};
-    }
-
-    bool ensureSharedMemory(std::size_t bytes) {
-        if (shm.data && shm.size >= bytes) return true;
-        releaseSharedMemory();
-        const int id = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
-        if (id < 0) return false;
-        void* data = shmat(id, nullptr, 0);
-        if (data == reinterpret_cast<void*>(-1)) {
-            shmctl(id, IPC_RMID, nullptr);
-            return false;
-        }
-        const xcb_shm_seg_t segment = xcb_generate_id(c());
-        Reply<xcb_generic_error_t> error(
-            xcb_request_check(c(), xcb_shm_attach_checked(c(), segment, id, 0)));
-        // Marked for removal now: the segment goes away with its last user,
-        // even when this process dies.
-        shmctl(id, IPC_RMID, nullptr);
-        if (error) {
-            shmdt(data);
-            return false;
-        }
-        shm = {segment, id, static_cast<std::uint8_t*>(data), bytes};
-        return true;
-    }
-
     bool readShared(const QRect& part, QImage& image, QPoint at) {
         const std::size_t bytes = std::size_t(part.width()) * part.height() * kBytesPerPixel;
-        if (!ensureSharedMemory(bytes)) return false;
-        Reply<xcb_generic_error_t> error;
-        xcb_generic_error_t* raw = nullptr;
-        Reply<xcb_shm_get_image_reply_t> reply(xcb_shm_get_image_reply(
-            c(),
-            xcb_shm_get_image(c(), connection->root(), part.x(), part.y(), part.width(),
-                              part.height(), kAllPlanes, XCB_IMAGE_FORMAT_Z_PIXMAP, shm.segment, 0),
-            &raw));
-        error.reset(raw);
-        if (!reply) return false;
-        copyScreenPixels(shm.data, std::size_t(part.width()) * kBytesPerPixel, part.width(),
+        if (!shm->reserve(bytes)) return false;
+        const std::uint8_t* pixels = shm->read(connection->root(), part);
+        if (!pixels) return false;
+        copyScreenPixels(pixels, std::size_t(part.width()) * kBytesPerPixel, part.width(),
                          part.height(), layout, image, at);
         return true;
     }
@@ -211,10 +132,9 @@ struct X11CaptureBackend::State {
         if (part != rect) image.fill(Qt::black);
         if (!part.isEmpty()) {
             const QPoint at = part.topLeft() - rect.topLeft();
-            if (!sharedMemory || !readShared(part, image, at)) {
+            if (!shm || !readShared(part, image, at)) {
                 // A remote display or a refused segment: plain reads from now on.
-                if (sharedMemory) releaseSharedMemory();
-                sharedMemory = false;
+                shm.reset();
                 readPlain(part, image, at);
             }
         }
@@ -309,7 +229,7 @@ struct X11CaptureBackend::State {
 X11CaptureBackend::X11CaptureBackend() : state_(std::make_unique<State>()) {
     state_->connection = x11::X11Connection::open();
     xcb_connection_t* c = state_->c();
-    const auto layout = layoutOf(xcb_get_setup(c), state_->connection->screen());
+    const auto layout = state_->connection->rootPixelLayout();
     if (!layout)
         throw ScreenCaptureError(
             ScreenCaptureError::Kind::unavailable,
@@ -321,21 +241,19 @@ X11CaptureBackend::X11CaptureBackend() : state_(std::make_unique<State>()) {
     // Extensions announce themselves through their version requests.
     auto randrCookie = xcb_randr_query_version(c, 1, 5);
     auto fixesCookie = xcb_xfixes_query_version(c, 4, 0);
-    auto shmCookie = xcb_shm_query_version(c);
     Reply<xcb_randr_query_version_reply_t> randr(xcb_randr_query_version_reply(c, randrCookie, nullptr));
     Reply<xcb_xfixes_query_version_reply_t> fixes(xcb_xfixes_query_version_reply(c, fixesCookie, nullptr));
-    Reply<xcb_shm_query_version_reply_t> shm(xcb_shm_query_version_reply(c, shmCookie, nullptr));
     state_->randrMonitors =
         randr && (randr->major_version > 1 || (randr->major_version == 1 && randr->minor_version >= 5));
     state_->xfixes = fixes != nullptr;
-    state_->sharedMemory = shm != nullptr;
+    if (x11::X11ShmSegment::supported(c)) state_->shm = std::make_unique<x11::X11ShmSegment>(c);
 }
 
 X11CaptureBackend::~X11CaptureBackend() = default;
 
 bool X11CaptureBackend::usesSharedMemory() {
     std::lock_guard lock(mutex_);
-    return state_->sharedMemory;
+    return state_->shm != nullptr;
 }
 
 std::vector<CaptureMonitor> X11CaptureBackend::monitors() {

@@ -1,16 +1,14 @@
 #include "Platform/Capture/X11ScreenGrabber.hpp"
 
-#include <bit>
 #include <optional>
-#include <sys/ipc.h>
-#include <sys/shm.h>
 
-#include <xcb/shm.h>
 #include <xcb/xfixes.h>
 
 #include "Platform/Capture/CapturePixels.hpp"
 #include "Platform/Capture/ScreenCaptureBackend.hpp"
-#include "Platform/Capture/X11Connection.hpp"
+#include "Platform/X11/X11Connection.hpp"
+#include "Platform/X11/X11ShmSegment.hpp"
+#include "Platform/DisplaySession.hpp"
 #include "Platform/MonotonicClock.hpp"
 
 namespace platform {
@@ -28,30 +26,6 @@ constexpr int kMaxGrabSide = 32767;
     throw ScreenCaptureError(kind, message);
 }
 
-// Channel positions of the root visual when it is 32 bits per pixel with
-// 8-bit channels; nothing otherwise.
-std::optional<ScreenPixelLayout> rootLayout(const xcb_setup_t* setup, const xcb_screen_t* screen) {
-    if (setup->image_byte_order != XCB_IMAGE_ORDER_LSB_FIRST) return std::nullopt;
-    bool fourBytes = false;
-    for (auto it = xcb_setup_pixmap_formats_iterator(setup); it.rem; xcb_format_next(&it))
-        if (it.data->depth == screen->root_depth) fourBytes = it.data->bits_per_pixel == 32;
-    if (!fourBytes) return std::nullopt;
-    for (auto depth = xcb_screen_allowed_depths_iterator(screen); depth.rem; xcb_depth_next(&depth))
-        for (auto v = xcb_depth_visuals_iterator(depth.data); v.rem; xcb_visualtype_next(&v)) {
-            if (v.data->visual_id != screen->root_visual) continue;
-            const auto shift = [](std::uint32_t mask) -> std::optional<int> {
-                if (mask == 0) return std::nullopt;
-                const int s = std::countr_zero(mask);
-                return (mask >> s) == 0xFFu ? std::optional<int>(s) : std::nullopt;
-            };
-            const auto r = shift(v.data->red_mask), g = shift(v.data->green_mask),
-                       b = shift(v.data->blue_mask);
-            if (!r || !g || !b) return std::nullopt;
-            return ScreenPixelLayout{*r, *g, *b};
-        }
-    return std::nullopt;
-}
-
 } // namespace
 
 struct X11ScreenGrabber::State {
@@ -60,43 +34,11 @@ struct X11ScreenGrabber::State {
     ScreenPixelLayout layout;
     QRect rect;
     bool xfixes = false;
-    bool sharedMemory = false;
-    xcb_shm_seg_t segment = 0;
-    std::uint8_t* shmData = nullptr;
-    std::size_t shmSize = 0;
+    std::unique_ptr<x11::X11ShmSegment> shm;   // null: plain reads
     std::optional<QPoint> windowOrigin;   // the followed window's origin at the start
     double lastWindowLookup = 0;
 
     xcb_connection_t* c() const { return connection->get(); }
-
-    ~State() {
-        if (shmData) {
-            xcb_shm_detach(c(), segment);
-            xcb_flush(c());
-            shmdt(shmData);
-        }
-    }
-
-    bool attachSharedMemory(std::size_t bytes) {
-        const int id = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
-        if (id < 0) return false;
-        void* data = shmat(id, nullptr, 0);
-        if (data == reinterpret_cast<void*>(-1)) {
-            shmctl(id, IPC_RMID, nullptr);
-            return false;
-        }
-        segment = xcb_generate_id(c());
-        Reply<xcb_generic_error_t> error(
-            xcb_request_check(c(), xcb_shm_attach_checked(c(), segment, id, 0)));
-        shmctl(id, IPC_RMID, nullptr);   // gone with its last user, even after a crash
-        if (error) {
-            shmdt(data);
-            return false;
-        }
-        shmData = static_cast<std::uint8_t*>(data);
-        shmSize = bytes;
-        return true;
-    }
 
     std::optional<QPoint> windowPosition() {
         Reply<xcb_translate_coordinates_reply_t> origin(xcb_translate_coordinates_reply(
@@ -116,14 +58,9 @@ struct X11ScreenGrabber::State {
     }
 
     void read(const QRect& part, QImage& frame, QPoint at) {
-        if (sharedMemory) {
-            Reply<xcb_shm_get_image_reply_t> reply(xcb_shm_get_image_reply(
-                c(),
-                xcb_shm_get_image(c(), connection->root(), part.x(), part.y(), part.width(),
-                                  part.height(), kAllPlanes, XCB_IMAGE_FORMAT_Z_PIXMAP, segment, 0),
-                nullptr));
-            if (reply) {
-                copyScreenPixels(shmData, std::size_t(part.width()) * kBytesPerPixel, part.width(),
+        if (shm) {
+            if (const std::uint8_t* pixels = shm->read(connection->root(), part)) {
+                copyScreenPixels(pixels, std::size_t(part.width()) * kBytesPerPixel, part.width(),
                                  part.height(), layout, frame, at);
                 return;
             }
@@ -173,7 +110,7 @@ X11ScreenGrabber::X11ScreenGrabber(const ScreenStreamSource& source) : state_(st
                                                    std::to_string(s.rect.width()) + "x" +
                                                    std::to_string(s.rect.height()) + " pixels.");
     s.connection = x11::X11Connection::open();
-    const auto layout = rootLayout(xcb_get_setup(s.c()), s.connection->screen());
+    const auto layout = s.connection->rootPixelLayout();
     if (!layout)
         fail(ScreenCaptureError::Kind::unavailable,
              "The X screen's pixel format (depth " +
@@ -182,12 +119,13 @@ X11ScreenGrabber::X11ScreenGrabber(const ScreenStreamSource& source) : state_(st
     s.layout = *layout;
 
     auto fixesCookie = xcb_xfixes_query_version(s.c(), 4, 0);
-    auto shmCookie = xcb_shm_query_version(s.c());
     Reply<xcb_xfixes_query_version_reply_t> fixes(xcb_xfixes_query_version_reply(s.c(), fixesCookie, nullptr));
-    Reply<xcb_shm_query_version_reply_t> shm(xcb_shm_query_version_reply(s.c(), shmCookie, nullptr));
     s.xfixes = fixes != nullptr;
     const std::size_t bytes = std::size_t(s.rect.width()) * s.rect.height() * kBytesPerPixel;
-    s.sharedMemory = shm && s.attachSharedMemory(bytes);
+    if (x11::X11ShmSegment::supported(s.c())) {
+        s.shm = std::make_unique<x11::X11ShmSegment>(s.c());
+        if (!s.shm->reserve(bytes)) s.shm.reset();
+    }
     if (source.windowID) {
         s.windowOrigin = s.windowPosition();
         s.lastWindowLookup = monotonicSeconds();
@@ -210,6 +148,9 @@ void X11ScreenGrabber::grab(QImage& frame) {
 }
 
 std::unique_ptr<ScreenFrameGrabber> makeScreenFrameGrabber(const ScreenStreamSource& source) {
+    const DisplaySession session = DisplaySession::current();
+    if (!session.canCapture())
+        fail(ScreenCaptureError::Kind::unavailable, session.unavailableText(DisplaySession::Facility::capture));
     return std::make_unique<X11ScreenGrabber>(source);
 }
 

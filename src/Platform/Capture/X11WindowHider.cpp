@@ -4,7 +4,7 @@
 #include <chrono>
 #include <thread>
 
-#include "Platform/Capture/X11Connection.hpp"
+#include "Platform/X11/X11Connection.hpp"
 
 namespace platform::x11 {
 

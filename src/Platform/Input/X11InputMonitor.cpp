@@ -12,6 +12,7 @@
 #include <xcb/xcb_keysyms.h>
 #include <xcb/xinput.h>
 
+#include "Platform/DisplaySession.hpp"
 #include "Platform/MonotonicClock.hpp"
 
 namespace platform {
@@ -189,6 +190,9 @@ void X11InputMonitor::run() {
 }
 
 std::unique_ptr<InputEventMonitor> makeInputEventMonitor(InputMonitorHandlers handlers) {
+    const DisplaySession session = DisplaySession::current();
+    if (!session.canMonitorInput())
+        throw std::runtime_error(session.unavailableText(DisplaySession::Facility::inputMonitor));
     return std::make_unique<X11InputMonitor>(std::move(handlers));
 }
 

@@ -5,12 +5,8 @@
 #include <sys/utsname.h>
 
 #include <QBuffer>
-#include <QClipboard>
 #include <QDateTime>
-#include <QDesktopServices>
-#include <QGuiApplication>
 #include <QImage>
-#include <QMimeData>
 #include <QUrl>
 #include <QUrlQuery>
 #include <QUuid>
@@ -18,6 +14,8 @@
 #include <unicode/uchar.h>
 #include <unicode/utf8.h>
 
+#include "Platform/Clipboard/Clipboard.hpp"
+#include "Platform/Desktop.hpp"
 #include "Platform/JSON.hpp"
 #include "Platform/Text.hpp"
 #include "Platform/UserDefaults.hpp"
@@ -190,21 +188,20 @@ bool VeskFeedbackService::openInBrowser(const std::string& appName, const VeskAp
                                         VeskFeedbackKind kind, VeskLanguage language,
                                         const std::optional<std::string>& baseURL) {
     const auto link = webFeedbackURL(appName, version, kind, language, baseURL);
-    if (!link) return false;
-    const QUrl url(QString::fromStdString(*link));
-    const QString scheme = url.scheme().toLower();
-    if ((scheme != QLatin1String("http") && scheme != QLatin1String("https")) || url.host().isEmpty()) return false;
-    QDesktopServices::openUrl(url);
-    return true;
+    return link && platform::Desktop::shared().openWebLink(*link);
 }
 
-std::optional<VeskFeedbackScreenshot> VeskFeedbackService::readScreenshotFromPasteboard() {
-    const QMimeData* mime = QGuiApplication::clipboard()->mimeData();
-    if (!mime) return std::nullopt;
-    std::string png = mime->data("image/png").toStdString();
-    if (png.empty() && mime->hasFormat("image/tiff"))
-        png = pngBytes(QImage::fromData(mime->data("image/tiff"), "TIFF"));
-    if (png.empty() && mime->hasImage()) png = pngBytes(qvariant_cast<QImage>(mime->imageData()));
+std::optional<VeskFeedbackScreenshot> VeskFeedbackService::readScreenshotFromPasteboard(
+    const platform::Clipboard& clipboard) {
+    std::string png = clipboard.read("image/png").value_or(QByteArray()).toStdString();
+    if (png.empty())
+        if (const auto tiff = clipboard.read("image/tiff")) png = pngBytes(QImage::fromData(*tiff, "TIFF"));
+    // Any other image type the clipboard offers, in its order.
+    for (const std::string& type : png.empty() ? clipboard.formats() : std::vector<std::string>()) {
+        if (type.rfind("image/", 0) != 0) continue;
+        if (const auto bytes = clipboard.read(type)) png = pngBytes(QImage::fromData(*bytes));
+        if (!png.empty()) break;
+    }
     if (png.empty()) return std::nullopt;
     const std::string seconds = std::to_string(QDateTime::currentSecsSinceEpoch());
     return VeskFeedbackScreenshot{newUUID(), "clipboard-" + seconds + ".png", "image/png", std::move(png)};

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "Platform/Bundle.hpp"
+#include "Platform/Clipboard/Clipboard.hpp"
 #include "Platform/CurlHTTPClient.hpp"
 #include "VeskKit/Feedback/VeskFeedbackError.hpp"
 #include "VeskKit/Feedback/VeskFeedbackKind.hpp"
@@ -54,8 +55,9 @@ public:
                               VeskLanguage language, const std::optional<std::string>& baseURL = std::nullopt);
 
     // The clipboard's image as a PNG attachment: PNG data as it is, else TIFF
-    // data or any image re-encoded.
-    static std::optional<VeskFeedbackScreenshot> readScreenshotFromPasteboard();
+    // data or any other image type re-encoded.
+    static std::optional<VeskFeedbackScreenshot> readScreenshotFromPasteboard(
+        const platform::Clipboard& clipboard = platform::Clipboard::general());
 
     // Validates, posts the form with the screenshots and maps the reply.
     // Throws VeskFeedbackError; nothing is sent when validation fails. The

@@ -21,7 +21,7 @@
 #include <unicode/unistr.h>
 
 #include "Platform/AtomicFile.hpp"
-#include "Platform/FileManager.hpp"
+#include "Platform/Desktop.hpp"
 #include "Platform/JSON.hpp"
 #include "Platform/Text.hpp"
 #include "Platform/XdgPaths.hpp"
@@ -293,8 +293,8 @@ std::string VeskAppLogger::exportPlainText(int limit, VeskLogLevel minimumLevel)
 void VeskAppLogger::revealInFinder() const {
     std::error_code ignored;
     platform::XdgPaths::ensurePrivateDirectory(logDirectory_);
-    if (fs::exists(currentLogFile_, ignored)) platform::FileManager::showItems({currentLogFile_});
-    else platform::FileManager::openFolder(logDirectory_);
+    if (fs::exists(currentLogFile_, ignored)) platform::Desktop::shared().showItems({currentLogFile_});
+    else platform::Desktop::shared().openFolder(logDirectory_);
 }
 
 void VeskAppLogger::clear() {

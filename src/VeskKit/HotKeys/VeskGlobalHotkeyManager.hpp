@@ -13,7 +13,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "Platform/HotKeyBackend.hpp"
+#include "Platform/HotKeys/HotKeyBackend.hpp"
 #include "VeskKit/HotKeys/VeskHotkeyDescriptor.hpp"
 #include "VeskKit/Localization/VeskLanguage.hpp"
 

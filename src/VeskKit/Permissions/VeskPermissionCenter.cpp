@@ -83,9 +83,9 @@ std::string VeskPermissionCenter::normalizedPath(std::string_view path) {
     return platform::text::nfc(text);
 }
 
-bool VeskPermissionCenter::isAccessibilityGranted(bool) { return !platform::DisplaySession::isWayland(); }
+bool VeskPermissionCenter::isAccessibilityGranted(bool) { return platform::DisplaySession::current().canMonitorInput(); }
 
-bool VeskPermissionCenter::isScreenRecordingGranted() { return !platform::DisplaySession::isWayland(); }
+bool VeskPermissionCenter::isScreenRecordingGranted() { return platform::DisplaySession::current().canCapture(); }
 
 bool VeskPermissionCenter::isFullDiskAccessGranted(const std::string& homeDirectory, bool includeSystemTCCProbe) {
     const std::string home = normalizedPath(homeDirectory);

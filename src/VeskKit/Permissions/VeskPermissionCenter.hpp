@@ -32,8 +32,9 @@ class VeskPermissionCenter {
 public:
     VeskPermissionCenter() = delete;
 
-    // X11 asks no permission for input or capture: granted. A Wayland session
-    // offers neither to this version: not granted. Never prompts.
+    // Nothing on Linux asks for these grants: each answers whether the display
+    // session lets the facility work (input monitors for accessibility,
+    // capture for screen recording). Never prompts.
     static bool isAccessibilityGranted(bool prompt);
     static bool isScreenRecordingGranted();
 

@@ -145,7 +145,8 @@ VeskOCRResult VeskTesseractBackend::performRecognition(const QImage& image, cons
         throw VeskVisionError(VeskVisionError::recognizerUnavailable,
                               "No trained data is installed for the requested text recognition languages.");
     std::string joined;
-    for (const auto& name : selection.dataNames) joined += (joined.empty() ? "" : "+") + name;
+    for (const auto& name : vesk::vision::recognitionOrder(selection.dataNames))
+        joined += (joined.empty() ? "" : "+") + name;
     tesseract::TessBaseAPI& api = engineFor(dataDir.string(), joined);
 
     VeskOCRPreparationSettings settings;

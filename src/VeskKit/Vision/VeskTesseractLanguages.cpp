@@ -79,4 +79,10 @@ LanguageSelection selectLanguages(const std::vector<std::string>& tags, const fs
     return selection;
 }
 
+std::vector<std::string> recognitionOrder(std::vector<std::string> dataNames) {
+    const auto english = std::find(dataNames.begin(), dataNames.end(), "eng");
+    if (english != dataNames.end()) std::rotate(dataNames.begin(), english, english + 1);
+    return dataNames;
+}
+
 } // namespace vesk::vision

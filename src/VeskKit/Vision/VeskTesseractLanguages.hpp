@@ -25,4 +25,11 @@ struct LanguageSelection {
 // Picks the installed data for `tags`; an empty tag list means English.
 LanguageSelection selectLanguages(const std::vector<std::string>& tags, const std::filesystem::path& dataDir);
 
+// The order in which the engine gets the selected languages: English first
+// when it is among them, the others in the caller's order. The first
+// language decides how signs are read; English reads the "@", "_" and "%"
+// of screen text best, while words the first language reads poorly are
+// still tried in the others (accented letters included).
+std::vector<std::string> recognitionOrder(std::vector<std::string> dataNames);
+
 } // namespace vesk::vision

@@ -9,6 +9,7 @@
 #include "GlimraCore/Model/GlimraError.hpp"
 #include "Platform/Capture/ScreenCaptureBackend.hpp"
 #include "support/ScopedEnvironment.hpp"
+#include "support/fakes/FakeCaptureBackend.hpp"
 
 namespace {
 
@@ -43,42 +44,6 @@ TEST(ScreenCaptureService, ExplainsThatAWaylandSessionNeedsX11) {
     }
 }
 
-namespace {
-
-// A backend whose window-system connection is gone after `healthy` is false.
-class LosingBackend : public platform::ScreenCaptureBackend {
-public:
-    explicit LosingBackend(bool healthy) : healthy_(healthy) {}
-    std::vector<platform::CaptureMonitor> monitors() override {
-        check();
-        return {{7, "DP-1", QRect(0, 0, 64, 32), 1.0, true}};
-    }
-    std::vector<platform::CaptureWindow> windows() override {
-        check();
-        return {};
-    }
-    QImage grab(QRect rect, const platform::GrabOptions&) override {
-        check();
-        QImage image(rect.size(), QImage::Format_RGBA8888_Premultiplied);
-        image.fill(Qt::white);
-        return image;
-    }
-    QImage grabWindow(std::uint32_t, bool) override {
-        check();
-        throw platform::ScreenCaptureError(platform::ScreenCaptureError::Kind::windowGone, "gone");
-    }
-
-private:
-    void check() const {
-        if (!healthy_)
-            throw platform::ScreenCaptureError(platform::ScreenCaptureError::Kind::unavailable,
-                                               "The connection to the X display was lost.");
-    }
-    bool healthy_;
-};
-
-} // namespace
-
 TEST(ScreenCaptureService, ConnectsAgainAfterLosingTheWindowSystem) {
     int created = 0;
     ScreenCaptureService service([&created]() -> std::unique_ptr<platform::ScreenCaptureBackend> {
@@ -86,7 +51,10 @@ TEST(ScreenCaptureService, ConnectsAgainAfterLosingTheWindowSystem) {
         if (created == 1)
             throw platform::ScreenCaptureError(platform::ScreenCaptureError::Kind::unavailable,
                                                "Cannot connect to the X display \":9\".");
-        return std::make_unique<LosingBackend>(created != 2);
+        auto backend = std::make_unique<testsupport::FakeCaptureBackend>(
+            std::vector<platform::CaptureMonitor>{{7, "DP-1", QRect(0, 0, 64, 32), 1.0, true}});
+        if (created == 2) backend->loseConnection();
+        return backend;
     });
 
     const std::string failures[] = {"Cannot connect to the X display \":9\".",

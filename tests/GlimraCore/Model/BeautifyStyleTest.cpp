@@ -80,7 +80,7 @@ TEST(BeautifyPresets, StopsTitlesAndRatios) {
 
     EXPECT_EQ(glimra::numericRatio(BeautifyAspectRatio::automatic), std::nullopt);
     EXPECT_EQ(glimra::numericRatio(BeautifyAspectRatio::ratio9x16), 0.5625);
-    EXPECT_DOUBLE_EQ(*numericRatio(BeautifyAspectRatio::ratio16x9), 16.0 / 9.0);
+    EXPECT_DOUBLE_EQ(*glimra::numericRatio(BeautifyAspectRatio::ratio16x9), 16.0 / 9.0);
     EXPECT_EQ(rawValue(BeautifyAspectRatio::automatic), "auto");
     EXPECT_EQ(glimra::shortLabel(BeautifyAspectRatio::ratio4x3), "4:3");
 }

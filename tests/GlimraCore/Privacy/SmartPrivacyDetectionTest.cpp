@@ -66,6 +66,11 @@ TEST(SmartPrivacyDetection, FindsEachCategoryAndRejectsLookalikes) {
         {"4111 1111 1111 1111", {C::creditCard}},
         {"4111-1111-1111-1111", {C::creditCard}},
         {"4111 1111 1111 1112", {}},
+        // Digits written after a card number don't hide it.
+        {"Card 4242 4242 4242 4242 12/27", {C::creditCard}},
+        {"Visa 5555 5555 5555 4444 123", {C::creditCard}},
+        {"order 77 4111 1111 1111 1111", {C::creditCard}},
+        {"4111 1111 1111 1112 12/27", {}},
         {"4222222222222", {C::creditCard}},
         {"123456789015", {}},
         // Digits of every script count: one in front makes 20 digits, too many for a card.
@@ -75,9 +80,16 @@ TEST(SmartPrivacyDetection, FindsEachCategoryAndRejectsLookalikes) {
         {"TCKN 10000000146", {C::turkishID}},
         {"19090909018", {C::turkishID}},
         {"10000000147", {}},
-        {"01000000146", {}},
+        // With a leading 0 it is never an identity number (it has a national phone number's shape).
+        {"01000000146", {C::phoneNumber}},
         {"+90 532 123 45 67", {C::phoneNumber}},
         {"(555) 123-45-67", {C::phoneNumber}},
+        // Turkish national and UK international forms.
+        {"Mobile 0532 123 45 67", {C::phoneNumber}},
+        {"(0532) 123 45 67", {C::phoneNumber}},
+        {"London +44 20 7946 0958", {C::phoneNumber}},
+        {"+1 415 555 0132", {C::phoneNumber}},
+        {"version 2.44 20 7946", {}},
         {"555 12 34", {}},
         // Addresses: only the host's own loopback and the all-zero one are ignored.
         {"host 192.168.1.20 up", {C::ipAddress}},
@@ -113,8 +125,8 @@ TEST(SmartPrivacyDetection, ClosesGapsTheRecogniserPutsAroundHyphensAndUnderscor
         {"export OPENAI_API_KEY=sk-proj -4fXk9QmZ2LbT7wRy8NcV", {C::apiKeyToken}},
         {"token ghp_ 0123456789abcdefghijABCDEFGHIJ", {C::apiKeyToken}},
         {"alice@x.com - bob@y.org", {C::email, C::email}},
-        // Gaps elsewhere stay gaps.
-        {"sk-proj 4fXk9QmZ2LbT7wRy8NcV", {}},
+        // A gap between prose words stays a gap.
+        {"pwd = abc and more", {}},
     };
     for (const auto& c : cases)
         EXPECT_EQ(names(categoriesOf(scan({line(c.text)}))), names(c.expected)) << c.text;
@@ -126,6 +138,70 @@ TEST(SmartPrivacyDetection, ClosesGapsTheRecogniserPutsAroundHyphensAndUnderscor
     EXPECT_NEAR(findings[0].normalizedTopLeftRect.maxX(), 0.7 + 0.008, 1e-9);
     EXPECT_NEAR(findings[0].normalizedTopLeftRect.minX(), 0.1 + 4.0 / text.size() * 0.6 - 0.008, 1e-9);
     EXPECT_EQ(findings[0].maskedPreview, "sk-•••cV");
+}
+
+TEST(SmartPrivacyDetection, SeesThroughTheRecognisersHabits) {
+    // Each line is a secret as text recognition has been seen to read it; the
+    // finding must reach from the secret's first character to the line's end.
+    struct HabitCase { std::string prefix, read; C expected; };
+    const HabitCase cases[] = {
+        {"OpenAI key: ", "sk-proj-Q2w8Zr7 Tn4Lp9Xk3Vb6Mh1Jd", C::apiKeyToken},
+        {"key ", "sk-proj 4fXk9QmZ2LbT7wRy8NcV", C::apiKeyToken},
+        {"GitHub token ", "ghp R7tYk2Lm9Qw4Zx8Cv3Bn6Hj1Df5Gs0Pa", C::apiKeyToken},
+        {"GITHUB_TOKEN=", "ghpR7tYk2Lm9Qw4Zx8Cv3Bn6Hj1Df5Gs0Pa", C::apiKeyToken},
+        {"token ", "github pat 11ABCDEFG0123456789_abcdef", C::apiKeyToken},
+        {"Maps key ", "AlzaSyD8k3Lm9Qw4Zx8Cv3Bn6Hj1Df5Gs0PaQ", C::apiKeyToken},
+        {"Maps key ", "A1zaSyD8k3Lm9Qw4Zx8Cv3 Bn6Hj1Df5Gs0PaQ", C::apiKeyToken},
+        {"Session ", "eyjhbGciOiJIUzI1NiJ9.eyjzdWIiOiI0MiJ9.Xk3Vb6Mh1JdQ2w8Z", C::apiKeyToken},
+        {"Session ", "eyJhbGciOiJIUzI1NiJ9. eyJzdWIiOiI0MiJ9.Xk3Vb6Mh1JdQ2w8Z", C::apiKeyToken},
+        {"Contact: ", "alice. johnson@example.com", C::email},
+        {"Contact: ", "alice.johnson ©example.com", C::email},
+        {"Contact: ", "alice.johnson(@example.com", C::email},
+        {"Contact: ", "alice.johnson@example. com", C::email},
+    };
+    for (const auto& c : cases) {
+        const std::string text = c.prefix + c.read;
+        const auto findings = scan({line(text)});
+        ASSERT_EQ(names(categoriesOf(findings)), names({c.expected})) << c.read;
+        const GlimraRect& r = findings[0].normalizedTopLeftRect;
+        const double n = static_cast<double>(QString::fromStdString(text).size());
+        EXPECT_NEAR(r.minX(), 0.1 + c.prefix.size() / n * 0.6 - 0.008, 1e-9) << c.read;
+        EXPECT_NEAR(r.maxX(), 0.7 + 0.008, 1e-9) << c.read;
+    }
+
+    // Prose, and prose next to a token, is not glued into a finding.
+    const DetectCase quiet[] = {
+        {"Export finished in 1.8 seconds (PNG, 2.4 MB).", {}},
+        {"ghost writer wanted", {}},
+        {"Contact alice. See you", {}},
+    };
+    for (const auto& c : quiet)
+        EXPECT_EQ(names(categoriesOf(scan({line(c.text)}))), names(c.expected)) << c.text;
+
+    // The whole address is covered, not only the part after a misread "@".
+    VeskOCRLine split = line("Contact: alice. johnson@example.com", QRectF(0.1, 0.5, 0.6, 0.04));
+    split.words = {{"Contact:", QRectF(0.1, 0.5, 0.12, 0.04)},
+                   {"alice.", QRectF(0.24, 0.5, 0.08, 0.04)},
+                   {"johnson@example.com", QRectF(0.34, 0.5, 0.36, 0.04)}};
+    const auto findings = scan({split});
+    ASSERT_EQ(findings.size(), 1u);
+    EXPECT_NEAR(findings[0].normalizedTopLeftRect.minX(), 0.24 - 0.008, 1e-9);
+}
+
+TEST(SmartPrivacyDetection, PadsCoversByTheLineHeightAndKeepsLowConfidenceFindings) {
+    // A 400 × 100 image with 20 px lines: 30 % of the line height is 6 px,
+    // more than the fixed 0.008 × 400 = 3.2 px and 0.006 × 100 = 0.6 px.
+    VeskOCRLine text("key ghp_0123456789abcdefghijABCDEFGHIJ", QRectF(0.1, 0.4, 0.8, 0.2), 0.05f);
+    text.words = {{"key", QRectF(0.1, 0.4, 0.08, 0.2)},
+                  {"ghp_0123456789abcdefghijABCDEFGHIJ", QRectF(0.2, 0.4, 0.7, 0.2)}};
+    const auto findings = SmartPrivacyRedactor::shared().detectSensitiveRegions(
+        VeskOCRResult({text}), SmartPrivacyRedactor::allCategories(), QSize(400, 100));
+    ASSERT_EQ(findings.size(), 1u);
+    const GlimraRect& r = findings[0].normalizedTopLeftRect;
+    EXPECT_NEAR(r.minX(), 0.2 - 6.0 / 400, 1e-9);
+    EXPECT_NEAR(r.maxX(), 0.9 + 6.0 / 400, 1e-9);
+    EXPECT_NEAR(r.minY(), 0.4 - 6.0 / 100, 1e-9);
+    EXPECT_NEAR(r.maxY(), 0.6 + 6.0 / 100, 1e-9);
 }
 
 TEST(SmartPrivacyDetection, HonoursTheEnabledCategories) {

@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include <QPainter>
 #include <QTransform>
 #include <ZXing/BitMatrix.h>
@@ -100,4 +102,91 @@ TEST(QRCodeDetector, ReadsABarcodeStandingOnItsSide) {
     EXPECT_EQ(found[0].payload, "SIDEWAYS-42");
     EXPECT_GT(found[0].boundingBox.height(), found[0].boundingBox.width());
     EXPECT_GT(found[0].boundingBox.x(), 0.7);
+}
+
+namespace {
+
+// `code` turned by `degrees` about its centre, on the canvas's ground colour.
+QImage rotated(const QImage& code, double degrees, QColor ground) {
+    const QImage turned = code.transformed(QTransform().rotate(degrees), Qt::SmoothTransformation);
+    QImage out(turned.size(), QImage::Format_RGBA8888_Premultiplied);
+    out.fill(ground);
+    QPainter(&out).drawImage(0, 0, turned);
+    return out;
+}
+
+QImage inverted(QImage image) {
+    image.invertPixels();
+    return image;
+}
+
+std::vector<std::string> payloads(const QImage& image) {
+    std::vector<std::string> out;
+    for (const auto& code : QRCodeDetectorService::shared().detect(image)) out.push_back(code.payload);
+    return out;
+}
+
+} // namespace
+
+TEST(QRCodeDetector, ReadsLightCodesOnDarkGround) {
+    const QImage qr = codeImage(ZXing::BarcodeFormat::QRCode, "https://example.org/dark", 180, 180);
+    const QImage ean = codeImage(ZXing::BarcodeFormat::EAN13, "5901234123457", 300, 120);
+    const QImage matrix = codeImage(ZXing::BarcodeFormat::DataMatrix, "dark matrix", 160, 160);
+    for (const auto& [code, text] : {std::pair{qr, "https://example.org/dark"}, std::pair{ean, "5901234123457"},
+                                     std::pair{matrix, "dark matrix"}}) {
+        QImage canvas(800, 600, QImage::Format_RGBA8888_Premultiplied);
+        canvas.fill(qRgb(24, 26, 31));
+        QPainter(&canvas).drawImage(QPoint(300, 200), inverted(code));
+        EXPECT_EQ(payloads(canvas), std::vector<std::string>{text}) << text;
+    }
+    // A dark and a light code in one picture are both read, each once.
+    QImage both(1000, 500, QImage::Format_RGBA8888_Premultiplied);
+    both.fill(qRgb(240, 242, 245));
+    QPainter painter(&both);
+    painter.fillRect(500, 0, 500, 500, qRgb(24, 26, 31));
+    painter.drawImage(QPoint(100, 150), qr);
+    painter.drawImage(QPoint(650, 150), inverted(codeImage(ZXing::BarcodeFormat::QRCode, "dark half", 180, 180)));
+    painter.end();
+    auto found = payloads(both);
+    std::sort(found.begin(), found.end());
+    EXPECT_EQ(found, (std::vector<std::string>{"dark half", "https://example.org/dark"}));
+}
+
+TEST(QRCodeDetector, FindsSmallAztecCodesAnywhereInAFullHDScreenshot) {
+    const CodeCase cases[] = {
+        {ZXing::BarcodeFormat::Aztec, "small aztec", 100, 100, "Aztec"},
+    };
+    const QPoint corners[] = {{30, 30}, {1790, 30}, {30, 950}, {1790, 950}, {910, 40}, {500, 700}, {1400, 300}, {40, 500}};
+    for (const auto& c : cases) {
+        const QImage code = codeImage(c.format, c.text, c.width, c.height);
+        for (const QPoint at : corners) {
+            const auto found = QRCodeDetectorService::shared().detect(canvasWith(code, at, {1920, 1080}));
+            ASSERT_EQ(found.size(), 1u) << c.name << " at " << at.x() << "," << at.y();
+            EXPECT_EQ(found[0].payload, c.text);
+            // The box lies where the code was pasted (bottom-left origin).
+            EXPECT_NEAR(found[0].boundingBox.center().x() * 1920, at.x() + code.width() / 2.0, code.width() / 2.0);
+            EXPECT_NEAR((1 - found[0].boundingBox.center().y()) * 1080, at.y() + code.height() / 2.0, code.height() / 2.0);
+        }
+    }
+}
+
+TEST(QRCodeDetector, ReadsTurnedLinearAndStackedCodes) {
+    // Modules of 4 px: narrower bars turned by 45° blur into their neighbours.
+    const CodeCase cases[] = {
+        {ZXing::BarcodeFormat::EAN13, "5901234123457", 400, 120, "EAN13"},
+        {ZXing::BarcodeFormat::Code128, "TURNED-128", 360, 110, "Code128"},
+        {ZXing::BarcodeFormat::PDF417, "stacked payload", 400, 150, "PDF417"},
+    };
+    const QColor ground(240, 242, 245);
+    for (const auto& c : cases) {
+        const std::vector<double> angles =
+            c.format == ZXing::BarcodeFormat::PDF417 ? std::vector<double>{15, -15} : std::vector<double>{30, 45, -30, 135};
+        for (const double angle : angles) {
+            const QImage code = rotated(codeImage(c.format, c.text, c.width, c.height), angle, ground);
+            const auto found = QRCodeDetectorService::shared().detect(canvasWith(code, {150, 80}, {1000, 700}));
+            ASSERT_EQ(found.size(), 1u) << c.name << " at " << angle << "°";
+            EXPECT_EQ(found[0].payload, c.text) << c.name << " at " << angle << "°";
+            EXPECT_EQ(found[0].symbology, c.name);
+        }
+    }
 }

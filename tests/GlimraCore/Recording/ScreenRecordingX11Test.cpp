@@ -23,6 +23,7 @@
 #include "Platform/Media/VideoReader.hpp"
 #include "support/MediaTools.hpp"
 #include "support/TestEnvironment.hpp"
+#include "support/fakes/FakeCamera.hpp"
 
 using platform::media::AudioReader;
 using platform::media::VideoReader;
@@ -73,21 +74,6 @@ RecordingConfig quietConfig(std::int64_t fps = 30) {
     config.showsCursor = false;
     return config;
 }
-
-// A camera that shows one flat colour.
-class FlatCamera final : public platform::CameraFrameSource {
-public:
-    explicit FlatCamera(QColor colour) : colour_(colour) {}
-    void start(Deliver deliver) override {
-        QImage frame(640, 480, QImage::Format_RGBA8888_Premultiplied);
-        frame.fill(colour_);
-        deliver(frame);
-    }
-    void stop() override {}
-
-private:
-    QColor colour_;
-};
 
 class ScreenRecording : public testing::Test {
 protected:
@@ -296,7 +282,7 @@ TEST_F(ScreenRecording, DrawsTheWebcamBubbleWhereTheLayoutSays) {
     backends.webcam = [] {
         return std::make_shared<WebcamCaptureSession>(WebcamCaptureSession::Backend{
             [] { return platform::CameraAccess::granted; },
-            [] { return std::make_unique<FlatCamera>(QColor(255, 0, 255)); }});
+            [] { return std::make_unique<testsupport::FakeCamera>(QColor(255, 0, 255)); }});
     };
     service_.setRecordingBackends(backends);
 

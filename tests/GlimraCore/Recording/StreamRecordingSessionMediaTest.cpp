@@ -17,61 +17,18 @@
 #include "Platform/MonotonicClock.hpp"
 #include "support/MediaTools.hpp"
 #include "support/TestEnvironment.hpp"
+#include "support/fakes/ScriptedScreenGrabber.hpp"
+#include "support/fakes/ToneSource.hpp"
 
 namespace {
 
 constexpr QSize kSize(160, 120);
 
-class CountingScreen final : public platform::ScreenFrameGrabber {
-public:
-    explicit CountingScreen(bool vanish = false) : vanish_(vanish) {}
-    QSize frameSize() const override { return kSize; }
-    void grab(QImage& frame) override {
-        if (vanish_)
-            throw platform::ScreenCaptureError(platform::ScreenCaptureError::Kind::unavailable, "gone");
-        frame.fill(QColor::fromHsv(int(count_++ * 7 % 360), 200, 200));
-    }
+using testsupport::ToneSource;
 
-private:
-    bool vanish_;
-    int count_ = 0;
-};
-
-// A steady level in 10 ms chunks, stamped like a sound server's.
-class ToneSource final : public platform::AudioCaptureSource {
-public:
-    explicit ToneSource(int channels) : channels_(channels) {}
-    ~ToneSource() override { stop(); }
-    int channels() const override { return channels_; }
-    void start(Deliver deliver) override {
-        thread_ = std::thread([this, deliver] {
-            const double origin = platform::monotonicSeconds();
-            for (int chunk = 0; !stopping_; ++chunk) {
-                const double at = origin + chunk * 0.01;
-                while (platform::monotonicSeconds() < at + 0.01) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-                platform::CapturedAudio audio;
-                audio.channels = channels_;
-                audio.monotonicTime = at;
-                const bool loud = at >= loudFrom.load() && at < loudUntil.load();
-                audio.samples.assign(480 * channels_, loud ? 0.9f : 0.5f);
-                deliver(std::move(audio));
-            }
-        });
-    }
-    void stop() override {
-        stopping_ = true;
-        if (thread_.joinable()) thread_.join();
-    }
-
-    // Chunks heard in this stretch play louder.
-    std::atomic<double> loudFrom{1e300};
-    std::atomic<double> loudUntil{1e300};
-
-private:
-    int channels_;
-    std::atomic<bool> stopping_{false};
-    std::thread thread_;
-};
+std::unique_ptr<testsupport::ScriptedScreenGrabber> countingScreen(bool vanish = false) {
+    return std::make_unique<testsupport::ScriptedScreenGrabber>(kSize, vanish ? std::optional<int>(0) : std::nullopt);
+}
 
 void sleepFor(double seconds) { std::this_thread::sleep_for(std::chrono::duration<double>(seconds)); }
 
@@ -108,7 +65,7 @@ TEST(StreamRecordingSession, CutsAPauseFromVideoAndBothAudioTracks) {
     RecordingConfig config;
     config.fps = 30;
     StreamRecordingSession::Sources sources;
-    sources.screen = std::make_unique<CountingScreen>();
+    sources.screen = countingScreen();
     auto tone = std::make_unique<ToneSource>(2);
     ToneSource& system = *tone;
     sources.systemAudio = std::move(tone);
@@ -214,7 +171,7 @@ TEST(StreamRecordingSession, StopWithoutFramesFailsAndLeavesNoFile) {
     testsupport::TempDir dir;
     const auto file = dir / "empty.mp4";
     StreamRecordingSession::Sources sources;
-    sources.screen = std::make_unique<CountingScreen>(true);
+    sources.screen = countingScreen(true);
     StreamRecordingSession session(std::move(sources), RecordingConfig(), file, QSizeF(kSize), nullptr, {}, {});
     EXPECT_TRUE(std::filesystem::exists(file));
     session.start();
@@ -234,7 +191,7 @@ TEST(StreamRecordingSession, ADroppedSessionRemovesItsUnfinishedFile) {
     const auto file = dir / "dropped.mp4";
     {
         StreamRecordingSession::Sources sources;
-        sources.screen = std::make_unique<CountingScreen>();
+        sources.screen = countingScreen();
         StreamRecordingSession session(std::move(sources), RecordingConfig(), file, QSizeF(kSize), nullptr, {}, {});
         session.start();
         sleepFor(0.2);

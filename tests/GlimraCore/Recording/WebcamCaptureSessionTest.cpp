@@ -3,26 +3,17 @@
 #include <gtest/gtest.h>
 
 #include "GlimraCore/Model/GlimraError.hpp"
+#include "support/fakes/FakeCamera.hpp"
 
 namespace {
 
-// A camera the test feeds by hand; counts how often it was opened.
-struct HandCamera final : platform::CameraFrameSource {
-    explicit HandCamera(int& starts) : starts(starts) {}
-    void start(Deliver d) override {
-        ++starts;
-        deliver = std::move(d);
-    }
-    void stop() override { deliver = nullptr; }
-    int& starts;
-    Deliver deliver;
-};
+using testsupport::FakeCamera;
 
 TEST(WebcamCaptureSession, KeepsOnlyTheNewestFrameWhileRunning) {
     int starts = 0;
-    HandCamera* camera = nullptr;
+    FakeCamera* camera = nullptr;
     WebcamCaptureSession session({[] { return platform::CameraAccess::granted; }, [&] {
-                                      auto made = std::make_unique<HandCamera>(starts);
+                                      auto made = std::make_unique<FakeCamera>(std::nullopt, &starts);
                                       camera = made.get();
                                       return made;
                                   }});
@@ -63,7 +54,7 @@ TEST(WebcamCaptureSession, RefusesWithoutAccessOrCamera) {
         int starts = 0;
         WebcamCaptureSession session({[&] { return c.access; }, [&]() -> std::unique_ptr<platform::CameraFrameSource> {
                                           if (!c.hasCamera) return nullptr;
-                                          return std::make_unique<HandCamera>(starts);
+                                          return std::make_unique<FakeCamera>(std::nullopt, &starts);
                                       }});
         try {
             session.start();

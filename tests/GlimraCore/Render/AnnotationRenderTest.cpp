@@ -90,9 +90,8 @@ TEST(AnnotationRender, ALoupeNearTheEdgeSlidesItsSampleInside) {
     EXPECT_NEAR(centre.green(), at(source, 368, 150).green(), 3);
 }
 
-TEST(AnnotationRender, ALoupeOverABlurShowsTheUnblurredSource) {
+TEST(AnnotationRender, ALoupeMagnifiesRedactionsNotWhatTheyHide) {
     const QImage source = checkerImage(200, 200, 4);
-    const AnnotationItem blur = item(AnnotationTool::blurRedact, {0.2, 0.2}, {0.8, 0.8});
     AnnotationItem loupe = item(AnnotationTool::loupe, {0.3, 0.3}, {0.7, 0.7});
     loupe.loupeMagnification = 2;
     auto extremes = [](const QImage& image) {
@@ -105,11 +104,22 @@ TEST(AnnotationRender, ALoupeOverABlurShowsTheUnblurredSource) {
             }
         return std::pair{dark, light};
     };
-    const auto [blurDark, blurLight] = extremes(renderer().renderAnnotations(source, {blur}));
-    EXPECT_EQ(blurDark + blurLight, 0);
-    const auto [dark, light] = extremes(renderer().renderAnnotations(source, {blur, loupe}));
-    EXPECT_GT(dark, 200);
-    EXPECT_GT(light, 200);
+    // Without a redaction the lens shows the sharp checker pattern.
+    const auto [plainDark, plainLight] = extremes(renderer().renderAnnotations(source, {loupe}));
+    EXPECT_GT(plainDark, 200);
+    EXPECT_GT(plainLight, 200);
+
+    // Of the 900 probed pixels: none extreme under a blur, all dark under a solid cover.
+    struct Case { AnnotationTool tool; int minDark, maxDark, maxLight; };
+    const Case cases[] = {{AnnotationTool::blurRedact, 0, 0, 0}, {AnnotationTool::solidRedact, 900, 900, 0}};
+    for (const auto& c : cases) {
+        const AnnotationItem redaction = item(c.tool, {0.2, 0.2}, {0.8, 0.8});
+        // The loupe listed before the redaction still draws over it and samples it.
+        const auto [dark, light] = extremes(renderer().renderAnnotations(source, {loupe, redaction}));
+        EXPECT_GE(dark, c.minDark) << static_cast<int>(c.tool);
+        EXPECT_LE(dark, c.maxDark) << static_cast<int>(c.tool);
+        EXPECT_LE(light, c.maxLight) << static_cast<int>(c.tool);
+    }
 }
 
 TEST(AnnotationRender, ABlurPastTheEdgeIsCutToTheImageAndStaysOpaque) {

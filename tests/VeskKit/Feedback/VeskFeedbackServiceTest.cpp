@@ -4,18 +4,15 @@
 #include <regex>
 
 #include <QBuffer>
-#include <QClipboard>
-#include <QDesktopServices>
-#include <QGuiApplication>
 #include <QImage>
-#include <QMimeData>
-#include <QObject>
 #include <QUrl>
 #include <QUrlQuery>
 #include <gtest/gtest.h>
 
+#include "Platform/Clipboard/MemoryClipboard.hpp"
 #include "Platform/UserDefaults.hpp"
 #include "support/TestEnvironment.hpp"
+#include "support/fakes/ScopedDesktopOpener.hpp"
 
 namespace {
 
@@ -139,19 +136,8 @@ TEST(VeskFeedbackService, BuildsTheWebLinkPerLanguage) {
               "https://example.org/pt-BR/feedback?type=new_app&source=desktop_app&os=" + os);
 }
 
-// Collects what would have been handed to the desktop.
-class URLRecorder : public QObject {
-    Q_OBJECT
-public:
-    std::vector<QUrl> opened;
-public slots:
-    void open(const QUrl& url) { opened.push_back(url); }
-};
-
 TEST(VeskFeedbackService, OpensOnlyHTTPLinksInTheBrowser) {
-    URLRecorder recorder;
-    for (const char* scheme : {"http", "https", "ftp", "file", "javascript"})
-        QDesktopServices::setUrlHandler(scheme, &recorder, "open");
+    testsupport::ScopedDesktopOpener desktop;
 
     EXPECT_TRUE(VeskFeedbackService::openInBrowser("Glimra", kVersion, VeskFeedbackKind::feature, VeskLanguage::en,
                                                    "https://example.org"));
@@ -159,11 +145,11 @@ TEST(VeskFeedbackService, OpensOnlyHTTPLinksInTheBrowser) {
                                                     "ftp://example.org"));
     EXPECT_FALSE(VeskFeedbackService::openInBrowser("Glimra", kVersion, VeskFeedbackKind::feature, VeskLanguage::en,
                                                     "javascript:alert(1)"));
-    ASSERT_EQ(recorder.opened.size(), 1u);
-    EXPECT_EQ(recorder.opened[0].path(), "/en/feedback");
-    EXPECT_EQ(QUrlQuery(recorder.opened[0]).queryItemValue("type"), "feature");
-
-    for (const char* scheme : {"http", "https", "ftp", "file", "javascript"}) QDesktopServices::unsetUrlHandler(scheme);
+    EXPECT_FALSE(VeskFeedbackService::openInBrowser("Glimra", kVersion, VeskFeedbackKind::feature, VeskLanguage::en,
+                                                    "file:///etc"));
+    ASSERT_EQ(desktop.opened.size(), 1u);
+    EXPECT_EQ(desktop.opened[0].path(), "/en/feedback");
+    EXPECT_EQ(QUrlQuery(desktop.opened[0]).queryItemValue("type"), "feature");
 }
 
 QImage sampleImage() {
@@ -182,35 +168,32 @@ QByteArray encoded(const QImage& image, const char* format) {
 }
 
 TEST(VeskFeedbackService, TurnsTheClipboardImageIntoAPNGAttachment) {
-    QClipboard* clipboard = QGuiApplication::clipboard();
+    platform::MemoryClipboard clipboard;
     const QImage image = sampleImage();
 
-    auto* png = new QMimeData;
-    png->setData("image/png", "png bytes as they are");
-    clipboard->setMimeData(png);
-    auto attachment = VeskFeedbackService::readScreenshotFromPasteboard();
+    clipboard.write({{"text/plain", "a caption"}, {"image/png", "png bytes as they are"}});
+    auto attachment = VeskFeedbackService::readScreenshotFromPasteboard(clipboard);
     ASSERT_TRUE(attachment);
     EXPECT_EQ(attachment->data, "png bytes as they are");
     EXPECT_EQ(attachment->mimeType, "image/png");
     EXPECT_TRUE(std::regex_match(attachment->filename, std::regex(R"(clipboard-\d{10,}\.png)"))) << attachment->filename;
     EXPECT_TRUE(std::regex_match(attachment->id, std::regex(R"([0-9A-F]{8}-([0-9A-F]{4}-){3}[0-9A-F]{12})")));
 
-    auto* tiff = new QMimeData;
-    tiff->setData("image/tiff", encoded(image, "TIFF"));
-    clipboard->setMimeData(tiff);
-    attachment = VeskFeedbackService::readScreenshotFromPasteboard();
-    ASSERT_TRUE(attachment);
-    QImage decoded = QImage::fromData(QByteArray::fromStdString(attachment->data), "PNG");
-    EXPECT_EQ(decoded.convertToFormat(QImage::Format_ARGB32), image);
+    // TIFF, and other image types, are re-encoded; an undecodable one is passed over.
+    const std::pair<const char*, const char*> reencoded[] = {{"image/tiff", "TIFF"}, {"image/bmp", "BMP"}};
+    for (const auto& [type, format] : reencoded) {
+        clipboard.write({{"image/x-broken", "not an image"}, {type, encoded(image, format)}});
+        attachment = VeskFeedbackService::readScreenshotFromPasteboard(clipboard);
+        ASSERT_TRUE(attachment) << type;
+        EXPECT_EQ(attachment->mimeType, "image/png");
+        EXPECT_EQ(QImage::fromData(QByteArray::fromStdString(attachment->data), "PNG").convertToFormat(QImage::Format_ARGB32),
+                  image) << type;
+    }
 
-    clipboard->setImage(image);
-    attachment = VeskFeedbackService::readScreenshotFromPasteboard();
-    ASSERT_TRUE(attachment);
-    EXPECT_EQ(QImage::fromData(QByteArray::fromStdString(attachment->data), "PNG").convertToFormat(QImage::Format_ARGB32),
-              image);
-
-    clipboard->setText("just text");
-    EXPECT_EQ(VeskFeedbackService::readScreenshotFromPasteboard(), std::nullopt);
+    clipboard.write({{"text/plain", "just text"}});
+    EXPECT_EQ(VeskFeedbackService::readScreenshotFromPasteboard(clipboard), std::nullopt);
+    clipboard.write({{"image/tiff", "broken"}});
+    EXPECT_EQ(VeskFeedbackService::readScreenshotFromPasteboard(clipboard), std::nullopt);
 }
 
 TEST(VeskFeedbackService, NamesTheApplicationFromTheBundleThenTheProcess) {
@@ -241,4 +224,3 @@ TEST(VeskFeedbackError, DescribesEachCaseInBothLanguages) {
 
 } // namespace
 
-#include "VeskFeedbackServiceTest.moc"

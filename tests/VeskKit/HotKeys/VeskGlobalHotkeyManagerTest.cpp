@@ -6,31 +6,14 @@
 #include <QCoreApplication>
 #include <gtest/gtest.h>
 
+#include "support/fakes/FakeHotKeyBackend.hpp"
+
 namespace {
 
 constexpr std::uint32_t kKey2 = 0x13;
 constexpr std::uint32_t kKey3 = 0x14;
 
-// Stands for the window system: refuses chosen keys and lets the test press.
-class FakeHotKeyBackend final : public platform::HotKeyBackend {
-public:
-    std::optional<platform::HotKeyUnavailable> unavailableReason() const override { return reason; }
-    bool registerHotKey(std::uint32_t keyCode, std::uint32_t, platform::HotKeyID id) override {
-        if (refusedKeys.count(keyCode)) return false;
-        live.push_back(id);
-        return true;
-    }
-    void unregisterHotKey(platform::HotKeyID id) override {
-        std::erase(live, id);
-        released.push_back(id.id);
-    }
-    std::int32_t press(platform::HotKeyID id) { return dispatchPress(id); }
-
-    std::set<std::uint32_t> refusedKeys;
-    std::optional<platform::HotKeyUnavailable> reason;
-    std::vector<platform::HotKeyID> live;
-    std::vector<std::uint32_t> released;
-};
+using testsupport::FakeHotKeyBackend;
 
 platform::HotKeyID vesk(std::uint32_t id) { return {VeskGlobalHotkeyManager::kSignature, id}; }
 void runPendingTurns() { QCoreApplication::sendPostedEvents(); }

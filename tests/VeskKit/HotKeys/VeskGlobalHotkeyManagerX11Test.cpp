@@ -15,6 +15,8 @@
 
 #include <xcb/xcb.h>
 
+#include "support/fakes/FakeHotKeyBackend.hpp"
+
 namespace {
 
 constexpr int kWaitMilliseconds = 5000;
@@ -23,30 +25,6 @@ constexpr int kQuietMilliseconds = 400;
 // Virtual key codes of the digit row and their X key codes under Xvfb.
 constexpr std::uint32_t kVirtualKey1 = 0x12, kVirtualKey4 = 0x15, kVirtualKey5 = 0x17, kVirtualKey6 = 0x16;
 constexpr std::uint8_t kXKey5 = 14, kXKey6 = 15;
-
-// Forwards to the session's backend and records when the press handler
-// returns, so a test can see the action ran after it.
-class RecordingBackend final : public platform::HotKeyBackend {
-public:
-    explicit RecordingBackend(std::vector<std::string>& log) : inner_(platform::HotKeyBackend::forSession()), log_(log) {
-        token_ = inner_.installPressHandler([this](platform::HotKeyID id) {
-            const std::int32_t status = dispatchPress(id);
-            log_.push_back("press handled");
-            return status;
-        });
-    }
-    ~RecordingBackend() override { inner_.removePressHandler(token_); }
-    std::optional<platform::HotKeyUnavailable> unavailableReason() const override { return inner_.unavailableReason(); }
-    bool registerHotKey(std::uint32_t key, std::uint32_t modifiers, platform::HotKeyID id) override {
-        return inner_.registerHotKey(key, modifiers, id);
-    }
-    void unregisterHotKey(platform::HotKeyID id) override { inner_.unregisterHotKey(id); }
-
-private:
-    platform::HotKeyBackend& inner_;
-    std::vector<std::string>& log_;
-    HandlerToken token_ = 0;
-};
 
 void xdotool(const QStringList& arguments) {
     QProcess process;
@@ -94,7 +72,9 @@ VeskHotkeyDescriptor ctrlAlt(std::uint32_t virtualKey) { return {virtualKey, Ves
 
 TEST(VeskGlobalHotkeyManagerX11, PressRunsTheActionOnceAfterTheEventFilterReturns) {
     std::vector<std::string> log;
-    RecordingBackend backend(log);
+    // The session's backend, noting when each press handler returned.
+    testsupport::FakeHotKeyBackend backend(platform::HotKeyBackend::forSession());
+    backend.onPressHandled = [&] { log.push_back("press handled"); };
     VeskGlobalHotkeyManager manager(backend);
     ASSERT_TRUE(manager.registerHotkey(ctrlAlt(kVirtualKey1), [&] { log.push_back("action"); }));
 

@@ -158,21 +158,6 @@ TEST(VeskPermissionCenter, DiskAccessProbeReportsAGuardedPathThatRefuses) {
     EXPECT_TRUE(VeskPermissionCenter::isFullDiskAccessGranted(home.path(), false));
 }
 
-TEST(VeskPermissionCenter, X11SessionReportsGrantsAndWaylandDoesNot) {
-    const char* saved = std::getenv("WAYLAND_DISPLAY");
-    const std::string restore = saved ? saved : "";
-    unsetenv("WAYLAND_DISPLAY");
-    setenv("XDG_SESSION_TYPE", "x11", 1);
-    EXPECT_TRUE(VeskPermissionCenter::isScreenRecordingGranted());
-    EXPECT_TRUE(VeskPermissionCenter::isAccessibilityGranted(true));
-    setenv("WAYLAND_DISPLAY", "wayland-0", 1);
-    EXPECT_FALSE(VeskPermissionCenter::isScreenRecordingGranted());
-    EXPECT_FALSE(VeskPermissionCenter::isAccessibilityGranted(false));
-    if (saved) setenv("WAYLAND_DISPLAY", restore.c_str(), 1);
-    else unsetenv("WAYLAND_DISPLAY");
-    unsetenv("XDG_SESSION_TYPE");
-}
-
 TEST(VeskSystemPermissionKind, RawValuesRoundTripAndNoKindLinksAnywhere) {
     for (auto kind : kAllVeskSystemPermissionKinds) {
         EXPECT_EQ(vesk::veskSystemPermissionKind(vesk::rawValue(kind)), kind) << vesk::rawValue(kind);

@@ -109,6 +109,15 @@ TEST(VeskTesseractLanguages, MapsTagsAndSkipsMissingData) {
     EXPECT_EQ(picked.dataNames, (std::vector<std::string>{"tur", "eng", "deu", "spa"}));
     EXPECT_EQ(picked.skipped, (std::vector<std::string>{"xx", "ja"}));
     EXPECT_EQ(vesk::vision::selectLanguages({}, dir).dataNames, std::vector<std::string>{"eng"});
+
+    // English leads the engine's list wherever the caller put it.
+    const std::pair<std::vector<std::string>, std::vector<std::string>> orders[] = {
+        {{"tur", "eng", "deu", "spa"}, {"eng", "tur", "deu", "spa"}},
+        {{"deu", "spa", "eng"}, {"eng", "deu", "spa"}},
+        {{"tur", "deu"}, {"tur", "deu"}},
+        {{"eng"}, {"eng"}},
+    };
+    for (const auto& [given, used] : orders) EXPECT_EQ(vesk::vision::recognitionOrder(given), used);
 }
 
 // A busy picture: random rectangles and ellipses in many colours.

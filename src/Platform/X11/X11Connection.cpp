@@ -1,6 +1,7 @@
-#include "Platform/Capture/X11Connection.hpp"
+#include "Platform/X11/X11Connection.hpp"
 
 #include <array>
+#include <bit>
 #include <cstring>
 #include <poll.h>
 #include <string_view>
@@ -66,6 +67,31 @@ X11Connection::X11Connection(xcb_connection_t* connection, xcb_screen_t* screen)
 }
 
 X11Connection::~X11Connection() { xcb_disconnect(connection_); }
+
+std::optional<ScreenPixelLayout> X11Connection::rootPixelLayout() const {
+    const xcb_setup_t* setup = xcb_get_setup(connection_);
+    if (setup->image_byte_order != XCB_IMAGE_ORDER_LSB_FIRST) return std::nullopt;
+    int bitsPerPixel = 0;
+    for (auto it = xcb_setup_pixmap_formats_iterator(setup); it.rem; xcb_format_next(&it))
+        if (it.data->depth == screen_->root_depth) bitsPerPixel = it.data->bits_per_pixel;
+    if (bitsPerPixel != 32) return std::nullopt;
+    const auto shiftOf = [](std::uint32_t mask) -> std::optional<int> {
+        if (mask == 0) return std::nullopt;
+        const int shift = std::countr_zero(mask);
+        return (mask >> shift) == 0xFFu ? std::optional<int>(shift) : std::nullopt;
+    };
+    for (auto depth = xcb_screen_allowed_depths_iterator(screen_); depth.rem; xcb_depth_next(&depth)) {
+        for (auto visual = xcb_depth_visuals_iterator(depth.data); visual.rem; xcb_visualtype_next(&visual)) {
+            if (visual.data->visual_id != screen_->root_visual) continue;
+            const auto red = shiftOf(visual.data->red_mask);
+            const auto green = shiftOf(visual.data->green_mask);
+            const auto blue = shiftOf(visual.data->blue_mask);
+            if (!red || !green || !blue) return std::nullopt;
+            return ScreenPixelLayout{*red, *green, *blue};
+        }
+    }
+    return std::nullopt;
+}
 
 xcb_get_property_cookie_t X11Connection::requestProperty(xcb_window_t window,
                                                          xcb_atom_t property, xcb_atom_t type) {

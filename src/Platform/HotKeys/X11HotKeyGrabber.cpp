@@ -1,4 +1,4 @@
-#include "Platform/X11/X11HotKeyGrabber.hpp"
+#include "Platform/HotKeys/X11HotKeyGrabber.hpp"
 
 #include <cstdlib>
 #include <initializer_list>

@@ -7,10 +7,13 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
 namespace platform {
+
+class DisplaySession;
 
 // Why a session has no global hot keys.
 enum class HotKeyUnavailable { waylandSession, noX11Display };
@@ -45,9 +48,11 @@ public:
     HandlerToken installPressHandler(PressHandler handler);
     void removePressHandler(HandlerToken token);
 
-    // The backend of this session: X11 on Qt's xcb connection, or one that
-    // refuses everything with the reason (Wayland, no display).
+    // The backend of this process's session, made on first use and kept.
     static HotKeyBackend& forSession();
+    // X11 on Qt's xcb connection where the session grabs keys, otherwise one
+    // that refuses everything with the reason (Wayland, no display).
+    static std::unique_ptr<HotKeyBackend> forDisplay(const DisplaySession& session);
 
 protected:
     // Runs the handlers for a press; returns what the first taker answered.

@@ -1,7 +1,7 @@
 // Key and modifier translation checked against the X server's own keymap
 // (Xvfb's default US layout).
 
-#include "Platform/X11/X11HotKeyGrabber.hpp"
+#include "Platform/HotKeys/X11HotKeyGrabber.hpp"
 
 #include <cstdlib>
 

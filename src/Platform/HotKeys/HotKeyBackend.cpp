@@ -1,10 +1,10 @@
-#include "Platform/HotKeyBackend.hpp"
+#include "Platform/HotKeys/HotKeyBackend.hpp"
 
 #include <algorithm>
 #include <memory>
 
 #include "Platform/DisplaySession.hpp"
-#include "Platform/X11/X11HotKeyGrabber.hpp"
+#include "Platform/HotKeys/X11HotKeyGrabber.hpp"
 
 namespace platform {
 
@@ -22,20 +22,18 @@ private:
     HotKeyUnavailable reason_;
 };
 
-std::unique_ptr<HotKeyBackend> makeSessionBackend() {
-    switch (DisplaySession::current()) {
-    case DisplaySession::Kind::wayland:
-        return std::make_unique<UnavailableHotKeyBackend>(HotKeyUnavailable::waylandSession);
-    case DisplaySession::Kind::x11:
-        if (auto grabber = X11HotKeyGrabber::onQtConnection()) return grabber;
-        break;
-    case DisplaySession::Kind::none:
-        break;
+} // namespace
+
+std::unique_ptr<HotKeyBackend> HotKeyBackend::forDisplay(const DisplaySession& session) {
+    if (!session.canGrabKeys()) {
+        const bool noDisplay = session.kind() == DisplaySession::Kind::none;
+        return std::make_unique<UnavailableHotKeyBackend>(noDisplay ? HotKeyUnavailable::noX11Display
+                                                                    : HotKeyUnavailable::waylandSession);
     }
+    // The grabs live on Qt's own connection, which exists only on its xcb plugin.
+    if (auto grabber = X11HotKeyGrabber::onQtConnection()) return grabber;
     return std::make_unique<UnavailableHotKeyBackend>(HotKeyUnavailable::noX11Display);
 }
-
-} // namespace
 
 HotKeyBackend::HandlerToken HotKeyBackend::installPressHandler(PressHandler handler) {
     const HandlerToken token = nextToken_++;
@@ -58,7 +56,7 @@ std::int32_t HotKeyBackend::dispatchPress(HotKeyID id) {
 }
 
 HotKeyBackend& HotKeyBackend::forSession() {
-    static const std::unique_ptr<HotKeyBackend> backend = makeSessionBackend();
+    static const std::unique_ptr<HotKeyBackend> backend = forDisplay(DisplaySession::current());
     return *backend;
 }
 

@@ -14,7 +14,7 @@
 
 #include <QAbstractNativeEventFilter>
 
-#include "Platform/HotKeyBackend.hpp"
+#include "Platform/HotKeys/HotKeyBackend.hpp"
 
 struct xcb_connection_t;
 

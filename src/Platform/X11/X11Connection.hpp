@@ -1,7 +1,8 @@
 #pragma once
-// One XCB connection of the capture backend (never the UI toolkit's), with the
-// atoms it reads and small helpers for replies, properties and waiting on
-// events. Not thread-safe by itself: the backend serialises every use.
+// One XCB connection of our own (never the UI toolkit's), as the capture
+// backend and the recording frame grabber use it: the atoms they read, the
+// root's pixel layout and small helpers for replies, properties and waiting
+// on events. Not thread-safe by itself: its owner serialises every use.
 
 #include <chrono>
 #include <cstdint>
@@ -13,6 +14,8 @@
 #include <vector>
 
 #include <xcb/xcb.h>
+
+#include "Platform/Capture/CapturePixels.hpp"
 
 namespace platform::x11 {
 
@@ -45,6 +48,9 @@ public:
     xcb_screen_t* screen() const { return screen_; }
     xcb_window_t root() const { return screen_->root; }
     const Atoms& atoms() const { return atoms_; }
+    // Where the channels sit in the root window's pixels when they are 32
+    // bits with 8-bit channels, least significant byte first; nothing otherwise.
+    std::optional<ScreenPixelLayout> rootPixelLayout() const;
 
     xcb_get_property_cookie_t requestProperty(xcb_window_t window, xcb_atom_t property,
                                               xcb_atom_t type = XCB_GET_PROPERTY_TYPE_ANY);

@@ -1,0 +1,40 @@
+#pragma once
+// Versions of a recognised line that undo text recognition's habits before
+// the detectors run: tokens split by a space, a dropped "_" in a vendor
+// prefix, look-alike letters in fixed prefixes, a misread "@". Every view
+// maps each of its code units back to the line, so a match found in a view
+// covers the right characters of the line. Pure functions; any thread.
+
+#include <cstdint>
+#include <vector>
+
+#include <unicode/unistr.h>
+
+namespace glimra::privacy {
+
+struct LineView {
+    icu::UnicodeString text;
+    std::vector<int32_t> origin;   // per code unit of `text`: its index in the line
+
+    // The line range [start, end) that the view's range [start, end) came from.
+    std::pair<int32_t, int32_t> lineRange(int32_t start, int32_t end) const;
+};
+
+// The line itself, except that white space between a letter or digit and a
+// "-" or "_" (either order) is dropped: monospaced tokens often read
+// "sk-proj -4fX…".
+LineView joinerView(const icu::UnicodeString& line);
+
+// `joinerView`, with white space also dropped next to a "." that touches a
+// letter or digit and between two token-like words (ones holding a digit,
+// one of "_-.@/+=" or a capital after a small letter), then
+// `withLookalikesRepaired`.
+LineView tokenView(const icu::UnicodeString& line);
+
+// Fixed prefixes read with look-alike letters put right ("Alza" → "AIza",
+// "eyj" → "eyJ"), a "_" restored after a GitHub token kind ("ghp R7…",
+// "ghpR7…" → "ghp_R7…") and a stand-in for "@" between the parts of an
+// address ("©", "®", "(@", "@)") read as "@".
+LineView withLookalikesRepaired(const LineView& view);
+
+} // namespace glimra::privacy

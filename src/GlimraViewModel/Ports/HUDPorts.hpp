@@ -1,0 +1,70 @@
+#pragma once
+// The floating panels the view model drives: the quick-capture HUD, the
+// recording and scrolling pills, and pinned screenshots. Callbacks are filled
+// once by the view model and called on the GUI thread. Implemented by the
+// application's overlays.
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include <QImage>
+#include <QUuid>
+
+#include "GlimraCore/Model/CaptureSettings.hpp"
+#include "VeskKit/Localization/VeskLanguage.hpp"
+
+class QuickHUDPort {
+public:
+    virtual ~QuickHUDPort() = default;
+    // Adds a slide for the history entry `entryID` (null when the capture was
+    // not stored) and shows the HUD.
+    virtual void show(QUuid entryID, QImage image, std::string title, std::string statusText,
+                      std::optional<std::filesystem::path> dragFileURL,
+                      std::optional<std::filesystem::path> downloadedFileURL, QuickHUDCorner corner,
+                      double autoDismissSeconds, VeskLanguage language) = 0;
+    virtual void updatePreview(QImage image, std::string statusText, bool isRunning, bool isError) = 0;
+    virtual void updateStatus(std::string statusText, bool isRunning, bool isError) = 0;
+    virtual void hide() = 0;
+
+    std::function<void()> onEditInStudio, onCopyRaw, onCopyBeautified, onSmartRedactAndCopy, onCopyOCR,
+        onPinToScreen, onSaveAs;
+    // The slide's history entry, picture, title and downloaded file.
+    std::function<void(QUuid, QImage, std::string, std::optional<std::filesystem::path>)> onSelectSlide;
+    // The deleted slide's history entry.
+    std::function<void(QUuid)> onDeleteCapture;
+};
+
+class RecordingPillPort {
+public:
+    virtual ~RecordingPillPort() = default;
+    virtual void show(VeskLanguage language) = 0;
+    virtual void hide() = 0;
+    virtual void setElapsedSeconds(double seconds) = 0;
+    virtual void setAudioLevel(float level) = 0;
+    virtual void setPaused(bool paused) = 0;
+    virtual void setZoomBookmarkCount(std::int64_t count) = 0;
+
+    std::function<void()> onTogglePause, onDropZoomBookmark, onStop;
+};
+
+class ScrollingPillPort {
+public:
+    virtual ~ScrollingPillPort() = default;
+    virtual void show(VeskLanguage language) = 0;
+    virtual void hide() = 0;
+    virtual void setCapturedCount(std::int64_t count) = 0;
+    virtual void setStitching(bool stitching) = 0;
+
+    std::function<void()> onCaptureNextFrame, onFinishAndStitch, onCancel;
+};
+
+class PinsPort {
+public:
+    virtual ~PinsPort() = default;
+    virtual void pin(QImage image, std::string title, VeskLanguage language, std::function<void()> onCopy,
+                     std::function<void()> onEdit) = 0;
+    virtual void closeAll() = 0;
+};

@@ -1,0 +1,150 @@
+// Construction, preferences, the frontmost application, the enumerations and
+// change notification of the studio view model.
+
+#include "StudioFixture.hpp"
+
+using testsupport::StudioFixture;
+
+namespace {
+
+class StudioConstructionTest : public StudioFixture {};
+
+TEST_F(StudioConstructionTest, StartsWithTheStudioLook) {
+    auto& vm = makeViewModel();
+    const RecordingConfig& recording = vm.recordingConfig();
+    EXPECT_EQ(recording.fps, 60);
+    EXPECT_TRUE(recording.captureSystemAudio);
+    EXPECT_FALSE(recording.captureMicrophone);
+    EXPECT_TRUE(recording.recordClickRipples);
+    EXPECT_TRUE(recording.recordKeystrokes);
+    EXPECT_TRUE(recording.showsCursor);
+    EXPECT_EQ(recording.countdownSeconds, 0);
+    EXPECT_FALSE(recording.webcamPiP.enabled);
+    EXPECT_DOUBLE_EQ(recording.webcamPiP.sizeFraction, 0.2);
+    EXPECT_TRUE(recording.webcamPiP.isCircular);
+    EXPECT_TRUE(recording.webcamPiP.mirrorHorizontally);
+    EXPECT_NE(recording, RecordingConfig{});
+
+    const BeautifyStyle& style = vm.beautifyStyle();
+    EXPECT_TRUE(style.enabled);
+    EXPECT_EQ(style.padding, 64);
+    EXPECT_EQ(style.cornerRadius, 18);
+    EXPECT_EQ(style.shadowRadius, 28);
+    EXPECT_EQ(style.gradientPreset, BeautifyGradientPreset::deepCrimson);
+
+    EXPECT_EQ(vm.videoEditConfig().maxDimension, 1920);
+    EXPECT_EQ(vm.videoEditConfig().codec, VideoExportCodec::h264);
+    EXPECT_EQ(vm.mode(), StudioMode::screenshotEditor);
+    EXPECT_EQ(vm.textDraft(), "Note");
+    EXPECT_EQ(vm.nextStepNumber(), 1);
+    EXPECT_EQ(vm.selectedExportFormat(), VeskImageOutputFormat::png);
+    EXPECT_DOUBLE_EQ(vm.exportQuality(), 0.92);
+    EXPECT_EQ(vm.recordingPhase(), RecordingPhase::idle);
+    EXPECT_FALSE(vm.toastMessage());
+}
+
+TEST_F(StudioConstructionTest, AnUnknownExportFormatFallsBackToPNGAndKeepsTheQuality) {
+    GlimraPreferences stored;
+    stored.defaultExportFormat = "webp";
+    stored.defaultExportQuality = 0.5;
+    stored.playCaptureSound = false;
+    engines.preferencesStore.save(stored);
+
+    auto& vm = makeViewModel();
+    EXPECT_EQ(vm.selectedExportFormat(), VeskImageOutputFormat::png);
+    EXPECT_DOUBLE_EQ(vm.exportQuality(), 0.5);
+
+    vm.savePreferences();
+    GlimraPreferences expected = stored;
+    expected.defaultExportFormat = "png";
+    EXPECT_EQ(engines.preferencesStore.load(), expected);
+    EXPECT_EQ(vm.preferences(), expected);
+}
+
+TEST_F(StudioConstructionTest, AKnownExportFormatIsSelectedAndSavedBack) {
+    GlimraPreferences stored;
+    stored.defaultExportFormat = "jpeg";
+    engines.preferencesStore.save(stored);
+    auto& vm = makeViewModel();
+    EXPECT_EQ(vm.selectedExportFormat(), VeskImageOutputFormat::jpeg);
+    vm.setExportQuality(0.7);
+    vm.savePreferences();
+    EXPECT_EQ(engines.preferencesStore.load().defaultExportFormat, "jpeg");
+    EXPECT_DOUBLE_EQ(engines.preferencesStore.load().defaultExportQuality, 0.7);
+}
+
+TEST_F(StudioConstructionTest, LogsTheLaunchAndLoadsTheHistory) {
+    engines.historyStore.saveImage(picture(), "Earlier");
+    auto& vm = makeViewModel();
+    ASSERT_EQ(vm.historyEntries().size(), 1u);
+    EXPECT_EQ(vm.historyEntries().front().title(), "Earlier");
+
+    const auto entries = engines.logger.recentEntries(20);
+    const bool launched = std::any_of(entries.begin(), entries.end(), [](const VeskLogEntry& e) {
+        return e.category == "lifecycle" && e.message == "Launched Glimra v1.1.0 (110)" &&
+               e.level == VeskLogLevel::info;
+    });
+    EXPECT_TRUE(launched);
+}
+
+TEST_F(StudioConstructionTest, RemembersOnlyOtherApplicationsThatComeToTheFront) {
+    const platform::ApplicationWindow own{11, testsupport::FakeUIPorts::kOwnPid, "glimra", "Glimra"};
+    const platform::ApplicationWindow editor{22, 700, "gedit", "Gedit"};
+    const platform::ApplicationWindow terminal{33, 800, "xterm", "XTerm"};
+
+    ui.windowSystem.frontmost = own;
+    auto& vm = makeViewModel();
+    EXPECT_FALSE(vm.lastExternalFrontmostApp());
+
+    ui.windowSystem.bringToFront(own);
+    EXPECT_FALSE(vm.lastExternalFrontmostApp());
+    ui.windowSystem.bringToFront(editor);
+    EXPECT_EQ(vm.lastExternalFrontmostApp(), editor);
+    ui.windowSystem.bringToFront(own);
+    EXPECT_EQ(vm.lastExternalFrontmostApp(), editor);
+    ui.windowSystem.bringToFront(terminal);
+    EXPECT_EQ(vm.lastExternalFrontmostApp(), terminal);
+}
+
+TEST_F(StudioConstructionTest, TakesTheFrontmostOtherApplicationAtStart) {
+    const platform::ApplicationWindow editor{22, 700, "gedit", "Gedit"};
+    ui.windowSystem.frontmost = editor;
+    EXPECT_EQ(makeViewModel().lastExternalFrontmostApp(), editor);
+}
+
+TEST(StudioEnumerations, DecodeOnlyTheirCaseNames) {
+    EXPECT_EQ(enumFromRawValue<StudioMode>("videoStudio"), StudioMode::videoStudio);
+    EXPECT_EQ(enumFromRawValue<StudioMode>("Video"), std::nullopt);
+    EXPECT_EQ(enumFromRawValue<HistoryKindFilter>("videos"), HistoryKindFilter::videos);
+    EXPECT_EQ(enumFromRawValue<HistoryKindFilter>("Video"), std::nullopt);
+    EXPECT_EQ(glimra::title(StudioMode::scrollingStitch, VeskLanguage::tr), "Uzun Ekran");
+    EXPECT_EQ(glimra::title(HistoryKindFilter::images, VeskLanguage::en), "Images");
+}
+
+class StudioNotificationTest : public StudioFixture {};
+
+TEST_F(StudioNotificationTest, PropertiesNotifyOnlyWhenTheValueChanges) {
+    auto& vm = makeViewModel();
+    testsupport::SignalCounter width(&vm, &GlimraStudioViewModel::strokeWidthChanged);
+    testsupport::SignalCounter crop(&vm, &GlimraStudioViewModel::cropRectChanged);
+    vm.setStrokeWidth(4);
+    vm.setStrokeWidth(6);
+    vm.setStrokeWidth(6);
+    vm.setCropRect(std::nullopt);
+    vm.setCropRect(QRectF(0, 0, 0.5, 0.5));
+    EXPECT_EQ(width.count(), 1);
+    EXPECT_EQ(crop.count(), 1);
+}
+
+TEST_F(StudioNotificationTest, ANewSourceImageRaisesTheEditorGeneration) {
+    auto& vm = makeViewModel();
+    const auto start = vm.editorGeneration();
+    const QImage image = picture();
+    vm.setSourceImage(image);
+    vm.setSourceImage(image);
+    EXPECT_EQ(vm.editorGeneration(), start + 1);
+    vm.setSourceImage(QImage());
+    EXPECT_EQ(vm.editorGeneration(), start + 2);
+}
+
+} // namespace

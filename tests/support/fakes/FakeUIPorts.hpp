@@ -1,0 +1,196 @@
+#pragma once
+// Fakes of every UI port of the studio view model, header-only so only the
+// tests that use them link the view model. Overlays answer with an outcome
+// the test queued; panels remember what they were told.
+
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "GlimraViewModel/Ports/GlimraUIPorts.hpp"
+#include "Platform/Async/OneShot.hpp"
+#include "support/fakes/FakeScheduler.hpp"
+#include "support/fakes/FakeWindowSystem.hpp"
+
+namespace testsupport {
+
+class FakeCaptureBar final : public CaptureBarPort {
+public:
+    QCoro::Task<MacCaptureBarOutcome> present(QuickCaptureTool initialTool, std::optional<InitialRegion>,
+                                              CaptureOutputAction, CaptureBarOptionsSnapshot,
+                                              std::vector<CaptureWindowInfo>, VeskLanguage) override {
+        presentedTools.push_back(initialTool);
+        co_return co_await outcome;
+    }
+    void finish() override {
+        ++finishCount;
+        outcome.resolve(MacCaptureBarOutcome{});
+    }
+
+    platform::OneShot<MacCaptureBarOutcome> outcome;
+    std::vector<QuickCaptureTool> presentedTools;
+    int finishCount = 0;
+};
+
+class FakeRegionSelector final : public RegionSelectorPort {
+public:
+    QCoro::Task<SmartSelectionOutcome> selectTarget(OverlayInitialMode mode, std::vector<CaptureWindowInfo>,
+                                                    VeskLanguage, std::optional<std::string> hint) override {
+        modes.push_back(mode);
+        hints.push_back(hint);
+        co_return co_await outcome;
+    }
+
+    platform::OneShot<SmartSelectionOutcome> outcome;
+    std::vector<OverlayInitialMode> modes;
+    std::vector<std::optional<std::string>> hints;
+};
+
+class FakeCountdown final : public CountdownPort {
+public:
+    QCoro::Task<bool> runCountdown(std::int64_t seconds, std::string label) override {
+        runs.emplace_back(seconds, label);
+        co_return ranOut;
+    }
+    std::vector<std::pair<std::int64_t, std::string>> runs;
+    bool ranOut = true;
+};
+
+class FakeQuickHUD final : public QuickHUDPort {
+public:
+    void show(QUuid entryID, QImage, std::string title, std::string statusText, std::optional<std::filesystem::path>,
+              std::optional<std::filesystem::path>, QuickHUDCorner, double, VeskLanguage) override {
+        shown.push_back({entryID, title, statusText});
+    }
+    void updatePreview(QImage, std::string statusText, bool, bool) override { statuses.push_back(statusText); }
+    void updateStatus(std::string statusText, bool, bool) override { statuses.push_back(statusText); }
+    void hide() override { ++hideCount; }
+
+    struct Shown {
+        QUuid entryID;
+        std::string title, statusText;
+    };
+    std::vector<Shown> shown;
+    std::vector<std::string> statuses;
+    int hideCount = 0;
+};
+
+class FakeRecordingPill final : public RecordingPillPort {
+public:
+    void show(VeskLanguage) override { visible = true; }
+    void hide() override { visible = false; }
+    void setElapsedSeconds(double seconds) override { elapsed.push_back(seconds); }
+    void setAudioLevel(float level) override { levels.push_back(level); }
+    void setPaused(bool isPaused) override { paused = isPaused; }
+    void setZoomBookmarkCount(std::int64_t count) override { bookmarks = count; }
+
+    bool visible = false, paused = false;
+    std::int64_t bookmarks = 0;
+    std::vector<double> elapsed;
+    std::vector<float> levels;
+};
+
+class FakeScrollingPill final : public ScrollingPillPort {
+public:
+    void show(VeskLanguage) override { visible = true; }
+    void hide() override { visible = false; }
+    void setCapturedCount(std::int64_t count) override { captured = count; }
+    void setStitching(bool isStitching) override { stitching = isStitching; }
+
+    bool visible = false, stitching = false;
+    std::int64_t captured = 0;
+};
+
+class FakePins final : public PinsPort {
+public:
+    void pin(QImage image, std::string title, VeskLanguage, std::function<void()> onCopy,
+             std::function<void()> onEdit) override {
+        pins.push_back({std::move(image), std::move(title), std::move(onCopy), std::move(onEdit)});
+    }
+    void closeAll() override { pins.clear(); }
+
+    struct Pin {
+        QImage image;
+        std::string title;
+        std::function<void()> onCopy, onEdit;
+    };
+    std::vector<Pin> pins;
+};
+
+class FakeAlerts final : public AlertsPort {
+public:
+    QCoro::Task<int> present(Alert alert) override {
+        presented.push_back(alert);
+        co_return answer;
+    }
+    std::vector<Alert> presented;
+    int answer = 0;
+};
+
+class FakeFileChooser final : public FileChooserPort {
+public:
+    QCoro::Task<std::optional<std::filesystem::path>> chooseFolder(std::filesystem::path) override {
+        co_return folder;
+    }
+    QCoro::Task<std::optional<std::filesystem::path>> chooseSaveFile(std::string, std::vector<std::string>) override {
+        co_return saveFile;
+    }
+    QCoro::Task<std::vector<std::filesystem::path>> chooseOpenFiles(std::vector<std::string>, bool) override {
+        co_return openFiles;
+    }
+    std::optional<std::filesystem::path> folder, saveFile;
+    std::vector<std::filesystem::path> openFiles;
+};
+
+class FakeDesktop final : public DesktopOpenerPort {
+public:
+    bool openURL(const std::string& url) override {
+        opened.push_back(url);
+        return true;
+    }
+    void showInFolder(const std::filesystem::path& file) override { revealed.push_back(file); }
+    void share(const std::filesystem::path& file) override { shared.push_back(file); }
+    void hideApplication() override { ++hideCount; }
+
+    std::vector<std::string> opened;
+    std::vector<std::filesystem::path> revealed, shared;
+    int hideCount = 0;
+};
+
+class FakeSound final : public SoundPort {
+public:
+    void playCaptureSound() override { ++plays; }
+    int plays = 0;
+};
+
+// Every port, the fake scheduler and its clock, and a fake window system
+// behind the real frontmost tracker.
+struct FakeUIPorts {
+    static constexpr std::int64_t kOwnPid = 4242;
+
+    FakeUIPorts() { windowSystem.ownPid = kOwnPid; }
+
+    GlimraUIPorts ports() {
+        return GlimraUIPorts{captureBar, regionSelector, countdown, quickHUD, recordingPill, scrollingPill, pins,
+                             alerts,     fileChooser,    desktop,   sound,    tracker,       scheduler.clock(),
+                             scheduler,  {}};
+    }
+
+    FakeScheduler scheduler;
+    FakeWindowSystem windowSystem;
+    WindowSystemFrontmostTracker tracker{windowSystem, kOwnPid};
+    FakeCaptureBar captureBar;
+    FakeRegionSelector regionSelector;
+    FakeCountdown countdown;
+    FakeQuickHUD quickHUD;
+    FakeRecordingPill recordingPill;
+    FakeScrollingPill scrollingPill;
+    FakePins pins;
+    FakeAlerts alerts;
+    FakeFileChooser fileChooser;
+    FakeDesktop desktop;
+    FakeSound sound;
+};
+
+} // namespace testsupport

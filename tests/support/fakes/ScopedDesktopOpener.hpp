@@ -1,0 +1,30 @@
+#pragma once
+// Intercepts what the process's desktop would open (links, folders) for one
+// scope, so no test starts the real xdg-open; records each URL.
+
+#include <vector>
+
+#include <QUrl>
+
+#include "Platform/Desktop.hpp"
+
+namespace testsupport {
+
+class ScopedDesktopOpener {
+public:
+    ScopedDesktopOpener()
+        : previous_(platform::Desktop::shared().setOpener([this](const QUrl& url) {
+              opened.push_back(url);
+              return true;
+          })) {}
+    ~ScopedDesktopOpener() { platform::Desktop::shared().setOpener(std::move(previous_)); }
+    ScopedDesktopOpener(const ScopedDesktopOpener&) = delete;
+    ScopedDesktopOpener& operator=(const ScopedDesktopOpener&) = delete;
+
+    std::vector<QUrl> opened;
+
+private:
+    platform::Desktop::Opener previous_;
+};
+
+} // namespace testsupport
