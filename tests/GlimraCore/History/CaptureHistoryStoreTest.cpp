@@ -398,12 +398,6 @@ private:
     void (*oldHandler_)(int) = SIG_DFL;
 };
 
-std::set<std::string> namesIn(const fs::path& folder) {
-    std::set<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder)) names.insert(entry.path().filename().string());
-    return names;
-}
-
 TEST_F(CaptureHistoryStoreTest, CopiesCutShortByAFullDiskLeaveNoPartialFile) {
     CaptureHistoryStore store(folder);
     const std::string megabyte(1 << 20, 'v');
