@@ -1,8 +1,10 @@
-// Text recognition of a 1920x1080 screenshot of UI text, next to the
-// tesseract command-line tool on the same image and languages: time per page
-// and character error rate against the text that was drawn.
+// Text recognition next to the tesseract command-line tool on the same
+// images and languages: a 1920x1080 screenshot of UI text, and the table of
+// rendered UI lines (Inter and DejaVu Sans Mono, 11-18 px, light and dark).
+// Counters give the character error rate against the drawn text and seconds.
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
@@ -18,6 +20,7 @@
 
 #include "VeskKit/Vision/VeskOCRImagePreparation.hpp"
 #include "VeskKit/Vision/VeskVisionServices.hpp"
+#include "support/UITextFixtures.hpp"
 
 namespace {
 
@@ -161,5 +164,43 @@ void BM_TesseractCliScreenshot(benchmark::State& state) {
     state.counters["CER"] = characterErrorRate(shot.text, text);
 }
 BENCHMARK(BM_TesseractCliScreenshot)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// Every page of the fixture table read by both, with the same languages:
+// mean character error rate and total seconds of each, side by side.
+void BM_UITextFixtureTable(benchmark::State& state) {
+    QTemporaryDir dir;
+    double oursError = 0, toolError = 0, oursSeconds = 0, toolSeconds = 0;
+    int pages = 0;
+    for (auto _ : state) {
+        for (const auto& style : testsupport::styleTable({11, 13, 15, 18})) {
+            const auto page = testsupport::renderLines(testsupport::uiSampleLines(), style);
+            std::string expected;
+            for (const auto& line : page.lines) expected += line.toStdString() + "\n";
+            const QString path = dir.filePath("page.png");
+            if (!page.image.save(path)) {
+                state.SkipWithError("could not write a page");
+                return;
+            }
+            const auto started = std::chrono::steady_clock::now();
+            const std::string ours = VeskVisionServices::recognizeText(page.image, kLanguages, true).fullText();
+            oursSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+            const auto tool = testsupport::runTesseractTool(path.toStdString(), kCliLanguages);
+            if (!tool.ok) {
+                state.SkipWithError("the tesseract tool failed");
+                return;
+            }
+            toolSeconds += tool.seconds;
+            oursError += testsupport::characterErrorRate(expected, ours);
+            toolError += testsupport::characterErrorRate(expected, tool.text);
+            ++pages;
+        }
+    }
+    state.counters["CER_ours"] = oursError / std::max(pages, 1);
+    state.counters["CER_tool"] = toolError / std::max(pages, 1);
+    state.counters["s_ours"] = oursSeconds;
+    state.counters["s_tool"] = toolSeconds;
+    state.counters["pages"] = pages;
+}
+BENCHMARK(BM_UITextFixtureTable)->Unit(benchmark::kSecond)->Iterations(1);
 
 } // namespace

@@ -1,8 +1,16 @@
 // The privacy scan of a 1920x1080 screenshot holding secrets: the whole scan
 // (text recognition at the accurate level, detectors, redactions) and the
-// detectors alone on the recognised lines.
+// detectors alone on the recognised lines. Then the fixture table: every
+// secret of every category on a page of its own lines and on a `.env` page,
+// in both fonts at 12/16/24 px, light and dark, redacted with the command
+// line's blur and read back with the tesseract tool: secrets the tool reads
+// before and after (target 0), and the seconds of our scan and of the tool.
 
+#include <chrono>
 #include <cstdlib>
+#include <string>
+
+#include <QTemporaryDir>
 #include <vector>
 
 #include <QFont>
@@ -13,6 +21,8 @@
 
 #include "GlimraCore/Privacy/SmartPrivacyRedactor.hpp"
 #include "VeskKit/Vision/VeskVisionServices.hpp"
+#include "GlimraCore/Render/AnnotationAndBeautifyRenderer.hpp"
+#include "support/UITextFixtures.hpp"
 
 namespace {
 
@@ -97,6 +107,57 @@ void BM_DetectorsOnRecognisedLines(benchmark::State& state) {
     state.counters["lines"] = static_cast<double>(result.lines.size());
 }
 BENCHMARK(BM_DetectorsOnRecognisedLines)->Unit(benchmark::kMicrosecond);
+
+int readableSecrets(const std::string& text) {
+    const std::string read = testsupport::compactLower(text);
+    int count = 0;
+    for (const auto& s : testsupport::secretSamples())
+        count += read.find(testsupport::compactLower(s.secret.toStdString())) != std::string::npos;
+    return count;
+}
+
+void BM_RedactionFixtureTable(benchmark::State& state) {
+    QTemporaryDir dir;
+    const QString before = dir.filePath("before.png"), after = dir.filePath("after.png");
+    std::vector<QString> perLine;
+    for (const auto& s : testsupport::secretSamples()) perLine.push_back(s.label + s.secret + s.after);
+    const std::vector<std::vector<QString>> pages{perLine, testsupport::envPageLines(testsupport::secretSamples())};
+    int secrets = 0, readableBefore = 0, readableAfter = 0;
+    double scanSeconds = 0, toolSeconds = 0;
+    for (auto _ : state) {
+        for (const auto& lines : pages) {
+            for (const auto& style : testsupport::styleTable({12, 16, 24})) {
+                const auto page = testsupport::renderLines(lines, style);
+                const auto started = std::chrono::steady_clock::now();
+                const auto report = SmartPrivacyRedactor::shared().scanAndCreateRedactions(
+                    page.image, AnnotationTool::blurRedact, 18, SmartPrivacyRedactor::allCategories());
+                scanSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+                const QImage redacted =
+                    AnnotationAndBeautifyRenderer::shared().renderAnnotations(page.image, report.annotations);
+                if (!page.image.save(before) || !redacted.save(after)) {
+                    state.SkipWithError("could not write a page");
+                    return;
+                }
+                const auto readBefore = testsupport::runTesseractTool(before.toStdString(), "eng+tur+deu+spa");
+                const auto readAfter = testsupport::runTesseractTool(after.toStdString(), "eng+tur+deu+spa");
+                if (!readBefore.ok || !readAfter.ok) {
+                    state.SkipWithError("the tesseract tool failed");
+                    return;
+                }
+                toolSeconds += readBefore.seconds;
+                secrets += static_cast<int>(testsupport::secretSamples().size());
+                readableBefore += readableSecrets(readBefore.text);
+                readableAfter += readableSecrets(readAfter.text);
+            }
+        }
+    }
+    state.counters["secrets"] = secrets;
+    state.counters["readable_before"] = readableBefore;
+    state.counters["readable_after"] = readableAfter;
+    state.counters["s_scan"] = scanSeconds;
+    state.counters["s_tool_read"] = toolSeconds;
+}
+BENCHMARK(BM_RedactionFixtureTable)->Unit(benchmark::kSecond)->Iterations(1);
 
 } // namespace
 

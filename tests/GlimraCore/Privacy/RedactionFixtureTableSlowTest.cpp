@@ -45,15 +45,27 @@ void expectNothingReadable(const RenderedPage& page, const std::string& where) {
             << where << ": a " << s.category << " secret (" << s.envName.toStdString() << ") stays readable";
 }
 
-} // namespace
-
-TEST(RedactionFixtureTable, OneSecretPerLineLeavesNoneReadable) {
+std::vector<QString> oneSecretPerLine() {
     std::vector<QString> lines;
     for (const auto& s : secretSamples()) lines.push_back(s.label + s.secret + s.after);
-    for (const auto& style : kStyles) expectNothingReadable(renderLines(lines, style), describe(style));
+    return lines;
 }
 
-TEST(RedactionFixtureTable, EnvPagesLeaveNoneReadable) {
-    const auto lines = envPageLines(secretSamples());
-    for (const auto& style : kStyles) expectNothingReadable(renderLines(lines, style), describe(style) + " .env");
+// One page per test, so each stays well inside the time limit on a busy machine.
+TEST(RedactionFixtureTable, OneSecretPerLineInInterOnLight) {
+    expectNothingReadable(renderLines(oneSecretPerLine(), kStyles[0]), describe(kStyles[0]));
 }
+
+TEST(RedactionFixtureTable, OneSecretPerLineInMonospaceOnDark) {
+    expectNothingReadable(renderLines(oneSecretPerLine(), kStyles[1]), describe(kStyles[1]));
+}
+
+TEST(RedactionFixtureTable, EnvPageInInterOnLight) {
+    expectNothingReadable(renderLines(envPageLines(secretSamples()), kStyles[0]), describe(kStyles[0]) + " .env");
+}
+
+TEST(RedactionFixtureTable, EnvPageInMonospaceOnDark) {
+    expectNothingReadable(renderLines(envPageLines(secretSamples()), kStyles[1]), describe(kStyles[1]) + " .env");
+}
+
+} // namespace
