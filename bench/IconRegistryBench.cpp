@@ -1,8 +1,6 @@
 // Drawing a symbol: the first draw parses and rasterises the SVG, later
 // draws of the same size and tint come from the cache.
 
-#include <QGuiApplication>
-
 #include <benchmark/benchmark.h>
 
 #include "VeskKitUI/Icons/VeskIconRegistry.hpp"
@@ -22,12 +20,3 @@ static void BM_IconCachedDraw(benchmark::State& state) {
         benchmark::DoNotOptimize(registry.pixmap(VeskSymbol("gearshape"), 24, 2.0, Qt::white));
 }
 BENCHMARK(BM_IconCachedDraw)->Unit(benchmark::kNanosecond);
-
-int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -107,18 +107,7 @@ std::u32string normalised(const std::string& text) {
 
 double characterErrorRate(const std::string& expected, const std::string& actual) {
     const std::u32string a = normalised(expected), b = normalised(actual);
-    std::vector<std::size_t> row(b.size() + 1);
-    for (std::size_t j = 0; j <= b.size(); ++j) row[j] = j;
-    for (std::size_t i = 1; i <= a.size(); ++i) {
-        std::size_t diagonal = row[0];
-        row[0] = i;
-        for (std::size_t j = 1; j <= b.size(); ++j) {
-            const std::size_t up = row[j];
-            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
-            diagonal = up;
-        }
-    }
-    return a.empty() ? 0.0 : static_cast<double>(row[b.size()]) / a.size();
+    return a.empty() ? 0.0 : static_cast<double>(testsupport::editDistance(a, b)) / static_cast<double>(a.size());
 }
 
 const Screenshot& screenshot() {

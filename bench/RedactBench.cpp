@@ -7,14 +7,12 @@
 // before and after (target 0), and the seconds of our scan and of the tool.
 
 #include <chrono>
-#include <cstdlib>
 #include <string>
 
 #include <QTemporaryDir>
 #include <vector>
 
 #include <QFont>
-#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <benchmark/benchmark.h>
@@ -160,13 +158,3 @@ void BM_RedactionFixtureTable(benchmark::State& state) {
 BENCHMARK(BM_RedactionFixtureTable)->Unit(benchmark::kSecond)->Iterations(1);
 
 } // namespace
-
-int main(int argc, char** argv) {
-    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -3,7 +3,7 @@
 // GUI thread's share of one automatic copy at 1920×1080.
 #include <chrono>
 
-#include <QGuiApplication>
+#include <QCoreApplication>
 #include <QPainter>
 #include <QTemporaryDir>
 #include <QThreadPool>
@@ -115,12 +115,3 @@ void BM_AutomaticCopyGUITime(benchmark::State& state) {
 BENCHMARK(BM_AutomaticCopyGUITime)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -19,14 +19,24 @@ function(glimra_module name)
         ${CMAKE_SOURCE_DIR}/src/${name}/*.cpp
         ${CMAKE_SOURCE_DIR}/src/${name}/*.hpp)
     list(FILTER sources EXCLUDE REGEX "/main\\.cpp$")
-    if(NOT sources)
-        # Nothing built here yet: one empty source keeps the module a real
-        # library, compiled with its own flags and linked like the others.
-        set(placeholder ${CMAKE_CURRENT_BINARY_DIR}/${name}Placeholder.cpp)
+    # Nothing built here yet: one empty source keeps the module a real library,
+    # compiled with its own flags and linked like the others. Once real
+    # sources come it goes, which also makes AUTOMOC look at them.
+    set(placeholder ${CMAKE_CURRENT_BINARY_DIR}/${name}Placeholder.cpp)
+    if(sources)
+        file(REMOVE ${placeholder})
+    else()
         file(CONFIGURE OUTPUT ${placeholder} CONTENT "// ${name} has no sources yet.\n")
         set(sources ${placeholder})
     endif()
-    add_library(${name} STATIC ${sources})
+    # AUTOMOC reruns only when one of the files it scanned changes, so a
+    # Q_OBJECT header added beside unchanged ones would go without moc. This
+    # generated header, scanned with the rest, names the module's files and
+    # is rewritten only when the glob finds another set.
+    set(listing ${CMAKE_CURRENT_BINARY_DIR}/${name}Files.hpp)
+    list(JOIN sources "\n// " listed)
+    file(CONFIGURE OUTPUT ${listing} CONTENT "// The files of ${name}:\n// ${listed}\n")
+    add_library(${name} STATIC ${sources} ${listing})
     target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
     target_compile_options(${name} PRIVATE ${GLIMRA_WARNINGS})
     target_link_libraries(${name} PUBLIC ${M_DEPS} PRIVATE ${M_PRIVATE_DEPS})

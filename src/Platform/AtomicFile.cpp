@@ -51,6 +51,12 @@ void refuseSpecialFile(const fs::path& path, const fs::path& shown) {
     if (!S_ISREG(st.st_mode)) throw FileError("Cannot write " + shown.string() + ": " + kindOf(st.st_mode));
 }
 
+// The mkostemp template of a hidden temporary file for `path` in `dir`. Built
+// with append, not "." + name: g++ 12 warns falsely (-Wrestrict) on that at -O3.
+std::string hiddenTemplateBeside(const fs::path& dir, const fs::path& path) {
+    return (dir / std::string(".").append(path.filename().string()).append(".XXXXXX")).string();
+}
+
 } // namespace
 
 fs::path AtomicFile::destination(const fs::path& path) {
@@ -81,8 +87,7 @@ void AtomicFile::write(const fs::path& requested, std::string_view bytes, Atomic
         std::error_code error;
         fs::create_directories(dir, error);
     }
-    // append, not "." + name: g++ 12 warns falsely (-Wrestrict) on the latter at -O3.
-    std::string temp = (dir / std::string(".").append(path.filename().string()).append(".XXXXXX")).string();
+    std::string temp = hiddenTemplateBeside(dir, path);
     const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
     if (fd < 0) throw FileError(reason("Cannot create a temporary file beside", path, errno));
     auto fail = [&](const char* what) {
@@ -178,7 +183,7 @@ AtomicFile::BoundedRead AtomicFile::readAtMost(const fs::path& path, std::uintma
 
 bool AtomicFile::createExclusive(const fs::path& path, std::string_view bytes, unsigned mode) {
     const fs::path dir = path.has_parent_path() ? path.parent_path() : fs::path(".");
-    std::string temp = (dir / ("." + path.filename().string() + ".XXXXXX")).string();
+    std::string temp = hiddenTemplateBeside(dir, path);
     const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
     if (fd < 0) throw FileError(reason("Cannot create a temporary file beside", path, errno));
     auto fail = [&](const char* what, int err) {

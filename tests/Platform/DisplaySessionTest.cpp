@@ -35,7 +35,8 @@ constexpr SessionCase kSessions[] = {
 };
 
 std::string describe(const SessionCase& c) {
-    auto show = [](const char* v) { return v ? "\"" + std::string(v) + "\"" : std::string("unset"); };
+    // append, not "\"" + text: g++ 12 warns falsely (-Wrestrict) on the latter at -O3.
+    auto show = [](const char* v) { return v ? std::string("\"").append(v).append("\"") : std::string("unset"); };
     return "XDG_SESSION_TYPE=" + show(c.sessionType) + " WAYLAND_DISPLAY=" + show(c.waylandDisplay) +
            " DISPLAY=" + show(c.display);
 }

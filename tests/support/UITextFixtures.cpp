@@ -123,8 +123,7 @@ std::vector<QString> envPageLines(const std::vector<SecretSample>& secrets) {
     return lines;
 }
 
-double characterErrorRate(const std::string& expected, const std::string& actual) {
-    const std::u32string a = normalisedWords(expected), b = normalisedWords(actual);
+std::size_t editDistance(const std::u32string& a, const std::u32string& b) {
     std::vector<std::size_t> row(b.size() + 1);
     for (std::size_t j = 0; j <= b.size(); ++j) row[j] = j;
     for (std::size_t i = 1; i <= a.size(); ++i) {
@@ -136,7 +135,12 @@ double characterErrorRate(const std::string& expected, const std::string& actual
             diagonal = up;
         }
     }
-    return a.empty() ? 0.0 : static_cast<double>(row[b.size()]) / static_cast<double>(a.size());
+    return row[b.size()];
+}
+
+double characterErrorRate(const std::string& expected, const std::string& actual) {
+    const std::u32string a = normalisedWords(expected), b = normalisedWords(actual);
+    return a.empty() ? 0.0 : static_cast<double>(editDistance(a, b)) / static_cast<double>(a.size());
 }
 
 std::string compactLower(const std::string& text) {

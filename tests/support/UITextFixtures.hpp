@@ -3,6 +3,7 @@
 // cover, and the tesseract tool as the reference reader. Shared by the
 // recognition tests and the recognition benchmarks.
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -53,6 +54,9 @@ const std::vector<SecretSample>& secretSamples();
 
 // A `.env`-style page: one "NAME=value" line per secret with plain lines in between.
 std::vector<QString> envPageLines(const std::vector<SecretSample>& secrets);
+
+// Levenshtein distance between two code-point strings.
+std::size_t editDistance(const std::u32string& a, const std::u32string& b);
 
 // Levenshtein distance of the two texts' words in reading order (white space
 // of any kind and length counts as one space), over the length of `expected`.

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "Platform/Capture/ScreenCaptureBackend.hpp"
+#include "Platform/X11/X11WindowProperties.hpp"
 
 namespace platform::x11 {
 
@@ -100,17 +101,13 @@ xcb_get_property_cookie_t X11Connection::requestProperty(xcb_window_t window,
 
 std::optional<std::string> X11Connection::bytesReply(xcb_get_property_cookie_t cookie) {
     Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(connection_, cookie, nullptr));
-    if (!reply || reply->type == XCB_ATOM_NONE || reply->format != 8) return std::nullopt;
-    const auto* data = static_cast<const char*>(xcb_get_property_value(reply.get()));
-    return std::string(data, xcb_get_property_value_length(reply.get()));
+    return bytesOf(reply.get());
 }
 
 std::optional<std::vector<std::uint32_t>> X11Connection::wordsReply(
     xcb_get_property_cookie_t cookie) {
     Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(connection_, cookie, nullptr));
-    if (!reply || reply->type == XCB_ATOM_NONE || reply->format != 32) return std::nullopt;
-    const auto* data = static_cast<const std::uint32_t*>(xcb_get_property_value(reply.get()));
-    return std::vector<std::uint32_t>(data, data + reply->value_len);
+    return wordsOf(reply.get());
 }
 
 std::string X11Connection::atomName(xcb_atom_t atom) {

@@ -30,19 +30,25 @@ xcb_atom_t internAtom(xcb_connection_t* c, std::string_view name) {
     return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
 }
 
+std::optional<std::vector<std::uint32_t>> wordsOf(const xcb_get_property_reply_t* reply) {
+    if (!reply || reply->type == XCB_ATOM_NONE || reply->format != 32) return std::nullopt;
+    const auto* data = static_cast<const std::uint32_t*>(xcb_get_property_value(reply));
+    return std::vector<std::uint32_t>(data, data + reply->value_len);
+}
+
+std::optional<std::string> bytesOf(const xcb_get_property_reply_t* reply) {
+    if (!reply || reply->type == XCB_ATOM_NONE || reply->format != 8) return std::nullopt;
+    const auto* data = static_cast<const char*>(xcb_get_property_value(reply));
+    return std::string(data, xcb_get_property_value_length(reply));
+}
+
 std::optional<std::vector<std::uint32_t>> wordsProperty(xcb_connection_t* c, xcb_window_t window,
                                                         xcb_atom_t property, xcb_atom_t type) {
-    auto reply = readProperty(c, window, property, type);
-    if (!reply || reply->type == XCB_ATOM_NONE || reply->format != 32) return std::nullopt;
-    const auto* data = static_cast<const std::uint32_t*>(xcb_get_property_value(reply.get()));
-    return std::vector<std::uint32_t>(data, data + xcb_get_property_value_length(reply.get()) / 4);
+    return wordsOf(readProperty(c, window, property, type).get());
 }
 
 std::optional<std::string> bytesProperty(xcb_connection_t* c, xcb_window_t window, xcb_atom_t property) {
-    auto reply = readProperty(c, window, property, XCB_GET_PROPERTY_TYPE_ANY);
-    if (!reply || reply->type == XCB_ATOM_NONE || reply->format != 8) return std::nullopt;
-    const auto* data = static_cast<const char*>(xcb_get_property_value(reply.get()));
-    return std::string(data, xcb_get_property_value_length(reply.get()));
+    return bytesOf(readProperty(c, window, property, XCB_GET_PROPERTY_TYPE_ANY).get());
 }
 
 EwmhAtoms EwmhAtoms::intern(xcb_connection_t* c) {

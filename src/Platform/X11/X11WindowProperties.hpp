@@ -17,6 +17,11 @@ namespace platform::x11 {
 
 xcb_atom_t internAtom(xcb_connection_t* c, std::string_view name);
 
+// The items of a property reply; nothing when it is missing, the property is
+// unset or of another format.
+std::optional<std::vector<std::uint32_t>> wordsOf(const xcb_get_property_reply_t* reply);
+std::optional<std::string> bytesOf(const xcb_get_property_reply_t* reply);
+
 // A property's 32-bit items; nothing when missing or of another format.
 std::optional<std::vector<std::uint32_t>> wordsProperty(xcb_connection_t* c, xcb_window_t window,
                                                         xcb_atom_t property, xcb_atom_t type);
