@@ -27,6 +27,9 @@ Refusal refusalOf(DisplaySession::Facility facility) {
     case DisplaySession::Facility::inputMonitor:
         return {"Wayland session: watching clicks and keys needs X11 in this version",
                 "No X11 display: clicks and keys can't be watched"};
+    case DisplaySession::Facility::windowPlacement:
+        return {"Wayland session: window placement and input grabs need X11 in this version",
+                "No X11 display: window placement and input grabs need X11"};
     }
     return {"", ""};
 }

@@ -52,7 +52,8 @@ TEST(DisplaySession, DecidesTheSessionAndWhatWorksFromTheEnvironment) {
         EXPECT_EQ(session.canCapture(), c.capture) << describe(c);
         EXPECT_EQ(session.canGrabKeys(), c.keysAndInput) << describe(c);
         EXPECT_EQ(session.canMonitorInput(), c.keysAndInput) << describe(c);
-        for (Facility facility : {Facility::capture, Facility::hotKeys, Facility::inputMonitor})
+        EXPECT_EQ(session.can(Facility::windowPlacement), c.keysAndInput) << describe(c);
+        for (Facility facility : {Facility::capture, Facility::hotKeys, Facility::inputMonitor, Facility::windowPlacement})
             EXPECT_EQ(session.unavailableText(facility).empty(), session.can(facility)) << describe(c);
     }
 }

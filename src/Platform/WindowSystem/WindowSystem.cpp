@@ -29,15 +29,9 @@ GrabError::GrabError(Device device, Reason reason)
       device_(device), reason_(reason) {}
 
 std::unique_ptr<WindowSystem> makeWindowSystem() {
-    switch (DisplaySession::current().kind()) {
-    case DisplaySession::Kind::wayland:
-    case DisplaySession::Kind::xwayland:
-        throw WindowSystemError("Wayland session: window placement and input grabs need X11 in this version");
-    case DisplaySession::Kind::none:
-        throw WindowSystemError("No X11 display: window placement and input grabs need X11");
-    case DisplaySession::Kind::x11:
-        break;
-    }
+    const DisplaySession session = DisplaySession::current();
+    if (!session.can(DisplaySession::Facility::windowPlacement))
+        throw WindowSystemError(session.unavailableText(DisplaySession::Facility::windowPlacement));
     auto system = X11WindowSystem::onQtConnection();
     if (!system) throw WindowSystemError("No X11 display: window placement and input grabs need X11");
     return system;
