@@ -63,7 +63,7 @@ GlimraStudioViewModel::GlimraStudioViewModel(GlimraServices services, GlimraUIPo
     : QObject(parent), services_(std::move(services)), ports_(std::move(ports)) {
     preferences_ = services_.preferencesStore.load();
 
-    if (const auto format = veskimageformat::fromRawValue(preferences_.defaultExportFormat))
+    if (const auto format = platform::enumFromRawValue<VeskImageOutputFormat>(preferences_.defaultExportFormat))
         selectedExportFormat_ = *format;
     exportQuality_ = preferences_.defaultExportQuality;
 
@@ -103,7 +103,7 @@ GlimraStudioViewModel::~GlimraStudioViewModel() {
 
 void GlimraStudioViewModel::savePreferences() {
     GlimraPreferences preferences = preferences_;
-    preferences.defaultExportFormat = std::string(veskimageformat::rawValue(selectedExportFormat_));
+    preferences.defaultExportFormat = std::string(platform::rawValue(selectedExportFormat_));
     preferences.defaultExportQuality = exportQuality_;
     setPreferences(preferences);
     services_.preferencesStore.save(preferences_);

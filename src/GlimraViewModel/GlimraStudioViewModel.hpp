@@ -28,7 +28,6 @@
 #include "GlimraCore/Model/AnnotationItem.hpp"
 #include "GlimraCore/Model/BeautifyStyle.hpp"
 #include "GlimraCore/Model/CaptureHistoryEntry.hpp"
-#include "GlimraCore/Model/EnumTable.hpp"
 #include "GlimraCore/Model/GlimraPreferences.hpp"
 #include "GlimraCore/Model/RecordedInputEvents.hpp"
 #include "GlimraCore/Model/RecordingConfig.hpp"
@@ -39,6 +38,7 @@
 #include "GlimraViewModel/Ports/GlimraServices.hpp"
 #include "GlimraViewModel/Ports/GlimraUIPorts.hpp"
 #include "Platform/Async/Scheduler.hpp"
+#include "Platform/EnumTable.hpp"
 #include "VeskImageCore/Codec/VeskImageOutputFormat.hpp"
 #include "VeskKit/Localization/VeskLanguage.hpp"
 #include "VeskKit/Permissions/VeskCodeSignatureStatus.hpp"
@@ -50,7 +50,7 @@ template <typename T> class LatestValueSlot;
 // The page the studio window shows.
 enum class StudioMode { screenshotEditor, videoStudio, scrollingStitch, history, settings };
 
-template <> struct RawValueTable<StudioMode> {
+template <> struct platform::RawValueTable<StudioMode> {
     static constexpr EnumRawValues<StudioMode, 5> table{{{
         {StudioMode::screenshotEditor, "screenshotEditor"},
         {StudioMode::videoStudio, "videoStudio"},
@@ -63,7 +63,7 @@ template <> struct RawValueTable<StudioMode> {
 // The kind filter of the history gallery.
 enum class HistoryKindFilter { all, images, videos };
 
-template <> struct RawValueTable<HistoryKindFilter> {
+template <> struct platform::RawValueTable<HistoryKindFilter> {
     static constexpr EnumRawValues<HistoryKindFilter, 3> table{{{
         {HistoryKindFilter::all, "all"},
         {HistoryKindFilter::images, "images"},

@@ -113,10 +113,10 @@ TEST_F(StudioConstructionTest, TakesTheFrontmostOtherApplicationAtStart) {
 }
 
 TEST(StudioEnumerations, DecodeOnlyTheirCaseNames) {
-    EXPECT_EQ(enumFromRawValue<StudioMode>("videoStudio"), StudioMode::videoStudio);
-    EXPECT_EQ(enumFromRawValue<StudioMode>("Video"), std::nullopt);
-    EXPECT_EQ(enumFromRawValue<HistoryKindFilter>("videos"), HistoryKindFilter::videos);
-    EXPECT_EQ(enumFromRawValue<HistoryKindFilter>("Video"), std::nullopt);
+    EXPECT_EQ(platform::enumFromRawValue<StudioMode>("videoStudio"), StudioMode::videoStudio);
+    EXPECT_EQ(platform::enumFromRawValue<StudioMode>("Video"), std::nullopt);
+    EXPECT_EQ(platform::enumFromRawValue<HistoryKindFilter>("videos"), HistoryKindFilter::videos);
+    EXPECT_EQ(platform::enumFromRawValue<HistoryKindFilter>("Video"), std::nullopt);
     EXPECT_EQ(glimra::title(StudioMode::scrollingStitch, VeskLanguage::tr), "Uzun Ekran");
     EXPECT_EQ(glimra::title(HistoryKindFilter::images, VeskLanguage::en), "Images");
 }

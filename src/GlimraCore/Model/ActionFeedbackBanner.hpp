@@ -11,7 +11,7 @@
 
 #include <QUuid>
 
-#include "GlimraCore/Model/EnumTable.hpp"
+#include "Platform/EnumTable.hpp"
 
 class ActionStepRecord {
 public:
@@ -35,7 +35,7 @@ private:
     std::optional<std::int64_t> durationMs_;
 };
 
-template <> struct RawValueTable<ActionStepRecord::Status> {
+template <> struct platform::RawValueTable<ActionStepRecord::Status> {
     static constexpr EnumRawValues<ActionStepRecord::Status, 4> table{{{
         {ActionStepRecord::Status::running, "running"},
         {ActionStepRecord::Status::success, "success"},

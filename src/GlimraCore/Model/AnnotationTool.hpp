@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "GlimraCore/Model/EnumTable.hpp"
+#include "Platform/EnumTable.hpp"
 #include "VeskKit/Localization/VeskLanguage.hpp"
 
 enum class AnnotationTool {
@@ -29,7 +29,7 @@ std::string_view symbolName(AnnotationTool tool);
 
 } // namespace glimra
 
-template <> struct RawValueTable<AnnotationTool> {
+template <> struct platform::RawValueTable<AnnotationTool> {
     using T = AnnotationTool;
     static constexpr EnumRawValues<T, 12> table{{{
         {T::arrow, "arrow"},
@@ -46,4 +46,4 @@ template <> struct RawValueTable<AnnotationTool> {
         {T::text, "text"},
     }}};
 };
-GLIMRA_RAW_VALUE_JSON(AnnotationTool)
+PLATFORM_RAW_VALUE_JSON(AnnotationTool)

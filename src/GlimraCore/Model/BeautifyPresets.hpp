@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "GlimraCore/Model/EnumTable.hpp"
+#include "Platform/EnumTable.hpp"
 #include "VeskKit/Localization/VeskLanguage.hpp"
 
 enum class BeautifyGradientPreset {
@@ -55,7 +55,7 @@ std::optional<double> numericRatio(BeautifyAspectRatio ratio);
 
 } // namespace glimra
 
-template <> struct RawValueTable<BeautifyGradientPreset> {
+template <> struct platform::RawValueTable<BeautifyGradientPreset> {
     using P = BeautifyGradientPreset;
     static constexpr EnumRawValues<P, 12> table{{{
         {P::deepCrimson, "deepCrimson"},
@@ -72,9 +72,9 @@ template <> struct RawValueTable<BeautifyGradientPreset> {
         {P::transparent, "transparent"},
     }}};
 };
-GLIMRA_RAW_VALUE_JSON(BeautifyGradientPreset)
+PLATFORM_RAW_VALUE_JSON(BeautifyGradientPreset)
 
-template <> struct RawValueTable<BeautifyAspectRatio> {
+template <> struct platform::RawValueTable<BeautifyAspectRatio> {
     using R = BeautifyAspectRatio;
     static constexpr EnumRawValues<R, 5> table{{{
         {R::automatic, "auto"},
@@ -84,4 +84,4 @@ template <> struct RawValueTable<BeautifyAspectRatio> {
         {R::ratio9x16, "ratio9x16"},
     }}};
 };
-GLIMRA_RAW_VALUE_JSON(BeautifyAspectRatio)
+PLATFORM_RAW_VALUE_JSON(BeautifyAspectRatio)

@@ -10,18 +10,18 @@
 
 #include <QUuid>
 
-#include "GlimraCore/Model/EnumTable.hpp"
+#include "Platform/EnumTable.hpp"
 #include "Platform/JSON.hpp"
 
 enum class CaptureMediaKind { image, video };
 
-template <> struct RawValueTable<CaptureMediaKind> {
+template <> struct platform::RawValueTable<CaptureMediaKind> {
     static constexpr EnumRawValues<CaptureMediaKind, 2> table{{{
         {CaptureMediaKind::image, "image"},
         {CaptureMediaKind::video, "video"},
     }}};
 };
-GLIMRA_RAW_VALUE_JSON(CaptureMediaKind)
+PLATFORM_RAW_VALUE_JSON(CaptureMediaKind)
 
 class CaptureHistoryEntry {
 public:

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "GlimraCore/Model/EnumTable.hpp"
+#include "Platform/EnumTable.hpp"
 #include "VeskKit/Localization/VeskLanguage.hpp"
 
 enum class QuickCaptureTool {
@@ -61,7 +61,7 @@ std::string label(DistributionMode mode, VeskLanguage language);
 
 } // namespace glimra
 
-template <> struct RawValueTable<QuickCaptureTool> {
+template <> struct platform::RawValueTable<QuickCaptureTool> {
     static constexpr EnumRawValues<QuickCaptureTool, 8> table{{{
         {QuickCaptureTool::captureArea, "captureArea"},
         {QuickCaptureTool::captureWindow, "captureWindow"},
@@ -74,7 +74,7 @@ template <> struct RawValueTable<QuickCaptureTool> {
     }}};
 };
 
-template <> struct RawValueTable<AppLaunchBehavior> {
+template <> struct platform::RawValueTable<AppLaunchBehavior> {
     static constexpr EnumRawValues<AppLaunchBehavior, 3> table{{{
         {AppLaunchBehavior::lastUsedCaptureTool, "lastUsedCaptureTool"},
         {AppLaunchBehavior::alwaysCaptureArea, "alwaysCaptureArea"},
@@ -82,7 +82,7 @@ template <> struct RawValueTable<AppLaunchBehavior> {
     }}};
 };
 
-template <> struct RawValueTable<CaptureOutputAction> {
+template <> struct platform::RawValueTable<CaptureOutputAction> {
     static constexpr EnumRawValues<CaptureOutputAction, 3> table{{{
         {CaptureOutputAction::copyToClipboard, "copyToClipboard"},
         {CaptureOutputAction::downloadToFolder, "downloadToFolder"},
@@ -90,7 +90,7 @@ template <> struct RawValueTable<CaptureOutputAction> {
     }}};
 };
 
-template <> struct RawValueTable<PostCaptureBehavior> {
+template <> struct platform::RawValueTable<PostCaptureBehavior> {
     static constexpr EnumRawValues<PostCaptureBehavior, 3> table{{{
         {PostCaptureBehavior::quickOverlayAndCopy, "quickOverlayAndCopy"},
         {PostCaptureBehavior::silentCopyOnly, "silentCopyOnly"},
@@ -98,7 +98,7 @@ template <> struct RawValueTable<PostCaptureBehavior> {
     }}};
 };
 
-template <> struct RawValueTable<ClipboardImageMode> {
+template <> struct platform::RawValueTable<ClipboardImageMode> {
     static constexpr EnumRawValues<ClipboardImageMode, 3> table{{{
         {ClipboardImageMode::nativeRetinaPNG, "nativeRetinaPNG"},
         {ClipboardImageMode::chatCompact1x, "chatCompact1x"},
@@ -106,7 +106,7 @@ template <> struct RawValueTable<ClipboardImageMode> {
     }}};
 };
 
-template <> struct RawValueTable<QuickHUDCorner> {
+template <> struct platform::RawValueTable<QuickHUDCorner> {
     static constexpr EnumRawValues<QuickHUDCorner, 4> table{{{
         {QuickHUDCorner::bottomRight, "bottomRight"},
         {QuickHUDCorner::topRight, "topRight"},
@@ -115,7 +115,7 @@ template <> struct RawValueTable<QuickHUDCorner> {
     }}};
 };
 
-template <> struct RawValueTable<CaptureMode> {
+template <> struct platform::RawValueTable<CaptureMode> {
     static constexpr EnumRawValues<CaptureMode, 3> table{{{
         {CaptureMode::fullscreen, "fullscreen"},
         {CaptureMode::window, "window"},
@@ -123,18 +123,18 @@ template <> struct RawValueTable<CaptureMode> {
     }}};
 };
 
-template <> struct RawValueTable<DistributionMode> {
+template <> struct platform::RawValueTable<DistributionMode> {
     static constexpr EnumRawValues<DistributionMode, 2> table{{{
         {DistributionMode::appStoreSandbox, "appStoreSandbox"},
         {DistributionMode::directFull, "directFull"},
     }}};
 };
 
-GLIMRA_RAW_VALUE_JSON(QuickCaptureTool)
-GLIMRA_RAW_VALUE_JSON(AppLaunchBehavior)
-GLIMRA_RAW_VALUE_JSON(CaptureOutputAction)
-GLIMRA_RAW_VALUE_JSON(PostCaptureBehavior)
-GLIMRA_RAW_VALUE_JSON(ClipboardImageMode)
-GLIMRA_RAW_VALUE_JSON(QuickHUDCorner)
-GLIMRA_RAW_VALUE_JSON(CaptureMode)
-GLIMRA_RAW_VALUE_JSON(DistributionMode)
+PLATFORM_RAW_VALUE_JSON(QuickCaptureTool)
+PLATFORM_RAW_VALUE_JSON(AppLaunchBehavior)
+PLATFORM_RAW_VALUE_JSON(CaptureOutputAction)
+PLATFORM_RAW_VALUE_JSON(PostCaptureBehavior)
+PLATFORM_RAW_VALUE_JSON(ClipboardImageMode)
+PLATFORM_RAW_VALUE_JSON(QuickHUDCorner)
+PLATFORM_RAW_VALUE_JSON(CaptureMode)
+PLATFORM_RAW_VALUE_JSON(DistributionMode)

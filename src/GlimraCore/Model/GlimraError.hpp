@@ -6,7 +6,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "GlimraCore/Model/EnumTable.hpp"
+#include "Platform/EnumTable.hpp"
 #include "VeskKit/Localization/VeskLanguage.hpp"
 
 class GlimraError : public std::runtime_error {
@@ -65,7 +65,7 @@ private:
     std::string detail_;
 };
 
-template <> struct RawValueTable<GlimraError::Kind> {
+template <> struct platform::RawValueTable<GlimraError::Kind> {
     using K = GlimraError::Kind;
     static constexpr EnumRawValues<K, 14> table{{{
         {K::captureFailed, "captureFailed"},

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "GlimraCore/Model/EnumTable.hpp"
+#include "Platform/EnumTable.hpp"
 #include "Platform/JSON.hpp"
 #include "VeskKit/Localization/VeskLanguage.hpp"
 
@@ -18,7 +18,7 @@ std::string title(WebcamPiPPosition position, VeskLanguage language);
 
 } // namespace glimra
 
-template <> struct RawValueTable<WebcamPiPPosition> {
+template <> struct platform::RawValueTable<WebcamPiPPosition> {
     using P = WebcamPiPPosition;
     static constexpr EnumRawValues<P, 4> table{{{
         {P::bottomRight, "bottomRight"},
@@ -27,7 +27,7 @@ template <> struct RawValueTable<WebcamPiPPosition> {
         {P::topLeft, "topLeft"},
     }}};
 };
-GLIMRA_RAW_VALUE_JSON(WebcamPiPPosition)
+PLATFORM_RAW_VALUE_JSON(WebcamPiPPosition)
 
 struct WebcamPiPStyle {
     static constexpr double kMinSizeFraction = 0.12;

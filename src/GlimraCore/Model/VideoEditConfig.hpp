@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "GlimraCore/Model/AnnotationColor.hpp"
-#include "GlimraCore/Model/EnumTable.hpp"
+#include "Platform/EnumTable.hpp"
 #include "Platform/JSON.hpp"
 
 enum class VideoExportCodec { h264, hevc };
@@ -19,13 +19,13 @@ std::string_view displayName(VideoExportCodec codec);
 
 } // namespace glimra
 
-template <> struct RawValueTable<VideoExportCodec> {
+template <> struct platform::RawValueTable<VideoExportCodec> {
     static constexpr EnumRawValues<VideoExportCodec, 2> table{{{
         {VideoExportCodec::h264, "h264"},
         {VideoExportCodec::hevc, "hevc"},
     }}};
 };
-GLIMRA_RAW_VALUE_JSON(VideoExportCodec)
+PLATFORM_RAW_VALUE_JSON(VideoExportCodec)
 
 struct VideoEditConfig {
     static constexpr double kMinPlaybackSpeed = 0.5;

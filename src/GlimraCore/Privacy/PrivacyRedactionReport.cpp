@@ -20,7 +20,7 @@ std::string PrivacyRedactionReport::summary(VeskLanguage language) const {
         return vesk::veskText(en, tr, language);
     }
 
-    constexpr auto categories = allCases<SensitiveDataCategory>();
+    constexpr auto categories = platform::allCases<SensitiveDataCategory>();
     std::array<std::size_t, categories.size()> counts{};
     for (const auto& finding : findings)
         for (std::size_t i = 0; i < categories.size(); ++i)

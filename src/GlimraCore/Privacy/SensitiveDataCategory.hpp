@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "GlimraCore/Model/EnumTable.hpp"
+#include "Platform/EnumTable.hpp"
 #include "VeskKit/Localization/VeskLanguage.hpp"
 
 enum class SensitiveDataCategory {
@@ -24,7 +24,7 @@ std::string title(SensitiveDataCategory category, VeskLanguage language);
 
 } // namespace glimra
 
-template <> struct RawValueTable<SensitiveDataCategory> {
+template <> struct platform::RawValueTable<SensitiveDataCategory> {
     using T = SensitiveDataCategory;
     static constexpr EnumRawValues<T, 8> table{{{
         {T::apiKeyToken, "apiKeyToken"},
@@ -37,4 +37,4 @@ template <> struct RawValueTable<SensitiveDataCategory> {
         {T::ipAddress, "ipAddress"},
     }}};
 };
-GLIMRA_RAW_VALUE_JSON(SensitiveDataCategory)
+PLATFORM_RAW_VALUE_JSON(SensitiveDataCategory)

@@ -286,7 +286,7 @@ SmartPrivacyRedactor& SmartPrivacyRedactor::shared() {
 }
 
 std::set<SensitiveDataCategory> SmartPrivacyRedactor::allCategories() {
-    const auto cases = allCases<SensitiveDataCategory>();
+    const auto cases = platform::allCases<SensitiveDataCategory>();
     return {cases.begin(), cases.end()};
 }
 

@@ -2,38 +2,6 @@
 
 #include <utility>
 
-namespace {
-
-struct KindRow {
-    VeskBackdropKind kind;
-    std::string_view raw;
-};
-
-constexpr KindRow kKinds[] = {
-    {VeskBackdropKind::transparent, "transparent"},
-    {VeskBackdropKind::solidColor, "solidColor"},
-    {VeskBackdropKind::studioGradient, "studioGradient"},
-    {VeskBackdropKind::deepSeaGlass, "deepSeaGlass"},
-};
-
-} // namespace
-
-namespace veskbackdropkind {
-
-std::string_view rawValue(VeskBackdropKind kind) {
-    for (const auto& row : kKinds)
-        if (row.kind == kind) return row.raw;
-    return {};
-}
-
-std::optional<VeskBackdropKind> fromRawValue(std::string_view raw) {
-    for (const auto& row : kKinds)
-        if (row.raw == raw) return row.kind;
-    return std::nullopt;
-}
-
-} // namespace veskbackdropkind
-
 const std::vector<VeskCanvasPreset>& VeskCanvasPreset::allPresets() {
     static const std::vector<VeskCanvasPreset> presets{
         {"original", "Original Size", 0, 0, 0},
@@ -57,11 +25,11 @@ VeskStudioBackdropOptions::VeskStudioBackdropOptions(VeskBackdropKind kind, Vesk
       paddingFraction(paddingFraction), enableStudioShadow(enableStudioShadow), shadowOpacity(shadowOpacity),
       shadowBlur(shadowBlur), cornerRadius(cornerRadius), watermarkText(std::move(watermarkText)) {}
 
-void to_json(platform::JSON& json, VeskBackdropKind kind) { json = std::string(veskbackdropkind::rawValue(kind)); }
+void to_json(platform::JSON& json, VeskBackdropKind kind) { json = std::string(platform::rawValue(kind)); }
 
 void from_json(const platform::JSON& json, VeskBackdropKind& kind) {
     const auto raw = platform::json::asString(json, "kind");
-    const auto parsed = veskbackdropkind::fromRawValue(raw);
+    const auto parsed = platform::enumFromRawValue<VeskBackdropKind>(raw);
     if (!parsed) throw platform::JSONError("unknown backdrop kind \"" + raw + "\"");
     kind = *parsed;
 }

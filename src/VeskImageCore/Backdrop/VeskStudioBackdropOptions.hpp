@@ -9,21 +9,21 @@
 #include <string_view>
 #include <vector>
 
+#include "Platform/EnumTable.hpp"
 #include "Platform/JSON.hpp"
 #include "VeskImageCore/VeskRGBAColor.hpp"
 
 enum class VeskBackdropKind { transparent, solidColor, studioGradient, deepSeaGlass };
 
-namespace veskbackdropkind {
-
-inline constexpr std::array<VeskBackdropKind, 4> allCases{
-    VeskBackdropKind::transparent, VeskBackdropKind::solidColor, VeskBackdropKind::studioGradient,
-    VeskBackdropKind::deepSeaGlass};
-
-std::string_view rawValue(VeskBackdropKind kind);  // also the `id`
-std::optional<VeskBackdropKind> fromRawValue(std::string_view raw);
-
-} // namespace veskbackdropkind
+// The raw value is also the `id`.
+template <> struct platform::RawValueTable<VeskBackdropKind> {
+    static constexpr platform::EnumRawValues<VeskBackdropKind, 4> table{{{
+        {VeskBackdropKind::transparent, "transparent"},
+        {VeskBackdropKind::solidColor, "solidColor"},
+        {VeskBackdropKind::studioGradient, "studioGradient"},
+        {VeskBackdropKind::deepSeaGlass, "deepSeaGlass"},
+    }}};
+};
 
 struct VeskCanvasPreset {
     std::string id;

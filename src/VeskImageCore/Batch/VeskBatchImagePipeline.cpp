@@ -110,7 +110,7 @@ std::vector<VeskBatchItemResult> VeskBatchImagePipeline::processBatch(const std:
     fs::create_directories(outputDirectory, ignored);
 
     const auto outputs = VeskBatchOutputNames::plan(urls, outputDirectory, recipe.filenameSuffix,
-                                                    veskimageformat::fileExtension(recipe.encode.format));
+                                                    veskimage::fileExtension(recipe.encode.format));
     std::vector<VeskBatchItemResult> byIndex(urls.size());
     const VeskBatchLimits limits{VeskBatchScheduler::capFor(maxConcurrent),
                                  memoryBudgetBytes_ ? memoryBudgetBytes_ : VeskBatchScheduler::defaultMemoryBudget()};

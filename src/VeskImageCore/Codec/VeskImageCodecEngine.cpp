@@ -205,7 +205,7 @@ QImage VeskImageCodecEngine::aspectFittedResize(const QImage& image, std::int64_
 }
 
 std::string VeskImageCodecEngine::encode(const QImage& source, const VeskImageEncodeOptions& options) const {
-    const std::string name = veskimageformat::displayName(options.format);
+    const std::string name = veskimage::displayName(options.format);
     QImage image = veskimage::toCanonical(source);
     if (image.isNull()) throw VeskImageCoreError::encodingFailed("Destination could not be created for " + name);
     if (options.maxDimension) image = aspectFittedResize(image, *options.maxDimension);

@@ -6,7 +6,6 @@ namespace {
 
 struct FormatRow {
     VeskImageOutputFormat format;
-    std::string_view raw;
     std::string_view extension;
     std::string_view uti;
     std::string_view mime;
@@ -14,11 +13,11 @@ struct FormatRow {
 };
 
 constexpr FormatRow kRows[] = {
-    {VeskImageOutputFormat::png, "png", "png", "public.png", "image/png", false},
-    {VeskImageOutputFormat::jpeg, "jpeg", "jpg", "public.jpeg", "image/jpeg", true},
-    {VeskImageOutputFormat::heic, "heic", "heic", "public.heic", "image/heic", true},
-    {VeskImageOutputFormat::tiff, "tiff", "tiff", "public.tiff", "image/tiff", false},
-    {VeskImageOutputFormat::pdf, "pdf", "pdf", "com.adobe.pdf", "application/pdf", false},
+    {VeskImageOutputFormat::png, "png", "public.png", "image/png", false},
+    {VeskImageOutputFormat::jpeg, "jpg", "public.jpeg", "image/jpeg", true},
+    {VeskImageOutputFormat::heic, "heic", "public.heic", "image/heic", true},
+    {VeskImageOutputFormat::tiff, "tiff", "public.tiff", "image/tiff", false},
+    {VeskImageOutputFormat::pdf, "pdf", "com.adobe.pdf", "application/pdf", false},
 };
 
 const FormatRow& row(VeskImageOutputFormat format) {
@@ -28,18 +27,10 @@ const FormatRow& row(VeskImageOutputFormat format) {
 
 } // namespace
 
-namespace veskimageformat {
-
-std::string_view rawValue(VeskImageOutputFormat format) { return row(format).raw; }
-
-std::optional<VeskImageOutputFormat> fromRawValue(std::string_view raw) {
-    for (const auto& r : kRows)
-        if (r.raw == raw) return r.format;
-    return std::nullopt;
-}
+namespace veskimage {
 
 std::string displayName(VeskImageOutputFormat format) {
-    std::string name(row(format).raw);
+    std::string name(platform::rawValue(format));
     std::transform(name.begin(), name.end(), name.begin(),
                    [](char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; });
     return name;
@@ -50,15 +41,13 @@ std::string_view utTypeIdentifier(VeskImageOutputFormat format) { return row(for
 std::string_view mimeType(VeskImageOutputFormat format) { return row(format).mime; }
 bool supportsLossyQuality(VeskImageOutputFormat format) { return row(format).lossy; }
 
-} // namespace veskimageformat
+} // namespace veskimage
 
-void to_json(platform::JSON& json, VeskImageOutputFormat format) {
-    json = std::string(veskimageformat::rawValue(format));
-}
+void to_json(platform::JSON& json, VeskImageOutputFormat format) { json = std::string(platform::rawValue(format)); }
 
 void from_json(const platform::JSON& json, VeskImageOutputFormat& format) {
     const auto raw = platform::json::asString(json, "format");
-    const auto parsed = veskimageformat::fromRawValue(raw);
+    const auto parsed = platform::enumFromRawValue<VeskImageOutputFormat>(raw);
     if (!parsed) throw platform::JSONError("unknown image output format \"" + raw + "\"");
     format = *parsed;
 }

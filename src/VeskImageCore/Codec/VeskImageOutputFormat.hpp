@@ -1,30 +1,34 @@
 #pragma once
 // The five formats the codec engine writes.
 
-#include <array>
-#include <optional>
 #include <string>
 #include <string_view>
 
+#include "Platform/EnumTable.hpp"
 #include "Platform/JSON.hpp"
 
 enum class VeskImageOutputFormat { png, jpeg, heic, tiff, pdf };
 
-namespace veskimageformat {
+// The raw value is also the format's `id`.
+template <> struct platform::RawValueTable<VeskImageOutputFormat> {
+    static constexpr platform::EnumRawValues<VeskImageOutputFormat, 5> table{{{
+        {VeskImageOutputFormat::png, "png"},
+        {VeskImageOutputFormat::jpeg, "jpeg"},
+        {VeskImageOutputFormat::heic, "heic"},
+        {VeskImageOutputFormat::tiff, "tiff"},
+        {VeskImageOutputFormat::pdf, "pdf"},
+    }}};
+};
 
-inline constexpr std::array<VeskImageOutputFormat, 5> allCases{
-    VeskImageOutputFormat::png, VeskImageOutputFormat::jpeg, VeskImageOutputFormat::heic,
-    VeskImageOutputFormat::tiff, VeskImageOutputFormat::pdf};
+namespace veskimage {
 
-std::string_view rawValue(VeskImageOutputFormat format);  // also the `id`
-std::optional<VeskImageOutputFormat> fromRawValue(std::string_view raw);
 std::string displayName(VeskImageOutputFormat format);    // "PNG", "JPEG", ...
 std::string_view fileExtension(VeskImageOutputFormat format);  // "jpg" for jpeg
 std::string_view utTypeIdentifier(VeskImageOutputFormat format);
 std::string_view mimeType(VeskImageOutputFormat format);
 bool supportsLossyQuality(VeskImageOutputFormat format);
 
-} // namespace veskimageformat
+} // namespace veskimage
 
 void to_json(platform::JSON& json, VeskImageOutputFormat format);
 void from_json(const platform::JSON& json, VeskImageOutputFormat& format);

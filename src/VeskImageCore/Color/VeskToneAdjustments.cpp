@@ -9,34 +9,21 @@ constexpr double kNeutralEpsilon = 0.005;
 
 struct LookRow {
     VeskColorLookPreset look;
-    std::string_view raw;
     std::string_view name;
 };
 
 constexpr LookRow kLooks[] = {
-    {VeskColorLookPreset::none, "none", "Original"},
-    {VeskColorLookPreset::vividStudio, "vividStudio", "Vivid Studio"},
-    {VeskColorLookPreset::warmEditorial, "warmEditorial", "Warm Editorial"},
-    {VeskColorLookPreset::coolCinema, "coolCinema", "Cool Cinema"},
-    {VeskColorLookPreset::monochromeNoir, "monochromeNoir", "Monochrome Noir"},
-    {VeskColorLookPreset::crispProduct, "crispProduct", "Crisp Product"},
+    {VeskColorLookPreset::none, "Original"},
+    {VeskColorLookPreset::vividStudio, "Vivid Studio"},
+    {VeskColorLookPreset::warmEditorial, "Warm Editorial"},
+    {VeskColorLookPreset::coolCinema, "Cool Cinema"},
+    {VeskColorLookPreset::monochromeNoir, "Monochrome Noir"},
+    {VeskColorLookPreset::crispProduct, "Crisp Product"},
 };
 
 } // namespace
 
-namespace veskcolorlook {
-
-std::string_view rawValue(VeskColorLookPreset look) {
-    for (const auto& row : kLooks)
-        if (row.look == look) return row.raw;
-    return {};
-}
-
-std::optional<VeskColorLookPreset> fromRawValue(std::string_view raw) {
-    for (const auto& row : kLooks)
-        if (row.raw == raw) return row.look;
-    return std::nullopt;
-}
+namespace veskimage {
 
 std::string_view displayName(VeskColorLookPreset look) {
     for (const auto& row : kLooks)
@@ -44,7 +31,7 @@ std::string_view displayName(VeskColorLookPreset look) {
     return {};
 }
 
-} // namespace veskcolorlook
+} // namespace veskimage
 
 VeskToneAdjustments::VeskToneAdjustments(double exposureEV, double contrast, double saturation, double vibrance,
                                          double warmth, double vignette, VeskColorLookPreset look)
@@ -60,11 +47,11 @@ bool VeskToneAdjustments::isNeutral() const {
            look == VeskColorLookPreset::none;
 }
 
-void to_json(platform::JSON& json, VeskColorLookPreset look) { json = std::string(veskcolorlook::rawValue(look)); }
+void to_json(platform::JSON& json, VeskColorLookPreset look) { json = std::string(platform::rawValue(look)); }
 
 void from_json(const platform::JSON& json, VeskColorLookPreset& look) {
     const auto raw = platform::json::asString(json, "look");
-    const auto parsed = veskcolorlook::fromRawValue(raw);
+    const auto parsed = platform::enumFromRawValue<VeskColorLookPreset>(raw);
     if (!parsed) throw platform::JSONError("unknown colour look \"" + raw + "\"");
     look = *parsed;
 }

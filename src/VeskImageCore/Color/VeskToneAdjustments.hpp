@@ -5,21 +5,28 @@
 #include <optional>
 #include <string_view>
 
+#include "Platform/EnumTable.hpp"
 #include "Platform/JSON.hpp"
 
 enum class VeskColorLookPreset { none, vividStudio, warmEditorial, coolCinema, monochromeNoir, crispProduct };
 
-namespace veskcolorlook {
+// The raw value is also the `id`.
+template <> struct platform::RawValueTable<VeskColorLookPreset> {
+    static constexpr platform::EnumRawValues<VeskColorLookPreset, 6> table{{{
+        {VeskColorLookPreset::none, "none"},
+        {VeskColorLookPreset::vividStudio, "vividStudio"},
+        {VeskColorLookPreset::warmEditorial, "warmEditorial"},
+        {VeskColorLookPreset::coolCinema, "coolCinema"},
+        {VeskColorLookPreset::monochromeNoir, "monochromeNoir"},
+        {VeskColorLookPreset::crispProduct, "crispProduct"},
+    }}};
+};
 
-inline constexpr std::array<VeskColorLookPreset, 6> allCases{
-    VeskColorLookPreset::none,       VeskColorLookPreset::vividStudio,    VeskColorLookPreset::warmEditorial,
-    VeskColorLookPreset::coolCinema, VeskColorLookPreset::monochromeNoir, VeskColorLookPreset::crispProduct};
+namespace veskimage {
 
-std::string_view rawValue(VeskColorLookPreset look);  // also the `id`
-std::optional<VeskColorLookPreset> fromRawValue(std::string_view raw);
 std::string_view displayName(VeskColorLookPreset look);
 
-} // namespace veskcolorlook
+} // namespace veskimage
 
 struct VeskToneAdjustments {
     double exposureEV = 0;

@@ -7,15 +7,14 @@ namespace {
 
 struct ModeRow {
     VeskSegmentationMode mode;
-    std::string_view raw;
     std::string_view en;
     std::string_view tr;
 };
 
 constexpr ModeRow kModes[] = {
-    {VeskSegmentationMode::autoAI, "autoAI", "Auto Subject AI (Vision)", "Otomatik Obje AI (Vision)"},
-    {VeskSegmentationMode::portraitAI, "portraitAI", "Portrait Person AI", "Portre \u0130nsan AI"},
-    {VeskSegmentationMode::colorKeyMagic, "colorKeyMagic", "Magic Color-Key", "Sihirli Renk Anahtar\u0131"},
+    {VeskSegmentationMode::autoAI, "Auto Subject AI (Vision)", "Otomatik Obje AI (Vision)"},
+    {VeskSegmentationMode::portraitAI, "Portrait Person AI", "Portre \u0130nsan AI"},
+    {VeskSegmentationMode::colorKeyMagic, "Magic Color-Key", "Sihirli Renk Anahtar\u0131"},
 };
 
 const ModeRow& row(VeskSegmentationMode mode) {
@@ -24,19 +23,12 @@ const ModeRow& row(VeskSegmentationMode mode) {
 
 } // namespace
 
-namespace vesksegmentationmode {
+namespace veskimage {
 
-std::string_view rawValue(VeskSegmentationMode mode) { return row(mode).raw; }
 std::string_view labelEN(VeskSegmentationMode mode) { return row(mode).en; }
 std::string_view labelTR(VeskSegmentationMode mode) { return row(mode).tr; }
 
-std::optional<VeskSegmentationMode> fromRawValue(std::string_view raw) {
-    for (const auto& r : kModes)
-        if (r.raw == raw) return r.mode;
-    return std::nullopt;
-}
-
-} // namespace vesksegmentationmode
+} // namespace veskimage
 
 VeskSegmentationSettings::VeskSegmentationSettings(VeskSegmentationMode mode, double edgeFeather,
                                                    VeskRGBAColor colorKeyTarget, double colorKeyTolerance,
@@ -44,13 +36,11 @@ VeskSegmentationSettings::VeskSegmentationSettings(VeskSegmentationMode mode, do
     : mode(mode), edgeFeather(edgeFeather), colorKeyTarget(colorKeyTarget), colorKeyTolerance(colorKeyTolerance),
       colorKeyContiguous(colorKeyContiguous) {}
 
-void to_json(platform::JSON& json, VeskSegmentationMode mode) {
-    json = std::string(vesksegmentationmode::rawValue(mode));
-}
+void to_json(platform::JSON& json, VeskSegmentationMode mode) { json = std::string(platform::rawValue(mode)); }
 
 void from_json(const platform::JSON& json, VeskSegmentationMode& mode) {
     const auto raw = platform::json::asString(json, "mode");
-    const auto parsed = vesksegmentationmode::fromRawValue(raw);
+    const auto parsed = platform::enumFromRawValue<VeskSegmentationMode>(raw);
     if (!parsed) throw platform::JSONError("unknown segmentation mode \"" + raw + "\"");
     mode = *parsed;
 }

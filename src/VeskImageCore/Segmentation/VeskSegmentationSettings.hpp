@@ -5,22 +5,27 @@
 #include <optional>
 #include <string_view>
 
+#include "Platform/EnumTable.hpp"
 #include "Platform/JSON.hpp"
 #include "VeskImageCore/VeskRGBAColor.hpp"
 
 enum class VeskSegmentationMode { autoAI, portraitAI, colorKeyMagic };
 
-namespace vesksegmentationmode {
+// The raw value is also the `id`.
+template <> struct platform::RawValueTable<VeskSegmentationMode> {
+    static constexpr platform::EnumRawValues<VeskSegmentationMode, 3> table{{{
+        {VeskSegmentationMode::autoAI, "autoAI"},
+        {VeskSegmentationMode::portraitAI, "portraitAI"},
+        {VeskSegmentationMode::colorKeyMagic, "colorKeyMagic"},
+    }}};
+};
 
-inline constexpr std::array<VeskSegmentationMode, 3> allCases{
-    VeskSegmentationMode::autoAI, VeskSegmentationMode::portraitAI, VeskSegmentationMode::colorKeyMagic};
+namespace veskimage {
 
-std::string_view rawValue(VeskSegmentationMode mode);  // also the `id`
-std::optional<VeskSegmentationMode> fromRawValue(std::string_view raw);
 std::string_view labelEN(VeskSegmentationMode mode);
 std::string_view labelTR(VeskSegmentationMode mode);
 
-} // namespace vesksegmentationmode
+} // namespace veskimage
 
 struct VeskSegmentationSettings {
     VeskSegmentationMode mode = VeskSegmentationMode::autoAI;

@@ -17,16 +17,15 @@ constexpr ScaleRow kScaleRows[] = {
 
 struct PresetRow {
     VeskUpscalePreset preset;
-    std::string_view raw;
     std::string_view labelEN;
     std::string_view labelTR;
 };
 constexpr PresetRow kPresetRows[] = {
-    {VeskUpscalePreset::photoNatural, "photoNatural", "Natural Photo", "Doğal Fotoğraf"},
-    {VeskUpscalePreset::productCrisp, "productCrisp", "E-Commerce Crisp", "E-Ticaret Netlik"},
-    {VeskUpscalePreset::portraitSkin, "portraitSkin", "Portrait & Face", "Portre & Yüz"},
-    {VeskUpscalePreset::illustrationAnime, "illustrationAnime", "Vector / Illustration", "İllüstrasyon / Grafik"},
-    {VeskUpscalePreset::lowLightDenoise, "lowLightDenoise", "Low-Light Denoise", "Düşük Işık Gürültü Giderme"},
+    {VeskUpscalePreset::photoNatural, "Natural Photo", "Doğal Fotoğraf"},
+    {VeskUpscalePreset::productCrisp, "E-Commerce Crisp", "E-Ticaret Netlik"},
+    {VeskUpscalePreset::portraitSkin, "Portrait & Face", "Portre & Yüz"},
+    {VeskUpscalePreset::illustrationAnime, "Vector / Illustration", "İllüstrasyon / Grafik"},
+    {VeskUpscalePreset::lowLightDenoise, "Low-Light Denoise", "Düşük Işık Gürültü Giderme"},
 };
 
 const PresetRow& rowOf(VeskUpscalePreset preset) {
@@ -53,22 +52,15 @@ std::string_view labelOf(VeskUpscaleScale scale) {
     return {};
 }
 
-std::string_view rawValueOf(VeskUpscalePreset preset) { return rowOf(preset).raw; }
 std::string_view labelENOf(VeskUpscalePreset preset) { return rowOf(preset).labelEN; }
 std::string_view labelTROf(VeskUpscalePreset preset) { return rowOf(preset).labelTR; }
-
-std::optional<VeskUpscalePreset> upscalePresetFromRaw(std::string_view raw) {
-    for (const auto& row : kPresetRows)
-        if (row.raw == raw) return row.preset;
-    return std::nullopt;
-}
 
 } // namespace veskimage::upscale
 
 void to_json(platform::JSON& json, const VeskUpscaleOptions& options) {
     json = platform::JSON::object();
     json["scale"] = veskimage::upscale::factorOf(options.scale);
-    json["preset"] = std::string(veskimage::upscale::rawValueOf(options.preset));
+    json["preset"] = std::string(platform::rawValue(options.preset));
     json["denoiseStrength"] = options.denoiseStrength;
     json["sharpenStrength"] = options.sharpenStrength;
     json["detailRecovery"] = options.detailRecovery;
@@ -82,7 +74,7 @@ void from_json(const platform::JSON& json, VeskUpscaleOptions& options) {
     const auto scale = veskimage::upscale::upscaleScaleFromRaw(rawScale);
     if (!scale) throw platform::JSONError("scale: " + std::to_string(rawScale) + " is not an upscale factor");
     const std::string rawPreset = pj::required<std::string>(json, "preset");
-    const auto preset = veskimage::upscale::upscalePresetFromRaw(rawPreset);
+    const auto preset = platform::enumFromRawValue<VeskUpscalePreset>(rawPreset);
     if (!preset) throw platform::JSONError("preset: \"" + rawPreset + "\" is not an upscale preset");
     VeskUpscaleOptions decoded{*scale,
                                *preset,

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "Platform/EnumTable.hpp"
 #include "Platform/JSON.hpp"
 
 enum class VeskUpscaleScale : int { x1EnhanceOnly = 1, x2 = 2, x4 = 4, x8 = 8 };
@@ -24,14 +25,18 @@ std::string_view labelOf(VeskUpscaleScale scale);   // "2× Super-Res"
 
 enum class VeskUpscalePreset { photoNatural, productCrisp, portraitSkin, illustrationAnime, lowLightDenoise };
 
+template <> struct platform::RawValueTable<VeskUpscalePreset> {
+    static constexpr platform::EnumRawValues<VeskUpscalePreset, 5> table{{{
+        {VeskUpscalePreset::photoNatural, "photoNatural"},
+        {VeskUpscalePreset::productCrisp, "productCrisp"},
+        {VeskUpscalePreset::portraitSkin, "portraitSkin"},
+        {VeskUpscalePreset::illustrationAnime, "illustrationAnime"},
+        {VeskUpscalePreset::lowLightDenoise, "lowLightDenoise"},
+    }}};
+};
+
 namespace veskimage::upscale {
 
-inline constexpr std::array<VeskUpscalePreset, 5> kAllPresets{
-    VeskUpscalePreset::photoNatural, VeskUpscalePreset::productCrisp, VeskUpscalePreset::portraitSkin,
-    VeskUpscalePreset::illustrationAnime, VeskUpscalePreset::lowLightDenoise};
-
-std::string_view rawValueOf(VeskUpscalePreset preset);
-std::optional<VeskUpscalePreset> upscalePresetFromRaw(std::string_view raw);
 std::string_view labelENOf(VeskUpscalePreset preset);
 std::string_view labelTROf(VeskUpscalePreset preset);
 

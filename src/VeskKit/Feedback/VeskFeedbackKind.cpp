@@ -6,17 +6,16 @@ namespace {
 
 struct KindRow {
     VeskFeedbackKind kind;
-    std::string_view raw;
     std::string_view symbol;
     std::string_view titleEN;
     std::string_view titleTR;
 };
 
 constexpr KindRow kKinds[] = {
-    {VeskFeedbackKind::bug, "bug", "ladybug.fill", "Bug Report", "Hata Bildirimi"},
-    {VeskFeedbackKind::feature, "feature", "sparkles", "Feature & Improvement", "Özellik & İyileştirme"},
-    {VeskFeedbackKind::newApp, "new_app", "lightbulb.fill", "New App Idea", "Yeni Program Fikri"},
-    {VeskFeedbackKind::general, "general", "bubble.left.and.bubble.right.fill", "General Feedback", "Genel Görüş"},
+    {VeskFeedbackKind::bug, "ladybug.fill", "Bug Report", "Hata Bildirimi"},
+    {VeskFeedbackKind::feature, "sparkles", "Feature & Improvement", "Özellik & İyileştirme"},
+    {VeskFeedbackKind::newApp, "lightbulb.fill", "New App Idea", "Yeni Program Fikri"},
+    {VeskFeedbackKind::general, "bubble.left.and.bubble.right.fill", "General Feedback", "Genel Görüş"},
 };
 
 const KindRow& row(VeskFeedbackKind kind) {
@@ -28,14 +27,6 @@ const KindRow& row(VeskFeedbackKind kind) {
 } // namespace
 
 namespace vesk {
-
-std::string_view rawValue(VeskFeedbackKind kind) { return row(kind).raw; }
-
-std::optional<VeskFeedbackKind> veskFeedbackKind(std::string_view raw) {
-    for (const auto& r : kKinds)
-        if (r.raw == raw) return r.kind;
-    return std::nullopt;
-}
 
 std::string_view symbolName(VeskFeedbackKind kind) { return row(kind).symbol; }
 

@@ -6,18 +6,23 @@
 #include <string>
 #include <string_view>
 
+#include "Platform/EnumTable.hpp"
 #include "VeskKit/Localization/VeskLanguage.hpp"
 
 enum class VeskFeedbackKind { bug, feature, newApp, general };
 
-inline constexpr std::array<VeskFeedbackKind, 4> kAllVeskFeedbackKinds{
-    VeskFeedbackKind::bug, VeskFeedbackKind::feature, VeskFeedbackKind::newApp, VeskFeedbackKind::general};
+// The raw value is also the wire value.
+template <> struct platform::RawValueTable<VeskFeedbackKind> {
+    static constexpr platform::EnumRawValues<VeskFeedbackKind, 4> table{{{
+        {VeskFeedbackKind::bug, "bug"},
+        {VeskFeedbackKind::feature, "feature"},
+        {VeskFeedbackKind::newApp, "new_app"},
+        {VeskFeedbackKind::general, "general"},
+    }}};
+};
 
 namespace vesk {
 
-// "bug", "feature", "new_app", "general".
-std::string_view rawValue(VeskFeedbackKind kind);
-std::optional<VeskFeedbackKind> veskFeedbackKind(std::string_view raw);
 // The name of the kind's symbol image.
 std::string_view symbolName(VeskFeedbackKind kind);
 std::string title(VeskFeedbackKind kind, VeskLanguage language);

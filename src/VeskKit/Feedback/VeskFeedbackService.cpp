@@ -174,7 +174,7 @@ std::optional<std::string> VeskFeedbackService::webFeedbackURL(const std::string
     if (!url.isValid() || url.scheme().isEmpty()) return std::nullopt;
 
     QUrlQuery query;
-    query.addQueryItem("type", QString::fromUtf8(vesk::rawValue(kind)));
+    query.addQueryItem("type", QString::fromUtf8(platform::rawValue(kind)));
     query.addQueryItem("source", QString::fromUtf8(kSource));
     query.addQueryItem("os", QString::fromStdString(currentOSDescription()));
     if (const std::string slug = normalizedAppSlug(appName); !slug.empty())
@@ -277,7 +277,7 @@ VeskFeedbackReceipt VeskFeedbackService::submit(const std::string& appName, cons
 
     // One-line fields lose every control character; the message keeps its lines.
     const Fields fields = {
-        {"type", std::string(vesk::rawValue(kind))},
+        {"type", std::string(platform::rawValue(kind))},
         {"program_slug", kind == VeskFeedbackKind::newApp ? std::string("new_app") : normalizedAppSlug(appName)},
         {"program_name", withoutControls(appName)},
         {"email", withoutControls(trimmedEmail)},

@@ -7,15 +7,14 @@ namespace {
 
 struct LevelNames {
     VeskLogLevel level;
-    std::string_view raw;
     std::string_view label;
 };
 
 constexpr std::array<LevelNames, 4> kLevelNames{{
-    {VeskLogLevel::debug, "debug", "DEBUG"},
-    {VeskLogLevel::info, "info", "INFO"},
-    {VeskLogLevel::warn, "warn", "WARN"},
-    {VeskLogLevel::error, "error", "ERROR"},
+    {VeskLogLevel::debug, "DEBUG"},
+    {VeskLogLevel::info, "INFO"},
+    {VeskLogLevel::warn, "WARN"},
+    {VeskLogLevel::error, "ERROR"},
 }};
 
 std::string stringField(const platform::JSON& json, std::string_view key) {
@@ -26,31 +25,19 @@ std::string stringField(const platform::JSON& json, std::string_view key) {
 
 namespace vesk {
 
-std::string_view rawValue(VeskLogLevel level) {
-    for (const auto& names : kLevelNames)
-        if (names.level == level) return names.raw;
-    return {};
-}
-
 std::string_view label(VeskLogLevel level) {
     for (const auto& names : kLevelNames)
         if (names.level == level) return names.label;
     return {};
 }
 
-std::optional<VeskLogLevel> logLevelFromRaw(std::string_view raw) {
-    for (const auto& names : kLevelNames)
-        if (names.raw == raw) return names.level;
-    return std::nullopt;
-}
-
 } // namespace vesk
 
-void to_json(platform::JSON& json, VeskLogLevel level) { json = std::string(vesk::rawValue(level)); }
+void to_json(platform::JSON& json, VeskLogLevel level) { json = std::string(platform::rawValue(level)); }
 
 void from_json(const platform::JSON& json, VeskLogLevel& level) {
     const auto raw = platform::json::asString(json, "level");
-    const auto parsed = vesk::logLevelFromRaw(raw);
+    const auto parsed = platform::enumFromRawValue<VeskLogLevel>(raw);
     if (!parsed) throw platform::JSONError("unknown log level '" + raw + "'");
     level = *parsed;
 }

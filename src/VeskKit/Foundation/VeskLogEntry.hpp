@@ -5,19 +5,24 @@
 #include <string>
 #include <string_view>
 
+#include "Platform/EnumTable.hpp"
 #include "Platform/JSON.hpp"
 
 // Severity in ascending order; the order is used for filtering.
 enum class VeskLogLevel { debug, info, warn, error };
 
-inline constexpr VeskLogLevel kAllLogLevels[] = {VeskLogLevel::debug, VeskLogLevel::info,
-                                                 VeskLogLevel::warn, VeskLogLevel::error};
+template <> struct platform::RawValueTable<VeskLogLevel> {
+    static constexpr platform::EnumRawValues<VeskLogLevel, 4> table{{{
+        {VeskLogLevel::debug, "debug"},
+        {VeskLogLevel::info, "info"},
+        {VeskLogLevel::warn, "warn"},
+        {VeskLogLevel::error, "error"},
+    }}};
+};
 
 namespace vesk {
 
-std::string_view rawValue(VeskLogLevel level);   // "debug" ...
-std::string_view label(VeskLogLevel level);      // "DEBUG" ...
-std::optional<VeskLogLevel> logLevelFromRaw(std::string_view raw);
+std::string_view label(VeskLogLevel level); // "DEBUG" ...
 
 } // namespace vesk
 

@@ -9,13 +9,6 @@
 
 namespace {
 
-constexpr std::array<std::pair<VeskVersionBumpKind, std::string_view>, 4> kBumpKindNames{{
-    {VeskVersionBumpKind::build, "build"},
-    {VeskVersionBumpKind::patch, "patch"},
-    {VeskVersionBumpKind::minor, "minor"},
-    {VeskVersionBumpKind::major, "major"},
-}};
-
 constexpr std::int64_t kMaxComponent = std::numeric_limits<std::int64_t>::max();
 
 // An optional sign then decimal digits, non-negative and within 64 bits.
@@ -46,27 +39,11 @@ bool aheadByTwoOrMore(std::int64_t to, std::int64_t from) {
 
 } // namespace
 
-namespace vesk {
-
-std::string_view rawValue(VeskVersionBumpKind kind) {
-    for (const auto& [value, name] : kBumpKindNames)
-        if (value == kind) return name;
-    return {};
-}
-
-std::optional<VeskVersionBumpKind> versionBumpKindFromRaw(std::string_view raw) {
-    for (const auto& [value, name] : kBumpKindNames)
-        if (name == raw) return value;
-    return std::nullopt;
-}
-
-} // namespace vesk
-
-void to_json(platform::JSON& json, VeskVersionBumpKind kind) { json = std::string(vesk::rawValue(kind)); }
+void to_json(platform::JSON& json, VeskVersionBumpKind kind) { json = std::string(platform::rawValue(kind)); }
 
 void from_json(const platform::JSON& json, VeskVersionBumpKind& kind) {
     const auto raw = platform::json::asString(json, "bump kind");
-    const auto parsed = vesk::versionBumpKindFromRaw(raw);
+    const auto parsed = platform::enumFromRawValue<VeskVersionBumpKind>(raw);
     if (!parsed) throw platform::JSONError("unknown bump kind '" + raw + "'");
     kind = *parsed;
 }
@@ -161,12 +138,12 @@ VeskSemVerError VeskSemVerError::multiStepJumpBlocked(std::string from, std::str
 
 VeskSemVerError VeskSemVerError::unexpectedBumpKind(VeskVersionBumpKind expected, std::string from, std::string to) {
     std::string message = "Transition " + from + " -> " + to + " does not match requested '" +
-                          std::string(vesk::rawValue(expected)) + "' bump.";
+                          std::string(platform::rawValue(expected)) + "' bump.";
     return VeskSemVerError(Case::unexpectedBumpKind, std::move(message), std::move(from), std::move(to), expected);
 }
 
 VeskSemVerError VeskSemVerError::componentOverflow(std::string version, VeskVersionBumpKind kind) {
-    std::string message = "Version " + version + " cannot take a '" + std::string(vesk::rawValue(kind)) +
+    std::string message = "Version " + version + " cannot take a '" + std::string(platform::rawValue(kind)) +
                           "' bump: the component is at its largest value.";
     return VeskSemVerError(Case::componentOverflow, std::move(message), std::move(version), {}, kind);
 }

@@ -9,14 +9,22 @@
 #include <string>
 #include <string_view>
 
+#include "Platform/EnumTable.hpp"
 #include "Platform/JSON.hpp"
 
 enum class VeskVersionBumpKind { build, patch, minor, major };
 
+template <> struct platform::RawValueTable<VeskVersionBumpKind> {
+    static constexpr platform::EnumRawValues<VeskVersionBumpKind, 4> table{{{
+        {VeskVersionBumpKind::build, "build"},
+        {VeskVersionBumpKind::patch, "patch"},
+        {VeskVersionBumpKind::minor, "minor"},
+        {VeskVersionBumpKind::major, "major"},
+    }}};
+};
+
 namespace vesk {
 
-std::string_view rawValue(VeskVersionBumpKind kind);
-std::optional<VeskVersionBumpKind> versionBumpKindFromRaw(std::string_view raw);
 
 } // namespace vesk
 

@@ -24,17 +24,6 @@ constexpr std::array<std::string_view, 20> kTrapLibrarySubpaths{
     "Reminders",        "Safari",        "Suggestions",
 };
 
-constexpr std::pair<VeskProtectedFolderCategory, std::string_view> kCategoryNames[] = {
-    {VeskProtectedFolderCategory::desktop, "desktop"},
-    {VeskProtectedFolderCategory::documents, "documents"},
-    {VeskProtectedFolderCategory::downloads, "downloads"},
-    {VeskProtectedFolderCategory::removableVolume, "removableVolume"},
-    {VeskProtectedFolderCategory::networkVolume, "networkVolume"},
-    {VeskProtectedFolderCategory::libraryAppData, "libraryAppData"},
-    {VeskProtectedFolderCategory::photosLibrary, "photosLibrary"},
-    {VeskProtectedFolderCategory::mediaLibrary, "mediaLibrary"},
-};
-
 constexpr const char* kSystemPrivacyDatabase = "/Library/Application Support/com.apple.TCC/TCC.db";
 
 bool contains(std::string_view text, std::string_view part) { return text.find(part) != std::string_view::npos; }
@@ -66,16 +55,6 @@ ProbeResult probe(const std::string& path, int extraFlags) {
 }
 
 } // namespace
-
-namespace vesk {
-
-std::string_view rawValue(VeskProtectedFolderCategory category) {
-    for (const auto& [value, name] : kCategoryNames)
-        if (value == category) return name;
-    return {};
-}
-
-} // namespace vesk
 
 std::string VeskPermissionCenter::normalizedPath(std::string_view path) {
     std::string text = std::filesystem::absolute(platform::XdgPaths::expandTilde(path)).lexically_normal().string();

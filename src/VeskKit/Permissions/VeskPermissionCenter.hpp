@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "Platform/EnumTable.hpp"
 #include "VeskKit/Permissions/VeskCodeSignatureStatus.hpp"
 #include "VeskKit/Permissions/VeskSystemPermissionKind.hpp"
 
@@ -22,11 +23,18 @@ enum class VeskProtectedFolderCategory {
     mediaLibrary,
 };
 
-namespace vesk {
-
-std::string_view rawValue(VeskProtectedFolderCategory category);
-
-} // namespace vesk
+template <> struct platform::RawValueTable<VeskProtectedFolderCategory> {
+    static constexpr platform::EnumRawValues<VeskProtectedFolderCategory, 8> table{{{
+        {VeskProtectedFolderCategory::desktop, "desktop"},
+        {VeskProtectedFolderCategory::documents, "documents"},
+        {VeskProtectedFolderCategory::downloads, "downloads"},
+        {VeskProtectedFolderCategory::removableVolume, "removableVolume"},
+        {VeskProtectedFolderCategory::networkVolume, "networkVolume"},
+        {VeskProtectedFolderCategory::libraryAppData, "libraryAppData"},
+        {VeskProtectedFolderCategory::photosLibrary, "photosLibrary"},
+        {VeskProtectedFolderCategory::mediaLibrary, "mediaLibrary"},
+    }}};
+};
 
 class VeskPermissionCenter {
 public:

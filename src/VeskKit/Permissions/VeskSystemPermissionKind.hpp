@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "Platform/EnumTable.hpp"
+
 enum class VeskSystemPermissionKind {
     accessibility,
     screenRecording,
@@ -19,19 +21,23 @@ enum class VeskSystemPermissionKind {
     localNetwork,
 };
 
-inline constexpr std::array<VeskSystemPermissionKind, 9> kAllVeskSystemPermissionKinds{
-    VeskSystemPermissionKind::accessibility,   VeskSystemPermissionKind::screenRecording,
-    VeskSystemPermissionKind::systemAudio,     VeskSystemPermissionKind::fullDiskAccess,
-    VeskSystemPermissionKind::filesAndFolders, VeskSystemPermissionKind::automation,
-    VeskSystemPermissionKind::camera,          VeskSystemPermissionKind::microphone,
-    VeskSystemPermissionKind::localNetwork,
+// The raw value, which is also the kind's id: the case name.
+template <> struct platform::RawValueTable<VeskSystemPermissionKind> {
+    static constexpr platform::EnumRawValues<VeskSystemPermissionKind, 9> table{{{
+        {VeskSystemPermissionKind::accessibility, "accessibility"},
+        {VeskSystemPermissionKind::screenRecording, "screenRecording"},
+        {VeskSystemPermissionKind::systemAudio, "systemAudio"},
+        {VeskSystemPermissionKind::fullDiskAccess, "fullDiskAccess"},
+        {VeskSystemPermissionKind::filesAndFolders, "filesAndFolders"},
+        {VeskSystemPermissionKind::automation, "automation"},
+        {VeskSystemPermissionKind::camera, "camera"},
+        {VeskSystemPermissionKind::microphone, "microphone"},
+        {VeskSystemPermissionKind::localNetwork, "localNetwork"},
+    }}};
 };
 
 namespace vesk {
 
-// The raw value, which is also the kind's id: the case name.
-std::string_view rawValue(VeskSystemPermissionKind kind);
-std::optional<VeskSystemPermissionKind> veskSystemPermissionKind(std::string_view raw);
 // Nothing on Linux: there is no settings page to link to.
 std::optional<std::string> settingsURL(VeskSystemPermissionKind kind);
 

@@ -13,20 +13,6 @@
 
 namespace {
 
-constexpr std::array<std::string_view, VeskAppIdentity::kCount> kSlugs{
-    "berrowin", "sindravel", "pollimar", "brannock", "quillance", "marlowen", "caskfen", "dapplor",
-    "elvaron", "fennimar", "gorstal", "hollivar", "istrevan", "jorvel", "kallinor", "lumbrey", "morvane",
-    "nettlow", "orrindal", "pellarix", "quimbral", "rostivan", "sallowin", "tresmor", "ulvarin",
-    "vellicor", "wystane", "yarrowel", "zennick", "abrovan", "bellweft", "corrimel", "glimra", "dorvique",
-    "evrandel", "fallowmere", "gessamin", "harrowel", "ivelline", "jessamor", "kestrove", "lorrimand",
-    "mirrowen", "nostravel", "ombrevan", "perrindal", "quessary", "rimbaldor", "sarrowick", "thistlemar",
-    "umbervale", "varrindel", "wrenlock", "yestramon", "zaffrel", "albrecan", "ambrelt", "brisselm",
-    "cendrevo", "dunvarrow", "embrivel", "farrowen", "glendrift", "hesperan", "istolver", "jandrevel",
-    "kelvindor", "lissomar", "marrowick", "nimbrevan", "oskerval", "pimbrelow", "quarvenel", "rendlewick",
-    "solvandrel", "tamberlow", "ulmstrave", "vandrevil", "wimbrelow", "yorvandel", "zelmorrow",
-    "abbervane",
-};
-
 struct Alias {
     std::string_view name;
     VeskAppIdentity::Value identity;
@@ -85,12 +71,12 @@ std::optional<VeskAppIdentity> resolveIfPresent(const QString& name) {
 
 const VeskAppIdentity VeskAppIdentity::orrimund = VeskAppIdentity::ambrelt;
 
-std::string_view VeskAppIdentity::rawValue() const { return kSlugs[static_cast<std::size_t>(value_)]; }
+std::string_view VeskAppIdentity::rawValue() const { return platform::rawValue(value_); }
 
 std::optional<VeskAppIdentity> VeskAppIdentity::fromRawValue(std::string_view raw) {
-    for (std::size_t i = 0; i < kSlugs.size(); ++i)
-        if (kSlugs[i] == raw) return VeskAppIdentity(static_cast<Value>(i));
-    return std::nullopt;
+    const auto value = platform::enumFromRawValue<Value>(raw);
+    if (!value) return std::nullopt;
+    return VeskAppIdentity(*value);
 }
 
 const std::array<VeskAppIdentity, VeskAppIdentity::kCount>& VeskAppIdentity::allCases() {

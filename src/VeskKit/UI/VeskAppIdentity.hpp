@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "Platform/EnumTable.hpp"
 #include "Platform/JSON.hpp"
 
 class VeskAppIdentity {
@@ -48,6 +49,53 @@ public:
 
 private:
     Value value_;
+};
+
+// The slugs, in declaration order.
+template <> struct platform::RawValueTable<VeskAppIdentity::Value> {
+    static constexpr platform::EnumRawValues<VeskAppIdentity::Value, VeskAppIdentity::kCount> table{{{
+        {VeskAppIdentity::berrowin, "berrowin"},     {VeskAppIdentity::sindravel, "sindravel"},
+        {VeskAppIdentity::pollimar, "pollimar"},     {VeskAppIdentity::brannock, "brannock"},
+        {VeskAppIdentity::quillance, "quillance"},   {VeskAppIdentity::marlowen, "marlowen"},
+        {VeskAppIdentity::caskfen, "caskfen"},       {VeskAppIdentity::dapplor, "dapplor"},
+        {VeskAppIdentity::elvaron, "elvaron"},       {VeskAppIdentity::fennimar, "fennimar"},
+        {VeskAppIdentity::gorstal, "gorstal"},       {VeskAppIdentity::hollivar, "hollivar"},
+        {VeskAppIdentity::istrevan, "istrevan"},     {VeskAppIdentity::jorvel, "jorvel"},
+        {VeskAppIdentity::kallinor, "kallinor"},     {VeskAppIdentity::lumbrey, "lumbrey"},
+        {VeskAppIdentity::morvane, "morvane"},       {VeskAppIdentity::nettlow, "nettlow"},
+        {VeskAppIdentity::orrindal, "orrindal"},     {VeskAppIdentity::pellarix, "pellarix"},
+        {VeskAppIdentity::quimbral, "quimbral"},     {VeskAppIdentity::rostivan, "rostivan"},
+        {VeskAppIdentity::sallowin, "sallowin"},     {VeskAppIdentity::tresmor, "tresmor"},
+        {VeskAppIdentity::ulvarin, "ulvarin"},       {VeskAppIdentity::vellicor, "vellicor"},
+        {VeskAppIdentity::wystane, "wystane"},       {VeskAppIdentity::yarrowel, "yarrowel"},
+        {VeskAppIdentity::zennick, "zennick"},       {VeskAppIdentity::abrovan, "abrovan"},
+        {VeskAppIdentity::bellweft, "bellweft"},     {VeskAppIdentity::corrimel, "corrimel"},
+        {VeskAppIdentity::glimra, "glimra"},         {VeskAppIdentity::dorvique, "dorvique"},
+        {VeskAppIdentity::evrandel, "evrandel"},     {VeskAppIdentity::fallowmere, "fallowmere"},
+        {VeskAppIdentity::gessamin, "gessamin"},     {VeskAppIdentity::harrowel, "harrowel"},
+        {VeskAppIdentity::ivelline, "ivelline"},     {VeskAppIdentity::jessamor, "jessamor"},
+        {VeskAppIdentity::kestrove, "kestrove"},     {VeskAppIdentity::lorrimand, "lorrimand"},
+        {VeskAppIdentity::mirrowen, "mirrowen"},     {VeskAppIdentity::nostravel, "nostravel"},
+        {VeskAppIdentity::ombrevan, "ombrevan"},     {VeskAppIdentity::perrindal, "perrindal"},
+        {VeskAppIdentity::quessary, "quessary"},     {VeskAppIdentity::rimbaldor, "rimbaldor"},
+        {VeskAppIdentity::sarrowick, "sarrowick"},   {VeskAppIdentity::thistlemar, "thistlemar"},
+        {VeskAppIdentity::umbervale, "umbervale"},   {VeskAppIdentity::varrindel, "varrindel"},
+        {VeskAppIdentity::wrenlock, "wrenlock"},     {VeskAppIdentity::yestramon, "yestramon"},
+        {VeskAppIdentity::zaffrel, "zaffrel"},       {VeskAppIdentity::albrecan, "albrecan"},
+        {VeskAppIdentity::ambrelt, "ambrelt"},       {VeskAppIdentity::brisselm, "brisselm"},
+        {VeskAppIdentity::cendrevo, "cendrevo"},     {VeskAppIdentity::dunvarrow, "dunvarrow"},
+        {VeskAppIdentity::embrivel, "embrivel"},     {VeskAppIdentity::farrowen, "farrowen"},
+        {VeskAppIdentity::glendrift, "glendrift"},   {VeskAppIdentity::hesperan, "hesperan"},
+        {VeskAppIdentity::istolver, "istolver"},     {VeskAppIdentity::jandrevel, "jandrevel"},
+        {VeskAppIdentity::kelvindor, "kelvindor"},   {VeskAppIdentity::lissomar, "lissomar"},
+        {VeskAppIdentity::marrowick, "marrowick"},   {VeskAppIdentity::nimbrevan, "nimbrevan"},
+        {VeskAppIdentity::oskerval, "oskerval"},     {VeskAppIdentity::pimbrelow, "pimbrelow"},
+        {VeskAppIdentity::quarvenel, "quarvenel"},   {VeskAppIdentity::rendlewick, "rendlewick"},
+        {VeskAppIdentity::solvandrel, "solvandrel"}, {VeskAppIdentity::tamberlow, "tamberlow"},
+        {VeskAppIdentity::ulmstrave, "ulmstrave"},   {VeskAppIdentity::vandrevil, "vandrevil"},
+        {VeskAppIdentity::wimbrelow, "wimbrelow"},   {VeskAppIdentity::yorvandel, "yorvandel"},
+        {VeskAppIdentity::zelmorrow, "zelmorrow"},   {VeskAppIdentity::abbervane, "abbervane"},
+    }}};
 };
 
 // Coded as the raw-value string; the type has no default value, hence the serializer.

@@ -9,6 +9,7 @@
 
 #include <QColor>
 
+#include "Platform/EnumTable.hpp"
 #include "Platform/JSON.hpp"
 
 class VeskProductPalette {
@@ -44,6 +45,20 @@ public:
 
 private:
     Value value_;
+};
+
+template <> struct platform::RawValueTable<VeskProductPalette::Value> {
+    static constexpr platform::EnumRawValues<VeskProductPalette::Value, 9> table{{{
+        {VeskProductPalette::deepViolet, "deepViolet"},
+        {VeskProductPalette::deepCrimson, "deepCrimson"},
+        {VeskProductPalette::deepAmber, "deepAmber"},
+        {VeskProductPalette::deepEmerald, "deepEmerald"},
+        {VeskProductPalette::deepCobalt, "deepCobalt"},
+        {VeskProductPalette::deepIndigo, "deepIndigo"},
+        {VeskProductPalette::deepAbyss, "deepAbyss"},
+        {VeskProductPalette::deepCoral, "deepCoral"},
+        {VeskProductPalette::deepCyan, "deepCyan"},
+    }}};
 };
 
 // Coded as the raw-value string; the type has no default value, hence the serializer.

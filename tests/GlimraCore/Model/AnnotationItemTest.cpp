@@ -184,13 +184,13 @@ TEST(AnnotationItem, HitTestPerTool) {
 }
 
 TEST(AnnotationItem, SelectionEdgesFollowRectangleContainment) {
-    for (AnnotationTool tool : allCases<AnnotationTool>()) {
+    for (AnnotationTool tool : platform::allCases<AnnotationTool>()) {
         if (tool == AnnotationTool::arrow) continue;
         const auto item = make(tool, {0.3, 0.3}, {0.5, 0.6}, {{0.3, 0.3}, {0.5, 0.6}}, "abc");
         const GlimraRect b = item.selectionBounds();
         const double midX = (b.minX() + b.maxX()) / 2;
         const double midY = (b.minY() + b.maxY()) / 2;
-        const char* name = rawValue(tool).data();
+        const char* name = platform::rawValue(tool).data();
         EXPECT_TRUE(item.hitTest({b.minX(), midY})) << name;
         EXPECT_TRUE(item.hitTest({midX, b.minY()})) << name;
         EXPECT_FALSE(item.hitTest({b.maxX(), midY})) << name;

@@ -63,7 +63,7 @@ TEST(BeautifyStyle, NoneRoundTripsAndTheConstructorClamps) {
 }
 
 TEST(BeautifyPresets, StopsTitlesAndRatios) {
-    for (auto preset : allCases<BeautifyGradientPreset>()) {
+    for (auto preset : platform::allCases<BeautifyGradientPreset>()) {
         for (const auto& stop : glimra::stops(preset)) {
             EXPECT_GE(stop.r, 0);
             EXPECT_LE(stop.b, 1);
@@ -81,7 +81,7 @@ TEST(BeautifyPresets, StopsTitlesAndRatios) {
     EXPECT_EQ(glimra::numericRatio(BeautifyAspectRatio::automatic), std::nullopt);
     EXPECT_EQ(glimra::numericRatio(BeautifyAspectRatio::ratio9x16), 0.5625);
     EXPECT_DOUBLE_EQ(*glimra::numericRatio(BeautifyAspectRatio::ratio16x9), 16.0 / 9.0);
-    EXPECT_EQ(rawValue(BeautifyAspectRatio::automatic), "auto");
+    EXPECT_EQ(platform::rawValue(BeautifyAspectRatio::automatic), "auto");
     EXPECT_EQ(glimra::shortLabel(BeautifyAspectRatio::ratio4x3), "4:3");
 }
 

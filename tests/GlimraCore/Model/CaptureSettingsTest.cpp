@@ -20,17 +20,17 @@ namespace {
 // Every case survives raw value and JSON in both directions, and the raw
 // values of one enumeration are distinct.
 template <typename E> void expectRawValuesRoundTrip(std::size_t expectedCount) {
-    const auto cases = allCases<E>();
+    const auto cases = platform::allCases<E>();
     ASSERT_EQ(cases.size(), expectedCount);
     for (E c : cases) {
-        const std::string raw(rawValue(c));
+        const std::string raw(platform::rawValue(c));
         EXPECT_FALSE(raw.empty());
-        EXPECT_EQ(enumFromRawValue<E>(raw), c) << raw;
+        EXPECT_EQ(platform::enumFromRawValue<E>(raw), c) << raw;
         EXPECT_EQ(encode(c), "\"" + raw + "\"");
         EXPECT_EQ(decode<E>("\"" + raw + "\""), c) << raw;
         for (E other : cases) {
             if (other != c) {
-                EXPECT_NE(rawValue(other), raw);
+                EXPECT_NE(platform::rawValue(other), raw);
             }
         }
     }
@@ -54,9 +54,9 @@ TEST(RawValueEnumerations, EveryCaseRoundTripsThroughItsRawValue) {
 }
 
 TEST(RawValueEnumerations, RejectOtherSpellingsAndTypes) {
-    EXPECT_EQ(enumFromRawValue<QuickCaptureTool>("captureArea"), QuickCaptureTool::captureArea);
+    EXPECT_EQ(platform::enumFromRawValue<QuickCaptureTool>("captureArea"), QuickCaptureTool::captureArea);
     for (const char* raw : {"CaptureArea", "Area", "", "capturearea", "captureArea "})
-        EXPECT_EQ(enumFromRawValue<QuickCaptureTool>(raw), std::nullopt) << raw;
+        EXPECT_EQ(platform::enumFromRawValue<QuickCaptureTool>(raw), std::nullopt) << raw;
 
     EXPECT_EQ(encode(QuickHUDCorner::topLeft), "\"topLeft\"");
     for (const char* text : {"\"top-left\"", "\"TopLeft\"", "\"topleft\"", "3", "null", "[\"topLeft\"]"})
@@ -76,8 +76,8 @@ TEST(QuickCaptureTool, FlagsFollowTheToolsBehaviour) {
         {QuickCaptureTool::colorPicker, false, false},
     };
     for (const auto& row : rows) {
-        EXPECT_EQ(glimra::isVideoMode(row.tool), row.video) << rawValue(row.tool);
-        EXPECT_EQ(glimra::usesSelectionRect(row.tool), row.selection) << rawValue(row.tool);
+        EXPECT_EQ(glimra::isVideoMode(row.tool), row.video) << platform::rawValue(row.tool);
+        EXPECT_EQ(glimra::usesSelectionRect(row.tool), row.selection) << platform::rawValue(row.tool);
     }
 }
 

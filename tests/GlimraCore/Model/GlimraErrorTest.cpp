@@ -41,14 +41,14 @@ TEST(GlimraError, DescribesEveryCaseInBothLanguages) {
         {GlimraError::stitchRequiresMultipleFrames(), "Add at least two frames to create a scrolling capture.",
          "Kaydırmalı birleştirme için en az iki kare ekleyin."},
     };
-    ASSERT_EQ(std::size(cases), allCases<GlimraError::Kind>().size());
+    ASSERT_EQ(std::size(cases), platform::allCases<GlimraError::Kind>().size());
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         const auto& c = cases[i];
-        EXPECT_EQ(c.error.kind(), allCases<GlimraError::Kind>()[i]) << "table in declaration order";
-        EXPECT_EQ(c.error.description(VeskLanguage::en), c.en) << rawValue(c.error.kind());
-        EXPECT_EQ(c.error.description(VeskLanguage::tr), c.tr) << rawValue(c.error.kind());
+        EXPECT_EQ(c.error.kind(), platform::allCases<GlimraError::Kind>()[i]) << "table in declaration order";
+        EXPECT_EQ(c.error.description(VeskLanguage::en), c.en) << platform::rawValue(c.error.kind());
+        EXPECT_EQ(c.error.description(VeskLanguage::tr), c.tr) << platform::rawValue(c.error.kind());
         EXPECT_STREQ(c.error.what(), c.en);
-        EXPECT_EQ(GlimraError::hasDetail(c.error.kind()), i < 6) << rawValue(c.error.kind());
+        EXPECT_EQ(GlimraError::hasDetail(c.error.kind()), i < 6) << platform::rawValue(c.error.kind());
     }
 }
 
@@ -84,8 +84,8 @@ TEST(ActionFeedbackBanner, ComparesEveryField) {
     const ActionStepRecord other(QUuid::createUuid(), "Save", ActionStepRecord::Status::running, std::nullopt);
     EXPECT_NE(banner, ActionFeedbackBanner("capture-output", false, true, "Copied", std::nullopt, std::nullopt,
                                            {other, step}, now));
-    EXPECT_EQ(rawValue(ActionStepRecord::Status::warning), "warning");
-    EXPECT_EQ(enumFromRawValue<ActionStepRecord::Status>("failure"), ActionStepRecord::Status::failure);
+    EXPECT_EQ(platform::rawValue(ActionStepRecord::Status::warning), "warning");
+    EXPECT_EQ(platform::enumFromRawValue<ActionStepRecord::Status>("failure"), ActionStepRecord::Status::failure);
 }
 
 } // namespace

@@ -80,8 +80,8 @@ TEST(SmartPrivacyScan, MakesOneRedactionPerFindingAtTheAccurateLevel) {
         const auto r = SmartPrivacyRedactor::shared().scanAndCreateRedactions(
             blankImage(), t.requested, t.blur, {C::email}, recognizer);
         ASSERT_EQ(r.annotations.size(), 1u);
-        EXPECT_EQ(r.annotations[0].tool, t.drawn) << rawValue(t.requested);
-        EXPECT_EQ(r.annotations[0].blurIntensity, t.stored) << rawValue(t.requested);
+        EXPECT_EQ(r.annotations[0].tool, t.drawn) << platform::rawValue(t.requested);
+        EXPECT_EQ(r.annotations[0].blurIntensity, t.stored) << platform::rawValue(t.requested);
     }
 }
 

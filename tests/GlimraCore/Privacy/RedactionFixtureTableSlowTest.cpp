@@ -27,7 +27,7 @@ void expectNothingReadable(const RenderedPage& page, const std::string& where) {
         page.image, AnnotationTool::blurRedact, kCLIBlurIntensity, SmartPrivacyRedactor::allCategories());
     // Every category on the page is found and counted in the summary.
     std::set<std::string> found, expected;
-    for (const auto& finding : report.findings) found.insert(std::string(rawValue(finding.category)));
+    for (const auto& finding : report.findings) found.insert(std::string(platform::rawValue(finding.category)));
     for (const auto& s : secretSamples()) expected.insert(s.category);
     EXPECT_EQ(found, expected) << where << ": " << report.summary(VeskLanguage::en);
     EXPECT_NE(report.summary(VeskLanguage::en).find(std::to_string(report.findings.size()) + " sensitive area"),

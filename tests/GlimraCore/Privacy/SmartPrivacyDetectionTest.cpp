@@ -30,7 +30,7 @@ std::vector<C> categoriesOf(const std::vector<SensitiveFinding>& findings) {
 
 std::string names(const std::vector<C>& categories) {
     std::string out;
-    for (const auto c : categories) out += std::string(rawValue(c)) + " ";
+    for (const auto c : categories) out += std::string(platform::rawValue(c)) + " ";
     return out;
 }
 

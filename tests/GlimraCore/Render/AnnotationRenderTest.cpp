@@ -164,7 +164,7 @@ TEST(AnnotationRender, ShortArrowsAndBlankTextDrawNothing) {
         item(AnnotationTool::rectangle, {0.5, 0.5}, {0.505, 0.9}),  // 1.5 pixels wide
     };
     for (const AnnotationItem& i : nothing)
-        EXPECT_EQ(changedPixels(renderer().renderAnnotations(source, {i}), source), 0) << rawValue(i.tool);
+        EXPECT_EQ(changedPixels(renderer().renderAnnotations(source, {i}), source), 0) << platform::rawValue(i.tool);
     const QImage arrow = renderer().renderAnnotations(source, {item(AnnotationTool::arrow, {0.5, 0.5}, {0.6, 0.5})});
     EXPECT_TRUE(near(at(arrow, 170, 100), kCrimson, 40));  // inside the head
 }

@@ -20,12 +20,13 @@ TEST(BeautifySwatches, DeepCrimsonGivesItsThreeStopsOpaque) {
 }
 
 TEST(BeautifySwatches, EveryPresetGivesOneColourPerStop) {
-    for (const auto preset : allCases<BeautifyGradientPreset>()) {
+    for (const auto preset : platform::allCases<BeautifyGradientPreset>()) {
         const auto colors = glimra::swatchColors(preset);
         const auto presetStops = glimra::stops(preset);
-        ASSERT_EQ(colors.size(), presetStops.size()) << rawValue(preset);
+        ASSERT_EQ(colors.size(), presetStops.size()) << platform::rawValue(preset);
         for (std::size_t i = 0; i < colors.size(); ++i)
-            EXPECT_NEAR(colors[i].redF(), presetStops[i].r, kChannelTolerance) << rawValue(preset) << " " << i;
+            EXPECT_NEAR(colors[i].redF(), presetStops[i].r, kChannelTolerance)
+                << platform::rawValue(preset) << " " << i;
     }
 }
 

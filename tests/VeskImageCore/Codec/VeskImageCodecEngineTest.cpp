@@ -48,13 +48,13 @@ TEST(VeskImageOutputFormat, DescribesTheFiveFormats) {
                         {VeskImageOutputFormat::heic, "HEIC", "heic", true},
                         {VeskImageOutputFormat::tiff, "TIFF", "tiff", false},
                         {VeskImageOutputFormat::pdf, "PDF", "pdf", false}};
-    ASSERT_EQ(veskimageformat::allCases.size(), std::size(rows));
+    ASSERT_EQ(platform::allCases<VeskImageOutputFormat>().size(), std::size(rows));
     for (std::size_t i = 0; i < std::size(rows); ++i) {
         const Row& row = rows[i];
-        EXPECT_EQ(veskimageformat::allCases[i], row.format) << row.name;
-        EXPECT_EQ(veskimageformat::displayName(row.format), row.name);
-        EXPECT_EQ(veskimageformat::fileExtension(row.format), row.ext) << row.name;
-        EXPECT_EQ(veskimageformat::supportsLossyQuality(row.format), row.lossy) << row.name;
+        EXPECT_EQ(platform::allCases<VeskImageOutputFormat>()[i], row.format) << row.name;
+        EXPECT_EQ(veskimage::displayName(row.format), row.name);
+        EXPECT_EQ(veskimage::fileExtension(row.format), row.ext) << row.name;
+        EXPECT_EQ(veskimage::supportsLossyQuality(row.format), row.lossy) << row.name;
         EXPECT_EQ(platform::JSON(row.format).get<VeskImageOutputFormat>(), row.format) << row.name;
     }
     EXPECT_THROW(platform::JSON("gif").get<VeskImageOutputFormat>(), std::exception);
@@ -90,7 +90,7 @@ TEST(VeskImageCodecEngine, WritesEveryFormatAndReadsItBack) {
     const Row rows[] = {{VeskImageOutputFormat::png, 0}, {VeskImageOutputFormat::tiff, 1},
                         {VeskImageOutputFormat::jpeg, 24}, {VeskImageOutputFormat::heic, 24}};
     for (const Row& row : rows) {
-        const std::string ext(veskimageformat::fileExtension(row.format));
+        const std::string ext(veskimage::fileExtension(row.format));
         const auto path = dir / "nested" / "deeper" / ("shot." + ext);
         codec.write(source, path, VeskImageEncodeOptions(row.format, 0.95, true));
         const QImage back = codec.loadCGImage(path);
@@ -172,7 +172,7 @@ TEST(VeskImageCodecEngine, LossyQualityReachesTheEncoder) {
     for (auto format : {VeskImageOutputFormat::jpeg, VeskImageOutputFormat::heic}) {
         const auto low = codec.encode(noisy, VeskImageEncodeOptions(format, 0.1, false));
         const auto high = codec.encode(noisy, VeskImageEncodeOptions(format, 1.0, false));
-        EXPECT_LT(low.size() * 2, high.size()) << veskimageformat::displayName(format);
+        EXPECT_LT(low.size() * 2, high.size()) << veskimage::displayName(format);
     }
 }
 
@@ -245,7 +245,7 @@ TEST(VeskImageCodecEngine, SummarisesMetadataAndDropsItOnExport) {
     const QImage pixels = codec.loadCGImage(tagged);
     for (auto format : {VeskImageOutputFormat::jpeg, VeskImageOutputFormat::png, VeskImageOutputFormat::heic,
                         VeskImageOutputFormat::tiff}) {
-        const auto out = dir / ("clean." + std::string(veskimageformat::fileExtension(format)));
+        const auto out = dir / ("clean." + std::string(veskimage::fileExtension(format)));
         codec.write(pixels, out, VeskImageEncodeOptions(format, 0.9, true));
         const auto written = codec.inspectMetadata(out);
         ASSERT_TRUE(written) << out;
@@ -275,9 +275,9 @@ TEST(VeskImageCodecEngine, LeavesNoSourceTextInTheOutput) {
     source.setText("Comment", "private-note-4711");
     ASSERT_TRUE(source.save(QString::fromStdString((dir / "noted.png").string())));
     const QImage loaded = codec.loadCGImage(dir / "noted.png");
-    for (auto format : veskimageformat::allCases) {
+    for (auto format : platform::allCases<VeskImageOutputFormat>()) {
         const auto bytes = codec.encode(loaded, VeskImageEncodeOptions(format, 0.9, true));
-        EXPECT_EQ(bytes.find("private-note-4711"), std::string::npos) << veskimageformat::displayName(format);
+        EXPECT_EQ(bytes.find("private-note-4711"), std::string::npos) << veskimage::displayName(format);
     }
 }
 

@@ -52,7 +52,7 @@ TEST(VeskToneAdjustments, IsNeutralOnlyStrictlyInsideTheThreshold) {
     partial = json;
     partial["look"] = "sepia";
     EXPECT_THROW(partial.get<VeskToneAdjustments>(), std::exception);
-    EXPECT_EQ(veskcolorlook::displayName(VeskColorLookPreset::none), "Original");
+    EXPECT_EQ(veskimage::displayName(VeskColorLookPreset::none), "Original");
 }
 
 TEST(VeskColorAndToneEngine, NeutralAndBelowThresholdRecordsKeepThePixels) {
@@ -107,12 +107,12 @@ TEST(VeskColorAndToneEngine, MovesPixelsTheWayEachControlSays) {
 TEST(VeskColorAndToneEngine, LooksKeepSizeAndAlpha) {
     const VeskColorAndToneEngine engine;
     const QImage card = testCard();
-    for (auto look : veskcolorlook::allCases) {
+    for (auto look : platform::allCases<VeskColorLookPreset>()) {
         if (look == VeskColorLookPreset::none) continue;
         const QImage out = engine.apply(with(0, 1, 1, 0, 0, 0, look), card);
-        EXPECT_EQ(out.size(), card.size()) << veskcolorlook::rawValue(look);
-        EXPECT_EQ(at(out, 2, 42).a, 128) << veskcolorlook::rawValue(look);
-        EXPECT_GT(imagefixture::maxChannelDifference(out, card), 4) << veskcolorlook::rawValue(look);
+        EXPECT_EQ(out.size(), card.size()) << platform::rawValue(look);
+        EXPECT_EQ(at(out, 2, 42).a, 128) << platform::rawValue(look);
+        EXPECT_GT(imagefixture::maxChannelDifference(out, card), 4) << platform::rawValue(look);
     }
     const QImage noir = engine.apply(with(0, 1, 1, 0, 0, 0, VeskColorLookPreset::monochromeNoir), card);
     for (int y = 0; y < noir.height(); ++y)

@@ -81,7 +81,7 @@ TEST(VeskSegmentationSettings, RoundTripsAndRequiresEveryKey) {
     platform::JSON unknown = json;
     unknown["mode"] = "magic";
     EXPECT_THROW(unknown.get<VeskSegmentationSettings>(), std::exception);
-    EXPECT_EQ(vesksegmentationmode::labelTR(VeskSegmentationMode::colorKeyMagic), "Sihirli Renk Anahtar\u0131");
+    EXPECT_EQ(veskimage::labelTR(VeskSegmentationMode::colorKeyMagic), "Sihirli Renk Anahtar\u0131");
 }
 
 TEST(VeskSubjectSegmentationEngine, ColourKeyHonoursToleranceAndItsFloor) {

@@ -125,7 +125,8 @@ TEST(VeskSemVerPolicy, AllowsOnlySinglePlusOneSteps) {
         {"1.2.2", Kind::major, Case::downgradeNotAllowed},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(transitionError("1.2.3", c.to, c.kind), c.expected) << "1.2.3 -> " << c.to << " " << vesk::rawValue(c.kind);
+        EXPECT_EQ(transitionError("1.2.3", c.to, c.kind), c.expected)
+            << "1.2.3 -> " << c.to << " " << platform::rawValue(c.kind);
 }
 
 TEST(VeskSemVerPolicy, ErrorsDescribeTheTransition) {

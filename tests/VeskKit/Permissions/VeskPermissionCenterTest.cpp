@@ -159,12 +159,13 @@ TEST(VeskPermissionCenter, DiskAccessProbeReportsAGuardedPathThatRefuses) {
 }
 
 TEST(VeskSystemPermissionKind, RawValuesRoundTripAndNoKindLinksAnywhere) {
-    for (auto kind : kAllVeskSystemPermissionKinds) {
-        EXPECT_EQ(vesk::veskSystemPermissionKind(vesk::rawValue(kind)), kind) << vesk::rawValue(kind);
-        EXPECT_EQ(vesk::settingsURL(kind), std::nullopt) << vesk::rawValue(kind);
+    for (auto kind : platform::allCases<VeskSystemPermissionKind>()) {
+        EXPECT_EQ(platform::enumFromRawValue<VeskSystemPermissionKind>(platform::rawValue(kind)), kind)
+            << platform::rawValue(kind);
+        EXPECT_EQ(vesk::settingsURL(kind), std::nullopt) << platform::rawValue(kind);
     }
-    EXPECT_EQ(vesk::rawValue(VeskSystemPermissionKind::screenRecording), "screenRecording");
-    EXPECT_EQ(vesk::veskSystemPermissionKind("ScreenRecording"), std::nullopt);
+    EXPECT_EQ(platform::rawValue(VeskSystemPermissionKind::screenRecording), "screenRecording");
+    EXPECT_EQ(platform::enumFromRawValue<VeskSystemPermissionKind>("ScreenRecording"), std::nullopt);
 }
 
 } // namespace

@@ -1,8 +1,8 @@
 #pragma once
 // One table per enumeration with string raw values, read in both directions:
 // case -> raw value, raw value -> case, and the list of cases in declaration
-// order. An enumeration opts in by specialising RawValueTable and adding
-// GLIMRA_RAW_VALUE_JSON(Type) for its JSON coding.
+// order. An enumeration opts in by specialising platform::RawValueTable and
+// adding PLATFORM_RAW_VALUE_JSON(Type) for its JSON coding.
 
 #include <array>
 #include <cstddef>
@@ -13,8 +13,9 @@
 
 #include "Platform/JSON.hpp"
 
-template <typename E, std::size_t N>
-struct EnumRawValues {
+namespace platform {
+
+template <typename E, std::size_t N> struct EnumRawValues {
     std::array<std::pair<E, std::string_view>, N> entries;
 
     constexpr std::string_view rawValue(E value) const {
@@ -38,40 +39,35 @@ struct EnumRawValues {
 // Specialised once per enumeration with `static constexpr EnumRawValues<E, N> table`.
 template <typename E> struct RawValueTable;
 
-template <typename E> constexpr std::string_view rawValue(E value) {
-    return RawValueTable<E>::table.rawValue(value);
-}
+template <typename E> constexpr std::string_view rawValue(E value) { return RawValueTable<E>::table.rawValue(value); }
 
 template <typename E> constexpr std::optional<E> enumFromRawValue(std::string_view raw) {
     return RawValueTable<E>::table.fromRawValue(raw);
 }
 
-template <typename E> constexpr auto allCases() {
-    return RawValueTable<E>::table.allCases();
-}
+template <typename E> constexpr auto allCases() { return RawValueTable<E>::table.allCases(); }
 
-namespace glimra::detail {
+namespace detail {
 
 template <typename E> void rawValueToJSON(platform::JSON& json, E value) {
-    json = std::string(rawValue(value));
+    json = std::string(platform::rawValue(value));
 }
 
 // A JSON string that is one of the raw values; anything else is a decoding error.
 template <typename E> void rawValueFromJSON(const platform::JSON& json, E& value, std::string_view typeName) {
     const std::string raw = platform::json::asString(json, typeName);
     const auto decoded = enumFromRawValue<E>(raw);
-    if (!decoded)
-        throw platform::JSONError(std::string(typeName) + ": unknown value \"" + raw + "\"");
+    if (!decoded) throw platform::JSONError(std::string(typeName) + ": unknown value \"" + raw + "\"");
     value = *decoded;
 }
 
-} // namespace glimra::detail
+} // namespace detail
+
+} // namespace platform
 
 // Non-template overloads win over the library's integer coding of enumerations.
-#define GLIMRA_RAW_VALUE_JSON(Type)                                                        \
-    inline void to_json(platform::JSON& json, Type value) {                                \
-        glimra::detail::rawValueToJSON(json, value);                                       \
-    }                                                                                      \
-    inline void from_json(const platform::JSON& json, Type& value) {                       \
-        glimra::detail::rawValueFromJSON(json, value, #Type);                              \
+#define PLATFORM_RAW_VALUE_JSON(Type)                                                                                  \
+    inline void to_json(platform::JSON& json, Type value) { platform::detail::rawValueToJSON(json, value); }           \
+    inline void from_json(const platform::JSON& json, Type& value) {                                                   \
+        platform::detail::rawValueFromJSON(json, value, #Type);                                                        \
     }
