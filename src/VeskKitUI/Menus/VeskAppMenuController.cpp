@@ -48,7 +48,7 @@ const char* textSlot(VeskStandardAction action) {
 bool canPerform(VeskStandardAction action) {
     if (textSlot(action)) return focusedTextInput() != nullptr;
     switch (action) {
-    case VeskStandardAction::hide: return !applicationWindows().isEmpty();
+    case VeskStandardAction::hide: return true;
     case VeskStandardAction::unhideAll:
         for (QWidget* window : applicationWindows())
             if (window->isMinimized()) return true;

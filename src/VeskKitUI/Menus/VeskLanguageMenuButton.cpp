@@ -67,7 +67,8 @@ void VeskLanguageMenuButton::rebuildMenu() {
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const VeskLanguageRow row = rows[i];
         QAction* action = menu_->addAction(vesk::plainMenuText(row.title));
-        action->setCheckable(true);
+        // Only the current row is checkable, so only it shows a mark.
+        action->setCheckable(row.checked);
         action->setChecked(row.checked);
         connect(action, &QAction::triggered, this, [this, row] {
             followingSystem_ = !row.language;
