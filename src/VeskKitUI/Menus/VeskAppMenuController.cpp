@@ -107,6 +107,7 @@ VeskAppMenuController::~VeskAppMenuController() {
 QMenu* VeskAppMenuController::addTopLevelMenu(const VeskCustomMenu& declared) {
     QMenu* menu = mainMenu_->addMenu(vesk::plainMenuText(declared.title()));
     menuTitleUpdaters_[menu] = declared.title;
+    connect(menu, &QObject::destroyed, this, [this, menu] { forgetMenu(menu); });
     connect(menu, &QMenu::aboutToShow, this, [this, menu] { updateMenu(menu); });
     connect(menu, &QMenu::aboutToHide, this, [this, menu] { restoreShortcuts(menu); });
     appendElements(declared.elements, menu);
@@ -125,6 +126,7 @@ void VeskAppMenuController::appendElements(const std::vector<VeskMenuElement>& e
             }
             if (item->isHidden) action->setVisible(!item->isHidden());
             itemBindings_[action] = *item;
+            connect(action, &QObject::destroyed, this, [this, action] { forgetAction(action); });
             connect(action, &QAction::triggered, this, [this, action] { trigger(action); });
             menu->addAction(action);
         } else if (const auto* divider = element.asDivider()) {
@@ -132,6 +134,7 @@ void VeskAppMenuController::appendElements(const std::vector<VeskMenuElement>& e
             if (divider->isHidden) {
                 separator->setVisible(!divider->isHidden());
                 hiddenChecks_[separator] = divider->isHidden;
+                connect(separator, &QObject::destroyed, this, [this, separator] { forgetAction(separator); });
             }
         } else if (const auto* submenu = element.asSubmenu()) {
             const QString title = vesk::plainMenuText(submenu->title());
@@ -140,6 +143,8 @@ void VeskAppMenuController::appendElements(const std::vector<VeskMenuElement>& e
             titleUpdaters_[opener] = submenu->title;
             menuTitleUpdaters_[child] = submenu->title;
             dynamicSubmenuBuilders_[child] = submenu->items;
+            connect(opener, &QObject::destroyed, this, [this, opener] { forgetAction(opener); });
+            connect(child, &QObject::destroyed, this, [this, child] { forgetMenu(child); });
             connect(child, &QMenu::aboutToShow, this, [this, child] { updateMenu(child); });
             connect(child, &QMenu::aboutToHide, this, [this, child] { restoreShortcuts(child); });
             appendElements(submenu->items(), child);
@@ -185,6 +190,7 @@ void VeskAppMenuController::restoreShortcuts(QMenu* menu) {
 }
 
 void VeskAppMenuController::refreshAll() {
+    if (!mainMenu_) return;
     std::vector<QMenu*> pending;
     for (QAction* top : mainMenu_->actions())
         if (QMenu* menu = top->menu()) pending.push_back(menu);
@@ -210,6 +216,18 @@ void VeskAppMenuController::unregisterBindings(QMenu* menu) {
         hiddenChecks_.erase(action);
         titleUpdaters_.erase(action);
     }
+}
+
+// Called from the object's destruction: only its address is used.
+void VeskAppMenuController::forgetAction(QAction* action) {
+    itemBindings_.erase(action);
+    hiddenChecks_.erase(action);
+    titleUpdaters_.erase(action);
+}
+
+void VeskAppMenuController::forgetMenu(QMenu* menu) {
+    menuTitleUpdaters_.erase(menu);
+    dynamicSubmenuBuilders_.erase(menu);
 }
 
 void VeskAppMenuController::trigger(QAction* action) {

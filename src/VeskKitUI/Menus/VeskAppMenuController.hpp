@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <unordered_map>
 
+#include <QMenu>
 #include <QMenuBar>
 #include <QObject>
 #include <QPointer>
@@ -19,7 +20,6 @@
 #include "VeskKitUI/Menus/VeskMenuText.hpp"
 
 class QAction;
-class QMenu;
 
 class VeskAppMenuController : public QObject {
     Q_OBJECT
@@ -29,7 +29,7 @@ public:
 
     // Owned by the controller until a window takes it with setMenuBar().
     QMenuBar* mainMenu() const { return mainMenu_; }
-    QMenu* windowsMenu() const { return windowsMenu_; }
+    QMenu* windowsMenu() const { return windowsMenu_.data(); }
 
     // Re-evaluates every menu as if each were about to show.
     void refreshAll();
@@ -46,11 +46,14 @@ private:
     void updateMenu(QMenu* menu);
     void restoreShortcuts(QMenu* menu);
     void unregisterBindings(QMenu* menu);
+    // Drop the entries of an action or a menu that is going away.
+    void forgetAction(QAction* action);
+    void forgetMenu(QMenu* menu);
     void trigger(QAction* action);
     QMenu* addTopLevelMenu(const VeskCustomMenu& menu);
 
     QPointer<QMenuBar> mainMenu_;
-    QMenu* windowsMenu_ = nullptr;
+    QPointer<QMenu> windowsMenu_;
     std::unordered_map<QAction*, VeskMenuElement::Item> itemBindings_;
     std::unordered_map<QAction*, VeskMenuElement::TestFn> hiddenChecks_;
     std::unordered_map<QAction*, VeskMenuElement::TitleFn> titleUpdaters_;

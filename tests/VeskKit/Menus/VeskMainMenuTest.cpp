@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include "Platform/UserDefaults.hpp"
+#include "VeskKit/Feedback/VeskFeedbackService.hpp"
 #include "VeskKit/Menus/VeskLanguageChoice.hpp"
 #include "VeskKit/Menus/VeskMainMenu.hpp"
+#include "support/fakes/ScopedDesktopOpener.hpp"
 
 namespace {
 
@@ -202,6 +204,20 @@ TEST_F(VeskMainMenuTest, ItemStateFollowsHiddenSkipAndEnabledTests) {
     EXPECT_EQ(vesk::shortcutText("", VeskKeyModifier::command | VeskKeyModifier::shift), "");
     EXPECT_EQ(vesk::shortcutText("k", VeskKeyModifier::control | VeskKeyModifier::option | VeskKeyModifier::shift),
               "Ctrl+Alt+Shift+K");
+}
+
+TEST_F(VeskMainMenuTest, FeedbackItemOpensTheFeatureRequestPageByDefault) {
+    auto c = configuration();
+    c.onSendFeedback = {};
+    language = VeskLanguage::tr;
+    const auto menus = vesk::buildMainMenu(c, recorder.responder());
+    testsupport::ScopedDesktopOpener desktop;
+    itemNamed(menus[0].elements, "Geri Bildirim & Fikir Gönder…").action();
+    ASSERT_EQ(desktop.opened.size(), 1u);
+    const QUrl expected(QString::fromStdString(*VeskFeedbackService::webFeedbackURL(
+        "Glimra", VeskAppVersion::current(platform::Bundle::main(), "1.0.0", "100"), VeskFeedbackKind::feature,
+        VeskLanguage::tr)));
+    EXPECT_EQ(desktop.opened[0], expected);
 }
 
 TEST_F(VeskMainMenuTest, FixedCustomMenuTitleStaysInEveryLanguage) {

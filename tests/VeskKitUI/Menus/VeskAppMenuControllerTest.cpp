@@ -158,6 +158,21 @@ TEST_F(VeskAppMenuControllerTest, RebuildsTheLanguageSubmenuEachTimeWithoutGrowi
     EXPECT_FALSE(actionNamed(submenu, "✓ English"));
 }
 
+TEST_F(VeskAppMenuControllerTest, OutlivesTheWindowThatHeldItsMenuBar) {
+    VeskAppMenuController controller(configuration());
+    {
+        QWidget window;
+        auto* layout = new QVBoxLayout(&window);
+        layout->setMenuBar(controller.mainMenu());
+        window.show();
+    }
+    EXPECT_EQ(controller.mainMenu(), nullptr);
+    EXPECT_EQ(controller.windowsMenu(), nullptr);
+    EXPECT_EQ(controller.bindingCount(), 0u);
+    platform::NotificationCenter::defaultCenter().post(std::string(VeskLanguage::kDidChangeNotification));
+    QApplication::processEvents();
+}
+
 TEST_F(VeskAppMenuControllerTest, EditCommandsGoToTheFocusedFieldElseToTheOverride) {
     int overrideCopies = 0;
     VeskEditMenuOverrides overrides;
