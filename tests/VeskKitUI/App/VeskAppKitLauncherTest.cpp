@@ -3,20 +3,37 @@
 
 #include <unistd.h>
 
+#include <atomic>
+
 #include <QApplication>
 #include <QDBusConnection>
+#include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusPendingCall>
 #include <QMenu>
 #include <QMenuBar>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
+#include "VeskKit/App/VeskAppActivationDelegate.hpp"
 #include "VeskKit/App/VeskSingleInstance.hpp"
 #include "VeskKitUI/App/VeskAppKitLauncher.hpp"
 #include "VeskKitUI/App/VeskQtApplicationWindows.hpp"
 #include "VeskKitUI/Menus/VeskAppMenuController.hpp"
 #include "support/EventLoopWait.hpp"
+
+// An instance already running: owns the name on a connection of its own and
+// answers Activate on a thread of its own, as another process would.
+class RunningInstance : public QObject {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "com.tavrel.Application")
+public:
+    std::atomic<int> activations{0};
+
+public slots:
+    void Activate() { ++activations; }
+};
 
 namespace {
 
@@ -70,6 +87,48 @@ TEST(VeskAppKitLauncher, StartsOnceAndAnswersAReopenFromTheBus) {
     QCoreApplication::setOrganizationName(organization);
 }
 
+TEST(VeskAppKitLauncher, ASecondLaunchActivatesTheFirstAndMakesNothing) {
+    auto* application = qobject_cast<QApplication*>(QCoreApplication::instance());
+    const std::string appName = "Second Launch Probe " + std::to_string(getpid());
+    const std::string service = VeskSingleInstance::serviceName(appName);
+    QThread thread;
+    RunningInstance running;
+    running.moveToThread(&thread);
+    thread.start();
+    QDBusConnection owner = QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("owner"));
+    ASSERT_TRUE(owner.registerObject(QString::fromStdString(VeskSingleInstance::objectPath(service)), &running,
+                                     QDBusConnection::ExportAllSlots));
+    ASSERT_TRUE(owner.registerService(QString::fromStdString(service)));
+
+    bool prepared = false;
+    const auto started = VeskAppKitLauncher::start(*application, appName, [&] {
+        prepared = true;
+        return VeskAppKitLauncher::Launch{};
+    });
+    EXPECT_EQ(started, std::optional<int>(0));
+    EXPECT_FALSE(prepared);
+    EXPECT_EQ(VeskAppKitLauncher::menuController(), nullptr);
+    EXPECT_EQ(running.activations.load(), 1);
+
+    owner.unregisterService(QString::fromStdString(service));
+    owner.unregisterObject(QString::fromStdString(VeskSingleInstance::objectPath(service)));
+    QDBusConnection::disconnectFromBus(QStringLiteral("owner"));
+    thread.quit();
+    thread.wait();
+    running.moveToThread(QThread::currentThread());
+    QCoreApplication::setApplicationName(QStringLiteral("GlimraTests"));
+}
+
+TEST(VeskQtApplicationWindows, RestoresAndRaisesAMinimisedWindow) {
+    QWidget window;
+    window.showMinimized();
+    ASSERT_TRUE(window.isMinimized());
+    VeskQtApplicationWindows windows;
+    VeskAppActivationDelegate::bringStudioWindowToFront(windows);
+    EXPECT_FALSE(window.isMinimized());
+    EXPECT_TRUE(window.isVisible());
+}
+
 TEST(VeskQtApplicationWindows, ListsShownWindowsAndTellsPanelsApart) {
     QWidget main;
     QWidget panel(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus);
@@ -94,3 +153,5 @@ TEST(VeskQtApplicationWindows, ListsShownWindowsAndTellsPanelsApart) {
 }
 
 } // namespace
+
+#include "VeskAppKitLauncherTest.moc"
