@@ -1,0 +1,54 @@
+#include "VeskKitUI/App/VeskQtApplicationWindows.hpp"
+
+#include <QApplication>
+#include <QWidget>
+
+namespace {
+
+bool isPanel(const QWidget& widget) {
+    const Qt::WindowType type = widget.windowType();
+    return !(type == Qt::Window || type == Qt::Dialog) || widget.testAttribute(Qt::WA_ShowWithoutActivating) ||
+           widget.windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus);
+}
+
+QWidget* widgetFor(VeskApplicationWindows::WindowID id) {
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (reinterpret_cast<VeskApplicationWindows::WindowID>(widget) == id) return widget;
+    return nullptr;
+}
+
+} // namespace
+
+std::vector<VeskApplicationWindows::Window> VeskQtApplicationWindows::windows() const {
+    std::vector<Window> list;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        // Windows never shown (menus kept for later, hidden sheets) are not the application's windows yet.
+        if (!widget->isVisible()) continue;
+        const bool panel = isPanel(*widget);
+        list.push_back(
+            {reinterpret_cast<WindowID>(widget), !panel && widget->isEnabled(), panel, widget->isMinimized()});
+    }
+    return list;
+}
+
+void VeskQtApplicationWindows::activateApplication() {
+    // The desktop activates the application through its window; see makeKeyAndOrderFront.
+}
+
+void VeskQtApplicationWindows::restore(WindowID window) {
+    if (QWidget* widget = widgetFor(window)) widget->setWindowState(widget->windowState() & ~Qt::WindowMinimized);
+}
+
+void VeskQtApplicationWindows::makeKeyAndOrderFront(WindowID window) {
+    if (QWidget* widget = widgetFor(window)) {
+        widget->show();
+        widget->raise();
+        widget->activateWindow();
+    }
+}
+
+bool VeskQtApplicationWindows::hasVisibleWindows() {
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (widget->isVisible() && !widget->isMinimized() && !isPanel(*widget)) return true;
+    return false;
+}
