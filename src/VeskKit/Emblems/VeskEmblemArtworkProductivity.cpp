@@ -24,8 +24,8 @@ void drawSindravel(QPainter& p, const Tone& t) {
     fill(p, rrect(44, 56, 22, 4.5, 2.25), t.cutout(0.75));
     fill(p, rrect(44, 65, 15, 4.5, 2.25), t.cutout(0.6));
     fill(p, rrect(56, 22, 22, 22, 6), t.accent());
-    stroke(p, line(61.5, 33, 72.5, 33), VeskFlatPaint::cutout(1), 2.6);
-    stroke(p, VeskFlatDraw::polyline({{68, 28.5}, {72.5, 33}, {68, 37.5}}), VeskFlatPaint::cutout(1), 2.6);
+    stroke(p, line(61.5, 33, 72.5, 33), t.cutout(1), 2.6);
+    stroke(p, VeskFlatDraw::polyline({{68, 28.5}, {72.5, 33}, {68, 37.5}}), t.cutout(1), 2.6);
 }
 
 // A struck-through disc.
@@ -112,8 +112,8 @@ void drawFennimar(QPainter& p, const Tone& t) {
     fill(p, rrect(29, 51, 16, 5, 2.5), t.cutout(0.56));
     halo(p, t, rrect(52, 52, 28, 28, 8.5));
     fill(p, rrect(54, 54, 24, 24, 7), t.accent());
-    stroke(p, line(66, 59.5, 66, 72.5), VeskFlatPaint::cutout(1), 3.4);
-    stroke(p, line(59.5, 66, 72.5, 66), VeskFlatPaint::cutout(1), 3.4);
+    stroke(p, line(66, 59.5, 66, 72.5), t.cutout(1), 3.4);
+    stroke(p, line(59.5, 66, 72.5, 66), t.cutout(1), 3.4);
 }
 
 // A magnifier.

@@ -22,8 +22,9 @@ inline int alphaAt(const QImage& image, qreal x, qreal y) { return colorAt(image
 
 // A transparent square whose painter draws in design units.
 struct DesignCanvas {
-    explicit DesignCanvas(int edge) : image(edge, edge, QImage::Format_ARGB32_Premultiplied) {
-        image.fill(Qt::transparent);
+    explicit DesignCanvas(int edge, QColor ground = Qt::transparent)
+        : image(edge, edge, QImage::Format_ARGB32_Premultiplied) {
+        image.fill(ground);
         painter.begin(&image);
         painter.setRenderHint(QPainter::Antialiasing);
         const qreal k = unitsToPixels(edge);

@@ -136,6 +136,15 @@ TEST(VeskEmblemArtworkTest, FlatTonesPaintWhatWhiteGlassCutsOut) {
         const QImage flat = VeskEmblemRenderer::render(identity, 64, kFlat);
         EXPECT_FALSE(isBlank(flat)) << slug(identity);
         EXPECT_NE(glass, flat) << slug(identity);
+
+        // A flat tone never erases: over an opaque ground every pixel stays opaque.
+        DesignCanvas canvas(64, Qt::white);
+        VeskEmblemRenderer::drawFlatEmblem(identity, canvas.painter, kFlat);
+        const QImage ground = canvas.finish();
+        bool opaque = true;
+        for (int y = 0; y < ground.height() && opaque; ++y)
+            for (int x = 0; x < ground.width() && opaque; ++x) opaque = ground.pixelColor(x, y).alpha() == 255;
+        EXPECT_TRUE(opaque) << slug(identity) << " erases in a flat tone";
     }
 }
 
