@@ -47,6 +47,18 @@ TEST(VeskEmblemRendererTest, ImagesAreCachedByPixelEdgeNotPointSize) {
     EXPECT_EQ(small.image.deviceIndependentSize(), QSizeF(10, 10));
 }
 
+TEST(VeskEmblemRendererTest, CacheHoldsAtMost256Images) {
+    const VeskEmblemImage first = VeskEmblemRenderer::image(VeskAppIdentity::orrindal, 10, 1, false);
+    EXPECT_EQ(VeskEmblemRenderer::image(VeskAppIdentity::orrindal, 10, 1, false).image.cacheKey(),
+              first.image.cacheKey());
+    for (int points = 11; points < 11 + 130; ++points)
+        for (bool asTemplate : {false, true})
+            VeskEmblemRenderer::image(VeskAppIdentity::vellicor, points, 2, asTemplate);
+    const VeskEmblemImage again = VeskEmblemRenderer::image(VeskAppIdentity::orrindal, 10, 1, false);
+    EXPECT_NE(again.image.cacheKey(), first.image.cacheKey()) << "the oldest entry was evicted and drawn anew";
+    EXPECT_EQ(again.image, first.image);
+}
+
 TEST(VeskEmblemRendererTest, TemplateAndPlainAreTwoEntriesWithTheSamePixels) {
     const VeskEmblemImage plain = VeskEmblemRenderer::image(VeskAppIdentity::tresmor, 24, 2, false);
     const VeskEmblemImage tpl = VeskEmblemRenderer::image(VeskAppIdentity::tresmor, 24, 2, true);
