@@ -8,6 +8,17 @@ if(GLIMRA_WERROR)
     list(APPEND GLIMRA_WARNINGS -Werror)
 endif()
 
+# AUTOMOC reruns only when one of the files it scanned changes, so a Q_OBJECT
+# header or a "*.moc" include added beside unchanged files would go without
+# moc. The generated header this names, scanned with the rest, lists the
+# target's files and is rewritten only when the glob finds another set.
+function(glimra_file_listing out name)
+    set(listing ${CMAKE_CURRENT_BINARY_DIR}/${name}Files.hpp)
+    list(JOIN ARGN "\n// " listed)
+    file(CONFIGURE OUTPUT ${listing} CONTENT "// The files of ${name}:\n// ${listed}\n")
+    set(${out} ${listing} PARENT_SCOPE)
+endfunction()
+
 # glimra_module(<name> [NO_WIDGETS] [DEPS ...] [PRIVATE_DEPS ...])
 # A static library built from every source under src/<name>/. In a NO_WIDGETS
 # module a Qt Widgets include is a compile error: <QWidget> and the like are not
@@ -29,13 +40,7 @@ function(glimra_module name)
         file(CONFIGURE OUTPUT ${placeholder} CONTENT "// ${name} has no sources yet.\n")
         set(sources ${placeholder})
     endif()
-    # AUTOMOC reruns only when one of the files it scanned changes, so a
-    # Q_OBJECT header added beside unchanged ones would go without moc. This
-    # generated header, scanned with the rest, names the module's files and
-    # is rewritten only when the glob finds another set.
-    set(listing ${CMAKE_CURRENT_BINARY_DIR}/${name}Files.hpp)
-    list(JOIN sources "\n// " listed)
-    file(CONFIGURE OUTPUT ${listing} CONTENT "// The files of ${name}:\n// ${listed}\n")
+    glimra_file_listing(listing ${name} ${sources})
     add_library(${name} STATIC ${sources} ${listing})
     target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
     target_compile_options(${name} PRIVATE ${GLIMRA_WARNINGS})
@@ -59,7 +64,8 @@ function(glimra_test target)
     if(NOT T_TIMEOUT)
         set(T_TIMEOUT 120)
     endif()
-    add_executable(${target} ${T_SOURCES})
+    glimra_file_listing(listing ${target} ${T_SOURCES})
+    add_executable(${target} ${T_SOURCES} ${listing})
     set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
     target_compile_options(${target} PRIVATE ${GLIMRA_WARNINGS})
     target_link_libraries(${target} PRIVATE ${T_LIBS} GlimraTestSupport)
