@@ -146,7 +146,7 @@ std::optional<QUrl> VeskCreditsAccountManager::connectURL(const std::string& por
                              "&client=" + queryValue(currentAppHeader());
     const QUrl url(QString::fromStdString(trimSlashes(portalBase) + "/baglan?") + QString::fromLatin1(query),
                    QUrl::StrictMode);
-    if (!url.isValid() || !platform::CurlHTTPClient::isAllowedURL(url.toString().toStdString())) return std::nullopt;
+    if (!url.isValid() || !platform::CurlHTTPClient::isAllowedURL(url.toString(QUrl::FullyEncoded).toStdString())) return std::nullopt;
     return url;
 }
 
