@@ -87,9 +87,15 @@ TEST(CurlHTTPClient, ACancelFlagEndsAWaitingTransfer) {
 
 TEST(CurlHTTPClient, CredentialsGoToHTTPSOrLoopbackOnly) {
     const std::pair<const char*, bool> rows[] = {
-        {"https://api.example.com/v1", true}, {"http://127.0.0.1:8080/x", true}, {"http://localhost/x", true},
-        {"http://[::1]:1/", true},            {"http://example.com/", false},    {"http://localhost./", false},
-        {"ftp://127.0.0.1/", false},          {"https:///nohost", false},        {"not a url", false},
+        {"https://api.example.com/v1", true},
+        {"http://127.0.0.1:8080/x", true},
+        {"http://localhost/x", true},
+        {"http://[::1]:1/", true},
+        {"http://example.com/", false},
+        {"http://localhost./", false},
+        {"ftp://127.0.0.1/", false},
+        {"https:///nohost", false},
+        {"not a url", false},
     };
     for (const auto& [url, allowed] : rows) EXPECT_EQ(CurlHTTPClient::isAllowedURL(url), allowed) << url;
 }

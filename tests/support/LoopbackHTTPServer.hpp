@@ -21,7 +21,7 @@ namespace testsupport {
 struct RecordedRequest {
     std::string method;
     std::string target;
-    std::vector<std::pair<std::string, std::string>> headers;  // names in lower case, in order
+    std::vector<std::pair<std::string, std::string>> headers; // names in lower case, in order
     std::string body;
 
     // The first value of a header, or nothing.
@@ -32,7 +32,7 @@ struct RecordedRequest {
 struct ScriptedReply {
     int status = 200;
     std::string reason = "OK";
-    std::vector<std::pair<std::string, std::string>> headers;  // Content-Length and Connection are added
+    std::vector<std::pair<std::string, std::string>> headers; // Content-Length and Connection are added
     std::string body;
     // Waited before anything is written.
     std::chrono::milliseconds delay{0};

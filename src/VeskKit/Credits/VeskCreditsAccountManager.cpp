@@ -66,9 +66,7 @@ std::optional<QUrl> portalPage(const std::string& portalBase, VeskLanguage langu
     return url;
 }
 
-QByteArray queryValue(const std::string& value) {
-    return QUrl::toPercentEncoding(QString::fromStdString(value));
-}
+QByteArray queryValue(const std::string& value) { return QUrl::toPercentEncoding(QString::fromStdString(value)); }
 
 std::string accessToken(const JSON& object) {
     if (!object.is_object()) return {};
@@ -83,9 +81,7 @@ VeskCreditsAccountManager::VeskCreditsAccountManager(std::optional<fs::path> acc
                                                      std::optional<fs::path> legacyDirectory,
                                                      std::optional<std::string> gatewayURLOverride,
                                                      platform::CurlHTTPClient session, VeskUrlOpener openURL)
-    : primary_(fs::path(), true),
-      gatewayURLOverride_(std::move(gatewayURLOverride)),
-      session_(session),
+    : primary_(fs::path(), true), gatewayURLOverride_(std::move(gatewayURLOverride)), session_(session),
       openURL_(std::move(openURL)) {
     const fs::path name(kAccountFileName);
     if (accountDirectory) {
@@ -146,7 +142,8 @@ std::optional<QUrl> VeskCreditsAccountManager::connectURL(const std::string& por
                              "&client=" + queryValue(currentAppHeader());
     const QUrl url(QString::fromStdString(trimSlashes(portalBase) + "/baglan?") + QString::fromLatin1(query),
                    QUrl::StrictMode);
-    if (!url.isValid() || !platform::CurlHTTPClient::isAllowedURL(url.toString(QUrl::FullyEncoded).toStdString())) return std::nullopt;
+    if (!url.isValid() || !platform::CurlHTTPClient::isAllowedURL(url.toString(QUrl::FullyEncoded).toStdString()))
+        return std::nullopt;
     return url;
 }
 
@@ -187,8 +184,7 @@ std::string VeskCreditsAccountManager::requireToken(const std::optional<std::str
 
 // Credentials go only to https, or to http on a loopback host.
 VeskCreditsAccountManager::Reply VeskCreditsAccountManager::send(const char* method, const std::string& path,
-                                                                 int timeoutSeconds,
-                                                                 const std::optional<JSON>& body,
+                                                                 int timeoutSeconds, const std::optional<JSON>& body,
                                                                  const std::optional<std::string>& token) const {
     const std::string url = resolvedGatewayURL(gatewayURLOverride_) + path;
     if (!QUrl(QString::fromStdString(url), QUrl::StrictMode).isValid() || !platform::CurlHTTPClient::isAllowedURL(url))
@@ -227,17 +223,18 @@ VeskCreditAccountProfile VeskCreditsAccountManager::fetchProfile(const std::opti
     return VeskCreditAccountProfile::fromJSON(platform::json::parse(reply.body));
 }
 
-VeskGatewayAIModelsResponse VeskCreditsAccountManager::fetchAvailableAIProviders(
-    const std::optional<std::string>& tokenOverride) {
+VeskGatewayAIModelsResponse
+VeskCreditsAccountManager::fetchAvailableAIProviders(const std::optional<std::string>& tokenOverride) {
     const std::string token = requireToken(tokenOverride);
     const Reply reply = send("GET", "/v1/ai/models", kProfileTimeoutSeconds, std::nullopt, token);
     throwUnlessSuccess(reply.status, reply.body, true);
     return VeskGatewayAIModelsResponse::fromJSON(platform::json::parse(reply.body));
 }
 
-std::optional<VeskAppBudgetStatus> VeskCreditsAccountManager::saveAppBudget(
-    const std::string& app, std::optional<double> daily, std::optional<double> monthly,
-    std::optional<double> threshold, const std::optional<std::string>& tokenOverride) {
+std::optional<VeskAppBudgetStatus>
+VeskCreditsAccountManager::saveAppBudget(const std::string& app, std::optional<double> daily,
+                                         std::optional<double> monthly, std::optional<double> threshold,
+                                         const std::optional<std::string>& tokenOverride) {
     const std::string token = requireToken(tokenOverride);
     const std::string name = platform::text::trimmed(app);
     if (name.empty()) throw VeskCreditsError::serverError(400, "Missing app identifier.");
@@ -312,16 +309,16 @@ std::string VeskCreditsAccountManager::redeemConnectCode(const std::string& code
 }
 
 VeskDeviceSignInStart VeskCreditsAccountManager::startDeviceSignIn(const std::string& clientName) {
-    const Reply reply = send("POST", "/v1/device/code", kSignInTimeoutSeconds, JSON{{"client", clientName + " Linux"}},
-                             std::nullopt);
+    const Reply reply =
+        send("POST", "/v1/device/code", kSignInTimeoutSeconds, JSON{{"client", clientName + " Linux"}}, std::nullopt);
     throwUnlessSuccess(reply.status, reply.body, false);
     return VeskDeviceSignInStart::fromJSON(platform::json::parse(reply.body));
 }
 
 VeskDevicePollResult VeskCreditsAccountManager::pollDeviceSignIn(const std::string& deviceCode) {
     using Kind = VeskDevicePollResult::Kind;
-    const Reply reply = send("POST", "/v1/device/token", kSignInTimeoutSeconds, JSON{{"device_code", deviceCode}},
-                             std::nullopt);
+    const Reply reply =
+        send("POST", "/v1/device/token", kSignInTimeoutSeconds, JSON{{"device_code", deviceCode}}, std::nullopt);
     JSON object = platform::json::tryParse(reply.body).value_or(JSON::object());
     if (!object.is_object()) object = JSON::object();
     const std::string token = accessToken(object);
@@ -376,25 +373,23 @@ std::string VeskCreditsAccountManager::startOneClickSignIn(const std::string& po
         token = redeemConnectCode(hit.code, verifier);
     } catch (...) {
         vesk::loopback::writeRawResponse(
-            hit.clientFD,
-            vesk::loopback::htmlResponse(
-                400, "Bad Request",
-                text("Connection code expired or invalid", "Bağlantı kodu geçersiz veya süresi doldu"),
-                text("Please return to your Tavrel app and click Connect again.",
-                     "Lütfen Tavrel uygulamanıza dönüp yeniden Bağlan düğmesine tıklayın."),
-                kErrorAccent));
+            hit.clientFD, vesk::loopback::htmlResponse(
+                              400, "Bad Request",
+                              text("Connection code expired or invalid", "Bağlantı kodu geçersiz veya süresi doldu"),
+                              text("Please return to your Tavrel app and click Connect again.",
+                                   "Lütfen Tavrel uygulamanıza dönüp yeniden Bağlan düğmesine tıklayın."),
+                              kErrorAccent));
         ::close(hit.clientFD);
         closeListener();
         throw;
     }
     vesk::loopback::writeRawResponse(
-        hit.clientFD,
-        vesk::loopback::htmlResponse(
-            200, "OK", text("✓ Tavrel Account Connected", "✓ Tavrel Hesabı Bağlandı"),
-            text("Your shared credits are ready across all Tavrel apps. You can close this browser tab.",
-                 "Ortak kredileriniz tüm Tavrel uygulamalarında kullanıma hazır. Bu tarayıcı sekmesini "
-                 "kapatabilirsiniz."),
-            kSuccessAccent));
+        hit.clientFD, vesk::loopback::htmlResponse(
+                          200, "OK", text("✓ Tavrel Account Connected", "✓ Tavrel Hesabı Bağlandı"),
+                          text("Your shared credits are ready across all Tavrel apps. You can close this browser tab.",
+                               "Ortak kredileriniz tüm Tavrel uygulamalarında kullanıma hazır. Bu tarayıcı sekmesini "
+                               "kapatabilirsiniz."),
+                          kSuccessAccent));
     ::close(hit.clientFD);
     closeListener();
     return token;

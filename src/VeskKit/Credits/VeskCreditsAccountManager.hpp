@@ -61,13 +61,14 @@ public:
     void clearLocalToken();
 
     VeskCreditAccountProfile fetchProfile(const std::optional<std::string>& tokenOverride = std::nullopt) override;
-    VeskGatewayAIModelsResponse fetchAvailableAIProviders(
-        const std::optional<std::string>& tokenOverride = std::nullopt) override;
-    std::optional<VeskAppBudgetStatus> saveAppBudget(
-        const std::string& app, std::optional<double> dailyLimitCredits, std::optional<double> monthlyLimitCredits,
-        std::optional<double> lowBalanceThresholdCredits,
-        const std::optional<std::string>& tokenOverride = std::nullopt) override;
-    void deleteAppBudget(const std::string& app, const std::optional<std::string>& tokenOverride = std::nullopt) override;
+    VeskGatewayAIModelsResponse
+    fetchAvailableAIProviders(const std::optional<std::string>& tokenOverride = std::nullopt) override;
+    std::optional<VeskAppBudgetStatus>
+    saveAppBudget(const std::string& app, std::optional<double> dailyLimitCredits,
+                  std::optional<double> monthlyLimitCredits, std::optional<double> lowBalanceThresholdCredits,
+                  const std::optional<std::string>& tokenOverride = std::nullopt) override;
+    void deleteAppBudget(const std::string& app,
+                         const std::optional<std::string>& tokenOverride = std::nullopt) override;
     void signOut() override;
 
     std::string startOneClickSignIn(const std::string& portalBase, double timeoutSeconds, bool openBrowser,

@@ -27,7 +27,9 @@ std::optional<double> finite(std::optional<double> value) {
     return std::nullopt;
 }
 
-std::string appName() { return VeskFeedbackService::resolvedCurrentAppName(platform::Bundle::main(), kFallbackAppName); }
+std::string appName() {
+    return VeskFeedbackService::resolvedCurrentAppName(platform::Bundle::main(), kFallbackAppName);
+}
 
 std::string expiredText() { return vesk::veskText("Device approval code expired.", "Onay kodunun süresi doldu."); }
 
@@ -221,7 +223,8 @@ QCoro::Task<> VeskCreditsAccountStore::refreshIfStale(double maxAgeSeconds) {
 QCoro::Task<bool> VeskCreditsAccountStore::saveManualToken(std::string token) {
     const std::string trimmed = platform::text::trimmed(token);
     if (trimmed.empty()) {
-        setLastError(vesk::veskText("Please paste a valid Tavrel token.", "Lütfen geçerli bir Tavrel jetonu yapıştırın."));
+        setLastError(
+            vesk::veskText("Please paste a valid Tavrel token.", "Lütfen geçerli bir Tavrel jetonu yapıştırın."));
         co_return false;
     }
     cancelPendingSignIn();
@@ -239,8 +242,7 @@ QCoro::Task<bool> VeskCreditsAccountStore::saveManualToken(std::string token) {
     co_return isSignedIn_;
 }
 
-QCoro::Task<bool> VeskCreditsAccountStore::saveAppBudget(std::optional<std::string> app,
-                                                         std::optional<double> daily,
+QCoro::Task<bool> VeskCreditsAccountStore::saveAppBudget(std::optional<std::string> app, std::optional<double> daily,
                                                          std::optional<double> monthly,
                                                          std::optional<double> threshold) {
     if (isSavingBudget_) co_return false;
@@ -450,8 +452,7 @@ QCoro::Task<> VeskCreditsAccountStore::runDeviceFlow(std::shared_ptr<Flow> flow)
             break;
         }
 
-        const std::int64_t window =
-            std::clamp(start.expiresIn, minDeviceWindowSeconds, maxDeviceWindowSeconds);
+        const std::int64_t window = std::clamp(start.expiresIn, minDeviceWindowSeconds, maxDeviceWindowSeconds);
         const platform::Clock::SteadyTime deadline = clock_.steadyNow() + std::chrono::seconds(window);
         std::int64_t interval = std::clamp(start.interval, minPollIntervalSeconds, maxPollIntervalSeconds);
         const std::string deviceCode = start.deviceCode;

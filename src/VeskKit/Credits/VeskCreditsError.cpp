@@ -16,10 +16,8 @@ std::string describe(VeskCreditsError::Case errorCase, int status, const std::st
                                   " üzerinden kredi yükleyebilir veya kendi API anahtarınıza / yerel Ollama'ya "
                                   "geçebilirsiniz.",
                               language);
-    case Case::serverError:
-        return "HTTP " + std::to_string(status) + ": " + message;
-    case Case::signInFailed:
-        return message;
+    case Case::serverError: return "HTTP " + std::to_string(status) + ": " + message;
+    case Case::signInFailed: return message;
     case Case::invalidGatewayURL:
         return vesk::veskText("Invalid Tavrel API gateway URL.", "Geçersiz Tavrel API geçit adresi.", language);
     case Case::notSignedIn:
@@ -31,8 +29,7 @@ std::string describe(VeskCreditsError::Case errorCase, int status, const std::st
                               language);
     case Case::signInTimedOut:
         return vesk::veskText("Browser sign-in timed out. Please try connecting again.",
-                              "Tarayıcı bağlantısı zaman aşımına uğradı. Lütfen yeniden bağlanmayı deneyin.",
-                              language);
+                              "Tarayıcı bağlantısı zaman aşımına uğradı. Lütfen yeniden bağlanmayı deneyin.", language);
     case Case::signInCancelled:
         return vesk::veskText("Sign-in was cancelled.", "Hesap bağlantısı iptal edildi.", language);
     }
@@ -43,11 +40,8 @@ std::string describe(VeskCreditsError::Case errorCase, int status, const std::st
 
 VeskCreditsError::VeskCreditsError(Case errorCase, int status, std::string message,
                                    std::optional<std::int64_t> availableMicros)
-    : std::runtime_error(describe(errorCase, status, message, VeskLanguage::en)),
-      case_(errorCase),
-      status_(status),
-      message_(std::move(message)),
-      availableMicros_(availableMicros) {}
+    : std::runtime_error(describe(errorCase, status, message, VeskLanguage::en)), case_(errorCase), status_(status),
+      message_(std::move(message)), availableMicros_(availableMicros) {}
 
 std::string VeskCreditsError::description(VeskLanguage language) const {
     return describe(case_, status_, message_, language);

@@ -15,7 +15,10 @@ VeskDeviceSignInStart VeskDeviceSignInStart::fromJSON(const platform::JSON& obje
 }
 
 platform::JSON VeskDeviceSignInStart::toJSON() const {
-    return {{"device_code", deviceCode},           {"user_code", userCode},
-            {"verification_uri", verificationURI}, {"verification_uri_complete", verificationURIComplete},
-            {"expires_in", expiresIn},             {"interval", interval}};
+    return {{"device_code", deviceCode},
+            {"user_code", userCode},
+            {"verification_uri", verificationURI},
+            {"verification_uri_complete", verificationURIComplete},
+            {"expires_in", expiresIn},
+            {"interval", interval}};
 }

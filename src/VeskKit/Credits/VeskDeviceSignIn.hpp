@@ -25,7 +25,7 @@ struct VeskDevicePollResult {
     enum class Kind { approved, pending, slowDown, denied, expired };
 
     Kind kind = Kind::pending;
-    std::string token;  // approved only
+    std::string token; // approved only
 
     static VeskDevicePollResult approved(std::string token) { return {Kind::approved, std::move(token)}; }
     static VeskDevicePollResult of(Kind kind) { return {kind, {}}; }

@@ -22,7 +22,7 @@ struct VeskGatewayAIProvider {
 };
 
 struct VeskGatewayAIModelsResponse {
-    std::int64_t creditUnitMicros = 0;  // as sent, not raised to 1
+    std::int64_t creditUnitMicros = 0; // as sent, not raised to 1
     std::vector<VeskGatewayAIProvider> providers;
     std::vector<std::string> aliases;
 

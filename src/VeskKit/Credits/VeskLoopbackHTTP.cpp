@@ -179,13 +179,19 @@ std::string vesk::loopback::htmlResponse(int status, std::string_view reason, st
     const std::string page =
         "<!doctype html>\n"
         "<html lang=\"en\">\n"
-        "<head><meta charset=\"utf-8\"><title>" + safeTitle + "</title></head>\n"
+        "<head><meta charset=\"utf-8\"><title>" +
+        safeTitle +
+        "</title></head>\n"
         "<body style=\"font-family:-apple-system,BlinkMacSystemFont,system-ui,sans-serif;background:#0d0e1a;"
         "color:#f8fafc;padding:48px;text-align:center;line-height:1.5\">\n"
         "<div style=\"max-width:460px;margin:0 auto;padding:28px;border-radius:16px;"
         "background:rgba(255,255,255,0.06);border:1px solid rgba(255,255,255,0.14)\">\n"
-        "<h2 style=\"color:" + std::string(accent) + ";margin:0 0 12px 0\">" + safeTitle + "</h2>\n"
-        "<p style=\"color:rgba(255,255,255,0.78);margin:0\">" + escapeHTML(message) + "</p>\n"
+        "<h2 style=\"color:" +
+        std::string(accent) + ";margin:0 0 12px 0\">" + safeTitle +
+        "</h2>\n"
+        "<p style=\"color:rgba(255,255,255,0.78);margin:0\">" +
+        escapeHTML(message) +
+        "</p>\n"
         "</div>\n"
         "</body>\n"
         "</html>";
@@ -197,11 +203,13 @@ std::string vesk::loopback::htmlResponse(int status, std::string_view reason, st
 // A request counts only when its state is the expected one: any other is
 // answered with its page and the wait goes on, so a page elsewhere cannot end
 // or decline the sign-in by calling the port.
-std::variant<VeskLoopbackCallbackHit, VeskCreditsError> vesk::loopback::blockingAcceptLoop(
-    int listenFD, const std::string& expectedState, double timeoutSeconds, const VeskLoopbackCancelSignal& cancel) {
-    const double seconds = std::isnan(timeoutSeconds) ? kMinTimeoutSeconds : std::max(timeoutSeconds, kMinTimeoutSeconds);
-    const auto limit = std::chrono::duration_cast<Clock::duration>(
-        std::chrono::duration<double>(std::min(seconds, 1e9)));
+std::variant<VeskLoopbackCallbackHit, VeskCreditsError>
+vesk::loopback::blockingAcceptLoop(int listenFD, const std::string& expectedState, double timeoutSeconds,
+                                   const VeskLoopbackCancelSignal& cancel) {
+    const double seconds =
+        std::isnan(timeoutSeconds) ? kMinTimeoutSeconds : std::max(timeoutSeconds, kMinTimeoutSeconds);
+    const auto limit =
+        std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(std::min(seconds, 1e9)));
     const Clock::time_point deadline = Clock::now() + limit;
     const VeskLanguage language = VeskLanguage::current();
     const auto text = [language](std::string_view en, std::string_view tr) { return veskText(en, tr, language); };
@@ -231,8 +239,8 @@ std::variant<VeskLoopbackCallbackHit, VeskCreditsError> vesk::loopback::blocking
 
         const int cancelFD = cancel.readFD();
         pollfd fds[2] = {{listenFD, POLLIN, 0}, {cancelFD, POLLIN, 0}};
-        const int wait = static_cast<int>(
-            std::clamp<long long>(remaining.count(), kMinPollMilliseconds, kMaxPollMilliseconds));
+        const int wait =
+            static_cast<int>(std::clamp<long long>(remaining.count(), kMinPollMilliseconds, kMaxPollMilliseconds));
         const int ready = ::poll(fds, cancelFD >= 0 ? 2 : 1, wait);
         if (ready < 0 && errno != EINTR)
             return VeskCreditsError::signInFailed("Loopback poll error (" + std::to_string(errno) + ").");
@@ -243,8 +251,7 @@ std::variant<VeskLoopbackCallbackHit, VeskCreditsError> vesk::loopback::blocking
                 const int client = ::accept4(listenFD, nullptr, nullptr, SOCK_CLOEXEC);
                 if (client < 0) {
                     if (errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK && errno != ECONNABORTED)
-                        return VeskCreditsError::signInFailed("Loopback accept error (" + std::to_string(errno) +
-                                                              ").");
+                        return VeskCreditsError::signInFailed("Loopback accept error (" + std::to_string(errno) + ").");
                 } else {
                     timeval timeout{kConnectionTimeoutSeconds, 0};
                     ::setsockopt(client, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);

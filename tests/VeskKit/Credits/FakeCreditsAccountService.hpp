@@ -65,7 +65,7 @@ public:
     };
     std::function<void(const std::string& app)> budget = [](const std::string&) {};
     std::function<VeskDeviceSignInStart()> deviceStart;
-    std::deque<VeskDevicePollResult> polls;  // pending once they run out
+    std::deque<VeskDevicePollResult> polls; // pending once they run out
     // Ends a waiting browser sign-in: returns a token or throws.
     void finishBrowser(std::function<std::string()> outcome) {
         std::lock_guard lock(mutex_);

@@ -75,7 +75,7 @@ TEST_F(AccountTokenFile, DefaultLocationsArePrivateAndTheMirrorNeedsItsFolder) {
     EXPECT_TRUE(first.saveToken("tok-2"));
     EXPECT_EQ(mapOf(mirror)[kKey], "tok-2");
     EXPECT_EQ(modeOf(mirror), 0600u);
-    EXPECT_EQ(modeOf(mirror.parent_path()), 0755u);  // not ours: left as it was
+    EXPECT_EQ(modeOf(mirror.parent_path()), 0755u); // not ours: left as it was
 
     for (const auto& folder : {primary.parent_path(), mirror.parent_path()})
         for (const auto& entry : fs::directory_iterator(folder))

@@ -148,9 +148,10 @@ TEST(VeskDeviceSignInStart, EveryKeyIsRequired) {
             "expires_in":600,"interval":5})"));
     EXPECT_EQ(start.userCode, "U-1");
     EXPECT_EQ(start.interval, 5);
-    EXPECT_THROW(VeskDeviceSignInStart::fromJSON(platform::json::parse(
-                     R"({"device_code":"d","user_code":"U","verification_uri":"https://v","expires_in":1,"interval":1})")),
-                 platform::JSONError);
+    EXPECT_THROW(
+        VeskDeviceSignInStart::fromJSON(platform::json::parse(
+            R"({"device_code":"d","user_code":"U","verification_uri":"https://v","expires_in":1,"interval":1})")),
+        platform::JSONError);
 }
 
 TEST(VeskGatewayAIModelsResponse, KeepsTheUnitAsSentAndRequiresEveryKey) {
@@ -160,8 +161,9 @@ TEST(VeskGatewayAIModelsResponse, KeepsTheUnitAsSentAndRequiresEveryKey) {
     EXPECT_EQ(models.creditUnitMicros, 0);
     ASSERT_EQ(models.providers.size(), 1u);
     EXPECT_EQ(models.providers[0].models, (std::vector<std::string>{"m1", "m2"}));
-    EXPECT_THROW(VeskGatewayAIModelsResponse::fromJSON(platform::json::parse(R"({"credit_unit_micros":1,"providers":[]})")),
-                 platform::JSONError);
+    EXPECT_THROW(
+        VeskGatewayAIModelsResponse::fromJSON(platform::json::parse(R"({"credit_unit_micros":1,"providers":[]})")),
+        platform::JSONError);
 }
 
 TEST(VeskCreditsError, Descriptions) {

@@ -7,8 +7,8 @@
 #include <future>
 #include <thread>
 
-#include <QTemporaryDir>
 #include <QCryptographicHash>
+#include <QTemporaryDir>
 #include <QUrlQuery>
 
 #include <gtest/gtest.h>
@@ -124,9 +124,11 @@ TEST_F(AccountManager, BudgetBodiesAndReplies) {
     const Row rows[] = {
         {0, std::nullopt, std::nullopt, R"({"app":"Glimra","daily_limit_credits":null,"monthly_limit_credits":null})",
          R"({"budget":{"app":"nested"}})", "nested"},
-        {-1, 50, 0, R"({"app":"Glimra","daily_limit_credits":null,"low_balance_threshold_credits":null,"monthly_limit_credits":50})",
+        {-1, 50, 0,
+         R"({"app":"Glimra","daily_limit_credits":null,"low_balance_threshold_credits":null,"monthly_limit_credits":50})",
          "{}", std::nullopt},
-        {2.5, std::nullopt, 10, R"({"app":"Glimra","daily_limit_credits":2.5,"low_balance_threshold_credits":10,"monthly_limit_credits":null})",
+        {2.5, std::nullopt, 10,
+         R"({"app":"Glimra","daily_limit_credits":2.5,"low_balance_threshold_credits":10,"monthly_limit_credits":null})",
          R"({"app":"top"})", "top"},
         {1, 1, std::nullopt, R"({"app":"Glimra","daily_limit_credits":1,"monthly_limit_credits":1})",
          R"({"app_budget":{"app":"under app_budget"}})", "under app_budget"},
@@ -273,8 +275,8 @@ protected:
         auto ready = std::make_shared<std::promise<QUrl>>();
         Started started;
         started.token = std::async(std::launch::async, [&accounts, ready, cancel] {
-            return accounts.startOneClickSignIn("https://portal.example//", 20, false,
-                                                [ready](const QUrl& url) { ready->set_value(url); }, cancel);
+            return accounts.startOneClickSignIn(
+                "https://portal.example//", 20, false, [ready](const QUrl& url) { ready->set_value(url); }, cancel);
         });
         auto url = ready->get_future();
         if (url.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
@@ -283,8 +285,8 @@ protected:
         }
         started.connectURL = url.get();
         const QUrlQuery query(started.connectURL);
-        started.port = static_cast<std::uint16_t>(
-            QUrl(query.queryItemValue("redirect_uri", QUrl::FullyDecoded)).port());
+        started.port =
+            static_cast<std::uint16_t>(QUrl(query.queryItemValue("redirect_uri", QUrl::FullyDecoded)).port());
         started.state = query.queryItemValue("state", QUrl::FullyDecoded).toStdString();
         started.challenge = query.queryItemValue("code_challenge").toStdString();
         return started;
@@ -317,10 +319,10 @@ TEST_F(BrowserSignIn, CallbackStoresTheTokenBeforeAnsweringTheBrowser) {
     const std::string page = testsupport::browserGet(started.port, "/?code=C1&state=" + started.state);
     // By the time the page arrived the token was on disk.
     EXPECT_EQ(manager().savedToken(), "tok-B");
-    EXPECT_EQ(page, vesk::loopback::htmlResponse(
-                        200, "OK", "✓ Tavrel Account Connected",
-                        "Your shared credits are ready across all Tavrel apps. You can close this browser tab.",
-                        "#3ee6a8"));
+    EXPECT_EQ(page,
+              vesk::loopback::htmlResponse(
+                  200, "OK", "✓ Tavrel Account Connected",
+                  "Your shared credits are ready across all Tavrel apps. You can close this browser tab.", "#3ee6a8"));
     EXPECT_EQ(started.token.get(), "tok-B");
 
     const auto exchange = server_.requests().back();

@@ -12,8 +12,8 @@
 
 #include <gtest/gtest.h>
 
-#include "VeskKit/Credits/FakeCreditsAccountService.hpp"
 #include "Platform/Text.hpp"
+#include "VeskKit/Credits/FakeCreditsAccountService.hpp"
 #include "support/EventLoopWait.hpp"
 #include "support/fakes/FakeScheduler.hpp"
 
@@ -54,9 +54,7 @@ private:
 
 class AccountStore : public ::testing::Test {
 protected:
-    AccountStore() {
-        VeskLanguage::setCurrent(VeskLanguage::en);
-    }
+    AccountStore() { VeskLanguage::setCurrent(VeskLanguage::en); }
     ~AccountStore() override { store_.reset(); }
 
     VeskCreditsAccountStore& store() { return *store_; }
@@ -89,8 +87,8 @@ protected:
     testsupport::FakeScheduler scheduler_;
     FakeCreditsAccountService service_{scheduler_.clock()};
     std::vector<QUrl> opened_;
-    std::unique_ptr<VeskCreditsAccountStore> store_ = std::make_unique<VeskCreditsAccountStore>(
-        service_, scheduler_, scheduler_.clock(), [this](const QUrl& url) {
+    std::unique_ptr<VeskCreditsAccountStore> store_ =
+        std::make_unique<VeskCreditsAccountStore>(service_, scheduler_, scheduler_.clock(), [this](const QUrl& url) {
             opened_.push_back(url);
             return true;
         });
@@ -113,8 +111,8 @@ TEST_F(AccountStore, RefreshPublishesProfileThenProviders) {
     service_.setToken("tok");
     SignalLog log(store());
     await(store().refresh());
-    EXPECT_EQ(log.take(), (Names{"isRefreshing", "profile", "isSignedIn", "lastSyncedAt", "activeAIProviders",
-                                 "isRefreshing"}));
+    EXPECT_EQ(log.take(),
+              (Names{"isRefreshing", "profile", "isSignedIn", "lastSyncedAt", "activeAIProviders", "isRefreshing"}));
     EXPECT_TRUE(store().isSignedIn());
     EXPECT_EQ(store().profile()->email, "tok");
     EXPECT_EQ(store().activeAIProviders().size(), 1u);
@@ -169,13 +167,13 @@ TEST_F(AccountStore, ASecondRefreshWhileOneRunsReturnsAtOnce) {
 
 TEST_F(AccountStore, RefreshIfStale) {
     service_.setToken("tok");
-    await(store().refreshIfStale(60));  // never synced
+    await(store().refreshIfStale(60)); // never synced
     EXPECT_EQ(service_.calls(service_.profileCalls), 1);
     scheduler_.advance(10s);
     await(store().refreshIfStale(60));
     EXPECT_EQ(service_.calls(service_.profileCalls), 1);
 
-    service_.setToken(std::nullopt);  // another application signed out
+    service_.setToken(std::nullopt); // another application signed out
     await(store().refreshIfStale(60));
     EXPECT_FALSE(store().isSignedIn());
 
@@ -335,7 +333,7 @@ TEST_F(AccountStore, PagesOpenOnlyOverHTTPS) {
     await(store().refresh());
     store().openTopUpPage(VeskLanguage::en);
     EXPECT_EQ(opened_, (std::vector<QUrl>{QUrl("https://tavrel.com/kredi"), QUrl("https://tavrel.com/en/usage"),
-                                         QUrl("https://own.example/en/credits")}));
+                                          QUrl("https://own.example/en/credits")}));
 }
 
 TEST_F(AccountStore, DeviceSchedules) {
@@ -405,7 +403,7 @@ TEST_F(AccountStore, VerificationPageFallsBackToThePlainHTTPSAddress) {
     store().startDeviceSignIn();
     runDeviceFlow();
     EXPECT_EQ(opened_.size(), 1u);
-    EXPECT_EQ(service_.read(service_.pollTimes).size(), 2u);  // polling ran anyway
+    EXPECT_EQ(service_.read(service_.pollTimes).size(), 2u); // polling ran anyway
     EXPECT_EQ(store().lastError(), "Device approval code expired.");
 }
 
@@ -426,9 +424,8 @@ TEST_F(AccountStore, DeviceApprovalRefreshesBeforeTheFlowEnds) {
     ASSERT_TRUE(processEventsUntil([&] { return !store().isSigningIn(); }));
     EXPECT_TRUE(store().isSignedIn());
     EXPECT_EQ(store().lastError(), std::nullopt);
-    EXPECT_EQ(log.take(), (Names{"isSigningIn", "pendingDeviceSignIn", "pendingDeviceSignIn", "isRefreshing",
-                                 "profile", "isSignedIn", "lastSyncedAt", "activeAIProviders", "isRefreshing",
-                                 "isSigningIn"}));
+    EXPECT_EQ(log.take(), (Names{"isSigningIn", "pendingDeviceSignIn", "pendingDeviceSignIn", "isRefreshing", "profile",
+                                 "isSignedIn", "lastSyncedAt", "activeAIProviders", "isRefreshing", "isSigningIn"}));
 }
 
 TEST_F(AccountStore, CancellingBetweenPollsStopsPolling) {

@@ -82,7 +82,7 @@ TEST(VeskLoopbackHTTP, StrayRequestsAreAnsweredAndTheWaitGoesOn) {
     for (const auto& stray : strays) {
         const std::string answer = browserGet(listening.port(), stray.target);
         EXPECT_EQ(statusLine(answer), "HTTP/1.1 400 Bad Request") << stray.target;
-        EXPECT_NE(answer.find(std::string("<h2 ") ), std::string::npos) << stray.target;
+        EXPECT_NE(answer.find(std::string("<h2 ")), std::string::npos) << stray.target;
         EXPECT_NE(answer.find(std::string(">") + stray.title + "</h2>"), std::string::npos) << stray.target << answer;
     }
     EXPECT_EQ(rawExchange(listening.port(), "\r\n"), "");
@@ -95,8 +95,9 @@ TEST(VeskLoopbackHTTP, StrayRequestsAreAnsweredAndTheWaitGoesOn) {
 
 TEST(VeskLoopbackHTTP, ErrorWithOurStateDeclinesWithTheEscapedDescription) {
     Listening listening;
-    const std::string answer = browserGet(
-        listening.port(), "/?state=S-state&error=access_denied&code=abc&error_description=%3Cb%3E%20%26lt%3B%20%22x%22");
+    const std::string answer =
+        browserGet(listening.port(),
+                   "/?state=S-state&error=access_denied&code=abc&error_description=%3Cb%3E%20%26lt%3B%20%22x%22");
     const std::string page =
         "<!doctype html>\n"
         "<html lang=\"en\">\n"
@@ -146,9 +147,8 @@ TEST(VeskLoopbackHTTP, CancellingFromAnotherThreadEndsTheWaitAtOnce) {
 
 TEST(VeskLoopbackHTTP, ReadsTheTargetOfALongHeadWithoutLineBreak) {
     Listening listening;
-    std::thread browser([&] {
-        rawExchange(listening.port(), "GET /?code=long&state=S-state HTTP/1.1 " + std::string(9000, 'x'));
-    });
+    std::thread browser(
+        [&] { rawExchange(listening.port(), "GET /?code=long&state=S-state HTTP/1.1 " + std::string(9000, 'x')); });
     EXPECT_EQ(codeOf(listening.finish()), "long");
     browser.join();
 }

@@ -18,7 +18,9 @@ class FeedbackServer {
 public:
     std::string base() const { return server_.base() + "/"; }
     std::vector<testsupport::RecordedRequest> requests() const { return server_.requests(); }
-    void answer(int status, std::string reply) { server_.setFallback(testsupport::ScriptedReply::json(status, std::move(reply))); }
+    void answer(int status, std::string reply) {
+        server_.setFallback(testsupport::ScriptedReply::json(status, std::move(reply)));
+    }
 
 private:
     testsupport::LoopbackHTTPServer server_;
