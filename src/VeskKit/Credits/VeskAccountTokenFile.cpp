@@ -138,7 +138,8 @@ bool VeskAccountTokenFile::store(const std::string& key, const std::string& toke
 }
 
 void VeskAccountTokenFile::remove(const std::string& key) const {
-    if (!fs::is_directory(file_.parent_path())) return;
+    std::error_code error;
+    if (!fs::is_directory(file_.parent_path(), error)) return;
     FileLock lock(file_);
     if (!lock.held()) return;
     ReadResult read = readFile(file_);

@@ -235,11 +235,14 @@ QCoro::Task<bool> VeskCreditsAccountStore::saveManualToken(std::string token) {
                                     "Tavrel oturumu bu bilgisayara kaydedilemedi."));
         co_return false;
     }
+    co_await refreshAfterSave();
+    co_return isSignedIn_;
+}
+
+QCoro::Task<> VeskCreditsAccountStore::refreshAfterSave() {
     liveBalancesPaused_ = false;
-    // A refresh that started before the save would publish the old account.
     while (isRefreshing_) co_await RefreshDone(*this);
     co_await refresh();
-    co_return isSignedIn_;
 }
 
 QCoro::Task<bool> VeskCreditsAccountStore::saveAppBudget(std::optional<std::string> app, std::optional<double> daily,
@@ -425,8 +428,7 @@ QCoro::Task<> VeskCreditsAccountStore::runBrowserFlow(std::shared_ptr<Flow> flow
     }
     if (!isActive(flow)) co_return;
     if (signedIn) {
-        liveBalancesPaused_ = false;
-        co_await refresh();
+        co_await refreshAfterSave();
     } else if (failure) {
         setLastError(failure);
     }
@@ -477,8 +479,7 @@ QCoro::Task<> VeskCreditsAccountStore::runDeviceFlow(std::shared_ptr<Flow> flow)
             if (result.kind == Kind::expired) failure = expiredText();
             if (result.kind == Kind::approved) {
                 setPendingDeviceSignIn(std::nullopt);
-                liveBalancesPaused_ = false;
-                co_await refresh();
+                co_await refreshAfterSave();
             }
             break;
         }

@@ -114,6 +114,8 @@ private:
     class FlowSleep;
     class RefreshDone;
 
+    // After a token was saved: a refresh already running read the old one.
+    QCoro::Task<> refreshAfterSave();
     QCoro::Task<> runBrowserFlow(std::shared_ptr<Flow> flow, std::string portalBase);
     QCoro::Task<> runDeviceFlow(std::shared_ptr<Flow> flow);
     std::shared_ptr<Flow> beginFlow();

@@ -470,6 +470,20 @@ TEST_F(AccountStore, BrowserFlowPublishesTheAddressAndRefreshesOnSuccess) {
     EXPECT_TRUE(store().pendingConnectURL().isEmpty());
 }
 
+TEST_F(AccountStore, ASignInDuringARefreshEndsWithTheNewAccount) {
+    service_.setToken("old");
+    service_.profileGate.close();
+    auto running = store().refresh();
+    ASSERT_TRUE(processEventsUntil([&] { return service_.profileGate.hasWaiter(); }));
+    store().startOneClickSignIn();
+    service_.finishBrowser([] { return std::string("new"); });
+    ASSERT_TRUE(processEventsUntil([&] { return service_.savedToken() == "new"; }));
+    service_.profileGate.open();
+    QCoro::waitFor(running);
+    ASSERT_TRUE(processEventsUntil([&] { return !store().isSigningIn(); }));
+    EXPECT_EQ(store().profile()->email, "new");
+}
+
 TEST_F(AccountStore, ANewFlowIsNotClearedByTheOldOneWindingDown) {
     store().startOneClickSignIn();
     ASSERT_TRUE(processEventsUntil([&] { return !store().pendingConnectURL().isEmpty(); }));
