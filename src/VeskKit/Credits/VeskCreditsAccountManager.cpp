@@ -356,11 +356,10 @@ std::string VeskCreditsAccountManager::startOneClickSignIn(const std::string& po
         closeListener();
         throw VeskCreditsError::invalidGatewayURL();
     }
-    if (onConnectURLReady) onConnectURLReady(*url);
-    if (openBrowser && openURL_) openURL_(*url);
-
     VeskLoopbackCallbackHit hit;
     try {
+        if (onConnectURLReady) onConnectURLReady(*url);
+        if (openBrowser && openURL_) openURL_(*url);
         hit = vesk::loopback::awaitCallback(listener.fd, state, timeoutSeconds, *cancel);
     } catch (...) {
         closeListener();
