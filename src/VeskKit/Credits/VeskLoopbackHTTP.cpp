@@ -139,10 +139,17 @@ vesk::loopback::Listener vesk::loopback::bindEphemeralLoopback() {
     return {fd, ntohs(address.sin_port)};
 }
 
-std::optional<std::string> vesk::loopback::readRequestTarget(int fd) {
+std::optional<std::string> vesk::loopback::readRequestTarget(int fd, const VeskLoopbackCancelSignal* cancel) {
     std::string data;
     char buffer[kMaxRequestHeadBytes];
     while (data.size() < kMaxRequestHeadBytes) {
+        const int cancelFD = cancel ? cancel->readFD() : -1;
+        if (cancelFD >= 0) {
+            pollfd fds[2] = {{fd, POLLIN, 0}, {cancelFD, POLLIN, 0}};
+            const int ready = ::poll(fds, 2, kConnectionTimeoutSeconds * 1000);
+            if (ready < 0 && errno == EINTR) continue;
+            if (ready <= 0 || fds[1].revents != 0) break;
+        }
         const ssize_t n = ::recv(fd, buffer, kMaxRequestHeadBytes - data.size(), 0);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) break;
@@ -256,7 +263,7 @@ vesk::loopback::blockingAcceptLoop(int listenFD, const std::string& expectedStat
                     timeval timeout{kConnectionTimeoutSeconds, 0};
                     ::setsockopt(client, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
                     ::setsockopt(client, SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof timeout);
-                    const std::optional<std::string> target = readRequestTarget(client);
+                    const std::optional<std::string> target = readRequestTarget(client, &cancel);
                     if (!target) {
                         ::close(client);
                     } else {

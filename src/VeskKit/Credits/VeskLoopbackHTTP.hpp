@@ -64,7 +64,8 @@ VeskLoopbackCallbackHit awaitCallback(int listenFD, const std::string& expectedS
                                       const VeskLoopbackCancelSignal& cancel);
 
 // The request target of the first request line, reading at most 8192 bytes.
-std::optional<std::string> readRequestTarget(int fd);
+// With `cancel`, a silent connection does not hold up a cancellation.
+std::optional<std::string> readRequestTarget(int fd, const VeskLoopbackCancelSignal* cancel = nullptr);
 // Writes all bytes, giving up quietly on a short or failed write.
 void writeRawResponse(int fd, std::string_view response);
 // A whole HTTP/1.1 response with the sign-in page; title and message escaped.

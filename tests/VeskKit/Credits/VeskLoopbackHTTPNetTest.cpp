@@ -6,6 +6,9 @@
 #include <future>
 #include <thread>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -134,6 +137,21 @@ TEST(VeskLoopbackHTTP, CancellingFromAnotherThreadEndsTheWaitAtOnce) {
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
     ASSERT_TRUE(std::holds_alternative<VeskCreditsError>(result));
     EXPECT_EQ(std::get<VeskCreditsError>(result).errorCase(), VeskCreditsError::Case::signInCancelled);
+
+    // A connection that sends nothing does not hold the cancellation up.
+    Listening busy(180);
+    const int silent = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(busy.port());
+    ASSERT_EQ(::connect(silent, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    EXPECT_TRUE(busy.stillWaiting());
+    const auto cancelledAt = std::chrono::steady_clock::now();
+    busy.cancel().cancel();
+    EXPECT_EQ(std::get<VeskCreditsError>(busy.finish()).errorCase(), VeskCreditsError::Case::signInCancelled);
+    EXPECT_LT(std::chrono::steady_clock::now() - cancelledAt, std::chrono::seconds(2));
+    ::close(silent);
 
     // Cancelled before the wait starts: no poll at all.
     const auto listener = vesk::loopback::bindEphemeralLoopback();
