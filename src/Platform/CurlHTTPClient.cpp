@@ -1,5 +1,7 @@
 #include "Platform/CurlHTTPClient.hpp"
 
+#include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <memory>
 #include <mutex>
@@ -15,22 +17,58 @@ namespace platform {
 
 namespace {
 
+// Bytes per second below which a transfer counts as idle.
+constexpr long kIdleBytesPerSecond = 1;
+
 struct Transfer {
     std::string body;
     HTTPHeaders headers;
     std::size_t limit = 0;
+    std::size_t received = 0;
     bool overflow = false;
+    bool stopped = false;
+    const HTTPRequest* request = nullptr;
 };
 
 std::size_t onBody(char* data, std::size_t size, std::size_t count, void* user) {
     auto* transfer = static_cast<Transfer*>(user);
     const std::size_t bytes = size * count;
-    if (transfer->body.size() + bytes > transfer->limit) {
+    if (transfer->received + bytes > transfer->limit) {
         transfer->overflow = true;
         return 0;
     }
+    transfer->received += bytes;
+    if (transfer->request->onData) {
+        if (!transfer->request->onData(std::string_view(data, bytes))) {
+            transfer->stopped = true;
+            return 0;
+        }
+        return bytes;
+    }
     transfer->body.append(data, bytes);
     return bytes;
+}
+
+int onProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    auto* transfer = static_cast<Transfer*>(user);
+    const auto* cancelled = transfer->request->cancelled;
+    if (cancelled && cancelled->load()) {
+        transfer->stopped = true;
+        return 1;
+    }
+    return 0;
+}
+
+bool hasHeader(const HTTPHeaders& headers, std::string_view name) {
+    for (const auto& header : headers) {
+        if (header.first.size() != name.size()) continue;
+        bool same = true;
+        for (std::size_t i = 0; i < name.size() && same; ++i)
+            same = std::tolower(static_cast<unsigned char>(header.first[i])) ==
+                   std::tolower(static_cast<unsigned char>(name[i]));
+        if (same) return true;
+    }
+    return false;
 }
 
 std::size_t onHeader(char* data, std::size_t size, std::size_t count, void* user) {
@@ -77,6 +115,14 @@ bool CurlHTTPClient::isLoopbackHost(const std::string& host) {
     return false;
 }
 
+bool CurlHTTPClient::isAllowedURL(const std::string& text) {
+    const QUrl url(QString::fromStdString(text), QUrl::StrictMode);
+    if (!url.isValid() || url.host().isEmpty()) return false;
+    const QString scheme = url.scheme().toLower();
+    if (scheme == QLatin1String("https")) return true;
+    return scheme == QLatin1String("http") && isLoopbackHost(url.host().toStdString());
+}
+
 std::string CurlHTTPClient::headerSafe(std::string_view text) {
     std::string safe;
     safe.reserve(text.size());
@@ -93,12 +139,16 @@ HTTPResponse CurlHTTPClient::send(const HTTPRequest& request) const {
     curl_slist* headerList = nullptr;
     for (const auto& [name, value] : request.headers)
         headerList = curl_slist_append(headerList, (headerSafe(name) + ": " + headerSafe(value)).c_str());
-    // No "Expect: 100-continue" wait before large bodies.
+    // No "Expect: 100-continue" wait before large bodies, and none of curl's
+    // implicit headers the caller did not ask for.
     headerList = curl_slist_append(headerList, "Expect:");
+    if (!hasHeader(request.headers, "accept")) headerList = curl_slist_append(headerList, "Accept:");
+    if (!hasHeader(request.headers, "content-type")) headerList = curl_slist_append(headerList, "Content-Type:");
     std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)> headers(headerList, &curl_slist_free_all);
 
     Transfer transfer;
     transfer.limit = request.maxResponseBytes;
+    transfer.request = &request;
     char errorText[CURL_ERROR_SIZE] = {};
 
     CURL* h = curl.get();
@@ -108,7 +158,13 @@ HTTPResponse CurlHTTPClient::send(const HTTPRequest& request) const {
     curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
-    curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, static_cast<long>(request.timeout.count()));
+    const long idleMilliseconds = std::max<long>(1, static_cast<long>(request.timeout.count()));
+    curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, idleMilliseconds);
+    curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, kIdleBytesPerSecond);
+    curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, std::max<long>(1, (idleMilliseconds + 999) / 1000));
+    curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, &onProgress);
+    curl_easy_setopt(h, CURLOPT_XFERINFODATA, &transfer);
     curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers.get());
     curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &onBody);
     curl_easy_setopt(h, CURLOPT_WRITEDATA, &transfer);
@@ -130,6 +186,7 @@ HTTPResponse CurlHTTPClient::send(const HTTPRequest& request) const {
 
     const CURLcode code = curl_easy_perform(h);
     if (transfer.overflow) throw HTTPError("The server's reply is too large");
+    if (transfer.stopped) throw HTTPCancelled();
     if (code != CURLE_OK) throw HTTPError(errorText[0] ? errorText : curl_easy_strerror(code));
 
     HTTPResponse response;

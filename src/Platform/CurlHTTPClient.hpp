@@ -1,14 +1,18 @@
 #pragma once
-// Outgoing HTTP(S) through libcurl: one request, the whole reply. TLS
-// certificates and host names are always verified, redirects are not
-// followed, only http and https are spoken, and control characters never
-// reach a header line. Loopback addresses bypass proxies. Any thread; each
-// call uses its own handle.
+// Outgoing HTTP(S) through libcurl: one request, the whole reply or a stream
+// of it. TLS certificates and host names are always verified, redirects are
+// not followed, only http and https are spoken, and control characters never
+// reach a header line. Loopback addresses bypass proxies. Curl's own
+// "Accept" and form "Content-Type" are never sent: a request carries only the
+// headers its caller set. Any thread; each call uses its own handle.
 
+#include <atomic>
 #include <chrono>
 #include <cstddef>
+#include <functional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -21,9 +25,18 @@ struct HTTPRequest {
     std::string url;
     HTTPHeaders headers;
     std::string body;
+    // An idle limit, not a total one: connecting, and any stretch without a
+    // byte moving, may take this long; a reply that keeps flowing is not cut.
     std::chrono::milliseconds timeout{60'000};
     // A longer reply fails the request instead of filling memory.
     std::size_t maxResponseBytes = 16 * 1024 * 1024;
+    // When set, the reply's body goes here piece by piece as it arrives (and
+    // not into HTTPResponse::body); returning false ends the transfer with
+    // HTTPCancelled. Called on the sending thread.
+    std::function<bool(std::string_view chunk)> onData;
+    // When set and true, the transfer ends with HTTPCancelled within about a
+    // second. Set from any thread.
+    const std::atomic<bool>* cancelled = nullptr;
 };
 
 struct HTTPResponse {
@@ -38,6 +51,12 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// The caller ended the transfer (HTTPRequest::cancelled or onData).
+class HTTPCancelled : public HTTPError {
+public:
+    HTTPCancelled() : HTTPError("The request was cancelled") {}
+};
+
 class CurlHTTPClient {
 public:
     HTTPResponse send(const HTTPRequest& request) const;
@@ -47,6 +66,9 @@ public:
     static bool isLoopbackHost(const std::string& host);
     // Removes C0 controls and DEL: what may go into a header line.
     static std::string headerSafe(std::string_view text);
+    // https with a host, or http to a loopback host: where a request may
+    // carry credentials.
+    static bool isAllowedURL(const std::string& url);
 };
 
 } // namespace platform

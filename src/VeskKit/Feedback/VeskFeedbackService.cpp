@@ -208,11 +208,7 @@ std::optional<VeskFeedbackScreenshot> VeskFeedbackService::readScreenshotFromPas
 }
 
 bool VeskFeedbackService::isAllowedSubmissionURL(const std::string& text) {
-    const QUrl url(QString::fromStdString(text), QUrl::StrictMode);
-    if (!url.isValid() || url.host().isEmpty()) return false;
-    const QString scheme = url.scheme().toLower();
-    if (scheme == QLatin1String("https")) return true;
-    return scheme == QLatin1String("http") && platform::CurlHTTPClient::isLoopbackHost(url.host().toStdString());
+    return platform::CurlHTTPClient::isAllowedURL(text);
 }
 
 std::string VeskFeedbackService::buildMultipartBody(const std::string& boundary, const Fields& fields,

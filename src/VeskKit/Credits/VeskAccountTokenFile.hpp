@@ -1,0 +1,33 @@
+#pragma once
+// One token map file (account.json): a JSON object that the suite's
+// applications share, holding "account-token <gateway>" keys beside keys of
+// their own. Reads never create or repair anything. Writes hold an flock on
+// "account.json.lock" across read-modify-write, go through a fresh 0600 file
+// beside the target (O_EXCL, O_NOFOLLOW) renamed over it, keep every other key
+// as it was, and put a file that is not a JSON object aside as
+// "account.json.corrupt" first. Only missing folders are created (0700);
+// existing ones keep their mode. Any thread; blocking.
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+class VeskAccountTokenFile {
+public:
+    // `createFolder` false: writes happen only when the folder already exists.
+    VeskAccountTokenFile(std::filesystem::path file, bool createFolder);
+
+    const std::filesystem::path& path() const { return file_; }
+
+    // The value under `key`, trimmed, when it is a string that is not blank.
+    std::optional<std::string> token(const std::string& key) const;
+    // Sets `key`; true when the file holds it afterwards.
+    bool store(const std::string& key, const std::string& token) const;
+    // Removes `key` when present; a file that can't be read is left alone and
+    // a file without the key is not written.
+    void remove(const std::string& key) const;
+
+private:
+    std::filesystem::path file_;
+    bool createFolder_;
+};

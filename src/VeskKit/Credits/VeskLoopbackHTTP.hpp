@@ -1,0 +1,75 @@
+#pragma once
+// The one-shot HTTP listener of the browser sign-in on 127.0.0.1: binds a port
+// the system picks, waits for the browser's callback within a time limit,
+// answers stray and faulty requests with small pages itself, and hands the
+// code with the still-open browser connection to the flow. The wait blocks
+// its thread (a worker, never the GUI thread); VeskLoopbackCancelSignal ends
+// it at once from any other thread.
+
+#include <cstdint>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+
+#include "VeskKit/Credits/VeskCreditsError.hpp"
+
+// A flag and a pipe: cancel() wakes a wait that sleeps in poll(). Any thread.
+class VeskLoopbackCancelSignal {
+public:
+    // Without a pipe (pipe2 failed) cancellation works through the flag alone.
+    VeskLoopbackCancelSignal();
+    ~VeskLoopbackCancelSignal();
+    VeskLoopbackCancelSignal(const VeskLoopbackCancelSignal&) = delete;
+    VeskLoopbackCancelSignal& operator=(const VeskLoopbackCancelSignal&) = delete;
+
+    void cancel();
+    bool isCancelled() const;
+    // The pipe's read end, or -1.
+    int readFD() const;
+    void closeDescriptors();
+
+private:
+    mutable std::mutex mutex_;
+    int readFD_ = -1;
+    int writeFD_ = -1;
+    bool cancelled_ = false;
+};
+
+struct VeskLoopbackCallbackHit {
+    std::string code;  // trimmed, never empty
+    int clientFD = -1; // open; the receiver answers and closes it
+};
+
+namespace vesk::loopback {
+
+struct Listener {
+    int fd = -1;
+    std::uint16_t port = 0;
+};
+
+// Throws VeskCreditsError::signInFailed naming the step that failed.
+Listener bindEphemeralLoopback();
+
+// Waits for the callback (see the .cpp for the rules). Never throws; never
+// closes `listenFD`; closes every connection but the returned one. A limit
+// below 1 s or NaN counts as 1 s.
+std::variant<VeskLoopbackCallbackHit, VeskCreditsError> blockingAcceptLoop(int listenFD,
+                                                                           const std::string& expectedState,
+                                                                           double timeoutSeconds,
+                                                                           const VeskLoopbackCancelSignal& cancel);
+// As above, throwing the error.
+VeskLoopbackCallbackHit awaitCallback(int listenFD, const std::string& expectedState, double timeoutSeconds,
+                                      const VeskLoopbackCancelSignal& cancel);
+
+// The request target of the first request line, reading at most 8192 bytes.
+// With `cancel`, a silent connection does not hold up a cancellation.
+std::optional<std::string> readRequestTarget(int fd, const VeskLoopbackCancelSignal* cancel = nullptr);
+// Writes all bytes, giving up quietly on a short or failed write.
+void writeRawResponse(int fd, std::string_view response);
+// A whole HTTP/1.1 response with the sign-in page; title and message escaped.
+std::string htmlResponse(int status, std::string_view reason, std::string_view title, std::string_view message,
+                         std::string_view accent);
+
+} // namespace vesk::loopback
