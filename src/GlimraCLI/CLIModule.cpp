@@ -74,8 +74,10 @@ std::string_view CLIModule::forCommand(std::string_view word, const std::vector<
 
 int CLIModule::run(std::string_view name, int argc, char** argv) {
     const std::filesystem::path path = file(name);
-    // Never closed: the module's statics live until the process exits.
-    void* handle = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    // Lazy binding: a run binds only the functions it calls (the module is
+    // linked with -z defs, so nothing it names is missing). Never closed: the
+    // module's statics live until the process exits.
+    void* handle = ::dlopen(path.c_str(), RTLD_LAZY | RTLD_LOCAL);
     void* entry = handle ? ::dlsym(handle, kCLIModuleEntryName) : nullptr;
     if (!entry) {
         const char* reason = ::dlerror();
