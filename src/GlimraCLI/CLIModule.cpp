@@ -16,8 +16,8 @@ struct CommandModule {
 };
 
 // capture: the X11 grab and PNG; history: the history store; image: the
-// clipboard service and the renderer; ocr: Tesseract; qr: ZXing; redact: Tesseract and
-// the privacy scan; media: FFmpeg.
+// clipboard service and the renderer; ocr: Tesseract; qr: ZXing; redact:
+// Tesseract and the privacy scan; media: FFmpeg.
 constexpr std::array<CommandModule, 8> kCommandModules{{
     {"capture", "image"},
     {"copy", "image"},
