@@ -19,17 +19,21 @@ function(glimra_file_listing out name)
     set(${out} ${listing} PARENT_SCOPE)
 endfunction()
 
-# glimra_module(<name> [NO_WIDGETS] [DEPS ...] [PRIVATE_DEPS ...])
-# A static library built from every source under src/<name>/. In a NO_WIDGETS
-# module a Qt Widgets include is a compile error: <QWidget> and the like are not
-# on its include path, and the first directory searched holds a stand-in for the
-# header every QtWidgets/... header includes, which stops the build.
+# glimra_module(<name> [NO_WIDGETS] [EXCLUDE <regex>] [DEPS ...] [PRIVATE_DEPS ...])
+# A static library built from every source under src/<name>/ but main.cpp and
+# the files whose path matches EXCLUDE. In a NO_WIDGETS module a Qt Widgets
+# include is a compile error: <QWidget> and the like are not on its include
+# path, and the first directory searched holds a stand-in for the header every
+# QtWidgets/... header includes, which stops the build.
 function(glimra_module name)
-    cmake_parse_arguments(M "NO_WIDGETS" "" "DEPS;PRIVATE_DEPS" ${ARGN})
+    cmake_parse_arguments(M "NO_WIDGETS" "EXCLUDE" "DEPS;PRIVATE_DEPS" ${ARGN})
     file(GLOB_RECURSE sources CONFIGURE_DEPENDS
         ${CMAKE_SOURCE_DIR}/src/${name}/*.cpp
         ${CMAKE_SOURCE_DIR}/src/${name}/*.hpp)
     list(FILTER sources EXCLUDE REGEX "/main\\.cpp$")
+    if(M_EXCLUDE)
+        list(FILTER sources EXCLUDE REGEX "${M_EXCLUDE}")
+    endif()
     # Nothing built here yet: one empty source keeps the module a real library,
     # compiled with its own flags and linked like the others. Once real
     # sources come it goes, which also makes AUTOMOC look at them.

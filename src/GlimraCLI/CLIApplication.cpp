@@ -39,7 +39,7 @@ char* gArgv[] = {gProgramName, nullptr};
 
 } // namespace
 
-CLIApplication::CLIApplication(const std::string& command, bool needsDisplay) {
+CLIApplication::CLIApplication(const std::string& command, bool needsDisplay, bool startsQt) {
     qInstallMessageHandler(quietMessageHandler);
     if (needsDisplay) {
         const std::string display = displayName();
@@ -51,13 +51,14 @@ CLIApplication::CLIApplication(const std::string& command, bool needsDisplay) {
                     "masa\u00FCst\u00FC oturumunuzda \u00E7al\u0131\u015Ft\u0131r\u0131n."));
         if (!platform::X11DisplayProbe::canConnect(display))
             throw CLIFailure(vesk::veskText("Cannot open the X display '" + display + "': '" + command +
-                                          "' needs a running X11 session.",
-                                      "X ekran\u0131 '" + display + "' a\u00E7\u0131lam\u0131yor: '" + command +
-                                          "' \u00E7al\u0131\u015Fan bir X11 oturumu gerektirir."));
-        ::setenv("QT_QPA_PLATFORM", "xcb", 1);
-    } else {
-        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+                                                "' needs a running X11 session.",
+                                            "X ekran\u0131 '" + display + "' a\u00E7\u0131lam\u0131yor: '" + command +
+                                                "' \u00E7al\u0131\u015Fan bir X11 oturumu gerektirir."));
     }
+    if (!startsQt) return;
+    // The screen is grabbed and the clipboard handed over on connections of
+    // their own; Qt never draws on the display, so it needs no window system.
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
     app_ = std::make_unique<QGuiApplication>(gArgc, gArgv);
     QGuiApplication::setOrganizationName("tavrel");
     QGuiApplication::setApplicationName("glimra-cli");

@@ -1,7 +1,8 @@
 #pragma once
-// The Qt application a command runs in. Commands that touch the screen or the
-// clipboard run on the X display; every other command runs on the offscreen
-// platform, so it works with no display at all. Main thread only.
+// The Qt application a command runs in, on the offscreen platform: the screen
+// and the clipboard are reached through connections of their own, so no
+// command needs Qt on the display, and those that need no display at all work
+// over SSH or in CI. Main thread only.
 
 #include <memory>
 #include <string>
@@ -16,9 +17,10 @@ namespace glimra::cli {
 
 class CLIApplication {
 public:
-    // Picks the platform before the application exists. Throws CLIFailure
-    // when `needsDisplay` and no X display can be opened.
-    CLIApplication(const std::string& command, bool needsDisplay);
+    // Checks the display first: throws CLIFailure when `needsDisplay` and no X
+    // display can be opened. Creates no Qt application unless `startsQt`
+    // (a command that only grabs and writes pixels needs none).
+    CLIApplication(const std::string& command, bool needsDisplay, bool startsQt = true);
     ~CLIApplication();
     CLIApplication(const CLIApplication&) = delete;
     CLIApplication& operator=(const CLIApplication&) = delete;

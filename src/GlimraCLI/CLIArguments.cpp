@@ -1,12 +1,14 @@
 #include "GlimraCLI/CLIArguments.hpp"
 
 #include <algorithm>
+#include <array>
 #include <pwd.h>
 #include <system_error>
 #include <unistd.h>
 
 #include "Platform/AtomicFile.hpp"
 #include "Platform/Numbers.hpp"
+#include "Platform/Text.hpp"
 #include "Platform/XdgPaths.hpp"
 
 namespace glimra::cli {
@@ -105,6 +107,24 @@ void refuseOverwritingInput(const fs::path& input, const fs::path& output) {
     if (isSameFile(input, output) || input == output)
         throw CLIFailure("The output file is the input file '" + input.string() +
                          "'. Choose another path with --out.");
+}
+
+bool isVersionRequest(std::string_view word) { return word == "--version" || word == "-v" || word == "version"; }
+
+bool isHelpRequest(std::string_view word) { return word == "--help" || word == "-h" || word == "help"; }
+
+bool capturesToFileOnly(const Arguments& args) {
+    const auto output = valueAfter("--out", args);
+    return output && !output->empty() && !isOptionWord(*output) && !hasFlag("--clipboard", args) &&
+           !hasFlag("--beautify", args);
+}
+
+bool isMediaFilePath(const std::filesystem::path& file) {
+    static const std::array<std::string_view, 6> kMediaExtensions{"mp4", "mov", "gif", "m4v", "webm", "mkv"};
+    std::string extension = file.extension().string();
+    if (!extension.empty()) extension.erase(0, 1);
+    extension = platform::text::toLower(extension);
+    return std::find(kMediaExtensions.begin(), kMediaExtensions.end(), extension) != kMediaExtensions.end();
 }
 
 } // namespace glimra::cli

@@ -21,6 +21,11 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// The words that ask for the version ("--version", "-v", "version") and for
+// the usage text ("--help", "-h", "help") in place of a command.
+bool isVersionRequest(std::string_view word);
+bool isHelpRequest(std::string_view word);
+
 // True when an element equals `flag` exactly.
 bool hasFlag(std::string_view flag, const Arguments& args);
 
@@ -52,6 +57,17 @@ bool isSameFile(const std::filesystem::path& a, const std::filesystem::path& b);
 
 // Throws CLIFailure when writing `output` would replace the command's input.
 void refuseOverwritingInput(const std::filesystem::path& input, const std::filesystem::path& output);
+
+// True when a capture only writes a file: "--out" with a value, and neither
+// "--clipboard" nor "--beautify" (args: the words after "capture").
+bool capturesToFileOnly(const Arguments& args);
+
+// The usage line of `copy`, which runs as two halves (images, media files).
+inline constexpr const char* kCopyUsage = "Usage: glimra-cli copy <file-path> [--beautify] [--compact] [--json]";
+
+// True for the files `copy` hands over as media files rather than decoding
+// them: videos and GIFs, by extension in any case.
+bool isMediaFilePath(const std::filesystem::path& file);
 
 // Checks an output path before any work: throws platform::FileError when it
 // names a folder, device, FIFO or socket (through symbolic links too), lies

@@ -11,11 +11,11 @@
 
 #include <QImageReader>
 
+#include "GlimraCLI/CLIApplication.hpp"
 #include "GlimraCLI/CLIArguments.hpp"
+#include "GlimraCore/Clipboard/SmartClipboardService.hpp"
 #include "GlimraCore/Model/GlimraError.hpp"
 #include "GlimraCore/Render/AnnotationAndBeautifyRenderer.hpp"
-#include "Platform/Media/MediaError.hpp"
-#include "Platform/Media/VideoReader.hpp"
 #include "VeskImageCore/Codec/HeifCodec.hpp"
 #include "VeskImageCore/Codec/ImageFileDecoder.hpp"
 #include "VeskImageCore/Codec/RawDecoder.hpp"
@@ -31,6 +31,8 @@ struct Cause {
     const char* tr;
 };
 
+constexpr double kClipboardBackingScale = 2.0;
+
 constexpr Cause kNoSuchFile{"No such file", "B\u00F6yle bir dosya yok"};
 constexpr Cause kFolder{"Is a folder", "Bir klas\u00F6r"};
 constexpr Cause kNotRegular{"Not a regular file", "Normal bir dosya de\u011Fil"};
@@ -41,12 +43,9 @@ constexpr Cause kTooLarge{"Image too large", "G\u00F6r\u00FCnt\u00FC \u00E7ok b\
 constexpr Cause kLinkLoop{"Too many levels of symbolic links", "\u00C7ok fazla sembolik ba\u011Flant\u0131 d\u00FCzeyi"};
 constexpr Cause kNotAFolder{"A part of the path is not a folder", "Yolun bir par\u00E7as\u0131 klas\u00F6r de\u011Fil"};
 constexpr Cause kNoPermission{"Permission denied", "Eri\u015Fim izni yok"};
-constexpr Cause kNotAVideo{"Not a video file", "Bir video dosyas\u0131 de\u011Fil"};
-constexpr Cause kNotAGIF{"Not a GIF image", "Bir GIF g\u00F6r\u00FCnt\u00FCs\u00FC de\u011Fil"};
 
 CLIFailure unreadable(const std::filesystem::path& file, const Cause& cause) {
-    const std::string path = file.string();
-    return CLIFailure(vesk::veskText("Cannot read '" + path + "': " + cause.en, "'" + path + "' okunam\u0131yor: " + cause.tr));
+    return unreadableFile(file, cause.en, cause.tr);
 }
 
 CLIFailure unreadable(const std::filesystem::path& file, int error) {
@@ -66,6 +65,13 @@ CLIFailure unreadable(const std::filesystem::path& file, int error) {
 }
 
 } // namespace
+
+CLIFailure unreadableFile(const std::filesystem::path& file, const std::string& cause,
+                          const std::string& turkishCause) {
+    const std::string path = file.string();
+    return CLIFailure(
+        vesk::veskText("Cannot read '" + path + "': " + cause, "'" + path + "' okunam\u0131yor: " + turkishCause));
+}
 
 void checkReadableFile(const std::filesystem::path& file) {
     struct stat st{};
@@ -161,21 +167,6 @@ QImage loadImage(const std::filesystem::path& file, std::int64_t maxPixels) {
     return image;
 }
 
-void checkMediaFile(const std::filesystem::path& file, bool gif) {
-    checkReadableFile(file);
-    if (gif) {
-        QImageReader reader(QString::fromStdString(file.string()));
-        if (reader.format() != "gif") throw unreadable(file, kNotAGIF);
-        return;
-    }
-    try {
-        platform::media::VideoReader reader(file);
-        if (!reader.nextDecoded()) throw unreadable(file, kNotAVideo);
-    } catch (const platform::media::MediaError&) {
-        throw unreadable(file, kNotAVideo);
-    }
-}
-
 QImage fitWithin(const QImage& image, std::int64_t maxPixels) {
     const std::int64_t pixels = std::int64_t(image.width()) * image.height();
     if (pixels <= maxPixels) return image;
@@ -189,8 +180,13 @@ QImage applyBeautify(const QImage& image, const BeautifyStyle& style) {
     return AnnotationAndBeautifyRenderer::shared().applyBeautify(image, style);
 }
 
-void savePNG(const QImage& image, const std::filesystem::path& file) {
-    AnnotationAndBeautifyRenderer::shared().savePNG(image, file);
+void writeAndCopy(const QImage& image, const std::optional<std::string>& output, bool copy) {
+    if (output) savePNG(image, resolvePath(*output));
+    if (copy) {
+        SmartClipboardService::shared().copyImage(image, ClipboardImageMode::nativeRetinaPNG, std::nullopt,
+                                                  kClipboardBackingScale, commandClipboard());
+        keepClipboardAfterExit();
+    }
 }
 
 } // namespace glimra::cli

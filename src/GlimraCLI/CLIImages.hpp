@@ -5,9 +5,12 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
+#include <string>
 
 #include <QImage>
 
+#include "GlimraCLI/CLIArguments.hpp"
 #include "GlimraCore/Model/BeautifyStyle.hpp"
 
 namespace glimra::cli {
@@ -15,6 +18,9 @@ namespace glimra::cli {
 // The frame of "--beautify" and of the beautify command: 64 px padding,
 // corner radius 18, shadow 28, the first backdrop, border on, chrome as asked.
 BeautifyStyle toolBeautifyStyle(bool showWindowChrome = false);
+
+// The failure "Cannot read '<file>': <cause>", in the interface language.
+CLIFailure unreadableFile(const std::filesystem::path& file, const std::string& cause, const std::string& turkishCause);
 
 // Throws CLIFailure naming the file and the cause (no such file, a folder, not
 // a regular file, empty, no permission) unless it can be opened for reading.
@@ -43,5 +49,8 @@ QImage applyBeautify(const QImage& image, const BeautifyStyle& style);
 // Writes atomically, creating the folders on the way; throws GlimraError or
 // platform::FileError.
 void savePNG(const QImage& image, const std::filesystem::path& file);
+// Writes `output` when given, then copies the image when `copy` asks (and hands
+// it to the clipboard keeper): a failed copy leaves the written file in place.
+void writeAndCopy(const QImage& image, const std::optional<std::string>& output, bool copy);
 
 } // namespace glimra::cli

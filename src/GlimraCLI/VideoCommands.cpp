@@ -1,15 +1,18 @@
-// The video-gif command: a video file to an animated GIF.
+// The media commands: video-gif (a video file to an animated GIF) and copy of a
+// video or GIF file.
 
 #include <algorithm>
 #include <system_error>
 
 #include "GlimraCLI/CLIApplication.hpp"
 #include "GlimraCLI/CLIArguments.hpp"
+#include "GlimraCLI/CLIImages.hpp"
 #include "GlimraCLI/CLIOutput.hpp"
 #include "GlimraCLI/GlimraCLI.hpp"
 #include "GlimraCore/Clipboard/SmartClipboardService.hpp"
 #include "GlimraCore/Video/AutoZoomVideoCompositor.hpp"
 #include "Platform/JSON.hpp"
+#include "Platform/Text.hpp"
 #include "VeskKit/Foundation/VeskByteFormatter.hpp"
 
 using namespace glimra::cli;
@@ -59,6 +62,20 @@ void GlimraCLI::runVideoGIF(const Arguments& args, bool jsonOutput) {
                    {"ok", true},
                    {"outputPath", written.string()},
                    {"summary", summary}});
+    else
+        printLine(summary);
+}
+
+void GlimraCLI::runCopyMedia(const Arguments& args, bool jsonOutput) {
+    const auto input = inputPath(args, {});
+    if (!input) throw CLIFailure(kCopyUsage);
+    const fs::path file = resolvePath(*input);
+    checkMediaFile(file, platform::text::toLower(file.extension().string()) == ".gif");
+    SmartClipboardService::shared().copyMediaFile(file, commandClipboard());
+    keepClipboardAfterExit();
+    const std::string summary = "Copied media file '" + file.filename().string() + "' \u2014 ready for Ctrl+V";
+    if (jsonOutput)
+        printJSON({{"ok", true}, {"path", file.string()}, {"summary", summary}});
     else
         printLine(summary);
 }

@@ -29,6 +29,9 @@ struct CLIOptions {
 };
 
 std::filesystem::path cliPath();
+// A copy of the tool in <root>/bin with the built command modules as its
+// <root>/lib/glimra (a link), so it runs every command from that tree.
+std::filesystem::path installTool(const std::filesystem::path& root);
 CLIRun runCLI(const std::vector<std::string>& arguments, const CLIOptions& options = {});
 
 // Fixtures made at test time.

@@ -61,6 +61,17 @@ std::vector<char*> pointers(std::vector<std::string>& strings) {
 
 fs::path cliPath() { return testsupport::TestEnvironment::binaryDir() / "bin" / "glimra-cli"; }
 
+fs::path installTool(const fs::path& root) {
+    fs::create_directories(root / "bin");
+    fs::create_directories(root / "lib");
+    const fs::path copy = root / "bin" / "glimra-cli";
+    fs::copy_file(cliPath(), copy, fs::copy_options::overwrite_existing);
+    if (!fs::exists(root / "lib" / "glimra"))
+        fs::create_directory_symlink(testsupport::TestEnvironment::binaryDir() / "lib" / "glimra",
+                                     root / "lib" / "glimra");
+    return copy;
+}
+
 CLIRun runCLI(const std::vector<std::string>& arguments, const CLIOptions& options) {
     CLIRun run;
     std::vector<std::string> argvStrings{(options.program.empty() ? cliPath() : options.program).string()};

@@ -136,10 +136,7 @@ TEST(CopyCommandX11, AFailedHandOffKeepsWhatTheClipboardHeld) {
     testsupport::TempDir dir;
     clitest::savePNG(quarters(120, 80), dir / "shot.png");
     // A copy of the tool in a tree whose keeper refuses, and one with no keeper.
-    for (const char* tree : {"refusing", "without"}) {
-        fs::create_directories(dir / tree / "bin");
-        fs::copy_file(clitest::cliPath(), dir / tree / "bin" / "glimra-cli");
-    }
+    for (const char* tree : {"refusing", "without"}) clitest::installTool(dir / tree);
     fs::create_directories(dir / "refusing" / "libexec");
     const fs::path keeper = dir / "refusing" / "libexec" / "glimra-clipboard-keeper";
     std::ofstream(keeper) << "#!/bin/sh\necho 'error: refused for the test'\nexit 4\n";

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstdlib>
 #include <cstring>
+#include <sys/mman.h>
 
 namespace platform {
 
@@ -12,6 +14,10 @@ static_assert(std::endian::native == std::endian::little,
 namespace {
 
 constexpr std::uint32_t kOpaqueAlpha = 0xFF000000u;
+constexpr std::size_t kHugePageBytes = std::size_t(2) << 20;
+constexpr int kScreenBytesPerPixel = 4;
+
+void freeScreenImage(void* data) { std::free(data); }
 
 // RGBA8888 in memory order R, G, B, A is this word on a little-endian machine.
 inline std::uint32_t rgbaWord(std::uint32_t red, std::uint32_t green, std::uint32_t blue) {
@@ -66,6 +72,19 @@ inline std::uint8_t blendChannel(std::uint32_t source, std::uint32_t target, std
 }
 
 } // namespace
+
+QImage newScreenImage(QSize size) {
+    if (size.isEmpty()) return {};
+    const std::size_t stride = std::size_t(size.width()) * kScreenBytesPerPixel;
+    const std::size_t bytes = stride * std::size_t(size.height());
+    if (bytes < kHugePageBytes) return QImage(size, QImage::Format_RGBA8888_Premultiplied);
+    const std::size_t reserved = (bytes + kHugePageBytes - 1) / kHugePageBytes * kHugePageBytes;
+    void* data = std::aligned_alloc(kHugePageBytes, reserved);
+    if (!data) return {};
+    ::madvise(data, reserved, MADV_HUGEPAGE); // a hint: without huge pages it still works
+    return QImage(static_cast<uchar*>(data), size.width(), size.height(), qsizetype(stride),
+                  QImage::Format_RGBA8888_Premultiplied, freeScreenImage, data);
+}
 
 void copyScreenPixels(const std::uint8_t* source, std::size_t sourceStride, int width, int rows,
                       ScreenPixelLayout layout, QImage& target, QPoint at) {

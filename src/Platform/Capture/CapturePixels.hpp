@@ -8,6 +8,7 @@
 
 #include <QImage>
 #include <QPoint>
+#include <QSize>
 
 namespace platform {
 
@@ -18,6 +19,12 @@ struct ScreenPixelLayout {
     int greenShift = 8;
     int blueShift = 0;
 };
+
+// A new Format_RGBA8888_Premultiplied image for a grab, its contents not set;
+// null when there is no memory. A large one sits on transparent huge pages
+// where the system offers them, which makes its first write a few faults
+// instead of one per 4 KiB page.
+QImage newScreenImage(QSize size);
 
 // Writes `width` x `rows` screen pixels from `source` (stride in bytes) into
 // `target` at `at`; the rectangle must lie inside the target, which must be

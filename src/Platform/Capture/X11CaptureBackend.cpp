@@ -27,6 +27,25 @@ constexpr int kMaxGrabSide = 32767;          // X coordinates are 16-bit
 constexpr std::uint32_t kAllPlanes = ~0u;
 constexpr int kBytesPerPixel = 4;
 constexpr std::size_t kMaxCommBytes = 64;
+// The shared segment holds a strip of rows, not the whole screen: each page of
+// a fresh segment costs a fault in the server and one here, so a small one
+// reused strip by strip is far cheaper than one the size of the screen.
+constexpr std::size_t kSharedStripBytes = std::size_t(1) << 20;
+
+// Holds the server for the life of the guard: other clients' requests wait.
+class ServerGrab {
+public:
+    explicit ServerGrab(xcb_connection_t* connection) : connection_(connection) { xcb_grab_server(connection_); }
+    ~ServerGrab() {
+        xcb_ungrab_server(connection_);
+        xcb_flush(connection_);
+    }
+    ServerGrab(const ServerGrab&) = delete;
+    ServerGrab& operator=(const ServerGrab&) = delete;
+
+private:
+    xcb_connection_t* connection_;
+};
 
 [[noreturn]] void fail(const std::string& message) {
     throw ScreenCaptureError(ScreenCaptureError::Kind::failed, message);
@@ -79,12 +98,18 @@ struct X11CaptureBackend::State {
     }
 
     bool readShared(const QRect& part, QImage& image, QPoint at) {
-        const std::size_t bytes = std::size_t(part.width()) * part.height() * kBytesPerPixel;
-        if (!shm->reserve(bytes)) return false;
-        const std::uint8_t* pixels = shm->read(connection->root(), part);
-        if (!pixels) return false;
-        copyScreenPixels(pixels, std::size_t(part.width()) * kBytesPerPixel, part.width(),
-                         part.height(), layout, image, at);
+        const std::size_t stride = std::size_t(part.width()) * kBytesPerPixel;
+        const int stripRows = int(std::clamp<std::size_t>(kSharedStripBytes / stride, 1, std::size_t(part.height())));
+        if (!shm->reserve(stride * std::size_t(stripRows))) return false;
+        // The strips are one picture: no other client draws between them.
+        const ServerGrab frozen(c());
+        for (int y = 0; y < part.height(); y += stripRows) {
+            const int rows = std::min(stripRows, part.height() - y);
+            const std::uint8_t* pixels =
+                shm->read(connection->root(), QRect(part.x(), part.y() + y, part.width(), rows));
+            if (!pixels) return false;
+            copyScreenPixels(pixels, stride, part.width(), rows, layout, image, at + QPoint(0, y));
+        }
         return true;
     }
 
@@ -125,7 +150,7 @@ struct X11CaptureBackend::State {
             rect.height() > kMaxGrabSide)
             fail("Cannot capture a rectangle of " + std::to_string(rect.width()) + "x" +
                  std::to_string(rect.height()) + " pixels.");
-        QImage image(rect.size(), QImage::Format_RGBA8888_Premultiplied);
+        QImage image = newScreenImage(rect.size());
         if (image.isNull()) fail("Not enough memory for the captured image.");
         const xcb_screen_t* screen = connection->screen();
         const QRect part = rect & QRect(0, 0, screen->width_in_pixels, screen->height_in_pixels);

@@ -63,7 +63,8 @@ TEST(X11CaptureBackend, GrabsScreenRectanglesPixelForPixel) {
     X11CaptureBackend backend;
     const QRect screen = desktop.screenRect();
 
-    const QRect rects[] = {screen, QRect(257, 511, 301, 77), QRect(0, 0, 1, 1),
+    // Whole screens and tall rectangles are read in strips of rows.
+    const QRect rects[] = {screen, QRect(257, 511, 301, 77), QRect(0, 0, 1, 1), QRect(13, 7, 1901, 1070),
                            QRect(screen.right() - 9, screen.bottom() - 4, 10, 5)};
     for (const QRect& rect : rects) {
         const QImage image = backend.grab(rect, {});

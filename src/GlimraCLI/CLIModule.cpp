@@ -1,0 +1,90 @@
+#include "GlimraCLI/CLIModule.hpp"
+
+#include <array>
+#include <dlfcn.h>
+
+#include "GlimraCLI/CLIArguments.hpp"
+#include "Platform/Bundle.hpp"
+
+namespace glimra::cli {
+
+namespace {
+
+struct CommandModule {
+    std::string_view word;
+    std::string_view module;
+};
+
+// capture: the X11 grab and PNG; history: the history store; image: the
+// clipboard service and the renderer; ocr: Tesseract; qr: ZXing; redact:
+// Tesseract and the privacy scan; media: FFmpeg.
+constexpr std::array<CommandModule, 8> kCommandModules{{
+    {"capture", "image"},
+    {"copy", "image"},
+    {"history", "history"},
+    {"beautify", "image"},
+    {"ocr", "ocr"},
+    {"qr", "qr"},
+    {"redact", "redact"},
+    {"video-gif", "media"},
+}};
+
+struct ModuleFeature {
+    std::string_view module;
+    std::string_view feature;
+};
+
+constexpr std::array<ModuleFeature, 7> kFeatures{{
+    {"capture", "Capture"},
+    {"history", "History"},
+    {"image", "Image output"},
+    {"ocr", "Text recognition"},
+    {"qr", "QR and barcode reading"},
+    {"redact", "Redaction"},
+    {"media", "Video"},
+}};
+
+std::string featureName(std::string_view module) {
+    for (const auto& entry : kFeatures)
+        if (entry.module == module) return std::string(entry.feature);
+    return std::string(module);
+}
+
+} // namespace
+
+std::filesystem::path CLIModule::directory() {
+    const std::filesystem::path executable = platform::Bundle::executablePath();
+    return executable.parent_path().parent_path() / "lib" / "glimra";
+}
+
+std::filesystem::path CLIModule::file(std::string_view name) {
+    return directory() / ("glimra-cli-" + std::string(name) + ".so");
+}
+
+std::string_view CLIModule::forCommand(std::string_view word, const std::vector<std::string>& args) {
+    if (word == "capture" && capturesToFileOnly(args)) return "capture";
+    if (word == "copy") {
+        const auto input = inputPath(args, {});
+        return input && isMediaFilePath(resolvePath(*input)) ? "media" : "image";
+    }
+    for (const auto& entry : kCommandModules)
+        if (entry.word == word) return entry.module;
+    throw CLIFailure("Unknown command '" + std::string(word) + "'. Run 'glimra-cli --help'.");
+}
+
+int CLIModule::run(std::string_view name, int argc, char** argv) {
+    const std::filesystem::path path = file(name);
+    // Lazy binding: a run binds only the functions it calls (the module is
+    // linked with -z defs, so nothing it names is missing). Never closed: the
+    // module's statics live until the process exits.
+    void* handle = ::dlopen(path.c_str(), RTLD_LAZY | RTLD_LOCAL);
+    void* entry = handle ? ::dlsym(handle, kCLIModuleEntryName) : nullptr;
+    if (!entry) {
+        const char* reason = ::dlerror();
+        throw CLIFailure(featureName(name) + " is unavailable: the module " + path.string() + " cannot be loaded (" +
+                         (reason ? reason : "no entry point") + ").");
+    }
+    return reinterpret_cast<GlimraCLIModuleEntry>(entry)(argc, argv);
+}
+
+} // namespace glimra::cli

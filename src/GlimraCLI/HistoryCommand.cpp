@@ -1,0 +1,61 @@
+// history: the newest entries of the capture history.
+
+#include <algorithm>
+#include <chrono>
+
+#include <QUuid>
+
+#include "GlimraCLI/CLIArguments.hpp"
+#include "GlimraCLI/CLIOutput.hpp"
+#include "GlimraCLI/GlimraCLI.hpp"
+#include "GlimraCore/History/CaptureHistoryStore.hpp"
+#include "Platform/JSON.hpp"
+
+using namespace glimra::cli;
+
+namespace {
+
+constexpr std::int64_t kDefaultHistoryLimit = 15;
+
+std::string sizeText(std::int64_t width, std::int64_t height) {
+    return std::to_string(width) + "\u00D7" + std::to_string(height);
+}
+
+} // namespace
+
+void GlimraCLI::runHistory(const Arguments& args, bool jsonOutput) {
+    const std::int64_t limit = std::max<std::int64_t>(integerAfter("--limit", args).value_or(kDefaultHistoryLimit), 1);
+    CaptureHistoryStore& store = CaptureHistoryStore::shared();
+    std::vector<CaptureHistoryEntry> entries = store.loadEntries();
+    if (static_cast<std::int64_t>(entries.size()) > limit) entries.resize(static_cast<std::size_t>(limit));
+
+    platform::JSON listed = platform::JSON::array();
+    for (const CaptureHistoryEntry& entry : entries) {
+        const std::string path = (store.baseDirectory() / entry.fileName()).string();
+        const std::string kind = entry.kind() == CaptureMediaKind::video ? "video" : "image";
+        if (!jsonOutput) {
+            // Titles come from a file other programs write: escaped on a terminal.
+            printLine(forTerminal("[" + kind + "] " + entry.title() + " (" + sizeText(entry.width(), entry.height()) +
+                                  ")  " + path));
+            continue;
+        }
+        const auto created = std::chrono::floor<std::chrono::seconds>(entry.createdAt().time_since_epoch());
+        listed.push_back({
+            {"createdAt", platform::json::formatDate(created.count())},
+            {"fileSizeBytes", entry.fileSizeBytes()},
+            {"height", entry.height()},
+            {"id", entry.id().toString(QUuid::WithoutBraces).toUpper().toStdString()},
+            {"kind", kind},
+            {"path", path},
+            {"title", entry.title()},
+            {"width", entry.width()},
+        });
+    }
+    if (jsonOutput) {
+        const auto count = static_cast<std::int64_t>(entries.size());
+        printJSON({{"count", count},
+                   {"entries", listed},
+                   {"ok", true},
+                   {"summary", std::to_string(count) + " recent capture(s)"}});
+    }
+}
