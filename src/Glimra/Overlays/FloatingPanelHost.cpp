@@ -27,7 +27,6 @@ void FloatingPanelHost::show(QWidget* content, QSize size, std::optional<QPoint>
     panel_->setFixedSize(size);
     if (origin) panel_->move(*origin);
     panel_->showPanel(level);
-    panel_->raise();
 }
 
 void FloatingPanelHost::hide() {
