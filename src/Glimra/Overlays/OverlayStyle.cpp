@@ -1,5 +1,6 @@
 #include "Glimra/Overlays/OverlayStyle.hpp"
 
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPainter>
@@ -36,7 +37,9 @@ QString css(const QColor& c) {
 } // namespace
 
 void styleButton(QPushButton& button, const ButtonLook& look) {
-    const int radius = look.radius < 0 ? 1000 : look.radius;
+    // A capsule: half the button's height (text line, padding and border).
+    const int capsule = (QFontMetrics(vesk::font(look.fontPoints, look.weight)).height() + 2 * look.padY + 2) / 2;
+    const int radius = look.radius < 0 ? capsule : look.radius;
     button.setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: 1px solid %3; "
                                         "border-radius: %4px; padding: %5px %6px; }"
                                         "QPushButton:disabled { color: %7; }")
@@ -49,6 +52,13 @@ void styleButton(QPushButton& button, const ButtonLook& look) {
     button.setFont(vesk::font(look.fontPoints, look.weight));
 }
 
+void setButtonText(QPushButton& button, const QString& text) {
+    QString shown = text;
+    // "&" would mark a keyboard mnemonic.
+    button.setText(shown.replace(QLatin1Char('&'), QStringLiteral("&&")));
+    button.setAccessibleName(text);
+}
+
 void setButtonSymbol(QPushButton& button, VeskSymbol symbol, const QColor& tint, int points) {
     const qreal ratio = qApp ? qApp->devicePixelRatio() : 1.0;
     button.setIcon(QIcon(VeskIconRegistry::shared().pixmap(symbol, points, ratio, tint)));
@@ -57,7 +67,8 @@ void setButtonSymbol(QPushButton& button, VeskSymbol symbol, const QColor& tint,
 
 QPushButton* makeButton(const QString& text, std::optional<VeskSymbol> symbol, const ButtonLook& look,
                         QWidget* parent) {
-    auto* button = new QPushButton(text, parent);
+    auto* button = new QPushButton(parent);
+    setButtonText(*button, text);
     button->setFlat(true);
     button->setCursor(Qt::PointingHandCursor);
     button->setFocusPolicy(Qt::NoFocus);

@@ -35,6 +35,8 @@ struct ButtonLook {
 // A flat button: optional symbol, then `text`.
 QPushButton* makeButton(const QString& text, std::optional<VeskSymbol> symbol, const ButtonLook& look,
                         QWidget* parent = nullptr);
+// Sets a button's text as shown, "&" included.
+void setButtonText(QPushButton& button, const QString& text);
 // Changes the symbol (tinted in `tint`) of a button made above.
 void setButtonSymbol(QPushButton& button, VeskSymbol symbol, const QColor& tint, int points);
 void styleButton(QPushButton& button, const ButtonLook& look);

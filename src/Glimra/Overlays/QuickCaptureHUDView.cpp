@@ -210,7 +210,7 @@ QuickCaptureHUDView::QuickCaptureHUDView(const QuickCaptureHUDState& state, QWid
     auto* title = new ElidedLabel;
     title->setFont(vesk::font(11.5, QFont::DemiBold));
     title->setStyleSheet(QStringLiteral("color: rgba(255,255,255,0.96);"));
-    title->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    title->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     title_ = title;
     dimensions_ = makeLabel({}, vesk::font(10.5), VeskGlassTokens::textMuted());
 
@@ -236,8 +236,9 @@ QuickCaptureHUDView::QuickCaptureHUDView(const QuickCaptureHUDState& state, QWid
     auto* close = headerButton(VeskSymbol("xmark.circle.fill"), VeskGlassTokens::textSecondary(), 14, {});
     close->setObjectName(QStringLiteral("close"));
     header->addWidget(dot);
-    header->addWidget(title_, 1);
+    header->addWidget(title_);
     header->addWidget(dimensions_);
+    header->addStretch(1);
     header->addWidget(stepper_);
     header->addWidget(share_);
     header->addWidget(lock_);
@@ -315,17 +316,17 @@ void QuickCaptureHUDView::setState(const QuickCaptureHUDState& s) {
         setButtonSymbol(*lock_, VeskSymbol("lock.open"), VeskGlassTokens::textSecondary(), kHeaderIcon);
         lock_->setToolTip(say(s, "Keep panel open", "Paneli açık tut"));
     }
-    edit_->setText(say(s, "Edit", "Düzenle"));
-    redact_->setText(say(s, "Redact", "Sansür"));
-    pin_->setText(say(s, "Pin", "Sabitle"));
-    trash_->setText(say(s, "Trash", "Sil"));
+    setButtonText(*edit_, say(s, "Edit", "Düzenle"));
+    setButtonText(*redact_, say(s, "Redact", "Sansür"));
+    setButtonText(*pin_, say(s, "Pin", "Sabitle"));
+    setButtonText(*trash_, say(s, "Trash", "Sil"));
     const QColor plain = VeskGlassTokens::textPrimary();
     if (s.downloadedFileURL) {
-        save_->setText(say(s, "Folder", "Klasör"));
+        setButtonText(*save_, say(s, "Folder", "Klasör"));
         save_->setToolTip(say(s, "Show in Folder", "Klasörde Göster"));
         setButtonSymbol(*save_, VeskSymbol("folder.fill"), plain, 11);
     } else {
-        save_->setText(say(s, "Save", "Kaydet"));
+        setButtonText(*save_, say(s, "Save", "Kaydet"));
         save_->setToolTip({});
         setButtonSymbol(*save_, VeskSymbol("square.and.arrow.down"), plain, 11);
     }

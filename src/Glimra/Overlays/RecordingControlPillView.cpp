@@ -74,10 +74,10 @@ RecordingControlPillView::RecordingControlPillView(const RecordingHUDState& stat
     : GlassBackdrop(-1, rgba(0.1, 0.05, 0.08, 0.94), accent(0.55), 1.2, parent) {
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(14, 0, 14, 0);
-    row->setSpacing(10);
+    row->setSpacing(8);
     dot_ = new StatusDot;
     QFont mono(QStringLiteral("DejaVu Sans Mono"));
-    mono.setPixelSize(13);
+    mono.setPixelSize(12);
     mono.setWeight(QFont::Bold);
     time_ = makeLabel({}, mono, Qt::white);
     time_->setMinimumWidth(48);
@@ -92,6 +92,7 @@ RecordingControlPillView::RecordingControlPillView(const RecordingHUDState& stat
     ButtonLook pauseLook;
     pauseLook.background = rgba(1, 1, 1, 0.12);
     pauseLook.iconPoints = 11;
+    pauseLook.padX = 7;
     pause_ = makeButton({}, std::nullopt, pauseLook);
     ButtonLook zoomLook = pauseLook;
     zoomLook.background = accent(0.35);
@@ -99,7 +100,7 @@ RecordingControlPillView::RecordingControlPillView(const RecordingHUDState& stat
     ButtonLook stopLook = pauseLook;
     stopLook.background = VeskGlassTokens::danger();
     stopLook.weight = QFont::Bold;
-    stopLook.padX = 10;
+    stopLook.padX = 9;
     stop_ = makeButton({}, VeskSymbol("stop.fill"), stopLook);
 
     connect(pause_, &QPushButton::clicked, this, [this] {
@@ -125,15 +126,15 @@ void RecordingControlPillView::setState(const RecordingHUDState& s) {
     dot_->setColor(s.isPaused ? VeskGlassTokens::warning() : VeskGlassTokens::danger());
     time_->setText(QString::fromStdString(VeskByteFormatter::formatDuration(s.elapsedSeconds)));
     meter_->setLevel(s.audioLevel, s.isPaused);
-    pause_->setText(s.isPaused ? say(s, "Resume", "Sürdür") : say(s, "Pause", "Duraklat"));
+    setButtonText(*pause_, s.isPaused ? say(s, "Resume", "Sürdür") : say(s, "Pause", "Duraklat"));
     if (s.isPaused)
         setButtonSymbol(*pause_, VeskSymbol("play.fill"), Qt::white, 11);
     else
         setButtonSymbol(*pause_, VeskSymbol("pause.fill"), Qt::white, 11);
-    zoom_->setText(s.zoomBookmarkCount < 1 ? QStringLiteral("Zoom")
+    setButtonText(*zoom_, s.zoomBookmarkCount < 1 ? QStringLiteral("Zoom")
                                            : QStringLiteral("Zoom (%1)").arg(s.zoomBookmarkCount));
     zoom_->setToolTip(say(s, "Drop Auto-Zoom focus point at cursor", "İmleçte Oto-Yakınlaştırma odağı işaretle"));
-    stop_->setText(say(s, "Stop", "Bitir"));
+    setButtonText(*stop_, say(s, "Stop", "Bitir"));
 }
 
 std::array<bool, 4> RecordingControlPillView::litBars() const { return meter_->lit; }

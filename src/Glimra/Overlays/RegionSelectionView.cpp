@@ -67,6 +67,7 @@ RegionSelectionView::RegionSelectionView(RegionSelectionModel::Config config, bo
         p.fillRect(QRectF(QPointF(0, 0), QSizeF(dimmed_.size())), kDim);
     }
     resize(model_.viewSize().toSize());
+    setAccessibleName(QString::fromStdString(model_.hintText()));
 }
 
 QPointF RegionSelectionView::toModel(QPointF p) const { return QPointF(p.x(), model_.viewSize().height() - p.y()); }
@@ -126,6 +127,7 @@ QRegion RegionSelectionView::decorationRegion(const Layout& l) const {
 }
 
 void RegionSelectionView::changed() {
+    setAccessibleName(QString::fromStdString(model_.hintText()));
     const QRegion now = decorationRegion(layout());
     update(painted_ + now);
     painted_ = now;

@@ -74,21 +74,19 @@ ScrollingAssistPillView::ScrollingAssistPillView(const ScrollingHUDState& state,
 
 void ScrollingAssistPillView::setState(const ScrollingHUDState& s) {
     count_->setText(QString::number(s.capturedCount) + say(s, " frames", " kare"));
-    capture_->setText(say(s, "+ Capture", "+ Kare Al"));
-    stitch_->setText(say(s, "Stitch & Copy Ctrl+V", "Birleştir & Ctrl+V"));
+    setButtonText(*capture_, say(s, "+ Capture", "+ Kare Al"));
+    setButtonText(*stitch_, say(s, "Stitch & Copy Ctrl+V", "Birleştir & Ctrl+V"));
     capture_->setEnabled(!s.isStitching);
     stitch_->setEnabled(s.capturedCount >= 2 && !s.isStitching);
     if (s.isStitching) {
-        // The spinner takes the symbol's place.
-        stitch_->setIcon(QIcon());
-        ButtonLook look = stitchLook_;
-        look.padX = stitchLook_.padX + kSpinnerPoints + 4;
-        styleButton(*stitch_, look);
-        spinner_->move(stitchLook_.padX, (stitch_->sizeHint().height() - kSpinnerPoints) / 2);
+        // The spinner takes the symbol's place; an empty symbol keeps the room.
+        QPixmap blank(stitchLook_.iconPoints, stitchLook_.iconPoints);
+        blank.fill(Qt::transparent);
+        stitch_->setIcon(QIcon(blank));
+        spinner_->move(stitchLook_.padX + 1, (stitch_->sizeHint().height() - kSpinnerPoints) / 2);
         spinner_->show();
         spinner_->start();
     } else {
-        styleButton(*stitch_, stitchLook_);
         setButtonSymbol(*stitch_, VeskSymbol("checkmark.seal.fill"), stitchLook_.foreground, stitchLook_.iconPoints);
         spinner_->stop();
         spinner_->hide();
