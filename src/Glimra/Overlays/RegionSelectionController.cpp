@@ -154,7 +154,7 @@ void RegionSelectionController::present(Session& session, const std::vector<QScr
     if (onPresented) onPresented();
 }
 
-void RegionSelectionController::finish(const std::shared_ptr<Session>& session,
+void RegionSelectionController::finish(std::shared_ptr<Session> session,
                                        decltype(SmartSelectionOutcome::choice) choice) {
     if (session->pushedCursor) {
         QGuiApplication::restoreOverrideCursor();

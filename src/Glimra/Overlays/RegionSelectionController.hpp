@@ -52,7 +52,7 @@ private:
     void present(Session& session, const std::vector<QScreen*>& screens, const std::vector<DisplayStill>& stills,
                  OverlayInitialMode mode, const std::vector<CaptureWindowInfo>& windows, VeskLanguage language,
                  const std::optional<std::string>& hint);
-    void finish(const std::shared_ptr<Session>& session, decltype(SmartSelectionOutcome::choice) choice);
+    void finish(std::shared_ptr<Session> session, decltype(SmartSelectionOutcome::choice) choice);
 
     platform::WindowSystem& windowSystem_;
     FreezeDisplays freeze_;
