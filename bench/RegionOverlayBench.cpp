@@ -37,7 +37,9 @@ QCoro::Task<> selectOnce(RegionSelectionController& controller, bool& ended) {
 void BM_OpenOverlay(benchmark::State& state) {
     auto windowSystem = platform::makeWindowSystem();
     const auto once = ScreenCaptureService::shared().captureDisplays(false, true);
-    RegionSelectionController::FreezeDisplays freeze = [] { return ScreenCaptureService::shared().captureDisplays(false, true); };
+    RegionSelectionController::FreezeDisplays freeze = [] {
+        return ScreenCaptureService::shared().captureDisplays(false, true);
+    };
     if (state.range(0) == 0) freeze = [once] { return once; };
     RegionSelectionController controller(*windowSystem, freeze, getpid());
     for (auto _ : state) {
@@ -48,8 +50,8 @@ void BM_OpenOverlay(benchmark::State& state) {
         waitUntil([&] {
             const auto windows = controller.overlayWindows();
             return !windows.empty() && std::all_of(windows.begin(), windows.end(), [](RegionSelectionView* v) {
-                       return v->windowHandle() && v->windowHandle()->isExposed();
-                   });
+                return v->windowHandle() && v->windowHandle()->isExposed();
+            });
         });
         state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
         controller.cancel();
@@ -62,7 +64,13 @@ void BM_FreezeDisplays(benchmark::State& state) {
 }
 BENCHMARK(BM_FreezeDisplays)->Unit(benchmark::kMillisecond);
 
-BENCHMARK(BM_OpenOverlay)->Arg(1)->Arg(0)->ArgName("freeze")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
+BENCHMARK(BM_OpenOverlay)
+    ->Arg(1)
+    ->Arg(0)
+    ->ArgName("freeze")
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(15);
 
 QImage desktop(QSize pixels) {
     QImage image(pixels, QImage::Format_RGBA8888_Premultiplied);

@@ -14,7 +14,7 @@ constexpr std::chrono::seconds kTick{1};
 
 struct CountdownHUDController::Run {
     bool cancelled = false;
-    platform::OneShot<bool> tick;   // true: a second passed; false: cancelled
+    platform::OneShot<bool> tick; // true: a second passed; false: cancelled
 };
 
 CountdownHUDController::CountdownHUDController(platform::WindowSystem& windowSystem, platform::Scheduler& scheduler)

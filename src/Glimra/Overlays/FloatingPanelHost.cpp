@@ -8,8 +8,7 @@ FloatingPanelHost::FloatingPanelHost(platform::WindowSystem& windowSystem) : win
 
 FloatingPanelHost::~FloatingPanelHost() = default;
 
-void FloatingPanelHost::show(QWidget* content, QSize size, std::optional<QPoint> origin,
-                             platform::WindowLevel level) {
+void FloatingPanelHost::show(QWidget* content, QSize size, std::optional<QPoint> origin, platform::WindowLevel level) {
     if (!panel_) {
         panel_ = std::make_unique<VeskDraggableFloatingPanel>(windowSystem_);
         auto* layout = new QVBoxLayout(panel_.get());

@@ -47,12 +47,9 @@ std::optional<QPoint> pillOrigin(PillKind kind, const std::vector<vesk::ScreenAr
     const QSize size = pillSize(kind);
     const int x = area.x() + (area.width() - size.width()) / 2;
     switch (kind) {
-    case PillKind::countdown:
-        return QPoint(x, area.y() + (area.height() - size.height()) / 2);
-    case PillKind::recording:
-        return QPoint(x, area.y() + area.height() - kRecordingBottomGap - size.height());
-    case PillKind::scrolling:
-        return QPoint(x, area.y() + area.height() - kScrollingBottomGap - size.height());
+    case PillKind::countdown: return QPoint(x, area.y() + (area.height() - size.height()) / 2);
+    case PillKind::recording: return QPoint(x, area.y() + area.height() - kRecordingBottomGap - size.height());
+    case PillKind::scrolling: return QPoint(x, area.y() + area.height() - kScrollingBottomGap - size.height());
     }
     return std::nullopt;
 }
@@ -71,9 +68,7 @@ QPoint hudOrigin(QuickHUDCorner corner, const QRect& a, QSize size) {
     return {right, bottom};
 }
 
-bool meterBarLit(int index, float level, bool paused) {
-    return !paused && float(index + 1) * kMeterStep <= level;
-}
+bool meterBarLit(int index, float level, bool paused) { return !paused && float(index + 1) * kMeterStep <= level; }
 
 std::optional<double> autoDismissDelay(double seconds) {
     if (std::isnan(seconds) || seconds <= kMinimumDismissSeconds) return std::nullopt;

@@ -28,7 +28,7 @@ struct ButtonLook {
     qreal fontPoints = 11.5;
     QFont::Weight weight = QFont::DemiBold;
     int padX = 8, padY = 5;
-    int radius = -1;   // -1: a capsule
+    int radius = -1; // -1: a capsule
     int iconPoints = 12;
 };
 

@@ -31,8 +31,7 @@ std::optional<QRect> PixelSampler::patchAround(QPointF viewPoint, int side) cons
     const auto left = platform::numbers::roundToInt(viewPoint.x() * scale_ - half);
     const auto top = platform::numbers::roundToInt((viewHeight_ - viewPoint.y()) * scale_ - half);
     if (!left || !top) return std::nullopt;
-    return QRect(std::clamp(*left, 0, still_.width() - side), std::clamp(*top, 0, still_.height() - side), side,
-                 side);
+    return QRect(std::clamp(*left, 0, still_.width() - side), std::clamp(*top, 0, still_.height() - side), side, side);
 }
 
 namespace glimra::overlays {

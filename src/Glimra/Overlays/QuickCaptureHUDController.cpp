@@ -158,8 +158,8 @@ void QuickCaptureHUDController::stepSlide(int step) {
 void QuickCaptureHUDController::scheduleAutoDismiss() {
     dismiss_.cancel();
     if (!dismissDelay_ || state_.keepOpen) return;
-    const auto delay = std::chrono::duration_cast<platform::Scheduler::Duration>(
-        std::chrono::duration<double>(*dismissDelay_));
+    const auto delay =
+        std::chrono::duration_cast<platform::Scheduler::Duration>(std::chrono::duration<double>(*dismissDelay_));
     dismiss_ = scheduler_.after(delay, nullptr, [this] {
         if (state_.isHovering || state_.keepOpen || state_.statusIsRunning) return;
         hide();

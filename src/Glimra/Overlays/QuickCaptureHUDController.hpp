@@ -46,7 +46,7 @@ public:
 private:
     struct Slide {
         QUuid entryID;
-        QImage image;   // shown as the thumbnail too, without a copy
+        QImage image; // shown as the thumbnail too, without a copy
         std::string title;
         std::string statusText;
         std::optional<std::filesystem::path> dragFileURL;

@@ -13,7 +13,7 @@
 struct QuickCaptureHUDState {
     QImage thumbnail;
     std::string title;
-    std::string dimensionsText;   // "1920×1080"
+    std::string dimensionsText; // "1920×1080"
     std::string statusBadgeText;
     bool statusIsRunning = false;
     bool statusIsError = false;

@@ -182,9 +182,8 @@ protected:
         if (!data) return;
         auto* drag = new QDrag(this);
         drag->setMimeData(data);
-        drag->setPixmap(QPixmap::fromImage(owner_.state_.thumbnail.scaled(kThumbnailDragSide, kThumbnailDragSide,
-                                                                          Qt::KeepAspectRatio,
-                                                                          Qt::SmoothTransformation)));
+        drag->setPixmap(QPixmap::fromImage(owner_.state_.thumbnail.scaled(
+            kThumbnailDragSide, kThumbnailDragSide, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
         drag->exec(Qt::CopyAction);
     }
     void mouseReleaseEvent(QMouseEvent*) override { pressed_.reset(); }
@@ -310,8 +309,8 @@ void QuickCaptureHUDView::setState(const QuickCaptureHUDState& s) {
     share_->setToolTip(say(s, "Share", "Paylaş"));
     if (s.keepOpen) {
         setButtonSymbol(*lock_, VeskSymbol("lock.fill"), accent(), kHeaderIcon);
-        lock_->setToolTip(say(s, "Locked open — click to resume auto-hide",
-                              "Açık kilitli — otomatik kapanmayı açmak için tıklayın"));
+        lock_->setToolTip(
+            say(s, "Locked open — click to resume auto-hide", "Açık kilitli — otomatik kapanmayı açmak için tıklayın"));
     } else {
         setButtonSymbol(*lock_, VeskSymbol("lock.open"), VeskGlassTokens::textSecondary(), kHeaderIcon);
         lock_->setToolTip(say(s, "Keep panel open", "Paneli açık tut"));

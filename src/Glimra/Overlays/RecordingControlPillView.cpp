@@ -132,7 +132,7 @@ void RecordingControlPillView::setState(const RecordingHUDState& s) {
     else
         setButtonSymbol(*pause_, VeskSymbol("pause.fill"), Qt::white, 11);
     setButtonText(*zoom_, s.zoomBookmarkCount < 1 ? QStringLiteral("Zoom")
-                                           : QStringLiteral("Zoom (%1)").arg(s.zoomBookmarkCount));
+                                                  : QStringLiteral("Zoom (%1)").arg(s.zoomBookmarkCount));
     zoom_->setToolTip(say(s, "Drop Auto-Zoom focus point at cursor", "İmleçte Oto-Yakınlaştırma odağı işaretle"));
     setButtonText(*stop_, say(s, "Stop", "Bitir"));
 }

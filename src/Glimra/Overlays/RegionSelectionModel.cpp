@@ -22,9 +22,7 @@ std::string whole(qreal value) {
     return std::isfinite(value) ? std::to_string(static_cast<long long>(std::trunc(value))) : std::string("0");
 }
 
-std::string rounded(qreal value) {
-    return std::to_string(platform::numbers::roundToInt64(value).value_or(0));
-}
+std::string rounded(qreal value) { return std::to_string(platform::numbers::roundToInt64(value).value_or(0)); }
 
 QRectF spanned(QPointF a, QPointF b) {
     return QRectF(std::min(a.x(), b.x()), std::min(a.y(), b.y()), std::abs(a.x() - b.x()), std::abs(a.y() - b.y()));
@@ -65,8 +63,7 @@ std::optional<RegionSelectionModel::Choice> RegionSelectionModel::leftPressed(QP
     case OverlayInitialMode::window:
         if (hovered_) return SmartSelectionOutcome::Window{config_.windows[*hovered_]};
         return std::nullopt;
-    case OverlayInitialMode::colorPicker:
-        return SmartSelectionOutcome::PickedColor{sampledHex_};
+    case OverlayInitialMode::colorPicker: return SmartSelectionOutcome::PickedColor{sampledHex_};
     case OverlayInitialMode::area:
         dragStart_ = point;
         dragCurrent_ = point;
@@ -101,10 +98,8 @@ std::optional<RegionSelectionModel::Choice> RegionSelectionModel::leftReleased(Q
 
 std::optional<RegionSelectionModel::Choice> RegionSelectionModel::keyPressed(Key key) {
     switch (key) {
-    case Key::escape:
-        return SmartSelectionOutcome::Cancelled{};
-    case Key::c:
-        return SmartSelectionOutcome::PickedColor{sampledHex_};
+    case Key::escape: return SmartSelectionOutcome::Cancelled{};
+    case Key::c: return SmartSelectionOutcome::PickedColor{sampledHex_};
     case Key::space:
         if (dragStart_) {
             spaceRepositioning_ = true;
@@ -117,8 +112,7 @@ std::optional<RegionSelectionModel::Choice> RegionSelectionModel::keyPressed(Key
             updateHover();
         }
         return std::nullopt;
-    case Key::other:
-        return std::nullopt;
+    case Key::other: return std::nullopt;
     }
     return std::nullopt;
 }
@@ -203,8 +197,9 @@ std::string RegionSelectionModel::hintText() const {
 QPointF RegionSelectionModel::sizeLabelOrigin(QSizeF textSize) const {
     const auto r = selection().value_or(QRectF());
     const qreal width = config_.viewSize.width(), height = config_.viewSize.height();
-    return QPointF(std::min(std::max(r.left(), kSizeLabelLeftMinimum), width - textSize.width() - kSizeLabelRightMargin),
-                   std::min(r.bottom() + kSizeLabelGap, height - textSize.height() - kSizeLabelTopMargin));
+    return QPointF(
+        std::min(std::max(r.left(), kSizeLabelLeftMinimum), width - textSize.width() - kSizeLabelRightMargin),
+        std::min(r.bottom() + kSizeLabelGap, height - textSize.height() - kSizeLabelTopMargin));
 }
 
 QPointF RegionSelectionModel::hintBannerOrigin(QSizeF textSize) const {

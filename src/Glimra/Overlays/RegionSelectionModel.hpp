@@ -27,14 +27,14 @@ public:
     enum class Key { escape, space, c, other };
 
     struct Config {
-        QSizeF viewSize;                 // the screen in points
-        QPointF screenOrigin;            // its top-left corner in the global top-left space
+        QSizeF viewSize;      // the screen in points
+        QPointF screenOrigin; // its top-left corner in the global top-left space
         std::uint32_t displayID = 0;
         std::vector<CaptureWindowInfo> windows;
         OverlayInitialMode mode = OverlayInitialMode::area;
         VeskLanguage language;
         std::optional<std::string> hintOverride;
-        std::optional<PixelSampler> sampler;   // nothing when the screen has no still
+        std::optional<PixelSampler> sampler; // nothing when the screen has no still
     };
 
     static constexpr qreal kMinimumRegionPoints = 6;

@@ -90,8 +90,8 @@ RegionSelectionView::Layout RegionSelectionView::layout() const {
             l.selection = toWidget(*selection);
             const QSizeF text = textSize(sizeFont(), QString::fromStdString(model_.sizeLabel()));
             const QPointF origin = model_.sizeLabelOrigin(text);
-            l.sizeLabel = toWidget(
-                QRectF(origin, QSizeF(text.width() + 2 * kSizeLabelPadX, text.height() + 2 * kSizeLabelPadY)));
+            l.sizeLabel =
+                toWidget(QRectF(origin, QSizeF(text.width() + 2 * kSizeLabelPadX, text.height() + 2 * kSizeLabelPadY)));
         }
     } else if (model_.cursor()) {
         l.crosshair = QPointF(model_.cursor()->x(), model_.viewSize().height() - model_.cursor()->y());
@@ -104,7 +104,8 @@ RegionSelectionView::Layout RegionSelectionView::layout() const {
         l.loupeLabel = toWidget(box);
     }
     const QSizeF hint = textSize(hintFont(), QString::fromStdString(model_.hintText()));
-    l.hint = toWidget(QRectF(model_.hintBannerOrigin(hint), QSizeF(hint.width() + 2 * kHintPadX, hint.height() + 2 * kHintPadY)));
+    l.hint = toWidget(
+        QRectF(model_.hintBannerOrigin(hint), QSizeF(hint.width() + 2 * kHintPadX, hint.height() + 2 * kHintPadY)));
     return l;
 }
 
@@ -225,8 +226,8 @@ void RegionSelectionView::paintEvent(QPaintEvent* event) {
         p.strokePath(outline, QPen(kSelectionStroke, kSelectionStrokeWidth));
         p.setPen(Qt::NoPen);
         p.setBrush(Qt::white);
-        for (const QPointF corner : {l.selection->topLeft(), l.selection->topRight(), l.selection->bottomLeft(),
-                                     l.selection->bottomRight()})
+        for (const QPointF corner :
+             {l.selection->topLeft(), l.selection->topRight(), l.selection->bottomLeft(), l.selection->bottomRight()})
             p.drawEllipse(corner, kCornerDot / 2, kCornerDot / 2);
         QPainterPath box;
         box.addRoundedRect(*l.sizeLabel, kSizeLabelRadius, kSizeLabelRadius);
@@ -267,8 +268,8 @@ void RegionSelectionView::paintEvent(QPaintEvent* event) {
             p.fillPath(box, kLoupeLabelFill);
             p.setPen(Qt::NoPen);
             p.setBrush(model_.sampledColor());
-            p.drawEllipse(QRectF(l.loupeLabel->left() + kSwatchX, l.loupeLabel->bottom() - kSwatchY - kSwatch, kSwatch,
-                                 kSwatch));
+            p.drawEllipse(
+                QRectF(l.loupeLabel->left() + kSwatchX, l.loupeLabel->bottom() - kSwatchY - kSwatch, kSwatch, kSwatch));
             p.setFont(loupeFont());
             p.setPen(Qt::white);
             p.drawText(l.loupeLabel->adjusted(kLoupeTextX, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter,

@@ -26,8 +26,8 @@ ScrollingAssistPillView::ScrollingAssistPillView(const ScrollingHUDState& state,
     row->setContentsMargins(14, 0, 14, 0);
     row->setSpacing(8);
     auto* icon = new QLabel;
-    icon->setPixmap(VeskIconRegistry::shared().pixmap(VeskSymbol("rectangle.expand.vertical"), 15,
-                                                      devicePixelRatioF(), accent()));
+    icon->setPixmap(
+        VeskIconRegistry::shared().pixmap(VeskSymbol("rectangle.expand.vertical"), 15, devicePixelRatioF(), accent()));
     count_ = makeLabel({}, vesk::font(12, QFont::Bold), Qt::white);
 
     ButtonLook captureLook;

@@ -64,7 +64,8 @@ QMenu* ShareMenu::popUp(QWidget* parent, QPoint globalAnchor, const std::optiona
     menu->setAttribute(Qt::WA_DeleteOnClose);
     for (const auto& item : list) {
         const Action action = item.action;
-        menu->addAction(QString::fromStdString(item.title), [this, action, file, image] { perform(action, file, image); });
+        menu->addAction(QString::fromStdString(item.title),
+                        [this, action, file, image] { perform(action, file, image); });
     }
     menu->popup(globalAnchor);
     return menu;

@@ -30,8 +30,8 @@ public:
     ShareMenu(platform::Clipboard& clipboard, DesktopOpenerPort& desktop);
 
     // What the menu offers for an existing file, else for a picture.
-    static std::vector<Item> items(const std::optional<std::filesystem::path>& file, bool hasImage,
-                                   bool emailAvailable, VeskLanguage language);
+    static std::vector<Item> items(const std::optional<std::filesystem::path>& file, bool hasImage, bool emailAvailable,
+                                   VeskLanguage language);
     // Does `action` for the file or the picture.
     void perform(Action action, const std::optional<std::filesystem::path>& file, const QImage& image);
     // Builds the menu (owned by `parent`) and pops it up at `globalAnchor`;

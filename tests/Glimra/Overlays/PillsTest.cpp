@@ -77,7 +77,8 @@ TEST(PillPlacement, CentresOnThePointersScreenAboveTheAvailableBottom) {
     EXPECT_EQ(glimra::overlays::pillOrigin(PillKind::recording, screens, 0, {2000, 500}),
               QPoint(1920 + (1280 - 386) / 2, 1024 - 24 - 48));
     EXPECT_EQ(glimra::overlays::pillOrigin(PillKind::scrolling, screens, 0, {-50, -50}),
-              QPoint((1920 - 410) / 2, 1040 - 26 - 50)) << "off every screen: the primary";
+              QPoint((1920 - 410) / 2, 1040 - 26 - 50))
+        << "off every screen: the primary";
     EXPECT_EQ(glimra::overlays::pillOrigin(PillKind::countdown, screens, 1, {-50, -50}),
               QPoint(1920 + (1280 - 210) / 2, 30 + (994 - 118) / 2));
     EXPECT_FALSE(glimra::overlays::pillOrigin(PillKind::countdown, {}, std::nullopt, {}));

@@ -46,8 +46,8 @@ struct HUD : testing::Test {
     void capture(int n, double delay = 12, std::optional<std::filesystem::path> downloaded = {}) {
         for (int i = 0; i < n; ++i) {
             ids.push_back(QUuid::createUuid());
-            hud.show(ids.back(), picture(100 + int(ids.size()), 50), "Capture " + std::to_string(ids.size()), "✓ Copied",
-                     std::nullopt, downloaded, QuickHUDCorner::bottomRight, delay, VeskLanguage::en);
+            hud.show(ids.back(), picture(100 + int(ids.size()), 50), "Capture " + std::to_string(ids.size()),
+                     "✓ Copied", std::nullopt, downloaded, QuickHUDCorner::bottomRight, delay, VeskLanguage::en);
         }
     }
     QPushButton* button(const char* name) { return hud.view()->button(name); }

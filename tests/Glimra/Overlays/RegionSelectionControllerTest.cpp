@@ -22,15 +22,15 @@ QCoro::Task<> selectInto(RegionSelectionController& controller, std::optional<Sm
 struct RegionController : testing::Test {
     testsupport::FakeWindowSystem windowSystem;
     QRect screen = QGuiApplication::primaryScreen()->geometry();
-    RegionSelectionController controller{windowSystem,
-                                          [this] {
-                                              QImage still(screen.size(), QImage::Format_RGBA8888_Premultiplied);
-                                              still.fill(Qt::red);
-                                              return std::vector<DisplayStill>{{{9, screen.width(), screen.height(),
-                                                                                 QRectF(screen), "Display 1"},
-                                                                                still}};
-                                          },
-                                          kOwnPid};
+    RegionSelectionController controller{
+        windowSystem,
+        [this] {
+            QImage still(screen.size(), QImage::Format_RGBA8888_Premultiplied);
+            still.fill(Qt::red);
+            return std::vector<DisplayStill>{
+                {{9, screen.width(), screen.height(), QRectF(screen), "Display 1"}, still}};
+        },
+        kOwnPid};
 
     RegionController() { windowSystem.frontmost = platform::ApplicationWindow{5, 999, "notes", "Notes"}; }
     bool presented() { return !controller.overlayWindows().empty(); }
@@ -104,8 +104,8 @@ TEST_F(RegionController, ASecondSelectionEndsTheFirstAsCancelled) {
 }
 
 TEST_F(RegionController, ARefusedGrabEndsTheSelectionWithNothingLeft) {
-    windowSystem.refuseNextGrab = platform::GrabError(platform::GrabError::Device::pointer,
-                                                      platform::GrabError::Reason::alreadyGrabbed);
+    windowSystem.refuseNextGrab =
+        platform::GrabError(platform::GrabError::Device::pointer, platform::GrabError::Reason::alreadyGrabbed);
     std::optional<SmartSelectionOutcome> result;
     auto task = selectInto(controller, result);
     ASSERT_TRUE(testsupport::processEventsUntil([&] { return result.has_value(); }));

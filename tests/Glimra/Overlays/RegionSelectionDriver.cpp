@@ -24,8 +24,8 @@ std::string num(qreal v) { return QString::number(v).toStdString(); }
 std::string describe(const SmartSelectionOutcome& outcome) {
     if (const auto* r = std::get_if<SmartSelectionOutcome::Region>(&outcome.choice)) {
         const QRectF& l = r->localRect;
-        return "region " + std::to_string(r->displayID) + " " + num(l.x()) + " " + num(l.y()) +
-               " " + num(l.width()) + " " + num(l.height());
+        return "region " + std::to_string(r->displayID) + " " + num(l.x()) + " " + num(l.y()) + " " + num(l.width()) +
+               " " + num(l.height());
     }
     if (const auto* w = std::get_if<SmartSelectionOutcome::Window>(&outcome.choice))
         return "window " + std::to_string(w->window.id);

@@ -124,7 +124,7 @@ TEST(RegionSelectionModel, WindowModeHoversTheFirstListedWindowInTheScreensOwnSp
 }
 
 TEST(RegionSelectionModel, SamplesThePixelUnderThePointerWithEdgesClamped) {
-    QImage still = blankStill({200, 100});   // a 2× screen of 100 × 50 points
+    QImage still = blankStill({200, 100}); // a 2× screen of 100 × 50 points
     still.setPixelColor(20, 60, Qt::red);
     still.setPixelColor(199, 99, QColor(1, 2, 254));
     still.setPixelColor(0, 0, QColor(0x12, 0xAB, 0xEF));
@@ -164,9 +164,9 @@ TEST(RegionSelectionModel, LoupeFlipsNearTheRightAndBottomEdges) {
         QPointF origin;
     };
     const Case cases[] = {
-        {{400, 400}, {424, 264}},   // right of and below the pointer
-        {{700, 400}, {564, 264}},   // 700 + 24 + 112 + 12 > 800: to the left
-        {{400, 150}, {424, 174}},   // 150 − 136 < 46: above
+        {{400, 400}, {424, 264}}, // right of and below the pointer
+        {{700, 400}, {564, 264}}, // 700 + 24 + 112 + 12 > 800: to the left
+        {{400, 150}, {424, 174}}, // 150 − 136 < 46: above
     };
     for (const auto& c : cases) {
         Model model(screen({800, 600}, 1, blankStill({800, 600})));

@@ -39,14 +39,16 @@ class TwoMonitors {
 public:
     TwoMonitors() {
         std::string output = firstOutput();
-        for (const auto& [name, geometry] : {std::pair{"GA", "1000/265x1080/286+0+0"}, std::pair{"GB", "920/243x800/212+1000+0"}}) {
+        for (const auto& [name, geometry] :
+             {std::pair{"GA", "1000/265x1080/286+0+0"}, std::pair{"GB", "920/243x800/212+1000+0"}}) {
             run("xrandr", {"--setmonitor", name, geometry, output});
             added_.push_back(name);
             output = "none";
         }
     }
     ~TwoMonitors() {
-        for (auto it = added_.rbegin(); it != added_.rend(); ++it) testsupport::runTool("xrandr", {"--delmonitor", *it}, 10000);
+        for (auto it = added_.rbegin(); it != added_.rend(); ++it)
+            testsupport::runTool("xrandr", {"--delmonitor", *it}, 10000);
     }
     std::uint32_t idOf(const std::string& name) const {
         for (const auto& m : platform::makeScreenCaptureBackend()->monitors())
@@ -76,8 +78,7 @@ public:
     // The next line the driver prints; empty when none comes in time.
     std::string nextLine() {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kWaitMs);
-        while (!process_.canReadLine() && std::chrono::steady_clock::now() < deadline)
-            process_.waitForReadyRead(100);
+        while (!process_.canReadLine() && std::chrono::steady_clock::now() < deadline) process_.waitForReadyRead(100);
         return process_.canReadLine() ? process_.readLine().trimmed().toStdString() : std::string();
     }
 
