@@ -84,6 +84,25 @@ TEST(PillPlacement, CentresOnThePointersScreenAboveTheAvailableBottom) {
     EXPECT_FALSE(glimra::overlays::pillOrigin(PillKind::countdown, {}, std::nullopt, {}));
 }
 
+TEST(HUDPlacement, PutsTheHUDInTheChosenCornerOfThePointersScreen) {
+    const std::vector<vesk::ScreenArea> screens{{QRect(0, 0, 1920, 1080), QRect(0, 0, 1920, 1040)},
+                                                {QRect(1920, 0, 1280, 1024), QRect(1920, 30, 1280, 994)}};
+    const auto index = glimra::overlays::screenForPointer(screens, 0, {2500, 700});
+    ASSERT_EQ(index, 1u);
+    const QRect area = screens[*index].available;
+    const QSize size(356, 252);
+    struct Case {
+        QuickHUDCorner corner;
+        QPoint origin;
+    };
+    const Case cases[] = {{QuickHUDCorner::bottomRight, {1920 + 1280 - 356 - 20, 30 + 994 - 252 - 20}},
+                          {QuickHUDCorner::topRight, {1920 + 1280 - 356 - 20, 50}},
+                          {QuickHUDCorner::bottomLeft, {1940, 30 + 994 - 252 - 20}},
+                          {QuickHUDCorner::topLeft, {1940, 50}}};
+    for (const auto& c : cases)
+        EXPECT_EQ(glimra::overlays::hudOrigin(c.corner, area, size), c.origin) << int(c.corner);
+}
+
 TEST(RecordingPill, MeterLightsBarsInSinglePrecision) {
     struct Case {
         float level;
