@@ -33,15 +33,11 @@ QCoro::Task<> selectOnce(RegionSelectionController& controller, bool& ended) {
     ended = true;
 }
 
-// `state.range(0)`: 1 freezes the displays afresh, 0 reuses one freeze (the overlay's own share).
+// Everything from the call to the painted overlays; BM_FreezeDisplays is the freeze's share.
 void BM_OpenOverlay(benchmark::State& state) {
     auto windowSystem = platform::makeWindowSystem();
-    const auto once = ScreenCaptureService::shared().captureDisplays(false, true);
-    RegionSelectionController::FreezeDisplays freeze = [] {
-        return ScreenCaptureService::shared().captureDisplays(false, true);
-    };
-    if (state.range(0) == 0) freeze = [once] { return once; };
-    RegionSelectionController controller(*windowSystem, freeze, getpid());
+    RegionSelectionController controller(
+        *windowSystem, [] { return ScreenCaptureService::shared().captureDisplays(false, true); }, getpid());
     for (auto _ : state) {
         bool ended = false;
         QElapsedTimer timer;
@@ -58,17 +54,14 @@ void BM_OpenOverlay(benchmark::State& state) {
         waitUntil([&] { return ended; });
     }
 }
+
 // The part of opening spent freezing the displays.
 void BM_FreezeDisplays(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(ScreenCaptureService::shared().captureDisplays(false, true));
 }
 BENCHMARK(BM_FreezeDisplays)->Unit(benchmark::kMillisecond);
 
-BENCHMARK(BM_OpenOverlay)
-    ->Arg(1)
-    ->Arg(0)
-    ->ArgName("freeze")
-    ->UseManualTime()
+BENCHMARK(BM_OpenOverlay)->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(15);
 

@@ -82,17 +82,22 @@ QCoro::Task<SmartSelectionOutcome> RegionSelectionController::selectTarget(Overl
     const auto front = windowSystem_.frontmostApplication();
     if (!front || front->pid != ownPid_) previousFrontmostApp_ = front;
 
-    std::vector<DisplayStill> stills;
     auto freeze = freeze_;
-    auto work = [freeze]() -> std::vector<DisplayStill> {
+    // The stills are made ready to paint here too, off the GUI thread.
+    auto work = [freeze]() -> std::vector<PreparedStill> {
+        std::vector<PreparedStill> prepared;
         try {
-            return freeze ? freeze() : std::vector<DisplayStill>{};
+            for (auto& still : freeze ? freeze() : std::vector<DisplayStill>{}) {
+                still.image.convertTo(RegionSelectionView::kPaintFormat);
+                QImage dimmed = RegionSelectionView::dimmedStill(still.image);
+                prepared.push_back({std::move(still), std::move(dimmed)});
+            }
         } catch (const std::exception& error) {
             qCWarning(lcRegion) << "freezing the displays failed:" << error.what();
-            return {};
         }
+        return prepared;
     };
-    stills = co_await platform::runOnPool(this, work);
+    const std::vector<PreparedStill> stills = co_await platform::runOnPool(this, work);
 
     // A newer selection or a cancel came while the displays froze.
     if (!session->outcome.isResolved()) {
@@ -110,9 +115,11 @@ QCoro::Task<SmartSelectionOutcome> RegionSelectionController::selectTarget(Overl
 }
 
 void RegionSelectionController::present(Session& session, const std::vector<QScreen*>& screens,
-                                        const std::vector<DisplayStill>& stills, OverlayInitialMode mode,
+                                        const std::vector<PreparedStill>& prepared, OverlayInitialMode mode,
                                         const std::vector<CaptureWindowInfo>& windows, VeskLanguage language,
                                         const std::optional<std::string>& hint) {
+    std::vector<DisplayStill> stills;
+    for (const auto& p : prepared) stills.push_back(p.still);
     const auto monitors = windowSystem_.monitors();
     const bool translucent = windowSystem_.hasCompositor();
     const QPoint pointer = QCursor::pos();
@@ -133,7 +140,9 @@ void RegionSelectionController::present(Session& session, const std::vector<QScr
         if (still && !still->image.isNull())
             config.sampler.emplace(still->image, geometry.height(), screen->devicePixelRatio());
 
-        auto* view = new RegionSelectionView(std::move(config), translucent);
+        QImage dimmed;
+        if (still) dimmed = prepared[std::size_t(still - stills.data())].dimmed;
+        auto* view = new RegionSelectionView(std::move(config), translucent, dimmed);
         view->setWindowTitle(QStringLiteral("Glimra Region Selection"));
         view->setScreen(screen);
         view->onChoice = [this, weak](const RegionSelectionModel::Choice& choice) {

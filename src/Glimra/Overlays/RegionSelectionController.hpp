@@ -49,7 +49,11 @@ public:
 
 private:
     struct Session;
-    void present(Session& session, const std::vector<QScreen*>& screens, const std::vector<DisplayStill>& stills,
+    struct PreparedStill {
+        DisplayStill still;
+        QImage dimmed;
+    };
+    void present(Session& session, const std::vector<QScreen*>& screens, const std::vector<PreparedStill>& prepared,
                  OverlayInitialMode mode, const std::vector<CaptureWindowInfo>& windows, VeskLanguage language,
                  const std::optional<std::string>& hint);
     void finish(std::shared_ptr<Session> session, decltype(SmartSelectionOutcome::choice) choice);

@@ -9,7 +9,8 @@
 
 namespace {
 
-const QColor kDim = QColor::fromRgbF(0.03f, 0.03f, 0.03f, 0.34f);
+// White 0.03 at alpha 0.34, in bytes: an 8-bit colour takes the fast fill.
+const QColor kDim(8, 8, 8, 87);
 const QColor kOpaqueDim = QColor::fromRgbF(0.2f, 0.2f, 0.22f, 1.0f);
 const QColor kHighlightFill = QColor::fromRgbF(1.0f, 0.34f, 0.56f, 0.16f);
 const QColor kHighlightStroke = QColor::fromRgbF(1.0f, 0.38f, 0.6f, 0.96f);
@@ -53,18 +54,26 @@ QSizeF textSize(const QFont& font, const QString& text) {
 
 } // namespace
 
-RegionSelectionView::RegionSelectionView(RegionSelectionModel::Config config, bool translucent, QWidget* parent)
+QImage RegionSelectionView::dimmedStill(const QImage& still) {
+    QImage dimmed = still.convertToFormat(kPaintFormat);
+    QPainter p(&dimmed);
+    p.fillRect(dimmed.rect(), kDim);
+    return dimmed;
+}
+
+RegionSelectionView::RegionSelectionView(RegionSelectionModel::Config config, bool translucent, QImage dimmed,
+                                         QWidget* parent)
     : QWidget(parent), model_(std::move(config)), translucent_(translucent) {
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_OpaquePaintEvent, model_.hasStill() || !translucent_);
     if (!model_.hasStill() && translucent_) setAttribute(Qt::WA_TranslucentBackground);
     if (const auto& sampler = model_.sampler()) {
-        clear_ = sampler->still().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        clear_ = sampler->still().format() == kPaintFormat ? sampler->still()
+                                                            : sampler->still().convertToFormat(kPaintFormat);
+        dimmed_ = dimmed.isNull() ? dimmedStill(clear_) : std::move(dimmed);
         clear_.setDevicePixelRatio(sampler->backingScale());
-        dimmed_ = clear_.copy();
-        QPainter p(&dimmed_);
-        p.fillRect(QRectF(QPointF(0, 0), QSizeF(dimmed_.size())), kDim);
+        dimmed_.setDevicePixelRatio(sampler->backingScale());
     }
     resize(model_.viewSize().toSize());
     setAccessibleName(QString::fromStdString(model_.hintText()));

@@ -17,8 +17,16 @@
 
 class RegionSelectionView : public QWidget {
 public:
+    // The format the stills are painted from.
+    static constexpr QImage::Format kPaintFormat = QImage::Format_ARGB32_Premultiplied;
+
     // `translucent`: the live screen can show through (a compositor runs).
-    RegionSelectionView(RegionSelectionModel::Config config, bool translucent, QWidget* parent = nullptr);
+    // `dimmed`: the still already dimmed (dimmedStill()), else made here.
+    RegionSelectionView(RegionSelectionModel::Config config, bool translucent, QImage dimmed = {},
+                        QWidget* parent = nullptr);
+
+    // A still with the overlay's dimming over it; any thread.
+    static QImage dimmedStill(const QImage& still);
 
     const RegionSelectionModel& model() const { return model_; }
 
