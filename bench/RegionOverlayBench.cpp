@@ -61,9 +61,7 @@ void BM_FreezeDisplays(benchmark::State& state) {
 }
 BENCHMARK(BM_FreezeDisplays)->Unit(benchmark::kMillisecond);
 
-BENCHMARK(BM_OpenOverlay)->UseManualTime()
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(15);
+BENCHMARK(BM_OpenOverlay)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
 
 QImage desktop(QSize pixels) {
     QImage image(pixels, QImage::Format_RGBA8888_Premultiplied);

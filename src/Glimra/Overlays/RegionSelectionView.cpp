@@ -70,7 +70,7 @@ RegionSelectionView::RegionSelectionView(RegionSelectionModel::Config config, bo
     if (!model_.hasStill() && translucent_) setAttribute(Qt::WA_TranslucentBackground);
     if (const auto& sampler = model_.sampler()) {
         clear_ = sampler->still().format() == kPaintFormat ? sampler->still()
-                                                            : sampler->still().convertToFormat(kPaintFormat);
+                                                           : sampler->still().convertToFormat(kPaintFormat);
         dimmed_ = dimmed.isNull() ? dimmedStill(clear_) : std::move(dimmed);
         clear_.setDevicePixelRatio(sampler->backingScale());
         dimmed_.setDevicePixelRatio(sampler->backingScale());

@@ -99,8 +99,7 @@ TEST(HUDPlacement, PutsTheHUDInTheChosenCornerOfThePointersScreen) {
                           {QuickHUDCorner::topRight, {1920 + 1280 - 356 - 20, 50}},
                           {QuickHUDCorner::bottomLeft, {1940, 30 + 994 - 252 - 20}},
                           {QuickHUDCorner::topLeft, {1940, 50}}};
-    for (const auto& c : cases)
-        EXPECT_EQ(glimra::overlays::hudOrigin(c.corner, area, size), c.origin) << int(c.corner);
+    for (const auto& c : cases) EXPECT_EQ(glimra::overlays::hudOrigin(c.corner, area, size), c.origin) << int(c.corner);
 }
 
 TEST(RecordingPill, MeterLightsBarsInSinglePrecision) {
