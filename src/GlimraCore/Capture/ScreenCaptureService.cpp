@@ -166,6 +166,28 @@ QImage ScreenCaptureService::captureDisplay(std::optional<std::uint32_t> display
     });
 }
 
+std::vector<DisplayStill> ScreenCaptureService::captureDisplays(bool showsCursor, bool excludeOwnWindows) {
+    return mapped([&] {
+        const auto displays = displayGeometry();
+        if (displays.empty()) throw GlimraError::noDisplayAvailable();
+        QRect bounds;
+        for (const auto& display : displays) bounds = bounds.united(display.pixelFrame);
+        platform::GrabOptions options;
+        options.showsCursor = showsCursor;
+        if (excludeOwnWindows) options.hiddenWindows = ownWindowIDs();
+        const QImage screen = backend()->grab(bounds, options);
+        std::vector<DisplayStill> stills;
+        for (std::size_t i = 0; i < displays.size(); ++i) {
+            const auto& display = displays[i];
+            const int width = pointLength(display.pixelFrame.width(), display.scale);
+            const int height = pointLength(display.pixelFrame.height(), display.scale);
+            stills.push_back({{display.id, width, height, display.pointFrame(), displayTitle(i, width, height)},
+                              screen.copy(display.pixelFrame.translated(-bounds.topLeft()))});
+        }
+        return stills;
+    });
+}
+
 QImage ScreenCaptureService::captureWindow(std::uint32_t windowID, bool showsCursor) {
     return mapped([&] {
         const auto windows = backend()->windows();

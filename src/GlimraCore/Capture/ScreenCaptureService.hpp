@@ -58,6 +58,12 @@ struct CaptureWindowInfo {
 struct RecordingBackends;
 struct RecordingControl;
 
+// One display's still, as captureDisplays() returns it.
+struct DisplayStill {
+    CaptureDisplayInfo display;
+    QImage image;
+};
+
 struct ShareableTargets {
     std::vector<CaptureDisplayInfo> displays;
     std::vector<CaptureWindowInfo> windows;
@@ -91,6 +97,9 @@ public:
     // No display id, or one that no longer exists: the first display.
     QImage captureDisplay(std::optional<std::uint32_t> displayID, bool showsCursor,
                           bool excludeOwnWindows);
+    // Every display, primary first, from one grab of the screen: own windows
+    // are hidden and shown again once for all of them.
+    std::vector<DisplayStill> captureDisplays(bool showsCursor, bool excludeOwnWindows);
     QImage captureWindow(std::uint32_t windowID, bool showsCursor);
     QImage captureRegion(QRectF localRect, std::optional<std::uint32_t> displayID,
                          bool showsCursor, bool excludeOwnWindows);

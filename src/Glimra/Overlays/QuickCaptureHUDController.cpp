@@ -1,0 +1,215 @@
+#include "Glimra/Overlays/QuickCaptureHUDController.hpp"
+
+#include <QCursor>
+#include <QPushButton>
+
+#include "Glimra/Overlays/OverlayPlacement.hpp"
+#include "Glimra/Overlays/QuickCaptureHUDView.hpp"
+#include "VeskKitUI/Panels/VeskDraggableFloatingPanel.hpp"
+
+namespace {
+
+constexpr std::chrono::milliseconds kRefrontDelay{80};
+
+std::string dimensions(const QImage& image) {
+    return std::to_string(image.width()) + "×" + std::to_string(image.height());
+}
+
+} // namespace
+
+QuickCaptureHUDController::QuickCaptureHUDController(platform::WindowSystem& windowSystem,
+                                                     platform::Scheduler& scheduler, DesktopOpenerPort& desktop,
+                                                     platform::Clipboard& clipboard)
+    : windowSystem_(windowSystem), scheduler_(scheduler), desktop_(desktop), shareMenu_(clipboard, desktop),
+      host_(windowSystem) {
+    host_.onEscapePressed = [this] { hide(); };
+}
+
+QuickCaptureHUDController::~QuickCaptureHUDController() {
+    dismiss_.cancel();
+    refront_.cancel();
+}
+
+QuickCaptureHUDView* QuickCaptureHUDController::view() const {
+    return dynamic_cast<QuickCaptureHUDView*>(host_.content());
+}
+
+void QuickCaptureHUDController::push() {
+    if (auto* v = view()) v->setState(state_);
+}
+
+void QuickCaptureHUDController::show(QUuid entryID, QImage image, std::string title, std::string statusText,
+                                     std::optional<std::filesystem::path> dragFileURL,
+                                     std::optional<std::filesystem::path> downloadedFileURL, QuickHUDCorner corner,
+                                     double autoDismissSeconds, VeskLanguage language) {
+    dismissDelay_ = glimra::overlays::autoDismissDelay(autoDismissSeconds);
+    visibleSession_ = true;
+    slides_.push_back({entryID, std::move(image), std::move(title), std::move(statusText), std::move(dragFileURL),
+                       std::move(downloadedFileURL)});
+    if (slides_.size() > kMaximumSlides)
+        slides_.erase(slides_.begin(), slides_.begin() + std::ptrdiff_t(slides_.size() - kMaximumSlides));
+    state_.stackCount = int(slides_.size());
+    state_.stackIndex = int(slides_.size()) - 1;
+    applyActiveSlideToState();
+    state_.isHovering = false;
+    state_.keepOpen = false;
+    state_.language = language;
+
+    std::optional<std::size_t> primary;
+    const auto screens = glimra::overlays::currentScreens(&primary);
+    std::optional<QPoint> origin;
+    if (const auto index = glimra::overlays::screenForPointer(screens, primary, QCursor::pos()))
+        origin = glimra::overlays::hudOrigin(corner, screens[*index].available, QuickCaptureHUDView::kSize);
+    host_.show(makeView(), QuickCaptureHUDView::kSize, origin, platform::WindowLevel::statusBar);
+
+    refront_.cancel();
+    refront_ = scheduler_.after(kRefrontDelay, nullptr, [this] {
+        if (visibleSession_ && host_.panel()) host_.panel()->showPanel(platform::WindowLevel::statusBar);
+    });
+    scheduleAutoDismiss();
+}
+
+QuickCaptureHUDView* QuickCaptureHUDController::makeView() {
+    auto* v = new QuickCaptureHUDView(state_);
+    v->onEdit = [this] {
+        hide();
+        if (onEditInStudio) onEditInStudio();
+    };
+    v->onCopyRaw = [this] {
+        if (onCopyRaw) onCopyRaw();
+    };
+    v->onCopyBeautified = [this] {
+        if (onCopyBeautified) onCopyBeautified();
+    };
+    v->onSmartRedact = [this] {
+        if (onSmartRedactAndCopy) onSmartRedactAndCopy();
+    };
+    v->onCopyOCR = [this] {
+        if (onCopyOCR) onCopyOCR();
+    };
+    v->onPin = [this] {
+        hide();
+        if (onPinToScreen) onPinToScreen();
+    };
+    v->onSaveOrReveal = [this] { saveOrReveal(); };
+    v->onDelete = [this] { deleteCurrent(); };
+    v->onShare = [this] { share(); };
+    v->onPrevSlide = [this] { stepSlide(-1); };
+    v->onNextSlide = [this] { stepSlide(+1); };
+    v->onToggleKeepOpen = [this] { toggleKeepOpen(); };
+    v->onClose = [this] { hide(); };
+    v->onHoverChanged = [this](bool hovering) { hoverChanged(hovering); };
+    return v;
+}
+
+void QuickCaptureHUDController::applyActiveSlideToState() {
+    if (state_.stackIndex < 0 || std::size_t(state_.stackIndex) >= slides_.size()) return;
+    const Slide& s = slides_[std::size_t(state_.stackIndex)];
+    state_.thumbnail = s.image;
+    state_.title = s.title;
+    state_.dimensionsText = dimensions(s.image);
+    state_.statusBadgeText = s.statusText;
+    state_.statusIsRunning = false;
+    state_.statusIsError = false;
+    state_.dragFileURL = s.dragFileURL;
+    state_.downloadedFileURL = s.downloadedFileURL;
+    state_.stackCount = int(slides_.size());
+}
+
+void QuickCaptureHUDController::updatePreview(QImage image, std::string statusText, bool isRunning, bool isError) {
+    state_.dimensionsText = dimensions(image);
+    state_.thumbnail = std::move(image);
+    state_.statusBadgeText = std::move(statusText);
+    state_.statusIsRunning = isRunning;
+    state_.statusIsError = isError;
+    // The slide's file is not what is shown any more: drag and share offer the picture.
+    state_.dragFileURL.reset();
+    push();
+    if (!state_.isHovering && !state_.keepOpen && !isRunning) scheduleAutoDismiss();
+}
+
+void QuickCaptureHUDController::updateStatus(std::string statusText, bool isRunning, bool isError) {
+    state_.statusBadgeText = std::move(statusText);
+    state_.statusIsRunning = isRunning;
+    state_.statusIsError = isError;
+    push();
+    if (!state_.isHovering && !state_.keepOpen && !isRunning) scheduleAutoDismiss();
+}
+
+void QuickCaptureHUDController::hide() {
+    visibleSession_ = false;
+    dismiss_.cancel();
+    refront_.cancel();
+    host_.hide();
+}
+
+void QuickCaptureHUDController::stepSlide(int step) {
+    const int count = int(slides_.size());
+    if (count < 2) return;
+    state_.stackIndex = ((state_.stackIndex + step) % count + count) % count;
+    applyActiveSlideToState();
+    push();
+    const Slide& s = slides_[std::size_t(state_.stackIndex)];
+    if (onSelectSlide) onSelectSlide(s.entryID, s.image, s.title, s.downloadedFileURL);
+    dismiss_.cancel();
+    if (!state_.isHovering && !state_.keepOpen) scheduleAutoDismiss();
+}
+
+void QuickCaptureHUDController::scheduleAutoDismiss() {
+    dismiss_.cancel();
+    if (!dismissDelay_ || state_.keepOpen) return;
+    const auto delay =
+        std::chrono::duration_cast<platform::Scheduler::Duration>(std::chrono::duration<double>(*dismissDelay_));
+    dismiss_ = scheduler_.after(delay, nullptr, [this] {
+        if (state_.isHovering || state_.keepOpen || state_.statusIsRunning) return;
+        hide();
+    });
+}
+
+void QuickCaptureHUDController::toggleKeepOpen() {
+    state_.keepOpen = !state_.keepOpen;
+    push();
+    if (state_.keepOpen)
+        dismiss_.cancel();
+    else if (!state_.isHovering)
+        scheduleAutoDismiss();
+}
+
+void QuickCaptureHUDController::hoverChanged(bool hovering) {
+    state_.isHovering = hovering;
+    if (hovering)
+        dismiss_.cancel();
+    else
+        scheduleAutoDismiss();
+}
+
+void QuickCaptureHUDController::saveOrReveal() {
+    if (state_.downloadedFileURL)
+        desktop_.showInFolder(*state_.downloadedFileURL);
+    else if (onSaveAs)
+        onSaveAs();
+}
+
+void QuickCaptureHUDController::deleteCurrent() {
+    std::optional<QUuid> deleted;
+    if (state_.stackIndex >= 0 && std::size_t(state_.stackIndex) < slides_.size()) {
+        deleted = slides_[std::size_t(state_.stackIndex)].entryID;
+        slides_.erase(slides_.begin() + state_.stackIndex);
+    }
+    hide();
+    // Only a slide that was removed names a capture to delete.
+    if (deleted && onDeleteCapture) onDeleteCapture(*deleted);
+}
+
+void QuickCaptureHUDController::share() {
+    auto* v = view();
+    if (!v) return;
+    std::optional<std::filesystem::path> file;
+    std::error_code error;
+    if (state_.dragFileURL && std::filesystem::is_regular_file(*state_.dragFileURL, error)) file = state_.dragFileURL;
+    if (!file && state_.thumbnail.isNull()) return;
+    dismiss_.cancel();
+    QPushButton* anchor = v->button("share");
+    const QPoint at = anchor ? anchor->mapToGlobal(QPoint(0, anchor->height())) : v->mapToGlobal(QPoint());
+    shareMenu_.popUp(v, at, file, file ? QImage() : state_.thumbnail, state_.language);
+}

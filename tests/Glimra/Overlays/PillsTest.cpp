@@ -1,0 +1,167 @@
+#include <QLabel>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+#include "Glimra/Overlays/CountdownHUDController.hpp"
+#include "Glimra/Overlays/OverlayPlacement.hpp"
+#include "Glimra/Overlays/RecordingControlHUDController.hpp"
+#include "Glimra/Overlays/RecordingControlPillView.hpp"
+#include "Glimra/Overlays/ScrollingAssistPillView.hpp"
+#include "Glimra/Overlays/ScrollingCaptureHUDController.hpp"
+#include "VeskKitUI/Panels/VeskDraggableFloatingPanel.hpp"
+#include "support/fakes/FakeScheduler.hpp"
+#include "support/fakes/FakeWindowSystem.hpp"
+
+namespace {
+
+using namespace std::chrono_literals;
+using glimra::overlays::PillKind;
+
+QCoro::Task<> runInto(CountdownHUDController& countdown, std::int64_t seconds, std::optional<bool>& result) {
+    result = co_await countdown.runCountdown(seconds, "Recording starts");
+}
+
+struct Countdown : testing::Test {
+    testsupport::FakeWindowSystem windowSystem;
+    testsupport::FakeScheduler scheduler;
+    CountdownHUDController countdown{windowSystem, scheduler};
+    std::optional<bool> result;
+};
+
+} // namespace
+
+TEST_F(Countdown, ShowsEachSecondThenReturnsTrue) {
+    auto task = runInto(countdown, 3, result);
+    std::vector<std::int64_t> shown{countdown.state().remainingSeconds};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_TRUE(countdown.isShown());
+        EXPECT_FALSE(result);
+        scheduler.advance(1s);
+        if (!result) shown.push_back(countdown.state().remainingSeconds);
+    }
+    EXPECT_EQ(shown, (std::vector<std::int64_t>{3, 2, 1}));
+    EXPECT_EQ(result, true);
+    EXPECT_FALSE(countdown.isShown());
+    EXPECT_EQ(windowSystem.levels.at(countdown.host().panel()->windowHandle()), platform::WindowLevel::overlay);
+}
+
+TEST_F(Countdown, EscapeHidesAndAnswersFalseAtOnce) {
+    auto task = runInto(countdown, 3, result);
+    scheduler.advance(1s);
+    ASSERT_EQ(countdown.state().remainingSeconds, 2);
+    countdown.host().panel()->onEscapePressed();
+    EXPECT_EQ(result, false) << "without waiting for the second to end";
+    EXPECT_FALSE(countdown.isShown());
+    EXPECT_EQ(scheduler.pendingCount(), 0u);
+}
+
+TEST_F(Countdown, ZeroSecondsShowNothing) {
+    auto task = runInto(countdown, 0, result);
+    EXPECT_EQ(result, true);
+    EXPECT_EQ(countdown.host().panel(), nullptr);
+}
+
+TEST_F(Countdown, ANewCountCancelsTheRunningOne) {
+    std::optional<bool> first, second;
+    auto a = runInto(countdown, 5, first);
+    auto b = runInto(countdown, 2, second);
+    EXPECT_EQ(first, false);
+    scheduler.advance(2s);
+    EXPECT_EQ(second, true);
+}
+
+TEST(PillPlacement, CentresOnThePointersScreenAboveTheAvailableBottom) {
+    const std::vector<vesk::ScreenArea> screens{{QRect(0, 0, 1920, 1080), QRect(0, 0, 1920, 1040)},
+                                                {QRect(1920, 0, 1280, 1024), QRect(1920, 30, 1280, 994)}};
+    EXPECT_EQ(glimra::overlays::pillOrigin(PillKind::recording, screens, 0, {2000, 500}),
+              QPoint(1920 + (1280 - 386) / 2, 1024 - 24 - 48));
+    EXPECT_EQ(glimra::overlays::pillOrigin(PillKind::scrolling, screens, 0, {-50, -50}),
+              QPoint((1920 - 410) / 2, 1040 - 26 - 50))
+        << "off every screen: the primary";
+    EXPECT_EQ(glimra::overlays::pillOrigin(PillKind::countdown, screens, 1, {-50, -50}),
+              QPoint(1920 + (1280 - 210) / 2, 30 + (994 - 118) / 2));
+    EXPECT_FALSE(glimra::overlays::pillOrigin(PillKind::countdown, {}, std::nullopt, {}));
+}
+
+TEST(HUDPlacement, PutsTheHUDInTheChosenCornerOfThePointersScreen) {
+    const std::vector<vesk::ScreenArea> screens{{QRect(0, 0, 1920, 1080), QRect(0, 0, 1920, 1040)},
+                                                {QRect(1920, 0, 1280, 1024), QRect(1920, 30, 1280, 994)}};
+    const auto index = glimra::overlays::screenForPointer(screens, 0, {2500, 700});
+    ASSERT_EQ(index, 1u);
+    const QRect area = screens[*index].available;
+    const QSize size(356, 252);
+    struct Case {
+        QuickHUDCorner corner;
+        QPoint origin;
+    };
+    const Case cases[] = {{QuickHUDCorner::bottomRight, {1920 + 1280 - 356 - 20, 30 + 994 - 252 - 20}},
+                          {QuickHUDCorner::topRight, {1920 + 1280 - 356 - 20, 50}},
+                          {QuickHUDCorner::bottomLeft, {1940, 30 + 994 - 252 - 20}},
+                          {QuickHUDCorner::topLeft, {1940, 50}}};
+    for (const auto& c : cases) EXPECT_EQ(glimra::overlays::hudOrigin(c.corner, area, size), c.origin) << int(c.corner);
+}
+
+TEST(RecordingPill, MeterLightsBarsInSinglePrecision) {
+    struct Case {
+        float level;
+        bool paused;
+        int lit;
+    };
+    const Case cases[] = {{0.22f, false, 1}, {0.44f, false, 2}, {0.5f, false, 2}, {0.88f, false, 4},
+                          {0.9f, false, 4},  {0.9f, true, 0},   {0.0f, false, 0}};
+    for (const auto& c : cases) {
+        int lit = 0;
+        for (int i = 0; i < 4; ++i) lit += glimra::overlays::meterBarLit(i, c.level, c.paused);
+        EXPECT_EQ(lit, c.lit) << c.level << (c.paused ? " paused" : "");
+    }
+}
+
+TEST(RecordingPill, ShowsFreshStateAndForwardsItsButtons) {
+    testsupport::FakeWindowSystem windowSystem;
+    RecordingControlHUDController pill(windowSystem);
+    int stops = 0, pauses = 0;
+    pill.onStop = [&] { ++stops; };
+    pill.onTogglePause = [&] { ++pauses; };
+    pill.show(VeskLanguage::tr);
+    pill.setElapsedSeconds(65);
+    pill.setZoomBookmarkCount(2);
+    pill.setPaused(true);
+    auto* first = pill.host().panel();
+    const auto buttons = pill.view()->findChildren<QPushButton*>();
+    QStringList texts;
+    for (auto* b : buttons) texts << b->text();
+    EXPECT_EQ(texts, (QStringList{"Sürdür", "Zoom (2)", "Bitir"}));
+    buttons[2]->click();
+    buttons[0]->click();
+    EXPECT_EQ(stops, 1);
+    EXPECT_EQ(pauses, 1);
+    EXPECT_TRUE(pill.host().isVisible()) << "Stop leaves hiding to the view model";
+
+    pill.show(VeskLanguage::en);
+    EXPECT_EQ(pill.host().panel(), first) << "one panel for every show";
+    EXPECT_EQ(pill.state().elapsedSeconds, 0);
+    EXPECT_FALSE(pill.state().isPaused);
+    EXPECT_EQ(pill.state().zoomBookmarkCount, 0);
+    EXPECT_EQ(windowSystem.levels.at(first->windowHandle()), platform::WindowLevel::floating);
+    EXPECT_EQ(first->size(), QSize(386, 48));
+}
+
+TEST(ScrollingPill, EnablesStitchFromTwoFramesAndCancelHidesFirst) {
+    testsupport::FakeWindowSystem windowSystem;
+    ScrollingCaptureHUDController pill(windowSystem);
+    bool shownWhenCancelled = true;
+    pill.onCancel = [&] { shownWhenCancelled = pill.host().isVisible(); };
+    pill.show(VeskLanguage::tr);
+    auto* view = pill.view();
+    EXPECT_EQ(view->findChildren<QLabel*>().back()->text(), "1 kare");
+    EXPECT_FALSE(view->stitchButton()->isEnabled());
+    pill.setCapturedCount(2);
+    EXPECT_TRUE(view->stitchButton()->isEnabled());
+    pill.setStitching(true);
+    EXPECT_FALSE(view->stitchButton()->isEnabled());
+    EXPECT_FALSE(view->captureButton()->isEnabled());
+    pill.setStitching(false);
+    view->cancelButton()->click();
+    EXPECT_FALSE(shownWhenCancelled);
+}
