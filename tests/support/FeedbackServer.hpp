@@ -24,7 +24,7 @@ namespace testsupport {
 
 struct Recorded {
     std::string method, path, body;
-    std::multimap<std::string, std::string> headers;  // names in lower case
+    std::multimap<std::string, std::string> headers; // names in lower case
     std::string header(const std::string& name) const {
         const auto it = headers.find(name);
         return it == headers.end() ? std::string() : it->second;
@@ -80,7 +80,7 @@ public:
     }
 
     std::atomic<int> status = 200;
-    std::string reply;  // set before sending
+    std::string reply; // set before sending
 
 private:
     void serve() {
@@ -114,7 +114,8 @@ private:
             if (colon == std::string::npos) continue;
             request.headers.emplace(lower(line.substr(0, colon)), line.substr(line.find_first_not_of(' ', colon + 1)));
         }
-        const std::size_t length = std::stoul(request.header("content-length").empty() ? "0" : request.header("content-length"));
+        const std::size_t length =
+            std::stoul(request.header("content-length").empty() ? "0" : request.header("content-length"));
         request.body = data.substr(headerEnd + 4);
         while (request.body.size() < length) {
             const ssize_t n = ::recv(connection, buffer, sizeof buffer, 0);

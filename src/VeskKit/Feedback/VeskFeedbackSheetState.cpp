@@ -40,7 +40,9 @@ FileRead readFile(const std::filesystem::path& file, std::string& data) {
     return data.size() > kMaxScreenshotBytes ? FileRead::tooLarge : FileRead::ok;
 }
 
-std::string tooManyText() { return VeskFeedbackError::tooManyScreenshots(VeskFeedbackService::maxScreenshots).errorDescription(); }
+std::string tooManyText() {
+    return VeskFeedbackError::tooManyScreenshots(VeskFeedbackService::maxScreenshots).errorDescription();
+}
 std::string tooLargeText() { return VeskFeedbackError::screenshotTooLarge(kMaxScreenshotMB).errorDescription(); }
 
 VeskFeedbackReceipt submitToService(const VeskFeedbackSubmission& s) {
@@ -98,14 +100,13 @@ void VeskFeedbackSheetState::pasteFromClipboard(const platform::Clipboard& clipb
     } else if (auto shot = VeskFeedbackService::readScreenshotFromPasteboard(clipboard); !shot) {
         statusHint_ = vesk::veskText(
             "No image found on the clipboard right now. Take a screenshot first, then click Paste.",
-            "Panoda görsel bulunamadı. Önce ekran görüntüsü alıp ardından Panodan Yapıştır'a tıklayın.",
-            sheetLanguage);
+            "Panoda görsel bulunamadı. Önce ekran görüntüsü alıp ardından Panodan Yapıştır'a tıklayın.", sheetLanguage);
     } else if (shot->data.size() > kMaxScreenshotBytes) {
         errorMessage_ = tooLargeText();
     } else {
         screenshots_.push_back(std::move(*shot));
-        statusHint_ = vesk::veskText("Screenshot pasted from clipboard.", "Panodaki ekran görüntüsü eklendi.",
-                                     sheetLanguage);
+        statusHint_ =
+            vesk::veskText("Screenshot pasted from clipboard.", "Panodaki ekran görüntüsü eklendi.", sheetLanguage);
     }
     emit changed();
 }

@@ -2,10 +2,10 @@
 
 #include "VeskKit/Feedback/VeskFeedbackSheetState.hpp"
 
+#include <condition_variable>
 #include <fstream>
 #include <memory>
 #include <mutex>
-#include <condition_variable>
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
@@ -74,9 +74,9 @@ protected:
 
 TEST(FeedbackScreenshotMimeType, FollowsTheExtensionIgnoringCase) {
     const std::pair<const char*, const char*> cases[] = {
-        {"a.jpg", "image/jpeg"}, {"a.JPG", "image/jpeg"}, {"a.jpeg", "image/jpeg"}, {"a.webp", "image/webp"},
-        {"a.GIF", "image/gif"},  {"a.png", "image/png"},  {"a.jpe", "image/png"},   {"noext", "image/png"},
-        {"dir.jpg/a", "image/png"},
+        {"a.jpg", "image/jpeg"},  {"a.JPG", "image/jpeg"}, {"a.jpeg", "image/jpeg"},
+        {"a.webp", "image/webp"}, {"a.GIF", "image/gif"},  {"a.png", "image/png"},
+        {"a.jpe", "image/png"},   {"noext", "image/png"},  {"dir.jpg/a", "image/png"},
     };
     for (const auto& [name, mime] : cases) EXPECT_EQ(vesk::screenshotMimeType(name), mime) << name;
 }
@@ -147,8 +147,8 @@ TEST_F(FeedbackSheetStateTest, ChosenFilesStopAtTheLimit) {
 TEST_F(FeedbackSheetStateTest, ChosenFilesSkipEmptyAndMissingOnesAndGoOnAfterATooLargeOne) {
     VeskFeedbackSheetState state;
     state.pickScreenshotsFromDisk([&] {
-        return std::optional(std::vector<std::filesystem::path>{
-            file("empty.png", 0), "/nonexistent/x.png", file("big.png", kLimit + 1), file("ok.png", kLimit)});
+        return std::optional(std::vector<std::filesystem::path>{file("empty.png", 0), "/nonexistent/x.png",
+                                                                file("big.png", kLimit + 1), file("ok.png", kLimit)});
     });
     ASSERT_EQ(state.screenshots().size(), 1u);
     EXPECT_EQ(state.screenshots()[0].filename, "ok.png");
