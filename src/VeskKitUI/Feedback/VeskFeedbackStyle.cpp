@@ -1,0 +1,44 @@
+#include "VeskKitUI/Feedback/VeskFeedbackStyle.hpp"
+
+#include <QFontDatabase>
+#include <QPainter>
+#include <QPainterPath>
+
+#include "VeskKitUI/Glass/VeskGlassCard.hpp"
+
+namespace vesk {
+
+QFont monospaced(QFont font) {
+    const QString fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont).family();
+    font.setFamilies({QStringLiteral("DejaVu Sans Mono"), fixed});
+    font.setStyleHint(QFont::Monospace);
+    font.setFixedPitch(true);
+    return font;
+}
+
+} // namespace vesk
+
+VeskRoundedPlate::VeskRoundedPlate(qreal cornerRadius, QColor fill, QWidget* parent)
+    : QWidget(parent), cornerRadius_(cornerRadius), fill_(fill) {}
+
+void VeskRoundedPlate::setFill(QColor fill) {
+    fill_ = fill;
+    update();
+}
+
+void VeskRoundedPlate::setBorder(QColor border) {
+    border_ = border;
+    update();
+}
+
+void VeskRoundedPlate::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    if (border_.alpha() > 0) {
+        vesk::paintGlassPlate(painter, QRectF(rect()), cornerRadius_, fill_, border_);
+        return;
+    }
+    QPainterPath shape;
+    shape.addRoundedRect(QRectF(rect()), cornerRadius_, cornerRadius_);
+    painter.fillPath(shape, fill_);
+}
