@@ -44,7 +44,7 @@ constexpr int kTileWidth = 124;
 constexpr QSize kThumbnailSize{112, 68};
 constexpr qreal kThumbnailRadius = 8;
 constexpr qreal kTileRadius = 10;
-constexpr int kMessageMinimumHeight = 105;
+constexpr int kMessageHeight = 110;
 constexpr qreal kErrorFillOpacity = 0.22;
 constexpr int kReceiptSymbolPoints = 22;
 constexpr qreal kReceiptPadding = 20;
@@ -192,6 +192,7 @@ VeskFeedbackSheet::VeskFeedbackSheet(std::string appName, VeskAppVersion version
     layout->addWidget(receipt_);
     layout->addStretch(1);
     scroll->setWidget(column);
+    column->setAutoFillBackground(false); // setWidget turns it on
 
     connect(state_, &VeskFeedbackSheetState::changed, this, &VeskFeedbackSheet::render);
     render();
@@ -337,7 +338,7 @@ QWidget* VeskFeedbackSheet::messageCard() {
     message_ = new QPlainTextEdit;
     message_->setFont(vesk::font(13));
     message_->setFrameShape(QFrame::NoFrame);
-    message_->setMinimumHeight(kMessageMinimumHeight);
+    message_->setFixedHeight(kMessageHeight);
     message_->viewport()->setAutoFillBackground(false);
     message_->setStyleSheet(QStringLiteral("QPlainTextEdit { background: transparent; }"));
     vesk::setTextColor(*message_, VeskGlassTokens::textPrimary());
@@ -388,6 +389,7 @@ QWidget* VeskFeedbackSheet::screenshotCard() {
     tiles_ = hbox(strip, 10);
     tiles_->addStretch(1);
     scroll->setWidget(strip);
+    strip->setAutoFillBackground(false);
     strip_ = scroll;
     card->contentLayout()->addWidget(scroll);
     return card;

@@ -1,5 +1,7 @@
 #include "VeskKitUI/Feedback/VeskVersionAndLogsView.hpp"
 
+#include <algorithm>
+
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -149,6 +151,7 @@ VeskVersionAndLogsView::VeskVersionAndLogsView(std::string appName, VeskAppVersi
     layout->addWidget(runtimeLogsCard());
     layout->addStretch(1);
     scroll->setWidget(column);
+    column->setAutoFillBackground(false); // setWidget turns it on
 }
 
 QString VeskVersionAndLogsView::text(const char* english, const char* turkish) const {
@@ -233,16 +236,18 @@ QWidget* VeskVersionAndLogsView::runtimeLogsCard() {
     auto* card = new VeskGlassCard(kCardPadding, kCardCornerRadius);
     card->contentLayout()->setSpacing(kCardSpacing);
 
+    // The heading sits above the controls: with them on one line longer
+    // translations no longer fit the sheet's width.
+    card->contentLayout()->addWidget(vesk::symbolTextLabel(
+        VeskSymbol("doc.text.magnifyingglass"), text("Rotating Runtime Logs", "Uygulama Çalışma Logları"),
+        vesk::font(VeskTextStyle::headline), VeskGlassTokens::textPrimary()));
     auto* toolbar = new QWidget;
     auto* tools = row(toolbar, 8);
-    auto* heading = vesk::symbolTextLabel(VeskSymbol("doc.text.magnifyingglass"),
-                                          text("Rotating Runtime Logs", "Uygulama Çalışma Logları"),
-                                          vesk::font(VeskTextStyle::headline), VeskGlassTokens::textPrimary());
-    tools->addWidget(heading);
     tools->addStretch(1);
     picker_ = new VeskSegmentedPicker(
         {text("All", "Tümü"), QStringLiteral("INFO+"), QStringLiteral("WARN+"), QStringLiteral("ERROR")});
-    picker_->setFixedWidth(kPickerWidth);
+    // Never narrower than its segments need in this language.
+    picker_->setFixedWidth(std::max(kPickerWidth, picker_->minimumSizeHint().width()));
     picker_->setSelectedIndex(0);
     picker_->onSelect = [this](int index) { setMinimumLevel(kFilterLevels[index]); };
     tools->addWidget(picker_);
