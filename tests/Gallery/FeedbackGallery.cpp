@@ -12,6 +12,7 @@
 #include "VeskKitUI/Feedback/VeskFeedbackSheet.hpp"
 #include "VeskKitUI/Feedback/VeskVersionAndLogsView.hpp"
 #include "VeskKitUI/Feedback/VeskVersionBadgeButton.hpp"
+#include "support/EventLoopWait.hpp"
 
 namespace {
 
@@ -78,6 +79,7 @@ Scene logsScene(VeskLanguage l, bool filled, std::optional<VeskLogLevel> filter)
         filled ? sampleReleases() : std::vector<VeskReleaseLogRecord>{}, [] {}, emptyBundle());
     view->show();
     if (filter) view->setMinimumLevel(*filter);
+    testsupport::processEventsUntil([&] { return !view->entriesPending(); });
     QStringList expected = {text(l, "Version & Release Info", "Sürüm Bilgileri"), text(l, "Copy", "Kopyala"),
                             text(l, "Folder", "Klasör"), text(l, "Clear", "Temizle")};
     if (!filled)

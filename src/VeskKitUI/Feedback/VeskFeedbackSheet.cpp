@@ -415,7 +415,7 @@ QWidget* VeskFeedbackSheet::actionRow() {
     send_->setPadding(14, 7);
     // The spinner sits inside the button, before its text.
     auto* sendLayout = hbox(send_, 0);
-    sendLayout->setContentsMargins(12, 0, 0, 0);
+    sendLayout->setContentsMargins(8, 0, 0, 0);
     sendLayout->addWidget(spinner_, 0, Qt::AlignVCenter);
     sendLayout->addStretch(1);
     connect(send_, &QAbstractButton::clicked, this, [this] { state_->submit(inputs()); });
@@ -498,7 +498,7 @@ void VeskFeedbackSheet::render() {
     send_->setText(s.isSubmitting() ? text("Sending…", "Gönderiliyor…")
                                     : text("Send Feedback", "Geri Bildirimi Gönder"));
     // Room for the spinner before the text while sending.
-    send_->setPadding(s.isSubmitting() ? 14 + 10 : 14, 7);
+    send_->setPadding(s.isSubmitting() ? 14 + 14 : 14, 7);
     spinner_->setVisible(s.isSubmitting());
     if (s.isSubmitting())
         spinner_->start();

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include <QClipboard>
+#include <QFutureWatcher>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -11,6 +12,7 @@
 #include <QScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include "VeskKit/Localization/VeskText.hpp"
 #include "VeskKit/UI/VeskAppIdentity.hpp"
@@ -21,6 +23,7 @@
 #include "VeskKitUI/Feedback/VeskFeedbackLabels.hpp"
 #include "VeskKitUI/Feedback/VeskFeedbackStyle.hpp"
 #include "VeskKitUI/Feedback/VeskGlassSymbolButton.hpp"
+#include "VeskKitUI/Feedback/VeskLogEntryList.hpp"
 #include "VeskKitUI/Feedback/VeskVersionLogsText.hpp"
 #include "VeskKitUI/Foundation/VeskTextStyle.hpp"
 #include "VeskKitUI/Foundation/VeskVersionBadge.hpp"
@@ -41,24 +44,9 @@ constexpr int kCloseSymbolPoints = 18;
 constexpr int kPickerWidth = 230;
 constexpr qreal kReleaseRowRadius = 10;
 constexpr int kReleaseRowPadding = 10;
-constexpr qreal kLogRowRadius = 6;
-constexpr qreal kLogRowFillOpacity = 0.65;
-constexpr int kTimeCellWidth = 66;
-constexpr int kLevelCellWidth = 42;
-constexpr int kCategoryCellWidth = 82;
 constexpr qreal kChipRadius = 6;
 
 const VeskLogLevel kFilterLevels[] = {VeskLogLevel::debug, VeskLogLevel::info, VeskLogLevel::warn, VeskLogLevel::error};
-
-QColor levelColor(VeskLogLevel level) {
-    switch (level) {
-    case VeskLogLevel::debug: return VeskGlassTokens::textMuted();
-    case VeskLogLevel::info: return VeskGlassTokens::success();
-    case VeskLogLevel::warn: return VeskGlassTokens::warning();
-    case VeskLogLevel::error: return VeskGlassTokens::danger();
-    }
-    return VeskGlassTokens::textMuted();
-}
 
 void clearLayout(QLayout* layout) {
     while (QLayoutItem* item = layout->takeAt(0)) {
@@ -84,38 +72,6 @@ QWidget* infoChip(const QString& title, const QString& value) {
                                        VeskGlassTokens::textPrimary()));
     chip->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     return chip;
-}
-
-QWidget* logRow(const VeskLogEntry& entry, const QColor& accent) {
-    QColor fill = VeskGlassTokens::surface1();
-    fill.setAlphaF(fill.alphaF() * kLogRowFillOpacity);
-    auto* plate = new VeskRoundedPlate(kLogRowRadius, fill);
-    auto* layout = row(plate, 8);
-    layout->setContentsMargins(6, 3, 6, 3);
-    layout->setAlignment(Qt::AlignTop);
-
-    const QFont mono = vesk::monospaced(vesk::font(10));
-    auto* time = vesk::plainLabel(vesk::logClockTime(vesk::qtext(entry.timestamp)), mono, VeskGlassTokens::textMuted());
-    time->setFixedWidth(kTimeCellWidth);
-    QFont levelFont = vesk::monospaced(vesk::font(9.5, QFont::Bold));
-    auto* level = vesk::plainLabel(
-        QString::fromLatin1(vesk::label(entry.level).data(), static_cast<qsizetype>(vesk::label(entry.level).size())),
-        levelFont, levelColor(entry.level));
-    level->setFixedWidth(kLevelCellWidth);
-    QColor categoryColor = accent;
-    categoryColor.setAlphaF(0.9);
-    const QString category = QLatin1Char('[') + vesk::qtext(entry.category) + QLatin1Char(']');
-    auto* categoryLabel = vesk::plainLabel(QFontMetrics(mono).elidedText(category, Qt::ElideRight, kCategoryCellWidth),
-                                           mono, categoryColor);
-    categoryLabel->setToolTip(category);
-    categoryLabel->setFixedWidth(kCategoryCellWidth);
-    auto* message = vesk::plainLabel(vesk::qtext(entry.message), vesk::font(11), VeskGlassTokens::textPrimary());
-    message->setWordWrap(true);
-    message->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    message->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    for (QLabel* cell : {time, level, categoryLabel}) layout->addWidget(cell, 0, Qt::AlignTop);
-    layout->addWidget(message, 1);
-    return plate;
 }
 
 } // namespace
@@ -267,11 +223,13 @@ QWidget* VeskVersionAndLogsView::runtimeLogsCard() {
         tools->addWidget(button);
     card->contentLayout()->addWidget(toolbar);
 
-    auto* list = new QWidget;
-    entryList_ = new QVBoxLayout(list);
-    entryList_->setContentsMargins(0, 0, 0, 0);
-    entryList_->setSpacing(4);
-    card->contentLayout()->addWidget(list);
+    emptyEntries_ =
+        vesk::plainLabel(text("No runtime log entries match the filter yet.", "Filtreye uyan çalışma logu henüz yok."),
+                         vesk::font(VeskTextStyle::caption), VeskGlassTokens::textSecondary());
+    emptyEntries_->setContentsMargins(0, 8, 0, 8);
+    card->contentLayout()->addWidget(emptyEntries_);
+    entryList_ = new VeskLogEntryList(palette_.accentColor());
+    card->contentLayout()->addWidget(entryList_);
     return card;
 }
 
@@ -318,19 +276,9 @@ void VeskVersionAndLogsView::showReleases() {
 }
 
 void VeskVersionAndLogsView::showEntries() {
-    setUpdatesEnabled(false);
-    clearLayout(entryList_);
-    if (entries_.empty()) {
-        auto* empty = vesk::plainLabel(
-            text("No runtime log entries match the filter yet.", "Filtreye uyan çalışma logu henüz yok."),
-            vesk::font(VeskTextStyle::caption), VeskGlassTokens::textSecondary());
-        empty->setContentsMargins(0, 8, 0, 8);
-        entryList_->addWidget(empty);
-    } else {
-        const QColor accent = palette_.accentColor();
-        for (const VeskLogEntry& entry : entries_) entryList_->addWidget(logRow(entry, accent));
-    }
-    setUpdatesEnabled(true);
+    emptyEntries_->setVisible(entries_.empty());
+    entryList_->setVisible(!entries_.empty());
+    entryList_->setEntries(entries_);
 }
 
 void VeskVersionAndLogsView::reloadAll() {
@@ -341,8 +289,30 @@ void VeskVersionAndLogsView::reloadAll() {
 }
 
 void VeskVersionAndLogsView::reloadEntries() {
-    entries_ = logger_.recentEntries(kEntryLimit, selectedMinLevel_);
-    showEntries();
+    // The log is read on a pool thread; only the newest request's answer is shown.
+    const int generation = ++entriesGeneration_;
+    const VeskLogLevel level = selectedMinLevel_;
+    auto* watcher = new QFutureWatcher<std::vector<VeskLogEntry>>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, generation] {
+        pendingReads_.erase(std::remove(pendingReads_.begin(), pendingReads_.end(), watcher), pendingReads_.end());
+        if (generation == entriesGeneration_) {
+            entries_ = watcher->result();
+            showEntries();
+            emit entriesLoaded();
+        }
+        watcher->deleteLater();
+    });
+    pendingReads_.push_back(watcher);
+    VeskAppLogger& logger = logger_;
+    auto read = [&logger, level] { return logger.recentEntries(kEntryLimit, level); };
+    watcher->setFuture(QtConcurrent::run(read));
+}
+
+bool VeskVersionAndLogsView::entriesPending() const { return !pendingReads_.empty(); }
+
+VeskVersionAndLogsView::~VeskVersionAndLogsView() {
+    // The reads use the logger, which may go away with the view's owner.
+    for (auto* watcher : pendingReads_) watcher->waitForFinished();
 }
 
 void VeskVersionAndLogsView::setMinimumLevel(VeskLogLevel level) {

@@ -4,7 +4,8 @@
 // runtime log with a level filter, Refresh, Copy, Folder and Clear. Its
 // presenter decides the size and makes a new view per presentation. With
 // `onClose` it draws its own title row, close button (also Escape) and
-// background. GUI thread only; the log is read synchronously.
+// background. GUI thread only; the entries are read on a pool thread and
+// shown when they arrive.
 
 #include <functional>
 #include <string>
@@ -20,8 +21,11 @@
 #include "VeskKit/UI/VeskProductPalette.hpp"
 
 class QAbstractButton;
+class QFutureWatcherBase;
+class QLabel;
 class QVBoxLayout;
 class VeskGlassSymbolButton;
+class VeskLogEntryList;
 class VeskSegmentedPicker;
 
 class VeskVersionAndLogsView : public QWidget {
@@ -34,11 +38,16 @@ public:
                            VeskProductPalette palette, VeskLanguage language,
                            std::vector<VeskReleaseLogRecord> fallbackReleases, std::function<void()> onClose = {},
                            const platform::Bundle& bundle = platform::Bundle::main(), QWidget* parent = nullptr);
+    // Waits for reads still running, so the logger is never used after the view.
+    ~VeskVersionAndLogsView() override;
 
     VeskLogLevel selectedMinLevel() const { return selectedMinLevel_; }
     const std::vector<VeskLogEntry>& entries() const { return entries_; }
     const std::vector<VeskReleaseLogRecord>& releases() const { return releases_; }
     bool copiedToast() const { return copiedToast_; }
+
+    // True while a read of the entries is running.
+    bool entriesPending() const;
 
     // The filter's and buttons' actions.
     void setMinimumLevel(VeskLogLevel level);
@@ -49,6 +58,10 @@ public:
 
     VeskSegmentedPicker* levelPicker() const { return picker_; }
     QAbstractButton* copyButton() const;
+    const VeskLogEntryList* entryList() const { return entryList_; }
+
+signals:
+    void entriesLoaded();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -78,9 +91,12 @@ private:
     std::vector<VeskLogEntry> entries_;
     std::vector<VeskReleaseLogRecord> releases_;
     bool copiedToast_ = false;
+    int entriesGeneration_ = 0;
+    std::vector<QFutureWatcherBase*> pendingReads_;
 
     VeskSegmentedPicker* picker_ = nullptr;
     VeskGlassSymbolButton* copyButton_ = nullptr;
     QVBoxLayout* releaseList_ = nullptr;
-    QVBoxLayout* entryList_ = nullptr;
+    QLabel* emptyEntries_ = nullptr;
+    VeskLogEntryList* entryList_ = nullptr;
 };

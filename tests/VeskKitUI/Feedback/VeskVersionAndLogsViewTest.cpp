@@ -13,7 +13,9 @@
 #include <gtest/gtest.h>
 
 #include "VeskKitUI/Controls/VeskSegmentedPicker.hpp"
+#include "VeskKitUI/Feedback/VeskLogEntryList.hpp"
 #include "VeskKitUI/Feedback/VeskVersionLogsText.hpp"
+#include "support/EventLoopWait.hpp"
 
 namespace {
 
@@ -51,12 +53,24 @@ protected:
                                                               std::move(fallback), std::move(onClose), bundle_);
         sheet->resize(720, 580);
         sheet->show();
+        settle(*sheet);
         return sheet;
     }
     // Entries "line 0" ... oldest first; every tenth one an error.
     void writeLines(int count) {
         for (int i = 0; i < count; ++i)
             logger_.log(i % 10 == 0 ? VeskLogLevel::error : VeskLogLevel::info, "capture", "line " + std::to_string(i));
+    }
+    static void settle(const VeskVersionAndLogsView& sheet) {
+        ASSERT_TRUE(testsupport::processEventsUntil([&] { return !sheet.entriesPending(); }));
+    }
+    // The messages of the painted log rows, top to bottom.
+    static QStringList shownMessages(const VeskVersionAndLogsView& sheet) {
+        QStringList messages;
+        if (!sheet.entryList()->isVisibleTo(&sheet)) return messages;
+        for (std::size_t i = 0; i < sheet.entryList()->entries().size(); ++i)
+            messages << sheet.entryList()->cellTexts(i).at(3);
+        return messages;
     }
     static bool showsText(const QWidget& root, const QString& text) {
         QCoreApplication::processEvents();
@@ -75,9 +89,11 @@ TEST_F(VersionAndLogsViewTest, ListsTheNewest120AndCopiesThe250NewestOldestFirst
     auto sheet = view();
     ASSERT_EQ(sheet->entries().size(), 120u);
     EXPECT_EQ(sheet->entries().front().message, "line 299");
-    EXPECT_TRUE(showsText(*sheet, QStringLiteral("line 299")));
-    EXPECT_TRUE(showsText(*sheet, QStringLiteral("line 180")));
-    EXPECT_FALSE(showsText(*sheet, QStringLiteral("line 179")));
+    const QStringList shown = shownMessages(*sheet);
+    ASSERT_EQ(shown.size(), 120);
+    EXPECT_EQ(shown.first(), QStringLiteral("line 299"));
+    EXPECT_EQ(shown.last(), QStringLiteral("line 180"));
+    EXPECT_EQ(sheet->entryList()->cellTexts(0).mid(1, 2), (QStringList{"INFO", "[capture]"}));
 
     QTest::mouseClick(sheet->copyButton(), Qt::LeftButton);
     const QStringList lines = QApplication::clipboard()->text().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
@@ -93,17 +109,20 @@ TEST_F(VersionAndLogsViewTest, TheFilterNarrowsAndAllBringsTheRestBackWhileCopie
     QTest::mouseClick(sheet->copyButton(), Qt::LeftButton);
 
     QTest::mouseClick(sheet->levelPicker()->segment(3), Qt::LeftButton);
+    settle(*sheet);
     EXPECT_EQ(sheet->selectedMinLevel(), VeskLogLevel::error);
     ASSERT_EQ(sheet->entries().size(), 3u);
     for (const auto& entry : sheet->entries()) EXPECT_EQ(entry.level, VeskLogLevel::error);
-    EXPECT_FALSE(showsText(*sheet, QStringLiteral("line 29")));
+    EXPECT_EQ(shownMessages(*sheet), (QStringList{"line 20", "line 10", "line 0"}));
 
     QTest::mouseClick(sheet->levelPicker()->segment(0), Qt::LeftButton);
+    settle(*sheet);
     EXPECT_EQ(sheet->entries().size(), 30u);
     EXPECT_EQ(sheet->entries().front().message, "line 29");
 
     sheet->reloadEntries();
     sheet->clearLogs();
+    settle(*sheet);
     EXPECT_TRUE(sheet->entries().empty());
     EXPECT_TRUE(showsText(*sheet, QStringLiteral("No runtime log entries match the filter yet.")));
     EXPECT_EQ(sheet->copyButton()->text(), QStringLiteral("Copied"));
@@ -149,6 +168,7 @@ TEST_F(VersionAndLogsViewTest, ShowsTheFallbackReleasesWhenTheBundleHasNone) {
     EXPECT_TRUE(showsText(*bundled, QStringLiteral("2024-06")));
     std::filesystem::remove(bundle_.resourcesDir() / "release-log.jsonl");
     bundled->reloadEntries();
+    settle(*bundled);
     EXPECT_EQ(bundled->releases()[0].summary, "Bundled one");
 }
 
