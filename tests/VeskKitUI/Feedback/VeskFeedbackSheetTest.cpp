@@ -11,6 +11,7 @@
 
 #include "Platform/Clipboard/MemoryClipboard.hpp"
 #include "VeskKitUI/Brand/VeskBrandMark.hpp"
+#include "support/fakes/ScopedDesktopOpener.hpp"
 
 namespace {
 
@@ -60,6 +61,31 @@ TEST(VeskFeedbackSheet, AnUndecodableScreenshotStillGetsATileWithoutPicture) {
     QTest::mouseClick(view->pasteButton(), Qt::LeftButton);
     ASSERT_EQ(view->state().screenshots().size(), 2u);
     EXPECT_EQ(thumbnailCount(*view), 1);
+}
+
+TEST(VeskFeedbackSheet, EscapeClosesOnlyWithOnCloseAndTheBrowserGetsTheChosenKind) {
+    int closes = 0;
+    VeskFeedbackSheet withClose("Glimra", {"1.2", "45"}, VeskProductPalette::deepCrimson, VeskLanguage::tr,
+                                std::string("https://example.org"), [&] { ++closes; });
+    withClose.show();
+    QTest::keyClick(&withClose, Qt::Key_Escape);
+    EXPECT_EQ(closes, 1);
+    auto without = sheet(VeskLanguage::en);
+    QTest::keyClick(without.get(), Qt::Key_Escape);
+    EXPECT_EQ(closes, 1);
+    EXPECT_EQ(without->doneButton(), nullptr);
+
+    testsupport::ScopedDesktopOpener desktop;
+    withClose.state().setKind(VeskFeedbackKind::bug);
+    const auto buttons = withClose.findChildren<QAbstractButton*>();
+    const auto browser = std::find_if(buttons.begin(), buttons.end(), [](const QAbstractButton* b) {
+        return b->text() == QString::fromUtf8("Tarayıcıda Aç");
+    });
+    ASSERT_NE(browser, buttons.end());
+    QTest::mouseClick(*browser, Qt::LeftButton);
+    ASSERT_EQ(desktop.opened.size(), 1u);
+    EXPECT_EQ(desktop.opened[0].path(), QStringLiteral("/tr/geri-bildirim"));
+    EXPECT_TRUE(desktop.opened[0].query().contains(QStringLiteral("type=bug")));
 }
 
 } // namespace
