@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QHBoxLayout>
 
@@ -18,6 +19,14 @@ void setTextColor(QWidget& widget, const QColor& color) {
     palette.setColor(QPalette::WindowText, color);
     palette.setColor(QPalette::Text, color);
     widget.setPalette(palette);
+}
+
+QFont monospaced(QFont font) {
+    const QString fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont).family();
+    font.setFamilies({QStringLiteral("DejaVu Sans Mono"), fixed});
+    font.setStyleHint(QFont::Monospace);
+    font.setFixedPitch(true);
+    return font;
 }
 
 QString qtext(const std::string& text) { return QString::fromStdString(text); }

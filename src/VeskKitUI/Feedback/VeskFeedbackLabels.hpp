@@ -1,6 +1,7 @@
 #pragma once
 // Small label builders shared by the feedback and diagnostics views: a plain
-// text in a style and colour, a symbol, and a symbol followed by text.
+// text in a style and colour, a symbol, a symbol followed by text, and the
+// monospaced face.
 // Texts are plain, never rich. GUI thread only.
 
 #include <QColor>
@@ -18,6 +19,8 @@ QLabel* symbolLabel(VeskSymbol symbol, int size, const QColor& color, QWidget* p
 QWidget* symbolTextLabel(VeskSymbol symbol, const QString& text, const QFont& font, const QColor& color,
                          QWidget* parent = nullptr);
 void setTextColor(QWidget& widget, const QColor& color);
+// The same size and weight in the monospaced face.
+QFont monospaced(QFont font);
 QString qtext(const std::string& text);
 
 } // namespace vesk

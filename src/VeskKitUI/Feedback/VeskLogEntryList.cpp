@@ -5,7 +5,7 @@
 #include <QPainterPath>
 
 #include "VeskKit/UI/VeskGlassTokens.hpp"
-#include "VeskKitUI/Feedback/VeskFeedbackStyle.hpp"
+#include "VeskKitUI/Feedback/VeskFeedbackLabels.hpp"
 #include "VeskKitUI/Feedback/VeskVersionLogsText.hpp"
 #include "VeskKitUI/Foundation/VeskTextStyle.hpp"
 

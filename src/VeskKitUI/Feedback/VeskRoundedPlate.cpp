@@ -1,22 +1,9 @@
-#include "VeskKitUI/Feedback/VeskFeedbackStyle.hpp"
+#include "VeskKitUI/Feedback/VeskRoundedPlate.hpp"
 
-#include <QFontDatabase>
 #include <QPainter>
 #include <QPainterPath>
 
 #include "VeskKitUI/Glass/VeskGlassCard.hpp"
-
-namespace vesk {
-
-QFont monospaced(QFont font) {
-    const QString fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont).family();
-    font.setFamilies({QStringLiteral("DejaVu Sans Mono"), fixed});
-    font.setStyleHint(QFont::Monospace);
-    font.setFixedPitch(true);
-    return font;
-}
-
-} // namespace vesk
 
 VeskRoundedPlate::VeskRoundedPlate(qreal cornerRadius, QColor fill, QWidget* parent)
     : QWidget(parent), cornerRadius_(cornerRadius), fill_(fill) {}
