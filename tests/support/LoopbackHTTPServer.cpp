@@ -80,6 +80,19 @@ void LoopbackHTTPServer::stop() {
     ::close(listener_);
 }
 
+void LoopbackHTTPServer::holdReplies() {
+    std::lock_guard lock(mutex_);
+    held_ = true;
+}
+
+void LoopbackHTTPServer::releaseReplies() {
+    {
+        std::lock_guard lock(mutex_);
+        held_ = false;
+    }
+    changed_.notify_all();
+}
+
 std::string LoopbackHTTPServer::base() const { return "http://127.0.0.1:" + std::to_string(port_); }
 
 void LoopbackHTTPServer::enqueue(ScriptedReply reply) {
@@ -173,6 +186,11 @@ void LoopbackHTTPServer::handle(int connection) {
     }
     changed_.notify_all();
 
+    {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [&] { return !held_ || stopping_; });
+        if (stopping_) return;
+    }
     if (reply.delay.count() > 0 && !pause(reply.delay)) return;
     if (reply.hangUp) return;
     if (reply.raw) {

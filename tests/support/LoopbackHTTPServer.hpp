@@ -66,6 +66,10 @@ public:
     // Waits until at least `count` requests arrived; false on time-out.
     bool waitForRequests(std::size_t count, std::chrono::milliseconds limit = std::chrono::seconds(10)) const;
 
+    // While held, requests are recorded but their replies wait for release.
+    void holdReplies();
+    void releaseReplies();
+
     // Stops accepting; later connections are refused. Called by the destructor.
     void stop();
 
@@ -80,6 +84,7 @@ private:
     mutable std::mutex mutex_;
     mutable std::condition_variable changed_;
     bool stopping_ = false;
+    bool held_ = false;
     std::deque<ScriptedReply> queue_;
     ScriptedReply fallback_;
     std::vector<RecordedRequest> requests_;
