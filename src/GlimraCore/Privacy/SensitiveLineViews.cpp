@@ -31,9 +31,10 @@ constexpr Repair kRepairs[] = {
     {R"((?<![A-Za-z0-9])github[ \-_]pat[ \-_](?=[A-Za-z0-9]))", u"github_pat_"},
     // "@" read as a look-alike sign, or with a bracket stuck to it.
     {R"((?<=[A-Za-z0-9._%+\-])(?:[©®＠]|\(@\)?|@\))(?=[A-Za-z0-9.\-]+\.[A-Za-z]{2,}))", u"@"},
-    // The "=" of a password assignment read as "-"; the value must hold a
-    // letter and a digit, so prose such as "password-protected" stays prose.
-    {R"((?i)(?<=password|passwd|pwd|secret)-(?=[^\s,;]{4})(?=[^\s,;]*[0-9])(?=[^\s,;]*[A-Za-z]))", u"="},
+    // The "=" of an assignment read as "-" after a name ending in a key word
+    // ("password-…", "…_ACCESS_KEY-…"); the value must hold a letter and a
+    // digit, so prose such as "password-protected" stays prose.
+    {R"((?i)(?<=password|passwd|pwd|secret|key|token)-(?=[^\s,;]{4})(?=[^\s,;]*[0-9])(?=[^\s,;]*[A-Za-z]))", u"="},
 };
 
 // Stand-ins text recognition reads for "@", most telling first. A small
@@ -141,9 +142,8 @@ std::optional<int32_t> atSignStandIn(const icu::UnicodeString& text, int32_t sta
             splitsAt(i))
             return start + i;
     }
-    const int32_t firstDot = word.indexOf(u'.');
     const bool hostless = word.indexOf(u'+') >= 0 || word.indexOf(u'_') >= 0;
-    if (firstDot < 0 || !(hostless || hasMailHint(text, start, end))) return std::nullopt;
+    if (!hostless && !hasMailHint(text, start, end)) return std::nullopt;
     for (const char16_t* letter = kAtSignLetters; *letter; ++letter)
         for (int32_t i = 0; i < word.length(); ++i)
             if (word.charAt(i) == *letter && splitsAt(i)) return start + i;
@@ -169,7 +169,6 @@ void collectAtSignStandIns(const icu::UnicodeString& text, std::vector<Edit>& ed
         if (alone)
             if (const auto at = atSignStandIn(text, i, end)) edits.push_back({*at, *at + 1, icu::UnicodeString(u"@")});
         i = end;
-        while (i < length && isAddressCharacter(text.charAt(i))) ++i;
     }
 }
 

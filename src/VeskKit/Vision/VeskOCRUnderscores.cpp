@@ -11,6 +11,7 @@ constexpr int kInkLevel = 200; // darker is ink: the thin strokes of small text 
 constexpr double kMinStrokeLength = 0.25;
 // ...and is searched down to this share of the line's height below the line.
 constexpr double kSearchBelowLine = 0.4;
+constexpr int kMinRowsBelowBaseline = 2;
 // Rows of one stroke lie this close to each other.
 constexpr int kMaxStrokeRowGap = 2;
 
@@ -21,12 +22,23 @@ struct Stroke {
 
 bool isInk(const QImage& page, int x, int y) { return page.constScanLine(y)[x] < kInkLevel; }
 
-// Whether the middle half of the columns [left, right) holds no ink from `top` to above `row`.
-bool emptyAbove(const QImage& page, int left, int right, int top, int row) {
+int inkInMiddle(const QImage& page, int left, int right, int y) {
     const int quarter = (right - left) / 4;
-    for (int y = std::max(top, 0); y < row; ++y)
-        for (int x = left + quarter; x < right - quarter; ++x)
-            if (isInk(page, x, y)) return false;
+    int ink = 0;
+    for (int x = left + quarter; x < right - quarter; ++x) ink += isInk(page, x, y);
+    return ink;
+}
+
+// Whether the middle half of the columns [left, right) holds no ink from
+// `top` down to the stroke found on `row` (whose own rows above it, where
+// the stroke starts at the baseline, don't count).
+bool emptyAbove(const QImage& page, int left, int right, int top, int row) {
+    const int middle = std::max(1, right - left - 2 * ((right - left) / 4));
+    int strokeTop = row;
+    while (strokeTop - 1 >= std::max(top, 0) && inkInMiddle(page, left, right, strokeTop - 1) * 2 >= middle)
+        --strokeTop;
+    for (int y = std::max(top, 0); y < strokeTop - 1; ++y)
+        if (inkInMiddle(page, left, right, y) > 0) return false;
     return true;
 }
 
@@ -42,7 +54,8 @@ std::vector<VeskOCRStroke> findUnderscoreStrokes(const QImage& page, const QRect
     const int x0 = std::max(line.left() - h, 0), x1 = std::min(line.right() + 1 + h, page.width());
     const int y1 = std::min(line.bottom() + 1 + static_cast<int>(kSearchBelowLine * h), page.height());
     std::vector<Stroke> strokes, rejected;
-    for (int y = std::max(baseline + 1, 0); y < y1; ++y) {
+    // Rows from two below the baseline: a letter's foot ends on it, an underscore reaches below.
+    for (int y = std::max(baseline + kMinRowsBelowBaseline, 0); y < y1; ++y) {
         for (int x = x0; x < x1;) {
             if (!isInk(page, x, y)) {
                 ++x;
@@ -78,10 +91,14 @@ std::vector<bool> gapsHoldingUnderscores(const std::vector<VeskOCRPlacedWord>& w
     for (const auto& stroke : strokes) {
         const int length = stroke.right - stroke.left;
         for (std::size_t i = 0; i + 1 < words.size(); ++i) {
-            // The recogniser's right word edges may run on over the next word;
-            // its left edges hold, so a stroke in a gap ends where the next word begins.
-            const int next = words[i + 1].box.left();
-            if (stroke.left >= words[i].box.left() && std::abs(stroke.right - next) * 2 < length) {
+            // The recogniser's word edges may run on over a neighbour (or over
+            // the underscore itself), rarely both facing edges of one gap: a
+            // stroke in a gap ends where the next word begins or begins where
+            // the word before it ends.
+            const QRect& before = words[i].box;
+            const int end = before.left() + before.width(), next = words[i + 1].box.left();
+            if (stroke.left < before.left()) break;
+            if (std::abs(stroke.right - next) * 2 < length || std::abs(stroke.left - end) * 2 < length) {
                 gaps[i] = true;
                 break;
             }

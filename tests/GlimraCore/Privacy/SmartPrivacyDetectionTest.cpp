@@ -222,6 +222,10 @@ TEST(SmartPrivacyDetection, FindsKeyWordsInsideNamesJoinedByUnderscores) {
         {"", "GITLAB_ACCESS_TOKEN=glpat9f8e7d", C::secretAssignment},
         {"", "OAUTH_CLIENT_SECRET_VALUE=Zq8Rt5Wx", C::secretAssignment},
         {"", "spring.datasource.password=tiger123", C::secretAssignment},
+        // The "=" read as "-", and a value that is no secret after such a name.
+        {"export ", "AWS_SECRET_ACCESS_KEY-wJalrXUtnFEMI/K7MDENG", C::secretAssignment},
+        {"", "GITHUB_ACCESS_TOKEN-gh0123abcd", C::secretAssignment},
+        {"Press the ", "hot-key-F12", std::nullopt},
         // The key word has to be a whole part of the name.
         {"", "SECRETARY_NAME=Alice", std::nullopt},
         {"", "UNSECRET_FLAG=true", std::nullopt},

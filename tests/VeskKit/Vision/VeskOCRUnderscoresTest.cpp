@@ -34,11 +34,16 @@ TEST(VeskOCRUnderscores, FindsLowStrokesWithNothingAboveThem) {
         // A grey underscore two rows thick below the baseline, as small text draws it.
         p.fillRect(72, 54, 16, 2, QColor(150, 150, 150));
         letter(p, 92);
+        // A thick one that starts on the baseline, as proportional fonts draw it.
+        p.fillRect(108, 49, 20, 5, QColor(20, 20, 20));
+        letter(p, 130);
     }
     const auto strokes = vesk::vision::findUnderscoreStrokes(image, kLine, kBaseline);
-    ASSERT_EQ(strokes.size(), 1u);
+    ASSERT_EQ(strokes.size(), 2u);
     EXPECT_EQ(strokes[0].left, 72);
     EXPECT_EQ(strokes[0].right, 88);
+    EXPECT_EQ(strokes[1].left, 108);
+    EXPECT_EQ(strokes[1].right, 128);
 }
 
 TEST(VeskOCRUnderscores, IgnoresUnderlinesLetterFeetAndFaintMarks) {
@@ -89,6 +94,11 @@ TEST(VeskOCRUnderscores, PlacesStrokesInTheGapBeforeTheNextWord) {
         {"overlapping boxes",
          {{"user_profile", QRect(0, 0, 160, 10)}, {"id:", QRect(130, 0, 30, 10)}},
          {{40, 50}, {120, 130}},
+         {true}},
+        // The next word's box starts over the underscore; the word before ends where it begins.
+        {"box over the stroke",
+         {{"AWS_SECRET", QRect(0, 0, 100, 10)}, {"ACCESS", QRect(101, 0, 80, 10)}},
+         {{100, 120}},
          {true}},
         // The word's own "_" ends long before the next word.
         {"inside a word", {{"user_profile", QRect(0, 0, 120, 10)}, {"id", QRect(130, 0, 20, 10)}}, {{40, 50}}, {false}},
