@@ -224,6 +224,7 @@ TEST(SmartPrivacyDetection, FindsKeyWordsInsideNamesJoinedByUnderscores) {
         {"", "spring.datasource.password=tiger123", C::secretAssignment},
         // The "=" read as "-", and a value that is no secret after such a name.
         {"export ", "AWS_SECRET_ACCESS_KEY-wJalrXUtnFEMI/K7MDENG", C::secretAssignment},
+        {"AWS,", "_SECRET_ACCESS_KEY=wJalrXUtnFEMI/K7MDENG", C::secretAssignment},
         {"", "GITHUB_ACCESS_TOKEN-gh0123abcd", C::secretAssignment},
         {"Press the ", "hot-key-F12", std::nullopt},
         // The key word has to be a whole part of the name.
