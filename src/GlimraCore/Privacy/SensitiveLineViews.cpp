@@ -24,6 +24,8 @@ constexpr Repair kRepairs[] = {
     {R"(A[lI1i|]za(?=[A-Za-z0-9_\-]{25}))", u"AIza"},
     // JSON Web Token segments read with a small or look-alike J.
     {R"((?<![A-Za-z0-9])ey[jIl1|](?=[A-Za-z0-9_\-]{10}))", u"eyJ"},
+    // The left end of an underscore read as a comma ("AWS,_SECRET").
+    {R"((?<=[A-Za-z0-9]),(?=_[A-Za-z0-9]))", u""},
     // Slack token kinds read with a zero for the "o".
     {R"((?<![A-Za-z0-9])x[0O]x(?=[baprs]-[A-Za-z0-9\-]{12}))", u"xox"},
     // GitHub token kinds whose "_" was read as a space or a hyphen, or lost.

@@ -114,7 +114,12 @@ bool joinAtUnderscores(const QImage& page, const QRect& line, int baseline, std:
     std::vector<PageWord> joined{words.front()};
     for (std::size_t i = 1; i < words.size(); ++i) {
         if (gaps[i - 1]) {
-            joined.back().text += "_" + words[i].text;
+            // The stroke's own "_" may already stand at either side, and its
+            // left end is sometimes read as a comma.
+            std::string& text = joined.back().text;
+            if (!text.empty() && text.back() == ',') text.back() = '_';
+            const bool hasUnderscore = (!text.empty() && text.back() == '_') || words[i].text.front() == '_';
+            text += (hasUnderscore ? "" : "_") + words[i].text;
             joined.back().box = joined.back().box.united(words[i].box);
         } else {
             joined.push_back(std::move(words[i]));

@@ -224,7 +224,10 @@ TEST(SmartPrivacyDetection, FindsKeyWordsInsideNamesJoinedByUnderscores) {
         {"", "spring.datasource.password=tiger123", C::secretAssignment},
         // The "=" read as "-", and a value that is no secret after such a name.
         {"export ", "AWS_SECRET_ACCESS_KEY-wJalrXUtnFEMI/K7MDENG", C::secretAssignment},
-        {"AWS,", "_SECRET_ACCESS_KEY=wJalrXUtnFEMI/K7MDENG", C::secretAssignment},
+        // An underscore's left end read as a comma, or a sign before the name's joiner.
+        {"", "AWS,_SECRET_ACCESS_KEY=wJalrXUtnFEMI/K7MDENG", C::secretAssignment},
+        {"(", "_SECRET_ACCESS_KEY=wJalrXUtnFEMI/K7MDENG", C::secretAssignment},
+        {"export AWS, ", "SECRET_ACCESS,_KEY-wJalrXUtnFEMI/K7MDENG", C::secretAssignment},
         {"", "GITHUB_ACCESS_TOKEN-gh0123abcd", C::secretAssignment},
         {"Press the ", "hot-key-F12", std::nullopt},
         // The key word has to be a whole part of the name.
