@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
@@ -179,9 +180,14 @@ void BM_UITextFixtureTable(benchmark::State& state) {
                 return;
             }
             toolSeconds += tool.seconds;
-            oursError += testsupport::characterErrorRate(expected, ours);
-            toolError += testsupport::characterErrorRate(expected, tool.text);
+            const double oursHere = testsupport::characterErrorRate(expected, ours);
+            const double toolHere = testsupport::characterErrorRate(expected, tool.text);
+            oursError += oursHere;
+            toolError += toolHere;
             ++pages;
+            // Per style, so a font or size that falls behind the tool shows.
+            std::fprintf(stderr, "%-20s CER ours %.4f tool %.4f\n", testsupport::describe(style).c_str(), oursHere,
+                         toolHere);
         }
     }
     state.counters["CER_ours"] = oursError / std::max(pages, 1);

@@ -7,6 +7,7 @@
 // before and after (target 0), and the seconds of our scan and of the tool.
 
 #include <chrono>
+#include <cstdio>
 #include <string>
 
 #include <QTemporaryDir>
@@ -106,12 +107,14 @@ void BM_DetectorsOnRecognisedLines(benchmark::State& state) {
 }
 BENCHMARK(BM_DetectorsOnRecognisedLines)->Unit(benchmark::kMicrosecond);
 
-int readableSecrets(const std::string& text) {
+// The secrets `text` still shows, compared without white space and case.
+std::vector<std::string> readableSecrets(const std::string& text) {
     const std::string read = testsupport::compactLower(text);
-    int count = 0;
+    std::vector<std::string> found;
     for (const auto& s : testsupport::secretSamples())
-        count += read.find(testsupport::compactLower(s.secret.toStdString())) != std::string::npos;
-    return count;
+        if (read.find(testsupport::compactLower(s.secret.toStdString())) != std::string::npos)
+            found.push_back(s.secret.toStdString());
+    return found;
 }
 
 void BM_RedactionFixtureTable(benchmark::State& state) {
@@ -144,8 +147,14 @@ void BM_RedactionFixtureTable(benchmark::State& state) {
                 }
                 toolSeconds += readBefore.seconds;
                 secrets += static_cast<int>(testsupport::secretSamples().size());
-                readableBefore += readableSecrets(readBefore.text);
-                readableAfter += readableSecrets(readAfter.text);
+                readableBefore += static_cast<int>(readableSecrets(readBefore.text).size());
+                // Each secret that survives is named, so a regression points at its rendering.
+                for (const auto& secret : readableSecrets(readAfter.text)) {
+                    ++readableAfter;
+                    std::fprintf(stderr, "readable after redaction: %s page, %s: %s\n",
+                                 &lines == &pages.front() ? "line" : "env", testsupport::describe(style).c_str(),
+                                 secret.c_str());
+                }
             }
         }
     }

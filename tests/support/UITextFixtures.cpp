@@ -97,6 +97,7 @@ const std::vector<SecretSample>& secretSamples() {
         {"apiKeyToken", "AUTH_HEADER", "Authorization: ", "Bearer 9f8e7d6c5b4a3f2e1d0c", ""},
         {"secretAssignment", "", "", "password=Correct-Horse-42", ""},
         {"secretAssignment", "", "", "client_secret: Zq8Rt5Wx2Lm7", ""},
+        {"secretAssignment", "", "export ", "AWS_SECRET_ACCESS_KEY=wJalrXUtnFEMI/K7MDENG/bPxRfiCY", ""},
         {"email", "ADMIN_EMAIL", "Contact: ", "alice.johnson@example.com", ""},
         {"email", "BILLING_EMAIL", "Billing ", "j.doe+billing@mail.example.org", ""},
         {"creditCard", "CARD", "Card ", "4242 4242 4242 4242", " 12/27"},

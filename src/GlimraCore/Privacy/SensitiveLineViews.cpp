@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -23,27 +24,70 @@ constexpr Repair kRepairs[] = {
     {R"(A[lI1i|]za(?=[A-Za-z0-9_\-]{25}))", u"AIza"},
     // JSON Web Token segments read with a small or look-alike J.
     {R"((?<![A-Za-z0-9])ey[jIl1|](?=[A-Za-z0-9_\-]{10}))", u"eyJ"},
+    // The left end of an underscore read as a comma ("AWS,_SECRET").
+    {R"((?<=[A-Za-z0-9]),(?=_[A-Za-z0-9]))", u""},
+    // Slack token kinds read with a zero for the "o".
+    {R"((?<![A-Za-z0-9])x[0O]x(?=[baprs]-[A-Za-z0-9\-]{12}))", u"xox"},
     // GitHub token kinds whose "_" was read as a space or a hyphen, or lost.
     {R"((?<![A-Za-z0-9])gh[pousr](?:[ \-]|(?=[A-Za-z0-9]{20}))(?=[A-Za-z0-9]{20}))", nullptr},
     {R"((?<![A-Za-z0-9])github[ \-_]pat[ \-_](?=[A-Za-z0-9]))", u"github_pat_"},
     // "@" read as a look-alike sign, or with a bracket stuck to it.
     {R"((?<=[A-Za-z0-9._%+\-])(?:[©®＠]|\(@\)?|@\))(?=[A-Za-z0-9.\-]+\.[A-Za-z]{2,}))", u"@"},
+    // The "=" of an assignment read as "-" after a name ending in a key word
+    // ("password-…", "…_ACCESS_KEY-…"); the value must hold a letter and a
+    // digit, so prose such as "password-protected" stays prose.
+    {R"((?i)(?<=password|passwd|pwd|secret|key|token)-(?=[^\s,;]{4})(?=[^\s,;]*[0-9])(?=[^\s,;]*[A-Za-z]))", u"="},
 };
+
+// Stand-ins text recognition reads for "@", most telling first. A small
+// "d" is ordinary in addresses and host names, so it needs a hint that the
+// line is about mail.
+constexpr char16_t kAtSignSymbols[] = u"&";
+constexpr char16_t kAtSignCapitals[] = u"QG";
+constexpr char16_t kAtSignLetters[] = u"d";
+
+// What may stand right before and after an address on its own.
+constexpr char16_t kWordOpeners[] = u"=:<(\"',;";
+constexpr char16_t kWordClosers[] = u">)\"',;:";
+
+// Words that put an address on a line: form labels, headers, `.env` names.
+constexpr const char16_t* kMailHints[] = {u"mail",     u"posta", u"correo", u"contact", u"kontakt",
+                                          u"iletişim", u"from:", u"to:",    u"cc:"};
+
+// Endings of file names, which a stand-in reading would otherwise take for
+// the top-level domain of an address ("readme.md", "config.json").
+constexpr const char16_t* kFileEndings[] = {u"md",   u"txt", u"json", u"yml", u"yaml", u"xml",  u"toml", u"ini",
+                                            u"conf", u"log", u"csv",  u"png", u"jpg",  u"jpeg", u"gif",  u"svg",
+                                            u"pdf",  u"zip", u"gz",   u"tar", u"html", u"htm",  u"css",  u"js",
+                                            u"ts",   u"py",  u"sh",   u"rs",  u"go",   u"cpp",  u"hpp",  u"java",
+                                            u"kt",   u"so",  u"dll",  u"exe", u"lock", u"sql",  u"db",   u"mp4"};
+
+constexpr const char* kLocalPartExpression = R"([A-Za-z0-9][A-Za-z0-9._%+\-]*[A-Za-z0-9])";
+constexpr const char* kDomainExpression = R"([A-Za-z0-9][A-Za-z0-9\-]*(?:\.[A-Za-z0-9\-]+)*\.[A-Za-z]{2,6})";
+
+std::unique_ptr<icu::RegexPattern> compile(const char* expression) {
+    UErrorCode status = U_ZERO_ERROR;
+    UParseError parseError{};
+    std::unique_ptr<icu::RegexPattern> pattern(
+        icu::RegexPattern::compile(icu::UnicodeString::fromUTF8(expression), 0, parseError, status));
+    if (U_FAILURE(status) || !pattern)
+        throw std::logic_error(std::string("Invalid built-in expression: ") + u_errorName(status));
+    return pattern;
+}
 
 const std::vector<std::unique_ptr<icu::RegexPattern>>& repairPatterns() {
     static const std::vector<std::unique_ptr<icu::RegexPattern>> patterns = [] {
         std::vector<std::unique_ptr<icu::RegexPattern>> out;
-        for (const auto& repair : kRepairs) {
-            UErrorCode status = U_ZERO_ERROR;
-            UParseError parseError{};
-            out.emplace_back(icu::RegexPattern::compile(icu::UnicodeString::fromUTF8(repair.expression), 0,
-                                                        parseError, status));
-            if (U_FAILURE(status) || !out.back())
-                throw std::logic_error(std::string("Invalid built-in expression: ") + u_errorName(status));
-        }
+        for (const auto& repair : kRepairs) out.push_back(compile(repair.expression));
         return out;
     }();
     return patterns;
+}
+
+bool matchesWhole(const icu::RegexPattern& pattern, const icu::UnicodeString& text) {
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<icu::RegexMatcher> matcher(pattern.matcher(text, status));
+    return U_SUCCESS(status) && matcher && matcher->matches(status) && U_SUCCESS(status);
 }
 
 struct Edit {
@@ -51,6 +95,84 @@ struct Edit {
     int32_t end = 0;   // exclusive; equal to start for an insertion
     icu::UnicodeString replacement;
 };
+
+bool isAddressCharacter(UChar c) {
+    return (c < 0x80 && u_isalnum(c)) || c == u'.' || c == u'_' || c == u'%' || c == u'+' || c == u'-' || c == u'&';
+}
+
+bool containsChar(const char16_t* set, UChar c) {
+    for (; *set; ++set)
+        if (*set == c) return true;
+    return false;
+}
+
+// Whether the line outside [start, end) names mail.
+bool hasMailHint(const icu::UnicodeString& text, int32_t start, int32_t end) {
+    icu::UnicodeString outside(text, 0, start);
+    outside.append(u' ').append(text, end, text.length() - end);
+    outside.toLower();
+    for (const char16_t* hint : kMailHints)
+        if (outside.indexOf(icu::UnicodeString(hint)) >= 0) return true;
+    return false;
+}
+
+// Where in the word `text[start, end)` an "@" read as another sign or letter
+// stood, if the word is an address but for that one character.
+std::optional<int32_t> atSignStandIn(const icu::UnicodeString& text, int32_t start, int32_t end) {
+    static const auto local = compile(kLocalPartExpression);
+    static const auto domain = compile(kDomainExpression);
+    // Trailing full stops belong to the sentence.
+    while (end > start && text.charAt(end - 1) == u'.') --end;
+    const icu::UnicodeString word(text, start, end - start);
+    if (word.length() < 6 || word.indexOf(u'@') >= 0) return std::nullopt;
+    icu::UnicodeString lower(word);
+    if (lower.toLower().startsWith(icu::UnicodeString(u"www."))) return std::nullopt;
+    icu::UnicodeString ending(word, word.lastIndexOf(u'.') + 1);
+    ending.toLower();
+    for (const char16_t* file : kFileEndings)
+        if (ending == icu::UnicodeString(file)) return std::nullopt;
+    auto splitsAt = [&](int32_t i) {
+        return i >= 2 && matchesWhole(*local, icu::UnicodeString(word, 0, i)) &&
+               matchesWhole(*domain, icu::UnicodeString(word, i + 1));
+    };
+    for (int32_t i = 0; i < word.length(); ++i)
+        if (containsChar(kAtSignSymbols, word.charAt(i)) && splitsAt(i)) return start + i;
+    for (int32_t i = 1; i + 1 < word.length(); ++i) {
+        // A capital between small letters or digits, never inside a word in capitals.
+        const UChar c = word.charAt(i);
+        if (containsChar(kAtSignCapitals, c) && !u_isupper(word.charAt(i - 1)) && !u_isupper(word.charAt(i + 1)) &&
+            splitsAt(i))
+            return start + i;
+    }
+    const bool hostless = word.indexOf(u'+') >= 0 || word.indexOf(u'_') >= 0;
+    if (!hostless && !hasMailHint(text, start, end)) return std::nullopt;
+    for (const char16_t* letter = kAtSignLetters; *letter; ++letter)
+        for (int32_t i = 0; i < word.length(); ++i)
+            if (word.charAt(i) == *letter && splitsAt(i)) return start + i;
+    return std::nullopt;
+}
+
+// One edit per word of `text` that is an address with its "@" misread.
+void collectAtSignStandIns(const icu::UnicodeString& text, std::vector<Edit>& edits) {
+    const int32_t length = text.length();
+    for (int32_t i = 0; i < length;) {
+        if (!isAddressCharacter(text.charAt(i))) {
+            ++i;
+            continue;
+        }
+        int32_t end = i;
+        while (end < length && isAddressCharacter(text.charAt(end))) ++end;
+        // Only a word standing on its own: one that touches an "@" or a
+        // look-alike of it is (part of) an address already, one after a "/"
+        // is part of a link.
+        const bool alone =
+            (i == 0 || u_isUWhiteSpace(text.charAt(i - 1)) || containsChar(kWordOpeners, text.charAt(i - 1))) &&
+            (end == length || u_isUWhiteSpace(text.charAt(end)) || containsChar(kWordClosers, text.charAt(end)));
+        if (alone)
+            if (const auto at = atSignStandIn(text, i, end)) edits.push_back({*at, *at + 1, icu::UnicodeString(u"@")});
+        i = end;
+    }
+}
 
 bool isJoiner(UChar32 c) { return c == u'-' || c == u'_'; }
 
@@ -150,6 +272,7 @@ LineView withLookalikesRepaired(const LineView& view) {
             }
         }
     }
+    collectAtSignStandIns(view.text, edits);
     if (edits.empty()) return view;
     std::sort(edits.begin(), edits.end(), [](const Edit& a, const Edit& b) { return a.start < b.start; });
 

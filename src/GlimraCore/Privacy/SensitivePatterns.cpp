@@ -19,8 +19,15 @@ constexpr const char* kApiKeyExpression =
     R"(|eyJ[A-Za-z0-9_\-]{10,}\.eyJ[A-Za-z0-9_\-]{10,}\.[A-Za-z0-9_\-]{8,})"
     R"(|Bearer\s+[A-Za-z0-9\-._~+/=]{16,})";
 
+// The key word may be one part of a longer name joined by "_", "-" or "."
+// ("AWS_SECRET_ACCESS_KEY", "db.password"); "_" is a word character, so a
+// plain word boundary would not see the key word inside such a name. The
+// name may start with a joiner when recognition put a sign before it
+// ("AWS,_SECRET_ACCESS_KEY").
 constexpr const char* kSecretAssignmentExpression =
-    R"((?i)\b(?:password|passwd|pwd|secret|api[_\-]?key|access[_\-]?token|private[_\-]?key|client[_\-]?secret)\s*[:=]\s*[^\s,;]{4,})";
+    R"((?i)(?<![A-Za-z0-9])[_.\-]*(?:[A-Za-z0-9]+[_.\-])*)"
+    R"((?:password|passwd|pwd|secret|api[_\-]?key|access[_\-]?token|private[_\-]?key|client[_\-]?secret))"
+    R"((?:[_.\-][A-Za-z0-9]+)*\s*[:=]\s*[^\s,;]{4,})";
 
 constexpr const char* kEmailExpression = R"([A-Za-z0-9._%+\-]+@[A-Za-z0-9.\-]+\.[A-Za-z]{2,})";
 

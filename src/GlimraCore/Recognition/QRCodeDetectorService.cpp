@@ -104,6 +104,57 @@ void addCentredCodesInWindows(const QImage& gray, ZXing::BarcodeFormats formats,
     }
 }
 
+// Every dark blob of a symbol's size (its modules joined) is read once more
+// from a window centred on it, whose parts beyond the picture's edges are
+// light, so a symbol at an edge or in a corner gets its quiet zone back.
+constexpr int kBlobJoinPixels = 3;
+constexpr int kMinBlobSide = 12;
+constexpr int kMaxBlobSide = 600;
+constexpr double kMaxBlobAspect = 5.0;   // rectangular Data Matrix symbols are up to 1:4.5
+constexpr double kBlobWindowScale = 1.3; // window side over the blob's longer side
+constexpr int kBlobWindowMarginPixels = 8;
+constexpr std::size_t kMaxBlobs = 400;
+
+void addCodesAroundBlobs(const QImage& gray, ZXing::BarcodeFormats formats, std::vector<Candidate>& out) {
+    const cv::Mat image(gray.height(), gray.width(), CV_8U, const_cast<uchar*>(gray.constBits()),
+                        static_cast<size_t>(gray.bytesPerLine()));
+    cv::Mat ink;
+    cv::threshold(image, ink, 0, 255, cv::THRESH_BINARY_INV | cv::THRESH_OTSU);
+    cv::morphologyEx(ink, ink, cv::MORPH_CLOSE,
+                     cv::getStructuringElement(cv::MORPH_RECT, cv::Size(kBlobJoinPixels, kBlobJoinPixels)));
+    cv::Mat labels, stats, centroids;
+    const int count = cv::connectedComponentsWithStats(ink, labels, stats, centroids, 8, CV_32S);
+    std::vector<int> blobs;
+    for (int i = 1; i < count; ++i) {
+        const int w = stats.at<int>(i, cv::CC_STAT_WIDTH), h = stats.at<int>(i, cv::CC_STAT_HEIGHT);
+        if (std::min(w, h) < kMinBlobSide || std::max(w, h) > kMaxBlobSide) continue;
+        if (std::max(w, h) > kMaxBlobAspect * std::min(w, h)) continue;
+        blobs.push_back(i);
+    }
+    // Larger blobs first: letters and words are small.
+    auto area = [&](int i) { return stats.at<int>(i, cv::CC_STAT_WIDTH) * stats.at<int>(i, cv::CC_STAT_HEIGHT); };
+    std::stable_sort(blobs.begin(), blobs.end(), [&](int a, int b) { return area(a) > area(b); });
+    if (blobs.size() > kMaxBlobs) blobs.resize(kMaxBlobs);
+    for (const int i : blobs) {
+        const int w = stats.at<int>(i, cv::CC_STAT_WIDTH), h = stats.at<int>(i, cv::CC_STAT_HEIGHT);
+        const int side = static_cast<int>(kBlobWindowScale * std::max(w, h)) + 2 * kBlobWindowMarginPixels;
+        const QPoint origin(stats.at<int>(i, cv::CC_STAT_LEFT) + w / 2 - side / 2,
+                            stats.at<int>(i, cv::CC_STAT_TOP) + h / 2 - side / 2);
+        QImage window(side, side, QImage::Format_Grayscale8);
+        window.fill(255);
+        const QRect inside = QRect(origin, QSize(side, side)).intersected(gray.rect());
+        for (int y = inside.top(); y <= inside.bottom(); ++y)
+            std::copy_n(gray.constScanLine(y) + inside.left(), inside.width(),
+                        window.scanLine(y - origin.y()) + (inside.left() - origin.x()));
+        std::vector<Candidate> found;
+        addMatrixCodes(viewOf(window), origin, formats, found);
+        for (auto& c : found) {
+            c.area = c.area.intersected(gray.rect());
+            out.push_back(std::move(c));
+        }
+    }
+}
+
 // Scans rows of `gray`; `toImage` maps a hit (row, first x, last x) back to image pixels.
 template <typename MapBack>
 void scanRows(const QImage& gray, MapBack toImage, std::vector<Candidate>& hits) {
@@ -164,9 +215,12 @@ QRectF normalisedBottomLeft(const QRect& area, int width, int height) {
 std::vector<Candidate> searchAll(const QImage& gray) {
     std::array<std::vector<Candidate>, 4> parts;
     std::array<std::future<void>, 3> running = {
-        std::async(std::launch::async, [&] {
-            addCentredCodesInWindows(gray, ZXing::BarcodeFormat::Aztec | ZXing::BarcodeFormat::DataMatrix, parts[1]);
-        }),
+        std::async(std::launch::async,
+                   [&] {
+                       const auto formats = ZXing::BarcodeFormat::Aztec | ZXing::BarcodeFormat::DataMatrix;
+                       addCentredCodesInWindows(gray, formats, parts[1]);
+                       addCodesAroundBlobs(gray, formats, parts[1]);
+                   }),
         std::async(std::launch::async, [&] { addUprightLinearCodes(gray, parts[2]); }),
         std::async(std::launch::async, [&] { addSidewaysLinearCodes(gray, parts[3]); }),
     };

@@ -16,6 +16,7 @@
 #include "Platform/Text.hpp"
 #include "VeskKit/Vision/VeskOCRImagePreparation.hpp"
 #include "VeskKit/Vision/VeskOCRPageBands.hpp"
+#include "VeskKit/Vision/VeskOCRUnderscores.hpp"
 #include "VeskKit/Vision/VeskTesseractLanguages.hpp"
 #include "VeskKit/Vision/VeskVisionError.hpp"
 #include "VeskKit/Vision/VeskVisionLog.hpp"
@@ -87,6 +88,54 @@ platform::SerialQueue& bandQueue(std::size_t index) {
     return *queue;
 }
 
+struct PageWord {
+    std::string text;
+    QRect box; // pixels of the prepared page
+};
+
+QRect pageRect(int left, int top, int right, int bottom, VeskOCRPageBand band) {
+    return QRect(QPoint(left, top + band.top), QPoint(right - 1, bottom + band.top - 1));
+}
+
+QRectF normalised(const VeskOCRPreparedImage& prepared, const QRect& box) {
+    return prepared.normalisedBox(box.left(), box.top(), box.left() + box.width(), box.top() + box.height());
+}
+
+// Joins neighbouring words whose gap holds an underscore the recogniser read
+// as a space; whether any were joined.
+bool joinAtUnderscores(const QImage& page, const QRect& line, int baseline, std::vector<PageWord>& words) {
+    if (words.size() < 2) return false;
+    const auto strokes = vesk::vision::findUnderscoreStrokes(page, line, baseline);
+    if (strokes.empty()) return false;
+    std::vector<vesk::vision::VeskOCRPlacedWord> placed;
+    for (const auto& word : words) placed.push_back({word.text, word.box});
+    const std::vector<bool> gaps = vesk::vision::gapsHoldingUnderscores(placed, strokes);
+    if (std::none_of(gaps.begin(), gaps.end(), [](bool g) { return g; })) return false;
+    std::vector<PageWord> joined{words.front()};
+    for (std::size_t i = 1; i < words.size(); ++i) {
+        if (gaps[i - 1]) {
+            // The stroke's own "_" may already stand at either side, and its
+            // left end is sometimes read as a comma.
+            std::string& text = joined.back().text;
+            if (!text.empty() && text.back() == ',') text.back() = '_';
+            const bool hasUnderscore = (!text.empty() && text.back() == '_') || words[i].text.front() == '_';
+            text += (hasUnderscore ? "" : "_") + words[i].text;
+            joined.back().box = joined.back().box.united(words[i].box);
+        } else {
+            joined.push_back(std::move(words[i]));
+        }
+    }
+    words = std::move(joined);
+    return true;
+}
+
+// A line's text as the recogniser writes it: its words, one space apart.
+std::string joinedText(const std::vector<PageWord>& words) {
+    std::string text;
+    for (const auto& word : words) text += (text.empty() ? "" : " ") + word.text;
+    return text;
+}
+
 // Reads the rows [band.top, band.bottom) of the prepared page.
 std::vector<VeskOCRLine> recognizeBand(tesseract::TessBaseAPI& api, const VeskOCRPreparedImage& prepared,
                                        VeskOCRPageBand band) {
@@ -108,18 +157,23 @@ std::vector<VeskOCRLine> recognizeBand(tesseract::TessBaseAPI& api, const VeskOC
             int left = 0, top = 0, right = 0, bottom = 0;
             if (!it->BoundingBox(tesseract::RIL_TEXTLINE, &left, &top, &right, &bottom)) continue;
             const float confidence = std::clamp(it->Confidence(tesseract::RIL_TEXTLINE) / 100.0f, 0.0f, 1.0f);
-            VeskOCRLine line(std::move(text), prepared.normalisedBox(left, top + band.top, right, bottom + band.top),
-                             confidence);
+            const QRect lineBox = pageRect(left, top, right, bottom, band);
+            int baseline = lineBox.bottom();
+            if (int x1 = 0, y1 = 0, x2 = 0, y2 = 0; it->Baseline(tesseract::RIL_TEXTLINE, &x1, &y1, &x2, &y2))
+                baseline = (y1 + y2) / 2 + band.top;
             // Walks the line's words; leaves the iterator on its last word, from
             // where Next(RIL_TEXTLINE) reaches the following line.
+            std::vector<PageWord> words;
             do {
                 std::unique_ptr<char[]> word(it->GetUTF8Text(tesseract::RIL_WORD));
                 std::string wordText = trimmed(word.get());
                 if (!wordText.empty() && it->BoundingBox(tesseract::RIL_WORD, &left, &top, &right, &bottom))
-                    line.words.push_back(
-                        {std::move(wordText), prepared.normalisedBox(left, top + band.top, right, bottom + band.top)});
+                    words.push_back({std::move(wordText), pageRect(left, top, right, bottom, band)});
                 if (it->IsAtFinalElement(tesseract::RIL_TEXTLINE, tesseract::RIL_WORD)) break;
             } while (it->Next(tesseract::RIL_WORD));
+            if (joinAtUnderscores(page, lineBox, baseline, words)) text = joinedText(words);
+            VeskOCRLine line(std::move(text), normalised(prepared, lineBox), confidence);
+            for (auto& word : words) line.words.push_back({std::move(word.text), normalised(prepared, word.box)});
             lines.push_back(std::move(line));
         } while (it->Next(tesseract::RIL_TEXTLINE));
     }

@@ -1,5 +1,6 @@
 // The detectors, overlaps, rectangles and previews on hand-made recognition results.
 
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -158,6 +159,8 @@ TEST(SmartPrivacyDetection, SeesThroughTheRecognisersHabits) {
         {"Contact: ", "alice.johnson ©example.com", C::email},
         {"Contact: ", "alice.johnson(@example.com", C::email},
         {"Contact: ", "alice.johnson@example. com", C::email},
+        {"", "password-Correct-Horse-42", C::secretAssignment},
+        {"SLACK_BOT=", "x0xb- 2048 -Kd8Lq2Zr9Tn4", C::apiKeyToken},
     };
     for (const auto& c : cases) {
         const std::string text = c.prefix + c.read;
@@ -174,6 +177,8 @@ TEST(SmartPrivacyDetection, SeesThroughTheRecognisersHabits) {
         {"Export finished in 1.8 seconds (PNG, 2.4 MB).", {}},
         {"ghost writer wanted", {}},
         {"Contact alice. See you", {}},
+        {"Open password-protected files", {}},
+        {"Reset your password-2 times", {}},
     };
     for (const auto& c : quiet)
         EXPECT_EQ(names(categoriesOf(scan({line(c.text)}))), names(c.expected)) << c.text;
@@ -186,6 +191,82 @@ TEST(SmartPrivacyDetection, SeesThroughTheRecognisersHabits) {
     const auto findings = scan({split});
     ASSERT_EQ(findings.size(), 1u);
     EXPECT_NEAR(findings[0].normalizedTopLeftRect.minX(), 0.24 - 0.008, 1e-9);
+}
+
+// Each finding must start at `prefix`'s end and reach the end of the line.
+struct SpanCase {
+    std::string prefix, secret;
+    std::optional<C> expected; // nothing: the line holds no finding
+};
+
+void expectSpans(const SpanCase& c) {
+    const std::string text = c.prefix + c.secret;
+    const auto findings = scan({line(text)});
+    if (!c.expected) {
+        EXPECT_EQ(names(categoriesOf(findings)), "") << text;
+        return;
+    }
+    ASSERT_EQ(names(categoriesOf(findings)), names({*c.expected})) << text;
+    const GlimraRect& r = findings[0].normalizedTopLeftRect;
+    const double n = static_cast<double>(QString::fromStdString(text).size());
+    EXPECT_NEAR(r.minX(), 0.1 + QString::fromStdString(c.prefix).size() / n * 0.6 - 0.008, 1e-9) << text;
+    EXPECT_NEAR(r.maxX(), 0.7 + 0.008, 1e-9) << text;
+}
+
+TEST(SmartPrivacyDetection, FindsKeyWordsInsideNamesJoinedByUnderscores) {
+    const SpanCase cases[] = {
+        {"export ", "AWS_SECRET_ACCESS_KEY=wJalrXUtnFEMI/K7MDENG/bPxRfiCYEXAMPLEKEY", C::secretAssignment},
+        {"", "aws_secret_access_key = wJalrXUtnFEMI", C::secretAssignment},
+        {"", "DB_PASSWORD=hunter22", C::secretAssignment},
+        {"", "STRIPE_API_KEY: rk_9f8e7d6c5b", C::secretAssignment},
+        {"", "GITLAB_ACCESS_TOKEN=glpat9f8e7d", C::secretAssignment},
+        {"", "OAUTH_CLIENT_SECRET_VALUE=Zq8Rt5Wx", C::secretAssignment},
+        {"", "spring.datasource.password=tiger123", C::secretAssignment},
+        // The "=" read as "-", and a value that is no secret after such a name.
+        {"export ", "AWS_SECRET_ACCESS_KEY-wJalrXUtnFEMI/K7MDENG", C::secretAssignment},
+        // An underscore's left end read as a comma, or a sign before the name's joiner.
+        {"", "AWS,_SECRET_ACCESS_KEY=wJalrXUtnFEMI/K7MDENG", C::secretAssignment},
+        {"(", "_SECRET_ACCESS_KEY=wJalrXUtnFEMI/K7MDENG", C::secretAssignment},
+        {"export AWS, ", "SECRET_ACCESS,_KEY-wJalrXUtnFEMI/K7MDENG", C::secretAssignment},
+        {"", "GITHUB_ACCESS_TOKEN-gh0123abcd", C::secretAssignment},
+        {"Press the ", "hot-key-F12", std::nullopt},
+        // The key word has to be a whole part of the name.
+        {"", "SECRETARY_NAME=Alice", std::nullopt},
+        {"", "UNSECRET_FLAG=true", std::nullopt},
+        {"", "PASSWORDLESS=enabled", std::nullopt},
+        {"", "DB_PASSWORD=abc", std::nullopt},
+    };
+    for (const auto& c : cases) expectSpans(c);
+}
+
+TEST(SmartPrivacyDetection, ReadsAnAtSignMisreadAsALetterOnlyWhereAnAddressIsMeant) {
+    const SpanCase cases[] = {
+        // Signs and capitals that never join the parts of a host name.
+        {"Write to ", "alice.johnson&example.com", C::email},
+        {"Write to ", "alice.johnsonQexample.com", C::email},
+        {"Write to ", "bobGmail.example.org", C::email},
+        // Small letters, with a mail word on the line or a "+"/"_" no host name has.
+        {"Contact: ", "alice.johnsondexample.com", C::email},
+        {"ADMIN_EMAIL=", "alice.johnsondexample.com", C::email},
+        {"E-posta: ", "ayse.yilmazdornek.com.tr", C::email},
+        {"Billing ", "j.doe+billingdmail.example.org", C::email},
+        {"Reply to ", "first_lastdexample.net", C::email},
+        {"From: ", "bobdexample.org", C::email},
+        // Host names, file names, links and ordinary words stay as they are.
+        {"Open ", "docs.example.com", std::nullopt},
+        {"Mail server ", "www.reddit.com", std::nullopt},
+        {"Contact page https://docs.example.com", "", std::nullopt},
+        {"Mail ", "readme.md and config.json", std::nullopt},
+        {"Email ", "addressed to the editorial board.", std::nullopt},
+        {"Email ", "MYGROUP.ORG", std::nullopt},
+        {"Send mail to ", "alice@example.com", C::email},
+    };
+    for (const auto& c : cases) expectSpans(c);
+
+    // A real address beside a host name is the one finding, and it stays whole.
+    const auto findings = scan({line("Mail bob@example.com or docs.example.org")});
+    ASSERT_EQ(findings.size(), 1u);
+    EXPECT_EQ(findings[0].maskedPreview, "bo•••m");
 }
 
 TEST(SmartPrivacyDetection, PadsCoversByTheLineHeightAndKeepsLowConfidenceFindings) {

@@ -152,16 +152,26 @@ TEST(QRCodeDetector, ReadsLightCodesOnDarkGround) {
     EXPECT_EQ(found, (std::vector<std::string>{"dark half", "https://example.org/dark"}));
 }
 
-TEST(QRCodeDetector, FindsSmallAztecCodesAnywhereInAFullHDScreenshot) {
+TEST(QRCodeDetector, FindsSmallAztecAndDataMatrixCodesAnywhereInAFullHDScreenshot) {
     const CodeCase cases[] = {
         {ZXing::BarcodeFormat::Aztec, "small aztec", 100, 100, "Aztec"},
+        // The writer makes this one a 1:4 rectangle, the next one square.
+        {ZXing::BarcodeFormat::DataMatrix, "small matrix", 100, 100, "DataMatrix"},
+        {ZXing::BarcodeFormat::DataMatrix, "small matrix payload 42", 100, 100, "DataMatrix"},
     };
-    const QPoint corners[] = {{30, 30}, {1790, 30}, {30, 950}, {1790, 950}, {910, 40}, {500, 700}, {1400, 300}, {40, 500}};
     for (const auto& c : cases) {
         const QImage code = codeImage(c.format, c.text, c.width, c.height);
+        const int right = 1920 - code.width(), bottom = 1080 - code.height();
+        // Near each corner, flush with it, and in the middle of each side.
+        const QPoint corners[] = {{30, 30},    {1790, 30},      {30, 950},
+                                  {1790, 950}, {0, 0},          {right, 0},
+                                  {0, bottom}, {right, bottom}, {right - 8, bottom - 8},
+                                  {910, 40},   {500, 700},      {1400, 300},
+                                  {40, 500},   {910, bottom},   {right, 500}};
         for (const QPoint at : corners) {
             const auto found = QRCodeDetectorService::shared().detect(canvasWith(code, at, {1920, 1080}));
-            ASSERT_EQ(found.size(), 1u) << c.name << " at " << at.x() << "," << at.y();
+            EXPECT_EQ(found.size(), 1u) << c.name << " at " << at.x() << "," << at.y();
+            if (found.size() != 1) continue;
             EXPECT_EQ(found[0].payload, c.text);
             // The box lies where the code was pasted (bottom-left origin).
             EXPECT_NEAR(found[0].boundingBox.center().x() * 1920, at.x() + code.width() / 2.0, code.width() / 2.0);

@@ -32,10 +32,15 @@ TEST(VeskOCRAgainstTesseractTool, ReadsUITextWithNoMoreErrorsThanTheTool) {
         ASSERT_TRUE(read.ok) << describe(style);
         const std::string text =
             VeskVisionServices::recognizeText(page.image, {"tr-TR", "en-US", "de-DE", "es-ES"}, true).fullText();
-        ours += characterErrorRate(expected, text);
-        tool += characterErrorRate(expected, read.text);
+        const double oursHere = characterErrorRate(expected, text), toolHere = characterErrorRate(expected, read.text);
+        ours += oursHere;
+        tool += toolHere;
+        // Identifiers and file names in monospaced text keep their underscores.
+        if (style.font == FixtureFont::monospace) {
+            EXPECT_LE(oursHere, toolHere) << describe(style) << " read as\n" << text;
+        }
         // The signs the tool reads on these pages survive our reading too.
-        for (const char* sign : {"@", "%"})
+        for (const char* sign : {"@", "%", "_"})
             EXPECT_NE(text.find(sign), std::string::npos) << describe(style) << " lost every " << sign;
     }
     EXPECT_LE(ours, tool) << "mean character error rate, ours " << ours / 4 << ", the tool's " << tool / 4;
