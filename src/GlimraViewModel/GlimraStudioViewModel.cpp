@@ -176,6 +176,7 @@ void GlimraStudioViewModel::setRecordedKeystrokes(const KeystrokeList& value) {
 }
 void GlimraStudioViewModel::setSourceImage(const QImage& value) {
     if (!assign(sourceImage_, value)) return;
+    dragSource_ = {};
     bumpEditorGeneration();
     emit sourceImageChanged();
 }

@@ -715,5 +715,13 @@ private:
     platform::TimerHandle autoCopyTimer_;
     std::uint64_t autoCopyTicket_ = 0;
     platform::TimerHandle dragPreviewTimer_;
+    // The source scaled to the canvas for drag steps, reused while the
+    // source and the canvas size stay the same.
+    struct ScaledSource {
+        qint64 sourceKey = 0;
+        QSize targetSize;
+        QImage image;
+    };
+    ScaledSource dragSource_;
     QSize editorCanvasSize_;
 };
