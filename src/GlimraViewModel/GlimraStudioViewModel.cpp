@@ -99,6 +99,7 @@ GlimraStudioViewModel::~GlimraStudioViewModel() {
     if (previewSlot_) previewSlot_->close();
     if (audioLevelSlot_) audioLevelSlot_->close();
     activationObserver_.reset();
+    services_.captureService.setOwnWindowsProvider({});
 }
 
 void GlimraStudioViewModel::savePreferences() {
