@@ -617,6 +617,8 @@ private:
     void playCaptureSoundIfEnabled();
     // Waits on the scheduler; a cancelled wait returns at once.
     QCoro::Task<> pause(std::chrono::milliseconds duration);
+    // The full-screen capture, with focus going to the overlay that led here.
+    QCoro::Task<> captureDisplayAndFinalize();
     QCoro::Task<QImage> captureRegionOnPool(QRectF rect, std::uint32_t displayID, bool showsCursor);
     void deleteCapture(std::optional<QUuid> entryID, std::optional<std::filesystem::path> downloadedFile);
     void applyCaptureBarOptions(const CaptureBarOptionsSnapshot& snapshot);

@@ -235,7 +235,7 @@ QCoro::Task<> GlimraStudioViewModel::openMacStyleCaptureBar(std::optional<QuickC
             if (!ranOut) co_return;
             co_await pause(kCountdownFadeWait);
         }
-        co_await captureFullScreen();
+        co_await captureDisplayAndFinalize();
     } else if (const auto* color = std::get_if<MacCaptureBarOutcome::PickedColor>(&outcome.choice)) {
         rememberLastUsedCaptureTool(QuickCaptureTool::colorPicker);
         copyPickedColor(color->hex);
@@ -284,7 +284,12 @@ QCoro::Task<> GlimraStudioViewModel::quickOCRCapture() {
 }
 
 QCoro::Task<> GlimraStudioViewModel::captureFullScreen() {
-    const QPointer<QObject> self(this);
+    // No overlay serves this command: an older overlay's application is stale.
+    overlayFrontmostApp_.reset();
+    co_await captureDisplayAndFinalize();
+}
+
+QCoro::Task<> GlimraStudioViewModel::captureDisplayAndFinalize() {
     rememberLastUsedCaptureTool(QuickCaptureTool::captureFullScreen);
     ScreenCaptureService& capture = services_.captureService;
     const OptionalDisplayID display = selectedDisplayID_;
