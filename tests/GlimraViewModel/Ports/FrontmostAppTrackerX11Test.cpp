@@ -93,3 +93,30 @@ TEST_F(FrontmostAppTrackerX11Test, ReportsFocusMovingBetweenAnotherProcesssWindo
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(FrontmostAppTrackerX11Test, AnApplicationWhoseProcessEndedCountsAsTerminated) {
+    std::optional<FrontmostApp> front;
+    {
+        testsupport::CaptureWindowHelper helper({
+            {"A", "glimrahelper", "GlimraHelper", QRect(100, 100, 300, 200), 0xff0000, ""},
+        });
+        windowActivate(helper.ids().at(0));
+        waitUntilActive(helper.ids().at(0));
+        front = tracker.frontmostOtherApp();
+        ASSERT_TRUE(front);
+        EXPECT_FALSE(tracker.hasTerminated(*front));
+
+        // The same pid, now held by a process that started later.
+        WindowSystemFrontmostTracker reused(
+            *windowSystem, QCoreApplication::applicationPid(),
+            [start = std::uint64_t(100)](std::int64_t) mutable { return std::optional<std::uint64_t>(start++); });
+        const auto seen = reused.frontmostOtherApp();
+        ASSERT_TRUE(seen);
+        EXPECT_TRUE(reused.hasTerminated(*seen));
+    }
+    EXPECT_TRUE(tracker.hasTerminated(*front));
+}
+
+} // namespace
