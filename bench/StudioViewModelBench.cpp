@@ -2,6 +2,7 @@
 // at 1920×1080 and 3840×2160, one drag step at the canvas's size, and the
 // GUI thread's share of one automatic copy at 1920×1080.
 #include <chrono>
+#include <stdexcept>
 
 #include <QCoreApplication>
 #include <QPainter>
@@ -27,10 +28,19 @@ public:
     void unregisterHotKey(platform::HotKeyID) override {}
 };
 
+// A screen with nothing on it: the view model lists targets at start.
+class NoScreen final : public platform::ScreenCaptureBackend {
+public:
+    std::vector<platform::CaptureMonitor> monitors() override { return {}; }
+    std::vector<platform::CaptureWindow> windows() override { return {}; }
+    QImage grab(QRect, const platform::GrabOptions&) override { throw std::runtime_error("no screen"); }
+    QImage grabWindow(std::uint32_t, bool) override { throw std::runtime_error("no screen"); }
+};
+
 struct Studio {
     QTemporaryDir folder;
     VeskAppLogger logger{"Glimra", folder.filePath("logs").toStdString()};
-    ScreenCaptureService capture{[] { return std::unique_ptr<platform::ScreenCaptureBackend>(); }};
+    ScreenCaptureService capture{[] { return std::make_unique<NoScreen>(); }};
     platform::MemoryClipboard clipboard;
     CaptureHistoryStore history{folder.filePath("history").toStdString()};
     GlimraPreferencesStore preferences{folder.filePath("preferences.json").toStdString()};

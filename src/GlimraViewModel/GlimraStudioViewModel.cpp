@@ -99,6 +99,7 @@ GlimraStudioViewModel::~GlimraStudioViewModel() {
     if (previewSlot_) previewSlot_->close();
     if (audioLevelSlot_) audioLevelSlot_->close();
     activationObserver_.reset();
+    services_.captureService.setOwnWindowsProvider({});
 }
 
 void GlimraStudioViewModel::savePreferences() {
@@ -176,6 +177,7 @@ void GlimraStudioViewModel::setRecordedKeystrokes(const KeystrokeList& value) {
 }
 void GlimraStudioViewModel::setSourceImage(const QImage& value) {
     if (!assign(sourceImage_, value)) return;
+    dragSource_ = {};
     bumpEditorGeneration();
     emit sourceImageChanged();
 }

@@ -5,9 +5,11 @@
 // ports, wait on the injected scheduler, run engine work off the GUI thread
 // and publish on it. Lives on the GUI thread; every member is called there.
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -388,8 +390,11 @@ public:
     QCoro::Task<> captureWindow(CaptureWindowInfo window);
     void rememberLastUsedCaptureTool(QuickCaptureTool tool);
     void setCaptureOutputAction(CaptureOutputAction action);
-    void finalizeCapturedScreenshot(const QImage& image, const QString& title,
-                                    std::optional<std::uint32_t> displayID);
+    // Suspends only for the save dialog when the download folder cannot be
+    // written. `alreadyCopied` skips the clipboard step for a caller that
+    // copied the image itself.
+    QCoro::Task<> finalizeCapturedScreenshot(QImage image, QString title, std::optional<std::uint32_t> displayID,
+                                             bool alreadyCopied = false);
     void loadCapturedImage(const QImage& image, const QString& title, bool persistToHistory);
     void handleCaptureError(const std::exception& error);
     void deleteLastCapturedScreenshot();
@@ -398,9 +403,16 @@ public:
     // Download folder and focus.
     std::filesystem::path resolvedDownloadDirectoryURL() const;
     QCoro::Task<> chooseDownloadDirectory();
-    std::optional<std::filesystem::path> saveImageToDownloadFolder(const QImage& image);
-    std::optional<std::filesystem::path> copyRecordingToDownloadFolder(const std::filesystem::path& url);
+    // The file written, or nothing. Names are never reused: a second file in
+    // the same second gets "-2", "-3"...; the save dialog is offered when the
+    // folder cannot be written.
+    QCoro::Task<std::optional<std::filesystem::path>> saveImageToDownloadFolder(QImage image);
+    // Copies on the pool under a hidden name, then gives it its final name.
+    QCoro::Task<std::optional<std::filesystem::path>> copyRecordingToDownloadFolder(std::filesystem::path url);
     std::string downloadTimestamp() const;
+    // Focus goes back to the application the overlay of the running command
+    // remembered (none for full screen and last region), else the last other
+    // application that came to the front, else the topmost other one.
     void restoreFocusToPreviousAppIfNeeded(bool allowAppHide);
     std::optional<FrontmostApp> topmostVisibleExternalApp();
     void resetScreenCapturePermissionAndOpenSettings();
@@ -440,7 +452,8 @@ public:
     QCoro::Task<> exportCurrentImage();
     void copyRenderedImageToClipboard(std::optional<bool> includeBeautify = std::nullopt);
     void pasteImageFromClipboardIntoStudio();
-    void copyCGImageToClipboard(const QImage& image, std::optional<ClipboardImageMode> modeOverride, bool updateHUD);
+    // True when the image reached the clipboard.
+    bool copyCGImageToClipboard(const QImage& image, std::optional<ClipboardImageMode> modeOverride, bool updateHUD);
     void pinCurrentImageToScreen();
     void shareCurrentStudioMedia();
 
@@ -598,6 +611,19 @@ private:
     void wireFloatingHUDCallbacks();
     void registerGlobalHotkeys();
     QCoro::Task<> handleSelectionOutcome(SmartSelectionOutcome outcome, bool forOCR);
+    // The colour outcome of either overlay: text on the clipboard, sound,
+    // toast. False when the clipboard refused the text.
+    bool copyPickedColor(const std::string& hex);
+    void playCaptureSoundIfEnabled();
+    // Waits on the scheduler; a cancelled wait returns at once.
+    QCoro::Task<> pause(std::chrono::milliseconds duration);
+    // The full-screen capture, with focus going to the overlay that led here.
+    QCoro::Task<> captureDisplayAndFinalize();
+    QCoro::Task<QImage> captureRegionOnPool(QRectF rect, std::uint32_t displayID, bool showsCursor);
+    void deleteCapture(std::optional<QUuid> entryID, std::optional<std::filesystem::path> downloadedFile);
+    void applyCaptureBarOptions(const CaptureBarOptionsSnapshot& snapshot);
+    void copyEditedImageFromHUD(bool beautified);
+    void updateOwnWindowSnapshot();
     QCoro::Task<> presentScreenRecordingPermissionAlert();
     void detachVideoTimeObserver();
 
@@ -700,6 +726,15 @@ private:
 
     // Not published.
     std::optional<FrontmostApp> lastExternalFrontmostApp_;
+    // What the overlay that served the latest capture command found in front.
+    std::optional<FrontmostApp> overlayFrontmostApp_;
+    // The downloaded file of each finalised capture the quick HUD shows.
+    std::map<QUuid, std::filesystem::path> hudDownloadedFiles_;
+    // Our visible windows, read by the capturing thread to leave them out.
+    struct OwnWindowSnapshot;
+    std::shared_ptr<OwnWindowSnapshot> ownWindows_;
+    // Zoom bookmarks dropped into the running recording.
+    std::int64_t zoomBookmarkCount_ = 0;
     std::unique_ptr<platform::FrontmostObserver> activationObserver_;
     std::optional<QUuid> lastSavedHistoryEntryID_;
     OptionalPath lastDownloadedFileURL_;
@@ -715,5 +750,13 @@ private:
     platform::TimerHandle autoCopyTimer_;
     std::uint64_t autoCopyTicket_ = 0;
     platform::TimerHandle dragPreviewTimer_;
+    // The source scaled to the canvas for drag steps, reused while the
+    // source and the canvas size stay the same.
+    struct ScaledSource {
+        qint64 sourceKey = 0;
+        QSize targetSize;
+        QImage image;
+    };
+    ScaledSource dragSource_;
     QSize editorCanvasSize_;
 };

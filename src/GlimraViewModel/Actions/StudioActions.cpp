@@ -9,7 +9,9 @@ void GlimraStudioViewModel::openDroppedMediaURL(const std::filesystem::path&) {}
 QCoro::Task<> GlimraStudioViewModel::exportCurrentImage() { co_return; }
 void GlimraStudioViewModel::copyRenderedImageToClipboard(std::optional<bool>) {}
 void GlimraStudioViewModel::pasteImageFromClipboardIntoStudio() {}
-void GlimraStudioViewModel::copyCGImageToClipboard(const QImage&, std::optional<ClipboardImageMode>, bool) {}
+bool GlimraStudioViewModel::copyCGImageToClipboard(const QImage&, std::optional<ClipboardImageMode>, bool) {
+    return false;
+}
 void GlimraStudioViewModel::pinCurrentImageToScreen() {}
 void GlimraStudioViewModel::shareCurrentStudioMedia() {}
 

@@ -1,44 +1,466 @@
-// Capture commands, finalisation, selection outcome, capture errors, the
-// download folder, focus restore, the permission alert, HUD wiring and hot
-// keys. Built by the capture work that follows; declared here so the views,
-// menus and overlays compile against them.
+// Capture commands: the capture bar, the region overlay's outcome, the
+// hot-key captures without an overlay, window capture and capture errors.
+// Overlays fade during the short waits so they are gone from the picture.
 
+#include <cmath>
+
+#include <QCoreApplication>
+#include <QPointer>
+
+#include "GlimraCore/Model/GlimraError.hpp"
+#include "GlimraCore/Recording/WebcamCaptureSession.hpp"
 #include "GlimraViewModel/GlimraStudioViewModel.hpp"
+#include "Platform/Async/DetachedTask.hpp"
+#include "Platform/Async/RunOnPool.hpp"
+#include "Platform/Clipboard/ClipboardFormats.hpp"
+#include "VeskKit/Localization/VeskText.hpp"
+#include "VeskKit/Permissions/VeskLaunchAtLogin.hpp"
+#include "VeskKit/Permissions/VeskPermissionCenter.hpp"
 
-void GlimraStudioViewModel::refreshPermissionStatus() {}
-QCoro::Task<> GlimraStudioViewModel::refreshShareableTargets() { co_return; }
-QCoro::Task<> GlimraStudioViewModel::openMacStyleCaptureBar(std::optional<QuickCaptureTool>) { co_return; }
-QCoro::Task<> GlimraStudioViewModel::captureRegionInteractive() { co_return; }
-QCoro::Task<> GlimraStudioViewModel::captureFullScreen() { co_return; }
-QCoro::Task<> GlimraStudioViewModel::captureWindowInteractive() { co_return; }
-QCoro::Task<> GlimraStudioViewModel::captureLastRegion() { co_return; }
-QCoro::Task<> GlimraStudioViewModel::captureDelayedFullScreen(std::optional<std::int64_t>) { co_return; }
-QCoro::Task<> GlimraStudioViewModel::quickOCRCapture() { co_return; }
-QCoro::Task<> GlimraStudioViewModel::pickScreenColorInteractive() { co_return; }
-QCoro::Task<> GlimraStudioViewModel::captureWindow(CaptureWindowInfo) { co_return; }
-void GlimraStudioViewModel::rememberLastUsedCaptureTool(QuickCaptureTool) {}
-void GlimraStudioViewModel::setCaptureOutputAction(CaptureOutputAction) {}
-void GlimraStudioViewModel::finalizeCapturedScreenshot(const QImage&, const QString&, std::optional<std::uint32_t>) {}
-void GlimraStudioViewModel::loadCapturedImage(const QImage&, const QString&, bool) {}
-void GlimraStudioViewModel::handleCaptureError(const std::exception&) {}
-void GlimraStudioViewModel::deleteLastCapturedScreenshot() {}
-void GlimraStudioViewModel::dropLiveZoomBookmark() {}
-QCoro::Task<> GlimraStudioViewModel::handleSelectionOutcome(SmartSelectionOutcome, bool) { co_return; }
+namespace {
 
-std::filesystem::path GlimraStudioViewModel::resolvedDownloadDirectoryURL() const { return {}; }
-QCoro::Task<> GlimraStudioViewModel::chooseDownloadDirectory() { co_return; }
-std::optional<std::filesystem::path> GlimraStudioViewModel::saveImageToDownloadFolder(const QImage&) {
-    return std::nullopt;
+using namespace std::chrono_literals;
+
+constexpr std::chrono::milliseconds kOverlayFadeWait = 100ms;
+constexpr std::chrono::milliseconds kCountdownFadeWait = 120ms;
+constexpr std::chrono::milliseconds kTimedCountdownFadeWait = 140ms;
+constexpr double kMinimumStoredRegionSide = 4;
+
+QString qs(const std::string& text) { return QString::fromStdString(text); }
+
+// The stored last region, when all five values are there and both sides are
+// at least 4 points (NaN counts as smaller).
+std::optional<CaptureBarPort::InitialRegion> storedRegion(const GlimraPreferences& preferences) {
+    if (!preferences.lastCapturedRegionX || !preferences.lastCapturedRegionY || !preferences.lastCapturedRegionW ||
+        !preferences.lastCapturedRegionH || !preferences.lastCapturedDisplayID)
+        return std::nullopt;
+    const double width = *preferences.lastCapturedRegionW, height = *preferences.lastCapturedRegionH;
+    if (!(width >= kMinimumStoredRegionSide) || !(height >= kMinimumStoredRegionSide)) return std::nullopt;
+    return CaptureBarPort::InitialRegion{
+        QRectF(*preferences.lastCapturedRegionX, *preferences.lastCapturedRegionY, width, height),
+        *preferences.lastCapturedDisplayID};
 }
-std::optional<std::filesystem::path> GlimraStudioViewModel::copyRecordingToDownloadFolder(
-    const std::filesystem::path&) {
-    return std::nullopt;
+
+} // namespace
+
+void GlimraStudioViewModel::refreshPermissionStatus() {
+    setHasScreenRecordingPermission(VeskPermissionCenter::isScreenRecordingGranted());
+    setHasCameraPermission(WebcamCaptureSession::authorizationStatus() ==
+                           WebcamCaptureSession::AuthorizationStatus::authorized);
+    setHasAccessibilityPermission(VeskPermissionCenter::isAccessibilityGranted(false));
+    const QString executable = QCoreApplication::instance() ? QCoreApplication::applicationFilePath() : QString();
+    setCodeSignatureStatus(VeskPermissionCenter::codeSignatureStatus(executable.toStdString()));
+    setLaunchAtLoginEnabled(VeskLaunchAtLogin::isEnabled());
 }
-std::string GlimraStudioViewModel::downloadTimestamp() const { return {}; }
-void GlimraStudioViewModel::restoreFocusToPreviousAppIfNeeded(bool) {}
-std::optional<FrontmostApp> GlimraStudioViewModel::topmostVisibleExternalApp() { return std::nullopt; }
-void GlimraStudioViewModel::resetScreenCapturePermissionAndOpenSettings() {}
+
+QCoro::Task<> GlimraStudioViewModel::refreshShareableTargets() {
+    const QPointer<QObject> self(this);
+    ScreenCaptureService& capture = services_.captureService;
+    updateOwnWindowSnapshot();
+    auto work = [&capture] { return capture.listShareableTargets(); };
+    std::optional<ShareableTargets> targets;
+    try {
+        targets = co_await platform::runOnPool(this, std::move(work));
+    } catch (const std::exception&) {
+        setHasScreenRecordingPermission(VeskPermissionCenter::isScreenRecordingGranted());
+        co_return; // the lists keep their old contents
+    }
+    setAvailableDisplays(targets->displays);
+    setAvailableWindows(targets->windows);
+    if (!selectedDisplayID_ && !targets->displays.empty()) setSelectedDisplayID(targets->displays.front().id);
+    setHasScreenRecordingPermission(true);
+}
+
+QCoro::Task<> GlimraStudioViewModel::pause(std::chrono::milliseconds duration) {
+    const QPointer<QObject> self(this);
+    co_await ports_.scheduler.sleep(duration);
+    platform::ensureAlive(self);
+}
+
+QCoro::Task<QImage> GlimraStudioViewModel::captureRegionOnPool(QRectF rect, std::uint32_t displayID, bool showsCursor) {
+    ScreenCaptureService& capture = services_.captureService;
+    updateOwnWindowSnapshot();
+    auto work = [&capture, rect, displayID, showsCursor] {
+        return capture.captureRegion(rect, displayID, showsCursor, /*excludeOwnWindows=*/true);
+    };
+    co_return co_await platform::runOnPool(this, std::move(work));
+}
+
+void GlimraStudioViewModel::playCaptureSoundIfEnabled() {
+    if (preferences_.playCaptureSound) ports_.sound.playCaptureSound();
+}
+
+bool GlimraStudioViewModel::copyPickedColor(const std::string& hex) {
+    services_.pasteboard.clear();
+    const bool copied =
+        services_.pasteboard.write({{platform::clipboardformats::kPlainText, QByteArray::fromStdString(hex)}});
+    playCaptureSoundIfEnabled();
+    if (!copied) {
+        showToast(qs(vesk::veskText("Could not copy color " + hex, "Renk " + hex + " kopyalanamadı", language_)), true);
+        return false;
+    }
+    setLastClipboardSummary(qs(vesk::veskText("HEX " + hex + " copied — Ready for Ctrl+V",
+                                              "HEX " + hex + " kopyalandı — Ctrl+V Hazır", language_)));
+    showToast(qs(vesk::veskText("Copied color " + hex + " — press Ctrl+V to paste",
+                                "Renk " + hex + " kopyalandı — yapıştırmak için Ctrl+V", language_)),
+              false);
+    return true;
+}
+
+QCoro::Task<> GlimraStudioViewModel::openMacStyleCaptureBar(std::optional<QuickCaptureTool> toolOverride) {
+    const QPointer<QObject> self(this);
+    overlayFrontmostApp_.reset();
+    co_await refreshShareableTargets();
+    platform::ensureAlive(self);
+
+    QuickCaptureTool initialTool = preferences_.lastUsedCaptureTool;
+    if (toolOverride)
+        initialTool = *toolOverride;
+    else if (preferences_.launchBehavior == AppLaunchBehavior::alwaysCaptureArea)
+        initialTool = QuickCaptureTool::captureArea;
+
+    CaptureBarOptionsSnapshot options;
+    options.timerSeconds = recordingConfig_.countdownSeconds;
+    options.includeCursor = preferences_.includeCursorInScreenshots;
+    options.systemAudio = recordingConfig_.captureSystemAudio;
+    options.microphone = recordingConfig_.captureMicrophone;
+    options.webcamPiP = recordingConfig_.webcamPiP.enabled;
+    options.fps = recordingConfig_.fps;
+    options.clipboardMode = preferences_.clipboardImageMode;
+    options.downloadFolderName = resolvedDownloadDirectoryURL().filename().string();
+
+    const MacCaptureBarOutcome outcome =
+        co_await ports_.captureBar.present(initialTool, storedRegion(preferences_), preferences_.captureOutputAction,
+                                           options, availableWindows_, language_);
+    platform::ensureAlive(self);
+    overlayFrontmostApp_ = outcome.previousFrontmostApp;
+
+    if (const auto* area = std::get_if<MacCaptureBarOutcome::ExecuteArea>(&outcome.choice)) {
+        rememberLastUsedCaptureTool(area->tool);
+        GlimraPreferences preferences = preferences_;
+        preferences.lastCapturedRegionX = area->localRect.x();
+        preferences.lastCapturedRegionY = area->localRect.y();
+        preferences.lastCapturedRegionW = area->localRect.width();
+        preferences.lastCapturedRegionH = area->localRect.height();
+        preferences.lastCapturedDisplayID = area->displayID;
+        setPreferences(preferences);
+        savePreferences();
+        co_await pause(kOverlayFadeWait);
+        switch (area->tool) {
+        case QuickCaptureTool::captureArea: {
+            if (recordingConfig_.countdownSeconds >= 1) {
+                const bool ranOut = co_await ports_.countdown.runCountdown(
+                    recordingConfig_.countdownSeconds,
+                    vesk::veskText("Area Screenshot…", "Alan Yakalanıyor…", language_));
+                platform::ensureAlive(self);
+                if (!ranOut) co_return;
+                co_await pause(kCountdownFadeWait);
+            }
+            try {
+                const QImage image = co_await captureRegionOnPool(area->localRect, area->displayID,
+                                                                  preferences_.includeCursorInScreenshots);
+                co_await finalizeCapturedScreenshot(
+                    image, qs(vesk::veskText("Area Capture", "Alan Yakalama", language_)), area->displayID);
+            } catch (const std::exception& error) {
+                handleCaptureError(error);
+            }
+            co_return;
+        }
+        case QuickCaptureTool::recordArea:
+            co_await startRecording(RecordingTarget::region(
+                GlimraRect{area->localRect.x(), area->localRect.y(), area->localRect.width(), area->localRect.height()},
+                area->displayID));
+            co_return;
+        case QuickCaptureTool::quickOCR: {
+            const QString title = qs(vesk::veskText("Quick OCR", "Hızlı OCR", language_));
+            QImage image;
+            try {
+                image = co_await captureRegionOnPool(area->localRect, area->displayID,
+                                                     preferences_.includeCursorInScreenshots);
+            } catch (const std::exception& error) {
+                handleCaptureError(error);
+                co_return;
+            }
+            loadCapturedImage(image, title, true);
+            co_await runOCROnCurrentImage(true, true);
+            platform::ensureAlive(self);
+            if (preferences_.postCaptureBehavior != PostCaptureBehavior::quickOverlayAndCopy) {
+                restoreFocusToPreviousAppIfNeeded(true);
+            } else {
+                const std::string status = lastClipboardSummary_
+                                               ? lastClipboardSummary_->toStdString()
+                                               : vesk::veskText("✓ OCR copied — Press Ctrl+V",
+                                                                "✓ OCR kopyalandı — Ctrl+V Yapıştır", language_);
+                ports_.quickHUD.show(QUuid(), image, title.toStdString(), status, std::nullopt, std::nullopt,
+                                     preferences_.quickHUDCorner, preferences_.quickOverlayAutoDismissSeconds,
+                                     language_);
+            }
+            co_return;
+        }
+        case QuickCaptureTool::scrollingCapture: {
+            activeScrollRegion_ = ScrollRegion{area->localRect, area->displayID};
+            clearStitchFrames();
+            try {
+                const QImage image = co_await captureRegionOnPool(area->localRect, area->displayID, false);
+                appendStitchFrame(image, qs(vesk::veskText("Scroll #1", "Kaydırma #1", language_)));
+                playCaptureSoundIfEnabled();
+                ports_.scrollingPill.show(language_);
+            } catch (const std::exception& error) {
+                activeScrollRegion_.reset();
+                handleCaptureError(error);
+            }
+            co_return;
+        }
+        case QuickCaptureTool::captureWindow:
+        case QuickCaptureTool::captureFullScreen:
+        case QuickCaptureTool::recordFullScreen:
+        case QuickCaptureTool::colorPicker: co_return; // never reported as an area
+        }
+    } else if (const auto* window = std::get_if<MacCaptureBarOutcome::ExecuteWindow>(&outcome.choice)) {
+        rememberLastUsedCaptureTool(QuickCaptureTool::captureWindow);
+        co_await pause(kOverlayFadeWait);
+        co_await captureWindow(window->window);
+    } else if (const auto* full = std::get_if<MacCaptureBarOutcome::ExecuteFullScreen>(&outcome.choice)) {
+        rememberLastUsedCaptureTool(full->tool);
+        setSelectedDisplayID(full->displayID);
+        co_await pause(kOverlayFadeWait);
+        if (full->tool == QuickCaptureTool::recordFullScreen) {
+            co_await startRecording(RecordingTarget::display(full->displayID));
+            co_return;
+        }
+        if (recordingConfig_.countdownSeconds >= 1) {
+            const bool ranOut = co_await ports_.countdown.runCountdown(
+                recordingConfig_.countdownSeconds, vesk::veskText("Full Screen…", "Tam Ekran…", language_));
+            platform::ensureAlive(self);
+            if (!ranOut) co_return;
+            co_await pause(kCountdownFadeWait);
+        }
+        co_await captureDisplayAndFinalize();
+    } else if (const auto* color = std::get_if<MacCaptureBarOutcome::PickedColor>(&outcome.choice)) {
+        rememberLastUsedCaptureTool(QuickCaptureTool::colorPicker);
+        copyPickedColor(color->hex);
+        restoreFocusToPreviousAppIfNeeded(false);
+    } else if (std::holds_alternative<MacCaptureBarOutcome::OpenStudio>(outcome.choice)) {
+        if (onRequestOpenStudioWindow) onRequestOpenStudioWindow();
+    }
+}
+
+QCoro::Task<> GlimraStudioViewModel::captureRegionInteractive() {
+    const QPointer<QObject> self(this);
+    overlayFrontmostApp_.reset();
+    rememberLastUsedCaptureTool(QuickCaptureTool::captureArea);
+    co_await refreshShareableTargets();
+    platform::ensureAlive(self);
+    SmartSelectionOutcome outcome = co_await ports_.regionSelector.selectTarget(
+        OverlayInitialMode::area, availableWindows_, language_, std::nullopt);
+    platform::ensureAlive(self);
+    co_await handleSelectionOutcome(std::move(outcome), false);
+}
+
+QCoro::Task<> GlimraStudioViewModel::captureWindowInteractive() {
+    const QPointer<QObject> self(this);
+    overlayFrontmostApp_.reset();
+    co_await refreshShareableTargets();
+    platform::ensureAlive(self);
+    SmartSelectionOutcome outcome = co_await ports_.regionSelector.selectTarget(
+        OverlayInitialMode::window, availableWindows_, language_, std::nullopt);
+    platform::ensureAlive(self);
+    co_await handleSelectionOutcome(std::move(outcome), false);
+}
+
+QCoro::Task<> GlimraStudioViewModel::quickOCRCapture() {
+    const QPointer<QObject> self(this);
+    overlayFrontmostApp_.reset();
+    rememberLastUsedCaptureTool(QuickCaptureTool::quickOCR);
+    co_await refreshShareableTargets();
+    platform::ensureAlive(self);
+    const std::string hint = vesk::veskText(
+        "Drag over any text to copy it instantly via on-device OCR (Ctrl+V ready)  •  Esc: Cancel",
+        "Cihaz içi OCR ile anında kopyalamak için metnin üzerini seçin (Ctrl+V hazır)  •  Esc: İptal", language_);
+    SmartSelectionOutcome outcome =
+        co_await ports_.regionSelector.selectTarget(OverlayInitialMode::area, availableWindows_, language_, hint);
+    platform::ensureAlive(self);
+    co_await handleSelectionOutcome(std::move(outcome), true);
+}
+
+QCoro::Task<> GlimraStudioViewModel::captureFullScreen() {
+    // No overlay serves this command: an older overlay's application is stale.
+    overlayFrontmostApp_.reset();
+    co_await captureDisplayAndFinalize();
+}
+
+QCoro::Task<> GlimraStudioViewModel::captureDisplayAndFinalize() {
+    rememberLastUsedCaptureTool(QuickCaptureTool::captureFullScreen);
+    ScreenCaptureService& capture = services_.captureService;
+    const OptionalDisplayID display = selectedDisplayID_;
+    const bool showsCursor = preferences_.includeCursorInScreenshots;
+    updateOwnWindowSnapshot();
+    auto work = [&capture, display, showsCursor] {
+        return capture.captureDisplay(display, showsCursor, /*excludeOwnWindows=*/true);
+    };
+    try {
+        const QImage image = co_await platform::runOnPool(this, std::move(work));
+        co_await finalizeCapturedScreenshot(image, qs(vesk::veskText("Full Screen", "Tam Ekran", language_)), display);
+    } catch (const std::exception& error) {
+        handleCaptureError(error);
+    }
+}
+
+QCoro::Task<> GlimraStudioViewModel::captureLastRegion() {
+    const QPointer<QObject> self(this);
+    overlayFrontmostApp_.reset();
+    const auto region = storedRegion(preferences_);
+    if (!region) {
+        showToast(qs(vesk::veskText("No previous region saved yet — drag an area first",
+                                    "Henüz kayıtlı son alan yok — önce bir alan seçin", language_)),
+                  true);
+        co_await captureRegionInteractive();
+        co_return;
+    }
+    try {
+        const QImage image =
+            co_await captureRegionOnPool(region->rect, region->displayID, preferences_.includeCursorInScreenshots);
+        co_await finalizeCapturedScreenshot(image, qs(vesk::veskText("Last Region", "Son Alan", language_)),
+                                            region->displayID);
+    } catch (const std::exception& error) {
+        handleCaptureError(error);
+    }
+}
+
+QCoro::Task<> GlimraStudioViewModel::captureDelayedFullScreen(std::optional<std::int64_t> seconds) {
+    const QPointer<QObject> self(this);
+    overlayFrontmostApp_.reset();
+    const bool ranOut = co_await ports_.countdown.runCountdown(
+        seconds.value_or(preferences_.defaultDelaySeconds),
+        vesk::veskText("Timed Screenshot", "Zamanlı Ekran Görüntüsü", language_));
+    platform::ensureAlive(self);
+    if (!ranOut) co_return;
+    co_await pause(kTimedCountdownFadeWait);
+    co_await captureFullScreen();
+}
+
+QCoro::Task<> GlimraStudioViewModel::pickScreenColorInteractive() {
+    const QPointer<QObject> self(this);
+    overlayFrontmostApp_.reset();
+    rememberLastUsedCaptureTool(QuickCaptureTool::colorPicker);
+    WindowList noWindows; // no window is highlighted while picking a colour
+    const SmartSelectionOutcome outcome = co_await ports_.regionSelector.selectTarget(
+        OverlayInitialMode::colorPicker, std::move(noWindows), language_, std::nullopt);
+    platform::ensureAlive(self);
+    overlayFrontmostApp_ = outcome.previousFrontmostApp;
+    const auto* color = std::get_if<SmartSelectionOutcome::PickedColor>(&outcome.choice);
+    if (!color) co_return;
+    if (!copyPickedColor(color->hex)) co_return; // no confirmation of a failed copy
+    setActionBanner(
+        ActionFeedbackBanner("color-picker", false, true,
+                             vesk::veskText("✓ Picked Color " + color->hex + " — Ready for Ctrl+V",
+                                            "✓ Renk Yakalandı " + color->hex + " — Ctrl+V Hazır", language_),
+                             std::nullopt, std::nullopt, {}, ports_.clock.wallNow()));
+}
+
+QCoro::Task<> GlimraStudioViewModel::handleSelectionOutcome(SmartSelectionOutcome outcome, bool forOCR) {
+    const QPointer<QObject> self(this);
+    overlayFrontmostApp_ = outcome.previousFrontmostApp;
+    if (auto* region = std::get_if<SmartSelectionOutcome::Region>(&outcome.choice)) {
+        // An overlay's rectangle may reach past its display; keep what is on it.
+        QRectF rect = region->localRect.normalized();
+        for (const auto& display : availableDisplays_)
+            if (display.id == region->displayID) rect = rect.intersected(QRectF(0, 0, display.width, display.height));
+        GlimraPreferences preferences = preferences_;
+        preferences.lastCapturedRegionX = rect.x();
+        preferences.lastCapturedRegionY = rect.y();
+        preferences.lastCapturedRegionW = rect.width();
+        preferences.lastCapturedRegionH = rect.height();
+        preferences.lastCapturedDisplayID = region->displayID;
+        setPreferences(preferences);
+        savePreferences();
+        co_await pause(kOverlayFadeWait);
+        QImage image;
+        try {
+            image = co_await captureRegionOnPool(rect, region->displayID, preferences_.includeCursorInScreenshots);
+        } catch (const std::exception& error) {
+            handleCaptureError(error);
+            co_return;
+        }
+        if (forOCR) {
+            loadCapturedImage(image, qs(vesk::veskText("Quick OCR", "Hızlı OCR", language_)), true);
+            co_await runOCROnCurrentImage(true, true);
+        } else {
+            co_await finalizeCapturedScreenshot(image, qs(vesk::veskText("Area Capture", "Alan Yakalama", language_)),
+                                                region->displayID);
+        }
+    } else if (auto* window = std::get_if<SmartSelectionOutcome::Window>(&outcome.choice)) {
+        co_await pause(kOverlayFadeWait);
+        ScreenCaptureService& capture = services_.captureService;
+        const std::uint32_t windowID = window->window.id;
+        const bool showsCursor = preferences_.includeCursorInScreenshots;
+        auto work = [&capture, windowID, showsCursor] { return capture.captureWindow(windowID, showsCursor); };
+        QImage image;
+        try {
+            image = co_await platform::runOnPool(this, std::move(work));
+        } catch (const std::exception& error) {
+            handleCaptureError(error);
+            co_return;
+        }
+        if (forOCR) {
+            loadCapturedImage(image, qs(vesk::veskText("Quick OCR", "Hızlı OCR", language_)), true);
+            co_await runOCROnCurrentImage(true, true);
+        } else {
+            co_await finalizeCapturedScreenshot(image, qs(window->window.appName), selectedDisplayID_);
+        }
+    } else if (auto* color = std::get_if<SmartSelectionOutcome::PickedColor>(&outcome.choice)) {
+        copyPickedColor(color->hex);
+    }
+}
+
+QCoro::Task<> GlimraStudioViewModel::captureWindow(CaptureWindowInfo window) {
+    const QPointer<QObject> self(this);
+    rememberLastUsedCaptureTool(QuickCaptureTool::captureWindow);
+    ScreenCaptureService& capture = services_.captureService;
+    const std::uint32_t windowID = window.id;
+    const bool showsCursor = preferences_.includeCursorInScreenshots;
+    auto work = [&capture, windowID, showsCursor] { return capture.captureWindow(windowID, showsCursor); };
+    try {
+        const QImage image = co_await platform::runOnPool(this, std::move(work));
+        co_await finalizeCapturedScreenshot(image, qs(window.appName + " — " + window.title), selectedDisplayID_);
+    } catch (const std::exception& error) {
+        handleCaptureError(error);
+    }
+}
+
+void GlimraStudioViewModel::handleCaptureError(const std::exception& error) {
+    setHasScreenRecordingPermission(VeskPermissionCenter::isScreenRecordingGranted());
+    const auto* engineError = dynamic_cast<const GlimraError*>(&error);
+    const std::string description = engineError ? engineError->description(language_) : std::string(error.what());
+    showToast(qs(description), true);
+    const bool denied = engineError && engineError->kind() == GlimraError::Kind::screenRecordingPermissionDenied;
+    const bool permissionMissing = denied || !hasScreenRecordingPermission_;
+    const std::string headline = permissionMissing ? vesk::veskText("Screen capture is not available",
+                                                                    "Ekran yakalama kullanılamıyor", language_)
+                                                   : vesk::veskText("Capture failed", "Yakalama başarısız", language_);
+    setActionBanner(ActionFeedbackBanner("capture-error", false, false, headline, description, std::nullopt, {},
+                                         ports_.clock.wallNow()));
+    if (permissionMissing) platform::startDetached(presentScreenRecordingPermissionAlert(), "permission-alert");
+}
+
+void GlimraStudioViewModel::rememberLastUsedCaptureTool(QuickCaptureTool tool) {
+    if (preferences_.lastUsedCaptureTool == tool) return;
+    GlimraPreferences preferences = preferences_;
+    preferences.lastUsedCaptureTool = tool;
+    setPreferences(preferences);
+    savePreferences();
+}
+
+void GlimraStudioViewModel::setCaptureOutputAction(CaptureOutputAction action) {
+    GlimraPreferences preferences = preferences_;
+    preferences.captureOutputAction = action;
+    preferences.autoCopyScreenshots = glimra::copiesToClipboard(action);
+    preferences.autoCopyRecordings = glimra::copiesToClipboard(action);
+    setPreferences(preferences);
+    savePreferences();
+}
+
+// Later work: the permission alert and its reset, the hot keys.
 QCoro::Task<> GlimraStudioViewModel::presentScreenRecordingPermissionAlert() { co_return; }
-
-void GlimraStudioViewModel::wireFloatingHUDCallbacks() {}
+void GlimraStudioViewModel::resetScreenCapturePermissionAndOpenSettings() {}
 void GlimraStudioViewModel::registerGlobalHotkeys() {}

@@ -32,9 +32,11 @@ void GlimraStudioViewModel::renderEditorPreview(QSize targetSize) {
         (image.width() > targetSize.width() || image.height() > targetSize.height())) {
         // A drag step: draw at the size the canvas shows, with the frame's
         // measures scaled alike so the preview keeps its look.
-        const QImage scaled = image.scaled(targetSize, Qt::KeepAspectRatio, Qt::FastTransformation);
-        style = scaledStyle(style, double(scaled.width()) / image.width());
-        image = scaled;
+        if (dragSource_.sourceKey != image.cacheKey() || dragSource_.targetSize != targetSize)
+            dragSource_ = {image.cacheKey(), targetSize,
+                           image.scaled(targetSize, Qt::KeepAspectRatio, Qt::FastTransformation)};
+        style = scaledStyle(style, double(dragSource_.image.width()) / image.width());
+        image = dragSource_.image;
     }
     QImage result = services_.renderer.renderAnnotations(image, annotations_);
     result = services_.renderer.applyNormalizedCrop(cropRect_, result);

@@ -2,6 +2,12 @@
 // Engine work off the GUI thread: `co_await runOnPool(fn)` runs `fn` on Qt's
 // global thread pool and resumes the awaiting coroutine on the GUI thread with
 // its result, or rethrows what `fn` threw. Await from the GUI thread.
+//
+// g++ 12: a lambda written inline in the await, `co_await runOnPool(this,
+// [..] { .. })`, is destroyed twice when its captures have destructors
+// (double free). Pass a named local lambda instead:
+//     auto work = [image] { return encode(image); };
+//     co_await runOnPool(this, std::move(work));
 
 #include <coroutine>
 #include <exception>

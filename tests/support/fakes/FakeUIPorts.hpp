@@ -5,6 +5,7 @@
 
 #include <deque>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -17,10 +18,12 @@ namespace testsupport {
 
 class FakeCaptureBar final : public CaptureBarPort {
 public:
-    QCoro::Task<MacCaptureBarOutcome> present(QuickCaptureTool initialTool, std::optional<InitialRegion>,
-                                              CaptureOutputAction, CaptureBarOptionsSnapshot,
+    QCoro::Task<MacCaptureBarOutcome> present(QuickCaptureTool initialTool, std::optional<InitialRegion> region,
+                                              CaptureOutputAction, CaptureBarOptionsSnapshot options,
                                               std::vector<CaptureWindowInfo>, VeskLanguage) override {
         presentedTools.push_back(initialTool);
+        initialRegions.push_back(region);
+        presentedOptions.push_back(options);
         co_return co_await outcome;
     }
     void finish() override {
@@ -30,6 +33,8 @@ public:
 
     platform::OneShot<MacCaptureBarOutcome> outcome;
     std::vector<QuickCaptureTool> presentedTools;
+    std::vector<std::optional<InitialRegion>> initialRegions;
+    std::vector<CaptureBarOptionsSnapshot> presentedOptions;
     int finishCount = 0;
 };
 
@@ -59,9 +64,10 @@ public:
 
 class FakeQuickHUD final : public QuickHUDPort {
 public:
-    void show(QUuid entryID, QImage, std::string title, std::string statusText, std::optional<std::filesystem::path>,
-              std::optional<std::filesystem::path>, QuickHUDCorner, double, VeskLanguage) override {
-        shown.push_back({entryID, title, statusText});
+    void show(QUuid entryID, QImage, std::string title, std::string statusText,
+              std::optional<std::filesystem::path> dragFile, std::optional<std::filesystem::path> downloadedFile,
+              QuickHUDCorner, double, VeskLanguage) override {
+        shown.push_back({entryID, title, statusText, dragFile, downloadedFile});
     }
     void updatePreview(QImage, std::string statusText, bool, bool) override { statuses.push_back(statusText); }
     void updateStatus(std::string statusText, bool, bool) override { statuses.push_back(statusText); }
@@ -70,6 +76,7 @@ public:
     struct Shown {
         QUuid entryID;
         std::string title, statusText;
+        std::optional<std::filesystem::path> dragFile, downloadedFile;
     };
     std::vector<Shown> shown;
     std::vector<std::string> statuses;
@@ -179,7 +186,12 @@ struct FakeUIPorts {
 
     FakeScheduler scheduler;
     FakeWindowSystem windowSystem;
-    WindowSystemFrontmostTracker tracker{windowSystem, kOwnPid};
+    // Processes of the fake window system count as running unless listed here.
+    std::set<std::int64_t> endedPids;
+    WindowSystemFrontmostTracker tracker{windowSystem, kOwnPid, [this](std::int64_t pid) {
+                                             return endedPids.contains(pid) ? std::optional<std::uint64_t>()
+                                                                            : std::optional<std::uint64_t>(1);
+                                         }};
     FakeCaptureBar captureBar;
     FakeRegionSelector regionSelector;
     FakeCountdown countdown;

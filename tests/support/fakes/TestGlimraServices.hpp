@@ -1,6 +1,6 @@
 #pragma once
 // The view model's engines for a test: shared stateless engines, a capture
-// service on the fake backend, stores and a logger in a
+// service on the fake backend (no monitors unless a test adds them), stores and a logger in a
 // temporary folder, a counting memory clipboard and fake hot keys. Header-only
 // so only the tests that use it link the view model.
 
@@ -20,6 +20,7 @@ class CountingClipboard final : public platform::Clipboard {
 public:
     void clear() override { inner.clear(); }
     bool write(const platform::ClipboardContents& contents) override {
+        if (refuse) return false;
         const bool written = inner.write(contents);
         if (written) ++writes;
         return written;
@@ -29,16 +30,18 @@ public:
 
     platform::MemoryClipboard inner;
     int writes = 0;
+    bool refuse = false; // every write fails, as a clipboard without an owner
 };
 
 struct TestGlimraServices {
     TestGlimraServices()
-        : logger("Glimra", folder / "logs"),
-          captureService([] { return std::make_unique<FakeCaptureBackend>(std::vector<platform::CaptureMonitor>{}); }),
-          historyStore(folder / "history"),
-          preferencesStore(folder / "preferences.json"),
-          defaults(folder / "defaults.json"),
-          bookmarkStore("com.tavrel.glimra.bookmarks", defaults),
+        : logger("Glimra", folder / "logs"), captureService([this] {
+              auto made = std::make_unique<FakeCaptureBackend>(monitors, windows);
+              backend = made.get();
+              return made;
+          }),
+          historyStore(folder / "history"), preferencesStore(folder / "preferences.json"),
+          defaults(folder / "defaults.json"), bookmarkStore("com.tavrel.glimra.bookmarks", defaults),
           hotkeys(hotKeyBackend) {}
 
     GlimraServices services() {
@@ -57,6 +60,11 @@ struct TestGlimraServices {
                               hotkeys,
                               [this] { return screenScale; }};
     }
+
+    // What the fake capture backend shows; set before the first capture.
+    std::vector<platform::CaptureMonitor> monitors;
+    std::vector<platform::CaptureWindow> windows;
+    FakeCaptureBackend* backend = nullptr; // made on first use, on the capturing thread
 
     TempDir folder;
     VeskAppLogger logger;

@@ -1,0 +1,136 @@
+// The download folder (where it is, choosing it, writing screenshots and
+// recording copies into it) and handing the focus back after a capture.
+
+#include <system_error>
+
+#include <QDir>
+#include <QPointer>
+#include <QStandardPaths>
+
+#include "GlimraViewModel/Capture/DownloadNames.hpp"
+#include "GlimraViewModel/GlimraStudioViewModel.hpp"
+#include "Platform/Async/RunOnPool.hpp"
+#include "VeskKit/Localization/VeskText.hpp"
+
+namespace {
+
+std::filesystem::path homeFolder() { return QDir::homePath().toStdString(); }
+
+} // namespace
+
+std::filesystem::path GlimraStudioViewModel::resolvedDownloadDirectoryURL() const {
+    if (preferences_.downloadDirectoryPath && !preferences_.downloadDirectoryPath->empty()) {
+        const std::string& path = *preferences_.downloadDirectoryPath;
+        if (path == "~") return homeFolder();
+        if (path.starts_with("~/")) return homeFolder() / path.substr(2);
+        return path;
+    }
+    const QString downloads = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
+    if (!downloads.isEmpty()) return downloads.toStdString();
+    return homeFolder() / "Downloads";
+}
+
+QCoro::Task<> GlimraStudioViewModel::chooseDownloadDirectory() {
+    const QPointer<QObject> self(this);
+    const auto folder = co_await ports_.fileChooser.chooseFolder(resolvedDownloadDirectoryURL());
+    platform::ensureAlive(self);
+    if (!folder || folder->empty()) co_return;
+    try {
+        services_.bookmarkStore.saveBookmark(*folder);
+    } catch (const std::exception&) {
+        // The choice stands without a bookmark.
+    }
+    GlimraPreferences preferences = preferences_;
+    preferences.downloadDirectoryPath = folder->string();
+    setPreferences(preferences);
+    savePreferences();
+    const std::string name =
+        folder->filename().empty() ? folder->parent_path().filename().string() : folder->filename().string();
+    showToast(QString::fromStdString(
+                  vesk::veskText("Download folder set to " + name, "İndirme klasörü ayarlandı: " + name, language_)),
+              false);
+}
+
+std::string GlimraStudioViewModel::downloadTimestamp() const {
+    return glimra::capture::downloadTimestamp(ports_.clock.wallNow());
+}
+
+QCoro::Task<std::optional<std::filesystem::path>> GlimraStudioViewModel::saveImageToDownloadFolder(QImage image) {
+    const QPointer<QObject> self(this);
+    const std::filesystem::path folder = resolvedDownloadDirectoryURL();
+    const VeskImageOutputFormat format = selectedExportFormat_;
+    const double quality = exportQuality_;
+    const std::string stem = "Glimra-" + downloadTimestamp();
+    const std::string extension = glimra::capture::downloadExtension(format);
+
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    if (!error) {
+        // The name is taken by an empty file first, so an earlier capture of
+        // the same second is never overwritten.
+        if (const auto target = glimra::capture::createExclusiveFile(folder, stem, extension)) {
+            try {
+                services_.renderer.exportImage(image, *target, format, quality);
+                setLastExportedURL(*target);
+                co_return *target;
+            } catch (const std::exception&) {
+                std::filesystem::remove(*target, error);
+            }
+        }
+    }
+
+    std::vector<std::string> extensions{extension};
+    const auto chosen = co_await ports_.fileChooser.chooseSaveFile(stem + "." + extension, std::move(extensions));
+    platform::ensureAlive(self);
+    if (!chosen || chosen->empty()) co_return std::nullopt;
+    try {
+        services_.bookmarkStore.saveBookmark(chosen->parent_path());
+    } catch (const std::exception&) {
+    }
+    try {
+        services_.renderer.exportImage(image, *chosen, format, quality);
+    } catch (const std::exception&) {
+        co_return std::nullopt;
+    }
+    setLastExportedURL(*chosen);
+    co_return *chosen;
+}
+
+QCoro::Task<std::optional<std::filesystem::path>>
+GlimraStudioViewModel::copyRecordingToDownloadFolder(std::filesystem::path url) {
+    const std::filesystem::path folder = resolvedDownloadDirectoryURL();
+    const std::string stem = "VeskRec-" + downloadTimestamp();
+    const std::string extension = glimra::capture::recordingExtension(url);
+    // Copied under a hidden name and renamed only when complete, so a
+    // half-written recording never carries the final name.
+    auto work = [folder, stem, extension, url]() -> std::optional<std::filesystem::path> {
+        std::error_code error;
+        std::filesystem::create_directories(folder, error);
+        if (error) return std::nullopt;
+        const auto hidden = glimra::capture::createExclusiveFile(folder, "." + stem, extension + ".part");
+        if (!hidden) return std::nullopt;
+        std::filesystem::copy_file(url, *hidden, std::filesystem::copy_options::overwrite_existing, error);
+        std::optional<std::filesystem::path> target;
+        if (!error) target = glimra::capture::renameExclusive(*hidden, folder, stem, extension);
+        if (!target) std::filesystem::remove(*hidden, error);
+        return target;
+    };
+    const auto copied = co_await platform::runOnPool(this, std::move(work));
+    if (copied) setLastExportedURL(*copied);
+    co_return copied;
+}
+
+void GlimraStudioViewModel::restoreFocusToPreviousAppIfNeeded(bool allowAppHide) {
+    std::optional<FrontmostApp> candidate = overlayFrontmostApp_;
+    if (!candidate) candidate = lastExternalFrontmostApp_;
+    if (!candidate) candidate = topmostVisibleExternalApp();
+    if (candidate && !ports_.frontmostTracker.hasTerminated(*candidate)) {
+        ports_.frontmostTracker.activate(*candidate);
+        return;
+    }
+    if (allowAppHide) ports_.desktop.hideApplication();
+}
+
+std::optional<FrontmostApp> GlimraStudioViewModel::topmostVisibleExternalApp() {
+    return ports_.frontmostTracker.topmostVisibleOtherApp();
+}

@@ -1,0 +1,212 @@
+// The floating panels' callbacks, set once at construction, and the actions
+// that exist only for them: deleting the capture a HUD slide shows and
+// dropping a zoom bookmark while recording. Every callback holds the view
+// model weakly and does nothing once it is gone.
+
+#include <mutex>
+
+#include <QGuiApplication>
+#include <QPointer>
+#include <QWindow>
+
+#include "GlimraViewModel/GlimraStudioViewModel.hpp"
+#include "Platform/Async/DetachedTask.hpp"
+#include "VeskKit/Localization/VeskText.hpp"
+
+struct GlimraStudioViewModel::OwnWindowSnapshot {
+    std::mutex mutex;
+    std::vector<std::uint32_t> ids;
+};
+
+void GlimraStudioViewModel::updateOwnWindowSnapshot() {
+    if (!ownWindows_) return;
+    std::vector<std::uint32_t> ids;
+    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+        for (const QWindow* window : QGuiApplication::topLevelWindows())
+            if (window->isVisible() && window->handle()) ids.push_back(static_cast<std::uint32_t>(window->winId()));
+    }
+    const std::lock_guard lock(ownWindows_->mutex);
+    ownWindows_->ids = std::move(ids);
+}
+
+void GlimraStudioViewModel::wireFloatingHUDCallbacks() {
+    // The capturing thread reads our windows from a snapshot the GUI thread
+    // keeps; it never touches a QWindow itself.
+    ownWindows_ = std::make_shared<OwnWindowSnapshot>();
+    services_.captureService.setOwnWindowsProvider([snapshot = ownWindows_] {
+        const std::lock_guard lock(snapshot->mutex);
+        return snapshot->ids;
+    });
+
+    const QPointer<GlimraStudioViewModel> self(this);
+    QuickHUDPort& hud = ports_.quickHUD;
+    hud.onEditInStudio = [self] {
+        if (!self) return;
+        self->setMode(StudioMode::screenshotEditor);
+        if (self->onRequestOpenStudioWindow) self->onRequestOpenStudioWindow();
+    };
+    hud.onCopyRaw = [self] {
+        if (self) self->copyEditedImageFromHUD(false);
+    };
+    hud.onCopyBeautified = [self] {
+        if (self) self->copyEditedImageFromHUD(true);
+    };
+    hud.onSmartRedactAndCopy = [self] {
+        if (self) platform::startDetached(self->runSmartPrivacyAutoRedact(true, true), "redact-and-copy");
+    };
+    hud.onCopyOCR = [self] {
+        if (self) platform::startDetached(self->runOCROnCurrentImage(true, true), "ocr-and-copy");
+    };
+    hud.onPinToScreen = [self] {
+        if (self) self->pinCurrentImageToScreen();
+    };
+    hud.onSaveAs = [self] {
+        if (!self) return;
+        if (self->onRequestOpenStudioWindow) self->onRequestOpenStudioWindow();
+        platform::startDetached(self->exportCurrentImage(), "save-as");
+    };
+    hud.onDeleteCapture = [self](QUuid entryID) {
+        if (!self) return;
+        // Only the capture on the removed slide goes: its entry and its file.
+        if (entryID.isNull() || self->lastSavedHistoryEntryID_ == entryID) {
+            self->deleteLastCapturedScreenshot();
+            return;
+        }
+        std::optional<std::filesystem::path> file;
+        if (const auto known = self->hudDownloadedFiles_.find(entryID); known != self->hudDownloadedFiles_.end())
+            file = known->second;
+        self->deleteCapture(entryID, file);
+    };
+    hud.onSelectSlide = [self](QUuid entryID, QImage image, std::string title,
+                               std::optional<std::filesystem::path> downloadedFile) {
+        if (!self) return;
+        self->lastDownloadedFileURL_ = downloadedFile;
+        self->lastSavedHistoryEntryID_ = entryID.isNull() ? std::nullopt : std::optional<QUuid>(entryID);
+        self->loadCapturedImage(image, QString::fromStdString(title), false);
+    };
+
+    RecordingPillPort& pill = ports_.recordingPill;
+    pill.onTogglePause = [self] {
+        if (self) self->togglePauseRecording();
+    };
+    pill.onDropZoomBookmark = [self] {
+        if (self) self->dropLiveZoomBookmark();
+    };
+    pill.onStop = [self] {
+        if (!self) return;
+        // The stored/not stored answer matters only to callers that await it.
+        auto stop = [](QCoro::Task<bool> task) -> QCoro::Task<> { co_await std::move(task); };
+        platform::startDetached(stop(self->stopRecording()), "stop-recording");
+    };
+
+    ScrollingPillPort& scrolling = ports_.scrollingPill;
+    scrolling.onCaptureNextFrame = [self] {
+        if (self) platform::startDetached(self->captureNextScrollRegionFrame(), "next-scroll-frame");
+    };
+    scrolling.onFinishAndStitch = [self] {
+        if (self) platform::startDetached(self->finishLiveScrollingCapture(), "finish-scrolling");
+    };
+    scrolling.onCancel = [self] {
+        if (self) self->activeScrollRegion_.reset();
+    };
+
+    CaptureBarPort& bar = ports_.captureBar;
+    bar.onToolChanged = [self](QuickCaptureTool tool) {
+        if (self) self->rememberLastUsedCaptureTool(tool);
+    };
+    bar.onOutputActionChanged = [self](CaptureOutputAction action) {
+        if (self) self->setCaptureOutputAction(action);
+    };
+    bar.onOptionsChanged = [self](const CaptureBarOptionsSnapshot& snapshot) {
+        if (self) self->applyCaptureBarOptions(snapshot);
+    };
+    bar.onChooseDownloadFolder = [self]() -> std::string {
+        if (!self) return {};
+        // The chooser is awaited only as far as it answers at once; the bar
+        // shows the folder in force now either way.
+        platform::startDetached(self->chooseDownloadDirectory(), "choose-download-folder");
+        if (!self) return {};
+        return self->resolvedDownloadDirectoryURL().filename().string();
+    };
+}
+
+void GlimraStudioViewModel::applyCaptureBarOptions(const CaptureBarOptionsSnapshot& snapshot) {
+    RecordingConfig config = recordingConfig_;
+    config.countdownSeconds = snapshot.timerSeconds;
+    config.captureSystemAudio = snapshot.systemAudio;
+    config.captureMicrophone = snapshot.microphone;
+    config.webcamPiP.enabled = snapshot.webcamPiP;
+    config.fps = snapshot.fps;
+    setRecordingConfig(config);
+    GlimraPreferences preferences = preferences_;
+    preferences.includeCursorInScreenshots = snapshot.includeCursor;
+    preferences.clipboardImageMode = snapshot.clipboardMode;
+    setPreferences(preferences);
+    savePreferences();
+}
+
+void GlimraStudioViewModel::copyEditedImageFromHUD(bool beautified) {
+    if (sourceImage_.isNull()) return;
+    AnnotationAndBeautifyRenderer& renderer = services_.renderer;
+    QImage result;
+    if (!beautified) {
+        try {
+            result = renderer.applyNormalizedCrop(cropRect_, renderer.renderAnnotations(sourceImage_, annotations_));
+        } catch (const std::exception&) {
+            result = sourceImage_;
+        }
+        copyCGImageToClipboard(result, ClipboardImageMode::nativeRetinaPNG, true);
+        return;
+    }
+    BeautifyStyle style = beautifyStyle_;
+    style.enabled = true;
+    try {
+        result = renderer.applyBeautify(
+            renderer.applyNormalizedCrop(cropRect_, renderer.renderAnnotations(sourceImage_, annotations_)), style);
+    } catch (const std::exception&) {
+        return;
+    }
+    // The frame is drawn already; confirmed only when the copy went through.
+    if (!copyCGImageToClipboard(result, ClipboardImageMode::nativeRetinaPNG, true)) return;
+    ports_.quickHUD.updatePreview(
+        result,
+        vesk::veskText("✓ Beautified copied — Press Ctrl+V", "✓ Beautify kopyalandı — Ctrl+V Yapıştır", language_),
+        false, false);
+}
+
+void GlimraStudioViewModel::deleteCapture(std::optional<QUuid> entryID,
+                                          std::optional<std::filesystem::path> downloadedFile) {
+    if (downloadedFile) {
+        std::error_code error;
+        std::filesystem::remove(*downloadedFile, error);
+    }
+    if (entryID) {
+        hudDownloadedFiles_.erase(*entryID);
+        try {
+            services_.historyStore.deleteEntry(*entryID);
+        } catch (const std::exception&) {
+            // Left in place; the state is cleared all the same.
+        }
+        setHistoryEntries(services_.historyStore.loadEntries());
+    }
+    showToast(QString::fromStdString(vesk::veskText("Capture deleted", "Yakalama silindi", language_)), false);
+}
+
+void GlimraStudioViewModel::deleteLastCapturedScreenshot() {
+    const auto file = std::exchange(lastDownloadedFileURL_, std::nullopt);
+    const auto entry = std::exchange(lastSavedHistoryEntryID_, std::nullopt);
+    setSourceImage(QImage());
+    setRenderedPreviewImage(QImage());
+    deleteCapture(entry, file);
+}
+
+void GlimraStudioViewModel::dropLiveZoomBookmark() {
+    if (!isRecording_ || isRecordingPaused_) return;
+    try {
+        services_.captureService.dropLiveZoomBookmark();
+    } catch (const std::exception&) {
+        return;
+    }
+    ++zoomBookmarkCount_;
+    ports_.recordingPill.setZoomBookmarkCount(zoomBookmarkCount_);
+}

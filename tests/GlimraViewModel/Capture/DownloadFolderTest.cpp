@@ -1,0 +1,176 @@
+// The download folder, the names written into it, the HUD's delete and
+// slide choice, and where the focus goes after a capture.
+
+#include <fstream>
+
+#include <QDir>
+
+#include "CaptureFixture.hpp"
+#include "GlimraViewModel/Capture/DownloadNames.hpp"
+
+using testsupport::CaptureFixture;
+
+namespace {
+
+class DownloadFolderTest : public CaptureFixture {
+protected:
+    GlimraStudioViewModel& studioSaving(std::optional<std::string> folder,
+                                        PostCaptureBehavior behaviour = PostCaptureBehavior::quickOverlayAndCopy) {
+        GlimraPreferences preferences;
+        preferences.captureOutputAction = CaptureOutputAction::copyAndDownload;
+        preferences.postCaptureBehavior = behaviour;
+        preferences.downloadDirectoryPath = std::move(folder);
+        engines.preferencesStore.save(preferences);
+        return studio();
+    }
+    std::filesystem::path downloads() const { return engines.folder / "Downloads"; }
+    static QImage shot() {
+        QImage image(40, 30, QImage::Format_RGBA8888_Premultiplied);
+        image.fill(Qt::darkGreen);
+        return image;
+    }
+    std::filesystem::path recording(const std::string& name) const {
+        const auto path = engines.folder / name;
+        std::ofstream(path) << "movie bytes";
+        return path;
+    }
+};
+
+TEST_F(DownloadFolderTest, TheFolderComesFromThePreferencesElseTheDownloadsFolder) {
+    const std::filesystem::path home = QDir::homePath().toStdString();
+    EXPECT_EQ(studioSaving("~/Shots/Today").resolvedDownloadDirectoryURL(), home / "Shots/Today");
+    EXPECT_EQ(studioSaving("/srv/shots").resolvedDownloadDirectoryURL(), "/srv/shots");
+    const auto fallback = studioSaving("").resolvedDownloadDirectoryURL();
+    EXPECT_EQ(fallback.filename(), "Downloads");
+    EXPECT_EQ(studioSaving(std::nullopt).resolvedDownloadDirectoryURL(), fallback);
+}
+
+TEST_F(DownloadFolderTest, NamesCarryTheClocksSecondAndNeverReplaceAnEarlierFile) {
+    auto& vm = studioSaving(downloads().string());
+    EXPECT_EQ(vm.downloadTimestamp(), "20240101-000000");
+
+    std::vector<std::string> names;
+    for (int i = 0; i < 3; ++i) {
+        const auto written = [&] {
+            std::optional<std::filesystem::path> path;
+            auto save = [](GlimraStudioViewModel& studio, std::optional<std::filesystem::path>& into) -> QCoro::Task<> {
+                into = co_await studio.saveImageToDownloadFolder(shot());
+            };
+            run(save(vm, path));
+            return path;
+        }();
+        ASSERT_TRUE(written);
+        names.push_back(written->filename().string());
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"Glimra-20240101-000000.png", "Glimra-20240101-000000-2.png",
+                                               "Glimra-20240101-000000-3.png"}));
+
+    vm.setSelectedExportFormat(VeskImageOutputFormat::jpeg);
+    std::optional<std::filesystem::path> jpeg;
+    auto save = [](GlimraStudioViewModel& studio, std::optional<std::filesystem::path>& into) -> QCoro::Task<> {
+        into = co_await studio.saveImageToDownloadFolder(shot());
+    };
+    run(save(vm, jpeg));
+    ASSERT_TRUE(jpeg);
+    EXPECT_EQ(jpeg->extension(), ".jpg");
+    EXPECT_EQ(vm.lastExportedURL(), jpeg);
+}
+
+TEST_F(DownloadFolderTest, RecordingCopiesKeepTheirExtensionAndLeaveNoHiddenFile) {
+    auto& vm = studioSaving(downloads().string());
+    auto copy = [](GlimraStudioViewModel& studio, std::filesystem::path source,
+                   std::optional<std::filesystem::path>& into) -> QCoro::Task<> {
+        into = co_await studio.copyRecordingToDownloadFolder(source);
+    };
+    std::optional<std::filesystem::path> mov, bare, again;
+    run(copy(vm, recording("take.mov"), mov));
+    run(copy(vm, recording("take"), bare));
+    run(copy(vm, recording("other.mp4"), again));
+    ASSERT_TRUE(mov && bare && again);
+    EXPECT_EQ(mov->filename(), "VeskRec-20240101-000000.mov");
+    EXPECT_EQ(bare->filename(), "VeskRec-20240101-000000.mp4");
+    EXPECT_EQ(again->filename(), "VeskRec-20240101-000000-2.mp4");
+    std::ifstream copied(*mov);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(copied), {}), "movie bytes");
+    int files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(downloads())) {
+        EXPECT_NE(entry.path().filename().string().front(), '.') << entry.path();
+        ++files;
+    }
+    EXPECT_EQ(files, 3);
+    EXPECT_TRUE(std::filesystem::exists(engines.folder / "take.mov")) << "the source stays";
+}
+
+TEST_F(DownloadFolderTest, ChoosingAFolderStoresItAndTheBarShowsItsName) {
+    auto& vm = studioSaving(downloads().string());
+    ui.fileChooser.folder = engines.folder / "Chosen";
+    ASSERT_TRUE(ui.captureBar.onChooseDownloadFolder);
+    EXPECT_EQ(ui.captureBar.onChooseDownloadFolder(), "Chosen");
+    EXPECT_EQ(engines.preferencesStore.load().downloadDirectoryPath, (engines.folder / "Chosen").string());
+    EXPECT_EQ(vm.toastMessage(), "Download folder set to Chosen");
+
+    ui.fileChooser.folder.reset(); // cancelled: the name in force stays
+    EXPECT_EQ(ui.captureBar.onChooseDownloadFolder(), "Chosen");
+}
+
+TEST_F(DownloadFolderTest, DeletingFromTheHUDRemovesOnlyTheSlidesCapture) {
+    auto& vm = studioSaving(downloads().string());
+    run(vm.finalizeCapturedScreenshot(shot(), "First", kDisplay));
+    run(vm.finalizeCapturedScreenshot(shot(), "Second", kDisplay));
+    ASSERT_EQ(ui.quickHUD.shown.size(), 2u);
+    const auto first = ui.quickHUD.shown[0], second = ui.quickHUD.shown[1];
+    ASSERT_TRUE(first.downloadedFile && second.downloadedFile);
+
+    // The user goes back to the older slide and deletes it.
+    ui.quickHUD.onSelectSlide(first.entryID, shot(), "First", first.downloadedFile);
+    ui.quickHUD.onDeleteCapture(first.entryID);
+    EXPECT_FALSE(std::filesystem::exists(*first.downloadedFile));
+    EXPECT_TRUE(std::filesystem::exists(*second.downloadedFile));
+    ASSERT_EQ(vm.historyEntries().size(), 1u);
+    EXPECT_EQ(vm.historyEntries()[0].id(), second.entryID);
+    EXPECT_TRUE(vm.sourceImage().isNull());
+    EXPECT_EQ(vm.toastMessage(), "Capture deleted");
+
+    // Pressed again: nothing more goes, the toast comes again.
+    vm.setToastMessage(std::nullopt);
+    ui.quickHUD.onDeleteCapture(first.entryID);
+    EXPECT_TRUE(std::filesystem::exists(*second.downloadedFile));
+    EXPECT_EQ(vm.historyEntries().size(), 1u);
+    EXPECT_EQ(vm.toastMessage(), "Capture deleted");
+}
+
+TEST_F(DownloadFolderTest, FocusGoesToTheOverlaysApplicationThenTheLastOtherOneUnlessItEnded) {
+    auto& vm = studioSaving(downloads().string(), PostCaptureBehavior::silentCopyOnly);
+    const FrontmostApp a{0x600001, 501, "a", "A"}, b{0x600002, 502, "b", "B"};
+    ui.windowSystem.bringToFront(b); // B was the last other application in front
+
+    // The bar remembered A: a bar capture returns to A.
+    MacCaptureBarOutcome outcome;
+    outcome.choice = MacCaptureBarOutcome::ExecuteFullScreen{QuickCaptureTool::captureFullScreen, kDisplay};
+    outcome.previousFrontmostApp = a;
+    ui.captureBar.outcome.resolve(outcome);
+    run(vm.openMacStyleCaptureBar());
+    EXPECT_EQ(ui.windowSystem.activations, std::vector<WId>{a.window});
+
+    // A later hot-key capture has no overlay: the bar's A is stale, B wins.
+    run(vm.captureFullScreen());
+    EXPECT_EQ(ui.windowSystem.activations.back(), b.window);
+
+    // B's process ended: nobody is activated and the studio hides.
+    ui.endedPids.insert(b.pid);
+    const std::size_t before = ui.windowSystem.activations.size();
+    run(vm.captureFullScreen());
+    EXPECT_EQ(ui.windowSystem.activations.size(), before);
+    EXPECT_EQ(ui.desktop.hideCount, 1);
+}
+
+TEST(DownloadNames, TimestampsArePaddedDigitsInLocalTime) {
+    setenv("TZ", "UTC", 1);
+    tzset();
+    const auto moment = std::chrono::system_clock::time_point(std::chrono::seconds(1709269505)); // 2024-03-01 05:05:05
+    EXPECT_EQ(glimra::capture::downloadTimestamp(moment), "20240301-050505");
+    EXPECT_EQ(glimra::capture::recordingExtension("/a/b.c/take"), "mp4");
+    EXPECT_EQ(glimra::capture::downloadExtension(VeskImageOutputFormat::tiff), "tiff");
+}
+
+} // namespace
