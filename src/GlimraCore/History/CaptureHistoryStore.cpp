@@ -186,8 +186,8 @@ void CaptureHistoryStore::ensureDirectory() const {
                                    std::error_code(errno ? errno : ENOTDIR, std::generic_category()));
 }
 
-std::string CaptureHistoryStore::filenameTimestamp() {
-    const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+std::string CaptureHistoryStore::filenameTimestamp(std::chrono::system_clock::time_point time) {
+    const std::time_t now = std::chrono::system_clock::to_time_t(time);
     std::tm local{};
     ::localtime_r(&now, &local);
     const int year = local.tm_year + 1900;
@@ -204,7 +204,7 @@ std::int64_t CaptureHistoryStore::fileSizeBytes(const fs::path& path) {
 fs::path CaptureHistoryStore::makeNewRecordingURL() {
     ensureDirectory();
     for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
-        const fs::path candidate = baseDirectory_ / (std::string(kRecordingPrefix) + filenameTimestamp() + "-" +
+        const fs::path candidate = baseDirectory_ / (std::string(kRecordingPrefix) + filenameTimestamp(std::chrono::system_clock::now()) + "-" +
                                                      uuidCharacters() + "." + kDefaultVideoExtension);
         if (!fs::exists(candidate)) {
             std::lock_guard guard(lock_);
@@ -398,12 +398,15 @@ CaptureHistoryEntry CaptureHistoryStore::saveImage(const QImage& image, const st
         throw GlimraError::exportFailed("Unable to finalize PNG encoding.");
     }
 
+    // One clock reading for the name and the entry, so an index rebuilt from
+    // the names keeps the dates.
+    const auto createdAt = std::chrono::system_clock::now();
     for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
         const std::string name =
-            std::string(kScreenshotPrefix) + filenameTimestamp() + "-" + uuidCharacters() + ".png";
+            std::string(kScreenshotPrefix) + filenameTimestamp(createdAt) + "-" + uuidCharacters() + ".png";
         const fs::path path = baseDirectory_ / name;
         if (!platform::AtomicFile::createExclusive(path, png, kFileMode)) continue;
-        const CaptureHistoryEntry entry(QUuid::createUuid(), std::chrono::system_clock::now(), title,
+        const CaptureHistoryEntry entry(QUuid::createUuid(), createdAt, title,
                                         CaptureMediaKind::image, name, image.width(), image.height(), std::nullopt,
                                         fileSizeBytes(path));
         addEntry(entry);
@@ -419,6 +422,7 @@ CaptureHistoryEntry CaptureHistoryStore::saveVideo(const fs::path& source, const
     if (!extension.empty()) extension.erase(0, 1);
     if (extension.empty()) extension = kDefaultVideoExtension;
 
+    const auto createdAt = std::chrono::system_clock::now();
     std::string name;
     std::error_code error;
     const bool alreadyInside = fs::weakly_canonical(source.parent_path(), error) ==
@@ -428,7 +432,7 @@ CaptureHistoryEntry CaptureHistoryStore::saveVideo(const fs::path& source, const
     } else {
         for (int attempt = 0; attempt < kNameAttempts && name.empty(); ++attempt) {
             const std::string candidate =
-                std::string(kRecordingPrefix) + filenameTimestamp() + "-" + uuidCharacters() + "." + extension;
+                std::string(kRecordingPrefix) + filenameTimestamp(createdAt) + "-" + uuidCharacters() + "." + extension;
             std::error_code copyError;
             // Never replaces a file: a clash draws another name.
             if (fs::copy_file(source, baseDirectory_ / candidate, fs::copy_options::none, copyError)) {
@@ -445,8 +449,7 @@ CaptureHistoryEntry CaptureHistoryStore::saveVideo(const fs::path& source, const
         if (name.empty()) throw GlimraError::exportFailed("No free recording file name in the history folder.");
     }
 
-    const CaptureHistoryEntry entry(QUuid::createUuid(), std::chrono::system_clock::now(), title,
-                                    CaptureMediaKind::video, name, roundedPixels(size.width()),
+    const CaptureHistoryEntry entry(QUuid::createUuid(), createdAt, title, CaptureMediaKind::video, name, roundedPixels(size.width()),
                                     roundedPixels(size.height()), durationSeconds,
                                     fileSizeBytes(baseDirectory_ / name));
     addEntry(entry);

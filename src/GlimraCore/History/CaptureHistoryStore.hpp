@@ -84,7 +84,7 @@ private:
     void addEntry(const CaptureHistoryEntry& entry);
     bool isUsableFileName(const std::string& name) const;
     void removeMedia(const CaptureHistoryEntry& entry) const;
-    static std::string filenameTimestamp();
+    static std::string filenameTimestamp(std::chrono::system_clock::time_point time);
     static std::int64_t fileSizeBytes(const std::filesystem::path& path);
 
     std::filesystem::path baseDirectory_;
