@@ -4,6 +4,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include "Glimra/Overlays/CaptureCanvasLayout.hpp"
+
 CaptureCanvasView::CaptureCanvasView(CaptureCanvasModel::Config config, CaptureCanvasBackdrop backdrop, QWidget* parent)
     : QWidget(parent), model_(std::move(config)), backdrop_(std::move(backdrop)) {
     setMouseTracking(true);
@@ -16,12 +18,15 @@ CaptureCanvasView::CaptureCanvasView(CaptureCanvasModel::Config config, CaptureC
         if (!image->isNull()) image->setDevicePixelRatio(model_.backingScale());
     resize(model_.viewSize().toSize());
     painted_ = glimra::overlays::captureCanvasDecorations(model_);
-    setAccessibleName(QStringLiteral("Glimra Capture Canvas"));
+    setAccessibleName(
+        QString::fromStdString(glimra::overlays::captureInstructionText(model_.tool(), model_.language())));
 }
 
 QPointF CaptureCanvasView::toModel(QPointF p) const { return QPointF(p.x(), model_.viewSize().height() - p.y()); }
 
 void CaptureCanvasView::changed() {
+    setAccessibleName(
+        QString::fromStdString(glimra::overlays::captureInstructionText(model_.tool(), model_.language())));
     const QRegion now = glimra::overlays::captureCanvasDecorations(model_);
     update(painted_ + now);
     painted_ = now;

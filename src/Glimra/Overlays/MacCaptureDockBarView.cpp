@@ -59,10 +59,13 @@ void symbolAndLabel(QPainter& p, const QRectF& r, const char* symbol, qreal symb
     const QPixmap icon = VeskIconRegistry::shared().pixmap(QString::fromLatin1(symbol), qRound(symbolPoints),
                                                            p.device()->devicePixelRatioF(), symbolColor);
     if (!icon.isNull()) p.drawPixmap(QPointF(r.center().x() - symbolPoints / 2, top), icon);
-    p.setFont(font);
+    // One line: a title too wide for the button is set smaller, not cut.
+    QFont fitted = font;
+    for (int px = fitted.pixelSize(); px > 7 && QFontMetricsF(fitted).horizontalAdvance(label) > r.width() - 4; --px)
+        fitted.setPixelSize(px - 1);
+    p.setFont(fitted);
     p.setPen(labelColor);
-    p.drawText(QRectF(r.left(), top + symbolPoints + 2, r.width(), m.height()), Qt::AlignCenter,
-               m.elidedText(label, Qt::ElideRight, r.width()));
+    p.drawText(QRectF(r.left(), top + symbolPoints + 2, r.width(), m.height()), Qt::AlignCenter, label);
 }
 
 } // namespace
@@ -72,12 +75,15 @@ MacCaptureDockBarView::MacCaptureDockBarView(CaptureDockBarState& state, QWidget
     setAttribute(Qt::WA_TranslucentBackground);
     setMouseTracking(true);
     resize(kCaptureDockSize.toSize());
-    setAccessibleName(QStringLiteral("Glimra Capture Dock"));
+    refresh();
 }
 
 MacCaptureDockBarView::~MacCaptureDockBarView() = default;
 
-void MacCaptureDockBarView::refresh() { update(); }
+void MacCaptureDockBarView::refresh() {
+    setAccessibleName(q(primaryButtonTitle(state_.selectedTool, state_.outputAction, state_.language)));
+    update();
+}
 
 std::vector<MacCaptureDockBarView::Placed> MacCaptureDockBarView::layoutItems() const {
     std::vector<std::pair<Placed, QSizeF>> row;
@@ -243,7 +249,7 @@ void MacCaptureDockBarView::activate(const Placed& it, bool shift) {
 }
 
 void MacCaptureDockBarView::optionChanged() {
-    update();
+    refresh();
     if (onOptionsUpdated) onOptionsUpdated();
 }
 
