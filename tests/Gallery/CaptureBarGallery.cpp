@@ -1,4 +1,4 @@
-// The capture bar's canvas (per tool), its dock and options menu in the gallery.
+// The capture bar's canvas (per tool), its dock and options menu, and pins in the gallery.
 
 #include <QCoreApplication>
 #include <QMenu>
@@ -10,6 +10,7 @@
 #include "Glimra/Overlays/CaptureCanvasLayout.hpp"
 #include "Glimra/Overlays/CaptureCanvasView.hpp"
 #include "Glimra/Overlays/MacCaptureDockBarView.hpp"
+#include "Glimra/Overlays/PinnedScreenshotView.hpp"
 
 namespace {
 
@@ -160,5 +161,44 @@ const gallery::Registration dockViews(
              return Scene{std::make_unique<MenuScene>(l)};
          }},
     });
+
+} // namespace
+
+namespace {
+
+// A pin on a backdrop; the scene owns the pin's state.
+class PinScene : public QWidget {
+public:
+    PinScene(VeskLanguage l, PinnedItemUIState state) : state_(state) {
+        setFixedSize(420, 300);
+        view_ = new PinnedScreenshotView(desktop({800, 500}), l, state_, this);
+        view_->setGeometry(30, 30, 360, 225);
+        view_->refresh();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), QColor(30, 34, 44)); }
+
+private:
+    PinnedItemUIState state_;
+    PinnedScreenshotView* view_;
+};
+
+Scene pinScene(VeskLanguage l, bool hovering, bool copied, double opacity = 1.0) {
+    PinnedItemUIState state;
+    state.isHovering = hovering;
+    state.copiedFlash = copied;
+    state.opacity = opacity;
+    QStringList texts;
+    if (copied) texts << QStringLiteral("✓ ") + gallery::text(l, "Ctrl+V Ready", "Ctrl+V Hazır");
+    return Scene{std::make_unique<PinScene>(l, state), texts};
+}
+
+const gallery::Registration pinViews("PinnedScreenshotView",
+                                     {
+                                         {"resting", [](VeskLanguage l) { return pinScene(l, false, false); }},
+                                         {"hovered", [](VeskLanguage l) { return pinScene(l, true, false, 0.75); }},
+                                         {"copied", [](VeskLanguage l) { return pinScene(l, false, true); }},
+                                     });
 
 } // namespace

@@ -68,7 +68,9 @@ PinnedScreenshotView::PinnedScreenshotView(QImage image, VeskLanguage language, 
     slider_->setRange(25, 100);
     slider_->setFixedWidth(kSliderWidth);
     slider_->setToolTip(text("Opacity", "Opaklık"));
-    slider_->setStyleSheet(QStringLiteral("QSlider::sub-page:horizontal { background: %1; }").arg(accent().name()));
+    QPalette tinted = slider_->palette();
+    tinted.setColor(QPalette::Highlight, accent());
+    slider_->setPalette(tinted);
     QObject::connect(slider_, &QSlider::valueChanged, this, [this](int v) {
         if (std::abs(state_.opacity * 100 - v) < 0.5) return;
         state_.opacity = v / 100.0;
