@@ -15,7 +15,8 @@ CaptureCanvasView::CaptureCanvasView(CaptureCanvasModel::Config config, CaptureC
     else
         setAttribute(Qt::WA_OpaquePaintEvent);
     for (QImage* image : {&backdrop_.clear, &backdrop_.dimmed})
-        if (!image->isNull()) image->setDevicePixelRatio(model_.backingScale());
+        if (!image->isNull() && image->devicePixelRatio() != model_.backingScale()) // a change copies the pixels
+            image->setDevicePixelRatio(model_.backingScale());
     resize(model_.viewSize().toSize());
     painted_ = glimra::overlays::captureCanvasDecorations(model_);
     setAccessibleName(

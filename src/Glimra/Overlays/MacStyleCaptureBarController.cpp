@@ -107,15 +107,23 @@ MacStyleCaptureBarController::present(QuickCaptureTool initialTool, std::optiona
     session_ = session;
     auto capture = still_;
     const std::uint32_t id = screen.displayID;
-    auto work = [capture, id]() -> QImage {
+    const bool compositor = windowSystem_.hasCompositor();
+    // The still is made ready to paint (and dimmed, without a compositor) off the GUI thread too.
+    auto work = [capture, id, compositor, scale]() -> CaptureCanvasBackdrop {
+        CaptureCanvasBackdrop backdrop;
+        backdrop.hasCompositor = compositor;
         try {
-            return capture ? capture(id) : QImage();
+            backdrop.clear = capture ? capture(id) : QImage();
         } catch (const std::exception& error) {
             qCWarning(lcCaptureBar) << "the still failed; the bar opens without it:" << error.what();
-            return QImage();
         }
+        if (backdrop.clear.isNull()) return backdrop;
+        backdrop.clear.convertTo(QImage::Format_ARGB32_Premultiplied);
+        backdrop.clear.setDevicePixelRatio(scale);
+        if (!compositor) backdrop.dimmed = CaptureCanvasBackdrop::dimmedStill(backdrop.clear);
+        return backdrop;
     };
-    QImage still = co_await platform::runOnPool(this, work);
+    CaptureCanvasBackdrop still = co_await platform::runOnPool(this, work);
 
     dockState_.selectedTool = initialTool;
     dockState_.outputAction = outputAction;
@@ -136,9 +144,9 @@ MacStyleCaptureBarController::present(QuickCaptureTool initialTool, std::optiona
     co_return result;
 }
 
-void MacStyleCaptureBarController::show(Session& session, const CaptureBarScreen& screen, qreal scale, QImage still,
-                                        const QRectF& selection, std::vector<CaptureWindowInfo> windows,
-                                        VeskLanguage language) {
+void MacStyleCaptureBarController::show(Session& session, const CaptureBarScreen& screen, qreal scale,
+                                        CaptureCanvasBackdrop still, const QRectF& selection,
+                                        std::vector<CaptureWindowInfo> windows, VeskLanguage language) {
     CaptureCanvasModel::Config config;
     config.viewSize = screen.geometry.size();
     config.screenOrigin = screen.geometry.topLeft();
@@ -148,16 +156,10 @@ void MacStyleCaptureBarController::show(Session& session, const CaptureBarScreen
     config.selection = selection;
     config.aspectLock = dockState_.aspectPreset; // the ticked preset is the one in force
     config.language = language;
-    CaptureCanvasBackdrop backdrop;
-    backdrop.hasCompositor = windowSystem_.hasCompositor();
-    if (!still.isNull()) {
-        still.convertTo(QImage::Format_ARGB32_Premultiplied);
-        config.sampler.emplace(still, screen.geometry.height(), scale);
-        if (!backdrop.hasCompositor) {
-            backdrop.dimmed = CaptureCanvasBackdrop::dimmedStill(still);
-            backdrop.clear = std::move(still);
-        }
-    }
+    CaptureCanvasBackdrop backdrop = std::move(still);
+    if (!backdrop.clear.isNull()) config.sampler.emplace(backdrop.clear, screen.geometry.height(), scale);
+    // With a compositor the live screen shows through: the still serves the loupe only.
+    if (backdrop.hasCompositor) backdrop.clear = QImage();
 
     const std::weak_ptr<Session> weak = session_;
     auto* canvas = new CaptureCanvasView(std::move(config), std::move(backdrop));

@@ -18,6 +18,7 @@
 
 #include "Glimra/Overlays/CaptureBarModel.hpp"
 #include "Glimra/Overlays/CaptureBarTypes.hpp"
+#include "Glimra/Overlays/CaptureCanvasPainter.hpp"
 #include "GlimraCore/Capture/ScreenCaptureService.hpp"
 #include "Platform/WindowSystem/WindowSystem.hpp"
 
@@ -60,8 +61,9 @@ public:
 
 private:
     struct Session;
-    void show(Session& session, const glimra::overlays::CaptureBarScreen& screen, qreal scale, QImage still,
-              const QRectF& selection, std::vector<CaptureWindowInfo> windows, VeskLanguage language);
+    void show(Session& session, const glimra::overlays::CaptureBarScreen& screen, qreal scale,
+              CaptureCanvasBackdrop still, const QRectF& selection, std::vector<CaptureWindowInfo> windows,
+              VeskLanguage language);
     void grab(Session& session);
     void setInputLent(bool lent);
 
