@@ -2,7 +2,8 @@
 // the caller received, for the X11 tests: "ready" once canvas and dock are up
 // and the input is held, then one outcome line ("area <display> <x> <y> <w>
 // <h>", "window <id>", "full <display>", "color <hex>", "studio" or
-// "cancelled"). Stays up until its standard input closes.
+// "cancelled"). With "compositing" it first prints "compositor yes" or
+// "compositor no". Stays up until its standard input closes.
 
 #include <iostream>
 #include <unistd.h>
@@ -52,6 +53,8 @@ int main(int argc, char** argv) {
     MacStyleCaptureBarController controller(
         *windowSystem, [] { return ScreenCaptureService::shared().listShareableTargets().displays; },
         [](std::uint32_t id) { return ScreenCaptureService::shared().captureDisplay(id, false, true); }, getpid());
+    if (argc > 1 && std::string(argv[1]) == "compositing")
+        std::cout << "compositor " << (windowSystem->hasCompositor() ? "yes" : "no") << std::endl;
     controller.onPresented = [] { std::cout << "ready" << std::endl; };
 
     QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);

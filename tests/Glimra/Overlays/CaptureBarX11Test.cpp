@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "Glimra/Overlays/CaptureBarModel.hpp"
+#include "GlimraCore/Capture/ScreenCaptureService.hpp"
 #include "support/EventLoopWait.hpp"
 #include "support/MediaTools.hpp"
 
@@ -29,12 +30,12 @@ void xdotool(const std::vector<std::string>& arguments) {
 
 class Driver {
 public:
-    Driver() {
+    explicit Driver(QStringList arguments = {}) {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert("QT_QPA_PLATFORM", "xcb");
         process_.setProcessEnvironment(environment);
         process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        process_.start(QString::fromLatin1(GLIMRA_TEST_BINARY_DIR "/tests/CaptureBarDriver"), {});
+        process_.start(QString::fromLatin1(GLIMRA_TEST_BINARY_DIR "/tests/CaptureBarDriver"), arguments);
     }
     ~Driver() {
         process_.closeWriteChannel();
@@ -101,3 +102,61 @@ TEST(CaptureBarX11, EscapeCancelsAndGivesTheKeyboardBack) {
     xdotool({"key", "k"});
     EXPECT_TRUE(waitFor([&] { return field.text() == QStringLiteral("k"); })) << "keys still go to the capture bar";
 }
+
+namespace {
+
+// xcompmgr for the life of a test.
+class Compositor {
+public:
+    Compositor() {
+        process_.start(QStringLiteral("xcompmgr"), {});
+        process_.waitForStarted(5000);
+        std::this_thread::sleep_for(500ms);
+    }
+    ~Compositor() {
+        process_.terminate();
+        if (!process_.waitForFinished(3000)) process_.kill();
+        process_.waitForFinished(1000);
+    }
+
+private:
+    QProcess process_;
+};
+
+// A white window over the whole screen, so the dim and the punch show.
+void expectDimOutsideAndClearInside(bool withCompositor) {
+    std::optional<Compositor> compositor;
+    if (withCompositor) compositor.emplace();
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    QWidget white;
+    white.setWindowFlags(Qt::FramelessWindowHint);
+    white.setStyleSheet(QStringLiteral("background: white"));
+    white.setGeometry(screen);
+    white.show();
+    ASSERT_TRUE(waitFor([&] { return white.windowHandle() && white.windowHandle()->isExposed(); }));
+    std::this_thread::sleep_for(200ms);
+
+    Driver driver({QStringLiteral("compositing")});
+    EXPECT_EQ(driver.nextLine(), withCompositor ? "compositor yes" : "compositor no");
+    ASSERT_EQ(driver.nextLine(), "ready");
+    // The default selection, in top-left pixels at scale 1.
+    const QRectF s = glimra::overlays::defaultCaptureSelection(screen.size());
+    const QPoint inside(int(s.center().x()), int(screen.height() - s.center().y()));
+    const QPoint outside(screen.width() / 8, screen.height() / 2);
+    QImage shot;
+    const bool settled = waitFor([&] {
+        shot = ScreenCaptureService::shared().captureDisplay(std::nullopt, false, false);
+        return !shot.isNull() && shot.pixelColor(outside).red() < 200;
+    });
+    ASSERT_TRUE(settled) << "the screen is never dimmed";
+    EXPECT_NEAR(shot.pixelColor(outside).red(), 255 * 0.58 + 8 * 0.42, 6);
+    EXPECT_GE(shot.pixelColor(inside).red(), 250);
+    xdotool({"key", "Escape"});
+    EXPECT_EQ(driver.nextLine(), "cancelled");
+}
+
+} // namespace
+
+TEST(CaptureBarX11, DimsTheLiveScreenUnderACompositor) { expectDimOutsideAndClearInside(true); }
+
+TEST(CaptureBarX11, DimsTheStillWithoutACompositor) { expectDimOutsideAndClearInside(false); }
