@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "Glimra/Overlays/CaptureBarModel.hpp"
+#include "Glimra/Overlays/MacCaptureDockBarView.hpp"
 #include "GlimraCore/Capture/ScreenCaptureService.hpp"
 #include "support/EventLoopWait.hpp"
 #include "support/MediaTools.hpp"
@@ -160,3 +161,39 @@ void expectDimOutsideAndClearInside(bool withCompositor) {
 TEST(CaptureBarX11, DimsTheLiveScreenUnderACompositor) { expectDimOutsideAndClearInside(true); }
 
 TEST(CaptureBarX11, DimsTheStillWithoutACompositor) { expectDimOutsideAndClearInside(false); }
+
+// Windows of the driver process the X server knows (the menu adds one).
+int driverWindows() {
+    const auto tree = testsupport::runTool("xwininfo", {"-root", "-tree"}, 10000);
+    int count = 0;
+    for (std::size_t at = tree.out.find("CaptureBarDriver"); at != std::string::npos;
+         at = tree.out.find("CaptureBarDriver", at + 1))
+        ++count;
+    return count;
+}
+
+TEST(CaptureBarX11, EscapeAfterTheOptionsMenuClosedReachesTheCanvas) {
+    const QScreen* primary = QGuiApplication::primaryScreen();
+    const glimra::overlays::CaptureBarScreen screen{0, QRectF(primary->geometry()),
+                                                    QRectF(primary->availableGeometry())};
+    CaptureDockBarState state;
+    state.language = VeskLanguage::en;
+    MacCaptureDockBarView layout(state);
+    QPointF options;
+    for (const auto& item : layout.layoutItems())
+        if (item.item == MacCaptureDockBarView::Item::options) options = item.rect.center();
+    const QPointF click = glimra::overlays::captureDockOrigin(screen) + options;
+
+    Driver driver;
+    ASSERT_EQ(driver.nextLine(), "ready");
+    const int before = driverWindows();
+    xdotool({"mousemove", std::to_string(int(click.x())), std::to_string(int(click.y()))});
+    xdotool({"click", "1"});
+    ASSERT_TRUE(waitFor([&] { return driverWindows() > before; })) << "no menu opened";
+    std::this_thread::sleep_for(300ms);
+    xdotool({"key", "Escape"}); // closes the menu only
+    std::this_thread::sleep_for(300ms);
+    EXPECT_TRUE(shown("Glimra Capture Bar")) << "the first Escape closed the bar, not the menu";
+    xdotool({"key", "Escape"});
+    EXPECT_EQ(driver.nextLine(), "cancelled");
+}
