@@ -24,7 +24,7 @@ PACKAGES=(
     # tests and benchmarks
     libgtest-dev libgmock-dev googletest libbenchmark-dev
     # the test desktop
-    xvfb openbox xdotool xclip x11-xserver-utils x11-utils dbus dbus-x11 xdg-utils
+    xvfb openbox xdotool xcompmgr xclip x11-xserver-utils x11-utils dbus dbus-x11 xdg-utils
     pulseaudio pulseaudio-utils gnome-keyring poppler-utils python3-onnx python3-numpy
     scrot maim zbar-tools tesseract-ocr time
     # fonts (noto-core and wqy-microhei draw the language names: Hindi, Thai, Chinese, Japanese, Korean)

@@ -1,0 +1,64 @@
+#pragma once
+// The capture bar's dock: close, the eight tools, the two output toggles,
+// the options menu, the studio button and the primary button, painted in
+// one row. It renders the controller's CaptureDockBarState; choices the
+// controller decides fire a callback, option values are written into the
+// state here and then reported by onOptionsUpdated. GUI thread only.
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include <QWidget>
+
+#include "Glimra/Overlays/CaptureBarTypes.hpp"
+#include "Glimra/Overlays/CaptureDockTexts.hpp"
+
+class QMenu;
+
+class MacCaptureDockBarView : public QWidget {
+public:
+    enum class Item { close, tool, copyToggle, saveToggle, options, studio, primary };
+    struct Placed {
+        Item item;
+        QRectF rect;
+        std::optional<QuickCaptureTool> tool;
+    };
+
+    // The state is the controller's and outlives the view.
+    explicit MacCaptureDockBarView(CaptureDockBarState& state, QWidget* parent = nullptr);
+    ~MacCaptureDockBarView() override;
+
+    // Repaints after the controller changed the state.
+    void refresh();
+    // The row as laid out now, left to right.
+    std::vector<Placed> layoutItems() const;
+    // The options menu for the current state; the caller owns it.
+    QMenu* buildOptionsMenu(QWidget* parent);
+    // Runs the control at `item` as a click would (`shift` as read from the click).
+    void activate(const Placed& item, bool shift);
+    QMenu* openMenu() const { return menu_; }
+
+    std::function<void(QuickCaptureTool)> onSelectTool;
+    std::function<void(CaptureOutputAction)> onSelectOutputAction;
+    std::function<void(CaptureAspectPreset)> onSelectAspectPreset;
+    std::function<void()> onOptionsUpdated;
+    std::function<void()> onPickDownloadFolder;
+    std::function<void()> onExecute;
+    std::function<void()> onOpenStudio;
+    std::function<void()> onClose;
+    // The options menu opened (true) or closed (false): the canvas gives up its grab meanwhile.
+    std::function<void(bool)> onMenuShown;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    bool event(QEvent* event) override;
+
+private:
+    void optionChanged();
+
+    CaptureDockBarState& state_;
+    QMenu* menu_ = nullptr;
+};

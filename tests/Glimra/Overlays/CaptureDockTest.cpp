@@ -1,0 +1,147 @@
+#include "Glimra/Overlays/CaptureDockTexts.hpp"
+#include "Glimra/Overlays/MacCaptureDockBarView.hpp"
+
+#include <QMenu>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace glimra::overlays;
+using Action = CaptureOutputAction;
+using Tool = QuickCaptureTool;
+
+QStringList titles(const QMenu& menu) {
+    QStringList out;
+    for (const QAction* a : menu.actions())
+        if (!a->isSeparator()) out << a->text();
+    return out;
+}
+
+} // namespace
+
+TEST(CaptureDock, PrimaryButtonTitles) {
+    struct Case {
+        Tool tool;
+        Action action;
+        const char* en;
+        const char* tr;
+    };
+    const Case cases[] = {
+        {Tool::captureArea, Action::copyToClipboard, "Capture (Ctrl+V)", "Yakala (Ctrl+V)"},
+        {Tool::captureWindow, Action::downloadToFolder, "Capture & Save", "Yakala & İndir"},
+        {Tool::captureFullScreen, Action::copyAndDownload, "Capture (Ctrl+V+↓)", "Yakala (Ctrl+V+↓)"},
+        {Tool::recordArea, Action::copyToClipboard, "Record (Ctrl+V)", "Kaydet (Ctrl+V)"},
+        {Tool::recordFullScreen, Action::downloadToFolder, "Record & Save", "Kaydet & İndir"},
+        {Tool::recordArea, Action::copyAndDownload, "Record (Ctrl+V+↓)", "Kaydet (Ctrl+V+↓)"},
+        {Tool::quickOCR, Action::downloadToFolder, "Copy OCR", "Metni Al"},
+        {Tool::scrollingCapture, Action::copyAndDownload, "Start Scroll", "Uzun Çek"},
+        {Tool::colorPicker, Action::copyToClipboard, "Pick HEX", "Renk Seç"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(primaryButtonTitle(c.tool, c.action, VeskLanguage::en), c.en);
+        EXPECT_EQ(primaryButtonTitle(c.tool, c.action, VeskLanguage::tr), c.tr);
+    }
+}
+
+TEST(CaptureDock, OutputTogglesWithAndWithoutShift) {
+    struct Case {
+        CaptureOutputToggle toggle;
+        bool shift;
+        Action current, result;
+    };
+    const Case cases[] = {
+        {CaptureOutputToggle::copy, false, Action::copyAndDownload, Action::copyToClipboard},
+        {CaptureOutputToggle::save, false, Action::copyAndDownload, Action::downloadToFolder},
+        {CaptureOutputToggle::copy, true, Action::copyAndDownload, Action::downloadToFolder},
+        {CaptureOutputToggle::save, true, Action::copyAndDownload, Action::copyToClipboard},
+        {CaptureOutputToggle::copy, true, Action::copyToClipboard, Action::copyAndDownload},
+        {CaptureOutputToggle::copy, true, Action::downloadToFolder, Action::copyAndDownload},
+        {CaptureOutputToggle::save, true, Action::copyToClipboard, Action::copyAndDownload},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(outputActionAfterClick(c.toggle, c.shift, c.current), c.result)
+            << int(c.toggle) << c.shift << int(c.current);
+}
+
+TEST(CaptureDock, OptionTexts) {
+    EXPECT_EQ(nextFrameRate(60), 30);
+    EXPECT_EQ(nextFrameRate(30), 60);
+    EXPECT_EQ(nextFrameRate(24), 60);
+    EXPECT_EQ(timerMenuTitle(0, VeskLanguage::en), "Timer: None");
+    EXPECT_EQ(timerMenuTitle(0, VeskLanguage::tr), "Zamanlayıcı: Yok");
+    EXPECT_EQ(timerMenuTitle(10, VeskLanguage::en), "Timer: 10s");
+    EXPECT_EQ(timerMenuTitle(10, VeskLanguage::tr), "Zamanlayıcı: 10 sn");
+    EXPECT_EQ(timerItemTitle(5, VeskLanguage::tr), "5s");
+    EXPECT_EQ(optionsButtonLabel(0, VeskLanguage::tr), "Ayar");
+    EXPECT_EQ(optionsButtonLabel(10, VeskLanguage::tr), "10s");
+    EXPECT_EQ(aspectPresetTitle(CaptureAspectPreset::free, VeskLanguage::tr), "Serbest");
+    EXPECT_EQ(aspectPresetTitle(CaptureAspectPreset::ratio1x1, VeskLanguage::tr), "1:1 (Square)");
+}
+
+TEST(CaptureDock, MenuWritesOptionsAndReportsChoices) {
+    CaptureDockBarState state;
+    state.language = VeskLanguage::en;
+    state.fps = 24;
+    state.aspectPreset = CaptureAspectPreset::ratio4x3;
+    MacCaptureDockBarView dock(state);
+    int updates = 0;
+    std::optional<CaptureAspectPreset> chosen;
+    dock.onOptionsUpdated = [&] { ++updates; };
+    dock.onSelectAspectPreset = [&](CaptureAspectPreset p) { chosen = p; };
+    std::unique_ptr<QMenu> menu(dock.buildOptionsMenu(nullptr));
+    const QStringList top = titles(*menu);
+    ASSERT_EQ(top.size(), 9);
+    EXPECT_EQ(top[0], "Aspect Ratio: 4:3");
+    EXPECT_EQ(top[2], "✓ Record System Audio");
+    EXPECT_EQ(top[5], "Video Frame Rate: 24 fps");
+    EXPECT_EQ(top[7], "Ctrl+V Paste Quality");
+    EXPECT_EQ(top[8], "Save Folder: Downloads");
+
+    const auto actions = menu->actions();
+    const auto byText = [&](const QString& text) {
+        for (QAction* a : actions)
+            if (a->text() == text) return a;
+        return static_cast<QAction*>(nullptr);
+    };
+    byText("Video Frame Rate: 24 fps")->trigger();
+    byText("✓ Record System Audio")->trigger();
+    EXPECT_EQ(state.fps, 60);
+    EXPECT_FALSE(state.systemAudio);
+    EXPECT_EQ(updates, 2);
+
+    QMenu* aspect = actions[0]->menu();
+    ASSERT_NE(aspect, nullptr);
+    EXPECT_EQ(titles(*aspect)[2], "✓ 4:3");
+    aspect->actions()[3]->trigger();
+    EXPECT_EQ(chosen, CaptureAspectPreset::ratio1x1);
+    EXPECT_EQ(state.aspectPreset, CaptureAspectPreset::ratio4x3); // the controller stores it
+    EXPECT_EQ(updates, 2);
+
+    QMenu* timer = actions[1]->menu();
+    timer->actions()[3]->trigger();
+    EXPECT_EQ(state.timerSeconds, 10);
+    EXPECT_EQ(updates, 3);
+}
+
+TEST(CaptureDock, ItemsFitTheBarAndClicksReachTheirCallbacks) {
+    CaptureDockBarState state;
+    state.language = VeskLanguage::tr;
+    state.selectedTool = Tool::recordFullScreen;
+    state.outputAction = Action::copyAndDownload;
+    MacCaptureDockBarView dock(state);
+    const auto items = dock.layoutItems();
+    ASSERT_EQ(items.size(), 14u);
+    for (std::size_t i = 1; i < items.size(); ++i) EXPECT_GT(items[i].rect.left(), items[i - 1].rect.right());
+    EXPECT_GE(items.front().rect.left(), 10);
+    EXPECT_LE(items.back().rect.right(), 988 - 10);
+
+    std::optional<Action> action;
+    std::optional<Tool> tool;
+    dock.onSelectOutputAction = [&](Action a) { action = a; };
+    dock.onSelectTool = [&](Tool t) { tool = t; };
+    dock.activate(items[9], true); // the copy toggle with Shift, both active
+    EXPECT_EQ(action, Action::downloadToFolder);
+    dock.activate(items[3], false);
+    EXPECT_EQ(tool, Tool::captureFullScreen);
+}
