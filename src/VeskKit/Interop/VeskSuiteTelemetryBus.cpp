@@ -1,5 +1,7 @@
 #include "VeskKit/Interop/VeskSuiteTelemetryBus.hpp"
 
+#include <algorithm>
+
 #include <QTimer>
 
 #include "Platform/AtomicFile.hpp"
@@ -110,4 +112,50 @@ std::optional<std::string> VeskSuiteTelemetryBus::detectDockDropTarget(const QRe
     if (matches(mini)) return "mini";
     if (matches(studio)) return "studio";
     return std::nullopt;
+}
+
+VeskVirtualMemorySummary VeskSuiteTelemetryBus::readVirtualMemorySummary(double now,
+                                                                         const VeskMemorySources& sources) const {
+    const auto kernel = vesk::suite::readKernelMemoryAndSwap(sources);
+    VeskVirtualMemorySummary summary;
+    summary.physicalTotalBytes = kernel.physicalTotalBytes;
+    summary.physicalUsedBytes = kernel.physicalUsedBytes;
+    summary.compressedBytes = kernel.compressedBytes;
+    summary.swapTotalBytes = kernel.swapTotalBytes;
+    summary.swapUsedBytes = kernel.swapUsedBytes;
+    summary.swapEncrypted = kernel.swapEncrypted;
+    summary.pressureLevel = kernel.pressureLevel;
+    if (const auto status = readUmbervaleStatus(now, kUmbervaleSummaryMaxAgeSeconds)) {
+        auto positiveOr = [](std::int64_t own, std::int64_t fallback) { return own > 0 ? own : fallback; };
+        summary.physicalTotalBytes = positiveOr(status->physicalTotalBytes, kernel.physicalTotalBytes);
+        summary.physicalUsedBytes = positiveOr(status->physicalUsedBytes, kernel.physicalUsedBytes);
+        summary.compressedBytes = positiveOr(status->compressedBytes, kernel.compressedBytes);
+        summary.swapTotalBytes = std::max(status->swapTotalBytes, kernel.swapTotalBytes);
+        summary.swapUsedBytes = std::max(status->swapUsedBytes, kernel.swapUsedBytes);
+        summary.swapFileCount = status->swapFileCount;
+        summary.swapEncrypted = status->swapEncrypted;
+        summary.pressureLevel = status->pressureLevel;
+        summary.isUmbervaleRunning = true;
+        summary.activeDiskPoolCount = status->activeDiskPoolCount;
+        summary.diskPoolVirtualBytes = status->diskPoolVirtualBytes;
+        summary.diskPoolActualDiskBytes = status->diskPoolActualDiskBytes;
+        summary.diskPoolNames = status->diskPoolNames;
+        summary.mountedSparseDiskCount = status->mountedSparseDiskCount;
+        summary.sparseDiskVirtualBytes = status->sparseDiskVirtualBytes;
+        summary.sparseDiskActualBytes = status->sparseDiskActualBytes;
+        summary.sparseDiskNames = status->sparseDiskNames;
+        summary.mountedRAMDiskCount = status->mountedRAMDiskCount;
+        summary.ramDiskTotalBytes = status->ramDiskTotalBytes;
+        summary.ramDiskNames = status->ramDiskNames;
+        summary.frozenAppCount = status->frozenAppCount;
+        summary.frozenPIDs = status->frozenPIDs;
+        summary.reclaimedFromFrozenBytes = status->reclaimedFromFrozenBytes;
+        return summary;
+    }
+    const auto disks = vesk::suite::detectMountedUmbervaleSparseDisks(sources);
+    summary.mountedSparseDiskCount = disks.count;
+    summary.sparseDiskVirtualBytes = disks.totalBytes;
+    summary.sparseDiskActualBytes = disks.usedBytes;
+    summary.sparseDiskNames = disks.names;
+    return summary;
 }

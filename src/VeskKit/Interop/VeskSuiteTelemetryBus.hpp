@@ -16,6 +16,7 @@
 #include "VeskKit/Interop/UmbervaleLiveStatus.hpp"
 #include "VeskKit/Interop/VeskSuiteApp.hpp"
 #include "VeskKit/Interop/VeskSuiteNotifications.hpp"
+#include "VeskKit/Interop/VeskVirtualMemorySummary.hpp"
 
 class VeskSuiteTelemetryBus {
 public:
@@ -43,6 +44,11 @@ public:
     // target, or an overlap of at least 22 % of the dragged frame's area.
     static std::optional<std::string> detectDockDropTarget(const QRectF& dragged, const std::optional<QRectF>& mini,
                                                            const std::optional<QRectF>& studio);
+
+    static constexpr double kUmbervaleSummaryMaxAgeSeconds = 18;
+    // The kernel's figures merged with a fresh memory-manager status, or the
+    // sparse disks found on disk without one.
+    VeskVirtualMemorySummary readVirtualMemorySummary(double now, const VeskMemorySources& sources = {}) const;
 
     // Writes one record's bytes; false when nothing was written.
     bool writeRecord(const std::filesystem::path& file, const std::string& bytes) const;
