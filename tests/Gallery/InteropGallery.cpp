@@ -1,0 +1,36 @@
+// The suite's status widgets in the gallery: the offload progress banner while
+// a run lasts (full and compact, under memory pressure) and once it is done.
+
+#include "GalleryRegistry.hpp"
+#include "VeskKitUI/Interop/VeskOffloadProgressBanner.hpp"
+
+namespace {
+
+using gallery::Scene;
+
+UmbervaleOffloadLiveProgress run(bool running, bool done, int step, double fraction, const char* pressure) {
+    return UmbervaleOffloadLiveProgress::make(0, running, done, step, 4, fraction, "Freezing idle apps",
+                                              "Pasif uygulamalar donduruluyor", "Editor, Mail and 3 more paused",
+                                              "Editor, Mail ve 3 uygulama duraklatıldı", 1288490188, 4294967296,
+                                              {"Editor", "Mail"}, pressure);
+}
+
+Scene banner(VeskLanguage language, UmbervaleOffloadLiveProgress progress, bool compact) {
+    const bool running = progress.isRunning;
+    auto widget = std::make_unique<VeskOffloadProgressBanner>(
+        std::move(progress), language, compact, [] {}, [] {});
+    QStringList expected;
+    if (running) expected << gallery::text(language, "Cancel", "İptal");
+    return Scene{std::move(widget), expected, QSize(compact ? 380 : 620, 0)};
+}
+
+const gallery::Registration offloadBanner(
+    "VeskOffloadProgressBanner",
+    {
+        {"running", [](VeskLanguage l) { return banner(l, run(true, false, 2, 0.42, ""), false); }},
+        {"warning-compact", [](VeskLanguage l) { return banner(l, run(true, false, 3, 0.004, "warning"), true); }},
+        {"critical", [](VeskLanguage l) { return banner(l, run(true, false, 1, 0.1, "critical"), false); }},
+        {"done", [](VeskLanguage l) { return banner(l, run(false, true, 4, 1.0, "warning"), false); }},
+    });
+
+} // namespace
