@@ -1,8 +1,10 @@
 // The suite's status widgets in the gallery: the offload progress banner while
-// a run lasts (full and compact, under memory pressure) and once it is done.
+// a run lasts (full and compact, under memory pressure) and once it is done,
+// and the virtual-memory header pill.
 
 #include "GalleryRegistry.hpp"
 #include "VeskKitUI/Interop/VeskOffloadProgressBanner.hpp"
+#include "VeskKitUI/Interop/VeskVirtualMemoryHeaderPill.hpp"
 
 namespace {
 
@@ -32,5 +34,25 @@ const gallery::Registration offloadBanner(
         {"critical", [](VeskLanguage l) { return banner(l, run(true, false, 1, 0.1, "critical"), false); }},
         {"done", [](VeskLanguage l) { return banner(l, run(false, true, 4, 1.0, "warning"), false); }},
     });
+
+Scene pill(VeskLanguage language, bool expanded, const char* pressure) {
+    VeskVirtualMemorySummary summary;
+    summary.pressureLevel = pressure;
+    summary.swapTotalBytes = 2000000000;
+    if (expanded) {
+        summary.activeDiskPoolCount = 1;
+        summary.diskPoolVirtualBytes = 8000000000;
+        summary.swapUsedBytes = 500000000;
+    }
+    auto widget = std::make_unique<VeskVirtualMemoryHeaderPill>(summary, language, [] {});
+    return Scene{std::move(widget), {}, {}};
+}
+
+const gallery::Registration headerPill("VeskVirtualMemoryHeaderPill",
+                                       {
+                                           {"swap-only", [](VeskLanguage l) { return pill(l, false, "normal"); }},
+                                           {"pool", [](VeskLanguage l) { return pill(l, true, "normal"); }},
+                                           {"critical", [](VeskLanguage l) { return pill(l, true, "critical"); }},
+                                       });
 
 } // namespace

@@ -338,7 +338,7 @@ void VeskOffloadProgressBanner::build() {
 
 void VeskOffloadProgressBanner::layoutPills() {
     if (!pillGrid_ || pillWidgets_.empty()) return;
-    const int available = std::max(1, pills_->width() > 0 ? pills_->width() : width() - 28);
+    const int available = std::max(1, width() - 2 * (compact_ ? 10 : 14));
     const int columns = std::clamp((available + kPillSpacing) / (kPillMinimumWidth + kPillSpacing), 1,
                                    static_cast<int>(pillWidgets_.size()));
     if (columns == pillColumns_) return;
