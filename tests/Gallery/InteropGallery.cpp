@@ -1,9 +1,10 @@
 // The suite's status widgets in the gallery: the offload progress banner while
 // a run lasts (full and compact, under memory pressure) and once it is done,
-// and the virtual-memory header pill.
+// and the virtual-memory header pill and gauge card.
 
 #include "GalleryRegistry.hpp"
 #include "VeskKitUI/Interop/VeskOffloadProgressBanner.hpp"
+#include "VeskKitUI/Interop/VeskVirtualMemoryGaugeCard.hpp"
 #include "VeskKitUI/Interop/VeskVirtualMemoryHeaderPill.hpp"
 
 namespace {
@@ -54,5 +55,36 @@ const gallery::Registration headerPill("VeskVirtualMemoryHeaderPill",
                                            {"pool", [](VeskLanguage l) { return pill(l, true, "normal"); }},
                                            {"critical", [](VeskLanguage l) { return pill(l, true, "critical"); }},
                                        });
+
+Scene gaugeCard(VeskLanguage language, bool expanded) {
+    VeskVirtualMemorySummary s;
+    s.physicalTotalBytes = 17179869184;
+    s.physicalUsedBytes = 11811160064;
+    s.swapTotalBytes = 2147483648;
+    s.swapUsedBytes = expanded ? 805306368 : 0;
+    s.pressureLevel = "normal";
+    if (expanded) {
+        s.isUmbervaleRunning = true;
+        s.swapFileCount = 2;
+        s.swapEncrypted = true;
+        s.activeDiskPoolCount = 1;
+        s.diskPoolVirtualBytes = 8589934592;
+        s.diskPoolActualDiskBytes = 2147483648;
+        s.diskPoolNames = {"Scratch"};
+        s.frozenAppCount = 3;
+        s.reclaimedFromFrozenBytes = 1288490188;
+    }
+    auto widget = std::make_unique<VeskVirtualMemoryGaugeCard>(
+        s, language, QColor(0x38, 0xE8, 0xFF), VeskSuiteApp::nettlow, [](const std::string&) {},
+        [](VeskSuiteCommandKind, VeskSuiteApp) { return VeskSuiteCommandResult{}; },
+        VeskVirtualMemoryGaugeCard::Availability{true, true});
+    return Scene{std::move(widget), {gallery::text(language, "Smart Offload", "Akıllı RAM Aç")}, QSize(720, 0)};
+}
+
+const gallery::Registration card("VeskVirtualMemoryGaugeCard",
+                                 {
+                                     {"standby", [](VeskLanguage l) { return gaugeCard(l, false); }},
+                                     {"expanded", [](VeskLanguage l) { return gaugeCard(l, true); }},
+                                 });
 
 } // namespace
