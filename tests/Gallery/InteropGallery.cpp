@@ -1,9 +1,10 @@
 // The suite's status widgets in the gallery: the offload progress banner while
 // a run lasts (full and compact, under memory pressure) and once it is done,
-// and the virtual-memory header pill and gauge card.
+// the virtual-memory header pill and gauge card, and the quick-actions strip.
 
 #include "GalleryRegistry.hpp"
 #include "VeskKitUI/Interop/VeskOffloadProgressBanner.hpp"
+#include "VeskKitUI/Interop/VeskSuiteQuickActionsStrip.hpp"
 #include "VeskKitUI/Interop/VeskVirtualMemoryGaugeCard.hpp"
 #include "VeskKitUI/Interop/VeskVirtualMemoryHeaderPill.hpp"
 
@@ -86,5 +87,22 @@ const gallery::Registration card("VeskVirtualMemoryGaugeCard",
                                      {"standby", [](VeskLanguage l) { return gaugeCard(l, false); }},
                                      {"expanded", [](VeskLanguage l) { return gaugeCard(l, true); }},
                                  });
+
+Scene strip(VeskLanguage language, bool compact) {
+    VeskVirtualMemorySummary frozen;
+    frozen.frozenAppCount = 2;
+    VeskSuiteQuickActionsStrip::Services services{
+        [](VeskSuiteCommandKind, VeskSuiteApp, VeskSuiteApp) { return VeskSuiteCommandResult{}; },
+        [](VeskSuiteCommandKind, VeskSuiteApp, VeskSuiteApp) { return true; }, [](VeskSuiteApp) { return true; }};
+    auto widget = std::make_unique<VeskSuiteQuickActionsStrip>(
+        VeskSuiteApp::nettlow, frozen, 3, language, compact, [](const std::string&) {}, services);
+    return Scene{std::move(widget), {}, QSize(compact ? 640 : 1400, 0)};
+}
+
+const gallery::Registration quickActions("VeskSuiteQuickActionsStrip",
+                                         {
+                                             {"studio-bar", [](VeskLanguage l) { return strip(l, false); }},
+                                             {"compact", [](VeskLanguage l) { return strip(l, true); }},
+                                         });
 
 } // namespace
