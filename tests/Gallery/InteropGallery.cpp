@@ -96,7 +96,7 @@ Scene strip(VeskLanguage language, bool compact) {
         [](VeskSuiteCommandKind, VeskSuiteApp, VeskSuiteApp) { return true; }, [](VeskSuiteApp) { return true; }};
     auto widget = std::make_unique<VeskSuiteQuickActionsStrip>(
         VeskSuiteApp::nettlow, frozen, 3, language, compact, [](const std::string&) {}, services);
-    return Scene{std::move(widget), {}, QSize(compact ? 640 : 1400, 0)};
+    return Scene{std::move(widget), {}, QSize(compact ? 820 : 1400, 0)};
 }
 
 const gallery::Registration quickActions("VeskSuiteQuickActionsStrip",

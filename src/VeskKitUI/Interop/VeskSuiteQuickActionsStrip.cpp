@@ -66,6 +66,16 @@ private:
     bool compact_;
 };
 
+// Scrolls sideways only, so it is exactly as high as its row.
+class RowScroller : public QScrollArea {
+public:
+    QSize sizeHint() const override { return rowSize(QScrollArea::sizeHint().width()); }
+    QSize minimumSizeHint() const override { return rowSize(0); }
+
+private:
+    QSize rowSize(int w) const { return {w, widget() ? widget()->sizeHint().height() : 0}; }
+};
+
 } // namespace
 
 VeskSuiteQuickActionsStrip::Services VeskSuiteQuickActionsStrip::Services::shared() {
@@ -100,7 +110,7 @@ VeskSuiteQuickActionsStrip::VeskSuiteQuickActionsStrip(VeskSuiteApp currentApp,
         setFixedHeight(0);
         return;
     }
-    auto* scroll = new QScrollArea;
+    auto* scroll = new RowScroller;
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setFrameShape(QFrame::NoFrame);
