@@ -296,7 +296,7 @@ QWidget* VeskFeedbackSheet::kindCard() {
     layout->setHorizontalSpacing(8);
     layout->setVerticalSpacing(8);
     int index = 0;
-    for (VeskFeedbackKind kind : kAllVeskFeedbackKinds) {
+    for (VeskFeedbackKind kind : platform::allCases<VeskFeedbackKind>()) {
         auto* button = new KindButton(kind, language_, palette_.accentColor());
         connect(button, &QAbstractButton::clicked, this, [this, kind] { state_->setKind(kind); });
         layout->addWidget(button, index / 2, index % 2);
