@@ -122,7 +122,12 @@ SettingsView::SettingsView(GlimraStudioViewModel& viewModel, QWidget* parent) : 
 void SettingsView::rebuild() {
     refreshers_.clear();
     while (QLayoutItem* item = pageLayout_->takeAt(0)) {
-        if (QWidget* widget = item->widget()) widget->deleteLater();
+        if (QWidget* widget = item->widget()) {
+            // A button of the old page may be the caller: let go now, delete later.
+            widget->hide();
+            widget->setParent(nullptr);
+            widget->deleteLater();
+        }
         delete item->layout();
         delete item;
     }
