@@ -15,6 +15,7 @@
 #include "Glimra/Studio/HistoryThumbnailView.hpp"
 #include "VeskKit/Localization/VeskText.hpp"
 #include "VeskKit/UI/VeskGlassTokens.hpp"
+#include "VeskKitUI/Feedback/VeskGlassSymbolButton.hpp"
 #include "VeskKitUI/Foundation/VeskTextStyle.hpp"
 #include "VeskKitUI/Glass/VeskGlassButtons.hpp"
 #include "VeskKitUI/Glass/VeskGlassCard.hpp"
@@ -38,10 +39,6 @@ QLabel* plainLabel(const QString& text, const QFont& font, const QColor& colour,
     label->setFont(font);
     label->setStyleSheet(colourCSS(colour));
     return label;
-}
-
-QIcon symbolIcon(VeskSymbol symbol, const QColor& tint) {
-    return QIcon(VeskIconRegistry::shared().pixmap(symbol, 14, qApp->devicePixelRatio(), tint));
 }
 
 } // namespace
@@ -83,7 +80,6 @@ HistoryCardView::HistoryCardView(CaptureHistoryEntry entry, std::optional<std::f
     actions->setSpacing(5);
     auto* copy = new VeskPrimaryButton(QStringLiteral("Ctrl+V"), this);
     copy->setObjectName(QStringLiteral("copy"));
-    copy->setIcon(symbolIcon(VeskSymbol("doc.on.clipboard"), QColor(20, 20, 24)));
     copy->setToolTip(QString::fromStdString(
         vesk::veskText("Copy ready for Ctrl+V paste", "Ctrl+V yapıştırmaya hazır kopyala", language_)));
     copy->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -93,16 +89,14 @@ HistoryCardView::HistoryCardView(CaptureHistoryEntry entry, std::optional<std::f
     edit->setObjectName(QStringLiteral("edit"));
     connect(edit, &QAbstractButton::clicked, this, [this] { trigger(HistoryCardAction::edit); });
     actions->addWidget(edit);
-    auto* reveal = new VeskGlassButton(QString(), false, this);
+    auto* reveal = new VeskGlassSymbolButton(VeskSymbol("folder"), QString(), vesk::font(12.5), this);
     reveal->setObjectName(QStringLiteral("reveal"));
-    reveal->setIcon(symbolIcon(VeskSymbol("folder"), VeskGlassTokens::textPrimary()));
     reveal->setAccessibleName(QString::fromStdString(vesk::veskText("Show in Folder", "Klasörde Göster", language_)));
     reveal->setToolTip(reveal->accessibleName());
     connect(reveal, &QAbstractButton::clicked, this, [this] { trigger(HistoryCardAction::reveal); });
     actions->addWidget(reveal);
-    auto* remove = new VeskGlassButton(QString(), false, this);
+    auto* remove = new VeskGlassSymbolButton(VeskSymbol("trash"), QString(), vesk::font(12.5), this);
     remove->setObjectName(QStringLiteral("delete"));
-    remove->setIcon(symbolIcon(VeskSymbol("trash"), VeskGlassTokens::textPrimary()));
     remove->setAccessibleName(QString::fromStdString(vesk::veskText("Delete", "Sil", language_)));
     remove->setToolTip(remove->accessibleName());
     connect(remove, &QAbstractButton::clicked, this, [this] { trigger(HistoryCardAction::remove); });

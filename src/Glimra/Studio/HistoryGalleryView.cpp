@@ -20,6 +20,7 @@
 #include "VeskKit/UI/VeskGlassTokens.hpp"
 #include "VeskKit/UI/VeskProductPalette.hpp"
 #include "VeskKitUI/Controls/VeskSegmentedPicker.hpp"
+#include "VeskKitUI/Feedback/VeskGlassSymbolButton.hpp"
 #include "VeskKitUI/Foundation/VeskTextStyle.hpp"
 #include "VeskKitUI/Glass/VeskGlassButtons.hpp"
 #include "VeskKitUI/Glass/VeskGlassCard.hpp"
@@ -51,10 +52,6 @@ QLabel* symbolLabel(VeskSymbol symbol, int size, const QColor& tint) {
     label->setPixmap(VeskIconRegistry::shared().pixmap(symbol, size, label->devicePixelRatioF(), tint));
     label->setFixedSize(size, size);
     return label;
-}
-
-QIcon symbolIcon(VeskSymbol symbol) {
-    return QIcon(VeskIconRegistry::shared().pixmap(symbol, 14, 2.0, VeskGlassTokens::textPrimary()));
 }
 
 // The scroll area's canvas: cards are placed on it by hand.
@@ -95,13 +92,11 @@ HistoryGalleryView::HistoryGalleryView(GlimraStudioViewModel& viewModel, QWidget
     connect(search_, &QLineEdit::textEdited, this,
             [this](const QString& text) { viewModel_.setHistorySearchQuery(text); });
     header->addWidget(search_);
-    refresh_ = new VeskGlassButton(QString(), false);
-    refresh_->setIcon(symbolIcon(VeskSymbol("arrow.clockwise")));
+    refresh_ = new VeskGlassSymbolButton(VeskSymbol("arrow.clockwise"), QString(), vesk::font(12.5));
     connect(refresh_, &QAbstractButton::clicked, this,
             [this] { viewModel_.setHistoryEntries(viewModel_.historyStore().loadEntries()); });
     header->addWidget(refresh_);
-    clearAll_ = new VeskGlassButton(QString(), false);
-    clearAll_->setIcon(symbolIcon(VeskSymbol("trash")));
+    clearAll_ = new VeskGlassSymbolButton(VeskSymbol("trash"), QString(), vesk::font(12.5));
     connect(clearAll_, &QAbstractButton::clicked, this, &HistoryGalleryView::requestClearAll);
     header->addWidget(clearAll_);
     card->contentLayout()->addLayout(header);
@@ -112,10 +107,11 @@ HistoryGalleryView::HistoryGalleryView(GlimraStudioViewModel& viewModel, QWidget
     scrollArea_->setWidgetResizable(false);
     scrollArea_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scrollArea_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    scrollArea_->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+    scrollArea_->setStyleSheet(QStringLiteral("QScrollArea, #historyGrid { background: transparent; }"));
     scrollArea_->viewport()->setAutoFillBackground(false);
     scrollArea_->viewport()->installEventFilter(this);
     grid_ = new GalleryCanvas;
+    grid_->setObjectName(QStringLiteral("historyGrid"));
     grid_->setAutoFillBackground(false);
     scrollArea_->setWidget(grid_);
     connect(scrollArea_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { layoutCards(); });

@@ -20,7 +20,7 @@ class QLabel;
 class QLineEdit;
 class QScrollArea;
 class QStackedWidget;
-class VeskGlassButton;
+class QAbstractButton;
 class VeskSegmentedPicker;
 
 class HistoryGalleryView : public QWidget {
@@ -38,8 +38,8 @@ public:
     QLabel* counterLabel() const { return counter_; }
     QLineEdit* searchField() const { return search_; }
     VeskSegmentedPicker* kindPicker() const { return kindPicker_; }
-    VeskGlassButton* clearAllButton() const { return clearAll_; }
-    VeskGlassButton* refreshButton() const { return refresh_; }
+    QAbstractButton* clearAllButton() const { return clearAll_; }
+    QAbstractButton* refreshButton() const { return refresh_; }
     QScrollArea* scrollArea() const { return scrollArea_; }
     bool isShowingEmptyState() const;
     // The cards built now, in no particular order.
@@ -69,8 +69,8 @@ private:
     QLabel* counter_ = nullptr;
     VeskSegmentedPicker* kindPicker_ = nullptr;
     QLineEdit* search_ = nullptr;
-    VeskGlassButton* refresh_ = nullptr;
-    VeskGlassButton* clearAll_ = nullptr;
+    QAbstractButton* refresh_ = nullptr;
+    QAbstractButton* clearAll_ = nullptr;
     QStackedWidget* content_ = nullptr;
     QScrollArea* scrollArea_ = nullptr;
     QWidget* grid_ = nullptr;

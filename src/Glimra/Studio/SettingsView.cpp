@@ -21,6 +21,7 @@
 #include "VeskKitUI/Controls/VeskSlider.hpp"
 #include "VeskKitUI/Controls/VeskToggle.hpp"
 #include "VeskKitUI/Feedback/VeskFeedbackButton.hpp"
+#include "VeskKitUI/Feedback/VeskGlassSymbolButton.hpp"
 #include "VeskKitUI/Foundation/VeskTextStyle.hpp"
 #include "VeskKitUI/Glass/VeskGlassButtons.hpp"
 #include "VeskKitUI/Glass/VeskGlassCard.hpp"
@@ -76,10 +77,6 @@ VeskGlassCard* card(int spacing) {
     return result;
 }
 
-QIcon symbolIcon(VeskSymbol symbol) {
-    return QIcon(VeskIconRegistry::shared().pixmap(symbol, 14, 2.0, VeskGlassTokens::textPrimary()));
-}
-
 } // namespace
 
 SettingsView::SettingsView(GlimraStudioViewModel& viewModel, QWidget* parent) : QWidget(parent), viewModel_(viewModel) {
@@ -92,9 +89,10 @@ SettingsView::SettingsView(GlimraStudioViewModel& viewModel, QWidget* parent) : 
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+    scroll->setStyleSheet(QStringLiteral("QScrollArea, #settingsPage { background: transparent; }"));
     scroll->viewport()->setAutoFillBackground(false);
     page_ = new QWidget;
+    page_->setObjectName(QStringLiteral("settingsPage"));
     page_->setAutoFillBackground(false);
     pageLayout_ = new QVBoxLayout(page_);
     pageLayout_->setContentsMargins(0, 0, 0, 12);
@@ -159,6 +157,10 @@ QWidget* SettingsView::clipboardAndWorkflowCard() {
     const auto picker = [this, language](auto field, auto write) {
         using Option = std::decay_t<decltype(viewModel_.preferences().*field)>;
         auto* combo = new QComboBox;
+        combo->setStyleSheet(QStringLiteral(
+            "QComboBox { background: rgba(255,255,255,0.10); color: rgba(255,255,255,0.96);"
+            " border: 1px solid rgba(255,255,255,0.14); border-radius: 7px; padding: 4px 10px; }"
+            "QComboBox QAbstractItemView { background: #2b1d27; color: white; selection-background-color: #8f2457; }"));
         for (const Option option : platform::allCases<Option>()) {
             combo->addItem(QString::fromStdString(glimra::title(option, language)));
         }
@@ -274,8 +276,12 @@ QWidget* SettingsView::clipboardAndWorkflowCard() {
     dismissRow->addWidget(dismissValue);
     column->addLayout(dismissRow);
     auto* slider = new VeskSlider(0, 30, 1);
-    slider->setStyleSheet(QStringLiteral("QSlider::sub-page:horizontal { background: %1; }")
-                              .arg(VeskProductPalette(VeskProductPalette::deepCrimson).accentColor().name()));
+    slider->setStyleSheet(
+        QStringLiteral(
+            "QSlider::groove:horizontal { height: 4px; background: rgba(255,255,255,0.18); border-radius: 2px; }"
+            "QSlider::sub-page:horizontal { background: %1; border-radius: 2px; }"
+            "QSlider::handle:horizontal { background: white; width: 14px; margin: -5px 0; border-radius: 7px; }")
+            .arg(VeskProductPalette(VeskProductPalette::deepCrimson).accentColor().name()));
     const auto showDismiss = [this, dismissValue, slider, language] {
         const double seconds = viewModel_.preferences().quickOverlayAutoDismissSeconds;
         const QString value = glimra::studio::autoDismissValueText(seconds, language);
@@ -467,8 +473,8 @@ QWidget* SettingsView::systemAndAboutCard() {
 
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(8);
-    auto* logs = new VeskGlassButton(text("Version History & Logs", "Sürüm Geçmişi ve Loglar"), false);
-    logs->setIcon(symbolIcon(VeskSymbol("doc.text.magnifyingglass")));
+    auto* logs = new VeskGlassSymbolButton(VeskSymbol("doc.text.magnifyingglass"),
+                                           text("Version History & Logs", "Sürüm Geçmişi ve Loglar"), vesk::font(12.5));
     connect(logs, &QAbstractButton::clicked, this, [this] { viewModel_.setShowVersionLogsSheet(true); });
     buttons->addWidget(logs);
     buttons->addWidget(new VeskFeedbackButton("Glimra", viewModel_.appVersion(), VeskFeedbackKind::feature, language,

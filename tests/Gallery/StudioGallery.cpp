@@ -1,0 +1,110 @@
+// The studio's history page and settings page in the gallery, each over a
+// view model of its own on fake ports and a temporary history.
+
+#include <fstream>
+
+#include <QPainter>
+#include <QVBoxLayout>
+
+#include "GalleryRegistry.hpp"
+#include "Glimra/Studio/HistoryGalleryView.hpp"
+#include "Glimra/Studio/SettingsView.hpp"
+#include "GlimraCore/History/CaptureThumbnailCache.hpp"
+#include "GlimraViewModel/GlimraStudioViewModel.hpp"
+#include "support/fakes/FakeUIPorts.hpp"
+#include "support/fakes/TestGlimraServices.hpp"
+
+namespace {
+
+using gallery::Scene;
+
+// Holds the view model and its engines for as long as the page lives.
+class StudioPage : public QWidget {
+public:
+    explicit StudioPage(VeskLanguage language) {
+        viewModel = std::make_unique<GlimraStudioViewModel>(engines.services(), ui.ports());
+        viewModel->setLanguage(language);
+        auto* layout = new QVBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+    }
+    void setPage(QWidget* page) { layout()->addWidget(page); }
+
+    testsupport::TestGlimraServices engines;
+    testsupport::FakeUIPorts ui;
+    std::unique_ptr<GlimraStudioViewModel> viewModel;
+};
+
+QImage sample(int index) {
+    QImage image(1600, 1000, QImage::Format_RGBA8888_Premultiplied);
+    QPainter p(&image);
+    const QColor base = QColor::fromHsv((index * 37) % 360, 120, 170);
+    QLinearGradient g(QPointF(0, 0), QPointF(1600, 1000));
+    g.setColorAt(0, base);
+    g.setColorAt(1, base.darker(220));
+    p.fillRect(image.rect(), g);
+    p.fillRect(QRect(120, 120, 900, 60), QColor(255, 255, 255, 200));
+    p.fillRect(QRect(120, 240, 1300, 600), QColor(20, 24, 32, 180));
+    p.fillRect(QRect(180, 300, 500, 40), QColor(240, 200, 60));
+    return image;
+}
+
+void fillHistory(StudioPage& page) {
+    const char* titles[] = {"Screenshot 09:12", "Area 09:40",      "Window — Notes",   "Screenshot 10:02",
+                            "Stitched page",    "Area 11:15",      "Screenshot 11:48", "Window — Terminal",
+                            "Area 13:05",       "Screenshot 14:30"};
+    for (int i = 0; i < 10; ++i) page.engines.historyStore.saveImage(sample(i), titles[9 - i]);
+    for (int i = 0; i < 2; ++i) {
+        const auto source = page.engines.folder.path() / ("clip" + std::to_string(i) + ".mp4");
+        { std::ofstream(source) << "recording"; }
+        page.engines.historyStore.saveVideo(source, i == 0 ? "Recording 15:20" : "Recording 16:05", 12.0 + i * 63,
+                                            QSizeF(1920, 1080));
+    }
+    const auto entries = page.engines.historyStore.loadEntries();
+    // Warm the cache so the pictures are in the first paint.
+    for (const auto& entry : entries) {
+        if (const auto file = page.engines.historyStore.fileURL(entry)) {
+            CaptureThumbnailCache::shared().loadThumbnail(*file, entry.kind(), 440);
+        }
+    }
+    page.viewModel->setHistoryEntries(entries);
+}
+
+Scene historyScene(VeskLanguage language, int entries, const char* query) {
+    auto page = std::make_unique<StudioPage>(language);
+    if (entries > 0) fillHistory(*page);
+    if (query) page->viewModel->setHistorySearchQuery(QString::fromUtf8(query));
+    page->setPage(new HistoryGalleryView(*page->viewModel));
+    QStringList expected{gallery::text(language, "Recent Captures & Recordings", "Son Yakalamalar ve Kayıtlar")};
+    if (entries == 0 || query) {
+        expected << gallery::text(language, "No captures saved yet", "Henüz kayıtlı yakalama yok");
+    } else {
+        expected << gallery::text(language, "Edit", "Düzenle") << QStringLiteral("Ctrl+V");
+    }
+    return Scene{std::move(page), expected, QSize(1100, 940)};
+}
+
+Scene settingsScene(VeskLanguage language) {
+    auto page = std::make_unique<StudioPage>(language);
+    page->viewModel->setHasScreenRecordingPermission(true);
+    page->viewModel->setCodeSignatureStatus(VeskCodeSignatureStatus::unsignedCode());
+    page->setPage(new SettingsView(*page->viewModel));
+    return Scene{std::move(page),
+                 {gallery::text(language, "Permissions & Identity", "İzinler ve İmza Durumu"),
+                  gallery::text(language, "Shutter Sound", "Deklanşör Sesi"),
+                  gallery::text(language, "Recheck", "Yenile")},
+                 QSize(1200, 980)};
+}
+
+const gallery::Registration
+    historyGallery("HistoryGalleryView",
+                   {
+                       {"empty", [](VeskLanguage l) { return historyScene(l, 0, nullptr); }},
+                       {"twelve-cards", [](VeskLanguage l) { return historyScene(l, 12, nullptr); }},
+                       {"no-match", [](VeskLanguage l) { return historyScene(l, 12, "zzz"); }},
+                   });
+
+const gallery::Registration settings("SettingsView", {
+                                                         {"default", [](VeskLanguage l) { return settingsScene(l); }},
+                                                     });
+
+} // namespace
