@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "GalleryRegistry.hpp"
+#include "Glimra/Studio/ActionFeedbackStrip.hpp"
 #include "Glimra/Studio/HistoryGalleryView.hpp"
 #include "Glimra/Studio/SettingsView.hpp"
 #include "GlimraCore/History/CaptureThumbnailCache.hpp"
@@ -94,6 +95,33 @@ Scene settingsScene(VeskLanguage language) {
                   gallery::text(language, "Recheck", "Yenile")},
                  QSize(1200, 980)};
 }
+
+Scene stripScene(VeskLanguage language, bool running, bool success) {
+    const auto t = [language](const char* en, const char* tr) { return gallery::text(language, en, tr).toStdString(); };
+    std::vector<ActionStepRecord> steps{
+        ActionStepRecord(QUuid::createUuid(), t("Capture", "Yakalama"), ActionStepRecord::Status::success, 84),
+        ActionStepRecord(QUuid::createUuid(), t("Render", "İşleme"),
+                         running ? ActionStepRecord::Status::running
+                                 : (success ? ActionStepRecord::Status::success : ActionStepRecord::Status::failure),
+                         running ? std::nullopt : std::optional<std::int64_t>(240)),
+    };
+    const std::string headline =
+        running   ? t("Exporting MP4…", "MP4 dışa aktarılıyor…")
+        : success ? t("Copied to clipboard", "Panoya kopyalandı")
+                  : t("Screen Recording permission is not granted yet", "Ekran Kaydı izni henüz verilmedi");
+    const ActionFeedbackBanner banner(
+        "gallery", running, success, headline, running ? std::nullopt : std::optional<std::string>("1920×1080 PNG"),
+        running ? std::optional<double>(0.4) : std::nullopt, steps, std::chrono::system_clock::now());
+    return Scene{
+        std::make_unique<ActionFeedbackStrip>(banner, [] {}), {QString::fromStdString(headline)}, QSize(720, 0)};
+}
+
+const gallery::Registration strip("ActionFeedbackStrip",
+                                  {
+                                      {"running", [](VeskLanguage l) { return stripScene(l, true, false); }},
+                                      {"success", [](VeskLanguage l) { return stripScene(l, false, true); }},
+                                      {"warning", [](VeskLanguage l) { return stripScene(l, false, false); }},
+                                  });
 
 const gallery::Registration
     historyGallery("HistoryGalleryView",
