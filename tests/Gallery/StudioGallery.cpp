@@ -9,6 +9,7 @@
 #include "GalleryRegistry.hpp"
 #include "Glimra/Studio/ActionFeedbackStrip.hpp"
 #include "Glimra/Studio/HistoryGalleryView.hpp"
+#include "Glimra/Studio/ModeSwitcherBar.hpp"
 #include "Glimra/Studio/SettingsView.hpp"
 #include "GlimraCore/History/CaptureThumbnailCache.hpp"
 #include "GlimraViewModel/GlimraStudioViewModel.hpp"
@@ -130,6 +131,20 @@ const gallery::Registration
                        {"twelve-cards", [](VeskLanguage l) { return historyScene(l, 12, nullptr); }},
                        {"no-match", [](VeskLanguage l) { return historyScene(l, 12, "zzz"); }},
                    });
+
+Scene modeBarScene(VeskLanguage language, bool recording) {
+    auto page = std::make_unique<StudioPage>(language);
+    page->viewModel->setMode(StudioMode::history);
+    if (recording) page->viewModel->setIsRecording(true);
+    page->setPage(new ModeSwitcherBar(*page->viewModel));
+    return Scene{std::move(page), {gallery::text(language, "History", "Geçmiş")}, QSize(1100, 0)};
+}
+
+const gallery::Registration modeBar("ModeSwitcherBar",
+                                    {
+                                        {"hint", [](VeskLanguage l) { return modeBarScene(l, false); }},
+                                        {"recording", [](VeskLanguage l) { return modeBarScene(l, true); }},
+                                    });
 
 const gallery::Registration settings("SettingsView", {
                                                          {"default", [](VeskLanguage l) { return settingsScene(l); }},
