@@ -9,6 +9,7 @@
 #include "GalleryRegistry.hpp"
 #include "Glimra/Studio/ActionFeedbackStrip.hpp"
 #include "Glimra/Studio/HistoryGalleryView.hpp"
+#include "Glimra/Studio/MainStudioView.hpp"
 #include "Glimra/Studio/ModeSwitcherBar.hpp"
 #include "Glimra/Studio/SettingsView.hpp"
 #include "GlimraCore/History/CaptureThumbnailCache.hpp"
@@ -145,6 +146,32 @@ const gallery::Registration modeBar("ModeSwitcherBar",
                                         {"hint", [](VeskLanguage l) { return modeBarScene(l, false); }},
                                         {"recording", [](VeskLanguage l) { return modeBarScene(l, true); }},
                                     });
+
+Scene studioScene(VeskLanguage language, bool dropping) {
+    // An empty history: the gallery's checks don't see a scroll area's clipping.
+    auto page = std::make_unique<StudioPage>(language);
+    page->viewModel->setMode(StudioMode::history);
+    auto* studio = new MainStudioView(*page->viewModel);
+    page->setPage(studio);
+    const auto t = [language](const char* en, const char* tr) { return gallery::text(language, en, tr); };
+    if (dropping) {
+        page->viewModel->setIsStudioDropTargeted(true);
+    } else {
+        page->viewModel->setActionBanner(ActionFeedbackBanner(
+            "export", true, false, t("Exporting MP4…", "MP4 dışa aktarılıyor…").toStdString(), std::nullopt, 0.4,
+            {ActionStepRecord(QUuid::createUuid(), t("Render", "İşleme").toStdString(),
+                              ActionStepRecord::Status::running, std::nullopt)},
+            std::chrono::system_clock::now()));
+        page->viewModel->setToastMessage(t("Copied to clipboard", "Panoya kopyalandı"));
+    }
+    return Scene{std::move(page), {t("History", "Geçmiş")}, QSize(1100, 700)};
+}
+
+const gallery::Registration studio("MainStudioView",
+                                   {
+                                       {"strip-and-toast", [](VeskLanguage l) { return studioScene(l, false); }},
+                                       {"drop-outline", [](VeskLanguage l) { return studioScene(l, true); }},
+                                   });
 
 const gallery::Registration settings("SettingsView", {
                                                          {"default", [](VeskLanguage l) { return settingsScene(l); }},

@@ -27,6 +27,27 @@ void retire(QWidget* widget) {
     widget->deleteLater();
 }
 
+// The dashed outline over the whole view while files are dragged over it.
+class DropOutline : public QWidget {
+public:
+    explicit DropOutline(QWidget* parent) : QWidget(parent) {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setObjectName(QStringLiteral("dropOutline"));
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QPen pen(VeskProductPalette(VeskProductPalette::deepCrimson).accentColor(), 2.5);
+        // 8 on, 5 off in points; Qt counts dashes in pen widths.
+        pen.setDashPattern({8 / 2.5, 5 / 2.5});
+        painter.setPen(pen);
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(QRectF(rect()).adjusted(6, 6, -6, -6), 16, 16);
+    }
+};
+
 } // namespace
 
 MainStudioView::MainStudioView(GlimraStudioViewModel& viewModel, QWidget* parent)
@@ -42,7 +63,13 @@ MainStudioView::MainStudioView(GlimraStudioViewModel& viewModel, QWidget* parent
     connect(&viewModel_, &GlimraStudioViewModel::modeChanged, this, &MainStudioView::showPage);
     connect(&viewModel_, &GlimraStudioViewModel::actionBannerChanged, this, &MainStudioView::showBanner);
     connect(&viewModel_, &GlimraStudioViewModel::toastMessageChanged, this, &MainStudioView::showToast);
-    connect(&viewModel_, &GlimraStudioViewModel::isStudioDropTargetedChanged, this, qOverload<>(&QWidget::update));
+    dropOutline_ = new DropOutline(this);
+    dropOutline_->hide();
+    connect(&viewModel_, &GlimraStudioViewModel::isStudioDropTargetedChanged, this, [this] {
+        dropOutline_->setGeometry(rect());
+        dropOutline_->setVisible(viewModel_.isStudioDropTargeted());
+        dropOutline_->raise();
+    });
     showBanner();
     showPage();
     showToast();
@@ -106,6 +133,7 @@ void MainStudioView::placeToast() {
 
 void MainStudioView::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
+    dropOutline_->setGeometry(rect());
     placeToast();
 }
 
@@ -136,16 +164,4 @@ void MainStudioView::dropEvent(QDropEvent* event) {
         QMetaObject::invokeMethod(
             this, [this, file] { openDroppedFile(file); }, Qt::QueuedConnection);
     }
-}
-
-void MainStudioView::paintEvent(QPaintEvent*) {
-    if (!viewModel_.isStudioDropTargeted()) return;
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    QPen pen(VeskProductPalette(VeskProductPalette::deepCrimson).accentColor(), 2.5);
-    // 8 on, 5 off in points; Qt counts dashes in pen widths.
-    pen.setDashPattern({8 / 2.5, 5 / 2.5});
-    painter.setPen(pen);
-    painter.setBrush(Qt::NoBrush);
-    painter.drawRoundedRect(QRectF(rect()).adjusted(6, 6, -6, -6), 16, 16);
 }

@@ -48,7 +48,6 @@ protected:
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragLeaveEvent(QDragLeaveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
-    void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
@@ -64,4 +63,5 @@ private:
     ActionFeedbackStrip* strip_ = nullptr;
     QWidget* page_ = nullptr;
     VeskToastBanner* toast_ = nullptr;
+    QWidget* dropOutline_ = nullptr;
 };
