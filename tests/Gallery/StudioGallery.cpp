@@ -11,6 +11,7 @@
 #include "Glimra/Studio/HistoryGalleryView.hpp"
 #include "Glimra/Studio/MainStudioView.hpp"
 #include "Glimra/Studio/ModeSwitcherBar.hpp"
+#include "Glimra/Studio/RecordMenuOrStopButton.hpp"
 #include "Glimra/Studio/SettingsView.hpp"
 #include "GlimraCore/History/CaptureThumbnailCache.hpp"
 #include "GlimraViewModel/GlimraStudioViewModel.hpp"
@@ -171,6 +172,25 @@ const gallery::Registration studio("MainStudioView",
                                    {
                                        {"strip-and-toast", [](VeskLanguage l) { return studioScene(l, false); }},
                                        {"drop-outline", [](VeskLanguage l) { return studioScene(l, true); }},
+                                   });
+
+Scene recordScene(VeskLanguage language, bool recording) {
+    auto page = std::make_unique<StudioPage>(language);
+    if (recording) {
+        page->viewModel->setIsRecording(true);
+        page->viewModel->setRecordingElapsed(3725);
+    }
+    page->setPage(new RecordMenuOrStopButton(*page->viewModel));
+    return Scene{std::move(page),
+                 {recording ? gallery::text(language, "Stop 1:02:05", "Bitir 1:02:05")
+                            : gallery::text(language, "Record", "Video Kaydet")},
+                 QSize(260, 0)};
+}
+
+const gallery::Registration record("RecordMenuOrStopButton",
+                                   {
+                                       {"idle", [](VeskLanguage l) { return recordScene(l, false); }},
+                                       {"recording", [](VeskLanguage l) { return recordScene(l, true); }},
                                    });
 
 const gallery::Registration settings("SettingsView", {
