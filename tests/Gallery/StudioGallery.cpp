@@ -11,6 +11,7 @@
 #include "Glimra/Studio/HistoryGalleryView.hpp"
 #include "Glimra/Studio/MainStudioView.hpp"
 #include "Glimra/Studio/ModeSwitcherBar.hpp"
+#include "Glimra/Studio/PermissionGuidanceBanner.hpp"
 #include "Glimra/Studio/RecordMenuOrStopButton.hpp"
 #include "Glimra/Studio/SettingsView.hpp"
 #include "GlimraCore/History/CaptureThumbnailCache.hpp"
@@ -192,6 +193,19 @@ const gallery::Registration record("RecordMenuOrStopButton",
                                        {"idle", [](VeskLanguage l) { return recordScene(l, false); }},
                                        {"recording", [](VeskLanguage l) { return recordScene(l, true); }},
                                    });
+
+Scene bannerScene(VeskLanguage language) {
+    auto page = std::make_unique<StudioPage>(language);
+    page->viewModel->setHasScreenRecordingPermission(false);
+    page->setPage(new PermissionGuidanceBanner(
+        *page->viewModel, platform::DisplaySession(platform::DisplaySession::Environment{"wayland", "wayland-0", ""})));
+    return Scene{std::move(page), {gallery::text(language, "Recheck", "Kontrol Et")}, QSize(900, 0)};
+}
+
+const gallery::Registration permissionBanner("PermissionGuidanceBanner",
+                                             {
+                                                 {"wayland", [](VeskLanguage l) { return bannerScene(l); }},
+                                             });
 
 const gallery::Registration settings("SettingsView", {
                                                          {"default", [](VeskLanguage l) { return settingsScene(l); }},

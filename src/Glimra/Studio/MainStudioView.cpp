@@ -11,6 +11,7 @@
 #include "Glimra/Studio/ActionFeedbackStrip.hpp"
 #include "Glimra/Studio/HistoryGalleryView.hpp"
 #include "Glimra/Studio/ModeSwitcherBar.hpp"
+#include "Glimra/Studio/PermissionGuidanceBanner.hpp"
 #include "Glimra/Studio/SettingsView.hpp"
 #include "VeskKit/UI/VeskGlassTokens.hpp"
 #include "VeskKit/UI/VeskProductPalette.hpp"
@@ -57,6 +58,7 @@ MainStudioView::MainStudioView(GlimraStudioViewModel& viewModel, QWidget* parent
     layout_ = new QVBoxLayout(this);
     layout_->setContentsMargins(14, 10, 14, 14);
     layout_->setSpacing(10);
+    layout_->addWidget(new PermissionGuidanceBanner(viewModel_));
     modeSwitcher_ = new ModeSwitcherBar(viewModel_);
     layout_->addWidget(modeSwitcher_);
 
@@ -108,7 +110,7 @@ void MainStudioView::showBanner() {
     strip_ = nullptr;
     if (const auto& banner = viewModel_.actionBanner()) {
         strip_ = new ActionFeedbackStrip(*banner, [this] { viewModel_.setActionBanner(std::nullopt); });
-        layout_->insertWidget(1, strip_);
+        layout_->insertWidget(2, strip_);
     }
 }
 
