@@ -209,6 +209,11 @@ public:
     std::function<void()> onRequestOpenStudioWindow;
     std::function<void(bool recording, bool paused)> onRecordingStateChanged;
 
+    // The engines the views reach directly: the history store (refresh and
+    // delete in the gallery) and the application's version.
+    CaptureHistoryStore& historyStore() const { return services_.historyStore; }
+    const VeskAppVersion& appVersion() const { return services_.appVersion; }
+
     StudioMode mode() const { return mode_; }
     const VeskLanguage& language() const { return language_; }
     const GlimraPreferences& preferences() const { return preferences_; }

@@ -4,6 +4,8 @@
 
 #include "GlimraViewModel/GlimraStudioViewModel.hpp"
 
+#include <algorithm>
+
 QCoro::Task<> GlimraStudioViewModel::openMediaPanel() { co_return; }
 void GlimraStudioViewModel::openDroppedMediaURL(const std::filesystem::path&) {}
 QCoro::Task<> GlimraStudioViewModel::exportCurrentImage() { co_return; }
@@ -34,8 +36,27 @@ void GlimraStudioViewModel::clearStitchFrames() {}
 void GlimraStudioViewModel::appendStitchFrame(const QImage&, const QString&) {}
 void GlimraStudioViewModel::openStitchedInEditor() {}
 
-GlimraStudioViewModel::HistoryList GlimraStudioViewModel::filteredHistoryEntries() const { return {}; }
-std::int64_t GlimraStudioViewModel::totalHistorySizeBytes() const { return 0; }
+GlimraStudioViewModel::HistoryList GlimraStudioViewModel::filteredHistoryEntries() const {
+    // QString's case mapping is the same in every locale.
+    const QString query = historySearchQuery_.trimmed().toLower();
+    HistoryList result;
+    for (const CaptureHistoryEntry& entry : historyEntries_) {
+        if (historyKindFilter_ == HistoryKindFilter::images && entry.kind() != CaptureMediaKind::image) continue;
+        if (historyKindFilter_ == HistoryKindFilter::videos && entry.kind() != CaptureMediaKind::video) continue;
+        if (!query.isEmpty() && !QString::fromStdString(entry.title()).toLower().contains(query) &&
+            !QString::fromStdString(entry.fileName()).toLower().contains(query)) {
+            continue;
+        }
+        result.push_back(entry);
+    }
+    return result;
+}
+
+std::int64_t GlimraStudioViewModel::totalHistorySizeBytes() const {
+    std::int64_t total = 0;
+    for (const CaptureHistoryEntry& entry : historyEntries_) total += std::max<std::int64_t>(entry.fileSizeBytes(), 0);
+    return total;
+}
 void GlimraStudioViewModel::openHistoryEntry(const CaptureHistoryEntry&) {}
 void GlimraStudioViewModel::copyHistoryEntryToClipboard(const CaptureHistoryEntry&) {}
 void GlimraStudioViewModel::shareHistoryEntry(const CaptureHistoryEntry&) {}

@@ -1,0 +1,59 @@
+#pragma once
+// The 132-high preview on top of a history card: the file's cached thumbnail
+// (440 pixels at most), a play symbol over recordings, and a deep-crimson
+// gradient with a symbol until the picture is ready or when there is none.
+// A cache hit shows in the first paint; otherwise the picture is decoded on
+// a thread pool and dropped when it arrives after the view or its file changed.
+// GUI thread only.
+
+#include <cstdint>
+#include <filesystem>
+
+#include <QImage>
+#include <QThreadPool>
+#include <QWidget>
+
+#include "GlimraCore/History/CaptureThumbnailCache.hpp"
+#include "GlimraCore/Model/CaptureHistoryEntry.hpp"
+
+class HistoryThumbnailView : public QWidget {
+    Q_OBJECT
+
+public:
+    static constexpr int kHeight = 132;
+    static constexpr int kMaxPixelSize = 440;
+
+    HistoryThumbnailView(std::filesystem::path file, CaptureMediaKind kind, QWidget* parent = nullptr,
+                         CaptureThumbnailCache& cache = CaptureThumbnailCache::shared(),
+                         QThreadPool* pool = QThreadPool::globalInstance());
+
+    // Another file restarts the load; the same one changes nothing.
+    void setFile(std::filesystem::path file, CaptureMediaKind kind);
+    const std::filesystem::path& file() const { return file_; }
+    CaptureMediaKind kind() const { return kind_; }
+    // Null while loading and after a failed load.
+    const QImage& image() const { return image_; }
+    bool isLoading() const { return loading_; }
+
+    QSize sizeHint() const override { return {240, kHeight}; }
+    QSize minimumSizeHint() const override { return {60, kHeight}; }
+
+signals:
+    // A load finished, with or without a picture.
+    void loadFinished();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void startLoad();
+    void finishLoad(std::uint64_t ticket, const QImage& image);
+
+    std::filesystem::path file_;
+    CaptureMediaKind kind_;
+    CaptureThumbnailCache& cache_;
+    QThreadPool* pool_;
+    QImage image_;
+    bool loading_ = false;
+    std::uint64_t ticket_ = 0;
+};

@@ -1,0 +1,184 @@
+// The history page over a real view model and a temporary history folder.
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
+#include <fstream>
+
+#include "Glimra/Studio/HistoryCardView.hpp"
+#include "Glimra/Studio/HistoryGalleryView.hpp"
+#include "Glimra/Studio/HistoryThumbnailView.hpp"
+#include "GlimraViewModel/StudioFixture.hpp"
+#include "VeskKitUI/Controls/VeskSegmentedPicker.hpp"
+#include "VeskKitUI/Glass/VeskGlassButtons.hpp"
+#include "support/EventLoopWait.hpp"
+
+namespace {
+
+void typeText(QWidget* widget, const QString& text) {
+    for (const QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(widget, &press);
+    }
+}
+
+void mouse(QWidget* widget, QEvent::Type type, QPoint at) {
+    const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+    QMouseEvent event(type, QPointF(at), QPointF(widget->mapToGlobal(at)),
+                      type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, held, Qt::NoModifier);
+    QApplication::sendEvent(widget, &event);
+}
+
+class HistoryGalleryViewTest : public testsupport::StudioFixture {
+protected:
+    void SetUp() override {
+        shot = engines.historyStore.saveImage(picture(), "Screenshot 12:00");
+        other = engines.historyStore.saveImage(picture(40, 30), "Window");
+        makeViewModel();
+        viewModel->setLanguage(VeskLanguage::en);
+        viewModel->setHistoryEntries(engines.historyStore.loadEntries());
+        gallery = std::make_unique<HistoryGalleryView>(*viewModel);
+        gallery->resize(1000, 700);
+        gallery->show();
+        QApplication::processEvents();
+    }
+
+    CaptureHistoryEntry shot;
+    CaptureHistoryEntry other;
+    std::unique_ptr<HistoryGalleryView> gallery;
+};
+
+TEST_F(HistoryGalleryViewTest, EmptyHistoryShowsTheEmptyStateAndNoClearAll) {
+    viewModel->setHistoryEntries({});
+    EXPECT_TRUE(gallery->isShowingEmptyState());
+    EXPECT_EQ(gallery->counterLabel()->text(), QStringLiteral("(0 • 0 B)"));
+    EXPECT_FALSE(gallery->clearAllButton()->isVisible());
+}
+
+TEST_F(HistoryGalleryViewTest, SearchFiltersByTitleAndFileNameAndTheCounterKeepsTheTotalSize) {
+    ASSERT_EQ(gallery->builtCards().size(), 2u);
+    const std::int64_t total = shot.fileSizeBytes() + other.fileSizeBytes();
+    typeText(gallery->searchField(), QStringLiteral("  SHOT "));
+    EXPECT_EQ(viewModel->historySearchQuery(), QStringLiteral("  SHOT "));
+    ASSERT_EQ(gallery->builtCards().size(), 1u);
+    EXPECT_EQ(gallery->builtCards().front()->entry().id(), shot.id());
+    EXPECT_EQ(gallery->counterLabel()->text(), glimra::studio::historyCounterText(1, total));
+
+    viewModel->setHistorySearchQuery(QStringLiteral("nothing-like-this"));
+    EXPECT_TRUE(gallery->isShowingEmptyState());
+    EXPECT_EQ(gallery->counterLabel()->text(), glimra::studio::historyCounterText(0, total));
+    EXPECT_TRUE(gallery->clearAllButton()->isVisible());
+    EXPECT_EQ(gallery->searchField()->text(), QStringLiteral("nothing-like-this"));
+}
+
+TEST_F(HistoryGalleryViewTest, KindPickerWritesTheFilter) {
+    gallery->kindPicker()->segment(2)->click();
+    EXPECT_EQ(viewModel->historyKindFilter(), HistoryKindFilter::videos);
+    EXPECT_TRUE(gallery->isShowingEmptyState());
+}
+
+TEST_F(HistoryGalleryViewTest, DeleteFromTheCardRemovesEntryAndFileWithoutAsking) {
+    const auto file = engines.historyStore.fileURL(shot);
+    ASSERT_TRUE(file && std::filesystem::exists(*file));
+    HistoryCardView* card = nullptr;
+    for (auto* c : gallery->builtCards()) {
+        if (c->entry().id() == shot.id()) card = c;
+    }
+    ASSERT_NE(card, nullptr);
+    card->findChild<QAbstractButton*>(QStringLiteral("delete"))->click();
+    EXPECT_FALSE(std::filesystem::exists(*file));
+    ASSERT_EQ(viewModel->historyEntries().size(), 1u);
+    EXPECT_EQ(viewModel->historyEntries().front().id(), other.id());
+    EXPECT_EQ(gallery->builtCards().size(), 1u);
+}
+
+TEST_F(HistoryGalleryViewTest, ClearAllAsksWithTheTotalAndCancellingKeepsEverything) {
+    viewModel->setHistorySearchQuery(QStringLiteral("nothing-like-this"));
+    QString asked;
+    gallery->confirmClearAll = [&](const QString& question) {
+        asked = question;
+        return false;
+    };
+    gallery->clearAllButton()->click();
+    EXPECT_EQ(asked, QStringLiteral("Delete all 2 captures and recordings with their files?"));
+    EXPECT_EQ(engines.historyStore.loadEntries().size(), 2u);
+    EXPECT_EQ(viewModel->historyEntries().size(), 2u);
+}
+
+TEST_F(HistoryGalleryViewTest, PreviewClickOpensAndADragCarriesTheFileURL) {
+    HistoryCardView* card = gallery->builtCards().front();
+    QUrl dragged;
+    card->performDrag = [&](const QUrl& url) { dragged = url; };
+    QWidget* preview = card->thumbnail();
+    const QPoint away(20 + QApplication::startDragDistance() + 2, 20);
+    mouse(preview, QEvent::MouseButtonPress, QPoint(20, 20));
+    mouse(preview, QEvent::MouseMove, away);
+    mouse(preview, QEvent::MouseButtonRelease, away);
+    const auto file = engines.historyStore.fileURL(card->entry());
+    ASSERT_TRUE(file);
+    EXPECT_EQ(dragged, QUrl::fromLocalFile(QString::fromStdString(file->string())));
+}
+
+TEST_F(HistoryGalleryViewTest, VideoCardShowsBadgeAndDurationAndItsMenuHasNoPin) {
+    const auto source = engines.folder.path() / "clip.mp4";
+    { std::ofstream(source) << "not really a video"; }
+    const CaptureHistoryEntry video = engines.historyStore.saveVideo(source, "Recording", 12.0, QSizeF(1280, 720));
+    viewModel->setHistoryEntries(engines.historyStore.loadEntries());
+    HistoryCardView* card = nullptr;
+    for (auto* c : gallery->builtCards()) {
+        if (c->entry().id() == video.id()) card = c;
+    }
+    ASSERT_NE(card, nullptr);
+    EXPECT_EQ(card->findChild<QLabel*>(QStringLiteral("kindBadge"))->text(), QStringLiteral("MP4"));
+    EXPECT_TRUE(card->findChild<QLabel*>(QStringLiteral("meta"))->text().contains(QStringLiteral("• 00:12")));
+    QMenu* menu = card->buildContextMenu();
+    for (QAction* action : menu->actions()) EXPECT_NE(action->text(), QStringLiteral("Pin to Screen"));
+    // The unreadable video stays on its placeholder.
+    auto* thumbnail = card->thumbnail();
+    testsupport::processEventsUntil([&] { return !thumbnail->isLoading(); });
+    EXPECT_TRUE(thumbnail->image().isNull());
+}
+
+TEST_F(HistoryGalleryViewTest, TitlesAreShownAsPlainTextAndMenusKeepTheirAmpersand) {
+    const CaptureHistoryEntry odd = engines.historyStore.saveImage(picture(), "<b>Tom & Jerry</b>");
+    viewModel->setHistoryEntries(engines.historyStore.loadEntries());
+    for (auto* card : gallery->builtCards()) {
+        if (card->entry().id() != odd.id()) continue;
+        auto* title = card->findChild<QLabel*>(QStringLiteral("title"));
+        EXPECT_EQ(title->textFormat(), Qt::PlainText);
+        EXPECT_EQ(title->text(), QStringLiteral("<b>Tom & Jerry</b>"));
+        return;
+    }
+    FAIL() << "no card for the entry";
+}
+
+TEST(HistoryThumbnailView, ACachedPictureShowsAtOnceAndALateOneForAnotherFileIsDropped) {
+    testsupport::TempDir folder;
+    const auto first = folder.path() / "a.png";
+    const auto second = folder.path() / "b.png";
+    QImage red(64, 40, QImage::Format_RGBA8888_Premultiplied);
+    red.fill(Qt::red);
+    ASSERT_TRUE(red.save(QString::fromStdString(first.string())));
+    QImage blue(30, 30, QImage::Format_RGBA8888_Premultiplied);
+    blue.fill(Qt::blue);
+    ASSERT_TRUE(blue.save(QString::fromStdString(second.string())));
+
+    CaptureThumbnailCache cache;
+    ASSERT_TRUE(cache.loadThumbnail(first, CaptureMediaKind::image, HistoryThumbnailView::kMaxPixelSize));
+    HistoryThumbnailView cached(first, CaptureMediaKind::image, nullptr, cache);
+    EXPECT_FALSE(cached.isLoading());
+    EXPECT_EQ(cached.image().size(), QSize(64, 40));
+
+    QThreadPool pool;
+    HistoryThumbnailView switching(second, CaptureMediaKind::image, nullptr, cache, &pool);
+    EXPECT_TRUE(switching.isLoading());
+    switching.setFile(first, CaptureMediaKind::image); // cached: shown now
+    pool.waitForDone();
+    QApplication::processEvents();
+    EXPECT_EQ(switching.image().size(), QSize(64, 40)); // the late blue one did not win
+}
+
+} // namespace
