@@ -196,7 +196,12 @@ const gallery::Registration record("RecordMenuOrStopButton",
 
 Scene bannerScene(VeskLanguage language) {
     auto page = std::make_unique<StudioPage>(language);
-    page->viewModel->setHasScreenRecordingPermission(false);
+    // The scene's session is Wayland while the test process runs on X11: keep
+    // the view model's capture grant as that session would report it.
+    GlimraStudioViewModel* viewModel = page->viewModel.get();
+    viewModel->setHasScreenRecordingPermission(false);
+    QObject::connect(viewModel, &GlimraStudioViewModel::hasScreenRecordingPermissionChanged, viewModel,
+                     [viewModel] { viewModel->setHasScreenRecordingPermission(false); });
     page->setPage(new PermissionGuidanceBanner(
         *page->viewModel, platform::DisplaySession(platform::DisplaySession::Environment{"wayland", "wayland-0", ""})));
     return Scene{std::move(page), {gallery::text(language, "Recheck", "Kontrol Et")}, QSize(900, 0)};
