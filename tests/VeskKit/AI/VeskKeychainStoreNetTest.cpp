@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/ScopedEnvironment.hpp"
+
 namespace {
 
 std::string readLine(FILE* stream) {
@@ -30,8 +32,10 @@ protected:
     static void SetUpTestSuite() {
         folder_ = new QTemporaryDir();
         const std::string root = folder_->path().toStdString();
-        setenv("XDG_DATA_HOME", (root + "/data").c_str(), 1);
-        setenv("XDG_RUNTIME_DIR", root.c_str(), 1);
+        const std::string data = root + "/data";
+        environment_ = new testsupport::ScopedEnvironment({{"XDG_DATA_HOME", data.c_str()},
+                                                           {"XDG_RUNTIME_DIR", root.c_str()},
+                                                           {"DBUS_SESSION_BUS_ADDRESS", nullptr}});
         FILE* bus = popen("dbus-daemon --session --fork --print-address=1 --print-pid=1 2>/dev/null", "r");
         ASSERT_NE(bus, nullptr);
         const std::string address = readLine(bus);
@@ -50,11 +54,14 @@ protected:
     static void TearDownTestSuite() {
         secret_service_disconnect();
         if (busPid_ > 0) kill(busPid_, SIGTERM);
+        delete environment_;
+        environment_ = nullptr;
         delete folder_;
         folder_ = nullptr;
     }
 
     static inline QTemporaryDir* folder_ = nullptr;
+    static inline testsupport::ScopedEnvironment* environment_ = nullptr;
     static inline int busPid_ = 0;
 };
 
@@ -106,7 +113,7 @@ TEST_F(Keyring, LockedItemExistsWithoutAPrompt) {
 
 TEST(KeyringUnavailable, SaveFailsWithAClearText) {
     secret_service_disconnect();
-    setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/glimra-test-bus", 1);
+    testsupport::ScopedEnvironment noBus("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/glimra-test-bus");
     try {
         VeskKeychainStore::save("s", "svc", "acct");
         ADD_FAILURE() << "saved without a Secret Service";
