@@ -1,6 +1,7 @@
 #include "VeskKit/AI/VeskAIModelCatalogDocument.hpp"
 
 #include <algorithm>
+#include <unordered_map>
 
 #include "Platform/Text.hpp"
 #include "VeskKit/AI/VeskAICatalogCoding.hpp"
@@ -13,6 +14,30 @@ bool sameIgnoringCase(const std::string& a, const std::string& b) {
 
 } // namespace
 
+struct VeskAIModelCatalogDocument::LookupIndex {
+    // How many models it was built over; a list of another length is scanned.
+    std::size_t count = 0;
+    std::unordered_map<std::string, std::size_t> firstModelByKey;
+};
+
+bool VeskAIModelCatalogDocument::operator==(const VeskAIModelCatalogDocument& other) const {
+    return schemaVersion == other.schemaVersion && catalogVersion == other.catalogVersion &&
+           updatedAt == other.updatedAt && ttlSeconds == other.ttlSeconds && source == other.source &&
+           providers == other.providers && models == other.models;
+}
+
+void VeskAIModelCatalogDocument::indexModels() {
+    auto index = std::make_shared<LookupIndex>();
+    index->count = models.size();
+    for (std::size_t i = 0; i < models.size(); ++i) {
+        const auto& entry = models[i];
+        index->firstModelByKey.emplace(platform::text::toLower(entry.id), i);
+        index->firstModelByKey.emplace(platform::text::toLower(entry.apiModelId), i);
+        for (const auto& alias : entry.aliases) index->firstModelByKey.emplace(platform::text::toLower(alias), i);
+    }
+    lookupIndex_ = std::move(index);
+}
+
 bool VeskAIProviderSpec::isLocal() const { return platform::text::toLower(deployment) == "local"; }
 
 std::optional<VeskAIProviderSpec> VeskAIModelCatalogDocument::provider(const std::string& id) const {
@@ -24,6 +49,11 @@ std::optional<VeskAIProviderSpec> VeskAIModelCatalogDocument::provider(const std
 std::optional<VeskAIModelSpec> VeskAIModelCatalogDocument::model(const std::string& idOrAlias) const {
     const std::string query = platform::text::toLower(platform::text::trimmed(idOrAlias));
     if (query.empty()) return std::nullopt;
+    if (lookupIndex_ && lookupIndex_->count == models.size()) {
+        const auto found = lookupIndex_->firstModelByKey.find(query);
+        if (found == lookupIndex_->firstModelByKey.end()) return std::nullopt;
+        return models[found->second];
+    }
     for (const auto& entry : models) {
         if (platform::text::toLower(entry.id) == query || platform::text::toLower(entry.apiModelId) == query)
             return entry;
@@ -71,7 +101,19 @@ VESK_AI_RECORD_JSON(VeskAIProviderSpec, PROVIDER_FIELDS)
 
 #define DOCUMENT_FIELDS(X)                                                                                             \
     X(schemaVersion) X(catalogVersion) X(updatedAt) X(ttlSeconds) X(source) X(providers) X(models)
-VESK_AI_RECORD_JSON(VeskAIModelCatalogDocument, DOCUMENT_FIELDS)
+
+void to_json(platform::JSON& json, const VeskAIModelCatalogDocument& value) {
+    json = platform::JSON::object();
+    DOCUMENT_FIELDS(VESK_AI_PUT_FIELD)
+}
+
+void from_json(const platform::JSON& json, VeskAIModelCatalogDocument& value) {
+    vesk::ai::coding::requireObject(json, "VeskAIModelCatalogDocument");
+    VeskAIModelCatalogDocument decoded;
+    DOCUMENT_FIELDS(VESK_AI_GET_FIELD)
+    decoded.indexModels();
+    value = std::move(decoded);
+}
 
 #define META_FIELDS(X) X(etag) X(lastSyncedAt) X(lastCheckedAt) X(sourceUrl) X(catalogVersion) X(origin)
 VESK_AI_RECORD_JSON(VeskAIModelSyncMeta, META_FIELDS)

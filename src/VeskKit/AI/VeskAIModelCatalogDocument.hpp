@@ -4,6 +4,7 @@
 // AI servers. Plain values; JSON keys equal the field names. Any thread.
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -57,7 +58,16 @@ struct VeskAIModelCatalogDocument {
                                                 const std::optional<std::string>& deployment,
                                                 const std::optional<std::string>& recommendedFor,
                                                 bool requiringToolCalling, bool requiringVision) const;
-    bool operator==(const VeskAIModelCatalogDocument&) const = default;
+    bool operator==(const VeskAIModelCatalogDocument& other) const;
+
+    // Indexes the lookup keys of `models` for model(idOrAlias:); decoding does
+    // it, and copies share it. The models are read-only from then on (call
+    // again after changing them); a document without an index scans.
+    void indexModels();
+
+private:
+    struct LookupIndex;
+    std::shared_ptr<const LookupIndex> lookupIndex_;
 };
 
 enum class VeskAICatalogOrigin { remote, localCache, bundled };

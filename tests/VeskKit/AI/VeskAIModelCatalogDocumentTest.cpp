@@ -119,9 +119,15 @@ TEST(VeskAIModelCatalogDocument, Lookups) {
         {"  FIRST \n", "first"}, {"second", "first"},   {"api-name", "second"},
         {"", std::nullopt},      {"   ", std::nullopt}, {"fourth", std::nullopt},
     };
+    // Decoding indexes the keys; a document built in code scans them.
+    VeskAIModelCatalogDocument scanned;
+    scanned.models = document.models;
     for (const auto& c : cases) {
-        const auto found = document.model(c.query);
-        EXPECT_EQ(found ? std::optional(found->id) : std::nullopt, c.expected) << c.query;
+        for (const VeskAIModelCatalogDocument* d :
+             {&document, static_cast<const VeskAIModelCatalogDocument*>(&scanned)}) {
+            const auto found = d->model(c.query);
+            EXPECT_EQ(found ? std::optional(found->id) : std::nullopt, c.expected) << c.query;
+        }
     }
 
     const auto ids = [](const std::vector<VeskAIModelSpec>& models) {
