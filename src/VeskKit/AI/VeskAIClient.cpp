@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QMetaObject>
+#include <QPromise>
 #include <QThread>
 #include <QUrl>
 #include <QtConcurrent/QtConcurrentRun>
@@ -217,10 +218,16 @@ std::string VeskAIClient::completeBlocking(const std::string& systemPrompt, cons
 
 QFuture<std::string> VeskAIClient::complete(std::string systemPrompt, std::string userPrompt, VeskAIConfig config,
                                             std::optional<std::string> apiKey) const {
-    return QtConcurrent::run(
-        [client = *this, systemPrompt = std::move(systemPrompt), userPrompt = std::move(userPrompt),
-         config = std::move(config),
-         apiKey = std::move(apiKey)] { return client.completeBlocking(systemPrompt, userPrompt, config, apiKey); });
+    // Through a promise, so the future rethrows the call's own exception.
+    return QtConcurrent::run([client = *this, systemPrompt = std::move(systemPrompt),
+                              userPrompt = std::move(userPrompt), config = std::move(config),
+                              apiKey = std::move(apiKey)](QPromise<std::string>& promise) {
+        try {
+            promise.addResult(client.completeBlocking(systemPrompt, userPrompt, config, apiKey));
+        } catch (...) {
+            promise.setException(std::current_exception());
+        }
+    });
 }
 
 VeskAIClientError VeskAIClient::parseHTTPError(int statusCode, std::string_view data) {

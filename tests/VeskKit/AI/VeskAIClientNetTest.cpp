@@ -247,6 +247,10 @@ TEST_F(AIClient, CompleteRunsOnThePool) {
     server_.enqueue(ScriptedReply::json(200, R"({"response":"pooled"})"));
     QFuture<std::string> future = client_.complete("s", "u", config(VeskAIProvider::ollamaLocal), std::nullopt);
     EXPECT_EQ(future.result(), "pooled");
+
+    server_.enqueue(ScriptedReply::json(500, R"({"error":"down"})"));
+    QFuture<std::string> failing = client_.complete("s", "u", config(VeskAIProvider::ollamaLocal), std::nullopt);
+    EXPECT_EQ(aiError([&] { failing.waitForFinished(); }), VeskAIClientError::httpError(500, "down"));
 }
 
 ScriptedReply eventStream(std::vector<std::string> pieces) {
