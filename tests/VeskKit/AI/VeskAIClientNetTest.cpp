@@ -6,6 +6,7 @@
 
 #include <clocale>
 #include <mutex>
+#include <thread>
 
 #include <QTemporaryDir>
 
@@ -13,6 +14,8 @@
 
 #include "VeskKit/AI/VeskAIChatStream.hpp"
 #include "VeskKit/Credits/VeskCreditsAccountManager.hpp"
+#include "VeskKit/Credits/VeskCreditsAccountStore.hpp"
+#include "support/EventLoopWait.hpp"
 #include "support/LoopbackHTTPServer.hpp"
 #include "support/ScopedEnvironment.hpp"
 
@@ -253,6 +256,19 @@ TEST_F(AIClient, CompleteRunsOnThePool) {
     EXPECT_EQ(aiError([&] { failing.waitForFinished(); }), VeskAIClientError::httpError(500, "down"));
 }
 
+TEST_F(AIClient, WithoutACallbackTheEchoReachesTheSharedStoreFromThePool) {
+    VeskAIClient client(platform::CurlHTTPClient(), manager_, nullptr);
+    ScriptedReply reply = ScriptedReply::json(200, R"({"response":"ok","tavrel_billing":{"available_usd":"12.5"}})");
+    server_.enqueue(reply);
+    QFuture<std::string> future = client.complete("s", "u", config(VeskAIProvider::tavrelCredits), "k");
+    // The worker waits for the GUI thread, which must keep running.
+    ASSERT_TRUE(testsupport::processEventsUntil([&] { return future.isFinished(); }));
+    EXPECT_EQ(future.result(), "ok");
+    const auto& profile = VeskCreditsAccountStore::shared().profile();
+    ASSERT_TRUE(profile);
+    EXPECT_EQ(profile->availableMicros, 12'500'000);
+}
+
 ScriptedReply eventStream(std::vector<std::string> pieces) {
     ScriptedReply reply;
     reply.headers = {{"Content-Type", "text/event-stream"}};
@@ -297,14 +313,14 @@ TEST_F(AIClient, StreamedGatewayEchoesOnceAtTheEnd) {
 }
 
 TEST_F(AIClient, StreamErrorReadsAtMost8192Bytes) {
-    ScriptedReply reply = ScriptedReply::json(429, std::string(20'000, 'z'));
+    // 20,000 bytes whose text after trimming shows where the read stopped.
+    ScriptedReply reply = ScriptedReply::json(429, std::string(8191, ' ') + "XY" + std::string(11'807, 'z'));
     reply.reason = "Too Many Requests";
     server_.enqueue(reply);
     auto stream = client_.completeStreaming("s", "u", config(VeskAIProvider::openAI), "k");
     auto [pieces, error] = drain(*stream);
     EXPECT_TRUE(pieces.empty());
-    ASSERT_TRUE(error);
-    EXPECT_EQ(*error, VeskAIClient::parseHTTPError(429, std::string(8192, 'z')));
+    EXPECT_EQ(error, VeskAIClientError::httpError(429, "X"));
 
     auto refused = client_.completeStreaming("s", "u", config(VeskAIProvider::openAI), "");
     EXPECT_EQ(drain(*refused).second, VeskAIClientError::missingAPIKey());
@@ -316,12 +332,18 @@ TEST_F(AIClient, ConsumerStoppingCancelsWithoutEcho) {
          "data: {\"choices\":[{\"delta\":{\"content\":\"second\"}}]}\n", "data: [DONE]\n"});
     reply.gap = std::chrono::milliseconds(300);
     server_.enqueue(reply);
-    {
+    // Off the GUI thread, dropping the stream waits for its producer to end.
+    std::optional<std::string> first;
+    std::optional<std::string> afterCancel = "unset";
+    std::thread consumer([&] {
         auto stream = client_.completeStreaming("s", "u", config(VeskAIProvider::tavrelCredits), "k");
-        EXPECT_EQ(stream->next(), "first");
+        first = stream->next();
         stream->cancel();
-        EXPECT_EQ(stream->next(), std::nullopt);
-    }
+        afterCancel = stream->next();
+    });
+    consumer.join();
+    EXPECT_EQ(first, "first");
+    EXPECT_EQ(afterCancel, std::nullopt);
     EXPECT_TRUE(echoes().empty());
 }
 
