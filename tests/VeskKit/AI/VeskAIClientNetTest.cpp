@@ -326,6 +326,14 @@ TEST_F(AIClient, StreamErrorReadsAtMost8192Bytes) {
     EXPECT_EQ(drain(*refused).second, VeskAIClientError::missingAPIKey());
 }
 
+TEST_F(AIClient, AnEndlessLineFailsTheStream) {
+    const std::string piece = "data: {\"choices\":[{\"delta\":{\"content\":\"ok\"}}]}\n";
+    server_.enqueue(eventStream({piece, std::string(1536 * 1024, 'x')}));
+    auto stream = client_.completeStreaming("s", "u", config(VeskAIProvider::openAI), "k");
+    EXPECT_EQ(stream->next(), "ok");
+    EXPECT_THROW(stream->next(), platform::HTTPError);
+}
+
 TEST_F(AIClient, ConsumerStoppingCancelsWithoutEcho) {
     ScriptedReply reply = eventStream(
         {"data: {\"choices\":[{\"delta\":{\"content\":\"first\"}}],\"tavrel_billing\":{\"available_usd\":1}}\n",

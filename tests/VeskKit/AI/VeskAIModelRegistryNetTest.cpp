@@ -139,6 +139,17 @@ TEST_F(Registry, DueChecksSendTheTagAndOnly304MovesTheCheckTime) {
     EXPECT_EQ(server_.requests().size(), 4u);
 }
 
+TEST_F(Registry, OversizedCatalogIsRefused) {
+    VeskAIModelRegistry reg = registry();
+    JSON big = catalogDocumentJSON({catalogModelJSON("big")}, "big");
+    big["padding"] = std::string(9 * 1024 * 1024, 'p');
+    server_.enqueue(ScriptedReply::json(200, big.dump()));
+    const auto result = reg.syncIfNeeded(true);
+    EXPECT_FALSE(result.updated);
+    EXPECT_EQ(result.meta.origin, VeskAICatalogOrigin::bundled);
+    EXPECT_FALSE(std::filesystem::exists(folder() / "models.json"));
+}
+
 TEST_F(Registry, FreshnessWindow) {
     struct Case {
         std::int64_t checkedOffset;
