@@ -26,7 +26,7 @@ PACKAGES=(
     # the test desktop
     xvfb openbox xdotool xcompmgr xclip x11-xserver-utils x11-utils dbus dbus-x11 xdg-utils
     pulseaudio pulseaudio-utils gnome-keyring poppler-utils python3-onnx python3-numpy
-    scrot maim zbar-tools tesseract-ocr time
+    scrot maim zbar-tools tesseract-ocr time locales
     # fonts (noto-core and wqy-microhei draw the language names: Hindi, Thai, Chinese, Japanese, Korean)
     fonts-inter fonts-dejavu-core fonts-noto-color-emoji fonts-noto-core fonts-wqy-microhei
 )
@@ -42,7 +42,18 @@ for pkg in "${PACKAGES[@]}"; do
     [ -n "${present[$pkg]:-}" ] || missing+=("$pkg")
 done
 
+# Number parsing is tested under a Turkish locale (decimal comma).
+ensure_locales() {
+    locale -a 2>/dev/null | grep -qix 'tr_TR.utf8' && return 0
+    local sudo=()
+    [ "$(id -u)" -ne 0 ] && sudo=(sudo)
+    "${sudo[@]}" sed -i 's/^# *\(tr_TR.UTF-8 UTF-8\)/\1/' /etc/locale.gen
+    grep -qx 'tr_TR.UTF-8 UTF-8' /etc/locale.gen || echo 'tr_TR.UTF-8 UTF-8' | "${sudo[@]}" tee -a /etc/locale.gen >/dev/null
+    "${sudo[@]}" locale-gen >/dev/null
+}
+
 if [ ${#missing[@]} -eq 0 ]; then
+    ensure_locales
     exit 0
 fi
 
@@ -58,3 +69,4 @@ fi
 export DEBIAN_FRONTEND=noninteractive
 "${SUDO[@]}" apt-get update -qq
 "${SUDO[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+ensure_locales

@@ -27,6 +27,8 @@ struct Transfer {
     std::size_t received = 0;
     bool overflow = false;
     bool stopped = false;
+    bool headReported = false;
+    CURL* handle = nullptr;
     const HTTPRequest* request = nullptr;
 };
 
@@ -38,6 +40,12 @@ std::size_t onBody(char* data, std::size_t size, std::size_t count, void* user) 
         return 0;
     }
     transfer->received += bytes;
+    if (transfer->request->onHead && !transfer->headReported) {
+        transfer->headReported = true;
+        long status = 0;
+        curl_easy_getinfo(transfer->handle, CURLINFO_RESPONSE_CODE, &status);
+        transfer->request->onHead(status, transfer->headers);
+    }
     if (transfer->request->onData) {
         if (!transfer->request->onData(std::string_view(data, bytes))) {
             transfer->stopped = true;
@@ -152,6 +160,7 @@ HTTPResponse CurlHTTPClient::send(const HTTPRequest& request) const {
     char errorText[CURL_ERROR_SIZE] = {};
 
     CURL* h = curl.get();
+    transfer.handle = h;
     curl_easy_setopt(h, CURLOPT_URL, request.url.c_str());
     curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 0L);

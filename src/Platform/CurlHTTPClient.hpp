@@ -34,6 +34,10 @@ struct HTTPRequest {
     // not into HTTPResponse::body); returning false ends the transfer with
     // HTTPCancelled. Called on the sending thread.
     std::function<bool(std::string_view chunk)> onData;
+    // When set, called once with the status and the headers before the first
+    // piece reaches onData (not at all for a reply without a body). Called on
+    // the sending thread.
+    std::function<void(long status, const HTTPHeaders& headers)> onHead;
     // When set and true, the transfer ends with HTTPCancelled within about a
     // second. Set from any thread.
     const std::atomic<bool>* cancelled = nullptr;
