@@ -248,32 +248,20 @@ QCoro::Task<> VeskCreditsAccountStore::refreshAfterSave() {
 QCoro::Task<bool> VeskCreditsAccountStore::saveAppBudget(std::optional<std::string> app, std::optional<double> daily,
                                                          std::optional<double> monthly,
                                                          std::optional<double> threshold) {
-    if (isSavingBudget_) co_return false;
-    setSavingBudget(true);
-    std::string name = app ? platform::text::trimmed(*app) : std::string();
-    if (name.empty()) name = currentAppName();
-    auto& manager = manager_;
-    std::optional<std::string> failure;
-    try {
-        auto save = [&manager, name, daily, monthly, threshold] {
-            manager.saveAppBudget(name, daily, monthly, threshold, std::nullopt);
-        };
-        co_await platform::runOnPool(this, save);
-    } catch (const std::exception& error) {
-        failure = vesk::creditsErrorText(error);
-    }
-    if (failure) {
-        setLastError(failure);
-        setSavingBudget(false);
-        co_return false;
-    }
-    setLastError(std::nullopt);
-    co_await refresh();
-    setSavingBudget(false);
-    co_return true;
+    return changeAppBudget(std::move(app),
+                           [daily, monthly, threshold](VeskCreditsAccountService& manager, const std::string& name) {
+                               manager.saveAppBudget(name, daily, monthly, threshold, std::nullopt);
+                           });
 }
 
 QCoro::Task<bool> VeskCreditsAccountStore::deleteAppBudget(std::optional<std::string> app) {
+    return changeAppBudget(std::move(app), [](VeskCreditsAccountService& manager, const std::string& name) {
+        manager.deleteAppBudget(name, std::nullopt);
+    });
+}
+
+QCoro::Task<bool> VeskCreditsAccountStore::changeAppBudget(
+    std::optional<std::string> app, std::function<void(VeskCreditsAccountService&, const std::string&)> change) {
     if (isSavingBudget_) co_return false;
     setSavingBudget(true);
     std::string name = app ? platform::text::trimmed(*app) : std::string();
@@ -281,8 +269,8 @@ QCoro::Task<bool> VeskCreditsAccountStore::deleteAppBudget(std::optional<std::st
     auto& manager = manager_;
     std::optional<std::string> failure;
     try {
-        auto remove = [&manager, name] { manager.deleteAppBudget(name, std::nullopt); };
-        co_await platform::runOnPool(this, remove);
+        auto run = [&manager, &change, name] { change(manager, name); };
+        co_await platform::runOnPool(this, run);
     } catch (const std::exception& error) {
         failure = vesk::creditsErrorText(error);
     }

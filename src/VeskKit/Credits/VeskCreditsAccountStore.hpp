@@ -9,6 +9,7 @@
 // flow waits through the injected scheduler and clock. GUI thread only.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -116,6 +117,10 @@ private:
 
     // After a token was saved: a refresh already running read the old one.
     QCoro::Task<> refreshAfterSave();
+    // Runs one budget change for `app` (this application when empty) on the
+    // pool, then refreshes; false when another is running or it failed.
+    QCoro::Task<bool> changeAppBudget(std::optional<std::string> app,
+                                      std::function<void(VeskCreditsAccountService&, const std::string&)> change);
     QCoro::Task<> runBrowserFlow(std::shared_ptr<Flow> flow, std::string portalBase);
     QCoro::Task<> runDeviceFlow(std::shared_ptr<Flow> flow);
     std::shared_ptr<Flow> beginFlow();
