@@ -11,7 +11,7 @@
 
 #include "Platform/EnumTable.hpp"
 #include "Platform/JSON.hpp"
-#include "VeskKit/AI/VeskAIModelSpec.hpp"
+#include "VeskKit/AI/VeskAIModelRecords.hpp"
 
 struct VeskAIProviderSpec {
     std::string id;

@@ -1,4 +1,4 @@
-#include "VeskKit/AI/VeskAIModelSpec.hpp"
+#include "VeskKit/AI/VeskAIModelRecords.hpp"
 
 #include <cmath>
 
