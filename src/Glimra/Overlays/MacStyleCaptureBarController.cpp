@@ -9,6 +9,7 @@
 
 #include "Glimra/Overlays/CaptureCanvasView.hpp"
 #include "Glimra/Overlays/MacCaptureDockBarView.hpp"
+#include "Glimra/Overlays/ScreenMonitors.hpp"
 #include "Platform/Async/OneShot.hpp"
 #include "Platform/Async/RunOnPool.hpp"
 
@@ -18,33 +19,12 @@ Q_LOGGING_CATEGORY(lcCaptureBar, "glimra.overlays.capturebar")
 
 using glimra::overlays::CaptureBarChoice;
 using glimra::overlays::CaptureBarScreen;
-
-constexpr qreal kFrameTolerancePoints = 0.5;
-
-// The window system's pixels of a rectangle of Qt's global points on a
-// screen: the screen keeps its native top-left, sizes scale.
-QRect pixelsOn(const QRectF& points, const QRect& screen, qreal ratio) {
-    const QPointF offset = (points.topLeft() - QPointF(screen.topLeft())) * ratio;
-    return QRect(screen.topLeft() + offset.toPoint(),
-                 QSize(int(std::lround(points.width() * ratio)), int(std::lround(points.height() * ratio))));
-}
-
-platform::Monitor monitorFor(const QScreen& screen, const std::vector<platform::Monitor>& monitors) {
-    const QRect pixels = pixelsOn(QRectF(screen.geometry()), screen.geometry(), screen.devicePixelRatio());
-    for (const auto& m : monitors)
-        if (QString::fromStdString(m.name) == screen.name()) return m;
-    for (const auto& m : monitors)
-        if (m.geometry == pixels) return m;
-    return {screen.name().toStdString(), pixels, false};
-}
+using glimra::overlays::monitorFor;
+using glimra::overlays::pixelsOn;
 
 std::uint32_t displayIDFor(const QRect& geometry, const std::vector<CaptureDisplayInfo>& displays) {
     for (const auto& d : displays)
-        if (std::abs(d.frame.x() - geometry.x()) <= kFrameTolerancePoints &&
-            std::abs(d.frame.y() - geometry.y()) <= kFrameTolerancePoints &&
-            std::abs(d.frame.width() - geometry.width()) <= kFrameTolerancePoints &&
-            std::abs(d.frame.height() - geometry.height()) <= kFrameTolerancePoints)
-            return d.id;
+        if (glimra::overlays::sameFrame(d.frame, geometry)) return d.id;
     return displays.empty() ? 0 : displays.front().id;
 }
 

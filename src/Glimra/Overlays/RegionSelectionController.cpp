@@ -8,33 +8,13 @@
 #include <QScreen>
 
 #include "Glimra/Overlays/RegionSelectionView.hpp"
+#include "Glimra/Overlays/ScreenMonitors.hpp"
 #include "Platform/Async/OneShot.hpp"
 #include "Platform/Async/RunOnPool.hpp"
 
 namespace {
 
 Q_LOGGING_CATEGORY(lcRegion, "glimra.overlays.region")
-
-// Frames in points may differ from a screen's integer geometry by rounding.
-constexpr qreal kFrameTolerancePoints = 0.5;
-
-bool near(const QRectF& a, const QRect& b) {
-    return std::abs(a.x() - b.x()) <= kFrameTolerancePoints && std::abs(a.y() - b.y()) <= kFrameTolerancePoints &&
-           std::abs(a.width() - b.width()) <= kFrameTolerancePoints &&
-           std::abs(a.height() - b.height()) <= kFrameTolerancePoints;
-}
-
-// The window system's monitor a screen stands for: same name, else same pixels.
-platform::Monitor monitorFor(const QScreen& screen, const std::vector<platform::Monitor>& monitors) {
-    const QRect g = screen.geometry();
-    const qreal ratio = screen.devicePixelRatio();
-    const QRect pixels(g.topLeft(), QSize(int(std::lround(g.width() * ratio)), int(std::lround(g.height() * ratio))));
-    for (const auto& m : monitors)
-        if (QString::fromStdString(m.name) == screen.name()) return m;
-    for (const auto& m : monitors)
-        if (m.geometry == pixels) return m;
-    return {screen.name().toStdString(), pixels, false};
-}
 
 } // namespace
 
@@ -56,7 +36,7 @@ RegionSelectionController::~RegionSelectionController() {
 const DisplayStill* RegionSelectionController::displayForScreen(const QRect& screenGeometry,
                                                                 const std::vector<DisplayStill>& stills) {
     for (const auto& still : stills)
-        if (near(still.display.frame, screenGeometry)) return &still;
+        if (glimra::overlays::sameFrame(still.display.frame, screenGeometry)) return &still;
     return nullptr;
 }
 
@@ -150,7 +130,7 @@ void RegionSelectionController::present(Session& session, const std::vector<QScr
         };
         session.windows.push_back(view);
         view->winId();
-        windowSystem_.showOverlay(*view->windowHandle(), monitorFor(*screen, monitors));
+        windowSystem_.showOverlay(*view->windowHandle(), glimra::overlays::monitorFor(*screen, monitors));
         if (geometry.contains(pointer)) keyWindow = view;
     }
     if (!keyWindow) keyWindow = session.windows.front();
