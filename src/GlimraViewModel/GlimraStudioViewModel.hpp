@@ -616,6 +616,9 @@ private:
     void wireFloatingHUDCallbacks();
     void registerGlobalHotkeys();
     QCoro::Task<> handleSelectionOutcome(SmartSelectionOutcome outcome, bool forOCR);
+    // Refreshes the targets, asks the region selector in `mode` and handles
+    // its outcome; the OCR selection shows its hint.
+    QCoro::Task<> selectAndHandle(OverlayInitialMode mode, bool forOCR);
     // The colour outcome of either overlay: text on the clipboard, sound,
     // toast. False when the clipboard refused the text.
     bool copyPickedColor(const std::string& hex);

@@ -246,41 +246,35 @@ QCoro::Task<> GlimraStudioViewModel::openMacStyleCaptureBar(std::optional<QuickC
 }
 
 QCoro::Task<> GlimraStudioViewModel::captureRegionInteractive() {
-    const QPointer<QObject> self(this);
     overlayFrontmostApp_.reset();
     rememberLastUsedCaptureTool(QuickCaptureTool::captureArea);
-    co_await refreshShareableTargets();
-    platform::ensureAlive(self);
-    SmartSelectionOutcome outcome = co_await ports_.regionSelector.selectTarget(
-        OverlayInitialMode::area, availableWindows_, language_, std::nullopt);
-    platform::ensureAlive(self);
-    co_await handleSelectionOutcome(std::move(outcome), false);
+    co_await selectAndHandle(OverlayInitialMode::area, false);
 }
 
 QCoro::Task<> GlimraStudioViewModel::captureWindowInteractive() {
-    const QPointer<QObject> self(this);
     overlayFrontmostApp_.reset();
-    co_await refreshShareableTargets();
-    platform::ensureAlive(self);
-    SmartSelectionOutcome outcome = co_await ports_.regionSelector.selectTarget(
-        OverlayInitialMode::window, availableWindows_, language_, std::nullopt);
-    platform::ensureAlive(self);
-    co_await handleSelectionOutcome(std::move(outcome), false);
+    co_await selectAndHandle(OverlayInitialMode::window, false);
 }
 
 QCoro::Task<> GlimraStudioViewModel::quickOCRCapture() {
-    const QPointer<QObject> self(this);
     overlayFrontmostApp_.reset();
     rememberLastUsedCaptureTool(QuickCaptureTool::quickOCR);
+    co_await selectAndHandle(OverlayInitialMode::area, true);
+}
+
+QCoro::Task<> GlimraStudioViewModel::selectAndHandle(OverlayInitialMode mode, bool forOCR) {
+    const QPointer<QObject> self(this);
     co_await refreshShareableTargets();
     platform::ensureAlive(self);
-    const std::string hint = vesk::veskText(
-        "Drag over any text to copy it instantly via on-device OCR (Ctrl+V ready)  •  Esc: Cancel",
-        "Cihaz içi OCR ile anında kopyalamak için metnin üzerini seçin (Ctrl+V hazır)  •  Esc: İptal", language_);
+    std::optional<std::string> hint;
+    if (forOCR)
+        hint = vesk::veskText(
+            "Drag over any text to copy it instantly via on-device OCR (Ctrl+V ready)  •  Esc: Cancel",
+            "Cihaz içi OCR ile anında kopyalamak için metnin üzerini seçin (Ctrl+V hazır)  •  Esc: İptal", language_);
     SmartSelectionOutcome outcome =
-        co_await ports_.regionSelector.selectTarget(OverlayInitialMode::area, availableWindows_, language_, hint);
+        co_await ports_.regionSelector.selectTarget(mode, availableWindows_, language_, hint);
     platform::ensureAlive(self);
-    co_await handleSelectionOutcome(std::move(outcome), true);
+    co_await handleSelectionOutcome(std::move(outcome), forOCR);
 }
 
 QCoro::Task<> GlimraStudioViewModel::captureFullScreen() {
