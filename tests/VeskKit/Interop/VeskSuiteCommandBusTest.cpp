@@ -4,6 +4,7 @@
 
 #include <sys/stat.h>
 
+#include <QProcess>
 #include <gtest/gtest.h>
 
 #include "InteropFixture.hpp"
@@ -12,6 +13,7 @@
 #include "VeskKit/Interop/VeskSuiteCommandBus.hpp"
 #include "VeskKit/Localization/VeskLanguage.hpp"
 #include "support/EventLoopWait.hpp"
+#include "support/ScopedEnvironment.hpp"
 #include "support/TestEnvironment.hpp"
 
 using interoptest::writeScript;
@@ -115,6 +117,15 @@ TEST_F(CommandBus, ExecuteWithoutATarget) {
 }
 
 TEST_F(CommandBus, DeliversToARunningTarget) {
+    // Its own session bus: tests running beside it count on Umbervale not running.
+    QProcess daemon;
+    daemon.start(QStringLiteral("dbus-daemon"), {QStringLiteral("--session"), QStringLiteral("--nofork"),
+                                                 QStringLiteral("--nopidfile"), QStringLiteral("--print-address=1")});
+    ASSERT_TRUE(daemon.waitForStarted()) << "dbus-daemon is needed";
+    ASSERT_TRUE(testsupport::processEventsUntil([&] { return daemon.canReadLine(); }));
+    const QByteArray address = daemon.readLine().trimmed();
+    testsupport::ScopedEnvironment privateBus("DBUS_SESSION_BUS_ADDRESS", address.constData());
+
     VeskSingleInstance owner(vesk::suite::bundleIdentifier(A::umbervale));
     ASSERT_EQ(owner.claim(), VeskSingleInstance::Outcome::primary);
     int activations = 0;
