@@ -72,19 +72,23 @@ std::string_view CLIModule::forCommand(std::string_view word, const std::vector<
     throw CLIFailure("Unknown command '" + std::string(word) + "'. Run 'glimra-cli --help'.");
 }
 
-int CLIModule::run(std::string_view name, int argc, char** argv) {
+void* CLIModule::symbol(std::string_view name, const char* symbolName) {
     const std::filesystem::path path = file(name);
     // Lazy binding: a run binds only the functions it calls (the module is
     // linked with -z defs, so nothing it names is missing). Never closed: the
     // module's statics live until the process exits.
     void* handle = ::dlopen(path.c_str(), RTLD_LAZY | RTLD_LOCAL);
-    void* entry = handle ? ::dlsym(handle, kCLIModuleEntryName) : nullptr;
-    if (!entry) {
+    void* found = handle ? ::dlsym(handle, symbolName) : nullptr;
+    if (!found) {
         const char* reason = ::dlerror();
         throw CLIFailure(featureName(name) + " is unavailable: the module " + path.string() + " cannot be loaded (" +
                          (reason ? reason : "no entry point") + ").");
     }
-    return reinterpret_cast<GlimraCLIModuleEntry>(entry)(argc, argv);
+    return found;
+}
+
+int CLIModule::run(std::string_view name, int argc, char** argv) {
+    return reinterpret_cast<GlimraCLIModuleEntry>(symbol(name, kCLIModuleEntryName))(argc, argv);
 }
 
 } // namespace glimra::cli

@@ -17,6 +17,9 @@ using GlimraCLIModuleEntry = int (*)(int argc, char** argv);
 namespace glimra::cli {
 
 inline constexpr const char* kCLIModuleEntryName = "glimra_cli_run";
+// The media module's recording reader for the history:
+// bool glimra_cli_probe_recording(const char* path, RecordingFileInfo* info).
+inline constexpr const char* kCLIRecordingProbeName = "glimra_cli_probe_recording";
 
 class CLIModule {
 public:
@@ -33,6 +36,10 @@ public:
     // media module, every other copy to the image module. Throws CLIFailure for
     // an unknown command.
     static std::string_view forCommand(std::string_view word, const std::vector<std::string>& args);
+
+    // Loads the module and returns one of its exported functions. Throws
+    // CLIFailure saying which feature is unavailable when either is missing.
+    static void* symbol(std::string_view name, const char* symbolName);
 
     // Loads the module and runs the command line in it. Throws CLIFailure
     // saying which feature is unavailable when the module can't be loaded.

@@ -6,6 +6,7 @@
 #include <QUuid>
 
 #include "GlimraCLI/CLIArguments.hpp"
+#include "GlimraCLI/CLIModule.hpp"
 #include "GlimraCLI/CLIOutput.hpp"
 #include "GlimraCLI/GlimraCLI.hpp"
 #include "GlimraCore/History/CaptureHistoryStore.hpp"
@@ -21,11 +22,26 @@ std::string sizeText(std::int64_t width, std::int64_t height) {
     return std::to_string(width) + "\u00D7" + std::to_string(height);
 }
 
+// A history rebuilt from its files reads recordings through the media
+// module, loaded only then.
+std::optional<RecordingFileInfo> probeRecordingInMediaModule(const std::filesystem::path& file) {
+    using Probe = bool (*)(const char*, RecordingFileInfo*);
+    try {
+        const auto probe = reinterpret_cast<Probe>(CLIModule::symbol("media", kCLIRecordingProbeName));
+        RecordingFileInfo info;
+        if (probe(file.c_str(), &info)) return info;
+    } catch (const CLIFailure&) {
+        // Without the media module recordings are listed with no size.
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 void GlimraCLI::runHistory(const Arguments& args, bool jsonOutput) {
     const std::int64_t limit = std::max<std::int64_t>(integerAfter("--limit", args).value_or(kDefaultHistoryLimit), 1);
     CaptureHistoryStore& store = CaptureHistoryStore::shared();
+    store.setRecordingProber(probeRecordingInMediaModule);
     std::vector<CaptureHistoryEntry> entries = store.loadEntries();
     if (static_cast<std::int64_t>(entries.size()) > limit) entries.resize(static_cast<std::size_t>(limit));
 

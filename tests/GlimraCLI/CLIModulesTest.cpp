@@ -9,6 +9,9 @@
 #include <gtest/gtest.h>
 
 #include "GlimraCLI/CLIModuleLoading.hpp"
+#include "GlimraCore/History/CaptureHistoryStore.hpp"
+#include "Platform/JSON.hpp"
+#include "support/MediaTools.hpp"
 #include "support/TestEnvironment.hpp"
 
 using clitest::loadedOf;
@@ -127,4 +130,30 @@ TEST(CLIModules, AModuleThatCannotBeLoadedIsTheErrorOfItsFeature) {
     EXPECT_EQ(version.exitCode, 0);
     EXPECT_TRUE(startsWith(version.out, "glimra-cli ")) << version.out;
     EXPECT_EQ(runCLI({"Qr"}, options).err, "error: Unknown command 'Qr'. Run 'glimra-cli --help'.\n");
+}
+
+// Listing the history loads no engine; an index rebuilt from the files reads
+// its recordings through the media module, loaded for that alone.
+TEST(CLIModules, HistoryLoadsTheMediaModuleOnlyToReadARecordingFoundOnDisk) {
+    testsupport::TempDir data;
+    const fs::path folder = data / "Glimra" / "History";
+    ASSERT_TRUE(
+        testsupport::makeClip(data / "clip.mp4", {"-f", "lavfi", "-i", "testsrc=size=320x240:rate=30", "-t", "1"}));
+    CaptureHistoryStore(folder).saveVideo(data / "clip.mp4", "clip", 1.0, QSizeF(320, 240));
+    clitest::CLIOptions options;
+    options.environment["XDG_DATA_HOME"] = data.path().string();
+
+    const auto listed = runCLIListingLibraries({"history", "--json"}, options);
+    ASSERT_EQ(listed.run.exitCode, 0) << listed.run.err;
+    EXPECT_EQ(joined(loadedOf(listed, {"glimra-cli-"})), "glimra-cli-history.so ");
+    EXPECT_EQ(joined(loadedOf(listed, clitest::kEngineLibraries)), "");
+
+    std::ofstream(folder / "history.json") << "{not json";
+    const auto rebuilt = runCLIListingLibraries({"history", "--json"}, options);
+    ASSERT_EQ(rebuilt.run.exitCode, 0) << rebuilt.run.err;
+    EXPECT_EQ(joined(loadedOf(rebuilt, {"glimra-cli-"})), "glimra-cli-history.so glimra-cli-media.so ");
+    const auto entries = platform::json::parse(rebuilt.run.out)["entries"];
+    ASSERT_EQ(entries.size(), 1u) << rebuilt.run.out;
+    EXPECT_EQ(entries[0]["width"], 320);
+    EXPECT_EQ(entries[0]["height"], 240);
 }

@@ -18,8 +18,6 @@
 #include "GlimraCore/Model/GlimraError.hpp"
 #include "Platform/AtomicFile.hpp"
 #include "Platform/JSON.hpp"
-#include "Platform/Media/MediaError.hpp"
-#include "Platform/Media/VideoReader.hpp"
 #include "Platform/XdgPaths.hpp"
 #include "VeskImageCore/Codec/PNGEncoder.hpp"
 #include "VeskKit/Foundation/VeskAppLogger.hpp"
@@ -169,6 +167,11 @@ CaptureHistoryStore::CaptureHistoryStore(std::optional<fs::path> baseDirectory, 
       metadataURL_(baseDirectory_ / kIndexFileName),
       maxEntries_(std::max(maxEntries, 1)) {}
 
+void CaptureHistoryStore::setRecordingProber(RecordingProber prober) {
+    std::lock_guard guard(lock_);
+    recordingProber_ = std::move(prober);
+}
+
 bool CaptureHistoryStore::isUsableFileName(const std::string& name) const {
     if (!CaptureHistoryEntry::isPlainFileName(name)) return false;
     // The index and its kept-aside copy are never media.
@@ -285,14 +288,12 @@ std::vector<CaptureHistoryEntry> CaptureHistoryStore::rebuildFromMediaUnlocked()
             const QSize size = QImageReader(QString::fromStdString(it->path().string())).size();
             if (size.isValid()) width = size.width(), height = size.height();
         } else {
+            // A recording cut short by a crash is listed with no size or length.
             duration = 0;
-            try {
-                const platform::media::VideoReader reader(it->path());
-                width = reader.info().size.width();
-                height = reader.info().size.height();
-                duration = reader.info().durationSeconds;
-            } catch (const std::exception&) {
-                // A recording cut short by a crash: listed, with no size or length.
+            if (const auto info = recordingProber_ ? recordingProber_(it->path()) : std::nullopt) {
+                width = info->width;
+                height = info->height;
+                duration = info->durationSeconds;
             }
         }
         entries.emplace_back(QUuid::createUuid(), media->createdAt, name, media->kind, name, width, height, duration,

@@ -24,6 +24,7 @@
 #include <QSizeF>
 #include <QUuid>
 
+#include "GlimraCore/History/RecordingFileInfo.hpp"
 #include "GlimraCore/Model/CaptureHistoryEntry.hpp"
 
 class CaptureHistoryStore {
@@ -44,6 +45,10 @@ public:
     // The entry's media file; nothing when its name is not one plain file name
     // (such an entry never comes out of the index).
     std::optional<std::filesystem::path> fileURL(const CaptureHistoryEntry& entry) const;
+
+    // How an index rebuilt from the files learns a recording's size and
+    // length; without one, recordings are listed with neither.
+    void setRecordingProber(RecordingProber prober);
 
     // A fresh name for a recording about to start; creates the folder but no file.
     std::filesystem::path makeNewRecordingURL();
@@ -93,4 +98,5 @@ private:
     std::mutex lock_;
     // Names handed out for recordings not yet saved; sweeps leave them alone.
     std::set<std::string> pendingRecordings_;
+    RecordingProber recordingProber_;
 };

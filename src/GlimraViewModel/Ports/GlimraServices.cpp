@@ -23,6 +23,11 @@ std::optional<double> qtPrimaryScreenScale() {
 GlimraServices GlimraServices::defaults() {
     static VeskSecurityBookmarkStore bookmarks(kBookmarkStorageKey, platform::UserDefaults::standard());
     static VeskGlobalHotkeyManager hotkeys;
+    static const bool recordingsProbed = [] {
+        CaptureHistoryStore::shared().setRecordingProber(glimra::history::probeRecordingFile);
+        return true;
+    }();
+    (void)recordingsProbed;
     return GlimraServices{
         VeskAppVersion::current(platform::Bundle::main(), kFallbackVersion, kFallbackBuild),
         VeskAppLogger::shared("Glimra"),
