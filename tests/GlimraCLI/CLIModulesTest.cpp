@@ -68,6 +68,10 @@ TEST(CLIModules, EachCommandLoadsItsOwnEnginesAndNoOthers) {
          "glimra-cli-qr.so",
          {"libZXing"},
          with(kFFmpeg, {"libtesseract", "liblept"})},
+        {{"beautify", (dir / "page.png").string(), "--out", (dir / "framed.png").string()},
+         "glimra-cli-image.so",
+         {"libspng"},
+         with(kFFmpeg, {"libopencv", "libtesseract", "liblept", "libZXing"})},
         // A failing run still loads its module: the mapping is the same.
         {{"video-gif", (dir / "missing.mp4").string()},
          "glimra-cli-media.so",
