@@ -3,16 +3,14 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <filesystem>
+#include <libv4l2.h>
+#include <linux/videodev2.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <system_error>
 #include <thread>
 #include <unistd.h>
 #include <vector>
-
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavdevice/avdevice.h>
-#include <libavformat/avformat.h>
-#include <libswscale/swscale.h>
-}
 
 #include "Platform/Camera/CameraFrameSource.hpp"
 
@@ -42,14 +40,14 @@ bool opens(const std::filesystem::path& device) {
     return true;
 }
 
-std::string averror(int code) {
-    char text[AV_ERROR_MAX_STRING_SIZE] = {};
-    av_strerror(code, text, sizeof text);
-    return text;
+std::string systemError(int code) { return std::system_category().message(code); }
+
+std::uint32_t capturesOf(const v4l2_capability& capability) {
+    return (capability.capabilities & V4L2_CAP_DEVICE_CAPS) ? capability.device_caps : capability.capabilities;
 }
 
-// Reads a V4L2 device through libavdevice, decodes (raw or MJPEG) and hands
-// RGBA frames on.
+// Reads a V4L2 device through libv4l2, which converts whatever the device
+// sends (YUYV, MJPEG, ...) to RGB24, and hands RGBA frames on.
 class V4l2Camera final : public CameraFrameSource {
 public:
     V4l2Camera(std::string device, QSize size) : device_(std::move(device)), size_(size) {}
@@ -57,34 +55,37 @@ public:
 
     void start(Deliver deliver) override {
         if (thread_.joinable()) return;
-        avdevice_register_all();
-        const AVInputFormat* format = av_find_input_format("video4linux2");
-        if (!format) throw CameraError("This build has no V4L2 input.");
-        AVDictionary* options = nullptr;
-        const std::string videoSize = std::to_string(size_.width()) + "x" + std::to_string(size_.height());
-        av_dict_set(&options, "video_size", videoSize.c_str(), 0);
-        AVFormatContext* input = nullptr;
-        const int rc = avformat_open_input(&input, device_.c_str(), format, &options);
-        av_dict_free(&options);
-        if (rc < 0) throw CameraError("Cannot open the camera " + device_ + ": " + averror(rc));
-        if (avformat_find_stream_info(input, nullptr) < 0 || input->nb_streams < 1) {
-            avformat_close_input(&input);
+        const int raw = open(device_.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+        if (raw < 0) throw CameraError("Cannot open the camera " + device_ + ": " + systemError(errno));
+        v4l2_capability capability{};
+        const bool captures =
+            ioctl(raw, VIDIOC_QUERYCAP, &capability) == 0 && (capturesOf(capability) & V4L2_CAP_VIDEO_CAPTURE) != 0;
+        const int fd = captures ? v4l2_fd_open(raw, 0) : -1;
+        if (fd < 0) {
+            close(raw);
             throw CameraError("The camera " + device_ + " sends no video.");
         }
-        const AVStream* stream = input->streams[0];
-        const AVCodec* codec = avcodec_find_decoder(stream->codecpar->codec_id);
-        AVCodecContext* decoder = codec ? avcodec_alloc_context3(codec) : nullptr;
-        if (!decoder || avcodec_parameters_to_context(decoder, stream->codecpar) < 0 ||
-            avcodec_open2(decoder, codec, nullptr) < 0) {
-            avcodec_free_context(&decoder);
-            avformat_close_input(&input);
+        v4l2_format format{};
+        format.type = V4L2_BUF_TYPE_VIDEO_CAPTURE;
+        format.fmt.pix.width = static_cast<std::uint32_t>(size_.width());
+        format.fmt.pix.height = static_cast<std::uint32_t>(size_.height());
+        format.fmt.pix.pixelformat = V4L2_PIX_FMT_RGB24;
+        format.fmt.pix.field = V4L2_FIELD_ANY;
+        if (v4l2_ioctl(fd, VIDIOC_S_FMT, &format) < 0) {
+            const int code = errno;
+            v4l2_close(fd);
+            throw CameraError("The camera " + device_ + " sends no video: " + systemError(code));
+        }
+        const auto& pix = format.fmt.pix;
+        if (pix.pixelformat != V4L2_PIX_FMT_RGB24 || pix.width == 0 || pix.height == 0 ||
+            pix.bytesperline < pix.width * 3 || pix.sizeimage < pix.bytesperline * pix.height) {
+            v4l2_close(fd);
             throw CameraError("Cannot decode the camera's frames.");
         }
         stopping_ = false;
-        thread_ = std::thread([this, input, decoder, deliver = std::move(deliver)]() mutable {
-            run(input, decoder, deliver);
-            avcodec_free_context(&decoder);
-            avformat_close_input(&input);
+        thread_ = std::thread([this, fd, pix, deliver = std::move(deliver)] {
+            run(fd, pix, deliver);
+            v4l2_close(fd);
         });
     }
 
@@ -94,30 +95,25 @@ public:
     }
 
 private:
-    void run(AVFormatContext* input, AVCodecContext* decoder, const Deliver& deliver) {
-        AVPacket* packet = av_packet_alloc();
-        AVFrame* frame = av_frame_alloc();
-        SwsContext* scaler = nullptr;
-        while (!stopping_ && av_read_frame(input, packet) >= 0) {
-            if (avcodec_send_packet(decoder, packet) >= 0) {
-                while (avcodec_receive_frame(decoder, frame) >= 0) {
-                    QImage image(frame->width, frame->height, QImage::Format_RGBA8888_Premultiplied);
-                    scaler = sws_getCachedContext(scaler, frame->width, frame->height,
-                                                  static_cast<AVPixelFormat>(frame->format), frame->width,
-                                                  frame->height, AV_PIX_FMT_RGBA, SWS_BILINEAR, nullptr,
-                                                  nullptr, nullptr);
-                    if (!scaler || image.isNull()) continue;
-                    std::uint8_t* planes[4] = {image.bits(), nullptr, nullptr, nullptr};
-                    const int strides[4] = {static_cast<int>(image.bytesPerLine()), 0, 0, 0};
-                    sws_scale(scaler, frame->data, frame->linesize, 0, frame->height, planes, strides);
-                    deliver(std::move(image));
-                }
+    static constexpr int kPollMs = 100; // how soon a stop is noticed
+
+    void run(int fd, const v4l2_pix_format& pix, const Deliver& deliver) {
+        std::vector<std::uint8_t> buffer(pix.sizeimage);
+        while (!stopping_) {
+            pollfd ready{fd, POLLIN, 0};
+            const int polled = poll(&ready, 1, kPollMs);
+            if (polled < 0 && errno != EINTR) return;
+            if (polled <= 0) continue;
+            const ssize_t got = v4l2_read(fd, buffer.data(), buffer.size());
+            if (got < 0) {
+                if (errno == EAGAIN || errno == EINTR) continue;
+                return; // unplugged or failing: the bubble keeps its last frame
             }
-            av_packet_unref(packet);
+            if (static_cast<std::size_t>(got) < std::size_t{pix.bytesperline} * pix.height) continue;
+            const QImage rgb(buffer.data(), static_cast<int>(pix.width), static_cast<int>(pix.height),
+                             static_cast<qsizetype>(pix.bytesperline), QImage::Format_RGB888);
+            deliver(rgb.convertToFormat(QImage::Format_RGBA8888_Premultiplied));
         }
-        sws_freeContext(scaler);
-        av_frame_free(&frame);
-        av_packet_free(&packet);
     }
 
     std::string device_;
