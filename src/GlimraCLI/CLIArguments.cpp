@@ -8,7 +8,6 @@
 
 #include "Platform/AtomicFile.hpp"
 #include "Platform/Numbers.hpp"
-#include "Platform/Text.hpp"
 #include "Platform/XdgPaths.hpp"
 
 namespace glimra::cli {
@@ -123,7 +122,9 @@ bool isMediaFilePath(const std::filesystem::path& file) {
     static const std::array<std::string_view, 6> kMediaExtensions{"mp4", "mov", "gif", "m4v", "webm", "mkv"};
     std::string extension = file.extension().string();
     if (!extension.empty()) extension.erase(0, 1);
-    extension = platform::text::toLower(extension);
+    // The extensions compared are ASCII.
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
     return std::find(kMediaExtensions.begin(), kMediaExtensions.end(), extension) != kMediaExtensions.end();
 }
 

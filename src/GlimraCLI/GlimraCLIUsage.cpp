@@ -1,19 +1,21 @@
 // What the launcher answers itself: the version, the usage text and errors.
 
+#include <algorithm>
 #include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
 
 #include "GlimraCLI/CLIArguments.hpp"
 #include "GlimraCLI/CLIOutput.hpp"
 #include "GlimraCLI/GlimraCLI.hpp"
 #include "Platform/Bundle.hpp"
-#include "VeskKit/Foundation/VeskAppVersion.hpp"
 
 using namespace glimra::cli;
 
 namespace {
 
 constexpr std::string_view kFallbackVersion = "1.1.8";
-constexpr std::string_view kFallbackBuild = "110";
 constexpr std::string_view kVersionKey = "CFBundleShortVersionString";
 
 } // namespace
@@ -28,17 +30,29 @@ void GlimraCLI::printVersion(bool jsonOutput) {
 
 std::string GlimraCLI::cliVersion() {
     namespace fs = std::filesystem;
-    // The information file of the tree the executable sits in, symbolic links resolved.
+    // The information file of the tree the executable sits in (symbolic links
+    // resolved), else the main bundle's. Read without VeskAppVersion, whose
+    // Unicode trimming would load ICU into every run of the launcher; the
+    // file is ours, so ASCII blanks are all there is to trim.
+    const auto versionIn = [](const std::optional<std::map<std::string, std::string>>& values) {
+        std::string version;
+        if (values) {
+            if (const auto it = values->find(std::string(kVersionKey)); it != values->end()) version = it->second;
+        }
+        const auto blank = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
+        const auto first = std::find_if_not(version.begin(), version.end(), blank);
+        const auto last = std::find_if_not(version.rbegin(), version.rend(), blank).base();
+        return first < last ? std::string(first, last) : std::string();
+    };
     const fs::path executable = platform::Bundle::executablePath();
     if (!executable.empty()) {
         const fs::path info = executable.parent_path().parent_path() / "share" / "glimra" / "Info.plist";
-        if (const auto values = platform::Bundle::readInfoPlist(info)) {
-            const auto it = values->find(std::string(kVersionKey));
-            if (it != values->end() && !it->second.empty()) return it->second;
-        }
+        if (auto version = versionIn(platform::Bundle::readInfoPlist(info)); !version.empty()) return version;
     }
-    return VeskAppVersion::current(platform::Bundle::main(), std::string(kFallbackVersion), std::string(kFallbackBuild))
-        .shortVersion;
+    if (auto version = versionIn(platform::Bundle::readInfoPlist(platform::Bundle::main().infoPlistPath()));
+        !version.empty())
+        return version;
+    return std::string(kFallbackVersion);
 }
 
 void GlimraCLI::printUsage() {

@@ -1,10 +1,16 @@
 #include "Platform/Bundle.hpp"
 
+#include <algorithm>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string_view>
 #include <system_error>
+#include <type_traits>
+#include <vector>
 
-#include <QFile>
-#include <QXmlStreamReader>
+#include <expat.h>
 
 namespace platform {
 namespace fs = std::filesystem;
@@ -51,46 +57,87 @@ std::optional<fs::path> Bundle::resource(const std::string& name) const {
     return path;
 }
 
-std::optional<std::map<std::string, std::string>> Bundle::readInfoPlist(const fs::path& file) {
-    QFile input(QString::fromStdString(file.string()));
-    if (!input.open(QIODevice::ReadOnly)) return std::nullopt;
-    QXmlStreamReader xml(&input);
-    std::map<std::string, std::string> values;
-    int dictDepth = 0;
+namespace {
+
+// The string values of the first top-level dictionary: a <dict> inside
+// <plist> elements only, its direct <key>/<string> children in pairs.
+struct InfoPlistReader {
+    std::vector<std::string> open; // names of the elements we are inside
+    std::size_t dictLevel = 0;     // open.size() inside the top dictionary, 0 outside
     bool sawTopDict = false;
-    QString pendingKey;
-    bool havePendingKey = false;
-    while (!xml.atEnd()) {
-        xml.readNext();
-        if (xml.isStartElement()) {
-            const auto name = xml.name();
-            if (name == QLatin1String("dict")) {
-                ++dictDepth;
-                if (dictDepth == 1) sawTopDict = true;
-                havePendingKey = false;
-                continue;
-            }
-            if (dictDepth != 1) {
-                if (name != QLatin1String("plist")) xml.skipCurrentElement();
-                continue;
-            }
-            if (name == QLatin1String("key")) {
-                pendingKey = xml.readElementText();
-                havePendingKey = true;
-            } else if (name == QLatin1String("string")) {
-                const QString value = xml.readElementText();
-                if (havePendingKey) values[pendingKey.toStdString()] = value.toStdString();
-                havePendingKey = false;
-            } else {
-                xml.skipCurrentElement();
-                havePendingKey = false;
-            }
-        } else if (xml.isEndElement() && xml.name() == QLatin1String("dict")) {
-            --dictDepth;
+    enum class Collecting { nothing, key, value } collecting = Collecting::nothing;
+    std::string text;
+    std::optional<std::string> pendingKey;
+    std::map<std::string, std::string> values;
+
+    bool onlyPlistAround() const {
+        return std::all_of(open.begin(), open.end(), [](const std::string& name) { return name == "plist"; });
+    }
+
+    void start(const std::string& name) {
+        if (dictLevel == 0 && name == "dict" && onlyPlistAround()) {
+            open.push_back(name);
+            dictLevel = open.size();
+            sawTopDict = true;
+            pendingKey.reset();
+            return;
+        }
+        open.push_back(name);
+        if (dictLevel == 0 || open.size() != dictLevel + 1) return;
+        text.clear();
+        if (name == "key") {
+            collecting = Collecting::key;
+        } else if (name == "string") {
+            collecting = Collecting::value;
+        } else {
+            collecting = Collecting::nothing;
+            pendingKey.reset();
         }
     }
-    if (xml.hasError() || !sawTopDict) return std::nullopt;
-    return values;
+
+    void end() {
+        if (dictLevel != 0 && open.size() == dictLevel + 1) {
+            if (collecting == Collecting::key) {
+                pendingKey = text;
+            } else if (collecting == Collecting::value) {
+                if (pendingKey) values[*pendingKey] = text;
+                pendingKey.reset();
+            }
+            collecting = Collecting::nothing;
+        }
+        if (open.size() == dictLevel) dictLevel = 0;
+        open.pop_back();
+    }
+
+    void characters(std::string_view data) {
+        if (collecting != Collecting::nothing && open.size() == dictLevel + 1) text += data;
+    }
+};
+
+} // namespace
+
+std::optional<std::map<std::string, std::string>> Bundle::readInfoPlist(const fs::path& file) {
+    std::ifstream input(file, std::ios::binary);
+    if (!input) return std::nullopt;
+    const std::string content{std::istreambuf_iterator<char>(input), std::istreambuf_iterator<char>()};
+    if (input.bad()) return std::nullopt;
+
+    InfoPlistReader reader;
+    const std::unique_ptr<std::remove_pointer_t<XML_Parser>, decltype(&XML_ParserFree)> parser(
+        XML_ParserCreate("UTF-8"), &XML_ParserFree);
+    if (!parser) return std::nullopt;
+    XML_SetUserData(parser.get(), &reader);
+    XML_SetElementHandler(
+        parser.get(),
+        [](void* data, const XML_Char* name, const XML_Char**) { static_cast<InfoPlistReader*>(data)->start(name); },
+        [](void* data, const XML_Char*) { static_cast<InfoPlistReader*>(data)->end(); });
+    XML_SetCharacterDataHandler(parser.get(), [](void* data, const XML_Char* text, int length) {
+        static_cast<InfoPlistReader*>(data)->characters(std::string_view(text, static_cast<std::size_t>(length)));
+    });
+    if (XML_Parse(parser.get(), content.data(), static_cast<int>(content.size()), XML_TRUE) != XML_STATUS_OK ||
+        !reader.sawTopDict)
+        return std::nullopt;
+    return reader.values;
 }
 
 } // namespace platform

@@ -8,8 +8,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <QStandardPaths>
-
 namespace platform {
 namespace fs = std::filesystem;
 
@@ -53,12 +51,6 @@ fs::path XdgPaths::suiteConfigDir() { return configHome() / "Tavrel"; }
 fs::path XdgPaths::glimraDataDir() { return dataHome() / "Glimra"; }
 fs::path XdgPaths::suiteDataDir() { return dataHome() / "Tavrel"; }
 fs::path XdgPaths::logsDir(const std::string& appName) { return stateHome() / "Tavrel" / appName / "logs"; }
-
-fs::path XdgPaths::downloadsDir() {
-    const QString location = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
-    if (!location.isEmpty()) return fs::path(location.toStdString());
-    return home() / "Downloads";
-}
 
 bool XdgPaths::ensureDirectory(const fs::path& dir, bool privateMode) {
     std::error_code error;

@@ -61,8 +61,9 @@ TEST(CLIModules, EachCommandLoadsItsOwnEnginesAndNoOthers) {
         std::vector<std::string> refused;  // prefixes that must not be
     };
     const LoadCase cases[] = {
-        {{"--version"}, "", {"libQt6Core"}, with(clitest::kEngineLibraries, {"libQt6Gui", "libQt6DBus"})},
-        {{"help"}, "", {"libQt6Core"}, with(clitest::kEngineLibraries, {"libQt6Gui"})},
+        // The launcher's own answers load neither Qt nor ICU.
+        {{"--version"}, "", {"libstdc++"}, with(clitest::kEngineLibraries, {"libQt6", "libicu"})},
+        {{"help"}, "", {"libstdc++"}, with(clitest::kEngineLibraries, {"libQt6", "libicu"})},
         {{"ocr", (dir / "page.png").string()}, "glimra-cli-ocr.so", {"libtesseract"}, with(kFFmpeg, {"libZXing"})},
         {{"qr", (dir / "code.png").string()},
          "glimra-cli-qr.so",

@@ -38,3 +38,23 @@ TEST(Bundle, ResourcesStayInsideTheBundle) {
     EXPECT_FALSE(bundle.resource("../glimra/Info.plist"));
     EXPECT_FALSE(bundle.resource("/etc/passwd"));
 }
+
+TEST(Bundle, AnInformationFileThatIsNoPropertyListReadsAsNothing) {
+    testsupport::TempDir dir;
+    const std::pair<const char*, const char*> cases[] = {
+        {"broken", "<plist><dict><key>A</key><string>1</string></plist>"},
+        {"no dictionary", "<plist><array><string>1</string></array></plist>"},
+        {"a dictionary inside another element",
+         "<plist><array><dict><key>A</key><string>1</string></dict></array></plist>"},
+    };
+    for (const auto& [name, text] : cases) {
+        platform::AtomicFile::write(dir / "Info.plist", text);
+        EXPECT_EQ(Bundle::readInfoPlist(dir / "Info.plist"), std::nullopt) << name;
+    }
+    EXPECT_EQ(Bundle::readInfoPlist(dir / "missing.plist"), std::nullopt);
+
+    platform::AtomicFile::write(dir / "Info.plist", "<plist><dict><key>A &amp; B</key><string>x&lt;y</string>"
+                                                    "<key>Lost</key><key>C</key><string></string></dict></plist>");
+    const std::map<std::string, std::string> expected{{"A & B", "x<y"}, {"C", ""}};
+    EXPECT_EQ(Bundle::readInfoPlist(dir / "Info.plist"), expected);
+}
