@@ -155,14 +155,24 @@ VeskAgentChatEngine::sendSingleTurn(const JSON& messages, const JSON& tools, con
     request.timeout = std::chrono::seconds(requestTimeoutSeconds);
     if (cancellation) request.cancelled = cancellation->flag();
 
-    const platform::HTTPResponse response = session_.send(request);
+    platform::HTTPResponse response;
+    try {
+        response = session_.send(request);
+    } catch (const platform::HTTPCancelled&) {
+        // Stopped in flight by the host: the same outcome as before the request.
+        throwIfCancelled(cancellation);
+        throw;
+    }
     if (response.status <= 0) throw VeskAIClientError::emptyResponse();
     if (response.status < 200 || response.status > 299) {
         const bool refusedTools = config.provider == VeskAIProvider::ollamaLocal && allowTools &&
                                   response.status == kRefusedToolsStatus &&
                                   platform::text::sanitizeUtf8(response.body) == response.body &&
                                   platform::text::toLower(response.body).find("tool") != std::string::npos;
-        if (refusedTools) return sendSingleTurn(messages, JSON::array(), config, apiKey, false, cancellation);
+        if (refusedTools) {
+            throwIfCancelled(cancellation);
+            return sendSingleTurn(messages, JSON::array(), config, apiKey, false, cancellation);
+        }
         throw VeskAIClient::parseHTTPError(static_cast<int>(response.status), response.body);
     }
 

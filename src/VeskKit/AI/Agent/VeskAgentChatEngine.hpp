@@ -47,7 +47,8 @@ public:
 
     // The turn's final answer. Throws VeskAIClientError, platform::HTTPError
     // (transport, unchanged), platform::JSONError (a body that cannot be
-    // written) and VeskAgentCancelled.
+    // written) and VeskAgentCancelled (also for a request stopped in flight).
+    // `executeTool` is required; `onToolStep` may be empty.
     std::string runAgentLoop(const std::string& systemPrompt, const std::vector<VeskAgentChatMessage>& history,
                              const std::string& userMessage, const std::vector<VeskAgentToolDefinition>& tools,
                              const VeskAIConfig& config, const std::optional<std::string>& apiKey, int maxSteps,

@@ -3,6 +3,7 @@
 
 #include "VeskKit/AI/Agent/VeskAgentChatEngine.hpp"
 
+#include <future>
 #include <mutex>
 
 #include <QTemporaryDir>
@@ -326,6 +327,17 @@ TEST_F(AgentEngine, CancellationStopsBeforeTheNextRequestOrTool) {
     // Already cancelled: nothing is sent.
     EXPECT_THROW(turn(), VeskAgentCancelled);
     EXPECT_EQ(server_.requests().size(), 1u);
+
+    // A request waiting for its reply stops too.
+    auto inFlight = std::make_shared<VeskAgentCancellation>();
+    server_.holdReplies();
+    auto pending = std::async(std::launch::async, [&] {
+        run({}, 5, VeskAIProvider::openAI, std::nullopt, "k", inFlight);
+    });
+    ASSERT_TRUE(server_.waitForRequests(2));
+    inFlight->cancel();
+    EXPECT_THROW(pending.get(), VeskAgentCancelled);
+    server_.releaseReplies();
 }
 
 TEST_F(AgentEngine, GatewayBalanceEchoReachesTheStoreBeforeTheTurnGoesOn) {
