@@ -331,9 +331,8 @@ TEST_F(AgentEngine, CancellationStopsBeforeTheNextRequestOrTool) {
     // A request waiting for its reply stops too.
     auto inFlight = std::make_shared<VeskAgentCancellation>();
     server_.holdReplies();
-    auto pending = std::async(std::launch::async, [&] {
-        run({}, 5, VeskAIProvider::openAI, std::nullopt, "k", inFlight);
-    });
+    auto pending =
+        std::async(std::launch::async, [&] { run({}, 5, VeskAIProvider::openAI, std::nullopt, "k", inFlight); });
     ASSERT_TRUE(server_.waitForRequests(2));
     inFlight->cancel();
     EXPECT_THROW(pending.get(), VeskAgentCancelled);
@@ -341,6 +340,14 @@ TEST_F(AgentEngine, CancellationStopsBeforeTheNextRequestOrTool) {
 }
 
 TEST_F(AgentEngine, GatewayBalanceEchoReachesTheStoreBeforeTheTurnGoesOn) {
+    // A reply without a balance leaves the store alone.
+    server_.enqueue(ScriptedReply::json(200, textReply("quiet")));
+    QFuture<std::string> quiet =
+        QtConcurrent::run([&] { return run({}, 5, VeskAIProvider::tavrelCredits, std::nullopt, "key"); });
+    ASSERT_TRUE(testsupport::processEventsUntil([&] { return quiet.isFinished(); }));
+    EXPECT_EQ(quiet.result(), "quiet");
+    EXPECT_FALSE(VeskCreditsAccountStore::shared().profile());
+
     server_.enqueue(ScriptedReply::json(
         200, R"({"choices":[{"message":{"content":"","tool_calls":[{"id":"a","function":{"name":"search"}}]}}],)"
              R"("tavrel_billing":{"available_usd":"7.25"}})"));
