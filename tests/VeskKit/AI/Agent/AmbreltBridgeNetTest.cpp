@@ -81,6 +81,19 @@ TEST_F(Ambrelt, TokenMustBeThisUsersRegularFileOfSixteenCharacters) {
     EXPECT_TRUE(server_.requests().empty());
 }
 
+TEST_F(Ambrelt, WithoutAFolderTheTokenComesFromTheHomeFolder) {
+    const std::filesystem::path home = std::getenv("HOME");
+    std::filesystem::create_directories(home / ".ambrelt");
+    std::ofstream(home / ".ambrelt" / "token") << "home-token-0123456789\n";
+    AmbreltBridge bridge(server_.port());
+    EXPECT_EQ(bridge.tokenFileURL(), home / ".ambrelt" / "token");
+    server_.enqueue(ScriptedReply::json(200, "{}"));
+    bridge.call("/api/agent/snapshot", "POST", JSON::object(), 5);
+    EXPECT_EQ(server_.requests().at(0).header("authorization"), "Bearer home-token-0123456789");
+    EXPECT_EQ(AmbreltBridge::shared().port(), 47891);
+    EXPECT_EQ(AmbreltBridge::shared().tokenFileURL(), home / ".ambrelt" / "token");
+}
+
 TEST_F(Ambrelt, CallSendsTheTokenAndReadsAnswers) {
     server_.enqueue(ScriptedReply::json(200, R"({"ok":true})"));
     server_.enqueue(ScriptedReply::json(200, R"({"a":1})"));
