@@ -49,8 +49,7 @@ constexpr std::string_view kHighlightRing = R"JS(
       if (!el || !document.body) return;
       const box = el.getBoundingClientRect();
       if (box.width < 2 || box.height < 2) return;
-      const old = document.getElementById('__veskAgentHighlightRing');
-      if (old) old.remove();
+      for (const old of document.querySelectorAll('[id="__veskAgentHighlightRing"]')) old.remove();
       const ring = document.createElement('div');
       ring.id = '__veskAgentHighlightRing';
       Object.assign(ring.style, {

@@ -193,7 +193,9 @@ TEST_F(PagePrograms, ClickShowsARingThatGoesAway) {
     EXPECT_EQ(ring["position"], "fixed");
     EXPECT_EQ(ring["count"], 1);
 
-    // A second click replaces the ring; without a badge it shows the label.
+    // A second click replaces every ring; without a badge it shows the label.
+    page().evaluateInPage(
+        "document.body.insertAdjacentHTML('beforeend', '<div id=\"__veskAgentHighlightRing\"></div>')");
     page().runJSON(Bridge::clickScript("button"));
     EXPECT_EQ(page().evaluateInPage("document.querySelectorAll('#__veskAgentHighlightRing').length"), 1);
     EXPECT_EQ(page().evaluateInPage("document.getElementById('__veskAgentHighlightRing').textContent"),
