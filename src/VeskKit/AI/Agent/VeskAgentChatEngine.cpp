@@ -1,0 +1,237 @@
+#include "VeskKit/AI/Agent/VeskAgentChatEngine.hpp"
+
+#include <algorithm>
+#include <set>
+
+#include "Platform/Text.hpp"
+#include "VeskKit/AI/VeskAIClient.hpp"
+#include "VeskKit/AI/VeskAIClientError.hpp"
+#include "VeskKit/Credits/VeskCreditsAccountService.hpp"
+#include "VeskKit/Localization/VeskText.hpp"
+
+using platform::JSON;
+
+namespace {
+
+constexpr std::string_view kTruncatedMarker = "\n\u2026[truncated]";
+constexpr int kRefusedToolsStatus = 400;
+
+void throwIfCancelled(const VeskAgentCancellation* cancellation) {
+    if (cancellation && cancellation->isCancelled()) throw VeskAgentCancelled();
+}
+
+const JSON* member(const JSON& object, std::string_view key) {
+    if (!object.is_object()) return nullptr;
+    const auto it = object.find(key);
+    return it == object.end() ? nullptr : &*it;
+}
+
+std::string messageText(const JSON& message) {
+    const JSON* content = member(message, "content");
+    if (content && content->is_string()) return content->get<std::string>();
+    return {};
+}
+
+std::string cutOutput(const std::string& output) {
+    if (platform::text::characterCount(output) <= VeskAgentChatEngine::toolOutputCharacters) return output;
+    return platform::text::prefix(output, VeskAgentChatEngine::toolOutputCharacters) + std::string(kTruncatedMarker);
+}
+
+// "1234" counts only as a port number, not inside other numbers.
+bool mentionsPort1234(const std::string& lower) {
+    for (const std::string_view lead : {":1234", "port 1234"}) {
+        for (auto at = lower.find(lead); at != std::string::npos; at = lower.find(lead, at + 1)) {
+            const auto after = at + lead.size();
+            if (after >= lower.size() || lower[after] < '0' || lower[after] > '9') return true;
+        }
+    }
+    return false;
+}
+
+bool containsAny(const std::string& text, std::initializer_list<std::string_view> needles) {
+    return std::any_of(needles.begin(), needles.end(),
+                       [&](std::string_view needle) { return text.find(needle) != std::string::npos; });
+}
+
+} // namespace
+
+VeskAgentChatEngine::VeskAgentChatEngine(platform::CurlHTTPClient session, VeskCreditsAccountService& accountManager)
+    : session_(session), accountManager_(&accountManager) {}
+
+std::string
+VeskAgentChatEngine::runAgentLoop(const std::string& systemPrompt, const std::vector<VeskAgentChatMessage>& history,
+                                  const std::string& userMessage, const std::vector<VeskAgentToolDefinition>& tools,
+                                  const VeskAIConfig& config, const std::optional<std::string>& apiKey, int maxSteps,
+                                  const StepCallback& onToolStep, const ToolExecutor& executeTool,
+                                  std::shared_ptr<const VeskAgentCancellation> cancellation) const {
+    const VeskAgentCancellation* cancel = cancellation.get();
+    JSON messages = JSON::array();
+    messages.push_back({{"role", "system"}, {"content", systemPrompt}});
+    const std::size_t first = history.size() > historyWindow ? history.size() - historyWindow : 0;
+    for (std::size_t i = first; i < history.size(); ++i) {
+        const VeskAgentChatMessage& message = history[i];
+        if (message.isError || platform::text::trimmed(message.text).empty()) continue;
+        messages.push_back({{"role", message.role() == VeskAgentChatMessage::Role::assistant ? "assistant" : "user"},
+                            {"content", platform::text::prefix(message.text, historyMessageCharacters)}});
+    }
+    messages.push_back({{"role", "user"}, {"content", userMessage}});
+
+    JSON toolArray = JSON::array();
+    std::set<std::string> offered;
+    for (const auto& tool : tools) {
+        toolArray.push_back(tool.toOpenAIDictionary());
+        offered.insert(tool.name());
+    }
+
+    const int limit = std::clamp(maxSteps, 1, maxStepsLimit);
+    for (int step = 0;;) {
+        throwIfCancelled(cancel);
+        SingleTurnResult reply = sendSingleTurn(messages, toolArray, config, apiKey, true, cancel);
+
+        std::vector<VeskAgentToolCall> calls = std::move(reply.toolCalls);
+        if (calls.empty()) {
+            // A call written into the text runs only when it names an offered
+            // tool; anything else (a page's text echoed back) is the answer.
+            auto fallback = parseFallbackJSONToolCall(reply.text);
+            if (fallback && offered.count(fallback->name)) {
+                calls.push_back(std::move(*fallback));
+            } else {
+                std::string answer = platform::text::trimmed(reply.text);
+                if (answer.empty()) return vesk::veskText("Done.", "Tamamlandı.");
+                return answer;
+            }
+        }
+
+        // Results use the native form only when the assistant message carries
+        // the calls they answer, so every tool_call_id matches.
+        const bool native = !reply.rawToolCalls.empty();
+        JSON assistant{{"role", "assistant"}};
+        if (native) {
+            assistant["tool_calls"] = JSON(reply.rawToolCalls);
+            if (!reply.text.empty()) assistant["content"] = reply.text;
+        } else {
+            assistant["content"] = reply.text;
+        }
+        messages.push_back(std::move(assistant));
+
+        std::optional<std::string> handOver;
+        for (const VeskAgentToolCall& call : calls) {
+            throwIfCancelled(cancel);
+            const VeskAgentToolResult result = executeTool(call);
+            const std::string output = cutOutput(result.output);
+            if (onToolStep)
+                onToolStep(VeskAgentStepRecord(QUuid::createUuid(), call.name, summarizeCall(call), result.ok,
+                                               VeskAgentClock::now()));
+            if (native)
+                messages.push_back(
+                    {{"role", "tool"}, {"tool_call_id", call.id}, {"name", call.name}, {"content", output}});
+            else
+                messages.push_back({{"role", "user"}, {"content", "[Tool result for " + call.name + "]:\n" + output}});
+            if (result.requiresHumanAction) handOver = result.output;
+        }
+        if (handOver) return *handOver;
+
+        if (++step == limit)
+            return vesk::veskText("Reached maximum tool steps for this turn. Ask a follow-up to continue.",
+                                  "Bu tur için maksimum araç adımına ulaşıldı. Devam etmek için yeni bir talimat "
+                                  "verebilirsiniz.");
+    }
+}
+
+VeskAgentChatEngine::SingleTurnResult
+VeskAgentChatEngine::sendSingleTurn(const JSON& messages, const JSON& tools, const VeskAIConfig& config,
+                                    const std::optional<std::string>& apiKey, bool allowTools,
+                                    const VeskAgentCancellation* cancellation) const {
+    // The chat client's request carries the same endpoint, credential and
+    // header rules; only the body is the agent's own.
+    const VeskAIClient client(session_, *accountManager_, nullptr);
+    platform::HTTPRequest request = client.buildRequest({}, {}, config, apiKey, false);
+    JSON body{{"model", config.model}, {"messages", messages}, {"stream", false}};
+    if (allowTools && !tools.empty()) {
+        body["tools"] = tools;
+        if (config.provider != VeskAIProvider::ollamaLocal) body["tool_choice"] = "auto";
+    }
+    request.body = platform::json::write(body);
+    request.timeout = std::chrono::seconds(requestTimeoutSeconds);
+    if (cancellation) request.cancelled = cancellation->flag();
+
+    platform::HTTPResponse response;
+    try {
+        response = session_.send(request);
+    } catch (const platform::HTTPCancelled&) {
+        // Stopped in flight by the host: the same outcome as before the request.
+        throwIfCancelled(cancellation);
+        throw;
+    }
+    if (response.status <= 0) throw VeskAIClientError::emptyResponse();
+    if (response.status < 200 || response.status > 299) {
+        const bool refusedTools = config.provider == VeskAIProvider::ollamaLocal && allowTools &&
+                                  response.status == kRefusedToolsStatus &&
+                                  platform::text::sanitizeUtf8(response.body) == response.body &&
+                                  platform::text::toLower(response.body).find("tool") != std::string::npos;
+        if (refusedTools) {
+            throwIfCancelled(cancellation);
+            return sendSingleTurn(messages, JSON::array(), config, apiKey, false, cancellation);
+        }
+        throw VeskAIClient::parseHTTPError(static_cast<int>(response.status), response.body);
+    }
+
+    const auto object = platform::json::tryParse(response.body);
+    if (!object || !object->is_object()) throw VeskAIClientError::emptyResponse();
+    if (config.provider == VeskAIProvider::tavrelCredits) {
+        const VeskAIBillingBalance balance = VeskAIClient::extractBillingBalance(&response.headers, &*object);
+        if (balance.any()) client.notifyBillingUpdate(balance);
+    }
+
+    const auto fromMessage = [](const JSON& message, std::string text) {
+        NativeToolCalls native = parseNativeToolCalls(message);
+        return SingleTurnResult{std::move(text), std::move(native.calls), std::move(native.echo)};
+    };
+    if (const JSON* choices = member(*object, "choices");
+        choices && choices->is_array() && !choices->empty() &&
+        std::all_of(choices->begin(), choices->end(), [](const JSON& c) { return c.is_object(); })) {
+        if (const JSON* message = member(choices->front(), "message"); message && message->is_object()) {
+            std::string text;
+            const JSON* content = member(*message, "content");
+            if (content && content->is_string()) {
+                text = content->get<std::string>();
+            } else if (content && content->is_array() &&
+                       std::all_of(content->begin(), content->end(), [](const JSON& p) { return p.is_object(); })) {
+                bool firstPart = true;
+                for (const JSON& part : *content) {
+                    const JSON* partText = member(part, "text");
+                    if (!partText || !partText->is_string()) continue;
+                    if (!firstPart) text += '\n';
+                    text += partText->get<std::string>();
+                    firstPart = false;
+                }
+            }
+            return fromMessage(*message, std::move(text));
+        }
+    }
+    if (const JSON* message = member(*object, "message"); message && message->is_object())
+        return fromMessage(*message, messageText(*message));
+    if (const JSON* response = member(*object, "response"); response && response->is_string())
+        return SingleTurnResult{response->get<std::string>(), {}, {}};
+    throw VeskAIClientError::emptyResponse();
+}
+
+std::string VeskAgentChatEngine::friendlyErrorMessage(const std::exception& error, VeskLanguage language) {
+    if (const auto* clientError = dynamic_cast<const VeskAIClientError*>(&error))
+        return clientError->localizedDescription(language);
+    const std::string description = error.what();
+    const std::string lower = platform::text::toLower(description);
+    if (containsAny(lower, {"11434", "could not connect", "couldn't connect", "connection refused"}) ||
+        mentionsPort1234(lower))
+        return vesk::veskText("Could not reach your local AI server (Ollama / LM Studio). Start it or switch to Tavrel "
+                              "Credits in AI Settings.",
+                              "Yerel AI motoruna (Ollama / LM Studio) ulaşılamadı. Uygulamanın açık olduğundan emin "
+                              "olun veya AI Ayarları'ndan Tavrel Kredisi seçin.",
+                              language);
+    if (containsAny(lower, {"401", "unauthorized", "invalid_api_key"}))
+        return vesk::veskText("Authentication failed. Check your Tavrel sign-in or API key in Settings → AI Assistant.",
+                              "Kimlik doğrulama başarısız. Ayarlar → AI Asistan bölümünden Tavrel oturumunuzu veya "
+                              "API anahtarınızı kontrol edin.",
+                              language);
+    return description;
+}

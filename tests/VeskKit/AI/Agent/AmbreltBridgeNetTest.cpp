@@ -1,0 +1,350 @@
+// The agent-browser bridge against a fake Ambrelt on a loopback server, with
+// its token in a temporary folder.
+
+#include "VeskKit/AI/Agent/AmbreltBridge.hpp"
+
+#include <fstream>
+
+#include <arpa/inet.h>
+#include <grp.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "support/LoopbackHTTPServer.hpp"
+#include "support/TestEnvironment.hpp"
+
+namespace {
+
+using platform::JSON;
+using testsupport::ScriptedReply;
+
+const std::string kToken = "0123456789abcdef";
+const std::string kTokenMissing = "Ambrelt API token not found (~/.ambrelt/token).";
+
+class Ambrelt : public ::testing::Test {
+protected:
+    Ambrelt() : bridge_(server_.port(), dir_.path()) { writeToken("  " + kToken + "\n"); }
+
+    void writeToken(const std::string& text) {
+        std::filesystem::remove(dir_ / "token");
+        std::ofstream(dir_ / "token") << text;
+    }
+    std::optional<AmbreltBridgeError> bridgeError(const std::function<void()>& fn) {
+        try {
+            fn();
+        } catch (const AmbreltBridgeError& error) {
+            return error;
+        }
+        return std::nullopt;
+    }
+    JSON body(std::size_t index) { return JSON::parse(server_.requests().at(index).body); }
+
+    testsupport::LoopbackHTTPServer server_;
+    testsupport::TempDir dir_;
+    AmbreltBridge bridge_;
+};
+
+TEST_F(Ambrelt, TokenMustBeThisUsersRegularFileOfSixteenCharacters) {
+    EXPECT_EQ(bridge_.readToken(), kToken);
+    EXPECT_EQ(bridge_.tokenFileURL(), dir_ / "token");
+
+    const auto refused = [&](const char* why) {
+        EXPECT_EQ(bridge_.readToken(), std::nullopt) << why;
+        const auto error = bridgeError([&] { bridge_.call("/api/x", "POST", std::nullopt, 5); });
+        ASSERT_TRUE(error) << why;
+        EXPECT_EQ(error->code(), 401) << why;
+        EXPECT_EQ(error->message(), kTokenMissing) << why;
+    };
+    writeToken(" " + kToken.substr(1) + " \n");
+    refused("15 characters");
+    std::filesystem::remove(dir_ / "token");
+    refused("missing");
+    std::ofstream(dir_ / "real") << kToken;
+    std::filesystem::create_symlink(dir_ / "real", dir_ / "token");
+    refused("symbolic link");
+    std::filesystem::remove(dir_ / "token");
+    ASSERT_EQ(mkfifo((dir_ / "token").c_str(), 0600), 0);
+    refused("FIFO");
+    std::filesystem::remove(dir_ / "token");
+    if (geteuid() == 0) {
+        writeToken(kToken);
+        ASSERT_EQ(chown((dir_ / "token").c_str(), 65534, 65534), 0);
+        refused("another user's file");
+    }
+    EXPECT_TRUE(server_.requests().empty());
+}
+
+TEST_F(Ambrelt, WithoutAFolderTheTokenComesFromTheHomeFolder) {
+    const std::filesystem::path home = std::getenv("HOME");
+    std::filesystem::create_directories(home / ".ambrelt");
+    std::ofstream(home / ".ambrelt" / "token") << "home-token-0123456789\n";
+    AmbreltBridge bridge(server_.port());
+    EXPECT_EQ(bridge.tokenFileURL(), home / ".ambrelt" / "token");
+    server_.enqueue(ScriptedReply::json(200, "{}"));
+    bridge.call("/api/agent/snapshot", "POST", JSON::object(), 5);
+    EXPECT_EQ(server_.requests().at(0).header("authorization"), "Bearer home-token-0123456789");
+    EXPECT_EQ(AmbreltBridge::shared().port(), 47891);
+    EXPECT_EQ(AmbreltBridge::shared().tokenFileURL(), home / ".ambrelt" / "token");
+}
+
+TEST_F(Ambrelt, CallSendsTheTokenAndReadsAnswers) {
+    server_.enqueue(ScriptedReply::json(200, R"({"ok":true})"));
+    server_.enqueue(ScriptedReply::json(200, R"({"a":1})"));
+    server_.enqueue(ScriptedReply::json(404, R"({"error":"No such agent"})"));
+    server_.enqueue(ScriptedReply::json(500, "<html>oops</html>"));
+    ScriptedReply empty;
+    empty.status = 204;
+    empty.reason = "No Content";
+    server_.enqueue(empty);
+    server_.enqueue(ScriptedReply::json(200, "[1,2]"));
+
+    EXPECT_EQ(bridge_.call("api/health", "GET", JSON{{"dropped", true}}, 5), JSON::parse(R"({"ok":true})"));
+    EXPECT_EQ(bridge_.call("/api/agent/open", "POST", JSON{{"url", "https://a/b"}}, 5), JSON::parse(R"({"a":1})"));
+    const auto notFound = bridgeError([&] { bridge_.call("/api/agent/x", "POST", std::nullopt, 5); });
+    ASSERT_TRUE(notFound);
+    EXPECT_EQ(notFound->code(), 404);
+    EXPECT_EQ(notFound->message(), "No such agent");
+    EXPECT_EQ(std::string(AmbreltBridgeError::domain), "AmbreltBridge");
+    const auto serverError = bridgeError([&] { bridge_.call("/x", "POST", std::nullopt, 5); });
+    ASSERT_TRUE(serverError);
+    EXPECT_EQ(serverError->code(), 500);
+    EXPECT_EQ(serverError->message(), "HTTP 500");
+    EXPECT_EQ(bridge_.call("/x", "DELETE", std::nullopt, 5), JSON::object());
+    EXPECT_EQ(bridge_.call("/x", "POST", std::nullopt, 5), JSON::object());
+
+    const auto requests = server_.requests();
+    ASSERT_EQ(requests.size(), 6u);
+    EXPECT_EQ(requests[0].method, "GET");
+    EXPECT_EQ(requests[0].target, "/api/health");
+    EXPECT_EQ(requests[0].body, "");
+    EXPECT_EQ(requests[0].header("content-type"), "application/json");
+    EXPECT_EQ(requests[0].header("authorization"), "Bearer " + kToken);
+    EXPECT_EQ(requests[1].body, R"({"url":"https:\/\/a\/b"})");
+    EXPECT_EQ(requests[4].method, "DELETE");
+
+    for (const char* path : {"/a b", "/a\r\nX-Evil: 1", "/a\\b"}) {
+        const auto invalid = bridgeError([&] { bridge_.call(path, "GET", std::nullopt, 5); });
+        ASSERT_TRUE(invalid) << path;
+        EXPECT_EQ(invalid->code(), 400) << path;
+        EXPECT_EQ(invalid->message(), "Invalid Ambrelt endpoint path.");
+    }
+    EXPECT_EQ(server_.requests().size(), 6u);
+}
+
+TEST_F(Ambrelt, HealthReadsOkAndVersionOnly) {
+    struct Case {
+        int status;
+        std::string body;
+        AmbreltBridge::Health expected;
+    };
+    const Case cases[] = {
+        {200, R"({"ok":true,"version":"2.1.0"})", {true, "2.1.0"}},
+        {200, R"({"ok":true,"version":3})", {true, std::nullopt}},
+        {200, R"({"ok":false,"version":"2"})", {}},
+        {200, R"({"ok":"true"})", {}},
+        {200, "not json", {}},
+        {201, R"({"ok":true})", {}},
+        {503, R"({"ok":true})", {}},
+    };
+    for (const auto& c : cases) {
+        server_.enqueue(ScriptedReply::json(c.status, c.body));
+        EXPECT_EQ(bridge_.checkHealth(), c.expected) << c.status << " " << c.body;
+    }
+    const auto requests = server_.requests();
+    ASSERT_EQ(requests.size(), std::size(cases));
+    EXPECT_EQ(requests[0].target, "/api/health");
+    EXPECT_EQ(requests[0].header("authorization"), std::nullopt);
+
+    server_.stop();
+    EXPECT_EQ(bridge_.checkHealth(), AmbreltBridge::Health{});
+}
+
+TEST_F(Ambrelt, EphemeralLookupAlwaysReleasesOnceOpen) {
+    struct Case {
+        std::vector<ScriptedReply> replies;
+        std::optional<std::string> text; // nothing: the lookup fails
+        std::vector<std::string> paths;
+    };
+    const auto json = ScriptedReply::json;
+    const Case cases[] = {
+        {{json(200, R"({"snapshot":{"compactText":"PAGE: A | u"}})")},
+         "PAGE: A | u",
+         {"/api/agent/open", "/api/agent/release"}},
+        {{json(200, R"({"snapshot":{"compactText":""}})"), json(200, R"({"compactText":"","text":"plain"})")},
+         "plain",
+         {"/api/agent/open", "/api/agent/snapshot", "/api/agent/release"}},
+        {{json(200, R"({})"), json(200, R"({"text":""})")},
+         "Loaded https://x.example/ via Ambrelt.",
+         {"/api/agent/open", "/api/agent/snapshot", "/api/agent/release"}},
+        {{json(200, R"({})"), json(500, R"({"error":"snapshot failed"})")},
+         std::nullopt,
+         {"/api/agent/open", "/api/agent/snapshot", "/api/agent/release"}},
+        {{json(409, R"({"error":"busy"})")}, std::nullopt, {"/api/agent/open"}},
+    };
+    std::size_t seen = 0;
+    for (const auto& c : cases) {
+        for (const auto& reply : c.replies) server_.enqueue(reply);
+        if (c.paths.back() == "/api/agent/release") server_.enqueue(json(200, "{}"));
+        std::optional<std::string> text;
+        const auto error = bridgeError([&] { text = bridge_.ephemeralWebLookup("https://x.example/", "agent-7"); });
+        EXPECT_EQ(text, c.text);
+        EXPECT_EQ(error.has_value(), !c.text.has_value());
+        bridge_.waitForPendingReleases();
+        const auto requests = server_.requests();
+        std::vector<std::string> paths;
+        for (std::size_t i = seen; i < requests.size(); ++i) paths.push_back(requests[i].target);
+        EXPECT_EQ(paths, c.paths);
+        EXPECT_EQ(body(seen), JSON::parse(R"({"agentId":"agent-7","url":"https://x.example/","ephemeral":true,)"
+                                          R"("snapshot":true,"tokenMode":"max","focus":false,"aiClient":"yarrowel"})"));
+        if (paths.size() > 2) {
+            EXPECT_EQ(body(seen + 1), JSON::parse(R"({"agentId":"agent-7","format":"compact"})"));
+        }
+        if (paths.back() == "/api/agent/release") {
+            EXPECT_EQ(body(requests.size() - 1), JSON::parse(R"({"agentId":"agent-7","deleteProfile":true})"));
+        }
+        seen = requests.size();
+    }
+}
+
+TEST_F(Ambrelt, DestroyingTheBridgeWaitsForItsRelease) {
+    auto bridge = std::make_unique<AmbreltBridge>(server_.port(), dir_.path());
+    server_.enqueue(ScriptedReply::json(200, R"({"snapshot":{"compactText":"text"}})"));
+    ScriptedReply slowRelease = ScriptedReply::json(200, "{}");
+    slowRelease.delay = std::chrono::milliseconds(300);
+    server_.enqueue(slowRelease);
+    EXPECT_EQ(bridge->ephemeralWebLookup("https://x/", "a"), "text");
+    bridge.reset();
+    const auto requests = server_.requests();
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[1].target, "/api/agent/release");
+}
+
+TEST_F(Ambrelt, OpenExternalLink) {
+    server_.enqueue(ScriptedReply::json(200, R"({"ok":false})"));
+    EXPECT_FALSE(bridge_.openExternalLink("https://x/", "a1", true));
+    EXPECT_EQ(server_.requests().size(), 1u);
+
+    server_.enqueue(ScriptedReply::json(200, R"({"ok":true})"));
+    server_.enqueue(ScriptedReply::json(200, R"({})"));
+    server_.enqueue(ScriptedReply::json(500, R"({})"));
+    EXPECT_TRUE(bridge_.openExternalLink("https://x/", "a1", true));
+    const auto requests = server_.requests();
+    ASSERT_EQ(requests.size(), 4u);
+    EXPECT_EQ(requests[2].target, "/api/agent/open");
+    EXPECT_EQ(body(2), JSON::parse(R"({"agentId":"a1","url":"https://x/","focus":true,"aiClient":"yarrowel"})"));
+    EXPECT_EQ(requests[3].target, "/api/agent/release");
+    EXPECT_EQ(body(3), JSON::parse(R"({"agentId":"a1"})"));
+
+    server_.enqueue(ScriptedReply::json(200, R"({"ok":true})"));
+    server_.enqueue(ScriptedReply::json(403, R"({"error":"no"})"));
+    EXPECT_FALSE(bridge_.openExternalLink("https://x/", "a1", false));
+    EXPECT_EQ(server_.requests().size(), 6u);
+
+    // Ambrelt not running at all: nothing is sent anywhere.
+    server_.stop();
+    EXPECT_FALSE(bridge_.openExternalLink("https://x/", "a1", false));
+}
+
+// A listener on 127.0.0.1 run by uid 65534 in a child process; whatever
+// reaches it is copied into a pipe the test reads.
+class ForeignListener {
+public:
+    ForeignListener() {
+        int portPipe[2], dataPipe[2];
+        if (pipe(portPipe) != 0 || pipe(dataPipe) != 0) return;
+        pid_ = fork();
+        if (pid_ == 0) {
+            close(portPipe[0]);
+            close(dataPipe[0]);
+            if (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0) _exit(2);
+            const int s = socket(AF_INET, SOCK_STREAM, 0);
+            sockaddr_in address{};
+            address.sin_family = AF_INET;
+            address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+            socklen_t length = sizeof address;
+            if (bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || listen(s, 8) != 0 ||
+                getsockname(s, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+                _exit(3);
+            const int port = ntohs(address.sin_port);
+            if (write(portPipe[1], &port, sizeof port) != sizeof port) _exit(4);
+            static const char reply[] =
+                "HTTP/1.1 200 OK\r\nContent-Length: 11\r\nConnection: close\r\n\r\n{\"ok\":true}";
+            for (;;) {
+                const int c = accept(s, nullptr, nullptr);
+                if (c < 0) continue;
+                char buffer[4096];
+                const ssize_t n = read(c, buffer, sizeof buffer);
+                if (n > 0 && write(dataPipe[1], buffer, static_cast<size_t>(n)) < 0) _exit(5);
+                if (write(c, reply, sizeof reply - 1) < 0) _exit(6);
+                close(c);
+            }
+        }
+        close(portPipe[1]);
+        close(dataPipe[1]);
+        data_ = dataPipe[0];
+        if (read(portPipe[0], &port_, sizeof port_) != sizeof port_) port_ = 0;
+        close(portPipe[0]);
+    }
+    ~ForeignListener() {
+        if (pid_ > 0) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+        }
+        if (data_ >= 0) close(data_);
+    }
+    int port() const { return port_; }
+    // What arrived, read until `until` shows up or nothing comes for `limit`.
+    std::string received(std::chrono::milliseconds limit, const std::string& until = {}) {
+        std::string bytes;
+        pollfd fd{data_, POLLIN, 0};
+        while ((until.empty() || bytes.find(until) == std::string::npos) &&
+               poll(&fd, 1, static_cast<int>(limit.count())) > 0) {
+            char buffer[4096];
+            const ssize_t n = read(data_, buffer, sizeof buffer);
+            if (n <= 0) break;
+            bytes.append(buffer, static_cast<size_t>(n));
+        }
+        return bytes;
+    }
+
+private:
+    pid_t pid_ = -1;
+    int port_ = 0;
+    int data_ = -1;
+};
+
+TEST(AmbreltForeignListener, AnotherUsersListenerNeverGetsTheToken) {
+    if (geteuid() != 0) GTEST_SKIP() << "needs root to run a listener as uid 65534";
+    ForeignListener listener;
+    ASSERT_GT(listener.port(), 0);
+    testsupport::TempDir dir;
+    std::ofstream(dir / "token") << kToken;
+    AmbreltBridge bridge(listener.port(), dir.path());
+
+    EXPECT_FALSE(AmbreltBridge::listenerBelongsToCurrentUser(listener.port()));
+    EXPECT_EQ(bridge.checkHealth(), AmbreltBridge::Health{});
+    try {
+        bridge.call("/api/agent/open", "POST", JSON::object(), 5);
+        ADD_FAILURE() << "the call went through";
+    } catch (const AmbreltBridgeError& error) {
+        EXPECT_EQ(error.code(), 403);
+        EXPECT_EQ(error.message(), "Ambrelt API listener belongs to another user.");
+    }
+    EXPECT_FALSE(bridge.openExternalLink("https://x/", "a", true));
+    EXPECT_EQ(listener.received(std::chrono::milliseconds(200)), "");
+
+    // The listener itself answers: only the ownership check kept the bridge away.
+    platform::HTTPRequest probe;
+    probe.url = "http://127.0.0.1:" + std::to_string(listener.port()) + "/probe";
+    EXPECT_EQ(platform::CurlHTTPClient().send(probe).status, 200);
+    EXPECT_NE(listener.received(std::chrono::seconds(5), "GET /probe").find("GET /probe"), std::string::npos);
+}
+
+} // namespace
