@@ -73,6 +73,11 @@ RecordingSettingsCard::RecordingSettingsCard(VeskLanguage language,
 
     position_ = new QComboBox;
     position_->setFixedWidth(kPositionPickerWidth);
+    position_->setFont(vesk::font(VeskTextStyle::caption));
+    position_->setStyleSheet(QStringLiteral("QComboBox { %1 background: rgba(255,255,255,0.10);"
+                                            " border: 1px solid rgba(255,255,255,0.14); border-radius: 6px;"
+                                            " padding: 2px 8px; }")
+                                 .arg(colourCSS(VeskGlassTokens::textPrimary())));
     for (const WebcamPiPPosition p : platform::allCases<WebcamPiPPosition>())
         position_->addItem(QString::fromStdString(glimra::title(p, language)),
                            QString::fromUtf8(platform::rawValue(p).data(), int(platform::rawValue(p).size())));

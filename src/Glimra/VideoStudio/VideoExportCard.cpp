@@ -65,6 +65,7 @@ VideoExportCard::VideoExportCard(VeskLanguage language, Actions actions, QWidget
     bar_->setRange(0, kProgressSteps);
     bar_->setTextVisible(false);
     bar_->setFixedHeight(4);
+    bar_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Ignored);
     bar_->setStyleSheet(QStringLiteral("QProgressBar { border: none; border-radius: 2px; background: %1; }"
                                        "QProgressBar::chunk { border-radius: 2px; background: %2; }")
                             .arg(css(VeskGlassTokens::surface3()), css(accentColor())));

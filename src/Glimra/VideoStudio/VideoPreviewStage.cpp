@@ -163,7 +163,8 @@ QWidget* VideoPreviewStage::makePlaceholder() {
         vesk::font(VeskTextStyle::subheadline), VeskGlassTokens::textSecondary());
     description->setAlignment(Qt::AlignCenter);
     description->setWordWrap(true);
-    description->setMaximumWidth(kDescriptionMaxWidth);
+    description->setFixedWidth(kDescriptionMaxWidth);
+    description->setMinimumHeight(description->heightForWidth(kDescriptionMaxWidth));
     layout->addWidget(description, 0, Qt::AlignHCenter);
     auto* buttons = new QWidget;
     auto* buttonLayout = new QHBoxLayout(buttons);
