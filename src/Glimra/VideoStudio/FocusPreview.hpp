@@ -19,6 +19,7 @@ public:
 
     void setFrame(const QImage& frame);
     void setFocusMarker(std::optional<GlimraPoint> focus);
+    std::optional<GlimraPoint> focusMarker() const { return focus_; }
     void setHint(const QString& hint);
     QRectF imageRect() const;
 

@@ -191,6 +191,8 @@ QWidget* VideoPreviewStage::makePlaceholder() {
     return pane;
 }
 
+QColor VideoPreviewStage::statusDotColour() const { return static_cast<StatusDot*>(dot_)->colour(); }
+
 void VideoPreviewStage::setState(const State& state) {
     content_ = stageContent({state.isRecording, !state.liveFrame.isNull(), state.hasVideo, state.isPlaying,
                              state.player != nullptr, !state.stillFrame.isNull()});

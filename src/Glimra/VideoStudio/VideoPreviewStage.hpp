@@ -53,7 +53,7 @@ public:
     glimra::videostudio::StageContent content() const { return content_; }
 
     QLabel* statusLabel() const { return status_; }
-    QWidget* statusDot() const { return dot_; }
+    QColor statusDotColour() const;
     QLabel* liveImage() const { return liveImage_; }
     VeskGlassSymbolButton* zoomPointButton() const { return zoomPoint_; }
     VeskGlassSymbolButton* recordFullScreenButton() const { return recordFull_; }

@@ -6,6 +6,7 @@
 #include <QLabel>
 
 #include "Glimra/Studio/MainStudioView.hpp"
+#include "Glimra/VideoStudio/FocusPreview.hpp"
 #include "Glimra/VideoStudio/KeyframeEditorCard.hpp"
 #include "Glimra/VideoStudio/VideoCardParts.hpp"
 #include "Glimra/VideoStudio/VideoExportCard.hpp"
@@ -52,6 +53,19 @@ TEST_F(VideoZoomStudioViewTest, TheStageFollowsTheRecordingAndTheVideo) {
     viewModel->setIsRecording(false);
     viewModel->setVideoPreviewImage(picture());
     EXPECT_EQ(page->stage()->content(), StageContent::stillFrame);
+}
+
+TEST_F(VideoZoomStudioViewTest, TheFocusMarkerShowsTheSelectedKeyframe) {
+    viewModel->setVideoURL(std::filesystem::path("/tmp/clip.mp4"));
+    viewModel->setVideoPreviewImage(picture());
+    ZoomKeyframe k = keyframe(QUuid::createUuid(), 1, 2);
+    k.focusPoint = {0.25, 0.75};
+    viewModel->setZoomKeyframes({k});
+    EXPECT_EQ(page->stage()->focusPreview()->focusMarker(), std::nullopt);
+    viewModel->setSelectedKeyframeID(k.id);
+    EXPECT_EQ(page->stage()->focusPreview()->focusMarker(), (GlimraPoint{0.25, 0.75}));
+    viewModel->setZoomKeyframes({});
+    EXPECT_EQ(page->stage()->focusPreview()->focusMarker(), std::nullopt) << "the selection left the list";
 }
 
 TEST_F(VideoZoomStudioViewTest, APausedRecordingShowsItsElapsedTime) {
