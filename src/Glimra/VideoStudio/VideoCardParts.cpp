@@ -120,13 +120,13 @@ void VideoRangeSlider::setValue(double value) {
 double VideoRangeSlider::value() const { return value_; }
 
 void VideoRangeSlider::setTint(const QColor& colour) {
-    slider_->setStyleSheet(slider_->styleSheet().replace(
-        QStringLiteral("QSlider::sub-page:horizontal { border-radius: 2px; background: "),
-        QStringLiteral("QSlider::sub-page:horizontal { border-radius: 2px; background: rgba(%1,%2,%3,%4); background: ")
-            .arg(colour.red())
-            .arg(colour.green())
-            .arg(colour.blue())
-            .arg(colour.alphaF(), 0, 'f', 3)));
+    // A later rule of the same selector wins over the kit's accent.
+    slider_->setStyleSheet(slider_->styleSheet() +
+                           QStringLiteral(" QSlider::sub-page:horizontal { background: rgba(%1,%2,%3,%4); }")
+                               .arg(colour.red())
+                               .arg(colour.green())
+                               .arg(colour.blue())
+                               .arg(colour.alphaF(), 0, 'f', 3));
 }
 
 bool VideoRangeSlider::isDragging() const { return slider_->isSliderDown(); }
