@@ -95,7 +95,8 @@ TEST(VideoEffectsCard, CountsInTheLabelsAndRefreshesOnlyWhenAFieldChanges) {
 
 TEST(KeyframeEditorCard, ShowsValuesBeyondItsRangeAndReportsFieldEdits) {
     std::vector<std::function<void(ZoomKeyframe&)>> edits;
-    KeyframeEditorCard card(VeskLanguage::en, {[&](const auto& edit) { edits.push_back(edit); }, {}});
+    int deletions = 0;
+    KeyframeEditorCard card(VeskLanguage::en, {[&](const auto& edit) { edits.push_back(edit); }, [&] { ++deletions; }});
     ZoomKeyframe keyframe;
     keyframe.zoomFactor = 4;
     keyframe.startTime = 1.25;
@@ -116,6 +117,8 @@ TEST(KeyframeEditorCard, ShowsValuesBeyondItsRangeAndReportsFieldEdits) {
     edits[0](edited);
     EXPECT_NEAR(edited.startTime, 14.9, 0.03);
     EXPECT_EQ(edited.zoomFactor, 4) << "one field per edit";
+    card.deleteButton()->click();
+    EXPECT_EQ(deletions, 1) << "no confirmation";
 }
 
 TEST(VideoExportCard, EnablingFollowsTheVideoAndARunningExport) {
