@@ -13,6 +13,7 @@
 #include "Glimra/Studio/ModeSwitcherBar.hpp"
 #include "Glimra/Studio/PermissionGuidanceBanner.hpp"
 #include "Glimra/Studio/SettingsView.hpp"
+#include "Glimra/VideoStudio/VideoZoomStudioView.hpp"
 #include "VeskKit/UI/VeskGlassTokens.hpp"
 #include "VeskKit/UI/VeskProductPalette.hpp"
 #include "VeskKitUI/Foundation/VeskTextStyle.hpp"
@@ -81,11 +82,11 @@ QWidget* MainStudioView::defaultPage(StudioMode mode, GlimraStudioViewModel& vie
     switch (mode) {
     case StudioMode::history: return new HistoryGalleryView(viewModel);
     case StudioMode::settings: return new SettingsView(viewModel);
+    case StudioMode::videoStudio: return new VideoZoomStudioView(viewModel);
     case StudioMode::screenshotEditor:
-    case StudioMode::videoStudio:
     case StudioMode::scrollingStitch: break;
     }
-    // The editor, video and stitch pages plug in through the factory.
+    // The editor and stitch pages plug in through the factory.
     auto* placeholder = new QLabel(QString::fromStdString(glimra::title(mode, viewModel.language())));
     placeholder->setAlignment(Qt::AlignCenter);
     placeholder->setFont(vesk::font(VeskTextStyle::title3));

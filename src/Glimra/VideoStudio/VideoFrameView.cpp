@@ -1,0 +1,63 @@
+#include "Glimra/VideoStudio/VideoFrameView.hpp"
+
+#include <QPainter>
+#include <QPainterPath>
+#include <QPointer>
+
+#include "Glimra/VideoStudio/FocusPreviewMapping.hpp"
+
+namespace {
+
+constexpr double kCornerRadius = 12;
+
+} // namespace
+
+VideoFrameView::VideoFrameView(QWidget* parent) : QWidget(parent) {}
+
+VideoFrameView::~VideoFrameView() { detach(); }
+
+void VideoFrameView::setPlayer(std::shared_ptr<VideoPlayerPort> player) {
+    if (player == player_) return;
+    detach();
+    player_ = std::move(player);
+    frame_ = {};
+    if (!player_) return;
+    QPointer<VideoFrameView> self(this);
+    player_->onFrame = [self](const QImage& frame) {
+        if (self) self->showFrame(frame);
+    };
+    reportSize();
+    update();
+}
+
+void VideoFrameView::showFrame(const QImage& frame) {
+    frame_ = frame;
+    update();
+}
+
+void VideoFrameView::detach() {
+    if (player_) player_->onFrame = nullptr;
+    player_.reset();
+}
+
+void VideoFrameView::reportSize() {
+    if (player_) player_->setFrameSize(size() * devicePixelRatioF());
+}
+
+void VideoFrameView::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    reportSize();
+}
+
+void VideoFrameView::paintEvent(QPaintEvent*) {
+    if (frame_.isNull()) return;
+    const QRectF target = glimra::videostudio::fittedImageRect(frame_.deviceIndependentSize(), size());
+    if (target.isEmpty()) return;
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    QPainterPath clip;
+    clip.addRoundedRect(target, kCornerRadius, kCornerRadius);
+    p.setClipPath(clip);
+    p.drawImage(target, frame_);
+}
