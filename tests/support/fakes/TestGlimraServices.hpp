@@ -6,6 +6,8 @@
 
 #include <memory>
 
+#include <QThreadPool>
+
 #include "GlimraViewModel/Ports/GlimraServices.hpp"
 #include "Platform/Clipboard/MemoryClipboard.hpp"
 #include "Platform/UserDefaults.hpp"
@@ -43,6 +45,11 @@ struct TestGlimraServices {
           historyStore(folder / "history"), preferencesStore(folder / "preferences.json"),
           defaults(folder / "defaults.json"), bookmarkStore("com.tavrel.glimra.bookmarks", defaults),
           hotkeys(hotKeyBackend) {}
+    // Work a view model left on the pool (listing targets at start, renders)
+    // still uses these services: it ends before they go.
+    ~TestGlimraServices() { QThreadPool::globalInstance()->waitForDone(); }
+    TestGlimraServices(const TestGlimraServices&) = delete;
+    TestGlimraServices& operator=(const TestGlimraServices&) = delete;
 
     GlimraServices services() {
         return GlimraServices{VeskAppVersion{"1.1.0", "110"},
