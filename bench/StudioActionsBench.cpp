@@ -131,14 +131,29 @@ QImage capturePage() {
     return page;
 }
 
+// A long page of rows of coloured cells of varying height, each row with a
+// line of text, so every cut has one place in the page.
 QImage tallPage(int height) {
     QImage page(kWidth, height, QImage::Format_RGBA8888_Premultiplied);
+    page.fill(Qt::white);
     std::mt19937 random(42);
     std::uniform_int_distribution<int> channel(0, 255);
+    std::uniform_int_distribution<int> rowHeight(20, 90);
+    std::uniform_int_distribution<int> cellWidth(60, 400);
     QPainter painter(&page);
-    for (int y = 0; y < height; y += 30) {
-        for (int x = 0; x < kWidth; x += 160)
-            painter.fillRect(x, y, 160, 30, QColor(channel(random), channel(random), channel(random)));
+    QFont font;
+    font.setPixelSize(16);
+    painter.setFont(font);
+    for (int y = 0, line = 0; y < height; ++line) {
+        const int rows = rowHeight(random);
+        for (int x = 0; x < kWidth;) {
+            const int width = cellWidth(random);
+            painter.fillRect(x, y, width, rows, QColor(channel(random), channel(random), channel(random)));
+            x += width;
+        }
+        painter.setPen(line % 2 ? Qt::black : Qt::white);
+        painter.drawText(12, y + rows - 6, QStringLiteral("Row %1 of a long scrolling page").arg(line));
+        y += rows;
     }
     return page;
 }
@@ -197,17 +212,35 @@ int main(int argc, char** argv) {
     for (const auto& frame : frames) studio.vm->appendStitchFrame(frame, "frame");
 
     const double serviceMs = medianMs(kStitchRuns, [&] { (void)ScrollingStitchService::shared().stitch(frames); });
-    const double stitchAndHistoryMs = medianMs(kStitchRuns, [&] { studio.run(studio.vm->runScrollingStitch(false)); });
+    // The view model's stitch ends when its result is published; the history
+    // PNG it then stores is timed from there to the command's end.
+    std::vector<double> stitchTimes, historyTimes;
+    for (int i = 0; i < kStitchRuns; ++i) {
+        QElapsedTimer timer;
+        qint64 published = 0;
+        const auto connection = QObject::connect(studio.vm.get(), &GlimraStudioViewModel::stitchedImageChanged,
+                                                 [&] { published = timer.nsecsElapsed(); });
+        timer.start();
+        studio.run(studio.vm->runScrollingStitch(false));
+        QObject::disconnect(connection);
+        stitchTimes.push_back(double(published) / 1e6);
+        historyTimes.push_back(double(timer.nsecsElapsed() - published) / 1e6);
+    }
+    std::sort(stitchTimes.begin(), stitchTimes.end());
+    std::sort(historyTimes.begin(), historyTimes.end());
+    const double viewModelStitchMs = stitchTimes[stitchTimes.size() / 2];
+    const double historyMs = historyTimes[historyTimes.size() / 2];
     const QImage result = studio.vm->stitchedImage();
-    const double historyMs = medianMs(kStitchRuns, [&] { (void)studio.history.saveImage(result, "Scrolling Stitch"); });
     const double clipboardMs = medianMs(
         kStitchRuns, [&] { studio.vm->copyCGImageToClipboard(result, ClipboardImageMode::nativeRetinaPNG, false); });
+    if (result.height() != tall.height())
+        std::fprintf(stderr, "the view model stitched %d rows, the page has %d\n", result.height(), tall.height());
     std::printf("Stitch of %d %d×%d frames into %d×%d, median of %d\n", kFrameCount, kWidth, kHeight, result.width(),
                 result.height(), kStitchRuns);
     std::printf("  stitch service alone       %8.1f ms\n", serviceMs);
-    std::printf("  view model stitch          %8.1f ms   ratio %.2f (history PNG taken out)\n",
-                stitchAndHistoryMs - historyMs, (stitchAndHistoryMs - historyMs) / serviceMs);
-    std::printf("  history PNG                %8.1f ms\n", historyMs);
+    std::printf("  view model stitch          %8.1f ms   ratio %.2f\n", viewModelStitchMs,
+                viewModelStitchMs / serviceMs);
+    std::printf("  history PNG, after it      %8.1f ms\n", historyMs);
     std::printf("  clipboard copy (GUI)       %8.1f ms\n", clipboardMs);
     return 0;
 }
