@@ -17,6 +17,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QProcess>
@@ -92,14 +93,17 @@ struct Studio {
     }
 
     // Runs a command to its end on this thread's event loop.
+    // The loop sleeps while the pool works, so the main thread takes no core.
     void run(QCoro::Task<> task) {
         bool done = false;
-        auto watched = [](QCoro::Task<> inner, bool& finished) -> QCoro::Task<> {
+        QEventLoop loop;
+        auto watched = [](QCoro::Task<> inner, bool& finished, QEventLoop& waiting) -> QCoro::Task<> {
             co_await std::move(inner);
             finished = true;
+            waiting.quit();
         };
-        platform::startDetached(watched(std::move(task), done), "bench");
-        while (!done) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+        platform::startDetached(watched(std::move(task), done, loop), "bench");
+        if (!done) loop.exec();
     }
 };
 
