@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include <QCoro/QCoroTask>
 #include <QImage>
 #include <QObject>
 #include <QPointF>
@@ -22,8 +23,8 @@
 #include <QSize>
 #include <QSizeF>
 #include <QString>
+#include <QUrl>
 #include <QUuid>
-#include <QCoro/QCoroTask>
 
 #include "GlimraCore/Capture/ScreenCaptureService.hpp"
 #include "GlimraCore/Model/ActionFeedbackBanner.hpp"
@@ -454,6 +455,8 @@ public:
     // Image export, clipboard and sharing.
     QCoro::Task<> openMediaPanel();
     void openDroppedMediaURL(const std::filesystem::path& url);
+    // A dropped URL that is not a local file is refused.
+    void openDroppedMediaURL(const QUrl& url);
     QCoro::Task<> exportCurrentImage();
     void copyRenderedImageToClipboard(std::optional<bool> includeBeautify = std::nullopt);
     void pasteImageFromClipboardIntoStudio();
@@ -649,6 +652,41 @@ private:
     void scheduleAutoCopyRenderedImage();
     QCoro::Task<> runAutoCopy(std::uint64_t ticket);
 
+    // Export, clipboard and sharing.
+    // The editor image as export, copy and pin see it; throws what the
+    // renderer throws.
+    static QImage renderEditorImage(const AnnotationAndBeautifyRenderer& renderer, const QImage& source,
+                                    const AnnotationList& annotations, const OptionalRect& crop,
+                                    const BeautifyStyle& style);
+    BeautifyStyle editorBeautifyStyle(bool includeBeautify) const;
+    double clipboardBackingScale() const;
+    // What the video studio copies and shares: its video's last export, else the video.
+    OptionalPath videoStudioMediaFile() const;
+    QCoro::Task<> loadVideoFile(std::filesystem::path url, bool announce);
+    bool loadImageFile(const std::filesystem::path& url, bool reportErrors, const std::string& loadedText);
+    void pinImage(const QImage& image, const QString& title);
+    void postActionBanner(std::string key, bool isRunning, bool isSuccess, std::string headline,
+                          std::optional<std::string> detail = std::nullopt, std::vector<ActionStepRecord> steps = {});
+
+    // Image AI and OCR.
+    void beginImageAIRun();
+    void endImageAIRun();
+    // False, with a notice, when the editor image is not the one the run started from.
+    bool stillOnEditorImage(quint64 generation);
+    QCoro::Task<> runImageTransform(bool upscale);
+
+    // Scrolling stitch.
+    struct StitchOutcome {
+        QImage image;
+        bool copied = false;
+    };
+    QCoro::Task<StitchOutcome> stitchQueuedFrames(bool autoCopyToClipboard, bool saveToHistory);
+
+    // History.
+    // Removes the quick GIFs the video studio left in the history folder;
+    // false when one stayed.
+    bool removeQuickGIFs();
+
     GlimraServices services_;
     GlimraUIPorts ports_;
 
@@ -767,4 +805,8 @@ private:
     };
     ScaledSource dragSource_;
     QSize editorCanvasSize_;
+
+    // Image AI and OCR: runs under way, for the busy flags.
+    int imageAIRuns_ = 0;
+    int ocrRuns_ = 0;
 };

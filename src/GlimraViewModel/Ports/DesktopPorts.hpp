@@ -9,6 +9,9 @@
 #include <vector>
 
 #include <QCoro/QCoroTask>
+#include <QImage>
+#include <QRect>
+#include <QSize>
 
 class AlertsPort {
 public:
@@ -33,13 +36,29 @@ public:
                                                                             bool multiple) = 0;
 };
 
+// What the share menu offers, and where it opens.
+struct ShareRequest {
+    enum class Anchor {
+        studioShareButton, // below studioShareButtonRect() of the studio's content
+        pointer,           // at the pointer, in the studio window
+    };
+    std::optional<std::filesystem::path> file; // an existing file, else
+    QImage image;                              // a picture without a file
+    Anchor anchor = Anchor::studioShareButton;
+
+    // The square the studio's share menu hangs from, in the content's
+    // top-left coordinates.
+    static QRect studioShareButtonRect(QSize contentSize) { return QRect(contentSize.width() - 180, 28, 24, 24); }
+};
+
 class DesktopOpenerPort {
 public:
     virtual ~DesktopOpenerPort() = default;
-    // http(s) URLs and settings pages only.
+    // http(s) links and local files only.
     virtual bool openURL(const std::string& url) = 0;
     virtual void showInFolder(const std::filesystem::path& file) = 0;
-    virtual void share(const std::filesystem::path& file) = 0;
+    // Pops the share menu; false when there is no studio window to hold it.
+    virtual bool share(const ShareRequest& request) = 0;
     // Hides this application's windows (focus goes back to the one below).
     virtual void hideApplication() = 0;
 };

@@ -24,7 +24,7 @@ class RecordingDesktop final : public DesktopOpenerPort {
 public:
     bool openURL(const std::string&) override { return true; }
     void showInFolder(const std::filesystem::path& file) override { revealed.push_back(file); }
-    void share(const std::filesystem::path&) override {}
+    bool share(const ShareRequest&) override { return true; }
     void hideApplication() override {}
     std::vector<std::filesystem::path> revealed;
 };

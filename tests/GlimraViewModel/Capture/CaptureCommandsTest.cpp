@@ -261,7 +261,9 @@ TEST_F(CaptureCommandsTest, AQuickOCRRegionIsStoredInTheHistoryButNotDelivered) 
     EXPECT_EQ(vm.historyEntries()[0].title(), "Quick OCR");
     EXPECT_EQ(engines.clipboard.writes, 0);
     EXPECT_EQ(ui.sound.plays, 0);
-    EXPECT_FALSE(vm.actionBanner());
+    // The recognition reports; the capture itself is not delivered.
+    ASSERT_TRUE(vm.actionBanner());
+    EXPECT_EQ(vm.actionBanner()->actionKey(), "ocr");
 }
 
 TEST_F(CaptureCommandsTest, TheCaptureErrorHeadlineNamesTheCause) {

@@ -140,14 +140,22 @@ public:
     QCoro::Task<std::optional<std::filesystem::path>> chooseFolder(std::filesystem::path) override {
         co_return folder;
     }
-    QCoro::Task<std::optional<std::filesystem::path>> chooseSaveFile(std::string, std::vector<std::string>) override {
+    QCoro::Task<std::optional<std::filesystem::path>> chooseSaveFile(std::string suggestedName,
+                                                                     std::vector<std::string> extensions) override {
+        suggestedNames.push_back(suggestedName);
+        saveExtensions.push_back(extensions);
         co_return saveFile;
     }
-    QCoro::Task<std::vector<std::filesystem::path>> chooseOpenFiles(std::vector<std::string>, bool) override {
+    QCoro::Task<std::vector<std::filesystem::path>> chooseOpenFiles(std::vector<std::string> extensions,
+                                                                    bool multiple) override {
+        openRequests.push_back({extensions, multiple});
         co_return openFiles;
     }
     std::optional<std::filesystem::path> folder, saveFile;
     std::vector<std::filesystem::path> openFiles;
+    std::vector<std::string> suggestedNames;
+    std::vector<std::vector<std::string>> saveExtensions;
+    std::vector<std::pair<std::vector<std::string>, bool>> openRequests;
 };
 
 class FakeDesktop final : public DesktopOpenerPort {
@@ -157,11 +165,16 @@ public:
         return true;
     }
     void showInFolder(const std::filesystem::path& file) override { revealed.push_back(file); }
-    void share(const std::filesystem::path& file) override { shared.push_back(file); }
+    bool share(const ShareRequest& request) override {
+        shared.push_back(request);
+        return hasWindow;
+    }
     void hideApplication() override { ++hideCount; }
 
     std::vector<std::string> opened;
-    std::vector<std::filesystem::path> revealed, shared;
+    std::vector<std::filesystem::path> revealed;
+    std::vector<ShareRequest> shared;
+    bool hasWindow = true; // a studio window to show the share menu in
     int hideCount = 0;
 };
 

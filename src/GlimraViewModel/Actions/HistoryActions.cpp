@@ -1,0 +1,161 @@
+// The history gallery's list and the actions on one entry or on the whole
+// history. Every media file is reached through the store, which refuses an
+// entry whose file name is not one plain name; such an entry does nothing.
+
+#include <algorithm>
+#include <cctype>
+#include <string_view>
+#include <system_error>
+
+#include "GlimraViewModel/Actions/ActionSupport.hpp"
+#include "GlimraViewModel/GlimraStudioViewModel.hpp"
+#include "Platform/Async/DetachedTask.hpp"
+#include "VeskKit/Localization/VeskText.hpp"
+
+namespace {
+
+constexpr std::string_view kQuickGIFPrefix = "VeskRec-Quick-";
+constexpr std::string_view kQuickGIFSuffix = ".gif";
+
+QString qtext(const std::string& text) { return QString::fromStdString(text); }
+
+bool allDigits(std::string_view text) {
+    return !text.empty() && std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isdigit(c); });
+}
+
+// "VeskRec-Quick-<seconds>.gif" or "VeskRec-Quick-<seconds>-<n>.gif".
+bool isQuickGIFName(std::string_view name) {
+    if (!name.starts_with(kQuickGIFPrefix) || !name.ends_with(kQuickGIFSuffix)) return false;
+    name.remove_prefix(kQuickGIFPrefix.size());
+    name.remove_suffix(kQuickGIFSuffix.size());
+    const auto dash = name.find('-');
+    if (dash == std::string_view::npos) return allDigits(name);
+    return allDigits(name.substr(0, dash)) && allDigits(name.substr(dash + 1));
+}
+
+} // namespace
+
+GlimraStudioViewModel::HistoryList GlimraStudioViewModel::filteredHistoryEntries() const {
+    // QString's case mapping is the same in every locale.
+    const QString query = historySearchQuery_.trimmed().toLower();
+    HistoryList result;
+    for (const CaptureHistoryEntry& entry : historyEntries_) {
+        if (historyKindFilter_ == HistoryKindFilter::images && entry.kind() != CaptureMediaKind::image) continue;
+        if (historyKindFilter_ == HistoryKindFilter::videos && entry.kind() != CaptureMediaKind::video) continue;
+        if (!query.isEmpty() && !QString::fromStdString(entry.title()).toLower().contains(query) &&
+            !QString::fromStdString(entry.fileName()).toLower().contains(query)) {
+            continue;
+        }
+        result.push_back(entry);
+    }
+    return result;
+}
+
+std::int64_t GlimraStudioViewModel::totalHistorySizeBytes() const {
+    std::int64_t total = 0;
+    for (const CaptureHistoryEntry& entry : historyEntries_) total += std::max<std::int64_t>(entry.fileSizeBytes(), 0);
+    return total;
+}
+
+void GlimraStudioViewModel::openHistoryEntry(const CaptureHistoryEntry& entry) {
+    const auto file = services_.historyStore.fileURL(entry);
+    if (!file) return;
+    if (entry.kind() == CaptureMediaKind::video) {
+        platform::startDetached(loadVideoFile(*file, false), "open history video");
+        return;
+    }
+    QImage picture;
+    try {
+        picture = services_.renderer.loadCGImage(*file);
+    } catch (const std::exception&) {
+        return;
+    }
+    loadCapturedImage(picture, QString::fromStdString(entry.title()), false);
+}
+
+void GlimraStudioViewModel::copyHistoryEntryToClipboard(const CaptureHistoryEntry& entry) {
+    const auto file = services_.historyStore.fileURL(entry);
+    if (!file) return;
+    if (entry.kind() == CaptureMediaKind::video) {
+        try {
+            services_.clipboardService.copyMediaFile(*file, services_.pasteboard);
+        } catch (const std::exception& error) {
+            showToast(qtext(glimra::actions::errorText(error, language_)), true);
+            return;
+        }
+        const std::string text = vesk::veskText("✓ Copied video file — Press Ctrl+V to attach",
+                                                "✓ Video dosyası kopyalandı — Ctrl+V ile ekleyin", language_);
+        setLastClipboardSummary(qtext(text));
+        showToast(qtext(text), false);
+        return;
+    }
+    QImage picture;
+    try {
+        picture = services_.renderer.loadCGImage(*file);
+    } catch (const std::exception&) {
+        return;
+    }
+    copyCGImageToClipboard(picture, ClipboardImageMode::nativeRetinaPNG, false);
+}
+
+void GlimraStudioViewModel::shareHistoryEntry(const CaptureHistoryEntry& entry) {
+    const auto file = services_.historyStore.fileURL(entry);
+    std::error_code error;
+    if (!file || !std::filesystem::is_regular_file(*file, error)) return;
+    ShareRequest request;
+    request.file = file;
+    request.anchor = ShareRequest::Anchor::pointer;
+    ports_.desktop.share(request);
+}
+
+void GlimraStudioViewModel::pinHistoryEntry(const CaptureHistoryEntry& entry) {
+    if (entry.kind() != CaptureMediaKind::image) return;
+    const auto file = services_.historyStore.fileURL(entry);
+    if (!file) return;
+    QImage picture;
+    try {
+        picture = services_.renderer.loadCGImage(*file);
+    } catch (const std::exception&) {
+        return;
+    }
+    pinImage(picture, QString::fromStdString(entry.title()));
+}
+
+void GlimraStudioViewModel::revealHistoryEntry(const CaptureHistoryEntry& entry) {
+    if (const auto file = services_.historyStore.fileURL(entry)) ports_.desktop.showInFolder(*file);
+}
+
+bool GlimraStudioViewModel::removeQuickGIFs() {
+    std::error_code error;
+    std::filesystem::directory_iterator files(services_.historyStore.baseDirectory(), error);
+    if (error) return error == std::errc::no_such_file_or_directory;
+    bool removedAll = true;
+    for (const auto& file : files) {
+        if (!isQuickGIFName(file.path().filename().string())) continue;
+        std::error_code statusError;
+        if (!file.is_regular_file(statusError) || file.is_symlink(statusError)) continue;
+        std::error_code removeError;
+        if (!std::filesystem::remove(file.path(), removeError)) removedAll = false;
+    }
+    return removedAll;
+}
+
+void GlimraStudioViewModel::clearAllHistory() {
+    std::optional<std::string> failure;
+    try {
+        services_.historyStore.clearAll();
+    } catch (const std::exception& error) {
+        failure = glimra::actions::errorText(error, language_);
+    }
+    if (!removeQuickGIFs() && !failure)
+        failure = vesk::veskText("a quick GIF could not be removed", "hızlı bir GIF silinemedi", language_);
+    setHistoryEntries(services_.historyStore.loadEntries());
+    if (failure) {
+        showToast(qtext(vesk::veskText(
+                            "Could not clear the capture history: ", "Yakalama geçmişi temizlenemedi: ", language_) +
+                        *failure),
+                  true);
+        return;
+    }
+    showToast(qtext(vesk::veskText("Capture history cleared", "Yakalama geçmişi temizlendi", language_)), false);
+}

@@ -1,0 +1,241 @@
+// The scrolling stitch: the frame list (live region grabs, full-display
+// grabs, files), the stitch on the pool, and the live capture's finish,
+// which copies once and is stored in the history once.
+
+#include <algorithm>
+#include <chrono>
+
+#include <QPointer>
+
+#include "GlimraCore/Model/GlimraError.hpp"
+#include "GlimraViewModel/Actions/ActionSupport.hpp"
+#include "GlimraViewModel/GlimraStudioViewModel.hpp"
+#include "Platform/Async/ReceiverGuard.hpp"
+#include "Platform/Async/RunOnPool.hpp"
+#include "VeskKit/Localization/VeskText.hpp"
+
+namespace {
+
+constexpr std::chrono::milliseconds kOverlayGoneWait{120};
+const std::vector<std::string> kFrameFileExtensions = {"png", "jpg", "jpeg", "tiff", "tif", "heic"};
+
+QString qtext(const std::string& text) { return QString::fromStdString(text); }
+
+} // namespace
+
+void GlimraStudioViewModel::appendStitchFrame(const QImage& image, const QString& label) {
+    StitchFrameList frames = stitchFrames_;
+    // The list shows the frame itself, scaled when painted.
+    frames.push_back(StitchFrameItem{QUuid::createUuid(), image, image, label});
+    setStitchFrames(frames);
+}
+
+void GlimraStudioViewModel::clearStitchFrames() {
+    setStitchFrames({});
+    setStitchedImage(QImage());
+    setStitchedPreview(QImage());
+    setDetectedStitchSteps({});
+}
+
+void GlimraStudioViewModel::removeStitchFrame(QUuid id) {
+    StitchFrameList frames = stitchFrames_;
+    std::erase_if(frames, [&id](const StitchFrameItem& frame) { return frame.id == id; });
+    setStitchFrames(frames);
+}
+
+void GlimraStudioViewModel::moveStitchFrame(QUuid id, int delta) {
+    const auto found = std::find_if(stitchFrames_.begin(), stitchFrames_.end(),
+                                    [&id](const StitchFrameItem& frame) { return frame.id == id; });
+    if (found == stitchFrames_.end()) return;
+    const auto index = static_cast<std::int64_t>(found - stitchFrames_.begin());
+    const std::int64_t target = index + delta;
+    if (target < 0 || target >= static_cast<std::int64_t>(stitchFrames_.size())) return;
+    StitchFrameList frames = stitchFrames_;
+    StitchFrameItem moved = frames[static_cast<std::size_t>(index)];
+    frames.erase(frames.begin() + index);
+    frames.insert(frames.begin() + target, std::move(moved));
+    setStitchFrames(frames);
+}
+
+void GlimraStudioViewModel::openStitchedInEditor() {
+    if (stitchedImage_.isNull()) return;
+    loadCapturedImage(stitchedImage_, qtext(vesk::veskText("Stitched Capture", "Birleştirilmiş Görsel", language_)),
+                      false);
+}
+
+void GlimraStudioViewModel::addStitchFrameURLs(const std::vector<std::filesystem::path>& urls) {
+    int added = 0;
+    for (const auto& url : urls) {
+        QImage picture;
+        try {
+            picture = services_.renderer.loadCGImage(url);
+        } catch (const std::exception&) {
+            continue; // not a picture: skipped without a word
+        }
+        appendStitchFrame(picture, qtext(url.filename().string()));
+        ++added;
+    }
+    if (added == 0) return;
+    const std::string count = std::to_string(added);
+    showToast(qtext(vesk::veskText("Added " + count + " frame(s) for stitching",
+                                   "Birleştirme için " + count + " kare eklendi", language_)),
+              false);
+}
+
+QCoro::Task<> GlimraStudioViewModel::importFramesForStitch() {
+    const QPointer<QObject> self(this);
+    const auto urls = co_await ports_.fileChooser.chooseOpenFiles(kFrameFileExtensions, true);
+    platform::ensureAlive(self);
+    if (!urls.empty()) addStitchFrameURLs(urls);
+}
+
+QCoro::Task<> GlimraStudioViewModel::captureFrameForStitch() {
+    ScreenCaptureService& capture = services_.captureService;
+    const OptionalDisplayID display = selectedDisplayID_;
+    updateOwnWindowSnapshot();
+    auto grab = [&capture, display] { return capture.captureDisplay(display, false, /*excludeOwnWindows=*/true); };
+    QImage frame;
+    try {
+        frame = co_await platform::runOnPool(this, std::move(grab));
+    } catch (const std::exception& error) {
+        showToast(qtext(glimra::actions::errorText(error, language_)), true);
+        co_return;
+    }
+    const std::string number = std::to_string(stitchFrames_.size() + 1);
+    appendStitchFrame(frame, qtext(vesk::veskText("Screen #" + number, "Ekran #" + number, language_)));
+    const std::string count = std::to_string(stitchFrames_.size());
+    showToast(qtext(vesk::veskText("Added frame #" + count + " to stitch queue",
+                                   "Birleştirme kuyruğuna #" + count + " eklendi", language_)),
+              false);
+}
+
+QCoro::Task<> GlimraStudioViewModel::startLiveScrollingRegionCapture() {
+    const QPointer<QObject> self(this);
+    rememberLastUsedCaptureTool(QuickCaptureTool::scrollingCapture);
+    co_await refreshShareableTargets();
+    platform::ensureAlive(self);
+    const SmartSelectionOutcome outcome = co_await ports_.regionSelector.selectTarget(
+        OverlayInitialMode::area, availableWindows_, language_,
+        vesk::veskText("Select the scrollable area once, then scroll & click '+ Capture' in the floating pill  •  "
+                       "Esc: Cancel",
+                       "Kaydırılabilir alanı bir kez seçin, sonra kaydırıp yüzen çubuktan '+ Kare Al'a tıklayın  •  "
+                       "Esc: İptal",
+                       language_));
+    platform::ensureAlive(self);
+    const auto* region = std::get_if<SmartSelectionOutcome::Region>(&outcome.choice);
+    if (!region) co_return;
+    const ScrollRegion chosen{region->localRect, region->displayID};
+    activeScrollRegion_ = chosen;
+    clearStitchFrames();
+    co_await pause(kOverlayGoneWait);
+    platform::ensureAlive(self);
+
+    QImage frame;
+    try {
+        frame = co_await captureRegionOnPool(chosen.rect, chosen.displayID, false);
+    } catch (const std::exception& error) {
+        activeScrollRegion_.reset();
+        showToast(qtext(glimra::actions::errorText(error, language_)), true);
+        co_return;
+    }
+    appendStitchFrame(frame, qtext(vesk::veskText("Scroll #1", "Kaydırma #1", language_)));
+    playCaptureSoundIfEnabled();
+    ports_.scrollingPill.show(language_);
+    ports_.scrollingPill.setCapturedCount(static_cast<std::int64_t>(stitchFrames_.size()));
+}
+
+QCoro::Task<> GlimraStudioViewModel::captureNextScrollRegionFrame() {
+    if (!activeScrollRegion_) co_return;
+    const ScrollRegion region = *activeScrollRegion_;
+    QImage frame;
+    try {
+        frame = co_await captureRegionOnPool(region.rect, region.displayID, false);
+    } catch (const std::exception& error) {
+        showToast(qtext(glimra::actions::errorText(error, language_)), true);
+        co_return;
+    }
+    const std::string number = std::to_string(stitchFrames_.size() + 1);
+    appendStitchFrame(frame, qtext(vesk::veskText("Scroll #" + number, "Kaydırma #" + number, language_)));
+    playCaptureSoundIfEnabled();
+    ports_.scrollingPill.setCapturedCount(static_cast<std::int64_t>(stitchFrames_.size()));
+}
+
+QCoro::Task<GlimraStudioViewModel::StitchOutcome> GlimraStudioViewModel::stitchQueuedFrames(bool autoCopyToClipboard,
+                                                                                            bool saveToHistory) {
+    const VeskLanguage& l = language_;
+    if (stitchFrames_.size() < 2) {
+        showToast(qtext(GlimraError::stitchRequiresMultipleFrames().description(l)), true);
+        co_return StitchOutcome{};
+    }
+    setIsStitching(true);
+    const auto start = ports_.clock.steadyNow();
+    const std::string frameCount = std::to_string(stitchFrames_.size());
+    postActionBanner("stitch", true, true,
+                     vesk::veskText("Aligning & stitching " + frameCount + " frames…",
+                                    frameCount + " kare hizalanıp birleştiriliyor…", l));
+
+    std::vector<QImage> frames;
+    frames.reserve(stitchFrames_.size());
+    for (const auto& frame : stitchFrames_) frames.push_back(frame.image);
+    const ScrollingStitchService& stitcher = services_.stitchService;
+    auto stitch = [&stitcher, frames = std::move(frames)] { return stitcher.stitch(frames); };
+    StitchResult result;
+    try {
+        result = co_await platform::runOnPool(this, std::move(stitch));
+    } catch (const std::exception& error) {
+        const std::string text = glimra::actions::errorText(error, l);
+        postActionBanner("stitch", false, false, text);
+        showToast(qtext(text), true);
+        setIsStitching(false);
+        co_return StitchOutcome{};
+    }
+
+    setStitchedImage(result.image);
+    setStitchedPreview(result.image);
+    setDetectedStitchSteps(result.detectedVerticalSteps);
+    if (saveToHistory) {
+        CaptureHistoryStore& history = services_.historyStore;
+        auto save = [&history, image = result.image,
+                     title = vesk::veskText("Scrolling Stitch", "Kaydırmalı Birleştirme", l)] {
+            try {
+                history.saveImage(image, title);
+            } catch (const std::exception&) {
+                // The stitch stands; only its history entry is missing.
+            }
+        };
+        co_await platform::runOnPool(this, std::move(save));
+        setHistoryEntries(services_.historyStore.loadEntries());
+    }
+    const bool copied =
+        autoCopyToClipboard && copyCGImageToClipboard(result.image, ClipboardImageMode::nativeRetinaPNG, false);
+
+    const std::string ms = std::to_string(glimra::actions::reportedMilliseconds(start, ports_.clock.steadyNow()));
+    const std::string count = std::to_string(result.frameCount);
+    const std::string size = std::to_string(result.image.width()) + "×" + std::to_string(result.image.height());
+    std::string text = vesk::veskText("✓ Stitched " + count + " frames → " + size + " (" + ms + " ms)",
+                                      "✓ " + count + " kare birleştirildi → " + size + " (" + ms + " ms)", l);
+    if (copied) text += vesk::veskText(" — Ctrl+V Ready", " — Ctrl+V Hazır", l);
+    postActionBanner("stitch", false, true, text);
+    showToast(qtext(text), false);
+    setIsStitching(false);
+    co_return StitchOutcome{result.image, copied};
+}
+
+QCoro::Task<> GlimraStudioViewModel::runScrollingStitch(bool autoCopyToClipboard) {
+    co_await stitchQueuedFrames(autoCopyToClipboard, true);
+}
+
+QCoro::Task<> GlimraStudioViewModel::finishLiveScrollingCapture() {
+    const QPointer<QObject> self(this);
+    ports_.scrollingPill.setStitching(true);
+    // The finalisation below stores the result; the stitch only copies it.
+    const StitchOutcome outcome = co_await stitchQueuedFrames(true, false);
+    platform::ensureAlive(self);
+    ports_.scrollingPill.setStitching(false);
+    ports_.scrollingPill.hide();
+    activeScrollRegion_.reset();
+    if (outcome.image.isNull()) co_return;
+    co_await finalizeCapturedScreenshot(outcome.image,
+                                        qtext(vesk::veskText("Scrolling Capture", "Uzun Ekran Görüntüsü", language_)),
+                                        selectedDisplayID_, outcome.copied);
+}

@@ -1,0 +1,210 @@
+// The scrolling stitch: the frame list, a real stitch of overlapping cuts,
+// and the live capture on the fake screen.
+
+#include <random>
+
+#include "ActionsFixture.hpp"
+
+using namespace std::chrono_literals;
+using testsupport::ActionsFixture;
+
+namespace {
+
+class StitchTest : public ActionsFixture {
+protected:
+    // A tall page of coloured blocks that no two cuts share by chance.
+    static QImage tallPage(int width, int height) {
+        QImage page(width, height, QImage::Format_RGBA8888_Premultiplied);
+        std::mt19937 random(7);
+        QPainter painter(&page);
+        for (int y = 0; y < height; y += 10) {
+            for (int x = 0; x < width; x += 10)
+                painter.fillRect(QRect(x, y, 10, 10), QColor::fromRgb(random() & 0xffffff));
+        }
+        return page;
+    }
+    static int largestChannelDifference(const QImage& a, const QImage& b) {
+        const QImage x = a.convertToFormat(QImage::Format_RGBA8888);
+        const QImage y = b.convertToFormat(QImage::Format_RGBA8888);
+        int largest = 0;
+        for (int row = 0; row < x.height(); ++row) {
+            const uchar* p = x.constScanLine(row);
+            const uchar* q = y.constScanLine(row);
+            for (int i = 0; i < x.width() * 4; ++i) largest = std::max(largest, std::abs(int(p[i]) - int(q[i])));
+        }
+        return largest;
+    }
+    std::vector<QString> labels() const {
+        std::vector<QString> result;
+        for (const auto& frame : current().stitchFrames()) result.push_back(frame.label);
+        return result;
+    }
+};
+
+TEST_F(StitchTest, FramesMoveWithinTheListOnly) {
+    struct Case {
+        const char* name;
+        int index;
+        int delta;
+        std::vector<QString> order;
+    };
+    const Case cases[] = {
+        {"first up", 0, -1, {"a", "b", "c"}},    {"last down", 2, 1, {"a", "b", "c"}},
+        {"first by two", 0, 2, {"b", "c", "a"}}, {"middle up", 1, -1, {"b", "a", "c"}},
+        {"unknown", -1, 1, {"a", "b", "c"}},
+    };
+    auto& vm = studio();
+    for (const auto& c : cases) {
+        vm.clearStitchFrames();
+        for (const char* label : {"a", "b", "c"}) vm.appendStitchFrame(picture(), label);
+        vm.moveStitchFrame(c.index < 0 ? QUuid::createUuid() : vm.stitchFrames()[c.index].id, c.delta);
+        EXPECT_EQ(labels(), c.order) << c.name;
+    }
+
+    vm.setStitchedImage(picture());
+    vm.removeStitchFrame(vm.stitchFrames()[0].id);
+    EXPECT_EQ(labels(), (std::vector<QString>{"b", "c"}));
+    EXPECT_FALSE(vm.stitchedImage().isNull());
+}
+
+TEST_F(StitchTest, FilesAndScreenGrabsJoinTheQueueWithTheirLabels) {
+    auto& vm = studio();
+    ui.fileChooser.openFiles = {writePicture("one.png", picture()), writeFile("notes.txt", "text"),
+                                writePicture("two.png", picture())};
+    run(vm.importFramesForStitch());
+    ASSERT_EQ(ui.fileChooser.openRequests.size(), 1u);
+    EXPECT_TRUE(ui.fileChooser.openRequests[0].second);
+    EXPECT_EQ(labels(), (std::vector<QString>{"one.png", "two.png"}));
+    EXPECT_EQ(toast(), "Added 2 frame(s) for stitching");
+
+    vm.appendStitchFrame(picture(), "Third");
+    run(vm.captureFrameForStitch());
+    ASSERT_EQ(vm.stitchFrames().size(), 4u);
+    EXPECT_EQ(vm.stitchFrames()[3].label, "Screen #4");
+    EXPECT_EQ(vm.stitchFrames()[3].image.size(), QSize(400, 300));
+    EXPECT_EQ(toast(), "Added frame #4 to stitch queue");
+    EXPECT_FALSE(engines.backend->grabs.back().showsCursor);
+
+    ui.fileChooser.openFiles = {writeFile("bad.png", "x")};
+    vm.setToastMessage(std::nullopt);
+    run(vm.importFramesForStitch());
+    EXPECT_EQ(vm.stitchFrames().size(), 4u);
+    EXPECT_FALSE(vm.toastMessage());
+}
+
+TEST_F(StitchTest, OverlappingCutsBecomeThePageCopiedAndStored) {
+    auto& vm = studio();
+    GlimraPreferences preferences = vm.preferences();
+    preferences.clipboardImageMode = ClipboardImageMode::chatCompact1x;
+    vm.setPreferences(preferences);
+
+    vm.appendStitchFrame(picture(), "only");
+    run(vm.runScrollingStitch(true));
+    EXPECT_EQ(toast(), "Add at least two frames to create a scrolling capture.");
+    EXPECT_FALSE(vm.actionBanner());
+
+    vm.clearStitchFrames();
+    const QImage page = tallPage(1000, 1400);
+    for (int top : {0, 400, 800}) vm.appendStitchFrame(page.copy(0, top, 1000, 600), "cut");
+    run(vm.runScrollingStitch(true));
+
+    ASSERT_EQ(vm.stitchedImage().size(), page.size());
+    // Seams fade one cut into the next; the cuts agree, so only rounding shows.
+    EXPECT_LE(largestChannelDifference(vm.stitchedImage(), page), 2);
+    EXPECT_EQ(vm.detectedStitchSteps(), (std::vector<double>{400, 400}));
+    EXPECT_FALSE(vm.isStitching());
+    ASSERT_EQ(vm.historyEntries().size(), 1u);
+    EXPECT_EQ(vm.historyEntries()[0].title(), "Scrolling Stitch");
+    // The stitch copies at full size whatever the preference.
+    EXPECT_EQ(clipboardPicture().size(), page.size());
+    EXPECT_EQ(toast().rfind("✓ Stitched 3 frames → 1000×1400 (", 0), 0u) << toast();
+    EXPECT_TRUE(toast().ends_with(" ms) — Ctrl+V Ready")) << toast();
+
+    vm.openStitchedInEditor();
+    EXPECT_EQ(vm.sourceImage().size(), page.size());
+    EXPECT_EQ(vm.currentTitle(), "Stitched Capture");
+    EXPECT_EQ(vm.historyEntries().size(), 1u);
+}
+
+TEST_F(StitchTest, AStitchThatCouldNotBeCopiedDoesNotSayItIsReady) {
+    auto& vm = studio();
+    const QImage page = tallPage(300, 500);
+    for (int top : {0, 200}) vm.appendStitchFrame(page.copy(0, top, 300, 300), "cut");
+    engines.clipboard.refuse = true;
+    run(vm.runScrollingStitch(true));
+    EXPECT_FALSE(vm.stitchedImage().isNull());
+    EXPECT_FALSE(headline().ends_with("Ctrl+V Ready")) << headline();
+    EXPECT_TRUE(vm.actionBanner()->isSuccess());
+}
+
+// One region chosen once, a grab per press, then one history entry and one
+// clipboard write for the whole capture.
+TEST_F(StitchTest, ALiveCaptureIsStoredAndCopiedOnce) {
+    auto& vm = studio();
+    GlimraPreferences preferences = vm.preferences();
+    preferences.captureOutputAction = CaptureOutputAction::copyToClipboard;
+    preferences.playCaptureSound = true;
+    vm.setPreferences(preferences);
+    vm.appendStitchFrame(picture(), "left over");
+
+    const QImage page = tallPage(400, 700);
+    start(vm.startLiveScrollingRegionCapture());
+    ASSERT_TRUE(engines.backend);
+    engines.backend->screen = page.copy(0, 0, 400, 300);
+    SmartSelectionOutcome outcome;
+    outcome.choice = SmartSelectionOutcome::Region{QRectF(0, 0, 200, 150), kDisplay};
+    ui.regionSelector.outcome.resolve(outcome);
+    settle();
+    ui.scheduler.advance(119ms);
+    settle();
+    EXPECT_EQ(vm.stitchFrames().size(), 0u); // cleared; the overlay is still fading
+    ASSERT_TRUE(finish());
+    EXPECT_EQ(ui.regionSelector.modes, std::vector<OverlayInitialMode>{OverlayInitialMode::area});
+    EXPECT_TRUE(ui.scrollingPill.visible);
+
+    for (int top : {200, 400}) {
+        engines.backend->screen = page.copy(0, top, 400, 300);
+        run(vm.captureNextScrollRegionFrame());
+    }
+    EXPECT_EQ(labels(), (std::vector<QString>{"Scroll #1", "Scroll #2", "Scroll #3"}));
+    EXPECT_EQ(ui.scrollingPill.captured, 3);
+    EXPECT_EQ(ui.sound.plays, 3);
+
+    run(vm.finishLiveScrollingCapture());
+    EXPECT_FALSE(ui.scrollingPill.visible);
+    EXPECT_EQ(vm.stitchedImage().size(), QSize(400, 700));
+    ASSERT_EQ(vm.historyEntries().size(), 1u);
+    EXPECT_EQ(vm.historyEntries()[0].title(), "Scrolling Capture");
+    EXPECT_EQ(engines.clipboard.writes, 1);
+    EXPECT_EQ(clipboardPicture().size(), QSize(400, 700));
+
+    // The pill's next press after the finish grabs nothing.
+    run(vm.captureNextScrollRegionFrame());
+    EXPECT_EQ(vm.stitchFrames().size(), 3u);
+}
+
+TEST_F(StitchTest, CancellingTheRegionKeepsTheQueueAndAFailedFirstGrabEndsTheCapture) {
+    auto& vm = studio();
+    vm.appendStitchFrame(picture(), "kept");
+    vm.setStitchedImage(picture());
+    start(vm.startLiveScrollingRegionCapture());
+    ui.regionSelector.outcome.resolve(SmartSelectionOutcome{});
+    ASSERT_TRUE(finish());
+    EXPECT_EQ(labels(), std::vector<QString>{"kept"});
+    EXPECT_FALSE(vm.stitchedImage().isNull());
+
+    ui.regionSelector.outcome = {};
+    start(vm.startLiveScrollingRegionCapture());
+    engines.backend->loseConnection();
+    SmartSelectionOutcome outcome;
+    outcome.choice = SmartSelectionOutcome::Region{QRectF(0, 0, 50, 50), kDisplay};
+    ui.regionSelector.outcome.resolve(outcome);
+    ASSERT_TRUE(finish());
+    EXPECT_TRUE(vm.toastIsError());
+    EXPECT_TRUE(vm.stitchFrames().empty());
+    EXPECT_FALSE(ui.scrollingPill.visible);
+    run(vm.captureNextScrollRegionFrame());
+    EXPECT_TRUE(vm.stitchFrames().empty());
+}
+
+} // namespace
