@@ -8,6 +8,8 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include "Glimra/Editor/ScreenshotEditorView.hpp"
+#include "Glimra/Stitch/ScrollingStitchView.hpp"
 #include "Glimra/Studio/ActionFeedbackStrip.hpp"
 #include "Glimra/Studio/HistoryGalleryView.hpp"
 #include "Glimra/Studio/ModeSwitcherBar.hpp"
@@ -81,11 +83,11 @@ QWidget* MainStudioView::defaultPage(StudioMode mode, GlimraStudioViewModel& vie
     switch (mode) {
     case StudioMode::history: return new HistoryGalleryView(viewModel);
     case StudioMode::settings: return new SettingsView(viewModel);
-    case StudioMode::screenshotEditor:
-    case StudioMode::videoStudio:
-    case StudioMode::scrollingStitch: break;
+    case StudioMode::screenshotEditor: return new ScreenshotEditorView(viewModel);
+    case StudioMode::scrollingStitch: return new ScrollingStitchView(viewModel);
+    case StudioMode::videoStudio: break;
     }
-    // The editor, video and stitch pages plug in through the factory.
+    // The video page plugs in through the factory.
     auto* placeholder = new QLabel(QString::fromStdString(glimra::title(mode, viewModel.language())));
     placeholder->setAlignment(Qt::AlignCenter);
     placeholder->setFont(vesk::font(VeskTextStyle::title3));

@@ -28,8 +28,8 @@ public:
 
     explicit MainStudioView(GlimraStudioViewModel& viewModel, QWidget* parent = nullptr);
 
-    // The pages of the history and settings modes, and a placeholder for the
-    // editor, video and stitch pages until they plug in here.
+    // The page of each mode; a placeholder for the video page until it plugs
+    // in here.
     static QWidget* defaultPage(StudioMode mode, GlimraStudioViewModel& viewModel);
     void setPageFactory(PageFactory factory);
 
