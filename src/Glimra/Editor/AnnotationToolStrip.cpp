@@ -74,6 +74,14 @@ private:
     AnnotationColor color_;
 };
 
+// The mode row's sideways scroller: as high as its row, and as narrow as the
+// window makes it, since the row scrolls.
+class ModeRowScroller : public QScrollArea {
+public:
+    QSize minimumSizeHint() const override { return {0, widget() ? widget()->sizeHint().height() : 0}; }
+    QSize sizeHint() const override { return widget() ? widget()->sizeHint() : QScrollArea::sizeHint(); }
+};
+
 // Claims Ctrl+Backspace for a focused text field before any shortcut sees it.
 class TextFieldKeepsWordDelete : public QObject {
 public:
@@ -133,7 +141,7 @@ AnnotationToolStrip::AnnotationToolStrip(State state, Actions actions, QWidget* 
     });
     modes->addWidget(resetCrop_);
     modes->addStretch(1);
-    auto* scroller = new QScrollArea;
+    auto* scroller = new ModeRowScroller;
     scroller->setObjectName(QStringLiteral("modeRowScroller"));
     scroller->setWidget(modeRow);
     scroller->setWidgetResizable(true);

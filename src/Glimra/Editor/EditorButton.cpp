@@ -22,6 +22,9 @@ constexpr qreal kPressedOpacity = 0.78;
 constexpr qreal kDisabledOpacity = 0.4;
 constexpr qreal kPrimaryFillOpacity = 0.96;
 constexpr qreal kPrimaryInkOpacity = 0.9;
+constexpr int kMinimumTextRoom = 40;
+// A text that does not fit is set smaller down to this size, then cut.
+constexpr qreal kSmallestFittedPoints = 10.5;
 
 } // namespace
 
@@ -90,12 +93,19 @@ QSize EditorButton::sizeHint() const {
             static_cast<int>(std::ceil(std::max<qreal>(metrics.height(), symbolPoints()) + 2 * vertical))};
 }
 
-QSize EditorButton::minimumSizeHint() const { return sizeHint(); }
+QSize EditorButton::minimumSizeHint() const {
+    // A full-width button gives way to its row and fits its text when painted.
+    if (fullWidth_)
+        return {static_cast<int>(2 * kHorizontalPadding) + symbolPoints() + kMinimumTextRoom, sizeHint().height()};
+    return sizeHint();
+}
 
 void EditorButton::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setOpacity(!isEnabled() ? kDisabledOpacity : isDown() ? kPressedOpacity : 1.0);
+    // A plain button shows its state through its symbol's colour alone.
+    const bool dims = !isEnabled() && style_ != Style::plain;
+    painter.setOpacity(dims ? kDisabledOpacity : isDown() ? kPressedOpacity : 1.0);
     const QRectF plate(rect());
     QColor ink = VeskGlassTokens::textPrimary();
     switch (style_) {
@@ -114,10 +124,17 @@ void EditorButton::paintEvent(QPaintEvent*) {
     case Style::plain: break;
     }
 
-    const QFontMetricsF metrics(font());
-    const qreal textWidth = text().isEmpty() ? 0 : metrics.horizontalAdvance(text());
     const int iconSize = symbol_ ? symbolPoints() : 0;
     const qreal gap = symbol_ && !text().isEmpty() ? kSymbolGap : 0;
+    const qreal padding = style_ == Style::plain ? 2 : kHorizontalPadding;
+    QFont textFont = font();
+    const qreal room = plate.width() - 2 * padding - iconSize - gap;
+    const qreal natural = QFontMetricsF(textFont).horizontalAdvance(text());
+    if (!text().isEmpty() && natural > room && room > 0)
+        textFont.setPixelSize(
+            static_cast<int>(std::max(kSmallestFittedPoints, std::floor(textFont.pixelSize() * room / natural))));
+    const QFontMetricsF metrics(textFont);
+    const qreal textWidth = text().isEmpty() ? 0 : metrics.horizontalAdvance(text());
     const qreal contentWidth = std::min<qreal>(textWidth + iconSize + gap, plate.width());
     qreal x = plate.center().x() - contentWidth / 2;
     if (symbol_) {
@@ -128,7 +145,7 @@ void EditorButton::paintEvent(QPaintEvent*) {
     }
     if (!text().isEmpty()) {
         painter.setPen(ink);
-        painter.setFont(font());
+        painter.setFont(textFont);
         const QRectF textRect(x, plate.top(), plate.right() - x, plate.height());
         painter.drawText(textRect, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine,
                          metrics.elidedText(text(), Qt::ElideRight, textRect.width()));

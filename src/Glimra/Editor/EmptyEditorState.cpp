@@ -47,7 +47,12 @@ EmptyEditorState::EmptyEditorState(VeskLanguage language, Actions actions, QWidg
     explanation_->setFont(vesk::font(VeskTextStyle::subheadline));
     explanation_->setStyleSheet(
         QStringLiteral("color: %1;").arg(glimra::editor::css(VeskGlassTokens::textSecondary())));
-    column->addWidget(explanation_, 0, Qt::AlignHCenter);
+    explanation_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    auto* explanationRow = new QHBoxLayout;
+    explanationRow->addStretch(1);
+    explanationRow->addWidget(explanation_, 100);
+    explanationRow->addStretch(1);
+    column->addLayout(explanationRow);
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(kButtonSpacing);
     buttons->addStretch(1);
