@@ -27,10 +27,18 @@ constexpr double kOutlineMinimumSide = 12;
 constexpr double kCropHintInset = 8;
 constexpr double kCropHintOpacity = 0.88;
 
-// A soft shadow under the picture: layered translucent rounded rectangles.
-void paintShadow(QPainter& painter, const QRectF& rect) {
-    painter.save();
-    painter.setPen(Qt::NoPen);
+constexpr int kShadowMargin = static_cast<int>(kShadowRadius + kShadowOffsetY) + 2;
+
+// A soft shadow for a picture of `size`: layered translucent rounded
+// rectangles, drawn once into a pixmap with a margin on every side.
+QPixmap makeShadow(QSizeF size, qreal scale) {
+    const QSizeF outer = size + QSizeF(2 * kShadowMargin, 2 * kShadowMargin);
+    QPixmap shadow((outer * scale).toSize());
+    shadow.setDevicePixelRatio(scale);
+    shadow.fill(Qt::transparent);
+    QPainter painter(&shadow);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF rect(QPointF(kShadowMargin, kShadowMargin), size);
     const double layerAlpha = kShadowOpacity / kShadowLayers;
     for (int i = kShadowLayers; i >= 1; --i) {
         const double grow = kShadowRadius * i / kShadowLayers;
@@ -39,7 +47,7 @@ void paintShadow(QPainter& painter, const QRectF& rect) {
                             grow);
         painter.fillPath(path, QColor::fromRgbF(0, 0, 0, layerAlpha));
     }
-    painter.restore();
+    return shadow;
 }
 
 } // namespace
@@ -110,7 +118,10 @@ const QPixmap& EditorCanvas::picture(const QRectF& fitted) {
     const QSize target(std::max(1, static_cast<int>(std::lround(fitted.width() * scale))),
                        std::max(1, static_cast<int>(std::lround(fitted.height() * scale))));
     if (rendered.cacheKey() != pixmapKey_ || target != pixmapSize_) {
-        pixmap_ = QPixmap::fromImage(rendered.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+        // A drag preview already comes at the on-screen size.
+        pixmap_ = QPixmap::fromImage(rendered.size() == target
+                                         ? rendered
+                                         : rendered.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
         pixmap_.setDevicePixelRatio(scale);
         pixmapKey_ = rendered.cacheKey();
         pixmapSize_ = target;
@@ -126,7 +137,11 @@ void EditorCanvas::paintEvent(QPaintEvent*) {
     if (layout.fittedCanvas.isEmpty()) return;
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    paintShadow(painter, layout.fittedCanvas);
+    if (shadowSize_ != layout.fittedCanvas.size()) {
+        shadow_ = makeShadow(layout.fittedCanvas.size(), devicePixelRatioF());
+        shadowSize_ = layout.fittedCanvas.size();
+    }
+    painter.drawPixmap(layout.fittedCanvas.topLeft() - QPointF(kShadowMargin, kShadowMargin), shadow_);
     painter.drawPixmap(layout.fittedCanvas.topLeft(), picture(layout.fittedCanvas));
 
     if (vm.isSelectMode() && vm.selectedAnnotationID()) {

@@ -49,4 +49,6 @@ private:
     qint64 pixmapKey_ = 0;
     QSize pixmapSize_;
     int pixmapBuilds_ = 0;
+    QPixmap shadow_;
+    QSizeF shadowSize_;
 };
