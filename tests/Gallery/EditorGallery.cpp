@@ -176,11 +176,12 @@ Scene stitchScene(VeskLanguage language, const std::string& state) {
     QStringList expected{tr(language, "Scrolling Capture", "Uzun Ekran Yakalama"), tr(language, "Clear", "Temizle")};
     if (state != "empty") {
         GlimraStudioViewModel::StitchFrameList frames;
-        const char* labels[] = {"Scroll #1", "Scroll #2", "very-long-file-name-of-a-dropped-frame-2026-12-13.png"};
+        const QString labels[] = {tr(language, "Scroll #1", "Kaydırma #1"), tr(language, "Scroll #2", "Kaydırma #2"),
+                                  QStringLiteral("very-long-file-name-of-a-dropped-frame-2026-12-13.png")};
         for (int i = 0; i < 3; ++i) {
             const QImage frame = stitchedPage(1440, 2100).copy(0, i * 600, 1440, 900);
-            frames.push_back({QUuid::createUuid(), frame, frame.scaledToWidth(116, Qt::SmoothTransformation),
-                              QString::fromUtf8(labels[i])});
+            frames.push_back(
+                {QUuid::createUuid(), frame, frame.scaledToWidth(116, Qt::SmoothTransformation), labels[i]});
         }
         vm.setStitchFrames(frames);
     } else {
