@@ -2,7 +2,11 @@
 // selects, moves or crops, in view points over a 400×200 image rectangle.
 
 #include "Glimra/Editor/EditorDragGesture.hpp"
+#include <QCoreApplication>
+#include <QThreadPool>
+
 #include "GlimraViewModel/StudioFixture.hpp"
+#include "support/EventLoopWait.hpp"
 
 namespace {
 
@@ -122,6 +126,30 @@ TEST_F(EditorDragGestureTest, ASelectDragMovesTheSelectionAndCommitsOnce) {
     EXPECT_NEAR(box.startPoint.x, 0.8, 1e-12);
     EXPECT_NEAR(box.endPoint.y - box.startPoint.y, 0.2, 1e-12);
     EXPECT_FALSE(viewModel->activeDragCurrent());
+}
+
+TEST_F(EditorDragGestureTest, SelectingNeverOverwritesTheClipboardButAMoveIsCopiedOnce) {
+    using namespace std::chrono_literals;
+    // Ends the quiet time and waits for a copy beyond `seen` (briefly when none is due).
+    const auto copiesAfterQuietTime = [this](int seen, std::chrono::milliseconds wait) {
+        ui.scheduler.advance(300ms);
+        QThreadPool::globalInstance()->waitForDone();
+        testsupport::processEventsUntil([&] { return engines.clipboard.writes > seen; }, wait);
+        return engines.clipboard.writes;
+    };
+    draw(AnnotationTool::rectangle);
+    drag({{0.1, 0.1}, {0.3, 0.3}});
+    const int afterDrawing = copiesAfterQuietTime(0, 10s);
+    ASSERT_EQ(afterDrawing, 1);
+
+    viewModel->setIsSelectMode(true);
+    drag({{0.2, 0.2}});
+    drag({{0.9, 0.9}});
+    drag({{0.2, 0.2}, {0.2002, 0.2}}); // below the move step
+    EXPECT_EQ(copiesAfterQuietTime(afterDrawing, 300ms), afterDrawing);
+
+    drag({{0.2, 0.2}, {0.25, 0.2}, {0.3, 0.25}});
+    EXPECT_EQ(copiesAfterQuietTime(afterDrawing, 10s), afterDrawing + 1);
 }
 
 TEST_F(EditorDragGestureTest, WithALeftHalfCropDragsStayInsideThatHalf) {
