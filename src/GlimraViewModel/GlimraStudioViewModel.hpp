@@ -214,6 +214,10 @@ public:
     // delete in the gallery) and the application's version.
     CaptureHistoryStore& historyStore() const { return services_.historyStore; }
     const VeskAppVersion& appVersion() const { return services_.appVersion; }
+    // The clipboard writer and the general clipboard, for the editor's
+    // copy of a code's payload.
+    SmartClipboardService& clipboardService() const { return services_.clipboardService; }
+    platform::Clipboard& pasteboard() const { return services_.pasteboard; }
 
     StudioMode mode() const { return mode_; }
     const VeskLanguage& language() const { return language_; }

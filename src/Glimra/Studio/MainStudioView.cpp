@@ -8,6 +8,8 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include "Glimra/Editor/ScreenshotEditorView.hpp"
+#include "Glimra/Stitch/ScrollingStitchView.hpp"
 #include "Glimra/Studio/ActionFeedbackStrip.hpp"
 #include "Glimra/Studio/HistoryGalleryView.hpp"
 #include "Glimra/Studio/ModeSwitcherBar.hpp"
@@ -82,11 +84,11 @@ QWidget* MainStudioView::defaultPage(StudioMode mode, GlimraStudioViewModel& vie
     switch (mode) {
     case StudioMode::history: return new HistoryGalleryView(viewModel);
     case StudioMode::settings: return new SettingsView(viewModel);
+    case StudioMode::screenshotEditor: return new ScreenshotEditorView(viewModel);
+    case StudioMode::scrollingStitch: return new ScrollingStitchView(viewModel);
     case StudioMode::videoStudio: return new VideoZoomStudioView(viewModel);
-    case StudioMode::screenshotEditor:
-    case StudioMode::scrollingStitch: break;
     }
-    // The editor and stitch pages plug in through the factory.
+    // A value outside the enumeration: a titled placeholder.
     auto* placeholder = new QLabel(QString::fromStdString(glimra::title(mode, viewModel.language())));
     placeholder->setAlignment(Qt::AlignCenter);
     placeholder->setFont(vesk::font(VeskTextStyle::title3));

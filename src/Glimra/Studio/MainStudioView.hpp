@@ -28,8 +28,7 @@ public:
 
     explicit MainStudioView(GlimraStudioViewModel& viewModel, QWidget* parent = nullptr);
 
-    // The pages of the history, settings and video modes, and a placeholder
-    // for the editor and stitch pages until they plug in here.
+    // The page of each mode.
     static QWidget* defaultPage(StudioMode mode, GlimraStudioViewModel& viewModel);
     void setPageFactory(PageFactory factory);
 

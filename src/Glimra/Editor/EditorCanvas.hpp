@@ -1,0 +1,54 @@
+#pragma once
+// The editor's canvas: the rendered capture fitted into the view with its
+// shadow, then the selection outline, the live drag sketch and the crop
+// hint. Mouse events go to the drag gesture; a lost grab or a hidden window
+// cancels the running drag. The picture is drawn from a pixmap made once per
+// rendered image and on-screen size. Reports the on-screen size to the view
+// model, which renders drag previews at it. GUI thread only.
+
+#include <QPixmap>
+#include <QWidget>
+
+#include "Glimra/Editor/EditorCanvasGeometry.hpp"
+#include "Glimra/Editor/EditorDragGesture.hpp"
+
+class GlimraStudioViewModel;
+class QLabel;
+
+class EditorCanvas : public QWidget {
+    Q_OBJECT
+public:
+    explicit EditorCanvas(GlimraStudioViewModel& viewModel, QWidget* parent = nullptr);
+
+    // The layout of the current size and view-model state.
+    EditorCanvasGeometry geometry() const;
+    const EditorDragGesture& gesture() const { return gesture_; }
+    QLabel* cropHint() const { return cropHint_; }
+    // How many times the picture was scaled into its pixmap.
+    int pixmapBuilds() const { return pixmapBuilds_; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    bool event(QEvent* event) override;
+
+private:
+    void refresh();
+    void reportCanvasSize();
+    void placeCropHint();
+    const QPixmap& picture(const QRectF& fitted);
+
+    GlimraStudioViewModel& viewModel_;
+    EditorDragGesture gesture_;
+    QLabel* cropHint_ = nullptr;
+    QPixmap pixmap_;
+    qint64 pixmapKey_ = 0;
+    QSize pixmapSize_;
+    int pixmapBuilds_ = 0;
+    QPixmap shadow_;
+    QSizeF shadowSize_;
+};

@@ -1,0 +1,73 @@
+#pragma once
+// The stitch page's right pane: the result's size and measured steps with
+// Copy, Edit & Beautify and Save above the picture, or an empty state. The
+// picture is drawn from a copy scaled down once to at most 760 points wide
+// and scrolls both ways. Plain values and callbacks. GUI thread only.
+
+#include <functional>
+#include <vector>
+
+#include <QImage>
+#include <QWidget>
+
+#include "VeskKit/Localization/VeskLanguage.hpp"
+
+class EditorButton;
+class QLabel;
+class QScrollArea;
+class QStackedWidget;
+
+class StitchedPreviewPane : public QWidget {
+    Q_OBJECT
+public:
+    struct State {
+        VeskLanguage language = VeskLanguage::en;
+        // Both present, or the empty state shows.
+        QImage preview;
+        QSize resultPixels;
+        std::vector<double> steps;
+
+        bool operator==(const State& other) const {
+            return language == other.language && preview.cacheKey() == other.preview.cacheKey() &&
+                   resultPixels == other.resultPixels && steps == other.steps;
+        }
+    };
+    struct Actions {
+        std::function<void()> copy;
+        std::function<void()> edit;
+        std::function<void()> save;
+    };
+
+    StitchedPreviewPane(State state, Actions actions, QWidget* parent = nullptr);
+
+    void setState(const State& state);
+    bool isShowingResult() const;
+
+    QLabel* sizeLabel() const { return size_; }
+    QLabel* stepsLabel() const { return steps_; }
+    EditorButton* copyButton() const { return copy_; }
+    EditorButton* editButton() const { return edit_; }
+    EditorButton* saveButton() const { return save_; }
+    // The picture's widget; its size is the shown size in points.
+    QWidget* picture() const { return picture_; }
+    // How many times the result was scaled for showing.
+    int pictureBuilds() const;
+
+private:
+    void apply();
+
+    State state_;
+    Actions actions_;
+    QStackedWidget* stack_ = nullptr;
+    QWidget* result_ = nullptr;
+    QWidget* empty_ = nullptr;
+    QLabel* size_ = nullptr;
+    QLabel* steps_ = nullptr;
+    EditorButton* copy_ = nullptr;
+    EditorButton* edit_ = nullptr;
+    EditorButton* save_ = nullptr;
+    QScrollArea* scroller_ = nullptr;
+    QWidget* picture_ = nullptr;
+    QLabel* emptyTitle_ = nullptr;
+    QLabel* emptyText_ = nullptr;
+};
