@@ -16,6 +16,8 @@ namespace {
 using vesk::settings::label;
 
 constexpr int kFieldTitleWidth = 72;
+// Turkish labels are wider than the 72 points English needs.
+constexpr int kFieldTitleMaxWidth = 110;
 
 QString qs(const std::string& text) { return QString::fromStdString(text); }
 
@@ -53,7 +55,8 @@ VeskAIAdvancedSection::VeskAIAdvancedSection(QWidget* parent) : QWidget(parent) 
         auto* row = new QHBoxLayout;
         row->setSpacing(10);
         title = label({}, 11.5, QFont::Medium, VeskGlassTokens::textSecondary());
-        title->setFixedWidth(kFieldTitleWidth);
+        title->setMinimumWidth(kFieldTitleWidth);
+        title->setMaximumWidth(kFieldTitleMaxWidth);
         field = monospacedField();
         row->addWidget(title);
         row->addWidget(field, 1);

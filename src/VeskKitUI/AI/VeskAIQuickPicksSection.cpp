@@ -27,6 +27,7 @@ QString qs(const std::string& text) { return QString::fromStdString(text); }
 VeskAIQuickPickTile::VeskAIQuickPickTile(QWidget* parent) : QAbstractButton(parent) {
     setCursor(Qt::PointingHandCursor);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    setMinimumHeight(kTileMinHeight);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(kTilePadding, kTilePadding, kTilePadding, kTilePadding);
     column->setSpacing(5);

@@ -120,4 +120,6 @@ void VeskAppBudgetSummaryBlock::rebuild() {
         body->addLayout(list);
     }
     column_->addWidget(body_);
+    // A child made after its parent was shown stays hidden until told.
+    body_->show();
 }

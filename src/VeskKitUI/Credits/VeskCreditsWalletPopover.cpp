@@ -1,5 +1,7 @@
 #include "VeskKitUI/Credits/VeskCreditsWalletPopover.hpp"
 
+#include <algorithm>
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -160,6 +162,12 @@ VeskLanguage VeskCreditsWalletPopover::effectiveLanguage() const {
 
 QString VeskCreditsWalletPopover::t(const QString& en, const QString& tr) const {
     return qs(vesk::veskText(en.toStdString(), tr.toStdString(), effectiveLanguage()));
+}
+
+QSize VeskCreditsWalletPopover::sizeHint() const {
+    const int height = std::max({layout()->totalHeightForWidth(kWidthPoints), layout()->totalMinimumSize().height(),
+                                 layout()->totalSizeHint().height()});
+    return {kWidthPoints, height};
 }
 
 void VeskCreditsWalletPopover::scheduleRefresh() { refreshTimer_->start(); }

@@ -34,6 +34,8 @@ public:
                              QWidget* parent = nullptr);
 
     VeskLanguage effectiveLanguage() const;
+    // Always its fixed width, as tall as its content at that width.
+    QSize sizeHint() const override;
     VeskDotView* healthDot() const { return dot_; }
     QLabel* balanceLabel() const { return balance_; }
     QLabel* dollarLabel() const { return dollars_; }

@@ -5,6 +5,7 @@
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPainterPath>
+#include <QResizeEvent>
 
 #include "VeskKit/UI/VeskGlassTokens.hpp"
 #include "VeskKitUI/Foundation/VeskTextStyle.hpp"
@@ -23,6 +24,36 @@ int ceilInt(qreal value) { return static_cast<int>(std::ceil(value)); }
 
 QFont buttonFont(qreal points, QFont::Weight weight) { return vesk::font(points, weight); }
 
+// A wrapping label whose least height is what its text needs at the width
+// it has (one line before it has one), not Qt's narrowest-case height, which
+// would only inflate its parents' minimums: its layouts give it the height
+// for its width anyway.
+class WrappingLabel : public QLabel {
+public:
+    using QLabel::QLabel;
+    QSize minimumSizeHint() const override {
+        QSize size = QLabel::minimumSizeHint();
+        size.setHeight(leastHeight());
+        return size;
+    }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override {
+        QLabel::resizeEvent(event);
+        const int least = leastHeight();
+        if (least != lastLeastHeight_) {
+            lastLeastHeight_ = least;
+            updateGeometry();
+        }
+    }
+
+private:
+    int leastHeight() const {
+        constexpr int kOneLineWidth = 100000;
+        return heightForWidth(width() > 0 && isVisible() ? width() : kOneLineWidth);
+    }
+    int lastLeastHeight_ = -1;
+};
 } // namespace
 
 namespace vesk::settings {
@@ -55,13 +86,12 @@ QColor healthColor(VeskCreditsHealthStatus health) {
 
 QLabel* label(const QString& text, qreal points, QFont::Weight weight, const QColor& color, bool wraps,
               QWidget* parent) {
-    auto* label = new QLabel(text, parent);
+    auto* label = wraps ? new WrappingLabel(text, parent) : new QLabel(text, parent);
     label->setFont(vesk::font(points, weight));
     setTextColor(*label, color);
     label->setTextFormat(Qt::PlainText);
     if (wraps) {
         label->setWordWrap(true);
-        label->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
     }
     return label;
 }
@@ -351,26 +381,71 @@ void VeskPlateWidget::paintEvent(QPaintEvent*) {
     vesk::paintGlassPlate(painter, QRectF(rect()), cornerRadius_, fill_, border_);
 }
 
-VeskNoticeBox::VeskNoticeBox(qreal padding, qreal paddingY, QWidget* parent) : VeskPlateWidget(8, parent) {
-    auto* row = new QHBoxLayout(this);
-    const int px = static_cast<int>(padding), py = static_cast<int>(paddingY);
-    row->setContentsMargins(px, py, px, py);
-    row->setSpacing(6);
-    symbol_ = new VeskSymbolView(VeskSymbol("exclamationmark.triangle.fill"), 11, VeskGlassTokens::warning());
-    auto* symbolColumn = new QVBoxLayout;
-    symbolColumn->setContentsMargins(0, 1, 0, 0);
-    symbolColumn->addWidget(symbol_);
-    symbolColumn->addStretch();
-    row->addLayout(symbolColumn);
-    text_ = vesk::settings::label({}, 11, QFont::Normal, VeskGlassTokens::textPrimary(), true);
-    text_->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    row->addWidget(text_, 1);
+namespace {
+constexpr int kNoticeSymbolPoints = 11;
+constexpr qreal kNoticeSpacing = 6, kNoticeRadius = 8, kNoticeTextPoints = 11;
+constexpr int kNoticeFlags = Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap;
+} // namespace
+
+VeskNoticeBox::VeskNoticeBox(qreal padding, qreal paddingY, QWidget* parent)
+    : QWidget(parent), paddingX_(padding), paddingY_(paddingY), symbol_("exclamationmark.triangle.fill"),
+      symbolColor_(VeskGlassTokens::warning()) {
+    setFont(vesk::font(kNoticeTextPoints));
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 }
 
 void VeskNoticeBox::setNotice(VeskSymbol symbol, const QColor& symbolColor, const QString& text, const QColor& fill,
                               const QColor& border) {
-    symbol_->setSymbol(symbol);
-    symbol_->setTint(symbolColor);
-    vesk::settings::setText(*text_, text);
-    setColors(fill, border);
+    symbol_ = symbol;
+    symbolColor_ = symbolColor;
+    fill_ = fill;
+    border_ = border;
+    if (text != text_) {
+        text_ = text;
+        setAccessibleName(text);
+        updateGeometry();
+    }
+    update();
+}
+
+QRectF VeskNoticeBox::textRect(qreal width) const {
+    const qreal left = paddingX_ + kNoticeSymbolPoints + kNoticeSpacing;
+    return QRectF(left, paddingY_, std::max<qreal>(1, width - left - paddingX_), 100000);
+}
+
+int VeskNoticeBox::heightForWidth(int width) const {
+    const QRectF bounds = QFontMetricsF(font()).boundingRect(textRect(width), kNoticeFlags, text_);
+    return ceilInt(std::max<qreal>(bounds.height(), kNoticeSymbolPoints + 1) + 2 * paddingY_);
+}
+
+int VeskNoticeBox::measuredWidth() const {
+    constexpr int kUnplacedWidth = 320;
+    return testAttribute(Qt::WA_Resized) || isVisible() ? width() : kUnplacedWidth;
+}
+
+QSize VeskNoticeBox::sizeHint() const { return {measuredWidth(), heightForWidth(measuredWidth())}; }
+
+QSize VeskNoticeBox::minimumSizeHint() const {
+    const int least = ceilInt(2 * paddingX_ + kNoticeSymbolPoints + kNoticeSpacing + 40);
+    return {least, heightForWidth(measuredWidth())};
+}
+
+void VeskNoticeBox::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    const int height = heightForWidth(width());
+    if (height != lastHeight_) {
+        lastHeight_ = height;
+        updateGeometry();
+    }
+}
+
+void VeskNoticeBox::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    vesk::paintGlassPlate(painter, QRectF(rect()), kNoticeRadius, fill_, border_);
+    painter.drawPixmap(
+        QPointF(paddingX_, paddingY_ + 1),
+        VeskIconRegistry::shared().pixmap(symbol_, kNoticeSymbolPoints, devicePixelRatioF(), symbolColor_));
+    painter.setPen(VeskGlassTokens::textPrimary());
+    painter.setFont(font());
+    painter.drawText(textRect(width()), kNoticeFlags, text_);
 }

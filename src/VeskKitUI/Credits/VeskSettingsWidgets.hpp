@@ -175,17 +175,33 @@ private:
 };
 
 // A symbol and wrapping text on a tinted rounded plate: the error box and
-// the budget warning rows.
-class VeskNoticeBox : public VeskPlateWidget {
+// the budget warning rows. Painted; the text is its accessible name.
+class VeskNoticeBox : public QWidget {
     Q_OBJECT
 public:
     VeskNoticeBox(qreal padding, qreal paddingY, QWidget* parent = nullptr);
     void setNotice(VeskSymbol symbol, const QColor& symbolColor, const QString& text, const QColor& fill,
                    const QColor& border);
-    QLabel* textLabel() const { return text_; }
-    VeskSymbolView* symbolView() const { return symbol_; }
+    QString text() const { return text_; }
+    const char* symbolName() const { return symbol_.name; }
+
+    // Measured at the present width; a resize that changes the height asks
+    // the layout again.
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+    int heightForWidth(int width) const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
-    VeskSymbolView* symbol_;
-    QLabel* text_;
+    QRectF textRect(qreal width) const;
+    int measuredWidth() const;
+    int lastHeight_ = -1;
+
+    qreal paddingX_, paddingY_;
+    VeskSymbol symbol_;
+    QColor symbolColor_, fill_, border_;
+    QString text_;
 };

@@ -100,8 +100,8 @@ TEST(VeskAppBudgetSummaryBlock, ShowsCapsBadgesAndWarnings) {
     EXPECT_EQ(bars[0]->tint(), VeskGlassTokens::success()) << "exceeded, but this row's ratio is below 1";
     const auto boxes = block.findChildren<VeskNoticeBox*>();
     ASSERT_EQ(boxes.size(), 2);
-    EXPECT_STREQ(boxes[0]->symbolView()->symbolName(), "exclamationmark.octagon.fill");
-    EXPECT_STREQ(boxes[1]->symbolView()->symbolName(), "exclamationmark.triangle.fill");
+    EXPECT_STREQ(boxes[0]->symbolName(), "exclamationmark.octagon.fill");
+    EXPECT_STREQ(boxes[1]->symbolName(), "exclamationmark.triangle.fill");
 
     block.setContent("Glimra", std::nullopt, {}, VeskLanguage::tr);
     const QStringList turkish = labelTexts(block);
@@ -366,7 +366,7 @@ TEST_F(CreditsViews, WalletPopoverShowsBalanceHeldAndError) {
     QCoro::waitFor(store.refresh());
     settle();
     EXPECT_TRUE(shows(popover.errorBox()));
-    EXPECT_EQ(popover.errorBox()->textLabel()->text(), "Gateway down");
+    EXPECT_EQ(popover.errorBox()->text(), "Gateway down");
 }
 
 } // namespace
