@@ -22,6 +22,28 @@ std::string stripSlashes(const std::string& base) {
     return base.substr(begin, end - begin);
 }
 
+// The rows' ids and API ids lower-cased once, for several candidate searches.
+class CandidateIndex {
+public:
+    explicit CandidateIndex(const std::vector<Row>& rows) : rows_(rows) {
+        keys_.reserve(rows.size());
+        for (const Row& row : rows) keys_.emplace_back(lowerCased(row.id), lowerCased(row.apiModelId));
+    }
+    // The first row (list order) matching the first candidate that matches any.
+    std::optional<Row> find(const std::vector<std::string>& candidates) const {
+        for (const std::string& candidate : candidates) {
+            const std::string wanted = lowerCased(candidate);
+            for (std::size_t i = 0; i < keys_.size(); ++i)
+                if (keys_[i].first == wanted || keys_[i].second == wanted) return rows_[i];
+        }
+        return std::nullopt;
+    }
+
+private:
+    const std::vector<Row>& rows_;
+    std::vector<std::pair<std::string, std::string>> keys_;
+};
+
 VeskAIConfig gatewayConfig(std::string model) {
     return VeskAIConfig::make(VeskAIProvider::tavrelCredits, std::nullopt, std::move(model));
 }
@@ -57,32 +79,27 @@ VeskAIConfig applyModelSelection(const Row& row, VeskAIProvider currentProvider,
 }
 
 std::optional<Row> candidateRow(const std::vector<Row>& rows, const std::vector<std::string>& candidates) {
-    for (const std::string& candidate : candidates) {
-        const std::string wanted = lowerCased(candidate);
-        for (const Row& row : rows)
-            if (lowerCased(row.id) == wanted || lowerCased(row.apiModelId) == wanted) return row;
-    }
-    return std::nullopt;
+    return CandidateIndex(rows).find(candidates);
 }
 
 VeskAIQuickPicks quickPicks(const std::vector<Row>& rows, const std::string& configuredModel) {
     VeskAIQuickPicks picks;
+    const CandidateIndex index(rows);
     for (const Row& row : rows)
         if (row.isLocal && row.isInstalledLocally) {
             picks.localPick = row;
             break;
         }
-    if (!picks.localPick)
-        picks.localPick = candidateRow(rows, {"ollama/qwen3:8b", "ollama/llama3.2", "ollama/gemma3:12b"});
+    if (!picks.localPick) picks.localPick = index.find({"ollama/qwen3:8b", "ollama/llama3.2", "ollama/gemma3:12b"});
     for (const Row& row : rows)
         if (isRowSelected(configuredModel, row)) {
             picks.activeLabel = row.displayName;
             break;
         }
     if (picks.activeLabel.empty()) picks.activeLabel = configuredModel.empty() ? kAutoLabel : configuredModel;
-    picks.autoPick = candidateRow(rows, {"tavrel/tavrel-auto", "tavrel-auto", "openai/gpt-5-mini"});
-    picks.fastPick = candidateRow(rows, {"openai/gpt-5-mini", "google/gemini-2.5-flash"});
-    picks.capablePick = candidateRow(rows, {"anthropic/claude-sonnet-4-5", "openai/gpt-5", "google/gemini-2.5-pro"});
+    picks.autoPick = index.find({"tavrel/tavrel-auto", "tavrel-auto", "openai/gpt-5-mini"});
+    picks.fastPick = index.find({"openai/gpt-5-mini", "google/gemini-2.5-flash"});
+    picks.capablePick = index.find({"anthropic/claude-sonnet-4-5", "openai/gpt-5", "google/gemini-2.5-pro"});
     return picks;
 }
 

@@ -7,7 +7,8 @@ VeskAIModelListModel::VeskAIModelListModel(QObject* parent) : QAbstractListModel
 bool VeskAIModelListModel::setRows(std::vector<VeskUnifiedModelRowItem> rows, std::string configuredModel,
                                    VeskLanguage language, const QColor& accent) {
     const bool rowsChanged = rows != rows_;
-    const bool marksChanged = configuredModel != configuredModel_ || language != language_ || accent != accent_;
+    const bool relabelled = language != language_;
+    const bool marksChanged = configuredModel != configuredModel_ || accent != accent_;
     configuredModel_ = std::move(configuredModel);
     language_ = language;
     accent_ = accent;
@@ -15,10 +16,12 @@ bool VeskAIModelListModel::setRows(std::vector<VeskUnifiedModelRowItem> rows, st
         beginResetModel();
         rows_ = std::move(rows);
         endResetModel();
-    } else if (marksChanged && !rows_.empty()) {
+    } else if (relabelled && !rows_.empty()) {
         // Relabelled chips can change the rows' heights; the rows stay where they are.
         emit layoutAboutToBeChanged();
         emit layoutChanged();
+    } else if (marksChanged && !rows_.empty()) {
+        // The selection mark and accent change no height: a repaint is enough.
         emit dataChanged(index(0), index(rowCount() - 1));
     }
     return rowsChanged;
