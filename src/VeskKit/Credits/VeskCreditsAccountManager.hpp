@@ -24,6 +24,8 @@ class VeskCreditsAccountManager final : public VeskCreditsAccountService {
 public:
     static constexpr std::string_view defaultGatewayURL = "https://api.tavrel.com";
     static constexpr std::string_view defaultPortalURL = VeskCreditAccountProfile::defaultPortalURL;
+    // How the account web site's connection codes begin; shown as a hint only.
+    static constexpr std::string_view connectionCodePrefix = "tvk_";
     static constexpr std::string_view gatewayURLDefaultsKey = "com.tavrel.creditsGatewayURL";
     static constexpr std::string_view gatewayURLEnvironmentVariable = "TAVREL_API_URL";
     static constexpr std::string_view appHeaderName = "X-Sorvik-App";

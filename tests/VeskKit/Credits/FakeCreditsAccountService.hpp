@@ -100,10 +100,14 @@ public:
         count(providerCalls);
         return providers();
     }
-    std::optional<VeskAppBudgetStatus> saveAppBudget(const std::string& app, std::optional<double>,
-                                                     std::optional<double>, std::optional<double>,
+    std::optional<VeskAppBudgetStatus> saveAppBudget(const std::string& app, std::optional<double> daily,
+                                                     std::optional<double> monthly, std::optional<double>,
                                                      const std::optional<std::string>&) override {
         record(budgetApps, app);
+        {
+            std::lock_guard lock(mutex_);
+            budgetCaps.emplace_back(daily, monthly);
+        }
         budgetGate.pass();
         budget(app);
         return std::nullopt;
@@ -168,6 +172,8 @@ public:
 
     int profileCalls = 0, providerCalls = 0, signOutCalls = 0;
     std::vector<std::string> budgetApps, browserCalls, deviceClients, pollCodes;
+    // Daily and monthly caps of each saveAppBudget call.
+    std::vector<std::pair<std::optional<double>, std::optional<double>>> budgetCaps;
     std::vector<platform::Clock::SteadyTime> pollTimes;
 
 private:
