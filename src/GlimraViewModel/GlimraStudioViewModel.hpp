@@ -213,6 +213,11 @@ public:
     // delete in the gallery) and the application's version.
     CaptureHistoryStore& historyStore() const { return services_.historyStore; }
     const VeskAppVersion& appVersion() const { return services_.appVersion; }
+    // The application log (the version and logs sheet), and the clipboard and
+    // desktop the share menus use.
+    VeskAppLogger& appLogger() const { return services_.appLogger; }
+    platform::Clipboard& pasteboard() const { return services_.pasteboard; }
+    DesktopOpenerPort& desktop() const { return ports_.desktop; }
 
     StudioMode mode() const { return mode_; }
     const VeskLanguage& language() const { return language_; }
