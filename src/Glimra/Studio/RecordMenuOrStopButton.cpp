@@ -3,7 +3,6 @@
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QPainter>
-#include <QToolButton>
 
 #include "Glimra/Studio/HistoryGalleryModel.hpp"
 #include "Glimra/Studio/RecordMenuModel.hpp"
@@ -37,13 +36,12 @@ RecordMenuOrStopButton::RecordMenuOrStopButton(GlimraStudioViewModel& viewModel,
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(6);
-    record_ = new QToolButton;
+    record_ = new VeskGlassButton(QString(), false);
     record_->setObjectName(QStringLiteral("record"));
-    glimra::studio::applyHeaderMenuLook(*record_);
     record_->setIcon(dot(VeskProductPalette(VeskProductPalette::deepCrimson).accentColor()));
     record_->setIconSize(QSize(8, 8));
     record_->setToolTip(QStringLiteral("Ctrl+Alt+4 / Ctrl+Alt+7"));
-    connect(record_, &QToolButton::pressed, this, [this] { record_->setMenu(buildMenu()); });
+    connect(record_, &QAbstractButton::clicked, this, [this] { glimra::studio::popUpBelow(*record_, buildMenu()); });
     row->addWidget(record_);
 
     pause_ = new VeskGlassSymbolButton(VeskSymbol("pause.fill"), QString(), vesk::font(12.5));

@@ -6,7 +6,6 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPainterPath>
-#include <QToolButton>
 
 #include "Glimra/Overlays/ShareMenu.hpp"
 #include "Glimra/Studio/ExportPrimaryButton.hpp"
@@ -18,7 +17,6 @@
 #include "VeskKitUI/Foundation/VeskTextStyle.hpp"
 #include "VeskKitUI/Foundation/VeskVersionBadge.hpp"
 #include "VeskKitUI/Glass/VeskGlassButtons.hpp"
-#include "VeskKitUI/Icons/VeskIconRegistry.hpp"
 #include "VeskKitUI/Menus/VeskLanguageMenuButton.hpp"
 
 namespace {
@@ -33,7 +31,6 @@ constexpr qreal kAppNamePoints = 14;
 constexpr int kSeparatorHeight = 20;
 constexpr int kMinimumFlexibleSpace = 6;
 constexpr qreal kBackgroundOpacity = 0.22;
-constexpr int kMenuSymbolPoints = 13;
 
 // The version badge as a chrome-less button; it never takes focus.
 class BadgeButton : public QAbstractButton {
@@ -67,16 +64,9 @@ QString hex(QColor colour) {
 
 namespace glimra::studio {
 
-void applyHeaderMenuLook(QToolButton& button) {
-    button.setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    button.setFont(vesk::font(12.5, QFont::Medium));
-    button.setPopupMode(QToolButton::InstantPopup);
-    button.setCursor(Qt::PointingHandCursor);
-    button.setStyleSheet(QStringLiteral("QToolButton { color: %1; background: %2; border: 1px solid %3;"
-                                        " border-radius: 8px; padding: 6px 10px; }"
-                                        " QToolButton::menu-indicator { image: none; }")
-                             .arg(hex(VeskGlassTokens::textPrimary()), hex(VeskGlassTokens::surface2()),
-                                  hex(VeskGlassTokens::borderSubtle())));
+void popUpBelow(QWidget& button, QMenu* menu) {
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(button.mapToGlobal(QPoint(0, button.height())));
 }
 
 } // namespace glimra::studio
@@ -122,14 +112,12 @@ UnifiedHeaderBar::UnifiedHeaderBar(GlimraStudioViewModel& viewModel, QWidget* pa
     connect(screen_, &QAbstractButton::clicked, this, [this] { viewModel_.captureFullScreen(); });
     row->addWidget(screen_);
 
-    more_ = new QToolButton;
+    // The menu look is the plain glass look; the menu is built as it opens,
+    // so the windows and the delay are current.
+    more_ = new VeskGlassButton(QString(), false);
     more_->setObjectName(QStringLiteral("more"));
-    glimra::studio::applyHeaderMenuLook(*more_);
-    more_->setIcon(QIcon(VeskIconRegistry::shared().pixmap(VeskSymbol("macwindow.badge.plus"), kMenuSymbolPoints, 2.0,
-                                                           VeskGlassTokens::textPrimary())));
-    more_->setIconSize(QSize(kMenuSymbolPoints, kMenuSymbolPoints));
-    // Built as it opens, so the windows and the delay are current.
-    connect(more_, &QToolButton::pressed, this, [this] { more_->setMenu(buildMoreMenu()); });
+    more_->setSymbol(VeskSymbol("macwindow.badge.plus"));
+    connect(more_, &QAbstractButton::clicked, this, [this] { glimra::studio::popUpBelow(*more_, buildMoreMenu()); });
     row->addWidget(more_);
 
     record_ = new RecordMenuOrStopButton(viewModel_);

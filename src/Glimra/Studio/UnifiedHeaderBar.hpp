@@ -17,15 +17,15 @@ class ExportPrimaryButton;
 class GlimraStudioViewModel;
 class QAbstractButton;
 class QMenu;
-class QToolButton;
 class RecordMenuOrStopButton;
 class ShareMenu;
 class VeskGlassButton;
 class VeskLanguageMenuButton;
 
 namespace glimra::studio {
-// The look the header's menu buttons share ("More", "Record").
-void applyHeaderMenuLook(QToolButton& button);
+// Opens a menu of the header ("More", "Record") under its button; the menu
+// goes when it closes.
+void popUpBelow(QWidget& button, QMenu* menu);
 } // namespace glimra::studio
 
 class UnifiedHeaderBar : public QWidget {
@@ -40,7 +40,7 @@ public:
     QAbstractButton* versionButton() const { return version_; }
     VeskGlassButton* areaButton() const { return area_; }
     VeskGlassButton* screenButton() const { return screen_; }
-    QToolButton* moreButton() const { return more_; }
+    VeskGlassButton* moreButton() const { return more_; }
     RecordMenuOrStopButton* recordControl() const { return record_; }
     VeskGlassButton* copyButton() const { return copy_; }
     VeskGlassButton* shareButton() const { return share_; }
@@ -66,7 +66,7 @@ private:
     QAbstractButton* version_ = nullptr;
     VeskGlassButton* area_ = nullptr;
     VeskGlassButton* screen_ = nullptr;
-    QToolButton* more_ = nullptr;
+    VeskGlassButton* more_ = nullptr;
     RecordMenuOrStopButton* record_ = nullptr;
     VeskGlassButton* copy_ = nullptr;
     VeskGlassButton* share_ = nullptr;
