@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -150,7 +151,14 @@ struct Studio {
         QElapsedTimer timer;
         timer.start();
         tab(mode)->click();
+        const qint64 clicked = timer.nsecsElapsed();
+        // The new page's layouts settle before the frame, as they do before a real paint.
+        for (int i = 0; i < 3; ++i) QCoreApplication::sendPostedEvents();
+        const qint64 settled = timer.nsecsElapsed();
         window->repaint();
+        if (getenv("STUDIO_BENCH_DETAIL"))
+            std::printf("  click %.1f, settle %.1f, paint %.1f ms\n", clicked / 1e6, (settled - clicked) / 1e6,
+                        (timer.nsecsElapsed() - settled) / 1e6);
         return timer.nsecsElapsed() / 1e6;
     }
 
@@ -216,20 +224,30 @@ int main(int argc, char** argv) {
         warmFirst = studio.visibleThumbnails();
     }
     report("History warm re-open to first paint", median(warm), kClickTargetMs);
+    const QSize viewport = studio.gallery()->scrollArea()->viewport()->size();
+    std::printf("%-52s %dx%d\n", "Grid viewport", viewport.width(), viewport.height());
     std::printf("%-52s %d of %d cards\n", "Thumbnails in the warm first paint", warmFirst.ready, warmFirst.built);
 
-    // Scrolling through the whole grid, one repaint per step.
-    QScrollBar* bar = studio.gallery()->scrollArea()->verticalScrollBar();
-    std::vector<double> frames;
+    // Scrolling through the whole grid, one repaint of the scrolled area per
+    // step; the cards' layout and the paint are also shown apart.
+    QScrollArea* area = studio.gallery()->scrollArea();
+    QScrollBar* bar = area->verticalScrollBar();
+    std::vector<double> frames, layouts, paints;
     for (int value = 0; value <= bar->maximum(); value += kScrollStepPixels) {
         QElapsedTimer timer;
         timer.start();
         bar->setValue(value);
-        studio.window->repaint();
+        const qint64 laidOut = timer.nsecsElapsed();
+        area->viewport()->repaint();
         frames.push_back(timer.nsecsElapsed() / 1e6);
+        layouts.push_back(laidOut / 1e6);
+        paints.push_back((timer.nsecsElapsed() - laidOut) / 1e6);
         QApplication::processEvents();
     }
     report("Scroll frame time p95 (warm)", percentile95(frames), kScrollTargetMs);
+    std::printf("%-52s %8.1f ms / %.1f ms\n", "  of which card layout / paint, p95", percentile95(layouts),
+                percentile95(paints));
+    std::printf("%-52s %8zu\n", "  scroll steps", frames.size());
 
     std::vector<double> settings;
     for (int run = 0; run < kRuns; ++run) settings.push_back(studio.clickToPaint(StudioMode::settings));
