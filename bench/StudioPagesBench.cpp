@@ -249,6 +249,20 @@ int main(int argc, char** argv) {
                 percentile95(paints));
     std::printf("%-52s %8zu\n", "  scroll steps", frames.size());
 
+    if (getenv("STUDIO_BENCH_DETAIL")) {
+        // The window behind the pages: the ground and the header over an empty page.
+        studio.vm->setMode(StudioMode::screenshotEditor);
+        studio.settle();
+        std::vector<double> ground;
+        for (int run = 0; run < kRuns; ++run) {
+            QElapsedTimer timer;
+            timer.start();
+            studio.window->repaint();
+            ground.push_back(timer.nsecsElapsed() / 1e6);
+        }
+        std::printf("%-52s %8.1f ms\n", "  whole window over the empty editor page", median(ground));
+    }
+
     std::vector<double> settings;
     for (int run = 0; run < kRuns; ++run) settings.push_back(studio.clickToPaint(StudioMode::settings));
     report("Settings click to paint", median(settings), kClickTargetMs);
