@@ -214,10 +214,13 @@ public:
     // delete in the gallery) and the application's version.
     CaptureHistoryStore& historyStore() const { return services_.historyStore; }
     const VeskAppVersion& appVersion() const { return services_.appVersion; }
-    // The clipboard writer and the general clipboard, for the editor's
-    // copy of a code's payload.
+    // The application log (the version and logs sheet); the clipboard writer,
+    // the general clipboard and the desktop the editor's copies and the share
+    // menus use.
+    VeskAppLogger& appLogger() const { return services_.appLogger; }
     SmartClipboardService& clipboardService() const { return services_.clipboardService; }
     platform::Clipboard& pasteboard() const { return services_.pasteboard; }
+    DesktopOpenerPort& desktop() const { return ports_.desktop; }
 
     StudioMode mode() const { return mode_; }
     const VeskLanguage& language() const { return language_; }

@@ -3,6 +3,7 @@
 
 #include <fstream>
 
+#include <QMenu>
 #include <QPainter>
 #include <QVBoxLayout>
 
@@ -14,6 +15,7 @@
 #include "Glimra/Studio/PermissionGuidanceBanner.hpp"
 #include "Glimra/Studio/RecordMenuOrStopButton.hpp"
 #include "Glimra/Studio/SettingsView.hpp"
+#include "Glimra/Studio/UnifiedHeaderBar.hpp"
 #include "GlimraCore/History/CaptureThumbnailCache.hpp"
 #include "GlimraViewModel/GlimraStudioViewModel.hpp"
 #include "support/fakes/FakeUIPorts.hpp"
@@ -149,6 +151,68 @@ const gallery::Registration modeBar("ModeSwitcherBar",
                                         {"recording", [](VeskLanguage l) { return modeBarScene(l, true); }},
                                     });
 
+void listWindows(GlimraStudioViewModel& viewModel) {
+    viewModel.setAvailableWindows({{11, "Release notes — draft", "Text Editor", {}},
+                                   {12, "~/src/glimra", "Terminal", {}},
+                                   {13, "Q&A board", "Tom & Jerry Browser", {}}});
+}
+
+Scene headerScene(VeskLanguage language, bool recording) {
+    auto page = std::make_unique<StudioPage>(language);
+    page->viewModel->setSourceImage(sample(1));
+    if (recording) {
+        page->viewModel->setIsRecording(true);
+        page->viewModel->setRecordingElapsed(3725);
+        page->viewModel->setLastClipboardSummary(QStringLiteral("PNG 1920×1080"));
+    }
+    page->setPage(new UnifiedHeaderBar(*page->viewModel));
+    const auto t = [language](const char* en, const char* tr) { return gallery::text(language, en, tr); };
+    return Scene{std::move(page),
+                 {t("Area", "Alan"), t("More", "Diğer"), t("Save PNG", "PNG Kaydet"),
+                  recording ? t("Stop 1:02:05", "Bitir 1:02:05") : t("Record", "Video Kaydet")},
+                 QSize(1120, 0)};
+}
+
+const gallery::Registration header("UnifiedHeaderBar",
+                                   {
+                                       {"idle", [](VeskLanguage l) { return headerScene(l, false); }},
+                                       {"recording", [](VeskLanguage l) { return headerScene(l, true); }},
+                                   });
+
+// An open menu of the header, as a static list for the picture.
+class HeaderMenuScene : public StudioPage {
+public:
+    HeaderMenuScene(VeskLanguage language, bool record) : StudioPage(language) {
+        listWindows(*viewModel);
+        GlimraPreferences preferences = viewModel->preferences();
+        preferences.defaultDelaySeconds = 5;
+        viewModel->setPreferences(preferences);
+        header_ = new UnifiedHeaderBar(*viewModel, this);
+        header_->hide();
+        QMenu* menu = record ? header_->recordControl()->buildMenu() : header_->buildMoreMenu();
+        menu->setParent(this);
+        menu->setWindowFlags(Qt::Widget);
+        setPage(menu);
+    }
+
+private:
+    UnifiedHeaderBar* header_;
+};
+
+const gallery::Registration
+    headerMenus("HeaderMenus",
+                {
+                    // Menu items are actions, not widgets the gallery can find: the unit tests read them.
+                    {"more",
+                     [](VeskLanguage l) {
+                         return Scene{std::make_unique<HeaderMenuScene>(l, false), {}, QSize(420, 0)};
+                     }},
+                    {"record",
+                     [](VeskLanguage l) {
+                         return Scene{std::make_unique<HeaderMenuScene>(l, true), {}, QSize(420, 0)};
+                     }},
+                });
+
 Scene studioScene(VeskLanguage language, bool dropping) {
     // An empty history: the gallery's checks don't see a scroll area's clipping.
     auto page = std::make_unique<StudioPage>(language);
@@ -166,7 +230,7 @@ Scene studioScene(VeskLanguage language, bool dropping) {
             std::chrono::system_clock::now()));
         page->viewModel->setToastMessage(t("Copied to clipboard", "Panoya kopyalandı"));
     }
-    return Scene{std::move(page), {t("History", "Geçmiş")}, QSize(1100, 700)};
+    return Scene{std::move(page), {t("History", "Geçmiş")}, QSize(1120, 700)};
 }
 
 const gallery::Registration studio("MainStudioView",

@@ -80,6 +80,8 @@ HistoryCardView::HistoryCardView(CaptureHistoryEntry entry, std::optional<std::f
     actions->setSpacing(5);
     auto* copy = new VeskPrimaryButton(QStringLiteral("Ctrl+V"), this);
     copy->setObjectName(QStringLiteral("copy"));
+    // No symbol: "Ctrl+V" is wider than the other platform's two-glyph label,
+    // and with one the four buttons no longer fit a 240-wide card.
     copy->setToolTip(QString::fromStdString(
         vesk::veskText("Copy ready for Ctrl+V paste", "Ctrl+V yapıştırmaya hazır kopyala", language_)));
     copy->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);

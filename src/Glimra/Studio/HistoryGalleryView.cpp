@@ -13,6 +13,7 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
+#include "Glimra/Overlays/ShareMenu.hpp"
 #include "Glimra/Studio/HistoryCardView.hpp"
 #include "Glimra/Studio/HistoryGalleryModel.hpp"
 #include "GlimraViewModel/GlimraStudioViewModel.hpp"
@@ -151,7 +152,12 @@ HistoryGalleryView::HistoryGalleryView(GlimraStudioViewModel& viewModel, QWidget
         box.exec();
         return box.clickedButton() == clear;
     };
-    onShare = [this](const CaptureHistoryEntry& entry, QPoint) { viewModel_.shareHistoryEntry(entry); };
+    onShare = [this](const CaptureHistoryEntry& entry, QPoint globalPosition) {
+        // Only an existing file is offered; the menu has nothing for a missing one.
+        if (!shareMenu_) shareMenu_ = std::make_unique<ShareMenu>(viewModel_.pasteboard(), viewModel_.desktop());
+        shareMenu_->popUp(this, globalPosition, viewModel_.historyStore().fileURL(entry), QImage(),
+                          viewModel_.language());
+    };
 
     connect(&viewModel_, &GlimraStudioViewModel::historyEntriesChanged, this, &HistoryGalleryView::reloadEntries);
     connect(&viewModel_, &GlimraStudioViewModel::historySearchQueryChanged, this, &HistoryGalleryView::reloadEntries);
@@ -165,6 +171,8 @@ HistoryGalleryView::HistoryGalleryView(GlimraStudioViewModel& viewModel, QWidget
     });
     reloadEntries();
 }
+
+HistoryGalleryView::~HistoryGalleryView() = default;
 
 void HistoryGalleryView::rebuildHeaderTexts() {
     const VeskLanguage language = viewModel_.language();

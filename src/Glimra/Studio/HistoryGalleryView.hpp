@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 
 #include <QPoint>
 #include <QUuid>
@@ -21,6 +22,7 @@ class QLineEdit;
 class QScrollArea;
 class QStackedWidget;
 class QAbstractButton;
+class ShareMenu;
 class VeskSegmentedPicker;
 
 class HistoryGalleryView : public QWidget {
@@ -28,10 +30,11 @@ class HistoryGalleryView : public QWidget {
 
 public:
     explicit HistoryGalleryView(GlimraStudioViewModel& viewModel, QWidget* parent = nullptr);
+    ~HistoryGalleryView() override;
 
     // Asks before Clear All; true goes ahead. A dialog unless replaced.
     std::function<bool(const QString& question)> confirmClearAll;
-    // Share for one card; the view model's share unless replaced.
+    // Share for one card: our share menu for its file at the pointer unless replaced.
     std::function<void(const CaptureHistoryEntry&, QPoint globalPosition)> onShare;
 
     // What tests and the gallery look at.
@@ -61,6 +64,7 @@ private:
     void deleteEntry(const QUuid& id);
 
     GlimraStudioViewModel& viewModel_;
+    std::unique_ptr<ShareMenu> shareMenu_;
     std::vector<CaptureHistoryEntry> shown_;
     std::map<QUuid, HistoryCardView*> cards_;
     int cardHeight_ = 0;

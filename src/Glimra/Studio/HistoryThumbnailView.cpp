@@ -22,6 +22,7 @@ void HistoryThumbnailView::setFile(std::filesystem::path file, CaptureMediaKind 
     file_ = std::move(file);
     kind_ = kind;
     image_ = QImage();
+    rendered_ = QPixmap();
     startLoad();
     update();
 }
@@ -31,6 +32,7 @@ void HistoryThumbnailView::startLoad() {
     if (auto cached = cache_.cachedThumbnail(file_, kMaxPixelSize)) {
         loading_ = false;
         image_ = *cached;
+        rendered_ = QPixmap();
         return;
     }
     loading_ = true;
@@ -55,15 +57,29 @@ void HistoryThumbnailView::finishLoad(std::uint64_t ticket, const QImage& image)
     if (ticket != ticket_) return; // for a file this view no longer shows
     loading_ = false;
     image_ = image;
+    rendered_ = QPixmap();
     update();
     emit loadFinished();
 }
 
 void HistoryThumbnailView::paintEvent(QPaintEvent*) {
+    const qreal ratio = devicePixelRatioF();
+    const QSize pixels = (QSizeF(size()) * ratio).toSize();
+    if (pixels.isEmpty()) return;
+    if (rendered_.size() != pixels || rendered_.devicePixelRatio() != ratio) {
+        rendered_ = QPixmap(pixels);
+        rendered_.setDevicePixelRatio(ratio);
+        rendered_.fill(Qt::transparent);
+        QPainter offscreen(&rendered_);
+        renderFrame(offscreen, QRectF(rect()));
+    }
     QPainter painter(this);
+    painter.drawPixmap(0, 0, rendered_);
+}
+
+void HistoryThumbnailView::renderFrame(QPainter& painter, const QRectF& frame) {
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    const QRectF frame = rect();
     const qreal dpr = devicePixelRatioF();
     QPainterPath clip;
     clip.addRoundedRect(frame, 10, 10);

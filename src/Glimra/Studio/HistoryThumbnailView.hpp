@@ -10,6 +10,7 @@
 #include <filesystem>
 
 #include <QImage>
+#include <QPixmap>
 #include <QThreadPool>
 #include <QWidget>
 
@@ -48,12 +49,17 @@ protected:
 private:
     void startLoad();
     void finishLoad(std::uint64_t ticket, const QImage& image);
+    // The rounded, scaled picture (or placeholder) at the current size.
+    void renderFrame(QPainter& painter, const QRectF& frame);
 
     std::filesystem::path file_;
     CaptureMediaKind kind_;
     CaptureThumbnailCache& cache_;
     QThreadPool* pool_;
     QImage image_;
+    // What renderFrame drew last, reused while size, scale and picture stay;
+    // scrolling then paints one pixmap per card.
+    QPixmap rendered_;
     bool loading_ = false;
     std::uint64_t ticket_ = 0;
 };

@@ -1,10 +1,14 @@
 #include "Glimra/Studio/MainStudioView.hpp"
 
+#include <QDialog>
 #include <QDragEnterEvent>
+#include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QMimeData>
 #include <QPainter>
 #include <QPainterPath>
+#include <QParallelAnimationGroup>
+#include <QPropertyAnimation>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -15,13 +19,28 @@
 #include "Glimra/Studio/ModeSwitcherBar.hpp"
 #include "Glimra/Studio/PermissionGuidanceBanner.hpp"
 #include "Glimra/Studio/SettingsView.hpp"
+#include "Glimra/Studio/UnifiedHeaderBar.hpp"
 #include "Glimra/VideoStudio/VideoZoomStudioView.hpp"
+#include "Platform/Bundle.hpp"
 #include "VeskKit/UI/VeskGlassTokens.hpp"
 #include "VeskKit/UI/VeskProductPalette.hpp"
+#include "VeskKitUI/Feedback/VeskVersionAndLogsView.hpp"
 #include "VeskKitUI/Foundation/VeskTextStyle.hpp"
+#include "VeskKitUI/Glass/VeskGroundBackground.hpp"
 #include "VeskKitUI/Glass/VeskToastBanner.hpp"
 
 namespace {
+
+constexpr int kBodyHorizontalPadding = 16;
+constexpr int kBodyBottomPadding = 14;
+constexpr int kRowSpacing = 10;
+constexpr int kToastBottomPadding = 22;
+constexpr qreal kDropOutlineInset = 10;
+constexpr qreal kDropOutlineRadius = 14;
+constexpr qreal kDropOutlineWidth = 2.5;
+constexpr qreal kDropOutlineDash = 8;
+constexpr qreal kDropOutlineGap = 5;
+constexpr qreal kDropTintOpacity = 0.10;
 
 void retire(QWidget* widget) {
     if (!widget) return;
@@ -43,12 +62,21 @@ protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        QPen pen(VeskProductPalette(VeskProductPalette::deepCrimson).accentColor(), 2.5);
-        // 8 on, 5 off in points; Qt counts dashes in pen widths.
-        pen.setDashPattern({8 / 2.5, 5 / 2.5});
+        const QColor accent = VeskProductPalette(VeskProductPalette::deepCrimson).accentColor();
+        const QRectF area =
+            QRectF(rect()).adjusted(kDropOutlineInset, kDropOutlineInset, -kDropOutlineInset, -kDropOutlineInset);
+        QColor tint = accent;
+        tint.setAlphaF(kDropTintOpacity);
+        painter.fillRect(area, tint);
+        QPen pen(accent, kDropOutlineWidth);
+        // Qt counts dashes in pen widths.
+        pen.setDashPattern({kDropOutlineDash / kDropOutlineWidth, kDropOutlineGap / kDropOutlineWidth});
         painter.setPen(pen);
         painter.setBrush(Qt::NoBrush);
-        painter.drawRoundedRect(QRectF(rect()).adjusted(6, 6, -6, -6), 16, 16);
+        // The stroke stays inside the shape.
+        const qreal half = kDropOutlineWidth / 2;
+        painter.drawRoundedRect(area.adjusted(half, half, -half, -half), kDropOutlineRadius - half,
+                                kDropOutlineRadius - half);
     }
 };
 
@@ -58,9 +86,16 @@ MainStudioView::MainStudioView(GlimraStudioViewModel& viewModel, QWidget* parent
     : QWidget(parent), viewModel_(viewModel), factory_(&MainStudioView::defaultPage) {
     setAcceptDrops(true);
     openDroppedFile = [this](const std::filesystem::path& file) { viewModel_.openDroppedMediaURL(file); };
-    layout_ = new QVBoxLayout(this);
-    layout_->setContentsMargins(14, 10, 14, 14);
-    layout_->setSpacing(10);
+    bundle_ = &platform::Bundle::main();
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(kRowSpacing);
+    header_ = new UnifiedHeaderBar(viewModel_);
+    column->addWidget(header_);
+    layout_ = new QVBoxLayout;
+    layout_->setContentsMargins(kBodyHorizontalPadding, 0, kBodyHorizontalPadding, kBodyBottomPadding);
+    layout_->setSpacing(kRowSpacing);
+    column->addLayout(layout_, 1);
     layout_->addWidget(new PermissionGuidanceBanner(viewModel_));
     modeSwitcher_ = new ModeSwitcherBar(viewModel_);
     layout_->addWidget(modeSwitcher_);
@@ -75,9 +110,11 @@ MainStudioView::MainStudioView(GlimraStudioViewModel& viewModel, QWidget* parent
         dropOutline_->setVisible(viewModel_.isStudioDropTargeted());
         dropOutline_->raise();
     });
+    connect(&viewModel_, &GlimraStudioViewModel::showVersionLogsSheetChanged, this, &MainStudioView::showVersionSheet);
     showBanner();
     showPage();
     showToast();
+    showVersionSheet();
 }
 
 QWidget* MainStudioView::defaultPage(StudioMode mode, GlimraStudioViewModel& viewModel) {
@@ -118,22 +155,93 @@ void MainStudioView::showBanner() {
 }
 
 void MainStudioView::showToast() {
-    retire(toast_);
-    toast_ = nullptr;
-    if (const auto& message = viewModel_.toastMessage()) {
-        toast_ = new VeskToastBanner(*message, viewModel_.toastIsError(), this);
-        // Clicks pass through to what lies under the toast.
-        toast_->setAttribute(Qt::WA_TransparentForMouseEvents);
-        placeToast();
-        toast_->show();
-        toast_->raise();
+    const int duration = kToastAnimationMilliseconds;
+    if (toast_) {
+        // The old toast slides down and fades, then goes.
+        VeskToastBanner* leaving = toast_;
+        toast_ = nullptr;
+        auto* effect = new QGraphicsOpacityEffect(leaving);
+        leaving->setGraphicsEffect(effect);
+        auto* group = new QParallelAnimationGroup(leaving);
+        auto* slide = new QPropertyAnimation(leaving, "pos", group);
+        slide->setDuration(duration);
+        slide->setEasingCurve(QEasingCurve::OutCubic);
+        slide->setEndValue(QPoint(leaving->x(), height()));
+        auto* fade = new QPropertyAnimation(effect, "opacity", group);
+        fade->setDuration(duration);
+        fade->setEasingCurve(QEasingCurve::OutCubic);
+        fade->setEndValue(0.0);
+        connect(group, &QAbstractAnimation::finished, leaving, &QObject::deleteLater);
+        group->start();
     }
+    const auto& message = viewModel_.toastMessage();
+    if (!message) return;
+    toast_ = new VeskToastBanner(*message, viewModel_.toastIsError(), this);
+    // Clicks pass through to what lies under the toast.
+    toast_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    const QRect rest = toastRestingGeometry();
+    toast_->setGeometry(rest.translated(0, height() - rest.top()));
+    auto* effect = new QGraphicsOpacityEffect(toast_);
+    effect->setOpacity(0);
+    toast_->setGraphicsEffect(effect);
+    auto* group = new QParallelAnimationGroup(toast_);
+    auto* slide = new QPropertyAnimation(toast_, "pos", group);
+    slide->setDuration(duration);
+    slide->setEasingCurve(QEasingCurve::OutCubic);
+    slide->setStartValue(toast_->pos());
+    slide->setEndValue(rest.topLeft());
+    auto* fade = new QPropertyAnimation(effect, "opacity", group);
+    fade->setDuration(duration);
+    fade->setEasingCurve(QEasingCurve::OutCubic);
+    fade->setStartValue(0.0);
+    fade->setEndValue(1.0);
+    VeskToastBanner* arriving = toast_;
+    // A resting toast drops its effect: nothing to blend any more.
+    connect(group, &QAbstractAnimation::finished, arriving, [arriving] { arriving->setGraphicsEffect(nullptr); });
+    toastAnimation_ = group;
+    toast_->show();
+    toast_->raise();
+    group->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+QRect MainStudioView::toastRestingGeometry() const {
+    if (!toast_) return {};
+    const QSize size = toast_->sizeHint();
+    return QRect((width() - size.width()) / 2, height() - size.height() - kToastBottomPadding, size.width(),
+                 size.height());
 }
 
 void MainStudioView::placeToast() {
     if (!toast_) return;
-    const QSize size = toast_->sizeHint();
-    toast_->setGeometry((width() - size.width()) / 2, height() - size.height() - 24, size.width(), size.height());
+    if (toastAnimation_) toastAnimation_->stop();
+    toast_->setGraphicsEffect(nullptr);
+    toast_->setGeometry(toastRestingGeometry());
+}
+
+void MainStudioView::showVersionSheet() {
+    if (!viewModel_.showVersionLogsSheet()) {
+        if (sheet_ && sheet_->isVisible()) sheet_->done(QDialog::Rejected);
+        return;
+    }
+    if (sheet_) return;
+    auto* dialog = new QDialog(this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setWindowModality(Qt::WindowModal);
+    dialog->setFixedSize(kVersionSheetSize);
+    auto* layout = new QVBoxLayout(dialog);
+    layout->setContentsMargins(0, 0, 0, 0);
+    // A fresh view per presentation: its state starts from the beginning.
+    layout->addWidget(new VeskVersionAndLogsView(
+        "Glimra", viewModel_.appVersion(), viewModel_.appLogger(), VeskProductPalette(VeskProductPalette::deepCrimson),
+        viewModel_.language(), {}, [this] { viewModel_.setShowVersionLogsSheet(false); }, *bundle_));
+    connect(dialog, &QDialog::finished, this, [this] { viewModel_.setShowVersionLogsSheet(false); });
+    sheet_ = dialog;
+    dialog->open();
+}
+
+void MainStudioView::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    VeskGroundBackground::paint(painter, QRectF(rect()), VeskProductPalette(VeskProductPalette::deepCrimson));
 }
 
 void MainStudioView::resizeEvent(QResizeEvent* event) {

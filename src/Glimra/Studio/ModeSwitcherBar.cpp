@@ -12,6 +12,21 @@
 
 using glimra::studio::ModeStatusKind;
 
+namespace {
+
+VeskSymbol tabSymbol(StudioMode mode) {
+    switch (mode) {
+    case StudioMode::screenshotEditor: return VeskSymbol("wand.and.stars");
+    case StudioMode::videoStudio: return VeskSymbol("video.badge.waveform");
+    case StudioMode::scrollingStitch: return VeskSymbol("rectangle.expand.vertical");
+    case StudioMode::history: return VeskSymbol("clock.arrow.circlepath");
+    case StudioMode::settings: return VeskSymbol("gearshape.fill");
+    }
+    return VeskSymbol("wand.and.stars");
+}
+
+} // namespace
+
 ModeSwitcherBar::ModeSwitcherBar(GlimraStudioViewModel& viewModel, QWidget* parent)
     : QWidget(parent), viewModel_(viewModel) {
     auto* row = new QHBoxLayout(this);
@@ -19,6 +34,7 @@ ModeSwitcherBar::ModeSwitcherBar(GlimraStudioViewModel& viewModel, QWidget* pare
     row->setSpacing(8);
     for (const StudioMode mode : platform::allCases<StudioMode>()) {
         auto* tab = new VeskGlassButton(QString(), false);
+        tab->setSymbol(tabSymbol(mode));
         connect(tab, &QAbstractButton::clicked, this, [this, mode] {
             viewModel_.setMode(mode);
             if (mode == StudioMode::settings) viewModel_.refreshPermissionStatus();

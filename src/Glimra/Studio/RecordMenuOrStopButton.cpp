@@ -3,10 +3,10 @@
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QPainter>
-#include <QToolButton>
 
 #include "Glimra/Studio/HistoryGalleryModel.hpp"
 #include "Glimra/Studio/RecordMenuModel.hpp"
+#include "Glimra/Studio/UnifiedHeaderBar.hpp"
 #include "GlimraViewModel/GlimraStudioViewModel.hpp"
 #include "VeskKit/Localization/VeskText.hpp"
 #include "VeskKit/UI/VeskGlassTokens.hpp"
@@ -36,19 +36,12 @@ RecordMenuOrStopButton::RecordMenuOrStopButton(GlimraStudioViewModel& viewModel,
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(6);
-    record_ = new QToolButton;
+    record_ = new VeskGlassButton(QString(), false);
     record_->setObjectName(QStringLiteral("record"));
-    record_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     record_->setIcon(dot(VeskProductPalette(VeskProductPalette::deepCrimson).accentColor()));
     record_->setIconSize(QSize(8, 8));
-    record_->setFont(vesk::font(12.5, QFont::Medium));
     record_->setToolTip(QStringLiteral("Ctrl+Alt+4 / Ctrl+Alt+7"));
-    record_->setStyleSheet(
-        QStringLiteral("QToolButton { color: rgba(255,255,255,0.96); background: rgba(255,255,255,0.10);"
-                       " border: 1px solid rgba(255,255,255,0.14); border-radius: 8px;"
-                       " padding: 6px 10px; } QToolButton::menu-indicator { image: none; }"));
-    record_->setPopupMode(QToolButton::InstantPopup);
-    connect(record_, &QToolButton::pressed, this, [this] { record_->setMenu(buildMenu()); });
+    connect(record_, &QAbstractButton::clicked, this, [this] { glimra::studio::popUpBelow(*record_, buildMenu()); });
     row->addWidget(record_);
 
     pause_ = new VeskGlassSymbolButton(VeskSymbol("pause.fill"), QString(), vesk::font(12.5));
@@ -57,6 +50,8 @@ RecordMenuOrStopButton::RecordMenuOrStopButton(GlimraStudioViewModel& viewModel,
     row->addWidget(pause_);
     stop_ = new VeskGlassButton(QString(), true);
     stop_->setObjectName(QStringLiteral("stop"));
+    stop_->setIcon(dot(VeskGlassTokens::danger()));
+    stop_->setIconSize(QSize(8, 8));
     connect(stop_, &QAbstractButton::clicked, this, [this] { viewModel_.stopRecording(); });
     row->addWidget(stop_);
 

@@ -7,7 +7,6 @@
 
 class GlimraStudioViewModel;
 class QMenu;
-class QToolButton;
 class VeskGlassButton;
 class VeskGlassSymbolButton;
 
@@ -17,7 +16,7 @@ class RecordMenuOrStopButton : public QWidget {
 public:
     explicit RecordMenuOrStopButton(GlimraStudioViewModel& viewModel, QWidget* parent = nullptr);
 
-    QToolButton* recordButton() const { return record_; }
+    VeskGlassButton* recordButton() const { return record_; }
     VeskGlassSymbolButton* pauseButton() const { return pause_; }
     VeskGlassButton* stopButton() const { return stop_; }
     // The Record menu as it would open now (owned by this control).
@@ -27,7 +26,7 @@ private:
     void update();
 
     GlimraStudioViewModel& viewModel_;
-    QToolButton* record_ = nullptr;
+    VeskGlassButton* record_ = nullptr;
     VeskGlassSymbolButton* pause_ = nullptr;
     VeskGlassButton* stop_ = nullptr;
 };

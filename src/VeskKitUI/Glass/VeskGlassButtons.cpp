@@ -27,11 +27,56 @@ constexpr qreal kGlassHorizontalPadding = 11;
 constexpr qreal kGlassVerticalPadding = 6;
 constexpr qreal kGlassCornerRadius = 8;
 constexpr qreal kGlassPressedOpacity = 0.78;
+constexpr int kPrimarySymbolPoints = 14;
+constexpr int kGlassSymbolPoints = 13;
+constexpr qreal kSymbolGap = 6;
 
-QSize paddedTextSize(const QFont& font, const QString& text, qreal horizontal, qreal vertical) {
-    const QFontMetricsF metrics(font);
-    return QSize(static_cast<int>(std::ceil(metrics.horizontalAdvance(text) + 2 * horizontal)),
-                 static_cast<int>(std::ceil(metrics.height() + 2 * vertical)));
+// The picture that leads a button's title: its symbol in the ink, else its icon.
+QPixmap leadingPicture(const QAbstractButton& button, const std::optional<VeskSymbol>& symbol, const QColor& ink) {
+    const qreal ratio = button.devicePixelRatioF();
+    if (symbol) return VeskIconRegistry::shared().pixmap(*symbol, button.iconSize().width(), ratio, ink);
+    if (button.icon().isNull()) return {};
+    // The painter's opacity dims a disabled button; the icon keeps its colours.
+    return button.icon().pixmap(button.iconSize(), ratio);
+}
+
+bool hasPicture(const QAbstractButton& button, const std::optional<VeskSymbol>& symbol) {
+    return symbol.has_value() || !button.icon().isNull();
+}
+
+QSizeF labelSize(const QAbstractButton& button, bool picture) {
+    const QFontMetricsF metrics(button.font());
+    const qreal textWidth = button.text().isEmpty() ? 0 : metrics.horizontalAdvance(button.text());
+    qreal width = textWidth;
+    qreal height = metrics.height();
+    if (picture) {
+        width += button.iconSize().width() + (textWidth > 0 ? kSymbolGap : 0);
+        height = std::max(height, qreal(button.iconSize().height()));
+    }
+    return {width, height};
+}
+
+QSize paddedLabelSize(const QAbstractButton& button, bool picture, qreal horizontal, qreal vertical) {
+    const QSizeF label = labelSize(button, picture);
+    return QSize(static_cast<int>(std::ceil(label.width() + 2 * horizontal)),
+                 static_cast<int>(std::ceil(label.height() + 2 * vertical)));
+}
+
+// The picture and the title side by side, centred as one group in `rect`.
+void paintLabel(QPainter& painter, const QAbstractButton& button, const QRectF& rect, const QPixmap& picture,
+                const QColor& ink) {
+    const QSizeF label = labelSize(button, !picture.isNull());
+    qreal x = rect.center().x() - label.width() / 2;
+    if (!picture.isNull()) {
+        const QSizeF pictureSize = picture.deviceIndependentSize();
+        painter.drawPixmap(QPointF(x, rect.center().y() - pictureSize.height() / 2), picture);
+        x += button.iconSize().width() + kSymbolGap;
+    }
+    if (button.text().isEmpty()) return;
+    painter.setPen(ink);
+    painter.setFont(button.font());
+    painter.drawText(QRectF(x, rect.top(), rect.right() - x, rect.height()),
+                     Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, button.text());
 }
 
 bool insideRoundedRect(const QRectF& rect, qreal radius, const QPointF& point) {
@@ -48,6 +93,7 @@ VeskPrimaryButton::VeskPrimaryButton(const QString& text, QWidget* parent)
     setFont(vesk::font(kPrimaryFontPoints, QFont::DemiBold));
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     setCursor(Qt::PointingHandCursor);
+    setIconSize(QSize(kPrimarySymbolPoints, kPrimarySymbolPoints));
     animation_->setDuration(kPrimaryPressMilliseconds);
     animation_->setEasingCurve(QEasingCurve::OutCubic);
     connect(animation_, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
@@ -58,8 +104,14 @@ VeskPrimaryButton::VeskPrimaryButton(const QString& text, QWidget* parent)
     connect(this, &QAbstractButton::released, this, [this] { animatePress(false); });
 }
 
+void VeskPrimaryButton::setSymbol(std::optional<VeskSymbol> symbol) {
+    symbol_ = symbol;
+    updateGeometry();
+    update();
+}
+
 QSize VeskPrimaryButton::sizeHint() const {
-    return paddedTextSize(font(), text(), kPrimaryHorizontalPadding, kPrimaryVerticalPadding);
+    return paddedLabelSize(*this, hasPicture(*this, symbol_), kPrimaryHorizontalPadding, kPrimaryVerticalPadding);
 }
 
 qreal VeskPrimaryButton::currentScale() const {
@@ -80,6 +132,7 @@ bool VeskPrimaryButton::hitButton(const QPoint& pos) const {
 void VeskPrimaryButton::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
+    if (!isEnabled()) painter.setOpacity(vesk::kDisabledButtonOpacity);
     const QPointF centre = QRectF(rect()).center();
     painter.translate(centre);
     painter.scale(currentScale(), currentScale());
@@ -93,9 +146,7 @@ void VeskPrimaryButton::paintEvent(QPaintEvent*) {
 
     QColor ink(0, 0, 0);
     ink.setAlphaF(kPrimaryTextOpacity);
-    painter.setPen(ink);
-    painter.setFont(font());
-    painter.drawText(rect(), Qt::AlignCenter | Qt::TextSingleLine, text());
+    paintLabel(painter, *this, QRectF(rect()), leadingPicture(*this, symbol_, ink), ink);
 }
 
 VeskGlassButton::VeskGlassButton(const QString& text, bool isActive, QWidget* parent)
@@ -104,6 +155,13 @@ VeskGlassButton::VeskGlassButton(const QString& text, bool isActive, QWidget* pa
     setFont(vesk::font(kGlassFontPoints, QFont::Medium));
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     setCursor(Qt::PointingHandCursor);
+    setIconSize(QSize(kGlassSymbolPoints, kGlassSymbolPoints));
+}
+
+void VeskGlassButton::setSymbol(std::optional<VeskSymbol> symbol) {
+    symbol_ = symbol;
+    updateGeometry();
+    update();
 }
 
 void VeskGlassButton::setActive(bool active) {
@@ -114,7 +172,7 @@ void VeskGlassButton::setActive(bool active) {
 }
 
 QSize VeskGlassButton::sizeHint() const {
-    return paddedTextSize(font(), text(), kGlassHorizontalPadding, kGlassVerticalPadding);
+    return paddedLabelSize(*this, hasPicture(*this, symbol_), kGlassHorizontalPadding, kGlassVerticalPadding);
 }
 
 bool VeskGlassButton::hitButton(const QPoint& pos) const {
@@ -123,11 +181,10 @@ bool VeskGlassButton::hitButton(const QPoint& pos) const {
 
 void VeskGlassButton::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    painter.setOpacity(isDown() ? kGlassPressedOpacity : 1.0);
+    painter.setOpacity((isDown() ? kGlassPressedOpacity : 1.0) * (isEnabled() ? 1.0 : vesk::kDisabledButtonOpacity));
     vesk::paintGlassPlate(painter, QRectF(rect()), kGlassCornerRadius,
                           isActive_ ? VeskGlassTokens::surface3() : VeskGlassTokens::surface2(),
                           isActive_ ? VeskGlassTokens::borderStrong() : VeskGlassTokens::borderSubtle());
-    painter.setPen(VeskGlassTokens::textPrimary());
-    painter.setFont(font());
-    painter.drawText(rect(), Qt::AlignCenter | Qt::TextSingleLine, text());
+    const QColor ink = VeskGlassTokens::textPrimary();
+    paintLabel(painter, *this, QRectF(rect()), leadingPicture(*this, symbol_, ink), ink);
 }

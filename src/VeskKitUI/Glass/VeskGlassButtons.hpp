@@ -2,16 +2,31 @@
 // The suite's two button looks. The primary button is a light plate with
 // dark text that shrinks slightly while pressed (eased over 0.12 s); the
 // glass button is a translucent plate, brighter when active, dimmed while
-// pressed. The whole plate takes clicks. GUI thread only.
+// pressed. A symbol from the icon registry (in the text's colour) or an
+// icon may lead the title, or stand alone. Disabled, both dim. The whole
+// plate takes clicks. GUI thread only.
+
+#include <optional>
 
 #include <QAbstractButton>
 
+#include "VeskKitUI/Icons/VeskIconRegistry.hpp"
+
 class QVariantAnimation;
+
+namespace vesk {
+// The opacity of a disabled button's plate and label.
+inline constexpr qreal kDisabledButtonOpacity = 0.45;
+} // namespace vesk
 
 class VeskPrimaryButton : public QAbstractButton {
     Q_OBJECT
 public:
     explicit VeskPrimaryButton(const QString& text, QWidget* parent = nullptr);
+
+    // Leads the title; drawn in the title's ink. Takes over from icon().
+    void setSymbol(std::optional<VeskSymbol> symbol);
+    std::optional<VeskSymbol> symbol() const { return symbol_; }
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
@@ -26,6 +41,7 @@ protected:
 private:
     void animatePress(bool pressed);
 
+    std::optional<VeskSymbol> symbol_;
     qreal pressProgress_ = 0;
     QVariantAnimation* animation_;
 };
@@ -37,6 +53,9 @@ public:
 
     bool isActive() const { return isActive_; }
     void setActive(bool active);
+    // Leads the title; drawn in the title's colour. Takes over from icon().
+    void setSymbol(std::optional<VeskSymbol> symbol);
+    std::optional<VeskSymbol> symbol() const { return symbol_; }
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
@@ -47,4 +66,5 @@ protected:
 
 private:
     bool isActive_;
+    std::optional<VeskSymbol> symbol_;
 };

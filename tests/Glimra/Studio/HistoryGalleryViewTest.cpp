@@ -155,6 +155,29 @@ TEST_F(HistoryGalleryViewTest, TitlesAreShownAsPlainTextAndMenusKeepTheirAmpersa
     FAIL() << "no card for the entry";
 }
 
+TEST_F(HistoryGalleryViewTest, ShareOpensOurShareMenuForTheCardsFile) {
+    HistoryCardView* card = nullptr;
+    for (auto* built : gallery->builtCards())
+        if (built->entry().id() == shot.id()) card = built;
+    ASSERT_NE(card, nullptr);
+    QMenu* cardMenu = card->buildContextMenu();
+    for (QAction* action : cardMenu->actions())
+        if (action->text() == QStringLiteral("Share")) action->trigger();
+    QMenu* share = nullptr;
+    for (QMenu* menu : gallery->findChildren<QMenu*>())
+        if (menu->isVisible()) share = menu;
+    ASSERT_NE(share, nullptr);
+    QStringList titles;
+    for (QAction* action : share->actions()) titles << action->text();
+    EXPECT_TRUE(titles.contains(QStringLiteral("Copy File")) && titles.contains(QStringLiteral("Show in Folder")))
+        << titles.join(QStringLiteral(", ")).toStdString();
+    for (QAction* action : share->actions())
+        if (action->text() == QStringLiteral("Show in Folder")) action->trigger();
+    ASSERT_EQ(ui.desktop.revealed.size(), 1u);
+    EXPECT_EQ(ui.desktop.revealed[0], engines.historyStore.fileURL(shot));
+    share->close();
+}
+
 TEST(HistoryThumbnailView, ACachedPictureShowsAtOnceAndALateOneForAnotherFileIsDropped) {
     testsupport::TempDir folder;
     const auto first = folder.path() / "a.png";

@@ -1,8 +1,11 @@
 // The studio window's content: pages by mode, the banner strip, toasts and drops.
 
+#include <QAbstractAnimation>
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDialog>
 #include <QDropEvent>
+#include <QLabel>
 #include <QMimeData>
 #include <QPointer>
 #include <QUrl>
@@ -10,8 +13,12 @@
 #include "Glimra/Studio/ActionFeedbackStrip.hpp"
 #include "Glimra/Studio/HistoryGalleryView.hpp"
 #include "Glimra/Studio/MainStudioView.hpp"
+#include "Glimra/Studio/ModeSwitcherBar.hpp"
+#include "Glimra/Studio/UnifiedHeaderBar.hpp"
 #include "GlimraViewModel/StudioFixture.hpp"
+#include "VeskKitUI/Feedback/VeskVersionAndLogsView.hpp"
 #include "VeskKitUI/Glass/VeskToastBanner.hpp"
+#include "support/EventLoopWait.hpp"
 
 namespace {
 
@@ -89,6 +96,81 @@ TEST_F(MainStudioViewTest, AClickThroughTheToastReachesWhatLiesUnder) {
     QWidget* hit = studio->childAt(centre);
     EXPECT_NE(hit, studio->toast());
     EXPECT_FALSE(hit && studio->toast()->isAncestorOf(hit));
+}
+
+TEST_F(MainStudioViewTest, TheToastSlidesUpFromTheBottomAndFadesIn) {
+    viewModel->setToastMessage(QStringLiteral("Copied"));
+    ASSERT_NE(studio->toast(), nullptr);
+    ASSERT_NE(studio->toastAnimation(), nullptr);
+    const QRect rest = studio->toastRestingGeometry();
+    EXPECT_EQ(rest.bottom() + 1, studio->height() - 22);
+    EXPECT_LE(std::abs(rest.center().x() - studio->width() / 2), 1);
+    EXPECT_GT(studio->toast()->y(), rest.y()) << "starts below its resting place";
+    studio->toastAnimation()->setCurrentTime(MainStudioView::kToastAnimationMilliseconds);
+    EXPECT_EQ(studio->toast()->geometry(), rest);
+
+    // Cleared: the toast leaves (still on screen while it slides away), then goes.
+    QPointer<VeskToastBanner> leaving = studio->toast();
+    viewModel->setToastMessage(std::nullopt);
+    EXPECT_EQ(studio->toast(), nullptr);
+    ASSERT_FALSE(leaving.isNull());
+    EXPECT_TRUE(testsupport::processEventsUntil([&] { return leaving.isNull(); }));
+}
+
+TEST_F(MainStudioViewTest, TheVersionSheetIsAWindowModalDialogOfFixedSize) {
+    studio->header()->versionButton()->click();
+    QDialog* sheet = studio->versionSheet();
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(sheet->size(), QSize(720, 580));
+    EXPECT_EQ(sheet->minimumSize(), sheet->maximumSize());
+    EXPECT_EQ(sheet->windowModality(), Qt::WindowModal);
+    ASSERT_NE(sheet->findChild<VeskVersionAndLogsView*>(), nullptr);
+
+    // The platform's own dismissal clears the flag.
+    QPointer<QDialog> first = sheet;
+    sheet->reject();
+    EXPECT_FALSE(viewModel->showVersionLogsSheet());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(first.isNull());
+
+    // So does clearing the flag, which closes the sheet; a new one opens fresh.
+    viewModel->setShowVersionLogsSheet(true);
+    QPointer<QDialog> second = studio->versionSheet();
+    ASSERT_FALSE(second.isNull());
+    viewModel->setShowVersionLogsSheet(false);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(second.isNull());
+}
+
+// Every label and button of the header and the mode switcher fits, in both
+// languages, at the window's smallest size.
+TEST_F(MainStudioViewTest, NothingIsClippedAtTheMinimumWindowSize) {
+    studio->resize(MainStudioView::kMinimumWindowSize);
+    for (const VeskLanguage language : {VeskLanguage::en, VeskLanguage::tr}) {
+        viewModel->setLanguage(language);
+        for (const bool recording : {false, true}) {
+            viewModel->setIsRecording(recording);
+            viewModel->setRecordingElapsed(3725);
+            QApplication::processEvents();
+            const QRect window = studio->rect();
+            for (QWidget* row :
+                 {static_cast<QWidget*>(studio->header()), static_cast<QWidget*>(studio->modeSwitcher())}) {
+                for (QWidget* child : row->findChildren<QWidget*>()) {
+                    if (!child->isVisibleTo(studio.get())) continue;
+                    const bool text = qobject_cast<QLabel*>(child) || qobject_cast<QAbstractButton*>(child);
+                    if (!text) continue;
+                    const QString name = child->objectName() + " " +
+                                         (qobject_cast<QLabel*>(child) ? qobject_cast<QLabel*>(child)->text()
+                                                                       : qobject_cast<QAbstractButton*>(child)->text());
+                    const QRect inWindow(child->mapTo(studio.get(), QPoint(0, 0)), child->size());
+                    EXPECT_TRUE(window.contains(inWindow))
+                        << name.toStdString() << " tr=" << (language == VeskLanguage::tr);
+                    EXPECT_GE(child->width(), child->minimumSizeHint().width())
+                        << name.toStdString() << " tr=" << (language == VeskLanguage::tr);
+                }
+            }
+        }
+    }
 }
 
 } // namespace

@@ -1,7 +1,11 @@
+#include <algorithm>
+
+#include <QIcon>
 #include <QImage>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
+#include <QPixmap>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -62,6 +66,60 @@ TEST(VeskGlassButtonsTest, ActiveGlassPlateIsBrighter) {
     const QPoint fill(5, a.height() / 2);
     EXPECT_NEAR(qRed(a.pixel(fill)), qRound(255 * 0.10), 3);
     EXPECT_NEAR(qRed(b.pixel(fill)), qRound(255 * 0.16), 3);
+}
+
+// The brightest pixel's red channel inside `rect`.
+int brightestRed(const QImage& image, const QRect& rect) {
+    int best = 0;
+    for (int y = rect.top(); y <= rect.bottom(); ++y)
+        for (int x = rect.left(); x <= rect.right(); ++x) best = std::max(best, qRed(image.pixel(x, y)));
+    return best;
+}
+
+TEST(VeskGlassButtonsTest, ASymbolLeadsTheTitleInItsInk) {
+    VeskGlassButton glass(QStringLiteral("Area"));
+    VeskPrimaryButton primary(QStringLiteral("Save PNG"));
+    for (QAbstractButton* button : {static_cast<QAbstractButton*>(&glass), static_cast<QAbstractButton*>(&primary)}) {
+        const int plain = button->sizeHint().width();
+        const QImage before = renderOver(*button, Qt::black);
+        if (auto* g = qobject_cast<VeskGlassButton*>(button)) g->setSymbol(VeskSymbol("viewfinder.rectangular"));
+        if (auto* p = qobject_cast<VeskPrimaryButton*>(button)) p->setSymbol(VeskSymbol("square.and.arrow.down"));
+        // Room for the symbol and a 6-point gap before the title.
+        EXPECT_EQ(button->sizeHint().width(), plain + button->iconSize().width() + 6) << button->text().toStdString();
+        const QImage after = renderOver(*button, Qt::black);
+        // The symbol's column, left of where the title now starts, holds ink it did not hold before.
+        const QRect symbolColumn(12, 2, button->iconSize().width(), after.height() - 4);
+        int changed = 0;
+        for (int y = symbolColumn.top(); y <= symbolColumn.bottom(); ++y)
+            for (int x = symbolColumn.left(); x <= symbolColumn.right() && x < before.width(); ++x)
+                changed += after.pixel(x, y) != before.pixel(x, y);
+        EXPECT_GT(changed, 10) << button->text().toStdString();
+    }
+}
+
+TEST(VeskGlassButtonsTest, AnIconAloneMakesASquareishButton) {
+    VeskGlassButton share{QString()};
+    QPixmap dot(8, 8);
+    dot.fill(Qt::red);
+    share.setIcon(QIcon(dot));
+    EXPECT_EQ(share.sizeHint().width(), 13 + 2 * 11);
+    const QImage image = renderOver(share, Qt::black);
+    EXPECT_GT(qRed(image.pixel(image.rect().center())), 200) << "the icon is painted";
+}
+
+TEST(VeskGlassButtonsTest, DisabledButtonsDim) {
+    VeskGlassButton glass(QStringLiteral("Share"), true);
+    VeskPrimaryButton primary(QStringLiteral("Export MP4"));
+    for (QAbstractButton* button : {static_cast<QAbstractButton*>(&glass), static_cast<QAbstractButton*>(&primary)}) {
+        const QImage enabled = renderOver(*button, Qt::black);
+        button->setEnabled(false);
+        const QImage disabled = renderOver(*button, Qt::black);
+        const QRect inner = enabled.rect().adjusted(4, 4, -4, -4);
+        const int lit = brightestRed(enabled, inner);
+        const int dim = brightestRed(disabled, inner);
+        EXPECT_LT(dim, lit * 0.6) << button->text().toStdString();
+        EXPECT_GT(dim, lit * 0.3) << "still readable: " << button->text().toStdString();
+    }
 }
 
 TEST(VeskGlassCardTest, PlateHugsTheContentWithoutPadding) {
