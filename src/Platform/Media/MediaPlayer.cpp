@@ -5,9 +5,11 @@
 #include <cmath>
 #include <condition_variable>
 #include <deque>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <thread>
+#include <vector>
 
 #include <QCoreApplication>
 #include <QMetaObject>
@@ -27,6 +29,8 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr std::size_t kDecodeAheadFrames = 8;
+constexpr std::size_t kComposeAheadFrames = 6;
+constexpr unsigned kMaxComposeThreads = 3;
 constexpr double kMinRate = 0.5;
 constexpr double kMaxRate = 4.0;
 constexpr const char* kStreamName = "Glimra studio playback";
@@ -75,8 +79,23 @@ struct MediaPlayer::Impl {
     // The first frame after a seek (or at the start) is shown without waiting.
     bool prerollPending = true;
 
-    std::deque<DecodedVideoFrame> decoded;
+    // Decoded frames in order, numbered from 0 after each seek.
+    struct Numbered {
+        std::uint64_t number = 0;
+        DecodedVideoFrame frame;
+    };
+    std::deque<Numbered> decoded;
+    std::uint64_t nextDecodedNumber = 0;
     bool decodedToEnd = false;
+    // Composed frames by number; none where a worker left the frame out.
+    struct Composed {
+        std::optional<QImage> image;
+        double time = 0;
+    };
+    std::map<std::uint64_t, Composed> composed;
+    std::size_t composing = 0;
+    std::uint64_t nextShownNumber = 0;
+    std::optional<std::uint64_t> prerollNumber;
     ComposeHook hook;
     Statistics stats;
 
@@ -84,7 +103,8 @@ struct MediaPlayer::Impl {
     std::unique_ptr<QObject> context;
     std::unique_ptr<QTimer> ticker;
 
-    std::thread decodeThread, composeThread, audioThread;
+    std::thread decodeThread, presentThread, audioThread;
+    std::vector<std::thread> composeThreads;
 
     double positionLocked(Clock::time_point now) const {
         double position = anchorMedia;
@@ -93,11 +113,12 @@ struct MediaPlayer::Impl {
     }
     // The next decoded frame is on screen already by the clock.
     bool successorDue() const {
-        return !decoded.empty() && decoded.front().timeSeconds() <= positionLocked(Clock::now());
+        return !decoded.empty() && decoded.front().frame.timeSeconds() <= positionLocked(Clock::now());
     }
 
     void runDecode();
-    void runCompose();
+    void runComposeWorker();
+    void runPresenter();
     void runAudio();
     void playAudioFrom(std::uint64_t epoch, double start, double playRate);
     void hand(QImage image, double time);
@@ -146,6 +167,7 @@ void MediaPlayer::Impl::runDecode() {
             const double target = seekTarget;
             const bool exact = seekExact;
             decoded.clear();
+            nextDecodedNumber = 0;
             decodedToEnd = false;
             lock.unlock();
             try {
@@ -168,67 +190,91 @@ void MediaPlayer::Impl::runDecode() {
         lock.lock();
         if (seekEpoch != seenEpoch) continue;
         if (frame)
-            decoded.push_back(std::move(*frame));
+            decoded.push_back({nextDecodedNumber++, std::move(*frame)});
         else
             decodedToEnd = true;
         wake.notify_all();
     }
 }
 
-void MediaPlayer::Impl::runCompose() {
+void MediaPlayer::Impl::runComposeWorker() {
     std::unique_lock lock(mutex);
     while (true) {
-        wake.wait(lock, [&] { return quitting || (!decoded.empty() && (playing || prerollPending)); });
+        wake.wait(lock, [&] {
+            return quitting || (!decoded.empty() && (playing || prerollPending) &&
+                                composed.size() + composing < kComposeAheadFrames);
+        });
         if (quitting) return;
         const std::uint64_t epoch = seekEpoch;
         const bool preroll = prerollPending;
-        DecodedVideoFrame frame = decoded.front();
+        prerollPending = false;
+        Numbered next = decoded.front();
         decoded.pop_front();
         wake.notify_all();
-        const double time = frame.timeSeconds();
-        // Its successor is due already: not worth composing. A late frame
-        // with nothing newer to show is shown all the same.
+        const double time = next.frame.timeSeconds();
+        if (preroll) prerollNumber = next.number;
+        // Its successor is due already: not worth composing.
         if (!preroll && successorDue()) {
             ++stats.dropped;
+            composed[next.number] = Composed{std::nullopt, time};
+            wake.notify_all();
             continue;
         }
         const ComposeHook compose = hook;
+        ++composing;
         lock.unlock();
-        QImage image = compose ? compose(frame, time) : frame.toImage();
+        QImage image = compose ? compose(next.frame, time) : next.frame.toImage();
         lock.lock();
+        --composing;
+        if (epoch == seekEpoch) composed[next.number] = Composed{std::move(image), time};
+        wake.notify_all();
+    }
+}
+
+void MediaPlayer::Impl::runPresenter() {
+    std::unique_lock lock(mutex);
+    while (true) {
+        wake.wait(lock, [&] { return quitting || composed.contains(nextShownNumber); });
         if (quitting) return;
-        if (epoch != seekEpoch) continue;
-        if (preroll) {
-            prerollPending = false;
-            ++stats.presented;
-            hand(std::move(image), time);
+        const std::uint64_t epoch = seekEpoch;
+        const std::uint64_t number = nextShownNumber;
+        Composed& frame = composed.at(number);
+        if (!frame.image) {
+            composed.erase(number);
+            ++nextShownNumber;
+            wake.notify_all();
             continue;
         }
-        // Wait for its turn; a pause or seek meanwhile keeps it for later.
-        bool interrupted = false;
-        while (true) {
+        const double time = frame.time;
+        if (prerollNumber != number) {
+            // Its turn; a pause keeps it for later, a seek drops it.
+            while (!quitting && epoch == seekEpoch && playing && positionLocked(Clock::now()) < time) {
+                const double wait = std::min((time - positionLocked(Clock::now())) / rate, 0.05);
+                wake.wait_for(lock, std::chrono::duration<double>(wait));
+            }
             if (quitting) return;
-            if (epoch != seekEpoch) {
-                interrupted = true;
-                break;
-            }
+            if (epoch != seekEpoch) continue;
             if (!playing) {
-                decoded.push_front(frame);
-                interrupted = true;
-                break;
+                wake.wait(lock, [&] { return quitting || playing || epoch != seekEpoch; });
+                continue;
             }
-            const double position = positionLocked(Clock::now());
-            if (position >= time) break;
-            const double wait = std::min((time - position) / rate, 0.05);
-            wake.wait_for(lock, std::chrono::duration<double>(wait));
+            // Late, and a newer frame is ready to take its place.
+            const auto successor = composed.find(number + 1);
+            if (successor != composed.end() && successor->second.image &&
+                successor->second.time <= positionLocked(Clock::now())) {
+                ++stats.dropped;
+                composed.erase(number);
+                ++nextShownNumber;
+                wake.notify_all();
+                continue;
+            }
         }
-        if (interrupted) continue;
-        if (successorDue()) {
-            ++stats.dropped;
-            continue;
-        }
+        QImage image = std::move(*frame.image);
+        composed.erase(number);
+        ++nextShownNumber;
         ++stats.presented;
         hand(std::move(image), time);
+        wake.notify_all();
     }
 }
 
@@ -322,7 +368,10 @@ MediaPlayer::MediaPlayer(std::filesystem::path file, Options options) : impl_(st
         if (onTime) onTime(position());
     });
     impl_->decodeThread = std::thread([impl = impl_.get()] { impl->runDecode(); });
-    impl_->composeThread = std::thread([impl = impl_.get()] { impl->runCompose(); });
+    const unsigned workers = std::clamp(std::thread::hardware_concurrency() / 2, 1u, kMaxComposeThreads);
+    for (unsigned i = 0; i < workers; ++i)
+        impl_->composeThreads.emplace_back([impl = impl_.get()] { impl->runComposeWorker(); });
+    impl_->presentThread = std::thread([impl = impl_.get()] { impl->runPresenter(); });
     impl_->audioThread = std::thread([impl = impl_.get()] { impl->runAudio(); });
 }
 
@@ -336,7 +385,8 @@ MediaPlayer::~MediaPlayer() {
     }
     // The sound thread may be inside a blocking write of about 0.1 s.
     impl_->decodeThread.join();
-    impl_->composeThread.join();
+    for (auto& worker : impl_->composeThreads) worker.join();
+    impl_->presentThread.join();
     impl_->audioThread.join();
     impl_->handover.reset();
 }
@@ -387,6 +437,10 @@ void MediaPlayer::seek(double target, bool exact) {
     ++impl_->audioEpoch;
     impl_->audioClockValid = false;
     impl_->decoded.clear();
+    impl_->nextDecodedNumber = 0;
+    impl_->composed.clear();
+    impl_->nextShownNumber = 0;
+    impl_->prerollNumber.reset();
     impl_->prerollPending = !impl_->playing;
     impl_->wake.notify_all();
 }
