@@ -79,6 +79,7 @@ TEST_F(RecordingCommandsTest, ACountdownThatRunsOutStartsTheRecording) {
     ASSERT_TRUE(finish());
     EXPECT_TRUE(vm.isRecording());
     EXPECT_EQ(vm.recordingActivity().openCount(), 1u);
+    QThread::msleep(400); // frames for the file
     EXPECT_TRUE(stop(vm));
 }
 

@@ -1,16 +1,17 @@
 // Editing the auto-zoom keyframes: where an added one starts and how long it
 // lasts, aiming, moving inside the video, deleting and regenerating.
 
-#include "../StudioFixture.hpp"
+#include "../Capture/CaptureFixture.hpp"
 
-using testsupport::StudioFixture;
+using testsupport::CaptureFixture;
 
 namespace {
 
-class ZoomKeyframeCommandsTest : public StudioFixture {
+class ZoomKeyframeCommandsTest : public CaptureFixture {
 protected:
     GlimraStudioViewModel& studioAt(double duration, double playhead) {
-        auto& vm = makeViewModel();
+        // Settled: the start-up's pool work is done before the test ends.
+        auto& vm = studio();
         vm.setVideoDuration(duration);
         vm.setPlayheadTime(playhead);
         return vm;
