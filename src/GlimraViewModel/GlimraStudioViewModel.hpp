@@ -670,6 +670,8 @@ private:
     int videoPlaybackDimension() const;
     enum class VideoExportKind { mp4, gif, quickGIF };
     QCoro::Task<> runVideoExport(VideoExportKind kind, std::filesystem::path output);
+    // True, with a toast, while an export runs.
+    bool refuseSecondExport();
     std::shared_ptr<RecordingControlState> recordingControl_ = makeRecordingControlState();
     std::shared_ptr<VideoStudioState> videoStudio_ = makeVideoStudioState();
     // End of recording and video additions.

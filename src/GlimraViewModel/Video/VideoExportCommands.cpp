@@ -51,6 +51,7 @@ QCoro::Task<> GlimraStudioViewModel::exportCinematicMP4() {
             true);
         co_return;
     }
+    if (refuseSecondExport()) co_return;
     const std::int64_t unixSeconds =
         std::chrono::duration_cast<std::chrono::seconds>(ports_.clock.wallNow().time_since_epoch()).count();
     std::vector<std::string> extensions{"mp4"};
@@ -69,6 +70,7 @@ QCoro::Task<> GlimraStudioViewModel::exportAnimatedGIF() {
             true);
         co_return;
     }
+    if (refuseSecondExport()) co_return;
     const std::int64_t unixSeconds =
         std::chrono::duration_cast<std::chrono::seconds>(ports_.clock.wallNow().time_since_epoch()).count();
     std::vector<std::string> extensions{"gif"};
@@ -91,11 +93,8 @@ QCoro::Task<> GlimraStudioViewModel::quickExportGIFToClipboard() {
 
 QCoro::Task<> GlimraStudioViewModel::runVideoExport(VideoExportKind kind, std::filesystem::path output) {
     const QPointer<QObject> self(this);
-    if (isExportingVideo_) {
-        showToast(qs(vesk::veskText("An export is already running", "Bir dışa aktarma zaten sürüyor", language_)),
-                  true);
-        co_return;
-    }
+    // Checked again: another export may have begun while the dialog was open.
+    if (refuseSecondExport()) co_return;
     const std::string label = glimra::video::codecLabel(videoEditConfig_.codec);
     const std::string key = kind == VideoExportKind::mp4   ? "export-mp4"
                             : kind == VideoExportKind::gif ? "export-gif"
@@ -241,6 +240,12 @@ QCoro::Task<> GlimraStudioViewModel::runVideoExport(VideoExportKind kind, std::f
         ActionFeedbackBanner(key, false, true, doneText, std::nullopt, std::nullopt, {}, ports_.clock.wallNow()));
     showToast(qs(doneText), false);
     setIsExportingVideo(false);
+}
+
+bool GlimraStudioViewModel::refuseSecondExport() {
+    if (!isExportingVideo_) return false;
+    showToast(qs(vesk::veskText("An export is already running", "Bir dışa aktarma zaten sürüyor", language_)), true);
+    return true;
 }
 
 void GlimraStudioViewModel::cancelVideoExportForQuit() {
