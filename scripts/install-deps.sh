@@ -17,7 +17,7 @@ PACKAGES=(
     tesseract-ocr-eng tesseract-ocr-tur tesseract-ocr-deu tesseract-ocr-spa
     # media
     libavformat-dev libavcodec-dev libavutil-dev libswscale-dev libswresample-dev
-    libv4l-dev libpulse-dev ffmpeg
+    libavfilter-dev libv4l-dev libpulse-dev ffmpeg
     # window system
     libx11-dev libxcb1-dev libxcb-shm0-dev libxcb-randr0-dev libxcb-xfixes0-dev
     libxcb-xinput-dev libxcb-keysyms1-dev libxcb-ewmh-dev libxcb-icccm4-dev libxcb-xtest0-dev

@@ -48,6 +48,9 @@
 #include "VeskKit/Vision/VeskOCRResult.hpp"
 
 class RecordingClock;
+class RecordingActivity;
+struct RecordingControlState;
+struct VideoStudioState;
 template <typename T> class LatestValueSlot;
 
 // The page the studio window shows.
@@ -521,6 +524,14 @@ public:
     // partial file is removed and no success is reported.
     void cancelVideoExportForQuit();
 
+    // Recording and video: state beside the published properties.
+    // The process activity held while recording.
+    const RecordingActivity& recordingActivity() const;
+    // The video stage's size in device pixels: playback composes at its
+    // longer side, at most 1280, and is composed again after a change.
+    void setVideoStageSize(QSize pixelSize);
+    // End of recording and video additions.
+
 signals:
     void modeChanged();
     void languageChanged();
@@ -652,6 +663,28 @@ private:
     void recordingPauseToggled();
     ScreenCaptureService::PreviewCallback makePreviewFrameCallback();
     ScreenCaptureService::AudioLevelCallback makeAudioLevelCallback();
+
+    // Recording and video: helpers and state of their commands.
+    static std::shared_ptr<RecordingControlState> makeRecordingControlState();
+    static std::shared_ptr<VideoStudioState> makeVideoStudioState();
+    void endAppActivity();
+    QCoro::Task<bool> runStopRecording();
+    QCoro::Task<bool> deliverStoppedRecording(RecordingResult result);
+    QCoro::Task<> startVideoPlayback(std::uint64_t ticket);
+    QCoro::Task<> recomposeVideoPlayback(std::uint64_t ticket, std::uint64_t generation);
+    // None when the compositor fails: the plain frames play.
+    QCoro::Task<std::shared_ptr<const RealtimePlaybackComposition>> makePlaybackComposition(int dimension);
+    QCoro::Task<> renderVideoPreview(std::uint64_t generation, double at);
+    void handleVideoPlayerTick(double seconds);
+    void stopVideoPlaybackAt(double playhead);
+    int videoPlaybackDimension() const;
+    enum class VideoExportKind { mp4, gif, quickGIF };
+    QCoro::Task<> runVideoExport(VideoExportKind kind, std::filesystem::path output);
+    // True, with a toast, while an export runs.
+    bool refuseSecondExport();
+    std::shared_ptr<RecordingControlState> recordingControl_ = makeRecordingControlState();
+    std::shared_ptr<VideoStudioState> videoStudio_ = makeVideoStudioState();
+    // End of recording and video additions.
 
     // Editor rendering and the automatic copy after an edit.
     void renderEditorPreview(QSize targetSize);

@@ -41,7 +41,7 @@ void VideoFrameView::detach() {
 }
 
 void VideoFrameView::reportSize() {
-    if (player_) player_->setFrameSize(size() * devicePixelRatioF());
+    if (player_ && onPixelSize) onPixelSize(size() * devicePixelRatioF());
 }
 
 void VideoFrameView::resizeEvent(QResizeEvent* event) {

@@ -1,9 +1,11 @@
 #pragma once
 // Paints the frames the player composes while it plays, aspect-fitted and
-// rounded, and tells the player the pixel size it shows them at. Hooks the
+// rounded, and reports the pixel size it shows them at (the player composes
+// at it). Hooks the
 // player's frame callback while it is given one and lets go of it after.
 // GUI thread only.
 
+#include <functional>
 #include <memory>
 
 #include <QImage>
@@ -21,6 +23,8 @@ public:
     // Shows one frame; the player calls this through its frame callback.
     void showFrame(const QImage& frame);
     const QImage& frame() const { return frame_; }
+    // Called with the pixel size frames are shown at, on a player and on a resize.
+    std::function<void(QSize)> onPixelSize;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -94,6 +94,9 @@ VideoPreviewStage::VideoPreviewStage(VeskLanguage language, Actions actions, QWi
     live_ = makeLivePane();
     placeholder_ = makePlaceholder();
     frameView_ = new VideoFrameView;
+    frameView_->onPixelSize = [this](QSize size) {
+        if (actions_.setStagePixelSize) actions_.setStagePixelSize(size);
+    };
     focusPreview_ = new FocusPreview;
     focusPreview_->setHint(text("Click anywhere to set Auto-Zoom focus",
                                 "Oto-Yakınlaştırma odağı için herhangi bir yere tıklayın", language));

@@ -45,6 +45,7 @@ public:
         std::function<void()> recordArea;
         std::function<void()> importMedia;
         std::function<void(GlimraPoint)> setFocusPoint;
+        std::function<void(QSize)> setStagePixelSize;
     };
 
     VideoPreviewStage(VeskLanguage language, Actions actions, QWidget* parent = nullptr);

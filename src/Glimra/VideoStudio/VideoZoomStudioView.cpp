@@ -74,6 +74,7 @@ void VideoZoomStudioView::build() {
     };
     stageActions.importMedia = [this] { platform::startDetached(viewModel_.openMediaPanel(), "import-media"); };
     stageActions.setFocusPoint = [this](GlimraPoint point) { viewModel_.setFocusPointFromPreviewClick(point); };
+    stageActions.setStagePixelSize = [this](QSize size) { viewModel_.setVideoStageSize(size); };
     stage_ = new VideoPreviewStage(language, std::move(stageActions));
     auto* previewCard = new VeskGlassCard(12, 16, stage_);
     previewCard->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);

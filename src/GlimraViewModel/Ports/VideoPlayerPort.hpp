@@ -1,25 +1,30 @@
 #pragma once
-// The player of the video studio as the view model drives it. GUI thread.
+// The player of the video studio as the view model drives it: one file, a
+// per-frame composition, a rate, exact seeks and a playhead reported while it
+// plays. GUI thread.
 
 #include <filesystem>
 #include <functional>
 #include <memory>
 
 #include <QImage>
-#include <QSize>
+
+class RealtimePlaybackComposition;
 
 class VideoPlayerPort {
 public:
     virtual ~VideoPlayerPort() = default;
-    virtual void play() = 0;
+    // Frames shown from now on are composed with it; none shows them plain.
+    virtual void setComposition(std::shared_ptr<const RealtimePlaybackComposition> composition) = 0;
+    // Plays at `rate` (1 normal speed) from the current position.
+    virtual void play(double rate) = 0;
     virtual void pause() = 0;
-    virtual void seek(double seconds) = 0;
+    // `exact` shows the frame at `seconds` itself; otherwise a nearby one may do.
+    virtual void seek(double seconds, bool exact) = 0;
     virtual double currentTime() const = 0;
-    // The pixel size the stage shows frames at; the player may compose at it.
-    virtual void setFrameSize(QSize) {}
-    // Called with the playhead while playing, until replaced.
+    // The playhead every 0.05 s while playing, until replaced or cleared.
     std::function<void(double)> onTime;
-    // Called with each composed frame while playing, until replaced.
+    // Each frame due on screen, for the stage.
     std::function<void(const QImage&)> onFrame;
 };
 

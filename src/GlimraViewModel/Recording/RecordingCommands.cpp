@@ -1,9 +1,38 @@
-// Recording control and the callbacks that keep the studio and the recording
-// pill alive while a recording runs.
+// Recording control: starting (countdown, output file, activity, engine),
+// pausing, stopping and delivering the finished recording, and the callbacks
+// that keep the studio and the recording pill alive meanwhile. The engine's
+// start and stop run on the pool; the phase keeps a second start or stop from
+// racing the one under way.
 
+#include <QPointer>
+
+#include "GlimraCore/Model/GlimraError.hpp"
 #include "GlimraViewModel/GlimraStudioViewModel.hpp"
 #include "GlimraViewModel/Recording/LatestValueSlot.hpp"
 #include "GlimraViewModel/Recording/RecordingClock.hpp"
+#include "GlimraViewModel/Recording/RecordingControlState.hpp"
+#include "GlimraViewModel/Recording/RecordingStatus.hpp"
+#include "Platform/Async/RunOnPool.hpp"
+#include "VeskKit/Localization/VeskText.hpp"
+
+namespace {
+
+constexpr const char* kActivityReason = "Glimra active screen recording";
+
+QString qs(const std::string& text) { return QString::fromStdString(text); }
+
+std::string describe(const std::exception& error, VeskLanguage language) {
+    if (const auto* engine = dynamic_cast<const GlimraError*>(&error)) return engine->description(language);
+    return error.what();
+}
+
+} // namespace
+
+std::shared_ptr<RecordingControlState> GlimraStudioViewModel::makeRecordingControlState() {
+    return std::make_shared<RecordingControlState>();
+}
+
+const RecordingActivity& GlimraStudioViewModel::recordingActivity() const { return recordingControl_->activity; }
 
 void GlimraStudioViewModel::beginRecordingClock() {
     setRecordingElapsed(0);
@@ -30,10 +59,220 @@ ScreenCaptureService::AudioLevelCallback GlimraStudioViewModel::makeAudioLevelCa
     return [slot = audioLevelSlot_](float level) { slot->store(level); };
 }
 
-// Built by the recording-control work that follows; declared here so the
-// views and menus compile against them.
-QCoro::Task<> GlimraStudioViewModel::toggleRecording() { co_return; }
-QCoro::Task<> GlimraStudioViewModel::startRegionRecordingInteractive() { co_return; }
-QCoro::Task<> GlimraStudioViewModel::startRecording(std::optional<RecordingTarget>) { co_return; }
-void GlimraStudioViewModel::togglePauseRecording() {}
-QCoro::Task<bool> GlimraStudioViewModel::stopRecording() { co_return false; }
+void GlimraStudioViewModel::endAppActivity() {
+    if (!recordingControl_->appActivityToken) return;
+    recordingControl_->activity.end(*recordingControl_->appActivityToken);
+    recordingControl_->appActivityToken.reset();
+}
+
+QCoro::Task<> GlimraStudioViewModel::toggleRecording() {
+    if (isRecording_) {
+        co_await stopRecording();
+        co_return;
+    }
+    co_await startRecording(RecordingTarget::display(selectedDisplayID_));
+}
+
+QCoro::Task<> GlimraStudioViewModel::startRegionRecordingInteractive() {
+    const QPointer<QObject> self(this);
+    if (isRecording_) {
+        co_await stopRecording();
+        co_return;
+    }
+    // A start or stop under way: no overlay over it.
+    if (recordingPhase_ != RecordingPhase::idle) co_return;
+    co_await refreshShareableTargets();
+    platform::ensureAlive(self);
+    const SmartSelectionOutcome outcome = co_await ports_.regionSelector.selectTarget(
+        OverlayInitialMode::area, availableWindows_, language_,
+        vesk::veskText("Drag region (or Space for Window) to start Screen Recording  •  Esc: Cancel",
+                       "Ekran Kaydı başlatmak için alan sürükleyin (veya Pencere için Boşluk)  •  Esc: İptal",
+                       language_));
+    platform::ensureAlive(self);
+    if (const auto* region = std::get_if<SmartSelectionOutcome::Region>(&outcome.choice)) {
+        const QRectF& rect = region->localRect;
+        co_await startRecording(
+            RecordingTarget::region(GlimraRect{rect.x(), rect.y(), rect.width(), rect.height()}, region->displayID));
+    } else if (const auto* window = std::get_if<SmartSelectionOutcome::Window>(&outcome.choice)) {
+        co_await startRecording(RecordingTarget::window(window->window.id));
+    }
+}
+
+QCoro::Task<> GlimraStudioViewModel::startRecording(std::optional<RecordingTarget> target) {
+    // Refused before any countdown or activity: one recording at a time.
+    if (recordingPhase_ != RecordingPhase::idle) co_return;
+    const QPointer<QObject> self(this);
+    setRecordingPhase(RecordingPhase::starting);
+
+    if (recordingConfig_.countdownSeconds >= 1) {
+        const bool ranOut = co_await ports_.countdown.runCountdown(
+            recordingConfig_.countdownSeconds, vesk::veskText("Recording starts in…", "Kayıt başlıyor…", language_));
+        platform::ensureAlive(self);
+        if (!ranOut) {
+            setRecordingPhase(RecordingPhase::idle);
+            co_return;
+        }
+    }
+
+    const RecordingTarget resolved = target.value_or(RecordingTarget::display(selectedDisplayID_));
+    rememberLastUsedCaptureTool(std::holds_alternative<RecordingTarget::Region>(resolved.value)
+                                    ? QuickCaptureTool::recordArea
+                                    : QuickCaptureTool::recordFullScreen);
+
+    std::filesystem::path output;
+    try {
+        output = services_.historyStore.makeNewRecordingURL();
+    } catch (const std::exception& error) {
+        endAppActivity();
+        setRecordingPhase(RecordingPhase::idle);
+        handleCaptureError(error);
+        co_return;
+    }
+
+    recordingControl_->appActivityToken = recordingControl_->activity.begin(kActivityReason);
+
+    ScreenCaptureService& capture = services_.captureService;
+    auto start = [&capture, resolved, config = recordingConfig_, output, preview = makePreviewFrameCallback(),
+                  level = makeAudioLevelCallback()] {
+        capture.startRecording(resolved, config, output, preview, level);
+    };
+    try {
+        co_await platform::runOnPool(this, std::move(start));
+    } catch (const std::exception& error) {
+        endAppActivity();
+        std::error_code ignored;
+        std::filesystem::remove(output, ignored);
+        setRecordingPhase(RecordingPhase::idle);
+        handleCaptureError(error);
+        co_return;
+    }
+
+    setIsRecording(true);
+    setIsRecordingPaused(false);
+    zoomBookmarkCount_ = 0;
+    ports_.recordingPill.setZoomBookmarkCount(0);
+    ports_.recordingPill.setPaused(false);
+    beginRecordingClock();
+    setRecordingPhase(RecordingPhase::recording);
+    ports_.recordingPill.show(language_);
+    if (onRecordingStateChanged) onRecordingStateChanged(true, false);
+    setActionBanner(
+        ActionFeedbackBanner("recording", true, true,
+                             vesk::veskText("Recording live — clicks & shortcuts tracked for Auto-Zoom",
+                                            "Canlı kayıt sürüyor — tıklamalar ve kısayollar izleniyor", language_),
+                             std::nullopt, std::nullopt, {}, ports_.clock.wallNow()));
+    showToast(qs(vesk::veskText("Recording started — use floating pill to Pause, Zoom, or Stop",
+                                "Kayıt başladı — Duraklat, Zoom veya Bitir için yüzen çubuğu kullanın", language_)),
+              false);
+}
+
+void GlimraStudioViewModel::togglePauseRecording() {
+    if (!isRecording_) return;
+    services_.captureService.togglePauseRecording();
+    setIsRecordingPaused(services_.captureService.isPaused());
+    ports_.recordingPill.setPaused(isRecordingPaused_);
+    recordingPauseToggled();
+    setRecordingPhase(isRecordingPaused_ ? RecordingPhase::paused : RecordingPhase::recording);
+    if (onRecordingStateChanged) onRecordingStateChanged(true, isRecordingPaused_);
+}
+
+QCoro::Task<bool> GlimraStudioViewModel::stopRecording() {
+    // A stop under way: its answer is this one's.
+    if (recordingControl_->pendingStop) {
+        const platform::OneShot<bool> pending = *recordingControl_->pendingStop;
+        co_return co_await pending;
+    }
+    platform::OneShot<bool> outcome;
+    recordingControl_->pendingStop = outcome;
+    const RecordingPhase before = recordingPhase_;
+    setRecordingPhase(RecordingPhase::stopping);
+    const bool stored = co_await runStopRecording();
+    recordingControl_->pendingStop.reset();
+    // A stop while a start is under way leaves that start its phase.
+    setRecordingPhase(before == RecordingPhase::starting ? RecordingPhase::starting : RecordingPhase::idle);
+    outcome.resolve(stored);
+    co_return stored;
+}
+
+QCoro::Task<bool> GlimraStudioViewModel::runStopRecording() {
+    endRecordingClock();
+    setIsRecording(false);
+    setIsRecordingPaused(false);
+    setLiveRecordingPreview(QImage());
+    if (previewSlot_) previewSlot_->close();
+    if (audioLevelSlot_) audioLevelSlot_->close();
+    ports_.recordingPill.hide();
+    if (onRecordingStateChanged) onRecordingStateChanged(false, false);
+
+    ScreenCaptureService& capture = services_.captureService;
+    auto stop = [&capture] { return capture.stopRecording(); };
+    std::optional<RecordingResult> result;
+    try {
+        result = co_await platform::runOnPool(this, std::move(stop));
+    } catch (const std::exception& error) {
+        showToast(qs(describe(error, language_)), true);
+        endAppActivity();
+        co_return false;
+    }
+    co_return co_await deliverStoppedRecording(std::move(*result));
+}
+
+QCoro::Task<bool> GlimraStudioViewModel::deliverStoppedRecording(RecordingResult result) {
+    const QPointer<QObject> self(this);
+    setRecordedClicks(result.clickEvents);
+    setRecordedKeystrokes(result.keystrokeEvents);
+
+    glimra::recording::RecordingDelivery delivery;
+    CaptureHistoryStore& history = services_.historyStore;
+    const std::string title = vesk::veskText("Screen Recording", "Ekran Kaydı", language_);
+    auto save = [&history, result, title] {
+        history.saveVideo(result.fileURL, title, result.durationSeconds, result.naturalSize);
+        return history.loadEntries();
+    };
+    try {
+        setHistoryEntries(co_await platform::runOnPool(this, std::move(save)));
+    } catch (const std::exception& error) {
+        delivery.historyFailed = true;
+        delivery.historyError = describe(error, language_);
+    }
+
+    const CaptureOutputAction action = preferences_.captureOutputAction;
+    delivery.downloadRequested = glimra::savesToDownloadFolder(action);
+    delivery.clipboardRequested = glimra::copiesToClipboard(action);
+    std::optional<std::filesystem::path> downloaded;
+    if (delivery.downloadRequested) {
+        downloaded = co_await copyRecordingToDownloadFolder(result.fileURL);
+        platform::ensureAlive(self);
+        if (downloaded) delivery.downloadedName = downloaded->filename().string();
+    }
+    if (delivery.clipboardRequested) {
+        try {
+            services_.clipboardService.copyMediaFile(downloaded.value_or(result.fileURL), services_.pasteboard);
+            delivery.clipboardCopied = true;
+        } catch (const std::exception& error) {
+            delivery.clipboardError = describe(error, language_);
+        }
+        if (delivery.clipboardCopied && !downloaded)
+            setLastClipboardSummary(qs(vesk::veskText("MP4 file copied — Ready for Ctrl+V",
+                                                      "MP4 dosyası kopyalandı — Ctrl+V Hazır", language_)));
+    }
+
+    co_await loadVideoIntoStudio(result.fileURL, result.clickEvents, result.keystrokeEvents);
+    platform::ensureAlive(self);
+    if (onRequestOpenStudioWindow) onRequestOpenStudioWindow();
+
+    const std::string suffix = glimra::recording::statusSuffix(delivery, language_);
+    setActionBanner(ActionFeedbackBanner(
+        "recording-done", false, true,
+        glimra::recording::savedHeadline(result.durationSeconds, result.clickEvents.size(), suffix, language_),
+        std::nullopt, std::nullopt, {}, ports_.clock.wallNow()));
+    // A failed step is told; the file stays where it is.
+    if (const auto failure = glimra::recording::failureNotice(delivery, language_))
+        showToast(qs(*failure), true);
+    else
+        showToast(qs(vesk::veskText("Recording saved & ready in Auto-Zoom Studio",
+                                    "Kayıt kaydedildi — Oto-Yakınlaştırma Stüdyosunda hazır", language_)),
+                  false);
+    endAppActivity();
+    co_return !delivery.historyFailed;
+}

@@ -24,12 +24,11 @@ void click(QWidget& widget, QPointF at) {
 
 class FakePlayer final : public VideoPlayerPort {
 public:
-    void play() override {}
+    void setComposition(std::shared_ptr<const RealtimePlaybackComposition>) override {}
+    void play(double) override {}
     void pause() override {}
-    void seek(double) override {}
+    void seek(double, bool) override {}
     double currentTime() const override { return 0; }
-    void setFrameSize(QSize size) override { frameSizes.push_back(size); }
-    std::vector<QSize> frameSizes;
 };
 
 TEST(FocusPreview, ClicksSetTheNearestPointOfTheFrame) {
@@ -54,11 +53,13 @@ TEST(VideoFrameView, PaintsThePlayersFramesWhileItHasThePlayer) {
     auto player = std::make_shared<FakePlayer>();
     {
         VideoFrameView view;
+        std::vector<QSize> frameSizes;
+        view.onPixelSize = [&](QSize size) { frameSizes.push_back(size); };
         view.resize(640, 360);
         view.setPlayer(player);
         ASSERT_TRUE(player->onFrame);
-        ASSERT_FALSE(player->frameSizes.empty());
-        EXPECT_EQ(player->frameSizes.back(), QSize(640, 360) * view.devicePixelRatioF());
+        ASSERT_FALSE(frameSizes.empty());
+        EXPECT_EQ(frameSizes.back(), QSize(640, 360) * view.devicePixelRatioF());
 
         QImage red(320, 180, QImage::Format_RGB32);
         red.fill(Qt::red);

@@ -15,7 +15,7 @@ TEST(LatestValueSlot, ABurstFromAnotherThreadIsAppliedOnceWithTheNewest) {
     auto slot = std::make_shared<LatestValueSlot<QImage>>([&](QImage frame) { applied.push_back(frame.width()); });
     // The GUI thread is busy (not running its loop) while the frames arrive.
     std::thread engine([&] {
-        for (int i = 1; i <= 200; ++i) {
+        for (int i = 1; i <= 1000; ++i) {
             QImage frame(i, 2, QImage::Format_RGBA8888_Premultiplied);
             frame.fill(Qt::black);
             slot->store(frame);
@@ -24,11 +24,11 @@ TEST(LatestValueSlot, ABurstFromAnotherThreadIsAppliedOnceWithTheNewest) {
     engine.join();
     EXPECT_TRUE(applied.empty());
     QCoreApplication::processEvents();
-    EXPECT_EQ(applied, std::vector<int>{200});
+    EXPECT_EQ(applied, std::vector<int>{1000});
 
     slot->store(QImage(7, 7, QImage::Format_RGBA8888_Premultiplied));
     QCoreApplication::processEvents();
-    EXPECT_EQ(applied, (std::vector<int>{200, 7}));
+    EXPECT_EQ(applied, (std::vector<int>{1000, 7}));
 }
 
 TEST(LatestValueSlot, NothingIsAppliedAfterCloseOrOnceTheSlotIsGone) {

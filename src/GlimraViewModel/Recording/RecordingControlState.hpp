@@ -1,0 +1,16 @@
+#pragma once
+// What the recording commands keep between calls besides the published
+// properties: the activity and its token, and the answer a stop under way
+// will give to stops that arrive meanwhile. GUI thread only.
+
+#include <optional>
+
+#include "GlimraViewModel/Recording/RecordingActivity.hpp"
+#include "Platform/Async/OneShot.hpp"
+
+struct RecordingControlState {
+    RecordingActivity activity;
+    std::optional<RecordingActivity::Token> appActivityToken;
+    // Set while a stop runs: true when that stop stored the recording.
+    std::optional<platform::OneShot<bool>> pendingStop;
+};

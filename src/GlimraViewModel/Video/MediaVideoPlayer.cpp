@@ -1,0 +1,33 @@
+#include "GlimraViewModel/Video/MediaVideoPlayer.hpp"
+
+#include "GlimraCore/Video/AutoZoomVideoCompositor.hpp"
+
+MediaVideoPlayer::MediaVideoPlayer(const std::filesystem::path& file) : player_(file) {
+    player_.onFrame = [this](const QImage& frame, double) {
+        if (onFrame) onFrame(frame);
+    };
+    player_.onTime = [this](double position) {
+        if (onTime) onTime(position);
+    };
+}
+
+void MediaVideoPlayer::setComposition(std::shared_ptr<const RealtimePlaybackComposition> composition) {
+    if (!composition) {
+        player_.setComposeHook({});
+        return;
+    }
+    player_.setComposeHook([composition](const platform::media::DecodedVideoFrame& frame, double time) {
+        return composition->compose(frame, time);
+    });
+}
+
+void MediaVideoPlayer::play(double rate) { player_.play(rate); }
+void MediaVideoPlayer::pause() { player_.pause(); }
+void MediaVideoPlayer::seek(double seconds, bool exact) { player_.seek(seconds, exact); }
+double MediaVideoPlayer::currentTime() const { return player_.position(); }
+
+VideoPlayerFactory MediaVideoPlayer::factory() {
+    return [](const std::filesystem::path& file) -> std::shared_ptr<VideoPlayerPort> {
+        return std::make_shared<MediaVideoPlayer>(file);
+    };
+}

@@ -1,0 +1,156 @@
+// The studio's player on real clips whose frames carry their own number as
+// their grey level (frame n of 10 fps has luma 16 + 3n): the clock, the speed, the
+// frames shown against the clock, exact seeks and the per-frame hook.
+
+#include <cmath>
+#include <functional>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QThread>
+#include <gtest/gtest.h>
+
+#include "Platform/Media/MediaPlayer.hpp"
+#include "support/MediaTools.hpp"
+#include "support/TestEnvironment.hpp"
+
+using platform::media::MediaPlayer;
+
+namespace {
+
+constexpr double kFps = 10;
+
+void pumpFor(double seconds) {
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < seconds * 1000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QThread::msleep(2);
+    }
+}
+
+bool pumpUntil(const std::function<bool()>& done, double limitSeconds = 5) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!done() && timer.elapsed() < limitSeconds * 1000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QThread::msleep(2);
+    }
+    return done();
+}
+
+// The number a frame carries in its grey level (luma back from the
+// limited-range RGB it was decoded to).
+int frameNumber(const QImage& frame) {
+    const QColor centre = frame.pixelColor(frame.width() / 2, frame.height() / 2);
+    return int(std::lround(centre.green() * 219.0 / 255.0 / 3.0));
+}
+
+bool soundServerRuns() { return testsupport::runTool("pactl", {"info"}, 10000).exitCode == 0; }
+
+class MediaPlayerTest : public testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        dir_ = new testsupport::TempDir();
+        const std::string numbered = "nullsrc=s=64x48:r=10:d=6,geq=lum='16+N*3':cb=128:cr=128";
+        testsupport::makeClip(*dir_ / "sound.mp4", {"-f", "lavfi", "-i", numbered, "-f", "lavfi", "-i",
+                                                    "sine=frequency=440:sample_rate=48000:d=6", "-c:v", "libx264",
+                                                    "-qp", "0", "-pix_fmt", "yuv420p", "-c:a", "aac", "-shortest"});
+        testsupport::makeClip(*dir_ / "silent.mp4",
+                              {"-f", "lavfi", "-i", numbered, "-c:v", "libx264", "-qp", "0", "-pix_fmt", "yuv420p"});
+    }
+    static void TearDownTestSuite() {
+        delete dir_;
+        dir_ = nullptr;
+    }
+    static std::filesystem::path clip(const char* name) { return *dir_ / name; }
+
+    static inline testsupport::TempDir* dir_ = nullptr;
+};
+
+TEST_F(MediaPlayerTest, TheClockRunsAtTheRateAndShownFramesKeepToIt) {
+    const bool sound = soundServerRuns();
+    for (const double rate : {1.0, 2.0}) {
+        MediaPlayer player(clip("sound.mp4"));
+        struct Shown {
+            double time, clock;
+            int number;
+        };
+        std::vector<Shown> shown;
+        player.onFrame = [&](const QImage& frame, double time) {
+            shown.push_back({time, player.position(), frameNumber(frame)});
+        };
+        pumpUntil([&] { return !shown.empty(); });
+        shown.clear();
+        player.play(rate);
+        // A sound server may take a moment to start a stream; the clock
+        // does not wait for it.
+        pumpFor(2.5);
+        const bool audioClock = player.usesAudioClock();
+        const double position = player.position();
+        player.pause();
+        EXPECT_NEAR(position, rate * 2.5, 0.25) << "rate " << rate;
+        if (sound) {
+            EXPECT_TRUE(audioClock) << "rate " << rate;
+        }
+        ASSERT_GT(shown.size(), 5u) << "rate " << rate;
+        for (const auto& frame : shown) {
+            EXPECT_EQ(frame.number, std::lround(frame.time * kFps)) << frame.time;
+            // Shown within a frame of the clock (plus the hop to this thread).
+            EXPECT_NEAR(frame.clock, frame.time, rate / kFps + 0.03) << frame.time;
+        }
+        const auto statistics = player.statistics();
+        std::cout << "rate " << rate << ": presented " << statistics.presented << ", dropped " << statistics.dropped
+                  << ", audio clock " << audioClock << "\n";
+    }
+}
+
+TEST_F(MediaPlayerTest, AnExactSeekShowsTheFrameAtThatTime) {
+    MediaPlayer player(clip("sound.mp4"));
+    std::vector<int> numbers;
+    player.onFrame = [&](const QImage& frame, double) { numbers.push_back(frameNumber(frame)); };
+    ASSERT_TRUE(pumpUntil([&] { return !numbers.empty(); }));
+    ASSERT_EQ(numbers, std::vector<int>{0});
+    player.seek(1.5, true);
+    ASSERT_TRUE(pumpUntil([&] { return numbers.size() == 2; }));
+    pumpFor(0.2);
+    ASSERT_EQ(numbers.size(), 2u);
+    EXPECT_EQ(numbers.back(), 15);
+    EXPECT_NEAR(player.position(), 1.5, 1e-9);
+    EXPECT_FALSE(player.isPlaying());
+}
+
+TEST_F(MediaPlayerTest, TheHookComposesEveryFrame) {
+    MediaPlayer player(clip("silent.mp4"));
+    player.setComposeHook([](const platform::media::DecodedVideoFrame& frame, double) {
+        QImage image = frame.toImage();
+        image.setPixelColor(0, 0, QColor(255, 0, 0));
+        return image;
+    });
+    std::vector<QImage> frames;
+    player.onFrame = [&](const QImage& frame, double) { frames.push_back(frame); };
+    player.play(1);
+    pumpFor(0.5);
+    player.pause();
+    ASSERT_FALSE(frames.empty());
+    for (const auto& frame : frames) EXPECT_EQ(frame.pixelColor(0, 0), QColor(255, 0, 0));
+}
+
+TEST_F(MediaPlayerTest, AClipWithoutSoundPlaysOnTheMonotonicClock) {
+    MediaPlayer player(clip("silent.mp4"));
+    EXPECT_FALSE(player.hasAudio());
+    std::vector<double> ticks;
+    player.onTime = [&](double position) { ticks.push_back(position); };
+    player.play(1);
+    pumpFor(1.0);
+    EXPECT_FALSE(player.usesAudioClock());
+    EXPECT_NEAR(player.position(), 1.0, 0.15);
+    player.pause();
+    const double paused = player.position();
+    pumpFor(0.2);
+    EXPECT_EQ(player.position(), paused);
+    EXPECT_GE(ticks.size(), 10u);
+    EXPECT_TRUE(std::is_sorted(ticks.begin(), ticks.end()));
+}
+
+} // namespace
