@@ -3,53 +3,18 @@
 // capture that lands in the history and on the clipboard, and a second start
 // that brings the first one's studio window back.
 
-#include <chrono>
-#include <csignal>
-#include <fstream>
-#include <thread>
-
-#include <QCoreApplication>
 #include <QImage>
-#include <QProcess>
 
-#include <gtest/gtest.h>
 #include <xcb/xcb.h>
 
-#include "GlimraCore/History/CaptureHistoryStore.hpp"
-#include "support/MediaTools.hpp"
-#include "support/TestEnvironment.hpp"
+#include "RunningGlimra.hpp"
 
 namespace {
 
-using namespace std::chrono_literals;
+using namespace testsupport;
+using Glimra = testsupport::RunningGlimra;
 
-constexpr auto kWait = 15s;
 constexpr std::uint8_t kXKey3 = 12;
-
-void xdotool(const std::vector<std::string>& arguments) {
-    const auto result = testsupport::runTool("xdotool", arguments, 10000);
-    ASSERT_EQ(result.exitCode, 0) << result.err;
-}
-
-bool windowVisible(const std::string& name) {
-    return testsupport::runTool("xdotool", {"search", "--onlyvisible", "--name", "^" + name + "$"}, 10000).exitCode ==
-           0;
-}
-
-std::string visibleWindow(const std::string& name) {
-    const auto result = testsupport::runTool("xdotool", {"search", "--onlyvisible", "--name", "^" + name + "$"}, 10000);
-    return result.out.substr(0, result.out.find('\n'));
-}
-
-bool waitFor(const std::function<bool()>& condition, std::chrono::milliseconds limit = kWait) {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        std::this_thread::sleep_for(50ms);
-    }
-    return true;
-}
 
 // Holds Ctrl+Alt+<key> for the life of the object, as another program would.
 class OtherKeyHolder {
@@ -68,63 +33,6 @@ public:
 private:
     xcb_connection_t* connection_;
     bool held_ = false;
-};
-
-// One Glimra with its own settings, history and logs.
-class Glimra {
-public:
-    explicit Glimra(const testsupport::TempDir& home) : home_(home) {
-        std::filesystem::create_directories(home_ / "config/Glimra");
-        std::ofstream(home_ / "config/Glimra/preferences.json")
-            << R"({"launchBehavior":"openStudioPanel","defaultDelaySeconds":1,"playCaptureSound":false})";
-        process_.setProcessEnvironment(environment(home_));
-        process_.setProcessChannelMode(QProcess::ForwardedChannels);
-        process_.start(program(), {});
-    }
-    ~Glimra() {
-        if (process_.state() == QProcess::NotRunning) return;
-        ::kill(static_cast<pid_t>(process_.processId()), SIGTERM);
-        if (!process_.waitForFinished(10000)) process_.kill();
-        process_.waitForFinished(2000);
-    }
-    static QString program() { return QString::fromLatin1(GLIMRA_TEST_BINARY_DIR "/bin/Glimra"); }
-    static QProcessEnvironment environment(const testsupport::TempDir& home) {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("XDG_CONFIG_HOME", QString::fromStdString((home / "config").string()));
-        env.insert("XDG_DATA_HOME", QString::fromStdString((home / "data").string()));
-        env.insert("XDG_STATE_HOME", QString::fromStdString((home / "state").string()));
-        env.remove("QT_QPA_PLATFORM");
-        return env;
-    }
-
-    // The exit status after SIGTERM; -1 when it did not end.
-    int terminate() {
-        ::kill(static_cast<pid_t>(process_.processId()), SIGTERM);
-        if (!process_.waitForFinished(10000)) return -1;
-        return process_.exitStatus() == QProcess::NormalExit ? process_.exitCode() : -1;
-    }
-    std::vector<CaptureHistoryEntry> history() const {
-        return CaptureHistoryStore(home_ / "data/Glimra/History").loadEntries();
-    }
-    std::filesystem::path historyFile(const CaptureHistoryEntry& entry) const {
-        return home_ / "data/Glimra/History" / entry.fileName();
-    }
-    std::string log() const {
-        std::string all;
-        for (const auto& file : std::filesystem::recursive_directory_iterator(home_ / "state")) {
-            if (!file.is_regular_file()) continue;
-            std::ifstream in(file.path());
-            all += std::string(std::istreambuf_iterator<char>(in), {});
-        }
-        return all;
-    }
-    bool waitUntilReady() {
-        return waitFor([] { return windowVisible("Glimra"); });
-    }
-
-private:
-    const testsupport::TempDir& home_;
-    QProcess process_;
 };
 
 // Escape closes whatever overlay is up, and it must be gone afterwards.
