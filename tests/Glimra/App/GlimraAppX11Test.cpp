@@ -137,3 +137,16 @@ TEST(GlimraAppX11, ASecondStartShowsTheHiddenStudioAgain) {
     EXPECT_TRUE(waitFor([] { return windowVisible("Glimra"); })) << "the first instance did not show its studio";
     EXPECT_EQ(app.terminate(), 0);
 }
+
+TEST(GlimraAppX11, CtrlQTakesTheQuitPath) {
+    testsupport::TempDir home;
+    Glimra app(home);
+    ASSERT_TRUE(app.waitUntilReady());
+    const std::string window = visibleWindow("Glimra");
+    ASSERT_FALSE(window.empty());
+    xdotool({"windowactivate", "--sync", window});
+    xdotool({"key", "ctrl+q"});
+    EXPECT_TRUE(app.waitForExit(0));
+    // Only the quit decision logs this before ending the event loop.
+    EXPECT_NE(app.log().find("\"Quitting\""), std::string::npos);
+}
