@@ -35,9 +35,13 @@ protected:
         }
     }
 
+    // The view model's start-up listing runs on the pool over the fake
+    // engines; it must end before they go.
     void TearDown() override {
+        settle();
         delegate.reset();
         viewModel.reset();
+        settle();
     }
 
     bool captureBarShowing = false;

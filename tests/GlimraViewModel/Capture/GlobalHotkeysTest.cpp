@@ -12,6 +12,13 @@ namespace {
 
 class GlobalHotkeysTest : public CaptureFixture {
 protected:
+    // The view model's start-up listing runs on the pool over the fake
+    // engines; it must end before they go.
+    void TearDown() override {
+        settle();
+        viewModel.reset();
+        settle();
+    }
     void press(std::uint32_t id) {
         engines.hotKeyBackend.press({VeskGlobalHotkeyManager::kSignature, id});
         settle();
