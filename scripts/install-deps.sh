@@ -18,6 +18,8 @@ PACKAGES=(
     # media
     libavformat-dev libavcodec-dev libavutil-dev libswscale-dev libswresample-dev
     libavfilter-dev libv4l-dev libpulse-dev ffmpeg
+    # the capture sound (the sound theme's "screen-capture" event)
+    libcanberra-dev libcanberra-pulse sound-theme-freedesktop
     # window system
     libx11-dev libxcb1-dev libxcb-shm0-dev libxcb-randr0-dev libxcb-xfixes0-dev
     libxcb-xinput-dev libxcb-keysyms1-dev libxcb-ewmh-dev libxcb-icccm4-dev libxcb-xtest0-dev

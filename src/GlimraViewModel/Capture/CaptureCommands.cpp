@@ -453,8 +453,3 @@ void GlimraStudioViewModel::setCaptureOutputAction(CaptureOutputAction action) {
     setPreferences(preferences);
     savePreferences();
 }
-
-// Later work: the permission alert and its reset, the hot keys.
-QCoro::Task<> GlimraStudioViewModel::presentScreenRecordingPermissionAlert() { co_return; }
-void GlimraStudioViewModel::resetScreenCapturePermissionAndOpenSettings() {}
-void GlimraStudioViewModel::registerGlobalHotkeys() {}

@@ -1,0 +1,128 @@
+#include "Glimra/App/GlimraAppComposition.hpp"
+
+#include <csignal>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QSessionManager>
+#include <QWidget>
+
+#include "Glimra/App/GlimraMainMenu.hpp"
+#include "Platform/Async/DetachedTask.hpp"
+#include "VeskKitUI/App/VeskAppKitLauncher.hpp"
+#include "VeskKitUI/Menus/VeskAppMenuController.hpp"
+
+namespace {
+
+constexpr const char* kLogCategory = "lifecycle";
+
+QCoro::Task<> runQuit(QuitCoordinator& quit, bool userPresent,
+                      std::shared_ptr<std::optional<QuitCoordinator::Outcome>> outcome) {
+    const QuitCoordinator::Outcome result = co_await quit.requestQuit(userPresent);
+    if (outcome) *outcome = result;
+}
+
+} // namespace
+
+GlimraAppComposition::GlimraAppComposition()
+    : windowSystem_(platform::makeWindowSystem()), services_(GlimraServices::defaults()),
+      tracker_(*windowSystem_, ::getpid()),
+      captureBar_(
+          *windowSystem_, [this] { return services_.captureService.listShareableTargets().displays; },
+          [this](std::uint32_t id) { return services_.captureService.captureDisplay(id, false, true); }, ::getpid()),
+      regionSelector_(
+          *windowSystem_, [this] { return services_.captureService.captureDisplays(false, true); }, ::getpid()),
+      countdown_(*windowSystem_, scheduler_),
+      desktop_(services_.pasteboard, [this] { return viewModel_ ? viewModel_->language() : VeskLanguage::current(); }),
+      quickHUD_(*windowSystem_, scheduler_, desktop_, services_.pasteboard), recordingPill_(*windowSystem_),
+      scrollingPill_(*windowSystem_), pinnedManager_(*windowSystem_), pins_(pinnedManager_),
+      alerts_(QMessageBox::Information), quitAlerts_(QMessageBox::Warning) {
+    GlimraUIPorts ports{captureBar_,
+                        regionSelector_,
+                        countdown_,
+                        quickHUD_,
+                        recordingPill_,
+                        scrollingPill_,
+                        pins_,
+                        alerts_,
+                        fileChooser_,
+                        desktop_,
+                        sound_,
+                        tracker_,
+                        platform::Clock::system(),
+                        scheduler_,
+                        {}};
+    viewModel_ = std::make_unique<GlimraStudioViewModel>(services_, ports);
+
+    GlimraAppDelegate::Environment environment{
+        scheduler_,
+        [this] { return captureBar_.canvas() != nullptr; },
+        [] {
+            VeskAppMenuController* controller = VeskAppKitLauncher::menuController();
+            return controller ? controller->mainMenu() : nullptr;
+        },
+        [this](QWidget& window) { windowSystem_->activate(window.winId()); },
+        [this] { requestQuit(true); },
+    };
+    delegate_ = std::make_shared<GlimraAppDelegate>(*viewModel_, std::move(environment));
+
+    quitTarget_ = std::make_unique<AppQuitTarget>(
+        *viewModel_, [this] { cleanUp(); }, [this] { terminate(); });
+    quit_ = std::make_unique<QuitCoordinator>(*quitTarget_, quitAlerts_);
+    signals_ = std::make_unique<UnixSignalNotifier>(std::initializer_list<int>{SIGTERM, SIGINT});
+    signals_->onSignal = [this](int) { requestQuit(false); };
+
+    if (auto* application = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+        application->installEventFilter(this);
+        connect(application, &QGuiApplication::commitDataRequest, this, [this](QSessionManager& manager) {
+            const bool userPresent = manager.allowsInteraction();
+            auto outcome = std::make_shared<std::optional<QuitCoordinator::Outcome>>();
+            platform::startDetached(runQuit(*quit_, userPresent, outcome), "session quit");
+            if (userPresent) manager.release();
+            if (*outcome == QuitCoordinator::Outcome::cancelled) manager.cancel();
+        });
+    }
+}
+
+GlimraAppComposition::~GlimraAppComposition() {
+    if (QCoreApplication::instance()) QCoreApplication::instance()->removeEventFilter(this);
+    signals_.reset();
+    delegate_.reset();
+    viewModel_.reset();
+}
+
+VeskMainMenuConfiguration GlimraAppComposition::mainMenu() {
+    return glimra::mainMenuConfiguration(*viewModel_, [this] {
+        if (delegate_) delegate_->showStudioWindow();
+    });
+}
+
+void GlimraAppComposition::requestQuit(bool userPresent) {
+    platform::startDetached(runQuit(*quit_, userPresent, nullptr), "quit");
+}
+
+bool GlimraAppComposition::eventFilter(QObject* watched, QEvent* event) {
+    // The menu's Quit (Ctrl+Q) and the desktop's own quit requests arrive as
+    // a Quit event; they take the same path as the tray's Quit.
+    if (event->type() == QEvent::Quit && watched == QCoreApplication::instance() && !terminating_) {
+        requestQuit(true);
+        return true;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void GlimraAppComposition::cleanUp() {
+    services_.hotkeyManager.unregisterAll();
+    captureBar_.finish();
+    pinnedManager_.closeAll();
+    quickHUD_.hide();
+    recordingPill_.hide();
+    scrollingPill_.hide();
+    services_.bookmarkStore.stopAccessingAll();
+}
+
+void GlimraAppComposition::terminate() {
+    terminating_ = true;
+    services_.appLogger.info("Quitting", kLogCategory);
+    QCoreApplication::exit(0);
+}

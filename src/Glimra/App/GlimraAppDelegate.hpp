@@ -1,0 +1,66 @@
+#pragma once
+// The application's delegate: what happens when the launch has finished,
+// when the application becomes active, and when the user starts it again
+// (reopen); it owns the studio window (made on first use, hidden instead of
+// closed) and the tray item. Holds the view model; the view model reaches it
+// only through two callbacks that hold it weakly. GUI thread only.
+
+#include <functional>
+#include <memory>
+
+#include <QObject>
+
+#include "Glimra/App/StatusMenuModel.hpp"
+#include "VeskKit/App/VeskApplicationDelegate.hpp"
+
+class GlimraStatusItem;
+class GlimraStudioViewModel;
+class QMenuBar;
+class QWidget;
+class StudioWindow;
+
+namespace platform {
+class Scheduler;
+}
+
+class GlimraAppDelegate final : public QObject, public VeskApplicationDelegate {
+    Q_OBJECT
+
+public:
+    static constexpr int kCaptureBarLaunchDelayMs = 120;
+
+    struct Environment {
+        platform::Scheduler& scheduler;
+        // The capture bar is open.
+        std::function<bool()> isCaptureBarShowing;
+        // The main menu bar for the studio window; may give null.
+        std::function<QMenuBar*()> takeMenuBar;
+        // Brings a window of ours to the front (the window manager's activation).
+        std::function<void(QWidget&)> raise;
+        // The quit request of the tray's Quit row.
+        std::function<void()> requestQuit;
+    };
+
+    GlimraAppDelegate(GlimraStudioViewModel& viewModel, Environment environment);
+    ~GlimraAppDelegate() override;
+
+    void applicationDidFinishLaunching() override;
+    bool applicationShouldHandleReopen(bool hasVisibleWindows) override;
+    void applicationDidBecomeActive();
+
+    void showStudioWindow();
+    void updateStatusItemIcon(bool isRecording, bool isPaused);
+    void runStatusMenuCommand(const StatusMenuRow& row);
+    StatusMenuState statusMenuState() const;
+
+    StudioWindow* studioWindow() const { return studioWindow_.get(); }
+    GlimraStatusItem* statusItem() const { return statusItem_.get(); }
+
+private:
+    void bringToFront(QWidget& window);
+
+    GlimraStudioViewModel& viewModel_;
+    Environment environment_;
+    std::unique_ptr<StudioWindow> studioWindow_;
+    std::unique_ptr<GlimraStatusItem> statusItem_;
+};

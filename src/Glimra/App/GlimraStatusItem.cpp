@@ -1,0 +1,108 @@
+#include "Glimra/App/GlimraStatusItem.hpp"
+
+#include <QCursor>
+#include <QGuiApplication>
+#include <QIcon>
+#include <QMenu>
+#include <QPalette>
+#include <QSystemTrayIcon>
+
+#include "VeskKit/UI/VeskGlassTokens.hpp"
+#include "VeskKitUI/Icons/VeskIconRegistry.hpp"
+#include "VeskKitUI/Menus/VeskMenuText.hpp"
+
+namespace {
+
+constexpr int kIconSizes[] = {16, 22, 24, 32, 48, 64};
+
+QIcon iconFor(GlimraStatusItem::IconState state) {
+    QColor tint;
+    switch (state) {
+    case GlimraStatusItem::IconState::idle: tint = QGuiApplication::palette().color(QPalette::WindowText); break;
+    case GlimraStatusItem::IconState::recording: tint = VeskGlassTokens::danger(); break;
+    case GlimraStatusItem::IconState::paused: tint = VeskGlassTokens::warning(); break;
+    }
+    QIcon icon;
+    const QString name = QString::fromLatin1(GlimraStatusItem::symbolName(state));
+    for (const int size : kIconSizes) {
+        const QPixmap pixmap = VeskIconRegistry::shared().pixmap(name, size, 1.0, tint);
+        if (!pixmap.isNull()) icon.addPixmap(pixmap);
+    }
+    return icon;
+}
+
+} // namespace
+
+GlimraStatusItem::GlimraStatusItem(StateFn state, RunFn run, QObject* parent)
+    : QObject(parent), state_(std::move(state)), run_(std::move(run)), menu_(new QMenu),
+      trayIcon_(new QSystemTrayIcon(this)) {
+    menu_->setObjectName(QStringLiteral("statusMenu"));
+    connect(menu_, &QMenu::aboutToShow, this, &GlimraStatusItem::rebuildMenu);
+    trayIcon_->setContextMenu(menu_);
+    trayIcon_->setToolTip(QStringLiteral("Glimra"));
+    connect(trayIcon_, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
+        if (reason == QSystemTrayIcon::Trigger && menu_) menu_->popup(QCursor::pos());
+    });
+    updateIcon(false, false);
+    trayIcon_->show();
+}
+
+GlimraStatusItem::~GlimraStatusItem() {
+    trayIcon_->setContextMenu(nullptr);
+    delete menu_.data();
+}
+
+const char* GlimraStatusItem::symbolName(IconState state) {
+    switch (state) {
+    case IconState::idle: return VeskSymbol("viewfinder.rectangular").name;
+    case IconState::recording: return VeskSymbol("record.circle.fill").name;
+    case IconState::paused: return VeskSymbol("pause.circle.fill").name;
+    }
+    return VeskSymbol("viewfinder.rectangular").name;
+}
+
+void GlimraStatusItem::updateIcon(bool isRecording, bool isPaused) {
+    iconState_ = !isRecording ? IconState::idle : isPaused ? IconState::paused : IconState::recording;
+    trayIcon_->setIcon(iconFor(iconState_));
+}
+
+void GlimraStatusItem::rebuildMenu() {
+    if (!menu_) return;
+    // Old actions may still be delivering their trigger: delete them later.
+    for (QAction* action : menu_->actions()) {
+        menu_->removeAction(action);
+        if (action->parent() == menu_) action->deleteLater();
+    }
+    for (QMenu* submenu : menu_->findChildren<QMenu*>(QString(), Qt::FindDirectChildrenOnly)) submenu->deleteLater();
+    actions_.clear();
+    addRows(menu_, glimra::statusMenuRows(state_()));
+}
+
+void GlimraStatusItem::addRows(QMenu* menu, const std::vector<StatusMenuRow>& rows) {
+    for (const StatusMenuRow& row : rows) {
+        switch (row.kind) {
+        case StatusMenuRow::Kind::separator: menu->addSeparator(); break;
+        case StatusMenuRow::Kind::submenu: {
+            auto* submenu = new QMenu(vesk::plainMenuText(row.title), menu);
+            menu->addMenu(submenu);
+            addRows(submenu, row.children);
+            break;
+        }
+        case StatusMenuRow::Kind::item: {
+            auto* action = new QAction(vesk::plainMenuText(row.title), menu);
+            actions_.emplace(action, row);
+            connect(action, &QAction::triggered, this, [this, action] { trigger(action); });
+            menu->addAction(action);
+            break;
+        }
+        }
+    }
+}
+
+void GlimraStatusItem::trigger(QAction* action) {
+    const auto it = actions_.find(action);
+    if (it == actions_.end()) return;
+    // A copy: the command may rebuild the menu.
+    const StatusMenuRow row = it->second;
+    if (run_) run_(row);
+}

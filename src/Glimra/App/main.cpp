@@ -1,0 +1,3 @@
+#include "Glimra/App/GlimraAppLauncher.hpp"
+
+int main(int argc, char** argv) { return GlimraAppLauncher::main(argc, argv); }

@@ -1,0 +1,152 @@
+// The real Glimra on the test desktop, in a process of its own with its own
+// folders, driven with xdotool like a person would: global hot keys, a region
+// capture that lands in the history and on the clipboard, and a second start
+// that brings the first one's studio window back.
+
+#include <QImage>
+
+#include <xcb/xcb.h>
+
+#include "RunningGlimra.hpp"
+
+namespace {
+
+using namespace testsupport;
+using Glimra = testsupport::RunningGlimra;
+
+constexpr std::uint8_t kXKey3 = 12;
+
+// Holds Ctrl+Alt+<key> for the life of the object, as another program would.
+class OtherKeyHolder {
+public:
+    explicit OtherKeyHolder(std::uint8_t keycode) : connection_(xcb_connect(nullptr, nullptr)) {
+        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data->root;
+        const auto cookie = xcb_grab_key_checked(connection_, 0, root, XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1, keycode,
+                                                 XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC);
+        xcb_generic_error_t* error = xcb_request_check(connection_, cookie);
+        held_ = error == nullptr;
+        free(error);
+    }
+    ~OtherKeyHolder() { xcb_disconnect(connection_); }
+    bool held() const { return held_; }
+
+private:
+    xcb_connection_t* connection_;
+    bool held_ = false;
+};
+
+// Escape closes whatever overlay is up, and it must be gone afterwards.
+void dismiss(const std::string& window) {
+    xdotool({"key", "Escape"});
+    EXPECT_TRUE(waitFor([&] { return !windowVisible(window); })) << window << " stayed up";
+}
+
+} // namespace
+
+TEST(GlimraAppX11, HotKeysReachTheirCommands) {
+    testsupport::TempDir home;
+    Glimra app(home);
+    ASSERT_TRUE(app.waitUntilReady());
+
+    xdotool({"key", "ctrl+alt+space"});
+    ASSERT_TRUE(waitFor([] { return windowVisible("Glimra Capture Bar"); })) << "Ctrl+Alt+Space opened no bar";
+    dismiss("Glimra Capture Bar");
+
+    xdotool({"key", "ctrl+alt+2"});
+    ASSERT_TRUE(waitFor([] { return windowVisible("Glimra Region Selection"); }));
+    EXPECT_FALSE(windowVisible("Glimra Capture Bar")) << "Ctrl+Alt+2 opened the capture bar";
+    dismiss("Glimra Region Selection");
+
+    // Ctrl+Alt+5 counts down the preferred second and captures the screen;
+    // the last-region key would have opened the selection instead (none is stored).
+    xdotool({"key", "ctrl+alt+5"});
+    bool selectionSeen = false;
+    ASSERT_TRUE(waitFor([&] {
+        selectionSeen = selectionSeen || windowVisible("Glimra Region Selection");
+        return !app.history().empty();
+    }));
+    EXPECT_FALSE(selectionSeen);
+    EXPECT_EQ(app.history().front().title(), "Full Screen");
+    EXPECT_EQ(app.terminate(), 0);
+}
+
+TEST(GlimraAppX11, AKeyHeldByAnotherProgramLeavesTheOthersWorking) {
+    OtherKeyHolder holder(kXKey3);
+    ASSERT_TRUE(holder.held());
+    testsupport::TempDir home;
+    Glimra app(home);
+    ASSERT_TRUE(app.waitUntilReady());
+    EXPECT_NE(app.log().find("Ctrl+Alt+3 is held by another program"), std::string::npos) << app.log();
+
+    xdotool({"key", "ctrl+alt+space"});
+    ASSERT_TRUE(waitFor([] { return windowVisible("Glimra Capture Bar"); }));
+    dismiss("Glimra Capture Bar");
+    xdotool({"key", "ctrl+alt+8"});
+    ASSERT_TRUE(waitFor([] { return windowVisible("Glimra Region Selection"); }));
+    dismiss("Glimra Region Selection");
+}
+
+TEST(GlimraAppX11, ADraggedRegionLandsInTheHistoryAndOnTheClipboard) {
+    testsupport::TempDir home;
+    Glimra app(home);
+    ASSERT_TRUE(app.waitUntilReady());
+    xdotool({"mousemove", "300", "200"});
+    xdotool({"key", "ctrl+alt+2"});
+    ASSERT_TRUE(waitFor([] { return windowVisible("Glimra Region Selection"); }));
+    std::this_thread::sleep_for(300ms);
+    xdotool({"mousedown", "1"});
+    for (const auto& [x, y] : {std::pair{"350", "240"}, std::pair{"420", "290"}, std::pair{"500", "350"}}) {
+        xdotool({"mousemove", x, y});
+        std::this_thread::sleep_for(30ms);
+    }
+    xdotool({"mouseup", "1"});
+
+    ASSERT_TRUE(waitFor([&] { return !app.history().empty(); })) << "no capture reached the history";
+    const CaptureHistoryEntry entry = app.history().front();
+    EXPECT_EQ(entry.title(), "Area Capture");
+    EXPECT_EQ(entry.width(), 200);
+    EXPECT_EQ(entry.height(), 150);
+    const QImage stored(QString::fromStdString(app.historyFile(entry).string()));
+    EXPECT_EQ(stored.size(), QSize(200, 150));
+
+    QImage copied;
+    ASSERT_TRUE(waitFor([&] {
+        const auto clip = testsupport::runTool("xclip", {"-selection", "clipboard", "-t", "image/png", "-o"}, 10000);
+        copied = QImage::fromData(QByteArray::fromStdString(clip.out), "PNG");
+        return !copied.isNull();
+    })) << "nothing on the clipboard";
+    EXPECT_EQ(copied.size(), QSize(200, 150));
+}
+
+TEST(GlimraAppX11, ASecondStartShowsTheHiddenStudioAgain) {
+    testsupport::TempDir home;
+    Glimra app(home);
+    ASSERT_TRUE(app.waitUntilReady());
+    const std::string window = visibleWindow("Glimra");
+    ASSERT_FALSE(window.empty());
+    xdotool({"windowactivate", "--sync", window});
+    xdotool({"key", "ctrl+w"});
+    ASSERT_TRUE(waitFor([] { return !windowVisible("Glimra"); })) << "Ctrl+W did not hide the studio";
+
+    QProcess second;
+    second.setProcessEnvironment(Glimra::environment(home));
+    second.start(Glimra::program(), {});
+    ASSERT_TRUE(second.waitForFinished(15000));
+    EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(second.exitCode(), 0);
+    EXPECT_TRUE(waitFor([] { return windowVisible("Glimra"); })) << "the first instance did not show its studio";
+    EXPECT_EQ(app.terminate(), 0);
+}
+
+TEST(GlimraAppX11, CtrlQTakesTheQuitPath) {
+    testsupport::TempDir home;
+    Glimra app(home);
+    ASSERT_TRUE(app.waitUntilReady());
+    const std::string window = visibleWindow("Glimra");
+    ASSERT_FALSE(window.empty());
+    xdotool({"windowactivate", "--sync", window});
+    xdotool({"key", "ctrl+q"});
+    EXPECT_TRUE(app.waitForExit(0));
+    // Only the quit decision logs this before ending the event loop.
+    EXPECT_NE(app.log().find("\"Quitting\""), std::string::npos);
+}

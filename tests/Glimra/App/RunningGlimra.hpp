@@ -1,0 +1,117 @@
+#pragma once
+// The real Glimra executable in a process of its own, with its own settings,
+// history and logs, on the test desktop; and the xdotool helpers the
+// end-to-end tests drive it with.
+
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <QCoreApplication>
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+#include "GlimraCore/History/CaptureHistoryStore.hpp"
+#include "support/MediaTools.hpp"
+#include "support/TestEnvironment.hpp"
+
+namespace testsupport {
+
+using namespace std::chrono_literals;
+
+inline constexpr auto kGlimraWait = 15s;
+
+inline void xdotool(const std::vector<std::string>& arguments) {
+    const auto result = testsupport::runTool("xdotool", arguments, 10000);
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+}
+
+inline bool windowVisible(const std::string& name) {
+    return testsupport::runTool("xdotool", {"search", "--onlyvisible", "--name", "^" + name + "$"}, 10000).exitCode ==
+           0;
+}
+
+inline std::string visibleWindow(const std::string& name) {
+    const auto result = testsupport::runTool("xdotool", {"search", "--onlyvisible", "--name", "^" + name + "$"}, 10000);
+    return result.out.substr(0, result.out.find('\n'));
+}
+
+inline bool waitFor(const std::function<bool()>& condition, std::chrono::milliseconds limit = kGlimraWait) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        std::this_thread::sleep_for(50ms);
+    }
+    return true;
+}
+
+// One Glimra with its own settings, history and logs.
+class RunningGlimra {
+public:
+    explicit RunningGlimra(const testsupport::TempDir& home) : home_(home) {
+        std::filesystem::create_directories(home_ / "config/Glimra");
+        std::ofstream(home_ / "config/Glimra/preferences.json")
+            << R"({"launchBehavior":"openStudioPanel","defaultDelaySeconds":1,"playCaptureSound":false})";
+        process_.setProcessEnvironment(environment(home_));
+        process_.setProcessChannelMode(QProcess::ForwardedChannels);
+        process_.start(program(), {});
+    }
+    ~RunningGlimra() {
+        if (process_.state() == QProcess::NotRunning) return;
+        ::kill(static_cast<pid_t>(process_.processId()), SIGTERM);
+        if (!process_.waitForFinished(10000)) process_.kill();
+        process_.waitForFinished(2000);
+    }
+    static QString program() { return QString::fromLatin1(GLIMRA_TEST_BINARY_DIR "/bin/Glimra"); }
+    static QProcessEnvironment environment(const testsupport::TempDir& home) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("XDG_CONFIG_HOME", QString::fromStdString((home / "config").string()));
+        env.insert("XDG_DATA_HOME", QString::fromStdString((home / "data").string()));
+        env.insert("XDG_STATE_HOME", QString::fromStdString((home / "state").string()));
+        env.remove("QT_QPA_PLATFORM");
+        return env;
+    }
+
+    // Whether the process ends by itself with `status` within the wait.
+    bool waitForExit(int status) {
+        if (process_.state() != QProcess::NotRunning && !process_.waitForFinished(15000)) return false;
+        return process_.exitStatus() == QProcess::NormalExit && process_.exitCode() == status;
+    }
+    // The exit status after SIGTERM; -1 when it did not end.
+    int terminate() {
+        ::kill(static_cast<pid_t>(process_.processId()), SIGTERM);
+        if (!process_.waitForFinished(10000)) return -1;
+        return process_.exitStatus() == QProcess::NormalExit ? process_.exitCode() : -1;
+    }
+    std::vector<CaptureHistoryEntry> history() const {
+        return CaptureHistoryStore(home_ / "data/Glimra/History").loadEntries();
+    }
+    std::filesystem::path historyFile(const CaptureHistoryEntry& entry) const {
+        return home_ / "data/Glimra/History" / entry.fileName();
+    }
+    std::string log() const {
+        std::string all;
+        for (const auto& file : std::filesystem::recursive_directory_iterator(home_ / "state")) {
+            if (!file.is_regular_file()) continue;
+            std::ifstream in(file.path());
+            all += std::string(std::istreambuf_iterator<char>(in), {});
+        }
+        return all;
+    }
+    bool waitUntilReady() {
+        return waitFor([] { return windowVisible("Glimra"); });
+    }
+
+private:
+    const testsupport::TempDir& home_;
+    QProcess process_;
+};
+
+} // namespace testsupport
