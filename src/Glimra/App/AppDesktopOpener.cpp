@@ -2,24 +2,24 @@
 
 #include <QApplication>
 #include <QCursor>
-#include <QWidget>
 
 #include "Glimra/Overlays/ShareMenu.hpp"
-#include "Platform/Desktop.hpp"
 
-AppDesktopOpener::AppDesktopOpener(platform::Clipboard& clipboard, LanguageFn language)
-    : shareMenu_(std::make_unique<ShareMenu>(clipboard, *this)), language_(std::move(language)) {}
+AppDesktopOpener::AppDesktopOpener(platform::Clipboard& clipboard, LanguageFn language, StudioContentFn studioContent)
+    : shareMenu_(std::make_unique<ShareMenu>(clipboard, *this)), language_(std::move(language)),
+      studioContent_(std::move(studioContent)) {
+    opener_.presentShareMenu = [this](const ShareRequest& request) { return presentShareMenu(request); };
+}
 
 AppDesktopOpener::~AppDesktopOpener() = default;
 
-bool AppDesktopOpener::openURL(const std::string& url) { return platform::Desktop::shared().openWebLink(url); }
-
-void AppDesktopOpener::showInFolder(const std::filesystem::path& file) {
-    platform::Desktop::shared().showItems({file});
-}
-
-void AppDesktopOpener::share(const std::filesystem::path& file) {
-    shareMenu_->popUp(QApplication::activeWindow(), QCursor::pos(), file, QImage(), language_());
+bool AppDesktopOpener::presentShareMenu(const ShareRequest& request) {
+    QWidget* content = studioContent_ ? studioContent_() : nullptr;
+    if (!content || !content->isVisible()) return false;
+    QPoint anchor = QCursor::pos();
+    if (request.anchor == ShareRequest::Anchor::studioShareButton)
+        anchor = content->mapToGlobal(ShareRequest::studioShareButtonRect(content->size()).bottomLeft());
+    return shareMenu_->popUp(content, anchor, request.file, request.image, language_()) != nullptr;
 }
 
 void AppDesktopOpener::hideApplication() {

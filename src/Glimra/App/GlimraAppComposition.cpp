@@ -8,6 +8,8 @@
 #include <QWidget>
 
 #include "Glimra/App/GlimraMainMenu.hpp"
+#include "Glimra/App/StudioWindow.hpp"
+#include "GlimraViewModel/Video/MediaVideoPlayer.hpp"
 #include "Platform/Async/DetachedTask.hpp"
 #include "VeskKitUI/App/VeskAppKitLauncher.hpp"
 #include "VeskKitUI/Menus/VeskAppMenuController.hpp"
@@ -33,7 +35,11 @@ GlimraAppComposition::GlimraAppComposition()
       regionSelector_(
           *windowSystem_, [this] { return services_.captureService.captureDisplays(false, true); }, ::getpid()),
       countdown_(*windowSystem_, scheduler_),
-      desktop_(services_.pasteboard, [this] { return viewModel_ ? viewModel_->language() : VeskLanguage::current(); }),
+      desktop_(
+          services_.pasteboard, [this] { return viewModel_ ? viewModel_->language() : VeskLanguage::current(); },
+          [this]() -> QWidget* {
+              return delegate_ && delegate_->studioWindow() ? delegate_->studioWindow()->centralWidget() : nullptr;
+          }),
       quickHUD_(*windowSystem_, scheduler_, desktop_, services_.pasteboard), recordingPill_(*windowSystem_),
       scrollingPill_(*windowSystem_), pinnedManager_(*windowSystem_), pins_(pinnedManager_),
       alerts_(QMessageBox::Information), quitAlerts_(QMessageBox::Warning) {
@@ -51,7 +57,7 @@ GlimraAppComposition::GlimraAppComposition()
                         tracker_,
                         platform::Clock::system(),
                         scheduler_,
-                        {}};
+                        MediaVideoPlayer::factory()};
     viewModel_ = std::make_unique<GlimraStudioViewModel>(services_, ports);
 
     GlimraAppDelegate::Environment environment{
