@@ -82,14 +82,16 @@ Scene gaugeCard(VeskLanguage language, bool expanded, int width = 720) {
         s, language, QColor(0x38, 0xE8, 0xFF), VeskSuiteApp::nettlow, [](const std::string&) {},
         [](VeskSuiteCommandKind, VeskSuiteApp) { return VeskSuiteCommandResult{}; },
         VeskVirtualMemoryGaugeCard::Availability{true, true});
-    return Scene{std::move(widget), {gallery::text(language, "Smart Offload", "Akıllı RAM Aç")}, QSize(width, 0)};
+    return Scene{std::move(widget),
+                 {gallery::text(language, "Smart Offload", "Akıllı RAM Aç")},
+                 QSize(width, width < 600 ? 364 : 0)};
 }
 
 const gallery::Registration card("VeskVirtualMemoryGaugeCard",
                                  {
                                      {"standby", [](VeskLanguage l) { return gaugeCard(l, false); }},
                                      {"expanded", [](VeskLanguage l) { return gaugeCard(l, true); }},
-                                     {"expanded-narrow", [](VeskLanguage l) { return gaugeCard(l, true, 400); }},
+                                     {"expanded-narrow", [](VeskLanguage l) { return gaugeCard(l, true, 440); }},
                                  });
 
 Scene strip(VeskLanguage language, bool compact) {

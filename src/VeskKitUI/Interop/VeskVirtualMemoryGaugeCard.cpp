@@ -233,6 +233,7 @@ void VeskVirtualMemoryGaugeCard::build() {
         flow->addWidget(badge);
     }
     header->addWidget(titles, 1);
+    headerTitles_ = titles;
     auto* buttons = new QWidget;
     auto* buttonRow = new QHBoxLayout(buttons);
     buttonRow->setContentsMargins(0, 0, 0, 0);
@@ -347,6 +348,7 @@ void VeskVirtualMemoryGaugeCard::relayout() {
     const int available = std::max(1, width() - 28);
     const bool wide = wideHeaderWidth() <= available;
     header_->setDirection(wide ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
+    header_->setStretchFactor(headerTitles_, wide ? 1 : 0);
     if (headerButtons_) header_->setAlignment(headerButtons_, wide ? Qt::AlignVCenter : Qt::AlignLeft);
     auto place = [&](QGridLayout* grid, std::vector<QWidget*>& items, int minimum, int spacing, int& current) {
         const int columns = std::clamp((available + spacing) / (minimum + spacing), 1, static_cast<int>(items.size()));
@@ -389,3 +391,7 @@ void VeskVirtualMemoryGaugeCard::openDiskLab() {
 }
 
 bool VeskVirtualMemoryGaugeCard::usesWideHeader() const { return header_->direction() == QBoxLayout::LeftToRight; }
+
+QSize VeskVirtualMemoryGaugeCard::minimumSizeHint() const {
+    return {std::min(QWidget::minimumSizeHint().width(), 320), QWidget::minimumSizeHint().height()};
+}

@@ -55,6 +55,9 @@ public:
     // Title and badges beside the buttons; false when they are stacked above them.
     bool usesWideHeader() const;
 
+    // Narrow enough for one gauge column: the grids re-flow on resize.
+    QSize minimumSizeHint() const override;
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
 
@@ -84,6 +87,7 @@ private:
     QString virtualValue_;
     QBoxLayout* header_ = nullptr;
     VeskFlowLayout* titleFlow_ = nullptr;
+    QWidget* headerTitles_ = nullptr;
     QWidget* headerButtons_ = nullptr;
     class QGridLayout* gaugeGrid_ = nullptr;
     class QGridLayout* pillGrid_ = nullptr;
