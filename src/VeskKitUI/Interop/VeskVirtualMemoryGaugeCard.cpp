@@ -349,6 +349,7 @@ void VeskVirtualMemoryGaugeCard::relayout() {
     const bool wide = wideHeaderWidth() <= available;
     header_->setDirection(wide ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
     header_->setStretchFactor(headerTitles_, wide ? 1 : 0);
+    header_->setAlignment(headerTitles_, wide ? Qt::AlignVCenter : Qt::Alignment());
     if (headerButtons_) header_->setAlignment(headerButtons_, wide ? Qt::AlignVCenter : Qt::AlignLeft);
     auto place = [&](QGridLayout* grid, std::vector<QWidget*>& items, int minimum, int spacing, int& current) {
         const int columns = std::clamp((available + spacing) / (minimum + spacing), 1, static_cast<int>(items.size()));
