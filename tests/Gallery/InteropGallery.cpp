@@ -97,11 +97,13 @@ const gallery::Registration card("VeskVirtualMemoryGaugeCard",
 Scene strip(VeskLanguage language, bool compact) {
     VeskVirtualMemorySummary frozen;
     frozen.frozenAppCount = 2;
+    WrenlockLiveStatus wrenlock;
+    wrenlock.problematicCount = 3;
     VeskSuiteQuickActionsStrip::Services services{
         [](VeskSuiteCommandKind, VeskSuiteApp, VeskSuiteApp) { return VeskSuiteCommandResult{}; },
         [](VeskSuiteCommandKind, VeskSuiteApp, VeskSuiteApp) { return true; }, [](VeskSuiteApp) { return true; }};
     auto widget = std::make_unique<VeskSuiteQuickActionsStrip>(
-        VeskSuiteApp::nettlow, frozen, 3, language, compact, [](const std::string&) {}, services);
+        VeskSuiteApp::nettlow, frozen, wrenlock, language, compact, [](const std::string&) {}, services);
     return Scene{std::move(widget), {}, QSize(compact ? 820 : 1400, 0)};
 }
 

@@ -122,7 +122,7 @@ QString VeskSuiteQuickActionsStrip::t(const char* en, const char* tr) const {
 
 VeskSuiteQuickActionsStrip::VeskSuiteQuickActionsStrip(VeskSuiteApp currentApp,
                                                        std::optional<VeskVirtualMemorySummary> vmSummary,
-                                                       std::optional<std::int64_t> wrenlockProblematicCount,
+                                                       std::optional<WrenlockLiveStatus> wrenlockStatus,
                                                        VeskLanguage language, bool compact,
                                                        std::function<void(const std::string&)> onFeedback,
                                                        Services services, QWidget* parent)
@@ -205,8 +205,8 @@ VeskSuiteQuickActionsStrip::VeskSuiteQuickActionsStrip(VeskSuiteApp currentApp,
                              t("Umbervale is not installed", "Umbervale kurulu değil"), kViolet, false, false});
     }
     if (wrenlock) {
-        const bool counted = wrenlockProblematicCount && *wrenlockProblematicCount >= 1;
-        const QString suffix = counted ? " (" + QString::number(*wrenlockProblematicCount) + ")" : QString();
+        const bool counted = wrenlockStatus && wrenlockStatus->problematicCount >= 1;
+        const QString suffix = counted ? " (" + QString::number(wrenlockStatus->problematicCount) + ")" : QString();
         const QString missing = t("Wrenlock is not installed", "Wrenlock kurulu değil");
         specs.push_back(
             {K::wrenlockAllFrozen,
