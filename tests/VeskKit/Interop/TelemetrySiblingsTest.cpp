@@ -125,6 +125,12 @@ TEST(TelemetrySiblings, LiveTilesAreFreshAndOrderedByPriorityThenTime) {
     bus.publishLiveTile(tile(VeskSuiteApp::kestrove, kNow - 60, 99), false);              // too old
     bus.publishLiveTile(tile(VeskSuiteApp::lorrimand, kNow, 99, exitedProcess()), false); // sender gone
     EXPECT_EQ(bus.liveTileFile(VeskSuiteApp::morvane), dir.path() / "LiveTiles" / "morvane.json");
+    struct stat file {};
+    struct stat tiles {};
+    ASSERT_EQ(stat(bus.liveTileFile(VeskSuiteApp::morvane).c_str(), &file), 0);
+    ASSERT_EQ(stat((dir.path() / "LiveTiles").c_str(), &tiles), 0);
+    EXPECT_EQ(file.st_mode & 0777, 0600u);
+    EXPECT_EQ(tiles.st_mode & 0777, 0700u);
 
     EXPECT_EQ(apps(bus.readLiveTiles(kNow, 30)),
               (std::vector{VeskSuiteApp::wrenlock, VeskSuiteApp::nettlow, VeskSuiteApp::morvane}));
