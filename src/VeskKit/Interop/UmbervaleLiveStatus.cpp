@@ -6,6 +6,8 @@
 #include <csignal>
 #include <limits>
 
+#include "VeskKit/Interop/LiveStatusCoding.hpp"
+
 namespace json = platform::json;
 
 namespace vesk::suite {
@@ -30,33 +32,7 @@ std::int64_t saturatingAdd(std::int64_t a, std::int64_t b) {
 
 } // namespace vesk::suite
 
-namespace {
-
-std::string formatTimestamp(double seconds) {
-    if (!std::isfinite(seconds)) throw platform::JSONError("timestamp: not a finite date");
-    return json::formatDate(static_cast<std::int64_t>(std::floor(seconds)));
-}
-
-double readTimestamp(const platform::JSON& object, std::string_view key) {
-    const auto parsed = json::parseDate(json::required<std::string>(object, key));
-    if (!parsed) throw platform::JSONError(std::string(key) + ": not a date");
-    return static_cast<double>(*parsed);
-}
-
-double finite(double value, std::string_view key) {
-    if (!std::isfinite(value)) throw platform::JSONError(std::string(key) + ": not a finite number");
-    return value;
-}
-
-std::vector<std::string> strings(const platform::JSON& object, std::string_view key) {
-    const auto& array = json::require(object, key);
-    if (!array.is_array()) throw platform::JSONError(std::string(key) + ": not an array");
-    std::vector<std::string> out;
-    for (const auto& item : array) out.push_back(json::asString(item, key));
-    return out;
-}
-
-} // namespace
+using namespace vesk::suite::coding;
 
 UmbervaleOffloadLiveProgress
 UmbervaleOffloadLiveProgress::make(double timestamp, bool isRunning, bool isCompletedSummary, std::int64_t stepIndex,
@@ -114,7 +90,7 @@ void from_json(const platform::JSON& j, UmbervaleOffloadLiveProgress& v) {
     v.detailTR = json::required<std::string>(j, "detailTR");
     v.allocatedBytes = json::required<std::int64_t>(j, "allocatedBytes");
     v.targetBytes = json::required<std::int64_t>(j, "targetBytes");
-    v.frozenAppNames = strings(j, "frozenAppNames");
+    v.frozenAppNames = readStrings(j, "frozenAppNames");
     v.livePressure = json::required<std::string>(j, "livePressure");
 }
 
@@ -166,19 +142,16 @@ void from_json(const platform::JSON& j, UmbervaleLiveStatus& v) {
     v.activeDiskPoolCount = json::required<std::int64_t>(j, "activeDiskPoolCount");
     v.diskPoolVirtualBytes = json::required<std::int64_t>(j, "diskPoolVirtualBytes");
     v.diskPoolActualDiskBytes = json::required<std::int64_t>(j, "diskPoolActualDiskBytes");
-    v.diskPoolNames = strings(j, "diskPoolNames");
+    v.diskPoolNames = readStrings(j, "diskPoolNames");
     v.mountedSparseDiskCount = json::required<std::int64_t>(j, "mountedSparseDiskCount");
     v.sparseDiskVirtualBytes = json::required<std::int64_t>(j, "sparseDiskVirtualBytes");
     v.sparseDiskActualBytes = json::required<std::int64_t>(j, "sparseDiskActualBytes");
-    v.sparseDiskNames = strings(j, "sparseDiskNames");
+    v.sparseDiskNames = readStrings(j, "sparseDiskNames");
     v.mountedRAMDiskCount = json::required<std::int64_t>(j, "mountedRAMDiskCount");
     v.ramDiskTotalBytes = json::required<std::int64_t>(j, "ramDiskTotalBytes");
-    v.ramDiskNames = strings(j, "ramDiskNames");
+    v.ramDiskNames = readStrings(j, "ramDiskNames");
     v.frozenAppCount = json::required<std::int64_t>(j, "frozenAppCount");
-    const auto& pids = json::require(j, "frozenPIDs");
-    if (!pids.is_array()) throw platform::JSONError("frozenPIDs: not an array");
-    v.frozenPIDs.clear();
-    for (const auto& pid : pids) v.frozenPIDs.push_back(json::asInt(pid, "frozenPIDs"));
+    v.frozenPIDs = readInt32s(j, "frozenPIDs");
     v.reclaimedFromFrozenBytes = json::required<std::int64_t>(j, "reclaimedFromFrozenBytes");
     v.offloadProgress = json::optional<UmbervaleOffloadLiveProgress>(j, "offloadProgress");
 }

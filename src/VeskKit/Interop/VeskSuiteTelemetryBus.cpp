@@ -5,6 +5,7 @@
 #include <QTimer>
 
 #include "Platform/AtomicFile.hpp"
+#include "Platform/Text.hpp"
 #include "Platform/XdgPaths.hpp"
 
 namespace {
@@ -21,6 +22,17 @@ bool isPublisher(VeskSuiteApp app) {
     case VeskSuiteApp::morvane:
     case VeskSuiteApp::nettlow: return true;
     default: return false;
+    }
+}
+
+// One record read whole and decoded; nothing for a missing, oversized or bad file.
+template <typename Record> std::optional<Record> readRecordFile(const std::filesystem::path& file) {
+    const auto read = platform::AtomicFile::readAtMost(file, kMaxRecordBytes);
+    if (read.status != platform::AtomicFile::BoundedRead::Status::read) return std::nullopt;
+    try {
+        return platform::json::parse(read.bytes).get<Record>();
+    } catch (const std::exception&) {
+        return std::nullopt;
     }
 }
 
@@ -50,25 +62,65 @@ bool VeskSuiteTelemetryBus::writeRecord(const std::filesystem::path& file, const
     }
 }
 
-void VeskSuiteTelemetryBus::publishUmbervaleStatus(const UmbervaleLiveStatus& status, bool notifyPeers) const {
+template <typename Record>
+void VeskSuiteTelemetryBus::publish(VeskSuiteApp app, const Record& record, bool notifyPeers) const {
     try {
-        writeRecord(*statusFile(VeskSuiteApp::umbervale), platform::json::write(platform::JSON(status)));
+        writeRecord(*statusFile(app), platform::json::write(platform::JSON(record)));
     } catch (const std::exception&) {
         // A non-finite number: nothing is written.
     }
     if (notifyPeers) VeskSuiteNotifications::post(kTelemetryUpdatedNotification);
 }
 
+template <typename Record>
+std::optional<Record> VeskSuiteTelemetryBus::read(VeskSuiteApp app, double now, double maxAgeSeconds) const {
+    auto record = readRecordFile<Record>(*statusFile(app));
+    if (!record || !record->isFresh(now, maxAgeSeconds)) return std::nullopt;
+    return record;
+}
+
+void VeskSuiteTelemetryBus::publishUmbervaleStatus(const UmbervaleLiveStatus& status, bool notifyPeers) const {
+    publish(VeskSuiteApp::umbervale, status, notifyPeers);
+}
+void VeskSuiteTelemetryBus::publishVarrindelStatus(const VarrindelLiveStatus& status) const {
+    publish(VeskSuiteApp::varrindel, status, false);
+}
+void VeskSuiteTelemetryBus::publishWrenlockStatus(const WrenlockLiveStatus& status) const {
+    publish(VeskSuiteApp::wrenlock, status, false);
+}
+void VeskSuiteTelemetryBus::publishKestroveStatus(const KestroveLiveStatus& status, bool notifyPeers) const {
+    publish(VeskSuiteApp::kestrove, status, notifyPeers);
+}
+void VeskSuiteTelemetryBus::publishLorrimandStatus(const LorrimandLiveStatus& status, bool notifyPeers) const {
+    publish(VeskSuiteApp::lorrimand, status, notifyPeers);
+}
+void VeskSuiteTelemetryBus::publishMorvaneStatus(const MorvaneLiveStatus& status, bool notifyPeers) const {
+    publish(VeskSuiteApp::morvane, status, notifyPeers);
+}
+void VeskSuiteTelemetryBus::publishNettlowStatus(const NettlowLiveStatus& status, bool notifyPeers) const {
+    publish(VeskSuiteApp::nettlow, status, notifyPeers);
+}
+
 std::optional<UmbervaleLiveStatus> VeskSuiteTelemetryBus::readUmbervaleStatus(double now, double maxAgeSeconds) const {
-    const auto read = platform::AtomicFile::readAtMost(*statusFile(VeskSuiteApp::umbervale), kMaxRecordBytes);
-    if (read.status != platform::AtomicFile::BoundedRead::Status::read) return std::nullopt;
-    try {
-        auto status = platform::json::parse(read.bytes).get<UmbervaleLiveStatus>();
-        if (!status.isFresh(now, maxAgeSeconds)) return std::nullopt;
-        return status;
-    } catch (const std::exception&) {
-        return std::nullopt;
-    }
+    return read<UmbervaleLiveStatus>(VeskSuiteApp::umbervale, now, maxAgeSeconds);
+}
+std::optional<VarrindelLiveStatus> VeskSuiteTelemetryBus::readVarrindelStatus(double now, double maxAgeSeconds) const {
+    return read<VarrindelLiveStatus>(VeskSuiteApp::varrindel, now, maxAgeSeconds);
+}
+std::optional<WrenlockLiveStatus> VeskSuiteTelemetryBus::readWrenlockStatus(double now, double maxAgeSeconds) const {
+    return read<WrenlockLiveStatus>(VeskSuiteApp::wrenlock, now, maxAgeSeconds);
+}
+std::optional<KestroveLiveStatus> VeskSuiteTelemetryBus::readKestroveStatus(double now, double maxAgeSeconds) const {
+    return read<KestroveLiveStatus>(VeskSuiteApp::kestrove, now, maxAgeSeconds);
+}
+std::optional<LorrimandLiveStatus> VeskSuiteTelemetryBus::readLorrimandStatus(double now, double maxAgeSeconds) const {
+    return read<LorrimandLiveStatus>(VeskSuiteApp::lorrimand, now, maxAgeSeconds);
+}
+std::optional<MorvaneLiveStatus> VeskSuiteTelemetryBus::readMorvaneStatus(double now, double maxAgeSeconds) const {
+    return read<MorvaneLiveStatus>(VeskSuiteApp::morvane, now, maxAgeSeconds);
+}
+std::optional<NettlowLiveStatus> VeskSuiteTelemetryBus::readNettlowStatus(double now, double maxAgeSeconds) const {
+    return read<NettlowLiveStatus>(VeskSuiteApp::nettlow, now, maxAgeSeconds);
 }
 
 void VeskSuiteTelemetryBus::clearStatus(VeskSuiteApp app) const {
@@ -76,6 +128,50 @@ void VeskSuiteTelemetryBus::clearStatus(VeskSuiteApp app) const {
         std::error_code ignored;
         std::filesystem::remove(*file, ignored);
     }
+}
+
+std::filesystem::path VeskSuiteTelemetryBus::liveTileFile(VeskSuiteApp app) const {
+    return baseDirectory_ / "LiveTiles" / (vesk::suite::stem(app) + ".json");
+}
+
+void VeskSuiteTelemetryBus::publishLiveTile(const VeskLiveActivityTile& tile, bool notifyPeers) const {
+    std::string bytes;
+    try {
+        bytes = platform::json::write(platform::JSON(tile));
+    } catch (const std::exception&) {
+        return;
+    }
+    writeRecord(liveTileFile(tile.app), bytes);
+    if (notifyPeers) VeskSuiteNotifications::post(kTelemetryUpdatedNotification);
+}
+
+void VeskSuiteTelemetryBus::clearLiveTile(VeskSuiteApp app) const {
+    std::error_code ignored;
+    std::filesystem::remove(liveTileFile(app), ignored);
+}
+
+std::vector<VeskLiveActivityTile> VeskSuiteTelemetryBus::readLiveTiles(double now, double maxAgeSeconds) const {
+    std::vector<std::filesystem::path> files;
+    std::error_code error;
+    for (std::filesystem::directory_iterator it(baseDirectory_ / "LiveTiles", error), end; !error && it != end;
+         it.increment(error)) {
+        const auto name = it->path().filename().string();
+        if (name.starts_with('.')) continue;
+        if (platform::text::toLower(it->path().extension().string()) != ".json") continue;
+        files.push_back(it->path());
+    }
+    // Listing order is the directory's; name order keeps ties stable from one read to the next.
+    std::sort(files.begin(), files.end());
+    std::vector<VeskLiveActivityTile> tiles;
+    for (const auto& file : files) {
+        auto tile = readRecordFile<VeskLiveActivityTile>(file);
+        if (tile && tile->isFresh(now, maxAgeSeconds)) tiles.push_back(std::move(*tile));
+    }
+    std::stable_sort(tiles.begin(), tiles.end(), [](const auto& a, const auto& b) {
+        if (a.priority != b.priority) return a.priority > b.priority;
+        return a.timestamp > b.timestamp;
+    });
+    return tiles;
 }
 
 std::unique_ptr<VeskSuiteNotificationObserver>

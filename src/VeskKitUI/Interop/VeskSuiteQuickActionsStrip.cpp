@@ -13,6 +13,7 @@
 #include "VeskKit/Localization/VeskText.hpp"
 #include "VeskKit/UI/VeskGlassTokens.hpp"
 #include "VeskKitUI/Foundation/VeskTextStyle.hpp"
+#include "VeskKitUI/Icons/VeskIconRegistry.hpp"
 
 namespace {
 
@@ -21,18 +22,34 @@ using A = VeskSuiteApp;
 
 const QColor kViolet(169, 139, 255), kRose(255, 107, 129), kCyan(56, 232, 255);
 
+VeskSymbol chipSymbol(K kind) {
+    switch (kind) {
+    case K::umbervaleSmartOffload: return VeskSymbol("bolt.fill");
+    case K::umbervaleThawAll: return VeskSymbol("sun.max.fill");
+    case K::umbervaleOpenDiskLab: return VeskSymbol("externaldrive.badge.timemachine");
+    case K::wrenlockAllFrozen: return VeskSymbol("xmark.octagon.fill");
+    case K::wrenlockOpenCrosshair: return VeskSymbol("scope");
+    case K::wrenlockToggleQuickHUD: return VeskSymbol("bolt.circle.fill");
+    case K::wrenlockOpenAnalytics24h: return VeskSymbol("chart.bar.xaxis");
+    case K::varrindelToggleHUD: return VeskSymbol("rectangle.inset.topright.filled");
+    case K::varrindelOpenThermalsPower: return VeskSymbol("thermometer.medium");
+    default: return VeskSymbol("");
+    }
+}
+
 class Chip : public QAbstractButton {
 public:
-    Chip(const QString& title, QColor tint, bool emphasized, bool compact)
-        : tint_(std::move(tint)), emphasized_(emphasized), compact_(compact) {
+    Chip(const QString& title, VeskSymbol symbol, QColor tint, bool emphasized, bool compact)
+        : symbol_(QString::fromLatin1(symbol.name)), tint_(std::move(tint)), emphasized_(emphasized),
+          compact_(compact) {
         setText(title);
         setFont(vesk::font(compact ? 10 : 11, QFont::DemiBold));
         setCursor(Qt::PointingHandCursor);
     }
     QSize sizeHint() const override {
         const QFontMetrics metrics(font());
-        const int padX = compact_ ? 8 : 10, padY = compact_ ? 4 : 5, dot = compact_ ? 7 : 8;
-        return {padX * 2 + dot + 5 + metrics.horizontalAdvance(text()) + 1, metrics.height() + padY * 2};
+        const int padX = compact_ ? 8 : 10, padY = compact_ ? 4 : 5;
+        return {padX * 2 + iconSize() + 5 + metrics.horizontalAdvance(text()) + 1, metrics.height() + padY * 2};
     }
 
 protected:
@@ -49,18 +66,27 @@ protected:
         p.drawRoundedRect(r, r.height() / 2, r.height() / 2);
         QColor foreground = emphasized_ ? QColor(Qt::white) : tint_;
         if (!isEnabled()) foreground.setAlphaF(0.5f);
-        // The icon set lacks these symbols: a neutral dot stands for them.
-        const int padX = compact_ ? 8 : 10, dot = compact_ ? 7 : 8;
-        p.setPen(Qt::NoPen);
-        p.setBrush(foreground);
-        p.drawEllipse(QRectF(padX, (height() - dot) / 2.0, dot, dot));
+        const int padX = compact_ ? 8 : 10, icon = iconSize();
+        const QRect iconRect(padX, (height() - icon) / 2, icon, icon);
+        auto& icons = VeskIconRegistry::shared();
+        if (!symbol_.isEmpty() && icons.contains(symbol_)) {
+            p.drawPixmap(iconRect, icons.pixmap(symbol_, icon, devicePixelRatioF(), foreground));
+        } else {
+            // A neutral dot for a symbol the icon set lacks.
+            p.setPen(Qt::NoPen);
+            p.setBrush(foreground);
+            p.drawEllipse(QRectF(iconRect).adjusted(1.5, 1.5, -1.5, -1.5));
+        }
         p.setPen(foreground);
         p.setFont(font());
-        p.drawText(QRect(padX + dot + 5, 0, width() - padX - dot - 5, height()), Qt::AlignVCenter | Qt::AlignLeft,
+        p.drawText(QRect(padX + icon + 5, 0, width() - padX - icon - 5, height()), Qt::AlignVCenter | Qt::AlignLeft,
                    text());
     }
 
 private:
+    int iconSize() const { return compact_ ? 10 : 11; }
+
+    QString symbol_;
     QColor tint_;
     bool emphasized_;
     bool compact_;
@@ -96,7 +122,7 @@ QString VeskSuiteQuickActionsStrip::t(const char* en, const char* tr) const {
 
 VeskSuiteQuickActionsStrip::VeskSuiteQuickActionsStrip(VeskSuiteApp currentApp,
                                                        std::optional<VeskVirtualMemorySummary> vmSummary,
-                                                       std::optional<std::int64_t> wrenlockProblematicCount,
+                                                       std::optional<WrenlockLiveStatus> wrenlockStatus,
                                                        VeskLanguage language, bool compact,
                                                        std::function<void(const std::string&)> onFeedback,
                                                        Services services, QWidget* parent)
@@ -126,6 +152,10 @@ VeskSuiteQuickActionsStrip::VeskSuiteQuickActionsStrip(VeskSuiteApp currentApp,
     chipsRow->setSpacing(compact ? 6 : 8);
     chipsRow->setContentsMargins(compact ? 2 : 14, compact ? 0 : 7, compact ? 2 : 14, compact ? 0 : 7);
     if (!compact) {
+        auto* captionSymbol = new QLabel;
+        captionSymbol->setPixmap(VeskIconRegistry::shared().pixmap(VeskSymbol("square.grid.2x2.fill"), 10,
+                                                                   devicePixelRatioF(), VeskGlassTokens::textMuted()));
+        chipsRow->addWidget(captionSymbol);
         auto* caption = new QLabel(t("Suite Actions", "Suite Hızlı İşlemler"));
         caption->setFont(vesk::font(10.5, QFont::Bold));
         QPalette captionPalette = caption->palette();
@@ -175,8 +205,8 @@ VeskSuiteQuickActionsStrip::VeskSuiteQuickActionsStrip(VeskSuiteApp currentApp,
                              t("Umbervale is not installed", "Umbervale kurulu değil"), kViolet, false, false});
     }
     if (wrenlock) {
-        const bool counted = wrenlockProblematicCount && *wrenlockProblematicCount >= 1;
-        const QString suffix = counted ? " (" + QString::number(*wrenlockProblematicCount) + ")" : QString();
+        const bool counted = wrenlockStatus && wrenlockStatus->problematicCount >= 1;
+        const QString suffix = counted ? " (" + QString::number(wrenlockStatus->problematicCount) + ")" : QString();
         const QString missing = t("Wrenlock is not installed", "Wrenlock kurulu değil");
         specs.push_back(
             {K::wrenlockAllFrozen,
@@ -221,7 +251,7 @@ VeskSuiteQuickActionsStrip::VeskSuiteQuickActionsStrip(VeskSuiteApp currentApp,
     }
 
     for (const auto& spec : specs) {
-        auto* chip = new Chip(spec.title, spec.tint, spec.emphasized, compact);
+        auto* chip = new Chip(spec.title, chipSymbol(spec.kind), spec.tint, spec.emphasized, compact);
         chip->setToolTip(spec.help);
         chipsRow->addWidget(chip);
         chips_.push_back(chip);

@@ -16,6 +16,7 @@
 
 #include "VeskKit/Interop/VeskSuiteCLIBridge.hpp"
 #include "VeskKit/Interop/VeskVirtualMemorySummary.hpp"
+#include "VeskKit/Interop/WrenlockLiveStatus.hpp"
 #include "VeskKit/Localization/VeskLanguage.hpp"
 
 class VeskSuiteQuickActionsStrip : public QWidget {
@@ -30,8 +31,8 @@ public:
     };
 
     VeskSuiteQuickActionsStrip(VeskSuiteApp currentApp, std::optional<VeskVirtualMemorySummary> vmSummary,
-                               std::optional<std::int64_t> wrenlockProblematicCount, VeskLanguage language,
-                               bool compact, std::function<void(const std::string&)> onFeedback,
+                               std::optional<WrenlockLiveStatus> wrenlockStatus, VeskLanguage language, bool compact,
+                               std::function<void(const std::string&)> onFeedback,
                                Services services = Services::shared(), QWidget* parent = nullptr);
 
     std::vector<QAbstractButton*> chips() const { return chips_; }

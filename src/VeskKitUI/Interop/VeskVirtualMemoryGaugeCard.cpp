@@ -20,6 +20,7 @@
 #include "VeskKitUI/Glass/VeskFlowLayout.hpp"
 #include "VeskKitUI/Glass/VeskGlassButtons.hpp"
 #include "VeskKitUI/Glass/VeskGlassCard.hpp"
+#include "VeskKitUI/Icons/VeskIconRegistry.hpp"
 
 namespace {
 
@@ -202,13 +203,24 @@ void VeskVirtualMemoryGaugeCard::build() {
     auto* content = card->contentLayout();
     content->setSpacing(10);
 
-    // Header: title and badges that wrap, then the buttons.
-    auto* header = new QHBoxLayout;
+    // Header: title and badges beside the buttons when all fit on one line,
+    // otherwise the badges wrap above the buttons.
+    auto* header = new QBoxLayout(QBoxLayout::LeftToRight);
     header->setSpacing(8);
     auto* titles = new QWidget;
     auto* flow = new VeskFlowLayout(7, 5, titles);
-    flow->addWidget(label(t("Virtual Memory & Umbervale Pools", "Sanal Bellek & Umbervale Havuzları"),
-                          vesk::font(VeskTextStyle::subheadline, QFont::Bold), VeskGlassTokens::textPrimary()));
+    titleFlow_ = flow;
+    auto* title = new QWidget;
+    auto* titleRow = new QHBoxLayout(title);
+    titleRow->setContentsMargins(0, 0, 0, 0);
+    titleRow->setSpacing(6);
+    auto* titleSymbol = new QLabel;
+    titleSymbol->setPixmap(VeskIconRegistry::shared().pixmap(VeskSymbol("externaldrive.badge.timemachine"), 15,
+                                                             devicePixelRatioF(), status));
+    titleRow->addWidget(titleSymbol);
+    titleRow->addWidget(label(t("Virtual Memory & Umbervale Pools", "Sanal Bellek & Umbervale Havuzları"),
+                              vesk::font(VeskTextStyle::subheadline, QFont::Bold), VeskGlassTokens::textPrimary()));
+    flow->addWidget(title);
     flow->addWidget(new Badge(stateBadgeText(), mono(9.5, QFont::Bold), status, withAlpha(status, 0.22)));
     if (s.isUmbervaleRunning)
         flow->addWidget(new Badge("Umbervale Live", vesk::font(9.5, QFont::DemiBold), VeskGlassTokens::success(),
@@ -221,6 +233,11 @@ void VeskVirtualMemoryGaugeCard::build() {
         flow->addWidget(badge);
     }
     header->addWidget(titles, 1);
+    headerTitles_ = titles;
+    auto* buttons = new QWidget;
+    auto* buttonRow = new QHBoxLayout(buttons);
+    buttonRow->setContentsMargins(0, 0, 0, 0);
+    buttonRow->setSpacing(6);
     if (availability_.cliAvailable || availability_.installed) {
         auto* offload = new VeskGlassButton(t("Smart Offload", "Akıllı RAM Aç"), true);
         connect(offload, &QAbstractButton::clicked, this, [this, offload] {
@@ -228,7 +245,7 @@ void VeskVirtualMemoryGaugeCard::build() {
                        "Umbervale Akıllı RAM Açma tamamlandı");
         });
         offload_ = offload;
-        header->addWidget(offload);
+        buttonRow->addWidget(offload);
         if (s.frozenAppCount >= 1) {
             const QString count = QString::number(s.frozenAppCount);
             auto* thaw = new VeskGlassButton(t("Thaw (", "Uyandır (") + count + ")");
@@ -237,14 +254,21 @@ void VeskVirtualMemoryGaugeCard::build() {
                            "Umbervale CLI ile donuk uygulamalar uyandırıldı");
             });
             thaw_ = thaw;
-            header->addWidget(thaw);
+            buttonRow->addWidget(thaw);
         }
         if (availability_.installed) {
             auto* lab = new VeskGlassButton("Disk Lab");
             connect(lab, &QAbstractButton::clicked, this, [this] { openDiskLab(); });
             diskLab_ = lab;
-            header->addWidget(lab);
+            buttonRow->addWidget(lab);
         }
+    }
+    header_ = header;
+    if (buttonRow->count() > 0) {
+        header->addWidget(buttons, 0, Qt::AlignVCenter);
+        headerButtons_ = buttons;
+    } else {
+        delete buttons;
     }
     content->addLayout(header);
 
@@ -308,8 +332,25 @@ void VeskVirtualMemoryGaugeCard::build() {
     relayout();
 }
 
+int VeskVirtualMemoryGaugeCard::wideHeaderWidth() const {
+    int width = 0, count = 0;
+    for (int i = 0; i < titleFlow_->count(); ++i)
+        if (auto* widget = titleFlow_->itemAt(i)->widget(); widget && !widget->isHidden()) {
+            width += widget->sizeHint().width();
+            ++count;
+        }
+    width += std::max(0, count - 1) * 7;
+    if (headerButtons_) width += 8 + headerButtons_->sizeHint().width();
+    return width;
+}
+
 void VeskVirtualMemoryGaugeCard::relayout() {
     const int available = std::max(1, width() - 28);
+    const bool wide = wideHeaderWidth() <= available;
+    header_->setDirection(wide ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
+    header_->setStretchFactor(headerTitles_, wide ? 1 : 0);
+    header_->setAlignment(headerTitles_, wide ? Qt::AlignVCenter : Qt::Alignment());
+    if (headerButtons_) header_->setAlignment(headerButtons_, wide ? Qt::AlignVCenter : Qt::AlignLeft);
     auto place = [&](QGridLayout* grid, std::vector<QWidget*>& items, int minimum, int spacing, int& current) {
         const int columns = std::clamp((available + spacing) / (minimum + spacing), 1, static_cast<int>(items.size()));
         if (columns == current) return;
@@ -348,4 +389,10 @@ void VeskVirtualMemoryGaugeCard::runCommand(QAbstractButton* button, VeskSuiteCo
 void VeskVirtualMemoryGaugeCard::openDiskLab() {
     VeskSuiteCommandBus::shared().send(VeskSuiteCommandKind::umbervaleOpenDiskLab, sourceApp_, VeskSuiteApp::umbervale,
                                        std::nullopt, std::nullopt, std::nullopt, true, true);
+}
+
+bool VeskVirtualMemoryGaugeCard::usesWideHeader() const { return header_->direction() == QBoxLayout::LeftToRight; }
+
+QSize VeskVirtualMemoryGaugeCard::minimumSizeHint() const {
+    return {std::min(QWidget::minimumSizeHint().width(), 320), QWidget::minimumSizeHint().height()};
 }

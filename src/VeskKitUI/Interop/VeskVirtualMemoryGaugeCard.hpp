@@ -18,7 +18,9 @@
 #include "VeskKit/Localization/VeskLanguage.hpp"
 
 class QAbstractButton;
+class QBoxLayout;
 class QLabel;
+class VeskFlowLayout;
 
 class VeskVirtualMemoryGaugeCard : public QWidget {
     Q_OBJECT
@@ -50,6 +52,11 @@ public:
     QAbstractButton* thawButton() const { return thaw_; }
     QAbstractButton* diskLabButton() const { return diskLab_; }
     bool showsEffectiveBadge() const { return effective_ != nullptr; }
+    // Title and badges beside the buttons; false when they are stacked above them.
+    bool usesWideHeader() const;
+
+    // Narrow enough for one gauge column: the grids re-flow on resize.
+    QSize minimumSizeHint() const override;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -62,6 +69,8 @@ private:
     void openDiskLab();
     QString t(const char* en, const char* tr) const;
     void relayout();
+    // The header's width with every badge and the buttons on one line.
+    int wideHeaderWidth() const;
 
     VeskVirtualMemorySummary summary_;
     VeskLanguage language_;
@@ -76,6 +85,10 @@ private:
     QLabel* effective_ = nullptr;
     std::vector<std::array<QString, 3>> pills_;
     QString virtualValue_;
+    QBoxLayout* header_ = nullptr;
+    VeskFlowLayout* titleFlow_ = nullptr;
+    QWidget* headerTitles_ = nullptr;
+    QWidget* headerButtons_ = nullptr;
     class QGridLayout* gaugeGrid_ = nullptr;
     class QGridLayout* pillGrid_ = nullptr;
     std::vector<QWidget*> gauges_, pillWidgets_;

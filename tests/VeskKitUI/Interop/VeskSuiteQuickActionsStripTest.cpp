@@ -12,6 +12,12 @@ using A = VeskSuiteApp;
 
 namespace {
 
+WrenlockLiveStatus problems(std::int64_t count) {
+    WrenlockLiveStatus status;
+    status.problematicCount = count;
+    return status;
+}
+
 Strip::Services fake(std::function<bool(A)> available, std::function<VeskSuiteCommandResult(K)> execute = {},
                      std::function<bool(K)> send = {}) {
     return {[execute](K kind, A, A) { return execute ? execute(kind) : VeskSuiteCommandResult{}; },
@@ -30,16 +36,17 @@ TEST(VeskSuiteQuickActionsStrip, ChipTable) {
     VeskVirtualMemorySummary frozen;
     frozen.frozenAppCount = 2;
     auto all = [](A) { return true; };
-    Strip full(A::nettlow, frozen, 3, VeskLanguage::en, false, {}, fake(all));
+    Strip full(A::nettlow, frozen, problems(3), VeskLanguage::en, false, {}, fake(all));
     EXPECT_EQ(titles(full),
               (QStringList{"Smart RAM Offload", "Thaw Apps (2)", "Virtual Disk Lab", "Kill Frozen (3)", "Target Window",
                            "Quick Kill HUD", "24h Usage", "Varrindel HUD", "Thermals & Fan"}));
-    Strip compactHost(A::umbervale, std::nullopt, 0, VeskLanguage::tr, true, {}, fake(all));
+    Strip compactHost(A::umbervale, std::nullopt, problems(0), VeskLanguage::tr, true, {}, fake(all));
     EXPECT_EQ(titles(compactHost),
               (QStringList{"Donmuşları Öldür", "Pencere Hedefle", "Hızlı Öldür HUD", "Varrindel HUD"}));
-    Strip none(A::nettlow, frozen, 3, VeskLanguage::en, false, {}, fake([](A) { return false; }));
+    Strip none(A::nettlow, frozen, problems(3), VeskLanguage::en, false, {}, fake([](A) { return false; }));
     EXPECT_TRUE(none.isEmpty());
-    Strip onlyVarrindel(A::nettlow, frozen, 3, VeskLanguage::en, true, {}, fake([](A a) { return a == A::varrindel; }));
+    Strip onlyVarrindel(A::nettlow, frozen, problems(3), VeskLanguage::en, true, {},
+                        fake([](A a) { return a == A::varrindel; }));
     EXPECT_EQ(titles(onlyVarrindel), QStringList{"Varrindel HUD"});
 }
 

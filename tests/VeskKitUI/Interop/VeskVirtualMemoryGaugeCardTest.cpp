@@ -2,6 +2,7 @@
 #include <mutex>
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <gtest/gtest.h>
 
 #include "VeskKit/UI/VeskGlassTokens.hpp"
@@ -83,4 +84,30 @@ TEST(VeskVirtualMemoryGaugeCard, ButtonsRunTheirCommandOnceAtATime) {
     ASSERT_TRUE(testsupport::processEventsUntil([&] { return feedback.size() == 2; }));
     EXPECT_EQ(feedback[1], "busy");
     EXPECT_EQ(runs.load(), 2);
+}
+
+TEST(VeskVirtualMemoryGaugeCard, HeaderStacksTheButtonsBelowTheTitleWhenNarrow) {
+    VeskVirtualMemorySummary s;
+    s.frozenAppCount = 2;
+    s.isUmbervaleRunning = true;
+    auto c = card(s, {true, true});
+    c->resize(1100, c->sizeHint().height());
+    c->show();
+    EXPECT_TRUE(c->usesWideHeader());
+    const int wideOffloadY = c->offloadButton()->mapTo(c.get(), QPoint()).y();
+
+    c->resize(420, c->sizeHint().height());
+    EXPECT_FALSE(c->usesWideHeader());
+    QApplication::processEvents();
+    EXPECT_GT(c->offloadButton()->mapTo(c.get(), QPoint()).y(), wideOffloadY + 10) << "buttons move below the title";
+    const auto* lab = c->diskLabButton();
+    EXPECT_LE(lab->mapTo(c.get(), QPoint(lab->width(), 0)).x(), 420) << "no button is cut off";
+
+    c->resize(1100, c->sizeHint().height());
+    EXPECT_TRUE(c->usesWideHeader()) << "widening returns to one line";
+
+    auto bare = card(s, {false, false});
+    bare->resize(420, bare->sizeHint().height());
+    bare->show();
+    EXPECT_FALSE(bare->offloadButton());
 }
