@@ -188,7 +188,8 @@ void SmartClipboardService::copyMediaFile(const fs::path& file, platform::Clipbo
 
 void SmartClipboardService::copyText(const std::string& text, platform::Clipboard& pasteboard) {
     pasteboard.clear();
-    pasteboard.write({{formats::kPlainText, QByteArray::fromStdString(text)}});
+    if (!pasteboard.write({{formats::kPlainText, QByteArray::fromStdString(text)}}))
+        throw GlimraError::clipboardFailed("Could not place text onto pasteboard.");
 }
 
 std::optional<QImage> SmartClipboardService::readImageFromClipboard(const platform::Clipboard& pasteboard) const {

@@ -37,6 +37,7 @@ public:
                                   platform::Clipboard& pasteboard);
     // Throws GlimraError::clipboardFailed for a missing file or a refused write.
     void copyMediaFile(const std::filesystem::path& file, platform::Clipboard& pasteboard);
+    // Throws GlimraError::clipboardFailed for a refused write.
     void copyText(const std::string& text, platform::Clipboard& pasteboard);
     // PNG first, then TIFF, then the first local file of a URI list; nothing
     // when none of them gives an image.

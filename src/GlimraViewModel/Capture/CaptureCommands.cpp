@@ -91,9 +91,12 @@ void GlimraStudioViewModel::playCaptureSoundIfEnabled() {
 }
 
 bool GlimraStudioViewModel::copyPickedColor(const std::string& hex) {
-    services_.pasteboard.clear();
-    const bool copied =
-        services_.pasteboard.write({{platform::clipboardformats::kPlainText, QByteArray::fromStdString(hex)}});
+    bool copied = true;
+    try {
+        services_.clipboardService.copyText(hex, services_.pasteboard);
+    } catch (const GlimraError&) {
+        copied = false;
+    }
     playCaptureSoundIfEnabled();
     if (!copied) {
         showToast(qs(vesk::veskText("Could not copy color " + hex, "Renk " + hex + " kopyalanamadı", language_)), true);

@@ -109,7 +109,8 @@ public:
     virtual void activate(WId window) = 0;
     // The application owning the active window; nothing when none is active.
     virtual std::optional<ApplicationWindow> frontmostApplication() = 0;
-    // The topmost visible normal window of a process other than ours.
+    // The topmost visible normal window of a running process other than ours
+    // that task bars list (docks, panels and skip-taskbar windows are passed).
     virtual std::optional<ApplicationWindow> topmostWindowOfOtherProcess() = 0;
     // Calls `changed` each time a window of another process becomes the
     // active one; changes to our own windows are ignored.

@@ -53,7 +53,7 @@ std::optional<std::string> bytesProperty(xcb_connection_t* c, xcb_window_t windo
 
 EwmhAtoms EwmhAtoms::intern(xcb_connection_t* c) {
     EwmhAtoms atoms;
-    const std::array<std::pair<std::string_view, xcb_atom_t*>, 13> wanted{{
+    const std::array<std::pair<std::string_view, xcb_atom_t*>, 14> wanted{{
         {"_NET_ACTIVE_WINDOW", &atoms.netActiveWindow},
         {"_NET_WM_PID", &atoms.netWmPid},
         {"_NET_CLIENT_LIST_STACKING", &atoms.netClientListStacking},
@@ -67,6 +67,7 @@ EwmhAtoms EwmhAtoms::intern(xcb_connection_t* c) {
         {"_NET_WM_WINDOW_TYPE", &atoms.netWmWindowType},
         {"_NET_WM_WINDOW_TYPE_DESKTOP", &atoms.netWmWindowTypeDesktop},
         {"_NET_WM_WINDOW_TYPE_DOCK", &atoms.netWmWindowTypeDock},
+        {"_NET_WM_WINDOW_TYPE_NORMAL", &atoms.netWmWindowTypeNormal},
     }};
     std::array<xcb_intern_atom_cookie_t, wanted.size()> cookies{};
     for (std::size_t i = 0; i < wanted.size(); ++i)

@@ -1,8 +1,10 @@
 #include "Platform/X11/X11WindowSystem.hpp"
 
+#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <string>
 
@@ -58,6 +60,9 @@ bool isViewable(xcb_connection_t* c, xcb_window_t window) {
         xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, window), nullptr));
     return attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
 }
+
+// The process still runs (it may belong to another user).
+bool processIsAlive(std::int64_t pid) { return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM; }
 
 } // namespace
 
@@ -308,18 +313,19 @@ std::optional<ApplicationWindow> X11WindowSystem::topmostWindowOfOtherProcess() 
     const auto stacking = x11::wordsProperty(connection_, root_, atoms_.netClientListStacking, XCB_ATOM_WINDOW);
     if (!stacking) return std::nullopt;
     const std::int64_t ownPid = ::getpid();
+    auto has = [](const std::optional<std::vector<std::uint32_t>>& words, xcb_atom_t atom) {
+        return words && std::find(words->begin(), words->end(), atom) != words->end();
+    };
     for (auto it = stacking->rbegin(); it != stacking->rend(); ++it) {
         const xcb_window_t window = *it;
         auto described = x11::describeWindow(connection_, atoms_, window);
-        if (described.pid == ownPid || !isViewable(connection_, window)) continue;
+        if (described.pid <= 0 || described.pid == ownPid || !processIsAlive(described.pid)) continue;
+        if (!isViewable(connection_, window)) continue;
+        // A window without a type is a normal one.
         const auto types = x11::wordsProperty(connection_, window, atoms_.netWmWindowType, XCB_ATOM_ATOM);
-        if (types && std::any_of(types->begin(), types->end(), [&](std::uint32_t type) {
-                return type == atoms_.netWmWindowTypeDesktop || type == atoms_.netWmWindowTypeDock;
-            }))
-            continue;
+        if (types && !types->empty() && !has(types, atoms_.netWmWindowTypeNormal)) continue;
         const auto states = x11::wordsProperty(connection_, window, atoms_.netWmState, XCB_ATOM_ATOM);
-        if (states && std::find(states->begin(), states->end(), atoms_.netWmStateHidden) != states->end())
-            continue;
+        if (has(states, atoms_.netWmStateHidden) || has(states, atoms_.netWmStateSkipTaskbar)) continue;
         return described;
     }
     return std::nullopt;

@@ -197,6 +197,8 @@ TEST_F(SmartClipboardServiceTest, FailuresNameTheirCauseAndSpareTheClipboard) {
                   "Could not place GIF onto pasteboard.");
     expectFailure([&] { service.copyMediaFile(temp / "clip.mp4", refusing); }, GlimraError::Kind::clipboardFailed,
                   "Could not place media file onto pasteboard.");
+    expectFailure([&] { service.copyText("#FF0000", refusing); }, GlimraError::Kind::clipboardFailed,
+                  "Could not place text onto pasteboard.");
 }
 
 TEST_F(SmartClipboardServiceTest, FilesGoOnAsURIListsAndGIFsWithTheirBytes) {

@@ -409,6 +409,78 @@ TEST_F(X11WindowSystemTest, ActivatesAnotherProcessAndFollowsTheFrontmostApplica
     EXPECT_EQ(reports.size(), 2u) << "no report after the observer ended";
 }
 
+TEST_F(X11WindowSystemTest, TheTopmostWindowPassesDocksSkipTaskbarWindowsAndDeadProcesses) {
+    testsupport::CaptureWindowHelper helper({
+        {"normal", "glimrahelper", "GlimraHelper", QRect(100, 100, 300, 200), 0xff0000, ""},
+        {"tool", "glimrahelper", "GlimraHelper", QRect(150, 150, 300, 200), 0x00ff00, ""},
+        {"dock", "glimrahelper", "GlimraHelper", QRect(200, 200, 300, 40), 0x0000ff, "dock"},
+    });
+    const WId normal = helper.ids().at(0), tool = helper.ids().at(1), dock = helper.ids().at(2);
+    xcb_connection_t* c = other.get();
+    const xcb_atom_t stackingAtom = platform::x11::internAtom(c, "_NET_CLIENT_LIST_STACKING");
+    // Places in the window manager's list from the bottom; -1 when absent.
+    auto stackPlace = [&](WId window) {
+        const auto stacking = platform::x11::wordsProperty(c, other.root(), stackingAtom, XCB_ATOM_WINDOW);
+        if (!stacking) return -1;
+        const auto found = std::find(stacking->begin(), stacking->end(), std::uint32_t(window));
+        return found == stacking->end() ? -1 : int(found - stacking->begin());
+    };
+    auto topmostIs = [&](WId window) {
+        return processEventsUntil([&] {
+            const auto topmost = system->topmostWindowOfOtherProcess();
+            return topmost && topmost->window == window;
+        });
+    };
+
+    xdotool({"windowactivate", QString::number(normal)});
+    ASSERT_TRUE(processEventsUntil([&] { return stackPlace(normal) > stackPlace(tool); }));
+    xdotool({"windowactivate", QString::number(tool)});
+    ASSERT_TRUE(processEventsUntil([&] {
+        const int n = stackPlace(normal), t = stackPlace(tool), d = stackPlace(dock);
+        return n >= 0 && n < t && t < d;
+    })) << "the dock stacks above the tool, the tool above the normal window";
+    EXPECT_TRUE(topmostIs(tool)) << "a dock is passed";
+    EXPECT_EQ(system->topmostWindowOfOtherProcess()->pid, helper.pid());
+
+    const xcb_atom_t state = platform::x11::internAtom(c, "_NET_WM_STATE");
+    const xcb_atom_t skipTaskbar = platform::x11::internAtom(c, "_NET_WM_STATE_SKIP_TASKBAR");
+    xcb_client_message_event_t message{};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = static_cast<xcb_window_t>(tool);
+    message.type = state;
+    message.data.data32[0] = 1; // add
+    message.data.data32[1] = skipTaskbar;
+    message.data.data32[3] = 2; // from a pager
+    xcb_send_event(c, 0, other.root(), XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&message));
+    xcb_flush(c);
+    ASSERT_TRUE(processEventsUntil([&] {
+        const auto states = platform::x11::wordsProperty(c, tool, state, XCB_ATOM_ATOM);
+        return states && std::find(states->begin(), states->end(), skipTaskbar) != states->end();
+    }));
+    EXPECT_TRUE(topmostIs(normal)) << "a skip-taskbar window is passed";
+
+    // A window naming a process that has ended, on top of them all.
+    QProcess ended;
+    ended.start("true");
+    ASSERT_TRUE(ended.waitForStarted(5000));
+    const auto endedPid = std::uint32_t(ended.processId());
+    ASSERT_TRUE(ended.waitForFinished(5000));
+    ASSERT_GT(endedPid, 0u);
+    const xcb_window_t orphan = xcb_generate_id(c);
+    xcb_create_window(c, XCB_COPY_FROM_PARENT, orphan, other.root(), 500, 300, 200, 150, 0,
+                      XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, 0, nullptr);
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, orphan, platform::x11::internAtom(c, "_NET_WM_PID"),
+                        XCB_ATOM_CARDINAL, 32, 1, &endedPid);
+    xcb_map_window(c, orphan);
+    xcb_flush(c);
+    ASSERT_TRUE(processEventsUntil([&] { return stackPlace(orphan) > stackPlace(normal); }));
+    EXPECT_TRUE(topmostIs(normal)) << "a window of an ended process is passed";
+    xcb_destroy_window(c, orphan);
+    xcb_flush(c);
+}
+
 TEST_F(X11WindowSystemTest, DetectsACompositorByItsSelection) {
     EXPECT_FALSE(system->hasCompositor());
     const xcb_window_t owner = xcb_generate_id(other.get());
