@@ -54,11 +54,13 @@ QSize canvasPixels(double width, double height) {
 }
 
 // A fully transparent canvas, in the paint format unless told otherwise.
-QImage newCanvas(QSize size, QImage::Format format = glimra::render::kPaintFormat) {
+// Pixels inside `uncleared` are left as they come, for a caller that
+// overwrites them.
+QImage newCanvas(QSize size, QImage::Format format = glimra::render::kPaintFormat, const QRect& uncleared = {}) {
     if (!veskimage::fitsPixelLimits(size.width(), size.height())) throw GlimraError::invalidImage();
     QImage canvas = glimra::render::newImage(size, format);
     if (canvas.isNull()) throw GlimraError::invalidImage();
-    canvas.fill(Qt::transparent);
+    glimra::render::clearOutside(canvas, uncleared);
     canvas.setColorSpace(QColorSpace(QColorSpace::SRgb));
     return canvas;
 }
@@ -86,6 +88,8 @@ struct Annotated {
     bool opaque;    // drawing never makes an opaque image translucent
 };
 
+void drawAnnotations(QImage& canvas, const QImage& original, const std::vector<AnnotationItem>& annotations);
+
 // The source with the annotations drawn.
 Annotated annotate(const QImage& source, const std::vector<AnnotationItem>& annotations) {
     const QImage original = veskimage::canonicalPixels(source);
@@ -93,22 +97,27 @@ Annotated annotate(const QImage& source, const std::vector<AnnotationItem>& anno
     bool opaque = false;
     QImage canvas = glimra::render::paintCopy(original, &opaque);
     if (canvas.isNull()) throw GlimraError::invalidImage();
+    // The painter ends before the canvas is handed out: copying an image
+    // that is being painted on copies its pixels.
+    drawAnnotations(canvas, original, annotations);
+    return {std::move(canvas), opaque};
+}
+
+void drawAnnotations(QImage& canvas, const QImage& original, const std::vector<AnnotationItem>& annotations) {
     AnnotationCanvasPainter painter(canvas, original);
-    bool redacted = false;
+    QRect redactedArea;
     for (const AnnotationItem& item : annotations) {
-        if (item.tool == AnnotationTool::solidRedact) painter.drawSolidRedaction(item);
-        else if (item.tool == AnnotationTool::blurRedact) painter.drawBlurRedaction(item);
-        else continue;
-        redacted = true;
+        if (item.tool == AnnotationTool::solidRedact)
+            redactedArea |= painter.drawSolidRedaction(item);
+        else if (item.tool == AnnotationTool::blurRedact)
+            redactedArea |= painter.drawBlurRedaction(item);
     }
     // A loupe magnifies the redacted picture, never what a redaction hides.
-    QImage redactedPicture;
+    // Outside the redactions that picture is the source, so only their area
+    // is kept.
     const bool hasLoupe = std::any_of(annotations.begin(), annotations.end(),
                                       [](const AnnotationItem& item) { return item.tool == AnnotationTool::loupe; });
-    if (redacted && hasLoupe) {
-        redactedPicture = painter.snapshot();
-        painter.setLoupeSource(redactedPicture);
-    }
+    if (!redactedArea.isEmpty() && hasLoupe) painter.keepRedactedPicture(redactedArea);
     std::vector<const AnnotationItem*> spotlights;
     for (const AnnotationItem& item : annotations)
         if (item.tool == AnnotationTool::spotlight) spotlights.push_back(&item);
@@ -128,7 +137,6 @@ Annotated annotate(const QImage& source, const std::vector<AnnotationItem>& anno
         default: break;
         }
     }
-    return {canvas, opaque};
 }
 
 // The image framed by the style, in the canonical format. An opaque image is
@@ -141,9 +149,7 @@ QImage beautify(const QImage& image, const BeautifyStyle& style, std::optional<b
     const bool opaque = knownOpaque ? *knownOpaque : glimra::render::isOpaque(picture);
     if (!opaque && picture.format() != glimra::render::kPaintFormat) picture = glimra::render::paintCopy(picture);
     const BeautifyCanvasLayout layout = glimra::render::computeCanvasLayout(QSizeF(picture.size()), style);
-    QImage canvas = newCanvas(canvasPixels(layout.canvasSize.width(), layout.canvasSize.height()),
-                              opaque ? veskimage::kCanonicalFormat : glimra::render::kPaintFormat);
-    const QSizeF canvasSize(canvas.size());
+    const QSize canvasPixelSize = canvasPixels(layout.canvasSize.width(), layout.canvasSize.height());
 
     const QRectF card = layout.cardRectTopLeft();
     const QRectF imageRect = layout.imageRectTopLeft();
@@ -156,6 +162,13 @@ QImage beautify(const QImage& image, const BeautifyStyle& style, std::optional<b
     // An opaque image hides the dark card fill under it and can be copied
     // straight into the card's interior; only its rounded rim needs blending.
     const QRectF imageInterior = imageRect.intersected(cardInterior).toAlignedRect().intersected(imageRect.toRect());
+    const QRect copiedArea = opaque ? imageInterior.toRect()
+                                          .intersected(QRect(QPoint(0, 0), canvasPixelSize))
+                                          .intersected(picture.rect().translated(imageRect.topLeft().toPoint()))
+                                    : QRect();
+    QImage canvas =
+        newCanvas(canvasPixelSize, opaque ? veskimage::kCanonicalFormat : glimra::render::kPaintFormat, copiedArea);
+    const QSizeF canvasSize(canvas.size());
 
     QPainter painter(&canvas);
     painter.setRenderHint(QPainter::Antialiasing);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <utility>
 
 #include <QPen>
 
@@ -116,6 +117,9 @@ QRectF integral(const QRectF& r) {
 
 QRectF grown(const QRectF& r, double by) { return r.adjusted(-by, -by, by, by); }
 
+// The pixels a box drawn at `rect` with an antialiased one-pixel outline may touch.
+QRect touched(const QRectF& rect) { return grown(rect, 2).toAlignedRect(); }
+
 // A copy of `area` of the source in the paint format; null when empty.
 QImage regionOf(const QImage& source, const QRect& area) {
     if (area.isEmpty()) return {};
@@ -152,19 +156,16 @@ void addSmoothPolyline(const std::vector<QPointF>& points, QPainterPath& path) {
 } // namespace glimra::render
 
 AnnotationCanvasPainter::AnnotationCanvasPainter(QImage& canvas, const QImage& source)
-    : painter_(&canvas),
-      canvas_(canvas),
-      source_(source),
-      loupeSource_(&source),
-      width_(canvas.width()),
-      height_(canvas.height()),
+    : painter_(&canvas), canvas_(canvas), source_(source), width_(canvas.width()), height_(canvas.height()),
       scale_(std::max(std::min(width_, height_) / kScaleReferencePixels, 1.0)) {
     painter_.setRenderHint(QPainter::Antialiasing);
 }
 
-QImage AnnotationCanvasPainter::snapshot() const { return canvas_.copy(); }
-
-void AnnotationCanvasPainter::setLoupeSource(const QImage& picture) { loupeSource_ = &picture; }
+void AnnotationCanvasPainter::keepRedactedPicture(const QRect& area) {
+    const QRect inside = area.intersected(canvas_.rect());
+    redactedOrigin_ = inside.topLeft();
+    redactedPatch_ = regionOf(std::as_const(canvas_), inside);
+}
 
 QPointF AnnotationCanvasPainter::toCanvas(GlimraPoint p) const { return {p.x * width_, p.y * height_}; }
 
@@ -179,21 +180,22 @@ double AnnotationCanvasPainter::lineWidth(const AnnotationItem& item) const {
     return std::max(scale_ * item.strokeWidth, kMinLineWidthPixels);
 }
 
-void AnnotationCanvasPainter::drawSolidRedaction(const AnnotationItem& item) {
+QRect AnnotationCanvasPainter::drawSolidRedaction(const AnnotationItem& item) {
     const QRectF rect = integral(itemRect(item));
-    if (rect.width() < kMinBoxPixels || rect.height() < kMinBoxPixels) return;
+    if (rect.width() < kMinBoxPixels || rect.height() < kMinBoxPixels) return {};
     const double radius = std::min(kSolidCornerFraction * std::min(rect.width(), rect.height()), kSolidCornerMaxPixels);
     QPainterPath path;
     path.addRoundedRect(rect, radius, radius);
     painter_.fillPath(path, kSolidFill);
     painter_.strokePath(path, pen(kSolidOutline, 1));
+    return touched(rect);
 }
 
-void AnnotationCanvasPainter::drawBlurRedaction(const AnnotationItem& item) {
+QRect AnnotationCanvasPainter::drawBlurRedaction(const AnnotationItem& item) {
     const QRectF rect = integral(itemRect(item)).intersected(QRectF(0, 0, width_, height_));
-    if (rect.width() < kMinBoxPixels || rect.height() < kMinBoxPixels) return;
+    if (rect.width() < kMinBoxPixels || rect.height() < kMinBoxPixels) return {};
     QImage patch = regionOf(source_, rect.toRect());
-    if (patch.isNull()) return;
+    if (patch.isNull()) return {};
     const BlurRedactionStrength strength = glimra::render::blurRedactionStrength(item.blurIntensity, rect.width(), rect.height());
     const glimra::render::PixelPlane plane = glimra::render::PixelPlane::of(patch);
     glimra::render::mosaic(plane, strength.cellSize, rect.width() / 2, rect.height() / 2);
@@ -210,6 +212,7 @@ void AnnotationCanvasPainter::drawBlurRedaction(const AnnotationItem& item) {
     painter_.drawPath(path);
     painter_.restore();
     painter_.strokePath(path, pen(kBlurOutline, 1));
+    return touched(rect);
 }
 
 void AnnotationCanvasPainter::drawSpotlights(const std::vector<const AnnotationItem*>& spotlights) {
@@ -344,8 +347,12 @@ void AnnotationCanvasPainter::drawLoupe(const AnnotationItem& item) {
                                            std::max(std::min(centre.y() - half, height_ - side), 0.0),
                                            std::min(side, width_), std::min(side, height_)));
     if (sampled.width() < kMinBoxPixels || sampled.height() < kMinBoxPixels) return;
-    const QImage magnified = regionOf(*loupeSource_, sampled.toRect().intersected(loupeSource_->rect()));
+    const QRect sampledPixels = sampled.toRect().intersected(source_.rect());
+    QImage magnified = regionOf(source_, sampledPixels);
     if (magnified.isNull()) return;
+    if (!redactedPatch_.isNull())
+        glimra::render::copyPixels(magnified, redactedPatch_, magnified.rect(),
+                                   redactedOrigin_ - sampledPixels.topLeft());
 
     const double width = lineWidth(item);
     const QRectF lens(centre.x() - radius, centre.y() - radius, 2 * radius, 2 * radius);

@@ -3,9 +3,8 @@
 // at the image's own pixel size. Coordinates here have the origin at the
 // image's top-left corner (as QPainter draws); item points are normalised to
 // the image. Blur redactions read the unaltered source image, never the
-// canvas; the loupe reads the source too unless told to read another picture
-// (the canvas after its redactions). One instance per rendering, on the
-// calling thread.
+// canvas; the loupe reads the source too unless told to keep the redacted
+// picture. One instance per rendering, on the calling thread.
 
 #include <vector>
 
@@ -21,13 +20,13 @@ public:
     // `canvas` and `source` have the same size; `source` must outlive this.
     AnnotationCanvasPainter(QImage& canvas, const QImage& source);
 
-    // A copy of the canvas as drawn so far.
-    QImage snapshot() const;
-    // The picture the loupe magnifies from now on, the source's size; it must outlive this.
-    void setLoupeSource(const QImage& picture);
+    // From now on the loupe magnifies the canvas as drawn so far inside
+    // `area` and the source elsewhere.
+    void keepRedactedPicture(const QRect& area);
 
-    void drawSolidRedaction(const AnnotationItem& item);
-    void drawBlurRedaction(const AnnotationItem& item);
+    // Both return the pixels they may have changed (empty when nothing).
+    QRect drawSolidRedaction(const AnnotationItem& item);
+    QRect drawBlurRedaction(const AnnotationItem& item);
     // All spotlights at once: one dimming fill with a hole per spotlight.
     void drawSpotlights(const std::vector<const AnnotationItem*>& spotlights);
     // Every tool but the spotlight and the two redactions.
@@ -49,7 +48,8 @@ private:
     QPainter painter_;
     QImage& canvas_;
     const QImage& source_;
-    const QImage* loupeSource_;
+    QImage redactedPatch_; // paint format, at redactedOrigin_
+    QPoint redactedOrigin_;
     double width_;
     double height_;
     double scale_;  // line scale: images over 720 pixels on their short side draw thicker

@@ -3,6 +3,9 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
+#include <optional>
+#include <vector>
 
 #include <sys/mman.h>
 
@@ -26,7 +29,68 @@ constexpr std::size_t kHugePageBytes = std::size_t{2} << 20;
 // Below this a buffer comes from the heap as usual.
 constexpr std::size_t kHugePageBufferMinBytes = 4 * kHugePageBytes;
 
-void freeBuffer(void* buffer) { std::free(buffer); }
+// Large buffers freed by the renderer's images are kept for the next ones of
+// about their size: a rebuilt preview then reuses the memory of the one it
+// replaces instead of having fresh pages mapped and cleared. At most
+// kPoolBuffers buffers and kPoolBytes bytes are kept; any thread.
+constexpr std::size_t kPoolBuffers = 4;
+constexpr std::size_t kPoolBytes = std::size_t{192} << 20;
+
+struct Buffer {
+    void* data;
+    std::size_t capacity;
+};
+
+class BufferPool {
+public:
+    std::optional<Buffer> take(std::size_t bytes) {
+        const std::lock_guard lock(mutex_);
+        // The smallest buffer that holds `bytes` without wasting over a quarter.
+        auto best = buffers_.end();
+        for (auto it = buffers_.begin(); it != buffers_.end(); ++it)
+            if (it->capacity >= bytes && it->capacity - bytes <= bytes / 4 &&
+                (best == buffers_.end() || it->capacity < best->capacity))
+                best = it;
+        if (best == buffers_.end()) return std::nullopt;
+        const Buffer buffer = *best;
+        buffers_.erase(best);
+        held_ -= buffer.capacity;
+        return buffer;
+    }
+
+    void give(Buffer buffer) {
+        std::vector<void*> released;
+        {
+            const std::lock_guard lock(mutex_);
+            buffers_.push_back(buffer);
+            held_ += buffer.capacity;
+            // The oldest go first.
+            while (buffers_.size() > kPoolBuffers || held_ > kPoolBytes) {
+                released.push_back(buffers_.front().data);
+                held_ -= buffers_.front().capacity;
+                buffers_.erase(buffers_.begin());
+            }
+        }
+        for (void* data : released) std::free(data);
+    }
+
+private:
+    std::mutex mutex_;
+    std::vector<Buffer> buffers_;
+    std::size_t held_ = 0;
+};
+
+// Never destroyed: images may outlive static destruction.
+BufferPool& pool() {
+    static auto* instance = new BufferPool;
+    return *instance;
+}
+
+void returnBuffer(void* info) {
+    auto* buffer = static_cast<Buffer*>(info);
+    pool().give(*buffer);
+    delete buffer;
+}
 
 } // namespace
 
@@ -59,10 +123,16 @@ QImage newImage(QSize size, QImage::Format format) {
     const qsizetype bytesPerLine = static_cast<qsizetype>(size.width()) * 4;
     const std::size_t bytes = static_cast<std::size_t>(bytesPerLine) * static_cast<std::size_t>(size.height());
     if (bytes < kHugePageBufferMinBytes) return QImage(size, format);
-    void* buffer = nullptr;
-    if (posix_memalign(&buffer, kHugePageBytes, bytes) != 0) return {};
-    madvise(buffer, bytes, MADV_HUGEPAGE);  // a hint; without huge pages it is an ordinary buffer
-    return QImage(static_cast<uchar*>(buffer), size.width(), size.height(), bytesPerLine, format, freeBuffer, buffer);
+    std::optional<Buffer> buffer = pool().take(bytes);
+    if (!buffer) {
+        void* data = nullptr;
+        if (posix_memalign(&data, kHugePageBytes, bytes) != 0) return {};
+        madvise(data, bytes, MADV_HUGEPAGE); // a hint; without huge pages it is an ordinary buffer
+        buffer = Buffer{data, bytes};
+    }
+    auto* info = new Buffer(*buffer);
+    return QImage(static_cast<uchar*>(buffer->data), size.width(), size.height(), bytesPerLine, format, returnBuffer,
+                  info);
 }
 
 QImage paintCopy(const QImage& image, bool* opaque) {
@@ -84,6 +154,24 @@ QImage paintCopy(const QImage& image, bool* opaque) {
     if (opaque) *opaque = (all >> 24) == 0xFFu;
     copy.setColorSpace(QColorSpace(QColorSpace::SRgb));
     return copy;
+}
+
+void clearOutside(QImage& image, const QRect& keep) {
+    const QRect hole = keep.intersected(image.rect());
+    if (hole.isEmpty()) {
+        image.fill(Qt::transparent);
+        return;
+    }
+    const auto bytes = [](int pixels) { return static_cast<std::size_t>(pixels) * 4; };
+    for (int y = 0; y < image.height(); ++y) {
+        uchar* row = image.scanLine(y);
+        if (y < hole.top() || y > hole.bottom()) {
+            std::memset(row, 0, bytes(image.width()));
+            continue;
+        }
+        std::memset(row, 0, bytes(hole.left()));
+        std::memset(row + bytes(hole.right() + 1), 0, bytes(image.width() - hole.right() - 1));
+    }
 }
 
 void makeCanonical(QImage& image) {

@@ -16,13 +16,17 @@ inline constexpr QImage::Format kPaintFormat = QImage::Format_ARGB32_Premultipli
 
 // An uninitialised 32-bit image. Large ones are backed by transparent huge
 // pages where the kernel offers them: mapping a fresh 36 MB canvas page by
-// page costs several times more than filling it. Null when the memory can't
-// be had.
+// page costs several times more than filling it. Their buffers go back to a
+// small pool when the last copy of the image is gone, for the next large
+// image of about the same size. Null when the memory can't be had.
 QImage newImage(QSize size, QImage::Format format);
 
 // A copy of any image in the paint format, sRGB; null when the memory can't
 // be had. With `opaque`, also tells whether every pixel is opaque.
 QImage paintCopy(const QImage& image, bool* opaque = nullptr);
+
+// Makes every pixel of a 32-bit image transparent except those inside `keep`.
+void clearOutside(QImage& image, const QRect& keep);
 
 // Turns a paint-format image into the canonical format in place; an image
 // already canonical is left alone. The image must not be shared.

@@ -1,7 +1,10 @@
+#include <cstring>
+
 #include <gtest/gtest.h>
 
 #include "GlimraCore/Model/GlimraError.hpp"
 #include "GlimraCore/Render/AnnotationAndBeautifyRenderer.hpp"
+#include "GlimraCore/Render/PaintFormat.hpp"
 #include "RenderTestSupport.hpp"
 
 using namespace rendertest;
@@ -107,6 +110,30 @@ TEST(BeautifyRender, BackdropsAloneHaveTheRoundedSize) {
     const QImage light = renderer().renderBeautifyBackdrop(QSizeF(64, 64), BeautifyGradientPreset::pureLight);
     EXPECT_EQ(at(light, 32, 32).alpha(), 255);
     EXPECT_GT(luma(at(light, 63, 63)), 220);
+}
+
+TEST(BeautifyRender, ACanvasOnReusedMemoryIsClearedWhereTheImageDoesNotCoverIt) {
+    // Large canvases reuse the buffers of images that are gone; leave one
+    // full of garbage behind, the size the next canvas needs.
+    const BeautifyStyle clear(true, 40, 0, 0, BeautifyGradientPreset::transparent, BeautifyAspectRatio::automatic,
+                              false, false, {}, {});
+    const QSize canvasSize(1680, 1280);
+    const uchar* poisoned = nullptr;
+    {
+        QImage garbage = glimra::render::newImage(canvasSize, glimra::render::kPaintFormat);
+        ASSERT_FALSE(garbage.isNull());
+        std::memset(garbage.bits(), 0xAB, static_cast<std::size_t>(garbage.sizeInBytes()));
+        poisoned = garbage.constBits();
+    }
+    const QImage framed = renderer().applyBeautify(solidImage(1600, 1200), clear);
+    ASSERT_EQ(framed.size(), canvasSize);
+    ASSERT_EQ(framed.constBits(), poisoned) << "the canvas should be on the reused buffer";
+    const QRect image(40, 40, 1600, 1200);
+    int wrong = 0;
+    for (int y = 0; y < framed.height(); ++y)
+        for (int x = 0; x < framed.width(); ++x)
+            if (at(framed, x, y) != (image.contains(x, y) ? QColor(255, 255, 255) : QColor(0, 0, 0, 0))) ++wrong;
+    EXPECT_EQ(wrong, 0);
 }
 
 TEST(BeautifyRender, RefusesCanvasesItCannotHold) {
