@@ -28,6 +28,7 @@
 #include "Platform/HotKeys/HotKeyBackend.hpp"
 #include "Platform/UserDefaults.hpp"
 #include "VeskKitUI/Controls/VeskSlider.hpp"
+#include "support/StudioBenchServices.hpp"
 #include "support/fakes/FakeUIPorts.hpp"
 
 namespace {
@@ -35,52 +36,13 @@ namespace {
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
-class NoHotKeys final : public platform::HotKeyBackend {
-public:
-    std::optional<platform::HotKeyUnavailable> unavailableReason() const override { return std::nullopt; }
-    bool registerHotKey(std::uint32_t, std::uint32_t, platform::HotKeyID) override { return true; }
-    void unregisterHotKey(platform::HotKeyID) override {}
-};
-
-class NoScreen final : public platform::ScreenCaptureBackend {
-public:
-    std::vector<platform::CaptureMonitor> monitors() override { return {}; }
-    std::vector<platform::CaptureWindow> windows() override { return {}; }
-    QImage grab(QRect, const platform::GrabOptions&) override { throw std::runtime_error("no screen"); }
-    QImage grabWindow(std::uint32_t, bool) override { throw std::runtime_error("no screen"); }
-};
-
-struct Editor {
-    QTemporaryDir folder;
-    VeskAppLogger logger{"Glimra", folder.filePath("logs").toStdString()};
-    ScreenCaptureService capture{[] { return std::make_unique<NoScreen>(); }};
-    platform::MemoryClipboard clipboard;
-    CaptureHistoryStore history{folder.filePath("history").toStdString()};
-    GlimraPreferencesStore preferences{folder.filePath("preferences.json").toStdString()};
-    platform::UserDefaults defaults{folder.filePath("defaults.json").toStdString()};
-    VeskSecurityBookmarkStore bookmarks{"com.tavrel.glimra.bookmarks", defaults};
-    NoHotKeys hotKeyBackend;
-    VeskGlobalHotkeyManager hotkeys{hotKeyBackend};
+struct Editor : StudioBenchServices {
     testsupport::FakeUIPorts ui;
     std::unique_ptr<GlimraStudioViewModel> vm;
     std::unique_ptr<ScreenshotEditorView> page;
 
     Editor(int width, int height) {
-        GlimraServices services{VeskAppVersion{"1.1.0", "110"},
-                                logger,
-                                capture,
-                                SmartClipboardService::shared(),
-                                clipboard,
-                                AnnotationAndBeautifyRenderer::shared(),
-                                SmartPrivacyRedactor::shared(),
-                                AutoZoomVideoCompositor::shared(),
-                                ScrollingStitchService::shared(),
-                                history,
-                                preferences,
-                                bookmarks,
-                                hotkeys,
-                                [] { return std::optional<double>(1.0); }};
-        vm = std::make_unique<GlimraStudioViewModel>(services, ui.ports());
+        vm = std::make_unique<GlimraStudioViewModel>(services(1.0), ui.ports());
         QImage image(width, height, QImage::Format_RGBA8888_Premultiplied);
         image.fill(QColor(244, 245, 247));
         QPainter painter(&image);

@@ -32,6 +32,7 @@
 #include "Platform/Clipboard/MemoryClipboard.hpp"
 #include "Platform/HotKeys/HotKeyBackend.hpp"
 #include "Platform/UserDefaults.hpp"
+#include "support/StudioBenchServices.hpp"
 #include "support/fakes/FakeUIPorts.hpp"
 
 namespace {
@@ -43,51 +44,12 @@ constexpr int kStitchRuns = 3;
 constexpr int kFrameCount = 10;
 constexpr int kStepPixels = 360;
 
-class NoHotKeys final : public platform::HotKeyBackend {
-public:
-    std::optional<platform::HotKeyUnavailable> unavailableReason() const override { return std::nullopt; }
-    bool registerHotKey(std::uint32_t, std::uint32_t, platform::HotKeyID) override { return true; }
-    void unregisterHotKey(platform::HotKeyID) override {}
-};
-
-class NoScreen final : public platform::ScreenCaptureBackend {
-public:
-    std::vector<platform::CaptureMonitor> monitors() override { return {}; }
-    std::vector<platform::CaptureWindow> windows() override { return {}; }
-    QImage grab(QRect, const platform::GrabOptions&) override { throw std::runtime_error("no screen"); }
-    QImage grabWindow(std::uint32_t, bool) override { throw std::runtime_error("no screen"); }
-};
-
-struct Studio {
-    QTemporaryDir folder;
-    VeskAppLogger logger{"Glimra", folder.filePath("logs").toStdString()};
-    ScreenCaptureService capture{[] { return std::make_unique<NoScreen>(); }};
-    platform::MemoryClipboard clipboard;
-    CaptureHistoryStore history{folder.filePath("history").toStdString()};
-    GlimraPreferencesStore preferences{folder.filePath("preferences.json").toStdString()};
-    platform::UserDefaults defaults{folder.filePath("defaults.json").toStdString()};
-    VeskSecurityBookmarkStore bookmarks{"com.tavrel.glimra.bookmarks", defaults};
-    NoHotKeys hotKeyBackend;
-    VeskGlobalHotkeyManager hotkeys{hotKeyBackend};
+struct Studio : StudioBenchServices {
     testsupport::FakeUIPorts ui;
     std::unique_ptr<GlimraStudioViewModel> vm;
 
     Studio() {
-        GlimraServices services{VeskAppVersion{"1.1.0", "110"},
-                                logger,
-                                capture,
-                                SmartClipboardService::shared(),
-                                clipboard,
-                                AnnotationAndBeautifyRenderer::shared(),
-                                SmartPrivacyRedactor::shared(),
-                                AutoZoomVideoCompositor::shared(),
-                                ScrollingStitchService::shared(),
-                                history,
-                                preferences,
-                                bookmarks,
-                                hotkeys,
-                                [] { return std::optional<double>(2.0); }};
-        vm = std::make_unique<GlimraStudioViewModel>(services, ui.ports());
+        vm = std::make_unique<GlimraStudioViewModel>(services(2.0), ui.ports());
         QThreadPool::globalInstance()->waitForDone();
         QCoreApplication::processEvents();
     }
