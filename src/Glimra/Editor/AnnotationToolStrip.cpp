@@ -7,7 +7,6 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPlainTextEdit>
-#include <QScrollArea>
 #include <QShortcut>
 #include <QTextEdit>
 #include <QVBoxLayout>
@@ -16,6 +15,7 @@
 #include "Glimra/Editor/EditorText.hpp"
 #include "Platform/EnumTable.hpp"
 #include "VeskKit/UI/VeskGlassTokens.hpp"
+#include "VeskKitUI/Glass/VeskFlowLayout.hpp"
 #include "VeskKitUI/Glass/VeskGlassInputField.hpp"
 
 namespace {
@@ -74,14 +74,6 @@ private:
     AnnotationColor color_;
 };
 
-// The mode row's sideways scroller: as high as its row, and as narrow as the
-// window makes it, since the row scrolls.
-class ModeRowScroller : public QScrollArea {
-public:
-    QSize minimumSizeHint() const override { return {0, widget() ? widget()->sizeHint().height() : 0}; }
-    QSize sizeHint() const override { return widget() ? widget()->sizeHint() : QScrollArea::sizeHint(); }
-};
-
 // Claims Ctrl+Backspace for a focused text field before any shortcut sees it.
 class TextFieldKeepsWordDelete : public QObject {
 public:
@@ -109,11 +101,11 @@ AnnotationToolStrip::AnnotationToolStrip(State state, Actions actions, QWidget* 
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(kRowSpacing);
 
-    // Row 1: modes and tools, scrolling sideways when the window is narrow.
+    // Row 1: modes and tools, wrapping onto more lines when the window is narrow.
     auto* modeRow = new QWidget;
-    auto* modes = new QHBoxLayout(modeRow);
+    modeRow->setObjectName(QStringLiteral("modeRow"));
+    auto* modes = new VeskFlowLayout(kModeRowSpacing, kRowSpacing, modeRow);
     modes->setContentsMargins(0, 0, 0, 0);
-    modes->setSpacing(kModeRowSpacing);
     select_ = new EditorButton(Style::glass, VeskSymbol("cursorarrow"), {});
     connect(select_, &QAbstractButton::clicked, this, [this] {
         if (actions_.setMode) actions_.setMode(state_.mode.pressingSelect());
@@ -140,19 +132,7 @@ AnnotationToolStrip::AnnotationToolStrip(State state, Actions actions, QWidget* 
         if (actions_.resetCrop) actions_.resetCrop();
     });
     modes->addWidget(resetCrop_);
-    modes->addStretch(1);
-    auto* scroller = new ModeRowScroller;
-    scroller->setObjectName(QStringLiteral("modeRowScroller"));
-    scroller->setWidget(modeRow);
-    scroller->setWidgetResizable(true);
-    scroller->setFrameShape(QFrame::NoFrame);
-    scroller->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroller->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroller->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    scroller->setStyleSheet(
-        QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
-    scroller->setFixedHeight(modeRow->sizeHint().height());
-    column->addWidget(scroller);
+    column->addWidget(modeRow);
 
     // Row 2: colours, label, actions.
     auto* actionRow = new QHBoxLayout;
