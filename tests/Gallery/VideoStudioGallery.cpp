@@ -15,9 +15,10 @@ namespace {
 using gallery::Scene;
 using gallery::text;
 
-constexpr QSize kWindow(1280, 820);
-// Tall enough for the whole inspector column with the keyframe or progress block.
-constexpr QSize kTallWindow(1280, 1060);
+// Tall enough for the whole inspector column with its beautify card, and with
+// the keyframe or progress block.
+constexpr QSize kWindow(1280, 1380);
+constexpr QSize kTallWindow(1280, 1620);
 
 // Holds the view model and its engines for as long as the page lives.
 class VideoStudioPage : public QWidget {

@@ -1,9 +1,19 @@
 #include "Glimra/VideoStudio/VideoBeautifySlot.hpp"
 
+#include "Glimra/Editor/BeautifyInspectorCard.hpp"
+
 namespace glimra::videostudio {
 
-// The shared beautify card plugs in here: bound to beautifyStyle, with the
-// view model's language, and scheduleVideoPreviewRefresh() as its change callback.
-QWidget* makeVideoBeautifyCard(GlimraStudioViewModel&) { return nullptr; }
+QWidget* makeVideoBeautifyCard(GlimraStudioViewModel& viewModel) {
+    auto* card = new BeautifyInspectorCard(
+        viewModel.beautifyStyle(), viewModel.language(),
+        [&viewModel](const BeautifyStyle& style) { viewModel.setBeautifyStyle(style); },
+        [&viewModel] { viewModel.scheduleVideoPreviewRefresh(); });
+    QObject::connect(&viewModel, &GlimraStudioViewModel::beautifyStyleChanged, card,
+                     [card, &viewModel] { card->setStyle(viewModel.beautifyStyle()); });
+    QObject::connect(&viewModel, &GlimraStudioViewModel::languageChanged, card,
+                     [card, &viewModel] { card->setLanguage(viewModel.language()); });
+    return card;
+}
 
 } // namespace glimra::videostudio

@@ -1,7 +1,7 @@
 #pragma once
 // The beautify card of the video studio's column: the shared beautify editor
 // bound to the view model's style, asking for a video preview refresh after
-// each change. Null while the application has no such card. GUI thread only.
+// each change. GUI thread only.
 
 #include <QWidget>
 

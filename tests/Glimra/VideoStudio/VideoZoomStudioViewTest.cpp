@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QLabel>
 
+#include "Glimra/Editor/BeautifyInspectorCard.hpp"
 #include "Glimra/Studio/MainStudioView.hpp"
 #include "Glimra/VideoStudio/FocusPreview.hpp"
 #include "Glimra/VideoStudio/KeyframeEditorCard.hpp"
@@ -14,6 +15,7 @@
 #include "Glimra/VideoStudio/VideoZoomStudioView.hpp"
 #include "GlimraViewModel/StudioFixture.hpp"
 #include "VeskKitUI/Controls/VeskSegmentedPicker.hpp"
+#include "VeskKitUI/Controls/VeskToggle.hpp"
 #include "VeskKitUI/Feedback/VeskGlassSymbolButton.hpp"
 
 namespace {
@@ -115,6 +117,20 @@ TEST_F(VideoZoomStudioViewTest, TheKeyframeCardEditsTheFirstSelectedAndNothingOn
     viewModel->setZoomKeyframes(without);
     page->keyframeCard()->zoomSlider()->slider()->moveTo(1.2);
     EXPECT_EQ(viewModel->zoomKeyframes(), without);
+}
+
+// The column's beautify card edits the view model's style and follows it.
+TEST_F(VideoZoomStudioViewTest, TheBeautifyCardEditsAndFollowsTheStyle) {
+    auto* card = page->findChild<BeautifyInspectorCard*>();
+    ASSERT_NE(card, nullptr);
+    const bool before = viewModel->beautifyStyle().enabled;
+    card->enabledSwitch()->click();
+    EXPECT_EQ(viewModel->beautifyStyle().enabled, !before);
+
+    BeautifyStyle style = viewModel->beautifyStyle();
+    style.padding = 12;
+    viewModel->setBeautifyStyle(style);
+    EXPECT_EQ(card->style().padding, 12);
 }
 
 TEST_F(VideoZoomStudioViewTest, ExportCardFollowsTheViewModel) {
