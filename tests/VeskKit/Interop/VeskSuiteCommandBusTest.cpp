@@ -1,5 +1,7 @@
 #include <atomic>
 #include <ctime>
+#include <fstream>
+#include <string>
 #include <thread>
 
 #include <sys/stat.h>
@@ -178,7 +180,14 @@ TEST_F(CommandBus, LaunchesAnInstalledTarget) {
     const auto launched = execute(K::wystaneOpenPath, A::wystane, std::nullopt, true, true);
     EXPECT_TRUE(launched.succeeded);
     EXPECT_EQ(launched.transport, VeskSuiteCommandTransport::guiLaunch());
-    EXPECT_TRUE(testsupport::processEventsUntil([&] { return std::filesystem::exists(marker); }));
+    // The first copy writes its pid; until it has exited it counts as
+    // running, and the next send would not start another.
+    std::string pid;
+    ASSERT_TRUE(testsupport::processEventsUntil([&] {
+        std::ifstream(marker) >> pid;
+        return !pid.empty();
+    }));
+    EXPECT_TRUE(testsupport::processEventsUntil([&] { return !std::filesystem::exists("/proc/" + pid); }));
     std::filesystem::remove(marker);
     EXPECT_TRUE(bus.send(K::wystaneToggleShelf, A::nettlow, A::wystane, std::nullopt, std::nullopt, "/x", true, false));
     EXPECT_TRUE(testsupport::processEventsUntil([&] { return std::filesystem::exists(marker); }));
