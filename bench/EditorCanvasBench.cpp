@@ -18,9 +18,9 @@
 #include <QThreadPool>
 #include <benchmark/benchmark.h>
 
-#include "Glimra/Editor/BeautifyInspectorCard.hpp"
+#include "Glimra/Editor/BeautifyStyleCard.hpp"
 #include "Glimra/Editor/EditorCanvas.hpp"
-#include "Glimra/Editor/EditorInspectorColumn.hpp"
+#include "Glimra/Editor/EditorSidePanel.hpp"
 #include "Glimra/Editor/ScreenshotEditorView.hpp"
 #include "GlimraViewModel/GlimraStudioViewModel.hpp"
 #include "Platform/Capture/ScreenCaptureBackend.hpp"

@@ -7,7 +7,7 @@
 #include <QVBoxLayout>
 
 #include "GalleryRegistry.hpp"
-#include "Glimra/Editor/BeautifyInspectorCard.hpp"
+#include "Glimra/Editor/BeautifyStyleCard.hpp"
 #include "Glimra/Editor/EditorCanvas.hpp"
 #include "Glimra/Editor/EditorText.hpp"
 #include "Glimra/Editor/ScreenshotEditorView.hpp"
@@ -147,7 +147,7 @@ Scene beautifyScene(VeskLanguage language, bool enabled) {
     style.showWindowChrome = true;
     style.windowChromeTitle = "Quarterly report";
     style.aspectRatio = BeautifyAspectRatio::ratio16x9;
-    auto card = std::make_unique<BeautifyInspectorCard>(style, language, nullptr, nullptr);
+    auto card = std::make_unique<BeautifyStyleCard>(style, language, nullptr, nullptr);
     QStringList expected{QStringLiteral("Beautify Pro")};
     if (enabled)
         expected << tr(language, "Window Chrome Bar", "Pencere Başlık Çubuğu") << QStringLiteral("16:9")
@@ -226,7 +226,7 @@ std::vector<std::pair<std::string, gallery::SceneFactory>> dragStates() {
 
 const gallery::Registration drag("EditorCanvas-drag", dragStates());
 
-const gallery::Registration beautify("BeautifyInspectorCard",
+const gallery::Registration beautify("BeautifyStyleCard",
                                      {
                                          {"off", [](VeskLanguage l) { return beautifyScene(l, false); }},
                                          {"on", [](VeskLanguage l) { return beautifyScene(l, true); }},

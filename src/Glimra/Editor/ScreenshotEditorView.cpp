@@ -8,7 +8,7 @@
 
 #include "Glimra/Editor/AnnotationToolStrip.hpp"
 #include "Glimra/Editor/EditorCanvas.hpp"
-#include "Glimra/Editor/EditorInspectorColumn.hpp"
+#include "Glimra/Editor/EditorSidePanel.hpp"
 #include "Glimra/Editor/EditorText.hpp"
 #include "Glimra/Editor/EmptyEditorState.hpp"
 #include "Glimra/Editor/OcrResultDrawer.hpp"
@@ -39,8 +39,8 @@ AnnotationToolStrip::State stripState(const GlimraStudioViewModel& vm) {
     return s;
 }
 
-EditorInspectorColumn::State inspectorState(const GlimraStudioViewModel& vm) {
-    EditorInspectorColumn::State s;
+EditorSidePanel::State inspectorState(const GlimraStudioViewModel& vm) {
+    EditorSidePanel::State s;
     s.language = vm.language();
     s.hasImage = !vm.sourceImage().isNull();
     s.format = vm.selectedExportFormat();
@@ -124,7 +124,7 @@ ScreenshotEditorView::ScreenshotEditorView(GlimraStudioViewModel& viewModel, QWi
     left->addWidget(drawerCard_);
     columns->addLayout(left, 1);
 
-    EditorInspectorColumn::Actions inspectorActions;
+    EditorSidePanel::Actions inspectorActions;
     inspectorActions.copy = [vm] { vm->copyRenderedImageToClipboard(std::nullopt); };
     inspectorActions.chooseFormat = [vm](VeskImageOutputFormat format) {
         vm->setSelectedExportFormat(format);
@@ -152,7 +152,7 @@ ScreenshotEditorView::ScreenshotEditorView(GlimraStudioViewModel& viewModel, QWi
         vm->setShowBeautifyInEditor(on);
         vm->rebuildEditorPreview(true);
     };
-    inspector_ = new EditorInspectorColumn(inspectorState(*vm), std::move(inspectorActions));
+    inspector_ = new EditorSidePanel(inspectorState(*vm), std::move(inspectorActions));
     inspectorScroller_ = new QScrollArea;
     inspectorScroller_->setWidget(inspector_);
     inspectorScroller_->setWidgetResizable(true);

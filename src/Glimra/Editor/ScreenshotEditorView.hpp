@@ -9,7 +9,7 @@
 
 class AnnotationToolStrip;
 class EditorCanvas;
-class EditorInspectorColumn;
+class EditorSidePanel;
 class EmptyEditorState;
 class GlimraStudioViewModel;
 class OcrResultDrawer;
@@ -29,7 +29,7 @@ public:
     VeskGlassCard* canvasCard() const { return canvasCard_; }
     VeskGlassCard* drawerCard() const { return drawerCard_; }
     OcrResultDrawer* ocrDrawer() const { return drawer_; }
-    EditorInspectorColumn* inspector() const { return inspector_; }
+    EditorSidePanel* inspector() const { return inspector_; }
     QScrollArea* inspectorScroller() const { return inspectorScroller_; }
 
 private:
@@ -46,6 +46,6 @@ private:
     EditorCanvas* canvas_ = nullptr;
     VeskGlassCard* drawerCard_ = nullptr;
     OcrResultDrawer* drawer_ = nullptr;
-    EditorInspectorColumn* inspector_ = nullptr;
+    EditorSidePanel* inspector_ = nullptr;
     QScrollArea* inspectorScroller_ = nullptr;
 };

@@ -1,11 +1,11 @@
 #include "Glimra/VideoStudio/VideoBeautifySlot.hpp"
 
-#include "Glimra/Editor/BeautifyInspectorCard.hpp"
+#include "Glimra/Editor/BeautifyStyleCard.hpp"
 
 namespace glimra::videostudio {
 
 QWidget* makeVideoBeautifyCard(GlimraStudioViewModel& viewModel) {
-    auto* card = new BeautifyInspectorCard(
+    auto* card = new BeautifyStyleCard(
         viewModel.beautifyStyle(), viewModel.language(),
         [&viewModel](const BeautifyStyle& style) { viewModel.setBeautifyStyle(style); },
         [&viewModel] { viewModel.scheduleVideoPreviewRefresh(); });

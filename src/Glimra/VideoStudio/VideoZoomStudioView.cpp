@@ -10,8 +10,8 @@
 #include "Glimra/VideoStudio/VideoCardParts.hpp"
 #include "Glimra/VideoStudio/VideoEffectsCard.hpp"
 #include "Glimra/VideoStudio/VideoExportCard.hpp"
-#include "Glimra/VideoStudio/VideoInspectorColumn.hpp"
 #include "Glimra/VideoStudio/VideoPreviewStage.hpp"
+#include "Glimra/VideoStudio/VideoSidePanel.hpp"
 #include "Platform/Async/DetachedTask.hpp"
 #include "VeskKitUI/Glass/VeskGlassCard.hpp"
 
@@ -133,7 +133,7 @@ void VideoZoomStudioView::build() {
     exportActions.saveGIF = [this] { platform::startDetached(viewModel_.exportAnimatedGIF(), "export-gif"); };
     exportActions.copyVideoFile = [this] { viewModel_.copyRenderedImageToClipboard(std::nullopt); };
     export_ = new VideoExportCard(language, std::move(exportActions));
-    inspector_ = new VideoInspectorColumn(recording_, effects_, keyframe_, makeVideoBeautifyCard(viewModel_), export_);
+    inspector_ = new VideoSidePanel(recording_, effects_, keyframe_, makeVideoBeautifyCard(viewModel_), export_);
     root->addWidget(inspector_);
 
     layout()->addWidget(content_);

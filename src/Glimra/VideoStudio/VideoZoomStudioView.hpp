@@ -14,7 +14,7 @@ class KeyframeEditorCard;
 class RecordingSettingsCard;
 class VideoEffectsCard;
 class VideoExportCard;
-class VideoInspectorColumn;
+class VideoSidePanel;
 class VideoPreviewStage;
 
 class VideoZoomStudioView : public QWidget {
@@ -24,7 +24,7 @@ public:
 
     VideoPreviewStage* stage() const { return stage_; }
     AutoZoomTimelineCard* timeline() const { return timeline_; }
-    VideoInspectorColumn* inspector() const { return inspector_; }
+    VideoSidePanel* inspector() const { return inspector_; }
     RecordingSettingsCard* recordingCard() const { return recording_; }
     VideoEffectsCard* effectsCard() const { return effects_; }
     KeyframeEditorCard* keyframeCard() const { return keyframe_; }
@@ -46,7 +46,7 @@ private:
     QWidget* content_ = nullptr;
     VideoPreviewStage* stage_ = nullptr;
     AutoZoomTimelineCard* timeline_ = nullptr;
-    VideoInspectorColumn* inspector_ = nullptr;
+    VideoSidePanel* inspector_ = nullptr;
     RecordingSettingsCard* recording_ = nullptr;
     VideoEffectsCard* effects_ = nullptr;
     KeyframeEditorCard* keyframe_ = nullptr;

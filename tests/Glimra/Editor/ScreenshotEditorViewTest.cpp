@@ -13,7 +13,7 @@
 #include "Glimra/Editor/AnnotationToolStrip.hpp"
 #include "Glimra/Editor/EditorButton.hpp"
 #include "Glimra/Editor/EditorCanvas.hpp"
-#include "Glimra/Editor/EditorInspectorColumn.hpp"
+#include "Glimra/Editor/EditorSidePanel.hpp"
 #include "Glimra/Editor/ElidedLabel.hpp"
 #include "Glimra/Editor/EmptyEditorState.hpp"
 #include "Glimra/Editor/OcrResultDrawer.hpp"
@@ -50,7 +50,7 @@ protected:
     }
 
     AnnotationToolStrip& strip() { return *page->toolStrip(); }
-    EditorInspectorColumn& inspector() { return *page->inspector(); }
+    EditorSidePanel& inspector() { return *page->inspector(); }
 
     std::unique_ptr<ScreenshotEditorView> page;
 };

@@ -5,7 +5,7 @@
 #include <QApplication>
 #include <QLabel>
 
-#include "Glimra/Editor/BeautifyInspectorCard.hpp"
+#include "Glimra/Editor/BeautifyStyleCard.hpp"
 #include "Glimra/Studio/MainStudioView.hpp"
 #include "Glimra/VideoStudio/FocusPreview.hpp"
 #include "Glimra/VideoStudio/KeyframeEditorCard.hpp"
@@ -121,7 +121,7 @@ TEST_F(VideoZoomStudioViewTest, TheKeyframeCardEditsTheFirstSelectedAndNothingOn
 
 // The column's beautify card edits the view model's style and follows it.
 TEST_F(VideoZoomStudioViewTest, TheBeautifyCardEditsAndFollowsTheStyle) {
-    auto* card = page->findChild<BeautifyInspectorCard*>();
+    auto* card = page->findChild<BeautifyStyleCard*>();
     ASSERT_NE(card, nullptr);
     const bool before = viewModel->beautifyStyle().enabled;
     card->enabledSwitch()->click();

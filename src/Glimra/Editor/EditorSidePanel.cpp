@@ -1,4 +1,4 @@
-#include "Glimra/Editor/EditorInspectorColumn.hpp"
+#include "Glimra/Editor/EditorSidePanel.hpp"
 
 #include <algorithm>
 
@@ -7,7 +7,7 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-#include "Glimra/Editor/BeautifyInspectorCard.hpp"
+#include "Glimra/Editor/BeautifyStyleCard.hpp"
 #include "Glimra/Editor/EditorButton.hpp"
 #include "Glimra/Editor/EditorCardParts.hpp"
 #include "Glimra/Editor/EditorText.hpp"
@@ -65,7 +65,7 @@ QWidget* sliderBlock(QLabel*& caption, QLabel*& value, VeskSlider*& slider, doub
 
 } // namespace
 
-EditorInspectorColumn::EditorInspectorColumn(State state, Actions actions, QWidget* parent)
+EditorSidePanel::EditorSidePanel(State state, Actions actions, QWidget* parent)
     : QWidget(parent), state_(std::move(state)), actions_(std::move(actions)) {
     using Style = EditorButton::Style;
     auto* column = new QVBoxLayout(this);
@@ -151,7 +151,7 @@ EditorInspectorColumn::EditorInspectorColumn(State state, Actions actions, QWidg
     column->addWidget(aiCard);
 
     // The beautify frame.
-    beautify_ = new BeautifyInspectorCard(
+    beautify_ = new BeautifyStyleCard(
         state_.beautifyStyle, state_.language,
         [this](const BeautifyStyle& style) {
             state_.beautifyStyle = style;
@@ -191,13 +191,13 @@ EditorInspectorColumn::EditorInspectorColumn(State state, Actions actions, QWidg
     apply();
 }
 
-void EditorInspectorColumn::setState(const State& state) {
+void EditorSidePanel::setState(const State& state) {
     if (state == state_) return;
     state_ = state;
     apply();
 }
 
-void EditorInspectorColumn::apply() {
+void EditorSidePanel::apply() {
     using glimra::editor::setLabelText;
     using glimra::editor::text;
     const VeskLanguage l = state_.language;

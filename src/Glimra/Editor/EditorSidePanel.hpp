@@ -13,14 +13,14 @@
 #include "VeskImageCore/Codec/VeskImageOutputFormat.hpp"
 #include "VeskKit/Localization/VeskLanguage.hpp"
 
-class BeautifyInspectorCard;
+class BeautifyStyleCard;
 class EditorButton;
 class QComboBox;
 class QLabel;
 class VeskSlider;
 class VeskToggle;
 
-class EditorInspectorColumn : public QWidget {
+class EditorSidePanel : public QWidget {
     Q_OBJECT
 public:
     struct State {
@@ -57,7 +57,7 @@ public:
         std::function<void(bool)> setShowBeautifyInEditor;
     };
 
-    EditorInspectorColumn(State state, Actions actions, QWidget* parent = nullptr);
+    EditorSidePanel(State state, Actions actions, QWidget* parent = nullptr);
 
     void setState(const State& state);
     const State& state() const { return state_; }
@@ -72,7 +72,7 @@ public:
     EditorButton* ocrButton() const { return ocr_; }
     EditorButton* removeBackgroundButton() const { return removeBackground_; }
     EditorButton* upscaleButton() const { return upscale_; }
-    BeautifyInspectorCard* beautifyCard() const { return beautify_; }
+    BeautifyStyleCard* beautifyCard() const { return beautify_; }
     QLabel* strokeValue() const { return strokeValue_; }
     VeskSlider* strokeSlider() const { return stroke_; }
     QWidget* blurBlock() const { return blurBlock_; }
@@ -99,7 +99,7 @@ private:
     EditorButton* ocr_ = nullptr;
     EditorButton* removeBackground_ = nullptr;
     EditorButton* upscale_ = nullptr;
-    BeautifyInspectorCard* beautify_ = nullptr;
+    BeautifyStyleCard* beautify_ = nullptr;
     QLabel* toolsHeader_ = nullptr;
     QLabel* strokeCaption_ = nullptr;
     QLabel* strokeValue_ = nullptr;

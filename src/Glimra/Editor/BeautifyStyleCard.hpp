@@ -22,12 +22,11 @@ class QLineEdit;
 class VeskSlider;
 class VeskToggle;
 
-class BeautifyInspectorCard : public QWidget {
+class BeautifyStyleCard : public QWidget {
     Q_OBJECT
 public:
-    BeautifyInspectorCard(BeautifyStyle style, VeskLanguage language,
-                          std::function<void(const BeautifyStyle&)> writeStyle, std::function<void()> onStyleChanged,
-                          QWidget* parent = nullptr);
+    BeautifyStyleCard(BeautifyStyle style, VeskLanguage language, std::function<void(const BeautifyStyle&)> writeStyle,
+                      std::function<void()> onStyleChanged, QWidget* parent = nullptr);
 
     // The owner's current values; nothing is reported back.
     void setStyle(const BeautifyStyle& style);

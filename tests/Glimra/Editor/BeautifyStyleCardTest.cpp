@@ -7,18 +7,18 @@
 #include <gtest/gtest.h>
 
 #include "EditorTestInput.hpp"
-#include "Glimra/Editor/BeautifyInspectorCard.hpp"
+#include "Glimra/Editor/BeautifyStyleCard.hpp"
 #include "Glimra/Editor/EditorButton.hpp"
 #include "VeskKitUI/Controls/VeskSlider.hpp"
 #include "VeskKitUI/Controls/VeskToggle.hpp"
 
 namespace {
 
-class BeautifyInspectorCardTest : public ::testing::Test {
+class BeautifyStyleCardTest : public ::testing::Test {
 protected:
     void make(BeautifyStyle initial, VeskLanguage language = VeskLanguage::en) {
         style = initial;
-        card = std::make_unique<BeautifyInspectorCard>(
+        card = std::make_unique<BeautifyStyleCard>(
             initial, language, [this](const BeautifyStyle& s) { style = s; }, [this] { ++changes; });
         card->resize(298, 600);
         card->show();
@@ -27,10 +27,10 @@ protected:
 
     BeautifyStyle style;
     int changes = 0;
-    std::unique_ptr<BeautifyInspectorCard> card;
+    std::unique_ptr<BeautifyStyleCard> card;
 };
 
-TEST_F(BeautifyInspectorCardTest, SwitchingOnShowsTheControlsAndReportsOnce) {
+TEST_F(BeautifyStyleCardTest, SwitchingOnShowsTheControlsAndReportsOnce) {
     BeautifyStyle off;
     off.enabled = false;
     make(off);
@@ -46,7 +46,7 @@ TEST_F(BeautifyInspectorCardTest, SwitchingOnShowsTheControlsAndReportsOnce) {
     EXPECT_FALSE(card->chromeTitleField()->isVisible());
 }
 
-TEST_F(BeautifyInspectorCardTest, ChoosingWhatIsAlreadyChosenReportsNothing) {
+TEST_F(BeautifyStyleCardTest, ChoosingWhatIsAlreadyChosenReportsNothing) {
     make(BeautifyStyle());
     card->presetCell(style.gradientPreset)->click();
     card->aspectButton(style.aspectRatio)->click();
@@ -68,7 +68,7 @@ TEST_F(BeautifyInspectorCardTest, ChoosingWhatIsAlreadyChosenReportsNothing) {
     EXPECT_EQ(card->paddingValue()->text(), QStringLiteral("63 px"));
 }
 
-TEST_F(BeautifyInspectorCardTest, SlidersCheckBoxesAndFieldsWriteTheirFields) {
+TEST_F(BeautifyStyleCardTest, SlidersCheckBoxesAndFieldsWriteTheirFields) {
     make(BeautifyStyle());
     editortest::key(card->paddingSlider(), Qt::Key_End);
     EXPECT_EQ(style.padding, 160);
@@ -83,7 +83,7 @@ TEST_F(BeautifyInspectorCardTest, SlidersCheckBoxesAndFieldsWriteTheirFields) {
     EXPECT_EQ(changes, 1 + 1 + 5 + 1);
 }
 
-TEST_F(BeautifyInspectorCardTest, TurkishSwitchesTheLabelsButNotTheRatiosOrUnits) {
+TEST_F(BeautifyStyleCardTest, TurkishSwitchesTheLabelsButNotTheRatiosOrUnits) {
     make(BeautifyStyle(), VeskLanguage::tr);
     EXPECT_EQ(card->chromeCheckBox()->text(), QStringLiteral("Pencere Başlık Çubuğu"));
     EXPECT_EQ(card->aspectButton(BeautifyAspectRatio::ratio16x9)->text(), QStringLiteral("16:9"));

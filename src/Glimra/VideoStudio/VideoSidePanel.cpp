@@ -1,9 +1,9 @@
-#include "Glimra/VideoStudio/VideoInspectorColumn.hpp"
+#include "Glimra/VideoStudio/VideoSidePanel.hpp"
 
 #include <QVBoxLayout>
 
-VideoInspectorColumn::VideoInspectorColumn(QWidget* recording, QWidget* effects, QWidget* keyframe, QWidget* beautify,
-                                           QWidget* exportCard, QWidget* parent)
+VideoSidePanel::VideoSidePanel(QWidget* recording, QWidget* effects, QWidget* keyframe, QWidget* beautify,
+                               QWidget* exportCard, QWidget* parent)
     : QScrollArea(parent) {
     setFixedWidth(kWidth);
     setFrameShape(QFrame::NoFrame);

@@ -1,4 +1,4 @@
-#include "Glimra/Editor/BeautifyInspectorCard.hpp"
+#include "Glimra/Editor/BeautifyStyleCard.hpp"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -121,9 +121,9 @@ private:
 
 } // namespace
 
-BeautifyInspectorCard::BeautifyInspectorCard(BeautifyStyle style, VeskLanguage language,
-                                             std::function<void(const BeautifyStyle&)> writeStyle,
-                                             std::function<void()> onStyleChanged, QWidget* parent)
+BeautifyStyleCard::BeautifyStyleCard(BeautifyStyle style, VeskLanguage language,
+                                     std::function<void(const BeautifyStyle&)> writeStyle,
+                                     std::function<void()> onStyleChanged, QWidget* parent)
     : QWidget(parent), style_(std::move(style)), language_(language), writeStyle_(std::move(writeStyle)),
       onStyleChanged_(std::move(onStyleChanged)) {
     auto* outer = new QVBoxLayout(this);
@@ -235,19 +235,19 @@ BeautifyInspectorCard::BeautifyInspectorCard(BeautifyStyle style, VeskLanguage l
     apply();
 }
 
-void BeautifyInspectorCard::setStyle(const BeautifyStyle& style) {
+void BeautifyStyleCard::setStyle(const BeautifyStyle& style) {
     if (style == style_) return;
     style_ = style;
     apply();
 }
 
-void BeautifyInspectorCard::setLanguage(VeskLanguage language) {
+void BeautifyStyleCard::setLanguage(VeskLanguage language) {
     if (language == language_) return;
     language_ = language;
     apply();
 }
 
-void BeautifyInspectorCard::edit(const std::function<void(BeautifyStyle&)>& change) {
+void BeautifyStyleCard::edit(const std::function<void(BeautifyStyle&)>& change) {
     BeautifyStyle next = style_;
     change(next);
     if (next == style_) {
@@ -260,7 +260,7 @@ void BeautifyInspectorCard::edit(const std::function<void(BeautifyStyle&)>& chan
     if (onStyleChanged_) onStyleChanged_();
 }
 
-void BeautifyInspectorCard::apply() {
+void BeautifyStyleCard::apply() {
     using glimra::editor::text;
     const VeskLanguage l = language_;
     const QString px = QStringLiteral("px");

@@ -7,12 +7,12 @@
 
 class QVBoxLayout;
 
-class VideoInspectorColumn : public QScrollArea {
+class VideoSidePanel : public QScrollArea {
     Q_OBJECT
 public:
     static constexpr int kWidth = 306;
 
     // `beautify` may be null; every other card is required. The column takes them.
-    VideoInspectorColumn(QWidget* recording, QWidget* effects, QWidget* keyframe, QWidget* beautify,
-                         QWidget* exportCard, QWidget* parent = nullptr);
+    VideoSidePanel(QWidget* recording, QWidget* effects, QWidget* keyframe, QWidget* beautify, QWidget* exportCard,
+                   QWidget* parent = nullptr);
 };
