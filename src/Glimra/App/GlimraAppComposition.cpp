@@ -4,6 +4,8 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QEventLoop>
+#include <QPointer>
 #include <QSessionManager>
 #include <QWidget>
 
@@ -18,10 +20,17 @@ namespace {
 
 constexpr const char* kLogCategory = "lifecycle";
 
-QCoro::Task<> runQuit(QuitCoordinator& quit, bool userPresent,
-                      std::shared_ptr<std::optional<QuitCoordinator::Outcome>> outcome) {
+// A quit the session manager asked for, and its outcome once it is known.
+struct SessionQuit {
+    std::optional<QuitCoordinator::Outcome> outcome;
+    QPointer<QEventLoop> waiting;
+};
+
+QCoro::Task<> runQuit(QuitCoordinator& quit, bool userPresent, std::shared_ptr<SessionQuit> session) {
     const QuitCoordinator::Outcome result = co_await quit.requestQuit(userPresent);
-    if (outcome) *outcome = result;
+    if (!session) co_return;
+    session->outcome = result;
+    if (session->waiting) session->waiting->quit();
 }
 
 } // namespace
@@ -82,10 +91,21 @@ GlimraAppComposition::GlimraAppComposition()
         application->installEventFilter(this);
         connect(application, &QGuiApplication::commitDataRequest, this, [this](QSessionManager& manager) {
             const bool userPresent = manager.allowsInteraction();
-            auto outcome = std::make_shared<std::optional<QuitCoordinator::Outcome>>();
-            platform::startDetached(runQuit(*quit_, userPresent, outcome), "session quit");
-            if (userPresent) manager.release();
-            if (*outcome == QuitCoordinator::Outcome::cancelled) manager.cancel();
+            auto session = std::make_shared<SessionQuit>();
+            platform::startDetached(runQuit(*quit_, userPresent, session), "session quit");
+            // The session is told the data is safe once a recording being
+            // stopped is stored: it may end right after the answer.
+            if (!session->outcome) {
+                QEventLoop waiting;
+                session->waiting = &waiting;
+                waiting.exec();
+            }
+            // A cancel goes back with the end of the interaction; releasing it
+            // first would tell the session to go on and ask again for the cancel.
+            if (session->outcome == QuitCoordinator::Outcome::cancelled)
+                manager.cancel();
+            else if (userPresent)
+                manager.release();
         });
     }
 }

@@ -1,0 +1,237 @@
+// Quitting the real Glimra while it records: the tray's Quit asks first, and
+// the answer given with the keyboard decides; a signal saves unasked. In
+// every case the recording ends up in the history as a whole MP4 with its
+// sound, nothing half-written is left, and the process ends with 0.
+
+#include <memory>
+#include <regex>
+#include <sstream>
+
+#include <QProcess>
+
+#include "DBusTrayMenu.hpp"
+#include "FakeSessionManager.hpp"
+#include "RunningGlimra.hpp"
+#include "support/ScopedEnvironment.hpp"
+#include "support/fakes/FakeStatusNotifierWatcher.hpp"
+
+namespace {
+
+using namespace testsupport;
+
+constexpr const char* kRecordingAlert = "Screen recording is currently in progress";
+constexpr const char* kRecordFullScreen = "Record Full Screen (Ctrl+Alt+4)";
+constexpr const char* kQuit = "Quit Glimra";
+
+// A tone into the default output, whose monitor the recording hears.
+class Tone {
+public:
+    Tone() {
+        process_.start("ffmpeg", {"-hide_banner", "-loglevel", "error", "-re", "-f", "lavfi", "-i",
+                                  "sine=frequency=440:sample_rate=48000", "-t", "60", "-f", "pulse", "-device",
+                                  "glimra_null", "glimra-test-tone"});
+    }
+    ~Tone() {
+        process_.kill();
+        process_.waitForFinished(5000);
+    }
+    bool playing() { return process_.waitForStarted() && waitForPlayingStreams(1); }
+
+private:
+    QProcess process_;
+};
+
+// The first visible window whose title starts with `prefix`; empty when none.
+std::string visibleWindowStartingWith(const std::string& prefix) {
+    const auto result = runTool("xdotool", {"search", "--onlyvisible", "--name", "^" + prefix}, 10000);
+    return result.out.substr(0, result.out.find('\n'));
+}
+
+// Waits for the alert and answers it with `key`, as a person at the keyboard;
+// `meanwhile` runs while it waits.
+void answerAlert(const std::string& title, const std::string& key, const std::function<void()>& meanwhile = {}) {
+    std::string window;
+    const bool shown = waitFor([&] {
+        if (meanwhile) meanwhile();
+        window = visibleWindowStartingWith(title);
+        return !window.empty();
+    });
+    ASSERT_TRUE(shown) << "no alert: " << title;
+    xdotool({"windowactivate", "--sync", window});
+    xdotool({"key", key});
+}
+
+// Seconds shown by the tray's stop row, e.g. "⏹ Stop Recording (00:02)";
+// nullopt while no recording runs.
+std::optional<int> recordingSeconds(const std::vector<std::string>& labels) {
+    static const std::regex stopRow(R"(⏹ Stop Recording \((\d+):(\d+)\))");
+    std::smatch match;
+    if (labels.empty() || !std::regex_match(labels.front(), match, stopRow)) return std::nullopt;
+    return std::stoi(match[1]) * 60 + std::stoi(match[2]);
+}
+
+bool recordsFor(DBusTrayMenu& menu, int seconds) {
+    return waitFor([&] {
+        const auto elapsed = recordingSeconds(DBusTrayMenu::labels(menu.open()));
+        return elapsed && *elapsed >= seconds;
+    });
+}
+
+// Every file under `folder` whose name marks it as half-written.
+std::vector<std::string> partFiles(const std::filesystem::path& folder) {
+    std::vector<std::string> found;
+    std::error_code error;
+    for (auto it = std::filesystem::recursive_directory_iterator(folder, error);
+         it != std::filesystem::recursive_directory_iterator(); it.increment(error)) {
+        const std::string name = it->path().filename().string();
+        if (name.find(".part") != std::string::npos) found.push_back(it->path().string());
+    }
+    return found;
+}
+
+struct Probe {
+    std::vector<std::string> streams;
+    double durationSeconds = 0;
+};
+
+Probe probe(const std::filesystem::path& file) {
+    Probe result;
+    const auto streams = runTool(
+        "ffprobe", {"-v", "error", "-show_entries", "stream=codec_type", "-of", "csv=p=0", file.string()}, 30000);
+    std::istringstream lines(streams.out);
+    for (std::string line; std::getline(lines, line);)
+        if (!line.empty()) result.streams.push_back(line);
+    const auto format =
+        runTool("ffprobe", {"-v", "error", "-show_entries", "format=duration", "-of", "csv=p=0", file.string()}, 30000);
+    if (format.exitCode == 0 && !format.out.empty()) result.durationSeconds = std::stod(format.out);
+    return result;
+}
+
+// The one recording in the history: a whole MP4 with a picture and sound,
+// at least `seconds` long.
+void expectRecordingInHistory(const RunningGlimra& app, double seconds) {
+    const auto history = app.history();
+    ASSERT_EQ(history.size(), 1u);
+    const CaptureHistoryEntry& entry = history.front();
+    EXPECT_EQ(entry.kind(), CaptureMediaKind::video);
+    EXPECT_EQ(entry.title(), "Screen Recording");
+    const auto file = app.historyFile(entry);
+    ASSERT_TRUE(std::filesystem::exists(file)) << file;
+    EXPECT_EQ(file.extension(), ".mp4");
+    const Probe probed = probe(file);
+    EXPECT_EQ(probed.streams, (std::vector<std::string>{"video", "audio"}));
+    EXPECT_GE(probed.durationSeconds, seconds);
+}
+
+void expectNoPartFiles(const TempDir& home) {
+    EXPECT_EQ(partFiles(home.path()), std::vector<std::string>{});
+    EXPECT_EQ(partFiles(std::getenv("HOME")), std::vector<std::string>{});
+}
+
+class GlimraRecordingQuitX11 : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(watcher_.start());
+        ASSERT_TRUE(tone_.playing()) << "no tone reached the sound server";
+    }
+
+    // The menu of the tray item the started Glimra registered.
+    std::unique_ptr<DBusTrayMenu> trayMenu() {
+        if (!waitFor([&] { return !watcher_.registeredItems().isEmpty(); })) return nullptr;
+        auto menu = std::make_unique<DBusTrayMenu>(watcher_.connection(), watcher_.registeredItems().front());
+        return menu->valid() ? std::move(menu) : nullptr;
+    }
+
+    FakeStatusNotifierWatcher watcher_;
+    Tone tone_;
+    TempDir home_;
+};
+
+} // namespace
+
+TEST_F(GlimraRecordingQuitX11, TheTraysQuitAsksAndSaveAndQuitStoresTheRecording) {
+    RunningGlimra app(home_);
+    const auto tray = trayMenu();
+    ASSERT_TRUE(tray) << "no tray item registered";
+    DBusTrayMenu& menu = *tray;
+
+    ASSERT_TRUE(menu.clickRow(kRecordFullScreen));
+    ASSERT_TRUE(recordsFor(menu, 1)) << "the recording did not start";
+
+    // Escape answers Cancel: the recording goes on.
+    ASSERT_TRUE(menu.clickRow(kQuit));
+    answerAlert(kRecordingAlert, "Escape");
+    ASSERT_TRUE(waitFor([] { return visibleWindowStartingWith(kRecordingAlert).empty(); }));
+    ASSERT_TRUE(recordsFor(menu, 2)) << "cancelling the quit ended the recording";
+
+    // Return answers the default button, Save & Quit.
+    ASSERT_TRUE(menu.clickRow(kQuit));
+    answerAlert(kRecordingAlert, "Return");
+    EXPECT_TRUE(app.waitForExit(0)) << app.log();
+
+    expectRecordingInHistory(app, 1.5);
+    expectNoPartFiles(home_);
+}
+
+TEST_F(GlimraRecordingQuitX11, ASignalSavesTheRecordingUnasked) {
+    RunningGlimra app(home_);
+    const auto tray = trayMenu();
+    ASSERT_TRUE(tray) << "no tray item registered";
+    DBusTrayMenu& menu = *tray;
+
+    xdotool({"key", "ctrl+alt+4"});
+    ASSERT_TRUE(recordsFor(menu, 2)) << "Ctrl+Alt+4 started no recording";
+    EXPECT_EQ(app.terminate(), 0) << app.log();
+
+    expectRecordingInHistory(app, 1.5);
+    expectNoPartFiles(home_);
+}
+
+TEST_F(GlimraRecordingQuitX11, ALogoutAsksWhenItMayAndSavesUnaskedWhenItMayNot) {
+    FakeSessionManager session;
+    ASSERT_TRUE(session.start());
+    const ScopedEnvironment environment("SESSION_MANAGER", session.address().c_str());
+    RunningGlimra app(home_);
+    // The application waits for the session's answer before it goes on.
+    const auto pump = [&] { session.pump(); };
+    ASSERT_TRUE(waitFor([&] {
+        pump();
+        return session.registered() && session.initialSaveDone();
+    })) << "Glimra did not join the session";
+    const auto tray = trayMenu();
+    ASSERT_TRUE(tray) << "no tray item registered";
+    DBusTrayMenu& menu = *tray;
+
+    ASSERT_TRUE(menu.clickRow(kRecordFullScreen));
+    ASSERT_TRUE(recordsFor(menu, 1)) << "the recording did not start";
+
+    // A logout that may ask: Escape answers Cancel, which cancels the logout
+    // in the one answer to the one question.
+    session.saveYourselfForLogout(SmInteractStyleAny);
+    answerAlert(kRecordingAlert, "Escape", pump);
+    ASSERT_TRUE(waitFor([&] {
+        pump();
+        return session.saveDone.size() == 2;
+    })) << "the logout was not answered";
+    EXPECT_FALSE(session.saveDone.back());
+    EXPECT_EQ(session.interactRequests, 1);
+    EXPECT_EQ(session.interactDone, std::vector<bool>{true});
+    session.shutdownCancelled();
+    ASSERT_TRUE(recordsFor(menu, 2)) << "the cancelled logout ended the recording";
+
+    // A logout that may not ask saves the recording before it says it is
+    // done (the session may end right after), and the session ends it.
+    session.saveYourselfForLogout(SmInteractStyleNone);
+    ASSERT_TRUE(waitFor([&] {
+        pump();
+        return session.saveDone.size() == 3;
+    })) << "the logout was not answered";
+    EXPECT_TRUE(session.saveDone.back());
+    EXPECT_EQ(app.history().size(), 1u) << "the save was reported done before the recording was stored";
+    EXPECT_TRUE(visibleWindowStartingWith(kRecordingAlert).empty()) << "a logout without questions asked one";
+    session.die();
+    EXPECT_TRUE(app.waitForExit(0)) << app.log();
+
+    expectRecordingInHistory(app, 1.5);
+    expectNoPartFiles(home_);
+}
