@@ -20,6 +20,7 @@ namespace {
 using namespace testsupport;
 
 constexpr const char* kRecordingAlert = "Screen recording is currently in progress";
+constexpr const char* kExportAlert = "Video export is in progress";
 constexpr const char* kRecordFullScreen = "Record Full Screen (Ctrl+Alt+4)";
 constexpr const char* kQuit = "Quit Glimra";
 
@@ -47,7 +48,7 @@ std::string visibleWindowStartingWith(const std::string& prefix) {
     return result.out.substr(0, result.out.find('\n'));
 }
 
-// Waits for the alert and answers it with `key`, as a person at the keyboard;
+// Waits for the dialog and answers it with `key`, as a person at the keyboard;
 // `meanwhile` runs while it waits.
 void answerAlert(const std::string& title, const std::string& key, const std::function<void()>& meanwhile = {}) {
     std::string window;
@@ -56,7 +57,7 @@ void answerAlert(const std::string& title, const std::string& key, const std::fu
         window = visibleWindowStartingWith(title);
         return !window.empty();
     });
-    ASSERT_TRUE(shown) << "no alert: " << title;
+    ASSERT_TRUE(shown) << "no dialog: " << title;
     xdotool({"windowactivate", "--sync", window});
     xdotool({"key", key});
 }
@@ -128,6 +129,22 @@ void expectNoPartFiles(const TempDir& home) {
     EXPECT_EQ(partFiles(std::getenv("HOME")), std::vector<std::string>{});
 }
 
+// The application waits for the session's answer before it goes on.
+bool joins(FakeSessionManager& session) {
+    return waitFor([&] {
+        session.pump();
+        return session.registered() && session.initialSaveDone();
+    });
+}
+
+// Whether the client has answered `count` saves in all.
+bool answersSave(FakeSessionManager& session, std::size_t count) {
+    return waitFor([&] {
+        session.pump();
+        return session.saveDone.size() == count;
+    });
+}
+
 class GlimraRecordingQuitX11 : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -192,12 +209,8 @@ TEST_F(GlimraRecordingQuitX11, ALogoutAsksWhenItMayAndSavesUnaskedWhenItMayNot) 
     ASSERT_TRUE(session.start());
     const ScopedEnvironment environment("SESSION_MANAGER", session.address().c_str());
     RunningGlimra app(home_);
-    // The application waits for the session's answer before it goes on.
+    ASSERT_TRUE(joins(session)) << "Glimra did not join the session";
     const auto pump = [&] { session.pump(); };
-    ASSERT_TRUE(waitFor([&] {
-        pump();
-        return session.registered() && session.initialSaveDone();
-    })) << "Glimra did not join the session";
     const auto tray = trayMenu();
     ASSERT_TRUE(tray) << "no tray item registered";
     DBusTrayMenu& menu = *tray;
@@ -209,10 +222,7 @@ TEST_F(GlimraRecordingQuitX11, ALogoutAsksWhenItMayAndSavesUnaskedWhenItMayNot) 
     // in the one answer to the one question.
     session.saveYourselfForLogout(SmInteractStyleAny);
     answerAlert(kRecordingAlert, "Escape", pump);
-    ASSERT_TRUE(waitFor([&] {
-        pump();
-        return session.saveDone.size() == 2;
-    })) << "the logout was not answered";
+    ASSERT_TRUE(answersSave(session, 2)) << "the logout was not answered";
     EXPECT_FALSE(session.saveDone.back());
     EXPECT_EQ(session.interactRequests, 1);
     EXPECT_EQ(session.interactDone, std::vector<bool>{true});
@@ -222,10 +232,7 @@ TEST_F(GlimraRecordingQuitX11, ALogoutAsksWhenItMayAndSavesUnaskedWhenItMayNot) 
     // A logout that may not ask saves the recording before it says it is
     // done (the session may end right after), and the session ends it.
     session.saveYourselfForLogout(SmInteractStyleNone);
-    ASSERT_TRUE(waitFor([&] {
-        pump();
-        return session.saveDone.size() == 3;
-    })) << "the logout was not answered";
+    ASSERT_TRUE(answersSave(session, 3)) << "the logout was not answered";
     EXPECT_TRUE(session.saveDone.back());
     EXPECT_EQ(app.history().size(), 1u) << "the save was reported done before the recording was stored";
     EXPECT_TRUE(visibleWindowStartingWith(kRecordingAlert).empty()) << "a logout without questions asked one";
@@ -233,5 +240,65 @@ TEST_F(GlimraRecordingQuitX11, ALogoutAsksWhenItMayAndSavesUnaskedWhenItMayNot) 
     EXPECT_TRUE(app.waitForExit(0)) << app.log();
 
     expectRecordingInHistory(app, 1.5);
+    expectNoPartFiles(home_);
+}
+
+TEST_F(GlimraRecordingQuitX11, SaveAndQuitAtALogoutStoresTheRecordingBeforeTheLogoutGoesOn) {
+    FakeSessionManager session;
+    ASSERT_TRUE(session.start());
+    const ScopedEnvironment environment("SESSION_MANAGER", session.address().c_str());
+    RunningGlimra app(home_);
+    ASSERT_TRUE(joins(session)) << "Glimra did not join the session";
+    const auto tray = trayMenu();
+    ASSERT_TRUE(tray) << "no tray item registered";
+    ASSERT_TRUE(tray->clickRow(kRecordFullScreen));
+    ASSERT_TRUE(recordsFor(*tray, 2)) << "the recording did not start";
+
+    session.saveYourselfForLogout(SmInteractStyleAny);
+    answerAlert(kRecordingAlert, "Return", [&] { session.pump(); });
+    ASSERT_TRUE(answersSave(session, 2)) << "the logout was not answered";
+    EXPECT_TRUE(session.saveDone.back());
+    EXPECT_EQ(session.interactDone, std::vector<bool>{false});
+    EXPECT_EQ(app.history().size(), 1u) << "the save was reported done before the recording was stored";
+    session.die();
+    EXPECT_TRUE(app.waitForExit(0)) << app.log();
+
+    expectRecordingInHistory(app, 1.5);
+    expectNoPartFiles(home_);
+}
+
+TEST_F(GlimraRecordingQuitX11, QuitAnywayDuringAnExportLeavesNoPartialFile) {
+    // The save dialog opens in the pictures folder.
+    const auto pictures = home_ / "Pictures";
+    std::filesystem::create_directories(pictures);
+    std::filesystem::create_directories(home_ / "config");
+    std::ofstream(home_ / "config/user-dirs.dirs") << "XDG_PICTURES_DIR=\"" << pictures.string() << "\"\n";
+    RunningGlimra app(home_);
+    const auto tray = trayMenu();
+    ASSERT_TRUE(tray) << "no tray item registered";
+    DBusTrayMenu& menu = *tray;
+
+    // Three seconds of recording take a few seconds to export.
+    ASSERT_TRUE(menu.clickRow(kRecordFullScreen));
+    ASSERT_TRUE(recordsFor(menu, 3)) << "the recording did not start";
+    const auto rows = menu.open();
+    ASSERT_TRUE(recordingSeconds(DBusTrayMenu::labels(rows)));
+    menu.click(rows.front().id);
+    ASSERT_TRUE(waitFor([&] { return app.history().size() == 1; })) << "the stopped recording was not stored";
+
+    // Ctrl+S in the studio, which now shows the recording; Return takes the proposed name.
+    const std::string studio = visibleWindow("Glimra");
+    ASSERT_FALSE(studio.empty());
+    xdotool({"windowactivate", "--sync", studio});
+    xdotool({"key", "ctrl+s"});
+    answerAlert("Save As", "Return");
+    ASSERT_TRUE(waitFor([&] { return !partFiles(pictures).empty(); })) << "no export started";
+
+    ASSERT_TRUE(menu.clickRow(kQuit));
+    answerAlert(kExportAlert, "Return");
+    EXPECT_TRUE(app.waitForExit(0)) << app.log();
+
+    EXPECT_TRUE(std::filesystem::is_empty(pictures)) << "the cancelled export left a file";
+    expectRecordingInHistory(app, 2.5);
     expectNoPartFiles(home_);
 }
