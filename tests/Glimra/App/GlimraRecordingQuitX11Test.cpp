@@ -1,7 +1,9 @@
-// Quitting the real Glimra while it records: the tray's Quit asks first, and
-// the answer given with the keyboard decides; a signal saves unasked. In
-// every case the recording ends up in the history as a whole MP4 with its
-// sound, nothing half-written is left, and the process ends with 0.
+// Quitting the real Glimra while it records or exports, whatever asks: the
+// tray's Quit, whose alert is answered with the keyboard; a signal, which
+// saves unasked; a logout from a session manager the test plays, which may
+// or may not ask. Each time the recording ends up in the history as a whole
+// MP4 with the tone it heard, nothing half-written is left, and the process
+// ends with 0.
 
 #include <memory>
 #include <regex>
@@ -93,6 +95,8 @@ std::vector<std::string> partFiles(const std::filesystem::path& folder) {
 struct Probe {
     std::vector<std::string> streams;
     double durationSeconds = 0;
+    // The loudest sample of the first audio stream, in dB below full scale.
+    double peakDecibels = -1000;
 };
 
 Probe probe(const std::filesystem::path& file) {
@@ -105,11 +109,18 @@ Probe probe(const std::filesystem::path& file) {
     const auto format =
         runTool("ffprobe", {"-v", "error", "-show_entries", "format=duration", "-of", "csv=p=0", file.string()}, 30000);
     if (format.exitCode == 0 && !format.out.empty()) result.durationSeconds = std::stod(format.out);
+    const auto volume = runTool(
+        "ffmpeg",
+        {"-hide_banner", "-nostats", "-i", file.string(), "-map", "0:a:0", "-af", "volumedetect", "-f", "null", "-"},
+        30000);
+    static const std::regex peak(R"(max_volume: (-?[\d.]+) dB)");
+    std::smatch match;
+    if (std::regex_search(volume.err, match, peak)) result.peakDecibels = std::stod(match[1]);
     return result;
 }
 
-// The one recording in the history: a whole MP4 with a picture and sound,
-// at least `seconds` long.
+// The one recording in the history: a whole MP4 with a picture and the
+// tone, at least `seconds` long.
 void expectRecordingInHistory(const RunningGlimra& app, double seconds) {
     const auto history = app.history();
     ASSERT_EQ(history.size(), 1u);
@@ -122,6 +133,8 @@ void expectRecordingInHistory(const RunningGlimra& app, double seconds) {
     const Probe probed = probe(file);
     EXPECT_EQ(probed.streams, (std::vector<std::string>{"video", "audio"}));
     EXPECT_GE(probed.durationSeconds, seconds);
+    // The tone plays at about -18 dB; silence would be near -91 dB.
+    EXPECT_GT(probed.peakDecibels, -30) << "the tone is not in the recording";
 }
 
 void expectNoPartFiles(const TempDir& home) {
