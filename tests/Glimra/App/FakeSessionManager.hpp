@@ -6,6 +6,7 @@
 // own: pump() handles what arrived. One client at a time; test thread only.
 
 #include <poll.h>
+#include <sys/socket.h>
 
 #include <csignal>
 #include <cstdlib>
@@ -34,7 +35,7 @@ public:
     FakeSessionManager(const FakeSessionManager&) = delete;
     FakeSessionManager& operator=(const FakeSessionManager&) = delete;
 
-    // False when ICE cannot listen. Only the transports over a local socket are offered.
+    // False when ICE cannot listen on a local socket, the only transport offered.
     bool start() {
         char error[256] = {};
         if (!SmsInitialize("glimra-test", "1.0", newClient, this, acceptLocal, sizeof error, error)) return false;
@@ -43,7 +44,11 @@ public:
             char* id = IceGetListenConnectionString(listeners_[i]);
             const std::string networkId = id ? id : "";
             free(id);
-            if (networkId.rfind("local/", 0) != 0 && networkId.rfind("unix/", 0) != 0) continue;
+            if (networkId.rfind("local/", 0) != 0 && networkId.rfind("unix/", 0) != 0) {
+                // No other host may reach it: the TCP listener stops listening.
+                ::shutdown(IceGetListenConnectionNumber(listeners_[i]), SHUT_RDWR);
+                continue;
+            }
             IceSetHostBasedAuthProc(listeners_[i], acceptLocal);
             local_.push_back(listeners_[i]);
             address_ += (address_.empty() ? "" : ",") + networkId;
