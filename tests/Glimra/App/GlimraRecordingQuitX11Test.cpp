@@ -52,7 +52,7 @@ std::string visibleWindowStartingWith(const std::string& prefix) {
 
 // Waits for the dialog and answers it with `key`, as a person at the keyboard;
 // `meanwhile` runs while it waits.
-void answerAlert(const std::string& title, const std::string& key, const std::function<void()>& meanwhile = {}) {
+void answerDialog(const std::string& title, const std::string& key, const std::function<void()>& meanwhile = {}) {
     std::string window;
     const bool shown = waitFor([&] {
         if (meanwhile) meanwhile();
@@ -139,7 +139,10 @@ void expectRecordingInHistory(const RunningGlimra& app, double seconds) {
 
 void expectNoPartFiles(const TempDir& home) {
     EXPECT_EQ(partFiles(home.path()), std::vector<std::string>{});
-    EXPECT_EQ(partFiles(std::getenv("HOME")), std::vector<std::string>{});
+    // The home the application shares with this test process.
+    if (const char* shared = std::getenv("HOME")) {
+        EXPECT_EQ(partFiles(shared), std::vector<std::string>{});
+    }
 }
 
 // The application waits for the session's answer before it goes on.
@@ -190,13 +193,13 @@ TEST_F(GlimraRecordingQuitX11, TheTraysQuitAsksAndSaveAndQuitStoresTheRecording)
 
     // Escape answers Cancel: the recording goes on.
     ASSERT_TRUE(menu.clickRow(kQuit));
-    answerAlert(kRecordingAlert, "Escape");
+    answerDialog(kRecordingAlert, "Escape");
     ASSERT_TRUE(waitFor([] { return visibleWindowStartingWith(kRecordingAlert).empty(); }));
     ASSERT_TRUE(recordsFor(menu, 2)) << "cancelling the quit ended the recording";
 
     // Return answers the default button, Save & Quit.
     ASSERT_TRUE(menu.clickRow(kQuit));
-    answerAlert(kRecordingAlert, "Return");
+    answerDialog(kRecordingAlert, "Return");
     EXPECT_TRUE(app.waitForExit(0)) << app.log();
 
     expectRecordingInHistory(app, 1.5);
@@ -234,7 +237,7 @@ TEST_F(GlimraRecordingQuitX11, ALogoutAsksWhenItMayAndSavesUnaskedWhenItMayNot) 
     // A logout that may ask: Escape answers Cancel, which cancels the logout
     // in the one answer to the one question.
     session.saveYourselfForLogout(SmInteractStyleAny);
-    answerAlert(kRecordingAlert, "Escape", pump);
+    answerDialog(kRecordingAlert, "Escape", pump);
     ASSERT_TRUE(answersSave(session, 2)) << "the logout was not answered";
     EXPECT_FALSE(session.saveDone.back());
     EXPECT_EQ(session.interactRequests, 1);
@@ -268,7 +271,7 @@ TEST_F(GlimraRecordingQuitX11, SaveAndQuitAtALogoutStoresTheRecordingBeforeTheLo
     ASSERT_TRUE(recordsFor(*tray, 2)) << "the recording did not start";
 
     session.saveYourselfForLogout(SmInteractStyleAny);
-    answerAlert(kRecordingAlert, "Return", [&] { session.pump(); });
+    answerDialog(kRecordingAlert, "Return", [&] { session.pump(); });
     ASSERT_TRUE(answersSave(session, 2)) << "the logout was not answered";
     EXPECT_TRUE(session.saveDone.back());
     EXPECT_EQ(session.interactDone, std::vector<bool>{false});
@@ -304,11 +307,11 @@ TEST_F(GlimraRecordingQuitX11, QuitAnywayDuringAnExportLeavesNoPartialFile) {
     ASSERT_FALSE(studio.empty());
     xdotool({"windowactivate", "--sync", studio});
     xdotool({"key", "ctrl+s"});
-    answerAlert("Save As", "Return");
+    answerDialog("Save As", "Return");
     ASSERT_TRUE(waitFor([&] { return !partFiles(pictures).empty(); })) << "no export started";
 
     ASSERT_TRUE(menu.clickRow(kQuit));
-    answerAlert(kExportAlert, "Return");
+    answerDialog(kExportAlert, "Return");
     EXPECT_TRUE(app.waitForExit(0)) << app.log();
 
     EXPECT_TRUE(std::filesystem::is_empty(pictures)) << "the cancelled export left a file";
