@@ -1,10 +1,14 @@
 // The desktop application as a person starts and keeps it. "Cold start":
 // from spawning Glimra to its tray item registered at the session's
 // StatusNotifierWatcher (a fake one here), median of 10 (target 400 ms), with
-// the dynamic loader's share. "Idle memory": 10 s after launch with the
-// capture bar dismissed, then after 10 full-screen captures: private memory
-// (USS, target 40 MB) and proportional memory (PSS, target 80 MB), RSS
-// beside them. Needs an X display and a session bus (scripts/test-env.sh).
+// the share of loading: the same spawn without a display, which ends right
+// after main's first check, so it measures mapping and linking the shared
+// libraries and their static initialisers (the loader's own statistics count
+// only part of that). "Idle memory": 10 s after launch with the capture bar
+// dismissed, then 2 s and 6 s after 10 full-screen captures: private memory
+// (USS, target 40 MB) and proportional memory (PSS, target 80 MB), RSS beside
+// them. Needs an X display and a session bus (scripts/test-env.sh).
+// "AppStartBench --starts-only" measures the start alone (for profiling).
 
 #include <algorithm>
 #include <chrono>
@@ -34,7 +38,11 @@ constexpr double kStartTargetMs = 400;
 constexpr double kUSSTargetMB = 40;
 constexpr double kPSSTargetMB = 80;
 
-QString glimraPath() { return QCoreApplication::applicationDirPath() + QStringLiteral("/../bin/Glimra"); }
+// GLIMRA_BENCH_EXECUTABLE names another build of it, for paired runs.
+QString glimraPath() {
+    const QString other = qEnvironmentVariable("GLIMRA_BENCH_EXECUTABLE");
+    return other.isEmpty() ? QCoreApplication::applicationDirPath() + QStringLiteral("/../bin/Glimra") : other;
+}
 
 bool waitUntil(const std::function<bool()>& done, int limitMs = kWaitLimitMs) {
     QElapsedTimer timer;
@@ -139,6 +147,25 @@ std::optional<double> loaderCycles(testsupport::FakeStatusNotifierWatcher& watch
     return std::nullopt;
 }
 
+double medianOf(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+// Glimra started without DISPLAY says so and exits from main before Qt.
+std::optional<double> spawnToExitWithoutDisplay() {
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("DISPLAY"));
+    process.setProcessEnvironment(env);
+    QElapsedTimer timer;
+    timer.start();
+    process.start(glimraPath(), {});
+    if (!process.waitForFinished(10000)) return std::nullopt;
+    return timer.nsecsElapsed() / 1e6;
+}
+
 const char* verdict(bool ok) { return ok ? "ok" : "OVER TARGET"; }
 
 void printMemory(const char* when, const Memory& memory) {
@@ -175,17 +202,27 @@ int main(int argc, char** argv) {
         starts.push_back(registeredMs);
     }
     std::sort(starts.begin(), starts.end());
-    const double median = (starts[kStarts / 2 - 1] + starts[kStarts / 2]) / 2;
+    const double median = medianOf(starts);
     std::printf("Cold start to tray ready: median %.1f ms (min %.1f, max %.1f; target %.0f, %s)\n", median,
                 starts.front(), starts.back(), kStartTargetMs, verdict(median <= kStartTargetMs));
     if (const auto cycles = loaderCycles(watcher)) {
         const double mhz = cpuMHz();
         if (mhz > 0)
-            std::printf("  dynamic loader: %.0f cycles, about %.1f ms at %.0f MHz (%.0f%% of the median)\n", *cycles,
-                        *cycles / (mhz * 1000), mhz, 100 * (*cycles / (mhz * 1000)) / median);
+            std::printf(
+                "  the loader's own statistics: %.0f cycles, about %.1f ms at %.0f MHz (%.0f%% of the median)\n",
+                *cycles, *cycles / (mhz * 1000), mhz, 100 * (*cycles / (mhz * 1000)) / median);
         else
-            std::printf("  dynamic loader: %.0f cycles\n", *cycles);
+            std::printf("  the loader's own statistics: %.0f cycles\n", *cycles);
     }
+    std::vector<double> loads;
+    for (int i = 0; i < kStarts; ++i)
+        if (const auto ms = spawnToExitWithoutDisplay()) loads.push_back(*ms);
+    if (!loads.empty()) {
+        const double load = medianOf(loads);
+        std::printf("  loading (spawn to exit without a display): median %.1f ms (%.0f%% of the median start)\n", load,
+                    100 * load / median);
+    }
+    if (QCoreApplication::arguments().contains(QStringLiteral("--starts-only"))) return 0;
 
     Launch launch;
     if (!waitUntil([] { return windowVisible(QStringLiteral("Glimra Capture Bar")); })) {
@@ -206,9 +243,13 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
+    // Twice: while the last capture's buffers may still be held, and once the
+    // application has been quiet for a while (it gives memory back then).
     QElapsedTimer settle;
     settle.start();
     waitUntil([&] { return settle.elapsed() >= 2000; }, 3000);
-    printMemory("After 10 captures:", memoryOf(launch.pid()));
+    printMemory("After 10 captures, 2 s:", memoryOf(launch.pid()));
+    waitUntil([&] { return settle.elapsed() >= 6000; }, 7000);
+    printMemory("After 10 captures, 6 s:", memoryOf(launch.pid()));
     return 0;
 }

@@ -55,6 +55,34 @@ function(glimra_module name)
     endif()
 endfunction()
 
+# glimra_shared_module(<target> SOURCES ... LIBS ... EXPORTS ...)
+# A shared object in lib/glimra/ of the build tree, loaded with dlopen on first
+# use (platform::SharedModule): it exports the EXPORTS functions alone (a
+# version script also hides the standard library's template instances), keeps
+# the symbols of our static libraries to itself, names only the shared
+# libraries it uses, and an unresolved symbol stops its link. Every program
+# and test depends on it through GlimraResources, so it is there when they run.
+function(glimra_shared_module target)
+    cmake_parse_arguments(S "" "" "SOURCES;LIBS;EXPORTS" ${ARGN})
+    list(JOIN S_EXPORTS "; " exported)
+    set(script ${CMAKE_CURRENT_BINARY_DIR}/${target}.map)
+    file(CONFIGURE OUTPUT ${script} CONTENT "{\n  global: ${exported};\n  local: *;\n};\n")
+    add_library(${target} MODULE ${S_SOURCES})
+    set_target_properties(${target} PROPERTIES
+        PREFIX ""
+        AUTOMOC OFF
+        CXX_VISIBILITY_PRESET hidden
+        VISIBILITY_INLINES_HIDDEN ON
+        LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/lib/glimra)
+    target_compile_options(${target} PRIVATE ${GLIMRA_WARNINGS})
+    target_link_libraries(${target} PRIVATE ${S_LIBS})
+    target_link_options(${target} PRIVATE LINKER:--as-needed LINKER:--exclude-libs,ALL LINKER:-z,defs
+        LINKER:--version-script=${script})
+    set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${script})
+    add_dependencies(GlimraResources ${target})
+    install(TARGETS ${target} LIBRARY DESTINATION lib/glimra)
+endfunction()
+
 # glimra_test(<target> LABEL <label> SOURCES ... LIBS ...)
 # One GoogleTest executable; every test in it becomes a CTest entry with the label.
 function(glimra_test target)

@@ -1,10 +1,9 @@
 #include "GlimraCLI/CLIModule.hpp"
 
 #include <array>
-#include <dlfcn.h>
 
 #include "GlimraCLI/CLIArguments.hpp"
-#include "Platform/Bundle.hpp"
+#include "Platform/SharedModule.hpp"
 
 namespace glimra::cli {
 
@@ -52,13 +51,10 @@ std::string featureName(std::string_view module) {
 
 } // namespace
 
-std::filesystem::path CLIModule::directory() {
-    const std::filesystem::path executable = platform::Bundle::executablePath();
-    return executable.parent_path().parent_path() / "lib" / "glimra";
-}
+std::filesystem::path CLIModule::directory() { return platform::SharedModule::directory(); }
 
 std::filesystem::path CLIModule::file(std::string_view name) {
-    return directory() / ("glimra-cli-" + std::string(name) + ".so");
+    return platform::SharedModule::file("glimra-cli-" + std::string(name) + ".so");
 }
 
 std::string_view CLIModule::forCommand(std::string_view word, const std::vector<std::string>& args) {
@@ -74,17 +70,12 @@ std::string_view CLIModule::forCommand(std::string_view word, const std::vector<
 
 void* CLIModule::symbol(std::string_view name, const char* symbolName) {
     const std::filesystem::path path = file(name);
-    // Lazy binding: a run binds only the functions it calls (the module is
-    // linked with -z defs, so nothing it names is missing). Never closed: the
-    // module's statics live until the process exits.
-    void* handle = ::dlopen(path.c_str(), RTLD_LAZY | RTLD_LOCAL);
-    void* found = handle ? ::dlsym(handle, symbolName) : nullptr;
-    if (!found) {
-        const char* reason = ::dlerror();
+    try {
+        return platform::SharedModule::symbol(path, symbolName);
+    } catch (const platform::SharedModuleError& error) {
         throw CLIFailure(featureName(name) + " is unavailable: the module " + path.string() + " cannot be loaded (" +
-                         (reason ? reason : "no entry point") + ").");
+                         error.what() + ").");
     }
-    return found;
 }
 
 int CLIModule::run(std::string_view name, int argc, char** argv) {

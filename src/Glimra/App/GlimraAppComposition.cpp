@@ -68,6 +68,12 @@ GlimraAppComposition::GlimraAppComposition()
                         scheduler_,
                         MediaVideoPlayer::factory()};
     viewModel_ = std::make_unique<GlimraStudioViewModel>(services_, ports);
+    // A capture and an edit pass through screen-sized buffers; once things are
+    // quiet the memory they freed goes back to the system.
+    for (const auto changed :
+         {&GlimraStudioViewModel::sourceImageChanged, &GlimraStudioViewModel::renderedPreviewImageChanged,
+          &GlimraStudioViewModel::historyEntriesChanged})
+        connect(viewModel_.get(), changed, this, [this] { memoryTrim_.activity(); });
 
     GlimraAppDelegate::Environment environment{
         scheduler_,

@@ -14,6 +14,7 @@
 #include "Glimra/App/CanberraCaptureSound.hpp"
 #include "Glimra/App/DialogFileChooser.hpp"
 #include "Glimra/App/GlimraAppDelegate.hpp"
+#include "Glimra/App/IdleMemoryTrim.hpp"
 #include "Glimra/App/MessageBoxAlerts.hpp"
 #include "Glimra/App/PinnedScreenshotPins.hpp"
 #include "Glimra/App/QuitCoordinator.hpp"
@@ -54,6 +55,7 @@ private:
 
     std::unique_ptr<platform::WindowSystem> windowSystem_;
     platform::QtScheduler scheduler_;
+    IdleMemoryTrim memoryTrim_{scheduler_};
     GlimraServices services_;
     WindowSystemFrontmostTracker tracker_;
     MacStyleCaptureBarController captureBar_;

@@ -74,6 +74,16 @@ public:
         for (void* data : released) std::free(data);
     }
 
+    void releaseAll() {
+        std::vector<Buffer> released;
+        {
+            const std::lock_guard lock(mutex_);
+            released.swap(buffers_);
+            held_ = 0;
+        }
+        for (const Buffer& buffer : released) std::free(buffer.data);
+    }
+
 private:
     std::mutex mutex_;
     std::vector<Buffer> buffers_;
@@ -134,6 +144,8 @@ QImage newImage(QSize size, QImage::Format format) {
     return QImage(static_cast<uchar*>(buffer->data), size.width(), size.height(), bytesPerLine, format, returnBuffer,
                   info);
 }
+
+void releasePooledBuffers() { pool().releaseAll(); }
 
 QImage paintCopy(const QImage& image, bool* opaque) {
     const QImage source = isPaintFormat(image) ? image : veskimage::canonicalPixels(image);

@@ -21,6 +21,10 @@ inline constexpr QImage::Format kPaintFormat = QImage::Format_ARGB32_Premultipli
 // image of about the same size. Null when the memory can't be had.
 QImage newImage(QSize size, QImage::Format format);
 
+// Frees the pooled buffers no image uses; the pool fills again with the next
+// large images. For a process going idle.
+void releasePooledBuffers();
+
 // A copy of any image in the paint format, sRGB; null when the memory can't
 // be had. With `opaque`, also tells whether every pixel is opaque.
 QImage paintCopy(const QImage& image, bool* opaque = nullptr);

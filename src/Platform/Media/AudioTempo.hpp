@@ -1,6 +1,8 @@
 #pragma once
 // Changes the speed of interleaved stereo float audio at 48 kHz without
-// changing its pitch, through libavfilter's "atempo". One thread at a time.
+// changing its pitch, through libavfilter's "atempo" in the audio tempo module
+// (Media/Modules/AudioTempoModule.hpp), loaded on the first use. One thread at
+// a time.
 
 #include <memory>
 #include <vector>
@@ -9,7 +11,8 @@ namespace platform::media {
 
 class AudioTempo {
 public:
-    // `rate` 0.5...4 (clamped); throws MediaError when the filter can't be built.
+    // `rate` 0.5...4 (clamped); throws MediaError when the filter can't be
+    // built or its module can't be loaded.
     explicit AudioTempo(double rate);
     ~AudioTempo();
     AudioTempo(const AudioTempo&) = delete;
@@ -24,7 +27,6 @@ private:
     struct Graph;
     std::unique_ptr<Graph> graph_;
     double rate_;
-    std::int64_t nextPts_ = 0;
 };
 
 } // namespace platform::media
