@@ -177,7 +177,7 @@ struct Studio : StudioBenchServices {
 
 // The still's steps one by one, as the compositor takes them.
 struct StepTimes {
-    std::vector<double> snapshot, open, seekDecode, pipeline, compose;
+    std::vector<double> snapshot, pooled, open, seekDecode, pipeline, compose;
 };
 
 void timeSteps(const fs::path& clip, const std::vector<double>& times, const BeautifyStyle& style, StepTimes& out) {
@@ -189,6 +189,13 @@ void timeSteps(const fs::path& clip, const std::vector<double>& times, const Bea
         const auto snapshot = AutoZoomVideoCompositor::shared().renderPreviewSnapshot(
             clip, t, edit, false, AnnotationColor::crimson, false, kStillDimension);
         out.snapshot.push_back(timer.nsecsElapsed() / 1e6);
+        timer.restart();
+        QThreadPool::globalInstance()->start([&] {
+            AutoZoomVideoCompositor::shared().renderPreviewSnapshot(clip, t, edit, false, AnnotationColor::crimson,
+                                                                    false, kStillDimension);
+        });
+        QThreadPool::globalInstance()->waitForDone();
+        out.pooled.push_back(timer.nsecsElapsed() / 1e6);
         timer.restart();
         VideoReader reader(clip);
         out.open.push_back(timer.nsecsElapsed() / 1e6);
@@ -255,6 +262,7 @@ int main(int argc, char** argv) {
         const Figures total = figures(endToEnd);
         print("scrub end to painted still", total);
         print("the still alone, on this thread", figures(steps.snapshot));
+        print("the still alone, on a pool thread", figures(steps.pooled));
         print("  open the file", figures(steps.open));
         print("  seek and decode the shown frame", figures(steps.seekDecode));
         print("  build the beautify pipeline", figures(steps.pipeline));
