@@ -4,9 +4,10 @@
 // view model with real timers: a scrub on the timeline track seeks, and the
 // clock runs from the release until the stage has painted the new still
 // (the 50 ms debounce included). Target: median and p95 at most 150 ms at
-// 1080p. Then the still's own steps, timed one by one on this thread: opening
-// the file, seeking and decoding the frame shown at the time, and composing
-// it at the 1200-pixel preview size.
+// 1080p. Then the still alone (the compositor's snapshot) on this thread and
+// on a pool thread, as the view model runs it, and its steps one by one:
+// opening the file, seeking and decoding the frame shown at the time,
+// building the beautify pipeline and composing at the 1200-pixel preview size.
 // Usage: VideoScrubStillBench [samples=20]
 
 #include <algorithm>
