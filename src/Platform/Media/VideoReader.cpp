@@ -1,5 +1,6 @@
 #include "Platform/Media/VideoReader.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 #include <QTransform>
@@ -61,6 +62,8 @@ struct VideoReader::Impl {
     double skipBefore = -1;
     double shownAt = 0;
     bool keepShown = false;          // seekToShownFrame: hold the newest frame before the target
+    bool seekKeepsShown = false;     // the same, for the whole of the last seek
+    double latestSentBefore = -1;    // the latest frame time sent since the seek that lies before its target
     FramePtr held = makeFrame();     // that frame, while one is held
     bool holding = false;
     FramePtr queued = makeFrame();   // a frame to hand out after the held one
@@ -204,12 +207,28 @@ struct VideoReader::Impl {
         holding = false;
         hasQueued = false;
         keepShown = keepShownFrame;
+        seekKeepsShown = keepShownFrame;
+        latestSentBefore = -1;
         shownAt = target;
         flushing = false;
         finished = false;
         skipBefore = target - kSeekToleranceSeconds;
         framesDecoded = 0;
         framesInIndex = indexedFramesFrom(static_cast<int64_t>(std::floor(skipBefore / av_q2d(timeBase))));
+    }
+
+    // Whether the decoder may leave out the packet's frame should no other
+    // frame refer to it: a frame before the target is never handed out, and
+    // is not the one on screen at the target once a later one before the
+    // target has been sent (that one is never left out itself, being the
+    // latest when sent).
+    bool mayDropUnreferenced(const AVPacket* p) {
+        if (p->pts == AV_NOPTS_VALUE) return false;
+        const double time = static_cast<double>(p->pts) * av_q2d(timeBase);
+        if (time >= skipBefore) return false;
+        const bool superseded = !seekKeepsShown || time < latestSentBefore;
+        latestSentBefore = std::max(latestSentBefore, time);
+        return superseded;
     }
 
     void feed() {
@@ -229,6 +248,8 @@ struct VideoReader::Impl {
                 av_packet_unref(packet.get());
                 throw MediaError("The video is damaged part-way through.");
             }
+            // Decoding only the frames needed makes seeks into a long group of pictures cheaper.
+            decoder->skip_frame = mayDropUnreferenced(packet.get()) ? AVDISCARD_NONREF : AVDISCARD_DEFAULT;
             const int sent = avcodec_send_packet(decoder.get(), packet.get());
             av_packet_unref(packet.get());
             if (sent < 0 && sent != AVERROR(EAGAIN))

@@ -1,19 +1,28 @@
 // The video studio page over a real view model on fake ports: which stage it
-// shows, the record buttons, the keyframe card and its writes, and the page
-// inside the studio window.
+// shows, the record buttons, the keyframe card and its writes, which controls
+// ask for a still refresh, and the page inside the studio window.
+
+#include <fstream>
 
 #include <QApplication>
 #include <QLabel>
+#include <QMouseEvent>
+#include <QUrl>
 
 #include "Glimra/Editor/BeautifyStyleCard.hpp"
 #include "Glimra/Studio/MainStudioView.hpp"
+#include "Glimra/VideoStudio/AutoZoomTimelineCard.hpp"
 #include "Glimra/VideoStudio/FocusPreview.hpp"
 #include "Glimra/VideoStudio/KeyframeEditorCard.hpp"
+#include "Glimra/VideoStudio/RecordingSettingsCard.hpp"
+#include "Glimra/VideoStudio/TimelineTrack.hpp"
 #include "Glimra/VideoStudio/VideoCardParts.hpp"
+#include "Glimra/VideoStudio/VideoEffectsCard.hpp"
 #include "Glimra/VideoStudio/VideoExportCard.hpp"
 #include "Glimra/VideoStudio/VideoPreviewStage.hpp"
 #include "Glimra/VideoStudio/VideoZoomStudioView.hpp"
 #include "GlimraViewModel/StudioFixture.hpp"
+#include "Platform/Clipboard/ClipboardFormats.hpp"
 #include "VeskKitUI/Controls/VeskSegmentedPicker.hpp"
 #include "VeskKitUI/Controls/VeskToggle.hpp"
 #include "VeskKitUI/Feedback/VeskGlassSymbolButton.hpp"
@@ -151,6 +160,135 @@ TEST_F(VideoZoomStudioViewTest, TheStudioWindowShowsItInTheVideoMode) {
     MainStudioView window(*viewModel);
     viewModel->setMode(StudioMode::videoStudio);
     EXPECT_NE(qobject_cast<VideoZoomStudioView*>(window.page()), nullptr);
+}
+
+// Counts the delayed calls the view model asks for (on this page: still
+// refreshes) and leaves running them to the fake scheduler.
+class CountingScheduler final : public platform::Scheduler {
+public:
+    explicit CountingScheduler(platform::Scheduler& inner) : inner_(inner) {}
+    platform::TimerHandle after(Duration delay, QObject* context, std::function<void()> fn) override {
+        ++scheduled;
+        return inner_.after(delay, context, std::move(fn));
+    }
+    platform::TimerHandle every(Duration interval, QObject* context, std::function<void()> fn) override {
+        return inner_.every(interval, context, std::move(fn));
+    }
+    int scheduled = 0;
+
+private:
+    platform::Scheduler& inner_;
+};
+
+class VideoPageRefreshTest : public testsupport::StudioFixture {
+protected:
+    void SetUp() override {
+        const GlimraUIPorts fake = ui.ports();
+        const GlimraUIPorts ports{fake.captureBar,
+                                  fake.regionSelector,
+                                  fake.countdown,
+                                  fake.quickHUD,
+                                  fake.recordingPill,
+                                  fake.scrollingPill,
+                                  fake.pins,
+                                  fake.alerts,
+                                  fake.fileChooser,
+                                  fake.desktop,
+                                  fake.sound,
+                                  fake.frontmostTracker,
+                                  fake.clock,
+                                  counting,
+                                  {}};
+        viewModel = std::make_unique<GlimraStudioViewModel>(engines.services(), ports);
+        viewModel->setLanguage(VeskLanguage::en);
+        viewModel->setVideoURL(std::filesystem::path("/tmp/clip.mp4"));
+        viewModel->setVideoDuration(30);
+        viewModel->setVideoPreviewImage(picture());
+        page = std::make_unique<VideoZoomStudioView>(*viewModel);
+        page->resize(1280, 800);
+        page->show();
+        counting.scheduled = 0;
+    }
+    void TearDown() override {
+        page.reset();
+        viewModel.reset(); // before the scheduler it holds
+    }
+
+    void send(QWidget& widget, QEvent::Type type, QPointF at) {
+        const bool move = type == QEvent::MouseMove;
+        QMouseEvent event(type, at, widget.mapToGlobal(at), move ? Qt::NoButton : Qt::LeftButton,
+                          type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(&widget, &event);
+    }
+
+    CountingScheduler counting{ui.scheduler};
+    std::unique_ptr<VideoZoomStudioView> page;
+};
+
+TEST_F(VideoPageRefreshTest, ShowCursorRefreshesNothingAndTheOverlayTogglesOnceEach) {
+    const bool cursor = viewModel->recordingConfig().showsCursor;
+    page->recordingCard()->cursorToggle()->click();
+    EXPECT_EQ(viewModel->recordingConfig().showsCursor, !cursor);
+    EXPECT_EQ(counting.scheduled, 0) << "the cursor is a recording setting, not part of the still";
+    EXPECT_EQ(ui.scheduler.pendingCount(), 0u);
+
+    const bool ripples = viewModel->videoEditConfig().showClickRipples;
+    page->effectsCard()->rippleToggle()->click();
+    EXPECT_EQ(viewModel->videoEditConfig().showClickRipples, !ripples);
+    EXPECT_EQ(counting.scheduled, 1);
+    EXPECT_EQ(ui.scheduler.pendingCount(), 1u);
+
+    const bool keystrokes = viewModel->videoEditConfig().showKeystrokeHUD;
+    page->effectsCard()->keystrokeToggle()->click();
+    EXPECT_EQ(viewModel->videoEditConfig().showKeystrokeHUD, !keystrokes);
+    EXPECT_EQ(counting.scheduled, 2);
+}
+
+// With the keyframe card showing, every step of a pill drag republishes the
+// list; only the drag's end asks for a still.
+TEST_F(VideoPageRefreshTest, APillDragOnThePageMovesTheKeyframeAndRefreshesOnce) {
+    ZoomKeyframe k;
+    k.id = QUuid::createUuid();
+    k.startTime = 10;
+    k.duration = 2;
+    viewModel->setZoomKeyframes({k});
+    viewModel->setSelectedKeyframeID(k.id);
+    ASSERT_TRUE(page->keyframeCard()->isVisible());
+    counting.scheduled = 0;
+
+    TimelineTrack& track = *page->timeline()->track();
+    ASSERT_GT(track.width(), 100);
+    const QRectF pill = track.geometry().pillRect(0);
+    const QPointF from = pill.center();
+    const double secondsPerPoint = 30.0 / track.width();
+    send(track, QEvent::MouseButtonPress, from);
+    for (int dx = 10; dx <= 60; dx += 10) send(track, QEvent::MouseMove, from + QPointF(dx, 0));
+    EXPECT_EQ(counting.scheduled, 0) << "no still while the pill moves";
+    ASSERT_EQ(viewModel->zoomKeyframes().size(), 1u);
+    EXPECT_NEAR(viewModel->zoomKeyframes()[0].startTime, 10 + 60 * secondsPerPoint, 1e-6);
+    send(track, QEvent::MouseButtonRelease, from + QPointF(60, 0));
+    EXPECT_EQ(counting.scheduled, 1);
+    EXPECT_FALSE(page->dragTracker().origin(k.id));
+
+    // A slider edit in the card is no drag: it refreshes at once.
+    page->keyframeCard()->zoomSlider()->slider()->moveTo(3);
+    EXPECT_EQ(counting.scheduled, 2);
+}
+
+// Copy Video File takes the loaded video, never the page's last image export.
+TEST_F(VideoPageRefreshTest, CopyVideoFileCopiesTheVideoAfterAnImageExport) {
+    testsupport::TempDir files;
+    const auto video = files / "talk.mp4";
+    const auto image = files / "shot.png";
+    std::ofstream(video, std::ios::binary) << "video";
+    std::ofstream(image, std::ios::binary) << "png";
+    viewModel->setVideoURL(video);
+    viewModel->setLastExportedURL(image);
+    viewModel->setMode(StudioMode::videoStudio);
+    page->exportCard()->copyButton()->click();
+    const auto list = engines.clipboard.read(platform::clipboardformats::kURIList);
+    ASSERT_TRUE(list);
+    EXPECT_EQ(QUrl(QString::fromUtf8(list->split('\n').front().trimmed())).toLocalFile().toStdString(), video.string());
 }
 
 } // namespace
