@@ -185,7 +185,18 @@ void HistoryCardView::startDrag() {
 }
 
 void HistoryCardView::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    vesk::paintGlassPlate(painter, QRectF(rect()), 12, VeskGlassTokens::surface2(), VeskGlassTokens::borderSubtle());
+    // The plate is drawn once per size and scale; scrolling then blits it.
+    const qreal ratio = devicePixelRatioF();
+    const QSize pixels = (QSizeF(size()) * ratio).toSize();
+    if (pixels.isEmpty()) return;
+    if (plate_.size() != pixels || plate_.devicePixelRatio() != ratio) {
+        plate_ = QPixmap(pixels);
+        plate_.setDevicePixelRatio(ratio);
+        plate_.fill(Qt::transparent);
+        QPainter offscreen(&plate_);
+        offscreen.setRenderHint(QPainter::Antialiasing);
+        vesk::paintGlassPlate(offscreen, QRectF(rect()), 12, VeskGlassTokens::surface2(),
+                              VeskGlassTokens::borderSubtle());
+    }
+    QPainter(this).drawPixmap(0, 0, plate_);
 }

@@ -9,6 +9,7 @@
 #include <functional>
 #include <optional>
 
+#include <QPixmap>
 #include <QPoint>
 #include <QWidget>
 
@@ -50,6 +51,7 @@ private:
     std::optional<std::filesystem::path> file_;
     VeskLanguage language_;
     HistoryThumbnailView* thumbnail_ = nullptr;
+    QPixmap plate_;
     std::optional<QPoint> pressPosition_;
     bool dragging_ = false;
 };

@@ -10,11 +10,18 @@
 #include "VeskKitUI/Icons/VeskIconRegistry.hpp"
 
 HistoryThumbnailView::HistoryThumbnailView(std::filesystem::path file, CaptureMediaKind kind, QWidget* parent,
-                                           CaptureThumbnailCache& cache, QThreadPool* pool)
-    : QWidget(parent), file_(std::move(file)), kind_(kind), cache_(cache), pool_(pool) {
+                                           CaptureThumbnailCache& cache, HistoryThumbnailLoader& loader)
+    : QWidget(parent), file_(std::move(file)), kind_(kind), cache_(cache), loader_(loader) {
     setFixedHeight(kHeight);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     startLoad();
+}
+
+HistoryThumbnailView::~HistoryThumbnailView() { cancelLoad(); }
+
+void HistoryThumbnailView::cancelLoad() {
+    if (request_) loader_.cancel(*request_);
+    request_.reset();
 }
 
 void HistoryThumbnailView::setFile(std::filesystem::path file, CaptureMediaKind kind) {
@@ -28,6 +35,7 @@ void HistoryThumbnailView::setFile(std::filesystem::path file, CaptureMediaKind 
 }
 
 void HistoryThumbnailView::startLoad() {
+    cancelLoad();
     const std::uint64_t ticket = ++ticket_;
     if (auto cached = cache_.cachedThumbnail(file_, kMaxPixelSize)) {
         loading_ = false;
@@ -50,11 +58,12 @@ void HistoryThumbnailView::startLoad() {
             },
             Qt::QueuedConnection);
     };
-    pool_->start(load);
+    request_ = loader_.request(load);
 }
 
 void HistoryThumbnailView::finishLoad(std::uint64_t ticket, const QImage& image) {
     if (ticket != ticket_) return; // for a file this view no longer shows
+    request_.reset();
     loading_ = false;
     image_ = image;
     rendered_ = QPixmap();

@@ -5,6 +5,7 @@
 #include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QMimeData>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QParallelAnimationGroup>
@@ -239,9 +240,22 @@ void MainStudioView::showVersionSheet() {
     dialog->open();
 }
 
-void MainStudioView::paintEvent(QPaintEvent*) {
+void MainStudioView::paintEvent(QPaintEvent* event) {
+    // Every page repaint shows the ground through its transparent parts: it
+    // is drawn once per size and scale, then only copied.
+    const qreal ratio = devicePixelRatioF();
+    const QSize pixels = (QSizeF(size()) * ratio).toSize();
+    if (pixels.isEmpty()) return;
+    if (ground_.size() != pixels || ground_.devicePixelRatio() != ratio) {
+        ground_ = QPixmap(pixels);
+        ground_.setDevicePixelRatio(ratio);
+        QPainter offscreen(&ground_);
+        VeskGroundBackground::paint(offscreen, QRectF(rect()), VeskProductPalette(VeskProductPalette::deepCrimson));
+    }
     QPainter painter(this);
-    VeskGroundBackground::paint(painter, QRectF(rect()), VeskProductPalette(VeskProductPalette::deepCrimson));
+    for (const QRect& area : event->region()) {
+        painter.drawPixmap(QRectF(area), ground_, QRectF(QPointF(area.topLeft()) * ratio, QSizeF(area.size()) * ratio));
+    }
 }
 
 void MainStudioView::resizeEvent(QResizeEvent* event) {

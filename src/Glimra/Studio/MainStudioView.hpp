@@ -13,6 +13,7 @@
 
 #include <QAbstractAnimation>
 #include <QDialog>
+#include <QPixmap>
 #include <QPointer>
 #include <QWidget>
 
@@ -90,4 +91,5 @@ private:
     QPointer<QAbstractAnimation> toastAnimation_;
     QWidget* dropOutline_ = nullptr;
     QPointer<QDialog> sheet_;
+    QPixmap ground_;
 };

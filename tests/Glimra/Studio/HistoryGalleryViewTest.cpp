@@ -195,11 +195,11 @@ TEST(HistoryThumbnailView, ACachedPictureShowsAtOnceAndALateOneForAnotherFileIsD
     EXPECT_FALSE(cached.isLoading());
     EXPECT_EQ(cached.image().size(), QSize(64, 40));
 
-    QThreadPool pool;
-    HistoryThumbnailView switching(second, CaptureMediaKind::image, nullptr, cache, &pool);
+    HistoryThumbnailLoader loader;
+    HistoryThumbnailView switching(second, CaptureMediaKind::image, nullptr, cache, loader);
     EXPECT_TRUE(switching.isLoading());
     switching.setFile(first, CaptureMediaKind::image); // cached: shown now
-    pool.waitForDone();
+    loader.waitForDone();
     QApplication::processEvents();
     EXPECT_EQ(switching.image().size(), QSize(64, 40)); // the late blue one did not win
 }
