@@ -185,18 +185,20 @@ void HistoryCardView::startDrag() {
 }
 
 void HistoryCardView::paintEvent(QPaintEvent*) {
-    // The plate is drawn once per size and scale; scrolling then blits it.
+    // Every card of a grid has the same plate: drawn once per size and scale,
+    // then blitted by each card in every frame.
+    static QPixmap plate;
     const qreal ratio = devicePixelRatioF();
     const QSize pixels = (QSizeF(size()) * ratio).toSize();
     if (pixels.isEmpty()) return;
-    if (plate_.size() != pixels || plate_.devicePixelRatio() != ratio) {
-        plate_ = QPixmap(pixels);
-        plate_.setDevicePixelRatio(ratio);
-        plate_.fill(Qt::transparent);
-        QPainter offscreen(&plate_);
+    if (plate.size() != pixels || plate.devicePixelRatio() != ratio) {
+        plate = QPixmap(pixels);
+        plate.setDevicePixelRatio(ratio);
+        plate.fill(Qt::transparent);
+        QPainter offscreen(&plate);
         offscreen.setRenderHint(QPainter::Antialiasing);
         vesk::paintGlassPlate(offscreen, QRectF(rect()), 12, VeskGlassTokens::surface2(),
                               VeskGlassTokens::borderSubtle());
     }
-    QPainter(this).drawPixmap(0, 0, plate_);
+    QPainter(this).drawPixmap(0, 0, plate);
 }

@@ -9,7 +9,6 @@
 #include <functional>
 #include <optional>
 
-#include <QPixmap>
 #include <QPoint>
 #include <QWidget>
 
@@ -51,7 +50,6 @@ private:
     std::optional<std::filesystem::path> file_;
     VeskLanguage language_;
     HistoryThumbnailView* thumbnail_ = nullptr;
-    QPixmap plate_;
     std::optional<QPoint> pressPosition_;
     bool dragging_ = false;
 };

@@ -4,6 +4,7 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPixmapCache>
 #include <QPointer>
 
 #include "GlimraViewModel/Editor/BeautifySwatches.hpp"
@@ -76,11 +77,23 @@ void HistoryThumbnailView::paintEvent(QPaintEvent*) {
     const QSize pixels = (QSizeF(size()) * ratio).toSize();
     if (pixels.isEmpty()) return;
     if (rendered_.size() != pixels || rendered_.devicePixelRatio() != ratio) {
-        rendered_ = QPixmap(pixels);
-        rendered_.setDevicePixelRatio(ratio);
-        rendered_.fill(Qt::transparent);
-        QPainter offscreen(&rendered_);
-        renderFrame(offscreen, QRectF(rect()));
+        // Cards built again for the same picture (a re-opened page, a row
+        // scrolled back) find its frame in the pixmap cache.
+        const QString key = QStringLiteral("HistoryThumbnailView:%1:%2:%3x%4@%5")
+                                .arg(image_.isNull() ? QStringLiteral("none") : QString::number(image_.cacheKey()))
+                                .arg(static_cast<int>(kind_))
+                                .arg(pixels.width())
+                                .arg(pixels.height())
+                                .arg(ratio);
+        if (!QPixmapCache::find(key, &rendered_) || rendered_.size() != pixels) {
+            rendered_ = QPixmap(pixels);
+            rendered_.setDevicePixelRatio(ratio);
+            rendered_.fill(Qt::transparent);
+            QPainter offscreen(&rendered_);
+            renderFrame(offscreen, QRectF(rect()));
+            offscreen.end();
+            QPixmapCache::insert(key, rendered_);
+        }
     }
     QPainter painter(this);
     painter.drawPixmap(0, 0, rendered_);

@@ -41,9 +41,9 @@ std::optional<int> CaptureThumbnailCacheFolder::tierFor(int pixels) {
     return std::nullopt;
 }
 
-std::optional<CaptureThumbnailCacheFolder::Stamp> CaptureThumbnailCacheFolder::stampOf(
-    const std::filesystem::path& file) {
-    struct stat info{};
+std::optional<CaptureThumbnailCacheFolder::Stamp>
+CaptureThumbnailCacheFolder::stampOf(const std::filesystem::path& file) {
+    struct stat info {};
     if (::stat(file.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
     return Stamp{static_cast<std::int64_t>(info.st_mtime), static_cast<std::uint64_t>(info.st_size)};
 }
@@ -99,7 +99,8 @@ bool CaptureThumbnailCacheFolder::write(const std::filesystem::path& file, int t
     // Texts set on the image keep their "::" keys (the writer's own would split them).
     QImage stamped = thumbnail;
     stamped.setText(QStringLiteral("Thumb::URI"), QString::fromStdString(uriOf(file)));
-    stamped.setText(QStringLiteral("Thumb::MTime"), QString::fromStdString(platform::numbers::integer(stamp.modifiedSeconds)));
+    stamped.setText(QStringLiteral("Thumb::MTime"),
+                    QString::fromStdString(platform::numbers::integer(stamp.modifiedSeconds)));
     stamped.setText(QStringLiteral("Thumb::Size"),
                     QString::fromStdString(platform::numbers::integer(static_cast<std::int64_t>(stamp.sizeBytes))));
     stamped.setText(QStringLiteral("Software"), QLatin1String(kSoftware));

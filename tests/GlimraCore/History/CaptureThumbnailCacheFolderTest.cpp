@@ -28,7 +28,7 @@ std::filesystem::path writeImage(const fs::path& file, QSize size, QColor colour
 QColor centreOf(const QImage& image) { return image.pixelColor(image.width() / 2, image.height() / 2); }
 
 int modeOf(const fs::path& path) {
-    struct stat info{};
+    struct stat info {};
     EXPECT_EQ(::stat(path.c_str(), &info), 0) << path;
     return static_cast<int>(info.st_mode & 0777);
 }
@@ -153,18 +153,36 @@ TEST_F(CaptureThumbnailCacheFolderTest, OnlyAThumbnailThatDescribesTheFileCounts
         CaptureMediaKind kind;
         bool used;
     } cases[] = {
-        {"another program's, without a size", {512, 384}, {{"Thumb::URI", uri}, {"Thumb::MTime", mtime}},
-         CaptureMediaKind::image, true},
-        {"ours", {512, 384}, {{"Thumb::URI", uri}, {"Thumb::MTime", mtime}, {"Thumb::Size", size},
-         {"Software", "Glimra"}}, CaptureMediaKind::video, true},
-        {"another program's video frame", {512, 384}, {{"Thumb::URI", uri}, {"Thumb::MTime", mtime}},
-         CaptureMediaKind::video, false},
-        {"another file's", {512, 384}, {{"Thumb::URI", uri + "x"}, {"Thumb::MTime", mtime}}, CaptureMediaKind::image,
+        {"another program's, without a size",
+         {512, 384},
+         {{"Thumb::URI", uri}, {"Thumb::MTime", mtime}},
+         CaptureMediaKind::image,
+         true},
+        {"ours",
+         {512, 384},
+         {{"Thumb::URI", uri}, {"Thumb::MTime", mtime}, {"Thumb::Size", size}, {"Software", "Glimra"}},
+         CaptureMediaKind::video,
+         true},
+        {"another program's video frame",
+         {512, 384},
+         {{"Thumb::URI", uri}, {"Thumb::MTime", mtime}},
+         CaptureMediaKind::video,
+         false},
+        {"another file's",
+         {512, 384},
+         {{"Thumb::URI", uri + "x"}, {"Thumb::MTime", mtime}},
+         CaptureMediaKind::image,
          false},
         {"no time", {512, 384}, {{"Thumb::URI", uri}}, CaptureMediaKind::image, false},
-        {"another size", {512, 384}, {{"Thumb::URI", uri}, {"Thumb::MTime", mtime}, {"Thumb::Size", size + "0"}},
-         CaptureMediaKind::image, false},
-        {"larger than its tier", {1024, 768}, {{"Thumb::URI", uri}, {"Thumb::MTime", mtime}}, CaptureMediaKind::image,
+        {"another size",
+         {512, 384},
+         {{"Thumb::URI", uri}, {"Thumb::MTime", mtime}, {"Thumb::Size", size + "0"}},
+         CaptureMediaKind::image,
+         false},
+        {"larger than its tier",
+         {1024, 768},
+         {{"Thumb::URI", uri}, {"Thumb::MTime", mtime}},
+         CaptureMediaKind::image,
          false},
     };
     for (const auto& c : cases) {
@@ -201,8 +219,8 @@ TEST(CaptureThumbnailCacheFolder, DeletingAHistoryEntryRemovesItsThumbnails) {
 
 TEST_F(CaptureThumbnailCacheFolderTest, ARecordingsFrameIsKeptToo) {
     const auto clip = home / "clip.mp4";
-    ASSERT_TRUE(testsupport::makeClip(clip, {"-f", "lavfi", "-i", "color=c=blue:s=640x360:r=30:d=1", "-c:v",
-                                             "libx264", "-pix_fmt", "yuv420p"}));
+    ASSERT_TRUE(testsupport::makeClip(
+        clip, {"-f", "lavfi", "-i", "color=c=blue:s=640x360:r=30:d=1", "-c:v", "libx264", "-pix_fmt", "yuv420p"}));
     ASSERT_TRUE(CaptureThumbnailCache(root).loadThumbnail(clip, CaptureMediaKind::video, 440));
     spoilKeepingStamp(clip);
     const auto thumbnail = CaptureThumbnailCache(root).loadThumbnail(clip, CaptureMediaKind::video, 440);
