@@ -136,13 +136,29 @@ QWidget* MainStudioView::defaultPage(StudioMode mode, GlimraStudioViewModel& vie
 
 void MainStudioView::setPageFactory(PageFactory factory) {
     factory_ = std::move(factory);
+    defaultFactory_ = false;
+    if (keptSettings_ != page_) retire(keptSettings_);
+    keptSettings_ = nullptr;
     showPage();
 }
 
 void MainStudioView::showPage() {
-    retire(page_);
-    page_ = factory_(viewModel_.mode(), viewModel_);
+    if (page_ && page_ == keptSettings_) {
+        // Building the settings page is the slow part of opening it: set aside.
+        page_->hide();
+        layout_->removeWidget(page_);
+    } else {
+        retire(page_);
+    }
+    if (viewModel_.mode() == StudioMode::settings && keptSettings_) {
+        page_ = keptSettings_;
+        if (auto* settings = qobject_cast<SettingsView*>(page_)) settings->scrollToTop();
+    } else {
+        page_ = factory_(viewModel_.mode(), viewModel_);
+        if (defaultFactory_ && viewModel_.mode() == StudioMode::settings) keptSettings_ = page_;
+    }
     layout_->addWidget(page_, 1);
+    page_->show();
     if (toast_) toast_->raise();
 }
 
