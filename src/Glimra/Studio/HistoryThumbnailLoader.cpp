@@ -63,6 +63,15 @@ bool HistoryThumbnailLoader::cancel(Ticket ticket) {
     return true;
 }
 
+bool HistoryThumbnailLoader::promote(Ticket ticket) {
+    std::lock_guard lock(mutex_);
+    const auto found =
+        std::find_if(pending_.begin(), pending_.end(), [ticket](const Job& job) { return job.ticket == ticket; });
+    if (found == pending_.end()) return false;
+    std::rotate(found, found + 1, pending_.end());
+    return true;
+}
+
 bool HistoryThumbnailLoader::waitForDone(int milliseconds) { return pool_.waitForDone(milliseconds); }
 
 int HistoryThumbnailLoader::pendingCount() const {

@@ -30,6 +30,8 @@ public:
     Ticket request(std::function<void()> work);
     // False when the work already started or finished (or the ticket is unknown).
     bool cancel(Ticket ticket);
+    // Makes waiting work the newest, to run next; false as for cancel.
+    bool promote(Ticket ticket);
     // Waits until nothing is queued or running; false on time-out.
     bool waitForDone(int milliseconds = -1);
     int pendingCount() const;

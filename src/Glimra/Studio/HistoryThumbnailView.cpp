@@ -20,6 +20,10 @@ HistoryThumbnailView::HistoryThumbnailView(std::filesystem::path file, CaptureMe
 
 HistoryThumbnailView::~HistoryThumbnailView() { cancelLoad(); }
 
+void HistoryThumbnailView::promoteLoad() {
+    if (request_) loader_.promote(*request_);
+}
+
 void HistoryThumbnailView::cancelLoad() {
     if (request_) loader_.cancel(*request_);
     request_.reset();

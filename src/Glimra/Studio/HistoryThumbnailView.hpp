@@ -38,6 +38,8 @@ public:
     // Null while loading and after a failed load.
     const QImage& image() const { return image_; }
     bool isLoading() const { return loading_; }
+    // A load still waiting runs before every one asked for earlier.
+    void promoteLoad();
 
     QSize sizeHint() const override { return {240, kHeight}; }
     QSize minimumSizeHint() const override { return {60, kHeight}; }

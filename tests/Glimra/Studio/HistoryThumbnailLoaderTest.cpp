@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <functional>
 #include <future>
 #include <mutex>
 
@@ -20,18 +21,36 @@
 
 namespace {
 
+// Holds loader threads until opened; opens itself on the way out, so a failed
+// check never leaves a shared loader stuck.
+class Gate {
+public:
+    ~Gate() { open(); }
+    std::function<void()> waiter() const {
+        return [future = future_] { future.wait(); };
+    }
+    void open() {
+        if (!opened_) promise_.set_value();
+        opened_ = true;
+    }
+
+private:
+    std::promise<void> promise_;
+    std::shared_future<void> future_ = promise_.get_future().share();
+    bool opened_ = false;
+};
+
 int niceOfThisThread() { return ::getpriority(PRIO_PROCESS, static_cast<id_t>(::syscall(SYS_gettid))); }
 
 } // namespace
 
-TEST(HistoryThumbnailLoader, RunsTheNewestRequestFirstNeverACancelledOneAndAtALowerPriority) {
+TEST(HistoryThumbnailLoader, RunsTheNewestOrPromotedRequestFirstNeverACancelledOneAndAtALowerPriority) {
     HistoryThumbnailLoader loader(1);
-    std::promise<void> gate;
-    std::shared_future<void> open = gate.get_future().share();
+    Gate gate;
     std::atomic<bool> blocking = false;
-    const auto first = loader.request([&] {
+    const auto first = loader.request([&blocking, wait = gate.waiter()] {
         blocking = true;
-        open.wait();
+        wait();
     });
     ASSERT_TRUE(testsupport::processEventsUntil([&] { return blocking.load(); }));
 
@@ -45,17 +64,20 @@ TEST(HistoryThumbnailLoader, RunsTheNewestRequestFirstNeverACancelledOneAndAtALo
             nices.push_back(niceOfThisThread());
         };
     };
-    loader.request(job('A'));
+    const auto a = loader.request(job('A'));
     const auto b = loader.request(job('B'));
     loader.request(job('C'));
-    EXPECT_EQ(loader.pendingCount(), 3);
+    loader.request(job('D'));
+    EXPECT_EQ(loader.pendingCount(), 4);
+    EXPECT_TRUE(loader.promote(a));
     EXPECT_TRUE(loader.cancel(b));
+    EXPECT_FALSE(loader.promote(b));
     EXPECT_FALSE(loader.cancel(b));
     EXPECT_FALSE(loader.cancel(first)); // already running
-    gate.set_value();
+    gate.open();
     ASSERT_TRUE(loader.waitForDone(10000));
 
-    EXPECT_EQ(order, (std::vector<char>{'C', 'A'}));
+    EXPECT_EQ(order, (std::vector<char>{'A', 'D', 'C'}));
     const int expected = std::min(niceOfThisThread() + HistoryThumbnailLoader::kNiceIncrement, 19);
     for (const int nice : nices) EXPECT_EQ(nice, expected);
 }
@@ -69,13 +91,12 @@ TEST(HistoryThumbnailLoader, ThumbnailLoadsLeaveTheSharedPoolFreeAndGoWithTheirV
 
     // Every thread of the gallery's loader is busy.
     HistoryThumbnailLoader& loader = HistoryThumbnailLoader::shared();
-    std::promise<void> gate;
-    std::shared_future<void> open = gate.get_future().share();
+    Gate gate;
     std::atomic<int> busy = 0;
     for (int i = 0; i < loader.threadCount(); ++i) {
-        loader.request([&] {
+        loader.request([&busy, wait = gate.waiter()] {
             ++busy;
-            open.wait();
+            wait();
         });
     }
     ASSERT_TRUE(testsupport::processEventsUntil([&] { return busy == loader.threadCount(); }));
@@ -97,7 +118,7 @@ TEST(HistoryThumbnailLoader, ThumbnailLoadsLeaveTheSharedPoolFreeAndGoWithTheirV
     // A view that goes before its load starts takes the request with it.
     view.reset();
     EXPECT_EQ(loader.pendingCount(), 0);
-    gate.set_value();
+    gate.open();
     ASSERT_TRUE(loader.waitForDone(10000));
     EXPECT_FALSE(cache.cachedThumbnail(file, HistoryThumbnailView::kMaxPixelSize));
 
