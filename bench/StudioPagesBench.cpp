@@ -201,6 +201,7 @@ int main(int argc, char** argv) {
         warmFirst = studio.visibleThumbnails();
     }
     report("History warm re-open to first paint", median(warm), kClickTargetMs);
+    if (const char* shot = getenv("STUDIO_BENCH_SHOT")) studio.window->grab().save(QString::fromLocal8Bit(shot));
     const QSize viewport = studio.gallery()->scrollArea()->viewport()->size();
     std::printf("%-52s %dx%d\n", "Grid viewport", viewport.width(), viewport.height());
     std::printf("%-52s %d of %d cards\n", "Thumbnails in the warm first paint", warmFirst.ready, warmFirst.built);
@@ -243,5 +244,7 @@ int main(int argc, char** argv) {
     std::vector<double> settings;
     for (int run = 0; run < kRuns; ++run) settings.push_back(studio.clickToPaint(StudioMode::settings));
     report("Settings click to paint", median(settings), kClickTargetMs);
+    // The window keeps the settings page once built: only the first visit builds it.
+    report("  first visit (the page built)", settings.front(), kClickTargetMs);
     return 0;
 }

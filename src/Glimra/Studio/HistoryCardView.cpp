@@ -25,19 +25,15 @@ using glimra::studio::HistoryCardAction;
 
 namespace {
 
-QString colourCSS(const QColor& colour) {
-    return QStringLiteral("color: rgba(%1,%2,%3,%4);")
-        .arg(colour.red())
-        .arg(colour.green())
-        .arg(colour.blue())
-        .arg(colour.alphaF(), 0, 'f', 2);
-}
-
+// Coloured through the palette: a style sheet per label is slow to build,
+// and a page builds a few dozen of them.
 QLabel* plainLabel(const QString& text, const QFont& font, const QColor& colour, QWidget* parent) {
     auto* label = new QLabel(text, parent);
     label->setTextFormat(Qt::PlainText);
     label->setFont(font);
-    label->setStyleSheet(colourCSS(colour));
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    label->setPalette(palette);
     return label;
 }
 

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cerrno>
 
+#include "GlimraCore/History/CaptureThumbnailCache.hpp"
+
 namespace {
 
 // Qt's thread priorities don't reach SCHED_OTHER threads on Linux; a thread's
@@ -24,6 +26,8 @@ void lowerThisThreadsPriority() {
 } // namespace
 
 HistoryThumbnailLoader& HistoryThumbnailLoader::shared() {
+    // Its work uses the shared thumbnail cache, which must outlive it at exit.
+    CaptureThumbnailCache::shared();
     static HistoryThumbnailLoader instance;
     return instance;
 }

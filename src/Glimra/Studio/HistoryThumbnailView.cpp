@@ -115,7 +115,10 @@ void HistoryThumbnailView::renderFrame(QPainter& painter, const QRectF& frame) {
         const QSizeF scaled = QSizeF(image_.size()).scaled(frame.size(), Qt::KeepAspectRatioByExpanding);
         const QRectF target(frame.center().x() - scaled.width() / 2, frame.center().y() - scaled.height() / 2,
                             scaled.width(), scaled.height());
-        painter.drawImage(target, image_);
+        // Scaled once by the image's own smooth scaler, then copied untransformed.
+        QImage fitted = image_.scaled((scaled * dpr).toSize(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        fitted.setDevicePixelRatio(dpr);
+        painter.drawImage(target.topLeft().toPoint(), fitted);
         if (kind_ == CaptureMediaKind::video) {
             const int size = 34;
             const QRectF symbol(frame.center().x() - size / 2.0, frame.center().y() - size / 2.0, size, size);
