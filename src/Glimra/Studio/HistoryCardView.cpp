@@ -9,6 +9,7 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPixmapCache>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -181,13 +182,16 @@ void HistoryCardView::startDrag() {
 }
 
 void HistoryCardView::paintEvent(QPaintEvent*) {
-    // Every card of a grid has the same plate: drawn once per size and scale,
-    // then blitted by each card in every frame.
-    static QPixmap plate;
+    // Every card of a grid has the same plate: drawn once per size and scale
+    // (kept in the pixmap cache, which goes with the application), then
+    // blitted by each card in every frame.
     const qreal ratio = devicePixelRatioF();
     const QSize pixels = (QSizeF(size()) * ratio).toSize();
     if (pixels.isEmpty()) return;
-    if (plate.size() != pixels || plate.devicePixelRatio() != ratio) {
+    const QString key =
+        QStringLiteral("HistoryCardView:plate:%1x%2@%3").arg(pixels.width()).arg(pixels.height()).arg(ratio);
+    QPixmap plate;
+    if (!QPixmapCache::find(key, &plate)) {
         plate = QPixmap(pixels);
         plate.setDevicePixelRatio(ratio);
         plate.fill(Qt::transparent);
@@ -195,6 +199,8 @@ void HistoryCardView::paintEvent(QPaintEvent*) {
         offscreen.setRenderHint(QPainter::Antialiasing);
         vesk::paintGlassPlate(offscreen, QRectF(rect()), 12, VeskGlassTokens::surface2(),
                               VeskGlassTokens::borderSubtle());
+        offscreen.end();
+        QPixmapCache::insert(key, plate);
     }
     QPainter(this).drawPixmap(0, 0, plate);
 }

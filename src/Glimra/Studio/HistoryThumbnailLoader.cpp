@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cerrno>
 
+#include <QCoreApplication>
+
 #include "GlimraCore/History/CaptureThumbnailCache.hpp"
 
 namespace {
@@ -29,6 +31,11 @@ HistoryThumbnailLoader& HistoryThumbnailLoader::shared() {
     // Its work uses the shared thumbnail cache, which must outlive it at exit.
     CaptureThumbnailCache::shared();
     static HistoryThumbnailLoader instance;
+    static const bool drainedAtExit = [] {
+        qAddPostRoutine([] { shared().cancelAllAndWait(); });
+        return true;
+    }();
+    (void)drainedAtExit;
     return instance;
 }
 
@@ -37,7 +44,9 @@ HistoryThumbnailLoader::HistoryThumbnailLoader(int threads) {
     pool_.setObjectName(QStringLiteral("HistoryThumbnailLoader"));
 }
 
-HistoryThumbnailLoader::~HistoryThumbnailLoader() {
+HistoryThumbnailLoader::~HistoryThumbnailLoader() { cancelAllAndWait(); }
+
+void HistoryThumbnailLoader::cancelAllAndWait() {
     {
         std::lock_guard lock(mutex_);
         pending_.clear();

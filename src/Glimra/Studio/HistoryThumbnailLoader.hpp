@@ -19,6 +19,8 @@ public:
     // Added to the threads' nice value.
     static constexpr int kNiceIncrement = 10;
 
+    // Emptied and waited for when the application object goes, as Qt's
+    // global pool is: its work must not outlive the image plug-ins.
     static HistoryThumbnailLoader& shared();
 
     explicit HistoryThumbnailLoader(int threads = kDefaultThreads);
@@ -32,6 +34,8 @@ public:
     bool cancel(Ticket ticket);
     // Makes waiting work the newest, to run next; false as for cancel.
     bool promote(Ticket ticket);
+    // Drops what has not started and waits for what has.
+    void cancelAllAndWait();
     // Waits until nothing is queued or running; false on time-out.
     bool waitForDone(int milliseconds = -1);
     int pendingCount() const;
