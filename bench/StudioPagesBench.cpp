@@ -3,6 +3,8 @@
 // recordings at 1080p made by ffmpeg): History click to the first paint, to
 // every visible thumbnail from a cold cache, a warm re-open (thumbnails in
 // the first paint), the scroll frame time, and Settings click to paint.
+// Cold runs come twice: with no thumbnail stored on disk (the first visit
+// ever) and with the disk's thumbnails but an empty memory (a new session).
 // Prints each figure with its target; run under scripts/test-env.sh.
 #include <algorithm>
 #include <chrono>
@@ -24,6 +26,7 @@
 
 #include "Glimra/Studio/HistoryCardView.hpp"
 #include "Glimra/Studio/HistoryGalleryView.hpp"
+#include "Glimra/Studio/HistoryThumbnailLoader.hpp"
 #include "Glimra/Studio/HistoryThumbnailView.hpp"
 #include "Glimra/Studio/MainStudioView.hpp"
 #include "Glimra/Studio/ModeSwitcherBar.hpp"
@@ -156,27 +159,39 @@ void report(const char* what, double value, double target) {
 } // namespace
 
 int main(int argc, char** argv) {
+    // Thumbnails kept on disk go to a folder of the run's own.
+    QTemporaryDir cacheHome;
+    setenv("XDG_CACHE_HOME", cacheHome.path().toLocal8Bit().constData(), 1);
     QApplication app(argc, argv);
     Studio studio;
     const int entries = static_cast<int>(studio.history.loadEntries().size());
     std::printf("History of %d entries; window %dx%d\n", entries, studio.window->width(), studio.window->height());
 
-    // Cold: no thumbnail cached; the pool fills the visible cards.
-    std::vector<double> firstPaint, allVisible;
-    for (int run = 0; run < kRuns; ++run) {
-        CaptureThumbnailCache::shared().clearAll();
-        QElapsedTimer timer;
-        timer.start();
-        firstPaint.push_back(studio.clickToPaint(StudioMode::history));
-        while (studio.visibleThumbnails().loading > 0 && timer.elapsed() < 20000) {
-            QThreadPool::globalInstance()->waitForDone(1);
-            QApplication::processEvents();
+    // Cold: no thumbnail in memory; the loader fills the visible cards, from
+    // the files themselves or from the thumbnails kept on disk.
+    const auto coldRuns = [&](bool emptyDisk, const char* firstPaintName, const char* allVisibleName) {
+        std::vector<double> firstPaint, allVisible;
+        for (int run = 0; run < kRuns; ++run) {
+            CaptureThumbnailCache::shared().clearAll();
+            if (emptyDisk) std::filesystem::remove_all(CaptureThumbnailCacheFolder::standardRoot());
+            QElapsedTimer timer;
+            timer.start();
+            firstPaint.push_back(studio.clickToPaint(StudioMode::history));
+            while (studio.visibleThumbnails().loading > 0 && timer.elapsed() < 20000) {
+                HistoryThumbnailLoader::shared().waitForDone(1);
+                QApplication::processEvents();
+            }
+            studio.window->repaint();
+            allVisible.push_back(timer.nsecsElapsed() / 1e6);
+            if (getenv("STUDIO_BENCH_DETAIL")) std::printf("  all visible %.1f ms\n", allVisible.back());
         }
-        studio.window->repaint();
-        allVisible.push_back(timer.nsecsElapsed() / 1e6);
-    }
-    report("History click to first paint (cold cache)", median(firstPaint), kClickTargetMs);
-    report("History click to all visible thumbnails (cold cache)", median(allVisible), kColdTargetMs);
+        report(firstPaintName, median(firstPaint), kClickTargetMs);
+        report(allVisibleName, median(allVisible), kColdTargetMs);
+    };
+    coldRuns(true, "History click to first paint (cold, nothing on disk)",
+             "History click to all visible thumbnails (cold, disk empty)");
+    coldRuns(false, "History click to first paint (cold, disk thumbnails)",
+             "History click to all visible thumbnails (cold, on disk)");
 
     // Warm: the cache holds the pictures, so the first paint shows them.
     std::vector<double> warm;
@@ -186,6 +201,7 @@ int main(int argc, char** argv) {
         warmFirst = studio.visibleThumbnails();
     }
     report("History warm re-open to first paint", median(warm), kClickTargetMs);
+    if (const char* shot = getenv("STUDIO_BENCH_SHOT")) studio.window->grab().save(QString::fromLocal8Bit(shot));
     const QSize viewport = studio.gallery()->scrollArea()->viewport()->size();
     std::printf("%-52s %dx%d\n", "Grid viewport", viewport.width(), viewport.height());
     std::printf("%-52s %d of %d cards\n", "Thumbnails in the warm first paint", warmFirst.ready, warmFirst.built);
@@ -228,5 +244,7 @@ int main(int argc, char** argv) {
     std::vector<double> settings;
     for (int run = 0; run < kRuns; ++run) settings.push_back(studio.clickToPaint(StudioMode::settings));
     report("Settings click to paint", median(settings), kClickTargetMs);
+    // The window keeps the settings page once built: only the first visit builds it.
+    report("  first visit (the page built)", settings.front(), kClickTargetMs);
     return 0;
 }

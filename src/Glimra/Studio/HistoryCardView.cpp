@@ -9,6 +9,7 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPixmapCache>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -25,19 +26,15 @@ using glimra::studio::HistoryCardAction;
 
 namespace {
 
-QString colourCSS(const QColor& colour) {
-    return QStringLiteral("color: rgba(%1,%2,%3,%4);")
-        .arg(colour.red())
-        .arg(colour.green())
-        .arg(colour.blue())
-        .arg(colour.alphaF(), 0, 'f', 2);
-}
-
+// Coloured through the palette: a style sheet per label is slow to build,
+// and a page builds a few dozen of them.
 QLabel* plainLabel(const QString& text, const QFont& font, const QColor& colour, QWidget* parent) {
     auto* label = new QLabel(text, parent);
     label->setTextFormat(Qt::PlainText);
     label->setFont(font);
-    label->setStyleSheet(colourCSS(colour));
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    label->setPalette(palette);
     return label;
 }
 
@@ -185,7 +182,25 @@ void HistoryCardView::startDrag() {
 }
 
 void HistoryCardView::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    vesk::paintGlassPlate(painter, QRectF(rect()), 12, VeskGlassTokens::surface2(), VeskGlassTokens::borderSubtle());
+    // Every card of a grid has the same plate: drawn once per size and scale
+    // (kept in the pixmap cache, which goes with the application), then
+    // blitted by each card in every frame.
+    const qreal ratio = devicePixelRatioF();
+    const QSize pixels = (QSizeF(size()) * ratio).toSize();
+    if (pixels.isEmpty()) return;
+    const QString key =
+        QStringLiteral("HistoryCardView:plate:%1x%2@%3").arg(pixels.width()).arg(pixels.height()).arg(ratio);
+    QPixmap plate;
+    if (!QPixmapCache::find(key, &plate)) {
+        plate = QPixmap(pixels);
+        plate.setDevicePixelRatio(ratio);
+        plate.fill(Qt::transparent);
+        QPainter offscreen(&plate);
+        offscreen.setRenderHint(QPainter::Antialiasing);
+        vesk::paintGlassPlate(offscreen, QRectF(rect()), 12, VeskGlassTokens::surface2(),
+                              VeskGlassTokens::borderSubtle());
+        offscreen.end();
+        QPixmapCache::insert(key, plate);
+    }
+    QPainter(this).drawPixmap(0, 0, plate);
 }

@@ -1,6 +1,7 @@
 #include "Glimra/Studio/HistoryGalleryView.hpp"
 
 #include <algorithm>
+#include <vector>
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -16,6 +17,7 @@
 #include "Glimra/Overlays/ShareMenu.hpp"
 #include "Glimra/Studio/HistoryCardView.hpp"
 #include "Glimra/Studio/HistoryGalleryModel.hpp"
+#include "Glimra/Studio/HistoryThumbnailView.hpp"
 #include "GlimraViewModel/GlimraStudioViewModel.hpp"
 #include "VeskKit/Localization/VeskText.hpp"
 #include "VeskKit/UI/VeskGlassTokens.hpp"
@@ -277,7 +279,19 @@ void HistoryGalleryView::layoutCards() {
             ++it;
         }
     }
-    for (std::size_t index = first; index < last; ++index) {
+    // Thumbnails load newest request first: the rows kept either side are
+    // asked for (or moved up) first, then the rows in view from the bottom
+    // up, so the top left card's picture comes first, also over cards built
+    // by an earlier pass.
+    const std::size_t firstInView =
+        std::min(last, static_cast<std::size_t>(std::max(0, top / rowPitch) * grid.columns));
+    const std::size_t lastInView =
+        std::min(last, static_cast<std::size_t>(((top + viewHeight - 1) / rowPitch + 1) * grid.columns));
+    std::vector<std::size_t> order;
+    for (std::size_t index = first; index < last; ++index)
+        if (index < firstInView || index >= lastInView) order.push_back(index);
+    for (std::size_t index = lastInView; index > firstInView; --index) order.push_back(index - 1);
+    for (const std::size_t index : order) {
         const CaptureHistoryEntry& entry = shown_[index];
         HistoryCardView*& card = cards_[entry.id()];
         if (!card) {
@@ -296,6 +310,7 @@ void HistoryGalleryView::layoutCards() {
         card->setGeometry(left + column * (grid.columnWidth + glimra::studio::kGallerySpacing), row * rowPitch,
                           grid.columnWidth, height);
         card->show();
+        card->thumbnail()->promoteLoad();
     }
 }
 

@@ -4,17 +4,29 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPixmapCache>
 #include <QPointer>
 
 #include "GlimraViewModel/Editor/BeautifySwatches.hpp"
 #include "VeskKitUI/Icons/VeskIconRegistry.hpp"
 
 HistoryThumbnailView::HistoryThumbnailView(std::filesystem::path file, CaptureMediaKind kind, QWidget* parent,
-                                           CaptureThumbnailCache& cache, QThreadPool* pool)
-    : QWidget(parent), file_(std::move(file)), kind_(kind), cache_(cache), pool_(pool) {
+                                           CaptureThumbnailCache& cache, HistoryThumbnailLoader& loader)
+    : QWidget(parent), file_(std::move(file)), kind_(kind), cache_(cache), loader_(loader) {
     setFixedHeight(kHeight);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     startLoad();
+}
+
+HistoryThumbnailView::~HistoryThumbnailView() { cancelLoad(); }
+
+void HistoryThumbnailView::promoteLoad() {
+    if (request_) loader_.promote(*request_);
+}
+
+void HistoryThumbnailView::cancelLoad() {
+    if (request_) loader_.cancel(*request_);
+    request_.reset();
 }
 
 void HistoryThumbnailView::setFile(std::filesystem::path file, CaptureMediaKind kind) {
@@ -28,6 +40,7 @@ void HistoryThumbnailView::setFile(std::filesystem::path file, CaptureMediaKind 
 }
 
 void HistoryThumbnailView::startLoad() {
+    cancelLoad();
     const std::uint64_t ticket = ++ticket_;
     if (auto cached = cache_.cachedThumbnail(file_, kMaxPixelSize)) {
         loading_ = false;
@@ -50,11 +63,12 @@ void HistoryThumbnailView::startLoad() {
             },
             Qt::QueuedConnection);
     };
-    pool_->start(load);
+    request_ = loader_.request(load);
 }
 
 void HistoryThumbnailView::finishLoad(std::uint64_t ticket, const QImage& image) {
     if (ticket != ticket_) return; // for a file this view no longer shows
+    request_.reset();
     loading_ = false;
     image_ = image;
     rendered_ = QPixmap();
@@ -67,11 +81,23 @@ void HistoryThumbnailView::paintEvent(QPaintEvent*) {
     const QSize pixels = (QSizeF(size()) * ratio).toSize();
     if (pixels.isEmpty()) return;
     if (rendered_.size() != pixels || rendered_.devicePixelRatio() != ratio) {
-        rendered_ = QPixmap(pixels);
-        rendered_.setDevicePixelRatio(ratio);
-        rendered_.fill(Qt::transparent);
-        QPainter offscreen(&rendered_);
-        renderFrame(offscreen, QRectF(rect()));
+        // Cards built again for the same picture (a re-opened page, a row
+        // scrolled back) find its frame in the pixmap cache.
+        const QString key = QStringLiteral("HistoryThumbnailView:%1:%2:%3x%4@%5")
+                                .arg(image_.isNull() ? QStringLiteral("none") : QString::number(image_.cacheKey()))
+                                .arg(static_cast<int>(kind_))
+                                .arg(pixels.width())
+                                .arg(pixels.height())
+                                .arg(ratio);
+        if (!QPixmapCache::find(key, &rendered_) || rendered_.size() != pixels) {
+            rendered_ = QPixmap(pixels);
+            rendered_.setDevicePixelRatio(ratio);
+            rendered_.fill(Qt::transparent);
+            QPainter offscreen(&rendered_);
+            renderFrame(offscreen, QRectF(rect()));
+            offscreen.end();
+            QPixmapCache::insert(key, rendered_);
+        }
     }
     QPainter painter(this);
     painter.drawPixmap(0, 0, rendered_);
@@ -89,7 +115,10 @@ void HistoryThumbnailView::renderFrame(QPainter& painter, const QRectF& frame) {
         const QSizeF scaled = QSizeF(image_.size()).scaled(frame.size(), Qt::KeepAspectRatioByExpanding);
         const QRectF target(frame.center().x() - scaled.width() / 2, frame.center().y() - scaled.height() / 2,
                             scaled.width(), scaled.height());
-        painter.drawImage(target, image_);
+        // Scaled once by the image's own smooth scaler, then copied untransformed.
+        QImage fitted = image_.scaled((scaled * dpr).toSize(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        fitted.setDevicePixelRatio(dpr);
+        painter.drawImage(target.topLeft().toPoint(), fitted);
         if (kind_ == CaptureMediaKind::video) {
             const int size = 34;
             const QRectF symbol(frame.center().x() - size / 2.0, frame.center().y() - size / 2.0, size, size);

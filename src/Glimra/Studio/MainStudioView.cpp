@@ -5,6 +5,7 @@
 #include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QMimeData>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QParallelAnimationGroup>
@@ -135,13 +136,29 @@ QWidget* MainStudioView::defaultPage(StudioMode mode, GlimraStudioViewModel& vie
 
 void MainStudioView::setPageFactory(PageFactory factory) {
     factory_ = std::move(factory);
+    defaultFactory_ = false;
+    if (keptSettings_ != page_) retire(keptSettings_);
+    keptSettings_ = nullptr;
     showPage();
 }
 
 void MainStudioView::showPage() {
-    retire(page_);
-    page_ = factory_(viewModel_.mode(), viewModel_);
+    if (page_ && page_ == keptSettings_) {
+        // Building the settings page is the slow part of opening it: set aside.
+        page_->hide();
+        layout_->removeWidget(page_);
+    } else {
+        retire(page_);
+    }
+    if (viewModel_.mode() == StudioMode::settings && keptSettings_) {
+        page_ = keptSettings_;
+        if (auto* settings = qobject_cast<SettingsView*>(page_)) settings->scrollToTop();
+    } else {
+        page_ = factory_(viewModel_.mode(), viewModel_);
+        if (defaultFactory_ && viewModel_.mode() == StudioMode::settings) keptSettings_ = page_;
+    }
     layout_->addWidget(page_, 1);
+    page_->show();
     if (toast_) toast_->raise();
 }
 
@@ -239,9 +256,22 @@ void MainStudioView::showVersionSheet() {
     dialog->open();
 }
 
-void MainStudioView::paintEvent(QPaintEvent*) {
+void MainStudioView::paintEvent(QPaintEvent* event) {
+    // Every page repaint shows the ground through its transparent parts: it
+    // is drawn once per size and scale, then only copied.
+    const qreal ratio = devicePixelRatioF();
+    const QSize pixels = (QSizeF(size()) * ratio).toSize();
+    if (pixels.isEmpty()) return;
+    if (ground_.size() != pixels || ground_.devicePixelRatio() != ratio) {
+        ground_ = QPixmap(pixels);
+        ground_.setDevicePixelRatio(ratio);
+        QPainter offscreen(&ground_);
+        VeskGroundBackground::paint(offscreen, QRectF(rect()), VeskProductPalette(VeskProductPalette::deepCrimson));
+    }
     QPainter painter(this);
-    VeskGroundBackground::paint(painter, QRectF(rect()), VeskProductPalette(VeskProductPalette::deepCrimson));
+    for (const QRect& area : event->region()) {
+        painter.drawPixmap(QRectF(area), ground_, QRectF(QPointF(area.topLeft()) * ratio, QSizeF(area.size()) * ratio));
+    }
 }
 
 void MainStudioView::resizeEvent(QResizeEvent* event) {

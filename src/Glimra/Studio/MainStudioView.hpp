@@ -1,7 +1,9 @@
 #pragma once
 // The studio window's content: the header bar, the permission banner, the
 // mode switcher, the action feedback strip while a banner is set, and the
-// page of the current mode made by one mode→page factory. Local files
+// page of the current mode made by one mode→page factory; the default
+// factory's settings page is built once and shown again, back at its top, on
+// every later visit (it holds nothing of its own). Local files
 // dropped on it open one by one, in the order the drop lists them (never in
 // the scrolling stitch, which takes its own drops); toasts slide in above
 // everything without taking clicks; the version and logs sheet opens as a
@@ -13,6 +15,7 @@
 
 #include <QAbstractAnimation>
 #include <QDialog>
+#include <QPixmap>
 #include <QPointer>
 #include <QWidget>
 
@@ -86,8 +89,12 @@ private:
     ModeSwitcherBar* modeSwitcher_ = nullptr;
     ActionFeedbackStrip* strip_ = nullptr;
     QWidget* page_ = nullptr;
+    bool defaultFactory_ = true;
+    // The settings page while it is kept between visits.
+    QPointer<QWidget> keptSettings_;
     VeskToastBanner* toast_ = nullptr;
     QPointer<QAbstractAnimation> toastAnimation_;
     QWidget* dropOutline_ = nullptr;
     QPointer<QDialog> sheet_;
+    QPixmap ground_;
 };

@@ -8,6 +8,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
@@ -85,7 +86,7 @@ SettingsView::SettingsView(GlimraStudioViewModel& viewModel, QWidget* parent) : 
 
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    auto* scroll = new QScrollArea;
+    auto* scroll = scroll_ = new QScrollArea;
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -496,6 +497,8 @@ void SettingsView::changeLaunchAtLogin(bool enabled) {
     // The view model may not change, and then says nothing: show its value again.
     for (const auto& refresher : refreshers_) refresher();
 }
+
+void SettingsView::scrollToTop() { scroll_->verticalScrollBar()->setValue(0); }
 
 void SettingsView::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);

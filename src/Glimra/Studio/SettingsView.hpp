@@ -13,6 +13,7 @@
 #include "GlimraCore/Model/GlimraPreferences.hpp"
 
 class GlimraStudioViewModel;
+class QScrollArea;
 class QVBoxLayout;
 
 class SettingsView : public QWidget {
@@ -20,6 +21,10 @@ class SettingsView : public QWidget {
 
 public:
     explicit SettingsView(GlimraStudioViewModel& viewModel, QWidget* parent = nullptr);
+
+    // Back to the top, as a fresh page would show (the studio keeps the page
+    // between visits).
+    void scrollToTop();
 
     // Switches the login item; by default the desktop's autostart entry.
     std::function<bool(bool)> setLaunchAtLogin;
@@ -40,6 +45,7 @@ private:
     void preferencesDidChange();
 
     GlimraStudioViewModel& viewModel_;
+    QScrollArea* scroll_ = nullptr;
     QWidget* page_ = nullptr;
     QVBoxLayout* pageLayout_ = nullptr;
     // Put the shown values back in place after a change of the view model.

@@ -15,6 +15,7 @@
 
 #include <QImageReader>
 
+#include "GlimraCore/History/CaptureThumbnailCache.hpp"
 #include "GlimraCore/Model/GlimraError.hpp"
 #include "Platform/AtomicFile.hpp"
 #include "Platform/JSON.hpp"
@@ -357,6 +358,8 @@ void CaptureHistoryStore::removeMedia(const CaptureHistoryEntry& entry) const {
     if (const auto path = fileURL(entry)) {
         std::error_code ignored;
         fs::remove(*path, ignored);
+        // Its thumbnails, in memory and on disk, go with it.
+        CaptureThumbnailCache::shared().invalidate(*path);
     }
 }
 

@@ -41,6 +41,13 @@ QSize fitInside(QSize size, int longestSide) {
             std::max(1, static_cast<int>(std::lround(size.height() * scale)))};
 }
 
+// Smaller when needed, never larger.
+QImage shrunkToFit(const QImage& image, int longestSide) {
+    const QSize target = fitInside(image.size(), longestSide);
+    if (target == image.size()) return image;
+    return veskimage::toCanonical(image.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+}
+
 bool isRegularFile(const std::filesystem::path& file) {
     std::error_code error;
     return std::filesystem::is_regular_file(file, error);
@@ -171,11 +178,13 @@ struct CaptureThumbnailCache::Store {
 };
 
 CaptureThumbnailCache& CaptureThumbnailCache::shared() {
-    static CaptureThumbnailCache instance;
+    static CaptureThumbnailCache instance(CaptureThumbnailCacheFolder::standardRoot());
     return instance;
 }
 
 CaptureThumbnailCache::CaptureThumbnailCache() : store_(std::make_unique<Store>()) {}
+CaptureThumbnailCache::CaptureThumbnailCache(std::filesystem::path diskRoot)
+    : store_(std::make_unique<Store>()), folder_(std::make_unique<CaptureThumbnailCacheFolder>(std::move(diskRoot))) {}
 CaptureThumbnailCache::~CaptureThumbnailCache() = default;
 
 std::optional<QImage> CaptureThumbnailCache::cachedThumbnail(const std::filesystem::path& file,
@@ -187,14 +196,31 @@ std::optional<QImage> CaptureThumbnailCache::loadThumbnail(const std::filesystem
                                                            int maxPixelSize) {
     const std::string key = keyFor(file, maxPixelSize);
     if (auto cached = store_->find(key)) return cached;
-    std::optional<QImage> made = kind == CaptureMediaKind::video ? extractVideoThumbnail(file, maxPixelSize)
-                                                                 : downsampleImage(file, maxPixelSize);
+    const auto make = [&](int size) {
+        return kind == CaptureMediaKind::video ? extractVideoThumbnail(file, size) : downsampleImage(file, size);
+    };
+    const int longestSide = std::max(maxPixelSize, kMinThumbnailPixels);
+    const std::optional<int> tier = folder_ ? CaptureThumbnailCacheFolder::tierFor(longestSide) : std::nullopt;
+    // Stamped before decoding: a file replaced meanwhile leaves a stale thumbnail, never a wrong one.
+    const auto stamp = tier ? CaptureThumbnailCacheFolder::stampOf(file) : std::nullopt;
+    std::optional<QImage> made;
+    if (stamp) {
+        made = folder_->read(file, kind, *tier, *stamp);
+        if (!made) {
+            made = make(*tier);
+            if (made) folder_->write(file, *tier, *made, *stamp);
+        }
+        if (made) made = shrunkToFit(*made, longestSide);
+    } else {
+        made = make(maxPixelSize);
+    }
     if (made) store_->insert(key, *made);
     return made;
 }
 
 void CaptureThumbnailCache::invalidate(const std::filesystem::path& file) {
     for (const int size : kInvalidatedSizes) store_->remove(keyFor(file, size));
+    if (folder_) folder_->remove(file);
 }
 
 void CaptureThumbnailCache::clearAll() { store_->clear(); }

@@ -1,9 +1,10 @@
 #pragma once
 // Small previews of the history's screenshots and recordings, kept in memory
 // for the gallery. Bounded by entry count and by the bytes of the pixels held;
-// the least recently used entries go first. Every member may be called from
-// any thread at once; loading decodes on the calling thread (the application
-// calls it from a worker).
+// the least recently used entries go first. The shared cache also keeps them
+// on disk (CaptureThumbnailCacheFolder), so a new run does not decode the
+// files again. Every member may be called from any thread at once; loading
+// decodes on the calling thread (the application calls it from a worker).
 
 #include <filesystem>
 #include <memory>
@@ -11,13 +12,17 @@
 
 #include <QImage>
 
+#include "GlimraCore/History/CaptureThumbnailCacheFolder.hpp"
 #include "GlimraCore/Model/CaptureHistoryEntry.hpp"
 
 class CaptureThumbnailCache {
 public:
     static CaptureThumbnailCache& shared();
 
+    // In memory only.
     CaptureThumbnailCache();
+    // Also on disk under `diskRoot`, laid out as CaptureThumbnailCacheFolder says.
+    explicit CaptureThumbnailCache(std::filesystem::path diskRoot);
     ~CaptureThumbnailCache();
     CaptureThumbnailCache(const CaptureThumbnailCache&) = delete;
     CaptureThumbnailCache& operator=(const CaptureThumbnailCache&) = delete;
@@ -27,15 +32,20 @@ public:
 
     // The cached thumbnail, or one made now and cached: at most
     // max(maxPixelSize, 64) pixels on its longer side, never enlarged. A video
-    // gives its frame near 0.2 s, else its first. Nothing (and no entry) when
-    // the file can't be read, so a later call tries again.
+    // gives its frame near 0.2 s, else its first. With a disk folder, a stored
+    // thumbnail still matching the file is used instead of decoding it, and a
+    // new one is stored. Nothing (and no entry) when the file can't be read,
+    // so a later call tries again.
     std::optional<QImage> loadThumbnail(const std::filesystem::path& file, CaptureMediaKind kind, int maxPixelSize);
 
-    // Drops the file's thumbnails at the gallery's sizes 320, 440 and 640.
+    // Drops the file's thumbnails at the gallery's sizes 320, 440 and 640,
+    // and those stored on disk.
     void invalidate(const std::filesystem::path& file);
+    // Empties the memory; the disk keeps what still matches its files.
     void clearAll();
 
 private:
     struct Store;
     std::unique_ptr<Store> store_;
+    std::unique_ptr<CaptureThumbnailCacheFolder> folder_;
 };

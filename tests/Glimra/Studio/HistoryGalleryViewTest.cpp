@@ -6,10 +6,14 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
+#include <atomic>
 #include <fstream>
+#include <functional>
+#include <future>
 
 #include "Glimra/Studio/HistoryCardView.hpp"
 #include "Glimra/Studio/HistoryGalleryView.hpp"
+#include "Glimra/Studio/HistoryThumbnailLoader.hpp"
 #include "Glimra/Studio/HistoryThumbnailView.hpp"
 #include "GlimraViewModel/StudioFixture.hpp"
 #include "VeskKitUI/Controls/VeskSegmentedPicker.hpp"
@@ -31,6 +35,25 @@ void mouse(QWidget* widget, QEvent::Type type, QPoint at) {
                       type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, held, Qt::NoModifier);
     QApplication::sendEvent(widget, &event);
 }
+
+// Holds loader threads until opened; opens itself on the way out, so a failed
+// check never leaves a shared loader stuck.
+class Gate {
+public:
+    ~Gate() { open(); }
+    std::function<void()> waiter() const {
+        return [future = future_] { future.wait(); };
+    }
+    void open() {
+        if (!opened_) promise_.set_value();
+        opened_ = true;
+    }
+
+private:
+    std::promise<void> promise_;
+    std::shared_future<void> future_ = promise_.get_future().share();
+    bool opened_ = false;
+};
 
 class HistoryGalleryViewTest : public testsupport::StudioFixture {
 protected:
@@ -178,6 +201,46 @@ TEST_F(HistoryGalleryViewTest, ShareOpensOurShareMenuForTheCardsFile) {
     share->close();
 }
 
+TEST_F(HistoryGalleryViewTest, TheTopLeftCardsPictureLoadsFirst) {
+    gallery.reset(); // it would load the new cards' pictures itself
+    for (int i = 0; i < 14; ++i) engines.historyStore.saveImage(picture(60 + i, 40), "More " + std::to_string(i));
+    viewModel->setHistoryEntries(engines.historyStore.loadEntries());
+    const auto entries = viewModel->filteredHistoryEntries();
+
+    // The gallery's loader is busy while the page builds its cards.
+    HistoryThumbnailLoader& loader = HistoryThumbnailLoader::shared();
+    ASSERT_TRUE(loader.waitForDone(10000));
+    Gate gate;
+    std::atomic<int> busy = 0;
+    for (int i = 0; i < loader.threadCount(); ++i) {
+        loader.request([&busy, wait = gate.waiter()] {
+            ++busy;
+            wait();
+        });
+    }
+    ASSERT_TRUE(testsupport::processEventsUntil([&] { return busy == loader.threadCount(); }));
+    HistoryGalleryView page(*viewModel);
+    page.resize(1000, 330); // one row in view, one more kept below
+    page.show();
+    QApplication::processEvents();
+    std::vector<std::size_t> finished;
+    for (HistoryCardView* card : page.builtCards()) {
+        const auto index = static_cast<std::size_t>(
+            std::find_if(entries.begin(), entries.end(), [&](const auto& e) { return e.id() == card->entry().id(); }) -
+            entries.begin());
+        ASSERT_TRUE(card->thumbnail()->isLoading());
+        QObject::connect(card->thumbnail(), &HistoryThumbnailView::loadFinished, card,
+                         [&finished, index] { finished.push_back(index); });
+    }
+    const std::size_t built = page.builtCards().size();
+    ASSERT_GT(built, 2u);
+
+    gate.open();
+    ASSERT_TRUE(testsupport::processEventsUntil([&] { return finished.size() == built; }));
+    // The loader's threads start on the two newest requests: the first two cards.
+    EXPECT_LT(finished.front(), 2u);
+}
+
 TEST(HistoryThumbnailView, ACachedPictureShowsAtOnceAndALateOneForAnotherFileIsDropped) {
     testsupport::TempDir folder;
     const auto first = folder.path() / "a.png";
@@ -195,11 +258,11 @@ TEST(HistoryThumbnailView, ACachedPictureShowsAtOnceAndALateOneForAnotherFileIsD
     EXPECT_FALSE(cached.isLoading());
     EXPECT_EQ(cached.image().size(), QSize(64, 40));
 
-    QThreadPool pool;
-    HistoryThumbnailView switching(second, CaptureMediaKind::image, nullptr, cache, &pool);
+    HistoryThumbnailLoader loader;
+    HistoryThumbnailView switching(second, CaptureMediaKind::image, nullptr, cache, loader);
     EXPECT_TRUE(switching.isLoading());
     switching.setFile(first, CaptureMediaKind::image); // cached: shown now
-    pool.waitForDone();
+    loader.waitForDone();
     QApplication::processEvents();
     EXPECT_EQ(switching.image().size(), QSize(64, 40)); // the late blue one did not win
 }

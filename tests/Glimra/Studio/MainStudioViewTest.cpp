@@ -8,14 +8,18 @@
 #include <QLabel>
 #include <QMimeData>
 #include <QPointer>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QUrl>
 
 #include "Glimra/Studio/ActionFeedbackStrip.hpp"
 #include "Glimra/Studio/HistoryGalleryView.hpp"
 #include "Glimra/Studio/MainStudioView.hpp"
 #include "Glimra/Studio/ModeSwitcherBar.hpp"
+#include "Glimra/Studio/SettingsView.hpp"
 #include "Glimra/Studio/UnifiedHeaderBar.hpp"
 #include "GlimraViewModel/StudioFixture.hpp"
+#include "VeskKitUI/Controls/VeskToggle.hpp"
 #include "VeskKitUI/Feedback/VeskVersionAndLogsView.hpp"
 #include "VeskKitUI/Glass/VeskToastBanner.hpp"
 #include "support/EventLoopWait.hpp"
@@ -77,6 +81,46 @@ TEST_F(MainStudioViewTest, AModeSwitchDropsTheOldPage) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(history.isNull());
     EXPECT_NE(studio->page(), nullptr);
+}
+
+TEST_F(MainStudioViewTest, TheSettingsPageIsKeptBetweenVisitsAndComesBackAtItsTop) {
+    studio->resize(1100, 420); // the settings scroll
+    viewModel->setMode(StudioMode::settings);
+    QApplication::processEvents();
+    QPointer<QWidget> settings = studio->page();
+    ASSERT_NE(qobject_cast<SettingsView*>(settings.data()), nullptr);
+    QScrollBar* bar = settings->findChild<QScrollArea*>()->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0);
+    bar->setValue(bar->maximum());
+
+    viewModel->setMode(StudioMode::history);
+    GlimraPreferences changed = viewModel->preferences();
+    changed.includeCursorInScreenshots = !changed.includeCursorInScreenshots;
+    viewModel->setPreferences(changed);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_FALSE(settings.isNull());
+    EXPECT_FALSE(settings->isVisible());
+
+    viewModel->setMode(StudioMode::settings);
+    QApplication::processEvents();
+    EXPECT_EQ(studio->page(), settings.data());
+    EXPECT_TRUE(settings->isVisible());
+    EXPECT_EQ(bar->value(), 0);
+    EXPECT_EQ(settings->findChild<VeskToggle*>(QStringLiteral("includeCursorInScreenshots"))->isChecked(),
+              changed.includeCursorInScreenshots);
+
+    // Pages of another factory are always made anew; the kept one goes.
+    std::vector<QWidget*> made;
+    studio->setPageFactory([&made](StudioMode, GlimraStudioViewModel&) {
+        made.push_back(new QLabel);
+        return made.back();
+    });
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(settings.isNull());
+    viewModel->setMode(StudioMode::history);
+    viewModel->setMode(StudioMode::settings);
+    EXPECT_EQ(made.size(), 3u);
+    EXPECT_EQ(studio->page(), made.back());
 }
 
 TEST_F(MainStudioViewTest, BannerShowsAStripThatDismissesIt) {
