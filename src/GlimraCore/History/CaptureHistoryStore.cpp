@@ -15,7 +15,6 @@
 
 #include <QImageReader>
 
-#include "GlimraCore/History/CaptureThumbnailCache.hpp"
 #include "GlimraCore/Model/GlimraError.hpp"
 #include "Platform/AtomicFile.hpp"
 #include "Platform/JSON.hpp"
@@ -171,6 +170,11 @@ CaptureHistoryStore::CaptureHistoryStore(std::optional<fs::path> baseDirectory, 
 void CaptureHistoryStore::setRecordingProber(RecordingProber prober) {
     std::lock_guard guard(lock_);
     recordingProber_ = std::move(prober);
+}
+
+void CaptureHistoryStore::setMediaRemovedHandler(std::function<void(const std::filesystem::path&)> handler) {
+    std::lock_guard guard(lock_);
+    mediaRemoved_ = std::move(handler);
 }
 
 bool CaptureHistoryStore::isUsableFileName(const std::string& name) const {
@@ -358,8 +362,7 @@ void CaptureHistoryStore::removeMedia(const CaptureHistoryEntry& entry) const {
     if (const auto path = fileURL(entry)) {
         std::error_code ignored;
         fs::remove(*path, ignored);
-        // Its thumbnails, in memory and on disk, go with it.
-        CaptureThumbnailCache::shared().invalidate(*path);
+        if (mediaRemoved_) mediaRemoved_(*path);
     }
 }
 

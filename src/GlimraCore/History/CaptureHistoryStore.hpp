@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <set>
@@ -49,6 +50,11 @@ public:
     // How an index rebuilt from the files learns a recording's size and
     // length; without one, recordings are listed with neither.
     void setRecordingProber(RecordingProber prober);
+
+    // Called with each media file the store removes (deleted, cleared or
+    // trimmed away), under the store's lock, so what was made from the file
+    // (its thumbnails) can go with it; without one, nothing else goes.
+    void setMediaRemovedHandler(std::function<void(const std::filesystem::path&)> handler);
 
     // A fresh name for a recording about to start; creates the folder but no file.
     std::filesystem::path makeNewRecordingURL();
@@ -99,4 +105,5 @@ private:
     // Names handed out for recordings not yet saved; sweeps leave them alone.
     std::set<std::string> pendingRecordings_;
     RecordingProber recordingProber_;
+    std::function<void(const std::filesystem::path&)> mediaRemoved_;
 };

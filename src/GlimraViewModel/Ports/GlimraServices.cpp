@@ -3,6 +3,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 
+#include "GlimraCore/History/CaptureThumbnailCache.hpp"
 #include "Platform/Bundle.hpp"
 #include "Platform/UserDefaults.hpp"
 
@@ -25,6 +26,8 @@ GlimraServices GlimraServices::defaults() {
     static VeskGlobalHotkeyManager hotkeys;
     static const bool recordingsProbed = [] {
         CaptureHistoryStore::shared().setRecordingProber(glimra::history::probeRecordingFile);
+        CaptureHistoryStore::shared().setMediaRemovedHandler(
+            [](const std::filesystem::path& file) { CaptureThumbnailCache::shared().invalidate(file); });
         return true;
     }();
     (void)recordingsProbed;

@@ -191,11 +191,14 @@ TEST_F(CaptureThumbnailCacheFolderTest, OnlyAThumbnailThatDescribesTheFileCounts
     }
 }
 
-// The store works with the process-wide cache, which keeps its disk
-// thumbnails under the cache home of the test environment.
+// The store tells of each removed file as the application wires it to the
+// process-wide cache, which keeps its disk thumbnails under the cache home of
+// the test environment.
 TEST(CaptureThumbnailCacheFolder, DeletingAHistoryEntryRemovesItsThumbnails) {
     testsupport::TempDir home;
     CaptureHistoryStore history(home / "history");
+    history.setMediaRemovedHandler(
+        [](const std::filesystem::path& file) { CaptureThumbnailCache::shared().invalidate(file); });
     QImage picture(900, 500, QImage::Format_RGB32);
     picture.fill(Qt::red);
     const auto kept = history.saveImage(picture, "Kept");
