@@ -814,6 +814,8 @@ private:
     std::optional<FrontmostApp> lastExternalFrontmostApp_;
     // What the overlay that served the latest capture command found in front.
     std::optional<FrontmostApp> overlayFrontmostApp_;
+    // How long the grab before the next finalisation took, for its timing line.
+    double grabMilliseconds_ = 0;
     // The downloaded file of each finalised capture the quick HUD shows.
     std::map<QUuid, std::filesystem::path> hudDownloadedFiles_;
     // Our visible windows, read by the capturing thread to leave them out.
