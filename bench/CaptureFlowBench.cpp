@@ -208,6 +208,16 @@ void report(const char* title, const std::vector<Sample>& samples) {
     std::printf("  key to end of finalisation: median %6.1f ms  p50 %6.1f  p95 %6.1f  (target %.0f, %s)\n",
                 finalisedMedian, percentile(finalised, 0.5), percentile(finalised, 0.95), kTargetMs,
                 finalisedMedian <= kTargetMs ? "ok" : "OVER TARGET");
+    std::vector<double> inApp;
+    for (const auto& s : samples) {
+        double sum = 0;
+        for (const auto& [name, ms] : s.stages) sum += ms;
+        inApp.push_back(sum);
+    }
+    std::printf(
+        "  in the application (grab to end): median %6.1f ms  p95 %6.1f; the rest is xdotool's start, the key's "
+        "way in, the log write and inotify\n",
+        median(inApp), percentile(inApp, 0.95));
     std::printf("  stages, median (p95) ms:");
     for (const auto& name : kStages) {
         std::vector<double> values;

@@ -58,11 +58,9 @@ QCoro::Task<> GlimraStudioViewModel::finalizeCapturedScreenshot(QImage image, QS
     const QPointer<QObject> self(this);
     const double grabMs = std::exchange(grabMilliseconds_, 0);
     StageTimer stages;
-    playCaptureSoundIfEnabled();
-    const double soundMs = stages.lap();
 
-    // Both PNG encodings run on the pool side by side from here; their
-    // results are taken in the order of the steps below.
+    // Both PNG encodings run on the pool side by side from here, the sound
+    // playing meanwhile; their results are taken in the order of the steps.
     const CaptureOutputAction action = preferences_.captureOutputAction;
     auto saveWork = [&store = services_.historyStore, image, name = title.toStdString()] {
         return store.saveImage(image, name);
@@ -83,6 +81,9 @@ QCoro::Task<> GlimraStudioViewModel::finalizeCapturedScreenshot(QImage image, QS
         };
         staging.emplace(platform::runOnPool(this, std::move(stageWork)));
     }
+
+    playCaptureSoundIfEnabled();
+    const double soundMs = stages.lap();
 
     std::optional<QUuid> entryID;
     std::optional<std::filesystem::path> historyFile;
