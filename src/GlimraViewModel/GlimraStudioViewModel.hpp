@@ -406,9 +406,10 @@ public:
     QCoro::Task<> captureWindow(CaptureWindowInfo window);
     void rememberLastUsedCaptureTool(QuickCaptureTool tool);
     void setCaptureOutputAction(CaptureOutputAction action);
-    // Suspends only for the save dialog when the download folder cannot be
-    // written. `alreadyCopied` skips the clipboard step for a caller that
-    // copied the image itself.
+    // Suspends while the history and clipboard PNGs are encoded on the pool,
+    // and for the save dialog when the download folder cannot be written.
+    // `alreadyCopied` skips the clipboard step for a caller that copied the
+    // image itself. Logs one line of stage times per capture.
     QCoro::Task<> finalizeCapturedScreenshot(QImage image, QString title, std::optional<std::uint32_t> displayID,
                                              bool alreadyCopied = false);
     void loadCapturedImage(const QImage& image, const QString& title, bool persistToHistory);
@@ -814,6 +815,8 @@ private:
     std::optional<FrontmostApp> lastExternalFrontmostApp_;
     // What the overlay that served the latest capture command found in front.
     std::optional<FrontmostApp> overlayFrontmostApp_;
+    // How long the grab before the next finalisation took, for its timing line.
+    double grabMilliseconds_ = 0;
     // The downloaded file of each finalised capture the quick HUD shows.
     std::map<QUuid, std::filesystem::path> hudDownloadedFiles_;
     // Our visible windows, read by the capturing thread to leave them out.

@@ -13,6 +13,7 @@
 #include "Platform/Async/DetachedTask.hpp"
 #include "Platform/Async/RunOnPool.hpp"
 #include "Platform/Clipboard/ClipboardFormats.hpp"
+#include "Platform/MonotonicClock.hpp"
 #include "VeskKit/Localization/VeskText.hpp"
 #include "VeskKit/Permissions/VeskLaunchAtLogin.hpp"
 #include "VeskKit/Permissions/VeskPermissionCenter.hpp"
@@ -83,7 +84,10 @@ QCoro::Task<QImage> GlimraStudioViewModel::captureRegionOnPool(QRectF rect, std:
     auto work = [&capture, rect, displayID, showsCursor] {
         return capture.captureRegion(rect, displayID, showsCursor, /*excludeOwnWindows=*/true);
     };
-    co_return co_await platform::runOnPool(this, std::move(work));
+    const double started = platform::monotonicSeconds();
+    QImage image = co_await platform::runOnPool(this, std::move(work));
+    grabMilliseconds_ = (platform::monotonicSeconds() - started) * 1000;
+    co_return image;
 }
 
 void GlimraStudioViewModel::playCaptureSoundIfEnabled() {
@@ -296,7 +300,9 @@ QCoro::Task<> GlimraStudioViewModel::captureDisplayAndFinalize() {
         return capture.captureDisplay(display, showsCursor, /*excludeOwnWindows=*/true);
     };
     try {
+        const double started = platform::monotonicSeconds();
         const QImage image = co_await platform::runOnPool(this, std::move(work));
+        grabMilliseconds_ = (platform::monotonicSeconds() - started) * 1000;
         co_await finalizeCapturedScreenshot(image, qs(vesk::veskText("Full Screen", "Tam Ekran", language_)), display);
     } catch (const std::exception& error) {
         handleCaptureError(error);

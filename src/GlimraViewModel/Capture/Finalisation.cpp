@@ -1,16 +1,23 @@
 // Where every screenshot ends: history, editor, the output action's copy and
 // download, the banner, and the quick HUD, a toast or the studio.
 
+#include <cstdio>
+#include <utility>
+
 #include <QPointer>
 
 #include "GlimraViewModel/GlimraStudioViewModel.hpp"
 #include "Platform/Async/ReceiverGuard.hpp"
+#include "Platform/Async/RunOnPool.hpp"
+#include "Platform/Clipboard/MemoryClipboard.hpp"
+#include "Platform/MonotonicClock.hpp"
 #include "VeskKit/Localization/VeskText.hpp"
 
 namespace {
 
 constexpr double kFallbackBackingScale = 2.0;
 constexpr const char* kStatusSeparator = "  •  ";
+constexpr const char* kLogCategory = "capture";
 
 std::string joined(const std::vector<std::string>& parts) {
     std::string text;
@@ -21,46 +28,91 @@ std::string joined(const std::vector<std::string>& parts) {
     return text;
 }
 
+// A clipboard copy made ready off the GUI thread: what the system clipboard
+// gets, and what the copy reports.
+struct StagedCopy {
+    ClipboardCopyResult result;
+    platform::ClipboardContents contents;
+};
+
+// Milliseconds since the previous lap, for the one timing line a
+// finalisation logs.
+class StageTimer {
+public:
+    double lap() {
+        const double now = platform::monotonicSeconds();
+        const double elapsed = (now - last_) * 1000;
+        last_ = now;
+        return elapsed;
+    }
+
+private:
+    double last_ = platform::monotonicSeconds();
+};
+
 } // namespace
 
 QCoro::Task<> GlimraStudioViewModel::finalizeCapturedScreenshot(QImage image, QString title,
                                                                 std::optional<std::uint32_t> displayID,
                                                                 bool alreadyCopied) {
     const QPointer<QObject> self(this);
+    const double grabMs = std::exchange(grabMilliseconds_, 0);
+    StageTimer stages;
+
+    // Both PNG encodings run on the pool side by side from here, the sound
+    // playing meanwhile; their results are taken in the order of the steps.
+    const CaptureOutputAction action = preferences_.captureOutputAction;
+    auto saveWork = [&store = services_.historyStore, image, name = title.toStdString()] {
+        return store.saveImage(image, name);
+    };
+    QCoro::Task<CaptureHistoryEntry> saving = platform::runOnPool(this, std::move(saveWork));
+    std::optional<QCoro::Task<StagedCopy>> staging;
+    if (glimra::copiesToClipboard(action) && !alreadyCopied) {
+        double scale = kFallbackBackingScale;
+        if (displayID)
+            scale = services_.captureService.backingScaleFactor(*displayID);
+        else if (services_.primaryScreenScale)
+            scale = services_.primaryScreenScale().value_or(kFallbackBackingScale);
+        auto stageWork = [&clipboard = services_.clipboardService, image, mode = preferences_.clipboardImageMode,
+                          style = beautifyStyle_, scale] {
+            platform::MemoryClipboard staged;
+            const ClipboardCopyResult result = clipboard.copyImage(image, mode, style, scale, staged);
+            return StagedCopy{result, staged.contents()};
+        };
+        staging.emplace(platform::runOnPool(this, std::move(stageWork)));
+    }
+
     playCaptureSoundIfEnabled();
+    const double soundMs = stages.lap();
 
     std::optional<QUuid> entryID;
     std::optional<std::filesystem::path> historyFile;
     try {
-        const CaptureHistoryEntry entry = services_.historyStore.saveImage(image, title.toStdString());
+        const CaptureHistoryEntry entry = co_await std::move(saving);
         entryID = entry.id();
         historyFile = services_.historyStore.fileURL(entry);
     } catch (const std::exception&) {
         // No entry: the HUD drags the downloaded file, if any.
     }
     lastSavedHistoryEntryID_ = entryID;
+    const double historyMs = stages.lap();
 
     loadCapturedImage(image, title, false);
     setHistoryEntries(services_.historyStore.loadEntries());
+    const double previewMs = stages.lap();
 
     std::vector<std::string> parts;
     std::vector<std::string> failures; // steps the action asked for that did not happen
     std::optional<std::filesystem::path> downloaded;
-    const CaptureOutputAction action = preferences_.captureOutputAction;
 
     if (glimra::copiesToClipboard(action)) {
         bool copied = alreadyCopied;
-        if (!alreadyCopied) {
-            double scale = kFallbackBackingScale;
-            if (displayID)
-                scale = services_.captureService.backingScaleFactor(*displayID);
-            else if (services_.primaryScreenScale)
-                scale = services_.primaryScreenScale().value_or(kFallbackBackingScale);
+        if (staging) {
             try {
-                const ClipboardCopyResult result = services_.clipboardService.copyImage(
-                    image, preferences_.clipboardImageMode, beautifyStyle_, scale, services_.pasteboard);
-                setLastClipboardSummary(QString::fromStdString(result.summary(language_)));
-                copied = true;
+                const StagedCopy staged = co_await std::move(*staging);
+                services_.pasteboard.clear();
+                copied = services_.pasteboard.write(staged.contents);
+                if (copied) setLastClipboardSummary(QString::fromStdString(staged.result.summary(language_)));
             } catch (const std::exception&) {
                 copied = false;
             }
@@ -70,6 +122,7 @@ QCoro::Task<> GlimraStudioViewModel::finalizeCapturedScreenshot(QImage image, QS
         else
             failures.push_back(vesk::veskText("Copy failed", "Kopyalanamadı", language_));
     }
+    const double clipboardMs = stages.lap();
 
     if (glimra::savesToDownloadFolder(action)) {
         QImage toSave = image;
@@ -87,6 +140,7 @@ QCoro::Task<> GlimraStudioViewModel::finalizeCapturedScreenshot(QImage image, QS
         else
             failures.push_back(vesk::veskText("Save failed", "Kaydedilemedi", language_));
     }
+    const double downloadMs = stages.lap();
 
     std::string status = joined(parts);
     if (status.empty())
@@ -119,6 +173,13 @@ QCoro::Task<> GlimraStudioViewModel::finalizeCapturedScreenshot(QImage image, QS
         showToast(QString::fromStdString(headline), !succeeded);
         break;
     }
+    const double hudMs = stages.lap();
+    char line[200];
+    std::snprintf(line, sizeof line,
+                  "Finalised %d×%d: grab %.1f ms, sound %.1f ms, history %.1f ms, preview %.1f ms, "
+                  "clipboard %.1f ms, download %.1f ms, HUD %.1f ms",
+                  image.width(), image.height(), grabMs, soundMs, historyMs, previewMs, clipboardMs, downloadMs, hudMs);
+    services_.appLogger.debug(line, kLogCategory);
 }
 
 void GlimraStudioViewModel::loadCapturedImage(const QImage& image, const QString& title, bool persistToHistory) {

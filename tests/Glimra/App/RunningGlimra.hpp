@@ -55,10 +55,13 @@ inline bool waitFor(const std::function<bool()>& condition, std::chrono::millise
 // One Glimra with its own settings, history and logs.
 class RunningGlimra {
 public:
-    explicit RunningGlimra(const testsupport::TempDir& home) : home_(home) {
+    static constexpr const char* kPreferences =
+        R"({"launchBehavior":"openStudioPanel","defaultDelaySeconds":1,"playCaptureSound":false})";
+
+    explicit RunningGlimra(const testsupport::TempDir& home, const std::string& preferences = kPreferences)
+        : home_(home) {
         std::filesystem::create_directories(home_ / "config/Glimra");
-        std::ofstream(home_ / "config/Glimra/preferences.json")
-            << R"({"launchBehavior":"openStudioPanel","defaultDelaySeconds":1,"playCaptureSound":false})";
+        std::ofstream(home_ / "config/Glimra/preferences.json") << preferences;
         process_.setProcessEnvironment(environment(home_));
         process_.setProcessChannelMode(QProcess::ForwardedChannels);
         process_.start(program(), {});
