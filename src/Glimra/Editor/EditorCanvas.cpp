@@ -81,9 +81,10 @@ EditorCanvas::EditorCanvas(GlimraStudioViewModel& viewModel, QWidget* parent)
     refresh();
 }
 
-EditorCanvasGeometry EditorCanvas::geometry() const {
+EditorCanvasGeometry EditorCanvas::geometry() const { return geometry(viewModel_.shownEditorPreviewStyle()); }
+
+EditorCanvasGeometry EditorCanvas::geometry(const BeautifyStyle& style) const {
     const auto& vm = viewModel_;
-    const BeautifyStyle& style = vm.showBeautifyInEditor() ? vm.beautifyStyle() : BeautifyStyle::none();
     return EditorCanvasGeometry::make(QSizeF(size()), vm.sourceImage().size(), vm.cropRect(), style);
 }
 
@@ -102,7 +103,9 @@ void EditorCanvas::placeCropHint() {
 }
 
 void EditorCanvas::reportCanvasSize() {
-    const QRectF image = geometry().imageRect;
+    // Previews are rendered for the frame being edited, not the one shown.
+    const auto& vm = viewModel_;
+    const QRectF image = geometry(vm.showBeautifyInEditor() ? vm.beautifyStyle() : BeautifyStyle::none()).imageRect;
     const auto& crop = viewModel_.cropRect();
     const double cw = crop && crop->width() > 0 ? crop->width() : 1.0;
     const double ch = crop && crop->height() > 0 ? crop->height() : 1.0;
