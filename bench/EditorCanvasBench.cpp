@@ -2,8 +2,10 @@
 // 1920×1080 or 3840×2160 capture carrying 20 annotations, offscreen, with the
 // real renderer. Times one pointer move to a painted canvas in a draw drag,
 // one select-mode move (drag preview render and paint), and one beautify
-// slider tick (style written, preview rebuilt, canvas painted). Each run
-// prints the median and 95th percentile in milliseconds as counters.
+// slider tick (style written, preview rebuilt, canvas painted). Previews of
+// drags and slider ticks render on the thread pool: a sample ends when the
+// new picture is back on the GUI thread and painted. Each run prints the
+// median and 95th percentile in milliseconds as counters.
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
@@ -11,11 +13,13 @@
 #include <vector>
 
 #include <QApplication>
+#include <QEventLoop>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTemporaryDir>
 #include <QThreadPool>
+#include <QTimer>
 #include <benchmark/benchmark.h>
 
 #include "Glimra/Editor/BeautifyStyleCard.hpp"
@@ -69,6 +73,22 @@ struct Editor : StudioBenchServices {
         QThreadPool::globalInstance()->waitForDone();
         QCoreApplication::processEvents();
     }
+    // Runs the event loop until the view model publishes a new preview; false
+    // when none came within a second.
+    bool waitForPreview() {
+        bool published = false;
+        QEventLoop loop;
+        const auto done = [&] {
+            published = true;
+            loop.quit();
+        };
+        const auto connection =
+            QObject::connect(vm.get(), &GlimraStudioViewModel::renderedPreviewImageChanged, &loop, done);
+        QTimer::singleShot(1s, &loop, &QEventLoop::quit);
+        loop.exec();
+        QObject::disconnect(connection);
+        return published;
+    }
     EditorCanvas& canvas() { return *page->canvas(); }
     QPoint atImage(double x, double y) {
         const QRectF r = canvas().geometry().imageRect;
@@ -120,7 +140,7 @@ void BM_SelectModeMove(benchmark::State& state) {
     const GlimraRect bounds = first.selectionBounds();
     editor.mouse(QEvent::MouseButtonPress, editor.atImage(bounds.x + bounds.width / 2, bounds.y + bounds.height / 2));
     std::vector<double> samples, moves, renders;
-    int step = 0;
+    int step = 0, missed = 0;
     for (auto _ : state) {
         const int direction = (step++ / 20) % 2 == 0 ? 1 : -1;
         const QPoint at =
@@ -129,6 +149,7 @@ void BM_SelectModeMove(benchmark::State& state) {
         editor.mouse(QEvent::MouseMove, at);
         const auto moved = Clock::now();
         editor.ui.scheduler.advance(16ms);
+        if (!editor.waitForPreview()) ++missed;
         const auto rendered = Clock::now();
         editor.canvas().repaint();
         samples.push_back(since(start));
@@ -143,6 +164,7 @@ void BM_SelectModeMove(benchmark::State& state) {
         state.counters["move_median_ms"] = moves[moves.size() / 2];
         state.counters["render_median_ms"] = renders[renders.size() / 2];
     }
+    state.counters["missed"] = missed;
 }
 BENCHMARK(BM_SelectModeMove)->Args({1920, 1080})->Args({3840, 2160})->Unit(benchmark::kMillisecond);
 
@@ -152,17 +174,19 @@ void BM_BeautifySliderTick(benchmark::State& state) {
     Editor editor(int(state.range(0)), int(state.range(1)));
     VeskSlider* padding = editor.page->inspector()->beautifyCard()->paddingSlider();
     std::vector<double> samples;
-    int step = 0;
+    int step = 0, missed = 0;
     for (auto _ : state) {
         const int key = (step++ / 10) % 2 == 0 ? Qt::Key_Right : Qt::Key_Left;
         const auto start = Clock::now();
         QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
         QApplication::sendEvent(padding, &press);
         editor.ui.scheduler.advance(16ms);
+        if (!editor.waitForPreview()) ++missed;
         editor.canvas().repaint();
         samples.push_back(since(start));
     }
     report(state, samples);
+    state.counters["missed"] = missed;
 }
 BENCHMARK(BM_BeautifySliderTick)->Args({1920, 1080})->Args({3840, 2160})->Unit(benchmark::kMillisecond);
 

@@ -96,6 +96,7 @@ GlimraStudioViewModel::~GlimraStudioViewModel() {
     toastDismissTimer_.cancel();
     autoCopyTimer_.cancel();
     dragPreviewTimer_.cancel();
+    editorPreview_.settleTimer.cancel();
     if (previewSlot_) previewSlot_->close();
     if (audioLevelSlot_) audioLevelSlot_->close();
     activationObserver_.reset();

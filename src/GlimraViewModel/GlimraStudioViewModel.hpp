@@ -456,8 +456,22 @@ public:
     void clearAnnotations();
     void applyCropRect(const QRectF& rect);
     // The size the editor canvas shows the image at; previews during a drag
-    // render at this size. An empty size renders them at full size.
+    // or a burst of edits render at this size. An empty size renders them at
+    // full size.
     void setEditorCanvasSize(QSize size);
+    // For edits that come in bursts (a slider dragged, a field typed in): the
+    // preview renders off the GUI thread at the canvas's size at most once per
+    // frame, the newest state winning, and once more at full size when the
+    // edits pause. Arms the automatic copy as rebuildEditorPreview does.
+    void scheduleEditorPreviewRefresh(bool scheduleAutoCopy);
+    // Whether renderedPreviewImage is the full-size picture of the latest
+    // edits, not a preview still catching up with them.
+    bool isEditorPreviewSettled() const;
+    // Renders the full-size picture now when the preview is not settled.
+    void settleEditorPreview();
+    // The frame style the shown preview was rendered with: the editor's style
+    // once the preview has caught up with the edits, an older one until then.
+    BeautifyStyle shownEditorPreviewStyle() const;
 
     // Notices.
     void showToast(const QString& message, bool isError);
@@ -688,8 +702,17 @@ private:
     // End of recording and video additions.
 
     // Editor rendering and the automatic copy after an edit.
-    void renderEditorPreview(QSize targetSize);
+    struct EditorPreviewJob;
+    // What a preview render needs, taken on the GUI thread; an empty target
+    // size renders at full size.
+    EditorPreviewJob makeEditorPreviewJob(QSize targetSize);
+    void publishEditorPreview(const EditorPreviewJob& job, const QImage& picture);
     void scheduleDragPreview();
+    void schedulePreviewFrame();
+    // Starts a render of the given size on the pool, or, while one of that
+    // size is under way, queues one with the state at the time it ends.
+    void requestEditorPreviewRender(bool fullSize);
+    QCoro::Task<> runEditorPreviewRender(bool fullSize);
     void scheduleAutoCopyRenderedImage();
     QCoro::Task<> runAutoCopy(std::uint64_t ticket);
 
@@ -848,6 +871,26 @@ private:
     };
     ScaledSource dragSource_;
     QSize editorCanvasSize_;
+    // Preview renders off the GUI thread. Every render takes the next serial;
+    // a picture is shown only when its serial is newer than the shown one's,
+    // so a late result never replaces a newer one. `edits` counts the edits
+    // of drags and bursts; the shown picture covers the edits up to its own
+    // count.
+    struct EditorPreviewState {
+        std::uint64_t serial = 0;
+        std::uint64_t shownSerial = 0;
+        std::uint64_t edits = 0;
+        std::uint64_t shownEdits = 0;
+        bool shownFullSize = true;
+        BeautifyStyle shownStyle = BeautifyStyle::none();
+        // Index 0: at the canvas's size; 1: at full size. The edits the
+        // latest render of each kind started with.
+        bool running[2] = {false, false};
+        bool queued[2] = {false, false};
+        std::uint64_t startedEdits[2] = {0, 0};
+        platform::TimerHandle settleTimer;
+    };
+    EditorPreviewState editorPreview_;
 
     // Image AI and OCR: runs under way, for the busy flags.
     int imageAIRuns_ = 0;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 #include <QLabel>
 #include <QMouseEvent>
@@ -26,6 +27,9 @@ constexpr double kOutlineWidth = 1.8;
 constexpr double kOutlineMinimumSide = 12;
 constexpr double kCropHintInset = 8;
 constexpr double kCropHintOpacity = 0.88;
+
+// Pixels a picture may differ from its on-screen size and be drawn unscaled.
+constexpr int kSizeSlack = 1;
 
 constexpr int kShadowMargin = static_cast<int>(kShadowRadius + kShadowOffsetY) + 2;
 
@@ -81,9 +85,10 @@ EditorCanvas::EditorCanvas(GlimraStudioViewModel& viewModel, QWidget* parent)
     refresh();
 }
 
-EditorCanvasGeometry EditorCanvas::geometry() const {
+EditorCanvasGeometry EditorCanvas::geometry() const { return geometry(viewModel_.shownEditorPreviewStyle()); }
+
+EditorCanvasGeometry EditorCanvas::geometry(const BeautifyStyle& style) const {
     const auto& vm = viewModel_;
-    const BeautifyStyle& style = vm.showBeautifyInEditor() ? vm.beautifyStyle() : BeautifyStyle::none();
     return EditorCanvasGeometry::make(QSizeF(size()), vm.sourceImage().size(), vm.cropRect(), style);
 }
 
@@ -102,7 +107,9 @@ void EditorCanvas::placeCropHint() {
 }
 
 void EditorCanvas::reportCanvasSize() {
-    const QRectF image = geometry().imageRect;
+    // Previews are rendered for the frame being edited, not the one shown.
+    const auto& vm = viewModel_;
+    const QRectF image = geometry(vm.showBeautifyInEditor() ? vm.beautifyStyle() : BeautifyStyle::none()).imageRect;
     const auto& crop = viewModel_.cropRect();
     const double cw = crop && crop->width() > 0 ? crop->width() : 1.0;
     const double ch = crop && crop->height() > 0 ? crop->height() : 1.0;
@@ -118,10 +125,13 @@ const QPixmap& EditorCanvas::picture(const QRectF& fitted) {
     const QSize target(std::max(1, static_cast<int>(std::lround(fitted.width() * scale))),
                        std::max(1, static_cast<int>(std::lround(fitted.height() * scale))));
     if (rendered.cacheKey() != pixmapKey_ || target != pixmapSize_) {
-        // A drag preview already comes at the on-screen size.
-        pixmap_ = QPixmap::fromImage(rendered.size() == target
-                                         ? rendered
-                                         : rendered.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+        // A drag preview already comes at the on-screen size, give or take
+        // the rounding of the frame's measures: a pixel is not worth a
+        // resampling, which would also blur it.
+        const QSize off = rendered.size() - target;
+        const bool onScreenSize = std::abs(off.width()) <= kSizeSlack && std::abs(off.height()) <= kSizeSlack;
+        pixmap_ = QPixmap::fromImage(
+            onScreenSize ? rendered : rendered.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
         pixmap_.setDevicePixelRatio(scale);
         pixmapKey_ = rendered.cacheKey();
         pixmapSize_ = target;

@@ -4,7 +4,8 @@
 // hint. Mouse events go to the drag gesture; a lost grab or a hidden window
 // cancels the running drag. The picture is drawn from a pixmap made once per
 // rendered image and on-screen size. Reports the on-screen size to the view
-// model, which renders drag previews at it. GUI thread only.
+// model, which renders drag previews at it, for the current frame style.
+// GUI thread only.
 
 #include <QPixmap>
 #include <QWidget>
@@ -20,7 +21,9 @@ class EditorCanvas : public QWidget {
 public:
     explicit EditorCanvas(GlimraStudioViewModel& viewModel, QWidget* parent = nullptr);
 
-    // The layout of the current size and view-model state.
+    // The layout of the picture on screen: the current size and view-model
+    // state, with the frame the shown picture was rendered with (while an
+    // edit of the frame is still rendering, the previous one).
     EditorCanvasGeometry geometry() const;
     const EditorDragGesture& gesture() const { return gesture_; }
     QLabel* cropHint() const { return cropHint_; }
@@ -38,6 +41,7 @@ protected:
 
 private:
     void refresh();
+    EditorCanvasGeometry geometry(const BeautifyStyle& style) const;
     void reportCanvasSize();
     void placeCropHint();
     const QPixmap& picture(const QRectF& fitted);

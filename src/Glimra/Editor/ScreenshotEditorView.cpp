@@ -143,7 +143,7 @@ ScreenshotEditorView::ScreenshotEditorView(GlimraStudioViewModel& viewModel, QWi
     };
     inspectorActions.upscale = [vm] { platform::startDetached(vm->runAIUpscale2x(), "upscale"); };
     inspectorActions.writeBeautifyStyle = [vm](const BeautifyStyle& style) { vm->setBeautifyStyle(style); };
-    inspectorActions.beautifyStyleChanged = [vm] { vm->rebuildEditorPreview(true); };
+    inspectorActions.beautifyStyleChanged = [vm] { vm->scheduleEditorPreviewRefresh(true); };
     inspectorActions.setStrokeWidth = [vm](double value) { vm->setStrokeWidth(value); };
     inspectorActions.setBlurIntensity = [vm](double value) { vm->setBlurIntensity(value); };
     inspectorActions.setLoupeMagnification = [vm](double value) { vm->setLoupeMagnification(value); };

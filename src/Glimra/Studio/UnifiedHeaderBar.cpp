@@ -193,6 +193,7 @@ QMenu* UnifiedHeaderBar::buildMoreMenu() {
 }
 
 void UnifiedHeaderBar::share() {
+    viewModel_.settleEditorPreview(); // never a preview still catching up with an edit
     const auto media =
         glimra::studio::headerShareMedia(viewModel_.mode(), viewModel_.lastVideoExportURL(), viewModel_.videoURL(),
                                          viewModel_.renderedPreviewImage(), viewModel_.stitchedPreview());

@@ -8,14 +8,15 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include "GlimraCore/Bridge/GlimraImageCoreBridge.hpp"
 #include "GlimraCore/Model/GlimraError.hpp"
 #include "GlimraCore/Render/AnnotationCanvasPainter.hpp"
 #include "GlimraCore/Render/BeautifyCanvasPainter.hpp"
 #include "GlimraCore/Render/DropShadow.hpp"
+#include "GlimraCore/Render/FrameLayerCache.hpp"
 #include "GlimraCore/Render/PaintFormat.hpp"
 #include "Platform/AtomicFile.hpp"
 #include "Platform/Numbers.hpp"
-#include "GlimraCore/Bridge/GlimraImageCoreBridge.hpp"
 #include "VeskImageCore/Codec/VeskImageCodecEngine.hpp"
 #include "VeskImageCore/ImagePixels.hpp"
 #include "VeskImageCore/VeskImageCoreError.hpp"
@@ -166,19 +167,30 @@ QImage beautify(const QImage& image, const BeautifyStyle& style, std::optional<b
                                           .intersected(QRect(QPoint(0, 0), canvasPixelSize))
                                           .intersected(picture.rect().translated(imageRect.topLeft().toPoint()))
                                     : QRect();
-    QImage canvas =
-        newCanvas(canvasPixelSize, opaque ? veskimage::kCanonicalFormat : glimra::render::kPaintFormat, copiedArea);
+    // The backdrop, the card's shadow and its fill depend on the picture's
+    // size, the style and the opacity only; a layer kept from an earlier
+    // canvas is copied in whole, the part the picture covers included.
+    const glimra::render::FrameLayerKey frameKey{picture.size(), style, opaque};
+    auto& frameLayers = glimra::render::FrameLayerCache::shared();
+    const QImage::Format format = opaque ? veskimage::kCanonicalFormat : glimra::render::kPaintFormat;
+    QImage canvas = newCanvas(canvasPixelSize, format, QRect(QPoint(0, 0), canvasPixelSize));
+    const bool frameKept = frameLayers.restore(frameKey, canvas);
+    if (!frameKept) glimra::render::clearOutside(canvas, copiedArea);
     const QSizeF canvasSize(canvas.size());
 
     QPainter painter(&canvas);
     painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF coveredOpaquely = fillsCard ? cardInterior : (opaque ? imageInterior : QRectF());
-    glimra::render::drawGradientBackdrop(painter, canvasSize, style.gradientPreset, coveredOpaquely);
-    if (fillsCard) {
-        const DropShadow shadow{QPointF(0, kCardShadowOffsetPerRadius * style.shadowRadius), style.shadowRadius,
-                                QColor::fromRgbF(0, 0, 0, kCardShadowAlpha)};
-        glimra::render::paintShadow(painter, card, shadow, [&](QPainter& p) { p.fillPath(cardPath, kCardFill); }, cardInterior);
-        painter.fillPath(opaque ? cardPath.subtracted(rectPath(imageRect)) : cardPath, kCardFill);
+    if (!frameKept) {
+        const QRectF coveredOpaquely = fillsCard ? cardInterior : (opaque ? imageInterior : QRectF());
+        glimra::render::drawGradientBackdrop(painter, canvasSize, style.gradientPreset, coveredOpaquely);
+        if (fillsCard) {
+            const DropShadow shadow{QPointF(0, kCardShadowOffsetPerRadius * style.shadowRadius), style.shadowRadius,
+                                    QColor::fromRgbF(0, 0, 0, kCardShadowAlpha)};
+            glimra::render::paintShadow(
+                painter, card, shadow, [&](QPainter& p) { p.fillPath(cardPath, kCardFill); }, cardInterior);
+            painter.fillPath(opaque ? cardPath.subtracted(rectPath(imageRect)) : cardPath, kCardFill);
+        }
+        frameLayers.offer(frameKey, canvas);
     }
 
     if (opaque && !imageInterior.isEmpty()) {

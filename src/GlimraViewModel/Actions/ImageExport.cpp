@@ -202,7 +202,10 @@ void GlimraStudioViewModel::shareCurrentStudioMedia() {
         if (const OptionalPath file = videoStudioMediaFile(); file && std::filesystem::is_regular_file(*file, error))
             request.file = file;
     }
-    if (!request.file) request.image = !renderedPreviewImage_.isNull() ? renderedPreviewImage_ : stitchedPreview_;
+    if (!request.file) {
+        settleEditorPreview();
+        request.image = !renderedPreviewImage_.isNull() ? renderedPreviewImage_ : stitchedPreview_;
+    }
     if ((request.file || !request.image.isNull()) && ports_.desktop.share(request)) return;
     showToast(qtext(vesk::veskText("Nothing ready to share yet", "Paylaşılacak görsel veya video yok", language_)),
               true);

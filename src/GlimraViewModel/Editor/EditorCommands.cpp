@@ -1,7 +1,6 @@
-// The editor: preview rebuilds, undo and redo, annotation and crop commands.
+// The editor: undo and redo, annotation and crop commands.
 
 #include <algorithm>
-#include <chrono>
 
 #include "GlimraViewModel/GlimraStudioViewModel.hpp"
 #include "VeskKit/Localization/VeskText.hpp"
@@ -10,68 +9,8 @@ namespace {
 
 // A crop narrower or lower than this fraction of the image is a slip.
 constexpr double kMinimumCropFraction = 0.04;
-// Previews during a drag are coalesced to one per display frame.
-constexpr std::chrono::milliseconds kDragPreviewInterval{16};
-
-BeautifyStyle scaledStyle(BeautifyStyle style, double factor) {
-    style.padding *= factor;
-    style.cornerRadius *= factor;
-    style.shadowRadius *= factor;
-    return style;
-}
 
 } // namespace
-
-void GlimraStudioViewModel::setEditorCanvasSize(QSize size) { editorCanvasSize_ = size; }
-
-// Throws what the renderer throws; the preview is replaced only on success.
-void GlimraStudioViewModel::renderEditorPreview(QSize targetSize) {
-    BeautifyStyle style = showBeautifyInEditor_ ? beautifyStyle_ : BeautifyStyle::none();
-    QImage image = sourceImage_;
-    if (targetSize.isValid() && !targetSize.isEmpty() &&
-        (image.width() > targetSize.width() || image.height() > targetSize.height())) {
-        // A drag step: draw at the size the canvas shows, with the frame's
-        // measures scaled alike so the preview keeps its look.
-        if (dragSource_.sourceKey != image.cacheKey() || dragSource_.targetSize != targetSize)
-            dragSource_ = {image.cacheKey(), targetSize,
-                           image.scaled(targetSize, Qt::KeepAspectRatio, Qt::FastTransformation)};
-        style = scaledStyle(style, double(dragSource_.image.width()) / image.width());
-        image = dragSource_.image;
-    }
-    QImage result = services_.renderer.renderAnnotations(image, annotations_);
-    result = services_.renderer.applyNormalizedCrop(cropRect_, result);
-    if (style.enabled) result = services_.renderer.applyBeautify(result, style);
-    setRenderedPreviewImage(result);
-}
-
-void GlimraStudioViewModel::rebuildEditorPreview(bool scheduleAutoCopy) {
-    dragPreviewTimer_.cancel();
-    if (sourceImage_.isNull()) {
-        setRenderedPreviewImage(QImage());
-        return;
-    }
-    try {
-        renderEditorPreview(QSize());
-    } catch (const std::exception&) {
-        return;   // the previous preview stays, and nothing is copied
-    }
-    if (scheduleAutoCopy && preferences_.autoCopyAfterEdit) scheduleAutoCopyRenderedImage();
-}
-
-void GlimraStudioViewModel::scheduleDragPreview() {
-    if (sourceImage_.isNull()) {
-        setRenderedPreviewImage(QImage());
-        return;
-    }
-    if (dragPreviewTimer_.isPending()) return;
-    dragPreviewTimer_ = ports_.scheduler.after(kDragPreviewInterval, this, [this] {
-        if (sourceImage_.isNull()) return;
-        try {
-            renderEditorPreview(editorCanvasSize_);
-        } catch (const std::exception&) {
-        }
-    });
-}
 
 void GlimraStudioViewModel::undoLastAnnotation() {
     if (annotations_.empty()) return;

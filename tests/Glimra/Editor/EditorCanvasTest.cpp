@@ -6,6 +6,7 @@
 #include "EditorTestInput.hpp"
 #include "Glimra/Editor/EditorCanvas.hpp"
 #include "GlimraViewModel/StudioFixture.hpp"
+#include "support/EventLoopWait.hpp"
 
 namespace {
 
@@ -79,7 +80,9 @@ TEST_F(EditorCanvasTest, DragPreviewsRenderAtTheCanvasSizeAndTheReleaseAtFullSiz
     editortest::press(canvas.get(), QPoint(120, 110));
     editortest::move(canvas.get(), QPoint(160, 110));
     ui.scheduler.advance(std::chrono::milliseconds(20));
-    EXPECT_EQ(viewModel->renderedPreviewImage().size(), QSize(400, 200));
+    // Rendered on the pool and handed back to the GUI thread.
+    EXPECT_TRUE(
+        testsupport::processEventsUntil([&] { return viewModel->renderedPreviewImage().size() == QSize(400, 200); }));
     editortest::release(canvas.get(), QPoint(160, 110));
     EXPECT_EQ(viewModel->renderedPreviewImage().size(), QSize(800, 400));
     EXPECT_NEAR(viewModel->annotations()[0].startPoint.x, 0.3, 1e-9);

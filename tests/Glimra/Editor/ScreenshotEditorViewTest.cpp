@@ -11,6 +11,7 @@
 
 #include "EditorTestInput.hpp"
 #include "Glimra/Editor/AnnotationToolStrip.hpp"
+#include "Glimra/Editor/BeautifyStyleCard.hpp"
 #include "Glimra/Editor/EditorButton.hpp"
 #include "Glimra/Editor/EditorCanvas.hpp"
 #include "Glimra/Editor/EditorSidePanel.hpp"
@@ -21,6 +22,7 @@
 #include "GlimraViewModel/StudioFixture.hpp"
 #include "VeskKitUI/Controls/VeskSlider.hpp"
 #include "VeskKitUI/Glass/VeskGlassCard.hpp"
+#include "support/EventLoopWait.hpp"
 #include "support/fakes/ScopedDesktopOpener.hpp"
 
 namespace {
@@ -171,6 +173,31 @@ TEST_F(ScreenshotEditorViewTest, CtrlBackspaceIsOffOutsideSelectMode) {
     editortest::type(strip().labelField(), QStringLiteral("!"));
     EXPECT_EQ(viewModel->textDraft(), QStringLiteral("Keep!"));
     EXPECT_EQ(viewModel->annotations().back().text, "Keep");
+}
+
+TEST_F(ScreenshotEditorViewTest, APaddingTickKeepsThePictureInItsFrameUntilTheNewOneIsBack) {
+    // Larger than the canvas shows it, so the tick renders a smaller preview.
+    viewModel->setSourceImage(picture(2400, 1500));
+    viewModel->rebuildEditorPreview(false);
+    QApplication::processEvents();
+    EditorCanvas& canvas = *page->canvas();
+    const QRectF shown = canvas.geometry().imageRect;
+    const qint64 before = viewModel->renderedPreviewImage().cacheKey();
+    const double padding = viewModel->beautifyStyle().padding;
+    editortest::key(inspector().beautifyCard()->paddingSlider(), Qt::Key_Right);
+    ASSERT_GT(viewModel->beautifyStyle().padding, padding);
+    // Nothing rendered on the GUI thread: the old picture keeps its layout.
+    EXPECT_EQ(viewModel->renderedPreviewImage().cacheKey(), before);
+    EXPECT_EQ(canvas.geometry().imageRect, shown);
+
+    ui.scheduler.advance(std::chrono::milliseconds(16));
+    ASSERT_TRUE(
+        testsupport::processEventsUntil([&] { return viewModel->renderedPreviewImage().cacheKey() != before; }));
+    EXPECT_LT(canvas.geometry().imageRect.width(), shown.width());
+    EXPECT_FALSE(viewModel->isEditorPreviewSettled());
+    ui.scheduler.advance(std::chrono::milliseconds(200));
+    ASSERT_TRUE(testsupport::processEventsUntil([&] { return viewModel->isEditorPreviewSettled(); }));
+    EXPECT_GT(viewModel->renderedPreviewImage().width(), 2400);
 }
 
 TEST_F(ScreenshotEditorViewTest, AFormatChangeSavesThePreferencesAndQualityDoesNot) {

@@ -272,26 +272,4 @@ TEST_F(EditorCommandsTest, UndoWithAutomaticCopyOffRendersButArmsNothing) {
     EXPECT_EQ(ui.scheduler.pendingCount(), 0u);
 }
 
-TEST_F(EditorCommandsTest, DragStepsRenderOncePerFrameAtTheCanvasSize) {
-    auto& vm = makeViewModel();
-    vm.setSourceImage(picture(1600, 1000));
-    vm.setShowBeautifyInEditor(false);
-    vm.setEditorCanvasSize(QSize(400, 250));
-    vm.setSelectedTool(AnnotationTool::rectangle);
-    vm.addAnnotation({0.1, 0.1}, {0.3, 0.3}, {});
-    ui.scheduler.advance(1s);   // let the copy of the add pass
-    ASSERT_TRUE(testsupport::processEventsUntil([&] { return engines.clipboard.writes == 1; }));
-
-    testsupport::SignalCounter renders(&vm, &GlimraStudioViewModel::renderedPreviewImageChanged);
-    for (int i = 0; i < 5; ++i) vm.moveSelectedAnnotation(0.01, 0, false);
-    EXPECT_EQ(renders.count(), 0);
-    ui.scheduler.advance(16ms);
-    EXPECT_EQ(renders.count(), 1);
-    EXPECT_EQ(vm.renderedPreviewImage().size(), QSize(400, 250));
-
-    vm.moveSelectedAnnotation(0, 0, true);
-    EXPECT_EQ(vm.renderedPreviewImage().size(), QSize(1600, 1000));
-    EXPECT_EQ(engines.clipboard.writes, 1);   // the copy waits for its quiet time
-}
-
 } // namespace
