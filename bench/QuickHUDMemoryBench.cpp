@@ -41,15 +41,16 @@ public:
     void hideApplication() override {}
 };
 
-// Private memory of this process, in MB, after handing freed pages back.
+// Private memory of this process, in MB, after handing freed pages back;
+// views replaced by a show go first, as the event loop would delete them.
 double ussMB() {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     malloc_trim(0);
     std::ifstream in("/proc/self/smaps_rollup");
-    std::string key;
-    double kB = 0, total = 0;
-    std::string unit;
-    while (in >> key >> kB >> unit)
-        if (key == "Private_Clean:" || key == "Private_Dirty:") total += kB;
+    double total = 0;
+    for (std::string line; std::getline(in, line);)
+        if (line.starts_with("Private_Clean:") || line.starts_with("Private_Dirty:"))
+            total += std::stod(line.substr(line.find(':') + 1));
     return total / 1024;
 }
 
