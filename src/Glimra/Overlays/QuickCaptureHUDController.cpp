@@ -216,7 +216,7 @@ void QuickCaptureHUDController::stepSlide(int step) {
     if (count < 2) return;
     state_.stackIndex = ((state_.stackIndex + step) % count + count) % count;
     Slide& shown = slides_[std::size_t(state_.stackIndex)];
-    if (shown.image.isNull()) {
+    if (shown.image.isNull() && !shown.packed.isNull()) {
         shown.image = shown.packed.unpack();
         if (shown.image.isNull()) qCWarning(lcQuickHUD) << "a packed slide did not unpack";
     }
