@@ -1,13 +1,20 @@
 #include "Glimra/Overlays/QuickCaptureHUDController.hpp"
 
+#include <set>
+
 #include <QCursor>
+#include <QLoggingCategory>
 #include <QPushButton>
 
 #include "Glimra/Overlays/OverlayPlacement.hpp"
 #include "Glimra/Overlays/QuickCaptureHUDView.hpp"
+#include "Platform/Async/DetachedTask.hpp"
+#include "Platform/Async/RunOnPool.hpp"
 #include "VeskKitUI/Panels/VeskDraggableFloatingPanel.hpp"
 
 namespace {
+
+Q_LOGGING_CATEGORY(lcQuickHUD, "glimra.overlays.quickhud")
 
 constexpr std::chrono::milliseconds kRefrontDelay{80};
 
@@ -44,12 +51,25 @@ void QuickCaptureHUDController::show(QUuid entryID, QImage image, std::string ti
                                      double autoDismissSeconds, VeskLanguage language) {
     dismissDelay_ = glimra::overlays::autoDismissDelay(autoDismissSeconds);
     visibleSession_ = true;
-    slides_.push_back({entryID, std::move(image), std::move(title), std::move(statusText), std::move(dragFileURL),
-                       std::move(downloadedFileURL)});
+    const std::uint64_t ticket = nextTicket_++;
+    if (!image.isNull()) {
+        ++packing_;
+        platform::startDetached(pack(ticket, image), "packing a quick HUD slide");
+    }
+    Slide slide;
+    slide.ticket = ticket;
+    slide.entryID = entryID;
+    slide.image = std::move(image);
+    slide.title = std::move(title);
+    slide.statusText = std::move(statusText);
+    slide.dragFileURL = std::move(dragFileURL);
+    slide.downloadedFileURL = std::move(downloadedFileURL);
+    slides_.push_back(std::move(slide));
     if (slides_.size() > kMaximumSlides)
         slides_.erase(slides_.begin(), slides_.begin() + std::ptrdiff_t(slides_.size() - kMaximumSlides));
     state_.stackCount = int(slides_.size());
     state_.stackIndex = int(slides_.size()) - 1;
+    releaseUnseenPictures();
     applyActiveSlideToState();
     state_.isHovering = false;
     state_.keepOpen = false;
@@ -67,6 +87,53 @@ void QuickCaptureHUDController::show(QUuid entryID, QImage image, std::string ti
         if (visibleSession_ && host_.panel()) host_.panel()->showPanel(platform::WindowLevel::statusBar);
     });
     scheduleAutoDismiss();
+}
+
+QCoro::Task<> QuickCaptureHUDController::pack(std::uint64_t ticket, QImage image) {
+    auto work = [image = std::move(image)] { return PackedImage::pack(image); };
+    PackedImage packed;
+    try {
+        packed = co_await platform::runOnPool(&lifetime_, std::move(work));
+    } catch (const std::exception& error) {
+        // The slide keeps its decoded picture.
+        qCWarning(lcQuickHUD) << "a slide could not be packed:" << error.what();
+    }
+    --packing_;
+    // A slide deleted or pushed out meanwhile is not found: its bytes go.
+    for (Slide& slide : slides_)
+        if (slide.ticket == ticket) slide.packed = std::move(packed);
+    releaseUnseenPictures();
+}
+
+bool QuickCaptureHUDController::isShownSlide(std::size_t index) const {
+    return visibleSession_ && state_.stackIndex >= 0 && std::size_t(state_.stackIndex) == index;
+}
+
+void QuickCaptureHUDController::releaseUnseenPictures() {
+    for (std::size_t i = 0; i < slides_.size(); ++i) {
+        Slide& slide = slides_[i];
+        if (isShownSlide(i) || slide.packed.isNull()) continue;
+        if (!visibleSession_ && state_.thumbnail.cacheKey() == slide.image.cacheKey()) state_.thumbnail = QImage();
+        slide.image = QImage();
+    }
+}
+
+std::size_t QuickCaptureHUDController::decodedPictureBytes() const {
+    // Copies of one picture share their pixels and count once.
+    std::set<qint64> counted;
+    std::size_t bytes = 0;
+    auto count = [&](const QImage& image) {
+        if (!image.isNull() && counted.insert(image.cacheKey()).second) bytes += std::size_t(image.sizeInBytes());
+    };
+    for (const Slide& slide : slides_) count(slide.image);
+    count(state_.thumbnail);
+    return bytes;
+}
+
+std::size_t QuickCaptureHUDController::packedPictureBytes() const {
+    std::size_t bytes = 0;
+    for (const Slide& slide : slides_) bytes += slide.packed.byteSize();
+    return bytes;
 }
 
 QuickCaptureHUDView* QuickCaptureHUDController::makeView() {
@@ -141,12 +208,19 @@ void QuickCaptureHUDController::hide() {
     dismiss_.cancel();
     refront_.cancel();
     host_.hide();
+    releaseUnseenPictures();
 }
 
 void QuickCaptureHUDController::stepSlide(int step) {
     const int count = int(slides_.size());
     if (count < 2) return;
     state_.stackIndex = ((state_.stackIndex + step) % count + count) % count;
+    Slide& shown = slides_[std::size_t(state_.stackIndex)];
+    if (shown.image.isNull() && !shown.packed.isNull()) {
+        shown.image = shown.packed.unpack();
+        if (shown.image.isNull()) qCWarning(lcQuickHUD) << "a packed slide did not unpack";
+    }
+    releaseUnseenPictures();
     applyActiveSlideToState();
     push();
     const Slide& s = slides_[std::size_t(state_.stackIndex)];

@@ -5,14 +5,20 @@
 // it, it is locked open or a status runs. Owns the panel, the slides, the
 // timer and the state its view draws; tells the view model only through
 // the port's callbacks. Showing it never raises another window of ours.
-// GUI thread only.
+// Only the shown slide's picture is held decoded: each slide is packed
+// losslessly on the pool as it arrives, and a slide out of sight keeps only
+// its packed bytes until it is shown again. GUI thread only.
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
+#include <QCoro/QCoroTask>
+#include <QObject>
 #include <QUuid>
 
 #include "Glimra/Overlays/FloatingPanelHost.hpp"
+#include "Glimra/Overlays/PackedImage.hpp"
 #include "Glimra/Overlays/QuickCaptureHUDState.hpp"
 #include "Glimra/Overlays/ShareMenu.hpp"
 #include "GlimraViewModel/Ports/DesktopPorts.hpp"
@@ -42,11 +48,20 @@ public:
     std::size_t slideCount() const { return slides_.size(); }
     QuickCaptureHUDView* view() const;
     FloatingPanelHost& host() { return host_; }
+    // What the slides' pictures take: decoded, and packed.
+    std::size_t decodedPictureBytes() const;
+    std::size_t packedPictureBytes() const;
+    // Slides whose packing has not come back yet.
+    int packingCount() const { return packing_; }
 
 private:
     struct Slide {
+        std::uint64_t ticket = 0; // names the slide to its packing
         QUuid entryID;
-        QImage image; // shown as the thumbnail too, without a copy
+        // The picture, shown as the thumbnail too without a copy; null while
+        // the slide is out of sight and packed.
+        QImage image;
+        PackedImage packed;
         std::string title;
         std::string statusText;
         std::optional<std::filesystem::path> dragFileURL;
@@ -54,6 +69,9 @@ private:
     };
 
     void push();
+    QCoro::Task<> pack(std::uint64_t ticket, QImage image);
+    void releaseUnseenPictures();
+    bool isShownSlide(std::size_t index) const;
     void applyActiveSlideToState();
     void stepSlide(int step);
     void scheduleAutoDismiss();
@@ -75,4 +93,7 @@ private:
     bool visibleSession_ = false;
     platform::TimerHandle dismiss_;
     platform::TimerHandle refront_;
+    std::uint64_t nextTicket_ = 1;
+    int packing_ = 0;
+    QObject lifetime_; // packings that come back after this is gone drop their bytes
 };
