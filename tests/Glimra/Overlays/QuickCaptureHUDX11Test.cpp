@@ -82,18 +82,20 @@ protected:
 TEST_F(QuickCaptureHUDX11Test, AShownHUDIsNotInTheNextCapture) {
     run(viewModel->captureFullScreen());
     ASSERT_TRUE(hud.isVisibleSession());
-    const QRect where = shownHUD();
+    QRect where = shownHUD();
     ASSERT_FALSE(where.isEmpty()) << "the HUD did not show";
     ASSERT_EQ(viewModel->sourceImage().size(), desktop.screenRect().size());
     EXPECT_EQ(CaptureTestDesktop::patternMismatches(viewModel->sourceImage(), {}), 0)
         << "the first capture shows the bare desktop";
 
-    // The probe can fail: a capture that keeps our windows shows the HUD.
-    QImage withHUD;
+    // The probe can fail: a capture that keeps our windows shows the HUD. The
+    // window manager may still place the panel after it is first exposed, so
+    // its place is read again with each look.
     ASSERT_TRUE(processEventsUntil([&] {
-        withHUD = capture.captureDisplay(std::nullopt, false, /*excludeOwnWindows=*/false).copy(where);
+        where = hud.host().panel()->frameGeometry();
+        const QImage withHUD = capture.captureDisplay(std::nullopt, false, /*excludeOwnWindows=*/false).copy(where);
         return CaptureTestDesktop::patternMismatches(withHUD, where.topLeft()) > where.width() * where.height() / 2;
-    })) << "the HUD's pixels are not on screen";
+    })) << "the HUD's pixels are not on screen at " << where.x() << "," << where.y();
 
     run(viewModel->captureFullScreen());
     const QImage second = viewModel->sourceImage();
