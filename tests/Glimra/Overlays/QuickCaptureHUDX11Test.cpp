@@ -95,7 +95,8 @@ TEST_F(QuickCaptureHUDX11Test, AShownHUDIsNotInTheNextCapture) {
         where = hud.host().panel()->frameGeometry();
         const QImage withHUD = capture.captureDisplay(std::nullopt, false, /*excludeOwnWindows=*/false).copy(where);
         return CaptureTestDesktop::patternMismatches(withHUD, where.topLeft()) > where.width() * where.height() / 2;
-    })) << "the HUD's pixels are not on screen at " << where.x() << "," << where.y();
+    })) << "the HUD's pixels are not on screen at "
+        << where.x() << "," << where.y();
 
     run(viewModel->captureFullScreen());
     const QImage second = viewModel->sourceImage();
