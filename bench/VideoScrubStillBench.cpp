@@ -110,22 +110,7 @@ struct Studio : StudioBenchServices {
     std::unique_ptr<VideoZoomStudioView> page;
 
     Studio() {
-        const GlimraUIPorts fake = ui.ports();
-        const GlimraUIPorts ports{fake.captureBar,
-                                  fake.regionSelector,
-                                  fake.countdown,
-                                  fake.quickHUD,
-                                  fake.recordingPill,
-                                  fake.scrollingPill,
-                                  fake.pins,
-                                  fake.alerts,
-                                  fake.fileChooser,
-                                  fake.desktop,
-                                  fake.sound,
-                                  fake.frontmostTracker,
-                                  platform::Clock::system(),
-                                  scheduler,
-                                  {}};
+        const GlimraUIPorts ports = ui.ports(platform::Clock::system(), scheduler, {});
         vm = std::make_unique<GlimraStudioViewModel>(services(1.0), ports);
         vm->setLanguage(VeskLanguage::en);
         page = std::make_unique<VideoZoomStudioView>(*vm);

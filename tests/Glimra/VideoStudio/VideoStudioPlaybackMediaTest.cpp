@@ -61,22 +61,7 @@ protected:
 
     // The application's player, real timers, the page on top; the clip loaded.
     void SetUp() override {
-        const GlimraUIPorts fake = ui.ports();
-        const GlimraUIPorts ports{fake.captureBar,
-                                  fake.regionSelector,
-                                  fake.countdown,
-                                  fake.quickHUD,
-                                  fake.recordingPill,
-                                  fake.scrollingPill,
-                                  fake.pins,
-                                  fake.alerts,
-                                  fake.fileChooser,
-                                  fake.desktop,
-                                  fake.sound,
-                                  fake.frontmostTracker,
-                                  platform::Clock::system(),
-                                  scheduler,
-                                  MediaVideoPlayer::factory()};
+        const GlimraUIPorts ports = ui.ports(platform::Clock::system(), scheduler, MediaVideoPlayer::factory());
         viewModel = std::make_unique<GlimraStudioViewModel>(engines.services(), ports);
         viewModel->setLanguage(VeskLanguage::en);
         page = std::make_unique<VideoZoomStudioView>(*viewModel);

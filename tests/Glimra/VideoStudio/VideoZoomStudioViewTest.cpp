@@ -183,22 +183,7 @@ private:
 class VideoPageRefreshTest : public testsupport::StudioFixture {
 protected:
     void SetUp() override {
-        const GlimraUIPorts fake = ui.ports();
-        const GlimraUIPorts ports{fake.captureBar,
-                                  fake.regionSelector,
-                                  fake.countdown,
-                                  fake.quickHUD,
-                                  fake.recordingPill,
-                                  fake.scrollingPill,
-                                  fake.pins,
-                                  fake.alerts,
-                                  fake.fileChooser,
-                                  fake.desktop,
-                                  fake.sound,
-                                  fake.frontmostTracker,
-                                  fake.clock,
-                                  counting,
-                                  {}};
+        const GlimraUIPorts ports = ui.ports(ui.scheduler.clock(), counting, {});
         viewModel = std::make_unique<GlimraStudioViewModel>(engines.services(), ports);
         viewModel->setLanguage(VeskLanguage::en);
         viewModel->setVideoURL(std::filesystem::path("/tmp/clip.mp4"));

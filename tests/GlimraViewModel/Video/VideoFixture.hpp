@@ -55,26 +55,11 @@ protected:
     static std::filesystem::path smallClip() { return *clips_ / "small.mp4"; }
 
     GlimraStudioViewModel& studioWithPlayer() {
-        const GlimraUIPorts fake = ui.ports();
-        const GlimraUIPorts ports{fake.captureBar,
-                                  fake.regionSelector,
-                                  fake.countdown,
-                                  fake.quickHUD,
-                                  fake.recordingPill,
-                                  fake.scrollingPill,
-                                  fake.pins,
-                                  fake.alerts,
-                                  fake.fileChooser,
-                                  fake.desktop,
-                                  fake.sound,
-                                  fake.frontmostTracker,
-                                  fake.clock,
-                                  fake.scheduler,
-                                  [this](const std::filesystem::path&) {
+        const GlimraUIPorts ports = ui.ports(ui.scheduler.clock(), ui.scheduler, [this](const std::filesystem::path&) {
                                       auto player = std::make_shared<FakeVideoPlayer>();
                                       players.push_back(player);
                                       return player;
-                                  }};
+                                  });
         viewModel = std::make_unique<GlimraStudioViewModel>(engines.services(), ports);
         settle();
         return *viewModel;

@@ -191,10 +191,13 @@ struct FakeUIPorts {
 
     FakeUIPorts() { windowSystem.ownPid = kOwnPid; }
 
-    GlimraUIPorts ports() {
-        return GlimraUIPorts{captureBar, regionSelector, countdown, quickHUD, recordingPill, scrollingPill, pins,
-                             alerts,     fileChooser,    desktop,   sound,    tracker,       scheduler.clock(),
-                             scheduler,  {}};
+    GlimraUIPorts ports() { return ports(scheduler.clock(), scheduler, {}); }
+    // The same fakes on another clock and scheduler, with a video player.
+    GlimraUIPorts ports(const platform::Clock& clock, platform::Scheduler& otherScheduler,
+                        VideoPlayerFactory makeVideoPlayer) {
+        return GlimraUIPorts{captureBar, regionSelector, countdown, quickHUD, recordingPill,  scrollingPill,
+                             pins,       alerts,         fileChooser, desktop, sound,          tracker,
+                             clock,      otherScheduler, std::move(makeVideoPlayer)};
     }
 
     FakeScheduler scheduler;
