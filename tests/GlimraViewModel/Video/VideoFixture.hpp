@@ -56,10 +56,10 @@ protected:
 
     GlimraStudioViewModel& studioWithPlayer() {
         const GlimraUIPorts ports = ui.ports(ui.scheduler.clock(), ui.scheduler, [this](const std::filesystem::path&) {
-                                      auto player = std::make_shared<FakeVideoPlayer>();
-                                      players.push_back(player);
-                                      return player;
-                                  });
+            auto player = std::make_shared<FakeVideoPlayer>();
+            players.push_back(player);
+            return player;
+        });
         viewModel = std::make_unique<GlimraStudioViewModel>(engines.services(), ports);
         settle();
         return *viewModel;

@@ -195,9 +195,9 @@ struct FakeUIPorts {
     // The same fakes on another clock and scheduler, with a video player.
     GlimraUIPorts ports(const platform::Clock& clock, platform::Scheduler& otherScheduler,
                         VideoPlayerFactory makeVideoPlayer) {
-        return GlimraUIPorts{captureBar, regionSelector, countdown, quickHUD, recordingPill,  scrollingPill,
-                             pins,       alerts,         fileChooser, desktop, sound,          tracker,
-                             clock,      otherScheduler, std::move(makeVideoPlayer)};
+        return GlimraUIPorts{captureBar,    regionSelector, countdown, quickHUD,       recordingPill,
+                             scrollingPill, pins,           alerts,    fileChooser,    desktop,
+                             sound,         tracker,        clock,     otherScheduler, std::move(makeVideoPlayer)};
     }
 
     FakeScheduler scheduler;
