@@ -26,20 +26,13 @@
 #include "Glimra/Overlays/QuickCaptureHUDView.hpp"
 #include "Platform/Clipboard/MemoryClipboard.hpp"
 #include "support/fakes/FakeScheduler.hpp"
+#include "support/fakes/FakeUIPorts.hpp"
 #include "support/fakes/FakeWindowSystem.hpp"
 
 namespace {
 
 constexpr int kSlides = 6;
 constexpr double kMB = 1024.0 * 1024.0;
-
-class NullDesktop final : public DesktopOpenerPort {
-public:
-    bool openURL(const std::string&) override { return true; }
-    void showInFolder(const std::filesystem::path&) override {}
-    bool share(const ShareRequest&) override { return true; }
-    void hideApplication() override {}
-};
 
 // Private memory of this process, in MB, after handing freed pages back;
 // views replaced by a show go first, as the event loop would delete them.
@@ -85,7 +78,7 @@ double median(std::vector<double> values) {
 void measure(QSize size) {
     testsupport::FakeWindowSystem windowSystem;
     testsupport::FakeScheduler scheduler;
-    NullDesktop desktop;
+    testsupport::FakeDesktop desktop;
     platform::MemoryClipboard clipboard;
 
     const double base = ussMB();

@@ -13,17 +13,10 @@
 #include "Platform/Clipboard/MemoryClipboard.hpp"
 #include "support/EventLoopWait.hpp"
 #include "support/fakes/FakeScheduler.hpp"
+#include "support/fakes/FakeUIPorts.hpp"
 #include "support/fakes/FakeWindowSystem.hpp"
 
 namespace {
-
-class NullDesktop final : public DesktopOpenerPort {
-public:
-    bool openURL(const std::string&) override { return true; }
-    void showInFolder(const std::filesystem::path&) override {}
-    bool share(const ShareRequest&) override { return true; }
-    void hideApplication() override {}
-};
 
 // Random bytes in every pixel (alpha too, kept valid for premultiplied
 // formats), so a packing that rounds or drops a channel shows.
@@ -113,7 +106,7 @@ namespace {
 struct HUDMemory : testing::Test {
     testsupport::FakeWindowSystem windowSystem;
     testsupport::FakeScheduler scheduler;
-    NullDesktop desktop;
+    testsupport::FakeDesktop desktop;
     platform::MemoryClipboard clipboard;
     std::unique_ptr<QuickCaptureHUDController> hud = make();
     std::vector<QImage> pictures;

@@ -19,6 +19,7 @@
 #include "VeskKitUI/Controls/VeskSegmentedPicker.hpp"
 #include "VeskKitUI/Glass/VeskGlassButtons.hpp"
 #include "support/EventLoopWait.hpp"
+#include "support/Gate.hpp"
 
 namespace {
 
@@ -35,25 +36,6 @@ void mouse(QWidget* widget, QEvent::Type type, QPoint at) {
                       type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, held, Qt::NoModifier);
     QApplication::sendEvent(widget, &event);
 }
-
-// Holds loader threads until opened; opens itself on the way out, so a failed
-// check never leaves a shared loader stuck.
-class Gate {
-public:
-    ~Gate() { open(); }
-    std::function<void()> waiter() const {
-        return [future = future_] { future.wait(); };
-    }
-    void open() {
-        if (!opened_) promise_.set_value();
-        opened_ = true;
-    }
-
-private:
-    std::promise<void> promise_;
-    std::shared_future<void> future_ = promise_.get_future().share();
-    bool opened_ = false;
-};
 
 class HistoryGalleryViewTest : public testsupport::StudioFixture {
 protected:
@@ -210,7 +192,7 @@ TEST_F(HistoryGalleryViewTest, TheTopLeftCardsPictureLoadsFirst) {
     // The gallery's loader is busy while the page builds its cards.
     HistoryThumbnailLoader& loader = HistoryThumbnailLoader::shared();
     ASSERT_TRUE(loader.waitForDone(10000));
-    Gate gate;
+    testsupport::Gate gate;
     std::atomic<int> busy = 0;
     for (int i = 0; i < loader.threadCount(); ++i) {
         loader.request([&busy, wait = gate.waiter()] {

@@ -17,28 +17,10 @@
 #include "Glimra/Studio/HistoryThumbnailView.hpp"
 #include "Platform/Async/RunOnPool.hpp"
 #include "support/EventLoopWait.hpp"
+#include "support/Gate.hpp"
 #include "support/TestEnvironment.hpp"
 
 namespace {
-
-// Holds loader threads until opened; opens itself on the way out, so a failed
-// check never leaves a shared loader stuck.
-class Gate {
-public:
-    ~Gate() { open(); }
-    std::function<void()> waiter() const {
-        return [future = future_] { future.wait(); };
-    }
-    void open() {
-        if (!opened_) promise_.set_value();
-        opened_ = true;
-    }
-
-private:
-    std::promise<void> promise_;
-    std::shared_future<void> future_ = promise_.get_future().share();
-    bool opened_ = false;
-};
 
 int niceOfThisThread() { return ::getpriority(PRIO_PROCESS, static_cast<id_t>(::syscall(SYS_gettid))); }
 
@@ -46,7 +28,7 @@ int niceOfThisThread() { return ::getpriority(PRIO_PROCESS, static_cast<id_t>(::
 
 TEST(HistoryThumbnailLoader, RunsTheNewestOrPromotedRequestFirstNeverACancelledOneAndAtALowerPriority) {
     HistoryThumbnailLoader loader(1);
-    Gate gate;
+    testsupport::Gate gate;
     std::atomic<bool> blocking = false;
     const auto first = loader.request([&blocking, wait = gate.waiter()] {
         blocking = true;
@@ -91,7 +73,7 @@ TEST(HistoryThumbnailLoader, ThumbnailLoadsLeaveTheSharedPoolFreeAndGoWithTheirV
 
     // Every thread of the gallery's loader is busy.
     HistoryThumbnailLoader& loader = HistoryThumbnailLoader::shared();
-    Gate gate;
+    testsupport::Gate gate;
     std::atomic<int> busy = 0;
     for (int i = 0; i < loader.threadCount(); ++i) {
         loader.request([&busy, wait = gate.waiter()] {
