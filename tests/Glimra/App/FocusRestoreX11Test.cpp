@@ -66,11 +66,15 @@ TEST(FocusRestoreX11, FocusGoesBackToTheWindowActiveBeforeThisCommand) {
     ASSERT_FALSE(studio.empty());
 
     // The capture bar opens over A and is dismissed: it remembers A.
-    activate(a);
-    xdotool({"key", "ctrl+alt+space"});
-    ASSERT_TRUE(waitFor([] { return windowVisible("Glimra Capture Bar"); }));
-    xdotool({"key", "Escape"});
-    ASSERT_TRUE(waitFor([] { return !windowVisible("Glimra Capture Bar"); }));
+    const auto openAndDismissTheBarOverA = [&] {
+        activate(a);
+        xdotool({"key", "ctrl+alt+space"});
+        ASSERT_TRUE(waitFor([] { return windowVisible("Glimra Capture Bar"); }));
+        xdotool({"key", "Escape"});
+        ASSERT_TRUE(waitFor([] { return !windowVisible("Glimra Capture Bar"); }));
+    };
+    openAndDismissTheBarOverA();
+    if (HasFatalFailure()) return;
 
     // A region capture started from B returns to B, not to the bar's A.
     activate(b);
@@ -81,11 +85,8 @@ TEST(FocusRestoreX11, FocusGoesBackToTheWindowActiveBeforeThisCommand) {
 
     // The bar over A again; then B, then our studio in front. The full-screen
     // key has no overlay of its own: the last other window wins, never A.
-    activate(a);
-    xdotool({"key", "ctrl+alt+space"});
-    ASSERT_TRUE(waitFor([] { return windowVisible("Glimra Capture Bar"); }));
-    xdotool({"key", "Escape"});
-    ASSERT_TRUE(waitFor([] { return !windowVisible("Glimra Capture Bar"); }));
+    openAndDismissTheBarOverA();
+    if (HasFatalFailure()) return;
     activate(b);
     xdotool({"windowactivate", "--sync", studio});
     xdotool({"key", "ctrl+alt+1"});
