@@ -172,11 +172,18 @@ TEST(VeskSuiteTelemetryBus, DockHover) {
     const VeskSuiteTelemetryBus bus(std::nullopt);
     std::vector<std::optional<std::string>> seen;
     auto observer = bus.observeMorvaneDockHover([&](std::optional<std::string> target) { seen.push_back(target); });
+    // The bus installs the observer's match rule on its own thread: posts go
+    // unseen until it is in place. Probes still on their way come first.
+    ASSERT_TRUE(testsupport::processEventsUntil([&] {
+        bus.postMorvaneDockHoverTarget("mini");
+        return !seen.empty();
+    }));
+    seen.clear();
     bus.postMorvaneDockHoverTarget("studio");
     bus.postMorvaneDockHoverTarget(std::nullopt);
-    ASSERT_TRUE(testsupport::processEventsUntil([&] { return seen.size() == 2; }));
-    EXPECT_EQ(seen[0], "studio");
-    EXPECT_EQ(seen[1], std::nullopt);
+    ASSERT_TRUE(testsupport::processEventsUntil([&] { return !seen.empty() && seen.back() == std::nullopt; }));
+    ASSERT_GE(seen.size(), 2u);
+    EXPECT_EQ(seen[seen.size() - 2], "studio");
 
     using T = VeskSuiteTelemetryBus;
     const QRectF studio(0, 0, 100, 100);
