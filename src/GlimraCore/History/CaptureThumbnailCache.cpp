@@ -41,10 +41,10 @@ QSize fitInside(QSize size, int longestSide) {
             std::max(1, static_cast<int>(std::lround(size.height() * scale)))};
 }
 
-// Smaller when needed, never larger.
+// Smaller when needed, never larger; in the canonical format.
 QImage shrunkToFit(const QImage& image, int longestSide) {
     const QSize target = fitInside(image.size(), longestSide);
-    if (target == image.size()) return image;
+    if (target == image.size()) return veskimage::toCanonical(image);
     return veskimage::toCanonical(image.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
 }
 
@@ -71,10 +71,7 @@ std::optional<QImage> downsampleImage(const std::filesystem::path& file, int max
     // Formats Qt can't read here (HEIF, camera RAW) go through the engines' decoder.
     if (image.isNull()) image = veskimage::decodeImageFile(file);
     if (image.isNull()) return std::nullopt;
-    const QSize target = fitInside(image.size(), longestSide);
-    if (target != image.size())
-        image = image.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    image = veskimage::toCanonical(image);
+    image = shrunkToFit(image, longestSide);
     if (image.isNull()) return std::nullopt;
     return image;
 }
