@@ -3,6 +3,11 @@ ARGS ?=
 JOBS ?= $(shell nproc)
 # Warnings stop development and CI builds.
 WERROR ?= ON
+# The compiler cache keys on paths relative to the checkout, so a clone in
+# another folder reuses it.
+export CCACHE_BASEDIR := $(CURDIR)
+export CCACHE_NOHASHDIR := 1
+export CCACHE_MAXSIZE ?= 25G
 
 .PHONY: all deps configure build run test bench gallery clean
 

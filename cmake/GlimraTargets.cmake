@@ -107,10 +107,10 @@ function(glimra_test target)
     else()
         set(platform xcb)
     endif()
-    target_compile_definitions(${target} PRIVATE
-        GLIMRA_TEST_QPA="${platform}"
-        GLIMRA_TEST_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
-        GLIMRA_TEST_BINARY_DIR="${CMAKE_BINARY_DIR}")
+    # The trees' paths come from a generated header (GlimraTestPaths.hpp), so
+    # a command line names no absolute path and a clone elsewhere reuses the
+    # compiler cache.
+    target_compile_definitions(${target} PRIVATE GLIMRA_TEST_QPA="${platform}")
     # Tests on the shared X display (selections, key grabs, keyboard state,
     # real-time recordings) run one at a time and alone, so neither another
     # client nor a busy machine disturbs them; the rest run in parallel.

@@ -4,6 +4,7 @@
 
 #include "Platform/Media/Modules/AudioTempoModule.hpp"
 #include "Platform/SharedModule.hpp"
+#include "support/TestEnvironment.hpp"
 
 using platform::SharedModule;
 using platform::SharedModuleError;
@@ -11,7 +12,7 @@ using platform::SharedModuleError;
 TEST(SharedModule, LoadsAnExportedFunctionAndNamesWhatIsMissing) {
     const std::filesystem::path tempo = SharedModule::file(platform::media::kAudioTempoModuleFile);
     EXPECT_EQ(std::filesystem::weakly_canonical(tempo.parent_path()),
-              std::filesystem::weakly_canonical(std::filesystem::path(GLIMRA_TEST_BINARY_DIR) / "lib" / "glimra"));
+              std::filesystem::weakly_canonical(testsupport::TestEnvironment::binaryDir() / "lib" / "glimra"));
     EXPECT_NE(SharedModule::symbol(tempo, platform::media::kAudioTempoOpenName), nullptr);
 
     const auto reasonFor = [](const std::filesystem::path& module, const char* symbol) -> std::string {

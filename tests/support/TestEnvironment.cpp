@@ -1,5 +1,7 @@
 #include "support/TestEnvironment.hpp"
 
+#include "GlimraTestPaths.hpp"
+
 #include <cstdlib>
 #include <string>
 #include <system_error>
@@ -51,21 +53,9 @@ void TestEnvironment::cleanUp() {
 const fs::path& TestEnvironment::root() { return g_root; }
 const char* TestEnvironment::qpaPlatform() { return GLIMRA_TEST_QPA; }
 
-fs::path TestEnvironment::sourceDir() {
-#ifdef GLIMRA_TEST_SOURCE_DIR
-    return GLIMRA_TEST_SOURCE_DIR;
-#else
-    return fs::current_path();
-#endif
-}
+fs::path TestEnvironment::sourceDir() { return GLIMRA_TEST_SOURCE_DIR; }
 
-fs::path TestEnvironment::binaryDir() {
-#ifdef GLIMRA_TEST_BINARY_DIR
-    return GLIMRA_TEST_BINARY_DIR;
-#else
-    return fs::current_path();
-#endif
-}
+fs::path TestEnvironment::binaryDir() { return GLIMRA_TEST_BINARY_DIR; }
 
 fs::path TestEnvironment::shareDir() { return binaryDir() / "share" / "glimra"; }
 

@@ -17,6 +17,7 @@
 #include "GlimraCore/Capture/ScreenCaptureService.hpp"
 #include "support/EventLoopWait.hpp"
 #include "support/MediaTools.hpp"
+#include "support/TestEnvironment.hpp"
 
 namespace {
 
@@ -36,7 +37,7 @@ public:
         environment.insert("QT_QPA_PLATFORM", "xcb");
         process_.setProcessEnvironment(environment);
         process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        process_.start(QString::fromLatin1(GLIMRA_TEST_BINARY_DIR "/tests/CaptureBarDriver"), arguments);
+        process_.start(QString::fromStdString((testsupport::TestEnvironment::binaryDir() / "tests" / "CaptureBarDriver").string()), arguments);
     }
     ~Driver() {
         process_.closeWriteChannel();

@@ -15,6 +15,7 @@
 #include "Platform/Capture/ScreenCaptureBackend.hpp"
 #include "support/EventLoopWait.hpp"
 #include "support/MediaTools.hpp"
+#include "support/TestEnvironment.hpp"
 
 namespace {
 
@@ -68,7 +69,7 @@ public:
         environment.insert("QT_QPA_PLATFORM", "xcb");
         process_.setProcessEnvironment(environment);
         process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        process_.start(QString::fromLatin1(GLIMRA_TEST_BINARY_DIR "/tests/RegionSelectionDriver"), {mode});
+        process_.start(QString::fromStdString((testsupport::TestEnvironment::binaryDir() / "tests" / "RegionSelectionDriver").string()), {mode});
     }
     ~Driver() {
         process_.closeWriteChannel();
