@@ -43,7 +43,7 @@ GlimraAppComposition::GlimraAppComposition()
           [this](std::uint32_t id) { return services_.captureService.captureDisplay(id, false, true); }, ::getpid()),
       regionSelector_(
           *windowSystem_, [this] { return services_.captureService.captureDisplays(false, true); }, ::getpid()),
-      countdown_(*windowSystem_, scheduler_),
+      countdown_(*windowSystem_, scheduler_, platform::HotKeyBackend::forSession()),
       desktop_(
           services_.pasteboard, [this] { return viewModel_ ? viewModel_->language() : VeskLanguage::current(); },
           [this]() -> QWidget* {
