@@ -58,13 +58,14 @@ public:
     static constexpr const char* kPreferences =
         R"({"launchBehavior":"openStudioPanel","defaultDelaySeconds":1,"playCaptureSound":false})";
 
-    explicit RunningGlimra(const testsupport::TempDir& home, const std::string& preferences = kPreferences)
+    explicit RunningGlimra(const testsupport::TempDir& home, const std::string& preferences = kPreferences,
+                           const QStringList& arguments = {})
         : home_(home) {
         std::filesystem::create_directories(home_ / "config/Glimra");
         std::ofstream(home_ / "config/Glimra/preferences.json") << preferences;
         process_.setProcessEnvironment(environment(home_));
         process_.setProcessChannelMode(QProcess::ForwardedChannels);
-        process_.start(program(), {});
+        process_.start(program(), arguments);
     }
     ~RunningGlimra() {
         if (process_.state() == QProcess::NotRunning) return;
@@ -101,6 +102,8 @@ public:
     }
     std::string log() const {
         std::string all;
+        // Nothing is logged before the first line makes the folder.
+        if (!std::filesystem::exists(home_ / "state")) return all;
         for (const auto& file : std::filesystem::recursive_directory_iterator(home_ / "state")) {
             if (!file.is_regular_file()) continue;
             std::ifstream in(file.path());
