@@ -61,7 +61,12 @@ std::vector<std::string> mp4TopLevelBoxes(const std::filesystem::path& file) {
 
 std::string decodeErrors(const std::filesystem::path& file) {
     const ToolResult result =
-        runTool("ffmpeg", {"-v", "error", "-nostdin", "-threads", "2", "-i", file.string(), "-f", "null", "-"}, 120000);
+        // Frames keep their own times: a recording's are variable, and a
+        // constant-rate output would report two frames in one tick.
+        runTool("ffmpeg",
+                {"-v", "error", "-nostdin", "-threads", "2", "-i", file.string(), "-fps_mode", "passthrough",
+                 "-enc_time_base", "-1", "-f", "null", "-"},
+                120000);
     return result.exitCode == 0 ? result.err : "ffmpeg failed: " + result.err;
 }
 

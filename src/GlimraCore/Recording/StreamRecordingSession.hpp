@@ -8,7 +8,7 @@
 //
 // While it runs the recording goes into a hidden work file beside the output
 // (RecordingWorkFile) as a fragmented MP4, so a crash or a kill keeps all
-// but the last second of it for salvageInterruptedRecordings; stop() makes
+// but about the last second of it for salvageInterruptedRecordings; stop() makes
 // the plain MP4 at the output from it. A writer failure (a full disk) is
 // told through the failure callback at once, and the work file is kept.
 //

@@ -26,10 +26,10 @@ constexpr double kAudioGapToleranceSeconds = 0.005;
 // of the first one is delayed until it closes, so the file knows where
 // every track starts (an edit list: B-frame delay, AAC priming).
 constexpr const char* kFragmentedFlags = "frag_keyframe+empty_moov+delay_moov+default_base_moof";
-constexpr const char* kFragmentMicroseconds = "1000000";
+constexpr const char* kFragmentMicroseconds = "500000";
 // A track that delivers late (a sound server's bursts) holds the others
 // back at most this long, so fragments keep reaching the disk.
-constexpr std::int64_t kFragmentedInterleaveMicroseconds = 1'000'000;
+constexpr std::int64_t kFragmentedInterleaveMicroseconds = 500'000;
 
 struct FormatDeleter {
     void operator()(AVFormatContext* p) const {

@@ -6,7 +6,7 @@
 //
 // A plain file keeps its index at the front ("faststart") and is playable
 // only once finish() has run. A fragmented file (`fragmented`) is written
-// as a run of self-contained fragments of at most a second each and goes to
+// as a run of self-contained fragments of at most half a second each and goes to
 // disk as they close, so a process killed while writing leaves everything
 // up to the last fragment readable; remuxToFaststartMP4 turns it into a
 // plain file.
