@@ -138,7 +138,7 @@ QCoro::Task<> GlimraStudioViewModel::finalizeCapturedScreenshot(QImage image, QS
         if (downloaded)
             parts.push_back(vesk::veskText("Saved: ", "İndirildi: ", language_) + downloaded->filename().string());
         else
-            failures.push_back(vesk::veskText("Save failed", "Kaydedilemedi", language_));
+            failures.push_back(downloadFailureText());
     }
     const double downloadMs = stages.lap();
 

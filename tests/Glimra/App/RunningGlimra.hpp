@@ -94,6 +94,11 @@ public:
         if (!process_.waitForFinished(10000)) return -1;
         return process_.exitStatus() == QProcess::NormalExit ? process_.exitCode() : -1;
     }
+    // Ends the process at once, as a crash or `kill -9` would; whether it died.
+    bool killOutright() {
+        ::kill(static_cast<pid_t>(process_.processId()), SIGKILL);
+        return process_.waitForFinished(10000);
+    }
     std::vector<CaptureHistoryEntry> history() const {
         return CaptureHistoryStore(home_ / "data/Glimra/History").loadEntries();
     }
