@@ -22,9 +22,10 @@ std::string recordingExtension(const std::filesystem::path& source);
 
 // Creates an empty file `stem.extension` in `folder`, or `stem-2.extension`,
 // `stem-3.extension`... when the name is taken, without ever opening an
-// existing file. Returns the path created; nothing when none could be.
+// existing file. `mode` is cut by the umask. Returns the path created;
+// nothing when none could be.
 std::optional<std::filesystem::path> createExclusiveFile(const std::filesystem::path& folder, const std::string& stem,
-                                                         const std::string& extension);
+                                                         const std::string& extension, unsigned mode = 0644);
 
 // Moves `from` to the first free name of the same series in `folder`
 // (`stem.extension`, `stem-2.extension`...) without replacing any file.
