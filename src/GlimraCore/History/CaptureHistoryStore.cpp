@@ -6,11 +6,12 @@
 #include <chrono>
 #include <cmath>
 #include <ctime>
+#include <fcntl.h>
 #include <limits>
 #include <string_view>
-#include <system_error>
-#include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
+#include <system_error>
 #include <unistd.h>
 
 #include <QImageReader>
@@ -36,6 +37,7 @@ constexpr int kUUIDCharactersInName = 6;
 constexpr int kNameAttempts = 16;
 constexpr std::uintmax_t kMaxIndexBytes = 16u * 1024u * 1024u;
 constexpr unsigned kFileMode = 0600;
+constexpr unsigned kExportFileMode = 0644;
 // Leftovers younger than this may belong to a save under way in another process.
 constexpr auto kLeftoverAge = std::chrono::minutes(1);
 constexpr std::size_t kTimestampLength = 15;          // yyyyMMdd-HHmmss
@@ -61,6 +63,16 @@ public:
 private:
     int fd_ = -1;
 };
+
+// A recording comes from the encoder with the umask's mode; every file of the
+// history is private. A link is never followed.
+void makePrivate(const fs::path& file) {
+    const int fd = ::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return;
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) ::fchmod(fd, kFileMode);
+    ::close(fd);
+}
 
 void logHistory(const std::string& message) {
     VeskAppLogger::shared("Glimra").warn(message, "history");
@@ -455,6 +467,7 @@ CaptureHistoryEntry CaptureHistoryStore::saveVideo(const fs::path& source, const
         }
         if (name.empty()) throw GlimraError::exportFailed("No free recording file name in the history folder.");
     }
+    makePrivate(baseDirectory_ / name);
 
     const CaptureHistoryEntry entry(QUuid::createUuid(), createdAt, title, CaptureMediaKind::video, name, roundedPixels(size.width()),
                                     roundedPixels(size.height()), durationSeconds,
@@ -483,6 +496,14 @@ void CaptureHistoryStore::exportEntry(const CaptureHistoryEntry& entry, const fs
         // A copy cut short (a full disk) leaves no hidden part file behind.
         removeTemporary();
         throw fs::filesystem_error("Cannot copy the capture", *media, temporary, error);
+    }
+    // The history's own files are private; the export gets the mode of the
+    // file it replaces, or the umask's for a new one.
+    if (::chmod(temporary.c_str(), platform::AtomicFile::modeFor(destination, kExportFileMode)) != 0) {
+        const int err = errno;
+        removeTemporary();
+        throw fs::filesystem_error("Cannot set the mode of the export", temporary,
+                                   std::error_code(err, std::generic_category()));
     }
     fs::rename(temporary, destination, error);
     if (error) {

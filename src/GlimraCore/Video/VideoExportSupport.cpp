@@ -1,11 +1,14 @@
 #include "GlimraCore/Video/VideoExportSupport.hpp"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <system_error>
 #include <thread>
 
 #include <QUuid>
+
+#include <sys/stat.h>
 
 #include "GlimraCore/Video/AutoZoomVideoCompositor.hpp"
 #include "Platform/AtomicFile.hpp"
@@ -18,6 +21,7 @@ constexpr double kMinWindowSeconds = 0.1;
 constexpr std::size_t kMinComposeDepth = 2;
 constexpr std::size_t kMaxComposeDepth = 4;
 constexpr int kPartIDDigits = 6;
+constexpr unsigned kNewFileMode = 0644;
 
 } // namespace
 
@@ -45,7 +49,11 @@ PartFile::~PartFile() {
 
 void PartFile::commit() {
     // Checked again: a folder, device or FIFO may have taken the name meanwhile.
-    std::filesystem::rename(part_, platform::AtomicFile::destination(output_));
+    const std::filesystem::path destination = platform::AtomicFile::destination(output_);
+    if (::chmod(part_.c_str(), platform::AtomicFile::modeFor(destination, kNewFileMode)) != 0)
+        throw std::filesystem::filesystem_error("Cannot set the mode of", part_,
+                                                std::error_code(errno, std::generic_category()));
+    std::filesystem::rename(part_, destination);
     committed_ = true;
 }
 

@@ -11,9 +11,12 @@
 #include "GlimraViewModel/Capture/DownloadNames.hpp"
 #include "GlimraViewModel/GlimraStudioViewModel.hpp"
 #include "Platform/Async/RunOnPool.hpp"
+#include "Platform/AtomicFile.hpp"
 #include "VeskKit/Localization/VeskText.hpp"
 
 namespace {
+
+constexpr unsigned kNewFileMode = 0644;
 
 std::filesystem::path homeFolder() { return QDir::homePath().toStdString(); }
 
@@ -115,6 +118,10 @@ GlimraStudioViewModel::copyRecordingToDownloadFolder(std::filesystem::path url) 
         const auto hidden = glimra::capture::createExclusiveFile(folder, "." + stem, extension + ".part");
         if (!hidden) return std::nullopt;
         std::filesystem::copy_file(url, *hidden, std::filesystem::copy_options::overwrite_existing, error);
+        // The copy took the private mode of the history's file.
+        if (!error)
+            std::filesystem::permissions(
+                *hidden, static_cast<std::filesystem::perms>(platform::AtomicFile::newFileMode(kNewFileMode)), error);
         std::optional<std::filesystem::path> target;
         if (!error) target = glimra::capture::renameExclusive(*hidden, folder, stem, extension);
         if (!target) std::filesystem::remove(*hidden, error);

@@ -51,10 +51,11 @@ std::string recordingExtension(const std::filesystem::path& source) {
 }
 
 std::optional<std::filesystem::path> createExclusiveFile(const std::filesystem::path& folder, const std::string& stem,
-                                                         const std::string& extension) {
+                                                         const std::string& extension, unsigned mode) {
     for (int attempt = 1; attempt <= kMaxNameAttempts; ++attempt) {
         const auto path = candidate(folder, stem, extension, attempt);
-        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644);
+        const int fd =
+            ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, static_cast<mode_t>(mode));
         if (fd >= 0) {
             ::close(fd);
             return path;

@@ -5,8 +5,8 @@
 // "account.json.lock" across read-modify-write, go through a fresh 0600 file
 // beside the target (O_EXCL, O_NOFOLLOW) renamed over it, keep every other key
 // as it was, and put a file that is not a JSON object aside as
-// "account.json.corrupt" first. Only missing folders are created (0700);
-// existing ones keep their mode. Any thread; blocking.
+// "account.json.corrupt" first. Missing folders are created 0700 and the
+// suite folders that are ours are made 0700. Any thread; blocking.
 
 #include <filesystem>
 #include <optional>
