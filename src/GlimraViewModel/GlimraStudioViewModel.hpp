@@ -756,11 +756,6 @@ private:
     };
     QCoro::Task<StitchOutcome> stitchQueuedFrames(bool autoCopyToClipboard, bool saveToHistory);
 
-    // History.
-    // Removes the quick GIFs the video studio left in the history folder;
-    // false when one stayed.
-    bool removeQuickGIFs();
-
     GlimraServices services_;
     GlimraUIPorts ports_;
 

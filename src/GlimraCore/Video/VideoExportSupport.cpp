@@ -1,8 +1,10 @@
 #include "GlimraCore/Video/VideoExportSupport.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cmath>
+#include <string_view>
 #include <system_error>
 #include <thread>
 
@@ -12,6 +14,7 @@
 
 #include "GlimraCore/Video/AutoZoomVideoCompositor.hpp"
 #include "Platform/AtomicFile.hpp"
+#include "Platform/LeftoverSweep.hpp"
 
 namespace glimra::video {
 
@@ -22,6 +25,8 @@ constexpr std::size_t kMinComposeDepth = 2;
 constexpr std::size_t kMaxComposeDepth = 4;
 constexpr int kPartIDDigits = 6;
 constexpr unsigned kNewFileMode = 0644;
+// Every suffix an exporter gives its part file.
+constexpr std::array<std::string_view, 2> kPartSuffixes{".part.mp4", ".part.gif"};
 
 } // namespace
 
@@ -39,6 +44,13 @@ PartFile::PartFile(const std::filesystem::path& output, const std::string& suffi
     : output_(platform::AtomicFile::destination(output)) {
     if (output_.has_parent_path()) std::filesystem::create_directories(output_.parent_path());
     part_ = AutoZoomVideoCompositor::temporaryPath(output_, suffix);
+    // Part files that exports killed earlier left in the folder.
+    platform::LeftoverSweep::sweep(
+        output_.has_parent_path() ? output_.parent_path() : std::filesystem::path("."), [](std::string_view name) {
+            return std::any_of(kPartSuffixes.begin(), kPartSuffixes.end(), [name](std::string_view partSuffix) {
+                return platform::LeftoverSweep::isHiddenPartFile(name, partSuffix);
+            });
+        });
 }
 
 PartFile::~PartFile() {
