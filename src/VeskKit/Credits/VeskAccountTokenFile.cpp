@@ -1,5 +1,6 @@
 #include "VeskKit/Credits/VeskAccountTokenFile.hpp"
 
+#include <algorithm>
 #include <cerrno>
 #include <system_error>
 
@@ -10,6 +11,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "Platform/AtomicFile.hpp"
 #include "Platform/JSON.hpp"
 #include "Platform/Text.hpp"
 #include "Platform/XdgPaths.hpp"
@@ -22,24 +24,43 @@ namespace {
 constexpr std::size_t kMaxFileBytes = 4u * 1024u * 1024u;
 constexpr mode_t kFileMode = 0600;
 
-enum class ReadStatus { missing, unreadable, notAnObject, object };
+// `link`: a symbolic link at the file's place, never followed; a write
+// replaces the link itself. `unreadable`: anything else that can't be read
+// as a regular file (no permission, an I/O error, a FIFO, a folder); such a
+// file is never written over, since the keys of the other applications in it
+// would be lost.
+enum class ReadStatus { missing, link, unreadable, notAnObject, object };
 
 struct ReadResult {
     ReadStatus status = ReadStatus::missing;
     JSON object = JSON::object();
 };
 
-// Never follows a symbolic link at the file's place.
 ReadResult readFile(const fs::path& file) {
-    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-    if (fd < 0) return {errno == ENOENT ? ReadStatus::missing : ReadStatus::unreadable, JSON::object()};
+    // Non-blocking, so a FIFO in its place can't hold the open.
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (fd < 0) {
+        if (errno == ENOENT) return {ReadStatus::missing, JSON::object()};
+        return {errno == ELOOP ? ReadStatus::link : ReadStatus::unreadable, JSON::object()};
+    }
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return {ReadStatus::unreadable, JSON::object()};
+    }
     std::string data;
     char buffer[8192];
-    ssize_t n;
-    while ((n = ::read(fd, buffer, sizeof buffer)) > 0 && data.size() <= kMaxFileBytes)
+    bool failed = false;
+    while (data.size() <= kMaxFileBytes) {
+        const std::size_t room = std::min(sizeof buffer, kMaxFileBytes + 1 - data.size());
+        const ssize_t n = ::read(fd, buffer, room);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) failed = true;
+        if (n <= 0) break;
         data.append(buffer, static_cast<std::size_t>(n));
+    }
     ::close(fd);
-    if (n < 0) return {ReadStatus::unreadable, JSON::object()};
+    if (failed) return {ReadStatus::unreadable, JSON::object()};
     auto parsed = data.size() <= kMaxFileBytes ? platform::json::tryParse(data) : std::nullopt;
     if (!parsed || !parsed->is_object()) return {ReadStatus::notAnObject, JSON::object()};
     return {ReadStatus::object, std::move(*parsed)};
@@ -129,10 +150,8 @@ bool VeskAccountTokenFile::store(const std::string& key, const std::string& toke
     FileLock lock(file_);
     if (!lock.held()) return false;
     ReadResult read = readFile(file_);
-    if (read.status == ReadStatus::notAnObject) {
-        const fs::path aside = file_.string() + ".corrupt";
-        if (::rename(file_.c_str(), aside.c_str()) != 0) return false;
-    }
+    if (read.status == ReadStatus::unreadable) return false;
+    if (read.status == ReadStatus::notAnObject && !platform::AtomicFile::keepAside(file_)) return false;
     read.object[key] = token;
     return replaceFile(file_, read.object);
 }

@@ -54,8 +54,10 @@ std::optional<fs::path> environmentAccountDirectory() {
     return fs::path(*value);
 }
 
+// The body as an error message: UTF-8 text only, cut to its first characters.
 std::string bodyText(const std::string& body) {
-    return platform::text::sanitizeUtf8(body) == body ? body : std::string();
+    if (platform::text::sanitizeUtf8(body) != body) return {};
+    return platform::text::prefix(body, VeskCreditsAccountManager::errorBodyCharacters);
 }
 
 std::optional<QUrl> portalPage(const std::string& portalBase, VeskLanguage language, const char* turkish,

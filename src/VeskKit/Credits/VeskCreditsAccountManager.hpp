@@ -29,6 +29,9 @@ public:
     static constexpr std::string_view gatewayURLDefaultsKey = "com.tavrel.creditsGatewayURL";
     static constexpr std::string_view gatewayURLEnvironmentVariable = "TAVREL_API_URL";
     static constexpr std::string_view appHeaderName = "X-Sorvik-App";
+    // A gateway error body is kept to this many characters in the error's
+    // message (and so in the store's last error), as the AI client does.
+    static constexpr std::size_t errorBodyCharacters = 300;
 
     // Token files: `accountDirectory`/account.json (mirror in
     // `legacyDirectory` when given); else the folder in TAVREL_ACCOUNT_DIR

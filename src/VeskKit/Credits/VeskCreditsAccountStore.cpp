@@ -390,18 +390,22 @@ void VeskCreditsAccountStore::startDeviceSignIn() {
 
 QCoro::Task<> VeskCreditsAccountStore::runBrowserFlow(std::shared_ptr<Flow> flow, std::string portal) {
     const QPointer<VeskCreditsAccountStore> self(this);
+    // The connect page is published and opened here on the GUI thread, not
+    // by the manager on its worker: the desktop is only touched from here.
     const VeskCreditsAccountService::ConnectURLReady onURL = [self, flow](const QUrl& url) {
         QMetaObject::invokeMethod(
             self.data(),
             [self, flow, url] {
-                if (self && self->isActive(flow)) self->setPendingConnectURL(url);
+                if (!self || !self->isActive(flow)) return;
+                self->setPendingConnectURL(url);
+                if (self->openURL_) self->openURL_(url);
             },
             Qt::QueuedConnection);
     };
     auto& manager = manager_;
     const auto signal = flow->signal;
     auto signIn = [&manager, portal, onURL, signal] {
-        return manager.startOneClickSignIn(portal, browserSignInTimeoutSeconds, true, onURL, signal);
+        return manager.startOneClickSignIn(portal, browserSignInTimeoutSeconds, false, onURL, signal);
     };
     bool signedIn = false;
     std::optional<std::string> failure;

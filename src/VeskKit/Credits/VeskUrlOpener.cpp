@@ -1,9 +1,20 @@
 #include "VeskKit/Credits/VeskUrlOpener.hpp"
 
+#include <QCoreApplication>
+#include <QThread>
+
 #include "Platform/Desktop.hpp"
 
 VeskUrlOpener vesk::desktopUrlOpener() {
-    return [](const QUrl& url) { return platform::Desktop::shared().openWebLink(url); };
+    return [](const QUrl& url) {
+        QCoreApplication* app = QCoreApplication::instance();
+        if (!app || QThread::currentThread() == app->thread()) return platform::Desktop::shared().openWebLink(url);
+        // From a worker: the desktop services are GUI-thread only, so the
+        // link goes there and this answers that it was handed over.
+        QMetaObject::invokeMethod(
+            app, [url] { platform::Desktop::shared().openWebLink(url); }, Qt::QueuedConnection);
+        return true;
+    };
 }
 
 bool vesk::isSecureWebURL(const QUrl& url) {

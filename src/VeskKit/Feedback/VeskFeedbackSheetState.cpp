@@ -1,13 +1,12 @@
 #include "VeskKit/Feedback/VeskFeedbackSheetState.hpp"
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 
 #include <QFutureWatcher>
 #include <QUuid>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include "Platform/AtomicFile.hpp"
 #include "VeskKit/Feedback/VeskFeedbackService.hpp"
 #include "VeskKit/Localization/VeskText.hpp"
 
@@ -27,17 +26,16 @@ std::string newUUID() { return QUuid::createUuid().toString(QUuid::WithoutBraces
 
 enum class FileRead { ok, unreadable, tooLarge };
 
-// Reads the whole file unless it is larger than the limit.
+// A regular file of at most the limit; never more than limit + 1 bytes are
+// read, and a FIFO, device or folder (also behind a link) is unreadable at
+// once instead of blocking or filling memory.
 FileRead readFile(const std::filesystem::path& file, std::string& data) {
-    std::ifstream stream(file, std::ios::binary | std::ios::ate);
-    if (!stream) return FileRead::unreadable;
-    const std::streamoff size = stream.tellg();
-    if (size < 0) return FileRead::unreadable;
-    if (static_cast<std::size_t>(size) > kMaxScreenshotBytes) return FileRead::tooLarge;
-    stream.seekg(0);
-    data.assign(std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>());
-    if (stream.bad()) return FileRead::unreadable;
-    return data.size() > kMaxScreenshotBytes ? FileRead::tooLarge : FileRead::ok;
+    auto read = platform::AtomicFile::readAtMost(file, kMaxScreenshotBytes);
+    using Status = platform::AtomicFile::BoundedRead::Status;
+    if (read.status == Status::tooLarge) return FileRead::tooLarge;
+    if (read.status != Status::read) return FileRead::unreadable;
+    data = std::move(read.bytes);
+    return FileRead::ok;
 }
 
 std::string tooManyText() {

@@ -15,16 +15,18 @@
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 
-#include "Platform/Bundle.hpp"
-#include "Platform/XdgPaths.hpp"
 #include "VeskKit/App/VeskSingleInstance.hpp"
 #include "VeskKit/Interop/VeskBinaryLocator.hpp"
+#include "VeskKit/Interop/VeskDesktopRecord.hpp"
 
 extern char** environ;
 
 namespace vesk::suite {
 
 namespace {
+
+// A sibling started by the bus has this long to take its name.
+constexpr int kBusStartTimeoutMilliseconds = 5'000;
 
 std::string lower(std::string_view text) {
     std::string out(text);
@@ -66,6 +68,95 @@ std::optional<long> processOfUserNamed(const std::string& stemName) {
     return std::nullopt;
 }
 
+std::optional<std::filesystem::path> resolvedProgram(const std::string& program) {
+    if (program.find('/') != std::string::npos) {
+        const std::filesystem::path path(program);
+        if (path.is_absolute() && VeskBinaryLocator::isSafeExecutable(path)) return path;
+        return std::nullopt;
+    }
+    return VeskBinaryLocator::locate(program, {});
+}
+
+// Fills the program and arguments from an Exec line; false when it names
+// nothing that can run.
+bool takeExec(VeskSuiteAppRecord& record, const std::string& exec, bool fieldCodes) {
+    const auto arguments = VeskDesktopRecord::splitExec(exec, fieldCodes);
+    if (!arguments) return false;
+    record.program = resolvedProgram(arguments->front());
+    if (!record.program) return false;
+    record.arguments.assign(arguments->begin() + 1, arguments->end());
+    return true;
+}
+
+std::optional<VeskSuiteAppRecord> fromDesktopEntry(const std::filesystem::path& file) {
+    const auto entry = VeskDesktopRecord::read(file, "Desktop Entry");
+    if (!entry || entry->value("Type") != "Application" || entry->flag("Hidden")) return std::nullopt;
+    if (const auto tryExec = entry->value("TryExec"); tryExec && !resolvedProgram(*tryExec)) return std::nullopt;
+    VeskSuiteAppRecord record;
+    record.kind = VeskSuiteAppRecord::Kind::desktopEntry;
+    record.file = file;
+    record.busActivatable = entry->flag("DBusActivatable");
+    const auto exec = entry->value("Exec");
+    const bool runs = exec && takeExec(record, *exec, true);
+    if (!runs && !record.busActivatable) return std::nullopt;
+    return record;
+}
+
+std::optional<VeskSuiteAppRecord> fromBusService(const std::filesystem::path& file, const std::string& busName) {
+    const auto service = VeskDesktopRecord::read(file, "D-BUS Service");
+    if (!service || service->value("Name") != busName) return std::nullopt;
+    VeskSuiteAppRecord record;
+    record.kind = VeskSuiteAppRecord::Kind::busActivation;
+    record.file = file;
+    record.busActivatable = true;
+    const auto exec = service->value("Exec");
+    if (!exec || !takeExec(record, *exec, false)) return std::nullopt;
+    return record;
+}
+
+enum class BusStart { started, unknown, failed };
+
+// Asks the session bus to start the owner of `name` from its activation
+// file and waits for the answer: the name taken, or the start failed.
+BusStart startByName(const std::string& name) {
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected()) return BusStart::unknown;
+    QDBusMessage call =
+        QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+                                       QStringLiteral("org.freedesktop.DBus"), QStringLiteral("StartServiceByName"));
+    call << QString::fromStdString(name) << 0u;
+    const QDBusMessage reply = bus.call(call, QDBus::Block, kBusStartTimeoutMilliseconds);
+    if (reply.type() == QDBusMessage::ReplyMessage) return BusStart::started;
+    if (reply.errorName() == QLatin1String("org.freedesktop.DBus.Error.ServiceUnknown")) return BusStart::unknown;
+    return BusStart::failed;
+}
+
+// Starts the program in a session of its own with stdin on /dev/null; false
+// when it could not be executed.
+bool spawnDetached(const std::filesystem::path& program, const std::vector<std::string>& arguments) {
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    std::vector<std::string> texts{program.string()};
+    texts.insert(texts.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (auto& text : texts) argv.push_back(text.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    const int status = posix_spawn(&pid, texts.front().c_str(), &actions, &attributes, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
+    if (status != 0) return false;
+    std::thread([pid] {
+        int ignored = 0;
+        waitpid(pid, &ignored, 0);
+    }).detach();
+    return true;
+}
+
 } // namespace
 
 std::string stem(VeskSuiteApp app) { return lower(platform::rawValue(app)); }
@@ -74,24 +165,41 @@ std::string bundleIdentifier(VeskSuiteApp app) { return "com.tavrel." + stem(app
 
 std::string_view symbolName(VeskSuiteApp app) { return kSymbols[static_cast<int>(app)]; }
 
-std::vector<std::filesystem::path> installSearchDirectories(VeskSuiteApp app) {
-    std::vector<std::filesystem::path> dirs;
-    const auto exe = platform::Bundle::executablePath();
-    if (!exe.empty()) dirs.push_back(exe.parent_path());
-    dirs.push_back(platform::XdgPaths::home() / ".local/bin");
-    dirs.emplace_back("/usr/local/bin");
-    dirs.emplace_back("/usr/bin");
-    dirs.push_back(std::filesystem::path("/opt/tavrel") / std::string(platform::rawValue(app)) / "bin");
-    return dirs;
+std::vector<std::filesystem::path> desktopEntryCandidates(VeskSuiteApp app) {
+    std::vector<std::filesystem::path> files;
+    for (const auto& folder : VeskDesktopRecord::dataDirectories())
+        files.push_back(folder / "applications" / (bundleIdentifier(app) + ".desktop"));
+    return files;
+}
+
+std::vector<std::filesystem::path> busServiceCandidates(VeskSuiteApp app) {
+    std::vector<std::filesystem::path> files;
+    for (const auto& folder : VeskDesktopRecord::dataDirectories())
+        files.push_back(folder / "dbus-1/services" / (bundleIdentifier(app) + ".service"));
+    return files;
+}
+
+std::optional<VeskSuiteAppRecord> installedRecord(VeskSuiteApp app) {
+    for (const auto& file : desktopEntryCandidates(app)) {
+        std::error_code ec;
+        if (!std::filesystem::exists(std::filesystem::symlink_status(file, ec))) continue;
+        // The first entry found is the sibling's; later ones are shadowed by it.
+        if (auto record = fromDesktopEntry(file)) return record;
+        break;
+    }
+    for (const auto& file : busServiceCandidates(app)) {
+        std::error_code ec;
+        if (!std::filesystem::exists(std::filesystem::symlink_status(file, ec))) continue;
+        if (auto record = fromBusService(file, bundleIdentifier(app))) return record;
+        break;
+    }
+    return std::nullopt;
 }
 
 std::optional<std::filesystem::path> installedPath(VeskSuiteApp app) {
-    const std::string name = stem(app);
-    for (const auto& dir : installSearchDirectories(app)) {
-        const auto candidate = dir / name;
-        if (VeskBinaryLocator::isSafeExecutable(candidate)) return candidate;
-    }
-    return std::nullopt;
+    const auto record = installedRecord(app);
+    if (!record) return std::nullopt;
+    return record->program;
 }
 
 std::optional<long> runningProcessID(VeskSuiteApp app) {
@@ -111,27 +219,15 @@ bool launch(VeskSuiteApp app) {
         return true;
     }
     if (processOfUserNamed(stem(app))) return true; // running without a bus name: nothing to ask it
-    const auto path = installedPath(app);
-    if (!path) return false;
-
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    std::string program = path->string();
-    char* argv[] = {program.data(), nullptr};
-    pid_t pid = 0;
-    const int status = posix_spawn(&pid, program.c_str(), &actions, &attributes, argv, environ);
-    posix_spawn_file_actions_destroy(&actions);
-    posix_spawnattr_destroy(&attributes);
-    if (status != 0) return true; // the request was made; its failure is not observed
-    std::thread([pid] {
-        int ignored = 0;
-        waitpid(pid, &ignored, 0);
-    }).detach();
-    return true;
+    const auto record = installedRecord(app);
+    if (!record) return false;
+    if (record->busActivatable) {
+        const BusStart started = startByName(service);
+        if (started == BusStart::started) return true;
+        // A bus that does not know the activation file yet: run its Exec.
+        if (started == BusStart::failed || !record->program) return false;
+    }
+    return spawnDetached(*record->program, record->arguments);
 }
 
 } // namespace vesk::suite

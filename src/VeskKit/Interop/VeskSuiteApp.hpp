@@ -1,7 +1,9 @@
 #pragma once
 // The applications of the suite that the kit can address, their identities on
-// this desktop (session-bus name, executable), and whether they are installed
-// or running. Nothing is cached: every answer is computed afresh.
+// this desktop (session-bus name, desktop records), and whether they are
+// installed or running. Nothing is cached: every answer is computed afresh.
+// "Installed" comes from the desktop's own records, never from an executable
+// that happens to bear the name: a sibling's command-line tool may.
 
 #include <filesystem>
 #include <optional>
@@ -77,6 +79,22 @@ template <> struct platform::RawValueTable<VeskSuiteApp> {
 };
 PLATFORM_RAW_VALUE_JSON(VeskSuiteApp)
 
+// How the desktop knows an installed sibling.
+struct VeskSuiteAppRecord {
+    enum class Kind { desktopEntry, busActivation };
+    Kind kind = Kind::desktopEntry;
+    // "com.tavrel.<stem>.desktop" under applications/, or
+    // "com.tavrel.<stem>.service" under dbus-1/services/, of a data folder.
+    std::filesystem::path file;
+    // What its Exec line starts, resolved to a safe executable, and the
+    // arguments after it; no program only for a D-Bus-activatable entry
+    // without Exec.
+    std::optional<std::filesystem::path> program;
+    std::vector<std::string> arguments;
+    // Started by the session bus under the sibling's bus name.
+    bool busActivatable = false;
+};
+
 namespace vesk::suite {
 
 // "umbervale" for umbervale: the stem of every file, notification and bus name.
@@ -85,12 +103,17 @@ std::string stem(VeskSuiteApp app);
 std::string bundleIdentifier(VeskSuiteApp app);
 std::string_view symbolName(VeskSuiteApp app);
 
-// Folders searched for an installed sibling, in order: beside our own
-// executable, ~/.local/bin, /usr/local/bin, /usr/bin, /opt/tavrel/<App>/bin.
-std::vector<std::filesystem::path> installSearchDirectories(VeskSuiteApp app);
-// The first regular executable file named by the stem in those folders.
+// The files that may record an installed sibling, in the order they count:
+// the desktop entries, then the D-Bus activation files, of every data folder.
+std::vector<std::filesystem::path> desktopEntryCandidates(VeskSuiteApp app);
+std::vector<std::filesystem::path> busServiceCandidates(VeskSuiteApp app);
+// The first desktop entry (Type=Application, not Hidden, TryExec and Exec
+// found) or else the first activation file naming the bus name with an Exec
+// that is found. An entry that is Hidden hides the entries after it.
+std::optional<VeskSuiteAppRecord> installedRecord(VeskSuiteApp app);
+// The program the record starts; its folder is where the sibling's tools lie.
 std::optional<std::filesystem::path> installedPath(VeskSuiteApp app);
-inline bool isInstalled(VeskSuiteApp app) { return installedPath(app).has_value(); }
+inline bool isInstalled(VeskSuiteApp app) { return installedRecord(app).has_value(); }
 
 // Owns its bus name on the session bus, or (without an owner) a process of
 // our user whose /proc/<pid>/comm equals the stem in any letter case.
@@ -99,7 +122,10 @@ bool isRunning(VeskSuiteApp app);
 std::optional<long> runningProcessID(VeskSuiteApp app);
 
 // Asks a running copy to come forward (its `Activate` on the session bus), or
-// starts the installed executable detached. True when a request was made.
+// starts the installed sibling through its record: the session bus starts a
+// bus-activatable one by name, otherwise the record's Exec runs detached.
+// False when nothing started: not installed, the bus reported the start
+// failed, or the program could not be executed.
 bool launch(VeskSuiteApp app);
 
 } // namespace vesk::suite

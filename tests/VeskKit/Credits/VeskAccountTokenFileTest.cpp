@@ -8,7 +8,13 @@
 
 #include <QTemporaryDir>
 
+#include <functional>
+
+#include <grp.h>
+#include <poll.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -132,6 +138,72 @@ TEST_F(AccountTokenFile, PutsAFileThatIsNotAnObjectAside) {
     EXPECT_TRUE(accounts.saveToken("fresh"));
     EXPECT_EQ(read(fs::path(primary.string() + ".corrupt")), "[\"not a map\"]");
     EXPECT_EQ(mapOf(primary)[kKey], "fresh");
+
+    // A second damaged file goes beside the first, which stays.
+    write(primary, "{broken");
+    EXPECT_TRUE(accounts.saveToken("again"));
+    EXPECT_EQ(read(fs::path(primary.string() + ".corrupt")), "[\"not a map\"]");
+    EXPECT_EQ(read(fs::path(primary.string() + ".corrupt.1")), "{broken");
+}
+
+// Runs `body` in a child process, as uid 65534 when we are root (root reads
+// any file), and answers its exit status; nothing when it had not ended
+// after ten seconds (it is then killed).
+std::optional<int> exitStatusOfChild(const fs::path& tree, const std::function<int()>& body) {
+    const bool root = ::geteuid() == 0;
+    if (root) {
+        EXPECT_EQ(::lchown(tree.c_str(), 65534, 65534), 0);
+        for (const auto& entry : fs::recursive_directory_iterator(tree))
+            EXPECT_EQ(::lchown(entry.path().c_str(), 65534, 65534), 0) << entry.path();
+    }
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (root && (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(100);
+        ::_exit(body());
+    }
+    const int pidfd = static_cast<int>(::syscall(SYS_pidfd_open, child, 0));
+    pollfd ended{pidfd, POLLIN, 0};
+    const bool done = pidfd >= 0 && ::poll(&ended, 1, 10'000) == 1;
+    if (pidfd >= 0) ::close(pidfd);
+    if (!done) ::kill(child, SIGKILL);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    if (!done || !WIFEXITED(status)) return std::nullopt;
+    return WEXITSTATUS(status);
+}
+
+TEST_F(AccountTokenFile, AFileThatCannotBeReadIsKeptAsItIs) {
+    const fs::path primary = root() / "Tavrel/account.json";
+    const std::string shared = "{\"account-token https://sibling.example\": \"theirs\", \"" + kKey + "\": \"old\"}";
+    write(primary, shared);
+    fs::permissions(primary, fs::perms(0200));
+    const auto status = exitStatusOfChild(root(), [&] {
+        auto accounts = manager();
+        int failures = 0;
+        if (accounts.savedToken()) failures |= 1;
+        if (accounts.saveToken("new")) failures |= 2;
+        accounts.clearLocalToken();
+        return failures;
+    });
+    EXPECT_EQ(status, 0) << "1: a token was read, 2: the save claimed success";
+    fs::permissions(primary, fs::perms(0600));
+    EXPECT_EQ(read(primary), shared);
+    EXPECT_FALSE(fs::exists(primary.string() + ".corrupt"));
+}
+
+TEST_F(AccountTokenFile, AFIFOInItsPlaceNeitherBlocksNorIsReplaced) {
+    const fs::path primary = root() / "Tavrel/account.json";
+    fs::create_directories(primary.parent_path());
+    ASSERT_EQ(::mkfifo(primary.c_str(), 0600), 0);
+    const auto status = exitStatusOfChild(root(), [&] {
+        auto accounts = manager();
+        int failures = 0;
+        if (accounts.savedToken()) failures |= 1;
+        if (accounts.saveToken("new")) failures |= 2;
+        return failures;
+    });
+    EXPECT_EQ(status, 0) << "nothing: the child hung";
+    EXPECT_EQ(fs::symlink_status(primary).type(), fs::file_type::fifo);
 }
 
 TEST_F(AccountTokenFile, NeverFollowsALinkAtTheFilesPlace) {

@@ -98,6 +98,22 @@ TEST_F(AccountManager, StatusesMapOntoErrors) {
     EXPECT_EQ(accounts.savedToken(), "t");
 }
 
+TEST_F(AccountManager, ALongErrorBodyIsCutToItsFirstCharacters) {
+    auto accounts = manager();
+    accounts.saveToken("t");
+    const std::size_t cut = VeskCreditsAccountManager::errorBodyCharacters;
+    server_.enqueue(ScriptedReply::json(502, std::string(16 * 1024 * 1024, 'x')));
+    EXPECT_EQ(creditsError([&] { accounts.fetchProfile(); }),
+              VeskCreditsError::serverError(502, std::string(cut, 'x')));
+
+    std::string umlauts;
+    for (std::size_t i = 0; i < cut + 50; ++i) umlauts += "\u00fc";
+    std::string expected;
+    for (std::size_t i = 0; i < cut; ++i) expected += "\u00fc";
+    server_.enqueue(ScriptedReply::json(500, umlauts));
+    EXPECT_EQ(creditsError([&] { accounts.pollDeviceSignIn("d"); }), VeskCreditsError::serverError(500, expected));
+}
+
 TEST_F(AccountManager, NothingIsSentWithoutATokenOrAnApp) {
     auto accounts = manager();
     const auto notSignedIn = VeskCreditsError::notSignedIn();

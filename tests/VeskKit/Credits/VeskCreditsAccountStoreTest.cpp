@@ -9,9 +9,11 @@
 #include <thread>
 
 #include <QCoreApplication>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
+#include "Platform/Desktop.hpp"
 #include "Platform/Text.hpp"
 #include "VeskKit/Credits/FakeCreditsAccountService.hpp"
 #include "support/EventLoopWait.hpp"
@@ -87,8 +89,10 @@ protected:
     testsupport::FakeScheduler scheduler_;
     FakeCreditsAccountService service_{scheduler_.clock()};
     std::vector<QUrl> opened_;
+    bool openedOffTheGUIThread_ = false;
     std::unique_ptr<VeskCreditsAccountStore> store_ =
         std::make_unique<VeskCreditsAccountStore>(service_, scheduler_, scheduler_.clock(), [this](const QUrl& url) {
+            if (QThread::currentThread() != QCoreApplication::instance()->thread()) openedOffTheGUIThread_ = true;
             opened_.push_back(url);
             return true;
         });
@@ -449,7 +453,10 @@ TEST_F(AccountStore, BrowserFlowPublishesTheAddressAndRefreshesOnSuccess) {
     EXPECT_TRUE(store().isSigningIn());
     ASSERT_TRUE(processEventsUntil([&] { return !store().pendingConnectURL().isEmpty(); }));
     EXPECT_EQ(store().pendingConnectURL(), service_.connectURL);
-    EXPECT_EQ(service_.read(service_.browserCalls), (Names{"https://tavrel.com 180 open"}));
+    // The store opens the page itself, on the GUI thread; the service's worker does not.
+    EXPECT_EQ(service_.read(service_.browserCalls), (Names{"https://tavrel.com 180 closed"}));
+    EXPECT_EQ(opened_, std::vector<QUrl>{service_.connectURL});
+    EXPECT_FALSE(openedOffTheGUIThread_);
     service_.finishBrowser([] { return std::string("tok-B"); });
     ASSERT_TRUE(processEventsUntil([&] { return !store().isSigningIn(); }));
     EXPECT_TRUE(store().isSignedIn());
@@ -465,7 +472,7 @@ TEST_F(AccountStore, BrowserFlowPublishesTheAddressAndRefreshesOnSuccess) {
     service_.finishBrowser([]() -> std::string { throw VeskCreditsError::signInTimedOut(); });
     store().startOneClickSignIn();
     ASSERT_TRUE(processEventsUntil([&] { return !store().isSigningIn(); }));
-    EXPECT_EQ(service_.read(service_.browserCalls).back(), "https://own.example 180 open");
+    EXPECT_EQ(service_.read(service_.browserCalls).back(), "https://own.example 180 closed");
     EXPECT_EQ(store().lastError(), "Browser sign-in timed out. Please try connecting again.");
     EXPECT_TRUE(store().pendingConnectURL().isEmpty());
 }
@@ -502,6 +509,25 @@ TEST_F(AccountStore, ANewFlowIsNotClearedByTheOldOneWindingDown) {
     EXPECT_EQ(store().lastError(), std::nullopt);
     EXPECT_EQ(service_.read(service_.deviceClients).size(), 1u);
     store().cancelPendingSignIn();
+}
+
+TEST(DesktopUrlOpener, AWorkerHandsTheLinkToTheGUIThread) {
+    std::vector<std::pair<QUrl, bool>> opened;
+    auto previous = platform::Desktop::shared().setOpener([&](const QUrl& url) {
+        opened.emplace_back(url, QThread::currentThread() == QCoreApplication::instance()->thread());
+        return true;
+    });
+    const QUrl page("https://tavrel.com/baglan?state=s");
+    bool answered = false;
+    std::thread worker([&] { answered = vesk::desktopUrlOpener()(page); });
+    worker.join();
+    EXPECT_TRUE(answered);
+    EXPECT_TRUE(processEventsUntil([&] { return !opened.empty(); }));
+    EXPECT_EQ(opened, (std::vector<std::pair<QUrl, bool>>{{page, true}}));
+
+    // On the GUI thread the answer is the desktop's own.
+    EXPECT_FALSE(vesk::desktopUrlOpener()(QUrl("file:///etc/passwd")));
+    platform::Desktop::shared().setOpener(std::move(previous));
 }
 
 } // namespace

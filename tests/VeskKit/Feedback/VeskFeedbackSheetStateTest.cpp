@@ -7,6 +7,8 @@
 #include <memory>
 #include <mutex>
 
+#include <sys/stat.h>
+
 #include <QCoreApplication>
 #include <QTemporaryDir>
 #include <QThreadPool>
@@ -159,6 +161,21 @@ TEST_F(FeedbackSheetStateTest, ChosenFilesSkipEmptyAndMissingOnesAndGoOnAfterATo
     state.pickScreenshotsFromDisk([] { return std::optional<std::vector<std::filesystem::path>>(); });
     EXPECT_FALSE(state.errorMessage());
     EXPECT_EQ(state.screenshots().size(), 1u);
+}
+
+TEST_F(FeedbackSheetStateTest, OnlyRegularFilesAreReadAndNeverPastTheLimit) {
+    const std::filesystem::path folder(dir_.path().toStdString());
+    std::filesystem::create_symlink("/dev/zero", folder / "zero.png");
+    ASSERT_EQ(::mkfifo((folder / "pipe.png").c_str(), 0600), 0);
+    std::filesystem::create_directory(folder / "folder.png");
+    std::filesystem::create_symlink(file("real.png", 4), folder / "linked.png");
+
+    VeskFeedbackSheetState state;
+    state.addScreenshotFiles({folder / "zero.png", folder / "pipe.png", folder / "folder.png", folder / "linked.png"});
+    ASSERT_EQ(state.screenshots().size(), 1u);
+    EXPECT_EQ(state.screenshots()[0].filename, "linked.png");
+    EXPECT_EQ(state.screenshots()[0].data, "xxxx");
+    EXPECT_FALSE(state.errorMessage());
 }
 
 TEST_F(FeedbackSheetStateTest, LimitTextsFollowTheCurrentLanguageAndHintsTheSheets) {

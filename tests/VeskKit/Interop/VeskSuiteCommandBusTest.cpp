@@ -173,6 +173,11 @@ TEST_F(CommandBus, LaunchesAnInstalledTarget) {
     const auto marker = dir / "launched";
     const auto exe = platform::XdgPaths::home() / ".local/bin/wystane";
     writeScript(exe, "echo \"$$\" > '" + marker.string() + "'");
+    // Installed means a desktop entry; the executable alone would be a tool.
+    EXPECT_EQ(execute(K::wystaneOpenPath, A::wystane, std::nullopt, true, true).summary, "Wystane is not installed.");
+    const auto entry = vesk::suite::desktopEntryCandidates(A::wystane).front();
+    std::filesystem::create_directories(entry.parent_path());
+    std::ofstream(entry) << "[Desktop Entry]\nType=Application\nExec=" << exe.string() << "\n";
 
     EXPECT_EQ(execute(K::wystaneOpenPath, A::wystane).exitCode, 1) << "launchIfNeeded false";
     EXPECT_FALSE(std::filesystem::exists(bus.dropFile(A::wystane)));
@@ -199,6 +204,7 @@ TEST_F(CommandBus, LaunchesAnInstalledTarget) {
     EXPECT_EQ(received->kind, K::wystaneToggleShelf);
     EXPECT_EQ(received->payload, "/x");
     std::filesystem::remove(exe);
+    std::filesystem::remove(entry);
 }
 
 TEST_F(CommandBus, DataChangedReachesObservers) {

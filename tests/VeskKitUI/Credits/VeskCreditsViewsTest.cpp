@@ -243,6 +243,7 @@ TEST_F(CreditsViews, SignInBlockWhileTheBrowserSignInRuns) {
     click(block.browserButton());
     ASSERT_TRUE(processEventsUntil([&] { return !store.pendingConnectURL().isEmpty(); }));
     settle();
+    EXPECT_EQ(opened, std::vector<QUrl>{service.connectURL}) << "the flow opens the page itself";
     EXPECT_FALSE(block.browserButton()->isEnabled());
     EXPECT_TRUE(block.browserButton()->isBusy());
     EXPECT_EQ(block.waitingLabel()->text(), "Complete sign-in in your browser…");
@@ -251,8 +252,8 @@ TEST_F(CreditsViews, SignInBlockWhileTheBrowserSignInRuns) {
     EXPECT_TRUE(block.connectionCodeButton()->isEnabled());
 
     click(block.openBrowserButton());
-    ASSERT_EQ(opened.size(), 1u);
-    EXPECT_EQ(opened[0], service.connectURL);
+    ASSERT_EQ(opened.size(), 2u);
+    EXPECT_EQ(opened[1], service.connectURL);
     EXPECT_TRUE(shows(block.unopenedURLLabel())) << "no browser took the page: it is shown for copying";
     EXPECT_EQ(block.unopenedURLLabel()->text(), service.connectURL.toString());
 

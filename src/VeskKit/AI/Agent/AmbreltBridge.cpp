@@ -28,6 +28,7 @@ constexpr std::string_view kTokenMissing = "Ambrelt API token not found (~/.ambr
 constexpr std::string_view kInvalidPath = "Invalid Ambrelt endpoint path.";
 constexpr std::string_view kNoResponse = "No HTTP response from Ambrelt.";
 constexpr std::string_view kForeignListener = "Ambrelt API listener belongs to another user.";
+constexpr std::string_view kNotAWebPage = "Only http and https pages can be opened in Ambrelt.";
 constexpr std::string_view kAIClient = "yarrowel";
 constexpr std::size_t kMaxTokenFileBytes = 64 * 1024;
 constexpr std::string_view kTCPListenState = "0A";
@@ -108,6 +109,20 @@ std::string nonEmptyText(const JSON& object, std::string_view key) {
 
 std::chrono::milliseconds timeout(double seconds) {
     return std::chrono::milliseconds(platform::numbers::roundToInt64(seconds * 1000.0).value_or(0));
+}
+
+// An http(s) URL with a host, without blanks or control characters (which a
+// browser would strip, turning "java\tscript:" into a script).
+bool isWebPage(const std::string& url) {
+    if (std::any_of(url.begin(), url.end(), [](char c) {
+            const auto u = static_cast<unsigned char>(c);
+            return u <= 0x20 || u == 0x7f;
+        }))
+        return false;
+    const QUrl parsed(QString::fromStdString(url), QUrl::StrictMode);
+    const QString scheme = parsed.scheme().toLower();
+    return parsed.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https")) &&
+           !parsed.host().isEmpty();
 }
 
 std::filesystem::path homeAmbreltFolder() { return std::filesystem::path(QDir::homePath().toStdString()) / ".ambrelt"; }
@@ -213,6 +228,7 @@ JSON AmbreltBridge::call(std::string path, const std::string& method, const std:
 }
 
 std::string AmbreltBridge::ephemeralWebLookup(const std::string& url, const std::string& agentId) {
+    if (!isWebPage(url)) throw bridgeError(400, kNotAWebPage);
     const JSON opened = call("/api/agent/open", "POST",
                              JSON{{"agentId", agentId},
                                   {"url", url},
@@ -247,6 +263,7 @@ std::string AmbreltBridge::ephemeralWebLookup(const std::string& url, const std:
 }
 
 bool AmbreltBridge::openExternalLink(const std::string& url, const std::string& agentId, bool bringToFront) const {
+    if (!isWebPage(url)) return false;
     if (!checkHealth().running) return false;
     try {
         call("/api/agent/open", "POST",

@@ -77,9 +77,11 @@ public:
                         double timeoutSeconds) const;
     // The page's compact snapshot text, its plain text, or "Loaded <url> via
     // Ambrelt.". Once the agent is open it is always released (profile
-    // deleted) on the worker, without waiting. Throws as `call`.
+    // deleted) on the worker, without waiting. Throws as `call`; a URL that is
+    // not http(s) with a host fails with 400 before anything is sent.
     std::string ephemeralWebLookup(const std::string& url, const std::string& agentId);
-    // Whether the link was handed to Ambrelt. Never fails.
+    // Whether the link was handed to Ambrelt. Never fails; only http(s)
+    // links with a host are sent.
     bool openExternalLink(const std::string& url, const std::string& agentId, bool bringToFront) const;
 
     // Waits until the releases queued so far have run.

@@ -84,30 +84,39 @@ VeskAgentChatEngine::runAgentLoop(const std::string& systemPrompt, const std::ve
     }
 
     const int limit = std::clamp(maxSteps, 1, maxStepsLimit);
+    std::size_t callsRun = 0;
     for (int step = 0;;) {
         throwIfCancelled(cancel);
         SingleTurnResult reply = sendSingleTurn(messages, toolArray, config, apiKey, true, cancel);
 
-        std::vector<VeskAgentToolCall> calls = std::move(reply.toolCalls);
-        if (calls.empty()) {
+        // What runs: offered tools only, within what is left of both caps. The
+        // echo keeps the same elements, so every result answers an echoed call.
+        const std::size_t room = std::min(maxToolCallsPerReply, maxToolCallsPerTurn - callsRun);
+        std::vector<VeskAgentToolCall> calls;
+        std::vector<JSON> echo;
+        for (std::size_t i = 0; i < reply.toolCalls.size() && calls.size() < room; ++i) {
+            if (!offered.count(reply.toolCalls[i].name)) continue;
+            calls.push_back(std::move(reply.toolCalls[i]));
+            echo.push_back(std::move(reply.rawToolCalls[i]));
+        }
+        if (calls.empty() && reply.toolCalls.empty()) {
             // A call written into the text runs only when it names an offered
             // tool; anything else (a page's text echoed back) is the answer.
             auto fallback = parseFallbackJSONToolCall(reply.text);
-            if (fallback && offered.count(fallback->name)) {
-                calls.push_back(std::move(*fallback));
-            } else {
-                std::string answer = platform::text::trimmed(reply.text);
-                if (answer.empty()) return vesk::veskText("Done.", "Tamamlandı.");
-                return answer;
-            }
+            if (fallback && offered.count(fallback->name) && room > 0) calls.push_back(std::move(*fallback));
+        }
+        if (calls.empty()) {
+            std::string answer = platform::text::trimmed(reply.text);
+            if (answer.empty()) return vesk::veskText("Done.", "Tamamlandı.");
+            return answer;
         }
 
         // Results use the native form only when the assistant message carries
         // the calls they answer, so every tool_call_id matches.
-        const bool native = !reply.rawToolCalls.empty();
+        const bool native = !echo.empty();
         JSON assistant{{"role", "assistant"}};
         if (native) {
-            assistant["tool_calls"] = JSON(reply.rawToolCalls);
+            assistant["tool_calls"] = JSON(std::move(echo));
             if (!reply.text.empty()) assistant["content"] = reply.text;
         } else {
             assistant["content"] = reply.text;
@@ -131,7 +140,8 @@ VeskAgentChatEngine::runAgentLoop(const std::string& systemPrompt, const std::ve
         }
         if (handOver) return *handOver;
 
-        if (++step == limit)
+        callsRun += calls.size();
+        if (++step == limit || callsRun >= maxToolCallsPerTurn)
             return vesk::veskText("Reached maximum tool steps for this turn. Ask a follow-up to continue.",
                                   "Bu tur için maksimum araç adımına ulaşıldı. Devam etmek için yeni bir talimat "
                                   "verebilirsiniz.");

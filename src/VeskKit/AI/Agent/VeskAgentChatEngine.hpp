@@ -11,6 +11,10 @@
 // worker threads. runAgentLoop blocks; never call it on the GUI thread, since
 // the gateway's balance echo is applied there and the turn waits for it. The
 // callbacks run on the turn's thread, one at a time, in call order.
+//
+// Only offered tools reach the executor, native or written into the text, and
+// at most maxToolCallsPerReply of one reply and maxToolCallsPerTurn of a turn
+// run; calls past a cap are dropped as if the model had not made them.
 
 #include <functional>
 #include <memory>
@@ -41,6 +45,8 @@ public:
     static constexpr std::size_t historyMessageCharacters = 2400;
     static constexpr std::size_t toolOutputCharacters = 6000;
     static constexpr int requestTimeoutSeconds = 90;
+    static constexpr std::size_t maxToolCallsPerReply = 16;
+    static constexpr std::size_t maxToolCallsPerTurn = 64;
 
     // `accountManager` gives the saved gateway token and must outlive the engine.
     VeskAgentChatEngine(platform::CurlHTTPClient session, VeskCreditsAccountService& accountManager);

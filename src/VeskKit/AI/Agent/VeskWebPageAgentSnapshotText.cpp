@@ -5,6 +5,9 @@
 #include <cmath>
 #include <vector>
 
+#include <QString>
+#include <QTextBoundaryFinder>
+
 #include "Platform/JSON.hpp"
 #include "Platform/Numbers.hpp"
 #include "Platform/Text.hpp"
@@ -63,11 +66,19 @@ bool isTrue(const JSON& object, std::string_view key) {
     return value && value->is_boolean() && value->get<bool>();
 }
 
-bool startsWith(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
-bool endsWith(std::string_view text, std::string_view suffix) {
-    return text.size() >= suffix.size() && text.substr(text.size() - suffix.size()) == suffix;
-}
 bool contains(std::string_view text, std::string_view part) { return text.find(part) != std::string_view::npos; }
+
+// Whether `word` stands in `subject` with a Unicode word boundary (UAX #29)
+// on each side, so punctuation, brackets and any kind of space end a word.
+bool containsWord(const QString& subject, QTextBoundaryFinder& boundaries, const QString& word) {
+    for (qsizetype at = subject.indexOf(word); at >= 0; at = subject.indexOf(word, at + 1)) {
+        boundaries.setPosition(at);
+        if (!boundaries.isAtBoundary()) continue;
+        boundaries.setPosition(at + word.size());
+        if (boundaries.isAtBoundary()) return true;
+    }
+    return false;
+}
 
 std::string joinLines(const std::vector<std::string>& lines) {
     std::string text;
@@ -138,10 +149,16 @@ bool VeskWebPageAgentBridge::isRiskyAction(std::string_view target, std::optiona
 
     for (const auto marker : kSendMarkers)
         if (contains(subject, marker)) return true;
+    // Any kind of space (no-break, en, ideographic) reads as one, so the
+    // two-word patterns match words joined by it.
+    QString text = QString::fromStdString(subject);
+    for (QChar& c : text)
+        if (c.isSpace()) c = u' ';
+    QTextBoundaryFinder boundaries(QTextBoundaryFinder::Word, text);
     for (const auto pattern : kRiskyButtonPatterns) {
-        const std::string p(pattern);
-        if (subject == p || contains(subject, " " + p + " ") || startsWith(subject, p + " ") ||
-            endsWith(subject, " " + p) || contains(subject, "=" + p) || contains(subject, "\"" + p + "\""))
+        // "=send" also counts where a word goes on ("name=sendMessage").
+        if (contains(subject, "=" + std::string(pattern))) return true;
+        if (containsWord(text, boundaries, QString::fromUtf8(pattern.data(), static_cast<qsizetype>(pattern.size()))))
             return true;
     }
     return false;

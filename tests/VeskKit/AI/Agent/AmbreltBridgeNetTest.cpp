@@ -252,6 +252,49 @@ TEST_F(Ambrelt, OpenExternalLink) {
     EXPECT_FALSE(bridge_.openExternalLink("https://x/", "a1", false));
 }
 
+TEST_F(Ambrelt, OnlyWebPagesReachAmbrelt) {
+    struct Case {
+        const char* url;
+        bool web;
+    };
+    const Case cases[] = {
+        {"https://x.example/a?b=c", true},
+        {"HTTP://x.example/", true},
+        {"file:///etc/passwd", false},
+        {"data:text/html,<script>alert(1)</script>", false},
+        {"javascript:alert(document.cookie)", false},
+        {"JavaScript:alert(1)", false},
+        {"java\tscript:alert(1)", false},
+        {"https://x.example/\njavascript:alert(1)", false},
+        {" https://x.example/", false},
+        {"https://x.exa mple/", false},
+        {"about:blank", false},
+        {"chrome://settings", false},
+        {"ftp://x.example/", false},
+        {"http:///no-host", false},
+        {"//x.example/", false},
+        {"", false},
+    };
+    for (const auto& c : cases) {
+        const std::string url = c.url;
+        const std::size_t before = server_.requests().size();
+        if (c.web) {
+            server_.enqueue(ScriptedReply::json(200, R"({"snapshot":{"compactText":"page"}})"));
+            server_.enqueue(ScriptedReply::json(200, "{}"));
+            EXPECT_EQ(bridge_.ephemeralWebLookup(url, "a"), "page") << url;
+            bridge_.waitForPendingReleases();
+            EXPECT_EQ(body(before)["url"], url);
+            continue;
+        }
+        const auto error = bridgeError([&] { bridge_.ephemeralWebLookup(url, "a"); });
+        ASSERT_TRUE(error) << url;
+        EXPECT_EQ(error->code(), 400) << url;
+        server_.setFallback(ScriptedReply::json(200, R"({"ok":true})"));
+        EXPECT_FALSE(bridge_.openExternalLink(url, "a", true)) << url;
+        EXPECT_EQ(server_.requests().size(), before) << url;
+    }
+}
+
 // A listener on 127.0.0.1 run by uid 65534 in a child process; whatever
 // reaches it is copied into a pipe the test reads.
 class ForeignListener {

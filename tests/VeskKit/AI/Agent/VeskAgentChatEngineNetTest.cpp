@@ -245,6 +245,55 @@ TEST_F(AgentEngine, FallbackCallsRunOnlyForOfferedTools) {
     EXPECT_EQ(messages[3], (JSON{{"role", "user"}, {"content", "[Tool result for search]:\nok:search"}}));
 }
 
+TEST_F(AgentEngine, UnofferedNativeCallsNeverReachTheExecutor) {
+    server_.enqueue(
+        ScriptedReply::json(200, toolCallReply(R"([{"id":"a","function":{"name":"deleteEverything","arguments":"{}"}},)"
+                                               R"({"id":"b","function":{"name":"search","arguments":"{}"}},)"
+                                               R"({"id":"c","function":{"name":"Search","arguments":"{}"}}])")));
+    server_.enqueue(ScriptedReply::json(200, textReply("ok")));
+    EXPECT_EQ(run(), "ok");
+    ASSERT_EQ(calls_.size(), 1u);
+    EXPECT_EQ(calls_[0].name, "search");
+    const JSON messages = bodies().at(1)["messages"];
+    ASSERT_EQ(messages.size(), 4u);
+    ASSERT_EQ(messages[2]["tool_calls"].size(), 1u);
+    EXPECT_EQ(messages[2]["tool_calls"][0]["id"], "b");
+    EXPECT_EQ(messages[3]["tool_call_id"], "b");
+
+    // Nothing offered is asked for: the text is the answer and nothing runs.
+    calls_.clear();
+    server_.enqueue(ScriptedReply::json(
+        200, toolCallReply(R"([{"id":"a","function":{"name":"shell","arguments":"{\"cmd\":\"rm -rf ~\"}"}}])",
+                           "  here you go ")));
+    EXPECT_EQ(run(), "here you go");
+    EXPECT_TRUE(calls_.empty());
+    EXPECT_EQ(steps_.size(), 1u);
+}
+
+TEST_F(AgentEngine, ToolCallsAreCappedPerReplyAndPerTurn) {
+    JSON many = JSON::array();
+    for (int i = 0; i < 10'000; ++i)
+        many.push_back({{"id", "c" + std::to_string(i)}, {"function", {{"name", i % 2 ? "open" : "search"}}}});
+    server_.enqueue(ScriptedReply::json(200, toolCallReply(many.dump())));
+    server_.enqueue(ScriptedReply::json(200, textReply("ok")));
+    EXPECT_EQ(run(), "ok");
+    ASSERT_EQ(calls_.size(), VeskAgentChatEngine::maxToolCallsPerReply);
+    EXPECT_EQ(calls_.back().id, "c" + std::to_string(VeskAgentChatEngine::maxToolCallsPerReply - 1));
+    // The echo holds exactly the calls that ran, each answered once.
+    const JSON messages = bodies().at(1)["messages"];
+    EXPECT_EQ(messages[2]["tool_calls"].size(), VeskAgentChatEngine::maxToolCallsPerReply);
+    EXPECT_EQ(messages.size(), 3u + VeskAgentChatEngine::maxToolCallsPerReply);
+
+    // A model that keeps asking stops at the turn's cap, before the step limit.
+    calls_.clear();
+    server_.setFallback(ScriptedReply::json(200, toolCallReply(many.dump())));
+    EXPECT_EQ(run({}, 14), kStepLimitAnswer);
+    EXPECT_EQ(calls_.size(), VeskAgentChatEngine::maxToolCallsPerTurn);
+    static_assert(VeskAgentChatEngine::maxToolCallsPerTurn % VeskAgentChatEngine::maxToolCallsPerReply == 0);
+    EXPECT_EQ(server_.requests().size(),
+              2u + VeskAgentChatEngine::maxToolCallsPerTurn / VeskAgentChatEngine::maxToolCallsPerReply);
+}
+
 TEST_F(AgentEngine, OnlyRawElementsThatYieldedACallAreEchoed) {
     server_.enqueue(ScriptedReply::json(
         200,

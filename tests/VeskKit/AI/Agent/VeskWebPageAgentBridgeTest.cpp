@@ -70,6 +70,40 @@ TEST(RiskyAction, EnglishAndTurkishWords) {
             << c.target << " / " << c.label.value_or("-") << " / " << c.text.value_or("-");
 }
 
+TEST(RiskyAction, WordsEndAtPunctuationAndAnySpace) {
+    struct Case {
+        const char* label;
+        bool risky;
+    };
+    const Case cases[] = {
+        {"Send!", true},
+        {"Delete?", true},
+        {"Buy!", true},
+        {"Pay:", true},
+        {"Öde.", true},
+        {"Gönder!", true},
+        {"Sil!", true},
+        {"(Send)", true},
+        {"[Pay]", true},
+        {"Send\u00a0message", true},
+        {"Satın\u00a0al", true},
+        {"Confirm\u2002payment", true},
+        {"Reply,", true},
+        {"«Sipariş»", true},
+        {"Send\u2026", true},
+        {"name=sendMessage", true},
+        // Still inside a longer word.
+        {"Sender:", false},
+        {"Payment.", false},
+        {"Silence!", false},
+        {"Ordered", false},
+        {"Ödeme", false},
+        {"Resend", false},
+        {"sending…", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Bridge::isRiskyAction("@e4", c.label, std::nullopt), c.risky) << c.label;
+}
+
 TEST(PageScripts, ClampedAndEmbeddedInputs) {
     const auto has = [](const std::string& script, const std::string& line) {
         return script.find(line) != std::string::npos;
