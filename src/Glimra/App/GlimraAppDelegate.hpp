@@ -3,8 +3,9 @@
 // (a start at login waits in the tray; the user's own start opens the studio
 // or the capture bar), when the application becomes active, and when the
 // user starts it again (reopen); it owns the studio window (made on first
-// use, hidden instead of closed) and the tray item. Holds the view model; the view model reaches it
-// only through two callbacks that hold it weakly. GUI thread only.
+// use, hidden instead of closed) and the tray item. Holds the view model;
+// the view model reaches it only through two callbacks that hold it weakly.
+// GUI thread only.
 
 #include <functional>
 #include <memory>
