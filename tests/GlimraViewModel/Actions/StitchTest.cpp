@@ -137,6 +137,35 @@ TEST_F(StitchTest, AStitchThatCouldNotBeCopiedDoesNotSayItIsReady) {
     EXPECT_TRUE(vm.actionBanner()->isSuccess());
 }
 
+// Frames that share nothing are still joined (at a guess), but the result
+// says the seam is unmatched instead of announcing success.
+TEST_F(StitchTest, AnUnmatchedSeamIsReportedInsteadOfSuccess) {
+    auto& vm = studio();
+    const struct {
+        VeskLanguage language;
+        const char* start;
+        const char* middle;
+    } cases[] = {
+        {VeskLanguage::en, "⚠ Stitched 2 frames → 300×", "but 1 of 1 seams found no clear match"},
+        {VeskLanguage::tr, "⚠ 2 kare birleştirildi → 300×", "ancak 1 birleşimden 1 tanesi net eşleşmedi"},
+    };
+    for (const auto& c : cases) {
+        vm.setLanguage(c.language);
+        vm.clearStitchFrames();
+        vm.appendStitchFrame(tallPage(300, 400), "top");
+        vm.appendStitchFrame(tallPage(300, 400).mirrored(true, true), "unrelated");
+        run(vm.runScrollingStitch(true));
+        EXPECT_FALSE(vm.stitchedImage().isNull());
+        EXPECT_EQ(toast().rfind(c.start, 0), 0u) << toast();
+        EXPECT_NE(toast().find(c.middle), std::string::npos) << toast();
+        EXPECT_EQ(toast().find("Ctrl+V"), std::string::npos) << toast();
+        EXPECT_TRUE(vm.toastIsError());
+        ASSERT_TRUE(vm.actionBanner());
+        EXPECT_FALSE(vm.actionBanner()->isSuccess());
+        EXPECT_EQ(headline(), toast());
+    }
+}
+
 // One region chosen once, a grab per press, then one history entry and one
 // clipboard write for the whole capture.
 TEST_F(StitchTest, ALiveCaptureIsStoredAndCopiedOnce) {
