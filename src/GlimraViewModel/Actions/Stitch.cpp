@@ -221,10 +221,10 @@ QCoro::Task<GlimraStudioViewModel::StitchOutcome> GlimraStudioViewModel::stitchQ
         for (const std::size_t k : result.untrustedSteps)
             list += (list.empty() ? "" : ", ") + std::to_string(k + 1) + "→" + std::to_string(k + 2);
         const std::string text =
-            vesk::veskText("⚠ Stitched " + count + " frames → " + size + ", but " + unmatched + " of " + seams +
+            vesk::veskText("Stitched " + count + " frames → " + size + ", but " + unmatched + " of " + seams +
                                " seams found no clear match — check them before pasting",
-                           "⚠ " + count + " kare birleştirildi → " + size + "; ancak " + seams + " birleşimden " +
-                               unmatched + " tanesi net eşleşmedi — yapıştırmadan önce kontrol edin",
+                           count + " kare birleştirildi → " + size + "; ancak " + seams + " birleşimden " + unmatched +
+                               " tanesi net eşleşmedi — yapıştırmadan önce kontrol edin",
                            l);
         postActionBanner(
             "stitch", false, false, text,

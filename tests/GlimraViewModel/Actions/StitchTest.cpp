@@ -146,10 +146,15 @@ TEST_F(StitchTest, AnUnmatchedSeamIsReportedInsteadOfSuccess) {
         const char* start;
         const char* middle;
     } cases[] = {
-        {VeskLanguage::en, "⚠ Stitched 2 frames → 300×", "but 1 of 1 seams found no clear match"},
-        {VeskLanguage::tr, "⚠ 2 kare birleştirildi → 300×", "ancak 1 birleşimden 1 tanesi net eşleşmedi"},
+        {VeskLanguage::en, "Stitched 2 frames → 300×", "but 1 of 1 seams found no clear match"},
+        {VeskLanguage::tr, "2 kare birleştirildi → 300×", "ancak 1 birleşimden 1 tanesi net eşleşmedi"},
     };
+    // What the studio reads when the toast appears.
+    bool errorWhenShown = false;
+    QObject::connect(&vm, &GlimraStudioViewModel::toastMessageChanged, &vm,
+                     [&] { errorWhenShown = vm.toastIsError(); });
     for (const auto& c : cases) {
+        vm.showToast("Copied", false);
         vm.setLanguage(c.language);
         vm.clearStitchFrames();
         vm.appendStitchFrame(tallPage(300, 400), "top");
@@ -160,6 +165,7 @@ TEST_F(StitchTest, AnUnmatchedSeamIsReportedInsteadOfSuccess) {
         EXPECT_NE(toast().find(c.middle), std::string::npos) << toast();
         EXPECT_EQ(toast().find("Ctrl+V"), std::string::npos) << toast();
         EXPECT_TRUE(vm.toastIsError());
+        EXPECT_TRUE(errorWhenShown);
         ASSERT_TRUE(vm.actionBanner());
         EXPECT_FALSE(vm.actionBanner()->isSuccess());
         EXPECT_EQ(headline(), toast());
