@@ -218,6 +218,32 @@ TEST_F(StitchTest, ALiveCaptureIsStoredAndCopiedOnce) {
     EXPECT_EQ(vm.stitchFrames().size(), 3u);
 }
 
+// The capture's own status toast comes after the stitch; the doubt about a
+// seam must still be what the user reads last.
+TEST_F(StitchTest, ALiveCaptureWithAnUnmatchedSeamEndsOnTheWarning) {
+    auto& vm = studio();
+    GlimraPreferences preferences = vm.preferences();
+    preferences.postCaptureBehavior = PostCaptureBehavior::openStudioAndCopy;
+    vm.setPreferences(preferences);
+    const QImage page = tallPage(400, 300);
+    start(vm.startLiveScrollingRegionCapture());
+    ASSERT_TRUE(engines.backend);
+    engines.backend->screen = page;
+    SmartSelectionOutcome outcome;
+    outcome.choice = SmartSelectionOutcome::Region{QRectF(0, 0, 200, 150), kDisplay};
+    ui.regionSelector.outcome.resolve(outcome);
+    settle();
+    ui.scheduler.advance(120ms);
+    ASSERT_TRUE(finish());
+    engines.backend->screen = page.mirrored(true, true);
+    run(vm.captureNextScrollRegionFrame());
+
+    run(vm.finishLiveScrollingCapture());
+    ASSERT_EQ(vm.historyEntries().size(), 1u);
+    EXPECT_EQ(toast().rfind("Stitched 2 frames → 400×", 0), 0u) << toast();
+    EXPECT_TRUE(vm.toastIsError());
+}
+
 TEST_F(StitchTest, CancellingTheRegionKeepsTheQueueAndAFailedFirstGrabEndsTheCapture) {
     auto& vm = studio();
     vm.appendStitchFrame(picture(), "kept");
