@@ -456,6 +456,9 @@ public:
     void moveSelectedAnnotation(double dx, double dy, bool commitAutoCopy);
     void updateSelectedAnnotationColor(const AnnotationColor& color);
     void updateSelectedAnnotationText(const QString& text);
+    // Typing into a label just placed: the draft and that label's text, in
+    // any mode (nothing more when `id` names no text annotation).
+    void updateAnnotationText(QUuid id, const QString& text);
     void deleteSelectedAnnotation();
     void clearAnnotations();
     void applyCropRect(const QRectF& rect);
@@ -753,6 +756,8 @@ private:
     struct StitchOutcome {
         QImage image;
         bool copied = false;
+        // Set when some seam found no clear match: the text the user was shown.
+        std::optional<std::string> warning;
     };
     QCoro::Task<StitchOutcome> stitchQueuedFrames(bool autoCopyToClipboard, bool saveToHistory);
 

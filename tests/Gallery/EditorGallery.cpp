@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include <QCoreApplication>
 #include <QPainter>
 #include <QVBoxLayout>
 
@@ -12,7 +13,9 @@
 #include "Glimra/Editor/EditorText.hpp"
 #include "Glimra/Editor/ScreenshotEditorView.hpp"
 #include "Glimra/Stitch/ScrollingStitchView.hpp"
+#include "Glimra/Studio/MainStudioView.hpp"
 #include "GlimraViewModel/GlimraStudioViewModel.hpp"
+#include "Platform/Async/DetachedTask.hpp"
 #include "Platform/EnumTable.hpp"
 #include "support/fakes/FakeUIPorts.hpp"
 #include "support/fakes/TestGlimraServices.hpp"
@@ -202,6 +205,24 @@ Scene stitchScene(VeskLanguage language, const std::string& state) {
     host->setPage(new ScrollingStitchView(vm));
     return Scene{std::move(host), expected, QSize(1280, 860)};
 }
+
+// The studio after a stitch whose seam found no match: the result is shown,
+// and the toast and banner say it needs checking.
+Scene stitchCheckScene(VeskLanguage language) {
+    auto host = std::make_unique<EditorHost>(language);
+    auto& vm = *host->viewModel;
+    vm.setMode(StudioMode::scrollingStitch);
+    const QImage page = stitchedPage(1440, 2100);
+    vm.appendStitchFrame(page.copy(0, 0, 1440, 560), tr(language, "Scroll #1", "Kaydırma #1"));
+    vm.appendStitchFrame(page.copy(0, 1200, 1440, 560).mirrored(true, false), tr(language, "Scroll #2", "Kaydırma #2"));
+    host->setPage(new MainStudioView(vm));
+    platform::startDetached(vm.runScrollingStitch(false), "gallery-stitch");
+    while (vm.isStitching()) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    return Scene{std::move(host), {tr(language, "Scrolling Capture", "Uzun Ekran Yakalama")}, QSize(1280, 860)};
+}
+
+const gallery::Registration stitchCheck("MainStudioView-stitch",
+                                        {{"unmatched-seam", [](VeskLanguage l) { return stitchCheckScene(l); }}});
 
 const gallery::Registration
     editor("ScreenshotEditorView",

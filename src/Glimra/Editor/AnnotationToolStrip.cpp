@@ -1,6 +1,7 @@
 #include "Glimra/Editor/AnnotationToolStrip.hpp"
 
 #include <QAbstractButton>
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -74,18 +75,26 @@ private:
     AnnotationColor color_;
 };
 
-// Claims Ctrl+Backspace for a focused text field before any shortcut sees it.
-class TextFieldKeepsWordDelete : public QObject {
+// The keys that delete the selection: Ctrl+Backspace, and plain Delete and
+// Backspace.
+bool isDeleteKey(const QKeyEvent& key) {
+    if (key.key() == Qt::Key_Backspace)
+        return key.modifiers() == Qt::ControlModifier || key.modifiers() == Qt::NoModifier;
+    return key.key() == Qt::Key_Delete && key.modifiers() == Qt::NoModifier;
+}
+
+// Claims the delete keys for a focused text field before any shortcut sees
+// them: there they delete text (Ctrl+Backspace the previous word).
+class TextFieldsKeepDeleteKeys : public QObject {
 public:
     using QObject::QObject;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() != QEvent::ShortcutOverride) return false;
-        const auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() != Qt::Key_Backspace || key->modifiers() != Qt::ControlModifier) return false;
+        if (!isDeleteKey(*static_cast<QKeyEvent*>(event))) return false;
         if (!qobject_cast<QLineEdit*>(watched) && !qobject_cast<QTextEdit*>(watched) &&
-            !qobject_cast<QPlainTextEdit*>(watched))
+            !qobject_cast<QPlainTextEdit*>(watched) && !qobject_cast<QAbstractSpinBox*>(watched))
             return false;
         event->accept();
         return true;
@@ -154,6 +163,9 @@ AnnotationToolStrip::AnnotationToolStrip(State state, Actions actions, QWidget* 
     connect(labelField_, &QLineEdit::textEdited, this, [this](const QString& text) {
         if (actions_.editLabel) actions_.editLabel(text);
     });
+    connect(labelField_, &QLineEdit::editingFinished, this, [this] {
+        if (actions_.finishLabel) actions_.finishLabel();
+    });
     actionRow->addWidget(labelField_);
     deleteSelected_ = new EditorButton(Style::glass, VeskSymbol("delete.left.fill"), {});
     deleteSelected_->setToolTip(QStringLiteral("Ctrl+Backspace"));
@@ -161,13 +173,17 @@ AnnotationToolStrip::AnnotationToolStrip(State state, Actions actions, QWidget* 
         if (actions_.deleteSelected) actions_.deleteSelected();
     });
     actionRow->addWidget(deleteSelected_);
-    deleteShortcut_ = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Backspace), this);
-    deleteShortcut_->setContext(Qt::WindowShortcut);
-    connect(deleteShortcut_, &QShortcut::activated, this, [this] {
-        if (deleteSelected_->isVisibleTo(this) && actions_.deleteSelected) actions_.deleteSelected();
-    });
-    // A focused text field keeps Ctrl+Backspace (delete the previous word).
-    qApp->installEventFilter(new TextFieldKeepsWordDelete(this));
+    // Ctrl+Backspace, and Delete and Backspace as elsewhere on this desktop.
+    for (const QKeySequence& keys :
+         {QKeySequence(Qt::CTRL | Qt::Key_Backspace), QKeySequence(Qt::Key_Delete), QKeySequence(Qt::Key_Backspace)}) {
+        auto* shortcut = new QShortcut(keys, this);
+        shortcut->setContext(Qt::WindowShortcut);
+        connect(shortcut, &QShortcut::activated, this, [this] {
+            if (deleteSelected_->isVisibleTo(this) && actions_.deleteSelected) actions_.deleteSelected();
+        });
+        deleteShortcuts_.push_back(shortcut);
+    }
+    qApp->installEventFilter(new TextFieldsKeepDeleteKeys(this));
     actionRow->addStretch(1);
     autoRedact_ = new EditorButton(Style::glass, VeskSymbol("shield.lefthalf.filled"), {});
     connect(autoRedact_, &QAbstractButton::clicked, this, [this] {
@@ -207,6 +223,12 @@ void AnnotationToolStrip::setState(const State& state) {
     apply();
 }
 
+void AnnotationToolStrip::focusLabelField() {
+    if (!labelField_->isVisibleTo(this)) return;
+    labelField_->setFocus(Qt::OtherFocusReason);
+    labelField_->selectAll();
+}
+
 void AnnotationToolStrip::apply() {
     using glimra::editor::text;
     const VeskLanguage l = state_.language;
@@ -236,7 +258,7 @@ void AnnotationToolStrip::apply() {
     const bool deleteShown = mode.isSelectMode && state_.hasSelection;
     deleteSelected_->setLabel(text("Delete Selected", "Seçiliyi Sil", l));
     deleteSelected_->setVisible(deleteShown);
-    deleteShortcut_->setEnabled(deleteShown);
+    for (QShortcut* shortcut : deleteShortcuts_) shortcut->setEnabled(deleteShown);
 
     autoRedact_->setLabel(text("AI Auto-Redact", "AI Oto-Sansür", l));
     autoRedact_->setToolTip(

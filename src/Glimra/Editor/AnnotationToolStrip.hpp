@@ -2,12 +2,13 @@
 // The band above the editor canvas: the mode row (Select, the twelve tools,
 // Crop, Reset Crop) and the colour and action row (palette, label field,
 // Delete Selected, AI Auto-Redact, Pin, Undo, Redo, Clear). Takes plain
-// values and reports presses through callbacks; Ctrl+Backspace deletes the
-// selection only while Delete Selected is shown, and a focused text field
-// keeps the keys for itself. GUI thread only.
+// values and reports presses through callbacks; Ctrl+Backspace, Delete and
+// Backspace delete the selection only while Delete Selected is shown, and a
+// focused text field keeps those keys for itself. GUI thread only.
 
 #include <functional>
 #include <map>
+#include <vector>
 
 #include <QWidget>
 
@@ -43,6 +44,8 @@ public:
         std::function<void()> resetCrop;
         std::function<void(AnnotationColor)> pickColor;
         std::function<void(QString)> editLabel;
+        // The label field lost the focus or Return was pressed in it.
+        std::function<void()> finishLabel;
         std::function<void()> deleteSelected;
         std::function<void()> autoRedact;
         std::function<void()> pin;
@@ -69,7 +72,11 @@ public:
     EditorButton* undoButton() const { return undo_; }
     EditorButton* redoButton() const { return redo_; }
     EditorButton* clearButton() const { return clear_; }
-    QShortcut* deleteShortcut() const { return deleteShortcut_; }
+    // Ctrl+Backspace, Delete, Backspace.
+    const std::vector<QShortcut*>& deleteShortcuts() const { return deleteShortcuts_; }
+    // Puts the caret in the label field with its text selected, so that typing
+    // replaces it.
+    void focusLabelField();
 
 private:
     void apply();
@@ -88,5 +95,5 @@ private:
     EditorButton* undo_ = nullptr;
     EditorButton* redo_ = nullptr;
     EditorButton* clear_ = nullptr;
-    QShortcut* deleteShortcut_ = nullptr;
+    std::vector<QShortcut*> deleteShortcuts_;
 };

@@ -60,6 +60,8 @@ EditorCanvas::EditorCanvas(GlimraStudioViewModel& viewModel, QWidget* parent)
     : QWidget(parent), viewModel_(viewModel), gesture_(viewModel) {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     setMouseTracking(false);
+    setFocusPolicy(Qt::ClickFocus);
+    gesture_.onLabelPlaced = [this] { emit labelPlaced(); };
     cropHint_ = new QLabel(this);
     cropHint_->setTextFormat(Qt::PlainText);
     cropHint_->setAttribute(Qt::WA_TransparentForMouseEvents);

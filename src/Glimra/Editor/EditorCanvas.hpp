@@ -2,7 +2,8 @@
 // The editor's canvas: the rendered capture fitted into the view with its
 // shadow, then the selection outline, the live drag sketch and the crop
 // hint. Mouse events go to the drag gesture; a lost grab or a hidden window
-// cancels the running drag. The picture is drawn from a pixmap made once per
+// cancels the running drag. A click takes the keyboard focus, so the delete
+// keys reach the selection rather than a text field. The picture is drawn from a pixmap made once per
 // rendered image and on-screen size. Reports the on-screen size to the view
 // model, which renders drag previews at it, for the current frame style.
 // GUI thread only.
@@ -29,6 +30,10 @@ public:
     QLabel* cropHint() const { return cropHint_; }
     // How many times the picture was scaled into its pixmap.
     int pixmapBuilds() const { return pixmapBuilds_; }
+
+signals:
+    // A click with the text tool placed a label, now the selected annotation.
+    void labelPlaced();
 
 protected:
     void paintEvent(QPaintEvent* event) override;

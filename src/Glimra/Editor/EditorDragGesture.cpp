@@ -99,8 +99,11 @@ void EditorDragGesture::release(QPointF location, const QRectF& imageRect) {
     const double d = distance(s, e);
 
     switch (vm.selectedTool()) {
-    case AnnotationTool::stepBadge:
     case AnnotationTool::text:
+        vm.addAnnotation(start, d > kEndPointDrag ? end : start, {});
+        if (onLabelPlaced) onLabelPlaced();
+        return;
+    case AnnotationTool::stepBadge:
     case AnnotationTool::loupe: vm.addAnnotation(start, d > kEndPointDrag ? end : start, {}); return;
     case AnnotationTool::freehand:
     case AnnotationTool::highlighter:

@@ -5,6 +5,8 @@
 // are read afresh at every event; the press is the drag's first change.
 // GUI thread only.
 
+#include <functional>
+
 #include <QPointF>
 #include <QRectF>
 
@@ -23,6 +25,9 @@ public:
     void cancel();
 
     bool isDragging() const { return dragging_; }
+
+    // Called after a release placed a text label (it is then the selection).
+    std::function<void()> onLabelPlaced;
 
 private:
     void change(QPointF location, const QRectF& imageRect);

@@ -83,7 +83,13 @@ ScreenshotEditorView::ScreenshotEditorView(GlimraStudioViewModel& viewModel, QWi
         vm->rebuildEditorPreview(true);
     };
     stripActions.pickColor = [vm](AnnotationColor colour) { vm->updateSelectedAnnotationColor(colour); };
-    stripActions.editLabel = [vm](const QString& text) { vm->updateSelectedAnnotationText(text); };
+    stripActions.editLabel = [this, vm](const QString& text) {
+        if (typedLabel_)
+            vm->updateAnnotationText(*typedLabel_, text);
+        else
+            vm->updateSelectedAnnotationText(text);
+    };
+    stripActions.finishLabel = [this] { typedLabel_.reset(); };
     stripActions.deleteSelected = [vm] { vm->deleteSelectedAnnotation(); };
     stripActions.autoRedact = [vm] {
         platform::startDetached(vm->runSmartPrivacyAutoRedact(true, false), "auto-redact");
@@ -103,6 +109,10 @@ ScreenshotEditorView::ScreenshotEditorView(GlimraStudioViewModel& viewModel, QWi
     emptyActions.open = [vm] { platform::startDetached(vm->openMediaPanel(), "open-media"); };
     empty_ = new EmptyEditorState(vm->language(), std::move(emptyActions));
     canvas_ = new EditorCanvas(*vm);
+    connect(canvas_, &EditorCanvas::labelPlaced, this, [this] {
+        typedLabel_ = viewModel_.selectedAnnotationID();
+        strip_->focusLabelField();
+    });
     canvasStack_->addWidget(empty_);
     canvasStack_->addWidget(canvas_);
     canvasCard_ = new VeskGlassCard(12, 16, canvasStack_);

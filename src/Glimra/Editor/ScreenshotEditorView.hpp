@@ -3,8 +3,13 @@
 // redacted, framed and exported: the tool strip, the canvas card (or the
 // empty state while no image is loaded), the OCR drawer while it is shown,
 // and the inspector column at a fixed width on the right. Holds only the
-// view model; its parts take plain values and callbacks. GUI thread only.
+// view model; its parts take plain values and callbacks. After a text-tool
+// click places a label, the label field takes the keys and types into that
+// label. GUI thread only.
 
+#include <optional>
+
+#include <QUuid>
 #include <QWidget>
 
 class AnnotationToolStrip;
@@ -48,4 +53,7 @@ private:
     OcrResultDrawer* drawer_ = nullptr;
     EditorSidePanel* inspector_ = nullptr;
     QScrollArea* inspectorScroller_ = nullptr;
+    // The label a text-tool click just placed: the label field types into it
+    // until the field loses the focus or Return is pressed.
+    std::optional<QUuid> typedLabel_;
 };

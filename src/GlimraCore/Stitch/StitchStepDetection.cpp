@@ -50,7 +50,14 @@ constexpr int kMinDecisiveRunRows = 6;
 constexpr int kDecisiveRunFactor = 2;
 // Re-encoded or rescaled frames never match exactly; their grey-level match
 // is believed only this close (mean grey difference per pixel).
-constexpr double kTrustedGreyScore = 4;
+constexpr double kTrustedGreyScore = 5;
+// ... and only when every step more than this far off scores at least twice
+// as much.
+constexpr int kGreyNeighbourRows = 2;
+constexpr double kGreyRunnerUpFactor = 2;
+// An exact match must cover this share of the overlap's informative rows: a
+// lone identical band (a JPEG block row of a repeated separator) is chance.
+constexpr double kSubstantialAgreement = 0.25;
 // Share of a footer's pixels that must be the same in both frames: a moving
 // cursor or a changing clock may differ, scrolled content would not.
 constexpr double kFixedFooterSamePixels = 0.9;
@@ -77,6 +84,25 @@ std::optional<Best> searchBest(const LumaGrid& prev, const LumaGrid& curr, int m
                                 {coarse.step, std::numeric_limits<double>::infinity()});
     if (fine.score < kSearchMatchScore) return fine;
     return std::nullopt;
+}
+
+// Every step of the range scored: the best, and the lowest score of the steps
+// more than kGreyNeighbourRows away from it.
+struct GreyRanking {
+    Best best{0, std::numeric_limits<double>::max()};
+    double runnerUp = std::numeric_limits<double>::max();
+};
+
+GreyRanking rankAllSteps(const LumaGrid& prev, const LumaGrid& curr, StepRange range) {
+    std::vector<double> scores;
+    for (int step = range.minStep; step <= range.maxStep; ++step) scores.push_back(overlapError(prev, curr, step));
+    GreyRanking ranking;
+    for (std::size_t i = 0; i < scores.size(); ++i)
+        if (scores[i] < ranking.best.score) ranking.best = {range.minStep + static_cast<int>(i), scores[i]};
+    for (std::size_t i = 0; i < scores.size(); ++i)
+        if (std::abs(range.minStep + static_cast<int>(i) - ranking.best.step) > kGreyNeighbourRows)
+            ranking.runnerUp = std::min(ranking.runnerUp, scores[i]);
+    return ranking;
 }
 
 // The grey-level choice with the score that backs it (invalidScore() for a
@@ -209,9 +235,16 @@ ExactMatch findExactStep(const RowSignatures& prev, const RowSignatures& curr, S
         if (overlap <= 0) break;
         int run = 0;
         int longest = 0;
+        int agreeing = 0;
+        int informative = 0;
         for (int y = 0; y < overlap; ++y) {
-            if (prev.hashes[static_cast<std::size_t>(step + y)] == curr.hashes[static_cast<std::size_t>(y)]) {
-                run += curr.informative[static_cast<std::size_t>(y)];
+            const auto a = static_cast<std::size_t>(step + y);
+            const auto b = static_cast<std::size_t>(y);
+            const bool telling = prev.informative[a] || curr.informative[b];
+            informative += telling ? 1 : 0;
+            if (prev.hashes[a] == curr.hashes[b]) {
+                run += telling ? 1 : 0;
+                agreeing += telling ? 1 : 0;
             } else {
                 longest = std::max(longest, run);
                 run = 0;
@@ -222,6 +255,8 @@ ExactMatch findExactStep(const RowSignatures& prev, const RowSignatures& curr, S
             best.runnerUpRows = std::max(best.runnerUpRows, best.runRows);
             best.step = step;
             best.runRows = longest;
+            best.agreeingRows = agreeing;
+            best.informativeRows = informative;
         } else {
             best.runnerUpRows = std::max(best.runnerUpRows, longest);
         }
@@ -229,8 +264,13 @@ ExactMatch findExactStep(const RowSignatures& prev, const RowSignatures& curr, S
     return best;
 }
 
+bool isSubstantial(const ExactMatch& match) {
+    return match.runRows > 0 && match.agreeingRows >= kSubstantialAgreement * match.informativeRows;
+}
+
 bool isDecisive(const ExactMatch& match) {
-    return match.runRows >= kMinDecisiveRunRows && match.runnerUpRows * kDecisiveRunFactor <= match.runRows;
+    return isSubstantial(match) && match.runRows >= kMinDecisiveRunRows &&
+           match.runnerUpRows * kDecisiveRunFactor <= match.runRows;
 }
 
 int fixedFooterRows(const QImage& prev, const QImage& curr, const RowSignatures& prevRows,
@@ -319,11 +359,17 @@ StepMeasurement measureVerticalStep(const FrameProbe& prev, const FrameProbe& cu
         } catch (const std::exception&) {
         }
     }
-    const Best chosen = chooseScored(prev.grid, curr.grid, hintFromOffset(offset, range), range);
-    // Frames that agree exactly somewhere but not decisively (repeating
-    // content, too little overlap) are not vouched for by a grey match either.
-    const bool trusted = exact.runRows == 0 && chosen.score <= kTrustedGreyScore;
-    return {chosen.step, trusted, 0};
+    Best chosen = chooseScored(prev.grid, curr.grid, hintFromOffset(offset, range), range);
+    // Frames that agree exactly over much of the overlap, but at more than
+    // one step (repeating content), are not vouched for by a grey match.
+    if (isSubstantial(exact)) return {chosen.step, false, 0};
+    // Re-encoded text misaligned by whole lines still scores within the
+    // design's limits; a step is believed only when it is the clear best of
+    // the whole range.
+    const GreyRanking ranking = rankAllSteps(prev.grid, curr.grid, range);
+    if (ranking.best.score <= kTrustedGreyScore && ranking.runnerUp >= kGreyRunnerUpFactor * ranking.best.score)
+        return {ranking.best.step, true, 0};
+    return {chosen.step, false, 0};
 }
 
 } // namespace glimra::stitch

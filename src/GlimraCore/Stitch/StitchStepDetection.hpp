@@ -59,14 +59,20 @@ RowSignatures rowSignatures(const QImage& frame);
 // A step at which the two frames' overlapping rows are pixel for pixel the
 // same over a long stretch. `runRows` counts the informative rows of the
 // longest stretch without a differing row; `runnerUpRows` is the same count
-// for the best other step.
+// for the best other step. At `step`, `agreeingRows` of the overlap's
+// `informativeRows` are the same in both frames.
 struct ExactMatch {
     int step = 0;
     int runRows = 0;
     int runnerUpRows = 0;
+    int agreeingRows = 0;
+    int informativeRows = 0;
 };
 ExactMatch findExactStep(const RowSignatures& prev, const RowSignatures& curr, StepRange range);
-// Whether an exact match is long enough and clearly ahead of every other step.
+// Whether the frames agree exactly over a good part of the overlap at the step.
+bool isSubstantial(const ExactMatch& match);
+// Whether an exact match is substantial, long enough and clearly ahead of
+// every other step.
 bool isDecisive(const ExactMatch& match);
 
 // Rows at the bottom of `prev` that stay in place while the content above

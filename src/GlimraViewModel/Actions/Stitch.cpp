@@ -212,13 +212,34 @@ QCoro::Task<GlimraStudioViewModel::StitchOutcome> GlimraStudioViewModel::stitchQ
     const std::string ms = std::to_string(glimra::actions::reportedMilliseconds(start, ports_.clock.steadyNow()));
     const std::string count = std::to_string(result.frameCount);
     const std::string size = std::to_string(result.image.width()) + "×" + std::to_string(result.image.height());
+    if (!result.untrustedSteps.empty()) {
+        // The picture stands, but a seam may have lost or repeated content:
+        // no success, no "ready".
+        const std::string unmatched = std::to_string(result.untrustedSteps.size());
+        const std::string seams = std::to_string(result.detectedVerticalSteps.size());
+        std::string list;
+        for (const std::size_t k : result.untrustedSteps)
+            list += (list.empty() ? "" : ", ") + std::to_string(k + 1) + "→" + std::to_string(k + 2);
+        const std::string text =
+            vesk::veskText("Stitched " + count + " frames → " + size + ", but " + unmatched + " of " + seams +
+                               " seams found no clear match — check them before pasting",
+                           count + " kare birleştirildi → " + size + "; ancak " + seams + " birleşimden " + unmatched +
+                               " tanesi net eşleşmedi — yapıştırmadan önce kontrol edin",
+                           l);
+        postActionBanner(
+            "stitch", false, false, text,
+            vesk::veskText("Unmatched seams between frames " + list, "Eşleşmeyen birleşimler (kare): " + list, l));
+        showToast(qtext(text), true);
+        setIsStitching(false);
+        co_return StitchOutcome{result.image, copied, text};
+    }
     std::string text = vesk::veskText("✓ Stitched " + count + " frames → " + size + " (" + ms + " ms)",
                                       "✓ " + count + " kare birleştirildi → " + size + " (" + ms + " ms)", l);
     if (copied) text += vesk::veskText(" — Ctrl+V Ready", " — Ctrl+V Hazır", l);
     postActionBanner("stitch", false, true, text);
     showToast(qtext(text), false);
     setIsStitching(false);
-    co_return StitchOutcome{result.image, copied};
+    co_return StitchOutcome{result.image, copied, std::nullopt};
 }
 
 QCoro::Task<> GlimraStudioViewModel::runScrollingStitch(bool autoCopyToClipboard) {
@@ -238,4 +259,7 @@ QCoro::Task<> GlimraStudioViewModel::finishLiveScrollingCapture() {
     co_await finalizeCapturedScreenshot(outcome.image,
                                         qtext(vesk::veskText("Scrolling Capture", "Uzun Ekran Görüntüsü", language_)),
                                         selectedDisplayID_, outcome.copied);
+    platform::ensureAlive(self);
+    // The capture's own status would read as plain success: the doubt stays on top.
+    if (outcome.warning) showToast(qtext(*outcome.warning), true);
 }

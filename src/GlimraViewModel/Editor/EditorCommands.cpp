@@ -115,6 +115,16 @@ void GlimraStudioViewModel::updateSelectedAnnotationText(const QString& text) {
     rebuildEditorPreview(true);
 }
 
+void GlimraStudioViewModel::updateAnnotationText(QUuid id, const QString& text) {
+    setTextDraft(text);
+    AnnotationList annotations = annotations_;
+    const auto it = findByID(annotations, id);
+    if (it == annotations.end() || it->tool != AnnotationTool::text) return;
+    it->text = text.toStdString();
+    setAnnotations(annotations);
+    rebuildEditorPreview(true);
+}
+
 void GlimraStudioViewModel::deleteSelectedAnnotation() {
     AnnotationList annotations = annotations_;
     const auto it = findByID(annotations, selectedAnnotationID_);

@@ -13,8 +13,9 @@ constexpr std::chrono::milliseconds kToastLifetime{3600};
 void GlimraStudioViewModel::showToast(const QString& message, bool isError) {
     services_.appLogger.log(isError ? VeskLogLevel::error : VeskLogLevel::info, "studio", message.toStdString());
     toastDismissTimer_.cancel();
-    setToastMessage(message);
+    // The kind first: the studio draws the toast when the message changes.
     setToastIsError(isError);
+    setToastMessage(message);
     // A newer toast cancels this timer; so does this object going away.
     toastDismissTimer_ = ports_.scheduler.after(kToastLifetime, this, [this] { setToastMessage(std::nullopt); });
 }

@@ -128,7 +128,18 @@ TEST_F(ScreenshotEditorViewTest, PaletteMarksAndRecoloursTheSelection) {
     EXPECT_EQ(note.id, *viewModel->selectedAnnotationID());
 }
 
-TEST_F(ScreenshotEditorViewTest, TheLabelFieldEditsTheSelectedTextAndKeepsCtrlBackspace) {
+struct DeleteKey {
+    const char* name;
+    int key;
+    Qt::KeyboardModifiers modifiers;
+};
+const DeleteKey kDeleteKeys[] = {
+    {"Delete", Qt::Key_Delete, Qt::NoModifier},
+    {"Backspace", Qt::Key_Backspace, Qt::NoModifier},
+    {"Ctrl+Backspace", Qt::Key_Backspace, Qt::ControlModifier},
+};
+
+TEST_F(ScreenshotEditorViewTest, TheLabelFieldEditsTheSelectedTextAndKeepsTheDeleteKeys) {
     load();
     addText("Old note");
     viewModel->setIsSelectMode(true);
@@ -142,32 +153,83 @@ TEST_F(ScreenshotEditorViewTest, TheLabelFieldEditsTheSelectedTextAndKeepsCtrlBa
     field->end(false);
     editortest::type(field, QStringLiteral("s"));
     EXPECT_EQ(viewModel->annotations().back().text, "Old notes");
-    // In the focused field Ctrl+Backspace deletes a word, not the annotation.
+    // In the focused field the delete keys edit the text, not the annotations.
     editortest::key(field, Qt::Key_Backspace, Qt::ControlModifier);
-    ASSERT_EQ(viewModel->annotations().size(), 1u);
     EXPECT_EQ(viewModel->annotations().back().text, "Old ");
     EXPECT_EQ(field->cursorPosition(), 4);
-
-    // Elsewhere it deletes the selection while the button shows.
-    page->canvas()->setFocusPolicy(Qt::StrongFocus);
-    page->canvas()->setFocus();
-    ASSERT_TRUE(strip().deleteShortcut()->isEnabled());
-    editortest::key(page->canvas(), Qt::Key_Backspace, Qt::ControlModifier);
-    EXPECT_TRUE(viewModel->annotations().empty());
-    EXPECT_FALSE(strip().deleteSelectedButton()->isVisible());
-    EXPECT_FALSE(strip().deleteShortcut()->isEnabled());
+    editortest::key(field, Qt::Key_Backspace);
+    EXPECT_EQ(viewModel->annotations().back().text, "Old");
+    field->setCursorPosition(0);
+    editortest::key(field, Qt::Key_Delete);
+    EXPECT_EQ(viewModel->annotations().back().text, "ld");
+    ASSERT_EQ(viewModel->annotations().size(), 1u);
 }
 
-TEST_F(ScreenshotEditorViewTest, CtrlBackspaceIsOffOutsideSelectMode) {
+// Outside a text field each delete key removes the selected annotation, as the
+// Delete Selected button does; the one left on top becomes the selection.
+TEST_F(ScreenshotEditorViewTest, DeleteKeysRemoveTheSelectionWhileDeleteSelectedShows) {
+    load();
+    QApplication::setActiveWindow(page.get());
+    for (const DeleteKey& k : kDeleteKeys) {
+        SCOPED_TRACE(k.name);
+        viewModel->clearAnnotations();
+        viewModel->setIsSelectMode(false);
+        viewModel->setSelectedTool(AnnotationTool::rectangle);
+        viewModel->addAnnotation({0.1, 0.1}, {0.3, 0.3}, {});
+        viewModel->addAnnotation({0.6, 0.6}, {0.8, 0.8}, {});
+        const QUuid bottom = viewModel->annotations()[0].id, top = viewModel->annotations()[1].id;
+        page->canvas()->setFocus();
+        // While drawing, the keys leave the annotations alone.
+        editortest::key(page->canvas(), k.key, k.modifiers);
+        ASSERT_EQ(viewModel->annotations().size(), 2u);
+
+        viewModel->setIsSelectMode(true);
+        viewModel->setSelectedAnnotationID(bottom);
+        ASSERT_TRUE(strip().deleteSelectedButton()->isVisible());
+        editortest::key(page->canvas(), k.key, k.modifiers);
+        ASSERT_EQ(viewModel->annotations().size(), 1u);
+        EXPECT_EQ(viewModel->annotations()[0].id, top);
+        EXPECT_EQ(viewModel->selectedAnnotationID(), top);
+        EXPECT_EQ(viewModel->redoStack().back().id, bottom);
+    }
+}
+
+// A click with the text tool places the label and hands the keys to the label
+// field with its text selected: typing replaces the label's text. Return ends
+// that; the field then edits the draft of the next label only.
+TEST_F(ScreenshotEditorViewTest, TypingAfterATextClickGoesIntoTheNewLabel) {
+    load();
+    QApplication::setActiveWindow(page.get());
+    strip().toolButton(AnnotationTool::text)->click();
+    viewModel->setTextDraft(QStringLiteral("Note"));
+    const QPoint at = page->canvas()->geometry().imageRect.center().toPoint();
+    editortest::press(page->canvas(), at);
+    editortest::release(page->canvas(), at);
+    ASSERT_EQ(viewModel->annotations().size(), 1u);
+    QLineEdit* field = strip().labelField();
+    EXPECT_TRUE(field->hasFocus());
+    EXPECT_EQ(field->selectedText(), QStringLiteral("Note"));
+
+    editortest::type(field, QStringLiteral("Hi there"));
+    EXPECT_EQ(viewModel->annotations().back().text, "Hi there");
+    EXPECT_EQ(viewModel->textDraft(), QStringLiteral("Hi there"));
+    EXPECT_FALSE(viewModel->isSelectMode());
+
+    editortest::key(field, Qt::Key_Return);
+    editortest::type(field, QStringLiteral("!"));
+    EXPECT_EQ(viewModel->annotations().back().text, "Hi there");
+    EXPECT_EQ(viewModel->textDraft(), QStringLiteral("Hi there!"));
+}
+
+TEST_F(ScreenshotEditorViewTest, TheDeleteKeysAreOffOutsideSelectMode) {
     load();
     addText("Keep");
     ASSERT_TRUE(viewModel->selectedAnnotationID());
-    EXPECT_FALSE(strip().deleteShortcut()->isEnabled());
+    for (QShortcut* shortcut : strip().deleteShortcuts()) EXPECT_FALSE(shortcut->isEnabled());
     EXPECT_FALSE(strip().deleteSelectedButton()->isVisible());
     QApplication::setActiveWindow(page.get());
-    page->canvas()->setFocusPolicy(Qt::StrongFocus);
     page->canvas()->setFocus();
-    editortest::key(page->canvas(), Qt::Key_Backspace, Qt::ControlModifier);
+    for (const DeleteKey& k : kDeleteKeys) editortest::key(page->canvas(), k.key, k.modifiers);
     EXPECT_EQ(viewModel->annotations().size(), 1u);
     // Drawing with the text tool the field edits only the draft.
     editortest::type(strip().labelField(), QStringLiteral("!"));

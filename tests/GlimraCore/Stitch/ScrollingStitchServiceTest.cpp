@@ -1,6 +1,8 @@
+#include <algorithm>
 #include <cstdlib>
 #include <random>
 
+#include <QBuffer>
 #include <QPainter>
 #include <gtest/gtest.h>
 
@@ -250,6 +252,48 @@ TEST(ScrollingStitch, TerminalScreensWithLittleOverlapKeepEveryLineOnce) {
             if (maxDifference(result.image, top, top + TerminalPage::kLineHeight, expected, top) > 1)
                 wrongLines += std::to_string(top / TerminalPage::kLineHeight) + " ";
         EXPECT_EQ(wrongLines, "") << "screen lines of the result that differ from the document";
+    }
+}
+
+// Screens saved as JPEG never match exactly: a join is either right or listed
+// as untrusted, never wrong and announced as good.
+TEST(ScrollingStitch, ReencodedScreensAreJoinedRightOrFlagged) {
+    using stitchtest::TerminalPage;
+    const auto viaJPEG = [](const QImage& image) {
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        image.convertToFormat(QImage::Format_RGB32).save(&buffer, "JPG", 70);
+        return QImage::fromData(bytes, "JPG").convertToFormat(QImage::Format_RGBA8888_Premultiplied);
+    };
+    const struct {
+        const char* name;
+        bool dark;
+        int sharedLines;
+        bool allTrusted;
+    } cases[] = {
+        {"dark, 10 %", true, 3, false},
+        {"light, 17 %", false, 5, true},
+        {"dark, 30 %", true, 8, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TerminalPage page({c.dark, true, true}, 200, 17);
+        const int step = (page.contentLines() - c.sharedLines) * TerminalPage::kLineHeight;
+        std::vector<QImage> frames;
+        for (int k = 0; k < 4; ++k)
+            frames.push_back(viaJPEG(page.screen(k * (page.contentLines() - c.sharedLines), 1 + 2 * k)));
+        const StitchResult result = ScrollingStitchService::shared().stitch(frames);
+        ASSERT_EQ(result.detectedVerticalSteps.size(), 3u);
+        for (std::size_t k = 0; k < 3; ++k) {
+            const bool flagged = std::ranges::find(result.untrustedSteps, k) != result.untrustedSteps.end();
+            if (!flagged) {
+                EXPECT_EQ(result.detectedVerticalSteps[k], step) << "pair " << k;
+            }
+        }
+        if (c.allTrusted) {
+            EXPECT_TRUE(result.untrustedSteps.empty());
+        }
     }
 }
 

@@ -137,6 +137,41 @@ TEST_F(StitchTest, AStitchThatCouldNotBeCopiedDoesNotSayItIsReady) {
     EXPECT_TRUE(vm.actionBanner()->isSuccess());
 }
 
+// Frames that share nothing are still joined (at a guess), but the result
+// says the seam is unmatched instead of announcing success.
+TEST_F(StitchTest, AnUnmatchedSeamIsReportedInsteadOfSuccess) {
+    auto& vm = studio();
+    const struct {
+        VeskLanguage language;
+        const char* start;
+        const char* middle;
+    } cases[] = {
+        {VeskLanguage::en, "Stitched 2 frames → 300×", "but 1 of 1 seams found no clear match"},
+        {VeskLanguage::tr, "2 kare birleştirildi → 300×", "ancak 1 birleşimden 1 tanesi net eşleşmedi"},
+    };
+    // What the studio reads when the toast appears.
+    bool errorWhenShown = false;
+    QObject::connect(&vm, &GlimraStudioViewModel::toastMessageChanged, &vm,
+                     [&] { errorWhenShown = vm.toastIsError(); });
+    for (const auto& c : cases) {
+        vm.showToast("Copied", false);
+        vm.setLanguage(c.language);
+        vm.clearStitchFrames();
+        vm.appendStitchFrame(tallPage(300, 400), "top");
+        vm.appendStitchFrame(tallPage(300, 400).mirrored(true, true), "unrelated");
+        run(vm.runScrollingStitch(true));
+        EXPECT_FALSE(vm.stitchedImage().isNull());
+        EXPECT_EQ(toast().rfind(c.start, 0), 0u) << toast();
+        EXPECT_NE(toast().find(c.middle), std::string::npos) << toast();
+        EXPECT_EQ(toast().find("Ctrl+V"), std::string::npos) << toast();
+        EXPECT_TRUE(vm.toastIsError());
+        EXPECT_TRUE(errorWhenShown);
+        ASSERT_TRUE(vm.actionBanner());
+        EXPECT_FALSE(vm.actionBanner()->isSuccess());
+        EXPECT_EQ(headline(), toast());
+    }
+}
+
 // One region chosen once, a grab per press, then one history entry and one
 // clipboard write for the whole capture.
 TEST_F(StitchTest, ALiveCaptureIsStoredAndCopiedOnce) {
@@ -181,6 +216,32 @@ TEST_F(StitchTest, ALiveCaptureIsStoredAndCopiedOnce) {
     // The pill's next press after the finish grabs nothing.
     run(vm.captureNextScrollRegionFrame());
     EXPECT_EQ(vm.stitchFrames().size(), 3u);
+}
+
+// The capture's own status toast comes after the stitch; the doubt about a
+// seam must still be what the user reads last.
+TEST_F(StitchTest, ALiveCaptureWithAnUnmatchedSeamEndsOnTheWarning) {
+    auto& vm = studio();
+    GlimraPreferences preferences = vm.preferences();
+    preferences.postCaptureBehavior = PostCaptureBehavior::openStudioAndCopy;
+    vm.setPreferences(preferences);
+    const QImage page = tallPage(400, 300);
+    start(vm.startLiveScrollingRegionCapture());
+    ASSERT_TRUE(engines.backend);
+    engines.backend->screen = page;
+    SmartSelectionOutcome outcome;
+    outcome.choice = SmartSelectionOutcome::Region{QRectF(0, 0, 200, 150), kDisplay};
+    ui.regionSelector.outcome.resolve(outcome);
+    settle();
+    ui.scheduler.advance(120ms);
+    ASSERT_TRUE(finish());
+    engines.backend->screen = page.mirrored(true, true);
+    run(vm.captureNextScrollRegionFrame());
+
+    run(vm.finishLiveScrollingCapture());
+    ASSERT_EQ(vm.historyEntries().size(), 1u);
+    EXPECT_EQ(toast().rfind("Stitched 2 frames → 400×", 0), 0u) << toast();
+    EXPECT_TRUE(vm.toastIsError());
 }
 
 TEST_F(StitchTest, CancellingTheRegionKeepsTheQueueAndAFailedFirstGrabEndsTheCapture) {
