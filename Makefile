@@ -9,7 +9,7 @@ export CCACHE_BASEDIR := $(CURDIR)
 export CCACHE_NOHASHDIR := 1
 export CCACHE_MAXSIZE ?= 25G
 
-.PHONY: all deps configure build run test bench gallery clean
+.PHONY: all deps configure build run test bench gallery time-ci clean
 
 all: build
 
@@ -37,6 +37,10 @@ gallery: build
 	@rm -rf $(BUILD)/gallery
 	@GLIMRA_GALLERY_DIR=$(abspath $(BUILD))/gallery scripts/test-env.sh $(BUILD)/tests/GlimraGalleryTests --gtest_brief=1
 	@echo "gallery: $$(ls $(BUILD)/gallery | wc -l) pictures in $(BUILD)/gallery"
+
+# Times .ci/run's steps on a fresh clone held to two cores (CORES=, MODE=cold|warm).
+time-ci:
+	@scripts/time-ci.sh --cores $(or $(CORES),2) --$(or $(MODE),warm)
 
 clean:
 	rm -rf $(BUILD)

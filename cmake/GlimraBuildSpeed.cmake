@@ -11,10 +11,13 @@ if(GLIMRA_CCACHE AND NOT CMAKE_CXX_COMPILER_LAUNCHER)
     set(CMAKE_CXX_COMPILER_LAUNCHER ${GLIMRA_CCACHE})
 endif()
 
-# mold links the test executables several times faster than ld.bfd.
+# mold links the test and benchmark executables several times faster than
+# ld.bfd. The programs and their modules keep the default linker: their
+# --as-needed lists of libraries are what the layering tests check.
+set(GLIMRA_FAST_LINK_OPTIONS)
 find_program(GLIMRA_MOLD mold)
 if(GLIMRA_MOLD AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_GREATER_EQUAL 12.1)
-    add_link_options(-fuse-ld=mold)
+    set(GLIMRA_FAST_LINK_OPTIONS -fuse-ld=mold)
 endif()
 
 # Line tables and function names are enough for backtraces and sanitizer

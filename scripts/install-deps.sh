@@ -46,13 +46,22 @@ for pkg in "${PACKAGES[@]}"; do
     [ -n "${present[$pkg]:-}" ] || missing+=("$pkg")
 done
 
-# Number parsing is tested under a Turkish locale (decimal comma).
+# The tests run under en_US.UTF-8, and the number tests once more under
+# Turkish and German (decimal comma).
+TEST_LOCALES=(en_US tr_TR de_DE)
 ensure_locales() {
-    locale -a 2>/dev/null | grep -qix 'tr_TR.utf8' && return 0
+    local wanted=() name
+    for name in "${TEST_LOCALES[@]}"; do
+        locale -a 2>/dev/null | grep -qix "${name}.utf8" || wanted+=("$name")
+    done
+    [ ${#wanted[@]} -eq 0 ] && return 0
     local sudo=()
     [ "$(id -u)" -ne 0 ] && sudo=(sudo)
-    "${sudo[@]}" sed -i 's/^# *\(tr_TR.UTF-8 UTF-8\)/\1/' /etc/locale.gen
-    grep -qx 'tr_TR.UTF-8 UTF-8' /etc/locale.gen || echo 'tr_TR.UTF-8 UTF-8' | "${sudo[@]}" tee -a /etc/locale.gen >/dev/null
+    for name in "${wanted[@]}"; do
+        "${sudo[@]}" sed -i "s/^# *\(${name}.UTF-8 UTF-8\)/\1/" /etc/locale.gen
+        grep -qx "${name}.UTF-8 UTF-8" /etc/locale.gen ||
+            echo "${name}.UTF-8 UTF-8" | "${sudo[@]}" tee -a /etc/locale.gen >/dev/null
+    done
     "${sudo[@]}" locale-gen >/dev/null
 }
 

@@ -90,6 +90,7 @@ GlimraStudioViewModel::GlimraStudioViewModel(GlimraServices services, GlimraUIPo
     historyEntries_ = services_.historyStore.loadEntries();
     registerGlobalHotkeys();
     platform::startDetached(refreshShareableTargets(), "refreshShareableTargets");
+    platform::startDetached(recoverInterruptedRecordingsAtStart(), "recoverInterruptedRecordings");
 }
 
 GlimraStudioViewModel::~GlimraStudioViewModel() {
@@ -99,6 +100,7 @@ GlimraStudioViewModel::~GlimraStudioViewModel() {
     editorPreview_.settleTimer.cancel();
     if (previewSlot_) previewSlot_->close();
     if (audioLevelSlot_) audioLevelSlot_->close();
+    if (recordingFailureSlot_) recordingFailureSlot_->close();
     activationObserver_.reset();
     services_.captureService.setOwnWindowsProvider({});
 }

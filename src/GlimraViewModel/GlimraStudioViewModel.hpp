@@ -406,8 +406,9 @@ public:
     QCoro::Task<> captureWindow(CaptureWindowInfo window);
     void rememberLastUsedCaptureTool(QuickCaptureTool tool);
     void setCaptureOutputAction(CaptureOutputAction action);
-    // Suspends while the history and clipboard PNGs are encoded on the pool,
-    // and for the save dialog when the download folder cannot be written.
+    // Suspends while the history and clipboard PNGs are encoded on the pool;
+    // a download folder that can't be written is told in the status, never
+    // waited on.
     // `alreadyCopied` skips the clipboard step for a caller that copied the
     // image itself. Logs one line of stage times per capture.
     QCoro::Task<> finalizeCapturedScreenshot(QImage image, QString title, std::optional<std::uint32_t> displayID,
@@ -421,9 +422,12 @@ public:
     std::filesystem::path resolvedDownloadDirectoryURL() const;
     QCoro::Task<> chooseDownloadDirectory();
     // The file written, or nothing. Names are never reused: a second file in
-    // the same second gets "-2", "-3"...; the save dialog is offered when the
-    // folder cannot be written.
+    // the same second gets "-2", "-3"...; a folder that can't be written
+    // gives nothing (no dialog) and is remembered for downloadFailureText.
     QCoro::Task<std::optional<std::filesystem::path>> saveImageToDownloadFolder(QImage image);
+    // What a capture's status says of a failed save: the folder and the
+    // reason the first time that folder fails, plain "Save failed" after.
+    std::string downloadFailureText();
     // Copies on the pool under a hidden name, then gives it its final name.
     QCoro::Task<std::optional<std::filesystem::path>> copyRecordingToDownloadFolder(std::filesystem::path url);
     std::string downloadTimestamp() const;
@@ -678,6 +682,12 @@ private:
     void recordingPauseToggled();
     ScreenCaptureService::PreviewCallback makePreviewFrameCallback();
     ScreenCaptureService::AudioLevelCallback makeAudioLevelCallback();
+    // A writer failure (a full disk) stops the recording at once.
+    ScreenCaptureService::FailureCallback makeRecordingFailureCallback();
+    // Files recordings a killed or failed writer left unfinished into the
+    // history; with `announce`, a toast says so. True when there were any.
+    QCoro::Task<bool> recoverInterruptedRecordings(bool announce);
+    QCoro::Task<> recoverInterruptedRecordingsAtStart();
 
     // Recording and video: helpers and state of their commands.
     static std::shared_ptr<RecordingControlState> makeRecordingControlState();
@@ -745,11 +755,6 @@ private:
         bool copied = false;
     };
     QCoro::Task<StitchOutcome> stitchQueuedFrames(bool autoCopyToClipboard, bool saveToHistory);
-
-    // History.
-    // Removes the quick GIFs the video studio left in the history folder;
-    // false when one stayed.
-    bool removeQuickGIFs();
 
     GlimraServices services_;
     GlimraUIPorts ports_;
@@ -858,6 +863,14 @@ private:
     std::unique_ptr<RecordingClock> recordingClock_;
     std::shared_ptr<LatestValueSlot<QImage>> previewSlot_;
     std::shared_ptr<LatestValueSlot<float>> audioLevelSlot_;
+    std::shared_ptr<LatestValueSlot<std::string>> recordingFailureSlot_;
+    // The download folder that failed last, until a save there works again.
+    struct DownloadFailure {
+        std::filesystem::path folder;
+        std::string reason;
+        bool told = false;
+    };
+    std::optional<DownloadFailure> downloadFailure_;
     platform::TimerHandle toastDismissTimer_;
     platform::TimerHandle autoCopyTimer_;
     std::uint64_t autoCopyTicket_ = 0;

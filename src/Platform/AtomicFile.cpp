@@ -10,6 +10,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "Platform/XdgPaths.hpp"
+
 namespace platform {
 namespace fs = std::filesystem;
 
@@ -35,6 +37,22 @@ bool writeAll(int fd, std::string_view bytes) {
 }
 
 constexpr int kMaxSymlinkHops = 40;
+constexpr mode_t kGroupAndOtherBits = 0077;
+constexpr mode_t kNewFileBits = 0666;
+constexpr mode_t kFallbackUmask = 0022;
+constexpr uid_t kRootUid = 0;
+
+// The kernel refuses to follow such a link for us (protected symlinks), but
+// the links here are read in user space, so the same rule is applied by hand.
+void refuseForeignLink(const fs::path& link, const struct stat& linkStat, const fs::path& shown) {
+    if (linkStat.st_uid == ::geteuid() || linkStat.st_uid == kRootUid) return;
+    const fs::path folder = link.has_parent_path() ? link.parent_path() : fs::path(".");
+    struct stat folderStat {};
+    if (::stat(folder.c_str(), &folderStat) != 0) throw FileError(reason("Cannot write", shown, errno));
+    if ((folderStat.st_mode & (S_ISVTX | S_IWOTH)) == 0) return;
+    throw FileError("Cannot write " + shown.string() + ": " + link.string() +
+                    " is a link that another user placed in a shared folder");
+}
 
 const char* kindOf(mode_t mode) {
     if (S_ISDIR(mode)) return "Is a folder";
@@ -72,6 +90,7 @@ fs::path AtomicFile::destination(const fs::path& path) {
         }
         if (S_ISREG(st.st_mode)) return current;
         if (!S_ISLNK(st.st_mode)) throw FileError("Cannot write " + path.string() + ": " + kindOf(st.st_mode));
+        refuseForeignLink(current, st, path);
         std::error_code error;
         const fs::path target = fs::read_symlink(current, error);
         if (error) throw FileError(reason("Cannot write", path, error.value()));
@@ -80,13 +99,55 @@ fs::path AtomicFile::destination(const fs::path& path) {
     throw FileError(reason("Cannot write", path, ELOOP));
 }
 
+namespace {
+
+// The process's umask, read without changing it (umask(2) can only swap).
+mode_t currentUmask() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("Umask:", 0) != 0) continue;
+        unsigned value = 0;
+        for (const char c : line.substr(6)) {
+            if (c == ' ' || c == '\t') continue;
+            if (c < '0' || c > '7') break;
+            value = value * 8 + static_cast<unsigned>(c - '0');
+        }
+        return value & 0777;
+    }
+    return kFallbackUmask;
+}
+
+} // namespace
+
+unsigned AtomicFile::newFileMode(unsigned mode) {
+    if ((mode & kGroupAndOtherBits) == 0) return mode & 07777;
+    return mode & kNewFileBits & ~currentUmask();
+}
+
+unsigned AtomicFile::modeFor(const fs::path& destination, unsigned mode) {
+    const bool isPrivate = (mode & kGroupAndOtherBits) == 0;
+    struct stat st {};
+    if (::lstat(destination.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+        const unsigned kept = st.st_mode & 0777;
+        return isPrivate ? kept & ~kGroupAndOtherBits : kept;
+    }
+    return newFileMode(mode);
+}
+
 void AtomicFile::write(const fs::path& requested, std::string_view bytes, AtomicWriteOptions options) {
     const fs::path path = destination(requested);
     const fs::path dir = path.has_parent_path() ? path.parent_path() : fs::path(".");
+    const bool isPrivate = (options.mode & kGroupAndOtherBits) == 0;
     if (options.createParents) {
-        std::error_code error;
-        fs::create_directories(dir, error);
+        if (isPrivate) {
+            XdgPaths::ensurePrivateDirectory(dir);
+        } else {
+            std::error_code error;
+            fs::create_directories(dir, error);
+        }
     }
+    const unsigned mode = modeFor(path, options.mode);
     std::string temp = hiddenTemplateBeside(dir, path);
     const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
     if (fd < 0) throw FileError(reason("Cannot create a temporary file beside", path, errno));
@@ -96,7 +157,7 @@ void AtomicFile::write(const fs::path& requested, std::string_view bytes, Atomic
         ::unlink(temp.c_str());
         throw FileError(reason(what, path, err));
     };
-    if (::fchmod(fd, static_cast<mode_t>(options.mode)) != 0) fail("Cannot set the mode of");
+    if (::fchmod(fd, static_cast<mode_t>(mode)) != 0) fail("Cannot set the mode of");
     if (!writeAll(fd, bytes)) fail("Cannot write");
     if (::fsync(fd) != 0) fail("Cannot flush");
     if (::close(fd) != 0) {

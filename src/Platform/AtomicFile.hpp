@@ -3,7 +3,9 @@
 // to a temporary file in the same folder, are flushed, then renamed over the
 // target. Parent folders are created on demand. A symbolic link is followed to
 // its final target, which is replaced and the link kept; a target that is not
-// a regular file (a folder, device, FIFO or socket) is never replaced.
+// a regular file (a folder, device, FIFO or socket) is never replaced. A link
+// in a shared folder (sticky or writable by all) is followed only when it
+// belongs to us or to root, so another user's link never redirects a write.
 
 #include <cstdint>
 #include <filesystem>
@@ -20,8 +22,12 @@ public:
 };
 
 struct AtomicWriteOptions {
-    // Permission bits of the new file (0600 for files holding secrets).
+    // Permission bits of a new file (0600 for files holding secrets). A file
+    // that is replaced keeps its own mode; a private mode (no group or other
+    // bits) also takes those bits from it. Other modes are cut by the umask.
     unsigned mode = 0644;
+    // Missing folders are created; with a private mode they are 0700, and
+    // folders of ours below an XDG base folder are made 0700.
     bool createParents = true;
 };
 
@@ -35,7 +41,15 @@ public:
     // of the symbolic links it names. Throws FileError when that target exists
     // and is not a regular file, or when the links loop or the path runs
     // through a file.
+    // Also throws when a link on the way lies in a shared folder and belongs
+    // to another user.
     static std::filesystem::path destination(const std::filesystem::path& path);
+    // The permission bits a write of `mode` gives the file at `destination`:
+    // see AtomicWriteOptions::mode.
+    static unsigned modeFor(const std::filesystem::path& destination, unsigned mode);
+    // The bits of a new file of `mode`: a private mode as it is, others cut
+    // by the process's umask.
+    static unsigned newFileMode(unsigned mode);
     // Returns nothing when the file does not exist or can't be read.
     static std::optional<std::string> read(const std::filesystem::path& path);
 

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <optional>
 
 #include <QString>
 #include <QUrl>
@@ -17,10 +18,15 @@ namespace platform {
 
 namespace {
 
-// Bytes per second below which a transfer counts as idle.
-constexpr long kIdleBytesPerSecond = 1;
+using Clock = std::chrono::steady_clock;
+
+// The longest single wait for the socket: how late a cancel flag is seen.
+constexpr auto kPollStep = std::chrono::milliseconds(100);
 
 struct Transfer {
+    // Moved on by every byte in either direction.
+    Clock::time_point lastActivity = Clock::now();
+    curl_off_t uploaded = 0;
     std::string body;
     HTTPHeaders headers;
     std::size_t limit = 0;
@@ -35,6 +41,7 @@ struct Transfer {
 std::size_t onBody(char* data, std::size_t size, std::size_t count, void* user) {
     auto* transfer = static_cast<Transfer*>(user);
     const std::size_t bytes = size * count;
+    transfer->lastActivity = Clock::now();
     if (transfer->received + bytes > transfer->limit) {
         transfer->overflow = true;
         return 0;
@@ -51,14 +58,20 @@ std::size_t onBody(char* data, std::size_t size, std::size_t count, void* user) 
             transfer->stopped = true;
             return 0;
         }
+        // Time the receiver spent on the piece is not the server's silence.
+        transfer->lastActivity = Clock::now();
         return bytes;
     }
     transfer->body.append(data, bytes);
     return bytes;
 }
 
-int onProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+int onProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t uploaded) {
     auto* transfer = static_cast<Transfer*>(user);
+    if (uploaded != transfer->uploaded) {
+        transfer->uploaded = uploaded;
+        transfer->lastActivity = Clock::now();
+    }
     const auto* cancelled = transfer->request->cancelled;
     if (cancelled && cancelled->load()) {
         transfer->stopped = true;
@@ -82,6 +95,7 @@ bool hasHeader(const HTTPHeaders& headers, std::string_view name) {
 std::size_t onHeader(char* data, std::size_t size, std::size_t count, void* user) {
     auto* transfer = static_cast<Transfer*>(user);
     const std::size_t bytes = size * count;
+    transfer->lastActivity = Clock::now();
     const std::string_view line(data, bytes);
     // A new status line (after 100 Continue) starts a new header block.
     if (line.rfind("HTTP/", 0) == 0) transfer->headers.clear();
@@ -96,6 +110,8 @@ std::size_t onHeader(char* data, std::size_t size, std::size_t count, void* user
     }
     return bytes;
 }
+
+std::string millisecondsText(std::chrono::milliseconds value) { return std::to_string(value.count()) + " ms"; }
 
 void initialiseOnce() {
     static std::once_flag once;
@@ -167,10 +183,13 @@ HTTPResponse CurlHTTPClient::send(const HTTPRequest& request) const {
     curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
-    const long idleMilliseconds = std::max<long>(1, static_cast<long>(request.timeout.count()));
-    curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, idleMilliseconds);
-    curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, kIdleBytesPerSecond);
-    curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, std::max<long>(1, (idleMilliseconds + 999) / 1000));
+    const auto idle = std::max(request.timeout, std::chrono::milliseconds(1));
+    const auto total = std::max(request.totalTimeout.count() > 0 ? request.totalTimeout
+                                : request.onData                 ? HTTPRequest::kDefaultStreamTotal
+                                                                 : idle,
+                                std::chrono::milliseconds(1));
+    curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(idle.count()));
+    curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, static_cast<long>(total.count()));
     curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, &onProgress);
     curl_easy_setopt(h, CURLOPT_XFERINFODATA, &transfer);
@@ -193,9 +212,51 @@ HTTPResponse CurlHTTPClient::send(const HTTPRequest& request) const {
         curl_easy_setopt(h, CURLOPT_POSTFIELDS, request.body.data());
     }
 
-    const CURLcode code = curl_easy_perform(h);
+    // The multi interface, so the limits are checked to the millisecond
+    // between waits no longer than kPollStep (curl's own low-speed limit
+    // counts whole seconds).
+    std::unique_ptr<CURLM, decltype(&curl_multi_cleanup)> multi(curl_multi_init(), &curl_multi_cleanup);
+    if (!multi || curl_multi_add_handle(multi.get(), h) != CURLM_OK)
+        throw HTTPError("Could not start a network request");
+    struct Detach {
+        CURLM* multi;
+        CURL* handle;
+        ~Detach() { curl_multi_remove_handle(multi, handle); }
+    } detach{multi.get(), h};
+
+    const Clock::time_point deadline = Clock::now() + total;
+    transfer.lastActivity = Clock::now();
+    std::optional<std::string> limitHit;
+    int running = 1;
+    for (;;) {
+        const CURLMcode step = curl_multi_perform(multi.get(), &running);
+        if (step != CURLM_OK) throw HTTPError(curl_multi_strerror(step));
+        if (running == 0 || transfer.overflow || transfer.stopped) break;
+        if (request.cancelled && request.cancelled->load()) {
+            transfer.stopped = true;
+            break;
+        }
+        const Clock::time_point now = Clock::now();
+        if (now - transfer.lastActivity >= idle) {
+            limitHit = "Nothing moved for " + millisecondsText(idle);
+            break;
+        }
+        if (now >= deadline) {
+            limitHit = "The request took longer than " + millisecondsText(total);
+            break;
+        }
+        const auto wait = std::min({std::chrono::ceil<std::chrono::milliseconds>(transfer.lastActivity + idle - now),
+                                    std::chrono::ceil<std::chrono::milliseconds>(deadline - now),
+                                    std::chrono::duration_cast<std::chrono::milliseconds>(kPollStep)});
+        curl_multi_poll(multi.get(), nullptr, 0, static_cast<int>(std::max<long long>(1, wait.count())), nullptr);
+    }
     if (transfer.overflow) throw HTTPError("The server's reply is too large");
     if (transfer.stopped) throw HTTPCancelled();
+    if (limitHit) throw HTTPError(*limitHit);
+    CURLcode code = CURLE_OK;
+    int left = 0;
+    while (CURLMsg* message = curl_multi_info_read(multi.get(), &left))
+        if (message->msg == CURLMSG_DONE && message->easy_handle == h) code = message->data.result;
     if (code != CURLE_OK) throw HTTPError(errorText[0] ? errorText : curl_easy_strerror(code));
 
     HTTPResponse response;

@@ -25,9 +25,15 @@ struct HTTPRequest {
     std::string url;
     HTTPHeaders headers;
     std::string body;
-    // An idle limit, not a total one: connecting, and any stretch without a
-    // byte moving, may take this long; a reply that keeps flowing is not cut.
+    // The idle limit, in milliseconds: connecting, and any stretch without a
+    // byte moving, may take this long.
     std::chrono::milliseconds timeout{60'000};
+    // The most the whole request may take, reply included. Zero means
+    // `timeout` for a reply read whole, and kDefaultStreamTotal for one
+    // handed to onData, so a stream that keeps flowing outlasts its idle
+    // limit while a trickle still ends.
+    std::chrono::milliseconds totalTimeout{0};
+    static constexpr std::chrono::milliseconds kDefaultStreamTotal{10 * 60'000};
     // A longer reply fails the request instead of filling memory.
     std::size_t maxResponseBytes = 16 * 1024 * 1024;
     // When set, the reply's body goes here piece by piece as it arrives (and
@@ -38,8 +44,8 @@ struct HTTPRequest {
     // piece reaches onData (not at all for a reply without a body). Called on
     // the sending thread.
     std::function<void(long status, const HTTPHeaders& headers)> onHead;
-    // When set and true, the transfer ends with HTTPCancelled within about a
-    // second. Set from any thread.
+    // When set and true, the transfer ends with HTTPCancelled within a tenth
+    // of a second. Set from any thread.
     const std::atomic<bool>* cancelled = nullptr;
 };
 
@@ -49,7 +55,7 @@ struct HTTPResponse {
     std::string body;
 };
 
-// No HTTP reply came: connection, TLS, timeout or an oversized reply.
+// No whole HTTP reply came: connection, TLS, a time limit or an oversized reply.
 class HTTPError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;

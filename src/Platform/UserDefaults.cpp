@@ -11,6 +11,7 @@
 #include <QtGlobal>
 
 #include "Platform/AtomicFile.hpp"
+#include "Platform/LeftoverSweep.hpp"
 #include "Platform/XdgPaths.hpp"
 
 namespace platform {
@@ -75,7 +76,20 @@ void UserDefaults::report(const std::string& message) const {
     else qWarning("%s", message.c_str());
 }
 
+void UserDefaults::sweepTemporariesLocked() const {
+    if (swept_) return;
+    swept_ = true;
+    const std::string name = file_.filename().string();
+    const auto swept = LeftoverSweep::sweep(
+        file_.has_parent_path() ? file_.parent_path() : fs::path("."),
+        [&name](std::string_view candidate) { return LeftoverSweep::isAtomicTemporaryOf(candidate, name); });
+    if (swept.failed > 0)
+        report("Could not remove " + std::to_string(swept.failed) + " temporary files an interrupted write of " +
+               file_.string() + " left");
+}
+
 void UserDefaults::reloadIfChangedLocked() const {
+    sweepTemporariesLocked();
     struct stat st{};
     if (::lstat(file_.c_str(), &st) != 0 && errno == ENOENT) {
         // No file (yet, or any more): nothing stored.

@@ -7,7 +7,8 @@
 // kMaxFileBytes) is kept aside before anything replaces it; a file that is
 // there but can't be read (a folder in its place, no permission) is never
 // replaced, and a change that can't reach the disk returns false. Each such
-// event goes to the problem sink.
+// event goes to the problem sink. Temporaries that a write killed mid-way left
+// beside the file are removed on first use, once older than a minute.
 
 #include <cstdint>
 #include <filesystem>
@@ -68,6 +69,8 @@ private:
     };
 
     void reloadIfChangedLocked() const;
+    // Once per domain: removes the temporaries of writes killed mid-way.
+    void sweepTemporariesLocked() const;
     bool saveLocked();
     void report(const std::string& message) const;
 
@@ -77,6 +80,7 @@ private:
     mutable std::optional<Stamp> loaded_;
     // Set while something is at the file's place that can't be read.
     mutable std::optional<std::string> unreadable_;
+    mutable bool swept_ = false;
 };
 
 } // namespace platform

@@ -62,19 +62,66 @@ bool XdgPaths::ensureDirectory(const fs::path& dir, bool privateMode) {
     return true;
 }
 
+namespace {
+
+constexpr mode_t kPrivateFolderMode = 0700;
+constexpr mode_t kGroupAndOtherBits = 0077;
+
+// Takes group and other access from a folder of ours; links and other
+// users' folders are left alone.
+void tighten(const fs::path& dir) {
+    struct stat st {};
+    if (::lstat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid()) return;
+    if ((st.st_mode & kGroupAndOtherBits) != 0) ::chmod(dir.c_str(), (st.st_mode & 07700) | kPrivateFolderMode);
+}
+
+bool isInside(const fs::path& dir, const fs::path& base) {
+    auto d = dir.begin();
+    for (auto b = base.begin(); b != base.end(); ++b, ++d)
+        if (d == dir.end() || *d != *b) return false;
+    return d != dir.end();
+}
+
+// Below an XDG base folder, the folder and every folder between that base and
+// it: those are the product's own (data/Tavrel, data/Tavrel/AI). A folder
+// elsewhere was chosen by the user, who keeps its mode.
+// Without a trailing separator, which would count as one more component.
+fs::path normal(const fs::path& path) {
+    fs::path result = path.lexically_normal();
+    return result.has_filename() || !result.has_parent_path() ? result : result.parent_path();
+}
+
+void tightenOwnFolders(const fs::path& given) {
+    const fs::path dir = normal(given);
+    for (const fs::path& home :
+         {XdgPaths::dataHome(), XdgPaths::configHome(), XdgPaths::stateHome(), XdgPaths::cacheHome()}) {
+        const fs::path base = normal(home);
+        if (!isInside(dir, base)) continue;
+        for (fs::path at = dir; isInside(at, base); at = at.parent_path()) tighten(at);
+        return;
+    }
+}
+
+} // namespace
+
 bool XdgPaths::ensurePrivateDirectory(const fs::path& dir) {
     std::error_code error;
     if (dir.empty()) return false;
-    if (fs::is_directory(dir, error)) return true;
+    if (fs::is_directory(dir, error)) {
+        tightenOwnFolders(dir);
+        return true;
+    }
     std::vector<fs::path> missing;
     for (fs::path at = dir; !at.empty() && !fs::exists(fs::symlink_status(at, error)); at = at.parent_path()) {
         missing.push_back(at);
         if (at == at.parent_path()) break;
     }
     for (auto it = missing.rbegin(); it != missing.rend(); ++it) {
-        if (::mkdir(it->c_str(), 0700) != 0 && errno != EEXIST) return false;
+        if (::mkdir(it->c_str(), kPrivateFolderMode) != 0 && errno != EEXIST) return false;
     }
-    return fs::is_directory(dir, error);
+    if (!fs::is_directory(dir, error)) return false;
+    tightenOwnFolders(dir);
+    return true;
 }
 
 std::string XdgPaths::expandTilde(std::string_view path) {

@@ -31,8 +31,11 @@ public:
 
     // Creates the folder and its parents; `privateMode` makes the last one 0700.
     static bool ensureDirectory(const std::filesystem::path& dir, bool privateMode = false);
-    // Creates every missing folder on the way with mode 0700; folders already
-    // there keep their mode. True when `dir` is a folder afterwards.
+    // Creates every missing folder on the way with mode 0700. Below an XDG
+    // base folder, the folders of ours that are already there lose group and
+    // other access: `dir` and those between the base and it (so a suite
+    // folder some other store created 0755 becomes private too); a folder
+    // elsewhere keeps its mode. True when `dir` is a folder afterwards.
     static bool ensurePrivateDirectory(const std::filesystem::path& dir);
 
     // "~" and "~/x" become the home folder, "~user/x" that user's home; any

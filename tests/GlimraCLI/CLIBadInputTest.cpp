@@ -184,6 +184,44 @@ TEST(CLIBadInput, VideoGIFRefusesABadDestinationBeforeExporting) {
     EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), {}), 3);  // no part file left
 }
 
+TEST(CLIBadInput, AnotherUsersLinkInASharedFolderNeverRedirectsAnOutput) {
+    testsupport::TempDir dir;
+    fs::create_directories(dir / "home" / ".ssh");
+    const fs::path keys = dir / "home" / ".ssh" / "authorized_keys";
+    std::ofstream(keys) << "ssh-ed25519 KEY";
+    ASSERT_EQ(::chmod(keys.c_str(), 0600), 0);
+    // A sticky folder everybody may write to, as /tmp.
+    const fs::path shared = dir / "shared";
+    fs::create_directory(shared);
+    ASSERT_EQ(::chmod(shared.c_str(), 01777), 0);
+    clitest::savePNG(clitest::textImage({"Fine"}), dir / "good.png");
+    ASSERT_TRUE(
+        testsupport::makeClip(shared / "clip.mp4", {"-f", "lavfi", "-i", "testsrc=size=160x120:rate=30", "-t", "1"}));
+
+    const std::vector<std::vector<std::string>> commands = {
+        {"capture", "--out", (shared / "shot.png").string()},
+        {"video-gif", (shared / "clip.mp4").string()}, // the default name, clip.gif
+        {"beautify", (dir / "good.png").string(), "--out", (shared / "pretty.png").string()},
+    };
+    for (const char* name : {"shot.png", "clip.gif", "pretty.png"}) {
+        fs::create_symlink(keys, shared / name);
+        if (::lchown((shared / name).c_str(), 65534, 65534) != 0)
+            GTEST_SKIP() << "planting another user's link needs root";
+    }
+    for (const auto& args : commands) {
+        const auto run = runCLI(args);
+        EXPECT_EQ(run.exitCode, 1) << describe(args);
+        EXPECT_NE(run.err.find("is a link that another user placed in a shared folder"), std::string::npos)
+            << describe(args) << run.err;
+    }
+    EXPECT_EQ(fileBytes(keys), "ssh-ed25519 KEY");
+    struct stat st {};
+    ASSERT_EQ(::stat(keys.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
+    for (const char* name : {"shot.png", "clip.gif", "pretty.png"}) EXPECT_EQ(typeOf(shared / name), S_IFLNK) << name;
+    EXPECT_EQ(std::distance(fs::directory_iterator(shared), {}), 4); // the clip and the links, no part file
+}
+
 TEST(CLIBadInput, AFailedWriteOnStandardOutputFails) {
     testsupport::TempDir dir;
     clitest::savePNG(clitest::qrImage("written nowhere"), dir / "code.png");

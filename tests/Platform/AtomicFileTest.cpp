@@ -182,3 +182,74 @@ TEST(AtomicFile, WritesThroughSymbolicLinksAndKeepsThem) {
     EXPECT_TRUE(fs::is_symlink(dir / "dangling"));
     EXPECT_EQ(AtomicFile::read(dir / "real" / "new.png"), "created");
 }
+
+namespace {
+
+constexpr uid_t kNobody = 65534;
+
+mode_t permissionsOf(const std::filesystem::path& path) {
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0;
+}
+
+// Hands a link we made to another user, as if that user had planted it.
+bool giveToAnotherUser(const std::filesystem::path& link) { return ::lchown(link.c_str(), kNobody, kNobody) == 0; }
+
+} // namespace
+
+TEST(AtomicFile, NeverFollowsAnotherUsersLinkInASharedFolder) {
+    namespace fs = std::filesystem;
+    testsupport::TempDir dir;
+    struct FolderCase {
+        const char* name;
+        mode_t mode;
+        bool foreign;
+        bool refused;
+    };
+    const FolderCase cases[] = {
+        {"sticky", 01777, true, true},
+        {"world-writable", 0777, true, true},
+        {"sticky-own-link", 01777, false, false},
+        {"private", 0755, true, false},
+    };
+    for (const auto& c : cases) {
+        const fs::path victim = dir / (std::string(c.name) + "-authorized_keys");
+        AtomicFile::write(victim, "keys", {.mode = 0600});
+        const fs::path shared = dir / c.name;
+        fs::create_directory(shared);
+        ASSERT_EQ(::chmod(shared.c_str(), c.mode), 0);
+        fs::create_symlink(victim, shared / "shot.png");
+        if (c.foreign && !giveToAnotherUser(shared / "shot.png")) GTEST_SKIP() << "handing a link over needs root";
+
+        if (c.refused) {
+            EXPECT_THROW(AtomicFile::destination(shared / "shot.png"), platform::FileError) << c.name;
+            EXPECT_THROW(AtomicFile::write(shared / "shot.png", "PNG"), platform::FileError) << c.name;
+            EXPECT_EQ(AtomicFile::read(victim), "keys") << c.name;
+        } else {
+            AtomicFile::write(shared / "shot.png", "PNG");
+            EXPECT_EQ(AtomicFile::read(victim), "PNG") << c.name;
+        }
+        // Either way the file keeps its mode and the link stays.
+        EXPECT_EQ(permissionsOf(victim), 0600u) << c.name;
+        EXPECT_TRUE(fs::is_symlink(shared / "shot.png")) << c.name;
+    }
+}
+
+TEST(AtomicFile, AReplacedFileKeepsItsModeAndANewOneFollowsTheUmask) {
+    testsupport::TempDir dir;
+    AtomicFile::write(dir / "kept", "old", {.mode = 0600});
+    AtomicFile::write(dir / "kept", "new");
+    EXPECT_EQ(permissionsOf(dir / "kept"), 0600u);
+
+    // A private write takes group and other access from a file it replaces.
+    AtomicFile::write(dir / "opened", "old", {.mode = 0644});
+    AtomicFile::write(dir / "opened", "new", {.mode = 0600});
+    EXPECT_EQ(permissionsOf(dir / "opened"), 0600u);
+
+    const mode_t previous = ::umask(027);
+    AtomicFile::write(dir / "fresh", "x");
+    AtomicFile::write(dir / "secret", "x", {.mode = 0600});
+    ::umask(previous);
+    EXPECT_EQ(permissionsOf(dir / "fresh"), 0640u);
+    EXPECT_EQ(permissionsOf(dir / "secret"), 0600u);
+}

@@ -242,3 +242,28 @@ TEST(UserDefaults, ConcurrentWritersLoseNothing) {
     for (auto& thread : threads) thread.join();
     EXPECT_EQ(UserDefaults(dir / "d.json").keys().size(), 100u);
 }
+
+// Temporaries of writes killed mid-way go at first use once older than a
+// minute; younger ones and files of other names stay.
+TEST(UserDefaults, FirstUseSweepsTemporariesOfKilledWrites) {
+    testsupport::TempDir dir;
+    struct Leftover {
+        const char* name;
+        bool old;
+        bool swept;
+    };
+    const Leftover leftovers[] = {
+        {".defaults.json.k3Jd9Q", true, true},
+        {".defaults.json.Zx81aa", false, false},
+        {".defaults.json.lock", true, false},
+        {".preferences.json.k3Jd9Q", true, false},
+    };
+    for (const auto& leftover : leftovers) {
+        const fs::path path = dir / leftover.name;
+        platform::AtomicFile::write(path, "{\"com.tavrel.");
+        if (leftover.old) fs::last_write_time(path, fs::last_write_time(path) - std::chrono::minutes(2));
+    }
+    UserDefaults defaults(dir / "defaults.json");
+    EXPECT_EQ(defaults.string("any"), std::nullopt);
+    for (const auto& leftover : leftovers) EXPECT_NE(fs::exists(dir / leftover.name), leftover.swept) << leftover.name;
+}

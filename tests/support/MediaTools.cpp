@@ -1,5 +1,8 @@
 #include "support/MediaTools.hpp"
 
+#include <cstdint>
+#include <fstream>
+
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QStringList>
@@ -28,6 +31,43 @@ ToolResult runTool(const std::string& program, const std::vector<std::string>& a
     result.out = process.readAllStandardOutput().toStdString();
     result.err = process.readAllStandardError().toStdString();
     return result;
+}
+
+std::vector<std::string> mp4TopLevelBoxes(const std::filesystem::path& file) {
+    std::vector<std::string> boxes;
+    std::ifstream in(file, std::ios::binary);
+    std::error_code error;
+    const std::uint64_t end = std::filesystem::file_size(file, error);
+    std::uint64_t at = 0;
+    while (!error && at + 8 <= end) {
+        unsigned char header[16];
+        in.seekg(static_cast<std::streamoff>(at));
+        if (!in.read(reinterpret_cast<char*>(header), 8)) break;
+        std::uint64_t size = 0;
+        for (int i = 0; i < 4; ++i) size = size << 8 | header[i];
+        if (size == 1) {
+            if (!in.read(reinterpret_cast<char*>(header) + 8, 8)) break;
+            size = 0;
+            for (int i = 8; i < 16; ++i) size = size << 8 | header[i];
+        } else if (size == 0) {
+            size = end - at;
+        }
+        if (size < 8 || at + size > end) break;
+        boxes.emplace_back(reinterpret_cast<const char*>(header) + 4, 4);
+        at += size;
+    }
+    return boxes;
+}
+
+std::string decodeErrors(const std::filesystem::path& file) {
+    const ToolResult result =
+        // Frames keep their own times: a recording's are variable, and a
+        // constant-rate output would report two frames in one tick.
+        runTool("ffmpeg",
+                {"-v", "error", "-nostdin", "-threads", "2", "-i", file.string(), "-fps_mode", "passthrough",
+                 "-enc_time_base", "-1", "-f", "null", "-"},
+                120000);
+    return result.exitCode == 0 ? result.err : "ffmpeg failed: " + result.err;
 }
 
 bool makeClip(const std::filesystem::path& output, const std::vector<std::string>& arguments) {

@@ -21,6 +21,15 @@ ToolResult runTool(const std::string& program, const std::vector<std::string>& a
 // Aborts the test (ADD_FAILURE) and returns false when ffmpeg fails.
 bool makeClip(const std::filesystem::path& output, const std::vector<std::string>& arguments);
 
+// The types of an MP4's top-level boxes in file order ("ftyp", "moov",
+// "mdat"...); a plain file playable from its start has "moov" before "mdat",
+// a fragmented one "moof" boxes. Stops at a box that runs past the end.
+std::vector<std::string> mp4TopLevelBoxes(const std::filesystem::path& file);
+
+// Decodes every stream with the ffmpeg tool; what it reported as errors
+// (empty for a whole, clean file).
+std::string decodeErrors(const std::filesystem::path& file);
+
 // Waits until the sound server plays at least `count` streams (a tool started
 // to play a tone may take seconds to connect on a busy machine).
 bool waitForPlayingStreams(int count, int timeoutMs = 60000);

@@ -42,6 +42,12 @@ void TestEnvironment::isolateProcess() {
     setenv("LANG", "en_US.UTF-8", 1);
     unsetenv("LC_ALL");
     unsetenv("LC_MESSAGES");
+    // The number rows of the test table: the language stays English, the C
+    // locale's numbers come from the row's locale.
+    if (const char* numeric = std::getenv("GLIMRA_TEST_NUMERIC_LOCALE"))
+        setenv("LC_NUMERIC", numeric, 1);
+    else
+        unsetenv("LC_NUMERIC");
 }
 
 void TestEnvironment::cleanUp() {

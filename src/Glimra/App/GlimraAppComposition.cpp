@@ -35,7 +35,7 @@ QCoro::Task<> runQuit(QuitCoordinator& quit, bool userPresent, std::shared_ptr<S
 
 } // namespace
 
-GlimraAppComposition::GlimraAppComposition()
+GlimraAppComposition::GlimraAppComposition(GlimraAppDelegate::LaunchOrigin origin)
     : windowSystem_(platform::makeWindowSystem()), services_(GlimraServices::defaults()),
       tracker_(*windowSystem_, ::getpid()),
       captureBar_(
@@ -43,7 +43,7 @@ GlimraAppComposition::GlimraAppComposition()
           [this](std::uint32_t id) { return services_.captureService.captureDisplay(id, false, true); }, ::getpid()),
       regionSelector_(
           *windowSystem_, [this] { return services_.captureService.captureDisplays(false, true); }, ::getpid()),
-      countdown_(*windowSystem_, scheduler_),
+      countdown_(*windowSystem_, scheduler_, platform::HotKeyBackend::forSession()),
       desktop_(
           services_.pasteboard, [this] { return viewModel_ ? viewModel_->language() : VeskLanguage::current(); },
           [this]() -> QWidget* {
@@ -85,7 +85,9 @@ GlimraAppComposition::GlimraAppComposition()
         [this](QWidget& window) { windowSystem_->activate(window.winId()); },
         [this] { requestQuit(true); },
     };
-    delegate_ = std::make_shared<GlimraAppDelegate>(*viewModel_, std::move(environment));
+    delegate_ = std::make_shared<GlimraAppDelegate>(*viewModel_, std::move(environment), origin);
+    if (origin == GlimraAppDelegate::LaunchOrigin::login)
+        services_.appLogger.info("Started at login; waiting in the tray", kLogCategory);
 
     quitTarget_ = std::make_unique<AppQuitTarget>(
         *viewModel_, [this] { cleanUp(); }, [this] { terminate(); });

@@ -33,7 +33,7 @@
 
 class GlimraAppComposition final : public QObject {
 public:
-    GlimraAppComposition();
+    explicit GlimraAppComposition(GlimraAppDelegate::LaunchOrigin origin = GlimraAppDelegate::LaunchOrigin::user);
     ~GlimraAppComposition() override;
 
     // The main menu for the kit's launcher.

@@ -18,8 +18,8 @@ QCoro::Task<> discardResult(QCoro::Task<bool> task) { co_await std::move(task); 
 
 } // namespace
 
-GlimraAppDelegate::GlimraAppDelegate(GlimraStudioViewModel& viewModel, Environment environment)
-    : viewModel_(viewModel), environment_(std::move(environment)) {
+GlimraAppDelegate::GlimraAppDelegate(GlimraStudioViewModel& viewModel, Environment environment, LaunchOrigin origin)
+    : viewModel_(viewModel), environment_(std::move(environment)), origin_(origin) {
     const QPointer<GlimraAppDelegate> weak(this);
     viewModel_.onRequestOpenStudioWindow = [weak] {
         if (weak) weak->showStudioWindow();
@@ -42,6 +42,8 @@ void GlimraAppDelegate::applicationDidFinishLaunching() {
     statusItem_ = std::make_unique<GlimraStatusItem>([this] { return statusMenuState(); },
                                                      [this](const StatusMenuRow& row) { runStatusMenuCommand(row); });
     updateStatusItemIcon(viewModel_.isRecording(), viewModel_.isRecordingPaused());
+    // The desktop started us at login: the screen is the user's, the tray waits.
+    if (origin_ == LaunchOrigin::login) return;
     if (viewModel_.preferences().launchBehavior == AppLaunchBehavior::openStudioPanel) {
         showStudioWindow();
         return;

@@ -1,8 +1,9 @@
 #pragma once
-// The application's delegate: what happens when the launch has finished,
-// when the application becomes active, and when the user starts it again
-// (reopen); it owns the studio window (made on first use, hidden instead of
-// closed) and the tray item. Holds the view model; the view model reaches it
+// The application's delegate: what happens when the launch has finished
+// (a start at login waits in the tray; the user's own start opens the studio
+// or the capture bar), when the application becomes active, and when the
+// user starts it again (reopen); it owns the studio window (made on first
+// use, hidden instead of closed) and the tray item. Holds the view model; the view model reaches it
 // only through two callbacks that hold it weakly. GUI thread only.
 
 #include <functional>
@@ -41,7 +42,11 @@ public:
         std::function<void()> requestQuit;
     };
 
-    GlimraAppDelegate(GlimraStudioViewModel& viewModel, Environment environment);
+    // Who started the application: the user, or the desktop at login.
+    enum class LaunchOrigin { user, login };
+
+    GlimraAppDelegate(GlimraStudioViewModel& viewModel, Environment environment,
+                      LaunchOrigin origin = LaunchOrigin::user);
     ~GlimraAppDelegate() override;
 
     void applicationDidFinishLaunching() override;
@@ -61,6 +66,7 @@ private:
 
     GlimraStudioViewModel& viewModel_;
     Environment environment_;
+    LaunchOrigin origin_;
     std::unique_ptr<StudioWindow> studioWindow_;
     std::unique_ptr<GlimraStatusItem> statusItem_;
 };

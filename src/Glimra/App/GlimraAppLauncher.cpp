@@ -1,12 +1,14 @@
 #include "Glimra/App/GlimraAppLauncher.hpp"
 
 #include <cstdlib>
+#include <cstring>
 #include <iostream>
 
 #include <QApplication>
 
 #include "Glimra/App/GlimraAppComposition.hpp"
 #include "Platform/X11/X11DisplayProbe.hpp"
+#include "VeskKit/Permissions/VeskLaunchAtLogin.hpp"
 #include "VeskKitUI/App/VeskAppKitLauncher.hpp"
 #include "VeskKitUI/Emblems/VeskAppEmblem.hpp"
 
@@ -28,6 +30,12 @@ bool hasX11Display() {
     return true;
 }
 
+bool startedAtLogin(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], VeskLaunchAtLogin::kArgument) == 0) return true;
+    return false;
+}
+
 } // namespace
 
 int GlimraAppLauncher::main(int& argc, char** argv) {
@@ -41,11 +49,16 @@ int GlimraAppLauncher::main(int& argc, char** argv) {
     QApplication::setQuitOnLastWindowClosed(false);
     VeskAppEmblem::installInBrandMark();
 
+    const auto origin =
+        startedAtLogin(argc, argv) ? GlimraAppDelegate::LaunchOrigin::login : GlimraAppDelegate::LaunchOrigin::user;
     std::unique_ptr<GlimraAppComposition> composition;
-    const std::optional<int> early = VeskAppKitLauncher::start(application, kAppName, [&composition] {
-        composition = std::make_unique<GlimraAppComposition>();
-        return VeskAppKitLauncher::Launch{composition->delegate(), composition->mainMenu()};
-    });
+    const std::optional<int> early = VeskAppKitLauncher::start(
+        application, kAppName,
+        [&composition, origin] {
+            composition = std::make_unique<GlimraAppComposition>(origin);
+            return VeskAppKitLauncher::Launch{composition->delegate(), composition->mainMenu()};
+        },
+        origin == GlimraAppDelegate::LaunchOrigin::user);
     if (early) return *early;
     const int status = QApplication::exec();
     VeskAppKitLauncher::reset();

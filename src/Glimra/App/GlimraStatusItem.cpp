@@ -1,12 +1,15 @@
 #include "Glimra/App/GlimraStatusItem.hpp"
 
 #include <QCursor>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QMenu>
 #include <QPalette>
 #include <QSystemTrayIcon>
 
+#include "Glimra/App/StatusNotifierItem.hpp"
 #include "VeskKit/UI/VeskGlassTokens.hpp"
 #include "VeskKitUI/Icons/VeskIconRegistry.hpp"
 #include "VeskKitUI/Menus/VeskMenuText.hpp"
@@ -14,6 +17,7 @@
 namespace {
 
 constexpr int kIconSizes[] = {16, 22, 24, 32, 48, 64};
+constexpr const char* kWatcherService = "org.kde.StatusNotifierWatcher";
 
 QIcon iconFor(GlimraStatusItem::IconState state) {
     QColor tint;
@@ -38,12 +42,20 @@ GlimraStatusItem::GlimraStatusItem(StateFn state, RunFn run, QObject* parent)
       trayIcon_(new QSystemTrayIcon(this)) {
     menu_->setObjectName(QStringLiteral("statusMenu"));
     connect(menu_, &QMenu::aboutToShow, this, &GlimraStatusItem::rebuildMenu);
-    trayIcon_->setContextMenu(menu_);
     trayIcon_->setToolTip(QStringLiteral("Glimra"));
+    // With a status-notifier watcher the item is ours, so its menu answers the
+    // tray host alone; Qt's own export would run a row for any program on the
+    // bus. Without one, Qt's XEmbed icon shows the menu as a local popup.
+    QDBusConnectionInterface* bus = QDBusConnection::sessionBus().interface();
+    if (bus && bus->isServiceRegistered(QString::fromLatin1(kWatcherService)).value())
+        notifierItem_ = new StatusNotifierItem(
+            QStringLiteral("glimra"), QStringLiteral("Glimra"), menu_, [this] { rebuildMenu(); }, this);
+    updateIcon(false, false);
+    if (notifierItem_) return;
+    trayIcon_->setContextMenu(menu_);
     connect(trayIcon_, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
         if (reason == QSystemTrayIcon::Trigger && menu_) menu_->popup(QCursor::pos());
     });
-    updateIcon(false, false);
     trayIcon_->show();
 }
 
@@ -63,7 +75,9 @@ const char* GlimraStatusItem::symbolName(IconState state) {
 
 void GlimraStatusItem::updateIcon(bool isRecording, bool isPaused) {
     iconState_ = !isRecording ? IconState::idle : isPaused ? IconState::paused : IconState::recording;
-    trayIcon_->setIcon(iconFor(iconState_));
+    const QIcon icon = iconFor(iconState_);
+    trayIcon_->setIcon(icon);
+    if (notifierItem_) notifierItem_->setIcon(icon);
 }
 
 void GlimraStatusItem::rebuildMenu() {

@@ -2,7 +2,9 @@
 // The tray icon and its menu. The menu is emptied and built again from the
 // status menu model each time it is about to open, so its titles, values and
 // actions are those of that moment; a left click opens it too. The icon shows
-// whether a recording runs and whether it is paused. GUI thread only.
+// whether a recording runs and whether it is paused. When a status-notifier
+// watcher runs at start, the item is our StatusNotifierItem (whose menu only
+// the tray host may use); otherwise Qt's XEmbed icon. GUI thread only.
 
 #include <functional>
 #include <unordered_map>
@@ -15,6 +17,7 @@
 
 class QAction;
 class QSystemTrayIcon;
+class StatusNotifierItem;
 
 class GlimraStatusItem final : public QObject {
     Q_OBJECT
@@ -49,6 +52,7 @@ private:
     RunFn run_;
     QPointer<QMenu> menu_;
     QSystemTrayIcon* trayIcon_ = nullptr;
+    StatusNotifierItem* notifierItem_ = nullptr;
     IconState iconState_ = IconState::idle;
     std::unordered_map<QAction*, StatusMenuRow> actions_;
 };

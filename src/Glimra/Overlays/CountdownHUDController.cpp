@@ -5,10 +5,14 @@
 #include "Glimra/Overlays/CountdownPillView.hpp"
 #include "Glimra/Overlays/OverlayPlacement.hpp"
 #include "Platform/Async/OneShot.hpp"
+#include "VeskKitUI/Panels/VeskDraggableFloatingPanel.hpp"
 
 namespace {
 
 constexpr std::chrono::seconds kTick{1};
+// The Escape key's stored code, without modifiers.
+constexpr std::uint32_t kEscapeKeyCode = 0x35;
+constexpr std::uint32_t kNoModifiers = 0;
 
 } // namespace
 
@@ -17,16 +21,39 @@ struct CountdownHUDController::Run {
     platform::OneShot<bool> tick; // true: a second passed; false: cancelled
 };
 
-CountdownHUDController::CountdownHUDController(platform::WindowSystem& windowSystem, platform::Scheduler& scheduler)
-    : scheduler_(scheduler), host_(windowSystem) {
+CountdownHUDController::CountdownHUDController(platform::WindowSystem& windowSystem, platform::Scheduler& scheduler,
+                                               platform::HotKeyBackend& keys)
+    : scheduler_(scheduler), keys_(keys), host_(windowSystem) {
     host_.onEscapePressed = [this] { cancel(); };
 }
 
-CountdownHUDController::~CountdownHUDController() { cancel(); }
+CountdownHUDController::~CountdownHUDController() {
+    cancel();
+    releaseEscape();
+}
 
 void CountdownHUDController::hidePill() {
+    releaseEscape();
     view_ = nullptr;
     host_.hide();
+}
+
+void CountdownHUDController::grabEscape() {
+    if (escapeHandler_ || !keys_.registerHotKey(kEscapeKeyCode, kNoModifiers, kEscapeHotKey)) return;
+    escapeHandler_ = keys_.installPressHandler([this](platform::HotKeyID id) {
+        if (!(id == kEscapeHotKey)) return platform::HotKeyBackend::kEventNotHandled;
+        // Presses arrive inside the window system's event handling: cancel on the next turn.
+        escapeCancel_.cancel();
+        escapeCancel_ = scheduler_.after(std::chrono::nanoseconds(0), nullptr, [this] { cancel(); });
+        return 0;
+    });
+}
+
+void CountdownHUDController::releaseEscape() {
+    escapeCancel_.cancel();
+    if (!escapeHandler_) return;
+    keys_.removePressHandler(std::exchange(escapeHandler_, 0));
+    keys_.unregisterHotKey(kEscapeHotKey);
 }
 
 void CountdownHUDController::cancel() {
@@ -51,6 +78,8 @@ QCoro::Task<bool> CountdownHUDController::runCountdown(std::int64_t seconds, std
     host_.show(view_, glimra::overlays::pillSize(glimra::overlays::PillKind::countdown),
                glimra::overlays::pillOrigin(glimra::overlays::PillKind::countdown, screens, primary, QCursor::pos()),
                platform::WindowLevel::overlay);
+    if (auto* panel = host_.panel()) panel->setWindowTitle(QStringLiteral("Glimra Countdown"));
+    grabEscape();
 
     // A caller that is destroyed mid-count must not leave the pill up.
     struct Leaving {

@@ -215,6 +215,13 @@ void MacCaptureDockBarView::mousePressEvent(QMouseEvent* event) {
         }
 }
 
+QMenu* MacCaptureDockBarView::openMenu() const { return menu_; }
+
+void MacCaptureDockBarView::hideEvent(QHideEvent* event) {
+    if (menu_) menu_->close();
+    QWidget::hideEvent(event);
+}
+
 void MacCaptureDockBarView::activate(const Placed& it, bool shift) {
     switch (it.item) {
     case Item::close:
@@ -231,12 +238,17 @@ void MacCaptureDockBarView::activate(const Placed& it, bool shift) {
                                                         shift, state_.outputAction));
         break;
     case Item::options: {
-        std::unique_ptr<QMenu> menu(buildOptionsMenu(this));
-        menu_ = menu.get();
+        if (menu_) break;
+        // A popup, not exec(): the bar may finish (and this dock go) while it is open.
+        QMenu* menu = buildOptionsMenu(this);
+        menu_ = menu;
+        connect(menu, &QMenu::aboutToHide, this, [this, menu] {
+            menu_ = nullptr;
+            menu->deleteLater();
+            if (onMenuShown) onMenuShown(false);
+        });
         if (onMenuShown) onMenuShown(true);
-        menu->exec(mapToGlobal(it.rect.bottomLeft().toPoint()));
-        menu_ = nullptr;
-        if (onMenuShown) onMenuShown(false);
+        menu->popup(mapToGlobal(it.rect.bottomLeft().toPoint()));
         break;
     }
     case Item::studio:

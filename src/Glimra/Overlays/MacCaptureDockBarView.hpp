@@ -10,6 +10,7 @@
 #include <optional>
 #include <vector>
 
+#include <QPointer>
 #include <QWidget>
 
 #include "Glimra/Overlays/CaptureBarTypes.hpp"
@@ -36,9 +37,11 @@ public:
     std::vector<Placed> layoutItems() const;
     // The options menu for the current state; the caller owns it.
     QMenu* buildOptionsMenu(QWidget* parent);
-    // Runs the control at `item` as a click would (`shift` as read from the click).
+    // Runs the control at `item` as a click would (`shift` as read from the
+    // click). The options menu pops up and this returns at once; the menu
+    // goes when it closes, when the dock hides, or with the dock.
     void activate(const Placed& item, bool shift);
-    QMenu* openMenu() const { return menu_; }
+    QMenu* openMenu() const;
 
     std::function<void(QuickCaptureTool)> onSelectTool;
     std::function<void(CaptureOutputAction)> onSelectOutputAction;
@@ -54,11 +57,12 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
     bool event(QEvent* event) override;
 
 private:
     void optionChanged();
 
     CaptureDockBarState& state_;
-    QMenu* menu_ = nullptr;
+    QPointer<QMenu> menu_;
 };

@@ -6,6 +6,7 @@
 #include <QGuiApplication>
 #include <QLoggingCategory>
 #include <QScreen>
+#include <QTimer>
 
 #include "Glimra/Overlays/CaptureCanvasView.hpp"
 #include "Glimra/Overlays/MacCaptureDockBarView.hpp"
@@ -105,12 +106,13 @@ MacStyleCaptureBarController::present(QuickCaptureTool initialTool, std::optiona
     };
     CaptureCanvasBackdrop still = co_await platform::runOnPool(this, work);
 
-    dockState_.selectedTool = initialTool;
-    dockState_.outputAction = outputAction;
-    dockState_.applyOptions(options);
-    dockState_.language = language;
-    // Finished while the still was taken: a newer bar or a quit.
+    // Finished while the still was taken (a newer bar or a quit): the dock
+    // state is the newer bar's now and stays as it is.
     if (!session->outcome.isResolved()) {
+        dockState_.selectedTool = initialTool;
+        dockState_.outputAction = outputAction;
+        dockState_.applyOptions(options);
+        dockState_.language = language;
         const QRectF selection = glimra::overlays::initialCaptureSelection(screen.geometry.size(), id, initialRegion);
         try {
             show(*session, screen, scale, std::move(still), selection, std::move(windows), language);
@@ -175,7 +177,13 @@ void MacStyleCaptureBarController::show(Session& session, const CaptureBarScreen
     dock->onOptionsUpdated = [this] {
         if (onOptionsChanged) onOptionsChanged(dockState_.options());
     };
-    dock->onPickDownloadFolder = [this] { chooseDownloadFolder(); };
+    // On a turn of its own: the chooser's dialog must not run inside the
+    // menu's event handling, which the bar's end would delete under it.
+    dock->onPickDownloadFolder = [this, weak] {
+        QTimer::singleShot(0, this, [this, weak] {
+            if (const auto session = weak.lock(); session && session == session_) chooseDownloadFolder();
+        });
+    };
     dock->onExecute = [this] { executeCurrentTool(); };
     dock->onOpenStudio = [this] { finish(MacCaptureBarOutcome::OpenStudio{}); };
     dock->onClose = [this] { finish(); };

@@ -12,6 +12,15 @@ constexpr double kCornerRadius = 12;
 
 } // namespace
 
+// The player's frame callback while a view holds it; a named type, so a view
+// can tell its own hook from the one a newer view installed.
+struct VideoFrameView::FrameHook {
+    QPointer<VideoFrameView> view;
+    void operator()(const QImage& frame) const {
+        if (view) view->showFrame(frame);
+    }
+};
+
 VideoFrameView::VideoFrameView(QWidget* parent) : QWidget(parent) {}
 
 VideoFrameView::~VideoFrameView() { detach(); }
@@ -22,10 +31,7 @@ void VideoFrameView::setPlayer(std::shared_ptr<VideoPlayerPort> player) {
     player_ = std::move(player);
     frame_ = {};
     if (!player_) return;
-    QPointer<VideoFrameView> self(this);
-    player_->onFrame = [self](const QImage& frame) {
-        if (self) self->showFrame(frame);
-    };
+    player_->onFrame = FrameHook{this};
     reportSize();
     update();
 }
@@ -36,7 +42,11 @@ void VideoFrameView::showFrame(const QImage& frame) {
 }
 
 void VideoFrameView::detach() {
-    if (player_) player_->onFrame = nullptr;
+    if (!player_) return;
+    // Another view may have taken the player since (a page rebuilt after a
+    // language change): its hook stays.
+    const FrameHook* hook = player_->onFrame.target<FrameHook>();
+    if (hook && hook->view == this) player_->onFrame = nullptr;
     player_.reset();
 }
 

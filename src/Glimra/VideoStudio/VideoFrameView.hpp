@@ -1,9 +1,8 @@
 #pragma once
 // Paints the frames the player composes while it plays, aspect-fitted and
 // rounded, and reports the pixel size it shows them at (the player composes
-// at it). Hooks the
-// player's frame callback while it is given one and lets go of it after.
-// GUI thread only.
+// at it). Hooks the player's frame callback while it is given one and lets
+// go of it after, unless a newer view has hooked it since. GUI thread only.
 
 #include <functional>
 #include <memory>
@@ -31,6 +30,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    struct FrameHook;
     void detach();
     void reportSize();
 

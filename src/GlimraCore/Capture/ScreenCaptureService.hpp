@@ -108,14 +108,17 @@ public:
     double backingScaleFactor(std::uint32_t displayID);
 
     // Recording. Any thread; clicks and shortcuts are delivered to the
-    // application's main thread and logged there. The preview and audio-level
-    // callbacks are called on the recording's writer thread.
+    // application's main thread and logged there. The preview, audio-level
+    // and failure callbacks are called on the recording's writer thread; a
+    // failure (the file can't be written) ends the writing at once, and the
+    // recording should be stopped.
     using PreviewCallback = std::function<void(const QImage&)>;
     using AudioLevelCallback = std::function<void(float)>;
+    using FailureCallback = std::function<void(const std::string&)>;
     // Throws GlimraError (recordingAlreadyActive, before anything is made).
     void startRecording(const RecordingTarget& target, const RecordingConfig& config,
                         const std::filesystem::path& outputURL, PreviewCallback onPreviewFrame = {},
-                        AudioLevelCallback onAudioLevel = {});
+                        AudioLevelCallback onAudioLevel = {}, FailureCallback onFailure = {});
     void startRecording(const RecordingConfig& config, std::optional<std::uint32_t> displayID,
                         const std::filesystem::path& outputURL, PreviewCallback onPreviewFrame = {});
     void togglePauseRecording();

@@ -87,7 +87,7 @@ void ScreenCaptureService::startRecording(const RecordingConfig& config, std::op
 
 void ScreenCaptureService::startRecording(const RecordingTarget& target, const RecordingConfig& config,
                                           const std::filesystem::path& outputURL, PreviewCallback onPreviewFrame,
-                                          AudioLevelCallback onAudioLevel) {
+                                          AudioLevelCallback onAudioLevel, FailureCallback onFailure) {
     RecordingControl& control = *recording_;
     RecordingBackends backends;
     {
@@ -144,7 +144,7 @@ void ScreenCaptureService::startRecording(const RecordingTarget& target, const R
 
         auto session = std::make_shared<StreamRecordingSession>(
             std::move(sources), config, outputURL, QSizeF(plan.pixelSize), webcam, std::move(onPreviewFrame),
-            std::move(onAudioLevel));
+            std::move(onAudioLevel), std::move(onFailure));
         session->start();
 
         // Clicks and shortcuts are handled on the main thread, against the

@@ -6,18 +6,23 @@
 #include <chrono>
 #include <cmath>
 #include <ctime>
-#include <limits>
-#include <string_view>
-#include <system_error>
 #include <fcntl.h>
+#include <limits>
+#include <map>
+#include <string_view>
 #include <sys/file.h>
+#include <sys/stat.h>
+#include <system_error>
 #include <unistd.h>
 
 #include <QImageReader>
 
+#include "GlimraCore/History/CaptureHistoryNames.hpp"
+#include "GlimraCore/History/HistoryIndexSalvage.hpp"
 #include "GlimraCore/Model/GlimraError.hpp"
 #include "Platform/AtomicFile.hpp"
 #include "Platform/JSON.hpp"
+#include "Platform/LeftoverSweep.hpp"
 #include "Platform/XdgPaths.hpp"
 #include "VeskImageCore/Codec/PNGEncoder.hpp"
 #include "VeskKit/Foundation/VeskAppLogger.hpp"
@@ -26,21 +31,20 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr const char* kIndexFileName = "history.json";
-constexpr const char* kScreenshotPrefix = "Glimra-";
-constexpr const char* kRecordingPrefix = "VeskRec-";
+using glimra::history::kIndexFileName;
+using glimra::history::kRecordingPrefix;
+using glimra::history::kScreenshotPrefix;
+using glimra::history::kUUIDCharactersInName;
+
 constexpr const char* kDefaultVideoExtension = "mp4";
-constexpr int kUUIDCharactersInName = 6;
 // Two captures in the same second draw different UUID characters; a clash of
 // all of them is retried a few times before giving up.
 constexpr int kNameAttempts = 16;
 constexpr std::uintmax_t kMaxIndexBytes = 16u * 1024u * 1024u;
 constexpr unsigned kFileMode = 0600;
-// Leftovers younger than this may belong to a save under way in another process.
-constexpr auto kLeftoverAge = std::chrono::minutes(1);
-constexpr std::size_t kTimestampLength = 15;          // yyyyMMdd-HHmmss
-constexpr std::size_t kTemporaryCharacters = 6;       // mkostemp's XXXXXX
-constexpr std::size_t kMaxRecordingExtensionLength = 8;
+constexpr unsigned kExportFileMode = 0644;
+// The part file exportEntry copies into beside its destination.
+constexpr const char* kExportPartSuffix = ".part";
 
 // Holds an exclusive flock on the history folder, shared with every other
 // process using it. The lock goes with the descriptor.
@@ -62,91 +66,22 @@ private:
     int fd_ = -1;
 };
 
+// A recording comes from the encoder with the umask's mode; every file of the
+// history is private. A link is never followed.
+void makePrivate(const fs::path& file) {
+    const int fd = ::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return;
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) ::fchmod(fd, kFileMode);
+    ::close(fd);
+}
+
 void logHistory(const std::string& message) {
     VeskAppLogger::shared("Glimra").warn(message, "history");
 }
 
-std::string twoDigits(int value) {
-    return {static_cast<char>('0' + value / 10 % 10), static_cast<char>('0' + value % 10)};
-}
-
 std::string uuidCharacters() {
     return QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper().left(kUUIDCharactersInName).toStdString();
-}
-
-bool allOf(std::string_view text, bool (*accept)(char)) {
-    return std::all_of(text.begin(), text.end(), accept);
-}
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
-bool isUpperHex(char c) { return isDigit(c) || (c >= 'A' && c <= 'F'); }
-bool isAlphanumeric(char c) { return isDigit(c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-
-int number(std::string_view digits) {
-    int value = 0;
-    std::from_chars(digits.data(), digits.data() + digits.size(), value);
-    return value;
-}
-
-// "yyyyMMdd-HHmmss" in local time, as filenameTimestamp writes it.
-std::optional<std::chrono::system_clock::time_point> parseTimestamp(std::string_view text) {
-    if (text.size() != kTimestampLength || text[8] != '-' || !allOf(text.substr(0, 8), isDigit) ||
-        !allOf(text.substr(9), isDigit))
-        return std::nullopt;
-    std::tm local{};
-    local.tm_year = number(text.substr(0, 4)) - 1900;
-    local.tm_mon = number(text.substr(4, 2)) - 1;
-    local.tm_mday = number(text.substr(6, 2));
-    local.tm_hour = number(text.substr(9, 2));
-    local.tm_min = number(text.substr(11, 2));
-    local.tm_sec = number(text.substr(13, 2));
-    local.tm_isdst = -1;
-    if (local.tm_mon < 0 || local.tm_mon > 11 || local.tm_mday < 1 || local.tm_mday > 31 || local.tm_hour > 23 ||
-        local.tm_min > 59 || local.tm_sec > 60)
-        return std::nullopt;
-    const std::time_t seconds = std::mktime(&local);
-    if (seconds == -1) return std::nullopt;
-    return std::chrono::system_clock::from_time_t(seconds);
-}
-
-struct MediaName {
-    CaptureMediaKind kind;
-    std::chrono::system_clock::time_point createdAt;
-};
-
-// A media name the store makes: "Glimra-<timestamp>-<6 hex>.png" or
-// "VeskRec-<timestamp>-<6 hex>.<extension>".
-std::optional<MediaName> parseMediaName(std::string_view name) {
-    CaptureMediaKind kind;
-    if (name.rfind(kScreenshotPrefix, 0) == 0) {
-        kind = CaptureMediaKind::image;
-        name.remove_prefix(std::string_view(kScreenshotPrefix).size());
-    } else if (name.rfind(kRecordingPrefix, 0) == 0) {
-        kind = CaptureMediaKind::video;
-        name.remove_prefix(std::string_view(kRecordingPrefix).size());
-    } else {
-        return std::nullopt;
-    }
-    constexpr std::size_t kExtensionStart = kTimestampLength + 1 + kUUIDCharactersInName + 1;
-    if (name.size() <= kExtensionStart || name[kTimestampLength] != '-' || name[kExtensionStart - 1] != '.')
-        return std::nullopt;
-    if (!allOf(name.substr(kTimestampLength + 1, kUUIDCharactersInName), isUpperHex)) return std::nullopt;
-    const std::string_view extension = name.substr(kExtensionStart);
-    if (kind == CaptureMediaKind::image ? extension != "png"
-                                        : extension.size() > kMaxRecordingExtensionLength ||
-                                              !allOf(extension, isAlphanumeric))
-        return std::nullopt;
-    const auto createdAt = parseTimestamp(name.substr(0, kTimestampLength));
-    if (!createdAt) return std::nullopt;
-    return MediaName{kind, *createdAt};
-}
-
-// The temporary file of an index or media write: "." + the name + "." + six characters.
-bool isTemporaryName(std::string_view name) {
-    if (name.size() < 2 + kTemporaryCharacters + 1 || name.front() != '.') return false;
-    const std::size_t dot = name.size() - kTemporaryCharacters - 1;
-    if (name[dot] != '.' || !allOf(name.substr(dot + 1), isAlphanumeric)) return false;
-    const std::string_view inner = name.substr(1, dot - 1);
-    return inner == kIndexFileName || parseMediaName(inner).has_value();
 }
 
 std::int64_t roundedPixels(double value) {
@@ -194,15 +129,6 @@ void CaptureHistoryStore::ensureDirectory() const {
                                    std::error_code(errno ? errno : ENOTDIR, std::generic_category()));
 }
 
-std::string CaptureHistoryStore::filenameTimestamp(std::chrono::system_clock::time_point time) {
-    const std::time_t now = std::chrono::system_clock::to_time_t(time);
-    std::tm local{};
-    ::localtime_r(&now, &local);
-    const int year = local.tm_year + 1900;
-    return twoDigits(year / 100) + twoDigits(year % 100) + twoDigits(local.tm_mon + 1) + twoDigits(local.tm_mday) +
-           "-" + twoDigits(local.tm_hour) + twoDigits(local.tm_min) + twoDigits(local.tm_sec);
-}
-
 std::int64_t CaptureHistoryStore::fileSizeBytes(const fs::path& path) {
     std::error_code error;
     const auto size = fs::file_size(path, error);
@@ -212,8 +138,10 @@ std::int64_t CaptureHistoryStore::fileSizeBytes(const fs::path& path) {
 fs::path CaptureHistoryStore::makeNewRecordingURL() {
     ensureDirectory();
     for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
-        const fs::path candidate = baseDirectory_ / (std::string(kRecordingPrefix) + filenameTimestamp(std::chrono::system_clock::now()) + "-" +
-                                                     uuidCharacters() + "." + kDefaultVideoExtension);
+        const fs::path candidate =
+            baseDirectory_ /
+            (std::string(kRecordingPrefix) + glimra::history::filenameTimestamp(std::chrono::system_clock::now()) +
+             "-" + uuidCharacters() + "." + kDefaultVideoExtension);
         if (!fs::exists(candidate)) {
             std::lock_guard guard(lock_);
             pendingRecordings_.insert(candidate.filename().string());
@@ -221,6 +149,17 @@ fs::path CaptureHistoryStore::makeNewRecordingURL() {
         }
     }
     throw GlimraError::captureFailed("No free recording file name in the history folder.");
+}
+
+std::optional<CaptureHistoryEntry> CaptureHistoryStore::decodeEntry(const platform::JSON& element) const {
+    CaptureHistoryEntry entry;
+    try {
+        from_json(element, entry);
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+    if (!isUsableFileName(entry.fileName())) return std::nullopt;
+    return entry;
 }
 
 CaptureHistoryStore::IndexRead CaptureHistoryStore::readEntriesUnlocked() {
@@ -239,10 +178,16 @@ CaptureHistoryStore::IndexRead CaptureHistoryStore::readEntriesUnlocked() {
     }
     if (!problem.empty()) {
         if (const auto aside = platform::AtomicFile::keepAside(metadataURL_)) {
-            read.entries = rebuildFromMediaUnlocked();
+            // What the damaged index still says (titles, ids) wins over what
+            // the files alone tell.
+            std::vector<CaptureHistoryEntry> known;
+            for (const auto& object : glimra::history::salvageIndexObjects(file.bytes))
+                if (auto entry = decodeEntry(object)) known.push_back(std::move(*entry));
+            read.entries = rebuildFromMediaUnlocked(known);
             read.rewrite = true;
             logHistory("Kept an unreadable history index (" + problem + ") aside as " + aside->filename().string() +
-                       " and rebuilt " + std::to_string(read.entries.size()) + " entries from the files");
+                       " and rebuilt " + std::to_string(read.entries.size()) + " entries from the files, " +
+                       std::to_string(known.size()) + " of them as the index had them");
         } else {
             read.blocked = true;
             logHistory("The history index " + metadataURL_.string() + " is unreadable (" + problem +
@@ -253,39 +198,41 @@ CaptureHistoryStore::IndexRead CaptureHistoryStore::readEntriesUnlocked() {
 
     std::size_t skipped = 0;
     for (const auto& element : *document) {
-        CaptureHistoryEntry entry;
-        try {
-            from_json(element, entry);
-        } catch (const std::exception&) {
-            ++skipped;
-            continue;
-        }
-        if (!isUsableFileName(entry.fileName())) {
+        auto entry = decodeEntry(element);
+        if (!entry) {
             ++skipped;
             continue;
         }
         std::error_code error;
-        if (!fs::exists(baseDirectory_ / entry.fileName(), error)) {
+        if (!fs::exists(baseDirectory_ / entry->fileName(), error)) {
             read.rewrite = true;
             continue;
         }
-        read.entries.push_back(std::move(entry));
+        read.entries.push_back(std::move(*entry));
     }
     if (skipped > 0)
         logHistory("Skipped " + std::to_string(skipped) + " unusable entries of " + metadataURL_.string());
     return read;
 }
 
-std::vector<CaptureHistoryEntry> CaptureHistoryStore::rebuildFromMediaUnlocked() const {
+std::vector<CaptureHistoryEntry>
+CaptureHistoryStore::rebuildFromMediaUnlocked(const std::vector<CaptureHistoryEntry>& known) const {
+    std::map<std::string, const CaptureHistoryEntry*> knownByName;
+    for (const auto& entry : known) knownByName.emplace(entry.fileName(), &entry);
     std::vector<CaptureHistoryEntry> entries;
     std::error_code error;
     for (fs::directory_iterator it(baseDirectory_, error), end; !error && it != end; it.increment(error)) {
         const std::string name = it->path().filename().string();
-        const auto media = parseMediaName(name);
+        const auto media = glimra::history::parseMediaName(name);
+        const auto listed = knownByName.find(name);
         std::error_code statusError;
-        if (!media || pendingRecordings_.count(name) || !it->is_regular_file(statusError) ||
-            it->is_symlink(statusError))
+        if ((!media && listed == knownByName.end()) || pendingRecordings_.count(name) ||
+            !it->is_regular_file(statusError) || it->is_symlink(statusError))
             continue;
+        if (listed != knownByName.end()) {
+            entries.push_back(*listed->second);
+            continue;
+        }
         std::int64_t width = 0, height = 0;
         std::optional<double> duration;
         if (media->kind == CaptureMediaKind::image) {
@@ -313,31 +260,42 @@ std::vector<CaptureHistoryEntry> CaptureHistoryStore::rebuildFromMediaUnlocked()
     return entries;
 }
 
-void CaptureHistoryStore::sweepUnlocked(const std::vector<CaptureHistoryEntry>& entries, bool clearing) const {
+std::size_t CaptureHistoryStore::sweepUnlocked(const std::vector<CaptureHistoryEntry>& entries, bool clearing) const {
+    using platform::LeftoverSweep;
     std::set<std::string> named;
     for (const auto& entry : entries) named.insert(entry.fileName());
-    const auto now = fs::file_time_type::clock::now();
-    std::size_t removed = 0;
-    std::error_code error;
-    for (fs::directory_iterator it(baseDirectory_, error), end; !error && it != end; it.increment(error)) {
-        const std::string name = it->path().filename().string();
-        std::error_code fileError;
-        if (!it->is_regular_file(fileError) || it->is_symlink(fileError)) continue;
-        const bool temporary = isTemporaryName(name);
-        const bool orphan = clearing && !temporary && !named.count(name) && !pendingRecordings_.count(name) &&
-                            parseMediaName(name).has_value();
-        if (!temporary && !orphan) continue;
-        const auto modified = fs::last_write_time(it->path(), fileError);
-        if (fileError || now - modified < kLeftoverAge) continue;
-        if (fs::remove(it->path(), fileError)) ++removed;
-    }
+    // Leftovers of a killed write, and (when clearing) media no entry lists,
+    // once they are old enough not to be a save under way in another process.
+    const auto leftovers = LeftoverSweep::sweep(baseDirectory_, [&](std::string_view name) {
+        if (glimra::history::isWriteTemporaryName(name) || glimra::history::isExportPartName(name)) return true;
+        if (!clearing) return false;
+        const std::string file(name);
+        return !named.count(file) && !pendingRecordings_.count(file) &&
+               glimra::history::parseMediaName(name).has_value();
+    });
+    // What only this application writes and nothing lists: quick GIFs and
+    // kept-aside indexes, whose titles are as private as the captures.
+    LeftoverSweep::Result unlisted;
+    if (clearing)
+        unlisted = LeftoverSweep::sweep(
+            baseDirectory_,
+            [](std::string_view name) {
+                return glimra::history::isQuickGIFName(name) || glimra::history::isKeptAsideIndexName(name);
+            },
+            std::chrono::seconds(0));
+    const std::size_t removed = leftovers.removed + unlisted.removed;
+    const std::size_t failed = leftovers.failed + unlisted.failed;
     if (removed > 0)
-        logHistory("Removed " + std::to_string(removed) + " files an interrupted save left in " +
-                   baseDirectory_.string());
+        logHistory("Removed " + std::to_string(removed) + " leftover files from " + baseDirectory_.string());
+    if (failed > 0)
+        logHistory("Could not remove " + std::to_string(failed) + " leftover files from " + baseDirectory_.string());
+    return failed;
 }
 
 void CaptureHistoryStore::persistUnlocked(const std::vector<CaptureHistoryEntry>& entries, const IndexRead& read) {
-    if (read.blocked) return;
+    if (read.blocked)
+        throw platform::FileError("The history index " + metadataURL_.string() +
+                                  " is unreadable and could not be kept aside");
     std::string bytes;
     try {
         platform::JSON array = platform::JSON::array();
@@ -347,32 +305,42 @@ void CaptureHistoryStore::persistUnlocked(const std::vector<CaptureHistoryEntry>
             array.push_back(std::move(object));
         }
         bytes = platform::json::write(array, platform::json::Style::pretty);
-    } catch (const std::exception&) {
-        return;
+    } catch (const std::exception& error) {
+        throw platform::FileError(std::string("The history index could not be encoded: ") + error.what());
     }
     platform::XdgPaths::ensurePrivateDirectory(baseDirectory_);
+    platform::AtomicFile::write(metadataURL_, bytes, {.mode = kFileMode, .createParents = false});
+}
+
+bool CaptureHistoryStore::persistOrLogUnlocked(const std::vector<CaptureHistoryEntry>& entries, const IndexRead& read) {
     try {
-        platform::AtomicFile::write(metadataURL_, bytes, {.mode = kFileMode, .createParents = false});
+        persistUnlocked(entries, read);
+        return true;
     } catch (const platform::FileError& error) {
         logHistory(error.what());
+        return false;
     }
 }
 
-void CaptureHistoryStore::removeMedia(const CaptureHistoryEntry& entry) const {
-    if (const auto path = fileURL(entry)) {
-        std::error_code ignored;
-        fs::remove(*path, ignored);
-        if (mediaRemoved_) mediaRemoved_(*path);
-    }
+bool CaptureHistoryStore::removeMedia(const CaptureHistoryEntry& entry) const {
+    const auto path = fileURL(entry);
+    if (!path) return true;
+    std::error_code error;
+    fs::remove(*path, error);
+    if (mediaRemoved_) mediaRemoved_(*path);
+    return !error;
 }
 
 void CaptureHistoryStore::trimAndPersistUnlocked(std::vector<CaptureHistoryEntry>& entries, const IndexRead& read) {
     const auto keep = static_cast<std::size_t>(maxEntries_);
+    std::vector<CaptureHistoryEntry> trimmed;
     if (entries.size() > keep) {
-        for (std::size_t i = keep; i < entries.size(); ++i) removeMedia(entries[i]);
+        trimmed.assign(entries.begin() + static_cast<std::ptrdiff_t>(keep), entries.end());
         entries.resize(keep);
     }
     persistUnlocked(entries, read);
+    // Only once the index no longer lists them: a failed write keeps them all.
+    for (const auto& entry : trimmed) removeMedia(entry);
 }
 
 std::vector<CaptureHistoryEntry> CaptureHistoryStore::loadEntries() {
@@ -381,18 +349,20 @@ std::vector<CaptureHistoryEntry> CaptureHistoryStore::loadEntries() {
     if (!fs::is_directory(baseDirectory_, error)) return {};
     FolderLock folderLock(baseDirectory_);
     IndexRead read = readEntriesUnlocked();
-    if (read.rewrite) persistUnlocked(read.entries, read);
+    if (read.rewrite) persistOrLogUnlocked(read.entries, read);
     sweepUnlocked(read.entries, false);
     return std::move(read.entries);
 }
 
 void CaptureHistoryStore::addEntry(const CaptureHistoryEntry& entry) {
     std::lock_guard guard(lock_);
-    pendingRecordings_.erase(entry.fileName());
     FolderLock folderLock(baseDirectory_);
     IndexRead read = readEntriesUnlocked();
+    // An index rebuilt just now already found the new file.
+    std::erase_if(read.entries, [&](const CaptureHistoryEntry& e) { return e.fileName() == entry.fileName(); });
     read.entries.insert(read.entries.begin(), entry);
     trimAndPersistUnlocked(read.entries, read);
+    pendingRecordings_.erase(entry.fileName());
 }
 
 CaptureHistoryEntry CaptureHistoryStore::saveImage(const QImage& image, const std::string& title) {
@@ -409,14 +379,21 @@ CaptureHistoryEntry CaptureHistoryStore::saveImage(const QImage& image, const st
     // the names keeps the dates.
     const auto createdAt = std::chrono::system_clock::now();
     for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
-        const std::string name =
-            std::string(kScreenshotPrefix) + filenameTimestamp(createdAt) + "-" + uuidCharacters() + ".png";
+        const std::string name = std::string(kScreenshotPrefix) + glimra::history::filenameTimestamp(createdAt) + "-" +
+                                 uuidCharacters() + ".png";
         const fs::path path = baseDirectory_ / name;
         if (!platform::AtomicFile::createExclusive(path, png, kFileMode)) continue;
         const CaptureHistoryEntry entry(QUuid::createUuid(), createdAt, title,
                                         CaptureMediaKind::image, name, image.width(), image.height(), std::nullopt,
                                         fileSizeBytes(path));
-        addEntry(entry);
+        try {
+            addEntry(entry);
+        } catch (...) {
+            // Not listed, so not kept: the capture is reported as not stored.
+            std::error_code ignored;
+            fs::remove(path, ignored);
+            throw;
+        }
         return entry;
     }
     throw GlimraError::exportFailed("No free screenshot file name in the history folder.");
@@ -431,6 +408,7 @@ CaptureHistoryEntry CaptureHistoryStore::saveVideo(const fs::path& source, const
 
     const auto createdAt = std::chrono::system_clock::now();
     std::string name;
+    bool copied = false;
     std::error_code error;
     const bool alreadyInside = fs::weakly_canonical(source.parent_path(), error) ==
                                fs::weakly_canonical(baseDirectory_, error);
@@ -438,12 +416,14 @@ CaptureHistoryEntry CaptureHistoryStore::saveVideo(const fs::path& source, const
         name = source.filename().string();
     } else {
         for (int attempt = 0; attempt < kNameAttempts && name.empty(); ++attempt) {
-            const std::string candidate =
-                std::string(kRecordingPrefix) + filenameTimestamp(createdAt) + "-" + uuidCharacters() + "." + extension;
+            const std::string candidate = std::string(kRecordingPrefix) +
+                                          glimra::history::filenameTimestamp(createdAt) + "-" + uuidCharacters() + "." +
+                                          extension;
             std::error_code copyError;
             // Never replaces a file: a clash draws another name.
             if (fs::copy_file(source, baseDirectory_ / candidate, fs::copy_options::none, copyError)) {
                 name = candidate;
+                copied = true;
             } else if (copyError != std::errc::file_exists) {
                 // A copy cut short (a full disk) leaves no unindexed part behind; the
                 // name's random part makes it ours.
@@ -455,11 +435,20 @@ CaptureHistoryEntry CaptureHistoryStore::saveVideo(const fs::path& source, const
         }
         if (name.empty()) throw GlimraError::exportFailed("No free recording file name in the history folder.");
     }
+    makePrivate(baseDirectory_ / name);
 
     const CaptureHistoryEntry entry(QUuid::createUuid(), createdAt, title, CaptureMediaKind::video, name, roundedPixels(size.width()),
                                     roundedPixels(size.height()), durationSeconds,
                                     fileSizeBytes(baseDirectory_ / name));
-    addEntry(entry);
+    try {
+        addEntry(entry);
+    } catch (...) {
+        // A copy goes (its source stays); a recording made in place is the
+        // only one there is and stays, still out of reach of this store's sweeps.
+        std::error_code ignored;
+        if (copied) fs::remove(baseDirectory_ / name, ignored);
+        throw;
+    }
     return entry;
 }
 
@@ -472,8 +461,13 @@ void CaptureHistoryStore::exportEntry(const CaptureHistoryEntry& entry, const fs
     const fs::path destination = platform::AtomicFile::destination(requested);
     const fs::path folder = destination.has_parent_path() ? destination.parent_path() : fs::path(".");
     fs::create_directories(folder);
+    // Part files an earlier export left there when it was killed.
+    platform::LeftoverSweep::sweep(folder, [](std::string_view name) {
+        return platform::LeftoverSweep::isHiddenPartFile(name, kExportPartSuffix);
+    });
     // Copy beside the destination, then replace it in one rename.
-    const fs::path temporary = folder / ("." + destination.filename().string() + "." + uuidCharacters() + ".part");
+    const fs::path temporary =
+        folder / ("." + destination.filename().string() + "." + uuidCharacters() + kExportPartSuffix);
     const auto removeTemporary = [&] {
         std::error_code ignored;
         fs::remove(temporary, ignored);
@@ -483,6 +477,14 @@ void CaptureHistoryStore::exportEntry(const CaptureHistoryEntry& entry, const fs
         // A copy cut short (a full disk) leaves no hidden part file behind.
         removeTemporary();
         throw fs::filesystem_error("Cannot copy the capture", *media, temporary, error);
+    }
+    // The history's own files are private; the export gets the mode of the
+    // file it replaces, or the umask's for a new one.
+    if (::chmod(temporary.c_str(), platform::AtomicFile::modeFor(destination, kExportFileMode)) != 0) {
+        const int err = errno;
+        removeTemporary();
+        throw fs::filesystem_error("Cannot set the mode of the export", temporary,
+                                   std::error_code(err, std::generic_category()));
     }
     fs::rename(temporary, destination, error);
     if (error) {
@@ -500,13 +502,13 @@ void CaptureHistoryStore::deleteEntry(const QUuid& id) {
     const auto found = std::find_if(read.entries.begin(), read.entries.end(),
                                     [&](const CaptureHistoryEntry& entry) { return entry.id() == id; });
     if (found == read.entries.end()) {
-        if (read.rewrite) persistUnlocked(read.entries, read);
+        if (read.rewrite) persistOrLogUnlocked(read.entries, read);
         return;
     }
     const CaptureHistoryEntry removed = *found;
     read.entries.erase(found);
+    persistOrLogUnlocked(read.entries, read);
     removeMedia(removed);
-    persistUnlocked(read.entries, read);
 }
 
 void CaptureHistoryStore::clearAll() {
@@ -514,7 +516,12 @@ void CaptureHistoryStore::clearAll() {
     platform::XdgPaths::ensurePrivateDirectory(baseDirectory_);
     FolderLock folderLock(baseDirectory_);
     IndexRead read = readEntriesUnlocked();
-    for (const auto& entry : read.entries) removeMedia(entry);
-    persistUnlocked({}, read);
-    sweepUnlocked({}, true);
+    std::size_t failed = 0;
+    for (const auto& entry : read.entries)
+        if (!removeMedia(entry)) ++failed;
+    if (!persistOrLogUnlocked({}, read)) ++failed;
+    failed += sweepUnlocked({}, true);
+    if (failed > 0)
+        throw platform::FileError(std::to_string(failed) + " files of the capture history in " +
+                                  baseDirectory_.string() + " could not be removed");
 }

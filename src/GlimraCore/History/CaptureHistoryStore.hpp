@@ -9,8 +9,9 @@
 // Nothing is lost to a crash or a damaged index: loads and "clear all" sweep
 // the folder of files of the store's own naming that a killed save left
 // behind, and an index that can't be read is kept aside and rebuilt from the
-// media files. Files of any other name are never touched. The folder is
-// private (0700) and so are the files in it (0600).
+// media files, with what it still says about them. Files of any other name
+// are never touched. The folder is private (0700) and so are the files in it
+// (0600). A save is reported only once its entry is in the index.
 
 #include <cstdint>
 #include <filesystem>
@@ -27,6 +28,7 @@
 
 #include "GlimraCore/History/RecordingFileInfo.hpp"
 #include "GlimraCore/Model/CaptureHistoryEntry.hpp"
+#include "Platform/JSON.hpp"
 
 class CaptureHistoryStore {
 public:
@@ -64,9 +66,12 @@ public:
     // rebuilt from the media files in the folder.
     std::vector<CaptureHistoryEntry> loadEntries();
 
-    // Writes the screenshot as PNG under a new name and records it.
+    // Writes the screenshot as PNG under a new name and records it. Throws
+    // when either can't be written (a read-only folder, a full disk); nothing
+    // of the capture is left in the folder then.
     CaptureHistoryEntry saveImage(const QImage& image, const std::string& title);
     // Records a finished recording, copying it in when it lies elsewhere.
+    // Throws like saveImage; a recording already in the folder stays there.
     CaptureHistoryEntry saveVideo(const std::filesystem::path& source, const std::string& title,
                                   double durationSeconds, QSizeF size);
     // Copies the entry's media to `destination`, replacing the regular file there
@@ -74,9 +79,11 @@ public:
     void exportEntry(const CaptureHistoryEntry& entry, const std::filesystem::path& destination);
     // Removes the entry and its media; an unknown id changes nothing.
     void deleteEntry(const QUuid& id);
-    // Removes every entry and its media, and media of the store's naming that
-    // no entry names (older than a minute, so saves under way in another
-    // process keep theirs); the index then holds an empty list.
+    // Removes every entry and its media, media of the store's naming that no
+    // entry names and the leftovers of killed writes (older than a minute, so
+    // saves under way in another process keep theirs), the quick GIFs and the
+    // kept-aside indexes; the index then holds an empty list. Files of other
+    // names stay. Throws platform::FileError when any of ours could not go.
     void clearAll();
 
 private:
@@ -87,15 +94,22 @@ private:
     };
 
     void ensureDirectory() const;
+    std::optional<CaptureHistoryEntry> decodeEntry(const platform::JSON& element) const;
     IndexRead readEntriesUnlocked();
-    std::vector<CaptureHistoryEntry> rebuildFromMediaUnlocked() const;
-    void sweepUnlocked(const std::vector<CaptureHistoryEntry>& entries, bool clearing) const;
+    // Entries for the media files in the folder; a file `known` lists keeps
+    // that entry.
+    std::vector<CaptureHistoryEntry> rebuildFromMediaUnlocked(const std::vector<CaptureHistoryEntry>& known) const;
+    // Returns how many leftovers could not be removed.
+    std::size_t sweepUnlocked(const std::vector<CaptureHistoryEntry>& entries, bool clearing) const;
+    // Throws platform::FileError when the index can't be written; trimmed
+    // media go only once it is.
     void trimAndPersistUnlocked(std::vector<CaptureHistoryEntry>& entries, const IndexRead& read);
     void persistUnlocked(const std::vector<CaptureHistoryEntry>& entries, const IndexRead& read);
+    bool persistOrLogUnlocked(const std::vector<CaptureHistoryEntry>& entries, const IndexRead& read);
     void addEntry(const CaptureHistoryEntry& entry);
     bool isUsableFileName(const std::string& name) const;
-    void removeMedia(const CaptureHistoryEntry& entry) const;
-    static std::string filenameTimestamp(std::chrono::system_clock::time_point time);
+    // False when the file is there and could not be removed.
+    bool removeMedia(const CaptureHistoryEntry& entry) const;
     static std::int64_t fileSizeBytes(const std::filesystem::path& path);
 
     std::filesystem::path baseDirectory_;

@@ -6,6 +6,7 @@
 
 #include "Platform/AtomicFile.hpp"
 #include "Platform/JSON.hpp"
+#include "Platform/LeftoverSweep.hpp"
 #include "Platform/XdgPaths.hpp"
 #include "VeskKit/Foundation/VeskAppLogger.hpp"
 
@@ -39,8 +40,21 @@ GlimraPreferencesStore& GlimraPreferencesStore::shared() {
 GlimraPreferencesStore::GlimraPreferencesStore(std::optional<std::filesystem::path> fileURL)
     : fileURL_(fileURL ? std::move(*fileURL) : platform::XdgPaths::glimraConfigDir() / kFileName) {}
 
+void GlimraPreferencesStore::sweepTemporariesLocked() const {
+    if (swept_) return;
+    swept_ = true;
+    const std::string name = fileURL_.filename().string();
+    const auto swept = platform::LeftoverSweep::sweep(
+        fileURL_.has_parent_path() ? fileURL_.parent_path() : std::filesystem::path("."),
+        [&name](std::string_view candidate) { return platform::LeftoverSweep::isAtomicTemporaryOf(candidate, name); });
+    if (swept.removed > 0)
+        logger().info("Removed " + std::to_string(swept.removed) + " temporary files an interrupted save left",
+                      kLogCategory);
+}
+
 GlimraPreferences GlimraPreferencesStore::load() const {
     std::lock_guard lock(mutex_);
+    sweepTemporariesLocked();
     using Status = platform::AtomicFile::BoundedRead::Status;
     const auto read = platform::AtomicFile::readAtMost(fileURL_, kMaxFileBytes);
     if (read.status == Status::missing) return GlimraPreferences::defaults();

@@ -21,7 +21,8 @@ public:
     const std::filesystem::path& fileURL() const { return fileURL_; }
 
     // Reads the file each time and never fails: without a usable file the
-    // defaults are returned. A file that exists but cannot be read or decoded,
+    // defaults are returned. The first load also removes the temporaries that
+    // killed saves left beside the file, once older than a minute. A file that exists but cannot be read or decoded,
     // or is larger than 16 MiB, is first renamed to "preferences.json.corrupt"
     // (".corrupt.1" and on when earlier copies exist) and the event is logged.
     GlimraPreferences load() const;
@@ -33,6 +34,9 @@ public:
     static constexpr const char* kFileName = "preferences.json";
 
 private:
+    void sweepTemporariesLocked() const;
+
     std::filesystem::path fileURL_;
     mutable std::mutex mutex_;
+    mutable bool swept_ = false;
 };

@@ -9,6 +9,7 @@
 #include "GlimraCore/Recording/AudioLevel.hpp"
 #include "GlimraCore/Recording/RecordingTimeline.hpp"
 #include "GlimraCore/Recording/RecordingVideoFormat.hpp"
+#include "GlimraCore/Recording/RecordingWorkFile.hpp"
 #include "GlimraCore/Recording/RecordingWorkQueue.hpp"
 #include "GlimraCore/Recording/WebcamBubble.hpp"
 #include "GlimraCore/Recording/WebcamCaptureSession.hpp"
@@ -53,6 +54,7 @@ struct StreamRecordingSession::Writer {
     std::unique_ptr<glimra::recording::RecordingFramePool> pool;
     PreviewCallback onPreview;
     AudioLevelCallback onAudioLevel;
+    FailureCallback onFailure;
     WebcamPiPStyle webcamStyle;
 
     // Owned by the writer thread until it is joined.
@@ -83,13 +85,15 @@ struct StreamRecordingSession::Writer {
 StreamRecordingSession::StreamRecordingSession(Sources sources, const RecordingConfig& config,
                                                std::filesystem::path outputURL, QSizeF videoSize,
                                                std::shared_ptr<WebcamCaptureSession> webcamSession,
-                                               PreviewCallback onPreviewFrame, AudioLevelCallback onAudioLevel)
+                                               PreviewCallback onPreviewFrame, AudioLevelCallback onAudioLevel,
+                                               FailureCallback onFailure)
     : sources_(std::move(sources)), config_(config), outputURL_(std::move(outputURL)), videoSize_(videoSize),
       webcam_(std::move(webcamSession)), writer_(std::make_unique<Writer>()) {
     if (!sources_.screen) throw GlimraError::videoWriteFailed("No screen source to record.");
     Writer& w = *writer_;
     w.onPreview = std::move(onPreviewFrame);
     w.onAudioLevel = std::move(onAudioLevel);
+    w.onFailure = std::move(onFailure);
     w.webcamStyle = config.webcamPiP;
     w.format = RecordingVideoFormat::make(videoSize, config.useHEVC);
     const QSize frameSize = sources_.screen->frameSize();
@@ -105,6 +109,7 @@ StreamRecordingSession::StreamRecordingSession(Sources sources, const RecordingC
     if (error) throw GlimraError::videoWriteFailed(error.message());
     std::filesystem::remove(outputURL_, error);
     if (error) throw GlimraError::videoWriteFailed(error.message());
+    workFile_ = std::make_unique<RecordingWorkFile>(outputURL_);
 
     platform::media::MP4WriterSettings settings;
     settings.size = w.format.size;
@@ -116,10 +121,11 @@ StreamRecordingSession::StreamRecordingSession(Sources sources, const RecordingC
     settings.audioBitRate = RecordingVideoFormat::kSystemAudioBitRate;
     settings.microphone = sources_.microphone != nullptr;
     settings.microphoneBitRate = RecordingVideoFormat::kMicrophoneBitRate;
+    settings.fragmented = true;
     try {
-        w.file = std::make_unique<platform::media::MP4Writer>(outputURL_, settings);
+        w.file = std::make_unique<platform::media::MP4Writer>(workFile_->path(), settings);
     } catch (const platform::media::MediaError& failure) {
-        std::filesystem::remove(outputURL_, error);
+        workFile_->remove();
         throw GlimraError::videoWriteFailed(failure.what());
     }
 }
@@ -128,8 +134,7 @@ StreamRecordingSession::~StreamRecordingSession() {
     if (stopped_) return;
     halt();
     writer_->file.reset();
-    std::error_code error;
-    std::filesystem::remove(outputURL_, error);
+    workFile_->remove();
 }
 
 void StreamRecordingSession::start() {
@@ -239,9 +244,11 @@ void StreamRecordingSession::writeLoop() {
                 }
             }
         } catch (const std::exception& failure) {
-            // A writer that failed once leaves the file unusable.
+            // A writer that failed once writes nothing more; what reached
+            // the work file before stays there.
             w.failure = failure.what();
             if (std::holds_alternative<FrameItem>(item)) ++framesDropped_;
+            if (w.onFailure) w.onFailure(*w.failure);
         }
     }
 }
@@ -316,11 +323,15 @@ RecordingResult StreamRecordingSession::stop() {
     halt();
     stopped_ = true;
     Writer& w = *writer_;
-    std::error_code error;
-    if (!w.anyFrame || w.failure) {
+    if (!w.anyFrame) {
         w.file.reset();
-        std::filesystem::remove(outputURL_, error);
+        workFile_->remove();
         throw GlimraError::videoWriteFailed(w.failure ? *w.failure : kNoFrames);
+    }
+    if (w.failure) {
+        // Its fragments up to the failure are left for salvage.
+        w.file.reset();
+        throw GlimraError::videoWriteFailed(*w.failure);
     }
     double duration = w.lastWritten ? *w.lastWritten : events_.elapsed(platform::monotonicSeconds());
     duration = std::max(duration, kMinDurationSeconds);
@@ -328,11 +339,20 @@ RecordingResult StreamRecordingSession::stop() {
         w.file->finish();
     } catch (const platform::media::MediaError& failure) {
         w.file.reset();
-        std::filesystem::remove(outputURL_, error);
         const std::string detail = failure.what();
         throw GlimraError::videoWriteFailed(detail.empty() ? kFinalizationFailed : detail);
     }
     w.file.reset();
+    try {
+        RecordingWorkFile::publish(workFile_->path(), outputURL_);
+        workFile_->remove();
+    } catch (const platform::media::MediaError&) {
+        // No room for the plain copy: the whole fragmented file, which every
+        // reader here plays as well, takes the output's name.
+        std::error_code error;
+        std::filesystem::rename(workFile_->path(), outputURL_, error);
+        if (error) throw GlimraError::videoWriteFailed(error.message());
+    }
     return {outputURL_, duration, videoSize_, events_.clicks(), events_.keystrokes()};
 }
 

@@ -6,6 +6,12 @@
 // preview frame and audio level go to the caller, and clicks and shortcuts
 // are logged on the recording's own clock. stop() finishes the file.
 //
+// While it runs the recording goes into a hidden work file beside the output
+// (RecordingWorkFile) as a fragmented MP4, so a crash or a kill keeps all
+// but about the last second of it for salvageInterruptedRecordings; stop() makes
+// the plain MP4 at the output from it. A writer failure (a full disk) is
+// told through the failure callback at once, and the work file is kept.
+//
 // Threads: a capture thread grabs frames on the monotonic clock and hands
 // them over through a bounded queue (a full queue drops the frame; the
 // capture thread never waits). The audio sources deliver from threads of
@@ -34,12 +40,15 @@
 #include "Platform/Audio/AudioCaptureSource.hpp"
 #include "Platform/Capture/ScreenFrameGrabber.hpp"
 
+class RecordingWorkFile;
 class WebcamCaptureSession;
 
 class StreamRecordingSession {
 public:
     using PreviewCallback = std::function<void(const QImage&)>;
     using AudioLevelCallback = std::function<void(float)>;
+    // Called once, on the writer thread, with the media layer's text.
+    using FailureCallback = std::function<void(const std::string&)>;
 
     struct Sources {
         std::unique_ptr<platform::ScreenFrameGrabber> screen;
@@ -59,7 +68,8 @@ public:
     // writer. Throws GlimraError::videoWriteFailed when the file can't be made.
     StreamRecordingSession(Sources sources, const RecordingConfig& config, std::filesystem::path outputURL,
                            QSizeF videoSize, std::shared_ptr<WebcamCaptureSession> webcamSession,
-                           PreviewCallback onPreviewFrame, AudioLevelCallback onAudioLevel);
+                           PreviewCallback onPreviewFrame, AudioLevelCallback onAudioLevel,
+                           FailureCallback onFailure = {});
     // A session dropped without stop() ends its threads and removes its
     // unfinished file.
     ~StreamRecordingSession();
@@ -75,7 +85,8 @@ public:
     void recordKeystroke(const std::string& label, std::optional<double> monotonicTime = std::nullopt);
     // Finishes the file. Throws GlimraError::videoWriteFailed ("Recording
     // stopped before any video frames arrived." when none came; the file is
-    // then removed) and recordingNotActive when called a second time.
+    // then removed; after a writer failure the work file stays for salvage)
+    // and recordingNotActive when called a second time.
     RecordingResult stop();
 
     Statistics statistics() const;
@@ -92,6 +103,7 @@ private:
     QSizeF videoSize_;
     std::shared_ptr<WebcamCaptureSession> webcam_;
     RecordingEventLog events_;
+    std::unique_ptr<RecordingWorkFile> workFile_;
     std::unique_ptr<Writer> writer_;
 
     std::mutex pauseMutex_;

@@ -76,14 +76,19 @@ StitchResult ScrollingStitchService::stitch(const std::vector<QImage>& input) co
 
     const glimra::stitch::RegistrationLayout layout = glimra::stitch::registrationLayoutFor(frames);
     std::vector<double> steps;
+    std::vector<std::size_t> untrusted;
+    // Per pair: bottom rows of the earlier frame that the later one replaces.
+    std::vector<int> hiddenRows;
     std::vector<std::int64_t> tops{0};
     std::int64_t height = frames.front().height();
     glimra::stitch::FrameProbe previous = glimra::stitch::makeFrameProbe(frames.front(), layout);
     for (std::size_t k = 1; k < frames.size(); ++k) {
         glimra::stitch::FrameProbe current = glimra::stitch::makeFrameProbe(frames[k], layout);
-        const int step = glimra::stitch::detectVerticalStep(previous, current);
-        steps.push_back(step);
-        tops.push_back(tops.back() + step);
+        const glimra::stitch::StepMeasurement measured = glimra::stitch::measureVerticalStep(previous, current);
+        if (!measured.trusted) untrusted.push_back(steps.size());
+        steps.push_back(measured.step);
+        hiddenRows.push_back(measured.hiddenBottomRows);
+        tops.push_back(tops.back() + measured.step);
         height = std::max(height, tops.back() + frames[k].height());
         previous = std::move(current);
     }
@@ -92,7 +97,7 @@ StitchResult ScrollingStitchService::stitch(const std::vector<QImage>& input) co
     if (canvas.isNull()) throw GlimraError::invalidImage();
 
     drawStrip(canvas, frames.front(), 0, 0, 0);
-    std::int64_t covered = frames.front().height();
+    std::int64_t covered = frames.front().height() - hiddenRows.front();
     for (std::size_t k = 1; k < frames.size(); ++k) {
         const QImage& frame = frames[k];
         const std::int64_t bottom = tops[k] + frame.height();
@@ -105,7 +110,7 @@ StitchResult ScrollingStitchService::stitch(const std::vector<QImage>& input) co
         const bool fades = overlap >= kMinOverlapForFeatherRows && feather > 1 && feather < stripRows;
         drawStrip(canvas, frame, frame.height() - stripRows, static_cast<int>(bottom - stripRows),
                   fades ? feather : 0);
-        covered = bottom;
+        covered = bottom - (k < hiddenRows.size() ? hiddenRows[k] : 0);
     }
 
     StitchResult result;
@@ -113,5 +118,6 @@ StitchResult ScrollingStitchService::stitch(const std::vector<QImage>& input) co
     result.image = std::move(canvas);
     result.frameCount = static_cast<int>(input.size());
     result.detectedVerticalSteps = std::move(steps);
+    result.untrustedSteps = std::move(untrusted);
     return result;
 }

@@ -14,6 +14,10 @@ struct StitchResult {
     // Per neighbouring pair, in order: rows the second frame sits below the first.
     std::vector<double> detectedVerticalSteps;
     QSize outputSize;
+    // Indices into detectedVerticalSteps of the joins nothing vouches for
+    // (no clear match: the seam may lose or repeat content). Empty when every
+    // join was matched.
+    std::vector<std::size_t> untrustedSteps;
 };
 
 class ScrollingStitchService {
@@ -22,6 +26,8 @@ public:
 
     // Throws GlimraError: stitchRequiresMultipleFrames for fewer than two
     // frames, invalidImage for an empty frame or a canvas that can't be made.
-    // Frames of another width than the first are scaled to its width.
+    // Frames of another width than the first are scaled to its width. Rows
+    // at the bottom of a frame that the next one shows scrolled on (a fixed
+    // footer or prompt) are painted over by the next frame.
     StitchResult stitch(const std::vector<QImage>& frames) const;
 };

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 
+#include <QHashFunctions>
 #include <QPainter>
 
 #include "VeskImageCore/ImagePixels.hpp"
@@ -39,6 +41,20 @@ constexpr int kMinUsableRows = 6;
 constexpr double kMaxMarginFraction = 0.12;
 constexpr int kSampledRowsTarget = 24;
 
+// An exact match decides a step when its longest stretch of identical rows
+// holds at least this many informative rows, and at least twice as many as
+// any other step's. Text lines that differ only in a few glyphs (numbered
+// lines, a moved cursor) still differ in every row they cover, so a wrong
+// step's stretches end at each line; the right step's run over whole lines.
+constexpr int kMinDecisiveRunRows = 6;
+constexpr int kDecisiveRunFactor = 2;
+// Re-encoded or rescaled frames never match exactly; their grey-level match
+// is believed only this close (mean grey difference per pixel).
+constexpr double kTrustedGreyScore = 4;
+// Share of a footer's pixels that must be the same in both frames: a moving
+// cursor or a changing clock may differ, scrolled content would not.
+constexpr double kFixedFooterSamePixels = 0.9;
+
 // The step with the strictly lowest score over [from, to] by `stride`; ties keep the earlier.
 struct Best {
     int step;
@@ -51,6 +67,33 @@ Best scanSteps(const LumaGrid& prev, const LumaGrid& curr, int from, int to, int
         if (score < best.score) best = {step, score};
     }
     return best;
+}
+
+std::optional<Best> searchBest(const LumaGrid& prev, const LumaGrid& curr, int minStep, int maxStep) {
+    if (minStep >= maxStep) return std::nullopt;
+    const Best coarse = scanSteps(prev, curr, minStep, maxStep, kCoarseStepRows, {minStep, invalidScore()});
+    const Best fine = scanSteps(prev, curr, std::max(coarse.step - kFineRadiusRows, minStep),
+                                std::min(coarse.step + kFineRadiusRows, maxStep), 1,
+                                {coarse.step, std::numeric_limits<double>::infinity()});
+    if (fine.score < kSearchMatchScore) return fine;
+    return std::nullopt;
+}
+
+// The grey-level choice with the score that backs it (invalidScore() for a
+// fallback nothing matched).
+Best chooseScored(const LumaGrid& prev, const LumaGrid& curr, std::optional<int> hint, StepRange range) {
+    if (hint) {
+        const int h = *hint;
+        const double hintScore = overlapError(prev, curr, h);
+        const Best refined =
+            scanSteps(prev, curr, std::max(h - kHintRefineRows, range.minStep),
+                      std::min(h + kHintRefineRows, range.maxStep), 1, {h, std::numeric_limits<double>::infinity()});
+        if (refined.score <= hintScore && refined.score < kRefinedMatchScore) return refined;
+        if (hintScore < kHintMatchScore) return {h, hintScore};
+    }
+    if (const auto found = searchBest(prev, curr, range.minStep, range.maxStep)) return *found;
+    if (hint) return {*hint, invalidScore()};
+    return {std::max(range.minStep, static_cast<int>(curr.height * kFallbackStepFraction)), invalidScore()};
 }
 
 } // namespace
@@ -114,12 +157,7 @@ double overlapError(const LumaGrid& prev, const LumaGrid& curr, int step) {
 }
 
 std::optional<int> searchBestVerticalStep(const LumaGrid& prev, const LumaGrid& curr, int minStep, int maxStep) {
-    if (minStep >= maxStep) return std::nullopt;
-    const Best coarse = scanSteps(prev, curr, minStep, maxStep, kCoarseStepRows, {minStep, invalidScore()});
-    const Best fine = scanSteps(prev, curr, std::max(coarse.step - kFineRadiusRows, minStep),
-                                std::min(coarse.step + kFineRadiusRows, maxStep), 1,
-                                {coarse.step, std::numeric_limits<double>::infinity()});
-    if (fine.score < kSearchMatchScore) return fine.step;
+    if (const auto found = searchBest(prev, curr, minStep, maxStep)) return found->step;
     return std::nullopt;
 }
 
@@ -139,18 +177,83 @@ std::optional<int> hintFromOffset(std::optional<double> verticalOffset, StepRang
 }
 
 int chooseVerticalStep(const LumaGrid& prev, const LumaGrid& curr, std::optional<int> hint, StepRange range) {
-    if (hint) {
-        const int h = *hint;
-        const double hintScore = overlapError(prev, curr, h);
-        const Best refined = scanSteps(prev, curr, std::max(h - kHintRefineRows, range.minStep),
-                                       std::min(h + kHintRefineRows, range.maxStep), 1,
-                                       {h, std::numeric_limits<double>::infinity()});
-        if (refined.score <= hintScore && refined.score < kRefinedMatchScore) return refined.step;
-        if (hintScore < kHintMatchScore) return h;
+    return chooseScored(prev, curr, hint, range).step;
+}
+
+RowSignatures rowSignatures(const QImage& frame) {
+    RowSignatures rows;
+    if (frame.isNull()) return rows;
+    const QImage pixels = frame.format() == veskimage::kCanonicalFormat ? frame : veskimage::toCanonical(frame);
+    const auto height = static_cast<std::size_t>(pixels.height());
+    const auto width = static_cast<std::size_t>(pixels.width());
+    rows.hashes.resize(height);
+    rows.informative.resize(height);
+    for (std::size_t y = 0; y < height; ++y) {
+        const uchar* line = pixels.constScanLine(static_cast<int>(y));
+        rows.hashes[y] = qHashBits(line, width * 4, 0);
+        std::uint32_t first = 0;
+        std::memcpy(&first, line, 4);
+        bool plain = true;
+        for (std::size_t x = 1; x < width && plain; ++x) plain = std::memcmp(line + 4 * x, &first, 4) == 0;
+        rows.informative[y] = plain ? 0 : 1;
     }
-    if (const auto found = searchBestVerticalStep(prev, curr, range.minStep, range.maxStep)) return *found;
-    if (hint) return *hint;
-    return std::max(range.minStep, static_cast<int>(curr.height * kFallbackStepFraction));
+    return rows;
+}
+
+ExactMatch findExactStep(const RowSignatures& prev, const RowSignatures& curr, StepRange range) {
+    ExactMatch best;
+    const auto prevHeight = static_cast<int>(prev.hashes.size());
+    const auto currHeight = static_cast<int>(curr.hashes.size());
+    for (int step = std::max(range.minStep, 0); step <= range.maxStep; ++step) {
+        const int overlap = std::min(currHeight, prevHeight - step);
+        if (overlap <= 0) break;
+        int run = 0;
+        int longest = 0;
+        for (int y = 0; y < overlap; ++y) {
+            if (prev.hashes[static_cast<std::size_t>(step + y)] == curr.hashes[static_cast<std::size_t>(y)]) {
+                run += curr.informative[static_cast<std::size_t>(y)];
+            } else {
+                longest = std::max(longest, run);
+                run = 0;
+            }
+        }
+        longest = std::max(longest, run);
+        if (longest > best.runRows) {
+            best.runnerUpRows = std::max(best.runnerUpRows, best.runRows);
+            best.step = step;
+            best.runRows = longest;
+        } else {
+            best.runnerUpRows = std::max(best.runnerUpRows, longest);
+        }
+    }
+    return best;
+}
+
+bool isDecisive(const ExactMatch& match) {
+    return match.runRows >= kMinDecisiveRunRows && match.runnerUpRows * kDecisiveRunFactor <= match.runRows;
+}
+
+int fixedFooterRows(const QImage& prev, const QImage& curr, const RowSignatures& prevRows,
+                    const RowSignatures& currRows, int step) {
+    const auto prevHeight = static_cast<int>(prevRows.hashes.size());
+    const auto currHeight = static_cast<int>(currRows.hashes.size());
+    // A frame that ends above the earlier one's bottom replaces nothing there.
+    if (currHeight + step < prevHeight || prev.height() != prevHeight || curr.height() != currHeight) return 0;
+    int footer = 0;
+    for (int y = prevHeight - 1; y >= std::max(step, 0); --y, ++footer) {
+        const auto a = static_cast<std::size_t>(y);
+        if (prevRows.informative[a] && prevRows.hashes[a] == currRows.hashes[static_cast<std::size_t>(y - step)]) break;
+    }
+    if (footer == 0 || footer > currHeight || prev.width() != curr.width()) return 0;
+
+    std::uint64_t same = 0;
+    for (int i = 1; i <= footer; ++i) {
+        const auto* a = reinterpret_cast<const std::uint32_t*>(prev.constScanLine(prevHeight - i));
+        const auto* b = reinterpret_cast<const std::uint32_t*>(curr.constScanLine(currHeight - i));
+        for (int x = 0; x < prev.width(); ++x) same += a[x] == b[x] ? 1 : 0;
+    }
+    const auto pixels = static_cast<std::uint64_t>(footer) * static_cast<std::uint64_t>(prev.width());
+    return static_cast<double>(same) >= kFixedFooterSamePixels * static_cast<double>(pixels) ? footer : 0;
 }
 
 RegistrationLayout registrationLayoutFor(const std::vector<QImage>& frames) {
@@ -171,6 +274,8 @@ RegistrationLayout registrationLayoutFor(const std::vector<QImage>& frames) {
 FrameProbe makeFrameProbe(const QImage& frame, const RegistrationLayout& layout) {
     FrameProbe probe;
     probe.grid = extractDownsampledLuma(frame);
+    probe.pixels = frame.format() == veskimage::kCanonicalFormat ? frame : veskimage::toCanonical(frame);
+    probe.rows = rowSignatures(probe.pixels);
     probe.registrationScale = layout.scale;
     const QImage reduced =
         layout.scale <= 1.0
@@ -197,8 +302,12 @@ FrameProbe makeFrameProbe(const QImage& frame, const RegistrationLayout& layout)
     return probe;
 }
 
-int detectVerticalStep(const FrameProbe& prev, const FrameProbe& curr) {
+StepMeasurement measureVerticalStep(const FrameProbe& prev, const FrameProbe& curr) {
     const StepRange range = stepRange(prev.grid.height, curr.grid.height);
+    const ExactMatch exact = findExactStep(prev.rows, curr.rows, range);
+    if (isDecisive(exact))
+        return {exact.step, true, fixedFooterRows(prev.pixels, curr.pixels, prev.rows, curr.rows, exact.step)};
+
     std::optional<double> offset;
     // A failed registration (or a copy that couldn't be made) only costs the
     // hint; the own search still runs.
@@ -210,7 +319,11 @@ int detectVerticalStep(const FrameProbe& prev, const FrameProbe& curr) {
         } catch (const std::exception&) {
         }
     }
-    return chooseVerticalStep(prev.grid, curr.grid, hintFromOffset(offset, range), range);
+    const Best chosen = chooseScored(prev.grid, curr.grid, hintFromOffset(offset, range), range);
+    // Frames that agree exactly somewhere but not decisively (repeating
+    // content, too little overlap) are not vouched for by a grey match either.
+    const bool trusted = exact.runRows == 0 && chosen.score <= kTrustedGreyScore;
+    return {chosen.step, trusted, 0};
 }
 
 } // namespace glimra::stitch

@@ -48,10 +48,40 @@ std::optional<int> hintFromOffset(std::optional<double> verticalOffset, StepRang
 // or to 65 % of the current frame's height.
 int chooseVerticalStep(const LumaGrid& prev, const LumaGrid& curr, std::optional<int> hint, StepRange range);
 
-// What step detection needs of one frame, made once per frame: its grey grid
-// and the copy the registration works on.
+// Each row of a frame at full resolution: a hash of its pixels, and whether it
+// holds more than one colour (a plain row says nothing about where it belongs).
+struct RowSignatures {
+    std::vector<std::uint64_t> hashes;
+    std::vector<std::uint8_t> informative;
+};
+RowSignatures rowSignatures(const QImage& frame);
+
+// A step at which the two frames' overlapping rows are pixel for pixel the
+// same over a long stretch. `runRows` counts the informative rows of the
+// longest stretch without a differing row; `runnerUpRows` is the same count
+// for the best other step.
+struct ExactMatch {
+    int step = 0;
+    int runRows = 0;
+    int runnerUpRows = 0;
+};
+ExactMatch findExactStep(const RowSignatures& prev, const RowSignatures& curr, StepRange range);
+// Whether an exact match is long enough and clearly ahead of every other step.
+bool isDecisive(const ExactMatch& match);
+
+// Rows at the bottom of `prev` that stay in place while the content above
+// them scrolls by `step`: a fixed footer or prompt (a cursor in it may move).
+// They are the rows below the lowest informative row `curr` continues, and
+// only when `curr` shows nearly the same pixels at its own bottom; else zero.
+int fixedFooterRows(const QImage& prev, const QImage& curr, const RowSignatures& prevRows,
+                    const RowSignatures& currRows, int step);
+
+// What step detection needs of one frame, made once per frame: its grey grid,
+// its row signatures and the copy the registration works on.
 struct FrameProbe {
+    QImage pixels; // the frame in the canonical format
     LumaGrid grid;
+    RowSignatures rows;
     QImage registrationCopy;
     double registrationScale = 1;  // full-size rows per row of the copy
 };
@@ -66,7 +96,19 @@ struct RegistrationLayout {
 RegistrationLayout registrationLayoutFor(const std::vector<QImage>& frames);
 FrameProbe makeFrameProbe(const QImage& frame, const RegistrationLayout& layout);
 
-// The step of `curr` below `prev`, with the image registration as the hint.
-int detectVerticalStep(const FrameProbe& prev, const FrameProbe& curr);
+// How one neighbouring pair was joined.
+struct StepMeasurement {
+    int step = 0;
+    // False when nothing vouches for the step: no exact match, or one that
+    // other steps match as well, and no close grey-level match either.
+    bool trusted = false;
+    // Bottom rows of the earlier frame that the later one paints over.
+    int hiddenBottomRows = 0;
+};
+
+// The step of `curr` below `prev`: an exact match of the rows where there is
+// a decisive one, else the grey-level detection with the image registration
+// as the hint.
+StepMeasurement measureVerticalStep(const FrameProbe& prev, const FrameProbe& curr);
 
 } // namespace glimra::stitch

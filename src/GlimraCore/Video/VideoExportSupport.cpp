@@ -1,14 +1,20 @@
 #include "GlimraCore/Video/VideoExportSupport.hpp"
 
 #include <algorithm>
+#include <array>
+#include <cerrno>
 #include <cmath>
+#include <string_view>
 #include <system_error>
 #include <thread>
 
 #include <QUuid>
 
+#include <sys/stat.h>
+
 #include "GlimraCore/Video/AutoZoomVideoCompositor.hpp"
 #include "Platform/AtomicFile.hpp"
+#include "Platform/LeftoverSweep.hpp"
 
 namespace glimra::video {
 
@@ -18,6 +24,9 @@ constexpr double kMinWindowSeconds = 0.1;
 constexpr std::size_t kMinComposeDepth = 2;
 constexpr std::size_t kMaxComposeDepth = 4;
 constexpr int kPartIDDigits = 6;
+constexpr unsigned kNewFileMode = 0644;
+// Every suffix an exporter gives its part file.
+constexpr std::array<std::string_view, 2> kPartSuffixes{".part.mp4", ".part.gif"};
 
 } // namespace
 
@@ -35,6 +44,13 @@ PartFile::PartFile(const std::filesystem::path& output, const std::string& suffi
     : output_(platform::AtomicFile::destination(output)) {
     if (output_.has_parent_path()) std::filesystem::create_directories(output_.parent_path());
     part_ = AutoZoomVideoCompositor::temporaryPath(output_, suffix);
+    // Part files that exports killed earlier left in the folder.
+    platform::LeftoverSweep::sweep(
+        output_.has_parent_path() ? output_.parent_path() : std::filesystem::path("."), [](std::string_view name) {
+            return std::any_of(kPartSuffixes.begin(), kPartSuffixes.end(), [name](std::string_view partSuffix) {
+                return platform::LeftoverSweep::isHiddenPartFile(name, partSuffix);
+            });
+        });
 }
 
 PartFile::~PartFile() {
@@ -45,7 +61,11 @@ PartFile::~PartFile() {
 
 void PartFile::commit() {
     // Checked again: a folder, device or FIFO may have taken the name meanwhile.
-    std::filesystem::rename(part_, platform::AtomicFile::destination(output_));
+    const std::filesystem::path destination = platform::AtomicFile::destination(output_);
+    if (::chmod(part_.c_str(), platform::AtomicFile::modeFor(destination, kNewFileMode)) != 0)
+        throw std::filesystem::filesystem_error("Cannot set the mode of", part_,
+                                                std::error_code(errno, std::generic_category()));
+    std::filesystem::rename(part_, destination);
     committed_ = true;
 }
 

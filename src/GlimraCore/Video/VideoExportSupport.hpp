@@ -41,7 +41,8 @@ decltype(auto) mediaCall(const Fail& fail, Work&& work) {
 }
 
 // Creates the output's folder and holds the part file; removes it unless
-// commit() renamed it over the output. A symbolic link as output is followed
+// commit() renamed it over the output. Part files that killed exports left
+// in the folder (".part.mp4", ".part.gif") go first, once older than a minute. A symbolic link as output is followed
 // to the file it names; a folder, device, FIFO or socket there is refused
 // (platform::FileError) before any work and again at the commit.
 class PartFile {

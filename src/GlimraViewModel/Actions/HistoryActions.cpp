@@ -14,24 +14,7 @@
 
 namespace {
 
-constexpr std::string_view kQuickGIFPrefix = "VeskRec-Quick-";
-constexpr std::string_view kQuickGIFSuffix = ".gif";
-
 QString qtext(const std::string& text) { return QString::fromStdString(text); }
-
-bool allDigits(std::string_view text) {
-    return !text.empty() && std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isdigit(c); });
-}
-
-// "VeskRec-Quick-<seconds>.gif" or "VeskRec-Quick-<seconds>-<n>.gif".
-bool isQuickGIFName(std::string_view name) {
-    if (!name.starts_with(kQuickGIFPrefix) || !name.ends_with(kQuickGIFSuffix)) return false;
-    name.remove_prefix(kQuickGIFPrefix.size());
-    name.remove_suffix(kQuickGIFSuffix.size());
-    const auto dash = name.find('-');
-    if (dash == std::string_view::npos) return allDigits(name);
-    return allDigits(name.substr(0, dash)) && allDigits(name.substr(dash + 1));
-}
 
 } // namespace
 
@@ -125,21 +108,6 @@ void GlimraStudioViewModel::revealHistoryEntry(const CaptureHistoryEntry& entry)
     if (const auto file = services_.historyStore.fileURL(entry)) ports_.desktop.showInFolder(*file);
 }
 
-bool GlimraStudioViewModel::removeQuickGIFs() {
-    std::error_code error;
-    std::filesystem::directory_iterator files(services_.historyStore.baseDirectory(), error);
-    if (error) return error == std::errc::no_such_file_or_directory;
-    bool removedAll = true;
-    for (const auto& file : files) {
-        if (!isQuickGIFName(file.path().filename().string())) continue;
-        std::error_code statusError;
-        if (!file.is_regular_file(statusError) || file.is_symlink(statusError)) continue;
-        std::error_code removeError;
-        if (!std::filesystem::remove(file.path(), removeError)) removedAll = false;
-    }
-    return removedAll;
-}
-
 void GlimraStudioViewModel::clearAllHistory() {
     std::optional<std::string> failure;
     try {
@@ -147,8 +115,6 @@ void GlimraStudioViewModel::clearAllHistory() {
     } catch (const std::exception& error) {
         failure = glimra::actions::errorText(error, language_);
     }
-    if (!removeQuickGIFs() && !failure)
-        failure = vesk::veskText("a quick GIF could not be removed", "hızlı bir GIF silinemedi", language_);
     setHistoryEntries(services_.historyStore.loadEntries());
     if (failure) {
         showToast(qtext(vesk::veskText(

@@ -1,6 +1,7 @@
 // The download folder (where it is, choosing it, writing screenshots and
 // recording copies into it) and handing the focus back after a capture.
 
+#include <cerrno>
 #include <system_error>
 
 #include <QDir>
@@ -10,9 +11,12 @@
 #include "GlimraViewModel/Capture/DownloadNames.hpp"
 #include "GlimraViewModel/GlimraStudioViewModel.hpp"
 #include "Platform/Async/RunOnPool.hpp"
+#include "Platform/AtomicFile.hpp"
 #include "VeskKit/Localization/VeskText.hpp"
 
 namespace {
+
+constexpr unsigned kNewFileMode = 0644;
 
 std::filesystem::path homeFolder() { return QDir::homePath().toStdString(); }
 
@@ -56,44 +60,48 @@ std::string GlimraStudioViewModel::downloadTimestamp() const {
 }
 
 QCoro::Task<std::optional<std::filesystem::path>> GlimraStudioViewModel::saveImageToDownloadFolder(QImage image) {
-    const QPointer<QObject> self(this);
     const std::filesystem::path folder = resolvedDownloadDirectoryURL();
     const VeskImageOutputFormat format = selectedExportFormat_;
     const double quality = exportQuality_;
     const std::string stem = "Glimra-" + downloadTimestamp();
     const std::string extension = glimra::capture::downloadExtension(format);
 
+    // No save dialog when the folder fails: every hot-key capture would wait
+    // on one. The failure is told in the capture's status instead.
+    std::string reason;
     std::error_code error;
     std::filesystem::create_directories(folder, error);
-    if (!error) {
+    if (error) {
+        reason = error.message();
+    } else if (const auto target = glimra::capture::createExclusiveFile(folder, stem, extension)) {
         // The name is taken by an empty file first, so an earlier capture of
         // the same second is never overwritten.
-        if (const auto target = glimra::capture::createExclusiveFile(folder, stem, extension)) {
-            try {
-                services_.renderer.exportImage(image, *target, format, quality);
-                setLastExportedURL(*target);
-                co_return *target;
-            } catch (const std::exception&) {
-                std::filesystem::remove(*target, error);
-            }
+        try {
+            services_.renderer.exportImage(image, *target, format, quality);
+            setLastExportedURL(*target);
+            downloadFailure_.reset();
+            co_return *target;
+        } catch (const std::exception& failure) {
+            reason = failure.what();
+            std::filesystem::remove(*target, error);
         }
+    } else {
+        reason = std::generic_category().message(errno);
     }
+    if (!downloadFailure_ || downloadFailure_->folder != folder)
+        downloadFailure_ = DownloadFailure{folder, reason, false};
+    co_return std::nullopt;
+}
 
-    std::vector<std::string> extensions{extension};
-    const auto chosen = co_await ports_.fileChooser.chooseSaveFile(stem + "." + extension, std::move(extensions));
-    platform::ensureAlive(self);
-    if (!chosen || chosen->empty()) co_return std::nullopt;
-    try {
-        services_.bookmarkStore.saveBookmark(chosen->parent_path());
-    } catch (const std::exception&) {
-    }
-    try {
-        services_.renderer.exportImage(image, *chosen, format, quality);
-    } catch (const std::exception&) {
-        co_return std::nullopt;
-    }
-    setLastExportedURL(*chosen);
-    co_return *chosen;
+std::string GlimraStudioViewModel::downloadFailureText() {
+    const std::string plain = vesk::veskText("Save failed", "Kaydedilemedi", language_);
+    if (!downloadFailure_ || downloadFailure_->told) return plain;
+    // The folder and the reason once; later captures into the same folder
+    // only say that it failed again.
+    downloadFailure_->told = true;
+    const std::string where = downloadFailure_->folder.string();
+    return vesk::veskText("Save failed: ", "Kaydedilemedi: ", language_) + where + " (" + downloadFailure_->reason +
+           ")";
 }
 
 QCoro::Task<std::optional<std::filesystem::path>>
@@ -110,6 +118,10 @@ GlimraStudioViewModel::copyRecordingToDownloadFolder(std::filesystem::path url) 
         const auto hidden = glimra::capture::createExclusiveFile(folder, "." + stem, extension + ".part");
         if (!hidden) return std::nullopt;
         std::filesystem::copy_file(url, *hidden, std::filesystem::copy_options::overwrite_existing, error);
+        // The copy took the private mode of the history's file.
+        if (!error)
+            std::filesystem::permissions(
+                *hidden, static_cast<std::filesystem::perms>(platform::AtomicFile::newFileMode(kNewFileMode)), error);
         std::optional<std::filesystem::path> target;
         if (!error) target = glimra::capture::renameExclusive(*hidden, folder, stem, extension);
         if (!target) std::filesystem::remove(*hidden, error);

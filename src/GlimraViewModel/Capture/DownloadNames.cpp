@@ -1,7 +1,9 @@
 #include "GlimraViewModel/Capture/DownloadNames.hpp"
 
 #include <cerrno>
+#include <cstdio>
 #include <ctime>
+#include <system_error>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -49,10 +51,11 @@ std::string recordingExtension(const std::filesystem::path& source) {
 }
 
 std::optional<std::filesystem::path> createExclusiveFile(const std::filesystem::path& folder, const std::string& stem,
-                                                         const std::string& extension) {
+                                                         const std::string& extension, unsigned mode) {
     for (int attempt = 1; attempt <= kMaxNameAttempts; ++attempt) {
         const auto path = candidate(folder, stem, extension, attempt);
-        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644);
+        const int fd =
+            ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, static_cast<mode_t>(mode));
         if (fd >= 0) {
             ::close(fd);
             return path;
@@ -62,17 +65,41 @@ std::optional<std::filesystem::path> createExclusiveFile(const std::filesystem::
     return std::nullopt;
 }
 
+PublishCalls PublishCalls::system() {
+    return {&::link, [](const char* from, const char* to) {
+                return ::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE);
+            }};
+}
+
 std::optional<std::filesystem::path> renameExclusive(const std::filesystem::path& from,
                                                      const std::filesystem::path& folder, const std::string& stem,
-                                                     const std::string& extension) {
+                                                     const std::string& extension, const PublishCalls& calls) {
+    bool hardLinks = true;
+    bool noReplaceRename = true;
     for (int attempt = 1; attempt <= kMaxNameAttempts; ++attempt) {
         const auto path = candidate(folder, stem, extension, attempt);
         // link() never replaces an existing name; the temporary name goes after.
-        if (::link(from.c_str(), path.c_str()) == 0) {
-            ::unlink(from.c_str());
-            return path;
+        if (hardLinks) {
+            if (calls.link(from.c_str(), path.c_str()) == 0) {
+                ::unlink(from.c_str());
+                return path;
+            }
+            if (errno == EEXIST) continue;
+            hardLinks = false;
         }
-        if (errno != EEXIST) return std::nullopt;
+        if (noReplaceRename) {
+            if (calls.renameNoReplace(from.c_str(), path.c_str()) == 0) return path;
+            if (errno == EEXIST) continue;
+            if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) return std::nullopt;
+            noReplaceRename = false;
+        }
+        // Neither call works here: look, then rename; only a file made in
+        // between by someone else could be replaced.
+        std::error_code error;
+        if (std::filesystem::exists(std::filesystem::symlink_status(path, error))) continue;
+        if (error && error != std::errc::no_such_file_or_directory) return std::nullopt;
+        if (std::rename(from.c_str(), path.c_str()) == 0) return path;
+        return std::nullopt;
     }
     return std::nullopt;
 }

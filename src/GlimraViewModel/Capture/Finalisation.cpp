@@ -1,7 +1,7 @@
 // Where every screenshot ends: history, editor, the output action's copy and
 // download, the banner, and the quick HUD, a toast or the studio.
 
-#include <cstdio>
+#include <string>
 #include <utility>
 
 #include <QPointer>
@@ -11,6 +11,7 @@
 #include "Platform/Async/RunOnPool.hpp"
 #include "Platform/Clipboard/MemoryClipboard.hpp"
 #include "Platform/MonotonicClock.hpp"
+#include "Platform/Numbers.hpp"
 #include "VeskKit/Localization/VeskText.hpp"
 
 namespace {
@@ -138,7 +139,7 @@ QCoro::Task<> GlimraStudioViewModel::finalizeCapturedScreenshot(QImage image, QS
         if (downloaded)
             parts.push_back(vesk::veskText("Saved: ", "İndirildi: ", language_) + downloaded->filename().string());
         else
-            failures.push_back(vesk::veskText("Save failed", "Kaydedilemedi", language_));
+            failures.push_back(downloadFailureText());
     }
     const double downloadMs = stages.lap();
 
@@ -174,11 +175,11 @@ QCoro::Task<> GlimraStudioViewModel::finalizeCapturedScreenshot(QImage image, QS
         break;
     }
     const double hudMs = stages.lap();
-    char line[200];
-    std::snprintf(line, sizeof line,
-                  "Finalised %d×%d: grab %.1f ms, sound %.1f ms, history %.1f ms, preview %.1f ms, "
-                  "clipboard %.1f ms, download %.1f ms, HUD %.1f ms",
-                  image.width(), image.height(), grabMs, soundMs, historyMs, previewMs, clipboardMs, downloadMs, hudMs);
+    const auto ms = [](double value) { return platform::numbers::fixed(value, 1) + " ms"; };
+    const std::string line = "Finalised " + std::to_string(image.width()) + "×" + std::to_string(image.height()) +
+                             ": grab " + ms(grabMs) + ", sound " + ms(soundMs) + ", history " + ms(historyMs) +
+                             ", preview " + ms(previewMs) + ", clipboard " + ms(clipboardMs) + ", download " +
+                             ms(downloadMs) + ", HUD " + ms(hudMs);
     services_.appLogger.debug(line, kLogCategory);
 }
 

@@ -12,6 +12,7 @@
 #include "GlimraViewModel/Recording/RecordingClock.hpp"
 #include "GlimraViewModel/Recording/RecordingControlState.hpp"
 #include "GlimraViewModel/Recording/RecordingStatus.hpp"
+#include "Platform/Async/DetachedTask.hpp"
 #include "Platform/Async/RunOnPool.hpp"
 #include "VeskKit/Localization/VeskText.hpp"
 
@@ -25,6 +26,8 @@ std::string describe(const std::exception& error, VeskLanguage language) {
     if (const auto* engine = dynamic_cast<const GlimraError*>(&error)) return engine->description(language);
     return error.what();
 }
+
+QCoro::Task<> stopAfterWriteFailure(GlimraStudioViewModel& viewModel) { co_await viewModel.stopRecording(); }
 
 } // namespace
 
@@ -57,6 +60,19 @@ ScreenCaptureService::AudioLevelCallback GlimraStudioViewModel::makeAudioLevelCa
     audioLevelSlot_ =
         std::make_shared<LatestValueSlot<float>>([this](float level) { ports_.recordingPill.setAudioLevel(level); });
     return [slot = audioLevelSlot_](float level) { slot->store(level); };
+}
+
+ScreenCaptureService::FailureCallback GlimraStudioViewModel::makeRecordingFailureCallback() {
+    if (recordingFailureSlot_) recordingFailureSlot_->close();
+    recordingFailureSlot_ = std::make_shared<LatestValueSlot<std::string>>([this](const std::string& message) {
+        services_.appLogger.log(VeskLogLevel::error, "recording", "The recording stopped writing: " + message);
+        recordingControl_->writeFailed = true;
+        // A start still under way stops once it is done.
+        if (recordingPhase_ != RecordingPhase::recording && recordingPhase_ != RecordingPhase::paused) return;
+        // The stop tells the failure and files what was written before it.
+        platform::startDetached(stopAfterWriteFailure(*this), "stopRecording");
+    });
+    return [slot = recordingFailureSlot_](const std::string& message) { slot->store(message); };
 }
 
 void GlimraStudioViewModel::endAppActivity() {
@@ -130,11 +146,12 @@ QCoro::Task<> GlimraStudioViewModel::startRecording(std::optional<RecordingTarge
     }
 
     recordingControl_->appActivityToken = recordingControl_->activity.begin(kActivityReason);
+    recordingControl_->writeFailed = false;
 
     ScreenCaptureService& capture = services_.captureService;
     auto start = [&capture, resolved, config = recordingConfig_, output, preview = makePreviewFrameCallback(),
-                  level = makeAudioLevelCallback()] {
-        capture.startRecording(resolved, config, output, preview, level);
+                  level = makeAudioLevelCallback(), failed = makeRecordingFailureCallback()] {
+        capture.startRecording(resolved, config, output, preview, level, failed);
     };
     try {
         co_await platform::runOnPool(this, std::move(start));
@@ -154,6 +171,10 @@ QCoro::Task<> GlimraStudioViewModel::startRecording(std::optional<RecordingTarge
     ports_.recordingPill.setPaused(false);
     beginRecordingClock();
     setRecordingPhase(RecordingPhase::recording);
+    if (recordingControl_->writeFailed) {
+        co_await stopRecording();
+        co_return;
+    }
     ports_.recordingPill.show(language_);
     if (onRecordingStateChanged) onRecordingStateChanged(true, false);
     setActionBanner(
@@ -201,20 +222,37 @@ QCoro::Task<bool> GlimraStudioViewModel::runStopRecording() {
     setLiveRecordingPreview(QImage());
     if (previewSlot_) previewSlot_->close();
     if (audioLevelSlot_) audioLevelSlot_->close();
+    if (recordingFailureSlot_) recordingFailureSlot_->close();
     ports_.recordingPill.hide();
     if (onRecordingStateChanged) onRecordingStateChanged(false, false);
 
     ScreenCaptureService& capture = services_.captureService;
     auto stop = [&capture] { return capture.stopRecording(); };
     std::optional<RecordingResult> result;
+    std::string failure;
     try {
         result = co_await platform::runOnPool(this, std::move(stop));
     } catch (const std::exception& error) {
-        showToast(qs(describe(error, language_)), true);
-        endAppActivity();
-        co_return false;
+        failure = describe(error, language_);
     }
-    co_return co_await deliverStoppedRecording(std::move(*result));
+    if (result) co_return co_await deliverStoppedRecording(std::move(*result));
+
+    const QPointer<QObject> self(this);
+    endAppActivity();
+    // A writer that failed part-way left what it wrote before.
+    const bool rescued = co_await recoverInterruptedRecordings(false);
+    platform::ensureAlive(self);
+    std::string message = failure;
+    if (rescued)
+        message += vesk::veskText(" — what was recorded before it is in the history",
+                                  " — öncesinde kaydedilen kısım geçmişte", language_);
+    // The live banner of the recording must not outlast it.
+    if (actionBanner_ && actionBanner_->actionKey() == "recording" && actionBanner_->isRunning())
+        setActionBanner(ActionFeedbackBanner("recording-done", false, false,
+                                             vesk::veskText("Recording stopped", "Kayıt durdu", language_), message,
+                                             std::nullopt, {}, ports_.clock.wallNow()));
+    showToast(qs(message), true);
+    co_return false;
 }
 
 QCoro::Task<bool> GlimraStudioViewModel::deliverStoppedRecording(RecordingResult result) {

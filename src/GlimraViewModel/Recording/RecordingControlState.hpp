@@ -13,4 +13,6 @@ struct RecordingControlState {
     std::optional<RecordingActivity::Token> appActivityToken;
     // Set while a stop runs: true when that stop stored the recording.
     std::optional<platform::OneShot<bool>> pendingStop;
+    // The running recording's writer failed; it is being (or is to be) stopped.
+    bool writeFailed = false;
 };

@@ -14,12 +14,14 @@
 #include "Platform/Async/OneShot.hpp"
 #include "Platform/Async/ReceiverGuard.hpp"
 #include "Platform/Numbers.hpp"
+#include "Platform/XdgPaths.hpp"
 #include "VeskKit/Foundation/VeskByteFormatter.hpp"
 #include "VeskKit/Localization/VeskText.hpp"
 
 namespace {
 
 constexpr double kStartBannerProgress = 0.05;
+constexpr unsigned kHistoryFileMode = 0600;
 
 QString qs(const std::string& text) { return QString::fromStdString(text); }
 
@@ -132,10 +134,9 @@ QCoro::Task<> GlimraStudioViewModel::runVideoExport(VideoExportKind kind, std::f
         // Taken exclusively: a quick GIF of the same second gets "-2".
         const std::int64_t unixSeconds =
             std::chrono::duration_cast<std::chrono::seconds>(ports_.clock.wallNow().time_since_epoch()).count();
-        std::error_code ignored;
-        std::filesystem::create_directories(services_.historyStore.baseDirectory(), ignored);
-        const auto created = glimra::capture::createExclusiveFile(services_.historyStore.baseDirectory(),
-                                                                  glimra::video::quickGIFStem(unixSeconds), "gif");
+        platform::XdgPaths::ensurePrivateDirectory(services_.historyStore.baseDirectory());
+        const auto created = glimra::capture::createExclusiveFile(
+            services_.historyStore.baseDirectory(), glimra::video::quickGIFStem(unixSeconds), "gif", kHistoryFileMode);
         if (!created) {
             failed(GlimraError::gifExportFailed("No free file name in the history folder.").description(language_));
             setIsExportingVideo(false);

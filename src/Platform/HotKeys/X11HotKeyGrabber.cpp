@@ -211,19 +211,31 @@ bool X11HotKeyGrabber::nativeEventFilter(const QByteArray& eventType, void* mess
     if (eventType != "xcb_generic_event_t" || grabs_.empty()) return false;
     const auto* event = static_cast<const xcb_generic_event_t*>(message);
     const std::uint8_t type = event->response_type & ~0x80;
+    if (type == XCB_FOCUS_IN) {
+        // One of our windows took the keyboard (an overlay's grab): the keys
+        // held now belong to it, and their releases may never reach us.
+        const auto* focus = static_cast<const xcb_focus_in_event_t*>(message);
+        if (focus->mode == XCB_NOTIFY_MODE_GRAB && focus->event != root_ && focus->detail != XCB_NOTIFY_DETAIL_POINTER)
+            keysDown_.clear();
+        return false;
+    }
     if (type != XCB_KEY_PRESS && type != XCB_KEY_RELEASE) return false;
     const auto* key = static_cast<const xcb_key_press_event_t*>(message);
-    if (key->event != root_) return false;
+    const bool onRoot = key->event == root_;
 
     const std::uint8_t keycode = key->detail;
     if (type == XCB_KEY_RELEASE) {
         bool ours = false;
         for (const Grab& grab : grabs_) ours = ours || grab.chord.keycode == keycode;
         if (!ours) return false;
+        // A release reported to another window of ours (one that grabbed the
+        // keyboard before the key came up) ends the press all the same; the
+        // window still gets its event.
         keysDown_.erase(keycode);
         lastReleaseTime_[keycode] = key->time;
-        return true;
+        return onRoot;
     }
+    if (!onRoot) return false;
 
     const auto state = static_cast<std::uint16_t>(key->state & ~(kButtonMasks | XCB_MOD_MASK_LOCK | numLockMask_));
     const Grab* match = nullptr;

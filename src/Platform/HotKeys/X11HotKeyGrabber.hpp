@@ -2,7 +2,9 @@
 // Global hot keys on X11: passive key grabs on the root window through Qt's
 // own xcb connection, read back by a native event filter. Every key is
 // grabbed once per NumLock/CapsLock combination so the locks don't disable it.
-// Key auto-repeat is dropped: one physical press is one dispatch.
+// Key auto-repeat is dropped: one physical press is one dispatch. A key
+// counts as held until its release, wherever that is reported (a window of
+// ours that grabbed the keyboard meanwhile gets it), or until such a grab.
 // GUI thread only (Qt calls native event filters there).
 
 #include <cstdint>

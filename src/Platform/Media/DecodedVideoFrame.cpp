@@ -2,13 +2,12 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstring>
-#include <vector>
 
 #include <QTransform>
 
 #include "Platform/Media/DecodedVideoFramePixels.hpp"
 #include "Platform/Media/MediaError.hpp"
+#include "Platform/Media/ScalerPicture.hpp"
 
 extern "C" {
 #include <libavutil/imgutils.h>
@@ -24,7 +23,7 @@ namespace {
 constexpr int kShrinkFlags = SWS_LANCZOS;
 constexpr int kScaleFlags = SWS_BICUBIC;
 
-// Scalers and a scratch picture per thread: frames are drawn from several
+// Scalers and scratch pictures per thread: frames are drawn from several
 // threads at once. Slot 0 converts to RGBA, slot 1 scales in the decoder's format.
 struct ScalerKey {
     int srcW = 0, srcH = 0, dstW = 0, dstH = 0, flags = 0;
@@ -35,7 +34,8 @@ struct ScalerKey {
 struct ThreadScratch {
     SwsPtr scalers[2];
     ScalerKey keys[2];
-    std::vector<uint8_t> picture;
+    ScalerPicture between; // the crop scaled in the decoder's format, or converted at full size
+    ScalerPicture rgba;    // the finished RGBA pixels before they are copied out
 };
 
 ThreadScratch& scratch() {
@@ -87,13 +87,12 @@ bool canCropInPlace(const AVFrame* frame) {
 }
 
 QImage frameToImage(const AVFrame* frame, int rotation) {
-    QImage image(frame->width, frame->height, QImage::Format_RGBA8888_Premultiplied);
-    if (image.isNull()) throw MediaError("Out of memory for a video frame");
+    ScalerPicture& rgba = scratch().rgba;
+    rgba.allocate(AV_PIX_FMT_RGBA, frame->width, frame->height);
     SwsContext* sws = threadScaler(frame->width, frame->height, static_cast<AVPixelFormat>(frame->format),
                                    frame->width, frame->height, frame);
-    uint8_t* planes[4] = {image.bits(), nullptr, nullptr, nullptr};
-    int strides[4] = {static_cast<int>(image.bytesPerLine()), 0, 0, 0};
-    sws_scale(sws, frame->data, frame->linesize, 0, frame->height, planes, strides);
+    sws_scale(sws, frame->data, frame->linesize, 0, frame->height, rgba.data(), rgba.linesize());
+    QImage image = rgba.toImage(false);
     if (rotation != 0) image = image.transformed(QTransform().rotate(rotation));
     return image;
 }
@@ -127,93 +126,66 @@ void DecodedVideoFrame::drawScaled(QRect source, QImage& destination, QRect targ
         throw MediaError("Frames draw into RGBA images only");
     source = source.intersected(QRect(QPoint(0, 0), size()));
     if (source.width() < 1 || source.height() < 1) return;
-
     const QRect visible = target.intersected(destination.rect());
     if (visible.isEmpty()) return;
-    if (visible != target) {
-        // Scale the whole target off-screen, then keep what the destination shows.
-        QImage whole(target.size(), QImage::Format_RGBA8888_Premultiplied);
-        if (whole.isNull()) throw MediaError("Out of memory for a video frame");
-        drawScaled(source, whole, whole.rect());
-        const QRect from = visible.translated(-target.topLeft());
-        for (int y = 0; y < visible.height(); ++y)
-            std::memcpy(destination.scanLine(visible.y() + y) + static_cast<std::size_t>(visible.x()) * 4,
-                        whole.constScanLine(from.y() + y) + static_cast<std::size_t>(from.x()) * 4,
-                        static_cast<std::size_t>(visible.width()) * 4);
-        return;
-    }
 
-    uint8_t* dstPlanes[4] = {destination.scanLine(target.y()) + static_cast<std::size_t>(target.x()) * 4, nullptr,
-                             nullptr, nullptr};
-    int dstStrides[4] = {static_cast<int>(destination.bytesPerLine()), 0, 0, 0};
+    // The whole target is scaled into the padded scratch picture (swscale
+    // never writes into the destination) and the visible part copied over.
+    ThreadScratch& t = scratch();
+    const int tw = target.width(), th = target.height();
+    bool fromImage = true;
 
     const AVFrame* frame = pixels_->frame.get();
     if (frame && pixels_->rotationDegrees == 0 && canCropInPlace(frame)) {
-        const AVPixFmtDescriptor* desc = av_pix_fmt_desc_get(static_cast<AVPixelFormat>(frame->format));
+        const auto format = static_cast<AVPixelFormat>(frame->format);
+        const AVPixFmtDescriptor* desc = av_pix_fmt_desc_get(format);
         const int alignX = 1 << desc->log2_chroma_w;
         const int alignY = 1 << desc->log2_chroma_h;
         const int x = source.x() / alignX * alignX;
         const int y = source.y() / alignY * alignY;
-        const int w = std::max(source.right() + 1 - x, 1);
-        const int h = std::max(source.bottom() + 1 - y, 1);
-        int steps[4] = {};
-        av_image_fill_max_pixsteps(steps, nullptr, desc);
+        const int w = source.right() + 1 - x;
+        const int h = source.bottom() + 1 - y;
         const uint8_t* planes[4] = {};
         for (int i = 0; i < 4 && frame->data[i]; ++i) {
-            const bool chroma = (i == 1 || i == 2) && !(desc->flags & AV_PIX_FMT_FLAG_RGB);
-            const int sx = chroma ? x >> desc->log2_chroma_w : x;
-            const int sy = chroma ? y >> desc->log2_chroma_h : y;
-            planes[i] = frame->data[i] + static_cast<std::ptrdiff_t>(sy) * frame->linesize[i] +
-                        static_cast<std::ptrdiff_t>(sx) * steps[i];
+            const int rows = i == 1 || i == 2 ? y >> desc->log2_chroma_h : y;
+            // Bytes before column x in this plane, packed and subsampled layouts included.
+            const int columns = av_image_get_linesize(format, x, i);
+            if (columns < 0) throw MediaError("Cannot convert this video's pixel format");
+            planes[i] = frame->data[i] + static_cast<std::ptrdiff_t>(rows) * frame->linesize[i] + columns;
         }
-        const auto format = static_cast<AVPixelFormat>(frame->format);
-        if (w == target.width() && h == target.height()) {
-            sws_scale(threadScaler(w, h, format, w, h, frame), planes, frame->linesize, 0, h, dstPlanes, dstStrides);
-            return;
-        }
-        if (target.width() * 3 < w * 2 && target.height() * 3 < h * 2) {
+        fromImage = false;
+        t.rgba.allocate(AV_PIX_FMT_RGBA, tw, th);
+        if (w == tw && h == th) {
+            sws_scale(threadScaler(w, h, format, w, h, frame), planes, frame->linesize, 0, h, t.rgba.data(),
+                      t.rgba.linesize());
+        } else if (tw * 3 < w * 2 && th * 3 < h * 2) {
             // Shrinking a lot (GIF sizes): convert the shown part at full size and
             // scale the RGBA with lanczos, which keeps colour edges sharper.
-            std::vector<uint8_t>& picture = scratch().picture;
-            picture.resize(static_cast<std::size_t>(w) * h * 4);
-            uint8_t* rgba[4] = {picture.data(), nullptr, nullptr, nullptr};
-            int rgbaStrides[4] = {w * 4, 0, 0, 0};
-            sws_scale(threadScaler(w, h, format, w, h, frame), planes, frame->linesize, 0, h, rgba, rgbaStrides);
-            sws_scale(scalerFor(1, w, h, AV_PIX_FMT_RGBA, target.width(), target.height(), AV_PIX_FMT_RGBA, nullptr),
-                      rgba, rgbaStrides, 0, h, dstPlanes, dstStrides);
-            return;
+            t.between.allocate(AV_PIX_FMT_RGBA, w, h);
+            sws_scale(threadScaler(w, h, format, w, h, frame), planes, frame->linesize, 0, h, t.between.data(),
+                      t.between.linesize());
+            sws_scale(scalerFor(1, w, h, AV_PIX_FMT_RGBA, tw, th, AV_PIX_FMT_RGBA, nullptr), t.between.data(),
+                      t.between.linesize(), 0, h, t.rgba.data(), t.rgba.linesize());
+        } else {
+            // Scale in the decoder's format first, then convert at the final size: a
+            // scaling conversion straight to RGBA places subsampled chroma less exactly.
+            t.between.allocate(format, tw, th);
+            sws_scale(scalerFor(1, w, h, format, tw, th, format, nullptr), planes, frame->linesize, 0, h,
+                      t.between.data(), t.between.linesize());
+            sws_scale(threadScaler(tw, th, format, tw, th, frame), t.between.data(), t.between.linesize(), 0, th,
+                      t.rgba.data(), t.rgba.linesize());
         }
-        // Scale in the decoder's format first, then convert at the final size: a
-        // scaling conversion straight to RGBA places subsampled chroma less exactly.
-        uint8_t* scaled[4] = {};
-        int scaledStrides[4] = {};
-        const int bytes = av_image_get_buffer_size(format, target.width(), target.height(), 32);
-        if (bytes < 0) throw MediaError("Cannot convert this video's pixel format");
-        std::vector<uint8_t>& picture = scratch().picture;
-        picture.resize(static_cast<std::size_t>(bytes) + 64);
-        uint8_t* base = picture.data() + (32 - reinterpret_cast<std::uintptr_t>(picture.data()) % 32) % 32;
-        if (av_image_fill_arrays(scaled, scaledStrides, base, format, target.width(), target.height(), 32) < 0)
-            throw MediaError("Cannot convert this video's pixel format");
-        sws_scale(scalerFor(1, w, h, format, target.width(), target.height(), format, nullptr), planes,
-                  frame->linesize, 0, h, scaled, scaledStrides);
-        sws_scale(threadScaler(target.width(), target.height(), format, target.width(), target.height(), frame),
-                  scaled, scaledStrides, 0, target.height(), dstPlanes, dstStrides);
-        return;
-    }
-    {
-        const QImage image = toImage();
+    } else {
+        const QImage image = toImage(); // converts rotated frames through the scratch pictures
+        t.rgba.allocate(AV_PIX_FMT_RGBA, tw, th);
         const uint8_t* planes[4] = {image.constScanLine(source.y()) + static_cast<std::size_t>(source.x()) * 4,
                                     nullptr, nullptr, nullptr};
         const int strides[4] = {static_cast<int>(image.bytesPerLine()), 0, 0, 0};
-        SwsContext* sws = threadScaler(source.width(), source.height(), AV_PIX_FMT_RGBA, target.width(),
-                                       target.height(), nullptr);
-        sws_scale(sws, planes, strides, 0, source.height(), dstPlanes, dstStrides);
+        SwsContext* sws = threadScaler(source.width(), source.height(), AV_PIX_FMT_RGBA, tw, th, nullptr);
+        sws_scale(sws, planes, strides, 0, source.height(), t.rgba.data(), t.rgba.linesize());
     }
-    // Scaled pixels are opaque; premultiplied storage then equals the colour.
-    for (int yy = 0; yy < target.height(); ++yy) {
-        uchar* row = destination.scanLine(target.y() + yy) + static_cast<std::size_t>(target.x()) * 4;
-        for (int xx = 0; xx < target.width(); ++xx) row[xx * 4 + 3] = 255;
-    }
+    // Scaled image pixels are made opaque; premultiplied storage then equals the colour.
+    t.rgba.copyRGBA(visible.translated(-target.topLeft()), destination, visible.topLeft(), fromImage);
 }
 
 } // namespace platform::media

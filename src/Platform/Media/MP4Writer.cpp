@@ -22,6 +22,14 @@ namespace {
 constexpr int kAudioSampleRate = 48000;
 // A time this far past the written audio counts as a gap worth filling.
 constexpr double kAudioGapToleranceSeconds = 0.005;
+// A fragment closes at every key frame and at least this often. The index
+// of the first one is delayed until it closes, so the file knows where
+// every track starts (an edit list: B-frame delay, AAC priming).
+constexpr const char* kFragmentedFlags = "frag_keyframe+empty_moov+delay_moov+default_base_moof";
+constexpr const char* kFragmentMicroseconds = "500000";
+// A track that delivers late (a sound server's bursts) holds the others
+// back at most this long, so fragments keep reaching the disk.
+constexpr std::int64_t kFragmentedInterleaveMicroseconds = 500'000;
 
 struct FormatDeleter {
     void operator()(AVFormatContext* p) const {
@@ -227,7 +235,15 @@ MP4Writer::MP4Writer(const std::filesystem::path& file, const MP4WriterSettings&
     if (settings.microphone) d.openAudio(d.microphone, 1, settings.microphoneBitRate);
     check(avio_open(&d.output->pb, file.c_str(), AVIO_FLAG_WRITE), "Cannot open the output file");
     AVDictionary* options = nullptr;
-    av_dict_set(&options, "movflags", "+faststart", 0);
+    if (settings.fragmented) {
+        av_dict_set(&options, "movflags", kFragmentedFlags, 0);
+        av_dict_set(&options, "frag_duration", kFragmentMicroseconds, 0);
+        // Each fragment leaves the I/O buffer as soon as it is complete.
+        d.output->flags |= AVFMT_FLAG_FLUSH_PACKETS;
+        d.output->max_interleave_delta = kFragmentedInterleaveMicroseconds;
+    } else {
+        av_dict_set(&options, "movflags", "+faststart", 0);
+    }
     const int rc = avformat_write_header(d.output.get(), &options);
     av_dict_free(&options);
     check(rc, "Cannot write the file header");

@@ -3,6 +3,13 @@
 // stereo audio (AAC, 48 kHz, 128 kb/s) and, as a further track, mono
 // microphone audio (AAC, 48 kHz) into an MP4 file. Video times are kept
 // on a 1/600 s clock. One writer per thread; not thread-safe.
+//
+// A plain file keeps its index at the front ("faststart") and is playable
+// only once finish() has run. A fragmented file (`fragmented`) is written
+// as a run of self-contained fragments of at most half a second each and goes to
+// disk as they close, so a process killed while writing leaves everything
+// up to the last fragment readable; remuxToFaststartMP4 turns it into a
+// plain file.
 
 #include <cstdint>
 #include <filesystem>
@@ -30,6 +37,7 @@ struct MP4WriterSettings {
     std::string preset = "veryfast";   // encoder speed preset
     bool microphone = false;           // a mono track after the stereo one
     int microphoneBitRate = 96'000;
+    bool fragmented = false; // see the comment above
 };
 
 // A frame already converted for the encoder; see MP4Writer::prepareVideoFrame.

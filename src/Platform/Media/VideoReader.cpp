@@ -8,6 +8,7 @@
 #include "Platform/Media/DecodedVideoFramePixels.hpp"
 #include "Platform/Media/FfmpegSupport.hpp"
 #include "Platform/Media/MediaError.hpp"
+#include "Platform/Media/ScalerPicture.hpp"
 
 extern "C" {
 #include <libavutil/display.h>
@@ -55,6 +56,7 @@ struct VideoReader::Impl {
     PacketPtr packet = makePacket();
     FramePtr frame = makeFrame();
     SwsPtr scaler;
+    ScalerPicture converted;
     int streamIndex = -1;
     AVRational timeBase{1, 1};
     VideoInfo info;
@@ -173,11 +175,10 @@ struct VideoReader::Impl {
         const int space = source->colorspace == AVCOL_SPC_BT709 ? SWS_CS_ITU709 : SWS_CS_DEFAULT;
         sws_setColorspaceDetails(scaler.get(), sws_getCoefficients(space), source->color_range == AVCOL_RANGE_JPEG,
                                  sws_getCoefficients(space), 1, 0, 1 << 16, 1 << 16);
-        QImage image(out, QImage::Format_RGBA8888_Premultiplied);
-        if (image.isNull()) throw MediaError("Out of memory for a video frame");
-        uint8_t* planes[4] = {image.bits(), nullptr, nullptr, nullptr};
-        int strides[4] = {static_cast<int>(image.bytesPerLine()), 0, 0, 0};
-        sws_scale(scaler.get(), source->data, source->linesize, 0, source->height, planes, strides);
+        converted.allocate(AV_PIX_FMT_RGBA, out.width(), out.height());
+        sws_scale(scaler.get(), source->data, source->linesize, 0, source->height, converted.data(),
+                  converted.linesize());
+        QImage image = converted.toImage(false);
         if (info.rotationDegrees != 0)
             image = image.transformed(QTransform().rotate(info.rotationDegrees));
         return image;

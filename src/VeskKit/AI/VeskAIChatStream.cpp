@@ -1,7 +1,5 @@
 #include "VeskKit/AI/VeskAIChatStream.hpp"
 
-#include <limits>
-
 #include <QCoreApplication>
 #include <QThread>
 
@@ -34,13 +32,22 @@ struct VeskAIChatStream::State {
     std::mutex mutex;
     std::condition_variable changed;
     std::deque<std::string> pieces;
+    std::size_t queuedBytes = 0;
     bool finished = false;
     std::exception_ptr error;
     std::atomic<bool> cancelled{false};
 
+    // Waits while the queue is full; a piece larger than the whole queue
+    // still goes in once the queue is empty.
     void push(std::string piece) {
         {
-            std::lock_guard lock(mutex);
+            std::unique_lock lock(mutex);
+            changed.wait(lock, [&] {
+                return cancelled.load() || queuedBytes == 0 ||
+                       queuedBytes + piece.size() <= VeskAIChatStream::kMaxQueuedBytes;
+            });
+            if (cancelled.load()) return;
+            queuedBytes += piece.size();
             pieces.push_back(std::move(piece));
         }
         changed.notify_all();
@@ -131,8 +138,8 @@ void Producer::run(const std::string& systemPrompt, const std::string& userPromp
                    const std::optional<std::string>& apiKey) {
     platform::HTTPRequest request = client_.buildRequest(systemPrompt, userPrompt, config_, apiKey, true);
     request.cancelled = &state_->cancelled;
-    // A stream may run long; each line is bounded instead.
-    request.maxResponseBytes = std::numeric_limits<std::size_t>::max();
+    // A stream may run long, within a total; each line is bounded as well.
+    request.maxResponseBytes = VeskAIChatStream::kMaxReplyBytes;
     request.onHead = [this](long status, const platform::HTTPHeaders& headers) {
         headSeen_ = true;
         status_ = status;
@@ -192,7 +199,11 @@ VeskAIChatStream::~VeskAIChatStream() {
 }
 
 void VeskAIChatStream::cancel() {
-    state_->cancelled.store(true);
+    {
+        // Under the lock, so a producer between its check and its wait sees it.
+        std::lock_guard lock(state_->mutex);
+        state_->cancelled.store(true);
+    }
     state_->changed.notify_all();
 }
 
@@ -203,6 +214,9 @@ std::optional<std::string> VeskAIChatStream::next() {
     if (!state_->pieces.empty()) {
         std::string piece = std::move(state_->pieces.front());
         state_->pieces.pop_front();
+        state_->queuedBytes -= piece.size();
+        lock.unlock();
+        state_->changed.notify_all();
         return piece;
     }
     if (state_->error) std::rethrow_exception(state_->error);

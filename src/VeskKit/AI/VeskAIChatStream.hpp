@@ -1,8 +1,11 @@
 #pragma once
 // One streamed chat reply: a producer thread sends the request and reads the
-// reply line by line, and the pieces of text wait in an unbounded queue until
-// the consumer takes them. `next` may be called from one consumer thread;
-// `cancel` from any thread. Dropping the stream cancels it.
+// reply line by line, and the pieces of text wait in a queue until the
+// consumer takes them. The queue holds at most kMaxQueuedBytes: beyond that
+// the producer stops reading until the consumer catches up, so the server
+// waits, not our memory. A whole reply may be at most kMaxReplyBytes. `next`
+// may be called from one consumer thread; `cancel` from any thread. Dropping
+// the stream cancels it.
 
 #include <atomic>
 #include <condition_variable>
@@ -28,6 +31,9 @@ public:
     // Stops the transfer; the stream then ends without an error and without
     // a balance echo.
     void cancel();
+
+    static constexpr std::size_t kMaxQueuedBytes = 1024 * 1024;
+    static constexpr std::size_t kMaxReplyBytes = 64 * 1024 * 1024;
 
     // Shared between the stream and its producer thread.
     struct State;

@@ -29,6 +29,7 @@ constexpr auto kDiscoveryTimeout = std::chrono::milliseconds(1400);
 constexpr std::size_t kMaxCatalogBytes = 8 * 1024 * 1024;
 constexpr std::size_t kMaxDiscoveryBytes = 1024 * 1024;
 constexpr std::string_view kUserAgent = "VeskKit-AICatalog/1.0";
+constexpr unsigned kCacheFileMode = 0600;
 
 std::int64_t nowSeconds() {
     return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
@@ -288,7 +289,8 @@ void VeskAIModelRegistry::persistMeta(const VeskAIModelSyncMeta& meta) const {
 
 void VeskAIModelRegistry::persistAtomic(std::string_view data, const fs::path& target) const {
     try {
-        platform::AtomicFile::write(target, data);
+        // Private like the account file that may share the suite folder.
+        platform::AtomicFile::write(target, data, {.mode = kCacheFileMode});
     } catch (const std::exception&) {
         // The previous file stays; the copy in memory goes on.
     }

@@ -50,7 +50,7 @@ VeskSingleInstance::~VeskSingleInstance() {
     bus_->connection.unregisterService(QString::fromStdString(serviceName_));
 }
 
-VeskSingleInstance::Outcome VeskSingleInstance::claim() {
+VeskSingleInstance::Outcome VeskSingleInstance::claim(bool activateOther) {
     QDBusConnection& bus = bus_->connection;
     if (registered_) return Outcome::primary;
     if (!bus.isConnected() || !bus.interface()) return Outcome::noBus;
@@ -73,6 +73,7 @@ VeskSingleInstance::Outcome VeskSingleInstance::claim() {
         delete adaptor;
         if (!reply.isValid()) return Outcome::noBus;
     }
+    if (!activateOther) return Outcome::otherRunning;
     QDBusMessage call =
         QDBusMessage::createMethodCall(service, path, QString::fromLatin1(kInterface), QStringLiteral("Activate"));
     const QDBusMessage answer = bus.call(call, QDBus::Block, kActivateTimeoutMilliseconds);

@@ -17,6 +17,7 @@ public:
         primary,          // this process owns the name and answers Activate
         activatedOther,   // another instance owns it and was asked to activate
         activationFailed, // another instance owns it but did not answer
+        otherRunning,     // another instance owns it and was left alone
         noBus,            // no session bus: run without the single-instance rule
     };
 
@@ -32,8 +33,9 @@ public:
     explicit VeskSingleInstance(std::string serviceName, QObject* parent = nullptr);
     ~VeskSingleInstance() override;
 
-    // Tries to own the name; when another process owns it, calls its Activate.
-    Outcome claim();
+    // Tries to own the name; when another process owns it, calls its Activate
+    // unless `activateOther` is false.
+    Outcome claim(bool activateOther = true);
     const std::string& serviceName() const { return serviceName_; }
 
     // Called on the GUI thread for each Activate from a process of the same user.

@@ -8,8 +8,8 @@
 // "account.json.corrupt" (".corrupt.1", ...) first. A file that can't be read
 // (no permission, an I/O error, not a regular file) is never written over;
 // a symbolic link in its place is not followed but replaced. Nothing blocks
-// on a FIFO. Only missing folders are created (0700); existing ones keep
-// their mode. Any thread; blocking.
+// on a FIFO. Missing folders are created 0700 and the suite folders that are
+// ours are made 0700. Any thread; blocking.
 
 #include <filesystem>
 #include <optional>

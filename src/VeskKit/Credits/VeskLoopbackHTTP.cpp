@@ -139,19 +139,22 @@ vesk::loopback::Listener vesk::loopback::bindEphemeralLoopback() {
     return {fd, ntohs(address.sin_port)};
 }
 
-std::optional<std::string> vesk::loopback::readRequestTarget(int fd, const VeskLoopbackCancelSignal* cancel) {
+std::optional<std::string> vesk::loopback::readRequestTarget(int fd, const VeskLoopbackCancelSignal* cancel,
+                                                             std::optional<Clock::time_point> deadline) {
+    const Clock::time_point connectionEnd = Clock::now() + std::chrono::seconds(kConnectionTimeoutSeconds);
+    const Clock::time_point end = deadline ? std::min(*deadline, connectionEnd) : connectionEnd;
     std::string data;
     char buffer[kMaxRequestHeadBytes];
     while (data.size() < kMaxRequestHeadBytes) {
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(end - Clock::now());
+        if (left.count() <= 0) break;
         const int cancelFD = cancel ? cancel->readFD() : -1;
-        if (cancelFD >= 0) {
-            pollfd fds[2] = {{fd, POLLIN, 0}, {cancelFD, POLLIN, 0}};
-            const int ready = ::poll(fds, 2, kConnectionTimeoutSeconds * 1000);
-            if (ready < 0 && errno == EINTR) continue;
-            if (ready <= 0 || fds[1].revents != 0) break;
-        }
-        const ssize_t n = ::recv(fd, buffer, kMaxRequestHeadBytes - data.size(), 0);
-        if (n < 0 && errno == EINTR) continue;
+        pollfd fds[2] = {{fd, POLLIN, 0}, {cancelFD, POLLIN, 0}};
+        const int ready = ::poll(fds, cancelFD >= 0 ? 2 : 1, static_cast<int>(left.count()));
+        if (ready < 0 && errno == EINTR) continue;
+        if (ready <= 0 || (cancelFD >= 0 && fds[1].revents != 0)) break;
+        const ssize_t n = ::recv(fd, buffer, kMaxRequestHeadBytes - data.size(), MSG_DONTWAIT);
+        if (n < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) continue;
         if (n <= 0) break;
         data.append(buffer, static_cast<std::size_t>(n));
         if (data.find("\r\n") != std::string::npos) break;
@@ -263,7 +266,7 @@ vesk::loopback::blockingAcceptLoop(int listenFD, const std::string& expectedStat
                     timeval timeout{kConnectionTimeoutSeconds, 0};
                     ::setsockopt(client, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
                     ::setsockopt(client, SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof timeout);
-                    const std::optional<std::string> target = readRequestTarget(client, &cancel);
+                    const std::optional<std::string> target = readRequestTarget(client, &cancel, deadline);
                     if (!target) {
                         ::close(client);
                     } else {

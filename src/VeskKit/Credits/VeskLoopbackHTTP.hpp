@@ -6,6 +6,7 @@
 // its thread (a worker, never the GUI thread); VeskLoopbackCancelSignal ends
 // it at once from any other thread.
 
+#include <chrono>
 #include <cstdint>
 #include <mutex>
 #include <optional>
@@ -63,9 +64,13 @@ std::variant<VeskLoopbackCallbackHit, VeskCreditsError> blockingAcceptLoop(int l
 VeskLoopbackCallbackHit awaitCallback(int listenFD, const std::string& expectedState, double timeoutSeconds,
                                       const VeskLoopbackCancelSignal& cancel);
 
-// The request target of the first request line, reading at most 8192 bytes.
-// With `cancel`, a silent connection does not hold up a cancellation.
-std::optional<std::string> readRequestTarget(int fd, const VeskLoopbackCancelSignal* cancel = nullptr);
+// The request target of the first request line, reading at most 8192 bytes
+// within 5 s, and never past `deadline`: a client sending a byte now and then
+// holds the wait no longer. With `cancel`, a silent connection does not hold
+// up a cancellation.
+std::optional<std::string>
+readRequestTarget(int fd, const VeskLoopbackCancelSignal* cancel = nullptr,
+                  std::optional<std::chrono::steady_clock::time_point> deadline = std::nullopt);
 // Writes all bytes, giving up quietly on a short or failed write.
 void writeRawResponse(int fd, std::string_view response);
 // A whole HTTP/1.1 response with the sign-in page; title and message escaped.

@@ -193,7 +193,9 @@ VeskProcessResult VeskProcessRunner::run(const std::filesystem::path& executable
     streams[1] = {err.fds[0], &result.stderr, kTailLimit, {}};
 
     using Clock = std::chrono::steady_clock;
-    std::optional<int> status;
+    // The child is reaped only once nothing signals its group any more: until
+    // then its zombie keeps the number, so no other process can take it.
+    bool exited = false;
     std::optional<Clock::time_point> drainUntil;
     bool killed = false;
     char chunk[65536];
@@ -206,7 +208,7 @@ VeskProcessResult VeskProcessRunner::run(const std::filesystem::path& executable
                 fds[count] = {stream.fd, POLLIN, 0};
                 order[count++] = &stream;
             }
-        if (count == 0 && status) break;
+        if (count == 0 && exited) break;
         if (drainUntil && Clock::now() >= *drainUntil) break;
         const int ready = count ? poll(fds, count, 20) : (usleep(20000), 0);
         for (nfds_t i = 0; ready > 0 && i < count; ++i) {
@@ -220,10 +222,10 @@ VeskProcessResult VeskProcessRunner::run(const std::filesystem::path& executable
                 order[i]->fd = -1;
             }
         }
-        if (!status) {
-            int raw = 0;
-            if (waitpid(pid, &raw, WNOHANG) == pid) {
-                status = raw;
+        if (!exited) {
+            siginfo_t info{};
+            if (waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == pid) {
+                exited = true;
                 drainUntil = Clock::now() + kDrainDeadline;
             } else if (cancellation && !killed) {
                 const auto since = cancellation->cancelledAt();
@@ -243,18 +245,21 @@ VeskProcessResult VeskProcessRunner::run(const std::filesystem::path& executable
     if (onOutput)
         for (auto& stream : streams)
             if (!stream.pendingText.empty()) onOutput(platform::text::sanitizeUtf8(stream.pendingText));
+    bool cancelled = false;
     if (cancellation) {
         cancellation->detach();
-        if (cancellation->isCancelled()) {
-            kill(-pid, SIGKILL); // whatever of the group outlived the child
-            throw VeskProcessError::cancelled();
-        }
+        cancelled = cancellation->isCancelled();
+        if (cancelled) kill(-pid, SIGKILL); // whatever of the group outlived the child
     }
-    if (WIFSIGNALED(*status)) {
-        result.exitCode = WTERMSIG(*status);
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (cancelled) throw VeskProcessError::cancelled();
+    if (WIFSIGNALED(status)) {
+        result.exitCode = WTERMSIG(status);
         result.terminatedBySignal = true;
     } else {
-        result.exitCode = WEXITSTATUS(*status);
+        result.exitCode = WEXITSTATUS(status);
     }
     return result;
 }

@@ -2,7 +2,9 @@
 // Runs a command-line executable to completion without a shell: an argument
 // vector, /dev/null as input, both output pipes drained as data arrives. The
 // child leads its own process group; cancelling signals that group (SIGTERM,
-// then SIGKILL two seconds later).
+// then SIGKILL two seconds later). The child is reaped only after the group's
+// last signal, so its number, and the group's, cannot have gone to another
+// process by then.
 
 #include <chrono>
 #include <cstdint>

@@ -14,6 +14,7 @@
 
 #include "Platform/AtomicFile.hpp"
 #include "Platform/JSON.hpp"
+#include "Platform/Numbers.hpp"
 #include "Platform/XdgPaths.hpp"
 #include "VeskKit/Foundation/VeskByteFormatter.hpp"
 #include "VeskKit/Interop/UmbervaleLiveStatus.hpp"
@@ -27,10 +28,17 @@ double percent(std::int64_t part, std::int64_t whole) {
     return std::clamp(static_cast<double>(part) / static_cast<double>(whole) * 100.0, 0.0, 100.0);
 }
 
-std::string printf1(const char* format, double value) {
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, format, value);
-    return buffer;
+// "12.3G": always a point, whatever the C locale says.
+std::string token(double value, int decimals, const char* unit) {
+    return platform::numbers::fixed(value, decimals) + unit;
+}
+
+// The number after `key` up to the next blank ("avg10=1.25 ..."); 0 when it
+// is not one.
+double numberAfter(const std::string& line, std::string::size_type at) {
+    const auto end = line.find_first_of(" \t", at);
+    return platform::numbers::parseDouble(std::string_view(line).substr(at, end == std::string::npos ? end : end - at))
+        .value_or(0);
 }
 
 std::int64_t kibToBytes(long long kib) { return kib > 0 ? saturatingAdd(0, static_cast<std::int64_t>(kib) * 1024) : 0; }
@@ -86,14 +94,14 @@ std::string VeskVirtualMemorySummary::compactVirtualUsedToken() const {
     const auto used = totalVirtualUsedBytes();
     if (used > 0) {
         const double g = static_cast<double>(used) / 1e9;
-        if (g >= 100) return printf1("%.0fG", g);
-        if (g >= 1) return printf1("%.1fG", g);
-        return printf1("%.0fM", static_cast<double>(used) / 1e6);
+        if (g >= 100) return token(g, 0, "G");
+        if (g >= 1) return token(g, 1, "G");
+        return token(static_cast<double>(used) / 1e6, 0, "M");
     }
     const auto allocated = totalVirtualAllocatedBytes();
     if (allocated >= 1) {
         const double g = static_cast<double>(allocated) / 1e9;
-        return printf1(g < 10 ? "%.1fG" : "%.0fG", g);
+        return token(g, g < 10 ? 1 : 0, "G");
     }
     return "0G";
 }
@@ -170,7 +178,7 @@ VeskKernelMemory readKernelMemoryAndSwap(const VeskMemorySources& sources) {
     while (std::getline(pressure, line)) {
         const auto at = line.find("avg10=");
         if (at == std::string::npos) continue;
-        const double value = std::atof(line.c_str() + at + 6);
+        const double value = numberAfter(line, at + 6);
         if (line.rfind("some", 0) == 0)
             someAvg10 = value;
         else if (line.rfind("full", 0) == 0)

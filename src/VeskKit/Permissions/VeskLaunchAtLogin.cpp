@@ -81,12 +81,12 @@ bool VeskLaunchAtLogin::setEnabled(bool enabled, const std::filesystem::path& pr
     const std::string path = program.string();
     // A line break in the path would start a new key in the entry.
     if (!program.is_absolute() || hasControlCharacters(path)) return false;
-    const std::string entry = std::string("[Desktop Entry]\n") +
-                              "Type=Application\n"
-                              "Name=" + kApplicationName + "\n"
-                              "Exec=" + quotedExec(path) + "\n"
-                              "Terminal=false\n"
-                              "X-GNOME-Autostart-enabled=true\n";
+    std::string entry = "[Desktop Entry]\n";
+    entry += "Type=Application\n";
+    entry += "Name=" + std::string(kApplicationName) + "\n";
+    entry += "Exec=" + quotedExec(path) + " " + kArgument + "\n";
+    entry += "Terminal=false\n";
+    entry += "X-GNOME-Autostart-enabled=true\n";
     try {
         platform::AtomicFile::write(entryPath(), entry);
         return true;

@@ -1,12 +1,17 @@
 #pragma once
 // Starting the application at login through the desktop's XDG autostart
-// folder: $XDG_CONFIG_HOME/autostart/glimra.desktop. Any thread.
+// folder: $XDG_CONFIG_HOME/autostart/glimra.desktop, whose command line
+// carries kArgument so the application knows the desktop started it. Any
+// thread.
 
 #include <filesystem>
 
 class VeskLaunchAtLogin {
 public:
     VeskLaunchAtLogin() = delete;
+
+    // Passed by the autostart entry: a start at login, not by the user.
+    static constexpr const char* kArgument = "--autostart";
 
     // True when our autostart entry exists and is not switched off
     // (Hidden=true or X-GNOME-Autostart-enabled=false).

@@ -36,14 +36,17 @@ int VeskAppKitLauncher::run(int& argc, char** argv, const std::string& appName, 
 }
 
 std::optional<int> VeskAppKitLauncher::start(QApplication& application, const std::string& appName,
-                                             const Prepare& prepare) {
+                                             const Prepare& prepare, bool reopenRunning) {
     application.setOrganizationName(QString::fromLatin1(kOrganizationName));
     application.setApplicationName(QString::fromStdString(appName));
 
     auto instance = std::make_unique<VeskSingleInstance>(VeskSingleInstance::serviceName(appName));
-    switch (instance->claim()) {
+    switch (instance->claim(reopenRunning)) {
     case VeskSingleInstance::Outcome::activatedOther:
         VeskAppLogger::shared(appName).info("Another instance is running; asked it to reopen", kLogCategory);
+        return 0;
+    case VeskSingleInstance::Outcome::otherRunning:
+        VeskAppLogger::shared(appName).info("Another instance is running; left it as it is", kLogCategory);
         return 0;
     case VeskSingleInstance::Outcome::activationFailed:
         VeskAppLogger::shared(appName).warn("Another instance owns the bus name but did not answer; starting anyway",

@@ -33,8 +33,10 @@ public:
     static int run(int& argc, char** argv, const std::string& appName, const Prepare& prepare);
 
     // The steps of run() after the QApplication exists; nothing when another
-    // instance took the launch (the exit status is then 0).
-    static std::optional<int> start(QApplication& application, const std::string& appName, const Prepare& prepare);
+    // instance took the launch (the exit status is then 0). With
+    // `reopenRunning` false a running instance is left as it is.
+    static std::optional<int> start(QApplication& application, const std::string& appName, const Prepare& prepare,
+                                    bool reopenRunning = true);
 
     // The controller of the running application; null before start().
     static VeskAppMenuController* menuController();

@@ -12,7 +12,8 @@ namespace testsupport {
 
 class AppFixture : public StudioFixture {
 protected:
-    GlimraAppDelegate& makeDelegate(AppLaunchBehavior behavior = AppLaunchBehavior::lastUsedCaptureTool) {
+    GlimraAppDelegate& makeDelegate(AppLaunchBehavior behavior = AppLaunchBehavior::lastUsedCaptureTool,
+                                    GlimraAppDelegate::LaunchOrigin origin = GlimraAppDelegate::LaunchOrigin::user) {
         auto& vm = makeViewModel();
         GlimraPreferences preferences = vm.preferences();
         preferences.launchBehavior = behavior;
@@ -24,7 +25,7 @@ protected:
             [this](QWidget&) { ++raises; },
             [this] { ++quitRequests; },
         };
-        delegate = std::make_unique<GlimraAppDelegate>(vm, std::move(environment));
+        delegate = std::make_unique<GlimraAppDelegate>(vm, std::move(environment), origin);
         return *delegate;
     }
 

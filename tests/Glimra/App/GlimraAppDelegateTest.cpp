@@ -52,6 +52,26 @@ TEST_F(GlimraAppDelegateTest, LaunchWithTheStudioBehaviourOpensTheWindowOnly) {
     EXPECT_TRUE(delegate.studioWindow()->isVisible());
 }
 
+// The desktop's start at login opens nothing whatever the behaviour; the
+// user's own start later (a reopen) acts as usual.
+TEST_F(GlimraAppDelegateTest, AStartAtLoginWaitsInTheTray) {
+    for (const auto behavior : {AppLaunchBehavior::lastUsedCaptureTool, AppLaunchBehavior::openStudioPanel}) {
+        SCOPED_TRACE(platform::rawValue(behavior));
+        delegate.reset();
+        auto& d = makeDelegate(behavior, GlimraAppDelegate::LaunchOrigin::login);
+        d.applicationDidFinishLaunching();
+        ui.scheduler.advance(1s);
+        settle();
+        EXPECT_TRUE(ui.captureBar.presentedTools.empty());
+        EXPECT_EQ(d.studioWindow(), nullptr);
+        EXPECT_NE(d.statusItem(), nullptr);
+    }
+    EXPECT_TRUE(delegate->applicationShouldHandleReopen(false));
+    settle();
+    ASSERT_NE(delegate->studioWindow(), nullptr) << "the studio behaviour's reopen shows the window";
+    EXPECT_TRUE(delegate->studioWindow()->isVisible());
+}
+
 // Reopen (a second start): the visible window comes forward; otherwise the
 // behaviour, and whether the bar is already open, decide.
 TEST_F(GlimraAppDelegateTest, ReopenRules) {

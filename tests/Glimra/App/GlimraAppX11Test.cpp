@@ -138,6 +138,35 @@ TEST(GlimraAppX11, ASecondStartShowsTheHiddenStudioAgain) {
     EXPECT_EQ(app.terminate(), 0);
 }
 
+// The autostart entry's start waits in the tray, also when an instance runs
+// already; the user's own start opens the bar as the behaviour says.
+TEST(GlimraAppX11, AStartAtLoginLeavesTheScreenAlone) {
+    constexpr const char* kPreferences = R"({"launchBehavior":"lastUsedCaptureTool","playCaptureSound":false})";
+    // Past the launch's short delay and the bar's still, with room to spare.
+    constexpr auto kBarWouldBeUp = 3s;
+    {
+        testsupport::TempDir home;
+        Glimra app(home, kPreferences, {"--autostart"});
+        ASSERT_TRUE(waitFor([&] { return app.log().find("Launched Glimra") != std::string::npos; }));
+        EXPECT_FALSE(waitFor([] { return windowVisible("Glimra Capture Bar"); }, kBarWouldBeUp))
+            << "the start at login opened the capture bar";
+        EXPECT_EQ(app.terminate(), 0);
+    }
+    testsupport::TempDir home;
+    Glimra app(home, kPreferences);
+    ASSERT_TRUE(waitFor([] { return windowVisible("Glimra Capture Bar"); })) << "the user's start opened no bar";
+    dismiss("Glimra Capture Bar");
+
+    QProcess atLogin;
+    atLogin.setProcessEnvironment(Glimra::environment(home));
+    atLogin.start(Glimra::program(), {"--autostart"});
+    ASSERT_TRUE(atLogin.waitForFinished(15000));
+    EXPECT_EQ(atLogin.exitCode(), 0);
+    EXPECT_FALSE(waitFor([] { return windowVisible("Glimra Capture Bar"); }, kBarWouldBeUp))
+        << "the start at login had the running instance open its bar";
+    EXPECT_EQ(app.terminate(), 0);
+}
+
 TEST(GlimraAppX11, CtrlQTakesTheQuitPath) {
     testsupport::TempDir home;
     Glimra app(home);

@@ -55,3 +55,42 @@ TEST(GlimraTrayX11, TheMenuIsBuiltAtEachOpeningAndItsRowsRun) {
     menu.click(*quit);
     EXPECT_TRUE(app.waitForExit(0));
 }
+
+// Another program on the session bus reaches the menu's object too: it may
+// neither read the rows (capture titles among them) nor run one.
+TEST(GlimraTrayX11, TheMenuAnswersOnlyTheTrayHost) {
+    FakeStatusNotifierWatcher watcher;
+    ASSERT_TRUE(watcher.start());
+    TempDir home;
+    RunningGlimra app(home);
+    ASSERT_TRUE(waitFor([&] { return !watcher.registeredItems().isEmpty(); })) << "no tray item registered";
+    const QString item = watcher.registeredItems().front();
+    TrayMenu host(watcher.connection(), item);
+    ASSERT_TRUE(host.valid());
+    const auto download = TrayMenu::idOf(host.open(), "   Download to Folder");
+    ASSERT_TRUE(download.has_value());
+
+    QDBusConnection other = QDBusConnection::connectToBus(QDBusConnection::SessionBus, "not-the-tray-host");
+    ASSERT_TRUE(other.isConnected());
+    {
+        TrayMenu intruder(other, item);
+        ASSERT_TRUE(intruder.valid());
+        EXPECT_TRUE(intruder.open().empty());
+        QDBusMessage click = QDBusMessage::createMethodCall(item, "/MenuBar", "com.canonical.dbusmenu", "Event");
+        click << *download << QStringLiteral("clicked") << QVariant::fromValue(QDBusVariant(0)) << 0u;
+        const QDBusMessage reply = other.call(click);
+        EXPECT_EQ(reply.type(), QDBusMessage::ErrorMessage);
+        EXPECT_EQ(reply.errorName(), QStringLiteral("org.freedesktop.DBus.Error.AccessDenied"));
+    }
+    // A click that ran would show at the host's next opening, which the
+    // application handles after it.
+    auto labels = TrayMenu::labels(host.open());
+    EXPECT_TRUE(contains(labels, "✓ Copy to Clipboard (Ctrl+V)"));
+    EXPECT_TRUE(contains(labels, "   Download to Folder"));
+    QDBusConnection::disconnectFromBus("not-the-tray-host");
+
+    const auto quit = TrayMenu::idOf(host.open(), "Quit Glimra");
+    ASSERT_TRUE(quit.has_value());
+    host.click(*quit);
+    EXPECT_TRUE(app.waitForExit(0));
+}

@@ -58,13 +58,14 @@ public:
     static constexpr const char* kPreferences =
         R"({"launchBehavior":"openStudioPanel","defaultDelaySeconds":1,"playCaptureSound":false})";
 
-    explicit RunningGlimra(const testsupport::TempDir& home, const std::string& preferences = kPreferences)
+    explicit RunningGlimra(const testsupport::TempDir& home, const std::string& preferences = kPreferences,
+                           const QStringList& arguments = {})
         : home_(home) {
         std::filesystem::create_directories(home_ / "config/Glimra");
         std::ofstream(home_ / "config/Glimra/preferences.json") << preferences;
         process_.setProcessEnvironment(environment(home_));
         process_.setProcessChannelMode(QProcess::ForwardedChannels);
-        process_.start(program(), {});
+        process_.start(program(), arguments);
     }
     ~RunningGlimra() {
         if (process_.state() == QProcess::NotRunning) return;
@@ -93,6 +94,11 @@ public:
         if (!process_.waitForFinished(10000)) return -1;
         return process_.exitStatus() == QProcess::NormalExit ? process_.exitCode() : -1;
     }
+    // Ends the process at once, as a crash or `kill -9` would; whether it died.
+    bool killOutright() {
+        ::kill(static_cast<pid_t>(process_.processId()), SIGKILL);
+        return process_.waitForFinished(10000);
+    }
     std::vector<CaptureHistoryEntry> history() const {
         return CaptureHistoryStore(home_ / "data/Glimra/History").loadEntries();
     }
@@ -101,6 +107,8 @@ public:
     }
     std::string log() const {
         std::string all;
+        // Nothing is logged before the first line makes the folder.
+        if (!std::filesystem::exists(home_ / "state")) return all;
         for (const auto& file : std::filesystem::recursive_directory_iterator(home_ / "state")) {
             if (!file.is_regular_file()) continue;
             std::ifstream in(file.path());

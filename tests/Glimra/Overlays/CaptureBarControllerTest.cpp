@@ -1,15 +1,22 @@
 #include "Glimra/Overlays/MacStyleCaptureBarController.hpp"
 
+#include <algorithm>
+#include <atomic>
+#include <functional>
+
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QScreen>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include "Glimra/Overlays/CaptureCanvasView.hpp"
 #include "Glimra/Overlays/MacCaptureDockBarView.hpp"
 #include "support/EventLoopWait.hpp"
+#include "support/Gate.hpp"
 #include "support/fakes/FakeWindowSystem.hpp"
 
 namespace {
@@ -18,9 +25,10 @@ constexpr std::int64_t kOwnPid = 4242;
 constexpr std::uint32_t kDisplay = 9;
 
 QCoro::Task<> presentInto(MacStyleCaptureBarController& controller, std::optional<MacCaptureBarOutcome>& result,
-                          QuickCaptureTool tool = QuickCaptureTool::captureArea) {
+                          QuickCaptureTool tool = QuickCaptureTool::captureArea, std::int64_t timerSeconds = 5) {
     // Named, not temporaries: g++ 12 destroys temporaries of a co_await expression twice.
-    CaptureBarOptionsSnapshot options{5, true, false, true, false, 30, ClipboardImageMode::chatCompact1x, "Pictures"};
+    CaptureBarOptionsSnapshot options{timerSeconds, true, false, true, false, 30, ClipboardImageMode::chatCompact1x,
+                                      "Pictures"};
     std::vector<CaptureWindowInfo> windows;
     auto call = controller.present(tool, std::nullopt, CaptureOutputAction::copyAndDownload, std::move(options),
                                    std::move(windows), VeskLanguage::en);
@@ -30,7 +38,9 @@ QCoro::Task<> presentInto(MacStyleCaptureBarController& controller, std::optiona
 struct CaptureBarController : testing::Test {
     testsupport::FakeWindowSystem windowSystem;
     QRect screen = QGuiApplication::primaryScreen()->geometry();
-    int stills = 0;
+    std::atomic<int> stills = 0;
+    // Runs on the pool inside the first still only.
+    std::function<void()> holdFirstStill;
     MacStyleCaptureBarController controller{
         windowSystem,
         [this] {
@@ -38,7 +48,7 @@ struct CaptureBarController : testing::Test {
         },
         [this](std::uint32_t id) {
             EXPECT_EQ(id, kDisplay);
-            ++stills;
+            if (++stills == 1 && holdFirstStill) holdFirstStill();
             QImage still(screen.size(), QImage::Format_RGB32);
             still.fill(QColor(0x10, 0x20, 0x30));
             return still;
@@ -165,4 +175,53 @@ TEST_F(CaptureBarController, ARefusedGrabCancels) {
     ASSERT_TRUE(testsupport::processEventsUntil([&] { return result.has_value(); }));
     EXPECT_NE(as<MacCaptureBarOutcome::Cancelled>(result), nullptr);
     EXPECT_EQ(controller.canvas(), nullptr);
+}
+
+// The first bar's still comes back after a second bar is up: the first
+// caller is told cancelled, and the dock keeps the second bar's choices.
+TEST_F(CaptureBarController, AnOlderPresentResumingLateLeavesTheNewerBarsState) {
+    testsupport::Gate firstStill;
+    holdFirstStill = firstStill.waiter();
+    std::optional<MacCaptureBarOutcome> first, second;
+    auto a = presentInto(controller, first, QuickCaptureTool::recordArea, 10);
+    ASSERT_TRUE(testsupport::processEventsUntil([&] { return stills == 1; }));
+    auto b = presentInto(controller, second, QuickCaptureTool::captureWindow, 3);
+    ASSERT_TRUE(testsupport::processEventsUntil([&] { return presented(); }));
+    EXPECT_FALSE(first.has_value()) << "its still is not back yet";
+
+    firstStill.open();
+    ASSERT_TRUE(testsupport::processEventsUntil([&] { return first.has_value(); }));
+    EXPECT_NE(as<MacCaptureBarOutcome::Cancelled>(first), nullptr);
+    EXPECT_EQ(controller.dockState().selectedTool, QuickCaptureTool::captureWindow);
+    EXPECT_EQ(controller.dockState().timerSeconds, 3);
+    EXPECT_EQ(controller.canvas()->model().tool(), QuickCaptureTool::captureWindow);
+    EXPECT_FALSE(second.has_value());
+    controller.finish();
+    ASSERT_TRUE(testsupport::processEventsUntil([&] { return second.has_value(); }));
+}
+
+// The bar ends (a hot key, a quit) while the dock's options menu is open:
+// the menu goes with the dock and nothing is left to touch them after.
+TEST_F(CaptureBarController, FinishingWhileTheOptionsMenuIsOpenTakesTheMenuAlong) {
+    std::optional<MacCaptureBarOutcome> result;
+    auto task = presentInto(controller, result);
+    ASSERT_TRUE(testsupport::processEventsUntil([&] { return presented(); }));
+    MacCaptureDockBarView* dock = controller.dock();
+    const auto items = dock->layoutItems();
+    const auto options = std::find_if(
+        items.begin(), items.end(), [](const auto& item) { return item.item == MacCaptureDockBarView::Item::options; });
+    ASSERT_NE(options, items.end());
+
+    // Whatever ends the bar arrives through the event loop while the menu is up.
+    QTimer::singleShot(0, &controller, [&] { controller.finish(); });
+    dock->activate(*options, false);
+    const QPointer<QMenu> menu = dock->openMenu();
+    ASSERT_FALSE(menu.isNull());
+    EXPECT_TRUE(menu->isVisible());
+    EXPECT_EQ(windowSystem.grabbedWindow(), nullptr) << "the menu has the input while it is open";
+
+    const QPointer<QWidget> dockAlive(dock);
+    ASSERT_TRUE(testsupport::processEventsUntil([&] { return result.has_value() && !dockAlive && !menu; }));
+    EXPECT_NE(as<MacCaptureBarOutcome::Cancelled>(result), nullptr);
+    EXPECT_EQ(windowSystem.grabbedWindow(), nullptr);
 }

@@ -10,6 +10,7 @@
 #include "Glimra/Overlays/ScrollingAssistPillView.hpp"
 #include "Glimra/Overlays/ScrollingCaptureHUDController.hpp"
 #include "VeskKitUI/Panels/VeskDraggableFloatingPanel.hpp"
+#include "support/fakes/FakeHotKeyBackend.hpp"
 #include "support/fakes/FakeScheduler.hpp"
 #include "support/fakes/FakeWindowSystem.hpp"
 
@@ -25,7 +26,8 @@ QCoro::Task<> runInto(CountdownHUDController& countdown, std::int64_t seconds, s
 struct Countdown : testing::Test {
     testsupport::FakeWindowSystem windowSystem;
     testsupport::FakeScheduler scheduler;
-    CountdownHUDController countdown{windowSystem, scheduler};
+    testsupport::FakeHotKeyBackend keys;
+    CountdownHUDController countdown{windowSystem, scheduler, keys};
     std::optional<bool> result;
 };
 
@@ -54,6 +56,36 @@ TEST_F(Countdown, EscapeHidesAndAnswersFalseAtOnce) {
     EXPECT_EQ(result, false) << "without waiting for the second to end";
     EXPECT_FALSE(countdown.isShown());
     EXPECT_EQ(scheduler.pendingCount(), 0u);
+}
+
+TEST_F(Countdown, HoldsEscapeWhileCountingAndAPressCancels) {
+    auto task = runInto(countdown, 3, result);
+    EXPECT_EQ(keys.live, std::vector{CountdownHUDController::kEscapeHotKey});
+    scheduler.advance(1s);
+    EXPECT_EQ(keys.press({0x5645534B, 1}), platform::HotKeyBackend::kEventNotHandled) << "another owner's key";
+    EXPECT_EQ(keys.press(CountdownHUDController::kEscapeHotKey), 0);
+    EXPECT_FALSE(result) << "cancelled on the next turn, not inside the key handling";
+    scheduler.advance(0s);
+    EXPECT_EQ(result, false);
+    EXPECT_FALSE(countdown.isShown());
+    EXPECT_TRUE(keys.live.empty());
+
+    // Released again when the count runs out, and a later press is not ours.
+    std::optional<bool> next;
+    auto again = runInto(countdown, 1, next);
+    EXPECT_TRUE(countdown.holdsEscape());
+    scheduler.advance(1s);
+    EXPECT_EQ(next, true);
+    EXPECT_TRUE(keys.live.empty());
+    EXPECT_EQ(keys.press(CountdownHUDController::kEscapeHotKey), platform::HotKeyBackend::kEventNotHandled);
+}
+
+TEST_F(Countdown, AnEscapeHeldElsewhereLeavesThePillsOwnEscape) {
+    keys.refusedKeys.insert(0x35);
+    auto task = runInto(countdown, 3, result);
+    EXPECT_FALSE(countdown.holdsEscape());
+    countdown.host().panel()->onEscapePressed();
+    EXPECT_EQ(result, false);
 }
 
 TEST_F(Countdown, ZeroSecondsShowNothing) {

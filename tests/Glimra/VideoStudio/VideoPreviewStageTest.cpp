@@ -76,6 +76,22 @@ TEST(VideoFrameView, PaintsThePlayersFramesWhileItHasThePlayer) {
     EXPECT_FALSE(player->onFrame) << "nothing calls into a view that is gone";
 }
 
+TEST(VideoFrameView, AViewGoingAwayLeavesTheHookOfTheViewThatTookThePlayer) {
+    auto player = std::make_shared<FakePlayer>();
+    VideoFrameView newer;
+    newer.resize(640, 360);
+    {
+        VideoFrameView older;
+        older.setPlayer(player);
+        newer.setPlayer(player);
+    }
+    ASSERT_TRUE(player->onFrame) << "the rebuilt page's view keeps the player's frames";
+    QImage red(320, 180, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    player->onFrame(red);
+    EXPECT_EQ(newer.frame().pixelColor(0, 0), QColor(Qt::red));
+}
+
 TEST(VideoPreviewStage, PlaysThroughThePlayerAndPausesOnTheStill) {
     VideoPreviewStage stage(VeskLanguage::en, {});
     auto player = std::make_shared<FakePlayer>();

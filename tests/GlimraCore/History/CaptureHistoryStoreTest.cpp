@@ -6,11 +6,12 @@
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <set>
-#include <thread>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/time.h>
+#include <thread>
 
 #include <QColorSpace>
 #include <QCoreApplication>
@@ -251,10 +252,20 @@ TEST_F(CaptureHistoryStoreTest, ADamagedIndexIsKeptAsideAndRebuiltFromTheFiles) 
             EXPECT_EQ(found->fileSizeBytes(), saved.fileSizeBytes()) << c.name;
             // The name holds the time to the second it was taken.
             EXPECT_LE(std::chrono::abs(found->createdAt() - saved.createdAt()), std::chrono::seconds(1)) << c.name;
+            // An entry still whole in the damaged index is kept as it was;
+            // the others are known by their files alone.
+            const bool keptFromIndex = found->id() == saved.id();
+            if (std::string(c.name) == "truncated" && saved.id() == video.id()) {
+                EXPECT_TRUE(keptFromIndex) << "the newest entry was whole before the cut";
+            }
+            EXPECT_EQ(found->title(), keptFromIndex ? saved.title() : saved.fileName()) << c.name;
             if (saved.kind() == CaptureMediaKind::image) {
                 EXPECT_EQ(found->width(), saved.width()) << c.name;
                 EXPECT_EQ(found->height(), saved.height()) << c.name;
                 EXPECT_EQ(found->durationSeconds(), std::nullopt) << c.name;
+            } else if (keptFromIndex) {
+                EXPECT_EQ(found->width(), 640) << c.name;
+                EXPECT_EQ(found->durationSeconds(), 3.0) << c.name;
             } else {
                 EXPECT_EQ(found->width(), 0) << c.name << ": an unreadable recording has no known size";
                 EXPECT_TRUE(found->durationSeconds().has_value()) << c.name;
@@ -325,6 +336,112 @@ TEST_F(CaptureHistoryStoreTest, AKillAtAnyStepOfASaveLosesNoEntryAndLeavesNothin
     ASSERT_TRUE(child.waitForFinished(60000));
     EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(titles(CaptureHistoryStore(folder).loadEntries()), std::vector<std::string>{"crashed"});
+}
+
+// A save that can't be stored is reported, and nothing of it stays listed or
+// in the folder: a folder the saving user may not write, and a full disk when
+// the picture or the index is written.
+TEST_F(CaptureHistoryStoreTest, ASaveThatCannotBeStoredIsReportedAndLeavesNothing) {
+    const fs::path helper = testsupport::TestEnvironment::binaryDir() / "tests" / "glimra-history-crash-helper";
+    // The read-only case runs as another user, who must reach the folder.
+    fs::permissions(temp.path(), fs::perms::others_exec | fs::perms::group_exec, fs::perm_options::add);
+    for (const std::string step : {"read-only", "full-disk-media", "full-disk-index"}) {
+        const fs::path caseFolder = temp / step;
+        CaptureHistoryStore store(caseFolder);
+        store.saveImage(solidImage(4, 4), "one");
+        const auto before = namesIn(caseFolder);
+        if (step == "read-only")
+            fs::permissions(caseFolder, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::others_read |
+                                            fs::perms::others_exec | fs::perms::group_read | fs::perms::group_exec);
+
+        QProcess child;
+        child.start(QString::fromStdString(helper.string()),
+                    {QString::fromStdString(caseFolder.string()), QString::fromStdString(step)});
+        ASSERT_TRUE(child.waitForFinished(60000)) << step;
+        fs::permissions(caseFolder, fs::perms::owner_all, fs::perm_options::replace);
+        ASSERT_EQ(child.exitStatus(), QProcess::NormalExit) << step;
+        ASSERT_NE(child.exitCode(), 4) << step << ": the folder was not read-only for the helper";
+        EXPECT_EQ(child.exitCode(), 3) << step << ": the failed save was not reported";
+        EXPECT_EQ(namesIn(caseFolder), before) << step << ": the failed save left files";
+        EXPECT_EQ(titles(store.loadEntries()), std::vector<std::string>{"one"}) << step;
+    }
+}
+
+// An index cut short inside its last entry, then a save: every file is listed
+// once, and the entries the index still held keep their titles and ids.
+TEST_F(CaptureHistoryStoreTest, ASaveOverATruncatedIndexListsEachFileOnceWithTheTitlesItHad) {
+    CaptureHistoryStore store(folder);
+    const auto oldest = store.saveImage(solidImage(4, 4), "oldest");
+    const auto middle = store.saveImage(solidImage(4, 4), "middle");
+    const auto newest = store.saveImage(solidImage(4, 4), "newest");
+    const std::string index = readFile(store.metadataURL());
+    writeFile(store.metadataURL(), index.substr(0, index.rfind("\"title\"")));
+
+    const auto added = store.saveImage(solidImage(4, 4), "added");
+    const auto entries = store.loadEntries();
+    std::map<std::string, CaptureHistoryEntry> byName;
+    for (const auto& entry : entries) byName.emplace(entry.fileName(), entry);
+    ASSERT_EQ(entries.size(), 4u) << "a file is listed twice or not at all";
+    ASSERT_EQ(byName.size(), 4u) << "a file is listed twice";
+    EXPECT_EQ(entries.front().id(), added.id());
+    for (const auto& kept : {newest, middle}) {
+        EXPECT_EQ(byName.at(kept.fileName()).title(), kept.title());
+        EXPECT_EQ(byName.at(kept.fileName()).id(), kept.id());
+    }
+    // The cut entry is known by its file alone.
+    EXPECT_EQ(byName.at(oldest.fileName()).title(), oldest.fileName());
+    EXPECT_EQ(byName.at(oldest.fileName()).width(), 4);
+}
+
+// Leftovers of each kind. A load sweeps those of killed writes once they are
+// older than a minute; "clear all" then leaves nothing of ours but the empty
+// index (younger leftovers of writes may belong to another process's save
+// under way and wait for their minute). Files of other names stay.
+TEST_F(CaptureHistoryStoreTest, LoadsSweepOldLeftoversAndClearAllLeavesNothingOfOurs) {
+    struct Litter {
+        const char* name;
+        bool sweptOnLoadWhenOld;
+        bool clearedWhenFresh;
+    };
+    const Litter ours[] = {
+        {".history.json.a1B2c3", true, false},
+        {".Glimra-20240102-030405-ABCDEF.png.Zz09aB", true, false},
+        {".VeskRec-Quick-1704067200.gif.A1B2C3.part.gif", true, false},
+        {"Glimra-20240102-030405-ABCDEF.png", false, false}, // media no entry lists
+        {"VeskRec-Quick-1704067200.gif", false, true},
+        {"VeskRec-Quick-1704067200-2.gif", false, true},
+        {"history.json.corrupt", false, true},
+        {"history.json.corrupt.3", false, true},
+    };
+    const std::set<std::string> foreign{"notes.txt",
+                                        "Glimra-holiday.png",
+                                        "history.json.bak",
+                                        "VeskRec-Quick-notes.gif",
+                                        ".notes.txt.ABCDEF.part.txt",
+                                        "history.json.corrupt.9"};
+    for (const bool old : {true, false}) {
+        SCOPED_TRACE(old ? "old" : "fresh");
+        const fs::path caseFolder = temp / (old ? "old" : "fresh");
+        CaptureHistoryStore store(caseFolder);
+        store.saveImage(solidImage(4, 4), "listed");
+        for (const auto& litter : ours) writeFile(caseFolder / litter.name, "ours");
+        for (const auto& name : foreign) writeFile(caseFolder / name, "not ours");
+        if (old)
+            for (const auto& name : namesIn(caseFolder)) age(caseFolder / name, std::chrono::seconds(120));
+
+        EXPECT_EQ(titles(store.loadEntries()), std::vector<std::string>{"listed"});
+        for (const auto& litter : ours)
+            EXPECT_EQ(fs::exists(caseFolder / litter.name), !(old && litter.sweptOnLoadWhenOld)) << litter.name;
+
+        store.clearAll();
+        std::set<std::string> expected = foreign;
+        expected.insert("history.json");
+        if (!old)
+            for (const auto& litter : ours)
+                if (!litter.clearedWhenFresh) expected.insert(litter.name);
+        EXPECT_EQ(namesIn(caseFolder), expected);
+        EXPECT_TRUE(store.loadEntries().empty());
+    }
 }
 
 // "Clear all" removes media of the store's naming that no entry lists, but not
@@ -417,6 +534,23 @@ TEST_F(CaptureHistoryStoreTest, CopiesCutShortByAFullDiskLeaveNoPartialFile) {
     EXPECT_EQ(namesIn(out), std::set<std::string>{"clip.mp4"}) << "a part file was left beside the export";
     EXPECT_EQ(readFile(out / "clip.mp4"), "old");
     EXPECT_EQ(namesIn(folder), historyBefore) << "a partial recording was left in the history";
+    EXPECT_EQ(titles(store.loadEntries()), std::vector<std::string>{"first"});
+}
+
+// The index can't be written (a full disk): the save is reported, its picture
+// goes, and the capture the cap would have pushed out is still listed.
+TEST_F(CaptureHistoryStoreTest, ASaveWhoseIndexCannotBeWrittenKeepsTheCaptureItWouldHaveTrimmed) {
+    CaptureHistoryStore store(folder, 1);
+    const auto first = store.saveImage(solidImage(4, 4), "first");
+    const auto before = namesIn(folder);
+    const auto pictureBytes = fs::file_size(folder / first.fileName());
+    ASSERT_GT(fs::file_size(store.metadataURL()), pictureBytes + 64)
+        << "the fixture needs an index larger than a picture";
+    {
+        FullDisk full(pictureBytes + 64);
+        EXPECT_THROW(store.saveImage(solidImage(4, 4), "second"), std::exception);
+    }
+    EXPECT_EQ(namesIn(folder), before);
     EXPECT_EQ(titles(store.loadEntries()), std::vector<std::string>{"first"});
 }
 

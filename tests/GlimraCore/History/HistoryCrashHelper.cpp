@@ -6,13 +6,22 @@
 //   media-published   the screenshot has its final name, the index is untouched
 //   index-written     the new index is written and flushed beside the old one
 //   before-rename     the new index is about to replace the old one
+// Other steps make the save fail instead, and the helper exits 3 when the
+// store reported it (0 when it claimed success):
+//   full-disk-media   writing the screenshot fails with ENOSPC
+//   full-disk-index   writing the new index fails with ENOSPC
+//   read-only         the save runs as user 65534 (when started as root) on a
+//                     folder it may read but not write; exits 4 when the
+//                     folder is not like that
 // Without a step it saves and exits 0.
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
-#include <string>
 #include <dlfcn.h>
+#include <exception>
+#include <string>
 #include <unistd.h>
 
 #include <QImage>
@@ -55,6 +64,18 @@ extern "C" int fsync(int fd) {
     return result;
 }
 
+extern "C" ssize_t write(int fd, const void* bytes, size_t count) {
+    if (gStep == "full-disk-media" || gStep == "full-disk-index") {
+        const std::string name = nameOfDescriptor(fd);
+        if ((gStep == "full-disk-media" && startsWith(name, ".Glimra-")) ||
+            (gStep == "full-disk-index" && startsWith(name, ".history.json."))) {
+            errno = ENOSPC;
+            return -1;
+        }
+    }
+    return real<ssize_t (*)(int, const void*, size_t)>("write")(fd, bytes, count);
+}
+
 extern "C" int link(const char* from, const char* to) noexcept {
     const int result = real<int (*)(const char*, const char*)>("link")(from, to);
     if (gStep == "media-published" && result == 0 && startsWith(nameOf(to), "Glimra-")) ::raise(SIGKILL);
@@ -74,7 +95,18 @@ int main(int argc, char** argv) {
     if (argc > 2) gStep = argv[2];
     QImage image(16, 9, QImage::Format_RGBA8888_Premultiplied);
     image.fill(Qt::blue);
-    CaptureHistoryStore store{std::filesystem::path(argv[1])};
-    store.saveImage(image, "crashed");
+    const std::filesystem::path folder(argv[1]);
+    if (gStep == "read-only") {
+        constexpr uid_t kNobody = 65534;
+        if (::geteuid() == 0 && (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)) return 4;
+        if (::access(folder.c_str(), R_OK | X_OK) != 0 || ::access(folder.c_str(), W_OK) == 0) return 4;
+    }
+    CaptureHistoryStore store{folder};
+    try {
+        store.saveImage(image, "crashed");
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "%s\n", error.what());
+        return 3;
+    }
     return 0;
 }

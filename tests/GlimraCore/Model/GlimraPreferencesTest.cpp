@@ -306,4 +306,28 @@ TEST(GlimraPreferences, LastCapturedRegionNeedsAllFiveFieldsAndFourPoints) {
     EXPECT_EQ(negative.lastCapturedRegionW, -50) << "stored without normalising";
 }
 
+// Temporaries of saves killed mid-way go at the first load once older than a
+// minute; younger ones and files of other names stay.
+TEST(GlimraPreferencesStore, TheFirstLoadSweepsTemporariesOfKilledSaves) {
+    testsupport::TempDir dir;
+    struct Leftover {
+        const char* name;
+        bool old;
+        bool swept;
+    };
+    const Leftover leftovers[] = {
+        {".preferences.json.k3Jd9Q", true, true},
+        {".preferences.json.Zx81aa", false, false},
+        {".preferences.json.bak", true, false},
+        {".defaults.json.k3Jd9Q", true, false},
+    };
+    for (const auto& leftover : leftovers) {
+        const fs::path path = dir / leftover.name;
+        platform::AtomicFile::write(path, "{\"captureOutputAction\":");
+        if (leftover.old) fs::last_write_time(path, fs::last_write_time(path) - std::chrono::minutes(2));
+    }
+    GlimraPreferencesStore(dir / "preferences.json").load();
+    for (const auto& leftover : leftovers) EXPECT_NE(fs::exists(dir / leftover.name), leftover.swept) << leftover.name;
+}
+
 } // namespace

@@ -6,15 +6,19 @@
 #include <atomic>
 #include <cmath>
 #include <fstream>
+#include <future>
 #include <thread>
 
 #include <gtest/gtest.h>
 
 #include "GlimraCore/Model/GlimraError.hpp"
+#include "GlimraCore/Recording/RecordingWorkFile.hpp"
 #include "Platform/Capture/ScreenCaptureBackend.hpp"
 #include "Platform/Media/AudioReader.hpp"
+#include "Platform/Media/MP4Remuxer.hpp"
 #include "Platform/Media/VideoReader.hpp"
 #include "Platform/MonotonicClock.hpp"
+#include "support/FileSizeLimit.hpp"
 #include "support/MediaTools.hpp"
 #include "support/TestEnvironment.hpp"
 #include "support/fakes/ScriptedScreenGrabber.hpp"
@@ -47,6 +51,14 @@ private:
     double stallSeconds_;
     int count_ = 0;
 };
+
+std::vector<std::string> filesIn(const std::filesystem::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& item : std::filesystem::directory_iterator(folder))
+        names.push_back(item.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
 
 std::vector<double> frameTimes(const std::filesystem::path& file) {
     platform::media::VideoReader reader(file);
@@ -123,6 +135,12 @@ TEST(StreamRecordingSession, CutsAPauseFromVideoAndBothAudioTracks) {
         "ffprobe", {"-v", "error", "-show_entries", "stream=codec_type,codec_name,channels", "-of", "csv=p=0",
                     file.string()});
     EXPECT_EQ(probe.out, "h264,video\naac,audio,2\naac,audio,1\n");
+    // A plain file playable from its start, and nothing else left beside it.
+    const auto boxes = testsupport::mp4TopLevelBoxes(file);
+    EXPECT_LT(std::find(boxes.begin(), boxes.end(), "moov"), std::find(boxes.begin(), boxes.end(), "mdat"))
+        << testing::PrintToString(boxes);
+    EXPECT_EQ(std::count(boxes.begin(), boxes.end(), "moof"), 0);
+    EXPECT_EQ(filesIn(file.parent_path()), std::vector<std::string>{"paused.mp4"});
 
     try {
         session.stop();
@@ -173,7 +191,7 @@ TEST(StreamRecordingSession, StopWithoutFramesFailsAndLeavesNoFile) {
     StreamRecordingSession::Sources sources;
     sources.screen = countingScreen(true);
     StreamRecordingSession session(std::move(sources), RecordingConfig(), file, QSizeF(kSize), nullptr, {}, {});
-    EXPECT_TRUE(std::filesystem::exists(file));
+    EXPECT_TRUE(std::filesystem::exists(RecordingWorkFile::workPathFor(file)));
     session.start();
     sleepFor(0.2);
     try {
@@ -183,7 +201,7 @@ TEST(StreamRecordingSession, StopWithoutFramesFailsAndLeavesNoFile) {
         EXPECT_EQ(error.kind(), GlimraError::Kind::videoWriteFailed);
         EXPECT_EQ(error.detail(), "Recording stopped before any video frames arrived.");
     }
-    EXPECT_FALSE(std::filesystem::exists(file));
+    EXPECT_TRUE(filesIn(dir.path()).empty());
 }
 
 TEST(StreamRecordingSession, ADroppedSessionRemovesItsUnfinishedFile) {
@@ -196,7 +214,51 @@ TEST(StreamRecordingSession, ADroppedSessionRemovesItsUnfinishedFile) {
         session.start();
         sleepFor(0.2);
     }
+    EXPECT_TRUE(filesIn(dir.path()).empty());
+}
+
+// A writer that can't write (a full disk; here the file-size limit) says so
+// at once, and what reached the disk before stays for salvage.
+TEST(StreamRecordingSession, AWriterFailureIsToldAtOnceAndKeepsWhatWasWritten) {
+    testsupport::TempDir dir;
+    const auto file = dir / "full.mp4";
+    const auto work = RecordingWorkFile::workPathFor(file);
+    std::promise<std::string> told;
+    std::atomic<int> failures{0};
+    RecordingConfig config;
+    config.fps = 30;
+    StreamRecordingSession::Sources sources;
+    sources.screen = countingScreen();
+    StreamRecordingSession session(std::move(sources), config, file, QSizeF(kSize), nullptr, {}, {},
+                                   [&](const std::string& message) {
+                                       if (failures++ == 0) told.set_value(message);
+                                   });
+    session.start();
+    const auto fragments = [&] {
+        const auto boxes = testsupport::mp4TopLevelBoxes(work);
+        return std::count(boxes.begin(), boxes.end(), "moof");
+    };
+    for (int wait = 0; wait < 500 && fragments() == 0; ++wait) sleepFor(0.02);
+    ASSERT_GT(fragments(), 0) << "nothing reached the disk";
+    std::filesystem::copy_file(work, dir / "before.mp4");
+    const auto before = platform::media::remuxToFaststartMP4(dir / "before.mp4", dir / "before-plain.mp4");
+    {
+        const testsupport::FileSizeLimit full(std::filesystem::file_size(work));
+        auto message = told.get_future();
+        ASSERT_EQ(message.wait_for(std::chrono::seconds(5)), std::future_status::ready) << "the failure was not told";
+        EXPECT_NE(message.get().find("File too large"), std::string::npos);
+    }
+    try {
+        session.stop();
+        FAIL() << "a failed recording was reported finished";
+    } catch (const GlimraError& error) {
+        EXPECT_EQ(error.kind(), GlimraError::Kind::videoWriteFailed);
+    }
+    EXPECT_EQ(failures.load(), 1);
     EXPECT_FALSE(std::filesystem::exists(file));
+    ASSERT_TRUE(std::filesystem::exists(work));
+    const auto rescued = platform::media::remuxToFaststartMP4(work, dir / "rescued.mp4");
+    EXPECT_GE(rescued.videoFrames, before.videoFrames);
 }
 
 } // namespace

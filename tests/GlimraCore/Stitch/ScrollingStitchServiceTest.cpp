@@ -6,6 +6,7 @@
 
 #include "GlimraCore/Model/GlimraError.hpp"
 #include "GlimraCore/Stitch/ScrollingStitchService.hpp"
+#include "TerminalPage.hpp"
 
 namespace {
 
@@ -123,6 +124,7 @@ TEST(ScrollingStitch, FramesCutAtKnownOffsetsStitchBackIntoThePage) {
         const StitchResult result = ScrollingStitchService::shared().stitch(frames);
 
         ASSERT_EQ(result.detectedVerticalSteps.size(), c.tops.size() - 1);
+        EXPECT_TRUE(result.untrustedSteps.empty());
         for (std::size_t k = 0; k + 1 < c.tops.size(); ++k)
             EXPECT_EQ(result.detectedVerticalSteps[k], c.tops[k + 1] - c.tops[k]) << "pair " << k;
         EXPECT_EQ(result.frameCount, static_cast<int>(c.tops.size()));
@@ -176,6 +178,7 @@ TEST(ScrollingStitch, FramesThatShareNothingOrDoNotMoveAreJoinedAtTheFallback) {
         const StitchResult result = ScrollingStitchService::shared().stitch({c.frame, c.second});
         // Nothing matches: 65 % of the frame's height.
         ASSERT_EQ(result.detectedVerticalSteps, std::vector<double>{260});
+        EXPECT_EQ(result.untrustedSteps, std::vector<std::size_t>{0});
         ASSERT_EQ(result.outputSize, QSize(kPageWidth, 660));
         EXPECT_EQ(maxDifference(result.image, 0, 390, c.frame, 0), 0);
         EXPECT_EQ(maxDifference(result.image, 400, 660, c.second, 140), 0);
@@ -208,3 +211,61 @@ TEST(ScrollingStitch, RejectsTooFewOrEmptyFrames) {
     EXPECT_EQ(errorOf({frame, QImage()}), GlimraError::Kind::invalidImage);
 }
 
+// Four screens of a 30-line terminal, scrolled so that neighbours share 10 to
+// 30 % of their lines. A correct stitch is the document itself: each line
+// once, in order, the header on top and the last screen's prompt at the bottom.
+TEST(ScrollingStitch, TerminalScreensWithLittleOverlapKeepEveryLineOnce) {
+    using stitchtest::TerminalLook;
+    using stitchtest::TerminalPage;
+    const struct {
+        const char* name;
+        TerminalLook look;
+        int sharedLines;
+    } cases[] = {
+        {"dark, 10 %", {true, false, false}, 3},
+        {"dark, header and prompt, 10 %", {true, true, true}, 3},
+        {"light, header and prompt, 10 %", {false, true, true}, 3},
+        {"dark, prompt, 17 %", {true, false, true}, 5},
+        {"light, header, 17 %", {false, true, false}, 5},
+        {"light, prompt, 17 %", {false, false, true}, 5},
+        {"dark, header and prompt, 30 %", {true, true, true}, 8},
+        {"light, 30 %", {false, false, false}, 9},
+    };
+    constexpr int kFrames = 4;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TerminalPage page(c.look, 200, 17);
+        const int scrolled = page.contentLines() - c.sharedLines;
+        std::vector<QImage> frames;
+        for (int k = 0; k < kFrames; ++k) frames.push_back(page.screen(k * scrolled, 1 + 2 * k));
+        const QImage expected = page.document((kFrames - 1) * scrolled, 1 + 2 * (kFrames - 1));
+
+        const StitchResult result = ScrollingStitchService::shared().stitch(frames);
+        EXPECT_EQ(result.detectedVerticalSteps, std::vector<double>(kFrames - 1, scrolled * TerminalPage::kLineHeight));
+        EXPECT_TRUE(result.untrustedSteps.empty());
+        ASSERT_EQ(result.image.size(), expected.size());
+        // Line by line, so a failure names the lines lost or repeated.
+        std::string wrongLines;
+        for (int top = 0; top < expected.height(); top += TerminalPage::kLineHeight)
+            if (maxDifference(result.image, top, top + TerminalPage::kLineHeight, expected, top) > 1)
+                wrongLines += std::to_string(top / TerminalPage::kLineHeight) + " ";
+        EXPECT_EQ(wrongLines, "") << "screen lines of the result that differ from the document";
+    }
+}
+
+// Screens of one line repeated match at every whole line: the step is a
+// guess, and the result says so.
+TEST(ScrollingStitch, RepeatingContentIsReportedAsUntrusted) {
+    QImage page(stitchtest::TerminalPage::kWidth, 1200, QImage::Format_RGBA8888_Premultiplied);
+    page.fill(Qt::black);
+    {
+        QPainter painter(&page);
+        QFont font(QStringLiteral("DejaVu Sans Mono"));
+        font.setPixelSize(14);
+        painter.setFont(font);
+        painter.setPen(Qt::green);
+        for (int y = 0; y < page.height(); y += 19) painter.drawText(4, y + 14, QStringLiteral("y y y y y y y y"));
+    }
+    const StitchResult result = ScrollingStitchService::shared().stitch({rows(page, 0, 570), rows(page, 475, 570)});
+    EXPECT_EQ(result.untrustedSteps, std::vector<std::size_t>{0});
+}

@@ -399,6 +399,75 @@ TEST_F(CompositorMedia, GIFSamplesAtTheGIFRateWithLoopAndDelays) {
     EXPECT_TRUE(partFiles(out_.path()).empty());
 }
 
+TEST_F(CompositorMedia, GIFWithZoomKeyframesDrawsEachFrameInsideItsCard) {
+    const QColor backdropColour(20, 180, 60);
+    const AutoZoomVideoCompositor solidBackdrop([&](QSize size, BeautifyGradientPreset) {
+        QImage image(size, QImage::Format_RGBA8888_Premultiplied);
+        image.fill(backdropColour);
+        return image;
+    });
+    // Clicks that made keyframes: zooms in at odd and even focus points, and out again.
+    AutoZoomEdit edit;
+    edit.keyframes = {{QUuid::createUuid(), 0.0, 0.45, {0.31, 0.77}, 2.5, 180, 0.88, 0.2, 0.2},
+                      {QUuid::createUuid(), 0.5, 0.45, {0.9, 0.1}, 3.7, 180, 0.88, 0.2, 0.2},
+                      {QUuid::createUuid(), 1.0, 0.6, {0.5, 0.5}, 1.6, 180, 0.88, 0.2, 0.2}};
+    edit.clickEvents = {{QUuid::createUuid(), 0.5, {0.9, 0.1}}};
+    // 4:2:0 at an odd size and 4:4:4; cards scaled down and up, with margins, one
+    // reaching the last row, and without beautify one cut off at the left.
+    struct Source {
+        const char* name;
+        QSize size;
+        std::vector<std::string> codec;
+    };
+    const Source sources[] = {
+        {"odd420.mkv", {321, 181}, {"-c:v", "ffv1", "-pix_fmt", "yuv420p"}},
+        {"full444.mp4", {320, 180}, {"-c:v", "libx264", "-preset", "ultrafast", "-pix_fmt", "yuv444p"}},
+    };
+    struct Frame {
+        bool enabled;
+        double padding;
+        BeautifyAspectRatio ratio;
+        int maxWidth;
+    };
+    const Frame frames[] = {
+        {true, 24, BeautifyAspectRatio::automatic, 200},
+        {true, 0, BeautifyAspectRatio::ratio1x1, 480},
+        {false, 0, BeautifyAspectRatio::automatic, 480},
+    };
+    for (const Source& source : sources) {
+        const std::string size = std::to_string(source.size.width()) + "x" + std::to_string(source.size.height());
+        std::vector<std::string> args = {"-f", "lavfi", "-i", "testsrc=size=" + size + ":rate=30", "-t", "1.6"};
+        args.insert(args.end(), source.codec.begin(), source.codec.end());
+        ASSERT_TRUE(testsupport::makeClip(out_ / source.name, args));
+        for (const Frame& f : frames) {
+            SCOPED_TRACE(std::string(source.name) + (f.enabled ? " framed " : " plain ") + std::to_string(f.maxWidth));
+            edit.beautifyStyle = BeautifyStyle{f.enabled, f.padding, 18,    0,  BeautifyGradientPreset::deepOcean,
+                                               f.ratio,   false,     false, "", ""};
+            GIFExportOptions options{15, f.maxWidth, 0, 240, 0, {}, 1, true, AnnotationColor::crimson, false};
+            const fs::path output = out_ / "zoom.gif";
+            solidBackdrop.exportAnimatedGIF(out_ / source.name, output, edit, options);
+            const auto decoded = testsupport::decodeGIF(output);
+            ASSERT_TRUE(decoded.ok);
+            EXPECT_EQ(decoded.frames.size(), 24u);
+            const BeautifyVideoFramePipeline pipeline(QSizeF(source.size), edit.beautifyStyle, f.maxWidth, f.maxWidth);
+            ASSERT_EQ(QSize(decoded.width, decoded.height), pipeline.outputSize());
+            const QRect card = pipeline.cardRect();
+            int spoiled = 0;
+            for (const QImage& image : decoded.frames)
+                for (int y = 0; y < image.height(); ++y)
+                    for (int x = 0; x < image.width(); ++x) {
+                        if (card.contains(x, y)) continue;
+                        const QColor c = image.pixelColor(x, y);
+                        spoiled += std::abs(c.red() - backdropColour.red()) +
+                                       std::abs(c.green() - backdropColour.green()) +
+                                       std::abs(c.blue() - backdropColour.blue()) >
+                                   12;
+                    }
+            EXPECT_EQ(spoiled, 0) << "pixels beside the card are not the backdrop";
+        }
+    }
+}
+
 TEST_F(CompositorMedia, PreviewClampsThePlayheadAndFallsBackToTheFirstFrame) {
     const AutoZoomEdit edit = plainEdit();
     const auto late = compositor_.renderPreviewSnapshot(clip("tone.mp4"), 99, edit, false, {}, false, 1200);

@@ -173,4 +173,58 @@ TEST(DownloadNames, TimestampsArePaddedDigitsInLocalTime) {
     EXPECT_EQ(glimra::capture::downloadExtension(VeskImageOutputFormat::tiff), "tiff");
 }
 
+// Stand-ins for the calls a folder without hard links (FAT, exFAT, SMB,
+// FUSE) refuses.
+int refuseHardLink(const char*, const char*) {
+    errno = EPERM;
+    return -1;
+}
+int lackNoReplaceRename(const char*, const char*) {
+    errno = EINVAL;
+    return -1;
+}
+int failRename(const char*, const char*) {
+    errno = EIO;
+    return -1;
+}
+
+TEST(DownloadNames, ACopyArrivesInAFolderWithoutHardLinksAndReplacesNothing) {
+    using glimra::capture::PublishCalls;
+    const PublishCalls system = PublishCalls::system();
+    struct Case {
+        const char* name;
+        PublishCalls calls;
+        bool arrives;
+    };
+    const Case cases[] = {
+        {"hard links", system, true},
+        {"no hard links", {&refuseHardLink, system.renameNoReplace}, true},
+        {"no hard links, no no-replace rename", {&refuseHardLink, &lackNoReplaceRename}, true},
+        {"every rename fails", {&refuseHardLink, &failRename}, false},
+    };
+    const auto read = [](const std::filesystem::path& path) {
+        std::ifstream in(path);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const testsupport::TempDir folder;
+        std::ofstream(folder / "VeskRec-1.mp4") << "earlier";
+        const auto part = folder / ".VeskRec-1.mp4.part";
+        std::ofstream(part) << "movie bytes";
+
+        const auto moved = glimra::capture::renameExclusive(part, folder.path(), "VeskRec-1", "mp4", c.calls);
+        EXPECT_EQ(read(folder / "VeskRec-1.mp4"), "earlier");
+        if (c.arrives) {
+            ASSERT_TRUE(moved);
+            EXPECT_EQ(*moved, folder / "VeskRec-1-2.mp4");
+            EXPECT_EQ(read(*moved), "movie bytes");
+            EXPECT_FALSE(std::filesystem::exists(part));
+        } else {
+            EXPECT_FALSE(moved);
+            EXPECT_EQ(read(part), "movie bytes") << "the caller still has its part to remove";
+        }
+    }
+}
+
 } // namespace

@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "CaptureFixture.hpp"
+#include "VeskKit/HotKeys/VeskGlobalHotkeyManager.hpp"
 
 using testsupport::CaptureFixture;
 
@@ -56,8 +57,8 @@ TEST_F(FinalisationTest, TheActionsStepsMakeTheStatusBannerAndHUD) {
          false, false},
         {"copy fails, save works", CaptureOutputAction::copyAndDownload, true, false, false, saved + "  •  Copy failed",
          false, true},
-        {"save fails, dialog cancelled", CaptureOutputAction::downloadToFolder, false, true, false,
-         "Captured 2880×1800  •  Save failed", false, false},
+        {"save fails", CaptureOutputAction::downloadToFolder, false, true, false,
+         "Captured 2880×1800  •  Save failed: " + downloads().string() + " (Not a directory)", false, false},
         {"history fails", CaptureOutputAction::downloadToFolder, false, false, true, saved, true, true},
     };
     for (const auto& c : cases) {
@@ -102,8 +103,48 @@ TEST_F(FinalisationTest, SpeaksTurkish) {
     vm.setLanguage(VeskLanguage::tr);
     blockDownloads();
     finalise(vm);
-    EXPECT_EQ(vm.toastMessage(), "Yakalandı 2880×1800  •  Kaydedilemedi");
+    EXPECT_EQ(vm.toastMessage(), QString::fromStdString("Yakalandı 2880×1800  •  Kaydedilemedi: " +
+                                                        downloads().string() + " (Not a directory)"));
     EXPECT_TRUE(vm.toastIsError());
+    finalise(vm);
+    EXPECT_EQ(vm.toastMessage(), "Yakalandı 2880×1800  •  Kaydedilemedi");
+}
+
+// Hot-key captures into a folder that can't be written: no save dialog to
+// wait on (a person may leave it open), the folder and reason told once, the
+// clipboard copy made each time; a working folder resets the notice.
+TEST_F(FinalisationTest, AnUnwritableDownloadFolderIsToldOnceAndNeverAsksOrWaits) {
+    studioWith(CaptureOutputAction::copyAndDownload, PostCaptureBehavior::quickOverlayAndCopy);
+    ui.fileChooser.holdSaveDialog = true;
+    blockDownloads();
+    const auto pressFullScreen = [&] {
+        engines.hotKeyBackend.press({VeskGlobalHotkeyManager::kSignature, 1});
+        for (int step = 0; step < 100; ++step) {
+            ui.scheduler.advance(std::chrono::milliseconds(10));
+            settle();
+        }
+    };
+    pressFullScreen();
+    pressFullScreen();
+    EXPECT_TRUE(ui.fileChooser.suggestedNames.empty()) << "a save dialog was asked for";
+    ASSERT_EQ(ui.quickHUD.shown.size(), 2u) << "a capture waits";
+    const std::string copied = "Copied — Press Ctrl+V";
+    EXPECT_EQ(ui.quickHUD.shown[0].statusText,
+              copied + "  •  Save failed: " + downloads().string() + " (Not a directory)");
+    EXPECT_EQ(ui.quickHUD.shown[1].statusText, copied + "  •  Save failed");
+    EXPECT_EQ(engines.clipboard.writes, 2);
+    EXPECT_EQ(viewModel->historyEntries().size(), 2u);
+
+    std::filesystem::remove(downloads());
+    pressFullScreen();
+    ASSERT_EQ(ui.quickHUD.shown.size(), 3u);
+    EXPECT_TRUE(ui.quickHUD.shown[2].downloadedFile);
+    std::filesystem::remove_all(downloads());
+    blockDownloads();
+    pressFullScreen();
+    ASSERT_EQ(ui.quickHUD.shown.size(), 4u);
+    EXPECT_NE(ui.quickHUD.shown[3].statusText.find(downloads().string()), std::string::npos)
+        << "a folder that failed again after working is told again";
 }
 
 TEST_F(FinalisationTest, TheBeautifiedModeSavesTheFramedImageOnlyWhenTheFrameIsOn) {

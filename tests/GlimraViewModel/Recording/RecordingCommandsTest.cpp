@@ -6,6 +6,8 @@
 
 #include "GlimraViewModel/Recording/RecordingStatus.hpp"
 #include "RecordingFixture.hpp"
+#include "support/FileSizeLimit.hpp"
+#include "support/MediaTools.hpp"
 #include "support/fakes/ScriptedScreenGrabber.hpp"
 
 using testsupport::RecordingFixture;
@@ -252,6 +254,56 @@ TEST(RecordingStatus, TheHeadlineNamesTheDurationAndClicksInBothLanguages) {
     delivery.historyFailed = true;
     delivery.historyError = "disk full";
     EXPECT_EQ(glimra::recording::failureNotice(delivery, VeskLanguage::en), "Not added to the history: disk full");
+}
+
+// A disk that fills up while recording: the studio stops calling the
+// recording live at once, says why, and what was written before is kept.
+TEST_F(RecordingCommandsTest, AWriteFailureEndsTheLiveRecordingAndKeepsWhatWasRecorded) {
+    auto& vm = recorder();
+    run(vm.startRecording());
+    ASSERT_TRUE(vm.isRecording());
+    std::filesystem::path work;
+    for (const auto& file : historyMedia())
+        if (file.extension() == ".recording") work = file;
+    ASSERT_FALSE(work.empty()) << "no work file beside the recording";
+    const auto fragments = [&] {
+        const auto boxes = testsupport::mp4TopLevelBoxes(work);
+        return std::count(boxes.begin(), boxes.end(), "moof");
+    };
+    for (int step = 0; step < 500 && fragments() == 0; ++step) QThread::msleep(20);
+    ASSERT_GT(fragments(), 0) << "nothing reached the disk";
+    {
+        const testsupport::FileSizeLimit full(std::filesystem::file_size(work));
+        for (int step = 0; step < 500 && vm.isRecording(); ++step) {
+            QCoreApplication::processEvents();
+            QThread::msleep(10);
+        }
+    }
+    EXPECT_FALSE(vm.isRecording()) << "still recording after the writer failed";
+    for (int step = 0; step < 500 && vm.recordingPhase() != RecordingPhase::idle; ++step) {
+        ui.scheduler.advance(10ms);
+        settle();
+    }
+    EXPECT_EQ(vm.recordingPhase(), RecordingPhase::idle);
+    EXPECT_FALSE(ui.recordingPill.visible);
+    EXPECT_EQ(vm.recordingActivity().openCount(), 0u);
+    ASSERT_TRUE(vm.actionBanner());
+    EXPECT_FALSE(vm.actionBanner()->isRunning());
+    EXPECT_FALSE(vm.actionBanner()->isSuccess());
+    EXPECT_EQ(vm.actionBanner()->headline(), "Recording stopped");
+    ASSERT_TRUE(vm.toastMessage());
+    EXPECT_TRUE(vm.toastIsError());
+    EXPECT_TRUE(vm.toastMessage()->contains("File too large")) << vm.toastMessage()->toStdString();
+
+    // At the latest the next start files what was recorded.
+    makeViewModel();
+    settle();
+    const auto entries = viewModel->historyEntries();
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].kind(), CaptureMediaKind::video);
+    EXPECT_EQ(entries[0].title(), "Screen Recording (recovered)");
+    ASSERT_TRUE(entries[0].durationSeconds());
+    EXPECT_GT(*entries[0].durationSeconds(), 0.1);
 }
 
 } // namespace

@@ -232,6 +232,18 @@ CaptureWindowHelper::CaptureWindowHelper(const std::vector<Window>& windows) {
     for (qsizetype i = 1; i < words.size(); ++i) ids_.push_back(words[i].toUInt());
 }
 
+std::vector<std::uint8_t> CaptureWindowHelper::keysPressed() {
+    while (process_.waitForReadyRead(0)) {
+    }
+    output_ += process_.readAllStandardOutput();
+    std::vector<std::uint8_t> keys;
+    for (const QByteArray& line : output_.split('\n')) {
+        const QList<QByteArray> words = line.split(' ');
+        if (words.size() == 3 && words[0] == "key") keys.push_back(std::uint8_t(words[2].toUInt()));
+    }
+    return keys;
+}
+
 CaptureWindowHelper::~CaptureWindowHelper() {
     process_.closeWriteChannel();
     if (!process_.waitForFinished(5000)) {

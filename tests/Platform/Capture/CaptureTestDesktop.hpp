@@ -64,10 +64,14 @@ public:
     ~CaptureWindowHelper();
     const std::vector<std::uint32_t>& ids() const { return ids_; }
     qint64 pid() const { return process_.processId(); }
+    // The X key codes pressed in the helper's windows so far, oldest first,
+    // as far as the helper has reported them yet.
+    std::vector<std::uint8_t> keysPressed();
 
 private:
     QProcess process_;
     std::vector<std::uint32_t> ids_;
+    QByteArray output_;
 };
 
 } // namespace testsupport

@@ -3,7 +3,8 @@
 //   title|instance|class|x|y|width|height|rrggbb[|type]
 // ("-" for no title; type "dock" marks a panel). Once every window is mapped
 // and painted it prints "ready" and the window ids on one line, then keeps
-// painting until its standard input closes.
+// painting, and prints "key <window> <keycode>" for each key pressed in one
+// of its windows, until its standard input closes.
 
 #include <poll.h>
 #include <unistd.h>
@@ -92,8 +93,8 @@ int main(int argc, char** argv) {
     std::vector<xcb_gcontext_t> contexts;
     for (const auto& plan : plans) {
         const xcb_window_t w = xcb_generate_id(c);
-        const std::uint32_t values[] = {plan.colour,
-                                        XCB_EVENT_MASK_EXPOSURE | XCB_EVENT_MASK_STRUCTURE_NOTIFY};
+        const std::uint32_t values[] = {plan.colour, XCB_EVENT_MASK_EXPOSURE | XCB_EVENT_MASK_STRUCTURE_NOTIFY |
+                                                         XCB_EVENT_MASK_KEY_PRESS};
         xcb_create_window(c, XCB_COPY_FROM_PARENT, w, screen->root, plan.x, plan.y, plan.width,
                           plan.height, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual,
                           XCB_CW_BACK_PIXEL | XCB_CW_EVENT_MASK, values);
@@ -134,6 +135,11 @@ int main(int argc, char** argv) {
     pollfd fds[2] = {{xcb_get_file_descriptor(c), POLLIN, 0}, {STDIN_FILENO, POLLIN, 0}};
     while (true) {
         while (xcb_generic_event_t* event = xcb_poll_for_event(c)) {
+            if ((event->response_type & 0x7F) == XCB_KEY_PRESS) {
+                const auto* key = reinterpret_cast<xcb_key_press_event_t*>(event);
+                std::printf("key %u %u\n", key->event, unsigned(key->detail));
+                std::fflush(stdout);
+            }
             if ((event->response_type & 0x7F) == XCB_EXPOSE) {
                 const auto* expose = reinterpret_cast<xcb_expose_event_t*>(event);
                 for (std::size_t i = 0; i < windows.size(); ++i) {

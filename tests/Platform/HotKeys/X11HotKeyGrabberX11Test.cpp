@@ -5,12 +5,18 @@
 
 #include <cstdlib>
 
+#include <QAbstractNativeEventFilter>
+#include <QCoreApplication>
 #include <QGuiApplication>
+#include <QProcess>
+#include <QWindow>
 #include <QtGui/qguiapplication_platform.h>
 #include <gtest/gtest.h>
 
 #include <xcb/xcb.h>
 #include <xcb/xcb_keysyms.h>
+
+#include "support/EventLoopWait.hpp"
 
 namespace {
 
@@ -96,6 +102,91 @@ TEST_F(X11HotKeyGrabberTest, RefusesTheSameChordTwiceAndFreesItOnRemoval) {
     EXPECT_TRUE(grabber->registerHotKey(0x00, kCommand | kShift, {1, 3}));
     grabber->unregisterHotKey({1, 1});
     EXPECT_TRUE(grabber->registerHotKey(0x00, kCommand | kOption, {1, 4}));
+}
+
+// Counts the key releases of one key that reach this process, on any window.
+class ReleaseCounter final : public QAbstractNativeEventFilter {
+public:
+    explicit ReleaseCounter(std::uint8_t keycode) : keycode_(keycode) {
+        QCoreApplication::instance()->installNativeEventFilter(this);
+    }
+    ~ReleaseCounter() override { QCoreApplication::instance()->removeNativeEventFilter(this); }
+    int count = 0;
+
+private:
+    bool nativeEventFilter(const QByteArray&, void* message, qintptr*) override {
+        const auto* event = static_cast<const xcb_generic_event_t*>(message);
+        if ((event->response_type & ~0x80) == XCB_KEY_RELEASE &&
+            static_cast<const xcb_key_release_event_t*>(message)->detail == keycode_)
+            ++count;
+        return false;
+    }
+    std::uint8_t keycode_;
+};
+
+void xdotool(const QStringList& arguments) {
+    QProcess process;
+    process.start("xdotool", arguments);
+    ASSERT_TRUE(process.waitForFinished(5000)) << arguments.join(' ').toStdString();
+    ASSERT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+}
+
+// Every press of a chord dispatches once, also when a window of ours grabbed
+// the keyboard (as the overlays do) before the chord came up, so that the
+// release went to that window or, after the grab ended, to nobody we hear.
+TEST_F(X11HotKeyGrabberTest, APressAfterAnOverlayGrabbedTheKeyboardIsNotTakenForARepeat) {
+    constexpr std::uint32_t kVirtualKey2 = 0x13;
+    const platform::HotKeyID id{0x54455354, 1};
+    ASSERT_TRUE(grabber->registerHotKey(kVirtualKey2, kCommand | kOption, id));
+    int presses = 0;
+    const auto token = grabber->installPressHandler([&](platform::HotKeyID pressed) {
+        if (!(pressed == id)) return platform::HotKeyBackend::kEventNotHandled;
+        ++presses;
+        return 0;
+    });
+    const std::uint8_t keycode = grabber->translate(kVirtualKey2, 0)->keycode;
+    ReleaseCounter releases(keycode);
+
+    // Unmanaged and away from the pointer: it never has the focus, so a key
+    // released after its grab goes elsewhere.
+    xdotool({"mousemove", "5", "5"});
+    QWindow overlay;
+    overlay.setFlags(Qt::Window | Qt::BypassWindowManagerHint);
+    overlay.setGeometry(300, 300, 200, 120);
+    overlay.show();
+    ASSERT_TRUE(testsupport::processEventsUntil([&] { return overlay.isExposed(); }));
+    const auto window = static_cast<xcb_window_t>(overlay.winId());
+
+    for (const bool releaseWhileGrabbed : {true, false}) {
+        for (int round = 1; round <= 10; ++round) {
+            SCOPED_TRACE(testing::Message() << (releaseWhileGrabbed ? "released into the grab" : "released after it")
+                                            << ", round " << round);
+            const int pressesBefore = presses;
+            const int releasesBefore = releases.count;
+            xdotool({"keydown", "ctrl+alt+2"});
+            ASSERT_TRUE(testsupport::processEventsUntil([&] { return presses > pressesBefore; }))
+                << "the press was dropped";
+            auto* reply = xcb_grab_keyboard_reply(
+                connection,
+                xcb_grab_keyboard(connection, 0, window, XCB_CURRENT_TIME, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC),
+                nullptr);
+            ASSERT_TRUE(reply && reply->status == XCB_GRAB_STATUS_SUCCESS);
+            std::free(reply);
+            if (releaseWhileGrabbed) {
+                xdotool({"keyup", "2", "keyup", "alt", "keyup", "ctrl"});
+                ASSERT_TRUE(testsupport::processEventsUntil([&] { return releases.count > releasesBefore; }));
+                xcb_ungrab_keyboard(connection, XCB_CURRENT_TIME);
+                xcb_flush(connection);
+            } else {
+                xcb_ungrab_keyboard(connection, XCB_CURRENT_TIME);
+                // A round trip: the grab has ended before the key comes up.
+                std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+                xdotool({"keyup", "2", "keyup", "alt", "keyup", "ctrl"});
+            }
+            EXPECT_EQ(presses, pressesBefore + 1);
+        }
+    }
+    grabber->removePressHandler(token);
 }
 
 } // namespace

@@ -4,9 +4,16 @@
 
 #include "VeskKit/AI/VeskAIClient.hpp"
 
+#include <atomic>
 #include <clocale>
 #include <mutex>
 #include <thread>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <QTemporaryDir>
 
@@ -353,6 +360,122 @@ TEST_F(AIClient, ConsumerStoppingCancelsWithoutEcho) {
     EXPECT_EQ(first, "first");
     EXPECT_EQ(afterCancel, std::nullopt);
     EXPECT_TRUE(echoes().empty());
+}
+
+// Answers the first connection with a server-sent event stream that never
+// ends, and counts the bytes the socket took.
+class EndlessEventStream {
+public:
+    EndlessEventStream() : fd_(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        ::bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        ::listen(fd_, 1);
+        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length);
+        port_ = ntohs(address.sin_port);
+        thread_ = std::thread([this] { serve(); });
+    }
+    ~EndlessEventStream() {
+        stop_ = true;
+        thread_.join();
+        ::close(fd_);
+    }
+    std::string url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/chat"; }
+    std::size_t sent() const { return sent_.load(); }
+
+    // Waits until the count stops growing for half a second (the reader
+    // holds the stream back) or `limit` passes; the count then.
+    std::size_t sentOnceStalled(std::chrono::seconds limit) const {
+        const auto end = std::chrono::steady_clock::now() + limit;
+        std::size_t last = sent();
+        while (std::chrono::steady_clock::now() < end) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(500));
+            if (sent() == last) return last;
+            last = sent();
+        }
+        return last;
+    }
+
+private:
+    bool ready(int fd, short events) const {
+        pollfd p{fd, events, 0};
+        return ::poll(&p, 1, 100) > 0;
+    }
+    void serve() {
+        while (!stop_ && !ready(fd_, POLLIN)) {
+        }
+        if (stop_) return;
+        const int client = ::accept4(fd_, nullptr, nullptr, SOCK_CLOEXEC);
+        std::string head;
+        char buffer[4096];
+        while (!stop_ && head.find("\r\n\r\n") == std::string::npos) {
+            if (!ready(client, POLLIN)) continue;
+            const ssize_t n = ::recv(client, buffer, sizeof buffer, 0);
+            if (n <= 0) break;
+            head.append(buffer, static_cast<std::size_t>(n));
+        }
+        std::string out = "HTTP/1.1 200 OK\r\nContent-Type: text/event-stream\r\nConnection: close\r\n\r\n";
+        const std::string event =
+            "data: {\"choices\":[{\"delta\":{\"content\":\"" + std::string(1000, 'x') + "\"}}]}\n\n";
+        std::size_t at = 0;
+        while (!stop_) {
+            if (at == out.size()) {
+                out = event;
+                at = 0;
+            }
+            if (!ready(client, POLLOUT)) continue;
+            const ssize_t n = ::send(client, out.data() + at, out.size() - at, MSG_NOSIGNAL | MSG_DONTWAIT);
+            if (n < 0 && (errno == EAGAIN || errno == EINTR)) continue;
+            if (n <= 0) break;
+            at += static_cast<std::size_t>(n);
+            sent_ += static_cast<std::size_t>(n);
+        }
+        ::close(client);
+    }
+
+    int fd_;
+    std::uint16_t port_ = 0;
+    std::atomic<bool> stop_{false};
+    std::atomic<std::size_t> sent_{0};
+    std::thread thread_;
+};
+
+constexpr std::size_t kMiB = 1024 * 1024;
+
+TEST_F(AIClient, AReaderThatDoesNotReadHoldsTheEndlessStreamBack) {
+    EndlessEventStream server;
+    auto stream =
+        client_.completeStreaming("s", "u", VeskAIConfig::make(VeskAIProvider::openAI, server.url(), "m1"), "k");
+    // The queue and the sockets' buffers, never the stream's whole length.
+    const std::size_t held = server.sentOnceStalled(std::chrono::seconds(20));
+    EXPECT_LT(held, 24 * kMiB);
+    EXPECT_EQ(stream->next()->size(), 1000u);
+    stream->cancel();
+}
+
+TEST_F(AIClient, AnEndlessStreamEndsAtTheReplyLimit) {
+    EndlessEventStream server;
+    std::size_t read = 0;
+    bool failed = false;
+    std::thread consumer([&] {
+        auto stream =
+            client_.completeStreaming("s", "u", VeskAIConfig::make(VeskAIProvider::openAI, server.url(), "m1"), "k");
+        try {
+            // Stops by itself well past the limit, so a missing limit fails instead of hanging.
+            while (read < 4 * VeskAIChatStream::kMaxReplyBytes) {
+                const auto piece = stream->next();
+                if (!piece) break;
+                read += piece->size();
+            }
+        } catch (const platform::HTTPError&) {
+            failed = true;
+        }
+    });
+    consumer.join();
+    EXPECT_TRUE(failed);
+    EXPECT_LE(read, VeskAIChatStream::kMaxReplyBytes);
 }
 
 } // namespace

@@ -26,6 +26,7 @@ const char* outcomeName(VeskSingleInstance::Outcome outcome) {
     case VeskSingleInstance::Outcome::primary: return "primary";
     case VeskSingleInstance::Outcome::activatedOther: return "activatedOther";
     case VeskSingleInstance::Outcome::activationFailed: return "activationFailed";
+    case VeskSingleInstance::Outcome::otherRunning: return "otherRunning";
     case VeskSingleInstance::Outcome::noBus: return "noBus";
     }
     return "?";
@@ -38,7 +39,7 @@ TEST(VeskSingleInstanceChild, DISABLED_Launch) {
     VeskSingleInstance instance(kService);
     int activations = 0;
     instance.onActivate = [&] { ++activations; };
-    const auto outcome = instance.claim();
+    const auto outcome = instance.claim(std::string(role) != "quiet");
     std::printf("outcome=%s\n", outcomeName(outcome));
     std::fflush(stdout);
     if (outcome != VeskSingleInstance::Outcome::primary || std::string(role) != "wait") return;
@@ -98,10 +99,16 @@ protected:
     QString address;
 };
 
+// A quiet launch (one at login) ends without activating; the next one activates.
 TEST_F(VeskSingleInstanceTest, ASecondLaunchActivatesTheFirstAndExits) {
-    QProcess first, second;
+    QProcess first, quiet, second;
     launch(first, address, "wait");
     ASSERT_TRUE(waitForOutput(first, "outcome=primary")) << output(first).toStdString();
+
+    launch(quiet, address, "quiet");
+    ASSERT_TRUE(quiet.waitForFinished(20000));
+    EXPECT_EQ(quiet.exitCode(), 0);
+    EXPECT_TRUE(output(quiet).contains("outcome=otherRunning")) << output(quiet).toStdString();
 
     launch(second, address, "once");
     ASSERT_TRUE(second.waitForFinished(20000));

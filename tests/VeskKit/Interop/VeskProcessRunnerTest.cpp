@@ -1,4 +1,7 @@
+#include <atomic>
 #include <chrono>
+#include <fstream>
+#include <future>
 #include <thread>
 
 #include <csignal>
@@ -19,6 +22,15 @@ VeskProcessResult sh(const std::string& script, bool full = false, VeskProcessCa
                      const std::function<void(const std::string&)>& onOutput = {},
                      const std::optional<std::map<std::string, std::string>>& environment = std::nullopt) {
     return VeskProcessRunner::run("/bin/sh", {"-c", script}, std::nullopt, environment, full, token, onOutput);
+}
+
+// The state letter of /proc/<pid>/stat ('Z' for a zombie); 0 once it is gone.
+char processState(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    if (!std::getline(stat, line)) return 0;
+    const auto close = line.rfind(')');
+    return close == std::string::npos || close + 2 >= line.size() ? 0 : line[close + 2];
 }
 
 } // namespace
@@ -86,6 +98,37 @@ TEST(VeskProcessRunner, CancellationStopsTheGroup) {
     stopper.join();
     EXPECT_GE(took, std::chrono::milliseconds(2200));
     EXPECT_LT(took, std::chrono::seconds(10));
+}
+
+// The child has exited while a process it left behind still holds its output:
+// a cancel may still signal the child's group, so the child's number must not
+// be free for another process to take (it stays an unreaped zombie until then).
+TEST(VeskProcessRunner, TheExitedChildKeepsItsNumberWhileItsGroupMayBeSignalled) {
+    VeskProcessCancellation token;
+    std::atomic<pid_t> leader{0};
+    auto running = std::async(std::launch::async, [&] {
+        return sh("echo $$; sleep 3 & exit 0", false, &token, [&](const std::string& text) {
+            if (leader == 0) leader = std::stoi(text);
+        });
+    });
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (leader == 0 && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_NE(leader.load(), 0);
+    char state = processState(leader);
+    while (state != 0 && state != 'Z' && std::chrono::steady_clock::now() < end) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        state = processState(leader);
+    }
+    EXPECT_EQ(state, 'Z');
+    token.cancel();
+    try {
+        running.get();
+    } catch (const VeskProcessError& error) {
+        EXPECT_EQ(error.kind(), VeskProcessError::Kind::cancelled);
+    }
+    // Reaped once the run is over.
+    EXPECT_EQ(processState(leader), 0);
 }
 
 TEST(VeskProcessRunner, GrandchildHoldingThePipeDoesNotBlock) {

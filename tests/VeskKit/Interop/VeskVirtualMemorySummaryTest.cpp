@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "InteropFixture.hpp"
+#include "Platform/Numbers.hpp"
 #include "Platform/XdgPaths.hpp"
 #include "VeskKit/Foundation/VeskByteFormatter.hpp"
 #include "VeskKit/Interop/VeskSuiteTelemetryBus.hpp"
@@ -27,8 +28,10 @@ VeskMemorySources tree(const testsupport::TempDir& dir, long availableKiB, const
 }
 
 std::string psi(double some, double full) {
-    return "some avg10=" + std::to_string(some) +
-           " avg60=0.00 avg300=0.00 total=1\nfull avg10=" + std::to_string(full) + " avg60=0.00 avg300=0.00 total=1\n";
+    // The kernel writes a point, whatever the locale.
+    return "some avg10=" + platform::numbers::fixed(some, 2) +
+           " avg60=0.00 avg300=0.00 total=1\nfull avg10=" + platform::numbers::fixed(full, 2) +
+           " avg60=0.00 avg300=0.00 total=1\n";
 }
 
 } // namespace

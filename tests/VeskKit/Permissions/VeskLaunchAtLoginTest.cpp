@@ -26,18 +26,20 @@ protected:
     std::string saved_;
 };
 
+// The program quoted, then the argument that marks a start at login.
 TEST_F(LaunchAtLoginTest, WritesAnAutostartEntryWithTheProgramQuoted) {
     EXPECT_FALSE(VeskLaunchAtLogin::isEnabled());
     ASSERT_TRUE(VeskLaunchAtLogin::setEnabled(true, "/opt/My Apps/Glimra \"beta\" $HOME 100%\\x"));
     EXPECT_EQ(VeskLaunchAtLogin::entryPath(), config / "autostart/glimra.desktop");
     EXPECT_TRUE(VeskLaunchAtLogin::isEnabled());
-    EXPECT_NE(entry().find("\nExec=\"/opt/My Apps/Glimra \\\\\"beta\\\\\" \\\\$HOME 100%%\\\\\\\\x\"\n"),
+    EXPECT_NE(entry().find("\nExec=\"/opt/My Apps/Glimra \\\\\"beta\\\\\" \\\\$HOME 100%%\\\\\\\\x\" --autostart\n"),
               std::string::npos)
         << entry();
     EXPECT_EQ(entry().rfind("[Desktop Entry]\n", 0), 0u);
 
     ASSERT_TRUE(VeskLaunchAtLogin::setEnabled(true));
-    EXPECT_NE(entry().find("Exec=\"" + platform::Bundle::executablePath().string() + "\"\n"), std::string::npos)
+    EXPECT_NE(entry().find("Exec=\"" + platform::Bundle::executablePath().string() + "\" --autostart\n"),
+              std::string::npos)
         << entry();
 }
 

@@ -144,6 +144,8 @@ public:
                                                                      std::vector<std::string> extensions) override {
         suggestedNames.push_back(suggestedName);
         saveExtensions.push_back(extensions);
+        // A person who leaves the dialog open.
+        if (holdSaveDialog) co_await heldSaveAnswer;
         co_return saveFile;
     }
     QCoro::Task<std::vector<std::filesystem::path>> chooseOpenFiles(std::vector<std::string> extensions,
@@ -152,6 +154,8 @@ public:
         co_return openFiles;
     }
     std::optional<std::filesystem::path> folder, saveFile;
+    bool holdSaveDialog = false;
+    platform::OneShot<bool> heldSaveAnswer;
     std::vector<std::filesystem::path> openFiles;
     std::vector<std::string> suggestedNames;
     std::vector<std::vector<std::string>> saveExtensions;

@@ -45,12 +45,15 @@ public:
         if (result >= 0)
             result = avfilter_graph_create_filter(&sink_, avfilter_get_by_name("abuffersink"), "out", nullptr, nullptr,
                                                   graph_.get());
+        // The rate is set as a number: option text goes through strtod, which
+        // reads "1.5" as 1 under a decimal-comma locale.
         AVFilterContext* tempo = nullptr;
         if (result >= 0) {
-            const std::string tempoArguments = "tempo=" + std::to_string(rate);
-            result = avfilter_graph_create_filter(&tempo, avfilter_get_by_name("atempo"), "tempo",
-                                                  tempoArguments.c_str(), nullptr, graph_.get());
+            tempo = avfilter_graph_alloc_filter(graph_.get(), avfilter_get_by_name("atempo"), "tempo");
+            if (!tempo) result = AVERROR(ENOMEM);
         }
+        if (result >= 0) result = av_opt_set_double(tempo, "tempo", rate, AV_OPT_SEARCH_CHILDREN);
+        if (result >= 0) result = avfilter_init_str(tempo, nullptr);
         if (result >= 0) result = avfilter_link(source_, 0, tempo, 0);
         if (result >= 0) result = avfilter_link(tempo, 0, sink_, 0);
         if (result >= 0) result = avfilter_graph_config(graph_.get(), nullptr);

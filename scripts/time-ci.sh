@@ -1,0 +1,61 @@
+#!/usr/bin/env bash
+# Times what CI does (.ci/run: deps, format check, build, tests) on a fresh
+# clone of the committed tree, held to a number of cores, and prints the build
+# and the test times apart.
+#   scripts/time-ci.sh [--cores N] [--cold|--warm] [--keep]
+# --cold  builds with an empty compiler cache of its own (the first build on a
+#         new machine); --warm (the default) uses the user's cache, as CI does
+#         after a session built the same tree on the same machine.
+set -euo pipefail
+
+cores=2
+mode=warm
+keep=0
+while [ $# -gt 0 ]; do
+    case "$1" in
+        --cores) cores=$2; shift ;;
+        --cold) mode=cold ;;
+        --warm) mode=warm ;;
+        --keep) keep=1 ;;
+        *) echo "usage: $0 [--cores N] [--cold|--warm] [--keep]" >&2; exit 2 ;;
+    esac
+    shift
+done
+
+source_root=$(cd "$(dirname "$0")/.." && pwd)
+work=$(mktemp -d "${TMPDIR:-/tmp}/glimra-time-ci.XXXXXX")
+cleanup() { [ "$keep" = 1 ] || rm -rf "$work"; }
+trap cleanup EXIT
+
+git clone -q --no-hardlinks "$source_root" "$work/clone"
+commit=$(git -C "$work/clone" rev-parse --short HEAD)
+if [ "$mode" = cold ]; then
+    export CCACHE_DIR="$work/ccache"
+    mkdir -p "$CCACHE_DIR"
+fi
+cpus=$(seq -s, 0 $((cores - 1)))
+pin=(taskset -c "$cpus")
+
+now() { date +%s.%N; }
+elapsed() { awk -v a="$1" -v b="$2" 'BEGIN { s = b - a; printf "%d min %04.1f s", s / 60, s - 60 * int(s / 60) }'; }
+
+cd "$work/clone"
+t0=$(now)
+"${pin[@]}" scripts/install-deps.sh
+"${pin[@]}" scripts/check-format.sh
+"${pin[@]}" make build JOBS="$cores" >"$work/build.log" 2>&1 || { tail -40 "$work/build.log"; exit 1; }
+t1=$(now)
+status=0
+"${pin[@]}" make test JOBS="$cores" >"$work/test.log" 2>&1 || status=$?
+t2=$(now)
+tail -n 5 "$work/test.log" | grep -E "tests passed|tests failed" || true
+
+echo "time-ci: commit $commit, $cores cores ($cpus), $mode cache, $(date -u +%Y-%m-%d)"
+echo "time-ci: deps, format check and build: $(elapsed "$t0" "$t1")"
+echo "time-ci: tests:                        $(elapsed "$t1" "$t2")"
+echo "time-ci: all:                          $(elapsed "$t0" "$t2")"
+if [ "$status" -ne 0 ]; then
+    echo "time-ci: the tests failed (log: $work/test.log)" >&2
+    keep=1
+    exit "$status"
+fi

@@ -1,0 +1,56 @@
+#include "GlimraCore/History/HistoryIndexSalvage.hpp"
+
+#include <cctype>
+#include <cstddef>
+
+namespace glimra::history {
+
+std::vector<platform::JSON> salvageIndexObjects(std::string_view bytes) {
+    std::vector<platform::JSON> objects;
+    std::size_t at = 0;
+    while (at < bytes.size() && std::isspace(static_cast<unsigned char>(bytes[at]))) ++at;
+    if (at == bytes.size() || bytes[at] != '[') return objects;
+
+    // A scan of strings and brackets marks where each element of the array
+    // begins and ends; each object found is parsed on its own, so one broken
+    // element costs only itself.
+    int depth = 0;
+    bool inString = false;
+    bool escaped = false;
+    std::size_t objectStart = std::string_view::npos; // of the object being read, if any
+    for (; at < bytes.size(); ++at) {
+        const char c = bytes[at];
+        if (inString) {
+            if (escaped)
+                escaped = false;
+            else if (c == '\\')
+                escaped = true;
+            else if (c == '"')
+                inString = false;
+            continue;
+        }
+        switch (c) {
+        case '"': inString = true; break;
+        case '[':
+        case '{':
+            if (depth == 1 && c == '{') objectStart = at;
+            ++depth;
+            break;
+        case ']':
+        case '}':
+            --depth;
+            if (depth == 1 && c == '}' && objectStart != std::string_view::npos) {
+                if (auto object = platform::json::tryParse(bytes.substr(objectStart, at - objectStart + 1));
+                    object && object->is_object())
+                    objects.push_back(std::move(*object));
+                objectStart = std::string_view::npos;
+            }
+            if (depth <= 0) return objects; // the array ended (or closed unevenly)
+            break;
+        default: break;
+        }
+    }
+    return objects;
+}
+
+} // namespace glimra::history
