@@ -539,6 +539,8 @@ void VeskCreditsAccountStore::setLastSyncedNow() {
 }
 
 void VeskCreditsAccountStore::setLastError(std::optional<std::string> value) {
+    // Whatever failed (a parser quoting a huge reply included), the error line stays short.
+    if (value) value = platform::text::prefix(*value, lastErrorCharacters);
     if (lastError_ == value) return;
     lastError_ = std::move(value);
     emit lastErrorChanged();

@@ -53,6 +53,8 @@ public:
     static constexpr std::int64_t slowDownStepSeconds = 3;
     static constexpr std::int64_t maxSlowDownIntervalSeconds = 20;
     static constexpr std::int64_t maxPollIntervalSeconds = 60;
+    // The last error is kept to this many characters.
+    static constexpr std::size_t lastErrorCharacters = 400;
 
     VeskCreditsAccountStore(VeskCreditsAccountService& manager, platform::Scheduler& scheduler,
                             const platform::Clock& clock, VeskUrlOpener openURL = vesk::desktopUrlOpener(),

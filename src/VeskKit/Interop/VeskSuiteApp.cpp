@@ -51,7 +51,29 @@ std::optional<long> busOwnerProcessID(const std::string& service) {
     return static_cast<long>(pid.value());
 }
 
-std::optional<long> processOfUserNamed(const std::string& stemName) {
+bool samePath(const std::filesystem::path& a, const std::filesystem::path& b) {
+    std::error_code ec;
+    return !a.empty() && std::filesystem::equivalent(a, b, ec) && !ec;
+}
+
+// Whether /proc/<pid> runs `program`: as its executable, or as the script an
+// interpreter was started with (the first or second argument).
+bool runsProgram(const std::filesystem::path& process, const std::filesystem::path& program) {
+    std::error_code ec;
+    if (samePath(std::filesystem::read_symlink(process / "exe", ec), program)) return true;
+    std::ifstream cmdline(process / "cmdline", std::ios::binary);
+    std::string argument;
+    for (int i = 0; i < 2 && std::getline(cmdline, argument, '\0'); ++i)
+        if (samePath(argument, program)) return true;
+    return false;
+}
+
+// A process of our user whose comm is the stem in any letter case and which
+// runs the installed sibling's program; a tool that bears the name does not
+// count, and without an installed sibling nothing does.
+std::optional<long> processOfUserRunning(const std::string& stemName,
+                                         const std::optional<std::filesystem::path>& program) {
+    if (!program) return std::nullopt;
     std::error_code ec;
     const uid_t me = getuid();
     for (std::filesystem::directory_iterator it("/proc", ec), end; !ec && it != end; it.increment(ec)) {
@@ -63,7 +85,8 @@ std::optional<long> processOfUserNamed(const std::string& stemName) {
         if (stat(it->path().c_str(), &info) != 0 || info.st_uid != me) continue;
         std::ifstream comm(it->path() / "comm");
         std::string line;
-        if (std::getline(comm, line) && lower(line) == stemName) return std::stol(name);
+        if (std::getline(comm, line) && lower(line) == stemName && runsProgram(it->path(), *program))
+            return std::stol(name);
     }
     return std::nullopt;
 }
@@ -204,7 +227,7 @@ std::optional<std::filesystem::path> installedPath(VeskSuiteApp app) {
 
 std::optional<long> runningProcessID(VeskSuiteApp app) {
     if (auto owner = busOwnerProcessID(bundleIdentifier(app))) return owner;
-    return processOfUserNamed(stem(app));
+    return processOfUserRunning(stem(app), installedPath(app));
 }
 
 bool isRunning(VeskSuiteApp app) { return runningProcessID(app).has_value(); }
@@ -218,9 +241,10 @@ bool launch(VeskSuiteApp app) {
         QDBusConnection::sessionBus().send(call);
         return true;
     }
-    if (processOfUserNamed(stem(app))) return true; // running without a bus name: nothing to ask it
     const auto record = installedRecord(app);
     if (!record) return false;
+    // Running without a bus name: nothing to ask it.
+    if (processOfUserRunning(stem(app), record->program)) return true;
     if (record->busActivatable) {
         const BusStart started = startByName(service);
         if (started == BusStart::started) return true;

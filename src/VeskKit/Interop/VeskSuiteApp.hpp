@@ -116,7 +116,9 @@ std::optional<std::filesystem::path> installedPath(VeskSuiteApp app);
 inline bool isInstalled(VeskSuiteApp app) { return installedRecord(app).has_value(); }
 
 // Owns its bus name on the session bus, or (without an owner) a process of
-// our user whose /proc/<pid>/comm equals the stem in any letter case.
+// our user whose /proc/<pid>/comm equals the stem in any letter case and that
+// runs the installed record's program (as its executable, or as the script
+// its interpreter runs). A sibling's tool bearing the name is not running it.
 bool isRunning(VeskSuiteApp app);
 // The process that owns the bus name or matches by comm; nothing when none.
 std::optional<long> runningProcessID(VeskSuiteApp app);

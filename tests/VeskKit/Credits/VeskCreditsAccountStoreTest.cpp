@@ -144,6 +144,14 @@ TEST_F(AccountStore, RefreshFailures) {
     EXPECT_EQ(store().profile(), before);
     EXPECT_EQ(store().lastError(), "timed out");
 
+    // However long the failure's text, the error line stays short.
+    service_.profile = [](const std::string&) -> VeskCreditAccountProfile {
+        throw std::runtime_error("Malformed JSON: last read: '\"" + std::string(1 << 20, 'x') + "'");
+    };
+    await(store().refresh());
+    ASSERT_TRUE(store().lastError());
+    EXPECT_EQ(store().lastError()->size(), VeskCreditsAccountStore::lastErrorCharacters);
+
     // Unauthorized signs out but keeps the token, providers and sync time.
     const auto syncedLater = store().lastSyncedAt();
     service_.profile = [](const std::string&) -> VeskCreditAccountProfile { throw VeskCreditsError::unauthorized(); };

@@ -67,6 +67,31 @@ TEST_F(SuiteAppRecords, AToolNamedAfterTheSiblingIsNotTheApplication) {
     EXPECT_FALSE(fs::exists(marker));
 }
 
+TEST_F(SuiteAppRecords, ARunningToolIsNotTheRunningSibling) {
+    // A tool that bears the sibling's name and waits for its input to end.
+    const fs::path tool = writeScript(platform::XdgPaths::home() / ".local/bin/umbervale", "read line");
+    QProcess running;
+    running.start(QString::fromStdString(tool.string()), {});
+    ASSERT_TRUE(running.waitForStarted());
+
+    EXPECT_FALSE(vesk::suite::isRunning(A::umbervale));
+    EXPECT_FALSE(vesk::suite::launch(A::umbervale));
+
+    // Installed elsewhere: the tool still does not count, and launch starts the sibling.
+    const fs::path app = program("umbervale app");
+    writeText(userEntry(A::umbervale), "[Desktop Entry]\nType=Application\nExec=\"" + app.string() + "\"\n");
+    EXPECT_FALSE(vesk::suite::isRunning(A::umbervale));
+    ASSERT_TRUE(vesk::suite::launch(A::umbervale));
+    EXPECT_TRUE(waitForMarker());
+
+    // The installed program itself is the one running.
+    writeText(userEntry(A::umbervale), "[Desktop Entry]\nType=Application\nExec=" + tool.string() + "\n");
+    EXPECT_EQ(vesk::suite::runningProcessID(A::umbervale), running.processId());
+    running.closeWriteChannel();
+    EXPECT_TRUE(running.waitForFinished());
+    fs::remove(tool);
+}
+
 TEST_F(SuiteAppRecords, ADesktopEntryInstallsAndStartsTheSibling) {
     const fs::path app = program("umbervale app");
     writeText(userEntry(A::umbervale), "# comment\n[Desktop Entry]\nType=Application\nName=Umbervale\n"
