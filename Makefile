@@ -44,3 +44,19 @@ time-ci:
 
 clean:
 	rm -rf $(BUILD)
+
+# The media and view-model tests with AddressSanitizer and UBSan, in a tree of
+# their own. The code under test is instrumented; the other libraries come
+# uninstrumented from the compiler cache. Leaks are not reported (the
+# libraries' caches live until exit), nor container overflows, which need
+# every library instrumented.
+ASAN_BUILD ?= build-asan
+ASAN_TESTS ?= PlatformMediaTests GlimraCoreMediaTests GlimraViewModelTests
+ASAN_TARGETS ?= Platform;GlimraCore;GlimraViewModel
+.PHONY: asan
+asan: deps
+	@test -f $(ASAN_BUILD)/build.ninja || cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+		-DGLIMRA_WERROR=$(WERROR) -DGLIMRA_SANITIZE=address,undefined "-DGLIMRA_SANITIZE_TARGETS=$(ASAN_TARGETS)"
+	@cmake --build $(ASAN_BUILD) -j $(JOBS) --target $(ASAN_TESTS)
+	@ASAN_OPTIONS=detect_leaks=0:detect_container_overflow=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
+		scripts/test-env.sh ctest --test-dir $(ASAN_BUILD) -L 'unit|media' --output-on-failure -j $(JOBS)
