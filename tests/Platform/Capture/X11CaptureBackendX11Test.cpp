@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <optional>
 #include <string>
+#include <thread>
 
 #include <gtest/gtest.h>
 #include <xcb/xcb.h>
@@ -47,6 +49,14 @@ public:
     std::uint32_t active() const {
         const auto list = words("_NET_ACTIVE_WINDOW");
         return list.empty() ? 0 : list[0];
+    }
+    // Polls the window manager's lists for up to five seconds.
+    bool waitUntil(const std::function<bool()>& condition) const {
+        for (int tries = 0; tries < 250; ++tries) {
+            if (condition()) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return condition();
     }
     // Whether `lower` is below `upper` in the stacking list.
     bool below(std::uint32_t lower, std::uint32_t upper) const {
@@ -237,8 +247,8 @@ TEST(X11CaptureBackend, HiddenWindowsComeBackInTheirPlaceWithoutTheFocus) {
     const std::uint32_t other = helper.ids()[0];
     X11CaptureBackend backend;
     WindowManagerView manager;
-    ASSERT_TRUE(manager.below(own, other));
-    ASSERT_EQ(manager.active(), other);
+    // The window manager focuses the new window in its own time.
+    ASSERT_TRUE(manager.waitUntil([&] { return manager.below(own, other) && manager.active() == other; }));
 
     const QImage hidden = backend.grab(QRect(150, 150, 100, 100), {.showsCursor = false, .hiddenWindows = {own}});
     EXPECT_EQ(CaptureTestDesktop::patternMismatches(hidden, QPoint(150, 150)), 0);
@@ -248,7 +258,7 @@ TEST(X11CaptureBackend, HiddenWindowsComeBackInTheirPlaceWithoutTheFocus) {
 
     // A window grab leaves out ours over it, and puts them back as they were.
     const auto over = desktop.createOwnWindow(QRect(360, 360, 200, 150), kRed, "Over");
-    ASSERT_TRUE(manager.below(other, over));
+    ASSERT_TRUE(manager.waitUntil([&] { return manager.below(other, over) && manager.active() == over; }));
     const std::uint32_t activeBefore = manager.active();
     const QImage covered = backend.grabWindow(other, {});
     const QImage clear = backend.grabWindow(other, {.showsCursor = false, .hiddenWindows = {over}});
