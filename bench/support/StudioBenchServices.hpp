@@ -29,7 +29,10 @@ public:
     std::vector<platform::CaptureMonitor> monitors() override { return {}; }
     std::vector<platform::CaptureWindow> windows() override { return {}; }
     QImage grab(QRect, const platform::GrabOptions&) override { throw std::runtime_error("no screen"); }
-    QImage grabWindow(std::uint32_t, bool) override { throw std::runtime_error("no screen"); }
+    QImage grabWindow(std::uint32_t, const platform::GrabOptions&) override { throw std::runtime_error("no screen"); }
+    std::unique_ptr<platform::HiddenWindows> hideWindows(const std::vector<std::uint32_t>&) override {
+        throw std::runtime_error("no screen");
+    }
 };
 
 struct StudioBenchServices {

@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <deque>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -413,9 +414,14 @@ public:
     // image itself. Logs one line of stage times per capture.
     QCoro::Task<> finalizeCapturedScreenshot(QImage image, QString title, std::optional<std::uint32_t> displayID,
                                              bool alreadyCopied = false);
-    void loadCapturedImage(const QImage& image, const QString& title, bool persistToHistory);
+    // The history entry made when `persistToHistory` asks for one and the
+    // store took it; nothing otherwise.
+    std::optional<QUuid> loadCapturedImage(const QImage& image, const QString& title, bool persistToHistory);
     void handleCaptureError(const std::exception& error);
     void deleteLastCapturedScreenshot();
+    // The quick HUD's Trash: removes the capture on that slide, and nothing
+    // else; clears the editor only while it still shows that capture.
+    void deleteHUDSlideCapture(QUuid slide);
     void dropLiveZoomBookmark();
 
     // Download folder and focus.
@@ -672,6 +678,17 @@ private:
     QCoro::Task<> captureDisplayAndFinalize();
     QCoro::Task<QImage> captureRegionOnPool(QRectF rect, std::uint32_t displayID, bool showsCursor);
     void deleteCapture(std::optional<QUuid> entryID, std::optional<std::filesystem::path> downloadedFile);
+    // Quick HUD slides: each names its own capture. A stored capture's slide
+    // is its history entry's id; one the history did not take gets an id of
+    // its own, so it can never stand for another capture.
+    QUuid rememberHUDSlide(std::optional<QUuid> entryID, OptionalPath downloadedFile);
+    void showCaptureInHUD(QUuid slide, const QImage& image, const QString& title, const std::string& status,
+                          OptionalPath dragFile, OptionalPath downloadedFile);
+    void noteEditorShowsSlide(QUuid slide);
+    bool editorShowsSlide(QUuid slide) const;
+    // The HUD's shown slide is the capture in the editor, so statuses of
+    // actions on the editor image belong on it.
+    bool hudShowsEditorCapture() const;
     void applyCaptureBarOptions(const CaptureBarOptionsSnapshot& snapshot);
     void copyEditedImageFromHUD(bool beautified);
     void updateOwnWindowSnapshot();
@@ -697,6 +714,11 @@ private:
     static std::shared_ptr<VideoStudioState> makeVideoStudioState();
     void endAppActivity();
     QCoro::Task<bool> runStopRecording();
+    // What the recording of `target` covers, in global points; nothing when
+    // the target is not known.
+    std::optional<RecordedArea> recordedArea(const RecordingTarget& target) const;
+    QCoro::Task<> hideOwnWindowsForRecording();
+    QCoro::Task<> showOwnWindowsAfterRecording();
     QCoro::Task<bool> deliverStoppedRecording(RecordingResult result);
     QCoro::Task<> startVideoPlayback(std::uint64_t ticket);
     QCoro::Task<> recomposeVideoPlayback(std::uint64_t ticket, std::uint64_t generation);
@@ -850,8 +872,21 @@ private:
     std::optional<FrontmostApp> overlayFrontmostApp_;
     // How long the grab before the next finalisation took, for its timing line.
     double grabMilliseconds_ = 0;
-    // The downloaded file of each finalised capture the quick HUD shows.
-    std::map<QUuid, std::filesystem::path> hudDownloadedFiles_;
+    // The captures of the quick HUD's slides, newest last.
+    struct HUDSlideCapture {
+        QUuid slide;
+        bool stored = false; // the slide's id is a history entry
+        OptionalPath downloadedFile;
+    };
+    std::deque<HUDSlideCapture> hudSlides_;
+    std::optional<QUuid> hudShownSlide_;
+    // The slide whose capture the editor loaded, and the editor generation
+    // it was loaded at; the editor shows it while the generation holds.
+    struct EditorSlide {
+        QUuid slide;
+        quint64 generation = 0;
+    };
+    std::optional<EditorSlide> editorSlide_;
     // Our visible windows, read by the capturing thread to leave them out.
     struct OwnWindowSnapshot;
     std::shared_ptr<OwnWindowSnapshot> ownWindows_;

@@ -2,13 +2,16 @@
 
 #include <QCursor>
 
+#include "VeskKitUI/Panels/VeskDraggableFloatingPanel.hpp"
+
 #include "Glimra/Overlays/OverlayPlacement.hpp"
 #include "Glimra/Overlays/RecordingControlPillView.hpp"
+#include "Glimra/Overlays/RecordingStagePlacement.hpp"
 
 using glimra::overlays::PillKind;
 
 RecordingControlHUDController::RecordingControlHUDController(platform::WindowSystem& windowSystem)
-    : host_(windowSystem) {}
+    : host_(windowSystem), outline_(windowSystem) {}
 
 RecordingControlHUDController::~RecordingControlHUDController() = default;
 
@@ -16,9 +19,24 @@ RecordingControlPillView* RecordingControlHUDController::view() const {
     return dynamic_cast<RecordingControlPillView*>(host_.content());
 }
 
-void RecordingControlHUDController::show(VeskLanguage language) {
+void RecordingControlHUDController::show(VeskLanguage language, std::optional<RecordedArea> area) {
     state_ = RecordingHUDState{};
     state_.language = language;
+    std::optional<std::size_t> primary;
+    const auto screens = glimra::overlays::currentScreens(&primary);
+    std::optional<QRect> covered;
+    if (area) covered = area->frame.toAlignedRect();
+    if (area && area->outlined)
+        outline_.show(*covered);
+    else
+        outline_.hide();
+    const auto origin = glimra::overlays::recordingPillOrigin(screens, primary, QCursor::pos(), covered);
+    if (covered && !origin) {
+        // No place outside the picture: the tray menu and the hot key still
+        // pause and stop the recording.
+        host_.hide();
+        return;
+    }
     auto* view = new RecordingControlPillView(state_);
     view->onTogglePause = [this] {
         if (onTogglePause) onTogglePause();
@@ -29,14 +47,14 @@ void RecordingControlHUDController::show(VeskLanguage language) {
     view->onStop = [this] {
         if (onStop) onStop();
     };
-    std::optional<std::size_t> primary;
-    const auto screens = glimra::overlays::currentScreens(&primary);
-    host_.show(view, glimra::overlays::pillSize(PillKind::recording),
-               glimra::overlays::pillOrigin(PillKind::recording, screens, primary, QCursor::pos()),
-               platform::WindowLevel::floating);
+    host_.show(view, glimra::overlays::pillSize(PillKind::recording), origin, platform::WindowLevel::floating);
+    if (auto* panel = host_.panel()) panel->setWindowTitle(QStringLiteral("Glimra Recording"));
 }
 
-void RecordingControlHUDController::hide() { host_.hide(); }
+void RecordingControlHUDController::hide() {
+    host_.hide();
+    outline_.hide();
+}
 
 void RecordingControlHUDController::push() {
     if (auto* v = view()) v->setState(state_);

@@ -1,11 +1,14 @@
 #pragma once
-// Shows the recording pill at the bottom of the screen holding the pointer
-// and passes the view model's clock, level, pause and focus-point count
-// down to it; its buttons call the callbacks the view model filled. The
-// pill has no Escape action and Stop does not hide it. GUI thread only.
+// Shows the recording pill at the bottom of the screen holding the pointer,
+// or elsewhere when that place is in the recording, outlines a recorded
+// area, and passes the view model's clock, level, pause and focus-point
+// count down to the pill; its buttons call the callbacks the view model
+// filled. The pill has no Escape action and Stop does not hide it. GUI
+// thread only.
 
 #include "Glimra/Overlays/FloatingPanelHost.hpp"
 #include "Glimra/Overlays/PillStates.hpp"
+#include "Glimra/Overlays/RecordingAreaOutline.hpp"
 #include "GlimraViewModel/Ports/HUDPorts.hpp"
 
 class RecordingControlPillView;
@@ -15,7 +18,7 @@ public:
     explicit RecordingControlHUDController(platform::WindowSystem& windowSystem);
     ~RecordingControlHUDController() override;
 
-    void show(VeskLanguage language) override;
+    void show(VeskLanguage language, std::optional<RecordedArea> area) override;
     void hide() override;
     void setElapsedSeconds(double seconds) override;
     void setAudioLevel(float level) override;
@@ -25,10 +28,12 @@ public:
     const RecordingHUDState& state() const { return state_; }
     RecordingControlPillView* view() const;
     FloatingPanelHost& host() { return host_; }
+    const RecordingAreaOutline& outline() const { return outline_; }
 
 private:
     void push();
 
     FloatingPanelHost host_;
+    RecordingAreaOutline outline_;
     RecordingHUDState state_;
 };

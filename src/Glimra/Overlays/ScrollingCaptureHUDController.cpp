@@ -2,6 +2,8 @@
 
 #include <QCursor>
 
+#include "VeskKitUI/Panels/VeskDraggableFloatingPanel.hpp"
+
 #include "Glimra/Overlays/OverlayPlacement.hpp"
 #include "Glimra/Overlays/ScrollingAssistPillView.hpp"
 
@@ -34,6 +36,7 @@ void ScrollingCaptureHUDController::show(VeskLanguage language) {
     host_.show(view, glimra::overlays::pillSize(PillKind::scrolling),
                glimra::overlays::pillOrigin(PillKind::scrolling, screens, primary, QCursor::pos()),
                platform::WindowLevel::floating);
+    if (auto* panel = host_.panel()) panel->setWindowTitle(QStringLiteral("Glimra Scrolling Capture"));
 }
 
 void ScrollingCaptureHUDController::hide() { host_.hide(); }

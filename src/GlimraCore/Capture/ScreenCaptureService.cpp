@@ -195,7 +195,11 @@ QImage ScreenCaptureService::captureWindow(std::uint32_t windowID, bool showsCur
             return w.id == windowID && w.viewable;
         });
         if (!onScreen) throw GlimraError::noWindowAvailable();
-        return backend()->grabWindow(windowID, showsCursor);
+        // Only the window itself: none of ours covers it in the picture.
+        platform::GrabOptions options;
+        options.showsCursor = showsCursor;
+        options.hiddenWindows = ownWindowIDs();
+        return backend()->grabWindow(windowID, options);
     });
 }
 
@@ -211,6 +215,28 @@ QImage ScreenCaptureService::captureRegion(QRectF localRect, std::optional<std::
         if (excludeOwnWindows) options.hiddenWindows = ownWindowIDs();
         return backend()->grab(glimra::capture::regionPixelRect(*display, *clip), options);
     });
+}
+
+void ScreenCaptureService::hideOwnWindows() {
+    std::lock_guard lock(hiddenMutex_);
+    if (hiddenOwnWindows_) return;
+    try {
+        const auto windows = ownWindowIDs();
+        if (!windows.empty()) hiddenOwnWindows_ = backend()->hideWindows(windows);
+    } catch (const std::exception&) {
+        hiddenOwnWindows_.reset();
+    }
+}
+
+void ScreenCaptureService::showOwnWindows() {
+    std::lock_guard lock(hiddenMutex_);
+    if (!hiddenOwnWindows_) return;
+    try {
+        hiddenOwnWindows_->restore(providedOwnWindows());
+    } catch (const std::exception&) {
+        // Whatever did not come back stays off; the next show maps it.
+    }
+    hiddenOwnWindows_.reset();
 }
 
 double ScreenCaptureService::backingScaleFactor(std::uint32_t displayID) {

@@ -34,6 +34,7 @@
 
 namespace platform {
 class ScreenCaptureBackend;
+class HiddenWindows;
 }
 
 struct CaptureDisplayInfo {
@@ -103,6 +104,13 @@ public:
     QImage captureWindow(std::uint32_t windowID, bool showsCursor);
     QImage captureRegion(QRectF localRect, std::optional<std::uint32_t> displayID,
                          bool showsCursor, bool excludeOwnWindows);
+    // Our own windows kept off the screen for a recording: hidden until
+    // showOwnWindows(), which brings back those the provider still names
+    // (the others were hidden or closed meanwhile). A second hide while
+    // they are hidden does nothing; so does a show without a hide. Failures
+    // are dropped: a window left showing is better than no recording.
+    void hideOwnWindows();
+    void showOwnWindows();
     // Device pixels per point of the display (the first when none matches);
     // 2 when no display can be read; never below 1.
     double backingScaleFactor(std::uint32_t displayID);
@@ -153,4 +161,6 @@ private:
     std::shared_ptr<platform::ScreenCaptureBackend> backend_;
     OwnWindowsProvider ownWindowsProvider_;
     std::shared_ptr<RecordingControl> recording_ = makeRecordingControl();
+    std::mutex hiddenMutex_; // guards the windows hidden for a recording
+    std::unique_ptr<platform::HiddenWindows> hiddenOwnWindows_;
 };

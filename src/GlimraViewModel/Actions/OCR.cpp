@@ -41,13 +41,19 @@ QCoro::Task<> GlimraStudioViewModel::runOCROnCurrentImage(bool copyToPasteboard,
     }
     const QImage picture = sourceImage_;
     const quint64 generation = editorGeneration_;
+    // The HUD hears of this run only while it shows the capture being read:
+    // another capture's slide never gets its status.
+    const std::optional<QUuid> hudSlide = updateQuickHUD && hudShowsEditorCapture() ? hudShownSlide_ : std::nullopt;
+    auto toHUD = [this, hudSlide](const std::string& text, bool isRunning, bool isError) {
+        if (hudSlide && hudShownSlide_ == hudSlide) ports_.quickHUD.updateStatus(text, isRunning, isError);
+    };
     ++ocrRuns_;
     setIsRunningOCR(true);
     const auto start = ports_.clock.steadyNow();
     postActionBanner(
         "ocr", true, true,
         vesk::veskText("Recognizing text offline on this computer…", "Bu bilgisayarda çevrimdışı metin tanınıyor…", l));
-    if (updateQuickHUD) ports_.quickHUD.updateStatus(vesk::veskText("Running OCR…", "OCR taranıyor…", l), true, false);
+    toHUD(vesk::veskText("Running OCR…", "OCR taranıyor…", l), true, false);
 
     auto recognize = [picture] { return VeskVisionServices::recognizeText(picture, kRecognitionLanguages, true); };
     // A failed detection counts as no codes.
@@ -77,7 +83,7 @@ QCoro::Task<> GlimraStudioViewModel::runOCROnCurrentImage(bool copyToPasteboard,
         setIsRunningOCR(ocrRuns_ > 0);
     };
     auto fail = [&](const std::string& text) {
-        if (updateQuickHUD) ports_.quickHUD.updateStatus(text, false, true);
+        toHUD(text, false, true);
         postActionBanner("ocr", false, false, text);
         showToast(qtext(text), true);
     };
@@ -91,7 +97,7 @@ QCoro::Task<> GlimraStudioViewModel::runOCROnCurrentImage(bool copyToPasteboard,
         co_return;
     }
     if (!stillOnEditorImage(generation)) {
-        if (updateQuickHUD) ports_.quickHUD.updateStatus(glimra::actions::staleResultText(l), false, false);
+        toHUD(glimra::actions::staleResultText(l), false, false);
         endRun();
         co_return;
     }
@@ -119,9 +125,7 @@ QCoro::Task<> GlimraStudioViewModel::runOCROnCurrentImage(bool copyToPasteboard,
                                                        "✓ QR kod okundu (" + ms + " ms) — Ctrl+V Hazır", l);
             setLastClipboardSummary(qtext(message));
             postActionBanner("ocr", false, true, message, codes.front().payload);
-            if (updateQuickHUD)
-                ports_.quickHUD.updateStatus(
-                    vesk::veskText("✓ QR copied — Ctrl+V Ready", "✓ QR kopyalandı — Ctrl+V Hazır", l), false, false);
+            toHUD(vesk::veskText("✓ QR copied — Ctrl+V Ready", "✓ QR kopyalandı — Ctrl+V Hazır", l), false, false);
             showToast(qtext(message), false);
         }
     } else if (copyToPasteboard && !text.empty()) {
@@ -131,11 +135,9 @@ QCoro::Task<> GlimraStudioViewModel::runOCROnCurrentImage(bool copyToPasteboard,
                 "✓ OCR " + lines + " satır" + suffix + " kopyaladı (" + ms + " ms) — Ctrl+V Yapıştır", l);
             setLastClipboardSummary(qtext(message));
             postActionBanner("ocr", false, true, message);
-            if (updateQuickHUD)
-                ports_.quickHUD.updateStatus(vesk::veskText("✓ " + lines + " OCR lines" + suffix + " — Ctrl+V Ready",
-                                                            "✓ " + lines + " OCR satırı" + suffix + " — Ctrl+V Hazır",
-                                                            l),
-                                             false, false);
+            toHUD(vesk::veskText("✓ " + lines + " OCR lines" + suffix + " — Ctrl+V Ready",
+                                 "✓ " + lines + " OCR satırı" + suffix + " — Ctrl+V Hazır", l),
+                  false, false);
             showToast(qtext(message), false);
         }
     } else if (!text.empty() || !codes.empty()) {
@@ -148,8 +150,7 @@ QCoro::Task<> GlimraStudioViewModel::runOCROnCurrentImage(bool copyToPasteboard,
         const std::string message = vesk::veskText("✓ Scan finished — 0 readable text or QR codes (" + ms + " ms)",
                                                    "✓ Tarama bitti — metin veya QR kod bulunamadı (" + ms + " ms)", l);
         postActionBanner("ocr", false, true, message);
-        if (updateQuickHUD)
-            ports_.quickHUD.updateStatus(vesk::veskText("0 text/QR found", "Metin/QR bulunamadı", l), false, false);
+        toHUD(vesk::veskText("0 text/QR found", "Metin/QR bulunamadı", l), false, false);
         showToast(qtext(message), false);
     }
     endRun();

@@ -188,20 +188,17 @@ QCoro::Task<> GlimraStudioViewModel::openMacStyleCaptureBar(std::optional<QuickC
                 handleCaptureError(error);
                 co_return;
             }
-            loadCapturedImage(image, title, true);
+            const QUuid slide = rememberHUDSlide(loadCapturedImage(image, title, true), std::nullopt);
+            noteEditorShowsSlide(slide);
+            const bool toHUD = preferences_.postCaptureBehavior == PostCaptureBehavior::quickOverlayAndCopy;
+            // The slide is up before the text is read, so the run reports on
+            // this capture's slide and on no other.
+            if (toHUD)
+                showCaptureInHUD(slide, image, title, vesk::veskText("Running OCR…", "OCR taranıyor…", language_),
+                                 std::nullopt, std::nullopt);
             co_await runOCROnCurrentImage(true, true);
             platform::ensureAlive(self);
-            if (preferences_.postCaptureBehavior != PostCaptureBehavior::quickOverlayAndCopy) {
-                restoreFocusToPreviousAppIfNeeded(true);
-            } else {
-                const std::string status = lastClipboardSummary_
-                                               ? lastClipboardSummary_->toStdString()
-                                               : vesk::veskText("✓ OCR copied — Press Ctrl+V",
-                                                                "✓ OCR kopyalandı — Ctrl+V Yapıştır", language_);
-                ports_.quickHUD.show(QUuid(), image, title.toStdString(), status, std::nullopt, std::nullopt,
-                                     preferences_.quickHUDCorner, preferences_.quickOverlayAutoDismissSeconds,
-                                     language_);
-            }
+            if (!toHUD) restoreFocusToPreviousAppIfNeeded(true);
             co_return;
         }
         case QuickCaptureTool::scrollingCapture: {

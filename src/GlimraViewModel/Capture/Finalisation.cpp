@@ -151,7 +151,8 @@ QCoro::Task<> GlimraStudioViewModel::finalizeCapturedScreenshot(QImage image, QS
     const bool succeeded = failures.empty();
 
     lastDownloadedFileURL_ = downloaded;
-    if (entryID && downloaded) hudDownloadedFiles_[*entryID] = *downloaded;
+    const QUuid slide = rememberHUDSlide(entryID, downloaded);
+    noteEditorShowsSlide(slide);
 
     const std::string headline = (succeeded ? "✓ " : "") + status;
     setActionBanner(ActionFeedbackBanner("capture-output", false, succeeded, headline,
@@ -161,9 +162,7 @@ QCoro::Task<> GlimraStudioViewModel::finalizeCapturedScreenshot(QImage image, QS
     switch (preferences_.postCaptureBehavior) {
     case PostCaptureBehavior::quickOverlayAndCopy:
         restoreFocusToPreviousAppIfNeeded(false);
-        ports_.quickHUD.show(entryID.value_or(QUuid()), image, title.toStdString(), status,
-                             downloaded ? downloaded : historyFile, downloaded, preferences_.quickHUDCorner,
-                             preferences_.quickOverlayAutoDismissSeconds, language_);
+        showCaptureInHUD(slide, image, title, status, downloaded ? downloaded : historyFile, downloaded);
         break;
     case PostCaptureBehavior::silentCopyOnly:
         restoreFocusToPreviousAppIfNeeded(true);
@@ -183,7 +182,8 @@ QCoro::Task<> GlimraStudioViewModel::finalizeCapturedScreenshot(QImage image, QS
     services_.appLogger.debug(line, kLogCategory);
 }
 
-void GlimraStudioViewModel::loadCapturedImage(const QImage& image, const QString& title, bool persistToHistory) {
+std::optional<QUuid> GlimraStudioViewModel::loadCapturedImage(const QImage& image, const QString& title,
+                                                              bool persistToHistory) {
     setSourceImage(image);
     setCurrentTitle(title);
     setAnnotations({});
@@ -198,11 +198,13 @@ void GlimraStudioViewModel::loadCapturedImage(const QImage& image, const QString
     setIsOCRDrawerVisible(false);
     setMode(StudioMode::screenshotEditor);
     rebuildEditorPreview(false);
-    if (!persistToHistory) return;
+    if (!persistToHistory) return std::nullopt;
+    std::optional<QUuid> entryID;
     try {
-        services_.historyStore.saveImage(image, title.toStdString());
+        entryID = services_.historyStore.saveImage(image, title.toStdString()).id();
     } catch (const std::exception&) {
-        return;
+        return std::nullopt;
     }
     setHistoryEntries(services_.historyStore.loadEntries());
+    return entryID;
 }

@@ -3,6 +3,7 @@
 // dropping a zoom bookmark while recording. Every callback holds the view
 // model weakly and does nothing once it is gone.
 
+#include <algorithm>
 #include <mutex>
 
 #include <QGuiApplication>
@@ -12,6 +13,13 @@
 #include "GlimraViewModel/GlimraStudioViewModel.hpp"
 #include "Platform/Async/DetachedTask.hpp"
 #include "VeskKit/Localization/VeskText.hpp"
+
+namespace {
+
+// Slides the view model remembers; the HUD itself keeps fewer.
+constexpr std::size_t kRememberedSlides = 32;
+
+} // namespace
 
 struct GlimraStudioViewModel::OwnWindowSnapshot {
     std::mutex mutex;
@@ -65,24 +73,20 @@ void GlimraStudioViewModel::wireFloatingHUDCallbacks() {
         if (self->onRequestOpenStudioWindow) self->onRequestOpenStudioWindow();
         platform::startDetached(self->exportCurrentImage(), "save-as");
     };
-    hud.onDeleteCapture = [self](QUuid entryID) {
-        if (!self) return;
-        // Only the capture on the removed slide goes: its entry and its file.
-        if (entryID.isNull() || self->lastSavedHistoryEntryID_ == entryID) {
-            self->deleteLastCapturedScreenshot();
-            return;
-        }
-        std::optional<std::filesystem::path> file;
-        if (const auto known = self->hudDownloadedFiles_.find(entryID); known != self->hudDownloadedFiles_.end())
-            file = known->second;
-        self->deleteCapture(entryID, file);
+    hud.onDeleteCapture = [self](QUuid slide) {
+        if (self) self->deleteHUDSlideCapture(slide);
     };
-    hud.onSelectSlide = [self](QUuid entryID, QImage image, std::string title,
+    hud.onSelectSlide = [self](QUuid slide, QImage image, std::string title,
                                std::optional<std::filesystem::path> downloadedFile) {
         if (!self) return;
+        self->hudShownSlide_ = slide;
         self->lastDownloadedFileURL_ = downloadedFile;
-        self->lastSavedHistoryEntryID_ = entryID.isNull() ? std::nullopt : std::optional<QUuid>(entryID);
+        const auto known = std::find_if(self->hudSlides_.begin(), self->hudSlides_.end(),
+                                        [&](const HUDSlideCapture& capture) { return capture.slide == slide; });
+        self->lastSavedHistoryEntryID_ =
+            known != self->hudSlides_.end() && known->stored ? std::optional<QUuid>(slide) : std::nullopt;
         self->loadCapturedImage(image, QString::fromStdString(title), false);
+        self->noteEditorShowsSlide(slide);
     };
 
     RecordingPillPort& pill = ports_.recordingPill;
@@ -181,7 +185,6 @@ void GlimraStudioViewModel::deleteCapture(std::optional<QUuid> entryID,
         std::filesystem::remove(*downloadedFile, error);
     }
     if (entryID) {
-        hudDownloadedFiles_.erase(*entryID);
         try {
             services_.historyStore.deleteEntry(*entryID);
         } catch (const std::exception&) {
@@ -198,6 +201,56 @@ void GlimraStudioViewModel::deleteLastCapturedScreenshot() {
     setSourceImage(QImage());
     setRenderedPreviewImage(QImage());
     deleteCapture(entry, file);
+}
+
+void GlimraStudioViewModel::deleteHUDSlideCapture(QUuid slide) {
+    std::optional<QUuid> entry;
+    OptionalPath file;
+    const auto known = std::find_if(hudSlides_.begin(), hudSlides_.end(),
+                                    [&](const HUDSlideCapture& capture) { return capture.slide == slide; });
+    if (known != hudSlides_.end()) {
+        if (known->stored) entry = slide;
+        file = known->downloadedFile;
+        hudSlides_.erase(known);
+    }
+    if (entry && lastSavedHistoryEntryID_ == entry) {
+        lastSavedHistoryEntryID_.reset();
+        lastDownloadedFileURL_.reset();
+    }
+    if (file && lastDownloadedFileURL_ == file) lastDownloadedFileURL_.reset();
+    if (editorShowsSlide(slide)) {
+        editorSlide_.reset();
+        setSourceImage(QImage());
+        setRenderedPreviewImage(QImage());
+    }
+    if (hudShownSlide_ == slide) hudShownSlide_.reset();
+    deleteCapture(entry, file);
+}
+
+QUuid GlimraStudioViewModel::rememberHUDSlide(std::optional<QUuid> entryID, OptionalPath downloadedFile) {
+    const QUuid slide = entryID ? *entryID : QUuid::createUuid();
+    hudSlides_.push_back({slide, entryID.has_value(), std::move(downloadedFile)});
+    while (hudSlides_.size() > kRememberedSlides) hudSlides_.pop_front();
+    return slide;
+}
+
+void GlimraStudioViewModel::showCaptureInHUD(QUuid slide, const QImage& image, const QString& title,
+                                             const std::string& status, OptionalPath dragFile,
+                                             OptionalPath downloadedFile) {
+    hudShownSlide_ = slide;
+    ports_.quickHUD.show(slide, image, title.toStdString(), status, std::move(dragFile), std::move(downloadedFile),
+                         preferences_.quickHUDCorner, preferences_.quickOverlayAutoDismissSeconds, language_);
+}
+
+void GlimraStudioViewModel::noteEditorShowsSlide(QUuid slide) { editorSlide_ = EditorSlide{slide, editorGeneration_}; }
+
+bool GlimraStudioViewModel::editorShowsSlide(QUuid slide) const {
+    return editorSlide_ && editorSlide_->slide == slide && editorSlide_->generation == editorGeneration_ &&
+           !sourceImage_.isNull();
+}
+
+bool GlimraStudioViewModel::hudShowsEditorCapture() const {
+    return hudShownSlide_ && editorShowsSlide(*hudShownSlide_);
 }
 
 void GlimraStudioViewModel::dropLiveZoomBookmark() {

@@ -11,6 +11,7 @@
 #include <string>
 
 #include <QImage>
+#include <QRectF>
 #include <QUuid>
 
 #include "GlimraCore/Model/CaptureSettings.hpp"
@@ -37,10 +38,20 @@ public:
     std::function<void(QUuid)> onDeleteCapture;
 };
 
+// What a recording covers on the screen, in global points (y down).
+struct RecordedArea {
+    QRectF frame;
+    bool outlined = false; // the area is marked with an outline outside it
+
+    bool operator==(const RecordedArea&) const = default;
+};
+
 class RecordingPillPort {
 public:
     virtual ~RecordingPillPort() = default;
-    virtual void show(VeskLanguage language) = 0;
+    // The pill goes where it is not in the recording of `area` (none: its
+    // usual place), or nowhere when every place would be.
+    virtual void show(VeskLanguage language, std::optional<RecordedArea> area) = 0;
     virtual void hide() = 0;
     virtual void setElapsedSeconds(double seconds) = 0;
     virtual void setAudioLevel(float level) = 0;

@@ -29,7 +29,54 @@ std::string describe(const std::exception& error, VeskLanguage language) {
 
 QCoro::Task<> stopAfterWriteFailure(GlimraStudioViewModel& viewModel) { co_await viewModel.stopRecording(); }
 
+const CaptureDisplayInfo* findDisplay(const std::vector<CaptureDisplayInfo>& displays,
+                                      std::optional<std::uint32_t> id) {
+    if (displays.empty()) return nullptr;
+    if (!id) return &displays.front();
+    for (const auto& display : displays)
+        if (display.id == *id) return &display;
+    return &displays.front(); // the engine records the first one then
+}
+
 } // namespace
+
+std::optional<RecordedArea> GlimraStudioViewModel::recordedArea(const RecordingTarget& target) const {
+    if (const auto* region = std::get_if<RecordingTarget::Region>(&target.value)) {
+        const CaptureDisplayInfo* display = findDisplay(availableDisplays_, region->displayID);
+        if (!display) return std::nullopt;
+        const GlimraRect& r = region->localRect;
+        const QRectF local = QRectF(r.minX(), r.minY(), r.maxX() - r.minX(), r.maxY() - r.minY())
+                                 .intersected(QRectF(QPointF(0, 0), display->frame.size()));
+        if (local.isEmpty()) return std::nullopt;
+        return RecordedArea{local.translated(display->frame.topLeft()), true};
+    }
+    if (const auto* screen = std::get_if<RecordingTarget::Display>(&target.value)) {
+        const CaptureDisplayInfo* display = findDisplay(availableDisplays_, screen->displayID);
+        if (!display) return std::nullopt;
+        return RecordedArea{display->frame, false};
+    }
+    const auto& window = std::get<RecordingTarget::Window>(target.value);
+    for (const auto& info : availableWindows_)
+        if (info.id == window.windowID) return RecordedArea{info.frame, false}; // it may move: no outline
+    return std::nullopt;
+}
+
+QCoro::Task<> GlimraStudioViewModel::hideOwnWindowsForRecording() {
+    // The HUD is a passing confirmation: it goes for good. The other windows
+    // come back when the recording ends.
+    ports_.quickHUD.hide();
+    updateOwnWindowSnapshot();
+    ScreenCaptureService& capture = services_.captureService;
+    auto hide = [&capture] { capture.hideOwnWindows(); };
+    co_await platform::runOnPool(this, std::move(hide));
+}
+
+QCoro::Task<> GlimraStudioViewModel::showOwnWindowsAfterRecording() {
+    updateOwnWindowSnapshot();
+    ScreenCaptureService& capture = services_.captureService;
+    auto show = [&capture] { capture.showOwnWindows(); };
+    co_await platform::runOnPool(this, std::move(show));
+}
 
 std::shared_ptr<RecordingControlState> GlimraStudioViewModel::makeRecordingControlState() {
     return std::make_shared<RecordingControlState>();
@@ -147,6 +194,9 @@ QCoro::Task<> GlimraStudioViewModel::startRecording(std::optional<RecordingTarge
 
     recordingControl_->appActivityToken = recordingControl_->activity.begin(kActivityReason);
     recordingControl_->writeFailed = false;
+    // None of our windows is in the first frame, nor in any later one.
+    co_await hideOwnWindowsForRecording();
+    platform::ensureAlive(self);
 
     ScreenCaptureService& capture = services_.captureService;
     auto start = [&capture, resolved, config = recordingConfig_, output, preview = makePreviewFrameCallback(),
@@ -161,6 +211,7 @@ QCoro::Task<> GlimraStudioViewModel::startRecording(std::optional<RecordingTarge
         std::filesystem::remove(output, ignored);
         setRecordingPhase(RecordingPhase::idle);
         handleCaptureError(error);
+        platform::startDetached(showOwnWindowsAfterRecording(), "show own windows");
         co_return;
     }
 
@@ -175,7 +226,7 @@ QCoro::Task<> GlimraStudioViewModel::startRecording(std::optional<RecordingTarge
         co_await stopRecording();
         co_return;
     }
-    ports_.recordingPill.show(language_);
+    ports_.recordingPill.show(language_, recordedArea(resolved));
     if (onRecordingStateChanged) onRecordingStateChanged(true, false);
     setActionBanner(
         ActionFeedbackBanner("recording", true, true,
@@ -235,6 +286,8 @@ QCoro::Task<bool> GlimraStudioViewModel::runStopRecording() {
     } catch (const std::exception& error) {
         failure = describe(error, language_);
     }
+    // Back after the last frame, before the studio opens over them.
+    co_await showOwnWindowsAfterRecording();
     if (result) co_return co_await deliverStoppedRecording(std::move(*result));
 
     const QPointer<QObject> self(this);

@@ -58,6 +58,19 @@ struct GrabOptions {
     std::vector<std::uint32_t> hiddenWindows;
 };
 
+// Windows kept off the screen for longer than one grab (a recording). They
+// come back as grab() brings back its hidden windows: by restore(), or when
+// the object goes away. Any one thread at a time, not necessarily the one
+// that made it.
+class HiddenWindows {
+public:
+    virtual ~HiddenWindows() = default;
+    // Brings back those of the hidden windows that `stillShown` names; the
+    // others were hidden or closed meanwhile and stay off. Once; later calls
+    // do nothing.
+    virtual void restore(const std::vector<std::uint32_t>& stillShown) = 0;
+};
+
 class ScreenCaptureBackend {
 public:
     virtual ~ScreenCaptureBackend() = default;
@@ -69,9 +82,12 @@ public:
     // The pixels of a rectangle of the screen, in Format_RGBA8888_Premultiplied
     // and exactly the rectangle's size; parts beyond the screen are black.
     virtual QImage grab(QRect pixelRect, const GrabOptions& options) = 0;
-    // The pixels of one window's outer frame as it shows on screen now.
-    // Throws Kind::windowGone when the window no longer exists.
-    virtual QImage grabWindow(std::uint32_t windowID, bool showsCursor) = 0;
+    // The pixels of one window's outer frame as it shows on screen now, with
+    // the options' windows hidden meanwhile. Throws Kind::windowGone when the
+    // window no longer exists.
+    virtual QImage grabWindow(std::uint32_t windowID, const GrabOptions& options) = 0;
+    // Unmaps the windows that show and returns once they are off the screen.
+    virtual std::unique_ptr<HiddenWindows> hideWindows(const std::vector<std::uint32_t>& windows) = 0;
 };
 
 // The backend of the session this process runs in. Throws Kind::unavailable

@@ -392,7 +392,7 @@ QImage X11CaptureBackend::grab(QRect pixelRect, const GrabOptions& options) {
     return state_->grab(pixelRect, options.showsCursor);
 }
 
-QImage X11CaptureBackend::grabWindow(std::uint32_t windowID, bool showsCursor) {
+QImage X11CaptureBackend::grabWindow(std::uint32_t windowID, const GrabOptions& options) {
     std::lock_guard lock(mutex_);
     state_->requireConnection();
     xcb_connection_t* c = state_->c();
@@ -405,7 +405,33 @@ QImage X11CaptureBackend::grabWindow(std::uint32_t windowID, bool showsCursor) {
     if (attributes->map_state != XCB_MAP_STATE_VIEWABLE)
         throw ScreenCaptureError(ScreenCaptureError::Kind::windowGone,
                                  "The window " + std::to_string(windowID) + " is not on screen.");
-    return state_->grab(*frame, showsCursor);
+    std::vector<std::uint32_t> hidden = options.hiddenWindows;
+    std::erase(hidden, windowID);
+    x11::X11WindowHider hider(*state_->connection, hidden);
+    return state_->grab(*frame, options.showsCursor);
+}
+
+namespace {
+
+class X11HiddenWindows final : public HiddenWindows {
+public:
+    explicit X11HiddenWindows(const std::vector<std::uint32_t>& windows)
+        : connection_(x11::X11Connection::open()), hider_(std::in_place, *connection_, windows) {}
+    ~X11HiddenWindows() override { hider_.reset(); }
+    void restore(const std::vector<std::uint32_t>& stillShown) override {
+        if (hider_) hider_->restore(stillShown);
+        hider_.reset();
+    }
+
+private:
+    std::unique_ptr<x11::X11Connection> connection_;
+    std::optional<x11::X11WindowHider> hider_;
+};
+
+} // namespace
+
+std::unique_ptr<HiddenWindows> X11CaptureBackend::hideWindows(const std::vector<std::uint32_t>& windows) {
+    return std::make_unique<X11HiddenWindows>(windows);
 }
 
 } // namespace platform

@@ -22,7 +22,9 @@ public:
     std::vector<CaptureMonitor> monitors() override;
     std::vector<CaptureWindow> windows() override;
     QImage grab(QRect pixelRect, const GrabOptions& options) override;
-    QImage grabWindow(std::uint32_t windowID, bool showsCursor) override;
+    QImage grabWindow(std::uint32_t windowID, const GrabOptions& options) override;
+    // On a connection of its own, so the backend's lock is not held meanwhile.
+    std::unique_ptr<HiddenWindows> hideWindows(const std::vector<std::uint32_t>& windows) override;
 
     // False once shared memory failed (a remote display) and GetImage is used.
     bool usesSharedMemory();

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <thread>
 
 #include "Platform/X11/X11Connection.hpp"
+#include "Platform/X11/X11WindowProperties.hpp"
 
 namespace platform::x11 {
 
@@ -12,13 +14,17 @@ namespace {
 
 constexpr std::chrono::milliseconds kUnmapTimeout{1000};
 constexpr std::chrono::milliseconds kMapTimeout{1000};
+// How long the window manager gets to restack and refocus as asked.
+constexpr std::chrono::milliseconds kSettleTimeout{500};
 // Windows uncovered by the hidden ones repaint on their own clock; the root
 // background is immediate, application windows take a moment.
 constexpr std::chrono::milliseconds kRepaintSettle{40};
 constexpr int kMaxTreeDepth = 16;
+// EWMH: requests that come from a pager, which the user drives.
+constexpr std::uint32_t kSourcePager = 2;
+constexpr std::uint32_t kStackBelow = 1; // XCB_STACK_MODE_BELOW
 
-void selectStructureEvents(xcb_connection_t* connection, xcb_window_t window, bool on) {
-    const std::uint32_t mask = on ? XCB_EVENT_MASK_STRUCTURE_NOTIFY : XCB_EVENT_MASK_NO_EVENT;
+void selectEvents(xcb_connection_t* connection, xcb_window_t window, std::uint32_t mask) {
     xcb_change_window_attributes(connection, window, XCB_CW_EVENT_MASK, &mask);
 }
 
@@ -38,14 +44,37 @@ X11WindowHider::X11WindowHider(X11Connection& connection, const std::vector<std:
         const bool duplicate = std::any_of(hidden_.begin(), hidden_.end(), [&](const Hidden& h) {
             return h.window == windows[i];
         });
-        if (!duplicate) hidden_.push_back({windows[i], topLevelOf(windows[i])});
+        if (duplicate) continue;
+        Hidden entry;
+        entry.window = windows[i];
+        entry.topLevel = topLevelOf(windows[i]);
+        hidden_.push_back(entry);
     }
     if (hidden_.empty()) return;
 
+    atoms_.clientListStacking = connection_.atoms().netClientListStacking;
+    atoms_.activeWindow = internAtom(c, "_NET_ACTIVE_WINDOW");
+    atoms_.restackWindow = internAtom(c, "_NET_RESTACK_WINDOW");
+    atoms_.userTime = internAtom(c, "_NET_WM_USER_TIME");
+    atoms_.userTimeWindow = internAtom(c, "_NET_WM_USER_TIME_WINDOW");
+    stacking_ = stackingOrder();
+    active_ = activeWindow();
+    for (auto& entry : hidden_) {
+        entry.managed = std::find(stacking_.begin(), stacking_.end(), entry.window) != stacking_.end();
+        if (!entry.managed) continue;
+        entry.userTimeWindow = entry.window;
+        if (const auto holder = wordsProperty(c, entry.window, atoms_.userTimeWindow, XCB_ATOM_WINDOW);
+            holder && !holder->empty() && (*holder)[0] != XCB_WINDOW_NONE)
+            entry.userTimeWindow = (*holder)[0];
+        if (const auto time = wordsProperty(c, entry.userTimeWindow, atoms_.userTime, XCB_ATOM_CARDINAL);
+            time && !time->empty())
+            entry.userTime = (*time)[0];
+    }
+
     connection_.discardEvents();
     for (const auto& entry : hidden_) {
-        selectStructureEvents(c, entry.window, true);
-        if (entry.topLevel != entry.window) selectStructureEvents(c, entry.topLevel, true);
+        selectEvents(c, entry.window, XCB_EVENT_MASK_STRUCTURE_NOTIFY);
+        if (entry.topLevel != entry.window) selectEvents(c, entry.topLevel, XCB_EVENT_MASK_STRUCTURE_NOTIFY);
     }
     for (const auto& entry : hidden_) xcb_unmap_window(c, entry.window);
 
@@ -70,9 +99,26 @@ X11WindowHider::X11WindowHider(X11Connection& connection, const std::vector<std:
     std::this_thread::sleep_for(kRepaintSettle);
 }
 
-X11WindowHider::~X11WindowHider() {
+X11WindowHider::~X11WindowHider() { restore(); }
+
+void X11WindowHider::restore(const std::optional<std::vector<std::uint32_t>>& only) {
     if (hidden_.empty()) return;
     xcb_connection_t* c = connection_.get();
+    if (only) {
+        for (const auto& entry : hidden_) {
+            const bool wanted = std::find(only->begin(), only->end(), entry.window) != only->end();
+            if (wanted) continue;
+            selectEvents(c, entry.window, XCB_EVENT_MASK_NO_EVENT);
+            if (entry.topLevel != entry.window) selectEvents(c, entry.topLevel, XCB_EVENT_MASK_NO_EVENT);
+        }
+        std::erase_if(hidden_,
+                      [&](const Hidden& h) { return std::find(only->begin(), only->end(), h.window) == only->end(); });
+        if (hidden_.empty()) {
+            xcb_flush(c);
+            return;
+        }
+    }
+    comeBackUnfocused();
     for (const auto& entry : hidden_) xcb_map_window(c, entry.window);
     const auto handle = [this](const xcb_generic_event_t& event) {
         if ((event.response_type & 0x7F) != XCB_MAP_NOTIFY) return;
@@ -86,11 +132,99 @@ X11WindowHider::~X11WindowHider() {
     };
     connection_.waitForEvents(handle, allBack, kMapTimeout);
     for (const auto& entry : hidden_) {
-        selectStructureEvents(c, entry.window, false);
-        if (entry.topLevel != entry.window) selectStructureEvents(c, entry.topLevel, false);
+        selectEvents(c, entry.window, XCB_EVENT_MASK_NO_EVENT);
+        if (entry.topLevel != entry.window) selectEvents(c, entry.topLevel, XCB_EVENT_MASK_NO_EVENT);
     }
+    restoreStackingAndFocus();
     xcb_flush(c);
     connection_.discardEvents();
+    hidden_.clear();
+}
+
+void X11WindowHider::comeBackUnfocused() {
+    // A user time of 0 asks the window manager not to focus a window as it
+    // maps it; the value it had is put back once the window is back.
+    xcb_connection_t* c = connection_.get();
+    const std::uint32_t zero = 0;
+    for (const auto& entry : hidden_)
+        if (entry.managed)
+            xcb_change_property(c, XCB_PROP_MODE_REPLACE, entry.userTimeWindow, atoms_.userTime, XCB_ATOM_CARDINAL, 32,
+                                1, &zero);
+}
+
+void X11WindowHider::restoreStackingAndFocus() {
+    xcb_connection_t* c = connection_.get();
+    for (const auto& entry : hidden_) {
+        if (!entry.managed) continue;
+        if (entry.userTime)
+            xcb_change_property(c, XCB_PROP_MODE_REPLACE, entry.userTimeWindow, atoms_.userTime, XCB_ATOM_CARDINAL, 32,
+                                1, &*entry.userTime);
+        else
+            xcb_delete_property(c, entry.userTimeWindow, atoms_.userTime);
+    }
+
+    // From the top down, each comes back below the window that was above it
+    // (itself back in place by then).
+    std::vector<std::pair<xcb_window_t, xcb_window_t>> below; // window, the one above it
+    for (std::size_t i = stacking_.size(); i-- > 1;) {
+        const xcb_window_t window = stacking_[i - 1];
+        const bool ours = std::any_of(hidden_.begin(), hidden_.end(),
+                                      [&](const Hidden& h) { return h.managed && h.window == window; });
+        if (ours) below.emplace_back(window, stacking_[i]);
+    }
+    const xcb_window_t root = connection_.root();
+    selectEvents(c, root, XCB_EVENT_MASK_PROPERTY_CHANGE);
+    for (const auto& [window, above] : below)
+        sendToRoot(window, atoms_.restackWindow, {kSourcePager, above, kStackBelow, 0, 0});
+    bool refocus = false;
+    if (active_ && activeWindow() != active_) {
+        sendToRoot(*active_, atoms_.activeWindow, {kSourcePager, XCB_CURRENT_TIME, XCB_WINDOW_NONE, 0, 0});
+        refocus = true;
+    }
+    const auto settled = [&] {
+        const auto now = stackingOrder();
+        const auto position = [&](xcb_window_t window) { return std::find(now.begin(), now.end(), window); };
+        for (const auto& [window, above] : below) {
+            const auto a = position(window), b = position(above);
+            if (a != now.end() && b != now.end() && a > b) return false;
+        }
+        return !refocus || activeWindow() == active_;
+    };
+    bool changed = true;
+    const auto handle = [&](const xcb_generic_event_t& event) {
+        if ((event.response_type & 0x7F) == XCB_PROPERTY_NOTIFY) changed = true;
+    };
+    const auto done = [&] {
+        if (!changed) return false;
+        changed = false;
+        return settled();
+    };
+    if (!below.empty() || refocus) connection_.waitForEvents(handle, done, kSettleTimeout);
+    selectEvents(c, root, XCB_EVENT_MASK_NO_EVENT);
+}
+
+void X11WindowHider::sendToRoot(xcb_window_t window, xcb_atom_t type, const std::uint32_t (&data)[5]) {
+    xcb_client_message_event_t event;
+    std::memset(&event, 0, sizeof event);
+    event.response_type = XCB_CLIENT_MESSAGE;
+    event.format = 32;
+    event.window = window;
+    event.type = type;
+    std::copy(std::begin(data), std::end(data), event.data.data32);
+    xcb_send_event(connection_.get(), 0, connection_.root(),
+                   XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                   reinterpret_cast<const char*>(&event));
+}
+
+std::vector<xcb_window_t> X11WindowHider::stackingOrder() {
+    const auto words = wordsProperty(connection_.get(), connection_.root(), atoms_.clientListStacking, XCB_ATOM_WINDOW);
+    return words ? std::vector<xcb_window_t>(words->begin(), words->end()) : std::vector<xcb_window_t>{};
+}
+
+std::optional<xcb_window_t> X11WindowHider::activeWindow() {
+    const auto words = wordsProperty(connection_.get(), connection_.root(), atoms_.activeWindow, XCB_ATOM_WINDOW);
+    if (!words || words->empty() || (*words)[0] == XCB_WINDOW_NONE) return std::nullopt;
+    return (*words)[0];
 }
 
 xcb_window_t X11WindowHider::topLevelOf(xcb_window_t window) {

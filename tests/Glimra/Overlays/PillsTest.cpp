@@ -7,6 +7,7 @@
 #include "Glimra/Overlays/OverlayPlacement.hpp"
 #include "Glimra/Overlays/RecordingControlHUDController.hpp"
 #include "Glimra/Overlays/RecordingControlPillView.hpp"
+#include "Glimra/Overlays/RecordingStagePlacement.hpp"
 #include "Glimra/Overlays/ScrollingAssistPillView.hpp"
 #include "Glimra/Overlays/ScrollingCaptureHUDController.hpp"
 #include "VeskKitUI/Panels/VeskDraggableFloatingPanel.hpp"
@@ -116,6 +117,46 @@ TEST(PillPlacement, CentresOnThePointersScreenAboveTheAvailableBottom) {
     EXPECT_FALSE(glimra::overlays::pillOrigin(PillKind::countdown, {}, std::nullopt, {}));
 }
 
+// The recording pill and the outline stay out of the recorded area.
+TEST(PillPlacement, TheRecordingPillKeepsOutOfTheRecordedArea) {
+    const vesk::ScreenArea one{QRect(0, 0, 1920, 1080), QRect(0, 0, 1920, 1050)};
+    const vesk::ScreenArea two{QRect(1920, 0, 1280, 1024), QRect(1920, 0, 1280, 1024)};
+    struct Case {
+        const char* name;
+        std::vector<vesk::ScreenArea> screens;
+        std::optional<QRect> area;
+        std::optional<QPoint> origin;
+    };
+    const QPoint usual((1920 - 386) / 2, 1050 - 24 - 48);
+    const Case cases[] = {
+        {"nothing known", {one}, std::nullopt, usual},
+        {"an area far from it", {one}, QRect(100, 100, 400, 300), usual},
+        {"an area just clear of it", {one}, QRect(700, 900, 500, 60), usual},
+        {"an area touching it: under the area", {one}, QRect(700, 910, 500, 60), QPoint(949 - 193, 985)},
+        {"an area over it: above the area", {one}, QRect(600, 700, 700, 350), QPoint(949 - 193, 685 - 48)},
+        {"the whole screen, another beside it",
+         {one, two},
+         QRect(0, 0, 1920, 1080),
+         QPoint(1920 + (1280 - 386) / 2, 1024 - 24 - 48)},
+        {"the whole of the only screen", {one}, QRect(0, 0, 1920, 1080), std::nullopt},
+    };
+    for (const auto& c : cases) {
+        const auto origin = glimra::overlays::recordingPillOrigin(c.screens, 0, {960, 540}, c.area);
+        EXPECT_EQ(origin, c.origin) << c.name;
+        if (origin && c.area) {
+            EXPECT_FALSE(QRect(*origin, QSize(386, 48)).intersects(*c.area)) << c.name;
+        }
+    }
+
+    const QRect area(100, 100, 200, 100);
+    const auto strips = glimra::overlays::recordingOutlineStrips(area, {one});
+    EXPECT_EQ(strips, (std::vector<QRect>{QRect(95, 95, 210, 3), QRect(95, 202, 210, 3), QRect(95, 98, 3, 104),
+                                          QRect(302, 98, 3, 104)}));
+    for (const QRect& strip : strips) EXPECT_FALSE(strip.intersects(area));
+    // A strip beyond every screen is left out.
+    EXPECT_EQ(glimra::overlays::recordingOutlineStrips(QRect(0, 300, 200, 100), {one}).size(), 3u);
+}
+
 TEST(HUDPlacement, PutsTheHUDInTheChosenCornerOfThePointersScreen) {
     const std::vector<vesk::ScreenArea> screens{{QRect(0, 0, 1920, 1080), QRect(0, 0, 1920, 1040)},
                                                 {QRect(1920, 0, 1280, 1024), QRect(1920, 30, 1280, 994)}};
@@ -155,7 +196,7 @@ TEST(RecordingPill, ShowsFreshStateAndForwardsItsButtons) {
     int stops = 0, pauses = 0;
     pill.onStop = [&] { ++stops; };
     pill.onTogglePause = [&] { ++pauses; };
-    pill.show(VeskLanguage::tr);
+    pill.show(VeskLanguage::tr, std::nullopt);
     pill.setElapsedSeconds(65);
     pill.setZoomBookmarkCount(2);
     pill.setPaused(true);
@@ -170,7 +211,7 @@ TEST(RecordingPill, ShowsFreshStateAndForwardsItsButtons) {
     EXPECT_EQ(pauses, 1);
     EXPECT_TRUE(pill.host().isVisible()) << "Stop leaves hiding to the view model";
 
-    pill.show(VeskLanguage::en);
+    pill.show(VeskLanguage::en, std::nullopt);
     EXPECT_EQ(pill.host().panel(), first) << "one panel for every show";
     EXPECT_EQ(pill.state().elapsedSeconds, 0);
     EXPECT_FALSE(pill.state().isPaused);

@@ -1,7 +1,9 @@
 // The download folder, the names written into it, the HUD's delete and
 // slide choice, and where the focus goes after a capture.
 
+#include <algorithm>
 #include <fstream>
+#include <functional>
 
 #include <QDir>
 
@@ -137,6 +139,123 @@ TEST_F(DownloadFolderTest, DeletingFromTheHUDRemovesOnlyTheSlidesCapture) {
     EXPECT_TRUE(std::filesystem::exists(*second.downloadedFile));
     EXPECT_EQ(vm.historyEntries().size(), 1u);
     EXPECT_EQ(vm.toastMessage(), "Capture deleted");
+}
+
+// Every slide names its own capture: Trash removes that one and nothing
+// else, and empties the editor only while the editor still shows it.
+TEST_F(DownloadFolderTest, TrashRemovesOnlyTheCaptureOnItsSlide) {
+    struct Case {
+        const char* name;
+        // Runs after "Older" was finalised; returns the slide Trash is pressed on.
+        std::function<QUuid(GlimraStudioViewModel&)> then;
+        std::vector<std::string> historyAfter; // titles, newest first
+        bool editorEmptied;
+    };
+    const QImage other = [] {
+        QImage image(20, 20, QImage::Format_RGBA8888_Premultiplied);
+        image.fill(Qt::blue);
+        return image;
+    }();
+    const std::vector<Case> cases = {
+        {"the newest finalised capture",
+         [&](GlimraStudioViewModel& vm) {
+             run(vm.finalizeCapturedScreenshot(shot(), "Newer", kDisplay));
+             return ui.quickHUD.shown.back().entryID;
+         },
+         {"Older"},
+         true},
+        {"a quick text capture from the bar",
+         [&](GlimraStudioViewModel& vm) {
+             MacCaptureBarOutcome outcome;
+             outcome.choice =
+                 MacCaptureBarOutcome::ExecuteArea{QuickCaptureTool::quickOCR, QRectF(0, 0, 40, 30), kDisplay};
+             ui.captureBar.outcome.resolve(outcome);
+             run(vm.openMacStyleCaptureBar());
+             return ui.quickHUD.shown.back().entryID;
+         },
+         {"Older"},
+         true},
+        {"an older capture while the editor shows the newer one",
+         [&](GlimraStudioViewModel& vm) {
+             run(vm.finalizeCapturedScreenshot(shot(), "Newer", kDisplay));
+             return ui.quickHUD.shown.front().entryID;
+         },
+         {"Newer"},
+         false},
+        {"the newest capture while the studio shows another image",
+         [&](GlimraStudioViewModel& vm) {
+             run(vm.finalizeCapturedScreenshot(shot(), "Newer", kDisplay));
+             vm.loadCapturedImage(other, "Opened", false);
+             return ui.quickHUD.shown.back().entryID;
+         },
+         {"Older"},
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(downloads());
+        ui.quickHUD.shown.clear();
+        ui.captureBar.outcome = {};
+        auto& vm = studioSaving(downloads().string());
+        for (const auto& entry : vm.historyEntries()) vm.historyStore().deleteEntry(entry.id());
+        run(vm.finalizeCapturedScreenshot(shot(), "Older", kDisplay));
+        const auto older = ui.quickHUD.shown.back();
+        ASSERT_TRUE(older.downloadedFile);
+
+        const QUuid slide = c.then(vm);
+        ASSERT_FALSE(slide.isNull()) << "a slide without its own capture";
+        const auto trashed = std::find_if(ui.quickHUD.shown.begin(), ui.quickHUD.shown.end(),
+                                          [&](const auto& shown) { return shown.entryID == slide; });
+        ASSERT_NE(trashed, ui.quickHUD.shown.end());
+        const auto trashedFile = trashed->downloadedFile;
+        const QImage editorBefore = vm.sourceImage();
+        ui.quickHUD.onDeleteCapture(slide);
+
+        std::vector<std::string> titles;
+        for (const auto& entry : vm.historyStore().loadEntries()) titles.push_back(entry.title());
+        EXPECT_EQ(titles, c.historyAfter);
+        for (const auto& shown : ui.quickHUD.shown) {
+            if (shown.downloadedFile) {
+                EXPECT_EQ(std::filesystem::exists(*shown.downloadedFile), shown.entryID != slide) << shown.title;
+            }
+        }
+        if (trashedFile) {
+            EXPECT_FALSE(std::filesystem::exists(*trashedFile));
+        }
+        if (c.editorEmptied) {
+            EXPECT_TRUE(vm.sourceImage().isNull());
+        } else {
+            EXPECT_EQ(vm.sourceImage().cacheKey(), editorBefore.cacheKey()) << "the editor lost its image";
+        }
+        EXPECT_EQ(vm.toastMessage(), "Capture deleted");
+    }
+}
+
+// The text read from a quick capture is reported on that capture's slide,
+// never on the slide of the capture the HUD happened to show.
+TEST_F(DownloadFolderTest, QuickTextStatusGoesToItsOwnSlide) {
+    auto& vm = studioSaving(downloads().string());
+    run(vm.finalizeCapturedScreenshot(shot(), "Older", kDisplay));
+    const QUuid older = ui.quickHUD.shown.back().entryID;
+
+    // From the region overlay: no slide of its own, so the HUD hears nothing.
+    SmartSelectionOutcome selection;
+    selection.choice = SmartSelectionOutcome::Region{QRectF(0, 0, 40, 30), kDisplay};
+    ui.regionSelector.outcome.resolve(selection);
+    run(vm.quickOCRCapture());
+    ASSERT_EQ(ui.quickHUD.shown.size(), 1u);
+    EXPECT_TRUE(ui.quickHUD.statuses.empty()) << ui.quickHUD.statuses.front();
+
+    // From the bar: its slide is up before the first status.
+    MacCaptureBarOutcome outcome;
+    outcome.choice = MacCaptureBarOutcome::ExecuteArea{QuickCaptureTool::quickOCR, QRectF(0, 0, 40, 30), kDisplay};
+    ui.captureBar.outcome.resolve(outcome);
+    run(vm.openMacStyleCaptureBar());
+    ASSERT_EQ(ui.quickHUD.shown.size(), 2u);
+    const QUuid own = ui.quickHUD.shown.back().entryID;
+    EXPECT_NE(own, older);
+    ASSERT_FALSE(ui.quickHUD.statusSlides.empty());
+    for (const auto& slide : ui.quickHUD.statusSlides) EXPECT_EQ(slide, own);
 }
 
 TEST_F(DownloadFolderTest, FocusGoesToTheOverlaysApplicationThenTheLastOtherOneUnlessItEnded) {

@@ -88,7 +88,12 @@ TEST_F(FinalisationTest, TheActionsStepsMakeTheStatusBannerAndHUD) {
             EXPECT_FALSE(hud.downloadedFile);
             EXPECT_EQ(vm.actionBanner()->detail(), "Area Capture");
         }
-        EXPECT_EQ(hud.entryID.isNull(), c.historyBlocked);
+        // Every slide names its own capture, a stored one by its history entry.
+        EXPECT_FALSE(hud.entryID.isNull());
+        if (!c.historyBlocked) {
+            ASSERT_FALSE(vm.historyEntries().empty());
+            EXPECT_EQ(hud.entryID, vm.historyEntries().front().id());
+        }
         if (!c.historyBlocked && !c.dragsDownload) {
             ASSERT_TRUE(hud.dragFile);
             EXPECT_EQ(hud.dragFile->parent_path(), engines.folder / "history");

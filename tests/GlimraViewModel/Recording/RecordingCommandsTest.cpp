@@ -4,6 +4,8 @@
 
 #include <fstream>
 
+#include <unistd.h>
+
 #include "GlimraViewModel/Recording/RecordingStatus.hpp"
 #include "RecordingFixture.hpp"
 #include "support/FileSizeLimit.hpp"
@@ -184,6 +186,45 @@ TEST_F(RecordingCommandsTest, APauseIsLeftOutOfTheElapsedTime) {
     EXPECT_GE(vm.recordingElapsed(), beforePause);
     QThread::msleep(400); // frames for the file
     EXPECT_TRUE(stop(vm));
+}
+
+// Our windows leave the screen before the recording's first frame and come
+// back after its last, before the studio opens; the pill learns what is
+// recorded so it can stay out of it.
+TEST_F(RecordingCommandsTest, OurWindowsStayOutOfTheRecording) {
+    constexpr std::uint32_t kStudio = 0x600001;
+    engines.windows.push_back({kStudio, "Glimra", "Glimra", QRect(0, 0, 300, 200), ::getpid(), true, false});
+    auto& vm = recorder();
+    std::size_t hidingsWhenStudioOpened = 0;
+    vm.onRequestOpenStudioWindow = [&] { hidingsWhenStudioOpened = engines.backend->hidings.size(); };
+    const int hudHidesBefore = ui.quickHUD.hideCount;
+
+    run(vm.startRecording(RecordingTarget::region(GlimraRect{10, 20, 50, 40}, kDisplay)));
+    ASSERT_TRUE(vm.isRecording());
+    ASSERT_TRUE(engines.backend);
+    ASSERT_EQ(engines.backend->hidings.size(), 1u);
+    EXPECT_EQ(engines.backend->hidings[0].first, "hide");
+    EXPECT_EQ(engines.backend->hidings[0].second, std::vector<std::uint32_t>{kStudio});
+    EXPECT_EQ(hidingsWhenScreenOpened, 1u) << "the screen was recorded before our windows left";
+    EXPECT_GT(ui.quickHUD.hideCount, hudHidesBefore);
+    EXPECT_EQ(ui.recordingPill.area, (RecordedArea{QRectF(10, 20, 50, 40), true}));
+
+    QThread::msleep(300);
+    EXPECT_TRUE(stop(vm));
+    ASSERT_EQ(engines.backend->hidings.size(), 2u);
+    EXPECT_EQ(engines.backend->hidings[1].first, "restore");
+    EXPECT_EQ(hidingsWhenStudioOpened, 2u) << "the studio opened before our windows came back";
+
+    // A whole display is not outlined; a start that fails brings them back.
+    run(vm.startRecording(RecordingTarget::display(kDisplay)));
+    EXPECT_EQ(ui.recordingPill.area, (RecordedArea{QRectF(0, 0, 200, 150), false}));
+    QThread::msleep(300);
+    EXPECT_TRUE(stop(vm));
+    screenFails = true;
+    run(vm.startRecording(RecordingTarget::display(kDisplay)));
+    settle();
+    ASSERT_EQ(engines.backend->hidings.size(), 6u);
+    EXPECT_EQ(engines.backend->hidings[5].first, "restore");
 }
 
 TEST_F(RecordingCommandsTest, ARegionRecordingStartedWhileRecordingStopsIt) {

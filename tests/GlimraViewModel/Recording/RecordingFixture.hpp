@@ -30,6 +30,7 @@ protected:
         RecordingBackends backends;
         backends.screen = [this](const platform::ScreenStreamSource&) -> std::unique_ptr<platform::ScreenFrameGrabber> {
             if (screenFails) throw GlimraError::noDisplayAvailable();
+            hidingsWhenScreenOpened = engines.backend ? engines.backend->hidings.size() : 0;
             return std::make_unique<ScriptedScreenGrabber>(QSize(64, 48));
         };
         backends.audio = [](platform::AudioCaptureDevice) -> std::unique_ptr<platform::AudioCaptureSource> {
@@ -112,6 +113,9 @@ protected:
     }
 
     bool screenFails = false;
+    // How many hides and restores of our windows came before the recording's
+    // screen was opened.
+    std::size_t hidingsWhenScreenOpened = 0;
     HeldCountdown heldCountdown;
 };
 

@@ -2,10 +2,14 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
+#include <functional>
 #include <optional>
 #include <string>
+#include <thread>
 
 #include <gtest/gtest.h>
+#include <xcb/xcb.h>
 
 #include "Platform/Capture/CaptureTestDesktop.hpp"
 #include "support/ScopedEnvironment.hpp"
@@ -34,6 +38,52 @@ std::optional<CaptureWindow> findWindow(const std::vector<CaptureWindow>& window
 QRgb pixel(const QImage& image, QPoint at) { return image.pixel(at) | 0xFF000000u; }
 
 using testsupport::ScopedEnvironment;
+
+// The window manager's stacking list (bottom to top) and active window, read
+// on a connection of the test's own.
+class WindowManagerView {
+public:
+    WindowManagerView() : c_(xcb_connect(nullptr, nullptr)) {}
+    ~WindowManagerView() { xcb_disconnect(c_); }
+    std::vector<std::uint32_t> stacking() const { return words("_NET_CLIENT_LIST_STACKING"); }
+    std::uint32_t active() const {
+        const auto list = words("_NET_ACTIVE_WINDOW");
+        return list.empty() ? 0 : list[0];
+    }
+    // Polls the window manager's lists for up to five seconds.
+    bool waitUntil(const std::function<bool()>& condition) const {
+        for (int tries = 0; tries < 250; ++tries) {
+            if (condition()) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return condition();
+    }
+    // Whether `lower` is below `upper` in the stacking list.
+    bool below(std::uint32_t lower, std::uint32_t upper) const {
+        const auto list = stacking();
+        const auto a = std::find(list.begin(), list.end(), lower), b = std::find(list.begin(), list.end(), upper);
+        return a != list.end() && b != list.end() && a < b;
+    }
+
+private:
+    std::vector<std::uint32_t> words(const char* name) const {
+        xcb_intern_atom_reply_t* atom =
+            xcb_intern_atom_reply(c_, xcb_intern_atom(c_, 0, std::strlen(name), name), nullptr);
+        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c_)).data->root;
+        xcb_get_property_reply_t* reply = xcb_get_property_reply(
+            c_, xcb_get_property(c_, 0, root, atom ? atom->atom : xcb_atom_t(XCB_ATOM_NONE), XCB_ATOM_WINDOW, 0, 4096),
+            nullptr);
+        std::vector<std::uint32_t> result;
+        if (reply && reply->format == 32) {
+            const auto* data = static_cast<const std::uint32_t*>(xcb_get_property_value(reply));
+            result.assign(data, data + reply->value_len);
+        }
+        std::free(reply);
+        std::free(atom);
+        return result;
+    }
+    xcb_connection_t* c_;
+};
 
 } // namespace
 
@@ -155,13 +205,13 @@ TEST(X11CaptureBackend, GrabsOneWindowAndReportsAMissingOne) {
     const auto window = findWindow(backend.windows(), helper.ids()[0]);
     ASSERT_TRUE(window);
 
-    const QImage image = backend.grabWindow(window->id, false);
+    const QImage image = backend.grabWindow(window->id, {});
     EXPECT_EQ(image.size(), window->pixelFrame.size());
     // The window's own area sits at the bottom right of its frame's decorations.
     EXPECT_EQ(pixel(image, QPoint(image.width() - 120, image.height() - 80)), kTeal);
 
     try {
-        backend.grabWindow(0x1FFFFFF, false);
+        backend.grabWindow(0x1FFFFFF, {});
         ADD_FAILURE() << "a window that does not exist was captured";
     } catch (const ScreenCaptureError& error) {
         EXPECT_EQ(error.kind(), ScreenCaptureError::Kind::windowGone);
@@ -184,4 +234,37 @@ TEST(X11CaptureBackend, HidesTheGivenWindowsForTheGrabAndShowsThemAgain) {
 
     const QImage again = backend.grab(area, {});
     EXPECT_EQ(pixel(again, QPoint(200, 150)), kRed);
+}
+
+// A window manager takes a window mapped again for a new one, raising it and
+// giving it the focus; ours come back below the window that covered them,
+// and the window that had the focus keeps it.
+TEST(X11CaptureBackend, HiddenWindowsComeBackInTheirPlaceWithoutTheFocus) {
+    CaptureTestDesktop desktop;
+    desktop.paintRootPattern();
+    const auto own = desktop.createOwnWindow(QRect(200, 200, 300, 200), kRed, "Studio");
+    CaptureWindowHelper helper({{"Teal", "teal", "GlimraTeal", QRect(300, 300, 240, 160), kTeal, ""}});
+    const std::uint32_t other = helper.ids()[0];
+    X11CaptureBackend backend;
+    WindowManagerView manager;
+    // The window manager focuses the new window in its own time.
+    ASSERT_TRUE(manager.waitUntil([&] { return manager.below(own, other) && manager.active() == other; }));
+
+    const QImage hidden = backend.grab(QRect(150, 150, 100, 100), {.showsCursor = false, .hiddenWindows = {own}});
+    EXPECT_EQ(CaptureTestDesktop::patternMismatches(hidden, QPoint(150, 150)), 0);
+    EXPECT_TRUE(desktop.isViewable(own));
+    EXPECT_TRUE(manager.below(own, other)) << "the hidden window came back on top";
+    EXPECT_EQ(manager.active(), other) << "the hidden window came back with the focus";
+
+    // A window grab leaves out ours over it, and puts them back as they were.
+    const auto over = desktop.createOwnWindow(QRect(360, 360, 200, 150), kRed, "Over");
+    ASSERT_TRUE(manager.waitUntil([&] { return manager.below(other, over) && manager.active() == over; }));
+    const std::uint32_t activeBefore = manager.active();
+    const QImage covered = backend.grabWindow(other, {});
+    const QImage clear = backend.grabWindow(other, {.showsCursor = false, .hiddenWindows = {over}});
+    const QPoint inside(clear.width() - 60, clear.height() - 40);
+    EXPECT_EQ(pixel(covered, inside), kRed);
+    EXPECT_EQ(pixel(clear, inside), kTeal);
+    EXPECT_TRUE(manager.below(other, over)) << "the hidden window went down";
+    EXPECT_EQ(manager.active(), activeBefore);
 }

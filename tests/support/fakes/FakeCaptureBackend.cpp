@@ -48,12 +48,36 @@ QImage FakeCaptureBackend::grab(QRect pixelRect, const platform::GrabOptions& op
     return image;
 }
 
-QImage FakeCaptureBackend::grabWindow(std::uint32_t windowID, bool showsCursor) {
+QImage FakeCaptureBackend::grabWindow(std::uint32_t windowID, const platform::GrabOptions& options) {
     requireConnection();
     for (const auto& window : windows_)
-        if (window.id == windowID) return grab(window.pixelFrame, {showsCursor, {}});
+        if (window.id == windowID) return grab(window.pixelFrame, options);
     throw platform::ScreenCaptureError(platform::ScreenCaptureError::Kind::windowGone,
                                        "The window " + std::to_string(windowID) + " does not exist.");
+}
+
+namespace {
+
+class FakeHiddenWindows final : public platform::HiddenWindows {
+public:
+    explicit FakeHiddenWindows(FakeCaptureBackend& backend) : backend_(backend) {}
+    void restore(const std::vector<std::uint32_t>& stillShown) override {
+        if (restored_) return;
+        restored_ = true;
+        backend_.hidings.emplace_back("restore", stillShown);
+    }
+
+private:
+    FakeCaptureBackend& backend_;
+    bool restored_ = false;
+};
+
+} // namespace
+
+std::unique_ptr<platform::HiddenWindows> FakeCaptureBackend::hideWindows(const std::vector<std::uint32_t>& windows) {
+    requireConnection();
+    hidings.emplace_back("hide", windows);
+    return std::make_unique<FakeHiddenWindows>(*this);
 }
 
 } // namespace testsupport

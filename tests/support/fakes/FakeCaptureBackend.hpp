@@ -5,6 +5,9 @@
 // fail, as when the X server goes away. One thread at a time.
 
 #include <cstdint>
+#include <memory>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "Platform/Capture/ScreenCaptureBackend.hpp"
@@ -20,7 +23,8 @@ public:
     std::vector<platform::CaptureMonitor> monitors() override;
     std::vector<platform::CaptureWindow> windows() override;
     QImage grab(QRect pixelRect, const platform::GrabOptions& options) override;
-    QImage grabWindow(std::uint32_t windowID, bool showsCursor) override;
+    QImage grabWindow(std::uint32_t windowID, const platform::GrabOptions& options) override;
+    std::unique_ptr<platform::HiddenWindows> hideWindows(const std::vector<std::uint32_t>& windows) override;
 
     // The colour a window is drawn in on the default screen.
     static QColor colourOf(std::uint32_t windowID);
@@ -31,6 +35,9 @@ public:
     QImage screen;
     // The options of every grab(), in order.
     std::vector<platform::GrabOptions> grabs;
+    // What hideWindows() and the restores were given, in order, as
+    // ("hide" | "restore", windows).
+    std::vector<std::pair<std::string, std::vector<std::uint32_t>>> hidings;
 
 private:
     void requireConnection() const;

@@ -69,8 +69,8 @@ public:
               QuickHUDCorner, double, VeskLanguage) override {
         shown.push_back({entryID, title, statusText, dragFile, downloadedFile});
     }
-    void updatePreview(QImage, std::string statusText, bool, bool) override { statuses.push_back(statusText); }
-    void updateStatus(std::string statusText, bool, bool) override { statuses.push_back(statusText); }
+    void updatePreview(QImage, std::string statusText, bool, bool) override { status(statusText); }
+    void updateStatus(std::string statusText, bool, bool) override { status(statusText); }
     void hide() override { ++hideCount; }
 
     struct Shown {
@@ -80,12 +80,23 @@ public:
     };
     std::vector<Shown> shown;
     std::vector<std::string> statuses;
+    // The slide shown last when each status came (none before the first show).
+    std::vector<std::optional<QUuid>> statusSlides;
     int hideCount = 0;
+
+private:
+    void status(const std::string& text) {
+        statuses.push_back(text);
+        statusSlides.push_back(shown.empty() ? std::nullopt : std::optional<QUuid>(shown.back().entryID));
+    }
 };
 
 class FakeRecordingPill final : public RecordingPillPort {
 public:
-    void show(VeskLanguage) override { visible = true; }
+    void show(VeskLanguage, std::optional<RecordedArea> recordedArea) override {
+        visible = true;
+        area = recordedArea;
+    }
     void hide() override { visible = false; }
     void setElapsedSeconds(double seconds) override { elapsed.push_back(seconds); }
     void setAudioLevel(float level) override { levels.push_back(level); }
@@ -93,6 +104,7 @@ public:
     void setZoomBookmarkCount(std::int64_t count) override { bookmarks = count; }
 
     bool visible = false, paused = false;
+    std::optional<RecordedArea> area;
     std::int64_t bookmarks = 0;
     std::vector<double> elapsed;
     std::vector<float> levels;
