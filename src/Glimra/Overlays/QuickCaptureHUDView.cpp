@@ -169,7 +169,9 @@ protected:
     }
     void resizeEvent(QResizeEvent*) override { owner_.placeBadge(); }
     void mouseDoubleClickEvent(QMouseEvent* event) override {
-        if (event->button() == Qt::LeftButton && !owner_.state_.thumbnail.isNull() && owner_.onEdit) owner_.onEdit();
+        if (event->button() == Qt::LeftButton && !owner_.state_.thumbnail.isNull() && owner_.state_.isStored &&
+            owner_.onEdit)
+            owner_.onEdit();
     }
     void mousePressEvent(QMouseEvent* event) override {
         if (event->button() == Qt::LeftButton) pressed_ = event->position();
@@ -319,6 +321,8 @@ void QuickCaptureHUDView::setState(const QuickCaptureHUDState& s) {
     setButtonText(*redact_, say(s, "Redact", "Sansür"));
     setButtonText(*pin_, say(s, "Pin", "Sabitle"));
     setButtonText(*trash_, say(s, "Trash", "Sil"));
+    edit_->setEnabled(s.isStored);
+    trash_->setEnabled(s.isStored);
     const QColor plain = VeskGlassTokens::textPrimary();
     if (s.downloadedFileURL) {
         setButtonText(*save_, say(s, "Folder", "Klasör"));

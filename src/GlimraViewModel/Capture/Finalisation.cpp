@@ -85,14 +85,19 @@ QCoro::Task<> GlimraStudioViewModel::finalizeCapturedScreenshot(QImage image, QS
     playCaptureSoundIfEnabled();
     const double soundMs = stages.lap();
 
+    std::vector<std::string> failures; // steps the action asked for that did not happen
     std::optional<QUuid> entryID;
     std::optional<std::filesystem::path> historyFile;
     try {
         const CaptureHistoryEntry entry = co_await std::move(saving);
         entryID = entry.id();
         historyFile = services_.historyStore.fileURL(entry);
-    } catch (const std::exception&) {
-        // No entry: the HUD drags the downloaded file, if any.
+    } catch (const std::exception& error) {
+        // No entry: the HUD drags the downloaded file, if any, and offers
+        // nothing that needs one.
+        services_.appLogger.error(std::string("The capture could not be stored in the history: ") + error.what(),
+                                  kLogCategory);
+        failures.push_back(vesk::veskText("History save failed", "Geçmişe kaydedilemedi", language_));
     }
     lastSavedHistoryEntryID_ = entryID;
     const double historyMs = stages.lap();
@@ -102,7 +107,6 @@ QCoro::Task<> GlimraStudioViewModel::finalizeCapturedScreenshot(QImage image, QS
     const double previewMs = stages.lap();
 
     std::vector<std::string> parts;
-    std::vector<std::string> failures; // steps the action asked for that did not happen
     std::optional<std::filesystem::path> downloaded;
 
     if (glimra::copiesToClipboard(action)) {
@@ -200,7 +204,9 @@ void GlimraStudioViewModel::loadCapturedImage(const QImage& image, const QString
     if (!persistToHistory) return;
     try {
         services_.historyStore.saveImage(image, title.toStdString());
-    } catch (const std::exception&) {
+    } catch (const std::exception& error) {
+        services_.appLogger.error(std::string("The capture could not be stored in the history: ") + error.what(),
+                                  kLogCategory);
         return;
     }
     setHistoryEntries(services_.historyStore.loadEntries());

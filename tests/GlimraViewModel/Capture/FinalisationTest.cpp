@@ -1,6 +1,7 @@
 // Screenshot finalisation: what the output action delivers, what the banner,
 // the HUD and the toast say, and how failures of each step show.
 
+#include <algorithm>
 #include <fstream>
 
 #include "CaptureFixture.hpp"
@@ -33,6 +34,12 @@ protected:
         image.fill(QColor(20, 120, 200));
         return image;
     }
+    std::ptrdiff_t historyErrorsLogged() const {
+        const auto errors = engines.logger.recentEntries(1000, VeskLogLevel::error);
+        return std::count_if(errors.begin(), errors.end(), [](const VeskLogEntry& entry) {
+            return entry.message.find("history") != std::string::npos;
+        });
+    }
     void finalise(GlimraStudioViewModel& vm, const QImage& image = shot()) {
         run(vm.finalizeCapturedScreenshot(image, "Area Capture", kDisplay));
     }
@@ -58,7 +65,10 @@ TEST_F(FinalisationTest, TheActionsStepsMakeTheStatusBannerAndHUD) {
          false, true},
         {"save fails, dialog cancelled", CaptureOutputAction::downloadToFolder, false, true, false,
          "Captured 2880×1800  •  Save failed", false, false},
-        {"history fails", CaptureOutputAction::downloadToFolder, false, false, true, saved, true, true},
+        {"history fails", CaptureOutputAction::downloadToFolder, false, false, true, saved + "  •  History save failed",
+         false, true},
+        {"history and copy fail", CaptureOutputAction::copyToClipboard, true, false, true,
+         "Captured 2880×1800  •  History save failed  •  Copy failed", false, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -68,6 +78,7 @@ TEST_F(FinalisationTest, TheActionsStepsMakeTheStatusBannerAndHUD) {
         engines.clipboard.refuse = c.clipboardRefuses;
         if (c.downloadsBlocked) blockDownloads();
         if (c.historyBlocked) blockHistory();
+        const auto historyErrorsBefore = historyErrorsLogged();
         finalise(vm);
 
         ASSERT_TRUE(vm.actionBanner());
@@ -88,6 +99,8 @@ TEST_F(FinalisationTest, TheActionsStepsMakeTheStatusBannerAndHUD) {
             EXPECT_EQ(vm.actionBanner()->detail(), "Area Capture");
         }
         EXPECT_EQ(hud.entryID.isNull(), c.historyBlocked);
+        EXPECT_EQ(historyErrorsLogged() > historyErrorsBefore, c.historyBlocked)
+            << "a failed history save was not logged, or a good one was";
         if (!c.historyBlocked && !c.dragsDownload) {
             ASSERT_TRUE(hud.dragFile);
             EXPECT_EQ(hud.dragFile->parent_path(), engines.folder / "history");
