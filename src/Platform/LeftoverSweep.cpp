@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <ctime>
 #include <string>
 
 #include <sys/stat.h>
@@ -19,10 +18,12 @@ constexpr std::size_t kUniqueCharacters = 6; // mkostemp's XXXXXX, or six hex di
 bool isLetterOrDigit(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 bool isUpperHex(char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'); }
 
-// Whole seconds since the file was last written, by the wall clock; negative
-// for a time in the future.
-std::int64_t ageSeconds(const struct stat& st) {
-    return static_cast<std::int64_t>(std::time(nullptr)) - static_cast<std::int64_t>(st.st_mtim.tv_sec);
+// How long ago the file was last written, by the wall clock; negative for a
+// time in the future. Both readings are precise: the coarse clock of time()
+// can lag a file's fine-grained time stamp by a tick.
+std::chrono::nanoseconds age(const struct stat& st) {
+    const auto written = std::chrono::seconds(st.st_mtim.tv_sec) + std::chrono::nanoseconds(st.st_mtim.tv_nsec);
+    return std::chrono::system_clock::now().time_since_epoch() - written;
 }
 
 } // namespace
@@ -37,7 +38,7 @@ LeftoverSweep::Result LeftoverSweep::sweep(const fs::path& folder, const std::fu
         struct stat st {};
         // lstat: a link is never followed, nor removed.
         if (::lstat(it->path().c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) continue;
-        if (ageSeconds(st) < minimumAge.count()) continue;
+        if (minimumAge.count() > 0 && age(st) < minimumAge) continue;
         if (::unlink(it->path().c_str()) == 0 || errno == ENOENT)
             ++result.removed;
         else

@@ -188,6 +188,16 @@ const gallery::Registration
                       s.statusBadgeText = text(l, "No text found", "Metin bulunamadı").toStdString();
                       return hud(s, {text(l, "Folder", "Klasör"), QString::fromStdString(s.statusBadgeText)});
                   }},
+                 {"notStored",
+                  [](VeskLanguage l) {
+                      auto s = hudState(l);
+                      s.isStored = false;
+                      s.statusBadgeText = text(l, "Copied — Press Ctrl+V  •  History save failed",
+                                               "Kopyalandı — Ctrl+V  •  Geçmişe kaydedilemedi")
+                                              .toStdString();
+                      return hud(s, {text(l, "Edit", "Düzenle"), text(l, "Trash", "Sil"),
+                                     QString::fromStdString(s.statusBadgeText)});
+                  }},
                  {"noThumbnail",
                   [](VeskLanguage l) {
                       auto s = hudState(l);

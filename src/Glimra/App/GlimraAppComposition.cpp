@@ -158,5 +158,17 @@ void GlimraAppComposition::cleanUp() {
 void GlimraAppComposition::terminate() {
     terminating_ = true;
     services_.appLogger.info("Quitting", kLogCategory);
+    keepClipboard();
     QCoreApplication::exit(0);
+}
+
+void GlimraAppComposition::keepClipboard() {
+    // X keeps no clipboard of its own: what we copied last goes with us unless
+    // the keeper takes it over.
+    try {
+        services_.pasteboard.keepAfterExit();
+    } catch (const std::exception& error) {
+        services_.appLogger.warn(std::string("The clipboard could not be kept after quitting: ") + error.what(),
+                                 kLogCategory);
+    }
 }

@@ -52,6 +52,8 @@ protected:
 private:
     void cleanUp();
     void terminate();
+    // Hands what this process still owns on the clipboard to the keeper.
+    void keepClipboard();
 
     std::unique_ptr<platform::WindowSystem> windowSystem_;
     platform::QtScheduler scheduler_;

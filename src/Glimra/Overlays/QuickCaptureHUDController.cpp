@@ -180,6 +180,7 @@ void QuickCaptureHUDController::applyActiveSlideToState() {
     state_.statusIsError = false;
     state_.dragFileURL = s.dragFileURL;
     state_.downloadedFileURL = s.downloadedFileURL;
+    state_.isStored = !s.entryID.isNull();
     state_.stackCount = int(slides_.size());
 }
 

@@ -21,6 +21,8 @@ struct QuickCaptureHUDState {
     // preview replaced the slide's picture, so the shown picture goes instead.
     std::optional<std::filesystem::path> dragFileURL;
     std::optional<std::filesystem::path> downloadedFileURL;
+    // False for a capture the history could not store: nothing to edit or trash.
+    bool isStored = true;
     bool isHovering = false;
     bool keepOpen = false;
     int stackCount = 1;

@@ -71,7 +71,7 @@ QPushButton* headerButton(VeskSymbol symbol, const QColor& tint, int points, con
     return button;
 }
 
-QPushButton* hudButton(VeskSymbol icon, const QString& label, bool primary, const char* name) {
+ButtonLook hudLook(bool primary) {
     ButtonLook look;
     look.fontPoints = 10.5;
     look.iconPoints = 11;
@@ -81,7 +81,11 @@ QPushButton* hudButton(VeskSymbol icon, const QString& label, bool primary, cons
     look.foreground = primary ? rgba(0, 0, 0, 0.9) : VeskGlassTokens::textPrimary();
     look.background = primary ? rgba(1, 1, 1, 0.95) : VeskGlassTokens::surface2();
     look.border = primary ? QColor(Qt::transparent) : VeskGlassTokens::borderSubtle();
-    auto* button = makeButton(label, icon, look);
+    return look;
+}
+
+QPushButton* hudButton(VeskSymbol icon, const QString& label, bool primary, const char* name) {
+    auto* button = makeButton(label, icon, hudLook(primary));
     button->setObjectName(QString::fromLatin1(name));
     button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     return button;
@@ -169,7 +173,9 @@ protected:
     }
     void resizeEvent(QResizeEvent*) override { owner_.placeBadge(); }
     void mouseDoubleClickEvent(QMouseEvent* event) override {
-        if (event->button() == Qt::LeftButton && !owner_.state_.thumbnail.isNull() && owner_.onEdit) owner_.onEdit();
+        if (event->button() == Qt::LeftButton && !owner_.state_.thumbnail.isNull() && owner_.state_.isStored &&
+            owner_.onEdit)
+            owner_.onEdit();
     }
     void mousePressEvent(QMouseEvent* event) override {
         if (event->button() == Qt::LeftButton) pressed_ = event->position();
@@ -319,6 +325,10 @@ void QuickCaptureHUDView::setState(const QuickCaptureHUDState& s) {
     setButtonText(*redact_, say(s, "Redact", "Sansür"));
     setButtonText(*pin_, say(s, "Pin", "Sabitle"));
     setButtonText(*trash_, say(s, "Trash", "Sil"));
+    // A disabled Edit drops its white face, which reads as the button to press.
+    if (edit_->isEnabled() != s.isStored) styleButton(*edit_, hudLook(s.isStored));
+    edit_->setEnabled(s.isStored);
+    trash_->setEnabled(s.isStored);
     const QColor plain = VeskGlassTokens::textPrimary();
     if (s.downloadedFileURL) {
         setButtonText(*save_, say(s, "Folder", "Klasör"));

@@ -86,14 +86,19 @@ QCoro::Task<> GlimraStudioViewModel::finalizeCapturedScreenshot(QImage image, QS
     playCaptureSoundIfEnabled();
     const double soundMs = stages.lap();
 
+    std::vector<std::string> failures; // steps the action asked for that did not happen
     std::optional<QUuid> entryID;
     std::optional<std::filesystem::path> historyFile;
     try {
         const CaptureHistoryEntry entry = co_await std::move(saving);
         entryID = entry.id();
         historyFile = services_.historyStore.fileURL(entry);
-    } catch (const std::exception&) {
-        // No entry: the HUD drags the downloaded file, if any.
+    } catch (const std::exception& error) {
+        // No entry: the HUD drags the downloaded file, if any, and offers
+        // nothing that needs one.
+        services_.appLogger.error(std::string("The capture could not be stored in the history: ") + error.what(),
+                                  kLogCategory);
+        failures.push_back(vesk::veskText("History save failed", "Geçmişe kaydedilemedi", language_));
     }
     lastSavedHistoryEntryID_ = entryID;
     const double historyMs = stages.lap();
@@ -103,7 +108,6 @@ QCoro::Task<> GlimraStudioViewModel::finalizeCapturedScreenshot(QImage image, QS
     const double previewMs = stages.lap();
 
     std::vector<std::string> parts;
-    std::vector<std::string> failures; // steps the action asked for that did not happen
     std::optional<std::filesystem::path> downloaded;
 
     if (glimra::copiesToClipboard(action)) {
@@ -202,7 +206,9 @@ std::optional<QUuid> GlimraStudioViewModel::loadCapturedImage(const QImage& imag
     std::optional<QUuid> entryID;
     try {
         entryID = services_.historyStore.saveImage(image, title.toStdString()).id();
-    } catch (const std::exception&) {
+    } catch (const std::exception& error) {
+        services_.appLogger.error(std::string("The capture could not be stored in the history: ") + error.what(),
+                                  kLogCategory);
         return std::nullopt;
     }
     setHistoryEntries(services_.historyStore.loadEntries());

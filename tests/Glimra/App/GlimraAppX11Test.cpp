@@ -179,3 +179,30 @@ TEST(GlimraAppX11, CtrlQTakesTheQuitPath) {
     // Only the quit decision logs this before ending the event loop.
     EXPECT_NE(app.log().find("\"Quitting\""), std::string::npos);
 }
+
+// X keeps no clipboard: once Glimra has quit, the keeper serves its last copy.
+TEST(GlimraAppX11, TheLastCopyOutlivesTheApplication) {
+    testsupport::TempDir home;
+    Glimra app(home);
+    ASSERT_TRUE(app.waitUntilReady());
+    xdotool({"key", "ctrl+alt+1"});
+    ASSERT_TRUE(waitFor([&] { return !app.history().empty(); })) << "no capture reached the history";
+    const CaptureHistoryEntry entry = app.history().front();
+    const auto copiedPNG = [] {
+        const auto clip = testsupport::runTool("xclip", {"-selection", "clipboard", "-t", "image/png", "-o"}, 10000);
+        return QImage::fromData(QByteArray::fromStdString(clip.out), "PNG");
+    };
+    // An earlier copy may still be served until this one takes its place.
+    const QSize size(int(entry.width()), int(entry.height()));
+    ASSERT_TRUE(waitFor([&] { return copiedPNG().size() == size; })) << "the capture was not copied";
+
+    EXPECT_EQ(app.terminate(), 0);
+    const QImage kept = copiedPNG();
+    EXPECT_EQ(kept.size(), size) << "the copy went with the application";
+
+    // Another program copies: the keeper leaves, and that program after one paste.
+    const std::filesystem::path text = home / "copied.txt";
+    std::ofstream(text) << "done";
+    EXPECT_EQ(testsupport::runTool("xclip", {"-i", "-selection", "clipboard", "-l", "1", text.string()}).exitCode, 0);
+    EXPECT_EQ(testsupport::runTool("xclip", {"-o", "-selection", "clipboard"}).out, "done");
+}

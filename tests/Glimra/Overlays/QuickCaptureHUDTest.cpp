@@ -89,6 +89,30 @@ TEST_F(HUD, DeletesTheShownSlideAndNamesItsEntry) {
     EXPECT_EQ(hud.slideCount(), 3u);
 }
 
+// A capture the history could not store has nothing to edit or trash; its
+// neighbours keep both.
+TEST_F(HUD, OffersNoEditOrTrashForACaptureThatIsNotStored) {
+    int edits = 0;
+    std::vector<QUuid> deleted;
+    hud.onEditInStudio = [&] { ++edits; };
+    hud.onDeleteCapture = [&](QUuid id) { deleted.push_back(id); };
+    capture(1);
+    hud.show(QUuid(), picture(80, 40), "Not stored", "History save failed", std::nullopt, std::nullopt,
+             QuickHUDCorner::bottomRight, 12, VeskLanguage::en);
+    EXPECT_FALSE(button("edit")->isEnabled());
+    EXPECT_FALSE(button("trash")->isEnabled());
+    button("edit")->click();
+    button("trash")->click();
+    EXPECT_EQ(edits, 0);
+    EXPECT_TRUE(deleted.empty());
+
+    button("previous")->click();
+    EXPECT_TRUE(button("edit")->isEnabled());
+    EXPECT_TRUE(button("trash")->isEnabled());
+    button("trash")->click();
+    EXPECT_EQ(deleted, std::vector<QUuid>{ids[0]});
+}
+
 TEST_F(HUD, AStepAfterAPreviewShowsTheSlidesOwnPicture) {
     capture(3);
     button("previous")->click();

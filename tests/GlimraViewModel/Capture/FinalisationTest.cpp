@@ -1,6 +1,7 @@
 // Screenshot finalisation: what the output action delivers, what the banner,
 // the HUD and the toast say, and how failures of each step show.
 
+#include <algorithm>
 #include <fstream>
 
 #include "CaptureFixture.hpp"
@@ -34,6 +35,12 @@ protected:
         image.fill(QColor(20, 120, 200));
         return image;
     }
+    std::ptrdiff_t historyErrorsLogged() const {
+        const auto errors = engines.logger.recentEntries(1000, VeskLogLevel::error);
+        return std::count_if(errors.begin(), errors.end(), [](const VeskLogEntry& entry) {
+            return entry.message.find("history") != std::string::npos;
+        });
+    }
     void finalise(GlimraStudioViewModel& vm, const QImage& image = shot()) {
         run(vm.finalizeCapturedScreenshot(image, "Area Capture", kDisplay));
     }
@@ -59,7 +66,10 @@ TEST_F(FinalisationTest, TheActionsStepsMakeTheStatusBannerAndHUD) {
          false, true},
         {"save fails", CaptureOutputAction::downloadToFolder, false, true, false,
          "Captured 2880×1800  •  Save failed: " + downloads().string() + " (Not a directory)", false, false},
-        {"history fails", CaptureOutputAction::downloadToFolder, false, false, true, saved, true, true},
+        {"history fails", CaptureOutputAction::downloadToFolder, false, false, true, saved + "  •  History save failed",
+         false, true},
+        {"history and copy fail", CaptureOutputAction::copyToClipboard, true, false, true,
+         "Captured 2880×1800  •  History save failed  •  Copy failed", false, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -69,6 +79,7 @@ TEST_F(FinalisationTest, TheActionsStepsMakeTheStatusBannerAndHUD) {
         engines.clipboard.refuse = c.clipboardRefuses;
         if (c.downloadsBlocked) blockDownloads();
         if (c.historyBlocked) blockHistory();
+        const auto historyErrorsBefore = historyErrorsLogged();
         finalise(vm);
 
         ASSERT_TRUE(vm.actionBanner());
@@ -88,12 +99,15 @@ TEST_F(FinalisationTest, TheActionsStepsMakeTheStatusBannerAndHUD) {
             EXPECT_FALSE(hud.downloadedFile);
             EXPECT_EQ(vm.actionBanner()->detail(), "Area Capture");
         }
-        // Every slide names its own capture, a stored one by its history entry.
-        EXPECT_FALSE(hud.entryID.isNull());
+        // Every slide names its own capture, a stored one by its history entry;
+        // a capture the history could not store has none.
+        EXPECT_EQ(hud.entryID.isNull(), c.historyBlocked);
         if (!c.historyBlocked) {
             ASSERT_FALSE(vm.historyEntries().empty());
             EXPECT_EQ(hud.entryID, vm.historyEntries().front().id());
         }
+        EXPECT_EQ(historyErrorsLogged() > historyErrorsBefore, c.historyBlocked)
+            << "a failed history save was not logged, or a good one was";
         if (!c.historyBlocked && !c.dragsDownload) {
             ASSERT_TRUE(hud.dragFile);
             EXPECT_EQ(hud.dragFile->parent_path(), engines.folder / "history");

@@ -36,6 +36,22 @@ bool processEnds(pid_t pid, std::chrono::seconds within) {
     return false;
 }
 
+// Whether Qt has learnt from the server that the keeper took the clipboard.
+bool qtLetGo() {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (QGuiApplication::clipboard()->ownsClipboard() && std::chrono::steady_clock::now() < deadline) {
+        QCoreApplication::processEvents();
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return !QGuiApplication::clipboard()->ownsClipboard();
+}
+
+// Another program copies: the keeper leaves.
+void takeClipboardBack() {
+    ASSERT_TRUE(cliptest::runTool("xclip", {"-i", "-selection", "clipboard", "-l", "1"}, "done").finished);
+    EXPECT_EQ(cliptest::readClipboard("UTF8_STRING").output, QByteArray("done"));
+}
+
 std::vector<fs::path> leftoverPayloads() {
     std::vector<fs::path> found;
     for (const auto& entry : fs::directory_iterator(platform::XdgPaths::runtimeDir()))
@@ -75,17 +91,23 @@ TEST(ClipboardKeeper, QtClipboardHandsItsLastCopyOver) {
     ASSERT_TRUE(clipboard.write({{"image/png", randomBytes(1000)}, {"text/plain", "first"}}));
     ASSERT_TRUE(clipboard.write({{"text/plain", "kept"}}));
     clipboard.keepAfterExit();
-    // The keeper now owns the clipboard; Qt learns it from the server.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (QGuiApplication::clipboard()->ownsClipboard() && std::chrono::steady_clock::now() < deadline) {
-        QCoreApplication::processEvents();
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    EXPECT_FALSE(QGuiApplication::clipboard()->ownsClipboard());
+    EXPECT_TRUE(qtLetGo());
     EXPECT_EQ(cliptest::readClipboard("UTF8_STRING").output, QByteArray("kept"));
     EXPECT_NE(cliptest::readClipboard("image/png").exitCode, 0) << "formats of an older copy came back";
-    ASSERT_TRUE(cliptest::runTool("xclip", {"-i", "-selection", "clipboard", "-l", "1"}, "done").finished);
-    EXPECT_EQ(cliptest::readClipboard("UTF8_STRING").output, QByteArray("done"));
+    takeClipboardBack();
+}
+
+// Qt code of the process that copies past this clipboard (a text field, a
+// log view) is what the keeper gets, not the older copy made here.
+TEST(ClipboardKeeper, QtClipboardHandsOverWhatTheProcessCopiedSince) {
+    platform::QtClipboard clipboard;
+    ASSERT_TRUE(clipboard.write({{"image/png", randomBytes(1000)}}));
+    QGuiApplication::clipboard()->setText("from a text field");
+    clipboard.keepAfterExit();
+    EXPECT_TRUE(qtLetGo());
+    EXPECT_EQ(cliptest::readClipboard("UTF8_STRING").output, QByteArray("from a text field"));
+    EXPECT_NE(cliptest::readClipboard("image/png").exitCode, 0) << "the older copy came back";
+    takeClipboardBack();
 }
 
 TEST(ClipboardKeeper, ReportsFailuresInsteadOfPretending) {
