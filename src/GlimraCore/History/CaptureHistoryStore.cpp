@@ -124,9 +124,14 @@ std::optional<fs::path> CaptureHistoryStore::fileURL(const CaptureHistoryEntry& 
 }
 
 void CaptureHistoryStore::ensureDirectory() const {
-    if (!platform::XdgPaths::ensurePrivateDirectory(baseDirectory_))
-        throw fs::filesystem_error("Cannot create the history folder", baseDirectory_,
-                                   std::error_code(errno ? errno : ENOTDIR, std::generic_category()));
+    errno = 0;
+    if (platform::XdgPaths::ensurePrivateDirectory(baseDirectory_)) return;
+    // A file in the folder's place sets no errno of its own; a stale one would be reported instead.
+    int reason = errno ? errno : ENOTDIR;
+    std::error_code ignored;
+    if (fs::exists(baseDirectory_, ignored)) reason = ENOTDIR;
+    throw fs::filesystem_error("Cannot create the history folder", baseDirectory_,
+                               std::error_code(reason, std::generic_category()));
 }
 
 std::int64_t CaptureHistoryStore::fileSizeBytes(const fs::path& path) {
