@@ -130,9 +130,8 @@ TEST_F(MediaPlayerTest, TheHookComposesEveryFrame) {
     std::vector<QImage> frames;
     player.onFrame = [&](const QImage& frame, double) { frames.push_back(frame); };
     player.play(1);
-    pumpFor(0.5);
+    ASSERT_TRUE(pumpUntil([&] { return frames.size() >= 3; }));
     player.pause();
-    ASSERT_FALSE(frames.empty());
     for (const auto& frame : frames) EXPECT_EQ(frame.pixelColor(0, 0), QColor(255, 0, 0));
 }
 
