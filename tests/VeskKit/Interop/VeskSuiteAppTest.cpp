@@ -182,6 +182,15 @@ TEST_F(SuiteAppRecords, AnActivationFileStartsTheSiblingThroughTheBus) {
     daemon.waitForFinished();
 }
 
+TEST_F(SuiteAppRecords, AnActivationFileTheBusDoesNotKnowRunsItsExec) {
+    // The session bus of this run started before our data folder existed.
+    writeText(userService(A::umbervale), "[D-BUS Service]\nName=com.tavrel.umbervale\nExec=\"" +
+                                             program("umbervale app").string() + "\" --direct\n");
+    ASSERT_TRUE(vesk::suite::launch(A::umbervale));
+    ASSERT_TRUE(waitForMarker());
+    EXPECT_EQ(readFile(marker), "--direct\n");
+}
+
 TEST(DesktopRecordExec, SplitsLikeTheDesktop) {
     struct Case {
         std::string exec;
