@@ -50,6 +50,17 @@ constexpr std::size_t kLongMaskedCharacters = 16;
 constexpr std::string_view kFullMask = "••••";
 constexpr std::string_view kInnerMask = "•••";
 
+// Lines whose median height is below this many pixels are read again at
+// kSmallTextScale times the size, unless that image would exceed the limit.
+constexpr double kSmallTextLinePixels = 20;
+constexpr int kSmallTextScale = 2;
+constexpr qint64 kMaxEnlargedPixels = 40'000'000;
+
+// Lines inside a private key block that still read as key material.
+constexpr int kMinKeyLineCharacters = 4;
+constexpr int kMaxKeyLinePieces = 3;
+constexpr double kMinKeyLineBase64Share = 0.9;
+
 double clampUnit(double v) { return std::clamp(v, 0.0, 1.0); }
 
 int numericCount(const icu::UnicodeString& text) {
@@ -129,27 +140,29 @@ const std::vector<Detector>& detectors() {
         return std::vector<Detector>{
             {C::apiKeyToken, p.apiKey, {}, true},
             {C::secretAssignment, p.secretAssignment, {}, true},
+            {C::secretAssignment, p.urlCredentials, {}, true},
+            {C::secretAssignment, p.keyBlockLine, {}, true},
             {C::email, p.email, {}, true},
-            {C::iban, p.iban,
-             whole([](const icu::UnicodeString& match) {
+            {C::iban, p.iban, whole([](const icu::UnicodeString& match) {
                  icu::UnicodeString compact(match);
                  compact.findAndReplace(icu::UnicodeString(u' '), icu::UnicodeString());
                  const int characters = compact.countChar32();
                  return characters >= kMinIbanCharacters && characters <= kMaxIbanCharacters;
-             }), false},
+             }),
+             false},
             {C::creditCard, p.creditCardCandidate, cardWithin, false},
             {C::turkishID, p.tcknCandidate,
              whole([](const icu::UnicodeString& match) { return SmartPrivacyRedactor::isValidTurkishID(utf8(match)); }),
              false},
-            {C::phoneNumber, p.phone,
-             whole([](const icu::UnicodeString& match) {
+            {C::phoneNumber, p.phone, whole([](const icu::UnicodeString& match) {
                  const int digits = numericCount(match);
                  return digits >= kMinPhoneDigits && digits <= kMaxPhoneDigits;
-             }), false},
-            {C::ipAddress, p.ip,
-             whole([](const icu::UnicodeString& match) {
+             }),
+             false},
+            {C::ipAddress, p.ip, whole([](const icu::UnicodeString& match) {
                  return match != icu::UnicodeString(u"127.0.0.1") && match != icu::UnicodeString(u"0.0.0.0");
-             }), false},
+             }),
+             false},
         };
     }();
     return list;
@@ -204,6 +217,46 @@ void collect(const Detector& detector, const glimra::privacy::LineView& view, st
             out.push_back(std::move(candidate));
         }
     }
+}
+
+bool matchesIn(const icu::RegexPattern& pattern, const icu::UnicodeString& text) {
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<icu::RegexMatcher> matcher(pattern.matcher(text, status));
+    return U_SUCCESS(status) && matcher && matcher->find(status) && U_SUCCESS(status);
+}
+
+// A line of base64 as recognised: at least four characters, nearly all of
+// them base64, in at most three pieces. The armour's END line is not.
+bool looksLikeKeyMaterial(const icu::UnicodeString& text) {
+    int visible = 0, base64 = 0, pieces = 0;
+    for (int32_t i = 0; i < text.length(); ++i) {
+        const UChar c = text.charAt(i);
+        if (u_isUWhiteSpace(c)) continue;
+        if (i == 0 || u_isUWhiteSpace(text.charAt(i - 1))) ++pieces;
+        ++visible;
+        if ((c < 0x80 && u_isalnum(c)) || c == u'+' || c == u'/' || c == u'=') ++base64;
+    }
+    return visible >= kMinKeyLineCharacters && pieces <= kMaxKeyLinePieces &&
+           base64 >= kMinKeyLineBase64Share * visible;
+}
+
+// The line without its leading and trailing white space; nothing when blank.
+std::optional<std::pair<int32_t, int32_t>> trimmedRange(const icu::UnicodeString& text) {
+    int32_t start = 0, end = text.length();
+    while (start < end && u_isUWhiteSpace(text.charAt(start))) ++start;
+    while (end > start && u_isUWhiteSpace(text.charAt(end - 1))) --end;
+    if (start == end) return std::nullopt;
+    return std::pair<int32_t, int32_t>{start, end};
+}
+
+bool hasSmallText(const VeskOCRResult& result, QSize imageSize) {
+    if (result.lines.empty() || imageSize.isEmpty()) return false;
+    const qint64 enlargedPixels = qint64(imageSize.width()) * imageSize.height() * kSmallTextScale * kSmallTextScale;
+    if (enlargedPixels > kMaxEnlargedPixels) return false;
+    std::vector<double> heights;
+    for (const auto& line : result.lines) heights.push_back(line.boundingBox.height() * imageSize.height());
+    std::nth_element(heights.begin(), heights.begin() + heights.size() / 2, heights.end());
+    return heights[heights.size() / 2] < kSmallTextLinePixels;
 }
 
 // A word of the line with the UTF-16 range its text takes in the line.
@@ -293,22 +346,34 @@ std::set<SensitiveDataCategory> SmartPrivacyRedactor::allCategories() {
 PrivacyRedactionReport SmartPrivacyRedactor::scanAndCreateRedactions(
     const QImage& image, AnnotationTool tool, double blurIntensity,
     const std::set<SensitiveDataCategory>& enabledCategories) const {
-    return scan(image.size(), tool, blurIntensity, enabledCategories,
-                [&] { return VeskVisionServices::recognizeText(image, kRecognitionLanguages, true); });
+    return scan(image, tool, blurIntensity, enabledCategories, [](const QImage& picture) {
+        return VeskVisionServices::recognizeText(picture, kRecognitionLanguages, true);
+    });
 }
 
 PrivacyRedactionReport SmartPrivacyRedactor::scanAndCreateRedactions(
     const QImage& image, AnnotationTool tool, double blurIntensity,
     const std::set<SensitiveDataCategory>& enabledCategories, VeskTextRecognitionBackend& backend) const {
-    return scan(image.size(), tool, blurIntensity, enabledCategories,
-                [&] { return VeskVisionServices::recognizeText(image, kRecognitionLanguages, true, backend); });
+    return scan(image, tool, blurIntensity, enabledCategories, [&](const QImage& picture) {
+        return VeskVisionServices::recognizeText(picture, kRecognitionLanguages, true, backend);
+    });
 }
 
-PrivacyRedactionReport SmartPrivacyRedactor::scan(QSize imageSize, AnnotationTool tool, double blurIntensity,
+PrivacyRedactionReport SmartPrivacyRedactor::scan(const QImage& image, AnnotationTool tool, double blurIntensity,
                                                   const std::set<SensitiveDataCategory>& enabledCategories,
-                                                  const std::function<VeskOCRResult()>& recognize) const {
+                                                  const std::function<VeskOCRResult(const QImage&)>& recognize) const {
     const auto started = std::chrono::steady_clock::now();
-    const VeskOCRResult result = recognize();
+    const QSize imageSize = image.size();
+    VeskOCRResult result = recognize(image);
+    // Small text (terminals at 11 px) loses digits and letters; the image is
+    // read again enlarged and that reading is used. Its boxes are normalised,
+    // so they fit the original image unchanged.
+    if (hasSmallText(result, imageSize)) {
+        const QImage enlarged =
+            image.scaled(imageSize * kSmallTextScale, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        VeskOCRResult closer = recognize(enlarged);
+        if (!closer.lines.empty()) result = std::move(closer);
+    }
     PrivacyRedactionReport report;
     report.findings = detectSensitiveRegions(result, enabledCategories, imageSize);
     const AnnotationTool redaction =
@@ -330,9 +395,18 @@ PrivacyRedactionReport SmartPrivacyRedactor::scan(QSize imageSize, AnnotationToo
 std::vector<SensitiveFinding> SmartPrivacyRedactor::detectSensitiveRegions(
     const VeskOCRResult& result, const std::set<SensitiveDataCategory>& enabledCategories, QSize imageSize) const {
     std::vector<SensitiveFinding> findings;
+    bool inKeyBlock = false;
     for (const auto& line : result.lines) {
         if (line.text.empty()) continue;
         const icu::UnicodeString text = icu::UnicodeString::fromUTF8(line.text);
+        // Between the armour lines of a private key every line is key
+        // material, the short last one included.
+        const bool keyBlockBody =
+            inKeyBlock && looksLikeKeyMaterial(text) && !matchesIn(SensitivePatterns::shared().keyBlockEnd, text);
+        if (matchesIn(SensitivePatterns::shared().keyBlockBegin, text))
+            inKeyBlock = true;
+        else if (!keyBlockBody)
+            inKeyBlock = false;
         const double n = std::max<int32_t>(text.length(), 1);
 
         const QRectF& box = line.boundingBox;
@@ -346,6 +420,10 @@ std::vector<SensitiveFinding> SmartPrivacyRedactor::detectSensitiveRegions(
         const glimra::privacy::LineView view = glimra::privacy::joinerView(text);
         const glimra::privacy::LineView tokens = glimra::privacy::tokenView(text);
         std::vector<Candidate> candidates;
+        if (keyBlockBody && enabledCategories.count(SensitiveDataCategory::secretAssignment))
+            if (const auto body = trimmedRange(text))
+                candidates.push_back({body->first, body->second, SensitiveDataCategory::secretAssignment,
+                                      text.tempSubStringBetween(body->first, body->second)});
         for (const auto& detector : detectors()) {
             if (!enabledCategories.count(detector.category)) continue;
             collect(detector, view, candidates);
