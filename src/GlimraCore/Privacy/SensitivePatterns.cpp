@@ -59,11 +59,6 @@ constexpr const char* kIpExpression =
 // ("redis://default:pw@cache-01"); the port and path stay outside.
 constexpr const char* kUrlCredentialsExpression = R"([A-Za-z][A-Za-z0-9+.\-]*://[^\s:/@]*:[^\s/@]{3,}@[^\s/:?#@]*)";
 
-// A line that is one run of base64 of at least 40 characters mixing capitals,
-// small letters and digits: a PEM body line, never prose or a hex hash.
-constexpr const char* kKeyBlockLineExpression =
-    R"(^\s*(?=[A-Za-z0-9+/]*[A-Z])(?=[A-Za-z0-9+/]*[a-z])(?=[A-Za-z0-9+/]*[0-9])[A-Za-z0-9+/]{40,}={0,2}\s*$)";
-
 constexpr const char* kKeyBlockBeginExpression = R"((?i)BEGIN[A-Z ]*PRIVATE\s*KEY)";
 constexpr const char* kKeyBlockEndExpression = R"((?i)END[A-Z ]*PRIVATE\s*KEY)";
 
@@ -88,7 +83,6 @@ struct CompiledPatterns {
     std::unique_ptr<icu::RegexPattern> phone = compile(kPhoneExpression);
     std::unique_ptr<icu::RegexPattern> ip = compile(kIpExpression);
     std::unique_ptr<icu::RegexPattern> urlCredentials = compile(kUrlCredentialsExpression);
-    std::unique_ptr<icu::RegexPattern> keyBlockLine = compile(kKeyBlockLineExpression);
     std::unique_ptr<icu::RegexPattern> keyBlockBegin = compile(kKeyBlockBeginExpression);
     std::unique_ptr<icu::RegexPattern> keyBlockEnd = compile(kKeyBlockEndExpression);
 };
@@ -106,7 +100,6 @@ const SensitivePatterns& SensitivePatterns::shared() {
                                             *compiled.phone,
                                             *compiled.ip,
                                             *compiled.urlCredentials,
-                                            *compiled.keyBlockLine,
                                             *compiled.keyBlockBegin,
                                             *compiled.keyBlockEnd};
     return patterns;

@@ -16,8 +16,6 @@ struct SensitivePatterns {
     const icu::RegexPattern& ip;
     // A URL's "user:password@" (any host, dotted or not).
     const icu::RegexPattern& urlCredentials;
-    // A whole line of base64, as in the body of a PEM private key.
-    const icu::RegexPattern& keyBlockLine;
     // The armour lines of a private key block.
     const icu::RegexPattern& keyBlockBegin;
     const icu::RegexPattern& keyBlockEnd;

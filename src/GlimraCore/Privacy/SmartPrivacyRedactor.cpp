@@ -57,9 +57,15 @@ constexpr int kSmallTextScale = 2;
 constexpr qint64 kMaxEnlargedPixels = 40'000'000;
 
 // Lines inside a private key block that still read as key material.
+// A line on its own is key material with at least kMinFullKeyLineCharacters
+// of them, capitals, small letters and digits mixed (a hex hash has no
+// capitals). Recognition splits such lines in up to kMaxKeyLinePieces.
 constexpr int kMinKeyLineCharacters = 4;
-constexpr int kMaxKeyLinePieces = 3;
-constexpr double kMinKeyLineBase64Share = 0.9;
+constexpr int kMinFullKeyLineCharacters = 40;
+constexpr int kMaxKeyLinePieces = 4;
+// Pieces of a split full line: long runs, or a fragment of one or two.
+constexpr int kMinKeyPiece = 8;
+constexpr int kMaxKeyFragment = 2;
 
 double clampUnit(double v) { return std::clamp(v, 0.0, 1.0); }
 
@@ -141,7 +147,6 @@ const std::vector<Detector>& detectors() {
             {C::apiKeyToken, p.apiKey, {}, true},
             {C::secretAssignment, p.secretAssignment, {}, true},
             {C::secretAssignment, p.urlCredentials, {}, true},
-            {C::secretAssignment, p.keyBlockLine, {}, true},
             {C::email, p.email, {}, true},
             {C::iban, p.iban, whole([](const icu::UnicodeString& match) {
                  icu::UnicodeString compact(match);
@@ -225,19 +230,45 @@ bool matchesIn(const icu::RegexPattern& pattern, const icu::UnicodeString& text)
     return U_SUCCESS(status) && matcher && matcher->find(status) && U_SUCCESS(status);
 }
 
-// A line of base64 as recognised: at least four characters, nearly all of
-// them base64, in at most three pieces. The armour's END line is not.
-bool looksLikeKeyMaterial(const icu::UnicodeString& text) {
-    int visible = 0, base64 = 0, pieces = 0;
+// How much a recognised line reads like base64 key material.
+struct KeyMaterial {
+    int visible = 0, pieces = 0;
+    bool other = false;       // a character base64 never has, or "=" before the end
+    bool wordSized = false;   // a piece as long as a word of prose
+    bool capital = false, small = false, digit = false;
+
+    // Only base64, at least a few characters, in few pieces.
+    bool plausible() const { return visible >= kMinKeyLineCharacters && pieces <= kMaxKeyLinePieces && !other; }
+    // A full body line, key material even without the armour around it.
+    bool fullLine() const {
+        return plausible() && !wordSized && visible >= kMinFullKeyLineCharacters && capital && small && digit;
+    }
+};
+
+KeyMaterial keyMaterialOf(const icu::UnicodeString& text) {
+    KeyMaterial k;
+    bool padding = false;
     for (int32_t i = 0; i < text.length(); ++i) {
         const UChar c = text.charAt(i);
         if (u_isUWhiteSpace(c)) continue;
-        if (i == 0 || u_isUWhiteSpace(text.charAt(i - 1))) ++pieces;
-        ++visible;
-        if ((c < 0x80 && u_isalnum(c)) || c == u'+' || c == u'/' || c == u'=') ++base64;
+        if (i == 0 || u_isUWhiteSpace(text.charAt(i - 1))) {
+            ++k.pieces;
+            int32_t end = i;
+            while (end < text.length() && !u_isUWhiteSpace(text.charAt(end))) ++end;
+            if (end - i > kMaxKeyFragment && end - i < kMinKeyPiece) k.wordSized = true;
+        }
+        ++k.visible;
+        const bool ascii = c < 0x80;
+        if (c == u'=') {
+            padding = true;
+            continue;
+        }
+        if (padding || !((ascii && u_isalnum(c)) || c == u'+' || c == u'/')) k.other = true;
+        k.capital = k.capital || (ascii && u_isupper(c));
+        k.small = k.small || (ascii && u_islower(c));
+        k.digit = k.digit || (ascii && u_isdigit(c));
     }
-    return visible >= kMinKeyLineCharacters && pieces <= kMaxKeyLinePieces &&
-           base64 >= kMinKeyLineBase64Share * visible;
+    return k;
 }
 
 // The line without its leading and trailing white space; nothing when blank.
@@ -399,14 +430,15 @@ std::vector<SensitiveFinding> SmartPrivacyRedactor::detectSensitiveRegions(
     for (const auto& line : result.lines) {
         if (line.text.empty()) continue;
         const icu::UnicodeString text = icu::UnicodeString::fromUTF8(line.text);
-        // Between the armour lines of a private key every line is key
-        // material, the short last one included.
+        // A private key's body: a full line of key material, and the lines
+        // after the armour or after such a line that still read as key
+        // material (the short last one included). Recognition often drops
+        // the armour lines, which are mostly dashes.
+        const KeyMaterial material = keyMaterialOf(text);
         const bool keyBlockBody =
-            inKeyBlock && looksLikeKeyMaterial(text) && !matchesIn(SensitivePatterns::shared().keyBlockEnd, text);
-        if (matchesIn(SensitivePatterns::shared().keyBlockBegin, text))
-            inKeyBlock = true;
-        else if (!keyBlockBody)
-            inKeyBlock = false;
+            material.fullLine() ||
+            (inKeyBlock && material.plausible() && !matchesIn(SensitivePatterns::shared().keyBlockEnd, text));
+        inKeyBlock = keyBlockBody || matchesIn(SensitivePatterns::shared().keyBlockBegin, text);
         const double n = std::max<int32_t>(text.length(), 1);
 
         const QRectF& box = line.boundingBox;
@@ -420,15 +452,17 @@ std::vector<SensitiveFinding> SmartPrivacyRedactor::detectSensitiveRegions(
         const glimra::privacy::LineView view = glimra::privacy::joinerView(text);
         const glimra::privacy::LineView tokens = glimra::privacy::tokenView(text);
         std::vector<Candidate> candidates;
-        if (keyBlockBody && enabledCategories.count(SensitiveDataCategory::secretAssignment))
-            if (const auto body = trimmedRange(text))
-                candidates.push_back({body->first, body->second, SensitiveDataCategory::secretAssignment,
-                                      text.tempSubStringBetween(body->first, body->second)});
         for (const auto& detector : detectors()) {
             if (!enabledCategories.count(detector.category)) continue;
             collect(detector, view, candidates);
             if (detector.onTokenView) collect(detector, tokens, candidates, true);
         }
+
+        // Last, so a token the other detectors know keeps its own finding.
+        if (keyBlockBody && enabledCategories.count(SensitiveDataCategory::secretAssignment))
+            if (const auto body = trimmedRange(text))
+                candidates.push_back({body->first, body->second, SensitiveDataCategory::secretAssignment,
+                                      text.tempSubStringBetween(body->first, body->second)});
 
         const Padding padding = paddingFor(height, imageSize);
         const auto words = placeWords(text, line.words);

@@ -315,9 +315,15 @@ TEST(SmartPrivacyDetection, CoversEveryBodyLineOfAPrivateKeyBlock) {
     for (std::size_t k = 0; k < findings.size(); ++k)
         EXPECT_NEAR(findings[k].normalizedTopLeftRect.minY(), 1.0 - (0.9 - 0.1 * (k + 2) + 0.04) - 0.006, 1e-9);
 
-    // Without the armour line a short base64 line is nothing.
+    // Recognition often drops the armour: a full body line starts the block.
     lines.erase(lines.begin() + 1);
-    EXPECT_EQ(names(categoriesOf(scan(lines))), names({C::secretAssignment}));
+    EXPECT_EQ(names(categoriesOf(scan(lines))), names({C::secretAssignment, C::secretAssignment, C::secretAssignment}));
+    // A body line split by the recogniser is still one; prose after it is not.
+    const auto split = scan({line("MITEvQIBADANBg kqhkiG9wOBAQEFAASCBKcwggS j AGEAAOIBAQC7VITUtSUS8cKj"), line("Qw9Lm2Yk7tR"),
+                             line("Build finished in 12 seconds")});
+    EXPECT_EQ(names(categoriesOf(split)), names({C::secretAssignment, C::secretAssignment}));
+    // A short base64 line on its own is nothing.
+    EXPECT_TRUE(scan({line("Done"), line("Qw9Lm2Yk7tR")}).empty());
 }
 
 TEST(SmartPrivacyDetection, ReadsAnAtSignMisreadAsALetterOnlyWhereAnAddressIsMeant) {
