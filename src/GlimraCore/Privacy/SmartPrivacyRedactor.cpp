@@ -233,8 +233,8 @@ bool matchesIn(const icu::RegexPattern& pattern, const icu::UnicodeString& text)
 // How much a recognised line reads like base64 key material.
 struct KeyMaterial {
     int visible = 0, pieces = 0;
-    bool other = false;       // a character base64 never has, or "=" before the end
-    bool wordSized = false;   // a piece as long as a word of prose
+    bool other = false;     // a character base64 never has, or "=" before the end
+    bool wordSized = false; // a piece as long as a word of prose
     bool capital = false, small = false, digit = false;
 
     // Only base64, at least a few characters, in few pieces.
@@ -435,9 +435,8 @@ std::vector<SensitiveFinding> SmartPrivacyRedactor::detectSensitiveRegions(
         // material (the short last one included). Recognition often drops
         // the armour lines, which are mostly dashes.
         const KeyMaterial material = keyMaterialOf(text);
-        const bool keyBlockBody =
-            material.fullLine() ||
-            (inKeyBlock && material.plausible() && !matchesIn(SensitivePatterns::shared().keyBlockEnd, text));
+        const bool keyBlockBody = material.fullLine() || (inKeyBlock && material.plausible() &&
+                                                          !matchesIn(SensitivePatterns::shared().keyBlockEnd, text));
         inKeyBlock = keyBlockBody || matchesIn(SensitivePatterns::shared().keyBlockBegin, text);
         const double n = std::max<int32_t>(text.length(), 1);
 

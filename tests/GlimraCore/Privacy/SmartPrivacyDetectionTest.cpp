@@ -319,8 +319,8 @@ TEST(SmartPrivacyDetection, CoversEveryBodyLineOfAPrivateKeyBlock) {
     lines.erase(lines.begin() + 1);
     EXPECT_EQ(names(categoriesOf(scan(lines))), names({C::secretAssignment, C::secretAssignment, C::secretAssignment}));
     // A body line split by the recogniser is still one; prose after it is not.
-    const auto split = scan({line("MITEvQIBADANBg kqhkiG9wOBAQEFAASCBKcwggS j AGEAAOIBAQC7VITUtSUS8cKj"), line("Qw9Lm2Yk7tR"),
-                             line("Build finished in 12 seconds")});
+    const auto split = scan({line("MITEvQIBADANBg kqhkiG9wOBAQEFAASCBKcwggS j AGEAAOIBAQC7VITUtSUS8cKj"),
+                             line("Qw9Lm2Yk7tR"), line("Build finished in 12 seconds")});
     EXPECT_EQ(names(categoriesOf(split)), names({C::secretAssignment, C::secretAssignment}));
     // A short base64 line on its own is nothing.
     EXPECT_TRUE(scan({line("Done"), line("Qw9Lm2Yk7tR")}).empty());
