@@ -3,18 +3,36 @@
 #include <algorithm>
 #include <array>
 
+#include <QRectF>
+
 #include "VeskKit/Localization/VeskText.hpp"
 
 namespace {
 
 constexpr std::size_t kSummaryCategoryLimit = 3;
 
+// The findings that cover something no earlier one covers, within the image.
+std::vector<const SensitiveFinding*> coveringFindings(const std::vector<SensitiveFinding>& findings) {
+    const QRectF image(0, 0, 1, 1);
+    std::vector<const SensitiveFinding*> covering;
+    std::vector<QRectF> areas;
+    for (const auto& finding : findings) {
+        const QRectF area = finding.normalizedTopLeftRect.standardized().toQRectF().intersected(image);
+        if (area.isEmpty()) continue;
+        if (std::any_of(areas.begin(), areas.end(), [&](const QRectF& a) { return a.contains(area); })) continue;
+        areas.push_back(area);
+        covering.push_back(&finding);
+    }
+    return covering;
+}
+
 } // namespace
 
 std::string PrivacyRedactionReport::summary(VeskLanguage language) const {
     const std::string lines = std::to_string(scannedLineCount);
     const std::string ms = std::to_string(elapsedMs);
-    if (findings.empty()) {
+    const auto covering = coveringFindings(findings);
+    if (covering.empty()) {
         const std::string en = "Clean — 0 sensitive items found across " + lines + " text lines (" + ms + " ms)";
         const std::string tr = "Temiz — " + lines + " satırda hassas veri bulunamadı (" + ms + " ms)";
         return vesk::veskText(en, tr, language);
@@ -22,9 +40,9 @@ std::string PrivacyRedactionReport::summary(VeskLanguage language) const {
 
     constexpr auto categories = platform::allCases<SensitiveDataCategory>();
     std::array<std::size_t, categories.size()> counts{};
-    for (const auto& finding : findings)
+    for (const SensitiveFinding* finding : covering)
         for (std::size_t i = 0; i < categories.size(); ++i)
-            if (categories[i] == finding.category) ++counts[i];
+            if (categories[i] == finding->category) ++counts[i];
 
     std::vector<std::size_t> order;
     for (std::size_t i = 0; i < categories.size(); ++i)
@@ -38,7 +56,7 @@ std::string PrivacyRedactionReport::summary(VeskLanguage language) const {
         if (!pieces.empty()) pieces += ", ";
         pieces += std::to_string(counts[i]) + " " + glimra::title(categories[i], language);
     }
-    const std::string n = std::to_string(findings.size());
+    const std::string n = std::to_string(covering.size());
     return vesk::veskText("Auto-redacted " + n + " sensitive area(s): " + pieces,
                     n + " hassas alan otomatik sansürlendi: " + pieces, language);
 }

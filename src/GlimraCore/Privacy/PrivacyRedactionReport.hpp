@@ -32,7 +32,9 @@ struct PrivacyRedactionReport {
 
     // "Clean — 0 sensitive items found across …" or "Auto-redacted N
     // sensitive area(s): …" naming the three most frequent categories (ties
-    // in category order).
+    // in category order). It counts the areas covered: a finding whose area
+    // (within the image) lies inside an earlier one's, or outside the image,
+    // covers nothing more and is not counted.
     std::string summary(VeskLanguage language) const;
 
     bool operator==(const PrivacyRedactionReport&) const = default;

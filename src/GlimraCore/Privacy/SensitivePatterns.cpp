@@ -8,7 +8,9 @@ namespace {
 
 // Vendor token shapes, one alternative each: OpenAI secret keys, GitHub
 // tokens (classic kinds and fine-grained), AWS access-key ids, Google API
-// keys, Slack tokens, JSON Web Tokens and bearer credentials.
+// keys, Slack tokens, JSON Web Tokens and bearer credentials; then GitLab
+// personal access tokens, Slack webhook URLs, Stripe secret and restricted
+// keys, npm tokens and Hugging Face tokens.
 constexpr const char* kApiKeyExpression =
     R"(sk-(?:proj-|live-|test-)?[A-Za-z0-9_\-]{16,})"
     R"(|gh[pousr]_[A-Za-z0-9]{20,})"
@@ -17,16 +19,23 @@ constexpr const char* kApiKeyExpression =
     R"(|AIza[A-Za-z0-9\-_]{25,})"
     R"(|xox[baprs]-[A-Za-z0-9\-]{12,})"
     R"(|eyJ[A-Za-z0-9_\-]{10,}\.eyJ[A-Za-z0-9_\-]{10,}\.[A-Za-z0-9_\-]{8,})"
-    R"(|Bearer\s+[A-Za-z0-9\-._~+/=]{16,})";
+    R"(|Bearer\s+[A-Za-z0-9\-._~+/=]{16,})"
+    R"(|glpat-[A-Za-z0-9_\-]{20,})"
+    R"(|(?:https?://)?hooks\.slack\.com/(?:services|workflows|triggers)/[A-Za-z0-9_\-]+/[A-Za-z0-9_/\-]{8,})"
+    R"(|(?<![A-Za-z0-9])[sr]k_(?:live|test)_[A-Za-z0-9]{16,})"
+    R"(|(?<![A-Za-z0-9])npm_[A-Za-z0-9]{30,})"
+    R"(|(?<![A-Za-z0-9])hf_[A-Za-z0-9]{30,})";
 
 // The key word may be one part of a longer name joined by "_", "-" or "."
 // ("AWS_SECRET_ACCESS_KEY", "db.password"); "_" is a word character, so a
 // plain word boundary would not see the key word inside such a name. The
 // name may start with a joiner when recognition put a sign before it
-// ("AWS,_SECRET_ACCESS_KEY").
+// ("AWS,_SECRET_ACCESS_KEY"). Storage connection strings name their key
+// "AccountKey" or "SharedAccessKey".
 constexpr const char* kSecretAssignmentExpression =
     R"((?i)(?<![A-Za-z0-9])[_.\-]*(?:[A-Za-z0-9]+[_.\-])*)"
-    R"((?:password|passwd|pwd|secret|api[_\-]?key|access[_\-]?token|private[_\-]?key|client[_\-]?secret))"
+    R"((?:password|passwd|pwd|secret|api[_\-]?key|access[_\-]?token|private[_\-]?key|client[_\-]?secret)"
+    R"(|account[_\-]?key|shared[_\-]?access[_\-]?key))"
     R"((?:[_.\-][A-Za-z0-9]+)*\s*[:=]\s*[^\s,;]{4,})";
 
 constexpr const char* kEmailExpression = R"([A-Za-z0-9._%+\-]+@[A-Za-z0-9.\-]+\.[A-Za-z]{2,})";
@@ -45,6 +54,13 @@ constexpr const char* kPhoneExpression =
 
 constexpr const char* kIpExpression =
     R"(\b(?:(?:25[0-5]|2[0-4]\d|[01]?\d\d?)\.){3}(?:25[0-5]|2[0-4]\d|[01]?\d\d?)\b)";
+
+// "scheme://user:password@host", whatever the host looks like
+// ("redis://default:pw@cache-01"); the port and path stay outside.
+constexpr const char* kUrlCredentialsExpression = R"([A-Za-z][A-Za-z0-9+.\-]*://[^\s:/@]*:[^\s/@]{3,}@[^\s/:?#@]*)";
+
+constexpr const char* kKeyBlockBeginExpression = R"((?i)BEGIN[A-Z ]*PRIVATE\s*KEY)";
+constexpr const char* kKeyBlockEndExpression = R"((?i)END[A-Z ]*PRIVATE\s*KEY)";
 
 std::unique_ptr<icu::RegexPattern> compile(const char* expression) {
     UErrorCode status = U_ZERO_ERROR;
@@ -66,15 +82,25 @@ struct CompiledPatterns {
     std::unique_ptr<icu::RegexPattern> tcknCandidate = compile(kTcknCandidateExpression);
     std::unique_ptr<icu::RegexPattern> phone = compile(kPhoneExpression);
     std::unique_ptr<icu::RegexPattern> ip = compile(kIpExpression);
+    std::unique_ptr<icu::RegexPattern> urlCredentials = compile(kUrlCredentialsExpression);
+    std::unique_ptr<icu::RegexPattern> keyBlockBegin = compile(kKeyBlockBeginExpression);
+    std::unique_ptr<icu::RegexPattern> keyBlockEnd = compile(kKeyBlockEndExpression);
 };
 
 } // namespace
 
 const SensitivePatterns& SensitivePatterns::shared() {
     static const CompiledPatterns compiled;
-    static const SensitivePatterns patterns{*compiled.apiKey,        *compiled.secretAssignment,
-                                            *compiled.email,         *compiled.iban,
-                                            *compiled.creditCardCandidate, *compiled.tcknCandidate,
-                                            *compiled.phone,         *compiled.ip};
+    static const SensitivePatterns patterns{*compiled.apiKey,
+                                            *compiled.secretAssignment,
+                                            *compiled.email,
+                                            *compiled.iban,
+                                            *compiled.creditCardCandidate,
+                                            *compiled.tcknCandidate,
+                                            *compiled.phone,
+                                            *compiled.ip,
+                                            *compiled.urlCredentials,
+                                            *compiled.keyBlockBegin,
+                                            *compiled.keyBlockEnd};
     return patterns;
 }

@@ -1,5 +1,6 @@
 #pragma once
-// The redactor's eight compiled ICU expressions, built once per process on
+// The redactor's compiled ICU expressions (the eight detectors and the
+// credential shapes that extend them), built once per process on
 // first use and then only read; any thread may match with them at once.
 
 #include <unicode/regex.h>
@@ -13,6 +14,11 @@ struct SensitivePatterns {
     const icu::RegexPattern& tcknCandidate;
     const icu::RegexPattern& phone;
     const icu::RegexPattern& ip;
+    // A URL's "user:password@" (any host, dotted or not).
+    const icu::RegexPattern& urlCredentials;
+    // The armour lines of a private key block.
+    const icu::RegexPattern& keyBlockBegin;
+    const icu::RegexPattern& keyBlockEnd;
 
     static const SensitivePatterns& shared();
 };

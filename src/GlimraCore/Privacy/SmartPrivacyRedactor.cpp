@@ -50,6 +50,23 @@ constexpr std::size_t kLongMaskedCharacters = 16;
 constexpr std::string_view kFullMask = "••••";
 constexpr std::string_view kInnerMask = "•••";
 
+// Lines whose median height is below this many pixels are read again at
+// kSmallTextScale times the size, unless that image would exceed the limit.
+constexpr double kSmallTextLinePixels = 20;
+constexpr int kSmallTextScale = 2;
+constexpr qint64 kMaxEnlargedPixels = 40'000'000;
+
+// Lines inside a private key block that still read as key material.
+// A line on its own is key material with at least kMinFullKeyLineCharacters
+// of them, capitals, small letters and digits mixed (a hex hash has no
+// capitals). Recognition splits such lines in up to kMaxKeyLinePieces.
+constexpr int kMinKeyLineCharacters = 4;
+constexpr int kMinFullKeyLineCharacters = 40;
+constexpr int kMaxKeyLinePieces = 4;
+// Pieces of a split full line: long runs, or a fragment of one or two.
+constexpr int kMinKeyPiece = 8;
+constexpr int kMaxKeyFragment = 2;
+
 double clampUnit(double v) { return std::clamp(v, 0.0, 1.0); }
 
 int numericCount(const icu::UnicodeString& text) {
@@ -129,27 +146,28 @@ const std::vector<Detector>& detectors() {
         return std::vector<Detector>{
             {C::apiKeyToken, p.apiKey, {}, true},
             {C::secretAssignment, p.secretAssignment, {}, true},
+            {C::secretAssignment, p.urlCredentials, {}, true},
             {C::email, p.email, {}, true},
-            {C::iban, p.iban,
-             whole([](const icu::UnicodeString& match) {
+            {C::iban, p.iban, whole([](const icu::UnicodeString& match) {
                  icu::UnicodeString compact(match);
                  compact.findAndReplace(icu::UnicodeString(u' '), icu::UnicodeString());
                  const int characters = compact.countChar32();
                  return characters >= kMinIbanCharacters && characters <= kMaxIbanCharacters;
-             }), false},
+             }),
+             false},
             {C::creditCard, p.creditCardCandidate, cardWithin, false},
             {C::turkishID, p.tcknCandidate,
              whole([](const icu::UnicodeString& match) { return SmartPrivacyRedactor::isValidTurkishID(utf8(match)); }),
              false},
-            {C::phoneNumber, p.phone,
-             whole([](const icu::UnicodeString& match) {
+            {C::phoneNumber, p.phone, whole([](const icu::UnicodeString& match) {
                  const int digits = numericCount(match);
                  return digits >= kMinPhoneDigits && digits <= kMaxPhoneDigits;
-             }), false},
-            {C::ipAddress, p.ip,
-             whole([](const icu::UnicodeString& match) {
+             }),
+             false},
+            {C::ipAddress, p.ip, whole([](const icu::UnicodeString& match) {
                  return match != icu::UnicodeString(u"127.0.0.1") && match != icu::UnicodeString(u"0.0.0.0");
-             }), false},
+             }),
+             false},
         };
     }();
     return list;
@@ -204,6 +222,72 @@ void collect(const Detector& detector, const glimra::privacy::LineView& view, st
             out.push_back(std::move(candidate));
         }
     }
+}
+
+bool matchesIn(const icu::RegexPattern& pattern, const icu::UnicodeString& text) {
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<icu::RegexMatcher> matcher(pattern.matcher(text, status));
+    return U_SUCCESS(status) && matcher && matcher->find(status) && U_SUCCESS(status);
+}
+
+// How much a recognised line reads like base64 key material.
+struct KeyMaterial {
+    int visible = 0, pieces = 0;
+    bool other = false;     // a character base64 never has, or "=" before the end
+    bool wordSized = false; // a piece as long as a word of prose
+    bool capital = false, small = false, digit = false;
+
+    // Only base64, at least a few characters, in few pieces.
+    bool plausible() const { return visible >= kMinKeyLineCharacters && pieces <= kMaxKeyLinePieces && !other; }
+    // A full body line, key material even without the armour around it.
+    bool fullLine() const {
+        return plausible() && !wordSized && visible >= kMinFullKeyLineCharacters && capital && small && digit;
+    }
+};
+
+KeyMaterial keyMaterialOf(const icu::UnicodeString& text) {
+    KeyMaterial k;
+    bool padding = false;
+    for (int32_t i = 0; i < text.length(); ++i) {
+        const UChar c = text.charAt(i);
+        if (u_isUWhiteSpace(c)) continue;
+        if (i == 0 || u_isUWhiteSpace(text.charAt(i - 1))) {
+            ++k.pieces;
+            int32_t end = i;
+            while (end < text.length() && !u_isUWhiteSpace(text.charAt(end))) ++end;
+            if (end - i > kMaxKeyFragment && end - i < kMinKeyPiece) k.wordSized = true;
+        }
+        ++k.visible;
+        const bool ascii = c < 0x80;
+        if (c == u'=') {
+            padding = true;
+            continue;
+        }
+        if (padding || !((ascii && u_isalnum(c)) || c == u'+' || c == u'/')) k.other = true;
+        k.capital = k.capital || (ascii && u_isupper(c));
+        k.small = k.small || (ascii && u_islower(c));
+        k.digit = k.digit || (ascii && u_isdigit(c));
+    }
+    return k;
+}
+
+// The line without its leading and trailing white space; nothing when blank.
+std::optional<std::pair<int32_t, int32_t>> trimmedRange(const icu::UnicodeString& text) {
+    int32_t start = 0, end = text.length();
+    while (start < end && u_isUWhiteSpace(text.charAt(start))) ++start;
+    while (end > start && u_isUWhiteSpace(text.charAt(end - 1))) --end;
+    if (start == end) return std::nullopt;
+    return std::pair<int32_t, int32_t>{start, end};
+}
+
+bool hasSmallText(const VeskOCRResult& result, QSize imageSize) {
+    if (result.lines.empty() || imageSize.isEmpty()) return false;
+    const qint64 enlargedPixels = qint64(imageSize.width()) * imageSize.height() * kSmallTextScale * kSmallTextScale;
+    if (enlargedPixels > kMaxEnlargedPixels) return false;
+    std::vector<double> heights;
+    for (const auto& line : result.lines) heights.push_back(line.boundingBox.height() * imageSize.height());
+    std::nth_element(heights.begin(), heights.begin() + heights.size() / 2, heights.end());
+    return heights[heights.size() / 2] < kSmallTextLinePixels;
 }
 
 // A word of the line with the UTF-16 range its text takes in the line.
@@ -293,22 +377,34 @@ std::set<SensitiveDataCategory> SmartPrivacyRedactor::allCategories() {
 PrivacyRedactionReport SmartPrivacyRedactor::scanAndCreateRedactions(
     const QImage& image, AnnotationTool tool, double blurIntensity,
     const std::set<SensitiveDataCategory>& enabledCategories) const {
-    return scan(image.size(), tool, blurIntensity, enabledCategories,
-                [&] { return VeskVisionServices::recognizeText(image, kRecognitionLanguages, true); });
+    return scan(image, tool, blurIntensity, enabledCategories, [](const QImage& picture) {
+        return VeskVisionServices::recognizeText(picture, kRecognitionLanguages, true);
+    });
 }
 
 PrivacyRedactionReport SmartPrivacyRedactor::scanAndCreateRedactions(
     const QImage& image, AnnotationTool tool, double blurIntensity,
     const std::set<SensitiveDataCategory>& enabledCategories, VeskTextRecognitionBackend& backend) const {
-    return scan(image.size(), tool, blurIntensity, enabledCategories,
-                [&] { return VeskVisionServices::recognizeText(image, kRecognitionLanguages, true, backend); });
+    return scan(image, tool, blurIntensity, enabledCategories, [&](const QImage& picture) {
+        return VeskVisionServices::recognizeText(picture, kRecognitionLanguages, true, backend);
+    });
 }
 
-PrivacyRedactionReport SmartPrivacyRedactor::scan(QSize imageSize, AnnotationTool tool, double blurIntensity,
+PrivacyRedactionReport SmartPrivacyRedactor::scan(const QImage& image, AnnotationTool tool, double blurIntensity,
                                                   const std::set<SensitiveDataCategory>& enabledCategories,
-                                                  const std::function<VeskOCRResult()>& recognize) const {
+                                                  const std::function<VeskOCRResult(const QImage&)>& recognize) const {
     const auto started = std::chrono::steady_clock::now();
-    const VeskOCRResult result = recognize();
+    const QSize imageSize = image.size();
+    VeskOCRResult result = recognize(image);
+    // Small text (terminals at 11 px) loses digits and letters; the image is
+    // read again enlarged and that reading is used. Its boxes are normalised,
+    // so they fit the original image unchanged.
+    if (hasSmallText(result, imageSize)) {
+        const QImage enlarged =
+            image.scaled(imageSize * kSmallTextScale, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        VeskOCRResult closer = recognize(enlarged);
+        if (!closer.lines.empty()) result = std::move(closer);
+    }
     PrivacyRedactionReport report;
     report.findings = detectSensitiveRegions(result, enabledCategories, imageSize);
     const AnnotationTool redaction =
@@ -330,9 +426,18 @@ PrivacyRedactionReport SmartPrivacyRedactor::scan(QSize imageSize, AnnotationToo
 std::vector<SensitiveFinding> SmartPrivacyRedactor::detectSensitiveRegions(
     const VeskOCRResult& result, const std::set<SensitiveDataCategory>& enabledCategories, QSize imageSize) const {
     std::vector<SensitiveFinding> findings;
+    bool inKeyBlock = false;
     for (const auto& line : result.lines) {
         if (line.text.empty()) continue;
         const icu::UnicodeString text = icu::UnicodeString::fromUTF8(line.text);
+        // A private key's body: a full line of key material, and the lines
+        // after the armour or after such a line that still read as key
+        // material (the short last one included). Recognition often drops
+        // the armour lines, which are mostly dashes.
+        const KeyMaterial material = keyMaterialOf(text);
+        const bool keyBlockBody = material.fullLine() || (inKeyBlock && material.plausible() &&
+                                                          !matchesIn(SensitivePatterns::shared().keyBlockEnd, text));
+        inKeyBlock = keyBlockBody || matchesIn(SensitivePatterns::shared().keyBlockBegin, text);
         const double n = std::max<int32_t>(text.length(), 1);
 
         const QRectF& box = line.boundingBox;
@@ -351,6 +456,12 @@ std::vector<SensitiveFinding> SmartPrivacyRedactor::detectSensitiveRegions(
             collect(detector, view, candidates);
             if (detector.onTokenView) collect(detector, tokens, candidates, true);
         }
+
+        // Last, so a token the other detectors know keeps its own finding.
+        if (keyBlockBody && enabledCategories.count(SensitiveDataCategory::secretAssignment))
+            if (const auto body = trimmedRange(text))
+                candidates.push_back({body->first, body->second, SensitiveDataCategory::secretAssignment,
+                                      text.tempSubStringBetween(body->first, body->second)});
 
         const Padding padding = paddingFor(height, imageSize);
         const auto words = placeWords(text, line.words);

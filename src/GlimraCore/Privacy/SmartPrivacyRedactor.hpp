@@ -29,7 +29,8 @@ public:
     // Reads the image (Turkish, English, German, Spanish; accurate level) and
     // redacts what the enabled detectors find: solid redactions when `tool`
     // is solidRedact, blur redactions otherwise. Recognition errors are
-    // thrown unchanged. Synchronous and slow.
+    // thrown unchanged. Small text is read a second time enlarged.
+    // Synchronous and slow.
     PrivacyRedactionReport scanAndCreateRedactions(const QImage& image, AnnotationTool tool, double blurIntensity,
                                                    const std::set<SensitiveDataCategory>& enabledCategories) const;
     // The same through a given recognition engine.
@@ -55,8 +56,8 @@ public:
     static bool isValidTurkishID(std::string_view text);
 
 private:
-    PrivacyRedactionReport scan(QSize imageSize, AnnotationTool tool, double blurIntensity,
+    PrivacyRedactionReport scan(const QImage& image, AnnotationTool tool, double blurIntensity,
                                 const std::set<SensitiveDataCategory>& enabledCategories,
-                                const std::function<VeskOCRResult()>& recognize) const;
+                                const std::function<VeskOCRResult(const QImage&)>& recognize) const;
     static std::string maskToken(std::string_view text);
 };

@@ -1,5 +1,6 @@
 // Scans through a scripted recogniser: annotations, counts, errors, and the summary line.
 
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -13,35 +14,47 @@ namespace {
 
 using C = SensitiveDataCategory;
 
-// Returns fixed lines, or fails every attempt.
+// Returns fixed lines (others for an image larger than the first one it
+// saw), or fails every attempt.
 class ScriptedRecognizer final : public VeskTextRecognitionBackend {
 public:
-    explicit ScriptedRecognizer(std::vector<VeskOCRLine> lines, bool fails = false)
-        : lines_(std::move(lines)), fails_(fails) {}
+    explicit ScriptedRecognizer(std::vector<VeskOCRLine> lines, bool fails = false,
+                                std::vector<VeskOCRLine> enlargedLines = {})
+        : lines_(std::move(lines)), enlargedLines_(std::move(enlargedLines)), fails_(fails) {}
 
-    VeskOCRResult performRecognition(const QImage&, const std::vector<std::string>& languages, VeskRecognitionLevel level,
-                                     bool) override {
+    VeskOCRResult performRecognition(const QImage& image, const std::vector<std::string>& languages,
+                                     VeskRecognitionLevel level, bool) override {
         requestedLanguages = languages;
         levels.push_back(level);
+        sizes.push_back(image.size());
         if (fails_) throw VeskVisionError(VeskVisionError::recognitionFailed, "Text recognition failed.");
-        return VeskOCRResult(lines_);
+        const bool enlarged = image.width() > sizes.front().width();
+        return VeskOCRResult(enlarged ? enlargedLines_ : lines_);
     }
 
     std::vector<std::string> requestedLanguages;
     std::vector<VeskRecognitionLevel> levels;
+    std::vector<QSize> sizes;
 
 private:
     std::vector<VeskOCRLine> lines_;
+    std::vector<VeskOCRLine> enlargedLines_;
     bool fails_;
 };
 
-QImage blankImage() {
-    QImage image(64, 32, QImage::Format_RGBA8888_Premultiplied);
+// Large enough that the scripted lines (4 % of the height) are ordinary text.
+QImage blankImage(QSize size = {640, 640}) {
+    QImage image(size, QImage::Format_RGBA8888_Premultiplied);
     image.fill(Qt::white);
     return image;
 }
 
-SensitiveFinding finding(C category) { return {QUuid::createUuid(), category, "••••", {0.1, 0.1, 0.2, 0.05}}; }
+// A finding on a row of its own unless given its area.
+SensitiveFinding finding(C category, std::optional<GlimraRect> area = std::nullopt) {
+    static int row = 0;
+    row = (row + 1) % 15;
+    return {QUuid::createUuid(), category, "••••", area.value_or(GlimraRect{0.1, 0.06 * row, 0.2, 0.05})};
+}
 
 TEST(SmartPrivacyScan, MakesOneRedactionPerFindingAtTheAccurateLevel) {
     ScriptedRecognizer recognizer({VeskOCRLine("mail alice@example.com", QRectF(0.1, 0.5, 0.6, 0.04), 0.9f),
@@ -85,6 +98,28 @@ TEST(SmartPrivacyScan, MakesOneRedactionPerFindingAtTheAccurateLevel) {
     }
 }
 
+TEST(SmartPrivacyScan, ReadsSmallTextAgainEnlarged) {
+    // At 11 px the card reads with a wrong digit; enlarged it reads right.
+    const QRectF box(0.1, 0.5, 0.6, 0.04);
+    ScriptedRecognizer recognizer({VeskOCRLine("card 4111 1111 1111 1117", box, 0.9f)}, false,
+                                  {VeskOCRLine("card 4111 1111 1111 1111", box, 0.9f),
+                                   VeskOCRLine("nothing here", QRectF(0.1, 0.3, 0.6, 0.04), 0.9f)});
+    const auto report = SmartPrivacyRedactor::shared().scanAndCreateRedactions(
+        blankImage({400, 250}), AnnotationTool::blurRedact, 18, SmartPrivacyRedactor::allCategories(), recognizer);
+    EXPECT_EQ(recognizer.sizes, (std::vector<QSize>{{400, 250}, {800, 500}}));
+    ASSERT_EQ(report.findings.size(), 1u);
+    EXPECT_EQ(report.findings[0].category, C::creditCard);
+    // The enlarged reading's normalised boxes fit the original image as they are.
+    EXPECT_NEAR(report.findings[0].normalizedTopLeftRect.maxX(), 0.7 + 0.008, 1e-9);
+    EXPECT_EQ(report.scannedLineCount, 2);
+
+    // Text of ordinary size is read once.
+    ScriptedRecognizer ordinary({VeskOCRLine("card 4111 1111 1111 1117", box, 0.9f)});
+    SmartPrivacyRedactor::shared().scanAndCreateRedactions(blankImage({400, 1000}), AnnotationTool::blurRedact, 18,
+                                                           SmartPrivacyRedactor::allCategories(), ordinary);
+    EXPECT_EQ(ordinary.sizes.size(), 1u);
+}
+
 TEST(SmartPrivacyScan, PassesRecognitionErrorsThrough) {
     ScriptedRecognizer failing({}, true);
     try {
@@ -123,6 +158,28 @@ TEST(PrivacyRedactionReport, SummarisesInBothLanguages) {
               "Auto-redacted 7 sensitive area(s): 3 IP Address, 2 Phone Number, 1 Email");
     EXPECT_EQ(many.summary(VeskLanguage::tr),
               "7 hassas alan otomatik sansürlendi: 3 IP Adresi, 2 Telefon Numarası, 1 E-posta");
+}
+
+TEST(PrivacyRedactionReport, SummaryCountsTheAreasCovered) {
+    // Two findings on the same words make one cover; one beside the image covers nothing.
+    const GlimraRect word{0.2, 0.3, 0.4, 0.05};
+    PrivacyRedactionReport report;
+    report.findings = {finding(C::apiKeyToken, word), finding(C::email, GlimraRect{0.25, 0.31, 0.2, 0.03}),
+                       finding(C::creditCard, word), finding(C::ipAddress, GlimraRect{1.02, 0.5, 0.1, 0.05}),
+                       finding(C::email)};
+    EXPECT_EQ(report.summary(VeskLanguage::en), "Auto-redacted 2 sensitive area(s): 1 API Key / Token, 1 Email");
+    EXPECT_EQ(report.summary(VeskLanguage::tr),
+              "2 hassas alan otomatik sansürlendi: 1 API Anahtarı / Token, 1 E-posta");
+
+    // Covers that only overlap are separate areas.
+    report.findings = {finding(C::email, GlimraRect{0.1, 0.3, 0.4, 0.05}),
+                       finding(C::email, GlimraRect{0.3, 0.3, 0.4, 0.05})};
+    EXPECT_EQ(report.summary(VeskLanguage::en), "Auto-redacted 2 sensitive area(s): 2 Email");
+
+    // Nothing inside the image: clean.
+    report.scannedLineCount = 3;
+    report.findings = {finding(C::ipAddress, GlimraRect{1.02, 0.5, 0.1, 0.05})};
+    EXPECT_EQ(report.summary(VeskLanguage::en), "Clean — 0 sensitive items found across 3 text lines (1 ms)");
 }
 
 } // namespace

@@ -239,6 +239,93 @@ TEST(SmartPrivacyDetection, FindsKeyWordsInsideNamesJoinedByUnderscores) {
     for (const auto& c : cases) expectSpans(c);
 }
 
+// Credential shapes beyond the classic vendor tokens, as they sit in a
+// `.env` file or a shell: each finding covers exactly `secret`, which sits
+// between `before` and `after` on its line.
+TEST(SmartPrivacyDetection, FindsCommonCredentialShapesAndOnlyThem) {
+    struct ShapeCase {
+        std::string before, secret, after;
+        std::optional<C> expected;
+    };
+    const ShapeCase cases[] = {
+        {"GITLAB_TOKEN=", "glpat-xT9bR4kQ2mZ7vN1cL8pW", "", C::apiKeyToken},
+        {"SLACK_WEBHOOK=", "https://hooks.slack.com/services/T0F4KE000/B0F4KE111/q8W2e5R7t9Y1u3I6o0P4", "",
+         C::apiKeyToken},
+        {"curl -X POST ", "hooks.slack.com/services/T0F4KE000/B0F4KE111/q8W2e5R7t9Y1u3I6o0P4", " # alerts",
+         C::apiKeyToken},
+        {"STRIPE_KEY=", "sk_live_51Hx9FakeKq2Lm8Zr7Tn4Wd", "", C::apiKeyToken},
+        {"stripe.key(\"", "rk_test_4eC39HqLyjWDarjtT1zdp7dc", "\")", C::apiKeyToken},
+        {"//registry.npmjs.org/:_authToken=", "npm_a1B2c3D4e5F6g7H8i9J0k1L2m3N4o5P6q7R8", "", C::apiKeyToken},
+        {"HF_HOME=/data HF_TOKEN=", "hf_QxR7tY2uI9oP3aS6dF1gH4jK8lZ5xC0vBn", "", C::apiKeyToken},
+        // A password in a URL, the host dotted or not; the port stays readable.
+        {"REDIS_URL=", "redis://default:Tr0ub4dor-x9@cache-01", ":6379", C::secretAssignment},
+        {"DATABASE_URL=", "postgres://app:S3cretPass@db.internal.example.com", "/app", C::secretAssignment},
+        {"", "amqp://guest:guest@rabbit", "", C::secretAssignment},
+        // A storage connection string: the key, not its neighbours.
+        {"DefaultEndpointsProtocol=https;AccountName=glimrademo;",
+         "AccountKey=Zm9vYmFyRmFrZUtleUZvclRlc3RzT25seTEyMzQ1Njc4OTA=", ";EndpointSuffix=core.windows.net",
+         C::secretAssignment},
+        {"Endpoint=sb://glimra.servicebus.windows.net/;SharedAccessKeyName=send;",
+         "SharedAccessKey=c2VjcmV0S2V5Rm9yVGVzdHMxMjM0NTY=", "", C::secretAssignment},
+        // A lone line of key material.
+        {"", "MIIEvQIBADANBgkqhkiG9w0BAQEFAASCBKcwggSjAgEAAoIBAQC7VJTUt9Us8cKj", "", C::secretAssignment},
+        // Near misses stay quiet.
+        {"Token glpat-abc123 ", "", "expired", std::nullopt},
+        {"See hooks.slack.com for ", "", "setup", std::nullopt},
+        {"sk_live_ prefix marks ", "", "live keys", std::nullopt},
+        {"npm_config_cache and hf_hub_download(repo_id) ", "", "work", std::nullopt},
+        {"Open http://localhost:8080/ and ftp://mirror.example.org/pub ", "", "now", std::nullopt},
+        {"AccountName=glimrademo;EndpointSuffix=core.windows.net ", "", "", std::nullopt},
+        {"3f1c2e9a7b4d5c6e8f0a1b2c3d4e5f6a7b8c9d0e3f1c2e9a", "", "", std::nullopt},
+        {"bGljZQ==", "", "", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        const std::string text = c.before + c.secret + c.after;
+        const auto findings = scan({line(text)});
+        if (!c.expected) {
+            EXPECT_EQ(names(categoriesOf(findings)), "") << text;
+            continue;
+        }
+        ASSERT_EQ(names(categoriesOf(findings)), names({*c.expected})) << text;
+        const GlimraRect& r = findings[0].normalizedTopLeftRect;
+        const double n = static_cast<double>(QString::fromStdString(text).size());
+        const double start = QString::fromStdString(c.before).size();
+        const double end = start + QString::fromStdString(c.secret).size();
+        EXPECT_NEAR(r.minX(), std::max(0.1 + start / n * 0.6 - 0.008, 0.0), 1e-9) << text;
+        EXPECT_NEAR(r.maxX(), 0.1 + end / n * 0.6 + 0.008, 1e-9) << text;
+    }
+}
+
+TEST(SmartPrivacyDetection, CoversEveryBodyLineOfAPrivateKeyBlock) {
+    const std::vector<std::string> page{
+        "$ cat deploy_key.pem",
+        "-----BEGIN OPENSSH PRIVATE KEY-----",
+        "b3BlbnNzaC1rZXktdjEAAAAABG5vbmUAAAAEbm9uZQAAAAAAAAABAAAAMwAAAAtzc2gtZW",
+        "QyNTUxOQAAACDr3x8Kq2Lm9Zr7Tn4Wd", // short, as body lines near the end are
+        "ZQ== ",
+        "END OPENSSH PRIVATE KEY", // the armour, read without its dashes
+        "Done",                    // after the block: prose again
+    };
+    std::vector<VeskOCRLine> lines;
+    for (std::size_t i = 0; i < page.size(); ++i)
+        lines.push_back(line(page[i], QRectF(0.1, 0.9 - 0.1 * static_cast<double>(i), 0.6, 0.04)));
+    const auto findings = scan(lines);
+    ASSERT_EQ(names(categoriesOf(findings)), names({C::secretAssignment, C::secretAssignment, C::secretAssignment}));
+    // One per body line, top to bottom; nothing above or below the block.
+    for (std::size_t k = 0; k < findings.size(); ++k)
+        EXPECT_NEAR(findings[k].normalizedTopLeftRect.minY(), 1.0 - (0.9 - 0.1 * (k + 2) + 0.04) - 0.006, 1e-9);
+
+    // Recognition often drops the armour: a full body line starts the block.
+    lines.erase(lines.begin() + 1);
+    EXPECT_EQ(names(categoriesOf(scan(lines))), names({C::secretAssignment, C::secretAssignment, C::secretAssignment}));
+    // A body line split by the recogniser is still one; prose after it is not.
+    const auto split = scan({line("MITEvQIBADANBg kqhkiG9wOBAQEFAASCBKcwggS j AGEAAOIBAQC7VITUtSUS8cKj"),
+                             line("Qw9Lm2Yk7tR"), line("Build finished in 12 seconds")});
+    EXPECT_EQ(names(categoriesOf(split)), names({C::secretAssignment, C::secretAssignment}));
+    // A short base64 line on its own is nothing.
+    EXPECT_TRUE(scan({line("Done"), line("Qw9Lm2Yk7tR")}).empty());
+}
+
 TEST(SmartPrivacyDetection, ReadsAnAtSignMisreadAsALetterOnlyWhereAnAddressIsMeant) {
     const SpanCase cases[] = {
         // Signs and capitals that never join the parts of a host name.
