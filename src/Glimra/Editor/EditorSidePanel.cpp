@@ -16,6 +16,7 @@
 #include "VeskKit/UI/VeskGlassTokens.hpp"
 #include "VeskKitUI/Controls/VeskSlider.hpp"
 #include "VeskKitUI/Controls/VeskToggle.hpp"
+#include "VeskKitUI/Controls/VeskWheelGuard.hpp"
 #include "VeskKitUI/Foundation/VeskTextStyle.hpp"
 #include "VeskKitUI/Glass/VeskGlassCard.hpp"
 
@@ -86,6 +87,7 @@ EditorSidePanel::EditorSidePanel(State state, Actions actions, QWidget* parent)
     formatRow->setSpacing(kRowSpacing);
     format_ = new QComboBox;
     format_->setFixedWidth(kFormatPickerWidth);
+    vesk::guardWheel(format_);
     for (const VeskImageOutputFormat format : platform::allCases<VeskImageOutputFormat>())
         format_->addItem(QString::fromStdString(veskimage::displayName(format)),
                          QString::fromLatin1(platform::rawValue(format).data()));

@@ -1,5 +1,7 @@
 #include "Glimra/Overlays/MacCaptureDockBarView.hpp"
 
+#include <cmath>
+
 #include <QHelpEvent>
 #include <QMenu>
 #include <QMouseEvent>
@@ -20,6 +22,8 @@ using namespace glimra::overlays;
 using Item = MacCaptureDockBarView::Item;
 
 constexpr qreal kInset = 10, kSpacing = 6, kDividerHeight = 30;
+// Travel before a press on the background starts moving the dock.
+constexpr qreal kDragThreshold = 4;
 constexpr QSizeF kClose{28, 28}, kTool{54, 46}, kToggle{46, 42}, kSquare{46, 46};
 constexpr qreal kGroupInset = 2, kGroupGap = 3;
 constexpr qreal kPrimaryHeight = 42, kPrimaryPad = 13, kDot = 8;
@@ -213,6 +217,25 @@ void MacCaptureDockBarView::mousePressEvent(QMouseEvent* event) {
             activate(it, event->modifiers() & Qt::ShiftModifier);
             return;
         }
+    dragPress_ = event->globalPosition();
+    dragOrigin_ = pos();
+    dragging_ = false;
+}
+
+void MacCaptureDockBarView::mouseMoveEvent(QMouseEvent* event) {
+    if (!dragPress_ || !(event->buttons() & Qt::LeftButton)) {
+        dragPress_.reset();
+        return;
+    }
+    const QPointF travel = event->globalPosition() - *dragPress_;
+    if (!dragging_ && std::hypot(travel.x(), travel.y()) < kDragThreshold) return;
+    dragging_ = true;
+    move(dragOrigin_ + travel.toPoint());
+}
+
+void MacCaptureDockBarView::mouseReleaseEvent(QMouseEvent*) {
+    dragPress_.reset();
+    dragging_ = false;
 }
 
 QMenu* MacCaptureDockBarView::openMenu() const { return menu_; }

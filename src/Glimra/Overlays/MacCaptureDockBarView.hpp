@@ -57,6 +57,9 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    // A press between the controls drags the dock.
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
     void hideEvent(QHideEvent* event) override;
     bool event(QEvent* event) override;
 
@@ -65,4 +68,7 @@ private:
 
     CaptureDockBarState& state_;
     QPointer<QMenu> menu_;
+    std::optional<QPointF> dragPress_; // global, while a press on the background is held
+    QPoint dragOrigin_;
+    bool dragging_ = false;
 };

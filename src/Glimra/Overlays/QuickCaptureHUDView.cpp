@@ -17,6 +17,7 @@
 #include "VeskKit/Localization/VeskText.hpp"
 #include "VeskKit/UI/VeskGlassTokens.hpp"
 #include "VeskKitUI/Controls/VeskSpinner.hpp"
+#include "VeskKitUI/Foundation/VeskPlainText.hpp"
 #include "VeskKitUI/Foundation/VeskTextStyle.hpp"
 #include "VeskKitUI/Panels/VeskCustomDragTrackingView.hpp"
 
@@ -41,10 +42,10 @@ QString say(const QuickCaptureHUDState& s, const char* en, const char* turkish) 
 // A one-line label that cuts its text short at the end to fit.
 class ElidedLabel : public QLabel {
 public:
-    using QLabel::QLabel;
+    ElidedLabel() { setTextFormat(Qt::PlainText); }
     void setFullText(const QString& text) {
         full_ = text;
-        setToolTip(text);
+        setToolTip(vesk::plainToolTip(text));
         refit();
     }
 
@@ -103,6 +104,7 @@ public:
         spinner_->setColor(Qt::white);
         icon_ = new QLabel;
         text_ = makeLabel({}, vesk::font(10.5, QFont::DemiBold), Qt::white);
+        text_->setTextFormat(Qt::PlainText);
         row->addWidget(spinner_);
         row->addWidget(icon_);
         row->addWidget(text_);
@@ -215,6 +217,7 @@ QuickCaptureHUDView::QuickCaptureHUDView(const QuickCaptureHUDState& state, QWid
     auto* title = new ElidedLabel;
     title->setFont(vesk::font(11.5, QFont::DemiBold));
     title->setStyleSheet(QStringLiteral("color: rgba(255,255,255,0.96);"));
+    title->setObjectName(QStringLiteral("title"));
     title->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     title_ = title;
     dimensions_ = makeLabel({}, vesk::font(10.5), VeskGlassTokens::textMuted());

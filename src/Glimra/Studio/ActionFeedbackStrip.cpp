@@ -10,6 +10,8 @@
 #include "VeskKit/UI/VeskGlassTokens.hpp"
 #include "VeskKit/UI/VeskProductPalette.hpp"
 #include "VeskKitUI/Controls/VeskSpinner.hpp"
+#include "VeskKitUI/Foundation/VeskPlainText.hpp"
+#include "VeskKitUI/Foundation/VeskStableDigits.hpp"
 #include "VeskKitUI/Foundation/VeskTextStyle.hpp"
 #include "VeskKitUI/Glass/VeskGlassCard.hpp"
 
@@ -71,6 +73,7 @@ ActionFeedbackStrip::ActionFeedbackStrip(ActionFeedbackBanner banner, std::funct
     if (!look_.time.isEmpty()) {
         auto* time = plain(look_.time, vesk::font(VeskTextStyle::caption2), VeskGlassTokens::textMuted());
         time->setObjectName(QStringLiteral("time"));
+        vesk::setStableDigitsText(time, look_.time);
         headlineRow->addWidget(time);
     }
     text->addLayout(headlineRow);
@@ -78,7 +81,7 @@ ActionFeedbackStrip::ActionFeedbackStrip(ActionFeedbackBanner banner, std::funct
         auto* detail = plain(QString(), vesk::font(VeskTextStyle::caption2), VeskGlassTokens::textSecondary());
         detail->setObjectName(QStringLiteral("detail"));
         detail->setText(detail->fontMetrics().elidedText(look_.detail, Qt::ElideRight, 600));
-        detail->setToolTip(look_.detail);
+        detail->setToolTip(vesk::plainToolTip(look_.detail));
         text->addWidget(detail);
     }
     if (!look_.steps.empty()) {

@@ -24,6 +24,7 @@
 #include "VeskKit/UI/VeskProductPalette.hpp"
 #include "VeskKitUI/Controls/VeskSegmentedPicker.hpp"
 #include "VeskKitUI/Feedback/VeskGlassSymbolButton.hpp"
+#include "VeskKitUI/Foundation/VeskStableDigits.hpp"
 #include "VeskKitUI/Foundation/VeskTextStyle.hpp"
 #include "VeskKitUI/Glass/VeskGlassButtons.hpp"
 #include "VeskKitUI/Glass/VeskGlassCard.hpp"
@@ -185,7 +186,8 @@ void HistoryGalleryView::rebuildHeaderTexts() {
         if (label->text() != value) label->setText(value);
     };
     setIfChanged(title_, text("Recent Captures & Recordings", "Son Yakalamalar ve Kayıtlar"));
-    setIfChanged(counter_, glimra::studio::historyCounterText(shown_.size(), viewModel_.totalHistorySizeBytes()));
+    vesk::setStableDigitsText(counter_,
+                              glimra::studio::historyCounterText(shown_.size(), viewModel_.totalHistorySizeBytes()));
     const auto& filters = platform::allCases<HistoryKindFilter>();
     for (std::size_t i = 0; i < filters.size(); ++i) {
         const QString title = QString::fromStdString(glimra::title(filters[i], language));

@@ -12,6 +12,7 @@
 #include "VeskKit/UI/VeskGlassTokens.hpp"
 #include "VeskKit/UI/VeskProductPalette.hpp"
 #include "VeskKitUI/Feedback/VeskGlassSymbolButton.hpp"
+#include "VeskKitUI/Foundation/VeskStableDigits.hpp"
 #include "VeskKitUI/Foundation/VeskTextStyle.hpp"
 #include "VeskKitUI/Glass/VeskGlassButtons.hpp"
 
@@ -92,5 +93,5 @@ void RecordMenuOrStopButton::update() {
     pause_->setSymbol(viewModel_.isRecordingPaused() ? VeskSymbol("play.fill") : VeskSymbol("pause.fill"));
     pause_->setToolTip(QString::fromStdString(vesk::veskText("Pause / Resume", "Duraklat / Sürdür", language)));
     const QString stop = glimra::studio::stopButtonText(viewModel_.recordingElapsed(), language);
-    if (stop_->text() != stop) stop_->setText(stop);
+    if (stop_->text() != stop) vesk::setStableDigitsText(stop_, stop);
 }

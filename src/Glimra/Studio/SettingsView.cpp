@@ -21,8 +21,11 @@
 #include "VeskKit/UI/VeskProductPalette.hpp"
 #include "VeskKitUI/Controls/VeskSlider.hpp"
 #include "VeskKitUI/Controls/VeskToggle.hpp"
+#include "VeskKitUI/Controls/VeskWheelGuard.hpp"
 #include "VeskKitUI/Feedback/VeskFeedbackButton.hpp"
 #include "VeskKitUI/Feedback/VeskGlassSymbolButton.hpp"
+#include "VeskKitUI/Foundation/VeskPlainText.hpp"
+#include "VeskKitUI/Foundation/VeskStableDigits.hpp"
 #include "VeskKitUI/Foundation/VeskTextStyle.hpp"
 #include "VeskKitUI/Glass/VeskGlassButtons.hpp"
 #include "VeskKitUI/Glass/VeskGlassCard.hpp"
@@ -158,6 +161,7 @@ QWidget* SettingsView::clipboardAndWorkflowCard() {
     const auto picker = [this, language](auto field, auto write) {
         using Option = std::decay_t<decltype(viewModel_.preferences().*field)>;
         auto* combo = new QComboBox;
+        vesk::guardWheel(combo);
         combo->setStyleSheet(QStringLiteral(
             "QComboBox { background: rgba(255,255,255,0.10); color: rgba(255,255,255,0.96);"
             " border: 1px solid rgba(255,255,255,0.14); border-radius: 7px; padding: 4px 10px; }"
@@ -216,7 +220,7 @@ QWidget* SettingsView::clipboardAndWorkflowCard() {
     const auto showPath = [this, path] {
         const QString full = QString::fromStdString(viewModel_.resolvedDownloadDirectoryURL().string());
         const QString elided = path->fontMetrics().elidedText(full, Qt::ElideMiddle, std::max(path->width(), 120));
-        if (path->toolTip() != full) path->setToolTip(full);
+        if (const QString tip = vesk::plainToolTip(full); path->toolTip() != tip) path->setToolTip(tip);
         if (path->text() != elided) path->setText(elided);
     };
     showPath();
@@ -286,7 +290,7 @@ QWidget* SettingsView::clipboardAndWorkflowCard() {
     const auto showDismiss = [this, dismissValue, slider, language] {
         const double seconds = viewModel_.preferences().quickOverlayAutoDismissSeconds;
         const QString value = glimra::studio::autoDismissValueText(seconds, language);
-        if (dismissValue->text() != value) dismissValue->setText(value);
+        vesk::setStableDigitsText(dismissValue, value);
         if (std::isfinite(seconds) && slider->realValue() != std::clamp(seconds, 0.0, 30.0))
             slider->setRealValue(seconds);
     };

@@ -11,6 +11,7 @@
 #include "VeskKit/UI/VeskGlassTokens.hpp"
 #include "VeskKitUI/Controls/VeskSegmentedPicker.hpp"
 #include "VeskKitUI/Controls/VeskToggle.hpp"
+#include "VeskKitUI/Controls/VeskWheelGuard.hpp"
 #include "VeskKitUI/Foundation/VeskTextStyle.hpp"
 #include "VeskKitUI/Glass/VeskGlassCard.hpp"
 
@@ -73,6 +74,7 @@ RecordingSettingsCard::RecordingSettingsCard(VeskLanguage language,
 
     position_ = new QComboBox;
     position_->setFixedWidth(kPositionPickerWidth);
+    vesk::guardWheel(position_);
     position_->setFont(vesk::font(VeskTextStyle::caption));
     position_->setStyleSheet(QStringLiteral("QComboBox { %1 background: rgba(255,255,255,0.10);"
                                             " border: 1px solid rgba(255,255,255,0.14); border-radius: 6px;"

@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QWidget>
 
+#include "Platform/WindowSystem/WindowSystem.hpp"
+
 namespace {
 
 bool isPanel(const QWidget& widget) {
@@ -32,7 +34,20 @@ std::vector<VeskApplicationWindows::Window> VeskQtApplicationWindows::windows() 
 }
 
 void VeskQtApplicationWindows::activateApplication() {
-    // The desktop activates the application through its window; see makeKeyAndOrderFront.
+    if (QApplication::activeWindow()) return;
+    // The application is active when one of its windows is: the first shown one that can be.
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (widget->isVisible() && !widget->isMinimized() && !isPanel(*widget)) {
+            activate(*widget);
+            return;
+        }
+}
+
+void VeskQtApplicationWindows::activate(QWidget& widget) const {
+    if (windowSystem_)
+        windowSystem_->activate(widget.winId());
+    else
+        widget.activateWindow();
 }
 
 void VeskQtApplicationWindows::restore(WindowID window) {
@@ -43,7 +58,7 @@ void VeskQtApplicationWindows::makeKeyAndOrderFront(WindowID window) {
     if (QWidget* widget = widgetFor(window)) {
         widget->show();
         widget->raise();
-        widget->activateWindow();
+        activate(*widget);
     }
 }
 

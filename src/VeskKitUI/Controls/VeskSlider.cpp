@@ -5,6 +5,7 @@
 
 #include "VeskKit/UI/VeskGlassTokens.hpp"
 #include "VeskKit/UI/VeskProductPalette.hpp"
+#include "VeskKitUI/Controls/VeskWheelGuard.hpp"
 
 namespace {
 
@@ -25,6 +26,7 @@ VeskSlider::VeskSlider(double minimum, double maximum, double step, QWidget* par
     setRange(0, static_cast<int>(ticks));
     setSingleStep(1);
     setPageStep(std::max(1, static_cast<int>(ticks / 10)));
+    vesk::guardWheel(this);
     const QColor accent = VeskProductPalette(VeskProductPalette::deepCrimson).accentColor();
     setStyleSheet(QStringLiteral("QSlider::groove:horizontal { height: 4px; border-radius: 2px; background: %1; }"
                                  "QSlider::sub-page:horizontal { border-radius: 2px; background: %2; }"

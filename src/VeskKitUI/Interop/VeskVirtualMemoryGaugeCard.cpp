@@ -244,6 +244,7 @@ void VeskVirtualMemoryGaugeCard::build() {
             runCommand(offload, VeskSuiteCommandKind::umbervaleSmartOffload, "Completed Umbervale Smart RAM Offload",
                        "Umbervale Akıllı RAM Açma tamamlandı");
         });
+        offload->setSymbol(VeskSymbol("bolt.fill"));
         offload_ = offload;
         buttonRow->addWidget(offload);
         if (s.frozenAppCount >= 1) {
@@ -253,12 +254,14 @@ void VeskVirtualMemoryGaugeCard::build() {
                 runCommand(thaw, VeskSuiteCommandKind::umbervaleThawAll, "Thawed all frozen apps via Umbervale CLI",
                            "Umbervale CLI ile donuk uygulamalar uyandırıldı");
             });
+            thaw->setSymbol(VeskSymbol("sun.max.fill"));
             thaw_ = thaw;
             buttonRow->addWidget(thaw);
         }
         if (availability_.installed) {
             auto* lab = new VeskGlassButton("Disk Lab");
             connect(lab, &QAbstractButton::clicked, this, [this] { openDiskLab(); });
+            lab->setSymbol(VeskSymbol("externaldrive.badge.timemachine"));
             diskLab_ = lab;
             buttonRow->addWidget(lab);
         }

@@ -49,6 +49,11 @@ QString VeskVirtualMemoryHeaderPill::pillTitle(const VeskVirtualMemorySummary& s
     return badge.empty() ? word + " ON" : word + ": " + QString::fromStdString(badge);
 }
 
+VeskSymbol VeskVirtualMemoryHeaderPill::symbol(const VeskVirtualMemorySummary& summary) {
+    return summary.isUmbervaleVirtualExpansionActive() ? VeskSymbol("externaldrive.badge.timemachine")
+                                                       : VeskSymbol("memorychip");
+}
+
 void VeskVirtualMemoryHeaderPill::activate() {
     if (onTap_)
         onTap_();
@@ -77,17 +82,8 @@ void VeskVirtualMemoryHeaderPill::paintEvent(QPaintEvent*) {
     p.setBrush(color);
     p.drawEllipse(QRectF(x, mid - kDot / 2.0, kDot, kDot));
     x += kDot + kSpacing;
-    // Expansion shows a drive, plain memory a chip; both drawn here as the icon set has neither.
-    p.setPen(QPen(color, 1.4));
-    p.setBrush(Qt::NoBrush);
-    const QRect symbol(x, mid - kSymbol / 2, kSymbol, kSymbol);
-    if (summary_.isUmbervaleVirtualExpansionActive()) {
-        const QRectF drive = QRectF(symbol).adjusted(0.5, 2.5, -0.5, -2.5);
-        p.drawRoundedRect(drive, 2, 2);
-        p.drawPoint(QPointF(drive.right() - 2.5, drive.center().y()));
-    } else {
-        p.drawRoundedRect(QRectF(symbol).adjusted(1.5, 1.5, -1.5, -1.5), 2, 2);
-    }
+    p.drawPixmap(QPoint(x, mid - kSymbol / 2),
+                 VeskIconRegistry::shared().pixmap(symbol(summary_), kSymbol, devicePixelRatioF(), color));
     x += kSymbol + kSpacing;
     p.setPen(color);
     p.setFont(titleFont());

@@ -10,6 +10,7 @@
 
 #include "VeskKit/Interop/VeskVirtualMemorySummary.hpp"
 #include "VeskKit/Localization/VeskLanguage.hpp"
+#include "VeskKitUI/Icons/VeskIconRegistry.hpp"
 
 class VeskVirtualMemoryHeaderPill : public QAbstractButton {
     Q_OBJECT
@@ -18,6 +19,8 @@ public:
                                 QWidget* parent = nullptr);
 
     static QColor tint(const VeskVirtualMemorySummary& summary);
+    // A drive while the expansion is active, else a memory chip.
+    static VeskSymbol symbol(const VeskVirtualMemorySummary& summary);
     static QString pillTitle(const VeskVirtualMemorySummary& summary, VeskLanguage language);
 
     QSize sizeHint() const override;

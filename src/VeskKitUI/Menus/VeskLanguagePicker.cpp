@@ -8,6 +8,7 @@
 #include "VeskKit/Localization/VeskText.hpp"
 #include "VeskKit/Menus/VeskLanguageChoice.hpp"
 #include "VeskKit/UI/VeskGlassTokens.hpp"
+#include "VeskKitUI/Controls/VeskWheelGuard.hpp"
 #include "VeskKitUI/Foundation/VeskTextStyle.hpp"
 
 namespace {
@@ -40,6 +41,7 @@ VeskLanguagePicker::VeskLanguagePicker(std::optional<QString> title, VeskLanguag
     }
     combo_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     combo_->setMinimumContentsLength(16);
+    vesk::guardWheel(combo_);
     connect(combo_, &QComboBox::activated, this, &VeskLanguagePicker::choose);
     rebuild();
 }

@@ -101,6 +101,9 @@ void VeskFloatingPanelController::show(bool centeredOnActiveScreen, std::optiona
     panel_->move(origin.toPoint());
     panel_->showPanel(platform::WindowLevel::floating);
     panel_->raise();
+    // Shown without activation like every floating panel, but this one is
+    // opened on purpose: it takes the keyboard so Escape and losing it work.
+    windowSystem_.activate(panel_->winId());
 }
 
 void VeskFloatingPanelController::toggle(bool centeredOnActiveScreen, std::optional<QRect> anchorFrame,

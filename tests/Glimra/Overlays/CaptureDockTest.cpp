@@ -1,7 +1,9 @@
 #include "Glimra/Overlays/CaptureDockTexts.hpp"
 #include "Glimra/Overlays/MacCaptureDockBarView.hpp"
 
+#include <QApplication>
 #include <QMenu>
+#include <QMouseEvent>
 
 #include <gtest/gtest.h>
 
@@ -144,4 +146,39 @@ TEST(CaptureDock, ItemsFitTheBarAndClicksReachTheirCallbacks) {
     EXPECT_EQ(action, Action::downloadToFolder);
     dock.activate(items[3], false);
     EXPECT_EQ(tool, Tool::captureFullScreen);
+}
+
+// Sends a left-button event at `local`, in the dock's coordinates when it is sent.
+static void mouse(QWidget& widget, QEvent::Type type, QPoint local) {
+    const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+    const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+    QMouseEvent event(type, QPointF(local), QPointF(widget.mapToGlobal(local)), button, held, Qt::NoModifier);
+    QApplication::sendEvent(&widget, &event);
+}
+
+TEST(CaptureDock, APressBetweenTheControlsDragsTheDock) {
+    CaptureDockBarState state;
+    MacCaptureDockBarView dock(state);
+    bool closed = false;
+    dock.onClose = [&] { closed = true; };
+    dock.move(100, 200);
+    dock.show();
+    const QPoint background(3, dock.height() / 2);
+    for (const auto& it : dock.layoutItems()) ASSERT_FALSE(it.rect.contains(background));
+
+    mouse(dock, QEvent::MouseButtonPress, background);
+    mouse(dock, QEvent::MouseMove, background + QPoint(2, 1));
+    EXPECT_EQ(dock.pos(), QPoint(100, 200)) << "a small wobble does not move it";
+    mouse(dock, QEvent::MouseMove, background + QPoint(40, -30));
+    EXPECT_EQ(dock.pos(), QPoint(140, 170));
+    mouse(dock, QEvent::MouseButtonRelease, background);
+    mouse(dock, QEvent::MouseMove, background + QPoint(40, 0));
+    EXPECT_EQ(dock.pos(), QPoint(140, 170)) << "the drag ends with the release";
+    EXPECT_FALSE(closed);
+
+    const QPoint onClose = dock.layoutItems().front().rect.center().toPoint();
+    mouse(dock, QEvent::MouseButtonPress, onClose);
+    mouse(dock, QEvent::MouseMove, onClose + QPoint(50, 0));
+    EXPECT_EQ(dock.pos(), QPoint(140, 170)) << "a press on a control is the control's";
+    EXPECT_TRUE(closed);
 }

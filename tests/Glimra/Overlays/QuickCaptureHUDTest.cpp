@@ -2,6 +2,7 @@
 
 #include <fstream>
 
+#include <QLabel>
 #include <QMimeData>
 #include <QPushButton>
 #include <QUrl>
@@ -12,6 +13,7 @@
 #include "Glimra/Overlays/ShareMenu.hpp"
 #include "Platform/Clipboard/MemoryClipboard.hpp"
 #include "VeskKitUI/Panels/VeskDraggableFloatingPanel.hpp"
+#include "support/ShownText.hpp"
 #include "support/TestEnvironment.hpp"
 #include "support/fakes/FakeScheduler.hpp"
 #include "support/fakes/FakeWindowSystem.hpp"
@@ -254,4 +256,17 @@ TEST(ShareMenu, OffersFileActionsForAnExistingFileElseCopyImage) {
               QUrl::fromLocalFile(QString::fromStdString(file.string())).toEncoded().toStdString());
     menu.perform(ShareMenu::Action::copyImage, std::nullopt, picture(3, 2));
     EXPECT_EQ(QImage::fromData(*clipboard.read("image/png")).size(), QSize(3, 2));
+}
+
+TEST_F(HUD, ShowsMarkupInTheTitleAsText) {
+    for (const QString& title : testsupport::kMarkupLikeTexts) {
+        SCOPED_TRACE(title.toStdString());
+        hud.show(QUuid::createUuid(), picture(80, 40), title.toStdString(), "✓ Copied", std::nullopt, std::nullopt,
+                 QuickHUDCorner::bottomRight, 12, VeskLanguage::en);
+        auto* label = hud.view()->findChild<QLabel*>(QStringLiteral("title"));
+        ASSERT_NE(label, nullptr);
+        label->resize(2000, label->height());
+        EXPECT_EQ(testsupport::shownText(label->text(), label->textFormat()), title);
+        EXPECT_EQ(testsupport::shownText(label->toolTip()), title);
+    }
 }

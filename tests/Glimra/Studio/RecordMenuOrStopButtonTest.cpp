@@ -1,5 +1,8 @@
 // The Record menu's entries, the Stop button's time and the two forms.
 
+#include <set>
+
+#include <QLayout>
 #include <QMenu>
 #include <QToolButton>
 
@@ -52,4 +55,22 @@ TEST_F(RecordMenuOrStopButtonTest, SwitchesFormsAndKeepsAmpersandsInTheMenu) {
     EXPECT_STREQ(control.pauseButton()->symbol()->name, "play.fill");
     viewModel->setLanguage(VeskLanguage::tr);
     EXPECT_EQ(control.stopButton()->text(), QStringLiteral("Bitir 00:07"));
+}
+
+TEST_F(RecordMenuOrStopButtonTest, StopKeepsItsWidthWhileTheClockRuns) {
+    makeViewModel();
+    viewModel->setIsRecording(true);
+    RecordMenuOrStopButton control(*viewModel);
+    control.show();
+    for (const VeskLanguage language : {VeskLanguage::en, VeskLanguage::tr}) {
+        viewModel->setLanguage(language);
+        std::set<int> widths;
+        for (int seconds = 0; seconds < 3600; ++seconds) {
+            viewModel->setRecordingElapsed(seconds);
+            control.layout()->activate();
+            widths.insert(control.stopButton()->width());
+        }
+        EXPECT_EQ(widths.size(), 1u) << "from " << *widths.begin() << " to " << *widths.rbegin() << " px";
+        EXPECT_GE(control.stopButton()->width(), control.stopButton()->sizeHint().width()) << "text clipped";
+    }
 }

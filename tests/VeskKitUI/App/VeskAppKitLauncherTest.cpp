@@ -22,6 +22,7 @@
 #include "VeskKitUI/App/VeskQtApplicationWindows.hpp"
 #include "VeskKitUI/Menus/VeskAppMenuController.hpp"
 #include "support/EventLoopWait.hpp"
+#include "support/fakes/FakeWindowSystem.hpp"
 
 // An instance already running: owns the name on a connection of its own and
 // answers Activate on a thread of its own, as another process would.
@@ -150,6 +151,25 @@ TEST(VeskQtApplicationWindows, ListsShownWindowsAndTellsPanelsApart) {
     EXPECT_TRUE(VeskQtApplicationWindows::hasVisibleWindows());
     main.hide();
     EXPECT_FALSE(VeskQtApplicationWindows::hasVisibleWindows());
+}
+
+TEST(VeskQtApplicationWindows, ActivatesThroughTheWindowSystem) {
+    testsupport::FakeWindowSystem windowSystem;
+    QWidget panel(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus);
+    QWidget main;
+    panel.show();
+    main.show();
+    ASSERT_EQ(QApplication::activeWindow(), nullptr);
+    VeskQtApplicationWindows windows(&windowSystem);
+    windows.activateApplication();
+    EXPECT_EQ(windowSystem.activations, std::vector<WId>{main.winId()}) << "the main window, never a panel";
+    windowSystem.activations.clear();
+    VeskAppActivationDelegate::bringStudioWindowToFront(windows);
+    EXPECT_EQ(windowSystem.activations, std::vector<WId>{main.winId()});
+    main.hide();
+    windowSystem.activations.clear();
+    windows.activateApplication();
+    EXPECT_TRUE(windowSystem.activations.empty()) << "panels alone are not activated";
 }
 
 } // namespace

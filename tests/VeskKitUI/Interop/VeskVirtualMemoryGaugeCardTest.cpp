@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include "VeskKit/UI/VeskGlassTokens.hpp"
+#include "VeskKitUI/Glass/VeskGlassButtons.hpp"
+#include "VeskKitUI/Icons/VeskIconRegistry.hpp"
 #include "VeskKitUI/Interop/VeskVirtualMemoryGaugeCard.hpp"
 #include "support/EventLoopWait.hpp"
 
@@ -110,4 +112,22 @@ TEST(VeskVirtualMemoryGaugeCard, HeaderStacksTheButtonsBelowTheTitleWhenNarrow) 
     bare->resize(420, bare->sizeHint().height());
     bare->show();
     EXPECT_FALSE(bare->offloadButton());
+}
+
+TEST(VeskVirtualMemoryGaugeCard, ActionButtonsLeadWithTheirSymbols) {
+    VeskVirtualMemorySummary frozen;
+    frozen.frozenAppCount = 2;
+    auto c = card(frozen, {true, true});
+    const std::pair<QAbstractButton*, const char*> buttons[] = {
+        {c->offloadButton(), "bolt.fill"},
+        {c->thawButton(), "sun.max.fill"},
+        {c->diskLabButton(), "externaldrive.badge.timemachine"}};
+    for (const auto& [button, name] : buttons) {
+        SCOPED_TRACE(name);
+        auto* glass = qobject_cast<VeskGlassButton*>(button);
+        ASSERT_TRUE(glass);
+        ASSERT_TRUE(glass->symbol());
+        EXPECT_STREQ(glass->symbol()->name, name);
+        EXPECT_FALSE(VeskIconRegistry::shared().pixmap(*glass->symbol(), 12, 1.0, Qt::white).isNull());
+    }
 }

@@ -3,6 +3,8 @@
 #include "VeskKit/UI/VeskGlassTokens.hpp"
 #include "VeskKitUI/Interop/VeskVirtualMemoryHeaderPill.hpp"
 
+#include <QPainter>
+
 using Pill = VeskVirtualMemoryHeaderPill;
 
 TEST(VeskVirtualMemoryHeaderPill, TintAndTitle) {
@@ -34,4 +36,40 @@ TEST(VeskVirtualMemoryHeaderPill, ClickRunsTheOwnersAction) {
     pill.click();
     EXPECT_EQ(taps, 1);
     EXPECT_GT(pill.sizeHint().width(), pill.fontMetrics().horizontalAdvance("VM ON"));
+}
+
+TEST(VeskVirtualMemoryHeaderPill, PaintsTheChipOrTheDriveSymbol) {
+    VeskVirtualMemorySummary plain;
+    VeskVirtualMemorySummary pool;
+    pool.activeDiskPoolCount = 1;
+    pool.diskPoolVirtualBytes = 1000;
+    const std::pair<VeskVirtualMemorySummary, const char*> cases[] = {{plain, "memorychip"},
+                                                                      {pool, "externaldrive.badge.timemachine"}};
+    for (const auto& [summary, name] : cases) {
+        SCOPED_TRACE(name);
+        EXPECT_STREQ(Pill::symbol(summary).name, name);
+        Pill pill(summary, VeskLanguage::en, [] {});
+        pill.resize(pill.sizeHint());
+        QImage painted(pill.size(), QImage::Format_ARGB32_Premultiplied);
+        painted.fill(Qt::transparent);
+        pill.render(&painted);
+        // Where the symbol's own drawing is mostly opaque, the pill is at least as opaque: the symbol is
+        // drawn there, after the dot (the capsule alone is a faint 0.2).
+        const QImage icon = VeskIconRegistry::shared()
+                                .pixmap(Pill::symbol(summary), 11, 1.0, Pill::tint(summary))
+                                .toImage()
+                                .convertToFormat(QImage::Format_ARGB32);
+        ASSERT_FALSE(icon.isNull());
+        const QPoint origin(9 + 6 + 5, pill.height() / 2 - 11 / 2);
+        int inked = 0, shown = 0;
+        for (int y = 0; y < icon.height(); ++y)
+            for (int x = 0; x < icon.width(); ++x) {
+                const int alpha = qAlpha(icon.pixel(x, y));
+                if (alpha < 160) continue;
+                ++inked;
+                shown += qAlpha(painted.pixel(origin + QPoint(x, y))) >= alpha - 8;
+            }
+        EXPECT_GT(inked, 10);
+        EXPECT_EQ(shown, inked);
+    }
 }

@@ -204,6 +204,8 @@ TEST(VeskFloatingPanelControllerTest, ShowsFreshContentAndEveryHideDismisses) {
     auto content = [&] { ++built; return new QLabel(QStringLiteral("content")); };
     controller.show(false, QRect(50, 60, 10, 10), content);
     EXPECT_TRUE(controller.isVisible());
+    EXPECT_EQ(windowSystem.activations, std::vector<WId>{controller.panel()->winId()})
+        << "a panel opened on purpose takes the keyboard, so Escape reaches it";
     EXPECT_EQ(controller.panel()->pos(), QPoint(50, 60));
     EXPECT_EQ(controller.panel()->size(), QSize(200, 120));
     controller.toggle(false, std::nullopt, content);
