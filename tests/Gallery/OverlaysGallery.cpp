@@ -133,7 +133,7 @@ const gallery::Registration
                    [](VeskLanguage l) {
                        ScrollingHUDState s{1, false, l};
                        return Scene{fixed(std::make_unique<ScrollingAssistPillView>(s), {410, 50}),
-                                    {text(l, "1 frames", "1 kare"), text(l, "+ Capture", "+ Kare Al"),
+                                    {text(l, "1 frame", "1 kare"), text(l, "+ Capture", "+ Kare Al"),
                                      text(l, "Stitch & Copy Ctrl+V", "Birleştir & Ctrl+V")}};
                    }},
                   {"stitching",
@@ -165,10 +165,10 @@ const gallery::Registration
                  {"single",
                   [](VeskLanguage l) {
                       auto s = hudState(l);
-                      return hud(s, {text(l, "Edit", "Düzenle"), QStringLiteral("Ctrl+V"), QStringLiteral("Beautify"),
-                                     text(l, "Redact", "Sansür"), QStringLiteral("OCR"), text(l, "Pin", "Sabitle"),
-                                     text(l, "Save", "Kaydet"), text(l, "Trash", "Sil"),
-                                     QString::fromStdString(s.statusBadgeText)});
+                      return hud(s, {text(l, "Edit", "Düzenle"), QStringLiteral("Ctrl+V"),
+                                     text(l, "Beautify", "Güzelleştir"), text(l, "Redact", "Sansür"),
+                                     QStringLiteral("OCR"), text(l, "Pin", "Sabitle"), text(l, "Save", "Kaydet"),
+                                     text(l, "Trash", "Sil"), QString::fromStdString(s.statusBadgeText)});
                   }},
                  {"slidesRunning",
                   [](VeskLanguage l) {

@@ -6,33 +6,26 @@
 #include <QGuiApplication>
 #include <QIcon>
 #include <QMenu>
-#include <QPalette>
 #include <QSystemTrayIcon>
 
 #include "Glimra/App/StatusNotifierItem.hpp"
+#include "Glimra/App/TrayGlyph.hpp"
 #include "VeskKit/UI/VeskGlassTokens.hpp"
 #include "VeskKitUI/Icons/VeskIconRegistry.hpp"
 #include "VeskKitUI/Menus/VeskMenuText.hpp"
 
 namespace {
 
-constexpr int kIconSizes[] = {16, 22, 24, 32, 48, 64};
 constexpr const char* kWatcherService = "org.kde.StatusNotifierWatcher";
 
 QIcon iconFor(GlimraStatusItem::IconState state) {
-    QColor tint;
+    QColor fill;
     switch (state) {
-    case GlimraStatusItem::IconState::idle: tint = QGuiApplication::palette().color(QPalette::WindowText); break;
-    case GlimraStatusItem::IconState::recording: tint = VeskGlassTokens::danger(); break;
-    case GlimraStatusItem::IconState::paused: tint = VeskGlassTokens::warning(); break;
+    case GlimraStatusItem::IconState::idle: fill = TrayGlyph::idleFill(); break;
+    case GlimraStatusItem::IconState::recording: fill = VeskGlassTokens::danger(); break;
+    case GlimraStatusItem::IconState::paused: fill = VeskGlassTokens::warning(); break;
     }
-    QIcon icon;
-    const QString name = QString::fromLatin1(GlimraStatusItem::symbolName(state));
-    for (const int size : kIconSizes) {
-        const QPixmap pixmap = VeskIconRegistry::shared().pixmap(name, size, 1.0, tint);
-        if (!pixmap.isNull()) icon.addPixmap(pixmap);
-    }
-    return icon;
+    return TrayGlyph::icon(QString::fromLatin1(GlimraStatusItem::symbolName(state)), fill);
 }
 
 } // namespace

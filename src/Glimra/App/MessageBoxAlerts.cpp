@@ -12,7 +12,9 @@ std::unique_ptr<QMessageBox> MessageBoxAlerts::makeBox(const Alert& alert, QMess
     buttons.clear();
     for (std::size_t i = 0; i < alert.buttons.size(); ++i) {
         const auto role = i == 0 ? QMessageBox::AcceptRole : QMessageBox::RejectRole;
-        buttons.push_back(box->addButton(QString::fromStdString(alert.buttons[i]), role));
+        // A single "&" would mark a mnemonic and vanish from the label.
+        const QString label = QString::fromStdString(alert.buttons[i]).replace(QLatin1Char('&'), QStringLiteral("&&"));
+        buttons.push_back(box->addButton(label, role));
     }
     if (!buttons.empty()) {
         box->setDefaultButton(static_cast<QPushButton*>(buttons.front()));

@@ -226,6 +226,7 @@ void EditorSidePanel::apply() {
     ocr_->setEnabled(s.hasImage && !s.isRunningOCR);
     removeBackground_->setLabel(text("Remove BG", "Arka Plan Sil", l));
     removeBackground_->setEnabled(s.hasImage && !s.isRunningImageAI);
+    upscale_->setLabel(text("2× Upscale", "2× Büyüt", l));
     upscale_->setEnabled(s.hasImage && !s.isRunningImageAI);
 
     beautify_->setLanguage(l);

@@ -31,6 +31,7 @@ constexpr int kPreviewHeight = 124;
 constexpr int kImageMaxHeight = 122;
 constexpr qreal kPreviewRadius = 9, kImageRadius = 8, kBackgroundRadius = 14;
 constexpr int kBadgeInset = 6;
+constexpr int kBadgeIconPoints = 11;
 constexpr int kAccentDot = 7;
 constexpr int kHeaderIcon = 12;
 constexpr int kThumbnailDragSide = 96;
@@ -100,7 +101,7 @@ public:
         auto* row = new QHBoxLayout(this);
         row->setContentsMargins(8, 4, 8, 4);
         row->setSpacing(5);
-        spinner_ = new VeskSpinner(11);
+        spinner_ = new VeskSpinner(kBadgeIconPoints);
         spinner_->setColor(Qt::white);
         icon_ = new QLabel;
         text_ = makeLabel({}, vesk::font(10.5, QFont::DemiBold), Qt::white);
@@ -115,13 +116,24 @@ public:
         icon_->setVisible(!s.statusIsRunning);
         const qreal ratio = devicePixelRatioF();
         if (s.statusIsError)
-            icon_->setPixmap(VeskIconRegistry::shared().pixmap(VeskSymbol("exclamationmark.triangle.fill"), 11, ratio,
-                                                               VeskGlassTokens::warning()));
+            icon_->setPixmap(VeskIconRegistry::shared().pixmap(VeskSymbol("exclamationmark.triangle.fill"),
+                                                               kBadgeIconPoints, ratio, VeskGlassTokens::warning()));
         else
-            icon_->setPixmap(VeskIconRegistry::shared().pixmap(VeskSymbol("checkmark.circle.fill"), 11, ratio,
-                                                               VeskGlassTokens::success()));
-        text_->setText(QString::fromStdString(s.statusBadgeText));
-        text_->setVisible(!s.statusBadgeText.empty());
+            icon_->setPixmap(VeskIconRegistry::shared().pixmap(VeskSymbol("checkmark.circle.fill"), kBadgeIconPoints,
+                                                               ratio, VeskGlassTokens::success()));
+        full_ = QString::fromStdString(s.statusBadgeText);
+        text_->setVisible(!full_.isEmpty());
+        fit(maxWidth_);
+    }
+    // Keeps the badge inside `maxWidth` by cutting its text short at the end;
+    // the whole text is then the tooltip.
+    void fit(int maxWidth) {
+        maxWidth_ = maxWidth;
+        const QMargins margins = layout()->contentsMargins();
+        const int room = maxWidth - margins.left() - margins.right() - kBadgeIconPoints - layout()->spacing();
+        const QString shown = text_->fontMetrics().elidedText(full_, Qt::ElideRight, std::max(0, room));
+        text_->setText(shown);
+        setToolTip(shown == full_ ? QString() : full_);
         adjustSize();
     }
 
@@ -138,6 +150,8 @@ private:
     VeskSpinner* spinner_;
     QLabel* icon_;
     QLabel* text_;
+    QString full_;
+    int maxWidth_ = QWIDGETSIZE_MAX;
 };
 
 // Presses here start a drag of the capture, never a move of the panel.
@@ -266,7 +280,7 @@ QuickCaptureHUDView::QuickCaptureHUDView(const QuickCaptureHUDState& state, QWid
     };
     edit_ = hudButton(VeskSymbol("pencil.and.outline"), {}, true, "edit");
     auto* copy = hudButton(VeskSymbol("doc.on.doc"), QStringLiteral("Ctrl+V"), false, "copy");
-    auto* beautify = hudButton(VeskSymbol("sparkles"), QStringLiteral("Beautify"), false, "beautify");
+    auto* beautify = hudButton(VeskSymbol("sparkles"), {}, false, "beautify");
     redact_ = hudButton(VeskSymbol("eye.slash.fill"), {}, false, "redact");
     auto* ocr = hudButton(VeskSymbol("text.viewfinder"), QStringLiteral("OCR"), false, "ocr");
     pin_ = hudButton(VeskSymbol("pin.fill"), {}, false, "pin");
@@ -305,7 +319,7 @@ QPushButton* QuickCaptureHUDView::button(const char* objectName) const {
 QWidget* QuickCaptureHUDView::preview() const { return preview_; }
 
 void QuickCaptureHUDView::placeBadge() {
-    badge_->adjustSize();
+    badge_->fit(preview_->width() - 2 * kBadgeInset);
     badge_->move(kBadgeInset, preview_->height() - badge_->height() - kBadgeInset);
 }
 
@@ -325,6 +339,7 @@ void QuickCaptureHUDView::setState(const QuickCaptureHUDState& s) {
         lock_->setToolTip(say(s, "Keep panel open", "Paneli açık tut"));
     }
     setButtonText(*edit_, say(s, "Edit", "Düzenle"));
+    setButtonText(*button("beautify"), say(s, "Beautify", "Güzelleştir"));
     setButtonText(*redact_, say(s, "Redact", "Sansür"));
     setButtonText(*pin_, say(s, "Pin", "Sabitle"));
     setButtonText(*trash_, say(s, "Trash", "Sil"));

@@ -3,6 +3,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 
+#include "VeskKit/Localization/VeskCount.hpp"
 #include "VeskKit/Localization/VeskText.hpp"
 #include "VeskKit/UI/VeskGlassTokens.hpp"
 #include "VeskKitUI/Controls/VeskSpinner.hpp"
@@ -73,7 +74,8 @@ ScrollingAssistPillView::ScrollingAssistPillView(const ScrollingHUDState& state,
 }
 
 void ScrollingAssistPillView::setState(const ScrollingHUDState& s) {
-    count_->setText(QString::number(s.capturedCount) + say(s, " frames", " kare"));
+    const std::string counted = vesk::englishCount(s.capturedCount, "frame", "frames");
+    count_->setText(say(s, counted.c_str(), (std::to_string(s.capturedCount) + " kare").c_str()));
     setButtonText(*capture_, say(s, "+ Capture", "+ Kare Al"));
     setButtonText(*stitch_, say(s, "Stitch & Copy Ctrl+V", "Birleştir & Ctrl+V"));
     capture_->setEnabled(!s.isStitching);

@@ -1,5 +1,7 @@
 #include "Glimra/Studio/MainStudioView.hpp"
 
+#include <QScreen>
+
 #include <QDialog>
 #include <QDragEnterEvent>
 #include <QGraphicsOpacityEffect>
@@ -235,6 +237,10 @@ void MainStudioView::placeToast() {
     toast_->setGeometry(toastRestingGeometry());
 }
 
+QSize MainStudioView::versionSheetSize(QSize available) {
+    return kVersionSheetPreferredSize.boundedTo(available - kVersionSheetScreenMargin).expandedTo(kVersionSheetSize);
+}
+
 void MainStudioView::showVersionSheet() {
     if (!viewModel_.showVersionLogsSheet()) {
         if (sheet_ && sheet_->isVisible()) sheet_->done(QDialog::Rejected);
@@ -244,7 +250,9 @@ void MainStudioView::showVersionSheet() {
     auto* dialog = new QDialog(this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setWindowModality(Qt::WindowModal);
-    dialog->setFixedSize(kVersionSheetSize);
+    dialog->setMinimumSize(kVersionSheetSize);
+    const QScreen* screen = this->screen();
+    dialog->resize(versionSheetSize(screen ? screen->availableGeometry().size() : kVersionSheetPreferredSize));
     auto* layout = new QVBoxLayout(dialog);
     layout->setContentsMargins(0, 0, 0, 0);
     // A fresh view per presentation: its state starts from the beginning.

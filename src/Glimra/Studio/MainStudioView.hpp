@@ -37,7 +37,15 @@ class MainStudioView : public QWidget {
 public:
     using PageFactory = std::function<QWidget*(StudioMode, GlimraStudioViewModel&)>;
 
+    // The version sheet's smallest size, and the size it opens at when the
+    // screen has room: enough for the version card, the release history and
+    // a screenful of log lines without scrolling.
     static constexpr QSize kVersionSheetSize{720, 580};
+    static constexpr QSize kVersionSheetPreferredSize{760, 880};
+    // Room left around the sheet on a small screen, in points.
+    static constexpr QSize kVersionSheetScreenMargin{40, 80};
+    // The version sheet's opening size on a screen with `available` room.
+    static QSize versionSheetSize(QSize available);
     // The studio window's smallest size; everything must fit in it.
     static constexpr QSize kMinimumWindowSize{1120, 700};
     static constexpr int kToastAnimationMilliseconds = 200;

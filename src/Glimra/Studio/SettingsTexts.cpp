@@ -16,7 +16,8 @@ QString tr(std::string_view en, std::string_view trText, VeskLanguage language) 
 QString autoDismissValueText(double seconds, VeskLanguage language) {
     if (std::isnan(seconds) || seconds < 1) return tr("Stay Open", "Açık Kalsın", language);
     const double clamped = std::min(seconds, 1e6);
-    return QString::number(static_cast<qint64>(std::trunc(clamped))) + QLatin1Char('s');
+    const std::string whole = std::to_string(static_cast<qint64>(std::trunc(clamped)));
+    return tr(whole + "s", whole + "sn", language);
 }
 
 std::vector<HotkeyRow> hotkeyRows(std::int64_t delaySeconds, VeskLanguage language) {
@@ -43,6 +44,15 @@ SignatureLine signatureLine(const VeskCodeSignatureStatus& status, VeskLanguage 
     if (status.kind() == VeskCodeSignatureStatus::Kind::stableCertificate) {
         return {true, tr("Stable Certificate Signature — permissions persist across updates.",
                          "Kalıcı Sertifika İmzası — izinler güncellemelerde sıfırlanmaz.", language)};
+    }
+    switch (status.kind()) {
+    case VeskCodeSignatureStatus::Kind::unsignedCode:
+        // Nothing on Linux ties a permission to a signature, so nothing is lost
+        // on an update either.
+        return {true, tr("Not code-signed — Linux ties no permission to a signature.",
+                         "Kod imzası yok — Linux izinleri imzaya bağlamaz.", language)};
+    case VeskCodeSignatureStatus::Kind::unknown: return {false, tr("Signature: unknown", "İmza: bilinmiyor", language)};
+    default: break;
     }
     const std::string summary = status.requirementSummary();
     return {false, tr("Signature: " + summary, "İmza: " + summary, language)};

@@ -399,13 +399,13 @@ QWidget* SettingsView::permissionsAndSignatureCard() {
         auto* title = label(permission.title, vesk::font(VeskTextStyle::callout), VeskGlassTokens::textPrimary());
         title->setWordWrap(true);
         row->addWidget(title, 1);
-        auto* button = new VeskGlassButton(
-            permission.granted ? text("Granted", "Verildi") : text("Open Settings", "Ayarları Aç"), permission.granted);
-        // Nothing here opens a settings pane that could grant it.
-        button->setEnabled(permission.granted);
-        const VeskSystemPermissionKind kind = permission.kind;
-        connect(button, &QAbstractButton::clicked, this, [kind] { VeskPermissionCenter::openSystemSettings(kind); });
-        row->addWidget(button);
+        // The row shows a state, not an action: no settings pane on Linux grants
+        // these, so the button is never pressable.
+        auto* state = new VeskGlassButton(
+            permission.granted ? text("Granted", "Verildi") : text("Not Granted", "Verilmedi"), false);
+        state->setObjectName(QStringLiteral("permission-%1").arg(static_cast<int>(permission.kind)));
+        state->setEnabled(false);
+        row->addWidget(state);
         column->addLayout(row);
     }
     column->addWidget(divider());

@@ -135,7 +135,8 @@ std::string title(PostCaptureBehavior behavior, VeskLanguage language) {
 
 std::string title(ClipboardImageMode mode, VeskLanguage language) {
     switch (mode) {
-    case ClipboardImageMode::nativeRetinaPNG: return bilingual("Full Retina PNG (Crisp)", "Tam Retina PNG (Net)", language);
+    case ClipboardImageMode::nativeRetinaPNG:
+        return bilingual("Full-Resolution PNG (Sharp)", "Tam Çözünürlük PNG (Net)", language);
     case ClipboardImageMode::chatCompact1x:
         return bilingual("Chat Optimized 1× (Compact)", "Sohbet Optimize 1× (Kompakt)", language);
     case ClipboardImageMode::beautifiedPNG: return bilingual("Beautify Framed PNG", "Beautify Çerçeveli PNG", language);

@@ -9,6 +9,7 @@
 #include "GlimraViewModel/GlimraStudioViewModel.hpp"
 #include "Platform/Async/ReceiverGuard.hpp"
 #include "Platform/Async/RunOnPool.hpp"
+#include "VeskKit/Localization/VeskCount.hpp"
 #include "VeskKit/Localization/VeskText.hpp"
 #include "VeskKit/Vision/VeskVisionServices.hpp"
 
@@ -105,7 +106,8 @@ QCoro::Task<> GlimraStudioViewModel::runOCROnCurrentImage(bool copyToPasteboard,
     setOCRResult(*result);
     setDetectedQRCodes(codes);
     setIsOCRDrawerVisible(true);
-    const std::string lines = std::to_string(result->lines.size());
+    const std::size_t lineCount = result->lines.size();
+    const std::string lines = std::to_string(lineCount);
     const std::string text = result->fullText();
     const std::string suffix = codes.empty() ? "" : " + " + std::to_string(codes.size()) + " QR";
 
@@ -131,18 +133,20 @@ QCoro::Task<> GlimraStudioViewModel::runOCROnCurrentImage(bool copyToPasteboard,
     } else if (copyToPasteboard && !text.empty()) {
         if (copy(copiedText(codes, text))) {
             const std::string message = vesk::veskText(
-                "✓ OCR copied " + lines + " line(s)" + suffix + " (" + ms + " ms) — Press Ctrl+V",
+                "✓ OCR copied " + vesk::englishCount(lineCount, "line", "lines") + suffix + " (" + ms +
+                    " ms) — Press Ctrl+V",
                 "✓ OCR " + lines + " satır" + suffix + " kopyaladı (" + ms + " ms) — Ctrl+V Yapıştır", l);
             setLastClipboardSummary(qtext(message));
             postActionBanner("ocr", false, true, message);
-            toHUD(vesk::veskText("✓ " + lines + " OCR lines" + suffix + " — Ctrl+V Ready",
+            toHUD(vesk::veskText("✓ " + vesk::englishCount(lineCount, "OCR line", "OCR lines") + suffix +
+                                     " — Ctrl+V Ready",
                                  "✓ " + lines + " OCR satırı" + suffix + " — Ctrl+V Hazır", l),
                   false, false);
             showToast(qtext(message), false);
         }
     } else if (!text.empty() || !codes.empty()) {
         const std::string message =
-            vesk::veskText("✓ Detected " + lines + " line(s)" + suffix + " (" + ms + " ms)",
+            vesk::veskText("✓ Detected " + vesk::englishCount(lineCount, "line", "lines") + suffix + " (" + ms + " ms)",
                            "✓ " + lines + " satır metin" + suffix + " algılandı (" + ms + " ms)", l);
         postActionBanner("ocr", false, true, message);
         showToast(qtext(message), false);

@@ -108,8 +108,8 @@ bool GlimraStudioViewModel::copyPickedColor(const std::string& hex) {
     }
     setLastClipboardSummary(qs(vesk::veskText("HEX " + hex + " copied — Ready for Ctrl+V",
                                               "HEX " + hex + " kopyalandı — Ctrl+V Hazır", language_)));
-    showToast(qs(vesk::veskText("Copied color " + hex + " — press Ctrl+V to paste",
-                                "Renk " + hex + " kopyalandı — yapıştırmak için Ctrl+V", language_)),
+    showToast(qs(vesk::veskText("Copied color " + hex + " — Ready for Ctrl+V",
+                                "Renk " + hex + " kopyalandı — Ctrl+V Hazır", language_)),
               false);
     return true;
 }

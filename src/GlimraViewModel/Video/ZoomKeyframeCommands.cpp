@@ -7,6 +7,7 @@
 
 #include "GlimraCore/Video/SpringEasingEngine.hpp"
 #include "GlimraViewModel/GlimraStudioViewModel.hpp"
+#include "VeskKit/Localization/VeskCount.hpp"
 #include "VeskKit/Localization/VeskText.hpp"
 
 namespace {
@@ -41,7 +42,8 @@ void GlimraStudioViewModel::generateKeyframesFromRecordedClicks() {
     setSelectedKeyframeID(generated.front().id);
     scheduleVideoPreviewRefresh();
     const std::string count = std::to_string(generated.size());
-    showToast(qs(vesk::veskText("Generated " + count + " Auto-Zoom keyframes",
+    showToast(qs(vesk::veskText("Generated " +
+                                    vesk::englishCount(generated.size(), "Auto-Zoom keyframe", "Auto-Zoom keyframes"),
                                 count + " Oto-Yakınlaştırma anahtar karesi oluşturuldu", language_)),
               false);
 }

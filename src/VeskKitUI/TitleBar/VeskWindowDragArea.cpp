@@ -4,22 +4,18 @@
 #include <QMouseEvent>
 #include <QWindow>
 
-#include "Platform/UserDefaults.hpp"
-
-namespace {
-const std::string kDoubleClickKey = "AppleActionOnDoubleClick";
-}
+#include "VeskKitUI/TitleBar/VeskDesktopTitlebarSetting.hpp"
 
 VeskWindowDragArea::DoubleClickAction VeskWindowDragArea::doubleClickAction(const std::optional<std::string>& setting) {
-    if (setting == "Minimize")
-        return DoubleClickAction::minimize;
-    if (setting == "None")
-        return DoubleClickAction::none;
-    return DoubleClickAction::maximize;
+    if (!setting || setting->starts_with("toggle-maximize")) return DoubleClickAction::maximize;
+    if (setting == "minimize") return DoubleClickAction::minimize;
+    // "none", and what only the window manager's own title bar can do
+    // ("lower", "menu", "toggle-shade").
+    return DoubleClickAction::none;
 }
 
 VeskWindowDragArea::VeskWindowDragArea(QWidget* parent) : QWidget(parent) {
-    doubleClickSetting = [] { return platform::UserDefaults::standard().string(kDoubleClickKey); };
+    doubleClickSetting = [] { return vesk::desktopTitlebarDoubleClickSetting(); };
     startSystemMove = [this] {
         QWindow* handle = window()->windowHandle();
         return handle && handle->startSystemMove();

@@ -1,8 +1,9 @@
 #pragma once
 // A header's background that moves its window: pressing and dragging hands
 // the move to the window manager; a double click minimises, maximises or
-// does nothing, as the user's setting "AppleActionOnDoubleClick" says
-// ("Minimize", "None", anything else maximises). GUI thread only.
+// does nothing, as the desktop's own title-bar setting says ("minimize",
+// "toggle-maximize…" or absent maximises, anything else does nothing).
+// GUI thread only.
 
 #include <functional>
 #include <optional>
@@ -19,7 +20,7 @@ public:
 
     explicit VeskWindowDragArea(QWidget* parent = nullptr);
 
-    // Reads the setting on each double click; by default from the user defaults.
+    // Reads the setting on each double click; by default the desktop's.
     std::function<std::optional<std::string>()> doubleClickSetting;
     // Starts the window manager's move; by default QWindow::startSystemMove.
     std::function<bool()> startSystemMove;

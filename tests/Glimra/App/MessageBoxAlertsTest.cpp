@@ -4,6 +4,7 @@
 #include <QAbstractButton>
 #include <QCoreApplication>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QPushButton>
 #include <gtest/gtest.h>
 
@@ -36,7 +37,10 @@ TEST(MessageBoxAlerts, AnswersWithTheIndexOfTheButton) {
         SCOPED_TRACE(c.name);
         MessageBoxAlerts alerts(QMessageBox::Warning);
         alerts.onShown = [&](QMessageBox& box) {
-            EXPECT_EQ(box.defaultButton()->text(), QStringLiteral("Save & Quit"));
+            // The "&" is shown, not taken as a mnemonic.
+            const QString label = box.defaultButton()->text();
+            EXPECT_TRUE(QKeySequence::mnemonic(label).isEmpty()) << label.toStdString();
+            EXPECT_EQ(QString(label).replace(QStringLiteral("&&"), QStringLiteral("&")), QStringLiteral("Save & Quit"));
             c.act(box);
         };
         int answer = -2;

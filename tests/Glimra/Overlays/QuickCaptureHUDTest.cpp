@@ -3,6 +3,7 @@
 #include <fstream>
 
 #include <QLabel>
+#include <QApplication>
 #include <QMimeData>
 #include <QPushButton>
 #include <QUrl>
@@ -215,7 +216,7 @@ TEST(QuickCaptureHUDView, DragsTheFileElseThePictureShown) {
     EXPECT_EQ(view.makeDragData(), nullptr);
 }
 
-TEST(QuickCaptureHUDView, SpeaksTurkishButKeepsItsFixedWords) {
+TEST(QuickCaptureHUDView, SpeaksTurkishButKeepsItsKeyAndOCRLabels) {
     QuickCaptureHUDState state;
     state.language = VeskLanguage::tr;
     state.stackCount = 2;
@@ -224,7 +225,7 @@ TEST(QuickCaptureHUDView, SpeaksTurkishButKeepsItsFixedWords) {
     QStringList texts;
     for (const char* name : {"edit", "copy", "beautify", "redact", "ocr", "pin", "save", "trash"})
         texts << view.button(name)->text();
-    EXPECT_EQ(texts, (QStringList{"Düzenle", "Ctrl+V", "Beautify", "Sansür", "OCR", "Sabitle", "Kaydet", "Sil"}));
+    EXPECT_EQ(texts, (QStringList{"Düzenle", "Ctrl+V", "Güzelleştir", "Sansür", "OCR", "Sabitle", "Kaydet", "Sil"}));
     EXPECT_EQ(view.button("share")->toolTip(), "Paylaş");
     EXPECT_EQ(view.button("lock")->toolTip(), "Açık kilitli — otomatik kapanmayı açmak için tıklayın");
     EXPECT_FALSE(view.button("next")->isHidden());
@@ -269,4 +270,23 @@ TEST_F(HUD, ShowsMarkupInTheTitleAsText) {
         EXPECT_EQ(testsupport::shownText(label->text(), label->textFormat()), title);
         EXPECT_EQ(testsupport::shownText(label->toolTip()), title);
     }
+}
+
+TEST(QuickCaptureHUDView, ALongStatusStaysInsideThePreviewWithItsWholeTextAsTooltip) {
+    QuickCaptureHUDState state;
+    state.language = VeskLanguage::tr;
+    state.statusBadgeText = "✓ Kopyalandı — Ctrl+V · Klasöre kaydedildi · Güzelleştirildi · Sansürlendi · Sabitlendi";
+    QuickCaptureHUDView view(state);
+    view.show();
+    QApplication::processEvents();
+    const auto layers = view.preview()->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
+    ASSERT_EQ(layers.size(), 1);
+    const QWidget* badge = layers.front();
+    EXPECT_TRUE(view.preview()->rect().contains(badge->geometry()))
+        << badge->geometry().right() << " > " << view.preview()->width();
+    EXPECT_EQ(badge->toolTip(), QString::fromStdString(state.statusBadgeText));
+
+    state.statusBadgeText = "✓ Kopyalandı — Ctrl+V";
+    view.setState(state);
+    EXPECT_TRUE(badge->toolTip().isEmpty()) << "a text that fits needs no tooltip";
 }

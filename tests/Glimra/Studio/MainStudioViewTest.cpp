@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QMimeData>
 #include <QPointer>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QUrl>
@@ -161,12 +162,17 @@ TEST_F(MainStudioViewTest, TheToastSlidesUpFromTheBottomAndFadesIn) {
     EXPECT_TRUE(testsupport::processEventsUntil([&] { return leaving.isNull(); }));
 }
 
-TEST_F(MainStudioViewTest, TheVersionSheetIsAWindowModalDialogOfFixedSize) {
+TEST_F(MainStudioViewTest, TheVersionSheetIsAWindowModalDialogWithRoomForItsList) {
     studio->header()->versionButton()->click();
     QDialog* sheet = studio->versionSheet();
     ASSERT_NE(sheet, nullptr);
-    EXPECT_EQ(sheet->size(), QSize(720, 580));
-    EXPECT_EQ(sheet->minimumSize(), sheet->maximumSize());
+    EXPECT_EQ(sheet->size(), MainStudioView::versionSheetSize(studio->screen()->availableGeometry().size()));
+    EXPECT_EQ(sheet->minimumSize(), QSize(720, 580));
+    EXPECT_NE(sheet->minimumSize(), sheet->maximumSize()) << "the user can make it larger";
+    // Tall enough for the log list where the screen has room, never below the minimum.
+    EXPECT_EQ(MainStudioView::versionSheetSize({1920, 1050}), QSize(760, 880));
+    EXPECT_EQ(MainStudioView::versionSheetSize({1366, 740}), QSize(760, 660));
+    EXPECT_EQ(MainStudioView::versionSheetSize({800, 600}), QSize(760, 580));
     EXPECT_EQ(sheet->windowModality(), Qt::WindowModal);
     ASSERT_NE(sheet->findChild<VeskVersionAndLogsView*>(), nullptr);
 

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QRegularExpression>
 
 #include "Glimra/Studio/SettingsView.hpp"
 #include "GlimraViewModel/StudioFixture.hpp"
@@ -96,7 +97,32 @@ TEST_F(SettingsViewTest, ATurkishSwitchRendersTheSignatureLineInTurkish) {
     viewModel->setCodeSignatureStatus(VeskCodeSignatureStatus::unsignedCode());
     viewModel->setLanguage(VeskLanguage::tr);
     QApplication::processEvents();
-    EXPECT_EQ(child<QLabel>("signature")->text(), QStringLiteral("İmza: unsigned"));
+    EXPECT_EQ(child<QLabel>("signature")->text(), QStringLiteral("Kod imzası yok — Linux izinleri imzaya bağlamaz."));
+}
+
+TEST_F(SettingsViewTest, PermissionRowsShowTheirStateAndOfferNoAction) {
+    struct Case {
+        bool granted;
+        const char* en;
+        const char* tr;
+    };
+    for (const Case c : {Case{true, "Granted", "Verildi"}, Case{false, "Not Granted", "Verilmedi"}}) {
+        viewModel->setLanguage(VeskLanguage::en);
+        viewModel->setHasScreenRecordingPermission(c.granted);
+        viewModel->setHasCameraPermission(c.granted);
+        viewModel->setHasAccessibilityPermission(c.granted);
+        for (const VeskLanguage language : {VeskLanguage::en, VeskLanguage::tr}) {
+            viewModel->setLanguage(language);
+            QApplication::processEvents();
+            const auto rows =
+                settings->findChildren<VeskGlassButton*>(QRegularExpression(QStringLiteral("^permission-")));
+            ASSERT_EQ(rows.size(), 3);
+            for (const VeskGlassButton* row : rows) {
+                EXPECT_EQ(row->text(), QString::fromUtf8(language == VeskLanguage::tr ? c.tr : c.en));
+                EXPECT_FALSE(row->isEnabled()) << row->text().toStdString();
+            }
+        }
+    }
 }
 
 } // namespace

@@ -73,10 +73,10 @@ TEST(SettingsTexts, AutoDismissValue) {
         const char* tr;
     };
     const double nan = std::numeric_limits<double>::quiet_NaN();
-    for (const Case c :
-         {Case{0, "Stay Open", "Açık Kalsın"}, Case{0.5, "Stay Open", "Açık Kalsın"}, Case{12, "12s", "12s"},
-          Case{29.9, "29s", "29s"}, Case{-3, "Stay Open", "Açık Kalsın"}, Case{nan, "Stay Open", "Açık Kalsın"},
-          Case{1e300, "1000000s", "1000000s"}, Case{std::numeric_limits<double>::infinity(), "1000000s", "1000000s"}}) {
+    for (const Case c : {Case{0, "Stay Open", "Açık Kalsın"}, Case{0.5, "Stay Open", "Açık Kalsın"},
+                         Case{12, "12s", "12sn"}, Case{29.9, "29s", "29sn"}, Case{-3, "Stay Open", "Açık Kalsın"},
+                         Case{nan, "Stay Open", "Açık Kalsın"}, Case{1e300, "1000000s", "1000000sn"},
+                         Case{std::numeric_limits<double>::infinity(), "1000000s", "1000000sn"}}) {
         EXPECT_EQ(autoDismissValueText(c.seconds, VeskLanguage::en), QString::fromUtf8(c.en)) << c.seconds;
         EXPECT_EQ(autoDismissValueText(c.seconds, VeskLanguage::tr), QString::fromUtf8(c.tr)) << c.seconds;
     }
@@ -101,10 +101,16 @@ TEST(SettingsTexts, SignatureLineByStatus) {
     const auto adHoc = signatureLine(VeskCodeSignatureStatus::adHocCDHash("cdhash H\"ab12\""), VeskLanguage::en);
     EXPECT_FALSE(adHoc.stable);
     EXPECT_EQ(adHoc.text, QStringLiteral("Signature: cdhash H\"ab12\""));
+    // What every build here reports: said as it is on Linux, in both languages.
+    const auto unsignedEn = signatureLine(VeskCodeSignatureStatus::unsignedCode(), VeskLanguage::en);
+    EXPECT_TRUE(unsignedEn.stable) << "no warning: permissions here survive updates";
+    EXPECT_EQ(unsignedEn.text, QStringLiteral("Not code-signed — Linux ties no permission to a signature."));
     EXPECT_EQ(signatureLine(VeskCodeSignatureStatus::unsignedCode(), VeskLanguage::tr).text,
-              QStringLiteral("İmza: unsigned"));
+              QStringLiteral("Kod imzası yok — Linux izinleri imzaya bağlamaz."));
     EXPECT_EQ(signatureLine(VeskCodeSignatureStatus::unknown(), VeskLanguage::en).text,
               QStringLiteral("Signature: unknown"));
+    EXPECT_EQ(signatureLine(VeskCodeSignatureStatus::unknown(), VeskLanguage::tr).text,
+              QStringLiteral("İmza: bilinmiyor"));
 }
 
 TEST(SettingsTexts, RecheckBannerFollowsScreenRecordingOnly) {

@@ -11,6 +11,7 @@
 #include "Glimra/Studio/UnifiedHeaderBar.hpp"
 #include "GlimraViewModel/StudioFixture.hpp"
 #include "VeskKitUI/Glass/VeskGlassButtons.hpp"
+#include "VeskKitUI/Menus/VeskLanguageMenuButton.hpp"
 
 namespace {
 
@@ -37,6 +38,28 @@ TEST_F(UnifiedHeaderBarTest, ALanguageSwitchRenamesEverythingAtOnce) {
     viewModel->setLanguage(VeskLanguage::tr);
     EXPECT_EQ(texts(), (QStringList{"Alan", "Ekran", "Diğer", "Kopyala Ctrl+V", "PNG Kaydet", "Paylaş"}));
     EXPECT_EQ(header->moreButton()->text(), QStringLiteral("Diğer"));
+}
+
+TEST_F(UnifiedHeaderBarTest, TheLanguagePillFollowsEachChoiceBackAndForth) {
+    auto* pill = header->findChild<VeskLanguageMenuButton*>();
+    ASSERT_NE(pill, nullptr);
+    const auto choose = [&](const char* title) {
+        emit pill->menu()->aboutToShow();
+        for (QAction* action : pill->menu()->actions())
+            if (action->text().startsWith(QString::fromUtf8(title))) {
+                action->trigger();
+                return true;
+            }
+        return false;
+    };
+    EXPECT_EQ(pill->text(), QStringLiteral("EN"));
+    ASSERT_TRUE(choose("Türkçe"));
+    EXPECT_EQ(viewModel->language(), VeskLanguage::tr);
+    EXPECT_EQ(pill->text(), QStringLiteral("TR"));
+    ASSERT_TRUE(choose("English"));
+    EXPECT_EQ(viewModel->language(), VeskLanguage::en);
+    EXPECT_EQ(pill->text(), QStringLiteral("EN"));
+    EXPECT_EQ(pill->toolTip(), QStringLiteral("Language"));
 }
 
 TEST_F(UnifiedHeaderBarTest, CopyLightsUpWhileACopyIsOnRecordAndNeverDisables) {

@@ -189,10 +189,10 @@ TEST_F(ImageAISlowTest, RecognitionCopiesCodesThenText) {
     EXPECT_EQ(clipboardText(), payloads[0] + "\n" + payloads[1] + "\n\n" + text);
     std::sort(payloads.begin(), payloads.end());
     EXPECT_EQ(payloads, (std::vector<std::string>{"p1", "p2"}));
-    const std::string lines = std::to_string(vm.ocrResult()->lines.size());
+    ASSERT_EQ(vm.ocrResult()->lines.size(), 2u);
     // The fake clock stands still: under two milliseconds shows as 1.
-    EXPECT_EQ(headline(), "✓ OCR copied " + lines + " line(s) + 2 QR (1 ms) — Press Ctrl+V");
-    EXPECT_EQ(ui.quickHUD.statuses.back(), "✓ " + lines + " OCR lines + 2 QR — Ctrl+V Ready");
+    EXPECT_EQ(headline(), "✓ OCR copied 2 lines + 2 QR (1 ms) — Press Ctrl+V");
+    EXPECT_EQ(ui.quickHUD.statuses.back(), "✓ 2 OCR lines + 2 QR — Ctrl+V Ready");
     EXPECT_TRUE(vm.isOCRDrawerVisible());
     EXPECT_FALSE(vm.isRunningOCR());
 
@@ -211,7 +211,7 @@ TEST_F(ImageAISlowTest, ACodeAloneOrNothingAtAll) {
     EXPECT_EQ(ui.quickHUD.statuses.back(), "✓ QR copied — Ctrl+V Ready");
 
     run(vm.runOCROnCurrentImage(false, false));
-    EXPECT_EQ(headline(), "✓ Detected 0 line(s) + 1 QR (1 ms)");
+    EXPECT_EQ(headline(), "✓ Detected 0 lines + 1 QR (1 ms)");
 
     vm.loadCapturedImage(pageWith({}, {}), "Blank", false);
     run(vm.runOCROnCurrentImage(true, true));

@@ -147,7 +147,7 @@ TEST_F(CaptureCommandsTest, AColourFromTheBarGivesFocusBackAndAColourFromThePick
     ui.captureBar.outcome.resolve(picked);
     run(vm.openMacStyleCaptureBar());
     EXPECT_EQ(engines.clipboard.read("text/plain"), QByteArray("#FF8800"));
-    EXPECT_EQ(vm.toastMessage(), "Copied color #FF8800 — press Ctrl+V to paste");
+    EXPECT_EQ(vm.toastMessage(), "Copied color #FF8800 — Ready for Ctrl+V");
     EXPECT_EQ(ui.windowSystem.activations, std::vector<WId>{other.window});
     EXPECT_FALSE(vm.actionBanner());
     EXPECT_EQ(vm.preferences().lastUsedCaptureTool, QuickCaptureTool::colorPicker);
@@ -163,6 +163,10 @@ TEST_F(CaptureCommandsTest, AColourFromTheBarGivesFocusBackAndAColourFromThePick
     EXPECT_EQ(vm.actionBanner()->actionKey(), "color-picker");
     EXPECT_EQ(vm.actionBanner()->headline(), "✓ Picked Color #00AA11 — Ready for Ctrl+V");
     EXPECT_EQ(ui.windowSystem.activations.size(), 1u) << "the picker does not give the focus back";
+
+    vm.setLanguage(VeskLanguage::tr);
+    run(vm.pickScreenColorInteractive());
+    EXPECT_EQ(vm.toastMessage(), "Renk #00AA11 kopyalandı — Ctrl+V Hazır");
 }
 
 TEST_F(CaptureCommandsTest, AColourTheClipboardRefusesIsNotConfirmed) {

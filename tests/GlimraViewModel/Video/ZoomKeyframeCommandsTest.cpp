@@ -113,6 +113,13 @@ TEST_F(ZoomKeyframeCommandsTest, RegeneratingTakesClicksAtTheMinimumSpacing) {
     EXPECT_EQ(vm.selectedKeyframeID(), vm.zoomKeyframes()[0].id);
     EXPECT_EQ(vm.toastMessage(), "Generated 2 Auto-Zoom keyframes");
     EXPECT_FALSE(vm.toastIsError());
+
+    vm.setRecordedClicks({click(1)});
+    vm.generateKeyframesFromRecordedClicks();
+    EXPECT_EQ(vm.toastMessage(), "Generated 1 Auto-Zoom keyframe");
+    vm.setLanguage(VeskLanguage::tr);
+    vm.generateKeyframesFromRecordedClicks();
+    EXPECT_EQ(vm.toastMessage(), "1 Oto-Yakınlaştırma anahtar karesi oluşturuldu");
 }
 
 } // namespace

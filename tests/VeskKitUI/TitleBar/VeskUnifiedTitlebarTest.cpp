@@ -1,4 +1,7 @@
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <limits>
 
 #include <QApplication>
@@ -9,8 +12,10 @@
 
 #include <gtest/gtest.h>
 
+#include "VeskKitUI/TitleBar/VeskDesktopTitlebarSetting.hpp"
 #include "VeskKitUI/TitleBar/VeskInitialFocusSink.hpp"
 #include "VeskKitUI/TitleBar/VeskTitlebarObserver.hpp"
+#include "VeskKitUI/TitleBar/VeskUnifiedTitlebar.hpp"
 #include "VeskKitUI/TitleBar/VeskUnifiedTitlebarMetrics.hpp"
 #include "VeskKitUI/TitleBar/VeskWindowDragArea.hpp"
 
@@ -138,8 +143,14 @@ TEST(VeskWindowDragAreaTest, DoubleClickFollowsTheSettingAndDragsStartASystemMov
     using Action = VeskWindowDragArea::DoubleClickAction;
     struct Case { std::optional<std::string> setting; Action expected; };
     const Case cases[] = {
-        {"Minimize", Action::minimize}, {"None", Action::none}, {"Maximize", Action::maximize},
-        {std::nullopt, Action::maximize}, {"minimize", Action::maximize}, {"", Action::maximize},
+        {"minimize", Action::minimize},
+        {"none", Action::none},
+        {"toggle-maximize", Action::maximize},
+        {"toggle-maximize-horizontally", Action::maximize},
+        {std::nullopt, Action::maximize},
+        {"lower", Action::none},
+        {"menu", Action::none},
+        {"toggle-shade", Action::none},
     };
     for (const auto& c : cases)
         EXPECT_EQ(VeskWindowDragArea::doubleClickAction(c.setting), c.expected) << c.setting.value_or("(none)");
@@ -150,7 +161,7 @@ TEST(VeskWindowDragAreaTest, DoubleClickFollowsTheSettingAndDragsStartASystemMov
     area->setGeometry(0, 0, 300, 52);
     int moves = 0;
     area->startSystemMove = [&] { ++moves; return true; };
-    area->doubleClickSetting = [] { return std::optional<std::string>("None"); };
+    area->doubleClickSetting = [] { return std::optional<std::string>("none"); };
     window.show();
 
     QTest::mouseClick(area, Qt::LeftButton, {}, QPoint(50, 20));
@@ -167,4 +178,31 @@ TEST(VeskWindowDragAreaTest, DoubleClickFollowsTheSettingAndDragsStartASystemMov
     area->doubleClickSetting = [] { return std::optional<std::string>(); };
     QTest::mouseDClick(area, Qt::LeftButton, {}, QPoint(50, 20));
     EXPECT_TRUE(window.isMaximized() || window.windowState() & Qt::WindowMaximized);
+}
+
+TEST(VeskWindowDragAreaTest, ReadsTheDesktopsOwnDoubleClickSetting) {
+    if (!std::filesystem::exists("/usr/share/glib-2.0/schemas/org.gnome.desktop.wm.preferences.gschema.xml"))
+        GTEST_SKIP() << "the desktop's schema is not installed";
+    // GSettings' key-file store, in this process's own config folder: the
+    // value a user would have set in the desktop's settings.
+    const char* config = std::getenv("XDG_CONFIG_HOME");
+    ASSERT_NE(config, nullptr);
+    const std::filesystem::path folder = std::filesystem::path(config) / "glib-2.0" / "settings";
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder / "keyfile")
+        << "[org/gnome/desktop/wm/preferences]\naction-double-click-titlebar='minimize'\n";
+    setenv("GSETTINGS_BACKEND", "keyfile", 1);
+    EXPECT_EQ(vesk::desktopTitlebarDoubleClickSetting(), std::optional<std::string>("minimize"));
+    EXPECT_EQ(VeskWindowDragArea().doubleClickSetting(), std::optional<std::string>("minimize"));
+}
+
+TEST(VeskUnifiedTitlebarTest, ConfiguringTwiceKeepsOneSinkAndOneObserver) {
+    QWidget window;
+    for (const auto mode : {VeskUnifiedTitlebarMode::unifiedHeader, VeskUnifiedTitlebarMode::fullHeightSidebar}) {
+        VeskTitlebarObserver* first = vesk::installUnifiedTitlebar(window, mode);
+        EXPECT_EQ(vesk::installUnifiedTitlebar(window, mode), first);
+        EXPECT_EQ(first->observedWindow(), &window);
+    }
+    EXPECT_EQ(window.findChildren<VeskInitialFocusSink*>().size(), 1);
+    EXPECT_EQ(window.findChildren<VeskTitlebarObserver*>().size(), 1);
 }
