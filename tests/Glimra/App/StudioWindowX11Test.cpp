@@ -7,8 +7,8 @@
 
 #include "Glimra/App/StudioWindow.hpp"
 #include "GlimraViewModel/StudioFixture.hpp"
-#include "support/EventLoopWait.hpp"
 #include "VeskKitUI/TitleBar/VeskInitialFocusSink.hpp"
+#include "support/EventLoopWait.hpp"
 
 namespace {
 
