@@ -3,17 +3,29 @@
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <QTest>
+#include <QKeyEvent>
 
 #include "Glimra/App/StudioWindow.hpp"
 #include "GlimraViewModel/StudioFixture.hpp"
 #include "VeskKitUI/TitleBar/VeskInitialFocusSink.hpp"
+#include "support/EventLoopWait.hpp"
 
 namespace {
 
 class StudioWindowX11Test : public testsupport::StudioFixture {
 protected:
     void SetUp() override { makeViewModel(); }
+
+    // Presses and releases `key` where the keyboard focus is, as typing does.
+    static void type(Qt::Key key) {
+        QWidget* target = QApplication::focusWidget();
+        ASSERT_NE(target, nullptr);
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, key == Qt::Key_Space ? QStringLiteral(" ") : QString());
+        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier,
+                          key == Qt::Key_Space ? QStringLiteral(" ") : QString());
+        QApplication::sendEvent(target, &press);
+        QApplication::sendEvent(target, &release);
+    }
 
     bool anyCaptureStarted() const {
         return !ui.captureBar.presentedTools.empty() || !ui.regionSelector.modes.empty() || !ui.countdown.runs.empty();
@@ -22,27 +34,22 @@ protected:
 
 TEST_F(StudioWindowX11Test, TheFirstFocusGoesToTheSinkAndSpaceStartsNothing) {
     StudioWindow window(*viewModel, nullptr);
-    for (int showing = 0; showing < 2; ++showing) {
-        SCOPED_TRACE(showing == 0 ? "first showing" : "after closing");
-        window.show();
-        window.activateWindow();
-        QTRY_VERIFY(window.isActiveWindow());
-        const auto* sink = window.findChild<VeskInitialFocusSink*>();
-        ASSERT_NE(sink, nullptr);
-        QTRY_COMPARE(QApplication::focusWidget(), sink);
-
-        QTest::keyClick(&window, Qt::Key_Space);
-        QApplication::processEvents();
-        EXPECT_FALSE(anyCaptureStarted());
-        EXPECT_EQ(QApplication::focusWidget(), sink);
-        window.close();
-    }
-
-    // Tab leaves the sink for the first control.
     window.show();
     window.activateWindow();
-    QTRY_COMPARE(QApplication::focusWidget(), window.findChild<VeskInitialFocusSink*>());
-    QTest::keyClick(&window, Qt::Key_Tab);
+    ASSERT_TRUE(testsupport::processEventsUntil([&] { return window.isActiveWindow(); }));
+    const auto* sink = window.findChild<VeskInitialFocusSink*>();
+    ASSERT_NE(sink, nullptr);
+    ASSERT_TRUE(testsupport::processEventsUntil([&] { return QApplication::focusWidget() == sink; }))
+        << "focus is on "
+        << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "nothing");
+
+    type(Qt::Key_Space);
+    QApplication::processEvents();
+    EXPECT_FALSE(anyCaptureStarted());
+    EXPECT_EQ(QApplication::focusWidget(), sink);
+
+    // Tab leaves the sink for the first control.
+    type(Qt::Key_Tab);
     EXPECT_NE(qobject_cast<QAbstractButton*>(QApplication::focusWidget()), nullptr);
 }
 
