@@ -10,7 +10,7 @@ PACKAGES=(
     qt6-base-dev qt6-base-dev-tools qt6-tools-dev qt6-svg-dev qt6-image-formats-plugins
     # libraries
     nlohmann-json3-dev libicu-dev libexpat1-dev libssl-dev libcurl4-openssl-dev libcpp-httplib-dev
-    libsecret-1-dev qcoro-qt6-dev
+    libsecret-1-dev qcoro-qt6-dev libglib2.0-dev
     # images and vision
     libspng-dev libtiff-dev libheif-dev libraw-dev libexif-dev libgif-dev libimagequant-dev
     libopencv-dev libzxing-dev libtesseract-dev libleptonica-dev
