@@ -99,9 +99,8 @@ TEST_F(FinalisationTest, TheActionsStepsMakeTheStatusBannerAndHUD) {
             EXPECT_FALSE(hud.downloadedFile);
             EXPECT_EQ(vm.actionBanner()->detail(), "Area Capture");
         }
-        // Every slide names its own capture, a stored one by its history entry;
-        // a capture the history could not store has none.
-        EXPECT_EQ(hud.entryID.isNull(), c.historyBlocked);
+        // Every slide names its own capture, a stored one by its history entry.
+        EXPECT_FALSE(hud.entryID.isNull());
         if (!c.historyBlocked) {
             ASSERT_FALSE(vm.historyEntries().empty());
             EXPECT_EQ(hud.entryID, vm.historyEntries().front().id());
