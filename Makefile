@@ -8,6 +8,9 @@ WERROR ?= ON
 export CCACHE_BASEDIR := $(CURDIR)
 export CCACHE_NOHASHDIR := 1
 export CCACHE_MAXSIZE ?= 25G
+# Precompiled headers: ccache must accept them and the freshly written
+# headers of a new clone.
+export CCACHE_SLOPPINESS := pch_defines,time_macros,include_file_mtime,include_file_ctime
 
 .PHONY: all deps configure build run test bench gallery time-ci clean
 
@@ -30,6 +33,7 @@ test: build
 	@scripts/test-env.sh ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
 bench: build
+	@cmake --build $(BUILD) -j $(JOBS) --target glimra-benchmarks
 	@scripts/test-env.sh scripts/run-bench.sh $(BUILD)
 
 # Renders every registered view offscreen and writes the pictures to $(BUILD)/gallery.
