@@ -8,9 +8,6 @@ WERROR ?= ON
 export CCACHE_BASEDIR := $(CURDIR)
 export CCACHE_NOHASHDIR := 1
 export CCACHE_MAXSIZE ?= 25G
-# Precompiled headers: ccache must accept them and the freshly written
-# headers of a new clone.
-export CCACHE_SLOPPINESS := pch_defines,time_macros,include_file_mtime,include_file_ctime
 
 .PHONY: all deps configure build run test bench gallery time-ci clean
 
