@@ -5,7 +5,8 @@
 // 20 with p50/p95 (target 150 ms) and the stage times the timing line
 // reports; once with no quick HUD on screen, once with the previous capture's
 // HUD still showing. Needs an X display and a session bus
-// (scripts/test-env.sh).
+// (scripts/test-env.sh). The machine's load averages are printed beside the
+// figures: on a shared machine the medians move with it.
 
 #include <poll.h>
 #include <sys/inotify.h>
@@ -238,6 +239,16 @@ bool dismissHUD(const Launch& launch) {
     return waitUntil([&] { return launch.visibleWindows().empty(); }, kHUDGoneLimitMs);
 }
 
+// The machine's load averages (1, 5 and 15 minutes): the bench shares it.
+std::string loadAverages() {
+    std::ifstream in("/proc/loadavg");
+    double one = 0, five = 0, fifteen = 0;
+    in >> one >> five >> fifteen;
+    char text[64];
+    std::snprintf(text, sizeof text, "%.2f %.2f %.2f", one, five, fifteen);
+    return text;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -249,6 +260,7 @@ int main(int argc, char** argv) {
     // The HUD opens in the corner of the pointer's screen; keep the pointer off it.
     runTool(QStringLiteral("xdotool"), {"mousemove", "960", "540"});
 
+    const std::string loadBefore = loadAverages();
     Launch launch;
     if (!waitUntil([] {
             return runTool(QStringLiteral("xdotool"), {"search", "--onlyvisible", "--name", "^Glimra Capture Bar$"})
@@ -307,5 +319,7 @@ int main(int argc, char** argv) {
     }
     report("Full-screen capture, Ctrl+Alt+1, 1920x1080, no HUD on screen", clear);
     report("Full-screen capture, Ctrl+Alt+1, 1920x1080, previous HUD on screen", overHUD);
+    std::printf("Machine load (1, 5, 15 min): %s before, %s after, on %u cores\n", loadBefore.c_str(),
+                loadAverages().c_str(), std::thread::hardware_concurrency());
     return 0;
 }

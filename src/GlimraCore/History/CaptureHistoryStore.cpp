@@ -43,6 +43,9 @@ constexpr int kNameAttempts = 16;
 constexpr std::uintmax_t kMaxIndexBytes = 16u * 1024u * 1024u;
 constexpr unsigned kFileMode = 0600;
 constexpr unsigned kExportFileMode = 0644;
+// zlib level of the screenshots' PNG files: the fastest whose files stay
+// within 5 % of level 6's on screen captures (docs/history.md).
+constexpr int kScreenshotPNGLevel = 4;
 // The part file exportEntry copies into beside its destination.
 constexpr const char* kExportPartSuffix = ".part";
 
@@ -375,7 +378,7 @@ CaptureHistoryEntry CaptureHistoryStore::saveImage(const QImage& image, const st
     if (image.isNull()) throw GlimraError::invalidImage();
     std::string png;
     try {
-        png = veskimage::encodePNG(image);
+        png = veskimage::encodePNG(image, {.compressionLevel = kScreenshotPNGLevel});
     } catch (const std::exception&) {
         throw GlimraError::exportFailed("Unable to finalize PNG encoding.");
     }

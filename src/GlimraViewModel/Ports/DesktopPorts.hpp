@@ -66,5 +66,7 @@ public:
 class SoundPort {
 public:
     virtual ~SoundPort() = default;
+    // Called on the GUI thread during a capture: starts the sound and returns
+    // without waiting for the sound system.
     virtual void playCaptureSound() = 0;
 };

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
-#include <thread>
 
+#include "Platform/Capture/X11RepaintWatch.hpp"
 #include "Platform/X11/X11Connection.hpp"
 #include "Platform/X11/X11WindowProperties.hpp"
 
@@ -16,9 +16,6 @@ constexpr std::chrono::milliseconds kUnmapTimeout{1000};
 constexpr std::chrono::milliseconds kMapTimeout{1000};
 // How long the window manager gets to restack and refocus as asked.
 constexpr std::chrono::milliseconds kSettleTimeout{500};
-// Windows uncovered by the hidden ones repaint on their own clock; the root
-// background is immediate, application windows take a moment.
-constexpr std::chrono::milliseconds kRepaintSettle{40};
 constexpr int kMaxTreeDepth = 16;
 // EWMH: requests that come from a pager, which the user drives.
 constexpr std::uint32_t kSourcePager = 2;
@@ -76,19 +73,27 @@ X11WindowHider::X11WindowHider(X11Connection& connection, const std::vector<std:
         selectEvents(c, entry.window, XCB_EVENT_MASK_STRUCTURE_NOTIFY);
         if (entry.topLevel != entry.window) selectEvents(c, entry.topLevel, XCB_EVENT_MASK_STRUCTURE_NOTIFY);
     }
+    std::vector<xcb_window_t> topLevels;
+    for (const auto& entry : hidden_)
+        if (std::find(topLevels.begin(), topLevels.end(), entry.topLevel) == topLevels.end())
+            topLevels.push_back(entry.topLevel);
+    X11RepaintWatch repaint(connection_, topLevels);
     for (const auto& entry : hidden_) xcb_unmap_window(c, entry.window);
 
-    const auto handle = [this](const xcb_generic_event_t& event) {
+    const auto handle = [this, &repaint](const xcb_generic_event_t& event) {
+        repaint.handle(event);
         const auto type = event.response_type & 0x7F;
         xcb_window_t gone = XCB_WINDOW_NONE;
         if (type == XCB_UNMAP_NOTIFY)
             gone = reinterpret_cast<const xcb_unmap_notify_event_t&>(event).window;
         else if (type == XCB_DESTROY_NOTIFY)
             gone = reinterpret_cast<const xcb_destroy_notify_event_t&>(event).window;
+        if (gone == XCB_WINDOW_NONE) return;
         for (auto& entry : hidden_) {
             if (gone == entry.window) entry.windowGone = true;
             if (gone == entry.topLevel) entry.topLevelGone = true;
         }
+        repaint.topLevelGone(gone);
     };
     const auto allGone = [this] {
         return std::all_of(hidden_.begin(), hidden_.end(), [](const Hidden& h) {
@@ -96,7 +101,8 @@ X11WindowHider::X11WindowHider(X11Connection& connection, const std::vector<std:
         });
     };
     connection_.waitForEvents(handle, allGone, kUnmapTimeout);
-    std::this_thread::sleep_for(kRepaintSettle);
+    // What was below has to be on the screen again before the grab.
+    repaint.waitForRepaint();
 }
 
 X11WindowHider::~X11WindowHider() { restore(); }

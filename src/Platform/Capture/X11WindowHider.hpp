@@ -1,7 +1,8 @@
 #pragma once
 // Takes the application's own windows off the screen for the time of a grab:
 // the constructor unmaps every given window that is showing and waits until
-// the server (and the window manager, for framed windows) has taken it away;
+// the server (and the window manager, for framed windows) has taken it away
+// and what it covered is drawn again (X11RepaintWatch);
 // the destructor maps them again and waits until they are back. X11 without a
 // compositor keeps no hidden contents, so hiding is the only way to leave
 // them out of the pixels.

@@ -1,7 +1,9 @@
 // A separate process owning solid-coloured, titled windows for the capture
 // tests. Each argument describes one window:
 //   title|instance|class|x|y|width|height|rrggbb[|type]
-// ("-" for no title; type "dock" marks a panel). Once every window is mapped
+// ("-" for no title; type "dock" marks a panel, "late:<ms>" a window without
+// a background that draws itself that long after each exposure, as a slow
+// client does). Once every window is mapped
 // and painted it prints "ready" and the window ids on one line, then keeps
 // painting, and prints "key <window> <keycode>" for each key pressed in one
 // of its windows, until its standard input closes.
@@ -10,9 +12,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,7 +29,10 @@ struct WindowPlan {
     int x = 0, y = 0, width = 0, height = 0;
     std::uint32_t colour = 0;
     bool hasTitle = true;
+    int lateMs = 0;
 };
+
+using Clock = std::chrono::steady_clock;
 
 std::vector<std::string> split(const std::string& text, char separator) {
     std::vector<std::string> parts;
@@ -77,6 +84,7 @@ int main(int argc, char** argv) {
         plan.height = std::atoi(parts[6].c_str());
         plan.colour = std::uint32_t(std::strtoul(parts[7].c_str(), nullptr, 16));
         if (parts.size() > 8) plan.type = parts[8];
+        if (plan.type.rfind("late:", 0) == 0) plan.lateMs = std::atoi(plan.type.c_str() + 5);
         plans.push_back(plan);
     }
 
@@ -93,11 +101,12 @@ int main(int argc, char** argv) {
     std::vector<xcb_gcontext_t> contexts;
     for (const auto& plan : plans) {
         const xcb_window_t w = xcb_generate_id(c);
-        const std::uint32_t values[] = {plan.colour, XCB_EVENT_MASK_EXPOSURE | XCB_EVENT_MASK_STRUCTURE_NOTIFY |
-                                                         XCB_EVENT_MASK_KEY_PRESS};
-        xcb_create_window(c, XCB_COPY_FROM_PARENT, w, screen->root, plan.x, plan.y, plan.width,
-                          plan.height, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual,
-                          XCB_CW_BACK_PIXEL | XCB_CW_EVENT_MASK, values);
+        const std::uint32_t background = plan.lateMs ? std::uint32_t(XCB_BACK_PIXMAP_NONE) : plan.colour;
+        const std::uint32_t values[] = {background, XCB_EVENT_MASK_EXPOSURE | XCB_EVENT_MASK_STRUCTURE_NOTIFY |
+                                                        XCB_EVENT_MASK_KEY_PRESS};
+        xcb_create_window(c, XCB_COPY_FROM_PARENT, w, screen->root, plan.x, plan.y, plan.width, plan.height, 0,
+                          XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual,
+                          (plan.lateMs ? XCB_CW_BACK_PIXMAP : XCB_CW_BACK_PIXEL) | XCB_CW_EVENT_MASK, values);
         if (plan.hasTitle) {
             setText(c, w, netWmName, utf8, plan.title);
             setText(c, w, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, plan.title);
@@ -127,6 +136,8 @@ int main(int argc, char** argv) {
     xcb_flush(c);
 
     std::vector<bool> shown(windows.size(), false);
+    // When each late window draws next.
+    std::vector<std::optional<Clock::time_point>> due(windows.size());
     bool announced = windows.empty();
     if (announced) {
         std::printf("ready\n");
@@ -144,11 +155,27 @@ int main(int argc, char** argv) {
                 const auto* expose = reinterpret_cast<xcb_expose_event_t*>(event);
                 for (std::size_t i = 0; i < windows.size(); ++i) {
                     if (windows[i] != expose->window) continue;
+                    if (plans[i].lateMs) {
+                        if (!due[i]) due[i] = Clock::now() + std::chrono::milliseconds(plans[i].lateMs);
+                        continue;
+                    }
                     paint(c, windows[i], contexts[i], plans[i]);
                     shown[i] = true;
                 }
             }
             std::free(event);
+        }
+        int timeout = 1000;
+        for (std::size_t i = 0; i < windows.size(); ++i) {
+            if (!due[i]) continue;
+            const auto left = std::chrono::ceil<std::chrono::milliseconds>(*due[i] - Clock::now()).count();
+            if (left > 0) {
+                timeout = std::min(timeout, int(left));
+                continue;
+            }
+            paint(c, windows[i], contexts[i], plans[i]);
+            shown[i] = true;
+            due[i].reset();
         }
         xcb_flush(c);
         if (!announced && std::find(shown.begin(), shown.end(), false) == shown.end()) {
@@ -161,7 +188,7 @@ int main(int argc, char** argv) {
             announced = true;
         }
         if (xcb_connection_has_error(c)) return 4;
-        ::poll(fds, 2, 1000);
+        ::poll(fds, 2, timeout);
         if (fds[1].revents & (POLLIN | POLLHUP)) {
             char buffer[64];
             if (::read(STDIN_FILENO, buffer, sizeof buffer) <= 0) break;

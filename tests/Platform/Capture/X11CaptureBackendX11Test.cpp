@@ -236,6 +236,30 @@ TEST(X11CaptureBackend, HidesTheGivenWindowsForTheGrabAndShowsThemAgain) {
     EXPECT_EQ(pixel(again, QPoint(200, 150)), kRed);
 }
 
+// A window without a background keeps the hidden windows' pixels until its
+// client draws, here 80 ms after the exposure: the grab waits for that drawing
+// instead of a fixed time, also under two of ours on top of each other.
+TEST(X11CaptureBackend, WaitsForTheWindowBelowToDrawBeforeTheGrab) {
+    CaptureTestDesktop desktop;
+    desktop.paintRootPattern();
+    CaptureWindowHelper helper({{"Slow", "slow", "GlimraSlow", QRect(200, 200, 400, 300), kTeal, "late:80"}});
+    const auto lower = desktop.createOwnWindow(QRect(260, 260, 200, 150), kRed, "Studio");
+    const auto upper = desktop.createOwnWindow(QRect(380, 300, 150, 150), kOlive, "HUD", /*overrideRedirect=*/true);
+    X11CaptureBackend backend;
+    const QRect area(260, 260, 270, 190);
+    WindowManagerView manager;
+    // Inside the studio's client area, below the decorations.
+    ASSERT_TRUE(manager.waitUntil([&] { return pixel(backend.grab(area, {}), QPoint(60, 80)) == kRed; }));
+
+    const QImage hidden = backend.grab(area, {.showsCursor = false, .hiddenWindows = {lower, upper}});
+    int wrong = 0;
+    for (int y = 0; y < hidden.height(); ++y)
+        for (int x = 0; x < hidden.width(); ++x) wrong += pixel(hidden, QPoint(x, y)) != kTeal;
+    EXPECT_EQ(wrong, 0) << "pixels of the hidden windows stayed in the grab";
+    EXPECT_TRUE(desktop.isViewable(lower));
+    EXPECT_TRUE(desktop.isViewable(upper));
+}
+
 // A window manager takes a window mapped again for a new one, raising it and
 // giving it the focus; ours come back below the window that covered them,
 // and the window that had the focus keeps it.
