@@ -7,7 +7,7 @@
 #include <map>
 #include <set>
 
-#include <QTransform>
+#include <QPolygonF>
 #include <ZXing/ReadBarcode.h>
 #include <opencv2/imgproc.hpp>
 
@@ -59,7 +59,65 @@ struct Candidate {
     std::string text;
     QRect area;  // image pixels, top-left origin
     int rows = 1;
+    QPolygon outline; // the symbol's corners, for matrix codes read whole
 };
+
+// The readers need this much contrast to see anything (the library's
+// binariser treats a smaller spread as one flat tone), so windows and rows
+// with less are not searched.
+constexpr int kMinReadableContrast = 24;
+constexpr int kContrastBlockPixels = 16;
+
+// Lowest and highest grey of each block of a picture, to tell quickly
+// whether a window of it can hold a code.
+class ContrastMap {
+public:
+    explicit ContrastMap(const QImage& gray)
+        : m_columns((gray.width() + kContrastBlockPixels - 1) / kContrastBlockPixels),
+          m_rows((gray.height() + kContrastBlockPixels - 1) / kContrastBlockPixels),
+          m_low(static_cast<std::size_t>(m_columns) * m_rows, 255), m_high(m_low.size(), 0) {
+        for (int y = 0; y < gray.height(); ++y) {
+            const uchar* row = gray.constScanLine(y);
+            const int by = y / kContrastBlockPixels;
+            for (int x = 0; x < gray.width(); ++x) {
+                const std::size_t i = static_cast<std::size_t>(by) * m_columns + x / kContrastBlockPixels;
+                m_low[i] = std::min(m_low[i], row[x]);
+                m_high[i] = std::max(m_high[i], row[x]);
+            }
+        }
+    }
+
+    // Whether the blocks touching `area` (pixels) span too little contrast to hold a code.
+    bool flat(const QRect& area) const {
+        const int x0 = std::max(0, area.left() / kContrastBlockPixels);
+        const int y0 = std::max(0, area.top() / kContrastBlockPixels);
+        const int x1 = std::min(m_columns - 1, area.right() / kContrastBlockPixels);
+        const int y1 = std::min(m_rows - 1, area.bottom() / kContrastBlockPixels);
+        uchar low = 255, high = 0;
+        for (int by = y0; by <= y1; ++by)
+            for (int bx = x0; bx <= x1; ++bx) {
+                const std::size_t i = static_cast<std::size_t>(by) * m_columns + bx;
+                low = std::min(low, m_low[i]);
+                high = std::max(high, m_high[i]);
+            }
+        return high < low + kMinReadableContrast;
+    }
+
+private:
+    int m_columns, m_rows;
+    std::vector<uchar> m_low, m_high;
+};
+
+// Whether row `y` of `view` spans too little contrast to hold a code.
+bool flatRow(const ZXing::ImageView& view, int y) {
+    const uint8_t* p = view.data(0, y);
+    uint8_t low = 255, high = 0;
+    for (int x = 0; x < view.width(); ++x, p += view.pixStride()) {
+        low = std::min(low, *p);
+        high = std::max(high, *p);
+    }
+    return high < low + kMinReadableContrast;
+}
 
 const char* nameOf(ZXing::BarcodeFormat format) {
     for (const auto& s : kSymbologies)
@@ -89,18 +147,24 @@ void addMatrixCodes(const ZXing::ImageView& view, QPoint offset, ZXing::BarcodeF
     hints.setFormats(formats);
     hints.setTryHarder(true);
     hints.setTryRotate(true);
-    for (const auto& r : ZXing::ReadBarcodes(view, hints))
-        if (r.isValid()) out.push_back({r.format(), r.text(), boundsOf(r.position(), offset)});
+    for (const auto& r : ZXing::ReadBarcodes(view, hints)) {
+        if (!r.isValid()) continue;
+        QPolygon outline;
+        for (const auto& p : r.position()) outline << QPoint(p.x, p.y) + offset;
+        out.push_back({r.format(), r.text(), boundsOf(r.position(), offset), 1, outline});
+    }
 }
 
-void addCentredCodesInWindows(const QImage& gray, ZXing::BarcodeFormats formats, std::vector<Candidate>& out) {
+void addCentredCodesInWindows(const QImage& gray, const ContrastMap& contrast, ZXing::BarcodeFormats formats,
+                              std::vector<Candidate>& out) {
     const ZXing::ImageView view = viewOf(gray);
     int size = std::min(gray.width(), gray.height());
     for (int scale = 0; scale < kWindowScales && size >= kSmallestWindowPixels; ++scale, size /= 2) {
         const int step = std::max(size / 3, 1);
         for (int y = 0; y + size <= gray.height(); y += step)
             for (int x = 0; x + size <= gray.width(); x += step)
-                addMatrixCodes(view.cropped(x, y, size, size), QPoint(x, y), formats, out);
+                if (!contrast.flat(QRect(x, y, size, size)))
+                    addMatrixCodes(view.cropped(x, y, size, size), QPoint(x, y), formats, out);
     }
 }
 
@@ -156,15 +220,14 @@ void addCodesAroundBlobs(const QImage& gray, ZXing::BarcodeFormats formats, std:
 }
 
 // Scans rows of `gray`; `toImage` maps a hit (row, first x, last x) back to image pixels.
-template <typename MapBack>
-void scanRows(const QImage& gray, MapBack toImage, std::vector<Candidate>& hits) {
+template <typename MapBack> void scanRows(const ZXing::ImageView& view, MapBack toImage, std::vector<Candidate>& hits) {
     ZXing::DecodeHints hints;
     hints.setFormats(ZXing::BarcodeFormat::Code128 | ZXing::BarcodeFormat::EAN13 | ZXing::BarcodeFormat::EAN8);
     hints.setTryHarder(true);
     hints.setMinLineCount(1);
-    const ZXing::ImageView view = viewOf(gray);
-    for (int y = 0; y < gray.height(); y += kLinearRowStepPixels) {
-        for (const auto& r : ZXing::ReadBarcodes(view.cropped(0, y, gray.width(), 1), hints)) {
+    for (int y = 0; y < view.height(); y += kLinearRowStepPixels) {
+        if (flatRow(view, y)) continue;
+        for (const auto& r : ZXing::ReadBarcodes(view.cropped(0, y, view.width(), 1), hints)) {
             if (!r.isValid()) continue;
             const QRect row = boundsOf(r.position(), QPoint());
             const QRect area = toImage(y, row.left(), row.right());
@@ -172,7 +235,7 @@ void scanRows(const QImage& gray, MapBack toImage, std::vector<Candidate>& hits)
                 return c.format == r.format() && c.text == r.text();
             });
             if (it == hits.end()) {
-                hits.push_back({r.format(), r.text(), area});
+                hits.push_back({r.format(), r.text(), area, 1, {}});
             } else {
                 it->area = it->area.united(area);
                 ++it->rows;
@@ -188,17 +251,19 @@ void keepSeenOnEnoughRows(std::vector<Candidate>& hits, std::vector<Candidate>& 
 
 void addUprightLinearCodes(const QImage& gray, std::vector<Candidate>& out) {
     std::vector<Candidate> hits;
-    scanRows(gray, [](int row, int x0, int x1) { return QRect(QPoint(x0, row), QPoint(x1, row)); }, hits);
+    scanRows(
+        viewOf(gray), [](int row, int x0, int x1) { return QRect(QPoint(x0, row), QPoint(x1, row)); }, hits);
     keepSeenOnEnoughRows(hits, out);
 }
 
-// Codes standing on their side: rows of the image turned clockwise, whose
-// pixel (x', y') is the image's (y', h - 1 - x').
+// Codes standing on their side: rows of the image turned clockwise (a view,
+// nothing is copied), whose pixel (x', y') is the image's (y', h - 1 - x').
 void addSidewaysLinearCodes(const QImage& gray, std::vector<Candidate>& out) {
     std::vector<Candidate> hits;
     const int h = gray.height();
-    scanRows(gray.transformed(QTransform().rotate(90)),
-             [h](int row, int x0, int x1) { return QRect(QPoint(row, h - 1 - x1), QPoint(row, h - 1 - x0)); }, hits);
+    scanRows(
+        viewOf(gray).rotated(90),
+        [h](int row, int x0, int x1) { return QRect(QPoint(row, h - 1 - x1), QPoint(row, h - 1 - x0)); }, hits);
     keepSeenOnEnoughRows(hits, out);
 }
 
@@ -207,31 +272,78 @@ QRectF normalisedBottomLeft(const QRect& area, int width, int height) {
     return QRectF(area.left() / w, 1.0 - (area.bottom() + 1) / h, area.width() / w, area.height() / h);
 }
 
-
-
-// The four searches of one picture. They are independent, run side by side,
-// and their results are taken in a fixed order, so the outcome does not
+// The costly searches of one picture, for what the whole-picture read left:
+// small Aztec and Data Matrix symbols off the middle and linear codes. They
+// are independent, run side by side, and their results are taken in a fixed
+// order (windows, upright rows, sideways rows), so the outcome does not
 // depend on timing.
-std::vector<Candidate> searchAll(const QImage& gray) {
-    std::array<std::vector<Candidate>, 4> parts;
-    std::array<std::future<void>, 3> running = {
-        std::async(std::launch::async,
-                   [&] {
-                       const auto formats = ZXing::BarcodeFormat::Aztec | ZXing::BarcodeFormat::DataMatrix;
-                       addCentredCodesInWindows(gray, formats, parts[1]);
-                       addCodesAroundBlobs(gray, formats, parts[1]);
-                   }),
-        std::async(std::launch::async, [&] { addUprightLinearCodes(gray, parts[2]); }),
-        std::async(std::launch::async, [&] { addSidewaysLinearCodes(gray, parts[3]); }),
+std::vector<Candidate> searchRest(const QImage& gray) {
+    const ContrastMap contrast(gray);
+    std::array<std::vector<Candidate>, 3> parts;
+    std::array<std::future<void>, 2> running = {
+        std::async(std::launch::async, [&] { addUprightLinearCodes(gray, parts[1]); }),
+        std::async(std::launch::async, [&] { addSidewaysLinearCodes(gray, parts[2]); }),
     };
-    addMatrixCodes(viewOf(gray), QPoint(),
-                   ZXing::BarcodeFormat::QRCode | ZXing::BarcodeFormat::Aztec | ZXing::BarcodeFormat::DataMatrix |
-                       ZXing::BarcodeFormat::PDF417,
-                   parts[0]);
+    const auto formats = ZXing::BarcodeFormat::Aztec | ZXing::BarcodeFormat::DataMatrix;
+    addCentredCodesInWindows(gray, contrast, formats, parts[0]);
+    addCodesAroundBlobs(gray, formats, parts[0]);
     for (auto& search : running) search.get();
     std::vector<Candidate> candidates;
     for (auto& part : parts)
         for (auto& c : part) candidates.push_back(std::move(c));
+    return candidates;
+}
+
+// How much a symbol's outline is grown about its centre before it is painted
+// over, so no module at its rim is left behind.
+constexpr double kCoverGrowth = 1.15;
+constexpr int kCoverMarginPixels = 2;
+
+// Paints the symbols read so far over with the grey around them (the median
+// along a ring just outside each), so the costly searches find nothing left
+// to do there.
+void coverSymbols(QImage& gray, const std::vector<Candidate>& symbols) {
+    cv::Mat image(gray.height(), gray.width(), CV_8U, gray.bits(), static_cast<size_t>(gray.bytesPerLine()));
+    for (const auto& symbol : symbols) {
+        if (symbol.outline.size() < 3) continue;
+        const QPointF centre = QPolygonF(symbol.outline).boundingRect().center();
+        std::vector<cv::Point> grown;
+        for (const QPoint& p : symbol.outline) {
+            const QPointF away = QPointF(p) - centre;
+            const double length = std::hypot(away.x(), away.y());
+            const QPointF q = centre + away * (kCoverGrowth + (length > 0 ? kCoverMarginPixels / length : 0));
+            grown.emplace_back(static_cast<int>(std::lround(q.x())), static_cast<int>(std::lround(q.y())));
+        }
+        const cv::Rect box = cv::boundingRect(grown) & cv::Rect(0, 0, image.cols, image.rows);
+        if (box.empty()) continue;
+        std::vector<uchar> ring;
+        for (int x = box.x; x < box.x + box.width; ++x) {
+            ring.push_back(image.at<uchar>(box.y, x));
+            ring.push_back(image.at<uchar>(box.y + box.height - 1, x));
+        }
+        for (int y = box.y; y < box.y + box.height; ++y) {
+            ring.push_back(image.at<uchar>(y, box.x));
+            ring.push_back(image.at<uchar>(y, box.x + box.width - 1));
+        }
+        std::nth_element(ring.begin(), ring.begin() + static_cast<std::ptrdiff_t>(ring.size() / 2), ring.end());
+        std::vector<cv::Point> hull;
+        cv::convexHull(grown, hull);
+        cv::fillConvexPoly(image, hull, cv::Scalar(ring[ring.size() / 2]));
+    }
+}
+
+// One picture: first the whole-picture read, which finds codes of every
+// kind that stand clear (the common case, and quick); then the costly
+// searches on the rest, with what was read painted over.
+std::vector<Candidate> searchAll(const QImage& gray, QImage& rest) {
+    std::vector<Candidate> candidates;
+    addMatrixCodes(viewOf(gray), QPoint(),
+                   ZXing::BarcodeFormat::QRCode | ZXing::BarcodeFormat::Aztec | ZXing::BarcodeFormat::DataMatrix |
+                       ZXing::BarcodeFormat::PDF417,
+                   candidates);
+    rest = gray;
+    coverSymbols(rest, candidates);
+    for (auto& c : searchRest(rest)) candidates.push_back(std::move(c));
     return candidates;
 }
 
@@ -360,14 +472,18 @@ std::vector<DetectedBarcodePayload> QRCodeDetectorService::detect(const QImage& 
     if (image.isNull()) return found;
     const QImage gray = image.convertToFormat(QImage::Format_Grayscale8);
 
-    std::vector<Candidate> candidates = searchAll(gray);
+    QImage rest;
+    std::vector<Candidate> candidates = searchAll(gray, rest);
     if (darkShare(gray) >= kMinDarkShare) {
-        QImage negative = gray;
+        QImage negative = rest;
         negative.invertPixels();
-        for (auto& c : searchAll(negative)) candidates.push_back(std::move(c));
+        QImage negativeRest;
+        for (auto& c : searchAll(negative, negativeRest)) candidates.push_back(std::move(c));
+        rest = negativeRest;
+        rest.invertPixels();
     }
-    for (const double angle : turnedAngles(gray))
-        for (auto& c : searchTurned(gray, angle)) candidates.push_back(std::move(c));
+    for (const double angle : turnedAngles(rest))
+        for (auto& c : searchTurned(rest, angle)) candidates.push_back(std::move(c));
 
     std::set<std::string> reported;
     for (const auto& c : candidates) {

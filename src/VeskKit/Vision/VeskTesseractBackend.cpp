@@ -41,16 +41,27 @@ struct EngineSlot {
 
 thread_local std::vector<EngineSlot> t_engines;
 
-tesseract::TessBaseAPI& engineFor(const std::string& dataDir, const std::string& languages) {
-    // The recogniser's OpenMP regions spin-wait for helper threads; on a busy
-    // machine that costs a hundred times the work itself. Dynamic teams shrink
-    // to the idle cores (its regions name their own team size, which only this
-    // caps), and regions without a size run on the calling thread.
+// The recogniser's OpenMP regions spin-wait for helper threads; on a busy
+// machine that costs a hundred times the work itself. Dynamic teams shrink
+// to the idle cores (its regions name their own team size, which only this
+// caps), and regions without a size run on the calling thread. The settings
+// belong to the calling thread.
+void limitOpenMP() {
     omp_set_dynamic(1);
     omp_set_num_threads(1);
-    const std::string key = dataDir + "|" + languages;
+}
+
+std::string engineKey(const std::string& dataDir, const std::string& languages) { return dataDir + "|" + languages; }
+
+tesseract::TessBaseAPI* cachedEngine(const std::string& key) {
     for (auto& slot : t_engines)
-        if (slot.key == key) return *slot.api;
+        if (slot.key == key) return slot.api.get();
+    return nullptr;
+}
+
+// A started engine; any thread may start one for another to keep and use.
+std::unique_ptr<tesseract::TessBaseAPI> startEngine(const std::string& dataDir, const std::string& languages) {
+    limitOpenMP();
     auto api = std::make_unique<tesseract::TessBaseAPI>();
     // The recogniser's notes ("Empty page!!", diacritics counts) would land on stderr.
     api->SetVariable("debug_file", "/dev/null");
@@ -60,9 +71,20 @@ tesseract::TessBaseAPI& engineFor(const std::string& dataDir, const std::string&
     api->SetPageSegMode(tesseract::PSM_AUTO);
     // The page comes with dark text already; trying each line inverted only costs time.
     api->SetVariable("tessedit_do_invert", "0");
+    return api;
+}
+
+tesseract::TessBaseAPI& keepEngine(const std::string& key, std::unique_ptr<tesseract::TessBaseAPI> api) {
     if (t_engines.size() >= kMaxEnginesPerThread) t_engines.erase(t_engines.begin());
     t_engines.push_back({key, std::move(api)});
     return *t_engines.back().api;
+}
+
+tesseract::TessBaseAPI& engineFor(const std::string& dataDir, const std::string& languages) {
+    limitOpenMP();
+    const std::string key = engineKey(dataDir, languages);
+    if (auto* api = cachedEngine(key)) return *api;
+    return keepEngine(key, startEngine(dataDir, languages));
 }
 
 void reportSkipped(const std::vector<std::string>& tags) {
@@ -201,13 +223,20 @@ VeskOCRResult VeskTesseractBackend::performRecognition(const QImage& image, cons
     std::string joined;
     for (const auto& name : vesk::vision::recognitionOrder(selection.dataNames))
         joined += (joined.empty() ? "" : "+") + name;
-    tesseract::TessBaseAPI& api = engineFor(dataDir.string(), joined);
+    // Starting an engine (loading each language's model) takes longer than
+    // preparing the page, so a new one starts on its own thread meanwhile.
+    limitOpenMP();
+    const std::string key = engineKey(dataDir.string(), joined);
+    tesseract::TessBaseAPI* cached = cachedEngine(key);
+    std::future<std::unique_ptr<tesseract::TessBaseAPI>> starting;
+    if (!cached) starting = std::async(std::launch::async, startEngine, dataDir.string(), joined);
 
     VeskOCRPreparationSettings settings;
     const bool accurate = level == VeskRecognitionLevel::accurate;
     settings.targetCapHeightPx = accurate ? kAccurateCapHeightPx : kFastCapHeightPx;
     settings.maxScale = accurate ? kAccurateMaxScale : kFastMaxScale;
     const VeskOCRPreparedImage prepared = vesk::vision::prepareForRecognition(image, settings);
+    tesseract::TessBaseAPI& api = cached ? *cached : keepEngine(key, starting.get());
 
     const int threads = std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, kMaxBandThreads);
     const auto bands = vesk::vision::splitIntoBands(prepared.page, threads, kMinBandRows);

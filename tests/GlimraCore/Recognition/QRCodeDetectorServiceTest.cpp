@@ -200,3 +200,50 @@ TEST(QRCodeDetector, ReadsTurnedLinearAndStackedCodes) {
         }
     }
 }
+
+namespace {
+
+// `code` with its dark and light modules in the given greys.
+QImage toned(const QImage& code, int dark, int light) {
+    QImage out = code;
+    for (int y = 0; y < out.height(); ++y)
+        for (int x = 0; x < out.width(); ++x)
+            out.setPixel(x, y, qGray(code.pixel(x, y)) < 128 ? qRgb(dark, dark, dark) : qRgb(light, light, light));
+    return out;
+}
+
+} // namespace
+
+TEST(QRCodeDetector, ReadsSmallCodesBesideOneReadAtOnceAndFaintOnes) {
+    // A large QR code is read from the whole picture and painted over before
+    // the window and blob searches; a small Aztec or Data Matrix symbol just
+    // beside it must survive that, and a faint one must not pass for flat.
+    const QImage qr = codeImage(ZXing::BarcodeFormat::QRCode, "https://example.org/big", 320, 320);
+    const QImage aztec = codeImage(ZXing::BarcodeFormat::Aztec, "small aztec", 100, 100);
+    const QImage matrix = codeImage(ZXing::BarcodeFormat::DataMatrix, "small matrix payload 42", 100, 100);
+    struct Case {
+        QImage small;
+        QPoint at;
+        const char* text;
+        bool withQR;
+    };
+    const Case cases[] = {
+        {aztec, {800 + 320 + 4, 420}, "small aztec", true},
+        {matrix, {800 - 100 - 4, 420 + 220}, "small matrix payload 42", true},
+        {aztec, {800 + 110, 420 - 100 - 4}, "small aztec", true},
+        {toned(aztec, 150, 190), {1700, 90}, "small aztec", false},
+    };
+    for (const auto& c : cases) {
+        QImage canvas(1920, 1080, QImage::Format_RGBA8888_Premultiplied);
+        canvas.fill(qRgb(240, 242, 245));
+        QPainter painter(&canvas);
+        if (c.withQR) painter.drawImage(QPoint(800, 420), qr);
+        painter.drawImage(c.at, c.small);
+        painter.end();
+        auto found = payloads(canvas);
+        std::sort(found.begin(), found.end());
+        std::vector<std::string> expected{c.text};
+        if (c.withQR) expected.insert(expected.begin(), "https://example.org/big");
+        EXPECT_EQ(found, expected) << c.text << " at " << c.at.x() << "," << c.at.y();
+    }
+}
