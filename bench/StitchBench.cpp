@@ -1,14 +1,21 @@
 // Stitching ten 1920×1080 frames of a scrolling capture into one tall image:
 // once with steps the registration hint confirms, once with steps past half a
-// frame, where the hint wraps around and the own search decides.
+// frame, where the hint wraps around and the own search decides. Then the
+// stitch page's preview of a 1440×50000 and a 3000×20000 result on a screen
+// at device-pixel ratio 2: the GUI thread's longest block and the peak
+// memory's rise until the picture is shown.
 #include <cstdlib>
 #include <random>
 #include <vector>
 
+#include <QApplication>
 #include <QPainter>
+#include <QThreadPool>
 #include <benchmark/benchmark.h>
 
+#include "Glimra/Stitch/StitchedPreviewPane.hpp"
 #include "GlimraCore/Stitch/ScrollingStitchService.hpp"
+#include "support/GUIThreadProbe.hpp"
 
 namespace {
 
@@ -76,4 +83,52 @@ void BM_Stitch(benchmark::State& state, int firstStep, int stepGrowth) {
 BENCHMARK_CAPTURE(BM_Stitch, tenFramesHintedSteps, 320, 40)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Stitch, tenFramesStepsPastHalf, 600, 100)->Unit(benchmark::kMillisecond);
 
+void BM_PreviewPane(benchmark::State& state) {
+    QImage result(int(state.range(0)), int(state.range(1)), QImage::Format_RGBA8888_Premultiplied);
+    result.fill(QColor(40, 120, 200));
+    StitchedPreviewPane pane({}, {});
+    pane.resize(900, 800);
+    pane.show();
+    QApplication::processEvents();
+    double longestBlock = 0;
+    double peakGrowth = 0;
+    for (auto _ : state) {
+        // A new result each time (a detached copy), as after each stitch.
+        QImage shown = result.copy();
+        StitchedPreviewPane::State s;
+        s.preview = shown;
+        s.resultPixels = shown.size();
+        const auto cost = benchsupport::measureGUIThreadCost(
+            [&] {
+                pane.setState(s);
+                pane.picture()->repaint();
+            },
+            [&] {
+                QThreadPool::globalInstance()->waitForDone(0);
+                return QThreadPool::globalInstance()->activeThreadCount() == 0;
+            });
+        QApplication::processEvents();
+        longestBlock = std::max(longestBlock, cost.longestBlockMilliseconds);
+        peakGrowth = std::max(peakGrowth, cost.peakGrowthMegabytes);
+        state.PauseTiming();
+        pane.setState({});
+        QApplication::processEvents();
+        state.ResumeTiming();
+    }
+    state.counters["guiBlockMs"] = longestBlock;
+    state.counters["peakRiseMB"] = peakGrowth;
+}
+BENCHMARK(BM_PreviewPane)->Args({1440, 50000})->Args({3000, 20000})->Iterations(3)->Unit(benchmark::kMillisecond);
+
 } // namespace
+
+int main(int argc, char** argv) {
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    setenv("QT_SCALE_FACTOR", "2", 1);
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

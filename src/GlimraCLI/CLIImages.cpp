@@ -16,8 +16,8 @@
 #include "GlimraCore/Clipboard/SmartClipboardService.hpp"
 #include "GlimraCore/Model/GlimraError.hpp"
 #include "GlimraCore/Render/AnnotationAndBeautifyRenderer.hpp"
+#include "GlimraCore/Render/PictureFileReader.hpp"
 #include "VeskImageCore/Codec/HeifCodec.hpp"
-#include "VeskImageCore/Codec/ImageFileDecoder.hpp"
 #include "VeskImageCore/Codec/RawDecoder.hpp"
 #include "VeskImageCore/ImagePixels.hpp"
 #include "VeskKit/Localization/VeskText.hpp"
@@ -131,38 +131,28 @@ BeautifyStyle toolBeautifyStyle(bool showWindowChrome) {
 
 namespace {
 
-// Room for 16-bit images, which Qt decodes at eight bytes a pixel.
-constexpr std::int64_t kDecodedBytesPerPixel = 8;
-constexpr std::int64_t kMegabyte = 1024 * 1024;
-constexpr double kMegapixel = 1'000'000.0;
-
-std::string megapixels(std::int64_t pixels) {
-    return std::to_string(static_cast<std::int64_t>(std::ceil(static_cast<double>(pixels) / kMegapixel)));
-}
-
-[[noreturn]] void refuseSize(std::int64_t width, std::int64_t height, std::int64_t maxPixels) {
-    const std::string size = std::to_string(width) + "\u00D7" + std::to_string(height);
-    const std::string declared = megapixels(width * height);
-    const std::string limit = megapixels(maxPixels);
-    throw CLIFailure(vesk::veskText("The image is too large: " + size + " pixels (" + declared +
-                                  " megapixels); this command reads at most " + limit + " megapixels.",
-                              "G\u00F6r\u00FCnt\u00FC \u00E7ok b\u00FCy\u00FCk: " + size + " piksel (" + declared +
-                                  " megapiksel); bu komut en fazla " + limit + " megapiksel okur."));
+[[noreturn]] void refuseSize(const PictureTooLargeError& error) {
+    const QSize size = error.declaredSize();
+    const std::string pixels = std::to_string(size.width()) + "\u00D7" + std::to_string(size.height());
+    const std::string declared = megapixelsText(std::int64_t(size.width()) * size.height());
+    const std::string limit = megapixelsText(error.maxPixels());
+    throw CLIFailure(vesk::veskText("The image is too large: " + pixels + " pixels (" + declared +
+                                        " megapixels); this command reads at most " + limit + " megapixels.",
+                                    "G\u00F6r\u00FCnt\u00FC \u00E7ok b\u00FCy\u00FCk: " + pixels + " piksel (" +
+                                        declared + " megapiksel); bu komut en fazla " + limit + " megapiksel okur."));
 }
 
 } // namespace
 
 QImage loadImage(const std::filesystem::path& file, std::int64_t maxPixels) {
     checkReadableFile(file);
-    // The header is read first, so a small file declaring a huge image costs nothing.
-    if (const auto declared = veskimage::declaredImageSize(file);
-        declared && std::int64_t(declared->width()) * declared->height() > maxPixels)
-        refuseSize(declared->width(), declared->height(), maxPixels);
-    veskimage::DecodeLimits limits;
-    limits.maxPixels = maxPixels;
-    limits.allocationLimitMegabytes = static_cast<int>(maxPixels * kDecodedBytesPerPixel / kMegabyte + 1);
-    const LibraryStderrSilenced quiet;
-    const QImage image = veskimage::decodeImageFile(file, limits);
+    QImage image;
+    try {
+        const LibraryStderrSilenced quiet;
+        image = decodePictureFile(file, maxPixels);
+    } catch (const PictureTooLargeError& error) {
+        refuseSize(error);
+    }
     if (image.isNull()) throw undecodable(file);
     return image;
 }

@@ -12,6 +12,7 @@
 
 #include "GlimraCLI/CLIArguments.hpp"
 #include "GlimraCore/Model/BeautifyStyle.hpp"
+#include "GlimraCore/Render/PictureFileReader.hpp"
 
 namespace glimra::cli {
 
@@ -33,7 +34,7 @@ void checkMediaFile(const std::filesystem::path& file, bool gif);
 // its memory bound (1 GB). Commands that keep the full image (redact,
 // beautify, copy) hold several copies of it; recognition (qr, ocr) scales a
 // larger input down to a working copy first and lets the decoded one go.
-inline constexpr std::int64_t kImageCommandMaxPixels = 40'000'000;
+inline constexpr std::int64_t kImageCommandMaxPixels = kPictureFileMaxPixels;
 inline constexpr std::int64_t kRecognitionInputMaxPixels = 64'000'000;
 inline constexpr std::int64_t kRecognitionMaxPixels = 16'000'000;
 

@@ -492,9 +492,11 @@ public:
 
     // Image export, clipboard and sharing.
     QCoro::Task<> openMediaPanel();
-    void openDroppedMediaURL(const std::filesystem::path& url);
+    // A picture is read on the pool; a file that can't be opened (too large,
+    // not a picture) is reported.
+    QCoro::Task<> openDroppedMediaURL(std::filesystem::path url);
     // A dropped URL that is not a local file is refused.
-    void openDroppedMediaURL(const QUrl& url);
+    QCoro::Task<> openDroppedMediaURL(QUrl url);
     QCoro::Task<> exportCurrentImage();
     void copyRenderedImageToClipboard(std::optional<bool> includeBeautify = std::nullopt);
     void pasteImageFromClipboardIntoStudio();
@@ -527,10 +529,12 @@ public:
     // History.
     HistoryList filteredHistoryEntries() const;
     std::int64_t totalHistorySizeBytes() const;
-    void openHistoryEntry(const CaptureHistoryEntry& entry);
-    void copyHistoryEntryToClipboard(const CaptureHistoryEntry& entry);
+    // Edit, Ctrl+V and pin read the entry's picture on the pool and report a
+    // file that can't be opened.
+    QCoro::Task<> openHistoryEntry(CaptureHistoryEntry entry);
+    QCoro::Task<> copyHistoryEntryToClipboard(CaptureHistoryEntry entry);
     void shareHistoryEntry(const CaptureHistoryEntry& entry);
-    void pinHistoryEntry(const CaptureHistoryEntry& entry);
+    QCoro::Task<> pinHistoryEntry(CaptureHistoryEntry entry);
     void revealHistoryEntry(const CaptureHistoryEntry& entry);
     void clearAllHistory();
 
@@ -762,7 +766,12 @@ private:
     // What the video studio copies and shares: its video's last export, else the video.
     OptionalPath videoStudioMediaFile() const;
     QCoro::Task<> loadVideoFile(std::filesystem::path url, bool announce);
-    bool loadImageFile(const std::filesystem::path& url, bool reportErrors, const std::string& loadedText);
+    // The picture of an opened file, decoded on the pool within the open cap
+    // (glimra::decodePictureFile); null, with the error shown, when it can't be read.
+    QCoro::Task<QImage> readPictureFile(std::filesystem::path file);
+    // Reads the file, then shows it in the editor unless a newer open started
+    // meanwhile; `loadedText` is the toast of a success.
+    QCoro::Task<> openPictureFile(std::filesystem::path file, QString title, std::optional<std::string> loadedText);
     void pinImage(const QImage& image, const QString& title);
     void postActionBanner(std::string key, bool isRunning, bool isSuccess, std::string headline,
                           std::optional<std::string> detail = std::nullopt, std::vector<ActionStepRecord> steps = {});
@@ -865,6 +874,9 @@ private:
     bool showVersionLogsSheet_ = false;
     RecordingPhase recordingPhase_ = RecordingPhase::idle;
     quint64 editorGeneration_ = 0;
+    // The latest picture open and history copy; an older one's result is dropped.
+    quint64 pictureOpenSerial_ = 0;
+    quint64 pictureCopySerial_ = 0;
 
     // Not published.
     std::optional<FrontmostApp> lastExternalFrontmostApp_;

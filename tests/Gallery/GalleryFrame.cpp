@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QPainter>
+#include <QThreadPool>
 #include <QVBoxLayout>
 
 #include "VeskKit/UI/VeskProductPalette.hpp"
@@ -29,8 +30,11 @@ void GalleryFrame::showAndSettle() {
         size.setHeight(layout()->totalHeightForWidth(size.width()));
     resize(size);
     show();
-    for (int i = 0; i < 3; ++i)
+    // Pool work a view started (a picture scaled for showing) comes back first.
+    for (int i = 0; i < 3; ++i) {
+        QThreadPool::globalInstance()->waitForDone();
         QApplication::processEvents();
+    }
 }
 
 void GalleryFrame::paintEvent(QPaintEvent*) {

@@ -5,6 +5,7 @@
 
 #include <QMenu>
 #include <QPainter>
+#include <QTemporaryDir>
 #include <QVBoxLayout>
 
 #include "GalleryRegistry.hpp"
@@ -18,6 +19,9 @@
 #include "Glimra/Studio/UnifiedHeaderBar.hpp"
 #include "GlimraCore/History/CaptureThumbnailCache.hpp"
 #include "GlimraViewModel/GlimraStudioViewModel.hpp"
+#include "Platform/Async/DetachedTask.hpp"
+#include "support/EventLoopWait.hpp"
+#include "support/ZeroPNG.hpp"
 #include "support/fakes/FakeUIPorts.hpp"
 #include "support/fakes/TestGlimraServices.hpp"
 
@@ -238,6 +242,40 @@ const gallery::Registration studio("MainStudioView",
                                        {"strip-and-toast", [](VeskLanguage l) { return studioScene(l, false); }},
                                        {"drop-outline", [](VeskLanguage l) { return studioScene(l, true); }},
                                    });
+
+// A dropped file that declares more pixels than the studio opens: the empty
+// editor stays, and the toast names the file and both sizes.
+class RefusedOpenPage : public StudioPage {
+public:
+    explicit RefusedOpenPage(VeskLanguage language) : StudioPage(language) {
+        viewModel->setMode(StudioMode::screenshotEditor);
+        setPage(new MainStudioView(*viewModel));
+        const std::filesystem::path file = folder.filePath("Huge.png").toStdString();
+        testsupport::writeZeroPNG(file, 16384, 16384, 32 * 1024);
+        bool finished = false;
+        auto drop = [](GlimraStudioViewModel& vm, std::filesystem::path dropped, bool& ended) -> QCoro::Task<> {
+            co_await vm.openDroppedMediaURL(std::move(dropped));
+            ended = true;
+        };
+        platform::startDetached(drop(*viewModel, file, finished), "gallery drop");
+        testsupport::processEventsUntil([&] { return finished; });
+    }
+
+private:
+    QTemporaryDir folder;
+};
+
+const gallery::Registration refusedOpen(
+    "MainStudioView-open",
+    {{"refused-picture", [](VeskLanguage l) {
+          const auto t = [l](const char* en, const char* tr) { return gallery::text(l, en, tr); };
+          return Scene{std::make_unique<RefusedOpenPage>(l),
+                       {t("Cannot open Huge.png: The image is too large: 16384×16384 pixels (269 megapixels); at "
+                          "most 40 megapixels can be opened.",
+                          "Huge.png açılamadı: Görüntü çok büyük: 16384×16384 piksel (269 megapiksel); en fazla 40 "
+                          "megapiksel açılabilir.")},
+                       QSize(1120, 700)};
+      }}});
 
 Scene recordScene(VeskLanguage language, bool recording) {
     auto page = std::make_unique<StudioPage>(language);

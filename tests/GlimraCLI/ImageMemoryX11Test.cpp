@@ -8,67 +8,17 @@
 #include <string>
 
 #include <gtest/gtest.h>
-#include <zlib.h>
 
 #include "GlimraCLI/CLIImages.hpp"
 #include "GlimraCLI/CLIProcess.hpp"
 #include "support/TestEnvironment.hpp"
+#include "support/ZeroPNG.hpp"
 
 namespace fs = std::filesystem;
 
 namespace {
 
 constexpr std::int64_t kPeakLimitKilobytes = 1024 * 1024;  // 1 GB
-
-void putBE32(std::string& out, std::uint32_t value) {
-    for (int i = 3; i >= 0; --i) out.push_back(char((value >> (8 * i)) & 0xff));
-}
-
-void chunk(std::ofstream& out, const char* type, const std::string& data) {
-    std::string bytes;
-    putBE32(bytes, std::uint32_t(data.size()));
-    const std::string body = std::string(type, 4) + data;
-    bytes += body;
-    putBE32(bytes, std::uint32_t(::crc32(0, reinterpret_cast<const Bytef*>(body.data()), uInt(body.size()))));
-    out.write(bytes.data(), std::streamsize(bytes.size()));
-}
-
-// An 8-bit RGBA PNG of transparent pixels, the rows streamed through deflate.
-// With `maxCompressedBytes` the data stops there: a small file that still
-// declares the whole size.
-void writeZeroPNG(const fs::path& file, std::uint32_t width, std::uint32_t height,
-                  std::size_t maxCompressedBytes = SIZE_MAX) {
-    std::ofstream out(file, std::ios::binary);
-    out.write("\x89PNG\r\n\x1a\n", 8);
-    std::string header;
-    putBE32(header, width);
-    putBE32(header, height);
-    header += std::string{8, 6, 0, 0, 0};
-    chunk(out, "IHDR", header);
-
-    z_stream stream{};
-    deflateInit(&stream, Z_BEST_COMPRESSION);
-    const std::string row(1 + std::size_t(width) * 4, '\0');
-    std::string buffer(1 << 16, '\0');
-    std::size_t written = 0;
-    for (std::uint32_t y = 0; y <= height && written < maxCompressedBytes; ++y) {
-        const bool last = y == height;
-        stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(row.data()));
-        stream.avail_in = last ? 0 : uInt(row.size());
-        do {
-            stream.next_out = reinterpret_cast<Bytef*>(buffer.data());
-            stream.avail_out = uInt(buffer.size());
-            deflate(&stream, last ? Z_FINISH : Z_NO_FLUSH);
-            const std::size_t produced = buffer.size() - stream.avail_out;
-            if (produced > 0) {
-                chunk(out, "IDAT", buffer.substr(0, produced));
-                written += produced;
-            }
-        } while (stream.avail_out == 0 || (last && stream.avail_in > 0));
-    }
-    deflateEnd(&stream);
-    if (written < maxCompressedBytes) chunk(out, "IEND", "");
-}
 
 struct Measured {
     int exitCode = -1;
@@ -113,13 +63,13 @@ TEST_P(GlimraCLIImageMemory, StaysUnderOneGigabyteAndRefusesLargerImages) {
     const CommandCase& c = GetParam();
     testsupport::TempDir dir;
     const fs::path declared = dir / "declared.png";
-    writeZeroPNG(declared, 16000, 16000, 32 * 1024);
+    testsupport::writeZeroPNG(declared, 16000, 16000, 32 * 1024);
     ASSERT_LT(fs::file_size(declared), 40'000u);
     const fs::path recognitionBudget = dir / "64mp.png";
-    writeZeroPNG(recognitionBudget, 8000, 8000);
+    testsupport::writeZeroPNG(recognitionBudget, 8000, 8000);
     ASSERT_EQ(std::int64_t(8000) * 8000, glimra::cli::kRecognitionInputMaxPixels);
     const fs::path commandBudget = dir / "40mp.png";
-    if (!c.recognition) writeZeroPNG(commandBudget, 8000, 5000);
+    if (!c.recognition) testsupport::writeZeroPNG(commandBudget, 8000, 5000);
     ASSERT_EQ(std::int64_t(8000) * 5000, glimra::cli::kImageCommandMaxPixels);
 
     auto arguments = [&](const fs::path& image) {

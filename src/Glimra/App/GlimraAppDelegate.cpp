@@ -127,7 +127,7 @@ void GlimraAppDelegate::runStatusMenuCommand(const StatusMenuRow& row) {
     case StatusMenuCommand::startFullScreenRecording: start(vm.startRecording(std::nullopt)); return;
     case StatusMenuCommand::startRegionRecording: start(vm.startRegionRecordingInteractive()); return;
     case StatusMenuCommand::copyHistoryEntry:
-        if (row.historyEntry) vm.copyHistoryEntryToClipboard(*row.historyEntry);
+        if (row.historyEntry) start(vm.copyHistoryEntryToClipboard(*row.historyEntry));
         return;
     case StatusMenuCommand::setCaptureOutputAction:
         if (row.outputAction) vm.setCaptureOutputAction(*row.outputAction);

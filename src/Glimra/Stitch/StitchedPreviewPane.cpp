@@ -15,6 +15,9 @@
 #include "Glimra/Editor/EditorCardParts.hpp"
 #include "Glimra/Editor/EditorText.hpp"
 #include "Glimra/Editor/EditorValueTexts.hpp"
+#include "Glimra/Stitch/StitchPreviewSize.hpp"
+#include "Platform/Async/DetachedTask.hpp"
+#include "Platform/Async/RunOnPool.hpp"
 #include "VeskKit/UI/VeskGlassTokens.hpp"
 #include "VeskKit/UI/VeskProductPalette.hpp"
 #include "VeskKitUI/Foundation/VeskTextStyle.hpp"
@@ -23,7 +26,6 @@ namespace {
 
 constexpr int kResultSpacing = 10;
 constexpr int kEmptySpacing = 12;
-constexpr double kMaximumPictureWidth = 760;
 constexpr qreal kPictureRadius = 10;
 constexpr double kShadowOpacity = 0.4;
 constexpr double kShadowRadius = 12;
@@ -31,36 +33,36 @@ constexpr double kShadowOffsetY = 4;
 constexpr int kShadowLayers = 6;
 constexpr int kShadowMargin = 16;
 
-// The result, scaled once for the screen, with rounded corners and a shadow.
+// The result with rounded corners and a shadow. It holds the result itself
+// when the screen shows it at its own width or wider (the painter scales the
+// exposed part up), else a copy scaled down once on the pool.
 class StitchedPicture : public QWidget {
 public:
     void setImage(const QImage& image) {
         if (image.cacheKey() == sourceKey_) return;
         sourceKey_ = image.cacheKey();
-        const double scale = devicePixelRatioF();
-        QSizeF shown(image.width(), image.height());
-        if (shown.width() > kMaximumPictureWidth) shown = shown * (kMaximumPictureWidth / shown.width());
-        shown_ = QSize(static_cast<int>(std::lround(shown.width())), static_cast<int>(std::lround(shown.height())));
-        if (image.isNull()) {
-            pixmap_ = QPixmap();
-        } else {
-            const QSize pixels(std::max(1, static_cast<int>(std::lround(shown.width() * scale))),
-                               std::max(1, static_cast<int>(std::lround(shown.height() * scale))));
-            pixmap_ = QPixmap::fromImage(
-                pixels == image.size() ? image : image.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
-            pixmap_.setDevicePixelRatio(scale);
+        ++serial_;
+        const glimra::stitch::PreviewSize size = glimra::stitch::previewSize(image.size(), devicePixelRatioF());
+        shown_ = size.points;
+        picture_ = QImage();
+        if (!image.isNull() && size.pixels == image.size()) {
+            picture_ = image;
+        } else if (!image.isNull()) {
             ++builds;
+            platform::startDetached(scaleOnPool(image, size.pixels, serial_), "stitch preview scale");
         }
         setFixedSize(shown_ + QSize(2 * kShadowMargin, 2 * kShadowMargin));
         update();
     }
+    const QImage& picture() const { return picture_; }
     int builds = 0;
 
 protected:
     void paintEvent(QPaintEvent*) override {
-        if (pixmap_.isNull()) return;
+        if (picture_.isNull()) return;
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
         const QRectF target(kShadowMargin, kShadowMargin, shown_.width(), shown_.height());
         painter.setPen(Qt::NoPen);
         for (int i = kShadowLayers; i >= 1; --i) {
@@ -74,13 +76,24 @@ protected:
         QPainterPath clip;
         clip.addRoundedRect(target, kPictureRadius, kPictureRadius);
         painter.setClipPath(clip);
-        painter.drawPixmap(target.topLeft(), pixmap_);
+        painter.drawImage(target, picture_);
     }
 
 private:
+    QCoro::Task<> scaleOnPool(QImage image, QSize pixels, quint64 serial) {
+        auto scale = [image = std::move(image), pixels] {
+            return image.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        };
+        QImage scaled = co_await platform::runOnPool(this, std::move(scale));
+        if (serial != serial_) co_return; // another result came meanwhile
+        picture_ = std::move(scaled);
+        update();
+    }
+
     qint64 sourceKey_ = -1;
+    quint64 serial_ = 0;
     QSize shown_;
-    QPixmap pixmap_;
+    QImage picture_;
 };
 
 } // namespace
@@ -176,6 +189,8 @@ void StitchedPreviewPane::setState(const State& state) {
 bool StitchedPreviewPane::isShowingResult() const { return stack_->currentWidget() == result_; }
 
 int StitchedPreviewPane::pictureBuilds() const { return static_cast<StitchedPicture*>(picture_)->builds; }
+
+const QImage& StitchedPreviewPane::heldPicture() const { return static_cast<StitchedPicture*>(picture_)->picture(); }
 
 void StitchedPreviewPane::apply() {
     using glimra::editor::setLabelText;

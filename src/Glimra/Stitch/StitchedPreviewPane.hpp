@@ -1,8 +1,10 @@
 #pragma once
 // The stitch page's right pane: the result's size and measured steps with
 // Copy, Edit & Beautify and Save above the picture, or an empty state. The
-// picture is drawn from a copy scaled down once to at most 760 points wide
-// and scrolls both ways. Plain values and callbacks. GUI thread only.
+// picture is shown at most 760 points wide and scrolls both ways; it is held
+// in no more pixels than the screen shows there nor than the result has
+// (glimra::stitch::previewSize), scaled down once on the pool when needed.
+// Plain values and callbacks. GUI thread; the scaling on the pool.
 
 #include <functional>
 #include <vector>
@@ -50,8 +52,11 @@ public:
     EditorButton* saveButton() const { return save_; }
     // The picture's widget; its size is the shown size in points.
     QWidget* picture() const { return picture_; }
-    // How many times the result was scaled for showing.
+    // How many times a result was scaled for showing.
     int pictureBuilds() const;
+    // The picture drawn: the result itself or its scaled copy; null while the
+    // copy is being made.
+    const QImage& heldPicture() const;
 
 private:
     void apply();

@@ -19,6 +19,7 @@
 #include "Glimra/Studio/HistoryGalleryModel.hpp"
 #include "Glimra/Studio/HistoryThumbnailView.hpp"
 #include "GlimraViewModel/GlimraStudioViewModel.hpp"
+#include "Platform/Async/DetachedTask.hpp"
 #include "VeskKit/Localization/VeskText.hpp"
 #include "VeskKit/UI/VeskGlassTokens.hpp"
 #include "VeskKit/UI/VeskProductPalette.hpp"
@@ -318,9 +319,13 @@ void HistoryGalleryView::layoutCards() {
 
 void HistoryGalleryView::handleCardAction(const CaptureHistoryEntry& entry, int action, QPoint globalPosition) {
     switch (static_cast<HistoryCardAction>(action)) {
-    case HistoryCardAction::copy: viewModel_.copyHistoryEntryToClipboard(entry); break;
-    case HistoryCardAction::edit: viewModel_.openHistoryEntry(entry); break;
-    case HistoryCardAction::pin: viewModel_.pinHistoryEntry(entry); break;
+    case HistoryCardAction::copy:
+        platform::startDetached(viewModel_.copyHistoryEntryToClipboard(entry), "copy history entry");
+        break;
+    case HistoryCardAction::edit:
+        platform::startDetached(viewModel_.openHistoryEntry(entry), "edit history entry");
+        break;
+    case HistoryCardAction::pin: platform::startDetached(viewModel_.pinHistoryEntry(entry), "pin history entry"); break;
     case HistoryCardAction::share:
         if (onShare) onShare(entry, globalPosition);
         break;

@@ -24,6 +24,7 @@
 #include "Glimra/Studio/SettingsView.hpp"
 #include "Glimra/Studio/UnifiedHeaderBar.hpp"
 #include "Glimra/VideoStudio/VideoZoomStudioView.hpp"
+#include "Platform/Async/DetachedTask.hpp"
 #include "Platform/Bundle.hpp"
 #include "VeskKit/UI/VeskGlassTokens.hpp"
 #include "VeskKit/UI/VeskProductPalette.hpp"
@@ -88,7 +89,9 @@ protected:
 MainStudioView::MainStudioView(GlimraStudioViewModel& viewModel, QWidget* parent)
     : QWidget(parent), viewModel_(viewModel), factory_(&MainStudioView::defaultPage) {
     setAcceptDrops(true);
-    openDroppedFile = [this](const std::filesystem::path& file) { viewModel_.openDroppedMediaURL(file); };
+    openDroppedFile = [this](const std::filesystem::path& file) {
+        platform::startDetached(viewModel_.openDroppedMediaURL(file), "open dropped file");
+    };
     bundle_ = &platform::Bundle::main();
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);

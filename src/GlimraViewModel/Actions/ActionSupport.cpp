@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "GlimraCore/Model/GlimraError.hpp"
+#include "GlimraCore/Render/PictureFileReader.hpp"
 #include "GlimraViewModel/GlimraStudioViewModel.hpp"
 #include "VeskKit/Localization/VeskText.hpp"
 
@@ -16,6 +17,8 @@ constexpr double kSmallestReportedMilliseconds = 2;
 
 std::string errorText(const std::exception& error, VeskLanguage language) {
     if (const auto* engineError = dynamic_cast<const GlimraError*>(&error)) return engineError->description(language);
+    if (const auto* tooLarge = dynamic_cast<const glimra::PictureTooLargeError*>(&error))
+        return tooLarge->description(language);
     return error.what();
 }
 

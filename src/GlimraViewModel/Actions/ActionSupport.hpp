@@ -12,7 +12,8 @@
 
 namespace glimra::actions {
 
-// The engine error's description in `language`, else what() of the error.
+// The engine error's (or a refused picture's) description in `language`,
+// else what() of the error.
 std::string errorText(const std::exception& error, VeskLanguage language);
 
 // The whole milliseconds from `start` to `end`, rounded; a run of under two

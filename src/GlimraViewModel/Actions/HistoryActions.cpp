@@ -40,44 +40,36 @@ std::int64_t GlimraStudioViewModel::totalHistorySizeBytes() const {
     return total;
 }
 
-void GlimraStudioViewModel::openHistoryEntry(const CaptureHistoryEntry& entry) {
+QCoro::Task<> GlimraStudioViewModel::openHistoryEntry(CaptureHistoryEntry entry) {
     const auto file = services_.historyStore.fileURL(entry);
-    if (!file) return;
+    if (!file) co_return;
     if (entry.kind() == CaptureMediaKind::video) {
-        platform::startDetached(loadVideoFile(*file, false), "open history video");
-        return;
+        co_await loadVideoFile(*file, false);
+        co_return;
     }
-    QImage picture;
-    try {
-        picture = services_.renderer.loadCGImage(*file);
-    } catch (const std::exception&) {
-        return;
-    }
-    loadCapturedImage(picture, QString::fromStdString(entry.title()), false);
+    co_await openPictureFile(*file, QString::fromStdString(entry.title()), std::nullopt);
 }
 
-void GlimraStudioViewModel::copyHistoryEntryToClipboard(const CaptureHistoryEntry& entry) {
+QCoro::Task<> GlimraStudioViewModel::copyHistoryEntryToClipboard(CaptureHistoryEntry entry) {
     const auto file = services_.historyStore.fileURL(entry);
-    if (!file) return;
+    if (!file) co_return;
     if (entry.kind() == CaptureMediaKind::video) {
         try {
             services_.clipboardService.copyMediaFile(*file, services_.pasteboard);
         } catch (const std::exception& error) {
             showToast(qtext(glimra::actions::errorText(error, language_)), true);
-            return;
+            co_return;
         }
         const std::string text = vesk::veskText("✓ Copied video file — Press Ctrl+V to attach",
                                                 "✓ Video dosyası kopyalandı — Ctrl+V ile ekleyin", language_);
         setLastClipboardSummary(qtext(text));
         showToast(qtext(text), false);
-        return;
+        co_return;
     }
-    QImage picture;
-    try {
-        picture = services_.renderer.loadCGImage(*file);
-    } catch (const std::exception&) {
-        return;
-    }
+    const quint64 serial = ++pictureCopySerial_;
+    const QImage picture = co_await readPictureFile(*file);
+    // A later copy from another card wins the clipboard.
+    if (picture.isNull() || serial != pictureCopySerial_) co_return;
     copyCGImageToClipboard(picture, ClipboardImageMode::nativeRetinaPNG, false);
 }
 
@@ -91,16 +83,12 @@ void GlimraStudioViewModel::shareHistoryEntry(const CaptureHistoryEntry& entry) 
     ports_.desktop.share(request);
 }
 
-void GlimraStudioViewModel::pinHistoryEntry(const CaptureHistoryEntry& entry) {
-    if (entry.kind() != CaptureMediaKind::image) return;
+QCoro::Task<> GlimraStudioViewModel::pinHistoryEntry(CaptureHistoryEntry entry) {
+    if (entry.kind() != CaptureMediaKind::image) co_return;
     const auto file = services_.historyStore.fileURL(entry);
-    if (!file) return;
-    QImage picture;
-    try {
-        picture = services_.renderer.loadCGImage(*file);
-    } catch (const std::exception&) {
-        return;
-    }
+    if (!file) co_return;
+    const QImage picture = co_await readPictureFile(*file);
+    if (picture.isNull()) co_return;
     pinImage(picture, QString::fromStdString(entry.title()));
 }
 

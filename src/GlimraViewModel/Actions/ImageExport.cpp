@@ -8,6 +8,8 @@
 
 #include <QPointer>
 
+#include "GlimraCore/Model/GlimraError.hpp"
+#include "GlimraCore/Render/PictureFileReader.hpp"
 #include "GlimraViewModel/Actions/ActionSupport.hpp"
 #include "GlimraViewModel/GlimraStudioViewModel.hpp"
 #include "Platform/Async/DetachedTask.hpp"
@@ -52,18 +54,31 @@ QCoro::Task<> GlimraStudioViewModel::loadVideoFile(std::filesystem::path url, bo
     showToast(qtext(vesk::veskText("Loaded video " + name, "Video yüklendi: " + name, language_)), false);
 }
 
-bool GlimraStudioViewModel::loadImageFile(const std::filesystem::path& url, bool reportErrors,
-                                          const std::string& loadedText) {
-    QImage picture;
+QCoro::Task<QImage> GlimraStudioViewModel::readPictureFile(std::filesystem::path file) {
+    auto read = [file] {
+        QImage picture = glimra::decodePictureFile(file);
+        if (picture.isNull()) throw GlimraError::invalidImage();
+        return picture;
+    };
     try {
-        picture = services_.renderer.loadCGImage(url);
+        co_return co_await platform::runOnPool(this, std::move(read));
     } catch (const std::exception& error) {
-        if (reportErrors) showToast(qtext(glimra::actions::errorText(error, language_)), true);
-        return false;
+        const std::string name = file.filename().string();
+        const std::string cause = glimra::actions::errorText(error, language_);
+        showToast(qtext(vesk::veskText("Cannot open " + name + ": " + cause, name + " açılamadı: " + cause, language_)),
+                  true);
     }
-    loadCapturedImage(picture, qtext(url.stem().string()), false);
-    showToast(qtext(loadedText), false);
-    return true;
+    co_return QImage();
+}
+
+QCoro::Task<> GlimraStudioViewModel::openPictureFile(std::filesystem::path file, QString title,
+                                                     std::optional<std::string> loadedText) {
+    const quint64 serial = ++pictureOpenSerial_;
+    const QImage picture = co_await readPictureFile(file);
+    // A newer open, drop or history edit has taken over the editor.
+    if (picture.isNull() || serial != pictureOpenSerial_) co_return;
+    loadCapturedImage(picture, title, false);
+    if (loadedText) showToast(qtext(*loadedText), false);
 }
 
 QCoro::Task<> GlimraStudioViewModel::openMediaPanel() {
@@ -83,21 +98,23 @@ QCoro::Task<> GlimraStudioViewModel::openMediaPanel() {
         co_return;
     }
     const std::string name = url.filename().string();
-    loadImageFile(url, true, vesk::veskText("Loaded " + name, name + " yüklendi", language_));
+    co_await openPictureFile(url, qtext(url.stem().string()),
+                             vesk::veskText("Loaded " + name, name + " yüklendi", language_));
 }
 
-void GlimraStudioViewModel::openDroppedMediaURL(const QUrl& url) {
-    if (!url.isLocalFile()) return;
-    openDroppedMediaURL(std::filesystem::path(url.toLocalFile().toStdString()));
+QCoro::Task<> GlimraStudioViewModel::openDroppedMediaURL(QUrl url) {
+    if (!url.isLocalFile()) co_return;
+    co_await openDroppedMediaURL(std::filesystem::path(url.toLocalFile().toStdString()));
 }
 
-void GlimraStudioViewModel::openDroppedMediaURL(const std::filesystem::path& url) {
+QCoro::Task<> GlimraStudioViewModel::openDroppedMediaURL(std::filesystem::path url) {
     if (isVideoFile(url)) {
-        platform::startDetached(loadVideoFile(url, true), "open dropped video");
-        return;
+        co_await loadVideoFile(url, true);
+        co_return;
     }
     const std::string name = url.filename().string();
-    loadImageFile(url, false, vesk::veskText("Loaded image " + name, "Görsel yüklendi: " + name, language_));
+    co_await openPictureFile(url, qtext(url.stem().string()),
+                             vesk::veskText("Loaded image " + name, "Görsel yüklendi: " + name, language_));
 }
 
 QCoro::Task<> GlimraStudioViewModel::exportCurrentImage() {

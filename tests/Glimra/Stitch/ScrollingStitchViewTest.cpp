@@ -10,8 +10,10 @@
 #include "Glimra/Editor/EditorButton.hpp"
 #include "Glimra/Stitch/ScrollingStitchView.hpp"
 #include "Glimra/Stitch/StitchFrameList.hpp"
+#include "Glimra/Stitch/StitchPreviewSize.hpp"
 #include "Glimra/Stitch/StitchedPreviewPane.hpp"
 #include "GlimraViewModel/StudioFixture.hpp"
+#include "support/EventLoopWait.hpp"
 
 namespace {
 
@@ -146,6 +148,11 @@ TEST_F(ScrollingStitchViewTest, AResultShowsItsSizeStepsAndAPictureScaledOnce) {
     EXPECT_EQ(pane.stepsLabel()->text(), QStringLiteral("(+612px, +598px)"));
     EXPECT_LE(pane.picture()->width(), 760 + 40);
     EXPECT_GE(pane.picture()->width(), 760);
+    // Scaled on the pool: nothing is held until the copy comes back.
+    EXPECT_TRUE(pane.heldPicture().isNull());
+    ASSERT_TRUE(testsupport::processEventsUntil([&] { return !pane.heldPicture().isNull(); }));
+    EXPECT_EQ(pane.heldPicture().size(),
+              glimra::stitch::previewSize(result.size(), pane.picture()->devicePixelRatioF()).pixels);
     queue(2);
     viewModel->setLanguage(VeskLanguage::tr);
     EXPECT_EQ(pane.pictureBuilds(), 1);
@@ -153,6 +160,17 @@ TEST_F(ScrollingStitchViewTest, AResultShowsItsSizeStepsAndAPictureScaledOnce) {
 
     viewModel->setDetectedStitchSteps({});
     EXPECT_FALSE(pane.stepsLabel()->isVisible());
+}
+
+// A result the pane shows at its own width is drawn from itself: no copy.
+TEST_F(ScrollingStitchViewTest, ANarrowResultIsHeldAsItIs) {
+    QImage result(600, 3000, QImage::Format_RGBA8888_Premultiplied);
+    result.fill(QColor(40, 120, 200));
+    viewModel->setStitchedImage(result);
+    viewModel->setStitchedPreview(result);
+    StitchedPreviewPane& pane = *page->previewPane();
+    EXPECT_EQ(pane.heldPicture().cacheKey(), result.cacheKey());
+    EXPECT_EQ(pane.pictureBuilds(), 0);
 }
 
 } // namespace

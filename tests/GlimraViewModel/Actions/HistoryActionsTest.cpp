@@ -59,22 +59,22 @@ TEST_F(HistoryActionsTest, EntryActionsWorkOnTheStoredFile) {
     preferences.clipboardImageMode = ClipboardImageMode::chatCompact1x;
     vm.setPreferences(preferences);
 
-    vm.copyHistoryEntryToClipboard(image);
+    run(vm.copyHistoryEntryToClipboard(image));
     EXPECT_EQ(clipboardPicture().size(), QSize(120, 80));
     EXPECT_EQ(vm.actionBanner()->actionKey(), "clipboard-copy");
 
-    vm.copyHistoryEntryToClipboard(video);
+    run(vm.copyHistoryEntryToClipboard(video));
     EXPECT_EQ(clipboardFiles(), std::vector<std::filesystem::path>{storedVideo});
     EXPECT_EQ(toast(), "✓ Copied video file — Press Ctrl+V to attach");
     EXPECT_EQ(vm.lastClipboardSummary(), QString::fromStdString(toast()));
 
-    vm.pinHistoryEntry(video);
+    run(vm.pinHistoryEntry(video));
     EXPECT_TRUE(ui.pins.pins.empty());
-    vm.pinHistoryEntry(image);
+    run(vm.pinHistoryEntry(image));
     ASSERT_EQ(ui.pins.pins.size(), 1u);
     EXPECT_EQ(ui.pins.pins[0].title, "Area Capture");
 
-    vm.openHistoryEntry(image);
+    run(vm.openHistoryEntry(image));
     EXPECT_EQ(vm.sourceImage().size(), QSize(120, 80));
     EXPECT_EQ(vm.currentTitle(), "Area Capture");
 
@@ -100,9 +100,9 @@ TEST_F(HistoryActionsTest, EntriesNamingAnotherPlaceDoNothing) {
     const auto outside = writePicture("outside.png", picture());
     for (const std::string& name : {std::string("../outside.png"), outside.string()}) {
         const CaptureHistoryEntry bad = entry("Bad", CaptureMediaKind::image, name);
-        vm.openHistoryEntry(bad);
-        vm.copyHistoryEntryToClipboard(bad);
-        vm.pinHistoryEntry(bad);
+        run(vm.openHistoryEntry(bad));
+        run(vm.copyHistoryEntryToClipboard(bad));
+        run(vm.pinHistoryEntry(bad));
         vm.shareHistoryEntry(bad);
         vm.revealHistoryEntry(bad);
         EXPECT_TRUE(vm.sourceImage().isNull()) << name;

@@ -105,25 +105,24 @@ TEST_F(ImageExportTest, TheChooserOpensPicturesAndReportsWhatItCannotRead) {
     EXPECT_TRUE(vm.historyEntries().empty());
 }
 
-TEST_F(ImageExportTest, DropsOpenLocalFilesOnlyAndFailSilently) {
+TEST_F(ImageExportTest, DropsOpenLocalFilesOnlyAndReportWhatTheyCannotOpen) {
     auto& vm = studio();
     const auto picturePath = writePicture("Dropped.png", picture(90, 60));
 
-    vm.openDroppedMediaURL(QUrl("https://example.org/Dropped.png"));
-    settle();
+    run(vm.openDroppedMediaURL(QUrl("https://example.org/Dropped.png")));
     EXPECT_TRUE(vm.sourceImage().isNull());
     EXPECT_FALSE(vm.toastMessage());
 
-    vm.openDroppedMediaURL(QUrl::fromLocalFile(QString::fromStdString(writeFile("bad.png", "x").string())));
+    run(vm.openDroppedMediaURL(QUrl::fromLocalFile(QString::fromStdString(writeFile("bad.png", "x").string()))));
     EXPECT_TRUE(vm.sourceImage().isNull());
-    EXPECT_FALSE(vm.toastMessage());
+    EXPECT_TRUE(vm.toastIsError());
+    EXPECT_EQ(toast(), "Cannot open bad.png: Could not decode or render the image.");
 
     // A video that cannot be read is not announced as loaded.
-    vm.openDroppedMediaURL(writeFile("clip.MP4", "not a video"));
-    settle();
+    run(vm.openDroppedMediaURL(writeFile("clip.MP4", "not a video")));
     EXPECT_NE(toast().rfind("Loaded video", 0), 0u);
 
-    vm.openDroppedMediaURL(QUrl::fromLocalFile(QString::fromStdString(picturePath.string())));
+    run(vm.openDroppedMediaURL(QUrl::fromLocalFile(QString::fromStdString(picturePath.string()))));
     EXPECT_EQ(vm.sourceImage().size(), QSize(90, 60));
     EXPECT_EQ(vm.currentTitle(), "Dropped");
     EXPECT_EQ(toast(), "Loaded image Dropped.png");
