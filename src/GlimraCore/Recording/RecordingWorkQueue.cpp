@@ -50,16 +50,15 @@ void RecordingFramePool::prefill() {
         std::lock_guard lock(mutex_);
         missing = keep_ - std::min(keep_, free_.size());
     }
-    std::vector<QImage> fresh;
+    // Each buffer is handed out as soon as it is made: a capture may already run.
     for (std::size_t i = 0; i < missing; ++i) {
         QImage image(size_, QImage::Format_RGBA8888_Premultiplied);
-        if (image.isNull()) break;
+        if (image.isNull()) return;
         image.fill(Qt::transparent);
-        fresh.push_back(std::move(image));
+        std::lock_guard lock(mutex_);
+        if (free_.size() >= keep_) return;
+        free_.push_back(std::move(image));
     }
-    std::lock_guard lock(mutex_);
-    for (auto& image : fresh)
-        if (free_.size() < keep_) free_.push_back(std::move(image));
 }
 
 QImage RecordingFramePool::take() {
