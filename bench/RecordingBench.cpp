@@ -5,7 +5,8 @@
 // the same preset. First, how soon a recording begins: from the start call
 // (grabber, session, start) to the moment the file's first frame shows,
 // read from a patch whose colour codes the time it was painted. Target: the
-// first frame within 100 ms. Run inside scripts/test-env.sh.
+// first frame within 100 ms. Run inside scripts/test-env.sh; "start" as the
+// argument measures only the start.
 
 #include <algorithm>
 #include <cmath>
@@ -222,10 +223,15 @@ double recordWithFfmpeg(int fps, const std::filesystem::path& file) {
 
 } // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    const bool startOnly = argc > 1 && std::string(argv[1]) == "start";
     const auto dir = std::filesystem::temp_directory_path() / ("glimra-recording-bench-" + std::to_string(getpid()));
     std::filesystem::create_directories(dir);
     for (const int fps : {30, 60}) measureStart(fps, dir / "start.mp4");
+    if (startOnly) {
+        std::filesystem::remove_all(dir);
+        return 0;
+    }
     const pid_t painter = startPainter();
     for (const int fps : {30, 60}) {
         const double ours = recordWithSession(fps, dir / ("glimra-" + std::to_string(fps) + ".mp4"));
