@@ -44,23 +44,6 @@ WorkItem RecordingWorkQueue::pop() {
     return item;
 }
 
-void RecordingFramePool::prefill() {
-    std::size_t missing = 0;
-    {
-        std::lock_guard lock(mutex_);
-        missing = keep_ - std::min(keep_, free_.size());
-    }
-    // Each buffer is handed out as soon as it is made: a capture may already run.
-    for (std::size_t i = 0; i < missing; ++i) {
-        QImage image(size_, QImage::Format_RGBA8888_Premultiplied);
-        if (image.isNull()) return;
-        image.fill(Qt::transparent);
-        std::lock_guard lock(mutex_);
-        if (free_.size() >= keep_) return;
-        free_.push_back(std::move(image));
-    }
-}
-
 QImage RecordingFramePool::take() {
     {
         std::lock_guard lock(mutex_);

@@ -58,14 +58,13 @@ private:
     std::size_t audio_ = 0;
 };
 
-// Frame buffers used again instead of a fresh 8 MB allocation per frame. A
-// buffer goes back only when nobody else holds it (a preview receiver may).
+// Frame buffers used again instead of a fresh 8 MB allocation per frame: a
+// buffer is made when none is free and kept when it comes back, up to the
+// pool's size. A buffer goes back only when nobody else holds it (a preview
+// receiver may).
 class RecordingFramePool {
 public:
     RecordingFramePool(QSize size, std::size_t keep) : size_(size), keep_(keep) {}
-    // Allocates and touches every buffer it keeps, so that no frame waits
-    // for fresh memory.
-    void prefill();
     QImage take();
     void giveBack(QImage image);
 

@@ -128,9 +128,9 @@ void StreamRecordingSession::start() {
     started_ = true;
     Writer& w = *writer_;
     // The capture and the audio start first: the file begins with the screen
-    // as it was now. What they deliver while the encoder opens and the frame
-    // buffers are made waits in the queue, with the times it was grabbed and
-    // heard; the writer catches up from there.
+    // as it was now. What they deliver while the encoder opens waits in the
+    // queue, with the times it was grabbed and heard; the writer catches up
+    // from there. The buffers of those frames fill the pool as they come back.
     grabThread_ = std::thread([this] { grabLoop(); });
     const auto deliver = [this](bool microphone) {
         return [this, microphone](platform::CapturedAudio audio) {
@@ -147,7 +147,6 @@ void StreamRecordingSession::start() {
         workFile_->remove();
         throw GlimraError::videoWriteFailed(failure.what());
     }
-    w.pool->prefill();
     writerThread_ = std::thread([this] { writeLoop(); });
 }
 
