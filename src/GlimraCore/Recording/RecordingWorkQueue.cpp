@@ -15,6 +15,11 @@ bool RecordingWorkQueue::pushFrame(FrameItem item) {
     return true;
 }
 
+void RecordingWorkQueue::setFrameCapacity(std::size_t frames) {
+    std::lock_guard lock(mutex_);
+    frameCapacity_ = frames;
+}
+
 bool RecordingWorkQueue::pushAudio(AudioItem item) {
     {
         std::lock_guard lock(mutex_);

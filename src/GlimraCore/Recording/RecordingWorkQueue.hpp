@@ -43,6 +43,8 @@ public:
 
     // False when the queue already holds its limit of frames.
     bool pushFrame(FrameItem item);
+    // A new limit; frames already queued above it stay.
+    void setFrameCapacity(std::size_t frames);
     bool pushAudio(AudioItem item);
     void pushControl(WorkItem item);
     // Waits for the next item.

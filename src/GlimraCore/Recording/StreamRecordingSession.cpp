@@ -26,13 +26,15 @@ namespace {
 constexpr int kAudioSampleRate = 48000;
 constexpr std::size_t kAudioQueueCapacity = 1000;   // 10 s of 10 ms chunks
 constexpr std::size_t kSpareFrames = 4;
-// The pool keeps buffers for the writer falling this far behind (x264 has
-// its moments); the queue takes frames for longer, in buffers allocated then
-// and freed again: the capture runs while the encoder opens. Both within a
-// memory budget for the waiting frames.
-constexpr double kPooledFrameSeconds = 0.25;
-constexpr double kFrameQueueSeconds = 0.75;
-constexpr std::size_t kFrameQueueBudgetBytes = 256u << 20;
+// The writer may fall this far behind (x264 has its moments) before frames
+// are dropped; the pool keeps that many buffers. Until its first frame is
+// written (the encoder opens while the capture runs) the queue takes frames
+// for longer, in buffers made then and freed as they come back. Both within
+// a memory budget for the waiting frames.
+constexpr double kFrameQueueSeconds = 0.25;
+constexpr std::size_t kFrameQueueBudgetBytes = 192u << 20;
+constexpr double kStartQueueSeconds = 0.75;
+constexpr std::size_t kStartQueueBudgetBytes = 256u << 20;
 constexpr double kMinDurationSeconds = 0.1;
 constexpr double kCatchUpFrames = 3;
 constexpr const char* kNoFrames = "Recording stopped before any video frames arrived.";
@@ -68,6 +70,7 @@ struct StreamRecordingSession::Writer {
     std::optional<std::string> failure;
     std::atomic<std::int64_t> framesWritten{0};
     platform::media::MP4WriterSettings settings; // the file is opened by start()
+    std::size_t steadyFrameCapacity = 0;         // the queue's limit once the first frame is written
 };
 
 StreamRecordingSession::StreamRecordingSession(Sources sources, const RecordingConfig& config,
@@ -86,15 +89,14 @@ StreamRecordingSession::StreamRecordingSession(Sources sources, const RecordingC
     w.format = RecordingVideoFormat::make(videoSize, config.useHEVC);
     const QSize frameSize = sources_.screen->frameSize();
     const std::size_t frameBytes = std::max<std::size_t>(1, std::size_t(frameSize.width()) * frameSize.height() * 4);
-    const auto framesFor = [&](double seconds) {
+    const auto framesFor = [&](double seconds, std::size_t budget) {
         const auto forTime = static_cast<std::size_t>(std::lround(double(config.fps) * seconds));
-        return std::max<std::size_t>(
-            2, std::min(std::max(kMinFrameQueueCapacity, forTime), kFrameQueueBudgetBytes / frameBytes));
+        return std::max<std::size_t>(2, std::min(std::max(kMinFrameQueueCapacity, forTime), budget / frameBytes));
     };
-    w.queue =
-        std::make_unique<glimra::recording::RecordingWorkQueue>(framesFor(kFrameQueueSeconds), kAudioQueueCapacity);
-    w.pool = std::make_unique<glimra::recording::RecordingFramePool>(frameSize,
-                                                                     framesFor(kPooledFrameSeconds) + kSpareFrames);
+    w.steadyFrameCapacity = framesFor(kFrameQueueSeconds, kFrameQueueBudgetBytes);
+    w.queue = std::make_unique<glimra::recording::RecordingWorkQueue>(
+        std::max(w.steadyFrameCapacity, framesFor(kStartQueueSeconds, kStartQueueBudgetBytes)), kAudioQueueCapacity);
+    w.pool = std::make_unique<glimra::recording::RecordingFramePool>(frameSize, w.steadyFrameCapacity + kSpareFrames);
 
     std::error_code error;
     if (outputURL_.has_parent_path()) std::filesystem::create_directories(outputURL_.parent_path(), error);
@@ -182,6 +184,7 @@ void StreamRecordingSession::writeLoop() {
                 if (!w.anyFrame) {
                     w.anyFrame = true;
                     events_.markFirstFrame(frame->time);
+                    w.queue->setFrameCapacity(w.steadyFrameCapacity);
                 }
                 if (w.lastWritten && *at <= *w.lastWritten) {
                     ++framesDropped_;

@@ -61,8 +61,8 @@ public:
 
     static constexpr double kPreviewIntervalSeconds = 0.14;
     static constexpr double kAudioLevelIntervalSeconds = 0.09;
-    // Frames waiting for the writer: three quarters of a second of them (a
-    // quarter second in kept buffers), at least this many.
+    // Frames waiting for the writer: a quarter second of them (three quarters
+    // until the first is written), at least this many.
     static constexpr std::size_t kMinFrameQueueCapacity = 8;
 
     // Creates the output folder, replaces an existing file and makes the work
