@@ -4,6 +4,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
+#include <mutex>
+#include <optional>
+#include <utility>
 
 #include "GlimraCore/Model/GlimraError.hpp"
 #include "Platform/Media/MediaError.hpp"
@@ -14,6 +18,8 @@ namespace {
 using namespace platform::media;
 
 constexpr double kEndMarginSeconds = 0.01;
+// The still and the playback composition of one studio, and one more.
+constexpr std::size_t kKeptPipelines = 3;
 constexpr const char* kNoVisualTrack = "Video contains no visual track.";
 
 std::unique_ptr<VideoReader> openForPreview(const std::filesystem::path& source) {
@@ -34,8 +40,98 @@ std::optional<DecodedVideoFrame> frameShownAt(VideoReader& reader, double time) 
 
 } // namespace
 
+// The newest pipelines by their settings. A pipeline is immutable, so one
+// handed out may compose on any thread while the cache drops it.
+class AutoZoomVideoCompositor::PipelineCache {
+public:
+    struct Key {
+        QSizeF sourceSize;
+        BeautifyStyle style;
+        int maxDimension = 0;
+        bool operator==(const Key&) const = default;
+    };
+
+    std::shared_ptr<const BeautifyVideoFramePipeline> find(const Key& key) {
+        const std::lock_guard lock(mutex_);
+        const auto it = std::find_if(entries_.begin(), entries_.end(), [&](const Entry& e) { return e.key == key; });
+        if (it == entries_.end()) return nullptr;
+        std::rotate(entries_.begin(), it, it + 1);
+        return entries_.front().pipeline;
+    }
+
+    void keep(const Key& key, std::shared_ptr<const BeautifyVideoFramePipeline> pipeline) {
+        const std::lock_guard lock(mutex_);
+        std::erase_if(entries_, [&](const Entry& e) { return e.key == key; });
+        entries_.push_front({key, std::move(pipeline)});
+        if (entries_.size() > kKeptPipelines) entries_.resize(kKeptPipelines);
+    }
+
+private:
+    struct Entry {
+        Key key;
+        std::shared_ptr<const BeautifyVideoFramePipeline> pipeline;
+    };
+    std::mutex mutex_;
+    std::deque<Entry> entries_; // newest first
+};
+
+// One open reader of the latest still's file, lent to one still at a time.
+// A file whose size or modification time changed is opened afresh.
+class AutoZoomVideoCompositor::ReaderCache {
+public:
+    struct Lent {
+        std::unique_ptr<VideoReader> reader;
+        std::filesystem::path source;
+        std::optional<std::pair<std::uintmax_t, std::filesystem::file_time_type>> stamp;
+    };
+
+    Lent take(const std::filesystem::path& source) {
+        Lent lent{nullptr, source, stampOf(source)};
+        const std::lock_guard lock(mutex_);
+        if (kept_.reader && lent.stamp && kept_.source == source && kept_.stamp == lent.stamp)
+            lent.reader = std::move(kept_.reader);
+        kept_ = {};
+        return lent;
+    }
+
+    void giveBack(Lent lent) {
+        if (!lent.reader || !lent.stamp) return;
+        const std::lock_guard lock(mutex_);
+        kept_ = std::move(lent);
+    }
+
+private:
+    static std::optional<std::pair<std::uintmax_t, std::filesystem::file_time_type>>
+    stampOf(const std::filesystem::path& file) {
+        std::error_code error;
+        const auto size = std::filesystem::file_size(file, error);
+        if (error) return std::nullopt;
+        const auto modified = std::filesystem::last_write_time(file, error);
+        if (error) return std::nullopt;
+        return std::pair{size, modified};
+    }
+
+    std::mutex mutex_;
+    Lent kept_;
+};
+
+AutoZoomVideoCompositor::AutoZoomVideoCompositor()
+    : pipelines_(std::make_shared<PipelineCache>()), readers_(std::make_shared<ReaderCache>()) {}
+
 AutoZoomVideoCompositor::AutoZoomVideoCompositor(BeautifyVideoFramePipeline::BackdropRenderer backdrop)
-    : backdrop_(std::move(backdrop)) {}
+    : backdrop_(std::move(backdrop)), pipelines_(std::make_shared<PipelineCache>()),
+      readers_(std::make_shared<ReaderCache>()) {}
+
+std::shared_ptr<const BeautifyVideoFramePipeline>
+AutoZoomVideoCompositor::pipelineFor(QSizeF sourceSize, const BeautifyStyle& style, int maxDimension) const {
+    const PipelineCache::Key key{sourceSize, style, maxDimension};
+    if (auto kept = pipelines_->find(key)) return kept;
+    // Built outside the lock: two threads missing at once both build, the later one is kept.
+    auto pipeline =
+        std::make_shared<const BeautifyVideoFramePipeline>(sourceSize, style, maxDimension, maxDimension, backdrop_);
+    pipelines_->keep(key, pipeline);
+    return pipeline;
+}
 
 AutoZoomVideoCompositor& AutoZoomVideoCompositor::shared() {
     static AutoZoomVideoCompositor compositor;
@@ -54,7 +150,9 @@ VideoPreviewSnapshot AutoZoomVideoCompositor::renderPreviewSnapshot(const std::f
                                                                     const AutoZoomEdit& edit, bool showClickRipples,
                                                                     const AnnotationColor& rippleColor,
                                                                     bool showKeystrokeHUD, int maxDimension) const {
-    std::unique_ptr<VideoReader> reader = openForPreview(source);
+    ReaderCache::Lent lent = readers_->take(source);
+    if (!lent.reader) lent.reader = openForPreview(source);
+    VideoReader* reader = lent.reader.get();
     const VideoInfo info = reader->info();
     const double duration = std::isfinite(info.durationSeconds) ? std::max(info.durationSeconds, 0.0) : 0.0;
     const double playhead = std::isnan(at) ? 0.0 : at;
@@ -67,6 +165,7 @@ VideoPreviewSnapshot AutoZoomVideoCompositor::renderPreviewSnapshot(const std::f
         frame.reset();
     }
     if (!frame) {
+        lent.reader.reset();
         // The frame can't be read: fall back to the first one.
         try {
             std::unique_ptr<VideoReader> again = openForPreview(source);
@@ -77,17 +176,18 @@ VideoPreviewSnapshot AutoZoomVideoCompositor::renderPreviewSnapshot(const std::f
         if (!frame) throw GlimraError::videoReadFailed("The video has no frame to show.");
     }
 
-    const BeautifyVideoFramePipeline pipeline(QSizeF(frame->size()), edit.beautifyStyle, maxDimension, maxDimension,
-                                              backdrop_);
+    const auto pipeline = pipelineFor(QSizeF(frame->size()), edit.beautifyStyle, maxDimension);
     const VideoOverlaySettings overlays{edit.keyframes, edit.clickEvents, edit.keystrokeEvents,
                                         showClickRipples, rippleColor,     showKeystrokeHUD};
     QImage image;
     try {
-        image = pipeline.compose(*frame, time, overlays);
+        image = pipeline->compose(*frame, time, overlays);
     } catch (const MediaError&) {
         throw GlimraError::invalidImage();
     }
     if (image.isNull()) throw GlimraError::invalidImage();
+    // Only a reader that delivered is lent again.
+    readers_->giveBack(std::move(lent));
     return {image, duration, info.size};
 }
 
@@ -95,9 +195,8 @@ std::shared_ptr<const RealtimePlaybackComposition> AutoZoomVideoCompositor::make
     const std::filesystem::path& source, const AutoZoomEdit& edit, bool showClickRipples,
     const AnnotationColor& rippleColor, bool showKeystrokeHUD, int maxDimension) const {
     const QSize size = openForPreview(source)->info().size;
-    auto pipeline = std::make_shared<const BeautifyVideoFramePipeline>(QSizeF(size), edit.beautifyStyle, maxDimension,
-                                                                       maxDimension, backdrop_);
     return std::make_shared<const RealtimePlaybackComposition>(
-        std::move(pipeline), VideoOverlaySettings{edit.keyframes, edit.clickEvents, edit.keystrokeEvents,
-                                                  showClickRipples, rippleColor, showKeystrokeHUD});
+        pipelineFor(QSizeF(size), edit.beautifyStyle, maxDimension),
+        VideoOverlaySettings{edit.keyframes, edit.clickEvents, edit.keystrokeEvents, showClickRipples, rippleColor,
+                             showKeystrokeHUD});
 }

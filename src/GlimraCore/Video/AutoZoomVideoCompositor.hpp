@@ -4,7 +4,11 @@
 // preview snapshot and its realtime playback composition.
 //
 // Every operation is synchronous and may run on any thread, several at once;
-// VideoExportJob runs an export on a named worker thread instead. Exports write
+// VideoExportJob runs an export on a named worker thread instead. The
+// pipelines of the latest stills and playback compositions are kept (a
+// scrub changes only the frame), so their backdrop and shadow are drawn once
+// per source size, style and output bound; the reader of the latest still
+// stays open for the next one while the file is unchanged. Exports write
 // a hidden ".part" file beside the output and rename it over the output only
 // when it is complete; they can be cancelled through ExportControl.
 
@@ -76,7 +80,7 @@ private:
 
 class AutoZoomVideoCompositor {
 public:
-    AutoZoomVideoCompositor() = default;
+    AutoZoomVideoCompositor();
     // A compositor that draws beautify backdrops with `backdrop`.
     explicit AutoZoomVideoCompositor(BeautifyVideoFramePipeline::BackdropRenderer backdrop);
 
@@ -116,5 +120,13 @@ public:
     static std::filesystem::path temporaryPath(const std::filesystem::path& output, const std::string& suffix);
 
 private:
+    class PipelineCache;
+    class ReaderCache;
+    // The pipeline for these settings: a kept one, or a new one kept from now on.
+    std::shared_ptr<const BeautifyVideoFramePipeline> pipelineFor(QSizeF sourceSize, const BeautifyStyle& style,
+                                                                  int maxDimension) const;
+
     BeautifyVideoFramePipeline::BackdropRenderer backdrop_;
+    std::shared_ptr<PipelineCache> pipelines_;
+    std::shared_ptr<ReaderCache> readers_;
 };

@@ -507,6 +507,66 @@ TEST_F(CompositorMedia, PreviewClampsThePlayheadAndFallsBackToTheFirstFrame) {
               audioOnly);
 }
 
+// Stills along a scrub draw the backdrop and shadow once; a style change
+// draws them again, and a kept pipeline gives the still a fresh one gives.
+TEST_F(CompositorMedia, StillsReuseTheFrameLayersUntilTheStyleChanges) {
+    // Flat backdrops by preset, counted.
+    const auto countedBackdrop = [](std::atomic<int>& count) {
+        return [&count](QSize size, BeautifyGradientPreset preset) {
+            ++count;
+            QImage image(size, QImage::Format_RGBA8888_Premultiplied);
+            image.fill(QColor::fromHsv(static_cast<int>(preset) * 37 % 360, 180, 200));
+            return image;
+        };
+    };
+    std::atomic<int> drawn{0};
+    const AutoZoomVideoCompositor warm(countedBackdrop(drawn));
+    const auto still = [&](const AutoZoomVideoCompositor& compositor, double at, const AutoZoomEdit& edit) {
+        return compositor.renderPreviewSnapshot(clip("tone.mp4"), at, edit, false, {}, false, 400).previewImage;
+    };
+    const auto fresh = [&](double at, const AutoZoomEdit& edit) {
+        std::atomic<int> elsewhere{0};
+        return still(AutoZoomVideoCompositor(countedBackdrop(elsewhere)), at, edit);
+    };
+
+    AutoZoomEdit first;
+    AutoZoomEdit second = first;
+    second.beautifyStyle.shadowRadius = 6;
+    second.beautifyStyle.gradientPreset = BeautifyGradientPreset::sunsetRose;
+    struct Step {
+        const AutoZoomEdit* edit;
+        double at;
+        int drawnAfter; // backdrops drawn so far
+    };
+    const Step steps[] = {{&first, 0.4, 1},  {&first, 1.6, 1},  {&first, 3.2, 1},
+                          {&second, 3.2, 2}, {&second, 0.4, 2}, {&first, 0.4, 2}};
+    QImage firstAt32, secondAt32;
+    for (const Step& step : steps) {
+        const QImage image = still(warm, step.at, *step.edit);
+        EXPECT_EQ(drawn.load(), step.drawnAfter) << step.at << " s";
+        EXPECT_EQ(image, fresh(step.at, *step.edit)) << step.at << " s";
+        if (step.at == 3.2) (step.edit == &first ? firstAt32 : secondAt32) = image;
+    }
+    // Not the earlier style's picture.
+    EXPECT_NE(firstAt32, secondAt32);
+}
+
+// The reader kept from a still is not used for a file written over since.
+TEST_F(CompositorMedia, AStillOfAFileWrittenOverShowsTheNewFile) {
+    const fs::path file = out_ / "replaced.mp4";
+    fs::copy_file(clip("twofps.mp4"), file);
+    const AutoZoomVideoCompositor compositor;
+    const auto still = [&](const AutoZoomVideoCompositor& c) {
+        return c.renderPreviewSnapshot(file, 0.7, plainEdit(), false, {}, false, 320).previewImage;
+    };
+    const QImage before = still(compositor);
+    EXPECT_EQ(twoFpsFrameShown(before), 1);
+    fs::copy_file(clip("silent.mp4"), file, fs::copy_options::overwrite_existing);
+    const QImage now = still(compositor);
+    EXPECT_NE(now, before);
+    EXPECT_EQ(now, still(AutoZoomVideoCompositor()));
+}
+
 TEST_F(CompositorMedia, PreviewShowsTheFrameOnScreenAtThePlayhead) {
     // Frames at 0, 0.5, ... 4.5 s; each is on screen until the next one.
     struct Case { double at; int frame; };
