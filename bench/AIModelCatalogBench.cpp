@@ -1,5 +1,7 @@
 // Decoding a large model catalog and looking models up in it (targets:
-// decode under 50 ms, 2,000 lookups under 1 ms in all).
+// decode under 50 ms, 2,000 lookups under 1 ms in all). The decoding the
+// registry uses reads the text straight into the records; the one through a
+// JSON value is kept beside it for comparison.
 #include <benchmark/benchmark.h>
 
 #include "Platform/JSON.hpp"
@@ -60,15 +62,24 @@ std::string catalogText() {
 void BM_DecodeCatalog2000(benchmark::State& state) {
     const std::string text = catalogText();
     for (auto _ : state) {
-        auto document = platform::json::parse(text).get<VeskAIModelCatalogDocument>();
+        auto document = VeskAIModelCatalogDocument::decode(text);
         benchmark::DoNotOptimize(document);
     }
     state.SetLabel(std::to_string(text.size() / 1024) + " KiB");
 }
 BENCHMARK(BM_DecodeCatalog2000)->Unit(benchmark::kMillisecond);
 
+void BM_DecodeCatalog2000ThroughJSONValue(benchmark::State& state) {
+    const std::string text = catalogText();
+    for (auto _ : state) {
+        auto document = platform::json::parse(text).get<VeskAIModelCatalogDocument>();
+        benchmark::DoNotOptimize(document);
+    }
+}
+BENCHMARK(BM_DecodeCatalog2000ThroughJSONValue)->Unit(benchmark::kMillisecond);
+
 void BM_Lookups2000(benchmark::State& state) {
-    const auto document = platform::json::parse(catalogText()).get<VeskAIModelCatalogDocument>();
+    const auto document = VeskAIModelCatalogDocument::decode(catalogText());
     std::vector<std::string> queries;
     for (int i = 0; i < kModels; ++i)
         queries.push_back(i % 2 ? " ALIAS-" + std::to_string(i) + "\n" : "vendor/model-" + std::to_string(i));

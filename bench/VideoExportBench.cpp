@@ -5,16 +5,21 @@
 //  - GIF at 15 fps, 800 px wide: our export vs the tool's palettegen +
 //    paletteuse two passes; time, bytes and SSIM against the source frames
 //    (measured by the tool's ssim filter for both);
-//  - the same GIF comparison on a 1280×720 screen clip (text, a window
-//    moving over it, a scrolling page; drawn here), SSIM against the source
+//  - the same GIF comparison on 1280×720 screen clips, all re-encoded by
+//    the tool at its default x264 quality: drawn here (text, a window moving
+//    over it, a scrolling page, the pointer) for 10 s at 30 fps and 4 s at
+//    15 fps, and made by the tool's sources for 4 s at 15 fps (a gradient
+//    desktop, two scrolling windows, a pointer); SSIM against the source
 //    scaled to 800 px by the tool's lanczos. Target: our SSIM at least the
-//    tool's minus 0.002, at no more than 1.1× its bytes and no more time.
+//    tool's, at no more than 1.1× its bytes and no more time.
 // Each side runs `rounds` times, interleaved; medians are printed with ratios.
-// Usage: VideoExportBench [rounds=3] [screen-gif]  (the second runs only the last comparison)
+// Usage: VideoExportBench [rounds=3] [screen-gif]  (the second runs only the
+// two 4 s screen clips)
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -87,14 +92,22 @@ double ssimAgainstSource(const fs::path& gif, const fs::path& source, bool atSou
     return at == std::string::npos ? 0 : std::stod(log.substr(at + 4));
 }
 
-// A 10 s 1280×720 30 fps screen recording stand-in: an editor window where
-// a line is typed, the page scrolls for two seconds, a dialog glides in and
-// the pointer wanders; flat colours and antialiased text, as screens have.
-void drawScreenClip(const fs::path& file) {
+// When things happen in a screen clip, in seconds.
+struct ScreenClipTimeline {
+    double seconds = 10;
+    int fps = 30;
+    double scrollStart = 3, scrollEnd = 5; // the page scrolls at 60 px/s
+    double glideStart = 6, glideEnd = 8;   // the dialog glides in
+};
+
+// A 1280×720 screen recording stand-in: an editor window where a line is
+// typed, the page scrolls, a dialog glides in and the pointer wanders; flat
+// colours and antialiased text, as screens have.
+void drawScreenClip(const fs::path& file, const ScreenClipTimeline& timeline) {
     constexpr QSize kSize(1280, 720);
-    constexpr int kFps = 30;
+    const int fps = timeline.fps;
     platform::media::MP4Writer writer(
-        file, {.size = kSize, .bitRate = 12'000'000, .frameRate = kFps, .preset = "veryfast"});
+        file, {.size = kSize, .bitRate = 12'000'000, .frameRate = static_cast<double>(fps), .preset = "veryfast"});
     QFont text(QStringLiteral("DejaVu Sans"));
     text.setPixelSize(15);
     QFont title(QStringLiteral("DejaVu Sans"));
@@ -104,8 +117,8 @@ void drawScreenClip(const fs::path& file) {
         "capture region window recording export palette frame preview history timeline keyframe zoom click "
         "shortcut audio microphone camera bubble cursor display settings language beautify shadow border")
                                   .split(' ');
-    for (int n = 0; n < 10 * kFps; ++n) {
-        const double t = double(n) / kFps;
+    for (int n = 0; n < static_cast<int>(timeline.seconds * fps); ++n) {
+        const double t = double(n) / fps;
         QImage frame(kSize, QImage::Format_RGBA8888_Premultiplied);
         frame.fill(QColor(0x3A, 0x6E, 0xA5));
         QPainter p(&frame);
@@ -114,8 +127,8 @@ void drawScreenClip(const fs::path& file) {
         p.fillRect(0, 0, kSize.width(), 28, QColor(0x20, 0x22, 0x28));
         p.setFont(title);
         p.setPen(Qt::white);
-        p.drawText(12, 19, QStringLiteral("Activities    Editor    12:%1").arg(30 + n / (60 * kFps), 2, 10, QChar('0')));
-        // The editor window; its page scrolls at 60 px/s from 3 s to 5 s.
+        p.drawText(12, 19, QStringLiteral("Activities    Editor    12:%1").arg(30 + n / (60 * fps), 2, 10, QChar('0')));
+        // The editor window and its scrolling page.
         const QRect editor(60, 60, 860, 620);
         p.fillRect(editor, QColor(0xFA, 0xFA, 0xF7));
         p.fillRect(QRect(editor.topLeft(), QSize(editor.width(), 30)), QColor(0xE4, 0xE4, 0xE0));
@@ -124,7 +137,8 @@ void drawScreenClip(const fs::path& file) {
         p.drawText(editor.x() + 12, editor.y() + 20, QStringLiteral("notes.txt — Editor"));
         p.setClipRect(editor.adjusted(0, 30, 0, 0));
         p.setFont(text);
-        const int scroll = static_cast<int>(std::clamp(t - 3, 0.0, 2.0) * 60);
+        const int scroll =
+            static_cast<int>(std::clamp(t - timeline.scrollStart, 0.0, timeline.scrollEnd - timeline.scrollStart) * 60);
         const int typed = static_cast<int>(t * 12);   // characters of the line being typed
         for (int line = scroll / 22; line < scroll / 22 + 30; ++line) {
             const int y = editor.y() + 52 + line * 22 - scroll;
@@ -137,8 +151,9 @@ void drawScreenClip(const fs::path& file) {
             p.drawText(editor.x() + 60, y, sentence);
         }
         p.setClipping(false);
-        // A dialog gliding in from 6 s to 8 s, with a shadow and a coloured button.
-        const double glide = std::clamp(t - 6, 0.0, 2.0);
+        // A dialog gliding in, with a shadow and a coloured button.
+        const double glide =
+            std::clamp((t - timeline.glideStart) / (timeline.glideEnd - timeline.glideStart), 0.0, 1.0) * 2;
         const QRect dialog(static_cast<int>(760 - 100 * glide), static_cast<int>(160 + 60 * glide), 420, 220);
         p.fillRect(dialog.translated(6, 8), QColor(0, 0, 0, 60));
         p.fillRect(dialog, QColor(0xFF, 0xFF, 0xFF));
@@ -166,6 +181,72 @@ void drawScreenClip(const fs::path& file) {
     writer.finish();
 }
 
+// A 4 s 1280×720 15 fps screen made by the tool's own sources: a gradient
+// desktop, an editor window whose text scrolls from 1 s to 3 s, a terminal
+// with a running clock and output scrolling by, and a small box for the
+// pointer; default x264.
+fs::path toolScreenClip(const fs::path& folder) {
+    const fs::path lines = folder / "lines.txt";
+    const fs::path clip = folder / "tool-screen.mp4";
+    fs::remove(clip);
+    {
+        std::ofstream out(lines);
+        const std::vector<std::string> words{"capture", "region",  "window",  "recording", "export",   "palette",
+                                             "frame",   "preview", "history", "timeline",  "keyframe", "zoom"};
+        for (int i = 0; i < 60; ++i) {
+            out << i + 1 << "  ";
+            for (int w = 0; w < 7; ++w) out << words[(i * 7 + w * 3) % words.size()] << ' ';
+            out << '\n';
+        }
+    }
+    const std::string font = "fontfile=/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+    const std::string graph = "[1]drawtext=" + font + ":textfile=" + lines.string() +
+                              ":fontsize=15:fontcolor=0x222222:line_spacing=7:x=14:y='44-max(0\\,min(t-1\\,2))*60',"
+                              "drawbox=x=0:y=0:w=700:h=30:c=0xE4E4E0:t=fill,drawtext=" +
+                              font +
+                              ":text='notes.txt - Editor':fontsize=13:fontcolor=0x303030:x=12:y=9[ed];"
+                              "[2]drawtext=" +
+                              font + ":text='$ make test  %{pts\\:hms}':fontsize=13:fontcolor=0x9FE870:x=10:y=12," +
+                              "drawtext=" + font + ":textfile=" + lines.string() +
+                              ":fontsize=12:fontcolor=0xD0D0D0:line_spacing=5:x=10:y='36-min(t\\,4)*25'[term];"
+                              "[0][ed]overlay=60:60[a];[a][term]overlay=820:120[b];"
+                              "[b]drawbox=x=820:y=90:w=360:h=30:c=0x202228:t=fill[c];"
+                              "[3]format=yuva420p[p];[c][p]overlay=x='300+70*t':y='500-25*t'";
+    if (!runTool({"-y",
+                  "-loglevel",
+                  "error",
+                  "-f",
+                  "lavfi",
+                  "-i",
+                  "gradients=s=1280x720:r=15:seed=1:c0=0x2b4d7a:c1=0x6d9fd2:x0=0:y0=0:x1=1280:y1=720,trim=end_frame=1,"
+                  "loop=loop=-1:size=1,setpts=N/15/TB",
+                  "-f",
+                  "lavfi",
+                  "-i",
+                  "color=c=0xFAFAF7:s=700x520:r=15:d=4",
+                  "-f",
+                  "lavfi",
+                  "-i",
+                  "color=c=0x1E1F24:s=360x240:r=15:d=4",
+                  "-f",
+                  "lavfi",
+                  "-i",
+                  "color=c=black:s=10x16:r=15:d=4",
+                  "-filter_complex",
+                  graph,
+                  "-t",
+                  "4",
+                  "-r",
+                  "15",
+                  "-c:v",
+                  "libx264",
+                  "-pix_fmt",
+                  "yuv420p",
+                  clip.string()}))
+        std::cerr << "cannot make the tool's screen clip with ffmpeg\n";
+    return clip;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -183,9 +264,21 @@ int main(int argc, char** argv) {
         runTool({"-y", "-loglevel", "error", "-i", from.string(), "-i", (folder / "palette.png").string(),
                  "-lavfi", filters + " [x]; [x][1:v] paletteuse", to.string()});
     };
-    const auto compareScreenGIF = [&] {
+    // Drawn nearly losslessly, then re-encoded by the tool with its default
+    // x264 quality, as a shared recording would be: flat areas keep some
+    // compression noise.
+    const auto drawnScreenClip = [&](const ScreenClipTimeline& timeline) {
+        const fs::path drawn = folder / "screen-drawn.mp4";
         const fs::path screen = folder / "screen.mp4";
-        drawScreenClip(screen);
+        fs::remove(drawn);
+        fs::remove(screen);
+        drawScreenClip(drawn, timeline);
+        if (!runTool({"-y", "-loglevel", "error", "-i", drawn.string(), "-c:v", "libx264", "-pix_fmt", "yuv420p",
+                      screen.string()}))
+            std::cerr << "cannot re-encode the screen clip with ffmpeg\n";
+        return screen;
+    };
+    const auto compareScreenGIF = [&](const std::string& title, const fs::path& screen) {
         AutoZoomEdit plain;
         plain.beautifyStyle.enabled = false;
         const GIFExportOptions options(15, 800, 0, 1000, 0, {}, 1, false, AnnotationColor::crimson, false);
@@ -199,16 +292,22 @@ int main(int argc, char** argv) {
         const double toolBytes = static_cast<double>(fs::file_size(folder / "screen-tool.gif"));
         const double oursSsim = ssimAgainstSource(folder / "screen-ours.gif", screen, false);
         const double toolSsim = ssimAgainstSource(folder / "screen-tool.gif", screen, false);
-        std::cout << "GIF of a 1280x720 screen clip, 15 fps, 800 px wide, " << rounds
+        std::cout << "GIF of " << title << ", 15 fps, 800 px wide, " << rounds
                   << " rounds (median); SSIM against the source scaled to 800 px\n"
                   << "  ours:   " << median(oursTime) << " s, " << oursBytes << " bytes, SSIM " << oursSsim << "\n"
                   << "  ffmpeg: " << median(toolTime) << " s, " << toolBytes << " bytes, SSIM " << toolSsim << "\n"
                   << "  ours / ffmpeg: time " << median(oursTime) / median(toolTime) << " (target <= 1), bytes "
-                  << oursBytes / toolBytes << " (target <= 1.1), SSIM " << oursSsim - toolSsim
-                  << " (target >= -0.002)\n";
+                  << oursBytes / toolBytes << " (target <= 1.1), SSIM " << oursSsim - toolSsim << " (target >= 0)\n";
+    };
+    const ScreenClipTimeline shortClip{
+        .seconds = 4, .fps = 15, .scrollStart = 1, .scrollEnd = 3, .glideStart = 2, .glideEnd = 3.5};
+    const auto shortClips = [&] {
+        compareScreenGIF("the drawn 4 s 1280x720 15 fps screen clip", drawnScreenClip(shortClip));
+        compareScreenGIF("the tool's 4 s 1280x720 15 fps screen clip (gradient desktop, two scrolling windows)",
+                         toolScreenClip(folder));
     };
     if (screenGIFOnly) {
-        compareScreenGIF();
+        shortClips();
         return 0;
     }
     const fs::path source = folder / "source.mp4";
@@ -271,6 +370,7 @@ int main(int argc, char** argv) {
               << toolSsim800 << "\n"
               << "  ratios ours / ffmpeg: time " << median(oursGIF) / median(toolGIF) << ", bytes "
               << static_cast<double>(oursBytes) / static_cast<double>(toolBytes) << "\n";
-    compareScreenGIF();
+    compareScreenGIF("the drawn 10 s 1280x720 30 fps screen clip", drawnScreenClip(ScreenClipTimeline{}));
+    shortClips();
     return 0;
 }

@@ -21,6 +21,7 @@ struct DecodedGIF {
     std::vector<int> delays;       // centiseconds
     std::vector<QImage> frames;    // composed canvases, Format_RGB32
     std::vector<QRect> rects;      // the stored rectangle of each frame
+    std::vector<int> drawnPixels;  // the stored pixels of each frame that are not transparent
     bool ok = false;
 };
 
@@ -54,10 +55,12 @@ inline DecodedGIF decodeGIF(const std::filesystem::path& file) {
         const GifImageDesc& desc = image.ImageDesc;
         const ColorMapObject* map = desc.ColorMap ? desc.ColorMap : gif->SColorMap;
         out.rects.emplace_back(desc.Left, desc.Top, desc.Width, desc.Height);
+        out.drawnPixels.push_back(0);
         for (int y = 0; y < desc.Height; ++y)
             for (int x = 0; x < desc.Width; ++x) {
                 const int index = image.RasterBits[y * desc.Width + x];
                 if (index == gcb.TransparentColor || !map || index >= map->ColorCount) continue;
+                ++out.drawnPixels.back();
                 const GifColorType c = map->Colors[index];
                 canvas.setPixel(desc.Left + x, desc.Top + y, qRgb(c.Red, c.Green, c.Blue));
             }

@@ -29,6 +29,11 @@ constexpr int kColourResolutionBits = 8;
 // as it is: decoded video carries small noise that would otherwise redraw
 // whole frames. More lets text edges drift visibly from the source.
 constexpr int kUnchangedTolerance = 1;
+// How much further (squared RGB distance) from the source a shown colour may
+// be than its redraw and still stay: 12 is 3.5 in one channel or 2 in all
+// three. On screen clips it saves 5 % of the bytes for 0.0004 of SSIM;
+// 0 saves 1 %.
+constexpr int kShownSlack = 12;
 
 struct EncodedFrame {
     QRect rect;
@@ -36,6 +41,7 @@ struct EncodedFrame {
     std::vector<GifPixelType> indices;  // rect.width() * rect.height()
     int transparentIndex = NO_TRANSPARENT_COLOR;
     int delay = 0;
+    std::vector<std::uint8_t> source; // the rectangle's source colours, RGBA
 };
 
 struct AttrDeleter { void operator()(liq_attr* p) const { liq_attr_destroy(p); } };
@@ -147,7 +153,61 @@ EncodedFrame encodeFrame(const QImage& current, std::shared_ptr<const ChangeMask
     std::size_t size = 2;
     while (size < out.palette.size()) size *= 2;
     out.palette.resize(size, GifColorType{0, 0, 0});
+    out.source = std::move(rgba);
     return out;
+}
+
+int squaredDistance(const std::uint8_t* rgb, const std::uint8_t* source) {
+    const int r = rgb[0] - source[0], g = rgb[1] - source[1], b = rgb[2] - source[2];
+    return r * r + g * g + b * b;
+}
+
+// Makes a redrawn pixel transparent where the viewer already shows a colour
+// about as close to the source as its new one (`shown`: RGB per pixel of the
+// screen, kept up to date), then trims the rectangle to the pixels still
+// drawn. Compression noise and dithering no longer repaint what looks right,
+// and long transparent runs compress well. A kept pixel is at most
+// kShownSlack (squared) further from the source than a redraw would be, so
+// errors stay bounded instead of adding up.
+void keepWhatIsShown(EncodedFrame& frame, std::vector<std::uint8_t>& shown, int screenWidth) {
+    const QRect rect = frame.rect;
+    const bool canHide = frame.transparentIndex != NO_TRANSPARENT_COLOR;
+    int top = rect.height(), bottom = -1, left = rect.width(), right = -1;
+    for (int y = 0; y < rect.height(); ++y) {
+        std::uint8_t* row = shown.data() + (static_cast<std::size_t>(rect.y() + y) * screenWidth + rect.x()) * 3;
+        for (int x = 0; x < rect.width(); ++x) {
+            const std::size_t i = static_cast<std::size_t>(y) * rect.width() + x;
+            GifPixelType& index = frame.indices[i];
+            if (canHide && index == frame.transparentIndex) continue;
+            const GifColorType& colour = frame.palette[index];
+            const std::uint8_t drawn[3] = {colour.Red, colour.Green, colour.Blue};
+            std::uint8_t* now = row + x * 3;
+            const std::uint8_t* source = frame.source.data() + i * 4;
+            if (canHide && squaredDistance(now, source) <= squaredDistance(drawn, source) + kShownSlack) {
+                index = static_cast<GifPixelType>(frame.transparentIndex);
+                continue;
+            }
+            std::memcpy(now, drawn, 3);
+            top = std::min(top, y);
+            bottom = std::max(bottom, y);
+            left = std::min(left, x);
+            right = std::max(right, x);
+        }
+    }
+    if (!canHide) return;
+    if (bottom < 0) {
+        frame = unchangedFrame(frame.delay);
+        return;
+    }
+    const QRect kept(QPoint(left, top), QPoint(right, bottom));
+    if (kept.size() == rect.size()) return;
+    std::vector<GifPixelType> indices(static_cast<std::size_t>(kept.width()) * kept.height());
+    for (int y = 0; y < kept.height(); ++y)
+        std::memcpy(indices.data() + static_cast<std::size_t>(y) * kept.width(),
+                    frame.indices.data() + static_cast<std::size_t>(kept.y() + y) * rect.width() + kept.x(),
+                    kept.width());
+    frame.indices = std::move(indices);
+    frame.rect = kept.translated(rect.topLeft());
 }
 
 std::string gifErrorText(int code) {
@@ -162,6 +222,7 @@ struct GIFWriter::Impl {
     GifFileType* gif = nullptr;
     std::deque<std::future<EncodedFrame>> pending;
     QImage drawn;  // the source colour last drawn at each pixel
+    std::vector<std::uint8_t> shown; // RGB a viewer shows at each pixel
     std::size_t window = kMinWindow;
     int written = 0;
     bool finished = false;
@@ -174,7 +235,9 @@ struct GIFWriter::Impl {
         }
     }
 
-    void writeFrame(const EncodedFrame& frame) {
+    void writeFrame(EncodedFrame& frame) {
+        if (shown.empty()) shown.resize(static_cast<std::size_t>(settings.size.width()) * settings.size.height() * 3);
+        if (!frame.source.empty()) keepWhatIsShown(frame, shown, settings.size.width());
         GraphicsControlBlock gcb{};
         gcb.DisposalMode = DISPOSE_DO_NOT;
         gcb.UserInputFlag = false;

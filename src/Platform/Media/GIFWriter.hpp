@@ -2,9 +2,11 @@
 // Writes an animated GIF one frame at a time. Every frame gets its own palette
 // from libimagequant; after the first, only the rectangle that changed is
 // stored and unchanged pixels inside it are transparent, so the previous frame
-// shows through. Quantisation runs on helper threads a few frames ahead of the
-// writer, so at most a small window of frames is held in memory. Used from one
-// thread at a time.
+// shows through. Pixels whose shown colour is already about as close to the
+// source as their new one are transparent too, and the rectangle is trimmed to
+// what is still drawn. Quantisation runs on helper threads a few frames ahead
+// of the writer, so at most a small window of frames is held in memory. Used
+// from one thread at a time.
 
 #include <filesystem>
 #include <memory>

@@ -14,10 +14,37 @@ bool sameIgnoringCase(const std::string& a, const std::string& b) {
 
 } // namespace
 
+bool isASCII(std::string_view text) {
+    return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+// The query trimmed and lower-cased as platform::text does it, into `buffer`,
+// which is reused: ASCII text (the usual query) takes a path that allocates
+// nothing once the buffer is big enough and calls no Unicode library.
+std::string_view lookupKey(std::string_view query, std::string& buffer) {
+    if (!isASCII(query)) {
+        buffer = platform::text::toLower(platform::text::trimmed(query));
+        return buffer;
+    }
+    // The ASCII characters with the Unicode White_Space property.
+    constexpr std::string_view kSpace = " \t\n\v\f\r";
+    const auto first = query.find_first_not_of(kSpace);
+    if (first == std::string_view::npos) return {};
+    query = query.substr(first, query.find_last_not_of(kSpace) - first + 1);
+    buffer.assign(query);
+    for (char& c : buffer)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return buffer;
+}
+
 struct VeskAIModelCatalogDocument::LookupIndex {
+    struct Hash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view key) const { return std::hash<std::string_view>{}(key); }
+    };
     // How many models it was built over; a list of another length is scanned.
     std::size_t count = 0;
-    std::unordered_map<std::string, std::size_t> firstModelByKey;
+    std::unordered_map<std::string, std::size_t, Hash, std::equal_to<>> firstModelByKey;
 };
 
 bool VeskAIModelCatalogDocument::operator==(const VeskAIModelCatalogDocument& other) const {
@@ -46,21 +73,21 @@ std::optional<VeskAIProviderSpec> VeskAIModelCatalogDocument::provider(const std
     return std::nullopt;
 }
 
-std::optional<VeskAIModelSpec> VeskAIModelCatalogDocument::model(const std::string& idOrAlias) const {
-    const std::string query = platform::text::toLower(platform::text::trimmed(idOrAlias));
-    if (query.empty()) return std::nullopt;
+const VeskAIModelSpec* VeskAIModelCatalogDocument::model(std::string_view idOrAlias) const {
+    thread_local std::string buffer;
+    const std::string_view query = lookupKey(idOrAlias, buffer);
+    if (query.empty()) return nullptr;
     if (lookupIndex_ && lookupIndex_->count == models.size()) {
         const auto found = lookupIndex_->firstModelByKey.find(query);
-        if (found == lookupIndex_->firstModelByKey.end()) return std::nullopt;
-        return models[found->second];
+        return found == lookupIndex_->firstModelByKey.end() ? nullptr : &models[found->second];
     }
     for (const auto& entry : models) {
         if (platform::text::toLower(entry.id) == query || platform::text::toLower(entry.apiModelId) == query)
-            return entry;
+            return &entry;
         for (const auto& alias : entry.aliases)
-            if (platform::text::toLower(alias) == query) return entry;
+            if (platform::text::toLower(alias) == query) return &entry;
     }
-    return std::nullopt;
+    return nullptr;
 }
 
 std::vector<VeskAIModelSpec> VeskAIModelCatalogDocument::modelsMatching(
@@ -98,6 +125,7 @@ using std::string;
     X(requiresApiKey)                                                                                                  \
     X(apiKeyPrefix) X(website) X(apiKeyUrl) X(docsUrl) X(status) X(accentColor) X(sortOrder) X(description)
 VESK_AI_RECORD_JSON(VeskAIProviderSpec, PROVIDER_FIELDS)
+VESK_AI_RECORD_PULL(VeskAIProviderSpec, PROVIDER_FIELDS)
 
 #define DOCUMENT_FIELDS(X)                                                                                             \
     X(schemaVersion) X(catalogVersion) X(updatedAt) X(ttlSeconds) X(source) X(providers) X(models)
@@ -113,6 +141,20 @@ void from_json(const platform::JSON& json, VeskAIModelCatalogDocument& value) {
     DOCUMENT_FIELDS(VESK_AI_GET_FIELD)
     decoded.indexModels();
     value = std::move(decoded);
+}
+
+void pull_json(VeskAICatalogReader& reader, VeskAIModelCatalogDocument& value) {
+    VeskAIModelCatalogDocument decoded;
+    VESK_AI_PULL_MEMBERS(VeskAIModelCatalogDocument, DOCUMENT_FIELDS)
+    decoded.indexModels();
+    value = std::move(decoded);
+}
+
+VeskAIModelCatalogDocument VeskAIModelCatalogDocument::decode(std::string_view text) {
+    VeskAICatalogReader reader(text);
+    VeskAIModelCatalogDocument document;
+    pull_json(reader, document);
+    return document;
 }
 
 #define META_FIELDS(X) X(etag) X(lastSyncedAt) X(lastCheckedAt) X(sourceUrl) X(catalogVersion) X(origin)

@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "Platform/EnumTable.hpp"
@@ -50,8 +51,9 @@ struct VeskAIModelCatalogDocument {
     // First provider whose id equals `id` ignoring letter case; nothing is trimmed.
     std::optional<VeskAIProviderSpec> provider(const std::string& id) const;
     // The query trimmed and lower-cased against each model's id, API model id
-    // and aliases (lower-cased), in catalog order.
-    std::optional<VeskAIModelSpec> model(const std::string& idOrAlias) const;
+    // and aliases (lower-cased), in catalog order. The record lives in
+    // `models`: valid while the document does and its models are unchanged.
+    const VeskAIModelSpec* model(std::string_view idOrAlias) const;
     // The catalog filter (a member function cannot share the list's name).
     // Absent or empty texts do not filter; recommendedFor matches exactly.
     std::vector<VeskAIModelSpec> modelsMatching(const std::optional<std::string>& providerId,
@@ -59,6 +61,11 @@ struct VeskAIModelCatalogDocument {
                                                 const std::optional<std::string>& recommendedFor,
                                                 bool requiringToolCalling, bool requiringVision) const;
     bool operator==(const VeskAIModelCatalogDocument& other) const;
+
+    // Decodes catalog text straight into the records (no JSON value in
+    // between) and indexes it; the rules are those of from_json. Throws
+    // platform::JSONError.
+    static VeskAIModelCatalogDocument decode(std::string_view text);
 
     // Indexes the lookup keys of `models` for model(idOrAlias:); decoding does
     // it, and copies share it. The models are read-only from then on (call
@@ -105,5 +112,7 @@ void to_json(platform::JSON& json, const VeskAIProviderSpec& value);
 void from_json(const platform::JSON& json, VeskAIProviderSpec& value);
 void to_json(platform::JSON& json, const VeskAIModelCatalogDocument& value);
 void from_json(const platform::JSON& json, VeskAIModelCatalogDocument& value);
+void pull_json(VeskAICatalogReader& reader, VeskAIProviderSpec& value);
+void pull_json(VeskAICatalogReader& reader, VeskAIModelCatalogDocument& value);
 void to_json(platform::JSON& json, const VeskAIModelSyncMeta& value);
 void from_json(const platform::JSON& json, VeskAIModelSyncMeta& value);

@@ -52,10 +52,13 @@ using Strings = std::vector<std::string>;
 
 #define LOCALIZED_FIELDS(X) X(tr) X(en)
 VESK_AI_RECORD_JSON(VeskAILocalizedText, LOCALIZED_FIELDS)
+VESK_AI_RECORD_PULL(VeskAILocalizedText, LOCALIZED_FIELDS)
 VESK_AI_RECORD_JSON(VeskAILocalizedList, LOCALIZED_FIELDS)
+VESK_AI_RECORD_PULL(VeskAILocalizedList, LOCALIZED_FIELDS)
 
 #define MODALITY_FIELDS(X) X(input) X(output)
 VESK_AI_RECORD_JSON(VeskAIModelModalities, MODALITY_FIELDS)
+VESK_AI_RECORD_PULL(VeskAIModelModalities, MODALITY_FIELDS)
 
 #define CAPABILITY_FIELDS(X)                                                                                           \
     X(toolCalling)                                                                                                     \
@@ -74,18 +77,21 @@ VESK_AI_RECORD_JSON(VeskAIModelModalities, MODALITY_FIELDS)
     X(audioInput)                                                                                                      \
     X(audioOutput)
 VESK_AI_RECORD_JSON(VeskAIModelCapabilities, CAPABILITY_FIELDS)
+VESK_AI_RECORD_PULL(VeskAIModelCapabilities, CAPABILITY_FIELDS)
 
 #define PRICING_FIELDS(X)                                                                                              \
     X(currency)                                                                                                        \
     X(inputPer1M)                                                                                                      \
     X(outputPer1M) X(cachedInputPer1M) X(cacheWritePer1M) X(batchInputPer1M) X(batchOutputPer1M) X(freeTierAvailable)
 VESK_AI_RECORD_JSON(VeskAIModelPricing, PRICING_FIELDS)
+VESK_AI_RECORD_PULL(VeskAIModelPricing, PRICING_FIELDS)
 
 #define PERFORMANCE_FIELDS(X)                                                                                          \
     X(speedTier)                                                                                                       \
     X(tokensPerSecEstimate)                                                                                            \
     X(ttftMsEstimate) X(qualityScore) X(codingScore) X(agenticScore) X(visionScore) X(reasoningScore)
 VESK_AI_RECORD_JSON(VeskAIModelPerformance, PERFORMANCE_FIELDS)
+VESK_AI_RECORD_PULL(VeskAIModelPerformance, PERFORMANCE_FIELDS)
 
 #define LOCAL_SPEC_FIELDS(X)                                                                                           \
     X(parameterSizeB)                                                                                                  \
@@ -97,6 +103,7 @@ VESK_AI_RECORD_JSON(VeskAIModelPerformance, PERFORMANCE_FIELDS)
     X(recommendedRamGb)                                                                                                \
     X(diskSizeGb) X(kvCacheMbPer4k) X(appleSiliconOptimized) X(ollamaTag) X(lmStudioId) X(mlxRepo) X(huggingFaceRepo)
 VESK_AI_RECORD_JSON(VeskAILocalModelSpecs, LOCAL_SPEC_FIELDS)
+VESK_AI_RECORD_PULL(VeskAILocalModelSpecs, LOCAL_SPEC_FIELDS)
 
 #define MODEL_FIELDS(X)                                                                                                \
     X(id)                                                                                                              \
@@ -124,3 +131,4 @@ VESK_AI_RECORD_JSON(VeskAILocalModelSpecs, LOCAL_SPEC_FIELDS)
     X(pricing)                                                                                                         \
     X(performance) X(localSpecs) X(recommendedFor) X(tags) X(sortOrder) X(summary) X(strengths) X(limitations)
 VESK_AI_RECORD_JSON(VeskAIModelSpec, MODEL_FIELDS)
+VESK_AI_RECORD_PULL(VeskAIModelSpec, MODEL_FIELDS)

@@ -14,6 +14,8 @@
 #include "Platform/JSON.hpp"
 #include "VeskKit/Localization/VeskLanguage.hpp"
 
+class VeskAICatalogReader;
+
 struct VeskAILocalizedText {
     std::string tr;
     std::string en;
@@ -168,6 +170,15 @@ void to_json(platform::JSON& json, const VeskAILocalModelSpecs& value);
 void from_json(const platform::JSON& json, VeskAILocalModelSpecs& value);
 void to_json(platform::JSON& json, const VeskAIModelSpec& value);
 void from_json(const platform::JSON& json, VeskAIModelSpec& value);
+// The same decodings straight from catalog text (see VeskAICatalogReader).
+void pull_json(VeskAICatalogReader& reader, VeskAILocalizedText& value);
+void pull_json(VeskAICatalogReader& reader, VeskAILocalizedList& value);
+void pull_json(VeskAICatalogReader& reader, VeskAIModelModalities& value);
+void pull_json(VeskAICatalogReader& reader, VeskAIModelCapabilities& value);
+void pull_json(VeskAICatalogReader& reader, VeskAIModelPricing& value);
+void pull_json(VeskAICatalogReader& reader, VeskAIModelPerformance& value);
+void pull_json(VeskAICatalogReader& reader, VeskAILocalModelSpecs& value);
+void pull_json(VeskAICatalogReader& reader, VeskAIModelSpec& value);
 
 namespace vesk {
 // The host's physical memory in gigabytes (bytes × 2^-30), from sysconf.

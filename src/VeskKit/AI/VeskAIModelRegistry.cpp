@@ -37,6 +37,13 @@ std::int64_t nowSeconds() {
 }
 
 template <typename T> std::optional<T> decodeText(std::string_view bytes) {
+    if constexpr (std::is_same_v<T, VeskAIModelCatalogDocument>) {
+        try {
+            return VeskAIModelCatalogDocument::decode(bytes);
+        } catch (const platform::JSONError&) {
+            return std::nullopt;
+        }
+    }
     const auto json = platform::json::tryParse(bytes);
     if (!json) return std::nullopt;
     try {
@@ -125,8 +132,9 @@ std::optional<std::int64_t> wholeSize(const JSON& object) {
 
 std::optional<VeskAIModelSpec> matchOf(const VeskAIModelCatalogDocument& document, const std::string& prefix,
                                        const std::string& name) {
-    if (auto match = document.model(prefix + name)) return match;
-    return document.model(name);
+    if (const auto* match = document.model(prefix + name)) return *match;
+    if (const auto* match = document.model(name)) return *match;
+    return std::nullopt;
 }
 
 } // namespace

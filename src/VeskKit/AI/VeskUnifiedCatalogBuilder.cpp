@@ -85,7 +85,7 @@ std::string runtimeKey(const std::string& providerId, const std::string& apiMode
 }
 
 Row managedRow(const ManagedModel& entry, const VeskAIModelCatalogDocument& document, VeskLanguage language) {
-    const std::optional<VeskAIModelSpec> spec = document.model(entry.apiId);
+    const VeskAIModelSpec* spec = document.model(entry.apiId);
     Row row;
     row.id = std::string("tavrel/") + entry.apiId;
     row.apiModelId = entry.apiId;

@@ -95,10 +95,51 @@ TEST(GIFWriter, IgnoresNoiseButNotChangesThatAddUp) {
     EXPECT_EQ(gif.rects[1], QRect(20, 10, 1, 1));
     for (std::size_t i = 2; i < frames.size(); ++i) {
         const int step = static_cast<int>(i) - 1;
-        // Redrawn once the fade is more than 1 away from what was drawn: at every second step.
-        EXPECT_EQ(gif.rects[i].size() != QSize(1, 1), step % 2 == 0) << step;
-        EXPECT_LE(std::abs(gif.frames[i].pixelColor(5, 25).red() - frames[i].pixelColor(5, 25).red()), 4) << step;
+        // Looked at once the fade is more than 1 away from the source last
+        // drawn (every second step), redrawn once the colour shown is more
+        // than the slack away (every fourth): the error never grows past 3.
+        EXPECT_EQ(gif.rects[i].size() != QSize(1, 1), step % 4 == 0) << step;
+        EXPECT_LE(std::abs(gif.frames[i].pixelColor(5, 25).red() - frames[i].pixelColor(5, 25).red()), 3) << step;
     }
+}
+
+TEST(GIFWriter, LeavesPixelsThatAlreadyLookRightTransparent) {
+    testsupport::TempDir dir;
+    const QSize size(96, 64);
+    // Thousands of colours, so the palette cannot hold them and pixels carry
+    // quantisation error; then every pixel moves by 2 (compression noise, more
+    // than the writer ignores) and a square changes for real.
+    QImage first(size, QImage::Format_RGBA8888_Premultiplied);
+    for (int y = 0; y < size.height(); ++y)
+        for (int x = 0; x < size.width(); ++x)
+            first.setPixelColor(x, y, QColor(20 + x * 2 + y / 2, 20 + y * 3 + x / 4, 80 + x - y));
+    QImage second = first.copy();
+    for (int y = 0; y < size.height(); ++y)
+        for (int x = 0; x < size.width(); ++x) {
+            const QColor c = first.pixelColor(x, y);
+            const int d = (x + y) % 2 ? 2 : -2;
+            second.setPixelColor(x, y, QColor(c.red() + d, c.green() + d, c.blue() - d));
+        }
+    {
+        QPainter p(&second);
+        p.fillRect(QRect(40, 20, 8, 8), Qt::yellow);
+    }
+    {
+        GIFWriter writer(dir / "t.gif", {size, 0});
+        writer.addFrame(first, 5);
+        writer.addFrame(second, 5);
+        writer.finish();
+    }
+    const auto gif = testsupport::decodeGIF(dir / "t.gif");
+    ASSERT_EQ(gif.frames.size(), 2u);
+    const int pixels = size.width() * size.height();
+    EXPECT_EQ(gif.drawnPixels[0], pixels);
+    // Pixels whose shown colour is as close to the new source as a redraw
+    // would be stay as they are...
+    EXPECT_LT(gif.drawnPixels[1], pixels * 3 / 4) << gif.drawnPixels[1];
+    // ...so the frame is no further from its source than the first from its own.
+    EXPECT_LT(meanError(gif.frames[1], second), meanError(gif.frames[0], first) + 0.5);
+    EXPECT_EQ(gif.frames[1].pixelColor(44, 24), QColor(Qt::yellow));
 }
 
 TEST(GIFWriter, RefusesAnExistingFileAndFramesOfAnotherSize) {

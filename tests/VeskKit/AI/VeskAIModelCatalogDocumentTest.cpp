@@ -109,15 +109,27 @@ TEST(VeskAIModelCatalogDocument, Lookups) {
         catalogDocumentJSON(
             {catalogModelJSON("first",
                               {{"aliases", {"Second"}}, {"providerId", "OpenAI"}, {"recommendedFor", {"chat"}}}),
-             catalogModelJSON("second", {{"apiModelId", "API-Name"}, {"deployment", "Local"}}), third})
+             catalogModelJSON("second",
+                              {{"apiModelId", "API-Name"}, {"deployment", "Local"}, {"aliases", {"Öncü İleri"}}}),
+             third})
             .get<VeskAIModelCatalogDocument>();
     struct Case {
         std::string query;
         std::optional<std::string> expected;
     };
     const Case cases[] = {
-        {"  FIRST \n", "first"}, {"second", "first"},   {"api-name", "second"},
-        {"", std::nullopt},      {"   ", std::nullopt}, {"fourth", std::nullopt},
+        {"  FIRST \n", "first"},
+        {"\v\fFirst\r\t", "first"},
+        {"first\u00A0", "first"}, // Unicode white space is trimmed too
+        {"second", "first"},
+        {"api-name", "second"},
+        {"ÖNCÜ İLERİ", std::nullopt}, // "İ" lower-cases to "i" and a combining dot
+        {"öncü i\u0307leri", "second"},
+        {"ÖNCÜ İleri", "second"},
+        {"", std::nullopt},
+        {"   ", std::nullopt},
+        {"fourth", std::nullopt},
+        {"first\x01", std::nullopt},
     };
     // Decoding indexes the keys; a document built in code scans them.
     VeskAIModelCatalogDocument scanned;
@@ -172,6 +184,120 @@ TEST(VeskAIModelCatalogDocument, DocumentAndMetaDecoding) {
               "  \"origin\" : \"localCache\",\n"
               "  \"sourceUrl\" : \"https:\\/\\/tavrel.com\\/api\\/v1\\/ai\\/models.json\"\n"
               "}");
+}
+
+// Decoding the text straight into the records must agree with decoding its
+// JSON value: the same documents, the same refusals.
+TEST(VeskAIModelCatalogDocument, DecodingTextAgreesWithDecodingItsValue) {
+    JSON provider = {{"id", "ollama"},
+                     {"name", "Ollama"},
+                     {"shortName", "O"},
+                     {"deployment", "local"},
+                     {"apiFormat", "openai"},
+                     {"defaultBaseUrl", "http://localhost"},
+                     {"chatPath", "/chat"},
+                     {"modelsPath", "/tags"},
+                     {"authType", "none"},
+                     {"authHeader", ""},
+                     {"requiresApiKey", false},
+                     {"apiKeyPrefix", ""},
+                     {"website", "w"},
+                     {"apiKeyUrl", "k"},
+                     {"docsUrl", "d"},
+                     {"status", "active"},
+                     {"accentColor", "#fff"},
+                     {"sortOrder", 3},
+                     {"description", {{"tr", "yerel"}, {"en", "local"}}}};
+    const JSON rich = catalogModelJSON(
+        "rich",
+        {{"aliases", {"R1", "Rich \"quoted\" \u00e7"}},
+         {"releaseDate", "2026-01-01"},
+         {"license", nullptr},
+         {"pricing", {{"currency", "USD"}, {"inputPer1M", 1}, {"outputPer1M", 2.5}, {"freeTierAvailable", true}}},
+         {"performance", {{"speedTier", "fast"}, {"qualityScore", 80.0}, {"ttftMsEstimate", -4}}},
+         {"localSpecs", {{"quantizations", {"q4", "q8"}}, {"minRamGb", 16}, {"appleSiliconOptimized", true}}},
+         {"unknown", {{"deep", {1, {{"x", nullptr}}, "s"}}}},
+         {"strengths", {{"tr", {"a"}}, {"en", {"b", "c"}}}}});
+    const std::string good = catalogDocumentJSON({rich, catalogModelJSON("plain")}).dump();
+    JSON withProvider = catalogDocumentJSON({catalogModelJSON("p")});
+    withProvider["providers"] = {provider};
+    withProvider["extra"] = JSON::array({JSON::object(), JSON::array()});
+    const std::string deep = std::string(300, '[') + std::string(300, ']');
+    const std::string model = catalogModelJSON("m").dump();
+    const auto documentWith = [](const JSON& m) { return catalogDocumentJSON({m}).dump(); };
+    const std::string texts[] = {
+        good,
+        withProvider.dump(),
+        // The last of a repeated key counts.
+        R"({"ttlSeconds": 1, "schemaVersion": 2, "catalogVersion": "v", "updatedAt": "u", "source": "s",
+            "providers": [], "models": [], "ttlSeconds": 7})",
+        documentWith(catalogModelJSON("a", {{"contextWindow", 8192.0}})),
+        documentWith(catalogModelJSON("a", {{"contextWindow", 8192.5}})),
+        documentWith(catalogModelJSON("a", {{"contextWindow", 18446744073709551615ull}})),
+        documentWith(catalogModelJSON("a", {{"contextWindow", -9223372036854775807ll - 1}})),
+        documentWith(catalogModelJSON("a", {{"defaultTemperature", 1}})),
+        documentWith(catalogModelJSON("a", {{"defaultTemperature", "1"}})),
+        documentWith(catalogModelJSON("a", {{"tags", nullptr}})),
+        documentWith(catalogModelJSON("a", {{"aliases", {"x", 1}}})),
+        documentWith(catalogModelJSON("a", {{"aliases", "x"}})),
+        documentWith(catalogModelJSON("a", {{"capabilities", {{"vision", true}}}})),
+        documentWith(catalogModelJSON("a", {{"capabilities", nullptr}})),
+        documentWith(catalogModelJSON("a", {{"localSpecs", {{"minRamGb", "16"}}}})),
+        documentWith(catalogModelJSON("a", {{"localSpecs", {{"quantizations", JSON::array({nullptr})}}}})),
+        documentWith(catalogModelJSON("a", {{"supportsTemperature", 1}})),
+        documentWith(catalogModelJSON("a", {{"id", 3}})),
+        documentWith(JSON::array()),
+        catalogDocumentJSON({model}).dump(), // a model given as a string
+        [&] {
+            JSON d = catalogDocumentJSON(JSON::array());
+            d.erase("ttlSeconds");
+            return d.dump();
+        }(),
+        [&] {
+            JSON d = catalogDocumentJSON(JSON::array());
+            d["providers"] = {[&] {
+                JSON p = provider;
+                p.erase("description");
+                return p;
+            }()};
+            return d.dump();
+        }(),
+        // Malformed or refused text.
+        "",
+        "[]",
+        "null",
+        good + " x",
+        good.substr(0, good.size() / 2),
+        R"({"models": [1,]})",
+        "{\"source\": \"\xff\"}",
+        "{\"source\": \"a\x01\"}",
+        R"({"ttlSeconds": 1e400})",
+        R"({"extra": )" + deep + "}",
+    };
+    for (const std::string& text : texts) {
+        std::optional<VeskAIModelCatalogDocument> throughValue, straight;
+        try {
+            throughValue = platform::json::parse(text).get<VeskAIModelCatalogDocument>();
+        } catch (const platform::JSONError&) {
+        }
+        try {
+            straight = VeskAIModelCatalogDocument::decode(text);
+        } catch (const platform::JSONError&) {
+        }
+        EXPECT_EQ(straight.has_value(), throughValue.has_value()) << text.substr(0, 300);
+        if (straight && throughValue) {
+            EXPECT_EQ(*straight, *throughValue) << text.substr(0, 300);
+        }
+    }
+
+    const auto decoded = VeskAIModelCatalogDocument::decode(good);
+    ASSERT_EQ(decoded.models.size(), 2u);
+    EXPECT_EQ(decoded.models[0].aliases[1], "Rich \"quoted\" ç");
+    EXPECT_EQ(decoded.models[0].localSpecs->quantizations, (std::vector<std::string>{"q4", "q8"}));
+    const VeskAIModelSpec* found = decoded.model(" r1 ");
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(found, &decoded.models[0]); // the record itself, not a copy
+    EXPECT_EQ(VeskAIModelCatalogDocument::decode(texts[2]).ttlSeconds, 7);
 }
 
 TEST(VeskAIProviderSpec, LocalDeploymentIgnoresLetterCaseOnly) {
