@@ -58,7 +58,8 @@ TEST(MediaModuleClient, WritesRemuxesAndReadsThroughTheModuleLoadedOnFirstUse) {
     testsupport::TempDir dir;
     constexpr int kFrames = 6;
     {
-        MP4Writer writer(dir / "parts.mp4", {.size = QSize(64, 48), .frameRate = 30, .audio = true, .fragmented = true});
+        MP4Writer writer(dir / "parts.mp4",
+                         {.size = QSize(64, 48), .frameRate = 30, .audio = true, .fragmented = true});
         for (int i = 0; i < kFrames; ++i)
             EXPECT_TRUE(writer.writeVideoFrame(filled(i < 3 ? Qt::red : Qt::blue), i / 30.0));
         EXPECT_FALSE(writer.writeVideoFrame(filled(Qt::green), 0)) << "a time that does not move forward";
@@ -142,7 +143,8 @@ TEST(MediaModuleClient, AMissingModuleIsTheVideoError) {
     const fs::path copy = root / "tree" / "bin" / "media-client";
     fs::copy_file(fs::read_symlink("/proc/self/exe"), copy);
     ::setenv(kChildVariable, "1", 1);
-    const auto result = testsupport::runTool(copy.string(), {"--gtest_filter=MediaModuleClient.AMissingModuleIsTheVideoError"});
+    const auto result =
+        testsupport::runTool(copy.string(), {"--gtest_filter=MediaModuleClient.AMissingModuleIsTheVideoError"});
     ::unsetenv(kChildVariable);
     EXPECT_EQ(result.exitCode, 0) << result.out << result.err;
     EXPECT_NE(result.out.find("[  PASSED  ] 1 test"), std::string::npos) << result.out;

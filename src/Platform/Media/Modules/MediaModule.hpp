@@ -70,8 +70,7 @@ struct MediaModuleAPI {
     void (*drawScaled)(const DecodedVideoFrame& frame, QRect source, QImage& destination, QRect target);
     QImage (*frameToImage)(const DecodedVideoFrame& frame);
 
-    RemuxedMP4 (*remuxToFaststartMP4)(const std::filesystem::path& source,
-                                      const std::filesystem::path& destination);
+    RemuxedMP4 (*remuxToFaststartMP4)(const std::filesystem::path& source, const std::filesystem::path& destination);
 };
 
 } // namespace platform::media

@@ -87,8 +87,7 @@ bool MP4Writer::writeVideoFrame(const MP4VideoFrame& frame, double timeSeconds) 
 void MP4Writer::writeAudio(const float* interleaved, std::size_t frameCount, std::optional<double> timeSeconds) {
     api().writeAudio(impl_->writer, interleaved, frameCount, timeSeconds);
 }
-void MP4Writer::writeMicrophoneAudio(const float* samples, std::size_t frameCount,
-                                     std::optional<double> timeSeconds) {
+void MP4Writer::writeMicrophoneAudio(const float* samples, std::size_t frameCount, std::optional<double> timeSeconds) {
     api().writeMicrophoneAudio(impl_->writer, samples, frameCount, timeSeconds);
 }
 void MP4Writer::finish() { api().finish(impl_->writer); }
