@@ -4,14 +4,13 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <fstream>
-#include <sstream>
 #include <string>
 
 #include <QColor>
 #include <QImage>
 
+#include "ModuleClients/ModuleClientFixture.hpp"
 #include "Platform/Media/AudioReader.hpp"
 #include "Platform/Media/DecodedVideoFrame.hpp"
 #include "Platform/Media/MP4Remuxer.hpp"
@@ -28,14 +27,7 @@ using namespace platform::media;
 
 namespace {
 
-constexpr const char* kChildVariable = "GLIMRA_TEST_MEDIA_MODULE_CHILD";
-
-bool mediaModuleMapped() {
-    std::ifstream maps("/proc/self/maps");
-    std::stringstream text;
-    text << maps.rdbuf();
-    return text.str().find(kMediaModuleFile) != std::string::npos;
-}
+bool mediaModuleMapped() { return moduleclients::moduleMapped(kMediaModuleFile); }
 
 QImage filled(QColor colour) {
     QImage image(64, 48, QImage::Format_RGBA8888_Premultiplied);
@@ -53,7 +45,7 @@ bool near(QColor actual, QColor expected) {
 
 // First in the file: no earlier test of this process has loaded the module.
 TEST(MediaModuleClient, WritesRemuxesAndReadsThroughTheModuleLoadedOnFirstUse) {
-    if (std::getenv(kChildVariable)) GTEST_SKIP() << "the child runs the missing-module case only";
+    if (moduleclients::inChildWithoutModules()) GTEST_SKIP() << "the child runs the missing-module case only";
     EXPECT_FALSE(mediaModuleMapped());
     testsupport::TempDir dir;
     constexpr int kFrames = 6;
@@ -107,7 +99,7 @@ TEST(MediaModuleClient, WritesRemuxesAndReadsThroughTheModuleLoadedOnFirstUse) {
 }
 
 TEST(MediaModuleClient, TheModulesErrorsArriveAsTheirOwnTypes) {
-    if (std::getenv(kChildVariable)) GTEST_SKIP() << "the child runs the missing-module case only";
+    if (moduleclients::inChildWithoutModules()) GTEST_SKIP() << "the child runs the missing-module case only";
     testsupport::TempDir dir;
     ASSERT_TRUE(testsupport::makeClip(dir / "tone.m4a", {"-f", "lavfi", "-i", "sine=frequency=440", "-t", "0.3"}));
     EXPECT_THROW(VideoReader(dir / "tone.m4a"), NoVideoStreamError);
@@ -122,7 +114,7 @@ TEST(MediaModuleClient, TheModulesErrorsArriveAsTheirOwnTypes) {
 // as the child: every video call there fails with the feature's error, also
 // the second time, and nothing else breaks.
 TEST(MediaModuleClient, AMissingModuleIsTheVideoError) {
-    if (std::getenv(kChildVariable)) {
+    if (moduleclients::inChildWithoutModules()) {
         const std::string expected = "Video is unavailable: the module " +
                                      platform::SharedModule::file(kMediaModuleFile).string() + " cannot be loaded (";
         for (int attempt = 0; attempt < 2; ++attempt) {
@@ -138,14 +130,5 @@ TEST(MediaModuleClient, AMissingModuleIsTheVideoError) {
         EXPECT_EQ(DecodedVideoFrame().size(), QSize()) << "an empty frame needs no module";
         return;
     }
-    testsupport::TempDir root;
-    fs::create_directories(root / "tree" / "bin");
-    const fs::path copy = root / "tree" / "bin" / "media-client";
-    fs::copy_file(fs::read_symlink("/proc/self/exe"), copy);
-    ::setenv(kChildVariable, "1", 1);
-    const auto result =
-        testsupport::runTool(copy.string(), {"--gtest_filter=MediaModuleClient.AMissingModuleIsTheVideoError"});
-    ::unsetenv(kChildVariable);
-    EXPECT_EQ(result.exitCode, 0) << result.out << result.err;
-    EXPECT_NE(result.out.find("[  PASSED  ] 1 test"), std::string::npos) << result.out;
+    moduleclients::runWithoutModules("MediaModuleClient.AMissingModuleIsTheVideoError");
 }
