@@ -6,7 +6,8 @@
 // and proportional (PSS, target 80 MB) memory beside RSS; a flat series is the
 // aim, a climbing one a leak or fragmentation. GLIMRA_BENCH_EXECUTABLE names
 // another build, GLIMRA_BENCH_HEAPTRACK=<file> runs it under heaptrack for a
-// heap profile (its memory figures then include heaptrack's). Needs an X
+// heap profile (its memory figures then include heaptrack's), and
+// GLIMRA_BENCH_CAPTURES=<n> a shorter session. Needs an X
 // display and a session bus (scripts/test-env.sh) and the ffmpeg tool.
 
 #include <chrono>
@@ -15,6 +16,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -162,7 +164,12 @@ int main(int argc, char** argv) {
     }
     const qint64 pid = glimra.processId();
     const QDir history(folder.filePath(QStringLiteral("data/Glimra/History")));
-    const auto captures = [&] { return history.entryList({"*.png"}, QDir::Files).size(); };
+    // The history keeps its newest entries only: every picture file seen counts.
+    std::set<QString> seen;
+    const auto captures = [&] {
+        for (const QString& name : history.entryList({"*.png"}, QDir::Files)) seen.insert(name);
+        return static_cast<int>(seen.size());
+    };
     const auto report = [&](const char* when, int done, int loads) {
         waitForQuiet(pid, kQuietMs * 2);
         pause(kQuietMs);
@@ -175,8 +182,11 @@ int main(int argc, char** argv) {
     };
     report("Idle at start:", 0, 0);
 
+    const int total = qEnvironmentVariableIsSet("GLIMRA_BENCH_CAPTURES")
+                          ? qEnvironmentVariableIntValue("GLIMRA_BENCH_CAPTURES")
+                          : kCaptures;
     int loads = 0;
-    for (int i = 1; i <= kCaptures; ++i) {
+    for (int i = 1; i <= total; ++i) {
         runTool(QStringLiteral("xdotool"), {"key", "ctrl+alt+1"});
         if (!waitUntil([&] { return captures() >= i; })) {
             std::printf("LongSessionMemoryBench: capture %d did not reach the history\n", i);
