@@ -158,7 +158,9 @@ int main(int argc, char** argv) {
         glimra.start(glimraPath(), {});
     else
         glimra.start(QStringLiteral("heaptrack"), {"-o", heaptrack, glimraPath()});
-    if (!waitUntil([] { return !visibleWindow(QStringLiteral("Glimra")).isEmpty(); })) {
+    // heaptrack slows the start down several times over.
+    const int startLimitMs = heaptrack.isEmpty() ? kWaitLimitMs : 8 * kWaitLimitMs;
+    if (!waitUntil([] { return !visibleWindow(QStringLiteral("Glimra")).isEmpty(); }, startLimitMs)) {
         std::printf("LongSessionMemoryBench: the studio did not open at launch\n");
         return 1;
     }
