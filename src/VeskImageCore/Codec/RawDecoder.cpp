@@ -1,10 +1,7 @@
 #include "VeskImageCore/Codec/RawDecoder.hpp"
 
-#include <algorithm>
-#include <array>
 #include <cstring>
 #include <memory>
-#include <string_view>
 
 #include <libraw.h>
 
@@ -14,7 +11,6 @@ namespace veskimage {
 
 namespace {
 
-constexpr std::array<std::string_view, 8> kRawExtensions{"dng", "cr2", "cr3", "nef", "arw", "raf", "orf", "rw2"};
 constexpr int kOutputBitsPerSample = 8;
 constexpr int kOutputColorSrgb = 1;
 
@@ -32,15 +28,6 @@ RawPtr openRaw(const std::filesystem::path& path) {
 }
 
 } // namespace
-
-bool hasRawExtension(const std::filesystem::path& path) {
-    std::string ext = path.extension().string();
-    if (ext.empty()) return false;
-    ext.erase(0, 1);
-    std::transform(ext.begin(), ext.end(), ext.begin(),
-                   [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; });
-    return std::find(kRawExtensions.begin(), kRawExtensions.end(), ext) != kRawExtensions.end();
-}
 
 QImage decodeRawFile(const std::filesystem::path& path) {
     RawPtr raw = openRaw(path);

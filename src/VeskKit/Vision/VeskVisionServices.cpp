@@ -6,7 +6,6 @@
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
 
-#include "VeskKit/Vision/VeskTesseractBackend.hpp"
 #include "VeskKit/Vision/VeskVisionError.hpp"
 
 namespace {
@@ -31,25 +30,6 @@ cv::Mat lumaOf(const QImage& image, int width, int height) {
 }
 
 } // namespace
-
-VeskOCRResult VeskVisionServices::recognizeText(const QImage& image, const std::vector<std::string>& languages,
-                                                bool accurate) {
-    return recognizeText(image, languages, accurate, VeskTesseractBackend::shared());
-}
-
-VeskOCRResult VeskVisionServices::recognizeText(const QImage& image, const std::vector<std::string>& languages,
-                                                bool accurate, VeskTextRecognitionBackend& backend) {
-    const VeskRecognitionLevel level = accurate ? VeskRecognitionLevel::accurate : VeskRecognitionLevel::fast;
-    try {
-        return backend.performRecognition(image, languages, level, false);
-    } catch (...) {
-    }
-    try {
-        return backend.performRecognition(image, languages, level, true);
-    } catch (...) {
-    }
-    return backend.performRecognition(image, languages, VeskRecognitionLevel::fast, true);
-}
 
 VeskFeaturePrint VeskVisionServices::featurePrint(const QImage& image) {
     return VeskFeaturePrint::compute(image);
