@@ -116,7 +116,8 @@ template <typename T> void absent(std::string_view, std::optional<T>& field) { f
     }
 
 // Decoding from a reader: members in any order, unknown ones skipped, a
-// repeated key read again (the last one counts, as in a JSON value).
+// repeated key read again (the last one counts, as in a JSON value, but an
+// earlier copy of a wrong type is refused).
 #define VESK_AI_PULL_SEEN(field) bool seen_##field = false;
 #define VESK_AI_PULL_FIELD(field)                                                                                      \
     else if (key == #field) {                                                                                          \

@@ -135,7 +135,8 @@ bool VeskAICatalogReader::nextMember(std::string_view& key) {
     const Event& event = take("object");
     if (event.kind == Kind::endObject) return false;
     // Only a caller that skipped reading a member's value gets here.
-    if (event.kind != Kind::key) throw platform::JSONError("object: expected a key, found " + std::string(typeName(event.kind)));
+    if (event.kind != Kind::key)
+        throw platform::JSONError("object: expected a key, found " + std::string(typeName(event.kind)));
     key = std::string_view(strings_.data() + event.offset, event.length);
     return true;
 }
