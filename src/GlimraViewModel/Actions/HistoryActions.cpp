@@ -66,9 +66,12 @@ void GlimraStudioViewModel::copyHistoryEntryToClipboard(const CaptureHistoryEntr
             showToast(qtext(glimra::actions::errorText(error, language_)), true);
             return;
         }
-        const std::string text = vesk::veskText("✓ Copied video file — Press Ctrl+V to attach",
-                                                "✓ Video dosyası kopyalandı — Ctrl+V ile ekleyin", language_);
-        setLastClipboardSummary(qtext(text));
+        const auto said = [](VeskLanguage language) {
+            return vesk::veskText("✓ Copied video file — Press Ctrl+V to attach",
+                                  "✓ Video dosyası kopyalandı — Ctrl+V ile ekleyin", language);
+        };
+        const std::string text = said(language_);
+        setLastClipboardSummary(said);
         showToast(qtext(text), false);
         return;
     }
