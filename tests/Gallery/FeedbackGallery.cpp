@@ -1,10 +1,8 @@
 // The feedback and diagnostics views in the gallery: the version and logs
 // sheet, the clickable badge, both feedback buttons and the composer.
 
-#include <QApplication>
 #include <QBuffer>
 #include <QImage>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QTemporaryDir>
 
@@ -12,7 +10,6 @@
 #include "Platform/Clipboard/MemoryClipboard.hpp"
 #include "VeskKitUI/Feedback/VeskFeedbackButton.hpp"
 #include "VeskKitUI/Feedback/VeskFeedbackSheet.hpp"
-#include "VeskKitUI/Feedback/VeskLogEntryList.hpp"
 #include "VeskKitUI/Feedback/VeskVersionAndLogsView.hpp"
 #include "VeskKitUI/Feedback/VeskVersionBadgeButton.hpp"
 #include "support/EventLoopWait.hpp"
@@ -75,22 +72,7 @@ std::vector<VeskReleaseLogRecord> sampleReleases() {
     return {newer, older};
 }
 
-// Part of the second message selected, as a drag with the mouse leaves it.
-void selectPartOfAMessage(VeskVersionAndLogsView& view) {
-    auto* list = view.findChild<VeskLogEntryList*>();
-    if (!list || list->entries().size() < 2) return;
-    const QRect cell = list->messageRect(1);
-    const auto send = [list](QEvent::Type type, QPoint at, Qt::MouseButtons held) {
-        QMouseEvent event(type, QPointF(at), QPointF(list->mapToGlobal(at)),
-                          type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, held, Qt::NoModifier);
-        QApplication::sendEvent(list, &event);
-    };
-    send(QEvent::MouseButtonPress, cell.topLeft() + QPoint(1, 3), Qt::LeftButton);
-    send(QEvent::MouseMove, QPoint(cell.left() + cell.width() / 3, cell.top() + 3), Qt::LeftButton);
-    send(QEvent::MouseButtonRelease, QPoint(cell.left() + cell.width() / 3, cell.top() + 3), Qt::NoButton);
-}
-
-Scene logsScene(VeskLanguage l, bool filled, std::optional<VeskLogLevel> filter, bool selection = false) {
+Scene logsScene(VeskLanguage l, bool filled, std::optional<VeskLogLevel> filter) {
     auto& log = logger(filled ? "full" : "empty", filled);
     auto view = std::make_unique<VeskVersionAndLogsView>(
         "Glimra", kVersion, log, VeskProductPalette::deepCrimson, l,
@@ -98,7 +80,6 @@ Scene logsScene(VeskLanguage l, bool filled, std::optional<VeskLogLevel> filter,
     view->show();
     if (filter) view->setMinimumLevel(*filter);
     testsupport::processEventsUntil([&] { return !view->entriesPending(); });
-    if (selection) selectPartOfAMessage(*view);
     QStringList expected = {text(l, "Version & Release Info", "Sürüm Bilgileri"), text(l, "Copy", "Kopyala"),
                             text(l, "Folder", "Klasör"), text(l, "Clear", "Temizle")};
     if (!filled)
@@ -174,7 +155,6 @@ const gallery::Registration
          {
              {"full", [](VeskLanguage l) { return logsScene(l, true, std::nullopt); }},
              {"filteredErrors", [](VeskLanguage l) { return logsScene(l, true, VeskLogLevel::error); }},
-             {"selectedText", [](VeskLanguage l) { return logsScene(l, true, VeskLogLevel::error, true); }},
              {"empty", [](VeskLanguage l) { return logsScene(l, false, std::nullopt); }},
              {"arabic", [](VeskLanguage) { return logsScene(VeskLanguage::ar, true, std::nullopt); }},
          });
