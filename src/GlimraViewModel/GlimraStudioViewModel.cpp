@@ -128,7 +128,10 @@ void GlimraStudioViewModel::setMode(StudioMode value) {
     if (assign(mode_, value)) emit modeChanged();
 }
 void GlimraStudioViewModel::setLanguage(const VeskLanguage& value) {
-    if (assign(language_, value)) emit languageChanged();
+    if (!assign(language_, value)) return;
+    // The clipboard's summary is said again in the new language.
+    if (lastClipboardSummaryText_) setLastClipboardSummary(std::move(lastClipboardSummaryText_));
+    emit languageChanged();
 }
 void GlimraStudioViewModel::setPreferences(const GlimraPreferences& value) {
     if (assign(preferences_, value)) emit preferencesChanged();
@@ -254,7 +257,15 @@ void GlimraStudioViewModel::setIsRunningImageAI(bool value) {
     if (assign(isRunningImageAI_, value)) emit isRunningImageAIChanged();
 }
 void GlimraStudioViewModel::setLastClipboardSummary(const OptionalString& value) {
+    lastClipboardSummaryText_ = nullptr;
     if (assign(lastClipboardSummary_, value)) emit lastClipboardSummaryChanged();
+}
+void GlimraStudioViewModel::setLastClipboardSummary(std::function<std::string(VeskLanguage)> text) {
+    lastClipboardSummaryText_ = std::move(text);
+    const OptionalString shown = lastClipboardSummaryText_
+                                     ? OptionalString(QString::fromStdString(lastClipboardSummaryText_(language_)))
+                                     : std::nullopt;
+    if (assign(lastClipboardSummary_, shown)) emit lastClipboardSummaryChanged();
 }
 void GlimraStudioViewModel::setLastExportedURL(const OptionalPath& value) {
     if (assign(lastExportedURL_, value)) emit lastExportedURLChanged();

@@ -355,6 +355,8 @@ public:
     void setExportQuality(double value);
     void setIsRunningImageAI(bool value);
     void setLastClipboardSummary(const OptionalString& value);
+    // A summary written in whatever language the studio shows, now and after a switch.
+    void setLastClipboardSummary(std::function<std::string(VeskLanguage)> text);
     void setLastExportedURL(const OptionalPath& value);
     void setActionBanner(const OptionalBanner& value);
     void setOCRResult(const OptionalOCRResult& value);
@@ -687,7 +689,7 @@ private:
     // its own, so it can never stand for another capture.
     QUuid rememberHUDSlide(std::optional<QUuid> entryID, OptionalPath downloadedFile);
     void showCaptureInHUD(QUuid slide, const QImage& image, const QString& title, const std::string& status,
-                          OptionalPath dragFile, OptionalPath downloadedFile);
+                          bool statusIsError, OptionalPath dragFile, OptionalPath downloadedFile);
     void noteEditorShowsSlide(QUuid slide);
     bool editorShowsSlide(QUuid slide) const;
     // The HUD's shown slide is the capture in the editor, so statuses of
@@ -838,6 +840,7 @@ private:
     double exportQuality_ = 0.92;
     bool isRunningImageAI_ = false;
     OptionalString lastClipboardSummary_;
+    std::function<std::string(VeskLanguage)> lastClipboardSummaryText_;
     OptionalPath lastExportedURL_;
     OptionalBanner actionBanner_;
     OptionalOCRResult ocrResult_;

@@ -36,8 +36,8 @@ QCoro::Task<> runQuit(QuitCoordinator& quit, bool userPresent, std::shared_ptr<S
 } // namespace
 
 GlimraAppComposition::GlimraAppComposition(GlimraAppDelegate::LaunchOrigin origin)
-    : windowSystem_(platform::makeWindowSystem()), services_(GlimraServices::defaults()),
-      tracker_(*windowSystem_, ::getpid()),
+    : windowSystem_(platform::makeWindowSystem()), applicationWindows_(windowSystem_.get()),
+      services_(GlimraServices::defaults()), tracker_(*windowSystem_, ::getpid()),
       captureBar_(
           *windowSystem_, [this] { return services_.captureService.listShareableTargets().displays; },
           [this](std::uint32_t id) { return services_.captureService.captureDisplay(id, false, true); }, ::getpid()),
@@ -82,7 +82,7 @@ GlimraAppComposition::GlimraAppComposition(GlimraAppDelegate::LaunchOrigin origi
             VeskAppMenuController* controller = VeskAppKitLauncher::menuController();
             return controller ? controller->mainMenu() : nullptr;
         },
-        [this](QWidget& window) { windowSystem_->activate(window.winId()); },
+        [this](QWidget& window) { applicationWindows_.makeKeyAndOrderFront(VeskQtApplicationWindows::idOf(window)); },
         [this] { requestQuit(true); },
     };
     delegate_ = std::make_shared<GlimraAppDelegate>(*viewModel_, std::move(environment), origin);

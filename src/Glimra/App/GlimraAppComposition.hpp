@@ -30,6 +30,7 @@
 #include "Platform/Async/QtScheduler.hpp"
 #include "Platform/WindowSystem/WindowSystem.hpp"
 #include "VeskKit/Menus/VeskMainMenu.hpp"
+#include "VeskKitUI/App/VeskQtApplicationWindows.hpp"
 
 class GlimraAppComposition final : public QObject {
 public:
@@ -56,6 +57,8 @@ private:
     void keepClipboard();
 
     std::unique_ptr<platform::WindowSystem> windowSystem_;
+    // Raises our windows through the desktop's activation request.
+    VeskQtApplicationWindows applicationWindows_;
     platform::QtScheduler scheduler_;
     IdleMemoryTrim memoryTrim_{scheduler_};
     GlimraServices services_;

@@ -87,8 +87,11 @@ void GlimraAppDelegate::bringToFront(QWidget& window) {
     if (window.isMinimized()) window.showNormal();
     window.show();
     window.raise();
-    window.activateWindow();
-    if (environment_.raise) environment_.raise(window);
+    // The desktop's own activation request when the application gives one.
+    if (environment_.raise)
+        environment_.raise(window);
+    else
+        window.activateWindow();
 }
 
 void GlimraAppDelegate::updateStatusItemIcon(bool isRecording, bool isPaused) {

@@ -1,12 +1,14 @@
 #include "Glimra/Overlays/MacCaptureDockBarView.hpp"
 
 #include <cmath>
+#include <utility>
 
 #include <QHelpEvent>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QRegion>
 #include <QToolTip>
 
 #include "Glimra/Overlays/CaptureBarModel.hpp"
@@ -26,6 +28,12 @@ constexpr qreal kInset = 10, kSpacing = 6, kDividerHeight = 30;
 constexpr qreal kDragThreshold = 4;
 constexpr QSizeF kClose{28, 28}, kTool{54, 46}, kToggle{46, 42}, kSquare{46, 46};
 constexpr qreal kGroupInset = 2, kGroupGap = 3;
+constexpr qreal kBarRadius = 18;
+// The bar's shadow: black at this opacity, blurred over the radius, moved down.
+constexpr qreal kShadowOpacity = 0.55;
+constexpr int kShadowRadius = 22;
+constexpr int kShadowOffsetY = 10;
+constexpr int kShadowLayers = 11;
 constexpr qreal kPrimaryHeight = 42, kPrimaryPad = 13, kDot = 8;
 const QColor kSaveBlue = QColor::fromRgbF(0.36f, 0.77f, 1.0f);
 const QString kCheck = QStringLiteral("✓ ");
@@ -78,8 +86,32 @@ MacCaptureDockBarView::MacCaptureDockBarView(CaptureDockBarState& state, QWidget
     : QWidget(parent), state_(state) {
     setAttribute(Qt::WA_TranslucentBackground);
     setMouseTracking(true);
-    resize(kCaptureDockSize.toSize());
+    resize(kCaptureDockSize.toSize().grownBy(shadowMargins()));
     refresh();
+}
+
+QMargins MacCaptureDockBarView::shadowMargins() const {
+    if (!shadowShown_) return {};
+    return QMargins(kShadowRadius, kShadowRadius - kShadowOffsetY, kShadowRadius, kShadowRadius + kShadowOffsetY);
+}
+
+QRectF MacCaptureDockBarView::barRect() const { return QRectF(rect().marginsRemoved(shadowMargins())); }
+
+void MacCaptureDockBarView::setShadowShown(bool shown) {
+    if (shown == shadowShown_) return;
+    const QPoint barOrigin = pos() + QPoint(shadowMargins().left(), shadowMargins().top());
+    shadowShown_ = shown;
+    resize(kCaptureDockSize.toSize().grownBy(shadowMargins()));
+    move(barOrigin - QPoint(shadowMargins().left(), shadowMargins().top()));
+    if (shown) {
+        clearMask();
+    } else {
+        // Nothing blends the clear corners: the window takes the bar's shape.
+        QPainterPath shape;
+        shape.addRoundedRect(barRect(), kBarRadius, kBarRadius);
+        setMask(QRegion(shape.toFillPolygon().toPolygon()));
+    }
+    update();
 }
 
 MacCaptureDockBarView::~MacCaptureDockBarView() = default;
@@ -103,8 +135,9 @@ std::vector<MacCaptureDockBarView::Placed> MacCaptureDockBarView::layoutItems() 
     qreal width = 2 * (1 + kSpacing) + 2 * kGroupInset + kGroupGap - kSpacing;
     for (const auto& [placed, size] : row) width += size.width() + kSpacing;
     width -= kSpacing;
-    qreal x = std::max(kInset, (this->width() - width) / 2);
-    const qreal mid = height() / 2.0;
+    const QRectF bar = barRect();
+    qreal x = bar.left() + std::max(kInset, (bar.width() - width) / 2);
+    const qreal mid = bar.center().y();
     std::vector<Placed> out;
     for (auto& [placed, size] : row) {
         if (placed.item == Item::tool && placed.tool == QuickCaptureTool::captureArea) x += 1 + kSpacing;
@@ -121,10 +154,22 @@ void MacCaptureDockBarView::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const VeskLanguage lang = state_.language;
-    roundedBox(p, QRectF(rect()), 18, rgba(0.09, 0.04, 0.08, 0.94), accent(0.45), 1.2);
+    const QRectF bar = barRect();
+    if (shadowShown_) {
+        // Widening, fainter plates summing to the shadow's opacity under the bar.
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor::fromRgbF(0, 0, 0, float(kShadowOpacity / kShadowLayers)));
+        for (int layer = 1; layer <= kShadowLayers; ++layer) {
+            const qreal spread = qreal(kShadowRadius) * layer / kShadowLayers;
+            p.drawRoundedRect(bar.translated(0, kShadowOffsetY).adjusted(-spread, -spread, spread, spread),
+                              kBarRadius + spread, kBarRadius + spread);
+        }
+    }
+    roundedBox(p, bar, kBarRadius, rgba(0.09, 0.04, 0.08, 0.94), accent(0.45), 1.2);
     const auto items = layoutItems();
     const auto divider = [&](qreal x) {
-        p.fillRect(QRectF(x, height() / 2.0 - kDividerHeight / 2, 1, kDividerHeight), QColor::fromRgbF(1, 1, 1, 0.16f));
+        p.fillRect(QRectF(x, bar.center().y() - kDividerHeight / 2, 1, kDividerHeight),
+                   QColor::fromRgbF(1, 1, 1, 0.16f));
     };
     for (const auto& it : items) {
         const QRectF r = it.rect;
@@ -217,6 +262,7 @@ void MacCaptureDockBarView::mousePressEvent(QMouseEvent* event) {
             activate(it, event->modifiers() & Qt::ShiftModifier);
             return;
         }
+    if (!barRect().contains(event->position())) return; // the shadow
     dragPress_ = event->globalPosition();
     dragOrigin_ = pos();
     dragging_ = false;
@@ -234,8 +280,9 @@ void MacCaptureDockBarView::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void MacCaptureDockBarView::mouseReleaseEvent(QMouseEvent*) {
+    const bool moved = std::exchange(dragging_, false);
     dragPress_.reset();
-    dragging_ = false;
+    if (moved && onMoved) onMoved(pos());
 }
 
 QMenu* MacCaptureDockBarView::openMenu() const { return menu_; }

@@ -3,13 +3,16 @@
 // the options menu, the studio button and the primary button, painted in
 // one row. It renders the controller's CaptureDockBarState; choices the
 // controller decides fire a callback, option values are written into the
-// state here and then reported by onOptionsUpdated. GUI thread only.
+// state here and then reported by onOptionsUpdated. The bar casts its shadow
+// into a clear margin around it; a press between the controls drags the
+// window. GUI thread only.
 
 #include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
 
+#include <QMargins>
 #include <QPointer>
 #include <QWidget>
 
@@ -33,6 +36,14 @@ public:
 
     // Repaints after the controller changed the state.
     void refresh();
+    // With a compositor the shadow blends over the screen; without one the
+    // window has no margin and is cut to the bar's rounded shape.
+    void setShadowShown(bool shown);
+    bool shadowShown() const { return shadowShown_; }
+    // Around the bar, for the shadow; none while it is not shown.
+    QMargins shadowMargins() const;
+    // The bar inside the window.
+    QRectF barRect() const;
     // The row as laid out now, left to right.
     std::vector<Placed> layoutItems() const;
     // The options menu for the current state; the caller owns it.
@@ -53,6 +64,8 @@ public:
     std::function<void()> onClose;
     // The options menu opened (true) or closed (false): the canvas gives up its grab meanwhile.
     std::function<void(bool)> onMenuShown;
+    // A drag ended with the window's top-left corner here (global).
+    std::function<void(QPoint)> onMoved;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -71,4 +84,5 @@ private:
     std::optional<QPointF> dragPress_; // global, while a press on the background is held
     QPoint dragOrigin_;
     bool dragging_ = false;
+    bool shadowShown_ = true;
 };

@@ -45,6 +45,11 @@ MacStyleCaptureBarController::MacStyleCaptureBarController(platform::WindowSyste
 
 MacStyleCaptureBarController::~MacStyleCaptureBarController() { finish(); }
 
+std::optional<QRect> MacStyleCaptureBarController::dockPixels() const {
+    if (!session_ || !session_->dock) return std::nullopt;
+    return session_->dockMonitor.geometry;
+}
+
 CaptureCanvasView* MacStyleCaptureBarController::canvas() const { return session_ ? session_->canvas : nullptr; }
 
 MacCaptureDockBarView* MacStyleCaptureBarController::dock() const { return session_ ? session_->dock : nullptr; }
@@ -188,6 +193,7 @@ void MacStyleCaptureBarController::show(Session& session, const CaptureBarScreen
     dock->onOpenStudio = [this] { finish(MacCaptureBarOutcome::OpenStudio{}); };
     dock->onClose = [this] { finish(); };
     dock->onMenuShown = [this](bool shown) { setInputLent(shown); };
+    dock->setShadowShown(windowSystem_.hasCompositor());
 
     QScreen* qscreen = nullptr;
     for (QScreen* s : QGuiApplication::screens())
@@ -195,9 +201,18 @@ void MacStyleCaptureBarController::show(Session& session, const CaptureBarScreen
     const QRect geometry = screen.geometry.toRect();
     session.canvasMonitor = qscreen ? monitorFor(*qscreen, windowSystem_.monitors())
                                     : platform::Monitor{"capture-bar", pixelsOn(screen.geometry, geometry, scale)};
-    // The dock is unmanaged too, over exactly its own rectangle, so it stacks above the canvas.
-    const QRectF dockPoints(glimra::overlays::captureDockOrigin(screen), glimra::overlays::kCaptureDockSize);
+    // The dock is unmanaged too, over exactly its own rectangle (with its
+    // shadow's margin), so it stacks above the canvas.
+    const QRectF dockPoints = QRectF(glimra::overlays::captureDockOrigin(screen), glimra::overlays::kCaptureDockSize)
+                                  .marginsAdded(QMarginsF(dock->shadowMargins()));
     session.dockMonitor = {"capture-dock", pixelsOn(dockPoints, geometry, scale), false};
+    // Dragged, the dock stays where it was put when it is shown again.
+    dock->onMoved = [this, weak, geometry, scale](QPoint topLeft) {
+        const auto session = weak.lock();
+        if (!session || session != session_ || !session->dock) return;
+        session->dockMonitor.geometry =
+            pixelsOn(QRectF(QPointF(topLeft), QSizeF(session->dock->size())), geometry, scale);
+    };
 
     canvas->winId();
     dock->winId();

@@ -15,6 +15,7 @@
 
 #include <QImage>
 #include <QObject>
+#include <QRect>
 
 #include "Glimra/Overlays/CaptureBarModel.hpp"
 #include "Glimra/Overlays/CaptureBarTypes.hpp"
@@ -46,6 +47,8 @@ public:
     const CaptureDockBarState& dockState() const { return dockState_; }
     CaptureCanvasView* canvas() const;
     MacCaptureDockBarView* dock() const;
+    // Where the dock is shown, in the window system's pixels; follows a drag.
+    std::optional<QRect> dockPixels() const;
     const std::optional<FrontmostApp>& previousFrontmostApp() const { return previousFrontmostApp_; }
 
     // Called once canvas and dock are up and the input is held.

@@ -46,7 +46,7 @@ void QuickCaptureHUDController::push() {
 }
 
 void QuickCaptureHUDController::show(QUuid entryID, QImage image, std::string title, std::string statusText,
-                                     std::optional<std::filesystem::path> dragFileURL,
+                                     bool statusIsError, std::optional<std::filesystem::path> dragFileURL,
                                      std::optional<std::filesystem::path> downloadedFileURL, QuickHUDCorner corner,
                                      double autoDismissSeconds, VeskLanguage language) {
     dismissDelay_ = glimra::overlays::autoDismissDelay(autoDismissSeconds);
@@ -62,6 +62,7 @@ void QuickCaptureHUDController::show(QUuid entryID, QImage image, std::string ti
     slide.image = std::move(image);
     slide.title = std::move(title);
     slide.statusText = std::move(statusText);
+    slide.statusIsError = statusIsError;
     slide.dragFileURL = std::move(dragFileURL);
     slide.downloadedFileURL = std::move(downloadedFileURL);
     slides_.push_back(std::move(slide));
@@ -177,7 +178,7 @@ void QuickCaptureHUDController::applyActiveSlideToState() {
     state_.dimensionsText = dimensions(s.image);
     state_.statusBadgeText = s.statusText;
     state_.statusIsRunning = false;
-    state_.statusIsError = false;
+    state_.statusIsError = s.statusIsError;
     state_.dragFileURL = s.dragFileURL;
     state_.downloadedFileURL = s.downloadedFileURL;
     state_.isStored = !s.entryID.isNull();

@@ -35,7 +35,7 @@ public:
                               DesktopOpenerPort& desktop, platform::Clipboard& clipboard);
     ~QuickCaptureHUDController() override;
 
-    void show(QUuid entryID, QImage image, std::string title, std::string statusText,
+    void show(QUuid entryID, QImage image, std::string title, std::string statusText, bool statusIsError,
               std::optional<std::filesystem::path> dragFileURL, std::optional<std::filesystem::path> downloadedFileURL,
               QuickHUDCorner corner, double autoDismissSeconds, VeskLanguage language) override;
     void updatePreview(QImage image, std::string statusText, bool isRunning, bool isError) override;
@@ -64,6 +64,7 @@ private:
         PackedImage packed;
         std::string title;
         std::string statusText;
+        bool statusIsError = false;
         std::optional<std::filesystem::path> dragFileURL;
         std::optional<std::filesystem::path> downloadedFileURL;
     };

@@ -50,7 +50,7 @@ bool GlimraStudioViewModel::copyCGImageToClipboard(const QImage& image, std::opt
         return false;
     }
     const std::string summary = result.summary(language_);
-    setLastClipboardSummary(qtext(summary));
+    setLastClipboardSummary([result](VeskLanguage language) { return result.summary(language); });
     postActionBanner("clipboard-copy", false, true, "✓ " + summary);
     if (updateHUD)
         ports_.quickHUD.updateStatus(
@@ -70,10 +70,12 @@ void GlimraStudioViewModel::copyRenderedImageToClipboard(std::optional<bool> inc
                 return;
             }
             const std::string name = file->filename().string();
-            const std::string text =
-                vesk::veskText("✓ Copied " + name + " — Press Ctrl+V to attach in chat",
-                               "✓ " + name + " kopyalandı — Sohbette Ctrl+V ile ekleyin", language_);
-            setLastClipboardSummary(qtext(text));
+            const auto said = [name](VeskLanguage language) {
+                return vesk::veskText("✓ Copied " + name + " — Press Ctrl+V to attach in chat",
+                                      "✓ " + name + " kopyalandı — Sohbette Ctrl+V ile ekleyin", language);
+            };
+            const std::string text = said(language_);
+            setLastClipboardSummary(said);
             postActionBanner("copy-video", false, true, text);
             showToast(qtext(text), false);
             return;

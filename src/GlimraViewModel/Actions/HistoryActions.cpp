@@ -60,9 +60,12 @@ QCoro::Task<> GlimraStudioViewModel::copyHistoryEntryToClipboard(CaptureHistoryE
             showToast(qtext(glimra::actions::errorText(error, language_)), true);
             co_return;
         }
-        const std::string text = vesk::veskText("✓ Copied video file — Press Ctrl+V to attach",
-                                                "✓ Video dosyası kopyalandı — Ctrl+V ile ekleyin", language_);
-        setLastClipboardSummary(qtext(text));
+        const auto said = [](VeskLanguage language) {
+            return vesk::veskText("✓ Copied video file — Press Ctrl+V to attach",
+                                  "✓ Video dosyası kopyalandı — Ctrl+V ile ekleyin", language);
+        };
+        const std::string text = said(language_);
+        setLastClipboardSummary(said);
         showToast(qtext(text), false);
         co_return;
     }

@@ -123,20 +123,26 @@ QCoro::Task<> GlimraStudioViewModel::runOCROnCurrentImage(bool copyToPasteboard,
 
     if (copyToPasteboard && text.empty() && !codes.empty()) {
         if (copy(codes.front().payload)) {
-            const std::string message = vesk::veskText("✓ QR decoded (" + ms + " ms) — Ready for Ctrl+V",
-                                                       "✓ QR kod okundu (" + ms + " ms) — Ctrl+V Hazır", l);
-            setLastClipboardSummary(qtext(message));
+            const auto said = [ms](VeskLanguage language) {
+                return vesk::veskText("✓ QR decoded (" + ms + " ms) — Ready for Ctrl+V",
+                                      "✓ QR kod okundu (" + ms + " ms) — Ctrl+V Hazır", language);
+            };
+            const std::string message = said(l);
+            setLastClipboardSummary(said);
             postActionBanner("ocr", false, true, message, codes.front().payload);
             toHUD(vesk::veskText("✓ QR copied — Ctrl+V Ready", "✓ QR kopyalandı — Ctrl+V Hazır", l), false, false);
             showToast(qtext(message), false);
         }
     } else if (copyToPasteboard && !text.empty()) {
         if (copy(copiedText(codes, text))) {
-            const std::string message = vesk::veskText(
-                "✓ OCR copied " + vesk::englishCount(lineCount, "line", "lines") + suffix + " (" + ms +
-                    " ms) — Press Ctrl+V",
-                "✓ OCR " + lines + " satır" + suffix + " kopyaladı (" + ms + " ms) — Ctrl+V Yapıştır", l);
-            setLastClipboardSummary(qtext(message));
+            const auto said = [=](VeskLanguage language) {
+                return vesk::veskText(
+                    "✓ OCR copied " + vesk::englishCount(lineCount, "line", "lines") + suffix + " (" + ms +
+                        " ms) — Press Ctrl+V",
+                    "✓ OCR " + lines + " satır" + suffix + " kopyaladı (" + ms + " ms) — Ctrl+V Yapıştır", language);
+            };
+            const std::string message = said(l);
+            setLastClipboardSummary(said);
             postActionBanner("ocr", false, true, message);
             toHUD(vesk::veskText("✓ " + vesk::englishCount(lineCount, "OCR line", "OCR lines") + suffix +
                                      " — Ctrl+V Ready",
@@ -170,9 +176,12 @@ void GlimraStudioViewModel::copyOCRText() {
         showToast(qtext(glimra::actions::errorText(error, language_)), true);
         return;
     }
-    const std::string message =
-        vesk::veskText("✓ OCR text copied — Ready for Ctrl+V", "✓ OCR metni kopyalandı — Ctrl+V Hazır", language_);
-    setLastClipboardSummary(qtext(message));
+    const auto said = [](VeskLanguage language) {
+        return vesk::veskText("✓ OCR text copied — Ready for Ctrl+V", "✓ OCR metni kopyalandı — Ctrl+V Hazır",
+                              language);
+    };
+    const std::string message = said(language_);
+    setLastClipboardSummary(said);
     postActionBanner("ocr-copy", false, true, message);
     showToast(qtext(message), false);
 }

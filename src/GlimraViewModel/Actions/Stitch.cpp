@@ -12,6 +12,7 @@
 #include "GlimraViewModel/GlimraStudioViewModel.hpp"
 #include "Platform/Async/ReceiverGuard.hpp"
 #include "Platform/Async/RunOnPool.hpp"
+#include "VeskKit/Localization/VeskCount.hpp"
 #include "VeskKit/Localization/VeskText.hpp"
 
 namespace {
@@ -217,18 +218,21 @@ QCoro::Task<GlimraStudioViewModel::StitchOutcome> GlimraStudioViewModel::stitchQ
         // no success, no "ready".
         const std::string unmatched = std::to_string(result.untrustedSteps.size());
         const std::string seams = std::to_string(result.detectedVerticalSteps.size());
+        const bool one = result.untrustedSteps.size() == 1;
         std::string list;
         for (const std::size_t k : result.untrustedSteps)
             list += (list.empty() ? "" : ", ") + std::to_string(k + 1) + "→" + std::to_string(k + 2);
         const std::string text =
-            vesk::veskText("Stitched " + count + " frames → " + size + ", but " + unmatched + " of " + seams +
-                               " seams found no clear match — check them before pasting",
+            vesk::veskText("Stitched " + count + " frames → " + size + ", but " + unmatched + " of " +
+                               vesk::englishCount(result.detectedVerticalSteps.size(), "seam", "seams") +
+                               " found no clear match — check " + (one ? "it" : "them") + " before pasting",
                            count + " kare birleştirildi → " + size + "; ancak " + seams + " birleşimden " + unmatched +
                                " tanesi net eşleşmedi — yapıştırmadan önce kontrol edin",
                            l);
         postActionBanner(
             "stitch", false, false, text,
-            vesk::veskText("Unmatched seams between frames " + list, "Eşleşmeyen birleşimler (kare): " + list, l));
+            vesk::veskText(std::string(one ? "Unmatched seam" : "Unmatched seams") + " between frames " + list,
+                           "Eşleşmeyen birleşimler (kare): " + list, l));
         showToast(qtext(text), true);
         setIsStitching(false);
         co_return StitchOutcome{result.image, copied, text};

@@ -106,8 +106,10 @@ bool GlimraStudioViewModel::copyPickedColor(const std::string& hex) {
         showToast(qs(vesk::veskText("Could not copy color " + hex, "Renk " + hex + " kopyalanamadı", language_)), true);
         return false;
     }
-    setLastClipboardSummary(qs(vesk::veskText("HEX " + hex + " copied — Ready for Ctrl+V",
-                                              "HEX " + hex + " kopyalandı — Ctrl+V Hazır", language_)));
+    setLastClipboardSummary([hex](VeskLanguage language) {
+        return vesk::veskText("HEX " + hex + " copied — Ready for Ctrl+V", "HEX " + hex + " kopyalandı — Ctrl+V Hazır",
+                              language);
+    });
     showToast(qs(vesk::veskText("Copied color " + hex + " — Ready for Ctrl+V",
                                 "Renk " + hex + " kopyalandı — Ctrl+V Hazır", language_)),
               false);
@@ -195,7 +197,7 @@ QCoro::Task<> GlimraStudioViewModel::openMacStyleCaptureBar(std::optional<QuickC
             // this capture's slide and on no other.
             if (toHUD)
                 showCaptureInHUD(slide, image, title, vesk::veskText("Running OCR…", "OCR taranıyor…", language_),
-                                 std::nullopt, std::nullopt);
+                                 false, std::nullopt, std::nullopt);
             co_await runOCROnCurrentImage(true, true);
             platform::ensureAlive(self);
             if (!toHUD) restoreFocusToPreviousAppIfNeeded(true);

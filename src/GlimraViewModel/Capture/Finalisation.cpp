@@ -117,7 +117,9 @@ QCoro::Task<> GlimraStudioViewModel::finalizeCapturedScreenshot(QImage image, QS
                 const StagedCopy staged = co_await std::move(*staging);
                 services_.pasteboard.clear();
                 copied = services_.pasteboard.write(staged.contents);
-                if (copied) setLastClipboardSummary(QString::fromStdString(staged.result.summary(language_)));
+                if (copied)
+                    setLastClipboardSummary(
+                        [result = staged.result](VeskLanguage language) { return result.summary(language); });
             } catch (const std::exception&) {
                 copied = false;
             }
@@ -166,7 +168,7 @@ QCoro::Task<> GlimraStudioViewModel::finalizeCapturedScreenshot(QImage image, QS
     switch (preferences_.postCaptureBehavior) {
     case PostCaptureBehavior::quickOverlayAndCopy:
         restoreFocusToPreviousAppIfNeeded(false);
-        showCaptureInHUD(slide, image, title, status, downloaded ? downloaded : historyFile, downloaded);
+        showCaptureInHUD(slide, image, title, status, !succeeded, downloaded ? downloaded : historyFile, downloaded);
         break;
     case PostCaptureBehavior::silentCopyOnly:
         restoreFocusToPreviousAppIfNeeded(true);

@@ -235,11 +235,12 @@ QUuid GlimraStudioViewModel::rememberHUDSlide(std::optional<QUuid> entryID, Opti
 }
 
 void GlimraStudioViewModel::showCaptureInHUD(QUuid slide, const QImage& image, const QString& title,
-                                             const std::string& status, OptionalPath dragFile,
+                                             const std::string& status, bool statusIsError, OptionalPath dragFile,
                                              OptionalPath downloadedFile) {
     hudShownSlide_ = slide;
-    ports_.quickHUD.show(slide, image, title.toStdString(), status, std::move(dragFile), std::move(downloadedFile),
-                         preferences_.quickHUDCorner, preferences_.quickOverlayAutoDismissSeconds, language_);
+    ports_.quickHUD.show(slide, image, title.toStdString(), status, statusIsError, std::move(dragFile),
+                         std::move(downloadedFile), preferences_.quickHUDCorner,
+                         preferences_.quickOverlayAutoDismissSeconds, language_);
 }
 
 void GlimraStudioViewModel::noteEditorShowsSlide(QUuid slide) { editorSlide_ = EditorSlide{slide, editorGeneration_}; }

@@ -18,7 +18,7 @@ constexpr double kFallbackBackingScale = 2.0;
 
 struct PreparedCopy {
     platform::ClipboardContents contents;
-    std::string summary;
+    ClipboardCopyResult copied;
 };
 
 ClipboardImageMode autoCopyMode(ClipboardImageMode preferred) {
@@ -50,10 +50,8 @@ QCoro::Task<> GlimraStudioViewModel::runAutoCopy(std::uint64_t ticket) {
     const OptionalRect crop = cropRect_;
     const BeautifyStyle style = showBeautifyInEditor_ ? beautifyStyle_ : BeautifyStyle::none();
     const ClipboardImageMode mode = autoCopyMode(preferences_.clipboardImageMode);
-    const double scale =
-        services_.primaryScreenScale ? services_.primaryScreenScale().value_or(kFallbackBackingScale)
-                                     : kFallbackBackingScale;
-    const VeskLanguage language = language_;
+    const double scale = services_.primaryScreenScale ? services_.primaryScreenScale().value_or(kFallbackBackingScale)
+                                                      : kFallbackBackingScale;
     AnnotationAndBeautifyRenderer& renderer = services_.renderer;
     SmartClipboardService& clipboardService = services_.clipboardService;
 
@@ -67,7 +65,7 @@ QCoro::Task<> GlimraStudioViewModel::runAutoCopy(std::uint64_t ticket) {
         platform::MemoryClipboard staging;
         const ClipboardCopyResult copied =
             clipboardService.copyImage(result, mode, BeautifyStyle::none(), scale, staging);
-        return PreparedCopy{staging.contents(), copied.summary(language)};
+        return PreparedCopy{staging.contents(), copied};
     };
     std::optional<PreparedCopy> prepared;
     try {
@@ -78,5 +76,5 @@ QCoro::Task<> GlimraStudioViewModel::runAutoCopy(std::uint64_t ticket) {
     // A newer edit or another image supersedes this copy.
     if (ticket != autoCopyTicket_ || generation != editorGeneration_ || sourceImage_.isNull()) co_return;
     if (!services_.pasteboard.write(prepared->contents)) co_return;
-    setLastClipboardSummary(QString::fromStdString(prepared->summary));
+    setLastClipboardSummary([copied = prepared->copied](VeskLanguage l) { return copied.summary(l); });
 }

@@ -21,8 +21,9 @@ class QuickHUDPort {
 public:
     virtual ~QuickHUDPort() = default;
     // Adds a slide for the history entry `entryID` (null when the capture was
-    // not stored) and shows the HUD.
-    virtual void show(QUuid entryID, QImage image, std::string title, std::string statusText,
+    // not stored) and shows the HUD; `statusIsError` gives the status the
+    // failure look.
+    virtual void show(QUuid entryID, QImage image, std::string title, std::string statusText, bool statusIsError,
                       std::optional<std::filesystem::path> dragFileURL,
                       std::optional<std::filesystem::path> downloadedFileURL, QuickHUDCorner corner,
                       double autoDismissSeconds, VeskLanguage language) = 0;

@@ -344,8 +344,10 @@ QCoro::Task<bool> GlimraStudioViewModel::deliverStoppedRecording(RecordingResult
             delivery.clipboardError = describe(error, language_);
         }
         if (delivery.clipboardCopied && !downloaded)
-            setLastClipboardSummary(qs(vesk::veskText("MP4 file copied — Ready for Ctrl+V",
-                                                      "MP4 dosyası kopyalandı — Ctrl+V Hazır", language_)));
+            setLastClipboardSummary([](VeskLanguage language) {
+                return vesk::veskText("MP4 file copied — Ready for Ctrl+V", "MP4 dosyası kopyalandı — Ctrl+V Hazır",
+                                      language);
+            });
     }
 
     co_await loadVideoIntoStudio(result.fileURL, result.clickEvents, result.keystrokeEvents);

@@ -232,9 +232,12 @@ QCoro::Task<> GlimraStudioViewModel::runVideoExport(VideoExportKind kind, std::f
             setIsExportingVideo(false);
             co_return;
         }
-        doneText = vesk::veskText("✓ GIF ready for Ctrl+V (" + size + " · " + elapsed + ")",
-                                  "✓ GIF Ctrl+V ile yapıştırmaya hazır (" + size + " · " + elapsed + ")", language_);
-        setLastClipboardSummary(qs(doneText));
+        const auto said = [size, elapsed](VeskLanguage language) {
+            return vesk::veskText("✓ GIF ready for Ctrl+V (" + size + " · " + elapsed + ")",
+                                  "✓ GIF Ctrl+V ile yapıştırmaya hazır (" + size + " · " + elapsed + ")", language);
+        };
+        doneText = said(language_);
+        setLastClipboardSummary(said);
         break;
     }
     setActionBanner(

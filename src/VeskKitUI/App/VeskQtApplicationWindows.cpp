@@ -15,7 +15,7 @@ bool isPanel(const QWidget& widget) {
 
 QWidget* widgetFor(VeskApplicationWindows::WindowID id) {
     for (QWidget* widget : QApplication::topLevelWidgets())
-        if (reinterpret_cast<VeskApplicationWindows::WindowID>(widget) == id) return widget;
+        if (VeskQtApplicationWindows::idOf(*widget) == id) return widget;
     return nullptr;
 }
 
@@ -27,8 +27,7 @@ std::vector<VeskApplicationWindows::Window> VeskQtApplicationWindows::windows() 
         // Windows never shown (menus kept for later, hidden sheets) are not the application's windows yet.
         if (!widget->isVisible()) continue;
         const bool panel = isPanel(*widget);
-        list.push_back(
-            {reinterpret_cast<WindowID>(widget), !panel && widget->isEnabled(), panel, widget->isMinimized()});
+        list.push_back({idOf(*widget), !panel && widget->isEnabled(), panel, widget->isMinimized()});
     }
     return list;
 }

@@ -23,6 +23,8 @@ public:
     void restore(WindowID window) override;
     void makeKeyAndOrderFront(WindowID window) override;
 
+    // The identifier windows() gives `widget`.
+    static WindowID idOf(const QWidget& widget) { return reinterpret_cast<WindowID>(&widget); }
     // Any shown window that is not a panel.
     static bool hasVisibleWindows();
 

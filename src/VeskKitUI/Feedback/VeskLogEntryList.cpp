@@ -1,8 +1,14 @@
 #include "VeskKitUI/Feedback/VeskLogEntryList.hpp"
 
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QTextBoundaryFinder>
+#include <QTextLayout>
 
 #include "VeskKit/UI/VeskGlassTokens.hpp"
 #include "VeskKitUI/Feedback/VeskFeedbackLabels.hpp"
@@ -49,10 +55,15 @@ constexpr int kFixedCells = kHorizontalPadding * 2 + kTimeWidth + kLevelWidth + 
 
 VeskLogEntryList::VeskLogEntryList(QColor accent, QWidget* parent) : QWidget(parent), accent_(accent) {
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    // A click selects text and takes the keyboard for Ctrl+C.
+    setFocusPolicy(Qt::ClickFocus);
+    setMouseTracking(true);
 }
 
 void VeskLogEntryList::setEntries(std::vector<VeskLogEntry> entries) {
     entries_ = std::move(entries);
+    selection_.reset();
+    selecting_ = false;
     messages_.clear();
     messages_.reserve(entries_.size());
     for (const auto& entry : entries_) messages_.push_back(QString::fromStdString(entry.message));
@@ -64,6 +75,119 @@ QStringList VeskLogEntryList::cellTexts(std::size_t row) const {
     const VeskLogEntry& entry = entries_.at(row);
     return {vesk::logClockTime(QString::fromStdString(entry.timestamp)), levelText(entry.level),
             QLatin1Char('[') + QString::fromStdString(entry.category) + QLatin1Char(']'), messages_.at(row)};
+}
+
+std::optional<std::pair<std::size_t, int>> VeskLogEntryList::rowAt(int y) const {
+    int top = 0;
+    for (std::size_t i = 0; i < entries_.size(); ++i) {
+        const int height = rowHeight(i, width());
+        if (y < top + height + kRowSpacing) return std::pair(i, top);
+        top += height + kRowSpacing;
+    }
+    return std::nullopt;
+}
+
+QRect VeskLogEntryList::messageRect(std::size_t row) const {
+    if (row >= entries_.size()) return {};
+    int top = 0;
+    for (std::size_t i = 0; i < row; ++i) top += rowHeight(i, width()) + kRowSpacing;
+    const int x = kFixedCells - kHorizontalPadding;
+    const int cellWidth = messageWidth(width());
+    const int left = layoutDirection() == Qt::RightToLeft ? width() - x - cellWidth : x;
+    return QRect(left, top + kVerticalPadding, cellWidth, rowHeight(row, width()) - 2 * kVerticalPadding);
+}
+
+std::unique_ptr<QTextLayout> VeskLogEntryList::messageLayout(std::size_t row) const {
+    auto layout = std::make_unique<QTextLayout>(messages_.at(row), messageFont());
+    QTextOption option(Qt::AlignLeading | Qt::AlignTop);
+    option.setWrapMode(QTextOption::WordWrap);
+    option.setTextDirection(layoutDirection());
+    layout->setTextOption(option);
+    const int lineWidth = messageWidth(width());
+    layout->beginLayout();
+    qreal y = 0;
+    for (QTextLine line = layout->createLine(); line.isValid(); line = layout->createLine()) {
+        line.setLineWidth(lineWidth);
+        line.setPosition(QPointF(0, y));
+        y += line.height();
+    }
+    layout->endLayout();
+    return layout;
+}
+
+int VeskLogEntryList::cursorAt(std::size_t row, const QPoint& point) const {
+    const QRect cell = messageRect(row);
+    const auto layout = messageLayout(row);
+    const QPointF local = QPointF(point - cell.topLeft());
+    if (layout->lineCount() == 0) return 0;
+    if (local.y() < 0) return 0;
+    for (int i = 0; i < layout->lineCount(); ++i) {
+        const QTextLine line = layout->lineAt(i);
+        if (local.y() < line.y() + line.height()) return line.xToCursor(local.x());
+    }
+    return int(messages_.at(row).size());
+}
+
+QString VeskLogEntryList::selectedText() const {
+    if (!selection_ || selection_->row >= messages_.size()) return {};
+    const int from = std::min(selection_->anchor, selection_->cursor);
+    const int to = std::max(selection_->anchor, selection_->cursor);
+    return messages_[selection_->row].mid(from, to - from);
+}
+
+void VeskLogEntryList::mousePressEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) return QWidget::mousePressEvent(event);
+    const QPoint at = event->position().toPoint();
+    const auto row = rowAt(at.y());
+    selection_.reset();
+    selecting_ = false;
+    if (row && messageRect(row->first).contains(at)) {
+        const int cursor = cursorAt(row->first, at);
+        selection_ = Selection{row->first, cursor, cursor};
+        selecting_ = true;
+    }
+    update();
+}
+
+void VeskLogEntryList::mouseMoveEvent(QMouseEvent* event) {
+    const QPoint at = event->position().toPoint();
+    if (selecting_ && selection_ && (event->buttons() & Qt::LeftButton)) {
+        selection_->cursor = cursorAt(selection_->row, at);
+        update();
+    }
+    const auto row = rowAt(at.y());
+    setCursor(selecting_ || (row && messageRect(row->first).contains(at)) ? Qt::IBeamCursor : Qt::ArrowCursor);
+}
+
+void VeskLogEntryList::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) selecting_ = false;
+}
+
+void VeskLogEntryList::mouseDoubleClickEvent(QMouseEvent* event) {
+    const QPoint at = event->position().toPoint();
+    const auto row = rowAt(at.y());
+    if (event->button() != Qt::LeftButton || !row || !messageRect(row->first).contains(at)) return;
+    // The word under the pointer.
+    const QString& message = messages_[row->first];
+    const int cursor = cursorAt(row->first, at);
+    QTextBoundaryFinder words(QTextBoundaryFinder::Word, message);
+    words.setPosition(cursor);
+    const int start = words.isAtBoundary() && words.boundaryReasons().testFlag(QTextBoundaryFinder::StartOfItem)
+                          ? cursor
+                          : std::max<int>(0, int(words.toPreviousBoundary()));
+    words.setPosition(start);
+    const qsizetype next = words.toNextBoundary();
+    selection_ = Selection{row->first, start, next < 0 ? int(message.size()) : int(next)};
+    selecting_ = false;
+    update();
+}
+
+void VeskLogEntryList::keyPressEvent(QKeyEvent* event) {
+    if (event->matches(QKeySequence::Copy) && !selectedText().isEmpty()) {
+        QGuiApplication::clipboard()->setText(selectedText());
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 int VeskLogEntryList::messageWidth(int width) const { return std::max(kMinimumMessageWidth, width - kFixedCells); }
@@ -130,8 +254,18 @@ void VeskLogEntryList::paintEvent(QPaintEvent* event) {
         painter.drawText(cell(x, top, kCategoryWidth, inner), align,
                          metrics.elidedText(texts[2], Qt::ElideRight, kCategoryWidth));
         x += kCategoryWidth + kCellSpacing;
-        painter.setFont(messageFont());
         painter.setPen(VeskGlassTokens::textPrimary());
-        painter.drawText(cell(x, top, messageWidth(w), inner), kMessageFlags, texts[3]);
+        // Laid out as the mouse finds it, with the selection marked.
+        const auto layout = messageLayout(i);
+        QList<QTextLayout::FormatRange> selected;
+        if (selection_ && selection_->row == i && selection_->anchor != selection_->cursor) {
+            QTextLayout::FormatRange range;
+            range.start = std::min(selection_->anchor, selection_->cursor);
+            range.length = std::abs(selection_->anchor - selection_->cursor);
+            range.format.setBackground(palette().brush(QPalette::Highlight));
+            range.format.setForeground(palette().brush(QPalette::HighlightedText));
+            selected.push_back(range);
+        }
+        layout->draw(&painter, QPointF(cell(x, top, messageWidth(w), inner).topLeft()), selected);
     }
 }

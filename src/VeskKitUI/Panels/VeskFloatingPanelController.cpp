@@ -7,6 +7,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include "VeskKitUI/Panels/VeskDraggableFloatingPanel.hpp"
 
@@ -15,22 +16,35 @@ namespace {
 constexpr qreal kRaiseAboveCentrePoints = 40;
 constexpr qreal kBottomClearancePoints = 24;
 
-// Hides the panel when it loses the keyboard, for controllers that ask for it.
+// Hides the panel when it loses the keyboard it had in this showing, for
+// controllers that ask for it. Qt's focus window is followed rather than the
+// widgets' activation: a panel shown again soon after it hid with the
+// keyboard is still Qt's focus window, so the widgets are never told it
+// became active again, nor that it stopped being so.
 class ResignKeyWatcher : public QObject {
 public:
-    ResignKeyWatcher(QWidget* panel, std::function<void()> onResign) : QObject(panel), onResign_(std::move(onResign)) {
+    ResignKeyWatcher(QWidget* panel, std::function<void()> onResign)
+        : QObject(panel), panel_(panel), onResign_(std::move(onResign)) {
         panel->installEventFilter(this);
+        connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow* focused) {
+            if (!panel_->isVisible()) return;
+            if (focused == panel_->windowHandle())
+                held_ = true;
+            else if (held_)
+                onResign_();
+        });
     }
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::WindowDeactivate && static_cast<QWidget*>(watched)->isVisible())
-            onResign_();
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Show) held_ = QGuiApplication::focusWindow() == panel_->windowHandle();
         return false;
     }
 
 private:
+    QWidget* panel_;
     std::function<void()> onResign_;
+    bool held_ = false;
 };
 
 } // namespace

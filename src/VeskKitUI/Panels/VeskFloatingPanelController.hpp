@@ -52,7 +52,6 @@ public:
     VeskDraggableFloatingPanel* panel() const { return panel_.get(); }
 
 private:
-
     platform::WindowSystem& windowSystem_;
     QSize size_;
     bool dismissOnResignKey_;

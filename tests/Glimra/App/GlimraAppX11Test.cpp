@@ -135,6 +135,8 @@ TEST(GlimraAppX11, ASecondStartShowsTheHiddenStudioAgain) {
     EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(second.exitCode(), 0);
     EXPECT_TRUE(waitFor([] { return windowVisible("Glimra"); })) << "the first instance did not show its studio";
+    const auto active = [] { return testsupport::runTool("xdotool", {"getactivewindow"}, 10000).out; };
+    EXPECT_TRUE(waitFor([&] { return active() == window + "\n"; })) << "the studio is not the active window";
     EXPECT_EQ(app.terminate(), 0);
 }
 

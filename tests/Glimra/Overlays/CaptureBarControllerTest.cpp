@@ -167,6 +167,36 @@ TEST_F(CaptureBarController, FolderChooserRunsWithTheBarAsideAndTheInputFree) {
     ASSERT_TRUE(testsupport::processEventsUntil([&] { return result.has_value(); }));
 }
 
+// Dragged, the dock is shown again where it was put (after the folder
+// chooser stepped the bar aside), shadow margin and all.
+TEST_F(CaptureBarController, TheDockKeepsTheDraggedPlace) {
+    for (const bool compositor : {true, false}) {
+        SCOPED_TRACE(compositor ? "compositor" : "no compositor");
+        windowSystem.compositor = compositor;
+        controller.onChooseDownloadFolder = [] { return std::string(); };
+        std::optional<MacCaptureBarOutcome> result;
+        auto task = presentInto(controller, result);
+        ASSERT_TRUE(testsupport::processEventsUntil([&] { return presented(); }));
+        MacCaptureDockBarView* dock = controller.dock();
+        EXPECT_EQ(dock->shadowShown(), compositor);
+        EXPECT_EQ(dock->mask().isEmpty(), compositor) << "without a compositor the window takes the bar's shape";
+        ASSERT_TRUE(controller.dockPixels());
+        const QRect shown = *controller.dockPixels();
+        EXPECT_EQ(windowSystem.overlays.back().second.geometry, shown);
+        EXPECT_EQ(shown.size(), glimra::overlays::kCaptureDockSize.toSize().grownBy(dock->shadowMargins()));
+
+        const QPoint moved = shown.topLeft() + QPoint(-120, -300);
+        dock->move(moved);
+        dock->onMoved(moved);
+        EXPECT_EQ(controller.dockPixels(), QRect(moved, shown.size()));
+        controller.chooseDownloadFolder();
+        EXPECT_EQ(windowSystem.overlays.back().first, dock->windowHandle());
+        EXPECT_EQ(windowSystem.overlays.back().second.geometry, QRect(moved, shown.size()));
+        controller.finish();
+        ASSERT_TRUE(testsupport::processEventsUntil([&] { return result.has_value(); }));
+    }
+}
+
 TEST_F(CaptureBarController, ARefusedGrabCancels) {
     windowSystem.refuseNextGrab =
         platform::GrabError(platform::GrabError::Device::keyboard, platform::GrabError::Reason::alreadyGrabbed);

@@ -135,8 +135,10 @@ TEST(CaptureDock, ItemsFitTheBarAndClicksReachTheirCallbacks) {
     const auto items = dock.layoutItems();
     ASSERT_EQ(items.size(), 14u);
     for (std::size_t i = 1; i < items.size(); ++i) EXPECT_GT(items[i].rect.left(), items[i - 1].rect.right());
-    EXPECT_GE(items.front().rect.left(), 10);
-    EXPECT_LE(items.back().rect.right(), 988 - 10);
+    EXPECT_GE(items.front().rect.left(), dock.barRect().left() + 10);
+    EXPECT_LE(items.back().rect.right(), dock.barRect().right() - 10);
+    EXPECT_EQ(dock.barRect().size(), QSizeF(988, 64));
+    EXPECT_GT(dock.shadowMargins().bottom(), dock.shadowMargins().top()) << "the shadow falls downwards";
 
     std::optional<Action> action;
     std::optional<Tool> tool;
@@ -160,10 +162,12 @@ TEST(CaptureDock, APressBetweenTheControlsDragsTheDock) {
     CaptureDockBarState state;
     MacCaptureDockBarView dock(state);
     bool closed = false;
+    std::vector<QPoint> moves;
     dock.onClose = [&] { closed = true; };
+    dock.onMoved = [&](QPoint at) { moves.push_back(at); };
     dock.move(100, 200);
     dock.show();
-    const QPoint background(3, dock.height() / 2);
+    const QPoint background(int(dock.barRect().left()) + 3, dock.height() / 2);
     for (const auto& it : dock.layoutItems()) ASSERT_FALSE(it.rect.contains(background));
 
     mouse(dock, QEvent::MouseButtonPress, background);
@@ -171,10 +175,20 @@ TEST(CaptureDock, APressBetweenTheControlsDragsTheDock) {
     EXPECT_EQ(dock.pos(), QPoint(100, 200)) << "a small wobble does not move it";
     mouse(dock, QEvent::MouseMove, background + QPoint(40, -30));
     EXPECT_EQ(dock.pos(), QPoint(140, 170));
+    EXPECT_TRUE(moves.empty()) << "the controller hears of the place once the drag ends";
     mouse(dock, QEvent::MouseButtonRelease, background);
     mouse(dock, QEvent::MouseMove, background + QPoint(40, 0));
     EXPECT_EQ(dock.pos(), QPoint(140, 170)) << "the drag ends with the release";
+    EXPECT_EQ(moves, std::vector{QPoint(140, 170)});
     EXPECT_FALSE(closed);
+
+    const QPoint shadow(2, dock.height() - 2);
+    ASSERT_FALSE(dock.barRect().contains(shadow));
+    mouse(dock, QEvent::MouseButtonPress, shadow);
+    mouse(dock, QEvent::MouseMove, shadow + QPoint(50, 0));
+    mouse(dock, QEvent::MouseButtonRelease, shadow + QPoint(50, 0));
+    EXPECT_EQ(dock.pos(), QPoint(140, 170)) << "the shadow is not the bar";
+    EXPECT_EQ(moves.size(), 1u);
 
     const QPoint onClose = dock.layoutItems().front().rect.center().toPoint();
     mouse(dock, QEvent::MouseButtonPress, onClose);

@@ -118,8 +118,8 @@ struct HUDMemory : testing::Test {
     void capture(QImage image) {
         pictures.push_back(image);
         ids.push_back(QUuid::createUuid());
-        hud->show(ids.back(), std::move(image), "Capture " + std::to_string(ids.size()), "✓ Copied", std::nullopt,
-                  std::nullopt, QuickHUDCorner::bottomRight, 12, VeskLanguage::en);
+        hud->show(ids.back(), std::move(image), "Capture " + std::to_string(ids.size()), "✓ Copied", false,
+                  std::nullopt, std::nullopt, QuickHUDCorner::bottomRight, 12, VeskLanguage::en);
     }
     void capturesOfEveryKind() {
         QImage p3 = noise(640, 360, QImage::Format_ARGB32_Premultiplied, 11);

@@ -50,7 +50,7 @@ struct HUD : testing::Test {
         for (int i = 0; i < n; ++i) {
             ids.push_back(QUuid::createUuid());
             hud.show(ids.back(), picture(100 + int(ids.size()), 50), "Capture " + std::to_string(ids.size()),
-                     "✓ Copied", std::nullopt, downloaded, QuickHUDCorner::bottomRight, delay, VeskLanguage::en);
+                     "✓ Copied", false, std::nullopt, downloaded, QuickHUDCorner::bottomRight, delay, VeskLanguage::en);
         }
     }
     QPushButton* button(const char* name) { return hud.view()->button(name); }
@@ -100,8 +100,9 @@ TEST_F(HUD, OffersNoEditOrTrashForACaptureThatIsNotStored) {
     hud.onEditInStudio = [&] { ++edits; };
     hud.onDeleteCapture = [&](QUuid id) { deleted.push_back(id); };
     capture(1);
-    hud.show(QUuid(), picture(80, 40), "Not stored", "History save failed", std::nullopt, std::nullopt,
+    hud.show(QUuid(), picture(80, 40), "Not stored", "History save failed", true, std::nullopt, std::nullopt,
              QuickHUDCorner::bottomRight, 12, VeskLanguage::en);
+    EXPECT_TRUE(hud.state().statusIsError) << "the slide's failure shows as one";
     EXPECT_FALSE(button("edit")->isEnabled());
     EXPECT_FALSE(button("trash")->isEnabled());
     button("edit")->click();
@@ -110,7 +111,11 @@ TEST_F(HUD, OffersNoEditOrTrashForACaptureThatIsNotStored) {
     EXPECT_TRUE(deleted.empty());
 
     button("previous")->click();
+    EXPECT_FALSE(hud.state().statusIsError) << "each slide keeps its own look";
     EXPECT_TRUE(button("edit")->isEnabled());
+    button("next")->click();
+    EXPECT_TRUE(hud.state().statusIsError);
+    button("previous")->click();
     EXPECT_TRUE(button("trash")->isEnabled());
     button("trash")->click();
     EXPECT_EQ(deleted, std::vector<QUuid>{ids[0]});
@@ -262,8 +267,8 @@ TEST(ShareMenu, OffersFileActionsForAnExistingFileElseCopyImage) {
 TEST_F(HUD, ShowsMarkupInTheTitleAsText) {
     for (const QString& title : testsupport::kMarkupLikeTexts) {
         SCOPED_TRACE(title.toStdString());
-        hud.show(QUuid::createUuid(), picture(80, 40), title.toStdString(), "✓ Copied", std::nullopt, std::nullopt,
-                 QuickHUDCorner::bottomRight, 12, VeskLanguage::en);
+        hud.show(QUuid::createUuid(), picture(80, 40), title.toStdString(), "✓ Copied", false, std::nullopt,
+                 std::nullopt, QuickHUDCorner::bottomRight, 12, VeskLanguage::en);
         auto* label = hud.view()->findChild<QLabel*>(QStringLiteral("title"));
         ASSERT_NE(label, nullptr);
         label->resize(2000, label->height());

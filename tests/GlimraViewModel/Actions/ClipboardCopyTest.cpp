@@ -45,6 +45,44 @@ TEST_F(ClipboardCopyTest, TheModeComesFromTheOverrideElseThePreferenceAtTheScree
     }
 }
 
+// The studio's note of what is on the clipboard speaks the language shown,
+// also when the language changes after the copy.
+TEST_F(ClipboardCopyTest, TheClipboardSummaryFollowsALanguageSwitch) {
+    struct Case {
+        const char* name;
+        std::function<bool(GlimraStudioViewModel&)> copy;
+        const char* english;
+        const char* turkish;
+    };
+    const Case cases[] = {
+        {"picture",
+         [&](GlimraStudioViewModel& vm) { return vm.copyCGImageToClipboard(picture(), std::nullopt, false); },
+         "Ready for Ctrl+V (", "Ctrl+V ile Yapıştırmaya Hazır ("},
+        {"recognised text",
+         [](GlimraStudioViewModel& vm) {
+             vm.setOCRResult(VeskOCRResult({VeskOCRLine("Invoice 42", QRectF(), 0.9f)}));
+             vm.copyOCRText();
+             return vm.lastClipboardSummary().has_value();
+         },
+         "✓ OCR text copied — Ready for Ctrl+V", "✓ OCR metni kopyalandı — Ctrl+V Hazır"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto& vm = makeViewModel();
+        vm.setLanguage(VeskLanguage::tr);
+        ASSERT_TRUE(c.copy(vm));
+        const auto shown = [&] { return vm.lastClipboardSummary().value_or(QString()).toStdString(); };
+        EXPECT_TRUE(shown().starts_with(c.turkish)) << shown();
+        vm.setLanguage(VeskLanguage::en);
+        EXPECT_TRUE(shown().starts_with(c.english)) << shown();
+        vm.setLanguage(VeskLanguage::tr);
+        EXPECT_TRUE(shown().starts_with(c.turkish)) << shown();
+        vm.setLastClipboardSummary(std::nullopt);
+        vm.setLanguage(VeskLanguage::en);
+        EXPECT_FALSE(vm.lastClipboardSummary()) << "a cleared summary stays cleared";
+    }
+}
+
 TEST_F(ClipboardCopyTest, OnlyASuccessfulCopyIsConfirmedAndTheHUDToldWhenAsked) {
     auto& vm = makeViewModel();
     engines.clipboard.refuse = true;

@@ -146,7 +146,7 @@ TEST_F(StitchTest, AnUnmatchedSeamIsReportedInsteadOfSuccess) {
         const char* start;
         const char* middle;
     } cases[] = {
-        {VeskLanguage::en, "Stitched 2 frames → 300×", "but 1 of 1 seams found no clear match"},
+        {VeskLanguage::en, "Stitched 2 frames → 300×", "but 1 of 1 seam found no clear match — check it before"},
         {VeskLanguage::tr, "2 kare birleştirildi → 300×", "ancak 1 birleşimden 1 tanesi net eşleşmedi"},
     };
     // What the studio reads when the toast appears.

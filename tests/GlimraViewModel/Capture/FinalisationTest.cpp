@@ -89,6 +89,7 @@ TEST_F(FinalisationTest, TheActionsStepsMakeTheStatusBannerAndHUD) {
         ASSERT_EQ(ui.quickHUD.shown.size(), 1u);
         const auto& hud = ui.quickHUD.shown[0];
         EXPECT_EQ(hud.statusText, c.status);
+        EXPECT_EQ(hud.statusIsError, !c.succeeded) << "a failure wears the error look, not the check";
         EXPECT_FALSE(vm.toastMessage()) << "the HUD speaks instead of a toast";
         if (c.dragsDownload) {
             ASSERT_TRUE(hud.downloadedFile);

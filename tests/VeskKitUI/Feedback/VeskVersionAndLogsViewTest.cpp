@@ -173,3 +173,68 @@ TEST_F(VersionAndLogsViewTest, ShowsTheFallbackReleasesWhenTheBundleHasNone) {
 }
 
 } // namespace
+
+namespace {
+
+void mouseAt(QWidget& widget, QEvent::Type type, QPoint local, Qt::MouseButtons held = Qt::LeftButton) {
+    QMouseEvent event(type, QPointF(local), QPointF(widget.mapToGlobal(local)),
+                      type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, held, Qt::NoModifier);
+    QApplication::sendEvent(&widget, &event);
+}
+
+void copyKeys(QWidget& widget) {
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_C, Qt::ControlModifier, QStringLiteral("c"));
+    QApplication::sendEvent(&widget, &press);
+}
+
+} // namespace
+
+// A message's text is selected with the mouse, within its row, and Ctrl+C
+// copies just that; a press outside a message selects nothing.
+TEST(VeskLogEntryList, SelectsMessageTextWithTheMouseAndCopiesIt) {
+    const std::string longMessage = "Export finished after the encoder flushed every pending frame to the file "
+                                    "on the second attempt, with the audio track muxed last";
+    std::vector<VeskLogEntry> entries{
+        {"A", "2026-01-02T10:11:12.000Z", VeskLogLevel::info, "export", "first row", "1.0", "1"},
+        {"B", "2026-01-02T10:11:13.000Z", VeskLogLevel::error, "export", longMessage, "1.0", "1"}};
+    for (const Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+        SCOPED_TRACE(direction == Qt::LeftToRight ? "left to right" : "right to left");
+        VeskLogEntryList list(Qt::cyan);
+        list.setLayoutDirection(direction);
+        list.setEntries(entries);
+        list.resize(420, list.heightForWidth(420));
+        list.show();
+        QApplication::clipboard()->setText(QStringLiteral("before"));
+
+        const QRect cell = list.messageRect(1);
+        ASSERT_GT(cell.height(), QFontMetrics(list.font()).height()) << "the long message wraps";
+        // Latin text runs left to right in both directions: its start is at the cell's left.
+        // From there to below the last line: the whole message, across its wrapped lines.
+        mouseAt(list, QEvent::MouseButtonPress, cell.topLeft() + QPoint(1, 2));
+        mouseAt(list, QEvent::MouseMove, QPoint(cell.center().x(), cell.bottom() + 1));
+        mouseAt(list, QEvent::MouseButtonRelease, QPoint(cell.center().x(), cell.bottom() + 1), Qt::NoButton);
+        EXPECT_EQ(list.selectedText(), QString::fromStdString(longMessage));
+        copyKeys(list);
+        EXPECT_EQ(QApplication::clipboard()->text(), QString::fromStdString(longMessage));
+
+        // Dragging into the next row's cell keeps the selection in the first row.
+        const QRect first = list.messageRect(0);
+        mouseAt(list, QEvent::MouseButtonPress, first.topLeft() + QPoint(1, 2));
+        mouseAt(list, QEvent::MouseMove, cell.center());
+        EXPECT_EQ(list.selectedText(), QStringLiteral("first row"));
+        mouseAt(list, QEvent::MouseButtonRelease, cell.center(), Qt::NoButton);
+
+        // A press on the time cell drops the selection; Ctrl+C then leaves the clipboard alone.
+        mouseAt(list, QEvent::MouseButtonPress,
+                direction == Qt::LeftToRight ? QPoint(8, first.center().y())
+                                             : QPoint(list.width() - 8, first.center().y()));
+        EXPECT_TRUE(list.selectedText().isEmpty());
+        QApplication::clipboard()->setText(QStringLiteral("kept"));
+        copyKeys(list);
+        EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("kept"));
+
+        // A double click takes the word under the pointer.
+        mouseAt(list, QEvent::MouseButtonDblClick, first.topLeft() + QPoint(2, 4));
+        EXPECT_EQ(list.selectedText(), QStringLiteral("first"));
+    }
+}

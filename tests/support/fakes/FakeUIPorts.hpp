@@ -64,10 +64,10 @@ public:
 
 class FakeQuickHUD final : public QuickHUDPort {
 public:
-    void show(QUuid entryID, QImage, std::string title, std::string statusText,
+    void show(QUuid entryID, QImage, std::string title, std::string statusText, bool statusIsError,
               std::optional<std::filesystem::path> dragFile, std::optional<std::filesystem::path> downloadedFile,
               QuickHUDCorner, double, VeskLanguage) override {
-        shown.push_back({entryID, title, statusText, dragFile, downloadedFile});
+        shown.push_back({entryID, title, statusText, dragFile, downloadedFile, statusIsError});
     }
     void updatePreview(QImage, std::string statusText, bool, bool) override { status(statusText); }
     void updateStatus(std::string statusText, bool, bool) override { status(statusText); }
@@ -77,6 +77,7 @@ public:
         QUuid entryID;
         std::string title, statusText;
         std::optional<std::filesystem::path> dragFile, downloadedFile;
+        bool statusIsError = false;
     };
     std::vector<Shown> shown;
     std::vector<std::string> statuses;
