@@ -8,7 +8,11 @@
 // on a pool thread, as the view model runs it, and its steps one by one:
 // opening the file, seeking and decoding the frame shown at the time,
 // building the beautify pipeline and composing at the 1200-pixel preview size.
-// Usage: VideoScrubStillBench [samples=20]
+// The still on a pool thread costs more than on this one; to see what the
+// allocator's per-thread arenas have to do with it, run it again with
+// MALLOC_ARENA_MAX=1 in the environment, or with "trim" to hand freed memory
+// back (malloc_trim) after every still.
+// Usage: VideoScrubStillBench [samples=20] [trim]
 
 #include <algorithm>
 #include <chrono>
@@ -17,6 +21,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <malloc.h>
 #include <random>
 #include <string>
 #include <vector>
@@ -166,7 +171,8 @@ struct StepTimes {
     std::vector<double> snapshot, pooled, open, seekDecode, pipeline, compose;
 };
 
-void timeSteps(const fs::path& clip, const std::vector<double>& times, const BeautifyStyle& style, StepTimes& out) {
+void timeSteps(const fs::path& clip, const std::vector<double>& times, const BeautifyStyle& style, bool trim,
+               StepTimes& out) {
     using platform::media::VideoReader;
     for (const double t : times) {
         QElapsedTimer timer;
@@ -174,11 +180,13 @@ void timeSteps(const fs::path& clip, const std::vector<double>& times, const Bea
         const AutoZoomEdit edit{{}, style, {}, {}};
         const auto snapshot = AutoZoomVideoCompositor::shared().renderPreviewSnapshot(
             clip, t, edit, false, AnnotationColor::crimson, false, kStillDimension);
+        if (trim) malloc_trim(0);
         out.snapshot.push_back(timer.nsecsElapsed() / 1e6);
         timer.restart();
         QThreadPool::globalInstance()->start([&] {
             AutoZoomVideoCompositor::shared().renderPreviewSnapshot(clip, t, edit, false, AnnotationColor::crimson,
                                                                     false, kStillDimension);
+            if (trim) malloc_trim(0);
         });
         QThreadPool::globalInstance()->waitForDone();
         out.pooled.push_back(timer.nsecsElapsed() / 1e6);
@@ -206,6 +214,9 @@ int main(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QApplication app(argc, argv);
     const int samples = argc > 1 ? std::max(3, std::atoi(argv[1])) : 20;
+    const bool trim = argc > 2 && std::string(argv[2]) == "trim";
+    const char* arenas = std::getenv("MALLOC_ARENA_MAX");
+    std::printf("allocator: %s arenas%s\n", arenas ? arenas : "default", trim ? ", malloc_trim after every still" : "");
 
     QTemporaryDir folder;
     struct Recording {
@@ -242,7 +253,7 @@ int main(int argc, char** argv) {
             }
         }
         StepTimes steps;
-        timeSteps(clip, times, style, steps);
+        timeSteps(clip, times, style, trim, steps);
 
         std::printf("%s (%s, %d s, key frame every 2 s):\n", r.name, r.size.c_str(), kClipSeconds);
         const Figures total = figures(endToEnd);

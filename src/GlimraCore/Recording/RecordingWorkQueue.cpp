@@ -15,9 +15,12 @@ bool RecordingWorkQueue::pushFrame(FrameItem item) {
     return true;
 }
 
-void RecordingWorkQueue::setFrameCapacity(std::size_t frames) {
+bool RecordingWorkQueue::lowerFrameCapacityWhenBelow(std::size_t frames) {
     std::lock_guard lock(mutex_);
+    if (frameCapacity_ <= frames) return true;
+    if (frames_ > frames) return false;
     frameCapacity_ = frames;
+    return true;
 }
 
 bool RecordingWorkQueue::pushAudio(AudioItem item) {

@@ -43,8 +43,9 @@ public:
 
     // False when the queue already holds its limit of frames.
     bool pushFrame(FrameItem item);
-    // A new limit; frames already queued above it stay.
-    void setFrameCapacity(std::size_t frames);
+    // Lowers the limit of frames to `frames` once no more than that wait;
+    // true when it is lowered (now or before).
+    bool lowerFrameCapacityWhenBelow(std::size_t frames);
     bool pushAudio(AudioItem item);
     void pushControl(WorkItem item);
     // Waits for the next item.

@@ -27,10 +27,10 @@ constexpr int kAudioSampleRate = 48000;
 constexpr std::size_t kAudioQueueCapacity = 1000;   // 10 s of 10 ms chunks
 constexpr std::size_t kSpareFrames = 4;
 // The writer may fall this far behind (x264 has its moments) before frames
-// are dropped; the pool keeps that many buffers. Until its first frame is
-// written (the encoder opens while the capture runs) the queue takes frames
-// for longer, in buffers made then and freed as they come back. Both within
-// a memory budget for the waiting frames.
+// are dropped; the pool keeps that many buffers. Until the writer has caught
+// up with the frames of the start (the encoder opens while the capture runs)
+// the queue takes frames for longer, in buffers made then and freed as they
+// come back. Both within a memory budget for the waiting frames.
 constexpr double kFrameQueueSeconds = 0.25;
 constexpr std::size_t kFrameQueueBudgetBytes = 192u << 20;
 constexpr double kStartQueueSeconds = 0.75;
@@ -70,7 +70,8 @@ struct StreamRecordingSession::Writer {
     std::optional<std::string> failure;
     std::atomic<std::int64_t> framesWritten{0};
     platform::media::MP4WriterSettings settings; // the file is opened by start()
-    std::size_t steadyFrameCapacity = 0;         // the queue's limit once the first frame is written
+    std::size_t steadyFrameCapacity = 0;         // the queue's limit once the writer has caught up
+    bool caughtUp = false;
 };
 
 StreamRecordingSession::StreamRecordingSession(Sources sources, const RecordingConfig& config,
@@ -184,8 +185,9 @@ void StreamRecordingSession::writeLoop() {
                 if (!w.anyFrame) {
                     w.anyFrame = true;
                     events_.markFirstFrame(frame->time);
-                    w.queue->setFrameCapacity(w.steadyFrameCapacity);
                 }
+                // The frames of the start may wait longer, until the writer has caught up.
+                if (!w.caughtUp) w.caughtUp = w.queue->lowerFrameCapacityWhenBelow(w.steadyFrameCapacity);
                 if (w.lastWritten && *at <= *w.lastWritten) {
                     ++framesDropped_;
                     w.pool->giveBack(std::move(frame->image));

@@ -62,7 +62,7 @@ public:
     static constexpr double kPreviewIntervalSeconds = 0.14;
     static constexpr double kAudioLevelIntervalSeconds = 0.09;
     // Frames waiting for the writer: a quarter second of them (three quarters
-    // until the first is written), at least this many.
+    // until the writer has caught up with the start), at least this many.
     static constexpr std::size_t kMinFrameQueueCapacity = 8;
 
     // Creates the output folder, replaces an existing file and makes the work
