@@ -21,7 +21,7 @@ PACKAGES=(
     # the capture sound (the sound theme's "screen-capture" event)
     libcanberra-dev libcanberra-pulse sound-theme-freedesktop
     # window system
-    libx11-dev libsm-dev libice-dev libxcb1-dev libxcb-shm0-dev libxcb-randr0-dev libxcb-xfixes0-dev
+    libx11-dev libsm-dev libice-dev libxcb1-dev libxcb-shm0-dev libxcb-randr0-dev libxcb-xfixes0-dev libxcb-damage0-dev
     libxcb-xinput-dev libxcb-keysyms1-dev libxcb-ewmh-dev libxcb-icccm4-dev libxcb-xtest0-dev
     # tests and benchmarks
     libgtest-dev libgmock-dev googletest libbenchmark-dev

@@ -23,6 +23,10 @@ namespace glimra {
 // hold a few copies of it.
 inline constexpr std::int64_t kPictureFileMaxPixels = 40'000'000;
 
+// The cap for the studio's own history files, which hold stitched pages far
+// taller than any screen: a page 3,200 pixels wide and 50,000 rows long.
+inline constexpr std::int64_t kStoredPictureMaxPixels = 160'000'000;
+
 // Thrown when a file's header declares more pixels than the cap.
 class PictureTooLargeError : public std::runtime_error {
 public:

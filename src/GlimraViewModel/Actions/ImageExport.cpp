@@ -55,8 +55,11 @@ QCoro::Task<> GlimraStudioViewModel::loadVideoFile(std::filesystem::path url, bo
 }
 
 QCoro::Task<QImage> GlimraStudioViewModel::readPictureFile(std::filesystem::path file) {
-    auto read = [file] {
-        QImage picture = glimra::decodePictureFile(file);
+    // The history's own pictures include long stitched pages: they get the larger cap.
+    const bool stored = file.parent_path() == services_.historyStore.baseDirectory();
+    const std::int64_t maxPixels = stored ? glimra::kStoredPictureMaxPixels : glimra::kPictureFileMaxPixels;
+    auto read = [file, maxPixels] {
+        QImage picture = glimra::decodePictureFile(file, maxPixels);
         if (picture.isNull()) throw GlimraError::invalidImage();
         return picture;
     };
