@@ -30,9 +30,12 @@ void GalleryFrame::showAndSettle() {
         size.setHeight(layout()->totalHeightForWidth(size.width()));
     resize(size);
     show();
-    // Pool work a view started (a picture scaled for showing) comes back first.
+    // Pool work a view started (a picture scaled for showing) comes back
+    // first; a view whose pool work runs on (a sign-in waiting for its
+    // browser) is shown as it stands after a while.
+    constexpr int kPoolWaitMilliseconds = 3000;
     for (int i = 0; i < 3; ++i) {
-        QThreadPool::globalInstance()->waitForDone();
+        QThreadPool::globalInstance()->waitForDone(kPoolWaitMilliseconds);
         QApplication::processEvents();
     }
 }

@@ -274,7 +274,7 @@ const gallery::Registration refusedOpen(
                           "most 40 megapixels can be opened.",
                           "Huge.png açılamadı: Görüntü çok büyük: 16384×16384 piksel (269 megapiksel); en fazla 40 "
                           "megapiksel açılabilir.")},
-                       QSize(1120, 700)};
+                       QSize(1200, 980)};
       }}});
 
 Scene recordScene(VeskLanguage language, bool recording) {

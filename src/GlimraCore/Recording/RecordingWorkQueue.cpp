@@ -15,14 +15,6 @@ bool RecordingWorkQueue::pushFrame(FrameItem item) {
     return true;
 }
 
-bool RecordingWorkQueue::lowerFrameCapacityWhenBelow(std::size_t frames) {
-    std::lock_guard lock(mutex_);
-    if (frameCapacity_ <= frames) return true;
-    if (frames_ > frames) return false;
-    frameCapacity_ = frames;
-    return true;
-}
-
 bool RecordingWorkQueue::pushAudio(AudioItem item) {
     {
         std::lock_guard lock(mutex_);
@@ -50,6 +42,24 @@ WorkItem RecordingWorkQueue::pop() {
     if (std::holds_alternative<FrameItem>(item)) --frames_;
     if (std::holds_alternative<AudioItem>(item)) --audio_;
     return item;
+}
+
+void RecordingFramePool::prefill() {
+    std::size_t missing = 0;
+    {
+        std::lock_guard lock(mutex_);
+        missing = keep_ - std::min(keep_, free_.size());
+    }
+    std::vector<QImage> fresh;
+    for (std::size_t i = 0; i < missing; ++i) {
+        QImage image(size_, QImage::Format_RGBA8888_Premultiplied);
+        if (image.isNull()) break;
+        image.fill(Qt::transparent);
+        fresh.push_back(std::move(image));
+    }
+    std::lock_guard lock(mutex_);
+    for (auto& image : fresh)
+        if (free_.size() < keep_) free_.push_back(std::move(image));
 }
 
 QImage RecordingFramePool::take() {

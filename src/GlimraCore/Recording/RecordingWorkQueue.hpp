@@ -43,9 +43,6 @@ public:
 
     // False when the queue already holds its limit of frames.
     bool pushFrame(FrameItem item);
-    // Lowers the limit of frames to `frames` once no more than that wait;
-    // true when it is lowered (now or before).
-    bool lowerFrameCapacityWhenBelow(std::size_t frames);
     bool pushAudio(AudioItem item);
     void pushControl(WorkItem item);
     // Waits for the next item.
@@ -61,13 +58,14 @@ private:
     std::size_t audio_ = 0;
 };
 
-// Frame buffers used again instead of a fresh 8 MB allocation per frame: a
-// buffer is made when none is free and kept when it comes back, up to the
-// pool's size. A buffer goes back only when nobody else holds it (a preview
-// receiver may).
+// Frame buffers used again instead of a fresh 8 MB allocation per frame. A
+// buffer goes back only when nobody else holds it (a preview receiver may).
 class RecordingFramePool {
 public:
     RecordingFramePool(QSize size, std::size_t keep) : size_(size), keep_(keep) {}
+    // Allocates and touches every buffer it keeps, so that no frame waits
+    // for fresh memory.
+    void prefill();
     QImage take();
     void giveBack(QImage image);
 

@@ -24,23 +24,6 @@ TEST(RecordingWorkQueue, BoundsFramesAndAudioButNeverControlSteps) {
     EXPECT_EQ(std::get<FrameItem>(queue.pop()).time, 5.0);
 }
 
-// The start's longer queue shrinks only once the writer has caught up: no
-// frame already waiting is refused or lost.
-TEST(RecordingWorkQueue, LowersTheFrameLimitOnlyOnceBelowIt) {
-    RecordingWorkQueue queue(4, 1);
-    for (int i = 0; i < 4; ++i) EXPECT_TRUE(queue.pushFrame({QImage(), double(i)}));
-    EXPECT_FALSE(queue.lowerFrameCapacityWhenBelow(2));
-    queue.pop();
-    EXPECT_TRUE(queue.pushFrame({QImage(), 4.0})); // still the start's limit
-    queue.pop();
-    queue.pop();
-    EXPECT_TRUE(queue.lowerFrameCapacityWhenBelow(2));
-    EXPECT_FALSE(queue.pushFrame({QImage(), 5.0})); // two wait: the new limit
-    EXPECT_TRUE(queue.lowerFrameCapacityWhenBelow(2));
-    EXPECT_EQ(std::get<FrameItem>(queue.pop()).time, 3.0);
-    EXPECT_EQ(std::get<FrameItem>(queue.pop()).time, 4.0);
-}
-
 TEST(RecordingFramePool, ReusesOnlyBuffersNobodyElseHolds) {
     RecordingFramePool pool(QSize(8, 8), 1);
     QImage first = pool.take();

@@ -52,17 +52,6 @@ private:
     int count_ = 0;
 };
 
-// The screen at the start is red; from the second grab on it is blue, as a
-// window that changes right after the key.
-class ChangingScene final : public platform::ScreenFrameGrabber {
-public:
-    QSize frameSize() const override { return kSize; }
-    void grab(QImage& frame) override { frame.fill(grabs_++ == 0 ? Qt::red : Qt::blue); }
-
-private:
-    std::atomic<int> grabs_{0};
-};
-
 std::vector<std::string> filesIn(const std::filesystem::path& folder) {
     std::vector<std::string> names;
     for (const auto& item : std::filesystem::directory_iterator(folder))
@@ -95,19 +84,18 @@ TEST(StreamRecordingSession, CutsAPauseFromVideoAndBothAudioTracks) {
     sources.microphone = std::make_unique<ToneSource>(1);
     std::atomic<int> previews{0};
     std::atomic<int> levels{0};
-    StreamRecordingSession session(std::move(sources), config, file, QSizeF(kSize), nullptr,
-                                   [&](const QImage& frame) {
-                                       EXPECT_EQ(frame.size(), kSize);
-                                       ++previews;
-                                   },
-                                   [&](float level) {
-                                       EXPECT_GT(level, 0.8f);   // 0.5 is 0.88, 0.9 is 0.98
-                                       ++levels;
-                                   });
-    // The file begins when start() is called.
-    const double began = platform::monotonicSeconds();
+    StreamRecordingSession session(
+        std::move(sources), config, file, QSizeF(kSize), nullptr,
+        [&](const QImage& frame) {
+            EXPECT_EQ(frame.size(), kSize);
+            ++previews;
+        },
+        [&](float level) {
+            EXPECT_GT(level, 0.8f); // 0.5 is 0.88, 0.9 is 0.98
+            ++levels;
+        });
     session.start();
-    sleepFor(began + 0.7 - platform::monotonicSeconds());
+    sleepFor(0.7);
     session.setPaused(true);
     session.setPaused(true);
     system.loudFrom = platform::monotonicSeconds();   // what is heard during the pause stays out
@@ -161,41 +149,6 @@ TEST(StreamRecordingSession, CutsAPauseFromVideoAndBothAudioTracks) {
     } catch (const GlimraError& error) {
         EXPECT_EQ(error.kind(), GlimraError::Kind::recordingNotActive);
     }
-}
-
-// The first frame of the file is the screen grabbed at the start, before
-// the encoder was ready; the audio starts at the same point.
-TEST(StreamRecordingSession, TheFileBeginsWithTheScreenAtTheStart) {
-    testsupport::TempDir dir;
-    const auto file = dir / "start.mp4";
-    RecordingConfig config;
-    config.fps = 30;
-    StreamRecordingSession::Sources sources;
-    sources.screen = std::make_unique<ChangingScene>();
-    sources.systemAudio = std::make_unique<ToneSource>(2);
-    StreamRecordingSession session(std::move(sources), config, file, QSizeF(kSize), nullptr, {}, {});
-    session.start();
-    sleepFor(0.6);
-    session.stop();
-
-    platform::media::VideoReader video(file);
-    std::vector<QColor> colours;
-    std::vector<double> times;
-    while (const auto frame = video.next()) {
-        colours.push_back(frame->image.pixelColor(kSize.width() / 2, kSize.height() / 2));
-        times.push_back(frame->timeSeconds);
-    }
-    ASSERT_GE(colours.size(), 2u);
-    EXPECT_NEAR(times[0], 0, 1e-3);
-    EXPECT_GT(colours[0].red(), 200) << "the first frame is not the screen at the start";
-    EXPECT_LT(colours[0].blue(), 60);
-    EXPECT_GT(colours[1].blue(), 200);
-    EXPECT_LT(colours[1].red(), 60);
-
-    platform::media::AudioReader audio(file);
-    std::size_t samples = 0;
-    while (auto chunk = audio.next()) samples += chunk->samples.size() / 2;
-    EXPECT_NEAR(double(samples) / platform::media::AudioReader::kSampleRate, video.info().durationSeconds, 0.1);
 }
 
 TEST(StreamRecordingSession, CountsEveryTickAsWrittenOrDropped) {
