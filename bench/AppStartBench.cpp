@@ -32,6 +32,8 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include "support/RealGlimra.hpp"
+
 #include "GlimraCore/History/CaptureHistoryStore.hpp"
 #include "support/fakes/FakeStatusNotifierWatcher.hpp"
 
@@ -47,21 +49,10 @@ constexpr double kPSSTargetMB = 80;
 constexpr const char* kGlimraBusName = "com.tavrel.glimra";
 constexpr const char* kPeerBusName = "org.flameshot.Flameshot";
 
-// GLIMRA_BENCH_EXECUTABLE names another build of it, for paired runs.
-QString glimraPath() {
-    const QString other = qEnvironmentVariable("GLIMRA_BENCH_EXECUTABLE");
-    return other.isEmpty() ? QCoreApplication::applicationDirPath() + QStringLiteral("/../bin/Glimra") : other;
-}
+QString glimraPath() { return benchsupport::glimraPath(); }
 
 bool waitUntil(const std::function<bool()>& done, int limitMs = kWaitLimitMs) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > limitMs) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
+    return benchsupport::waitUntil(done, limitMs, std::chrono::milliseconds(1));
 }
 
 int runTool(const QString& program, const QStringList& arguments) {

@@ -27,6 +27,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include "support/RealGlimra.hpp"
+
 namespace {
 
 constexpr int kCaptures = 300;
@@ -38,20 +40,10 @@ constexpr int kQuietMs = 5000;
 constexpr double kUSSTargetMB = 40;
 constexpr double kPSSTargetMB = 80;
 
-QString glimraPath() {
-    const QString other = qEnvironmentVariable("GLIMRA_BENCH_EXECUTABLE");
-    return other.isEmpty() ? QCoreApplication::applicationDirPath() + QStringLiteral("/../bin/Glimra") : other;
-}
+QString glimraPath() { return benchsupport::glimraPath(); }
 
 bool waitUntil(const std::function<bool()>& done, int limitMs = kWaitLimitMs) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > limitMs) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return true;
+    return benchsupport::waitUntil(done, limitMs, std::chrono::milliseconds(10));
 }
 
 void pause(int ms) {
