@@ -9,7 +9,9 @@
 #include <sstream>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
+#include "Platform/SharedFolderLinks.hpp"
 #include "Platform/XdgPaths.hpp"
 
 namespace platform {
@@ -40,20 +42,6 @@ constexpr int kMaxSymlinkHops = 40;
 constexpr mode_t kGroupAndOtherBits = 0077;
 constexpr mode_t kNewFileBits = 0666;
 constexpr mode_t kFallbackUmask = 0022;
-constexpr uid_t kRootUid = 0;
-
-// The kernel refuses to follow such a link for us (protected symlinks), but
-// the links here are read in user space, so the same rule is applied by hand.
-void refuseForeignLink(const fs::path& link, const struct stat& linkStat, const fs::path& shown) {
-    if (linkStat.st_uid == ::geteuid() || linkStat.st_uid == kRootUid) return;
-    const fs::path folder = link.has_parent_path() ? link.parent_path() : fs::path(".");
-    struct stat folderStat {};
-    if (::stat(folder.c_str(), &folderStat) != 0) throw FileError(reason("Cannot write", shown, errno));
-    if ((folderStat.st_mode & (S_ISVTX | S_IWOTH)) == 0) return;
-    throw FileError("Cannot write " + shown.string() + ": " + link.string() +
-                    " is a link that another user placed in a shared folder");
-}
-
 const char* kindOf(mode_t mode) {
     if (S_ISDIR(mode)) return "Is a folder";
     if (S_ISCHR(mode) || S_ISBLK(mode)) return "Is a device, not a regular file";
@@ -75,28 +63,69 @@ std::string hiddenTemplateBeside(const fs::path& dir, const fs::path& path) {
     return (dir / std::string(".").append(path.filename().string()).append(".XXXXXX")).string();
 }
 
+// Pushes the steps of `path` (root aside) so that the first is taken first.
+void pushSteps(std::vector<fs::path>& pending, const fs::path& path) {
+    std::vector<fs::path> steps;
+    for (const fs::path& step : path.relative_path())
+        if (!step.empty() && step != ".") steps.push_back(step);
+    pending.insert(pending.end(), steps.rbegin(), steps.rend());
+}
+
 } // namespace
 
+// Walks the path a step at a time as the kernel does, so that every link on
+// the way, not only the last one, is checked before it is followed. The
+// folders walked through are real ones, so ".." is their parent.
 fs::path AtomicFile::destination(const fs::path& path) {
     const std::string name = path.filename().string();
     if (name.empty() || name == "." || name == "..") throw FileError("Cannot write " + path.string() + ": Is a folder");
-    fs::path current = path;
-    for (int hop = 0; hop <= kMaxSymlinkHops; ++hop) {
-        struct stat st{};
-        if (::lstat(current.c_str(), &st) != 0) {
-            if (errno == ENOENT) return current;
-            if (errno == ENOTDIR) throw FileError("Cannot write " + path.string() + ": A part of the path is not a folder");
-            throw FileError(reason("Cannot write", path, errno));
+    fs::path resolved = path.root_path();
+    std::vector<fs::path> pending;
+    pushSteps(pending, path);
+    int hops = 0;
+    while (!pending.empty()) {
+        const fs::path step = pending.back();
+        pending.pop_back();
+        if (step == "..") {
+            if (resolved.empty() || resolved.filename() == "..")
+                resolved /= step;
+            else if (resolved.has_relative_path())
+                resolved = resolved.parent_path();
+            continue;
         }
-        if (S_ISREG(st.st_mode)) return current;
-        if (!S_ISLNK(st.st_mode)) throw FileError("Cannot write " + path.string() + ": " + kindOf(st.st_mode));
-        refuseForeignLink(current, st, path);
-        std::error_code error;
-        const fs::path target = fs::read_symlink(current, error);
-        if (error) throw FileError(reason("Cannot write", path, error.value()));
-        current = target.is_absolute() ? target : current.parent_path() / target;
+        const fs::path next = resolved / step;
+        struct stat st{};
+        if (::lstat(next.c_str(), &st) != 0) {
+            if (errno == ENOTDIR) throw FileError("Cannot write " + path.string() + ": A part of the path is not a folder");
+            if (errno != ENOENT) throw FileError(reason("Cannot write", path, errno));
+            // Nothing there yet: the rest is created as written.
+            resolved = next;
+            while (!pending.empty()) {
+                resolved /= pending.back();
+                pending.pop_back();
+            }
+            return resolved;
+        }
+        if (S_ISLNK(st.st_mode)) {
+            if (++hops > kMaxSymlinkHops) throw FileError(reason("Cannot write", path, ELOOP));
+            refuseForeignLink(next, st, resolved, path);
+            std::error_code error;
+            const fs::path target = fs::read_symlink(next, error);
+            if (error) throw FileError(reason("Cannot write", path, error.value()));
+            if (target.has_root_directory()) resolved = target.root_path();
+            pushSteps(pending, target);
+            continue;
+        }
+        if (!pending.empty() && !S_ISDIR(st.st_mode))
+            throw FileError("Cannot write " + path.string() + ": A part of the path is not a folder");
+        resolved = next;
     }
-    throw FileError(reason("Cannot write", path, ELOOP));
+    // A link may end on a folder ("..", "/"), so the last step is looked at here.
+    if (resolved.empty()) resolved = ".";
+    struct stat st {};
+    if (::lstat(resolved.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
+        throw FileError("Cannot write " + path.string() + ": " + kindOf(st.st_mode));
+    return resolved;
 }
 
 namespace {

@@ -4,8 +4,9 @@
 // target. Parent folders are created on demand. A symbolic link is followed to
 // its final target, which is replaced and the link kept; a target that is not
 // a regular file (a folder, device, FIFO or socket) is never replaced. A link
-// in a shared folder (sticky or writable by all) is followed only when it
-// belongs to us or to root, so another user's link never redirects a write.
+// anywhere on the way, in a folder another user can write, is followed only
+// when it belongs to us or to root (see SharedFolderLinks.hpp), so another
+// user's link never redirects a write.
 
 #include <cstdint>
 #include <filesystem>
@@ -37,12 +38,11 @@ public:
     // file is then untouched.
     static void write(const std::filesystem::path& path, std::string_view bytes,
                       AtomicWriteOptions options = {});
-    // The file a write to `path` replaces: `path` itself, or the final target
-    // of the symbolic links it names. Throws FileError when that target exists
-    // and is not a regular file, or when the links loop or the path runs
-    // through a file.
-    // Also throws when a link on the way lies in a shared folder and belongs
-    // to another user.
+    // The file a write to `path` replaces, with every symbolic link on the
+    // way followed: the folders of the result are links no more. Throws
+    // FileError when that target exists and is not a regular file, when the
+    // links loop or the path runs through a file, and when a link on the way
+    // is one another user could have planted (refuseForeignLink).
     static std::filesystem::path destination(const std::filesystem::path& path);
     // The permission bits a write of `mode` gives the file at `destination`:
     // see AtomicWriteOptions::mode.

@@ -6,6 +6,9 @@
 #include <filesystem>
 #include <fstream>
 #include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -184,42 +187,137 @@ TEST(CLIBadInput, VideoGIFRefusesABadDestinationBeforeExporting) {
     EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), {}), 3);  // no part file left
 }
 
+namespace {
+
+constexpr uid_t kRoot = 0;
+constexpr uid_t kNobody = 65534;   // the user who plants the links
+constexpr gid_t kNogroup = 65534;  // nobody's group, shared with the tool's user
+constexpr uid_t kToolUser = 47123; // a member of nogroup without an account entry
+
+// The tool's user's private folders, named in its environment.
+clitest::CLIOptions runAsToolUser(const fs::path& home) {
+    clitest::CLIOptions options;
+    options.user = std::make_pair(kToolUser, kNogroup);
+    const std::pair<const char*, const char*> folders[] = {
+        {"HOME", ""},
+        {"XDG_CONFIG_HOME", "config"},
+        {"XDG_DATA_HOME", "data"},
+        {"XDG_STATE_HOME", "state"},
+        {"XDG_CACHE_HOME", "cache"},
+        {"XDG_RUNTIME_DIR", "run"},
+    };
+    for (const auto& [variable, name] : folders) {
+        const fs::path folder = home / name;
+        fs::create_directories(folder);
+        EXPECT_EQ(::chown(folder.c_str(), kToolUser, kNogroup), 0);
+        EXPECT_EQ(::chmod(folder.c_str(), 0700), 0);
+        options.environment[variable] = folder.string();
+    }
+    return options;
+}
+
+} // namespace
+
+// Two users share nogroup: nobody plants links, the tool runs as the other
+// and must never replace that user's own files through them.
 TEST(CLIBadInput, AnotherUsersLinkInASharedFolderNeverRedirectsAnOutput) {
+    if (::geteuid() != 0) GTEST_SKIP() << "running the tool as two users needs root";
     testsupport::TempDir dir;
-    fs::create_directories(dir / "home" / ".ssh");
-    const fs::path keys = dir / "home" / ".ssh" / "authorized_keys";
-    std::ofstream(keys) << "ssh-ed25519 KEY";
-    ASSERT_EQ(::chmod(keys.c_str(), 0600), 0);
-    // A sticky folder everybody may write to, as /tmp.
-    const fs::path shared = dir / "shared";
-    fs::create_directory(shared);
-    ASSERT_EQ(::chmod(shared.c_str(), 01777), 0);
+    ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+    const fs::path home = dir / "home";
+    const clitest::CLIOptions asToolUser = runAsToolUser(home);
     clitest::savePNG(clitest::textImage({"Fine"}), dir / "good.png");
     ASSERT_TRUE(
-        testsupport::makeClip(shared / "clip.mp4", {"-f", "lavfi", "-i", "testsrc=size=160x120:rate=30", "-t", "1"}));
+        testsupport::makeClip(dir / "clip.mp4", {"-f", "lavfi", "-i", "testsrc=size=160x120:rate=30", "-t", "1"}));
+    const std::string good = (dir / "good.png").string();
+    const std::string kept = "ssh-ed25519 KEY";
+    const char* const outputs[] = {"shot.png", "pretty.png", "clean.png", "anim.gif", "clip.gif"};
 
-    const std::vector<std::vector<std::string>> commands = {
-        {"capture", "--out", (shared / "shot.png").string()},
-        {"video-gif", (shared / "clip.mp4").string()}, // the default name, clip.gif
-        {"beautify", (dir / "good.png").string(), "--out", (shared / "pretty.png").string()},
+    struct FolderCase {
+        const char* name;
+        mode_t mode;
+        uid_t folderOwner;
+        gid_t folderGroup;
+        uid_t linkOwner;
+        bool onTheWay; // one link stands for the folder of the files
+        bool refused;
     };
-    for (const char* name : {"shot.png", "clip.gif", "pretty.png"}) {
-        fs::create_symlink(keys, shared / name);
-        if (::lchown((shared / name).c_str(), 65534, 65534) != 0)
-            GTEST_SKIP() << "planting another user's link needs root";
+    const FolderCase cases[] = {
+        {"sticky", 01777, kRoot, kRoot, kNobody, false, true},
+        {"world-writable", 0777, kRoot, kRoot, kNobody, false, true},
+        {"group-shared", 02770, kRoot, kNogroup, kNobody, false, true},
+        {"sticky-on-the-way", 01777, kRoot, kRoot, kNobody, true, true},
+        {"sticky-own-link", 01777, kRoot, kRoot, kToolUser, false, false},
+        {"group-shared-root-link", 02770, kRoot, kNogroup, kRoot, false, false},
+        {"own-private", 0700, kToolUser, kNogroup, kToolUser, false, false},
+    };
+    for (const auto& c : cases) {
+        // The tool user's own files the links point at.
+        const fs::path files = home / c.name;
+        fs::create_directory(files);
+        ASSERT_EQ(::chown(files.c_str(), kToolUser, kNogroup), 0);
+        ASSERT_EQ(::chmod(files.c_str(), 0700), 0);
+        for (const char* name : outputs) {
+            std::ofstream(files / name) << kept;
+            ASSERT_EQ(::chown((files / name).c_str(), kToolUser, kNogroup), 0);
+            ASSERT_EQ(::chmod((files / name).c_str(), 0600), 0);
+        }
+        const fs::path shared = dir / c.name;
+        fs::create_directory(shared);
+        std::vector<fs::path> links;
+        if (c.onTheWay) {
+            links.push_back(shared / "shots");
+            fs::create_symlink(files, links.back());
+        } else {
+            for (const char* name : outputs) {
+                links.push_back(shared / name);
+                fs::create_symlink(files / name, links.back());
+            }
+        }
+        for (const auto& link : links)
+            ASSERT_EQ(::lchown(link.c_str(), c.linkOwner, c.linkOwner == kRoot ? kRoot : kNogroup), 0);
+        const fs::path written = c.onTheWay ? shared / "shots" : shared;
+        fs::copy_file(dir / "clip.mp4", (c.onTheWay ? files : shared) / "clip.mp4");
+        ASSERT_EQ(::chown(shared.c_str(), c.folderOwner, c.folderGroup), 0);
+        ASSERT_EQ(::chmod(shared.c_str(), c.mode), 0);
+        const auto at = [&](const char* name) { return (written / name).string(); };
+
+        if (c.refused) {
+            struct Command {
+                std::vector<std::string> args;
+                const char* output;
+            };
+            const Command commands[] = {
+                {{"capture", "--out", at("shot.png")}, "shot.png"},
+                {{"beautify", good, "--out", at("pretty.png")}, "pretty.png"},
+                {{"redact", good, "--out", at("clean.png")}, "clean.png"},
+                {{"video-gif", at("clip.mp4"), "--out", at("anim.gif")}, "anim.gif"},
+                {{"video-gif", at("clip.mp4")}, "clip.gif"}, // the default name
+            };
+            for (const auto& [args, output] : commands) {
+                const auto run = runCLI(args, asToolUser);
+                EXPECT_EQ(run.exitCode, 1) << c.name << ": " << describe(args);
+                const std::string link = c.onTheWay ? links.front().string() : at(output);
+                const std::string expected = link + " is a link that another user placed in a shared folder";
+                EXPECT_NE(run.err.find(expected), std::string::npos) << c.name << ": " << describe(args) << run.err;
+            }
+            for (const char* name : outputs) EXPECT_EQ(fileBytes(files / name), kept) << c.name << " " << name;
+        } else {
+            const std::vector<std::string> args{"beautify", good, "--out", at("pretty.png")};
+            const auto run = runCLI(args, asToolUser);
+            EXPECT_EQ(run.exitCode, 0) << c.name << ": " << run.err;
+            EXPECT_EQ(fileBytes(files / "pretty.png").substr(0, 4), "\x89PNG") << c.name;
+            struct stat st {};
+            ASSERT_EQ(::stat((files / "pretty.png").c_str(), &st), 0);
+            EXPECT_EQ(st.st_mode & 07777, 0600u) << c.name;
+            EXPECT_EQ(st.st_uid, kToolUser) << c.name;
+        }
+        for (const auto& link : links) EXPECT_EQ(typeOf(link), S_IFLNK) << link;
+        // No part file is left beside the links.
+        EXPECT_EQ(std::distance(fs::directory_iterator(shared), {}),
+                  static_cast<long>(links.size()) + (c.onTheWay ? 0 : 1))
+            << c.name;
     }
-    for (const auto& args : commands) {
-        const auto run = runCLI(args);
-        EXPECT_EQ(run.exitCode, 1) << describe(args);
-        EXPECT_NE(run.err.find("is a link that another user placed in a shared folder"), std::string::npos)
-            << describe(args) << run.err;
-    }
-    EXPECT_EQ(fileBytes(keys), "ssh-ed25519 KEY");
-    struct stat st {};
-    ASSERT_EQ(::stat(keys.c_str(), &st), 0);
-    EXPECT_EQ(st.st_mode & 07777, 0600u);
-    for (const char* name : {"shot.png", "clip.gif", "pretty.png"}) EXPECT_EQ(typeOf(shared / name), S_IFLNK) << name;
-    EXPECT_EQ(std::distance(fs::directory_iterator(shared), {}), 4); // the clip and the links, no part file
 }
 
 TEST(CLIBadInput, AFailedWriteOnStandardOutputFails) {

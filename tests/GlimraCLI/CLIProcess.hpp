@@ -6,7 +6,10 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
+
+#include <sys/types.h>
 
 #include <QImage>
 
@@ -26,6 +29,10 @@ struct CLIOptions {
     bool stdoutIsTerminal = false;            // a pseudo-terminal instead of a pipe
     std::filesystem::path stdoutFile;         // standard output opened on this file (out stays empty)
     int timeoutMs = 120000;
+    // Runs the tool as this user with this group as its only one (through
+    // setpriv; the test must be root). The environment should then name
+    // folders that user may write.
+    std::optional<std::pair<uid_t, gid_t>> user;
 };
 
 std::filesystem::path cliPath();

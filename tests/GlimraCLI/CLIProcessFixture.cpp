@@ -74,7 +74,13 @@ fs::path installTool(const fs::path& root) {
 
 CLIRun runCLI(const std::vector<std::string>& arguments, const CLIOptions& options) {
     CLIRun run;
-    std::vector<std::string> argvStrings{(options.program.empty() ? cliPath() : options.program).string()};
+    std::vector<std::string> argvStrings;
+    if (options.user) {
+        const auto [uid, gid] = *options.user;
+        argvStrings = {"/usr/bin/setpriv", "--reuid=" + std::to_string(uid), "--regid=" + std::to_string(gid),
+                       "--groups=" + std::to_string(gid), "--"};
+    }
+    argvStrings.push_back((options.program.empty() ? cliPath() : options.program).string());
     argvStrings.insert(argvStrings.end(), arguments.begin(), arguments.end());
     std::vector<std::string> envStrings = childEnvironment(options);
     auto argv = pointers(argvStrings);

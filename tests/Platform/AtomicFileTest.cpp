@@ -186,52 +186,79 @@ TEST(AtomicFile, WritesThroughSymbolicLinksAndKeepsThem) {
 namespace {
 
 constexpr uid_t kNobody = 65534;
+constexpr gid_t kNogroup = 65534;
 
 mode_t permissionsOf(const std::filesystem::path& path) {
     struct stat st {};
     return ::lstat(path.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0;
 }
 
-// Hands a link we made to another user, as if that user had planted it.
-bool giveToAnotherUser(const std::filesystem::path& link) { return ::lchown(link.c_str(), kNobody, kNobody) == 0; }
-
 } // namespace
 
+// Run as root: root's links count as ours, and nobody (in nogroup) is the
+// other user.
 TEST(AtomicFile, NeverFollowsAnotherUsersLinkInASharedFolder) {
     namespace fs = std::filesystem;
     testsupport::TempDir dir;
+    const uid_t us = ::geteuid();
+    const gid_t ourGroup = ::getegid();
     struct FolderCase {
         const char* name;
         mode_t mode;
-        bool foreign;
-        bool refused;
+        uid_t folderOwner;
+        gid_t folderGroup;
+        uid_t linkOwner;
+        bool onTheWay;              // the link stands for the file's folder, not the file
+        const char* refusedBecause; // nullptr when the write follows the link
     };
     const FolderCase cases[] = {
-        {"sticky", 01777, true, true},
-        {"world-writable", 0777, true, true},
-        {"sticky-own-link", 01777, false, false},
-        {"private", 0755, true, false},
+        {"sticky", 01777, us, ourGroup, kNobody, false, "is sticky"},
+        {"world-writable", 0777, us, ourGroup, kNobody, false, "is writable by everyone"},
+        {"group-shared", 02770, us, kNogroup, kNobody, false,
+         "is writable by its group nogroup, which has other members"},
+        {"their-folder", 0755, kNobody, kNogroup, kNobody, false, "belongs to nobody"},
+        {"sticky-on-the-way", 01777, us, ourGroup, kNobody, true, "is sticky"},
+        {"group-shared-on-the-way", 02770, us, kNogroup, kNobody, true, "which has other members"},
+        {"sticky-own-link", 01777, us, ourGroup, us, false, nullptr},
+        {"sticky-own-link-on-the-way", 01777, us, ourGroup, us, true, nullptr},
+        {"group-of-ours-alone", 0770, us, ourGroup, kNobody, false, nullptr},
+        {"private", 0755, us, ourGroup, kNobody, false, nullptr},
     };
     for (const auto& c : cases) {
-        const fs::path victim = dir / (std::string(c.name) + "-authorized_keys");
+        const fs::path home = dir / (std::string(c.name) + "-home");
+        const fs::path victim = home / "shot.png";
         AtomicFile::write(victim, "keys", {.mode = 0600});
         const fs::path shared = dir / c.name;
         fs::create_directory(shared);
+        const fs::path link = c.onTheWay ? shared / "shots" : shared / "shot.png";
+        fs::create_symlink(c.onTheWay ? home : victim, link);
+        if (::lchown(link.c_str(), c.linkOwner, c.linkOwner == us ? ourGroup : kNogroup) != 0 ||
+            ::chown(shared.c_str(), c.folderOwner, c.folderGroup) != 0)
+            GTEST_SKIP() << "handing a link over needs root";
         ASSERT_EQ(::chmod(shared.c_str(), c.mode), 0);
-        fs::create_symlink(victim, shared / "shot.png");
-        if (c.foreign && !giveToAnotherUser(shared / "shot.png")) GTEST_SKIP() << "handing a link over needs root";
+        const fs::path written = c.onTheWay ? shared / "shots" / "shot.png" : shared / "shot.png";
 
-        if (c.refused) {
-            EXPECT_THROW(AtomicFile::destination(shared / "shot.png"), platform::FileError) << c.name;
-            EXPECT_THROW(AtomicFile::write(shared / "shot.png", "PNG"), platform::FileError) << c.name;
+        if (c.refusedBecause) {
+            EXPECT_THROW(AtomicFile::destination(written), platform::FileError) << c.name;
+            try {
+                AtomicFile::write(written, "PNG");
+                ADD_FAILURE() << c.name << " was written";
+            } catch (const platform::FileError& error) {
+                const std::string message = error.what();
+                EXPECT_NE(message.find(link.string() + " is a link that another user placed in a shared folder"),
+                          std::string::npos)
+                    << c.name << ": " << message;
+                EXPECT_NE(message.find(c.refusedBecause), std::string::npos) << c.name << ": " << message;
+            }
             EXPECT_EQ(AtomicFile::read(victim), "keys") << c.name;
         } else {
-            AtomicFile::write(shared / "shot.png", "PNG");
+            EXPECT_EQ(AtomicFile::destination(written), victim) << c.name;
+            AtomicFile::write(written, "PNG");
             EXPECT_EQ(AtomicFile::read(victim), "PNG") << c.name;
         }
         // Either way the file keeps its mode and the link stays.
         EXPECT_EQ(permissionsOf(victim), 0600u) << c.name;
-        EXPECT_TRUE(fs::is_symlink(shared / "shot.png")) << c.name;
+        EXPECT_TRUE(fs::is_symlink(link)) << c.name;
     }
 }
 

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cmath>
+#include <deque>
 #include <map>
 #include <vector>
 
@@ -28,6 +29,8 @@ constexpr double kMinTimeoutSeconds = 1.0;
 constexpr int kMinPollMilliseconds = 100;
 constexpr int kMaxPollMilliseconds = 60'000;
 constexpr int kConnectionTimeoutSeconds = 5;
+// Connections read side by side; a new one beyond this closes the oldest.
+constexpr std::size_t kMaxHeldConnections = 16;
 constexpr std::size_t kMaxRequestHeadBytes = 8192;
 constexpr std::string_view kErrorAccent = "#ff647c";
 constexpr std::string_view kWarningAccent = "#ffb84d";
@@ -70,6 +73,60 @@ void answer(int fd, std::string_view response) {
     vesk::loopback::writeRawResponse(fd, response);
     ::close(fd);
 }
+
+bool headIsComplete(const std::string& head) {
+    return head.size() >= kMaxRequestHeadBytes || head.find("\r\n") != std::string::npos;
+}
+
+// The second word of the first line of a request head, when it is UTF-8.
+std::optional<std::string> targetOf(const std::string& head) {
+    if (head.empty() || platform::text::sanitizeUtf8(head) != head) return std::nullopt;
+    const std::string line = head.substr(0, head.find("\r\n"));
+    std::vector<std::string> pieces;
+    std::size_t at = 0;
+    while (at < line.size()) {
+        const std::size_t space = line.find(' ', at);
+        const std::size_t end = space == std::string::npos ? line.size() : space;
+        if (end > at) pieces.push_back(line.substr(at, end - at));
+        at = end + 1;
+    }
+    if (pieces.size() < 2) return std::nullopt;
+    return pieces[1];
+}
+
+// An accepted connection whose request line has not come in whole yet.
+struct HeldConnection {
+    int fd = -1;
+    std::string head;
+    Clock::time_point end;
+};
+
+// Reads what has arrived without waiting; true once the head is complete or
+// the client has stopped sending (closed, failed).
+bool readArrived(HeldConnection& connection) {
+    char buffer[kMaxRequestHeadBytes];
+    while (!headIsComplete(connection.head)) {
+        const ssize_t n = ::recv(connection.fd, buffer, kMaxRequestHeadBytes - connection.head.size(), MSG_DONTWAIT);
+        if (n > 0) {
+            connection.head.append(buffer, static_cast<std::size_t>(n));
+            continue;
+        }
+        if (n < 0 && errno == EINTR) continue;
+        return !(n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK));
+    }
+    return true;
+}
+
+// Closes whatever connections are still held when the wait ends.
+struct HeldConnections {
+    std::deque<HeldConnection> list;
+    HeldConnections() = default;
+    HeldConnections(const HeldConnections&) = delete;
+    HeldConnections& operator=(const HeldConnections&) = delete;
+    ~HeldConnections() {
+        for (const auto& connection : list) closeQuietly(connection.fd);
+    }
+};
 
 } // namespace
 
@@ -159,18 +216,7 @@ std::optional<std::string> vesk::loopback::readRequestTarget(int fd, const VeskL
         data.append(buffer, static_cast<std::size_t>(n));
         if (data.find("\r\n") != std::string::npos) break;
     }
-    if (data.empty() || platform::text::sanitizeUtf8(data) != data) return std::nullopt;
-    const std::string line = data.substr(0, data.find("\r\n"));
-    std::vector<std::string> pieces;
-    std::size_t at = 0;
-    while (at < line.size()) {
-        const std::size_t space = line.find(' ', at);
-        const std::size_t end = space == std::string::npos ? line.size() : space;
-        if (end > at) pieces.push_back(line.substr(at, end - at));
-        at = end + 1;
-    }
-    if (pieces.size() < 2) return std::nullopt;
-    return pieces[1];
+    return targetOf(data);
 }
 
 void vesk::loopback::writeRawResponse(int fd, std::string_view response) {
@@ -242,21 +288,85 @@ vesk::loopback::blockingAcceptLoop(int listenFD, const std::string& expectedStat
                             kErrorAccent);
     };
 
+    using Outcome = std::optional<std::variant<VeskLoopbackCallbackHit, VeskCreditsError>>;
+    // Answers one request head; an outcome ends the wait.
+    const auto handle = [&](int client, const std::string& head) -> Outcome {
+        const std::optional<std::string> target = targetOf(head);
+        if (!target) {
+            ::close(client);
+            return std::nullopt;
+        }
+        const QUrl url(QString::fromStdString("http://127.0.0.1" + *target), QUrl::StrictMode);
+        if (!url.isValid()) {
+            answer(client, invalidPage);
+            return std::nullopt;
+        }
+        if (url.path() == QLatin1String("/favicon.ico") || url.path() == QLatin1String("/robots.txt")) {
+            answer(client, "HTTP/1.1 204 No Content\r\nConnection: close\r\n\r\n");
+            return std::nullopt;
+        }
+        const auto items = queryItems(url);
+        const auto value = [&](const char* name) -> std::optional<std::string> {
+            const auto it = items.find(name);
+            if (it == items.end()) return std::nullopt;
+            return it->second;
+        };
+        const std::string code = platform::text::trimmed(value("code").value_or(""));
+        const std::string state = platform::text::trimmed(value("state").value_or(""));
+        const std::optional<std::string> error = value("error");
+        const bool ours = !expectedState.empty() && state == expectedState;
+        if (error && !error->empty()) {
+            const std::string description = value("error_description").value_or(*error);
+            answer(client, declinedPage(description));
+            if (ours) return VeskCreditsError::signInFailed(description);
+        } else if (code.empty()) {
+            answer(client, missingCodePage);
+        } else if (!ours) {
+            answer(client, mismatchPage);
+        } else {
+            return VeskLoopbackCallbackHit{code, client};
+        }
+        return std::nullopt;
+    };
+
+    // Connections are read side by side, each for at most 5 s, so a client
+    // that connects and stays silent delays no other.
+    HeldConnections held;
+    std::vector<pollfd> fds;
     if (cancel.isCancelled()) return VeskCreditsError::signInCancelled();
     for (;;) {
-        const auto remaining = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+        const Clock::time_point now = Clock::now();
+        const auto remaining = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now);
         if (remaining.count() <= 0) return VeskCreditsError::signInTimedOut();
 
+        long long wait = std::clamp<long long>(remaining.count(), kMinPollMilliseconds, kMaxPollMilliseconds);
+        for (const auto& connection : held.list)
+            wait = std::min<long long>(
+                wait,
+                std::max<long long>(0, std::chrono::ceil<std::chrono::milliseconds>(connection.end - now).count()));
         const int cancelFD = cancel.readFD();
-        pollfd fds[2] = {{listenFD, POLLIN, 0}, {cancelFD, POLLIN, 0}};
-        const int wait =
-            static_cast<int>(std::clamp<long long>(remaining.count(), kMinPollMilliseconds, kMaxPollMilliseconds));
-        const int ready = ::poll(fds, cancelFD >= 0 ? 2 : 1, wait);
+        fds.assign({pollfd{listenFD, POLLIN, 0}, pollfd{cancelFD, POLLIN, 0}});
+        for (const auto& connection : held.list) fds.push_back({connection.fd, POLLIN, 0});
+        const int ready = ::poll(fds.data(), fds.size(), static_cast<int>(wait));
         if (ready < 0 && errno != EINTR)
             return VeskCreditsError::signInFailed("Loopback poll error (" + std::to_string(errno) + ").");
         if (ready >= 0) {
             if (cancel.isCancelled() || (cancelFD >= 0 && fds[1].revents != 0))
                 return VeskCreditsError::signInCancelled();
+            // Requests that came in whole, or whose time is up, are answered
+            // in the order their connections came.
+            const Clock::time_point checked = Clock::now();
+            std::size_t index = 2;
+            for (auto it = held.list.begin(); it != held.list.end(); ++index) {
+                const bool polled = ready > 0 && fds[index].revents != 0;
+                if (!(polled && readArrived(*it)) && checked < it->end) {
+                    ++it;
+                    continue;
+                }
+                const HeldConnection connection = *it;
+                it = held.list.erase(it);
+                if (Outcome outcome = handle(connection.fd, connection.head)) return std::move(*outcome);
+            }
             if (ready > 0 && (fds[0].revents & POLLIN)) {
                 const int client = ::accept4(listenFD, nullptr, nullptr, SOCK_CLOEXEC);
                 if (client < 0) {
@@ -266,40 +376,13 @@ vesk::loopback::blockingAcceptLoop(int listenFD, const std::string& expectedStat
                     timeval timeout{kConnectionTimeoutSeconds, 0};
                     ::setsockopt(client, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
                     ::setsockopt(client, SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof timeout);
-                    const std::optional<std::string> target = readRequestTarget(client, &cancel, deadline);
-                    if (!target) {
-                        ::close(client);
-                    } else {
-                        const QUrl url(QString::fromStdString("http://127.0.0.1" + *target), QUrl::StrictMode);
-                        if (!url.isValid()) {
-                            answer(client, invalidPage);
-                        } else if (url.path() == QLatin1String("/favicon.ico") ||
-                                   url.path() == QLatin1String("/robots.txt")) {
-                            answer(client, "HTTP/1.1 204 No Content\r\nConnection: close\r\n\r\n");
-                        } else {
-                            const auto items = queryItems(url);
-                            const auto value = [&](const char* name) -> std::optional<std::string> {
-                                const auto it = items.find(name);
-                                if (it == items.end()) return std::nullopt;
-                                return it->second;
-                            };
-                            const std::string code = platform::text::trimmed(value("code").value_or(""));
-                            const std::string state = platform::text::trimmed(value("state").value_or(""));
-                            const std::optional<std::string> error = value("error");
-                            const bool ours = !expectedState.empty() && state == expectedState;
-                            if (error && !error->empty()) {
-                                const std::string description = value("error_description").value_or(*error);
-                                answer(client, declinedPage(description));
-                                if (ours) return VeskCreditsError::signInFailed(description);
-                            } else if (code.empty()) {
-                                answer(client, missingCodePage);
-                            } else if (!ours) {
-                                answer(client, mismatchPage);
-                            } else {
-                                return VeskLoopbackCallbackHit{code, client};
-                            }
-                        }
+                    if (held.list.size() >= kMaxHeldConnections) {
+                        ::close(held.list.front().fd);
+                        held.list.pop_front();
                     }
+                    const Clock::time_point end =
+                        std::min(Clock::now() + std::chrono::seconds(kConnectionTimeoutSeconds), deadline);
+                    held.list.push_back({client, {}, end});
                 }
             }
         }

@@ -2,7 +2,9 @@
 // The one-shot HTTP listener of the browser sign-in on 127.0.0.1: binds a port
 // the system picks, waits for the browser's callback within a time limit,
 // answers stray and faulty requests with small pages itself, and hands the
-// code with the still-open browser connection to the flow. The wait blocks
+// code with the still-open browser connection to the flow. Connections are
+// read side by side, a few at most, so silent local clients cannot hold the
+// browser's callback back. The wait blocks
 // its thread (a worker, never the GUI thread); VeskLoopbackCancelSignal ends
 // it at once from any other thread.
 

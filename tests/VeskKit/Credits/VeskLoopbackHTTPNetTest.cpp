@@ -2,9 +2,11 @@
 
 #include "VeskKit/Credits/VeskLoopbackHTTP.hpp"
 
+#include <cerrno>
 #include <chrono>
 #include <future>
 #include <thread>
+#include <vector>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -161,6 +163,49 @@ TEST(VeskLoopbackHTTP, CancellingFromAnotherThreadEndsTheWaitAtOnce) {
     const Result ended = vesk::loopback::blockingAcceptLoop(listener.fd, kState, 180, early);
     ::close(listener.fd);
     EXPECT_EQ(std::get<VeskCreditsError>(ended).errorCase(), VeskCreditsError::Case::signInCancelled);
+}
+
+// A local process's connection that sends nothing; -1 when connecting failed.
+int connectSilently(std::uint16_t port) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    timeval timeout{30, 0};
+    ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof timeout);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(port);
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// True while the listener has not closed the connection.
+bool stillOpen(int fd) {
+    char byte;
+    return ::recv(fd, &byte, 1, MSG_PEEK | MSG_DONTWAIT) < 0 && errno == EAGAIN;
+}
+
+TEST(VeskLoopbackHTTP, SilentLocalConnectionsDoNotHoldTheCallbackBack) {
+    Listening listening(120);
+    constexpr int kSilent = 20;
+    const int before = testsupport::openDescriptorCount();
+    std::vector<int> silent;
+    for (int i = 0; i < kSilent; ++i) {
+        silent.push_back(connectSilently(listening.port()));
+        ASSERT_GE(silent.back(), 0) << i;
+    }
+    // A request after them is answered while they are still connected...
+    EXPECT_EQ(statusLine(browserGet(listening.port(), "/?code=&state=S-state")), "HTTP/1.1 400 Bad Request");
+    EXPECT_TRUE(stillOpen(silent.back()));
+    // ...and the listener has let some of them go rather than hold them all.
+    EXPECT_LT(testsupport::openDescriptorCount() - before - kSilent, kSilent);
+
+    std::thread browser([&] { browserGet(listening.port(), "/callback?state=S-state&code=abc"); });
+    EXPECT_EQ(codeOf(listening.finish()), "abc");
+    browser.join();
+    for (const int fd : silent) ::close(fd);
 }
 
 TEST(VeskLoopbackHTTP, ReadsTheTargetOfALongHeadWithoutLineBreak) {
