@@ -105,8 +105,7 @@ public:
     // grab replaces the one held before.
     virtual std::unique_ptr<InputGrab> grabInput(QWindow& window) = 0;
 
-    // Asks the window manager to activate another application's window;
-    // nothing when it is the active one already (it keeps its place).
+    // Asks the window manager to activate another application's window.
     virtual void activate(WId window) = 0;
     // The application owning the active window; nothing when none is active.
     virtual std::optional<ApplicationWindow> frontmostApplication() = 0;

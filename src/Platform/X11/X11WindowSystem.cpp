@@ -299,8 +299,6 @@ std::unique_ptr<InputGrab> X11WindowSystem::grabInput(QWindow& window) {
 }
 
 void X11WindowSystem::activate(WId window) {
-    // Activating raises too: the active window stays where it is.
-    if (x11::activeWindow(connection_, atoms_, root_) == static_cast<xcb_window_t>(window)) return;
     sendToRoot(static_cast<xcb_window_t>(window), atoms_.netActiveWindow,
                {kSourcePager, XCB_CURRENT_TIME, XCB_WINDOW_NONE, 0, 0});
 }
