@@ -1,7 +1,8 @@
 // The studio of the real Glimra keeps its place among another program's
 // windows through captures: open above that program's active window, it is
-// still above it after a full-screen capture, a burst of them and a picked
-// window's capture, and that window keeps the focus.
+// still above it after a full-screen capture, a burst of them, a picked
+// window's capture and the frames of a scrolling capture, and that window
+// keeps the focus.
 
 #include <algorithm>
 #include <sstream>
@@ -101,4 +102,17 @@ TEST_F(StudioStackingX11, TheStudioKeepsItsPlaceThroughCaptures) {
     xdotool({"click", "1"});
     expectInPlaceAfter(5, "the window capture");
     EXPECT_EQ(app.history().size(), 5u);
+
+    // A scrolling capture (the bar's tool 7 over its default selection)
+    // grabs frame after frame with our windows hidden for each.
+    xdotool({"key", "ctrl+alt+space"});
+    ASSERT_TRUE(waitFor([] { return windowVisible("Glimra Capture Bar"); }));
+    std::this_thread::sleep_for(300ms);
+    xdotool({"key", "7"});
+    xdotool({"key", "Return"});
+    // The pill shows once the first frame is taken.
+    ASSERT_TRUE(waitFor([] { return windowVisible("Glimra Scrolling Capture"); })) << "no scrolling capture";
+    EXPECT_TRUE(waitFor([&] { return studioAbovePageWhichHasTheFocus(); }))
+        << "the scrolling capture: studio at " << stackIndex(studio) << ", page at " << stackIndex(page) << ", active "
+        << activeWindow();
 }
