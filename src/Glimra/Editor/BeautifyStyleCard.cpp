@@ -13,6 +13,7 @@
 #include "Glimra/Editor/EditorButton.hpp"
 #include "Glimra/Editor/EditorText.hpp"
 #include "Glimra/Editor/EditorValueTexts.hpp"
+#include "Glimra/Studio/StudioPalette.hpp"
 #include "GlimraViewModel/Editor/BeautifySwatches.hpp"
 #include "Platform/EnumTable.hpp"
 #include "VeskKit/UI/VeskGlassTokens.hpp"
@@ -62,7 +63,13 @@ QLabel* valueLabel() {
 QCheckBox* checkBox() {
     auto* box = new QCheckBox;
     box->setFont(vesk::font(VeskTextStyle::caption));
-    box->setStyleSheet(QStringLiteral("QCheckBox { color: %1; }").arg(css(VeskGlassTokens::textSecondary())));
+    // The studio's roles set on the box itself: the style draws its mark
+    // from them, and a box polished before it joins the studio would
+    // otherwise keep the desktop's (a light mark on a light box).
+    QPalette palette = StudioPalette::make();
+    for (const auto group : {QPalette::Active, QPalette::Inactive})
+        palette.setColor(group, QPalette::WindowText, VeskGlassTokens::textSecondary());
+    box->setPalette(palette);
     return box;
 }
 

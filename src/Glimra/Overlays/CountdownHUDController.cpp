@@ -77,7 +77,7 @@ QCoro::Task<bool> CountdownHUDController::runCountdown(std::int64_t seconds, std
     const auto screens = glimra::overlays::currentScreens(&primary);
     host_.show(view_, glimra::overlays::pillSize(glimra::overlays::PillKind::countdown),
                glimra::overlays::pillOrigin(glimra::overlays::PillKind::countdown, screens, primary, QCursor::pos()),
-               platform::WindowLevel::overlay);
+               platform::WindowLevel::overlay, view_->cornerRadius());
     if (auto* panel = host_.panel()) panel->setWindowTitle(QStringLiteral("Glimra Countdown"));
     grabEscape();
 

@@ -8,7 +8,8 @@ FloatingPanelHost::FloatingPanelHost(platform::WindowSystem& windowSystem) : win
 
 FloatingPanelHost::~FloatingPanelHost() = default;
 
-void FloatingPanelHost::show(QWidget* content, QSize size, std::optional<QPoint> origin, platform::WindowLevel level) {
+void FloatingPanelHost::show(QWidget* content, QSize size, std::optional<QPoint> origin, platform::WindowLevel level,
+                             qreal cornerRadius) {
     if (!panel_) {
         panel_ = std::make_unique<VeskDraggableFloatingPanel>(windowSystem_);
         auto* layout = new QVBoxLayout(panel_.get());
@@ -25,6 +26,7 @@ void FloatingPanelHost::show(QWidget* content, QSize size, std::optional<QPoint>
     panel_->layout()->addWidget(content);
     panel_->setFixedSize(size);
     if (origin) panel_->move(*origin);
+    panel_->setCornerRadius(cornerRadius);
     panel_->showPanel(level);
 }
 

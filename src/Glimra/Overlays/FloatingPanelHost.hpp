@@ -25,7 +25,9 @@ public:
 
     // Replaces the content (the panel takes it), sizes the panel, moves it
     // to `origin` when given and shows it at `level` without activating.
-    void show(QWidget* content, QSize size, std::optional<QPoint> origin, platform::WindowLevel level);
+    // `cornerRadius` is the content's rounded outline (negative: a capsule).
+    void show(QWidget* content, QSize size, std::optional<QPoint> origin, platform::WindowLevel level,
+              qreal cornerRadius);
     // Hides the panel and drops its content.
     void hide();
 

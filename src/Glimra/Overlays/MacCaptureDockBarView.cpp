@@ -17,6 +17,7 @@
 #include "VeskKit/UI/VeskGlassTokens.hpp"
 #include "VeskKitUI/Foundation/VeskTextStyle.hpp"
 #include "VeskKitUI/Icons/VeskIconRegistry.hpp"
+#include "VeskKitUI/Panels/VeskWindowShape.hpp"
 
 namespace {
 
@@ -107,9 +108,7 @@ void MacCaptureDockBarView::setShadowShown(bool shown) {
         clearMask();
     } else {
         // Nothing blends the clear corners: the window takes the bar's shape.
-        QPainterPath shape;
-        shape.addRoundedRect(barRect(), kBarRadius, kBarRadius);
-        setMask(QRegion(shape.toFillPolygon().toPolygon()));
+        setMask(vesk::roundedWindowShape(barRect(), kBarRadius));
     }
     update();
 }

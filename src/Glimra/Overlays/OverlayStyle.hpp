@@ -48,6 +48,7 @@ class GlassBackdrop : public QWidget {
 public:
     // `radius` -1 makes a capsule.
     GlassBackdrop(qreal radius, QColor fill, QColor stroke, qreal strokeWidth, QWidget* parent = nullptr);
+    qreal cornerRadius() const { return radius_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -71,6 +71,7 @@ QUuid PinnedScreenshotManager::pin(QImage image, std::string title, VeskLanguage
     entries_.emplace(id, std::move(entry));
     panel->winId();
     windowSystem_.setSticky(*panel->windowHandle(), true);
+    panel->setCornerRadius(PinnedScreenshotView::kCornerRadius);
     panel->showPanel(platform::WindowLevel::statusBar);
     return id;
 }

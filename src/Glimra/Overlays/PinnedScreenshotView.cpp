@@ -21,7 +21,6 @@ namespace {
 
 using namespace glimra::overlays;
 
-constexpr qreal kRadius = 10;
 constexpr int kStripInset = 8;
 constexpr int kSliderWidth = 62;
 
@@ -130,7 +129,7 @@ void PinnedScreenshotView::paintEvent(QPaintEvent*) {
     QSizeF fitted = QSizeF(image_.size()).scaled(bounds.size(), Qt::KeepAspectRatio);
     const QRectF picture(bounds.center() - QPointF(fitted.width() / 2, fitted.height() / 2), fitted);
     QPainterPath shape;
-    shape.addRoundedRect(bounds, kRadius, kRadius);
+    shape.addRoundedRect(bounds, kCornerRadius, kCornerRadius);
     p.save();
     p.setClipPath(shape);
     p.setOpacity(state_.opacity);
@@ -140,7 +139,7 @@ void PinnedScreenshotView::paintEvent(QPaintEvent*) {
     const QColor border = state_.isHovering ? accent() : QColor::fromRgbF(1, 1, 1, 0.25f);
     p.setPen(QPen(border, width));
     p.setBrush(Qt::NoBrush);
-    p.drawRoundedRect(bounds.adjusted(width / 2, width / 2, -width / 2, -width / 2), kRadius, kRadius);
+    p.drawRoundedRect(bounds.adjusted(width / 2, width / 2, -width / 2, -width / 2), kCornerRadius, kCornerRadius);
 }
 
 void PinnedScreenshotView::enterEvent(QEnterEvent*) {

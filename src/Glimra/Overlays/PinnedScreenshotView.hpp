@@ -26,6 +26,8 @@ struct PinnedItemUIState {
 
 class PinnedScreenshotView : public QWidget {
 public:
+    // The picture's rounded outline.
+    static constexpr qreal kCornerRadius = 10;
     PinnedScreenshotView(QImage image, VeskLanguage language, PinnedItemUIState& state, QWidget* parent = nullptr);
 
     // Shows the state after the manager changed it.

@@ -81,7 +81,8 @@ void QuickCaptureHUDController::show(QUuid entryID, QImage image, std::string ti
     std::optional<QPoint> origin;
     if (const auto index = glimra::overlays::screenForPointer(screens, primary, QCursor::pos()))
         origin = glimra::overlays::hudOrigin(corner, screens[*index].available, QuickCaptureHUDView::kSize);
-    host_.show(makeView(), QuickCaptureHUDView::kSize, origin, platform::WindowLevel::statusBar);
+    host_.show(makeView(), QuickCaptureHUDView::kSize, origin, platform::WindowLevel::statusBar,
+               QuickCaptureHUDView::kCornerRadius);
 
     refront_.cancel();
     refront_ = scheduler_.after(kRefrontDelay, nullptr, [this] {

@@ -29,7 +29,7 @@ constexpr int kMargin = 11;
 constexpr int kSpacing = 8;
 constexpr int kPreviewHeight = 124;
 constexpr int kImageMaxHeight = 122;
-constexpr qreal kPreviewRadius = 9, kImageRadius = 8, kBackgroundRadius = 14;
+constexpr qreal kPreviewRadius = 9, kImageRadius = 8;
 constexpr int kBadgeInset = 6;
 constexpr int kBadgeIconPoints = 11;
 constexpr int kAccentDot = 7;
@@ -382,7 +382,7 @@ void QuickCaptureHUDView::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     QPainterPath path;
-    path.addRoundedRect(QRectF(rect()).adjusted(0.6, 0.6, -0.6, -0.6), kBackgroundRadius, kBackgroundRadius);
+    path.addRoundedRect(QRectF(rect()).adjusted(0.6, 0.6, -0.6, -0.6), kCornerRadius, kCornerRadius);
     p.fillPath(path, rgba(0.11, 0.05, 0.09, 0.95));
     p.strokePath(path, QPen(accent(0.45), 1.2));
 }

@@ -18,6 +18,7 @@ class QPushButton;
 class QuickCaptureHUDView : public QWidget {
 public:
     static constexpr QSize kSize{356, 252};
+    static constexpr qreal kCornerRadius = 14;
 
     explicit QuickCaptureHUDView(const QuickCaptureHUDState& state, QWidget* parent = nullptr);
     void setState(const QuickCaptureHUDState& state);

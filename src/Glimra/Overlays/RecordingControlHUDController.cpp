@@ -47,7 +47,8 @@ void RecordingControlHUDController::show(VeskLanguage language, std::optional<Re
     view->onStop = [this] {
         if (onStop) onStop();
     };
-    host_.show(view, glimra::overlays::pillSize(PillKind::recording), origin, platform::WindowLevel::floating);
+    host_.show(view, glimra::overlays::pillSize(PillKind::recording), origin, platform::WindowLevel::floating,
+               view->cornerRadius());
     if (auto* panel = host_.panel()) panel->setWindowTitle(QStringLiteral("Glimra Recording"));
 }
 

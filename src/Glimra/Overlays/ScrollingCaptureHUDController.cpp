@@ -35,7 +35,7 @@ void ScrollingCaptureHUDController::show(VeskLanguage language) {
     const auto screens = glimra::overlays::currentScreens(&primary);
     host_.show(view, glimra::overlays::pillSize(PillKind::scrolling),
                glimra::overlays::pillOrigin(PillKind::scrolling, screens, primary, QCursor::pos()),
-               platform::WindowLevel::floating);
+               platform::WindowLevel::floating, view->cornerRadius());
     if (auto* panel = host_.panel()) panel->setWindowTitle(QStringLiteral("Glimra Scrolling Capture"));
 }
 

@@ -57,6 +57,10 @@ std::unique_ptr<platform::FrontmostObserver> WindowSystemFrontmostTracker::obser
 }
 
 void WindowSystemFrontmostTracker::activate(const FrontmostApp& app) {
+    // Activating raises too: a window that still has the focus keeps its
+    // place (below a studio that was above it).
+    const auto frontmost = windowSystem_.frontmostApplication();
+    if (frontmost && frontmost->window == app.window) return;
     windowSystem_.activate(app.window);
 }
 

@@ -15,10 +15,11 @@ namespace {
 constexpr std::chrono::milliseconds kUnmapTimeout{1000};
 constexpr std::chrono::milliseconds kMapTimeout{1000};
 // How long the window manager gets to restack and refocus as asked.
-constexpr std::chrono::milliseconds kSettleTimeout{500};
+constexpr std::chrono::milliseconds kSettleTimeout{1000};
 constexpr int kMaxTreeDepth = 16;
 // EWMH: requests that come from a pager, which the user drives.
 constexpr std::uint32_t kSourcePager = 2;
+constexpr std::uint32_t kStackAbove = 0; // XCB_STACK_MODE_ABOVE
 constexpr std::uint32_t kStackBelow = 1; // XCB_STACK_MODE_BELOW
 
 void selectEvents(xcb_connection_t* connection, xcb_window_t window, std::uint32_t mask) {
@@ -54,6 +55,8 @@ X11WindowHider::X11WindowHider(X11Connection& connection, const std::vector<std:
     atoms_.restackWindow = internAtom(c, "_NET_RESTACK_WINDOW");
     atoms_.userTime = internAtom(c, "_NET_WM_USER_TIME");
     atoms_.userTimeWindow = internAtom(c, "_NET_WM_USER_TIME_WINDOW");
+    atoms_.state = internAtom(c, "_NET_WM_STATE");
+    atoms_.desktop = internAtom(c, "_NET_WM_DESKTOP");
     stacking_ = stackingOrder();
     active_ = activeWindow();
     for (auto& entry : hidden_) {
@@ -66,6 +69,8 @@ X11WindowHider::X11WindowHider(X11Connection& connection, const std::vector<std:
         if (const auto time = wordsProperty(c, entry.userTimeWindow, atoms_.userTime, XCB_ATOM_CARDINAL);
             time && !time->empty())
             entry.userTime = (*time)[0];
+        entry.states = wordsProperty(c, entry.window, atoms_.state, XCB_ATOM_ATOM);
+        entry.desktop = wordsProperty(c, entry.window, atoms_.desktop, XCB_ATOM_CARDINAL);
     }
 
     connection_.discardEvents();
@@ -125,6 +130,7 @@ void X11WindowHider::restore(const std::optional<std::vector<std::uint32_t>>& on
         }
     }
     comeBackUnfocused();
+    comeBackWithTheirStates();
     for (const auto& entry : hidden_) xcb_map_window(c, entry.window);
     const auto handle = [this](const xcb_generic_event_t& event) {
         if ((event.response_type & 0x7F) != XCB_MAP_NOTIFY) return;
@@ -158,6 +164,21 @@ void X11WindowHider::comeBackUnfocused() {
                                 1, &zero);
 }
 
+void X11WindowHider::comeBackWithTheirStates() {
+    // A withdrawn window's states are its own to set; the window manager
+    // reads them as it takes the window on again.
+    xcb_connection_t* c = connection_.get();
+    for (const auto& entry : hidden_) {
+        if (!entry.managed) continue;
+        if (entry.states)
+            xcb_change_property(c, XCB_PROP_MODE_REPLACE, entry.window, atoms_.state, XCB_ATOM_ATOM, 32,
+                                entry.states->size(), entry.states->data());
+        if (entry.desktop)
+            xcb_change_property(c, XCB_PROP_MODE_REPLACE, entry.window, atoms_.desktop, XCB_ATOM_CARDINAL, 32,
+                                entry.desktop->size(), entry.desktop->data());
+    }
+}
+
 void X11WindowHider::restoreStackingAndFocus() {
     xcb_connection_t* c = connection_.get();
     for (const auto& entry : hidden_) {
@@ -169,32 +190,53 @@ void X11WindowHider::restoreStackingAndFocus() {
             xcb_delete_property(c, entry.userTimeWindow, atoms_.userTime);
     }
 
-    // From the top down, each comes back below the window that was above it
-    // (itself back in place by then).
-    std::vector<std::pair<xcb_window_t, xcb_window_t>> below; // window, the one above it
-    for (std::size_t i = stacking_.size(); i-- > 1;) {
-        const xcb_window_t window = stacking_[i - 1];
-        const bool ours = std::any_of(hidden_.begin(), hidden_.end(),
-                                      [&](const Hidden& h) { return h.managed && h.window == window; });
-        if (ours) below.emplace_back(window, stacking_[i]);
+    // The order to come back to: the list from before, without the windows
+    // that have gone since or stay hidden.
+    const auto now = stackingOrder();
+    std::vector<xcb_window_t> wanted;
+    for (const xcb_window_t window : stacking_)
+        if (std::find(now.begin(), now.end(), window) != now.end()) wanted.push_back(window);
+    const auto isOurs = [&](xcb_window_t window) {
+        return std::any_of(hidden_.begin(), hidden_.end(),
+                           [&](const Hidden& h) { return h.managed && h.window == window; });
+    };
+    const bool refocus = active_ && activeWindow() != active_;
+
+    // Window managers place a window mapped again as they like, and many take
+    // a restack relative to a sibling as a plain raise or lower (openbox does),
+    // and activating a window raises it. Raises and lowers to the end of each
+    // window's layer are what every one of them honours: raising, from the
+    // lowest window that moved up to the top, each window in its old order (or
+    // lowering from the highest one down, when that is fewer) rebuilds the old
+    // order exactly, layer by layer.
+    std::optional<std::size_t> lowest, highest;
+    for (std::size_t i = 0; i < wanted.size(); ++i) {
+        if (!isOurs(wanted[i]) && !(refocus && wanted[i] == *active_)) continue;
+        if (!lowest) lowest = i;
+        highest = i;
     }
     const xcb_window_t root = connection_.root();
     selectEvents(c, root, XCB_EVENT_MASK_PROPERTY_CHANGE);
-    for (const auto& [window, above] : below)
-        sendToRoot(window, atoms_.restackWindow, {kSourcePager, above, kStackBelow, 0, 0});
-    bool refocus = false;
-    if (active_ && activeWindow() != active_) {
-        sendToRoot(*active_, atoms_.activeWindow, {kSourcePager, XCB_CURRENT_TIME, XCB_WINDOW_NONE, 0, 0});
-        refocus = true;
+    if (refocus) sendToRoot(*active_, atoms_.activeWindow, {kSourcePager, XCB_CURRENT_TIME, XCB_WINDOW_NONE, 0, 0});
+    if (lowest) {
+        const std::size_t raises = wanted.size() - *lowest, lowers = *highest + 1;
+        if (raises <= lowers) {
+            for (std::size_t i = *lowest; i < wanted.size(); ++i)
+                sendToRoot(wanted[i], atoms_.restackWindow, {kSourcePager, XCB_WINDOW_NONE, kStackAbove, 0, 0});
+        } else {
+            for (std::size_t i = lowers; i-- > 0;)
+                sendToRoot(wanted[i], atoms_.restackWindow, {kSourcePager, XCB_WINDOW_NONE, kStackBelow, 0, 0});
+        }
     }
     const auto settled = [&] {
-        const auto now = stackingOrder();
-        const auto position = [&](xcb_window_t window) { return std::find(now.begin(), now.end(), window); };
-        for (const auto& [window, above] : below) {
-            const auto a = position(window), b = position(above);
-            if (a != now.end() && b != now.end() && a > b) return false;
-        }
-        return !refocus || activeWindow() == active_;
+        const auto current = stackingOrder();
+        std::vector<xcb_window_t> order;
+        for (const xcb_window_t window : current)
+            if (std::find(wanted.begin(), wanted.end(), window) != wanted.end()) order.push_back(window);
+        std::vector<xcb_window_t> still;
+        for (const xcb_window_t window : wanted)
+            if (std::find(current.begin(), current.end(), window) != current.end()) still.push_back(window);
+        return order == still && (!refocus || activeWindow() == active_);
     };
     bool changed = true;
     const auto handle = [&](const xcb_generic_event_t& event) {
@@ -205,7 +247,7 @@ void X11WindowHider::restoreStackingAndFocus() {
         changed = false;
         return settled();
     };
-    if (!below.empty() || refocus) connection_.waitForEvents(handle, done, kSettleTimeout);
+    if (lowest || refocus) connection_.waitForEvents(handle, done, kSettleTimeout);
     selectEvents(c, root, XCB_EVENT_MASK_NO_EVENT);
 }
 

@@ -9,8 +9,11 @@
 //
 // A window manager takes a window mapped again for a new one: it would raise
 // it and hand it the focus. So a managed window comes back asking not to be
-// focused, is restacked below the window that was above it, and the window
-// that was active before is made active again when the focus moved anyway.
+// focused and with the states and desktop the window manager dropped when it
+// let it go (a window kept above others stays above), the window that was
+// active before is made active again when the focus moved anyway, and the
+// window manager's stacking list is put back in the order it had before
+// anything was hidden.
 // Used by the capture backend under its lock, on any one thread at a time.
 
 #include <cstdint>
@@ -45,6 +48,10 @@ private:
         // Where the window keeps its _NET_WM_USER_TIME, and the value it had.
         xcb_window_t userTimeWindow = XCB_WINDOW_NONE;
         std::optional<std::uint32_t> userTime;
+        // What the window manager drops when it lets a window go: its states
+        // (above, sticky, skip-taskbar...) and its desktop.
+        std::optional<std::vector<std::uint32_t>> states;
+        std::optional<std::vector<std::uint32_t>> desktop;
     };
     struct Atoms {
         xcb_atom_t clientListStacking = XCB_ATOM_NONE;
@@ -52,6 +59,8 @@ private:
         xcb_atom_t restackWindow = XCB_ATOM_NONE;
         xcb_atom_t userTime = XCB_ATOM_NONE;
         xcb_atom_t userTimeWindow = XCB_ATOM_NONE;
+        xcb_atom_t state = XCB_ATOM_NONE;
+        xcb_atom_t desktop = XCB_ATOM_NONE;
     };
 
     xcb_window_t topLevelOf(xcb_window_t window);
@@ -59,6 +68,7 @@ private:
     std::optional<xcb_window_t> activeWindow();
     void sendToRoot(xcb_window_t window, xcb_atom_t type, const std::uint32_t (&data)[5]);
     void comeBackUnfocused();
+    void comeBackWithTheirStates();
     void restoreStackingAndFocus();
 
     X11Connection& connection_;

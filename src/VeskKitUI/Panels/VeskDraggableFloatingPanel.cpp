@@ -13,6 +13,7 @@
 #include <QWindow>
 
 #include "VeskKitUI/Panels/VeskCustomDragTrackingView.hpp"
+#include "VeskKitUI/Panels/VeskWindowShape.hpp"
 
 namespace {
 
@@ -40,10 +41,28 @@ void VeskDraggableFloatingPanel::showPanel(platform::WindowLevel level) {
     windowSystem_.setLevel(*window, level);
     windowSystem_.setSticky(*window, true);
     windowSystem_.setSkipTaskbarAndPager(*window, true);
+    updateShape();
     windowSystem_.showWithoutActivating(*window);
     // The window system shows the QWindow; the widget must agree that it is shown.
     if (isHidden())
         show();
+}
+
+void VeskDraggableFloatingPanel::setCornerRadius(std::optional<qreal> radius) {
+    cornerRadius_ = radius;
+    updateShape();
+}
+
+void VeskDraggableFloatingPanel::updateShape() {
+    if (cornerRadius_ && !windowSystem_.hasCompositor())
+        setMask(vesk::roundedWindowShape(QRectF(rect()), *cornerRadius_));
+    else if (!mask().isEmpty())
+        clearMask();
+}
+
+void VeskDraggableFloatingPanel::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    if (cornerRadius_) updateShape();
 }
 
 bool VeskDraggableFloatingPanel::isInteractiveControlThatTracksDrag(const QWidget* widget) {

@@ -8,6 +8,7 @@
 // keyboard, hiding). GUI thread only.
 
 #include <functional>
+#include <optional>
 
 #include <QPointF>
 #include <QRect>
@@ -23,6 +24,10 @@ public:
 
     // Shows at `level` without activating; on every desktop, off the task bar.
     void showPanel(platform::WindowLevel level = platform::WindowLevel::floating);
+    // The rounded outline of what the content paints (a negative radius: a
+    // capsule). Without a compositor the window is cut to it, so its clear
+    // corners do not show black.
+    void setCornerRadius(std::optional<qreal> radius);
 
     std::function<void()> onEscapePressed;
     std::function<void(QRect)> onDragBegan;
@@ -40,13 +45,16 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void changeEvent(QEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     bool handleMouse(QWidget* target, QEvent* event);
     void resetDragState(bool notifyCancelled);
     QPointF pointerLocation(const QPointF& eventGlobal) const;
+    void updateShape();
 
     platform::WindowSystem& windowSystem_;
+    std::optional<qreal> cornerRadius_;
     bool trackingPotentialDrag_ = false;
     bool didStartDragging_ = false;
     bool pushedClosedHandCursor_ = false;

@@ -12,6 +12,7 @@
 #include <xcb/xcb.h>
 
 #include "Platform/Capture/CaptureTestDesktop.hpp"
+#include "support/MediaTools.hpp"
 #include "support/ScopedEnvironment.hpp"
 
 using platform::CaptureWindow;
@@ -291,4 +292,56 @@ TEST(X11CaptureBackend, HiddenWindowsComeBackInTheirPlaceWithoutTheFocus) {
     EXPECT_EQ(pixel(clear, inside), kTeal);
     EXPECT_TRUE(manager.below(other, over)) << "the hidden window went down";
     EXPECT_EQ(manager.active(), activeBefore);
+}
+
+// Wherever ours stood among another program's windows, every window comes
+// back to its old place in the stacking list, and the active one keeps the
+// focus, including one that was not on top.
+TEST(X11CaptureBackend, HiddenWindowsLeaveTheStackingOrderAsItWas) {
+    struct StackCase {
+        const char* name;
+        std::vector<int> bottomToTop; // 0: ours, 1 and 2: the other program's
+        int active;
+    };
+    const StackCase cases[] = {
+        {"ours on top", {1, 2, 0}, 2},        {"ours on top, the lowest active", {1, 2, 0}, 1},
+        {"ours in the middle", {1, 0, 2}, 2}, {"ours in the middle, the one below active", {1, 0, 2}, 1},
+        {"ours at the bottom", {0, 1, 2}, 2},
+    };
+    CaptureTestDesktop desktop;
+    desktop.paintRootPattern();
+    const auto own = desktop.createOwnWindow(QRect(200, 200, 300, 200), kRed, "Studio");
+    CaptureWindowHelper helper({{"Teal", "teal", "GlimraTeal", QRect(300, 300, 240, 160), kTeal, ""},
+                                {"Olive", "olive", "GlimraOlive", QRect(600, 250, 240, 160), kOlive, ""}});
+    const std::uint32_t windows[] = {own, helper.ids()[0], helper.ids()[1]};
+    X11CaptureBackend backend;
+    WindowManagerView manager;
+    const auto ourOrder = [&] {
+        std::vector<std::uint32_t> order;
+        for (const auto window : manager.stacking())
+            if (std::find(std::begin(windows), std::end(windows), window) != std::end(windows)) order.push_back(window);
+        return order;
+    };
+    const auto xdotool = [](const std::string& command, std::uint32_t window) {
+        const auto result = testsupport::runTool("xdotool", {command, std::to_string(window)}, 10000);
+        ASSERT_EQ(result.exitCode, 0) << result.err;
+    };
+    for (const auto& c : cases) {
+        std::vector<std::uint32_t> expected;
+        for (const int index : c.bottomToTop) expected.push_back(windows[index]);
+        const std::uint32_t active = windows[c.active];
+        // Focus first (it raises), then the order by raises, which leave the focus.
+        xdotool("windowactivate", active);
+        for (const auto window : expected) xdotool("windowraise", window);
+        ASSERT_TRUE(manager.waitUntil([&] { return ourOrder() == expected && manager.active() == active; }))
+            << c.name << ": the desktop did not take the order";
+
+        backend.grab(QRect(150, 150, 100, 100), {.showsCursor = false, .hiddenWindows = {own}});
+        EXPECT_TRUE(desktop.isViewable(own)) << c.name;
+        const bool restored = manager.waitUntil([&] { return ourOrder() == expected && manager.active() == active; });
+        const auto after = ourOrder();
+        EXPECT_TRUE(restored) << c.name << ": ours at "
+                              << std::distance(after.begin(), std::find(after.begin(), after.end(), own)) << " of "
+                              << after.size() << ", active " << manager.active();
+    }
 }
