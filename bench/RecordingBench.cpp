@@ -2,11 +2,17 @@
 // while a helper process keeps a quarter of the screen moving: frames
 // written against frames expected, frames dropped, and CPU seconds per second
 // of recording, beside the same recording by ffmpeg's x11grab with libx264 at
-// the same preset. Run inside scripts/test-env.sh.
+// the same preset. First, how soon a recording begins: from the start call
+// (grabber, session, start) to the moment the file's first frame shows,
+// read from a patch whose colour codes the time it was painted. Target: the
+// first frame within 100 ms. Run inside scripts/test-env.sh; "start" as the
+// argument measures only the start.
 
 #include <algorithm>
+#include <cmath>
 #include <csignal>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <iostream>
 #include <string>
@@ -30,6 +36,12 @@ namespace {
 constexpr double kSeconds = 10;
 constexpr int kWidth = 1920;
 constexpr int kHeight = 1080;
+constexpr int kStartRuns = 7;
+constexpr double kStartTargetSeconds = 0.1;
+// The time patch: its colour changes every tick, a tick number in 15 bits.
+constexpr int kPatchSide = 128;
+constexpr double kPatchTickSeconds = 0.005;
+constexpr int kLevelStep = 8;
 
 double cpuSeconds(const rusage& usage) {
     return usage.ru_utime.tv_sec + usage.ru_utime.tv_usec * 1e-6 + usage.ru_stime.tv_sec +
@@ -60,6 +72,87 @@ pid_t startPainter() {
         xcb_flush(c);
         usleep(16'667);
     }
+}
+
+std::uint32_t patchColour(std::uint32_t tick) {
+    const auto level = [&](int part) { return ((tick >> (5 * part)) & 31) * kLevelStep + kLevelStep / 2; };
+    return level(0) << 16 | level(1) << 8 | level(2);
+}
+
+// The tick a patch colour codes (the mean over its middle), or -1.
+int patchTick(const QImage& image) {
+    const QRect middle(kWidth - kPatchSide * 3 / 4, kHeight - kPatchSide * 3 / 4, kPatchSide / 2, kPatchSide / 2);
+    if (!image.rect().contains(middle)) return -1;
+    double r = 0, g = 0, b = 0;
+    for (int y = middle.top(); y <= middle.bottom(); ++y)
+        for (int x = middle.left(); x <= middle.right(); ++x) {
+            const QRgb c = image.pixel(x, y);
+            r += qRed(c), g += qGreen(c), b += qBlue(c);
+        }
+    const double n = double(middle.width()) * middle.height();
+    const auto part = [&](double sum) { return std::clamp(static_cast<int>(sum / n) / kLevelStep, 0, 31); };
+    return part(r) | part(g) << 5 | part(b) << 10;
+}
+
+// A child process that paints the time patch in the bottom-right corner
+// every tick from `origin` (monotonic seconds) on.
+pid_t startTimePainter(double origin) {
+    const pid_t pid = fork();
+    if (pid != 0) return pid;
+    xcb_connection_t* c = xcb_connect(nullptr, nullptr);
+    xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+    const xcb_gcontext_t gc = xcb_generate_id(c);
+    xcb_create_gc(c, gc, screen->root, 0, nullptr);
+    for (std::uint32_t tick = 0;; ++tick) {
+        const double at = origin + tick * kPatchTickSeconds;
+        const timespec until{static_cast<time_t>(at), static_cast<long>((at - std::floor(at)) * 1e9)};
+        clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr);
+        const std::uint32_t colour = patchColour(tick);
+        xcb_change_gc(c, gc, XCB_GC_FOREGROUND, &colour);
+        const xcb_rectangle_t rect{kWidth - kPatchSide, kHeight - kPatchSide, kPatchSide, kPatchSide};
+        xcb_poly_fill_rectangle(c, screen->root, gc, 1, &rect);
+        xcb_flush(c);
+    }
+}
+
+// Start call to the painting the file's first frame shows, and to the return of start().
+void measureStart(int fps, const std::filesystem::path& file) {
+    const double origin = platform::monotonicSeconds() + 0.1;
+    const pid_t painter = startTimePainter(origin);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    std::vector<double> firstFrame, started;
+    for (int run = 0; run < kStartRuns; ++run) {
+        RecordingConfig config;
+        config.fps = fps;
+        config.showsCursor = true;
+        const double key = platform::monotonicSeconds();
+        StreamRecordingSession::Sources sources;
+        sources.screen = platform::makeScreenFrameGrabber({QRect(0, 0, kWidth, kHeight), std::nullopt, true});
+        StreamRecordingSession session(std::move(sources), config, file, QSizeF(kWidth, kHeight), nullptr, {}, {});
+        session.start();
+        started.push_back(platform::monotonicSeconds() - key);
+        std::this_thread::sleep_for(std::chrono::milliseconds(800));
+        session.stop();
+        platform::media::VideoReader reader(file);
+        const auto frame = reader.next();
+        const int tick = frame ? patchTick(frame->image) : -1;
+        if (tick < 0) {
+            std::fprintf(stderr, "no time patch in the first frame\n");
+            continue;
+        }
+        firstFrame.push_back(origin + tick * kPatchTickSeconds - key);
+    }
+    kill(painter, SIGTERM);
+    waitpid(painter, nullptr, 0);
+    if (firstFrame.empty()) return;
+    std::sort(firstFrame.begin(), firstFrame.end());
+    std::sort(started.begin(), started.end());
+    const double median = firstFrame[firstFrame.size() / 2];
+    std::printf("glimra  %2d fps start: first frame shows the screen %.0f ms after the start call (median of %zu; "
+                "%.0f to %.0f ms), target %.0f ms: %s; start() returned after %.0f ms\n",
+                fps, median * 1e3, firstFrame.size(), firstFrame.front() * 1e3, firstFrame.back() * 1e3,
+                kStartTargetSeconds * 1e3, median <= kStartTargetSeconds ? "met" : "missed",
+                started[started.size() / 2] * 1e3);
 }
 
 struct FileFrames {
@@ -130,10 +223,16 @@ double recordWithFfmpeg(int fps, const std::filesystem::path& file) {
 
 } // namespace
 
-int main() {
-    const pid_t painter = startPainter();
+int main(int argc, char** argv) {
+    const bool startOnly = argc > 1 && std::string(argv[1]) == "start";
     const auto dir = std::filesystem::temp_directory_path() / ("glimra-recording-bench-" + std::to_string(getpid()));
     std::filesystem::create_directories(dir);
+    for (const int fps : {30, 60}) measureStart(fps, dir / "start.mp4");
+    if (startOnly) {
+        std::filesystem::remove_all(dir);
+        return 0;
+    }
+    const pid_t painter = startPainter();
     for (const int fps : {30, 60}) {
         const double ours = recordWithSession(fps, dir / ("glimra-" + std::to_string(fps) + ".mp4"));
         const double theirs = recordWithFfmpeg(fps, dir / ("ffmpeg-" + std::to_string(fps) + ".mp4"));

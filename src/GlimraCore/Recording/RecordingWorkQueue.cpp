@@ -1,6 +1,9 @@
 #include "GlimraCore/Recording/RecordingWorkQueue.hpp"
 
+#include <algorithm>
 #include <atomic>
+
+#include <sys/mman.h>
 
 namespace glimra::recording {
 
@@ -12,6 +15,14 @@ bool RecordingWorkQueue::pushFrame(FrameItem item) {
         items_.emplace_back(std::move(item));
     }
     ready_.notify_one();
+    return true;
+}
+
+bool RecordingWorkQueue::lowerFrameCapacityWhenBelow(std::size_t frames) {
+    std::lock_guard lock(mutex_);
+    if (frameCapacity_ <= frames) return true;
+    if (frames_ > frames) return false;
+    frameCapacity_ = frames;
     return true;
 }
 
@@ -44,22 +55,78 @@ WorkItem RecordingWorkQueue::pop() {
     return item;
 }
 
-void RecordingFramePool::prefill() {
-    std::size_t missing = 0;
+namespace {
+
+std::atomic<std::size_t> mappedBuffers{0};
+
+struct Mapping {
+    void* address;
+    std::size_t bytes;
+    std::shared_ptr<std::atomic<std::size_t>> poolBuffers; // may outlive the pool
+};
+
+void unmap(void* info) {
+    auto* mapping = static_cast<Mapping*>(info);
+    ::munmap(mapping->address, mapping->bytes);
+    --*mapping->poolBuffers;
+    delete mapping;
+    --mappedBuffers;
+}
+
+} // namespace
+
+RecordingFramePool::~RecordingFramePool() { stopWarming(); }
+
+std::size_t RecordingFramePool::buffersAlive() { return mappedBuffers.load(); }
+
+QImage RecordingFramePool::make() const {
+    const qsizetype bytesPerLine = qsizetype(size_.width()) * 4;
+    const std::size_t bytes = std::size_t(bytesPerLine) * std::size_t(std::max(0, size_.height()));
+    if (bytes == 0) return {};
+    void* address = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+    if (address == MAP_FAILED) return QImage(size_, QImage::Format_RGBA8888_Premultiplied);
+    ++mappedBuffers;
+    ++*alive_;
+    auto* mapping = new Mapping{address, bytes, alive_};
+    QImage image(static_cast<uchar*>(address), size_.width(), size_.height(), bytesPerLine,
+                 QImage::Format_RGBA8888_Premultiplied, unmap, mapping);
+    if (image.isNull()) unmap(mapping);
+    return image;
+}
+
+void RecordingFramePool::prefill(std::size_t count) {
+    for (std::size_t i = 0; i < count && !released_; ++i) {
+        // Buffers out with frames count: the pool never holds more than it keeps.
+        if (*alive_ >= keep_) return;
+        QImage image = make();
+        if (image.isNull()) return;
+        std::lock_guard lock(mutex_);
+        if (released_ || free_.size() >= keep_) return;
+        free_.push_back(std::move(image));
+    }
+}
+
+void RecordingFramePool::warmInBackground() {
+    std::lock_guard lock(mutex_);
+    if (warmer_.joinable() || released_) return;
+    warmer_ = std::thread([this] { prefill(keep_); });
+}
+
+void RecordingFramePool::stopWarming() {
+    released_ = true;
+    std::thread warmer;
     {
         std::lock_guard lock(mutex_);
-        missing = keep_ - std::min(keep_, free_.size());
+        warmer = std::move(warmer_);
     }
-    std::vector<QImage> fresh;
-    for (std::size_t i = 0; i < missing; ++i) {
-        QImage image(size_, QImage::Format_RGBA8888_Premultiplied);
-        if (image.isNull()) break;
-        image.fill(Qt::transparent);
-        fresh.push_back(std::move(image));
-    }
+    if (warmer.joinable()) warmer.join();
+}
+
+void RecordingFramePool::release() {
+    stopWarming();
+    std::vector<QImage> freed;
     std::lock_guard lock(mutex_);
-    for (auto& image : fresh)
-        if (free_.size() < keep_) free_.push_back(std::move(image));
+    freed.swap(free_);
 }
 
 QImage RecordingFramePool::take() {
@@ -71,7 +138,7 @@ QImage RecordingFramePool::take() {
             return image;
         }
     }
-    return QImage(size_, QImage::Format_RGBA8888_Premultiplied);
+    return make();
 }
 
 void RecordingFramePool::giveBack(QImage image) {
@@ -79,7 +146,7 @@ void RecordingFramePool::giveBack(QImage image) {
     // The last other holder let go on another thread; see its writes first.
     std::atomic_thread_fence(std::memory_order_acquire);
     std::lock_guard lock(mutex_);
-    if (free_.size() < keep_) free_.push_back(std::move(image));
+    if (!released_ && free_.size() < keep_) free_.push_back(std::move(image));
 }
 
 } // namespace glimra::recording

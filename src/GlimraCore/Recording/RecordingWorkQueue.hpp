@@ -7,10 +7,13 @@
 // never. Also the pool the frame buffers come from and go back to.
 // Thread-safe.
 
+#include <atomic>
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
+#include <memory>
 #include <mutex>
+#include <thread>
 #include <variant>
 #include <vector>
 
@@ -43,6 +46,9 @@ public:
 
     // False when the queue already holds its limit of frames.
     bool pushFrame(FrameItem item);
+    // Lowers the limit of frames to `frames` once no more than that wait;
+    // true when it is lowered (now or before).
+    bool lowerFrameCapacityWhenBelow(std::size_t frames);
     bool pushAudio(AudioItem item);
     void pushControl(WorkItem item);
     // Waits for the next item.
@@ -58,22 +64,48 @@ private:
     std::size_t audio_ = 0;
 };
 
-// Frame buffers used again instead of a fresh 8 MB allocation per frame. A
-// buffer goes back only when nobody else holds it (a preview receiver may).
+// Frame buffers used again instead of a fresh 8 MB allocation per frame: a
+// buffer is made when none is free and kept when it comes back, up to the
+// pool's size. A buffer goes back only when nobody else holds it (a preview
+// receiver may). Buffers are mapped from the system with their pages in
+// place (no first-touch faults while a frame is grabbed into one) and go
+// back to it the moment the last holder lets go, not into the allocator's
+// free lists. Thread-safe.
 class RecordingFramePool {
 public:
     RecordingFramePool(QSize size, std::size_t keep) : size_(size), keep_(keep) {}
-    // Allocates and touches every buffer it keeps, so that no frame waits
-    // for fresh memory.
-    void prefill();
+    // Ends the warm-up and frees what it keeps.
+    ~RecordingFramePool();
+    RecordingFramePool(const RecordingFramePool&) = delete;
+    RecordingFramePool& operator=(const RecordingFramePool&) = delete;
+
+    // Makes up to `count` buffers now, on the calling thread, short of what
+    // it keeps.
+    void prefill(std::size_t count);
+    // Makes the rest of the buffers it keeps on a thread of its own, while
+    // the first frames are grabbed into the buffers already there.
+    void warmInBackground();
     QImage take();
     void giveBack(QImage image);
+    // Ends the warm-up, frees the buffers it keeps and keeps none from now
+    // on; buffers still held elsewhere go when their holders let go.
+    void release();
+
+    // Buffers made by any pool and not yet freed.
+    static std::size_t buffersAlive();
 
 private:
+    QImage make() const;
+    void stopWarming();
+
     std::mutex mutex_;
     QSize size_;
     std::size_t keep_;
     std::vector<QImage> free_;
+    std::atomic<bool> released_{false};
+    std::thread warmer_;
+    // Mapped buffers of this pool alive anywhere (free, with a frame, with a holder).
+    std::shared_ptr<std::atomic<std::size_t>> alive_ = std::make_shared<std::atomic<std::size_t>>(0);
 };
 
 } // namespace glimra::recording

@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <ctime>
-#include <future>
 #include <system_error>
 
 #include "GlimraCore/Model/GlimraError.hpp"
@@ -28,9 +27,14 @@ constexpr int kAudioSampleRate = 48000;
 constexpr std::size_t kAudioQueueCapacity = 1000;   // 10 s of 10 ms chunks
 constexpr std::size_t kSpareFrames = 4;
 // The writer may fall this far behind (x264 has its moments) before frames
-// are dropped, within a memory budget for the waiting frames.
+// are dropped; the pool keeps that many buffers. Until the writer has caught
+// up with the frames of the start (the encoder opens while the capture runs)
+// the queue takes frames for longer, in buffers made then and freed as they
+// come back. Both within a memory budget for the waiting frames.
 constexpr double kFrameQueueSeconds = 0.25;
 constexpr std::size_t kFrameQueueBudgetBytes = 192u << 20;
+constexpr double kStartQueueSeconds = 0.75;
+constexpr std::size_t kStartQueueBudgetBytes = 256u << 20;
 constexpr double kMinDurationSeconds = 0.1;
 constexpr double kCatchUpFrames = 3;
 constexpr const char* kNoFrames = "Recording stopped before any video frames arrived.";
@@ -65,21 +69,9 @@ struct StreamRecordingSession::Writer {
     double lastAudioLevel = 0;
     std::optional<std::string> failure;
     std::atomic<std::int64_t> framesWritten{0};
-
-    QImage warmFrame; // grabbed before the clock starts
-    std::promise<void> warmed;
-    // Runs the frame converter once on this thread, ahead of the first frame.
-    void warmUp() {
-        if (!warmFrame.isNull()) {
-            try {
-                file->prepareVideoFrame(warmFrame);
-            } catch (const std::exception&) {
-                // The first real frame reports it.
-            }
-            pool->giveBack(std::move(warmFrame));
-        }
-        warmed.set_value();
-    }
+    platform::media::MP4WriterSettings settings; // the file is opened by start()
+    std::size_t steadyFrameCapacity = 0;         // the queue's limit once the writer has caught up
+    bool caughtUp = false;
 };
 
 StreamRecordingSession::StreamRecordingSession(Sources sources, const RecordingConfig& config,
@@ -98,11 +90,14 @@ StreamRecordingSession::StreamRecordingSession(Sources sources, const RecordingC
     w.format = RecordingVideoFormat::make(videoSize, config.useHEVC);
     const QSize frameSize = sources_.screen->frameSize();
     const std::size_t frameBytes = std::max<std::size_t>(1, std::size_t(frameSize.width()) * frameSize.height() * 4);
-    const auto forTime = static_cast<std::size_t>(std::lround(double(config.fps) * kFrameQueueSeconds));
-    const std::size_t capacity = std::max<std::size_t>(
-        2, std::min(std::max(kMinFrameQueueCapacity, forTime), kFrameQueueBudgetBytes / frameBytes));
-    w.queue = std::make_unique<glimra::recording::RecordingWorkQueue>(capacity, kAudioQueueCapacity);
-    w.pool = std::make_unique<glimra::recording::RecordingFramePool>(frameSize, capacity + kSpareFrames);
+    const auto framesFor = [&](double seconds, std::size_t budget) {
+        const auto forTime = static_cast<std::size_t>(std::lround(double(config.fps) * seconds));
+        return std::max<std::size_t>(2, std::min(std::max(kMinFrameQueueCapacity, forTime), budget / frameBytes));
+    };
+    w.steadyFrameCapacity = framesFor(kFrameQueueSeconds, kFrameQueueBudgetBytes);
+    w.queue = std::make_unique<glimra::recording::RecordingWorkQueue>(
+        std::max(w.steadyFrameCapacity, framesFor(kStartQueueSeconds, kStartQueueBudgetBytes)), kAudioQueueCapacity);
+    w.pool = std::make_unique<glimra::recording::RecordingFramePool>(frameSize, w.steadyFrameCapacity + kSpareFrames);
 
     std::error_code error;
     if (outputURL_.has_parent_path()) std::filesystem::create_directories(outputURL_.parent_path(), error);
@@ -111,7 +106,7 @@ StreamRecordingSession::StreamRecordingSession(Sources sources, const RecordingC
     if (error) throw GlimraError::videoWriteFailed(error.message());
     workFile_ = std::make_unique<RecordingWorkFile>(outputURL_);
 
-    platform::media::MP4WriterSettings settings;
+    platform::media::MP4WriterSettings& settings = w.settings;
     settings.size = w.format.size;
     settings.codec = w.format.codec;
     settings.bitRate = w.format.bitRate;
@@ -122,12 +117,6 @@ StreamRecordingSession::StreamRecordingSession(Sources sources, const RecordingC
     settings.microphone = sources_.microphone != nullptr;
     settings.microphoneBitRate = RecordingVideoFormat::kMicrophoneBitRate;
     settings.fragmented = true;
-    try {
-        w.file = std::make_unique<platform::media::MP4Writer>(workFile_->path(), settings);
-    } catch (const platform::media::MediaError& failure) {
-        workFile_->remove();
-        throw GlimraError::videoWriteFailed(failure.what());
-    }
 }
 
 StreamRecordingSession::~StreamRecordingSession() {
@@ -140,18 +129,12 @@ StreamRecordingSession::~StreamRecordingSession() {
 void StreamRecordingSession::start() {
     if (started_) return;
     started_ = true;
-    // Warm up before the clock starts (every frame buffer, the first grab,
-    // the writer's converter), so the first frames come at the pace of the rest.
-    writer_->pool->prefill();
-    writer_->warmFrame = writer_->pool->take();
-    try {
-        sources_.screen->grab(writer_->warmFrame);
-    } catch (const platform::ScreenCaptureError&) {
-        // The capture thread meets it again and handles it.
-    }
-    std::future<void> warmed = writer_->warmed.get_future();
-    writerThread_ = std::thread([this] { writeLoop(); });
-    warmed.wait();
+    Writer& w = *writer_;
+    // The capture and the audio start first: the file begins with the screen
+    // as it was now. What they deliver while the encoder opens waits in the
+    // queue, with the times it was grabbed and heard; the writer catches up
+    // from there. The pool makes its buffers behind the first frames.
+    w.pool->warmInBackground();
     grabThread_ = std::thread([this] { grabLoop(); });
     const auto deliver = [this](bool microphone) {
         return [this, microphone](platform::CapturedAudio audio) {
@@ -160,13 +143,22 @@ void StreamRecordingSession::start() {
     };
     if (sources_.systemAudio) sources_.systemAudio->start(deliver(false));
     if (sources_.microphone) sources_.microphone->start(deliver(true));
+    try {
+        w.file = std::make_unique<platform::media::MP4Writer>(workFile_->path(), w.settings);
+    } catch (const platform::media::MediaError& failure) {
+        halt();
+        stopped_ = true;
+        releaseCapture();
+        workFile_->remove();
+        throw GlimraError::videoWriteFailed(failure.what());
+    }
+    writerThread_ = std::thread([this] { writeLoop(); });
 }
 
 // The writer thread: encodes frames and audio in queue order until the stop
 // item; after a failure it only drains the queue.
 void StreamRecordingSession::writeLoop() {
     Writer& w = *writer_;
-    w.warmUp();
     for (;;) {
         auto item = w.queue->pop();
         if (std::holds_alternative<StopItem>(item)) return;
@@ -196,6 +188,8 @@ void StreamRecordingSession::writeLoop() {
                     w.anyFrame = true;
                     events_.markFirstFrame(frame->time);
                 }
+                // The frames of the start may wait longer, until the writer has caught up.
+                if (!w.caughtUp) w.caughtUp = w.queue->lowerFrameCapacityWhenBelow(w.steadyFrameCapacity);
                 if (w.lastWritten && *at <= *w.lastWritten) {
                     ++framesDropped_;
                     w.pool->giveBack(std::move(frame->image));
@@ -318,10 +312,22 @@ void StreamRecordingSession::halt() {
     if (writerThread_.joinable()) writerThread_.join();
 }
 
+// Nothing of the capture outlives the stop: the grabber (its connection and
+// shared memory), the sound streams, the camera and every frame buffer go now,
+// even while the caller keeps the session.
+void StreamRecordingSession::releaseCapture() {
+    writer_->pool->release();
+    sources_.screen.reset();
+    sources_.systemAudio.reset();
+    sources_.microphone.reset();
+    webcam_.reset();
+}
+
 RecordingResult StreamRecordingSession::stop() {
     if (stopped_) throw GlimraError::recordingNotActive();
     halt();
     stopped_ = true;
+    releaseCapture();
     Writer& w = *writer_;
     if (!w.anyFrame) {
         w.file.reset();

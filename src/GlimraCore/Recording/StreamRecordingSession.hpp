@@ -61,11 +61,12 @@ public:
 
     static constexpr double kPreviewIntervalSeconds = 0.14;
     static constexpr double kAudioLevelIntervalSeconds = 0.09;
-    // Frames waiting for the writer: a quarter second of them, at least this many.
+    // Frames waiting for the writer: a quarter second of them (three quarters
+    // until the writer has caught up with the start), at least this many.
     static constexpr std::size_t kMinFrameQueueCapacity = 8;
 
-    // Creates the output folder, replaces an existing file and opens the
-    // writer. Throws GlimraError::videoWriteFailed when the file can't be made.
+    // Creates the output folder, replaces an existing file and makes the work
+    // file. Throws GlimraError::videoWriteFailed when the file can't be made.
     StreamRecordingSession(Sources sources, const RecordingConfig& config, std::filesystem::path outputURL,
                            QSizeF videoSize, std::shared_ptr<WebcamCaptureSession> webcamSession,
                            PreviewCallback onPreviewFrame, AudioLevelCallback onAudioLevel,
@@ -76,7 +77,10 @@ public:
     StreamRecordingSession(const StreamRecordingSession&) = delete;
     StreamRecordingSession& operator=(const StreamRecordingSession&) = delete;
 
-    // Starts the writer, the capture and the audio.
+    // Starts the capture and the audio, then opens the encoder and starts the
+    // writer; frames and audio of the meantime wait in the queue. Throws
+    // GlimraError::videoWriteFailed when the encoder can't be opened (the
+    // capture is then stopped and the work file removed).
     void start();
     // The same state again changes nothing.
     void setPaused(bool paused);
@@ -96,6 +100,7 @@ private:
     void grabLoop();
     void writeLoop();
     void halt();
+    void releaseCapture();
 
     Sources sources_;
     RecordingConfig config_;

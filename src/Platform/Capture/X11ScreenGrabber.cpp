@@ -130,6 +130,16 @@ X11ScreenGrabber::X11ScreenGrabber(const ScreenStreamSource& source) : state_(st
         s.windowOrigin = s.windowPosition();
         s.lastWindowLookup = monotonicSeconds();
     }
+    // The first read of a fresh segment (its pages made on both sides) and
+    // the first pointer image take many times a usual grab: done here, the
+    // recording's first frames come at its pace, with no freeze after frame 0.
+    const xcb_screen_t* screen = s.connection->screen();
+    if (s.shm)
+        s.shm->read(s.connection->root(), s.rect & QRect(0, 0, screen->width_in_pixels, screen->height_in_pixels));
+    if (s.xfixes && source.showsCursor) {
+        const Reply<xcb_xfixes_get_cursor_image_reply_t> pointer(
+            xcb_xfixes_get_cursor_image_reply(s.c(), xcb_xfixes_get_cursor_image(s.c()), nullptr));
+    }
 }
 
 X11ScreenGrabber::~X11ScreenGrabber() = default;

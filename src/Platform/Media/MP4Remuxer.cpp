@@ -71,13 +71,18 @@ RemuxedMP4 remux(const std::filesystem::path& source, const std::filesystem::pat
     check(header, "Cannot write the file header");
 
     PacketPtr packet = makePacket();
-    // The last video packet is held back and given the length of an average
-    // frame: read back, it carries next to none, and the file would end
-    // where the last frame starts, so players would never show it.
+    // The last video packet (in decoding order) is held back and given the
+    // length that makes the file end one frame after its latest frame. Read
+    // back it carries the gap to the next decoding time, which says nothing
+    // about showing: a writer killed between a frame and the frames decoded
+    // after it but shown before it leaves that frame last on screen but not
+    // last in the file, and a slow first grab stretches the decoding times of
+    // the frames after it. Files ending early hid their latest frames; files
+    // ending late showed the last one too long.
     PacketPtr heldVideo = makePacket();
     bool holding = false;
-    std::int64_t firstPts = std::numeric_limits<std::int64_t>::max();
-    std::int64_t lastPts = std::numeric_limits<std::int64_t>::min();
+    std::vector<std::int64_t> shownAt; // video presentation times
+    std::int64_t firstDts = AV_NOPTS_VALUE;
     const auto write = [&](AVPacket* out) {
         check(av_interleaved_write_frame(output.get(), out), "Cannot write the file");
     };
@@ -100,26 +105,34 @@ RemuxedMP4 remux(const std::filesystem::path& source, const std::filesystem::pat
             continue;
         }
         const std::int64_t pts = packet->pts != AV_NOPTS_VALUE ? packet->pts : packet->dts;
-        if (pts != AV_NOPTS_VALUE) {
-            firstPts = std::min(firstPts, pts);
-            lastPts = std::max(lastPts, pts);
-        }
+        if (pts != AV_NOPTS_VALUE) shownAt.push_back(pts);
+        if (firstDts == AV_NOPTS_VALUE) firstDts = packet->dts;
         ++result.videoFrames;
         if (holding) write(heldVideo.get());
         av_packet_move_ref(heldVideo.get(), packet.get());
         holding = true;
     }
-    if (holding) {
-        if (result.videoFrames > 1 && lastPts > firstPts)
-            heldVideo->duration = std::max(heldVideo->duration, (lastPts - firstPts) / (result.videoFrames - 1));
-        write(heldVideo.get());
+    std::sort(shownAt.begin(), shownAt.end());
+    if (holding && shownAt.size() > 1) {
+        // A frame's usual length: the smaller middle gap between frames as
+        // shown (frames missing at the cut only widen gaps).
+        std::vector<std::int64_t> gaps;
+        for (std::size_t i = 1; i < shownAt.size(); ++i) gaps.push_back(shownAt[i] - shownAt[i - 1]);
+        std::nth_element(gaps.begin(), gaps.begin() + std::ptrdiff_t((gaps.size() - 1) / 2), gaps.end());
+        const std::int64_t frameLength = std::max<std::int64_t>(1, gaps[(gaps.size() - 1) / 2]);
+        // The file's length runs on decoding times, from the first frame's
+        // (its reordering delay before its first frame's time).
+        if (heldVideo->dts != AV_NOPTS_VALUE && firstDts != AV_NOPTS_VALUE)
+            heldVideo->duration =
+                std::max<std::int64_t>(1, shownAt.back() + frameLength - shownAt.front() - (heldVideo->dts - firstDts));
     }
+    if (holding) write(heldVideo.get());
     if (result.videoFrames == 0) throw NothingToRemuxError("The recording holds no whole video frame");
     check(av_write_trailer(output.get()), "Cannot complete the file");
     check(avio_closep(&output->pb), "Cannot close the file");
-    if (lastPts >= firstPts)
-        result.durationSeconds =
-            static_cast<double>(lastPts - firstPts) * av_q2d(output->streams[mapping[videoIn]]->time_base);
+    if (!shownAt.empty())
+        result.durationSeconds = static_cast<double>(shownAt.back() - shownAt.front()) *
+                                 av_q2d(output->streams[mapping[videoIn]]->time_base);
     return result;
 }
 

@@ -3,6 +3,7 @@
 // a plain MP4, playable from its start, with its length.
 
 #include <algorithm>
+#include <sstream>
 
 #include "RunningGlimra.hpp"
 
@@ -17,15 +18,38 @@ std::filesystem::path workFileIn(const std::filesystem::path& folder) {
     return {};
 }
 
-// Seconds of video the file holds on disk so far.
-double videoOnDisk(const std::filesystem::path& file) {
-    const auto probed = runTool("ffprobe", {"-v", "quiet", "-select_streams", "v", "-show_entries", "stream=duration",
-                                            "-of", "csv=p=0", file.string()});
-    try {
-        return probed.exitCode == 0 ? std::stod(probed.out) : 0;
-    } catch (const std::exception&) {
-        return 0;
+struct Packet {
+    double pts = 0;
+    double duration = 0;
+};
+
+// The video packets of an MP4 in the order they are stored.
+std::vector<Packet> videoPackets(const std::filesystem::path& file) {
+    const auto probed = runTool("ffprobe", {"-v", "quiet", "-select_streams", "v", "-show_entries",
+                                            "packet=pts_time,duration_time", "-of", "csv=p=0", file.string()});
+    std::vector<Packet> packets;
+    std::istringstream lines(probed.out);
+    for (std::string line; std::getline(lines, line);) {
+        const auto comma = line.find(',');
+        if (comma == std::string::npos) continue;
+        try {
+            packets.push_back({std::stod(line.substr(0, comma)), std::stod(line.substr(comma + 1))});
+        } catch (const std::exception&) {
+        }
     }
+    return packets;
+}
+
+// Seconds of video a recording's work file holds: from its first frame to
+// the start of its last whole one, as shown (a killed writer may have left
+// the last stored frame in part).
+double videoOnDisk(const std::filesystem::path& file) {
+    auto packets = videoPackets(file);
+    if (packets.size() < 2) return 0;
+    packets.pop_back();
+    const auto [first, last] = std::minmax_element(packets.begin(), packets.end(),
+                                                   [](const Packet& a, const Packet& b) { return a.pts < b.pts; });
+    return last->pts - first->pts;
 }
 
 } // namespace
@@ -41,8 +65,17 @@ TEST(GlimraRecordingCrashX11, ARecordingKilledMidwayIsListedPlayableAtTheNextSta
         xdotool({"key", "ctrl+alt+4"});
         ASSERT_TRUE(waitFor([&] { return !(work = workFileIn(history)).empty(); })) << "no recording started";
         // A loaded machine encodes seconds behind the screen: the kill comes
-        // once a second and a half of video has reached the disk.
-        ASSERT_TRUE(waitFor([&] { return (onDisk = videoOnDisk(work)) >= 1.5; }, 60s))
+        // once a second and a half of video has reached the disk. What the
+        // disk holds is read from a copy taken just before; the kill finds
+        // as much or more.
+        const auto copy = home / "before-kill.mp4";
+        ASSERT_TRUE(waitFor(
+            [&] {
+                std::error_code error;
+                std::filesystem::copy_file(work, copy, std::filesystem::copy_options::overwrite_existing, error);
+                return !error && (onDisk = videoOnDisk(copy)) >= 1.5;
+            },
+            60s))
             << "the recording does not reach the disk";
         ASSERT_TRUE(app.killOutright());
         EXPECT_TRUE(app.history().empty());
@@ -56,9 +89,8 @@ TEST(GlimraRecordingCrashX11, ARecordingKilledMidwayIsListedPlayableAtTheNextSta
     const CaptureHistoryEntry& entry = entries.front();
     EXPECT_EQ(entry.kind(), CaptureMediaKind::video);
     ASSERT_TRUE(entry.durationSeconds());
-    // At least what the disk held at the kill (its stream length counts the
-    // last frame's own length too).
-    EXPECT_GE(*entry.durationSeconds(), onDisk - 0.1);
+    // Every frame the disk held before the kill, listed to the start of the last one.
+    EXPECT_GE(*entry.durationSeconds(), onDisk - 0.002);
     EXPECT_GT(entry.width(), 0);
     const auto file = again.historyFile(entry);
     EXPECT_FALSE(std::filesystem::exists(work));
@@ -70,6 +102,9 @@ TEST(GlimraRecordingCrashX11, ARecordingKilledMidwayIsListedPlayableAtTheNextSta
     const auto probed = runTool("ffprobe", {"-v", "error", "-select_streams", "v", "-show_entries", "stream=duration",
                                             "-of", "csv=p=0", file.string()});
     ASSERT_EQ(probed.exitCode, 0) << probed.err;
-    EXPECT_NEAR(std::stod(probed.out), *entry.durationSeconds(), 0.2);
+    // The file plays for that long, and for its last frame's time.
+    const double fileLength = std::stod(probed.out);
+    EXPECT_GE(fileLength, *entry.durationSeconds() - 0.002);
+    EXPECT_LE(fileLength, *entry.durationSeconds() + 0.5);
     EXPECT_EQ(again.terminate(), 0);
 }

@@ -24,6 +24,23 @@ TEST(RecordingWorkQueue, BoundsFramesAndAudioButNeverControlSteps) {
     EXPECT_EQ(std::get<FrameItem>(queue.pop()).time, 5.0);
 }
 
+// The start's longer queue shrinks only once the writer has caught up: no
+// frame already waiting is refused or lost.
+TEST(RecordingWorkQueue, LowersTheFrameLimitOnlyOnceBelowIt) {
+    RecordingWorkQueue queue(4, 1);
+    for (int i = 0; i < 4; ++i) EXPECT_TRUE(queue.pushFrame({QImage(), double(i)}));
+    EXPECT_FALSE(queue.lowerFrameCapacityWhenBelow(2));
+    queue.pop();
+    EXPECT_TRUE(queue.pushFrame({QImage(), 4.0})); // still the start's limit
+    queue.pop();
+    queue.pop();
+    EXPECT_TRUE(queue.lowerFrameCapacityWhenBelow(2));
+    EXPECT_FALSE(queue.pushFrame({QImage(), 5.0})); // two wait: the new limit
+    EXPECT_TRUE(queue.lowerFrameCapacityWhenBelow(2));
+    EXPECT_EQ(std::get<FrameItem>(queue.pop()).time, 3.0);
+    EXPECT_EQ(std::get<FrameItem>(queue.pop()).time, 4.0);
+}
+
 TEST(RecordingFramePool, ReusesOnlyBuffersNobodyElseHolds) {
     RecordingFramePool pool(QSize(8, 8), 1);
     QImage first = pool.take();
@@ -43,3 +60,25 @@ TEST(RecordingFramePool, ReusesOnlyBuffersNobodyElseHolds) {
 }
 
 } // namespace
+
+// Released buffers go back to the system at once: those it keeps now, one
+// still out with a frame when that frame lets go. Nothing is kept afterwards.
+TEST(RecordingFramePool, ReleaseFreesKeptBuffersNowAndHeldOnesOnReturn) {
+    const std::size_t before = RecordingFramePool::buffersAlive();
+    {
+        RecordingFramePool pool(QSize(64, 64), 4);
+        pool.prefill(3);
+        EXPECT_EQ(RecordingFramePool::buffersAlive(), before + 3);
+        QImage held = pool.take();
+        held.fill(Qt::red);
+        pool.release();
+        EXPECT_EQ(RecordingFramePool::buffersAlive(), before + 1);
+        EXPECT_EQ(held.pixelColor(1, 1), QColor(Qt::red));
+        pool.giveBack(std::move(held));
+        EXPECT_EQ(RecordingFramePool::buffersAlive(), before);
+        pool.giveBack(pool.take());
+        pool.warmInBackground();
+        EXPECT_EQ(RecordingFramePool::buffersAlive(), before);
+    }
+    EXPECT_EQ(RecordingFramePool::buffersAlive(), before);
+}

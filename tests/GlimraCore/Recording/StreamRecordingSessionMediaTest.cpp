@@ -13,6 +13,7 @@
 
 #include "GlimraCore/Model/GlimraError.hpp"
 #include "GlimraCore/Recording/RecordingWorkFile.hpp"
+#include "GlimraCore/Recording/RecordingWorkQueue.hpp"
 #include "Platform/Capture/ScreenCaptureBackend.hpp"
 #include "Platform/Media/AudioReader.hpp"
 #include "Platform/Media/MP4Remuxer.hpp"
@@ -50,6 +51,44 @@ private:
     int stallAt_;
     double stallSeconds_;
     int count_ = 0;
+};
+
+// The screen at the start is red; from the second grab on it is blue, as a
+// window that changes right after the key.
+class ChangingScene final : public platform::ScreenFrameGrabber {
+public:
+    QSize frameSize() const override { return kSize; }
+    void grab(QImage& frame) override { frame.fill(grabs_++ == 0 ? Qt::red : Qt::blue); }
+
+private:
+    std::atomic<int> grabs_{0};
+};
+
+// Sources whose end the test can see: each holds a token while it lives.
+class WatchedScreen final : public platform::ScreenFrameGrabber {
+public:
+    WatchedScreen(std::unique_ptr<platform::ScreenFrameGrabber> inner, std::weak_ptr<int>& watch)
+        : inner_(std::move(inner)) {
+        watch = token_;
+    }
+    QSize frameSize() const override { return inner_->frameSize(); }
+    void grab(QImage& frame) override { inner_->grab(frame); }
+
+private:
+    std::unique_ptr<platform::ScreenFrameGrabber> inner_;
+    std::shared_ptr<int> token_ = std::make_shared<int>(0);
+};
+
+class WatchedSound final : public platform::AudioCaptureSource {
+public:
+    WatchedSound(int channels, std::weak_ptr<int>& watch) : inner_(channels) { watch = token_; }
+    int channels() const override { return inner_.channels(); }
+    void start(Deliver deliver) override { inner_.start(std::move(deliver)); }
+    void stop() override { inner_.stop(); }
+
+private:
+    ToneSource inner_;
+    std::shared_ptr<int> token_ = std::make_shared<int>(0);
 };
 
 std::vector<std::string> filesIn(const std::filesystem::path& folder) {
@@ -94,8 +133,10 @@ TEST(StreamRecordingSession, CutsAPauseFromVideoAndBothAudioTracks) {
             EXPECT_GT(level, 0.8f); // 0.5 is 0.88, 0.9 is 0.98
             ++levels;
         });
+    // The file begins when start() is called.
+    const double began = platform::monotonicSeconds();
     session.start();
-    sleepFor(0.7);
+    sleepFor(began + 0.7 - platform::monotonicSeconds());
     session.setPaused(true);
     session.setPaused(true);
     system.loudFrom = platform::monotonicSeconds();   // what is heard during the pause stays out
@@ -151,6 +192,41 @@ TEST(StreamRecordingSession, CutsAPauseFromVideoAndBothAudioTracks) {
     }
 }
 
+// The first frame of the file is the screen grabbed at the start, before
+// the encoder was ready; the audio starts at the same point.
+TEST(StreamRecordingSession, TheFileBeginsWithTheScreenAtTheStart) {
+    testsupport::TempDir dir;
+    const auto file = dir / "start.mp4";
+    RecordingConfig config;
+    config.fps = 30;
+    StreamRecordingSession::Sources sources;
+    sources.screen = std::make_unique<ChangingScene>();
+    sources.systemAudio = std::make_unique<ToneSource>(2);
+    StreamRecordingSession session(std::move(sources), config, file, QSizeF(kSize), nullptr, {}, {});
+    session.start();
+    sleepFor(0.6);
+    session.stop();
+
+    platform::media::VideoReader video(file);
+    std::vector<QColor> colours;
+    std::vector<double> times;
+    while (const auto frame = video.next()) {
+        colours.push_back(frame->image.pixelColor(kSize.width() / 2, kSize.height() / 2));
+        times.push_back(frame->timeSeconds);
+    }
+    ASSERT_GE(colours.size(), 2u);
+    EXPECT_NEAR(times[0], 0, 1e-3);
+    EXPECT_GT(colours[0].red(), 200) << "the first frame is not the screen at the start";
+    EXPECT_LT(colours[0].blue(), 60);
+    EXPECT_GT(colours[1].blue(), 200);
+    EXPECT_LT(colours[1].red(), 60);
+
+    platform::media::AudioReader audio(file);
+    std::size_t samples = 0;
+    while (auto chunk = audio.next()) samples += chunk->samples.size() / 2;
+    EXPECT_NEAR(double(samples) / platform::media::AudioReader::kSampleRate, video.info().durationSeconds, 0.1);
+}
+
 TEST(StreamRecordingSession, CountsEveryTickAsWrittenOrDropped) {
     testsupport::TempDir dir;
     const auto file = dir / "stalls.mp4";
@@ -184,6 +260,35 @@ TEST(StreamRecordingSession, CountsEveryTickAsWrittenOrDropped) {
     EXPECT_GE(ticks, static_cast<std::int64_t>(std::floor(times.back() * 30)) - 3);
     EXPECT_LE(ticks, static_cast<std::int64_t>(std::ceil((stopped - started) * 30)) + 1);
     EXPECT_LE(statistics.framesWritten, statistics.framesGrabbed);
+}
+
+// What a finished recording held (the grabber, the sound streams, the frame
+// buffers) is gone once stop() returns, though its caller keeps the session;
+// the same after a stop that fails.
+TEST(StreamRecordingSession, AStoppedSessionKeepsNothingOfItsCapture) {
+    using glimra::recording::RecordingFramePool;
+    for (const bool framesArrive : {true, false}) {
+        SCOPED_TRACE(framesArrive ? "finished" : "failed");
+        testsupport::TempDir dir;
+        RecordingConfig config;
+        config.fps = 30;
+        std::weak_ptr<int> screen, sound;
+        StreamRecordingSession::Sources sources;
+        sources.screen = std::make_unique<WatchedScreen>(countingScreen(!framesArrive), screen);
+        sources.systemAudio = std::make_unique<WatchedSound>(2, sound);
+        StreamRecordingSession session(std::move(sources), config, dir / "kept.mp4", QSizeF(kSize), nullptr, {}, {});
+        session.start();
+        sleepFor(0.5);
+        if (framesArrive) {
+            EXPECT_GT(RecordingFramePool::buffersAlive(), 0u);
+            session.stop();
+        } else {
+            EXPECT_THROW(session.stop(), GlimraError);
+        }
+        EXPECT_EQ(RecordingFramePool::buffersAlive(), 0u);
+        EXPECT_TRUE(screen.expired()) << "the grabber outlived the stop";
+        EXPECT_TRUE(sound.expired()) << "the sound stream outlived the stop";
+    }
 }
 
 TEST(StreamRecordingSession, StopWithoutFramesFailsAndLeavesNoFile) {

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "Platform/Media/MP4Writer.hpp"
+#include "Platform/Media/VideoReader.hpp"
 #include "support/MediaTools.hpp"
 #include "support/TestEnvironment.hpp"
 
@@ -44,6 +45,22 @@ void writeClip(const std::filesystem::path& file, bool fragmented) {
             writer.writeAudio(tone.data(), kAudioChunk, double(sample) / 48000);
             sample += kAudioChunk;
         }
+    }
+    writer.finish();
+}
+
+// Video only, at the given frame times, in fragments as a recording writes them.
+void writeFragments(const std::filesystem::path& file, const std::vector<double>& times) {
+    MP4WriterSettings settings;
+    settings.size = QSize(160, 120);
+    settings.frameRate = kFps;
+    settings.preset = "superfast";
+    settings.fragmented = true;
+    MP4Writer writer(file, settings);
+    for (std::size_t i = 0; i < times.size(); ++i) {
+        QImage frame(settings.size, QImage::Format_RGBA8888_Premultiplied);
+        frame.fill(QColor::fromHsv(int(i) * 7 % 360, 200, 220));
+        writer.writeVideoFrame(frame, times[i]);
     }
     writer.finish();
 }
@@ -124,4 +141,62 @@ TEST(MP4Remuxer, AFileCutOffAnywhereKeepsEveryWholeFrameBeforeTheCut) {
     std::ofstream(dir / "header.mp4", std::ios::binary) << bytes.substr(0, 64);
     EXPECT_THROW(remuxToFaststartMP4(dir / "header.mp4", dir / "nothing.mp4"), NothingToRemuxError);
     EXPECT_FALSE(std::filesystem::exists(dir / "nothing.mp4"));
+}
+
+// A busy machine grabs in uneven steps (a slow first grab, frames seconds
+// apart); a writer killed anywhere in such a file leaves frames that are
+// decoded before the frames shown ahead of them. Wherever the cut falls, the
+// plain file shows every whole frame it kept, for as long as the length the
+// rescue reports (which counts up to the start of the last frame shown).
+TEST(MP4Remuxer, AFileCutOffAnywhereShowsEveryFrameItKeptForItsLength) {
+    struct Cadence {
+        const char* name;
+        double firstStep; // after frame 0
+        double step;      // then, alternating with `otherStep`
+        double otherStep;
+    };
+    const Cadence cadences[] = {
+        {"steady", 1 / kFps, 1 / kFps, 1 / kFps},
+        {"slow first grab", 0.25, 1 / kFps, 1 / kFps},
+        {"busy machine", 0.2, 0.12, 0.18},
+    };
+    for (const Cadence& cadence : cadences) {
+        SCOPED_TRACE(cadence.name);
+        testsupport::TempDir dir;
+        std::vector<double> times{0, cadence.firstStep};
+        while (times.size() < 60) times.push_back(times.back() + (times.size() % 2 ? cadence.step : cadence.otherStep));
+        writeFragments(dir / "fragments.mp4", times);
+        std::ifstream in(dir / "fragments.mp4", std::ios::binary);
+        const std::string bytes(std::istreambuf_iterator<char>(in), {});
+        for (int part = 8; part < 40; ++part) {
+            const std::size_t size = bytes.size() * std::size_t(part) / 40;
+            SCOPED_TRACE(size);
+            std::ofstream(dir / "cut.mp4", std::ios::binary | std::ios::trunc) << bytes.substr(0, size);
+            RemuxedMP4 made;
+            try {
+                made = remuxToFaststartMP4(dir / "cut.mp4", dir / "made.mp4");
+            } catch (const NothingToRemuxError&) {
+                continue; // cut before the first fragment closed
+            }
+            platform::media::VideoReader reader(dir / "made.mp4");
+            reader.setMaximumSize(QSize(32, 24));
+            std::vector<double> shown;
+            while (const auto frame = reader.next()) shown.push_back(frame->timeSeconds);
+            ASSERT_EQ(std::int64_t(shown.size()), made.videoFrames) << "a kept frame is never shown";
+            for (const double at : shown)
+                EXPECT_TRUE(std::any_of(times.begin(), times.end(),
+                                        [&](double t) { return std::abs(t - (at - shown.front())) < 0.002; }))
+                    << at << " is no frame's time";
+            EXPECT_NEAR(shown.back() - shown.front(), made.durationSeconds, 0.002);
+            // The file lasts to the end of its last frame: at least the
+            // reported length, and no longer than the widest gap between
+            // frames beyond it.
+            double widestGap = 0;
+            for (std::size_t i = 1; i < shown.size(); ++i) widestGap = std::max(widestGap, shown[i] - shown[i - 1]);
+            const double fileLength = std::stod(probe(dir / "made.mp4", "v", "stream=duration"));
+            EXPECT_GE(fileLength, made.durationSeconds - 0.002);
+            EXPECT_LE(fileLength, made.durationSeconds + widestGap + 0.002);
+            EXPECT_EQ(testsupport::decodeErrors(dir / "made.mp4"), "");
+        }
+    }
 }
