@@ -67,10 +67,9 @@ GlimraStudioViewModel::GlimraStudioViewModel(GlimraServices services, GlimraUIPo
         const std::string path = services_.preferencesStore.fileURL().string();
         setActionBanner(OptionalBanner(ActionFeedbackBanner(
             "preferences", false, false, vesk::veskText("Settings could not be read", "Ayarlar okunamadı", language_),
-            vesk::veskText("The defaults are in use and changes are not saved. The file was left as it is: ",
-                           "Varsayılan ayarlar kullanılıyor ve değişiklikler kaydedilmiyor. Dosya olduğu gibi "
-                           "bırakıldı: ",
-                           language_) +
+            vesk::veskText(
+                "Defaults in use, changes not saved; the file is untouched: ",
+                "Varsayılanlar kullanılıyor, değişiklikler kaydedilmiyor; dosyaya dokunulmadı: ", language_) +
                 path,
             std::nullopt, {}, ports_.clock.wallNow())));
     }

@@ -130,10 +130,9 @@ Scene stripScene(VeskLanguage language, bool running, bool success) {
 Scene unreadableSettingsScene(VeskLanguage language) {
     const auto t = [language](const char* en, const char* tr) { return gallery::text(language, en, tr).toStdString(); };
     const std::string headline = t("Settings could not be read", "Ayarlar okunamadı");
-    const std::string detail =
-        t("The defaults are in use and changes are not saved. The file was left as it is: ",
-          "Varsayılan ayarlar kullanılıyor ve değişiklikler kaydedilmiyor. Dosya olduğu gibi bırakıldı: ") +
-        "/home/deniz/.config/Glimra/preferences.json";
+    const std::string detail = t("Defaults in use, changes not saved; the file is untouched: ",
+                                 "Varsayılanlar kullanılıyor, değişiklikler kaydedilmiyor; dosyaya dokunulmadı: ") +
+                               "/home/deniz/.config/Glimra/preferences.json";
     const ActionFeedbackBanner banner("preferences", false, false, headline, detail, std::nullopt, {},
                                       std::chrono::system_clock::now());
     return Scene{std::make_unique<ActionFeedbackStrip>(banner, [] {}),
