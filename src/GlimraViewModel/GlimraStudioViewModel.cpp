@@ -62,6 +62,17 @@ VideoEditConfig GlimraStudioViewModel::initialVideoEditConfig() {
 GlimraStudioViewModel::GlimraStudioViewModel(GlimraServices services, GlimraUIPorts ports, QObject* parent)
     : QObject(parent), services_(std::move(services)), ports_(std::move(ports)) {
     preferences_ = services_.preferencesStore.load();
+    // The store logged it; the studio says it once, until the banner is dismissed or replaced.
+    if (services_.preferencesStore.unreadableReason()) {
+        const std::string path = services_.preferencesStore.fileURL().string();
+        setActionBanner(OptionalBanner(ActionFeedbackBanner(
+            "preferences", false, false, vesk::veskText("Settings could not be read", "Ayarlar okunamadı", language_),
+            vesk::veskText(
+                "Defaults in use, changes not saved; the file is untouched: ",
+                "Varsayılanlar kullanılıyor, değişiklikler kaydedilmiyor; dosyaya dokunulmadı: ", language_) +
+                path,
+            std::nullopt, {}, ports_.clock.wallNow())));
+    }
 
     if (const auto format = platform::enumFromRawValue<VeskImageOutputFormat>(preferences_.defaultExportFormat))
         selectedExportFormat_ = *format;

@@ -126,12 +126,27 @@ Scene stripScene(VeskLanguage language, bool running, bool success) {
         std::make_unique<ActionFeedbackStrip>(banner, [] {}), {QString::fromStdString(headline)}, QSize(720, 0)};
 }
 
-const gallery::Registration strip("ActionFeedbackStrip",
-                                  {
-                                      {"running", [](VeskLanguage l) { return stripScene(l, true, false); }},
-                                      {"success", [](VeskLanguage l) { return stripScene(l, false, true); }},
-                                      {"warning", [](VeskLanguage l) { return stripScene(l, false, false); }},
-                                  });
+// What the studio says once when the settings file cannot be read.
+Scene unreadableSettingsScene(VeskLanguage language) {
+    const auto t = [language](const char* en, const char* tr) { return gallery::text(language, en, tr).toStdString(); };
+    const std::string headline = t("Settings could not be read", "Ayarlar okunamadı");
+    const std::string detail = t("Defaults in use, changes not saved; the file is untouched: ",
+                                 "Varsayılanlar kullanılıyor, değişiklikler kaydedilmiyor; dosyaya dokunulmadı: ") +
+                               "/home/deniz/.config/Glimra/preferences.json";
+    const ActionFeedbackBanner banner("preferences", false, false, headline, detail, std::nullopt, {},
+                                      std::chrono::system_clock::now());
+    return Scene{std::make_unique<ActionFeedbackStrip>(banner, [] {}),
+                 {QString::fromStdString(headline), QString::fromStdString(detail)},
+                 QSize(720, 0)};
+}
+
+const gallery::Registration
+    strip("ActionFeedbackStrip", {
+                                     {"running", [](VeskLanguage l) { return stripScene(l, true, false); }},
+                                     {"success", [](VeskLanguage l) { return stripScene(l, false, true); }},
+                                     {"warning", [](VeskLanguage l) { return stripScene(l, false, false); }},
+                                     {"settings-unreadable", [](VeskLanguage l) { return unreadableSettingsScene(l); }},
+                                 });
 
 const gallery::Registration
     historyGallery("HistoryGalleryView",

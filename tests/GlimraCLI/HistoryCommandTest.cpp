@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <set>
 
 #include <gtest/gtest.h>
 
@@ -140,6 +141,50 @@ TEST(HistoryCommand, AnEmptyOrUnreadableIndexListsNothing) {
     EXPECT_EQ(text.out, "");
     EXPECT_EQ(text.exitCode, 0);
     EXPECT_EQ(history.run({"history", "--json"}).out, empty);
+}
+
+// The index deleted by hand, or holding an entry this version cannot read:
+// the command still lists every capture of the store's naming, and an index
+// with a skipped entry is kept aside before it is replaced.
+TEST(HistoryCommand, AMissingIndexOrABadEntryStillListsEveryCapture) {
+    const std::string shot = "Glimra-20260131-091500-ABCDEF.png";
+    const std::string clip = "VeskRec-20260130-080000-123456.mp4";
+    struct LossCase {
+        const char* name;
+        bool index; // an index whose second entry does not decode
+    };
+    for (const LossCase c : {LossCase{"index missing", false}, LossCase{"one bad entry", true}}) {
+        HistoryFolder history;
+        std::string damaged;
+        if (c.index) {
+            history.write(
+                {{"0f4a8c2e-1b3d-4e5f-8a9b-0c1d2e3f4a5b", "2026-01-31T09:15:00Z", "Area", "image", shot, 8, 6, 5},
+                 {"9A8B7C6D-5E4F-4A3B-8C2D-1E0F9A8B7C6D", "2026-01-30T08:00:00Z", "Clip", "hologram", clip, 8, 6, 5}});
+            std::ifstream in(history.folder() / "history.json");
+            damaged.assign(std::istreambuf_iterator<char>(in), {});
+        } else {
+            std::ofstream(history.folder() / shot) << "media";
+            std::ofstream(history.folder() / clip) << "media";
+        }
+
+        const auto run = history.run({"history", "--json"});
+        EXPECT_EQ(run.exitCode, 0) << c.name;
+        const auto listed = platform::json::parse(run.out);
+        EXPECT_EQ(listed["count"], 2) << c.name << ": " << run.out;
+        std::set<std::string> paths;
+        for (const auto& entry : listed["entries"]) paths.insert(entry["path"].get<std::string>());
+        EXPECT_EQ(paths,
+                  (std::set<std::string>{(history.folder() / shot).string(), (history.folder() / clip).string()}))
+            << c.name;
+        if (c.index) {
+            std::ifstream in(history.folder() / "history.json.corrupt");
+            EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), damaged) << c.name;
+            EXPECT_EQ(listed["entries"][0]["title"], "Area") << c.name;
+        }
+        // What was rebuilt is the index the next reader sees.
+        EXPECT_TRUE(fs::exists(history.folder() / "history.json")) << c.name;
+        EXPECT_EQ(lineCount(history.run({"history"}).out), 2u) << c.name;
+    }
 }
 
 TEST(HistoryCommand, TitlesCannotDriveTheTerminal) {

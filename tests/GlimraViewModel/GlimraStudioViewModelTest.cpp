@@ -73,6 +73,26 @@ TEST_F(StudioConstructionTest, AKnownExportFormatIsSelectedAndSavedBack) {
     EXPECT_DOUBLE_EQ(engines.preferencesStore.load().defaultExportQuality, 0.7);
 }
 
+// Settings that cannot be read (here a folder in the file's place, which
+// root cannot read either) are said once in the studio and never written over.
+TEST_F(StudioConstructionTest, SettingsThatCannotBeReadAreSaidOnceAndLeftAsTheyAre) {
+    const std::filesystem::path file = engines.preferencesStore.fileURL();
+    std::filesystem::create_directories(file / "kept");
+    auto& vm = makeViewModel();
+    EXPECT_EQ(vm.preferences(), GlimraPreferences::defaults());
+    ASSERT_TRUE(vm.actionBanner());
+    EXPECT_EQ(vm.actionBanner()->headline(), "Settings could not be read");
+    EXPECT_FALSE(vm.actionBanner()->isSuccess());
+    EXPECT_NE(vm.actionBanner()->detail().value_or("").find(file.string()), std::string::npos);
+
+    GlimraPreferences changed = vm.preferences();
+    changed.playCaptureSound = false;
+    vm.setPreferences(changed);
+    vm.savePreferences();
+    EXPECT_TRUE(std::filesystem::is_directory(file / "kept"));
+    EXPECT_FALSE(std::filesystem::exists(file.string() + ".corrupt"));
+}
+
 TEST_F(StudioConstructionTest, LogsTheLaunchAndLoadsTheHistory) {
     engines.historyStore.saveImage(picture(), "Earlier");
     auto& vm = makeViewModel();

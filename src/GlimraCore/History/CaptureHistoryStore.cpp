@@ -174,7 +174,15 @@ CaptureHistoryStore::IndexRead CaptureHistoryStore::readEntriesUnlocked() {
     IndexRead read;
     using Status = platform::AtomicFile::BoundedRead::Status;
     const auto file = platform::AtomicFile::readAtMost(metadataURL_, kMaxIndexBytes);
-    if (file.status == Status::missing) return read;
+    if (file.status == Status::missing) {
+        // An index deleted while the media stay: the files say what was there.
+        read.entries = rebuildFromMediaUnlocked({});
+        if (read.entries.empty()) return read;
+        read.rewrite = true;
+        logHistory("The history index " + metadataURL_.string() + " was missing; rebuilt " +
+                   std::to_string(read.entries.size()) + " entries from the files");
+        return read;
+    }
     std::optional<platform::JSON> document;
     std::string problem;
     if (file.status == Status::read) {
@@ -204,22 +212,37 @@ CaptureHistoryStore::IndexRead CaptureHistoryStore::readEntriesUnlocked() {
         return read;
     }
 
+    std::vector<CaptureHistoryEntry> decoded;
     std::size_t skipped = 0;
     for (const auto& element : *document) {
-        auto entry = decodeEntry(element);
-        if (!entry) {
+        if (auto entry = decodeEntry(element))
+            decoded.push_back(std::move(*entry));
+        else
             ++skipped;
-            continue;
+    }
+    if (skipped > 0) {
+        // The next write would drop what this version cannot read: the index
+        // goes aside first, and the files of the skipped entries stay listed.
+        if (const auto aside = platform::AtomicFile::keepAside(metadataURL_)) {
+            read.entries = rebuildFromMediaUnlocked(decoded);
+            read.rewrite = true;
+            logHistory("Kept the history index with " + std::to_string(skipped) + " unusable entries aside as " +
+                       aside->filename().string() + " and rebuilt " + std::to_string(read.entries.size()) +
+                       " entries from the files");
+            return read;
         }
+        read.blocked = true;
+        logHistory("The history index " + metadataURL_.string() + " has " + std::to_string(skipped) +
+                   " unusable entries and could not be kept aside; it is left as it is");
+    }
+    for (auto& entry : decoded) {
         std::error_code error;
-        if (!fs::exists(baseDirectory_ / entry->fileName(), error)) {
+        if (!fs::exists(baseDirectory_ / entry.fileName(), error)) {
             read.rewrite = true;
             continue;
         }
-        read.entries.push_back(std::move(*entry));
+        read.entries.push_back(std::move(entry));
     }
-    if (skipped > 0)
-        logHistory("Skipped " + std::to_string(skipped) + " unusable entries of " + metadataURL_.string());
     return read;
 }
 

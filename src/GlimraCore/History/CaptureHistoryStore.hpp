@@ -8,9 +8,10 @@
 //
 // Nothing is lost to a crash or a damaged index: loads and "clear all" sweep
 // the folder of files of the store's own naming that a killed save left
-// behind, and an index that can't be read is kept aside and rebuilt from the
-// media files, with what it still says about them. Files of any other name
-// are never touched. The folder is private (0700) and so are the files in it
+// behind, and an index that can't be read, or holds entries that don't
+// decode, is kept aside and rebuilt from the media files, with what it still
+// says about them. A missing index is rebuilt from the media files too. Files
+// of any other name are never touched. The folder is private (0700) and so are the files in it
 // (0600). A save is reported only once its entry is in the index.
 
 #include <cstdint>
@@ -61,9 +62,10 @@ public:
     // A fresh name for a recording about to start; creates the folder but no file.
     std::filesystem::path makeNewRecordingURL();
 
-    // Newest first. Never fails: a missing index reads as empty; an unreadable
-    // one is kept aside ("history.json.corrupt", numbered) and the entries are
-    // rebuilt from the media files in the folder.
+    // Newest first. Never fails: a missing index is rebuilt from the media
+    // files in the folder (empty, and not written, when there are none); an
+    // unreadable one, or one with entries that don't decode, is kept aside
+    // ("history.json.corrupt", numbered) and rebuilt the same way.
     std::vector<CaptureHistoryEntry> loadEntries();
 
     // Writes the screenshot as PNG under a new name and records it. Throws

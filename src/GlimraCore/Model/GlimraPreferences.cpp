@@ -1,5 +1,7 @@
 #include "GlimraCore/Model/GlimraPreferences.hpp"
 
+#include <algorithm>
+#include <iterator>
 #include <limits>
 #include <utility>
 
@@ -105,36 +107,88 @@ void to_json(platform::JSON& out, const GlimraPreferences& p) {
     if (p.lastCapturedDisplayID) out["lastCapturedDisplayID"] = *p.lastCapturedDisplayID;
 }
 
-void from_json(const platform::JSON& in, GlimraPreferences& p) {
+namespace {
+
+constexpr std::string_view kKeys[] = {
+    "launchBehavior",
+    "lastUsedCaptureTool",
+    "captureOutputAction",
+    "downloadDirectoryPath",
+    "autoCopyScreenshots",
+    "autoCopyAfterEdit",
+    "autoCopyRecordings",
+    "postCaptureBehavior",
+    "clipboardImageMode",
+    "quickHUDCorner",
+    "quickOverlayAutoDismissSeconds",
+    "playCaptureSound",
+    "includeCursorInScreenshots",
+    "defaultDelaySeconds",
+    "defaultExportFormat",
+    "defaultExportQuality",
+    "lastCapturedRegionX",
+    "lastCapturedRegionY",
+    "lastCapturedRegionW",
+    "lastCapturedRegionH",
+    "lastCapturedDisplayID",
+};
+
+// Decodes the record; with `undecoded` a failing key is listed there and its
+// field keeps the default, without it the first failure throws.
+GlimraPreferences decode(const JSON& in, std::vector<std::string>* undecoded) {
     using glimra::coding::readIfPresent;
     glimra::coding::requireObject(in, "preferences");
     GlimraPreferences result;
+    const auto read = [&](std::string_view key, auto&& decodeField) {
+        try {
+            decodeField();
+        } catch (const platform::JSONError&) {
+            if (!undecoded) throw;
+            undecoded->emplace_back(key);
+        }
+    };
+    const auto field = [&](std::string_view key, auto& target) { read(key, [&] { readIfPresent(in, key, target); }); };
     // Read in a fixed order so the first failing key is the one reported.
-    readIfPresent(in, "launchBehavior", result.launchBehavior);
-    readIfPresent(in, "lastUsedCaptureTool", result.lastUsedCaptureTool);
-    const auto storedAutoCopy = json::optional<bool>(in, "autoCopyScreenshots");
-    const auto storedAction = json::optional<CaptureOutputAction>(in, "captureOutputAction");
+    field("launchBehavior", result.launchBehavior);
+    field("lastUsedCaptureTool", result.lastUsedCaptureTool);
+    std::optional<bool> storedAutoCopy;
+    std::optional<CaptureOutputAction> storedAction;
+    read("autoCopyScreenshots", [&] { storedAutoCopy = json::optional<bool>(in, "autoCopyScreenshots"); });
+    read("captureOutputAction", [&] { storedAction = json::optional<CaptureOutputAction>(in, "captureOutputAction"); });
     // Files from before the output action existed only know the copy switch.
     if (storedAction) result.captureOutputAction = *storedAction;
     else if (storedAutoCopy == false) result.captureOutputAction = CaptureOutputAction::downloadToFolder;
     else result.captureOutputAction = CaptureOutputAction::copyToClipboard;
     result.autoCopyScreenshots = glimra::copiesToClipboard(result.captureOutputAction);
-    readIfPresent(in, "downloadDirectoryPath", result.downloadDirectoryPath);
-    readIfPresent(in, "autoCopyAfterEdit", result.autoCopyAfterEdit);
-    readIfPresent(in, "autoCopyRecordings", result.autoCopyRecordings);
-    readIfPresent(in, "postCaptureBehavior", result.postCaptureBehavior);
-    readIfPresent(in, "clipboardImageMode", result.clipboardImageMode);
-    readIfPresent(in, "quickHUDCorner", result.quickHUDCorner);
-    readIfPresent(in, "quickOverlayAutoDismissSeconds", result.quickOverlayAutoDismissSeconds);
-    readIfPresent(in, "playCaptureSound", result.playCaptureSound);
-    readIfPresent(in, "includeCursorInScreenshots", result.includeCursorInScreenshots);
-    readIfPresent(in, "defaultDelaySeconds", result.defaultDelaySeconds);
-    readIfPresent(in, "defaultExportFormat", result.defaultExportFormat);
-    readIfPresent(in, "defaultExportQuality", result.defaultExportQuality);
-    readIfPresent(in, "lastCapturedRegionX", result.lastCapturedRegionX);
-    readIfPresent(in, "lastCapturedRegionY", result.lastCapturedRegionY);
-    readIfPresent(in, "lastCapturedRegionW", result.lastCapturedRegionW);
-    readIfPresent(in, "lastCapturedRegionH", result.lastCapturedRegionH);
-    result.lastCapturedDisplayID = readDisplayID(in, "lastCapturedDisplayID");
-    p = std::move(result);
+    field("downloadDirectoryPath", result.downloadDirectoryPath);
+    field("autoCopyAfterEdit", result.autoCopyAfterEdit);
+    field("autoCopyRecordings", result.autoCopyRecordings);
+    field("postCaptureBehavior", result.postCaptureBehavior);
+    field("clipboardImageMode", result.clipboardImageMode);
+    field("quickHUDCorner", result.quickHUDCorner);
+    field("quickOverlayAutoDismissSeconds", result.quickOverlayAutoDismissSeconds);
+    field("playCaptureSound", result.playCaptureSound);
+    field("includeCursorInScreenshots", result.includeCursorInScreenshots);
+    field("defaultDelaySeconds", result.defaultDelaySeconds);
+    field("defaultExportFormat", result.defaultExportFormat);
+    field("defaultExportQuality", result.defaultExportQuality);
+    field("lastCapturedRegionX", result.lastCapturedRegionX);
+    field("lastCapturedRegionY", result.lastCapturedRegionY);
+    field("lastCapturedRegionW", result.lastCapturedRegionW);
+    field("lastCapturedRegionH", result.lastCapturedRegionH);
+    read("lastCapturedDisplayID", [&] { result.lastCapturedDisplayID = readDisplayID(in, "lastCapturedDisplayID"); });
+    return result;
+}
+
+} // namespace
+
+void from_json(const platform::JSON& in, GlimraPreferences& p) { p = decode(in, nullptr); }
+
+TolerantPreferencesRead readPreferencesTolerantly(const platform::JSON& in) {
+    TolerantPreferencesRead read;
+    read.preferences = decode(in, &read.undecodedKeys);
+    for (const auto& item : in.items())
+        if (std::find(std::begin(kKeys), std::end(kKeys), item.key()) == std::end(kKeys))
+            read.unknownKeys.push_back(item.key());
+    return read;
 }

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "GlimraCore/Model/CaptureSettings.hpp"
 #include "GlimraCore/Model/Geometry.hpp"
@@ -78,3 +79,14 @@ void to_json(platform::JSON& json, const GlimraPreferences& preferences);
 // Missing keys and nulls take the defaults; a wrong type or an unknown
 // enumeration value throws platform::JSONError. Nothing is clamped.
 void from_json(const platform::JSON& json, GlimraPreferences& preferences);
+
+// A file read one key at a time: a value that does not decode (a wrong type,
+// an enumeration value of a later version) leaves only its own field at the
+// default, as a missing key would.
+struct TolerantPreferencesRead {
+    GlimraPreferences preferences;
+    std::vector<std::string> undecodedKeys; // known keys whose values were not taken
+    std::vector<std::string> unknownKeys;   // keys the record does not have
+};
+// Throws platform::JSONError only when `json` is not an object.
+TolerantPreferencesRead readPreferencesTolerantly(const platform::JSON& json);

@@ -7,6 +7,7 @@
 
 #include <xcb/xcb.h>
 
+#include "Platform/JSON.hpp"
 #include "RunningGlimra.hpp"
 
 namespace {
@@ -207,4 +208,36 @@ TEST(GlimraAppX11, TheLastCopyOutlivesTheApplication) {
     std::ofstream(text) << "done";
     EXPECT_EQ(testsupport::runTool("xclip", {"-i", "-selection", "clipboard", "-l", "1", text.string()}).exitCode, 0);
     EXPECT_EQ(testsupport::runTool("xclip", {"-o", "-selection", "clipboard"}).out, "done");
+}
+
+// A history whose index was deleted while its pictures stayed, and settings
+// holding a value of a later version: the application starts with the
+// user's settings, lists the pictures, and keeps them listed after the next
+// capture; the value it cannot read is still in the file afterwards.
+TEST(GlimraAppX11, AMissingIndexAndAnUnknownSettingLoseNothingAtStart) {
+    testsupport::TempDir home;
+    const std::filesystem::path folder = home / "data/Glimra/History";
+    std::filesystem::create_directories(folder);
+    QImage picture(40, 30, QImage::Format_RGB32);
+    picture.fill(Qt::darkCyan);
+    for (const char* name : {"Glimra-20260130-080000-ABCDEF.png", "Glimra-20260131-091500-123456.png"})
+        ASSERT_TRUE(picture.save(QString::fromStdString((folder / name).string()), "PNG"));
+    const auto indexed = [&folder] {
+        std::ifstream in(folder / "history.json");
+        const auto index = platform::json::tryParse(std::string(std::istreambuf_iterator<char>(in), {}));
+        return index && index->is_array() ? index->size() : 0u;
+    };
+
+    Glimra app(home, R"({"launchBehavior":"openStudioPanel","playCaptureSound":false,)"
+                     R"("postCaptureBehavior":"someModeOfALaterVersion"})");
+    ASSERT_TRUE(app.waitUntilReady()) << "the studio did not open: the launch setting was lost";
+    EXPECT_TRUE(waitFor([&] { return indexed() == 2; })) << "the pictures were not listed";
+
+    xdotool({"key", "ctrl+alt+1"});
+    EXPECT_TRUE(waitFor([&] { return indexed() == 3; })) << "the capture did not join the pictures";
+    EXPECT_EQ(app.terminate(), 0);
+    std::ifstream in(home / "config/Glimra/preferences.json");
+    const std::string preferences(std::istreambuf_iterator<char>(in), {});
+    EXPECT_NE(preferences.find("someModeOfALaterVersion"), std::string::npos) << preferences;
+    EXPECT_NE(preferences.find("openStudioPanel"), std::string::npos) << preferences;
 }

@@ -287,6 +287,69 @@ TEST_F(CaptureHistoryStoreTest, ADamagedIndexIsKeptAsideAndRebuiltFromTheFiles) 
     EXPECT_EQ(readFile(temp / "garbage" / "history.json.corrupt.1"), "second damage");
 }
 
+// An index deleted by hand, or holding an entry this version cannot read,
+// while the media stay: every file stays listed, also after the next capture,
+// and an index with a skipped entry is kept aside before it is replaced.
+TEST_F(CaptureHistoryStoreTest, AMissingIndexOrAnEntryThatDoesNotDecodeForgetsNoCapture) {
+    struct LossCase {
+        const char* name;
+        std::function<void(const fs::path&)> damage;
+        bool keptAside;
+    };
+    const LossCase cases[] = {
+        {"index missing", [](const fs::path& index) { fs::remove(index); }, false},
+        {"one bad entry",
+         [](const fs::path& index) {
+             platform::JSON document = platform::json::parse(readFile(index));
+             document[1]["kind"] = "hologram";
+             writeFile(index, platform::json::write(document, platform::json::Style::pretty));
+         },
+         true},
+    };
+    for (const auto& c : cases) {
+        const fs::path caseFolder = temp / c.name;
+        CaptureHistoryStore store(caseFolder);
+        const auto first = store.saveImage(solidImage(30, 20), "first");
+        const auto second = store.saveImage(solidImage(12, 40), "second");
+        writeFile(temp / "clip.mp4", "a recording");
+        const auto third = store.saveVideo(temp / "clip.mp4", "third", 3.0, QSizeF(640, 480));
+        c.damage(store.metadataURL());
+        const std::string damaged = c.keptAside ? readFile(store.metadataURL()) : "";
+
+        auto names = [](const std::vector<CaptureHistoryEntry>& entries) {
+            std::set<std::string> result;
+            for (const auto& entry : entries) result.insert(entry.fileName());
+            return result;
+        };
+        const std::set<std::string> media{first.fileName(), second.fileName(), third.fileName()};
+        EXPECT_EQ(names(store.loadEntries()), media) << c.name;
+        EXPECT_EQ(fs::exists(caseFolder / "history.json.corrupt"), c.keptAside) << c.name;
+        if (c.keptAside) {
+            EXPECT_EQ(readFile(caseFolder / "history.json.corrupt"), damaged) << c.name;
+            // The entries that still decode keep their titles; the other is known by its file.
+            std::map<std::string, std::string> titleOf;
+            for (const auto& entry : CaptureHistoryStore(caseFolder).loadEntries())
+                titleOf[entry.fileName()] = entry.title();
+            EXPECT_EQ(titleOf, (std::map<std::string, std::string>{{first.fileName(), "first"},
+                                                                   {second.fileName(), second.fileName()},
+                                                                   {third.fileName(), "third"}}))
+                << c.name;
+        }
+
+        const auto fourth = store.saveImage(solidImage(4, 4), "fourth");
+        std::set<std::string> all = media;
+        all.insert(fourth.fileName());
+        EXPECT_EQ(names(CaptureHistoryStore(caseFolder).loadEntries()), all) << c.name;
+    }
+
+    // A folder without media of the store's naming reads as empty and gets no index.
+    const fs::path empty = temp / "empty";
+    fs::create_directories(empty);
+    writeFile(empty / "notes.txt", "mine");
+    EXPECT_TRUE(CaptureHistoryStore(empty).loadEntries().empty());
+    EXPECT_FALSE(fs::exists(empty / "history.json"));
+}
+
 // A save killed at each of its steps (a helper process that dies there), then
 // load and clear: every complete entry stays, and nothing the dead save left
 // survives once it is older than a minute. Younger leftovers may belong to a

@@ -9,6 +9,14 @@
 #include <thread>
 #include <vector>
 
+#include <grp.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include "GlimraCore/Model/GlimraPreferencesStore.hpp"
@@ -42,27 +50,63 @@ TEST(GlimraPreferencesStore, LoadsFilesAsTheyWereWritten) {
         {"unknown keys", R"({"futureSetting": [1, 2], "playCaptureSound": false})",
          [](auto& p) { p.playCaptureSound = false; }, false},
         {"copy switch off", R"({"autoCopyScreenshots": false})",
-         [](auto& p) { p.captureOutputAction = CaptureOutputAction::downloadToFolder; p.autoCopyScreenshots = false; }, false},
+         [](auto& p) {
+             p.captureOutputAction = CaptureOutputAction::downloadToFolder;
+             p.autoCopyScreenshots = false;
+         },
+         false},
         {"copy switch on", R"({"autoCopyScreenshots": true})", noChange, false},
         {"copy switch null", R"({"autoCopyScreenshots": null})", noChange, false},
         {"action wins over switch", R"({"captureOutputAction": "copyAndDownload", "autoCopyScreenshots": false})",
-         [](auto& p) { p.captureOutputAction = CaptureOutputAction::copyAndDownload; p.autoCopyScreenshots = true; }, false},
+         [](auto& p) {
+             p.captureOutputAction = CaptureOutputAction::copyAndDownload;
+             p.autoCopyScreenshots = true;
+         },
+         false},
         {"switch follows saving action", R"({"captureOutputAction": "downloadToFolder", "autoCopyScreenshots": true})",
-         [](auto& p) { p.captureOutputAction = CaptureOutputAction::downloadToFolder; p.autoCopyScreenshots = false; }, false},
-        {"no clamping on read", R"({"defaultDelaySeconds": 0, "quickOverlayAutoDismissSeconds": 45, "defaultExportQuality": 0.1})",
-         [](auto& p) { p.defaultDelaySeconds = 0; p.quickOverlayAutoDismissSeconds = 45; p.defaultExportQuality = 0.1; }, false},
-        {"integral double for an integer", R"({"defaultDelaySeconds": 7.0})", [](auto& p) { p.defaultDelaySeconds = 7; }, false},
-        {"nulls take defaults", R"({"quickHUDCorner": null, "downloadDirectoryPath": null, "defaultExportFormat": null})", noChange, false},
-        {"optional fields", R"({"downloadDirectoryPath": "~/Shots", "lastCapturedRegionX": 10, "lastCapturedDisplayID": 4294967295})",
-         [](auto& p) { p.downloadDirectoryPath = "~/Shots"; p.lastCapturedRegionX = 10; p.lastCapturedDisplayID = 4294967295u; }, false},
-        {"unknown enum value", R"({"launchBehavior": "sometimes", "playCaptureSound": false})", noChange, true},
-        {"enum in another case", R"({"quickHUDCorner": "TopLeft"})", noChange, true},
-        {"fractional delay", R"({"defaultDelaySeconds": 2.5})", noChange, true},
-        {"string for a number", R"({"defaultExportQuality": "0.8"})", noChange, true},
-        {"number for a bool", R"({"playCaptureSound": 1})", noChange, true},
-        {"bool for a number", R"({"quickOverlayAutoDismissSeconds": true})", noChange, true},
-        {"negative display", R"({"lastCapturedDisplayID": -1})", noChange, true},
-        {"display above 32 bits", R"({"lastCapturedDisplayID": 4294967296})", noChange, true},
+         [](auto& p) {
+             p.captureOutputAction = CaptureOutputAction::downloadToFolder;
+             p.autoCopyScreenshots = false;
+         },
+         false},
+        {"no clamping on read",
+         R"({"defaultDelaySeconds": 0, "quickOverlayAutoDismissSeconds": 45, "defaultExportQuality": 0.1})",
+         [](auto& p) {
+             p.defaultDelaySeconds = 0;
+             p.quickOverlayAutoDismissSeconds = 45;
+             p.defaultExportQuality = 0.1;
+         },
+         false},
+        {"integral double for an integer", R"({"defaultDelaySeconds": 7.0})",
+         [](auto& p) { p.defaultDelaySeconds = 7; }, false},
+        {"nulls take defaults",
+         R"({"quickHUDCorner": null, "downloadDirectoryPath": null, "defaultExportFormat": null})", noChange, false},
+        {"optional fields",
+         R"({"downloadDirectoryPath": "~/Shots", "lastCapturedRegionX": 10, "lastCapturedDisplayID": 4294967295})",
+         [](auto& p) {
+             p.downloadDirectoryPath = "~/Shots";
+             p.lastCapturedRegionX = 10;
+             p.lastCapturedDisplayID = 4294967295u;
+         },
+         false},
+        // A value that does not decode costs its own field only.
+        {"unknown enum value", R"({"launchBehavior": "sometimes", "playCaptureSound": false})",
+         [](auto& p) { p.playCaptureSound = false; }, false},
+        {"enum in another case", R"({"quickHUDCorner": "TopLeft", "defaultDelaySeconds": 9})",
+         [](auto& p) { p.defaultDelaySeconds = 9; }, false},
+        {"fractional delay", R"({"defaultDelaySeconds": 2.5})", noChange, false},
+        {"string for a number", R"({"defaultExportQuality": "0.8"})", noChange, false},
+        {"number for a bool", R"({"playCaptureSound": 1})", noChange, false},
+        {"bool for a number", R"({"quickOverlayAutoDismissSeconds": true})", noChange, false},
+        {"negative display", R"({"lastCapturedDisplayID": -1, "lastCapturedRegionX": 3})",
+         [](auto& p) { p.lastCapturedRegionX = 3; }, false},
+        {"display above 32 bits", R"({"lastCapturedDisplayID": 4294967296})", noChange, false},
+        {"unknown output action beside the copy switch", R"({"captureOutputAction": 7, "autoCopyScreenshots": false})",
+         [](auto& p) {
+             p.captureOutputAction = CaptureOutputAction::downloadToFolder;
+             p.autoCopyScreenshots = false;
+         },
+         false},
         {"not an object", "[]", noChange, true},
         {"not JSON", "{\"launchBehavior\": ", noChange, true},
         {"empty file", "", noChange, true},
@@ -88,11 +132,148 @@ TEST(GlimraPreferencesStore, LoadsFilesAsTheyWereWritten) {
     }
 }
 
+// Runs `body` in a child process, as uid 65534 when we are root (root reads
+// any file), after handing it `tree`; answers its exit status, or nothing
+// when it had not ended after ten seconds (it is then killed).
+std::optional<int> exitStatusOfChildAsAnotherUser(const fs::path& tree, const std::function<int()>& body) {
+    const bool root = ::geteuid() == 0;
+    if (root) {
+        EXPECT_EQ(::lchown(tree.c_str(), 65534, 65534), 0);
+        for (const auto& entry : fs::recursive_directory_iterator(tree))
+            EXPECT_EQ(::lchown(entry.path().c_str(), 65534, 65534), 0) << entry.path();
+    }
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (root && (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(100);
+        ::_exit(body());
+    }
+    const int pidfd = static_cast<int>(::syscall(SYS_pidfd_open, child, 0));
+    pollfd ended{pidfd, POLLIN, 0};
+    const bool done = pidfd >= 0 && ::poll(&ended, 1, 10'000) == 1;
+    if (pidfd >= 0) ::close(pidfd);
+    if (!done) ::kill(child, SIGKILL);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    if (!done || !WIFEXITED(status)) return std::nullopt;
+    return WEXITSTATUS(status);
+}
+
+// A user's file: a download folder, a saving output action and a few more.
+platform::JSON userFile() {
+    return {{"captureOutputAction", "downloadToFolder"},
+            {"downloadDirectoryPath", "~/Shots"},
+            {"defaultDelaySeconds", 5},
+            {"quickHUDCorner", "topLeft"},
+            {"playCaptureSound", false}};
+}
+
+GlimraPreferences userPreferences() {
+    return withDefaults([](GlimraPreferences& p) {
+        p.captureOutputAction = CaptureOutputAction::downloadToFolder;
+        p.autoCopyScreenshots = false;
+        p.downloadDirectoryPath = "~/Shots";
+        p.defaultDelaySeconds = 5;
+        p.quickHUDCorner = QuickHUDCorner::topLeft;
+        p.playCaptureSound = false;
+    });
+}
+
+// One key a newer version, another program or a hand edit put in the file,
+// or a file this user cannot read: the settings the file holds survive a
+// load and a save, and so does what this version does not read.
+TEST(GlimraPreferencesStore, WhatThisVersionCannotReadCostsNoOtherSetting) {
+    struct SurvivalCase {
+        const char* name;
+        const char* key; // added to the user's file
+        platform::JSON value;
+        std::function<void(GlimraPreferences&)> change; // the user sets the field; nothing for an unknown key
+        platform::JSON changedValue;                    // what the file holds then
+    };
+    const SurvivalCase cases[] = {
+        {"unknown enum value", "postCaptureBehavior", "someModeOfALaterVersion",
+         [](auto& p) { p.postCaptureBehavior = PostCaptureBehavior::silentCopyOnly; }, "silentCopyOnly"},
+        {"wrong type", "defaultExportQuality", "0.8", [](auto& p) { p.defaultExportQuality = 0.5; }, 0.5},
+        {"unknown extra key", "captureRegionPresets", platform::JSON::parse("[[0, 0, 640, 480]]"), nullptr, nullptr},
+    };
+    for (const auto& c : cases) {
+        testsupport::TempDir dir;
+        const fs::path file = dir / "preferences.json";
+        platform::JSON stored = userFile();
+        stored[c.key] = c.value;
+        platform::AtomicFile::write(file, platform::json::write(stored, platform::json::Style::pretty));
+        const GlimraPreferencesStore store(file);
+
+        GlimraPreferences loaded = store.load();
+        EXPECT_EQ(loaded, userPreferences()) << c.name;
+        EXPECT_FALSE(store.unreadableReason()) << c.name;
+        EXPECT_FALSE(fs::exists(dir / "preferences.json.corrupt")) << c.name;
+
+        // Another setting changes: the stored value goes back as it was.
+        loaded.includeCursorInScreenshots = true;
+        store.save(loaded);
+        platform::JSON saved = platform::json::parse(*platform::AtomicFile::read(file));
+        EXPECT_EQ(saved[c.key], c.value) << c.name;
+        EXPECT_EQ(saved["downloadDirectoryPath"], "~/Shots") << c.name;
+        EXPECT_EQ(saved["captureOutputAction"], "downloadToFolder") << c.name;
+        EXPECT_EQ(saved["includeCursorInScreenshots"], true) << c.name;
+        EXPECT_EQ(store.load(), loaded) << c.name;
+
+        // The user sets the field itself: that value is saved.
+        if (!c.change) continue;
+        c.change(loaded);
+        store.save(loaded);
+        saved = platform::json::parse(*platform::AtomicFile::read(file));
+        EXPECT_EQ(saved[c.key], c.changedValue) << c.name;
+        EXPECT_EQ(store.load(), loaded) << c.name;
+    }
+}
+
+TEST(GlimraPreferencesStore, AFileThatCannotBeReadIsNeverWrittenOverAndSaidOnce) {
+    testsupport::TempDir dir;
+    const fs::path file = dir / "Glimra" / "preferences.json";
+    const std::string text = platform::json::write(userFile(), platform::json::Style::pretty);
+    platform::AtomicFile::write(file, text, {.mode = 0600});
+    fs::permissions(file, fs::perms::none);
+
+    const auto status = exitStatusOfChildAsAnotherUser(dir.path(), [&] {
+        const GlimraPreferencesStore store(file);
+        int failures = 0;
+        if (store.load() != GlimraPreferences::defaults()) failures |= 1;
+        if (!store.unreadableReason()) failures |= 2;
+        store.save(userPreferences());
+        if (store.load() != GlimraPreferences::defaults()) failures |= 1;
+        store.save(userPreferences());
+        return failures;
+    });
+    EXPECT_EQ(status, 0) << "1: not the defaults, 2: not reported";
+    struct stat st {};
+    ASSERT_EQ(::stat(file.c_str(), &st), 0) << "the file was moved";
+    EXPECT_EQ(st.st_mode & 07777, 0u) << "the file was replaced";
+    fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(platform::AtomicFile::read(file), text);
+    EXPECT_EQ(std::distance(fs::directory_iterator(file.parent_path()), fs::directory_iterator()), 1)
+        << "something was written beside the file";
+
+    // The log says it once however often the file is tried (a folder in its
+    // place is unreadable to root too).
+    auto& log = VeskAppLogger::shared("Glimra");
+    log.clear();
+    testsupport::TempDir other;
+    fs::create_directories(other / "preferences.json" / "kept");
+    const GlimraPreferencesStore store(other / "preferences.json");
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(store.load(), GlimraPreferences::defaults());
+        store.save(userPreferences());
+    }
+    EXPECT_EQ(log.recentEntries(20).size(), 1u);
+    EXPECT_TRUE(fs::is_directory(other / "preferences.json" / "kept"));
+}
+
 TEST(GlimraPreferencesStore, LogsWhatItKeepsAsideAndFailedSaves) {
     auto& log = VeskAppLogger::shared("Glimra");
     log.clear();
     testsupport::TempDir dir;
-    platform::AtomicFile::write(dir / "preferences.json", R"({"quickHUDCorner": "middle"})");
+    platform::AtomicFile::write(dir / "preferences.json", R"({"quickHUDCorner": "middle")");
     GlimraPreferencesStore(dir / "preferences.json").load();
     platform::AtomicFile::write(dir / "blocked", "x");
     GlimraPreferencesStore(dir / "blocked" / "preferences.json").save(GlimraPreferences::defaults());
