@@ -731,6 +731,7 @@ private:
     // None when the compositor fails: the plain frames play.
     QCoro::Task<std::shared_ptr<const RealtimePlaybackComposition>> makePlaybackComposition(int dimension);
     QCoro::Task<> renderVideoPreview(std::uint64_t generation, double at);
+    void releaseKeptMediaWhenQuiet();
     void handleVideoPlayerTick(double seconds);
     void stopVideoPlaybackAt(double playhead);
     int videoPlaybackDimension() const;

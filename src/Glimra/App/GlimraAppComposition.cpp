@@ -68,11 +68,13 @@ GlimraAppComposition::GlimraAppComposition(GlimraAppDelegate::LaunchOrigin origi
                         scheduler_,
                         MediaVideoPlayer::factory()};
     viewModel_ = std::make_unique<GlimraStudioViewModel>(services_, ports);
-    // A capture and an edit pass through screen-sized buffers; once things are
-    // quiet the memory they freed goes back to the system.
+    // A capture, an edit, a still of the video studio and a play run pass
+    // through screen-sized buffers and decoders; once things are quiet the
+    // memory they freed goes back to the system.
     for (const auto changed :
          {&GlimraStudioViewModel::sourceImageChanged, &GlimraStudioViewModel::renderedPreviewImageChanged,
-          &GlimraStudioViewModel::historyEntriesChanged})
+          &GlimraStudioViewModel::historyEntriesChanged, &GlimraStudioViewModel::videoPreviewImageChanged,
+          &GlimraStudioViewModel::isPlayingVideoChanged})
         connect(viewModel_.get(), changed, this, [this] { memoryTrim_.activity(); });
 
     GlimraAppDelegate::Environment environment{

@@ -59,6 +59,12 @@ public:
         return entries_.front().pipeline;
     }
 
+    void clear() {
+        std::deque<Entry> dropped;
+        const std::lock_guard lock(mutex_);
+        dropped.swap(entries_);
+    }
+
     void keep(const Key& key, std::shared_ptr<const BeautifyVideoFramePipeline> pipeline) {
         const std::lock_guard lock(mutex_);
         std::erase_if(entries_, [&](const Entry& e) { return e.key == key; });
@@ -92,6 +98,12 @@ public:
             lent.reader = std::move(kept_.reader);
         kept_ = {};
         return lent;
+    }
+
+    void clear() {
+        Lent dropped;
+        const std::lock_guard lock(mutex_);
+        std::swap(dropped, kept_);
     }
 
     void giveBack(Lent lent) {
@@ -133,6 +145,11 @@ AutoZoomVideoCompositor::pipelineFor(QSizeF sourceSize, const BeautifyStyle& sty
     return pipeline;
 }
 
+void AutoZoomVideoCompositor::releaseKept() const {
+    readers_->clear();
+    pipelines_->clear();
+}
+
 AutoZoomVideoCompositor& AutoZoomVideoCompositor::shared() {
     static AutoZoomVideoCompositor compositor;
     return compositor;
@@ -150,6 +167,11 @@ VideoPreviewSnapshot AutoZoomVideoCompositor::renderPreviewSnapshot(const std::f
                                                                     const AutoZoomEdit& edit, bool showClickRipples,
                                                                     const AnnotationColor& rippleColor,
                                                                     bool showKeystrokeHUD, int maxDimension) const {
+    // A still is drawn now and then, on any pool thread: each would keep a
+    // full-size frame or two of scratch otherwise.
+    const struct ScratchRelease {
+        ~ScratchRelease() { DecodedVideoFrame::releaseThreadScratch(); }
+    } scratchRelease;
     ReaderCache::Lent lent = readers_->take(source);
     if (!lent.reader) lent.reader = openForPreview(source);
     VideoReader* reader = lent.reader.get();

@@ -8,7 +8,8 @@
 // pipelines of the latest stills and playback compositions are kept (a
 // scrub changes only the frame), so their backdrop and shadow are drawn once
 // per source size, style and output bound; the reader of the latest still
-// stays open for the next one while the file is unchanged. Exports write
+// stays open for the next one while the file is unchanged, until
+// releaseKept(). A still leaves no drawing buffers on its thread. Exports write
 // a hidden ".part" file beside the output and rename it over the output only
 // when it is complete; they can be cancelled through ExportControl.
 
@@ -114,6 +115,10 @@ public:
     std::shared_ptr<const RealtimePlaybackComposition> makeRealtimePlaybackComposition(
         const std::filesystem::path& source, const AutoZoomEdit& edit, bool showClickRipples,
         const AnnotationColor& rippleColor, bool showKeystrokeHUD, int maxDimension) const;
+
+    // Lets go of the kept pipelines and the still's open reader (its decoder
+    // and frame pool): for a studio that shows another video or nothing new.
+    void releaseKept() const;
 
     // The hidden file an export writes first: "." + the output's name + "." +
     // six upper-case hexadecimal digits + `suffix` (".part.mp4", ".part.gif").

@@ -2,7 +2,19 @@
 
 #include "GlimraCore/Video/AutoZoomVideoCompositor.hpp"
 
-MediaVideoPlayer::MediaVideoPlayer(const std::filesystem::path& file) : player_(file) {
+namespace {
+
+// The studio shows the still preview while paused, so a paused player keeps
+// nothing: no decoder, no frames read ahead.
+platform::media::MediaPlayer::Options studioOptions() {
+    platform::media::MediaPlayer::Options options;
+    options.pausedFrames = false;
+    return options;
+}
+
+} // namespace
+
+MediaVideoPlayer::MediaVideoPlayer(const std::filesystem::path& file) : player_(file, studioOptions()) {
     player_.onFrame = [this](const QImage& frame, double) {
         if (onFrame) onFrame(frame);
     };

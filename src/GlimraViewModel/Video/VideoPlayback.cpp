@@ -23,6 +23,9 @@ constexpr int kStillPreviewDimension = 1200;
 constexpr int kPlaybackMaxDimension = 1280;
 constexpr int kPlaybackMinDimension = 160;
 constexpr std::chrono::milliseconds kPreviewDebounce = 50ms;
+// A scrub renders stills back to back; once they stop this long, the
+// compositor's open reader and pipelines go.
+constexpr std::chrono::milliseconds kKeptMediaQuiet = 2000ms;
 constexpr double kResumeMinimumAfterTrimStartSeconds = 0.1;
 constexpr double kResumeLatestBeforeEndSeconds = 0.08;
 constexpr double kEndDetectionMinimumSeconds = 0.2;
@@ -55,6 +58,8 @@ QCoro::Task<> GlimraStudioViewModel::loadVideoIntoStudio(std::filesystem::path u
     const std::uint64_t generation = ++videoStudio_->loadGeneration;
     ++videoStudio_->playTicket;
     videoStudio_->previewTimer.cancel();
+    // What the stills of the previous video kept goes before this one opens.
+    services_.compositor.releaseKept();
 
     setVideoURL(url);
     setLastExportedURL(std::nullopt);
@@ -119,7 +124,9 @@ QCoro::Task<> GlimraStudioViewModel::renderVideoPreview(std::uint64_t generation
     std::optional<VideoPreviewSnapshot> snapshot;
     try {
         snapshot = co_await platform::runOnPool(this, std::move(render));
+        releaseKeptMediaWhenQuiet();
     } catch (const std::exception& error) {
+        releaseKeptMediaWhenQuiet();
         if (generation == videoStudio_->loadGeneration && serial == videoStudio_->previewSerial)
             showToast(QString::fromStdString(describe(error, language_)), true);
         co_return;
@@ -134,6 +141,12 @@ QCoro::Task<> GlimraStudioViewModel::renderVideoPreview(std::uint64_t generation
     }
     setVideoNaturalSize(QSizeF(snapshot->naturalSize));
     setVideoPreviewImage(snapshot->previewImage);
+}
+
+void GlimraStudioViewModel::releaseKeptMediaWhenQuiet() {
+    videoStudio_->keptMediaTimer.cancel();
+    videoStudio_->keptMediaTimer =
+        ports_.scheduler.after(kKeptMediaQuiet, this, [this] { services_.compositor.releaseKept(); });
 }
 
 void GlimraStudioViewModel::scheduleVideoPreviewRefresh() {

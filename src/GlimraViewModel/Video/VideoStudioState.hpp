@@ -18,6 +18,7 @@
 struct VideoStudioState {
     ~VideoStudioState() {
         previewTimer.cancel();
+        keptMediaTimer.cancel();
         if (progressSlot) progressSlot->close();
         // Destroying the job cancels it and waits; its part file goes too.
         exportJob.reset();
@@ -31,6 +32,9 @@ struct VideoStudioState {
     // The newest preview render started; older results are dropped.
     std::uint64_t previewSerial = 0;
     platform::TimerHandle previewTimer;
+    // Runs once the stills have been quiet a while: the compositor lets go
+    // of what it kept for the next one.
+    platform::TimerHandle keptMediaTimer;
     QSize stageSize;
     // Longer side of the composition the player holds; 0 when none.
     int composedDimension = 0;

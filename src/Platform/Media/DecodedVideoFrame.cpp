@@ -120,6 +120,8 @@ QImage DecodedVideoFrame::toImage() const {
     return frameToImage(pixels_->frame.get(), pixels_->rotationDegrees);
 }
 
+void DecodedVideoFrame::releaseThreadScratch() { scratch() = ThreadScratch(); }
+
 void DecodedVideoFrame::drawScaled(QRect source, QImage& destination, QRect target) const {
     if (!pixels_ || target.isEmpty()) return;
     if (destination.format() != QImage::Format_RGBA8888_Premultiplied)

@@ -33,6 +33,10 @@ public:
     // The whole frame as an opaque Format_RGBA8888_Premultiplied image.
     QImage toImage() const;
 
+    // Frees the calling thread's scalers and scratch pictures (a full-size
+    // frame or two); a thread that draws only now and then calls it after.
+    static void releaseThreadScratch();
+
     struct Pixels;
     const Pixels* pixels() const { return pixels_.get(); }
     DecodedVideoFrame(std::shared_ptr<const Pixels> pixels, double timeSeconds)

@@ -111,6 +111,12 @@ struct MediaPlayer::Impl {
         if (playing) position += seconds(now - anchorTime) * rate;
         return std::clamp(position, 0.0, std::max(info.durationSeconds, 0.0));
     }
+    // False while a player without paused frames is paused: nothing is
+    // decoded or drawn then.
+    bool needsDecoder() const { return options.pausedFrames || playing || prerollPending; }
+    // The decoder could not open the file.
+    bool openFailed = false;
+
     // The next decoded frame is on screen already by the clock.
     bool successorDue() const {
         return !decoded.empty() && decoded.front().frame.timeSeconds() <= positionLocked(Clock::now());
@@ -147,21 +153,50 @@ void MediaPlayer::Impl::hand(QImage image, double time) {
 
 void MediaPlayer::Impl::runDecode() {
     std::optional<VideoReader> reader;
-    try {
-        reader.emplace(file);
-    } catch (const MediaError&) {
-        std::lock_guard lock(mutex);
-        decodedToEnd = true;
-        wake.notify_all();
-        return;
-    }
     std::uint64_t seenEpoch = ~std::uint64_t(0);
     std::unique_lock lock(mutex);
     while (true) {
         wake.wait(lock, [&] {
-            return quitting || seekEpoch != seenEpoch || (!decodedToEnd && decoded.size() < kDecodeAheadFrames);
+            if (quitting) return true;
+            if (!needsDecoder()) return reader.has_value();
+            if (!reader) return !openFailed;
+            return seekEpoch != seenEpoch || (!decodedToEnd && decoded.size() < kDecodeAheadFrames);
         });
         if (quitting) return;
+        if (!needsDecoder()) {
+            // Paused with nothing to show: the decoder and what it read ahead
+            // go. Without a seek since, play goes on from where it paused.
+            if (seekEpoch == seenEpoch) {
+                seekTarget = anchorMedia;
+                seekExact = false;
+                ++seekEpoch;
+                composed.clear();
+                nextShownNumber = 0;
+                prerollNumber.reset();
+            }
+            decoded.clear();
+            nextDecodedNumber = 0;
+            decodedToEnd = false;
+            wake.notify_all();
+            lock.unlock();
+            reader.reset();
+            lock.lock();
+            continue;
+        }
+        if (!reader) {
+            lock.unlock();
+            try {
+                reader.emplace(file);
+            } catch (const MediaError&) {
+            }
+            lock.lock();
+            if (!reader) {
+                openFailed = true;
+                decodedToEnd = true;
+                wake.notify_all();
+            }
+            continue;
+        }
         if (seekEpoch != seenEpoch) {
             seenEpoch = seekEpoch;
             const double target = seekTarget;
@@ -198,13 +233,22 @@ void MediaPlayer::Impl::runDecode() {
 }
 
 void MediaPlayer::Impl::runComposeWorker() {
+    const auto hasWork = [&] {
+        return !decoded.empty() && (playing || prerollPending) && composed.size() + composing < kComposeAheadFrames;
+    };
+    bool drew = false;
     std::unique_lock lock(mutex);
     while (true) {
-        wake.wait(lock, [&] {
-            return quitting || (!decoded.empty() && (playing || prerollPending) &&
-                                composed.size() + composing < kComposeAheadFrames);
-        });
+        wake.wait(lock, [&] { return quitting || hasWork() || (drew && !needsDecoder()); });
         if (quitting) return;
+        if (!hasWork()) {
+            // Paused with nothing to show: this thread's drawing buffers go too.
+            drew = false;
+            lock.unlock();
+            DecodedVideoFrame::releaseThreadScratch();
+            lock.lock();
+            continue;
+        }
         const std::uint64_t epoch = seekEpoch;
         const bool preroll = prerollPending;
         prerollPending = false;
@@ -225,6 +269,7 @@ void MediaPlayer::Impl::runComposeWorker() {
         lock.unlock();
         QImage image = compose ? compose(next.frame, time) : next.frame.toImage();
         lock.lock();
+        drew = true;
         --composing;
         if (epoch == seekEpoch) composed[next.number] = Composed{std::move(image), time};
         wake.notify_all();
@@ -361,6 +406,7 @@ MediaPlayer::MediaPlayer(std::filesystem::path file, Options options) : impl_(st
     }
     impl_->fileHasAudio = impl_->info.hasAudio;
     impl_->audioFailed = !options.playAudio || !impl_->fileHasAudio;
+    impl_->prerollPending = options.pausedFrames;
     impl_->context = std::make_unique<QObject>();
     impl_->ticker = std::make_unique<QTimer>();
     impl_->ticker->setInterval(std::max(options.timeIntervalMs, 1));
@@ -441,7 +487,7 @@ void MediaPlayer::seek(double target, bool exact) {
     impl_->composed.clear();
     impl_->nextShownNumber = 0;
     impl_->prerollNumber.reset();
-    impl_->prerollPending = !impl_->playing;
+    impl_->prerollPending = !impl_->playing && impl_->options.pausedFrames;
     impl_->wake.notify_all();
 }
 

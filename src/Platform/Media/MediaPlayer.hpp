@@ -30,6 +30,10 @@ public:
     struct Options {
         bool playAudio = true;   // false: silent, on the monotonic clock
         int timeIntervalMs = 50; // onTime's period while playing
+        // false: a paused player shows no frame (neither the first nor one
+        // sought) and holds no decoder, no frames read ahead and no drawing
+        // buffers; play() opens the file again where the player stands.
+        bool pausedFrames = true;
     };
 
     struct Statistics {
@@ -38,7 +42,7 @@ public:
     };
 
     // Opens the file; throws MediaError when it holds no readable video. Shows
-    // the first frame once it is composed.
+    // the first frame once it is composed, unless told to show no paused frames.
     explicit MediaPlayer(std::filesystem::path file);
     MediaPlayer(std::filesystem::path file, Options options);
     ~MediaPlayer();
@@ -56,7 +60,8 @@ public:
     void play(double rate);
     void pause();
     // `exact` shows the frame on screen at `seconds`; otherwise the next
-    // frame at or after it. A paused player shows it at once.
+    // frame at or after it. A paused player shows it at once (with paused
+    // frames), or first on play.
     void seek(double seconds, bool exact);
 
     bool isPlaying() const;

@@ -1,6 +1,7 @@
 #include "Platform/Media/VideoReader.hpp"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 #include <QTransform>
@@ -29,6 +30,8 @@ constexpr std::int64_t kMissingFramesTolerated = 2;
 constexpr double kReorderFrames = 4;
 constexpr double kReorderFallbackSeconds = 0.2;
 
+std::atomic<int> openReaders{0};
+
 int displayRotation(const AVStream* stream) {
     const auto* matrix = reinterpret_cast<const int32_t*>(
         av_stream_get_side_data(stream, AV_PKT_DATA_DISPLAYMATRIX, nullptr));
@@ -51,6 +54,11 @@ std::string fourcc(std::uint32_t tag) {
 } // namespace
 
 struct VideoReader::Impl {
+    Impl() { ++openReaders; }
+    ~Impl() { --openReaders; }
+    Impl(const Impl&) = delete;
+    Impl& operator=(const Impl&) = delete;
+
     InputPtr input;
     CodecPtr decoder;
     PacketPtr packet = makePacket();
@@ -287,6 +295,8 @@ VideoReader::VideoReader(const std::filesystem::path& file) : impl_(std::make_un
 }
 
 VideoReader::~VideoReader() = default;
+
+int VideoReader::openCount() { return openReaders.load(); }
 
 const VideoInfo& VideoReader::info() const { return impl_->info; }
 

@@ -56,6 +56,10 @@ public:
     // apply); the frame may outlive the reader.
     std::optional<DecodedVideoFrame> nextDecoded();
 
+    // How many readers this process has open now: each holds a decoder with
+    // its threads and frame pool. For tests of who keeps one.
+    static int openCount();
+
 private:
     struct Impl;
     std::unique_ptr<Impl> impl_;

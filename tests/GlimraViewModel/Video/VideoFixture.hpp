@@ -1,6 +1,6 @@
 #pragma once
-// A studio whose player is a fake the test drives, and short clips made with
-// ffmpeg once per suite: a 2 s 320×240 one and a 1 s 160×120 one.
+// A studio whose player is a fake the test drives (or one the test makes),
+// and short clips made with ffmpeg once per suite: a 2 s 320×240 one and a 1 s 160×120 one.
 
 #include "../Capture/CaptureFixture.hpp"
 #include "support/MediaTools.hpp"
@@ -55,11 +55,15 @@ protected:
     static std::filesystem::path smallClip() { return *clips_ / "small.mp4"; }
 
     GlimraStudioViewModel& studioWithPlayer() {
-        const GlimraUIPorts ports = ui.ports(ui.scheduler.clock(), ui.scheduler, [this](const std::filesystem::path&) {
+        return studioWithPlayers([this](const std::filesystem::path&) {
             auto player = std::make_shared<FakeVideoPlayer>();
             players.push_back(player);
             return player;
         });
+    }
+
+    GlimraStudioViewModel& studioWithPlayers(VideoPlayerFactory factory) {
+        const GlimraUIPorts ports = ui.ports(ui.scheduler.clock(), ui.scheduler, std::move(factory));
         viewModel = std::make_unique<GlimraStudioViewModel>(engines.services(), ports);
         settle();
         return *viewModel;

@@ -1,7 +1,13 @@
 // Loading a video into the studio, the still preview and playback on a fake
 // player: where playback starts, where it stops, what a seek or a second load
-// does to work still under way.
+// does to work still under way; and, on the real player, what a load and a
+// pause leave behind.
 
+#include <QElapsedTimer>
+#include <QThread>
+
+#include "GlimraViewModel/Video/MediaVideoPlayer.hpp"
+#include "Platform/Media/VideoReader.hpp"
 #include "VideoFixture.hpp"
 
 using testsupport::SignalCounter;
@@ -13,6 +19,18 @@ using namespace std::chrono_literals;
 
 class VideoPlaybackTest : public VideoFixture {
 protected:
+    // Waits in real time, for work on a real player's own threads.
+    static bool waitUntil(const std::function<bool()>& done, int limitMs = 30000) {
+        QElapsedTimer timer;
+        timer.start();
+        while (!done()) {
+            if (timer.elapsed() > limitMs) return false;
+            settle();
+            QThread::msleep(5);
+        }
+        return true;
+    }
+
     GlimraStudioViewModel& loaded(const std::filesystem::path& file = clip()) {
         auto& vm = studioWithPlayer();
         run(vm.loadVideoIntoStudio(file, {}, {}));
@@ -174,6 +192,38 @@ TEST_F(VideoPlaybackTest, PlaybackComposesAtTheStageSizeAndAgainAfterAResize) {
     const QSize small = player().compositions.back()->renderSize();
     EXPECT_LE(std::max(small.width(), small.height()), 400);
     EXPECT_LT(small.width(), large.width());
+}
+
+TEST_F(VideoPlaybackTest, TheStudioKeepsThePlayerOfTheShownVideoAndNoDecoderWhilePaused) {
+    using platform::media::VideoReader;
+    std::vector<std::weak_ptr<VideoPlayerPort>> made;
+    auto& vm = studioWithPlayers([&made](const std::filesystem::path& file) {
+        auto player = MediaVideoPlayer::factory()(file);
+        made.push_back(player);
+        return player;
+    });
+    const auto alive = [&] {
+        return std::count_if(made.begin(), made.end(), [](const auto& player) { return !player.expired(); });
+    };
+    for (const auto& file : {clip(), clip(), clip(), smallClip(), clip()}) {
+        run(vm.loadVideoIntoStudio(file, {}, {}));
+        EXPECT_EQ(alive(), 1) << file;
+        EXPECT_EQ(made.back().lock(), vm.videoPlayer()) << file;
+        // Paused, the stage shows the still: once the stills are quiet, no
+        // reader or decoder is left open.
+        ui.scheduler.advance(5s);
+        settle();
+        EXPECT_EQ(VideoReader::openCount(), 0) << "after loading " << file;
+    }
+
+    VideoEditConfig slow = vm.videoEditConfig();
+    slow.playbackSpeed = 0.5;
+    vm.setVideoEditConfig(slow);
+    vm.toggleVideoPlayback();
+    ASSERT_TRUE(waitUntil([] { return VideoReader::openCount() > 0; })) << "playback opened no decoder";
+    if (vm.isPlayingVideo()) vm.toggleVideoPlayback();
+    EXPECT_TRUE(waitUntil([] { return VideoReader::openCount() == 0; })) << "the paused player keeps its decoder";
+    EXPECT_EQ(alive(), 1);
 }
 
 } // namespace

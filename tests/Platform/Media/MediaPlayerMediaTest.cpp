@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "Platform/Media/MediaPlayer.hpp"
+#include "Platform/Media/VideoReader.hpp"
 #include "support/MediaTools.hpp"
 #include "support/TestEnvironment.hpp"
 
@@ -118,6 +119,40 @@ TEST_F(MediaPlayerTest, AnExactSeekShowsTheFrameAtThatTime) {
     EXPECT_EQ(numbers.back(), 15);
     EXPECT_NEAR(player.position(), 1.5, 1e-9);
     EXPECT_FALSE(player.isPlaying());
+}
+
+TEST_F(MediaPlayerTest, WithoutPausedFramesAPausedPlayerHoldsNoDecoderAndPlaysOnWhereItStood) {
+    using platform::media::VideoReader;
+    const int before = VideoReader::openCount();
+    MediaPlayer::Options options;
+    options.playAudio = false;
+    options.pausedFrames = false;
+    MediaPlayer player(clip("silent.mp4"), options);
+    struct Shown {
+        double time;
+        int number;
+    };
+    std::vector<Shown> shown;
+    player.onFrame = [&](const QImage& frame, double time) { shown.push_back({time, frameNumber(frame)}); };
+    // A seek while paused shows nothing yet; play starts at the frame it sought.
+    player.seek(2.0, true);
+    player.play(1);
+    ASSERT_TRUE(pumpUntil([&] { return shown.size() >= 3; }, 30));
+    // (A loaded machine may open the file late and skip a frame or two.)
+    EXPECT_GE(shown.front().number, 20);
+    EXPECT_GT(VideoReader::openCount(), before);
+
+    player.pause();
+    const double pausedAt = player.position();
+    EXPECT_TRUE(pumpUntil([&] { return VideoReader::openCount() == before; }, 30))
+        << "the paused player keeps its decoder";
+    shown.clear();
+    player.play(1);
+    ASSERT_TRUE(pumpUntil([&] { return !shown.empty(); }, 30));
+    player.pause();
+    // On from where it stood, not from the start or the sought frame.
+    EXPECT_GE(shown.front().time, pausedAt - 1e-6);
+    for (const auto& frame : shown) EXPECT_EQ(frame.number, std::lround(frame.time * kFps)) << frame.time;
 }
 
 TEST_F(MediaPlayerTest, TheHookComposesEveryFrame) {

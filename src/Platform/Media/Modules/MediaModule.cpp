@@ -68,6 +68,7 @@ MediaModuleAPI makeAPI() {
         frame.drawScaled(source, destination, target);
     };
     api.frameToImage = [](const DecodedVideoFrame& frame) { return frame.toImage(); };
+    api.releaseThreadScratch = [] { DecodedVideoFrame::releaseThreadScratch(); };
 
     api.remuxToFaststartMP4 = [](const std::filesystem::path& source, const std::filesystem::path& destination) {
         return platform::media::remuxToFaststartMP4(source, destination);

@@ -28,7 +28,7 @@ namespace platform::media {
 inline constexpr const char* kMediaModuleFile = "glimra-media.so";
 inline constexpr const char* kMediaModuleEntryName = "glimra_media_api";
 // Raised whenever the table changes, so a stale module is refused.
-inline constexpr int kMediaModuleVersion = 1;
+inline constexpr int kMediaModuleVersion = 2;
 
 // One function per member of the classes above; a `void*` is the module's own
 // object, made by the matching open function and freed by its close.
@@ -69,6 +69,7 @@ struct MediaModuleAPI {
     QSize (*frameSize)(const DecodedVideoFrame& frame);
     void (*drawScaled)(const DecodedVideoFrame& frame, QRect source, QImage& destination, QRect target);
     QImage (*frameToImage)(const DecodedVideoFrame& frame);
+    void (*releaseThreadScratch)();
 
     RemuxedMP4 (*remuxToFaststartMP4)(const std::filesystem::path& source, const std::filesystem::path& destination);
 };

@@ -102,6 +102,13 @@ void DecodedVideoFrame::drawScaled(QRect source, QImage& destination, QRect targ
     api().drawScaled(*this, source, destination, target);
 }
 QImage DecodedVideoFrame::toImage() const { return isNull() ? QImage() : api().frameToImage(*this); }
+void DecodedVideoFrame::releaseThreadScratch() {
+    // Called from destructors; without the module there is nothing to free.
+    try {
+        api().releaseThreadScratch();
+    } catch (const MediaError&) {
+    }
+}
 
 RemuxedMP4 remuxToFaststartMP4(const std::filesystem::path& source, const std::filesystem::path& destination) {
     return api().remuxToFaststartMP4(source, destination);
