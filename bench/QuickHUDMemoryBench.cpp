@@ -95,8 +95,8 @@ void measure(QSize size) {
         QImage picture = screen(size, quint32(i));
         QElapsedTimer timer;
         timer.start();
-        hud.show(QUuid::createUuid(), std::move(picture), "Capture", "✓ Copied", std::nullopt, std::nullopt,
-                 QuickHUDCorner::bottomRight, 0, VeskLanguage::en);
+        hud.show(QUuid::createUuid(), true, std::move(picture), "Capture", "✓ Copied", false, std::nullopt,
+                 std::nullopt, QuickHUDCorner::bottomRight, 0, VeskLanguage::en);
         while (hud.packingCount() > 0) QCoreApplication::processEvents(QEventLoop::AllEvents, 2);
         packMs.push_back(double(timer.nsecsElapsed()) / 1e6);
     }

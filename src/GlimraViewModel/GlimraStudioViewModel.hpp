@@ -684,6 +684,12 @@ private:
     QCoro::Task<> captureDisplayAndFinalize();
     QCoro::Task<QImage> captureRegionOnPool(QRectF rect, std::uint32_t displayID, bool showsCursor);
     void deleteCapture(std::optional<QUuid> entryID, std::optional<std::filesystem::path> downloadedFile);
+    // A failure the studio's toast tells, told as a desktop notification too
+    // while the studio is not on the screen.
+    void notifyIfStudioHidden(const std::string& summary, const std::string& body);
+    // A quick text capture: stored, shown on its own HUD slide when the HUD
+    // is asked for or the studio is not on the screen, then read and copied.
+    QCoro::Task<> readTextFromQuickCapture(QImage image);
     // Quick HUD slides: each names its own capture. A stored capture's slide
     // is its history entry's id; one the history did not take gets an id of
     // its own, so it can never stand for another capture.

@@ -198,6 +198,21 @@ const gallery::Registration
                       return hud(s, {text(l, "Edit", "Düzenle"), text(l, "Trash", "Sil"),
                                      QString::fromStdString(s.statusBadgeText)});
                   }},
+                 {"quickTextCopied",
+                  [](VeskLanguage l) {
+                      auto s = hudState(l);
+                      s.title = text(l, "Quick OCR", "Hızlı OCR").toStdString();
+                      s.statusBadgeText =
+                          text(l, "✓ 3 OCR lines — Ctrl+V Ready", "✓ 3 OCR satırı — Ctrl+V Hazır").toStdString();
+                      return hud(s, {QString::fromStdString(s.title), QString::fromStdString(s.statusBadgeText)});
+                  }},
+                 {"quickTextNone",
+                  [](VeskLanguage l) {
+                      auto s = hudState(l);
+                      s.title = text(l, "Quick OCR", "Hızlı OCR").toStdString();
+                      s.statusBadgeText = text(l, "0 text/QR found", "Metin/QR bulunamadı").toStdString();
+                      return hud(s, {QString::fromStdString(s.title), QString::fromStdString(s.statusBadgeText)});
+                  }},
                  {"noThumbnail",
                   [](VeskLanguage l) {
                       auto s = hudState(l);

@@ -51,22 +51,17 @@ GlimraAppComposition::GlimraAppComposition(GlimraAppDelegate::LaunchOrigin origi
           }),
       quickHUD_(*windowSystem_, scheduler_, desktop_, services_.pasteboard), recordingPill_(*windowSystem_),
       scrollingPill_(*windowSystem_), pinnedManager_(*windowSystem_), pins_(pinnedManager_),
-      alerts_(QMessageBox::Information), quitAlerts_(QMessageBox::Warning) {
-    GlimraUIPorts ports{captureBar_,
-                        regionSelector_,
-                        countdown_,
-                        quickHUD_,
-                        recordingPill_,
-                        scrollingPill_,
-                        pins_,
-                        alerts_,
-                        fileChooser_,
-                        desktop_,
-                        sound_,
-                        tracker_,
-                        platform::Clock::system(),
-                        scheduler_,
-                        MediaVideoPlayer::factory()};
+      alerts_(QMessageBox::Information), quitAlerts_(QMessageBox::Warning),
+      notifier_([this]() -> QWidget* { return delegate_ ? delegate_->studioWindow() : nullptr; },
+                platform::makeSessionDesktopNotifications("Glimra", "glimra")) {
+    GlimraUIPorts ports{captureBar_,    regionSelector_,
+                        countdown_,     quickHUD_,
+                        recordingPill_, scrollingPill_,
+                        pins_,          alerts_,
+                        fileChooser_,   desktop_,
+                        notifier_,      sound_,
+                        tracker_,       platform::Clock::system(),
+                        scheduler_,     MediaVideoPlayer::factory()};
     viewModel_ = std::make_unique<GlimraStudioViewModel>(services_, ports);
     // A capture, an edit, a still of the video studio and a play run pass
     // through screen-sized buffers and decoders; once things are quiet the

@@ -10,6 +10,7 @@
 #include <QObject>
 
 #include "Glimra/App/AppDesktopOpener.hpp"
+#include "Glimra/App/AppNotifier.hpp"
 #include "Glimra/App/AppQuitTarget.hpp"
 #include "Glimra/App/CanberraCaptureSound.hpp"
 #include "Glimra/App/DialogFileChooser.hpp"
@@ -75,6 +76,7 @@ private:
     MessageBoxAlerts alerts_;
     MessageBoxAlerts quitAlerts_;
     DialogFileChooser fileChooser_;
+    AppNotifier notifier_;
     CanberraCaptureSound sound_;
     std::unique_ptr<GlimraStudioViewModel> viewModel_;
     std::shared_ptr<GlimraAppDelegate> delegate_;

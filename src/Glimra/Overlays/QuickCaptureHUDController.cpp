@@ -1,5 +1,6 @@
 #include "Glimra/Overlays/QuickCaptureHUDController.hpp"
 
+#include <algorithm>
 #include <set>
 
 #include <QCursor>
@@ -45,8 +46,9 @@ void QuickCaptureHUDController::push() {
     if (auto* v = view()) v->setState(state_);
 }
 
-void QuickCaptureHUDController::show(QUuid entryID, QImage image, std::string title, std::string statusText,
-                                     bool statusIsError, std::optional<std::filesystem::path> dragFileURL,
+void QuickCaptureHUDController::show(QUuid slideID, bool stored, QImage image, std::string title,
+                                     std::string statusText, bool statusIsError,
+                                     std::optional<std::filesystem::path> dragFileURL,
                                      std::optional<std::filesystem::path> downloadedFileURL, QuickHUDCorner corner,
                                      double autoDismissSeconds, VeskLanguage language) {
     dismissDelay_ = glimra::overlays::autoDismissDelay(autoDismissSeconds);
@@ -58,7 +60,8 @@ void QuickCaptureHUDController::show(QUuid entryID, QImage image, std::string ti
     }
     Slide slide;
     slide.ticket = ticket;
-    slide.entryID = entryID;
+    slide.id = slideID;
+    slide.stored = stored;
     slide.image = std::move(image);
     slide.title = std::move(title);
     slide.statusText = std::move(statusText);
@@ -182,7 +185,7 @@ void QuickCaptureHUDController::applyActiveSlideToState() {
     state_.statusIsError = s.statusIsError;
     state_.dragFileURL = s.dragFileURL;
     state_.downloadedFileURL = s.downloadedFileURL;
-    state_.isStored = !s.entryID.isNull();
+    state_.isStored = s.stored;
     state_.stackCount = int(slides_.size());
 }
 
@@ -217,7 +220,11 @@ void QuickCaptureHUDController::hide() {
 void QuickCaptureHUDController::stepSlide(int step) {
     const int count = int(slides_.size());
     if (count < 2) return;
-    state_.stackIndex = ((state_.stackIndex + step) % count + count) % count;
+    selectSlide(((state_.stackIndex + step) % count + count) % count);
+}
+
+void QuickCaptureHUDController::selectSlide(int index) {
+    state_.stackIndex = index;
     Slide& shown = slides_[std::size_t(state_.stackIndex)];
     if (shown.image.isNull() && !shown.packed.isNull()) {
         shown.image = shown.packed.unpack();
@@ -227,7 +234,7 @@ void QuickCaptureHUDController::stepSlide(int step) {
     applyActiveSlideToState();
     push();
     const Slide& s = slides_[std::size_t(state_.stackIndex)];
-    if (onSelectSlide) onSelectSlide(s.entryID, s.image, s.title, s.downloadedFileURL);
+    if (onSelectSlide) onSelectSlide(s.id, s.image, s.title, s.downloadedFileURL);
     dismiss_.cancel();
     if (!state_.isHovering && !state_.keepOpen) scheduleAutoDismiss();
 }
@@ -268,14 +275,21 @@ void QuickCaptureHUDController::saveOrReveal() {
 }
 
 void QuickCaptureHUDController::deleteCurrent() {
-    std::optional<QUuid> deleted;
-    if (state_.stackIndex >= 0 && std::size_t(state_.stackIndex) < slides_.size()) {
-        deleted = slides_[std::size_t(state_.stackIndex)].entryID;
-        slides_.erase(slides_.begin() + state_.stackIndex);
+    // A capture the history did not store leaves nothing to trash.
+    if (state_.stackIndex < 0 || std::size_t(state_.stackIndex) >= slides_.size()) return;
+    const Slide& current = slides_[std::size_t(state_.stackIndex)];
+    if (!current.stored) return;
+    const QUuid deleted = current.id;
+    slides_.erase(slides_.begin() + state_.stackIndex);
+    if (slides_.empty()) {
+        hide();
+        if (onDeleteCapture) onDeleteCapture(deleted);
+        return;
     }
-    hide();
-    // Only a slide that was removed names a capture to delete.
-    if (deleted && onDeleteCapture) onDeleteCapture(*deleted);
+    // Only that slide goes: the next newer one (or the newest) takes its place.
+    if (onDeleteCapture) onDeleteCapture(deleted);
+    state_.stackCount = int(slides_.size());
+    selectSlide(std::min(state_.stackIndex, int(slides_.size()) - 1));
 }
 
 void QuickCaptureHUDController::share() {

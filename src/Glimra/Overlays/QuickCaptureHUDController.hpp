@@ -35,12 +35,13 @@ public:
                               DesktopOpenerPort& desktop, platform::Clipboard& clipboard);
     ~QuickCaptureHUDController() override;
 
-    void show(QUuid entryID, QImage image, std::string title, std::string statusText, bool statusIsError,
+    void show(QUuid slide, bool stored, QImage image, std::string title, std::string statusText, bool statusIsError,
               std::optional<std::filesystem::path> dragFileURL, std::optional<std::filesystem::path> downloadedFileURL,
               QuickHUDCorner corner, double autoDismissSeconds, VeskLanguage language) override;
     void updatePreview(QImage image, std::string statusText, bool isRunning, bool isError) override;
     void updateStatus(std::string statusText, bool isRunning, bool isError) override;
     void hide() override;
+    bool isShown() const override { return visibleSession_; }
 
     const QuickCaptureHUDState& state() const { return state_; }
     bool isVisibleSession() const { return visibleSession_; }
@@ -57,7 +58,8 @@ public:
 private:
     struct Slide {
         std::uint64_t ticket = 0; // names the slide to its packing
-        QUuid entryID;
+        QUuid id;
+        bool stored = true;
         // The picture, shown as the thumbnail too without a copy; null while
         // the slide is out of sight and packed.
         QImage image;
@@ -75,6 +77,8 @@ private:
     bool isShownSlide(std::size_t index) const;
     void applyActiveSlideToState();
     void stepSlide(int step);
+    // Makes the slide at `index` the shown one and tells the view model.
+    void selectSlide(int index);
     void scheduleAutoDismiss();
     void toggleKeepOpen();
     void hoverChanged(bool hovering);

@@ -127,6 +127,9 @@ void ScreenCaptureService::startRecording(const RecordingTarget& target, const R
         }
 
         StreamRecordingSession::Sources sources;
+        // Our windows that show up while it records (alerts, choosers, the
+        // studio called back) stay out of the frames.
+        plan.source.excludedWindows = [this] { return providedOwnWindows(); };
         try {
             sources.screen = backends.screen(plan.source);
         } catch (const std::exception& error) {

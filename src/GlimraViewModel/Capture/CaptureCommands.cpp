@@ -181,7 +181,6 @@ QCoro::Task<> GlimraStudioViewModel::openMacStyleCaptureBar(std::optional<QuickC
                 area->displayID));
             co_return;
         case QuickCaptureTool::quickOCR: {
-            const QString title = qs(vesk::veskText("Quick OCR", "Hızlı OCR", language_));
             QImage image;
             try {
                 image = co_await captureRegionOnPool(area->localRect, area->displayID,
@@ -190,17 +189,7 @@ QCoro::Task<> GlimraStudioViewModel::openMacStyleCaptureBar(std::optional<QuickC
                 handleCaptureError(error);
                 co_return;
             }
-            const QUuid slide = rememberHUDSlide(loadCapturedImage(image, title, true), std::nullopt);
-            noteEditorShowsSlide(slide);
-            const bool toHUD = preferences_.postCaptureBehavior == PostCaptureBehavior::quickOverlayAndCopy;
-            // The slide is up before the text is read, so the run reports on
-            // this capture's slide and on no other.
-            if (toHUD)
-                showCaptureInHUD(slide, image, title, vesk::veskText("Running OCR…", "OCR taranıyor…", language_),
-                                 false, std::nullopt, std::nullopt);
-            co_await runOCROnCurrentImage(true, true);
-            platform::ensureAlive(self);
-            if (!toHUD) restoreFocusToPreviousAppIfNeeded(true);
+            co_await readTextFromQuickCapture(std::move(image));
             co_return;
         }
         case QuickCaptureTool::scrollingCapture: {
@@ -260,6 +249,25 @@ QCoro::Task<> GlimraStudioViewModel::captureRegionInteractive() {
 QCoro::Task<> GlimraStudioViewModel::captureWindowInteractive() {
     overlayFrontmostApp_.reset();
     co_await selectAndHandle(OverlayInitialMode::window, false);
+}
+
+QCoro::Task<> GlimraStudioViewModel::readTextFromQuickCapture(QImage image) {
+    const QPointer<QObject> self(this);
+    const QString title = qs(vesk::veskText("Quick OCR", "Hızlı OCR", language_));
+    const QUuid slide = rememberHUDSlide(loadCapturedImage(image, title, true), std::nullopt);
+    noteEditorShowsSlide(slide);
+    // Where the studio is not on the screen, the HUD is the one place that
+    // tells what was copied.
+    const bool toHUD = preferences_.postCaptureBehavior == PostCaptureBehavior::quickOverlayAndCopy ||
+                       !ports_.notifier.studioOnScreen();
+    // The slide is up before the text is read, so the run reports on this
+    // capture's slide and on no other.
+    if (toHUD)
+        showCaptureInHUD(slide, image, title, vesk::veskText("Running OCR…", "OCR taranıyor…", language_), false,
+                         std::nullopt, std::nullopt);
+    co_await runOCROnCurrentImage(true, true);
+    platform::ensureAlive(self);
+    if (!toHUD) restoreFocusToPreviousAppIfNeeded(true);
 }
 
 QCoro::Task<> GlimraStudioViewModel::quickOCRCapture() {
@@ -385,8 +393,7 @@ QCoro::Task<> GlimraStudioViewModel::handleSelectionOutcome(SmartSelectionOutcom
             co_return;
         }
         if (forOCR) {
-            loadCapturedImage(image, qs(vesk::veskText("Quick OCR", "Hızlı OCR", language_)), true);
-            co_await runOCROnCurrentImage(true, true);
+            co_await readTextFromQuickCapture(std::move(image));
         } else {
             co_await finalizeCapturedScreenshot(image, qs(vesk::veskText("Area Capture", "Alan Yakalama", language_)),
                                                 region->displayID);
@@ -405,8 +412,7 @@ QCoro::Task<> GlimraStudioViewModel::handleSelectionOutcome(SmartSelectionOutcom
             co_return;
         }
         if (forOCR) {
-            loadCapturedImage(image, qs(vesk::veskText("Quick OCR", "Hızlı OCR", language_)), true);
-            co_await runOCROnCurrentImage(true, true);
+            co_await readTextFromQuickCapture(std::move(image));
         } else {
             co_await finalizeCapturedScreenshot(image, qs(window->window.appName), selectedDisplayID_);
         }

@@ -173,6 +173,7 @@ QCoro::Task<> GlimraStudioViewModel::finalizeCapturedScreenshot(QImage image, QS
     case PostCaptureBehavior::silentCopyOnly:
         restoreFocusToPreviousAppIfNeeded(true);
         showToast(QString::fromStdString(headline), !succeeded);
+        if (!succeeded) notifyIfStudioHidden(title.toStdString(), headline);
         break;
     case PostCaptureBehavior::openStudioAndCopy:
         if (onRequestOpenStudioWindow) onRequestOpenStudioWindow();

@@ -4,8 +4,10 @@
 // model weakly and does nothing once it is gone.
 
 #include <algorithm>
+#include <functional>
 #include <mutex>
 
+#include <QEvent>
 #include <QGuiApplication>
 #include <QPointer>
 #include <QWindow>
@@ -19,6 +21,25 @@ namespace {
 // Slides the view model remembers; the HUD itself keeps fewer.
 constexpr std::size_t kRememberedSlides = 32;
 
+// Refreshes the list of our shown windows whenever one of them is shown or
+// hidden: a window is listed before it is mapped, so a recording keeps it
+// out of its frames from the first one on.
+class OwnWindowWatch final : public QObject {
+public:
+    OwnWindowWatch(QObject* owner, std::function<void()> changed) : QObject(owner), changed_(std::move(changed)) {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if ((event->type() == QEvent::Show || event->type() == QEvent::Hide) && watched->isWindowType()) changed_();
+        return false;
+    }
+
+private:
+    std::function<void()> changed_;
+};
+
 } // namespace
 
 struct GlimraStudioViewModel::OwnWindowSnapshot {
@@ -26,13 +47,22 @@ struct GlimraStudioViewModel::OwnWindowSnapshot {
     std::vector<std::uint32_t> ids;
 };
 
-void GlimraStudioViewModel::updateOwnWindowSnapshot() {
-    if (!ownWindows_) return;
+namespace {
+
+std::vector<std::uint32_t> shownOwnWindows() {
     std::vector<std::uint32_t> ids;
     if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
         for (const QWindow* window : QGuiApplication::topLevelWindows())
             if (window->isVisible() && window->handle()) ids.push_back(static_cast<std::uint32_t>(window->winId()));
     }
+    return ids;
+}
+
+} // namespace
+
+void GlimraStudioViewModel::updateOwnWindowSnapshot() {
+    if (!ownWindows_) return;
+    std::vector<std::uint32_t> ids = shownOwnWindows();
     const std::lock_guard lock(ownWindows_->mutex);
     ownWindows_->ids = std::move(ids);
 }
@@ -45,6 +75,12 @@ void GlimraStudioViewModel::wireFloatingHUDCallbacks() {
         const std::lock_guard lock(snapshot->mutex);
         return snapshot->ids;
     });
+    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        new OwnWindowWatch(this, [snapshot = ownWindows_] {
+            std::vector<std::uint32_t> ids = shownOwnWindows();
+            const std::lock_guard lock(snapshot->mutex);
+            snapshot->ids = std::move(ids);
+        });
 
     const QPointer<GlimraStudioViewModel> self(this);
     QuickHUDPort& hud = ports_.quickHUD;
@@ -180,17 +216,28 @@ void GlimraStudioViewModel::copyEditedImageFromHUD(bool beautified) {
 
 void GlimraStudioViewModel::deleteCapture(std::optional<QUuid> entryID,
                                           std::optional<std::filesystem::path> downloadedFile) {
+    // What could not be removed is left in place and said so: no deletion is
+    // claimed that did not happen.
+    std::string failure;
     if (downloadedFile) {
         std::error_code error;
         std::filesystem::remove(*downloadedFile, error);
+        if (error) failure = downloadedFile->filename().string() + ": " + error.message();
     }
     if (entryID) {
         try {
             services_.historyStore.deleteEntry(*entryID);
-        } catch (const std::exception&) {
-            // Left in place; the state is cleared all the same.
+        } catch (const std::exception& error) {
+            failure = error.what();
         }
         setHistoryEntries(services_.historyStore.loadEntries());
+    }
+    if (!failure.empty()) {
+        services_.appLogger.error("The capture could not be deleted: " + failure, "capture");
+        showToast(QString::fromStdString(
+                      vesk::veskText("The capture could not be deleted", "Yakalama silinemedi", language_)),
+                  true);
+        return;
     }
     showToast(QString::fromStdString(vesk::veskText("Capture deleted", "Yakalama silindi", language_)), false);
 }
@@ -224,6 +271,9 @@ void GlimraStudioViewModel::deleteHUDSlideCapture(QUuid slide) {
         setRenderedPreviewImage(QImage());
     }
     if (hudShownSlide_ == slide) hudShownSlide_.reset();
+    // A slide whose capture was never stored, or is gone already, names
+    // nothing to delete.
+    if (!entry && !file) return;
     deleteCapture(entry, file);
 }
 
@@ -238,7 +288,10 @@ void GlimraStudioViewModel::showCaptureInHUD(QUuid slide, const QImage& image, c
                                              const std::string& status, bool statusIsError, OptionalPath dragFile,
                                              OptionalPath downloadedFile) {
     hudShownSlide_ = slide;
-    ports_.quickHUD.show(slide, image, title.toStdString(), status, statusIsError, std::move(dragFile),
+    const auto known = std::find_if(hudSlides_.begin(), hudSlides_.end(),
+                                    [&](const HUDSlideCapture& capture) { return capture.slide == slide; });
+    const bool stored = known != hudSlides_.end() && known->stored;
+    ports_.quickHUD.show(slide, stored, image, title.toStdString(), status, statusIsError, std::move(dragFile),
                          std::move(downloadedFile), preferences_.quickHUDCorner,
                          preferences_.quickOverlayAutoDismissSeconds, language_);
 }

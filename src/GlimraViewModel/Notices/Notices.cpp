@@ -20,6 +20,12 @@ void GlimraStudioViewModel::showToast(const QString& message, bool isError) {
     toastDismissTimer_ = ports_.scheduler.after(kToastLifetime, this, [this] { setToastMessage(std::nullopt); });
 }
 
+void GlimraStudioViewModel::notifyIfStudioHidden(const std::string& summary, const std::string& body) {
+    if (ports_.notifier.studioOnScreen()) return;
+    if (!ports_.notifier.notify(summary, body))
+        services_.appLogger.error("No desktop notification could be posted: " + summary, "studio");
+}
+
 void GlimraStudioViewModel::setActionBanner(const ActionFeedbackBanner& banner) {
     setActionBanner(OptionalBanner(banner));
     if (!banner.isRunning())

@@ -24,6 +24,7 @@ struct GlimraUIPorts {
     AlertsPort& alerts;
     FileChooserPort& fileChooser;
     DesktopOpenerPort& desktop;
+    NotifierPort& notifier;
     SoundPort& sound;
     FrontmostAppTracker& frontmostTracker;
     const platform::Clock& clock;

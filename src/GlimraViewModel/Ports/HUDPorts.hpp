@@ -20,22 +20,24 @@
 class QuickHUDPort {
 public:
     virtual ~QuickHUDPort() = default;
-    // Adds a slide for the history entry `entryID` (null when the capture was
-    // not stored) and shows the HUD; `statusIsError` gives the status the
-    // failure look.
-    virtual void show(QUuid entryID, QImage image, std::string title, std::string statusText, bool statusIsError,
-                      std::optional<std::filesystem::path> dragFileURL,
+    // Adds a slide named `slide` to the callbacks and shows the HUD; `stored`
+    // is false when the history could not store the capture (nothing to
+    // edit or trash), and `statusIsError` gives the status the failure look.
+    virtual void show(QUuid slide, bool stored, QImage image, std::string title, std::string statusText,
+                      bool statusIsError, std::optional<std::filesystem::path> dragFileURL,
                       std::optional<std::filesystem::path> downloadedFileURL, QuickHUDCorner corner,
                       double autoDismissSeconds, VeskLanguage language) = 0;
     virtual void updatePreview(QImage image, std::string statusText, bool isRunning, bool isError) = 0;
     virtual void updateStatus(std::string statusText, bool isRunning, bool isError) = 0;
     virtual void hide() = 0;
+    // Whether the HUD is on the screen now.
+    virtual bool isShown() const = 0;
 
     std::function<void()> onEditInStudio, onCopyRaw, onCopyBeautified, onSmartRedactAndCopy, onCopyOCR,
         onPinToScreen, onSaveAs;
-    // The slide's history entry, picture, title and downloaded file.
+    // The slide, its picture, title and downloaded file.
     std::function<void(QUuid, QImage, std::string, std::optional<std::filesystem::path>)> onSelectSlide;
-    // The deleted slide's history entry.
+    // The deleted slide.
     std::function<void(QUuid)> onDeleteCapture;
 };
 

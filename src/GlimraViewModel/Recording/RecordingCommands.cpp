@@ -305,6 +305,9 @@ QCoro::Task<bool> GlimraStudioViewModel::runStopRecording() {
                                              vesk::veskText("Recording stopped", "Kayıt durdu", language_), message,
                                              std::nullopt, {}, ports_.clock.wallNow()));
     showToast(qs(message), true);
+    // A recording that ended by itself, with the studio hidden, would
+    // otherwise look to the user as if it were still running.
+    notifyIfStudioHidden(vesk::veskText("Recording stopped", "Kayıt durdu", language_), message);
     co_return false;
 }
 
@@ -360,9 +363,10 @@ QCoro::Task<bool> GlimraStudioViewModel::deliverStoppedRecording(RecordingResult
         glimra::recording::savedHeadline(result.durationSeconds, result.clickEvents.size(), suffix, language_),
         std::nullopt, std::nullopt, {}, ports_.clock.wallNow()));
     // A failed step is told; the file stays where it is.
-    if (const auto failure = glimra::recording::failureNotice(delivery, language_))
+    if (const auto failure = glimra::recording::failureNotice(delivery, language_)) {
         showToast(qs(*failure), true);
-    else
+        notifyIfStudioHidden(vesk::veskText("Screen Recording", "Ekran Kaydı", language_), *failure);
+    } else
         showToast(qs(vesk::veskText("Recording saved & ready in Auto-Zoom Studio",
                                     "Kayıt kaydedildi — Oto-Yakınlaştırma Stüdyosunda hazır", language_)),
                   false);

@@ -5,8 +5,10 @@
 // thread only.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include <QImage>
 #include <QRect>
@@ -19,6 +21,10 @@ struct ScreenStreamSource {
     // Follow this window as it moves; the size stays the one of `pixelRect`.
     std::optional<std::uint32_t> windowID;
     bool showsCursor = false;
+    // Windows of ours kept out of the frames, asked for at every frame (from
+    // the capture thread). Where one shows, or showed a moment ago and may
+    // not be drawn over yet, a frame keeps what was there before it came.
+    std::function<std::vector<std::uint32_t>()> excludedWindows;
 };
 
 class ScreenFrameGrabber {

@@ -1,15 +1,19 @@
 #include "Platform/Capture/X11ScreenGrabber.hpp"
 
+#include <algorithm>
 #include <optional>
+#include <vector>
 
+#include <QRegion>
 #include <xcb/xfixes.h>
 
 #include "Platform/Capture/CapturePixels.hpp"
+#include "Platform/Capture/CoveredAreaFill.hpp"
 #include "Platform/Capture/ScreenCaptureBackend.hpp"
-#include "Platform/X11/X11Connection.hpp"
-#include "Platform/X11/X11ShmSegment.hpp"
 #include "Platform/DisplaySession.hpp"
 #include "Platform/MonotonicClock.hpp"
+#include "Platform/X11/X11Connection.hpp"
+#include "Platform/X11/X11ShmSegment.hpp"
 
 namespace platform {
 
@@ -21,6 +25,10 @@ constexpr int kBytesPerPixel = 4;
 constexpr std::uint32_t kAllPlanes = ~0u;
 constexpr double kWindowLookupIntervalSeconds = 0.25;
 constexpr int kMaxGrabSide = 32767;
+// How long the place of a window of ours that went away stays covered: the
+// windows below it may show its pixels until their programs have redrawn.
+constexpr double kGoneWindowCoverSeconds = 0.3;
+constexpr int kMaxTreeDepth = 16;
 
 [[noreturn]] void fail(ScreenCaptureError::Kind kind, const std::string& message) {
     throw ScreenCaptureError(kind, message);
@@ -37,6 +45,14 @@ struct X11ScreenGrabber::State {
     std::unique_ptr<x11::X11ShmSegment> shm;   // null: plain reads
     std::optional<QPoint> windowOrigin;   // the followed window's origin at the start
     double lastWindowLookup = 0;
+    // Windows of ours seen on the screen, with where they were last seen.
+    struct Excluded {
+        xcb_window_t window = XCB_WINDOW_NONE;
+        QRect rect;
+        double lastSeen = 0;
+    };
+    std::vector<Excluded> excluded;
+    CoveredAreaFill fill;
 
     xcb_connection_t* c() const { return connection->get(); }
 
@@ -55,6 +71,60 @@ struct X11ScreenGrabber::State {
         // A window that is gone leaves the rectangle where it was last seen.
         if (const auto position = windowPosition())
             rect.moveTopLeft(source.pixelRect.topLeft() + (*position - *windowOrigin));
+    }
+
+    // The top-level window (a frame the window manager put around it, or the
+    // window itself) that holds `window`; none when it is gone.
+    std::optional<xcb_window_t> topLevelOf(xcb_window_t window) {
+        for (int depth = 0; depth < kMaxTreeDepth; ++depth) {
+            Reply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(c(), xcb_query_tree(c(), window), nullptr));
+            if (!tree) return std::nullopt;
+            if (tree->parent == connection->root() || tree->parent == XCB_WINDOW_NONE) return window;
+            window = tree->parent;
+        }
+        return std::nullopt;
+    }
+
+    // Where `window` shows on the screen now, frame included; none when it
+    // is gone or not shown.
+    std::optional<QRect> shownRect(xcb_window_t window) {
+        const auto top = topLevelOf(window);
+        if (!top) return std::nullopt;
+        Reply<xcb_get_window_attributes_reply_t> attributes(
+            xcb_get_window_attributes_reply(c(), xcb_get_window_attributes(c(), window), nullptr));
+        if (!attributes || attributes->map_state != XCB_MAP_STATE_VIEWABLE) return std::nullopt;
+        Reply<xcb_get_geometry_reply_t> geometry(xcb_get_geometry_reply(c(), xcb_get_geometry(c(), *top), nullptr));
+        if (!geometry) return std::nullopt;
+        const int border = geometry->border_width;
+        return QRect(geometry->x, geometry->y, geometry->width + 2 * border, geometry->height + 2 * border);
+    }
+
+    // The screen area our windows cover now, or covered a moment ago.
+    QRegion excludedArea() {
+        if (!source.excludedWindows) return {};
+        std::vector<std::uint32_t> ids = source.excludedWindows();
+        for (const Excluded& known : excluded) ids.push_back(known.window);
+        std::sort(ids.begin(), ids.end());
+        ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+        const double now = monotonicSeconds();
+        QRegion area;
+        for (const std::uint32_t id : ids) {
+            // A recording of one of our windows, picked by the user, shows it.
+            if (source.windowID && id == *source.windowID) continue;
+            auto known = std::find_if(excluded.begin(), excluded.end(),
+                                      [id](const Excluded& entry) { return entry.window == id; });
+            if (const auto rect = shownRect(id)) {
+                if (known == excluded.end()) known = excluded.insert(excluded.end(), Excluded{id, *rect, now});
+                known->rect = *rect;
+                known->lastSeen = now;
+                area += *rect;
+            } else if (known != excluded.end() && now - known->lastSeen < kGoneWindowCoverSeconds) {
+                area += known->rect;
+            }
+        }
+        std::erase_if(excluded,
+                      [now](const Excluded& entry) { return now - entry.lastSeen >= kGoneWindowCoverSeconds; });
+        return area;
     }
 
     void read(const QRect& part, QImage& frame, QPoint at) {
@@ -152,8 +222,15 @@ void X11ScreenGrabber::grab(QImage& frame) {
     s.followWindow();
     const xcb_screen_t* screen = s.connection->screen();
     const QRect part = s.rect & QRect(0, 0, screen->width_in_pixels, screen->height_in_pixels);
+    // Asked before and after the read: a window of ours that comes or moves
+    // meanwhile is covered where it was at either time.
+    QRegion excluded = s.excludedArea();
     if (part != s.rect) frame.fill(Qt::black);
     if (!part.isEmpty()) s.read(part, frame, part.topLeft() - s.rect.topLeft());
+    if (s.source.excludedWindows) {
+        excluded += s.excludedArea();
+        s.fill.apply(frame, excluded.translated(-s.rect.topLeft()));
+    }
     if (s.source.showsCursor) s.drawCursor(frame);
 }
 

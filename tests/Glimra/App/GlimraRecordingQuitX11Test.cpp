@@ -9,10 +9,13 @@
 #include <regex>
 #include <sstream>
 
+#include <QDir>
+#include <QImage>
 #include <QProcess>
 
 #include "DBusTrayMenu.hpp"
 #include "FakeSessionManager.hpp"
+#include "Platform/Capture/CaptureTestDesktop.hpp"
 #include "RunningGlimra.hpp"
 #include "support/ScopedEnvironment.hpp"
 #include "support/fakes/FakeStatusNotifierWatcher.hpp"
@@ -25,6 +28,7 @@ constexpr const char* kRecordingAlert = "Screen recording is currently in progre
 constexpr const char* kExportAlert = "Video export is in progress";
 constexpr const char* kRecordFullScreen = "Record Full Screen (Ctrl+Alt+4)";
 constexpr const char* kQuit = "Quit Glimra";
+constexpr QRgb kPageColour = 0x33AA55;
 
 // A tone into the default output, whose monitor the recording hears.
 class Tone {
@@ -64,6 +68,22 @@ void answerDialog(const std::string& title, const std::string& key, const std::f
     xdotool({"key", key});
 }
 
+// Waits for the dialog and answers it with `key` until it has closed: a key
+// pressed before the dialog takes the keyboard goes elsewhere, and nothing
+// but its window going away tells that it went to the dialog.
+bool answerUntilClosed(const std::string& title, const std::string& key) {
+    constexpr int kAttempts = 5;
+    std::string window;
+    if (!waitFor([&] { return !(window = visibleWindowStartingWith(title)).empty(); })) return false;
+    for (int attempt = 0; attempt < kAttempts; ++attempt) {
+        // The window may close between two of these steps: the answer landed.
+        runTool("xdotool", {"windowactivate", "--sync", window}, 10000);
+        runTool("xdotool", {"key", key}, 10000);
+        if (waitFor([&] { return visibleWindowStartingWith(title).empty(); }, 5s)) return true;
+    }
+    return false;
+}
+
 // Seconds shown by the tray's stop row, e.g. "⏹ Stop Recording (00:02)";
 // nullopt while no recording runs.
 std::optional<int> recordingSeconds(const std::vector<std::string>& labels) {
@@ -90,6 +110,47 @@ std::vector<std::string> partFiles(const std::filesystem::path& folder) {
         if (name.find(".part") != std::string::npos) found.push_back(it->path().string());
     }
     return found;
+}
+
+// The inside of a window on the screen, as xwininfo tells it.
+QRect clientRect(const std::string& window) {
+    const auto info = runTool("xwininfo", {"-id", window}, 10000).out;
+    const auto number = [&](const std::string& label) {
+        const auto at = info.find(label);
+        return at == std::string::npos ? -1 : std::stoi(info.substr(at + label.size()));
+    };
+    return QRect(number("Absolute upper-left X:"), number("Absolute upper-left Y:"), number("Width:"),
+                 number("Height:"));
+}
+
+// Every frame of `video`, cut to `rect` of the screen it recorded.
+std::vector<QImage> framesOf(const std::filesystem::path& video, QRect rect, const TempDir& scratch) {
+    const std::string pattern = (scratch.path() / "frame%05d.png").string();
+    const std::string crop = "crop=" + std::to_string(rect.width()) + ":" + std::to_string(rect.height()) + ":" +
+                             std::to_string(rect.x()) + ":" + std::to_string(rect.y());
+    const auto result =
+        runTool("ffmpeg", {"-v", "error", "-i", video.string(), "-vf", crop, "-vsync", "0", pattern}, 120000);
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    const QString folder = QString::fromStdString(scratch.path().string()) + "/";
+    std::vector<QImage> frames;
+    for (const QString& name : QDir(folder).entryList({QStringLiteral("frame*.png")}, QDir::Files, QDir::Name))
+        frames.emplace_back(folder + name);
+    return frames;
+}
+
+// Share of the pixels of `image` that are `colour`, give or take what the
+// encoding changes.
+double shareOf(const QImage& image, QRgb colour) {
+    constexpr int kTolerance = 14;
+    long matching = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb p = image.pixel(x, y);
+            if (std::abs(qRed(p) - qRed(colour)) <= kTolerance && std::abs(qGreen(p) - qGreen(colour)) <= kTolerance &&
+                std::abs(qBlue(p) - qBlue(colour)) <= kTolerance)
+                ++matching;
+        }
+    return image.isNull() ? 0 : double(matching) / (double(image.width()) * image.height());
 }
 
 struct Probe {
@@ -294,27 +355,65 @@ TEST_F(GlimraRecordingQuitX11, QuitAnywayDuringAnExportLeavesNoPartialFile) {
     ASSERT_TRUE(tray) << "no tray item registered";
     DBusTrayMenu& menu = *tray;
 
-    // Three seconds of recording take a few seconds to export.
+    // Five seconds of full-screen recording take seconds to export, where
+    // the quit below follows the dialog's close within a tray click.
     ASSERT_TRUE(menu.clickRow(kRecordFullScreen));
-    ASSERT_TRUE(recordsFor(menu, 3)) << "the recording did not start";
+    ASSERT_TRUE(recordsFor(menu, 5)) << "the recording did not start";
     const auto rows = menu.open();
     ASSERT_TRUE(recordingSeconds(DBusTrayMenu::labels(rows)));
     menu.click(rows.front().id);
     ASSERT_TRUE(waitFor([&] { return app.history().size() == 1; })) << "the stopped recording was not stored";
 
-    // Ctrl+S in the studio, which now shows the recording; Return takes the proposed name.
+    // Ctrl+S in the studio, which now shows the recording; Return takes the
+    // proposed name, and the export starts as the dialog closes.
     const std::string studio = visibleWindow("Glimra");
     ASSERT_FALSE(studio.empty());
     xdotool({"windowactivate", "--sync", studio});
     xdotool({"key", "ctrl+s"});
-    answerDialog("Save As", "Return");
-    ASSERT_TRUE(waitFor([&] { return !partFiles(pictures).empty(); })) << "no export started";
+    ASSERT_TRUE(answerUntilClosed("Save As", "Return")) << "the save dialog did not take the name";
 
     ASSERT_TRUE(menu.clickRow(kQuit));
     answerDialog(kExportAlert, "Return");
     EXPECT_TRUE(app.waitForExit(0)) << app.log();
 
     EXPECT_TRUE(std::filesystem::is_empty(pictures)) << "the cancelled export left a file";
-    expectRecordingInHistory(app, 2.5);
+    expectRecordingInHistory(app, 4.5);
     expectNoPartFiles(home_);
+}
+
+// The alert that asks before the quit shows while the screen is recorded,
+// but the recording shows the page beneath it in every frame.
+TEST_F(GlimraRecordingQuitX11, TheQuitAlertIsNotInTheRecording) {
+    const CaptureWindowHelper page{{{"Page", "page", "OtherProgram", QRect(160, 120, 1600, 840), kPageColour, ""}}};
+    xdotool({"mousemove", "5", "5"});
+    RunningGlimra app(home_);
+    const auto tray = trayMenu();
+    ASSERT_TRUE(tray) << "no tray item registered";
+    DBusTrayMenu& menu = *tray;
+
+    ASSERT_TRUE(menu.clickRow(kRecordFullScreen));
+    ASSERT_TRUE(recordsFor(menu, 1)) << "the recording did not start";
+    ASSERT_TRUE(menu.clickRow(kQuit));
+    std::string alert;
+    ASSERT_TRUE(waitFor([&] {
+        alert = visibleWindowStartingWith(kRecordingAlert);
+        return !alert.empty();
+    })) << "no alert";
+    // Inside its decorations, which are ours too.
+    const QRect alertRect = clientRect(alert).adjusted(4, 4, -4, -4);
+    ASSERT_TRUE(QRect(160, 120, 1600, 840).contains(alertRect)) << "the alert is not over the page";
+    // Two more seconds are recorded with the alert on the screen.
+    const auto shownAt = recordingSeconds(DBusTrayMenu::labels(menu.open()));
+    ASSERT_TRUE(shownAt);
+    ASSERT_TRUE(recordsFor(menu, *shownAt + 2)) << "the recording stopped under the alert";
+    answerDialog(kRecordingAlert, "Return");
+    EXPECT_TRUE(app.waitForExit(0)) << app.log();
+
+    const auto history = app.history();
+    ASSERT_EQ(history.size(), 1u);
+    TempDir scratch;
+    const auto frames = framesOf(app.historyFile(history.front()), alertRect, scratch);
+    ASSERT_GT(frames.size(), 10u) << "too few frames to tell";
+    for (std::size_t i = 0; i < frames.size(); ++i)
+        ASSERT_GT(shareOf(frames[i], kPageColour), 0.9) << "frame " << i << " shows the alert";
 }

@@ -118,7 +118,7 @@ struct HUDMemory : testing::Test {
     void capture(QImage image) {
         pictures.push_back(image);
         ids.push_back(QUuid::createUuid());
-        hud->show(ids.back(), std::move(image), "Capture " + std::to_string(ids.size()), "✓ Copied", false,
+        hud->show(ids.back(), true, std::move(image), "Capture " + std::to_string(ids.size()), "✓ Copied", false,
                   std::nullopt, std::nullopt, QuickHUDCorner::bottomRight, 12, VeskLanguage::en);
     }
     void capturesOfEveryKind() {

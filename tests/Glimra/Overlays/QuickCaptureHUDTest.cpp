@@ -1,5 +1,6 @@
 #include "Glimra/Overlays/QuickCaptureHUDController.hpp"
 
+#include <algorithm>
 #include <fstream>
 
 #include <QLabel>
@@ -49,7 +50,7 @@ struct HUD : testing::Test {
     void capture(int n, double delay = 12, std::optional<std::filesystem::path> downloaded = {}) {
         for (int i = 0; i < n; ++i) {
             ids.push_back(QUuid::createUuid());
-            hud.show(ids.back(), picture(100 + int(ids.size()), 50), "Capture " + std::to_string(ids.size()),
+            hud.show(ids.back(), true, picture(100 + int(ids.size()), 50), "Capture " + std::to_string(ids.size()),
                      "✓ Copied", false, std::nullopt, downloaded, QuickHUDCorner::bottomRight, delay, VeskLanguage::en);
         }
     }
@@ -78,18 +79,36 @@ TEST_F(HUD, KeepsTheNewestSixAndStepsAroundThem) {
     EXPECT_EQ(hud.state().dimensionsText, "106×50");
 }
 
-TEST_F(HUD, DeletesTheShownSlideAndNamesItsEntry) {
-    std::vector<QUuid> deleted;
-    hud.onDeleteCapture = [&](QUuid id) { deleted.push_back(id); };
+// Trash takes the shown slide's capture and only that slide: the HUD stays
+// with the others and hides once the last one went.
+TEST_F(HUD, TrashRemovesOnlyTheShownSlide) {
+    std::vector<std::string> events;
+    hud.onDeleteCapture = [&](QUuid id) {
+        events.push_back("deleted " + std::to_string(std::find(ids.begin(), ids.end(), id) - ids.begin() + 1));
+    };
+    hud.onSelectSlide = [&](QUuid, QImage, std::string title, std::optional<std::filesystem::path>) {
+        events.push_back("shows " + title);
+    };
     capture(3);
     button("previous")->click();
     EXPECT_EQ(position(), "2/3");
+    events.clear();
     button("trash")->click();
-    EXPECT_EQ(deleted, std::vector<QUuid>{ids[1]}) << "that slide's capture, not the newest";
+    EXPECT_EQ(events, (std::vector<std::string>{"deleted 2", "shows Capture 3"})) << "that slide's capture";
+    EXPECT_TRUE(hud.isVisibleSession()) << "the HUD closed with two slides left";
+    EXPECT_EQ(position(), "2/2");
+    EXPECT_EQ(hud.state().title, "Capture 3");
+
+    events.clear();
+    button("trash")->click();
+    EXPECT_EQ(events, (std::vector<std::string>{"deleted 3", "shows Capture 1"})) << "the newest went: the one before";
+    EXPECT_EQ(position(), "1/1");
+    events.clear();
+    button("trash")->click();
+    EXPECT_EQ(events, (std::vector<std::string>{"deleted 1"}));
     EXPECT_FALSE(hud.isVisibleSession());
     capture(1);
-    EXPECT_EQ(position(), "3/3");
-    EXPECT_EQ(hud.slideCount(), 3u);
+    EXPECT_EQ(position(), "1/1");
 }
 
 // A capture the history could not store has nothing to edit or trash; its
@@ -100,8 +119,8 @@ TEST_F(HUD, OffersNoEditOrTrashForACaptureThatIsNotStored) {
     hud.onEditInStudio = [&] { ++edits; };
     hud.onDeleteCapture = [&](QUuid id) { deleted.push_back(id); };
     capture(1);
-    hud.show(QUuid(), picture(80, 40), "Not stored", "History save failed", true, std::nullopt, std::nullopt,
-             QuickHUDCorner::bottomRight, 12, VeskLanguage::en);
+    hud.show(QUuid::createUuid(), false, picture(80, 40), "Not stored", "History save failed", true, std::nullopt,
+             std::nullopt, QuickHUDCorner::bottomRight, 12, VeskLanguage::en);
     EXPECT_TRUE(hud.state().statusIsError) << "the slide's failure shows as one";
     EXPECT_FALSE(button("edit")->isEnabled());
     EXPECT_FALSE(button("trash")->isEnabled());
@@ -267,7 +286,7 @@ TEST(ShareMenu, OffersFileActionsForAnExistingFileElseCopyImage) {
 TEST_F(HUD, ShowsMarkupInTheTitleAsText) {
     for (const QString& title : testsupport::kMarkupLikeTexts) {
         SCOPED_TRACE(title.toStdString());
-        hud.show(QUuid::createUuid(), picture(80, 40), title.toStdString(), "✓ Copied", false, std::nullopt,
+        hud.show(QUuid::createUuid(), true, picture(80, 40), title.toStdString(), "✓ Copied", false, std::nullopt,
                  std::nullopt, QuickHUDCorner::bottomRight, 12, VeskLanguage::en);
         auto* label = hud.view()->findChild<QLabel*>(QStringLiteral("title"));
         ASSERT_NE(label, nullptr);

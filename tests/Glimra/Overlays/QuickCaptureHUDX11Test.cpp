@@ -48,21 +48,10 @@ protected:
     }
     GlimraUIPorts ports() {
         // The fakes' ports, with the real HUD.
-        return GlimraUIPorts{ui.captureBar,
-                             ui.regionSelector,
-                             ui.countdown,
-                             hud,
-                             ui.recordingPill,
-                             ui.scrollingPill,
-                             ui.pins,
-                             ui.alerts,
-                             ui.fileChooser,
-                             ui.desktop,
-                             ui.sound,
-                             ui.tracker,
-                             ui.scheduler.clock(),
-                             ui.scheduler,
-                             {}};
+        return GlimraUIPorts{ui.captureBar,    ui.regionSelector,    ui.countdown, hud,
+                             ui.recordingPill, ui.scrollingPill,     ui.pins,      ui.alerts,
+                             ui.fileChooser,   ui.desktop,           ui.notifier,  ui.sound,
+                             ui.tracker,       ui.scheduler.clock(), ui.scheduler, {}};
     }
 
     // Where the HUD's panel is on screen, once it shows.

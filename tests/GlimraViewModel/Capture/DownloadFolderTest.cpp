@@ -133,12 +133,12 @@ TEST_F(DownloadFolderTest, DeletingFromTheHUDRemovesOnlyTheSlidesCapture) {
     EXPECT_TRUE(vm.sourceImage().isNull());
     EXPECT_EQ(vm.toastMessage(), "Capture deleted");
 
-    // Pressed again: nothing more goes, the toast comes again.
+    // Its slide named again: nothing more goes, and nothing says it did.
     vm.setToastMessage(std::nullopt);
     ui.quickHUD.onDeleteCapture(first.entryID);
     EXPECT_TRUE(std::filesystem::exists(*second.downloadedFile));
     EXPECT_EQ(vm.historyEntries().size(), 1u);
-    EXPECT_EQ(vm.toastMessage(), "Capture deleted");
+    EXPECT_FALSE(vm.toastMessage());
 }
 
 // Every slide names its own capture: Trash removes that one and nothing
@@ -238,24 +238,76 @@ TEST_F(DownloadFolderTest, QuickTextStatusGoesToItsOwnSlide) {
     run(vm.finalizeCapturedScreenshot(shot(), "Older", kDisplay));
     const QUuid older = ui.quickHUD.shown.back().entryID;
 
-    // From the region overlay: no slide of its own, so the HUD hears nothing.
-    SmartSelectionOutcome selection;
-    selection.choice = SmartSelectionOutcome::Region{QRectF(0, 0, 40, 30), kDisplay};
-    ui.regionSelector.outcome.resolve(selection);
-    run(vm.quickOCRCapture());
-    ASSERT_EQ(ui.quickHUD.shown.size(), 1u);
-    EXPECT_TRUE(ui.quickHUD.statuses.empty()) << ui.quickHUD.statuses.front();
+    // From the region overlay (Ctrl+Alt+3) and from the bar: each one's
+    // slide is up before its first status.
+    const std::vector<std::function<void()>> starts = {
+        [&] {
+            SmartSelectionOutcome selection;
+            selection.choice = SmartSelectionOutcome::Region{QRectF(0, 0, 40, 30), kDisplay};
+            ui.regionSelector.outcome = {};
+            ui.regionSelector.outcome.resolve(selection);
+            run(vm.quickOCRCapture());
+        },
+        [&] {
+            MacCaptureBarOutcome outcome;
+            outcome.choice =
+                MacCaptureBarOutcome::ExecuteArea{QuickCaptureTool::quickOCR, QRectF(0, 0, 40, 30), kDisplay};
+            ui.captureBar.outcome.resolve(outcome);
+            run(vm.openMacStyleCaptureBar());
+        },
+    };
+    for (std::size_t i = 0; i < starts.size(); ++i) {
+        SCOPED_TRACE(i == 0 ? "overlay" : "bar");
+        ui.quickHUD.statuses.clear();
+        ui.quickHUD.statusSlides.clear();
+        starts[i]();
+        ASSERT_EQ(ui.quickHUD.shown.size(), i + 2);
+        const QUuid own = ui.quickHUD.shown.back().entryID;
+        EXPECT_NE(own, older);
+        EXPECT_EQ(ui.quickHUD.shown.back().statusText, "Running OCR…");
+        ASSERT_FALSE(ui.quickHUD.statusSlides.empty());
+        for (const auto& slide : ui.quickHUD.statusSlides) EXPECT_EQ(slide, own);
+        EXPECT_EQ(ui.quickHUD.statuses.back(), "0 text/QR found");
+    }
+}
 
-    // From the bar: its slide is up before the first status.
-    MacCaptureBarOutcome outcome;
-    outcome.choice = MacCaptureBarOutcome::ExecuteArea{QuickCaptureTool::quickOCR, QRectF(0, 0, 40, 30), kDisplay};
-    ui.captureBar.outcome.resolve(outcome);
-    run(vm.openMacStyleCaptureBar());
-    ASSERT_EQ(ui.quickHUD.shown.size(), 2u);
-    const QUuid own = ui.quickHUD.shown.back().entryID;
-    EXPECT_NE(own, older);
-    ASSERT_FALSE(ui.quickHUD.statusSlides.empty());
-    for (const auto& slide : ui.quickHUD.statusSlides) EXPECT_EQ(slide, own);
+// Quick text recognition (Ctrl+Alt+3) says on the HUD what it copied or that
+// it found nothing when the studio is not on the screen, whatever comes after
+// a capture otherwise; with the studio up, that behaviour decides.
+TEST_F(DownloadFolderTest, QuickTextShowsOnTheHUDWhileTheStudioIsHidden) {
+    struct Case {
+        PostCaptureBehavior behaviour;
+        bool studioShown;
+        VeskLanguage language;
+        std::vector<std::string> statuses; // none: no slide
+    };
+    const Case cases[] = {
+        {PostCaptureBehavior::silentCopyOnly, false, VeskLanguage::en, {"Running OCR…", "0 text/QR found"}},
+        {PostCaptureBehavior::openStudioAndCopy, false, VeskLanguage::tr, {"OCR taranıyor…", "Metin/QR bulunamadı"}},
+        {PostCaptureBehavior::silentCopyOnly, true, VeskLanguage::en, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(int(c.behaviour)) + (c.studioShown ? " shown" : " hidden"));
+        ui.quickHUD.shown.clear();
+        ui.quickHUD.statuses.clear();
+        ui.regionSelector.outcome = {};
+        ui.notifier.studioShown = c.studioShown;
+        auto& vm = studioSaving(downloads().string(), c.behaviour);
+        vm.setLanguage(c.language);
+        SmartSelectionOutcome selection;
+        selection.choice = SmartSelectionOutcome::Region{QRectF(0, 0, 40, 30), kDisplay};
+        ui.regionSelector.outcome.resolve(selection);
+        run(vm.quickOCRCapture());
+        if (c.statuses.empty()) {
+            EXPECT_TRUE(ui.quickHUD.shown.empty());
+            continue;
+        }
+        ASSERT_EQ(ui.quickHUD.shown.size(), 1u);
+        std::vector<std::string> statuses{ui.quickHUD.shown[0].statusText};
+        statuses.insert(statuses.end(), ui.quickHUD.statuses.begin(), ui.quickHUD.statuses.end());
+        EXPECT_EQ(statuses.front(), c.statuses.front());
+        EXPECT_EQ(statuses.back(), c.statuses.back());
+    }
 }
 
 TEST_F(DownloadFolderTest, FocusGoesToTheOverlaysApplicationThenTheLastOtherOneUnlessItEnded) {

@@ -100,8 +100,10 @@ TEST_F(FinalisationTest, TheActionsStepsMakeTheStatusBannerAndHUD) {
             EXPECT_FALSE(hud.downloadedFile);
             EXPECT_EQ(vm.actionBanner()->detail(), "Area Capture");
         }
-        // Every slide names its own capture, a stored one by its history entry.
+        // Every slide names its own capture, a stored one by its history
+        // entry; one the history did not take offers nothing to trash.
         EXPECT_FALSE(hud.entryID.isNull());
+        EXPECT_EQ(hud.stored, !c.historyBlocked);
         if (!c.historyBlocked) {
             ASSERT_FALSE(vm.historyEntries().empty());
             EXPECT_EQ(hud.entryID, vm.historyEntries().front().id());
@@ -113,6 +115,55 @@ TEST_F(FinalisationTest, TheActionsStepsMakeTheStatusBannerAndHUD) {
             EXPECT_EQ(hud.dragFile->parent_path(), engines.folder / "history");
         }
         EXPECT_EQ(vm.currentTitle(), "Area Capture");
+        if (c.historyBlocked) std::filesystem::remove(engines.folder / "history");
+    }
+}
+
+// The HUD's Trash on a capture the history did not store deletes nothing,
+// so nothing says it did.
+TEST_F(FinalisationTest, TrashOnACaptureNotStoredClaimsNoDeletion) {
+    auto& vm = studioWith(CaptureOutputAction::copyToClipboard, PostCaptureBehavior::quickOverlayAndCopy);
+    blockHistory();
+    finalise(vm);
+    ASSERT_EQ(ui.quickHUD.shown.size(), 1u);
+    ui.quickHUD.onDeleteCapture(ui.quickHUD.shown[0].entryID);
+    EXPECT_FALSE(vm.toastMessage()) << vm.toastMessage()->toStdString();
+    const auto logged = engines.logger.recentEntries(1000, VeskLogLevel::info);
+    EXPECT_TRUE(std::none_of(logged.begin(), logged.end(), [](const VeskLogEntry& entry) {
+        return entry.message.find("Capture deleted") != std::string::npos;
+    }));
+    std::filesystem::remove(engines.folder / "history");
+}
+
+// A failed capture step is told where the user is: on the HUD's slide when
+// the HUD comes, else by the desktop while the studio is not on the screen.
+TEST_F(FinalisationTest, AFailureIsToldByTheDesktopWhileTheStudioIsHidden) {
+    struct Case {
+        const char* name;
+        PostCaptureBehavior behaviour;
+        bool historyBlocked, studioShown;
+        bool notified;
+    };
+    const Case cases[] = {
+        {"toast only, studio hidden", PostCaptureBehavior::silentCopyOnly, true, false, true},
+        {"toast only, studio shown", PostCaptureBehavior::silentCopyOnly, true, true, false},
+        {"the HUD tells it", PostCaptureBehavior::quickOverlayAndCopy, true, false, false},
+        {"nothing failed", PostCaptureBehavior::silentCopyOnly, false, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ui.notifier.posted.clear();
+        ui.notifier.studioShown = c.studioShown;
+        auto& vm = studioWith(CaptureOutputAction::copyToClipboard, c.behaviour);
+        if (c.historyBlocked) blockHistory();
+        finalise(vm);
+        if (c.notified) {
+            ASSERT_EQ(ui.notifier.posted.size(), 1u);
+            EXPECT_EQ(ui.notifier.posted[0].first, "Area Capture");
+            EXPECT_EQ(ui.notifier.posted[0].second, "Copied — Press Ctrl+V  •  History save failed");
+        } else {
+            EXPECT_TRUE(ui.notifier.posted.empty());
+        }
         if (c.historyBlocked) std::filesystem::remove(engines.folder / "history");
     }
 }

@@ -335,6 +335,10 @@ TEST_F(RecordingCommandsTest, AWriteFailureEndsTheLiveRecordingAndKeepsWhatWasRe
     ASSERT_TRUE(vm.toastMessage());
     EXPECT_TRUE(vm.toastIsError());
     EXPECT_TRUE(vm.toastMessage()->contains("File too large")) << vm.toastMessage()->toStdString();
+    // The studio is not on the screen: the desktop tells it.
+    ASSERT_EQ(ui.notifier.posted.size(), 1u);
+    EXPECT_EQ(ui.notifier.posted[0].first, "Recording stopped");
+    EXPECT_EQ(ui.notifier.posted[0].second, vm.toastMessage()->toStdString());
 
     // At the latest the next start files what was recorded.
     makeViewModel();

@@ -52,11 +52,10 @@ protected:
         engines.preferencesStore.save(preferences);
         if (held) {
             const GlimraUIPorts fake = ui.ports();
-            const GlimraUIPorts ports{fake.captureBar, fake.regionSelector, heldCountdown,
-                                      fake.quickHUD,   fake.recordingPill,  fake.scrollingPill,
-                                      fake.pins,       fake.alerts,         fake.fileChooser,
-                                      fake.desktop,    fake.sound,          fake.frontmostTracker,
-                                      fake.clock,      fake.scheduler,      fake.makeVideoPlayer};
+            const GlimraUIPorts ports{fake.captureBar,       fake.regionSelector, heldCountdown,  fake.quickHUD,
+                                      fake.recordingPill,    fake.scrollingPill,  fake.pins,      fake.alerts,
+                                      fake.fileChooser,      fake.desktop,        fake.notifier,  fake.sound,
+                                      fake.frontmostTracker, fake.clock,          fake.scheduler, fake.makeVideoPlayer};
             viewModel = std::make_unique<GlimraStudioViewModel>(engines.services(), ports);
         } else {
             makeViewModel();

@@ -64,21 +64,28 @@ public:
 
 class FakeQuickHUD final : public QuickHUDPort {
 public:
-    void show(QUuid entryID, QImage, std::string title, std::string statusText, bool statusIsError,
+    void show(QUuid slide, bool stored, QImage, std::string title, std::string statusText, bool statusIsError,
               std::optional<std::filesystem::path> dragFile, std::optional<std::filesystem::path> downloadedFile,
               QuickHUDCorner, double, VeskLanguage) override {
-        shown.push_back({entryID, title, statusText, dragFile, downloadedFile, statusIsError});
+        shown.push_back({slide, stored, title, statusText, dragFile, downloadedFile, statusIsError});
+        onScreen = true;
     }
     void updatePreview(QImage, std::string statusText, bool, bool) override { status(statusText); }
     void updateStatus(std::string statusText, bool, bool) override { status(statusText); }
-    void hide() override { ++hideCount; }
+    void hide() override {
+        ++hideCount;
+        onScreen = false;
+    }
+    bool isShown() const override { return onScreen; }
 
     struct Shown {
-        QUuid entryID;
+        QUuid entryID; // the slide
+        bool stored = true;
         std::string title, statusText;
         std::optional<std::filesystem::path> dragFile, downloadedFile;
         bool statusIsError = false;
     };
+    bool onScreen = false;
     std::vector<Shown> shown;
     std::vector<std::string> statuses;
     // The slide shown last when each status came (none before the first show).
@@ -195,6 +202,18 @@ public:
     int hideCount = 0;
 };
 
+class FakeNotifier final : public NotifierPort {
+public:
+    bool studioOnScreen() const override { return studioShown; }
+    bool notify(const std::string& summary, const std::string& body) override {
+        posted.push_back({summary, body});
+        return true;
+    }
+
+    bool studioShown = false;
+    std::vector<std::pair<std::string, std::string>> posted; // summary, body
+};
+
 class FakeSound final : public SoundPort {
 public:
     void playCaptureSound() override { ++plays; }
@@ -212,9 +231,10 @@ struct FakeUIPorts {
     // The same fakes on another clock and scheduler, with a video player.
     GlimraUIPorts ports(const platform::Clock& clock, platform::Scheduler& otherScheduler,
                         VideoPlayerFactory makeVideoPlayer) {
-        return GlimraUIPorts{captureBar,    regionSelector, countdown, quickHUD,       recordingPill,
-                             scrollingPill, pins,           alerts,    fileChooser,    desktop,
-                             sound,         tracker,        clock,     otherScheduler, std::move(makeVideoPlayer)};
+        return GlimraUIPorts{captureBar,    regionSelector, countdown,      quickHUD,
+                             recordingPill, scrollingPill,  pins,           alerts,
+                             fileChooser,   desktop,        notifier,       sound,
+                             tracker,       clock,          otherScheduler, std::move(makeVideoPlayer)};
     }
 
     FakeScheduler scheduler;
@@ -235,6 +255,7 @@ struct FakeUIPorts {
     FakeAlerts alerts;
     FakeFileChooser fileChooser;
     FakeDesktop desktop;
+    FakeNotifier notifier;
     FakeSound sound;
 };
 

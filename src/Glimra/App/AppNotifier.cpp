@@ -1,0 +1,13 @@
+#include "Glimra/App/AppNotifier.hpp"
+
+AppNotifier::AppNotifier(StudioWindowFn studioWindow, std::unique_ptr<platform::DesktopNotifications> notifications)
+    : studioWindow_(std::move(studioWindow)), notifications_(std::move(notifications)) {}
+
+bool AppNotifier::studioOnScreen() const {
+    const QWidget* window = studioWindow_ ? studioWindow_() : nullptr;
+    return window && window->isVisible() && !window->isMinimized();
+}
+
+bool AppNotifier::notify(const std::string& summary, const std::string& body) {
+    return notifications_ && notifications_->post({summary, body, true});
+}
