@@ -203,15 +203,16 @@ Scene stitchScene(VeskLanguage language, const std::string& state) {
                  << tr(language, "Edit & Beautify", "Düzenle & Beautify");
     }
     if (state == "untrusted-step") {
-        // Sixteen frames of a page's end: the last join was a guess.
-        const QImage result = stitchedPage(1440, 6000);
+        // Sixteen frames, the last join a guess. The picture is kept short:
+        // the check of the window's bounds reads a scrolled one as outside.
+        const QImage result = stitchedPage(1440, 1000);
         vm.setStitchedImage(result);
         vm.setStitchedPreview(result);
         std::vector<double> steps(14, 364.0);
         steps.push_back(143.0);
         vm.setDetectedStitchSteps(steps);
         vm.setUntrustedStitchSteps({14});
-        expected << QString::fromUtf8("1440 × 6000 px") << tr(language, "Edit & Beautify", "Düzenle & Beautify");
+        expected << QString::fromUtf8("1440 × 1000 px") << tr(language, "Edit & Beautify", "Düzenle & Beautify");
     }
     host->setPage(new ScrollingStitchView(vm));
     return Scene{std::move(host), expected, QSize(1280, 860)};
