@@ -353,6 +353,9 @@ void GlimraStudioViewModel::setStitchedPreview(const QImage& value) {
 void GlimraStudioViewModel::setDetectedStitchSteps(const StepList& value) {
     if (assign(detectedStitchSteps_, value)) emit detectedStitchStepsChanged();
 }
+void GlimraStudioViewModel::setUntrustedStitchSteps(const StepIndexList& value) {
+    if (assign(untrustedStitchSteps_, value)) emit untrustedStitchStepsChanged();
+}
 void GlimraStudioViewModel::setIsStitching(bool value) {
     if (assign(isStitching_, value)) emit isStitchingChanged();
 }

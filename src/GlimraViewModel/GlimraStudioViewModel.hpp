@@ -120,6 +120,7 @@ public:
     using KeyframeList = std::vector<ZoomKeyframe>;
     using StitchFrameList = std::vector<StitchFrameItem>;
     using StepList = std::vector<double>;
+    using StepIndexList = std::vector<std::size_t>;
     using HistoryList = std::vector<CaptureHistoryEntry>;
 
     // Images are null when there is none.
@@ -191,6 +192,9 @@ public:
     Q_PROPERTY(QImage stitchedImage READ stitchedImage WRITE setStitchedImage NOTIFY stitchedImageChanged)
     Q_PROPERTY(QImage stitchedPreview READ stitchedPreview WRITE setStitchedPreview NOTIFY stitchedPreviewChanged)
     Q_PROPERTY(StepList detectedStitchSteps READ detectedStitchSteps WRITE setDetectedStitchSteps NOTIFY detectedStitchStepsChanged)
+    // Indices into detectedStitchSteps of the joins nothing vouched for.
+    Q_PROPERTY(StepIndexList untrustedStitchSteps READ untrustedStitchSteps WRITE setUntrustedStitchSteps NOTIFY
+                   untrustedStitchStepsChanged)
     Q_PROPERTY(bool isStitching READ isStitching WRITE setIsStitching NOTIFY isStitchingChanged)
     Q_PROPERTY(bool isStitchDropTargeted READ isStitchDropTargeted WRITE setIsStitchDropTargeted NOTIFY isStitchDropTargetedChanged)
     Q_PROPERTY(HistoryList historyEntries READ historyEntries WRITE setHistoryEntries NOTIFY historyEntriesChanged)
@@ -294,6 +298,7 @@ public:
     const QImage& stitchedImage() const { return stitchedImage_; }
     const QImage& stitchedPreview() const { return stitchedPreview_; }
     const StepList& detectedStitchSteps() const { return detectedStitchSteps_; }
+    const StepIndexList& untrustedStitchSteps() const { return untrustedStitchSteps_; }
     bool isStitching() const { return isStitching_; }
     bool isStitchDropTargeted() const { return isStitchDropTargeted_; }
     const HistoryList& historyEntries() const { return historyEntries_; }
@@ -382,6 +387,7 @@ public:
     void setStitchedImage(const QImage& value);
     void setStitchedPreview(const QImage& value);
     void setDetectedStitchSteps(const StepList& value);
+    void setUntrustedStitchSteps(const StepIndexList& value);
     void setIsStitching(bool value);
     void setIsStitchDropTargeted(bool value);
     void setHistoryEntries(const HistoryList& value);
@@ -635,6 +641,7 @@ signals:
     void stitchedImageChanged();
     void stitchedPreviewChanged();
     void detectedStitchStepsChanged();
+    void untrustedStitchStepsChanged();
     void isStitchingChanged();
     void isStitchDropTargetedChanged();
     void historyEntriesChanged();
@@ -873,6 +880,7 @@ private:
     QImage stitchedImage_;
     QImage stitchedPreview_;
     StepList detectedStitchSteps_;
+    StepIndexList untrustedStitchSteps_;
     bool isStitching_ = false;
     bool isStitchDropTargeted_ = false;
     HistoryList historyEntries_;

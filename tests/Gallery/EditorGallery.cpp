@@ -202,6 +202,18 @@ Scene stitchScene(VeskLanguage language, const std::string& state) {
         expected << QString::fromUtf8("1440 × 1000 px") << QStringLiteral("(+612px, +598px)")
                  << tr(language, "Edit & Beautify", "Düzenle & Beautify");
     }
+    if (state == "untrusted-step") {
+        // Sixteen frames, the last join a guess. The picture is kept short:
+        // the check of the window's bounds reads a scrolled one as outside.
+        const QImage result = stitchedPage(1440, 1000);
+        vm.setStitchedImage(result);
+        vm.setStitchedPreview(result);
+        std::vector<double> steps(14, 364.0);
+        steps.push_back(143.0);
+        vm.setDetectedStitchSteps(steps);
+        vm.setUntrustedStitchSteps({14});
+        expected << QString::fromUtf8("1440 × 1000 px") << tr(language, "Edit & Beautify", "Düzenle & Beautify");
+    }
     host->setPage(new ScrollingStitchView(vm));
     return Scene{std::move(host), expected, QSize(1280, 860)};
 }
@@ -253,12 +265,14 @@ const gallery::Registration beautify("BeautifyStyleCard",
                                          {"on", [](VeskLanguage l) { return beautifyScene(l, true); }},
                                      });
 
-const gallery::Registration stitch("ScrollingStitchView",
-                                   {
-                                       {"empty", [](VeskLanguage l) { return stitchScene(l, "empty"); }},
-                                       {"queued", [](VeskLanguage l) { return stitchScene(l, "queued"); }},
-                                       {"stitching", [](VeskLanguage l) { return stitchScene(l, "stitching"); }},
-                                       {"result", [](VeskLanguage l) { return stitchScene(l, "result"); }},
-                                   });
+const gallery::Registration
+    stitch("ScrollingStitchView",
+           {
+               {"empty", [](VeskLanguage l) { return stitchScene(l, "empty"); }},
+               {"queued", [](VeskLanguage l) { return stitchScene(l, "queued"); }},
+               {"stitching", [](VeskLanguage l) { return stitchScene(l, "stitching"); }},
+               {"result", [](VeskLanguage l) { return stitchScene(l, "result"); }},
+               {"untrusted-step", [](VeskLanguage l) { return stitchScene(l, "untrusted-step"); }},
+           });
 
 } // namespace

@@ -41,6 +41,7 @@ StitchedPreviewPane::State previewState(const GlimraStudioViewModel& vm) {
         s.preview = vm.stitchedPreview();
         s.resultPixels = vm.stitchedImage().size();
         s.steps = vm.detectedStitchSteps();
+        s.untrustedSteps = vm.untrustedStitchSteps();
     }
     return s;
 }
@@ -123,9 +124,9 @@ ScrollingStitchView::ScrollingStitchView(GlimraStudioViewModel& viewModel, QWidg
     columns->addWidget(previewCard, 1);
 
     using VM = GlimraStudioViewModel;
-    for (const auto signal :
-         {&VM::languageChanged, &VM::stitchFramesChanged, &VM::isStitchingChanged, &VM::isStitchDropTargetedChanged,
-          &VM::stitchedImageChanged, &VM::stitchedPreviewChanged, &VM::detectedStitchStepsChanged})
+    for (const auto signal : {&VM::languageChanged, &VM::stitchFramesChanged, &VM::isStitchingChanged,
+                              &VM::isStitchDropTargetedChanged, &VM::stitchedImageChanged, &VM::stitchedPreviewChanged,
+                              &VM::detectedStitchStepsChanged, &VM::untrustedStitchStepsChanged})
         connect(vm, signal, this, &ScrollingStitchView::refresh);
     refresh();
 }

@@ -15,6 +15,7 @@
 #include "Glimra/Editor/EditorCardParts.hpp"
 #include "Glimra/Editor/EditorText.hpp"
 #include "Glimra/Editor/EditorValueTexts.hpp"
+#include "Glimra/Editor/ElidedLabel.hpp"
 #include "Glimra/Stitch/StitchPreviewSize.hpp"
 #include "Platform/Async/DetachedTask.hpp"
 #include "Platform/Async/RunOnPool.hpp"
@@ -25,6 +26,7 @@
 namespace {
 
 constexpr int kResultSpacing = 10;
+constexpr int kSealPoints = 13;
 constexpr int kEmptySpacing = 12;
 constexpr qreal kPictureRadius = 10;
 constexpr double kShadowOpacity = 0.4;
@@ -111,25 +113,22 @@ StitchedPreviewPane::StitchedPreviewPane(State state, Actions actions, QWidget* 
     resultColumn->setContentsMargins(0, 0, 0, 0);
     resultColumn->setSpacing(kResultSpacing);
     auto* header = new QHBoxLayout;
-    auto* seal = new QLabel;
-    seal->setPixmap(
-        VeskIconRegistry::shared().pixmap(VeskSymbol("checkmark.seal.fill"), 13, 2.0, VeskGlassTokens::success()));
-    seal->setFixedSize(13, 13);
-    seal->setScaledContents(true);
-    header->addWidget(seal);
+    seal_ = new QLabel;
+    seal_->setFixedSize(kSealPoints, kSealPoints);
+    seal_->setScaledContents(true);
+    header->addWidget(seal_);
     size_ = new QLabel;
     size_->setTextFormat(Qt::PlainText);
     QFont sizeFont = vesk::font(VeskTextStyle::caption, QFont::DemiBold);
     size_->setFont(sizeFont);
-    size_->setStyleSheet(QStringLiteral("color: %1;").arg(glimra::editor::css(VeskGlassTokens::success())));
     header->addWidget(size_);
-    steps_ = new QLabel;
-    steps_->setTextFormat(Qt::PlainText);
-    QFont stepsFont = vesk::font(VeskTextStyle::caption2);
-    steps_->setFont(stepsFont);
-    steps_->setStyleSheet(QStringLiteral("color: %1;").arg(glimra::editor::css(VeskGlassTokens::textSecondary())));
-    header->addWidget(steps_);
-    header->addStretch(1);
+    // Many steps make a long list: it gives way to the buttons, cut.
+    steps_ = new ElidedLabel(Qt::ElideRight);
+    steps_->setFont(vesk::font(VeskTextStyle::caption2));
+    steps_->setColour(VeskGlassTokens::textSecondary());
+    header->addWidget(steps_, 1);
+    // Holds the buttons at the right while no steps are shown.
+    header->addStretch(0);
     copy_ = new EditorButton(Style::glass, VeskSymbol("doc.on.clipboard"), {});
     edit_ = new EditorButton(Style::glass, VeskSymbol("wand.and.stars"), {});
     save_ = new EditorButton(Style::primary, VeskSymbol("square.and.arrow.down"), {});
@@ -199,8 +198,16 @@ void StitchedPreviewPane::apply() {
     const bool hasResult = !state_.preview.isNull() && !state_.resultPixels.isEmpty();
     stack_->setCurrentWidget(hasResult ? result_ : empty_);
     setLabelText(*size_, glimra::stitch::resultSizeText(state_.resultPixels));
+    const bool warning = !state_.untrustedSteps.empty();
+    if (warning != warning_ || seal_->pixmap().isNull()) {
+        warning_ = warning;
+        const QColor colour = warning ? VeskGlassTokens::warning() : VeskGlassTokens::success();
+        seal_->setPixmap(VeskIconRegistry::shared().pixmap(
+            VeskSymbol(warning ? "exclamationmark.triangle.fill" : "checkmark.seal.fill"), kSealPoints, 2.0, colour));
+        size_->setStyleSheet(QStringLiteral("color: %1;").arg(glimra::editor::css(colour)));
+    }
     const QString steps = glimra::stitch::stepsText(state_.steps);
-    setLabelText(*steps_, steps);
+    steps_->setText(steps);
     steps_->setVisible(!steps.isEmpty());
     copy_->setLabel(text("Copy Ctrl+V", "Kopyala Ctrl+V", l));
     edit_->setLabel(text("Edit & Beautify", "Düzenle & Beautify", l));

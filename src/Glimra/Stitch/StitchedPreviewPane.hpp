@@ -1,6 +1,7 @@
 #pragma once
 // The stitch page's right pane: the result's size and measured steps with
 // Copy, Edit & Beautify and Save above the picture, or an empty state. The
+// size reads as a warning when a join was not vouched for by a match. The
 // picture is shown at most 760 points wide and scrolls both ways; it is held
 // in no more pixels than the screen shows there nor than the result has
 // (glimra::stitch::previewSize), scaled down once on the pool when needed.
@@ -15,6 +16,7 @@
 #include "VeskKit/Localization/VeskLanguage.hpp"
 
 class EditorButton;
+class ElidedLabel;
 class QLabel;
 class QScrollArea;
 class QStackedWidget;
@@ -28,10 +30,12 @@ public:
         QImage preview;
         QSize resultPixels;
         std::vector<double> steps;
+        // Indices into `steps` of the joins nothing vouched for.
+        std::vector<std::size_t> untrustedSteps;
 
         bool operator==(const State& other) const {
             return language == other.language && preview.cacheKey() == other.preview.cacheKey() &&
-                   resultPixels == other.resultPixels && steps == other.steps;
+                   resultPixels == other.resultPixels && steps == other.steps && untrustedSteps == other.untrustedSteps;
         }
     };
     struct Actions {
@@ -46,7 +50,10 @@ public:
     bool isShowingResult() const;
 
     QLabel* sizeLabel() const { return size_; }
-    QLabel* stepsLabel() const { return steps_; }
+    // The symbol before the size: a seal, or a warning sign.
+    QLabel* sizeSymbol() const { return seal_; }
+    // One line, cut with an ellipsis; the whole list is its tooltip.
+    ElidedLabel* stepsLabel() const { return steps_; }
     EditorButton* copyButton() const { return copy_; }
     EditorButton* editButton() const { return edit_; }
     EditorButton* saveButton() const { return save_; }
@@ -66,8 +73,10 @@ private:
     QStackedWidget* stack_ = nullptr;
     QWidget* result_ = nullptr;
     QWidget* empty_ = nullptr;
+    QLabel* seal_ = nullptr;
     QLabel* size_ = nullptr;
-    QLabel* steps_ = nullptr;
+    ElidedLabel* steps_ = nullptr;
+    bool warning_ = false;
     EditorButton* copy_ = nullptr;
     EditorButton* edit_ = nullptr;
     EditorButton* save_ = nullptr;

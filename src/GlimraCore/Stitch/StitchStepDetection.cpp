@@ -58,6 +58,10 @@ constexpr double kGreyRunnerUpFactor = 2;
 // An exact match must cover this share of the overlap's informative rows: a
 // lone identical band (a JPEG block row of a repeated separator) is chance.
 constexpr double kSubstantialAgreement = 0.25;
+// Share of the informative rows that must be the same, in place, for a frame
+// to count as not moved: a fixed header matches in place too, but only over
+// a few rows; a blinking cursor or a clock may differ.
+constexpr double kUnmovedAgreement = 0.9;
 // Share of a footer's pixels that must be the same in both frames: a moving
 // cursor or a changing clock may differ, scrolled content would not.
 constexpr double kFixedFooterSamePixels = 0.9;
@@ -344,7 +348,16 @@ FrameProbe makeFrameProbe(const QImage& frame, const RegistrationLayout& layout)
 
 StepMeasurement measureVerticalStep(const FrameProbe& prev, const FrameProbe& curr) {
     const StepRange range = stepRange(prev.grid.height, curr.grid.height);
-    const ExactMatch exact = findExactStep(prev.rows, curr.rows, range);
+    // Identical rows also vouch for a move shorter than the grey search looks
+    // for (a page's last scroll of a line or two).
+    const ExactMatch exact = findExactStep(prev.rows, curr.rows, {1, range.maxStep});
+    // A frame grabbed again where the page could scroll no further, unless
+    // content that repeats matches just as well one period on.
+    if (const ExactMatch still = findExactStep(prev.rows, curr.rows, {0, 0});
+        still.informativeRows >= kMinDecisiveRunRows &&
+        still.agreeingRows >= kUnmovedAgreement * still.informativeRows &&
+        exact.runRows * kDecisiveRunFactor <= still.runRows)
+        return {0, true, fixedFooterRows(prev.pixels, curr.pixels, prev.rows, curr.rows, 0)};
     if (isDecisive(exact))
         return {exact.step, true, fixedFooterRows(prev.pixels, curr.pixels, prev.rows, curr.rows, exact.step)};
 

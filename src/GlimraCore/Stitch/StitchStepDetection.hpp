@@ -112,9 +112,10 @@ struct StepMeasurement {
     int hiddenBottomRows = 0;
 };
 
-// The step of `curr` below `prev`: an exact match of the rows where there is
-// a decisive one, else the grey-level detection with the image registration
-// as the hint.
+// The step of `curr` below `prev`: 0 for a frame that shows nearly all the
+// same rows in place (it adds nothing), else an exact match of the rows where
+// there is a decisive one, else the grey-level detection with the image
+// registration as the hint.
 StepMeasurement measureVerticalStep(const FrameProbe& prev, const FrameProbe& curr);
 
 } // namespace glimra::stitch

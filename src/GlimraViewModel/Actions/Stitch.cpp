@@ -36,6 +36,7 @@ void GlimraStudioViewModel::clearStitchFrames() {
     setStitchedImage(QImage());
     setStitchedPreview(QImage());
     setDetectedStitchSteps({});
+    setUntrustedStitchSteps({});
 }
 
 void GlimraStudioViewModel::removeStitchFrame(QUuid id) {
@@ -194,6 +195,7 @@ QCoro::Task<GlimraStudioViewModel::StitchOutcome> GlimraStudioViewModel::stitchQ
     setStitchedImage(result.image);
     setStitchedPreview(result.image);
     setDetectedStitchSteps(result.detectedVerticalSteps);
+    setUntrustedStitchSteps(result.untrustedSteps);
     if (saveToHistory) {
         CaptureHistoryStore& history = services_.historyStore;
         auto save = [&history, image = result.image,

@@ -2,18 +2,23 @@
 
 #include <QApplication>
 #include <QDropEvent>
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QMimeData>
 #include <QUrl>
 #include <gtest/gtest.h>
 
 #include "Glimra/Editor/EditorButton.hpp"
+#include "Glimra/Editor/EditorValueTexts.hpp"
+#include "Glimra/Editor/ElidedLabel.hpp"
 #include "Glimra/Stitch/ScrollingStitchView.hpp"
 #include "Glimra/Stitch/StitchFrameList.hpp"
 #include "Glimra/Stitch/StitchPreviewSize.hpp"
 #include "Glimra/Stitch/StitchedPreviewPane.hpp"
 #include "GlimraViewModel/StudioFixture.hpp"
+#include "VeskKit/UI/VeskGlassTokens.hpp"
 #include "support/EventLoopWait.hpp"
+#include "support/ShownText.hpp"
 
 namespace {
 
@@ -160,6 +165,66 @@ TEST_F(ScrollingStitchViewTest, AResultShowsItsSizeStepsAndAPictureScaledOnce) {
 
     viewModel->setDetectedStitchSteps({});
     EXPECT_FALSE(pane.stepsLabel()->isVisible());
+}
+
+// Pixels of the picture's rows [top, bottom) and columns [0, right) within
+// `reach` of `colour` in every channel.
+int pixelsNear(const QImage& image, int right, int top, int bottom, const QColor& colour) {
+    constexpr int reach = 40;
+    int count = 0;
+    for (int y = std::max(top, 0); y < std::min(bottom, image.height()); ++y)
+        for (int x = 0; x < std::min(right, image.width()); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            count += std::abs(c.red() - colour.red()) < reach && std::abs(c.green() - colour.green()) < reach &&
+                     std::abs(c.blue() - colour.blue()) < reach;
+        }
+    return count;
+}
+
+// Fifteen steps, the last one joined at a guess: the size line warns as the
+// banner does, and the step list, cut to the room left beside the buttons,
+// keeps its whole text as a tooltip.
+TEST_F(ScrollingStitchViewTest, AnUntrustedStepShowsTheSizeAsAWarningAndACutStepListKeepsItsText) {
+    QImage result(484, 5600, QImage::Format_RGBA8888_Premultiplied);
+    result.fill(QColor(250, 250, 250));
+    viewModel->setStitchedImage(result);
+    viewModel->setStitchedPreview(result);
+    std::vector<double> steps(14, 364.0);
+    steps.push_back(256.0);
+    viewModel->setDetectedStitchSteps(steps);
+    viewModel->setUntrustedStitchSteps({14});
+    StitchedPreviewPane& pane = *page->previewPane();
+    ASSERT_TRUE(pane.isShowingResult());
+    QApplication::processEvents();
+
+    // The size line, its symbol included, in the pane's own pixels.
+    const auto sizeLine = [&] {
+        const QImage shown = pane.grab().toImage();
+        const QRect label(pane.sizeLabel()->mapTo(&pane, QPoint(0, 0)), pane.sizeLabel()->size());
+        const double ratio = shown.devicePixelRatio();
+        return std::pair{pixelsNear(shown, int(label.right() * ratio), int(label.top() * ratio),
+                                    int((label.bottom() + 1) * ratio), VeskGlassTokens::warning()),
+                         pixelsNear(shown, int(label.right() * ratio), int(label.top() * ratio),
+                                    int((label.bottom() + 1) * ratio), VeskGlassTokens::success())};
+    };
+    const auto [warningPixels, successPixels] = sizeLine();
+    EXPECT_GT(warningPixels, 20);
+    EXPECT_EQ(successPixels, 0);
+
+    QWidget& stepList = *pane.stepsLabel();
+    const QString full = glimra::stitch::stepsText(steps);
+    EXPECT_GT(QFontMetricsF(stepList.font()).horizontalAdvance(full), stepList.width()) << "the list should be cut";
+    EXPECT_EQ(testsupport::shownText(stepList.toolTip()), full);
+    // Cut, not pushed over the buttons.
+    EXPECT_LE(stepList.mapTo(&pane, QPoint(stepList.width(), 0)).x(),
+              pane.copyButton()->mapTo(&pane, QPoint(0, 0)).x());
+    EXPECT_GE(pane.saveButton()->width(), pane.saveButton()->sizeHint().width());
+
+    viewModel->setUntrustedStitchSteps({});
+    QApplication::processEvents();
+    const auto [warningAfter, successAfter] = sizeLine();
+    EXPECT_EQ(warningAfter, 0);
+    EXPECT_GT(successAfter, 20);
 }
 
 // A result the pane shows at its own width is drawn from itself: no copy.

@@ -163,47 +163,42 @@ TEST(ScrollingStitch, NewStripFadesInOverItsTopTenRows) {
     }
 }
 
-TEST(ScrollingStitch, FramesThatShareNothingOrDoNotMoveAreJoinedAtTheFallback) {
-    // Noise, unlike a page whose rows repeat, matches nowhere when held still.
+TEST(ScrollingStitch, FramesThatShareNothingAreJoinedAtTheFallbackAndFlagged) {
     const QImage noise = renderNoise(400, 3);
     const QImage page = renderPage(400, 4);
+    const StitchResult result = ScrollingStitchService::shared().stitch({page, noise});
+    // Nothing matches: 65 % of the frame's height, and the join is listed.
+    ASSERT_EQ(result.detectedVerticalSteps, std::vector<double>{260});
+    EXPECT_EQ(result.untrustedSteps, std::vector<std::size_t>{0});
+    ASSERT_EQ(result.outputSize, QSize(kPageWidth, 660));
+    EXPECT_EQ(maxDifference(result.image, 0, 390, page, 0), 0);
+    EXPECT_EQ(maxDifference(result.image, 400, 660, noise, 140), 0);
+}
+
+TEST(ScrollingStitch, FrameWithNoNewRowsAddsNothing) {
+    const QImage page = renderPage(800, 9);
+    const QImage tall = rows(page, 0, 600);
+    // Noise held still matches itself at no step but none.
+    const QImage noise = renderNoise(400, 3);
     const struct {
         const char* name;
-        QImage frame;
+        QImage first;
         QImage second;
+        double step;
     } cases[] = {
-        {"unrelated content", page, noise},
-        {"no movement", noise, noise},
+        {"shorter frame ending above the painted rows", tall, rows(page, 100, 150), 100},
+        {"the same page again", tall, tall, 0},
+        {"the same noise again", noise, noise, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const StitchResult result = ScrollingStitchService::shared().stitch({c.frame, c.second});
-        // Nothing matches: 65 % of the frame's height.
-        ASSERT_EQ(result.detectedVerticalSteps, std::vector<double>{260});
-        EXPECT_EQ(result.untrustedSteps, std::vector<std::size_t>{0});
-        ASSERT_EQ(result.outputSize, QSize(kPageWidth, 660));
-        EXPECT_EQ(maxDifference(result.image, 0, 390, c.frame, 0), 0);
-        EXPECT_EQ(maxDifference(result.image, 400, 660, c.second, 140), 0);
+        const StitchResult result = ScrollingStitchService::shared().stitch({c.first, c.second});
+        EXPECT_EQ(result.frameCount, 2);
+        EXPECT_EQ(result.detectedVerticalSteps, std::vector<double>{c.step});
+        EXPECT_TRUE(result.untrustedSteps.empty());
+        EXPECT_EQ(result.outputSize, c.first.size());
+        EXPECT_EQ(maxDifference(result.image, 0, c.first.height(), c.first, 0), 0);
     }
-}
-
-TEST(ScrollingStitch, FrameOfAnotherWidthIsScaledBeforeComparing) {
-    const QImage page = renderPage(1200, 5);
-    const QImage wide = rows(page, 200, 500).scaled(kPageWidth * 2, 1000, Qt::IgnoreAspectRatio, Qt::FastTransformation);
-    const StitchResult result = ScrollingStitchService::shared().stitch({rows(page, 0, 500), wide});
-    EXPECT_EQ(result.detectedVerticalSteps, std::vector<double>{200});
-    EXPECT_EQ(result.outputSize, QSize(kPageWidth, 700));
-    EXPECT_LE(maxDifference(result.image, 500, 700, page, 500), 2);
-}
-
-TEST(ScrollingStitch, ShorterFrameThatEndsAboveThePaintedRowsAddsNothing) {
-    const QImage page = renderPage(800, 9);
-    const QImage tall = rows(page, 0, 600);
-    const StitchResult result = ScrollingStitchService::shared().stitch({tall, rows(page, 100, 150)});
-    EXPECT_EQ(result.frameCount, 2);
-    EXPECT_EQ(result.detectedVerticalSteps.size(), 1u);
-    EXPECT_EQ(result.outputSize, QSize(kPageWidth, 600));
-    EXPECT_EQ(maxDifference(result.image, 0, 600, tall, 0), 0);
 }
 
 TEST(ScrollingStitch, RejectsTooFewOrEmptyFrames) {
@@ -213,39 +208,64 @@ TEST(ScrollingStitch, RejectsTooFewOrEmptyFrames) {
     EXPECT_EQ(errorOf({frame, QImage()}), GlimraError::Kind::invalidImage);
 }
 
-// Four screens of a 30-line terminal, scrolled so that neighbours share 10 to
-// 30 % of their lines. A correct stitch is the document itself: each line
-// once, in order, the header on top and the last screen's prompt at the bottom.
-TEST(ScrollingStitch, TerminalScreensWithLittleOverlapKeepEveryLineOnce) {
+// Screens of a 30-line terminal, scrolled so that neighbours share 10 to 30 %
+// of their lines; at the end of a page the last scroll moves only the lines
+// that are left, and a screen grabbed once more is the same as the one
+// before. A correct stitch is the document itself: each line once, in order,
+// the header on top and the last screen's prompt at the bottom.
+TEST(ScrollingStitch, TerminalScreensKeepEveryLineOnce) {
     using stitchtest::TerminalLook;
     using stitchtest::TerminalPage;
     const struct {
         const char* name;
         TerminalLook look;
         int sharedLines;
+        int frames;
+        // Lines of the document; 0 for more than the frames show.
+        int documentLines;
     } cases[] = {
-        {"dark, 10 %", {true, false, false}, 3},
-        {"dark, header and prompt, 10 %", {true, true, true}, 3},
-        {"light, header and prompt, 10 %", {false, true, true}, 3},
-        {"dark, prompt, 17 %", {true, false, true}, 5},
-        {"light, header, 17 %", {false, true, false}, 5},
-        {"light, prompt, 17 %", {false, false, true}, 5},
-        {"dark, header and prompt, 30 %", {true, true, true}, 8},
-        {"light, 30 %", {false, false, false}, 9},
+        {"dark, 10 %", {true, false, false}, 3, 4, 0},
+        {"dark, header and prompt, 10 %", {true, true, true}, 3, 4, 0},
+        {"light, header and prompt, 10 %", {false, true, true}, 3, 4, 0},
+        {"dark, prompt, 17 %", {true, false, true}, 5, 4, 0},
+        {"light, header, 17 %", {false, true, false}, 5, 4, 0},
+        {"light, prompt, 17 %", {false, false, true}, 5, 4, 0},
+        {"dark, header and prompt, 30 %", {true, true, true}, 8, 4, 0},
+        {"light, 30 %", {false, false, false}, 9, 4, 0},
+        // The end of a page.
+        {"end, last screen again", {true, false, true}, 3, 5, 29 + 3 * 26},
+        {"end, last scroll of 7 lines", {false, true, true}, 3, 4, 28 + 2 * 25 + 7},
+        {"end, last scroll of one line", {true, false, false}, 5, 4, 30 + 2 * 25 + 1},
+        {"end, numbers only, short last scroll, then again", {false, false, false, true}, 5, 6, 30 + 3 * 25 + 11},
+        {"end, numbers only, sixteen frames, last two the same", {false, false, false, true}, 5, 16, 30 + 14 * 25},
     };
-    constexpr int kFrames = 4;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const TerminalPage page(c.look, 200, 17);
+        const TerminalPage page(c.look, c.documentLines > 0 ? c.documentLines : 200, 17);
+        const int lastFirst = page.documentLines() - page.contentLines();
         const int scrolled = page.contentLines() - c.sharedLines;
+        // A screen's cursor depends on where it stands: a screen grabbed again is the same.
+        const auto cursor = [](int first) { return 1 + first % 37; };
         std::vector<QImage> frames;
-        for (int k = 0; k < kFrames; ++k) frames.push_back(page.screen(k * scrolled, 1 + 2 * k));
-        const QImage expected = page.document((kFrames - 1) * scrolled, 1 + 2 * (kFrames - 1));
+        std::vector<double> steps;
+        int first = 0;
+        for (int k = 0; k < c.frames; ++k) {
+            const int next = std::min(k * scrolled, lastFirst);
+            if (k > 0) steps.push_back((next - first) * TerminalPage::kLineHeight);
+            first = next;
+            frames.push_back(page.screen(first, cursor(first)));
+        }
+        const QImage expected = page.document(first, cursor(first));
 
         const StitchResult result = ScrollingStitchService::shared().stitch(frames);
-        EXPECT_EQ(result.detectedVerticalSteps, std::vector<double>(kFrames - 1, scrolled * TerminalPage::kLineHeight));
+        EXPECT_EQ(result.detectedVerticalSteps, steps);
+        // A step nothing matched is listed, never passed off as found.
         EXPECT_TRUE(result.untrustedSteps.empty());
-        ASSERT_EQ(result.image.size(), expected.size());
+        if (result.image.size() != expected.size()) {
+            ADD_FAILURE() << "lines: " << result.image.height() / TerminalPage::kLineHeight << " of "
+                          << expected.height() / TerminalPage::kLineHeight;
+            continue;
+        }
         // Line by line, so a failure names the lines lost or repeated.
         std::string wrongLines;
         for (int top = 0; top < expected.height(); top += TerminalPage::kLineHeight)

@@ -1,7 +1,8 @@
 #pragma once
-// Terminal-like screens for stitch tests: numbered monospace lines scrolled
-// under an optional fixed header and a fixed prompt whose cursor block moves
-// from frame to frame. The whole document renders with the same lines at the
+// Terminal-like screens for stitch tests: numbered monospace lines (with
+// words, or the bare numbers a counting command prints) scrolled under an
+// optional fixed header and a fixed prompt whose cursor block moves from frame
+// to frame. The whole document renders with the same lines at the
 // same pixels, so a correct stitch equals it.
 
 #include <random>
@@ -18,6 +19,8 @@ struct TerminalLook {
     bool dark = true;
     bool header = false;
     bool prompt = false;
+    // Lines hold only their number from 1, as a counting command prints them.
+    bool bareNumbers = false;
 };
 
 class TerminalPage {
@@ -34,6 +37,10 @@ public:
         std::uniform_int_distribution<int> count(1, 9);
         std::uniform_int_distribution<int> pick(0, static_cast<int>(words.size()) - 1);
         for (int n = 0; n < documentLines; ++n) {
+            if (look_.bareNumbers) {
+                lines_.push_back(QString::number(n + 1));
+                continue;
+            }
             // Repetitive lines: separators and blank lines recur unchanged.
             if (n % 9 == 4) {
                 lines_.push_back(QStringLiteral("----------------------------------------"));

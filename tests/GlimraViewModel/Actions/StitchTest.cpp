@@ -169,7 +169,11 @@ TEST_F(StitchTest, AnUnmatchedSeamIsReportedInsteadOfSuccess) {
         ASSERT_TRUE(vm.actionBanner());
         EXPECT_FALSE(vm.actionBanner()->isSuccess());
         EXPECT_EQ(headline(), toast());
+        // What the stitch page reads to draw the size line as a warning.
+        EXPECT_EQ(vm.untrustedStitchSteps(), std::vector<std::size_t>{0});
     }
+    vm.clearStitchFrames();
+    EXPECT_TRUE(vm.untrustedStitchSteps().empty());
 }
 
 // One region chosen once, a grab per press, then one history entry and one
