@@ -29,6 +29,8 @@ PACKAGES=(
     xvfb openbox xdotool xcompmgr xclip x11-xserver-utils x11-utils dbus dbus-x11 xdg-utils
     pulseaudio pulseaudio-utils gnome-keyring poppler-utils python3-onnx python3-numpy
     scrot maim zbar-tools tesseract-ocr time locales
+    # a real terminal for bench/redact-terminal-pages.py
+    xterm
     # the web page agent's programs run in it
     chromium
     # fonts (noto-core and wqy-microhei draw the language names: Hindi, Thai, Chinese, Japanese, Korean)

@@ -8,7 +8,8 @@ namespace {
 
 // Vendor token shapes, one alternative each: OpenAI secret keys, GitHub
 // tokens (classic kinds and fine-grained), AWS access-key ids, Google API
-// keys, Slack tokens, JSON Web Tokens and bearer credentials; then GitLab
+// keys, Slack tokens, JSON Web Tokens (the signature may be on the next row
+// of a terminal) and bearer credentials; then GitLab
 // personal access tokens, Slack webhook URLs, Stripe secret and restricted
 // keys, npm tokens and Hugging Face tokens.
 constexpr const char* kApiKeyExpression =
@@ -18,7 +19,7 @@ constexpr const char* kApiKeyExpression =
     R"(|AKIA[0-9A-Z]{16})"
     R"(|AIza[A-Za-z0-9\-_]{25,})"
     R"(|xox[baprs]-[A-Za-z0-9\-]{12,})"
-    R"(|eyJ[A-Za-z0-9_\-]{10,}\.eyJ[A-Za-z0-9_\-]{10,}\.[A-Za-z0-9_\-]{8,})"
+    R"(|eyJ[A-Za-z0-9_\-]{10,}\.eyJ[A-Za-z0-9_\-]{10,}(?:\.[A-Za-z0-9_\-]{8,})?)"
     R"(|Bearer\s+[A-Za-z0-9\-._~+/=]{16,})"
     R"(|glpat-[A-Za-z0-9_\-]{20,})"
     R"(|(?:https?://)?hooks\.slack\.com/(?:services|workflows|triggers)/[A-Za-z0-9_\-]+/[A-Za-z0-9_/\-]{8,})"
@@ -48,16 +49,38 @@ constexpr const char* kTcknCandidateExpression = R"((?<!\d)[1-9]\d{10}(?!\d))";
 
 // The 3-3-2-2 grouping, with the trunk "0" of national numbers ("0532 123 45 67"),
 // or an international number in groups of 2 to 4 ("+44 20 7946 0958").
+// Recognition joins the groups of small monospaced digits with "_", and
+// those of an international number also with "."; a dotted national shape
+// would take IPv4 addresses for phones.
 constexpr const char* kPhoneExpression =
-    R"((?<!\d)(?:\+\d{1,3}[\s\-]?)?(?:\(?0?\d{3}\)?[\s\-]?)\d{3}[\s\-]?\d{2}[\s\-]?\d{2}(?!\d))"
-    R"(|(?<![\d+])\+\d{1,3}[\s\-]?\d{2,4}[\s\-]?\d{3,4}[\s\-]?\d{3,4}(?!\d))";
+    R"((?<!\d)(?:\+\d{1,3}[\s\-_]?)?(?:\(?0?\d{3}\)?[\s\-_]?)\d{3}[\s\-_]?\d{2}[\s\-_]?\d{2}(?!\d))"
+    R"(|(?<![\d+])\+\d{1,3}[\s\-_.]?\d{2,4}[\s\-_.]?\d{3,4}[\s\-_.]?\d{3,4}(?!\d))";
 
 constexpr const char* kIpExpression =
     R"(\b(?:(?:25[0-5]|2[0-4]\d|[01]?\d\d?)\.){3}(?:25[0-5]|2[0-4]\d|[01]?\d\d?)\b)";
 
 // "scheme://user:password@host", whatever the host looks like
-// ("redis://default:pw@cache-01"); the port and path stay outside.
-constexpr const char* kUrlCredentialsExpression = R"([A-Za-z][A-Za-z0-9+.\-]*://[^\s:/@]*:[^\s/@]{3,}@[^\s/:?#@]*)";
+// ("redis://default:pw@cache-01"); the port and path stay outside. As
+// recognition reads small monospaced text: the password may hold a "/"
+// ("l", "I" and "1" read as one; a letter tells it from a port and path
+// such as ":8080/@admin"), and the "@" may be lost ("…6Ngasmtp."):
+// then a value after "user:" that holds a letter, so is no port, is
+// covered up to the next ":" or "/".
+constexpr const char* kUrlCredentialsExpression =
+    R"([A-Za-z][A-Za-z0-9+.\-]*://[^\s:/@]*:(?=[^\s@]*[A-Za-z][^\s@]*@)[^\s@]{3,}@[^\s/:?#@]*)"
+    R"(|[A-Za-z][A-Za-z0-9+.\-]*://[^\s:/@]+:(?=[^\s:/@]*[A-Za-z])[^\s:/@]{6,})";
+
+// The start of a line that assigns under a secret's name ("*_KEY",
+// "*_SECRET", "*TOKEN*", "*PASSWORD*"), after an optional "export"; and
+// such a line with its value. The parts of the name may come apart at a
+// space, as recognition reads "_" in small monospaced text.
+constexpr const char* kSecretNameStartExpression =
+    R"((?i)^\s*(?:export\s+)?(?:(?:[A-Za-z0-9]+[ _.\-])*(?:key|secret)(?:[ _.\-][A-Za-z0-9]+)*)"
+    R"(|(?:[A-Za-z0-9]+[ _.\-])*(?:[A-Za-z0-9]*token[A-Za-z0-9]*|passw(?:or)?d)(?:[ _.\-][A-Za-z0-9]+)*)\s*=)";
+constexpr const char* kNamedValueExpression = R"(\s*\S.*$)";
+
+// A line that starts a new assignment: a name, then "=" or ":" and a value.
+constexpr const char* kAssignmentStartExpression = R"(^\s*[A-Za-z_][A-Za-z0-9_.\-]*\s*[=:](?![=:;,\s]|$))";
 
 constexpr const char* kKeyBlockBeginExpression = R"((?i)BEGIN[A-Z ]*PRIVATE\s*KEY)";
 constexpr const char* kKeyBlockEndExpression = R"((?i)END[A-Z ]*PRIVATE\s*KEY)";
@@ -83,6 +106,10 @@ struct CompiledPatterns {
     std::unique_ptr<icu::RegexPattern> phone = compile(kPhoneExpression);
     std::unique_ptr<icu::RegexPattern> ip = compile(kIpExpression);
     std::unique_ptr<icu::RegexPattern> urlCredentials = compile(kUrlCredentialsExpression);
+    std::unique_ptr<icu::RegexPattern> secretNameStart = compile(kSecretNameStartExpression);
+    std::unique_ptr<icu::RegexPattern> namedSecretValue =
+        compile((std::string(kSecretNameStartExpression) + kNamedValueExpression).c_str());
+    std::unique_ptr<icu::RegexPattern> assignmentStart = compile(kAssignmentStartExpression);
     std::unique_ptr<icu::RegexPattern> keyBlockBegin = compile(kKeyBlockBeginExpression);
     std::unique_ptr<icu::RegexPattern> keyBlockEnd = compile(kKeyBlockEndExpression);
 };
@@ -100,6 +127,9 @@ const SensitivePatterns& SensitivePatterns::shared() {
                                             *compiled.phone,
                                             *compiled.ip,
                                             *compiled.urlCredentials,
+                                            *compiled.secretNameStart,
+                                            *compiled.namedSecretValue,
+                                            *compiled.assignmentStart,
                                             *compiled.keyBlockBegin,
                                             *compiled.keyBlockEnd};
     return patterns;

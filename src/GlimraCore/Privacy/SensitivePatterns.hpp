@@ -16,6 +16,11 @@ struct SensitivePatterns {
     const icu::RegexPattern& ip;
     // A URL's "user:password@" (any host, dotted or not).
     const icu::RegexPattern& urlCredentials;
+    // A line starting "NAME=" under a secret's name, such a line with its
+    // value, and the start of any assignment.
+    const icu::RegexPattern& secretNameStart;
+    const icu::RegexPattern& namedSecretValue;
+    const icu::RegexPattern& assignmentStart;
     // The armour lines of a private key block.
     const icu::RegexPattern& keyBlockBegin;
     const icu::RegexPattern& keyBlockEnd;

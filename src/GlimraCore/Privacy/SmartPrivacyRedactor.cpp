@@ -11,6 +11,8 @@
 #include <unicode/uchar.h>
 
 #include "GlimraCore/Model/AnnotationColor.hpp"
+#include "GlimraCore/Privacy/SensitiveLineLayout.hpp"
+#include "GlimraCore/Privacy/SensitiveLineRereading.hpp"
 #include "GlimraCore/Privacy/SensitiveLineViews.hpp"
 #include "GlimraCore/Privacy/SensitivePatterns.hpp"
 #include "Platform/Text.hpp"
@@ -41,6 +43,7 @@ constexpr int kMaxIbanCharacters = 34;
 constexpr int kMinPhoneDigits = 10;
 constexpr int kMaxPhoneDigits = 15;
 constexpr int kTurkishIDDigits = 11;
+constexpr int kMinNamedValueCharacters = 8;
 
 // Masked previews: shorter matches show fewer of their characters, so a
 // short secret is never shown almost whole.
@@ -56,6 +59,11 @@ constexpr double kSmallTextLinePixels = 20;
 constexpr int kSmallTextScale = 2;
 constexpr qint64 kMaxEnlargedPixels = 40'000'000;
 
+// Lines read a second time on their own, at most, and the rows around each
+// that go with it.
+constexpr std::size_t kMaxRereadLines = 12;
+constexpr int kRereadMarginPx = 1;
+
 // Lines inside a private key block that still read as key material.
 // A line on its own is key material with at least kMinFullKeyLineCharacters
 // of them, capitals, small letters and digits mixed (a hex hash has no
@@ -66,6 +74,9 @@ constexpr int kMaxKeyLinePieces = 4;
 // Pieces of a split full line: long runs, or a fragment of one or two.
 constexpr int kMinKeyPiece = 8;
 constexpr int kMaxKeyFragment = 2;
+// Lines of a block this long may hold up to kMaxMisreadKeyCharacters others.
+constexpr int kMinMisreadKeyLineCharacters = 40;
+constexpr int kMaxMisreadKeyCharacters = 2;
 
 double clampUnit(double v) { return std::clamp(v, 0.0, 1.0); }
 
@@ -132,6 +143,28 @@ std::optional<std::pair<int32_t, int32_t>> cardWithin(const icu::UnicodeString& 
     return std::nullopt;
 }
 
+// The value of a `NAME=value` line whose name says it is secret, when it
+// reads like one: at least kMinNamedValueCharacters, with a digit or both
+// capitals and small letters ("4096" and "bert-base-uncased" stay).
+std::optional<std::pair<int32_t, int32_t>> namedSecretValueWithin(const icu::UnicodeString& match) {
+    int32_t start = match.indexOf(u'=') + 1;
+    int32_t end = match.length();
+    while (start < end && u_isUWhiteSpace(match.charAt(start))) ++start;
+    while (end > start && u_isUWhiteSpace(match.charAt(end - 1))) --end;
+    int visible = 0;
+    bool digit = false, capital = false, small = false;
+    for (int32_t i = start; i < end; ++i) {
+        const UChar c = match.charAt(i);
+        if (u_isUWhiteSpace(c)) continue;
+        ++visible;
+        digit = digit || u_isdigit(c);
+        capital = capital || u_isupper(c);
+        small = small || u_islower(c);
+    }
+    if (visible < kMinNamedValueCharacters || !(digit || (capital && small))) return std::nullopt;
+    return std::pair<int32_t, int32_t>{start, end};
+}
+
 struct Detector {
     SensitiveDataCategory category;
     const icu::RegexPattern& pattern;
@@ -168,6 +201,8 @@ const std::vector<Detector>& detectors() {
                  return match != icu::UnicodeString(u"127.0.0.1") && match != icu::UnicodeString(u"0.0.0.0");
              }),
              false},
+            // Last: a value under a secret's name that no shape above knows.
+            {C::secretAssignment, p.namedSecretValue, namedSecretValueWithin, false},
         };
     }();
     return list;
@@ -202,7 +237,8 @@ void collect(const Detector& detector, const glimra::privacy::LineView& view, st
             to = start + part->second;
         }
         const auto [lineStart, lineEnd] = view.lineRange(from, to);
-        Candidate candidate{lineStart, lineEnd, detector.category, line.tempSubStringBetween(from, to)};
+        // A copy: the view goes before the candidate does.
+        Candidate candidate{lineStart, lineEnd, detector.category, icu::UnicodeString(line, from, to - from)};
         auto sameDetector = [&](const Candidate& c) { return c.category == detector.category; };
         if (std::any_of(out.begin(), out.end(), [&](const Candidate& c) {
                 return sameDetector(c) && c.start == lineStart && c.end == lineEnd;
@@ -233,15 +269,20 @@ bool matchesIn(const icu::RegexPattern& pattern, const icu::UnicodeString& text)
 // How much a recognised line reads like base64 key material.
 struct KeyMaterial {
     int visible = 0, pieces = 0;
-    bool other = false;     // a character base64 never has, or "=" before the end
+    int other = 0;          // characters base64 never has, or "=" before the end
     bool wordSized = false; // a piece as long as a word of prose
     bool capital = false, small = false, digit = false;
 
-    // Only base64, at least a few characters, in few pieces.
-    bool plausible() const { return visible >= kMinKeyLineCharacters && pieces <= kMaxKeyLinePieces && !other; }
+    // Only base64, at least a few characters, in few pieces; a long line
+    // may hold a couple of misread characters ("*" for "+", ")" for "J").
+    bool plausible() const {
+        const int misread = visible >= kMinMisreadKeyLineCharacters ? kMaxMisreadKeyCharacters : 0;
+        return visible >= kMinKeyLineCharacters && pieces <= kMaxKeyLinePieces && other <= misread;
+    }
     // A full body line, key material even without the armour around it.
     bool fullLine() const {
-        return plausible() && !wordSized && visible >= kMinFullKeyLineCharacters && capital && small && digit;
+        return plausible() && other == 0 && !wordSized && visible >= kMinFullKeyLineCharacters && capital && small &&
+               digit;
     }
 };
 
@@ -263,7 +304,7 @@ KeyMaterial keyMaterialOf(const icu::UnicodeString& text) {
             padding = true;
             continue;
         }
-        if (padding || !((ascii && u_isalnum(c)) || c == u'+' || c == u'/')) k.other = true;
+        if (padding || !((ascii && u_isalnum(c)) || c == u'+' || c == u'/')) ++k.other;
         k.capital = k.capital || (ascii && u_isupper(c));
         k.small = k.small || (ascii && u_islower(c));
         k.digit = k.digit || (ascii && u_isdigit(c));
@@ -354,12 +395,37 @@ Padding paddingFor(double lineHeight, QSize imageSize) {
     return padding;
 }
 
-GlimraRect paddedRect(double left, double top, double right, double bottom, Padding padding) {
+// The cover stays within `room`, so the lines above and below keep their ink.
+GlimraRect paddedRect(double left, double top, double right, double bottom, Padding padding,
+                      glimra::privacy::VerticalRoom room) {
     const double l = std::max(left - padding.x, 0.0);
     const double r = std::min(right + padding.x, 1.0);
-    const double t = std::max(top - padding.y, 0.0);
-    const double b = std::min(bottom + padding.y, 1.0);
-    return {l, t, std::max(r - l, kMinFindingSide), std::max(b - t, kMinFindingSide)};
+    const double t = std::max({top - padding.y, room.top, 0.0});
+    const double b = std::min({bottom + padding.y, room.bottom, 1.0});
+    const double height = std::max(b - t, std::min(kMinFindingSide, room.bottom - t));
+    return {l, t, std::max(r - l, kMinFindingSide), height};
+}
+
+bool overlapsAny(const std::vector<Candidate>& accepted, int32_t start, int32_t end) {
+    return std::any_of(accepted.begin(), accepted.end(),
+                       [&](const Candidate& c) { return start < c.end && c.start < end; });
+}
+
+// The start of a line that carries on a wrapped value, up to "," or ";"
+// (the next field of a connection string) or its end; spaces in it are the
+// recogniser's. Nothing when the line starts with a name and "=" or ":" (a
+// new assignment), or with a character no token starts with (a prompt, a
+// comment).
+std::optional<std::pair<int32_t, int32_t>> continuedValue(const icu::UnicodeString& text) {
+    const auto body = trimmedRange(text);
+    if (!body || matchesIn(SensitivePatterns::shared().assignmentStart, text)) return std::nullopt;
+    const UChar first = text.charAt(body->first);
+    if (!((first < 0x80 && u_isalnum(first)) || first == u'+' || first == u'/' || first == u'-' || first == u'_'))
+        return std::nullopt;
+    int32_t end = body->first;
+    while (end < body->second && text.charAt(end) != u',' && text.charAt(end) != u';') ++end;
+    while (end > body->first && u_isUWhiteSpace(text.charAt(end - 1))) --end;
+    return std::pair<int32_t, int32_t>{body->first, end};
 }
 
 } // namespace
@@ -406,7 +472,9 @@ PrivacyRedactionReport SmartPrivacyRedactor::scan(const QImage& image, Annotatio
         if (!closer.lines.empty()) result = std::move(closer);
     }
     PrivacyRedactionReport report;
+    const std::vector<SensitiveFinding> blind = rereadLines(image, result, enabledCategories, recognize);
     report.findings = detectSensitiveRegions(result, enabledCategories, imageSize);
+    report.findings.insert(report.findings.end(), blind.begin(), blind.end());
     const AnnotationTool redaction =
         tool == AnnotationTool::solidRedact ? AnnotationTool::solidRedact : AnnotationTool::blurRedact;
     for (const auto& finding : report.findings) {
@@ -417,19 +485,109 @@ PrivacyRedactionReport SmartPrivacyRedactor::scan(const QImage& image, Annotatio
                                         std::vector<GlimraPoint>{}, kRedactionColor, kRedactionStrokeWidth,
                                         std::string(), 1, blurIntensity, kRedactionLoupeMagnification);
     }
-    report.scannedLineCount = static_cast<std::int64_t>(result.lines.size());
+    report.scannedLineCount = std::count_if(result.lines.begin(), result.lines.end(),
+                                            [](const VeskOCRLine& line) { return !line.text.empty(); });
     const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
     report.elapsedMs = std::max<std::int64_t>(std::llround(ms), 1);
     return report;
 }
 
+std::vector<SensitiveFinding>
+SmartPrivacyRedactor::rereadLines(const QImage& image, VeskOCRResult& result,
+                                  const std::set<SensitiveDataCategory>& enabledCategories,
+                                  const std::function<VeskOCRResult(const QImage&)>& recognize) const {
+    if (!enabledCategories.count(SensitiveDataCategory::secretAssignment)) return {};
+    const QSize size = image.size();
+    const auto& patterns = SensitivePatterns::shared();
+    auto findsSomething = [&](const VeskOCRLine& line) {
+        return !detectSensitiveRegions(VeskOCRResult({line}), enabledCategories, size).empty();
+    };
+    // Rows of ink the recogniser returned nothing for, and lines that start
+    // with a secret's name but whose value gave no finding.
+    struct Reread {
+        QRect band;
+        std::optional<std::size_t> line;
+    };
+    std::vector<Reread> rereads;
+    for (const QRect& band : glimra::privacy::unreadInkBands(image, result)) rereads.push_back({band, std::nullopt});
+    int columnLeft = size.width(), columnRight = 0;
+    for (const auto& line : result.lines) {
+        columnLeft = std::min(columnLeft, int(std::floor(line.boundingBox.left() * size.width())));
+        columnRight = std::max(columnRight, int(std::ceil(line.boundingBox.right() * size.width())));
+    }
+    for (std::size_t i = 0; i < result.lines.size() && rereads.size() < kMaxRereadLines; ++i) {
+        const VeskOCRLine& line = result.lines[i];
+        if (!matchesIn(patterns.secretNameStart, icu::UnicodeString::fromUTF8(line.text)) || findsSomething(line))
+            continue;
+        const int top = int(std::floor((1.0 - line.boundingBox.bottom()) * size.height()));
+        const int bottom = int(std::ceil((1.0 - line.boundingBox.top()) * size.height()));
+        rereads.push_back({QRect(columnLeft, top, columnRight - columnLeft, bottom - top), i});
+    }
+
+    std::vector<SensitiveFinding> blind;
+    for (const Reread& reread : rereads) {
+        const QRect band = reread.band.adjusted(0, -kRereadMarginPx, 0, kRereadMarginPx).intersected(image.rect());
+        const auto picture = glimra::privacy::bandPicture(image, band);
+        const auto read = glimra::privacy::placeInImage(recognize(picture.page), picture, size);
+        // The line read nearest the band's middle.
+        const double middle = 1.0 - (band.top() + band.height() / 2.0) / size.height();
+        const VeskOCRLine* best = nullptr;
+        for (const auto& line : read)
+            if (!line.text.empty() && (!best || std::abs(line.boundingBox.center().y() - middle) <
+                                                    std::abs(best->boundingBox.center().y() - middle)))
+                best = &line;
+        VeskOCRLine line = reread.line ? result.lines[*reread.line] : VeskOCRLine();
+        if (best && (!reread.line || findsSomething(*best))) line = *best;
+        if (!reread.line && line.text.empty()) {
+            // Unreadable ink still bounds the covers of the lines around it.
+            line.boundingBox =
+                QRectF(double(band.left()) / size.width(), 1.0 - double(band.bottom() + 1) / size.height(),
+                       double(band.width()) / size.width(), double(band.height()) / size.height());
+        }
+        if (reread.line) {
+            result.lines[*reread.line] = line;
+        } else {
+            const double top = 1.0 - line.boundingBox.bottom();
+            const auto at = std::find_if(result.lines.begin(), result.lines.end(), [&](const VeskOCRLine& other) {
+                return 1.0 - other.boundingBox.bottom() > top;
+            });
+            result.lines.insert(at, line);
+        }
+        if (line.text.empty()) continue;
+        // Still no value under a secret's name: cover what follows the "=".
+        const icu::UnicodeString text = icu::UnicodeString::fromUTF8(line.text);
+        UErrorCode status = U_ZERO_ERROR;
+        std::unique_ptr<icu::RegexMatcher> name(patterns.secretNameStart.matcher(text, status));
+        if (U_FAILURE(status) || !name || !name->find(status) || findsSomething(line)) continue;
+        const int32_t valueStart = name->end(status);
+        const QRectF& box = line.boundingBox;
+        const double from = box.left() + box.width() * valueStart / std::max<int32_t>(text.length(), 1);
+        const double to = double(glimra::privacy::inkRight(image, band)) / size.width();
+        if (to <= from) continue;
+        const double top = double(band.top()) / size.height(), bottom = double(band.bottom() + 1) / size.height();
+        blind.push_back({QUuid::createUuid(), SensitiveDataCategory::secretAssignment, std::string(kFullMask),
+                         GlimraRect{from, top, std::min(to + kHorizontalPadding, 1.0) - from, bottom - top}});
+    }
+    return blind;
+}
+
 std::vector<SensitiveFinding> SmartPrivacyRedactor::detectSensitiveRegions(
     const VeskOCRResult& result, const std::set<SensitiveDataCategory>& enabledCategories, QSize imageSize) const {
-    std::vector<SensitiveFinding> findings;
-    bool inKeyBlock = false;
+    const std::size_t count = result.lines.size();
+    std::vector<icu::UnicodeString> texts;
+    std::vector<glimra::privacy::PlacedLine> placed;
     for (const auto& line : result.lines) {
-        if (line.text.empty()) continue;
-        const icu::UnicodeString text = icu::UnicodeString::fromUTF8(line.text);
+        texts.push_back(icu::UnicodeString::fromUTF8(line.text));
+        const QRectF& box = line.boundingBox;
+        placed.push_back({QRectF(box.left(), 1.0 - box.bottom(), box.width(), box.height()), texts.back().length()});
+    }
+
+    // The accepted candidates of each line, left to right in acceptance order.
+    std::vector<std::vector<Candidate>> accepted(count);
+    bool inKeyBlock = false;
+    for (std::size_t i = 0; i < count; ++i) {
+        const icu::UnicodeString& text = texts[i];
+        if (text.isEmpty()) continue;
         // A private key's body: a full line of key material, and the lines
         // after the armour or after such a line that still read as key
         // material (the short last one included). Recognition often drops
@@ -438,13 +596,6 @@ std::vector<SensitiveFinding> SmartPrivacyRedactor::detectSensitiveRegions(
         const bool keyBlockBody = material.fullLine() || (inKeyBlock && material.plausible() &&
                                                           !matchesIn(SensitivePatterns::shared().keyBlockEnd, text));
         inKeyBlock = keyBlockBody || matchesIn(SensitivePatterns::shared().keyBlockBegin, text);
-        const double n = std::max<int32_t>(text.length(), 1);
-
-        const QRectF& box = line.boundingBox;
-        const double x = clampUnit(box.left());
-        const double y = clampUnit(1.0 - box.bottom());
-        const double width = std::clamp(box.width(), kMinLineSide, 1.0);
-        const double height = std::clamp(box.height(), kMinLineSide, 1.0);
 
         // Each detector reads the line first as recognised, then with split
         // tokens joined and look-alikes repaired; the first reading wins an overlap.
@@ -462,26 +613,58 @@ std::vector<SensitiveFinding> SmartPrivacyRedactor::detectSensitiveRegions(
             if (const auto body = trimmedRange(text))
                 candidates.push_back({body->first, body->second, SensitiveDataCategory::secretAssignment,
                                       text.tempSubStringBetween(body->first, body->second)});
+        for (auto& candidate : candidates)
+            if (!overlapsAny(accepted[i], candidate.start, candidate.end)) accepted[i].push_back(std::move(candidate));
+    }
 
+    // A value that runs to the end of a line that wrapped goes on at the
+    // start of the next line, up to the end of its first token.
+    for (std::size_t i = 0; i < count; ++i) {
+        const auto body = trimmedRange(texts[i]);
+        if (!body) continue;
+        const auto last = std::max_element(accepted[i].begin(), accepted[i].end(),
+                                           [](const Candidate& a, const Candidate& b) { return a.end < b.end; });
+        if (last == accepted[i].end() || last->end < body->second) continue;
+        const auto next = glimra::privacy::wrappedContinuation(placed, i);
+        if (!next) continue;
+        const auto part = continuedValue(texts[*next]);
+        if (!part || overlapsAny(accepted[*next], part->first, part->second)) continue;
+        accepted[*next].insert(accepted[*next].begin(),
+                               Candidate{part->first, part->second, last->category,
+                                         texts[*next].tempSubStringBetween(part->first, part->second)});
+    }
+
+    std::vector<glimra::privacy::VerticalRoom> rooms = glimra::privacy::verticalRoom(placed);
+    // Whole pixels: a cover edge inside a pixel row would blend into the
+    // ink of a neighbour that touches it.
+    if (imageSize.height() > 0)
+        for (auto& room : rooms) {
+            const double h = imageSize.height();
+            room.top = std::round(room.top * h) / h;
+            room.bottom = std::round(room.bottom * h) / h;
+        }
+    std::vector<SensitiveFinding> findings;
+    for (std::size_t i = 0; i < count; ++i) {
+        if (accepted[i].empty()) continue;
+        const icu::UnicodeString& text = texts[i];
+        const double n = std::max<int32_t>(text.length(), 1);
+        const QRectF& box = result.lines[i].boundingBox;
+        const double x = clampUnit(box.left());
+        const double y = clampUnit(1.0 - box.bottom());
+        const double width = std::clamp(box.width(), kMinLineSide, 1.0);
+        const double height = std::clamp(box.height(), kMinLineSide, 1.0);
         const Padding padding = paddingFor(height, imageSize);
-        const auto words = placeWords(text, line.words);
-        std::vector<std::pair<int32_t, int32_t>> accepted;
-        for (const auto& candidate : candidates) {
-            const bool overlaps = std::any_of(accepted.begin(), accepted.end(), [&](const auto& range) {
-                return candidate.start < range.second && range.first < candidate.end;
-            });
-            if (overlaps) continue;
-            accepted.emplace_back(candidate.start, candidate.end);
-
+        const auto words = placeWords(text, result.lines[i].words);
+        for (const auto& candidate : accepted[i]) {
             GlimraRect rect;
             const auto span = words ? wordSpan(text, *words, candidate.start, candidate.end) : std::nullopt;
             if (span) {
-                rect = paddedRect(span->left, std::min(span->top, y), span->right,
-                                  std::max(span->bottom, y + height), padding);
+                rect = paddedRect(span->left, std::min(span->top, y), span->right, std::max(span->bottom, y + height),
+                                  padding, rooms[i]);
             } else {
                 const double s = candidate.start / n;
                 const double e = candidate.end / n;
-                rect = paddedRect(x + s * width, y, x + e * width, y + height, padding);
+                rect = paddedRect(x + s * width, y, x + e * width, y + height, padding, rooms[i]);
             }
             findings.push_back({QUuid::createUuid(), candidate.category, maskToken(utf8(candidate.text)), rect});
         }

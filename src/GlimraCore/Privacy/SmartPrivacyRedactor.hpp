@@ -59,5 +59,12 @@ private:
     PrivacyRedactionReport scan(const QImage& image, AnnotationTool tool, double blurIntensity,
                                 const std::set<SensitiveDataCategory>& enabledCategories,
                                 const std::function<VeskOCRResult(const QImage&)>& recognize) const;
+    // Reads again, alone and enlarged, the rows of ink the recogniser gave
+    // no line for and the lines under a secret's name whose value gave no
+    // finding, and puts what it read into `result`. Returns covers for the
+    // values under such names that still read as nothing.
+    std::vector<SensitiveFinding> rereadLines(const QImage& image, VeskOCRResult& result,
+                                              const std::set<SensitiveDataCategory>& enabledCategories,
+                                              const std::function<VeskOCRResult(const QImage&)>& recognize) const;
     static std::string maskToken(std::string_view text);
 };

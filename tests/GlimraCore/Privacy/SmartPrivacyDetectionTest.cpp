@@ -326,6 +326,96 @@ TEST(SmartPrivacyDetection, CoversEveryBodyLineOfAPrivateKeyBlock) {
     EXPECT_TRUE(scan({line("Done"), line("Qw9Lm2Yk7tR")}).empty());
 }
 
+TEST(SmartPrivacyDetection, ToleratesWhatRecognitionMakesOfTerminalSecrets) {
+    const DetectCase cases[] = {
+        // "l", "I" and "1" of a URL's password read as "/".
+        {"REDIS_URL=redis://default:/1Qx7Kp/I/Ri4Tz@cache-01:6379/0", {C::secretAssignment}},
+        {"SMTP_URL=smtp://mailer:Xk3/Qm-8FZsE6Ng@smtp.example.net:587", {C::secretAssignment}},
+        // The "@" before the host lost: a value after "user:" that is no port.
+        {"SMTP_URL=smtp://mailer:XKEQycKm-8FZsE6Ngasmtp.example.net:587", {C::secretAssignment}},
+        {"DATABASE URL=postgres://app_user:TONg7Uujf2gn10kksON6adb.internal:5432/app", {C::secretAssignment}},
+        // A phone's groups joined by "_" or ".".
+        {"SUPPORT_PHONE=+44_48_7850_8341", {C::phoneNumber}},
+        {"SUPPORT_PHONE=+44.48.7850.8341", {C::phoneNumber}},
+        {"Mobile 0532_123_45_67", {C::phoneNumber}},
+        // A value under a secret's name that no shape knows, read garbled.
+        {"SLACK_BOT_TOKEN=x0xb 2439957 71713-271175 Dk96Ro", {C::secretAssignment}},
+        {"export STRIPE_SECRET_KEY = skIive yyO2bGs024Ytt8", {C::secretAssignment}},
+        {"SLACK BOT TOKEN=x0xb 2439957 71713-271175 Dk96Ro", {C::secretAssignment}},
+        {"DB_PASSWORD=TrOub4dor&3", {C::secretAssignment}},
+        // Such names with values that are no secret, and a dotted address.
+        {"MAX_TOKENS=4096", {}},
+        {"TOKENIZER=bert-base-uncased", {}},
+        {"SORT_KEY=created", {}},
+        {"SECRETARY_NAME=Jane Doe 2nd", {}},
+        {"Open http://localhost:8080/@admin", {}},
+        {"DB_HOST=192.168.10.20", {C::ipAddress}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(names(categoriesOf(scan({line(c.text)}))), names(c.expected)) << c.text;
+}
+
+// Rows of a terminal: `row` lines down from the top, 14 px apart on a 700 px
+// high page, ink 12 px high, `characters` wide at 7 px each from x = 6.
+VeskOCRLine terminalRow(const std::string& text, int row) {
+    const double top = (6.0 + 14.0 * row + 1.0) / 700.0;
+    const double height = 12.0 / 700.0;
+    const double width = 7.0 * static_cast<double>(text.size()) / 572.0;
+    return VeskOCRLine(text, QRectF(6.0 / 572.0, 1.0 - top - height, width, height), 0.9f);
+}
+
+TEST(SmartPrivacyDetection, KeepsCoversOffTheRowsAboveAndBelow) {
+    const std::vector<VeskOCRLine> rows{
+        terminalRow("PORT=8080", 0), terminalRow("AWS_SECRET_ACCESS_KEY=bsVlmreZnsIJb0Rg+ip17t2ylwoJb14F6l59GdPv", 1),
+        terminalRow("LOG_LEVEL=debug", 2)};
+    const auto findings = SmartPrivacyRedactor::shared().detectSensitiveRegions(
+        VeskOCRResult(rows), SmartPrivacyRedactor::allCategories(), QSize(572, 700));
+    ASSERT_EQ(findings.size(), 1u);
+    const GlimraRect& r = findings[0].normalizedTopLeftRect;
+    // Its own row whole, and no more than half-way to the rows around it.
+    // Rows 0-2 hold ink at y 7-19, 21-33 and 35-47.
+    EXPECT_LE(r.minY() * 700, 21.0 + 1e-6);
+    EXPECT_GE(r.maxY() * 700, 33.0 - 1e-6);
+    EXPECT_GE(r.minY() * 700, 20.0 - 1e-6);
+    EXPECT_LE(r.maxY() * 700, 34.0 + 1e-6);
+}
+
+TEST(SmartPrivacyDetection, CoversTheRowsAWrappedValueGoesOnTo) {
+    const std::string first = "SESSION_JWT=eyJhbGciOiJIUzI1NiIsInR5cCI6IkpXVCJ9.eyJzdWIiOiIxMzI0MTI0MTU3IiwibmF";
+    const std::string second = "6InJtbXFta3huciIsImlhdCI6MTcwMDY4MDYwNX0.gFdB7cGwdL2Yda0VnqBN0npuZe7WVcnU4amQ18N";
+    ASSERT_EQ(first.size(), 80u);
+    ASSERT_EQ(second.size(), 80u);
+    struct WrapCase {
+        const char* name;
+        std::vector<std::string> rows;
+        std::vector<int> coveredRows;
+    };
+    const WrapCase cases[] = {
+        {"value over three rows", {first, second, "Xk3Vb6Mh1JdQ", "WORKERS=4"}, {0, 1, 2}},
+        {"a connection string goes on to its next field",
+         {"AZURE=DefaultEndpointsProtocol=https;AccountName=glimrastage;AccountKey=h0Fug1JK",
+          "xRHMrps8K+ahZ1HbceXexiWv0IC3uYeZ5ci0PjGd02Y/cg3GQOX0/2Prd2c69MbrRGH/e3HxXPbxJe==",
+          ";EndpointSuffix=core.windows.net", "PORT=8080"},
+         {0, 1}},
+        {"the next row is a new assignment", {first, "PORT=8080"}, {0}},
+        {"the next row is a prompt", {first, "$ cat deploy_key.pem"}, {0}},
+        {"a value that stops short of the edge",
+         {first, second, "Xk3Vb6Mh1JdQ", "GITHUB_TOKEN=ghp_M9GnoEKQsyNvvVhsiIkmvh2QqsNwZWTGSlLP", "8080"},
+         {0, 1, 2, 3}},
+    };
+    for (const auto& c : cases) {
+        std::vector<VeskOCRLine> rows;
+        for (std::size_t i = 0; i < c.rows.size(); ++i) rows.push_back(terminalRow(c.rows[i], static_cast<int>(i)));
+        const auto findings = SmartPrivacyRedactor::shared().detectSensitiveRegions(
+            VeskOCRResult(rows), SmartPrivacyRedactor::allCategories(), QSize(572, 700));
+        std::vector<int> covered;
+        for (const auto& f : findings) {
+            const double middle = (f.normalizedTopLeftRect.minY() + f.normalizedTopLeftRect.maxY()) / 2 * 700;
+            covered.push_back(static_cast<int>((middle - 6) / 14));
+        }
+        EXPECT_EQ(covered, c.coveredRows) << c.name;
+    }
+}
+
 TEST(SmartPrivacyDetection, ReadsAnAtSignMisreadAsALetterOnlyWhereAnAddressIsMeant) {
     const SpanCase cases[] = {
         // Signs and capitals that never join the parts of a host name.

@@ -1,0 +1,61 @@
+#include "GlimraCore/Privacy/SensitiveLineLayout.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+namespace glimra::privacy {
+
+namespace {
+
+// A terminal wraps only lines that fill its width; shorter lines that end
+// near the edge of a short column are not taken for wrapped ones.
+constexpr int kMinWrappedLineCharacters = 40;
+// How far, in characters, a wrapped line may stop short of its column's
+// right edge, and its continuation start right of its left edge.
+constexpr double kEdgeToleranceCharacters = 1.5;
+// The widest gap between a wrapped line and its continuation, in line heights.
+constexpr double kMaxWrapGapLineHeights = 0.8;
+
+bool shareWidth(const QRectF& a, const QRectF& b) { return a.left() < b.right() && b.left() < a.right(); }
+
+} // namespace
+
+std::vector<VerticalRoom> verticalRoom(const std::vector<PlacedLine>& lines) {
+    std::vector<VerticalRoom> rooms(lines.size());
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const QRectF& own = lines[i].box;
+        const double centre = own.center().y();
+        for (std::size_t j = 0; j < lines.size(); ++j) {
+            const QRectF& other = lines[j].box;
+            if (j == i || !shareWidth(own, other)) continue;
+            if (other.bottom() <= centre)
+                rooms[i].top = std::max(rooms[i].top, std::min((other.bottom() + own.top()) / 2, own.top()));
+            else if (other.top() >= centre)
+                rooms[i].bottom = std::min(rooms[i].bottom, std::max((other.top() + own.bottom()) / 2, own.bottom()));
+        }
+    }
+    return rooms;
+}
+
+std::optional<std::size_t> wrappedContinuation(const std::vector<PlacedLine>& lines, std::size_t index) {
+    const PlacedLine& line = lines.at(index);
+    if (line.characters < kMinWrappedLineCharacters || line.box.width() <= 0) return std::nullopt;
+    const double tolerance = kEdgeToleranceCharacters * line.box.width() / line.characters;
+    double columnRight = line.box.right();
+    for (const auto& other : lines)
+        if (std::abs(other.box.left() - line.box.left()) <= tolerance)
+            columnRight = std::max(columnRight, other.box.right());
+    if (line.box.right() < columnRight - tolerance) return std::nullopt;
+
+    std::optional<std::size_t> next;
+    for (std::size_t j = 0; j < lines.size(); ++j) {
+        const QRectF& box = lines[j].box;
+        if (j == index || box.top() < line.box.center().y()) continue;
+        if (box.top() - line.box.bottom() > kMaxWrapGapLineHeights * line.box.height()) continue;
+        if (box.left() > line.box.left() + tolerance) continue;
+        if (!next || box.top() < lines[*next].box.top()) next = j;
+    }
+    return next;
+}
+
+} // namespace glimra::privacy

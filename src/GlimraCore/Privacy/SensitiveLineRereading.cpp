@@ -1,0 +1,151 @@
+#include "GlimraCore/Privacy/SensitiveLineRereading.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include <opencv2/core.hpp>
+#include <opencv2/imgproc.hpp>
+
+namespace glimra::privacy {
+
+namespace {
+
+// A pixel this far from the page's ground (grey levels) is ink.
+constexpr int kInkContrast = 60;
+// A row holds ink with at least this many ink pixels.
+constexpr int kMinInkPixelsPerRow = 2;
+// An unread run is a line when it is this high, in recognised line heights.
+constexpr double kMinBandLineHeights = 0.5;
+constexpr double kMaxBandLineHeights = 2.0;
+// Each band costs a recognition; more than this are left alone.
+constexpr std::size_t kMaxBands = 8;
+// Bands are read this much larger, on a white margin this wide.
+constexpr double kBandScale = 3.0;
+constexpr int kBandPaddingPx = 24;
+
+QImage greyOf(const QImage& image) { return image.convertToFormat(QImage::Format_Grayscale8); }
+
+int groundOf(const QImage& grey) {
+    long long histogram[256] = {};
+    for (int y = 0; y < grey.height(); ++y) {
+        const uchar* row = grey.constScanLine(y);
+        for (int x = 0; x < grey.width(); ++x) ++histogram[row[x]];
+    }
+    const long long half = static_cast<long long>(grey.width()) * grey.height() / 2;
+    long long seen = 0;
+    for (int v = 0; v < 256; ++v) {
+        seen += histogram[v];
+        if (seen > half) return v;
+    }
+    return 255;
+}
+
+bool isInk(uchar value, int ground) { return std::abs(int(value) - ground) > kInkContrast; }
+
+} // namespace
+
+std::vector<QRect> unreadInkBands(const QImage& image, const VeskOCRResult& result) {
+    if (image.isNull() || result.lines.empty()) return {};
+    const int w = image.width(), h = image.height();
+    int left = w, right = 0;
+    std::vector<bool> read(static_cast<std::size_t>(h), false);
+    std::vector<double> heights;
+    for (const auto& line : result.lines) {
+        const QRectF& box = line.boundingBox;
+        const int top = static_cast<int>(std::floor((1.0 - box.bottom()) * h));
+        const int bottom = static_cast<int>(std::ceil((1.0 - box.top()) * h));
+        for (int y = std::max(top - 1, 0); y < std::min(bottom + 1, h); ++y) read[static_cast<std::size_t>(y)] = true;
+        left = std::min(left, static_cast<int>(std::floor(box.left() * w)));
+        right = std::max(right, static_cast<int>(std::ceil(box.right() * w)));
+        heights.push_back(box.height() * h);
+    }
+    std::nth_element(heights.begin(), heights.begin() + heights.size() / 2, heights.end());
+    const double lineHeight = heights[heights.size() / 2];
+    left = std::clamp(left, 0, w);
+    right = std::clamp(right, left, w);
+
+    const QImage grey = greyOf(image);
+    const int ground = groundOf(grey);
+    std::vector<QRect> bands;
+    auto close = [&](int top, int bottom) {
+        const int height = bottom - top;
+        if (height < kMinBandLineHeights * lineHeight || height > kMaxBandLineHeights * lineHeight) return;
+        if (bands.size() < kMaxBands) bands.push_back(QRect(left, top, right - left, height));
+    };
+    int start = -1;
+    for (int y = 0; y < h; ++y) {
+        int ink = 0;
+        if (!read[static_cast<std::size_t>(y)]) {
+            const uchar* row = grey.constScanLine(y);
+            for (int x = left; x < right && ink < kMinInkPixelsPerRow; ++x) ink += isInk(row[x], ground);
+        }
+        if (ink >= kMinInkPixelsPerRow) {
+            if (start < 0) start = y;
+        } else if (start >= 0) {
+            close(start, y);
+            start = -1;
+        }
+    }
+    if (start >= 0) close(start, h);
+    return bands;
+}
+
+BandPicture bandPicture(const QImage& image, const QRect& band) {
+    BandPicture picture;
+    picture.band = band.intersected(image.rect());
+    picture.scale = kBandScale;
+    picture.padding = kBandPaddingPx;
+    const QImage grey = greyOf(image.copy(picture.band));
+    const cv::Mat wrapped(grey.height(), grey.width(), CV_8U, const_cast<uchar*>(grey.constBits()),
+                          static_cast<size_t>(grey.bytesPerLine()));
+    cv::Mat work = wrapped.clone();
+    if (groundOf(grey) < 128) cv::bitwise_not(work, work);
+    cv::Mat enlarged, binary, padded;
+    cv::resize(work, enlarged, cv::Size(), kBandScale, kBandScale, cv::INTER_CUBIC);
+    cv::threshold(enlarged, binary, 0, 255, cv::THRESH_BINARY | cv::THRESH_OTSU);
+    cv::copyMakeBorder(binary, padded, kBandPaddingPx, kBandPaddingPx, kBandPaddingPx, kBandPaddingPx,
+                       cv::BORDER_CONSTANT, cv::Scalar(255));
+    picture.page = QImage(padded.cols, padded.rows, QImage::Format_Grayscale8);
+    for (int y = 0; y < padded.rows; ++y) std::copy_n(padded.ptr<uchar>(y), padded.cols, picture.page.scanLine(y));
+    return picture;
+}
+
+std::vector<VeskOCRLine> placeInImage(const VeskOCRResult& read, const BandPicture& picture, QSize imageSize) {
+    const double pw = picture.page.width(), ph = picture.page.height();
+    const double iw = imageSize.width(), ih = imageSize.height();
+    auto place = [&](const QRectF& box) {
+        // Page pixels, y down, then image pixels, then normalised with y up.
+        const double left = (box.left() * pw - picture.padding) / picture.scale + picture.band.left();
+        const double right = (box.right() * pw - picture.padding) / picture.scale + picture.band.left();
+        const double top = ((1.0 - box.bottom()) * ph - picture.padding) / picture.scale + picture.band.top();
+        const double bottom = ((1.0 - box.top()) * ph - picture.padding) / picture.scale + picture.band.top();
+        const double l = std::clamp(left, 0.0, iw), r = std::clamp(right, l, iw);
+        const double t = std::clamp(top, 0.0, ih), b = std::clamp(bottom, t, ih);
+        return QRectF(l / iw, 1.0 - b / ih, (r - l) / iw, (b - t) / ih);
+    };
+    std::vector<VeskOCRLine> lines;
+    for (const auto& line : read.lines) {
+        VeskOCRLine placed(line.text, place(line.boundingBox), line.confidence);
+        for (const auto& word : line.words) placed.words.push_back({word.text, place(word.boundingBox)});
+        lines.push_back(std::move(placed));
+    }
+    return lines;
+}
+
+int inkRight(const QImage& image, const QRect& band) {
+    const QImage grey = greyOf(image);
+    const int ground = groundOf(grey);
+    const QRect rows = band.intersected(image.rect());
+    int right = rows.left();
+    for (int y = rows.top(); y <= rows.bottom(); ++y) {
+        const uchar* row = grey.constScanLine(y);
+        for (int x = rows.right(); x >= right; --x)
+            if (isInk(row[x], ground)) {
+                right = std::max(right, x + 1);
+                break;
+            }
+    }
+    return right;
+}
+
+} // namespace glimra::privacy

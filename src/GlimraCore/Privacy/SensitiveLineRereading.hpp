@@ -1,0 +1,37 @@
+#pragma once
+// Second readings for the redactor: rows of ink that the recogniser returned
+// no line for, and single lines cut out of the picture, enlarged and turned
+// into black text on white so that the recogniser reads them alone. Pure
+// functions over images; any thread.
+
+#include <vector>
+
+#include <QImage>
+#include <QRect>
+
+#include "VeskKit/Vision/VeskOCRResult.hpp"
+
+namespace glimra::privacy {
+
+// Runs of rows holding ink, within the width of the recognised text, that
+// no recognised line's box reaches and that are about a line high; at most
+// a few, top to bottom, as pixel rectangles the width of that text.
+std::vector<QRect> unreadInkBands(const QImage& image, const VeskOCRResult& result);
+
+// The rows `band` (pixels) of the image alone on a white page, enlarged and
+// binarised, ready to be read; `placeInImage` maps what was read there back.
+struct BandPicture {
+    QImage page;
+    QRect band;
+    double scale = 1;
+    int padding = 0;
+};
+BandPicture bandPicture(const QImage& image, const QRect& band);
+
+// The lines read from `picture.page`, boxed in the whole image's normalised space.
+std::vector<VeskOCRLine> placeInImage(const VeskOCRResult& read, const BandPicture& picture, QSize imageSize);
+
+// The rightmost column (pixels, exclusive) holding ink in the rows of `band`.
+int inkRight(const QImage& image, const QRect& band);
+
+} // namespace glimra::privacy

@@ -1,0 +1,177 @@
+// A terminal's `.env` page as a terminal draws it: one character per cell,
+// rows one line height apart, long values wrapped onto the next rows.
+// Redacted through the real recogniser: every character of every secret,
+// continuation rows included, lies under a redaction, and the harmless rows
+// right above and below keep every pixel.
+
+#include <algorithm>
+#include <cmath>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <QFont>
+#include <QFontMetrics>
+#include <QPainter>
+#include <gtest/gtest.h>
+
+#include "GlimraCore/Privacy/SmartPrivacyRedactor.hpp"
+#include "GlimraCore/Render/AnnotationAndBeautifyRenderer.hpp"
+
+namespace {
+
+constexpr int kColumns = 80;
+constexpr int kBorderPx = 6;
+constexpr double kCLIBlurIntensity = 18;
+
+// A made-up secret of `length` characters from `alphabet`, the same on every run.
+std::string madeUp(std::mt19937& random, const std::string& alphabet, int length) {
+    std::string out;
+    std::uniform_int_distribution<std::size_t> pick(0, alphabet.size() - 1);
+    for (int i = 0; i < length; ++i) out += alphabet[pick(random)];
+    return out;
+}
+
+struct PageLine {
+    std::string before, secret, after; // secret empty: a harmless line
+};
+
+std::vector<PageLine> envPage() {
+    std::mt19937 random(55);
+    const std::string alnum = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    const std::string base64 = alnum + "+/";
+    const std::string base64url = alnum + "-_";
+    // Long enough to wrap twice at 80 columns.
+    const std::string jwt = "eyJhbGciOiJIUzI1NiIsInR5cCI6IkpXVCJ9.eyJ" + madeUp(random, base64url, 120) + "." +
+                            madeUp(random, base64url, 43);
+    return {
+        {"PORT=8080", "", ""},
+        {"AWS_SECRET_ACCESS_KEY=", madeUp(random, base64, 40), ""},
+        {"LOG_LEVEL=debug", "", ""},
+        {"SESSION_JWT=", jwt, ""},
+        {"WORKERS=4", "", ""},
+        // Recognition reads several of these letters as "/" or "l".
+        {"REDIS_URL=redis://default:", "Il1" + madeUp(random, alnum, 6) + "lIi" + madeUp(random, alnum, 5),
+         "@cache-01:6379/0"},
+        {"TIMEOUT_SECONDS=30", "", ""},
+        {"SUPPORT_PHONE=", "+44 20 7946 0958", ""},
+        {"REGION=eu-west-1", "", ""},
+    };
+}
+
+struct Cell {
+    int row, column;
+};
+
+// The character cell xterm gives DejaVu Sans Mono at 11 and 14 px (measured
+// on its window): a little taller than the font's ascent and descent.
+QSize xtermCell(int pixelSize) { return pixelSize <= 11 ? QSize(7, 14) : QSize(8, 17); }
+
+struct TerminalPage {
+    QImage image;
+    QSize cell;
+    std::vector<std::vector<Cell>> secretCells; // per page line
+    std::vector<int> harmlessRows;
+};
+
+TerminalPage drawTerminal(const std::vector<PageLine>& lines, int pixelSize, bool dark) {
+    QFont font("DejaVu Sans Mono");
+    font.setPixelSize(pixelSize);
+    const QFontMetrics metrics(font);
+    TerminalPage page;
+    page.cell = xtermCell(pixelSize);
+    int rows = 0;
+    for (const auto& line : lines)
+        rows += static_cast<int>((line.before + line.secret + line.after).size() + kColumns - 1) / kColumns;
+    page.image = QImage(kColumns * page.cell.width() + 2 * kBorderPx, rows * page.cell.height() + 2 * kBorderPx,
+                        QImage::Format_RGBA8888_Premultiplied);
+    page.image.fill(dark ? QColor(30, 30, 30) : QColor(255, 255, 255));
+    QPainter painter(&page.image);
+    painter.setFont(font);
+    painter.setPen(dark ? QColor(212, 212, 212) : QColor(28, 28, 32));
+    int row = 0;
+    for (const auto& line : lines) {
+        const std::string text = line.before + line.secret + line.after;
+        page.secretCells.emplace_back();
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            const Cell cell{row + static_cast<int>(i) / kColumns, static_cast<int>(i) % kColumns};
+            painter.drawText(kBorderPx + cell.column * page.cell.width(),
+                             kBorderPx + cell.row * page.cell.height() + metrics.ascent(), QString(QChar(text[i])));
+            if (i >= line.before.size() && i < line.before.size() + line.secret.size())
+                page.secretCells.back().push_back(cell);
+        }
+        if (line.secret.empty()) page.harmlessRows.push_back(row);
+        row += static_cast<int>(text.size() + kColumns - 1) / kColumns;
+    }
+    return page;
+}
+
+QRect cellRect(const TerminalPage& page, Cell cell) {
+    return QRect(kBorderPx + cell.column * page.cell.width(), kBorderPx + cell.row * page.cell.height(),
+                 page.cell.width(), page.cell.height());
+}
+
+// Ink: pixels at least 40 % of the way from the ground to the text colour.
+// The faint edges of glyphs in neighbouring rows touch at this size, so they
+// don't count.
+bool isInk(QRgb pixel, QRgb ground, QRgb text) {
+    return std::abs(qGray(pixel) - qGray(ground)) * 5 >= std::abs(qGray(text) - qGray(ground)) * 2;
+}
+
+// The box of the ink inside `area`.
+QRect inkIn(const QImage& image, const QRect& area, QRgb text) {
+    const QRgb ground = image.pixel(0, 0);
+    QRect ink;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            if (isInk(image.pixel(x, y), ground, text)) ink = ink.united(QRect(x, y, 1, 1));
+    return ink;
+}
+
+void expectSecretsCoveredAndNeighboursKept(int pixelSize, bool dark) {
+    const std::string where = std::to_string(pixelSize) + (dark ? " px dark" : " px light");
+    const std::vector<PageLine> lines = envPage();
+    const TerminalPage page = drawTerminal(lines, pixelSize, dark);
+    const auto report = SmartPrivacyRedactor::shared().scanAndCreateRedactions(
+        page.image, AnnotationTool::blurRedact, kCLIBlurIntensity, SmartPrivacyRedactor::allCategories());
+    const QImage redacted = AnnotationAndBeautifyRenderer::shared().renderAnnotations(page.image, report.annotations);
+    ASSERT_EQ(redacted.size(), page.image.size());
+    const QImage before = page.image.convertToFormat(QImage::Format_RGBA8888);
+    const QImage after = redacted.convertToFormat(QImage::Format_RGBA8888);
+    const QRgb ground = before.pixel(0, 0);
+    const QRgb text = (dark ? QColor(212, 212, 212) : QColor(28, 28, 32)).rgba();
+
+    // Within half a pixel: a glyph's faint antialiased edge may stay outside.
+    auto covered = [&](const QRect& ink) {
+        return std::any_of(report.annotations.begin(), report.annotations.end(), [&](const AnnotationItem& item) {
+            return item.startPoint.x * page.image.width() <= ink.left() + 0.5 &&
+                   item.startPoint.y * page.image.height() <= ink.top() + 0.5 &&
+                   item.endPoint.x * page.image.width() >= ink.left() + ink.width() - 0.5 &&
+                   item.endPoint.y * page.image.height() >= ink.top() + ink.height() - 0.5;
+        });
+    };
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        std::string uncovered;
+        for (const Cell& cell : page.secretCells[i]) {
+            const QRect ink = inkIn(before, cellRect(page, cell), text);
+            if (!ink.isEmpty() && !covered(ink)) uncovered += lines[i].secret[&cell - page.secretCells[i].data()];
+        }
+        EXPECT_EQ(uncovered, "") << where << ": characters of \"" << lines[i].secret << "\" stay uncovered";
+    }
+    for (const int row : page.harmlessRows) {
+        const QRect area = cellRect(page, {row, 0}).united(cellRect(page, {row, kColumns - 1}));
+        int changed = 0;
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x)
+                changed += isInk(before.pixel(x, y), ground, text) && before.pixel(x, y) != after.pixel(x, y);
+        EXPECT_EQ(changed, 0) << where << ": a redaction reaches into the ink of harmless row " << row;
+    }
+}
+
+// One rendering per test, so each stays inside the time limit on a busy machine.
+TEST(RedactionTerminalGrid, Monospace11OnDark) { expectSecretsCoveredAndNeighboursKept(11, true); }
+TEST(RedactionTerminalGrid, Monospace11OnLight) { expectSecretsCoveredAndNeighboursKept(11, false); }
+TEST(RedactionTerminalGrid, Monospace14OnDark) { expectSecretsCoveredAndNeighboursKept(14, true); }
+TEST(RedactionTerminalGrid, Monospace14OnLight) { expectSecretsCoveredAndNeighboursKept(14, false); }
+
+} // namespace
