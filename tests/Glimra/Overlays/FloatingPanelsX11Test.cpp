@@ -111,7 +111,7 @@ TEST_F(FloatingPanelsX11Test, PinsHUDAndPillsStayAboveOtherWindowsInTheirOrder) 
     ASSERT_TRUE(processEventsUntil([&] { return studio.isActiveWindow(); }));
 
     const QUuid pin = pins.pin(picture(), "Pinned", VeskLanguage::en, {}, {});
-    hud.show(QUuid::createUuid(), picture(), "Capture", "Copied", false, std::nullopt, std::nullopt,
+    hud.show(QUuid::createUuid(), true, picture(), "Capture", "Copied", false, std::nullopt, std::nullopt,
              QuickHUDCorner::bottomRight, 60, VeskLanguage::en);
     recordingPill.show(VeskLanguage::en, std::nullopt);
     scrollingPill.show(VeskLanguage::en);
@@ -172,7 +172,7 @@ TEST_F(FloatingPanelsX11Test, RoundedPanelsShowTheDesktopAtTheirCorners) {
     auto task = countDown(countdown);
     recordingPill.show(VeskLanguage::en, std::nullopt);
     const QUuid pin = pins.pin(picture(), "Pinned", VeskLanguage::en, {}, {});
-    hud.show(QUuid::createUuid(), picture(), "Capture", "Copied", false, std::nullopt, std::nullopt,
+    hud.show(QUuid::createUuid(), true, picture(), "Capture", "Copied", false, std::nullopt, std::nullopt,
              QuickHUDCorner::topLeft, 60, VeskLanguage::en);
     // Apart, so that none covers another's corner.
     recordingPill.host().panel()->move(40, 900);
