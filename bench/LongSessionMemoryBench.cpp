@@ -27,9 +27,13 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include "support/ProcessMemory.hpp"
 #include "support/RealGlimra.hpp"
 
 namespace {
+
+using benchsupport::Memory;
+using benchsupport::memoryOf;
 
 constexpr int kCaptures = 300;
 constexpr int kCapturesPerLoad = 15;
@@ -63,23 +67,6 @@ QString visibleWindow(const QString& name) {
     const QString out =
         runTool(QStringLiteral("xdotool"), {"search", "--onlyvisible", "--name", "^" + name + "$"}, &status);
     return status == 0 ? out.section('\n', 0, 0) : QString();
-}
-
-struct Memory {
-    double rssMB = 0, pssMB = 0, ussMB = 0;
-};
-
-Memory memoryOf(qint64 pid) {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/smaps_rollup");
-    std::map<std::string, double> kilobytes;
-    std::string key, unit;
-    double value = 0;
-    for (std::string line; std::getline(in, line);) {
-        std::istringstream fields(line);
-        if (fields >> key >> value >> unit) kilobytes[key] = value;
-    }
-    return {kilobytes["Rss:"] / 1024, kilobytes["Pss:"] / 1024,
-            (kilobytes["Private_Clean:"] + kilobytes["Private_Dirty:"]) / 1024};
 }
 
 // CPU time the process has used, in clock ticks.
@@ -139,9 +126,7 @@ int main(int argc, char** argv) {
     std::ofstream(folder.filePath(QStringLiteral("config/Glimra/preferences.json")).toStdString())
         << R"({"launchBehavior":"openStudioPanel"})";
 
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    for (const char* name : {"config", "data", "state", "cache"})
-        env.insert(QStringLiteral("XDG_%1_HOME").arg(QString::fromLatin1(name).toUpper()), folder.filePath(name));
+    const QProcessEnvironment env = benchsupport::privateFoldersEnvironment(folder.path());
     QProcess glimra;
     glimra.setProcessEnvironment(env);
     glimra.setProcessChannelMode(QProcess::ForwardedChannels);

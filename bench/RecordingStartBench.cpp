@@ -155,9 +155,7 @@ int main(int argc, char** argv) {
     preferences.open(QIODevice::WriteOnly);
     preferences.write(R"({"launchBehavior":"openStudioPanel","playCaptureSound":false})");
     preferences.close();
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    for (const char* name : {"config", "data", "state", "cache"})
-        env.insert(QStringLiteral("XDG_%1_HOME").arg(QString::fromLatin1(name).toUpper()), folder.filePath(name));
+    const QProcessEnvironment env = benchsupport::privateFoldersEnvironment(folder.path());
     QProcess glimra;
     glimra.setProcessEnvironment(env);
     glimra.setProcessChannelMode(QProcess::ForwardedChannels);

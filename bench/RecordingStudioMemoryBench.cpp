@@ -31,9 +31,14 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include "support/ProcessMemory.hpp"
 #include "support/RealGlimra.hpp"
 
 namespace {
+
+using benchsupport::Memory;
+using benchsupport::loadAverage;
+using benchsupport::memoryOf;
 
 constexpr int kRecordings = 4;
 constexpr int kRecordMs = 3000;
@@ -60,30 +65,6 @@ int runTool(const QString& program, const QStringList& arguments) {
 
 bool windowVisible(const QString& name) {
     return runTool(QStringLiteral("xdotool"), {"search", "--onlyvisible", "--name", "^" + name + "$"}) == 0;
-}
-
-struct Memory {
-    double rssMB = 0, pssMB = 0, ussMB = 0;
-};
-
-Memory memoryOf(qint64 pid) {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/smaps_rollup");
-    std::map<std::string, double> kilobytes;
-    std::string key, unit;
-    double value = 0;
-    for (std::string line; std::getline(in, line);) {
-        std::istringstream fields(line);
-        if (fields >> key >> value >> unit) kilobytes[key] = value;
-    }
-    return {kilobytes["Rss:"] / 1024, kilobytes["Pss:"] / 1024,
-            (kilobytes["Private_Clean:"] + kilobytes["Private_Dirty:"]) / 1024};
-}
-
-double loadAverage() {
-    std::ifstream in("/proc/loadavg");
-    double one = 0;
-    in >> one;
-    return one;
 }
 
 int recordingsIn(const std::filesystem::path& folder) {
@@ -141,9 +122,7 @@ int main(int argc, char** argv) {
         << R"({"launchBehavior":"openStudioPanel","playCaptureSound":false})";
     const std::filesystem::path history = folder.filePath(QStringLiteral("data/Glimra/History")).toStdString();
 
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    for (const char* name : {"config", "data", "state", "cache"})
-        env.insert(QStringLiteral("XDG_%1_HOME").arg(QString::fromLatin1(name).toUpper()), folder.filePath(name));
+    const QProcessEnvironment env = benchsupport::privateFoldersEnvironment(folder.path());
     QProcess glimra;
     glimra.setProcessEnvironment(env);
     glimra.setProcessChannelMode(QProcess::ForwardedChannels);

@@ -7,7 +7,9 @@
 #include <thread>
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QProcessEnvironment>
 #include <QString>
 
 namespace benchsupport {
@@ -16,6 +18,15 @@ namespace benchsupport {
 inline QString glimraPath() {
     const QString other = qEnvironmentVariable("GLIMRA_BENCH_EXECUTABLE");
     return other.isEmpty() ? QCoreApplication::applicationDirPath() + QStringLiteral("/../bin/Glimra") : other;
+}
+
+// This environment with the XDG config, data, state and cache folders inside
+// `folder`, so a run starts from nothing and leaves nothing behind.
+inline QProcessEnvironment privateFoldersEnvironment(const QString& folder) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"config", "data", "state", "cache"})
+        env.insert(QStringLiteral("XDG_%1_HOME").arg(QString::fromLatin1(name).toUpper()), QDir(folder).filePath(QString::fromLatin1(name)));
+    return env;
 }
 
 // True once `done` holds; false when `limitMs` passed first.

@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include <opencv2/core.hpp>
-#include <opencv2/imgproc.hpp>
 
 namespace glimra::privacy {
 
@@ -41,6 +39,37 @@ int groundOf(const QImage& grey) {
 }
 
 bool isInk(uchar value, int ground) { return std::abs(int(value) - ground) > kInkContrast; }
+
+// The grey level that best splits the picture in two classes (Otsu).
+int splitLevel(const QImage& grey) {
+    double histogram[256] = {};
+    for (int y = 0; y < grey.height(); ++y) {
+        const uchar* row = grey.constScanLine(y);
+        for (int x = 0; x < grey.width(); ++x) ++histogram[row[x]];
+    }
+    double total = 0, weighted = 0;
+    for (int v = 0; v < 256; ++v) {
+        total += histogram[v];
+        weighted += v * histogram[v];
+    }
+    double below = 0, belowWeighted = 0, best = -1;
+    int level = 127;
+    for (int v = 0; v < 256; ++v) {
+        below += histogram[v];
+        if (below == 0) continue;
+        const double above = total - below;
+        if (above == 0) break;
+        belowWeighted += v * histogram[v];
+        const double meanBelow = belowWeighted / below;
+        const double meanAbove = (weighted - belowWeighted) / above;
+        const double between = below * above * (meanBelow - meanAbove) * (meanBelow - meanAbove);
+        if (between > best) {
+            best = between;
+            level = v;
+        }
+    }
+    return level;
+}
 
 } // namespace
 
@@ -95,18 +124,23 @@ BandPicture bandPicture(const QImage& image, const QRect& band) {
     picture.band = band.intersected(image.rect());
     picture.scale = kBandScale;
     picture.padding = kBandPaddingPx;
-    const QImage grey = greyOf(image.copy(picture.band));
-    const cv::Mat wrapped(grey.height(), grey.width(), CV_8U, const_cast<uchar*>(grey.constBits()),
-                          static_cast<size_t>(grey.bytesPerLine()));
-    cv::Mat work = wrapped.clone();
-    if (groundOf(grey) < 128) cv::bitwise_not(work, work);
-    cv::Mat enlarged, binary, padded;
-    cv::resize(work, enlarged, cv::Size(), kBandScale, kBandScale, cv::INTER_CUBIC);
-    cv::threshold(enlarged, binary, 0, 255, cv::THRESH_BINARY | cv::THRESH_OTSU);
-    cv::copyMakeBorder(binary, padded, kBandPaddingPx, kBandPaddingPx, kBandPaddingPx, kBandPaddingPx,
-                       cv::BORDER_CONSTANT, cv::Scalar(255));
-    picture.page = QImage(padded.cols, padded.rows, QImage::Format_Grayscale8);
-    for (int y = 0; y < padded.rows; ++y) std::copy_n(padded.ptr<uchar>(y), padded.cols, picture.page.scanLine(y));
+    QImage grey = greyOf(image.copy(picture.band));
+    if (grey.isNull()) return picture;
+    if (groundOf(grey) < 128) grey.invertPixels();
+    const QImage enlarged =
+        grey.scaled(QSize(static_cast<int>(std::lround(grey.width() * kBandScale)),
+                          static_cast<int>(std::lround(grey.height() * kBandScale))),
+                    Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+            .convertToFormat(QImage::Format_Grayscale8);
+    const int level = splitLevel(enlarged);
+    picture.page = QImage(enlarged.width() + 2 * kBandPaddingPx, enlarged.height() + 2 * kBandPaddingPx,
+                          QImage::Format_Grayscale8);
+    picture.page.fill(255);
+    for (int y = 0; y < enlarged.height(); ++y) {
+        const uchar* from = enlarged.constScanLine(y);
+        uchar* to = picture.page.scanLine(y + kBandPaddingPx) + kBandPaddingPx;
+        for (int x = 0; x < enlarged.width(); ++x) to[x] = from[x] > level ? 255 : 0;
+    }
     return picture;
 }
 

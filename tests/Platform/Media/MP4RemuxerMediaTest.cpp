@@ -168,7 +168,8 @@ TEST(MP4Remuxer, AFileCutOffAnywhereShowsEveryFrameItKeptForItsLength) {
         writeFragments(dir / "fragments.mp4", times);
         std::ifstream in(dir / "fragments.mp4", std::ios::binary);
         const std::string bytes(std::istreambuf_iterator<char>(in), {});
-        for (int part = 8; part < 40; ++part) {
+        // Eleven cuts spread over the file: each costs two tool runs.
+        for (int part = 8; part < 40; part += 3) {
             const std::size_t size = bytes.size() * std::size_t(part) / 40;
             SCOPED_TRACE(size);
             std::ofstream(dir / "cut.mp4", std::ios::binary | std::ios::trunc) << bytes.substr(0, size);

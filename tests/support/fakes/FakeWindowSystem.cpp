@@ -93,6 +93,9 @@ std::unique_ptr<platform::InputGrab> FakeWindowSystem::grabInput(QWindow& window
 
 void FakeWindowSystem::activate(WId window) {
     activations.push_back(window);
+    // As on X11, the activated window has the focus afterwards.
+    const auto known = seen_.find(window);
+    frontmost = known != seen_.end() ? known->second : platform::ApplicationWindow{window, 0, {}, {}};
 }
 
 std::unique_ptr<platform::FrontmostObserver> FakeWindowSystem::observeFrontmostApplication(
@@ -103,6 +106,7 @@ std::unique_ptr<platform::FrontmostObserver> FakeWindowSystem::observeFrontmostA
 void FakeWindowSystem::bringToFront(const platform::ApplicationWindow& app) {
     // As on X11: our own windows and the window reported last are not news.
     frontmost = app;
+    seen_[app.window] = app;
     if (app.pid == ownPid || app.window == shared_->lastReported) return;
     shared_->lastReported = app.window;
     const auto observers = shared_->observers;

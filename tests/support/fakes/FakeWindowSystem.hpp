@@ -53,6 +53,7 @@ public:
 
 private:
     std::shared_ptr<Shared> shared_;
+    std::map<WId, platform::ApplicationWindow> seen_; // brought to the front once
 };
 
 } // namespace testsupport
