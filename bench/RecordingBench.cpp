@@ -34,9 +34,7 @@
 namespace {
 
 // As in the application: our windows are asked for on every frame, and none is shown.
-std::vector<std::uint32_t> noWindowsOfOurs() {
-    return {};
-}
+std::vector<std::uint32_t> noWindowsOfOurs() { return {}; }
 
 constexpr double kSeconds = 10;
 constexpr int kWidth = 1920;
@@ -132,7 +130,8 @@ void measureStart(int fps, const std::filesystem::path& file) {
         config.showsCursor = true;
         const double key = platform::monotonicSeconds();
         StreamRecordingSession::Sources sources;
-        sources.screen = platform::makeScreenFrameGrabber({QRect(0, 0, kWidth, kHeight), std::nullopt, true, noWindowsOfOurs});
+        sources.screen =
+            platform::makeScreenFrameGrabber({QRect(0, 0, kWidth, kHeight), std::nullopt, true, noWindowsOfOurs});
         StreamRecordingSession session(std::move(sources), config, file, QSizeF(kWidth, kHeight), nullptr, {}, {});
         session.start();
         started.push_back(platform::monotonicSeconds() - key);
@@ -183,7 +182,8 @@ double recordWithSession(int fps, const std::filesystem::path& file) {
     config.fps = fps;
     config.showsCursor = true;
     StreamRecordingSession::Sources sources;
-    sources.screen = platform::makeScreenFrameGrabber({QRect(0, 0, kWidth, kHeight), std::nullopt, true, noWindowsOfOurs});
+    sources.screen =
+        platform::makeScreenFrameGrabber({QRect(0, 0, kWidth, kHeight), std::nullopt, true, noWindowsOfOurs});
     StreamRecordingSession session(std::move(sources), config, file, QSizeF(kWidth, kHeight), nullptr, {}, {});
     const double cpuBefore = selfCpu();
     session.start();

@@ -36,8 +36,8 @@
 
 namespace {
 
-using benchsupport::Memory;
 using benchsupport::loadAverage;
+using benchsupport::Memory;
 using benchsupport::memoryOf;
 
 constexpr int kRecordings = 4;
@@ -93,7 +93,8 @@ protected:
         p.fillRect(all, QColor(20, 24, 32));
         for (int i = 0; i < 12; ++i) {
             const int x = int((now / 4 + i * 160) % (w + 200)) - 200;
-            p.fillRect(QRect(x, i * h / 12, 200, h / 12 - 4), QColor::fromHsv(int((i * 30 + now / 20) % 360), 180, 220));
+            p.fillRect(QRect(x, i * h / 12, 200, h / 12 - 4),
+                       QColor::fromHsv(int((i * 30 + now / 20) % 360), 180, 220));
         }
         QFont font = p.font();
         font.setPixelSize(h / 8);

@@ -25,7 +25,8 @@ inline QString glimraPath() {
 inline QProcessEnvironment privateFoldersEnvironment(const QString& folder) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     for (const char* name : {"config", "data", "state", "cache"})
-        env.insert(QStringLiteral("XDG_%1_HOME").arg(QString::fromLatin1(name).toUpper()), QDir(folder).filePath(QString::fromLatin1(name)));
+        env.insert(QStringLiteral("XDG_%1_HOME").arg(QString::fromLatin1(name).toUpper()),
+                   QDir(folder).filePath(QString::fromLatin1(name)));
     return env;
 }
 

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-
 namespace glimra::privacy {
 
 namespace {
@@ -127,11 +126,10 @@ BandPicture bandPicture(const QImage& image, const QRect& band) {
     QImage grey = greyOf(image.copy(picture.band));
     if (grey.isNull()) return picture;
     if (groundOf(grey) < 128) grey.invertPixels();
-    const QImage enlarged =
-        grey.scaled(QSize(static_cast<int>(std::lround(grey.width() * kBandScale)),
-                          static_cast<int>(std::lround(grey.height() * kBandScale))),
-                    Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
-            .convertToFormat(QImage::Format_Grayscale8);
+    const QImage enlarged = grey.scaled(QSize(static_cast<int>(std::lround(grey.width() * kBandScale)),
+                                              static_cast<int>(std::lround(grey.height() * kBandScale))),
+                                        Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                                .convertToFormat(QImage::Format_Grayscale8);
     const int level = splitLevel(enlarged);
     picture.page = QImage(enlarged.width() + 2 * kBandPaddingPx, enlarged.height() + 2 * kBandPaddingPx,
                           QImage::Format_Grayscale8);
