@@ -112,10 +112,12 @@ TEST_F(VideoStudioPlaybackTest, PlaysInTheStageAndThePlayheadFollows) {
     const QSize stagePixels = page->stage()->frameView()->size() * page->stage()->frameView()->devicePixelRatioF();
     EXPECT_LE(shown.width(), std::max(stagePixels.width(), stagePixels.height()));
 
+    // Paused where it stood, within the step the sound's clock may take back.
+    const double playingAt = viewModel->playheadTime();
     viewModel->toggleVideoPlayback();
     EXPECT_FALSE(viewModel->isPlayingVideo());
     const double pausedAt = viewModel->playheadTime();
-    EXPECT_GE(pausedAt, 1.0);
+    EXPECT_GT(pausedAt, playingAt - 0.15);
     EXPECT_LT(pausedAt, kClipSeconds);
     EXPECT_EQ(page->stage()->content(), StageContent::stillFrame);
 }
