@@ -31,6 +31,8 @@
 #include "Platform/Media/VideoReader.hpp"
 #include "Platform/MonotonicClock.hpp"
 
+#include "support/TimePatch.hpp"
+
 namespace {
 
 // As in the application: our windows are asked for on every frame, and none is shown.
@@ -44,7 +46,6 @@ constexpr double kStartTargetSeconds = 0.1;
 // The time patch: its colour changes every tick, a tick number in 15 bits.
 constexpr int kPatchSide = 128;
 constexpr double kPatchTickSeconds = 0.005;
-constexpr int kLevelStep = 8;
 
 double cpuSeconds(const rusage& usage) {
     return usage.ru_utime.tv_sec + usage.ru_utime.tv_usec * 1e-6 + usage.ru_stime.tv_sec +
@@ -77,24 +78,12 @@ pid_t startPainter() {
     }
 }
 
-std::uint32_t patchColour(std::uint32_t tick) {
-    const auto level = [&](int part) { return ((tick >> (5 * part)) & 31) * kLevelStep + kLevelStep / 2; };
-    return level(0) << 16 | level(1) << 8 | level(2);
-}
+std::uint32_t patchColour(std::uint32_t tick) { return benchsupport::timePatchColour(tick); }
 
 // The tick a patch colour codes (the mean over its middle), or -1.
 int patchTick(const QImage& image) {
-    const QRect middle(kWidth - kPatchSide * 3 / 4, kHeight - kPatchSide * 3 / 4, kPatchSide / 2, kPatchSide / 2);
-    if (!image.rect().contains(middle)) return -1;
-    double r = 0, g = 0, b = 0;
-    for (int y = middle.top(); y <= middle.bottom(); ++y)
-        for (int x = middle.left(); x <= middle.right(); ++x) {
-            const QRgb c = image.pixel(x, y);
-            r += qRed(c), g += qGreen(c), b += qBlue(c);
-        }
-    const double n = double(middle.width()) * middle.height();
-    const auto part = [&](double sum) { return std::clamp(static_cast<int>(sum / n) / kLevelStep, 0, 31); };
-    return part(r) | part(g) << 5 | part(b) << 10;
+    return benchsupport::timePatchTick(
+        image, QRect(kWidth - kPatchSide * 3 / 4, kHeight - kPatchSide * 3 / 4, kPatchSide / 2, kPatchSide / 2));
 }
 
 // A child process that paints the time patch in the bottom-right corner

@@ -33,6 +33,7 @@
 #include "Platform/Media/VideoReader.hpp"
 #include "Platform/MonotonicClock.hpp"
 #include "support/RealGlimra.hpp"
+#include "support/TimePatch.hpp"
 
 namespace {
 
@@ -48,27 +49,14 @@ constexpr double kTickSeconds = 0.001;
 constexpr std::uint32_t kTicks = 1u << 15;
 constexpr double kRepaintSeconds = 0.004;
 constexpr int kPatchSide = 256;
-constexpr int kLevelStep = 8;
 
-std::uint32_t clockColour(std::uint32_t tick) {
-    const auto level = [&](int part) { return ((tick >> (5 * part)) & 31) * kLevelStep + kLevelStep / 2; };
-    return level(0) << 16 | level(1) << 8 | level(2);
-}
+std::uint32_t clockColour(std::uint32_t tick) { return benchsupport::timePatchColour(tick); }
 
 // The tick the patch in the middle of `image` codes, or -1.
 int clockTick(const QImage& image) {
-    const QRect middle(image.width() / 2 - kPatchSide / 4, image.height() / 2 - kPatchSide / 4, kPatchSide / 2,
-                       kPatchSide / 2);
-    if (!image.rect().contains(middle)) return -1;
-    double r = 0, g = 0, b = 0;
-    for (int y = middle.top(); y <= middle.bottom(); ++y)
-        for (int x = middle.left(); x <= middle.right(); ++x) {
-            const QRgb c = image.pixel(x, y);
-            r += qRed(c), g += qGreen(c), b += qBlue(c);
-        }
-    const double n = double(middle.width()) * middle.height();
-    const auto part = [&](double sum) { return std::clamp(static_cast<int>(sum / n) / kLevelStep, 0, 31); };
-    return part(r) | part(g) << 5 | part(b) << 10;
+    return benchsupport::timePatchTick(
+        image,
+        QRect(image.width() / 2 - kPatchSide / 4, image.height() / 2 - kPatchSide / 4, kPatchSide / 2, kPatchSide / 2));
 }
 
 void sleepUntil(double monotonic) {
