@@ -24,8 +24,8 @@ void BM_Backdrop(benchmark::State& state, const char* preset) {
     const QImage capture = makeCapture();
     const VeskStudioBackdropEngine engine;
     const VeskStudioBackdropOptions options(VeskBackdropKind::deepSeaGlass, VeskRGBAColor::white,
-                                            VeskRGBAColor(230 / 255.0, 238 / 255.0, 248 / 255.0, 1), preset, 0.08,
-                                            true, 0.38, 34, 18, "Glimra");
+                                            VeskRGBAColor(230 / 255.0, 238 / 255.0, 248 / 255.0, 1), preset, 0.08, true,
+                                            0.38, 34, 18, "Glimra");
     for (auto _ : state) {
         QImage out = engine.composite(capture, options, false);
         benchmark::DoNotOptimize(out);

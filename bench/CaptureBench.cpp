@@ -35,7 +35,7 @@ constexpr int kPNGCompressionLevel = 3;
 constexpr int kProcessIterations = 15;
 constexpr int kStripBytes = 256 * 1024;
 
-std::map<std::string, double> g_medians;   // milliseconds, by benchmark name
+std::map<std::string, double> g_medians; // milliseconds, by benchmark name
 std::string g_self;
 
 double medianOf(std::vector<double> values) {
@@ -50,9 +50,7 @@ template <typename F> void timeEach(benchmark::State& state, const std::string& 
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         body();
-        times.push_back(std::chrono::duration<double, std::milli>(
-                            std::chrono::steady_clock::now() - start)
-                            .count());
+        times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
     }
     const double median = medianOf(times);
     state.counters["median_ms"] = median;
@@ -60,8 +58,7 @@ template <typename F> void timeEach(benchmark::State& state, const std::string& 
 }
 
 platform::ScreenCaptureBackend& backend() {
-    static const std::unique_ptr<platform::ScreenCaptureBackend> instance =
-        platform::makeScreenCaptureBackend();
+    static const std::unique_ptr<platform::ScreenCaptureBackend> instance = platform::makeScreenCaptureBackend();
     return *instance;
 }
 
@@ -115,13 +112,10 @@ void captureToFile(const fs::path& path) {
 bool runProcess(const QString& program, const QStringList& arguments) {
     QProcess process;
     process.start(program, arguments);
-    return process.waitForFinished(30000) && process.exitStatus() == QProcess::NormalExit &&
-           process.exitCode() == 0;
+    return process.waitForFinished(30000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
 }
 
-bool toolExists(const char* name) {
-    return !QStandardPaths::findExecutable(QString::fromLatin1(name)).isEmpty();
-}
+bool toolExists(const char* name) { return !QStandardPaths::findExecutable(QString::fromLatin1(name)).isEmpty(); }
 
 // Something like a desktop: a gradient wallpaper, flat window areas and rows
 // of fine, text-like detail, so PNG encoders have realistic work.
@@ -142,10 +136,9 @@ void paintDesktopLikeRoot() {
         for (int r = 0; r < rows; ++r) {
             const int y = top + r;
             for (int x = 0; x < width; ++x) {
-                std::uint32_t pixel = (std::uint32_t(40 + 80 * x / width) << 16) |
-                                      (std::uint32_t(60 + 100 * y / height) << 8) | 140u;
-                const bool inWindow = x > width / 8 && x < width * 5 / 8 && y > height / 8 &&
-                                      y < height * 7 / 8;
+                std::uint32_t pixel =
+                    (std::uint32_t(40 + 80 * x / width) << 16) | (std::uint32_t(60 + 100 * y / height) << 8) | 140u;
+                const bool inWindow = x > width / 8 && x < width * 5 / 8 && y > height / 8 && y < height * 7 / 8;
                 if (inWindow) {
                     pixel = 0xF4F4F4u;
                     noise = noise * 1103515245u + 12345u;
@@ -155,9 +148,8 @@ void paintDesktopLikeRoot() {
                 strip[std::size_t(r) * width + x] = pixel;
             }
         }
-        xcb_put_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, pixmap, gc, width, rows, 0, top, 0,
-                      screen->root_depth, std::uint32_t(width * rows * 4),
-                      reinterpret_cast<const std::uint8_t*>(strip.data()));
+        xcb_put_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, pixmap, gc, width, rows, 0, top, 0, screen->root_depth,
+                      std::uint32_t(width * rows * 4), reinterpret_cast<const std::uint8_t*>(strip.data()));
     }
     xcb_change_window_attributes(c, screen->root, XCB_CW_BACK_PIXMAP, &pixmap);
     xcb_clear_area(c, 0, screen->root, 0, 0, 0, 0);
@@ -199,8 +191,8 @@ void BM_ConvertScreenPixels(benchmark::State& state) {
     std::vector<std::uint8_t> source(std::size_t(display.width()) * display.height() * 4, 0x5A);
     QImage target(display.size(), QImage::Format_RGBA8888_Premultiplied);
     timeEach(state, "convert", [&] {
-        platform::copyScreenPixels(source.data(), std::size_t(display.width()) * 4, display.width(),
-                                   display.height(), {}, target, QPoint(0, 0));
+        platform::copyScreenPixels(source.data(), std::size_t(display.width()) * 4, display.width(), display.height(),
+                                   {}, target, QPoint(0, 0));
         benchmark::ClobberMemory();
     });
 }
@@ -252,14 +244,13 @@ BENCHMARK(BM_Maim)->Unit(benchmark::kMillisecond)->Iterations(kProcessIterations
 void printRatios() {
     const auto ours = g_medians.find("png one-shot");
     if (ours == g_medians.end() || ours->second <= 0) return;
-    std::printf("\ncapture to PNG file, median of a one-shot process on %dx%d:\n",
-                firstDisplay().width(), firstDisplay().height());
+    std::printf("\ncapture to PNG file, median of a one-shot process on %dx%d:\n", firstDisplay().width(),
+                firstDisplay().height());
     std::printf("  ours %.1f ms (in-process %.1f ms)\n", ours->second, g_medians["png in-process"]);
     for (const char* peer : {"scrot", "maim"}) {
         const auto it = g_medians.find(peer);
         if (it == g_medians.end() || it->second <= 0) continue;
-        std::printf("  %-5s %.1f ms  -> %s takes %.2fx our time\n", peer, it->second, peer,
-                    it->second / ours->second);
+        std::printf("  %-5s %.1f ms  -> %s takes %.2fx our time\n", peer, it->second, peer, it->second / ours->second);
     }
 }
 

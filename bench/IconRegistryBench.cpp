@@ -16,7 +16,6 @@ BENCHMARK(BM_IconFirstDraw)->Unit(benchmark::kMicrosecond);
 static void BM_IconCachedDraw(benchmark::State& state) {
     VeskIconRegistry registry(QStringLiteral(":/vesk/icons"));
     registry.pixmap(VeskSymbol("gearshape"), 24, 2.0, Qt::white);
-    for (auto _ : state)
-        benchmark::DoNotOptimize(registry.pixmap(VeskSymbol("gearshape"), 24, 2.0, Qt::white));
+    for (auto _ : state) benchmark::DoNotOptimize(registry.pixmap(VeskSymbol("gearshape"), 24, 2.0, Qt::white));
 }
 BENCHMARK(BM_IconCachedDraw)->Unit(benchmark::kNanosecond);

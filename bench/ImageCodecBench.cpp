@@ -26,10 +26,11 @@ QImage makeCapture() {
     font.setPixelSize(26);
     painter.setFont(font);
     for (int line = 0; line < 60; ++line)
-        painter.drawText(700, 140 + line * 34,
-                         QStringLiteral("Line %1 of a document with ordinary words, numbers 12345 and symbols {}[]")
-                             .arg(line));
-    for (int item = 0; item < 40; ++item) painter.drawText(40, 130 + item * 48, QStringLiteral("Sidebar item %1").arg(item));
+        painter.drawText(
+            700, 140 + line * 34,
+            QStringLiteral("Line %1 of a document with ordinary words, numbers 12345 and symbols {}[]").arg(line));
+    for (int item = 0; item < 40; ++item)
+        painter.drawText(40, 130 + item * 48, QStringLiteral("Sidebar item %1").arg(item));
     QLinearGradient sky(2600, 200, 3700, 1400);
     sky.setColorAt(0, QColor(80, 140, 220));
     sky.setColorAt(1, QColor(240, 170, 90));

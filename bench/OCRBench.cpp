@@ -30,7 +30,7 @@ constexpr const char* kCLILanguages = "tur+eng+deu+spa";
 
 struct Screenshot {
     QImage image;
-    std::string text;   // every drawn string, one per line
+    std::string text; // every drawn string, one per line
 };
 
 // A studio-like window: dark sidebar, light content, buttons, small captions.
@@ -48,8 +48,8 @@ Screenshot makeScreenshot() {
         shot.text += text.toStdString() + "\n";
     };
     painter.fillRect(0, 0, 300, 1080, QColor(32, 34, 40));
-    const char* sidebar[] = {"Capture", "History", "Recordings", "Beautify", "Privacy", "Settings", "Ayarlar",
-                             "Geçmiş", "Kayıtlar"};
+    const char* sidebar[] = {"Capture",  "History", "Recordings", "Beautify", "Privacy",
+                             "Settings", "Ayarlar", "Geçmiş",     "Kayıtlar"};
     int y = 80;
     for (const char* item : sidebar) {
         draw(QString::fromUtf8(item), 32, y, 14, QColor(225, 228, 235));
@@ -82,7 +82,8 @@ Screenshot makeScreenshot() {
     }
     y = 560;
     for (int row = 1; row <= 10; ++row) {
-        const QString entry = QString("Screenshot %1  ·  1920×1080  ·  2026-12-%2 14:%3").arg(row).arg(row + 10).arg(row * 3 + 10);
+        const QString entry =
+            QString("Screenshot %1  ·  1920×1080  ·  2026-12-%2 14:%3").arg(row).arg(row + 10).arg(row * 3 + 10);
         draw(entry, 340, y, 12, QColor(90, 90, 100));
         y += 28;
     }
@@ -91,9 +92,7 @@ Screenshot makeScreenshot() {
     return shot;
 }
 
-std::u32string codePoints(const std::string& utf8) {
-    return QString::fromStdString(utf8).toStdU32String();
-}
+std::u32string codePoints(const std::string& utf8) { return QString::fromStdString(utf8).toStdU32String(); }
 
 // Words in sorted order, so line and block order don't count, only the words read.
 std::u32string normalised(const std::string& text) {

@@ -86,8 +86,16 @@ void openAndClose(benchmark::State& state, bool untilExposed) {
 
 void BM_OverlayPairOpenClose(benchmark::State& state) { openAndClose(state, true); }
 void BM_OverlayPairMapGrabRelease(benchmark::State& state) { openAndClose(state, false); }
-BENCHMARK(BM_OverlayPairOpenClose)->Args({1920, 1080})->Args({3840, 2160})->Iterations(30)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_OverlayPairMapGrabRelease)->Args({1920, 1080})->Args({3840, 2160})->Iterations(30)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OverlayPairOpenClose)
+    ->Args({1920, 1080})
+    ->Args({3840, 2160})
+    ->Iterations(30)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OverlayPairMapGrabRelease)
+    ->Args({1920, 1080})
+    ->Args({3840, 2160})
+    ->Iterations(30)
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -13,7 +13,8 @@ QImage screenshot(bool withText) {
     if (withText) {
         QPainter painter(&image);
         painter.setPen(Qt::black);
-        for (int y = 20; y < 1080; y += 24) painter.drawText(20, y, QStringLiteral("Settings  General  Appearance  Privacy  Shortcuts  Advanced"));
+        for (int y = 20; y < 1080; y += 24)
+            painter.drawText(20, y, QStringLiteral("Settings  General  Appearance  Privacy  Shortcuts  Advanced"));
     }
     return image;
 }

@@ -150,7 +150,7 @@ void measureStart(int fps, const std::filesystem::path& file) {
 
 struct FileFrames {
     int count = 0;
-    double firstSecondGap = 0;   // the largest gap between frames of the first second
+    double firstSecondGap = 0; // the largest gap between frames of the first second
 };
 
 FileFrames readFrames(const std::filesystem::path& file) {
@@ -159,7 +159,8 @@ FileFrames readFrames(const std::filesystem::path& file) {
     FileFrames frames;
     double last = 0;
     while (const auto frame = reader.next()) {
-        if (frames.count > 0 && last < 1.0) frames.firstSecondGap = std::max(frames.firstSecondGap, frame->timeSeconds - last);
+        if (frames.count > 0 && last < 1.0)
+            frames.firstSecondGap = std::max(frames.firstSecondGap, frame->timeSeconds - last);
         last = frame->timeSeconds;
         ++frames.count;
     }
@@ -200,8 +201,8 @@ double recordWithFfmpeg(int fps, const std::filesystem::path& file) {
     if (pid == 0) {
         execlp("ffmpeg", "ffmpeg", "-hide_banner", "-loglevel", "error", "-y", "-f", "x11grab", "-framerate",
                rate.c_str(), "-video_size", "1920x1080", "-i", display.c_str(), "-t", seconds.c_str(), "-c:v",
-               "libx264", "-preset", RecordingVideoFormat::kLiveEncoderPreset, "-profile:v", "high", "-pix_fmt", "yuv420p", "-b:v", "8294400",
-               file.c_str(), static_cast<char*>(nullptr));
+               "libx264", "-preset", RecordingVideoFormat::kLiveEncoderPreset, "-profile:v", "high", "-pix_fmt",
+               "yuv420p", "-b:v", "8294400", file.c_str(), static_cast<char*>(nullptr));
         _exit(127);
     }
     int status = 0;

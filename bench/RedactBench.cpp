@@ -19,8 +19,8 @@
 #include <benchmark/benchmark.h>
 
 #include "GlimraCore/Privacy/SmartPrivacyRedactor.hpp"
-#include "VeskKit/Vision/VeskVisionServices.hpp"
 #include "GlimraCore/Render/AnnotationAndBeautifyRenderer.hpp"
+#include "VeskKit/Vision/VeskVisionServices.hpp"
 #include "support/UITextFixtures.hpp"
 
 namespace {

@@ -22,7 +22,8 @@ QImage makeCapture(int width, int height) {
     painter.setFont(font);
     painter.setPen(QColor(30, 30, 36));
     for (int line = 0; line < 40; ++line)
-        painter.drawText(QPointF(700 * s, (140 + line * 48) * s), QStringLiteral("Invoice 2024-%1  total 1,284.00 EUR  ref AB-77-%1").arg(line));
+        painter.drawText(QPointF(700 * s, (140 + line * 48) * s),
+                         QStringLiteral("Invoice 2024-%1  total 1,284.00 EUR  ref AB-77-%1").arg(line));
     return image;
 }
 
@@ -36,7 +37,8 @@ AnnotationItem item(AnnotationTool tool, GlimraPoint a, GlimraPoint b, Annotatio
 std::vector<AnnotationItem> mixedAnnotations() {
     using T = AnnotationTool;
     std::vector<GlimraPoint> wave;
-    for (int i = 0; i <= 40; ++i) wave.push_back({0.2 + i * 0.01, 0.8 + 0.04 * ((i % 8) < 4 ? (i % 4) : 4 - (i % 4)) / 4});
+    for (int i = 0; i <= 40; ++i)
+        wave.push_back({0.2 + i * 0.01, 0.8 + 0.04 * ((i % 8) < 4 ? (i % 4) : 4 - (i % 4)) / 4});
     return {
         item(T::blurRedact, {0.20, 0.10}, {0.55, 0.16}),
         item(T::blurRedact, {0.20, 0.30}, {0.45, 0.34}),

@@ -34,10 +34,10 @@ struct Studio : StudioBenchServices {
         painter.fillRect(QRectF(width * 0.6, height * 0.1, width * 0.3, height * 0.5), QColor(80, 140, 220));
         painter.end();
         vm->setSourceImage(image);
-        const AnnotationTool tools[] = {AnnotationTool::arrow,      AnnotationTool::rectangle, AnnotationTool::blurRedact,
-                                        AnnotationTool::stepBadge,  AnnotationTool::text,      AnnotationTool::ellipse,
-                                        AnnotationTool::highlighter, AnnotationTool::spotlight, AnnotationTool::loupe,
-                                        AnnotationTool::solidRedact};
+        const AnnotationTool tools[] = {
+            AnnotationTool::arrow, AnnotationTool::rectangle,  AnnotationTool::blurRedact,  AnnotationTool::stepBadge,
+            AnnotationTool::text,  AnnotationTool::ellipse,    AnnotationTool::highlighter, AnnotationTool::spotlight,
+            AnnotationTool::loupe, AnnotationTool::solidRedact};
         for (int i = 0; i < 20; ++i) {
             vm->setSelectedTool(tools[i % 10]);
             const double x = 0.05 + 0.045 * i;

@@ -83,9 +83,8 @@ double median(std::vector<double> v) {
 // path of its own GIF (so that figure leans towards the tool).
 double ssimAgainstSource(const fs::path& gif, const fs::path& source, bool atSourceSize) {
     const std::string graph =
-        atSourceSize
-            ? "[1:v]fps=15,format=rgb24[ref];[0:v]scale=1920:1080:flags=bicubic,format=rgb24[g];[g][ref]ssim"
-            : "[1:v]fps=15,scale=800:450:flags=lanczos,format=rgb24[ref];[0:v]format=rgb24[g];[g][ref]ssim";
+        atSourceSize ? "[1:v]fps=15,format=rgb24[ref];[0:v]scale=1920:1080:flags=bicubic,format=rgb24[g];[g][ref]ssim"
+                     : "[1:v]fps=15,scale=800:450:flags=lanczos,format=rgb24[ref];[0:v]format=rgb24[g];[g][ref]ssim";
     std::string log;
     runTool({"-hide_banner", "-i", gif.string(), "-i", source.string(), "-lavfi", graph, "-f", "null", "-"}, &log);
     const auto at = log.rfind("All:");
@@ -113,10 +112,11 @@ void drawScreenClip(const fs::path& file, const ScreenClipTimeline& timeline) {
     QFont title(QStringLiteral("DejaVu Sans"));
     title.setPixelSize(13);
     title.setBold(true);
-    const QStringList words = QStringLiteral(
-        "capture region window recording export palette frame preview history timeline keyframe zoom click "
-        "shortcut audio microphone camera bubble cursor display settings language beautify shadow border")
-                                  .split(' ');
+    const QStringList words =
+        QStringLiteral(
+            "capture region window recording export palette frame preview history timeline keyframe zoom click "
+            "shortcut audio microphone camera bubble cursor display settings language beautify shadow border")
+            .split(' ');
     for (int n = 0; n < static_cast<int>(timeline.seconds * fps); ++n) {
         const double t = double(n) / fps;
         QImage frame(kSize, QImage::Format_RGBA8888_Premultiplied);
@@ -139,7 +139,7 @@ void drawScreenClip(const fs::path& file, const ScreenClipTimeline& timeline) {
         p.setFont(text);
         const int scroll =
             static_cast<int>(std::clamp(t - timeline.scrollStart, 0.0, timeline.scrollEnd - timeline.scrollStart) * 60);
-        const int typed = static_cast<int>(t * 12);   // characters of the line being typed
+        const int typed = static_cast<int>(t * 12); // characters of the line being typed
         for (int line = scroll / 22; line < scroll / 22 + 30; ++line) {
             const int y = editor.y() + 52 + line * 22 - scroll;
             p.setPen(QColor(0x90, 0x90, 0x90));
@@ -261,8 +261,8 @@ int main(int argc, char** argv) {
         const std::string filters = "fps=15,scale=800:-2:flags=lanczos";
         runTool({"-y", "-loglevel", "error", "-i", from.string(), "-vf", filters + ",palettegen",
                  (folder / "palette.png").string()});
-        runTool({"-y", "-loglevel", "error", "-i", from.string(), "-i", (folder / "palette.png").string(),
-                 "-lavfi", filters + " [x]; [x][1:v] paletteuse", to.string()});
+        runTool({"-y", "-loglevel", "error", "-i", from.string(), "-i", (folder / "palette.png").string(), "-lavfi",
+                 filters + " [x]; [x][1:v] paletteuse", to.string()});
     };
     // Drawn nearly losslessly, then re-encoded by the tool with its default
     // x264 quality, as a shared recording would be: flat areas keep some
@@ -284,8 +284,8 @@ int main(int argc, char** argv) {
         const GIFExportOptions options(15, 800, 0, 1000, 0, {}, 1, false, AnnotationColor::crimson, false);
         std::vector<double> oursTime, toolTime;
         for (int i = 0; i < rounds; ++i) {
-            oursTime.push_back(seconds(
-                [&] { compositor.exportAnimatedGIF(screen, folder / "screen-ours.gif", plain, options); }));
+            oursTime.push_back(
+                seconds([&] { compositor.exportAnimatedGIF(screen, folder / "screen-ours.gif", plain, options); }));
             toolTime.push_back(seconds([&] { twoPassGIF(screen, folder / "screen-tool.gif"); }));
         }
         const double oursBytes = static_cast<double>(fs::file_size(folder / "screen-ours.gif"));
@@ -311,10 +311,34 @@ int main(int argc, char** argv) {
         return 0;
     }
     const fs::path source = folder / "source.mp4";
-    if (!runTool({"-y", "-loglevel", "error", "-f", "lavfi", "-i", "testsrc2=size=1920x1080:rate=30", "-f", "lavfi",
-                  "-i", "sine=frequency=440:sample_rate=48000", "-t", "10", "-c:v", "libx264", "-preset", kPreset,
-                  "-pix_fmt", "yuv420p", "-colorspace", "bt709", "-color_primaries", "bt709", "-color_trc", "bt709",
-                  "-c:a", "aac", source.string()})) {
+    if (!runTool({"-y",
+                  "-loglevel",
+                  "error",
+                  "-f",
+                  "lavfi",
+                  "-i",
+                  "testsrc2=size=1920x1080:rate=30",
+                  "-f",
+                  "lavfi",
+                  "-i",
+                  "sine=frequency=440:sample_rate=48000",
+                  "-t",
+                  "10",
+                  "-c:v",
+                  "libx264",
+                  "-preset",
+                  kPreset,
+                  "-pix_fmt",
+                  "yuv420p",
+                  "-colorspace",
+                  "bt709",
+                  "-color_primaries",
+                  "bt709",
+                  "-color_trc",
+                  "bt709",
+                  "-c:a",
+                  "aac",
+                  source.string()})) {
         std::cerr << "cannot make the source clip with ffmpeg\n";
         return 1;
     }
@@ -329,13 +353,32 @@ int main(int argc, char** argv) {
 
     std::vector<double> ours, tool, oursBeautified, oursCpu, toolCpu;
     for (int i = 0; i < rounds; ++i) {
-        ours.push_back(seconds(
-            [&] { compositor.exportCinematicMP4(source, folder / "ours.mp4", zoom, mp4Options); }, &oursCpu));
-        tool.push_back(seconds([&] {
-            runTool({"-y", "-loglevel", "error", "-i", source.string(), "-vf", "crop=960:540:480:270,scale=1920:1080",
-                     "-c:v", "libx264", "-preset", kPreset, "-profile:v", "high", "-b:v", std::to_string(kBitRate),
-                     "-c:a", "aac", "-b:a", "128k", (folder / "tool.mp4").string()});
-        }, &toolCpu, true));
+        ours.push_back(
+            seconds([&] { compositor.exportCinematicMP4(source, folder / "ours.mp4", zoom, mp4Options); }, &oursCpu));
+        tool.push_back(seconds(
+            [&] {
+                runTool({"-y",
+                         "-loglevel",
+                         "error",
+                         "-i",
+                         source.string(),
+                         "-vf",
+                         "crop=960:540:480:270,scale=1920:1080",
+                         "-c:v",
+                         "libx264",
+                         "-preset",
+                         kPreset,
+                         "-profile:v",
+                         "high",
+                         "-b:v",
+                         std::to_string(kBitRate),
+                         "-c:a",
+                         "aac",
+                         "-b:a",
+                         "128k",
+                         (folder / "tool.mp4").string()});
+            },
+            &toolCpu, true));
         AutoZoomEdit framed = zoom;
         framed.beautifyStyle = BeautifyStyle();
         oursBeautified.push_back(
@@ -354,7 +397,8 @@ int main(int argc, char** argv) {
     const GIFExportOptions gifOptions(15, 800, 0, 1000, 0, {}, 1, false, AnnotationColor::crimson, false);
     std::vector<double> oursGIF, toolGIF;
     for (int i = 0; i < rounds; ++i) {
-        oursGIF.push_back(seconds([&] { compositor.exportAnimatedGIF(source, folder / "ours.gif", plain, gifOptions); }));
+        oursGIF.push_back(
+            seconds([&] { compositor.exportAnimatedGIF(source, folder / "ours.gif", plain, gifOptions); }));
         toolGIF.push_back(seconds([&] { twoPassGIF(source, folder / "tool.gif"); }));
     }
     const auto oursBytes = fs::file_size(folder / "ours.gif");

@@ -21,11 +21,14 @@ constexpr int kPagePixelSize = 28;
 constexpr int kQRSidePixels = 320;
 
 QImage textPage() {
-    const QStringList lines{
-        "Release checklist for the 1.1.8 build", "Upload the signed bundle to the mirror before noon",
-        "Notify support@example.com when the mirror answers", "Rotate the staging token and update the runbook",
-        "Zeitplan: Freitag 14:00 Uhr, Raum 3", "Toplant\u0131 notlar\u0131 payla\u015F\u0131ld\u0131",
-        "Revisar la traducci\u00F3n del instalador", "Measure capture latency on the 4K display"};
+    const QStringList lines{"Release checklist for the 1.1.8 build",
+                            "Upload the signed bundle to the mirror before noon",
+                            "Notify support@example.com when the mirror answers",
+                            "Rotate the staging token and update the runbook",
+                            "Zeitplan: Freitag 14:00 Uhr, Raum 3",
+                            "Toplant\u0131 notlar\u0131 payla\u015F\u0131ld\u0131",
+                            "Revisar la traducci\u00F3n del instalador",
+                            "Measure capture latency on the 4K display"};
     QFont font("Inter");
     font.setPixelSize(kPagePixelSize);
     const QFontMetrics metrics(font);
@@ -49,7 +52,8 @@ QImage qrCode(int side) {
                           .encode("https://example.org/release/1.1.8?channel=stable", side, side);
     QImage code(bits.width(), bits.height(), QImage::Format_RGB32);
     for (int y = 0; y < bits.height(); ++y)
-        for (int x = 0; x < bits.width(); ++x) code.setPixel(x, y, bits.get(x, y) ? qRgb(0, 0, 0) : qRgb(255, 255, 255));
+        for (int x = 0; x < bits.width(); ++x)
+            code.setPixel(x, y, bits.get(x, y) ? qRgb(0, 0, 0) : qRgb(255, 255, 255));
     return code;
 }
 

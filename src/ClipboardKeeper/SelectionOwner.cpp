@@ -63,8 +63,8 @@ bool SelectionOwner::acquire(std::string& reason) {
 
     window_ = xcb_generate_id(connection_);
     const std::uint32_t eventMask = XCB_EVENT_MASK_PROPERTY_CHANGE;
-    xcb_create_window(connection_, 0, window_, screens.data->root, 0, 0, 1, 1, 0,
-                      XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &eventMask);
+    xcb_create_window(connection_, 0, window_, screens.data->root, 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
+                      XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &eventMask);
 
     // A server timestamp for the ownership: the time of our own property change.
     xcb_change_property(connection_, XCB_PROP_MODE_APPEND, window_, stampProperty, XCB_ATOM_STRING, 8, 0, "");
@@ -98,17 +98,14 @@ void SelectionOwner::run() {
     while (true) {
         while (xcb_generic_event_t* event = xcb_poll_for_event(connection_)) {
             switch (event->response_type & ~0x80) {
-            case XCB_SELECTION_REQUEST:
-                handleRequest(*reinterpret_cast<xcb_selection_request_event_t*>(event));
-                break;
+            case XCB_SELECTION_REQUEST: handleRequest(*reinterpret_cast<xcb_selection_request_event_t*>(event)); break;
             case XCB_PROPERTY_NOTIFY:
                 handlePropertyNotify(*reinterpret_cast<xcb_property_notify_event_t*>(event));
                 break;
             case XCB_SELECTION_CLEAR:
                 if (reinterpret_cast<xcb_selection_clear_event_t*>(event)->selection == clipboard_) lost_ = true;
                 break;
-            default:
-                break;  // errors of vanished requestors end as stalled transfers
+            default: break; // errors of vanished requestors end as stalled transfers
             }
             std::free(event);
         }
@@ -138,8 +135,8 @@ void SelectionOwner::handleRequest(const xcb_selection_request_event_t& request)
         return;
     }
     if (request.target == timestamp_) {
-        xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, request.requestor, property, XCB_ATOM_INTEGER, 32,
-                            1, &acquiredAt_);
+        xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, request.requestor, property, XCB_ATOM_INTEGER, 32, 1,
+                            &acquiredAt_);
         notify(request, property);
         return;
     }
@@ -159,11 +156,10 @@ void SelectionOwner::handleRequest(const xcb_selection_request_event_t& request)
 
     // Large data goes in pieces: announce INCR, then write a chunk each time
     // the requestor deletes the property.
-    transfers_.erase(std::remove_if(transfers_.begin(), transfers_.end(),
-                                    [&](const Transfer& t) {
-                                        return t.requestor == request.requestor && t.property == property;
-                                    }),
-                     transfers_.end());
+    transfers_.erase(
+        std::remove_if(transfers_.begin(), transfers_.end(),
+                       [&](const Transfer& t) { return t.requestor == request.requestor && t.property == property; }),
+        transfers_.end());
     const std::uint32_t requestorMask = XCB_EVENT_MASK_PROPERTY_CHANGE;
     xcb_change_window_attributes(connection_, request.requestor, XCB_CW_EVENT_MASK, &requestorMask);
     const auto total = static_cast<std::uint32_t>(data.size());
@@ -179,8 +175,8 @@ void SelectionOwner::handlePropertyNotify(const xcb_property_notify_event_t& eve
         if (transfer.requestor != event.window || transfer.property != event.atom) continue;
         const std::string& data = formats_[transfer.format].second;
         const std::size_t count = std::min(chunkBytes_, data.size() - transfer.offset);
-        xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, transfer.requestor, transfer.property, transfer.type,
-                            8, static_cast<std::uint32_t>(count), data.data() + transfer.offset);
+        xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, transfer.requestor, transfer.property, transfer.type, 8,
+                            static_cast<std::uint32_t>(count), data.data() + transfer.offset);
         transfer.offset += count;
         transfer.lastActivity = std::chrono::steady_clock::now();
         // The empty chunk ends the transfer.

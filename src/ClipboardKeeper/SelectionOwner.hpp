@@ -15,7 +15,7 @@ namespace platform::keeper {
 
 class SelectionOwner {
 public:
-    using Format = std::pair<std::string, std::string>;  // target name, bytes
+    using Format = std::pair<std::string, std::string>; // target name, bytes
 
     explicit SelectionOwner(std::vector<Format> formats);
     ~SelectionOwner();
@@ -33,7 +33,7 @@ private:
         xcb_window_t requestor;
         xcb_atom_t property;
         xcb_atom_t type;
-        std::size_t format;  // index into formats_
+        std::size_t format; // index into formats_
         std::size_t offset;
         std::chrono::steady_clock::time_point lastActivity;
     };

@@ -14,10 +14,10 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <string>
-#include <string_view>
 #include <fcntl.h>
 #include <poll.h>
+#include <string>
+#include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -45,7 +45,7 @@ void writeLine(const std::string& line) {
 bool readPrivateFile(const char* path, std::string& out) {
     const int fd = ::open(path, O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) return false;
-    struct stat st{};
+    struct stat st {};
     const bool usable = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::getuid() &&
                         (st.st_mode & 0077) == 0 &&
                         static_cast<std::uint64_t>(st.st_size) <= platform::keeperpayload::kMaxTotalBytes;
@@ -86,9 +86,8 @@ std::string canonical(const std::string& path) {
 }
 
 bool isPrivateFolder(const std::string& path) {
-    struct stat st{};
-    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::getuid() &&
-           (st.st_mode & 0077) == 0;
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::getuid() && (st.st_mode & 0077) == 0;
 }
 
 // The launcher's runtime folder: $XDG_RUNTIME_DIR when it is absolute and
@@ -99,9 +98,12 @@ std::string runtimeFolder() {
     const char* cache = std::getenv("XDG_CACHE_HOME");
     const char* home = std::getenv("HOME");
     std::string base;
-    if (cache && cache[0] == '/') base = cache;
-    else if (home && home[0] == '/') base = std::string(home) + "/.cache";
-    else return {};
+    if (cache && cache[0] == '/')
+        base = cache;
+    else if (home && home[0] == '/')
+        base = std::string(home) + "/.cache";
+    else
+        return {};
     return canonical(base + "/glimra-runtime");
 }
 

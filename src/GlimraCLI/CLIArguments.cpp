@@ -98,14 +98,11 @@ bool isSameFile(const fs::path& a, const fs::path& b) {
     return fs::equivalent(a, b, error) && !error;
 }
 
-void checkOutputPath(const fs::path& output) {
-    platform::AtomicFile::destination(output);
-}
+void checkOutputPath(const fs::path& output) { platform::AtomicFile::destination(output); }
 
 void refuseOverwritingInput(const fs::path& input, const fs::path& output) {
     if (isSameFile(input, output) || input == output)
-        throw CLIFailure("The output file is the input file '" + input.string() +
-                         "'. Choose another path with --out.");
+        throw CLIFailure("The output file is the input file '" + input.string() + "'. Choose another path with --out.");
 }
 
 bool isVersionRequest(std::string_view word) { return word == "--version" || word == "-v" || word == "version"; }

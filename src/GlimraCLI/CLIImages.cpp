@@ -40,7 +40,8 @@ constexpr Cause kEmpty{"Empty file", "Bo\u015F dosya"};
 constexpr Cause kNotAnImage{"Not an image file", "Bir g\u00F6r\u00FCnt\u00FC dosyas\u0131 de\u011Fil"};
 constexpr Cause kTruncated{"Truncated or damaged image", "Kesik veya bozuk g\u00F6r\u00FCnt\u00FC"};
 constexpr Cause kTooLarge{"Image too large", "G\u00F6r\u00FCnt\u00FC \u00E7ok b\u00FCy\u00FCk"};
-constexpr Cause kLinkLoop{"Too many levels of symbolic links", "\u00C7ok fazla sembolik ba\u011Flant\u0131 d\u00FCzeyi"};
+constexpr Cause kLinkLoop{"Too many levels of symbolic links",
+                          "\u00C7ok fazla sembolik ba\u011Flant\u0131 d\u00FCzeyi"};
 constexpr Cause kNotAFolder{"A part of the path is not a folder", "Yolun bir par\u00E7as\u0131 klas\u00F6r de\u011Fil"};
 constexpr Cause kNoPermission{"Permission denied", "Eri\u015Fim izni yok"};
 
@@ -50,17 +51,12 @@ CLIFailure unreadable(const std::filesystem::path& file, const Cause& cause) {
 
 CLIFailure unreadable(const std::filesystem::path& file, int error) {
     switch (error) {
-    case ENOENT:
-        return unreadable(file, kNoSuchFile);
-    case ELOOP:
-        return unreadable(file, kLinkLoop);
-    case ENOTDIR:
-        return unreadable(file, kNotAFolder);
+    case ENOENT: return unreadable(file, kNoSuchFile);
+    case ELOOP: return unreadable(file, kLinkLoop);
+    case ENOTDIR: return unreadable(file, kNotAFolder);
     case EACCES:
-    case EPERM:
-        return unreadable(file, kNoPermission);
-    default:
-        return CLIFailure("Cannot read '" + file.string() + "': " + std::strerror(error));
+    case EPERM: return unreadable(file, kNoPermission);
+    default: return CLIFailure("Cannot read '" + file.string() + "': " + std::strerror(error));
     }
 }
 
@@ -74,7 +70,7 @@ CLIFailure unreadableFile(const std::filesystem::path& file, const std::string& 
 }
 
 void checkReadableFile(const std::filesystem::path& file) {
-    struct stat st{};
+    struct stat st {};
     if (::stat(file.c_str(), &st) != 0) throw unreadable(file, errno);
     if (S_ISDIR(st.st_mode)) throw unreadable(file, kFolder);
     if (!S_ISREG(st.st_mode)) throw unreadable(file, kNotRegular);
@@ -113,20 +109,18 @@ private:
 // its data ends early or is damaged.
 CLIFailure undecodable(const std::filesystem::path& file) {
     QImageReader reader(QString::fromStdString(file.string()));
-    const bool known = !reader.format().isEmpty() || veskimage::looksLikeHeif(file) ||
-                       veskimage::hasRawExtension(file);
+    const bool known = !reader.format().isEmpty() || veskimage::looksLikeHeif(file) || veskimage::hasRawExtension(file);
     if (!known) return unreadable(file, kNotAnImage);
     const QSize size = reader.size();
-    if (size.isValid() && !veskimage::fitsPixelLimits(size.width(), size.height()))
-        return unreadable(file, kTooLarge);
+    if (size.isValid() && !veskimage::fitsPixelLimits(size.width(), size.height())) return unreadable(file, kTooLarge);
     return unreadable(file, kTruncated);
 }
 
 } // namespace
 
 BeautifyStyle toolBeautifyStyle(bool showWindowChrome) {
-    return BeautifyStyle(true, 64, 18, 28, BeautifyGradientPreset::deepCrimson, BeautifyAspectRatio::automatic,
-                         true, showWindowChrome, "", "");
+    return BeautifyStyle(true, 64, 18, 28, BeautifyGradientPreset::deepCrimson, BeautifyAspectRatio::automatic, true,
+                         showWindowChrome, "", "");
 }
 
 namespace {

@@ -2,8 +2,8 @@
 
 #include <cerrno>
 #include <cstdint>
-#include <cstring>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <iostream>
 #include <unistd.h>
@@ -80,8 +80,8 @@ void printJSON(const platform::JSON& object) {
 void printError(const std::string& message, bool jsonOutput) {
     if (jsonOutput) {
         try {
-            printLine(platform::json::write(
-                platform::JSON{{"error", message}, {"ok", false}, {"summary", message}}, platform::json::Style::compact));
+            printLine(platform::json::write(platform::JSON{{"error", message}, {"ok", false}, {"summary", message}},
+                                            platform::json::Style::compact));
             return;
         } catch (const std::exception&) {
             // Fall through: the error must be told somewhere.

@@ -32,7 +32,8 @@ constexpr int kLoopForever = 0;
 void GlimraCLI::runVideoGIF(const Arguments& args, bool jsonOutput) {
     const auto input = inputPath(args, {"--out", "--fps"});
     if (!input)
-        throw CLIFailure("Usage: glimra-cli video-gif <input.mp4> [--out <output.gif>] [--fps 15] [--clipboard] [--json]");
+        throw CLIFailure(
+            "Usage: glimra-cli video-gif <input.mp4> [--out <output.gif>] [--fps 15] [--clipboard] [--json]");
     const int fps = static_cast<int>(std::clamp(integerAfter("--fps", args).value_or(kDefaultFramesPerSecond),
                                                 kMinFramesPerSecond, kMaxFramesPerSecond));
     const fs::path source = resolvePath(*input);

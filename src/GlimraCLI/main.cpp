@@ -3,6 +3,4 @@
 
 #include "GlimraCLI/GlimraCLI.hpp"
 
-int main(int argc, char** argv) {
-    return GlimraCLI::main(argc, argv);
-}
+int main(int argc, char** argv) { return GlimraCLI::main(argc, argv); }

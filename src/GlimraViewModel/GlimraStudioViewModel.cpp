@@ -90,7 +90,9 @@ GlimraStudioViewModel::GlimraStudioViewModel(GlimraServices services, GlimraUIPo
 
     recordingClock_ = std::make_unique<RecordingClock>(
         ports_.scheduler, ports_.clock, this,
-        [this] { return RecordingClock::State{isRecording_, isRecordingPaused_}; },
+        [this] {
+            return RecordingClock::State{isRecording_, isRecordingPaused_};
+        },
         [this](double elapsed) {
             setRecordingElapsed(elapsed);
             ports_.recordingPill.setElapsedSeconds(elapsed);
@@ -383,4 +385,3 @@ void GlimraStudioViewModel::setToastIsError(bool value) {
 void GlimraStudioViewModel::setShowVersionLogsSheet(bool value) {
     if (assign(showVersionLogsSheet_, value)) emit showVersionLogsSheetChanged();
 }
-

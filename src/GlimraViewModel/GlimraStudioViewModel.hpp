@@ -86,8 +86,8 @@ std::string title(HistoryKindFilter filter, VeskLanguage language);
 // One frame queued for the scrolling stitch.
 struct StitchFrameItem {
     QUuid id;
-    QImage image;       // the full frame
-    QImage thumbnail;   // the small picture of the frame list
+    QImage image;     // the full frame
+    QImage thumbnail; // the small picture of the frame list
     QString label;
 
     bool operator==(const StitchFrameItem&) const = default;
@@ -127,51 +127,72 @@ public:
     Q_PROPERTY(StudioMode mode READ mode WRITE setMode NOTIFY modeChanged)
     Q_PROPERTY(VeskLanguage language READ language WRITE setLanguage NOTIFY languageChanged)
     Q_PROPERTY(GlimraPreferences preferences READ preferences WRITE setPreferences NOTIFY preferencesChanged)
-    Q_PROPERTY(bool hasScreenRecordingPermission READ hasScreenRecordingPermission WRITE setHasScreenRecordingPermission NOTIFY hasScreenRecordingPermissionChanged)
-    Q_PROPERTY(bool hasCameraPermission READ hasCameraPermission WRITE setHasCameraPermission NOTIFY hasCameraPermissionChanged)
-    Q_PROPERTY(bool hasAccessibilityPermission READ hasAccessibilityPermission WRITE setHasAccessibilityPermission NOTIFY hasAccessibilityPermissionChanged)
-    Q_PROPERTY(VeskCodeSignatureStatus codeSignatureStatus READ codeSignatureStatus WRITE setCodeSignatureStatus NOTIFY codeSignatureStatusChanged)
-    Q_PROPERTY(bool launchAtLoginEnabled READ launchAtLoginEnabled WRITE setLaunchAtLoginEnabled NOTIFY launchAtLoginEnabledChanged)
-    Q_PROPERTY(DisplayList availableDisplays READ availableDisplays WRITE setAvailableDisplays NOTIFY availableDisplaysChanged)
-    Q_PROPERTY(WindowList availableWindows READ availableWindows WRITE setAvailableWindows NOTIFY availableWindowsChanged)
-    Q_PROPERTY(OptionalDisplayID selectedDisplayID READ selectedDisplayID WRITE setSelectedDisplayID NOTIFY selectedDisplayIDChanged)
-    Q_PROPERTY(RecordingConfig recordingConfig READ recordingConfig WRITE setRecordingConfig NOTIFY recordingConfigChanged)
+    Q_PROPERTY(bool hasScreenRecordingPermission READ hasScreenRecordingPermission WRITE setHasScreenRecordingPermission
+                   NOTIFY hasScreenRecordingPermissionChanged)
+    Q_PROPERTY(bool hasCameraPermission READ hasCameraPermission WRITE setHasCameraPermission NOTIFY
+                   hasCameraPermissionChanged)
+    Q_PROPERTY(bool hasAccessibilityPermission READ hasAccessibilityPermission WRITE setHasAccessibilityPermission
+                   NOTIFY hasAccessibilityPermissionChanged)
+    Q_PROPERTY(VeskCodeSignatureStatus codeSignatureStatus READ codeSignatureStatus WRITE setCodeSignatureStatus NOTIFY
+                   codeSignatureStatusChanged)
+    Q_PROPERTY(bool launchAtLoginEnabled READ launchAtLoginEnabled WRITE setLaunchAtLoginEnabled NOTIFY
+                   launchAtLoginEnabledChanged)
+    Q_PROPERTY(
+        DisplayList availableDisplays READ availableDisplays WRITE setAvailableDisplays NOTIFY availableDisplaysChanged)
+    Q_PROPERTY(
+        WindowList availableWindows READ availableWindows WRITE setAvailableWindows NOTIFY availableWindowsChanged)
+    Q_PROPERTY(OptionalDisplayID selectedDisplayID READ selectedDisplayID WRITE setSelectedDisplayID NOTIFY
+                   selectedDisplayIDChanged)
+    Q_PROPERTY(
+        RecordingConfig recordingConfig READ recordingConfig WRITE setRecordingConfig NOTIFY recordingConfigChanged)
     Q_PROPERTY(bool isRecording READ isRecording WRITE setIsRecording NOTIFY isRecordingChanged)
     Q_PROPERTY(bool isRecordingPaused READ isRecordingPaused WRITE setIsRecordingPaused NOTIFY isRecordingPausedChanged)
     Q_PROPERTY(double recordingElapsed READ recordingElapsed WRITE setRecordingElapsed NOTIFY recordingElapsedChanged)
-    Q_PROPERTY(QImage liveRecordingPreview READ liveRecordingPreview WRITE setLiveRecordingPreview NOTIFY liveRecordingPreviewChanged)
+    Q_PROPERTY(QImage liveRecordingPreview READ liveRecordingPreview WRITE setLiveRecordingPreview NOTIFY
+                   liveRecordingPreviewChanged)
     Q_PROPERTY(ClickList recordedClicks READ recordedClicks WRITE setRecordedClicks NOTIFY recordedClicksChanged)
-    Q_PROPERTY(KeystrokeList recordedKeystrokes READ recordedKeystrokes WRITE setRecordedKeystrokes NOTIFY recordedKeystrokesChanged)
+    Q_PROPERTY(KeystrokeList recordedKeystrokes READ recordedKeystrokes WRITE setRecordedKeystrokes NOTIFY
+                   recordedKeystrokesChanged)
     Q_PROPERTY(QImage sourceImage READ sourceImage WRITE setSourceImage NOTIFY sourceImageChanged)
     Q_PROPERTY(QString currentTitle READ currentTitle WRITE setCurrentTitle NOTIFY currentTitleChanged)
-    Q_PROPERTY(QImage renderedPreviewImage READ renderedPreviewImage WRITE setRenderedPreviewImage NOTIFY renderedPreviewImageChanged)
+    Q_PROPERTY(QImage renderedPreviewImage READ renderedPreviewImage WRITE setRenderedPreviewImage NOTIFY
+                   renderedPreviewImageChanged)
     Q_PROPERTY(AnnotationList annotations READ annotations WRITE setAnnotations NOTIFY annotationsChanged)
     Q_PROPERTY(AnnotationList redoStack READ redoStack WRITE setRedoStack NOTIFY redoStackChanged)
     Q_PROPERTY(AnnotationTool selectedTool READ selectedTool WRITE setSelectedTool NOTIFY selectedToolChanged)
     Q_PROPERTY(AnnotationColor selectedColor READ selectedColor WRITE setSelectedColor NOTIFY selectedColorChanged)
     Q_PROPERTY(double strokeWidth READ strokeWidth WRITE setStrokeWidth NOTIFY strokeWidthChanged)
     Q_PROPERTY(double blurIntensity READ blurIntensity WRITE setBlurIntensity NOTIFY blurIntensityChanged)
-    Q_PROPERTY(double loupeMagnification READ loupeMagnification WRITE setLoupeMagnification NOTIFY loupeMagnificationChanged)
+    Q_PROPERTY(
+        double loupeMagnification READ loupeMagnification WRITE setLoupeMagnification NOTIFY loupeMagnificationChanged)
     Q_PROPERTY(QString textDraft READ textDraft WRITE setTextDraft NOTIFY textDraftChanged)
     Q_PROPERTY(qint64 nextStepNumber READ nextStepNumber WRITE setNextStepNumber NOTIFY nextStepNumberChanged)
     Q_PROPERTY(BeautifyStyle beautifyStyle READ beautifyStyle WRITE setBeautifyStyle NOTIFY beautifyStyleChanged)
-    Q_PROPERTY(bool showBeautifyInEditor READ showBeautifyInEditor WRITE setShowBeautifyInEditor NOTIFY showBeautifyInEditorChanged)
+    Q_PROPERTY(bool showBeautifyInEditor READ showBeautifyInEditor WRITE setShowBeautifyInEditor NOTIFY
+                   showBeautifyInEditorChanged)
     Q_PROPERTY(bool isCropMode READ isCropMode WRITE setIsCropMode NOTIFY isCropModeChanged)
     Q_PROPERTY(bool isSelectMode READ isSelectMode WRITE setIsSelectMode NOTIFY isSelectModeChanged)
-    Q_PROPERTY(OptionalUUID selectedAnnotationID READ selectedAnnotationID WRITE setSelectedAnnotationID NOTIFY selectedAnnotationIDChanged)
+    Q_PROPERTY(OptionalUUID selectedAnnotationID READ selectedAnnotationID WRITE setSelectedAnnotationID NOTIFY
+                   selectedAnnotationIDChanged)
     Q_PROPERTY(OptionalRect cropRect READ cropRect WRITE setCropRect NOTIFY cropRectChanged)
-    Q_PROPERTY(OptionalPoint activeDragStart READ activeDragStart WRITE setActiveDragStart NOTIFY activeDragStartChanged)
-    Q_PROPERTY(OptionalPoint activeDragCurrent READ activeDragCurrent WRITE setActiveDragCurrent NOTIFY activeDragCurrentChanged)
-    Q_PROPERTY(PointList activeFreehandPoints READ activeFreehandPoints WRITE setActiveFreehandPoints NOTIFY activeFreehandPointsChanged)
-    Q_PROPERTY(VeskImageOutputFormat selectedExportFormat READ selectedExportFormat WRITE setSelectedExportFormat NOTIFY selectedExportFormatChanged)
+    Q_PROPERTY(
+        OptionalPoint activeDragStart READ activeDragStart WRITE setActiveDragStart NOTIFY activeDragStartChanged)
+    Q_PROPERTY(OptionalPoint activeDragCurrent READ activeDragCurrent WRITE setActiveDragCurrent NOTIFY
+                   activeDragCurrentChanged)
+    Q_PROPERTY(PointList activeFreehandPoints READ activeFreehandPoints WRITE setActiveFreehandPoints NOTIFY
+                   activeFreehandPointsChanged)
+    Q_PROPERTY(VeskImageOutputFormat selectedExportFormat READ selectedExportFormat WRITE setSelectedExportFormat NOTIFY
+                   selectedExportFormatChanged)
     Q_PROPERTY(double exportQuality READ exportQuality WRITE setExportQuality NOTIFY exportQualityChanged)
     Q_PROPERTY(bool isRunningImageAI READ isRunningImageAI WRITE setIsRunningImageAI NOTIFY isRunningImageAIChanged)
-    Q_PROPERTY(OptionalString lastClipboardSummary READ lastClipboardSummary WRITE setLastClipboardSummary NOTIFY lastClipboardSummaryChanged)
+    Q_PROPERTY(OptionalString lastClipboardSummary READ lastClipboardSummary WRITE setLastClipboardSummary NOTIFY
+                   lastClipboardSummaryChanged)
     Q_PROPERTY(OptionalPath lastExportedURL READ lastExportedURL WRITE setLastExportedURL NOTIFY lastExportedURLChanged)
     Q_PROPERTY(OptionalBanner actionBanner READ actionBanner WRITE setActionBanner NOTIFY actionBannerChanged)
     Q_PROPERTY(OptionalOCRResult ocrResult READ ocrResult WRITE setOCRResult NOTIFY ocrResultChanged)
     Q_PROPERTY(BarcodeList detectedQRCodes READ detectedQRCodes WRITE setDetectedQRCodes NOTIFY detectedQRCodesChanged)
-    Q_PROPERTY(bool isOCRDrawerVisible READ isOCRDrawerVisible WRITE setIsOCRDrawerVisible NOTIFY isOCRDrawerVisibleChanged)
+    Q_PROPERTY(
+        bool isOCRDrawerVisible READ isOCRDrawerVisible WRITE setIsOCRDrawerVisible NOTIFY isOCRDrawerVisibleChanged)
     Q_PROPERTY(bool isRunningOCR READ isRunningOCR WRITE setIsRunningOCR NOTIFY isRunningOCRChanged)
     Q_PROPERTY(OptionalPath videoURL READ videoURL WRITE setVideoURL NOTIFY videoURLChanged)
     Q_PROPERTY(VideoPlayerPointer videoPlayer READ videoPlayer WRITE setVideoPlayer NOTIFY videoPlayerChanged)
@@ -179,31 +200,41 @@ public:
     Q_PROPERTY(double videoDuration READ videoDuration WRITE setVideoDuration NOTIFY videoDurationChanged)
     Q_PROPERTY(QSizeF videoNaturalSize READ videoNaturalSize WRITE setVideoNaturalSize NOTIFY videoNaturalSizeChanged)
     Q_PROPERTY(double playheadTime READ playheadTime WRITE setPlayheadTime NOTIFY playheadTimeChanged)
-    Q_PROPERTY(QImage videoPreviewImage READ videoPreviewImage WRITE setVideoPreviewImage NOTIFY videoPreviewImageChanged)
+    Q_PROPERTY(
+        QImage videoPreviewImage READ videoPreviewImage WRITE setVideoPreviewImage NOTIFY videoPreviewImageChanged)
     Q_PROPERTY(KeyframeList zoomKeyframes READ zoomKeyframes WRITE setZoomKeyframes NOTIFY zoomKeyframesChanged)
-    Q_PROPERTY(OptionalUUID selectedKeyframeID READ selectedKeyframeID WRITE setSelectedKeyframeID NOTIFY selectedKeyframeIDChanged)
-    Q_PROPERTY(VideoEditConfig videoEditConfig READ videoEditConfig WRITE setVideoEditConfig NOTIFY videoEditConfigChanged)
+    Q_PROPERTY(OptionalUUID selectedKeyframeID READ selectedKeyframeID WRITE setSelectedKeyframeID NOTIFY
+                   selectedKeyframeIDChanged)
+    Q_PROPERTY(
+        VideoEditConfig videoEditConfig READ videoEditConfig WRITE setVideoEditConfig NOTIFY videoEditConfigChanged)
     Q_PROPERTY(qint64 gifFPS READ gifFPS WRITE setGIFFPS NOTIFY gifFPSChanged)
     Q_PROPERTY(qint64 gifMaxWidth READ gifMaxWidth WRITE setGIFMaxWidth NOTIFY gifMaxWidthChanged)
     Q_PROPERTY(bool isExportingVideo READ isExportingVideo WRITE setIsExportingVideo NOTIFY isExportingVideoChanged)
     Q_PROPERTY(double exportProgress READ exportProgress WRITE setExportProgress NOTIFY exportProgressChanged)
-    Q_PROPERTY(OptionalPath lastVideoExportURL READ lastVideoExportURL WRITE setLastVideoExportURL NOTIFY lastVideoExportURLChanged)
+    Q_PROPERTY(OptionalPath lastVideoExportURL READ lastVideoExportURL WRITE setLastVideoExportURL NOTIFY
+                   lastVideoExportURLChanged)
     Q_PROPERTY(StitchFrameList stitchFrames READ stitchFrames WRITE setStitchFrames NOTIFY stitchFramesChanged)
     Q_PROPERTY(QImage stitchedImage READ stitchedImage WRITE setStitchedImage NOTIFY stitchedImageChanged)
     Q_PROPERTY(QImage stitchedPreview READ stitchedPreview WRITE setStitchedPreview NOTIFY stitchedPreviewChanged)
-    Q_PROPERTY(StepList detectedStitchSteps READ detectedStitchSteps WRITE setDetectedStitchSteps NOTIFY detectedStitchStepsChanged)
+    Q_PROPERTY(StepList detectedStitchSteps READ detectedStitchSteps WRITE setDetectedStitchSteps NOTIFY
+                   detectedStitchStepsChanged)
     // Indices into detectedStitchSteps of the joins nothing vouched for.
     Q_PROPERTY(StepIndexList untrustedStitchSteps READ untrustedStitchSteps WRITE setUntrustedStitchSteps NOTIFY
                    untrustedStitchStepsChanged)
     Q_PROPERTY(bool isStitching READ isStitching WRITE setIsStitching NOTIFY isStitchingChanged)
-    Q_PROPERTY(bool isStitchDropTargeted READ isStitchDropTargeted WRITE setIsStitchDropTargeted NOTIFY isStitchDropTargetedChanged)
+    Q_PROPERTY(bool isStitchDropTargeted READ isStitchDropTargeted WRITE setIsStitchDropTargeted NOTIFY
+                   isStitchDropTargetedChanged)
     Q_PROPERTY(HistoryList historyEntries READ historyEntries WRITE setHistoryEntries NOTIFY historyEntriesChanged)
-    Q_PROPERTY(QString historySearchQuery READ historySearchQuery WRITE setHistorySearchQuery NOTIFY historySearchQueryChanged)
-    Q_PROPERTY(HistoryKindFilter historyKindFilter READ historyKindFilter WRITE setHistoryKindFilter NOTIFY historyKindFilterChanged)
-    Q_PROPERTY(bool isStudioDropTargeted READ isStudioDropTargeted WRITE setIsStudioDropTargeted NOTIFY isStudioDropTargetedChanged)
+    Q_PROPERTY(
+        QString historySearchQuery READ historySearchQuery WRITE setHistorySearchQuery NOTIFY historySearchQueryChanged)
+    Q_PROPERTY(HistoryKindFilter historyKindFilter READ historyKindFilter WRITE setHistoryKindFilter NOTIFY
+                   historyKindFilterChanged)
+    Q_PROPERTY(bool isStudioDropTargeted READ isStudioDropTargeted WRITE setIsStudioDropTargeted NOTIFY
+                   isStudioDropTargetedChanged)
     Q_PROPERTY(OptionalString toastMessage READ toastMessage WRITE setToastMessage NOTIFY toastMessageChanged)
     Q_PROPERTY(bool toastIsError READ toastIsError WRITE setToastIsError NOTIFY toastIsErrorChanged)
-    Q_PROPERTY(bool showVersionLogsSheet READ showVersionLogsSheet WRITE setShowVersionLogsSheet NOTIFY showVersionLogsSheetChanged)
+    Q_PROPERTY(bool showVersionLogsSheet READ showVersionLogsSheet WRITE setShowVersionLogsSheet NOTIFY
+                   showVersionLogsSheetChanged)
     Q_PROPERTY(RecordingPhase recordingPhase READ recordingPhase NOTIFY recordingPhaseChanged)
     Q_PROPERTY(bool isRecordingStarting READ isRecordingStarting NOTIFY recordingPhaseChanged)
     Q_PROPERTY(bool isStoppingRecording READ isStoppingRecording NOTIFY recordingPhaseChanged)

@@ -52,7 +52,7 @@ const char* kindOf(mode_t mode) {
 
 // Throws unless `path` is absent or a regular file; `shown` is the name the caller gave.
 void refuseSpecialFile(const fs::path& path, const fs::path& shown) {
-    struct stat st{};
+    struct stat st {};
     if (::lstat(path.c_str(), &st) != 0) return;
     if (!S_ISREG(st.st_mode)) throw FileError("Cannot write " + shown.string() + ": " + kindOf(st.st_mode));
 }
@@ -94,9 +94,10 @@ fs::path AtomicFile::destination(const fs::path& path) {
             continue;
         }
         const fs::path next = resolved / step;
-        struct stat st{};
+        struct stat st {};
         if (::lstat(next.c_str(), &st) != 0) {
-            if (errno == ENOTDIR) throw FileError("Cannot write " + path.string() + ": A part of the path is not a folder");
+            if (errno == ENOTDIR)
+                throw FileError("Cannot write " + path.string() + ": A part of the path is not a folder");
             if (errno != ENOENT) throw FileError(reason("Cannot write", path, errno));
             // Nothing there yet: the rest is created as written.
             resolved = next;
@@ -222,14 +223,14 @@ AtomicFile::BoundedRead AtomicFile::readAtMost(const fs::path& path, std::uintma
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) {
         const int err = errno;
-        struct stat st{};
+        struct stat st {};
         // A link pointing nowhere is something in the way, not a missing file.
         if (err == ENOENT && ::lstat(path.c_str(), &st) != 0) return result;
         result.status = BoundedRead::Status::unreadable;
         result.reason = std::strerror(err);
         return result;
     }
-    struct stat st{};
+    struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         result.status = BoundedRead::Status::unreadable;
         result.reason = S_ISDIR(st.st_mode) ? std::strerror(EISDIR) : "not a regular file";

@@ -36,8 +36,7 @@ class AtomicFile {
 public:
     // Throws FileError with the system's reason when any step fails; the old
     // file is then untouched.
-    static void write(const std::filesystem::path& path, std::string_view bytes,
-                      AtomicWriteOptions options = {});
+    static void write(const std::filesystem::path& path, std::string_view bytes, AtomicWriteOptions options = {});
     // The file a write to `path` replaces, with every symbolic link on the
     // way followed: the folders of the result are links no more. Throws
     // FileError when that target exists and is not a regular file, when the
@@ -58,7 +57,7 @@ public:
         enum class Status { read, missing, unreadable, tooLarge };
         Status status = Status::missing;
         std::string bytes;
-        std::string reason;  // the system's reason when unreadable
+        std::string reason; // the system's reason when unreadable
     };
     // Reads a regular file of at most `maxBytes`. Anything else in its place (a
     // folder, a FIFO, a dangling link) is unreadable; nothing blocks.
@@ -67,8 +66,7 @@ public:
     // Creates `path` with the bytes, never replacing anything there: the bytes
     // are written and flushed beside it first, so a crash never leaves a
     // half-written file under the name. False when the name is taken.
-    static bool createExclusive(const std::filesystem::path& path, std::string_view bytes,
-                                unsigned mode = 0644);
+    static bool createExclusive(const std::filesystem::path& path, std::string_view bytes, unsigned mode = 0644);
 
     static constexpr int kMaxKeptAsideCopies = 5;
     // Renames an unreadable file to "<name>.corrupt", or ".corrupt.1" to

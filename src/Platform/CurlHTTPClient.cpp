@@ -104,7 +104,8 @@ std::size_t onHeader(char* data, std::size_t size, std::size_t count, void* user
         std::string name(line.substr(0, colon));
         for (char& c : name) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
         std::string value(line.substr(colon + 1));
-        while (!value.empty() && (value.back() == '\r' || value.back() == '\n' || value.back() == ' ')) value.pop_back();
+        while (!value.empty() && (value.back() == '\r' || value.back() == '\n' || value.back() == ' '))
+            value.pop_back();
         while (!value.empty() && value.front() == ' ') value.erase(value.begin());
         transfer->headers.emplace_back(std::move(name), std::move(value));
     }

@@ -51,7 +51,7 @@ struct HTTPRequest {
 
 struct HTTPResponse {
     long status = 0;
-    HTTPHeaders headers;  // names in lower case
+    HTTPHeaders headers; // names in lower case
     std::string body;
 };
 

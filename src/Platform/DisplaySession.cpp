@@ -42,8 +42,10 @@ DisplaySession::Environment DisplaySession::Environment::ofProcess() {
 
 DisplaySession::DisplaySession(const Environment& environment) {
     const bool wayland = !environment.waylandDisplay.empty() || environment.sessionType == "wayland";
-    if (!environment.display.empty()) kind_ = wayland ? Kind::xwayland : Kind::x11;
-    else kind_ = wayland ? Kind::wayland : Kind::none;
+    if (!environment.display.empty())
+        kind_ = wayland ? Kind::xwayland : Kind::x11;
+    else
+        kind_ = wayland ? Kind::wayland : Kind::none;
 }
 
 bool DisplaySession::can(Facility facility) const {

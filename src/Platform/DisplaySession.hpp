@@ -23,9 +23,9 @@ public:
 
     // The variables the decision reads; an empty value counts as unset.
     struct Environment {
-        std::string sessionType;      // XDG_SESSION_TYPE
-        std::string waylandDisplay;   // WAYLAND_DISPLAY
-        std::string display;          // DISPLAY
+        std::string sessionType;    // XDG_SESSION_TYPE
+        std::string waylandDisplay; // WAYLAND_DISPLAY
+        std::string display;        // DISPLAY
         static Environment ofProcess();
     };
 

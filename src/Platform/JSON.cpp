@@ -56,8 +56,7 @@ void writeNumber(std::string& out, const JSON& value) {
         return;
     }
     const double d = value.get<double>();
-    if (!std::isfinite(d))
-        throw JSONError("Cannot write a non-finite number as JSON");
+    if (!std::isfinite(d)) throw JSONError("Cannot write a non-finite number as JSON");
     if (std::trunc(d) == d && std::fabs(d) <= kLargestExactInteger) {
         out += numbers::integer(static_cast<std::int64_t>(d));
         return;
@@ -127,8 +126,7 @@ void writeValue(std::string& out, const JSON& value, Style style, int depth) {
         return;
     }
     case JSON::value_t::binary:
-    case JSON::value_t::discarded:
-        break;
+    case JSON::value_t::discarded: break;
     }
     throw JSONError("Cannot write this value as JSON");
 }
@@ -141,8 +139,10 @@ bool nestsTooDeep(std::string_view text) {
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char c = text[i];
         if (inString) {
-            if (c == '\\') ++i;
-            else if (c == '"') inString = false;
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                inString = false;
             continue;
         }
         switch (c) {
@@ -273,8 +273,7 @@ std::optional<std::int64_t> parseDate(std::string_view text) {
         if (ec != std::errc{} || ptr != first + len) return std::nullopt;
         return v;
     };
-    if (text[4] != '-' || text[7] != '-' || text[10] != 'T' || text[13] != ':' || text[16] != ':')
-        return std::nullopt;
+    if (text[4] != '-' || text[7] != '-' || text[10] != 'T' || text[13] != ':' || text[16] != ':') return std::nullopt;
     std::size_t end = 19;
     if (text[end] == '.') {
         ++end;

@@ -7,13 +7,20 @@ namespace platform::json {
 
 namespace detail {
 template <typename T> T read(const JSON& value, std::string_view what) {
-    if constexpr (std::is_same_v<T, bool>) return asBool(value, what);
-    else if constexpr (std::is_same_v<T, int>) return asInt(value, what);
-    else if constexpr (std::is_same_v<T, std::int64_t>) return asInt64(value, what);
-    else if constexpr (std::is_same_v<T, double>) return asDouble(value, what);
-    else if constexpr (std::is_same_v<T, std::string>) return asString(value, what);
-    else if constexpr (std::is_same_v<T, JSON>) return value;
-    else return value.get<T>();
+    if constexpr (std::is_same_v<T, bool>)
+        return asBool(value, what);
+    else if constexpr (std::is_same_v<T, int>)
+        return asInt(value, what);
+    else if constexpr (std::is_same_v<T, std::int64_t>)
+        return asInt64(value, what);
+    else if constexpr (std::is_same_v<T, double>)
+        return asDouble(value, what);
+    else if constexpr (std::is_same_v<T, std::string>)
+        return asString(value, what);
+    else if constexpr (std::is_same_v<T, JSON>)
+        return value;
+    else
+        return value.get<T>();
 }
 } // namespace detail
 

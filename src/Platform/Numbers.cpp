@@ -8,7 +8,7 @@
 namespace platform::numbers {
 namespace {
 
-constexpr double kInt64Limit = 9223372036854775808.0;  // 2^63
+constexpr double kInt64Limit = 9223372036854775808.0; // 2^63
 
 bool isNegativeZeroText(std::string_view text) {
     if (text.empty() || text.front() != '-') return false;
@@ -31,8 +31,8 @@ std::string_view stripPlus(std::string_view text, bool allowPlus, bool& ok) {
 std::string fixed(double value, int decimals) {
     if (!std::isfinite(value)) return std::isnan(value) ? "nan" : (value > 0 ? "inf" : "-inf");
     std::array<char, 400> buf{};
-    const auto [ptr, ec] = std::to_chars(buf.data(), buf.data() + buf.size(), value,
-                                         std::chars_format::fixed, decimals < 0 ? 0 : decimals);
+    const auto [ptr, ec] = std::to_chars(buf.data(), buf.data() + buf.size(), value, std::chars_format::fixed,
+                                         decimals < 0 ? 0 : decimals);
     if (ec != std::errc{}) return {};
     std::string text(buf.data(), ptr);
     if (isNegativeZeroText(text)) text.erase(0, 1);

@@ -33,7 +33,7 @@ void SerialQueue::run() {
         {
             std::unique_lock lock(mutex_);
             wake_.wait(lock, [this] { return stopping_ || !tasks_.empty(); });
-            if (tasks_.empty()) return;  // stopping, nothing left
+            if (tasks_.empty()) return; // stopping, nothing left
             task = std::move(tasks_.front());
             tasks_.pop_front();
         }

@@ -24,7 +24,8 @@ std::string toUtf8(const icu::UnicodeString& text) {
 std::vector<int32_t> boundaries(const icu::UnicodeString& text) {
     thread_local std::unique_ptr<icu::BreakIterator> iterator = [] {
         UErrorCode status = U_ZERO_ERROR;
-        std::unique_ptr<icu::BreakIterator> it(icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
+        std::unique_ptr<icu::BreakIterator> it(
+            icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
         return U_SUCCESS(status) ? std::move(it) : nullptr;
     }();
     std::vector<int32_t> result{0};
@@ -34,8 +35,7 @@ std::vector<int32_t> boundaries(const icu::UnicodeString& text) {
     }
     iterator->setText(text);
     iterator->first();
-    for (int32_t pos = iterator->next(); pos != icu::BreakIterator::DONE; pos = iterator->next())
-        result.push_back(pos);
+    for (int32_t pos = iterator->next(); pos != icu::BreakIterator::DONE; pos = iterator->next()) result.push_back(pos);
     return result;
 }
 
@@ -50,8 +50,7 @@ std::vector<std::string> graphemes(std::string_view utf8) {
     const icu::UnicodeString text = fromUtf8(utf8);
     const auto b = boundaries(text);
     std::vector<std::string> result;
-    for (std::size_t i = 1; i < b.size(); ++i)
-        result.push_back(toUtf8(text.tempSubStringBetween(b[i - 1], b[i])));
+    for (std::size_t i = 1; i < b.size(); ++i) result.push_back(toUtf8(text.tempSubStringBetween(b[i - 1], b[i])));
     return result;
 }
 

@@ -15,8 +15,8 @@ std::string prefix(std::string_view utf8, std::size_t n);
 std::string suffix(std::string_view utf8, std::size_t n);
 std::vector<std::string> graphemes(std::string_view utf8);
 
-std::string toLower(std::string_view utf8);   // locale-independent
-std::string toUpper(std::string_view utf8);   // locale-independent
+std::string toLower(std::string_view utf8); // locale-independent
+std::string toUpper(std::string_view utf8); // locale-independent
 std::string nfc(std::string_view utf8);
 bool equalsIgnoringCase(std::string_view a, std::string_view b);
 // Trims Unicode white space and line breaks at both ends.

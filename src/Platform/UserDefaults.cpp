@@ -72,8 +72,10 @@ void UserDefaults::report(const std::string& message) const {
         std::lock_guard lock(sinkMutex());
         sink = problemSink();
     }
-    if (sink) sink(message);
-    else qWarning("%s", message.c_str());
+    if (sink)
+        sink(message);
+    else
+        qWarning("%s", message.c_str());
 }
 
 void UserDefaults::sweepTemporariesLocked() const {
@@ -90,7 +92,7 @@ void UserDefaults::sweepTemporariesLocked() const {
 
 void UserDefaults::reloadIfChangedLocked() const {
     sweepTemporariesLocked();
-    struct stat st{};
+    struct stat st {};
     if (::lstat(file_.c_str(), &st) != 0 && errno == ENOENT) {
         // No file (yet, or any more): nothing stored.
         if (loaded_ || unreadable_) values_ = JSON::object();
@@ -160,10 +162,10 @@ bool UserDefaults::saveLocked() {
         AtomicFile::write(file_, json::write(values_, json::Style::pretty), {.mode = kFileMode});
     } catch (const std::exception& error) {
         report(std::string("The settings could not be saved: ") + error.what());
-        loaded_.reset();  // the next access reads the file again
+        loaded_.reset(); // the next access reads the file again
         return false;
     }
-    struct stat st{};
+    struct stat st {};
     if (::stat(file_.c_str(), &st) == 0)
         loaded_ = Stamp{std::int64_t(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec,
                         std::uintmax_t(st.st_size), std::uintmax_t(st.st_ino)};
@@ -209,8 +211,8 @@ std::optional<double> UserDefaults::number(const std::string& key) const {
 std::optional<std::string> UserDefaults::data(const std::string& key) const {
     const auto text = string(key);
     if (!text) return std::nullopt;
-    const auto decoded = QByteArray::fromBase64Encoding(QByteArray::fromStdString(*text),
-                                                        QByteArray::AbortOnBase64DecodingErrors);
+    const auto decoded =
+        QByteArray::fromBase64Encoding(QByteArray::fromStdString(*text), QByteArray::AbortOnBase64DecodingErrors);
     if (!decoded) return std::nullopt;
     return decoded.decoded.toStdString();
 }

@@ -2,11 +2,11 @@
 
 #include <cerrno>
 #include <cstdlib>
-#include <system_error>
-#include <vector>
 #include <pwd.h>
 #include <sys/stat.h>
+#include <system_error>
 #include <unistd.h>
+#include <vector>
 
 namespace platform {
 namespace fs = std::filesystem;
@@ -21,7 +21,7 @@ std::optional<fs::path> absoluteEnv(const char* name) {
 }
 
 bool isPrivateDirectory(const fs::path& dir) {
-    struct stat st{};
+    struct stat st {};
     if (::stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
     return st.st_uid == ::getuid() && (st.st_mode & 0077) == 0;
 }

@@ -12,21 +12,21 @@ namespace platform {
 class XdgPaths {
 public:
     static std::filesystem::path home();
-    static std::filesystem::path configHome();   // $XDG_CONFIG_HOME or ~/.config
-    static std::filesystem::path dataHome();     // $XDG_DATA_HOME or ~/.local/share
-    static std::filesystem::path stateHome();    // $XDG_STATE_HOME or ~/.local/state
-    static std::filesystem::path cacheHome();    // $XDG_CACHE_HOME or ~/.cache
+    static std::filesystem::path configHome(); // $XDG_CONFIG_HOME or ~/.config
+    static std::filesystem::path dataHome();   // $XDG_DATA_HOME or ~/.local/share
+    static std::filesystem::path stateHome();  // $XDG_STATE_HOME or ~/.local/state
+    static std::filesystem::path cacheHome();  // $XDG_CACHE_HOME or ~/.cache
     // $XDG_RUNTIME_DIR when set and usable, else a 0700 folder of our own under
     // the cache home. Never a shared /tmp path.
     static std::filesystem::path runtimeDir();
 
     // Stands for the other platform's "Application Support".
     static std::filesystem::path applicationSupport() { return dataHome(); }
-    static std::filesystem::path glimraConfigDir();        // config/Glimra
-    static std::filesystem::path suiteConfigDir();         // config/Tavrel
-    static std::filesystem::path glimraDataDir();          // data/Glimra
-    static std::filesystem::path suiteDataDir();           // data/Tavrel
-    static std::filesystem::path logsDir(const std::string& appName);  // state/Tavrel/<App>/logs
+    static std::filesystem::path glimraConfigDir();                   // config/Glimra
+    static std::filesystem::path suiteConfigDir();                    // config/Tavrel
+    static std::filesystem::path glimraDataDir();                     // data/Glimra
+    static std::filesystem::path suiteDataDir();                      // data/Tavrel
+    static std::filesystem::path logsDir(const std::string& appName); // state/Tavrel/<App>/logs
     static std::filesystem::path downloadsDir();
 
     // Creates the folder and its parents; `privateMode` makes the last one 0700.

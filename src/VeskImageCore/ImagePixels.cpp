@@ -17,8 +17,8 @@ QImage toCanonical(const QImage& image) {
         // Colour-space conversion needs a format it can work in.
         if (converted.format() != QImage::Format_ARGB32 && converted.format() != QImage::Format_RGB32 &&
             converted.format() != QImage::Format_RGBA8888 && converted.format() != QImage::Format_RGBX8888)
-            converted = converted.convertToFormat(converted.hasAlphaChannel() ? QImage::Format_ARGB32
-                                                                              : QImage::Format_RGB32);
+            converted =
+                converted.convertToFormat(converted.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32);
         converted.convertToColorSpace(srgb);
     }
     if (converted.format() != kCanonicalFormat) converted = converted.convertToFormat(kCanonicalFormat);
@@ -31,9 +31,7 @@ bool holdsCanonicalPixels(const QImage& image) {
     return image.format() == kCanonicalFormat && (!space.isValid() || space == QColorSpace(QColorSpace::SRgb));
 }
 
-QImage canonicalPixels(const QImage& image) {
-    return holdsCanonicalPixels(image) ? image : toCanonical(image);
-}
+QImage canonicalPixels(const QImage& image) { return holdsCanonicalPixels(image) ? image : toCanonical(image); }
 
 QImage makeCanvas(int width, int height) {
     if (!fitsPixelLimits(width, height)) return {};

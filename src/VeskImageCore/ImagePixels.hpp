@@ -10,7 +10,7 @@ namespace veskimage {
 
 // Large enough for 12288-pixel upscales and 50,000-pixel stitched captures.
 inline constexpr int kMaxImageSidePixels = 65535;
-inline constexpr std::int64_t kMaxImagePixels = 268'435'456;  // 1 GiB of RGBA
+inline constexpr std::int64_t kMaxImagePixels = 268'435'456; // 1 GiB of RGBA
 inline constexpr int kDecoderAllocationLimitMegabytes = 1280;
 
 inline constexpr QImage::Format kCanonicalFormat = QImage::Format_RGBA8888_Premultiplied;

@@ -16,8 +16,7 @@ VeskRGBAColor::VeskRGBAColor(double red, double green, double blue, double alpha
     : r(unit(red)), g(unit(green)), b(unit(blue)), a(unit(alpha)) {}
 
 VeskRGBAColor VeskRGBAColor::fromHex(std::uint32_t hex, double alpha) {
-    return unclamped(((hex >> 16) & 0xFF) / 255.0, ((hex >> 8) & 0xFF) / 255.0, (hex & 0xFF) / 255.0,
-                     alpha);
+    return unclamped(((hex >> 16) & 0xFF) / 255.0, ((hex >> 8) & 0xFF) / 255.0, (hex & 0xFF) / 255.0, alpha);
 }
 
 VeskRGBAColor VeskRGBAColor::unclamped(double red, double green, double blue, double alpha) {
@@ -30,8 +29,8 @@ VeskRGBAColor VeskRGBAColor::unclamped(double red, double green, double blue, do
 }
 
 QColor VeskRGBAColor::toQColor() const {
-    return QColor::fromRgbF(static_cast<float>(unit(r)), static_cast<float>(unit(g)),
-                            static_cast<float>(unit(b)), static_cast<float>(unit(a)));
+    return QColor::fromRgbF(static_cast<float>(unit(r)), static_cast<float>(unit(g)), static_cast<float>(unit(b)),
+                            static_cast<float>(unit(a)));
 }
 
 void to_json(platform::JSON& json, const VeskRGBAColor& color) {

@@ -5,13 +5,18 @@
 
 namespace {
 
-const gallery::Registration versionBadge("VeskVersionBadge", {
-    {"tag", [](VeskLanguage) {
-         return gallery::Scene{std::make_unique<VeskVersionBadge>(VeskAppVersion{"1.1.8", "110"}), {"v1.1.8"}};
-     }},
-    {"withBuild", [](VeskLanguage) {
-         return gallery::Scene{std::make_unique<VeskVersionBadge>(VeskAppVersion{"1.1.8", "110"}, true), {"v1.1.8 (110)"}};
-     }},
-});
+const gallery::Registration versionBadge(
+    "VeskVersionBadge",
+    {
+        {"tag",
+         [](VeskLanguage) {
+             return gallery::Scene{std::make_unique<VeskVersionBadge>(VeskAppVersion{"1.1.8", "110"}), {"v1.1.8"}};
+         }},
+        {"withBuild",
+         [](VeskLanguage) {
+             return gallery::Scene{std::make_unique<VeskVersionBadge>(VeskAppVersion{"1.1.8", "110"}, true),
+                                   {"v1.1.8 (110)"}};
+         }},
+    });
 
 } // namespace

@@ -22,10 +22,8 @@ GalleryFrame::GalleryFrame(Scene scene) : requestedSize_(scene.windowSize) {
 void GalleryFrame::showAndSettle() {
     layout()->activate();
     QSize size = sizeHint().expandedTo(minimumSizeHint());
-    if (requestedSize_.width() > 0)
-        size.setWidth(requestedSize_.width());
-    if (requestedSize_.height() > 0)
-        size.setHeight(requestedSize_.height());
+    if (requestedSize_.width() > 0) size.setWidth(requestedSize_.width());
+    if (requestedSize_.height() > 0) size.setHeight(requestedSize_.height());
     if (requestedSize_.width() > 0 && requestedSize_.height() <= 0 && layout()->hasHeightForWidth())
         size.setHeight(layout()->totalHeightForWidth(size.width()));
     resize(size);

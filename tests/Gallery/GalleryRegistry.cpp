@@ -8,8 +8,7 @@ std::vector<Rendering>& registry() {
 }
 
 Registration::Registration(const std::string& view, std::vector<std::pair<std::string, SceneFactory>> states) {
-    for (auto& [state, make] : states)
-        registry().push_back(Rendering{view, state, std::move(make)});
+    for (auto& [state, make] : states) registry().push_back(Rendering{view, state, std::move(make)});
 }
 
 } // namespace gallery

@@ -28,16 +28,14 @@ struct Case {
 std::vector<Case> allCases() {
     std::vector<Case> cases;
     for (const auto& rendering : gallery::registry())
-        for (VeskLanguage language : kLanguages)
-            cases.push_back({&rendering, language});
+        for (VeskLanguage language : kLanguages) cases.push_back({&rendering, language});
     return cases;
 }
 
 std::string caseName(const Case& c) {
     std::string name = c.rendering->view + "_" + c.rendering->state + "_" + std::string(c.language.code());
     for (char& ch : name)
-        if (!std::isalnum(static_cast<unsigned char>(ch)))
-            ch = '_';
+        if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
     return name;
 }
 
@@ -53,8 +51,8 @@ TEST_P(GalleryTest, ShowsItsTextsUnclippedInsideTheWindow) {
 
     const QStringList shown = gallery::visibleTexts(frame);
     for (const QString& text : expected)
-        EXPECT_TRUE(shown.contains(text)) << "missing \"" << text.toStdString() << "\" among: "
-                                          << shown.join(QStringLiteral(" | ")).toStdString();
+        EXPECT_TRUE(shown.contains(text))
+            << "missing \"" << text.toStdString() << "\" among: " << shown.join(QStringLiteral(" | ")).toStdString();
     const QStringList problems = gallery::layoutProblems(frame);
     EXPECT_TRUE(problems.isEmpty()) << problems.join(QLatin1Char('\n')).toStdString();
 
@@ -62,7 +60,8 @@ TEST_P(GalleryTest, ShowsItsTextsUnclippedInsideTheWindow) {
     ASSERT_FALSE(image.isNull());
     if (const char* dir = std::getenv("GLIMRA_GALLERY_DIR"); dir && *dir) {
         std::filesystem::create_directories(dir);
-        const std::string file = c.rendering->view + "-" + c.rendering->state + "-" + std::string(c.language.code()) + ".png";
+        const std::string file =
+            c.rendering->view + "-" + c.rendering->state + "-" + std::string(c.language.code()) + ".png";
         ASSERT_TRUE(image.save(QString::fromStdString((std::filesystem::path(dir) / file).string()))) << file;
     }
 }
@@ -82,7 +81,8 @@ TEST(GalleryChecksTest, FindsAClippedLabelAndAWidgetOutsideTheWindow) {
     window.show();
 
     const QStringList problems = gallery::layoutProblems(window);
-    EXPECT_TRUE(problems.filter(QStringLiteral("clips \"A label far")).size() == 1) << problems.join('\n').toStdString();
+    EXPECT_TRUE(problems.filter(QStringLiteral("clips \"A label far")).size() == 1)
+        << problems.join('\n').toStdString();
     EXPECT_TRUE(problems.filter(QStringLiteral("outside the window")).size() == 1) << problems.join('\n').toStdString();
 
     clipped->setGeometry(10, 10, 180, 20);

@@ -28,7 +28,7 @@ std::string fileBytes(const fs::path& file) {
 }
 
 mode_t typeOf(const fs::path& path) {
-    struct stat st{};
+    struct stat st {};
     return ::lstat(path.c_str(), &st) == 0 ? (st.st_mode & S_IFMT) : 0;
 }
 
@@ -60,7 +60,10 @@ struct BadFiles {
 
 TEST(CLIBadInput, NamesTheFileAndTheCauseOfEveryUnreadableImage) {
     BadFiles files;
-    struct InputCase { std::string name; std::string cause; };
+    struct InputCase {
+        std::string name;
+        std::string cause;
+    };
     const InputCase inputs[] = {
         {"missing.png", "No such file"},
         {"dangling.png", "No such file"},
@@ -72,7 +75,7 @@ TEST(CLIBadInput, NamesTheFileAndTheCauseOfEveryUnreadableImage) {
         {"pipe.png", "Not a regular file"},
     };
     clitest::CLIOptions options;
-    options.timeoutMs = 30000;  // a FIFO read would block
+    options.timeoutMs = 30000; // a FIFO read would block
     for (const char* command : {"ocr", "qr", "redact", "beautify"}) {
         for (const auto& input : inputs) {
             const std::vector<std::string> args{command, files / input.name};
@@ -100,7 +103,10 @@ TEST(CLIBadInput, OutputsNeverReplaceWhatIsNotARegularFile) {
     fs::create_symlink(dir / "existing.png", dir / "link.png");
     fs::create_symlink(dir / "out-fifo", dir / "link-to-fifo.png");
 
-    struct OutputCase { std::string out; std::string err; };
+    struct OutputCase {
+        std::string out;
+        std::string err;
+    };
     const std::string good = files / "good.png";
     const OutputCase cases[] = {
         {files / "out-fifo", "error: Cannot write " + files / "out-fifo" + ": Is a FIFO, not a regular file\n"},
@@ -113,7 +119,7 @@ TEST(CLIBadInput, OutputsNeverReplaceWhatIsNotARegularFile) {
         {"", "error: Option --out needs a value.\n"},
     };
     clitest::CLIOptions options;
-    options.timeoutMs = 60000;  // a write into the FIFO would block
+    options.timeoutMs = 60000; // a write into the FIFO would block
     for (const char* command : {"redact", "beautify"}) {
         for (const auto& c : cases) {
             const std::vector<std::string> args{command, good, "--out", c.out};
@@ -141,19 +147,18 @@ TEST(CLIBadInput, OptionWordsAreNoValues) {
     clitest::CLIOptions inDir;
     inDir.workingDirectory = files.dir.path();
     const std::vector<std::string> cases[] = {
-        {"redact", good, "--out", "--json"},
-        {"redact", good, "--out", "--solid"},
-        {"redact", "--out", "--solid", good},
-        {"beautify", good, "--out", "--chrome"},
+        {"redact", good, "--out", "--json"},         {"redact", good, "--out", "--solid"},
+        {"redact", "--out", "--solid", good},        {"beautify", good, "--out", "--chrome"},
         {"video-gif", good, "--out", "--fps", "12"},
     };
     for (const auto& args : cases) {
         const auto run = runCLI(args, inDir);
         EXPECT_EQ(run.exitCode, 1) << describe(args);
         const bool json = std::find(args.begin(), args.end(), "--json") != args.end();
-        EXPECT_EQ(json ? run.out : run.err,
-                  json ? "{\"error\":\"Option --out needs a value.\",\"ok\":false,\"summary\":\"Option --out needs a value.\"}\n"
-                       : "error: Option --out needs a value.\n")
+        EXPECT_EQ(json ? run.out : run.err, json
+                                                ? "{\"error\":\"Option --out needs a "
+                                                  "value.\",\"ok\":false,\"summary\":\"Option --out needs a value.\"}\n"
+                                                : "error: Option --out needs a value.\n")
             << describe(args);
     }
     // Nothing named after an option was written.
@@ -167,10 +172,14 @@ TEST(CLIBadInput, OptionWordsAreNoValues) {
 
 TEST(CLIBadInput, VideoGIFRefusesABadDestinationBeforeExporting) {
     testsupport::TempDir dir;
-    ASSERT_TRUE(testsupport::makeClip(dir / "clip.mp4", {"-f", "lavfi", "-i", "testsrc=size=160x120:rate=30", "-t", "1"}));
+    ASSERT_TRUE(
+        testsupport::makeClip(dir / "clip.mp4", {"-f", "lavfi", "-i", "testsrc=size=160x120:rate=30", "-t", "1"}));
     fs::create_directory(dir / "clip.gif");
     std::ofstream(dir / "file") << "x";
-    struct DestinationCase { std::vector<std::string> extra; std::string err; };
+    struct DestinationCase {
+        std::vector<std::string> extra;
+        std::string err;
+    };
     const DestinationCase cases[] = {
         {{}, "error: Cannot write " + (dir / "clip.gif").string() + ": Is a folder\n"},
         {{"--out", (dir / "file" / "out.gif").string()},
@@ -184,7 +193,7 @@ TEST(CLIBadInput, VideoGIFRefusesABadDestinationBeforeExporting) {
         EXPECT_EQ(run.err, c.err) << describe(args);
     }
     EXPECT_TRUE(fs::is_empty(dir / "clip.gif"));
-    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), {}), 3);  // no part file left
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), {}), 3); // no part file left
 }
 
 namespace {
@@ -344,17 +353,17 @@ TEST(CLIBadInput, TheLibrariesSayNothing) {
     testsupport::TempDir dir;
     // A colour pattern without text makes the recogniser report an empty page;
     // a PNG cut short makes libpng report a read error.
-    ASSERT_TRUE(testsupport::makeClip(dir / "pattern.png", {"-f", "lavfi", "-i", "testsrc2=size=1280x720", "-frames:v", "1"}));
-    ASSERT_TRUE(testsupport::makeClip(dir / "clip.mp4", {"-f", "lavfi", "-i", "testsrc=size=160x120:rate=30", "-t", "1"}));
+    ASSERT_TRUE(
+        testsupport::makeClip(dir / "pattern.png", {"-f", "lavfi", "-i", "testsrc2=size=1280x720", "-frames:v", "1"}));
+    ASSERT_TRUE(
+        testsupport::makeClip(dir / "clip.mp4", {"-f", "lavfi", "-i", "testsrc=size=160x120:rate=30", "-t", "1"}));
     const std::string png = fileBytes(dir / "pattern.png");
     std::ofstream(dir / "cut.png", std::ios::binary) << png.substr(0, png.size() / 3);
     std::ofstream(dir / "notes.mp4") << "not a video";
 
     const std::vector<std::string> cases[] = {
-        {"ocr", (dir / "pattern.png").string(), "--json"},
-        {"qr", (dir / "cut.png").string(), "--json"},
-        {"ocr", (dir / "cut.png").string(), "--json"},
-        {"video-gif", (dir / "clip.mp4").string(), "--json"},
+        {"ocr", (dir / "pattern.png").string(), "--json"},     {"qr", (dir / "cut.png").string(), "--json"},
+        {"ocr", (dir / "cut.png").string(), "--json"},         {"video-gif", (dir / "clip.mp4").string(), "--json"},
         {"video-gif", (dir / "notes.mp4").string(), "--json"},
     };
     for (const auto& args : cases) {

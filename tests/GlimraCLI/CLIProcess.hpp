@@ -16,7 +16,7 @@
 namespace clitest {
 
 struct CLIRun {
-    int exitCode = -1;   // -1 when it did not exit normally or timed out
+    int exitCode = -1; // -1 when it did not exit normally or timed out
     std::string out;
     std::string err;
 };
@@ -24,10 +24,10 @@ struct CLIRun {
 struct CLIOptions {
     // Variables to set (a value) or remove (nothing) for the child.
     std::map<std::string, std::optional<std::string>> environment;
-    std::filesystem::path workingDirectory;   // the test's own when empty
-    std::filesystem::path program;            // build/bin/glimra-cli when empty
-    bool stdoutIsTerminal = false;            // a pseudo-terminal instead of a pipe
-    std::filesystem::path stdoutFile;         // standard output opened on this file (out stays empty)
+    std::filesystem::path workingDirectory; // the test's own when empty
+    std::filesystem::path program;          // build/bin/glimra-cli when empty
+    bool stdoutIsTerminal = false;          // a pseudo-terminal instead of a pipe
+    std::filesystem::path stdoutFile;       // standard output opened on this file (out stays empty)
     int timeoutMs = 120000;
     // Runs the tool as this user with this group as its only one (through
     // setpriv; the test must be root). The environment should then name

@@ -92,7 +92,7 @@ CLIRun runCLI(const std::vector<std::string>& arguments, const CLIOptions& optio
         if (::openpty(&outRead, &outWrite, nullptr, nullptr, nullptr) != 0) return run;
         termios mode{};
         ::tcgetattr(outWrite, &mode);
-        mode.c_oflag &= ~OPOST;  // keep "\n" as it was written
+        mode.c_oflag &= ~OPOST; // keep "\n" as it was written
         ::tcsetattr(outWrite, TCSANOW, &mode);
         ::fcntl(outRead, F_SETFD, FD_CLOEXEC);
         ::fcntl(outWrite, F_SETFD, FD_CLOEXEC);
@@ -131,7 +131,8 @@ CLIRun runCLI(const std::vector<std::string>& arguments, const CLIOptions& optio
     int open = 2;
     bool timedOut = false;
     while (open > 0) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0) {
             timedOut = true;
             break;
@@ -161,10 +162,14 @@ CLIRun runCLI(const std::vector<std::string>& arguments, const CLIOptions& optio
 }
 
 QImage qrImage(const std::string& text, int size) {
-    const ZXing::BitMatrix bits = ZXing::MultiFormatWriter(ZXing::BarcodeFormat::QRCode).setEncoding(ZXing::CharacterSet::UTF8).setMargin(8).encode(text, size, size);
+    const ZXing::BitMatrix bits = ZXing::MultiFormatWriter(ZXing::BarcodeFormat::QRCode)
+                                      .setEncoding(ZXing::CharacterSet::UTF8)
+                                      .setMargin(8)
+                                      .encode(text, size, size);
     QImage image(bits.width(), bits.height(), QImage::Format_RGB32);
     for (int y = 0; y < bits.height(); ++y)
-        for (int x = 0; x < bits.width(); ++x) image.setPixel(x, y, bits.get(x, y) ? qRgb(0, 0, 0) : qRgb(255, 255, 255));
+        for (int x = 0; x < bits.width(); ++x)
+            image.setPixel(x, y, bits.get(x, y) ? qRgb(0, 0, 0) : qRgb(255, 255, 255));
     return image;
 }
 
@@ -187,7 +192,8 @@ QImage textImage(const std::vector<std::string>& lines, int pixelSize) {
     const int lineHeight = metrics.height() * 3 / 2;
     int width = 0;
     for (const auto& line : lines) width = std::max(width, metrics.horizontalAdvance(QString::fromStdString(line)));
-    QImage image(width + 4 * pixelSize, lineHeight * static_cast<int>(lines.size()) + 4 * pixelSize, QImage::Format_RGB32);
+    QImage image(width + 4 * pixelSize, lineHeight * static_cast<int>(lines.size()) + 4 * pixelSize,
+                 QImage::Format_RGB32);
     image.fill(Qt::white);
     QPainter painter(&image);
     painter.setFont(font);

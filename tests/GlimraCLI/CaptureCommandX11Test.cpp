@@ -28,7 +28,8 @@ QImage clipboardImage() {
 
 void setClipboardText(const fs::path& dir, const std::string& text) {
     std::ofstream(dir / "clip.txt") << text;
-    ASSERT_EQ(testsupport::runTool("xclip", {"-selection", "clipboard", "-i", (dir / "clip.txt").string()}).exitCode, 0);
+    ASSERT_EQ(testsupport::runTool("xclip", {"-selection", "clipboard", "-i", (dir / "clip.txt").string()}).exitCode,
+              0);
 }
 
 bool startsWith(const std::string& text, const std::string& prefix) { return text.rfind(prefix, 0) == 0; }
@@ -57,8 +58,9 @@ TEST_F(CaptureCommandX11, SavesTheScreenWithoutTouchingTheClipboard) {
 TEST_F(CaptureCommandX11, CopiesTheScreenSoItPastesAfterExit) {
     const auto run = runCLI({"capture", "--clipboard", "--json"});
     ASSERT_EQ(run.exitCode, 0) << run.out;
-    EXPECT_TRUE(startsWith(run.out, "{\"copiedToClipboard\":true,\"height\":1080,\"ok\":true,\"outputPath\":\"\","
-                                    "\"summary\":\"Captured 1920\u00D71080 \u2014 Ready for Ctrl+V (1920\u00D71080 \u00B7 "))
+    EXPECT_TRUE(startsWith(run.out,
+                           "{\"copiedToClipboard\":true,\"height\":1080,\"ok\":true,\"outputPath\":\"\","
+                           "\"summary\":\"Captured 1920\u00D71080 \u2014 Ready for Ctrl+V (1920\u00D71080 \u00B7 "))
         << run.out;
     const QImage pasted = clipboardImage();
     ASSERT_EQ(pasted.size(), QSize(1920, 1080));
@@ -67,7 +69,8 @@ TEST_F(CaptureCommandX11, CopiesTheScreenSoItPastesAfterExit) {
     // Compact copies half the pixels; the summary still names the captured size.
     const auto compact = runCLI({"capture", "--compact"});
     ASSERT_EQ(compact.exitCode, 0) << compact.err;
-    EXPECT_TRUE(startsWith(compact.out, "Captured 1920\u00D71080 \u2014 Ready for Ctrl+V (960\u00D7540 \u00B7 ")) << compact.out;
+    EXPECT_TRUE(startsWith(compact.out, "Captured 1920\u00D71080 \u2014 Ready for Ctrl+V (960\u00D7540 \u00B7 "))
+        << compact.out;
     EXPECT_EQ(clipboardImage().size(), QSize(960, 540));
 }
 
@@ -80,12 +83,16 @@ TEST_F(CaptureCommandX11, BothSavesAndCopiesAndRefusesAnOutWithoutPath) {
     setClipboardText(dir_.path(), "untouched");
     const auto dangling = runCLI({"capture", "--json", "--out"});
     EXPECT_EQ(dangling.exitCode, 1);
-    EXPECT_EQ(dangling.out, "{\"error\":\"Option --out needs a value.\",\"ok\":false,\"summary\":\"Option --out needs a value.\"}\n");
+    EXPECT_EQ(dangling.out,
+              "{\"error\":\"Option --out needs a value.\",\"ok\":false,\"summary\":\"Option --out needs a value.\"}\n");
     EXPECT_EQ(clipboard("UTF8_STRING"), "untouched");
 
     // A bad destination is refused before the capture: nothing copied, nothing replaced.
     ASSERT_EQ(::mkfifo((dir_ / "fifo").c_str(), 0600), 0);
-    struct RefusalCase { std::vector<std::string> args; std::string err; };
+    struct RefusalCase {
+        std::vector<std::string> args;
+        std::string err;
+    };
     const RefusalCase cases[] = {
         {{"capture", "--out", (dir_ / "fifo").string(), "--clipboard"},
          "error: Cannot write " + (dir_ / "fifo").string() + ": Is a FIFO, not a regular file\n"},
@@ -94,7 +101,7 @@ TEST_F(CaptureCommandX11, BothSavesAndCopiesAndRefusesAnOutWithoutPath) {
     };
     clitest::CLIOptions inDir;
     inDir.workingDirectory = dir_.path();
-    inDir.timeoutMs = 60000;  // a write into the FIFO would block
+    inDir.timeoutMs = 60000; // a write into the FIFO would block
     for (const auto& c : cases) {
         const auto run = runCLI(c.args, inDir);
         EXPECT_EQ(run.exitCode, 1) << c.args[2];

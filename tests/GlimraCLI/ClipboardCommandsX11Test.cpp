@@ -29,7 +29,8 @@ QImage clipboardImage() {
 
 void setClipboardText(const fs::path& dir, const std::string& text) {
     std::ofstream(dir / "clip.txt") << text;
-    ASSERT_EQ(testsupport::runTool("xclip", {"-selection", "clipboard", "-i", (dir / "clip.txt").string()}).exitCode, 0);
+    ASSERT_EQ(testsupport::runTool("xclip", {"-selection", "clipboard", "-i", (dir / "clip.txt").string()}).exitCode,
+              0);
 }
 
 // Four coloured quarters, so a scaled or shifted copy shows.
@@ -64,7 +65,8 @@ TEST(CopyCommandX11, CopiedImagesStayPastableAfterExit) {
     clitest::savePNG(quarters(2000, 1200), dir / "big.png");
     const auto compact = runCLI({"copy", "--compact", (dir / "big.png").string(), "--json"});
     ASSERT_EQ(compact.exitCode, 0) << compact.out;
-    EXPECT_TRUE(startsWith(compact.out, "{\"height\":1200,\"ok\":true,\"summary\":\"Ready for Ctrl+V (1000\u00D7600 \u00B7 "))
+    EXPECT_TRUE(
+        startsWith(compact.out, "{\"height\":1200,\"ok\":true,\"summary\":\"Ready for Ctrl+V (1000\u00D7600 \u00B7 "))
         << compact.out;
     EXPECT_TRUE(compact.out.find("\"width\":2000}\n") != std::string::npos) << compact.out;
     EXPECT_EQ(clipboardImage().size(), QSize(1000, 600));
@@ -82,8 +84,8 @@ TEST(CopyCommandX11, CopiedImagesStayPastableAfterExit) {
 TEST(CopyCommandX11, CopiesVideosAsFilesWhateverTheCaseOfTheirExtension) {
     testsupport::TempDir dir;
     for (const char* name : {"Clip.MOV", "clip.mkv"})
-        ASSERT_TRUE(testsupport::makeClip(dir / name, {"-f", "lavfi", "-i", "testsrc=size=64x48:rate=10", "-t", "0.5",
-                                                       "-c:v", "mpeg4"}))
+        ASSERT_TRUE(testsupport::makeClip(
+            dir / name, {"-f", "lavfi", "-i", "testsrc=size=64x48:rate=10", "-t", "0.5", "-c:v", "mpeg4"}))
             << name;
     const auto run = runCLI({"copy", (dir / "Clip.MOV").string()});
     ASSERT_EQ(run.exitCode, 0) << run.err;
@@ -99,7 +101,8 @@ TEST(CopyCommandX11, CopiesVideosAsFilesWhateverTheCaseOfTheirExtension) {
     inDir.workingDirectory = dir.path();
     const auto json = runCLI({"copy", "./Clip.MOV", "--json"}, inDir);
     std::string path = (dir / "Clip.MOV").string();
-    for (std::size_t at = path.find('/'); at != std::string::npos; at = path.find('/', at + 2)) path.replace(at, 1, "\\/");
+    for (std::size_t at = path.find('/'); at != std::string::npos; at = path.find('/', at + 2))
+        path.replace(at, 1, "\\/");
     EXPECT_EQ(json.out, "{\"ok\":true,\"path\":\"" + path +
                             "\",\"summary\":\"Copied media file 'Clip.MOV' \u2014 ready for Ctrl+V\"}\n");
 }
@@ -113,7 +116,10 @@ TEST(CopyCommandX11, FailuresLeaveTheClipboardAlone) {
     std::ofstream(dir / "notes.gif") << "text, not a GIF";
     fs::create_directory(dir / "folder.mov");
     const auto path = [&](const char* name) { return (dir / name).string(); };
-    struct FailureCase { std::vector<std::string> args; std::string err; };
+    struct FailureCase {
+        std::vector<std::string> args;
+        std::string err;
+    };
     const FailureCase cases[] = {
         {{"copy", path("notes.txt")}, "error: Cannot read '" + path("notes.txt") + "': Not an image file\n"},
         {{"copy", path("missing.mp4")}, "error: Cannot read '" + path("missing.mp4") + "': No such file\n"},
@@ -142,11 +148,18 @@ TEST(CopyCommandX11, AFailedHandOffKeepsWhatTheClipboardHeld) {
     std::ofstream(keeper) << "#!/bin/sh\necho 'error: refused for the test'\nexit 4\n";
     fs::permissions(keeper, fs::perms::owner_all);
 
-    struct HandOffCase { const char* tree; std::vector<std::string> args; std::string err; };
+    struct HandOffCase {
+        const char* tree;
+        std::vector<std::string> args;
+        std::string err;
+    };
     const HandOffCase cases[] = {
-        {"refusing", {"copy", (dir / "shot.png").string()},
-         "error: Clipboard copy failed: The clipboard keeper did not take the clipboard: error: refused for the test\n"},
-        {"without", {"copy", (dir / "shot.png").string()},
+        {"refusing",
+         {"copy", (dir / "shot.png").string()},
+         "error: Clipboard copy failed: The clipboard keeper did not take the clipboard: error: refused for the "
+         "test\n"},
+        {"without",
+         {"copy", (dir / "shot.png").string()},
          "error: Clipboard copy failed: The clipboard keeper is missing: " +
              (dir / "without" / "libexec" / "glimra-clipboard-keeper").string() + "\n"},
     };
@@ -217,11 +230,13 @@ TEST(ImageCommandsX11, CopyTheRedactedAndFramedImages) {
 
 TEST(VideoGIFCommandX11, CopiesTheWrittenGIFAsFileAndData) {
     testsupport::TempDir dir;
-    ASSERT_TRUE(testsupport::makeClip(dir / "clip.mp4", {"-f", "lavfi", "-i", "testsrc=size=160x120:rate=30", "-t", "1"}));
+    ASSERT_TRUE(
+        testsupport::makeClip(dir / "clip.mp4", {"-f", "lavfi", "-i", "testsrc=size=160x120:rate=30", "-t", "1"}));
     const auto run = runCLI({"video-gif", (dir / "clip.mp4").string(), "--clipboard", "--fps", "5", "--json"});
     ASSERT_EQ(run.exitCode, 0) << run.out;
     EXPECT_TRUE(startsWith(run.out, "{\"bytes\":" + std::to_string(fs::file_size(dir / "clip.gif")) +
-                                        ",\"copiedToClipboard\":true,")) << run.out;
+                                        ",\"copiedToClipboard\":true,"))
+        << run.out;
     std::ifstream in(dir / "clip.gif", std::ios::binary);
     const std::string gif{std::istreambuf_iterator<char>(in), {}};
     EXPECT_EQ(clipboard("image/gif"), gif);

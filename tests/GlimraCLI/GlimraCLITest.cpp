@@ -37,7 +37,9 @@ std::string jsonError(const std::string& message) {
 void writeInfoPlist(const fs::path& file, const std::string& version) {
     fs::create_directories(file.parent_path());
     std::ofstream(file) << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n"
-                           "  <key>CFBundleShortVersionString</key>\n  <string>" << version << "</string>\n"
+                           "  <key>CFBundleShortVersionString</key>\n  <string>"
+                        << version
+                        << "</string>\n"
                            "  <key>CFBundleVersion</key>\n  <string>7</string>\n</dict>\n</plist>\n";
 }
 
@@ -76,7 +78,7 @@ TEST(GlimraCLIEntry, AnswersEachCommandLineWithExactOutputAndExitCode) {
         {{"--help"}, usage, "", 0},
         {{"-h"}, usage, "", 0},
         {{"help"}, usage, "", 0},
-        {{"help", "--json"}, usage, "", 0},  // help is never JSON
+        {{"help", "--json"}, usage, "", 0}, // help is never JSON
         {{"--version"}, "glimra-cli 1.1.8\n", "", 0},
         {{"-v"}, "glimra-cli 1.1.8\n", "", 0},
         {{"version", "--json"}, "{\"summary\":\"glimra-cli v1.1.8\",\"version\":\"1.1.8\"}\n", "", 0},
@@ -89,16 +91,25 @@ TEST(GlimraCLIEntry, AnswersEachCommandLineWithExactOutputAndExitCode) {
         {{"qr"}, "", "error: " + qrUsage + "\n", 1},
         {{"qr", "--json"}, jsonError(qrUsage), "", 1},
         // Unknown options are ignored; the history is empty in a fresh home.
-        {{"history", "--bogus", "--json"}, "{\"count\":0,\"entries\":[],\"ok\":true,\"summary\":\"0 recent capture(s)\"}\n", "", 0},
+        {{"history", "--bogus", "--json"},
+         "{\"count\":0,\"entries\":[],\"ok\":true,\"summary\":\"0 recent capture(s)\"}\n",
+         "",
+         0},
         {{"history"}, "", "", 0},
-        {{"copy", "x.png"}, "",
-         "error: No X display: 'copy' needs an X11 session. Set DISPLAY or run it in your desktop session.\n", 1,
+        {{"copy", "x.png"},
+         "",
+         "error: No X display: 'copy' needs an X11 session. Set DISPLAY or run it in your desktop session.\n",
+         1,
          noDisplay},
         {{"capture", "--json"},
-         jsonError("No X display: 'capture' needs an X11 session. Set DISPLAY or run it in your desktop session."), "",
-         1, noDisplay},
-        {{"qr", "a.png", "--clipboard"}, "",
-         "error: No X display: 'qr' needs an X11 session. Set DISPLAY or run it in your desktop session.\n", 1,
+         jsonError("No X display: 'capture' needs an X11 session. Set DISPLAY or run it in your desktop session."),
+         "",
+         1,
+         noDisplay},
+        {{"qr", "a.png", "--clipboard"},
+         "",
+         "error: No X display: 'qr' needs an X11 session. Set DISPLAY or run it in your desktop session.\n",
+         1,
          noDisplay},
         // history knows no "--clipboard": the option is ignored and asks for no display.
         {{"history", "--clipboard"}, "", "", 0, noDisplay},
@@ -118,12 +129,12 @@ TEST(GlimraCLIEntry, ReportsEngineErrorsInTheStoredLanguage) {
     clitest::CLIOptions turkish;
     turkish.environment["XDG_CONFIG_HOME"] = config.path().string();
     std::ofstream(config / "notes.mp4") << "not a video";
-    const auto run = runCLI({"video-gif", (config / "notes.mp4").string(), "--out", (config / "a.gif").string()},
-                            turkish);
+    const auto run =
+        runCLI({"video-gif", (config / "notes.mp4").string(), "--out", (config / "a.gif").string()}, turkish);
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.out, "");
-    const std::string english = runCLI({"video-gif", (config / "notes.mp4").string(), "--out",
-                                        (config / "a.gif").string()}).err;
+    const std::string english =
+        runCLI({"video-gif", (config / "notes.mp4").string(), "--out", (config / "a.gif").string()}).err;
     EXPECT_EQ(english.rfind("error: Failed to export GIF: ", 0), 0u) << english;
     EXPECT_EQ(run.err.rfind("error: GIF d\u0131\u015Fa aktar\u0131lamad\u0131: ", 0), 0u) << run.err;
     // What the tool says about an unreadable file follows the language too.

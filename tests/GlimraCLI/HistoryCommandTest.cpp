@@ -33,9 +33,9 @@ public:
     void write(const std::vector<FixtureEntry>& entries) {
         platform::JSON index = platform::JSON::array();
         for (const auto& e : entries) {
-            platform::JSON item{{"id", e.id}, {"createdAt", e.createdAt}, {"title", e.title}, {"kind", e.kind},
-                                {"fileName", e.fileName}, {"width", e.width}, {"height", e.height},
-                                {"fileSizeBytes", e.bytes}};
+            platform::JSON item{{"id", e.id},         {"createdAt", e.createdAt}, {"title", e.title},
+                                {"kind", e.kind},     {"fileName", e.fileName},   {"width", e.width},
+                                {"height", e.height}, {"fileSizeBytes", e.bytes}};
             if (e.kind == "video") item["durationSeconds"] = 3.5;
             index.push_back(item);
             if (e.mediaExists) std::ofstream(folder() / e.fileName) << "media";
@@ -65,7 +65,9 @@ std::vector<FixtureEntry> numberedEntries(int count) {
     return entries;
 }
 
-std::size_t lineCount(const std::string& text) { return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')); }
+std::size_t lineCount(const std::string& text) {
+    return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
+}
 
 std::string escapedSlashes(const std::string& path) {
     std::string out;
@@ -78,38 +80,44 @@ std::string escapedSlashes(const std::string& path) {
 TEST(HistoryCommand, ListsEntriesWithExistingMediaNewestFirstInTextAndJSON) {
     HistoryFolder history;
     history.write({
-        {"0f4a8c2e-1b3d-4e5f-8a9b-0c1d2e3f4a5b", "2026-01-31T09:15:00Z", "Area / crop", "image", "a.png", 1280, 720, 48213},
-        {"11111111-2222-4333-8444-555555555555", "2026-01-30T08:00:00Z", "Deleted", "image", "gone.png", 5, 5, 1, false},
-        {"9A8B7C6D-5E4F-4A3B-8C2D-1E0F9A8B7C6D", "2026-01-29T23:59:59Z", "Kay\u0131t \u00E7ekimi", "video", "rec.mp4", 1920, 1080,
-         7340032},
+        {"0f4a8c2e-1b3d-4e5f-8a9b-0c1d2e3f4a5b", "2026-01-31T09:15:00Z", "Area / crop", "image", "a.png", 1280, 720,
+         48213},
+        {"11111111-2222-4333-8444-555555555555", "2026-01-30T08:00:00Z", "Deleted", "image", "gone.png", 5, 5, 1,
+         false},
+        {"9A8B7C6D-5E4F-4A3B-8C2D-1E0F9A8B7C6D", "2026-01-29T23:59:59Z", "Kay\u0131t \u00E7ekimi", "video", "rec.mp4",
+         1920, 1080, 7340032},
     });
     const std::string base = history.folder().string();
 
     const auto text = history.run({"history"});
     EXPECT_EQ(text.exitCode, 0);
     EXPECT_EQ(text.err, "");
-    EXPECT_EQ(text.out, "[image] Area / crop (1280\u00D7720)  " + base + "/a.png\n"
-                        "[video] Kay\u0131t \u00E7ekimi (1920\u00D71080)  " + base + "/rec.mp4\n");
+    EXPECT_EQ(text.out, "[image] Area / crop (1280\u00D7720)  " + base +
+                            "/a.png\n"
+                            "[video] Kay\u0131t \u00E7ekimi (1920\u00D71080)  " +
+                            base + "/rec.mp4\n");
 
     const auto json = history.run({"history", "--json"});
     EXPECT_EQ(json.exitCode, 0);
-    EXPECT_EQ(json.out,
-              "{\"count\":2,\"entries\":["
-              "{\"createdAt\":\"2026-01-31T09:15:00Z\",\"fileSizeBytes\":48213,\"height\":720,"
-              "\"id\":\"0F4A8C2E-1B3D-4E5F-8A9B-0C1D2E3F4A5B\",\"kind\":\"image\",\"path\":\"" +
-                  escapedSlashes(base + "/a.png") +
-                  "\",\"title\":\"Area \\/ crop\",\"width\":1280},"
-                  "{\"createdAt\":\"2026-01-29T23:59:59Z\",\"fileSizeBytes\":7340032,\"height\":1080,"
-                  "\"id\":\"9A8B7C6D-5E4F-4A3B-8C2D-1E0F9A8B7C6D\",\"kind\":\"video\",\"path\":\"" +
-                  escapedSlashes(base + "/rec.mp4") +
-                  "\",\"title\":\"Kay\u0131t \u00E7ekimi\",\"width\":1920}"
-                  "],\"ok\":true,\"summary\":\"2 recent capture(s)\"}\n");
+    EXPECT_EQ(json.out, "{\"count\":2,\"entries\":["
+                        "{\"createdAt\":\"2026-01-31T09:15:00Z\",\"fileSizeBytes\":48213,\"height\":720,"
+                        "\"id\":\"0F4A8C2E-1B3D-4E5F-8A9B-0C1D2E3F4A5B\",\"kind\":\"image\",\"path\":\"" +
+                            escapedSlashes(base + "/a.png") +
+                            "\",\"title\":\"Area \\/ crop\",\"width\":1280},"
+                            "{\"createdAt\":\"2026-01-29T23:59:59Z\",\"fileSizeBytes\":7340032,\"height\":1080,"
+                            "\"id\":\"9A8B7C6D-5E4F-4A3B-8C2D-1E0F9A8B7C6D\",\"kind\":\"video\",\"path\":\"" +
+                            escapedSlashes(base + "/rec.mp4") +
+                            "\",\"title\":\"Kay\u0131t \u00E7ekimi\",\"width\":1920}"
+                            "],\"ok\":true,\"summary\":\"2 recent capture(s)\"}\n");
 }
 
 TEST(HistoryCommand, ReadsTheLimitLikeTheToolPromises) {
     HistoryFolder history;
     history.write(numberedEntries(17));
-    struct LimitCase { std::vector<std::string> args; std::size_t lines; };
+    struct LimitCase {
+        std::vector<std::string> args;
+        std::size_t lines;
+    };
     const LimitCase cases[] = {
         {{"history"}, 15},
         {{"history", "--limit", "3"}, 3},
@@ -121,7 +129,7 @@ TEST(HistoryCommand, ReadsTheLimitLikeTheToolPromises) {
         {{"history", "--limit", "99999999999999999999"}, 15},
         {{"history", "--limit"}, 15},
         {{"history", "--limit", "100"}, 17},
-        {{"history", "--limit", "2", "--limit", "5"}, 2},  // the first occurrence wins
+        {{"history", "--limit", "2", "--limit", "5"}, 2}, // the first occurrence wins
     };
     for (const auto& c : cases) {
         const auto run = history.run(c.args);
@@ -189,11 +197,10 @@ TEST(HistoryCommand, AMissingIndexOrABadEntryStillListsEveryCapture) {
 
 TEST(HistoryCommand, TitlesCannotDriveTheTerminal) {
     HistoryFolder history;
-    history.write({{"0f4a8c2e-1b3d-4e5f-8a9b-0c1d2e3f4a5b", "2026-01-31T09:15:00Z", "Red\x1B[31m\u009B2J\x07 end", "image",
-                    "a.png", 4, 3, 5}});
+    history.write({{"0f4a8c2e-1b3d-4e5f-8a9b-0c1d2e3f4a5b", "2026-01-31T09:15:00Z", "Red\x1B[31m\u009B2J\x07 end",
+                    "image", "a.png", 4, 3, 5}});
     const std::string path = (history.folder() / "a.png").string();
-    EXPECT_EQ(history.run({"history"}, true).out,
-              "[image] Red\\x1B[31m\\u009B2J\\x07 end (4\u00D73)  " + path + "\n");
+    EXPECT_EQ(history.run({"history"}, true).out, "[image] Red\\x1B[31m\\u009B2J\\x07 end (4\u00D73)  " + path + "\n");
     // Into a pipe the title goes through as written, as for ocr and qr.
     EXPECT_EQ(history.run({"history"}).out, "[image] Red\x1B[31m\u009B2J\x07 end (4\u00D73)  " + path + "\n");
 }

@@ -43,7 +43,7 @@ TEST(RedactCommand, CoversSecretsSoTheyCannotBeReadBack) {
     EXPECT_TRUE(startsWith(run.out, "{\"findingsCount\":2,\"ok\":true,\"outputPath\":\"")) << run.out;
     EXPECT_TRUE(contains(run.out, "\"scannedLines\":3,\"summary\":\"Auto-redacted 2 sensitive area(s): ")) << run.out;
     ASSERT_TRUE(fs::exists(dir / "safe.png"));
-    EXPECT_EQ(sizeOf(dir / "safe.png"), sizeOf(dir / "page.png"));  // no backdrop
+    EXPECT_EQ(sizeOf(dir / "safe.png"), sizeOf(dir / "page.png")); // no backdrop
 
     // The default blur is strong enough that recognition gets nothing back.
     const std::string readBack = runCLI({"ocr", (dir / "safe.png").string()}).out;
@@ -51,7 +51,8 @@ TEST(RedactCommand, CoversSecretsSoTheyCannotBeReadBack) {
     for (const char* secret : {"jane", "example.com", "192.168", "14.27"})
         EXPECT_FALSE(contains(readBack, secret)) << secret << " in: " << readBack;
 
-    const auto solid = runCLI({"redact", (dir / "page.png").string(), "--solid", "--out", (dir / "solid.png").string()});
+    const auto solid =
+        runCLI({"redact", (dir / "page.png").string(), "--solid", "--out", (dir / "solid.png").string()});
     ASSERT_EQ(solid.exitCode, 0) << solid.err;
     const std::string solidBack = runCLI({"ocr", (dir / "solid.png").string()}).out;
     EXPECT_FALSE(contains(solidBack, "jane.doe")) << solidBack;
@@ -74,7 +75,10 @@ TEST(ImageEditCommands, RefuseToOverwriteTheirInputOrToWriteNowhere) {
     fs::create_symlink(dir / "in.png", dir / "alias.png");
     const std::string sameFile = "error: The output file is the input file '" + (dir / "in.png").string() +
                                  "'. Choose another path with --out.\n";
-    struct RefusalCase { std::vector<std::string> args; std::string err; };
+    struct RefusalCase {
+        std::vector<std::string> args;
+        std::string err;
+    };
     const RefusalCase cases[] = {
         {{"redact", (dir / "in.png").string(), "--out", (dir / "in.png").string()}, sameFile},
         {{"beautify", (dir / "in.png").string(), "--out", (dir / "alias.png").string()}, sameFile},
@@ -109,7 +113,8 @@ TEST(BeautifyCommand, FramesTheImageAndReportsTheFramedSize) {
     EXPECT_NE(framed.pixelColor(2, 2), QColor(244, 244, 246));
     EXPECT_EQ(framed.pixelColor(framed.width() / 2, framed.height() / 2), QColor(244, 244, 246));
 
-    const auto chrome = runCLI({"beautify", "--chrome", (dir / "shot.png").string(), "--out", "~/chrome.png", "--json"});
+    const auto chrome =
+        runCLI({"beautify", "--chrome", (dir / "shot.png").string(), "--out", "~/chrome.png", "--json"});
     ASSERT_EQ(chrome.exitCode, 0) << chrome.out;
     const fs::path written = testsupport::TestEnvironment::root() / "home" / "chrome.png";
     const QImage withChrome(QString::fromStdString(written.string()));

@@ -18,7 +18,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr std::int64_t kPeakLimitKilobytes = 1024 * 1024;  // 1 GB
+constexpr std::int64_t kPeakLimitKilobytes = 1024 * 1024; // 1 GB
 
 struct Measured {
     int exitCode = -1;
@@ -48,8 +48,8 @@ Measured measure(const std::vector<std::string>& arguments) {
 
 struct CommandCase {
     std::string command;
-    std::vector<std::string> extra;  // arguments after the image; "{dir}" becomes the test folder
-    bool recognition;                // reads up to the recognition budget, else the command budget
+    std::vector<std::string> extra; // arguments after the image; "{dir}" becomes the test folder
+    bool recognition;               // reads up to the recognition budget, else the command budget
 };
 
 void PrintTo(const CommandCase& c, std::ostream* out) { *out << c.command; }

@@ -19,8 +19,9 @@ TEST(OCRCommand, PrintsTheRecognisedLinesInTextAndJSON) {
     EXPECT_EQ(text.out, "Invoice 4821 was paid\nGlimra reads this line\n");
 
     const auto json = runCLI({"ocr", "--json", (dir / "page.png").string()});
-    EXPECT_EQ(json.out, "{\"copiedToClipboard\":false,\"lineCount\":2,\"ok\":true,"
-                        "\"summary\":\"OCR extracted 2 line(s)\",\"text\":\"Invoice 4821 was paid\\nGlimra reads this line\"}\n");
+    EXPECT_EQ(json.out,
+              "{\"copiedToClipboard\":false,\"lineCount\":2,\"ok\":true,"
+              "\"summary\":\"OCR extracted 2 line(s)\",\"text\":\"Invoice 4821 was paid\\nGlimra reads this line\"}\n");
 }
 
 TEST(OCRCommand, AnImageWithoutTextGivesAnEmptyResult) {

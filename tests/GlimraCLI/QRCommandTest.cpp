@@ -15,8 +15,9 @@ namespace fs = std::filesystem;
 TEST(QRCommand, PrintsEveryPayloadInTextAndJSON) {
     testsupport::TempDir dir;
     const fs::path image = dir / "codes.png";
-    clitest::savePNG(clitest::canvasWith({clitest::qrImage("https://example.org/a?b=1"), clitest::qrImage("Hello, \u00E7\u0131t")}),
-                     image);
+    clitest::savePNG(
+        clitest::canvasWith({clitest::qrImage("https://example.org/a?b=1"), clitest::qrImage("Hello, \u00E7\u0131t")}),
+        image);
 
     const auto text = runCLI({"qr", "--bogus", image.string()});
     EXPECT_EQ(text.exitCode, 0) << text.err;

@@ -19,8 +19,8 @@ namespace {
 // One second at 120 frames per second, so every GIF rate up to 24 can be
 // sampled exactly.
 bool makeSecond(const fs::path& file, const std::string& size = "320x240") {
-    return testsupport::makeClip(file, {"-f", "lavfi", "-i", "testsrc=size=" + size + ":rate=120", "-t", "1",
-                                        "-pix_fmt", "yuv420p"});
+    return testsupport::makeClip(
+        file, {"-f", "lavfi", "-i", "testsrc=size=" + size + ":rate=120", "-t", "1", "-pix_fmt", "yuv420p"});
 }
 
 std::string fileBytes(const fs::path& file) {
@@ -38,7 +38,10 @@ std::string summaryFor(const fs::path& gif) {
 TEST(VideoGIFCommand, ClampsTheFrameRateAndReadsOptionsBeforeThePath) {
     testsupport::TempDir dir;
     ASSERT_TRUE(makeSecond(dir / "clip.mp4"));
-    struct RateCase { std::vector<std::string> args; std::size_t frames; };
+    struct RateCase {
+        std::vector<std::string> args;
+        std::size_t frames;
+    };
     const RateCase cases[] = {
         {{"video-gif", "clip.mp4", "--out", "r.gif"}, 15},
         {{"video-gif", "clip.mp4", "--fps", "60", "--out", "r.gif"}, 24},
@@ -68,11 +71,15 @@ TEST(VideoGIFCommand, NamesTheOutputAfterTheSourceAndNeverReplacesIt) {
     const fs::path gif = dir / "screen.gif";
     ASSERT_TRUE(fs::exists(gif));
     std::string path = gif.string();
-    for (std::size_t at = path.find('/'); at != std::string::npos; at = path.find('/', at + 2)) path.replace(at, 1, "\\/");
+    for (std::size_t at = path.find('/'); at != std::string::npos; at = path.find('/', at + 2))
+        path.replace(at, 1, "\\/");
     std::string summary = summaryFor(gif);
-    for (std::size_t at = summary.find('/'); at != std::string::npos; at = summary.find('/', at + 2)) summary.replace(at, 1, "\\/");
-    EXPECT_EQ(run.out, "{\"bytes\":" + std::to_string(fs::file_size(gif)) + ",\"copiedToClipboard\":false,\"ok\":true,"
-                       "\"outputPath\":\"" + path + "\",\"summary\":\"" + summary + "\"}\n");
+    for (std::size_t at = summary.find('/'); at != std::string::npos; at = summary.find('/', at + 2))
+        summary.replace(at, 1, "\\/");
+    EXPECT_EQ(run.out, "{\"bytes\":" + std::to_string(fs::file_size(gif)) +
+                           ",\"copiedToClipboard\":false,\"ok\":true,"
+                           "\"outputPath\":\"" +
+                           path + "\",\"summary\":\"" + summary + "\"}\n");
     // Wide sources are brought down to 800 pixels, with no backdrop around them.
     const auto decoded = testsupport::decodeGIF(gif);
     EXPECT_EQ(decoded.width, 800);
@@ -82,15 +89,16 @@ TEST(VideoGIFCommand, NamesTheOutputAfterTheSourceAndNeverReplacesIt) {
     fs::copy_file(dir / "screen.mov", dir / "recording");
     EXPECT_EQ(runCLI({"video-gif", (dir / "recording").string()}).exitCode, 0);
     EXPECT_TRUE(fs::exists(dir / "recording.gif"));
-    EXPECT_EQ(runCLI({"video-gif", (dir / "recording").string(), "--out", (dir / "sub" / "named.gif").string()}).exitCode, 0);
+    EXPECT_EQ(
+        runCLI({"video-gif", (dir / "recording").string(), "--out", (dir / "sub" / "named.gif").string()}).exitCode, 0);
     EXPECT_TRUE(fs::exists(dir / "sub" / "named.gif"));
 
     // Converting a GIF without --out would overwrite the source: refused, source kept.
     const std::string before = fileBytes(gif);
     const auto refused = runCLI({"video-gif", gif.string()});
     EXPECT_EQ(refused.exitCode, 1);
-    EXPECT_EQ(refused.err, "error: The output file is the input file '" + gif.string() +
-                               "'. Choose another path with --out.\n");
+    EXPECT_EQ(refused.err,
+              "error: The output file is the input file '" + gif.string() + "'. Choose another path with --out.\n");
     EXPECT_EQ(fileBytes(gif), before);
 }
 
@@ -103,6 +111,7 @@ TEST(VideoGIFCommand, ReportsSourcesThatAreNotVideos) {
     EXPECT_NE(run.out.find("\"ok\":false"), std::string::npos);
     EXPECT_FALSE(fs::exists(dir / "notes.gif"));
     const auto usage = runCLI({"video-gif", "--fps", "12"});
-    EXPECT_EQ(usage.err,
-              "error: Usage: glimra-cli video-gif <input.mp4> [--out <output.gif>] [--fps 15] [--clipboard] [--json]\n");
+    EXPECT_EQ(
+        usage.err,
+        "error: Usage: glimra-cli video-gif <input.mp4> [--out <output.gif>] [--fps 15] [--clipboard] [--json]\n");
 }

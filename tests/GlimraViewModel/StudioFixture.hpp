@@ -3,9 +3,9 @@
 
 #include <memory>
 
-#include <gtest/gtest.h>
 #include <QImage>
 #include <QPainter>
+#include <gtest/gtest.h>
 
 #include "GlimraViewModel/GlimraStudioViewModel.hpp"
 #include "support/fakes/FakeUIPorts.hpp"
@@ -16,8 +16,7 @@ namespace testsupport {
 // Counts the emissions of one argument-less signal.
 class SignalCounter {
 public:
-    template <typename Signal>
-    SignalCounter(const GlimraStudioViewModel* sender, Signal signal) {
+    template <typename Signal> SignalCounter(const GlimraStudioViewModel* sender, Signal signal) {
         QObject::connect(sender, signal, &context_, [this] { ++count_; });
     }
     int count() const { return count_; }

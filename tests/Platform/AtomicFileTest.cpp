@@ -23,7 +23,7 @@ TEST(AtomicFile, ReplacesWholeFilesAndCreatesParents) {
 TEST(AtomicFile, AppliesTheRequestedMode) {
     testsupport::TempDir dir;
     AtomicFile::write(dir / "secret", "x", {.mode = 0600});
-    struct stat st{};
+    struct stat st {};
     ASSERT_EQ(::stat((dir / "secret").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
 }
@@ -46,7 +46,7 @@ TEST(AtomicFile, ExclusiveCreateNeverOverwrites) {
     EXPECT_FALSE(AtomicFile::createExclusive(dir / "link.png", "three")) << "a dangling link's target was made";
     EXPECT_FALSE(std::filesystem::exists(dir / "elsewhere"));
     EXPECT_TRUE(AtomicFile::createExclusive(dir / "private.png", "four", 0600));
-    struct stat st{};
+    struct stat st {};
     ASSERT_EQ(::stat((dir / "private.png").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
     // Only the finished files are there: no temporary file stays behind.
@@ -80,7 +80,12 @@ TEST(AtomicFile, BoundedReadsTellMissingUnreadableAndOversizeApart) {
     std::filesystem::create_symlink(dir / "nowhere", dir / "dangling");
     std::filesystem::create_symlink(dir / "loop", dir / "loop");
     ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
-    struct ReadCase { const char* name; std::uintmax_t limit; Status status; std::string bytes; };
+    struct ReadCase {
+        const char* name;
+        std::uintmax_t limit;
+        Status status;
+        std::string bytes;
+    };
     const ReadCase cases[] = {
         {"small", 5, Status::read, "12345"},
         {"small", 4, Status::tooLarge, ""},
@@ -115,7 +120,7 @@ int bindSocket(const std::filesystem::path& path) {
 }
 
 mode_t typeOf(const std::filesystem::path& path) {
-    struct stat st{};
+    struct stat st {};
     return ::lstat(path.c_str(), &st) == 0 ? (st.st_mode & S_IFMT) : 0;
 }
 
@@ -133,7 +138,12 @@ TEST(AtomicFile, NeverReplacesWhatIsNotARegularFile) {
     fs::create_symlink(dir / "loop-a", dir / "loop-b");
     AtomicFile::write(dir / "plain", "kept");
 
-    struct RefusalCase { fs::path target; fs::path shouldStay; mode_t type; std::string cause; };
+    struct RefusalCase {
+        fs::path target;
+        fs::path shouldStay;
+        mode_t type;
+        std::string cause;
+    };
     const RefusalCase cases[] = {
         {dir / "fifo", dir / "fifo", S_IFIFO, "Is a FIFO"},
         {dir / "folder", dir / "folder", S_IFDIR, "Is a folder"},

@@ -11,9 +11,9 @@ using Kind = DisplaySession::Kind;
 using Facility = DisplaySession::Facility;
 
 struct SessionCase {
-    const char* sessionType;      // XDG_SESSION_TYPE
-    const char* waylandDisplay;   // WAYLAND_DISPLAY
-    const char* display;          // DISPLAY
+    const char* sessionType;    // XDG_SESSION_TYPE
+    const char* waylandDisplay; // WAYLAND_DISPLAY
+    const char* display;        // DISPLAY
     Kind kind;
     bool capture;
     bool keysAndInput;
@@ -22,8 +22,8 @@ struct SessionCase {
 constexpr SessionCase kSessions[] = {
     {"x11", nullptr, ":0", Kind::x11, true, true},
     {nullptr, nullptr, ":0", Kind::x11, true, true},
-    {"tty", nullptr, ":1", Kind::x11, true, true},   // startx from a console
-    {"x11", "", ":0", Kind::x11, true, true},         // empty counts as unset
+    {"tty", nullptr, ":1", Kind::x11, true, true}, // startx from a console
+    {"x11", "", ":0", Kind::x11, true, true},      // empty counts as unset
     {"wayland", nullptr, ":0", Kind::xwayland, true, false},
     {nullptr, "wayland-0", ":0", Kind::xwayland, true, false},
     {"x11", "wayland-1", ":0", Kind::xwayland, true, false},
@@ -53,7 +53,8 @@ TEST(DisplaySession, DecidesTheSessionAndWhatWorksFromTheEnvironment) {
         EXPECT_EQ(session.canGrabKeys(), c.keysAndInput) << describe(c);
         EXPECT_EQ(session.canMonitorInput(), c.keysAndInput) << describe(c);
         EXPECT_EQ(session.can(Facility::windowPlacement), c.keysAndInput) << describe(c);
-        for (Facility facility : {Facility::capture, Facility::hotKeys, Facility::inputMonitor, Facility::windowPlacement})
+        for (Facility facility :
+             {Facility::capture, Facility::hotKeys, Facility::inputMonitor, Facility::windowPlacement})
             EXPECT_EQ(session.unavailableText(facility).empty(), session.can(facility)) << describe(c);
     }
 }

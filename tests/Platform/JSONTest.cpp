@@ -6,7 +6,12 @@ using platform::JSON;
 using platform::JSONError;
 namespace json = platform::json;
 
-struct WriteCase { const char* name; JSON value; const char* compact; const char* pretty; };
+struct WriteCase {
+    const char* name;
+    JSON value;
+    const char* compact;
+    const char* pretty;
+};
 
 TEST(JSONWriter, ReproducesTheEncoderBytes) {
     const WriteCase cases[] = {
@@ -71,7 +76,11 @@ std::string nested(int levels, const char* open, const char* close, const char* 
 }
 
 TEST(JSONReader, RefusesNestingPastTheLimitWithoutRecursing) {
-    struct DepthCase { const char* name; std::string text; bool accepted; };
+    struct DepthCase {
+        const char* name;
+        std::string text;
+        bool accepted;
+    };
     const DepthCase cases[] = {
         {"arrays at the limit", nested(json::kMaxNestingDepth, "[", "]"), true},
         {"arrays one past", nested(json::kMaxNestingDepth + 1, "[", "]"), false},

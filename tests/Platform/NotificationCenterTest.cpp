@@ -18,7 +18,10 @@ TEST(NotificationCenter, ObserversMayRemoveEachOtherDuringAPost) {
     NotificationCenter center;
     int calls = 0;
     NotificationCenter::Token second = 0;
-    center.addObserver("n", [&](const Notification&) { ++calls; center.removeObserver(second); });
+    center.addObserver("n", [&](const Notification&) {
+        ++calls;
+        center.removeObserver(second);
+    });
     second = center.addObserver("n", [&](const Notification&) { ++calls; });
     center.post("n");
     center.post("n");

@@ -32,8 +32,14 @@ TEST(Numbers, ParsesWholeTextOnly) {
 
 TEST(Numbers, RoundsHalvesAwayFromZeroAndRefusesTheUnrepresentable) {
     const std::pair<double, std::optional<std::int64_t>> cases[] = {
-        {0.5, 1}, {-0.5, -1}, {2.5, 3}, {-2.5, -3}, {1.49, 1},
-        {std::nan(""), std::nullopt}, {std::numeric_limits<double>::infinity(), std::nullopt}, {1e300, std::nullopt},
+        {0.5, 1},
+        {-0.5, -1},
+        {2.5, 3},
+        {-2.5, -3},
+        {1.49, 1},
+        {std::nan(""), std::nullopt},
+        {std::numeric_limits<double>::infinity(), std::nullopt},
+        {1e300, std::nullopt},
     };
     for (const auto& [value, expected] : cases) EXPECT_EQ(numbers::roundToInt64(value), expected) << value;
     EXPECT_EQ(numbers::roundToInt(3e9), std::nullopt);

@@ -14,7 +14,7 @@ TEST(SerialQueue, RunsTasksInOrderOnItsOwnThread) {
         EXPECT_NE(worker, std::this_thread::get_id());
         queue.async([] { throw std::runtime_error("ignored"); });
         queue.async([&order] { order.push_back(50); });
-    }  // the destructor drains the queue
+    } // the destructor drains the queue
     ASSERT_EQ(order.size(), 51u);
     for (int i = 0; i <= 50; ++i) EXPECT_EQ(order[i], i);
 }

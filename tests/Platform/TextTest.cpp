@@ -6,7 +6,9 @@ namespace text = platform::text;
 
 TEST(Text, CountsUserPerceivedCharacters) {
     const std::pair<const char*, std::size_t> cases[] = {
-        {"", 0}, {"abc", 3}, {"e\xCC\x81", 1} /* e + combining acute */,
+        {"", 0},
+        {"abc", 3},
+        {"e\xCC\x81", 1} /* e + combining acute */,
         {"\xF0\x9F\x91\xA8\xE2\x80\x8D\xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x91\xA7", 1} /* family */,
         {"Türkçe", 6},
     };
@@ -17,7 +19,7 @@ TEST(Text, CountsUserPerceivedCharacters) {
 }
 
 TEST(Text, CaseMappingDoesNotFollowTheLocale) {
-    EXPECT_EQ(text::toLower("TITLE"), "title");          // no dotless ı
+    EXPECT_EQ(text::toLower("TITLE"), "title"); // no dotless ı
     EXPECT_EQ(text::toLower("İstanbul"), "i\xCC\x87stanbul");
     EXPECT_TRUE(text::equalsIgnoringCase("Straße", "STRASSE"));
 }
@@ -25,5 +27,8 @@ TEST(Text, CaseMappingDoesNotFollowTheLocale) {
 TEST(Text, TrimsUnicodeSpaceAndNormalises) {
     EXPECT_EQ(text::trimmed(" \t\n x y \xE2\x80\x83\r\n"), "x y");
     EXPECT_EQ(text::nfc("e\xCC\x81"), "\xC3\xA9");
-    EXPECT_EQ(text::sanitizeUtf8("a\xC0\xAF" "b"), "a\xEF\xBF\xBD\xEF\xBF\xBD" "b");
+    EXPECT_EQ(text::sanitizeUtf8("a\xC0\xAF"
+                                 "b"),
+              "a\xEF\xBF\xBD\xEF\xBF\xBD"
+              "b");
 }

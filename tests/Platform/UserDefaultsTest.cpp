@@ -1,7 +1,7 @@
 #include <functional>
-#include <thread>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -36,7 +36,7 @@ private:
 };
 
 unsigned modeOf(const fs::path& path) {
-    struct stat st{};
+    struct stat st {};
     return ::lstat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
 }
 
@@ -82,11 +82,16 @@ TEST(UserDefaults, KeepsUndecodableFilesAsideAndReportsThem) {
     const fs::path file = dir / "d.json";
     // A million-deep document, a file past the size limit (sparse, never read) and plain damage.
     const std::string deep = std::string(1'000'000, '[') + std::string(1'000'000, ']');
-    struct DamageCase { const char* name; std::function<void()> make; const char* aside; };
+    struct DamageCase {
+        const char* name;
+        std::function<void()> make;
+        const char* aside;
+    };
     const DamageCase cases[] = {
         {"not json", [&] { platform::AtomicFile::write(file, "{not json"); }, "d.json.corrupt"},
         {"million deep", [&] { platform::AtomicFile::write(file, deep); }, "d.json.corrupt.1"},
-        {"deep inside an object", [&] { platform::AtomicFile::write(file, "{\"k\":" + deep + "}"); }, "d.json.corrupt.2"},
+        {"deep inside an object", [&] { platform::AtomicFile::write(file, "{\"k\":" + deep + "}"); },
+         "d.json.corrupt.2"},
         {"oversize",
          [&] {
              platform::AtomicFile::write(file, "{}");
@@ -106,12 +111,17 @@ TEST(UserDefaults, KeepsUndecodableFilesAsideAndReportsThem) {
         ASSERT_FALSE(lines.empty()) << c.name;
         EXPECT_NE(lines.back().find(c.aside), std::string::npos) << lines.back();
     }
-    EXPECT_EQ(platform::AtomicFile::read(dir / "d.json.corrupt"), "{not json") << "a later damage replaced the first copy";
+    EXPECT_EQ(platform::AtomicFile::read(dir / "d.json.corrupt"), "{not json")
+        << "a later damage replaced the first copy";
 }
 
 TEST(UserDefaults, NeverReplacesAFileItCannotRead) {
     testsupport::TempDir dir;
-    struct InTheWay { const char* name; std::function<void(const fs::path&)> make; bool needsNonRoot; };
+    struct InTheWay {
+        const char* name;
+        std::function<void(const fs::path&)> make;
+        bool needsNonRoot;
+    };
     const InTheWay cases[] = {
         {"folder", [](const fs::path& file) { fs::create_directories(file / "inside"); }, false},
         {"dangling link", [&](const fs::path& file) { fs::create_symlink(dir / "unmounted" / "d.json", file); }, false},
@@ -124,7 +134,7 @@ TEST(UserDefaults, NeverReplacesAFileItCannotRead) {
          true},
     };
     for (const auto& c : cases) {
-        if (c.needsNonRoot && ::geteuid() == 0) continue;  // root reads whatever the mode says
+        if (c.needsNonRoot && ::geteuid() == 0) continue; // root reads whatever the mode says
         ProblemLog problems;
         const fs::path file = dir / c.name / "d.json";
         fs::create_directories(file.parent_path());

@@ -86,12 +86,12 @@ std::string jpegWithExif(const QImage& image, const ExifFields& fields) {
         e->data[model.size()] = 0;
     }
     if (fields.gps) {
-        ExifEntry* ref = addEntry(exif, EXIF_IFD_GPS, static_cast<ExifTag>(EXIF_TAG_GPS_LATITUDE_REF),
-                                  EXIF_FORMAT_ASCII, 2);
+        ExifEntry* ref =
+            addEntry(exif, EXIF_IFD_GPS, static_cast<ExifTag>(EXIF_TAG_GPS_LATITUDE_REF), EXIF_FORMAT_ASCII, 2);
         ref->data[0] = 'N';
         ref->data[1] = 0;
-        ExifEntry* lat = addEntry(exif, EXIF_IFD_GPS, static_cast<ExifTag>(EXIF_TAG_GPS_LATITUDE),
-                                  EXIF_FORMAT_RATIONAL, 3);
+        ExifEntry* lat =
+            addEntry(exif, EXIF_IFD_GPS, static_cast<ExifTag>(EXIF_TAG_GPS_LATITUDE), EXIF_FORMAT_RATIONAL, 3);
         const ExifRational parts[3] = {{41, 1}, {0, 1}, {0, 1}};
         for (int i = 0; i < 3; ++i) exif_set_rational(lat->data + 8 * i, order, parts[i]);
     }
@@ -107,7 +107,7 @@ std::string jpegWithExif(const QImage& image, const ExifFields& fields) {
     std::free(block);
 
     std::string bytes = jpeg.toStdString();
-    bytes.insert(2, segment);  // right after the start-of-image marker
+    bytes.insert(2, segment); // right after the start-of-image marker
     return bytes;
 }
 

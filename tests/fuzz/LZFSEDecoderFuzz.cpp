@@ -14,7 +14,8 @@ constexpr std::size_t kFuzzCapBytes = 1u << 20;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     try {
-        const auto out = vesk::lzfse::decompress(std::string_view(reinterpret_cast<const char*>(data), size), kFuzzCapBytes);
+        const auto out =
+            vesk::lzfse::decompress(std::string_view(reinterpret_cast<const char*>(data), size), kFuzzCapBytes);
         if (out.size() > kFuzzCapBytes) std::abort();
     } catch (const vesk::lzfse::DecodeError&) {
     }

@@ -18,10 +18,10 @@ struct DecodedGIF {
     int width = 0;
     int height = 0;
     std::optional<int> loopCount;
-    std::vector<int> delays;       // centiseconds
-    std::vector<QImage> frames;    // composed canvases, Format_RGB32
-    std::vector<QRect> rects;      // the stored rectangle of each frame
-    std::vector<int> drawnPixels;  // the stored pixels of each frame that are not transparent
+    std::vector<int> delays;      // centiseconds
+    std::vector<QImage> frames;   // composed canvases, Format_RGB32
+    std::vector<QRect> rects;     // the stored rectangle of each frame
+    std::vector<int> drawnPixels; // the stored pixels of each frame that are not transparent
     bool ok = false;
 };
 

@@ -28,8 +28,12 @@ fs::path makeTemp(const char* pattern) {
 void TestEnvironment::isolateProcess() {
     g_root = makeTemp("glimra-unit.XXXXXX");
     const std::pair<const char*, const char*> folders[] = {
-        {"HOME", "home"}, {"XDG_CONFIG_HOME", "config"}, {"XDG_DATA_HOME", "data"},
-        {"XDG_STATE_HOME", "state"}, {"XDG_CACHE_HOME", "cache"}, {"XDG_RUNTIME_DIR", "run"},
+        {"HOME", "home"},
+        {"XDG_CONFIG_HOME", "config"},
+        {"XDG_DATA_HOME", "data"},
+        {"XDG_STATE_HOME", "state"},
+        {"XDG_CACHE_HOME", "cache"},
+        {"XDG_RUNTIME_DIR", "run"},
     };
     for (const auto& [variable, name] : folders) {
         const fs::path dir = g_root / name;

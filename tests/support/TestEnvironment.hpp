@@ -12,9 +12,9 @@ public:
     static void cleanUp();
     static const std::filesystem::path& root();
     static const char* qpaPlatform();
-    static std::filesystem::path sourceDir();   // the repository
-    static std::filesystem::path binaryDir();   // the build tree
-    static std::filesystem::path shareDir();    // build/share/glimra
+    static std::filesystem::path sourceDir(); // the repository
+    static std::filesystem::path binaryDir(); // the build tree
+    static std::filesystem::path shareDir();  // build/share/glimra
 };
 
 // A temporary folder removed when the object goes away.

@@ -14,12 +14,10 @@
 
 int main(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);
-    if (GTEST_FLAG_GET(list_tests))
-        return RUN_ALL_TESTS();
+    if (GTEST_FLAG_GET(list_tests)) return RUN_ALL_TESTS();
 
     testsupport::TestEnvironment::isolateProcess();
-    if (!std::getenv("GLIMRA_TEST_KEEP_QPA"))
-        setenv("QT_QPA_PLATFORM", testsupport::TestEnvironment::qpaPlatform(), 1);
+    if (!std::getenv("GLIMRA_TEST_KEEP_QPA")) setenv("QT_QPA_PLATFORM", testsupport::TestEnvironment::qpaPlatform(), 1);
     QApplication app(argc, argv);
     // Qt took the C locale from the environment; a number row whose locale is
     // missing would silently test the C locale instead.

@@ -113,8 +113,8 @@ const std::vector<SecretSample>& secretSamples() {
 }
 
 std::vector<QString> envPageLines(const std::vector<SecretSample>& secrets) {
-    static const QString plain[] = {"APP_NAME=glimra-staging", "LOG_LEVEL=debug", "WORKERS=4",
-                                    "FEATURE_FLAGS=beta,ocr", "TIMEOUT_SECONDS=30"};
+    static const QString plain[] = {"APP_NAME=glimra-staging", "LOG_LEVEL=debug", "WORKERS=4", "FEATURE_FLAGS=beta,ocr",
+                                    "TIMEOUT_SECONDS=30"};
     std::vector<QString> lines{"# staging environment"};
     for (std::size_t i = 0; i < secrets.size(); ++i) {
         const auto& s = secrets[i];

@@ -13,12 +13,12 @@
 
 namespace testsupport {
 
-enum class FixtureFont { proportional, monospace };   // Inter, DejaVu Sans Mono
+enum class FixtureFont { proportional, monospace }; // Inter, DejaVu Sans Mono
 
 struct TextStyle {
     FixtureFont font = FixtureFont::proportional;
     int pixelSize = 14;
-    bool dark = false;   // light text on a dark ground
+    bool dark = false; // light text on a dark ground
 };
 
 // "Inter 14 px light", for failure messages and benchmark labels.
@@ -28,9 +28,9 @@ std::string describe(const TextStyle& style);
 std::vector<TextStyle> styleTable(const std::vector<int>& pixelSizes);
 
 struct RenderedPage {
-    QImage image;                  // RGBA8888 premultiplied
-    std::vector<QString> lines;    // as drawn, top to bottom
-    std::vector<QRect> lineInk;    // pixel box of each line's ink, y down
+    QImage image;               // RGBA8888 premultiplied
+    std::vector<QString> lines; // as drawn, top to bottom
+    std::vector<QRect> lineInk; // pixel box of each line's ink, y down
 };
 
 // One line per entry at a margin of two letter heights, 1.6 line heights apart.
@@ -41,11 +41,11 @@ RenderedPage renderLines(const std::vector<QString>& lines, const TextStyle& sty
 const std::vector<QString>& uiSampleLines();
 
 struct SecretSample {
-    const char* category;   // raw value of SensitiveDataCategory
-    QString envName;        // its name on a `.env` page ("" when the secret names itself)
-    QString label;          // text before the secret on its line
+    const char* category; // raw value of SensitiveDataCategory
+    QString envName;      // its name on a `.env` page ("" when the secret names itself)
+    QString label;        // text before the secret on its line
     QString secret;
-    QString after;          // text after it ("" for none)
+    QString after; // text after it ("" for none)
 };
 
 // At least one secret of every category, in the shapes that recognition
@@ -73,7 +73,6 @@ struct TesseractToolResult {
 
 // The tesseract tool on a PNG file with languages like "eng+tur", one thread,
 // page segmentation as its default.
-TesseractToolResult runTesseractTool(const std::string& pngPath, const std::string& languages,
-                                     int timeoutMs = 180000);
+TesseractToolResult runTesseractTool(const std::string& pngPath, const std::string& languages, int timeoutMs = 180000);
 
 } // namespace testsupport

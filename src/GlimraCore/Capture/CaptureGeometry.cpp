@@ -6,8 +6,7 @@
 #include "Platform/Numbers.hpp"
 
 QRectF CaptureDisplayGeometry::pointFrame() const {
-    return QRectF(pixelFrame.x(), pixelFrame.y(), pixelFrame.width() / scale,
-                  pixelFrame.height() / scale);
+    return QRectF(pixelFrame.x(), pixelFrame.y(), pixelFrame.width() / scale, pixelFrame.height() / scale);
 }
 
 namespace glimra::capture {
@@ -22,10 +21,8 @@ double overlapArea(const QRectF& a, const QRectF& b) {
 
 // Index of the display whose frame (as `frameOf` gives it) overlaps `frame`
 // most; the first on a tie; nothing when none overlaps.
-template <typename FrameOf>
-std::optional<std::size_t> mostOverlapped(const QRectF& frame,
-                                          const std::vector<CaptureDisplayGeometry>& displays,
-                                          FrameOf frameOf) {
+template <typename FrameOf> std::optional<std::size_t>
+mostOverlapped(const QRectF& frame, const std::vector<CaptureDisplayGeometry>& displays, FrameOf frameOf) {
     std::optional<std::size_t> best;
     double bestArea = 0;
     for (std::size_t i = 0; i < displays.size(); ++i) {
@@ -58,8 +55,7 @@ std::optional<QRectF> clipRegion(const QRectF& localRect, const QSizeF& displayS
     const double top = std::max(standard.top(), 0.0);
     const double right = std::min(standard.right(), displaySize.width());
     const double bottom = std::min(standard.bottom(), displaySize.height());
-    if (right - left < kMinimumRegionPoints || bottom - top < kMinimumRegionPoints)
-        return std::nullopt;
+    if (right - left < kMinimumRegionPoints || bottom - top < kMinimumRegionPoints) return std::nullopt;
     return QRectF(left, top, right - left, bottom - top);
 }
 
@@ -74,8 +70,8 @@ QRect regionPixelRect(const CaptureDisplayGeometry& display, const QRectF& clip)
     return QRect(x, y, width, height);
 }
 
-std::optional<CaptureDisplayGeometry> selectDisplay(
-    const std::vector<CaptureDisplayGeometry>& displays, std::optional<std::uint32_t> id) {
+std::optional<CaptureDisplayGeometry> selectDisplay(const std::vector<CaptureDisplayGeometry>& displays,
+                                                    std::optional<std::uint32_t> id) {
     if (displays.empty()) return std::nullopt;
     if (id) {
         const auto it = std::find_if(displays.begin(), displays.end(),
@@ -87,8 +83,8 @@ std::optional<CaptureDisplayGeometry> selectDisplay(
 
 double scaleForFrame(const QRectF& pointFrame, const std::vector<CaptureDisplayGeometry>& displays) {
     if (displays.empty()) return kScaleWithoutDisplays;
-    const auto index = mostOverlapped(pointFrame, displays,
-                                      [](const CaptureDisplayGeometry& d) { return d.pointFrame(); });
+    const auto index =
+        mostOverlapped(pointFrame, displays, [](const CaptureDisplayGeometry& d) { return d.pointFrame(); });
     return std::max(1.0, displays[index.value_or(0)].scale);
 }
 
@@ -97,8 +93,7 @@ double scaleForDisplay(std::uint32_t id, const std::vector<CaptureDisplayGeometr
     return display ? std::max(1.0, display->scale) : kScaleWithoutDisplays;
 }
 
-QRectF pointFrameOfPixels(const QRect& pixelFrame,
-                          const std::vector<CaptureDisplayGeometry>& displays) {
+QRectF pointFrameOfPixels(const QRect& pixelFrame, const std::vector<CaptureDisplayGeometry>& displays) {
     if (displays.empty()) return QRectF(pixelFrame);
     const auto index = mostOverlapped(QRectF(pixelFrame), displays,
                                       [](const CaptureDisplayGeometry& d) { return QRectF(d.pixelFrame); });

@@ -45,8 +45,8 @@ QRect regionPixelRect(const CaptureDisplayGeometry& display, const QRectF& clip)
 
 // The display with that id; without one, or when none matches, the first;
 // nothing for an empty list.
-std::optional<CaptureDisplayGeometry> selectDisplay(
-    const std::vector<CaptureDisplayGeometry>& displays, std::optional<std::uint32_t> id);
+std::optional<CaptureDisplayGeometry> selectDisplay(const std::vector<CaptureDisplayGeometry>& displays,
+                                                    std::optional<std::uint32_t> id);
 
 // Scale of the display the frame (in points) overlaps most; the first
 // display's when it overlaps none; 2 without displays. Never below 1.
@@ -54,7 +54,6 @@ double scaleForFrame(const QRectF& pointFrame, const std::vector<CaptureDisplayG
 double scaleForDisplay(std::uint32_t id, const std::vector<CaptureDisplayGeometry>& displays);
 
 // A window's pixel frame in points, through the display it overlaps most.
-QRectF pointFrameOfPixels(const QRect& pixelFrame,
-                          const std::vector<CaptureDisplayGeometry>& displays);
+QRectF pointFrameOfPixels(const QRect& pixelFrame, const std::vector<CaptureDisplayGeometry>& displays);
 
 } // namespace glimra::capture

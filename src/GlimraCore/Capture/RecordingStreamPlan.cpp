@@ -57,8 +57,8 @@ RecordingStreamPlan RecordingStreamPlan::make(const RecordingTarget& target, con
 
     if (const auto* region = std::get_if<RecordingTarget::Region>(&target.value)) {
         const GlimraRect& local = region->localRect;
-        const auto clip = glimra::capture::clipRegion(QRectF(local.x, local.y, local.width, local.height),
-                                                      displayPoints.size());
+        const auto clip =
+            glimra::capture::clipRegion(QRectF(local.x, local.y, local.width, local.height), displayPoints.size());
         if (!clip || clip->width() < kMinimumRegionPoints || clip->height() < kMinimumRegionPoints)
             throw GlimraError::captureFailed(kRegionTooSmall);
         const double s = densityOn(display->scale, r);

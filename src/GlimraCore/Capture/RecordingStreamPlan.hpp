@@ -17,7 +17,7 @@
 
 struct RecordingStreamPlan {
     platform::ScreenStreamSource source;
-    QSize pixelSize;      // even; the recording's natural size
+    QSize pixelSize; // even; the recording's natural size
     QRect recordedArea;
 
     static constexpr double kMinimumRegionPoints = 32;

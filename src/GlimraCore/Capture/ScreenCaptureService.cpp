@@ -30,24 +30,21 @@ GlimraError mapCaptureError(const std::exception& error) {
 }
 
 std::string displayTitle(std::size_t position, int width, int height) {
-    return "Display " + std::to_string(position + 1) + " (" + std::to_string(width) + "×" +
-           std::to_string(height) + ")";
+    return "Display " + std::to_string(position + 1) + " (" + std::to_string(width) + "×" + std::to_string(height) +
+           ")";
 }
 
-int pointLength(int pixels, double scale) {
-    return platform::numbers::roundToInt(pixels / scale).value_or(pixels);
-}
+int pointLength(int pixels, double scale) { return platform::numbers::roundToInt(pixels / scale).value_or(pixels); }
 
 } // namespace
 
 bool CaptureDisplayInfo::operator==(const CaptureDisplayInfo& other) const {
-    return id == other.id && width == other.width && height == other.height &&
-           sameRect(frame, other.frame) && title == other.title;
+    return id == other.id && width == other.width && height == other.height && sameRect(frame, other.frame) &&
+           title == other.title;
 }
 
 bool CaptureWindowInfo::operator==(const CaptureWindowInfo& other) const {
-    return id == other.id && title == other.title && appName == other.appName &&
-           sameRect(frame, other.frame);
+    return id == other.id && title == other.title && appName == other.appName && sameRect(frame, other.frame);
 }
 
 ScreenCaptureService& ScreenCaptureService::shared() {
@@ -126,8 +123,8 @@ ShareableTargets ScreenCaptureService::listShareableTargets() {
             const auto& display = displays[i];
             const int width = pointLength(display.pixelFrame.width(), display.scale);
             const int height = pointLength(display.pixelFrame.height(), display.scale);
-            targets.displays.push_back({display.id, width, height, display.pointFrame(),
-                                        displayTitle(i, width, height)});
+            targets.displays.push_back(
+                {display.id, width, height, display.pointFrame(), displayTitle(i, width, height)});
         }
 
         const auto provided = providedOwnWindows();
@@ -136,8 +133,7 @@ ShareableTargets ScreenCaptureService::listShareableTargets() {
             if (!window.viewable || window.pid == ownPid) continue;
             if (std::find(provided.begin(), provided.end(), window.id) != provided.end()) continue;
             const QRectF frame = glimra::capture::pointFrameOfPixels(window.pixelFrame, displays);
-            if (frame.width() < kMinimumWindowWidthPoints || frame.height() < kMinimumWindowHeightPoints)
-                continue;
+            if (frame.width() < kMinimumWindowWidthPoints || frame.height() < kMinimumWindowHeightPoints) continue;
             CaptureWindowInfo info;
             info.id = window.id;
             info.appName = window.appName.empty() ? kUnnamedApplication : window.appName;
@@ -154,8 +150,8 @@ ShareableTargets ScreenCaptureService::listShareableTargets() {
     });
 }
 
-QImage ScreenCaptureService::captureDisplay(std::optional<std::uint32_t> displayID,
-                                            bool showsCursor, bool excludeOwnWindows) {
+QImage ScreenCaptureService::captureDisplay(std::optional<std::uint32_t> displayID, bool showsCursor,
+                                            bool excludeOwnWindows) {
     return mapped([&] {
         const auto display = glimra::capture::selectDisplay(displayGeometry(), displayID);
         if (!display) throw GlimraError::noDisplayAvailable();
@@ -191,9 +187,8 @@ std::vector<DisplayStill> ScreenCaptureService::captureDisplays(bool showsCursor
 QImage ScreenCaptureService::captureWindow(std::uint32_t windowID, bool showsCursor) {
     return mapped([&] {
         const auto windows = backend()->windows();
-        const bool onScreen = std::any_of(windows.begin(), windows.end(), [&](const auto& w) {
-            return w.id == windowID && w.viewable;
-        });
+        const bool onScreen =
+            std::any_of(windows.begin(), windows.end(), [&](const auto& w) { return w.id == windowID && w.viewable; });
         if (!onScreen) throw GlimraError::noWindowAvailable();
         // Only the window itself: none of ours covers it in the picture.
         platform::GrabOptions options;
@@ -203,8 +198,8 @@ QImage ScreenCaptureService::captureWindow(std::uint32_t windowID, bool showsCur
     });
 }
 
-QImage ScreenCaptureService::captureRegion(QRectF localRect, std::optional<std::uint32_t> displayID,
-                                           bool showsCursor, bool excludeOwnWindows) {
+QImage ScreenCaptureService::captureRegion(QRectF localRect, std::optional<std::uint32_t> displayID, bool showsCursor,
+                                           bool excludeOwnWindows) {
     return mapped([&] {
         const auto display = glimra::capture::selectDisplay(displayGeometry(), displayID);
         if (!display) throw GlimraError::noDisplayAvailable();

@@ -35,13 +35,13 @@
 namespace platform {
 class ScreenCaptureBackend;
 class HiddenWindows;
-}
+} // namespace platform
 
 struct CaptureDisplayInfo {
     std::uint32_t id = 0;
-    int width = 0;    // points
-    int height = 0;   // points
-    QRectF frame;     // points, in the one top-left space
+    int width = 0;  // points
+    int height = 0; // points
+    QRectF frame;   // points, in the one top-left space
     std::string title;
 
     bool operator==(const CaptureDisplayInfo& other) const;
@@ -51,7 +51,7 @@ struct CaptureWindowInfo {
     std::uint32_t id = 0;
     std::string title;
     std::string appName;
-    QRectF frame;     // points, decorations included
+    QRectF frame; // points, decorations included
 
     bool operator==(const CaptureWindowInfo& other) const;
 };
@@ -96,14 +96,13 @@ public:
 
     ShareableTargets listShareableTargets();
     // No display id, or one that no longer exists: the first display.
-    QImage captureDisplay(std::optional<std::uint32_t> displayID, bool showsCursor,
-                          bool excludeOwnWindows);
+    QImage captureDisplay(std::optional<std::uint32_t> displayID, bool showsCursor, bool excludeOwnWindows);
     // Every display, primary first, from one grab of the screen: own windows
     // are hidden and shown again once for all of them.
     std::vector<DisplayStill> captureDisplays(bool showsCursor, bool excludeOwnWindows);
     QImage captureWindow(std::uint32_t windowID, bool showsCursor);
-    QImage captureRegion(QRectF localRect, std::optional<std::uint32_t> displayID,
-                         bool showsCursor, bool excludeOwnWindows);
+    QImage captureRegion(QRectF localRect, std::optional<std::uint32_t> displayID, bool showsCursor,
+                         bool excludeOwnWindows);
     // Our own windows kept off the screen for a recording: hidden until
     // showOwnWindows(), which brings back those the provider still names
     // (the others were hidden or closed meanwhile). A second hide while
@@ -156,7 +155,7 @@ private:
     std::vector<std::uint32_t> ownWindowIDs();
     std::vector<std::uint32_t> providedOwnWindows();
 
-    std::mutex mutex_;   // guards the backend pointer and the provider
+    std::mutex mutex_; // guards the backend pointer and the provider
     BackendFactory factory_;
     std::shared_ptr<platform::ScreenCaptureBackend> backend_;
     OwnWindowsProvider ownWindowsProvider_;

@@ -23,7 +23,7 @@ struct RecordingControl {
     std::shared_ptr<StreamRecordingSession> session;
     std::shared_ptr<WebcamCaptureSession> webcam;
     std::unique_ptr<platform::InputEventMonitor> monitor;
-    QPointer<QObject> receiver;   // on the application's main thread
+    QPointer<QObject> receiver; // on the application's main thread
     QRect recordedArea;
     bool paused = false;
 };

@@ -10,23 +10,23 @@
 namespace {
 
 constexpr std::uint32_t kEscape = 0xff1b;
-constexpr std::uint32_t kFirstFunctionKey = 0xffbe;   // F1
-constexpr std::uint32_t kLastFunctionKey = 0xffe0;    // F35
+constexpr std::uint32_t kFirstFunctionKey = 0xffbe; // F1
+constexpr std::uint32_t kLastFunctionKey = 0xffe0;  // F35
 constexpr std::uint32_t kUnicodeKeysymBase = 0x01000000;
 
 constexpr std::array<std::pair<std::uint32_t, const char*>, 12> kNamedKeys{{
-    {0xff0d, "↩"},      // Return
-    {0xff8d, "↩"},      // keypad Enter
-    {0xff09, "⇥"},      // Tab
-    {0xfe20, "⇥"},      // Tab with Shift
+    {0xff0d, "↩"}, // Return
+    {0xff8d, "↩"}, // keypad Enter
+    {0xff09, "⇥"}, // Tab
+    {0xfe20, "⇥"}, // Tab with Shift
     {0x0020, "Space"},
-    {0xff08, "⌫"},      // BackSpace
+    {0xff08, "⌫"}, // BackSpace
     {kEscape, "Esc"},
     {0xff51, "←"},
     {0xff53, "→"},
     {0xff54, "↓"},
     {0xff52, "↑"},
-    {0xff80, "Space"},  // keypad Space
+    {0xff80, "Space"}, // keypad Space
 }};
 
 std::optional<std::string> keyName(std::uint32_t keysym) {
@@ -37,7 +37,7 @@ std::optional<std::string> keyName(std::uint32_t keysym) {
         return std::string("F").append(std::to_string(keysym - kFirstFunctionKey + 1));
     char32_t character = 0;
     if ((keysym >= 0x20 && keysym <= 0x7e) || (keysym >= 0xa0 && keysym <= 0xff))
-        character = keysym;   // Latin-1 keysyms are their own code points
+        character = keysym; // Latin-1 keysyms are their own code points
     else if (keysym > kUnicodeKeysymBase && keysym <= kUnicodeKeysymBase + 0x10ffff)
         character = keysym - kUnicodeKeysymBase;
     if (character == 0) return std::nullopt;

@@ -71,8 +71,8 @@ std::optional<QByteArray> encode(const QImage& image, double dotsPerInchX, doubl
     (void)silenced;
     const QImage pixels = veskimage::toCanonical(image);
     MemoryStream stream;
-    TIFF* tiff = TIFFClientOpen("clipboard", "w", &stream, readProc, writeProc, seekProc, closeProc, sizeProc,
-                                mapProc, unmapProc);
+    TIFF* tiff = TIFFClientOpen("clipboard", "w", &stream, readProc, writeProc, seekProc, closeProc, sizeProc, mapProc,
+                                unmapProc);
     if (!tiff) return std::nullopt;
     const auto width = static_cast<std::uint32_t>(pixels.width());
     const auto height = static_cast<std::uint32_t>(pixels.height());

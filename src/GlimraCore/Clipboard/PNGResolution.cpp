@@ -9,7 +9,7 @@ namespace {
 
 constexpr std::string_view kSignature("\x89PNG\r\n\x1a\n", 8);
 constexpr double kMetersPerInch = 0.0254;
-constexpr std::size_t kChunkOverheadBytes = 12;  // length, type, CRC
+constexpr std::size_t kChunkOverheadBytes = 12; // length, type, CRC
 constexpr std::uint32_t kPhysDataBytes = 9;
 constexpr std::uint8_t kUnitMeter = 1;
 
@@ -31,7 +31,7 @@ std::uint32_t toPixelsPerMeter(double dpi) {
 }
 
 struct Chunk {
-    std::size_t offset;  // of the length field
+    std::size_t offset; // of the length field
     std::uint32_t length;
     std::string_view type;
 };
@@ -49,9 +49,7 @@ template <typename Visit> void forEachChunk(std::string_view png, Visit visit) {
 
 } // namespace
 
-PixelsPerMeter fromDotsPerInch(double dpiX, double dpiY) {
-    return {toPixelsPerMeter(dpiX), toPixelsPerMeter(dpiY)};
-}
+PixelsPerMeter fromDotsPerInch(double dpiX, double dpiY) { return {toPixelsPerMeter(dpiX), toPixelsPerMeter(dpiY)}; }
 
 std::optional<std::string> withPixelsPerMeter(std::string_view png, PixelsPerMeter resolution) {
     if (png.substr(0, kSignature.size()) != kSignature) return std::nullopt;

@@ -42,9 +42,7 @@ double usableScale(double scale) {
     return std::clamp(scale, 0.0, kMaxBackingScale);
 }
 
-int roundedSide(double value) {
-    return std::max(kMinimumSidePixels, static_cast<int>(std::llround(value)));
-}
+int roundedSide(double value) { return std::max(kMinimumSidePixels, static_cast<int>(std::llround(value))); }
 
 // A TIFF whose size in points is the image's pixel size ÷ scale (at least 1
 // point); nothing for images so large that the PNG must serve alone.
@@ -53,7 +51,7 @@ std::optional<QByteArray> tiffRepresentation(const QImage& image, double scale) 
     const double pointsWide = std::max(image.width() / scale, 1.0);
     const double pointsHigh = std::max(image.height() / scale, 1.0);
     auto bytes = glimra::clipboard::encode(image, image.width() / pointsWide * kPointsPerInch,
-                                       image.height() / pointsHigh * kPointsPerInch);
+                                           image.height() / pointsHigh * kPointsPerInch);
     if (bytes && bytes->size() > kMaxTIFFBytes) return std::nullopt;
     return bytes;
 }
@@ -138,8 +136,7 @@ ClipboardCopyResult SmartClipboardService::copyImage(const QImage& image, Clipbo
 
     QImage chosen = image;
     switch (mode) {
-    case ClipboardImageMode::nativeRetinaPNG:
-        break;
+    case ClipboardImageMode::nativeRetinaPNG: break;
     case ClipboardImageMode::chatCompact1x:
         if (scale > kCompactScaleThreshold &&
             (image.width() > kCompactSideThresholdPixels || image.height() > kCompactSideThresholdPixels))

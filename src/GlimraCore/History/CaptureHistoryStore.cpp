@@ -79,9 +79,7 @@ void makePrivate(const fs::path& file) {
     ::close(fd);
 }
 
-void logHistory(const std::string& message) {
-    VeskAppLogger::shared("Glimra").warn(message, "history");
-}
+void logHistory(const std::string& message) { VeskAppLogger::shared("Glimra").warn(message, "history"); }
 
 std::string uuidCharacters() {
     return QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper().left(kUUIDCharactersInName).toStdString();
@@ -102,8 +100,7 @@ CaptureHistoryStore& CaptureHistoryStore::shared() {
 
 CaptureHistoryStore::CaptureHistoryStore(std::optional<fs::path> baseDirectory, int maxEntries)
     : baseDirectory_(baseDirectory ? *baseDirectory : platform::XdgPaths::glimraDataDir() / "History"),
-      metadataURL_(baseDirectory_ / kIndexFileName),
-      maxEntries_(std::max(maxEntries, 1)) {}
+      metadataURL_(baseDirectory_ / kIndexFileName), maxEntries_(std::max(maxEntries, 1)) {}
 
 void CaptureHistoryStore::setRecordingProber(RecordingProber prober) {
     std::lock_guard guard(lock_);
@@ -189,8 +186,8 @@ CaptureHistoryStore::IndexRead CaptureHistoryStore::readEntriesUnlocked() {
         document = platform::json::tryParse(file.bytes);
         if (!document || !document->is_array()) problem = "not a JSON array";
     } else {
-        problem = file.status == Status::tooLarge ? "larger than " + std::to_string(kMaxIndexBytes) + " bytes"
-                                                  : file.reason;
+        problem =
+            file.status == Status::tooLarge ? "larger than " + std::to_string(kMaxIndexBytes) + " bytes" : file.reason;
     }
     if (!problem.empty()) {
         if (const auto aside = platform::AtomicFile::keepAside(metadataURL_)) {
@@ -414,9 +411,8 @@ CaptureHistoryEntry CaptureHistoryStore::saveImage(const QImage& image, const st
                                  uuidCharacters() + ".png";
         const fs::path path = baseDirectory_ / name;
         if (!platform::AtomicFile::createExclusive(path, png, kFileMode)) continue;
-        const CaptureHistoryEntry entry(QUuid::createUuid(), createdAt, title,
-                                        CaptureMediaKind::image, name, image.width(), image.height(), std::nullopt,
-                                        fileSizeBytes(path));
+        const CaptureHistoryEntry entry(QUuid::createUuid(), createdAt, title, CaptureMediaKind::image, name,
+                                        image.width(), image.height(), std::nullopt, fileSizeBytes(path));
         try {
             addEntry(entry);
         } catch (...) {
@@ -441,8 +437,8 @@ CaptureHistoryEntry CaptureHistoryStore::saveVideo(const fs::path& source, const
     std::string name;
     bool copied = false;
     std::error_code error;
-    const bool alreadyInside = fs::weakly_canonical(source.parent_path(), error) ==
-                               fs::weakly_canonical(baseDirectory_, error);
+    const bool alreadyInside =
+        fs::weakly_canonical(source.parent_path(), error) == fs::weakly_canonical(baseDirectory_, error);
     if (alreadyInside && !error && isUsableFileName(source.filename().string())) {
         name = source.filename().string();
     } else {
@@ -460,16 +456,15 @@ CaptureHistoryEntry CaptureHistoryStore::saveVideo(const fs::path& source, const
                 // name's random part makes it ours.
                 std::error_code ignored;
                 fs::remove(baseDirectory_ / candidate, ignored);
-                throw fs::filesystem_error("Cannot copy the recording", source, baseDirectory_ / candidate,
-                                           copyError);
+                throw fs::filesystem_error("Cannot copy the recording", source, baseDirectory_ / candidate, copyError);
             }
         }
         if (name.empty()) throw GlimraError::exportFailed("No free recording file name in the history folder.");
     }
     makePrivate(baseDirectory_ / name);
 
-    const CaptureHistoryEntry entry(QUuid::createUuid(), createdAt, title, CaptureMediaKind::video, name, roundedPixels(size.width()),
-                                    roundedPixels(size.height()), durationSeconds,
+    const CaptureHistoryEntry entry(QUuid::createUuid(), createdAt, title, CaptureMediaKind::video, name,
+                                    roundedPixels(size.width()), roundedPixels(size.height()), durationSeconds,
                                     fileSizeBytes(baseDirectory_ / name));
     try {
         addEntry(entry);

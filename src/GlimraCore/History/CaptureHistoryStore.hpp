@@ -74,8 +74,8 @@ public:
     CaptureHistoryEntry saveImage(const QImage& image, const std::string& title);
     // Records a finished recording, copying it in when it lies elsewhere.
     // Throws like saveImage; a recording already in the folder stays there.
-    CaptureHistoryEntry saveVideo(const std::filesystem::path& source, const std::string& title,
-                                  double durationSeconds, QSizeF size);
+    CaptureHistoryEntry saveVideo(const std::filesystem::path& source, const std::string& title, double durationSeconds,
+                                  QSizeF size);
     // Copies the entry's media to `destination`, replacing the regular file there
     // (through symbolic links); throws platform::FileError for anything else.
     void exportEntry(const CaptureHistoryEntry& entry, const std::filesystem::path& destination);
@@ -91,8 +91,8 @@ public:
 private:
     struct IndexRead {
         std::vector<CaptureHistoryEntry> entries;
-        bool rewrite = false;  // entries were dropped or rebuilt: the index needs writing
-        bool blocked = false;  // an unreadable index could not be kept aside: never replace it
+        bool rewrite = false; // entries were dropped or rebuilt: the index needs writing
+        bool blocked = false; // an unreadable index could not be kept aside: never replace it
     };
 
     void ensureDirectory() const;

@@ -52,13 +52,8 @@ public:
     ActionFeedbackBanner(std::string actionKey, bool isRunning, bool isSuccess, std::string headline,
                          std::optional<std::string> detail, std::optional<double> progress,
                          std::vector<ActionStepRecord> steps, Date updatedAt)
-        : actionKey_(std::move(actionKey)),
-          isRunning_(isRunning),
-          isSuccess_(isSuccess),
-          headline_(std::move(headline)),
-          detail_(std::move(detail)),
-          progress_(progress),
-          steps_(std::move(steps)),
+        : actionKey_(std::move(actionKey)), isRunning_(isRunning), isSuccess_(isSuccess),
+          headline_(std::move(headline)), detail_(std::move(detail)), progress_(progress), steps_(std::move(steps)),
           updatedAt_(updatedAt) {}
 
     // Short machine key of the action, e.g. "capture-output".

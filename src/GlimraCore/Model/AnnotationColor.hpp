@@ -48,8 +48,8 @@ inline constexpr AnnotationColor AnnotationColor::cobalt{0.36, 0.77, 1.0, 1.0};
 inline constexpr AnnotationColor AnnotationColor::violet{0.69, 0.45, 1.0, 1.0};
 inline constexpr AnnotationColor AnnotationColor::white{0.98, 0.98, 0.99, 1.0};
 inline constexpr AnnotationColor AnnotationColor::obsidian{0.10, 0.09, 0.14, 1.0};
-inline constexpr std::array<AnnotationColor, 7> AnnotationColor::palette{
-    crimson, amber, emerald, cobalt, violet, white, obsidian};
+inline constexpr std::array<AnnotationColor, 7> AnnotationColor::palette{crimson, amber, emerald, cobalt,
+                                                                         violet,  white, obsidian};
 
 // {"red", "green", "blue", "alpha"}; decoding requires all four and stores them
 // as read. Throws platform::JSONError.

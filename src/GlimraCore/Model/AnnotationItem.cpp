@@ -73,23 +73,16 @@ double limitOffset(double offset, double lowest, double highest) {
     return std::clamp(offset, lo, hi);
 }
 
-GlimraPoint moved(GlimraPoint p, double dx, double dy) {
-    return glimra::range::unitPoint({p.x + dx, p.y + dy});
-}
+GlimraPoint moved(GlimraPoint p, double dx, double dy) { return glimra::range::unitPoint({p.x + dx, p.y + dy}); }
 } // namespace
 
 AnnotationItem::AnnotationItem(QUuid id, AnnotationTool tool, GlimraPoint startPoint, GlimraPoint endPoint,
                                std::vector<GlimraPoint> freehandPoints, AnnotationColor color, double strokeWidth,
                                std::string text, std::int64_t stepNumber, double blurIntensity,
                                double loupeMagnification)
-    : id(id),
-      tool(tool),
-      startPoint(glimra::range::unitPoint(startPoint)),
-      endPoint(glimra::range::unitPoint(endPoint)),
-      freehandPoints(std::move(freehandPoints)),
-      color(color),
-      strokeWidth(glimra::range::atLeast(strokeWidth, kMinStrokeWidth)),
-      text(std::move(text)),
+    : id(id), tool(tool), startPoint(glimra::range::unitPoint(startPoint)),
+      endPoint(glimra::range::unitPoint(endPoint)), freehandPoints(std::move(freehandPoints)), color(color),
+      strokeWidth(glimra::range::atLeast(strokeWidth, kMinStrokeWidth)), text(std::move(text)),
       stepNumber(std::max(stepNumber, kMinStepNumber)),
       blurIntensity(glimra::range::within(blurIntensity, kMinBlurIntensity, kMaxBlurIntensity)),
       loupeMagnification(glimra::range::within(loupeMagnification, kMinLoupeMagnification, kMaxLoupeMagnification)) {
@@ -97,33 +90,30 @@ AnnotationItem::AnnotationItem(QUuid id, AnnotationTool tool, GlimraPoint startP
 }
 
 GlimraRect AnnotationItem::normalizedRect() const {
-    return {std::min(startPoint.x, endPoint.x), std::min(startPoint.y, endPoint.y),
-            std::abs(endPoint.x - startPoint.x), std::abs(endPoint.y - startPoint.y)};
+    return {std::min(startPoint.x, endPoint.x), std::min(startPoint.y, endPoint.y), std::abs(endPoint.x - startPoint.x),
+            std::abs(endPoint.y - startPoint.y)};
 }
 
 GlimraRect AnnotationItem::selectionBounds() const {
     const GlimraRect rect = normalizedRect();
     switch (tool) {
-    case AnnotationTool::arrow:
-        return rect.expanded(kArrowMargin);
+    case AnnotationTool::arrow: return rect.expanded(kArrowMargin);
     case AnnotationTool::rectangle:
     case AnnotationTool::filledBox:
     case AnnotationTool::ellipse:
     case AnnotationTool::spotlight:
     case AnnotationTool::blurRedact:
-    case AnnotationTool::solidRedact:
-        return rect.expanded(kBoxMargin);
+    case AnnotationTool::solidRedact: return rect.expanded(kBoxMargin);
     case AnnotationTool::freehand:
-    case AnnotationTool::highlighter:
-        return strokeBounds(*this);
+    case AnnotationTool::highlighter: return strokeBounds(*this);
     case AnnotationTool::loupe:
         if (rect.width >= kLoupeMinExtent || rect.height >= kLoupeMinExtent) return rect.expanded(kLoupeMargin);
         return squareAround(startPoint, kLoupeDefaultSide);
-    case AnnotationTool::stepBadge:
-        return squareAround(startPoint, kStepBadgeSide);
+    case AnnotationTool::stepBadge: return squareAround(startPoint, kStepBadgeSide);
     case AnnotationTool::text: {
         const double characters = double(platform::text::characterCount(text));
-        const double width = std::clamp(kTextBaseWidth + kTextWidthPerCharacter * characters, kTextMinWidth, kTextMaxWidth);
+        const double width =
+            std::clamp(kTextBaseWidth + kTextWidthPerCharacter * characters, kTextMinWidth, kTextMaxWidth);
         return {startPoint.x - kTextInset, startPoint.y - kTextInset, width, kTextHeight};
     }
     }

@@ -34,8 +34,8 @@ struct AnnotationItem {
     // Points clamped to the unit square, stroke width at least 1 (NaN gives 1),
     // step number at least 1, blur 4...40, loupe magnification 1.3...4.
     AnnotationItem(QUuid id, AnnotationTool tool, GlimraPoint startPoint, GlimraPoint endPoint,
-                   std::vector<GlimraPoint> freehandPoints, AnnotationColor color, double strokeWidth,
-                   std::string text, std::int64_t stepNumber, double blurIntensity, double loupeMagnification);
+                   std::vector<GlimraPoint> freehandPoints, AnnotationColor color, double strokeWidth, std::string text,
+                   std::int64_t stepNumber, double blurIntensity, double loupeMagnification);
 
     // The rectangle spanned by the two points; freehand points are ignored.
     GlimraRect normalizedRect() const;

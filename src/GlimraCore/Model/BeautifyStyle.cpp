@@ -12,16 +12,10 @@ BeautifyStyle::BeautifyStyle(bool enabled, double padding, double cornerRadius, 
                              BeautifyGradientPreset gradientPreset, BeautifyAspectRatio aspectRatio,
                              bool showWindowBorder, bool showWindowChrome, std::string windowChromeTitle,
                              std::string watermarkText)
-    : enabled(enabled),
-      padding(nonNegative(padding)),
-      cornerRadius(nonNegative(cornerRadius)),
-      shadowRadius(nonNegative(shadowRadius)),
-      gradientPreset(gradientPreset),
-      aspectRatio(aspectRatio),
-      showWindowBorder(showWindowBorder),
-      showWindowChrome(showWindowChrome),
-      windowChromeTitle(std::move(windowChromeTitle)),
-      watermarkText(std::move(watermarkText)) {}
+    : enabled(enabled), padding(nonNegative(padding)), cornerRadius(nonNegative(cornerRadius)),
+      shadowRadius(nonNegative(shadowRadius)), gradientPreset(gradientPreset), aspectRatio(aspectRatio),
+      showWindowBorder(showWindowBorder), showWindowChrome(showWindowChrome),
+      windowChromeTitle(std::move(windowChromeTitle)), watermarkText(std::move(watermarkText)) {}
 
 const BeautifyStyle& BeautifyStyle::none() {
     static const BeautifyStyle style(false, 0, 0, 0, BeautifyGradientPreset::deepCrimson,

@@ -24,9 +24,8 @@ struct BeautifyStyle {
     // Negative (or NaN) padding, corner radius and shadow radius become 0;
     // there is no upper limit.
     BeautifyStyle(bool enabled, double padding, double cornerRadius, double shadowRadius,
-                  BeautifyGradientPreset gradientPreset, BeautifyAspectRatio aspectRatio,
-                  bool showWindowBorder, bool showWindowChrome, std::string windowChromeTitle,
-                  std::string watermarkText);
+                  BeautifyGradientPreset gradientPreset, BeautifyAspectRatio aspectRatio, bool showWindowBorder,
+                  bool showWindowChrome, std::string windowChromeTitle, std::string watermarkText);
 
     // Everything off: the style for renderings that must not be beautified.
     static const BeautifyStyle& none();

@@ -10,15 +10,8 @@ using platform::JSON;
 CaptureHistoryEntry::CaptureHistoryEntry(QUuid id, Date createdAt, std::string title, CaptureMediaKind kind,
                                          std::string fileName, std::int64_t width, std::int64_t height,
                                          std::optional<double> durationSeconds, std::int64_t fileSizeBytes)
-    : id_(id),
-      createdAt_(createdAt),
-      title_(std::move(title)),
-      kind_(kind),
-      fileName_(std::move(fileName)),
-      width_(width),
-      height_(height),
-      durationSeconds_(durationSeconds),
-      fileSizeBytes_(fileSizeBytes) {}
+    : id_(id), createdAt_(createdAt), title_(std::move(title)), kind_(kind), fileName_(std::move(fileName)),
+      width_(width), height_(height), durationSeconds_(durationSeconds), fileSizeBytes_(fileSizeBytes) {}
 
 bool CaptureHistoryEntry::isPlainFileName(std::string_view name) {
     if (name.empty() || name == "." || name == "..") return false;

@@ -29,9 +29,9 @@ public:
 
     CaptureHistoryEntry() = default;
     // Stores every value as given.
-    CaptureHistoryEntry(QUuid id, Date createdAt, std::string title, CaptureMediaKind kind,
-                        std::string fileName, std::int64_t width, std::int64_t height,
-                        std::optional<double> durationSeconds, std::int64_t fileSizeBytes);
+    CaptureHistoryEntry(QUuid id, Date createdAt, std::string title, CaptureMediaKind kind, std::string fileName,
+                        std::int64_t width, std::int64_t height, std::optional<double> durationSeconds,
+                        std::int64_t fileSizeBytes);
 
     const QUuid& id() const { return id_; }
     Date createdAt() const { return createdAt_; }

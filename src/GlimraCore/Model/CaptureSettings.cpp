@@ -20,13 +20,11 @@ bool usesSelectionRect(QuickCaptureTool tool) {
     case QuickCaptureTool::captureArea:
     case QuickCaptureTool::recordArea:
     case QuickCaptureTool::quickOCR:
-    case QuickCaptureTool::scrollingCapture:
-        return true;
+    case QuickCaptureTool::scrollingCapture: return true;
     case QuickCaptureTool::captureWindow:
     case QuickCaptureTool::captureFullScreen:
     case QuickCaptureTool::recordFullScreen:
-    case QuickCaptureTool::colorPicker:
-        return false;
+    case QuickCaptureTool::colorPicker: return false;
     }
     return false;
 }
@@ -64,11 +62,9 @@ std::string actionButtonTitle(QuickCaptureTool tool, VeskLanguage language) {
     switch (tool) {
     case QuickCaptureTool::captureArea:
     case QuickCaptureTool::captureWindow:
-    case QuickCaptureTool::captureFullScreen:
-        return bilingual("Capture (Ctrl+V)", "Yakala (Ctrl+V)", language);
+    case QuickCaptureTool::captureFullScreen: return bilingual("Capture (Ctrl+V)", "Yakala (Ctrl+V)", language);
     case QuickCaptureTool::recordArea:
-    case QuickCaptureTool::recordFullScreen:
-        return bilingual("Record", "Kaydet", language);
+    case QuickCaptureTool::recordFullScreen: return bilingual("Record", "Kaydet", language);
     case QuickCaptureTool::quickOCR: return bilingual("Copy Text", "Metni Kopyala", language);
     case QuickCaptureTool::scrollingCapture: return bilingual("Start Scroll", "Kaydırmayı Başlat", language);
     case QuickCaptureTool::colorPicker: return bilingual("Pick HEX", "Renk Seç", language);
@@ -99,8 +95,8 @@ std::string title(AppLaunchBehavior behavior, VeskLanguage language) {
         return bilingual("Last Used Capture Tool (First Launch: Area Capture)",
                          "Son Kullanılan Özellik ile Başlat (İlk Açılış: Ekran Görüntüsü Alanı)", language);
     case AppLaunchBehavior::alwaysCaptureArea:
-        return bilingual("Always Start with Area Capture Overlay",
-                         "Her Zaman Ekran Görüntüsü Seçim Alanı ile Başlat", language);
+        return bilingual("Always Start with Area Capture Overlay", "Her Zaman Ekran Görüntüsü Seçim Alanı ile Başlat",
+                         language);
     case AppLaunchBehavior::openStudioPanel:
         return bilingual("Open Full Studio Panel Window", "Tam Stüdyo Penceresini Aç", language);
     }
@@ -125,8 +121,8 @@ std::string title(PostCaptureBehavior behavior, VeskLanguage language) {
         return bilingual("Quick Floating HUD + Auto Copy (No Focus Steal)",
                          "Yüzen Hızlı Önizleme + Oto Kopyala (Odak Çalmaz)", language);
     case PostCaptureBehavior::silentCopyOnly:
-        return bilingual("Silent Instant Copy Only (Ready for Ctrl+V)",
-                         "Yalnızca Sessiz Anında Kopyala (Ctrl+V Hazır)", language);
+        return bilingual("Silent Instant Copy Only (Ready for Ctrl+V)", "Yalnızca Sessiz Anında Kopyala (Ctrl+V Hazır)",
+                         language);
     case PostCaptureBehavior::openStudioAndCopy:
         return bilingual("Copy + Open Studio Editor", "Kopyala + Stüdyo Editörünü Aç", language);
     }

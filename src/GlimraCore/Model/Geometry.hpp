@@ -36,9 +36,7 @@ struct GlimraRect {
         return {s.x - margin, s.y - margin, s.width + 2 * margin, s.height + 2 * margin};
     }
     // The minimum edges belong to the rectangle, the maximum edges do not.
-    bool contains(GlimraPoint p) const {
-        return p.x >= minX() && p.x < maxX() && p.y >= minY() && p.y < maxY();
-    }
+    bool contains(GlimraPoint p) const { return p.x >= minX() && p.x < maxX() && p.y >= minY() && p.y < maxY(); }
     // Equal when both cover the same area, whichever corner the origin names.
     bool operator==(const GlimraRect& other) const {
         const GlimraRect a = standardized();

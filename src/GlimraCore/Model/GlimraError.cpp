@@ -57,6 +57,4 @@ std::string GlimraError::description(VeskLanguage language) const {
     return vesk::veskText(std::string(texts.en) + detail_, std::string(texts.tr) + detail_, language);
 }
 
-std::string GlimraError::description() const {
-    return description(VeskLanguage::current());
-}
+std::string GlimraError::description() const { return description(VeskLanguage::current()); }

@@ -32,40 +32,32 @@ void writeOptional(JSON& out, const char* key, const std::optional<double>& valu
 } // namespace
 
 GlimraPreferences::GlimraPreferences(
-    AppLaunchBehavior launchBehavior, QuickCaptureTool lastUsedCaptureTool,
-    CaptureOutputAction captureOutputAction, std::optional<std::string> downloadDirectoryPath,
-    bool autoCopyScreenshots, bool autoCopyAfterEdit, bool autoCopyRecordings,
-    PostCaptureBehavior postCaptureBehavior, ClipboardImageMode clipboardImageMode,
+    AppLaunchBehavior launchBehavior, QuickCaptureTool lastUsedCaptureTool, CaptureOutputAction captureOutputAction,
+    std::optional<std::string> downloadDirectoryPath, bool autoCopyScreenshots, bool autoCopyAfterEdit,
+    bool autoCopyRecordings, PostCaptureBehavior postCaptureBehavior, ClipboardImageMode clipboardImageMode,
     QuickHUDCorner quickHUDCorner, double quickOverlayAutoDismissSeconds, bool playCaptureSound,
     bool includeCursorInScreenshots, std::int64_t defaultDelaySeconds, std::string defaultExportFormat,
-    double defaultExportQuality, std::optional<double> lastCapturedRegionX,
-    std::optional<double> lastCapturedRegionY, std::optional<double> lastCapturedRegionW,
-    std::optional<double> lastCapturedRegionH, std::optional<std::uint32_t> lastCapturedDisplayID)
-    : launchBehavior(launchBehavior),
-      lastUsedCaptureTool(lastUsedCaptureTool),
-      captureOutputAction(captureOutputAction),
-      downloadDirectoryPath(std::move(downloadDirectoryPath)),
-      autoCopyScreenshots(autoCopyScreenshots),
-      autoCopyAfterEdit(autoCopyAfterEdit),
-      autoCopyRecordings(autoCopyRecordings),
-      postCaptureBehavior(postCaptureBehavior),
-      clipboardImageMode(clipboardImageMode),
-      quickHUDCorner(quickHUDCorner),
-      quickOverlayAutoDismissSeconds(glimra::range::within(quickOverlayAutoDismissSeconds, 0.0, kMaxAutoDismissSeconds)),
-      playCaptureSound(playCaptureSound),
-      includeCursorInScreenshots(includeCursorInScreenshots),
+    double defaultExportQuality, std::optional<double> lastCapturedRegionX, std::optional<double> lastCapturedRegionY,
+    std::optional<double> lastCapturedRegionW, std::optional<double> lastCapturedRegionH,
+    std::optional<std::uint32_t> lastCapturedDisplayID)
+    : launchBehavior(launchBehavior), lastUsedCaptureTool(lastUsedCaptureTool),
+      captureOutputAction(captureOutputAction), downloadDirectoryPath(std::move(downloadDirectoryPath)),
+      autoCopyScreenshots(autoCopyScreenshots), autoCopyAfterEdit(autoCopyAfterEdit),
+      autoCopyRecordings(autoCopyRecordings), postCaptureBehavior(postCaptureBehavior),
+      clipboardImageMode(clipboardImageMode), quickHUDCorner(quickHUDCorner),
+      quickOverlayAutoDismissSeconds(
+          glimra::range::within(quickOverlayAutoDismissSeconds, 0.0, kMaxAutoDismissSeconds)),
+      playCaptureSound(playCaptureSound), includeCursorInScreenshots(includeCursorInScreenshots),
       defaultDelaySeconds(glimra::range::within(defaultDelaySeconds, kMinDelaySeconds, kMaxDelaySeconds)),
       defaultExportFormat(std::move(defaultExportFormat)),
       defaultExportQuality(glimra::range::within(defaultExportQuality, kMinExportQuality, kMaxExportQuality)),
-      lastCapturedRegionX(lastCapturedRegionX),
-      lastCapturedRegionY(lastCapturedRegionY),
-      lastCapturedRegionW(lastCapturedRegionW),
-      lastCapturedRegionH(lastCapturedRegionH),
+      lastCapturedRegionX(lastCapturedRegionX), lastCapturedRegionY(lastCapturedRegionY),
+      lastCapturedRegionW(lastCapturedRegionW), lastCapturedRegionH(lastCapturedRegionH),
       lastCapturedDisplayID(lastCapturedDisplayID) {}
 
 std::optional<CapturedRegion> GlimraPreferences::lastCapturedRegion() const {
-    if (!lastCapturedRegionX || !lastCapturedRegionY || !lastCapturedRegionW || !lastCapturedRegionH
-        || !lastCapturedDisplayID)
+    if (!lastCapturedRegionX || !lastCapturedRegionY || !lastCapturedRegionW || !lastCapturedRegionH ||
+        !lastCapturedDisplayID)
         return std::nullopt;
     if (!(*lastCapturedRegionW >= kMinRegionSidePoints && *lastCapturedRegionH >= kMinRegionSidePoints))
         return std::nullopt;
@@ -156,9 +148,12 @@ GlimraPreferences decode(const JSON& in, std::vector<std::string>* undecoded) {
     read("autoCopyScreenshots", [&] { storedAutoCopy = json::optional<bool>(in, "autoCopyScreenshots"); });
     read("captureOutputAction", [&] { storedAction = json::optional<CaptureOutputAction>(in, "captureOutputAction"); });
     // Files from before the output action existed only know the copy switch.
-    if (storedAction) result.captureOutputAction = *storedAction;
-    else if (storedAutoCopy == false) result.captureOutputAction = CaptureOutputAction::downloadToFolder;
-    else result.captureOutputAction = CaptureOutputAction::copyToClipboard;
+    if (storedAction)
+        result.captureOutputAction = *storedAction;
+    else if (storedAutoCopy == false)
+        result.captureOutputAction = CaptureOutputAction::downloadToFolder;
+    else
+        result.captureOutputAction = CaptureOutputAction::copyToClipboard;
     result.autoCopyScreenshots = glimra::copiesToClipboard(result.captureOutputAction);
     field("downloadDirectoryPath", result.downloadDirectoryPath);
     field("autoCopyAfterEdit", result.autoCopyAfterEdit);

@@ -50,17 +50,14 @@ struct GlimraPreferences {
     // Keeps the auto-dismiss time within 0...30 s, the delay within 1...15 s and
     // the export quality within 0.3...1 (a NaN takes the lower end).
     GlimraPreferences(AppLaunchBehavior launchBehavior, QuickCaptureTool lastUsedCaptureTool,
-                      CaptureOutputAction captureOutputAction,
-                      std::optional<std::string> downloadDirectoryPath, bool autoCopyScreenshots,
-                      bool autoCopyAfterEdit, bool autoCopyRecordings,
+                      CaptureOutputAction captureOutputAction, std::optional<std::string> downloadDirectoryPath,
+                      bool autoCopyScreenshots, bool autoCopyAfterEdit, bool autoCopyRecordings,
                       PostCaptureBehavior postCaptureBehavior, ClipboardImageMode clipboardImageMode,
-                      QuickHUDCorner quickHUDCorner, double quickOverlayAutoDismissSeconds,
-                      bool playCaptureSound, bool includeCursorInScreenshots,
-                      std::int64_t defaultDelaySeconds, std::string defaultExportFormat,
-                      double defaultExportQuality, std::optional<double> lastCapturedRegionX,
-                      std::optional<double> lastCapturedRegionY,
-                      std::optional<double> lastCapturedRegionW,
-                      std::optional<double> lastCapturedRegionH,
+                      QuickHUDCorner quickHUDCorner, double quickOverlayAutoDismissSeconds, bool playCaptureSound,
+                      bool includeCursorInScreenshots, std::int64_t defaultDelaySeconds,
+                      std::string defaultExportFormat, double defaultExportQuality,
+                      std::optional<double> lastCapturedRegionX, std::optional<double> lastCapturedRegionY,
+                      std::optional<double> lastCapturedRegionW, std::optional<double> lastCapturedRegionH,
                       std::optional<std::uint32_t> lastCapturedDisplayID);
 
     static GlimraPreferences defaults() { return {}; }

@@ -23,12 +23,11 @@ VeskAppLogger& logger() { return VeskAppLogger::shared(kAppName); }
 void keepAside(const std::filesystem::path& file, const std::string& reason) {
     const auto kept = platform::AtomicFile::keepAside(file);
     if (kept)
-        logger().warn("Preferences could not be read (" + reason + "); kept the file as "
-                          + kept->filename().string() + " and using the defaults",
+        logger().warn("Preferences could not be read (" + reason + "); kept the file as " + kept->filename().string() +
+                          " and using the defaults",
                       kLogCategory);
     else
-        logger().error("Preferences could not be read (" + reason
-                           + ") and could not be kept aside; using the defaults",
+        logger().error("Preferences could not be read (" + reason + ") and could not be kept aside; using the defaults",
                        kLogCategory);
 }
 

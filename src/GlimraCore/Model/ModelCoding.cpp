@@ -14,18 +14,15 @@ std::string named(std::string_view what, std::string_view problem) {
 }
 } // namespace
 
-platform::JSON uuidToJSON(const QUuid& id) {
-    return id.toString(QUuid::WithoutBraces).toUpper().toStdString();
-}
+platform::JSON uuidToJSON(const QUuid& id) { return id.toString(QUuid::WithoutBraces).toUpper().toStdString(); }
 
 QUuid uuidFromJSON(const platform::JSON& value, std::string_view what) {
     const std::string text = platform::json::asString(value, what);
     // Only the bare 8-4-4-4-12 form, in either case; QUuid alone would also take braces.
     const QUuid id = text.size() == kUUIDTextLength
-        ? QUuid::fromString(QAnyStringView(QByteArrayView(text.data(), qsizetype(text.size()))))
-        : QUuid();
-    if (id.isNull() && text != kNilUUID)
-        throw platform::JSONError(named(what, "not a UUID"));
+                         ? QUuid::fromString(QAnyStringView(QByteArrayView(text.data(), qsizetype(text.size()))))
+                         : QUuid();
+    if (id.isNull() && text != kNilUUID) throw platform::JSONError(named(what, "not a UUID"));
     return id;
 }
 

@@ -44,8 +44,7 @@ template <typename T> void readIfPresent(const platform::JSON& object, std::stri
     if (auto value = platform::json::optional<T>(object, key)) field = std::move(*value);
 }
 // An optional field takes exactly what the file holds: nothing for missing or null.
-template <typename T>
-void readIfPresent(const platform::JSON& object, std::string_view key, std::optional<T>& field) {
+template <typename T> void readIfPresent(const platform::JSON& object, std::string_view key, std::optional<T>& field) {
     field = platform::json::optional<T>(object, key);
 }
 

@@ -8,12 +8,11 @@ namespace json = platform::json;
 using platform::JSON;
 
 RecordedClickEvent::RecordedClickEvent(QUuid id, double timestamp, GlimraPoint normalizedPoint)
-    : id(id), timestamp(glimra::range::atLeast(timestamp, 0)), normalizedPoint(glimra::range::unitPoint(normalizedPoint)) {}
+    : id(id), timestamp(glimra::range::atLeast(timestamp, 0)),
+      normalizedPoint(glimra::range::unitPoint(normalizedPoint)) {}
 
 RecordedKeystrokeEvent::RecordedKeystrokeEvent(QUuid id, double timestamp, std::string displayLabel, double duration)
-    : id(id),
-      timestamp(glimra::range::atLeast(timestamp, 0)),
-      displayLabel(std::move(displayLabel)),
+    : id(id), timestamp(glimra::range::atLeast(timestamp, 0)), displayLabel(std::move(displayLabel)),
       duration(glimra::range::atLeast(duration, kMinDurationSeconds)) {}
 
 void to_json(JSON& out, const RecordedClickEvent& e) {

@@ -22,25 +22,19 @@ std::string title(WebcamPiPPosition position, VeskLanguage language) {
 
 WebcamPiPStyle::WebcamPiPStyle(bool enabled, WebcamPiPPosition position, double sizeFraction, bool isCircular,
                                bool mirrorHorizontally)
-    : enabled(enabled),
-      position(position),
-      sizeFraction(glimra::range::within(sizeFraction, kMinSizeFraction, kMaxSizeFraction)),
-      isCircular(isCircular),
+    : enabled(enabled), position(position),
+      sizeFraction(glimra::range::within(sizeFraction, kMinSizeFraction, kMaxSizeFraction)), isCircular(isCircular),
       mirrorHorizontally(mirrorHorizontally) {}
 
 RecordingConfig::RecordingConfig(std::int64_t fps, bool captureSystemAudio, bool captureMicrophone,
                                  double resolutionScale, bool showsCursor, std::int64_t countdownSeconds,
-                                 bool recordClickRipples, bool recordKeystrokes, WebcamPiPStyle webcamPiP,
-                                 bool useHEVC)
-    : fps(glimra::range::within(fps, kMinFps, kMaxFps)),
-      captureSystemAudio(captureSystemAudio),
+                                 bool recordClickRipples, bool recordKeystrokes, WebcamPiPStyle webcamPiP, bool useHEVC)
+    : fps(glimra::range::within(fps, kMinFps, kMaxFps)), captureSystemAudio(captureSystemAudio),
       captureMicrophone(captureMicrophone),
       resolutionScale(glimra::range::within(resolutionScale, kMinResolutionScale, kMaxResolutionScale)),
       showsCursor(showsCursor),
       countdownSeconds(glimra::range::within(countdownSeconds, std::int64_t{0}, kMaxCountdownSeconds)),
-      recordClickRipples(recordClickRipples),
-      recordKeystrokes(recordKeystrokes),
-      webcamPiP(webcamPiP),
+      recordClickRipples(recordClickRipples), recordKeystrokes(recordKeystrokes), webcamPiP(webcamPiP),
       useHEVC(useHEVC) {}
 
 void to_json(platform::JSON& out, const WebcamPiPStyle& s) {

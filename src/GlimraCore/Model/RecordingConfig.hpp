@@ -74,8 +74,8 @@ struct RecordingConfig {
     // fps within 15...60, scale within 0.5...2 (NaN gives 0.5), countdown within
     // 0...10; the webcam style is stored as given.
     RecordingConfig(std::int64_t fps, bool captureSystemAudio, bool captureMicrophone, double resolutionScale,
-                    bool showsCursor, std::int64_t countdownSeconds, bool recordClickRipples,
-                    bool recordKeystrokes, WebcamPiPStyle webcamPiP, bool useHEVC);
+                    bool showsCursor, std::int64_t countdownSeconds, bool recordClickRipples, bool recordKeystrokes,
+                    WebcamPiPStyle webcamPiP, bool useHEVC);
 
     bool operator==(const RecordingConfig&) const = default;
 };

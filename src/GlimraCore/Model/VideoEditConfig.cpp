@@ -21,13 +21,9 @@ std::string_view displayName(VideoExportCodec codec) {
 VideoEditConfig::VideoEditConfig(double trimStart, std::optional<double> trimEnd, double playbackSpeed,
                                  bool showClickRipples, AnnotationColor rippleColor, bool showKeystrokeHUD,
                                  VideoExportCodec codec, std::int64_t maxDimension)
-    : trimStart(glimra::range::atLeast(trimStart, 0)),
-      trimEnd(trimEnd),
+    : trimStart(glimra::range::atLeast(trimStart, 0)), trimEnd(trimEnd),
       playbackSpeed(glimra::range::within(playbackSpeed, kMinPlaybackSpeed, kMaxPlaybackSpeed)),
-      showClickRipples(showClickRipples),
-      rippleColor(rippleColor),
-      showKeystrokeHUD(showKeystrokeHUD),
-      codec(codec),
+      showClickRipples(showClickRipples), rippleColor(rippleColor), showKeystrokeHUD(showKeystrokeHUD), codec(codec),
       maxDimension(std::max(maxDimension, kMinMaxDimension)) {}
 
 void to_json(platform::JSON& out, const VideoEditConfig& c) {

@@ -6,13 +6,9 @@ namespace json = platform::json;
 namespace range = glimra::range;
 
 ZoomKeyframe::ZoomKeyframe(QUuid id, double startTime, double duration, GlimraPoint focusPoint, double zoomFactor,
-                           double springStiffness, double dampingRatio, double easeInDuration,
-                           double easeOutDuration)
-    : id(id),
-      startTime(range::atLeast(startTime, 0)),
-      duration(range::atLeast(duration, kMinDuration)),
-      focusPoint(range::unitPoint(focusPoint)),
-      zoomFactor(range::within(zoomFactor, kMinZoomFactor, kMaxZoomFactor)),
+                           double springStiffness, double dampingRatio, double easeInDuration, double easeOutDuration)
+    : id(id), startTime(range::atLeast(startTime, 0)), duration(range::atLeast(duration, kMinDuration)),
+      focusPoint(range::unitPoint(focusPoint)), zoomFactor(range::within(zoomFactor, kMinZoomFactor, kMaxZoomFactor)),
       springStiffness(range::within(springStiffness, kMinSpringStiffness, kMaxSpringStiffness)),
       dampingRatio(range::within(dampingRatio, kMinDampingRatio, kMaxDampingRatio)),
       easeInDuration(range::atLeast(easeInDuration, kMinEaseDuration)),

@@ -58,5 +58,5 @@ std::string PrivacyRedactionReport::summary(VeskLanguage language) const {
     }
     const std::string n = std::to_string(covering.size());
     return vesk::veskText("Auto-redacted " + n + " sensitive area(s): " + pieces,
-                    n + " hassas alan otomatik sansürlendi: " + pieces, language);
+                          n + " hassas alan otomatik sansürlendi: " + pieces, language);
 }

@@ -25,10 +25,10 @@ struct SensitiveFinding {
 };
 
 struct PrivacyRedactionReport {
-    std::vector<SensitiveFinding> findings;      // line order, then acceptance order
-    std::vector<AnnotationItem> annotations;     // one per finding, same order
+    std::vector<SensitiveFinding> findings;  // line order, then acceptance order
+    std::vector<AnnotationItem> annotations; // one per finding, same order
     std::int64_t scannedLineCount = 0;
-    std::int64_t elapsedMs = 1;                  // wall time of the scan, at least 1
+    std::int64_t elapsedMs = 1; // wall time of the scan, at least 1
 
     // "Clean — 0 sensitive items found across …" or "Auto-redacted N
     // sensitive area(s): …" naming the three most frequent categories (ties

@@ -92,7 +92,7 @@ bool matchesWhole(const icu::RegexPattern& pattern, const icu::UnicodeString& te
 
 struct Edit {
     int32_t start = 0;
-    int32_t end = 0;   // exclusive; equal to start for an insertion
+    int32_t end = 0; // exclusive; equal to start for an insertion
     icu::UnicodeString replacement;
 };
 
@@ -186,16 +186,17 @@ bool isTokenLike(const icu::UnicodeString& line, int32_t start, int32_t end) {
     for (int32_t i = start; i < end; ++i) {
         const UChar c = line.charAt(i);
         if (u_isdigit(c) || isTokenMark(c)) return true;
-        if (u_islower(c)) sawLower = true;
-        else if (u_isupper(c) && sawLower) return true;
+        if (u_islower(c))
+            sawLower = true;
+        else if (u_isupper(c) && sawLower)
+            return true;
     }
     return false;
 }
 
 // The line without the white-space runs that `drop` picks; `drop` sees the
 // words on either side as [start, end) ranges of the line.
-template <typename Drop>
-LineView withoutGaps(const icu::UnicodeString& line, Drop drop) {
+template <typename Drop> LineView withoutGaps(const icu::UnicodeString& line, Drop drop) {
     LineView view;
     const int32_t length = line.length();
     int32_t wordStart = 0;
@@ -285,7 +286,7 @@ LineView withLookalikesRepaired(const LineView& view) {
         }
     };
     for (const Edit& edit : edits) {
-        if (edit.start < cursor) continue;   // overlapping repairs: the first one stands
+        if (edit.start < cursor) continue; // overlapping repairs: the first one stands
         copyUpTo(edit.start);
         for (int32_t k = 0; k < edit.replacement.length(); ++k) {
             // Inserted characters belong to the character before them.

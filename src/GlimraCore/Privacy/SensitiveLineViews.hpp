@@ -14,7 +14,7 @@ namespace glimra::privacy {
 
 struct LineView {
     icu::UnicodeString text;
-    std::vector<int32_t> origin;   // per code unit of `text`: its index in the line
+    std::vector<int32_t> origin; // per code unit of `text`: its index in the line
 
     // The line range [start, end) that the view's range [start, end) came from.
     std::pair<int32_t, int32_t> lineRange(int32_t start, int32_t end) const;

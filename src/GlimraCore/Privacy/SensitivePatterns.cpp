@@ -56,8 +56,7 @@ constexpr const char* kPhoneExpression =
     R"((?<!\d)(?:\+\d{1,3}[\s\-_]?)?(?:\(?0?\d{3}\)?[\s\-_]?)\d{3}[\s\-_]?\d{2}[\s\-_]?\d{2}(?!\d))"
     R"(|(?<![\d+])\+\d{1,3}[\s\-_.]?\d{2,4}[\s\-_.]?\d{3,4}[\s\-_.]?\d{3,4}(?!\d))";
 
-constexpr const char* kIpExpression =
-    R"(\b(?:(?:25[0-5]|2[0-4]\d|[01]?\d\d?)\.){3}(?:25[0-5]|2[0-4]\d|[01]?\d\d?)\b)";
+constexpr const char* kIpExpression = R"(\b(?:(?:25[0-5]|2[0-4]\d|[01]?\d\d?)\.){3}(?:25[0-5]|2[0-4]\d|[01]?\d\d?)\b)";
 
 // "scheme://user:password@host", whatever the host looks like
 // ("redis://default:pw@cache-01"); the port and path stay outside. As

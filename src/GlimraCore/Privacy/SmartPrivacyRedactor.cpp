@@ -106,8 +106,7 @@ std::string utf8(const icu::UnicodeString& text) {
 using Acceptance = std::function<std::optional<std::pair<int32_t, int32_t>>(const icu::UnicodeString&)>;
 
 // A yes/no check that accepts a match whole.
-template <typename Check>
-Acceptance whole(Check check) {
+template <typename Check> Acceptance whole(Check check) {
     return [check](const icu::UnicodeString& match) -> std::optional<std::pair<int32_t, int32_t>> {
         if (!check(match)) return std::nullopt;
         return std::pair<int32_t, int32_t>{0, match.length()};
@@ -120,10 +119,16 @@ bool isCardGroupSeparator(UChar c) { return c == u' ' || c == u'-'; }
 // (the leftmost of equal length), so digits written after a card number
 // ("… 4242 12/27", "… 4444 123") don't hide it.
 std::optional<std::pair<int32_t, int32_t>> cardWithin(const icu::UnicodeString& match) {
-    struct Group { int32_t start, end; int digits; };
+    struct Group {
+        int32_t start, end;
+        int digits;
+    };
     std::vector<Group> groups;
     for (int32_t i = 0; i < match.length();) {
-        if (isCardGroupSeparator(match.charAt(i))) { ++i; continue; }
+        if (isCardGroupSeparator(match.charAt(i))) {
+            ++i;
+            continue;
+        }
         Group g{i, i, 0};
         while (i < match.length() && !isCardGroupSeparator(match.charAt(i))) ++i, ++g.digits;
         g.end = i;
@@ -168,8 +173,8 @@ std::optional<std::pair<int32_t, int32_t>> namedSecretValueWithin(const icu::Uni
 struct Detector {
     SensitiveDataCategory category;
     const icu::RegexPattern& pattern;
-    Acceptance accepts;   // empty: every match whole
-    bool onTokenView;     // also run on the line with split tokens joined
+    Acceptance accepts; // empty: every match whole
+    bool onTokenView;   // also run on the line with split tokens joined
 };
 
 const std::vector<Detector>& detectors() {
@@ -210,7 +215,7 @@ const std::vector<Detector>& detectors() {
 
 struct Candidate {
     int32_t start = 0;
-    int32_t end = 0;   // exclusive, UTF-16 units of the line
+    int32_t end = 0; // exclusive, UTF-16 units of the line
     SensitiveDataCategory category;
     icu::UnicodeString text;
 };
@@ -244,9 +249,7 @@ void collect(const Detector& detector, const glimra::privacy::LineView& view, st
                 return sameDetector(c) && c.start == lineStart && c.end == lineEnd;
             }))
             continue;
-        auto inside = [&](const Candidate& c) {
-            return sameDetector(c) && c.start >= lineStart && c.end <= lineEnd;
-        };
+        auto inside = [&](const Candidate& c) { return sameDetector(c) && c.start >= lineStart && c.end <= lineEnd; };
         auto cutsInto = [&](const Candidate& c) {
             return sameDetector(c) && !inside(c) && c.start < lineEnd && lineStart < c.end;
         };
@@ -335,7 +338,7 @@ bool hasSmallText(const VeskOCRResult& result, QSize imageSize) {
 struct PlacedWord {
     int32_t start = 0;
     int32_t end = 0;
-    QRectF box;   // normalised, bottom-left origin
+    QRectF box; // normalised, bottom-left origin
 };
 
 // Places the words in the line text in order; nothing when one is missing.
@@ -356,7 +359,7 @@ std::optional<std::vector<PlacedWord>> placeWords(const icu::UnicodeString& line
 }
 
 struct Span {
-    double left, top, right, bottom;   // top-left space, before padding
+    double left, top, right, bottom; // top-left space, before padding
 };
 
 // The union of the words a match touches, provided every visible character
@@ -367,9 +370,11 @@ std::optional<Span> wordSpan(const icu::UnicodeString& line, const std::vector<P
     for (const auto& word : words) {
         if (word.end <= start || word.start >= end) continue;
         const Span box{word.box.left(), 1.0 - word.box.bottom(), word.box.right(), 1.0 - word.box.top()};
-        if (!span) span = box;
-        else span = Span{std::min(span->left, box.left), std::min(span->top, box.top),
-                         std::max(span->right, box.right), std::max(span->bottom, box.bottom)};
+        if (!span)
+            span = box;
+        else
+            span = Span{std::min(span->left, box.left), std::min(span->top, box.top), std::max(span->right, box.right),
+                        std::max(span->bottom, box.bottom)};
     }
     if (!span) return std::nullopt;
     for (int32_t i = start; i < end; ++i) {
@@ -440,17 +445,18 @@ std::set<SensitiveDataCategory> SmartPrivacyRedactor::allCategories() {
     return {cases.begin(), cases.end()};
 }
 
-PrivacyRedactionReport SmartPrivacyRedactor::scanAndCreateRedactions(
-    const QImage& image, AnnotationTool tool, double blurIntensity,
-    const std::set<SensitiveDataCategory>& enabledCategories) const {
+PrivacyRedactionReport
+SmartPrivacyRedactor::scanAndCreateRedactions(const QImage& image, AnnotationTool tool, double blurIntensity,
+                                              const std::set<SensitiveDataCategory>& enabledCategories) const {
     return scan(image, tool, blurIntensity, enabledCategories, [](const QImage& picture) {
         return VeskVisionServices::recognizeText(picture, kRecognitionLanguages, true);
     });
 }
 
-PrivacyRedactionReport SmartPrivacyRedactor::scanAndCreateRedactions(
-    const QImage& image, AnnotationTool tool, double blurIntensity,
-    const std::set<SensitiveDataCategory>& enabledCategories, VeskTextRecognitionBackend& backend) const {
+PrivacyRedactionReport
+SmartPrivacyRedactor::scanAndCreateRedactions(const QImage& image, AnnotationTool tool, double blurIntensity,
+                                              const std::set<SensitiveDataCategory>& enabledCategories,
+                                              VeskTextRecognitionBackend& backend) const {
     return scan(image, tool, blurIntensity, enabledCategories, [&](const QImage& picture) {
         return VeskVisionServices::recognizeText(picture, kRecognitionLanguages, true, backend);
     });
@@ -479,11 +485,10 @@ PrivacyRedactionReport SmartPrivacyRedactor::scan(const QImage& image, Annotatio
         tool == AnnotationTool::solidRedact ? AnnotationTool::solidRedact : AnnotationTool::blurRedact;
     for (const auto& finding : report.findings) {
         const GlimraRect& r = finding.normalizedTopLeftRect;
-        report.annotations.emplace_back(QUuid::createUuid(), redaction,
-                                        GlimraPoint{clampUnit(r.minX()), clampUnit(r.minY())},
-                                        GlimraPoint{clampUnit(r.maxX()), clampUnit(r.maxY())},
-                                        std::vector<GlimraPoint>{}, kRedactionColor, kRedactionStrokeWidth,
-                                        std::string(), 1, blurIntensity, kRedactionLoupeMagnification);
+        report.annotations.emplace_back(
+            QUuid::createUuid(), redaction, GlimraPoint{clampUnit(r.minX()), clampUnit(r.minY())},
+            GlimraPoint{clampUnit(r.maxX()), clampUnit(r.maxY())}, std::vector<GlimraPoint>{}, kRedactionColor,
+            kRedactionStrokeWidth, std::string(), 1, blurIntensity, kRedactionLoupeMagnification);
     }
     report.scannedLineCount = std::count_if(result.lines.begin(), result.lines.end(),
                                             [](const VeskOCRLine& line) { return !line.text.empty(); });
@@ -706,7 +711,9 @@ std::string SmartPrivacyRedactor::maskToken(std::string_view text) {
     const std::size_t count = platform::text::characterCount(trimmed);
     if (count < kMinMaskedCharacters) return std::string(kFullMask);
     std::size_t head = 1, tail = 1;
-    if (count >= kLongMaskedCharacters) head = 3, tail = 2;
-    else if (count >= kMediumMaskedCharacters) head = 2, tail = 1;
+    if (count >= kLongMaskedCharacters)
+        head = 3, tail = 2;
+    else if (count >= kMediumMaskedCharacters)
+        head = 2, tail = 1;
     return platform::text::prefix(trimmed, head) + std::string(kInnerMask) + platform::text::suffix(trimmed, tail);
 }

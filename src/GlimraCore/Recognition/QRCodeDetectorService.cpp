@@ -22,9 +22,12 @@ struct Symbology {
 
 // The seven kinds reported.
 constexpr Symbology kSymbologies[] = {
-    {ZXing::BarcodeFormat::QRCode, "QR"},         {ZXing::BarcodeFormat::Aztec, "Aztec"},
-    {ZXing::BarcodeFormat::DataMatrix, "DataMatrix"}, {ZXing::BarcodeFormat::PDF417, "PDF417"},
-    {ZXing::BarcodeFormat::Code128, "Code128"},   {ZXing::BarcodeFormat::EAN13, "EAN13"},
+    {ZXing::BarcodeFormat::QRCode, "QR"},
+    {ZXing::BarcodeFormat::Aztec, "Aztec"},
+    {ZXing::BarcodeFormat::DataMatrix, "DataMatrix"},
+    {ZXing::BarcodeFormat::PDF417, "PDF417"},
+    {ZXing::BarcodeFormat::Code128, "Code128"},
+    {ZXing::BarcodeFormat::EAN13, "EAN13"},
     {ZXing::BarcodeFormat::EAN8, "EAN8"},
 };
 
@@ -43,7 +46,7 @@ constexpr double kMinDarkShare = 0.04;
 constexpr int kAngleBlockPixels = 24;
 constexpr double kMinBlockCoherence = 0.75;
 constexpr double kMinBlockEnergy = 400.0;      // mean squared gradient
-constexpr double kUprightToleranceDegrees = 6;  // nearer 0° or 90° is read without turning
+constexpr double kUprightToleranceDegrees = 6; // nearer 0° or 90° is read without turning
 constexpr int kAngleBinDegrees = 3;
 constexpr int kMinBlocksPerAngle = 3;
 constexpr int kMaxTurnedAngles = 3;
@@ -57,7 +60,7 @@ constexpr int kLinearMinimumRows = 2;
 struct Candidate {
     ZXing::BarcodeFormat format;
     std::string text;
-    QRect area;  // image pixels, top-left origin
+    QRect area; // image pixels, top-left origin
     int rows = 1;
     QPolygon outline; // the symbol's corners, for matrix codes read whole
 };
@@ -387,14 +390,14 @@ std::vector<double> turnedAngles(const QImage& gray) {
             if (energy < kMinBlockEnergy) continue;
             const double coherence = std::sqrt((xx - yy) * (xx - yy) + 4 * xy * xy) / (xx + yy);
             if (coherence < kMinBlockCoherence) continue;
-            double degrees = 0.5 * std::atan2(2 * xy, xx - yy) * 180.0 / M_PI;   // gradient direction, y down
+            double degrees = 0.5 * std::atan2(2 * xy, xx - yy) * 180.0 / M_PI; // gradient direction, y down
             degrees = std::fmod(-degrees + 180.0, 180.0);
             const double offUpright = std::fmod(degrees, 90.0);
             if (offUpright < kUprightToleranceDegrees || offUpright > 90.0 - kUprightToleranceDegrees) continue;
             ++bins[static_cast<int>(std::lround(degrees / kAngleBinDegrees))];
         }
     }
-    std::vector<std::pair<int, int>> ranked;   // (blocks, bin)
+    std::vector<std::pair<int, int>> ranked; // (blocks, bin)
     for (const auto& [bin, count] : bins)
         if (count >= kMinBlocksPerAngle) ranked.emplace_back(count, bin);
     std::sort(ranked.rbegin(), ranked.rend());
@@ -422,7 +425,8 @@ std::vector<Candidate> searchTurned(const QImage& gray, double degrees) {
     turn.at<double>(0, 2) += bounds.width / 2.0 - centre.x;
     turn.at<double>(1, 2) += bounds.height / 2.0 - centre.y;
     cv::Mat straight;
-    cv::warpAffine(image, straight, turn, cv::Size(static_cast<int>(std::ceil(bounds.width)), static_cast<int>(std::ceil(bounds.height))),
+    cv::warpAffine(image, straight, turn,
+                   cv::Size(static_cast<int>(std::ceil(bounds.width)), static_cast<int>(std::ceil(bounds.height))),
                    cv::INTER_CUBIC, cv::BORDER_REPLICATE);
     QImage upright(straight.cols, straight.rows, QImage::Format_Grayscale8);
     for (int y = 0; y < straight.rows; ++y) std::copy_n(straight.ptr<uchar>(y), straight.cols, upright.scanLine(y));
@@ -493,7 +497,8 @@ std::vector<DetectedBarcodePayload> QRCodeDetectorService::detect(const QImage& 
         if (c.format == ZXing::BarcodeFormat::EAN13 && c.text.size() == 13 && c.text[0] == '0') continue;
         std::string payload = platform::text::trimmed(c.text);
         if (payload.empty() || !reported.insert(payload).second) continue;
-        found.push_back({QUuid::createUuid(), std::move(payload), name, normalisedBottomLeft(c.area, gray.width(), gray.height())});
+        found.push_back(
+            {QUuid::createUuid(), std::move(payload), name, normalisedBottomLeft(c.area, gray.width(), gray.height())});
     }
     return found;
 }

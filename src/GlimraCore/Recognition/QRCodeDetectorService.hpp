@@ -11,12 +11,11 @@
 #include <QUrl>
 #include <QUuid>
 
-
 struct DetectedBarcodePayload {
     QUuid id;
-    std::string payload;    // trimmed, never empty
-    std::string symbology;  // "QR", "Aztec", "DataMatrix", "PDF417", "Code128", "EAN13", "EAN8"
-    QRectF boundingBox;     // normalised, origin bottom-left, y upward
+    std::string payload;   // trimmed, never empty
+    std::string symbology; // "QR", "Aztec", "DataMatrix", "PDF417", "Code128", "EAN13", "EAN8"
+    QRectF boundingBox;    // normalised, origin bottom-left, y upward
 
     // The payload as a link when it is an http or https address.
     std::optional<QUrl> webURL() const;
@@ -31,4 +30,3 @@ public:
     // In the detector's result order; an image without codes gives an empty list.
     std::vector<DetectedBarcodePayload> detect(const QImage& image) const;
 };
-

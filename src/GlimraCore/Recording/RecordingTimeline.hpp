@@ -21,7 +21,7 @@
 class RecordingTimeline {
 public:
     struct AudioPiece {
-        std::size_t skipFrames = 0;   // sample frames of the chunk before this piece
+        std::size_t skipFrames = 0; // sample frames of the chunk before this piece
         std::size_t frameCount = 0;
         double mediaTime = 0;
     };
@@ -47,6 +47,6 @@ private:
 
     bool paused_ = false;
     std::optional<double> firstFrame_;
-    std::optional<double> pauseRequested_;   // the open pause, until a frame closes it
+    std::optional<double> pauseRequested_; // the open pause, until a frame closes it
     std::vector<Cut> cuts_;
 };

@@ -12,7 +12,7 @@
 struct RecordingVideoFormat {
     QSize size;
     platform::media::VideoCodec codec = platform::media::VideoCodec::h264;
-    std::int64_t bitRate = 0;   // bit/s
+    std::int64_t bitRate = 0; // bit/s
 
     static constexpr std::int64_t kMinBitRate = 3'500'000;
     static constexpr int kSystemAudioBitRate = 128'000;

@@ -24,8 +24,8 @@
 namespace glimra::recording {
 
 struct FrameItem {
-    QImage image;        // null: a tick while paused, nothing grabbed
-    double time = 0;     // monotonic seconds when the grab began
+    QImage image;    // null: a tick while paused, nothing grabbed
+    double time = 0; // monotonic seconds when the grab began
 };
 struct AudioItem {
     platform::CapturedAudio audio;
@@ -33,7 +33,7 @@ struct AudioItem {
 };
 struct PauseItem {
     bool paused = false;
-    double time = 0;     // monotonic seconds when it was asked for
+    double time = 0; // monotonic seconds when it was asked for
 };
 struct StopItem {};
 

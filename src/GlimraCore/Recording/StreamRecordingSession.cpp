@@ -24,7 +24,7 @@ using glimra::recording::StopItem;
 namespace {
 
 constexpr int kAudioSampleRate = 48000;
-constexpr std::size_t kAudioQueueCapacity = 1000;   // 10 s of 10 ms chunks
+constexpr std::size_t kAudioQueueCapacity = 1000; // 10 s of 10 ms chunks
 constexpr std::size_t kSpareFrames = 4;
 // The writer may fall this far behind (x264 has its moments) before frames
 // are dropped; the pool keeps that many buffers. Until the writer has caught
@@ -64,7 +64,7 @@ struct StreamRecordingSession::Writer {
     // Owned by the writer thread until it is joined.
     RecordingTimeline timeline;
     bool anyFrame = false;
-    std::optional<double> lastWritten;    // media time of the last written frame
+    std::optional<double> lastWritten; // media time of the last written frame
     double lastPreview = 0;
     double lastAudioLevel = 0;
     std::optional<std::string> failure;
@@ -170,8 +170,7 @@ void StreamRecordingSession::writeLoop() {
             continue;
         }
         if (w.failure) {
-            if (const auto* frame = std::get_if<FrameItem>(&item); frame && !frame->image.isNull())
-                ++framesDropped_;
+            if (const auto* frame = std::get_if<FrameItem>(&item); frame && !frame->image.isNull()) ++framesDropped_;
             continue;
         }
         try {
@@ -200,8 +199,7 @@ void StreamRecordingSession::writeLoop() {
                     if (const auto camera = webcam_->currentImage()) {
                         if (std::abs(picture.width() - w.format.size.width()) > 1 ||
                             std::abs(picture.height() - w.format.size.height()) > 1)
-                            picture = picture.scaled(w.format.size, Qt::IgnoreAspectRatio,
-                                                     Qt::SmoothTransformation);
+                            picture = picture.scaled(w.format.size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
                         glimra::recording::compositeWebcamBubble(picture, *camera, w.webcamStyle);
                     }
                 }
@@ -224,12 +222,13 @@ void StreamRecordingSession::writeLoop() {
                 if (w.anyFrame && !w.timeline.isPaused() && w.onAudioLevel &&
                     now - w.lastAudioLevel >= kAudioLevelIntervalSeconds) {
                     w.lastAudioLevel = now;
-                    w.onAudioLevel(glimra::recording::computeNormalizedAudioLevel(chunk.samples.data(), chunk.samples.size()));
+                    w.onAudioLevel(
+                        glimra::recording::computeNormalizedAudioLevel(chunk.samples.data(), chunk.samples.size()));
                 }
                 // Placed by when it was heard: nothing before the first
                 // frame, nothing inside a cut.
-                for (const auto& piece : w.timeline.placeAudio(chunk.monotonicTime, chunk.frameCount(),
-                                                               kAudioSampleRate)) {
+                for (const auto& piece :
+                     w.timeline.placeAudio(chunk.monotonicTime, chunk.frameCount(), kAudioSampleRate)) {
                     const float* samples = chunk.samples.data() + piece.skipFrames * channels;
                     if (audio->microphone)
                         w.file->writeMicrophoneAudio(samples, piece.frameCount, piece.mediaTime);

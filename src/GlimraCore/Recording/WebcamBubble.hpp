@@ -10,7 +10,7 @@
 #include "GlimraCore/Model/RecordingConfig.hpp"
 
 struct WebcamBubbleLayout {
-    QRect rect;            // a square
+    QRect rect; // a square
     double cornerRadius = 0;
 
     static constexpr int kMinSide = 96;

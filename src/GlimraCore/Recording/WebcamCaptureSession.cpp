@@ -15,8 +15,8 @@ WebcamCaptureSession::Backend systemBackend() {
     return {platform::cameraAccess, []() -> std::unique_ptr<platform::CameraFrameSource> {
                 const auto device = platform::defaultCameraDevice();
                 if (!device) return nullptr;
-                return platform::makeV4l2Camera(*device, QSize(WebcamCaptureSession::kWidth,
-                                                               WebcamCaptureSession::kHeight));
+                return platform::makeV4l2Camera(*device,
+                                                QSize(WebcamCaptureSession::kWidth, WebcamCaptureSession::kHeight));
             }};
 }
 
@@ -32,9 +32,7 @@ WebcamCaptureSession::AuthorizationStatus WebcamCaptureSession::authorizationSta
     return statusOf(platform::cameraAccess());
 }
 
-bool WebcamCaptureSession::requestAccessIfNeeded() {
-    return authorizationStatus() == AuthorizationStatus::authorized;
-}
+bool WebcamCaptureSession::requestAccessIfNeeded() { return authorizationStatus() == AuthorizationStatus::authorized; }
 
 void WebcamCaptureSession::start() {
     if (running_) return;

@@ -85,8 +85,8 @@ QPainterPath rectPath(const QRectF& rect) {
 }
 
 struct Annotated {
-    QImage canvas;  // paint format
-    bool opaque;    // drawing never makes an opaque image translucent
+    QImage canvas; // paint format
+    bool opaque;   // drawing never makes an opaque image translucent
 };
 
 void drawAnnotations(QImage& canvas, const QImage& original, const std::vector<AnnotationItem>& annotations);
@@ -206,7 +206,8 @@ QImage beautify(const QImage& image, const BeautifyStyle& style, std::optional<b
         QImage barImage = newCanvas(canvasPixels(bar.width(), bar.height()));
         {
             QPainter barPainter(&barImage);
-            glimra::render::drawMacOSWindowChrome(barPainter, QRectF(QPointF(0, 0), bar.size()), style.windowChromeTitle);
+            glimra::render::drawMacOSWindowChrome(barPainter, QRectF(QPointF(0, 0), bar.size()),
+                                                  style.windowChromeTitle);
         }
         fillWithImage(painter, cardPath.intersected(rectPath(bar)), barImage, bar.topLeft());
     }
@@ -241,7 +242,7 @@ QImage AnnotationAndBeautifyRenderer::render(const QImage& sourceImage, const st
     Annotated annotated = annotate(sourceImage, annotations);
     QImage cropped = applyNormalizedCrop(cropRect, annotated.canvas);
     if (beautifyStyle.enabled) return beautify(cropped, beautifyStyle, annotated.opaque);
-    annotated.canvas = QImage();  // so a crop-less result is not shared
+    annotated.canvas = QImage(); // so a crop-less result is not shared
     glimra::render::makeCanonical(cropped);
     return cropped;
 }
@@ -270,7 +271,8 @@ QImage AnnotationAndBeautifyRenderer::applyNormalizedCrop(std::optional<QRectF> 
     return cropped.isNull() ? image : cropped;
 }
 
-BeautifyCanvasLayout AnnotationAndBeautifyRenderer::computeCanvasLayout(QSizeF imageSize, const BeautifyStyle& style) const {
+BeautifyCanvasLayout AnnotationAndBeautifyRenderer::computeCanvasLayout(QSizeF imageSize,
+                                                                        const BeautifyStyle& style) const {
     return glimra::render::computeCanvasLayout(imageSize, style);
 }
 

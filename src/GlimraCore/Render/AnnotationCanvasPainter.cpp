@@ -148,8 +148,7 @@ void addSmoothPolyline(const std::vector<QPointF>& points, QPainterPath& path) {
         path.lineTo(points[1]);
         return;
     }
-    for (std::size_t i = 1; i + 1 < points.size(); ++i)
-        path.quadTo(points[i], (points[i] + points[i + 1]) / 2);
+    for (std::size_t i = 1; i + 1 < points.size(); ++i) path.quadTo(points[i], (points[i] + points[i + 1]) / 2);
     if (points.size() > 1) path.lineTo(points.back());
 }
 
@@ -196,7 +195,8 @@ QRect AnnotationCanvasPainter::drawBlurRedaction(const AnnotationItem& item) {
     if (rect.width() < kMinBoxPixels || rect.height() < kMinBoxPixels) return {};
     QImage patch = regionOf(source_, rect.toRect());
     if (patch.isNull()) return {};
-    const BlurRedactionStrength strength = glimra::render::blurRedactionStrength(item.blurIntensity, rect.width(), rect.height());
+    const BlurRedactionStrength strength =
+        glimra::render::blurRedactionStrength(item.blurIntensity, rect.width(), rect.height());
     const glimra::render::PixelPlane plane = glimra::render::PixelPlane::of(patch);
     glimra::render::mosaic(plane, strength.cellSize, rect.width() / 2, rect.height() / 2);
     glimra::render::gaussianBlur(plane, strength.sigma);
@@ -234,8 +234,9 @@ void AnnotationCanvasPainter::drawSpotlights(const std::vector<const AnnotationI
     painter_.fillPath(dimmed, kSpotlightDim);
     for (const auto& [ring, color] : rings) {
         const QPen ringPen = pen(color, kSpotlightRingWidthPixels);
-        glimra::render::paintWithShadow(painter_, grown(ring.boundingRect(), kSpotlightRingWidthPixels), {QPointF(0, 0), kSpotlightGlowBlur, color},
-                        [&](QPainter& p) { p.strokePath(ring, ringPen); });
+        glimra::render::paintWithShadow(painter_, grown(ring.boundingRect(), kSpotlightRingWidthPixels),
+                                        {QPointF(0, 0), kSpotlightGlowBlur, color},
+                                        [&](QPainter& p) { p.strokePath(ring, ringPen); });
     }
 }
 
@@ -287,16 +288,19 @@ void AnnotationCanvasPainter::drawRectangle(const AnnotationItem& item, bool fil
     const QRectF rect = itemRect(item);
     if (rect.width() < kMinBoxPixels || rect.height() < kMinBoxPixels) return;
     const double width = lineWidth(item);
-    const double radius = std::min(kBoxCornerFraction * std::min(rect.width(), rect.height()), kBoxCornerMaxPerScale * scale_);
+    const double radius =
+        std::min(kBoxCornerFraction * std::min(rect.width(), rect.height()), kBoxCornerMaxPerScale * scale_);
     QPainterPath path;
     path.addRoundedRect(rect, radius, radius);
     if (filled) {
         painter_.fillPath(path, item.color.withAlpha(kFilledBoxFillAlpha));
-        painter_.strokePath(path, pen(item.color.toQColor(), std::max(kFilledBoxOutlineFraction * width, kFilledBoxOutlineMinPixels)));
+        painter_.strokePath(
+            path, pen(item.color.toQColor(), std::max(kFilledBoxOutlineFraction * width, kFilledBoxOutlineMinPixels)));
         return;
     }
     const QPen outline = pen(item.color.toQColor(), width);
-    glimra::render::paintWithShadow(painter_, grown(rect, width), blackShadow(2, 6, 0.35), [&](QPainter& p) { p.strokePath(path, outline); });
+    glimra::render::paintWithShadow(painter_, grown(rect, width), blackShadow(2, 6, 0.35),
+                                    [&](QPainter& p) { p.strokePath(path, outline); });
 }
 
 void AnnotationCanvasPainter::drawEllipse(const AnnotationItem& item) {
@@ -306,7 +310,8 @@ void AnnotationCanvasPainter::drawEllipse(const AnnotationItem& item) {
     QPainterPath path;
     path.addEllipse(rect);
     const QPen outline = pen(item.color.toQColor(), width);
-    glimra::render::paintWithShadow(painter_, grown(rect, width), blackShadow(2, 6, 0.35), [&](QPainter& p) { p.strokePath(path, outline); });
+    glimra::render::paintWithShadow(painter_, grown(rect, width), blackShadow(2, 6, 0.35),
+                                    [&](QPainter& p) { p.strokePath(path, outline); });
 }
 
 void AnnotationCanvasPainter::drawStroke(const AnnotationItem& item, bool highlighter) {
@@ -321,12 +326,15 @@ void AnnotationCanvasPainter::drawStroke(const AnnotationItem& item, bool highli
     glimra::render::addSmoothPolyline(points, path);
     const double width = lineWidth(item);
     if (highlighter) {
-        const double highlighterWidth = std::max(kHighlighterMinWidthPerScale * scale_, kHighlighterWidthPerLineWidth * width);
-        painter_.strokePath(path, pen(item.color.withAlpha(kHighlighterAlpha), highlighterWidth, Qt::RoundCap, Qt::RoundJoin));
+        const double highlighterWidth =
+            std::max(kHighlighterMinWidthPerScale * scale_, kHighlighterWidthPerLineWidth * width);
+        painter_.strokePath(
+            path, pen(item.color.withAlpha(kHighlighterAlpha), highlighterWidth, Qt::RoundCap, Qt::RoundJoin));
         return;
     }
     const QPen stroke = pen(item.color.toQColor(), width, Qt::RoundCap, Qt::RoundJoin);
-    glimra::render::paintWithShadow(painter_, grown(path.boundingRect(), width), blackShadow(1, 4, 0.32), [&](QPainter& p) { p.strokePath(path, stroke); });
+    glimra::render::paintWithShadow(painter_, grown(path.boundingRect(), width), blackShadow(1, 4, 0.32),
+                                    [&](QPainter& p) { p.strokePath(path, stroke); });
 }
 
 void AnnotationCanvasPainter::drawLoupe(const AnnotationItem& item) {
@@ -358,7 +366,8 @@ void AnnotationCanvasPainter::drawLoupe(const AnnotationItem& item) {
     const QRectF lens(centre.x() - radius, centre.y() - radius, 2 * radius, 2 * radius);
     QPainterPath circle;
     circle.addEllipse(lens);
-    glimra::render::paintWithShadow(painter_, lens, blackShadow(4, 14, 0.55), [&](QPainter& p) { p.fillPath(circle, kLoupeBackground); });
+    glimra::render::paintWithShadow(painter_, lens, blackShadow(4, 14, 0.55),
+                                    [&](QPainter& p) { p.fillPath(circle, kLoupeBackground); });
 
     // Filling the circle with the magnified pixels keeps its edge antialiased,
     // which a clip would not.
@@ -373,7 +382,8 @@ void AnnotationCanvasPainter::drawLoupe(const AnnotationItem& item) {
     painter_.strokePath(circle, pen(kLoupeRim, std::max(kLoupeRimFraction * width, kLoupeRimMinPixels)));
     QPainterPath inner;
     inner.addEllipse(grown(lens, -kLoupeInnerRingInsetPixels));
-    painter_.strokePath(inner, pen(item.color.toQColor(), std::max(kLoupeInnerRingFraction * width, kLoupeInnerRingMinPixels)));
+    painter_.strokePath(
+        inner, pen(item.color.toQColor(), std::max(kLoupeInnerRingFraction * width, kLoupeInnerRingMinPixels)));
 }
 
 void AnnotationCanvasPainter::drawStepBadge(const AnnotationItem& item) {
@@ -382,7 +392,8 @@ void AnnotationCanvasPainter::drawStepBadge(const AnnotationItem& item) {
     const QColor color = item.color.toQColor();
     QPainterPath circle;
     circle.addEllipse(centre, radius, radius);
-    glimra::render::paintWithShadow(painter_, grown(circle.boundingRect(), 1), blackShadow(2, 8, 0.45), [&](QPainter& p) { p.fillPath(circle, color); });
+    glimra::render::paintWithShadow(painter_, grown(circle.boundingRect(), 1), blackShadow(2, 8, 0.45),
+                                    [&](QPainter& p) { p.fillPath(circle, color); });
     QPainterPath ring;
     ring.addEllipse(centre, radius - 1, radius - 1);
     painter_.strokePath(ring, pen(kBadgeRing, std::max(kBadgeRingFraction * radius, kBadgeRingMinPixels)));
@@ -390,8 +401,9 @@ void AnnotationCanvasPainter::drawStepBadge(const AnnotationItem& item) {
     const double luminance = 0.299 * item.color.red + 0.587 * item.color.green + 0.114 * item.color.blue;
     const QColor labelColor = luminance > kBadgeDarkLabelAboveLuminance ? kBadgeDarkLabel : kBadgeLightLabel;
     const QPaintDevice& device = *painter_.device();
-    const RenderTextLine label = glimra::render::layoutTextLine(QString::number(item.stepNumber),
-                                                glimra::render::renderFont(RenderFontWeight::bold, kBadgeFontPerRadius * radius, device), device);
+    const RenderTextLine label = glimra::render::layoutTextLine(
+        QString::number(item.stepNumber),
+        glimra::render::renderFont(RenderFontWeight::bold, kBadgeFontPerRadius * radius, device), device);
     glimra::render::drawTextLine(painter_, label, centre - QPointF(label.width / 2, label.height() / 2), labelColor);
 }
 
@@ -400,7 +412,8 @@ void AnnotationCanvasPainter::drawTextLabel(const AnnotationItem& item) {
     if (text.isEmpty()) return;
     const double size = std::max(kTextMinSizePerScale * scale_, kTextSizePerLineWidth * lineWidth(item));
     const QPaintDevice& device = *painter_.device();
-    const RenderTextLine line = glimra::render::layoutTextLine(text, glimra::render::renderFont(RenderFontWeight::semibold, size, device), device);
+    const RenderTextLine line = glimra::render::layoutTextLine(
+        text, glimra::render::renderFont(RenderFontWeight::semibold, size, device), device);
     const double px = kTextPaddingX * size;
     const double py = kTextPaddingY * size;
     const QPointF anchor = toCanvas(item.startPoint);
@@ -408,7 +421,8 @@ void AnnotationCanvasPainter::drawTextLabel(const AnnotationItem& item) {
     const QRectF box(anchor.x(), anchor.y() - py, line.width + 2 * px, line.height() + 2 * py);
     QPainterPath path;
     path.addRoundedRect(box, kTextCornerPixels, kTextCornerPixels);
-    glimra::render::paintWithShadow(painter_, box, blackShadow(2, 8, 0.45), [&](QPainter& p) { p.fillPath(path, kTextBoxFill); });
+    glimra::render::paintWithShadow(painter_, box, blackShadow(2, 8, 0.45),
+                                    [&](QPainter& p) { p.fillPath(path, kTextBoxFill); });
     painter_.strokePath(path, pen(item.color.toQColor(), kTextOutlinePixels));
     glimra::render::drawTextLine(painter_, line, QPointF(box.x() + px, box.y() + py), kTextColor);
 }

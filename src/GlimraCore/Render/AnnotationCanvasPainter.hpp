@@ -52,7 +52,7 @@ private:
     QPoint redactedOrigin_;
     double width_;
     double height_;
-    double scale_;  // line scale: images over 720 pixels on their short side draw thicker
+    double scale_; // line scale: images over 720 pixels on their short side draw thicker
 };
 
 namespace glimra::render {

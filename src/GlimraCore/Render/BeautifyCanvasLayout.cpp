@@ -12,7 +12,8 @@ constexpr double kMinCanvasSidePixels = 2;
 constexpr double kMaxCornerFractionOfCard = 0.45;
 
 double barHeightFor(double width, double height) {
-    const double v = std::min(std::round(std::max(width, height) * kChromeBarFractionOfLongerSide), kChromeBarMaxPixels);
+    const double v =
+        std::min(std::round(std::max(width, height) * kChromeBarFractionOfLongerSide), kChromeBarMaxPixels);
     return v < kChromeBarMinPixels ? kChromeBarMinPixels : v;
 }
 

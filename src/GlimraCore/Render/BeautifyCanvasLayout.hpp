@@ -23,8 +23,8 @@ struct BeautifyCanvasLayout {
     // The same rectangles with the origin at the canvas's top-left corner, as
     // QPainter draws.
     QRectF imageRectTopLeft() const;
-    QRectF cardRectTopLeft() const;        // image plus bar
-    QRectF chromeBarRectTopLeft() const;   // empty without a bar
+    QRectF cardRectTopLeft() const;      // image plus bar
+    QRectF chromeBarRectTopLeft() const; // empty without a bar
 
     bool operator==(const BeautifyCanvasLayout&) const = default;
 };

@@ -12,16 +12,16 @@ namespace glimra::render {
 namespace {
 
 constexpr double kMiddleStopLocation = 0.52;
-constexpr double kHighlightCentreFraction = 0.12;  // from the left and from the top
-constexpr double kHighlightRadiusFraction = 0.72;  // of the longer side
+constexpr double kHighlightCentreFraction = 0.12; // from the left and from the top
+constexpr double kHighlightRadiusFraction = 0.72; // of the longer side
 constexpr double kHighlightAlphaDark = 0.14;
 constexpr double kHighlightAlphaLight = 0.28;
 
 constexpr double kTrafficLightFraction = 0.34;
 constexpr double kTrafficLightMinPixels = 9;
 constexpr double kTrafficLightMaxPixels = 14;
-constexpr double kTrafficLightFirstOffset = 1.35;  // in diameters
-constexpr double kTrafficLightSpacing = 1.65;      // in diameters
+constexpr double kTrafficLightFirstOffset = 1.35; // in diameters
+constexpr double kTrafficLightSpacing = 1.65;     // in diameters
 constexpr double kChromeTitleFraction = 0.36;
 constexpr double kChromeTitleMinPixels = 11;
 

@@ -17,7 +17,7 @@ constexpr double kShadowReachInSigmas = 3;
 // the remaining blur on the small mask stays above one pixel.
 constexpr double kSigmaPerDownscaleStep = 1.0;
 constexpr int kMaxDownscale = 8;
-constexpr int kFixedOne = 256;  // bilinear weights in 1/256
+constexpr int kFixedOne = 256; // bilinear weights in 1/256
 // A shadow spread wider than this is drawn at this width: it is a faint haze
 // either way, and the cap bounds the mask's size.
 constexpr double kMaxShadowSigma = 1024;
@@ -78,7 +78,9 @@ void composeMask(QImage& canvas, const QImage& mask, int scale, QPointF origin, 
     // samples stay inside the mask (its border is zero, so nothing is lost).
     auto toMask = [scale](double t, double o) { return (t + 0.5 - o) / scale - 0.5; };
     auto firstInside = [scale](double o) { return static_cast<int>(std::ceil(o + 0.5 * scale - 0.5)); };
-    auto endInside = [scale](double o, int extent) { return static_cast<int>(std::ceil(o + (extent - 0.5) * scale - 0.5)); };
+    auto endInside = [scale](double o, int extent) {
+        return static_cast<int>(std::ceil(o + (extent - 0.5) * scale - 0.5));
+    };
 
     const int xBegin = std::max(0, firstInside(origin.x()));
     const int xEnd = std::min(canvas.width(), endInside(origin.x(), mw - 1));
@@ -120,7 +122,7 @@ void composeMask(QImage& canvas, const QImage& mask, int scale, QPointF origin, 
         const uchar* r1 = mask.constScanLine(v0 + 1);
         uchar* out = canvas.scanLine(y);
         const bool rowHasHole = covered && y >= hole.top() && y <= hole.bottom();
-        int done = xBegin;  // canvas columns before this one are composed
+        int done = xBegin; // canvas columns before this one are composed
         for (const Run& span : merged) {
             const int from = std::max(done, static_cast<int>(std::floor((span.begin - 0.5) * scale + origin.x())));
             const int to = std::min(xEnd, static_cast<int>(std::ceil((span.end + 0.5) * scale + origin.x())) + 1);
@@ -203,8 +205,7 @@ void paintShadow(QPainter& target, const QRectF& bounds, const DropShadow& shado
             if (canvas &&
                 (canvas->format() == QImage::Format_RGBA8888_Premultiplied ||
                  canvas->format() == QImage::Format_ARGB32_Premultiplied) &&
-                target.transform().isIdentity() &&
-                !target.hasClipping())
+                target.transform().isIdentity() && !target.hasClipping())
                 composeMask(*canvas, mask, scale, origin, shadow.color.toRgb(), coveredByDrawing);
             else
                 drawMask(target, mask, scale, origin, shadow.color.toRgb());

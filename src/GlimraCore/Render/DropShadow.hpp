@@ -12,9 +12,9 @@
 #include <QRectF>
 
 struct DropShadow {
-    QPointF offset;    // in image pixels, +y toward the bottom of the image
-    double blur = 0;   // the blur's standard deviation is blur / 2
-    QColor color;      // its alpha scales the shadow
+    QPointF offset;  // in image pixels, +y toward the bottom of the image
+    double blur = 0; // the blur's standard deviation is blur / 2
+    QColor color;    // its alpha scales the shadow
 };
 
 namespace glimra::render {
@@ -28,7 +28,6 @@ void paintShadow(QPainter& target, const QRectF& bounds, const DropShadow& shado
                  const std::function<void(QPainter&)>& caster, std::optional<QRectF> coveredByDrawing = std::nullopt);
 
 void paintWithShadow(QPainter& target, const QRectF& bounds, const DropShadow& shadow,
-                     const std::function<void(QPainter&)>& draw,
-                     std::optional<QRectF> coveredByDrawing = std::nullopt);
+                     const std::function<void(QPainter&)>& draw, std::optional<QRectF> coveredByDrawing = std::nullopt);
 
 } // namespace glimra::render

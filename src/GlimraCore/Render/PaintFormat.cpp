@@ -119,9 +119,9 @@ void swapRedBlue(const std::uint32_t* from, std::uint32_t* to, int count) {
     const __m128i low = _mm_set1_epi32(0xFF);
     for (; i + 4 <= count; i += 4) {
         const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i));
-        const __m128i swapped = _mm_or_si128(_mm_and_si128(p, keep),
-                                             _mm_or_si128(_mm_and_si128(_mm_srli_epi32(p, 16), low),
-                                                          _mm_slli_epi32(_mm_and_si128(p, low), 16)));
+        const __m128i swapped =
+            _mm_or_si128(_mm_and_si128(p, keep), _mm_or_si128(_mm_and_si128(_mm_srli_epi32(p, 16), low),
+                                                              _mm_slli_epi32(_mm_and_si128(p, low), 16)));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i), swapped);
     }
 #endif
@@ -200,8 +200,8 @@ void copyPixels(QImage& target, const QImage& image, const QRect& area, QPoint o
     const bool swap = isPaintFormat(target) != isPaintFormat(image);
     const QRect inside = area.intersected(target.rect()).intersected(image.rect().translated(origin));
     for (int y = inside.top(); y <= inside.bottom(); ++y) {
-        const auto* from = reinterpret_cast<const std::uint32_t*>(image.constScanLine(y - origin.y())) +
-                           (inside.left() - origin.x());
+        const auto* from =
+            reinterpret_cast<const std::uint32_t*>(image.constScanLine(y - origin.y())) + (inside.left() - origin.x());
         auto* to = reinterpret_cast<std::uint32_t*>(target.scanLine(y)) + inside.left();
         if (swap)
             swapRedBlue(from, to, inside.width());

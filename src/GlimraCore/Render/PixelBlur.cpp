@@ -33,8 +33,7 @@ struct RoundedDivision {
 constexpr std::uint32_t kMaxNarrowWindow = 181;
 constexpr int kNarrowShift = 23;
 struct NarrowDivision {
-    explicit NarrowDivision(std::uint32_t den)
-        : half(den / 2), multiplier(((1u << kNarrowShift) + den - 1) / den) {}
+    explicit NarrowDivision(std::uint32_t den) : half(den / 2), multiplier(((1u << kNarrowShift) + den - 1) / den) {}
     std::uint8_t operator()(std::uint32_t sum) const {
         return static_cast<std::uint8_t>(((sum + half) * multiplier) >> kNarrowShift);
     }
@@ -140,7 +139,8 @@ void boxBlurReference(PixelPlane p, int radius) {
         for (int x = 0; x < p.width; ++x)
             for (int ch = 0; ch < c; ++ch) {
                 std::uint32_t sum = 0;
-                for (int k = -radius; k <= radius; ++k) sum += at(horizontal, x, std::clamp(y + k, 0, p.height - 1), ch);
+                for (int k = -radius; k <= radius; ++k)
+                    sum += at(horizontal, x, std::clamp(y + k, 0, p.height - 1), ch);
                 p.data[y * p.stride + x * c + ch] = static_cast<std::uint8_t>((sum + den / 2) / den);
             }
 }
@@ -170,7 +170,8 @@ void gaussianBlur(PixelPlane plane, double sigma) {
 }
 
 void mosaic(PixelPlane p, double cellSize, double originX, double originY) {
-    if (!usable(p) || !(cellSize >= 1) || !std::isfinite(cellSize) || !std::isfinite(originX) || !std::isfinite(originY))
+    if (!usable(p) || !(cellSize >= 1) || !std::isfinite(cellSize) || !std::isfinite(originX) ||
+        !std::isfinite(originY))
         return;
     const int c = p.channels;
     // Grid lines at origin + k × cellSize, rounded to whole pixels.

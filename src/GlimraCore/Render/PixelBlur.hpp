@@ -17,8 +17,8 @@ struct PixelPlane {
     std::uint8_t* data = nullptr;
     int width = 0;
     int height = 0;
-    std::ptrdiff_t stride = 0;  // bytes from one row to the next
-    int channels = 4;           // 1 or 4
+    std::ptrdiff_t stride = 0; // bytes from one row to the next
+    int channels = 4;          // 1 or 4
 
     // The whole of a 4-channel image (it is detached first).
     static PixelPlane of(QImage& image);

@@ -16,9 +16,9 @@ enum class RenderFontWeight { medium, semibold, bold };
 struct RenderTextLine {
     QString text;
     QFont font;
-    double width = 0;    // advance of the whole line
-    double ascent = 0;   // above the baseline
-    double descent = 0;  // below the baseline
+    double width = 0;   // advance of the whole line
+    double ascent = 0;  // above the baseline
+    double descent = 0; // below the baseline
 
     double height() const { return ascent + descent; }
 };

@@ -22,7 +22,8 @@ QImage resizeWidth(const QImage& image, int width) {
     if (!std::isfinite(scaled) || scaled > std::numeric_limits<int>::max()) throw GlimraError::invalidImage();
     const int height = std::max(1, static_cast<int>(std::llround(scaled)));
     if (!veskimage::fitsPixelLimits(width, height)) throw GlimraError::invalidImage();
-    QImage resized = veskimage::canonicalPixels(image).scaled(width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    QImage resized =
+        veskimage::canonicalPixels(image).scaled(width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     if (resized.isNull()) throw GlimraError::invalidImage();
     return veskimage::canonicalPixels(resized);
 }
@@ -36,9 +37,9 @@ void drawStrip(QImage& canvas, const QImage& frame, int firstRow, int top, int f
         const int target = top + (row - firstRow);
         if (target < 0 || target >= canvas.height()) continue;
         const int inStrip = row - firstRow;
-        const std::uint32_t fade =
-            inStrip < featherRows ? static_cast<std::uint32_t>(std::lround((inStrip + 0.5) / featherRows * 256.0))
-                                  : 256;
+        const std::uint32_t fade = inStrip < featherRows
+                                       ? static_cast<std::uint32_t>(std::lround((inStrip + 0.5) / featherRows * 256.0))
+                                       : 256;
         const uchar* s = frame.constScanLine(row);
         uchar* d = canvas.scanLine(target);
         for (int x = 0; x < width; ++x, s += 4, d += 4) {
@@ -102,14 +103,13 @@ StitchResult ScrollingStitchService::stitch(const std::vector<QImage>& input) co
         const QImage& frame = frames[k];
         const std::int64_t bottom = tops[k] + frame.height();
         const std::int64_t newRows = bottom - covered;
-        if (newRows <= 0) continue;  // ends above what is painted: adds nothing
+        if (newRows <= 0) continue; // ends above what is painted: adds nothing
         const std::int64_t overlap = frame.height() - newRows;
         const int feather = static_cast<int>(std::clamp<std::int64_t>(overlap, 0, kMaxFeatherRows));
         const int stripRows = static_cast<int>(std::min<std::int64_t>(newRows + feather, frame.height()));
         // A fade of one row or less would change nothing visible.
         const bool fades = overlap >= kMinOverlapForFeatherRows && feather > 1 && feather < stripRows;
-        drawStrip(canvas, frame, frame.height() - stripRows, static_cast<int>(bottom - stripRows),
-                  fades ? feather : 0);
+        drawStrip(canvas, frame, frame.height() - stripRows, static_cast<int>(bottom - stripRows), fades ? feather : 0);
         covered = bottom - (k < hiddenRows.size() ? hiddenRows[k] : 0);
     }
 

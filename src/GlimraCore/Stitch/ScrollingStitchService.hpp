@@ -9,8 +9,8 @@
 #include <QSize>
 
 struct StitchResult {
-    QImage image;  // canonical RGBA, premultiplied, sRGB
-    int frameCount = 0;  // frames given, skipped ones included
+    QImage image;       // canonical RGBA, premultiplied, sRGB
+    int frameCount = 0; // frames given, skipped ones included
     // Per neighbouring pair, in order: rows the second frame sits below the first.
     std::vector<double> detectedVerticalSteps;
     QSize outputSize;

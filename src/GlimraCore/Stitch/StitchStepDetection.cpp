@@ -321,12 +321,11 @@ FrameProbe makeFrameProbe(const QImage& frame, const RegistrationLayout& layout)
     probe.pixels = frame.format() == veskimage::kCanonicalFormat ? frame : veskimage::toCanonical(frame);
     probe.rows = rowSignatures(probe.pixels);
     probe.registrationScale = layout.scale;
-    const QImage reduced =
-        layout.scale <= 1.0
-            ? frame
-            : frame.scaled(std::max(1, static_cast<int>(std::lround(frame.width() / layout.scale))),
-                           std::max(1, static_cast<int>(std::lround(frame.height() / layout.scale))),
-                           Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    const QImage reduced = layout.scale <= 1.0
+                               ? frame
+                               : frame.scaled(std::max(1, static_cast<int>(std::lround(frame.width() / layout.scale))),
+                                              std::max(1, static_cast<int>(std::lround(frame.height() / layout.scale))),
+                                              Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     // Centred on a canvas twice as tall, filled with the frame's mean colour: the
     // correlation then sees shifts up to a whole frame without wrapping, and its
     // window no longer fades out the rows where neighbouring frames overlap.
@@ -336,7 +335,8 @@ FrameProbe makeFrameProbe(const QImage& frame, const RegistrationLayout& layout)
         const uchar* p = pixels.constScanLine(y);
         for (int x = 0; x < pixels.width() * 4; ++x) sums[x % 4] += p[x];
     }
-    const std::uint64_t count = std::max<std::uint64_t>(1, static_cast<std::uint64_t>(pixels.width()) * pixels.height());
+    const std::uint64_t count =
+        std::max<std::uint64_t>(1, static_cast<std::uint64_t>(pixels.width()) * pixels.height());
     QImage canvas(pixels.width(), layout.canvasHeight, QImage::Format_RGBA8888_Premultiplied);
     if (canvas.isNull()) return probe;
     canvas.fill(QColor(static_cast<int>(sums[0] / count), static_cast<int>(sums[1] / count),

@@ -15,7 +15,7 @@ namespace glimra::stitch {
 struct LumaGrid {
     int width = 0;
     int height = 0;
-    std::vector<std::uint8_t> pixels;  // row by row from the top
+    std::vector<std::uint8_t> pixels; // row by row from the top
 };
 
 struct StepRange {
@@ -89,7 +89,7 @@ struct FrameProbe {
     LumaGrid grid;
     RowSignatures rows;
     QImage registrationCopy;
-    double registrationScale = 1;  // full-size rows per row of the copy
+    double registrationScale = 1; // full-size rows per row of the copy
 };
 
 // How frames are laid out for the registration: reduced so the longer side is at

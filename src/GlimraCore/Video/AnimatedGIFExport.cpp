@@ -33,9 +33,7 @@ class DelayClock {
 public:
     explicit DelayClock(double speed) : speed_(speed) {}
     int delayBetween(double sourceFrom, double sourceTo) {
-        const auto at = [&](double t) {
-            return std::llround((t - origin_) / speed_ * kCentisecondsPerSecond);
-        };
+        const auto at = [&](double t) { return std::llround((t - origin_) / speed_ * kCentisecondsPerSecond); };
         if (!started_) {
             origin_ = sourceFrom;
             started_ = true;
@@ -61,8 +59,8 @@ std::filesystem::path AutoZoomVideoCompositor::exportAnimatedGIF(const std::file
     const int fps = std::clamp(options.fps, GIFExportOptions::kMinFps, GIFExportOptions::kMaxFps);
     const int maxWidth = std::max(options.maxWidth, GIFExportOptions::kMinMaxWidth);
     const int maxFrames = std::max(options.maxFrames, 1);
-    const double speed = std::clamp(options.playbackSpeed, VideoExportOptions::kMinPlaybackSpeed,
-                                    VideoExportOptions::kMaxPlaybackSpeed);
+    const double speed =
+        std::clamp(options.playbackSpeed, VideoExportOptions::kMinPlaybackSpeed, VideoExportOptions::kMaxPlaybackSpeed);
 
     const std::unique_ptr<VideoReader> reader =
         mediaCall(gifFailed, [&] { return std::make_unique<VideoReader>(source); });
@@ -72,26 +70,26 @@ std::filesystem::path AutoZoomVideoCompositor::exportAnimatedGIF(const std::file
     if (std::isnan(duration)) duration = 0;
 
     const BeautifyVideoFramePipeline pipeline(QSizeF(info.size), edit.beautifyStyle, maxWidth, maxWidth, backdrop_);
-    const VideoOverlaySettings overlays{edit.keyframes,      edit.clickEvents,   edit.keystrokeEvents,
+    const VideoOverlaySettings overlays{edit.keyframes,           edit.clickEvents,    edit.keystrokeEvents,
                                         options.showClickRipples, options.rippleColor, options.showKeystrokeHUD};
     PartFile part(output, ".part.gif");
     const glimra::video::TrimWindow window =
         glimra::video::trimWindow(duration, options.trimStart, options.trimEnd, gifFailed);
 
     const double step = speed / fps;
-    const int planned = std::max(
-        1, std::min(maxFrames, static_cast<int>(std::ceil(std::max(window.length() / speed, 0.1) * fps))));
-    const double nominalDelaySeconds = step;  // one GIF frame, in source seconds
+    const int planned =
+        std::max(1, std::min(maxFrames, static_cast<int>(std::ceil(std::max(window.length() / speed, 0.1) * fps))));
+    const double nominalDelaySeconds = step; // one GIF frame, in source seconds
 
     int taken = 0;
     int written = 0;
     {
         const std::unique_ptr<GIFWriter> writer = mediaCall(gifFailed, [&] {
-            return std::make_unique<GIFWriter>(part.path(),
-                                               GIFWriterSettings{pipeline.outputSize(), std::max(options.loopCount, 0)});
+            return std::make_unique<GIFWriter>(
+                part.path(), GIFWriterSettings{pipeline.outputSize(), std::max(options.loopCount, 0)});
         });
         DelayClock clock(speed);
-        QImage held;  // the newest composed frame waits for the next one's time
+        QImage held; // the newest composed frame waits for the next one's time
         double heldTime = 0;
         const auto handOver = [&](QImage image, double time) {
             if (!held.isNull()) {
@@ -113,14 +111,14 @@ std::filesystem::path AutoZoomVideoCompositor::exportAnimatedGIF(const std::file
             // The frame on screen at the trim start is shown from there.
             const double t = std::max(frame->timeSeconds(), window.start);
             if (taken > 0 && t + kSampleSlackSeconds < next) continue;
-            composing.push([&pipeline, &overlays, f = std::move(*frame), t] {
-                return mediaCall(gifFailed, [&] { return pipeline.compose(f, t, overlays); });
-            }, t);
+            composing.push([&pipeline, &overlays, f = std::move(*frame),
+                            t] { return mediaCall(gifFailed, [&] { return pipeline.compose(f, t, overlays); }); },
+                           t);
             ++taken;
             next = t + step;
             if (control.progress)
-                control.progress({std::min(static_cast<double>(taken) / planned, kMaxProgressWhileSampling), taken,
-                                  planned});
+                control.progress(
+                    {std::min(static_cast<double>(taken) / planned, kMaxProgressWhileSampling), taken, planned});
             while (composing.full()) {
                 auto [image, at] = composing.pop();
                 handOver(std::move(image), at);

@@ -199,8 +199,8 @@ VideoPreviewSnapshot AutoZoomVideoCompositor::renderPreviewSnapshot(const std::f
     }
 
     const auto pipeline = pipelineFor(QSizeF(frame->size()), edit.beautifyStyle, maxDimension);
-    const VideoOverlaySettings overlays{edit.keyframes, edit.clickEvents, edit.keystrokeEvents,
-                                        showClickRipples, rippleColor,     showKeystrokeHUD};
+    const VideoOverlaySettings overlays{edit.keyframes,   edit.clickEvents, edit.keystrokeEvents,
+                                        showClickRipples, rippleColor,      showKeystrokeHUD};
     QImage image;
     try {
         image = pipeline->compose(*frame, time, overlays);
@@ -213,9 +213,10 @@ VideoPreviewSnapshot AutoZoomVideoCompositor::renderPreviewSnapshot(const std::f
     return {image, duration, info.size};
 }
 
-std::shared_ptr<const RealtimePlaybackComposition> AutoZoomVideoCompositor::makeRealtimePlaybackComposition(
-    const std::filesystem::path& source, const AutoZoomEdit& edit, bool showClickRipples,
-    const AnnotationColor& rippleColor, bool showKeystrokeHUD, int maxDimension) const {
+std::shared_ptr<const RealtimePlaybackComposition>
+AutoZoomVideoCompositor::makeRealtimePlaybackComposition(const std::filesystem::path& source, const AutoZoomEdit& edit,
+                                                         bool showClickRipples, const AnnotationColor& rippleColor,
+                                                         bool showKeystrokeHUD, int maxDimension) const {
     const QSize size = openForPreview(source)->info().size;
     return std::make_shared<const RealtimePlaybackComposition>(
         pipelineFor(QSizeF(size), edit.beautifyStyle, maxDimension),

@@ -55,9 +55,9 @@ struct AutoZoomEdit {
 };
 
 struct VideoPreviewSnapshot {
-    QImage previewImage;  // the composed frame, the pipeline's output size
-    double duration = 0;  // seconds, at least 0
-    QSize naturalSize;    // as displayed (a rotated recording reports its turned size)
+    QImage previewImage; // the composed frame, the pipeline's output size
+    double duration = 0; // seconds, at least 0
+    QSize naturalSize;   // as displayed (a rotated recording reports its turned size)
 };
 
 // Composes frames for the studio's player with the settings it was made with.
@@ -105,16 +105,16 @@ public:
     // The composed frame at `at` seconds (clamped to the recording); when that
     // frame cannot be decoded, the first frame composed with the overlays of
     // `at`. Throws GlimraError.
-    VideoPreviewSnapshot renderPreviewSnapshot(const std::filesystem::path& source, double at,
-                                               const AutoZoomEdit& edit, bool showClickRipples,
-                                               const AnnotationColor& rippleColor, bool showKeystrokeHUD,
-                                               int maxDimension) const;
+    VideoPreviewSnapshot renderPreviewSnapshot(const std::filesystem::path& source, double at, const AutoZoomEdit& edit,
+                                               bool showClickRipples, const AnnotationColor& rippleColor,
+                                               bool showKeystrokeHUD, int maxDimension) const;
 
     // A composition for playing the recording with the edit applied. Throws
     // GlimraError.
-    std::shared_ptr<const RealtimePlaybackComposition> makeRealtimePlaybackComposition(
-        const std::filesystem::path& source, const AutoZoomEdit& edit, bool showClickRipples,
-        const AnnotationColor& rippleColor, bool showKeystrokeHUD, int maxDimension) const;
+    std::shared_ptr<const RealtimePlaybackComposition>
+    makeRealtimePlaybackComposition(const std::filesystem::path& source, const AutoZoomEdit& edit,
+                                    bool showClickRipples, const AnnotationColor& rippleColor, bool showKeystrokeHUD,
+                                    int maxDimension) const;
 
     // Lets go of the kept pipelines and the still's open reader (its decoder
     // and frame pool): for a studio that shows another video or nothing new.

@@ -26,7 +26,7 @@ constexpr double kMaxOutputSide = 16384;
 constexpr double kMaxCornerFraction = 0.45;
 constexpr double kShadowAlpha = 0.48;
 constexpr double kShadowOffsetFraction = 0.32;
-constexpr QColor kCardBase{13, 13, 18};  // (0.05, 0.05, 0.07)
+constexpr QColor kCardBase{13, 13, 18}; // (0.05, 0.05, 0.07)
 constexpr double kBorderAlpha = 0.24;
 constexpr double kBorderWidthPixels = 1.5;
 
@@ -40,7 +40,7 @@ constexpr double kRippleInnerAlpha = 0.75;
 constexpr double kRippleInnerScale = 0.52;
 
 constexpr double kBadgeFadeInSeconds = 0.1;
-constexpr double kBadgeFadeOutRate = 4;  // 1 / 0.25 s
+constexpr double kBadgeFadeOutRate = 4; // 1 / 0.25 s
 constexpr double kBadgeMinOpacity = 0.02;
 constexpr double kBadgeFontFraction = 0.032;
 constexpr double kBadgeMinFont = 18;
@@ -50,13 +50,12 @@ constexpr double kBadgePadY = 0.42;
 constexpr double kBadgeBottomFraction = 0.055;
 constexpr double kBadgeMinBottom = 22;
 constexpr double kBadgeCornerFraction = 0.45;
-constexpr QColor kBadgeFill{20, 15, 28};  // (0.08, 0.06, 0.11)
+constexpr QColor kBadgeFill{20, 15, 28}; // (0.08, 0.06, 0.11)
 constexpr double kBadgeFillAlpha = 0.86;
 constexpr double kBadgeShadowAlpha = 0.45;
 constexpr double kBadgeShadowOffset = 4;
 constexpr double kBadgeShadowBlur = 14;
 constexpr double kBadgeStrokeAlpha = 0.28;
-
 
 double roundHalfAway(double v) { return std::round(v); }
 
@@ -70,10 +69,10 @@ QColor alphaColor(QColor c, double alpha) {
 void castShadow(QImage& out, const QPainterPath& shape, QPointF offset, double blur, double alpha) {
     QPainter p(&out);
     glimra::render::paintShadow(p, shape.boundingRect(), DropShadow{offset, blur, alphaColor(Qt::black, alpha)},
-                [&](QPainter& caster) {
-                    caster.setRenderHint(QPainter::Antialiasing);
-                    caster.fillPath(shape, Qt::black);
-                });
+                                [&](QPainter& caster) {
+                                    caster.setRenderHint(QPainter::Antialiasing);
+                                    caster.fillPath(shape, Qt::black);
+                                });
 }
 
 bool rippleLive(const RecordedClickEvent& click, double time) {
@@ -101,8 +100,7 @@ BeautifyVideoFramePipeline::BeautifyVideoFramePipeline(QSizeF sourceSize, const 
                                                        int maxOutputWidth, int maxOutputHeight,
                                                        BackdropRenderer backdrop)
     : style_(style) {
-    if (!std::isfinite(sourceSize.width()) || !std::isfinite(sourceSize.height()))
-        throw GlimraError::invalidImage();
+    if (!std::isfinite(sourceSize.width()) || !std::isfinite(sourceSize.height())) throw GlimraError::invalidImage();
     sourceSize_ = QSizeF(std::max(sourceSize.width(), kMinSourceSide), std::max(sourceSize.height(), kMinSourceSide));
     const BeautifyCanvasLayout layout = glimra::render::computeCanvasLayout(sourceSize_, style_);
     const double cw = layout.canvasSize.width(), ch = layout.canvasSize.height();
@@ -130,8 +128,8 @@ BeautifyVideoFramePipeline::BeautifyVideoFramePipeline(QSizeF sourceSize, const 
     const QPainterPath card = roundedCard(cardRect_, std::max(radius, 0.0));
 
     QImage base = backdrop ? backdrop(outputSize_, style_.gradientPreset)
-                           : AnnotationAndBeautifyRenderer::shared().renderBeautifyBackdrop(
-                                 QSizeF(outputSize_), style_.gradientPreset);
+                           : AnnotationAndBeautifyRenderer::shared().renderBeautifyBackdrop(QSizeF(outputSize_),
+                                                                                            style_.gradientPreset);
     if (base.isNull()) throw GlimraError::invalidImage();
     if (base.size() != outputSize_) base = base.scaled(outputSize_, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     base = base.convertToFormat(QImage::Format_RGBA8888_Premultiplied);
@@ -328,7 +326,8 @@ void BeautifyVideoFramePipeline::drawKeystrokeBadge(QImage& out, double time,
     const double width = out.width(), height = out.height();
     const double fs = std::clamp(kBadgeFontFraction * height, kBadgeMinFont, kBadgeMaxFont);
     const RenderTextLine line =
-        glimra::render::layoutTextLine(QString::fromStdString(shown->displayLabel), glimra::render::renderFont(RenderFontWeight::semibold, fs, out), out);
+        glimra::render::layoutTextLine(QString::fromStdString(shown->displayLabel),
+                                       glimra::render::renderFont(RenderFontWeight::semibold, fs, out), out);
     const double badgeW = line.width + 2 * kBadgePadX * fs;
     const double badgeH = line.height() + 2 * kBadgePadY * fs;
     const double fromBottom = std::max(kBadgeBottomFraction * height, kBadgeMinBottom);
@@ -343,6 +342,7 @@ void BeautifyVideoFramePipeline::drawKeystrokeBadge(QImage& out, double time,
     p.fillPath(shape, alphaColor(kBadgeFill, kBadgeFillAlpha * opacity));
     p.setPen(QPen(alphaColor(Qt::white, kBadgeStrokeAlpha * opacity), kBorderWidthPixels));
     p.drawPath(shape);
-    glimra::render::drawTextLine(p, line, QPointF(badge.center().x() - line.width / 2, badge.center().y() - line.height() / 2),
-                 alphaColor(Qt::white, opacity));
+    glimra::render::drawTextLine(p, line,
+                                 QPointF(badge.center().x() - line.width / 2, badge.center().y() - line.height() / 2),
+                                 alphaColor(Qt::white, opacity));
 }

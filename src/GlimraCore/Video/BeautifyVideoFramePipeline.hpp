@@ -43,8 +43,8 @@ public:
     // The backdrop comes from `backdrop`, by default the image renderer's.
     // Throws GlimraError::invalidImage when a layer cannot be made or the
     // sizes are not usable; the backdrop renderer's errors pass through.
-    BeautifyVideoFramePipeline(QSizeF sourceSize, const BeautifyStyle& style, int maxOutputWidth,
-                               int maxOutputHeight, BackdropRenderer backdrop = {});
+    BeautifyVideoFramePipeline(QSizeF sourceSize, const BeautifyStyle& style, int maxOutputWidth, int maxOutputHeight,
+                               BackdropRenderer backdrop = {});
 
     QSizeF sourceSize() const { return sourceSize_; }
     // Even whole pixels, each side at least 2.
@@ -74,12 +74,12 @@ private:
     QRect pixelCrop(QSizeF frameSize, double time, const std::vector<ZoomKeyframe>& keyframes) const;
 
     struct EdgePixel {
-        std::uint32_t offset;  // pixel index in the output
+        std::uint32_t offset; // pixel index in the output
         std::uint8_t coverage;
     };
     struct BorderPixel {
         std::uint32_t offset;
-        std::uint32_t premultiplied;  // RGBA bytes as stored
+        std::uint32_t premultiplied; // RGBA bytes as stored
     };
 
     void drawRipples(QImage& out, double time, QSizeF frameSize, QRectF crop,
@@ -92,7 +92,7 @@ private:
     QSize outputSize_;
     QRect cardRect_;
     BeautifyStyle style_;
-    QImage backdropWithShadow_;  // null when beautify is off
-    std::vector<EdgePixel> cardEdge_;      // card pixels the rounded mask does not fully cover
+    QImage backdropWithShadow_;       // null when beautify is off
+    std::vector<EdgePixel> cardEdge_; // card pixels the rounded mask does not fully cover
     std::vector<BorderPixel> borderPixels_;
 };

@@ -9,8 +9,8 @@
 #include "GlimraCore/Video/AutoZoomVideoCompositor.hpp"
 #include "GlimraCore/Video/VideoExportSupport.hpp"
 #include "Platform/Media/AudioReader.hpp"
-#include "Platform/Media/MediaError.hpp"
 #include "Platform/Media/MP4Writer.hpp"
+#include "Platform/Media/MediaError.hpp"
 #include "Platform/Media/VideoReader.hpp"
 
 namespace {
@@ -95,8 +95,8 @@ std::filesystem::path AutoZoomVideoCompositor::exportCinematicMP4(const std::fil
                                                                   const ExportControl& control) const {
     // Fields may have been set without the constructor's clamps.
     if (std::isnan(options.playbackSpeed)) throw GlimraError::exportFailed("The playback speed is not a number.");
-    const double speed = std::clamp(options.playbackSpeed, VideoExportOptions::kMinPlaybackSpeed,
-                                    VideoExportOptions::kMaxPlaybackSpeed);
+    const double speed =
+        std::clamp(options.playbackSpeed, VideoExportOptions::kMinPlaybackSpeed, VideoExportOptions::kMaxPlaybackSpeed);
     const int maxDimension = std::max(options.maxDimension, VideoExportOptions::kMinMaxDimension);
     const int bitRate = std::max(options.bitRate, VideoExportOptions::kMinBitRate);
 
@@ -109,8 +109,8 @@ std::filesystem::path AutoZoomVideoCompositor::exportCinematicMP4(const std::fil
     const glimra::video::TrimWindow window =
         glimra::video::trimWindow(duration, options.trimStart, options.trimEnd, GlimraError::exportFailed);
     const double frameRate = info.frameRate > 0 ? info.frameRate : 0;
-    const int estimated = std::max(
-        static_cast<int>(std::ceil(std::max(frameRate, 1.0) * std::max(window.length(), 0.1))), 1);
+    const int estimated =
+        std::max(static_cast<int>(std::ceil(std::max(frameRate, 1.0) * std::max(window.length(), 0.1))), 1);
 
     std::unique_ptr<AudioReader> audioReader;
     if (options.includeAudio && std::abs(speed - 1) < kNormalSpeedTolerance && info.hasAudio)
@@ -119,16 +119,15 @@ std::filesystem::path AutoZoomVideoCompositor::exportCinematicMP4(const std::fil
 
     const BeautifyVideoFramePipeline pipeline(QSizeF(info.size), edit.beautifyStyle, maxDimension, maxDimension,
                                               backdrop_);
-    const VideoOverlaySettings overlays{edit.keyframes,      edit.clickEvents,   edit.keystrokeEvents,
+    const VideoOverlaySettings overlays{edit.keyframes,           edit.clickEvents,    edit.keystrokeEvents,
                                         options.showClickRipples, options.rippleColor, options.showKeystrokeHUD};
     PartFile part(output, ".part.mp4");
 
     MP4WriterSettings settings;
     settings.size = pipeline.outputSize();
     settings.codec = options.codec == VideoExportCodec::hevc ? VideoCodec::hevc : VideoCodec::h264;
-    settings.bitRate = options.codec == VideoExportCodec::hevc
-                           ? static_cast<std::int64_t>(bitRate * kHEVCBitRateShare)
-                           : bitRate;
+    settings.bitRate =
+        options.codec == VideoExportCodec::hevc ? static_cast<std::int64_t>(bitRate * kHEVCBitRateShare) : bitRate;
     settings.frameRate = (frameRate > 0 ? frameRate : kFallbackFrameRate) * speed;
     settings.audio = audio.active();
     settings.audioBitRate = kAudioBitRate;
@@ -162,15 +161,18 @@ std::filesystem::path AutoZoomVideoCompositor::exportCinematicMP4(const std::fil
             const std::int64_t tick = std::llround(outTime * MP4Writer::kTimeScale);
             if (tick <= lastTick) continue;
             lastTick = tick;
-            composing.push([&pipeline, &overlays, &writer, f = std::move(*frame), t] {
-                // Plain frames skip drawing: the crop goes straight into the encoder's format.
-                if (const auto crop = pipeline.directCrop(f.size(), std::max(t, 0.0), overlays))
-                    if (auto direct = mediaCall(writeFailed, [&] { return writer->prepareScaledVideoFrame(f, *crop); }))
-                        return *direct;
-                const QImage composed =
-                    mediaCall(readFailed, [&] { return pipeline.compose(f, std::max(t, 0.0), overlays); });
-                return mediaCall(writeFailed, [&] { return writer->prepareVideoFrame(composed); });
-            }, outTime);
+            composing.push(
+                [&pipeline, &overlays, &writer, f = std::move(*frame), t] {
+                    // Plain frames skip drawing: the crop goes straight into the encoder's format.
+                    if (const auto crop = pipeline.directCrop(f.size(), std::max(t, 0.0), overlays))
+                        if (auto direct =
+                                mediaCall(writeFailed, [&] { return writer->prepareScaledVideoFrame(f, *crop); }))
+                            return *direct;
+                    const QImage composed =
+                        mediaCall(readFailed, [&] { return pipeline.compose(f, std::max(t, 0.0), overlays); });
+                    return mediaCall(writeFailed, [&] { return writer->prepareVideoFrame(composed); });
+                },
+                outTime);
             while (composing.full()) {
                 auto [image, at] = composing.pop();
                 writeFrame(image, at);

@@ -91,7 +91,10 @@ CameraTransform evaluateCameraTransform(double time, const std::vector<ZoomKeyfr
     std::stable_sort(ordered.begin(), ordered.end(),
                      [](const ZoomKeyframe* a, const ZoomKeyframe* b) { return a->startTime < b->startTime; });
 
-    struct Active { const ZoomKeyframe* keyframe; double weight; };
+    struct Active {
+        const ZoomKeyframe* keyframe;
+        double weight;
+    };
     std::vector<Active> active;
     for (const ZoomKeyframe* k : ordered) {
         const double w = keyframeEnvelope(time, *k);

@@ -40,8 +40,8 @@ std::vector<ZoomKeyframe> generateKeyframes(const std::vector<RecordedClickEvent
 
 // The camera at `time` for keyframes in any order over a frame of
 // `frameWidth` x `frameHeight` pixels (oriented).
-CameraTransform evaluateCameraTransform(double time, const std::vector<ZoomKeyframe>& keyframes,
-                                        double frameWidth, double frameHeight);
+CameraTransform evaluateCameraTransform(double time, const std::vector<ZoomKeyframe>& keyframes, double frameWidth,
+                                        double frameHeight);
 
 // The keyframe's weight: 0 outside it, 1 while it holds, a spring in between.
 double keyframeEnvelope(double time, const ZoomKeyframe& keyframe);

@@ -8,12 +8,13 @@ std::unique_ptr<VideoExportJob> VideoExportJob::start(const char* name, const Au
                                                       AutoZoomEdit edit, Options options, Export exportFn,
                                                       VideoExportCallbacks callbacks) {
     std::unique_ptr<VideoExportJob> job(new VideoExportJob);
-    job->run(name,
-             [&compositor, source = std::move(source), output = std::move(output), edit = std::move(edit),
-              options = std::move(options), exportFn](const ExportControl& control) {
-                 return (compositor.*exportFn)(source, output, edit, options, control);
-             },
-             std::move(callbacks));
+    job->run(
+        name,
+        [&compositor, source = std::move(source), output = std::move(output), edit = std::move(edit),
+         options = std::move(options), exportFn](const ExportControl& control) {
+            return (compositor.*exportFn)(source, output, edit, options, control);
+        },
+        std::move(callbacks));
     return job;
 }
 

@@ -18,7 +18,7 @@ struct VideoExportOptions {
     int bitRate = 8'000'000;  // bit/s; HEVC uses 72 % of it
     bool includeAudio = true; // honoured only at normal speed
     VideoExportCodec codec = VideoExportCodec::h264;
-    double trimStart = 0;     // seconds of the source
+    double trimStart = 0; // seconds of the source
     std::optional<double> trimEnd;
     double playbackSpeed = 1;
     bool showClickRipples = true;
@@ -39,8 +39,8 @@ struct GIFExportOptions {
     static constexpr int kMinMaxWidth = 160;
 
     int fps = 12;
-    int maxWidth = 800;   // bounds the height as well
-    int loopCount = 0;    // 0 loops forever
+    int maxWidth = 800; // bounds the height as well
+    int loopCount = 0;  // 0 loops forever
     int maxFrames = 240;
     double trimStart = 0;
     std::optional<double> trimEnd;
@@ -58,9 +58,9 @@ struct GIFExportOptions {
 };
 
 struct CompositorProgress {
-    double fractionCompleted = 0;  // 0...1
-    int frameIndex = 0;            // frames done so far
-    int totalFrames = 0;           // what the fraction is measured against
+    double fractionCompleted = 0; // 0...1
+    int frameIndex = 0;           // frames done so far
+    int totalFrames = 0;          // what the fraction is measured against
 
     CompositorProgress() = default;
     // The fraction is clamped to 0...1 (NaN gives 0); the counts are kept.

@@ -77,7 +77,7 @@ std::size_t composeDepth() {
 } // namespace glimra::video
 
 std::filesystem::path AutoZoomVideoCompositor::temporaryPath(const std::filesystem::path& output,
-                                                            const std::string& suffix) {
+                                                             const std::string& suffix) {
     const std::string id =
         QUuid::createUuid().toString(QUuid::WithoutBraces).left(glimra::video::kPartIDDigits).toUpper().toStdString();
     // append, not "." + name: g++ 12 warns falsely (-Wrestrict) on the latter at -O3.

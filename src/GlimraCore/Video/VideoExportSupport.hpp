@@ -31,8 +31,7 @@ TrimWindow trimWindow(double duration, double trimStart, std::optional<double> t
                       const std::function<GlimraError(std::string)>& fail);
 
 // The result of `work`, with a media error thrown again as `fail(detail)`.
-template <typename Fail, typename Work>
-decltype(auto) mediaCall(const Fail& fail, Work&& work) {
+template <typename Fail, typename Work> decltype(auto) mediaCall(const Fail& fail, Work&& work) {
     try {
         return std::forward<Work>(work)();
     } catch (const platform::media::MediaError& e) {
@@ -63,8 +62,7 @@ private:
 };
 
 // Frames composed ahead on helper threads, handed back in order.
-template <typename Result, typename Tag>
-class ComposeWindow {
+template <typename Result, typename Tag> class ComposeWindow {
 public:
     explicit ComposeWindow(std::size_t depth) : depth_(depth) {}
     ~ComposeWindow() {

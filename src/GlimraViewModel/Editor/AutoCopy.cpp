@@ -36,9 +36,8 @@ ClipboardImageMode autoCopyMode(ClipboardImageMode preferred) {
 void GlimraStudioViewModel::scheduleAutoCopyRenderedImage() {
     autoCopyTimer_.cancel();
     const std::uint64_t ticket = ++autoCopyTicket_;
-    autoCopyTimer_ = ports_.scheduler.after(kAutoCopyQuietTime, this, [this, ticket] {
-        platform::startDetached(runAutoCopy(ticket), "auto-copy");
-    });
+    autoCopyTimer_ = ports_.scheduler.after(
+        kAutoCopyQuietTime, this, [this, ticket] { platform::startDetached(runAutoCopy(ticket), "auto-copy"); });
 }
 
 QCoro::Task<> GlimraStudioViewModel::runAutoCopy(std::uint64_t ticket) {
@@ -71,7 +70,7 @@ QCoro::Task<> GlimraStudioViewModel::runAutoCopy(std::uint64_t ticket) {
     try {
         prepared = co_await platform::runOnPool(this, std::move(work));
     } catch (const std::exception&) {
-        co_return;   // a failed copy is silent and leaves the clipboard as it was
+        co_return; // a failed copy is silent and leaves the clipboard as it was
     }
     // A newer edit or another image supersedes this copy.
     if (ticket != autoCopyTicket_ || generation != editorGeneration_ || sourceImage_.isNull()) co_return;

@@ -47,8 +47,8 @@ void GlimraStudioViewModel::addAnnotation(GlimraPoint start, GlimraPoint end,
     const AnnotationTool tool = selectedTool_;
     const std::string text = tool == AnnotationTool::text ? textDraft_.toStdString() : std::string();
     const std::int64_t step = tool == AnnotationTool::stepBadge ? nextStepNumber_ : 1;
-    const AnnotationItem item(QUuid::createUuid(), tool, start, end, freehandPoints, selectedColor_, strokeWidth_,
-                              text, step, blurIntensity_, loupeMagnification_);
+    const AnnotationItem item(QUuid::createUuid(), tool, start, end, freehandPoints, selectedColor_, strokeWidth_, text,
+                              step, blurIntensity_, loupeMagnification_);
     if (tool == AnnotationTool::stepBadge) setNextStepNumber(nextStepNumber_ + 1);
     AnnotationList annotations = annotations_;
     annotations.push_back(item);
@@ -154,6 +154,7 @@ void GlimraStudioViewModel::applyCropRect(const QRectF& rect) {
     setCropRect(crop);
     setIsCropMode(false);
     rebuildEditorPreview(true);
-    showToast(QString::fromStdString(vesk::veskText("Cropped — ready for Ctrl+V", "Kırpıldı — Ctrl+V için hazır", language_)),
-              false);
+    showToast(
+        QString::fromStdString(vesk::veskText("Cropped — ready for Ctrl+V", "Kırpıldı — Ctrl+V için hazır", language_)),
+        false);
 }

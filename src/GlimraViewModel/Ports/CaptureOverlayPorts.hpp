@@ -24,7 +24,7 @@ enum class OverlayInitialMode { area, window, colorPicker };
 
 struct SmartSelectionOutcome {
     struct Region {
-        QRectF localRect;   // points, display-local, top-left origin
+        QRectF localRect; // points, display-local, top-left origin
         std::uint32_t displayID = 0;
     };
     struct Window {
@@ -82,12 +82,9 @@ public:
     };
 
     virtual ~CaptureBarPort() = default;
-    virtual QCoro::Task<MacCaptureBarOutcome> present(QuickCaptureTool initialTool,
-                                                      std::optional<InitialRegion> initialRegion,
-                                                      CaptureOutputAction outputAction,
-                                                      CaptureBarOptionsSnapshot options,
-                                                      std::vector<CaptureWindowInfo> windows,
-                                                      VeskLanguage language) = 0;
+    virtual QCoro::Task<MacCaptureBarOutcome>
+    present(QuickCaptureTool initialTool, std::optional<InitialRegion> initialRegion, CaptureOutputAction outputAction,
+            CaptureBarOptionsSnapshot options, std::vector<CaptureWindowInfo> windows, VeskLanguage language) = 0;
     // Closes a bar still open, as on quit; its pending present() ends cancelled.
     virtual void finish() = 0;
 

@@ -18,7 +18,7 @@ public:
     struct Alert {
         std::string title;
         std::string message;
-        std::vector<std::string> buttons;   // first is the default
+        std::vector<std::string> buttons; // first is the default
     };
     virtual ~AlertsPort() = default;
     // The index of the button pressed.
@@ -31,7 +31,7 @@ public:
     virtual QCoro::Task<std::optional<std::filesystem::path>> chooseFolder(std::filesystem::path startFolder) = 0;
     // `extensions` without dots; the first one is the default.
     virtual QCoro::Task<std::optional<std::filesystem::path>> chooseSaveFile(std::string suggestedName,
-                                                                            std::vector<std::string> extensions) = 0;
+                                                                             std::vector<std::string> extensions) = 0;
     virtual QCoro::Task<std::vector<std::filesystem::path>> chooseOpenFiles(std::vector<std::string> extensions,
                                                                             bool multiple) = 0;
 };

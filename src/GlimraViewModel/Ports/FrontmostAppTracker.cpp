@@ -49,8 +49,8 @@ std::optional<FrontmostApp> WindowSystemFrontmostTracker::topmostVisibleOtherApp
     return seen(app);
 }
 
-std::unique_ptr<platform::FrontmostObserver> WindowSystemFrontmostTracker::observeActivations(
-    std::function<void(const FrontmostApp&)> changed) {
+std::unique_ptr<platform::FrontmostObserver>
+WindowSystemFrontmostTracker::observeActivations(std::function<void(const FrontmostApp&)> changed) {
     return windowSystem_.observeFrontmostApplication([this, changed = std::move(changed)](const FrontmostApp& app) {
         if (!isOwn(app)) changed(*seen(app));
     });

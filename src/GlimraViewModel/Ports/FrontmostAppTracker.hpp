@@ -26,8 +26,8 @@ public:
     virtual std::optional<FrontmostApp> topmostVisibleOtherApp() = 0;
     // Calls `changed` whenever another application becomes the active one,
     // until the returned token is dropped.
-    virtual std::unique_ptr<platform::FrontmostObserver> observeActivations(
-        std::function<void(const FrontmostApp&)> changed) = 0;
+    virtual std::unique_ptr<platform::FrontmostObserver>
+    observeActivations(std::function<void(const FrontmostApp&)> changed) = 0;
     // Asks the window manager to bring `app` to the front.
     virtual void activate(const FrontmostApp& app) = 0;
     // True when the process of `app` has ended since the tracker saw it (its
@@ -47,8 +47,8 @@ public:
 
     std::optional<FrontmostApp> frontmostOtherApp() override;
     std::optional<FrontmostApp> topmostVisibleOtherApp() override;
-    std::unique_ptr<platform::FrontmostObserver> observeActivations(
-        std::function<void(const FrontmostApp&)> changed) override;
+    std::unique_ptr<platform::FrontmostObserver>
+    observeActivations(std::function<void(const FrontmostApp&)> changed) override;
     void activate(const FrontmostApp& app) override;
     bool hasTerminated(const FrontmostApp& app) override;
 

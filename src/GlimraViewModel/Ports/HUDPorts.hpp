@@ -33,8 +33,8 @@ public:
     // Whether the HUD is on the screen now.
     virtual bool isShown() const = 0;
 
-    std::function<void()> onEditInStudio, onCopyRaw, onCopyBeautified, onSmartRedactAndCopy, onCopyOCR,
-        onPinToScreen, onSaveAs;
+    std::function<void()> onEditInStudio, onCopyRaw, onCopyBeautified, onSmartRedactAndCopy, onCopyOCR, onPinToScreen,
+        onSaveAs;
     // The slide, its picture, title and downloaded file.
     std::function<void(QUuid, QImage, std::string, std::optional<std::filesystem::path>)> onSelectSlide;
     // The deleted slide.

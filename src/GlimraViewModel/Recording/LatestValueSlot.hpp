@@ -13,8 +13,7 @@
 #include <QCoreApplication>
 #include <QMetaObject>
 
-template <typename T>
-class LatestValueSlot : public std::enable_shared_from_this<LatestValueSlot<T>> {
+template <typename T> class LatestValueSlot : public std::enable_shared_from_this<LatestValueSlot<T>> {
 public:
     explicit LatestValueSlot(std::function<void(T)> apply) : apply_(std::move(apply)) {}
 

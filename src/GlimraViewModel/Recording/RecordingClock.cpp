@@ -10,8 +10,7 @@ constexpr std::chrono::milliseconds kTickInterval{200};
 
 RecordingClock::RecordingClock(platform::Scheduler& scheduler, const platform::Clock& clock, QObject* context,
                                std::function<State()> state, std::function<void(double)> publish)
-    : scheduler_(scheduler), clock_(clock), context_(context), state_(std::move(state)),
-      publish_(std::move(publish)) {}
+    : scheduler_(scheduler), clock_(clock), context_(context), state_(std::move(state)), publish_(std::move(publish)) {}
 
 RecordingClock::~RecordingClock() { timer_.cancel(); }
 

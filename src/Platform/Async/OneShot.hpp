@@ -11,8 +11,7 @@
 
 namespace platform {
 
-template <typename T>
-class OneShot {
+template <typename T> class OneShot {
     struct State {
         std::optional<T> value;
         std::vector<std::coroutine_handle<>> waiting;

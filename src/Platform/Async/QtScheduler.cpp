@@ -30,8 +30,7 @@ TimerHandle QtScheduler::every(Duration interval, QObject* context, std::functio
     return start(interval, true, context, std::move(fn));
 }
 
-TimerHandle QtScheduler::start(Duration interval, bool repeat, QObject* context,
-                               std::function<void()> fn) {
+TimerHandle QtScheduler::start(Duration interval, bool repeat, QObject* context, std::function<void()> fn) {
     auto state = std::make_shared<detail::TimerState>();
     state->hasContext = context != nullptr;
     state->context = context;
@@ -52,9 +51,7 @@ TimerHandle QtScheduler::start(Duration interval, bool repeat, QObject* context,
         if (auto s = weak.lock()) s->pending = false;
     });
     if (context) {
-        connect(context, &QObject::destroyed, timer, [handle = TimerHandle(state)]() mutable {
-            handle.cancel();
-        });
+        connect(context, &QObject::destroyed, timer, [handle = TimerHandle(state)]() mutable { handle.cancel(); });
     }
     connect(timer, &QTimer::timeout, this, [state, repeat, fn = std::move(fn)] {
         if (!state->live()) return;

@@ -17,9 +17,9 @@
 #include <utility>
 
 #include <QCoreApplication>
+#include <QCoro/QCoroTask>
 #include <QMetaObject>
 #include <QtConcurrent/QtConcurrentRun>
-#include <QCoro/QCoroTask>
 
 #include "Platform/Async/ReceiverGuard.hpp"
 
@@ -27,18 +27,13 @@ namespace platform {
 
 namespace detail {
 
-template <typename R>
-struct PoolOutcome {
+template <typename R> struct PoolOutcome {
     std::optional<R> value;
     std::exception_ptr error;
 };
-template <>
-struct PoolOutcome<void> {
-    std::exception_ptr error;
-};
+template <> struct PoolOutcome<void> { std::exception_ptr error; };
 
-template <typename R, typename Fn>
-class PoolAwaitable {
+template <typename R, typename Fn> class PoolAwaitable {
 public:
     explicit PoolAwaitable(Fn fn) : fn_(std::move(fn)), outcome_(std::make_shared<PoolOutcome<R>>()) {}
 
@@ -70,8 +65,7 @@ private:
 
 } // namespace detail
 
-template <typename Fn, typename R = std::invoke_result_t<Fn&>>
-QCoro::Task<R> runOnPool(Fn fn) {
+template <typename Fn, typename R = std::invoke_result_t<Fn&>> QCoro::Task<R> runOnPool(Fn fn) {
     if constexpr (std::is_void_v<R>)
         co_await detail::PoolAwaitable<R, Fn>(std::move(fn));
     else
@@ -81,8 +75,7 @@ QCoro::Task<R> runOnPool(Fn fn) {
 // As above for work done on behalf of `receiver`: when it is destroyed before
 // the work ends, the result (or error) is dropped and the await throws
 // ReceiverGone, so the coroutine ends without touching it.
-template <typename Fn, typename R = std::invoke_result_t<Fn&>>
-QCoro::Task<R> runOnPool(QObject* receiver, Fn fn) {
+template <typename Fn, typename R = std::invoke_result_t<Fn&>> QCoro::Task<R> runOnPool(QObject* receiver, Fn fn) {
     const QPointer<QObject> guard(receiver);
     if constexpr (std::is_void_v<R>) {
         try {

@@ -19,7 +19,7 @@ struct TimerState {
     bool pending = true;
     bool hasContext = false;
     QPointer<QObject> context;
-    std::function<void()> release;   // frees the backend's timer; may be empty
+    std::function<void()> release; // frees the backend's timer; may be empty
 
     bool live() const { return pending && (!hasContext || context); }
 };

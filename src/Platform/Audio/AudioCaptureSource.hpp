@@ -19,9 +19,9 @@ public:
 enum class AudioCaptureDevice { systemOutput, microphone };
 
 struct CapturedAudio {
-    std::vector<float> samples;   // interleaved
+    std::vector<float> samples; // interleaved
     int channels = 2;
-    double monotonicTime = 0;     // when the first sample was heard
+    double monotonicTime = 0; // when the first sample was heard
     std::size_t frameCount() const { return channels > 0 ? samples.size() / channels : 0; }
 };
 

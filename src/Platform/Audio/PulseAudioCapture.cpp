@@ -17,7 +17,7 @@ namespace platform {
 namespace {
 
 constexpr int kSampleRate = 48000;
-constexpr int kFragmentFrames = kSampleRate / 100;     // 10 ms
+constexpr int kFragmentFrames = kSampleRate / 100; // 10 ms
 // Latency readings wander by a tenth of a second while a source delivers in
 // bursts; only a larger gap, or an overrun the server reports, places the
 // stream afresh.
@@ -33,12 +33,12 @@ struct PulseAudioCapture::State {
     pa_context* context = nullptr;
     pa_stream* stream = nullptr;
     int channels = 2;
-    Deliver deliver;                    // read on the loop's thread
+    Deliver deliver; // read on the loop's thread
     bool running = false;
     bool stopped = false;
-    std::optional<double> origin;       // monotonic time of the first sample delivered
+    std::optional<double> origin; // monotonic time of the first sample delivered
     std::int64_t framesDelivered = 0;
-    bool overrun = false;               // samples were lost: place the next chunk afresh
+    bool overrun = false; // samples were lost: place the next chunk afresh
 
     State() = default;
     State(const State&) = delete;
@@ -105,7 +105,8 @@ PulseAudioCapture::PulseAudioCapture(AudioCaptureDevice device) : state_(std::ma
     s.context = pa_context_new(pa_threaded_mainloop_get_api(s.loop), kClientName);
     if (!s.context) throw AudioCaptureError("Cannot create a PulseAudio context.");
     pa_context_set_state_callback(
-        s.context, [](pa_context*, void* loop) { pa_threaded_mainloop_signal(static_cast<pa_threaded_mainloop*>(loop), 0); },
+        s.context,
+        [](pa_context*, void* loop) { pa_threaded_mainloop_signal(static_cast<pa_threaded_mainloop*>(loop), 0); },
         s.loop);
     if (pa_context_connect(s.context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0)
         s.fail("Cannot connect to the sound server");
@@ -130,7 +131,8 @@ PulseAudioCapture::PulseAudioCapture(AudioCaptureDevice device) : state_(std::ma
     s.stream = pa_stream_new(s.context, system ? "System audio" : "Microphone", &spec, nullptr);
     if (!s.stream) s.fail("Cannot create the recording stream");
     pa_stream_set_state_callback(
-        s.stream, [](pa_stream*, void* loop) { pa_threaded_mainloop_signal(static_cast<pa_threaded_mainloop*>(loop), 0); },
+        s.stream,
+        [](pa_stream*, void* loop) { pa_threaded_mainloop_signal(static_cast<pa_threaded_mainloop*>(loop), 0); },
         s.loop);
     pa_stream_set_overflow_callback(
         s.stream, [](pa_stream*, void* state) { static_cast<State*>(state)->overrun = true; }, &s);
@@ -146,7 +148,8 @@ PulseAudioCapture::PulseAudioCapture(AudioCaptureDevice device) : state_(std::ma
     for (;;) {
         const pa_stream_state_t state = pa_stream_get_state(s.stream);
         if (state == PA_STREAM_READY) break;
-        if (!PA_STREAM_IS_GOOD(state)) s.fail(std::string("Cannot record ") + (system ? "system audio" : "the microphone"));
+        if (!PA_STREAM_IS_GOOD(state))
+            s.fail(std::string("Cannot record ") + (system ? "system audio" : "the microphone"));
         pa_threaded_mainloop_wait(s.loop);
     }
 }
@@ -171,7 +174,7 @@ void PulseAudioCapture::stop() {
     pa_threaded_mainloop_lock(s.loop);
     s.stopped = true;
     s.running = false;
-    s.deliver = nullptr;   // no chunk is delivered after stop() returns
+    s.deliver = nullptr; // no chunk is delivered after stop() returns
     if (pa_operation* op = pa_stream_cork(s.stream, 1, nullptr, nullptr)) pa_operation_unref(op);
     pa_threaded_mainloop_unlock(s.loop);
 }

@@ -32,9 +32,9 @@ public:
 };
 
 enum class CameraAccess {
-    noDevice,   // no video capture device at all
-    granted,    // at least one device opens
-    denied,     // devices exist, none may be opened by this user
+    noDevice, // no video capture device at all
+    granted,  // at least one device opens
+    denied,   // devices exist, none may be opened by this user
 };
 
 // Checked by opening the /dev/video* devices; nothing is read from them.

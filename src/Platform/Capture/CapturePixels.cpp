@@ -8,8 +8,7 @@
 
 namespace platform {
 
-static_assert(std::endian::native == std::endian::little,
-              "pixel words are assembled for little-endian memory order");
+static_assert(std::endian::native == std::endian::little, "pixel words are assembled for little-endian memory order");
 
 namespace {
 
@@ -38,26 +37,22 @@ void convertBgrxRow(const std::uint32_t* source, std::uint32_t* target, int widt
     for (; x + kLaneCount <= width; x += kLaneCount) {
         PixelLanes pixels;
         std::memcpy(&pixels, source + x, sizeof pixels);
-        const PixelLanes out = ((pixels >> 16) & 0xFFu) | (pixels & 0xFF00u) |
-                               ((pixels & 0xFFu) << 16) | kOpaqueAlpha;
+        const PixelLanes out = ((pixels >> 16) & 0xFFu) | (pixels & 0xFF00u) | ((pixels & 0xFFu) << 16) | kOpaqueAlpha;
         std::memcpy(target + x, &out, sizeof out);
     }
     for (; x < width; ++x) target[x] = bgrxToRGBA(source[x]);
 }
 
-void convertRow(const std::uint32_t* source, std::uint32_t* target, int width,
-                ScreenPixelLayout layout) {
+void convertRow(const std::uint32_t* source, std::uint32_t* target, int width, ScreenPixelLayout layout) {
     for (int x = 0; x < width; ++x) {
         const std::uint32_t pixel = source[x];
-        target[x] = rgbaWord((pixel >> layout.redShift) & 0xFFu,
-                             (pixel >> layout.greenShift) & 0xFFu,
+        target[x] = rgbaWord((pixel >> layout.redShift) & 0xFFu, (pixel >> layout.greenShift) & 0xFFu,
                              (pixel >> layout.blueShift) & 0xFFu);
     }
 }
 
-template <typename RowFunction>
-void copyRows(const std::uint8_t* source, std::size_t sourceStride, int rows, QImage& target,
-              QPoint at, RowFunction convert) {
+template <typename RowFunction> void copyRows(const std::uint8_t* source, std::size_t sourceStride, int rows,
+                                              QImage& target, QPoint at, RowFunction convert) {
     for (int y = 0; y < rows; ++y) {
         const auto* row = reinterpret_cast<const std::uint32_t*>(source + y * sourceStride);
         auto* out = reinterpret_cast<std::uint32_t*>(target.scanLine(at.y() + y)) + at.x();
@@ -67,8 +62,7 @@ void copyRows(const std::uint8_t* source, std::size_t sourceStride, int rows, QI
 
 inline std::uint8_t blendChannel(std::uint32_t source, std::uint32_t target, std::uint32_t alpha) {
     // Source over target; a premultiplied source channel never exceeds its alpha.
-    return static_cast<std::uint8_t>(
-        std::min(255u, source + (target * (255u - alpha) + 127u) / 255u));
+    return static_cast<std::uint8_t>(std::min(255u, source + (target * (255u - alpha) + 127u) / 255u));
 }
 
 } // namespace
@@ -97,16 +91,13 @@ void copyScreenPixels(const std::uint8_t* source, std::size_t sourceStride, int 
              [width](const std::uint32_t* in, std::uint32_t* out) { convertBgrxRow(in, out, width); });
 }
 
-void copyScreenPixelsReference(const std::uint8_t* source, std::size_t sourceStride, int width,
-                               int rows, ScreenPixelLayout layout, QImage& target, QPoint at) {
+void copyScreenPixelsReference(const std::uint8_t* source, std::size_t sourceStride, int width, int rows,
+                               ScreenPixelLayout layout, QImage& target, QPoint at) {
     copyRows(source, sourceStride, rows, target, at,
-             [width, layout](const std::uint32_t* in, std::uint32_t* out) {
-                 convertRow(in, out, width, layout);
-             });
+             [width, layout](const std::uint32_t* in, std::uint32_t* out) { convertRow(in, out, width, layout); });
 }
 
-void compositeCursor(QImage& target, QPoint at, int width, int height,
-                     const std::uint32_t* argbPremultiplied) {
+void compositeCursor(QImage& target, QPoint at, int width, int height, const std::uint32_t* argbPremultiplied) {
     const int left = std::max(0, -at.x());
     const int top = std::max(0, -at.y());
     const int right = std::min(width, target.width() - at.x());

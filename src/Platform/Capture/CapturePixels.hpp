@@ -32,13 +32,12 @@ QImage newScreenImage(QSize size);
 void copyScreenPixels(const std::uint8_t* source, std::size_t sourceStride, int width, int rows,
                       ScreenPixelLayout layout, QImage& target, QPoint at);
 // The same one pixel at a time: the reference the fast path is checked against.
-void copyScreenPixelsReference(const std::uint8_t* source, std::size_t sourceStride, int width,
-                               int rows, ScreenPixelLayout layout, QImage& target, QPoint at);
+void copyScreenPixelsReference(const std::uint8_t* source, std::size_t sourceStride, int width, int rows,
+                               ScreenPixelLayout layout, QImage& target, QPoint at);
 
 // Blends a premultiplied ARGB cursor image (one 32-bit word per pixel, A in
 // the top byte) of `width` x `height` over `target` with its top-left at `at`;
 // the parts outside the target are skipped.
-void compositeCursor(QImage& target, QPoint at, int width, int height,
-                     const std::uint32_t* argbPremultiplied);
+void compositeCursor(QImage& target, QPoint at, int width, int height, const std::uint32_t* argbPremultiplied);
 
 } // namespace platform

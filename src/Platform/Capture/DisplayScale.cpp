@@ -39,8 +39,7 @@ std::vector<std::string_view> split(std::string_view text, char separator) {
 
 // The entry for this monitor: "name=factor" pairs match by name, plain
 // numbers by position. A list may mix both, as the toolkit accepts.
-std::optional<double> screenFactor(std::string_view list, std::string_view name,
-                                   std::size_t position) {
+std::optional<double> screenFactor(std::string_view list, std::string_view name, std::size_t position) {
     if (trim(list).empty()) return std::nullopt;
     const auto entries = split(list, ';');
     for (std::size_t index = 0; index < entries.size(); ++index) {
@@ -83,8 +82,7 @@ std::optional<double> parseXftDPI(std::string_view resources) {
     return std::nullopt;
 }
 
-double displayScale(std::string_view name, std::size_t position,
-                    const DisplayScaleSettings& settings) {
+double displayScale(std::string_view name, std::size_t position, const DisplayScaleSettings& settings) {
     double scale = 1.0;
     if (const auto factor = screenFactor(settings.screenFactors, name, position))
         scale = *factor;

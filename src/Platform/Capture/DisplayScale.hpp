@@ -12,10 +12,10 @@
 namespace platform {
 
 struct DisplayScaleSettings {
-    std::optional<double> xftDPI;          // from the RESOURCE_MANAGER string
-    std::string screenFactors;             // QT_SCREEN_SCALE_FACTORS
-    std::string globalFactor;              // QT_SCALE_FACTOR
-    bool dpiScalingEnabled = true;         // QT_ENABLE_HIGHDPI_SCALING != "0"
+    std::optional<double> xftDPI;  // from the RESOURCE_MANAGER string
+    std::string screenFactors;     // QT_SCREEN_SCALE_FACTORS
+    std::string globalFactor;      // QT_SCALE_FACTOR
+    bool dpiScalingEnabled = true; // QT_ENABLE_HIGHDPI_SCALING != "0"
 
     // The variables of this process's environment with the given Xft.dpi.
     static DisplayScaleSettings fromEnvironment(std::optional<double> xftDPI);
@@ -26,7 +26,6 @@ std::optional<double> parseXftDPI(std::string_view resources);
 
 // Device pixels per point of the monitor named `name` at `position` in the
 // monitor order; never below 1.
-double displayScale(std::string_view name, std::size_t position,
-                    const DisplayScaleSettings& settings);
+double displayScale(std::string_view name, std::size_t position, const DisplayScaleSettings& settings);
 
 } // namespace platform

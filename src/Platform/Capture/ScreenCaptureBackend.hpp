@@ -21,13 +21,12 @@ namespace platform {
 class ScreenCaptureError : public std::runtime_error {
 public:
     enum class Kind {
-        unavailable,   // no usable window-system connection (Wayland, no display)
-        windowGone,    // the window asked for does not exist (any more)
-        failed,        // anything else the window system refused
+        unavailable, // no usable window-system connection (Wayland, no display)
+        windowGone,  // the window asked for does not exist (any more)
+        failed,      // anything else the window system refused
     };
 
-    ScreenCaptureError(Kind kind, const std::string& message)
-        : std::runtime_error(message), kind_(kind) {}
+    ScreenCaptureError(Kind kind, const std::string& message) : std::runtime_error(message), kind_(kind) {}
     Kind kind() const { return kind_; }
 
 private:
@@ -35,21 +34,21 @@ private:
 };
 
 struct CaptureMonitor {
-    std::uint32_t id = 0;     // stable while the monitor exists
-    std::string name;         // the window system's name for it ("DP-1")
-    QRect pixelFrame;         // device pixels in the screen's space
-    double scale = 1.0;       // device pixels per logical point, at least 1
+    std::uint32_t id = 0; // stable while the monitor exists
+    std::string name;     // the window system's name for it ("DP-1")
+    QRect pixelFrame;     // device pixels in the screen's space
+    double scale = 1.0;   // device pixels per logical point, at least 1
     bool primary = false;
 };
 
 struct CaptureWindow {
-    std::uint32_t id = 0;     // the application's window (not the frame around it)
-    std::string title;        // as the window states it; may be empty or padded
-    std::string appName;      // may be empty
-    QRect pixelFrame;         // the outer frame, decorations included
-    std::int64_t pid = 0;     // 0 when the window does not say
-    bool viewable = false;    // mapped, and every ancestor mapped
-    bool systemSurface = false;  // a desktop background or a panel
+    std::uint32_t id = 0;       // the application's window (not the frame around it)
+    std::string title;          // as the window states it; may be empty or padded
+    std::string appName;        // may be empty
+    QRect pixelFrame;           // the outer frame, decorations included
+    std::int64_t pid = 0;       // 0 when the window does not say
+    bool viewable = false;      // mapped, and every ancestor mapped
+    bool systemSurface = false; // a desktop background or a panel
 };
 
 struct GrabOptions {

@@ -12,10 +12,10 @@
 
 #include "Platform/Capture/CapturePixels.hpp"
 #include "Platform/Capture/DisplayScale.hpp"
-#include "Platform/X11/X11Connection.hpp"
-#include "Platform/X11/X11ShmSegment.hpp"
 #include "Platform/Capture/X11WindowHider.hpp"
 #include "Platform/Text.hpp"
+#include "Platform/X11/X11Connection.hpp"
+#include "Platform/X11/X11ShmSegment.hpp"
 
 namespace platform {
 
@@ -23,7 +23,7 @@ using x11::Reply;
 
 namespace {
 
-constexpr int kMaxGrabSide = 32767;          // X coordinates are 16-bit
+constexpr int kMaxGrabSide = 32767; // X coordinates are 16-bit
 constexpr std::uint32_t kAllPlanes = ~0u;
 constexpr int kBytesPerPixel = 4;
 constexpr std::size_t kMaxCommBytes = 64;
@@ -85,7 +85,7 @@ struct X11CaptureBackend::State {
     ScreenPixelLayout layout;
     bool randrMonitors = false;
     bool xfixes = false;
-    std::unique_ptr<x11::X11ShmSegment> shm;   // null: plain reads
+    std::unique_ptr<x11::X11ShmSegment> shm; // null: plain reads
 
     xcb_connection_t* c() const { return connection->get(); }
 
@@ -115,41 +115,37 @@ struct X11CaptureBackend::State {
 
     void readPlain(const QRect& part, QImage& image, QPoint at) {
         xcb_generic_error_t* raw = nullptr;
-        Reply<xcb_get_image_reply_t> reply(xcb_get_image_reply(
-            c(),
-            xcb_get_image(c(), XCB_IMAGE_FORMAT_Z_PIXMAP, connection->root(), part.x(), part.y(),
-                          part.width(), part.height(), kAllPlanes),
-            &raw));
+        Reply<xcb_get_image_reply_t> reply(
+            xcb_get_image_reply(c(),
+                                xcb_get_image(c(), XCB_IMAGE_FORMAT_Z_PIXMAP, connection->root(), part.x(), part.y(),
+                                              part.width(), part.height(), kAllPlanes),
+                                &raw));
         Reply<xcb_generic_error_t> error(raw);
         if (!reply)
-            fail("The X server refused to read the screen (error " +
-                 std::to_string(error ? error->error_code : 0) + ").");
+            fail("The X server refused to read the screen (error " + std::to_string(error ? error->error_code : 0) +
+                 ").");
         const std::size_t stride = std::size_t(part.width()) * kBytesPerPixel;
         if (std::size_t(xcb_get_image_data_length(reply.get())) < stride * part.height())
             fail("The X server sent a short image.");
-        copyScreenPixels(xcb_get_image_data(reply.get()), stride, part.width(), part.height(),
-                         layout, image, at);
+        copyScreenPixels(xcb_get_image_data(reply.get()), stride, part.width(), part.height(), layout, image, at);
     }
 
     void drawCursor(QImage& image, QPoint origin) {
         if (!xfixes) return;
-        Reply<xcb_xfixes_get_cursor_image_reply_t> cursor(xcb_xfixes_get_cursor_image_reply(
-            c(), xcb_xfixes_get_cursor_image(c()), nullptr));
+        Reply<xcb_xfixes_get_cursor_image_reply_t> cursor(
+            xcb_xfixes_get_cursor_image_reply(c(), xcb_xfixes_get_cursor_image(c()), nullptr));
         if (!cursor || cursor->width == 0 || cursor->height == 0) return;
-        if (xcb_xfixes_get_cursor_image_cursor_image_length(cursor.get()) <
-            int(cursor->width) * int(cursor->height))
+        if (xcb_xfixes_get_cursor_image_cursor_image_length(cursor.get()) < int(cursor->width) * int(cursor->height))
             return;
-        const QPoint topLeft(cursor->x - cursor->xhot - origin.x(),
-                             cursor->y - cursor->yhot - origin.y());
+        const QPoint topLeft(cursor->x - cursor->xhot - origin.x(), cursor->y - cursor->yhot - origin.y());
         compositeCursor(image, topLeft, cursor->width, cursor->height,
                         xcb_xfixes_get_cursor_image_cursor_image(cursor.get()));
     }
 
     QImage grab(const QRect& rect, bool showsCursor) {
-        if (rect.width() <= 0 || rect.height() <= 0 || rect.width() > kMaxGrabSide ||
-            rect.height() > kMaxGrabSide)
-            fail("Cannot capture a rectangle of " + std::to_string(rect.width()) + "x" +
-                 std::to_string(rect.height()) + " pixels.");
+        if (rect.width() <= 0 || rect.height() <= 0 || rect.width() > kMaxGrabSide || rect.height() > kMaxGrabSide)
+            fail("Cannot capture a rectangle of " + std::to_string(rect.width()) + "x" + std::to_string(rect.height()) +
+                 " pixels.");
         QImage image = newScreenImage(rect.size());
         if (image.isNull()) fail("Not enough memory for the captured image.");
         const xcb_screen_t* screen = connection->screen();
@@ -178,16 +174,14 @@ struct X11CaptureBackend::State {
 
     std::optional<QRect> frameFromReplies(xcb_get_geometry_cookie_t geometryCookie,
                                           xcb_translate_coordinates_cookie_t originCookie,
-                                          xcb_get_property_cookie_t extentsCookie,
-                                          bool measuredTopLevel) {
+                                          xcb_get_property_cookie_t extentsCookie, bool measuredTopLevel) {
         Reply<xcb_get_geometry_reply_t> geometry(xcb_get_geometry_reply(c(), geometryCookie, nullptr));
-        Reply<xcb_translate_coordinates_reply_t> origin(
-            xcb_translate_coordinates_reply(c(), originCookie, nullptr));
+        Reply<xcb_translate_coordinates_reply_t> origin(xcb_translate_coordinates_reply(c(), originCookie, nullptr));
         const auto extents = connection->wordsReply(extentsCookie);
         if (!geometry || !origin) return std::nullopt;
         QRect frame(origin->dst_x, origin->dst_y, geometry->width, geometry->height);
         if (!measuredTopLevel && extents && extents->size() == 4) {
-            const auto& e = *extents;   // left, right, top, bottom
+            const auto& e = *extents; // left, right, top, bottom
             frame.adjust(-int(e[0]), -int(e[2]), int(e[1]), int(e[3]));
         } else {
             const int border = geometry->border_width;
@@ -201,8 +195,8 @@ struct X11CaptureBackend::State {
     std::vector<std::pair<xcb_window_t, xcb_window_t>> clientWindows() {
         const auto& atoms = connection->atoms();
         if (atoms.netClientListStacking != XCB_ATOM_NONE) {
-            const auto list = connection->wordsReply(connection->requestProperty(
-                connection->root(), atoms.netClientListStacking, XCB_ATOM_WINDOW));
+            const auto list = connection->wordsReply(
+                connection->requestProperty(connection->root(), atoms.netClientListStacking, XCB_ATOM_WINDOW));
             if (list) {
                 std::vector<std::pair<xcb_window_t, xcb_window_t>> clients;
                 for (const auto window : *list) clients.emplace_back(window, XCB_WINDOW_NONE);
@@ -214,17 +208,15 @@ struct X11CaptureBackend::State {
 
     std::vector<std::pair<xcb_window_t, xcb_window_t>> mappedTopLevels() {
         std::vector<std::pair<xcb_window_t, xcb_window_t>> clients;
-        Reply<xcb_query_tree_reply_t> tree(
-            xcb_query_tree_reply(c(), xcb_query_tree(c(), connection->root()), nullptr));
+        Reply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(c(), xcb_query_tree(c(), connection->root()), nullptr));
         if (!tree) return clients;
         const xcb_window_t* children = xcb_query_tree_children(tree.get());
         const int count = xcb_query_tree_children_length(tree.get());
         for (int i = 0; i < count; ++i) {
             const xcb_window_t topLevel = children[i];
-            Reply<xcb_get_window_attributes_reply_t> attributes(xcb_get_window_attributes_reply(
-                c(), xcb_get_window_attributes(c(), topLevel), nullptr));
-            if (!attributes || attributes->override_redirect ||
-                attributes->map_state != XCB_MAP_STATE_VIEWABLE)
+            Reply<xcb_get_window_attributes_reply_t> attributes(
+                xcb_get_window_attributes_reply(c(), xcb_get_window_attributes(c(), topLevel), nullptr));
+            if (!attributes || attributes->override_redirect || attributes->map_state != XCB_MAP_STATE_VIEWABLE)
                 continue;
             clients.emplace_back(clientInside(topLevel), topLevel);
         }
@@ -233,16 +225,14 @@ struct X11CaptureBackend::State {
 
     bool hasWmState(xcb_window_t window) {
         const auto& atoms = connection->atoms();
-        return connection->wordsReply(connection->requestProperty(window, atoms.wmState))
-            .has_value();
+        return connection->wordsReply(connection->requestProperty(window, atoms.wmState)).has_value();
     }
 
     // A reparenting window manager without the EWMH list keeps the client one
     // level down, marked with WM_STATE.
     xcb_window_t clientInside(xcb_window_t topLevel) {
         if (connection->atoms().wmState == XCB_ATOM_NONE || hasWmState(topLevel)) return topLevel;
-        Reply<xcb_query_tree_reply_t> tree(
-            xcb_query_tree_reply(c(), xcb_query_tree(c(), topLevel), nullptr));
+        Reply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(c(), xcb_query_tree(c(), topLevel), nullptr));
         if (!tree) return topLevel;
         const xcb_window_t* children = xcb_query_tree_children(tree.get());
         for (int i = 0; i < xcb_query_tree_children_length(tree.get()); ++i)
@@ -256,11 +246,10 @@ X11CaptureBackend::X11CaptureBackend() : state_(std::make_unique<State>()) {
     xcb_connection_t* c = state_->c();
     const auto layout = state_->connection->rootPixelLayout();
     if (!layout)
-        throw ScreenCaptureError(
-            ScreenCaptureError::Kind::unavailable,
-            "The X screen's pixel format (depth " +
-                std::to_string(state_->connection->screen()->root_depth) +
-                ") is not supported for capture.");
+        throw ScreenCaptureError(ScreenCaptureError::Kind::unavailable,
+                                 "The X screen's pixel format (depth " +
+                                     std::to_string(state_->connection->screen()->root_depth) +
+                                     ") is not supported for capture.");
     state_->layout = *layout;
 
     // Extensions announce themselves through their version requests.
@@ -290,31 +279,27 @@ std::vector<CaptureMonitor> X11CaptureBackend::monitors() {
 
     std::vector<CaptureMonitor> found;
     if (state.randrMonitors) {
-        Reply<xcb_randr_get_monitors_reply_t> reply(xcb_randr_get_monitors_reply(
-            c, xcb_randr_get_monitors(c, state.connection->root(), 1), nullptr));
+        Reply<xcb_randr_get_monitors_reply_t> reply(
+            xcb_randr_get_monitors_reply(c, xcb_randr_get_monitors(c, state.connection->root(), 1), nullptr));
         if (reply) {
             for (auto it = xcb_randr_get_monitors_monitors_iterator(reply.get()); it.rem;
                  xcb_randr_monitor_info_next(&it)) {
                 const auto* info = it.data;
                 if (info->width == 0 || info->height == 0) continue;
                 found.push_back({info->name, state.connection->atomName(info->name),
-                                 QRect(info->x, info->y, info->width, info->height), 1.0,
-                                 info->primary != 0});
+                                 QRect(info->x, info->y, info->width, info->height), 1.0, info->primary != 0});
             }
         }
     }
     if (found.empty())
-        found.push_back({screen->root, "screen",
-                         QRect(0, 0, screen->width_in_pixels, screen->height_in_pixels), 1.0, true});
-    std::stable_partition(found.begin(), found.end(),
-                          [](const CaptureMonitor& m) { return m.primary; });
+        found.push_back(
+            {screen->root, "screen", QRect(0, 0, screen->width_in_pixels, screen->height_in_pixels), 1.0, true});
+    std::stable_partition(found.begin(), found.end(), [](const CaptureMonitor& m) { return m.primary; });
 
-    const auto resources = state.connection->bytesReply(state.connection->requestProperty(
-        state.connection->root(), XCB_ATOM_RESOURCE_MANAGER, XCB_ATOM_STRING));
-    const auto settings =
-        DisplayScaleSettings::fromEnvironment(resources ? parseXftDPI(*resources) : std::nullopt);
-    for (std::size_t i = 0; i < found.size(); ++i)
-        found[i].scale = displayScale(found[i].name, i, settings);
+    const auto resources = state.connection->bytesReply(
+        state.connection->requestProperty(state.connection->root(), XCB_ATOM_RESOURCE_MANAGER, XCB_ATOM_STRING));
+    const auto settings = DisplayScaleSettings::fromEnvironment(resources ? parseXftDPI(*resources) : std::nullopt);
+    for (std::size_t i = 0; i < found.size(); ++i) found[i].scale = displayScale(found[i].name, i, settings);
     return found;
 }
 
@@ -362,7 +347,7 @@ std::vector<CaptureWindow> X11CaptureBackend::windows() {
         const auto wmClass = connection.bytesReply(cookie.wmClass);
         const auto pid = connection.wordsReply(cookie.pid);
         const auto types = connection.wordsReply(cookie.type);
-        if (!attributes || !frame) continue;   // destroyed since the list was read
+        if (!attributes || !frame) continue; // destroyed since the list was read
 
         CaptureWindow window;
         window.id = clients[i].first;

@@ -42,8 +42,8 @@ struct X11ScreenGrabber::State {
     ScreenPixelLayout layout;
     QRect rect;
     bool xfixes = false;
-    std::unique_ptr<x11::X11ShmSegment> shm;   // null: plain reads
-    std::optional<QPoint> windowOrigin;   // the followed window's origin at the start
+    std::unique_ptr<x11::X11ShmSegment> shm; // null: plain reads
+    std::optional<QPoint> windowOrigin;      // the followed window's origin at the start
     double lastWindowLookup = 0;
     // Windows of ours seen on the screen, with where they were last seen.
     struct Excluded {
@@ -130,17 +130,17 @@ struct X11ScreenGrabber::State {
     void read(const QRect& part, QImage& frame, QPoint at) {
         if (shm) {
             if (const std::uint8_t* pixels = shm->read(connection->root(), part)) {
-                copyScreenPixels(pixels, std::size_t(part.width()) * kBytesPerPixel, part.width(),
-                                 part.height(), layout, frame, at);
+                copyScreenPixels(pixels, std::size_t(part.width()) * kBytesPerPixel, part.width(), part.height(),
+                                 layout, frame, at);
                 return;
             }
             if (xcb_connection_has_error(c())) lost();
         }
-        Reply<xcb_get_image_reply_t> reply(xcb_get_image_reply(
-            c(),
-            xcb_get_image(c(), XCB_IMAGE_FORMAT_Z_PIXMAP, connection->root(), part.x(), part.y(),
-                          part.width(), part.height(), kAllPlanes),
-            nullptr));
+        Reply<xcb_get_image_reply_t> reply(
+            xcb_get_image_reply(c(),
+                                xcb_get_image(c(), XCB_IMAGE_FORMAT_Z_PIXMAP, connection->root(), part.x(), part.y(),
+                                              part.width(), part.height(), kAllPlanes),
+                                nullptr));
         if (!reply) {
             if (xcb_connection_has_error(c())) lost();
             fail(ScreenCaptureError::Kind::failed, "The X server refused to read the screen.");
@@ -148,8 +148,7 @@ struct X11ScreenGrabber::State {
         const std::size_t stride = std::size_t(part.width()) * kBytesPerPixel;
         if (std::size_t(xcb_get_image_data_length(reply.get())) < stride * part.height())
             fail(ScreenCaptureError::Kind::failed, "The X server sent a short image.");
-        copyScreenPixels(xcb_get_image_data(reply.get()), stride, part.width(), part.height(), layout,
-                         frame, at);
+        copyScreenPixels(xcb_get_image_data(reply.get()), stride, part.width(), part.height(), layout, frame, at);
     }
 
     [[noreturn]] void lost() {
@@ -161,8 +160,7 @@ struct X11ScreenGrabber::State {
         Reply<xcb_xfixes_get_cursor_image_reply_t> cursor(
             xcb_xfixes_get_cursor_image_reply(c(), xcb_xfixes_get_cursor_image(c()), nullptr));
         if (!cursor || cursor->width == 0 || cursor->height == 0) return;
-        if (xcb_xfixes_get_cursor_image_cursor_image_length(cursor.get()) <
-            int(cursor->width) * int(cursor->height))
+        if (xcb_xfixes_get_cursor_image_cursor_image_length(cursor.get()) < int(cursor->width) * int(cursor->height))
             return;
         const QPoint topLeft(cursor->x - cursor->xhot - rect.x(), cursor->y - cursor->yhot - rect.y());
         compositeCursor(frame, topLeft, cursor->width, cursor->height,
@@ -174,18 +172,15 @@ X11ScreenGrabber::X11ScreenGrabber(const ScreenStreamSource& source) : state_(st
     State& s = *state_;
     s.source = source;
     s.rect = source.pixelRect;
-    if (s.rect.width() < 1 || s.rect.height() < 1 || s.rect.width() > kMaxGrabSide ||
-        s.rect.height() > kMaxGrabSide)
-        fail(ScreenCaptureError::Kind::failed, "Cannot record a rectangle of " +
-                                                   std::to_string(s.rect.width()) + "x" +
+    if (s.rect.width() < 1 || s.rect.height() < 1 || s.rect.width() > kMaxGrabSide || s.rect.height() > kMaxGrabSide)
+        fail(ScreenCaptureError::Kind::failed, "Cannot record a rectangle of " + std::to_string(s.rect.width()) + "x" +
                                                    std::to_string(s.rect.height()) + " pixels.");
     s.connection = x11::X11Connection::open();
     const auto layout = s.connection->rootPixelLayout();
     if (!layout)
-        fail(ScreenCaptureError::Kind::unavailable,
-             "The X screen's pixel format (depth " +
-                 std::to_string(s.connection->screen()->root_depth) +
-                 ") is not supported for recording.");
+        fail(ScreenCaptureError::Kind::unavailable, "The X screen's pixel format (depth " +
+                                                        std::to_string(s.connection->screen()->root_depth) +
+                                                        ") is not supported for recording.");
     s.layout = *layout;
 
     auto fixesCookie = xcb_xfixes_query_version(s.c(), 4, 0);

@@ -36,12 +36,10 @@ X11WindowHider::X11WindowHider(X11Connection& connection, const std::vector<std:
     cookies.reserve(windows.size());
     for (const auto window : windows) cookies.push_back(xcb_get_window_attributes(c, window));
     for (std::size_t i = 0; i < windows.size(); ++i) {
-        Reply<xcb_get_window_attributes_reply_t> attributes(
-            xcb_get_window_attributes_reply(c, cookies[i], nullptr));
+        Reply<xcb_get_window_attributes_reply_t> attributes(xcb_get_window_attributes_reply(c, cookies[i], nullptr));
         if (!attributes || attributes->map_state != XCB_MAP_STATE_VIEWABLE) continue;
-        const bool duplicate = std::any_of(hidden_.begin(), hidden_.end(), [&](const Hidden& h) {
-            return h.window == windows[i];
-        });
+        const bool duplicate =
+            std::any_of(hidden_.begin(), hidden_.end(), [&](const Hidden& h) { return h.window == windows[i]; });
         if (duplicate) continue;
         Hidden entry;
         entry.window = windows[i];
@@ -101,9 +99,8 @@ X11WindowHider::X11WindowHider(X11Connection& connection, const std::vector<std:
         repaint.topLevelGone(gone);
     };
     const auto allGone = [this] {
-        return std::all_of(hidden_.begin(), hidden_.end(), [](const Hidden& h) {
-            return h.windowGone && (h.topLevelGone || h.topLevel == h.window);
-        });
+        return std::all_of(hidden_.begin(), hidden_.end(),
+                           [](const Hidden& h) { return h.windowGone && (h.topLevelGone || h.topLevel == h.window); });
     };
     connection_.waitForEvents(handle, allGone, kUnmapTimeout);
     // What was below has to be on the screen again before the grab.
@@ -139,8 +136,7 @@ void X11WindowHider::restore(const std::optional<std::vector<std::uint32_t>>& on
             if (entry.window == window) entry.mappedAgain = true;
     };
     const auto allBack = [this] {
-        return std::all_of(hidden_.begin(), hidden_.end(),
-                           [](const Hidden& h) { return h.mappedAgain; });
+        return std::all_of(hidden_.begin(), hidden_.end(), [](const Hidden& h) { return h.mappedAgain; });
     };
     connection_.waitForEvents(handle, allBack, kMapTimeout);
     for (const auto& entry : hidden_) {

@@ -40,7 +40,7 @@ public:
 private:
     struct Hidden {
         xcb_window_t window = XCB_WINDOW_NONE;
-        xcb_window_t topLevel = XCB_WINDOW_NONE;   // the frame a window manager put around it
+        xcb_window_t topLevel = XCB_WINDOW_NONE; // the frame a window manager put around it
         bool windowGone = false;
         bool topLevelGone = false;
         bool mappedAgain = false;

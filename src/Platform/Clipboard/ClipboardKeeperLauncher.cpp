@@ -3,11 +3,11 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
-#include <string>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <string>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -54,7 +54,8 @@ std::string writePayloadFile(const std::string& payload) {
     std::string path = (XdgPaths::runtimeDir() / (std::string(keeperpayload::kFilePrefix) + "XXXXXX")).string();
     // mkostemp creates the file exclusively with mode 0600.
     const int fd = ::mkostemp(path.data(), O_CLOEXEC);
-    if (fd < 0) throw ClipboardError("Cannot create a file in the runtime folder: " + std::string(std::strerror(errno)));
+    if (fd < 0)
+        throw ClipboardError("Cannot create a file in the runtime folder: " + std::string(std::strerror(errno)));
     try {
         writeAll(fd, payload, path);
     } catch (...) {
@@ -71,7 +72,8 @@ std::string readReply(int fd) {
     std::string reply;
     const auto deadline = std::chrono::steady_clock::now() + kReadyTimeout;
     while (reply.size() < kMaxReplyBytes && reply.find('\n') == std::string::npos) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0) break;
         pollfd descriptor{fd, POLLIN, 0};
         const int ready = ::poll(&descriptor, 1, static_cast<int>(left.count()));
@@ -142,7 +144,7 @@ pid_t ClipboardKeeperLauncher::handOff(const ClipboardContents& contents, const 
 
     const std::string reply = readReply(replyPipe[0]);
     ::close(replyPipe[0]);
-    ::unlink(payloadPath.c_str());  // normally gone already
+    ::unlink(payloadPath.c_str()); // normally gone already
 
     // The started process forks the long-lived helper and ends at once.
     constexpr std::string_view kReady = "ready ";

@@ -22,7 +22,7 @@ inline constexpr std::string_view kFilePrefix = "glimra-clipboard-";
 inline constexpr std::size_t kFileSuffixLength = 6;
 inline constexpr std::size_t kMaxFormats = 64;
 inline constexpr std::size_t kMaxNameBytes = 255;
-inline constexpr std::uint64_t kMaxTotalBytes = std::uint64_t{1} << 31;  // 2 GiB
+inline constexpr std::uint64_t kMaxTotalBytes = std::uint64_t{1} << 31; // 2 GiB
 
 // A format name as the X selection target (a MIME type or an X name such as
 // "UTF8_STRING") and its bytes.
@@ -37,8 +37,7 @@ inline void putLE(std::string& out, std::uint64_t value, int bytes) {
 inline std::optional<std::uint64_t> getLE(std::string_view in, std::size_t& pos, int bytes) {
     if (in.size() - pos < static_cast<std::size_t>(bytes)) return std::nullopt;
     std::uint64_t value = 0;
-    for (int i = 0; i < bytes; ++i)
-        value |= std::uint64_t{static_cast<unsigned char>(in[pos + i])} << (8 * i);
+    for (int i = 0; i < bytes; ++i) value |= std::uint64_t{static_cast<unsigned char>(in[pos + i])} << (8 * i);
     pos += static_cast<std::size_t>(bytes);
     return value;
 }

@@ -45,7 +45,7 @@ constexpr std::pair<std::uint8_t, std::uint8_t> kKeyPositions[] = {
     {0x1E, 27},  {0x1F, 24},  {0x20, 22},  {0x21, 26},  {0x22, 23},  {0x23, 25},  // ] O U [ I P
     {0x24, 28},  {0x25, 38},  {0x26, 36},  {0x27, 40},  {0x28, 37},  {0x29, 39},  // Return L J ' K ;
     {0x2A, 43},  {0x2B, 51},  {0x2C, 53},  {0x2D, 49},  {0x2E, 50},  {0x2F, 52},  // \ , / N M .
-    {0x30, 15},  {0x31, 57},  {0x32, 41},  {0x33, 14},  {0x35, 1},               // Tab Space ` Backspace Esc
+    {0x30, 15},  {0x31, 57},  {0x32, 41},  {0x33, 14},  {0x35, 1},                // Tab Space ` Backspace Esc
     {0x40, 187}, {0x41, 83},  {0x43, 55},  {0x45, 78},  {0x47, 69},               // F17 KP. KP* KP+ Clear
     {0x48, 115}, {0x49, 114}, {0x4A, 113}, {0x4B, 98},  {0x4C, 96},  {0x4E, 74},  // Vol+ Vol- Mute KP/ KPEnter KP-
     {0x4F, 188}, {0x50, 189}, {0x51, 117}, {0x52, 82},  {0x53, 79},  {0x54, 80},  // F18 F19 KP= KP0 KP1 KP2
@@ -82,8 +82,7 @@ std::unique_ptr<X11HotKeyGrabber> X11HotKeyGrabber::onQtConnection() {
     xcb_connection_t* connection = x11->connection();
 
     xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(connection));
-    for (int skip = screenNumberFromEnvironment(); skip > 0 && screens.rem > 1; --skip)
-        xcb_screen_next(&screens);
+    for (int skip = screenNumberFromEnvironment(); skip > 0 && screens.rem > 1; --skip) xcb_screen_next(&screens);
     if (!screens.data) return nullptr;
     return std::unique_ptr<X11HotKeyGrabber>(new X11HotKeyGrabber(connection, screens.data->root));
 }
@@ -246,8 +245,8 @@ bool X11HotKeyGrabber::nativeEventFilter(const QByteArray& eventType, void* mess
     // Auto-repeat arrives as more presses while the key is held, or (without
     // detectable auto-repeat) as a release and a press with the same time.
     const auto released = lastReleaseTime_.find(keycode);
-    const bool repeat = keysDown_.count(keycode) ||
-                        (released != lastReleaseTime_.end() && released->second == key->time);
+    const bool repeat =
+        keysDown_.count(keycode) || (released != lastReleaseTime_.end() && released->second == key->time);
     keysDown_.insert(keycode);
     if (!repeat) dispatchPress(match->id);
     return true;

@@ -26,7 +26,7 @@ struct KeyModifiers {
 };
 
 struct PointerClick {
-    QPoint position;          // device pixels of the screen's space
+    QPoint position; // device pixels of the screen's space
     double monotonicTime = 0;
 };
 

@@ -31,10 +31,18 @@ enum class ModifierKey { none, control, alt, shift, super };
 
 ModifierKey modifierOf(xcb_keysym_t keysym) {
     switch (keysym) {
-    case 0xffe3: case 0xffe4: return ModifierKey::control;           // Control_L/R
-    case 0xffe9: case 0xffea: case 0xffe7: case 0xffe8: return ModifierKey::alt;   // Alt, Meta
-    case 0xffe1: case 0xffe2: return ModifierKey::shift;
-    case 0xffeb: case 0xffec: case 0xffed: case 0xffee: return ModifierKey::super;  // Super, Hyper
+    case 0xffe3:
+    case 0xffe4: return ModifierKey::control; // Control_L/R
+    case 0xffe9:
+    case 0xffea:
+    case 0xffe7:
+    case 0xffe8: return ModifierKey::alt; // Alt, Meta
+    case 0xffe1:
+    case 0xffe2: return ModifierKey::shift;
+    case 0xffeb:
+    case 0xffec:
+    case 0xffed:
+    case 0xffee: return ModifierKey::super; // Super, Hyper
     default: return ModifierKey::none;
     }
 }
@@ -118,8 +126,7 @@ struct X11InputMonitor::State {
             if (modifiers.chord() || keysym == kEscapeKeysym) handlers.onKeyChord({keysym, modifiers, now});
             break;
         }
-        default:
-            break;
+        default: break;
         }
     }
 };

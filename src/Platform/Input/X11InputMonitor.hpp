@@ -28,7 +28,7 @@ private:
     void run();
 
     std::unique_ptr<State> state_;
-    std::mutex queryMutex_;   // guards the query connection of pointerPosition()
+    std::mutex queryMutex_; // guards the query connection of pointerPosition()
     std::thread thread_;
 };
 

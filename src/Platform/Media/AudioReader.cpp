@@ -26,8 +26,8 @@ struct AudioReader::Impl {
     void openResampler() {
         AVChannelLayout stereo = AV_CHANNEL_LAYOUT_STEREO;
         SwrContext* raw = nullptr;
-        if (swr_alloc_set_opts2(&raw, &stereo, AV_SAMPLE_FMT_FLT, kSampleRate, &decoder->ch_layout,
-                                decoder->sample_fmt, decoder->sample_rate, 0, nullptr) < 0 ||
+        if (swr_alloc_set_opts2(&raw, &stereo, AV_SAMPLE_FMT_FLT, kSampleRate, &decoder->ch_layout, decoder->sample_fmt,
+                                decoder->sample_rate, 0, nullptr) < 0 ||
             swr_init(raw) < 0) {
             swr_free(&raw);
             throw MediaError("Cannot convert this audio format");
@@ -69,8 +69,8 @@ std::optional<AudioChunk> AudioReader::next() {
         const int rc = avcodec_receive_frame(d.decoder.get(), d.frame.get());
         if (rc == 0) {
             AudioChunk chunk;
-            const int64_t pts = d.frame->best_effort_timestamp != AV_NOPTS_VALUE ? d.frame->best_effort_timestamp
-                                                                                  : d.frame->pts;
+            const int64_t pts =
+                d.frame->best_effort_timestamp != AV_NOPTS_VALUE ? d.frame->best_effort_timestamp : d.frame->pts;
             chunk.timeSeconds = pts == AV_NOPTS_VALUE ? 0.0 : static_cast<double>(pts) * av_q2d(d.timeBase);
             const int capacity = swr_get_out_samples(d.resampler.get(), d.frame->nb_samples);
             chunk.samples.resize(static_cast<std::size_t>(std::max(capacity, 0)) * kChannels);

@@ -10,8 +10,8 @@
 namespace platform::media {
 
 struct AudioChunk {
-    std::vector<float> samples;  // interleaved L R L R ...
-    double timeSeconds = 0;      // presentation time of the first sample
+    std::vector<float> samples; // interleaved L R L R ...
+    double timeSeconds = 0;     // presentation time of the first sample
     std::size_t frameCount() const { return samples.size() / 2; }
 };
 

@@ -89,8 +89,8 @@ bool canCropInPlace(const AVFrame* frame) {
 QImage frameToImage(const AVFrame* frame, int rotation) {
     ScalerPicture& rgba = scratch().rgba;
     rgba.allocate(AV_PIX_FMT_RGBA, frame->width, frame->height);
-    SwsContext* sws = threadScaler(frame->width, frame->height, static_cast<AVPixelFormat>(frame->format),
-                                   frame->width, frame->height, frame);
+    SwsContext* sws = threadScaler(frame->width, frame->height, static_cast<AVPixelFormat>(frame->format), frame->width,
+                                   frame->height, frame);
     sws_scale(sws, frame->data, frame->linesize, 0, frame->height, rgba.data(), rgba.linesize());
     QImage image = rgba.toImage(false);
     if (rotation != 0) image = image.transformed(QTransform().rotate(rotation));
@@ -180,8 +180,8 @@ void DecodedVideoFrame::drawScaled(QRect source, QImage& destination, QRect targ
     } else {
         const QImage image = toImage(); // converts rotated frames through the scratch pictures
         t.rgba.allocate(AV_PIX_FMT_RGBA, tw, th);
-        const uint8_t* planes[4] = {image.constScanLine(source.y()) + static_cast<std::size_t>(source.x()) * 4,
-                                    nullptr, nullptr, nullptr};
+        const uint8_t* planes[4] = {image.constScanLine(source.y()) + static_cast<std::size_t>(source.x()) * 4, nullptr,
+                                    nullptr, nullptr};
         const int strides[4] = {static_cast<int>(image.bytesPerLine()), 0, 0, 0};
         SwsContext* sws = threadScaler(source.width(), source.height(), AV_PIX_FMT_RGBA, tw, th, nullptr);
         sws_scale(sws, planes, strides, 0, source.height(), t.rgba.data(), t.rgba.linesize());

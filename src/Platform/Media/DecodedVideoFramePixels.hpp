@@ -13,9 +13,9 @@ extern "C" {
 namespace platform::media {
 
 struct DecodedVideoFrame::Pixels {
-    detail::FramePtr frame;  // decoder output, unrotated; empty for image frames
+    detail::FramePtr frame; // decoder output, unrotated; empty for image frames
     int rotationDegrees = 0;
-    QImage image;            // RGBA, displayed orientation; converted lazily for rotated frames
+    QImage image; // RGBA, displayed orientation; converted lazily for rotated frames
 };
 
 } // namespace platform::media

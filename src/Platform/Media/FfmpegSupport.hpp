@@ -14,12 +14,24 @@ extern "C" {
 
 namespace platform::media::detail {
 
-struct InputDeleter { void operator()(AVFormatContext* p) const { avformat_close_input(&p); } };
-struct CodecDeleter { void operator()(AVCodecContext* p) const { avcodec_free_context(&p); } };
-struct FrameDeleter { void operator()(AVFrame* p) const { av_frame_free(&p); } };
-struct PacketDeleter { void operator()(AVPacket* p) const { av_packet_free(&p); } };
-struct SwsDeleter { void operator()(SwsContext* p) const { sws_freeContext(p); } };
-struct SwrDeleter { void operator()(SwrContext* p) const { swr_free(&p); } };
+struct InputDeleter {
+    void operator()(AVFormatContext* p) const { avformat_close_input(&p); }
+};
+struct CodecDeleter {
+    void operator()(AVCodecContext* p) const { avcodec_free_context(&p); }
+};
+struct FrameDeleter {
+    void operator()(AVFrame* p) const { av_frame_free(&p); }
+};
+struct PacketDeleter {
+    void operator()(AVPacket* p) const { av_packet_free(&p); }
+};
+struct SwsDeleter {
+    void operator()(SwsContext* p) const { sws_freeContext(p); }
+};
+struct SwrDeleter {
+    void operator()(SwrContext* p) const { swr_free(&p); }
+};
 
 using InputPtr = std::unique_ptr<AVFormatContext, InputDeleter>;
 using CodecPtr = std::unique_ptr<AVCodecContext, CodecDeleter>;

@@ -37,23 +37,29 @@ constexpr int kShownSlack = 12;
 
 struct EncodedFrame {
     QRect rect;
-    std::vector<GifColorType> palette;  // a power of two in size
-    std::vector<GifPixelType> indices;  // rect.width() * rect.height()
+    std::vector<GifColorType> palette; // a power of two in size
+    std::vector<GifPixelType> indices; // rect.width() * rect.height()
     int transparentIndex = NO_TRANSPARENT_COLOR;
     int delay = 0;
     std::vector<std::uint8_t> source; // the rectangle's source colours, RGBA
 };
 
-struct AttrDeleter { void operator()(liq_attr* p) const { liq_attr_destroy(p); } };
-struct ImageDeleter { void operator()(liq_image* p) const { liq_image_destroy(p); } };
-struct ResultDeleter { void operator()(liq_result* p) const { liq_result_destroy(p); } };
+struct AttrDeleter {
+    void operator()(liq_attr* p) const { liq_attr_destroy(p); }
+};
+struct ImageDeleter {
+    void operator()(liq_image* p) const { liq_image_destroy(p); }
+};
+struct ResultDeleter {
+    void operator()(liq_result* p) const { liq_result_destroy(p); }
+};
 
 // Which pixels a frame must redraw: those differing by more than the
 // tolerance from the colour last drawn there. `drawn` follows every redraw, so
 // slow changes add up and get drawn instead of drifting away.
 struct ChangeMask {
-    QRect rect;                  // bounding box of the changed pixels; empty for none
-    std::vector<std::uint8_t> changed;  // rect-sized, 1 where the pixel is redrawn
+    QRect rect;                        // bounding box of the changed pixels; empty for none
+    std::vector<std::uint8_t> changed; // rect-sized, 1 where the pixel is redrawn
 };
 
 ChangeMask markChanges(QImage& drawn, const QImage& current) {
@@ -221,7 +227,7 @@ struct GIFWriter::Impl {
     GIFWriterSettings settings;
     GifFileType* gif = nullptr;
     std::deque<std::future<EncodedFrame>> pending;
-    QImage drawn;  // the source colour last drawn at each pixel
+    QImage drawn;                    // the source colour last drawn at each pixel
     std::vector<std::uint8_t> shown; // RGB a viewer shows at each pixel
     std::size_t window = kMinWindow;
     int written = 0;
@@ -249,8 +255,8 @@ struct GIFWriter::Impl {
               "Cannot write a GIF frame");
         ColorMapObject* map = GifMakeMapObject(static_cast<int>(frame.palette.size()), frame.palette.data());
         if (!map) throw MediaError("Out of memory for a GIF palette");
-        const int rc = EGifPutImageDesc(gif, frame.rect.x(), frame.rect.y(), frame.rect.width(),
-                                        frame.rect.height(), false, map);
+        const int rc =
+            EGifPutImageDesc(gif, frame.rect.x(), frame.rect.y(), frame.rect.width(), frame.rect.height(), false, map);
         GifFreeMapObject(map);
         check(rc, "Cannot write a GIF frame");
         auto* pixels = const_cast<GifPixelType*>(frame.indices.data());
@@ -296,8 +302,7 @@ GIFWriter::GIFWriter(const std::filesystem::path& file, const GIFWriterSettings&
         throw MediaError("Cannot start the GIF file: " + gifErrorText(error));
     }
     EGifSetGifVersion(d.gif, true);
-    d.check(EGifPutScreenDesc(d.gif, settings.size.width(), settings.size.height(), kColourResolutionBits, 0,
-                              nullptr),
+    d.check(EGifPutScreenDesc(d.gif, settings.size.width(), settings.size.height(), kColourResolutionBits, 0, nullptr),
             "Cannot write the GIF header");
     const int loops = std::clamp(settings.loopCount, 0, kMaxLoopCount);
     GifByteType loopBlock[3] = {1, static_cast<GifByteType>(loops & 0xFF), static_cast<GifByteType>(loops >> 8)};

@@ -38,7 +38,9 @@ struct FormatDeleter {
         avformat_free_context(p);
     }
 };
-struct FifoDeleter { void operator()(AVAudioFifo* p) const { av_audio_fifo_free(p); } };
+struct FifoDeleter {
+    void operator()(AVAudioFifo* p) const { av_audio_fifo_free(p); }
+};
 
 void check(int rc, const char* what) {
     if (rc < 0) throw MediaError(std::string(what) + ": " + errorText(rc));
@@ -50,8 +52,8 @@ struct AudioTrack {
     AVStream* stream = nullptr;
     std::unique_ptr<AVAudioFifo, FifoDeleter> fifo;
     int channels = 2;
-    std::int64_t samplesQueued = 0;   // samples handed to the fifo, silence included
-    std::int64_t samplesEncoded = 0;  // pts of the next encoded frame
+    std::int64_t samplesQueued = 0;  // samples handed to the fifo, silence included
+    std::int64_t samplesEncoded = 0; // pts of the next encoded frame
 };
 
 } // namespace
@@ -107,7 +109,6 @@ struct MP4Writer::Impl {
         videoStream->time_base = video->time_base;
         check(avcodec_parameters_from_context(videoStream->codecpar, video.get()), "Cannot describe the video stream");
         if (hevc) videoStream->codecpar->codec_tag = MKTAG('h', 'v', 'c', '1');
-
     }
 
     void openAudio(AudioTrack& track, int channels, int bitRate) {
@@ -181,8 +182,7 @@ struct MP4Writer::Impl {
         const int channels = track.channels;
         std::vector<std::vector<float>> planes(channels, std::vector<float>(frames));
         for (std::size_t i = 0; i < frames; ++i)
-            for (int c = 0; c < channels; ++c)
-                planes[c][i] = interleaved ? interleaved[channels * i + c] : 0.0f;
+            for (int c = 0; c < channels; ++c) planes[c][i] = interleaved ? interleaved[channels * i + c] : 0.0f;
         std::vector<void*> pointers;
         for (auto& plane : planes) pointers.push_back(plane.data());
         if (av_audio_fifo_write(track.fifo.get(), pointers.data(), static_cast<int>(frames)) < static_cast<int>(frames))
@@ -225,7 +225,8 @@ MP4Writer::MP4Writer(const std::filesystem::path& file, const MP4WriterSettings&
     Impl& d = *impl_;
     d.file = file;
     d.settings = settings;
-    if (settings.size.width() < 2 || settings.size.height() < 2 || settings.size.width() % 2 || settings.size.height() % 2)
+    if (settings.size.width() < 2 || settings.size.height() < 2 || settings.size.width() % 2 ||
+        settings.size.height() % 2)
         throw MediaError("Video size must be even and at least 2x2");
     AVFormatContext* raw = nullptr;
     check(avformat_alloc_output_context2(&raw, nullptr, "mp4", file.c_str()), "Cannot create an MP4 file");
@@ -269,8 +270,8 @@ MP4VideoFrame MP4Writer::prepareVideoFrame(const QImage& frame) const {
                                       nullptr, nullptr));
     if (!scaler) throw MediaError("Cannot convert frames for the encoder");
     // The stream is tagged BT.709; convert with the same matrix (the default is BT.601).
-    sws_setColorspaceDetails(scaler.get(), sws_getCoefficients(SWS_CS_ITU709), 1, sws_getCoefficients(SWS_CS_ITU709),
-                             0, 0, 1 << 16, 1 << 16);
+    sws_setColorspaceDetails(scaler.get(), sws_getCoefficients(SWS_CS_ITU709), 1, sws_getCoefficients(SWS_CS_ITU709), 0,
+                             0, 1 << 16, 1 << 16);
     auto data = std::make_shared<MP4VideoFrame::Data>();
     data->frame = makeFrame();
     data->frame->format = AV_PIX_FMT_YUV420P;
@@ -283,8 +284,7 @@ MP4VideoFrame MP4Writer::prepareVideoFrame(const QImage& frame) const {
     return MP4VideoFrame(std::move(data));
 }
 
-std::optional<MP4VideoFrame> MP4Writer::prepareScaledVideoFrame(const DecodedVideoFrame& frame,
-                                                                QRect source) const {
+std::optional<MP4VideoFrame> MP4Writer::prepareScaledVideoFrame(const DecodedVideoFrame& frame, QRect source) const {
     const Impl& d = *impl_;
     const auto* pixels = frame.pixels();
     if (!pixels || !pixels->frame || pixels->rotationDegrees != 0) return std::nullopt;
@@ -337,8 +337,7 @@ void MP4Writer::writeAudio(const float* interleaved, std::size_t frameCount, std
     impl_->writeAudio(impl_->audio, interleaved, frameCount, timeSeconds);
 }
 
-void MP4Writer::writeMicrophoneAudio(const float* samples, std::size_t frameCount,
-                                     std::optional<double> timeSeconds) {
+void MP4Writer::writeMicrophoneAudio(const float* samples, std::size_t frameCount, std::optional<double> timeSeconds) {
     impl_->writeAudio(impl_->microphone, samples, frameCount, timeSeconds);
 }
 

@@ -28,14 +28,14 @@ namespace platform::media {
 enum class VideoCodec { h264, hevc };
 
 struct MP4WriterSettings {
-    QSize size;                        // even width and height
+    QSize size; // even width and height
     VideoCodec codec = VideoCodec::h264;
-    std::int64_t bitRate = 8'000'000;  // average video bit rate, bit/s
-    double frameRate = 30;             // nominal rate, for rate control and keyframe spacing
+    std::int64_t bitRate = 8'000'000; // average video bit rate, bit/s
+    double frameRate = 30;            // nominal rate, for rate control and keyframe spacing
     bool audio = false;
     int audioBitRate = 128'000;
-    std::string preset = "veryfast";   // encoder speed preset
-    bool microphone = false;           // a mono track after the stereo one
+    std::string preset = "veryfast"; // encoder speed preset
+    bool microphone = false;         // a mono track after the stereo one
     int microphoneBitRate = 96'000;
     bool fragmented = false; // see the comment above
 };
@@ -78,8 +78,7 @@ public:
     // samples follow the previous ones.
     void writeAudio(const float* interleaved, std::size_t frameCount, std::optional<double> timeSeconds = {});
     // The same for the mono microphone track.
-    void writeMicrophoneAudio(const float* samples, std::size_t frameCount,
-                              std::optional<double> timeSeconds = {});
+    void writeMicrophoneAudio(const float* samples, std::size_t frameCount, std::optional<double> timeSeconds = {});
     // Flushes the encoders and completes the file. Throws MediaError.
     void finish();
 

@@ -33,8 +33,8 @@ constexpr double kReorderFallbackSeconds = 0.2;
 std::atomic<int> openReaders{0};
 
 int displayRotation(const AVStream* stream) {
-    const auto* matrix = reinterpret_cast<const int32_t*>(
-        av_stream_get_side_data(stream, AV_PKT_DATA_DISPLAYMATRIX, nullptr));
+    const auto* matrix =
+        reinterpret_cast<const int32_t*>(av_stream_get_side_data(stream, AV_PKT_DATA_DISPLAYMATRIX, nullptr));
     if (!matrix) return 0;
     const double angle = av_display_rotation_get(matrix);
     if (std::isnan(angle)) return 0;
@@ -71,17 +71,17 @@ struct VideoReader::Impl {
     QSize maximumSize;
     double skipBefore = -1;
     double shownAt = 0;
-    bool keepShown = false;          // seekToShownFrame: hold the newest frame before the target
-    bool seekKeepsShown = false;     // the same, for the whole of the last seek
-    double latestSentBefore = -1;    // the latest frame time sent since the seek that lies before its target
-    FramePtr held = makeFrame();     // that frame, while one is held
+    bool keepShown = false;       // seekToShownFrame: hold the newest frame before the target
+    bool seekKeepsShown = false;  // the same, for the whole of the last seek
+    double latestSentBefore = -1; // the latest frame time sent since the seek that lies before its target
+    FramePtr held = makeFrame();  // that frame, while one is held
     bool holding = false;
-    FramePtr queued = makeFrame();   // a frame to hand out after the held one
+    FramePtr queued = makeFrame(); // a frame to hand out after the held one
     bool hasQueued = false;
     bool flushing = false;
     bool finished = false;
-    std::int64_t framesDecoded = 0;  // since the start or the last seek, at or after its target
-    std::int64_t framesInIndex = 0;  // the index's frames from the same point on
+    std::int64_t framesDecoded = 0; // since the start or the last seek, at or after its target
+    std::int64_t framesInIndex = 0; // the index's frames from the same point on
 
     // A file cut short still demuxes cleanly up to the cut; its index knows better.
     void checkComplete() const {
@@ -187,8 +187,7 @@ struct VideoReader::Impl {
         sws_scale(scaler.get(), source->data, source->linesize, 0, source->height, converted.data(),
                   converted.linesize());
         QImage image = converted.toImage(false);
-        if (info.rotationDegrees != 0)
-            image = image.transformed(QTransform().rotate(info.rotationDegrees));
+        if (info.rotationDegrees != 0) image = image.transformed(QTransform().rotate(info.rotationDegrees));
         return image;
     }
 
@@ -261,8 +260,7 @@ struct VideoReader::Impl {
             decoder->skip_frame = mayDropUnreferenced(packet.get()) ? AVDISCARD_NONREF : AVDISCARD_DEFAULT;
             const int sent = avcodec_send_packet(decoder.get(), packet.get());
             av_packet_unref(packet.get());
-            if (sent < 0 && sent != AVERROR(EAGAIN))
-                throw MediaError("Cannot decode the video: " + errorText(sent));
+            if (sent < 0 && sent != AVERROR(EAGAIN)) throw MediaError("Cannot decode the video: " + errorText(sent));
             return;
         }
     }

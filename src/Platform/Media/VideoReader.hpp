@@ -15,20 +15,20 @@
 namespace platform::media {
 
 struct VideoInfo {
-    QSize size;            // as displayed, rotation applied
-    QSize codedSize;       // as stored
-    int rotationDegrees = 0;  // clockwise turn applied to stored frames: 0, 90, 180 or 270
-    double frameRate = 0;  // nominal frames per second
+    QSize size;              // as displayed, rotation applied
+    QSize codedSize;         // as stored
+    int rotationDegrees = 0; // clockwise turn applied to stored frames: 0, 90, 180 or 270
+    double frameRate = 0;    // nominal frames per second
     double durationSeconds = 0;
     bool hasAudio = false;
-    std::string codecName;  // "h264", "hevc", ...
-    int profile = -1;       // the codec's profile number, -1 when unknown
-    std::string codecTag;   // four characters, e.g. "avc1", "hvc1"
+    std::string codecName; // "h264", "hevc", ...
+    int profile = -1;      // the codec's profile number, -1 when unknown
+    std::string codecTag;  // four characters, e.g. "avc1", "hvc1"
 };
 
 struct VideoFrame {
-    QImage image;          // Format_RGBA8888_Premultiplied, opaque
-    double timeSeconds = 0;  // presentation time on the file's timeline
+    QImage image;           // Format_RGBA8888_Premultiplied, opaque
+    double timeSeconds = 0; // presentation time on the file's timeline
 };
 
 class VideoReader {

@@ -32,9 +32,9 @@ enum class WindowLevel : int {
 // A top-level window of some application, as the window system names it.
 struct ApplicationWindow {
     WId window = 0;
-    std::int64_t pid = 0;    // 0 when the window does not tell
-    std::string wmInstance;  // WM_CLASS, first string
-    std::string wmClass;     // WM_CLASS, second string
+    std::int64_t pid = 0;   // 0 when the window does not tell
+    std::string wmInstance; // WM_CLASS, first string
+    std::string wmClass;    // WM_CLASS, second string
     friend bool operator==(const ApplicationWindow&, const ApplicationWindow&) = default;
 };
 
@@ -114,8 +114,8 @@ public:
     virtual std::optional<ApplicationWindow> topmostWindowOfOtherProcess() = 0;
     // Calls `changed` each time a window of another process becomes the
     // active one; changes to our own windows are ignored.
-    virtual std::unique_ptr<FrontmostObserver> observeFrontmostApplication(
-        std::function<void(const ApplicationWindow&)> changed) = 0;
+    virtual std::unique_ptr<FrontmostObserver>
+    observeFrontmostApplication(std::function<void(const ApplicationWindow&)> changed) = 0;
 
     // A compositing manager runs, so translucent windows show what is below.
     virtual bool hasCompositor() = 0;

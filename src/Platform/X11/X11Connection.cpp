@@ -14,7 +14,7 @@ namespace platform::x11 {
 
 namespace {
 
-constexpr std::uint32_t kMaxPropertyWords = 1 << 16;   // 256 KiB per property read
+constexpr std::uint32_t kMaxPropertyWords = 1 << 16; // 256 KiB per property read
 
 xcb_screen_t* screenOfNumber(xcb_connection_t* connection, int number) {
     auto it = xcb_setup_roots_iterator(xcb_get_setup(connection));
@@ -32,15 +32,13 @@ std::unique_ptr<X11Connection> X11Connection::open() {
         xcb_disconnect(connection);
         const char* display = std::getenv("DISPLAY");
         throw ScreenCaptureError(ScreenCaptureError::Kind::unavailable,
-                                 std::string("Cannot connect to the X display \"") +
-                                     (display ? display : "") + "\".");
+                                 std::string("Cannot connect to the X display \"") + (display ? display : "") + "\".");
     }
     xcb_screen_t* screen = screenOfNumber(connection, screenNumber);
     if (!screen) {
         xcb_disconnect(connection);
         throw ScreenCaptureError(ScreenCaptureError::Kind::unavailable,
-                                 "The X display has no screen " + std::to_string(screenNumber) +
-                                     ".");
+                                 "The X display has no screen " + std::to_string(screenNumber) + ".");
     }
     return std::unique_ptr<X11Connection>(new X11Connection(connection, screen));
 }
@@ -94,8 +92,7 @@ std::optional<ScreenPixelLayout> X11Connection::rootPixelLayout() const {
     return std::nullopt;
 }
 
-xcb_get_property_cookie_t X11Connection::requestProperty(xcb_window_t window,
-                                                         xcb_atom_t property, xcb_atom_t type) {
+xcb_get_property_cookie_t X11Connection::requestProperty(xcb_window_t window, xcb_atom_t property, xcb_atom_t type) {
     return xcb_get_property(connection_, 0, window, property, type, 0, kMaxPropertyWords);
 }
 
@@ -104,8 +101,7 @@ std::optional<std::string> X11Connection::bytesReply(xcb_get_property_cookie_t c
     return bytesOf(reply.get());
 }
 
-std::optional<std::vector<std::uint32_t>> X11Connection::wordsReply(
-    xcb_get_property_cookie_t cookie) {
+std::optional<std::vector<std::uint32_t>> X11Connection::wordsReply(xcb_get_property_cookie_t cookie) {
     Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(connection_, cookie, nullptr));
     return wordsOf(reply.get());
 }
@@ -114,13 +110,11 @@ std::string X11Connection::atomName(xcb_atom_t atom) {
     Reply<xcb_get_atom_name_reply_t> reply(
         xcb_get_atom_name_reply(connection_, xcb_get_atom_name(connection_, atom), nullptr));
     if (!reply) return {};
-    return std::string(xcb_get_atom_name_name(reply.get()),
-                       xcb_get_atom_name_name_length(reply.get()));
+    return std::string(xcb_get_atom_name_name(reply.get()), xcb_get_atom_name_name_length(reply.get()));
 }
 
 bool X11Connection::waitForEvents(const std::function<void(const xcb_generic_event_t&)>& handle,
-                                  const std::function<bool()>& done,
-                                  std::chrono::milliseconds timeout) {
+                                  const std::function<bool()>& done, std::chrono::milliseconds timeout) {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     xcb_flush(connection_);
     while (!done()) {
@@ -129,8 +123,8 @@ bool X11Connection::waitForEvents(const std::function<void(const xcb_generic_eve
             continue;
         }
         if (xcb_connection_has_error(connection_)) return false;
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-            deadline - std::chrono::steady_clock::now());
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0) return false;
         pollfd descriptor{xcb_get_file_descriptor(connection_), POLLIN, 0};
         ::poll(&descriptor, 1, static_cast<int>(left.count()));

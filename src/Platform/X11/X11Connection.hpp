@@ -63,8 +63,8 @@ public:
 
     // Hands every event that arrives to `handle` until `done` says so or the
     // time runs out; returns whether `done` was reached.
-    bool waitForEvents(const std::function<void(const xcb_generic_event_t&)>& handle,
-                       const std::function<bool()>& done, std::chrono::milliseconds timeout);
+    bool waitForEvents(const std::function<void(const xcb_generic_event_t&)>& handle, const std::function<bool()>& done,
+                       std::chrono::milliseconds timeout);
     // Drops events left over from earlier waits.
     void discardEvents();
 

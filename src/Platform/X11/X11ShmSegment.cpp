@@ -51,11 +51,11 @@ const std::uint8_t* X11ShmSegment::read(xcb_drawable_t drawable, const QRect& re
     if (!data_ || rect.isEmpty()) return nullptr;
     if (std::size_t(rect.width()) * std::size_t(rect.height()) * kBytesPerPixel > size_) return nullptr;
     xcb_generic_error_t* rawError = nullptr;
-    Reply<xcb_shm_get_image_reply_t> reply(xcb_shm_get_image_reply(
-        connection_,
-        xcb_shm_get_image(connection_, drawable, rect.x(), rect.y(), rect.width(), rect.height(), kAllPlanes,
-                          XCB_IMAGE_FORMAT_Z_PIXMAP, segment_, 0),
-        &rawError));
+    Reply<xcb_shm_get_image_reply_t> reply(
+        xcb_shm_get_image_reply(connection_,
+                                xcb_shm_get_image(connection_, drawable, rect.x(), rect.y(), rect.width(),
+                                                  rect.height(), kAllPlanes, XCB_IMAGE_FORMAT_Z_PIXMAP, segment_, 0),
+                                &rawError));
     Reply<xcb_generic_error_t> error(rawError);
     return reply ? data_ : nullptr;
 }

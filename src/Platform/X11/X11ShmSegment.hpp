@@ -9,8 +9,8 @@
 #include <cstdint>
 
 #include <QRect>
-#include <xcb/xcb.h>
 #include <xcb/shm.h>
+#include <xcb/xcb.h>
 
 namespace platform::x11 {
 

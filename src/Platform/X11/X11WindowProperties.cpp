@@ -9,7 +9,7 @@ namespace platform::x11 {
 
 namespace {
 
-constexpr std::uint32_t kMaxPropertyWords = 1 << 14;   // 64 KiB per read
+constexpr std::uint32_t kMaxPropertyWords = 1 << 14; // 64 KiB per read
 
 struct FreeReply {
     void operator()(void* reply) const { std::free(reply); }
@@ -18,8 +18,8 @@ template <typename T> using Reply = std::unique_ptr<T, FreeReply>;
 
 Reply<xcb_get_property_reply_t> readProperty(xcb_connection_t* c, xcb_window_t window, xcb_atom_t property,
                                              xcb_atom_t type) {
-    return Reply<xcb_get_property_reply_t>(xcb_get_property_reply(
-        c, xcb_get_property(c, 0, window, property, type, 0, kMaxPropertyWords), nullptr));
+    return Reply<xcb_get_property_reply_t>(
+        xcb_get_property_reply(c, xcb_get_property(c, 0, window, property, type, 0, kMaxPropertyWords), nullptr));
 }
 
 } // namespace
@@ -42,8 +42,8 @@ std::optional<std::string> bytesOf(const xcb_get_property_reply_t* reply) {
     return std::string(data, xcb_get_property_value_length(reply));
 }
 
-std::optional<std::vector<std::uint32_t>> wordsProperty(xcb_connection_t* c, xcb_window_t window,
-                                                        xcb_atom_t property, xcb_atom_t type) {
+std::optional<std::vector<std::uint32_t>> wordsProperty(xcb_connection_t* c, xcb_window_t window, xcb_atom_t property,
+                                                        xcb_atom_t type) {
     return wordsOf(readProperty(c, window, property, type).get());
 }
 

@@ -23,8 +23,8 @@ std::optional<std::vector<std::uint32_t>> wordsOf(const xcb_get_property_reply_t
 std::optional<std::string> bytesOf(const xcb_get_property_reply_t* reply);
 
 // A property's 32-bit items; nothing when missing or of another format.
-std::optional<std::vector<std::uint32_t>> wordsProperty(xcb_connection_t* c, xcb_window_t window,
-                                                        xcb_atom_t property, xcb_atom_t type);
+std::optional<std::vector<std::uint32_t>> wordsProperty(xcb_connection_t* c, xcb_window_t window, xcb_atom_t property,
+                                                        xcb_atom_t type);
 std::optional<std::string> bytesProperty(xcb_connection_t* c, xcb_window_t window, xcb_atom_t property);
 
 struct EwmhAtoms {

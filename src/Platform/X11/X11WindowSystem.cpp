@@ -25,7 +25,7 @@ namespace {
 constexpr std::uint32_t kStateRemove = 0;
 constexpr std::uint32_t kStateAdd = 1;
 constexpr std::uint32_t kSourceApplication = 1;
-constexpr std::uint32_t kSourcePager = 2;   // honoured without focus-stealing checks
+constexpr std::uint32_t kSourcePager = 2; // honoured without focus-stealing checks
 constexpr std::uint32_t kAllDesktops = 0xFFFFFFFF;
 
 struct FreeReply {
@@ -120,16 +120,13 @@ std::unique_ptr<X11WindowSystem> X11WindowSystem::onQtConnection() {
 }
 
 X11WindowSystem::X11WindowSystem(xcb_connection_t* connection, xcb_window_t root, int screenNumber)
-    : connection_(connection), root_(root), screenNumber_(screenNumber),
-      atoms_(x11::EwmhAtoms::intern(connection)),
+    : connection_(connection), root_(root), screenNumber_(screenNumber), atoms_(x11::EwmhAtoms::intern(connection)),
       restackWindowAtom_(x11::internAtom(connection, "_NET_RESTACK_WINDOW")),
       grabOwner_(std::make_shared<GrabOwner>()) {
     QCoreApplication::instance()->installNativeEventFilter(this);
 }
 
-X11WindowSystem::~X11WindowSystem() {
-    QCoreApplication::instance()->removeNativeEventFilter(this);
-}
+X11WindowSystem::~X11WindowSystem() { QCoreApplication::instance()->removeNativeEventFilter(this); }
 
 void X11WindowSystem::sendToRoot(xcb_window_t window, xcb_atom_t type, std::array<std::uint32_t, 5> data) {
     xcb_client_message_event_t message{};
@@ -138,8 +135,7 @@ void X11WindowSystem::sendToRoot(xcb_window_t window, xcb_atom_t type, std::arra
     message.window = window;
     message.type = type;
     std::copy(data.begin(), data.end(), message.data.data32);
-    xcb_send_event(connection_, 0, root_,
-                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+    xcb_send_event(connection_, 0, root_, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
                    reinterpret_cast<const char*>(&message));
     xcb_flush(connection_);
 }
@@ -153,21 +149,20 @@ void X11WindowSystem::changeState(QWindow& window, bool add, xcb_atom_t first, x
         sendToRoot(id, atoms_.netWmState, {add ? kStateAdd : kStateRemove, first, second, kSourceApplication, 0});
         return;
     }
-    auto states = x11::wordsProperty(connection_, id, atoms_.netWmState, XCB_ATOM_ATOM)
-                      .value_or(std::vector<std::uint32_t>{});
+    auto states =
+        x11::wordsProperty(connection_, id, atoms_.netWmState, XCB_ATOM_ATOM).value_or(std::vector<std::uint32_t>{});
     for (const xcb_atom_t atom : {first, second}) {
         if (atom == XCB_ATOM_NONE) continue;
         std::erase(states, atom);
         if (add) states.push_back(atom);
     }
-    xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, id, atoms_.netWmState, XCB_ATOM_ATOM, 32,
-                        states.size(), states.data());
+    xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, id, atoms_.netWmState, XCB_ATOM_ATOM, 32, states.size(),
+                        states.data());
     xcb_flush(connection_);
 }
 
 void X11WindowSystem::setLevel(QWindow& window, WindowLevel level) {
-    auto entry = std::find_if(leveled_.begin(), leveled_.end(),
-                              [&](const Leveled& l) { return l.window == &window; });
+    auto entry = std::find_if(leveled_.begin(), leveled_.end(), [&](const Leveled& l) { return l.window == &window; });
     if (level == WindowLevel::normal) {
         if (entry != leveled_.end()) leveled_.erase(entry);
         window.removeEventFilter(this);
@@ -188,9 +183,8 @@ void X11WindowSystem::setSticky(QWindow& window, bool sticky) {
     if (x11::wordsProperty(connection_, id, wmState, wmState)) {
         std::uint32_t desktop = kAllDesktops;
         if (!sticky) {
-            const auto current = x11::wordsProperty(connection_, root_,
-                                                    x11::internAtom(connection_, "_NET_CURRENT_DESKTOP"),
-                                                    XCB_ATOM_CARDINAL);
+            const auto current = x11::wordsProperty(
+                connection_, root_, x11::internAtom(connection_, "_NET_CURRENT_DESKTOP"), XCB_ATOM_CARDINAL);
             desktop = current && !current->empty() ? (*current)[0] : 0;
         }
         sendToRoot(id, atoms_.netWmDesktop, {desktop, kSourceApplication, 0, 0, 0});
@@ -246,10 +240,9 @@ std::vector<Monitor> X11WindowSystem::monitors() {
 void X11WindowSystem::showOverlay(QWindow& window, const Monitor& monitor) {
     const qreal ratio = window.screen() ? window.screen()->devicePixelRatio() : 1.0;
     const QRectF pixels(monitor.geometry);
-    const auto logical = windowRect(QRectF(pixels.x() / ratio, pixels.y() / ratio, pixels.width() / ratio,
-                                           pixels.height() / ratio));
-    if (!logical || monitor.geometry.isEmpty())
-        throw WindowSystemError("Monitor geometry cannot hold a window");
+    const auto logical =
+        windowRect(QRectF(pixels.x() / ratio, pixels.y() / ratio, pixels.width() / ratio, pixels.height() / ratio));
+    if (!logical || monitor.geometry.isEmpty()) throw WindowSystemError("Monitor geometry cannot hold a window");
     window.setFlags(Qt::Window | Qt::FramelessWindowHint | Qt::BypassWindowManagerHint);
     window.setGeometry(*logical);
     if (std::none_of(leveled_.begin(), leveled_.end(), [&](const Leveled& l) { return l.window == &window; }))
@@ -258,11 +251,9 @@ void X11WindowSystem::showOverlay(QWindow& window, const Monitor& monitor) {
     // Exactly the monitor's pixels, whatever Qt's scaling made of them.
     const auto id = static_cast<xcb_window_t>(window.winId());
     const std::uint32_t frame[] = {std::uint32_t(monitor.geometry.x()), std::uint32_t(monitor.geometry.y()),
-                                   std::uint32_t(monitor.geometry.width()),
-                                   std::uint32_t(monitor.geometry.height())};
+                                   std::uint32_t(monitor.geometry.width()), std::uint32_t(monitor.geometry.height())};
     xcb_configure_window(connection_, id,
-                         XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH |
-                             XCB_CONFIG_WINDOW_HEIGHT,
+                         XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT,
                          frame);
     xcb_flush(connection_);
     scheduleRestack();
@@ -271,8 +262,7 @@ void X11WindowSystem::showOverlay(QWindow& window, const Monitor& monitor) {
 std::unique_ptr<InputGrab> X11WindowSystem::grabInput(QWindow& window) {
     const auto id = static_cast<xcb_window_t>(window.winId());
     Reply<xcb_grab_keyboard_reply_t> keyboard(xcb_grab_keyboard_reply(
-        connection_,
-        xcb_grab_keyboard(connection_, 0, id, XCB_CURRENT_TIME, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC),
+        connection_, xcb_grab_keyboard(connection_, 0, id, XCB_CURRENT_TIME, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC),
         nullptr));
     if (!keyboard || keyboard->status != XCB_GRAB_STATUS_SUCCESS)
         throw GrabError(GrabError::Device::keyboard,
@@ -284,8 +274,8 @@ std::unique_ptr<InputGrab> X11WindowSystem::grabInput(QWindow& window) {
     // Owner events: the pointer reports to whichever of our windows it is over.
     Reply<xcb_grab_pointer_reply_t> pointer(xcb_grab_pointer_reply(
         connection_,
-        xcb_grab_pointer(connection_, 1, id, pointerEvents, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC,
-                         XCB_WINDOW_NONE, XCB_CURSOR_NONE, XCB_CURRENT_TIME),
+        xcb_grab_pointer(connection_, 1, id, pointerEvents, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC, XCB_WINDOW_NONE,
+                         XCB_CURSOR_NONE, XCB_CURRENT_TIME),
         nullptr));
     if (!pointer || pointer->status != XCB_GRAB_STATUS_SUCCESS) {
         // Never half-taken; an older grab of ours lost its keyboard too.
@@ -331,8 +321,8 @@ std::optional<ApplicationWindow> X11WindowSystem::topmostWindowOfOtherProcess() 
     return std::nullopt;
 }
 
-std::unique_ptr<FrontmostObserver> X11WindowSystem::observeFrontmostApplication(
-    std::function<void(const ApplicationWindow&)> changed) {
+std::unique_ptr<FrontmostObserver>
+X11WindowSystem::observeFrontmostApplication(std::function<void(const ApplicationWindow&)> changed) {
     return std::make_unique<X11FrontmostObserver>(std::move(changed));
 }
 
@@ -346,8 +336,8 @@ bool X11WindowSystem::hasCompositor() {
 bool X11WindowSystem::eventFilter(QObject* watched, QEvent* event) {
     const auto type = event->type();
     if (type == QEvent::Expose || type == QEvent::FocusIn || type == QEvent::WindowActivate) {
-        auto entry = std::find_if(leveled_.begin(), leveled_.end(),
-                                  [&](const Leveled& l) { return l.window == watched; });
+        auto entry =
+            std::find_if(leveled_.begin(), leveled_.end(), [&](const Leveled& l) { return l.window == watched; });
         if (entry != leveled_.end()) {
             // Once the window manager has mapped it, and whenever it raised it.
             const bool exposed = entry->window->isExposed();
@@ -362,7 +352,8 @@ bool X11WindowSystem::eventFilter(QObject* watched, QEvent* event) {
 void X11WindowSystem::scheduleRestack() {
     if (restackPending_) return;
     restackPending_ = true;
-    QMetaObject::invokeMethod(this, [this] { restack(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { restack(); }, Qt::QueuedConnection);
 }
 
 bool X11WindowSystem::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) {
@@ -400,9 +391,7 @@ void X11WindowSystem::restack() {
     if (!tree) return;
     const auto* children = xcb_query_tree_children(tree.get());
     const auto childCount = xcb_query_tree_children_length(tree.get());
-    auto stackIndex = [&](xcb_window_t top) {
-        return int(std::find(children, children + childCount, top) - children);
-    };
+    auto stackIndex = [&](xcb_window_t top) { return int(std::find(children, children + childCount, top) - children); };
 
     // Managed windows: their frames belong to the window manager, which
     // redirects our requests to it, so ask it to raise them in level order,
@@ -427,7 +416,8 @@ void X11WindowSystem::restack() {
     watchedFrames_ = std::move(frames);
     if (!managedInOrder) {
         for (const auto& p : placed)
-            if (!p.unmanaged) sendToRoot(p.client, restackWindowAtom_, {kSourcePager, XCB_WINDOW_NONE, XCB_STACK_MODE_ABOVE, 0, 0});
+            if (!p.unmanaged)
+                sendToRoot(p.client, restackWindowAtom_, {kSourcePager, XCB_WINDOW_NONE, XCB_STACK_MODE_ABOVE, 0, 0});
     }
 
     // Unmanaged windows (overlays) we stack ourselves: each right below the

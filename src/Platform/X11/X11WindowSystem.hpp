@@ -37,8 +37,8 @@ public:
     void activate(WId window) override;
     std::optional<ApplicationWindow> frontmostApplication() override;
     std::optional<ApplicationWindow> topmostWindowOfOtherProcess() override;
-    std::unique_ptr<FrontmostObserver> observeFrontmostApplication(
-        std::function<void(const ApplicationWindow&)> changed) override;
+    std::unique_ptr<FrontmostObserver>
+    observeFrontmostApplication(std::function<void(const ApplicationWindow&)> changed) override;
 
     bool hasCompositor() override;
 

@@ -37,7 +37,7 @@ constexpr double kWatermarkMinX = 16;
 constexpr double kWatermarkBaselineFromBottom = 20;
 constexpr double kWatermarkGrey = 0.5;
 constexpr double kWatermarkAlpha = 0.55;
-constexpr int kDotsPerMeterAt72DPI = 2835;  // one point per pixel for the watermark font
+constexpr int kDotsPerMeterAt72DPI = 2835; // one point per pixel for the watermark font
 
 QColor opaque(int r, int g, int b) { return QColor(r, g, b); }
 
@@ -63,7 +63,7 @@ void paintBackground(QPainter& painter, const VeskStudioBackdropOptions& options
 
 // `subject` is the rectangle in top-left coordinates.
 void paintContactShadow(QPainter& painter, const QRectF& subject, double canvasHeight, double opacity) {
-    const double bottom = canvasHeight - subject.bottom();  // subject's minY, bottom-left space
+    const double bottom = canvasHeight - subject.bottom(); // subject's minY, bottom-left space
     const double ex = subject.x() + kContactInsetFraction * subject.width();
     const double ey = std::max(bottom - kContactDropFraction * subject.height(), kContactMinBottomPixels);
     const double ew = kContactWidthFraction * subject.width();
@@ -86,23 +86,25 @@ void paintContactShadow(QPainter& painter, const QRectF& subject, double canvasH
 
 QPainterPath subjectShape(const QRectF& rect, double cornerRadius) {
     QPainterPath path;
-    if (cornerRadius > kMinCornerRadius) path.addRoundedRect(rect, cornerRadius, cornerRadius);
-    else path.addRect(rect);
+    if (cornerRadius > kMinCornerRadius)
+        path.addRoundedRect(rect, cornerRadius, cornerRadius);
+    else
+        path.addRect(rect);
     return path;
 }
 
 // The shadow comes from the subject's rounded shape and is drawn before, and
 // outside of, the clip that rounds the subject, so it shows around the corners.
-void castDropShadow(QImage& canvas, const QImage& subject, const QRectF& rect, const QPainterPath& shape,
-                    double blur, double opacity) {
-    const double offsetDown = kShadowOffsetPerBlur * blur > kShadowMinOffsetPixels ? kShadowOffsetPerBlur * blur
-                                                                                    : kShadowMinOffsetPixels;
+void castDropShadow(QImage& canvas, const QImage& subject, const QRectF& rect, const QPainterPath& shape, double blur,
+                    double opacity) {
+    const double offsetDown =
+        kShadowOffsetPerBlur * blur > kShadowMinOffsetPixels ? kShadowOffsetPerBlur * blur : kShadowMinOffsetPixels;
     const double sigma = blur > 0 ? std::min(blur * kShadowSigmaPerBlur, kShadowMaxSigmaPixels) : 0;
     const double strength = std::clamp(std::isfinite(opacity) ? opacity : 0.0, 0.0, 1.0);
     if (strength <= 0) return;
     const int margin = static_cast<int>(std::ceil(3 * sigma)) + 2;
-    const QRect area = rect.translated(0, offsetDown).toAlignedRect().adjusted(-margin, -margin, margin, margin) &
-                       canvas.rect();
+    const QRect area =
+        rect.translated(0, offsetDown).toAlignedRect().adjusted(-margin, -margin, margin, margin) & canvas.rect();
     if (area.isEmpty()) return;
     QImage layer = veskimage::makeCanvas(area.width(), area.height());
     if (layer.isNull()) return;
@@ -193,8 +195,7 @@ QImage VeskStudioBackdropEngine::composite(const QImage& subjectImage, const Ves
     painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
     paintBackground(painter, options, W, H);
     if (options.enableStudioShadow) {
-        if (options.kind != VeskBackdropKind::transparent)
-            paintContactShadow(painter, rect, H, options.shadowOpacity);
+        if (options.kind != VeskBackdropKind::transparent) paintContactShadow(painter, rect, H, options.shadowOpacity);
         painter.end();
         castDropShadow(canvas, subject, rect, shape, options.shadowBlur, options.shadowOpacity);
         painter.begin(&canvas);

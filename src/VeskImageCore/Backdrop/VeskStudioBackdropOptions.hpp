@@ -28,8 +28,8 @@ template <> struct platform::RawValueTable<VeskBackdropKind> {
 struct VeskCanvasPreset {
     std::string id;
     std::string name;
-    std::int64_t width = 0;   // 0 or less: the subject's width
-    std::int64_t height = 0;  // 0 or less: the subject's height
+    std::int64_t width = 0;  // 0 or less: the subject's width
+    std::int64_t height = 0; // 0 or less: the subject's height
     double defaultPaddingFraction = 0;
 
     static const std::vector<VeskCanvasPreset>& allPresets();
@@ -42,11 +42,11 @@ struct VeskStudioBackdropOptions {
     VeskRGBAColor primaryColor;
     VeskRGBAColor secondaryColor;
     std::string presetID;
-    double paddingFraction = 0;      // effective range 0...0.35
+    double paddingFraction = 0; // effective range 0...0.35
     bool enableStudioShadow = false;
     double shadowOpacity = 0;
-    double shadowBlur = 0;           // pixels
-    double cornerRadius = 0;         // canvas pixels; 0.5 or less is square
+    double shadowBlur = 0;   // pixels
+    double cornerRadius = 0; // canvas pixels; 0.5 or less is square
     std::string watermarkText;
 
     VeskStudioBackdropOptions() = default;

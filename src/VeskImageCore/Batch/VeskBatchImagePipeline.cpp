@@ -19,8 +19,8 @@ namespace {
 constexpr const char* kFailedDimensions = "—";
 constexpr int kEraseIterations = 36;
 constexpr std::uint64_t kBytesPerPixel = 4;
-constexpr std::uint64_t kWorkingCopies = 4;   // the result plus the chain's temporaries
-constexpr int kUnknownSidePx = 4096;          // assumed when the header can't be read
+constexpr std::uint64_t kWorkingCopies = 4; // the result plus the chain's temporaries
+constexpr int kUnknownSidePx = 4096;        // assumed when the header can't be read
 constexpr const char* kUnsafeSuffixMessage =
     "The file name suffix must not contain \"/\", \"\\\", \"..\" or a NUL character.";
 
@@ -28,9 +28,7 @@ std::string dimensions(const QImage& image) {
     return std::to_string(image.width()) + "×" + std::to_string(image.height());
 }
 
-std::string freshID() {
-    return QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper().toStdString();
-}
+std::string freshID() { return QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper().toStdString(); }
 
 std::int64_t millisecondsSince(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
@@ -54,7 +52,8 @@ QImage VeskBatchImagePipeline::processSingleImage(const QImage& image, const Ves
     if (recipe.enableUpscale) current = superRes_.process(current, recipe.upscale);
     if (!recipe.tone.isNeutral()) current = colorEngine_.apply(recipe.tone, current);
     if (recipe.removeBackground) current = segmentation_.extractForegroundCutout(current, recipe.segmentation);
-    if (recipe.applyStudioBackdrop) current = backdropEngine_.composite(current, recipe.backdrop, recipe.removeBackground);
+    if (recipe.applyStudioBackdrop)
+        current = backdropEngine_.composite(current, recipe.backdrop, recipe.removeBackground);
     return current;
 }
 
@@ -79,7 +78,7 @@ VeskBatchItemResult VeskBatchImagePipeline::runOneFile(const fs::path& sourceURL
         const QImage output = processSingleImage(input, recipe);
         const std::string outputDimensions = dimensions(output);
         codec_.write(output, outputURL, recipe.encode);
-        return {freshID(), sourceURL, outputURL, inputDimensions, outputDimensions, millisecondsSince(start),
+        return {freshID(),   sourceURL, outputURL, inputDimensions, outputDimensions, millisecondsSince(start),
                 std::nullopt};
     } catch (const std::exception& error) {
         return failed(sourceURL, millisecondsSince(start), error.what());
@@ -106,7 +105,7 @@ std::vector<VeskBatchItemResult> VeskBatchImagePipeline::processBatch(const std:
         for (const auto& url : urls) report(failed(url, 0, kUnsafeSuffixMessage));
         return results;
     }
-    std::error_code ignored;   // each write creates the folder again and reports its own error
+    std::error_code ignored; // each write creates the folder again and reports its own error
     fs::create_directories(outputDirectory, ignored);
 
     const auto outputs = VeskBatchOutputNames::plan(urls, outputDirectory, recipe.filenameSuffix,

@@ -21,12 +21,12 @@
 #include "VeskImageCore/Upscale/VeskSuperResolutionEngine.hpp"
 
 struct VeskBatchItemResult {
-    std::string id;   // upper-case UUID, fresh per result
+    std::string id; // upper-case UUID, fresh per result
     std::filesystem::path sourceURL;
-    std::optional<std::filesystem::path> outputURL;   // absent when the item failed
-    std::string inputDimensions;    // "1920×1080", "—" when the item failed
+    std::optional<std::filesystem::path> outputURL; // absent when the item failed
+    std::string inputDimensions;                    // "1920×1080", "—" when the item failed
     std::string outputDimensions;
-    std::int64_t elapsedMs = 0;     // monotonic, truncated
+    std::int64_t elapsedMs = 0; // monotonic, truncated
     std::optional<std::string> errorMessage;
 
     bool succeeded() const { return !errorMessage && outputURL; }

@@ -20,7 +20,7 @@ struct VeskBatchImageRecipe {
     VeskStudioBackdropOptions backdrop;
     VeskToneAdjustments tone;
     VeskImageEncodeOptions encode;
-    std::string filenameSuffix;   // between the base name and the extension; may be empty
+    std::string filenameSuffix; // between the base name and the extension; may be empty
 
     friend bool operator==(const VeskBatchImageRecipe&, const VeskBatchImageRecipe&) = default;
 };

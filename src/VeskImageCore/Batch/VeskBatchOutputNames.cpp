@@ -22,8 +22,8 @@ fs::path identity(const fs::path& path) {
 } // namespace
 
 bool VeskBatchOutputNames::isSafeSuffix(std::string_view suffix) {
-    return suffix.find('/') == std::string_view::npos && suffix.find('\\') == std::string_view::npos
-        && suffix.find("..") == std::string_view::npos && suffix.find('\0') == std::string_view::npos;
+    return suffix.find('/') == std::string_view::npos && suffix.find('\\') == std::string_view::npos &&
+           suffix.find("..") == std::string_view::npos && suffix.find('\0') == std::string_view::npos;
 }
 
 std::vector<fs::path> VeskBatchOutputNames::plan(const std::vector<fs::path>& sources, const fs::path& outputDirectory,
@@ -39,7 +39,8 @@ std::vector<fs::path> VeskBatchOutputNames::plan(const std::vector<fs::path>& so
         const std::string dotExtension = std::string(".").append(extension);
         fs::path candidate = outputDirectory / (base + dotExtension);
         std::error_code ec;
-        for (int number = kFirstDuplicateNumber; taken.count(identity(candidate)) || fs::exists(candidate, ec); ++number)
+        for (int number = kFirstDuplicateNumber; taken.count(identity(candidate)) || fs::exists(candidate, ec);
+             ++number)
             candidate = outputDirectory / (base + " " + std::to_string(number) + dotExtension);
         taken.insert(identity(candidate));
         names.push_back(candidate);

@@ -29,7 +29,8 @@ std::uint64_t VeskBatchScheduler::defaultMemoryBudget() {
     const long pages = sysconf(_SC_AVPHYS_PAGES);
     const long pageSize = sysconf(_SC_PAGESIZE);
     if (pages <= 0 || pageSize <= 0) return kMinMemoryBudgetBytes;
-    return std::max(kMinMemoryBudgetBytes, static_cast<std::uint64_t>(pages) * static_cast<std::uint64_t>(pageSize) / 2);
+    return std::max(kMinMemoryBudgetBytes,
+                    static_cast<std::uint64_t>(pages) * static_cast<std::uint64_t>(pageSize) / 2);
 }
 
 void VeskBatchScheduler::run(std::size_t count, const VeskBatchLimits& limits, const Estimate& estimate,
@@ -37,7 +38,7 @@ void VeskBatchScheduler::run(std::size_t count, const VeskBatchLimits& limits, c
     const int cap = std::max(1, limits.cap);
     std::mutex mutex;
     std::condition_variable changed;
-    std::deque<std::size_t> done;   // guarded by mutex
+    std::deque<std::size_t> done; // guarded by mutex
     std::vector<std::thread> threads(count);
     std::vector<std::uint64_t> reserved(count, 0);
 

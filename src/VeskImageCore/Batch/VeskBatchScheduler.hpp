@@ -11,15 +11,15 @@
 #include <functional>
 
 struct VeskBatchLimits {
-    int cap = 1;                      // worker threads, at least 1
-    std::uint64_t memoryBudgetBytes = 0;   // 0: no memory limit
+    int cap = 1;                         // worker threads, at least 1
+    std::uint64_t memoryBudgetBytes = 0; // 0: no memory limit
 };
 
 class VeskBatchScheduler {
 public:
     using Estimate = std::function<std::uint64_t(std::size_t index)>;
-    using Work = std::function<void(std::size_t index)>;          // a worker thread; must not throw
-    using Finished = std::function<void(std::size_t index)>;      // the calling thread
+    using Work = std::function<void(std::size_t index)>;     // a worker thread; must not throw
+    using Finished = std::function<void(std::size_t index)>; // the calling thread
 
     static void run(std::size_t count, const VeskBatchLimits& limits, const Estimate& estimate, const Work& work,
                     const Finished& finished);

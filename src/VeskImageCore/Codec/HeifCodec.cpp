@@ -134,8 +134,7 @@ QImage decodeHeifFile(const std::filesystem::path& path) {
     QImage result(outWidth, outHeight, alpha ? QImage::Format_RGBA8888 : QImage::Format_RGB888);
     if (result.isNull()) return {};
     const std::size_t rowBytes = std::size_t(outWidth) * (alpha ? 4 : 3);
-    for (int y = 0; y < outHeight; ++y)
-        std::memcpy(result.scanLine(y), plane + std::ptrdiff_t(y) * stride, rowBytes);
+    for (int y = 0; y < outHeight; ++y) std::memcpy(result.scanLine(y), plane + std::ptrdiff_t(y) * stride, rowBytes);
     const QColorSpace space = colorSpaceOf(handle);
     if (space.isValid()) result.setColorSpace(space);
     return toCanonical(result);
@@ -174,12 +173,10 @@ std::string encodeHEIC(const QImage& source, int quality) {
         }
         return false;
     }();
-    const QImage pixels =
-        source.convertToFormat(translucent ? QImage::Format_RGBA8888 : QImage::Format_RGB888);
+    const QImage pixels = source.convertToFormat(translucent ? QImage::Format_RGBA8888 : QImage::Format_RGB888);
     heif_image* rawImage = nullptr;
     if (!ok(heif_image_create(pixels.width(), pixels.height(), heif_colorspace_RGB,
-                              translucent ? heif_chroma_interleaved_RGBA : heif_chroma_interleaved_RGB,
-                              &rawImage)))
+                              translucent ? heif_chroma_interleaved_RGBA : heif_chroma_interleaved_RGB, &rawImage)))
         throw fail("ImageIO failed to finalize HEIC");
     ImagePtr image(rawImage);
     if (!ok(heif_image_add_plane(image.get(), heif_channel_interleaved, pixels.width(), pixels.height(), 8)))

@@ -20,7 +20,7 @@ struct HeifSummary {
     int width = 0;
     int height = 0;
     bool hasAlpha = false;
-    std::string exif;  // the TIFF-structured EXIF block, empty when there is none
+    std::string exif; // the TIFF-structured EXIF block, empty when there is none
 };
 std::optional<HeifSummary> inspectHeifFile(const std::filesystem::path& path);
 

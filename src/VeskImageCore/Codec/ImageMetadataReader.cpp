@@ -26,8 +26,8 @@ constexpr int kJfifUnitsPerInch = 1;
 constexpr int kJfifUnitsPerCentimetre = 2;
 
 struct Container {
-    std::string exif;                 // TIFF-structured EXIF data
-    std::optional<double> density;    // dots per inch from JFIF or pHYs
+    std::string exif;              // TIFF-structured EXIF data
+    std::optional<double> density; // dots per inch from JFIF or pHYs
 };
 
 std::string readHead(const std::filesystem::path& path) {
@@ -52,8 +52,11 @@ void scanJPEG(std::string_view data, Container& out) {
     while (pos + 4 <= data.size()) {
         if (bytes[pos] != 0xFF) return;
         const unsigned char marker = bytes[pos + 1];
-        if (marker == 0xFF) { ++pos; continue; }
-        if (marker == 0xDA || marker == 0xD9) return;  // image data starts
+        if (marker == 0xFF) {
+            ++pos;
+            continue;
+        }
+        if (marker == 0xDA || marker == 0xD9) return; // image data starts
         const std::size_t length = bigEndian16(bytes + pos + 2);
         if (length < 2 || pos + 2 + length > data.size()) return;
         const std::string_view segment = data.substr(pos + 4, length - 2);
@@ -63,8 +66,10 @@ void scanJPEG(std::string_view data, Container& out) {
             const auto* s = reinterpret_cast<const unsigned char*>(segment.data());
             const int units = s[7];
             const int xDensity = bigEndian16(s + 8);
-            if (units == kJfifUnitsPerInch) out.density = xDensity;
-            else if (units == kJfifUnitsPerCentimetre) out.density = std::round(xDensity * kCentimetresPerInch);
+            if (units == kJfifUnitsPerInch)
+                out.density = xDensity;
+            else if (units == kJfifUnitsPerCentimetre)
+                out.density = std::round(xDensity * kCentimetresPerInch);
         }
         pos += 2 + length;
     }
@@ -90,8 +95,7 @@ Container scanContainer(const std::filesystem::path& path) {
     Container out;
     const std::string data = readHead(path);
     const std::string_view view(data);
-    if (view.size() >= 4 && static_cast<unsigned char>(view[0]) == 0xFF &&
-        static_cast<unsigned char>(view[1]) == 0xD8)
+    if (view.size() >= 4 && static_cast<unsigned char>(view[0]) == 0xFF && static_cast<unsigned char>(view[1]) == 0xD8)
         scanJPEG(view, out);
     else if (view.substr(0, 8) == std::string_view("\x89PNG\r\n\x1a\n", 8))
         scanPNG(view, out);
@@ -176,8 +180,8 @@ std::optional<VeskImageMetadataSummary> readMetadataSummary(const std::filesyste
             summary.width = size.isValid() ? size.width() : 0;
             summary.height = size.isValid() ? size.height() : 0;
             const QImage::Format format = reader.imageFormat();
-            summary.hasAlpha = format != QImage::Format_Invalid && QImage::toPixelFormat(format).alphaUsage() ==
-                                                                      QPixelFormat::UsesAlpha;
+            summary.hasAlpha = format != QImage::Format_Invalid &&
+                               QImage::toPixelFormat(format).alphaUsage() == QPixelFormat::UsesAlpha;
             if (isGrayFormat(format)) summary.colorSpaceName = "Gray";
             container = scanContainer(path);
         } else if (const auto raw = inspectRawFile(path)) {

@@ -10,7 +10,7 @@
 namespace veskimage {
 
 struct PNGEncodeSettings {
-    int compressionLevel = 6;     // zlib level 0...9
+    int compressionLevel = 6; // zlib level 0...9
     bool adaptiveFiltering = false;
 };
 

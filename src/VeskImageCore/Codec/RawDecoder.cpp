@@ -40,8 +40,8 @@ QImage decodeRawFile(const std::filesystem::path& path) {
     int error = 0;
     libraw_processed_image_t* processed = libraw_dcraw_make_mem_image(raw.get(), &error);
     if (!processed) return {};
-    std::unique_ptr<libraw_processed_image_t, void (*)(libraw_processed_image_t*)> guard(
-        processed, libraw_dcraw_clear_mem);
+    std::unique_ptr<libraw_processed_image_t, void (*)(libraw_processed_image_t*)> guard(processed,
+                                                                                         libraw_dcraw_clear_mem);
     if (processed->type != LIBRAW_IMAGE_BITMAP || processed->bits != 8 || processed->colors != 3 ||
         !fitsPixelLimits(processed->width, processed->height))
         return {};

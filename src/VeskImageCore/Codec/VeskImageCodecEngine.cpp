@@ -97,9 +97,8 @@ char hexDigit(int value) { return "0123456789ABCDEF"[value & 0xF]; }
 } // namespace
 
 const std::set<std::string>& VeskImageCodecEngine::supportedInputExtensions() {
-    static const std::set<std::string> extensions{"png", "jpg", "jpeg", "heic", "heif", "webp",
-                                                  "tiff", "tif", "bmp", "gif", "dng", "cr2",
-                                                  "cr3", "nef", "arw", "raf", "orf", "rw2"};
+    static const std::set<std::string> extensions{"png", "jpg", "jpeg", "heic", "heif", "webp", "tiff", "tif", "bmp",
+                                                  "gif", "dng", "cr2",  "cr3",  "nef",  "arw",  "raf",  "orf", "rw2"};
     return extensions;
 }
 
@@ -219,8 +218,8 @@ std::string VeskImageCodecEngine::encode(const QImage& source, const VeskImageEn
     case VeskImageOutputFormat::jpeg:
         return writeWithQt(flattenedOverBlack(image), "jpeg", percentQuality(options.quality), -1, name);
     case VeskImageOutputFormat::tiff: {
-        const QImage pixels = freshPixels(
-            image, veskimage::isOpaque(image) ? QImage::Format_RGB888 : QImage::Format_RGBA8888);
+        const QImage pixels =
+            freshPixels(image, veskimage::isOpaque(image) ? QImage::Format_RGB888 : QImage::Format_RGBA8888);
         return writeWithQt(pixels, "tiff", -1, kTIFFCompressionLZW, name);
     }
     }
@@ -241,8 +240,7 @@ std::string VeskImageCodecEngine::encodeSinglePagePDF(const QImage& image) {
     {
         QPdfWriter writer(&buffer);
         writer.setResolution(kPDFDotsPerInch);
-        const QPageSize page(QSizeF(image.width(), image.height()), QPageSize::Point, QString(),
-                             QPageSize::ExactMatch);
+        const QPageSize page(QSizeF(image.width(), image.height()), QPageSize::Point, QString(), QPageSize::ExactMatch);
         writer.setPageSize(page);
         writer.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Point);
         QPainter painter;

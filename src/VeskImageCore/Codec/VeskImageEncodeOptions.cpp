@@ -8,12 +8,12 @@ constexpr double kMaxQuality = 1.0;
 } // namespace
 
 VeskImageEncodeOptions::VeskImageEncodeOptions(VeskImageOutputFormat format, double quality,
-                                               bool stripGPSAndSensitiveEXIF,
-                                               std::optional<std::int64_t> maxDimension)
-    : format(format), quality(quality), stripGPSAndSensitiveEXIF(stripGPSAndSensitiveEXIF),
-      maxDimension(maxDimension) {
-    if (this->quality <= kMinQuality) this->quality = kMinQuality;
-    else if (this->quality > kMaxQuality) this->quality = kMaxQuality;
+                                               bool stripGPSAndSensitiveEXIF, std::optional<std::int64_t> maxDimension)
+    : format(format), quality(quality), stripGPSAndSensitiveEXIF(stripGPSAndSensitiveEXIF), maxDimension(maxDimension) {
+    if (this->quality <= kMinQuality)
+        this->quality = kMinQuality;
+    else if (this->quality > kMaxQuality)
+        this->quality = kMaxQuality;
 }
 
 void to_json(platform::JSON& json, const VeskImageEncodeOptions& options) {

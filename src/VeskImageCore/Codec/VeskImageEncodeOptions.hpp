@@ -9,7 +9,7 @@
 
 struct VeskImageEncodeOptions {
     VeskImageOutputFormat format = VeskImageOutputFormat::png;
-    double quality = 1;  // 0.1...1, used by jpeg and heic only
+    double quality = 1; // 0.1...1, used by jpeg and heic only
     bool stripGPSAndSensitiveEXIF = false;
     std::optional<std::int64_t> maxDimension;
 

@@ -21,8 +21,7 @@ constexpr FormatRow kRows[] = {
 };
 
 const FormatRow& row(VeskImageOutputFormat format) {
-    return *std::find_if(std::begin(kRows), std::end(kRows),
-                         [&](const FormatRow& r) { return r.format == format; });
+    return *std::find_if(std::begin(kRows), std::end(kRows), [&](const FormatRow& r) { return r.format == format; });
 }
 
 } // namespace

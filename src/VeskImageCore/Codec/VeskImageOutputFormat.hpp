@@ -22,8 +22,8 @@ template <> struct platform::RawValueTable<VeskImageOutputFormat> {
 
 namespace veskimage {
 
-std::string displayName(VeskImageOutputFormat format);    // "PNG", "JPEG", ...
-std::string_view fileExtension(VeskImageOutputFormat format);  // "jpg" for jpeg
+std::string displayName(VeskImageOutputFormat format);        // "PNG", "JPEG", ...
+std::string_view fileExtension(VeskImageOutputFormat format); // "jpg" for jpeg
 std::string_view utTypeIdentifier(VeskImageOutputFormat format);
 std::string_view mimeType(VeskImageOutputFormat format);
 bool supportsLossyQuality(VeskImageOutputFormat format);

@@ -13,7 +13,7 @@ struct RGB {
 
 float toLinear(float encoded);
 float toEncoded(float linear);
-float luma(const RGB& c);  // Rec. 709 weights
+float luma(const RGB& c); // Rec. 709 weights
 
 RGB exposure(RGB c, float stops);
 // Saturation around luma, then brightness, then contrast around mid grey.
@@ -26,9 +26,9 @@ RGB vibrance(RGB c, float amount);
 std::array<float, 3> whiteBalanceGains(double neutralKelvin, double targetKelvin);
 RGB whiteBalance(RGB c, const std::array<float, 3>& gains);
 
-RGB chromeLook(RGB c);    // punchier colour and contrast, a touch warm
-RGB processLook(RGB c);   // muted, cool cast with lifted blue shadows
-RGB noirLook(RGB c);      // high-contrast monochrome, R = G = B
+RGB chromeLook(RGB c);  // punchier colour and contrast, a touch warm
+RGB processLook(RGB c); // muted, cool cast with lifted blue shadows
+RGB noirLook(RGB c);    // high-contrast monochrome, R = G = B
 
 // Darkening factor at distance `d` (in radii) from the centre.
 float vignetteFactor(float distanceInRadii, float intensity);

@@ -26,7 +26,8 @@ QImage VeskColorAndToneEngine::apply(const VeskToneAdjustments& tone, const QIma
     if (pixels.isNull()) return image;
 
     const bool doExposure = std::fabs(tone.exposureEV) > kStepEpsilon;
-    const bool doControls = std::fabs(tone.contrast - 1) > kStepEpsilon || std::fabs(tone.saturation - 1) > kStepEpsilon;
+    const bool doControls =
+        std::fabs(tone.contrast - 1) > kStepEpsilon || std::fabs(tone.saturation - 1) > kStepEpsilon;
     const bool doVibrance = std::fabs(tone.vibrance) > kStepEpsilon;
     const bool doWarmth = std::fabs(tone.warmth) > kStepEpsilon;
     const bool doVignette = tone.vignette > kVignetteThreshold;

@@ -57,9 +57,12 @@ void from_json(const platform::JSON& json, VeskColorLookPreset& look) {
 }
 
 void to_json(platform::JSON& json, const VeskToneAdjustments& tone) {
-    json = platform::JSON{{"exposureEV", tone.exposureEV}, {"contrast", tone.contrast},
-                          {"saturation", tone.saturation}, {"vibrance", tone.vibrance},
-                          {"warmth", tone.warmth},         {"vignette", tone.vignette},
+    json = platform::JSON{{"exposureEV", tone.exposureEV},
+                          {"contrast", tone.contrast},
+                          {"saturation", tone.saturation},
+                          {"vibrance", tone.vibrance},
+                          {"warmth", tone.warmth},
+                          {"vignette", tone.vignette},
                           {"look", tone.look}};
 }
 
@@ -67,9 +70,12 @@ namespace veskimage {
 
 VeskToneAdjustments toneAdjustmentsFromJSON(const platform::JSON& json) {
     using namespace platform::json;
-    return {required<double>(json, "exposureEV"), required<double>(json, "contrast"),
-            required<double>(json, "saturation"), required<double>(json, "vibrance"),
-            required<double>(json, "warmth"),     required<double>(json, "vignette"),
+    return {required<double>(json, "exposureEV"),
+            required<double>(json, "contrast"),
+            required<double>(json, "saturation"),
+            required<double>(json, "vibrance"),
+            required<double>(json, "warmth"),
+            required<double>(json, "vignette"),
             require(json, "look").get<VeskColorLookPreset>()};
 }
 

@@ -33,7 +33,7 @@ struct VeskToneAdjustments {
     double contrast = 1;
     double saturation = 1;
     double vibrance = 0;
-    double warmth = 0;    // −1800 K of target white point per unit; positive warms
+    double warmth = 0; // −1800 K of target white point per unit; positive warms
     double vignette = 0;
     VeskColorLookPreset look = VeskColorLookPreset::none;
 

@@ -4,9 +4,9 @@
 #include "Platform/JSON.hpp"
 
 struct VeskBrushStrokePoint {
-    double x = 0;                   // fraction of the width, 0...1
-    double y = 0;                   // fraction of the height, 0...1
-    double normalizedRadius = 0.004;  // fraction of the longer side, 0.004...0.25
+    double x = 0;                    // fraction of the width, 0...1
+    double y = 0;                    // fraction of the height, 0...1
+    double normalizedRadius = 0.004; // fraction of the longer side, 0.004...0.25
 
     VeskBrushStrokePoint() = default;
     // Clamps x and y into 0...1 and the radius into 0.004...0.25.

@@ -38,7 +38,7 @@ QImage VeskInpaintingRetouchEngine::eraseMaskedRegions(const QImage& image,
         const auto cx = nearest(point.x * double(W));
         const auto cy = nearest(point.y * double(H));
         const auto rounded = nearest(point.normalizedRadius * double(std::max(W, H)));
-        if (!cx || !cy || !rounded) continue;  // non-finite or absurd decoded values
+        if (!cx || !cy || !rounded) continue; // non-finite or absurd decoded values
         const std::int64_t r = std::max(*rounded, kMinRadiusPixels);
         const std::int64_t r2 = r * r;
         for (std::int64_t k = std::max(*cy - r, std::int64_t{1}); k <= std::min(*cy + r, H - 2); ++k)

@@ -17,7 +17,7 @@ namespace {
 constexpr const char* kForegroundModelFile = "foreground-segmentation.onnx";
 constexpr const char* kPersonModelFile = "person-segmentation.onnx";
 constexpr int kModelInputPixels = 320;
-constexpr int kGrabCutWorkingPixels = 512;   // longer side the GrabCut pass runs at
+constexpr int kGrabCutWorkingPixels = 512; // longer side the GrabCut pass runs at
 constexpr int kGrabCutMinSidePixels = 8;
 constexpr int kGrabCutIterations = 5;
 constexpr double kGrabCutInsetFraction = 0.05;
@@ -44,9 +44,9 @@ cv::Mat runModel(const std::filesystem::path& path, const QImage& canonical) {
     cv::Mat probability;
     try {
         cv::dnn::Net net = cv::dnn::readNetFromONNX(path.string());
-        const cv::Mat blob = cv::dnn::blobFromImage(rgbMat(canonical), 1.0 / 255.0,
-                                                    cv::Size(kModelInputPixels, kModelInputPixels), cv::Scalar(),
-                                                    false, false, CV_32F);
+        const cv::Mat blob =
+            cv::dnn::blobFromImage(rgbMat(canonical), 1.0 / 255.0, cv::Size(kModelInputPixels, kModelInputPixels),
+                                   cv::Scalar(), false, false, CV_32F);
         net.setInput(blob);
         const cv::Mat output = net.forward();
         if (output.dims < 2 || output.total() == 0) throw VeskImageCoreError::noForegroundSubject();
@@ -61,7 +61,7 @@ cv::Mat runModel(const std::filesystem::path& path, const QImage& canonical) {
     cv::minMaxLoc(probability, nullptr, &peak);
     if (!(peak >= kSubjectProbability)) throw VeskImageCoreError::noForegroundSubject();
     cv::Mat mask;
-    probability.convertTo(mask, CV_8U, 255.0);  // saturating
+    probability.convertTo(mask, CV_8U, 255.0); // saturating
     return mask;
 }
 
@@ -72,8 +72,7 @@ cv::Mat grabCutMask(const QImage& canonical) {
         throw VeskImageCoreError::noForegroundSubject();
     cv::Mat working = rgbMat(canonical);
     const double scale = std::min(1.0, double(kGrabCutWorkingPixels) / std::max(width, height));
-    if (scale < 1.0)
-        cv::resize(working, working, cv::Size(), scale, scale, cv::INTER_AREA);
+    if (scale < 1.0) cv::resize(working, working, cv::Size(), scale, scale, cv::INTER_AREA);
     const int insetX = std::max(1, static_cast<int>(std::lround(working.cols * kGrabCutInsetFraction)));
     const int insetY = std::max(1, static_cast<int>(std::lround(working.rows * kGrabCutInsetFraction)));
     const cv::Rect start(insetX, insetY, working.cols - 2 * insetX, working.rows - 2 * insetY);

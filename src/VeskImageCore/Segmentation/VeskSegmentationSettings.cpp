@@ -55,9 +55,8 @@ void to_json(platform::JSON& json, const VeskSegmentationSettings& settings) {
 
 void from_json(const platform::JSON& json, VeskSegmentationSettings& settings) {
     using namespace platform::json;
-    settings = VeskSegmentationSettings(require(json, "mode").get<VeskSegmentationMode>(),
-                                        required<double>(json, "edgeFeather"),
-                                        require(json, "colorKeyTarget").get<VeskRGBAColor>(),
-                                        required<double>(json, "colorKeyTolerance"),
-                                        required<bool>(json, "colorKeyContiguous"));
+    settings = VeskSegmentationSettings(
+        require(json, "mode").get<VeskSegmentationMode>(), required<double>(json, "edgeFeather"),
+        require(json, "colorKeyTarget").get<VeskRGBAColor>(), required<double>(json, "colorKeyTolerance"),
+        required<bool>(json, "colorKeyContiguous"));
 }

@@ -29,9 +29,9 @@ std::string_view labelTR(VeskSegmentationMode mode);
 
 struct VeskSegmentationSettings {
     VeskSegmentationMode mode = VeskSegmentationMode::autoAI;
-    double edgeFeather = 0;         // blur radius in pixels for model masks; none at 0.05 or below
-    VeskRGBAColor colorKeyTarget;   // alpha unused
-    double colorKeyTolerance = 0;   // fraction of the RGB cube's diagonal; floor 0.02
+    double edgeFeather = 0;       // blur radius in pixels for model masks; none at 0.05 or below
+    VeskRGBAColor colorKeyTarget; // alpha unused
+    double colorKeyTolerance = 0; // fraction of the RGB cube's diagonal; floor 0.02
     bool colorKeyContiguous = true;
 
     VeskSegmentationSettings() = default;

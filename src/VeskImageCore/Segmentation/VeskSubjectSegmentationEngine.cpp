@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr double kRGBCubeDiagonal = 441.67;  // 255·√3
+constexpr double kRGBCubeDiagonal = 441.67; // 255·√3
 constexpr double kMinKeyTolerance = 0.02;
 constexpr double kMinFeatherPixels = 0.05;
 // Wider blurs change nothing visible and only cost time.
@@ -49,9 +49,7 @@ QImage VeskSubjectSegmentationEngine::generateSubjectMask(const QImage& image,
     switch (settings.mode) {
     case VeskSegmentationMode::colorKeyMagic: return generateColorKeyMask(pixels, settings);
     case VeskSegmentationMode::portraitAI: mask = veskimage::personMask(pixels); break;
-    case VeskSegmentationMode::autoAI:
-        try {
-            mask = veskimage::foregroundInstanceMask(pixels);
+    case VeskSegmentationMode::autoAI: try { mask = veskimage::foregroundInstanceMask(pixels);
         } catch (const VeskImageCoreError&) {
             try {
                 mask = veskimage::personMask(pixels);

@@ -41,8 +41,10 @@ void warn(const std::string& message) {
         std::lock_guard lock(g_mutex);
         sink = g_warningSink;
     }
-    if (sink) sink(message);
-    else syslog(LOG_WARNING, "VeskImageCore: %s", message.c_str());
+    if (sink)
+        sink(message);
+    else
+        syslog(LOG_WARNING, "VeskImageCore: %s", message.c_str());
 }
 
 std::string lowerExtension(const fs::path& path) { return platform::text::toLower(path.extension().string()); }
@@ -99,7 +101,8 @@ QImage runModel(const QImage& input, const fs::path& modelPath) {
     }
     cv::Mat alpha;
     cv::extractChannel(rgba, alpha, 3);
-    if (alpha.size() != cv::Size(width, height)) cv::resize(alpha, alpha, cv::Size(width, height), 0, 0, cv::INTER_LANCZOS4);
+    if (alpha.size() != cv::Size(width, height))
+        cv::resize(alpha, alpha, cv::Size(width, height), 0, 0, cv::INTER_LANCZOS4);
     planes.push_back(alpha);
     QImage result(width, height, QImage::Format_RGBA8888);
     if (result.isNull()) throw VeskImageCoreError::coreMLModelUnavailable("The model's output could not be allocated.");
@@ -135,8 +138,8 @@ QImage VeskSuperResolutionEngine::process(const QImage& image, const VeskUpscale
         try {
             return runModel(image, *model);
         } catch (const std::exception& error) {
-            warn("Upscale model failed, using the built-in filters instead: " + model->filename().string() + ": "
-                 + error.what());
+            warn("Upscale model failed, using the built-in filters instead: " + model->filename().string() + ": " +
+                 error.what());
         }
     }
 
@@ -144,7 +147,7 @@ QImage VeskSuperResolutionEngine::process(const QImage& image, const VeskUpscale
     double denoise = options.denoiseStrength;
     if (options.preset == VeskUpscalePreset::lowLightDenoise) denoise += kLowLightDenoiseBoost;
     if (options.preset == VeskUpscalePreset::portraitSkin) denoise += kPortraitDenoiseBoost;
-    if (denoise >= 0.0) {   // also false for NaN
+    if (denoise >= 0.0) { // also false for NaN
         denoise = std::min(denoise, 1.0);
         if (denoise > kMinEffectiveStrength) {
             chain.noiseLevel = static_cast<float>(denoise * kNoiseLevelPerStrength);

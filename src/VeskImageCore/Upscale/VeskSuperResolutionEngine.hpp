@@ -17,18 +17,18 @@
 
 // One model found in the models folder.
 struct LocalCoreMLModelInfo {
-    std::string id;          // the full path
-    std::string name;        // file name without its extension
-    std::string path;        // the full path
+    std::string id;   // the full path
+    std::string name; // file name without its extension
+    std::string path; // the full path
     std::int64_t sizeBytes = 0;
-    std::string kind;        // the extension in capitals: "ONNX"
+    std::string kind; // the extension in capitals: "ONNX"
 
     friend bool operator==(const LocalCoreMLModelInfo&, const LocalCoreMLModelInfo&) = default;
 };
 
 // The passes the chain will run and the size it ends at.
 struct VeskUpscalePlan {
-    std::vector<double> passes;   // each at most 2
+    std::vector<double> passes; // each at most 2
     int width = 0;
     int height = 0;
 };

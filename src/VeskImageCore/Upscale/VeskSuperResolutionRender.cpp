@@ -13,16 +13,14 @@ namespace {
 
 constexpr int kBilateralDiameterPx = 5;
 constexpr double kBilateralSpaceSigmaPx = 2.0;
-constexpr double kNoiseToColourSigma = 3.0 * 255.0;   // noise level 0.055 -> sigma 42 of 255
+constexpr double kNoiseToColourSigma = 3.0 * 255.0; // noise level 0.055 -> sigma 42 of 255
 constexpr double kNoiseSharpenSigmaPx = 1.0;
 constexpr double kNoiseSharpenGain = 0.5;
-constexpr double kToneClipShare = 0.005;          // ignore the darkest and brightest 0.5 %
+constexpr double kToneClipShare = 0.005; // ignore the darkest and brightest 0.5 %
 constexpr double kMaxToneGain = 1.6;
 constexpr int kToneMinRange = 8;
 
-[[noreturn]] void renderFailed() {
-    throw VeskImageCoreError::encodingFailed("Could not render upscaled image.");
-}
+[[noreturn]] void renderFailed() { throw VeskImageCoreError::encodingFailed("Could not render upscaled image."); }
 
 // Premultiplied colour never exceeds its alpha.
 void clampToAlpha(cv::Mat& rgba) {
@@ -92,8 +90,7 @@ void autoTone(cv::Mat& rgba) {
         auto* p = rgba.ptr<cv::Vec4b>(y);
         for (int x = 0; x < rgba.cols; ++x) {
             const double a = p[x][3] / 255.0;
-            for (int c = 0; c < 3; ++c)
-                p[x][c] = cv::saturate_cast<uchar>((p[x][c] - centre * a) * gain + 127.5 * a);
+            for (int c = 0; c < 3; ++c) p[x][c] = cv::saturate_cast<uchar>((p[x][c] - centre * a) * gain + 127.5 * a);
         }
     }
 }
@@ -103,8 +100,9 @@ void autoTone(cv::Mat& rgba) {
 QImage renderChain(const QImage& image, const ChainSettings& settings) {
     QImage source = image.convertToFormat(QImage::Format_RGBA8888_Premultiplied);
     if (source.isNull()) renderFailed();
-    cv::Mat work = cv::Mat(source.height(), source.width(), CV_8UC4, source.bits(),
-                           static_cast<size_t>(source.bytesPerLine())).clone();
+    cv::Mat work =
+        cv::Mat(source.height(), source.width(), CV_8UC4, source.bits(), static_cast<size_t>(source.bytesPerLine()))
+            .clone();
 
     if (settings.noiseLevel > 0.0f) reduceNoise(work, settings.noiseLevel, settings.noiseSharpness);
 

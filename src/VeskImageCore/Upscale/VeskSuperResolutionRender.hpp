@@ -10,12 +10,12 @@
 namespace veskimage::upscale {
 
 struct ChainSettings {
-    float noiseLevel = 0.0f;        // 0...0.055; 0 skips noise reduction
-    float noiseSharpness = 0.0f;    // edge restoration after noise reduction
-    VeskUpscalePlan plan;           // Lanczos passes and the final size
-    double unsharpRadius = 1.8;     // pixels, after every pass
+    float noiseLevel = 0.0f;     // 0...0.055; 0 skips noise reduction
+    float noiseSharpness = 0.0f; // edge restoration after noise reduction
+    VeskUpscalePlan plan;        // Lanczos passes and the final size
+    double unsharpRadius = 1.8;  // pixels, after every pass
     double unsharpIntensity = 0.0;
-    double detailSharpness = 0.0;   // luminance sharpening; 0 skips it
+    double detailSharpness = 0.0; // luminance sharpening; 0 skips it
     double detailRadius = 1.6;
     bool autoTone = false;
 };

@@ -19,7 +19,7 @@ inline constexpr std::array<VeskUpscaleScale, 4> kAllScales{VeskUpscaleScale::x1
 
 int factorOf(VeskUpscaleScale scale);
 std::optional<VeskUpscaleScale> upscaleScaleFromRaw(int raw);
-std::string_view labelOf(VeskUpscaleScale scale);   // "2× Super-Res"
+std::string_view labelOf(VeskUpscaleScale scale); // "2× Super-Res"
 
 } // namespace veskimage::upscale
 

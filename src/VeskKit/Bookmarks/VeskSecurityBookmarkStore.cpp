@@ -25,8 +25,8 @@ std::string encodeData(const std::string& bytes) {
 }
 
 std::optional<std::string> decodeData(const std::string& text) {
-    const auto result = QByteArray::fromBase64Encoding(QByteArray::fromStdString(text),
-                                                       QByteArray::AbortOnBase64DecodingErrors);
+    const auto result =
+        QByteArray::fromBase64Encoding(QByteArray::fromStdString(text), QByteArray::AbortOnBase64DecodingErrors);
     if (!result) return std::nullopt;
     return result.decoded.toStdString();
 }
@@ -36,7 +36,9 @@ std::optional<std::string> decodeData(const std::string& text) {
 VeskSecurityBookmarkStore::VeskSecurityBookmarkStore(std::string storageKey, platform::UserDefaults& defaults)
     : storageKey_(std::move(storageKey)), defaults_(defaults) {}
 
-std::string VeskSecurityBookmarkStore::pathKey(std::string_view path) { return standardized(platform::XdgPaths::expandTilde(path)); }
+std::string VeskSecurityBookmarkStore::pathKey(std::string_view path) {
+    return standardized(platform::XdgPaths::expandTilde(path));
+}
 
 std::string VeskSecurityBookmarkStore::urlKey(const fs::path& url) { return standardized(url); }
 

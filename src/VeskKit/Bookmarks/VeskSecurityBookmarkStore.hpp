@@ -44,8 +44,7 @@ public:
 
     // Runs `body` inside an access bracket of its own and returns its result;
     // the bracket closes also when `body` throws.
-    template <typename Body>
-    std::invoke_result_t<Body> withScopedAccess(const std::filesystem::path& url, Body&& body);
+    template <typename Body> std::invoke_result_t<Body> withScopedAccess(const std::filesystem::path& url, Body&& body);
 
     // The key a caller's path is stored under: "~" expanded, made absolute,
     // "." and ".." resolved, no trailing slash, NFC.
@@ -66,8 +65,7 @@ private:
 };
 
 template <typename Body>
-std::invoke_result_t<Body> VeskSecurityBookmarkStore::withScopedAccess(const std::filesystem::path& url,
-                                                                       Body&& body) {
+std::invoke_result_t<Body> VeskSecurityBookmarkStore::withScopedAccess(const std::filesystem::path& url, Body&& body) {
     struct Bracket {
         const std::filesystem::path& url;
         bool started;

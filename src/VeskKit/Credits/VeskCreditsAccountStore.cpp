@@ -260,8 +260,9 @@ QCoro::Task<bool> VeskCreditsAccountStore::deleteAppBudget(std::optional<std::st
     });
 }
 
-QCoro::Task<bool> VeskCreditsAccountStore::changeAppBudget(
-    std::optional<std::string> app, std::function<void(VeskCreditsAccountService&, const std::string&)> change) {
+QCoro::Task<bool>
+VeskCreditsAccountStore::changeAppBudget(std::optional<std::string> app,
+                                         std::function<void(VeskCreditsAccountService&, const std::string&)> change) {
     if (isSavingBudget_) co_return false;
     setSavingBudget(true);
     std::string name = app ? platform::text::trimmed(*app) : std::string();

@@ -4,9 +4,7 @@
 #include "VeskKit/Localization/VeskText.hpp"
 
 VeskFeedbackError::VeskFeedbackError(Case errorCase, int limit, std::string detail)
-    : std::runtime_error(describe(errorCase, limit, detail, VeskLanguage::en)),
-      case_(errorCase),
-      limit_(limit),
+    : std::runtime_error(describe(errorCase, limit, detail, VeskLanguage::en)), case_(errorCase), limit_(limit),
       detail_(std::move(detail)) {}
 
 std::string VeskFeedbackError::description(VeskLanguage language) const {
@@ -19,26 +17,25 @@ std::string VeskFeedbackError::describe(Case errorCase, int limit, const std::st
     switch (errorCase) {
     case Case::tooManyScreenshots:
         return vesk::veskText("You can attach up to " + number + " screenshots.",
-                        "En fazla " + number + " ekran görüntüsü ekleyebilirsiniz.", language);
+                              "En fazla " + number + " ekran görüntüsü ekleyebilirsiniz.", language);
     case Case::screenshotTooLarge:
         return vesk::veskText("Each screenshot must be smaller than " + number + " MB.",
-                        "Her ekran görüntüsü en fazla " + number + " MB olabilir.", language);
-    case Case::serverRejected:
-        return detail;
+                              "Her ekran görüntüsü en fazla " + number + " MB olabilir.", language);
+    case Case::serverRejected: return detail;
     case Case::networkFailure:
-        return vesk::veskText("Could not reach " + host + " (" + detail +
-                            "). You can open the feedback page in your browser instead.",
-                        host + " adresine ulaşılamadı (" + detail +
-                            "). Dilerseniz tarayıcıdan göndermeyi deneyebilirsiniz.",
-                        language);
+        return vesk::veskText(
+            "Could not reach " + host + " (" + detail + "). You can open the feedback page in your browser instead.",
+            host + " adresine ulaşılamadı (" + detail + "). Dilerseniz tarayıcıdan göndermeyi deneyebilirsiniz.",
+            language);
     case Case::invalidEndpoint:
         return vesk::veskText("Feedback server address could not be resolved.",
-                        "Geri bildirim sunucu adresi çözümlenemedi.", language);
+                              "Geri bildirim sunucu adresi çözümlenemedi.", language);
     case Case::invalidEmail:
-        return vesk::veskText("Please enter a valid email address.", "Lütfen geçerli bir e-posta adresi girin.", language);
+        return vesk::veskText("Please enter a valid email address.", "Lütfen geçerli bir e-posta adresi girin.",
+                              language);
     case Case::messageTooShort:
         return vesk::veskText("Please write a bit more detail (at least 10 characters).",
-                        "Lütfen en az 10 karakterlik kısa bir açıklama yazın.", language);
+                              "Lütfen en az 10 karakterlik kısa bir açıklama yazın.", language);
     }
     return detail;
 }

@@ -73,7 +73,7 @@ VeskFeedbackReceipt receiptFrom(const platform::HTTPResponse& response, std::siz
                                 VeskLanguage language) {
     VeskFeedbackReceipt receipt{std::string(kFallbackReference), static_cast<std::int64_t>(screenshotsSent),
                                 vesk::veskText("Thank you! Your feedback has been received.",
-                                         "Teşekkürler! Geri bildiriminiz bize ulaştı.", language)};
+                                               "Teşekkürler! Geri bildiriminiz bize ulaştı.", language)};
     const auto json = platform::json::tryParse(response.body);
     if (!json || !json->is_object()) return receipt;
     if (const auto it = json->find("reference_code"); it != json->end() && it->is_string())
@@ -144,8 +144,10 @@ std::string VeskFeedbackService::currentOSDescription() {
         if (part > 0) version += '.';
         version += digits.empty() ? "0" : digits;
         // Only a "." continues the number; "-18-amd64" and the like end it.
-        if (position < release.size() && release[position] == '.' && !digits.empty()) ++position;
-        else position = release.size();
+        if (position < release.size() && release[position] == '.' && !digits.empty())
+            ++position;
+        else
+            position = release.size();
     }
     return "Linux " + version + " (" + info.machine + ")";
 }
@@ -168,8 +170,8 @@ std::optional<std::string> VeskFeedbackService::webFeedbackURL(const std::string
                                                                const VeskAppVersion& version, VeskFeedbackKind kind,
                                                                VeskLanguage language,
                                                                const std::optional<std::string>& baseURL) {
-    const std::string path =
-        language == VeskLanguage::tr ? std::string("/tr/geri-bildirim") : "/" + std::string(language.code()) + "/feedback";
+    const std::string path = language == VeskLanguage::tr ? std::string("/tr/geri-bildirim")
+                                                          : "/" + std::string(language.code()) + "/feedback";
     QUrl url(QString::fromStdString(resolvedBaseURL(baseURL) + path), QUrl::StrictMode);
     if (!url.isValid() || url.scheme().isEmpty()) return std::nullopt;
 
@@ -191,8 +193,8 @@ bool VeskFeedbackService::openInBrowser(const std::string& appName, const VeskAp
     return link && platform::Desktop::shared().openWebLink(*link);
 }
 
-std::optional<VeskFeedbackScreenshot> VeskFeedbackService::readScreenshotFromPasteboard(
-    const platform::Clipboard& clipboard) {
+std::optional<VeskFeedbackScreenshot>
+VeskFeedbackService::readScreenshotFromPasteboard(const platform::Clipboard& clipboard) {
     std::string png = clipboard.read("image/png").value_or(QByteArray()).toStdString();
     if (png.empty())
         if (const auto tiff = clipboard.read("image/tiff")) png = pngBytes(QImage::fromData(*tiff, "TIFF"));
@@ -230,8 +232,8 @@ std::string VeskFeedbackService::buildMultipartBody(const std::string& boundary,
     for (const auto& shot : screenshots) {
         body += delimiter;
         body += crlf;
-        body += "Content-Disposition: form-data; name=\"screenshots[]\"; filename=\"" + withoutQuotes(shot.filename) +
-                "\"";
+        body +=
+            "Content-Disposition: form-data; name=\"screenshots[]\"; filename=\"" + withoutQuotes(shot.filename) + "\"";
         body += crlf;
         body += "Content-Type: " + withoutControls(shot.mimeType);
         body += crlf;

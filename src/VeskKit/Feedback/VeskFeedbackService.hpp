@@ -56,8 +56,8 @@ public:
 
     // The clipboard's image as a PNG attachment: PNG data as it is, else TIFF
     // data or any other image type re-encoded.
-    static std::optional<VeskFeedbackScreenshot> readScreenshotFromPasteboard(
-        const platform::Clipboard& clipboard = platform::Clipboard::general());
+    static std::optional<VeskFeedbackScreenshot>
+    readScreenshotFromPasteboard(const platform::Clipboard& clipboard = platform::Clipboard::general());
 
     // Validates, posts the form with the screenshots and maps the reply.
     // Throws VeskFeedbackError; nothing is sent when validation fails. The

@@ -84,9 +84,7 @@ const std::vector<CompiledRule>& compiledRules() {
     return rules;
 }
 
-VeskAppVersion bundleVersion() {
-    return VeskAppVersion::current(platform::Bundle::main(), "1.0.0", "100");
-}
+VeskAppVersion bundleVersion() { return VeskAppVersion::current(platform::Bundle::main(), "1.0.0", "100"); }
 
 std::string makeSlug(const std::string& appName) {
     std::string slug = platform::text::toLower(appName);
@@ -95,9 +93,7 @@ std::string makeSlug(const std::string& appName) {
     return slug;
 }
 
-std::string nowTimestamp() {
-    return QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs).toStdString();
-}
+std::string nowTimestamp() { return QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs).toStdString(); }
 
 std::string newUUID() { return QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper().toStdString(); }
 
@@ -139,7 +135,7 @@ void appendLine(const fs::path& file, const std::string& bytes) {
     const int fd = ::open(file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, kLogFileMode);
     if (fd < 0) throw std::system_error(errno, std::generic_category(), "cannot open " + file.string());
     // A log written by an older version may still be readable by others.
-    struct stat st{};
+    struct stat st {};
     if (::fstat(fd, &st) == 0 && (st.st_mode & 0077) != 0 && st.st_uid == ::getuid()) ::fchmod(fd, kLogFileMode);
     std::size_t written = 0;
     while (written < bytes.size()) {
@@ -160,7 +156,8 @@ std::vector<std::string_view> splitLines(std::string_view text) {
     std::size_t start = 0;
     while (start <= text.size()) {
         const std::size_t end = text.find('\n', start);
-        const std::string_view line = text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+        const std::string_view line =
+            text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
         if (!line.empty()) lines.push_back(line);
         if (end == std::string_view::npos) break;
         start = end + 1;
@@ -174,7 +171,7 @@ struct Registry {
 };
 
 Registry& registry() {
-    static Registry* instance = new Registry;   // never destroyed: loggers outlive static teardown
+    static Registry* instance = new Registry; // never destroyed: loggers outlive static teardown
     return *instance;
 }
 
@@ -185,18 +182,16 @@ VeskAppLogger& VeskAppLogger::shared(const std::string& appName, std::function<V
     std::lock_guard guard(reg.lock);
     auto found = reg.loggers.find(appName);
     if (found != reg.loggers.end()) return *found->second;
-    auto logger = std::make_unique<VeskAppLogger>(appName, std::nullopt, kDefaultMaxFileBytes,
-                                                  kDefaultMaxRotatedFiles, std::move(versionProvider));
+    auto logger = std::make_unique<VeskAppLogger>(appName, std::nullopt, kDefaultMaxFileBytes, kDefaultMaxRotatedFiles,
+                                                  std::move(versionProvider));
     return *reg.loggers.emplace(appName, std::move(logger)).first->second;
 }
 
 VeskAppLogger::VeskAppLogger(std::string appName, std::optional<fs::path> directory, std::uint64_t maxFileBytes,
                              std::int64_t maxRotatedFiles, VersionProvider versionProvider)
-    : appName_(std::move(appName)),
-      slug_(makeSlug(appName_)),
+    : appName_(std::move(appName)), slug_(makeSlug(appName_)),
       logDirectory_(directory ? *directory : platform::XdgPaths::logsDir(appName_)),
-      currentLogFile_(logDirectory_ / (slug_ + ".log")),
-      maxFileBytes_(std::max(maxFileBytes, kMinFileBytes)),
+      currentLogFile_(logDirectory_ / (slug_ + ".log")), maxFileBytes_(std::max(maxFileBytes, kMinFileBytes)),
       maxRotatedFiles_(std::max(maxRotatedFiles, kMinRotatedFiles)),
       versionProvider_(versionProvider ? std::move(versionProvider) : VersionProvider(bundleVersion)) {}
 
@@ -207,8 +202,9 @@ fs::path VeskAppLogger::rotatedLogFile(std::int64_t index) const {
 void VeskAppLogger::log(VeskLogLevel level, const std::string& category, const std::string& message) {
     try {
         const VeskAppVersion version = versionProvider_();
-        VeskLogEntry entry{newUUID(), nowTimestamp(), level, category, redactSecrets(message),
-                           version.shortVersion, version.buildNumber};
+        VeskLogEntry entry{newUUID(),          nowTimestamp(),         level,
+                           category,           redactSecrets(message), version.shortVersion,
+                           version.buildNumber};
 
         SystemLogSink mirror;
         {
@@ -216,8 +212,10 @@ void VeskAppLogger::log(VeskLogLevel level, const std::string& category, const s
             mirror = systemLogSink_;
         }
         const std::string mirrorText = "[" + entry.category + "] " + entry.message;
-        if (mirror) mirror(level, systemLogIdentifier(), mirrorText);
-        else writeToSyslog(level, systemLogIdentifier(), mirrorText);
+        if (mirror)
+            mirror(level, systemLogIdentifier(), mirrorText);
+        else
+            writeToSyslog(level, systemLogIdentifier(), mirrorText);
 
         std::lock_guard guard(lock_);
         if (!platform::XdgPaths::ensurePrivateDirectory(logDirectory_))
@@ -232,10 +230,18 @@ void VeskAppLogger::log(VeskLogLevel level, const std::string& category, const s
     }
 }
 
-void VeskAppLogger::debug(const std::string& message, const std::string& category) { log(VeskLogLevel::debug, category, message); }
-void VeskAppLogger::info(const std::string& message, const std::string& category) { log(VeskLogLevel::info, category, message); }
-void VeskAppLogger::warn(const std::string& message, const std::string& category) { log(VeskLogLevel::warn, category, message); }
-void VeskAppLogger::error(const std::string& message, const std::string& category) { log(VeskLogLevel::error, category, message); }
+void VeskAppLogger::debug(const std::string& message, const std::string& category) {
+    log(VeskLogLevel::debug, category, message);
+}
+void VeskAppLogger::info(const std::string& message, const std::string& category) {
+    log(VeskLogLevel::info, category, message);
+}
+void VeskAppLogger::warn(const std::string& message, const std::string& category) {
+    log(VeskLogLevel::warn, category, message);
+}
+void VeskAppLogger::error(const std::string& message, const std::string& category) {
+    log(VeskLogLevel::error, category, message);
+}
 
 void VeskAppLogger::rotateIfNeededLocked() {
     std::error_code error;
@@ -245,8 +251,7 @@ void VeskAppLogger::rotateIfNeededLocked() {
     // Move the full file out of the way first: when that is impossible nothing
     // older is deleted, and the line is refused rather than growing the file.
     const fs::path parked = logDirectory_ / (slug_ + ".log.rotating");
-    if (!renameFile(currentLogFile_, parked))
-        throw std::runtime_error("cannot rotate " + currentLogFile_.string());
+    if (!renameFile(currentLogFile_, parked)) throw std::runtime_error("cannot rotate " + currentLogFile_.string());
 
     removeIfPresent(rotatedLogFile(maxRotatedFiles_));
     for (std::int64_t i = maxRotatedFiles_ - 1; i >= 1; --i) {
@@ -293,8 +298,10 @@ std::string VeskAppLogger::exportPlainText(int limit, VeskLogLevel minimumLevel)
 void VeskAppLogger::revealInFinder() const {
     std::error_code ignored;
     platform::XdgPaths::ensurePrivateDirectory(logDirectory_);
-    if (fs::exists(currentLogFile_, ignored)) platform::Desktop::shared().showItems({currentLogFile_});
-    else platform::Desktop::shared().openFolder(logDirectory_);
+    if (fs::exists(currentLogFile_, ignored))
+        platform::Desktop::shared().showItems({currentLogFile_});
+    else
+        platform::Desktop::shared().openFolder(logDirectory_);
 }
 
 void VeskAppLogger::clear() {
@@ -334,6 +341,8 @@ void VeskAppLogger::report(const std::string& reason) const {
         std::lock_guard guard(sinkLock_);
         sink = failureSink_;
     }
-    if (sink) sink(line);
-    else writeToStandardError(line);
+    if (sink)
+        sink(line);
+    else
+        writeToStandardError(line);
 }

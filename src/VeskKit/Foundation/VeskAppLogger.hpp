@@ -21,8 +21,7 @@ public:
     // Receives every line for the system log: the level, the identifier
     // ("com.tavrel.<slug>") and the text "[category] message". Called outside
     // the file lock, from the logging thread.
-    using SystemLogSink = std::function<void(VeskLogLevel, const std::string& identifier,
-                                             const std::string& text)>;
+    using SystemLogSink = std::function<void(VeskLogLevel, const std::string& identifier, const std::string& text)>;
     // Receives the one-line report of a failed write (default: standard error).
     using FailureSink = std::function<void(const std::string& line)>;
 
@@ -32,8 +31,7 @@ public:
     // The process-wide logger for `appName` (exact, case-sensitive match).
     // The provider is used only when the logger is created; without one the
     // main bundle's version is read at every write ("1.0.0" / "100" fallback).
-    static VeskAppLogger& shared(const std::string& appName,
-                                 std::function<VeskAppVersion()> versionProvider = {});
+    static VeskAppLogger& shared(const std::string& appName, std::function<VeskAppVersion()> versionProvider = {});
 
     // Creates nothing on disk. Without `directory` the folder is
     // $XDG_STATE_HOME/Tavrel/<appName>/logs. Limits are raised to at least
@@ -41,8 +39,7 @@ public:
     // version is read at every write.
     VeskAppLogger(std::string appName, std::optional<std::filesystem::path> directory = std::nullopt,
                   std::uint64_t maxFileBytes = kDefaultMaxFileBytes,
-                  std::int64_t maxRotatedFiles = kDefaultMaxRotatedFiles,
-                  VersionProvider versionProvider = {});
+                  std::int64_t maxRotatedFiles = kDefaultMaxRotatedFiles, VersionProvider versionProvider = {});
 
     VeskAppLogger(const VeskAppLogger&) = delete;
     VeskAppLogger& operator=(const VeskAppLogger&) = delete;

@@ -12,8 +12,8 @@ struct VeskAppVersion {
     std::string shortVersion;
     std::string buildNumber;
 
-    std::string tag() const;               // "v1.1.8"
-    std::string detailedDisplay() const;   // "v1.1.8 (110)"
+    std::string tag() const;             // "v1.1.8"
+    std::string detailedDisplay() const; // "v1.1.8 (110)"
     std::optional<VeskSemVer> semVer() const;
 
     // Reads CFBundleShortVersionString and CFBundleVersion, trimmed; a missing

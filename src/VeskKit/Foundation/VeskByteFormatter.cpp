@@ -59,8 +59,7 @@ std::string VeskByteFormatter::csvSafeField(std::string_view text) {
     std::string out = "\"";
     if (!text.empty()) {
         const char first = text.front();
-        if (first == '=' || first == '+' || first == '-' || first == '@' || first == '\t' || first == '\r')
-            out += '\'';
+        if (first == '=' || first == '+' || first == '-' || first == '@' || first == '\t' || first == '\r') out += '\'';
     }
     for (const char c : text) {
         if (c == '"') out += '"';

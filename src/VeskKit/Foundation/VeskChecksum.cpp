@@ -26,7 +26,8 @@ constexpr std::int64_t kMaxBufferBytes = 64 * 1024 * 1024;
 // Closes the descriptor on every path out of a checksum.
 class ReadOnlyFile {
 public:
-    explicit ReadOnlyFile(const std::filesystem::path& file) : path_(file), fd_(::open(file.c_str(), O_RDONLY | O_CLOEXEC)) {
+    explicit ReadOnlyFile(const std::filesystem::path& file)
+        : path_(file), fd_(::open(file.c_str(), O_RDONLY | O_CLOEXEC)) {
         if (fd_ < 0) fail("cannot open", file, errno);
     }
     ~ReadOnlyFile() { ::close(fd_); }

@@ -10,8 +10,7 @@ std::vector<fs::path> VeskKitBundle::candidateFolders() {
     // The code lives in the executable, so its bundle is the share folder
     // beside it even when GLIMRA_SHARE_DIR points the main bundle elsewhere.
     const fs::path executable = platform::Bundle::executablePath();
-    if (!executable.empty())
-        candidates.push_back(executable.parent_path().parent_path() / "share" / "glimra");
+    if (!executable.empty()) candidates.push_back(executable.parent_path().parent_path() / "share" / "glimra");
     return candidates;
 }
 

@@ -30,11 +30,11 @@ void to_json(platform::JSON& json, VeskLogLevel level);
 void from_json(const platform::JSON& json, VeskLogLevel& level);
 
 struct VeskLogEntry {
-    std::string id;          // upper-case UUID
-    std::string timestamp;   // YYYY-MM-DDTHH:MM:SS.mmmZ
+    std::string id;        // upper-case UUID
+    std::string timestamp; // YYYY-MM-DDTHH:MM:SS.mmmZ
     VeskLogLevel level = VeskLogLevel::info;
     std::string category;
-    std::string message;     // already masked
+    std::string message; // already masked
     std::string version;
     std::string build;
 

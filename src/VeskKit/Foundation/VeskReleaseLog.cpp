@@ -16,8 +16,7 @@ std::optional<std::string_view> siblingLanguage(std::string_view code) {
     return std::nullopt;
 }
 
-template <typename Value>
-const Value* lookupNonEmpty(const std::map<std::string, Value>& map, std::string_view code) {
+template <typename Value> const Value* lookupNonEmpty(const std::map<std::string, Value>& map, std::string_view code) {
     const auto it = map.find(std::string(code));
     if (it == map.end() || it->second.empty()) return nullptr;
     return &it->second;
@@ -89,8 +88,7 @@ void from_json(const platform::JSON& json, VeskReleaseLogRecord& record) {
     readOptional(json, "section", decoded.section);
     readOptional(json, "summary", decoded.summary);
     readOptional(json, "gitCommit", decoded.gitCommit);
-    if (!platform::json::isNullOrMissing(json, "details"))
-        decoded.details = stringList(json.at("details"), "details");
+    if (!platform::json::isNullOrMissing(json, "details")) decoded.details = stringList(json.at("details"), "details");
     if (!platform::json::isNullOrMissing(json, "summary_i18n")) {
         const auto& map = json.at("summary_i18n");
         if (!map.is_object()) throw platform::JSONError("summary_i18n is not an object");
@@ -100,8 +98,7 @@ void from_json(const platform::JSON& json, VeskReleaseLogRecord& record) {
     if (!platform::json::isNullOrMissing(json, "details_i18n")) {
         const auto& map = json.at("details_i18n");
         if (!map.is_object()) throw platform::JSONError("details_i18n is not an object");
-        for (const auto& [code, lines] : map.items())
-            decoded.detailsI18n[code] = stringList(lines, "details_i18n");
+        for (const auto& [code, lines] : map.items()) decoded.detailsI18n[code] = stringList(lines, "details_i18n");
     }
     record = std::move(decoded);
 }

@@ -26,8 +26,8 @@ struct VeskReleaseLogRecord {
     std::string section = "Changed";
     std::string summary;
     std::vector<std::string> details;
-    std::map<std::string, std::string> summaryI18n;                  // "summary_i18n"
-    std::map<std::string, std::vector<std::string>> detailsI18n;     // "details_i18n"
+    std::map<std::string, std::string> summaryI18n;              // "summary_i18n"
+    std::map<std::string, std::vector<std::string>> detailsI18n; // "details_i18n"
     std::string gitCommit;
 
     // timestamp-app-toVersion-toBuild

@@ -61,7 +61,8 @@ std::optional<VeskSemVer> VeskSemVer::parsing(std::string_view text) {
     std::size_t start = 0;
     while (true) {
         const std::size_t dot = rest.find('.', start);
-        const std::string_view piece = rest.substr(start, dot == std::string_view::npos ? std::string_view::npos : dot - start);
+        const std::string_view piece =
+            rest.substr(start, dot == std::string_view::npos ? std::string_view::npos : dot - start);
         if (count == parts.size()) return std::nullopt;
         const auto value = parseComponent(piece);
         if (!value) return std::nullopt;
@@ -133,7 +134,8 @@ VeskSemVerError VeskSemVerError::downgradeNotAllowed(std::string from, std::stri
 VeskSemVerError VeskSemVerError::multiStepJumpBlocked(std::string from, std::string to) {
     std::string message = "Multi-step version jump blocked by Tavrel policy: " + from + " -> " + to +
                           ". Only +1 increments are permitted.";
-    return VeskSemVerError(Case::multiStepJumpBlocked, std::move(message), std::move(from), std::move(to), std::nullopt);
+    return VeskSemVerError(Case::multiStepJumpBlocked, std::move(message), std::move(from), std::move(to),
+                           std::nullopt);
 }
 
 VeskSemVerError VeskSemVerError::unexpectedBumpKind(VeskVersionBumpKind expected, std::string from, std::string to) {

@@ -23,10 +23,7 @@ template <> struct platform::RawValueTable<VeskVersionBumpKind> {
     }}};
 };
 
-namespace vesk {
-
-
-} // namespace vesk
+namespace vesk {} // namespace vesk
 
 void to_json(platform::JSON& json, VeskVersionBumpKind kind);
 void from_json(const platform::JSON& json, VeskVersionBumpKind& kind);
@@ -53,7 +50,7 @@ struct VeskSemVer {
     // (or the same version for `build`); throws VeskSemVerError otherwise.
     static void validateTransition(const VeskSemVer& from, const VeskSemVer& to, VeskVersionBumpKind kind);
 
-    std::string description() const;   // "1.2.3"
+    std::string description() const; // "1.2.3"
 
     bool operator==(const VeskSemVer&) const = default;
     std::strong_ordering operator<=>(const VeskSemVer&) const = default;

@@ -11,12 +11,11 @@ std::string unavailableText(platform::HotKeyUnavailable reason, VeskLanguage lan
     switch (reason) {
     case platform::HotKeyUnavailable::waylandSession:
         return vesk::veskText("Wayland session: global hot keys need X11 in this version",
-                        "Wayland oturumu: genel kısayollar bu sürümde X11 gerektirir", language);
-    case platform::HotKeyUnavailable::noX11Display:
-        break;
+                              "Wayland oturumu: genel kısayollar bu sürümde X11 gerektirir", language);
+    case platform::HotKeyUnavailable::noX11Display: break;
     }
     return vesk::veskText("No X11 display: global hot keys are unavailable",
-                    "X11 ekranı yok: genel kısayollar kullanılamıyor", language);
+                          "X11 ekranı yok: genel kısayollar kullanılamıyor", language);
 }
 
 } // namespace
@@ -40,8 +39,7 @@ std::optional<std::uint32_t> VeskGlobalHotkeyManager::registerHotkey(const VeskH
                                                                      Action action) {
     const std::uint32_t id = nextID_++;
     if (const auto reason = backend_.unavailableReason()) throw VeskHotkeyError(*reason);
-    if (!backend_.registerHotKey(descriptor.keyCode, descriptor.carbonModifiers, {kSignature, id}))
-        return std::nullopt;
+    if (!backend_.registerHotKey(descriptor.keyCode, descriptor.carbonModifiers, {kSignature, id})) return std::nullopt;
     hotKeyRefs_.insert(id);
     handlers_[id] = std::move(action);
     return id;

@@ -91,8 +91,7 @@ struct ValueEntry {
     bool valid = false;
 };
 
-template <typename Visit>
-void layOutStates(int states, const std::uint16_t* freq, int symbols, Visit visit) {
+template <typename Visit> void layOutStates(int states, const std::uint16_t* freq, int symbols, Visit visit) {
     const int stateClz = std::countl_zero(std::uint32_t(states));
     int used = 0;
     for (int symbol = 0; symbol < symbols; ++symbol) {
@@ -126,8 +125,8 @@ std::vector<ValueEntry> valueTable(int states, const std::uint16_t* freq, int sy
     std::vector<ValueEntry> table(states);
     std::size_t next = 0;
     layOutStates(states, freq, symbols, [&](int symbol, int bits, int delta) {
-        table[next++] = ValueEntry{baseValues[symbol], std::int16_t(delta),
-                                   std::uint8_t(bits + extraBits[symbol]), extraBits[symbol], true};
+        table[next++] = ValueEntry{baseValues[symbol], std::int16_t(delta), std::uint8_t(bits + extraBits[symbol]),
+                                   extraBits[symbol], true};
     });
     return table;
 }
@@ -211,7 +210,7 @@ std::size_t parseV2Header(const std::uint8_t* p, std::size_t available, BlockHea
     h.mState = std::uint16_t(field(v2, 42, 10));
     h.dState = std::uint16_t(field(v2, 52, 10));
     if (headerBytes < kV2FixedHeaderBytes || headerBytes > available) fail("bad block header size");
-    if (headerBytes == kV2FixedHeaderBytes) return headerBytes;  // tables omitted: all zero
+    if (headerBytes == kV2FixedHeaderBytes) return headerBytes; // tables omitted: all zero
 
     const std::uint8_t* src = p + kV2FixedHeaderBytes;
     const std::uint8_t* end = p + headerBytes;
@@ -262,7 +261,7 @@ void decodeFseBlock(const BlockHeader& h, const std::uint8_t* input, const std::
         const std::uint8_t* lmd = payload + h.literalPayloadBytes;
         BackwardBitReader in(input, lmd, lmd + h.lmdPayloadBytes, h.lmdBits);
         std::uint32_t lState = h.lState, mState = h.mState, dState = h.dState;
-        std::int64_t distance = 0;  // none yet
+        std::int64_t distance = 0; // none yet
         std::size_t nextLiteral = 0;
         for (std::uint32_t match = 0; match < h.matchCount; ++match) {
             in.refill();
@@ -302,8 +301,7 @@ std::string decompress(std::string_view compressed, std::size_t maxDecodedBytes)
         const auto magic = std::uint32_t(loadLE(data + pos, 4));
         const std::size_t available = size - pos;
         switch (magic) {
-        case kEndOfStreamMagic:
-            return out;
+        case kEndOfStreamMagic: return out;
         case kUncompressedMagic: {
             if (available < 8) fail("truncated block header");
             const std::uint64_t rawBytes = loadLE(data + pos + 4, 4);
@@ -338,8 +336,7 @@ std::string decompress(std::string_view compressed, std::size_t maxDecodedBytes)
             pos += 12 + std::size_t(payloadBytes);
             break;
         }
-        default:
-            fail("unknown block type");
+        default: fail("unknown block type");
         }
     }
 }

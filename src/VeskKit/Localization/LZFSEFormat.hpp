@@ -8,11 +8,11 @@
 
 namespace vesk::lzfse::format {
 
-inline constexpr std::uint32_t kEndOfStreamMagic = 0x24787662;   // "bvx$"
-inline constexpr std::uint32_t kUncompressedMagic = 0x2d787662;  // "bvx-"
-inline constexpr std::uint32_t kCompressedV1Magic = 0x31787662;  // "bvx1"
-inline constexpr std::uint32_t kCompressedV2Magic = 0x32787662;  // "bvx2"
-inline constexpr std::uint32_t kLZVNMagic = 0x6e787662;          // "bvxn"
+inline constexpr std::uint32_t kEndOfStreamMagic = 0x24787662;  // "bvx$"
+inline constexpr std::uint32_t kUncompressedMagic = 0x2d787662; // "bvx-"
+inline constexpr std::uint32_t kCompressedV1Magic = 0x31787662; // "bvx1"
+inline constexpr std::uint32_t kCompressedV2Magic = 0x32787662; // "bvx2"
+inline constexpr std::uint32_t kLZVNMagic = 0x6e787662;         // "bvxn"
 
 inline constexpr int kLSymbols = 20;
 inline constexpr int kMSymbols = 20;
@@ -40,13 +40,14 @@ inline constexpr std::array<std::uint8_t, kMSymbols> kMExtraBits{0, 0, 0, 0, 0, 
 inline constexpr std::array<std::int32_t, kMSymbols> kMBaseValue{0,  1,  2,  3,  4,  5,  6,  7,  8,  9,
                                                                  10, 11, 12, 13, 14, 15, 16, 24, 56, 312};
 inline constexpr std::array<std::uint8_t, kDSymbols> kDExtraBits{
-    0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2, 2, 3, 3, 3, 3, 4,  4,  4,  4,  5,  5,  5,  5,  6,  6,  6,  6,  7,  7,  7,  7,
-    8, 8, 8, 8, 9, 9, 9, 9, 10, 10, 10, 10, 11, 11, 11, 11, 12, 12, 12, 12, 13, 13, 13, 13, 14, 14, 14, 14, 15, 15, 15, 15};
+    0,  0,  0,  0,  1,  1,  1,  1,  2,  2,  2,  2,  3,  3,  3,  3,  4,  4,  4,  4,  5,  5,
+    5,  5,  6,  6,  6,  6,  7,  7,  7,  7,  8,  8,  8,  8,  9,  9,  9,  9,  10, 10, 10, 10,
+    11, 11, 11, 11, 12, 12, 12, 12, 13, 13, 13, 13, 14, 14, 14, 14, 15, 15, 15, 15};
 inline constexpr std::array<std::int32_t, kDSymbols> kDBaseValue{
-    0,     1,     2,     3,     4,     6,      8,      10,     12,     16,     20,     24,     28,
-    36,    44,    52,    60,    76,    92,     108,    124,    156,    188,    220,    252,    316,
-    380,   444,   508,   636,   764,   892,    1020,   1276,   1532,   1788,   2044,   2556,   3068,
-    3580,  4092,  5116,  6140,  7164,  8188,   10236,  12284,  14332,  16380,  20476,  24572,  28668,
-    32764, 40956, 49148, 57340, 65532, 81916,  98300,  114684, 131068, 163836, 196604, 229372};
+    0,     1,     2,     3,     4,     6,     8,     10,     12,     16,     20,     24,    28,
+    36,    44,    52,    60,    76,    92,    108,   124,    156,    188,    220,    252,   316,
+    380,   444,   508,   636,   764,   892,   1020,  1276,   1532,   1788,   2044,   2556,  3068,
+    3580,  4092,  5116,  6140,  7164,  8188,  10236, 12284,  14332,  16380,  20476,  24572, 28668,
+    32764, 40956, 49148, 57340, 65532, 81916, 98300, 114684, 131068, 163836, 196604, 229372};
 
 } // namespace vesk::lzfse::format

@@ -3,8 +3,19 @@
 namespace vesk::lzfse::lzvn {
 namespace {
 
-enum class Op { smallDistance, mediumDistance, largeDistance, previousDistance, smallMatch, largeMatch,
-                smallLiteral, largeLiteral, nop, endOfStream, undefined };
+enum class Op {
+    smallDistance,
+    mediumDistance,
+    largeDistance,
+    previousDistance,
+    smallMatch,
+    largeMatch,
+    smallLiteral,
+    largeLiteral,
+    nop,
+    endOfStream,
+    undefined
+};
 
 Op classify(std::uint8_t op) {
     if (op == 0x06) return Op::endOfStream;
@@ -35,13 +46,9 @@ bool decodeBlock(const std::uint8_t* p, std::size_t size, std::string& out, std:
         std::size_t matchLength = 0;
         std::size_t header = 1;
         switch (classify(op)) {
-        case Op::endOfStream:
-            return true;
-        case Op::nop:
-            ++i;
-            continue;
-        case Op::undefined:
-            return false;
+        case Op::endOfStream: return true;
+        case Op::nop: ++i; continue;
+        case Op::undefined: return false;
         case Op::smallDistance:
             if (left < 2) return false;
             literalLength = op >> 6;
@@ -69,17 +76,13 @@ bool decodeBlock(const std::uint8_t* p, std::size_t size, std::string& out, std:
             literalLength = op >> 6;
             matchLength = ((op >> 3) & 7) + 3;
             break;
-        case Op::smallMatch:
-            matchLength = op & 0xf;
-            break;
+        case Op::smallMatch: matchLength = op & 0xf; break;
         case Op::largeMatch:
             if (left < 2) return false;
             matchLength = std::size_t(p[i + 1]) + 16;
             header = 2;
             break;
-        case Op::smallLiteral:
-            literalLength = op & 0xf;
-            break;
+        case Op::smallLiteral: literalLength = op & 0xf; break;
         case Op::largeLiteral:
             if (left < 2) return false;
             literalLength = std::size_t(p[i + 1]) + 16;

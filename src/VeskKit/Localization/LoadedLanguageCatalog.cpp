@@ -44,8 +44,8 @@ std::string substitute(std::string_view target, const std::vector<std::string_vi
                 const auto digits = target.substr(i + 1, close - i - 1);
                 std::size_t number = 0;
                 const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), number);
-                const bool canonical = !digits.empty() && error == std::errc() && end == digits.data() + digits.size() &&
-                                       (digits.size() == 1 || digits[0] != '0');
+                const bool canonical = !digits.empty() && error == std::errc() &&
+                                       end == digits.data() + digits.size() && (digits.size() == 1 || digits[0] != '0');
                 if (canonical && number < values.size()) {
                     out += values[number];
                     i = close + 1;

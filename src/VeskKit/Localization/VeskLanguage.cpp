@@ -21,7 +21,7 @@ struct LanguageInfo {
     std::string_view code;
     std::string_view nativeName;
     std::string_view englishName;
-    std::string_view shortCode;  // empty: the code in upper case
+    std::string_view shortCode; // empty: the code in upper case
     bool rtl;
 };
 
@@ -89,9 +89,7 @@ ProviderSlot& providerSlot() {
     return slot;
 }
 
-bool startsWith(std::string_view text, std::string_view prefix) {
-    return text.substr(0, prefix.size()) == prefix;
-}
+bool startsWith(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
 
 // "pt_BR.UTF-8@euro" -> "pt_BR"; nothing for C and POSIX locales.
 std::optional<std::string> localeTag(std::string_view value) {
@@ -281,7 +279,8 @@ void VeskLanguage::setCurrent(VeskLanguage language) {
         std::lock_guard lock(guard.lock);
         depth = guard.suppressDepth;
     }
-    if (depth < 1) platform::UserDefaults::standard().setString(std::string(kDefaultsKey), std::string(language.code()));
+    if (depth < 1)
+        platform::UserDefaults::standard().setString(std::string(kDefaultsKey), std::string(language.code()));
     announce(language);
 }
 
@@ -328,7 +327,8 @@ std::size_t std::hash<VeskLanguageSelection>::operator()(const VeskLanguageSelec
 void to_json(platform::JSON& json, const VeskLanguage& language) { json = std::string(language.code()); }
 
 void from_json(const platform::JSON& json, VeskLanguage& language) {
-    const std::string text = json.is_string() ? platform::text::trimmed(json.get_ref<const std::string&>()) : std::string();
+    const std::string text =
+        json.is_string() ? platform::text::trimmed(json.get_ref<const std::string&>()) : std::string();
     if (text.empty() || platform::text::equalsIgnoringCase(text, VeskLanguage::kSystemPreferenceCode)) {
         language = VeskLanguage::systemResolved();
     } else if (auto exact = VeskLanguage::fromCode(text)) {

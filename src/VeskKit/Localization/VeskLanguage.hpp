@@ -18,8 +18,43 @@ class VeskLanguage {
 public:
     // Declaration order is the order of allCases() and of match()'s exact pass.
     enum Value : std::uint8_t {
-        ar, az, bg, ca, cs, da, de, el, en, es, fa, fi, fr, he, hi, hr, hu, id, it,
-        ja, ko, ms, nb, nl, pl, ptBR, ptPT, ro, ru, sk, sv, th, tr, uk, vi, zhHans, zhHant,
+        ar,
+        az,
+        bg,
+        ca,
+        cs,
+        da,
+        de,
+        el,
+        en,
+        es,
+        fa,
+        fi,
+        fr,
+        he,
+        hi,
+        hr,
+        hu,
+        id,
+        it,
+        ja,
+        ko,
+        ms,
+        nb,
+        nl,
+        pl,
+        ptBR,
+        ptPT,
+        ro,
+        ru,
+        sk,
+        sv,
+        th,
+        tr,
+        uk,
+        vi,
+        zhHans,
+        zhHant,
     };
     static constexpr std::size_t kCount = 37;
 
@@ -80,9 +115,7 @@ private:
     Value value_;
 };
 
-template <> struct std::hash<VeskLanguage> {
-    std::size_t operator()(VeskLanguage language) const noexcept;
-};
+template <> struct std::hash<VeskLanguage> { std::size_t operator()(VeskLanguage language) const noexcept; };
 
 // The user's choice rather than the effective language.
 class VeskLanguageSelection {

@@ -36,8 +36,8 @@ std::optional<std::map<std::string, std::string>> VeskLocalizationPack::decodeFl
 
 void to_json(platform::JSON& json, const VeskLocalizationPack& pack) {
     json = platform::JSON{
-        {"code", pack.code},       {"nativeName", pack.nativeName}, {"englishName", pack.englishName},
-        {"isRTL", pack.isRTL},     {"strings", pack.strings},       {"templates", pack.templates},
+        {"code", pack.code},   {"nativeName", pack.nativeName}, {"englishName", pack.englishName},
+        {"isRTL", pack.isRTL}, {"strings", pack.strings},       {"templates", pack.templates},
     };
 }
 

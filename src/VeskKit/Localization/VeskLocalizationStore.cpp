@@ -7,8 +7,8 @@
 #include "Platform/JSON.hpp"
 #include "Platform/Text.hpp"
 #include "Platform/XdgPaths.hpp"
-#include "VeskKit/Localization/LoadedLanguageCatalog.hpp"
 #include "VeskKit/Localization/LZFSEDecoder.hpp"
+#include "VeskKit/Localization/LoadedLanguageCatalog.hpp"
 #include "VeskKit/Localization/VeskLocalizationPack.hpp"
 
 namespace fs = std::filesystem;
@@ -22,9 +22,7 @@ constexpr std::string_view kPlainSuffix = ".json";
 // before it can cost memory.
 constexpr std::size_t kMaxPackBytes = 4u * 1024u * 1024u;
 
-bool hasLZFSEExtension(const fs::path& file) {
-    return platform::text::toLower(file.extension().string()) == ".lzfse";
-}
+bool hasLZFSEExtension(const fs::path& file) { return platform::text::toLower(file.extension().string()) == ".lzfse"; }
 
 struct MergedPacks {
     std::map<std::string, std::string> strings;
@@ -52,8 +50,8 @@ std::string packText(const fs::path& file) {
     try {
         return vesk::lzfse::decompress(read.bytes, kMaxPackBytes);
     } catch (const vesk::lzfse::DecodeError& error) {
-        throw VeskLocalizationError("The language pack " + file.string() + " could not be decompressed: " +
-                                    error.what());
+        throw VeskLocalizationError("The language pack " + file.string() +
+                                    " could not be decompressed: " + error.what());
     } catch (const std::bad_alloc&) {
         throw VeskLocalizationError("The language pack " + file.string() + " does not fit in memory.");
     }
@@ -106,7 +104,9 @@ fs::path VeskLocalizationStore::sharedSuiteLocalizationsDirectory() {
     return platform::XdgPaths::suiteDataDir() / "Localizations";
 }
 
-fs::path VeskLocalizationStore::customLanguagePacksDirectory() { return sharedSuiteLocalizationsDirectory() / "Custom"; }
+fs::path VeskLocalizationStore::customLanguagePacksDirectory() {
+    return sharedSuiteLocalizationsDirectory() / "Custom";
+}
 
 std::vector<fs::path> VeskLocalizationStore::candidateDirectories() const {
     std::vector<fs::path> directories;

@@ -68,9 +68,7 @@ bool VeskLaunchAtLogin::isEnabled() {
     return true;
 }
 
-bool VeskLaunchAtLogin::setEnabled(bool enabled) {
-    return setEnabled(enabled, platform::Bundle::executablePath());
-}
+bool VeskLaunchAtLogin::setEnabled(bool enabled) { return setEnabled(enabled, platform::Bundle::executablePath()); }
 
 bool VeskLaunchAtLogin::setEnabled(bool enabled, const std::filesystem::path& program) {
     if (!enabled) {

@@ -17,11 +17,26 @@ namespace {
 // Folders below the home Library whose contents the other platform's privacy
 // system guards, in the order they are tested.
 constexpr std::array<std::string_view, 20> kTrapLibrarySubpaths{
-    "Accounts",         "Application Support/AddressBook", "Application Support/CallHistoryDB",
-    "Application Support/MobileSync", "Application Support/com.apple.TCC", "Biome",
-    "Calendars",        "CloudStorage",  "Contacts", "Containers", "Cookies", "Group Containers",
-    "HomeKit",          "Mail",          "Messages", "Mobile Documents", "PersonalizationPortrait",
-    "Reminders",        "Safari",        "Suggestions",
+    "Accounts",
+    "Application Support/AddressBook",
+    "Application Support/CallHistoryDB",
+    "Application Support/MobileSync",
+    "Application Support/com.apple.TCC",
+    "Biome",
+    "Calendars",
+    "CloudStorage",
+    "Contacts",
+    "Containers",
+    "Cookies",
+    "Group Containers",
+    "HomeKit",
+    "Mail",
+    "Messages",
+    "Mobile Documents",
+    "PersonalizationPortrait",
+    "Reminders",
+    "Safari",
+    "Suggestions",
 };
 
 constexpr const char* kSystemPrivacyDatabase = "/Library/Application Support/com.apple.TCC/TCC.db";
@@ -47,7 +62,7 @@ ProbeResult probe(const std::string& path, int extraFlags) {
         if (errno == EACCES || errno == EPERM) return ProbeResult::refused;
         // Something is there that does not open as asked (a dangling link, a
         // file where a folder belongs): it refuses too.
-        struct stat st{};
+        struct stat st {};
         return ::lstat(path.c_str(), &st) == 0 ? ProbeResult::refused : ProbeResult::absent;
     }
     ::close(fd);
@@ -62,7 +77,9 @@ std::string VeskPermissionCenter::normalizedPath(std::string_view path) {
     return platform::text::nfc(text);
 }
 
-bool VeskPermissionCenter::isAccessibilityGranted(bool) { return platform::DisplaySession::current().canMonitorInput(); }
+bool VeskPermissionCenter::isAccessibilityGranted(bool) {
+    return platform::DisplaySession::current().canMonitorInput();
+}
 
 bool VeskPermissionCenter::isScreenRecordingGranted() { return platform::DisplaySession::current().canCapture(); }
 
@@ -102,8 +119,8 @@ VeskCodeSignatureStatus VeskPermissionCenter::classifyCodeRequirement(std::strin
     return VeskCodeSignatureStatus::unknown();
 }
 
-std::optional<VeskProtectedFolderCategory> VeskPermissionCenter::classifyProtectedFolder(
-    const std::string& path, const std::string& homeDirectory) {
+std::optional<VeskProtectedFolderCategory>
+VeskPermissionCenter::classifyProtectedFolder(const std::string& path, const std::string& homeDirectory) {
     const std::string p = normalizedPath(path);
     const std::string lower = platform::text::toLower(p);
     const std::string home = normalizedPath(homeDirectory);

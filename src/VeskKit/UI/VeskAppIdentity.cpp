@@ -19,10 +19,8 @@ struct Alias {
 };
 
 constexpr Alias kAliases[] = {
-    {"orrimund", VeskAppIdentity::ambrelt},
-    {"tessarine", VeskAppIdentity::pollimar},
-    {"tessarel", VeskAppIdentity::pollimar},
-    {"sindra", VeskAppIdentity::sindravel},
+    {"orrimund", VeskAppIdentity::ambrelt},  {"tessarine", VeskAppIdentity::pollimar},
+    {"tessarel", VeskAppIdentity::pollimar}, {"sindra", VeskAppIdentity::sindravel},
     {"cassivel", VeskAppIdentity::fennimar},
 };
 
@@ -31,7 +29,8 @@ std::string_view lastDottedPiece(std::string_view name) {
     std::size_t start = 0;
     while (start <= name.size()) {
         const std::size_t dot = name.find('.', start);
-        const std::string_view piece = name.substr(start, dot == std::string_view::npos ? std::string_view::npos : dot - start);
+        const std::string_view piece =
+            name.substr(start, dot == std::string_view::npos ? std::string_view::npos : dot - start);
         if (!piece.empty()) last = piece;
         if (dot == std::string_view::npos) break;
         start = dot + 1;
@@ -40,9 +39,7 @@ std::string_view lastDottedPiece(std::string_view name) {
 }
 
 // Letters, marks and digits of any script.
-bool isAlphanumeric(UChar32 c) {
-    return (U_GET_GC_MASK(c) & (U_GC_L_MASK | U_GC_M_MASK | U_GC_N_MASK)) != 0;
-}
+bool isAlphanumeric(UChar32 c) { return (U_GET_GC_MASK(c) & (U_GC_L_MASK | U_GC_M_MASK | U_GC_N_MASK)) != 0; }
 
 std::string keepAlphanumerics(const std::string& utf8) {
     const icu::UnicodeString text = icu::UnicodeString::fromUTF8(utf8);

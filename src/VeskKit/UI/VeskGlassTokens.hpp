@@ -8,14 +8,14 @@ class VeskGlassTokens {
 public:
     VeskGlassTokens() = delete;
 
-    static const QColor& surface1();       // white 0.06
-    static const QColor& surface2();       // white 0.10
-    static const QColor& surface3();       // white 0.16
-    static const QColor& borderSubtle();   // white 0.14
-    static const QColor& borderStrong();   // white 0.28
-    static const QColor& textPrimary();    // white 0.96
-    static const QColor& textSecondary();  // white 0.72
-    static const QColor& textMuted();      // white 0.50
+    static const QColor& surface1();      // white 0.06
+    static const QColor& surface2();      // white 0.10
+    static const QColor& surface3();      // white 0.16
+    static const QColor& borderSubtle();  // white 0.14
+    static const QColor& borderStrong();  // white 0.28
+    static const QColor& textPrimary();   // white 0.96
+    static const QColor& textSecondary(); // white 0.72
+    static const QColor& textMuted();     // white 0.50
     static const QColor& success();
     static const QColor& warning();
     static const QColor& danger();

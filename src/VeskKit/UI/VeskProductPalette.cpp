@@ -81,8 +81,8 @@ const PaletteData& dataFor(VeskProductPalette::Value value) { return kPalettes[s
 } // namespace
 
 const std::array<VeskProductPalette, 9>& VeskProductPalette::allCases() {
-    static const std::array<VeskProductPalette, 9> cases{
-        deepViolet, deepCrimson, deepAmber, deepEmerald, deepCobalt, deepIndigo, deepAbyss, deepCoral, deepCyan};
+    static const std::array<VeskProductPalette, 9> cases{deepViolet, deepCrimson, deepAmber, deepEmerald, deepCobalt,
+                                                         deepIndigo, deepAbyss,   deepCoral, deepCyan};
     return cases;
 }
 

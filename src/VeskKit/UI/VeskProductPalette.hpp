@@ -15,7 +15,15 @@
 class VeskProductPalette {
 public:
     enum Value : std::uint8_t {
-        deepViolet, deepCrimson, deepAmber, deepEmerald, deepCobalt, deepIndigo, deepAbyss, deepCoral, deepCyan,
+        deepViolet,
+        deepCrimson,
+        deepAmber,
+        deepEmerald,
+        deepCobalt,
+        deepIndigo,
+        deepAbyss,
+        deepCoral,
+        deepCyan,
     };
 
     struct GroundStops {

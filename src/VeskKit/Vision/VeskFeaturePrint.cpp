@@ -11,13 +11,13 @@
 namespace {
 
 // Block layout of the values.
-constexpr int kStructureSide = 32;       // luminance thumbnail, pixels
-constexpr int kStructureCoefficients = 8;   // 8x8 lowest DCT frequencies
+constexpr int kStructureSide = 32;        // luminance thumbnail, pixels
+constexpr int kStructureCoefficients = 8; // 8x8 lowest DCT frequencies
 constexpr std::size_t kStructureOffset = 0;
-constexpr std::size_t kStructureLength = kStructureCoefficients * kStructureCoefficients;   // 64
+constexpr std::size_t kStructureLength = kStructureCoefficients * kStructureCoefficients; // 64
 constexpr int kColourGrid = 4;
 constexpr std::size_t kColourOffset = kStructureOffset + kStructureLength;
-constexpr std::size_t kColourLength = kColourGrid * kColourGrid * 3;   // 48
+constexpr std::size_t kColourLength = kColourGrid * kColourGrid * 3; // 48
 constexpr int kHistogramBins = 16;
 constexpr std::size_t kHistogramOffset = kColourOffset + kColourLength;
 static_assert(kHistogramOffset + kHistogramBins == VeskFeaturePrint::kLength);
@@ -63,7 +63,8 @@ VeskFeaturePrint VeskFeaturePrint::compute(const QImage& image) {
         }
     norm = std::sqrt(norm);
     for (std::size_t i = 0; i < kStructureLength; ++i)
-        values[kStructureOffset + i] = norm > kFlatStructureNorm ? static_cast<float>(values[kStructureOffset + i] / norm) : 0.0f;
+        values[kStructureOffset + i] =
+            norm > kFlatStructureNorm ? static_cast<float>(values[kStructureOffset + i] / norm) : 0.0f;
 
     // Colour layout: mean colour of each cell of a 4x4 grid.
     cv::Mat grid;
@@ -100,7 +101,7 @@ float VeskFeaturePrint::distance(const VeskFeaturePrint& other) const {
         histogram += std::abs(values_[kHistogramOffset + i] - other.values_[kHistogramOffset + i]);
     // Each part lies in 0...1: unit vectors differ by at most 2, colours by 1
     // per channel, shares by a total of 2.
-    const double parts = kStructureWeight * std::sqrt(structure) / 2.0
-        + kColourWeight * std::sqrt(colour / kColourLength) + kHistogramWeight * histogram / 2.0;
+    const double parts = kStructureWeight * std::sqrt(structure) / 2.0 +
+                         kColourWeight * std::sqrt(colour / kColourLength) + kHistogramWeight * histogram / 2.0;
     return static_cast<float>(parts);
 }

@@ -10,11 +10,11 @@
 namespace {
 
 constexpr int kMinGlyphHeightPx = 4;
-constexpr double kMaxGlyphAspect = 4.0;       // wider marks are rules, not letters
-constexpr double kGlyphHeightPercentile = 0.75;   // above the x-height, near the capitals
+constexpr double kMaxGlyphAspect = 4.0;         // wider marks are rules, not letters
+constexpr double kGlyphHeightPercentile = 0.75; // above the x-height, near the capitals
 constexpr int kMinGlyphCount = 3;
 constexpr int kMinPaddingPx = 12;
-constexpr int kBackgroundWindowPx = 31;   // wider than UI letters, narrower than buttons
+constexpr int kBackgroundWindowPx = 31; // wider than UI letters, narrower than buttons
 
 cv::Mat toGrey(const QImage& image) {
     QImage rgb(image.size(), QImage::Format_RGB888);
@@ -109,8 +109,10 @@ VeskOCRPreparedImage prepareForRecognition(const QImage& image, const VeskOCRPre
     prepared.originalSize = image.size();
     cv::Mat grey = toGrey(image);
     prepared.inverted = isDarkGround(grey);
-    if (grey.cols >= kBackgroundWindowPx && grey.rows >= kBackgroundWindowPx) normaliseGround(grey);
-    else if (prepared.inverted) cv::bitwise_not(grey, grey);
+    if (grey.cols >= kBackgroundWindowPx && grey.rows >= kBackgroundWindowPx)
+        normaliseGround(grey);
+    else if (prepared.inverted)
+        cv::bitwise_not(grey, grey);
 
     prepared.glyphHeightPx = estimateGlyphHeight(grey);
     double scale = 1.0;
@@ -136,8 +138,7 @@ VeskOCRPreparedImage prepareForRecognition(const QImage& image, const VeskOCRPre
                        cv::BORDER_CONSTANT, cv::Scalar(255));
 
     QImage page(padded.cols, padded.rows, QImage::Format_Grayscale8);
-    for (int y = 0; y < padded.rows; ++y)
-        std::copy_n(padded.ptr<uchar>(y), padded.cols, page.scanLine(y));
+    for (int y = 0; y < padded.rows; ++y) std::copy_n(padded.ptr<uchar>(y), padded.cols, page.scanLine(y));
     prepared.page = std::move(page);
     return prepared;
 }

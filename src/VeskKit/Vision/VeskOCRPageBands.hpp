@@ -8,8 +8,8 @@
 #include <QImage>
 
 struct VeskOCRPageBand {
-    int top = 0;     // first row
-    int bottom = 0;  // one past the last row
+    int top = 0;    // first row
+    int bottom = 0; // one past the last row
 };
 
 namespace vesk::vision {

@@ -18,8 +18,8 @@ bool operator==(const VeskOCRWord& a, const VeskOCRWord& b) {
 }
 
 bool operator==(const VeskOCRLine& a, const VeskOCRLine& b) {
-    return a.text == b.text && sameRect(a.boundingBox, b.boundingBox) && a.confidence == b.confidence
-        && a.words == b.words;
+    return a.text == b.text && sameRect(a.boundingBox, b.boundingBox) && a.confidence == b.confidence &&
+           a.words == b.words;
 }
 
 VeskOCRResult::VeskOCRResult(std::vector<VeskOCRLine> lines) : lines(std::move(lines)) {}

@@ -20,7 +20,7 @@ struct VeskOCRWord {
 struct VeskOCRLine {
     std::string text;
     QRectF boundingBox;
-    float confidence = 0.0f;   // 0...1
+    float confidence = 0.0f; // 0...1
     // The line's words in reading order, where the recogniser reports them
     // (Tesseract does); empty otherwise. Their texts appear in `text` in this
     // order, separated by white space.

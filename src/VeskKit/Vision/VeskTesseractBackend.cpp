@@ -23,7 +23,7 @@
 
 namespace {
 
-constexpr int kSourceResolutionPpi = 300;   // matches the capital height we prepare
+constexpr int kSourceResolutionPpi = 300; // matches the capital height we prepare
 constexpr std::size_t kMaxEnginesPerThread = 3;
 constexpr double kAccurateCapHeightPx = 30.0;
 constexpr double kFastCapHeightPx = 20.0;
@@ -35,7 +35,7 @@ constexpr int kMaxBandThreads = 4;
 constexpr int kMinBandRows = 600;
 
 struct EngineSlot {
-    std::string key;   // data folder + "|" + languages
+    std::string key; // data folder + "|" + languages
     std::unique_ptr<tesseract::TessBaseAPI> api;
 };
 
@@ -95,7 +95,8 @@ void reportSkipped(const std::vector<std::string>& tags) {
             std::lock_guard lock(mutex);
             if (!reported.insert(tag).second) continue;
         }
-        vesk::vision::visionLogWarning("Text recognition skips the language " + tag + ": no trained data is installed for it.");
+        vesk::vision::visionLogWarning("Text recognition skips the language " + tag +
+                                       ": no trained data is installed for it.");
     }
 }
 

@@ -36,8 +36,8 @@ std::optional<std::string> dataNameForTag(std::string_view tag) {
     const std::string primary = lower.substr(0, lower.find_first_of("-_"));
     if (primary == "zh") {
         // Script or region decides between simplified and traditional.
-        const bool traditional = lower.find("hant") != std::string::npos || lower.find("tw") != std::string::npos
-            || lower.find("hk") != std::string::npos || lower.find("mo") != std::string::npos;
+        const bool traditional = lower.find("hant") != std::string::npos || lower.find("tw") != std::string::npos ||
+                                 lower.find("hk") != std::string::npos || lower.find("mo") != std::string::npos;
         return std::string(traditional ? "chi_tra" : "chi_sim");
     }
     for (const auto& [code, name] : kDataNames)

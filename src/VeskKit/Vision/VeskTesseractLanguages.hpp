@@ -18,8 +18,8 @@ std::optional<std::string> dataNameForTag(std::string_view tag);
 std::filesystem::path findDataDirectory();
 
 struct LanguageSelection {
-    std::vector<std::string> dataNames;   // installed, in the caller's order, without repeats
-    std::vector<std::string> skipped;     // tags without a mapping or without data
+    std::vector<std::string> dataNames; // installed, in the caller's order, without repeats
+    std::vector<std::string> skipped;   // tags without a mapping or without data
 };
 
 // Picks the installed data for `tags`; an empty tag list means English.

@@ -7,7 +7,7 @@
 namespace {
 constexpr const char* kCategory = "vision";
 constexpr const char* kFallbackAppName = "VeskKit";
-}
+} // namespace
 
 namespace vesk::vision {
 

@@ -31,9 +31,7 @@ cv::Mat lumaOf(const QImage& image, int width, int height) {
 
 } // namespace
 
-VeskFeaturePrint VeskVisionServices::featurePrint(const QImage& image) {
-    return VeskFeaturePrint::compute(image);
-}
+VeskFeaturePrint VeskVisionServices::featurePrint(const QImage& image) { return VeskFeaturePrint::compute(image); }
 
 std::optional<VeskVector> VeskVisionServices::translationalOffset(const QImage& from, const QImage& to) {
     if (from.isNull() || to.isNull() || from.width() < 1 || from.height() < 1 || to.width() < 1 || to.height() < 1)

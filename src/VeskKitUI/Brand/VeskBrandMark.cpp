@@ -29,9 +29,7 @@ VeskBrandMark::CurrentIdentityProvider& currentIdentityProvider() {
 
 } // namespace
 
-void VeskBrandMark::setEmblemRenderer(EmblemRenderer renderer) {
-    emblemRenderer() = std::move(renderer);
-}
+void VeskBrandMark::setEmblemRenderer(EmblemRenderer renderer) { emblemRenderer() = std::move(renderer); }
 
 void VeskBrandMark::setCurrentIdentityProvider(CurrentIdentityProvider provider) {
     currentIdentityProvider() = provider ? std::move(provider) : [] { return VeskAppIdentity::current(); };
@@ -51,21 +49,15 @@ QSize VeskBrandMark::sizeHint() const {
 void VeskBrandMark::paintMark(QPainter& painter, const QRectF& square, const VeskBrandMarkStyle& style) {
     std::optional<VeskAppIdentity> identity;
     switch (style.kind()) {
-    case VeskBrandMarkStyle::Kind::app:
-        identity = style.identity();
-        break;
-    case VeskBrandMarkStyle::Kind::currentApp:
-        identity = currentIdentityProvider()();
-        break;
-    case VeskBrandMarkStyle::Kind::sorvikSuite:
-        break;
+    case VeskBrandMarkStyle::Kind::app: identity = style.identity(); break;
+    case VeskBrandMarkStyle::Kind::currentApp: identity = currentIdentityProvider()(); break;
+    case VeskBrandMarkStyle::Kind::sorvikSuite: break;
     }
     if (identity && emblemRenderer()) {
         painter.save();
         const bool drawn = emblemRenderer()(painter, square, *identity);
         painter.restore();
-        if (drawn)
-            return;
+        if (drawn) return;
     }
     paintSuiteMark(painter, square);
 }

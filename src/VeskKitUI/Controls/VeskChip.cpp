@@ -20,7 +20,8 @@ constexpr qreal kSelectedFillOpacity = 0.28;
 } // namespace
 
 VeskChip::VeskChip(const QString& text, std::optional<VeskSymbol> symbol, QWidget* parent)
-    : QAbstractButton(parent), symbol_(symbol), accent_(VeskProductPalette(VeskProductPalette::deepCrimson).accentColor()) {
+    : QAbstractButton(parent), symbol_(symbol),
+      accent_(VeskProductPalette(VeskProductPalette::deepCrimson).accentColor()) {
     setText(text);
     setCheckable(true);
     setFont(vesk::font(VeskTextStyle::callout, QFont::Medium));
@@ -57,5 +58,6 @@ void VeskChip::paintEvent(QPaintEvent*) {
     }
     painter.setPen(VeskGlassTokens::textPrimary());
     painter.setFont(font());
-    painter.drawText(QRectF(x, 0, width() - x, height()), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text());
+    painter.drawText(QRectF(x, 0, width() - x, height()), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                     text());
 }

@@ -40,9 +40,9 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
-        const QPixmap chevron = VeskIconRegistry::shared().pixmap(isChecked() ? kExpandedSymbol : kCollapsedSymbol,
-                                                                  kChevronPoints, devicePixelRatioF(),
-                                                                  VeskGlassTokens::textSecondary());
+        const QPixmap chevron =
+            VeskIconRegistry::shared().pixmap(isChecked() ? kExpandedSymbol : kCollapsedSymbol, kChevronPoints,
+                                              devicePixelRatioF(), VeskGlassTokens::textSecondary());
         painter.drawPixmap(QPointF(0, (height() - kChevronPoints) / 2.0), chevron);
         painter.setPen(VeskGlassTokens::textPrimary());
         painter.setFont(font());
@@ -59,23 +59,19 @@ VeskCollapsibleCard::VeskCollapsibleCard(const QString& title, QWidget* body, bo
     column->setContentsMargins(kPaddingPixels, kPaddingPixels, kPaddingPixels, kPaddingPixels);
     column->setSpacing(10);
     column->addWidget(header_);
-    if (body_)
-        column->addWidget(body_);
+    if (body_) column->addWidget(body_);
     setExpanded(expanded);
     connect(header_, &QAbstractButton::clicked, this, [this](bool checked) {
         setExpanded(checked);
-        if (onExpandedChanged)
-            onExpandedChanged(checked);
+        if (onExpandedChanged) onExpandedChanged(checked);
     });
 }
 
 void VeskCollapsibleCard::setExpanded(bool expanded) {
-    if (expanded_ == expanded)
-        return;
+    if (expanded_ == expanded) return;
     expanded_ = expanded;
     header_->setChecked(expanded);
-    if (body_)
-        body_->setVisible(expanded);
+    if (body_) body_->setVisible(expanded);
     updateGeometry();
 }
 

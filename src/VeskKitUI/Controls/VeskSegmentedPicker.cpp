@@ -60,19 +60,16 @@ VeskSegmentedPicker::VeskSegmentedPicker(const QStringList& titles, QWidget* par
         row->addWidget(segment);
         connect(segment, &QAbstractButton::clicked, this, [this, i] {
             setSelectedIndex(i);
-            if (onSelect)
-                onSelect(i);
+            if (onSelect) onSelect(i);
         });
     }
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
 
 void VeskSegmentedPicker::setSelectedIndex(std::optional<int> index) {
-    if (index && (*index < 0 || *index >= count()))
-        index.reset();
+    if (index && (*index < 0 || *index >= count())) index.reset();
     selected_ = index;
-    for (int i = 0; i < count(); ++i)
-        segments_[static_cast<std::size_t>(i)]->setChecked(selected_ == i);
+    for (int i = 0; i < count(); ++i) segments_[static_cast<std::size_t>(i)]->setChecked(selected_ == i);
 }
 
 void VeskSegmentedPicker::paintEvent(QPaintEvent*) {

@@ -18,8 +18,7 @@ QString css(const QColor& c) {
 } // namespace
 
 VeskSlider::VeskSlider(double minimum, double maximum, double step, QWidget* parent)
-    : QSlider(Qt::Horizontal, parent),
-      minimum_(std::isfinite(minimum) ? minimum : 0),
+    : QSlider(Qt::Horizontal, parent), minimum_(std::isfinite(minimum) ? minimum : 0),
       maximum_(std::isfinite(maximum) && maximum > minimum_ ? maximum : minimum_ + 1),
       step_(std::isfinite(step) && step > 0 ? step : (maximum_ - minimum_) / 100) {
     const double ticks = std::min<double>(kMaxTicks, std::ceil((maximum_ - minimum_) / step_));
@@ -34,20 +33,17 @@ VeskSlider::VeskSlider(double minimum, double maximum, double step, QWidget* par
                                  " background: white; }")
                       .arg(css(VeskGlassTokens::surface3()), css(accent)));
     connect(this, &QSlider::valueChanged, this, [this] {
-        if (!settingProgrammatically_ && onUserChange)
-            onUserChange(realValue());
+        if (!settingProgrammatically_ && onUserChange) onUserChange(realValue());
     });
 }
 
 double VeskSlider::realValue() const {
-    if (value() >= maximum())
-        return maximum_;
+    if (value() >= maximum()) return maximum_;
     return minimum_ + value() * step_;
 }
 
 void VeskSlider::setRealValue(double value) {
-    if (!std::isfinite(value))
-        return;
+    if (!std::isfinite(value)) return;
     const double clamped = std::clamp(value, minimum_, maximum_);
     settingProgrammatically_ = true;
     setValue(static_cast<int>(std::lround((clamped - minimum_) / step_)));

@@ -28,21 +28,15 @@ VeskSpinner::VeskSpinner(int diameter, QWidget* parent)
 }
 
 void VeskSpinner::start() {
-    if (!isSpinning())
-        animation_->start();
+    if (!isSpinning()) animation_->start();
 }
 
-void VeskSpinner::stop() {
-    animation_->stop();
-}
+void VeskSpinner::stop() { animation_->stop(); }
 
-bool VeskSpinner::isSpinning() const {
-    return animation_->state() == QAbstractAnimation::Running;
-}
+bool VeskSpinner::isSpinning() const { return animation_->state() == QAbstractAnimation::Running; }
 
 void VeskSpinner::setAngle(qreal degrees) {
-    if (!std::isfinite(degrees))
-        return;
+    if (!std::isfinite(degrees)) return;
     angle_ = std::fmod(degrees, 360.0);
     update();
 }

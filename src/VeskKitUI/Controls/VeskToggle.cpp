@@ -46,8 +46,7 @@ QRectF VeskToggle::trackRect() const {
 void VeskToggle::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    if (!isEnabled())
-        painter.setOpacity(0.5);
+    if (!isEnabled()) painter.setOpacity(0.5);
     if (!text().isEmpty()) {
         painter.setPen(VeskGlassTokens::textPrimary());
         painter.setFont(font());

@@ -13,17 +13,13 @@ constexpr int kPixelSizes[kStyleCount] = {26, 22, 17, 15, 13, 13, 12, 11, 10, 10
 
 namespace vesk {
 
-int pixelSize(VeskTextStyle style) {
-    return kPixelSizes[static_cast<int>(style)];
-}
+int pixelSize(VeskTextStyle style) { return kPixelSizes[static_cast<int>(style)]; }
 
 QFont font(VeskTextStyle style) {
     return font(style, style == VeskTextStyle::headline ? QFont::DemiBold : QFont::Normal);
 }
 
-QFont font(VeskTextStyle style, QFont::Weight weight) {
-    return font(static_cast<qreal>(pixelSize(style)), weight);
-}
+QFont font(VeskTextStyle style, QFont::Weight weight) { return font(static_cast<qreal>(pixelSize(style)), weight); }
 
 QFont font(qreal points, QFont::Weight weight) {
     QFont result(QStringLiteral("Inter"));

@@ -5,7 +5,17 @@
 #include <QFont>
 
 enum class VeskTextStyle {
-    largeTitle, title, title2, title3, headline, body, callout, subheadline, footnote, caption, caption2,
+    largeTitle,
+    title,
+    title2,
+    title3,
+    headline,
+    body,
+    callout,
+    subheadline,
+    footnote,
+    caption,
+    caption2,
 };
 
 namespace vesk {

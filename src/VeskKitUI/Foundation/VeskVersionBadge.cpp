@@ -66,7 +66,7 @@ void VeskVersionBadge::paintEvent(QPaintEvent*) {
 
     painter.setPen(VeskGlassTokens::textSecondary());
     painter.setFont(font());
-    painter.drawText(bounds.adjusted(kHorizontalInsetPoints, kVerticalInsetPoints, -kHorizontalInsetPoints,
-                                     -kVerticalInsetPoints),
-                     Qt::AlignCenter, text());
+    painter.drawText(
+        bounds.adjusted(kHorizontalInsetPoints, kVerticalInsetPoints, -kHorizontalInsetPoints, -kVerticalInsetPoints),
+        Qt::AlignCenter, text());
 }

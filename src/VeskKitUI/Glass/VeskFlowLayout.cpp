@@ -61,8 +61,7 @@ VeskFlowLayout::VeskFlowLayout(qreal spacing, qreal lineSpacing, QWidget* parent
 }
 
 VeskFlowLayout::~VeskFlowLayout() {
-    for (QLayoutItem* item : items_)
-        delete item;
+    for (QLayoutItem* item : items_) delete item;
 }
 
 void VeskFlowLayout::setItemSpacing(qreal spacing) {
@@ -85,8 +84,7 @@ QLayoutItem* VeskFlowLayout::itemAt(int index) const {
 }
 
 QLayoutItem* VeskFlowLayout::takeAt(int index) {
-    if (index < 0 || index >= count())
-        return nullptr;
+    if (index < 0 || index >= count()) return nullptr;
     QLayoutItem* item = items_[static_cast<std::size_t>(index)];
     items_.erase(items_.begin() + index);
     invalidate();
@@ -96,8 +94,7 @@ QLayoutItem* VeskFlowLayout::takeAt(int index) {
 std::vector<QSizeF> VeskFlowLayout::itemSizes() const {
     std::vector<QSizeF> sizes;
     for (QLayoutItem* item : items_)
-        if (!item->isEmpty())
-            sizes.emplace_back(item->sizeHint());
+        if (!item->isEmpty()) sizes.emplace_back(item->sizeHint());
     return sizes;
 }
 
@@ -109,8 +106,7 @@ QSize VeskFlowLayout::sizeHint() const {
 
 QSize VeskFlowLayout::minimumSize() const {
     QSize widest;
-    for (const QSizeF& size : itemSizes())
-        widest = widest.expandedTo(size.toSize());
+    for (const QSizeF& size : itemSizes()) widest = widest.expandedTo(size.toSize());
     const QMargins m = contentsMargins();
     return widest + QSize(m.left() + m.right(), m.top() + m.bottom());
 }
@@ -127,6 +123,5 @@ void VeskFlowLayout::setGeometry(const QRect& rect) {
     const std::vector<QRectF> frames = vesk::flowPlace(itemSizes(), bounds, spacing_, lineSpacing_);
     std::size_t next = 0;
     for (QLayoutItem* item : items_)
-        if (!item->isEmpty())
-            item->setGeometry(frames[next++].toAlignedRect());
+        if (!item->isEmpty()) item->setGeometry(frames[next++].toAlignedRect());
 }

@@ -18,8 +18,7 @@ QSizeF flowMeasure(const std::vector<QSizeF>& sizes, std::optional<qreal> propos
                    qreal lineSpacing);
 // Each item's frame inside `bounds`; an item overshooting the right edge by
 // at most half a point stays on its line.
-std::vector<QRectF> flowPlace(const std::vector<QSizeF>& sizes, const QRectF& bounds, qreal spacing,
-                              qreal lineSpacing);
+std::vector<QRectF> flowPlace(const std::vector<QSizeF>& sizes, const QRectF& bounds, qreal spacing, qreal lineSpacing);
 
 } // namespace vesk
 

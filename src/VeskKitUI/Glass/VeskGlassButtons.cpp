@@ -114,9 +114,7 @@ QSize VeskPrimaryButton::sizeHint() const {
     return paddedLabelSize(*this, hasPicture(*this, symbol_), kPrimaryHorizontalPadding, kPrimaryVerticalPadding);
 }
 
-qreal VeskPrimaryButton::currentScale() const {
-    return 1.0 + (kPrimaryPressedScale - 1.0) * pressProgress_;
-}
+qreal VeskPrimaryButton::currentScale() const { return 1.0 + (kPrimaryPressedScale - 1.0) * pressProgress_; }
 
 void VeskPrimaryButton::animatePress(bool pressed) {
     animation_->stop();
@@ -165,8 +163,7 @@ void VeskGlassButton::setSymbol(std::optional<VeskSymbol> symbol) {
 }
 
 void VeskGlassButton::setActive(bool active) {
-    if (isActive_ == active)
-        return;
+    if (isActive_ == active) return;
     isActive_ = active;
     update();
 }

@@ -34,8 +34,7 @@ VeskGlassCard::VeskGlassCard(qreal padding, qreal cornerRadius, QWidget* content
     const int margin = static_cast<int>(std::lround(std::isfinite(padding) ? std::max<qreal>(0, padding) : 0));
     layout_->setContentsMargins(margin, margin, margin, margin);
     layout_->setSpacing(8);
-    if (content)
-        layout_->addWidget(content);
+    if (content) layout_->addWidget(content);
 }
 
 void VeskGlassCard::paintEvent(QPaintEvent*) {

@@ -36,9 +36,7 @@ VeskToastBanner::VeskToastBanner(const QString& message, bool isError, QWidget* 
     setAccessibleName(message);
 }
 
-const char* VeskToastBanner::symbolName() const {
-    return isError_ ? kErrorSymbol.name : kSuccessSymbol.name;
-}
+const char* VeskToastBanner::symbolName() const { return isError_ ? kErrorSymbol.name : kSuccessSymbol.name; }
 
 QSize VeskToastBanner::sizeHint() const {
     const QFontMetricsF metrics(font());
@@ -74,14 +72,15 @@ void VeskToastBanner::paintEvent(QPaintEvent*) {
     painter.setPen(QPen(VeskGlassTokens::borderSubtle(), 1));
     painter.drawRoundedRect(inner, inner.height() / 2, inner.height() / 2);
 
-    const QRectF content = capsule.adjusted(kHorizontalPadding, kVerticalPadding, -kHorizontalPadding, -kVerticalPadding);
+    const QRectF content =
+        capsule.adjusted(kHorizontalPadding, kVerticalPadding, -kHorizontalPadding, -kVerticalPadding);
     const QColor tint = isError_ ? VeskGlassTokens::warning() : VeskGlassTokens::success();
-    const QPixmap icon = VeskIconRegistry::shared().pixmap(QString::fromLatin1(symbolName()), kIconPoints,
-                                                           devicePixelRatioF(), tint);
+    const QPixmap icon =
+        VeskIconRegistry::shared().pixmap(QString::fromLatin1(symbolName()), kIconPoints, devicePixelRatioF(), tint);
     painter.drawPixmap(QPointF(content.left(), content.center().y() - kIconPoints / 2.0), icon);
 
     painter.setPen(Qt::white);
     painter.setFont(font());
-    painter.drawText(content.adjusted(kIconPoints + kIconGap, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                     message_);
+    painter.drawText(content.adjusted(kIconPoints + kIconGap, 0, 0, 0),
+                     Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, message_);
 }

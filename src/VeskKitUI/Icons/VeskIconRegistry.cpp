@@ -11,9 +11,7 @@ namespace {
 const QString kBundledIconFolder = QStringLiteral(":/vesk/icons");
 
 // Keeps keys stable for scales such as 1.25 that are not exact in binary.
-qreal roundedScale(qreal devicePixelRatio) {
-    return std::round(devicePixelRatio * 100.0) / 100.0;
-}
+qreal roundedScale(qreal devicePixelRatio) { return std::round(devicePixelRatio * 100.0) / 100.0; }
 
 } // namespace
 
@@ -31,25 +29,20 @@ bool VeskIconRegistry::contains(const QString& name) const {
 }
 
 QSvgRenderer* VeskIconRegistry::renderer(const QString& name) {
-    if (auto found = renderers_.find(name); found != renderers_.end())
-        return found->second.get();
+    if (auto found = renderers_.find(name); found != renderers_.end()) return found->second.get();
     auto loaded = std::make_unique<QSvgRenderer>(folder_ + QLatin1Char('/') + name + QStringLiteral(".svg"));
-    if (!loaded->isValid())
-        return nullptr;
+    if (!loaded->isValid()) return nullptr;
     return renderers_.emplace(name, std::move(loaded)).first->second.get();
 }
 
 QPixmap VeskIconRegistry::pixmap(const QString& name, int logicalSize, qreal devicePixelRatio, const QColor& tint) {
-    if (logicalSize <= 0 || !std::isfinite(devicePixelRatio) || devicePixelRatio <= 0)
-        return {};
+    if (logicalSize <= 0 || !std::isfinite(devicePixelRatio) || devicePixelRatio <= 0) return {};
     const qreal scale = roundedScale(devicePixelRatio);
     const auto key = std::make_tuple(name, logicalSize, scale, tint.rgba());
-    if (auto found = pixmaps_.find(key); found != pixmaps_.end())
-        return found->second;
+    if (auto found = pixmaps_.find(key); found != pixmaps_.end()) return found->second;
 
     QSvgRenderer* svg = renderer(name);
-    if (!svg)
-        return {};
+    if (!svg) return {};
     const int devicePixels = static_cast<int>(std::ceil(logicalSize * scale));
     QImage image(devicePixels, devicePixels, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);

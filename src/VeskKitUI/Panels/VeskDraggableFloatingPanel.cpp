@@ -31,9 +31,7 @@ VeskDraggableFloatingPanel::VeskDraggableFloatingPanel(platform::WindowSystem& w
     qApp->installEventFilter(this);
 }
 
-VeskDraggableFloatingPanel::~VeskDraggableFloatingPanel() {
-    resetDragState(false);
-}
+VeskDraggableFloatingPanel::~VeskDraggableFloatingPanel() { resetDragState(false); }
 
 void VeskDraggableFloatingPanel::showPanel(platform::WindowLevel level) {
     create();
@@ -44,8 +42,7 @@ void VeskDraggableFloatingPanel::showPanel(platform::WindowLevel level) {
     updateShape();
     windowSystem_.showWithoutActivating(*window);
     // The window system shows the QWindow; the widget must agree that it is shown.
-    if (isHidden())
-        show();
+    if (isHidden()) show();
 }
 
 void VeskDraggableFloatingPanel::setCornerRadius(std::optional<qreal> radius) {
@@ -81,23 +78,19 @@ QPointF VeskDraggableFloatingPanel::pointerLocation(const QPointF& eventGlobal) 
 
 bool VeskDraggableFloatingPanel::eventFilter(QObject* watched, QEvent* event) {
     auto* target = qobject_cast<QWidget*>(watched);
-    if (!target || target->window() != this)
-        return false;
+    if (!target || target->window() != this) return false;
     switch (event->type()) {
     case QEvent::MouseButtonPress:
     case QEvent::MouseMove:
-    case QEvent::MouseButtonRelease:
-        return handleMouse(target, event);
+    case QEvent::MouseButtonRelease: return handleMouse(target, event);
     case QEvent::KeyPress:
         if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
             resetDragState(true);
-            if (onEscapePressed)
-                onEscapePressed();
+            if (onEscapePressed) onEscapePressed();
             return true;
         }
         return false;
-    default:
-        return false;
+    default: return false;
     }
 }
 
@@ -105,21 +98,17 @@ bool VeskDraggableFloatingPanel::handleMouse(QWidget* target, QEvent* event) {
     auto* mouse = static_cast<QMouseEvent*>(event);
     switch (event->type()) {
     case QEvent::MouseButtonPress:
-        if (mouse->button() != Qt::LeftButton)
-            return false;
+        if (mouse->button() != Qt::LeftButton) return false;
         resetDragState(false);
-        if (isInteractiveControlThatTracksDrag(target))
-            return false;
+        if (isInteractiveControlThatTracksDrag(target)) return false;
         trackingPotentialDrag_ = true;
         dragStartScreenPoint_ = pointerLocation(mouse->globalPosition());
         dragStartWindowOrigin_ = pos();
         return false;
     case QEvent::MouseMove: {
-        if (!trackingPotentialDrag_ || !(mouse->buttons() & Qt::LeftButton))
-            return false;
+        if (!trackingPotentialDrag_ || !(mouse->buttons() & Qt::LeftButton)) return false;
         const QPointF d = pointerLocation(mouse->globalPosition()) - dragStartScreenPoint_;
-        if (!didStartDragging_ && std::hypot(d.x(), d.y()) < kDragThresholdPoints)
-            return false;
+        if (!didStartDragging_ && std::hypot(d.x(), d.y()) < kDragThresholdPoints) return false;
         const bool beginning = !didStartDragging_;
         didStartDragging_ = true;
         if (!pushedClosedHandCursor_) {
@@ -127,15 +116,12 @@ bool VeskDraggableFloatingPanel::handleMouse(QWidget* target, QEvent* event) {
             pushedClosedHandCursor_ = true;
         }
         move(dragStartWindowOrigin_ + d.toPoint());
-        if (beginning && onDragBegan)
-            onDragBegan(frameGeometry());
-        if (onDragMoved)
-            onDragMoved(frameGeometry());
+        if (beginning && onDragBegan) onDragBegan(frameGeometry());
+        if (onDragMoved) onDragMoved(frameGeometry());
         return true;
     }
     case QEvent::MouseButtonRelease: {
-        if (mouse->button() != Qt::LeftButton)
-            return false;
+        if (mouse->button() != Qt::LeftButton) return false;
         if (!didStartDragging_) {
             trackingPotentialDrag_ = false;
             return false;
@@ -146,12 +132,10 @@ bool VeskDraggableFloatingPanel::handleMouse(QWidget* target, QEvent* event) {
                                 target->mapToGlobal(kSwallowedReleasePoint), Qt::LeftButton, Qt::NoButton,
                                 mouse->modifiers());
         QCoreApplication::sendEvent(target, &replacement);
-        if (onDragEnded)
-            onDragEnded(origin);
+        if (onDragEnded) onDragEnded(origin);
         return true;
     }
-    default:
-        return false;
+    default: return false;
     }
 }
 
@@ -163,13 +147,11 @@ void VeskDraggableFloatingPanel::resetDragState(bool notifyCancelled) {
         QGuiApplication::restoreOverrideCursor();
         pushedClosedHandCursor_ = false;
     }
-    if (notifyCancelled && hadStarted && onDragCancelled)
-        onDragCancelled();
+    if (notifyCancelled && hadStarted && onDragCancelled) onDragCancelled();
 }
 
 void VeskDraggableFloatingPanel::changeEvent(QEvent* event) {
-    if (event->type() == QEvent::ActivationChange && !isActiveWindow())
-        resetDragState(true);
+    if (event->type() == QEvent::ActivationChange && !isActiveWindow()) resetDragState(true);
     QWidget::changeEvent(event);
 }
 

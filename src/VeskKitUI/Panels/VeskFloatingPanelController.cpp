@@ -54,10 +54,8 @@ namespace vesk {
 QPointF floatingPanelOrigin(std::optional<QPointF> anchorOrigin, bool centeredOnActiveScreen, const QSizeF& size,
                             const std::vector<ScreenArea>& screens, std::optional<std::size_t> primaryScreen,
                             const QPointF& pointer, const QPointF& current) {
-    if (anchorOrigin)
-        return *anchorOrigin;
-    if (!centeredOnActiveScreen || screens.empty())
-        return current;
+    if (anchorOrigin) return *anchorOrigin;
+    if (!centeredOnActiveScreen || screens.empty()) return current;
     const ScreenArea* chosen = nullptr;
     for (const ScreenArea& screen : screens)
         if (QRectF(screen.geometry).contains(pointer)) {
@@ -78,13 +76,12 @@ QPointF floatingPanelOrigin(std::optional<QPointF> anchorOrigin, bool centeredOn
 
 VeskFloatingPanelController::VeskFloatingPanelController(platform::WindowSystem& windowSystem, QSize size,
                                                          bool dismissOnResignKey, std::function<void()> onDismiss)
-    : windowSystem_(windowSystem), size_(size), dismissOnResignKey_(dismissOnResignKey), onDismiss_(std::move(onDismiss)) {}
+    : windowSystem_(windowSystem), size_(size), dismissOnResignKey_(dismissOnResignKey),
+      onDismiss_(std::move(onDismiss)) {}
 
 VeskFloatingPanelController::~VeskFloatingPanelController() = default;
 
-bool VeskFloatingPanelController::isVisible() const {
-    return panel_ && panel_->isVisible();
-}
+bool VeskFloatingPanelController::isVisible() const { return panel_ && panel_->isVisible(); }
 
 void VeskFloatingPanelController::show(bool centeredOnActiveScreen, std::optional<QRect> anchorFrame,
                                        const std::function<QWidget*()>& content) {
@@ -93,20 +90,17 @@ void VeskFloatingPanelController::show(bool centeredOnActiveScreen, std::optiona
         new QVBoxLayout(panel_.get());
         panel_->layout()->setContentsMargins(0, 0, 0, 0);
         panel_->onEscapePressed = [this] { hide(); };
-        if (dismissOnResignKey_)
-            new ResignKeyWatcher(panel_.get(), [this] { hide(); });
+        if (dismissOnResignKey_) new ResignKeyWatcher(panel_.get(), [this] { hide(); });
     }
     delete content_;
     content_ = content ? content() : nullptr;
-    if (content_)
-        panel_->layout()->addWidget(content_);
+    if (content_) panel_->layout()->addWidget(content_);
     panel_->resize(size_);
 
     std::vector<vesk::ScreenArea> screens;
     std::optional<std::size_t> primary;
     for (QScreen* screen : QGuiApplication::screens()) {
-        if (screen == QGuiApplication::primaryScreen())
-            primary = screens.size();
+        if (screen == QGuiApplication::primaryScreen()) primary = screens.size();
         screens.push_back({screen->geometry(), screen->availableGeometry()});
     }
     const auto anchor = anchorFrame ? std::optional<QPointF>(QPointF(anchorFrame->topLeft())) : std::nullopt;
@@ -129,12 +123,9 @@ void VeskFloatingPanelController::toggle(bool centeredOnActiveScreen, std::optio
 }
 
 void VeskFloatingPanelController::hide() {
-    if (hiding_)
-        return;
+    if (hiding_) return;
     hiding_ = true;
-    if (panel_)
-        panel_->hide();
+    if (panel_) panel_->hide();
     hiding_ = false;
-    if (onDismiss_)
-        onDismiss_();
+    if (onDismiss_) onDismiss_();
 }

@@ -47,7 +47,8 @@ public:
 
     bool isVisible() const;
     void show(bool centeredOnActiveScreen, std::optional<QRect> anchorFrame, const std::function<QWidget*()>& content);
-    void toggle(bool centeredOnActiveScreen, std::optional<QRect> anchorFrame, const std::function<QWidget*()>& content);
+    void toggle(bool centeredOnActiveScreen, std::optional<QRect> anchorFrame,
+                const std::function<QWidget*()>& content);
     void hide();
     VeskDraggableFloatingPanel* panel() const { return panel_.get(); }
 

@@ -17,27 +17,25 @@ constexpr qreal kGripDotSpacing = 5;
 
 } // namespace
 
-VeskTearOffDragRegion::VeskTearOffDragRegion(std::function<void(bool)> stateChanged, std::function<void(QPointF)> dropped,
-                                             QWidget* parent)
+VeskTearOffDragRegion::VeskTearOffDragRegion(std::function<void(bool)> stateChanged,
+                                             std::function<void(QPointF)> dropped, QWidget* parent)
     : QWidget(parent), onTearOffStateChanged(std::move(stateChanged)), onTearOffDropped(std::move(dropped)) {
     setCursor(Qt::OpenHandCursor);
     setMinimumSize(16, 16);
 }
 
 VeskTearOffDragRegion::~VeskTearOffDragRegion() {
-    if (pushedCursor_)
-        QGuiApplication::restoreOverrideCursor();
+    if (pushedCursor_) QGuiApplication::restoreOverrideCursor();
 }
 
 bool VeskTearOffDragRegion::isOutsideHost(const QRect& windowFrame, const QPointF& pointer) {
-    const QRectF host = QRectF(windowFrame).adjusted(-kHostMarginPoints, -kHostMarginPoints, kHostMarginPoints,
-                                                     kHostMarginPoints);
+    const QRectF host =
+        QRectF(windowFrame).adjusted(-kHostMarginPoints, -kHostMarginPoints, kHostMarginPoints, kHostMarginPoints);
     return !host.contains(pointer);
 }
 
 void VeskTearOffDragRegion::mousePressEvent(QMouseEvent* event) {
-    if (event->button() != Qt::LeftButton)
-        return QWidget::mousePressEvent(event);
+    if (event->button() != Qt::LeftButton) return QWidget::mousePressEvent(event);
     isTracking_ = true;
     isOutsideHost_ = false;
     startScreenPoint_ = event->globalPosition();
@@ -45,11 +43,9 @@ void VeskTearOffDragRegion::mousePressEvent(QMouseEvent* event) {
 }
 
 void VeskTearOffDragRegion::mouseMoveEvent(QMouseEvent* event) {
-    if (!isTracking_ || !window())
-        return;
+    if (!isTracking_ || !window()) return;
     const QPointF d = event->globalPosition() - startScreenPoint_;
-    if (std::hypot(d.x(), d.y()) < kTearOffThresholdPoints)
-        return;
+    if (std::hypot(d.x(), d.y()) < kTearOffThresholdPoints) return;
     if (!pushedCursor_) {
         QGuiApplication::setOverrideCursor(Qt::ClosedHandCursor);
         pushedCursor_ = true;
@@ -57,27 +53,23 @@ void VeskTearOffDragRegion::mouseMoveEvent(QMouseEvent* event) {
     const bool outside = isOutsideHost(window()->frameGeometry(), event->globalPosition());
     if (outside != isOutsideHost_) {
         isOutsideHost_ = outside;
-        if (onTearOffStateChanged)
-            onTearOffStateChanged(outside);
+        if (onTearOffStateChanged) onTearOffStateChanged(outside);
     }
 }
 
 void VeskTearOffDragRegion::mouseReleaseEvent(QMouseEvent* event) {
-    if (!isTracking_ || event->button() != Qt::LeftButton)
-        return;
+    if (!isTracking_ || event->button() != Qt::LeftButton) return;
     const bool wasOutside = isOutsideHost_;
     const QPointF location = event->globalPosition();
     cleanup();
-    if (wasOutside && onTearOffDropped)
-        onTearOffDropped(location);
+    if (wasOutside && onTearOffDropped) onTearOffDropped(location);
 }
 
 void VeskTearOffDragRegion::cleanup() {
     isTracking_ = false;
     if (isOutsideHost_) {
         isOutsideHost_ = false;
-        if (onTearOffStateChanged)
-            onTearOffStateChanged(false);
+        if (onTearOffStateChanged) onTearOffStateChanged(false);
     }
     if (pushedCursor_) {
         QGuiApplication::restoreOverrideCursor();

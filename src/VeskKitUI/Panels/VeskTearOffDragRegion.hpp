@@ -14,8 +14,8 @@
 class VeskTearOffDragRegion : public QWidget, public VeskCustomDragTrackingView {
     Q_OBJECT
 public:
-    VeskTearOffDragRegion(std::function<void(bool)> onTearOffStateChanged, std::function<void(QPointF)> onTearOffDropped,
-                          QWidget* parent = nullptr);
+    VeskTearOffDragRegion(std::function<void(bool)> onTearOffStateChanged,
+                          std::function<void(QPointF)> onTearOffDropped, QWidget* parent = nullptr);
     ~VeskTearOffDragRegion() override;
 
     std::function<void(bool)> onTearOffStateChanged;

@@ -14,7 +14,8 @@ bool VeskInitialFocusSink::event(QEvent* event) {
         const auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Tab && key->modifiers() == Qt::NoModifier) {
             // The first control in the window's Tab chain takes over.
-            for (QWidget* next = window()->nextInFocusChain(); next && next != window(); next = next->nextInFocusChain())
+            for (QWidget* next = window()->nextInFocusChain(); next && next != window();
+                 next = next->nextInFocusChain())
                 if ((next->focusPolicy() & Qt::TabFocus) && next->isVisible() && next->isEnabled()) {
                     next->setFocus(Qt::TabFocusReason);
                     break;
@@ -28,8 +29,7 @@ bool VeskInitialFocusSink::event(QEvent* event) {
 namespace vesk {
 
 VeskInitialFocusSink* installInitialFocusSinkIfNeeded(QWidget& window) {
-    if (auto* sink = window.findChild<VeskInitialFocusSink*>(QString(), Qt::FindDirectChildrenOnly))
-        return sink;
+    if (auto* sink = window.findChild<VeskInitialFocusSink*>(QString(), Qt::FindDirectChildrenOnly)) return sink;
     auto* sink = new VeskInitialFocusSink(&window);
     sink->show();
     return sink;

@@ -26,11 +26,11 @@ VeskTitlebarObserver::VeskTitlebarObserver(Measure measure, QObject* parent)
             std::vector<QRectF> frames;
             for (const char* name : {"closeButton", "minimizeButton", "zoomButton"}) {
                 const auto* button = window.findChild<QWidget*>(QString::fromLatin1(name));
-                if (!button || !button->isVisibleTo(&window))
-                    continue;
+                if (!button || !button->isVisibleTo(&window)) continue;
                 frames.emplace_back(QRectF(button->mapTo(&window, QPoint(0, 0)), QSizeF(button->size())));
             }
-            return VeskUnifiedTitlebarMetrics::measure(frames, window.isFullScreen(), fullscreenLeading, trafficLightGap);
+            return VeskUnifiedTitlebarMetrics::measure(frames, window.isFullScreen(), fullscreenLeading,
+                                                       trafficLightGap);
         };
 }
 
@@ -39,12 +39,10 @@ void VeskTitlebarObserver::attach(QWidget* window) {
         reportCurrentMetrics();
         return;
     }
-    if (window_)
-        window_->removeEventFilter(this);
+    if (window_) window_->removeEventFilter(this);
     window_ = window;
     hasClearedInitialFocus_ = false;
-    if (!window_)
-        return;
+    if (!window_) return;
     window_->installEventFilter(this);
     vesk::installInitialFocusSinkIfNeeded(*window_);
     reportCurrentMetrics();
@@ -55,47 +53,33 @@ void VeskTitlebarObserver::attach(QWidget* window) {
 }
 
 void VeskTitlebarObserver::reportCurrentMetrics() {
-    if (!window_)
-        return;
+    if (!window_) return;
     const VeskUnifiedTitlebarMetrics metrics = measure_(*window_);
-    if (lastReported_ == metrics)
-        return;
+    if (lastReported_ == metrics) return;
     lastReported_ = metrics;
-    if (onMetricsChange)
-        onMetricsChange(metrics);
+    if (onMetricsChange) onMetricsChange(metrics);
 }
 
 bool VeskTitlebarObserver::eventFilter(QObject* watched, QEvent* event) {
-    if (watched != window_)
-        return false;
+    if (watched != window_) return false;
     switch (event->type()) {
     case QEvent::Resize:
     case QEvent::WindowStateChange:
     case QEvent::Show:
-    case QEvent::LayoutRequest:
-        QTimer::singleShot(0, this, [this] { reportCurrentMetrics(); });
-        break;
-    case QEvent::WindowActivate:
-        QTimer::singleShot(0, this, [this] { clearSpuriousInitialFocusIfNeeded(); });
-        break;
-    case QEvent::Close:
-        hasClearedInitialFocus_ = false;
-        break;
-    default:
-        break;
+    case QEvent::LayoutRequest: QTimer::singleShot(0, this, [this] { reportCurrentMetrics(); }); break;
+    case QEvent::WindowActivate: QTimer::singleShot(0, this, [this] { clearSpuriousInitialFocusIfNeeded(); }); break;
+    case QEvent::Close: hasClearedInitialFocus_ = false; break;
+    default: break;
     }
     return false;
 }
 
 void VeskTitlebarObserver::clearSpuriousInitialFocusIfNeeded() {
-    if (hasClearedInitialFocus_ || !window_ || !window_->isActiveWindow())
-        return;
+    if (hasClearedInitialFocus_ || !window_ || !window_->isActiveWindow()) return;
     hasClearedInitialFocus_ = true;
     VeskInitialFocusSink* sink = vesk::installInitialFocusSinkIfNeeded(*window_);
-    if (!sink)
-        return;
+    if (!sink) return;
     QWidget* focused = window_->focusWidget();
-    if (focused == sink || (focused && isTextInput(focused)))
-        return;
+    if (focused == sink || (focused && isTextInput(focused))) return;
     sink->setFocus(Qt::OtherFocusReason);
 }

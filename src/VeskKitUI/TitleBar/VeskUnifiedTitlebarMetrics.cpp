@@ -8,9 +8,7 @@ namespace {
 constexpr double kFullScreenCenterY = 26;
 constexpr double kFullScreenBottomY = 0;
 
-double finiteOr(double value, double fallback) {
-    return std::isfinite(value) ? value : fallback;
-}
+double finiteOr(double value, double fallback) { return std::isfinite(value) ? value : fallback; }
 
 } // namespace
 
@@ -25,8 +23,7 @@ VeskUnifiedTitlebarMetrics VeskUnifiedTitlebarMetrics::calculate(double trafficL
     fullscreenLeading = finiteOr(fullscreenLeading, fullscreenLeadingMargin);
     gap = finiteOr(gap, VeskUnifiedTitlebarMetrics::trafficLightGap);
     sidebarVerticalGap = finiteOr(sidebarVerticalGap, sidebarTrafficLightVerticalGap);
-    if (isFullScreen)
-        return {fullscreenLeading, kFullScreenCenterY, kFullScreenBottomY, fullscreenLeading, true};
+    if (isFullScreen) return {fullscreenLeading, kFullScreenCenterY, kFullScreenBottomY, fullscreenLeading, true};
 
     const double maxX = finiteOr(trafficLightMaxX, 0);
     const double centre = finiteOr(trafficLightCenterY, 0);
@@ -41,11 +38,11 @@ VeskUnifiedTitlebarMetrics VeskUnifiedTitlebarMetrics::calculate(double trafficL
 }
 
 VeskUnifiedTitlebarMetrics VeskUnifiedTitlebarMetrics::measure(const std::vector<QRectF>& buttonFrames,
-                                                               bool isFullScreen, double fullscreenLeading, double gap) {
+                                                               bool isFullScreen, double fullscreenLeading,
+                                                               double gap) {
     double maxX = 0, centre = 0, bottom = 0;
     for (const QRectF& frame : buttonFrames) {
-        if (!(frame.width() > 0) || !(frame.height() > 0))
-            continue;
+        if (!(frame.width() > 0) || !(frame.height() > 0)) continue;
         maxX = std::max(maxX, frame.right());
         centre = frame.center().y();
         bottom = std::max(bottom, frame.bottom());

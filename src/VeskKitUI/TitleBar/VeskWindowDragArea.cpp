@@ -23,8 +23,7 @@ VeskWindowDragArea::VeskWindowDragArea(QWidget* parent) : QWidget(parent) {
 }
 
 void VeskWindowDragArea::mousePressEvent(QMouseEvent* event) {
-    if (event->button() != Qt::LeftButton)
-        return QWidget::mousePressEvent(event);
+    if (event->button() != Qt::LeftButton) return QWidget::mousePressEvent(event);
     pressPoint_ = event->position();
     event->accept();
 }
@@ -32,13 +31,10 @@ void VeskWindowDragArea::mousePressEvent(QMouseEvent* event) {
 void VeskWindowDragArea::mouseMoveEvent(QMouseEvent* event) {
     // The move starts only once the pointer travels, so clicks and double
     // clicks still arrive here instead of going to the window manager.
-    if (!pressPoint_ || !(event->buttons() & Qt::LeftButton))
-        return;
-    if ((event->position() - *pressPoint_).manhattanLength() < QApplication::startDragDistance())
-        return;
+    if (!pressPoint_ || !(event->buttons() & Qt::LeftButton)) return;
+    if ((event->position() - *pressPoint_).manhattanLength() < QApplication::startDragDistance()) return;
     pressPoint_.reset();
-    if (startSystemMove)
-        startSystemMove();
+    if (startSystemMove) startSystemMove();
 }
 
 void VeskWindowDragArea::mouseReleaseEvent(QMouseEvent* event) {
@@ -47,16 +43,12 @@ void VeskWindowDragArea::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void VeskWindowDragArea::mouseDoubleClickEvent(QMouseEvent* event) {
-    if (event->button() != Qt::LeftButton)
-        return QWidget::mouseDoubleClickEvent(event);
+    if (event->button() != Qt::LeftButton) return QWidget::mouseDoubleClickEvent(event);
     pressPoint_.reset();
     QWidget* top = window();
     switch (doubleClickAction(doubleClickSetting ? doubleClickSetting() : std::nullopt)) {
-    case DoubleClickAction::minimize:
-        top->showMinimized();
-        break;
-    case DoubleClickAction::none:
-        break;
+    case DoubleClickAction::minimize: top->showMinimized(); break;
+    case DoubleClickAction::none: break;
     case DoubleClickAction::maximize:
         if (top->isMaximized())
             top->showNormal();

@@ -73,7 +73,9 @@ public:
         if (!process_.waitForFinished(10000)) process_.kill();
         process_.waitForFinished(2000);
     }
-    static QString program() { return QString::fromStdString((testsupport::TestEnvironment::binaryDir() / "bin" / "Glimra").string()); }
+    static QString program() {
+        return QString::fromStdString((testsupport::TestEnvironment::binaryDir() / "bin" / "Glimra").string());
+    }
     static QProcessEnvironment environment(const testsupport::TempDir& home) {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("XDG_CONFIG_HOME", QString::fromStdString((home / "config").string()));

@@ -37,7 +37,9 @@ public:
         environment.insert("QT_QPA_PLATFORM", "xcb");
         process_.setProcessEnvironment(environment);
         process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        process_.start(QString::fromStdString((testsupport::TestEnvironment::binaryDir() / "tests" / "CaptureBarDriver").string()), arguments);
+        process_.start(
+            QString::fromStdString((testsupport::TestEnvironment::binaryDir() / "tests" / "CaptureBarDriver").string()),
+            arguments);
     }
     ~Driver() {
         process_.closeWriteChannel();

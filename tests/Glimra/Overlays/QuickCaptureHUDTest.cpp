@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <fstream>
 
-#include <QLabel>
 #include <QApplication>
+#include <QLabel>
 #include <QMimeData>
 #include <QPushButton>
 #include <QUrl>

@@ -69,7 +69,9 @@ public:
         environment.insert("QT_QPA_PLATFORM", "xcb");
         process_.setProcessEnvironment(environment);
         process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        process_.start(QString::fromStdString((testsupport::TestEnvironment::binaryDir() / "tests" / "RegionSelectionDriver").string()), {mode});
+        process_.start(QString::fromStdString(
+                           (testsupport::TestEnvironment::binaryDir() / "tests" / "RegionSelectionDriver").string()),
+                       {mode});
     }
     ~Driver() {
         process_.closeWriteChannel();

@@ -18,7 +18,8 @@ QImage discImage() {
         for (int x = 0; x < size; ++x) {
             const bool inside = (x - 120) * (x - 120) + (y - 110) * (y - 110) <= radius * radius;
             const int grain = (x * 37 + y * 91) % 23;
-            image.setPixelColor(x, y, inside ? QColor(210 + grain / 2, 60 + grain, 40) : QColor(70 + grain, 110 + grain, 150));
+            image.setPixelColor(
+                x, y, inside ? QColor(210 + grain / 2, 60 + grain, 40) : QColor(70 + grain, 110 + grain, 150));
         }
     return image;
 }

@@ -11,8 +11,8 @@ namespace cg = glimra::capture;
 namespace {
 
 std::string describe(const QRectF& r) {
-    return std::to_string(r.x()) + "," + std::to_string(r.y()) + " " + std::to_string(r.width()) +
-           "x" + std::to_string(r.height());
+    return std::to_string(r.x()) + "," + std::to_string(r.y()) + " " + std::to_string(r.width()) + "x" +
+           std::to_string(r.height());
 }
 
 } // namespace
@@ -23,14 +23,11 @@ TEST(CaptureGeometry, RoundsPixelSizesAndEvensRegions) {
         int pixels, evenPixels;
     };
     const Case cases[] = {
-        {5, 1, 5, 4},        // a 5-point window stays 5 pixels; a region becomes 4
-        {4, 1, 4, 4},
-        {2.5, 1, 3, 2},      // halves round away from zero
-        {1.2, 1, 2, 2},      // never under 2
-        {0, 2, 2, 2},
-        {100.25, 2, 201, 200},
-        {400, 1.5, 600, 600},
-        {std::numeric_limits<double>::quiet_NaN(), 1, 2, 2},
+        {5, 1, 5, 4},                         // a 5-point window stays 5 pixels; a region becomes 4
+        {4, 1, 4, 4},         {2.5, 1, 3, 2}, // halves round away from zero
+        {1.2, 1, 2, 2},                       // never under 2
+        {0, 2, 2, 2},         {100.25, 2, 201, 200},
+        {400, 1.5, 600, 600}, {std::numeric_limits<double>::quiet_NaN(), 1, 2, 2},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(cg::pixelLength(c.points, c.scale), c.pixels) << c.points << " at " << c.scale;
@@ -78,8 +75,7 @@ TEST(CaptureGeometry, PlacesRegionPixelsOnTheirDisplay) {
 }
 
 TEST(CaptureGeometry, SelectsTheDisplayByIDOrFallsBackToTheFirst) {
-    const std::vector<CaptureDisplayGeometry> displays{{7, QRect(0, 0, 100, 100), 1},
-                                                       {9, QRect(100, 0, 100, 100), 1}};
+    const std::vector<CaptureDisplayGeometry> displays{{7, QRect(0, 0, 100, 100), 1}, {9, QRect(100, 0, 100, 100), 1}};
     EXPECT_EQ(cg::selectDisplay(displays, 9)->id, 9u);
     EXPECT_EQ(cg::selectDisplay(displays, 12345)->id, 7u);
     EXPECT_EQ(cg::selectDisplay(displays, std::nullopt)->id, 7u);

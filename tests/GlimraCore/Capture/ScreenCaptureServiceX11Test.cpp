@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdlib>
-#include <thread>
 #include <optional>
 #include <string>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -48,8 +48,8 @@ protected:
 };
 
 const CaptureWindowInfo* findWindow(const std::vector<CaptureWindowInfo>& windows, std::uint32_t id) {
-    const auto it = std::find_if(windows.begin(), windows.end(),
-                                 [id](const CaptureWindowInfo& w) { return w.id == id; });
+    const auto it =
+        std::find_if(windows.begin(), windows.end(), [id](const CaptureWindowInfo& w) { return w.id == id; });
     return it == windows.end() ? nullptr : &*it;
 }
 
@@ -77,7 +77,7 @@ TEST_F(CaptureSplitScreen, ListsDisplaysInPointsWithNumberedTitles) {
     EXPECT_EQ(displays[1].frame, QRectF(960, 0, 480, 540));
     EXPECT_DOUBLE_EQ(service_.backingScaleFactor(right_), 2.0);
     EXPECT_DOUBLE_EQ(service_.backingScaleFactor(left_), 1.0);
-    EXPECT_DOUBLE_EQ(service_.backingScaleFactor(0xDEAD), 1.0);   // the first display's
+    EXPECT_DOUBLE_EQ(service_.backingScaleFactor(0xDEAD), 1.0); // the first display's
 }
 
 TEST_F(CaptureSplitScreen, CapturesEachDisplayPixelForPixel) {
@@ -115,14 +115,12 @@ TEST_F(CaptureSplitScreen, CapturesRegionsEvenSizedAtTheDisplayDensity) {
         {"exactly four points", QRectF(476, 536, 10, 10), true, QRect(1912, 1072, 8, 8)},
     };
     for (const auto& c : cases) {
-        const QImage image =
-            service_.captureRegion(c.local, c.onRight ? right_ : left_, false, false);
+        const QImage image = service_.captureRegion(c.local, c.onRight ? right_ : left_, false, false);
         ASSERT_EQ(image.size(), c.pixels.size()) << c.name;
         EXPECT_EQ(CaptureTestDesktop::patternMismatches(image, c.pixels.topLeft()), 0) << c.name;
     }
 
-    for (const QRectF tooSmall : {QRectF(476.1, 0, 10, 10), QRectF(0, 0, 3.9, 100),
-                                  QRectF(2000, 10, 50, 50)}) {
+    for (const QRectF tooSmall : {QRectF(476.1, 0, 10, 10), QRectF(0, 0, 3.9, 100), QRectF(2000, 10, 50, 50)}) {
         const auto error = errorOf([&] { service_.captureRegion(tooSmall, right_, false, false); });
         ASSERT_TRUE(error) << tooSmall.x() << "," << tooSmall.width();
         EXPECT_EQ(error->kind(), GlimraError::Kind::captureFailed);
@@ -175,7 +173,7 @@ TEST(ScreenCaptureService, ListsOnlyCapturableWindowsOfOtherProcesses) {
     // Without a class the helper's process name stands in.
     const auto* nameless = findWindow(windows, ids[5]);
     ASSERT_NE(nameless, nullptr);
-    EXPECT_EQ(nameless->appName, "glimra-capture-");   // the kernel keeps 15 characters
+    EXPECT_EQ(nameless->appName, "glimra-capture-"); // the kernel keeps 15 characters
 }
 
 TEST(ScreenCaptureService, CapturesAWindowAndReportsAMissingOne) {
@@ -234,8 +232,7 @@ TEST(ScreenCaptureService, CapturesFromSeveralThreadsAtOnce) {
                 try {
                     // Different (even) sizes each time, so a shared buffer would be
                     // resized under a reader.
-                    const QRect area(37 * t + round, 11 * round, 200 + 98 * t + 14 * round,
-                                     120 + 32 * round);
+                    const QRect area(37 * t + round, 11 * round, 200 + 98 * t + 14 * round, 120 + 32 * round);
                     const QImage image = service.captureRegion(QRectF(area), std::nullopt, false, false);
                     if (image.size() != area.size() ||
                         CaptureTestDesktop::patternMismatches(image, area.topLeft()) != 0)

@@ -35,13 +35,9 @@ QByteArray encoded(const QImage& image, const char* format) {
     return bytes;
 }
 
-QImage decoded(const QByteArray& bytes) {
-    return QImage::fromData(bytes);
-}
+QImage decoded(const QByteArray& bytes) { return QImage::fromData(bytes); }
 
-double pointsWide(const QImage& image) {
-    return image.width() * 72.0 / (image.dotsPerMeterX() * 0.0254);
-}
+double pointsWide(const QImage& image) { return image.width() * 72.0 / (image.dotsPerMeterX() * 0.0254); }
 
 // The clipboard holds an older copy that a failing copy must not disturb.
 platform::MemoryClipboard clipboardWithText() {
@@ -58,22 +54,21 @@ protected:
 
 TEST_F(SmartClipboardServiceTest, ModesChooseTheSizeAndTheResolution) {
     struct Case {
-        Mode mode; double scale; int width, height; int expectedWidth, expectedHeight; int dpi;
+        Mode mode;
+        double scale;
+        int width, height;
+        int expectedWidth, expectedHeight;
+        int dpi;
         std::optional<BeautifyStyle> style = std::nullopt;
     };
     BeautifyStyle disabled;
     disabled.enabled = false;
     const Case cases[] = {
-        {Mode::chatCompact1x, 2, 3024, 1964, 1512, 982, 72},
-        {Mode::chatCompact1x, 1.25, 3024, 1964, 3024, 1964, 72},
-        {Mode::chatCompact1x, 2, 900, 900, 900, 900, 72},
-        {Mode::chatCompact1x, 3, 901, 10, 300, 3, 72},
-        {Mode::chatCompact1x, 3, 1000, 4, 333, 2, 72},
-        {Mode::nativeRetinaPNG, 2, 3024, 1964, 3024, 1964, 144},
-        {Mode::nativeRetinaPNG, 0.5, 40, 30, 40, 30, 72},
-        {Mode::nativeRetinaPNG, 1.5, 40, 30, 40, 30, 108},
-        {Mode::beautifiedPNG, 2, 40, 30, 40, 30, 144},
-        {Mode::beautifiedPNG, 2, 40, 30, 40, 30, 144, disabled},
+        {Mode::chatCompact1x, 2, 3024, 1964, 1512, 982, 72}, {Mode::chatCompact1x, 1.25, 3024, 1964, 3024, 1964, 72},
+        {Mode::chatCompact1x, 2, 900, 900, 900, 900, 72},    {Mode::chatCompact1x, 3, 901, 10, 300, 3, 72},
+        {Mode::chatCompact1x, 3, 1000, 4, 333, 2, 72},       {Mode::nativeRetinaPNG, 2, 3024, 1964, 3024, 1964, 144},
+        {Mode::nativeRetinaPNG, 0.5, 40, 30, 40, 30, 72},    {Mode::nativeRetinaPNG, 1.5, 40, 30, 40, 30, 108},
+        {Mode::beautifiedPNG, 2, 40, 30, 40, 30, 144},       {Mode::beautifiedPNG, 2, 40, 30, 40, 30, 144, disabled},
     };
     for (const auto& c : cases) {
         const std::string row = std::to_string(static_cast<int>(c.mode)) + " at " + std::to_string(c.scale) + " " +
@@ -110,7 +105,7 @@ TEST_F(SmartClipboardServiceTest, TheTIFFCompanionIsCompressedAndLeftOutForHugeI
     platform::MemoryClipboard clipboard;
     service.copyImage(image, Mode::nativeRetinaPNG, std::nullopt, 2, clipboard);
     const QByteArray tiff = *clipboard.read("image/tiff");
-    EXPECT_LT(tiff.size(), 1600 * 1200 * 4 / 10);  // uncompressed RGBA would be 7.7 MB
+    EXPECT_LT(tiff.size(), 1600 * 1200 * 4 / 10); // uncompressed RGBA would be 7.7 MB
     const QImage back = decoded(tiff);
     ASSERT_EQ(back.size(), image.size());
     EXPECT_EQ(back.convertToFormat(QImage::Format_RGBA8888_Premultiplied), image);
@@ -151,7 +146,8 @@ TEST_F(SmartClipboardServiceTest, BeautifiedCopiesGoThroughTheRenderer) {
     EXPECT_EQ(decoded(*clipboard.read("image/png")).size(), QSize(60, 50));
 
     // The renderer's failure reaches the caller; the clipboard keeps its copy.
-    service.setBeautifyRenderer([](const QImage&, const BeautifyStyle&) -> QImage { throw GlimraError::invalidImage(); });
+    service.setBeautifyRenderer(
+        [](const QImage&, const BeautifyStyle&) -> QImage { throw GlimraError::invalidImage(); });
     auto earlier = clipboardWithText();
     EXPECT_THROW(service.copyImage(solidImage(4, 4), Mode::beautifiedPNG, style, 2, earlier), GlimraError);
     EXPECT_EQ(earlier.read("text/plain"), QByteArray("earlier"));
@@ -179,12 +175,12 @@ TEST_F(SmartClipboardServiceTest, FailuresNameTheirCauseAndSpareTheClipboard) {
     testsupport::TempDir temp;
 
     auto untouched = clipboardWithText();
-    BeautifyStyle style;  // enabled, but no renderer is plugged in
+    BeautifyStyle style; // enabled, but no renderer is plugged in
     service.setBeautifyRenderer({});
     expectFailure([&] { service.copyImage(solidImage(4, 4), Mode::beautifiedPNG, style, 1, untouched); },
                   GlimraError::Kind::invalidImage, "");
-    expectFailure([&] { service.copyMediaFile(temp / "missing.mp4", untouched); },
-                  GlimraError::Kind::clipboardFailed, "File does not exist on disk.");
+    expectFailure([&] { service.copyMediaFile(temp / "missing.mp4", untouched); }, GlimraError::Kind::clipboardFailed,
+                  "File does not exist on disk.");
     EXPECT_EQ(untouched.formats(), std::vector<std::string>{"text/plain"});
 
     platform::MemoryClipboard refusing;
@@ -233,7 +229,11 @@ TEST_F(SmartClipboardServiceTest, ReadingPrefersPNGThenTIFFThenAFile) {
     const QByteArray png = encoded(solidImage(5, 5, Qt::red), "png");
     const QByteArray tiff = encoded(solidImage(5, 5, Qt::green), "tiff");
 
-    struct Case { const char* what; platform::ClipboardContents contents; std::optional<QColor> expected; };
+    struct Case {
+        const char* what;
+        platform::ClipboardContents contents;
+        std::optional<QColor> expected;
+    };
     const Case cases[] = {
         {"all three", {{"text/uri-list", uriList}, {"image/tiff", tiff}, {"image/png", png}}, QColor(Qt::red)},
         {"tiff and file", {{"text/uri-list", uriList}, {"image/tiff", tiff}}, QColor(Qt::green)},
@@ -259,7 +259,8 @@ TEST(ClipboardCopyResult, SummarisesSizeAndBytes) {
     EXPECT_EQ(tiny.summary(VeskLanguage::en), "Ready for Ctrl+V (1\u00D71 \u00B7 68 B PNG)");
     const ClipboardCopyResult large{2880, 1800, 1'234'567, Mode::nativeRetinaPNG, {}};
     EXPECT_EQ(large.summary(VeskLanguage::en), "Ready for Ctrl+V (2880\u00D71800 \u00B7 1.2 MB PNG)");
-    EXPECT_EQ(large.summary(VeskLanguage::tr), "Ctrl+V ile Yap\u0131\u015Ft\u0131rmaya Haz\u0131r (2880\u00D71800 \u00B7 1.2 MB PNG)");
+    EXPECT_EQ(large.summary(VeskLanguage::tr),
+              "Ctrl+V ile Yap\u0131\u015Ft\u0131rmaya Haz\u0131r (2880\u00D71800 \u00B7 1.2 MB PNG)");
 }
 
 TEST(PNGResolution, ReplacesAResolutionTheEncoderWrote) {

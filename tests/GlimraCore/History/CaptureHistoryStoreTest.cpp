@@ -43,12 +43,10 @@ std::string readFile(const fs::path& path) {
     return {std::istreambuf_iterator<char>(in), {}};
 }
 
-void writeFile(const fs::path& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
-}
+void writeFile(const fs::path& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
 
 ino_t inodeOf(const fs::path& path) {
-    struct stat st{};
+    struct stat st {};
     return ::stat(path.c_str(), &st) == 0 ? st.st_ino : 0;
 }
 
@@ -62,7 +60,7 @@ std::set<std::string> namesIn(const fs::path& folder) {
 }
 
 unsigned modeOf(const fs::path& path) {
-    struct stat st{};
+    struct stat st {};
     return ::stat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
 }
 
@@ -190,8 +188,8 @@ TEST_F(CaptureHistoryStoreTest, TamperedNamesNeverReachOutsideTheFolder) {
     };
     platform::JSON undecodable = valid;
     undecodable.erase("width");
-    document = platform::JSON::array({forged("../victim"), forged(absoluteVictim.string()), forged("history.json"),
-                                      undecodable, valid});
+    document = platform::JSON::array(
+        {forged("../victim"), forged(absoluteVictim.string()), forged("history.json"), undecodable, valid});
     writeFile(store.metadataURL(), platform::json::write(document, platform::json::Style::pretty));
 
     // The damaged rows are skipped, the good one survives them.
@@ -221,7 +219,10 @@ TEST_F(CaptureHistoryStoreTest, TamperedNamesNeverReachOutsideTheFolder) {
 // are neither listed nor touched.
 TEST_F(CaptureHistoryStoreTest, ADamagedIndexIsKeptAsideAndRebuiltFromTheFiles) {
     const std::string deep = std::string(100'000, '[') + std::string(100'000, ']');
-    struct DamageCase { const char* name; std::function<void(const fs::path&)> damage; };
+    struct DamageCase {
+        const char* name;
+        std::function<void(const fs::path&)> damage;
+    };
     const DamageCase cases[] = {
         {"truncated", [](const fs::path& index) { fs::resize_file(index, fs::file_size(index) / 2); }},
         {"garbage", [](const fs::path& index) { writeFile(index, "{not json"); }},
@@ -356,11 +357,14 @@ TEST_F(CaptureHistoryStoreTest, AMissingIndexOrAnEntryThatDoesNotDecodeForgetsNo
 // save still under way, so they stay until then.
 TEST_F(CaptureHistoryStoreTest, AKillAtAnyStepOfASaveLosesNoEntryAndLeavesNothingBehind) {
     const fs::path helper = testsupport::TestEnvironment::binaryDir() / "tests" / "glimra-history-crash-helper";
-    struct CrashCase { const char* step; std::size_t leftovers; };
+    struct CrashCase {
+        const char* step;
+        std::size_t leftovers;
+    };
     const CrashCase cases[] = {
-        {"media-written", 1},    // the screenshot's temporary file
-        {"media-published", 2},  // that file and the screenshot under its name, unlisted
-        {"index-written", 2},    // the screenshot and the new index beside the old
+        {"media-written", 1},   // the screenshot's temporary file
+        {"media-published", 2}, // that file and the screenshot under its name, unlisted
+        {"index-written", 2},   // the screenshot and the new index beside the old
         {"before-rename", 2},
     };
     const std::set<std::string> foreign{"Glimra-holiday.png", ".history.json.old-01", "notes.txt"};

@@ -9,10 +9,10 @@ namespace {
 // Red for `redSeconds`, then blue, 320×240 at 30 fps, H.264.
 bool makeRedThenBlueClip(const std::filesystem::path& file, const std::string& redSeconds,
                          const std::string& blueSeconds) {
-    return testsupport::makeClip(file, {"-f", "lavfi", "-i", "color=c=red:s=320x240:r=30:d=" + redSeconds,
-                                        "-f", "lavfi", "-i", "color=c=blue:s=320x240:r=30:d=" + blueSeconds,
-                                        "-filter_complex", "[0:v][1:v]concat=n=2:v=1[v]", "-map", "[v]",
-                                        "-c:v", "libx264", "-pix_fmt", "yuv420p"});
+    return testsupport::makeClip(file, {"-f", "lavfi", "-i", "color=c=red:s=320x240:r=30:d=" + redSeconds, "-f",
+                                        "lavfi", "-i", "color=c=blue:s=320x240:r=30:d=" + blueSeconds,
+                                        "-filter_complex", "[0:v][1:v]concat=n=2:v=1[v]", "-map", "[v]", "-c:v",
+                                        "libx264", "-pix_fmt", "yuv420p"});
 }
 
 } // namespace

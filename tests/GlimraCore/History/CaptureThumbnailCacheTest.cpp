@@ -40,8 +40,8 @@ TEST(CaptureThumbnailCache, ImagesAreDownsampledAndCachedPerSize) {
         QSize expected;
     } cases[] = {
         {wide, 440, {440, 220}},
-        {wide, 32, {64, 32}},  // never below 64 on the longer side
-        {small, 440, {100, 50}},  // never enlarged
+        {wide, 32, {64, 32}},    // never below 64 on the longer side
+        {small, 440, {100, 50}}, // never enlarged
     };
     for (const auto& c : cases) {
         EXPECT_FALSE(cache.cachedThumbnail(c.file, c.maxPixelSize)) << c.maxPixelSize;
@@ -110,7 +110,7 @@ TEST(CaptureThumbnailCache, HoldsAtMost120EntriesDroppingTheLeastRecentlyUsed) {
     for (int size = 1000; size < 1120; ++size) ASSERT_TRUE(cache.loadThumbnail(file, CaptureMediaKind::image, size));
     for (int size = 1000; size < 1120; ++size) ASSERT_TRUE(cache.cachedThumbnail(file, size)) << size;
 
-    ASSERT_TRUE(cache.cachedThumbnail(file, 1000));  // used again: now the newest
+    ASSERT_TRUE(cache.cachedThumbnail(file, 1000)); // used again: now the newest
     ASSERT_TRUE(cache.loadThumbnail(file, CaptureMediaKind::image, 1120));
     EXPECT_TRUE(cache.cachedThumbnail(file, 1000));
     EXPECT_FALSE(cache.cachedThumbnail(file, 1001));
@@ -119,7 +119,7 @@ TEST(CaptureThumbnailCache, HoldsAtMost120EntriesDroppingTheLeastRecentlyUsed) {
 
 TEST(CaptureThumbnailCache, HoldsAtMost48MebibytesOfPixels) {
     testsupport::TempDir dir;
-    const auto file = writeImage(dir / "large.png", {1800, 1800});  // 12.96 MB of pixels a thumbnail
+    const auto file = writeImage(dir / "large.png", {1800, 1800}); // 12.96 MB of pixels a thumbnail
     CaptureThumbnailCache cache;
     for (int size : {1800, 1801, 1802}) ASSERT_TRUE(cache.loadThumbnail(file, CaptureMediaKind::image, size));
     for (int size : {1800, 1801, 1802}) EXPECT_TRUE(cache.cachedThumbnail(file, size)) << size;

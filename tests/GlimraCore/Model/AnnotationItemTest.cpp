@@ -19,8 +19,8 @@ const QUuid kID = QUuid::fromString(QStringLiteral("0A1B2C3D-4E5F-4061-8273-8495
 
 AnnotationItem make(AnnotationTool tool, GlimraPoint start, GlimraPoint end, std::vector<GlimraPoint> stroke = {},
                     std::string text = {}) {
-    return AnnotationItem(kID, tool, start, end, std::move(stroke), AnnotationColor::crimson, 4, std::move(text), 1,
-                          12, 2);
+    return AnnotationItem(kID, tool, start, end, std::move(stroke), AnnotationColor::crimson, 4, std::move(text), 1, 12,
+                          2);
 }
 
 std::string repeat(const std::string& unit, int n) {
@@ -47,7 +47,7 @@ TEST(AnnotationColor, ConstructorClampsAndWithAlphaLeavesTheColour) {
 
 TEST(AnnotationColor, PaletteHoldsTheSevenNamedColoursInOrder) {
     const AnnotationColor expected[] = {
-        {1.0, 0.34, 0.56, 1.0}, {1.0, 0.78, 0.24, 1.0}, {0.24, 0.90, 0.66, 1.0}, {0.36, 0.77, 1.0, 1.0},
+        {1.0, 0.34, 0.56, 1.0}, {1.0, 0.78, 0.24, 1.0},  {0.24, 0.90, 0.66, 1.0}, {0.36, 0.77, 1.0, 1.0},
         {0.69, 0.45, 1.0, 1.0}, {0.98, 0.98, 0.99, 1.0}, {0.10, 0.09, 0.14, 1.0},
     };
     ASSERT_EQ(AnnotationColor::palette.size(), std::size(expected));
@@ -67,8 +67,8 @@ TEST(AnnotationItem, ConstructorClampsEveryRange) {
     EXPECT_EQ(item.blurIntensity, 4);
     EXPECT_EQ(item.loupeMagnification, 1.3);
 
-    const AnnotationItem high(kID, AnnotationTool::loupe, {0, 0}, {1, 1}, {}, AnnotationColor::amber, std::nan(""),
-                              "", -3, 100, 9);
+    const AnnotationItem high(kID, AnnotationTool::loupe, {0, 0}, {1, 1}, {}, AnnotationColor::amber, std::nan(""), "",
+                              -3, 100, 9);
     EXPECT_EQ(high.strokeWidth, 1);
     EXPECT_EQ(high.stepNumber, 1);
     EXPECT_EQ(high.blurIntensity, 40);
@@ -128,7 +128,8 @@ TEST(AnnotationItem, SelectionBoundsPerTool) {
         {"blackout", make(T::solidRedact, {0.1, 0.1}, {0.2, 0.2}), {0.088, 0.088, 0.124, 0.124}},
         {"freehand single point", make(T::freehand, {0.9, 0.9}, {0.9, 0.9}, {{0.5, 0.5}}), {0.485, 0.485, 0.06, 0.06}},
         {"freehand without points", make(T::freehand, {0.1, 0.1}, {0.4, 0.1}), {0.085, 0.085, 0.33, 0.06}},
-        {"highlighter stroke", make(T::highlighter, {0, 0}, {0, 0}, {{0.2, 0.3}, {0.6, 0.35}, {0.4, 0.7}}),
+        {"highlighter stroke",
+         make(T::highlighter, {0, 0}, {0, 0}, {{0.2, 0.3}, {0.6, 0.35}, {0.4, 0.7}}),
          {0.185, 0.285, 0.43, 0.43}},
         {"loupe dot", make(T::loupe, {0.5, 0.5}, {0.5, 0.5}), {0.42, 0.42, 0.16, 0.16}},
         {"loupe wide enough", make(T::loupe, {0.3, 0.3}, {0.35, 0.31}), {0.29, 0.29, 0.07, 0.03}},
@@ -136,9 +137,13 @@ TEST(AnnotationItem, SelectionBoundsPerTool) {
         {"step badge ignores end", make(T::stepBadge, {0.5, 0.5}, {0.9, 0.9}), {0.465, 0.465, 0.07, 0.07}},
         {"text empty", make(T::text, {0.2, 0.2}, {0.9, 0.9}, {}, ""), {0.19, 0.19, 0.09, 0.065}},
         {"text ten characters", make(T::text, {0.2, 0.2}, {0.2, 0.2}, {}, "0123456789"), {0.19, 0.19, 0.18, 0.065}},
-        {"text thirty characters", make(T::text, {0.2, 0.2}, {0.2, 0.2}, {}, std::string(30, 'x')), {0.19, 0.19, 0.45, 0.065}},
+        {"text thirty characters",
+         make(T::text, {0.2, 0.2}, {0.2, 0.2}, {}, std::string(30, 'x')),
+         {0.19, 0.19, 0.45, 0.065}},
         // Ten emoji with skin tone: 80 bytes, 20 code points, 10 characters.
-        {"text counts characters", make(T::text, {0.2, 0.2}, {0.2, 0.2}, {}, repeat("👍🏽", 10)), {0.19, 0.19, 0.18, 0.065}},
+        {"text counts characters",
+         make(T::text, {0.2, 0.2}, {0.2, 0.2}, {}, repeat("👍🏽", 10)),
+         {0.19, 0.19, 0.18, 0.065}},
         {"not clipped at the edge", make(T::rectangle, {0.95, 0.95}, {1, 1}), {0.938, 0.938, 0.074, 0.074}},
     };
     for (const auto& c : cases) expectRectNear(c.item.selectionBounds(), c.expected, c.name);

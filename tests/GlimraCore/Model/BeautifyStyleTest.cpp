@@ -20,17 +20,29 @@ BeautifyStyle studioLook(const std::function<void(BeautifyStyle&)>& change = {})
 }
 
 TEST(BeautifyStyle, DecodingFillsDefaultsAndRaisesNegativeSizes) {
-    struct Row { const char* json; BeautifyStyle expected; };
+    struct Row {
+        const char* json;
+        BeautifyStyle expected;
+    };
     const Row rows[] = {
         {"{}", studioLook()},
         {R"({"padding": -5})", studioLook([](auto& s) { s.padding = 0; })},
-        {R"({"padding": 500, "cornerRadius": -1, "shadowRadius": -0.5})",
-         studioLook([](auto& s) { s.padding = 500; s.cornerRadius = 0; s.shadowRadius = 0; })},
+        {R"({"padding": 500, "cornerRadius": -1, "shadowRadius": -0.5})", studioLook([](auto& s) {
+             s.padding = 500;
+             s.cornerRadius = 0;
+             s.shadowRadius = 0;
+         })},
         {R"({"enabled": null, "gradientPreset": null, "watermarkText": null})", studioLook()},
         {R"({"gradientPreset": "macOSSonoma", "aspectRatio": "auto", "showWindowChrome": true, "windowChromeTitle": "Notes"})",
-         studioLook([](auto& s) { s.gradientPreset = BeautifyGradientPreset::macOSSonoma; s.showWindowChrome = true; s.windowChromeTitle = "Notes"; })},
-        {R"({"aspectRatio": "ratio9x16", "enabled": false, "unknown": 1})",
-         studioLook([](auto& s) { s.aspectRatio = BeautifyAspectRatio::ratio9x16; s.enabled = false; })},
+         studioLook([](auto& s) {
+             s.gradientPreset = BeautifyGradientPreset::macOSSonoma;
+             s.showWindowChrome = true;
+             s.windowChromeTitle = "Notes";
+         })},
+        {R"({"aspectRatio": "ratio9x16", "enabled": false, "unknown": 1})", studioLook([](auto& s) {
+             s.aspectRatio = BeautifyAspectRatio::ratio9x16;
+             s.enabled = false;
+         })},
     };
     for (const auto& r : rows) EXPECT_EQ(decode<BeautifyStyle>(r.json), r.expected) << r.json;
     EXPECT_EQ(BeautifyStyle(), studioLook()) << "a new style starts with the studio look";
@@ -58,7 +70,8 @@ TEST(BeautifyStyle, NoneRoundTripsAndTheConstructorClamps) {
     EXPECT_EQ(clamped.cornerRadius, 0);
     EXPECT_EQ(clamped.shadowRadius, 0);
     EXPECT_EQ(BeautifyStyle(true, 9000, 0, 0, BeautifyGradientPreset::deepOcean, BeautifyAspectRatio::automatic, true,
-                            false, "", "").padding,
+                            false, "", "")
+                  .padding,
               9000);
 }
 

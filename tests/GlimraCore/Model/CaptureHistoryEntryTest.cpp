@@ -42,7 +42,10 @@ TEST(CaptureHistoryEntry, DecodingRequiresEveryKeyButTheDuration) {
     withNullDuration["durationSeconds"] = nullptr;
     EXPECT_EQ(withNullDuration.get<CaptureHistoryEntry>().durationSeconds(), std::nullopt);
 
-    struct Row { const char* name; std::function<void(platform::JSON&)> spoil; };
+    struct Row {
+        const char* name;
+        std::function<void(platform::JSON&)> spoil;
+    };
     const Row rows[] = {
         {"no fileSizeBytes", [](auto& j) { j.erase("fileSizeBytes"); }},
         {"kind gif", [](auto& j) { j["kind"] = "gif"; }},
@@ -72,11 +75,23 @@ TEST(CaptureHistoryEntry, RenamingChangesOnlyTheTitle) {
 }
 
 TEST(CaptureHistoryEntry, TellsWhetherTheFileNameIsOnePlainComponent) {
-    struct Row { std::string name; bool plain; };
+    struct Row {
+        std::string name;
+        bool plain;
+    };
     const Row rows[] = {
-        {"capture-1.png", true}, {"rec..final.mp4", true}, {".hidden.png", true}, {"ş ü.png", true},
-        {"", false}, {".", false}, {"..", false}, {"../x.png", false}, {"a/b.png", false},
-        {"/etc/passwd", false}, {"x.png/", false}, {std::string("a\0b.png", 7), false},
+        {"capture-1.png", true},
+        {"rec..final.mp4", true},
+        {".hidden.png", true},
+        {"ş ü.png", true},
+        {"", false},
+        {".", false},
+        {"..", false},
+        {"../x.png", false},
+        {"a/b.png", false},
+        {"/etc/passwd", false},
+        {"x.png/", false},
+        {std::string("a\0b.png", 7), false},
     };
     for (const auto& r : rows) {
         EXPECT_EQ(CaptureHistoryEntry::isPlainFileName(r.name), r.plain) << r.name;
@@ -110,7 +125,8 @@ TEST(RecordedInputEvents, ConstructorsClampWhileDecodingKeepsStoredValues) {
 
 TEST(RecordedInputEvents, RoundTripAndRejectBrokenJSON) {
     const RecordedClickEvent click(kID, 4.5, {0.125, 0.875});
-    EXPECT_EQ(encode(click), R"({"id":"6F1C2B3A-4D5E-4F60-8A9B-0C1D2E3F4A5B","normalizedPoint":[0.125,0.875],"timestamp":4.5})");
+    EXPECT_EQ(encode(click),
+              R"({"id":"6F1C2B3A-4D5E-4F60-8A9B-0C1D2E3F4A5B","normalizedPoint":[0.125,0.875],"timestamp":4.5})");
     EXPECT_EQ(roundTrip(click), click);
     const RecordedKeystrokeEvent key(kID, 7.75, "Ctrl+Alt+Delete", 1.2);
     EXPECT_EQ(roundTrip(key), key);

@@ -64,16 +64,16 @@ TEST(RawValueEnumerations, RejectOtherSpellingsAndTypes) {
 }
 
 TEST(QuickCaptureTool, FlagsFollowTheToolsBehaviour) {
-    struct Row { QuickCaptureTool tool; bool video; bool selection; };
+    struct Row {
+        QuickCaptureTool tool;
+        bool video;
+        bool selection;
+    };
     const Row rows[] = {
-        {QuickCaptureTool::captureArea, false, true},
-        {QuickCaptureTool::captureWindow, false, false},
-        {QuickCaptureTool::captureFullScreen, false, false},
-        {QuickCaptureTool::recordArea, true, true},
-        {QuickCaptureTool::recordFullScreen, true, false},
-        {QuickCaptureTool::quickOCR, false, true},
-        {QuickCaptureTool::scrollingCapture, false, true},
-        {QuickCaptureTool::colorPicker, false, false},
+        {QuickCaptureTool::captureArea, false, true},        {QuickCaptureTool::captureWindow, false, false},
+        {QuickCaptureTool::captureFullScreen, false, false}, {QuickCaptureTool::recordArea, true, true},
+        {QuickCaptureTool::recordFullScreen, true, false},   {QuickCaptureTool::quickOCR, false, true},
+        {QuickCaptureTool::scrollingCapture, false, true},   {QuickCaptureTool::colorPicker, false, false},
     };
     for (const auto& row : rows) {
         EXPECT_EQ(glimra::isVideoMode(row.tool), row.video) << platform::rawValue(row.tool);
@@ -91,13 +91,17 @@ TEST(CaptureOutputAction, CopyAndSaveFlags) {
 }
 
 TEST(CaptureSettingsTitles, UseLinuxShortcutsAndKeepFixedLabels) {
-    struct Row { std::string actual; const char* expected; };
+    struct Row {
+        std::string actual;
+        const char* expected;
+    };
     const Row rows[] = {
         {glimra::actionButtonTitle(QuickCaptureTool::captureWindow, VeskLanguage::en), "Capture (Ctrl+V)"},
         {glimra::actionButtonTitle(QuickCaptureTool::captureWindow, VeskLanguage::tr), "Yakala (Ctrl+V)"},
         {glimra::title(CaptureOutputAction::copyAndDownload, VeskLanguage::en), "Both (Ctrl+V Copy + Download)"},
         {glimra::title(CaptureOutputAction::copyAndDownload, VeskLanguage::tr), "İkisi Birden (Ctrl+V + İndir)"},
-        {glimra::title(PostCaptureBehavior::silentCopyOnly, VeskLanguage::en), "Silent Instant Copy Only (Ready for Ctrl+V)"},
+        {glimra::title(PostCaptureBehavior::silentCopyOnly, VeskLanguage::en),
+         "Silent Instant Copy Only (Ready for Ctrl+V)"},
         {glimra::shortTitle(QuickCaptureTool::captureFullScreen, VeskLanguage::tr), "Tam Ekran"},
         {glimra::shortTitle(QuickCaptureTool::quickOCR, VeskLanguage::tr), "OCR"},
         {glimra::shortTitle(QuickCaptureTool::colorPicker, VeskLanguage::de), "HEX"},

@@ -74,7 +74,8 @@ TEST(ActionFeedbackBanner, ComparesEveryField) {
     const ActionStepRecord step(stepID, "Copy", ActionStepRecord::Status::success, 12);
     const ActionFeedbackBanner banner("capture-output", false, true, "Copied", std::nullopt, std::nullopt, {step}, now);
 
-    EXPECT_EQ(banner, ActionFeedbackBanner("capture-output", false, true, "Copied", std::nullopt, std::nullopt, {step}, now));
+    EXPECT_EQ(banner,
+              ActionFeedbackBanner("capture-output", false, true, "Copied", std::nullopt, std::nullopt, {step}, now));
     EXPECT_NE(banner, ActionFeedbackBanner("capture-output", false, true, "Copied", std::nullopt, std::nullopt, {step},
                                            now + std::chrono::milliseconds(1)));
     EXPECT_NE(banner, ActionFeedbackBanner("capture-output", false, true, "Copied", std::nullopt, 0.0, {step}, now));

@@ -39,9 +39,9 @@ void noChange(GlimraPreferences&) {}
 
 struct FileCase {
     const char* name;
-    const char* fileText;                               // written as preferences.json
-    std::function<void(GlimraPreferences&)> expected;   // applied to the defaults
-    bool keptAside;                                     // the file counts as undecodable
+    const char* fileText;                             // written as preferences.json
+    std::function<void(GlimraPreferences&)> expected; // applied to the defaults
+    bool keptAside;                                   // the file counts as undecodable
 };
 
 TEST(GlimraPreferencesStore, LoadsFilesAsTheyWereWritten) {
@@ -383,12 +383,11 @@ TEST(GlimraPreferencesStore, ReadsBackWhatItSaved) {
     GlimraPreferences p(AppLaunchBehavior::openStudioPanel, QuickCaptureTool::scrollingCapture,
                         CaptureOutputAction::downloadToFolder, std::string("/media/ş/Çekimler"), true, false, false,
                         PostCaptureBehavior::openStudioAndCopy, ClipboardImageMode::chatCompact1x,
-                        QuickHUDCorner::topLeft, 0.25, false, true, 15, "heic", 0.55, -10.0, 5.5, 300.0, 200.0,
-                        7u);
+                        QuickHUDCorner::topLeft, 0.25, false, true, 15, "heic", 0.55, -10.0, 5.5, 300.0, 200.0, 7u);
     store.save(p);
 
     GlimraPreferences expected = p;
-    expected.autoCopyScreenshots = false;  // follows the saving-only action
+    expected.autoCopyScreenshots = false; // follows the saving-only action
     EXPECT_EQ(store.load(), expected);
 }
 
@@ -439,14 +438,17 @@ TEST(GlimraPreferencesStore, ConcurrentSavesNeverExposeAPartialFile) {
 }
 
 TEST(GlimraPreferences, ConstructorClampsWhereAssignmentDoesNot) {
-    struct Row { double dismiss; std::int64_t delay; double quality; double wantDismiss; std::int64_t wantDelay; double wantQuality; };
+    struct Row {
+        double dismiss;
+        std::int64_t delay;
+        double quality;
+        double wantDismiss;
+        std::int64_t wantDelay;
+        double wantQuality;
+    };
     const Row rows[] = {
-        {12, 3, 0.92, 12, 3, 0.92},
-        {-5, 0, 0.1, 0, 1, 0.3},
-        {31, 20, 1.5, 30, 15, 1.0},
-        {0, 1, 0.3, 0, 1, 0.3},
-        {30, 15, 1.0, 30, 15, 1.0},
-        {std::nan(""), -99, std::nan(""), 0, 1, 0.3},
+        {12, 3, 0.92, 12, 3, 0.92}, {-5, 0, 0.1, 0, 1, 0.3},    {31, 20, 1.5, 30, 15, 1.0},
+        {0, 1, 0.3, 0, 1, 0.3},     {30, 15, 1.0, 30, 15, 1.0}, {std::nan(""), -99, std::nan(""), 0, 1, 0.3},
     };
     for (const auto& r : rows) {
         const GlimraPreferences p(AppLaunchBehavior::lastUsedCaptureTool, QuickCaptureTool::captureArea,
@@ -467,14 +469,44 @@ TEST(GlimraPreferences, ConstructorClampsWhereAssignmentDoesNot) {
 }
 
 TEST(GlimraPreferences, LastCapturedRegionNeedsAllFiveFieldsAndFourPoints) {
-    struct Row { const char* name; std::function<void(GlimraPreferences&)> set; bool present; };
+    struct Row {
+        const char* name;
+        std::function<void(GlimraPreferences&)> set;
+        bool present;
+    };
     const Row rows[] = {
-        {"4 x 4", [](auto& p) { p.setLastCapturedRegion({1, 2, 4, 4}, 9); }, true},
-        {"width 3.9", [](auto& p) { p.setLastCapturedRegion({1, 2, 3.9, 100}, 9); }, false},
-        {"height 3.9", [](auto& p) { p.setLastCapturedRegion({1, 2, 100, 3.9}, 9); }, false},
-        {"negative size kept", [](auto& p) { p.setLastCapturedRegion({100, 100, -50, -50}, 9); }, false},
-        {"no display", [](auto& p) { p.setLastCapturedRegion({1, 2, 40, 40}, 9); p.lastCapturedDisplayID.reset(); }, false},
-        {"no x", [](auto& p) { p.setLastCapturedRegion({1, 2, 40, 40}, 9); p.lastCapturedRegionX.reset(); }, false},
+        {"4 x 4",
+         [](auto& p) {
+             p.setLastCapturedRegion({1, 2, 4, 4}, 9);
+         },
+         true},
+        {"width 3.9",
+         [](auto& p) {
+             p.setLastCapturedRegion({1, 2, 3.9, 100}, 9);
+         },
+         false},
+        {"height 3.9",
+         [](auto& p) {
+             p.setLastCapturedRegion({1, 2, 100, 3.9}, 9);
+         },
+         false},
+        {"negative size kept",
+         [](auto& p) {
+             p.setLastCapturedRegion({100, 100, -50, -50}, 9);
+         },
+         false},
+        {"no display",
+         [](auto& p) {
+             p.setLastCapturedRegion({1, 2, 40, 40}, 9);
+             p.lastCapturedDisplayID.reset();
+         },
+         false},
+        {"no x",
+         [](auto& p) {
+             p.setLastCapturedRegion({1, 2, 40, 40}, 9);
+             p.lastCapturedRegionX.reset();
+         },
+         false},
     };
     for (const auto& r : rows) {
         const GlimraPreferences p = withDefaults(r.set);

@@ -11,17 +11,11 @@
 
 namespace modeltest {
 
-template <typename T> T decode(std::string_view text) {
-    return platform::json::parse(text).get<T>();
-}
+template <typename T> T decode(std::string_view text) { return platform::json::parse(text).get<T>(); }
 
-template <typename T> std::string encode(const T& value) {
-    return platform::json::write(platform::JSON(value));
-}
+template <typename T> std::string encode(const T& value) { return platform::json::write(platform::JSON(value)); }
 
-template <typename T> T roundTrip(const T& value) {
-    return decode<T>(encode(value));
-}
+template <typename T> T roundTrip(const T& value) { return decode<T>(encode(value)); }
 
 inline void expectRectNear(const GlimraRect& actual, const GlimraRect& expected, const std::string& label) {
     constexpr double kTolerance = 1e-12;

@@ -18,14 +18,17 @@ RecordingConfig config(std::int64_t fps, double scale, std::int64_t countdown,
 }
 
 TEST(RecordingConfig, ConstructorsClampTheirRanges) {
-    struct Row { std::int64_t fps; double scale; std::int64_t countdown; std::int64_t wantFps; double wantScale; std::int64_t wantCountdown; };
+    struct Row {
+        std::int64_t fps;
+        double scale;
+        std::int64_t countdown;
+        std::int64_t wantFps;
+        double wantScale;
+        std::int64_t wantCountdown;
+    };
     const Row rows[] = {
-        {30, 1, 3, 30, 1, 3},
-        {5, 0.25, -1, 15, 0.5, 0},
-        {120, 3, 12, 60, 2, 10},
-        {15, 0.5, 0, 15, 0.5, 0},
-        {60, 2, 10, 60, 2, 10},
-        {14, std::nan(""), 11, 15, 0.5, 10},
+        {30, 1, 3, 30, 1, 3},     {5, 0.25, -1, 15, 0.5, 0}, {120, 3, 12, 60, 2, 10},
+        {15, 0.5, 0, 15, 0.5, 0}, {60, 2, 10, 60, 2, 10},    {14, std::nan(""), 11, 15, 0.5, 10},
     };
     for (const auto& r : rows) {
         const RecordingConfig c = config(r.fps, r.scale, r.countdown);

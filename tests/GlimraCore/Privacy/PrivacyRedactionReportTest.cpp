@@ -84,14 +84,19 @@ TEST(SmartPrivacyScan, MakesOneRedactionPerFindingAtTheAccurateLevel) {
     EXPECT_GT(report.findings[1].normalizedTopLeftRect.maxX(), 1.0);
     EXPECT_EQ(report.annotations[1].endPoint.x, 1.0);
 
-    const struct { AnnotationTool requested; AnnotationTool drawn; double blur; double stored; } tools[] = {
+    const struct {
+        AnnotationTool requested;
+        AnnotationTool drawn;
+        double blur;
+        double stored;
+    } tools[] = {
         {AnnotationTool::solidRedact, AnnotationTool::solidRedact, 18, 18},
         {AnnotationTool::blurRedact, AnnotationTool::blurRedact, 1, 4},
         {AnnotationTool::text, AnnotationTool::blurRedact, 18, 18},
     };
     for (const auto& t : tools) {
-        const auto r = SmartPrivacyRedactor::shared().scanAndCreateRedactions(
-            blankImage(), t.requested, t.blur, {C::email}, recognizer);
+        const auto r = SmartPrivacyRedactor::shared().scanAndCreateRedactions(blankImage(), t.requested, t.blur,
+                                                                              {C::email}, recognizer);
         ASSERT_EQ(r.annotations.size(), 1u);
         EXPECT_EQ(r.annotations[0].tool, t.drawn) << platform::rawValue(t.requested);
         EXPECT_EQ(r.annotations[0].blurIntensity, t.stored) << platform::rawValue(t.requested);
@@ -152,7 +157,7 @@ TEST(PrivacyRedactionReport, SummarisesInBothLanguages) {
 
     // Four categories: the three largest counts, largest first; a tie keeps category order.
     PrivacyRedactionReport many;
-    many.findings = {finding(C::ipAddress), finding(C::email),     finding(C::ipAddress), finding(C::phoneNumber),
+    many.findings = {finding(C::ipAddress), finding(C::email),      finding(C::ipAddress),  finding(C::phoneNumber),
                      finding(C::ipAddress), finding(C::creditCard), finding(C::phoneNumber)};
     EXPECT_EQ(many.summary(VeskLanguage::en),
               "Auto-redacted 7 sensitive area(s): 3 IP Address, 2 Phone Number, 1 Email");

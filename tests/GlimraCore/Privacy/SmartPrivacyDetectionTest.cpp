@@ -18,8 +18,9 @@ VeskOCRLine line(const std::string& text, QRectF box = QRectF(0.1, 0.5, 0.6, 0.0
     return VeskOCRLine(text, box, 0.9f);
 }
 
-std::vector<SensitiveFinding> scan(const std::vector<VeskOCRLine>& lines,
-                                   const std::set<SensitiveDataCategory>& enabled = SmartPrivacyRedactor::allCategories()) {
+std::vector<SensitiveFinding>
+scan(const std::vector<VeskOCRLine>& lines,
+     const std::set<SensitiveDataCategory>& enabled = SmartPrivacyRedactor::allCategories()) {
     return SmartPrivacyRedactor::shared().detectSensitiveRegions(VeskOCRResult(lines), enabled);
 }
 
@@ -100,8 +101,7 @@ TEST(SmartPrivacyDetection, FindsEachCategoryAndRejectsLookalikes) {
         {"256.1.1.1", {}},
         {"just an ordinary sentence", {}},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(names(categoriesOf(scan({line(c.text)}))), names(c.expected)) << c.text;
+    for (const auto& c : cases) EXPECT_EQ(names(categoriesOf(scan({line(c.text)}))), names(c.expected)) << c.text;
 }
 
 TEST(SmartPrivacyDetection, EarlierDetectorWinsAnOverlapAndOrderIsAcceptanceOrder) {
@@ -112,8 +112,7 @@ TEST(SmartPrivacyDetection, EarlierDetectorWinsAnOverlapAndOrderIsAcceptanceOrde
         {"4111111111111111 then bob@example.org", {C::email, C::creditCard}},
         {"a@b.io c@d.io", {C::email, C::email}},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(names(categoriesOf(scan({line(c.text)}))), names(c.expected)) << c.text;
+    for (const auto& c : cases) EXPECT_EQ(names(categoriesOf(scan({line(c.text)}))), names(c.expected)) << c.text;
 
     const auto findings = scan({line("password=alice@example.com")});
     ASSERT_EQ(findings.size(), 1u);
@@ -129,8 +128,7 @@ TEST(SmartPrivacyDetection, ClosesGapsTheRecogniserPutsAroundHyphensAndUnderscor
         // A gap between prose words stays a gap.
         {"pwd = abc and more", {}},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(names(categoriesOf(scan({line(c.text)}))), names(c.expected)) << c.text;
+    for (const auto& c : cases) EXPECT_EQ(names(categoriesOf(scan({line(c.text)}))), names(c.expected)) << c.text;
 
     // The finding reaches the end of the split key, and its preview reads the joined token.
     const std::string text = "key sk-proj -4fXk9QmZ2LbT7wRy8NcV";
@@ -144,7 +142,10 @@ TEST(SmartPrivacyDetection, ClosesGapsTheRecogniserPutsAroundHyphensAndUnderscor
 TEST(SmartPrivacyDetection, SeesThroughTheRecognisersHabits) {
     // Each line is a secret as text recognition has been seen to read it; the
     // finding must reach from the secret's first character to the line's end.
-    struct HabitCase { std::string prefix, read; C expected; };
+    struct HabitCase {
+        std::string prefix, read;
+        C expected;
+    };
     const HabitCase cases[] = {
         {"OpenAI key: ", "sk-proj-Q2w8Zr7 Tn4Lp9Xk3Vb6Mh1Jd", C::apiKeyToken},
         {"key ", "sk-proj 4fXk9QmZ2LbT7wRy8NcV", C::apiKeyToken},
@@ -180,8 +181,7 @@ TEST(SmartPrivacyDetection, SeesThroughTheRecognisersHabits) {
         {"Open password-protected files", {}},
         {"Reset your password-2 times", {}},
     };
-    for (const auto& c : quiet)
-        EXPECT_EQ(names(categoriesOf(scan({line(c.text)}))), names(c.expected)) << c.text;
+    for (const auto& c : quiet) EXPECT_EQ(names(categoriesOf(scan({line(c.text)}))), names(c.expected)) << c.text;
 
     // The whole address is covered, not only the part after a misread "@".
     VeskOCRLine split = line("Contact: alice. johnson@example.com", QRectF(0.1, 0.5, 0.6, 0.04));
@@ -522,9 +522,12 @@ TEST(SmartPrivacyDetection, CoversWholeWordsWhereWordBoxesAreKnown) {
 
     // A match inside a word covers that whole word; one across words covers all of them.
     VeskOCRLine mixed = line("mail:bob@example.org and +90 532 123 45 67", QRectF(0.0, 0.2, 1.0, 0.05));
-    mixed.words = {{"mail:bob@example.org", QRectF(0.0, 0.2, 0.3, 0.05)}, {"and", QRectF(0.32, 0.2, 0.05, 0.05)},
-                   {"+90", QRectF(0.4, 0.2, 0.05, 0.05)},  {"532", QRectF(0.46, 0.2, 0.05, 0.05)},
-                   {"123", QRectF(0.52, 0.2, 0.05, 0.05)}, {"45", QRectF(0.58, 0.2, 0.04, 0.05)},
+    mixed.words = {{"mail:bob@example.org", QRectF(0.0, 0.2, 0.3, 0.05)},
+                   {"and", QRectF(0.32, 0.2, 0.05, 0.05)},
+                   {"+90", QRectF(0.4, 0.2, 0.05, 0.05)},
+                   {"532", QRectF(0.46, 0.2, 0.05, 0.05)},
+                   {"123", QRectF(0.52, 0.2, 0.05, 0.05)},
+                   {"45", QRectF(0.58, 0.2, 0.04, 0.05)},
                    {"67", QRectF(0.63, 0.2, 0.04, 0.05)}};
     findings = scan({mixed});
     ASSERT_EQ(names(categoriesOf(findings)), names({C::email, C::phoneNumber}));
@@ -561,17 +564,22 @@ TEST(SmartPrivacyDetection, MasksPreviewsByLength) {
 }
 
 TEST(SmartPrivacyDetection, GivesTheSameFindingsFromSeveralThreadsAtOnce) {
-    const std::vector<VeskOCRLine> lines{line("password=alice@example.com"), line("IBAN TR33 0006 1005 1978 6457 8413 26"),
-                                         line("4111 1111 1111 1111 and 10000000146"), line("+90 532 123 45 67 at 10.1.2.3")};
+    const std::vector<VeskOCRLine> lines{
+        line("password=alice@example.com"), line("IBAN TR33 0006 1005 1978 6457 8413 26"),
+        line("4111 1111 1111 1111 and 10000000146"), line("+90 532 123 45 67 at 10.1.2.3")};
     const std::string expected = names(categoriesOf(scan(lines)));
-    ASSERT_EQ(expected, names({C::secretAssignment, C::iban, C::creditCard, C::turkishID, C::phoneNumber, C::ipAddress}));
+    ASSERT_EQ(expected,
+              names({C::secretAssignment, C::iban, C::creditCard, C::turkishID, C::phoneNumber, C::ipAddress}));
     std::vector<std::string> seen(6);
     std::vector<std::thread> threads;
     for (auto& result : seen)
         threads.emplace_back([&] {
             for (int i = 0; i < 200; ++i) {
                 const std::string got = names(categoriesOf(scan(lines)));
-                if (got != expected) { result = got; return; }
+                if (got != expected) {
+                    result = got;
+                    return;
+                }
             }
             result = expected;
         });
@@ -581,17 +589,24 @@ TEST(SmartPrivacyDetection, GivesTheSameFindingsFromSeveralThreadsAtOnce) {
 
 TEST(SmartPrivacyChecks, LuhnAndTurkishIdentityNumbers) {
     const std::pair<const char*, bool> luhn[] = {
-        {"4111111111111111", true},  {"4111-1111 1111-1111", true}, {"4111111111111112", false},
-        {"4222222222222", true},     {"1234567890123456785", true}, {"12345678901234567855", false},
-        {"049927398716", false},     {"", false},
+        {"4111111111111111", true},    {"4111-1111 1111-1111", true},
+        {"4111111111111112", false},   {"4222222222222", true},
+        {"1234567890123456785", true}, {"12345678901234567855", false},
+        {"049927398716", false},       {"", false},
     };
     for (const auto& [text, valid] : luhn) EXPECT_EQ(SmartPrivacyRedactor::passesLuhnCheck(text), valid) << text;
 
     const std::pair<const char*, bool> tckn[] = {
-        {"10000000146", true}, {"12345678950", true}, {"100 000 001 46", true},
+        {"10000000146", true},
+        {"12345678950", true},
+        {"100 000 001 46", true},
         // A negative remainder for the tenth digit is taken into 0...9.
-        {"19090909018", true}, {"10000000147", false}, {"10000000156", false},
-        {"01000000146", false}, {"1000000014", false}, {"100000001460", false},
+        {"19090909018", true},
+        {"10000000147", false},
+        {"10000000156", false},
+        {"01000000146", false},
+        {"1000000014", false},
+        {"100000001460", false},
     };
     for (const auto& [text, valid] : tckn) EXPECT_EQ(SmartPrivacyRedactor::isValidTurkishID(text), valid) << text;
 }

@@ -26,13 +26,13 @@ const std::vector<std::string> kLanguages{"tr-TR", "en-US", "de-DE", "es-ES"};
 
 // Every fragment here belongs to a secret; none may be read back after redaction.
 const std::vector<std::string> kSecretFragments{
-    "alice", "johnson", "example", "sk-proj", "4fXk9", "LbT7w", "8NcV", "DE89", "3704", "0044", "0532", "0130",
-    "4242",  "AKIA",    "SFOD",    "NN7E",    "PLE",
+    "alice", "johnson", "example", "sk-proj", "4fXk9", "LbT7w", "8NcV", "DE89", "3704",
+    "0044",  "0532",    "0130",    "4242",    "AKIA",  "SFOD",  "NN7E", "PLE",
 };
 
 struct Screenshot {
     QImage image;
-    std::vector<QRect> secretInk;   // pixel boxes of the drawn secrets
+    std::vector<QRect> secretInk; // pixel boxes of the drawn secrets
 };
 
 // A settings page as a user might capture it: a dark sidebar, a title and
@@ -60,7 +60,10 @@ Screenshot settingsScreenshot() {
 
     QFont mono("DejaVu Sans Mono");
     mono.setPixelSize(17);
-    struct Row { QString before, secret, after; QFont font; };
+    struct Row {
+        QString before, secret, after;
+        QFont font;
+    };
     const Row rows[] = {
         {"Contact: ", "alice.johnson@example.com", "", font},
         {"Last login from the desktop app", "", "", font},
@@ -127,9 +130,11 @@ TEST(SmartPrivacyRedactorEndToEnd, CoversEverySecretSoNoneReadsBack) {
     // Every drawn secret lies wholly inside one redaction (a pixel of slack for kerning).
     for (const QRect& ink : shot.secretInk) {
         const QRectF inner = QRectF(ink).adjusted(1, 1, -1, -1);
-        const bool covered = std::any_of(report.annotations.begin(), report.annotations.end(),
-                                         [&](const AnnotationItem& item) { return pixelRect(item, shot.image).contains(inner); });
-        EXPECT_TRUE(covered) << "secret ink at " << ink.x() << "," << ink.y() << " " << ink.width() << "×" << ink.height();
+        const bool covered =
+            std::any_of(report.annotations.begin(), report.annotations.end(),
+                        [&](const AnnotationItem& item) { return pixelRect(item, shot.image).contains(inner); });
+        EXPECT_TRUE(covered) << "secret ink at " << ink.x() << "," << ink.y() << " " << ink.width() << "×"
+                             << ink.height();
     }
 
     // Paint the solid redactions and read the result again.
@@ -169,10 +174,12 @@ TEST(SmartPrivacyRedactorEndToEnd, BlurRedactionsLeaveNothingReadable) {
             EXPECT_EQ(item.tool, AnnotationTool::blurRedact);
             item.blurIntensity = intensity;
         }
-        const QImage redacted = AnnotationAndBeautifyRenderer::shared().renderAnnotations(shot.image, report.annotations);
+        const QImage redacted =
+            AnnotationAndBeautifyRenderer::shared().renderAnnotations(shot.image, report.annotations);
         const std::string after = VeskVisionServices::recognizeText(redacted, kLanguages, true).fullText();
         for (const auto& fragment : kSecretFragments)
-            EXPECT_EQ(after.find(fragment), std::string::npos) << fragment << " at blur " << intensity << ":\n" << after;
+            EXPECT_EQ(after.find(fragment), std::string::npos) << fragment << " at blur " << intensity << ":\n"
+                                                               << after;
         EXPECT_EQ(after.find('@'), std::string::npos) << after;
         EXPECT_NE(after.find("Last login from the desktop app"), std::string::npos) << after;
     }

@@ -14,7 +14,8 @@ QImage codeImage(ZXing::BarcodeFormat format, const std::string& text, int width
     const ZXing::BitMatrix bits = ZXing::MultiFormatWriter(format).setMargin(10).encode(text, width, height);
     QImage image(bits.width(), bits.height(), QImage::Format_RGBA8888_Premultiplied);
     for (int y = 0; y < bits.height(); ++y)
-        for (int x = 0; x < bits.width(); ++x) image.setPixel(x, y, bits.get(x, y) ? qRgb(0, 0, 0) : qRgb(255, 255, 255));
+        for (int x = 0; x < bits.width(); ++x)
+            image.setPixel(x, y, bits.get(x, y) ? qRgb(0, 0, 0) : qRgb(255, 255, 255));
     return image;
 }
 
@@ -26,7 +27,13 @@ QImage canvasWith(const QImage& code, QPoint at, QSize size = {800, 600}) {
     return canvas;
 }
 
-struct CodeCase { ZXing::BarcodeFormat format; const char* text; int width; int height; const char* name; };
+struct CodeCase {
+    ZXing::BarcodeFormat format;
+    const char* text;
+    int width;
+    int height;
+    const char* name;
+};
 
 } // namespace
 
@@ -41,7 +48,8 @@ TEST(QRCodeDetector, ReadsTheSevenKindsWithTheirNames) {
         {ZXing::BarcodeFormat::EAN8, "96385074", 240, 120, "EAN8"},
     };
     for (const auto& c : cases) {
-        const auto found = QRCodeDetectorService::shared().detect(canvasWith(codeImage(c.format, c.text, c.width, c.height), {100, 100}));
+        const auto found = QRCodeDetectorService::shared().detect(
+            canvasWith(codeImage(c.format, c.text, c.width, c.height), {100, 100}));
         ASSERT_EQ(found.size(), 1u) << c.name;
         EXPECT_EQ(found[0].payload, c.text) << c.name;
         EXPECT_EQ(found[0].symbology, c.name);
@@ -78,15 +86,23 @@ TEST(QRCodeDetector, TopLeftCodeHasAHighY) {
 }
 
 TEST(QRCodeDetector, BlankPayloadsAndEmptyImagesGiveNothing) {
-    EXPECT_TRUE(QRCodeDetectorService::shared().detect(canvasWith(codeImage(ZXing::BarcodeFormat::QRCode, "   ", 160, 160), {10, 10})).empty());
+    EXPECT_TRUE(QRCodeDetectorService::shared()
+                    .detect(canvasWith(codeImage(ZXing::BarcodeFormat::QRCode, "   ", 160, 160), {10, 10}))
+                    .empty());
     EXPECT_TRUE(QRCodeDetectorService::shared().detect(QImage()).empty());
 }
 
 TEST(DetectedBarcodePayload, WebLinksAreHTTPAndHTTPSOnly) {
     const std::pair<const char*, bool> cases[] = {
-        {" https://example.org/x ", true}, {"HTTPS://EXAMPLE.ORG", true}, {"http://a.b", true},
-        {"mailto:me@example.org", false}, {"tel:+905551112233", false}, {"plain text", false},
-        {"example.org", false}, {"javascript:alert(1)", false}, {"file:///etc/passwd", false},
+        {" https://example.org/x ", true},
+        {"HTTPS://EXAMPLE.ORG", true},
+        {"http://a.b", true},
+        {"mailto:me@example.org", false},
+        {"tel:+905551112233", false},
+        {"plain text", false},
+        {"example.org", false},
+        {"javascript:alert(1)", false},
+        {"file:///etc/passwd", false},
     };
     for (const auto& [text, isWeb] : cases) {
         const DetectedBarcodePayload p{QUuid::createUuid(), text, "QR", {}};
@@ -175,7 +191,8 @@ TEST(QRCodeDetector, FindsSmallAztecAndDataMatrixCodesAnywhereInAFullHDScreensho
             EXPECT_EQ(found[0].payload, c.text);
             // The box lies where the code was pasted (bottom-left origin).
             EXPECT_NEAR(found[0].boundingBox.center().x() * 1920, at.x() + code.width() / 2.0, code.width() / 2.0);
-            EXPECT_NEAR((1 - found[0].boundingBox.center().y()) * 1080, at.y() + code.height() / 2.0, code.height() / 2.0);
+            EXPECT_NEAR((1 - found[0].boundingBox.center().y()) * 1080, at.y() + code.height() / 2.0,
+                        code.height() / 2.0);
         }
     }
 }
@@ -189,8 +206,9 @@ TEST(QRCodeDetector, ReadsTurnedLinearAndStackedCodes) {
     };
     const QColor ground(240, 242, 245);
     for (const auto& c : cases) {
-        const std::vector<double> angles =
-            c.format == ZXing::BarcodeFormat::PDF417 ? std::vector<double>{15, -15} : std::vector<double>{30, 45, -30, 135};
+        const std::vector<double> angles = c.format == ZXing::BarcodeFormat::PDF417
+                                               ? std::vector<double>{15, -15}
+                                               : std::vector<double>{30, 45, -30, 135};
         for (const double angle : angles) {
             const QImage code = rotated(codeImage(c.format, c.text, c.width, c.height), angle, ground);
             const auto found = QRCodeDetectorService::shared().detect(canvasWith(code, {150, 80}, {1000, 700}));

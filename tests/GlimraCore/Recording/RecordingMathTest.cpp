@@ -29,10 +29,13 @@ TEST(AudioLevel, MapsLoudnessOntoTheMeter) {
         {"not a number is skipped", {NAN, 0.1f, NAN, 0.1f}, 0.6f},
     };
     for (const auto& c : cases)
-        EXPECT_NEAR(glimra::recording::computeNormalizedAudioLevel(c.samples.data(), c.samples.size()), c.expected, 1e-4) << c.name;
+        EXPECT_NEAR(glimra::recording::computeNormalizedAudioLevel(c.samples.data(), c.samples.size()), c.expected,
+                    1e-4)
+            << c.name;
 
-    const std::vector<std::int16_t> half(2048, 16384);   // -6 dBFS
-    EXPECT_NEAR(glimra::recording::computeNormalizedAudioLevel(half.data(), half.size()), (20 * std::log10(0.5) + 50) / 50, 1e-4);
+    const std::vector<std::int16_t> half(2048, 16384); // -6 dBFS
+    EXPECT_NEAR(glimra::recording::computeNormalizedAudioLevel(half.data(), half.size()),
+                (20 * std::log10(0.5) + 50) / 50, 1e-4);
 }
 
 TEST(RecordingVideoFormat, EvenSizeAndBitRateFloor) {
@@ -43,12 +46,9 @@ TEST(RecordingVideoFormat, EvenSizeAndBitRateFloor) {
         std::int64_t bitRate;
     };
     const Case cases[] = {
-        {{1280, 720}, false, {1280, 720}, 3'686'400},
-        {{1280, 720}, true, {1280, 720}, 3'500'000},
-        {{1279.6, 721}, false, {1278, 720}, 3'680'640},
-        {{1920, 1080}, true, {1920, 1080}, 6'220'800},
-        {{1, 0.5}, false, {2, 2}, 3'500'000},
-        {{NAN, 100}, false, {2, 100}, 3'500'000},
+        {{1280, 720}, false, {1280, 720}, 3'686'400},   {{1280, 720}, true, {1280, 720}, 3'500'000},
+        {{1279.6, 721}, false, {1278, 720}, 3'680'640}, {{1920, 1080}, true, {1920, 1080}, 6'220'800},
+        {{1, 0.5}, false, {2, 2}, 3'500'000},           {{NAN, 100}, false, {2, 100}, 3'500'000},
     };
     for (const auto& c : cases) {
         const auto format = RecordingVideoFormat::make(c.natural, c.hevc);

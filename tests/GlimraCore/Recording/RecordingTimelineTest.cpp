@@ -4,7 +4,7 @@
 
 namespace {
 
-constexpr int kRate = 100;   // samples per second, so a sample is 10 ms
+constexpr int kRate = 100; // samples per second, so a sample is 10 ms
 
 struct Piece {
     std::size_t skip, count;
@@ -13,7 +13,8 @@ struct Piece {
 
 std::vector<Piece> pieces(const RecordingTimeline& timeline, double heard, std::size_t frames) {
     std::vector<Piece> out;
-    for (const auto& p : timeline.placeAudio(heard, frames, kRate)) out.push_back({p.skipFrames, p.frameCount, p.mediaTime});
+    for (const auto& p : timeline.placeAudio(heard, frames, kRate))
+        out.push_back({p.skipFrames, p.frameCount, p.mediaTime});
     return out;
 }
 
@@ -39,7 +40,7 @@ TEST(RecordingTimeline, CutsAPauseFromFramesAndAudio) {
     EXPECT_FALSE(timeline.placeFrame(11.5));
     timeline.resume();
     expectPieces(pieces(timeline, 12.9, 20), {}, "after a resume, before the next frame: held off");
-    EXPECT_NEAR(*timeline.placeFrame(13.0), 0.9, 1e-9);   // follows on where the pause began
+    EXPECT_NEAR(*timeline.placeFrame(13.0), 0.9, 1e-9); // follows on where the pause began
     EXPECT_NEAR(timeline.cutSeconds(), 2.1, 1e-9);
 
     // Late audio (a burst from the sound server) still lands by when it was heard.
@@ -51,11 +52,11 @@ TEST(RecordingTimeline, CutsAPauseFromFramesAndAudio) {
 TEST(RecordingTimeline, CutsEvenAPauseWithoutFrames) {
     RecordingTimeline timeline;
     timeline.pause(1.0);
-    EXPECT_FALSE(timeline.placeFrame(1.5));   // paused before the first frame: nothing to cut
+    EXPECT_FALSE(timeline.placeFrame(1.5)); // paused before the first frame: nothing to cut
     timeline.resume();
     EXPECT_EQ(timeline.placeFrame(3.0), 0.0);
     timeline.pause(3.1);
-    timeline.resume();                        // no frame came during it
+    timeline.resume(); // no frame came during it
     EXPECT_NEAR(*timeline.placeFrame(3.5), 0.1, 1e-9);
     EXPECT_NEAR(timeline.cutSeconds(), 0.4, 1e-9);
 }

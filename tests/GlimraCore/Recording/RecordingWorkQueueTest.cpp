@@ -12,12 +12,12 @@ TEST(RecordingWorkQueue, BoundsFramesAndAudioButNeverControlSteps) {
     EXPECT_TRUE(queue.pushAudio({}));
     EXPECT_FALSE(queue.pushAudio({}));
     EXPECT_TRUE(queue.pushFrame({QImage(), 2.0}));
-    EXPECT_FALSE(queue.pushFrame({QImage(), 3.0}));   // full: refused, never waits
-    queue.pushControl(PauseItem{true, 4.0});          // control always goes in
+    EXPECT_FALSE(queue.pushFrame({QImage(), 3.0})); // full: refused, never waits
+    queue.pushControl(PauseItem{true, 4.0});        // control always goes in
 
     EXPECT_EQ(std::get<FrameItem>(queue.pop()).time, 1.0);
     EXPECT_TRUE(std::holds_alternative<AudioItem>(queue.pop()));
-    EXPECT_TRUE(queue.pushFrame({QImage(), 5.0}));    // room again once one is taken
+    EXPECT_TRUE(queue.pushFrame({QImage(), 5.0})); // room again once one is taken
     EXPECT_TRUE(queue.pushAudio({}));
     EXPECT_EQ(std::get<FrameItem>(queue.pop()).time, 2.0);
     EXPECT_TRUE(std::get<PauseItem>(queue.pop()).paused);
@@ -45,7 +45,7 @@ TEST(RecordingFramePool, ReusesOnlyBuffersNobodyElseHolds) {
     RecordingFramePool pool(QSize(8, 8), 1);
     QImage first = pool.take();
     const uchar* firstBits = first.constBits();
-    const QImage preview = first;                    // a receiver keeps a copy
+    const QImage preview = first; // a receiver keeps a copy
     pool.giveBack(std::move(first));
     QImage second = pool.take();
     EXPECT_NE(second.constBits(), firstBits);
@@ -53,8 +53,8 @@ TEST(RecordingFramePool, ReusesOnlyBuffersNobodyElseHolds) {
 
     const uchar* secondBits = second.constBits();
     pool.giveBack(std::move(second));
-    pool.giveBack(QImage(QSize(8, 8), QImage::Format_RGBA8888_Premultiplied));   // beyond what it keeps
-    pool.giveBack(QImage(QSize(4, 4), QImage::Format_RGBA8888_Premultiplied));   // wrong size
+    pool.giveBack(QImage(QSize(8, 8), QImage::Format_RGBA8888_Premultiplied)); // beyond what it keeps
+    pool.giveBack(QImage(QSize(4, 4), QImage::Format_RGBA8888_Premultiplied)); // wrong size
     EXPECT_EQ(pool.take().constBits(), secondBits);
     EXPECT_EQ(pool.take().size(), QSize(8, 8));
 }

@@ -87,8 +87,8 @@ TEST_F(ScreenRecording, DisplayRecordingKeepsItsFramesAndTheSystemAudio) {
     // A tone into the default output: its monitor is the system audio.
     QProcess tone;
     tone.start("ffmpeg", {"-hide_banner", "-loglevel", "error", "-re", "-f", "lavfi", "-i",
-                          "sine=frequency=440:sample_rate=48000", "-t", "30", "-f", "pulse", "-device",
-                          "glimra_null", "glimra-test-tone"});
+                          "sine=frequency=440:sample_rate=48000", "-t", "30", "-f", "pulse", "-device", "glimra_null",
+                          "glimra-test-tone"});
     ASSERT_TRUE(tone.waitForStarted());
     ASSERT_TRUE(testsupport::waitForPlayingStreams(1));
     pumpFor(0.5);
@@ -112,8 +112,8 @@ TEST_F(ScreenRecording, DisplayRecordingKeepsItsFramesAndTheSystemAudio) {
     tone.waitForFinished();
     EXPECT_FALSE(service_.isRecording());
     ASSERT_TRUE(statistics);
-    std::cout << "grabbed " << statistics->framesGrabbed << ", written " << statistics->framesWritten
-              << ", dropped " << statistics->framesDropped << "\n";
+    std::cout << "grabbed " << statistics->framesGrabbed << ", written " << statistics->framesWritten << ", dropped "
+              << statistics->framesDropped << "\n";
 
     EXPECT_GT(result.durationSeconds, 0.5);
     EXPECT_LE(result.durationSeconds, seconds);
@@ -128,7 +128,7 @@ TEST_F(ScreenRecording, DisplayRecordingKeepsItsFramesAndTheSystemAudio) {
     EXPECT_GE(frames, statistics->framesWritten);
     EXPECT_LE(frames, std::ceil(result.durationSeconds * 30) + 4);
     // The tone is in the file (a busy machine may leave gaps in it).
-    EXPECT_GT(loudestAudio(file), 0.04);   // the tone's rms is 0.088
+    EXPECT_GT(loudestAudio(file), 0.04); // the tone's rms is 0.088
     // Previews at most one per 0.14 s, and a meter that saw the tone.
     EXPECT_GE(previews.load(), 1);
     EXPECT_LE(previews.load(), std::ceil(seconds / 0.14) + 1);
@@ -174,9 +174,9 @@ TEST_F(ScreenRecording, LogsClicksInsideTheRegionAndChordsOnly) {
     const auto file = output("clicks.mp4");
     service_.startRecording(RecordingTarget::region({100, 100, 400, 300}, 0), config, file);
     pumpFor(0.6);
-    xdotool({"mousemove", "300", "250", "click", "1"});     // the middle of the region
+    xdotool({"mousemove", "300", "250", "click", "1"}); // the middle of the region
     pumpFor(0.3);
-    xdotool({"mousemove", "50", "50", "click", "1"});       // outside
+    xdotool({"mousemove", "50", "50", "click", "1"}); // outside
     pumpFor(0.3);
     xdotool({"key", "ctrl+shift+k"});
     xdotool({"key", "a"});
@@ -199,18 +199,18 @@ TEST_F(ScreenRecording, LogsClicksInsideTheRegionAndChordsOnly) {
 TEST_F(ScreenRecording, ABookmarkLogsThePointerKeptInsideTheArea) {
     service_.startRecording(RecordingTarget::region({100, 100, 400, 300}, 0), quietConfig(), output("marks.mp4"));
     pumpFor(0.3);
-    xdotool({"mousemove", "20", "175"});   // left of the area, a quarter down
+    xdotool({"mousemove", "20", "175"}); // left of the area, a quarter down
     pumpFor(0.1);
     service_.dropLiveZoomBookmark();
     service_.togglePauseRecording();
-    service_.dropLiveZoomBookmark();       // paused: ignored
+    service_.dropLiveZoomBookmark(); // paused: ignored
     service_.togglePauseRecording();
     pumpFor(0.3);
     const RecordingResult result = service_.stopRecording();
     ASSERT_EQ(result.clickEvents.size(), 1u);
     EXPECT_EQ(result.clickEvents[0].normalizedPoint.x, 0.0);
     EXPECT_NEAR(result.clickEvents[0].normalizedPoint.y, 0.25, 0.01);
-    service_.dropLiveZoomBookmark();       // idle: nothing happens
+    service_.dropLiveZoomBookmark(); // idle: nothing happens
 }
 
 TEST_F(ScreenRecording, KeysAreNotWatchedUnlessAsked) {

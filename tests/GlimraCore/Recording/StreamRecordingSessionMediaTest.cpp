@@ -139,8 +139,8 @@ TEST(StreamRecordingSession, CutsAPauseFromVideoAndBothAudioTracks) {
     sleepFor(began + 0.7 - platform::monotonicSeconds());
     session.setPaused(true);
     session.setPaused(true);
-    system.loudFrom = platform::monotonicSeconds();   // what is heard during the pause stays out
-    session.recordClick({0.5, 0.5});   // paused: not logged
+    system.loudFrom = platform::monotonicSeconds(); // what is heard during the pause stays out
+    session.recordClick({0.5, 0.5});                // paused: not logged
     sleepFor(0.8);
     system.loudUntil = platform::monotonicSeconds();
     session.setPaused(false);
@@ -173,9 +173,9 @@ TEST(StreamRecordingSession, CutsAPauseFromVideoAndBothAudioTracks) {
         ASSERT_LT(std::sqrt(sum / 960), 0.7) << "paused audio at " << double(start) / 48000 << " s";
     }
 
-    const auto probe = testsupport::runTool(
-        "ffprobe", {"-v", "error", "-show_entries", "stream=codec_type,codec_name,channels", "-of", "csv=p=0",
-                    file.string()});
+    const auto probe =
+        testsupport::runTool("ffprobe", {"-v", "error", "-show_entries", "stream=codec_type,codec_name,channels", "-of",
+                                         "csv=p=0", file.string()});
     EXPECT_EQ(probe.out, "h264,video\naac,audio,2\naac,audio,1\n");
     // A plain file playable from its start, and nothing else left beside it.
     const auto boxes = testsupport::mp4TopLevelBoxes(file);

@@ -12,13 +12,14 @@ using testsupport::FakeCamera;
 TEST(WebcamCaptureSession, KeepsOnlyTheNewestFrameWhileRunning) {
     int starts = 0;
     FakeCamera* camera = nullptr;
-    WebcamCaptureSession session({[] { return platform::CameraAccess::granted; }, [&] {
+    WebcamCaptureSession session({[] { return platform::CameraAccess::granted; },
+                                  [&] {
                                       auto made = std::make_unique<FakeCamera>(std::nullopt, &starts);
                                       camera = made.get();
                                       return made;
                                   }});
     session.start();
-    session.start();   // running: nothing happens
+    session.start(); // running: nothing happens
     EXPECT_EQ(starts, 1);
     EXPECT_FALSE(session.currentImage());
 
@@ -34,7 +35,7 @@ TEST(WebcamCaptureSession, KeepsOnlyTheNewestFrameWhileRunning) {
     session.stop();
     EXPECT_FALSE(session.isRunning());
     EXPECT_FALSE(session.currentImage());
-    session.start();   // a stopped session starts again
+    session.start(); // a stopped session starts again
     EXPECT_EQ(starts, 2);
 }
 
@@ -52,7 +53,8 @@ TEST(WebcamCaptureSession, RefusesWithoutAccessOrCamera) {
     };
     for (const auto& c : cases) {
         int starts = 0;
-        WebcamCaptureSession session({[&] { return c.access; }, [&]() -> std::unique_ptr<platform::CameraFrameSource> {
+        WebcamCaptureSession session({[&] { return c.access; },
+                                      [&]() -> std::unique_ptr<platform::CameraFrameSource> {
                                           if (!c.hasCamera) return nullptr;
                                           return std::make_unique<FakeCamera>(std::nullopt, &starts);
                                       }});

@@ -25,8 +25,10 @@ TEST(AnnotationRender, AnEmptyListReturnsTheSameImage) {
 }
 
 TEST(AnnotationRender, LinesThickenOnlyPast720PixelsOnTheShortSide) {
-    struct Case { int width, height, expectedLine; };
-    const Case cases[] = {{300, 200, 4}, {2880, 1800, 10}};  // scale 1 and scale 2.5 for stroke width 4
+    struct Case {
+        int width, height, expectedLine;
+    };
+    const Case cases[] = {{300, 200, 4}, {2880, 1800, 10}}; // scale 1 and scale 2.5 for stroke width 4
     for (const auto& c : cases) {
         const QImage out = renderer().renderAnnotations(solidImage(c.width, c.height),
                                                         {item(AnnotationTool::rectangle, {0.25, 0.25}, {0.75, 0.75})});
@@ -38,8 +40,8 @@ TEST(AnnotationRender, LinesThickenOnlyPast720PixelsOnTheShortSide) {
 }
 
 TEST(AnnotationRender, ShadowsFallTowardTheBottomOfTheImage) {
-    const QImage out = renderer().renderAnnotations(solidImage(300, 200),
-                                                    {item(AnnotationTool::rectangle, {0.2, 0.2}, {0.8, 0.8})});
+    const QImage out =
+        renderer().renderAnnotations(solidImage(300, 200), {item(AnnotationTool::rectangle, {0.2, 0.2}, {0.8, 0.8})});
     // Stroke centred on y = 40 and y = 160, 4 pixels wide; probe 4 pixels past each.
     const double above = luma(at(out, 150, 36));
     const double below = luma(at(out, 150, 164));
@@ -59,22 +61,23 @@ TEST(AnnotationRender, FreehandFallsBackToTheTwoPointsAndSkipsASinglePoint) {
     // midpoint of the last two and only approaches the middle one.
     stroke.freehandPoints = {{0.1, 0.9}, {0.5, 0.1}, {0.9, 0.9}};
     const QImage curved = renderer().renderAnnotations(source, {stroke});
-    EXPECT_TRUE(near(at(curved, 140, 50), kCrimson, 40));    // midpoint (0.7, 0.5)
-    EXPECT_TRUE(near(at(curved, 180, 90), kCrimson, 40));    // the straight end
-    EXPECT_GT(luma(at(curved, 100, 10)), 200);                // the middle point itself stays clear
+    EXPECT_TRUE(near(at(curved, 140, 50), kCrimson, 40)); // midpoint (0.7, 0.5)
+    EXPECT_TRUE(near(at(curved, 180, 90), kCrimson, 40)); // the straight end
+    EXPECT_GT(luma(at(curved, 100, 10)), 200);            // the middle point itself stays clear
 }
 
 TEST(AnnotationRender, SpotlightsClearHolesAndDimTheirOverlapAgain) {
     const QImage source = solidImage(200, 100);
     const QImage out = renderer().renderAnnotations(source, {item(AnnotationTool::spotlight, {0.1, 0.1}, {0.5, 0.9}),
                                                              item(AnnotationTool::spotlight, {0.4, 0.1}, {0.8, 0.9})});
-    EXPECT_EQ(at(out, 40, 50), at(source, 40, 50));    // inside one spotlight
-    EXPECT_EQ(at(out, 140, 50), at(source, 140, 50));  // inside the other
-    EXPECT_LT(luma(at(out, 90, 50)), 130);             // the overlap
-    EXPECT_LT(luma(at(out, 190, 50)), 130);            // outside both
+    EXPECT_EQ(at(out, 40, 50), at(source, 40, 50));   // inside one spotlight
+    EXPECT_EQ(at(out, 140, 50), at(source, 140, 50)); // inside the other
+    EXPECT_LT(luma(at(out, 90, 50)), 130);            // the overlap
+    EXPECT_LT(luma(at(out, 190, 50)), 130);           // outside both
 
     // Under 4 pixels wide: no hole, no ring, and alone it dims nothing.
-    const QImage thin = renderer().renderAnnotations(source, {item(AnnotationTool::spotlight, {0.3, 0.1}, {0.315, 0.9})});
+    const QImage thin =
+        renderer().renderAnnotations(source, {item(AnnotationTool::spotlight, {0.3, 0.1}, {0.315, 0.9})});
     EXPECT_EQ(changedPixels(thin, source), 0);
 }
 
@@ -110,7 +113,10 @@ TEST(AnnotationRender, ALoupeMagnifiesRedactionsNotWhatTheyHide) {
     EXPECT_GT(plainLight, 200);
 
     // Of the 900 probed pixels: none extreme under a blur, all dark under a solid cover.
-    struct Case { AnnotationTool tool; int minDark, maxDark, maxLight; };
+    struct Case {
+        AnnotationTool tool;
+        int minDark, maxDark, maxLight;
+    };
     const Case cases[] = {{AnnotationTool::blurRedact, 0, 0, 0}, {AnnotationTool::solidRedact, 900, 900, 0}};
     for (const auto& c : cases) {
         const AnnotationItem redaction = item(c.tool, {0.2, 0.2}, {0.8, 0.8});
@@ -125,7 +131,7 @@ TEST(AnnotationRender, ALoupeMagnifiesRedactionsNotWhatTheyHide) {
 TEST(AnnotationRender, ABlurPastTheEdgeIsCutToTheImageAndStaysOpaque) {
     const QImage source = checkerImage(120, 80, 3);
     AnnotationItem blur = item(AnnotationTool::blurRedact, {0.5, 0.5}, {1, 1});
-    blur.endPoint = {1.4, 1.3};  // decoded items keep their values unclamped
+    blur.endPoint = {1.4, 1.3}; // decoded items keep their values unclamped
     const QImage out = renderer().renderAnnotations(source, {blur});
     ASSERT_EQ(out.size(), source.size());
     EXPECT_EQ(at(out, 20, 20), at(source, 20, 20));
@@ -138,7 +144,11 @@ TEST(AnnotationRender, ABlurPastTheEdgeIsCutToTheImageAndStaysOpaque) {
 }
 
 TEST(AnnotationRender, BadgeLabelsAreDarkOnLightColoursAndWhiteOnDarkOnes) {
-    struct Case { AnnotationColor color; bool darkLabel; const char* name; };
+    struct Case {
+        AnnotationColor color;
+        bool darkLabel;
+        const char* name;
+    };
     const Case cases[] = {{AnnotationColor::amber, true, "amber"}, {AnnotationColor::crimson, false, "crimson"}};
     for (const auto& c : cases) {
         AnnotationItem badge = item(AnnotationTool::stepBadge, {0.5, 0.5}, {0.5, 0.5}, c.color, 20);
@@ -159,30 +169,34 @@ TEST(AnnotationRender, BadgeLabelsAreDarkOnLightColoursAndWhiteOnDarkOnes) {
 TEST(AnnotationRender, ShortArrowsAndBlankTextDrawNothing) {
     const QImage source = solidImage(300, 200);
     const auto nothing = {
-        item(AnnotationTool::arrow, {0.5, 0.5}, {0.51, 0.5}),  // 3 pixels
-        [] { AnnotationItem t = item(AnnotationTool::text, {0.2, 0.2}, {0.2, 0.2}); t.text = " \n\t "; return t; }(),
-        item(AnnotationTool::rectangle, {0.5, 0.5}, {0.505, 0.9}),  // 1.5 pixels wide
+        item(AnnotationTool::arrow, {0.5, 0.5}, {0.51, 0.5}), // 3 pixels
+        [] {
+            AnnotationItem t = item(AnnotationTool::text, {0.2, 0.2}, {0.2, 0.2});
+            t.text = " \n\t ";
+            return t;
+        }(),
+        item(AnnotationTool::rectangle, {0.5, 0.5}, {0.505, 0.9}), // 1.5 pixels wide
     };
     for (const AnnotationItem& i : nothing)
         EXPECT_EQ(changedPixels(renderer().renderAnnotations(source, {i}), source), 0) << platform::rawValue(i.tool);
     const QImage arrow = renderer().renderAnnotations(source, {item(AnnotationTool::arrow, {0.5, 0.5}, {0.6, 0.5})});
-    EXPECT_TRUE(near(at(arrow, 170, 100), kCrimson, 40));  // inside the head
+    EXPECT_TRUE(near(at(arrow, 170, 100), kCrimson, 40)); // inside the head
 }
 
 TEST(AnnotationRender, TextLabelsGrowRightAndDownFromTheirAnchor) {
     AnnotationItem label = item(AnnotationTool::text, {0.2, 0.5}, {0.2, 0.5});
     label.text = "  Check  ";
     const QImage out = renderer().renderAnnotations(solidImage(300, 200), {label});
-    EXPECT_LT(luma(at(out, 64, 104)), 120);   // inside the dark box, right of and below (60, 100)
-    EXPECT_GT(luma(at(out, 50, 104)), 200);   // left of the anchor stays light
+    EXPECT_LT(luma(at(out, 64, 104)), 120); // inside the dark box, right of and below (60, 100)
+    EXPECT_GT(luma(at(out, 50, 104)), 200); // left of the anchor stays light
 }
 
 TEST(AnnotationRender, RedactionsLieUnderMarksListedBeforeThem) {
-    const QImage out = renderer().renderAnnotations(solidImage(300, 200),
-                                                    {item(AnnotationTool::rectangle, {0.2, 0.2}, {0.8, 0.8}),
-                                                     item(AnnotationTool::solidRedact, {0.1, 0.1}, {0.5, 0.5})});
-    EXPECT_TRUE(near(at(out, 105, 40), kCrimson, 40));      // the outline across the redaction
-    EXPECT_LT(luma(at(out, 105, 70)), 30);                   // the redaction itself
+    const QImage out =
+        renderer().renderAnnotations(solidImage(300, 200), {item(AnnotationTool::rectangle, {0.2, 0.2}, {0.8, 0.8}),
+                                                            item(AnnotationTool::solidRedact, {0.1, 0.1}, {0.5, 0.5})});
+    EXPECT_TRUE(near(at(out, 105, 40), kCrimson, 40)); // the outline across the redaction
+    EXPECT_LT(luma(at(out, 105, 70)), 30);             // the redaction itself
 }
 
 TEST(AnnotationRender, ANullImageCannotBeAnnotated) {
@@ -198,7 +212,7 @@ TEST(AnnotationRender, AnIntensityOutsideTheModelsRangeStillRedacts) {
     const QImage source = checkerImage(100, 60, 2);
     for (double intensity : {std::numeric_limits<double>::quiet_NaN(), -5.0, 1e12}) {
         AnnotationItem blur = item(AnnotationTool::blurRedact, {0.1, 0.1}, {0.9, 0.9});
-        blur.blurIntensity = intensity;  // assignment skips the constructor's clamp
+        blur.blurIntensity = intensity; // assignment skips the constructor's clamp
         const QImage out = renderer().renderAnnotations(source, {blur});
         const double l = luma(at(out, 50, 30));
         EXPECT_TRUE(l > 40 && l < 215) << intensity << " luma " << l;
@@ -209,9 +223,10 @@ TEST(AnnotationRender, ConcurrentRendersMatchASingleOne) {
     const QImage source = rampImage(320, 200);
     AnnotationItem label = item(AnnotationTool::text, {0.1, 0.8}, {0.1, 0.8});
     label.text = "Parallel";
-    const std::vector<AnnotationItem> marks = {
-        item(AnnotationTool::blurRedact, {0.1, 0.1}, {0.4, 0.3}), item(AnnotationTool::spotlight, {0.5, 0.1}, {0.9, 0.6}),
-        item(AnnotationTool::arrow, {0.2, 0.6}, {0.7, 0.4}), item(AnnotationTool::stepBadge, {0.8, 0.8}, {0.8, 0.8}), label};
+    const std::vector<AnnotationItem> marks = {item(AnnotationTool::blurRedact, {0.1, 0.1}, {0.4, 0.3}),
+                                               item(AnnotationTool::spotlight, {0.5, 0.1}, {0.9, 0.6}),
+                                               item(AnnotationTool::arrow, {0.2, 0.6}, {0.7, 0.4}),
+                                               item(AnnotationTool::stepBadge, {0.8, 0.8}, {0.8, 0.8}), label};
     const QImage expected = renderer().render(source, marks, BeautifyStyle(), std::nullopt);
     std::vector<QImage> results(4);
     std::vector<std::thread> threads;

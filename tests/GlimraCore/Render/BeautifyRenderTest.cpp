@@ -52,17 +52,18 @@ TEST(BeautifyRender, TheChromeBarSitsOnTopOfTheImageWithItsLights) {
     style.windowChromeTitle = "Notes";
     const QImage out = renderer().applyBeautify(solidImage(100, 60, QColor(250, 250, 250)), style);
     ASSERT_EQ(out.size(), QSize(140, 128));
-    EXPECT_EQ(at(out, 70, 80), QColor(250, 250, 250));                   // image below the bar
-    EXPECT_TRUE(near(at(out, 110, 30), QColor(32, 32, 40), 30));         // bar fill, clear of title and lights
-    EXPECT_TRUE(near(at(out, 37, 34), QColor(255, 94, 87), 60)) << at(out, 37, 34).name().toStdString();  // red light
-    EXPECT_TRUE(near(at(out, 53, 34), QColor(255, 189, 46), 60)) << at(out, 53, 34).name().toStdString(); // yellow light
+    EXPECT_EQ(at(out, 70, 80), QColor(250, 250, 250));           // image below the bar
+    EXPECT_TRUE(near(at(out, 110, 30), QColor(32, 32, 40), 30)); // bar fill, clear of title and lights
+    EXPECT_TRUE(near(at(out, 37, 34), QColor(255, 94, 87), 60)) << at(out, 37, 34).name().toStdString(); // red light
+    EXPECT_TRUE(near(at(out, 53, 34), QColor(255, 189, 46), 60))
+        << at(out, 53, 34).name().toStdString(); // yellow light
 }
 
 TEST(BeautifyRender, TheCardShadowFallsBelowTheCard) {
     const QImage image = solidImage(100, 60, QColor(250, 250, 250));
     BeautifyStyle style = plainStyle(40);
     const QImage flat = renderer().applyBeautify(image, style);
-    style.shadowRadius = 20;  // offset 7 down, blur 20
+    style.shadowRadius = 20; // offset 7 down, blur 20
     const QImage shadowed = renderer().applyBeautify(image, style);
     const double darkerBelow = luma(at(flat, 90, 108)) - luma(at(shadowed, 90, 108));
     const double darkerAbove = luma(at(flat, 90, 32)) - luma(at(shadowed, 90, 32));
@@ -77,7 +78,7 @@ TEST(BeautifyRender, TranslucentImagesShowTheDarkCardThrough) {
     style.gradientPreset = BeautifyGradientPreset::transparent;
     const QImage bare = renderer().applyBeautify(image, style);
     EXPECT_EQ(at(bare, 0, 0).alpha(), 0);
-    EXPECT_EQ(at(bare, 40, 30).alpha(), 0);  // no shadow: no card fill
+    EXPECT_EQ(at(bare, 40, 30).alpha(), 0); // no shadow: no card fill
     style.shadowRadius = 8;
     const QImage carded = renderer().applyBeautify(image, style);
     EXPECT_TRUE(near(at(carded, 40, 30), QColor(15, 15, 20), 6)) << at(carded, 40, 30).name().toStdString();
@@ -140,8 +141,9 @@ TEST(BeautifyRender, RefusesCanvasesItCannotHold) {
     BeautifyStyle huge = plainStyle(1e9);
     expectInvalidImage([&] { renderer().applyBeautify(solidImage(10, 10), huge); }, "huge padding");
     expectInvalidImage([&] { renderer().applyBeautify(QImage(), plainStyle(10)); }, "null image");
-    expectInvalidImage([&] { renderer().renderBeautifyBackdrop(QSizeF(1e12, 10), BeautifyGradientPreset::deepCrimson); },
-                       "huge backdrop");
+    expectInvalidImage(
+        [&] { renderer().renderBeautifyBackdrop(QSizeF(1e12, 10), BeautifyGradientPreset::deepCrimson); },
+        "huge backdrop");
     // Sizes without an upper limit in the style stay drawable.
     BeautifyStyle wild = plainStyle(10);
     wild.shadowRadius = 1e7;
@@ -151,7 +153,11 @@ TEST(BeautifyRender, RefusesCanvasesItCannotHold) {
 
 TEST(NormalizedCrop, KeepsTheImageForTinyOrWholeCropsAndCutsTheRest) {
     const QImage source = rampImage(200, 100);
-    struct Case { const char* name; std::optional<QRectF> crop; std::optional<QRect> pixels; };
+    struct Case {
+        const char* name;
+        std::optional<QRectF> crop;
+        std::optional<QRect> pixels;
+    };
     const Case cases[] = {
         {"none", std::nullopt, std::nullopt},
         {"whole", QRectF(0, 0, 1, 1), std::nullopt},
@@ -170,14 +176,15 @@ TEST(NormalizedCrop, KeepsTheImageForTinyOrWholeCropsAndCutsTheRest) {
         }
         ASSERT_EQ(out.size(), c.pixels->size()) << c.name;
         EXPECT_EQ(at(out, 0, 0), at(source, c.pixels->x(), c.pixels->y())) << c.name;
-        EXPECT_EQ(at(out, out.width() - 1, out.height() - 1), at(source, c.pixels->right(), c.pixels->bottom())) << c.name;
+        EXPECT_EQ(at(out, out.width() - 1, out.height() - 1), at(source, c.pixels->right(), c.pixels->bottom()))
+            << c.name;
     }
 }
 
 TEST(RenderChain, AnnotatesThenCropsThenFrames) {
     const QImage source = solidImage(200, 100, QColor(250, 250, 250));
     const std::vector<AnnotationItem> marks = {item(AnnotationTool::solidRedact, {0.5, 0.5}, {1, 1})};
-    const QRectF crop(0.5, 0, 0.5, 1);  // the right half, redaction at its bottom-left
+    const QRectF crop(0.5, 0, 0.5, 1); // the right half, redaction at its bottom-left
     const QImage cropped = renderer().render(source, marks, BeautifyStyle::none(), crop);
     ASSERT_EQ(cropped.size(), QSize(100, 100));
     EXPECT_EQ(cropped.format(), QImage::Format_RGBA8888_Premultiplied);

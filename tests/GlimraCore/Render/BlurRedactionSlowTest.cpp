@@ -49,7 +49,8 @@ TEST(BlurRedactionOCR, TextUnderTheWeakestBlurCannotBeRead) {
             painter.setFont(font);
             painter.setPen(Qt::black);
             for (int line = 0; line < c.lines; ++line)
-                painter.drawText(QPointF(20, 20 + lineHeight * line + c.pixelSize), QStringLiteral("Invoice 4242 8817 secret"));
+                painter.drawText(QPointF(20, 20 + lineHeight * line + c.pixelSize),
+                                 QStringLiteral("Invoice 4242 8817 secret"));
         }
         const std::string before = recognise(image, dir);
         for (const char* word : words) ASSERT_NE(before.find(word), std::string::npos) << c.name << ": " << before;
@@ -59,7 +60,8 @@ TEST(BlurRedactionOCR, TextUnderTheWeakestBlurCannotBeRead) {
         AnnotationItem blur = item(AnnotationTool::blurRedact, {16.0 / image.width(), top},
                                    {(20.0 + c.pixelSize * 16) / image.width(), bottom});
         blur.blurIntensity = 4;
-        const std::string after = recognise(AnnotationAndBeautifyRenderer::shared().renderAnnotations(image, {blur}), dir);
+        const std::string after =
+            recognise(AnnotationAndBeautifyRenderer::shared().renderAnnotations(image, {blur}), dir);
         for (const char* word : words) EXPECT_EQ(after.find(word), std::string::npos) << c.name << ": " << after;
     }
 }

@@ -34,7 +34,11 @@ std::string fileBytes(const std::filesystem::path& path) {
 TEST(ImageExport, EveryFormatReadsBackAsTheImage) {
     testsupport::TempDir dir;
     const QImage image = rampImage(96, 64);
-    struct Case { VeskImageOutputFormat format; const char* name; double tolerance; };
+    struct Case {
+        VeskImageOutputFormat format;
+        const char* name;
+        double tolerance;
+    };
     const Case cases[] = {
         {VeskImageOutputFormat::png, "a/b/out.png", 0},
         {VeskImageOutputFormat::tiff, "out.tiff", 0},
@@ -78,7 +82,8 @@ TEST(ImageExport, PNGBytesDecodeToThePixels) {
     const QImage image = rampImage(33, 17);
     const std::string bytes = renderer().encodePNG(image);
     EXPECT_EQ(bytes.substr(1, 3), "PNG");
-    const QImage decoded = QImage::fromData(reinterpret_cast<const uchar*>(bytes.data()), static_cast<int>(bytes.size()));
+    const QImage decoded =
+        QImage::fromData(reinterpret_cast<const uchar*>(bytes.data()), static_cast<int>(bytes.size()));
     ASSERT_EQ(decoded.size(), image.size());
     EXPECT_EQ(meanDifference(decoded, image), 0);
     try {

@@ -1,5 +1,5 @@
-#include <cmath>
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <random>
@@ -25,11 +25,14 @@ std::vector<std::uint8_t> randomBytes(std::size_t count, unsigned seed) {
 } // namespace
 
 TEST(PixelKernels, BoxBlurMatchesTheReferenceOnRandomPlanes) {
-    struct Case { int width, height, padding, channels, radius; };
+    struct Case {
+        int width, height, padding, channels, radius;
+    };
     const Case cases[] = {
-        {37, 23, 0, 4, 1}, {37, 23, 12, 4, 5}, {64, 9, 3, 1, 2}, {5, 40, 0, 1, 7},
-        {3, 3, 0, 4, 20},  // window far wider than the plane: every sample is an edge
-        {1, 17, 1, 1, 3}, {200, 2, 0, 4, 60}, {300, 5, 0, 1, 90}, {300, 5, 0, 1, 91}, {260, 4, 8, 4, 140},
+        {37, 23, 0, 4, 1},  {37, 23, 12, 4, 5},  {64, 9, 3, 1, 2},
+        {5, 40, 0, 1, 7},   {3, 3, 0, 4, 20}, // window far wider than the plane: every sample is an edge
+        {1, 17, 1, 1, 3},   {200, 2, 0, 4, 60},  {300, 5, 0, 1, 90},
+        {300, 5, 0, 1, 91}, {260, 4, 8, 4, 140},
     };
     unsigned seed = 1;
     for (const auto& c : cases) {
@@ -59,7 +62,8 @@ TEST(PixelKernels, GaussianBlurHasTheAskedSpreadAndKeepsFlatAreasFlat) {
         double total = 0, mean = 0, variance = 0;
         for (int x = 0; x + 1 < kWidth; ++x) total += line[x + 1] - line[x];
         for (int x = 0; x + 1 < kWidth; ++x) mean += (x + 0.5) * (line[x + 1] - line[x]) / total;
-        for (int x = 0; x + 1 < kWidth; ++x) variance += (x + 0.5 - mean) * (x + 0.5 - mean) * (line[x + 1] - line[x]) / total;
+        for (int x = 0; x + 1 < kWidth; ++x)
+            variance += (x + 0.5 - mean) * (x + 0.5 - mean) * (line[x + 1] - line[x]) / total;
         EXPECT_EQ(total, 255) << sigma;
         EXPECT_NEAR(mean, kWidth / 2 - 0.5, 0.6) << sigma;
         EXPECT_NEAR(std::sqrt(variance), sigma, 0.1 * sigma) << sigma;
@@ -100,7 +104,7 @@ TEST(PixelKernels, RedBlueSwapMatchesTheReference) {
         glimra::render::swapRedBlue(source.data(), fast.data(), count);
         glimra::render::swapRedBlueReference(source.data(), reference.data(), count);
         EXPECT_EQ(fast, reference) << count;
-        glimra::render::swapRedBlue(fast.data(), fast.data(), count);  // in place, and its own inverse
+        glimra::render::swapRedBlue(fast.data(), fast.data(), count); // in place, and its own inverse
         EXPECT_EQ(fast, source) << count;
     }
 }

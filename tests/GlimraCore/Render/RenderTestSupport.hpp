@@ -32,8 +32,7 @@ inline QImage rampImage(int width, int height) {
 inline QImage checkerImage(int width, int height, int cell) {
     QImage image(width, height, QImage::Format_RGBA8888_Premultiplied);
     for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            image.setPixelColor(x, y, ((x / cell + y / cell) % 2) ? Qt::black : Qt::white);
+        for (int x = 0; x < width; ++x) image.setPixelColor(x, y, ((x / cell + y / cell) % 2) ? Qt::black : Qt::white);
     return image;
 }
 

@@ -35,7 +35,8 @@ QImage renderPage(int height, unsigned seed) {
             x += width;
         }
         painter.setPen(line % 2 ? Qt::black : Qt::white);
-        painter.drawText(8, y + rows - 4, QStringLiteral("Line %1: the quick brown fox jumps over the lazy dog").arg(line));
+        painter.drawText(8, y + rows - 4,
+                         QStringLiteral("Line %1: the quick brown fox jumps over the lazy dog").arg(line));
         y += rows;
     }
     return page;

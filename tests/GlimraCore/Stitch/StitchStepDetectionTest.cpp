@@ -22,7 +22,10 @@ TEST(StitchStepDetection, StepRangeFollowsTheShorterFrame) {
     const struct {
         int prev, curr, minStep, maxStep;
     } cases[] = {
-        {1000, 1000, 40, 900}, {100, 100, 8, 90}, {1000, 100, 8, 90}, {10, 10, 8, 9},
+        {1000, 1000, 40, 900},
+        {100, 100, 8, 90},
+        {1000, 100, 8, 90},
+        {10, 10, 8, 9},
     };
     for (const auto& c : cases) {
         const StepRange range = stepRange(c.prev, c.curr);
@@ -69,7 +72,7 @@ TEST(StitchStepDetection, HintIsRefinedKeptOrOverruledByItsScores) {
 
 TEST(StitchStepDetection, TooLittleOverlapNeverScores) {
     const LumaGrid grid = rowGrid(100, [](int) { return 50; });
-    EXPECT_EQ(overlapError(grid, grid, 93), invalidScore());  // 7 rows overlap
+    EXPECT_EQ(overlapError(grid, grid, 93), invalidScore()); // 7 rows overlap
     EXPECT_EQ(overlapError(grid, grid, 92), 0.0);
     EXPECT_EQ(searchBestVerticalStep(grid, grid, 20, 20), std::nullopt);
 }

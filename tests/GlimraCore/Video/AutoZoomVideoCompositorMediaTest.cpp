@@ -34,21 +34,23 @@ protected:
             args.insert(args.end(), h264.begin(), h264.end());
             return args;
         };
-        ready_ = testsupport::makeClip(clip("tone.mp4"), with({"-f", "lavfi", "-i", "testsrc=size=320x240:rate=30",
-                     "-f", "lavfi", "-i", "sine=frequency=440:sample_rate=48000", "-t", "4", "-c:a", "aac",
-                     "-movflags", "+faststart"})) &&
-                 testsupport::makeClip(clip("silent.mp4"),
-                     with({"-f", "lavfi", "-i", "testsrc=size=320x240:rate=30", "-t", "1"})) &&
-                 testsupport::makeClip(clip("rotated.mp4"),
-                     {"-i", clip("silent.mp4").string(), "-c", "copy", "-metadata:s:v:0", "rotate=90"}) &&
-                 testsupport::makeClip(clip("audio.m4a"), {"-f", "lavfi", "-i", "sine", "-t", "0.5"}) &&
-                 testsupport::makeClip(clip("bt709.mp4"), with({"-f", "lavfi", "-i", "testsrc=size=320x240:rate=30",
-                     "-t", "1", "-colorspace", "bt709", "-color_primaries", "bt709", "-color_trc", "bt709"})) &&
-                 // 2 fps, each frame one grey brighter; B-frames and short key frame spacing.
-                 testsupport::makeClip(clip("twofps.mp4"), {"-f", "lavfi", "-i",
-                     "color=c=black:size=320x240:rate=2:duration=5", "-vf",
-                     "format=yuv420p,geq=lum=20+N*20:cb=128:cr=128", "-c:v", "libx264", "-preset", "veryfast",
-                     "-g", "4", "-pix_fmt", "yuv420p"});
+        ready_ =
+            testsupport::makeClip(clip("tone.mp4"), with({"-f", "lavfi", "-i", "testsrc=size=320x240:rate=30", "-f",
+                                                          "lavfi", "-i", "sine=frequency=440:sample_rate=48000", "-t",
+                                                          "4", "-c:a", "aac", "-movflags", "+faststart"})) &&
+            testsupport::makeClip(clip("silent.mp4"),
+                                  with({"-f", "lavfi", "-i", "testsrc=size=320x240:rate=30", "-t", "1"})) &&
+            testsupport::makeClip(clip("rotated.mp4"),
+                                  {"-i", clip("silent.mp4").string(), "-c", "copy", "-metadata:s:v:0", "rotate=90"}) &&
+            testsupport::makeClip(clip("audio.m4a"), {"-f", "lavfi", "-i", "sine", "-t", "0.5"}) &&
+            testsupport::makeClip(clip("bt709.mp4"),
+                                  with({"-f", "lavfi", "-i", "testsrc=size=320x240:rate=30", "-t", "1", "-colorspace",
+                                        "bt709", "-color_primaries", "bt709", "-color_trc", "bt709"})) &&
+            // 2 fps, each frame one grey brighter; B-frames and short key frame spacing.
+            testsupport::makeClip(clip("twofps.mp4"),
+                                  {"-f", "lavfi", "-i", "color=c=black:size=320x240:rate=2:duration=5", "-vf",
+                                   "format=yuv420p,geq=lum=20+N*20:cb=128:cr=128", "-c:v", "libx264", "-preset",
+                                   "veryfast", "-g", "4", "-pix_fmt", "yuv420p"});
         std::ifstream in(clip("tone.mp4"), std::ios::binary);
         const std::string bytes((std::istreambuf_iterator<char>(in)), {});
         std::ofstream(clip("cut.mp4"), std::ios::binary)
@@ -112,8 +114,7 @@ protected:
     const AutoZoomVideoCompositor& compositor_ = AutoZoomVideoCompositor::shared();
 };
 
-template <typename Error>
-Error thrownBy(const std::function<void()>& action) {
+template <typename Error> Error thrownBy(const std::function<void()>& action) {
     try {
         action();
     } catch (const Error& e) {
@@ -164,12 +165,19 @@ TEST_F(CompositorMedia, MP4KeepsTrimmedAudioInStepAtNormalSpeedAndReportsProgres
 }
 
 TEST_F(CompositorMedia, MP4SpeedScalesTimingDropsAudioAndKeepsEveryFrame) {
-    struct Case { double start; double end; double speed; double duration; int frames; bool audio; };
+    struct Case {
+        double start;
+        double end;
+        double speed;
+        double duration;
+        int frames;
+        bool audio;
+    };
     const Case cases[] = {
         {1, 3, 2, 1.0, 60, false},
         {0, 1, 0.5, 2.0, 30, false},
-        {0, 1, 1.005, 0.995, 30, true},   // close enough to normal speed to keep the sound
-        {0, 1, 3.0, 0.4, 30, false},      // a speed set past the range is held at 2.5
+        {0, 1, 1.005, 0.995, 30, true}, // close enough to normal speed to keep the sound
+        {0, 1, 3.0, 0.4, 30, false},    // a speed set past the range is held at 2.5
     };
     for (const auto& c : cases) {
         VideoExportOptions options = mp4(c.start, c.end, 1);
@@ -252,7 +260,11 @@ TEST_F(CompositorMedia, FailuresLeaveTheOldOutputAndNoPartFile) {
     EXPECT_EQ(noVideo, GlimraError::videoReadFailed("Source video has no video track."));
     EXPECT_EQ(noVideo.description(VeskLanguage::en), "Failed to read video: Source video has no video track.");
 
-    struct Bad { std::optional<double> start; std::optional<double> end; double speed; };
+    struct Bad {
+        std::optional<double> start;
+        std::optional<double> end;
+        double speed;
+    };
     const Bad bad[] = {{std::nan(""), {}, 1}, {0, std::nan(""), 1}, {0, {}, std::nan("")}};
     for (const auto& b : bad) {
         VideoExportOptions options = mp4(0, b.end, 1);
@@ -261,8 +273,8 @@ TEST_F(CompositorMedia, FailuresLeaveTheOldOutputAndNoPartFile) {
         EXPECT_THROW(compositor_.exportCinematicMP4(clip("tone.mp4"), output, plainEdit(), options), GlimraError);
     }
 
-    const auto gifDamaged = thrownBy<GlimraError>(
-        [&] { compositor_.exportAnimatedGIF(clip("cut.mp4"), output, plainEdit(), gif(10, 1)); });
+    const auto gifDamaged =
+        thrownBy<GlimraError>([&] { compositor_.exportAnimatedGIF(clip("cut.mp4"), output, plainEdit(), gif(10, 1)); });
     EXPECT_EQ(gifDamaged.kind(), GlimraError::Kind::gifExportFailed);
     GIFExportOptions notANumber = gif(10, 1, 240, 0.5);
     notANumber.trimStart = std::nan("");
@@ -324,8 +336,8 @@ TEST_F(CompositorMedia, AJobMayBeReleasedFromItsOwnCallbacks) {
             job.reset();
             released.set_value();
         };
-        job = VideoExportJob::startGIF(compositor_, clip("silent.mp4"), out_ / "done.gif", plainEdit(),
-                                       gif(4, 1, 3), callbacks);
+        job = VideoExportJob::startGIF(compositor_, clip("silent.mp4"), out_ / "done.gif", plainEdit(), gif(4, 1, 3),
+                                       callbacks);
         assigned.set_value();
         released.get_future().wait();
         EXPECT_FALSE(job);
@@ -352,8 +364,8 @@ TEST_F(CompositorMedia, AJobMayBeReleasedFromItsOwnCallbacks) {
         callbacks.onFinished = [&](const fs::path&) { ++laterCalls; };
         callbacks.onCancelled = [&] { ++laterCalls; };
         callbacks.onFailed = [&](std::exception_ptr) { ++laterCalls; };
-        job = VideoExportJob::startMP4(compositor_, clip("tone.mp4"), out_ / "dropped.mp4", plainEdit(),
-                                       mp4(0, {}, 1), callbacks);
+        job = VideoExportJob::startMP4(compositor_, clip("tone.mp4"), out_ / "dropped.mp4", plainEdit(), mp4(0, {}, 1),
+                                       callbacks);
         assigned.set_value();
         released.get_future().wait();
         for (int i = 0; i < 6000 && !partFiles(out_.path()).empty(); ++i)
@@ -365,7 +377,14 @@ TEST_F(CompositorMedia, AJobMayBeReleasedFromItsOwnCallbacks) {
 }
 
 TEST_F(CompositorMedia, GIFSamplesAtTheGIFRateWithLoopAndDelays) {
-    struct Case { int fps; double speed; int maxFrames; std::optional<double> end; int frames; std::vector<int> delays; };
+    struct Case {
+        int fps;
+        double speed;
+        int maxFrames;
+        std::optional<double> end;
+        int frames;
+        std::vector<int> delays;
+    };
     const Case cases[] = {
         // Speed 2 at 10 fps: frames 0.2 s of recording apart, each shown 0.1 s.
         {10, 2, 240, 2.0, 10, {10, 10, 10}},
@@ -380,7 +399,7 @@ TEST_F(CompositorMedia, GIFSamplesAtTheGIFRateWithLoopAndDelays) {
         ExportControl control{[&](const CompositorProgress& p) { reports.push_back(p); }};
         const fs::path output = out_ / "clip.gif";
         GIFExportOptions options = gif(c.fps, c.speed, c.maxFrames, c.end);
-        options.fps = c.fps;  // as decoded, past the range
+        options.fps = c.fps; // as decoded, past the range
         options.loopCount = 3;
         compositor_.exportAnimatedGIF(clip("tone.mp4"), output, plainEdit(), options, control);
         const auto decoded = testsupport::decodeGIF(output);
@@ -483,8 +502,7 @@ TEST_F(CompositorMedia, PreviewClampsThePlayheadAndFallsBackToTheFirstFrame) {
     const auto near = [](const QImage& a, const QImage& b) {
         double sum = 0;
         for (int y = 0; y < a.height(); y += 3)
-            for (int x = 0; x < a.width(); x += 3)
-                sum += std::abs(qGray(a.pixel(x, y)) - qGray(b.pixel(x, y)));
+            for (int x = 0; x < a.width(); x += 3) sum += std::abs(qGray(a.pixel(x, y)) - qGray(b.pixel(x, y)));
         return sum / ((a.height() / 3) * (a.width() / 3)) < 4;
     };
     EXPECT_TRUE(near(late.previewImage, last));
@@ -502,8 +520,9 @@ TEST_F(CompositorMedia, PreviewClampsThePlayheadAndFallsBackToTheFirstFrame) {
     EXPECT_EQ(thrownBy<GlimraError>(
                   [&] { compositor_.renderPreviewSnapshot(clip("audio.m4a"), 0, edit, false, {}, false, 1200); }),
               audioOnly);
-    EXPECT_EQ(thrownBy<GlimraError>(
-                  [&] { compositor_.makeRealtimePlaybackComposition(clip("audio.m4a"), edit, false, {}, false, 1280); }),
+    EXPECT_EQ(thrownBy<GlimraError>([&] {
+                  compositor_.makeRealtimePlaybackComposition(clip("audio.m4a"), edit, false, {}, false, 1280);
+              }),
               audioOnly);
 }
 
@@ -569,7 +588,10 @@ TEST_F(CompositorMedia, AStillOfAFileWrittenOverShowsTheNewFile) {
 
 TEST_F(CompositorMedia, PreviewShowsTheFrameOnScreenAtThePlayhead) {
     // Frames at 0, 0.5, ... 4.5 s; each is on screen until the next one.
-    struct Case { double at; int frame; };
+    struct Case {
+        double at;
+        int frame;
+    };
     const Case cases[] = {{0, 0}, {0.49, 0}, {0.5, 1}, {2.3, 4}, {4.2, 8}, {4.9, 9}, {99, 9}};
     for (const auto& c : cases) {
         const auto snapshot =
@@ -579,11 +601,16 @@ TEST_F(CompositorMedia, PreviewShowsTheFrameOnScreenAtThePlayhead) {
 }
 
 TEST_F(CompositorMedia, TrimStartsWithTheFrameOnScreenAndWidensAnEndBeforeTheStart) {
-    struct Case { double start; std::optional<double> end; std::vector<int> frames; std::vector<double> times; };
+    struct Case {
+        double start;
+        std::optional<double> end;
+        std::vector<int> frames;
+        std::vector<double> times;
+    };
     const Case cases[] = {
-        {2.3, 3.4, {4, 5, 6}, {0, 0.2, 0.7}},   // the frame of 2.0 s is on screen at 2.3 s
+        {2.3, 3.4, {4, 5, 6}, {0, 0.2, 0.7}}, // the frame of 2.0 s is on screen at 2.3 s
         {2.5, 3.4, {5, 6}, {0, 0.5}},
-        {2.3, 1.0, {4}, {0}},                   // the end widens to 2.4 s
+        {2.3, 1.0, {4}, {0}}, // the end widens to 2.4 s
     };
     for (const auto& c : cases) {
         const fs::path output = out_ / "trimmed.mp4";
@@ -620,8 +647,8 @@ TEST_F(CompositorMedia, RealtimeCompositionRendersEvenSizesFromSeveralThreads) {
     AutoZoomEdit zoomed;
     zoomed.keyframes = {{QUuid::createUuid(), 0, 4, {0.3, 0.3}, 2, 180, 0.88, 0.45, 0.5}};
     zoomed.keystrokeEvents = {{QUuid::createUuid(), 0.5, "Ctrl+C", 1}};
-    const auto composition = compositor_.makeRealtimePlaybackComposition(clip("tone.mp4"), zoomed, true,
-                                                                         AnnotationColor::amber, true, 1280);
+    const auto composition =
+        compositor_.makeRealtimePlaybackComposition(clip("tone.mp4"), zoomed, true, AnnotationColor::amber, true, 1280);
     const QSize size = composition->renderSize();
     EXPECT_EQ(size.width() % 2, 0);
     EXPECT_EQ(size.height() % 2, 0);

@@ -35,7 +35,13 @@ int differingPixels(const QImage& a, const QImage& b) {
 } // namespace
 
 TEST(BeautifyVideoFramePipeline, SizesTheOutputEvenAndCentresTheCard) {
-    struct Case { QSizeF source; bool enabled; int bound; QSize output; QRect card; };
+    struct Case {
+        QSizeF source;
+        bool enabled;
+        int bound;
+        QSize output;
+        QRect card;
+    };
     const Case cases[] = {
         // Never scales up; odd sides round down, the card is centred half away from zero.
         {{1001, 601}, false, 4000, {1000, 600}, {-1, 0, 1001, 601}},
@@ -72,8 +78,8 @@ TEST(BeautifyVideoFramePipeline, ShowsTheCameraCropInsideTheCard) {
 
 TEST(BeautifyVideoFramePipeline, MasksTheCardOnTheBackdropWithShadowAndBorder) {
     const QImage frame = quadrants(QSize(400, 200));
-    const BeautifyVideoFramePipeline transparent(frame.size(), style(true, 40, BeautifyGradientPreset::transparent, 0, false),
-                                                 4000, 4000);
+    const BeautifyVideoFramePipeline transparent(
+        frame.size(), style(true, 40, BeautifyGradientPreset::transparent, 0, false), 4000, 4000);
     const QImage out = transparent.compose(frame, 0, {});
     const QRect card = transparent.cardRect();
     EXPECT_EQ(card, QRect(40, 40, 400, 200));
@@ -82,12 +88,12 @@ TEST(BeautifyVideoFramePipeline, MasksTheCardOnTheBackdropWithShadowAndBorder) {
     EXPECT_EQ(out.pixel(card.left() + 100, card.top() + 50), qRgb(255, 0, 0));
     EXPECT_EQ(qAlpha(out.pixel(card.center().x(), card.bottom() + 6)), 0) << "no shadow, no dark base";
 
-    const BeautifyVideoFramePipeline shaded(frame.size(), style(true, 40, BeautifyGradientPreset::transparent, 20, false),
-                                            4000, 4000);
+    const BeautifyVideoFramePipeline shaded(
+        frame.size(), style(true, 40, BeautifyGradientPreset::transparent, 20, false), 4000, 4000);
     EXPECT_GT(qAlpha(shaded.compose(frame, 0, {}).pixel(card.center().x(), card.bottom() + 6)), 0);
 
-    const BeautifyVideoFramePipeline noBorder(frame.size(), style(true, 40, BeautifyGradientPreset::deepOcean, 0, false),
-                                              4000, 4000);
+    const BeautifyVideoFramePipeline noBorder(frame.size(),
+                                              style(true, 40, BeautifyGradientPreset::deepOcean, 0, false), 4000, 4000);
     const BeautifyVideoFramePipeline bordered(frame.size(), style(true, 40, BeautifyGradientPreset::deepOcean, 0, true),
                                               4000, 4000);
     const QImage a = noBorder.compose(frame, 0, {}), b = bordered.compose(frame, 0, {});
@@ -103,11 +109,14 @@ TEST(BeautifyVideoFramePipeline, DrawsRipplesForTheirLifetimeAndOnlyInsideTheVie
     const BeautifyVideoFramePipeline pipeline(frame.size(), style(false, 0), 4000, 4000);
     VideoOverlaySettings overlays;
     overlays.showClickRipples = true;
-    overlays.rippleColor = AnnotationColor(0, 1, 0, 0);  // its own alpha is ignored
+    overlays.rippleColor = AnnotationColor(0, 1, 0, 0); // its own alpha is ignored
     overlays.clickEvents = {{QUuid::createUuid(), 1.0, {0.5, 0.5}}};
     const QImage none = pipeline.compose(frame, 0.5, {});
 
-    struct Case { double t; bool drawn; };
+    struct Case {
+        double t;
+        bool drawn;
+    };
     const Case cases[] = {{0.99, false}, {1.0, true}, {1.3, true}, {1.55, false /* alpha 0 */}, {1.56, false}};
     for (const auto& c : cases)
         EXPECT_EQ(differingPixels(pipeline.compose(frame, c.t, overlays), none) > 0, c.drawn) << c.t;
@@ -136,12 +145,14 @@ TEST(BeautifyVideoFramePipeline, ShowsTheLatestKeystrokeWithFades) {
                                 {QUuid::createUuid(), 2.0, "Ctrl+S", 0.5}};
     const QImage none = pipeline.compose(frame, 0, {});
     const auto shown = [&](double t) { return differingPixels(pipeline.compose(frame, t, overlays), none) > 0; };
-    struct Case { double t; bool visible; };
+    struct Case {
+        double t;
+        bool visible;
+    };
     const Case cases[] = {
-        {0.9, false}, {1.0, false /* opacity 0 */}, {1.5, true},
-        {2.2, true},                 // the later keystroke
-        {2.496, false},              // the later one fades below 0.02; the earlier is not considered
-        {2.7, true},                 // the later one is over, the earlier shows again
+        {0.9, false},   {1.0, false /* opacity 0 */}, {1.5, true}, {2.2, true}, // the later keystroke
+        {2.496, false}, // the later one fades below 0.02; the earlier is not considered
+        {2.7, true},    // the later one is over, the earlier shows again
         {3.1, false},
     };
     for (const auto& c : cases) EXPECT_EQ(shown(c.t), c.visible) << c.t;

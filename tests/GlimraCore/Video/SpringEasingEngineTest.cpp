@@ -46,13 +46,16 @@ TEST(SpringStep, IsNormalisedAndOvershootsOnlyWhenUnderdamped) {
 
 TEST(KeyframeEnvelope, FollowsEaseInHoldAndEaseOut) {
     const ZoomKeyframe k = generated(1.0);
-    struct Case { double t; double expected; double tolerance; };
+    struct Case {
+        double t;
+        double expected;
+        double tolerance;
+    };
     const Case cases[] = {
-        {1.0, 0, 0},          // exactly at the start
-        {3.4, 0, 0},          // exactly at the end
-        {0.5, 0, 0}, {4.0, 0, 0},
-        {1.225, 0.934, 0.002},  // halfway through the ease-in
-        {1.45, 1, 0}, {2.0, 1, 0}, {2.9, 1, 0},  // hold, both bounds included
+        {1.0, 0, 0},                                      // exactly at the start
+        {3.4, 0, 0},                                      // exactly at the end
+        {0.5, 0, 0},  {4.0, 0, 0}, {1.225, 0.934, 0.002}, // halfway through the ease-in
+        {1.45, 1, 0}, {2.0, 1, 0}, {2.9, 1, 0},           // hold, both bounds included
     };
     for (const auto& c : cases) EXPECT_NEAR(se::keyframeEnvelope(c.t, k), c.expected, c.tolerance) << c.t;
     EXPECT_GT(se::keyframeEnvelope(1.0001, k), 0);
@@ -96,7 +99,7 @@ TEST(CameraTransform, WorkedNumbersAndDegenerateInputs) {
 TEST(CameraTransform, BlendsOverlapsIndependentlyOfOrderAndStaysInsideTheFrame) {
     const ZoomKeyframe a = generated(0, {0.2, 0.3}, 2);
     const ZoomKeyframe b = generated(1.8, {0.8, 0.6}, 3);
-    const double t = 2.1;  // a eases out while b eases in
+    const double t = 2.1; // a eases out while b eases in
     const CameraTransform ab = se::evaluateCameraTransform(t, {a, b}, 1280, 720);
     const CameraTransform ba = se::evaluateCameraTransform(t, {b, a}, 1280, 720);
     EXPECT_NEAR(ab.zoomFactor, ba.zoomFactor, 1e-12);
@@ -127,13 +130,16 @@ TEST(CameraTransform, BlendsOverlapsIndependentlyOfOrderAndStaysInsideTheFrame) 
 }
 
 TEST(GenerateKeyframes, AcceptsClicksByDistanceFromTheLastAcceptedOne) {
-    struct Case { std::vector<double> times; std::vector<double> starts; };
+    struct Case {
+        std::vector<double> times;
+        std::vector<double> starts;
+    };
     const Case cases[] = {
         {{}, {}},
         {{0.1}, {0}},
-        {{0, 1.0, 2.0}, {0, 1.75}},   // 2.0 counts from the click at 0, not the dropped one
+        {{0, 1.0, 2.0}, {0, 1.75}}, // 2.0 counts from the click at 0, not the dropped one
         {{1.0, 2.9}, {0.75, 2.65}},
-        {{2.0, 0, 1.0}, {0, 1.75}},   // input order does not matter
+        {{2.0, 0, 1.0}, {0, 1.75}}, // input order does not matter
     };
     for (const auto& c : cases) {
         std::vector<RecordedClickEvent> clicks;

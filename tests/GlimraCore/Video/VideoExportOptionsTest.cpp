@@ -10,7 +10,12 @@
 #include "support/TestEnvironment.hpp"
 
 TEST(VideoExportOptions, ConstructorsClampWhatTheExportsNeed) {
-    struct GIFCase { int fps; double speed; int expectedFps; double expectedSpeed; };
+    struct GIFCase {
+        int fps;
+        double speed;
+        int expectedFps;
+        double expectedSpeed;
+    };
     const GIFCase gifCases[] = {{30, 3, 24, 2.5}, {2, 0.2, 4, 0.5}, {12, 1.5, 12, 1.5}};
     for (const auto& c : gifCases) {
         const GIFExportOptions o(c.fps, 10, -3, 0, -1, std::nullopt, c.speed, false, AnnotationColor::crimson, false);
@@ -21,7 +26,8 @@ TEST(VideoExportOptions, ConstructorsClampWhatTheExportsNeed) {
         EXPECT_EQ(o.maxFrames, 1);
         EXPECT_EQ(o.trimStart, 0);
     }
-    const VideoExportOptions mp4(100, 1000, true, VideoExportCodec::hevc, -2, 1.0, 9, true, AnnotationColor::amber, true);
+    const VideoExportOptions mp4(100, 1000, true, VideoExportCodec::hevc, -2, 1.0, 9, true, AnnotationColor::amber,
+                                 true);
     EXPECT_EQ(mp4.maxDimension, 160);
     EXPECT_EQ(mp4.bitRate, 500'000);
     EXPECT_EQ(mp4.trimStart, 0);
@@ -36,8 +42,7 @@ TEST(VideoExportOptions, ConstructorsClampWhatTheExportsNeed) {
 TEST(VideoExportOptions, PartFilesAreHiddenBesideTheOutput) {
     const auto mp4 = AutoZoomVideoCompositor::temporaryPath("/videos/Demo.mp4", ".part.mp4");
     EXPECT_EQ(mp4.parent_path(), std::filesystem::path("/videos"));
-    EXPECT_TRUE(std::regex_match(mp4.filename().string(), std::regex(R"(\.Demo\.mp4\.[0-9A-F]{6}\.part\.mp4)")))
-        << mp4;
+    EXPECT_TRUE(std::regex_match(mp4.filename().string(), std::regex(R"(\.Demo\.mp4\.[0-9A-F]{6}\.part\.mp4)"))) << mp4;
     EXPECT_NE(mp4, AutoZoomVideoCompositor::temporaryPath("/videos/Demo.mp4", ".part.mp4"));
 }
 
@@ -61,5 +66,5 @@ TEST(VideoExportOptions, PartFilesReplaceOnlyRegularFilesAndFollowLinks) {
     EXPECT_TRUE(fs::is_symlink(dir / "link.mp4"));
     std::ifstream in(dir / "target.mp4");
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "new");
-    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), {}), 4);  // fifo, folder, target, link
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), {}), 4); // fifo, folder, target, link
 }

@@ -105,7 +105,7 @@ TEST_F(AutoCopyTest, ACopyUnderWayWhenTheViewModelGoesIsDropped) {
     auto& vm = editor();
     vm.showToast("Pending", false);
     vm.addAnnotation({0.1, 0.1}, {0.5, 0.5}, {});
-    ui.scheduler.advance(240ms);   // the render is now on the pool
+    ui.scheduler.advance(240ms); // the render is now on the pool
     viewModel.reset();
     settle();
     ui.scheduler.advance(10s);

@@ -141,7 +141,7 @@ TEST_F(EditorCommandsTest, AClickSelectsTheTopmostAnnotationOrNothing) {
 
 TEST_F(EditorCommandsTest, ColourAndTextReachTheSelectionOnlyInSelectMode) {
     auto& vm = editor();
-    vm.addAnnotation({0.1, 0.1}, {0.6, 0.6}, {});   // an arrow, selected
+    vm.addAnnotation({0.1, 0.1}, {0.6, 0.6}, {}); // an arrow, selected
     const AnnotationColor original = vm.annotations()[0].color;
 
     vm.updateSelectedAnnotationColor(AnnotationColor::emerald);
@@ -177,7 +177,7 @@ TEST_F(EditorCommandsTest, DeletingSelectsTheNewTopAndRedoBringsItBackOnTop) {
     vm.redoLastAnnotation();
     EXPECT_EQ(ids(vm.annotations()), (std::vector<QUuid>{second, first}));
 
-    vm.setSelectedAnnotationID(QUuid::createUuid());   // stale
+    vm.setSelectedAnnotationID(QUuid::createUuid()); // stale
     vm.deleteSelectedAnnotation();
     EXPECT_EQ(vm.annotations().size(), 2u);
 }

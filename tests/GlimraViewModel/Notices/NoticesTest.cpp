@@ -15,7 +15,7 @@ protected:
         std::vector<VeskLogEntry> result;
         for (const auto& entry : engines.logger.recentEntries(50))
             if (entry.category == category) result.push_back(entry);
-        return result;   // newest first
+        return result; // newest first
     }
 };
 
@@ -24,11 +24,11 @@ TEST_F(NoticesTest, ANewerToastStaysItsFullLifetime) {
     vm.showToast("A", false);
     ui.scheduler.advance(2s);
     vm.showToast("B", false);
-    ui.scheduler.advance(1600ms);   // A's lifetime is over
+    ui.scheduler.advance(1600ms); // A's lifetime is over
     EXPECT_EQ(vm.toastMessage(), QString("B"));
     ui.scheduler.advance(1999ms);
     EXPECT_EQ(vm.toastMessage(), QString("B"));
-    ui.scheduler.advance(1ms);      // 5.6 s
+    ui.scheduler.advance(1ms); // 5.6 s
     EXPECT_FALSE(vm.toastMessage());
 }
 
@@ -68,7 +68,7 @@ TEST_F(NoticesTest, NothingFiresAfterTheViewModelIsGone) {
     auto& vm = makeViewModel();
     vm.setSourceImage(picture());
     vm.showToast("Bye", false);
-    vm.addAnnotation({0.1, 0.1}, {0.5, 0.5}, {});   // arms the automatic copy
+    vm.addAnnotation({0.1, 0.1}, {0.5, 0.5}, {}); // arms the automatic copy
     ASSERT_GE(ui.scheduler.pendingCount(), 2u);
     viewModel.reset();
     EXPECT_EQ(ui.scheduler.pendingCount(), 0u);

@@ -2,9 +2,9 @@
 #include <thread>
 #include <vector>
 
-#include <gtest/gtest.h>
 #include <QCoreApplication>
 #include <QImage>
+#include <gtest/gtest.h>
 
 #include "GlimraViewModel/Recording/LatestValueSlot.hpp"
 

@@ -29,7 +29,7 @@ TEST(RecordingClock, LeavesPausedTimeOut) {
     rig.scheduler.advance(10s);
     EXPECT_NEAR(rig.clock.elapsedSeconds(), 2.0, 1e-9);
 
-    rig.scheduler.advance(100ms);   // resumed between two ticks
+    rig.scheduler.advance(100ms); // resumed between two ticks
     rig.state.paused = false;
     rig.clock.markToggled();
     rig.scheduler.advance(1s);
@@ -43,7 +43,7 @@ TEST(RecordingClock, ATickAfterTheRecordingStoppedChangesNothing) {
     rig.scheduler.advance(1s);
     const auto count = rig.published.size();
     rig.state.recording = false;
-    rig.scheduler.advance(400ms);   // ticks still queued
+    rig.scheduler.advance(400ms); // ticks still queued
     rig.clock.tick();
     EXPECT_EQ(rig.published.size(), count);
     EXPECT_NEAR(rig.clock.elapsedSeconds(), 1.0, 1e-9);

@@ -21,9 +21,7 @@ namespace {
 
 using testsupport::processEventsUntil;
 
-QCoro::Task<> awaitInto(platform::OneShot<int> shot, std::vector<int>& seen) {
-    seen.push_back(co_await shot);
-}
+QCoro::Task<> awaitInto(platform::OneShot<int> shot, std::vector<int>& seen) { seen.push_back(co_await shot); }
 
 TEST(OneShot, TheFirstResolveWinsAndResumesEveryWaiterOnce) {
     platform::OneShot<int> shot;

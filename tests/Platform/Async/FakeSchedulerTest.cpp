@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include <QObject>
 #include <QCoro/QCoroTask>
+#include <QObject>
 #include <gtest/gtest.h>
 
 namespace {
@@ -22,7 +22,8 @@ protected:
         return std::chrono::duration_cast<std::chrono::milliseconds>(scheduler.clock().steadyNow() - start).count();
     }
     platform::TimerHandle record(std::chrono::milliseconds delay, std::string name, QObject* context = nullptr) {
-        return scheduler.after(delay, context, [this, name] { log.push_back(name + "@" + std::to_string(elapsedMs())); });
+        return scheduler.after(delay, context,
+                               [this, name] { log.push_back(name + "@" + std::to_string(elapsedMs())); });
     }
 
     FakeScheduler scheduler;
@@ -38,8 +39,8 @@ TEST_F(FakeSchedulerTest, RunsWhatFallsDueInDueOrderAtItsDueTime) {
     record(-5ms, "negative");
     scheduler.after(250ms, nullptr, [this] {
         log.push_back("d@" + std::to_string(elapsedMs()));
-        record(50ms, "d+50");   // due with "c", scheduled after it
-        record(0ms, "d+0");     // due at once, inside the same advance
+        record(50ms, "d+50"); // due with "c", scheduled after it
+        record(0ms, "d+0");   // due at once, inside the same advance
         record(2000ms, "d+2000");
     });
 
@@ -84,7 +85,7 @@ TEST_F(FakeSchedulerTest, CancelsBeforeFiringAndIgnoresCancelAfterIt) {
 
     scheduler.advance(150ms);
     EXPECT_FALSE(early.isPending()) << "fired";
-    early.cancel();   // after firing: nothing happens
+    early.cancel(); // after firing: nothing happens
     platform::TimerHandle().cancel();
     EXPECT_TRUE(kept.isPending());
 
@@ -95,7 +96,7 @@ TEST_F(FakeSchedulerTest, CancelsBeforeFiringAndIgnoresCancelAfterIt) {
 TEST_F(FakeSchedulerTest, CancelsFromInsideAnotherCallbackOfTheSameAdvance) {
     platform::TimerHandle victim;
     scheduler.after(100ms, nullptr, [&] { victim.cancel(); });
-    victim = record(100ms, "victim");   // same due time, runs second
+    victim = record(100ms, "victim"); // same due time, runs second
     scheduler.advance(100ms);
     EXPECT_TRUE(log.empty());
 }

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include <QCoreApplication>
-#include <QThread>
 #include <QCoro/QCoroTask>
+#include <QThread>
 #include <gtest/gtest.h>
 
 #include "support/EventLoopWait.hpp"

@@ -107,12 +107,14 @@ TEST(PulseAudioCapture, ARefusedStreamLeavesNoThreadOrConnection) {
     testsupport::ScopedEnvironment missing("PULSE_SOURCE", "glimra_no_such_source");
     {
         // The first open loads the client library's own state.
-        EXPECT_THROW(platform::PulseAudioCapture(platform::AudioCaptureDevice::microphone), platform::AudioCaptureError);
+        EXPECT_THROW(platform::PulseAudioCapture(platform::AudioCaptureDevice::microphone),
+                     platform::AudioCaptureError);
     }
     const auto threads = count("/proc/self/task");
     const auto descriptors = count("/proc/self/fd");
     for (int i = 0; i < 20; ++i)
-        EXPECT_THROW(platform::PulseAudioCapture(platform::AudioCaptureDevice::microphone), platform::AudioCaptureError);
+        EXPECT_THROW(platform::PulseAudioCapture(platform::AudioCaptureDevice::microphone),
+                     platform::AudioCaptureError);
     EXPECT_EQ(count("/proc/self/task"), threads);
     EXPECT_EQ(count("/proc/self/fd"), descriptors);
 }

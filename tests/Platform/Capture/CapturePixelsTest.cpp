@@ -39,8 +39,7 @@ TEST(CapturePixels, TurnsScreenWordsIntoOpaqueRGBA) {
         const int width = 5, rows = 3, stride = 4 * width + 12;
         std::vector<std::uint8_t> source(std::size_t(stride) * rows, 0xEE);
         for (int y = 0; y < rows; ++y)
-            for (int x = 0; x < width; ++x)
-                *reinterpret_cast<std::uint32_t*>(&source[y * stride + 4 * x]) = c.word;
+            for (int x = 0; x < width; ++x) *reinterpret_cast<std::uint32_t*>(&source[y * stride + 4 * x]) = c.word;
         QImage target(8, 6, QImage::Format_RGBA8888_Premultiplied);
         target.fill(Qt::transparent);
         copyScreenPixels(source.data(), stride, width, rows, c.layout, target, QPoint(2, 1));
@@ -71,7 +70,7 @@ TEST(CapturePixels, FastPathMatchesThePixelByPixelReference) {
 TEST(CapturePixels, BlendsThePointerOverTheImage) {
     struct Case {
         const char* name;
-        std::uint32_t argb;   // premultiplied
+        std::uint32_t argb; // premultiplied
         std::vector<int> rgba;
     };
     // Over an opaque background of (100, 150, 200).
@@ -95,10 +94,10 @@ TEST(CapturePixels, ClipsThePointerAtTheImageEdges) {
     QImage target(3, 3, QImage::Format_RGBA8888_Premultiplied);
     target.fill(Qt::black);
     const std::vector<std::uint32_t> cursor(16, 0xFFFFFFFFu);
-    compositeCursor(target, QPoint(-2, 1), 4, 4, cursor.data());   // hangs off left and bottom
+    compositeCursor(target, QPoint(-2, 1), 4, 4, cursor.data()); // hangs off left and bottom
     EXPECT_EQ(bytesAt(target, 1, 2), (std::vector<int>{255, 255, 255, 255}));
     EXPECT_EQ(bytesAt(target, 2, 2), (std::vector<int>{0, 0, 0, 255}));
     EXPECT_EQ(bytesAt(target, 0, 0), (std::vector<int>{0, 0, 0, 255}));
-    compositeCursor(target, QPoint(5, 5), 4, 4, cursor.data());     // wholly outside
+    compositeCursor(target, QPoint(5, 5), 4, 4, cursor.data()); // wholly outside
     EXPECT_EQ(bytesAt(target, 2, 2), (std::vector<int>{0, 0, 0, 255}));
 }

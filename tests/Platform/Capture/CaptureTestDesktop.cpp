@@ -33,8 +33,8 @@ void runXrandr(const QStringList& arguments) {
     QProcess process;
     process.start("xrandr", arguments);
     if (!process.waitForFinished(10000) || process.exitCode() != 0)
-        throw std::runtime_error("xrandr " + arguments.join(' ').toStdString() + " failed: " +
-                                 process.readAllStandardError().toStdString());
+        throw std::runtime_error("xrandr " + arguments.join(' ').toStdString() +
+                                 " failed: " + process.readAllStandardError().toStdString());
 }
 
 xcb_atom_t internAtom(xcb_connection_t* c, const char* name) {
@@ -105,8 +105,7 @@ int CaptureTestDesktop::patternMismatches(const QImage& image, QPoint origin) {
     for (int y = 0; y < rgb.height(); ++y) {
         const auto* row = reinterpret_cast<const QRgb*>(rgb.constScanLine(y));
         for (int x = 0; x < rgb.width(); ++x)
-            if ((row[x] | 0xFF000000u) != patternColour(origin.x() + x, origin.y() + y))
-                ++mismatches;
+            if ((row[x] | 0xFF000000u) != patternColour(origin.x() + x, origin.y() + y)) ++mismatches;
     }
     return mismatches;
 }
@@ -125,11 +124,9 @@ void CaptureTestDesktop::paintRootPattern() {
     for (int top = 0; top < height; top += rowsPerStrip) {
         const int rows = std::min(rowsPerStrip, height - top);
         for (int y = 0; y < rows; ++y)
-            for (int x = 0; x < width; ++x)
-                strip[std::size_t(y) * width + x] = patternColour(x, top + y) & 0xFFFFFFu;
-        xcb_put_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, pixmap, gc, width, rows, 0, top, 0,
-                      screen->root_depth, std::uint32_t(width * rows * 4),
-                      reinterpret_cast<const std::uint8_t*>(strip.data()));
+            for (int x = 0; x < width; ++x) strip[std::size_t(y) * width + x] = patternColour(x, top + y) & 0xFFFFFFu;
+        xcb_put_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, pixmap, gc, width, rows, 0, top, 0, screen->root_depth,
+                      std::uint32_t(width * rows * 4), reinterpret_cast<const std::uint8_t*>(strip.data()));
     }
     xcb_change_window_attributes(c, screen->root, XCB_CW_BACK_PIXMAP, &pixmap);
     xcb_clear_area(c, 0, screen->root, 0, 0, 0, 0);
@@ -151,56 +148,50 @@ void CaptureTestDesktop::setMonitors(const std::vector<std::pair<std::string, QR
                                      .arg(rect.height() * 254 / 960)
                                      .arg(rect.x())
                                      .arg(rect.y());
-        runXrandr({"--setmonitor", QString::fromStdString(name), geometry,
-                   QString::fromStdString(output)});
+        runXrandr({"--setmonitor", QString::fromStdString(name), geometry, QString::fromStdString(output)});
         impl_->addedMonitors.push_back(name);
         output = "none";
     }
 }
 
-std::uint32_t CaptureTestDesktop::createOwnWindow(QRect frame, QRgb colour,
-                                                  const std::string& title, bool overrideRedirect) {
+std::uint32_t CaptureTestDesktop::createOwnWindow(QRect frame, QRgb colour, const std::string& title,
+                                                  bool overrideRedirect) {
     auto* c = impl_->c;
     const xcb_window_t window = xcb_generate_id(c);
-    const std::uint32_t values[] = {colour & 0xFFFFFFu, overrideRedirect ? 1u : 0u,
-                                    XCB_EVENT_MASK_STRUCTURE_NOTIFY};
-    xcb_create_window(c, XCB_COPY_FROM_PARENT, window, impl_->screen->root, frame.x(), frame.y(),
-                      frame.width(), frame.height(), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
-                      impl_->screen->root_visual,
+    const std::uint32_t values[] = {colour & 0xFFFFFFu, overrideRedirect ? 1u : 0u, XCB_EVENT_MASK_STRUCTURE_NOTIFY};
+    xcb_create_window(c, XCB_COPY_FROM_PARENT, window, impl_->screen->root, frame.x(), frame.y(), frame.width(),
+                      frame.height(), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, impl_->screen->root_visual,
                       XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT | XCB_CW_EVENT_MASK, values);
     const xcb_atom_t netWmName = internAtom(c, "_NET_WM_NAME");
     const xcb_atom_t utf8 = internAtom(c, "UTF8_STRING");
     const xcb_atom_t netWmPid = internAtom(c, "_NET_WM_PID");
-    xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, netWmName, utf8, 8, title.size(),
-                        title.data());
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, netWmName, utf8, 8, title.size(), title.data());
     const std::uint32_t pid = std::uint32_t(getpid());
     xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, netWmPid, XCB_ATOM_CARDINAL, 32, 1, &pid);
     std::uint32_t hints[18] = {};
-    hints[0] = 1 | 2;   // USPosition | USSize
+    hints[0] = 1 | 2; // USPosition | USSize
     hints[1] = std::uint32_t(frame.x());
     hints[2] = std::uint32_t(frame.y());
     hints[3] = std::uint32_t(frame.width());
     hints[4] = std::uint32_t(frame.height());
-    xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_NORMAL_HINTS,
-                        XCB_ATOM_WM_SIZE_HINTS, 32, 18, hints);
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_NORMAL_HINTS, XCB_ATOM_WM_SIZE_HINTS, 32, 18,
+                        hints);
     xcb_map_window(c, window);
     xcb_flush(c);
     impl_->ownWindows.push_back(window);
-    for (int step = 0; step < kWaitSteps && !isViewable(window); ++step)
-        std::this_thread::sleep_for(kWaitStep);
+    for (int step = 0; step < kWaitSteps && !isViewable(window); ++step) std::this_thread::sleep_for(kWaitStep);
     if (!isViewable(window)) throw std::runtime_error("own test window did not map");
     return window;
 }
 
 bool CaptureTestDesktop::isViewable(std::uint32_t window) const {
-    Freed attributes(xcb_get_window_attributes_reply(
-        impl_->c, xcb_get_window_attributes(impl_->c, window), nullptr));
+    Freed attributes(xcb_get_window_attributes_reply(impl_->c, xcb_get_window_attributes(impl_->c, window), nullptr));
     return attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
 }
 
 void CaptureTestDesktop::warpPointer(QPoint position) {
-    xcb_warp_pointer(impl_->c, XCB_WINDOW_NONE, impl_->screen->root, 0, 0, 0, 0,
-                     std::int16_t(position.x()), std::int16_t(position.y()));
+    xcb_warp_pointer(impl_->c, XCB_WINDOW_NONE, impl_->screen->root, 0, 0, 0, 0, std::int16_t(position.x()),
+                     std::int16_t(position.y()));
     impl_->sync();
 }
 
@@ -223,8 +214,7 @@ CaptureWindowHelper::CaptureWindowHelper(const std::vector<Window>& windows) {
     if (!process_.waitForStarted(10000)) throw std::runtime_error("helper did not start");
     QByteArray line;
     while (!line.endsWith('\n')) {
-        if (!process_.waitForReadyRead(10000))
-            throw std::runtime_error("helper windows did not show");
+        if (!process_.waitForReadyRead(10000)) throw std::runtime_error("helper windows did not show");
         line += process_.readAll();
     }
     const auto words = QString::fromUtf8(line).trimmed().split(' ', Qt::SkipEmptyParts);

@@ -37,8 +37,7 @@ public:
 
     // A window of this process (pid set), mapped and painted in `colour`. An
     // override-redirect one is left alone by the window manager and not listed.
-    std::uint32_t createOwnWindow(QRect frame, QRgb colour, const std::string& title,
-                                  bool overrideRedirect = false);
+    std::uint32_t createOwnWindow(QRect frame, QRgb colour, const std::string& title, bool overrideRedirect = false);
     bool isViewable(std::uint32_t window) const;
 
     void warpPointer(QPoint position);
@@ -52,12 +51,12 @@ private:
 class CaptureWindowHelper {
 public:
     struct Window {
-        std::string title;   // "-" for none
+        std::string title; // "-" for none
         std::string instance;
         std::string className;
         QRect frame;
         QRgb colour;
-        std::string type;    // "" or "dock"
+        std::string type; // "" or "dock"
     };
 
     explicit CaptureWindowHelper(const std::vector<Window>& windows);

@@ -53,8 +53,7 @@ xcb_atom_t atom(xcb_connection_t* c, const char* name) {
     return value;
 }
 
-void setText(xcb_connection_t* c, xcb_window_t w, xcb_atom_t property, xcb_atom_t type,
-             const std::string& value) {
+void setText(xcb_connection_t* c, xcb_window_t w, xcb_atom_t property, xcb_atom_t type, const std::string& value) {
     xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, property, type, 8, value.size(), value.data());
 }
 
@@ -116,17 +115,16 @@ int main(int argc, char** argv) {
         const std::uint32_t pid = std::uint32_t(getpid());
         xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, netWmPid, XCB_ATOM_CARDINAL, 32, 1, &pid);
         if (plan.type == "dock")
-            xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, windowType, XCB_ATOM_ATOM, 32, 1,
-                                &typeDock);
+            xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, windowType, XCB_ATOM_ATOM, 32, 1, &typeDock);
         // WM_NORMAL_HINTS: user-given position and size, so the window manager keeps them.
         std::uint32_t hints[18] = {};
-        hints[0] = 1 | 2;   // USPosition | USSize
+        hints[0] = 1 | 2; // USPosition | USSize
         hints[1] = std::uint32_t(plan.x);
         hints[2] = std::uint32_t(plan.y);
         hints[3] = std::uint32_t(plan.width);
         hints[4] = std::uint32_t(plan.height);
-        xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, XCB_ATOM_WM_NORMAL_HINTS,
-                            XCB_ATOM_WM_SIZE_HINTS, 32, 18, hints);
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, XCB_ATOM_WM_NORMAL_HINTS, XCB_ATOM_WM_SIZE_HINTS, 32, 18,
+                            hints);
         const xcb_gcontext_t gc = xcb_generate_id(c);
         xcb_create_gc(c, gc, w, XCB_GC_FOREGROUND, &plan.colour);
         xcb_map_window(c, w);

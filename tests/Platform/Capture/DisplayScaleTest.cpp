@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-using platform::DisplayScaleSettings;
 using platform::displayScale;
+using platform::DisplayScaleSettings;
 using platform::parseXftDPI;
 
 TEST(DisplayScale, ReadsXftDPIFromTheResourceString) {

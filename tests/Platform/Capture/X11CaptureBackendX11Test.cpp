@@ -28,10 +28,8 @@ constexpr QRgb kRed = 0xFFD01010;
 constexpr QRgb kTeal = 0xFF108080;
 constexpr QRgb kOlive = 0xFF707010;
 
-std::optional<CaptureWindow> findWindow(const std::vector<CaptureWindow>& windows,
-                                        std::uint32_t id) {
-    const auto it = std::find_if(windows.begin(), windows.end(),
-                                 [id](const CaptureWindow& w) { return w.id == id; });
+std::optional<CaptureWindow> findWindow(const std::vector<CaptureWindow>& windows, std::uint32_t id) {
+    const auto it = std::find_if(windows.begin(), windows.end(), [id](const CaptureWindow& w) { return w.id == id; });
     if (it == windows.end()) return std::nullopt;
     return *it;
 }
@@ -90,8 +88,7 @@ private:
 
 TEST(X11CaptureBackend, ListsTheMonitorsOfASplitScreenWithTheirScales) {
     CaptureTestDesktop desktop;
-    desktop.setMonitors({{"GlimraLeft", QRect(0, 0, 960, 1080)},
-                         {"GlimraRight", QRect(960, 0, 960, 1080)}});
+    desktop.setMonitors({{"GlimraLeft", QRect(0, 0, 960, 1080)}, {"GlimraRight", QRect(960, 0, 960, 1080)}});
     ScopedEnvironment factors("QT_SCREEN_SCALE_FACTORS", "GlimraRight=2");
     X11CaptureBackend backend;
 
@@ -135,9 +132,7 @@ TEST(X11CaptureBackend, FillsThePartBeyondTheScreenWithBlack) {
 
     const QImage image = backend.grab(QRect(screen.right() - 19, 100, 40, 10), {});
     ASSERT_EQ(image.size(), QSize(40, 10));
-    EXPECT_EQ(CaptureTestDesktop::patternMismatches(image.copy(0, 0, 20, 10),
-                                                    QPoint(screen.right() - 19, 100)),
-              0);
+    EXPECT_EQ(CaptureTestDesktop::patternMismatches(image.copy(0, 0, 20, 10), QPoint(screen.right() - 19, 100)), 0);
     EXPECT_EQ(pixel(image, QPoint(20, 0)), 0xFF000000u);
     EXPECT_EQ(pixel(image, QPoint(39, 9)), 0xFF000000u);
 

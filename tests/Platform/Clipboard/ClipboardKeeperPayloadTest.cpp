@@ -30,7 +30,10 @@ std::string withByte(std::string bytes, std::size_t at, char byte) {
 
 TEST(ClipboardKeeperPayload, RefusesDamagedOrHostilePayloads) {
     const std::string good = *encode({{"text/plain", "hello"}});
-    struct Case { const char* what; std::string bytes; };
+    struct Case {
+        const char* what;
+        std::string bytes;
+    };
     const Case cases[] = {
         {"empty", ""},
         {"wrong magic", "GLIMRA-CLIP 2\n" + good.substr(kMagic.size())},
@@ -63,7 +66,10 @@ TEST(ClipboardKeeperPayload, TheKeeperDeletesOnlyItsOwnPayloadFiles) {
         ::close(fd);
         return path;
     };
-    struct DeleteCase { fs::path file; bool deleted; };
+    struct DeleteCase {
+        fs::path file;
+        bool deleted;
+    };
     const DeleteCase cases[] = {
         {privateFile(runtime / "glimra-clipboard-a1B2c3"), true},
         {privateFile(runtime / "notes.txt"), false},

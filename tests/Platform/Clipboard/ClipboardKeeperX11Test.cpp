@@ -4,8 +4,8 @@
 #include <chrono>
 #include <filesystem>
 #include <random>
-#include <thread>
 #include <signal.h>
+#include <thread>
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -13,8 +13,8 @@
 
 #include "Platform/Clipboard/ClipboardKeeperLauncher.hpp"
 #include "Platform/Clipboard/QtClipboard.hpp"
-#include "Platform/XdgPaths.hpp"
 #include "Platform/Clipboard/XclipProcess.hpp"
+#include "Platform/XdgPaths.hpp"
 
 namespace {
 namespace fs = std::filesystem;

@@ -29,11 +29,17 @@ TEST(X11InputMonitor, ReportsLeftClicksAndChordsButNeverTyping) {
     Seen seen;
     const double before = platform::monotonicSeconds();
     platform::X11InputMonitor monitor({
-        [&](const platform::PointerClick& c) { std::lock_guard l(seen.mutex); seen.clicks.push_back(c); },
-        [&](const platform::KeyChord& k) { std::lock_guard l(seen.mutex); seen.keys.push_back(k); },
+        [&](const platform::PointerClick& c) {
+            std::lock_guard l(seen.mutex);
+            seen.clicks.push_back(c);
+        },
+        [&](const platform::KeyChord& k) {
+            std::lock_guard l(seen.mutex);
+            seen.keys.push_back(k);
+        },
     });
     xdotool({"mousemove", "640", "360", "click", "1"});
-    xdotool({"click", "3"});   // not the left button
+    xdotool({"click", "3"}); // not the left button
     xdotool({"type", "secret words"});
     xdotool({"key", "shift+a"});
     xdotool({"key", "ctrl+shift+k"});
@@ -58,8 +64,11 @@ TEST(X11InputMonitor, ReportsLeftClicksAndChordsButNeverTyping) {
 TEST(X11InputMonitor, LeavesTheKeyboardAloneWithoutAKeyHandler) {
     Seen seen;
     {
-        platform::X11InputMonitor monitor(
-            {[&](const platform::PointerClick& c) { std::lock_guard l(seen.mutex); seen.clicks.push_back(c); }, {}});
+        platform::X11InputMonitor monitor({[&](const platform::PointerClick& c) {
+                                               std::lock_guard l(seen.mutex);
+                                               seen.clicks.push_back(c);
+                                           },
+                                           {}});
         xdotool({"key", "ctrl+k"});
         xdotool({"mousemove", "10", "20", "click", "1"});
         settle();

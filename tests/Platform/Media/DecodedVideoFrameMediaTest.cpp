@@ -26,7 +26,8 @@ double meanDifference(const QImage& a, const QImage& b) {
 
 // Crops and scales like drawScaled, through Qt.
 QImage reference(const QImage& whole, QRect crop, QSize size) {
-    return whole.copy(crop).scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+    return whole.copy(crop)
+        .scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
         .convertToFormat(QImage::Format_RGBA8888_Premultiplied);
 }
 
@@ -147,10 +148,10 @@ TEST(DecodedVideoFrame, DrawsZoomedCropsOnlyIntoTheVisibleTarget) {
 
 TEST(DecodedVideoFrame, CropsAndScalesStraightFromTheDecoderAndFromImages) {
     testsupport::TempDir dir;
-    ASSERT_TRUE(testsupport::makeClip(dir / "plain.mp4",
-        {"-f", "lavfi", "-i", "testsrc=size=320x240:rate=10", "-t", "0.5", "-c:v", "libx264", "-pix_fmt", "yuv420p"}));
-    ASSERT_TRUE(testsupport::makeClip(dir / "rotated.mp4",
-        {"-i", (dir / "plain.mp4").string(), "-c", "copy", "-metadata:s:v:0", "rotate=90"}));
+    ASSERT_TRUE(testsupport::makeClip(dir / "plain.mp4", {"-f", "lavfi", "-i", "testsrc=size=320x240:rate=10", "-t",
+                                                          "0.5", "-c:v", "libx264", "-pix_fmt", "yuv420p"}));
+    ASSERT_TRUE(testsupport::makeClip(
+        dir / "rotated.mp4", {"-i", (dir / "plain.mp4").string(), "-c", "copy", "-metadata:s:v:0", "rotate=90"}));
 
     VideoReader plain(dir / "plain.mp4");
     VideoReader converted(dir / "plain.mp4");
@@ -186,8 +187,8 @@ TEST(DecodedVideoFrame, CutsOffTheTargetOutsideTheDestination) {
 TEST(VideoReader, ADamagedFileFailsAlsoAfterASeek) {
     testsupport::TempDir dir;
     ASSERT_TRUE(testsupport::makeClip(dir / "whole.mp4",
-        {"-f", "lavfi", "-i", "testsrc=size=320x240:rate=30", "-t", "2", "-c:v", "libx264", "-pix_fmt", "yuv420p",
-         "-movflags", "+faststart"}));
+                                      {"-f", "lavfi", "-i", "testsrc=size=320x240:rate=30", "-t", "2", "-c:v",
+                                       "libx264", "-pix_fmt", "yuv420p", "-movflags", "+faststart"}));
     std::ifstream in(dir / "whole.mp4", std::ios::binary);
     std::string bytes((std::istreambuf_iterator<char>(in)), {});
     std::ofstream(dir / "cut.mp4", std::ios::binary)

@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "Platform/Media/AudioReader.hpp"
-#include "Platform/Media/MediaError.hpp"
 #include "Platform/Media/MP4Writer.hpp"
+#include "Platform/Media/MediaError.hpp"
 #include "Platform/Media/VideoReader.hpp"
 #include "support/MediaTools.hpp"
 #include "support/TestEnvironment.hpp"
@@ -14,9 +14,11 @@ using namespace platform::media;
 
 namespace {
 
-const std::vector<std::string> kToneClip = {
-    "-f", "lavfi", "-i", "testsrc=size=320x240:rate=30", "-f", "lavfi", "-i", "sine=frequency=440:sample_rate=44100",
-    "-t", "2", "-c:v", "libx264", "-pix_fmt", "yuv420p", "-c:a", "aac", "-movflags", "+faststart"};
+const std::vector<std::string> kToneClip = {"-f",        "lavfi",     "-i",   "testsrc=size=320x240:rate=30",
+                                            "-f",        "lavfi",     "-i",   "sine=frequency=440:sample_rate=44100",
+                                            "-t",        "2",         "-c:v", "libx264",
+                                            "-pix_fmt",  "yuv420p",   "-c:a", "aac",
+                                            "-movflags", "+faststart"};
 
 QImage solid(QSize size, QRgb colour) {
     QImage image(size, QImage::Format_RGBA8888_Premultiplied);
@@ -52,10 +54,10 @@ TEST(VideoReader, DecodesEveryFrameWithTimesAndAudioInfo) {
 
 TEST(VideoReader, AppliesTheDisplayRotationLikeTheFfmpegTool) {
     testsupport::TempDir dir;
-    ASSERT_TRUE(testsupport::makeClip(dir / "plain.mp4",
-        {"-f", "lavfi", "-i", "testsrc=size=320x240:rate=10", "-t", "0.5", "-c:v", "libx264", "-pix_fmt", "yuv420p"}));
-    ASSERT_TRUE(testsupport::makeClip(dir / "rotated.mp4",
-        {"-i", (dir / "plain.mp4").string(), "-c", "copy", "-metadata:s:v:0", "rotate=90"}));
+    ASSERT_TRUE(testsupport::makeClip(dir / "plain.mp4", {"-f", "lavfi", "-i", "testsrc=size=320x240:rate=10", "-t",
+                                                          "0.5", "-c:v", "libx264", "-pix_fmt", "yuv420p"}));
+    ASSERT_TRUE(testsupport::makeClip(
+        dir / "rotated.mp4", {"-i", (dir / "plain.mp4").string(), "-c", "copy", "-metadata:s:v:0", "rotate=90"}));
     // The tool rotates on decode by default; its first frame is the reference.
     ASSERT_TRUE(testsupport::makeClip(dir / "reference.png", {"-i", (dir / "rotated.mp4").string(), "-frames:v", "1"}));
     const QImage reference = QImage(QString::fromStdString((dir / "reference.png").string()))
@@ -82,7 +84,8 @@ TEST(VideoReader, ADamagedFileFailsInsteadOfEndingEarly) {
     ASSERT_TRUE(testsupport::makeClip(dir / "whole.mp4", kToneClip));
     std::ifstream in(dir / "whole.mp4", std::ios::binary);
     std::string bytes((std::istreambuf_iterator<char>(in)), {});
-    std::ofstream(dir / "cut.mp4", std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size() * 6 / 10));
+    std::ofstream(dir / "cut.mp4", std::ios::binary)
+        .write(bytes.data(), static_cast<std::streamsize>(bytes.size() * 6 / 10));
     EXPECT_THROW(
         {
             VideoReader reader(dir / "cut.mp4");
@@ -114,7 +117,11 @@ TEST(AudioReader, DecodesToStereo48k) {
     EXPECT_GT(peak, 0.05f);
 }
 
-struct WriterCase { VideoCodec codec; const char* name; const char* tag; };
+struct WriterCase {
+    VideoCodec codec;
+    const char* name;
+    const char* tag;
+};
 
 TEST(MP4Writer, WritesH264HighAndHEVCTaggedHvc1WithAudio) {
     const WriterCase cases[] = {{VideoCodec::h264, "h264", "avc1"}, {VideoCodec::hevc, "hevc", "hvc1"}};
@@ -122,8 +129,9 @@ TEST(MP4Writer, WritesH264HighAndHEVCTaggedHvc1WithAudio) {
         testsupport::TempDir dir;
         const auto file = dir / "out.mp4";
         {
-            MP4Writer writer(file, {.size = QSize(320, 180), .codec = c.codec, .bitRate = 1'000'000,
-                                    .frameRate = 30, .audio = true});
+            MP4Writer writer(
+                file,
+                {.size = QSize(320, 180), .codec = c.codec, .bitRate = 1'000'000, .frameRate = 30, .audio = true});
             std::vector<float> tone(48000 * 2);
             for (std::size_t i = 0; i < 48000; ++i)
                 tone[2 * i] = tone[2 * i + 1] = 0.5f * std::sin(2 * M_PI * 440 * static_cast<double>(i) / 48000);
@@ -151,9 +159,13 @@ TEST(MP4Writer, WritesH264HighAndHEVCTaggedHvc1WithAudio) {
 
 TEST(MP4Writer, EveryFrameOfAnUnevenRunIsShown) {
     // A recording's frames: on a 30 fps grid with ticks skipped now and then.
-    struct Case { const char* preset; std::vector<int> ticks; };
+    struct Case {
+        const char* preset;
+        std::vector<int> ticks;
+    };
     const Case cases[] = {
-        {"superfast", {0, 1, 2, 3, 4, 5, 6, 7, 8, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 35}},
+        {"superfast",
+         {0, 1, 2, 3, 4, 5, 6, 7, 8, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 35}},
         {"veryfast", {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 40}},
         {"veryfast", {0}},
     };
@@ -178,10 +190,10 @@ TEST(MP4Writer, FillsAudioGapsAndDropsOverlaps) {
     testsupport::TempDir dir;
     MP4Writer writer(dir / "gap.mp4", {.size = QSize(64, 64), .audio = true});
     std::vector<float> half(24000 * 2, 0.25f);
-    writer.writeAudio(half.data(), 24000, 0.0);   // 0 ... 0.5 s
-    writer.writeAudio(half.data(), 24000, 1.0);   // gap of 0.5 s filled with silence
+    writer.writeAudio(half.data(), 24000, 0.0); // 0 ... 0.5 s
+    writer.writeAudio(half.data(), 24000, 1.0); // gap of 0.5 s filled with silence
     EXPECT_NEAR(writer.audioSecondsWritten(), 1.5, 0.001);
-    writer.writeAudio(half.data(), 24000, 1.25);  // half overlaps what is written
+    writer.writeAudio(half.data(), 24000, 1.25); // half overlaps what is written
     EXPECT_NEAR(writer.audioSecondsWritten(), 1.75, 0.001);
     writer.writeVideoFrame(solid(QSize(64, 64), qRgb(1, 2, 3)), 0);
     writer.finish();

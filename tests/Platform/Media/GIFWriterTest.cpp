@@ -60,8 +60,8 @@ TEST(GIFWriter, StoresChangedRectanglesThatComposeBackToTheFrames) {
     EXPECT_EQ(gif.delays, (std::vector<int>{7, 6, 7, 100}));
     ASSERT_EQ(gif.frames.size(), 4u);
     EXPECT_EQ(gif.rects[0], QRect(0, 0, 64, 48));
-    EXPECT_EQ(gif.rects[1], QRect(10, 12, 8, 6));  // only the square changed
-    EXPECT_EQ(gif.rects[2].size(), QSize(1, 1));   // nothing changed
+    EXPECT_EQ(gif.rects[1], QRect(10, 12, 8, 6)); // only the square changed
+    EXPECT_EQ(gif.rects[2].size(), QSize(1, 1));  // nothing changed
     const QImage expected[] = {first, second, third, fourth};
     for (int i = 0; i < 4; ++i) EXPECT_LT(meanError(gif.frames[i], expected[i]), 4.0) << i;
     EXPECT_EQ(gif.frames[1].pixelColor(12, 14), QColor(Qt::yellow));

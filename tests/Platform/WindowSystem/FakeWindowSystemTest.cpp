@@ -37,8 +37,8 @@ TEST(FakeWindowSystem, GrabsPairWithReleasesAndRefusalsHoldNothing) {
     EXPECT_FALSE(newer->isHeld());
     EXPECT_EQ(system.grabbedWindow(), nullptr);
 
-    system.refuseNextGrab = platform::GrabError(platform::GrabError::Device::keyboard,
-                                                platform::GrabError::Reason::alreadyGrabbed);
+    system.refuseNextGrab =
+        platform::GrabError(platform::GrabError::Device::keyboard, platform::GrabError::Reason::alreadyGrabbed);
     EXPECT_THROW(system.grabInput(first), platform::GrabError);
     EXPECT_EQ(system.grabbedWindow(), nullptr);
     EXPECT_TRUE(system.grabInput(first)->isHeld());

@@ -1,8 +1,8 @@
 // The session rule of the window-system helper and the checks on numbers
 // that come from outside before they become window coordinates.
 
-#include "Platform/WindowSystem/WindowGeometry.hpp"
 #include "Platform/WindowSystem/WindowSystem.hpp"
+#include "Platform/WindowSystem/WindowGeometry.hpp"
 
 #include <cmath>
 #include <limits>

@@ -61,11 +61,11 @@ public:
         return ok;
     }
     bool grabPointer() {
-        auto* reply = xcb_grab_pointer_reply(
-            c_,
-            xcb_grab_pointer(c_, 0, root_, XCB_EVENT_MASK_BUTTON_PRESS, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC,
-                             XCB_WINDOW_NONE, XCB_CURSOR_NONE, XCB_CURRENT_TIME),
-            nullptr);
+        auto* reply = xcb_grab_pointer_reply(c_,
+                                             xcb_grab_pointer(c_, 0, root_, XCB_EVENT_MASK_BUTTON_PRESS,
+                                                              XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC, XCB_WINDOW_NONE,
+                                                              XCB_CURSOR_NONE, XCB_CURRENT_TIME),
+                                             nullptr);
         const bool ok = reply && reply->status == XCB_GRAB_STATUS_SUCCESS;
         std::free(reply);
         return ok;
@@ -162,8 +162,8 @@ TEST_F(X11WindowSystemTest, OverlaysPerMonitorGrabInputAndReleaseItOnEveryPath) 
     EXPECT_EQ(monitors[1].geometry, QRect(960, 0, 960, 1080));
 
     enum class Ending { release, destructor, windowDestroyed, windowHidden, exception };
-    for (const auto ending : {Ending::release, Ending::destructor, Ending::windowDestroyed, Ending::windowHidden,
-                              Ending::exception}) {
+    for (const auto ending :
+         {Ending::release, Ending::destructor, Ending::windowDestroyed, Ending::windowHidden, Ending::exception}) {
         SCOPED_TRACE(int(ending));
         focused.keys.clear();
         std::vector<std::unique_ptr<KeyWindow>> overlays;
@@ -190,9 +190,7 @@ TEST_F(X11WindowSystemTest, OverlaysPerMonitorGrabInputAndReleaseItOnEveryPath) 
                 grab->release();
                 grab->release();
                 break;
-            case Ending::destructor:
-                grab.reset();
-                break;
+            case Ending::destructor: grab.reset(); break;
             case Ending::windowDestroyed:
                 overlays[0].reset();
                 EXPECT_FALSE(grab->isHeld());
@@ -201,8 +199,7 @@ TEST_F(X11WindowSystemTest, OverlaysPerMonitorGrabInputAndReleaseItOnEveryPath) 
                 overlays[0]->hide();
                 EXPECT_FALSE(grab->isHeld());
                 break;
-            case Ending::exception:
-                throw std::runtime_error("capture failed");
+            case Ending::exception: throw std::runtime_error("capture failed");
             }
             if (grab) {
                 EXPECT_FALSE(grab->isHeld());
@@ -332,9 +329,8 @@ TEST_F(X11WindowSystemTest, SetsDesktopHintsBeforeAndAfterShowing) {
     }
     system->setSkipTaskbarAndPager(after, false);
     system->setSticky(after, false);
-    EXPECT_TRUE(processEventsUntil([&] {
-        return !hasState(after, "_NET_WM_STATE_SKIP_TASKBAR") && !onAllDesktops(after);
-    }));
+    EXPECT_TRUE(
+        processEventsUntil([&] { return !hasState(after, "_NET_WM_STATE_SKIP_TASKBAR") && !onAllDesktops(after); }));
 }
 
 TEST_F(X11WindowSystemTest, ShowsAPanelWithoutFocusThatTakesKeysAfterAClick) {
@@ -366,10 +362,12 @@ TEST_F(X11WindowSystemTest, ActivatesAnotherProcessAndFollowsTheFrontmostApplica
     });
     const WId first = helper.ids().at(0), second = helper.ids().at(1);
     // openbox focuses newly mapped windows; let that settle first.
-    processEventsUntil([&] {
-        const auto now = system->frontmostApplication();
-        return now && now->window == second;
-    }, std::chrono::seconds(2));
+    processEventsUntil(
+        [&] {
+            const auto now = system->frontmostApplication();
+            return now && now->window == second;
+        },
+        std::chrono::seconds(2));
 
     system->activate(first);
     std::optional<platform::ApplicationWindow> front;
@@ -385,8 +383,8 @@ TEST_F(X11WindowSystemTest, ActivatesAnotherProcessAndFollowsTheFrontmostApplica
     EXPECT_EQ(topmost->window, first);
 
     std::vector<platform::ApplicationWindow> reports;
-    auto observer = system->observeFrontmostApplication(
-        [&](const platform::ApplicationWindow& app) { reports.push_back(app); });
+    auto observer =
+        system->observeFrontmostApplication([&](const platform::ApplicationWindow& app) { reports.push_back(app); });
     xdotool({"windowactivate", QString::number(second)});
     ASSERT_TRUE(processEventsUntil([&] { return reports.size() == 1; }));
     EXPECT_EQ(reports[0].window, second);

@@ -10,7 +10,8 @@ using imagefixture::RGBA;
 
 namespace {
 
-VeskStudioBackdropOptions plain(std::string preset, double padding, VeskBackdropKind kind = VeskBackdropKind::transparent) {
+VeskStudioBackdropOptions plain(std::string preset, double padding,
+                                VeskBackdropKind kind = VeskBackdropKind::transparent) {
     return {kind, VeskRGBAColor::white, VeskRGBAColor::black, std::move(preset), padding, false, 0, 0, 0, ""};
 }
 
@@ -45,9 +46,15 @@ TEST(VeskStudioBackdropOptions, RoundTripsAndListsPresets) {
 TEST(VeskStudioBackdropEngine, SizesTheCanvasFromThePreset) {
     const VeskStudioBackdropEngine engine;
     const QImage subject = imagefixture::solid(1200, 800, Qt::red);
-    struct Row { const char* preset; QSize canvas; };
-    const Row rows[] = {{"original", {1200, 800}}, {"amazon", {2000, 2000}}, {"ig-portrait", {1080, 1350}},
-                        {"social-x", {1600, 900}}, {"no-such-preset", {1200, 800}}};
+    struct Row {
+        const char* preset;
+        QSize canvas;
+    };
+    const Row rows[] = {{"original", {1200, 800}},
+                        {"amazon", {2000, 2000}},
+                        {"ig-portrait", {1080, 1350}},
+                        {"social-x", {1600, 900}},
+                        {"no-such-preset", {1200, 800}}};
     for (const Row& row : rows)
         EXPECT_EQ(engine.composite(subject, plain(row.preset, 0.1), false).size(), row.canvas) << row.preset;
 }
@@ -55,11 +62,14 @@ TEST(VeskStudioBackdropEngine, SizesTheCanvasFromThePreset) {
 TEST(VeskStudioBackdropEngine, FitsTheSubjectInsideThePadding) {
     const VeskStudioBackdropEngine engine;
     const QImage subject = imagefixture::solid(1000, 500, Qt::red);
-    struct Row { double padding; QRect rect; };
+    struct Row {
+        double padding;
+        QRect rect;
+    };
     const Row rows[] = {
-        {0.1, {200, 600, 1600, 800}},  // f 0.8, scale 1.6
-        {0.5, {700, 850, 600, 300}},   // behaves as 0.35
-        {-0.2, {0, 500, 2000, 1000}},  // behaves as 0: touches both sides
+        {0.1, {200, 600, 1600, 800}}, // f 0.8, scale 1.6
+        {0.5, {700, 850, 600, 300}},  // behaves as 0.35
+        {-0.2, {0, 500, 2000, 1000}}, // behaves as 0: touches both sides
     };
     for (const Row& row : rows) {
         const QImage out = engine.composite(subject, plain("amazon", row.padding), false);
@@ -90,9 +100,9 @@ TEST(VeskStudioBackdropEngine, PaintsTheBackgroundKinds) {
 
     options.kind = VeskBackdropKind::studioGradient;
     const QImage gradient = engine.composite(subject, options, false);
-    EXPECT_GT(at(gradient, 0, 0).r, 250);     // primary at the top-left
-    EXPECT_GT(at(gradient, 1079, 1079).g, 250);  // secondary at the bottom-right
-    EXPECT_NEAR(at(gradient, 1079, 0).r, at(gradient, 0, 1079).r, 2);  // the other diagonal is the midpoint
+    EXPECT_GT(at(gradient, 0, 0).r, 250);                             // primary at the top-left
+    EXPECT_GT(at(gradient, 1079, 1079).g, 250);                       // secondary at the bottom-right
+    EXPECT_NEAR(at(gradient, 1079, 0).r, at(gradient, 0, 1079).r, 2); // the other diagonal is the midpoint
 
     options.kind = VeskBackdropKind::solidColor;
     EXPECT_EQ(at(engine.composite(subject, options, false), 3, 500), (RGBA{255, 0, 0, 255}));
@@ -153,7 +163,11 @@ TEST(VeskStudioBackdropEngine, WritesTheWatermarkBottomRight) {
 
     // Capital letters have no descenders: their ink ends on the baseline, 20 pixels
     // above the bottom; Inter's cap height is about 0.73 of the font size.
-    struct Row { const char* preset; QSize canvas; double size; };
+    struct Row {
+        const char* preset;
+        QSize canvas;
+        double size;
+    };
     const Row rows[] = {{"ig-square", {1080, 1080}, 25.92}, {"original", {400, 300}, 14}};
     for (const Row& row : rows) {
         options.presetID = row.preset;

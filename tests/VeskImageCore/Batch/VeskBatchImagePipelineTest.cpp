@@ -47,7 +47,8 @@ protected:
 TEST_F(VeskBatchImagePipelineTest, ReencodesEveryFileWhenNoStageRuns) {
     const auto a = writeImage(in / "holiday.photo.jpeg", 64, 48, QColor(200, 30, 30));
     const auto b = writeImage(in / "b.png", 20, 10, QColor(10, 120, 240));
-    const auto results = VeskBatchImagePipeline().processBatch({a, b}, out, plainRecipe(VeskImageOutputFormat::png, "-edit"), 2);
+    const auto results =
+        VeskBatchImagePipeline().processBatch({a, b}, out, plainRecipe(VeskImageOutputFormat::png, "-edit"), 2);
     ASSERT_EQ(results.size(), 2u);
     std::set<std::string> ids;
     for (const auto& result : results) {
@@ -66,7 +67,8 @@ TEST_F(VeskBatchImagePipelineTest, ReencodesEveryFileWhenNoStageRuns) {
 TEST_F(VeskBatchImagePipelineTest, UpscalesWhenAsked) {
     auto recipe = plainRecipe(VeskImageOutputFormat::jpeg, "");
     recipe.enableUpscale = true;
-    const auto results = VeskBatchImagePipeline().processBatch({writeImage(in / "s.png", 40, 30, Qt::gray)}, out, recipe, 1);
+    const auto results =
+        VeskBatchImagePipeline().processBatch({writeImage(in / "s.png", 40, 30, Qt::gray)}, out, recipe, 1);
     ASSERT_EQ(results.size(), 1u);
     EXPECT_EQ(results[0].inputDimensions, "40×30");
     EXPECT_EQ(results[0].outputDimensions, "80×60");
@@ -79,7 +81,8 @@ TEST_F(VeskBatchImagePipelineTest, KeepsInputsAndOutputsApart) {
     const auto before = fs::last_write_time(a);
     // Into the source folder, empty suffix, PNG: neither input is replaced, and
     // the two outputs don't share a name.
-    const auto results = VeskBatchImagePipeline().processBatch({a, aj}, in, plainRecipe(VeskImageOutputFormat::png, ""), 4);
+    const auto results =
+        VeskBatchImagePipeline().processBatch({a, aj}, in, plainRecipe(VeskImageOutputFormat::png, ""), 4);
     ASSERT_EQ(results.size(), 2u);
     std::set<fs::path> outputs;
     for (const auto& result : results) {
@@ -94,7 +97,8 @@ TEST_F(VeskBatchImagePipelineTest, KeepsInputsAndOutputsApart) {
 TEST_F(VeskBatchImagePipelineTest, RefusesSuffixesThatLeaveTheFolder) {
     const auto a = writeImage(in / "a.png", 8, 8, Qt::red);
     for (const char* suffix : {"/../../escaped", "..", "x/y"}) {
-        const auto results = VeskBatchImagePipeline().processBatch({a, a}, out, plainRecipe(VeskImageOutputFormat::png, suffix), 2);
+        const auto results =
+            VeskBatchImagePipeline().processBatch({a, a}, out, plainRecipe(VeskImageOutputFormat::png, suffix), 2);
         ASSERT_EQ(results.size(), 2u) << suffix;
         for (const auto& result : results) {
             EXPECT_FALSE(result.succeeded()) << suffix;
@@ -127,7 +131,8 @@ TEST_F(VeskBatchImagePipelineTest, ReportsUnreadableFilesAndGoesOn) {
 
 TEST_F(VeskBatchImagePipelineTest, ReportsProgressOnceForEachFileFromTheCaller) {
     std::vector<fs::path> urls;
-    for (int i = 0; i < 10; ++i) urls.push_back(writeImage(in / ("f" + std::to_string(i) + ".png"), 30 + i, 20, Qt::gray));
+    for (int i = 0; i < 10; ++i)
+        urls.push_back(writeImage(in / ("f" + std::to_string(i) + ".png"), 30 + i, 20, Qt::gray));
     for (int maxConcurrent : {3, 0}) {
         std::vector<int> counts;
         bool onCaller = true, totalsRight = true;
@@ -144,7 +149,9 @@ TEST_F(VeskBatchImagePipelineTest, ReportsProgressOnceForEachFileFromTheCaller) 
         EXPECT_TRUE(onCaller);
         EXPECT_EQ(results.size(), 10u);
     }
-    EXPECT_TRUE(VeskBatchImagePipeline().processBatch({}, dir / "never", plainRecipe(VeskImageOutputFormat::png, ""), 4).empty());
+    EXPECT_TRUE(VeskBatchImagePipeline()
+                    .processBatch({}, dir / "never", plainRecipe(VeskImageOutputFormat::png, ""), 4)
+                    .empty());
     EXPECT_FALSE(fs::exists(dir / "never"));
 }
 
@@ -157,7 +164,7 @@ TEST(VeskBatchImagePipelineSingle, BackdropWithoutCutOutKeepsTheWholeImage) {
         painter.fillRect(40, 40, 20, 20, Qt::red);
     }
     auto recipe = plainRecipe(VeskImageOutputFormat::png, "");
-    recipe.enableUpscale = true;   // 2x first, then onto the canvas
+    recipe.enableUpscale = true; // 2x first, then onto the canvas
     recipe.applyStudioBackdrop = true;
     recipe.backdrop.presetID = "ig-square";
     const QImage out = VeskBatchImagePipeline().processSingleImage(input, recipe);

@@ -31,7 +31,7 @@ TEST(VeskBatchOutputNames, BuildsDistinctNamesThatNeverReplaceAnInput) {
         {{"a.png", "a.jpg", "b.png"}, out, "", "png", {out / "a.png", out / "a 2.png", out / "b.png"}},
         // Into the source folder: neither output may land on an input.
         {{"a.png", "a.jpg"}, in, "", "png", {in / "a 2.png", in / "a 3.png"}},
-        {{"a.png"}, in, "", "jpg", {in / "a 2.jpg"}},   // a.jpg is no input here, but exists
+        {{"a.png"}, in, "", "jpg", {in / "a 2.jpg"}}, // a.jpg is no input here, but exists
         {{"b.png"}, in / "." / "", "", "png", {in / "b 2.png"}},
     };
     for (const auto& c : cases) {
@@ -46,8 +46,8 @@ TEST(VeskBatchOutputNames, BuildsDistinctNamesThatNeverReplaceAnInput) {
 
 TEST(VeskBatchOutputNames, RefusesSuffixesThatLeaveTheFolder) {
     const std::pair<const char*, bool> suffixes[] = {
-        {"", true}, {"-edit", true}, {" copy (1)", true}, {".v2", true},
-        {"/../x", false}, {"/x", false}, {"..", false}, {"a..b", false}, {"\\x", false},
+        {"", true},    {"-edit", true}, {" copy (1)", true}, {".v2", true},  {"/../x", false},
+        {"/x", false}, {"..", false},   {"a..b", false},     {"\\x", false},
     };
     for (const auto& [suffix, safe] : suffixes) EXPECT_EQ(VeskBatchOutputNames::isSafeSuffix(suffix), safe) << suffix;
     EXPECT_FALSE(VeskBatchOutputNames::isSafeSuffix(std::string("a\0b", 3)));

@@ -28,7 +28,8 @@ void runBatch(std::size_t count, VeskBatchLimits limits, std::uint64_t perItem, 
         [&](std::size_t index) {
             const int now = ++seen.running;
             int peak = seen.peak.load();
-            while (now > peak && !seen.peak.compare_exchange_weak(peak, now)) {}
+            while (now > peak && !seen.peak.compare_exchange_weak(peak, now)) {
+            }
             std::this_thread::sleep_for(duration(index));
             --seen.running;
         },
@@ -41,12 +42,16 @@ void runBatch(std::size_t count, VeskBatchLimits limits, std::uint64_t perItem, 
 std::chrono::milliseconds even(std::size_t) { return std::chrono::milliseconds(15); }
 
 TEST(VeskBatchScheduler, NeverRunsMoreThanTheCapOrTheMemoryBudgetAllows) {
-    struct Case { int cap; std::uint64_t budget, perItem; int peak; };
+    struct Case {
+        int cap;
+        std::uint64_t budget, perItem;
+        int peak;
+    };
     const Case cases[] = {
         {3, 0, 0, 3},
         {1, 0, 0, 1},
-        {4, 1000, 400, 2},    // the budget holds two
-        {4, 1000, 5000, 1},   // larger than the budget: one at a time, still run
+        {4, 1000, 400, 2},  // the budget holds two
+        {4, 1000, 5000, 1}, // larger than the budget: one at a time, still run
     };
     for (const auto& c : cases) {
         Observed seen;
@@ -60,9 +65,7 @@ TEST(VeskBatchScheduler, NeverRunsMoreThanTheCapOrTheMemoryBudgetAllows) {
 TEST(VeskBatchScheduler, ReportsInCompletionOrderAndStartsInInputOrder) {
     Observed seen;
     // Item 0 takes longest: with two workers it is reported after 1 and 2.
-    runBatch(4, {2, 0}, 0, seen, [](std::size_t index) {
-        return std::chrono::milliseconds(index == 0 ? 120 : 10);
-    });
+    runBatch(4, {2, 0}, 0, seen, [](std::size_t index) { return std::chrono::milliseconds(index == 0 ? 120 : 10); });
     EXPECT_EQ(seen.reported, (std::vector<std::size_t>{1, 2, 3, 0}));
     Observed empty;
     runBatch(0, {4, 0}, 0, empty, even);

@@ -6,9 +6,9 @@
 #include <gif_lib.h>
 #include <gtest/gtest.h>
 
-#include "VeskImageCore/ImageFixture.hpp"
 #include "Platform/JSON.hpp"
 #include "VeskImageCore/Codec/VeskImageCodecEngine.hpp"
+#include "VeskImageCore/ImageFixture.hpp"
 #include "VeskImageCore/VeskImageCoreError.hpp"
 #include "support/TestEnvironment.hpp"
 
@@ -42,7 +42,12 @@ std::string pdfPageSize(const std::filesystem::path& pdf) {
 } // namespace
 
 TEST(VeskImageOutputFormat, DescribesTheFiveFormats) {
-    struct Row { VeskImageOutputFormat format; const char* name; const char* ext; bool lossy; };
+    struct Row {
+        VeskImageOutputFormat format;
+        const char* name;
+        const char* ext;
+        bool lossy;
+    };
     const Row rows[] = {{VeskImageOutputFormat::png, "PNG", "png", false},
                         {VeskImageOutputFormat::jpeg, "JPEG", "jpg", true},
                         {VeskImageOutputFormat::heic, "HEIC", "heic", true},
@@ -69,9 +74,9 @@ TEST(VeskImageEncodeOptions, ClampsQualityOnlyWhenConstructed) {
                              .get<VeskImageEncodeOptions>();
     EXPECT_EQ(decoded.quality, 0);
     EXPECT_FALSE(decoded.maxDimension.has_value());
-    EXPECT_THROW(platform::json::parse(R"({"format":"png","stripGPSAndSensitiveEXIF":false})")
-                     .get<VeskImageEncodeOptions>(),
-                 std::exception);
+    EXPECT_THROW(
+        platform::json::parse(R"({"format":"png","stripGPSAndSensitiveEXIF":false})").get<VeskImageEncodeOptions>(),
+        std::exception);
 
     const VeskImageEncodeOptions withLimit(VeskImageOutputFormat::heic, 0.8, true, 640);
     const platform::JSON json = withLimit;
@@ -84,11 +89,16 @@ TEST(VeskImageCodecEngine, WritesEveryFormatAndReadsItBack) {
     const VeskImageCodecEngine codec;
     TempDir dir;
     QImage source = quadrants(300, 200);
-    imagefixture::put(source, 299, 199, {64, 32, 0, 128});  // premultiplied, half transparent
+    imagefixture::put(source, 299, 199, {64, 32, 0, 128}); // premultiplied, half transparent
 
-    struct Row { VeskImageOutputFormat format; int tolerance; };
-    const Row rows[] = {{VeskImageOutputFormat::png, 0}, {VeskImageOutputFormat::tiff, 1},
-                        {VeskImageOutputFormat::jpeg, 24}, {VeskImageOutputFormat::heic, 24}};
+    struct Row {
+        VeskImageOutputFormat format;
+        int tolerance;
+    };
+    const Row rows[] = {{VeskImageOutputFormat::png, 0},
+                        {VeskImageOutputFormat::tiff, 1},
+                        {VeskImageOutputFormat::jpeg, 24},
+                        {VeskImageOutputFormat::heic, 24}};
     for (const Row& row : rows) {
         const std::string ext(veskimage::fileExtension(row.format));
         const auto path = dir / "nested" / "deeper" / ("shot." + ext);
@@ -182,7 +192,9 @@ TEST(VeskImageCodecEngine, AppliesTheRecordedOrientation) {
     // Left half red, right half blue; orientation 6 means "rotate 90° clockwise to view".
     QImage stored = imagefixture::solid(64, 32, QColor(0, 0, 255));
     QPainter(&stored).fillRect(0, 0, 32, 32, QColor(255, 0, 0));
-    imagefixture::writeFile(dir / "turned.jpg", imagefixture::jpegWithExif(stored, {.orientation = 6, .cameraModel = std::nullopt, .gps = false}));
+    imagefixture::writeFile(
+        dir / "turned.jpg",
+        imagefixture::jpegWithExif(stored, {.orientation = 6, .cameraModel = std::nullopt, .gps = false}));
 
     const QImage upright = codec.loadCGImage(dir / "turned.jpg");
     ASSERT_EQ(upright.size(), QSize(32, 64));
@@ -232,8 +244,9 @@ TEST(VeskImageCodecEngine, SummarisesMetadataAndDropsItOnExport) {
     const VeskImageCodecEngine codec;
     TempDir dir;
     const auto tagged = dir / "tagged.jpg";
-    imagefixture::writeFile(tagged, imagefixture::jpegWithExif(imagefixture::solid(40, 30, Qt::darkCyan),
-                                                               {.orientation = std::nullopt, .cameraModel = "Vesk Test Cam", .gps = true}));
+    imagefixture::writeFile(
+        tagged, imagefixture::jpegWithExif(imagefixture::solid(40, 30, Qt::darkCyan),
+                                           {.orientation = std::nullopt, .cameraModel = "Vesk Test Cam", .gps = true}));
     const auto summary = codec.inspectMetadata(tagged);
     ASSERT_TRUE(summary);
     EXPECT_EQ(summary->width, 40);
@@ -286,7 +299,8 @@ TEST(VeskImageCodecEngine, WriteReplacesAtomicallyAndCreatesFolders) {
     TempDir dir;
     const auto path = dir / "a" / "b" / "c" / "out.png";
     codec.write(imagefixture::solid(4, 4, Qt::red), path, VeskImageEncodeOptions(VeskImageOutputFormat::png, 1, false));
-    codec.write(imagefixture::solid(6, 5, Qt::blue), path, VeskImageEncodeOptions(VeskImageOutputFormat::png, 1, false));
+    codec.write(imagefixture::solid(6, 5, Qt::blue), path,
+                VeskImageEncodeOptions(VeskImageOutputFormat::png, 1, false));
     EXPECT_EQ(codec.loadCGImage(path).size(), QSize(6, 5));
 
     const auto failed = dir / "x" / "never.png";
@@ -297,12 +311,16 @@ TEST(VeskImageCodecEngine, WriteReplacesAtomicallyAndCreatesFolders) {
 
 TEST(VeskImageCodecEngine, FitsAndResizes) {
     const VeskImageCodecEngine codec;
-    struct Fit { QSize source; std::int64_t limit; QSize expected; };
+    struct Fit {
+        QSize source;
+        std::int64_t limit;
+        QSize expected;
+    };
     const Fit fits[] = {
-        {{100, 50}, 10, {16, 8}},        // the limit never goes below 16
-        {{300, 200}, 100, {100, 67}},    // 66.67 rounds up
-        {{1000, 25}, 100, {100, 3}},     // 2.5 rounds away from zero
-        {{20, 4000}, 100, {1, 100}},     // never narrower than one pixel
+        {{100, 50}, 10, {16, 8}},     // the limit never goes below 16
+        {{300, 200}, 100, {100, 67}}, // 66.67 rounds up
+        {{1000, 25}, 100, {100, 3}},  // 2.5 rounds away from zero
+        {{20, 4000}, 100, {1, 100}},  // never narrower than one pixel
         {{300, 200}, 400, {300, 200}},
     };
     for (const Fit& fit : fits) {

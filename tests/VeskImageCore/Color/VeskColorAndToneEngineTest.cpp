@@ -30,17 +30,18 @@ QImage testCard() {
 } // namespace
 
 TEST(VeskToneAdjustments, IsNeutralOnlyStrictlyInsideTheThreshold) {
-    struct Row { VeskToneAdjustments tone; bool neutral; };
+    struct Row {
+        VeskToneAdjustments tone;
+        bool neutral;
+    };
     const Row rows[] = {
-        {VeskToneAdjustments::neutral(), true},
-        {with(0.0049, 1.0049, 0.9951, -0.0049, 0.0049, 0.0049), true},
-        {with(0.005, 1, 1, 0, 0, 0), false},
-        {with(0, 0.995, 1, 0, 0, 0), false},
-        {with(0, 1, 1, 0, 0, 0.008), false},
-        {with(0, 1, 1, 0, 0, 0, VeskColorLookPreset::crispProduct), false},
+        {VeskToneAdjustments::neutral(), true},     {with(0.0049, 1.0049, 0.9951, -0.0049, 0.0049, 0.0049), true},
+        {with(0.005, 1, 1, 0, 0, 0), false},        {with(0, 0.995, 1, 0, 0, 0), false},
+        {with(0, 1, 1, 0, 0, 0.008), false},        {with(0, 1, 1, 0, 0, 0, VeskColorLookPreset::crispProduct), false},
         {with(std::nan(""), 1, 1, 0, 0, 0), false},
     };
-    for (std::size_t i = 0; i < std::size(rows); ++i) EXPECT_EQ(rows[i].tone.isNeutral(), rows[i].neutral) << "row " << i;
+    for (std::size_t i = 0; i < std::size(rows); ++i)
+        EXPECT_EQ(rows[i].tone.isNeutral(), rows[i].neutral) << "row " << i;
 
     const auto tone = with(0.5, 1.1, 0.9, 0.2, -0.3, 0.25, VeskColorLookPreset::coolCinema);
     const platform::JSON json = tone;
@@ -83,8 +84,8 @@ TEST(VeskColorAndToneEngine, MovesPixelsTheWayEachControlSays) {
     const QImage grey = engine.apply(with(0, 1, 0, 0, 0, 0), card);
     EXPECT_NEAR(at(grey, 8, 8).r, at(grey, 8, 8).b, 1);
     const QImage punchy = engine.apply(with(0, 1.5, 1, 0, 0, 0), card);
-    EXPECT_LT(at(punchy, 10, 30).r, at(card, 10, 30).r);  // dark greys go darker
-    EXPECT_GT(at(punchy, 55, 30).r, at(card, 55, 30).r);  // light greys go lighter
+    EXPECT_LT(at(punchy, 10, 30).r, at(card, 10, 30).r); // dark greys go darker
+    EXPECT_GT(at(punchy, 55, 30).r, at(card, 55, 30).r); // light greys go lighter
 
     const QImage warm = engine.apply(with(0, 1, 1, 0, 0.5, 0), card);
     const QImage cool = engine.apply(with(0, 1, 1, 0, -0.5, 0), card);

@@ -117,10 +117,9 @@ TEST(VeskInpaintingRetouchEngine, SurvivesPointsOutsideTheImage) {
     const QImage image = horizontalRamp(20, 20);
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const double inf = std::numeric_limits<double>::infinity();
-    const std::vector<VeskBrushStrokePoint> wild{VeskBrushStrokePoint::unclamped(nan, 0.5, 0.1),
-                                                 VeskBrushStrokePoint::unclamped(0.5, inf, 0.1),
-                                                 VeskBrushStrokePoint::unclamped(-50, 80, 0.1),
-                                                 VeskBrushStrokePoint::unclamped(0.5, 0.5, 1e300)};
+    const std::vector<VeskBrushStrokePoint> wild{
+        VeskBrushStrokePoint::unclamped(nan, 0.5, 0.1), VeskBrushStrokePoint::unclamped(0.5, inf, 0.1),
+        VeskBrushStrokePoint::unclamped(-50, 80, 0.1), VeskBrushStrokePoint::unclamped(0.5, 0.5, 1e300)};
     const QImage out = engine.eraseMaskedRegions(image, {wild[0], wild[1], wild[2]}, 36);
     EXPECT_EQ(out.cacheKey(), image.cacheKey());
     EXPECT_EQ(engine.eraseMaskedRegions(image, {wild[3]}, 36).size(), image.size());

@@ -46,13 +46,7 @@ QImage pictureImage(const std::vector<std::string>& rows) {
 // (0,0) and the right edge touch the border; (1,1) meets (0,0) only at a corner;
 // (3,3) is enclosed; (5,5) is near-white beside the border.
 QImage keyFixture() {
-    return pictureImage({"wkkkkkk",
-                         "kwkkkkk",
-                         "kkkkkkk",
-                         "kkkwkkk",
-                         "kkkkkkw",
-                         "kkkkknw",
-                         "kkkkkkw"});
+    return pictureImage({"wkkkkkk", "kwkkkkk", "kkkkkkk", "kkkwkkk", "kkkkkkw", "kkkkknw", "kkkkkkw"});
 }
 
 } // namespace
@@ -87,11 +81,15 @@ TEST(VeskSegmentationSettings, RoundTripsAndRequiresEveryKey) {
 TEST(VeskSubjectSegmentationEngine, ColourKeyHonoursToleranceAndItsFloor) {
     const VeskSubjectSegmentationEngine engine;
     // Tolerance 0 acts as 0.02: radius 8.83 bytes, squared 78.03.
-    struct Row { RGBA pixel; double tolerance; bool removed; };
+    struct Row {
+        RGBA pixel;
+        double tolerance;
+        bool removed;
+    };
     const Row rows[] = {
-        {{100, 100, 100, 255}, 0, true},   {{108, 103, 100, 255}, 0, true},   // 73
-        {{108, 104, 100, 255}, 0, false},  {{109, 100, 100, 255}, 0, false},  // 80, 81
-        {{144, 102, 100, 255}, 0.1, true}, {{144, 104, 100, 255}, 0.1, false},  // 1940 / 1952 vs 1950.7
+        {{100, 100, 100, 255}, 0, true},   {{108, 103, 100, 255}, 0, true},    // 73
+        {{108, 104, 100, 255}, 0, false},  {{109, 100, 100, 255}, 0, false},   // 80, 81
+        {{144, 102, 100, 255}, 0.1, true}, {{144, 104, 100, 255}, 0.1, false}, // 1940 / 1952 vs 1950.7
     };
     for (const Row& row : rows) {
         QImage image = imagefixture::solid(3, 1, QColor(0, 0, 0));
@@ -119,7 +117,11 @@ TEST(VeskSubjectSegmentationEngine, ColourKeyIncludesTheExactThreshold) {
             for (int x = 1; x * x <= n && a == 0; ++x) {
                 const int rest = n - x * x;
                 const int y = static_cast<int>(std::lround(std::sqrt(double(rest))));
-                if (y * y == rest && x < 250 && y < 250) { a = x; b = y; tolerance = probe; }
+                if (y * y == rest && x < 250 && y < 250) {
+                    a = x;
+                    b = y;
+                    tolerance = probe;
+                }
             }
         }
     }
@@ -134,22 +136,20 @@ TEST(VeskSubjectSegmentationEngine, ColourKeyIncludesTheExactThreshold) {
 TEST(VeskSubjectSegmentationEngine, ContiguousKeyingFloodsFromTheBorderOnly) {
     const VeskSubjectSegmentationEngine engine;
     const QImage image = keyFixture();
-    EXPECT_EQ(maskPicture(engine.generateSubjectMask(image, keyed(VeskRGBAColor::white, 0.05, true))),
-              "#......\n"
-              ".......\n"
-              ".......\n"
-              ".......\n"
-              "......#\n"
-              ".....##\n"
-              "......#\n");
-    EXPECT_EQ(maskPicture(engine.generateSubjectMask(image, keyed(VeskRGBAColor::white, 0.05, false))),
-              "#......\n"
-              ".#.....\n"
-              ".......\n"
-              "...#...\n"
-              "......#\n"
-              ".....##\n"
-              "......#\n");
+    EXPECT_EQ(maskPicture(engine.generateSubjectMask(image, keyed(VeskRGBAColor::white, 0.05, true))), "#......\n"
+                                                                                                       ".......\n"
+                                                                                                       ".......\n"
+                                                                                                       ".......\n"
+                                                                                                       "......#\n"
+                                                                                                       ".....##\n"
+                                                                                                       "......#\n");
+    EXPECT_EQ(maskPicture(engine.generateSubjectMask(image, keyed(VeskRGBAColor::white, 0.05, false))), "#......\n"
+                                                                                                        ".#.....\n"
+                                                                                                        ".......\n"
+                                                                                                        "...#...\n"
+                                                                                                        "......#\n"
+                                                                                                        ".....##\n"
+                                                                                                        "......#\n");
     // A key colour away from the border removes nothing, and the cutout is the input.
     const QImage inner = pictureImage({"kkkk", "kwwk", "kkkk"});
     const auto settings = keyed(VeskRGBAColor::white, 0.05, true);
@@ -202,7 +202,8 @@ TEST(VeskSubjectSegmentationEngine, GrabCutFindsASyntheticDisc) {
         for (int x = 0; x < size; ++x) {
             const bool inside = (x - 120) * (x - 120) + (y - 110) * (y - 110) <= radius * radius;
             const int grain = (x * 37 + y * 91) % 23;
-            put(image, x, y, inside ? RGBA{210 + grain / 2, 60 + grain, 40, 255} : RGBA{70 + grain, 110 + grain, 150, 255});
+            put(image, x, y,
+                inside ? RGBA{210 + grain / 2, 60 + grain, 40, 255} : RGBA{70 + grain, 110 + grain, 150, 255});
         }
     const VeskSegmentationSettings settings(VeskSegmentationMode::autoAI, 0, VeskRGBAColor::white, 0.1, true);
     const QImage mask = engine.generateSubjectMask(image, settings);

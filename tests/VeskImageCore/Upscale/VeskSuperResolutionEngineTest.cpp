@@ -33,9 +33,10 @@ QImage noisy(int width, int height, bool checkered = true, unsigned seed = 3) {
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) {
             const int base = checkered && (x / 8 + y / 8) % 2 ? 180 : 70;
-            image.setPixelColor(x, y, QColor(std::clamp(base + noise(random), 0, 255),
-                                             std::clamp(base + noise(random), 0, 255),
-                                             std::clamp(base + noise(random), 0, 255)));
+            image.setPixelColor(x, y,
+                                QColor(std::clamp(base + noise(random), 0, 255),
+                                       std::clamp(base + noise(random), 0, 255),
+                                       std::clamp(base + noise(random), 0, 255)));
         }
     return image;
 }
@@ -48,19 +49,16 @@ TEST(VeskSuperResolutionPlan, CapsTheLongestSideAndSplitsIntoPassesOfTwo) {
         int outWidth, outHeight;
     };
     const Case cases[] = {
-        {1000, 800, S::x8, {2, 2, 2}, 8000, 6400},
-        {2000, 1000, S::x8, {2, 2, 1.536}, 12288, 6144},
-        {13000, 600, S::x8, {}, 13000, 600},
-        {13000, 600, S::x2, {}, 13000, 600},
-        {12227, 100, S::x4, {}, 12227, 100},   // capped factor 1.005
-        {4096, 2048, S::x4, {2, 1.5}, 12288, 6144},
-        {640, 480, S::x1EnhanceOnly, {}, 640, 480},
+        {1000, 800, S::x8, {2, 2, 2}, 8000, 6400},  {2000, 1000, S::x8, {2, 2, 1.536}, 12288, 6144},
+        {13000, 600, S::x8, {}, 13000, 600},        {13000, 600, S::x2, {}, 13000, 600},
+        {12227, 100, S::x4, {}, 12227, 100}, // capped factor 1.005
+        {4096, 2048, S::x4, {2, 1.5}, 12288, 6144}, {640, 480, S::x1EnhanceOnly, {}, 640, 480},
         {640, 480, S::x2, {2}, 1280, 960},
     };
     for (const auto& c : cases) {
         const auto plan = VeskSuperResolutionEngine::planUpscale(c.width, c.height, c.scale);
-        const std::string where = std::to_string(c.width) + "x" + std::to_string(c.height) + " at "
-            + std::to_string(veskimage::upscale::factorOf(c.scale));
+        const std::string where = std::to_string(c.width) + "x" + std::to_string(c.height) + " at " +
+                                  std::to_string(veskimage::upscale::factorOf(c.scale));
         ASSERT_EQ(plan.passes.size(), c.passes.size()) << where;
         for (std::size_t i = 0; i < c.passes.size(); ++i) EXPECT_NEAR(plan.passes[i], c.passes[i], 1e-9) << where;
         EXPECT_EQ(plan.width, c.outWidth) << where;
@@ -70,10 +68,15 @@ TEST(VeskSuperResolutionPlan, CapsTheLongestSideAndSplitsIntoPassesOfTwo) {
 
 TEST(VeskSuperResolutionEngine, RendersThePlannedSize) {
     const VeskSuperResolutionEngine engine;
-    struct Case { int width, height; S scale; int outWidth, outHeight; };
+    struct Case {
+        int width, height;
+        S scale;
+        int outWidth, outHeight;
+    };
     const Case cases[] = {{100, 80, S::x8, 800, 640}, {4000, 12, S::x8, 12288, 37}, {13000, 4, S::x8, 13000, 4}};
     for (const auto& c : cases) {
-        const QImage out = engine.process(noisy(c.width, c.height), {c.scale, P::productCrisp, 0.15, 0.6, 0.4, true, {}});
+        const QImage out =
+            engine.process(noisy(c.width, c.height), {c.scale, P::productCrisp, 0.15, 0.6, 0.4, true, {}});
         EXPECT_EQ(out.size(), QSize(c.outWidth, c.outHeight)) << c.width << "x" << c.height;
         EXPECT_EQ(out.format(), QImage::Format_RGBA8888_Premultiplied);
     }
@@ -82,8 +85,7 @@ TEST(VeskSuperResolutionEngine, RendersThePlannedSize) {
 double roughness(const QImage& image) {
     double sum = 0;
     for (int y = 0; y < image.height(); ++y)
-        for (int x = 1; x < image.width(); ++x)
-            sum += std::abs(qRed(image.pixel(x, y)) - qRed(image.pixel(x - 1, y)));
+        for (int x = 1; x < image.width(); ++x) sum += std::abs(qRed(image.pixel(x, y)) - qRed(image.pixel(x - 1, y)));
     return sum / (image.height() * (image.width() - 1));
 }
 
@@ -92,7 +94,8 @@ TEST(VeskSuperResolutionEngine, PresetsShiftTheStrengths) {
     const QImage input = noisy(96, 64);
     const QImage flat = noisy(96, 64, false);
     auto run = [&](P preset, double denoise, double detail, const QImage& image = QImage()) {
-        return engine.process(image.isNull() ? input : image, {S::x1EnhanceOnly, preset, denoise, 0.0, detail, false, {}});
+        return engine.process(image.isNull() ? input : image,
+                              {S::x1EnhanceOnly, preset, denoise, 0.0, detail, false, {}});
     };
     // Nothing to do: the input comes back pixel for pixel.
     EXPECT_EQ(run(P::photoNatural, 0, 0), input);
@@ -183,7 +186,7 @@ TEST_F(VeskSuperResolutionModels, RunsModelsFromTheFolderOrChosenByTheUser) {
     writeInvertingModel(inFolder);
     for (const std::string& path : {inFolder.string(), std::string("invert.onnx")}) {
         const QImage out = withModel(path);
-        ASSERT_EQ(out.size(), QSize(24, 20)) << path;   // the model's own size, not the requested 4x
+        ASSERT_EQ(out.size(), QSize(24, 20)) << path; // the model's own size, not the requested 4x
         EXPECT_EQ(out.pixelColor(5, 5), QColor(55, 155, 255)) << path;
     }
 
@@ -233,14 +236,15 @@ TEST_F(VeskSuperResolutionModels, ListsOnnxFilesByNameWithoutRegardToCase) {
     }
     fs::remove_all(folder);
     EXPECT_TRUE(VeskSuperResolutionEngine().discoverLocalCoreMLModels().empty());
-    EXPECT_TRUE(fs::is_directory(folder));   // listing makes the folder
+    EXPECT_TRUE(fs::is_directory(folder)); // listing makes the folder
 }
 
 TEST(VeskUpscaleOptions, CodesAsKeyedJSON) {
     VeskUpscaleOptions options{S::x4, P::lowLightDenoise, 0.25, 0.5, 0.75, true, std::nullopt};
     platform::JSON json = options;
-    EXPECT_EQ(platform::json::write(json),
-              R"({"autoEnhanceTone":true,"denoiseStrength":0.25,"detailRecovery":0.75,"preset":"lowLightDenoise","scale":4,"sharpenStrength":0.5})");
+    EXPECT_EQ(
+        platform::json::write(json),
+        R"({"autoEnhanceTone":true,"denoiseStrength":0.25,"detailRecovery":0.75,"preset":"lowLightDenoise","scale":4,"sharpenStrength":0.5})");
     EXPECT_EQ(json.get<VeskUpscaleOptions>(), options);
     options.coreMLModelPath = "/m/x.onnx";
     EXPECT_EQ(platform::JSON(options).get<VeskUpscaleOptions>(), options);

@@ -61,8 +61,7 @@ TEST_F(BookmarkStoreTest, StoredValueIsOneMapAndAnythingElseReadsAsEmpty) {
     EXPECT_EQ(map.size(), 2u);
     EXPECT_TRUE(map.contains(a.string()));
 
-    const platform::JSON spoiled[] = {platform::JSON("junk"),
-                                      platform::JSON{{a.string(), map[a.string()]}, {"x", 5}},
+    const platform::JSON spoiled[] = {platform::JSON("junk"), platform::JSON{{a.string(), map[a.string()]}, {"x", 5}},
                                       platform::JSON{{a.string(), "not base64 !"}}};
     for (const auto& value : spoiled) {
         defaults.set(kKey, value);

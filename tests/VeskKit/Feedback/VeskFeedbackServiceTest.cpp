@@ -82,8 +82,7 @@ TEST(VeskFeedbackService, BuildsMultipartBytesWithoutControlCharactersInPartHead
     const VeskFeedbackScreenshot attachment{"ID", "a\"b\r\nc.png", "image/png\r\nX-Evil: 1",
                                             std::string("\x89PNG\0\r\n", 7)};
     const std::string body = VeskFeedbackService::buildMultipartBody(
-        "B", {{"type", "bug"}, {"sender_name", ""}, {"message", "two\r\nlines\x01\tend"}, {"x", "\x1b"}},
-        {attachment});
+        "B", {{"type", "bug"}, {"sender_name", ""}, {"message", "two\r\nlines\x01\tend"}, {"x", "\x1b"}}, {attachment});
     const std::string expected =
         "--B\r\nContent-Disposition: form-data; name=\"type\"\r\n\r\nbug\r\n"
         "--B\r\nContent-Disposition: form-data; name=\"message\"\r\n\r\ntwo\r\nlines\tend\r\n"
@@ -112,15 +111,19 @@ TEST(VeskFeedbackService, ResolvesTheBaseAddressInOrder) {
 
 TEST(VeskFeedbackService, SlugKeepsLettersMarksAndDigitsOfEveryScript) {
     const std::pair<const char*, const char*> cases[] = {
-        {"Glimra Studio 2", "glimrastudio2"}, {"Çekim-Pro!", "çekimpro"}, {"日本 アプリ", "日本アプリ"},
-        {"İz", "i\xcc\x87z"},                 {"  ", ""},                 {"a_b.c", "abc"},
+        {"Glimra Studio 2", "glimrastudio2"},
+        {"Çekim-Pro!", "çekimpro"},
+        {"日本 アプリ", "日本アプリ"},
+        {"İz", "i\xcc\x87z"},
+        {"  ", ""},
+        {"a_b.c", "abc"},
     };
     for (const auto& [name, slug] : cases) EXPECT_EQ(VeskFeedbackService::normalizedAppSlug(name), slug) << name;
 }
 
 TEST(VeskFeedbackService, DescribesTheOperatingSystemAsLinux) {
-    EXPECT_TRUE(std::regex_match(VeskFeedbackService::currentOSDescription(),
-                                 std::regex(R"(Linux \d+\.\d+\.\d+ \([^()]+\))")))
+    EXPECT_TRUE(
+        std::regex_match(VeskFeedbackService::currentOSDescription(), std::regex(R"(Linux \d+\.\d+\.\d+ \([^()]+\))")))
         << VeskFeedbackService::currentOSDescription();
 }
 
@@ -176,7 +179,8 @@ TEST(VeskFeedbackService, TurnsTheClipboardImageIntoAPNGAttachment) {
     ASSERT_TRUE(attachment);
     EXPECT_EQ(attachment->data, "png bytes as they are");
     EXPECT_EQ(attachment->mimeType, "image/png");
-    EXPECT_TRUE(std::regex_match(attachment->filename, std::regex(R"(clipboard-\d{10,}\.png)"))) << attachment->filename;
+    EXPECT_TRUE(std::regex_match(attachment->filename, std::regex(R"(clipboard-\d{10,}\.png)")))
+        << attachment->filename;
     EXPECT_TRUE(std::regex_match(attachment->id, std::regex(R"([0-9A-F]{8}-([0-9A-F]{4}-){3}[0-9A-F]{12})")));
 
     // TIFF, and other image types, are re-encoded; an undecodable one is passed over.
@@ -186,8 +190,10 @@ TEST(VeskFeedbackService, TurnsTheClipboardImageIntoAPNGAttachment) {
         attachment = VeskFeedbackService::readScreenshotFromPasteboard(clipboard);
         ASSERT_TRUE(attachment) << type;
         EXPECT_EQ(attachment->mimeType, "image/png");
-        EXPECT_EQ(QImage::fromData(QByteArray::fromStdString(attachment->data), "PNG").convertToFormat(QImage::Format_ARGB32),
-                  image) << type;
+        EXPECT_EQ(
+            QImage::fromData(QByteArray::fromStdString(attachment->data), "PNG").convertToFormat(QImage::Format_ARGB32),
+            image)
+            << type;
     }
 
     clipboard.write({{"text/plain", "just text"}});
@@ -198,10 +204,9 @@ TEST(VeskFeedbackService, TurnsTheClipboardImageIntoAPNGAttachment) {
 
 TEST(VeskFeedbackService, NamesTheApplicationFromTheBundleThenTheProcess) {
     testsupport::TempDir dir;
-    std::ofstream(dir / "Info.plist")
-        << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
-           "<key>CFBundleDisplayName</key><string>  </string>"
-           "<key>CFBundleName</key><string> Glimra\n</string></dict></plist>\n";
+    std::ofstream(dir / "Info.plist") << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
+                                         "<key>CFBundleDisplayName</key><string>  </string>"
+                                         "<key>CFBundleName</key><string> Glimra\n</string></dict></plist>\n";
     EXPECT_EQ(VeskFeedbackService::resolvedCurrentAppName(platform::Bundle(dir.path()), "Fallback"), "Glimra");
 
     testsupport::TempDir empty;
@@ -223,4 +228,3 @@ TEST(VeskFeedbackError, DescribesEachCaseInBothLanguages) {
 }
 
 } // namespace
-

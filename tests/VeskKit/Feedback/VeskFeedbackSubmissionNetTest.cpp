@@ -52,8 +52,8 @@ TEST(VeskFeedbackSubmission, PostsTheExactFormAndReadsTheReceipt) {
     FeedbackServer server;
     server.answer(200, R"({"reference_code":"FB-42","attachments_count":1,"message":"Alındı"})");
     const VeskFeedbackReceipt receipt = VeskFeedbackService::submit(
-        "Glimra", kVersion, VeskFeedbackKind::bug, " ana@example.org ", "  ", "Hi",
-        "  The capture bar\nfreezes.  ", {shot(std::string("\x89PNG\0data", 9))}, VeskLanguage::tr, server.base());
+        "Glimra", kVersion, VeskFeedbackKind::bug, " ana@example.org ", "  ", "Hi", "  The capture bar\nfreezes.  ",
+        {shot(std::string("\x89PNG\0data", 9))}, VeskLanguage::tr, server.base());
     EXPECT_EQ(receipt, (VeskFeedbackReceipt{"FB-42", 1, "Alındı"}));
 
     const auto requests = server.requests();
@@ -65,23 +65,23 @@ TEST(VeskFeedbackSubmission, PostsTheExactFormAndReadsTheReceipt) {
     EXPECT_EQ(header(request, "user-agent"), "Tavrel/Glimra VeskKit");
     std::smatch match;
     const std::string contentType = header(request, "content-type");
-    ASSERT_TRUE(std::regex_match(contentType, match,
-                                 std::regex(R"(multipart/form-data; boundary=(VeskFeedback-[0-9A-F]{8}-([0-9A-F]{4}-){3}[0-9A-F]{12}))")))
+    ASSERT_TRUE(std::regex_match(
+        contentType, match,
+        std::regex(R"(multipart/form-data; boundary=(VeskFeedback-[0-9A-F]{8}-([0-9A-F]{4}-){3}[0-9A-F]{12}))")))
         << contentType;
     const std::string b = "--" + match[1].str();
 
     auto part = [&](const std::string& name, const std::string& value) {
         return b + "\r\nContent-Disposition: form-data; name=\"" + name + "\"\r\n\r\n" + value + "\r\n";
     };
-    const std::string expected =
-        part("type", "bug") + part("program_slug", "glimra") + part("program_name", "Glimra") +
-        part("email", "ana@example.org") + part("subject", "Glimra — Hata Bildirimi") +
-        part("message", "The capture bar\nfreezes.") + part("app_version", "1.1.8") +
-        part("os_info", VeskFeedbackService::currentOSDescription()) + part("locale", "tr") +
-        part("source", "desktop_app") + b +
-        "\r\nContent-Disposition: form-data; name=\"screenshots[]\"; filename=\"shot.png\"\r\n"
-        "Content-Type: image/png\r\n\r\n" +
-        std::string("\x89PNG\0data", 9) + "\r\n" + b + "--\r\n";
+    const std::string expected = part("type", "bug") + part("program_slug", "glimra") + part("program_name", "Glimra") +
+                                 part("email", "ana@example.org") + part("subject", "Glimra — Hata Bildirimi") +
+                                 part("message", "The capture bar\nfreezes.") + part("app_version", "1.1.8") +
+                                 part("os_info", VeskFeedbackService::currentOSDescription()) + part("locale", "tr") +
+                                 part("source", "desktop_app") + b +
+                                 "\r\nContent-Disposition: form-data; name=\"screenshots[]\"; filename=\"shot.png\"\r\n"
+                                 "Content-Type: image/png\r\n\r\n" +
+                                 std::string("\x89PNG\0data", 9) + "\r\n" + b + "--\r\n";
     EXPECT_EQ(request.body, expected);
 }
 
@@ -96,10 +96,16 @@ TEST(VeskFeedbackSubmission, MapsRepliesOntoReceiptsAndRejections) {
         {200, "", VeskFeedbackReceipt{"VESK-FB-OK", 2, "Teşekkürler! Geri bildiriminiz bize ulaştı."}, {}},
         {201, R"({"message":"","attachments_count":"3"})", VeskFeedbackReceipt{"VESK-FB-OK", 2, ""}, {}},
         {201, R"({"message":"","attachments_count":3.0})", VeskFeedbackReceipt{"VESK-FB-OK", 3, ""}, {}},
-        {201, R"({"message":"","attachments_count":18446744073709551615})", VeskFeedbackReceipt{"VESK-FB-OK", 2, ""}, {}},
+        {201,
+         R"({"message":"","attachments_count":18446744073709551615})",
+         VeskFeedbackReceipt{"VESK-FB-OK", 2, ""},
+         {}},
         {201, R"({"message":"","attachments_count":1e300})", VeskFeedbackReceipt{"VESK-FB-OK", 2, ""}, {}},
         {201, R"({"message":"","attachments_count":-1})", VeskFeedbackReceipt{"VESK-FB-OK", 2, ""}, {}},
-        {200, R"(["not","an object"])", VeskFeedbackReceipt{"VESK-FB-OK", 2, "Teşekkürler! Geri bildiriminiz bize ulaştı."}, {}},
+        {200,
+         R"(["not","an object"])",
+         VeskFeedbackReceipt{"VESK-FB-OK", 2, "Teşekkürler! Geri bildiriminiz bize ulaştı."},
+         {}},
         {500, R"({"message":"Quota exceeded"})", std::nullopt, "Quota exceeded"},
         {500, R"({"message":""})", std::nullopt, "HTTP 500"},
         {503, "<html>busy</html>", std::nullopt, "HTTP 503"},

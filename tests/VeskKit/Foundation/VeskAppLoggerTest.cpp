@@ -161,8 +161,8 @@ TEST(VeskAppLoggerWrite, KeepsItsFolderAndFilesPrivate) {
     EXPECT_EQ(fs::status(f.logger.currentLogFile()).permissions(), fs::perms::owner_read | fs::perms::owner_write);
 
     // A file an older version left readable to others is narrowed on the next line.
-    fs::permissions(f.logger.currentLogFile(), fs::perms::owner_read | fs::perms::owner_write |
-                                                   fs::perms::group_read | fs::perms::others_read);
+    fs::permissions(f.logger.currentLogFile(),
+                    fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read);
     f.logger.info("second", "test");
     EXPECT_EQ(fs::status(f.logger.currentLogFile()).permissions(), fs::perms::owner_read | fs::perms::owner_write);
     EXPECT_TRUE(f.failures.empty());
@@ -175,8 +175,12 @@ TEST(VeskAppLoggerWrite, AppendsFromSeveralWritersWithoutLosingLines) {
     VeskAppLogger b("Shared File", dir.path(), 1 << 20, 5, fixedVersion);
     for (auto* logger : {&a, &b}) logger->setSystemLogSink([](VeskLogLevel, const std::string&, const std::string&) {});
     constexpr int kLinesEach = 300;
-    std::thread ta([&] { for (int i = 0; i < kLinesEach; ++i) a.info("from a " + std::to_string(i), "x"); });
-    std::thread tb([&] { for (int i = 0; i < kLinesEach; ++i) b.info("from b " + std::to_string(i), "x"); });
+    std::thread ta([&] {
+        for (int i = 0; i < kLinesEach; ++i) a.info("from a " + std::to_string(i), "x");
+    });
+    std::thread tb([&] {
+        for (int i = 0; i < kLinesEach; ++i) b.info("from b " + std::to_string(i), "x");
+    });
     ta.join();
     tb.join();
     const auto entries = a.recentEntries(10 * kLinesEach);
@@ -281,8 +285,7 @@ TEST(VeskAppLoggerMasking, MasksSecretsAndLeavesTheRest) {
         {"gl glpat-abcdefghij0123456789", "gl [REDACTED_KEY]"},
         {"stripe sk_live_abcdefghij0123456789", "stripe [REDACTED_KEY]"},
         {"hf hf_abcdefghijklmnopqrstuvwxyz", "hf [REDACTED_KEY]"},
-        {"jwt eyJhbGciOiJIUzI1.eyJzdWIiOiIxMjM0.SflKxwRJSMeKKF2QT4f end",
-         "jwt [REDACTED_KEY] end"},
+        {"jwt eyJhbGciOiJIUzI1.eyJzdWIiOiIxMjM0.SflKxwRJSMeKKF2QT4f end", "jwt [REDACTED_KEY] end"},
         {"ghp_short and AKIA1234", "ghp_short and AKIA1234"},
     };
     for (const auto& c : cases) EXPECT_EQ(VeskAppLogger::redactSecrets(c.input), c.expected) << c.input;
@@ -295,8 +298,10 @@ TEST(VeskAppLoggerRead, FiltersLimitsAndSkipsBrokenLines) {
     f.logger.info("third", "a");
     std::ofstream(f.logger.currentLogFile(), std::ios::app)
         << "not json\n"
-        << R"({"build":"1","category":"c","id":"X","level":"fatal","message":"m","timestamp":"t","version":"1"})" << "\n"
-        << R"({"build":1,"category":"c","id":"X","level":"info","message":"m","timestamp":"t","version":"1"})" << "\n"
+        << R"({"build":"1","category":"c","id":"X","level":"fatal","message":"m","timestamp":"t","version":"1"})"
+        << "\n"
+        << R"({"build":1,"category":"c","id":"X","level":"info","message":"m","timestamp":"t","version":"1"})"
+        << "\n"
         << R"({"build":"1","category":"c","id":"X","level":"info","message":"cut)";
 
     const auto warnings = f.logger.recentEntries(10, VeskLogLevel::warn);

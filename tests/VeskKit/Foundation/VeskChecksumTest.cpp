@@ -36,7 +36,8 @@ TEST(VeskChecksumTest, MatchesKnownDigestsForAnyChunkSize) {
     };
     for (const auto& c : cases) {
         const fs::path file = writeFile(dir, "data.bin", c.bytes);
-        for (const std::int64_t chunk : {std::int64_t{1}, std::int64_t{3}, std::int64_t{64}, std::int64_t{4096}, std::int64_t{1} << 20, std::int64_t{1} << 40})
+        for (const std::int64_t chunk : {std::int64_t{1}, std::int64_t{3}, std::int64_t{64}, std::int64_t{4096},
+                                         std::int64_t{1} << 20, std::int64_t{1} << 40})
             EXPECT_EQ(VeskChecksum::sha256(file, chunk), c.digest) << c.bytes.size() << " bytes, chunk " << chunk;
     }
 }

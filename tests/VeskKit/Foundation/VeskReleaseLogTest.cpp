@@ -15,14 +15,19 @@ namespace {
 
 // Three studio records, one of another application, and lines that must be skipped.
 constexpr const char* kFixture =
-    R"j({"app":"Glimra","summary":"first","summary_i18n":{"pt-BR":"primeiro","en":"first (en)","zh-Hans":"第一"}})j" "\n"
+    R"j({"app":"Glimra","summary":"first","summary_i18n":{"pt-BR":"primeiro","en":"first (en)","zh-Hans":"第一"}})j"
     "\n"
-    R"j({"app":"Other","summary":"other app"})j" "\n"
-    R"j({"app":"glimra","toBuild":"111","summary":"bad build type"})j" "\n"
-    R"j({"app":"GLIMRA","summary":"second","details":["d1","d2"],"details_i18n":{"pt-BR":["pt"],"en":[]}})j" "\n"
+    "\n"
+    R"j({"app":"Other","summary":"other app"})j"
+    "\n"
+    R"j({"app":"glimra","toBuild":"111","summary":"bad build type"})j"
+    "\n"
+    R"j({"app":"GLIMRA","summary":"second","details":["d1","d2"],"details_i18n":{"pt-BR":["pt"],"en":[]}})j"
+    "\n"
     "not json at all\n"
     R"j({"app":"Glimra","summary":"third","timestamp":"2026-01-02T10:00:00Z","toVersion":"1.1.8","toBuild":110,)j"
-    R"j("fromBuild":null,"summary_i18n":{"pt-BR":"","en":"third (en)"}})j" "\n"
+    R"j("fromBuild":null,"summary_i18n":{"pt-BR":"","en":"third (en)"}})j"
+    "\n"
     R"j(["an array"])j";
 
 fs::path writeFixture(const testsupport::TempDir& dir) {

@@ -16,10 +16,11 @@ using Kind = VeskVersionBumpKind;
 using Case = VeskSemVerError::Case;
 
 void writePlist(const std::filesystem::path& dir, const std::string& shortVersion, const std::string& build) {
-    std::ofstream(dir / "Info.plist")
-        << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n"
-        << "<key>CFBundleShortVersionString</key><string>" << shortVersion << "</string>\n"
-        << "<key>CFBundleVersion</key><string>" << build << "</string>\n</dict>\n</plist>\n";
+    std::ofstream(dir / "Info.plist") << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n"
+                                      << "<key>CFBundleShortVersionString</key><string>" << shortVersion
+                                      << "</string>\n"
+                                      << "<key>CFBundleVersion</key><string>" << build
+                                      << "</string>\n</dict>\n</plist>\n";
 }
 
 std::optional<Case> transitionError(const char* from, const char* to, Kind kind) {
@@ -39,16 +40,28 @@ TEST(VeskSemVerParse, AcceptsOnlyThreeNonNegativeComponents) {
         std::optional<VeskSemVer> expected;
     };
     const ParseCase cases[] = {
-        {"1.2.3", VeskSemVer(1, 2, 3)},        {"v1.2.3", VeskSemVer(1, 2, 3)},
-        {"V1.2.3", VeskSemVer(1, 2, 3)},       {" 1.2.3\n", VeskSemVer(1, 2, 3)},
-        {"\t v1.2.3 \r\n", VeskSemVer(1, 2, 3)}, {"01.002.3", VeskSemVer(1, 2, 3)},
-        {"+1.2.3", VeskSemVer(1, 2, 3)},       {"1.-0.3", VeskSemVer(1, 0, 3)},
+        {"1.2.3", VeskSemVer(1, 2, 3)},
+        {"v1.2.3", VeskSemVer(1, 2, 3)},
+        {"V1.2.3", VeskSemVer(1, 2, 3)},
+        {" 1.2.3\n", VeskSemVer(1, 2, 3)},
+        {"\t v1.2.3 \r\n", VeskSemVer(1, 2, 3)},
+        {"01.002.3", VeskSemVer(1, 2, 3)},
+        {"+1.2.3", VeskSemVer(1, 2, 3)},
+        {"1.-0.3", VeskSemVer(1, 0, 3)},
         {"9223372036854775807.0.0", VeskSemVer(std::numeric_limits<std::int64_t>::max(), 0, 0)},
         {"9223372036854775808.0.0", std::nullopt},
-        {"1.2", std::nullopt},     {"1.2.3.4", std::nullopt}, {"1..3", std::nullopt},
-        {"1.2.-1", std::nullopt},  {"1.2.3-beta", std::nullopt}, {"1.2.3-rc.1", std::nullopt},
-        {"vv1.2.3", std::nullopt}, {"1.2.", std::nullopt},    {"", std::nullopt},
-        {"1.2. 3", std::nullopt},  {"1.+-2.3", std::nullopt}, {"1.2.3x", std::nullopt},
+        {"1.2", std::nullopt},
+        {"1.2.3.4", std::nullopt},
+        {"1..3", std::nullopt},
+        {"1.2.-1", std::nullopt},
+        {"1.2.3-beta", std::nullopt},
+        {"1.2.3-rc.1", std::nullopt},
+        {"vv1.2.3", std::nullopt},
+        {"1.2.", std::nullopt},
+        {"", std::nullopt},
+        {"1.2. 3", std::nullopt},
+        {"1.+-2.3", std::nullopt},
+        {"1.2.3x", std::nullopt},
         {"１.2.3", std::nullopt},
     };
     for (const auto& c : cases) EXPECT_EQ(VeskSemVer::parsing(c.text), c.expected) << '"' << c.text << '"';
@@ -86,9 +99,9 @@ TEST(VeskSemVerBump, StepsEachKindAndRefusesToOverflow) {
 
     constexpr auto kMax = std::numeric_limits<std::int64_t>::max();
     EXPECT_EQ(VeskSemVer(kMax, kMax, kMax).bumped(Kind::build), VeskSemVer(kMax, kMax, kMax));
-    for (const auto& [version, kind] : {std::pair{VeskSemVer(1, 2, kMax), Kind::patch},
-                                        std::pair{VeskSemVer(1, kMax, 0), Kind::minor},
-                                        std::pair{VeskSemVer(kMax, 0, 0), Kind::major}}) {
+    for (const auto& [version, kind] :
+         {std::pair{VeskSemVer(1, 2, kMax), Kind::patch}, std::pair{VeskSemVer(1, kMax, 0), Kind::minor},
+          std::pair{VeskSemVer(kMax, 0, 0), Kind::major}}) {
         try {
             version.bumped(kind);
             ADD_FAILURE() << "no error for " << version.description();

@@ -18,9 +18,7 @@ using testsupport::FakeHotKeyBackend;
 platform::HotKeyID vesk(std::uint32_t id) { return {VeskGlobalHotkeyManager::kSignature, id}; }
 void runPendingTurns() { QCoreApplication::sendPostedEvents(); }
 
-VeskHotkeyDescriptor cmdOption(std::uint32_t keyCode) {
-    return {keyCode, VeskHotkeyDescriptor::cmdOptionFlag};
-}
+VeskHotkeyDescriptor cmdOption(std::uint32_t keyCode) { return {keyCode, VeskHotkeyDescriptor::cmdOptionFlag}; }
 
 TEST(VeskGlobalHotkeyManager, IDsCountUpAndRefusedRegistrationsUseTheirID) {
     FakeHotKeyBackend backend;
@@ -65,7 +63,7 @@ TEST(VeskGlobalHotkeyManager, UnregisterReleasesOnceAndStopsPendingPresses) {
     int runs = 0;
     const auto id = manager.registerHotkey(cmdOption(kKey2), [&] { ++runs; });
 
-    backend.press(vesk(*id));  // queued, not yet run
+    backend.press(vesk(*id)); // queued, not yet run
     manager.unregister(*id);
     manager.unregister(*id);
     manager.unregister(99);
@@ -140,8 +138,9 @@ TEST(VeskHotkeyDescriptor, DecodesOnlyTwoUnsigned32BitNumbers) {
     const auto decoded = platform::JSON::parse(R"({"keyCode":18,"carbonModifiers":2304})").get<VeskHotkeyDescriptor>();
     EXPECT_EQ(decoded, (VeskHotkeyDescriptor{18, VeskHotkeyDescriptor::cmdOptionFlag}));
     EXPECT_EQ(platform::JSON(decoded).get<VeskHotkeyDescriptor>(), decoded);
-    EXPECT_EQ(platform::JSON::parse(R"({"keyCode":4294967295,"carbonModifiers":0})").get<VeskHotkeyDescriptor>().keyCode,
-              4294967295u);
+    EXPECT_EQ(
+        platform::JSON::parse(R"({"keyCode":4294967295,"carbonModifiers":0})").get<VeskHotkeyDescriptor>().keyCode,
+        4294967295u);
 
     const char* rejected[] = {
         R"({"keyCode":18})",

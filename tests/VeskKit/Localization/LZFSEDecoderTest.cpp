@@ -47,15 +47,15 @@ TEST(LZFSEDecompress, DecodesRawBlocksAndTheEndMarker) {
 TEST(LZFSEDecompress, DecodesEveryLZVNOpcode) {
     const std::string alphabet = "ABCDEFGHIJKLMNOPQRST";
     std::string payload;
-    payload += bytes({0xE0, 0x04}) + alphabet;      // large literal: 20 bytes
-    payload += bytes({0x07, 0x14, 0x00});           // large distance: D=20, M=3
-    payload += bytes({0x46}) + "z";                  // previous distance, 1 literal, M=3
-    payload += bytes({0xF2});                        // small match: M=2
-    payload += bytes({0x0E});                        // nop
-    payload += bytes({0xF0, 0x00});                  // large match: M=16
-    payload += bytes({0xA1, 0x15, 0x00});            // medium distance: D=5, M=8
-    payload += bytes({0xE2}) + "yy";                 // small literal: 2 bytes
-    payload += bytes({0x48, 0x03}) + "q";            // small distance: 1 literal, M=4, D=3
+    payload += bytes({0xE0, 0x04}) + alphabet; // large literal: 20 bytes
+    payload += bytes({0x07, 0x14, 0x00});      // large distance: D=20, M=3
+    payload += bytes({0x46}) + "z";            // previous distance, 1 literal, M=3
+    payload += bytes({0xF2});                  // small match: M=2
+    payload += bytes({0x0E});                  // nop
+    payload += bytes({0xF0, 0x00});            // large match: M=16
+    payload += bytes({0xA1, 0x15, 0x00});      // medium distance: D=5, M=8
+    payload += bytes({0xE2}) + "yy";           // small literal: 2 bytes
+    payload += bytes({0x48, 0x03}) + "q";      // small distance: 1 literal, M=4, D=3
     payload += kLZVNEnd;
 
     // The same edits spelled out by hand.
@@ -79,7 +79,7 @@ TEST(LZFSEDecompress, DecodesEveryLZVNOpcode) {
 
 TEST(LZFSEDecompress, LZVNMatchesReachIntoEarlierBlocks) {
     const auto stream = lzfsetest::rawBlock("abcdefgh") +
-                        lzfsetest::lzvnBlock(8, bytes({0x2F, 0x08, 0x00}) + kLZVNEnd) +  // D=8, M=8
+                        lzfsetest::lzvnBlock(8, bytes({0x2F, 0x08, 0x00}) + kLZVNEnd) + // D=8, M=8
                         lzfsetest::endOfStream();
     EXPECT_EQ(vesk::lzfse::decompress(stream), "abcdefghabcdefgh");
 }
@@ -112,7 +112,8 @@ TEST(LZFSEDecompress, RoundTripsFseCodedBlocks) {
     std::string repeatedDistance;
     for (int i = 0; i < 300; ++i) repeatedDistance += "ab" + std::string(1, char('0' + i % 10)) + "cdefgh";
     std::string mixed = sampleTexts();
-    for (int i = 0; i < 20; ++i) mixed += randomBytes(37, std::uint32_t(i), 6) + sampleTexts().substr(0, std::size_t(i * 7));
+    for (int i = 0; i < 20; ++i)
+        mixed += randomBytes(37, std::uint32_t(i), 6) + sampleTexts().substr(0, std::size_t(i * 7));
 
     const std::pair<const char*, std::string> inputs[] = {
         {"empty", ""},
@@ -144,7 +145,8 @@ TEST(LZFSEDecompress, AcceptsLiteralStreamsShorterThanOneLoad) {
                 header == FseHeader::v1
                     ? std::uint64_t(std::uint8_t(block[20])) | std::uint64_t(std::uint8_t(block[21])) << 8
                     : (std::uint64_t(std::uint8_t(block[10])) >> 4 | std::uint64_t(std::uint8_t(block[11])) << 4 |
-                       std::uint64_t(std::uint8_t(block[12])) << 12) & 0xfffff;
+                       std::uint64_t(std::uint8_t(block[12])) << 12) &
+                          0xfffff;
             EXPECT_LT(literalBytes, 8u) << input;
             EXPECT_EQ(vesk::lzfse::decompress(block + lzfsetest::endOfStream()), input) << input;
         }
@@ -176,7 +178,8 @@ TEST(LZFSEDecompress, RejectsDamagedFseBlocks) {
         {"unknown block", std::string("bvxZ") + std::string(16, '\0')},
         {"empty input", ""},
     };
-    for (const auto& [what, stream] : cases) EXPECT_THROW(vesk::lzfse::decompress(stream), vesk::lzfse::DecodeError) << what;
+    for (const auto& [what, stream] : cases)
+        EXPECT_THROW(vesk::lzfse::decompress(stream), vesk::lzfse::DecodeError) << what;
 }
 
 TEST(LZFSEDecompress, StopsAtTheSizeCap) {
@@ -190,8 +193,8 @@ TEST(LZFSEDecompress, StopsAtTheSizeCap) {
     EXPECT_EQ(vesk::lzfse::decompress(fse, input.size()), input);
 
     // A tiny LZVN payload that expands past the cap.
-    std::string payload = bytes({0xE1, 'a', 0x00, 0x01});  // 'a', then M=3 at D=1
-    for (int i = 0; i < 200; ++i) payload += bytes({0xF0, 0xFF});  // 271 more each
+    std::string payload = bytes({0xE1, 'a', 0x00, 0x01});         // 'a', then M=3 at D=1
+    for (int i = 0; i < 200; ++i) payload += bytes({0xF0, 0xFF}); // 271 more each
     payload += kLZVNEnd;
     const std::uint32_t expands = 4 + 200 * 271;
     const auto lzvn = lzfsetest::lzvnBlock(expands, payload) + lzfsetest::endOfStream();
@@ -223,21 +226,21 @@ TEST(LZFSEDecompress, MutatedAndRandomInputFailsCleanly) {
     for (int round = 0; round < kRounds; ++round) {
         std::string input;
         switch (rng() % 4) {
-        case 0:  // pure noise behind a valid magic
+        case 0: // pure noise behind a valid magic
             input = magics[rng() % 5] + randomBytes(rng() % 900, rng());
             break;
-        case 1: {  // a few flipped bytes
+        case 1: { // a few flipped bytes
             input = seeds[rng() % seeds.size()];
             const int flips = 1 + int(rng() % 8);
             for (int i = 0; i < flips; ++i) input[rng() % input.size()] = char(rng());
             break;
         }
-        case 2: {  // truncated
+        case 2: { // truncated
             input = seeds[rng() % seeds.size()];
             input.resize(rng() % input.size());
             break;
         }
-        default: {  // a header field overwritten with an extreme value
+        default: { // a header field overwritten with an extreme value
             input = seeds[rng() % seeds.size()];
             const std::size_t at = 4 + rng() % std::min<std::size_t>(input.size() - 4, 60);
             for (std::size_t i = at; i < std::min(input.size(), at + 4); ++i) input[i] = char(rng() % 2 ? 0xff : 0x00);
@@ -259,7 +262,11 @@ TEST(LZFSEDecompress, MutatedAndRandomInputFailsCleanly) {
 
 // Streams written by another encoder (published test vectors), checked by digest.
 TEST(LZFSEDecoderReference, DecodesStreamsFromAnotherEncoder) {
-    struct Vector { const char* name; const char* hex; const char* sha256; };
+    struct Vector {
+        const char* name;
+        const char* hex;
+        const char* sha256;
+    };
     const Vector vectors[] = {
         {"lzvn block", "6276786e2c01000013000000c803616263f0fff005e163060000000000000062767824",
          "d9f5aeb06abebb3be3f38adec9a2e3b94228d52193be923eb4e24c9b56ee0930"},
@@ -284,8 +291,10 @@ TEST(LZFSEDecoderReference, DecodesStreamsFromAnotherEncoder) {
     for (const auto& v : vectors) {
         const QByteArray compressed = QByteArray::fromHex(v.hex);
         std::string decoded;
-        ASSERT_NO_THROW(decoded = vesk::lzfse::decompress(std::string_view(compressed.constData(), compressed.size()))) << v.name;
-        const QByteArray digest = QCryptographicHash::hash(QByteArray::fromStdString(decoded), QCryptographicHash::Sha256);
+        ASSERT_NO_THROW(decoded = vesk::lzfse::decompress(std::string_view(compressed.constData(), compressed.size())))
+            << v.name;
+        const QByteArray digest =
+            QCryptographicHash::hash(QByteArray::fromStdString(decoded), QCryptographicHash::Sha256);
         EXPECT_EQ(digest.toHex().toStdString(), v.sha256) << v.name;
     }
 }

@@ -92,7 +92,8 @@ public:
             const int k = std::countl_zero(std::uint32_t(f)) - stateClz;
             const int j0 = ((2 * states) >> k) - f;
             for (int j = 0; j < f; ++j)
-                slots_[s].push_back(j < j0 ? StateSlot{k, ((f + j) << k) - states} : StateSlot{k - 1, (j - j0) << (k - 1)});
+                slots_[s].push_back(j < j0 ? StateSlot{k, ((f + j) << k) - states}
+                                           : StateSlot{k - 1, (j - j0) << (k - 1)});
         }
     }
 
@@ -117,15 +118,15 @@ private:
     std::vector<int> offsets_;
 };
 
-template <std::size_t N>
-std::size_t symbolFor(std::int64_t value, const std::array<std::int32_t, N>& base, const std::array<std::uint8_t, N>& extra) {
+template <std::size_t N> std::size_t symbolFor(std::int64_t value, const std::array<std::int32_t, N>& base,
+                                               const std::array<std::uint8_t, N>& extra) {
     for (std::size_t s = 0; s < N; ++s)
         if (value >= base[s] && value < base[s] + (std::int64_t(1) << extra[s])) return s;
     throw std::logic_error("value out of range");
 }
 
 struct Lmd {
-    std::uint32_t l, m, d;  // d == 0: repeat the previous distance
+    std::uint32_t l, m, d; // d == 0: repeat the previous distance
 };
 
 std::string frequencyTables(const std::vector<std::uint16_t>& all) {
@@ -145,8 +146,10 @@ std::string frequencyTables(const std::vector<std::uint16_t>& all) {
         case 6: code = 19, length = 5; break;
         case 7: code = 27, length = 5; break;
         default:
-            if (value < 24) code = 7 + (std::uint32_t(value - 8) << 4), length = 8;
-            else code = 15 + (std::uint32_t(value - 24) << 4), length = 14;
+            if (value < 24)
+                code = 7 + (std::uint32_t(value - 8) << 4), length = 8;
+            else
+                code = 15 + (std::uint32_t(value - 24) << 4), length = 14;
         }
         accum |= std::uint64_t(code) << bits;
         bits += length;
@@ -256,7 +259,8 @@ std::string fseBlock(std::string_view bytes, FseHeader header) {
                          const auto& extra) {
         const std::size_t symbol = symbolFor(value, base, extra);
         const auto [stateBits, stateCount] = encoder.encode(state, symbol);
-        const std::uint64_t combined = (std::uint64_t(stateBits) << extra[symbol]) | std::uint64_t(value - base[symbol]);
+        const std::uint64_t combined =
+            (std::uint64_t(stateBits) << extra[symbol]) | std::uint64_t(value - base[symbol]);
         lmdBits.push(combined, stateCount + extra[symbol]);
     };
     for (auto x = lmds.rbegin(); x != lmds.rend(); ++x) {
@@ -267,7 +271,8 @@ std::string fseBlock(std::string_view bytes, FseHeader header) {
     const auto [lmdPayload, lmdBitCount] = lmdBits.finish(true);
 
     std::vector<std::uint16_t> allFreq;
-    for (const auto* table : {&lFreq, &mFreq, &dFreq, &litFreq}) allFreq.insert(allFreq.end(), table->begin(), table->end());
+    for (const auto* table : {&lFreq, &mFreq, &dFreq, &litFreq})
+        allFreq.insert(allFreq.end(), table->begin(), table->end());
 
     std::string out;
     if (header == FseHeader::v2) {

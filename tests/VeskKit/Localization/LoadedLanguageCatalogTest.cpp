@@ -31,8 +31,8 @@ TEST(CompiledTemplate, AcceptsRejectsAndFilesSources) {
         {"{0} of {1}", Filed::nowhere, "", 4},
         {"{0} files", Filed::suffix, "les", 6},
         {"{0}: {1} ok", Filed::suffix, " ok", 5},
-        {"{1} before {0}", Filed::prefix, "{1}", 11},  // {1} ahead of {0} is plain text
-        {"Größe {0}", Filed::prefix, "Grö", 6},        // characters, not bytes
+        {"{1} before {0}", Filed::prefix, "{1}", 11}, // {1} ahead of {0} is plain text
+        {"Größe {0}", Filed::prefix, "Grö", 6},       // characters, not bytes
     };
     for (const auto& c : cases) {
         const auto compiled = CompiledTemplate::compile(c.source, "x");
@@ -96,18 +96,17 @@ TEST(LoadedLanguageCatalog, LooksUpStringsBeforeTemplates) {
 
     const std::pair<const char*, std::optional<std::string>> cases[] = {
         {"Cancel", "Abbrechen"},
-        {"Cafe\u0301", "Kaffee"},                         // canonically equal key
-        {"Empty", std::nullopt},                           // empty values are dropped
-        {"Saved 1 of 1", "Eins"},                          // exact strings win
-        {"Saved 3 of 12", "3 von 12 gespeichert"},         // heavier template first
+        {"Cafe\u0301", "Kaffee"},                  // canonically equal key
+        {"Empty", std::nullopt},                   // empty values are dropped
+        {"Saved 1 of 1", "Eins"},                  // exact strings win
+        {"Saved 3 of 12", "3 von 12 gespeichert"}, // heavier template first
         {"Saved 3", "Gesichert: 3"},
-        {"Hi there", "Tag there"},                         // found under its 2-character start
-        {"12 files", "12 Dateien"},                        // found under its end
+        {"Hi there", "Tag there"},  // found under its 2-character start
+        {"12 files", "12 Dateien"}, // found under its end
         {"Hi", std::nullopt},
         {"Unknown", std::nullopt},
     };
-    for (const auto& [english, expected] : cases)
-        EXPECT_EQ(catalog.lookup(std::nullopt, english), expected) << english;
+    for (const auto& [english, expected] : cases) EXPECT_EQ(catalog.lookup(std::nullopt, english), expected) << english;
 }
 
 } // namespace

@@ -14,8 +14,8 @@
 #include "VeskKit/Localization/VeskLanguage.hpp"
 #include "VeskKit/Localization/VeskLocalizationStore.hpp"
 #include "VeskKit/Localization/VeskText.hpp"
-#include "support/TestEnvironment.hpp"
 #include "support/ScopedEnvironment.hpp"
+#include "support/TestEnvironment.hpp"
 
 void PrintTo(const VeskLanguage& language, std::ostream* os) { *os << language.code(); }
 
@@ -50,24 +50,45 @@ struct TagCase {
 
 TEST_F(VeskLanguageTest, MatchMapsTagsOntoTheSet) {
     const TagCase cases[] = {
-        {"pt_BR", VeskLanguage::ptBR},   {"pt-br", VeskLanguage::ptBR},     {"pt", VeskLanguage::ptBR},
-        {"pt-AO", VeskLanguage::ptBR},   {"pt_PT", VeskLanguage::ptPT},     {"pt-PT", VeskLanguage::ptPT},
-        {"zh-Hant-TW", VeskLanguage::zhHant}, {"zh_TW", VeskLanguage::zhHant}, {"zh-HK", VeskLanguage::zhHant},
-        {"zh-MO", VeskLanguage::zhHant}, {"ZH-HANT", VeskLanguage::zhHant}, {"zh", VeskLanguage::zhHans},
-        {"zh-CN", VeskLanguage::zhHans}, {"zh-Hans", VeskLanguage::zhHans}, {"zh-Hans-SG", VeskLanguage::zhHans},
-        {"no", VeskLanguage::nb},        {"nn-NO", VeskLanguage::nb},       {"nb", VeskLanguage::nb},
-        {"iw", VeskLanguage::he},        {"iw-IL", VeskLanguage::he},       {"in", VeskLanguage::id},
-        {"en-GB", VeskLanguage::en},     {" en\n", VeskLanguage::en},       {"de-CH", VeskLanguage::de},
-        {"TR", VeskLanguage::tr},        {"-fr", VeskLanguage::fr},         {"", std::nullopt},
-        {"   ", std::nullopt},           {"fil", std::nullopt},             {"sr-Latn", std::nullopt},
-        {"nob", std::nullopt},           {"ptx", std::nullopt},
+        {"pt_BR", VeskLanguage::ptBR},
+        {"pt-br", VeskLanguage::ptBR},
+        {"pt", VeskLanguage::ptBR},
+        {"pt-AO", VeskLanguage::ptBR},
+        {"pt_PT", VeskLanguage::ptPT},
+        {"pt-PT", VeskLanguage::ptPT},
+        {"zh-Hant-TW", VeskLanguage::zhHant},
+        {"zh_TW", VeskLanguage::zhHant},
+        {"zh-HK", VeskLanguage::zhHant},
+        {"zh-MO", VeskLanguage::zhHant},
+        {"ZH-HANT", VeskLanguage::zhHant},
+        {"zh", VeskLanguage::zhHans},
+        {"zh-CN", VeskLanguage::zhHans},
+        {"zh-Hans", VeskLanguage::zhHans},
+        {"zh-Hans-SG", VeskLanguage::zhHans},
+        {"no", VeskLanguage::nb},
+        {"nn-NO", VeskLanguage::nb},
+        {"nb", VeskLanguage::nb},
+        {"iw", VeskLanguage::he},
+        {"iw-IL", VeskLanguage::he},
+        {"in", VeskLanguage::id},
+        {"en-GB", VeskLanguage::en},
+        {" en\n", VeskLanguage::en},
+        {"de-CH", VeskLanguage::de},
+        {"TR", VeskLanguage::tr},
+        {"-fr", VeskLanguage::fr},
+        {"", std::nullopt},
+        {"   ", std::nullopt},
+        {"fil", std::nullopt},
+        {"sr-Latn", std::nullopt},
+        {"nob", std::nullopt},
+        {"ptx", std::nullopt},
     };
     for (const auto& c : cases) EXPECT_EQ(VeskLanguage::match(c.tag), c.expected) << '"' << c.tag << '"';
 }
 
 TEST_F(VeskLanguageTest, CodesNamesAndParents) {
     EXPECT_EQ(VeskLanguage::fromCode("pt-BR"), VeskLanguage::ptBR);
-    EXPECT_EQ(VeskLanguage::fromCode("pt-br"), std::nullopt);  // exact only
+    EXPECT_EQ(VeskLanguage::fromCode("pt-br"), std::nullopt); // exact only
     for (const auto language : VeskLanguage::allCases())
         EXPECT_EQ(VeskLanguage::fromCode(language.code()), language) << language.code();
 
@@ -77,7 +98,7 @@ TEST_F(VeskLanguageTest, CodesNamesAndParents) {
     EXPECT_EQ(VeskLanguage(VeskLanguage::ar).displayName(), "العربية (Arabic)");
 
     const std::pair<VeskLanguage, const char*> shortCodes[] = {
-        {VeskLanguage::en, "EN"}, {VeskLanguage::nb, "NB"}, {VeskLanguage::ptBR, "PT"},
+        {VeskLanguage::en, "EN"},      {VeskLanguage::nb, "NB"},     {VeskLanguage::ptBR, "PT"},
         {VeskLanguage::ptPT, "PT-PT"}, {VeskLanguage::zhHans, "ZH"}, {VeskLanguage::zhHant, "ZH-TW"},
     };
     for (const auto& [language, shortCode] : shortCodes) EXPECT_EQ(language.shortCode(), shortCode);
@@ -93,10 +114,10 @@ TEST_F(VeskLanguageTest, CodesNamesAndParents) {
 }
 
 TEST_F(VeskLanguageTest, SortedCasesFollowTheEnglishNames) {
-    const char* expected[] = {"ar", "az", "bg", "ca", "zh-Hans", "zh-Hant", "hr", "cs", "da", "nl",
-                              "en", "fi", "fr", "de", "el", "he", "hi", "hu", "id", "it",
-                              "ja", "ko", "ms", "nb", "fa", "pl", "pt-BR", "pt-PT", "ro", "ru",
-                              "sk", "es", "sv", "th", "tr", "uk", "vi"};
+    const char* expected[] = {"ar", "az", "bg", "ca", "zh-Hans", "zh-Hant", "hr",    "cs",    "da", "nl",
+                              "en", "fi", "fr", "de", "el",      "he",      "hi",    "hu",    "id", "it",
+                              "ja", "ko", "ms", "nb", "fa",      "pl",      "pt-BR", "pt-PT", "ro", "ru",
+                              "sk", "es", "sv", "th", "tr",      "uk",      "vi"};
     const auto sorted = VeskLanguage::sortedCases();
     ASSERT_EQ(sorted.size(), std::size(expected));
     for (std::size_t i = 0; i < sorted.size(); ++i) EXPECT_EQ(sorted[i].code(), expected[i]) << "position " << i + 1;
@@ -139,7 +160,7 @@ TEST_F(VeskLanguageTest, StoredPreferenceDecidesTheCurrentLanguage) {
         const char* code;
         bool following;
         VeskLanguage current;
-        std::optional<VeskLanguage> selected;  // nothing: the system selection
+        std::optional<VeskLanguage> selected; // nothing: the system selection
     };
     const Case cases[] = {
         {std::nullopt, "system", true, VeskLanguage::de, std::nullopt},
@@ -162,8 +183,8 @@ TEST_F(VeskLanguageTest, StoredPreferenceDecidesTheCurrentLanguage) {
         EXPECT_EQ(VeskLanguage::isFollowingSystem(), c.following) << row;
         EXPECT_EQ(VeskLanguage::current(), c.current) << row;
         const auto selection = VeskLanguageSelection::current();
-        EXPECT_EQ(selection, c.selected ? VeskLanguageSelection::explicitLanguage(*c.selected)
-                                        : VeskLanguageSelection::system())
+        EXPECT_EQ(selection,
+                  c.selected ? VeskLanguageSelection::explicitLanguage(*c.selected) : VeskLanguageSelection::system())
             << row;
         EXPECT_EQ(selection.resolvedLanguage(), c.current) << row;
     }
@@ -208,14 +229,12 @@ TEST_F(VeskLanguageTest, ApplyFollowSystemKeepsSystemStoredWhileItsBodyRuns) {
     ASSERT_EQ(stored(), "fr");
 
     std::vector<VeskLanguage> posted;
-    platform::ScopedObserver observer(platform::NotificationCenter::defaultCenter(),
-                                      std::string(VeskLanguage::kDidChangeNotification),
-                                      [&](const platform::Notification& note) {
-                                          posted.push_back(std::any_cast<VeskLanguage>(note.object));
-                                      });
+    platform::ScopedObserver observer(
+        platform::NotificationCenter::defaultCenter(), std::string(VeskLanguage::kDidChangeNotification),
+        [&](const platform::Notification& note) { posted.push_back(std::any_cast<VeskLanguage>(note.object)); });
     VeskLanguage::applyFollowSystem([&] {
         EXPECT_EQ(stored(), "system");
-        VeskLanguage::applyFollowSystem([] {});  // nested: the outer suppression must survive
+        VeskLanguage::applyFollowSystem([] {}); // nested: the outer suppression must survive
         VeskLanguage::setCurrent(VeskLanguage::it);
         EXPECT_EQ(stored(), "system");
     });
@@ -232,9 +251,9 @@ TEST_F(VeskLanguageTest, ApplyFollowSystemKeepsSystemStoredWhileItsBodyRuns) {
 TEST_F(VeskLanguageTest, JSONCodingFallsBackToTheSystemLanguage) {
     preferSystem({"ja"});
     const std::pair<platform::JSON, VeskLanguage> cases[] = {
-        {"system", VeskLanguage::ja}, {"System", VeskLanguage::ja}, {"", VeskLanguage::ja},
-        {42, VeskLanguage::ja},       {nullptr, VeskLanguage::ja},  {"xx", VeskLanguage::ja},
-        {"zh_TW", VeskLanguage::zhHant}, {" de ", VeskLanguage::de}, {"pt-PT", VeskLanguage::ptPT},
+        {"system", VeskLanguage::ja},    {"System", VeskLanguage::ja}, {"", VeskLanguage::ja},
+        {42, VeskLanguage::ja},          {nullptr, VeskLanguage::ja},  {"xx", VeskLanguage::ja},
+        {"zh_TW", VeskLanguage::zhHant}, {" de ", VeskLanguage::de},   {"pt-PT", VeskLanguage::ptPT},
         {"PT-pt", VeskLanguage::ptPT},
     };
     for (const auto& [json, expected] : cases) EXPECT_EQ(json.get<VeskLanguage>(), expected) << json.dump();

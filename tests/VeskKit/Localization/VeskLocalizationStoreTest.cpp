@@ -22,8 +22,8 @@ std::string packed(const std::string& json) { return lzfsetest::compress(json); 
 
 // A small LZVN stream that expands to `c` repeated 4 + 271 × `matches` times.
 std::string expandingRun(char c, int matches) {
-    std::string payload{'\xE1', c, '\x00', '\x01'};  // one literal, then 3 more at distance 1
-    for (int i = 0; i < matches; ++i) payload += std::string{'\xF0', '\xFF'};  // 271 more each
+    std::string payload{'\xE1', c, '\x00', '\x01'};                           // one literal, then 3 more at distance 1
+    for (int i = 0; i < matches; ++i) payload += std::string{'\xF0', '\xFF'}; // 271 more each
     payload += std::string(1, '\x06') + std::string(7, '\0');
     return lzfsetest::lzvnBlock(std::uint32_t(4 + 271 * matches), payload) + lzfsetest::endOfStream();
 }
@@ -98,7 +98,7 @@ TEST_F(VeskLocalizationStoreTest, HigherPriorityFoldersWin) {
     writeFile(newer / "de.json", R"({"A":"newest A"})");
     store.registerSearchDirectory(newer.path());
     EXPECT_EQ(store.resolve(std::nullopt, "A", "", VeskLanguage::de), "newest A");
-    store.registerSearchDirectory(registered_.path());  // already known: order unchanged
+    store.registerSearchDirectory(registered_.path()); // already known: order unchanged
     EXPECT_EQ(store.candidateDirectories(),
               (std::vector<fs::path>{newer.path(), registered_.path(), customPacks(), bundlePacks(), sharedPacks()}));
 }
@@ -106,8 +106,9 @@ TEST_F(VeskLocalizationStoreTest, HigherPriorityFoldersWin) {
 TEST_F(VeskLocalizationStoreTest, DefaultFoldersStayOutOfTheSourceTree) {
     VeskLocalizationStore store;
     const auto directories = store.candidateDirectories();
-    EXPECT_EQ(directories, (std::vector<fs::path>{customPacks(), platform::Bundle::main().resourcesDir() / "Localizations",
-                                                  sharedPacks()}));
+    EXPECT_EQ(directories,
+              (std::vector<fs::path>{customPacks(), platform::Bundle::main().resourcesDir() / "Localizations",
+                                     sharedPacks()}));
     const auto source = (testsupport::TestEnvironment::sourceDir() / "resources").lexically_normal().string();
     for (const auto& directory : directories)
         EXPECT_NE(directory.lexically_normal().string().rfind(source, 0), 0u) << directory;
@@ -121,7 +122,7 @@ TEST_F(VeskLocalizationStoreTest, CompressedPackWinsOverThePlainOneUnlessCorrupt
 
     const std::string damaged[] = {
         packed(R"({"strings":{"A":"compressed A"}})").substr(0, 20),
-        std::string("bvx-\xff\xff\xff\x7f", 8),          // claims 2 GiB
+        std::string("bvx-\xff\xff\xff\x7f", 8), // claims 2 GiB
         packed("this is not JSON"),
     };
     for (const auto& bytes : damaged) {
@@ -167,8 +168,9 @@ TEST_F(VeskLocalizationStoreTest, ReadsPackAndFlatShapes) {
     writeFile(sharedPacks() / "de.json", R"({"Cancel":"Abbrechen"})");
     EXPECT_EQ(store_.resolve(std::nullopt, "Cancel", "", VeskLanguage::de), "Abbrechen");
 
-    writeFile(sharedPacks() / "fr.json",
-              R"({"code":"fr","strings":{"Cancel":"Annuler"},"templates":{"Saved {0} of {1}":"{0} sur {1} enregistrés"}})");
+    writeFile(
+        sharedPacks() / "fr.json",
+        R"({"code":"fr","strings":{"Cancel":"Annuler"},"templates":{"Saved {0} of {1}":"{0} sur {1} enregistrés"}})");
     EXPECT_EQ(store_.resolve(std::nullopt, "Cancel", "", VeskLanguage::fr), "Annuler");
     EXPECT_EQ(store_.resolve(std::nullopt, "Saved 3 of 12", "", VeskLanguage::fr), "3 sur 12 enregistrés");
     EXPECT_EQ(store_.resolve("cancel.button", "Nope", "", VeskLanguage::fr), "Nope");

@@ -29,15 +29,16 @@ TEST(VeskPermissionCenter, ClassifiesRequirementTexts) {
         VeskCodeSignatureStatus expected;
     };
     const Case cases[] = {
-        {"anchor apple generic and cdhash H\"ab\"", VeskCodeSignatureStatus::stableCertificate("anchor apple generic and cdhash H\"ab\"")},
-        {"  identifier x and Certificate Leaf = H\"01\"\n", VeskCodeSignatureStatus::stableCertificate("identifier x and Certificate Leaf = H\"01\"")},
+        {"anchor apple generic and cdhash H\"ab\"",
+         VeskCodeSignatureStatus::stableCertificate("anchor apple generic and cdhash H\"ab\"")},
+        {"  identifier x and Certificate Leaf = H\"01\"\n",
+         VeskCodeSignatureStatus::stableCertificate("identifier x and Certificate Leaf = H\"01\"")},
         {"CERTIFICATE ROOT = H\"02\"", VeskCodeSignatureStatus::stableCertificate("CERTIFICATE ROOT = H\"02\"")},
         {"cdhash H\"12\"", VeskCodeSignatureStatus::adHocCDHash("cdhash H\"12\"")},
         {" \n\t ", VeskCodeSignatureStatus::unknown()},
         {"identifier glimra", VeskCodeSignatureStatus::unknown()},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(VeskPermissionCenter::classifyCodeRequirement(c.text), c.expected) << c.text;
+    for (const auto& c : cases) EXPECT_EQ(VeskPermissionCenter::classifyCodeRequirement(c.text), c.expected) << c.text;
 
     EXPECT_TRUE(VeskCodeSignatureStatus::stableCertificate("r").isStableForTCC());
     EXPECT_FALSE(VeskCodeSignatureStatus::adHocCDHash("r").isStableForTCC());

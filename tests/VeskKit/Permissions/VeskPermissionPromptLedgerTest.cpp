@@ -42,8 +42,8 @@ TEST_F(PromptLedgerTest, MarkingBeforeAnyClaimBlocksTheClaim) {
 }
 
 TEST_F(PromptLedgerTest, UnreadableValueReadsAsEmptyAndIsReplaced) {
-    for (const platform::JSON& value : {platform::JSON("x"), platform::JSON{{"screen", "yesterday"}},
-                                        platform::JSON{{"screen", true}}}) {
+    for (const platform::JSON& value :
+         {platform::JSON("x"), platform::JSON{{"screen", "yesterday"}}, platform::JSON{{"screen", true}}}) {
         defaults.set(kKey, value);
         EXPECT_FALSE(ledger.hasPrompted("screen")) << value.dump();
     }

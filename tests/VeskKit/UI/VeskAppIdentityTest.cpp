@@ -19,8 +19,7 @@ using Id = VeskAppIdentity;
 class AppNamesGuard {
 public:
     AppNamesGuard()
-        : name_(QCoreApplication::applicationName()),
-          display_(QGuiApplication::applicationDisplayName()),
+        : name_(QCoreApplication::applicationName()), display_(QGuiApplication::applicationDisplayName()),
           desktop_(QGuiApplication::desktopFileName()) {}
     ~AppNamesGuard() {
         QCoreApplication::setApplicationName(name_);
@@ -59,13 +58,26 @@ TEST(VeskAppIdentityTest, ResolvesFreeFormNames) {
         const char* name;
         std::optional<Id> expected;
     } cases[] = {
-        {"com.tavrel.glimra", Id::glimra},   {"Glimra", Id::glimra},      {"GLIMRA", Id::glimra},
-        {"Glimra ", Id::glimra},             {"Glim-ra_&", Id::glimra},   {"Sindra", Id::sindravel},
-        {"Tessarel", Id::pollimar},          {"Tessarine", Id::pollimar}, {"Cassivel", Id::fennimar},
-        {"Orrimund", Id::ambrelt},           {"com.glimra.wrenlock", Id::wrenlock},
-        {"com.tavrel.nettlow.", Id::nettlow}, {"..glimra..", Id::glimra},  {"", std::nullopt},
-        {"...", std::nullopt},               {"-_ &!", std::nullopt},     {"glimra-cli", std::nullopt},
-        {"glimra.app.extra", std::nullopt},  {"GLİMRA", std::nullopt},    {"glimra2", std::nullopt},
+        {"com.tavrel.glimra", Id::glimra},
+        {"Glimra", Id::glimra},
+        {"GLIMRA", Id::glimra},
+        {"Glimra ", Id::glimra},
+        {"Glim-ra_&", Id::glimra},
+        {"Sindra", Id::sindravel},
+        {"Tessarel", Id::pollimar},
+        {"Tessarine", Id::pollimar},
+        {"Cassivel", Id::fennimar},
+        {"Orrimund", Id::ambrelt},
+        {"com.glimra.wrenlock", Id::wrenlock},
+        {"com.tavrel.nettlow.", Id::nettlow},
+        {"..glimra..", Id::glimra},
+        {"", std::nullopt},
+        {"...", std::nullopt},
+        {"-_ &!", std::nullopt},
+        {"glimra-cli", std::nullopt},
+        {"glimra.app.extra", std::nullopt},
+        {"GLİMRA", std::nullopt},
+        {"glimra2", std::nullopt},
     };
     for (const auto& c : cases) EXPECT_EQ(Id::resolve(c.name), c.expected) << '"' << c.name << '"';
 }

@@ -34,23 +34,68 @@ TEST(VeskProductPaletteTest, HoldsTheGroundStopsAccentsAndRoundedStops) {
         std::uint32_t accent;
         double rounded[9];
     } table[] = {
-        {VeskProductPalette::deepViolet, "deepViolet", {70, 42, 125}, {49, 31, 89}, {29, 19, 59}, 0xA98BFF,
+        {VeskProductPalette::deepViolet,
+         "deepViolet",
+         {70, 42, 125},
+         {49, 31, 89},
+         {29, 19, 59},
+         0xA98BFF,
          {0.275, 0.165, 0.49, 0.192, 0.122, 0.349, 0.114, 0.075, 0.231}},
-        {VeskProductPalette::deepCrimson, "deepCrimson", {122, 34, 72}, {74, 22, 52}, {36, 13, 29}, 0xFF6B9D,
+        {VeskProductPalette::deepCrimson,
+         "deepCrimson",
+         {122, 34, 72},
+         {74, 22, 52},
+         {36, 13, 29},
+         0xFF6B9D,
          {0.478, 0.133, 0.282, 0.29, 0.086, 0.204, 0.141, 0.051, 0.114}},
-        {VeskProductPalette::deepAmber, "deepAmber", {120, 60, 30}, {74, 37, 21}, {36, 19, 12}, 0xFFA95C,
+        {VeskProductPalette::deepAmber,
+         "deepAmber",
+         {120, 60, 30},
+         {74, 37, 21},
+         {36, 19, 12},
+         0xFFA95C,
          {0.471, 0.235, 0.118, 0.29, 0.145, 0.082, 0.141, 0.075, 0.047}},
-        {VeskProductPalette::deepEmerald, "deepEmerald", {21, 98, 86}, {16, 63, 61}, {11, 33, 36}, 0x47E6C1,
+        {VeskProductPalette::deepEmerald,
+         "deepEmerald",
+         {21, 98, 86},
+         {16, 63, 61},
+         {11, 33, 36},
+         0x47E6C1,
          {0.082, 0.384, 0.337, 0.063, 0.247, 0.239, 0.043, 0.129, 0.141}},
-        {VeskProductPalette::deepCobalt, "deepCobalt", {29, 78, 137}, {22, 51, 94}, {13, 28, 56}, 0x5CC4FF,
+        {VeskProductPalette::deepCobalt,
+         "deepCobalt",
+         {29, 78, 137},
+         {22, 51, 94},
+         {13, 28, 56},
+         0x5CC4FF,
          {0.114, 0.306, 0.537, 0.086, 0.2, 0.369, 0.051, 0.11, 0.22}},
-        {VeskProductPalette::deepIndigo, "deepIndigo", {36, 52, 122}, {24, 35, 86}, {13, 20, 51}, 0x7CA4FF,
+        {VeskProductPalette::deepIndigo,
+         "deepIndigo",
+         {36, 52, 122},
+         {24, 35, 86},
+         {13, 20, 51},
+         0x7CA4FF,
          {0.141, 0.204, 0.478, 0.094, 0.137, 0.337, 0.051, 0.078, 0.2}},
-        {VeskProductPalette::deepAbyss, "deepAbyss", {31, 74, 92}, {21, 52, 69}, {12, 31, 43}, 0x66D9EF,
+        {VeskProductPalette::deepAbyss,
+         "deepAbyss",
+         {31, 74, 92},
+         {21, 52, 69},
+         {12, 31, 43},
+         0x66D9EF,
          {0.122, 0.29, 0.361, 0.082, 0.204, 0.271, 0.047, 0.122, 0.169}},
-        {VeskProductPalette::deepCoral, "deepCoral", {110, 31, 99}, {71, 22, 69}, {36, 11, 38}, 0xF472D0,
+        {VeskProductPalette::deepCoral,
+         "deepCoral",
+         {110, 31, 99},
+         {71, 22, 69},
+         {36, 11, 38},
+         0xF472D0,
          {0.431, 0.122, 0.388, 0.278, 0.086, 0.271, 0.141, 0.043, 0.149}},
-        {VeskProductPalette::deepCyan, "deepCyan", {13, 86, 104}, {11, 58, 74}, {7, 32, 43}, 0x38E8FF,
+        {VeskProductPalette::deepCyan,
+         "deepCyan",
+         {13, 86, 104},
+         {11, 58, 74},
+         {7, 32, 43},
+         0x38E8FF,
          {0.051, 0.337, 0.408, 0.043, 0.227, 0.29, 0.027, 0.125, 0.169}},
     };
     ASSERT_EQ(VeskProductPalette::allCases().size(), std::size(table));
@@ -63,13 +108,15 @@ TEST(VeskProductPaletteTest, HoldsTheGroundStopsAccentsAndRoundedStops) {
         expectColor(stops.topLeft, row.topLeft, 1.0, name + " top-left");
         expectColor(stops.middle, row.middle, 1.0, name + " middle");
         expectColor(stops.bottomRight, row.bottomRight, 1.0, name + " bottom-right");
-        expectColor(row.palette.accentColor(), {int(row.accent >> 16), int((row.accent >> 8) & 0xFF), int(row.accent & 0xFF)},
-                    1.0, name + " accent");
+        expectColor(row.palette.accentColor(),
+                    {int(row.accent >> 16), int((row.accent >> 8) & 0xFF), int(row.accent & 0xFF)}, 1.0,
+                    name + " accent");
 
         const auto& rounded = row.palette.rgbStops();
         const RGB ground[3] = {row.topLeft, row.middle, row.bottomRight};
         for (int s = 0; s < 3; ++s) {
-            const VeskProductPalette::RGBStop expected{row.rounded[3 * s], row.rounded[3 * s + 1], row.rounded[3 * s + 2]};
+            const VeskProductPalette::RGBStop expected{row.rounded[3 * s], row.rounded[3 * s + 1],
+                                                       row.rounded[3 * s + 2]};
             EXPECT_EQ(rounded[s], expected) << name << " stop " << s;
             // The rounded stops are the ground stops to three decimals.
             EXPECT_DOUBLE_EQ(rounded[s].r, round3(ground[s].r)) << name << " stop " << s;

@@ -31,7 +31,11 @@ TEST(VeskOCRPageBands, CutsOnlyThroughBlankRows) {
 }
 
 TEST(VeskOCRPageBands, KeepsOnePieceWhenThereIsNoRoomToCut) {
-    struct Case { const char* name; QImage page; int maxBands; };
+    struct Case {
+        const char* name;
+        QImage page;
+        int maxBands;
+    };
     const Case cases[] = {
         {"short page", stripedPage(500, 60, 40), 4},
         {"no blank rows", stripedPage(2400, 10, 8), 4},

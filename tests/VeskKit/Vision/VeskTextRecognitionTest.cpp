@@ -21,7 +21,7 @@ const std::vector<std::string> kLanguages{"tr-TR", "en-US", "de-DE", "es-ES"};
 
 struct Page {
     QImage image;
-    QRect firstLine;   // pixel box of the top line's ink, y down
+    QRect firstLine; // pixel box of the top line's ink, y down
 };
 
 // Lines of text at `pixelSize`, with a margin, in the given colours.
@@ -32,7 +32,8 @@ Page render(const std::vector<QString>& lines, int pixelSize, QColor ink, QColor
     const int lineHeight = metrics.height() * 3 / 2;
     int width = 0;
     for (const auto& line : lines) width = std::max(width, metrics.horizontalAdvance(line));
-    if (size.isEmpty()) size = QSize(width + 4 * pixelSize, lineHeight * static_cast<int>(lines.size()) + 4 * pixelSize);
+    if (size.isEmpty())
+        size = QSize(width + 4 * pixelSize, lineHeight * static_cast<int>(lines.size()) + 4 * pixelSize);
     Page page{QImage(size, QImage::Format_RGBA8888_Premultiplied), {}};
     page.image.fill(ground);
     QPainter painter(&page.image);
@@ -49,7 +50,10 @@ Page render(const std::vector<QString>& lines, int pixelSize, QColor ink, QColor
 
 TEST(VeskTextRecognition, ReadsDarkAndLightTextAtUISizes) {
     const std::vector<QString> lines{"Export finished in 42 seconds", "Open the capture history"};
-    struct Case { int pixelSize; bool dark; };
+    struct Case {
+        int pixelSize;
+        bool dark;
+    };
     const Case cases[] = {{11, false}, {11, true}, {13, true}, {16, false}, {24, true}, {40, false}, {48, true}};
     for (const auto& c : cases) {
         const Page page = c.dark ? render(lines, c.pixelSize, QColor(235, 235, 240), QColor(30, 32, 38))
@@ -61,8 +65,8 @@ TEST(VeskTextRecognition, ReadsDarkAndLightTextAtUISizes) {
 
         // The top line's box, in normalised bottom-left space.
         const double w = page.image.width(), h = page.image.height();
-        const QRectF expected(page.firstLine.left() / w, 1.0 - page.firstLine.bottom() / h,
-                              page.firstLine.width() / w, page.firstLine.height() / h);
+        const QRectF expected(page.firstLine.left() / w, 1.0 - page.firstLine.bottom() / h, page.firstLine.width() / w,
+                              page.firstLine.height() / h);
         const QRectF& box = result.lines.front().boundingBox;
         const double slackX = 3.0 / w, slackY = 3.0 / h;
         EXPECT_NEAR(box.left(), expected.left(), slackX) << where;
@@ -107,7 +111,8 @@ TEST(VeskTextRecognition, ThreadsReadAtOnce) {
     std::vector<std::string> texts(4);
     std::vector<std::thread> threads;
     for (std::size_t i = 0; i < texts.size(); ++i)
-        threads.emplace_back([&, i] { texts[i] = VeskVisionServices::recognizeText(page.image, {"en-US"}, true).fullText(); });
+        threads.emplace_back(
+            [&, i] { texts[i] = VeskVisionServices::recognizeText(page.image, {"en-US"}, true).fullText(); });
     for (auto& t : threads) t.join();
     for (const auto& text : texts) EXPECT_EQ(text, "Parallel reading works");
 }

@@ -47,7 +47,7 @@ TEST(VeskVisionServicesRecognize, RetriesOnTheProcessorThenAtTheFastLevel) {
         bool accurate;
         int failures;
         std::vector<Call> calls;
-        const char* outcome;   // text of the returned line, or the thrown message
+        const char* outcome; // text of the returned line, or the thrown message
     };
     const Case cases[] = {
         {true, 0, {{L::accurate, false}}, "from attempt 1"},
@@ -60,8 +60,8 @@ TEST(VeskVisionServicesRecognize, RetriesOnTheProcessorThenAtTheFastLevel) {
         ScriptedBackend backend(c.failures);
         std::string outcome;
         try {
-            outcome = VeskVisionServices::recognizeText(QImage(4, 4, QImage::Format_RGBA8888_Premultiplied),
-                                                        {"en-US"}, c.accurate, backend)
+            outcome = VeskVisionServices::recognizeText(QImage(4, 4, QImage::Format_RGBA8888_Premultiplied), {"en-US"},
+                                                        c.accurate, backend)
                           .fullText();
         } catch (const std::runtime_error& error) {
             outcome = error.what();
@@ -90,17 +90,16 @@ TEST(VeskOCRResult, JoinsLinesWithoutOuterLineFeeds) {
     const VeskOCRResult result({VeskOCRLine("a", {}, 1), VeskOCRLine("b", {}, 1), VeskOCRLine("c", {}, 1)});
     EXPECT_EQ(result.fullText(), "a\nb\nc");
     // Equality is exact on the box, unlike QRectF's fuzzy one.
-    EXPECT_FALSE(VeskOCRLine("a", QRectF(0.1, 0.2, 0.3, 0.4), 0.5f)
-                 == VeskOCRLine("a", QRectF(0.1, 0.2, 0.3, 0.4 + 1e-13), 0.5f));
+    EXPECT_FALSE(VeskOCRLine("a", QRectF(0.1, 0.2, 0.3, 0.4), 0.5f) ==
+                 VeskOCRLine("a", QRectF(0.1, 0.2, 0.3, 0.4 + 1e-13), 0.5f));
 }
 
 TEST(VeskTesseractLanguages, MapsTagsAndSkipsMissingData) {
     const std::pair<const char*, const char*> tags[] = {
-        {"tr-TR", "tur"}, {"en-US", "eng"}, {"de-DE", "deu"}, {"es-ES", "spa"},
+        {"tr-TR", "tur"}, {"en-US", "eng"}, {"de-DE", "deu"},       {"es-ES", "spa"},
         {"en", "eng"},    {"pt_BR", "por"}, {"zh-Hant", "chi_tra"}, {"zh-Hans", "chi_sim"},
     };
-    for (const auto& [tag, name] : tags)
-        EXPECT_EQ(vesk::vision::dataNameForTag(tag).value_or("none"), name) << tag;
+    for (const auto& [tag, name] : tags) EXPECT_EQ(vesk::vision::dataNameForTag(tag).value_or("none"), name) << tag;
     EXPECT_FALSE(vesk::vision::dataNameForTag("xx-YY"));
 
     const auto dir = vesk::vision::findDataDirectory();
@@ -131,8 +130,10 @@ QImage scene(unsigned seed, int width = 640, int height = 480) {
     for (int i = 0; i < 120; ++i) {
         painter.setBrush(QColor(channel(random), channel(random), channel(random)));
         const QRect r(x(random), y(random), size(random), size(random));
-        if (i % 2) painter.drawEllipse(r);
-        else painter.drawRect(r);
+        if (i % 2)
+            painter.drawEllipse(r);
+        else
+            painter.drawRect(r);
     }
     return image;
 }
@@ -143,7 +144,9 @@ TEST(VeskVisionServicesOffset, FindsTheShiftOfACropWithinAPixel) {
     // `to` looks (dx, dy) further right and down (y down) than `from`, so its
     // content sits that far up-left: laying it over `from` moves it right by
     // dx and down by dy, which is (dx, -dy) with y upward.
-    struct Case { int dx, dy; };
+    struct Case {
+        int dx, dy;
+    };
     const Case cases[] = {{0, 37}, {0, -52}, {23, 0}, {-15, 64}, {0, 0}};
     for (const auto& c : cases) {
         const QImage to = big.copy(100 + c.dx, 100 + c.dy, 600, 400);

@@ -15,7 +15,11 @@ QImage renderMark(VeskBrandMark& mark) {
     return image;
 }
 
-struct Probe { double x, y; bool covered; const char* where; };
+struct Probe {
+    double x, y;
+    bool covered;
+    const char* where;
+};
 
 // View-box points inside each piece and in the gaps between them.
 const Probe kProbes[] = {
@@ -54,8 +58,8 @@ TEST(VeskBrandMarkTest, PiecesAreCoveredAndGapsStayTransparentAtEverySize) {
 TEST(VeskBrandMarkTest, BodyRunsFromWhiteToGreyishBlueUnderTheSheen) {
     VeskBrandMark mark(64, VeskBrandMarkStyle::sorvikSuite());
     const QImage image = renderMark(mark);
-    const QColor light = image.pixelColor(38, 12);   // top-right piece near the top: almost white
-    const QColor dark = image.pixelColor(60, 50);    // bottom-right: towards #C3CAD8
+    const QColor light = image.pixelColor(38, 12); // top-right piece near the top: almost white
+    const QColor dark = image.pixelColor(60, 50);  // bottom-right: towards #C3CAD8
     EXPECT_GT(light.red(), 235);
     EXPECT_GT(light.red(), dark.red() + 10);
     EXPECT_GT(dark.blue(), dark.red()) << "greyish blue";
@@ -65,8 +69,7 @@ TEST(VeskBrandMarkTest, EmblemHookDrawsApplicationsAndCurrentFallsBackToTheSuite
     std::vector<std::string> asked;
     VeskBrandMark::setEmblemRenderer([&](QPainter& painter, const QRectF& square, VeskAppIdentity identity) {
         asked.emplace_back(identity.rawValue());
-        if (identity.rawValue() != "glimra")
-            return false;
+        if (identity.rawValue() != "glimra") return false;
         painter.fillRect(square, Qt::red);
         return true;
     });

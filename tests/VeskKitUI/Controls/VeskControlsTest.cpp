@@ -11,11 +11,15 @@
 #include "VeskKitUI/Foundation/VeskTextStyle.hpp"
 
 TEST(VeskTextStyleTest, SizesAreLogicalPixels) {
-    struct Case { VeskTextStyle style; int pixels; };
-    const Case cases[] = {{VeskTextStyle::largeTitle, 26}, {VeskTextStyle::body, 13}, {VeskTextStyle::callout, 12},
+    struct Case {
+        VeskTextStyle style;
+        int pixels;
+    };
+    const Case cases[] = {{VeskTextStyle::largeTitle, 26},
+                          {VeskTextStyle::body, 13},
+                          {VeskTextStyle::callout, 12},
                           {VeskTextStyle::caption2, 10}};
-    for (const auto& c : cases)
-        EXPECT_EQ(vesk::font(c.style).pixelSize(), c.pixels);
+    for (const auto& c : cases) EXPECT_EQ(vesk::font(c.style).pixelSize(), c.pixels);
     EXPECT_EQ(vesk::font(VeskTextStyle::headline).weight(), QFont::DemiBold);
     EXPECT_EQ(vesk::font(12.5).pixelSize(), 13);
     EXPECT_EQ(QFontInfo(vesk::font(VeskTextStyle::body)).family(), QStringLiteral("Inter"));
@@ -29,8 +33,7 @@ TEST(VeskSegmentedPickerTest, CanShowNoSelectionAndReportsOnlyClicks) {
     picker.setSelectedIndex(1);
     picker.setSelectedIndex(7);
     EXPECT_EQ(picker.selectedIndex(), std::nullopt) << "an unknown value selects nothing";
-    for (int i = 0; i < picker.count(); ++i)
-        EXPECT_FALSE(picker.segment(i)->isChecked());
+    for (int i = 0; i < picker.count(); ++i) EXPECT_FALSE(picker.segment(i)->isChecked());
     EXPECT_TRUE(picked.empty());
 
     picker.resize(picker.sizeHint());
@@ -86,14 +89,21 @@ TEST(VeskSpinnerTest, TurnsWhileRunningAndStopsWhenHidden) {
 
 TEST(VeskPopoverTest, PlacesBelowOrAboveAndInsideTheScreen) {
     const QRect screen(0, 0, 1000, 800);
-    struct Case { const char* name; QRect anchor; QSize size; vesk::PopoverPlacement expected; };
+    struct Case {
+        const char* name;
+        QRect anchor;
+        QSize size;
+        vesk::PopoverPlacement expected;
+    };
     const Case cases[] = {
         {"below, centred", {400, 100, 100, 30}, {200, 150}, {{350, 136, 200, 150}, vesk::PopoverEdge::below}},
         {"above near the bottom", {400, 700, 100, 30}, {200, 150}, {{350, 544, 200, 150}, vesk::PopoverEdge::above}},
         {"clamped at the left", {0, 100, 40, 20}, {200, 150}, {{8, 126, 200, 150}, vesk::PopoverEdge::below}},
         {"clamped at the right", {980, 100, 20, 20}, {200, 150}, {{792, 126, 200, 150}, vesk::PopoverEdge::below}},
-        {"fits neither: pinned inside", {400, 300, 100, 30}, {200, 780}, {{350, 8, 200, 780}, vesk::PopoverEdge::below}},
+        {"fits neither: pinned inside",
+         {400, 300, 100, 30},
+         {200, 780},
+         {{350, 8, 200, 780}, vesk::PopoverEdge::below}},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(vesk::popoverPlacement(c.anchor, c.size, screen), c.expected) << c.name;
+    for (const auto& c : cases) EXPECT_EQ(vesk::popoverPlacement(c.anchor, c.size, screen), c.expected) << c.name;
 }

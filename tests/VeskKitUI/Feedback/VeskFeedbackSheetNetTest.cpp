@@ -39,7 +39,8 @@ bool showsText(const QWidget& root, const QString& text) {
 
 TEST(VeskFeedbackSheetNet, AReceiptShowsTheReferenceAndTheCameraLine) {
     testsupport::LoopbackHTTPServer server;
-    server.setFallback(testsupport::ScriptedReply::json(200, R"({"reference_code":"FB-42","attachments_count":3,"message":"We read every note."})"));
+    server.setFallback(testsupport::ScriptedReply::json(
+        200, R"({"reference_code":"FB-42","attachments_count":3,"message":"We read every note."})"));
     int closes = 0;
     auto sheet = filledSheet(server, [&] { ++closes; });
     QTest::mouseClick(sheet->sendButton(), Qt::LeftButton);

@@ -31,15 +31,17 @@ TEST(VeskFlowLayoutTest, MeasuresLinesAsTheyWrap) {
         {"exact fit stays on the line", {{46, 10}, {46, 12}}, 100.0, {100, 12}},
         {"overshoot by 0.4 wraps when measuring", {{46, 10}, {46.4, 12}}, 100.0, {100, 10 + 6 + 12}},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(vesk::flowMeasure(c.sizes, c.proposed, 8, 6), c.expected) << c.name;
+    for (const auto& c : cases) EXPECT_EQ(vesk::flowMeasure(c.sizes, c.proposed, 8, 6), c.expected) << c.name;
 }
 
 TEST(VeskFlowLayoutTest, PlacesChildrenFromTheTopLeftOfTheirLine) {
     const QRectF bounds(10, 20, 100, 300);
     const auto frames = vesk::flowPlace({{40, 20}, {30, 24}, {50, 10}, {150, 8}}, bounds, 8, 6);
     const std::vector<QRectF> expected = {
-        {10, 20, 40, 20}, {58, 20, 30, 24}, {10, 50, 50, 10}, {10, 66, 150, 8},
+        {10, 20, 40, 20},
+        {58, 20, 30, 24},
+        {10, 50, 50, 10},
+        {10, 66, 150, 8},
     };
     EXPECT_EQ(frames, expected);
 
@@ -53,8 +55,7 @@ TEST(VeskFlowLayoutTest, PlacesChildrenFromTheTopLeftOfTheirLine) {
     // Bounds of the unbounded measurement keep everything on one line.
     const std::vector<QSizeF> sizes = {{40, 20}, {30, 24}, {50, 10}};
     const QSizeF one = vesk::flowMeasure(sizes, std::nullopt, 8, 6);
-    for (const QRectF& frame : vesk::flowPlace(sizes, QRectF(QPointF(0, 0), one), 8, 6))
-        EXPECT_EQ(frame.top(), 0);
+    for (const QRectF& frame : vesk::flowPlace(sizes, QRectF(QPointF(0, 0), one), 8, 6)) EXPECT_EQ(frame.top(), 0);
 }
 
 TEST(VeskFlowLayoutTest, LaysOutWidgetsAtTheirHints) {

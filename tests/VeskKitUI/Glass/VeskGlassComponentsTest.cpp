@@ -138,7 +138,11 @@ TEST(VeskGlassCardTest, PlateHugsTheContentWithoutPadding) {
 }
 
 TEST(VeskToastBannerTest, WarningTriangleForErrorsCheckMarkOtherwise) {
-    struct Case { bool isError; const char* symbol; QColor tint; };
+    struct Case {
+        bool isError;
+        const char* symbol;
+        QColor tint;
+    };
     const Case cases[] = {
         {true, "exclamationmark.triangle.fill", VeskGlassTokens::warning()},
         {false, "checkmark.circle.fill", VeskGlassTokens::success()},

@@ -20,8 +20,7 @@ std::set<std::string> symbolsUsedInSources() {
     const auto root = testsupport::TestEnvironment::sourceDir() / "src";
     for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
         const auto ext = entry.path().extension();
-        if (ext != ".cpp" && ext != ".hpp")
-            continue;
+        if (ext != ".cpp" && ext != ".hpp") continue;
         std::ifstream in(entry.path());
         std::stringstream text;
         text << in.rdbuf();
@@ -35,8 +34,7 @@ std::set<std::string> symbolsUsedInSources() {
 int opaquePixels(const QImage& image) {
     int count = 0;
     for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            count += qAlpha(image.pixel(x, y)) > 128;
+        for (int x = 0; x < image.width(); ++x) count += qAlpha(image.pixel(x, y)) > 128;
     return count;
 }
 

@@ -33,8 +33,14 @@ protected:
         panel->move(100, 100);
         panel->showPanel();
         panel->onDragBegan = [this](QRect) { events.push_back("began"); };
-        panel->onDragMoved = [this](QRect frame) { events.push_back("moved"); lastFrame = frame; };
-        panel->onDragEnded = [this](QPoint origin) { events.push_back("ended"); endOrigin = origin; };
+        panel->onDragMoved = [this](QRect frame) {
+            events.push_back("moved");
+            lastFrame = frame;
+        };
+        panel->onDragEnded = [this](QPoint origin) {
+            events.push_back("ended");
+            endOrigin = origin;
+        };
         panel->onDragCancelled = [this] { events.push_back("cancelled"); };
         panel->onEscapePressed = [this] { events.push_back("escape"); };
         // Qt rounds event positions to whole pixels; the provider keeps fractions.
@@ -43,8 +49,7 @@ protected:
         QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     }
     void TearDown() override {
-        while (QGuiApplication::overrideCursor())
-            QGuiApplication::restoreOverrideCursor();
+        while (QGuiApplication::overrideCursor()) QGuiApplication::restoreOverrideCursor();
     }
 
     // Mouse events with explicit global positions, as the pointer moves on screen.
@@ -188,9 +193,11 @@ TEST(VeskFloatingPanelPlacementTest, CentresAboveTheMiddleAndKeepsClearOfTheBott
         {"neither: stays", std::nullopt, false, {400, 300}, {10, 10}, {7, 8}},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(vesk::floatingPanelOrigin(c.anchor, c.centred, c.size, screens, 0, c.pointer, QPointF(7, 8)), c.expected)
+        EXPECT_EQ(vesk::floatingPanelOrigin(c.anchor, c.centred, c.size, screens, 0, c.pointer, QPointF(7, 8)),
+                  c.expected)
             << c.name;
-    EXPECT_EQ(vesk::floatingPanelOrigin(std::nullopt, true, {400, 300}, {}, std::nullopt, {}, QPointF(7, 8)), QPointF(7, 8));
+    EXPECT_EQ(vesk::floatingPanelOrigin(std::nullopt, true, {400, 300}, {}, std::nullopt, {}, QPointF(7, 8)),
+              QPointF(7, 8));
 }
 
 TEST(VeskFloatingPanelControllerTest, ShowsFreshContentAndEveryHideDismisses) {
@@ -201,7 +208,10 @@ TEST(VeskFloatingPanelControllerTest, ShowsFreshContentAndEveryHideDismisses) {
     EXPECT_EQ(dismissed, 1) << "hide before any show still dismisses";
 
     int built = 0;
-    auto content = [&] { ++built; return new QLabel(QStringLiteral("content")); };
+    auto content = [&] {
+        ++built;
+        return new QLabel(QStringLiteral("content"));
+    };
     controller.show(false, QRect(50, 60, 10, 10), content);
     EXPECT_TRUE(controller.isVisible());
     EXPECT_EQ(windowSystem.activations, std::vector<WId>{controller.panel()->winId()})
@@ -224,9 +234,9 @@ TEST(VeskTearOffDragRegionTest, ReportsLeavingReturningAndTheDrop) {
     QWidget host;
     host.setGeometry(100, 100, 200, 100);
     std::vector<std::string> log;
-    auto* grip = new VeskTearOffDragRegion([&](bool outside) { log.push_back(outside ? "out" : "in"); },
-                                           [&](QPointF at) { log.push_back("drop " + std::to_string(int(at.x()))); },
-                                           &host);
+    auto* grip =
+        new VeskTearOffDragRegion([&](bool outside) { log.push_back(outside ? "out" : "in"); },
+                                  [&](QPointF at) { log.push_back("drop " + std::to_string(int(at.x()))); }, &host);
     grip->setGeometry(10, 10, 20, 20);
     host.show();
     auto send = [&](QEvent::Type type, QPointF global, Qt::MouseButtons buttons) {

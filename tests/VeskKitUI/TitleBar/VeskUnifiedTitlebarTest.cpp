@@ -35,7 +35,12 @@ TEST(VeskUnifiedTitlebarMetricsTest, CalculatesFromTheButtonsWithFallbacks) {
         {"full screen", 78, 26, 33, true, {16, 26, 0, 16, true}},
         {"no buttons", 0, 0, 0, false, {93, 26, 33, 47, false}},
         {"negative values fall back", -3, -1, -2, false, {93, 26, 33, 47, false}},
-        {"non-finite values fall back", nan, nan, std::numeric_limits<double>::infinity(), false, {93, 26, 33, 47, false}},
+        {"non-finite values fall back",
+         nan,
+         nan,
+         std::numeric_limits<double>::infinity(),
+         false,
+         {93, 26, 33, 47, false}},
     };
     for (const auto& c : cases)
         EXPECT_EQ(Metrics::calculate(c.maxX, c.centre, c.bottom, c.fullScreen, 16, 14, 14), c.expected) << c.name;
@@ -141,7 +146,10 @@ TEST(VeskInitialFocusSinkTest, ATextFieldKeepsTheFocus) {
 
 TEST(VeskWindowDragAreaTest, DoubleClickFollowsTheSettingAndDragsStartASystemMove) {
     using Action = VeskWindowDragArea::DoubleClickAction;
-    struct Case { std::optional<std::string> setting; Action expected; };
+    struct Case {
+        std::optional<std::string> setting;
+        Action expected;
+    };
     const Case cases[] = {
         {"minimize", Action::minimize},
         {"none", Action::none},
@@ -160,7 +168,10 @@ TEST(VeskWindowDragAreaTest, DoubleClickFollowsTheSettingAndDragsStartASystemMov
     auto* area = new VeskWindowDragArea(&window);
     area->setGeometry(0, 0, 300, 52);
     int moves = 0;
-    area->startSystemMove = [&] { ++moves; return true; };
+    area->startSystemMove = [&] {
+        ++moves;
+        return true;
+    };
     area->doubleClickSetting = [] { return std::optional<std::string>("none"); };
     window.show();
 

@@ -35,13 +35,12 @@ private:
     struct Entry {
         platform::Clock::SteadyTime due;
         std::uint64_t order;
-        Duration interval;   // zero for a one-shot
+        Duration interval; // zero for a one-shot
         std::shared_ptr<platform::detail::TimerState> state;
         std::function<void()> fn;
     };
 
-    platform::TimerHandle add(Duration delay, Duration interval, QObject* context,
-                              std::function<void()> fn);
+    platform::TimerHandle add(Duration delay, Duration interval, QObject* context, std::function<void()> fn);
 
     FakeClock clock_;
     std::vector<Entry> entries_;

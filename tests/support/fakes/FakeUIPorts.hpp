@@ -157,9 +157,7 @@ public:
 
 class FakeFileChooser final : public FileChooserPort {
 public:
-    QCoro::Task<std::optional<std::filesystem::path>> chooseFolder(std::filesystem::path) override {
-        co_return folder;
-    }
+    QCoro::Task<std::optional<std::filesystem::path>> chooseFolder(std::filesystem::path) override { co_return folder; }
     QCoro::Task<std::optional<std::filesystem::path>> chooseSaveFile(std::string suggestedName,
                                                                      std::vector<std::string> extensions) override {
         suggestedNames.push_back(suggestedName);

@@ -59,13 +59,17 @@ FakeWindowSystem::FakeWindowSystem() : shared_(std::make_shared<Shared>()) {}
 FakeWindowSystem::~FakeWindowSystem() = default;
 
 void FakeWindowSystem::setSticky(QWindow& window, bool on) {
-    if (on) sticky.insert(&window);
-    else sticky.erase(&window);
+    if (on)
+        sticky.insert(&window);
+    else
+        sticky.erase(&window);
 }
 
 void FakeWindowSystem::setSkipTaskbarAndPager(QWindow& window, bool skip) {
-    if (skip) skipTaskbar.insert(&window);
-    else skipTaskbar.erase(&window);
+    if (skip)
+        skipTaskbar.insert(&window);
+    else
+        skipTaskbar.erase(&window);
 }
 
 void FakeWindowSystem::showWithoutActivating(QWindow& window) {
@@ -98,8 +102,8 @@ void FakeWindowSystem::activate(WId window) {
     frontmost = known != seen_.end() ? known->second : platform::ApplicationWindow{window, 0, {}, {}};
 }
 
-std::unique_ptr<platform::FrontmostObserver> FakeWindowSystem::observeFrontmostApplication(
-    std::function<void(const platform::ApplicationWindow&)> changed) {
+std::unique_ptr<platform::FrontmostObserver>
+FakeWindowSystem::observeFrontmostApplication(std::function<void(const platform::ApplicationWindow&)> changed) {
     return std::make_unique<FakeObserver>(shared_, std::move(changed));
 }
 
@@ -114,8 +118,6 @@ void FakeWindowSystem::bringToFront(const platform::ApplicationWindow& app) {
         if (*observer) (*observer)(app);
 }
 
-QWindow* FakeWindowSystem::grabbedWindow() const {
-    return shared_->currentGrab ? shared_->grabbed.data() : nullptr;
-}
+QWindow* FakeWindowSystem::grabbedWindow() const { return shared_->currentGrab ? shared_->grabbed.data() : nullptr; }
 
 } // namespace testsupport

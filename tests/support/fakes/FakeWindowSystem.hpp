@@ -31,8 +31,8 @@ public:
     void activate(WId window) override;
     std::optional<platform::ApplicationWindow> frontmostApplication() override { return frontmost; }
     std::optional<platform::ApplicationWindow> topmostWindowOfOtherProcess() override { return topmostOther; }
-    std::unique_ptr<platform::FrontmostObserver> observeFrontmostApplication(
-        std::function<void(const platform::ApplicationWindow&)> changed) override;
+    std::unique_ptr<platform::FrontmostObserver>
+    observeFrontmostApplication(std::function<void(const platform::ApplicationWindow&)> changed) override;
     bool hasCompositor() override { return compositor; }
 
     // The test's side. A window of `ownPid` becoming frontmost is not reported.

@@ -9,7 +9,7 @@ namespace testsupport {
 namespace {
 
 constexpr double kChunkSeconds = 0.01;
-constexpr int kChunkFrames = 480;   // 10 ms at 48 kHz
+constexpr int kChunkFrames = 480; // 10 ms at 48 kHz
 
 } // namespace
 
