@@ -7,7 +7,8 @@ namespace testsupport {
 
 class TestEnvironment {
 public:
-    // Points HOME and every XDG folder at a fresh temporary tree of this process.
+    // Points HOME and every XDG folder at a fresh temporary tree of this
+    // process, and gives it a D-Bus session bus of its own.
     static void isolateProcess();
     static void cleanUp();
     static const std::filesystem::path& root();
