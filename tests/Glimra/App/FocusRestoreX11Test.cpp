@@ -62,7 +62,7 @@ TEST(FocusRestoreX11, FocusGoesBackToTheWindowActiveBeforeThisCommand) {
     Glimra app(home);
     ASSERT_TRUE(app.waitUntilReady());
     // Taken now: the quick HUD bears the same name once a capture shows it.
-    const std::string studio = visibleWindow("Glimra");
+    const std::string studio = waitForWindow("Glimra");
     ASSERT_FALSE(studio.empty());
 
     // The capture bar opens over A and is dismissed: it remembers A.
@@ -103,7 +103,7 @@ TEST(FocusRestoreX11, TheStudioHidesWhenThePreviousProgramHasEnded) {
     Glimra app(home, R"({"launchBehavior":"openStudioPanel","playCaptureSound":false,)"
                      R"("postCaptureBehavior":"silentCopyOnly"})");
     ASSERT_TRUE(app.waitUntilReady());
-    const std::string studio = visibleWindow("Glimra");
+    const std::string studio = waitForWindow("Glimra");
     ASSERT_FALSE(studio.empty());
 
     // While the program runs, focus goes back to it and the studio stays.

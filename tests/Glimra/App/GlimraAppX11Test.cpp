@@ -123,7 +123,7 @@ TEST(GlimraAppX11, ASecondStartShowsTheHiddenStudioAgain) {
     testsupport::TempDir home;
     Glimra app(home);
     ASSERT_TRUE(app.waitUntilReady());
-    const std::string window = visibleWindow("Glimra");
+    const std::string window = waitForWindow("Glimra");
     ASSERT_FALSE(window.empty());
     xdotool({"windowactivate", "--sync", window});
     xdotool({"key", "ctrl+w"});
@@ -174,7 +174,7 @@ TEST(GlimraAppX11, CtrlQTakesTheQuitPath) {
     testsupport::TempDir home;
     Glimra app(home);
     ASSERT_TRUE(app.waitUntilReady());
-    const std::string window = visibleWindow("Glimra");
+    const std::string window = waitForWindow("Glimra");
     ASSERT_FALSE(window.empty());
     xdotool({"windowactivate", "--sync", window});
     xdotool({"key", "ctrl+q"});
@@ -200,14 +200,13 @@ TEST(GlimraAppX11, TheLastCopyOutlivesTheApplication) {
     ASSERT_TRUE(waitFor([&] { return copiedPNG().size() == size; })) << "the capture was not copied";
 
     EXPECT_EQ(app.terminate(), 0);
-    const QImage kept = copiedPNG();
-    EXPECT_EQ(kept.size(), size) << "the copy went with the application";
+    EXPECT_TRUE(waitFor([&] { return copiedPNG().size() == size; })) << "the copy went with the application";
 
     // Another program copies: the keeper leaves, and that program after one paste.
     const std::filesystem::path text = home / "copied.txt";
     std::ofstream(text) << "done";
     EXPECT_EQ(testsupport::runTool("xclip", {"-i", "-selection", "clipboard", "-l", "1", text.string()}).exitCode, 0);
-    EXPECT_EQ(testsupport::runTool("xclip", {"-o", "-selection", "clipboard"}).out, "done");
+    EXPECT_TRUE(waitFor([] { return testsupport::runTool("xclip", {"-o", "-selection", "clipboard"}).out == "done"; }));
 }
 
 // A history whose index was deleted while its pictures stayed, and settings

@@ -38,8 +38,7 @@ TEST(GlimraDownloadFolderX11, AnUnwritableFolderAsksNothingAndTheHotKeysGoOn) {
     ASSERT_TRUE(waitFor([&] { return app.history().size() == 2; })) << "the hot key after a failed save did nothing";
     EXPECT_EQ(visibleWindowNames(), std::set<std::string>{"Glimra"}) << "a dialog came up";
     // The log writes JSON, with "/" escaped.
-    const std::string log = app.log();
-    EXPECT_NE(log.find("Save failed: "), std::string::npos) << log;
-    EXPECT_NE(log.find("Shots (Not a directory)"), std::string::npos) << "the folder was not named";
+    EXPECT_TRUE(waitFor([&] { return app.log().find("Save failed: ") != std::string::npos; })) << app.log();
+    EXPECT_NE(app.log().find("Shots (Not a directory)"), std::string::npos) << "the folder was not named";
     EXPECT_EQ(app.terminate(), 0);
 }

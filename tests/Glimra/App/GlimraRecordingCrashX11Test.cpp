@@ -93,7 +93,7 @@ TEST(GlimraRecordingCrashX11, ARecordingKilledMidwayIsListedPlayableAtTheNextSta
     EXPECT_GE(*entry.durationSeconds(), onDisk - 0.002);
     EXPECT_GT(entry.width(), 0);
     const auto file = again.historyFile(entry);
-    EXPECT_FALSE(std::filesystem::exists(work));
+    EXPECT_TRUE(waitFor([&] { return !std::filesystem::exists(work); })) << "the work file stayed";
 
     const auto boxes = mp4TopLevelBoxes(file);
     EXPECT_LT(std::find(boxes.begin(), boxes.end(), "moov"), std::find(boxes.begin(), boxes.end(), "mdat"))

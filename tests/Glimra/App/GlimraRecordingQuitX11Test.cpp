@@ -366,8 +366,8 @@ TEST_F(GlimraRecordingQuitX11, QuitAnywayDuringAnExportLeavesNoPartialFile) {
 
     // Ctrl+S in the studio, which now shows the recording; Return takes the
     // proposed name, and the export starts as the dialog closes.
-    const std::string studio = visibleWindow("Glimra");
-    ASSERT_FALSE(studio.empty());
+    const std::string studio = waitForWindow("Glimra");
+    ASSERT_FALSE(studio.empty()) << "the studio did not show the recording";
     xdotool({"windowactivate", "--sync", studio});
     xdotool({"key", "ctrl+s"});
     ASSERT_TRUE(answerUntilClosed("Save As", "Return")) << "the save dialog did not take the name";

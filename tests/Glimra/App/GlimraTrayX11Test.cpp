@@ -27,9 +27,9 @@ TEST(GlimraTrayX11, TheMenuIsBuiltAtEachOpeningAndItsRowsRun) {
     TrayMenu menu(watcher.connection(), watcher.registeredItems().front());
     ASSERT_TRUE(menu.valid());
 
-    auto rows = menu.open();
+    std::vector<MenuNode> rows;
+    ASSERT_TRUE(waitFor([&] { return !(rows = menu.open()).empty(); })) << "the menu has no rows";
     auto labels = TrayMenu::labels(rows);
-    ASSERT_FALSE(labels.empty());
     EXPECT_EQ(labels.front(), "Capture Bar — Area (Ctrl+Alt+Space)");
     EXPECT_TRUE(contains(labels, "✓ Copy to Clipboard (Ctrl+V)"));
     EXPECT_TRUE(contains(labels, "Quit Glimra"));
@@ -67,8 +67,8 @@ TEST(GlimraTrayX11, TheMenuAnswersOnlyTheTrayHost) {
     const QString item = watcher.registeredItems().front();
     TrayMenu host(watcher.connection(), item);
     ASSERT_TRUE(host.valid());
-    const auto download = TrayMenu::idOf(host.open(), "   Download to Folder");
-    ASSERT_TRUE(download.has_value());
+    std::optional<int> download;
+    ASSERT_TRUE(waitFor([&] { return (download = TrayMenu::idOf(host.open(), "   Download to Folder")).has_value(); }));
 
     QDBusConnection other = QDBusConnection::connectToBus(QDBusConnection::SessionBus, "not-the-tray-host");
     ASSERT_TRUE(other.isConnected());

@@ -84,7 +84,7 @@ protected:
     // that it covers the studio's middle.
     void openStudioBelowPage() {
         ASSERT_TRUE(app.waitUntilReady());
-        studio = visibleWindow("Glimra");
+        studio = waitForWindow("Glimra");
         ASSERT_FALSE(studio.empty());
         xdotool({"windowactivate", "--sync", std::to_string(page.ids().at(0))});
         ASSERT_TRUE(waitFor([&] { return stackedBelow(studio, std::to_string(page.ids().at(0))); }));
@@ -135,7 +135,7 @@ TEST_F(OwnWindowsX11, AnAreaRecordingNeverShowsTheStudio) {
     std::this_thread::sleep_for(300ms);
     drag(area.topLeft(), area.topLeft() + QPoint(area.width(), area.height()));
     ASSERT_TRUE(waitFor([&] { return app.log().find("Recording started") != std::string::npos; }));
-    EXPECT_TRUE(windowVisible("Glimra Recording Area")) << "no outline around the area";
+    EXPECT_TRUE(waitFor([] { return windowVisible("Glimra Recording Area"); })) << "no outline around the area";
     EXPECT_FALSE(viewable(studio)) << "the studio stayed on the screen";
     std::this_thread::sleep_for(1500ms); // something to record
     xdotool({"key", "ctrl+alt+4"});
@@ -145,7 +145,7 @@ TEST_F(OwnWindowsX11, AnAreaRecordingNeverShowsTheStudio) {
         return !entries.empty() && entries.front().kind() == CaptureMediaKind::video;
     })) << "no recording reached the history";
     EXPECT_TRUE(waitFor([&] { return viewable(studio); })) << "the studio did not come back";
-    EXPECT_FALSE(windowVisible("Glimra Recording Area"));
+    EXPECT_TRUE(waitFor([] { return !windowVisible("Glimra Recording Area"); })) << "the outline stayed";
 
     TempDir scratch;
     const auto [first, last] = firstAndLastFrames(app.historyFile(app.history().front()), scratch);
@@ -176,6 +176,6 @@ TEST_F(OwnWindowsX11, AScrollingCaptureLeavesTheStudioDown) {
     ASSERT_TRUE(waitFor([] { return !windowVisible("Glimra Capture Bar") && !windowVisible("Glimra Capture Dock"); }));
     // The pill shows once the first frame is taken: a window of ours besides the studio.
     ASSERT_TRUE(waitFor([] { return visibleGlimraWindows() >= 2; })) << "no scrolling capture";
-    EXPECT_TRUE(windowVisible("Glimra Scrolling Capture"));
+    EXPECT_TRUE(waitFor([] { return windowVisible("Glimra Scrolling Capture"); }));
     EXPECT_TRUE(stackedBelow(studio, pageWindow)) << "the studio came up over the page";
 }

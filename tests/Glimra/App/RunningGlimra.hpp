@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include "GlimraCore/History/CaptureHistoryStore.hpp"
+#include "support/EventLoopWait.hpp"
 #include "support/MediaTools.hpp"
 #include "support/TestEnvironment.hpp"
 
@@ -42,14 +43,11 @@ inline std::string visibleWindow(const std::string& name) {
     return result.out.substr(0, result.out.find('\n'));
 }
 
-inline bool waitFor(const std::function<bool()>& condition, std::chrono::milliseconds limit = kGlimraWait) {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        std::this_thread::sleep_for(50ms);
-    }
-    return true;
+// The visible window named `name` once one shows; empty when none did in time.
+inline std::string waitForWindow(const std::string& name, std::chrono::milliseconds limit = kGlimraWait) {
+    std::string window;
+    waitFor([&] { return !(window = visibleWindow(name)).empty(); }, limit);
+    return window;
 }
 
 // One Glimra with its own settings, history and logs.

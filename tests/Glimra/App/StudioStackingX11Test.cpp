@@ -52,7 +52,7 @@ protected:
     // The page active, the studio raised over it without the focus.
     void openStudioAbovePage() {
         ASSERT_TRUE(app.waitUntilReady());
-        studio = visibleWindow("Glimra");
+        studio = waitForWindow("Glimra");
         ASSERT_FALSE(studio.empty());
         xdotool({"windowactivate", "--sync", page});
         xdotool({"windowraise", studio});

@@ -1,6 +1,7 @@
 // The real capture bar on the test desktop, in a process of its own, driven
 // with xdotool like a person would.
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -61,15 +62,7 @@ bool shown(const char* title) {
     return tree.out.find(title) != std::string::npos;
 }
 
-bool waitFor(const std::function<bool()>& condition) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kWaitMs);
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-        std::this_thread::sleep_for(20ms);
-    }
-    return true;
-}
+using testsupport::waitFor;
 
 } // namespace
 
@@ -78,8 +71,7 @@ TEST(CaptureBarX11, ReturnCapturesTheDefaultSelectionAndEverythingGoes) {
     xdotool({"mousemove", std::to_string(screen.center().x()), std::to_string(screen.center().y())});
     Driver driver;
     ASSERT_EQ(driver.nextLine(), "ready");
-    EXPECT_TRUE(shown("Glimra Capture Bar"));
-    EXPECT_TRUE(shown("Glimra Capture Dock"));
+    EXPECT_TRUE(waitFor([] { return shown("Glimra Capture Bar") && shown("Glimra Capture Dock"); }));
     xdotool({"key", "Return"});
     const QRectF s = glimra::overlays::defaultCaptureSelection(screen.size());
     const std::string line = driver.nextLine();
@@ -165,14 +157,11 @@ TEST(CaptureBarX11, DimsTheLiveScreenUnderACompositor) { expectDimOutsideAndClea
 
 TEST(CaptureBarX11, DimsTheStillWithoutACompositor) { expectDimOutsideAndClearInside(false); }
 
-// Windows of the driver process the X server knows (the menu adds one).
-int driverWindows() {
-    const auto tree = testsupport::runTool("xwininfo", {"-root", "-tree"}, 10000);
-    int count = 0;
-    for (std::size_t at = tree.out.find("CaptureBarDriver"); at != std::string::npos;
-         at = tree.out.find("CaptureBarDriver", at + 1))
-        ++count;
-    return count;
+// Windows of the driver process on the screen (the menu adds one).
+int driverWindowsShown() {
+    const auto found =
+        testsupport::runTool("xdotool", {"search", "--onlyvisible", "--class", "CaptureBarDriver"}, 10000);
+    return int(std::count(found.out.begin(), found.out.end(), '\n'));
 }
 
 TEST(CaptureBarX11, EscapeAfterTheOptionsMenuClosedReachesTheCanvas) {
@@ -189,13 +178,14 @@ TEST(CaptureBarX11, EscapeAfterTheOptionsMenuClosedReachesTheCanvas) {
 
     Driver driver;
     ASSERT_EQ(driver.nextLine(), "ready");
-    const int before = driverWindows();
+    int before = 0;
+    ASSERT_TRUE(waitFor([&] { return (before = driverWindowsShown()) > 0; })) << "the bar is not on the screen";
     xdotool({"mousemove", std::to_string(int(click.x())), std::to_string(int(click.y()))});
     xdotool({"click", "1"});
-    ASSERT_TRUE(waitFor([&] { return driverWindows() > before; })) << "no menu opened";
+    ASSERT_TRUE(waitFor([&] { return driverWindowsShown() > before; })) << "no menu opened";
     std::this_thread::sleep_for(300ms);
     xdotool({"key", "Escape"}); // closes the menu only
-    std::this_thread::sleep_for(300ms);
+    ASSERT_TRUE(waitFor([&] { return driverWindowsShown() <= before; })) << "the menu stayed open";
     EXPECT_TRUE(shown("Glimra Capture Bar")) << "the first Escape closed the bar, not the menu";
     xdotool({"key", "Escape"});
     EXPECT_EQ(driver.nextLine(), "cancelled");

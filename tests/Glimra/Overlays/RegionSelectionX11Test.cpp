@@ -94,15 +94,7 @@ bool overlayOnScreen() {
     return tree.out.find("Glimra Region Selection") != std::string::npos;
 }
 
-bool waitFor(const std::function<bool()>& condition) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kWaitMs);
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-        std::this_thread::sleep_for(20ms);
-    }
-    return true;
-}
+using testsupport::waitFor;
 
 void xdotool(const std::vector<std::string>& arguments) { run("xdotool", arguments); }
 
@@ -113,7 +105,7 @@ TEST(RegionSelectionX11, ADragOnTheSecondMonitorReturnsItsDisplayAndPoints) {
     xdotool({"mousemove", "1100", "100"});
     Driver driver("area");
     ASSERT_EQ(driver.nextLine(), "ready");
-    EXPECT_TRUE(overlayOnScreen());
+    EXPECT_TRUE(waitFor(overlayOnScreen));
     xdotool({"mousedown", "1"});
     for (const char* step : {"1150", "1200", "1250", "1300"}) {
         xdotool({"mousemove", step, step == std::string("1300") ? "300" : "200"});

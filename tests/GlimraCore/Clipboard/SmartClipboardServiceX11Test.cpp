@@ -14,6 +14,7 @@
 #include "GlimraCore/Clipboard/SmartClipboardService.hpp"
 #include "Platform/Clipboard/QtClipboard.hpp"
 #include "Platform/Clipboard/XclipProcess.hpp"
+#include "support/EventLoopWait.hpp"
 
 namespace {
 
@@ -68,7 +69,8 @@ TEST(SmartClipboardServiceX11, ACopyOutlivesTheProcessThatMadeIt) {
     expectServedPattern(1200, 800, 144);
     // Another program's copy replaces it.
     ASSERT_TRUE(cliptest::runTool("xclip", {"-i", "-selection", "clipboard", "-l", "1"}, "after").finished);
-    EXPECT_EQ(cliptest::readClipboard("UTF8_STRING").output, QByteArray("after"));
+    // The keeper answers until xclip's claim has reached the server.
+    EXPECT_TRUE(testsupport::waitFor([] { return cliptest::readClipboard("UTF8_STRING").output == "after"; }));
 }
 
 TEST(SmartClipboardServiceX11, CompactCopiesReachOtherProgramsAtOnePixelPerPoint) {

@@ -15,6 +15,7 @@
 #include "Platform/Clipboard/QtClipboard.hpp"
 #include "Platform/Clipboard/XclipProcess.hpp"
 #include "Platform/XdgPaths.hpp"
+#include "support/EventLoopWait.hpp"
 
 namespace {
 namespace fs = std::filesystem;
@@ -49,7 +50,8 @@ bool qtLetGo() {
 // Another program copies: the keeper leaves.
 void takeClipboardBack() {
     ASSERT_TRUE(cliptest::runTool("xclip", {"-i", "-selection", "clipboard", "-l", "1"}, "done").finished);
-    EXPECT_EQ(cliptest::readClipboard("UTF8_STRING").output, QByteArray("done"));
+    // The keeper answers until xclip's claim has reached the server.
+    EXPECT_TRUE(testsupport::waitFor([] { return cliptest::readClipboard("UTF8_STRING").output == "done"; }));
 }
 
 std::vector<fs::path> leftoverPayloads() {

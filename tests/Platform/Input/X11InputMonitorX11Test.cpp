@@ -1,13 +1,13 @@
 #include "Platform/Input/X11InputMonitor.hpp"
 
-#include <chrono>
+#include <functional>
 #include <mutex>
-#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "Platform/MonotonicClock.hpp"
+#include "support/EventLoopWait.hpp"
 #include "support/MediaTools.hpp"
 
 namespace {
@@ -23,7 +23,13 @@ void xdotool(const std::vector<std::string>& arguments) {
     ASSERT_EQ(result.exitCode, 0) << result.err;
 }
 
-void settle() { std::this_thread::sleep_for(std::chrono::milliseconds(300)); }
+// Events come in order: once the last one is seen, so were the ones before.
+bool seenUntil(Seen& seen, const std::function<bool(const Seen&)>& last) {
+    return testsupport::waitFor([&] {
+        std::lock_guard l(seen.mutex);
+        return last(seen);
+    });
+}
 
 TEST(X11InputMonitor, ReportsLeftClicksAndChordsButNeverTyping) {
     Seen seen;
@@ -45,7 +51,8 @@ TEST(X11InputMonitor, ReportsLeftClicksAndChordsButNeverTyping) {
     xdotool({"key", "ctrl+shift+k"});
     xdotool({"key", "super+alt+Left"});
     xdotool({"key", "Escape"});
-    settle();
+    ASSERT_TRUE(seenUntil(seen, [](const Seen& s) { return !s.keys.empty() && s.keys.back().keysym == 0xff1bu; }))
+        << "Escape was not seen";
     EXPECT_EQ(monitor.pointerPosition(), QPoint(640, 360));
 
     std::lock_guard lock(seen.mutex);
@@ -71,7 +78,7 @@ TEST(X11InputMonitor, LeavesTheKeyboardAloneWithoutAKeyHandler) {
                                            {}});
         xdotool({"key", "ctrl+k"});
         xdotool({"mousemove", "10", "20", "click", "1"});
-        settle();
+        ASSERT_TRUE(seenUntil(seen, [](const Seen& s) { return !s.clicks.empty(); })) << "the click was not seen";
     }
     std::lock_guard lock(seen.mutex);
     EXPECT_EQ(seen.clicks.size(), 1u);
