@@ -81,9 +81,11 @@ public:
     // The pixels of a rectangle of the screen, in Format_RGBA8888_Premultiplied
     // and exactly the rectangle's size; parts beyond the screen are black.
     virtual QImage grab(QRect pixelRect, const GrabOptions& options) = 0;
-    // The pixels of one window's outer frame as it shows on screen now, with
-    // the options' windows hidden meanwhile. Throws Kind::windowGone when the
-    // window no longer exists.
+    // The pixels of one window's outer frame as the window draws them, none
+    // of another window over it; parts it does not draw are transparent.
+    // Where the window system can't give a window's own pixels, its frame as
+    // the screen shows it, with the options' windows hidden meanwhile.
+    // Throws Kind::windowGone when the window no longer exists.
     virtual QImage grabWindow(std::uint32_t windowID, const GrabOptions& options) = 0;
     // Unmaps the windows that show and returns once they are off the screen.
     virtual std::unique_ptr<HiddenWindows> hideWindows(const std::vector<std::uint32_t>& windows) = 0;

@@ -1,6 +1,7 @@
 #include "Platform/Capture/X11CaptureBackend.hpp"
 
 #include <algorithm>
+#include <cstring>
 #include <fstream>
 #include <optional>
 #include <string>
@@ -13,6 +14,7 @@
 #include "Platform/Capture/CapturePixels.hpp"
 #include "Platform/Capture/DisplayScale.hpp"
 #include "Platform/Capture/X11WindowHider.hpp"
+#include "Platform/Capture/X11WindowPixmap.hpp"
 #include "Platform/Text.hpp"
 #include "Platform/X11/X11Connection.hpp"
 #include "Platform/X11/X11ShmSegment.hpp"
@@ -85,6 +87,7 @@ struct X11CaptureBackend::State {
     ScreenPixelLayout layout;
     bool randrMonitors = false;
     bool xfixes = false;
+    bool windowPixmaps = false;              // Composite and DAMAGE are there
     std::unique_ptr<x11::X11ShmSegment> shm; // null: plain reads
 
     xcb_connection_t* c() const { return connection->get(); }
@@ -97,7 +100,7 @@ struct X11CaptureBackend::State {
                                      "The connection to the X display was lost.");
     }
 
-    bool readShared(const QRect& part, QImage& image, QPoint at) {
+    bool readShared(xcb_drawable_t drawable, const QRect& part, QImage& image, QPoint at) {
         const std::size_t stride = std::size_t(part.width()) * kBytesPerPixel;
         const int stripRows = int(std::clamp<std::size_t>(kSharedStripBytes / stride, 1, std::size_t(part.height())));
         if (!shm->reserve(stride * std::size_t(stripRows))) return false;
@@ -105,19 +108,18 @@ struct X11CaptureBackend::State {
         const ServerGrab frozen(c());
         for (int y = 0; y < part.height(); y += stripRows) {
             const int rows = std::min(stripRows, part.height() - y);
-            const std::uint8_t* pixels =
-                shm->read(connection->root(), QRect(part.x(), part.y() + y, part.width(), rows));
+            const std::uint8_t* pixels = shm->read(drawable, QRect(part.x(), part.y() + y, part.width(), rows));
             if (!pixels) return false;
             copyScreenPixels(pixels, stride, part.width(), rows, layout, image, at + QPoint(0, y));
         }
         return true;
     }
 
-    void readPlain(const QRect& part, QImage& image, QPoint at) {
+    void readPlain(xcb_drawable_t drawable, const QRect& part, QImage& image, QPoint at) {
         xcb_generic_error_t* raw = nullptr;
         Reply<xcb_get_image_reply_t> reply(
             xcb_get_image_reply(c(),
-                                xcb_get_image(c(), XCB_IMAGE_FORMAT_Z_PIXMAP, connection->root(), part.x(), part.y(),
+                                xcb_get_image(c(), XCB_IMAGE_FORMAT_Z_PIXMAP, drawable, part.x(), part.y(),
                                               part.width(), part.height(), kAllPlanes),
                                 &raw));
         Reply<xcb_generic_error_t> error(raw);
@@ -142,24 +144,50 @@ struct X11CaptureBackend::State {
                         xcb_xfixes_get_cursor_image_cursor_image(cursor.get()));
     }
 
-    QImage grab(const QRect& rect, bool showsCursor) {
+    QImage newImage(const QRect& rect) {
         if (rect.width() <= 0 || rect.height() <= 0 || rect.width() > kMaxGrabSide || rect.height() > kMaxGrabSide)
             fail("Cannot capture a rectangle of " + std::to_string(rect.width()) + "x" + std::to_string(rect.height()) +
                  " pixels.");
         QImage image = newScreenImage(rect.size());
         if (image.isNull()) fail("Not enough memory for the captured image.");
+        return image;
+    }
+
+    // `part` in the drawable's coordinates, into `image` at `at`.
+    void read(xcb_drawable_t drawable, const QRect& part, QImage& image, QPoint at) {
+        if (!shm || !readShared(drawable, part, image, at)) {
+            // A remote display or a refused segment: plain reads from now on.
+            shm.reset();
+            readPlain(drawable, part, image, at);
+        }
+    }
+
+    QImage grab(const QRect& rect, bool showsCursor) {
+        QImage image = newImage(rect);
         const xcb_screen_t* screen = connection->screen();
         const QRect part = rect & QRect(0, 0, screen->width_in_pixels, screen->height_in_pixels);
         if (part != rect) image.fill(Qt::black);
-        if (!part.isEmpty()) {
-            const QPoint at = part.topLeft() - rect.topLeft();
-            if (!shm || !readShared(part, image, at)) {
-                // A remote display or a refused segment: plain reads from now on.
-                shm.reset();
-                readPlain(part, image, at);
-            }
-        }
+        if (!part.isEmpty()) read(connection->root(), part, image, part.topLeft() - rect.topLeft());
         if (showsCursor) drawCursor(image, rect.topLeft());
+        return image;
+    }
+
+    // `frame` (root coordinates) as the window's pixmap holds it; what lies
+    // outside the pixmap or was not drawn stays transparent.
+    QImage grabPixmap(const x11::X11WindowPixmap& contents, const QRect& frame, bool showsCursor) {
+        QImage image = newImage(frame);
+        image.fill(Qt::transparent);
+        const QRect part = frame & contents.rect();
+        if (!part.isEmpty())
+            read(contents.pixmap(), part.translated(-contents.rect().topLeft()), image,
+                 part.topLeft() - frame.topLeft());
+        for (const QRect& undrawn : contents.undrawn() & frame) {
+            const QRect local = undrawn.translated(-frame.topLeft());
+            for (int y = local.top(); y <= local.bottom(); ++y)
+                std::memset(image.scanLine(y) + std::size_t(local.left()) * kBytesPerPixel, 0,
+                            std::size_t(local.width()) * kBytesPerPixel);
+        }
+        if (showsCursor) drawCursor(image, frame.topLeft());
         return image;
     }
 
@@ -260,6 +288,7 @@ X11CaptureBackend::X11CaptureBackend() : state_(std::make_unique<State>()) {
     state_->randrMonitors =
         randr && (randr->major_version > 1 || (randr->major_version == 1 && randr->minor_version >= 5));
     state_->xfixes = fixes != nullptr;
+    state_->windowPixmaps = x11::X11WindowPixmap::supported(*state_->connection);
     if (x11::X11ShmSegment::supported(c)) state_->shm = std::make_unique<x11::X11ShmSegment>(c);
 }
 
@@ -390,6 +419,11 @@ QImage X11CaptureBackend::grabWindow(std::uint32_t windowID, const GrabOptions& 
     if (attributes->map_state != XCB_MAP_STATE_VIEWABLE)
         throw ScreenCaptureError(ScreenCaptureError::Kind::windowGone,
                                  "The window " + std::to_string(windowID) + " is not on screen.");
+    if (state_->windowPixmaps) {
+        const x11::X11WindowPixmap contents(*state_->connection, windowID);
+        if (contents.pixmap() != XCB_PIXMAP_NONE) return state_->grabPixmap(contents, *frame, options.showsCursor);
+    }
+    // Without Composite the frame's rectangle is read from the screen.
     std::vector<std::uint32_t> hidden = options.hiddenWindows;
     std::erase(hidden, windowID);
     x11::X11WindowHider hider(*state_->connection, hidden);

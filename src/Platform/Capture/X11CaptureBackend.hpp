@@ -1,7 +1,8 @@
 #pragma once
 // Still capture on X11 through XCB: RandR monitors, the window manager's
 // stacking list (or the mapped top-level windows without one), pixels through
-// MIT-SHM with plain GetImage as the fallback, and the XFixes cursor image.
+// MIT-SHM with plain GetImage as the fallback, a window's own pixels through
+// Composite, and the XFixes cursor image.
 // Uses a connection of its own; every call takes the backend's lock, so any
 // thread may use it.
 

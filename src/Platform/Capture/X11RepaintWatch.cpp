@@ -3,31 +3,17 @@
 #include <poll.h>
 
 #include <algorithm>
-#include <string>
 #include <thread>
 
 #include <xcb/damage.h>
 
 #include "Platform/X11/X11Connection.hpp"
-#include "Platform/X11/X11WindowProperties.hpp"
 
 namespace platform::x11 {
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-// Whether a compositing manager draws the screen: it owns _NET_WM_CM_S<n>.
-bool composited(X11Connection& connection) {
-    xcb_connection_t* c = connection.get();
-    int number = 0;
-    for (auto it = xcb_setup_roots_iterator(xcb_get_setup(c)); it.rem; xcb_screen_next(&it), ++number)
-        if (it.data == connection.screen()) break;
-    const xcb_atom_t selection = internAtom(c, "_NET_WM_CM_S" + std::to_string(number));
-    Reply<xcb_get_selection_owner_reply_t> owner(
-        xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, selection), nullptr));
-    return owner && owner->owner != XCB_WINDOW_NONE;
-}
 
 int pollMilliseconds(Clock::duration left) {
     // Rounded up, so a wait never spins on a zero timeout.
@@ -95,7 +81,7 @@ void X11RepaintWatch::survey(const std::vector<xcb_window_t>& topLevels) {
 
     // A compositing manager draws the whole area again, windows above
     // included, and its overlay window lies over everything.
-    const bool redrawsAll = composited(connection_);
+    const bool redrawsAll = connection_.compositingManagerRunning();
     for (std::size_t i = 0; i < stack.size(); ++i) {
         if (!stack[i].hiding || !stack[i].shows) continue;
         hiding_.push_back({stack[i].window, stack[i].rect, false});

@@ -4,6 +4,7 @@
 #include <bit>
 #include <cstring>
 #include <poll.h>
+#include <string>
 #include <string_view>
 #include <utility>
 
@@ -104,6 +105,16 @@ std::optional<std::string> X11Connection::bytesReply(xcb_get_property_cookie_t c
 std::optional<std::vector<std::uint32_t>> X11Connection::wordsReply(xcb_get_property_cookie_t cookie) {
     Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(connection_, cookie, nullptr));
     return wordsOf(reply.get());
+}
+
+bool X11Connection::compositingManagerRunning() {
+    int number = 0;
+    for (auto it = xcb_setup_roots_iterator(xcb_get_setup(connection_)); it.rem; xcb_screen_next(&it), ++number)
+        if (it.data == screen_) break;
+    const xcb_atom_t selection = internAtom(connection_, "_NET_WM_CM_S" + std::to_string(number));
+    Reply<xcb_get_selection_owner_reply_t> owner(
+        xcb_get_selection_owner_reply(connection_, xcb_get_selection_owner(connection_, selection), nullptr));
+    return owner && owner->owner != XCB_WINDOW_NONE;
 }
 
 std::string X11Connection::atomName(xcb_atom_t atom) {

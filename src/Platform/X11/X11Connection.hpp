@@ -60,6 +60,8 @@ public:
     std::optional<std::vector<std::uint32_t>> wordsReply(xcb_get_property_cookie_t cookie);
 
     std::string atomName(xcb_atom_t atom);
+    // Whether a compositing manager draws the screen: it owns _NET_WM_CM_S<n>.
+    bool compositingManagerRunning();
 
     // Hands every event that arrives to `handle` until `done` says so or the
     // time runs out; returns whether `done` was reached.

@@ -1,6 +1,7 @@
 #include "Platform/Capture/X11CaptureBackend.hpp"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -8,6 +9,7 @@
 #include <string>
 #include <thread>
 
+#include <QProcess>
 #include <gtest/gtest.h>
 #include <xcb/xcb.h>
 
@@ -27,6 +29,7 @@ namespace {
 constexpr QRgb kRed = 0xFFD01010;
 constexpr QRgb kTeal = 0xFF108080;
 constexpr QRgb kOlive = 0xFF707010;
+constexpr QRgb kGreen = 0xFF10C010;
 
 std::optional<CaptureWindow> findWindow(const std::vector<CaptureWindow>& windows, std::uint32_t id) {
     const auto it = std::find_if(windows.begin(), windows.end(), [id](const CaptureWindow& w) { return w.id == id; });
@@ -275,18 +278,6 @@ TEST(X11CaptureBackend, HiddenWindowsComeBackInTheirPlaceWithoutTheFocus) {
     EXPECT_TRUE(desktop.isViewable(own));
     EXPECT_TRUE(manager.below(own, other)) << "the hidden window came back on top";
     EXPECT_EQ(manager.active(), other) << "the hidden window came back with the focus";
-
-    // A window grab leaves out ours over it, and puts them back as they were.
-    const auto over = desktop.createOwnWindow(QRect(360, 360, 200, 150), kRed, "Over");
-    ASSERT_TRUE(manager.waitUntil([&] { return manager.below(other, over) && manager.active() == over; }));
-    const std::uint32_t activeBefore = manager.active();
-    const QImage covered = backend.grabWindow(other, {});
-    const QImage clear = backend.grabWindow(other, {.showsCursor = false, .hiddenWindows = {over}});
-    const QPoint inside(clear.width() - 60, clear.height() - 40);
-    EXPECT_EQ(pixel(covered, inside), kRed);
-    EXPECT_EQ(pixel(clear, inside), kTeal);
-    EXPECT_TRUE(manager.below(other, over)) << "the hidden window went down";
-    EXPECT_EQ(manager.active(), activeBefore);
 }
 
 // Wherever ours stood among another program's windows, every window comes
@@ -338,5 +329,87 @@ TEST(X11CaptureBackend, HiddenWindowsLeaveTheStackingOrderAsItWas) {
         EXPECT_TRUE(restored) << c.name << ": ours at "
                               << std::distance(after.begin(), std::find(after.begin(), after.end(), own)) << " of "
                               << after.size() << ", active " << manager.active();
+    }
+}
+
+namespace {
+
+// xcompmgr for the life of a test.
+class Compositor {
+public:
+    Compositor() {
+        process_.start(QStringLiteral("xcompmgr"), {});
+        process_.waitForStarted(5000);
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    }
+    ~Compositor() {
+        process_.terminate();
+        if (!process_.waitForFinished(3000)) process_.kill();
+        process_.waitForFinished(1000);
+    }
+
+private:
+    QProcess process_;
+};
+
+} // namespace
+
+// A window grab holds the window's own pixels, never those of another
+// program's window over it, nor of ours, and moves no window: with no
+// compositor (the covered part is drawn again, by the server or late by its
+// program) and with one.
+TEST(X11CaptureBackend, GrabsACoveredWindowsOwnPixelsAndLeavesTheStacking) {
+    struct CoverCase {
+        const char* name;
+        QRect green;
+        const char* type; // the green window's, see CaptureTestWindows.cpp
+        bool compositor;
+    };
+    const CoverCase cases[] = {
+        {"background", QRect(300, 300, 400, 300), "", false},
+        {"drawn late", QRect(300, 300, 400, 300), "late:80", false},
+        {"partly beyond the screen", QRect(1620, 300, 400, 300), "", false},
+        {"with a compositor", QRect(300, 300, 400, 300), "", true},
+    };
+    for (const auto& c : cases) {
+        CaptureTestDesktop desktop;
+        desktop.paintRootPattern();
+        std::optional<Compositor> compositor;
+        if (c.compositor) compositor.emplace();
+        CaptureWindowHelper green({{"Green", "green", "GlimraGreen", c.green, kGreen, c.type}});
+        // Another program's window over the green one's right half, and one of ours over its lower left.
+        CaptureWindowHelper red({{"Red", "red", "GlimraRed", QRect(c.green.center().x(), 250, 400, 400), kRed, ""}});
+        const auto own = desktop.createOwnWindow(QRect(c.green.x() + 20, c.green.y() + 200, 120, 140), kOlive, "Ours");
+        const std::uint32_t window = green.ids()[0];
+        X11CaptureBackend backend;
+        WindowManagerView manager;
+        ASSERT_TRUE(manager.waitUntil([&] {
+            return manager.below(window, red.ids()[0]) && manager.below(red.ids()[0], own) && manager.active() == own;
+        })) << c.name;
+        const auto stackingBefore = manager.stacking();
+        const QRect redSpot(c.green.center().x() + 50, 500, 1, 1);
+        const auto spot = [&] { return pixel(backend.grab(redSpot, {}), QPoint(0, 0)); };
+        ASSERT_TRUE(manager.waitUntil([&] { return spot() == kRed; })) << c.name << ": the red window never showed";
+
+        const QImage image = backend.grabWindow(window, {});
+        const auto frame = findWindow(backend.windows(), window);
+        ASSERT_TRUE(frame) << c.name;
+        ASSERT_EQ(image.size(), frame->pixelFrame.size()) << c.name;
+        const int screenRight = desktop.screenRect().right();
+        ASSERT_EQ(frame->pixelFrame.right() > screenRight, c.green.right() > screenRight) << c.name;
+        int foreign = 0, greenPixels = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QRgb value = pixel(image, QPoint(x, y));
+                foreign += value == kRed || value == kOlive;
+                greenPixels += value == kGreen;
+            }
+        EXPECT_EQ(foreign, 0) << c.name << ": pixels of the windows above";
+        // All of the window's own area, beyond the screen too; no decoration is that green.
+        EXPECT_EQ(greenPixels, c.green.width() * c.green.height()) << c.name;
+        EXPECT_EQ(manager.stacking(), stackingBefore) << c.name;
+        EXPECT_EQ(manager.active(), own) << c.name;
+        // The windows above still show over it.
+        EXPECT_EQ(spot(), kRed) << c.name;
     }
 }
