@@ -476,9 +476,10 @@ public:
     // Copies on the pool under a hidden name, then gives it its final name.
     QCoro::Task<std::optional<std::filesystem::path>> copyRecordingToDownloadFolder(std::filesystem::path url);
     std::string downloadTimestamp() const;
-    // Focus goes back to the application the overlay of the running command
-    // remembered (none for full screen and last region), else the last other
-    // application that came to the front, else the topmost other one.
+    // Our window that was active when the running command began keeps the
+    // focus. Otherwise focus goes back to the application the command's
+    // overlay remembered (none for full screen and last region), else the
+    // last other application that came to the front, else the topmost one.
     void restoreFocusToPreviousAppIfNeeded(bool allowAppHide);
     std::optional<FrontmostApp> topmostVisibleExternalApp();
     void resetScreenCapturePermissionAndOpenSettings();
@@ -718,6 +719,9 @@ private:
     void playCaptureSoundIfEnabled();
     // Waits on the scheduler; a cancelled wait returns at once.
     QCoro::Task<> pause(std::chrono::milliseconds duration);
+    // A capture command starts: forgets the last overlay's application and
+    // notes which of our windows, if any, is active.
+    void beginCaptureCommand();
     // The full-screen capture, with focus going to the overlay that led here.
     QCoro::Task<> captureDisplayAndFinalize();
     QCoro::Task<QImage> captureRegionOnPool(QRectF rect, std::uint32_t displayID, bool showsCursor);
@@ -931,6 +935,8 @@ private:
     std::optional<FrontmostApp> lastExternalFrontmostApp_;
     // What the overlay that served the latest capture command found in front.
     std::optional<FrontmostApp> overlayFrontmostApp_;
+    // Our window that was active when the latest capture command began.
+    std::optional<FrontmostApp> ownWindowAtCommandStart_;
     // How long the grab before the next finalisation took, for its timing line.
     double grabMilliseconds_ = 0;
     // The captures of the quick HUD's slides, newest last.

@@ -113,6 +113,7 @@ QCoro::Task<> GlimraStudioViewModel::captureFrameForStitch() {
 
 QCoro::Task<> GlimraStudioViewModel::startLiveScrollingRegionCapture() {
     const QPointer<QObject> self(this);
+    beginCaptureCommand();
     rememberLastUsedCaptureTool(QuickCaptureTool::scrollingCapture);
     co_await refreshShareableTargets();
     platform::ensureAlive(self);
@@ -124,6 +125,7 @@ QCoro::Task<> GlimraStudioViewModel::startLiveScrollingRegionCapture() {
                        "Esc: İptal",
                        language_));
     platform::ensureAlive(self);
+    overlayFrontmostApp_ = outcome.previousFrontmostApp;
     const auto* region = std::get_if<SmartSelectionOutcome::Region>(&outcome.choice);
     if (!region) co_return;
     const ScrollRegion chosen{region->localRect, region->displayID};

@@ -78,6 +78,11 @@ QCoro::Task<> GlimraStudioViewModel::pause(std::chrono::milliseconds duration) {
     platform::ensureAlive(self);
 }
 
+void GlimraStudioViewModel::beginCaptureCommand() {
+    overlayFrontmostApp_.reset();
+    ownWindowAtCommandStart_ = ports_.frontmostTracker.frontmostOwnWindow();
+}
+
 QCoro::Task<QImage> GlimraStudioViewModel::captureRegionOnPool(QRectF rect, std::uint32_t displayID, bool showsCursor) {
     ScreenCaptureService& capture = services_.captureService;
     updateOwnWindowSnapshot();
@@ -118,7 +123,7 @@ bool GlimraStudioViewModel::copyPickedColor(const std::string& hex) {
 
 QCoro::Task<> GlimraStudioViewModel::openMacStyleCaptureBar(std::optional<QuickCaptureTool> toolOverride) {
     const QPointer<QObject> self(this);
-    overlayFrontmostApp_.reset();
+    beginCaptureCommand();
     co_await refreshShareableTargets();
     platform::ensureAlive(self);
 
@@ -241,13 +246,13 @@ QCoro::Task<> GlimraStudioViewModel::openMacStyleCaptureBar(std::optional<QuickC
 }
 
 QCoro::Task<> GlimraStudioViewModel::captureRegionInteractive() {
-    overlayFrontmostApp_.reset();
+    beginCaptureCommand();
     rememberLastUsedCaptureTool(QuickCaptureTool::captureArea);
     co_await selectAndHandle(OverlayInitialMode::area, false);
 }
 
 QCoro::Task<> GlimraStudioViewModel::captureWindowInteractive() {
-    overlayFrontmostApp_.reset();
+    beginCaptureCommand();
     co_await selectAndHandle(OverlayInitialMode::window, false);
 }
 
@@ -271,7 +276,7 @@ QCoro::Task<> GlimraStudioViewModel::readTextFromQuickCapture(QImage image) {
 }
 
 QCoro::Task<> GlimraStudioViewModel::quickOCRCapture() {
-    overlayFrontmostApp_.reset();
+    beginCaptureCommand();
     rememberLastUsedCaptureTool(QuickCaptureTool::quickOCR);
     co_await selectAndHandle(OverlayInitialMode::area, true);
 }
@@ -293,7 +298,7 @@ QCoro::Task<> GlimraStudioViewModel::selectAndHandle(OverlayInitialMode mode, bo
 
 QCoro::Task<> GlimraStudioViewModel::captureFullScreen() {
     // No overlay serves this command: an older overlay's application is stale.
-    overlayFrontmostApp_.reset();
+    beginCaptureCommand();
     co_await captureDisplayAndFinalize();
 }
 
@@ -318,7 +323,7 @@ QCoro::Task<> GlimraStudioViewModel::captureDisplayAndFinalize() {
 
 QCoro::Task<> GlimraStudioViewModel::captureLastRegion() {
     const QPointer<QObject> self(this);
-    overlayFrontmostApp_.reset();
+    beginCaptureCommand();
     const auto region = storedRegion(preferences_);
     if (!region) {
         showToast(qs(vesk::veskText("No previous region saved yet — drag an area first",
@@ -339,19 +344,20 @@ QCoro::Task<> GlimraStudioViewModel::captureLastRegion() {
 
 QCoro::Task<> GlimraStudioViewModel::captureDelayedFullScreen(std::optional<std::int64_t> seconds) {
     const QPointer<QObject> self(this);
-    overlayFrontmostApp_.reset();
+    beginCaptureCommand();
     const bool ranOut = co_await ports_.countdown.runCountdown(
         seconds.value_or(preferences_.defaultDelaySeconds),
         vesk::veskText("Timed Screenshot", "Zamanlı Ekran Görüntüsü", language_));
     platform::ensureAlive(self);
     if (!ranOut) co_return;
     co_await pause(kTimedCountdownFadeWait);
-    co_await captureFullScreen();
+    // Still the command begun before the countdown: its window gets the focus.
+    co_await captureDisplayAndFinalize();
 }
 
 QCoro::Task<> GlimraStudioViewModel::pickScreenColorInteractive() {
     const QPointer<QObject> self(this);
-    overlayFrontmostApp_.reset();
+    beginCaptureCommand();
     rememberLastUsedCaptureTool(QuickCaptureTool::colorPicker);
     WindowList noWindows; // no window is highlighted while picking a colour
     const SmartSelectionOutcome outcome = co_await ports_.regionSelector.selectTarget(

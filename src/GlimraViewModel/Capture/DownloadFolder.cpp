@@ -133,6 +133,12 @@ GlimraStudioViewModel::copyRecordingToDownloadFolder(std::filesystem::path url) 
 }
 
 void GlimraStudioViewModel::restoreFocusToPreviousAppIfNeeded(bool allowAppHide) {
+    // The user was working in our window: it keeps the focus, and another
+    // application brought forward would cover it.
+    if (ownWindowAtCommandStart_) {
+        ports_.frontmostTracker.activate(*ownWindowAtCommandStart_);
+        return;
+    }
     std::optional<FrontmostApp> candidate = overlayFrontmostApp_;
     if (!candidate) candidate = lastExternalFrontmostApp_;
     if (!candidate) candidate = topmostVisibleExternalApp();

@@ -43,6 +43,12 @@ std::optional<FrontmostApp> WindowSystemFrontmostTracker::frontmostOtherApp() {
     return seen(app);
 }
 
+std::optional<FrontmostApp> WindowSystemFrontmostTracker::frontmostOwnWindow() {
+    auto app = windowSystem_.frontmostApplication();
+    if (!app || !isOwn(*app)) return std::nullopt;
+    return app;
+}
+
 std::optional<FrontmostApp> WindowSystemFrontmostTracker::topmostVisibleOtherApp() {
     auto app = windowSystem_.topmostWindowOfOtherProcess();
     if (!app || isOwn(*app)) return std::nullopt;

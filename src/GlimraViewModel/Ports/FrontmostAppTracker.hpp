@@ -22,6 +22,8 @@ public:
 
     // The application in front when it is not this process; nothing otherwise.
     virtual std::optional<FrontmostApp> frontmostOtherApp() = 0;
+    // The active window when it is one of this process's; nothing otherwise.
+    virtual std::optional<FrontmostApp> frontmostOwnWindow() = 0;
     // The topmost visible window of another process.
     virtual std::optional<FrontmostApp> topmostVisibleOtherApp() = 0;
     // Calls `changed` whenever another application becomes the active one,
@@ -46,6 +48,7 @@ public:
                                  ProcessStartTime startTime = procStartTime);
 
     std::optional<FrontmostApp> frontmostOtherApp() override;
+    std::optional<FrontmostApp> frontmostOwnWindow() override;
     std::optional<FrontmostApp> topmostVisibleOtherApp() override;
     std::unique_ptr<platform::FrontmostObserver>
     observeActivations(std::function<void(const FrontmostApp&)> changed) override;

@@ -1,7 +1,7 @@
 // Where the keyboard focus goes after a capture of the real Glimra, with the
 // windows of another process on the test desktop: back to the window that
 // was active before this command (not to an older overlay's), and, when that
-// process has ended, nowhere, the studio hiding instead.
+// process has ended during the capture, nowhere, the studio hiding instead.
 
 #include <csignal>
 
@@ -83,12 +83,11 @@ TEST(FocusRestoreX11, FocusGoesBackToTheWindowActiveBeforeThisCommand) {
     EXPECT_TRUE(waitFor([&] { return activeWindow() == std::to_string(b); }))
         << "active: " << activeWindow() << ", A " << a << ", B " << b;
 
-    // The bar over A again; then B, then our studio in front. The full-screen
-    // key has no overlay of its own: the last other window wins, never A.
+    // The bar over A again; then B in front. The full-screen key has no
+    // overlay of its own: B keeps the focus, never A.
     openAndDismissTheBarOverA();
     if (HasFatalFailure()) return;
     activate(b);
-    xdotool({"windowactivate", "--sync", studio});
     xdotool({"key", "ctrl+alt+1"});
     ASSERT_TRUE(waitForFinalised(app, 2)) << "the full-screen capture was not finalised";
     EXPECT_TRUE(waitFor([&] { return activeWindow() == std::to_string(b); }))
@@ -100,26 +99,27 @@ TEST(FocusRestoreX11, TheStudioHidesWhenThePreviousProgramHasEnded) {
     const CaptureWindowHelper other = otherProgram();
     const std::uint32_t b = other.ids().at(1);
     testsupport::TempDir home;
-    Glimra app(home, R"({"launchBehavior":"openStudioPanel","playCaptureSound":false,)"
+    Glimra app(home, R"({"launchBehavior":"openStudioPanel","playCaptureSound":false,"defaultDelaySeconds":2,)"
                      R"("postCaptureBehavior":"silentCopyOnly"})");
     ASSERT_TRUE(app.waitUntilReady());
     const std::string studio = waitForWindow("Glimra");
     ASSERT_FALSE(studio.empty());
 
     // While the program runs, focus goes back to it and the studio stays.
-    activate(b);
     xdotool({"windowactivate", "--sync", studio});
+    activate(b);
     xdotool({"key", "ctrl+alt+1"});
     ASSERT_TRUE(waitForFinalised(app, 1));
     EXPECT_TRUE(waitFor([&] { return activeWindow() == std::to_string(b); })) << "active: " << activeWindow();
     EXPECT_TRUE(windowVisible("Glimra")) << "the studio hid although B could take the focus";
 
-    // Ended and reaped: its process is gone from /proc.
+    // B ends during a timed capture's countdown, and is reaped: its process
+    // is gone from /proc.
+    xdotool({"key", "ctrl+alt+5"});
+    ASSERT_TRUE(waitFor([] { return windowVisible("Glimra Countdown"); }));
     const qint64 pid = other.pid();
     ASSERT_EQ(::kill(static_cast<pid_t>(pid), SIGKILL), 0);
     ASSERT_TRUE(waitFor([&] { return !std::filesystem::exists("/proc/" + std::to_string(pid)); }));
-    xdotool({"windowactivate", "--sync", studio});
-    xdotool({"key", "ctrl+alt+1"});
     ASSERT_TRUE(waitForFinalised(app, 2));
     EXPECT_TRUE(waitFor([] { return !windowVisible("Glimra"); })) << "the studio stayed on screen";
     EXPECT_EQ(app.history().size(), 2u);

@@ -335,6 +335,78 @@ TEST_F(DownloadFolderTest, FocusGoesToTheOverlaysApplicationThenTheLastOtherOneU
     EXPECT_EQ(ui.desktop.hideCount, 1);
 }
 
+TEST_F(DownloadFolderTest, OurWindowActiveWhenTheCaptureBeganKeepsTheFocus) {
+    auto& vm = studioSaving(downloads().string(), PostCaptureBehavior::silentCopyOnly);
+    const FrontmostApp a{0x600001, 501, "a", "A"}, b{0x600002, 502, "b", "B"};
+    const FrontmostApp ownStudio{0x900001, testsupport::FakeUIPorts::kOwnPid, "glimra", "Glimra"};
+    ui.windowSystem.bringToFront(b); // the last other application in front
+    GlimraPreferences preferences = vm.preferences();
+    preferences.lastCapturedRegionX = 0;
+    preferences.lastCapturedRegionY = 0;
+    preferences.lastCapturedRegionW = 40;
+    preferences.lastCapturedRegionH = 30;
+    preferences.lastCapturedDisplayID = kDisplay;
+    vm.setPreferences(preferences);
+
+    // Each overlay remembers A from an older selection.
+    const auto selected = [&](decltype(SmartSelectionOutcome::choice) choice) {
+        ui.regionSelector.outcome = {};
+        ui.regionSelector.outcome.resolve(SmartSelectionOutcome{std::move(choice), a});
+    };
+    const auto barChose = [&](decltype(MacCaptureBarOutcome::choice) choice) {
+        ui.captureBar.outcome = {};
+        ui.captureBar.outcome.resolve(MacCaptureBarOutcome{std::move(choice), a});
+    };
+    struct Command {
+        const char* name;
+        std::function<QCoro::Task<>()> begin;
+    };
+    const Command commands[] = {
+        {"full screen", [&] { return vm.captureFullScreen(); }},
+        {"last region", [&] { return vm.captureLastRegion(); }},
+        {"timed", [&] { return vm.captureDelayedFullScreen(1); }},
+        {"area",
+         [&] {
+             selected(SmartSelectionOutcome::Region{QRectF(0, 0, 40, 30), kDisplay});
+             return vm.captureRegionInteractive();
+         }},
+        {"window pick",
+         [&] {
+             selected(SmartSelectionOutcome::Window{vm.availableWindows().at(0)});
+             return vm.captureWindowInteractive();
+         }},
+        {"bar area",
+         [&] {
+             barChose(MacCaptureBarOutcome::ExecuteArea{QuickCaptureTool::captureArea, QRectF(0, 0, 40, 30), kDisplay});
+             return vm.openMacStyleCaptureBar();
+         }},
+    };
+    for (const auto& command : commands) {
+        SCOPED_TRACE(command.name);
+        ui.windowSystem.bringToFront(ownStudio);
+        const std::size_t activations = ui.windowSystem.activations.size();
+        run(command.begin());
+        EXPECT_EQ(ui.windowSystem.activations.size(), activations) << "another application was brought forward";
+        EXPECT_EQ(ui.desktop.hideCount, 0);
+    }
+
+    // The focus went to B while the overlay was up: it comes back to the studio.
+    ui.regionSelector.outcome = {};
+    start(vm.captureRegionInteractive());
+    ui.windowSystem.bringToFront(b);
+    ui.regionSelector.outcome.resolve(
+        SmartSelectionOutcome{SmartSelectionOutcome::Region{QRectF(0, 0, 40, 30), kDisplay}, a});
+    ASSERT_TRUE(finish());
+    EXPECT_EQ(ui.windowSystem.activations.back(), ownStudio.window);
+    EXPECT_EQ(ui.desktop.hideCount, 0);
+
+    // Started from B, the same capture goes back to the overlay's application.
+    ui.windowSystem.bringToFront(b);
+    selected(SmartSelectionOutcome::Region{QRectF(0, 0, 40, 30), kDisplay});
+    run(vm.captureRegionInteractive());
+    EXPECT_EQ(ui.windowSystem.activations.back(), a.window);
+}
+
 TEST(DownloadNames, TimestampsArePaddedDigitsInLocalTime) {
     setenv("TZ", "UTC", 1);
     tzset();
