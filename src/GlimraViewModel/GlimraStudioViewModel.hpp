@@ -726,9 +726,10 @@ private:
     QCoro::Task<> captureDisplayAndFinalize();
     QCoro::Task<QImage> captureRegionOnPool(QRectF rect, std::uint32_t displayID, bool showsCursor);
     void deleteCapture(std::optional<QUuid> entryID, std::optional<std::filesystem::path> downloadedFile);
-    // A failure the studio's toast tells, told as a desktop notification too
-    // while the studio is not on the screen.
-    void notifyIfStudioHidden(const std::string& summary, const std::string& body);
+    // What the studio's toast tells, told as a desktop notification too
+    // while the studio is not on the screen: a failure as urgent, a
+    // confirmation at normal urgency.
+    void notifyIfStudioHidden(const std::string& summary, const std::string& body, bool isError = true);
     // A quick text capture: stored, shown on its own HUD slide when the HUD
     // is asked for or the studio is not on the screen, then read and copied.
     QCoro::Task<> readTextFromQuickCapture(QImage image);

@@ -8,6 +8,6 @@ bool AppNotifier::studioOnScreen() const {
     return window && window->isVisible() && !window->isMinimized();
 }
 
-bool AppNotifier::notify(const std::string& summary, const std::string& body) {
-    return notifications_ && notifications_->post({summary, body, true});
+bool AppNotifier::notify(const std::string& summary, const std::string& body, bool urgent) {
+    return notifications_ && notifications_->post({summary, body, urgent});
 }

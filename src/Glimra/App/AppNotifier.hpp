@@ -1,6 +1,7 @@
 #pragma once
-// Failures told where the user is: whether the studio window is on the
-// screen, and the desktop's notifications for when it is not. GUI thread.
+// Failures and confirmations told where the user is: whether the studio
+// window is on the screen, and the desktop's notifications for when it is
+// not. GUI thread.
 
 #include <functional>
 #include <memory>
@@ -18,7 +19,7 @@ public:
     AppNotifier(StudioWindowFn studioWindow, std::unique_ptr<platform::DesktopNotifications> notifications);
 
     bool studioOnScreen() const override;
-    bool notify(const std::string& summary, const std::string& body) override;
+    bool notify(const std::string& summary, const std::string& body, bool urgent) override;
 
 private:
     StudioWindowFn studioWindow_;

@@ -107,17 +107,24 @@ bool GlimraStudioViewModel::copyPickedColor(const std::string& hex) {
         copied = false;
     }
     playCaptureSoundIfEnabled();
+    // The picker is used while the studio is hidden; the toast alone would
+    // confirm nothing there.
+    const std::string summary = vesk::veskText("Pixel Color Picker", "Piksel Renk Seçici", language_);
     if (!copied) {
-        showToast(qs(vesk::veskText("Could not copy color " + hex, "Renk " + hex + " kopyalanamadı", language_)), true);
+        const std::string failure =
+            vesk::veskText("Could not copy color " + hex, "Renk " + hex + " kopyalanamadı", language_);
+        showToast(qs(failure), true);
+        notifyIfStudioHidden(summary, failure, true);
         return false;
     }
     setLastClipboardSummary([hex](VeskLanguage language) {
         return vesk::veskText("HEX " + hex + " copied — Ready for Ctrl+V", "HEX " + hex + " kopyalandı — Ctrl+V Hazır",
                               language);
     });
-    showToast(qs(vesk::veskText("Copied color " + hex + " — Ready for Ctrl+V",
-                                "Renk " + hex + " kopyalandı — Ctrl+V Hazır", language_)),
-              false);
+    const std::string copiedText = vesk::veskText("Copied color " + hex + " — Ready for Ctrl+V",
+                                                  "Renk " + hex + " kopyalandı — Ctrl+V Hazır", language_);
+    showToast(qs(copiedText), false);
+    notifyIfStudioHidden(summary, copiedText, false);
     return true;
 }
 

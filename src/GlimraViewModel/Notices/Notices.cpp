@@ -20,9 +20,9 @@ void GlimraStudioViewModel::showToast(const QString& message, bool isError) {
     toastDismissTimer_ = ports_.scheduler.after(kToastLifetime, this, [this] { setToastMessage(std::nullopt); });
 }
 
-void GlimraStudioViewModel::notifyIfStudioHidden(const std::string& summary, const std::string& body) {
+void GlimraStudioViewModel::notifyIfStudioHidden(const std::string& summary, const std::string& body, bool isError) {
     if (ports_.notifier.studioOnScreen()) return;
-    if (!ports_.notifier.notify(summary, body))
+    if (!ports_.notifier.notify(summary, body, isError))
         services_.appLogger.error("No desktop notification could be posted: " + summary, "studio");
 }
 

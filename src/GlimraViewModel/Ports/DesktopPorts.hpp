@@ -63,15 +63,16 @@ public:
     virtual void hideApplication() = 0;
 };
 
-// Tells the user of a failure where they are when the studio is not on the
-// screen: a notification of the desktop.
+// Tells the user of a failure or a confirmation where they are when the
+// studio is not on the screen: a notification of the desktop.
 class NotifierPort {
 public:
     virtual ~NotifierPort() = default;
     // Whether the studio window shows on the screen now.
     virtual bool studioOnScreen() const = 0;
-    // Posts a desktop notification; false when none could be sent.
-    virtual bool notify(const std::string& summary, const std::string& body) = 0;
+    // Posts a desktop notification, urgent for a failure; false when none
+    // could be sent.
+    virtual bool notify(const std::string& summary, const std::string& body, bool urgent) = 0;
 };
 
 class SoundPort {

@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include <QMouseEvent>
+#include <QStyle>
+#include <QStyleOptionSlider>
+
 #include "VeskKit/UI/VeskGlassTokens.hpp"
 #include "VeskKit/UI/VeskProductPalette.hpp"
 #include "VeskKitUI/Controls/VeskWheelGuard.hpp"
@@ -48,4 +52,35 @@ void VeskSlider::setRealValue(double value) {
     settingProgrammatically_ = true;
     setValue(static_cast<int>(std::lround((clamped - minimum_) / step_)));
     settingProgrammatically_ = false;
+}
+
+QRect VeskSlider::knobRect() const {
+    QStyleOptionSlider option;
+    initStyleOption(&option);
+    return style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, this);
+}
+
+void VeskSlider::mousePressEvent(QMouseEvent* event) {
+    const QPoint at = event->position().toPoint();
+    if (event->button() != Qt::LeftButton || orientation() != Qt::Horizontal || knobRect().contains(at)) {
+        QSlider::mousePressEvent(event);
+        return;
+    }
+    // QSlider would step a page toward the pointer; the knob's middle goes
+    // to the pointer instead.
+    QStyleOptionSlider option;
+    initStyleOption(&option);
+    const QRect groove = style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderGroove, this);
+    const QRect knob = knobRect();
+    const int halfKnob = knob.width() / 2;
+    setSliderPosition(QStyle::sliderValueFromPosition(minimum(), maximum(), at.x() - halfKnob - groove.left(),
+                                                      groove.width() - knob.width(), option.upsideDown));
+    // The press then lands in the knob's middle, so QSlider drags it on from
+    // here without a jump.
+    const QRect moved = knobRect();
+    const QPoint onKnob(moved.left() + halfKnob, moved.center().y());
+    QMouseEvent press(event->type(), QPointF(onKnob), event->globalPosition() + QPointF(onKnob - at), event->button(),
+                      event->buttons(), event->modifiers(), event->pointingDevice());
+    QSlider::mousePressEvent(&press);
+    event->setAccepted(press.isAccepted());
 }

@@ -1,6 +1,8 @@
 #pragma once
 // A horizontal slider over a real range. onUserChange fires only for the
-// user's drags, clicks and keys, never for setValue. GUI thread only.
+// user's drags, clicks and keys, never for setValue. A click off the knob
+// puts the knob there and drags it on from there, as a seek bar does. GUI
+// thread only.
 
 #include <functional>
 
@@ -17,7 +19,12 @@ public:
 
     std::function<void(double)> onUserChange;
 
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+
 private:
+    QRect knobRect() const;
+
     double minimum_;
     double maximum_;
     double step_;

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QSlider>
 #include <QUrl>
 
 #include "Glimra/Editor/BeautifyStyleCard.hpp"
@@ -258,6 +259,39 @@ TEST_F(VideoPageRefreshTest, APillDragOnThePageMovesTheKeyframeAndRefreshesOnce)
     // A slider edit in the card is no drag: it refreshes at once.
     page->keyframeCard()->zoomSlider()->slider()->moveTo(3);
     EXPECT_EQ(counting.scheduled, 2);
+}
+
+// A click on the seek bar puts the playhead under the pointer, as the track
+// below it does, so a zoom added next starts there; a drag from a click
+// scrubs on with the pointer.
+TEST_F(VideoPageRefreshTest, AClickOnTheSeekBarSeeksThereAndADragScrubs) {
+    auto* bar = page->timeline()->scrubSlider()->findChild<QSlider*>();
+    ASSERT_TRUE(bar);
+    const double w = bar->width();
+    ASSERT_GT(w, 200);
+    const double y = bar->height() / 2.0;
+    // The knob travels half its width short of each end: exact in the middle,
+    // within a few tenths of a second of the pointer's share elsewhere.
+    constexpr double kNearSeconds = 0.6;
+
+    send(*bar, QEvent::MouseButtonPress, {w / 2, y});
+    send(*bar, QEvent::MouseButtonRelease, {w / 2, y});
+    EXPECT_NEAR(viewModel->playheadTime(), 15, 0.1);
+    send(*bar, QEvent::MouseButtonPress, {w * 0.75, y});
+    send(*bar, QEvent::MouseButtonRelease, {w * 0.75, y});
+    EXPECT_NEAR(viewModel->playheadTime(), 22.5, kNearSeconds);
+    page->timeline()->addZoomButton()->click();
+    ASSERT_EQ(viewModel->zoomKeyframes().size(), 1u);
+    EXPECT_EQ(viewModel->zoomKeyframes()[0].startTime, viewModel->playheadTime());
+
+    send(*bar, QEvent::MouseButtonPress, {w * 0.25, y});
+    EXPECT_NEAR(viewModel->playheadTime(), 7.5, kNearSeconds);
+    send(*bar, QEvent::MouseMove, {w / 2, y});
+    EXPECT_NEAR(viewModel->playheadTime(), 15, 0.1);
+    send(*bar, QEvent::MouseMove, {w * 0.4, y});
+    EXPECT_NEAR(viewModel->playheadTime(), 12, kNearSeconds);
+    send(*bar, QEvent::MouseButtonRelease, {w * 0.4, y});
+    EXPECT_NEAR(viewModel->playheadTime(), 12, kNearSeconds) << "the release leaves the playhead where the drag ended";
 }
 
 // Copy Video File takes the loaded video, never the page's last image export.

@@ -181,6 +181,54 @@ TEST_F(CaptureCommandsTest, AColourTheClipboardRefusesIsNotConfirmed) {
     EXPECT_FALSE(vm.lastClipboardSummary());
 }
 
+// The picker is used while the studio is hidden: its toast is then told by
+// the desktop too, a confirmation as a plain notification, a failure as urgent.
+TEST_F(CaptureCommandsTest, AColourIsConfirmedByTheDesktopWhileTheStudioIsHidden) {
+    struct Case {
+        const char* name;
+        bool studioShown;
+        bool clipboardRefuses;
+        bool notified;
+    };
+    const Case cases[] = {
+        {"hidden, copied", false, false, true},
+        {"hidden, refused", false, true, true},
+        {"shown, copied", true, false, false},
+        {"shown, refused", true, true, false},
+    };
+    auto& vm = studio();
+    SmartSelectionOutcome picked;
+    picked.choice = SmartSelectionOutcome::PickedColor{"#1A2B3C"};
+    ui.regionSelector.outcome.resolve(picked); // every pick below
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ui.notifier.posted.clear();
+        ui.notifier.studioShown = c.studioShown;
+        engines.clipboard.refuse = c.clipboardRefuses;
+        run(vm.pickScreenColorInteractive());
+        ASSERT_TRUE(vm.toastMessage());
+        if (!c.notified) {
+            EXPECT_TRUE(ui.notifier.posted.empty());
+            continue;
+        }
+        ASSERT_EQ(ui.notifier.posted.size(), 1u);
+        EXPECT_EQ(ui.notifier.posted[0].summary, "Pixel Color Picker");
+        EXPECT_EQ(ui.notifier.posted[0].body, vm.toastMessage()->toStdString());
+        EXPECT_EQ(ui.notifier.posted[0].urgent, c.clipboardRefuses);
+    }
+    ui.notifier.posted.clear();
+    ui.notifier.studioShown = false;
+    engines.clipboard.refuse = false;
+    vm.setLanguage(VeskLanguage::tr);
+    MacCaptureBarOutcome fromBar;
+    fromBar.choice = MacCaptureBarOutcome::PickedColor{"#00AA11"};
+    ui.captureBar.outcome.resolve(fromBar);
+    run(vm.openMacStyleCaptureBar());
+    ASSERT_EQ(ui.notifier.posted.size(), 1u);
+    EXPECT_EQ(ui.notifier.posted[0].summary, "Piksel Renk Seçici");
+    EXPECT_EQ(ui.notifier.posted[0].body, "Renk #00AA11 kopyalandı — Ctrl+V Hazır");
+}
+
 TEST_F(CaptureCommandsTest, WithoutAStoredRegionTheLastRegionFallsBackToTheOverlay) {
     auto& vm = studio();
     start(vm.captureLastRegion());

@@ -159,8 +159,8 @@ TEST_F(FinalisationTest, AFailureIsToldByTheDesktopWhileTheStudioIsHidden) {
         finalise(vm);
         if (c.notified) {
             ASSERT_EQ(ui.notifier.posted.size(), 1u);
-            EXPECT_EQ(ui.notifier.posted[0].first, "Area Capture");
-            EXPECT_EQ(ui.notifier.posted[0].second, "Copied — Press Ctrl+V  •  History save failed");
+            EXPECT_EQ(ui.notifier.posted[0].summary, "Area Capture");
+            EXPECT_EQ(ui.notifier.posted[0].body, "Copied — Press Ctrl+V  •  History save failed");
         } else {
             EXPECT_TRUE(ui.notifier.posted.empty());
         }

@@ -337,8 +337,8 @@ TEST_F(RecordingCommandsTest, AWriteFailureEndsTheLiveRecordingAndKeepsWhatWasRe
     EXPECT_TRUE(vm.toastMessage()->contains("File too large")) << vm.toastMessage()->toStdString();
     // The studio is not on the screen: the desktop tells it.
     ASSERT_EQ(ui.notifier.posted.size(), 1u);
-    EXPECT_EQ(ui.notifier.posted[0].first, "Recording stopped");
-    EXPECT_EQ(ui.notifier.posted[0].second, vm.toastMessage()->toStdString());
+    EXPECT_EQ(ui.notifier.posted[0].summary, "Recording stopped");
+    EXPECT_EQ(ui.notifier.posted[0].body, vm.toastMessage()->toStdString());
 
     // At the latest the next start files what was recorded.
     makeViewModel();

@@ -203,13 +203,17 @@ public:
 class FakeNotifier final : public NotifierPort {
 public:
     bool studioOnScreen() const override { return studioShown; }
-    bool notify(const std::string& summary, const std::string& body) override {
-        posted.push_back({summary, body});
+    struct Posted {
+        std::string summary, body;
+        bool urgent;
+    };
+    bool notify(const std::string& summary, const std::string& body, bool urgent) override {
+        posted.push_back({summary, body, urgent});
         return true;
     }
 
     bool studioShown = false;
-    std::vector<std::pair<std::string, std::string>> posted; // summary, body
+    std::vector<Posted> posted;
 };
 
 class FakeSound final : public SoundPort {
