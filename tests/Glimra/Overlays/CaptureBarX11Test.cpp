@@ -159,8 +159,7 @@ TEST(CaptureBarX11, DimsTheStillWithoutACompositor) { expectDimOutsideAndClearIn
 
 // Windows of the driver process on the screen (the menu adds one).
 int driverWindowsShown() {
-    const auto found =
-        testsupport::runTool("xdotool", {"search", "--onlyvisible", "--class", "CaptureBarDriver"}, 10000);
+    const auto found = testsupport::runTool("xdotool", {"search", "--onlyvisible", "CaptureBarDriver"}, 10000);
     return int(std::count(found.out.begin(), found.out.end(), '\n'));
 }
 
