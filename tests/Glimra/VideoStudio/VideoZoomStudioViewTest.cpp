@@ -270,13 +270,14 @@ TEST_F(VideoPageRefreshTest, AClickOnTheSeekBarSeeksThereAndADragScrubs) {
     const double w = bar->width();
     ASSERT_GT(w, 200);
     const double y = bar->height() / 2.0;
-    // The knob travels half its width short of each end: exact in the middle,
-    // within a few tenths of a second of the pointer's share elsewhere.
+    // The knob travels half its width short of each end: within a pixel in
+    // the middle, within a few tenths of a second of the pointer's share
+    // elsewhere (a page step would have moved it 3 s).
     constexpr double kNearSeconds = 0.6;
 
     send(*bar, QEvent::MouseButtonPress, {w / 2, y});
     send(*bar, QEvent::MouseButtonRelease, {w / 2, y});
-    EXPECT_NEAR(viewModel->playheadTime(), 15, 0.1);
+    EXPECT_NEAR(viewModel->playheadTime(), 15, 0.2);
     send(*bar, QEvent::MouseButtonPress, {w * 0.75, y});
     send(*bar, QEvent::MouseButtonRelease, {w * 0.75, y});
     EXPECT_NEAR(viewModel->playheadTime(), 22.5, kNearSeconds);
@@ -287,7 +288,7 @@ TEST_F(VideoPageRefreshTest, AClickOnTheSeekBarSeeksThereAndADragScrubs) {
     send(*bar, QEvent::MouseButtonPress, {w * 0.25, y});
     EXPECT_NEAR(viewModel->playheadTime(), 7.5, kNearSeconds);
     send(*bar, QEvent::MouseMove, {w / 2, y});
-    EXPECT_NEAR(viewModel->playheadTime(), 15, 0.1);
+    EXPECT_NEAR(viewModel->playheadTime(), 15, 0.2);
     send(*bar, QEvent::MouseMove, {w * 0.4, y});
     EXPECT_NEAR(viewModel->playheadTime(), 12, kNearSeconds);
     send(*bar, QEvent::MouseButtonRelease, {w * 0.4, y});

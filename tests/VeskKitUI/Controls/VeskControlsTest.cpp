@@ -64,6 +64,31 @@ TEST(VeskSliderTest, ReportsUserChangesOnly) {
     EXPECT_NEAR(changes[0], 1.1, 1e-9);
 }
 
+// A click off the knob puts it under the pointer (QSlider alone steps a page
+// toward it), and holding the button on drags it on from there.
+TEST(VeskSliderTest, AClickPutsTheKnobThereAndADragGoesOn) {
+    VeskSlider slider(0.0, 10.0, 0.01);
+    std::vector<double> changes;
+    slider.onUserChange = [&](double v) { changes.push_back(v); };
+    slider.resize(314, 24);
+    slider.show();
+    const int y = slider.height() / 2;
+    // 300 points of travel for 10 units: 30 points a unit.
+    QTest::mouseClick(&slider, Qt::LeftButton, {}, QPoint(157, y));
+    EXPECT_NEAR(slider.realValue(), 5.0, 0.05);
+    QTest::mouseClick(&slider, Qt::LeftButton, {}, QPoint(247, y));
+    EXPECT_NEAR(slider.realValue(), 8.0, 0.05);
+
+    QTest::mousePress(&slider, Qt::LeftButton, {}, QPoint(37, y));
+    EXPECT_NEAR(slider.realValue(), 1.0, 0.05);
+    QTest::mouseMove(&slider, QPoint(67, y));
+    EXPECT_NEAR(slider.realValue(), 2.0, 0.05);
+    QTest::mouseRelease(&slider, Qt::LeftButton, {}, QPoint(67, y));
+    EXPECT_NEAR(slider.realValue(), 2.0, 0.05);
+    ASSERT_FALSE(changes.empty());
+    EXPECT_DOUBLE_EQ(changes.back(), slider.realValue());
+}
+
 TEST(VeskCollapsibleCardTest, HeaderTogglesTheBody) {
     auto* body = new QWidget;
     VeskCollapsibleCard card(QStringLiteral("Advanced"), body, false);
