@@ -12,7 +12,8 @@
 // busy loops, three rounds alternating with ffmpeg on the same cores. A patch
 // shows a counter that goes up 60 times a second; each file is decoded and
 // the distinct counters its pictures show are counted (ffmpeg fills its gaps
-// with copies, so its frame count says nothing). Cores from
+// with copies, so its frame count says nothing); its file is tagged BT.709
+// like ours, so both patches read back alike. Cores from
 // GLIMRA_BENCH_CORES ("6,7" when unset).
 
 #include <algorithm>
@@ -67,8 +68,9 @@ double selfCpu() {
     return cpuSeconds(usage);
 }
 
-// A child process that repaints a moving quarter of the root window 60 times a second.
-pid_t startPainter() {
+// A child process that repaints a moving quarter of the root window 60 times
+// a second, short of `clearSide` pixels at the right and bottom edges.
+pid_t startPainter(int clearSide = 0) {
     const pid_t pid = fork();
     if (pid != 0) return pid;
     xcb_connection_t* c = xcb_connect(nullptr, nullptr);
@@ -80,7 +82,8 @@ pid_t startPainter() {
         xcb_change_gc(c, gc, XCB_GC_FOREGROUND, &colour);
         const auto x = static_cast<std::int16_t>((tick * 16) % (kWidth / 2));
         const auto y = static_cast<std::int16_t>((tick * 9) % (kHeight / 2));
-        const xcb_rectangle_t rect{x, y, kWidth / 2, kHeight / 2};
+        const xcb_rectangle_t rect{x, y, static_cast<std::uint16_t>(kWidth / 2 - clearSide),
+                                   static_cast<std::uint16_t>(kHeight / 2 - clearSide)};
         xcb_poly_fill_rectangle(c, screen->root, gc, 1, &rect);
         xcb_flush(c);
         usleep(16'667);
@@ -228,7 +231,7 @@ double recordWithFfmpeg(int fps, const std::filesystem::path& file) {
 constexpr double kCounterHz = 60;
 constexpr int kStarvedFps = 60;
 constexpr int kStarvedRounds = 3;
-constexpr QSize kCountedSize(480, 270); // decoded at a quarter, the patch then 32 pixels wide
+constexpr int kMaxCounterStep = 600; // ten seconds of painting
 
 cpu_set_t benchCores() {
     const char* listed = std::getenv("GLIMRA_BENCH_CORES");
@@ -284,15 +287,12 @@ struct CountedFile {
 
 CountedFile countPictures(const std::filesystem::path& file) {
     platform::media::VideoReader reader(file);
-    reader.setMaximumSize(kCountedSize);
-    const int side = kPatchSide * kCountedSize.width() / kWidth;
     std::set<int> seen;
     std::vector<int> order;
     while (const auto frame = reader.next()) {
-        const QRect middle(frame->image.width() - side * 3 / 4, frame->image.height() - side * 3 / 4, side / 2,
-                           side / 2);
-        const int tick = benchsupport::timePatchTick(frame->image, middle);
-        if (tick < 0) continue;
+        const int tick = patchTick(frame->image);
+        // A misread patch (a picture torn mid-paint) is no counter of the run.
+        if (tick < 0 || (!order.empty() && (tick < order.back() || tick - order.back() > kMaxCounterStep))) continue;
         if (order.empty() || order.back() != tick) order.push_back(tick);
         seen.insert(tick);
     }
@@ -342,7 +342,8 @@ double runPinned(const std::vector<std::string>& arguments) {
 }
 
 void measureStarved(const std::filesystem::path& dir, const char* self) {
-    const pid_t mover = startPainter();
+    // The moving picture keeps off the counter.
+    const pid_t mover = startPainter(kPatchSide);
     const pid_t counter = startCounterPainter(platform::monotonicSeconds() + 0.05);
     const pid_t busy[] = {startBusyLoop(), startBusyLoop()};
     const std::string display = std::getenv("DISPLAY") ? std::getenv("DISPLAY") : ":0";
@@ -367,6 +368,14 @@ void measureStarved(const std::filesystem::path& dir, const char* self) {
                                                    display,
                                                    "-t",
                                                    std::to_string(static_cast<int>(kSeconds)),
+                                                   "-vf",
+                                                   "scale=out_color_matrix=bt709:out_range=tv",
+                                                   "-colorspace",
+                                                   "bt709",
+                                                   "-color_primaries",
+                                                   "bt709",
+                                                   "-color_trc",
+                                                   "bt709",
                                                    "-c:v",
                                                    "libx264",
                                                    "-preset",
