@@ -18,12 +18,9 @@ bool RecordingWorkQueue::pushFrame(FrameItem item) {
     return true;
 }
 
-bool RecordingWorkQueue::lowerFrameCapacityWhenBelow(std::size_t frames) {
+bool RecordingWorkQueue::hasRoomForFrame() {
     std::lock_guard lock(mutex_);
-    if (frameCapacity_ <= frames) return true;
-    if (frames_ > frames) return false;
-    frameCapacity_ = frames;
-    return true;
+    return frames_ < frameCapacity_;
 }
 
 bool RecordingWorkQueue::pushAudio(AudioItem item) {
@@ -95,9 +92,10 @@ QImage RecordingFramePool::make() const {
 }
 
 void RecordingFramePool::prefill(std::size_t count) {
-    for (std::size_t i = 0; i < count && !released_; ++i) {
+    count = std::min(count, keep_);
+    while (!released_) {
         // Buffers out with frames count: the pool never holds more than it keeps.
-        if (*alive_ >= keep_) return;
+        if (*alive_ >= count) return;
         QImage image = make();
         if (image.isNull()) return;
         std::lock_guard lock(mutex_);
@@ -106,10 +104,10 @@ void RecordingFramePool::prefill(std::size_t count) {
     }
 }
 
-void RecordingFramePool::warmInBackground() {
+void RecordingFramePool::warmInBackground(std::size_t count) {
     std::lock_guard lock(mutex_);
     if (warmer_.joinable() || released_) return;
-    warmer_ = std::thread([this] { prefill(keep_); });
+    warmer_ = std::thread([this, count] { prefill(count); });
 }
 
 void RecordingFramePool::stopWarming() {

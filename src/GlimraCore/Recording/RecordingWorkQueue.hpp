@@ -46,9 +46,9 @@ public:
 
     // False when the queue already holds its limit of frames.
     bool pushFrame(FrameItem item);
-    // Lowers the limit of frames to `frames` once no more than that wait;
-    // true when it is lowered (now or before).
-    bool lowerFrameCapacityWhenBelow(std::size_t frames);
+    // Whether a frame pushed now would be taken (the one producer of frames
+    // can ask before it grabs).
+    bool hasRoomForFrame();
     bool pushAudio(AudioItem item);
     void pushControl(WorkItem item);
     // Waits for the next item.
@@ -66,11 +66,10 @@ private:
 
 // Frame buffers used again instead of a fresh 8 MB allocation per frame: a
 // buffer is made when none is free and kept when it comes back, up to the
-// pool's size. A buffer goes back only when nobody else holds it (a preview
-// receiver may). Buffers are mapped from the system with their pages in
-// place (no first-touch faults while a frame is grabbed into one) and go
-// back to it the moment the last holder lets go, not into the allocator's
-// free lists. Thread-safe.
+// pool's size (a busy writer's deeper queue keeps what it needed). A buffer goes back only when nobody else holds it (a
+// preview receiver may). Buffers are mapped from the system with their pages in place (no first-touch faults while a
+// frame is grabbed into one) and go back to it the moment the last holder lets go, not into the allocator's free lists.
+// Thread-safe.
 class RecordingFramePool {
 public:
     RecordingFramePool(QSize size, std::size_t keep) : size_(size), keep_(keep) {}
@@ -79,12 +78,12 @@ public:
     RecordingFramePool(const RecordingFramePool&) = delete;
     RecordingFramePool& operator=(const RecordingFramePool&) = delete;
 
-    // Makes up to `count` buffers now, on the calling thread, short of what
-    // it keeps.
+    // Makes buffers now, on the calling thread, until `count` are alive
+    // (free or out with a frame), never more than it keeps.
     void prefill(std::size_t count);
-    // Makes the rest of the buffers it keeps on a thread of its own, while
-    // the first frames are grabbed into the buffers already there.
-    void warmInBackground();
+    // The same on a thread of its own, while the first frames are grabbed
+    // into the buffers already there.
+    void warmInBackground(std::size_t count);
     QImage take();
     void giveBack(QImage image);
     // Ends the warm-up, frees the buffers it keeps and keeps none from now

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <ctime>
 #include <system_error>
+#include <utility>
+#include <vector>
 
 #include "GlimraCore/Model/GlimraError.hpp"
 #include "GlimraCore/Recording/AudioLevel.hpp"
@@ -26,15 +28,14 @@ namespace {
 constexpr int kAudioSampleRate = 48000;
 constexpr std::size_t kAudioQueueCapacity = 1000; // 10 s of 10 ms chunks
 constexpr std::size_t kSpareFrames = 4;
-// The writer may fall this far behind (x264 has its moments) before frames
-// are dropped; the pool keeps that many buffers. Until the writer has caught
-// up with the frames of the start (the encoder opens while the capture runs)
-// the queue takes frames for longer, in buffers made then and freed as they
-// come back. Both within a memory budget for the waiting frames.
-constexpr double kFrameQueueSeconds = 0.25;
-constexpr std::size_t kFrameQueueBudgetBytes = 192u << 20;
-constexpr double kStartQueueSeconds = 0.75;
-constexpr std::size_t kStartQueueBudgetBytes = 256u << 20;
+// The writer may fall this far behind before ticks go ungrabbed: the frames
+// of the start wait while the encoder opens, x264 has its moments, and a busy
+// machine's encoder runs behind for long stretches. Within a memory budget
+// for the waiting frames. The pool makes a quarter second of buffers at the
+// start and keeps what the queue needed since.
+constexpr double kFrameQueueSeconds = 0.75;
+constexpr std::size_t kFrameQueueBudgetBytes = 256u << 20;
+constexpr double kWarmFramesSeconds = 0.25;
 constexpr double kMinDurationSeconds = 0.1;
 constexpr double kCatchUpFrames = 3;
 constexpr const char* kNoFrames = "Recording stopped before any video frames arrived.";
@@ -64,14 +65,16 @@ struct StreamRecordingSession::Writer {
     // Owned by the writer thread until it is joined.
     RecordingTimeline timeline;
     bool anyFrame = false;
+    // Sound that came before the first frame was written: the capture starts
+    // first, but a slow first grab may reach the queue after sound heard later.
+    std::vector<AudioItem> earlyAudio;
     std::optional<double> lastWritten; // media time of the last written frame
     double lastPreview = 0;
     double lastAudioLevel = 0;
     std::optional<std::string> failure;
     std::atomic<std::int64_t> framesWritten{0};
     platform::media::MP4WriterSettings settings; // the file is opened by start()
-    std::size_t steadyFrameCapacity = 0;         // the queue's limit once the writer has caught up
-    bool caughtUp = false;
+    std::size_t warmFrames = 0;                  // buffers made before they are asked for
 };
 
 StreamRecordingSession::StreamRecordingSession(Sources sources, const RecordingConfig& config,
@@ -90,14 +93,15 @@ StreamRecordingSession::StreamRecordingSession(Sources sources, const RecordingC
     w.format = RecordingVideoFormat::make(videoSize, config.useHEVC);
     const QSize frameSize = sources_.screen->frameSize();
     const std::size_t frameBytes = std::max<std::size_t>(1, std::size_t(frameSize.width()) * frameSize.height() * 4);
-    const auto framesFor = [&](double seconds, std::size_t budget) {
+    const auto framesFor = [&](double seconds) {
         const auto forTime = static_cast<std::size_t>(std::lround(double(config.fps) * seconds));
-        return std::max<std::size_t>(2, std::min(std::max(kMinFrameQueueCapacity, forTime), budget / frameBytes));
+        return std::max<std::size_t>(
+            2, std::min(std::max(kMinFrameQueueCapacity, forTime), kFrameQueueBudgetBytes / frameBytes));
     };
-    w.steadyFrameCapacity = framesFor(kFrameQueueSeconds, kFrameQueueBudgetBytes);
-    w.queue = std::make_unique<glimra::recording::RecordingWorkQueue>(
-        std::max(w.steadyFrameCapacity, framesFor(kStartQueueSeconds, kStartQueueBudgetBytes)), kAudioQueueCapacity);
-    w.pool = std::make_unique<glimra::recording::RecordingFramePool>(frameSize, w.steadyFrameCapacity + kSpareFrames);
+    const std::size_t frameCapacity = framesFor(kFrameQueueSeconds);
+    w.warmFrames = std::min(frameCapacity, framesFor(kWarmFramesSeconds)) + kSpareFrames;
+    w.queue = std::make_unique<glimra::recording::RecordingWorkQueue>(frameCapacity, kAudioQueueCapacity);
+    w.pool = std::make_unique<glimra::recording::RecordingFramePool>(frameSize, frameCapacity + kSpareFrames);
 
     std::error_code error;
     if (outputURL_.has_parent_path()) std::filesystem::create_directories(outputURL_.parent_path(), error);
@@ -112,9 +116,11 @@ StreamRecordingSession::StreamRecordingSession(Sources sources, const RecordingC
     settings.bitRate = w.format.bitRate;
     settings.frameRate = static_cast<double>(config.fps);
     settings.preset = RecordingVideoFormat::kLiveEncoderPreset;
-    settings.audio = sources_.systemAudio != nullptr;
+    // A sound stream asked for but refused still leaves its track in the
+    // file, silent: a recording with sound switched on never lacks it.
+    settings.audio = sources_.systemAudio != nullptr || config.captureSystemAudio;
     settings.audioBitRate = RecordingVideoFormat::kSystemAudioBitRate;
-    settings.microphone = sources_.microphone != nullptr;
+    settings.microphone = sources_.microphone != nullptr || config.captureMicrophone;
     settings.microphoneBitRate = RecordingVideoFormat::kMicrophoneBitRate;
     settings.fragmented = true;
 }
@@ -134,7 +140,7 @@ void StreamRecordingSession::start() {
     // as it was now. What they deliver while the encoder opens waits in the
     // queue, with the times it was grabbed and heard; the writer catches up
     // from there. The pool makes its buffers behind the first frames.
-    w.pool->warmInBackground();
+    w.pool->warmInBackground(w.warmFrames);
     grabThread_ = std::thread([this] { grabLoop(); });
     const auto deliver = [this](bool microphone) {
         return [this, microphone](platform::CapturedAudio audio) {
@@ -159,6 +165,24 @@ void StreamRecordingSession::start() {
 // item; after a failure it only drains the queue.
 void StreamRecordingSession::writeLoop() {
     Writer& w = *writer_;
+    const auto writeAudio = [&w](AudioItem& audio) {
+        auto& chunk = audio.audio;
+        const int channels = std::max(1, chunk.channels);
+        const double now = platform::monotonicSeconds();
+        if (!w.timeline.isPaused() && w.onAudioLevel && now - w.lastAudioLevel >= kAudioLevelIntervalSeconds) {
+            w.lastAudioLevel = now;
+            w.onAudioLevel(glimra::recording::computeNormalizedAudioLevel(chunk.samples.data(), chunk.samples.size()));
+        }
+        // Placed by when it was heard: nothing before the first frame,
+        // nothing inside a cut.
+        for (const auto& piece : w.timeline.placeAudio(chunk.monotonicTime, chunk.frameCount(), kAudioSampleRate)) {
+            const float* samples = chunk.samples.data() + piece.skipFrames * channels;
+            if (audio.microphone)
+                w.file->writeMicrophoneAudio(samples, piece.frameCount, piece.mediaTime);
+            else
+                w.file->writeAudio(samples, piece.frameCount, piece.mediaTime);
+        }
+    };
     for (;;) {
         auto item = w.queue->pop();
         if (std::holds_alternative<StopItem>(item)) return;
@@ -187,8 +211,6 @@ void StreamRecordingSession::writeLoop() {
                     w.anyFrame = true;
                     events_.markFirstFrame(frame->time);
                 }
-                // The frames of the start may wait longer, until the writer has caught up.
-                if (!w.caughtUp) w.caughtUp = w.queue->lowerFrameCapacityWhenBelow(w.steadyFrameCapacity);
                 if (w.lastWritten && *at <= *w.lastWritten) {
                     ++framesDropped_;
                     w.pool->giveBack(std::move(frame->image));
@@ -209,6 +231,7 @@ void StreamRecordingSession::writeLoop() {
                 } else {
                     ++framesDropped_;
                 }
+                for (AudioItem& early : std::exchange(w.earlyAudio, {})) writeAudio(early);
                 const double now = platform::monotonicSeconds();
                 if (w.onPreview && now - w.lastPreview >= kPreviewIntervalSeconds) {
                     w.lastPreview = now;
@@ -216,25 +239,11 @@ void StreamRecordingSession::writeLoop() {
                 }
                 w.pool->giveBack(std::move(picture));
             } else if (auto* audio = std::get_if<AudioItem>(&item)) {
-                auto& chunk = audio->audio;
-                const int channels = std::max(1, chunk.channels);
-                const double now = platform::monotonicSeconds();
-                if (w.anyFrame && !w.timeline.isPaused() && w.onAudioLevel &&
-                    now - w.lastAudioLevel >= kAudioLevelIntervalSeconds) {
-                    w.lastAudioLevel = now;
-                    w.onAudioLevel(
-                        glimra::recording::computeNormalizedAudioLevel(chunk.samples.data(), chunk.samples.size()));
+                if (!w.anyFrame) {
+                    if (w.earlyAudio.size() < kAudioQueueCapacity) w.earlyAudio.push_back(std::move(*audio));
+                    continue;
                 }
-                // Placed by when it was heard: nothing before the first
-                // frame, nothing inside a cut.
-                for (const auto& piece :
-                     w.timeline.placeAudio(chunk.monotonicTime, chunk.frameCount(), kAudioSampleRate)) {
-                    const float* samples = chunk.samples.data() + piece.skipFrames * channels;
-                    if (audio->microphone)
-                        w.file->writeMicrophoneAudio(samples, piece.frameCount, piece.mediaTime);
-                    else
-                        w.file->writeAudio(samples, piece.frameCount, piece.mediaTime);
-                }
+                writeAudio(*audio);
             }
         } catch (const std::exception& failure) {
             // A writer that failed once writes nothing more; what reached
@@ -255,21 +264,25 @@ void StreamRecordingSession::grabLoop() {
         const double now = platform::monotonicSeconds();
         FrameItem item;
         item.time = now;
-        // While paused only the tick's time matters: nothing is grabbed.
-        if (!pausedForGrabber_) {
+        // While paused only the tick's time matters: nothing is grabbed. A
+        // tick the writer has no room for is not grabbed either: on a busy
+        // machine that work goes to the encoder instead.
+        if (pausedForGrabber_) {
+            writer_->queue->pushFrame(std::move(item));
+        } else if (!writer_->queue->hasRoomForFrame()) {
+            ++framesDropped_;
+        } else {
             item.image = writer_->pool->take();
             try {
                 sources_.screen->grab(item.image);
+                ++framesGrabbed_;
+                if (!writer_->queue->pushFrame(std::move(item))) ++framesDropped_;
             } catch (const platform::ScreenCaptureError& failure) {
                 if (failure.kind() == platform::ScreenCaptureError::Kind::unavailable) return;
                 writer_->pool->giveBack(std::move(item.image));
-                item.image = QImage();
                 ++framesDropped_;
             }
         }
-        if (!item.image.isNull()) ++framesGrabbed_;
-        const bool real = !item.image.isNull();
-        if (!writer_->queue->pushFrame(std::move(item)) && real) ++framesDropped_;
         next += interval;
         // A capture thread held up briefly catches up (each frame keeps its
         // own grab time); one further behind skips the ticks it missed.

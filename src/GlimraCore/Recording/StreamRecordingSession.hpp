@@ -13,8 +13,8 @@
 // told through the failure callback at once, and the work file is kept.
 //
 // Threads: a capture thread grabs frames on the monotonic clock and hands
-// them over through a bounded queue (a full queue drops the frame; the
-// capture thread never waits). The audio sources deliver from threads of
+// them over through a bounded queue (a tick that finds it full is counted
+// as dropped and not grabbed; the capture thread never waits). The audio sources deliver from threads of
 // their own. One writer thread encodes everything in order; the preview and
 // audio-level callbacks are called there. setPaused, recordClick and
 // recordKeystroke may be called from any thread; start and stop from one
@@ -61,8 +61,8 @@ public:
 
     static constexpr double kPreviewIntervalSeconds = 0.14;
     static constexpr double kAudioLevelIntervalSeconds = 0.09;
-    // Frames waiting for the writer: a quarter second of them (three quarters
-    // until the writer has caught up with the start), at least this many.
+    // Frames waiting for the writer: three quarters of a second of them
+    // within a memory budget, at least this many.
     static constexpr std::size_t kMinFrameQueueCapacity = 8;
 
     // Creates the output folder, replaces an existing file and makes the work

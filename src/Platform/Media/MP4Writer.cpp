@@ -7,6 +7,7 @@
 #include "Platform/Media/DecodedVideoFramePixels.hpp"
 #include "Platform/Media/FfmpegSupport.hpp"
 #include "Platform/Media/MediaError.hpp"
+#include "Platform/Media/YUVConversion.hpp"
 
 extern "C" {
 #include <libavutil/audio_fifo.h>
@@ -199,7 +200,7 @@ struct MP4Writer::Impl {
             const double at = std::max(*timeSeconds, 0.0);
             if (at > written + kAudioGapToleranceSeconds) {
                 const auto gap = static_cast<std::size_t>(std::llround((at - written) * kAudioSampleRate));
-                queuePlanar(track, nullptr, gap);
+                queueSilence(track, gap);
             } else if (at < written - kAudioGapToleranceSeconds) {
                 const auto overlap = static_cast<std::size_t>(std::llround((written - at) * kAudioSampleRate));
                 if (overlap >= frameCount) return;
@@ -209,6 +210,25 @@ struct MP4Writer::Impl {
         }
         queuePlanar(track, interleaved, frameCount);
         encodeAudioFrames(track, false);
+    }
+
+    // Silence from the end of the track's sound to `endSeconds`: an audio
+    // track that got less than the picture (or nothing) still runs its length,
+    // and a track with no samples at all would be left out of a plain file.
+    void fillAudioTo(AudioTrack& track, double endSeconds) {
+        if (!track.codec) return;
+        const auto end = static_cast<std::int64_t>(std::llround(endSeconds * kAudioSampleRate));
+        if (end > track.samplesQueued) queueSilence(track, static_cast<std::size_t>(end - track.samplesQueued));
+    }
+
+    // In pieces, encoded as they fill, so a long gap never waits whole in memory.
+    void queueSilence(AudioTrack& track, std::size_t frames) {
+        while (frames > 0) {
+            const std::size_t piece = std::min<std::size_t>(frames, kAudioSampleRate);
+            queuePlanar(track, nullptr, piece);
+            encodeAudioFrames(track, false);
+            frames -= piece;
+        }
     }
 
     void finishAudio(AudioTrack& track) {
@@ -263,6 +283,20 @@ MP4VideoFrame MP4Writer::prepareVideoFrame(const QImage& frame) const {
     if (source.format() != QImage::Format_RGBA8888_Premultiplied && source.format() != QImage::Format_RGBA8888 &&
         source.format() != QImage::Format_RGBX8888)
         source = source.convertToFormat(QImage::Format_RGBA8888_Premultiplied);
+    auto data = std::make_shared<MP4VideoFrame::Data>();
+    data->frame = makeFrame();
+    data->frame->format = AV_PIX_FMT_YUV420P;
+    data->frame->width = d.video->width;
+    data->frame->height = d.video->height;
+    check(av_frame_get_buffer(data->frame.get(), 0), "Cannot allocate a video frame");
+    AVFrame* yuv = data->frame.get();
+    if (source.size() == QSize(d.video->width, d.video->height)) {
+        // A screen frame at the encoder's size: about half the converter's time.
+        convertRGBAToYUV420(
+            source.constBits(), source.bytesPerLine(), source.width(), source.height(),
+            {yuv->data[0], yuv->data[1], yuv->data[2], yuv->linesize[0], yuv->linesize[1], yuv->linesize[2]});
+        return MP4VideoFrame(std::move(data));
+    }
     // One converter per thread: frames are prepared on several threads at once.
     thread_local SwsPtr scaler;
     scaler.reset(sws_getCachedContext(scaler.release(), source.width(), source.height(), AV_PIX_FMT_RGBA,
@@ -272,12 +306,6 @@ MP4VideoFrame MP4Writer::prepareVideoFrame(const QImage& frame) const {
     // The stream is tagged BT.709; convert with the same matrix (the default is BT.601).
     sws_setColorspaceDetails(scaler.get(), sws_getCoefficients(SWS_CS_ITU709), 1, sws_getCoefficients(SWS_CS_ITU709), 0,
                              0, 1 << 16, 1 << 16);
-    auto data = std::make_shared<MP4VideoFrame::Data>();
-    data->frame = makeFrame();
-    data->frame->format = AV_PIX_FMT_YUV420P;
-    data->frame->width = d.video->width;
-    data->frame->height = d.video->height;
-    check(av_frame_get_buffer(data->frame.get(), 0), "Cannot allocate a video frame");
     const uint8_t* planes[4] = {source.constBits(), nullptr, nullptr, nullptr};
     const int strides[4] = {static_cast<int>(source.bytesPerLine()), 0, 0, 0};
     sws_scale(scaler.get(), planes, strides, 0, source.height(), data->frame->data, data->frame->linesize);
@@ -345,6 +373,11 @@ void MP4Writer::finish() {
     Impl& d = *impl_;
     if (d.finished) return;
     d.finished = true;
+    if (d.lastVideoPts >= 0) {
+        const double videoEnd = double(d.lastVideoPts + d.nominalFrameTicks()) / kTimeScale;
+        d.fillAudioTo(d.audio, videoEnd);
+        d.fillAudioTo(d.microphone, videoEnd);
+    }
     d.finishAudio(d.audio);
     d.finishAudio(d.microphone);
     check(avcodec_send_frame(d.video.get(), nullptr), "Cannot flush the video encoder");

@@ -79,7 +79,8 @@ public:
     void writeAudio(const float* interleaved, std::size_t frameCount, std::optional<double> timeSeconds = {});
     // The same for the mono microphone track.
     void writeMicrophoneAudio(const float* samples, std::size_t frameCount, std::optional<double> timeSeconds = {});
-    // Flushes the encoders and completes the file. Throws MediaError.
+    // Fills the audio tracks with silence to the end of the last frame, then
+    // flushes the encoders and completes the file. Throws MediaError.
     void finish();
 
     std::int64_t videoFramesWritten() const;

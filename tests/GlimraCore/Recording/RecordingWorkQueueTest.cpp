@@ -11,7 +11,9 @@ TEST(RecordingWorkQueue, BoundsFramesAndAudioButNeverControlSteps) {
     EXPECT_TRUE(queue.pushFrame({QImage(), 1.0}));
     EXPECT_TRUE(queue.pushAudio({}));
     EXPECT_FALSE(queue.pushAudio({}));
+    EXPECT_TRUE(queue.hasRoomForFrame());
     EXPECT_TRUE(queue.pushFrame({QImage(), 2.0}));
+    EXPECT_FALSE(queue.hasRoomForFrame());
     EXPECT_FALSE(queue.pushFrame({QImage(), 3.0})); // full: refused, never waits
     queue.pushControl(PauseItem{true, 4.0});        // control always goes in
 
@@ -22,23 +24,6 @@ TEST(RecordingWorkQueue, BoundsFramesAndAudioButNeverControlSteps) {
     EXPECT_EQ(std::get<FrameItem>(queue.pop()).time, 2.0);
     EXPECT_TRUE(std::get<PauseItem>(queue.pop()).paused);
     EXPECT_EQ(std::get<FrameItem>(queue.pop()).time, 5.0);
-}
-
-// The start's longer queue shrinks only once the writer has caught up: no
-// frame already waiting is refused or lost.
-TEST(RecordingWorkQueue, LowersTheFrameLimitOnlyOnceBelowIt) {
-    RecordingWorkQueue queue(4, 1);
-    for (int i = 0; i < 4; ++i) EXPECT_TRUE(queue.pushFrame({QImage(), double(i)}));
-    EXPECT_FALSE(queue.lowerFrameCapacityWhenBelow(2));
-    queue.pop();
-    EXPECT_TRUE(queue.pushFrame({QImage(), 4.0})); // still the start's limit
-    queue.pop();
-    queue.pop();
-    EXPECT_TRUE(queue.lowerFrameCapacityWhenBelow(2));
-    EXPECT_FALSE(queue.pushFrame({QImage(), 5.0})); // two wait: the new limit
-    EXPECT_TRUE(queue.lowerFrameCapacityWhenBelow(2));
-    EXPECT_EQ(std::get<FrameItem>(queue.pop()).time, 3.0);
-    EXPECT_EQ(std::get<FrameItem>(queue.pop()).time, 4.0);
 }
 
 TEST(RecordingFramePool, ReusesOnlyBuffersNobodyElseHolds) {
@@ -77,7 +62,7 @@ TEST(RecordingFramePool, ReleaseFreesKeptBuffersNowAndHeldOnesOnReturn) {
         pool.giveBack(std::move(held));
         EXPECT_EQ(RecordingFramePool::buffersAlive(), before);
         pool.giveBack(pool.take());
-        pool.warmInBackground();
+        pool.warmInBackground(4);
         EXPECT_EQ(RecordingFramePool::buffersAlive(), before);
     }
     EXPECT_EQ(RecordingFramePool::buffersAlive(), before);

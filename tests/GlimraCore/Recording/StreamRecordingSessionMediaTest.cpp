@@ -91,6 +91,36 @@ private:
     std::shared_ptr<int> token_ = std::make_shared<int>(0);
 };
 
+// A sound server that delivers in long bursts: one burst of the tone heard
+// from `heardAfter` seconds after its start for `seconds`, handed over once
+// it is all heard, then nothing; or nothing at all.
+class BurstSound final : public platform::AudioCaptureSource {
+public:
+    BurstSound(std::optional<double> heardAfter, double seconds) : heardAfter_(heardAfter), seconds_(seconds) {}
+    ~BurstSound() override { stop(); }
+    int channels() const override { return 2; }
+    void start(Deliver deliver) override {
+        if (!heardAfter_) return;
+        thread_ = std::thread([this, deliver] {
+            const double heard = platform::monotonicSeconds() + *heardAfter_;
+            sleepFor(heard + seconds_ - platform::monotonicSeconds());
+            platform::CapturedAudio audio;
+            audio.channels = 2;
+            audio.monotonicTime = heard;
+            audio.samples.assign(std::size_t(std::lround(seconds_ * 48000)) * 2, ToneSource::kLoudLevel);
+            deliver(std::move(audio));
+        });
+    }
+    void stop() override {
+        if (thread_.joinable()) thread_.join();
+    }
+
+private:
+    std::optional<double> heardAfter_;
+    double seconds_;
+    std::thread thread_;
+};
+
 std::vector<std::string> filesIn(const std::filesystem::path& folder) {
     std::vector<std::string> names;
     for (const auto& item : std::filesystem::directory_iterator(folder))
@@ -225,6 +255,53 @@ TEST(StreamRecordingSession, TheFileBeginsWithTheScreenAtTheStart) {
     std::size_t samples = 0;
     while (auto chunk = audio.next()) samples += chunk->samples.size() / 2;
     EXPECT_NEAR(double(samples) / platform::media::AudioReader::kSampleRate, video.info().durationSeconds, 0.1);
+}
+
+// Sound recorded with the screen always leaves its track in the file, as
+// long as the picture, with silence where nothing was heard: also when the
+// sound arrives while the first frame is still being grabbed, or never.
+TEST(StreamRecordingSession, TheSoundTrackRunsTheWholeRecordingWhateverArrives) {
+    struct Case {
+        const char* name;
+        std::optional<double> heardAfter; // none: nothing arrives before the stop
+        bool toneInFile;
+    };
+    const Case cases[] = {
+        {"heard during a slow first grab", 0.05, true},
+        {"nothing heard", std::nullopt, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::TempDir dir;
+        const auto file = dir / "sound.mp4";
+        RecordingConfig config;
+        config.fps = 30;
+        StreamRecordingSession::Sources sources;
+        sources.screen = std::make_unique<StallingScreen>(0, 0.6);
+        sources.systemAudio = std::make_unique<BurstSound>(c.heardAfter, 0.2);
+        StreamRecordingSession session(std::move(sources), config, file, QSizeF(kSize), nullptr, {}, {});
+        session.start();
+        sleepFor(1.2);
+        session.stop();
+
+        const auto probe = testsupport::runTool(
+            "ffprobe", {"-v", "error", "-show_entries", "stream=codec_type", "-of", "csv=p=0", file.string()});
+        ASSERT_EQ(probe.out, "video\naudio\n");
+        platform::media::VideoReader video(file);
+        platform::media::AudioReader audio(file);
+        std::vector<float> left;
+        while (auto chunk = audio.next())
+            for (std::size_t i = 0; i < chunk->samples.size(); i += 2) left.push_back(chunk->samples[i]);
+        EXPECT_NEAR(double(left.size()) / platform::media::AudioReader::kSampleRate, video.info().durationSeconds, 0.1);
+        const float loudest =
+            left.empty() ? 0.0f : std::abs(*std::max_element(left.begin(), left.end(), [](float a, float b) {
+                return std::abs(a) < std::abs(b);
+            }));
+        if (c.toneInFile)
+            EXPECT_GT(loudest, 0.5f) << "the sound heard after the first frame is not in the file";
+        else
+            EXPECT_LT(loudest, 0.01f);
+    }
 }
 
 TEST(StreamRecordingSession, CountsEveryTickAsWrittenOrDropped) {
