@@ -1,12 +1,12 @@
 #include "GlimraCLI/CLIApplication.hpp"
 
 #include <cstdlib>
-#include <iostream>
 
 #include <QGuiApplication>
 #include <QtGlobal>
 
 #include "GlimraCLI/CLIArguments.hpp"
+#include "GlimraCLI/CLIOutput.hpp"
 #include "GlimraCore/Model/GlimraError.hpp"
 #include "Platform/Clipboard/Clipboard.hpp"
 #include "Platform/Clipboard/KeeperClipboard.hpp"
@@ -20,10 +20,7 @@ namespace {
 // Qt's own warnings would mix into the tool's output, which scripts read byte
 // for byte; only a fatal message is let through before Qt aborts.
 void quietMessageHandler(QtMsgType type, const QMessageLogContext&, const QString& message) {
-    if (type == QtFatalMsg) {
-        std::cerr << "error: " << message.toStdString() << '\n';
-        std::cerr.flush();
-    }
+    if (type == QtFatalMsg) writeFatalMessage(message.toStdString());
 }
 
 std::string displayName() {

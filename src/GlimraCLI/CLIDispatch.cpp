@@ -62,6 +62,8 @@ int GlimraCLI::runCommands(int argc, char** argv, std::span<const CLICommand> co
         if (command == commands.end()) throw CLIFailure("Unknown command '" + word + "'. Run 'glimra-cli --help'.");
 
         const Arguments rest(all.begin() + 1, all.end());
+        // Before Qt and any image reader starts; failures are told after it ends.
+        const LibraryMessagesSilenced quiet;
         const CLIApplication application(
             word, command->needsDisplay || (command->takesClipboardOption && hasFlag("--clipboard", rest)),
             command->startsQt);

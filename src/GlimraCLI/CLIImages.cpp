@@ -82,29 +82,6 @@ void checkReadableFile(const std::filesystem::path& file) {
 
 namespace {
 
-// libpng, under Qt's image reader, prints its errors ("libpng error: Read
-// Error") straight to stderr; the tool's stderr carries only its own lines.
-class LibraryStderrSilenced {
-public:
-    LibraryStderrSilenced() {
-        const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
-        if (null < 0) return;
-        saved_ = ::fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 0);
-        if (saved_ >= 0) ::dup2(null, STDERR_FILENO);
-        ::close(null);
-    }
-    ~LibraryStderrSilenced() {
-        if (saved_ < 0) return;
-        ::dup2(saved_, STDERR_FILENO);
-        ::close(saved_);
-    }
-    LibraryStderrSilenced(const LibraryStderrSilenced&) = delete;
-    LibraryStderrSilenced& operator=(const LibraryStderrSilenced&) = delete;
-
-private:
-    int saved_ = -1;
-};
-
 // Why a readable file gave no image: no decoder knows it, it is too large, or
 // its data ends early or is damaged.
 CLIFailure undecodable(const std::filesystem::path& file) {
@@ -142,7 +119,6 @@ QImage loadImage(const std::filesystem::path& file, std::int64_t maxPixels) {
     checkReadableFile(file);
     QImage image;
     try {
-        const LibraryStderrSilenced quiet;
         image = decodePictureFile(file, maxPixels);
     } catch (const PictureTooLargeError& error) {
         refuseSize(error);

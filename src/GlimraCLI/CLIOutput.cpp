@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <fcntl.h>
 #include <iostream>
 #include <unistd.h>
 
@@ -15,6 +16,9 @@ namespace glimra::cli {
 namespace {
 
 constexpr char kHexDigits[] = "0123456789ABCDEF";
+
+// The tool's own standard error while libraries are silenced; -1 otherwise.
+int gToolStandardError = -1;
 
 void appendHexByte(std::string& out, std::string_view prefix, unsigned byte) {
     out += prefix;
@@ -89,6 +93,40 @@ void printError(const std::string& message, bool jsonOutput) {
     }
     std::cerr << "error: " << message << '\n';
     std::cerr.flush();
+}
+
+LibraryMessagesSilenced::LibraryMessagesSilenced() {
+    const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (null < 0) return;
+    std::cerr.flush();
+    std::fflush(stderr);
+    saved_ = ::fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 0);
+    if (saved_ >= 0 && ::dup2(null, STDERR_FILENO) < 0) {
+        ::close(saved_);
+        saved_ = -1;
+    }
+    ::close(null);
+    gToolStandardError = saved_;
+}
+
+LibraryMessagesSilenced::~LibraryMessagesSilenced() {
+    if (saved_ < 0) return;
+    std::cerr.flush();
+    std::fflush(stderr);
+    ::dup2(saved_, STDERR_FILENO);
+    ::close(saved_);
+    gToolStandardError = -1;
+}
+
+void writeFatalMessage(std::string_view message) {
+    const std::string line = "error: " + std::string(message) + "\n";
+    const int fd = gToolStandardError >= 0 ? gToolStandardError : STDERR_FILENO;
+    for (std::size_t written = 0; written < line.size();) {
+        const ssize_t n = ::write(fd, line.data() + written, line.size() - written);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return;
+        written += static_cast<std::size_t>(n);
+    }
 }
 
 std::string forTerminal(std::string_view text) {

@@ -22,6 +22,27 @@ void printJSON(const platform::JSON& object);
 // standard error when standard output can't be written).
 void printError(const std::string& message, bool jsonOutput);
 
+// Keeps the libraries a command uses (the image codecs under Qt's readers
+// and our own, FFmpeg, Tesseract) off standard error while it lives: their
+// messages ("libpng error: ...") go nowhere, the tool tells each failure in
+// its own words. Standard error is pointed at /dev/null and put back after;
+// a fatal message of the tool's own still reaches the real one
+// (writeFatalMessage). One at a time, main thread.
+class LibraryMessagesSilenced {
+public:
+    LibraryMessagesSilenced();
+    ~LibraryMessagesSilenced();
+    LibraryMessagesSilenced(const LibraryMessagesSilenced&) = delete;
+    LibraryMessagesSilenced& operator=(const LibraryMessagesSilenced&) = delete;
+
+private:
+    int saved_ = -1;
+};
+
+// "error: <message>" on the tool's standard error, also while libraries are
+// silenced; for a failure the process will not survive.
+void writeFatalMessage(std::string_view message);
+
 // Text read from an image (OCR lines, code payloads) as it may be printed:
 // on a terminal its control characters are shown escaped so that they can't
 // drive the terminal; into a pipe or file it goes through unchanged.

@@ -3,8 +3,10 @@
 // output that can't be written. Every failure is one line naming the path.
 
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -374,5 +376,64 @@ TEST(CLIBadInput, TheLibrariesSayNothing) {
         const auto parsed = platform::json::tryParse(run.out);
         ASSERT_TRUE(parsed && parsed->is_object()) << describe(args) << run.out;
         EXPECT_TRUE(parsed->contains("ok")) << describe(args);
+    }
+}
+
+namespace {
+
+std::uint32_t crc32Of(std::string_view bytes) {
+    std::uint32_t crc = 0xFFFFFFFFu;
+    for (const char c : bytes) {
+        crc ^= static_cast<unsigned char>(c);
+        for (int bit = 0; bit < 8; ++bit) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+// A PNG whose header declares a width of 0, with a correct checksum, so the
+// decoder gets as far as judging the header: "Invalid IHDR data".
+std::string pngWithBadHeader(std::string png) {
+    constexpr std::size_t kWidthAt = 16, kHeaderChunkAt = 12, kHeaderChunkLength = 4 + 13;
+    png.replace(kWidthAt, 4, std::string(4, '\0'));
+    const std::uint32_t crc = crc32Of(std::string_view(png).substr(kHeaderChunkAt, kHeaderChunkLength));
+    for (int i = 0; i < 4; ++i)
+        png[kHeaderChunkAt + kHeaderChunkLength + i] = static_cast<char>((crc >> (24 - 8 * i)) & 0xFF);
+    return png;
+}
+
+} // namespace
+
+// A damaged picture handed to a command, or lying in the history under the
+// store's naming: with both streams read, the only bytes are one JSON line
+// that names the failure (or lists what could be listed).
+TEST(CLIBadInput, DamagedPicturesLeaveOneJSONLine) {
+    testsupport::TempDir dir;
+    clitest::savePNG(clitest::textImage({"Fine"}), dir / "good.png");
+    const std::string png = fileBytes(dir / "good.png");
+    std::ofstream(dir / "bad-header.png", std::ios::binary) << pngWithBadHeader(png);
+    std::ofstream(dir / "cut.png", std::ios::binary) << png.substr(0, png.size() / 3);
+    const fs::path history = dir / "data" / "Glimra" / "History";
+    fs::create_directories(history);
+    std::ofstream(history / "Glimra-20240102-030405-ABCDEF.png", std::ios::binary) << pngWithBadHeader(png);
+    std::ofstream(history / "Glimra-20240102-030406-ABCDEF.png", std::ios::binary) << png.substr(0, 40);
+
+    clitest::CLIOptions options;
+    options.environment["XDG_DATA_HOME"] = (dir / "data").string();
+    std::vector<std::vector<std::string>> cases{{"history", "--json"}};
+    for (const char* command : {"redact", "ocr", "qr"})
+        for (const char* file : {"bad-header.png", "cut.png"})
+            cases.push_back({command, (dir / file).string(), "--json"});
+    for (const auto& args : cases) {
+        const auto run = runCLI(args, options);
+        EXPECT_EQ(run.err, "") << describe(args);
+        ASSERT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 1) << describe(args) << run.out;
+        const auto parsed = platform::json::tryParse(run.out);
+        ASSERT_TRUE(parsed && parsed->is_object()) << describe(args) << run.out;
+        const bool listing = args.front() == "history";
+        EXPECT_EQ(parsed->value("ok", !listing), listing) << describe(args) << run.out;
+        if (!listing) {
+            EXPECT_NE(parsed->value("error", std::string()).find("Truncated or damaged image"), std::string::npos)
+                << describe(args) << run.out;
+        }
     }
 }

@@ -8,7 +8,6 @@
 #include <ctime>
 #include <fcntl.h>
 #include <limits>
-#include <map>
 #include <string_view>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -20,6 +19,7 @@
 #include "GlimraCore/History/CaptureHistoryNames.hpp"
 #include "GlimraCore/History/HistoryIndexSalvage.hpp"
 #include "GlimraCore/Model/GlimraError.hpp"
+#include "GlimraCore/Model/ModelCoding.hpp"
 #include "Platform/AtomicFile.hpp"
 #include "Platform/JSON.hpp"
 #include "Platform/LeftoverSweep.hpp"
@@ -48,6 +48,9 @@ constexpr unsigned kExportFileMode = 0644;
 constexpr int kScreenshotPNGLevel = 4;
 // The part file exportEntry copies into beside its destination.
 constexpr const char* kExportPartSuffix = ".part";
+// A key of the newest entry only: the date of the newest capture the cap
+// removed. Readers that don't know it ignore it.
+constexpr const char* kTrimmedThroughKey = "trimmedThrough";
 
 // Holds an exclusive flock on the history folder, shared with every other
 // process using it. The lock goes with the descriptor.
@@ -83,6 +86,32 @@ void logHistory(const std::string& message) { VeskAppLogger::shared("Glimra").wa
 
 std::string uuidCharacters() {
     return QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper().left(kUUIDCharactersInName).toStdString();
+}
+
+// The latest trimmed-through date any of the objects carries.
+template <typename Objects> std::optional<CaptureHistoryEntry::Date> trimmedThroughIn(const Objects& objects) {
+    std::optional<CaptureHistoryEntry::Date> latest;
+    for (const platform::JSON& object : objects) {
+        if (!object.is_object() || !object.contains(kTrimmedThroughKey)) continue;
+        try {
+            const auto date = glimra::coding::dateFromJSON(object.at(kTrimmedThroughKey), kTrimmedThroughKey);
+            if (!latest || date > *latest) latest = date;
+        } catch (const std::exception&) {
+            // A damaged date says nothing.
+        }
+    }
+    return latest;
+}
+
+// Not written for as long as a save under way may take.
+bool settled(const fs::path& file) {
+    std::error_code error;
+    const auto modified = fs::last_write_time(file, error);
+    return !error && fs::file_time_type::clock::now() - modified >= platform::LeftoverSweep::kMinimumAge;
+}
+
+void raiseMark(std::optional<CaptureHistoryEntry::Date>& mark, CaptureHistoryEntry::Date date) {
+    if (!mark || date > *mark) mark = date;
 }
 
 std::int64_t roundedPixels(double value) {
@@ -167,13 +196,14 @@ std::optional<CaptureHistoryEntry> CaptureHistoryStore::decodeEntry(const platfo
     return entry;
 }
 
-CaptureHistoryStore::IndexRead CaptureHistoryStore::readEntriesUnlocked() {
+CaptureHistoryStore::IndexRead CaptureHistoryStore::readEntriesUnlocked(Unlisted unlisted, const std::string& saving) {
     IndexRead read;
     using Status = platform::AtomicFile::BoundedRead::Status;
     const auto file = platform::AtomicFile::readAtMost(metadataURL_, kMaxIndexBytes);
     if (file.status == Status::missing) {
         // An index deleted while the media stay: the files say what was there.
-        read.entries = rebuildFromMediaUnlocked({});
+        // The capture being saved alone is a first capture, not a lost index.
+        rebuildFromMediaUnlocked({}, read, saving);
         if (read.entries.empty()) return read;
         read.rewrite = true;
         logHistory("The history index " + metadataURL_.string() + " was missing; rebuilt " +
@@ -194,9 +224,11 @@ CaptureHistoryStore::IndexRead CaptureHistoryStore::readEntriesUnlocked() {
             // What the damaged index still says (titles, ids) wins over what
             // the files alone tell.
             std::vector<CaptureHistoryEntry> known;
-            for (const auto& object : glimra::history::salvageIndexObjects(file.bytes))
+            const auto objects = glimra::history::salvageIndexObjects(file.bytes);
+            for (const auto& object : objects)
                 if (auto entry = decodeEntry(object)) known.push_back(std::move(*entry));
-            read.entries = rebuildFromMediaUnlocked(known);
+            read.trimmedThrough = trimmedThroughIn(objects);
+            rebuildFromMediaUnlocked(known, read, saving);
             read.rewrite = true;
             logHistory("Kept an unreadable history index (" + problem + ") aside as " + aside->filename().string() +
                        " and rebuilt " + std::to_string(read.entries.size()) + " entries from the files, " +
@@ -209,6 +241,7 @@ CaptureHistoryStore::IndexRead CaptureHistoryStore::readEntriesUnlocked() {
         return read;
     }
 
+    read.trimmedThrough = trimmedThroughIn(*document);
     std::vector<CaptureHistoryEntry> decoded;
     std::size_t skipped = 0;
     for (const auto& element : *document) {
@@ -221,7 +254,7 @@ CaptureHistoryStore::IndexRead CaptureHistoryStore::readEntriesUnlocked() {
         // The next write would drop what this version cannot read: the index
         // goes aside first, and the files of the skipped entries stay listed.
         if (const auto aside = platform::AtomicFile::keepAside(metadataURL_)) {
-            read.entries = rebuildFromMediaUnlocked(decoded);
+            rebuildFromMediaUnlocked(decoded, read, saving);
             read.rewrite = true;
             logHistory("Kept the history index with " + std::to_string(skipped) + " unusable entries aside as " +
                        aside->filename().string() + " and rebuilt " + std::to_string(read.entries.size()) +
@@ -240,27 +273,39 @@ CaptureHistoryStore::IndexRead CaptureHistoryStore::readEntriesUnlocked() {
         }
         read.entries.push_back(std::move(entry));
     }
+    if (unlisted == Unlisted::leave || read.blocked) return read;
+    // A save killed after publishing its file and before listing it.
+    const std::vector<CaptureHistoryEntry> listed = std::move(read.entries);
+    const std::size_t found = rebuildFromMediaUnlocked(listed, read, saving, true);
+    if (found > 0 || read.entries.size() != listed.size()) read.rewrite = true;
+    if (found > 0)
+        logHistory("Listed " + std::to_string(found) + " captures in " + baseDirectory_.string() +
+                   " again that the history index missed");
     return read;
 }
 
-std::vector<CaptureHistoryEntry>
-CaptureHistoryStore::rebuildFromMediaUnlocked(const std::vector<CaptureHistoryEntry>& known) const {
-    std::map<std::string, const CaptureHistoryEntry*> knownByName;
-    for (const auto& entry : known) knownByName.emplace(entry.fileName(), &entry);
-    std::vector<CaptureHistoryEntry> entries;
+std::size_t CaptureHistoryStore::rebuildFromMediaUnlocked(const std::vector<CaptureHistoryEntry>& known,
+                                                          IndexRead& read, const std::string& saving,
+                                                          bool settledRecordingsOnly) const {
+    std::set<std::string> knownNames;
+    for (const auto& entry : known) knownNames.insert(entry.fileName());
+    std::set<std::string> present;
+    std::vector<CaptureHistoryEntry> found;
     std::error_code error;
     for (fs::directory_iterator it(baseDirectory_, error), end; !error && it != end; it.increment(error)) {
         const std::string name = it->path().filename().string();
-        const auto media = glimra::history::parseMediaName(name);
-        const auto listed = knownByName.find(name);
         std::error_code statusError;
-        if ((!media && listed == knownByName.end()) || pendingRecordings_.count(name) ||
-            !it->is_regular_file(statusError) || it->is_symlink(statusError))
-            continue;
-        if (listed != knownByName.end()) {
-            entries.push_back(*listed->second);
+        if (!it->is_regular_file(statusError) || it->is_symlink(statusError)) continue;
+        if (knownNames.count(name)) {
+            present.insert(name);
             continue;
         }
+        const auto media = glimra::history::parseMediaName(name);
+        if (!media || name == saving || pendingRecordings_.count(name)) continue;
+        // What the cap removed stays removed.
+        if (read.trimmedThrough && media->createdAt <= *read.trimmedThrough) continue;
+        // A recording copied in is written under its name; it may still be growing.
+        if (settledRecordingsOnly && media->kind == CaptureMediaKind::video && !settled(it->path())) continue;
         std::int64_t width = 0, height = 0;
         std::optional<double> duration;
         if (media->kind == CaptureMediaKind::image) {
@@ -276,16 +321,34 @@ CaptureHistoryStore::rebuildFromMediaUnlocked(const std::vector<CaptureHistoryEn
                 duration = info->durationSeconds;
             }
         }
-        entries.emplace_back(QUuid::createUuid(), media->createdAt, name, media->kind, name, width, height, duration,
-                             fileSizeBytes(it->path()));
+        found.emplace_back(QUuid::createUuid(), media->createdAt, name, media->kind, name, width, height, duration,
+                           fileSizeBytes(it->path()));
     }
-    std::sort(entries.begin(), entries.end(), [](const CaptureHistoryEntry& a, const CaptureHistoryEntry& b) {
+    std::sort(found.begin(), found.end(), [](const CaptureHistoryEntry& a, const CaptureHistoryEntry& b) {
         if (a.createdAt() != b.createdAt()) return a.createdAt() > b.createdAt();
         return a.fileName() > b.fileName();
     });
-    // The oldest beyond the cap stay on disk unlisted; "clear all" removes them.
-    if (entries.size() > static_cast<std::size_t>(maxEntries_)) entries.resize(static_cast<std::size_t>(maxEntries_));
-    return entries;
+    // The known entries keep their order; each found one goes before the
+    // first known entry that is not newer (a save killed before listing its
+    // file was the latest of its second).
+    std::vector<CaptureHistoryEntry> entries;
+    auto next = found.begin();
+    for (const auto& entry : known) {
+        if (!present.count(entry.fileName())) continue;
+        for (; next != found.end() && next->createdAt() >= entry.createdAt(); ++next) entries.push_back(*next);
+        entries.push_back(entry);
+    }
+    entries.insert(entries.end(), next, found.end());
+    // The oldest beyond the cap stay on disk unlisted, never to be listed
+    // again; "clear all" removes them.
+    const auto keep = static_cast<std::size_t>(maxEntries_);
+    if (entries.size() > keep) {
+        for (auto cut = entries.begin() + static_cast<std::ptrdiff_t>(keep); cut != entries.end(); ++cut)
+            raiseMark(read.trimmedThrough, cut->createdAt());
+        entries.resize(keep);
+    }
+    read.entries = std::move(entries);
+    return found.size();
 }
 
 std::size_t CaptureHistoryStore::sweepUnlocked(const std::vector<CaptureHistoryEntry>& entries, bool clearing) const {
@@ -332,6 +395,8 @@ void CaptureHistoryStore::persistUnlocked(const std::vector<CaptureHistoryEntry>
             to_json(object, entry);
             array.push_back(std::move(object));
         }
+        if (read.trimmedThrough && !array.empty())
+            array[0][kTrimmedThroughKey] = glimra::coding::dateToJSON(*read.trimmedThrough);
         bytes = platform::json::write(array, platform::json::Style::pretty);
     } catch (const std::exception& error) {
         throw platform::FileError(std::string("The history index could not be encoded: ") + error.what());
@@ -359,13 +424,14 @@ bool CaptureHistoryStore::removeMedia(const CaptureHistoryEntry& entry) const {
     return !error;
 }
 
-void CaptureHistoryStore::trimAndPersistUnlocked(std::vector<CaptureHistoryEntry>& entries, const IndexRead& read) {
+void CaptureHistoryStore::trimAndPersistUnlocked(std::vector<CaptureHistoryEntry>& entries, IndexRead& read) {
     const auto keep = static_cast<std::size_t>(maxEntries_);
     std::vector<CaptureHistoryEntry> trimmed;
     if (entries.size() > keep) {
         trimmed.assign(entries.begin() + static_cast<std::ptrdiff_t>(keep), entries.end());
         entries.resize(keep);
     }
+    for (const auto& entry : trimmed) raiseMark(read.trimmedThrough, entry.createdAt());
     persistUnlocked(entries, read);
     // Only once the index no longer lists them: a failed write keeps them all.
     for (const auto& entry : trimmed) removeMedia(entry);
@@ -385,8 +451,12 @@ std::vector<CaptureHistoryEntry> CaptureHistoryStore::loadEntries() {
 void CaptureHistoryStore::addEntry(const CaptureHistoryEntry& entry) {
     std::lock_guard guard(lock_);
     FolderLock folderLock(baseDirectory_);
-    IndexRead read = readEntriesUnlocked();
-    // An index rebuilt just now already found the new file.
+    addEntryUnlocked(entry);
+}
+
+void CaptureHistoryStore::addEntryUnlocked(const CaptureHistoryEntry& entry) {
+    IndexRead read = readEntriesUnlocked(Unlisted::relist, entry.fileName());
+    // Another process may have listed the file while it was copied in.
     std::erase_if(read.entries, [&](const CaptureHistoryEntry& e) { return e.fileName() == entry.fileName(); });
     read.entries.insert(read.entries.begin(), entry);
     trimAndPersistUnlocked(read.entries, read);
@@ -406,6 +476,10 @@ CaptureHistoryEntry CaptureHistoryStore::saveImage(const QImage& image, const st
     // One clock reading for the name and the entry, so an index rebuilt from
     // the names keeps the dates.
     const auto createdAt = std::chrono::system_clock::now();
+    // Published and listed under one lock: no other load or "clear all" sees
+    // the file unlisted while this save is alive.
+    std::lock_guard guard(lock_);
+    FolderLock folderLock(baseDirectory_);
     for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
         const std::string name = std::string(kScreenshotPrefix) + glimra::history::filenameTimestamp(createdAt) + "-" +
                                  uuidCharacters() + ".png";
@@ -414,7 +488,7 @@ CaptureHistoryEntry CaptureHistoryStore::saveImage(const QImage& image, const st
         const CaptureHistoryEntry entry(QUuid::createUuid(), createdAt, title, CaptureMediaKind::image, name,
                                         image.width(), image.height(), std::nullopt, fileSizeBytes(path));
         try {
-            addEntry(entry);
+            addEntryUnlocked(entry);
         } catch (...) {
             // Not listed, so not kept: the capture is reported as not stored.
             std::error_code ignored;
@@ -541,7 +615,8 @@ void CaptureHistoryStore::clearAll() {
     std::lock_guard guard(lock_);
     platform::XdgPaths::ensurePrivateDirectory(baseDirectory_);
     FolderLock folderLock(baseDirectory_);
-    IndexRead read = readEntriesUnlocked();
+    // Unlisted media go by the sweep's age rule, which spares saves under way.
+    IndexRead read = readEntriesUnlocked(Unlisted::leave);
     std::size_t failed = 0;
     for (const auto& entry : read.entries)
         if (!removeMedia(entry)) ++failed;

@@ -10,8 +10,10 @@
 // the folder of files of the store's own naming that a killed save left
 // behind, and an index that can't be read, or holds entries that don't
 // decode, is kept aside and rebuilt from the media files, with what it still
-// says about them. A missing index is rebuilt from the media files too. Files
-// of any other name are never touched. The folder is private (0700) and so are the files in it
+// says about them. A missing index is rebuilt from the media files too, and
+// media a killed save published but never listed are listed again, unless
+// the cap already pushed newer captures out. Files of any other name are
+// never touched. The folder is private (0700) and so are the files in it
 // (0600). A save is reported only once its entry is in the index.
 
 #include <cstdint>
@@ -65,7 +67,9 @@ public:
     // Newest first. Never fails: a missing index is rebuilt from the media
     // files in the folder (empty, and not written, when there are none); an
     // unreadable one, or one with entries that don't decode, is kept aside
-    // ("history.json.corrupt", numbered) and rebuilt the same way.
+    // ("history.json.corrupt", numbered) and rebuilt the same way. Media of
+    // the store's naming that no entry lists and that are newer than every
+    // capture the cap removed are listed again, within the cap.
     std::vector<CaptureHistoryEntry> loadEntries();
 
     // Writes the screenshot as PNG under a new name and records it. Throws
@@ -93,22 +97,35 @@ private:
         std::vector<CaptureHistoryEntry> entries;
         bool rewrite = false; // entries were dropped or rebuilt: the index needs writing
         bool blocked = false; // an unreadable index could not be kept aside: never replace it
+        // The newest capture the cap removed: media of that age or older are never listed again.
+        std::optional<CaptureHistoryEntry::Date> trimmedThrough;
     };
+    enum class Unlisted { relist, leave };
 
     void ensureDirectory() const;
     std::optional<CaptureHistoryEntry> decodeEntry(const platform::JSON& element) const;
-    IndexRead readEntriesUnlocked();
-    // Entries for the media files in the folder; a file `known` lists keeps
-    // that entry.
-    std::vector<CaptureHistoryEntry> rebuildFromMediaUnlocked(const std::vector<CaptureHistoryEntry>& known) const;
+    // `saving` names a file this process is adding: it is neither found nor
+    // reported as missed.
+    IndexRead readEntriesUnlocked(Unlisted unlisted = Unlisted::relist, const std::string& saving = {});
+    // Sets read.entries to `known`, in its order, for the files it names that
+    // are in the folder, merged by date with entries made from the media of
+    // the store's naming that it doesn't name and that are newer than
+    // read.trimmedThrough; the newest `maxEntries` of them. Those the cap cuts
+    // stay on disk and raise read.trimmedThrough. With `settledRecordingsOnly`,
+    // recordings written to within the last minute are left out. Returns how
+    // many files were found that `known` did not list.
+    std::size_t rebuildFromMediaUnlocked(const std::vector<CaptureHistoryEntry>& known, IndexRead& read,
+                                         const std::string& saving = {}, bool settledRecordingsOnly = false) const;
     // Returns how many leftovers could not be removed.
     std::size_t sweepUnlocked(const std::vector<CaptureHistoryEntry>& entries, bool clearing) const;
     // Throws platform::FileError when the index can't be written; trimmed
     // media go only once it is.
-    void trimAndPersistUnlocked(std::vector<CaptureHistoryEntry>& entries, const IndexRead& read);
+    void trimAndPersistUnlocked(std::vector<CaptureHistoryEntry>& entries, IndexRead& read);
     void persistUnlocked(const std::vector<CaptureHistoryEntry>& entries, const IndexRead& read);
     bool persistOrLogUnlocked(const std::vector<CaptureHistoryEntry>& entries, const IndexRead& read);
     void addEntry(const CaptureHistoryEntry& entry);
+    // The same with both locks held by the caller.
+    void addEntryUnlocked(const CaptureHistoryEntry& entry);
     bool isUsableFileName(const std::string& name) const;
     // False when the file is there and could not be removed.
     bool removeMedia(const CaptureHistoryEntry& entry) const;

@@ -20,10 +20,12 @@
 #include <QProcessEnvironment>
 #include <gtest/gtest.h>
 
+#include "GlimraCore/History/CaptureHistoryNames.hpp"
 #include "GlimraCore/History/CaptureHistoryStore.hpp"
 #include "GlimraCore/Model/GlimraError.hpp"
 #include "Platform/JSON.hpp"
 #include "VeskImageCore/ImagePixels.hpp"
+#include "VeskKit/Foundation/VeskAppLogger.hpp"
 #include "support/TestEnvironment.hpp"
 
 namespace {
@@ -67,6 +69,12 @@ unsigned modeOf(const fs::path& path) {
 std::vector<std::string> titles(const std::vector<CaptureHistoryEntry>& entries) {
     std::vector<std::string> result;
     for (const auto& entry : entries) result.push_back(entry.title());
+    return result;
+}
+
+std::vector<std::string> fileNames(const std::vector<CaptureHistoryEntry>& entries) {
+    std::vector<std::string> result;
+    for (const auto& entry : entries) result.push_back(entry.fileName());
     return result;
 }
 
@@ -351,21 +359,109 @@ TEST_F(CaptureHistoryStoreTest, AMissingIndexOrAnEntryThatDoesNotDecodeForgetsNo
     EXPECT_FALSE(fs::exists(empty / "history.json"));
 }
 
+// Listing unlisted media again never brings back what the cap pushed out or
+// the user deleted, even when a file of that name turns up again (a removal
+// that failed); a newer capture that was never listed comes back, and an
+// index written before the cap's mark existed still loads.
+TEST_F(CaptureHistoryStoreTest, ListsMissedCapturesButNothingTheCapOrTheUserRemoved) {
+    CaptureHistoryStore store(folder, 2);
+    const auto first = store.saveImage(solidImage(4, 4), "first");
+    const auto second = store.saveImage(solidImage(4, 4), "second");
+    const auto third = store.saveImage(solidImage(4, 4), "third");
+    ASSERT_FALSE(fs::exists(folder / first.fileName()));
+    fs::copy_file(folder / second.fileName(), folder / first.fileName());
+    EXPECT_EQ(titles(store.loadEntries()), (std::vector<std::string>{"third", "second"}));
+
+    store.deleteEntry(second.id());
+    EXPECT_FALSE(fs::exists(folder / second.fileName()));
+    EXPECT_EQ(titles(CaptureHistoryStore(folder, 2).loadEntries()), std::vector<std::string>{"third"})
+        << "a capture the cap removed came back once there was room";
+
+    // A screenshot published an hour from now by a save that was killed.
+    const std::string missed =
+        "Glimra-" + glimra::history::filenameTimestamp(std::chrono::system_clock::now() + std::chrono::hours(1)) +
+        "-ABC123.png";
+    ASSERT_TRUE(solidImage(7, 5).save(QString::fromStdString((folder / missed).string()), "PNG"));
+    const auto entries = CaptureHistoryStore(folder, 2).loadEntries();
+    EXPECT_EQ(titles(entries), (std::vector<std::string>{missed, "third"}));
+    ASSERT_FALSE(entries.empty());
+    EXPECT_EQ(entries.front().width(), 7);
+
+    // An index rebuilt over more files than the cap keeps the newest; the
+    // others stay on disk and stay out after a deletion.
+    fs::remove(folder / first.fileName());
+    fs::remove(store.metadataURL());
+    writeFile(folder / "Glimra-20240102-030405-ABCDEF.png", "old");
+    EXPECT_EQ(fileNames(store.loadEntries()), (std::vector<std::string>{missed, third.fileName()}));
+    store.deleteEntry(store.loadEntries().front().id());
+    EXPECT_EQ(fileNames(store.loadEntries()), std::vector<std::string>{third.fileName()});
+
+    // The index of an earlier version, without the mark, loads as it is.
+    const auto rebuiltId = store.loadEntries().front().id();
+    platform::JSON old = platform::JSON::array();
+    for (const auto& element : platform::json::parse(readFile(store.metadataURL()))) {
+        platform::JSON copy = element;
+        copy.erase("trimmedThrough");
+        old.push_back(copy);
+    }
+    writeFile(store.metadataURL(), platform::json::write(old, platform::json::Style::pretty));
+    const auto fromOld = store.loadEntries();
+    ASSERT_FALSE(fromOld.empty());
+    EXPECT_EQ(fromOld.front().id(), rebuiltId);
+    EXPECT_FALSE(fs::exists(folder / "history.json.corrupt"));
+}
+
+// The first capture on a fresh profile finds no index and only its own file:
+// nothing was lost, so nothing is logged. A lost index still is.
+TEST_F(CaptureHistoryStoreTest, TheFirstCaptureIsNoLostIndex) {
+    auto& log = VeskAppLogger::shared("Glimra");
+    const std::function<void(CaptureHistoryStore&)> firstCaptures[] = {
+        [](CaptureHistoryStore& store) { store.saveImage(solidImage(4, 4), "screenshot"); },
+        [](CaptureHistoryStore& store) {
+            const fs::path recording = store.makeNewRecordingURL();
+            writeFile(recording, "recorded in place");
+            store.saveVideo(recording, "recording", 1.0, QSizeF(2, 2));
+        },
+        [&](CaptureHistoryStore& store) {
+            writeFile(temp / "elsewhere.mp4", "recorded elsewhere");
+            store.saveVideo(temp / "elsewhere.mp4", "copied", 1.0, QSizeF(2, 2));
+        },
+    };
+    int index = 0;
+    for (const auto& capture : firstCaptures) {
+        log.clear();
+        CaptureHistoryStore store(temp / ("fresh" + std::to_string(index)));
+        capture(store);
+        EXPECT_EQ(store.loadEntries().size(), 1u) << index;
+        EXPECT_TRUE(log.recentEntries(10).empty()) << index << ": " << log.recentEntries(1).front().message;
+
+        fs::remove(store.metadataURL());
+        store.saveImage(solidImage(4, 4), "after a lost index");
+        const auto logged = log.recentEntries(10);
+        ASSERT_EQ(logged.size(), 1u) << index;
+        EXPECT_NE(logged.front().message.find("was missing; rebuilt 1 entries"), std::string::npos) << index;
+        EXPECT_EQ(store.loadEntries().size(), 2u) << index;
+        ++index;
+    }
+}
+
 // A save killed at each of its steps (a helper process that dies there), then
-// load and clear: every complete entry stays, and nothing the dead save left
-// survives once it is older than a minute. Younger leftovers may belong to a
-// save still under way, so they stay until then.
+// load and clear: every complete entry stays, a screenshot published before
+// the kill is listed, and nothing the dead save left survives once it is
+// older than a minute. Younger leftovers may belong to a save still under
+// way, so they stay until then.
 TEST_F(CaptureHistoryStoreTest, AKillAtAnyStepOfASaveLosesNoEntryAndLeavesNothingBehind) {
     const fs::path helper = testsupport::TestEnvironment::binaryDir() / "tests" / "glimra-history-crash-helper";
     struct CrashCase {
         const char* step;
         std::size_t leftovers;
+        bool published; // the screenshot has its name but no entry
     };
     const CrashCase cases[] = {
-        {"media-written", 1},   // the screenshot's temporary file
-        {"media-published", 2}, // that file and the screenshot under its name, unlisted
-        {"index-written", 2},   // the screenshot and the new index beside the old
-        {"before-rename", 2},
+        {"media-written", 1, false},  // the screenshot's temporary file
+        {"media-published", 2, true}, // that file and the screenshot under its name
+        {"index-written", 2, true},   // the screenshot and the new index beside the old
+        {"before-rename", 2, true},
     };
     const std::set<std::string> foreign{"Glimra-holiday.png", ".history.json.old-01", "notes.txt"};
     for (const auto& c : cases) {
@@ -382,11 +478,23 @@ TEST_F(CaptureHistoryStoreTest, AKillAtAnyStepOfASaveLosesNoEntryAndLeavesNothin
         ASSERT_EQ(child.exitStatus(), QProcess::CrashExit) << c.step << ": the save was not killed there";
         ASSERT_EQ(namesIn(caseFolder).size(), before + c.leftovers) << c.step;
 
-        EXPECT_EQ(titles(store.loadEntries()), (std::vector<std::string>{"two", "one"})) << c.step;
+        // The store of a restarted application.
+        const auto entries = CaptureHistoryStore(caseFolder).loadEntries();
+        std::vector<std::string> expectedTitles{"two", "one"};
+        if (c.published) {
+            ASSERT_FALSE(entries.empty()) << c.step;
+            const auto& relisted = entries.front();
+            EXPECT_TRUE(relisted.fileName().starts_with("Glimra-")) << c.step;
+            EXPECT_EQ(relisted.title(), relisted.fileName()) << c.step;
+            EXPECT_EQ(relisted.width(), 16) << c.step;
+            EXPECT_EQ(relisted.height(), 9) << c.step;
+            expectedTitles.insert(expectedTitles.begin(), relisted.fileName());
+        }
+        EXPECT_EQ(titles(entries), expectedTitles) << c.step;
         EXPECT_EQ(namesIn(caseFolder).size(), before + c.leftovers) << c.step << ": a fresh leftover was removed";
 
         for (const auto& name : namesIn(caseFolder)) age(caseFolder / name, std::chrono::seconds(120));
-        EXPECT_EQ(titles(store.loadEntries()), (std::vector<std::string>{"two", "one"})) << c.step;
+        EXPECT_EQ(titles(store.loadEntries()), expectedTitles) << c.step;
         for (const auto& name : namesIn(caseFolder))
             EXPECT_FALSE(name.front() == '.' && !foreign.count(name)) << c.step << ": " << name << " was left";
 
@@ -474,7 +582,7 @@ TEST_F(CaptureHistoryStoreTest, LoadsSweepOldLeftoversAndClearAllLeavesNothingOf
         {".history.json.a1B2c3", true, false},
         {".Glimra-20240102-030405-ABCDEF.png.Zz09aB", true, false},
         {".VeskRec-Quick-1704067200.gif.A1B2C3.part.gif", true, false},
-        {"Glimra-20240102-030405-ABCDEF.png", false, false}, // media no entry lists
+        {"Glimra-20240102-030405-ABCDEF.png", false, true}, // media no entry lists: listed again
         {"VeskRec-Quick-1704067200.gif", false, true},
         {"VeskRec-Quick-1704067200-2.gif", false, true},
         {"history.json.corrupt", false, true},
@@ -496,7 +604,8 @@ TEST_F(CaptureHistoryStoreTest, LoadsSweepOldLeftoversAndClearAllLeavesNothingOf
         if (old)
             for (const auto& name : namesIn(caseFolder)) age(caseFolder / name, std::chrono::seconds(120));
 
-        EXPECT_EQ(titles(store.loadEntries()), std::vector<std::string>{"listed"});
+        EXPECT_EQ(titles(store.loadEntries()),
+                  (std::vector<std::string>{"listed", "Glimra-20240102-030405-ABCDEF.png"}));
         for (const auto& litter : ours)
             EXPECT_EQ(fs::exists(caseFolder / litter.name), !(old && litter.sweptOnLoadWhenOld)) << litter.name;
 
