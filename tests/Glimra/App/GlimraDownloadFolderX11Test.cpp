@@ -40,6 +40,6 @@ TEST(GlimraDownloadFolderX11, AnUnwritableFolderAsksNothingAndTheHotKeysGoOn) {
     // The log writes JSON, with "/" escaped.
     const std::string log = app.log();
     EXPECT_NE(log.find("Save failed: "), std::string::npos) << log;
-    EXPECT_NE(log.find("Shots (Not a directory)"), std::string::npos) << "the folder was not named";
+    EXPECT_NE(log.find("Shots (A part of the path is not a folder)"), std::string::npos) << "the folder was not named";
     EXPECT_EQ(app.terminate(), 0);
 }
