@@ -71,14 +71,11 @@ void pushSteps(std::vector<fs::path>& pending, const fs::path& path) {
     pending.insert(pending.end(), steps.rbegin(), steps.rend());
 }
 
-} // namespace
-
 // Walks the path a step at a time as the kernel does, so that every link on
 // the way, not only the last one, is checked before it is followed. The
-// folders walked through are real ones, so ".." is their parent.
-fs::path AtomicFile::destination(const fs::path& path) {
-    const std::string name = path.filename().string();
-    if (name.empty() || name == "." || name == "..") throw FileError("Cannot write " + path.string() + ": Is a folder");
+// folders walked through are real ones, so ".." is their parent. Missing
+// steps are appended as they are; `shown` names the path in errors.
+fs::path walkChecked(const fs::path& path, const fs::path& shown) {
     fs::path resolved = path.root_path();
     std::vector<fs::path> pending;
     pushSteps(pending, path);
@@ -97,8 +94,8 @@ fs::path AtomicFile::destination(const fs::path& path) {
         struct stat st {};
         if (::lstat(next.c_str(), &st) != 0) {
             if (errno == ENOTDIR)
-                throw FileError("Cannot write " + path.string() + ": A part of the path is not a folder");
-            if (errno != ENOENT) throw FileError(reason("Cannot write", path, errno));
+                throw FileError("Cannot write " + shown.string() + ": A part of the path is not a folder");
+            if (errno != ENOENT) throw FileError(reason("Cannot write", shown, errno));
             // Nothing there yet: the rest is created as written.
             resolved = next;
             while (!pending.empty()) {
@@ -108,24 +105,41 @@ fs::path AtomicFile::destination(const fs::path& path) {
             return resolved;
         }
         if (S_ISLNK(st.st_mode)) {
-            if (++hops > kMaxSymlinkHops) throw FileError(reason("Cannot write", path, ELOOP));
-            refuseForeignLink(next, st, resolved, path);
+            if (++hops > kMaxSymlinkHops) throw FileError(reason("Cannot write", shown, ELOOP));
+            refuseForeignLink(next, st, resolved, shown);
             std::error_code error;
             const fs::path target = fs::read_symlink(next, error);
-            if (error) throw FileError(reason("Cannot write", path, error.value()));
+            if (error) throw FileError(reason("Cannot write", shown, error.value()));
             if (target.has_root_directory()) resolved = target.root_path();
             pushSteps(pending, target);
             continue;
         }
         if (!pending.empty() && !S_ISDIR(st.st_mode))
-            throw FileError("Cannot write " + path.string() + ": A part of the path is not a folder");
+            throw FileError("Cannot write " + shown.string() + ": A part of the path is not a folder");
         resolved = next;
     }
-    // A link may end on a folder ("..", "/"), so the last step is looked at here.
     if (resolved.empty()) resolved = ".";
+    return resolved;
+}
+
+} // namespace
+
+fs::path AtomicFile::destination(const fs::path& path) {
+    const std::string name = path.filename().string();
+    if (name.empty() || name == "." || name == "..") throw FileError("Cannot write " + path.string() + ": Is a folder");
+    const fs::path resolved = walkChecked(path, path);
+    // A link may end on a folder ("..", "/"), so the last step is looked at here.
     struct stat st {};
     if (::lstat(resolved.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
         throw FileError("Cannot write " + path.string() + ": " + kindOf(st.st_mode));
+    return resolved;
+}
+
+fs::path AtomicFile::folderDestination(const fs::path& folder) {
+    const fs::path resolved = walkChecked(folder, folder);
+    struct stat st {};
+    if (::lstat(resolved.c_str(), &st) == 0 && !S_ISDIR(st.st_mode))
+        throw FileError(reason("Cannot write", folder, ENOTDIR));
     return resolved;
 }
 
@@ -158,11 +172,14 @@ unsigned AtomicFile::newFileMode(unsigned mode) {
 unsigned AtomicFile::modeFor(const fs::path& destination, unsigned mode) {
     const bool isPrivate = (mode & kGroupAndOtherBits) == 0;
     struct stat st {};
-    if (::lstat(destination.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
-        const unsigned kept = st.st_mode & 0777;
-        return isPrivate ? kept & ~kGroupAndOtherBits : kept;
+    if (::lstat(destination.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return newFileMode(mode);
+    // Another user's mode would open our bytes to whoever it lets in.
+    if (st.st_uid != ::geteuid()) {
+        refuseOthersFile(destination, st);
+        return newFileMode(mode);
     }
-    return newFileMode(mode);
+    const unsigned kept = st.st_mode & 0777;
+    return isPrivate ? kept & ~kGroupAndOtherBits : kept;
 }
 
 void AtomicFile::write(const fs::path& requested, std::string_view bytes, AtomicWriteOptions options) {

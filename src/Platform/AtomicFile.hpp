@@ -24,8 +24,9 @@ public:
 
 struct AtomicWriteOptions {
     // Permission bits of a new file (0600 for files holding secrets). A file
-    // that is replaced keeps its own mode; a private mode (no group or other
-    // bits) also takes those bits from it. Other modes are cut by the umask.
+    // of ours that is replaced keeps its own mode; a private mode (no group
+    // or other bits) also takes those bits from it. Other modes are cut by
+    // the umask; so is the mode of a file that replaces another user's.
     unsigned mode = 0644;
     // Missing folders are created; with a private mode they are 0700, and
     // folders of ours below an XDG base folder are made 0700.
@@ -44,8 +45,13 @@ public:
     // is one another user could have planted (refuseForeignLink).
     static std::filesystem::path destination(const std::filesystem::path& path);
     // The permission bits a write of `mode` gives the file at `destination`:
-    // see AtomicWriteOptions::mode.
+    // see AtomicWriteOptions::mode. Throws FileError when that file is
+    // another user's in a sticky folder, which only they may replace.
     static unsigned modeFor(const std::filesystem::path& destination, unsigned mode);
+    // The folder `folder` names, with every link on the way followed and
+    // checked as destination() does; missing steps are kept as given.
+    // Throws FileError when it exists and is not a folder.
+    static std::filesystem::path folderDestination(const std::filesystem::path& folder);
     // The bits of a new file of `mode`: a private mode as it is, others cut
     // by the process's umask.
     static unsigned newFileMode(unsigned mode);

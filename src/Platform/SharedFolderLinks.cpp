@@ -133,4 +133,15 @@ void refuseForeignLink(const fs::path& link, const struct stat& linkStat, const 
                     userName(linkStat.st_uid) + ", and " + *because + ")");
 }
 
+void refuseOthersFile(const fs::path& file, const struct stat& fileStat) {
+    if (fileStat.st_uid == ::geteuid()) return;
+    const fs::path folder = file.has_parent_path() ? file.parent_path() : fs::path(".");
+    struct stat folderStat {};
+    if (::stat(folder.c_str(), &folderStat) != 0)
+        throw FileError("Cannot write " + file.string() + ": " + std::strerror(errno));
+    if (!(folderStat.st_mode & S_ISVTX) || folderStat.st_uid == ::geteuid()) return;
+    throw FileError("Cannot write " + file.string() + ": it belongs to " + userName(fileStat.st_uid) + ", and " +
+                    folder.string() + " is sticky, so only they can replace it");
+}
+
 } // namespace platform

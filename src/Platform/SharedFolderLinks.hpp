@@ -1,10 +1,10 @@
 #pragma once
-// Which symbolic links a write may follow. A link steers a write only when it
-// belongs to us or to root, or lies in a folder no other user can write. A
-// folder another user can write is one that is sticky, writable by everyone,
-// owned by another user (root aside), or writable by a group that has
-// members besides us. Any thread; group and user names come from the
-// system's account database.
+// Which symbolic links a write may follow, and which files it may replace.
+// A link steers a write only when it belongs to us or to root, or lies in a
+// folder no other user can write. A folder another user can write is one
+// that is sticky, writable by everyone, owned by another user (root aside),
+// or writable by a group that has members besides us. Any thread; group and
+// user names come from the system's account database.
 
 #include <filesystem>
 
@@ -18,5 +18,10 @@ namespace platform {
 // `folder` is the folder holding the link, itself free of links.
 void refuseForeignLink(const std::filesystem::path& link, const struct stat& linkStat,
                        const std::filesystem::path& folder, const std::filesystem::path& shown);
+
+// Throws FileError ("Cannot write <file>: it belongs to <user>, and <folder>
+// is sticky...") when `file`, whose lstat is `fileStat`, is another user's in
+// a sticky folder that is not ours: replacing it is theirs to do.
+void refuseOthersFile(const std::filesystem::path& file, const struct stat& fileStat);
 
 } // namespace platform

@@ -331,6 +331,68 @@ TEST(CLIBadInput, AnotherUsersLinkInASharedFolderNeverRedirectsAnOutput) {
     }
 }
 
+// nobody left a file open to everyone where the tool's user writes (umask
+// 077): the output takes the user's mode, never theirs, and in a sticky
+// folder the file stays theirs with a clear error.
+TEST(CLIBadInput, AnOutputNeverTakesTheModeOfAnotherUsersFile) {
+    if (::geteuid() != 0) GTEST_SKIP() << "running the tool as two users needs root";
+    testsupport::TempDir dir;
+    ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+    const clitest::CLIOptions asToolUser = runAsToolUser(dir / "home");
+    clitest::savePNG(clitest::textImage({"Fine"}), dir / "good.png");
+    const std::string good = (dir / "good.png").string();
+
+    struct FolderCase {
+        const char* name;
+        mode_t mode;
+        gid_t folderGroup;
+        mode_t theirMode;
+        bool refused;
+    };
+    const FolderCase cases[] = {
+        {"world-writable", 0777, kRoot, 0644, false},
+        {"group-shared", 02770, kNogroup, 0666, false},
+        {"sticky", 01777, kRoot, 0644, true},
+    };
+    const mode_t previous = ::umask(077);
+    for (const auto& c : cases) {
+        const fs::path shared = dir / c.name;
+        fs::create_directory(shared);
+        ASSERT_EQ(::chown(shared.c_str(), kRoot, c.folderGroup), 0);
+        ASSERT_EQ(::chmod(shared.c_str(), c.mode), 0);
+        const std::vector<std::vector<std::string>> commands = {
+            {"beautify", good, "--out", (shared / "pretty.png").string()},
+            {"redact", good, "--out", (shared / "clean.png").string()},
+        };
+        for (const auto& args : commands) {
+            const fs::path output = args.back();
+            std::ofstream(output) << "theirs";
+            ASSERT_EQ(::chown(output.c_str(), kNobody, kNogroup), 0);
+            ASSERT_EQ(::chmod(output.c_str(), c.theirMode), 0);
+
+            const auto run = runCLI(args, asToolUser);
+            struct stat st {};
+            ASSERT_EQ(::stat(output.c_str(), &st), 0);
+            if (c.refused) {
+                EXPECT_EQ(run.exitCode, 1) << c.name << ": " << describe(args);
+                EXPECT_NE(run.err.find("it belongs to nobody, and " + shared.string() + " is sticky"),
+                          std::string::npos)
+                    << c.name << ": " << run.err;
+                EXPECT_EQ(fileBytes(output), "theirs") << c.name;
+                EXPECT_EQ(st.st_uid, kNobody) << c.name;
+            } else {
+                EXPECT_EQ(run.exitCode, 0) << c.name << ": " << describe(args) << run.err;
+                EXPECT_EQ(fileBytes(output).substr(0, 4), "\x89PNG") << c.name;
+                EXPECT_EQ(st.st_mode & 07777, 0600u) << c.name << ": " << describe(args);
+                EXPECT_EQ(st.st_uid, kToolUser) << c.name;
+            }
+        }
+        // No part file is left beside the outputs.
+        EXPECT_EQ(std::distance(fs::directory_iterator(shared), {}), 2) << c.name;
+    }
+    ::umask(previous);
+}
+
 TEST(CLIBadInput, AFailedWriteOnStandardOutputFails) {
     testsupport::TempDir dir;
     clitest::savePNG(clitest::qrImage("written nowhere"), dir / "code.png");

@@ -290,3 +290,64 @@ TEST(AtomicFile, AReplacedFileKeepsItsModeAndANewOneFollowsTheUmask) {
     EXPECT_EQ(permissionsOf(dir / "fresh"), 0640u);
     EXPECT_EQ(permissionsOf(dir / "secret"), 0600u);
 }
+
+// Run as root: nobody left a file readable or writable by everyone where we
+// write. Our bytes never take its mode; in a sticky folder of someone else
+// the file is theirs to replace.
+TEST(AtomicFile, AFileAnotherUserLeftGivesItsModeToNothingWeWrite) {
+    namespace fs = std::filesystem;
+    testsupport::TempDir dir;
+    const uid_t us = ::geteuid();
+    const gid_t ourGroup = ::getegid();
+    struct FolderCase {
+        const char* name;
+        mode_t mode;
+        uid_t folderOwner;
+        gid_t folderGroup;
+        mode_t theirMode;
+        bool refused;
+    };
+    const FolderCase cases[] = {
+        {"world-writable", 0777, us, ourGroup, 0644, false},
+        {"group-shared", 02770, us, kNogroup, 0666, false},
+        {"sticky-of-ours", 01777, us, ourGroup, 0666, false},
+        {"sticky-of-theirs", 01777, kNobody, kNogroup, 0644, true},
+    };
+    const mode_t previous = ::umask(077);
+    for (const auto& c : cases) {
+        const fs::path shared = dir / c.name;
+        fs::create_directory(shared);
+        const fs::path shot = shared / "shot.png";
+        AtomicFile::write(shot, "theirs", {.mode = c.theirMode});
+        if (::chown(shot.c_str(), kNobody, kNogroup) != 0 ||
+            ::chown(shared.c_str(), c.folderOwner, c.folderGroup) != 0) {
+            ::umask(previous);
+            GTEST_SKIP() << "handing a file over needs root";
+        }
+        ASSERT_EQ(::chmod(shot.c_str(), c.theirMode), 0);
+        ASSERT_EQ(::chmod(shared.c_str(), c.mode), 0);
+
+        if (c.refused) {
+            try {
+                AtomicFile::write(shot, "ours");
+                ADD_FAILURE() << c.name << " was replaced";
+            } catch (const platform::FileError& error) {
+                const std::string message = error.what();
+                EXPECT_NE(message.find("it belongs to nobody, and " + shared.string() + " is sticky"),
+                          std::string::npos)
+                    << c.name << ": " << message;
+            }
+            EXPECT_EQ(AtomicFile::read(shot), "theirs") << c.name;
+            EXPECT_EQ(permissionsOf(shot), c.theirMode) << c.name;
+            EXPECT_EQ(std::distance(fs::directory_iterator(shared), {}), 1) << c.name << ": a temporary file stayed";
+        } else {
+            AtomicFile::write(shot, "ours");
+            struct stat st {};
+            ASSERT_EQ(::lstat(shot.c_str(), &st), 0);
+            EXPECT_EQ(AtomicFile::read(shot), "ours") << c.name;
+            EXPECT_EQ(st.st_mode & 07777, 0600u) << c.name;
+            EXPECT_EQ(st.st_uid, us) << c.name;
+        }
+    }
+    ::umask(previous);
+}

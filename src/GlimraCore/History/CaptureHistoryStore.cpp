@@ -23,6 +23,7 @@
 #include "Platform/AtomicFile.hpp"
 #include "Platform/JSON.hpp"
 #include "Platform/LeftoverSweep.hpp"
+#include "Platform/OutputFolder.hpp"
 #include "Platform/XdgPaths.hpp"
 #include "VeskImageCore/Codec/PNGEncoder.hpp"
 #include "VeskKit/Foundation/VeskAppLogger.hpp"
@@ -43,6 +44,7 @@ constexpr int kNameAttempts = 16;
 constexpr std::uintmax_t kMaxIndexBytes = 16u * 1024u * 1024u;
 constexpr unsigned kFileMode = 0600;
 constexpr unsigned kExportFileMode = 0644;
+constexpr unsigned kExportPartMode = 0600;
 // zlib level of the screenshots' PNG files: the fastest whose files stay
 // within 5 % of level 6's on screen captures (docs/history.md).
 constexpr int kScreenshotPNGLevel = 4;
@@ -559,38 +561,31 @@ void CaptureHistoryStore::exportEntry(const CaptureHistoryEntry& entry, const fs
         throw GlimraError::exportFailed("Capture file no longer exists on disk.");
     // A link is followed to its file; a folder, device or FIFO is never replaced.
     const fs::path destination = platform::AtomicFile::destination(requested);
-    const fs::path folder = destination.has_parent_path() ? destination.parent_path() : fs::path(".");
-    fs::create_directories(folder);
+    const platform::OutputFolder output(destination.has_parent_path() ? destination.parent_path() : fs::path("."));
     // Part files an earlier export left there when it was killed.
-    platform::LeftoverSweep::sweep(folder, [](std::string_view name) {
+    platform::LeftoverSweep::sweep(output.path(), [](std::string_view name) {
         return platform::LeftoverSweep::isHiddenPartFile(name, kExportPartSuffix);
     });
-    // Copy beside the destination, then replace it in one rename.
-    const fs::path temporary =
-        folder / ("." + destination.filename().string() + "." + uuidCharacters() + kExportPartSuffix);
-    const auto removeTemporary = [&] {
-        std::error_code ignored;
-        fs::remove(temporary, ignored);
-    };
-    fs::copy_file(*media, temporary, fs::copy_options::overwrite_existing, error);
-    if (error) {
-        // A copy cut short (a full disk) leaves no hidden part file behind.
-        removeTemporary();
-        throw fs::filesystem_error("Cannot copy the capture", *media, temporary, error);
-    }
     // The history's own files are private; the export gets the mode of the
-    // file it replaces, or the umask's for a new one.
-    if (::chmod(temporary.c_str(), platform::AtomicFile::modeFor(destination, kExportFileMode)) != 0) {
-        const int err = errno;
-        removeTemporary();
-        throw fs::filesystem_error("Cannot set the mode of the export", temporary,
-                                   std::error_code(err, std::generic_category()));
-    }
-    fs::rename(temporary, destination, error);
-    if (error) {
-        removeTemporary();
-        throw fs::filesystem_error("Cannot replace the export", temporary, destination, error);
-    }
+    // file of ours it replaces, or the umask's.
+    const unsigned mode = platform::AtomicFile::modeFor(destination, kExportFileMode);
+    // Copied beside the destination through the descriptor that created the
+    // part file, then renamed over it.
+    const std::string hidden = "." + destination.filename().string() + "." + uuidCharacters() + kExportPartSuffix;
+    const fs::path temporary = output.path() / hidden;
+    const auto part = output.create(hidden, kExportPartMode);
+    if (!part)
+        throw fs::filesystem_error("Cannot copy the capture", *media, temporary,
+                                   std::error_code(errno, std::generic_category()));
+    const auto fail = [&](const char* what) {
+        const std::error_code cause(errno, std::generic_category());
+        // A copy cut short (a full disk) leaves no hidden part file behind.
+        output.remove(hidden);
+        throw fs::filesystem_error(what, *media, destination, cause);
+    };
+    if (!platform::copyFileInto(*media, part->fd()) || ::fsync(part->fd()) != 0) fail("Cannot copy the capture");
+    if (::fchmod(part->fd(), static_cast<mode_t>(mode)) != 0) fail("Cannot set the mode of the export");
+    if (!output.replace(*part, destination.filename().string())) fail("Cannot replace the export");
 }
 
 void CaptureHistoryStore::deleteEntry(const QUuid& id) {

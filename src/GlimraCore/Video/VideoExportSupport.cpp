@@ -10,7 +10,9 @@
 
 #include <QUuid>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "GlimraCore/Video/AutoZoomVideoCompositor.hpp"
 #include "Platform/AtomicFile.hpp"
@@ -62,9 +64,15 @@ PartFile::~PartFile() {
 void PartFile::commit() {
     // Checked again: a folder, device or FIFO may have taken the name meanwhile.
     const std::filesystem::path destination = platform::AtomicFile::destination(output_);
-    if (::chmod(part_.c_str(), platform::AtomicFile::modeFor(destination, kNewFileMode)) != 0)
-        throw std::filesystem::filesystem_error("Cannot set the mode of", part_,
-                                                std::error_code(errno, std::generic_category()));
+    const unsigned mode = platform::AtomicFile::modeFor(destination, kNewFileMode);
+    // Through a descriptor: a link put in the part file's place is not followed.
+    const int fd = ::open(part_.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0 || ::fchmod(fd, static_cast<mode_t>(mode)) != 0) {
+        const std::error_code cause(errno, std::generic_category());
+        if (fd >= 0) ::close(fd);
+        throw std::filesystem::filesystem_error("Cannot set the mode of", part_, cause);
+    }
+    ::close(fd);
     std::filesystem::rename(part_, destination);
     committed_ = true;
 }

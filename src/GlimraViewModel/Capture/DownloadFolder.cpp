@@ -4,6 +4,9 @@
 #include <cerrno>
 #include <system_error>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QDir>
 #include <QPointer>
 #include <QStandardPaths>
@@ -12,13 +15,22 @@
 #include "GlimraViewModel/GlimraStudioViewModel.hpp"
 #include "Platform/Async/RunOnPool.hpp"
 #include "Platform/AtomicFile.hpp"
+#include "Platform/OutputFolder.hpp"
 #include "VeskKit/Localization/VeskText.hpp"
 
 namespace {
 
 constexpr unsigned kNewFileMode = 0644;
+constexpr unsigned kPartFileMode = 0600;
 
 std::filesystem::path homeFolder() { return QDir::homePath().toStdString(); }
+
+// The failure without the folder's name, which the status gives already.
+std::string reasonFor(const std::filesystem::path& folder, const std::exception& failure) {
+    const std::string prefix = "Cannot write " + folder.string() + ": ";
+    const std::string message = failure.what();
+    return message.starts_with(prefix) ? message.substr(prefix.size()) : message;
+}
 
 } // namespace
 
@@ -69,24 +81,24 @@ QCoro::Task<std::optional<std::filesystem::path>> GlimraStudioViewModel::saveIma
     // No save dialog when the folder fails: every hot-key capture would wait
     // on one. The failure is told in the capture's status instead.
     std::string reason;
-    std::error_code error;
-    std::filesystem::create_directories(folder, error);
-    if (error) {
-        reason = error.message();
-    } else if (const auto target = glimra::capture::createExclusiveFile(folder, stem, extension)) {
+    try {
+        const platform::OutputFolder output(folder);
         // The name is taken by an empty file first, so an earlier capture of
         // the same second is never overwritten.
+        auto reserved = glimra::capture::createExclusiveFile(output, stem, extension, kNewFileMode);
+        if (!reserved) throw platform::FileError(std::generic_category().message(errno));
+        const std::filesystem::path target = output.path() / reserved->name();
         try {
-            services_.renderer.exportImage(image, *target, format, quality);
-            setLastExportedURL(*target);
-            downloadFailure_.reset();
-            co_return *target;
-        } catch (const std::exception& failure) {
-            reason = failure.what();
-            std::filesystem::remove(*target, error);
+            services_.renderer.exportImage(image, target, format, quality);
+        } catch (...) {
+            output.remove(reserved->name());
+            throw;
         }
-    } else {
-        reason = std::generic_category().message(errno);
+        setLastExportedURL(target);
+        downloadFailure_.reset();
+        co_return target;
+    } catch (const std::exception& failure) {
+        reason = reasonFor(folder, failure);
     }
     if (!downloadFailure_ || downloadFailure_->folder != folder)
         downloadFailure_ = DownloadFailure{folder, reason, false};
@@ -109,27 +121,39 @@ GlimraStudioViewModel::copyRecordingToDownloadFolder(std::filesystem::path url) 
     const std::filesystem::path folder = resolvedDownloadDirectoryURL();
     const std::string stem = "VeskRec-" + downloadTimestamp();
     const std::string extension = glimra::capture::recordingExtension(url);
-    // Copied under a hidden name and renamed only when complete, so a
-    // half-written recording never carries the final name.
-    auto work = [folder, stem, extension, url]() -> std::optional<std::filesystem::path> {
-        std::error_code error;
-        std::filesystem::create_directories(folder, error);
-        if (error) return std::nullopt;
-        const auto hidden = glimra::capture::createExclusiveFile(folder, "." + stem, extension + ".part");
-        if (!hidden) return std::nullopt;
-        std::filesystem::copy_file(url, *hidden, std::filesystem::copy_options::overwrite_existing, error);
-        // The copy took the private mode of the history's file.
-        if (!error)
-            std::filesystem::permissions(
-                *hidden, static_cast<std::filesystem::perms>(platform::AtomicFile::newFileMode(kNewFileMode)), error);
-        std::optional<std::filesystem::path> target;
-        if (!error) target = glimra::capture::renameExclusive(*hidden, folder, stem, extension);
-        if (!target) std::filesystem::remove(*hidden, error);
-        return target;
+    // Written under a hidden name through the descriptor that created it,
+    // and named only when complete.
+    struct Copy {
+        std::optional<std::filesystem::path> file;
+        std::string reason;
     };
-    const auto copied = co_await platform::runOnPool(this, std::move(work));
-    if (copied) setLastExportedURL(*copied);
-    co_return copied;
+    auto work = [folder, stem, extension, url]() -> Copy {
+        try {
+            const platform::OutputFolder output(folder);
+            const auto part =
+                glimra::capture::createExclusiveFile(output, "." + stem, extension + ".part", kPartFileMode);
+            if (!part) return {std::nullopt, std::generic_category().message(errno)};
+            std::optional<std::filesystem::path> target;
+            // The history's file is private; the copy takes the user's mode.
+            if (platform::copyFileInto(url, part->fd()) &&
+                ::fchmod(part->fd(), static_cast<mode_t>(platform::AtomicFile::newFileMode(kNewFileMode))) == 0 &&
+                ::fsync(part->fd()) == 0)
+                target = glimra::capture::publishExclusive(output, *part, stem, extension);
+            if (target) return {target, {}};
+            const int err = errno;
+            output.remove(part->name());
+            return {std::nullopt, std::generic_category().message(err)};
+        } catch (const std::exception& failure) {
+            return {std::nullopt, reasonFor(folder, failure)};
+        }
+    };
+    const Copy copied = co_await platform::runOnPool(this, std::move(work));
+    if (copied.file) {
+        setLastExportedURL(*copied.file);
+    } else if (!downloadFailure_ || downloadFailure_->folder != folder) {
+        downloadFailure_ = DownloadFailure{folder, copied.reason, false};
+    }
+    co_return copied.file;
 }
 
 void GlimraStudioViewModel::restoreFocusToPreviousAppIfNeeded(bool allowAppHide) {

@@ -1,7 +1,6 @@
 #include "GlimraViewModel/Capture/DownloadNames.hpp"
 
 #include <cerrno>
-#include <cstdio>
 #include <ctime>
 #include <system_error>
 
@@ -65,41 +64,28 @@ std::optional<std::filesystem::path> createExclusiveFile(const std::filesystem::
     return std::nullopt;
 }
 
-PublishCalls PublishCalls::system() {
-    return {&::link, [](const char* from, const char* to) {
-                return ::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE);
-            }};
+std::optional<platform::OutputFolder::NewFile> createExclusiveFile(const platform::OutputFolder& folder,
+                                                                   const std::string& stem,
+                                                                   const std::string& extension, unsigned mode) {
+    for (int attempt = 1; attempt <= kMaxNameAttempts; ++attempt) {
+        auto file = folder.create(candidate({}, stem, extension, attempt).string(), mode);
+        if (file || errno != EEXIST) return file;
+    }
+    return std::nullopt;
 }
 
-std::optional<std::filesystem::path> renameExclusive(const std::filesystem::path& from,
-                                                     const std::filesystem::path& folder, const std::string& stem,
-                                                     const std::string& extension, const PublishCalls& calls) {
-    bool hardLinks = true;
-    bool noReplaceRename = true;
+std::optional<std::filesystem::path> publishExclusive(const platform::OutputFolder& folder,
+                                                      const platform::OutputFolder::NewFile& file,
+                                                      const std::string& stem, const std::string& extension,
+                                                      const platform::OutputFolder::PublishCalls& calls) {
+    using Published = platform::OutputFolder::Published;
     for (int attempt = 1; attempt <= kMaxNameAttempts; ++attempt) {
-        const auto path = candidate(folder, stem, extension, attempt);
-        // link() never replaces an existing name; the temporary name goes after.
-        if (hardLinks) {
-            if (calls.link(from.c_str(), path.c_str()) == 0) {
-                ::unlink(from.c_str());
-                return path;
-            }
-            if (errno == EEXIST) continue;
-            hardLinks = false;
+        const std::string name = candidate({}, stem, extension, attempt).string();
+        switch (folder.publish(file, name, calls)) {
+        case Published::published: return folder.path() / name;
+        case Published::taken: continue;
+        case Published::failed: return std::nullopt;
         }
-        if (noReplaceRename) {
-            if (calls.renameNoReplace(from.c_str(), path.c_str()) == 0) return path;
-            if (errno == EEXIST) continue;
-            if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) return std::nullopt;
-            noReplaceRename = false;
-        }
-        // Neither call works here: look, then rename; only a file made in
-        // between by someone else could be replaced.
-        std::error_code error;
-        if (std::filesystem::exists(std::filesystem::symlink_status(path, error))) continue;
-        if (error && error != std::errc::no_such_file_or_directory) return std::nullopt;
-        if (std::rename(from.c_str(), path.c_str()) == 0) return path;
-        return std::nullopt;
     }
     return std::nullopt;
 }

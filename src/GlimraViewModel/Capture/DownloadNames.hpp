@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "Platform/OutputFolder.hpp"
 #include "VeskImageCore/Codec/VeskImageOutputFormat.hpp"
 
 namespace glimra::capture {
@@ -27,23 +28,18 @@ std::string recordingExtension(const std::filesystem::path& source);
 std::optional<std::filesystem::path> createExclusiveFile(const std::filesystem::path& folder, const std::string& stem,
                                                          const std::string& extension, unsigned mode = 0644);
 
-// The calls that give a finished file its name without replacing another:
-// link(2), and renameat2(RENAME_NOREPLACE) for folders without hard links
-// (FAT, exFAT, SMB, many FUSE mounts). Tests pass failing ones.
-struct PublishCalls {
-    using Call = int (*)(const char* from, const char* to);
-    Call link;
-    Call renameNoReplace;
-    static PublishCalls system();
-};
+// The same in a folder opened through the shared-folder check: the file
+// created, open; nothing (errno set) when none could be.
+std::optional<platform::OutputFolder::NewFile> createExclusiveFile(const platform::OutputFolder& folder,
+                                                                   const std::string& stem,
+                                                                   const std::string& extension, unsigned mode);
 
-// Moves `from` to the first free name of the same series in `folder`
+// Gives `file`, made in `folder`, the first free name of the same series
 // (`stem.extension`, `stem-2.extension`...) without replacing any file.
-// Where neither call is supported the name is looked at first and then
-// renamed to. Nothing when no name could be given; `from` then stays.
-std::optional<std::filesystem::path> renameExclusive(const std::filesystem::path& from,
-                                                     const std::filesystem::path& folder, const std::string& stem,
-                                                     const std::string& extension,
-                                                     const PublishCalls& calls = PublishCalls::system());
+// Nothing when no name could be given; the file then keeps its own name.
+std::optional<std::filesystem::path>
+publishExclusive(const platform::OutputFolder& folder, const platform::OutputFolder::NewFile& file,
+                 const std::string& stem, const std::string& extension,
+                 const platform::OutputFolder::PublishCalls& calls = platform::OutputFolder::PublishCalls::system());
 
 } // namespace glimra::capture

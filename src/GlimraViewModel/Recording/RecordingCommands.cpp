@@ -337,7 +337,10 @@ QCoro::Task<bool> GlimraStudioViewModel::deliverStoppedRecording(RecordingResult
     if (delivery.downloadRequested) {
         downloaded = co_await copyRecordingToDownloadFolder(result.fileURL);
         platform::ensureAlive(self);
-        if (downloaded) delivery.downloadedName = downloaded->filename().string();
+        if (downloaded)
+            delivery.downloadedName = downloaded->filename().string();
+        else if (downloadFailure_)
+            delivery.downloadError = downloadFailure_->reason;
     }
     if (delivery.clipboardRequested) {
         try {

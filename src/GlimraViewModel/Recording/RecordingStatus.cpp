@@ -45,9 +45,11 @@ std::optional<std::string> failureNotice(const RecordingDelivery& delivery, Vesk
     if (delivery.historyFailed)
         parts.push_back(vesk::veskText("Not added to the history: " + delivery.historyError,
                                        "Geçmişe eklenemedi: " + delivery.historyError, language));
-    if (delivery.downloadRequested && !delivery.downloadedName)
-        parts.push_back(vesk::veskText("Could not save a copy to the download folder",
-                                       "İndirme klasörüne kopya kaydedilemedi", language));
+    if (delivery.downloadRequested && !delivery.downloadedName) {
+        const std::string why = delivery.downloadError.empty() ? std::string() : ": " + delivery.downloadError;
+        parts.push_back(vesk::veskText("Could not save a copy to the download folder" + why,
+                                       "İndirme klasörüne kopya kaydedilemedi" + why, language));
+    }
     if (delivery.clipboardRequested && !delivery.clipboardCopied)
         parts.push_back(vesk::veskText("Could not copy the recording: " + delivery.clipboardError,
                                        "Kayıt kopyalanamadı: " + delivery.clipboardError, language));

@@ -17,6 +17,7 @@ struct RecordingDelivery {
     bool downloadRequested = false;
     // The file name of the copy in the download folder, when it was made.
     std::optional<std::string> downloadedName;
+    std::string downloadError; // why no copy was made, when known
     bool clipboardRequested = false;
     bool clipboardCopied = false;
     std::string historyError, clipboardError;

@@ -39,6 +39,7 @@ TEST(GlimraDownloadFolderX11, AnUnwritableFolderAsksNothingAndTheHotKeysGoOn) {
     EXPECT_EQ(visibleWindowNames(), std::set<std::string>{"Glimra"}) << "a dialog came up";
     // The log writes JSON, with "/" escaped.
     EXPECT_TRUE(waitFor([&] { return app.log().find("Save failed: ") != std::string::npos; })) << app.log();
-    EXPECT_NE(app.log().find("Shots (Not a directory)"), std::string::npos) << "the folder was not named";
+    EXPECT_NE(app.log().find("Shots (A part of the path is not a folder)"), std::string::npos)
+        << "the folder was not named";
     EXPECT_EQ(app.terminate(), 0);
 }

@@ -7,6 +7,9 @@
 
 #include <QDir>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "CaptureFixture.hpp"
 #include "GlimraViewModel/Capture/DownloadNames.hpp"
 
@@ -101,6 +104,51 @@ TEST_F(DownloadFolderTest, RecordingCopiesKeepTheirExtensionAndLeaveNoHiddenFile
     }
     EXPECT_EQ(files, 3);
     EXPECT_TRUE(std::filesystem::exists(engines.folder / "take.mov")) << "the source stays";
+}
+
+// Run as root: nobody is the other user, whose link in a shared folder
+// points at a folder of theirs.
+TEST_F(DownloadFolderTest, NothingLandsInAFolderAnotherUsersLinkLeadsTo) {
+    constexpr uid_t kNobody = 65534;
+    constexpr gid_t kNogroup = 65534;
+    if (::geteuid() != 0) GTEST_SKIP() << "handing a link over needs root";
+    namespace fs = std::filesystem;
+    const fs::path theirs = engines.folder / "nobody" / "shots";
+    const fs::path shared = engines.folder / "tmp";
+    fs::create_directories(theirs);
+    fs::create_directories(shared);
+    const fs::path link = shared / "shots";
+    fs::create_symlink(theirs, link);
+    ASSERT_EQ(::chown(theirs.c_str(), kNobody, kNogroup), 0);
+    ASSERT_EQ(::lchown(link.c_str(), kNobody, kNogroup), 0);
+    ASSERT_EQ(::chmod(shared.c_str(), 01777), 0);
+    const fs::path source = recording("take.mp4");
+
+    struct FolderCase {
+        const char* name;
+        fs::path folder;
+    };
+    const FolderCase cases[] = {{"the link", link}, {"a folder below the link", link / "Glimra"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto& vm = studioSaving(c.folder.string());
+        std::optional<fs::path> copied, saved;
+        auto copy = [](GlimraStudioViewModel& studio, fs::path from, std::optional<fs::path>& into) -> QCoro::Task<> {
+            into = co_await studio.copyRecordingToDownloadFolder(from);
+        };
+        auto save = [](GlimraStudioViewModel& studio, std::optional<fs::path>& into) -> QCoro::Task<> {
+            into = co_await studio.saveImageToDownloadFolder(shot());
+        };
+        run(copy(vm, source, copied));
+        EXPECT_FALSE(copied) << "copied to " << copied->string();
+        const std::string told = vm.downloadFailureText();
+        EXPECT_NE(told.find(link.string() + " is a link that another user placed in a shared folder"),
+                  std::string::npos)
+            << told;
+        run(save(vm, saved));
+        EXPECT_FALSE(saved);
+        EXPECT_TRUE(fs::is_empty(theirs)) << "something was written into their folder";
+    }
 }
 
 TEST_F(DownloadFolderTest, ChoosingAFolderStoresItAndTheBarShowsItsName) {
@@ -418,32 +466,36 @@ TEST(DownloadNames, TimestampsArePaddedDigitsInLocalTime) {
 
 // Stand-ins for the calls a folder without hard links (FAT, exFAT, SMB,
 // FUSE) refuses.
-int refuseHardLink(const char*, const char*) {
+int refuseHardLink(int, int, const char*) {
     errno = EPERM;
     return -1;
 }
-int lackNoReplaceRename(const char*, const char*) {
+int lackNoReplaceRename(int, const char*, const char*) {
     errno = EINVAL;
     return -1;
 }
-int failRename(const char*, const char*) {
+int failRename(int, const char*, const char*) {
     errno = EIO;
     return -1;
 }
 
 TEST(DownloadNames, ACopyArrivesInAFolderWithoutHardLinksAndReplacesNothing) {
-    using glimra::capture::PublishCalls;
-    const PublishCalls system = PublishCalls::system();
+    using Calls = platform::OutputFolder::PublishCalls;
+    const Calls system = Calls::system();
     struct Case {
         const char* name;
-        PublishCalls calls;
+        Calls calls;
+        bool swapped; // another file took the part file's name while it was written
         bool arrives;
     };
     const Case cases[] = {
-        {"hard links", system, true},
-        {"no hard links", {&refuseHardLink, system.renameNoReplace}, true},
-        {"no hard links, no no-replace rename", {&refuseHardLink, &lackNoReplaceRename}, true},
-        {"every rename fails", {&refuseHardLink, &failRename}, false},
+        {"hard links", system, false, true},
+        {"no hard links", {&refuseHardLink, system.renameNoReplace}, false, true},
+        {"no hard links, no no-replace rename", {&refuseHardLink, &lackNoReplaceRename}, false, true},
+        {"every rename fails", {&refuseHardLink, &failRename}, false, false},
+        {"hard links, part swapped", system, true, true},
+        {"no hard links, part swapped", {&refuseHardLink, system.renameNoReplace}, true, false},
+        {"no no-replace rename, part swapped", {&refuseHardLink, &lackNoReplaceRename}, true, false},
     };
     const auto read = [](const std::filesystem::path& path) {
         std::ifstream in(path);
@@ -453,19 +505,30 @@ TEST(DownloadNames, ACopyArrivesInAFolderWithoutHardLinksAndReplacesNothing) {
         SCOPED_TRACE(c.name);
         const testsupport::TempDir folder;
         std::ofstream(folder / "VeskRec-1.mp4") << "earlier";
-        const auto part = folder / ".VeskRec-1.mp4.part";
-        std::ofstream(part) << "movie bytes";
+        const platform::OutputFolder output(folder.path());
+        const auto part = glimra::capture::createExclusiveFile(output, ".VeskRec-1", "mp4.part", 0600);
+        ASSERT_TRUE(part);
+        ASSERT_EQ(::write(part->fd(), "movie bytes", 11), 11);
+        if (c.swapped) {
+            std::filesystem::rename(folder / part->name(), folder / "moved-away");
+            std::ofstream(folder / part->name()) << "planted";
+        }
 
-        const auto moved = glimra::capture::renameExclusive(part, folder.path(), "VeskRec-1", "mp4", c.calls);
+        const auto moved = glimra::capture::publishExclusive(output, *part, "VeskRec-1", "mp4", c.calls);
         EXPECT_EQ(read(folder / "VeskRec-1.mp4"), "earlier");
         if (c.arrives) {
             ASSERT_TRUE(moved);
             EXPECT_EQ(*moved, folder / "VeskRec-1-2.mp4");
             EXPECT_EQ(read(*moved), "movie bytes");
-            EXPECT_FALSE(std::filesystem::exists(part));
+            if (!c.swapped) {
+                EXPECT_FALSE(std::filesystem::exists(folder / part->name()));
+            }
         } else {
             EXPECT_FALSE(moved);
-            EXPECT_EQ(read(part), "movie bytes") << "the caller still has its part to remove";
+            EXPECT_FALSE(std::filesystem::exists(folder / "VeskRec-1-2.mp4")) << "published what was not written";
+            if (!c.swapped) {
+                EXPECT_EQ(read(folder / part->name()), "movie bytes") << "the caller removes its part";
+            }
         }
     }
 }
