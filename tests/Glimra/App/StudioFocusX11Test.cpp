@@ -173,7 +173,7 @@ TEST(StudioFocusX11, EveryCaptureLeavesTheStackingAndTheFocusAsTheyWere) {
             const std::size_t done = finalisedCaptures(app);
             kind.run();
             if (HasFatalFailure()) return;
-            ASSERT_TRUE(waitFor([&] { return finalisedCaptures(app) > done; })) << "the capture was not finalised";
+            ASSERT_TRUE(waitFor([&] { return finalisedCaptures(app) > done; })) << "the capture was not finalised\n" << app.log();
             DesktopState after;
             EXPECT_TRUE(settlesAt(before, after))
                 << "before: " << before.text() << "\nafter:  " << after.text() << "\n(studio " << studio << ", back "
