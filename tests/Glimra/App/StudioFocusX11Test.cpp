@@ -155,8 +155,10 @@ TEST(StudioFocusX11, EveryCaptureLeavesTheStackingAndTheFocusAsTheyWere) {
     // The area row stores the region that the last-region and scrolling rows use.
     const CaptureKind kinds[] = {{"full screen", fullScreen}, {"area", area},   {"window pick", windowPick},
                                  {"last region", lastRegion}, {"timed", timed}, {"scrolling", scrolling}};
-    for (const auto& kind : kinds) {
-        for (const bool studioActive : {true, false}) {
+    // Each focus runs through all the kinds in turn, so that no two window
+    // picks come one after the other.
+    for (const bool studioActive : {true, false}) {
+        for (const auto& kind : kinds) {
             SCOPED_TRACE(std::string(kind.name) + (studioActive ? ", the studio active" : ", another program active"));
             // The back window, then the viewer and the studio in the order
             // that leaves the one meant to be active on top with the focus.
@@ -173,7 +175,8 @@ TEST(StudioFocusX11, EveryCaptureLeavesTheStackingAndTheFocusAsTheyWere) {
             const std::size_t done = finalisedCaptures(app);
             kind.run();
             if (HasFatalFailure()) return;
-            ASSERT_TRUE(waitFor([&] { return finalisedCaptures(app) > done; })) << "the capture was not finalised";
+            ASSERT_TRUE(waitFor([&] { return finalisedCaptures(app) > done; })) << "the capture was not finalised\n"
+                                                                                << app.log();
             DesktopState after;
             EXPECT_TRUE(settlesAt(before, after))
                 << "before: " << before.text() << "\nafter:  " << after.text() << "\n(studio " << studio << ", back "
