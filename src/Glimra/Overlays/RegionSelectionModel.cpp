@@ -61,6 +61,8 @@ std::optional<RegionSelectionModel::Choice> RegionSelectionModel::leftPressed(QP
     sample(point);
     switch (mode_) {
     case OverlayInitialMode::window:
+        // The window under the click, even when no move came before it.
+        updateHover();
         if (hovered_) return SmartSelectionOutcome::Window{config_.windows[*hovered_]};
         return std::nullopt;
     case OverlayInitialMode::colorPicker: return SmartSelectionOutcome::PickedColor{sampledHex_};

@@ -155,10 +155,8 @@ TEST(StudioFocusX11, EveryCaptureLeavesTheStackingAndTheFocusAsTheyWere) {
     // The area row stores the region that the last-region and scrolling rows use.
     const CaptureKind kinds[] = {{"full screen", fullScreen}, {"area", area},   {"window pick", windowPick},
                                  {"last region", lastRegion}, {"timed", timed}, {"scrolling", scrolling}};
-    // Each focus runs through all the kinds in turn, so that no two window
-    // picks come one after the other.
-    for (const bool studioActive : {true, false}) {
-        for (const auto& kind : kinds) {
+    for (const auto& kind : kinds) {
+        for (const bool studioActive : {true, false}) {
             SCOPED_TRACE(std::string(kind.name) + (studioActive ? ", the studio active" : ", another program active"));
             // The back window, then the viewer and the studio in the order
             // that leaves the one meant to be active on top with the focus.

@@ -118,6 +118,11 @@ TEST(RegionSelectionModel, WindowModeHoversTheFirstListedWindowInTheScreensOwnSp
 
     model.pointerMoved({900, 100});
     EXPECT_FALSE(model.leftPressed({900, 100})) << "a click on nothing does nothing";
+    // No move reaches the overlay while the toolkit still counts the last
+    // overlay's click as held; the click alone picks what is under it.
+    const auto unhovered = model.leftPressed({150, 600});
+    ASSERT_TRUE(unhovered) << "a click with no move before it";
+    EXPECT_EQ(std::get<SmartSelectionOutcome::Window>(*unhovered).window.id, 1u);
     model.keyPressed(Model::Key::space);
     EXPECT_EQ(model.mode(), OverlayInitialMode::area);
     EXPECT_FALSE(model.hoveredWindow());
