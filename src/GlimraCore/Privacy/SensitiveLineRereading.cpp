@@ -180,4 +180,34 @@ int inkRight(const QImage& image, const QRect& band) {
     return right;
 }
 
+QRect keepOffNeighbourInk(const QImage& image, const QRect& cover, const QRect& line,
+                          const std::vector<QRect>& neighbours) {
+    const QRect area = cover.intersected(image.rect());
+    if (area.isEmpty() || line.isEmpty()) return cover;
+    const QImage grey = greyOf(image);
+    const int ground = groundOf(grey);
+    auto rowHasInk = [&](int y) {
+        if (y < area.top() || y > area.bottom()) return false;
+        const uchar* row = grey.constScanLine(y);
+        for (int x = area.left(); x <= area.right(); ++x)
+            if (isInk(row[x], ground)) return true;
+        return false;
+    };
+    QRect kept = cover;
+    for (const QRect& other : neighbours) {
+        if (other.right() < area.left() || other.left() > area.right()) continue;
+        if (other.center().y() < line.center().y() && other.bottom() < line.top()) {
+            // The neighbour's ink reaches down from its box through rows of ink.
+            int bottom = other.bottom();
+            while (bottom + 1 < line.top() && rowHasInk(bottom + 1)) ++bottom;
+            if (bottom >= kept.top()) kept.setTop(std::min(bottom + 1, line.top()));
+        } else if (other.center().y() > line.center().y() && other.top() > line.bottom()) {
+            int top = other.top();
+            while (top - 1 > line.bottom() && rowHasInk(top - 1)) --top;
+            if (top <= kept.bottom()) kept.setBottom(std::max(top - 1, line.bottom()));
+        }
+    }
+    return kept;
+}
+
 } // namespace glimra::privacy

@@ -41,7 +41,9 @@ constexpr const char* kSecretAssignmentExpression =
 
 constexpr const char* kEmailExpression = R"([A-Za-z0-9._%+\-]+@[A-Za-z0-9.\-]+\.[A-Za-z]{2,})";
 
-constexpr const char* kIbanExpression = R"(\b[A-Z]{2}\d{2}(?:\s?[A-Z0-9]{4}){3,6}(?:\s?[A-Z0-9]{1,4})?\b)";
+// Groups apart by a space, or by "_" as recognition reads the gaps of small
+// monospaced text.
+constexpr const char* kIbanExpression = R"(\b[A-Z]{2}\d{2}(?:[\s_]?[A-Z0-9]{4}){3,6}(?:[\s_]?[A-Z0-9]{1,4})?\b)";
 
 constexpr const char* kCreditCardCandidateExpression = R"((?<!\d)(?:\d[ \-]?){13,19}(?!\d))";
 
@@ -69,13 +71,15 @@ constexpr const char* kUrlCredentialsExpression =
     R"([A-Za-z][A-Za-z0-9+.\-]*://[^\s:/@]*:(?=[^\s@]*[A-Za-z][^\s@]*@)[^\s@]{3,}@[^\s/:?#@]*)"
     R"(|[A-Za-z][A-Za-z0-9+.\-]*://[^\s:/@]+:(?=[^\s:/@]*[A-Za-z])[^\s:/@]{6,})";
 
-// The start of a line that assigns under a secret's name ("*_KEY",
-// "*_SECRET", "*TOKEN*", "*PASSWORD*"), after an optional "export"; and
-// such a line with its value. The parts of the name may come apart at a
-// space, as recognition reads "_" in small monospaced text.
+// The start of a line that assigns under a secret's name, after an optional
+// "export"; and such a line with its value. "KEY", "SECRET", "PASSWORD"
+// and "PASSWD" are whole parts of the name, "TOKEN" ends one ("API_KEY",
+// "GITHUB_TOKEN", "NGROK_AUTHTOKEN"; not "MAX_TOKENS", "TOKENIZER").
+// The parts may come apart at a space, as recognition reads "_" in small
+// monospaced text.
 constexpr const char* kSecretNameStartExpression =
-    R"((?i)^\s*(?:export\s+)?(?:(?:[A-Za-z0-9]+[ _.\-])*(?:key|secret)(?:[ _.\-][A-Za-z0-9]+)*)"
-    R"(|(?:[A-Za-z0-9]+[ _.\-])*(?:[A-Za-z0-9]*token[A-Za-z0-9]*|passw(?:or)?d)(?:[ _.\-][A-Za-z0-9]+)*)\s*=)";
+    R"((?i)^\s*(?:export\s+)?(?:[A-Za-z0-9]+[ _.\-])*(?:key|secret|passw(?:or)?d|[A-Za-z0-9]*token))"
+    R"((?:[ _.\-][A-Za-z0-9]+)*\s*=)";
 constexpr const char* kNamedValueExpression = R"(\s*\S.*$)";
 
 // A line that starts a new assignment: a name, then "=" or ":" and a value.

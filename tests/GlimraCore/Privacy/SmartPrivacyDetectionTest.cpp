@@ -1,5 +1,6 @@
 // The detectors, overlaps, rectangles and previews on hand-made recognition results.
 
+#include <cmath>
 #include <optional>
 #include <string>
 #include <thread>
@@ -64,6 +65,8 @@ TEST(SmartPrivacyDetection, FindsEachCategoryAndRejectsLookalikes) {
         // IBAN in groups, and one too short without its spaces.
         {"IBAN TR33 0006 1005 1978 6457 8413 26", {C::iban}},
         {"GB12 ABCD 1234 56", {}},
+        // Groups that recognition joined with "_".
+        {"PAYOUT_IBAN=DE25 3702_0500 1234 5678 90", {C::iban}},
         // Cards: Luhn decides; 12 digits are never a card.
         {"4111 1111 1111 1111", {C::creditCard}},
         {"4111-1111-1111-1111", {C::creditCard}},
@@ -324,6 +327,30 @@ TEST(SmartPrivacyDetection, CoversEveryBodyLineOfAPrivateKeyBlock) {
     EXPECT_EQ(names(categoriesOf(split)), names({C::secretAssignment, C::secretAssignment}));
     // A short base64 line on its own is nothing.
     EXPECT_TRUE(scan({line("Done"), line("Qw9Lm2Yk7tR")}).empty());
+
+    // Between BEGIN and END every line is body, however it was read: split
+    // in many pieces with signs base64 never has, or not read at all.
+    const std::vector<std::string> misread{
+        "-----BEGIN PRIVATE KEY-----",
+        "MIIEvQIBADANBgkqhkiG9w0BAQEFAASCBKcwggSjAgEAAoIBAQC7VJTUt9Us8cKj",
+        "Mz Ef Yy ji WA 4R 4P k6 Zr7 Tn4 Wd;Q2 w8 Lq9 Xk3 (Vb6",
+        "",
+        "Qw9Lm2Yk7tR==",
+        "-----END PRIVATE KEY-----",
+        "Done",
+    };
+    std::vector<VeskOCRLine> misreadLines;
+    for (std::size_t i = 0; i < misread.size(); ++i)
+        misreadLines.push_back(line(misread[i], QRectF(0.1, 0.9 - 0.1 * static_cast<double>(i), 0.6, 0.04)));
+    const auto body = scan(misreadLines);
+    std::vector<double> covered;
+    for (const auto& f : body) covered.push_back(std::round((1.0 - f.normalizedTopLeftRect.maxY()) * 10) / 10);
+    EXPECT_EQ(covered, (std::vector<double>{0.8, 0.7, 0.6, 0.5})) << "one cover per body row";
+    // Without the armour, a line misread between two full body lines is body too.
+    const auto unarmoured =
+        scan({misreadLines[1], misreadLines[2], line("MzEfYyjiWA4R4Pk6Zr7Tn4WdQ2w8Lq9Xk3Vb6Mh1JdPa0Gs5Df1Hj6Bn3Cv8Zx4"),
+              line("Build finished in 12 seconds")});
+    EXPECT_EQ(unarmoured.size(), 3u);
 }
 
 TEST(SmartPrivacyDetection, ToleratesWhatRecognitionMakesOfTerminalSecrets) {
