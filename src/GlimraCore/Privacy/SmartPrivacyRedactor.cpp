@@ -31,6 +31,8 @@ constexpr double kMinFindingSide = 0.015;
 // glyph edge stays outside it.
 constexpr double kLineHeightPadding = 0.3;
 constexpr double kMinLineSide = 0.01;
+// How far inside a whole pixel row a fitted cover edge lies, in pixels.
+constexpr double kPixelEdgeInset = 0.001;
 
 constexpr AnnotationColor kRedactionColor{0.1, 0.09, 0.14, 1};
 constexpr double kRedactionStrokeWidth = 4;
@@ -341,8 +343,9 @@ KeyMaterial keyMaterialOf(const icu::UnicodeString& text) {
 // END line, however it reads (blank ones too: ink read as nothing). Without
 // the armour, which recognition often drops (it is mostly dashes): a full
 // line of key material, and the lines after the armour or after such a line
-// that still read as key material (the short last one included); and a line
-// between two such lines, whatever recognition made of it.
+// that still read as key material (the short last one included), and a long
+// one right before them; and a line between two such lines, whatever
+// recognition made of it.
 std::vector<bool> keyBlockBodyLines(const std::vector<icu::UnicodeString>& texts) {
     const auto& patterns = SensitivePatterns::shared();
     const std::size_t count = texts.size();
@@ -359,6 +362,15 @@ std::vector<bool> keyBlockBodyLines(const std::vector<icu::UnicodeString>& texts
         while (i < count && texts[i].isEmpty()) ++i;
         return i;
     };
+    // A long line of key material with a misread sign or two right before the
+    // body is its first line, whose BEGIN line may have read as nothing.
+    for (std::size_t i = count; i-- > 0;) {
+        if (body[i] || texts[i].isEmpty()) continue;
+        const std::size_t next = nextText(i + 1);
+        const KeyMaterial material = keyMaterialOf(texts[i]);
+        if (next < count && body[next] && material.plausible() && material.visible >= kMinMisreadKeyLineCharacters)
+            body[i] = true;
+    }
     for (std::size_t i = 0, previous = count; i < count; ++i) {
         if (texts[i].isEmpty()) continue;
         const std::size_t next = nextText(i + 1);
@@ -498,10 +510,10 @@ std::optional<std::pair<int32_t, int32_t>> continuedValue(const icu::UnicodeStri
     return std::pair<int32_t, int32_t>{body->first, end};
 }
 
-// Pulls a cover's top and bottom off the ink of the lines above and below the
-// one it lies on: boxes and padding may reach a neighbour's ink where rows
-// sit close.
-void keepOffNeighbourInk(const QImage& grey, const VeskOCRResult& result, SensitiveFinding& finding) {
+// Fits a cover's top and bottom to the ink of the line it lies on: boxes
+// and padding may miss a "_" below the text, or reach a neighbour's ink
+// where rows sit close.
+void fitToLineInk(const QImage& grey, const VeskOCRResult& result, SensitiveFinding& finding) {
     const double w = grey.width(), h = grey.height();
     const GlimraRect r = finding.normalizedTopLeftRect.standardized();
     const double middle = (r.minY() + r.maxY()) / 2;
@@ -523,9 +535,10 @@ void keepOffNeighbourInk(const QImage& grey, const VeskOCRResult& result, Sensit
     std::vector<QRect> neighbours;
     for (const auto& line : result.lines)
         if (&line.boundingBox != own) neighbours.push_back(pixels(line.boundingBox));
-    const QRect kept = glimra::privacy::keepOffNeighbourInk(grey, cover, pixels(*own), neighbours);
-    const double top = kept.top() > cover.top() ? kept.top() / h : r.minY();
-    const double bottom = kept.bottom() < cover.bottom() ? (kept.bottom() + 1) / h : r.maxY();
+    const QRect kept = glimra::privacy::fitToLineInk(grey, cover, pixels(*own), neighbours);
+    // Just inside the pixel edges, so rounding back to pixels can't reach past them.
+    const double top = kept.top() != cover.top() ? (kept.top() + kPixelEdgeInset) / h : r.minY();
+    const double bottom = kept.bottom() != cover.bottom() ? (kept.bottom() + 1 - kPixelEdgeInset) / h : r.maxY();
     if (bottom > top) finding.normalizedTopLeftRect = GlimraRect{r.minX(), top, r.maxX() - r.minX(), bottom - top};
 }
 
@@ -578,7 +591,7 @@ PrivacyRedactionReport SmartPrivacyRedactor::scan(const QImage& image, Annotatio
     report.findings = detectSensitiveRegions(result, enabledCategories, imageSize);
     report.findings.insert(report.findings.end(), blind.begin(), blind.end());
     const QImage grey = image.convertToFormat(QImage::Format_Grayscale8);
-    for (auto& finding : report.findings) keepOffNeighbourInk(grey, result, finding);
+    for (auto& finding : report.findings) fitToLineInk(grey, result, finding);
     const AnnotationTool redaction =
         tool == AnnotationTool::solidRedact ? AnnotationTool::solidRedact : AnnotationTool::blurRedact;
     for (const auto& finding : report.findings) {

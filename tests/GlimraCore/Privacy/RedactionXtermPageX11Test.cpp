@@ -97,7 +97,11 @@ QImage grabXterm(const testsupport::TempDir& dir, int rows) {
             const auto png = dir / "xterm.png";
             if (testsupport::runTool("maim", {"-i", window, png.string()}).exitCode == 0) {
                 shot = QImage(QString::fromStdString(png.string()));
-                if (!shot.isNull() && shot == previous) break;
+                // Settled: the same picture twice, at a size of whole cells
+                // (a busy machine shows the window before xterm sizes it).
+                const bool wholeCells =
+                    (shot.width() - 2 * kBorderPx) % kColumns == 0 && (shot.height() - 2 * kBorderPx) % rows == 0;
+                if (!shot.isNull() && wholeCells && shot == previous) break;
                 previous = shot;
             }
         }

@@ -232,6 +232,9 @@ TEST(SmartPrivacyDetection, FindsKeyWordsInsideNamesJoinedByUnderscores) {
         {"(", "_SECRET_ACCESS_KEY=wJalrXUtnFEMI/K7MDENG", C::secretAssignment},
         {"export AWS, ", "SECRET_ACCESS,_KEY-wJalrXUtnFEMI/K7MDENG", C::secretAssignment},
         {"", "GITHUB_ACCESS_TOKEN-gh0123abcd", C::secretAssignment},
+        // Underscores of large monospaced text read as "|".
+        {"", "AWS | SECRET | ACCESS_KEY=Qm7vR2xK9pLw4TZN8cYb1HsJ5dGf3UaE6nWqOZtx", C::secretAssignment},
+        {"", "LOG | LEVEL=debug", std::nullopt},
         {"Press the ", "hot-key-F12", std::nullopt},
         // The key word has to be a whole part of the name.
         {"", "SECRETARY_NAME=Alice", std::nullopt},
@@ -327,6 +330,14 @@ TEST(SmartPrivacyDetection, CoversEveryBodyLineOfAPrivateKeyBlock) {
     EXPECT_EQ(names(categoriesOf(split)), names({C::secretAssignment, C::secretAssignment}));
     // A short base64 line on its own is nothing.
     EXPECT_TRUE(scan({line("Done"), line("Qw9Lm2Yk7tR")}).empty());
+    // The BEGIN line read as nothing: a first line with a misread sign
+    // before the body is body too; a short plausible word there is not.
+    const auto unarmouredFirst = scan({line("MIIEvjvhBft8ömnzaScVPl+nwiSDS/uugZCGglYEwluvEL32D7qg9EosMXzNyyp+vn"),
+                                       line("+e4gbDoD2PLHmZPNrkiigDZvaAQ2ymQ5/MRM2GLVJLOEwOfdlsKgbgJZBFOoEh30"),
+                                       line("Qnn+ytOKJfhsgOI/uQtIGk==")});
+    EXPECT_EQ(unarmouredFirst.size(), 3u);
+    EXPECT_EQ(scan({line("Done"), line("+e4gbDoD2PLHmZPNrkiigDZvaAQ2ymQ5/MRM2GLVJLOEwOfdlsKgbgJZBFOoEh30")}).size(),
+              1u);
 
     // Between BEGIN and END every line is body, however it was read: split
     // in many pieces with signs base64 never has, or not read at all.
@@ -424,6 +435,7 @@ TEST(SmartPrivacyDetection, CoversTheRowsAWrappedValueGoesOnTo) {
           ";EndpointSuffix=core.windows.net", "PORT=8080"},
          {0, 1}},
         {"the next row is a new assignment", {first, "PORT=8080"}, {0}},
+        {"the next row is a new assignment with its \"_\" read as \"|\"", {first, "LOG | LEVEL=debug"}, {0}},
         {"the next row is a prompt", {first, "$ cat deploy_key.pem"}, {0}},
         {"a value that stops short of the edge",
          {first, second, "Xk3Vb6Mh1JdQ", "GITHUB_TOKEN=ghp_M9GnoEKQsyNvvVhsiIkmvh2QqsNwZWTGSlLP", "8080"},
