@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <utility>
 
 #include <unicode/uchar.h>
@@ -493,6 +494,23 @@ bool overlapsAny(const std::vector<Candidate>& accepted, int32_t start, int32_t 
                        [&](const Candidate& c) { return start < c.end && c.start < end; });
 }
 
+// Whether the line ends with a secret's name and its "=" or ":", the value
+// left for the next row ("…;AccountKey=").
+bool endsWithSecretName(const icu::UnicodeString& text) {
+    static const auto pattern = [] {
+        UErrorCode status = U_ZERO_ERROR;
+        UParseError error{};
+        std::unique_ptr<icu::RegexPattern> compiled(icu::RegexPattern::compile(
+            icu::UnicodeString::fromUTF8(R"((?i)(?<![A-Za-z0-9])(?:[A-Za-z0-9]+[_.\-])*)"
+                                         R"((?:password|passwd|pwd|secret|token|api[_\-]?key|private[_\-]?key)"
+                                         R"(|account[_\-]?key|shared[_\-]?access[_\-]?key)\s*[:=]\s*$)"),
+            0, error, status));
+        if (U_FAILURE(status) || !compiled) throw std::logic_error("Invalid built-in expression");
+        return compiled;
+    }();
+    return matchesIn(*pattern, text);
+}
+
 // The start of a line that carries on a wrapped value, up to "," or ";"
 // (the next field of a connection string) or its end; spaces in it are the
 // recogniser's. Nothing when the line starts with a name and "=" or ":" (a
@@ -735,19 +753,25 @@ std::vector<SensitiveFinding> SmartPrivacyRedactor::detectSensitiveRegions(
     }
 
     // A value that runs to the end of a line that wrapped goes on at the
-    // start of the next line, up to the end of its first token.
+    // start of the next line, up to the end of its first token; so does one
+    // whose secret's name and "=" end the line.
     for (std::size_t i = 0; i < count; ++i) {
         const auto body = trimmedRange(texts[i]);
         if (!body) continue;
         const auto last = std::max_element(accepted[i].begin(), accepted[i].end(),
                                            [](const Candidate& a, const Candidate& b) { return a.end < b.end; });
-        if (last == accepted[i].end() || last->end < body->second) continue;
+        std::optional<SensitiveDataCategory> category;
+        if (last != accepted[i].end() && last->end >= body->second)
+            category = last->category;
+        else if (coverSecrets && endsWithSecretName(texts[i]))
+            category = SensitiveDataCategory::secretAssignment;
+        if (!category) continue;
         const auto next = glimra::privacy::wrappedContinuation(placed, i);
         if (!next) continue;
         const auto part = continuedValue(texts[*next]);
         if (!part || overlapsAny(accepted[*next], part->first, part->second)) continue;
         accepted[*next].insert(accepted[*next].begin(),
-                               Candidate{part->first, part->second, last->category,
+                               Candidate{part->first, part->second, *category,
                                          texts[*next].tempSubStringBetween(part->first, part->second)});
     }
 
