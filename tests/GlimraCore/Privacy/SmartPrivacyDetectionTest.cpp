@@ -165,6 +165,10 @@ TEST(SmartPrivacyDetection, SeesThroughTheRecognisersHabits) {
         {"Contact: ", "alice.johnson@example. com", C::email},
         {"", "password-Correct-Horse-42", C::secretAssignment},
         {"SLACK_BOT=", "x0xb- 2048 -Kd8Lq2Zr9Tn4", C::apiKeyToken},
+        {"HF_TOKEN=", "hf hwrozXYxHhgmYhljy66hDYSMU9LEuwh1Vx", C::apiKeyToken},
+        {"", "password—Correct-Horse-42", C::secretAssignment},
+        {"REDIS_URL=", "redis: //default : A64MGXgehIB2Btgmah@cache-01", C::secretAssignment},
+        {"ADMIN_EMAIL=", "ujgmec.lchetjwpeqvikz.example.com", C::email},
     };
     for (const auto& c : cases) {
         const std::string text = c.prefix + c.read;
@@ -183,6 +187,8 @@ TEST(SmartPrivacyDetection, SeesThroughTheRecognisersHabits) {
         {"Contact alice. See you", {}},
         {"Open password-protected files", {}},
         {"Reset your password-2 times", {}},
+        {"Docs: newsletter.example.org", {}},
+        {"$ cat deploy_key.pem", {}},
     };
     for (const auto& c : quiet) EXPECT_EQ(names(categoriesOf(scan({line(c.text)}))), names(c.expected)) << c.text;
 
@@ -437,7 +443,8 @@ TEST(SmartPrivacyDetection, CoversTheRowsAWrappedValueGoesOnTo) {
         {"the next row is a new assignment", {first, "PORT=8080"}, {0}},
         {"a key that starts on the next row",
          {"AZURE_STORAGE=DefaultEndpointsProtocol=https;AccountName=glimrastage;AccountKey=",
-          "xRHMrps8K+ahZ1HbceXexiWv0IC3uYeZ5ci0PjGd02Y/cg3GQOX0/2Prd2c69MbrRGH/e3HxXPbxJe0a",
+          // Read in more pieces than a key block's line may have.
+          "xRHMrps8K+ahZ1 bceXexiWv0IC3 YeZ5ci0PjGd02Y/cg3 QOX0/2Prd2c69 brRGH/e3HxX bxJe0a",
           "9Kd2Q==;EndpointSuffix=core.windows.net", "PORT=8080"},
          {1, 2}},
         {"the next row is a new assignment with its \"_\" read as \"|\"", {first, "LOG | LEVEL=debug"}, {0}},
