@@ -6,8 +6,9 @@ wraps, a private key body, passwords in URLs, a connection string, a card,
 an IBAN, an address, a phone, a bearer header) between harmless lines in an
 xterm (DejaVu Sans Mono, 11 and 14 px, dark and light), grabs the window,
 redacts it with glimra-cli and reads both pictures with the tesseract command
-at 3x. Prints, per page, the secrets readable before and after and the
-harmless lines legible before and after. Needs an X display (run it under
+at 3x. Prints, per page, the secrets readable before and after, the harmless
+lines legible before and after, and the harmless lines whose ink pixels the
+redaction changed (rows of xterm's character grid). Needs an X display (run it under
 scripts/test-env.sh), xterm, maim, ffmpeg and tesseract.
   scripts/test-env.sh python3 bench/redact-terminal-pages.py [build-dir] [--keep DIR] [--seed N]
 """
@@ -31,6 +32,7 @@ B64URL = ALNUM + "-_"
 
 STYLES = [(11, True), (11, False), (14, True), (14, False)]
 COLUMNS = 80
+BORDER = 6  # xterm's inner border, pixels
 READABLE_PIECE = 8  # characters of a secret that, read back in one run, count as readable
 
 
@@ -100,7 +102,7 @@ def page(seed):
     harmless = ["NODE_ENV=production", "PORT=8080", "LOG_LEVEL=debug", "APP_NAME=glimra-staging", "WORKERS=4",
                 "TIMEOUT_SECONDS=30", "FEATURE_FLAGS=beta,ocr", "CACHE_TTL=3600", "REGION=eu-west-1",
                 "MAX_UPLOAD_MB=25", "TZ=Europe/Istanbul", "SENTRY_ENVIRONMENT=staging", "DEBUG=false",
-                "RETRY_LIMIT=5", "$ cat deploy_key.pem"]
+                "RETRY_LIMIT=5", "MAX_TOKENS=4096", "TOKENIZER=bert-base-uncased", "$ cat deploy_key.pem"]
     lines = ["$ cat .env"]
     found = []
     for i, entry in enumerate(secrets):
@@ -136,7 +138,7 @@ def grab_xterm(text_file, pixel_size, dark, png, rows):
     title = "glimra-redact-probe-%d" % os.getpid()
     colours = ["-bg", "#1e1e1e", "-fg", "#d4d4d4"] if dark else ["-bg", "#ffffff", "-fg", "#1c1c20"]
     xterm = subprocess.Popen(["xterm", "-T", title, "-fa", "DejaVu Sans Mono:pixelsize=%d" % pixel_size,
-                              "-geometry", "%dx%d+0+0" % (COLUMNS, rows), "-b", "6", "+sb"] + colours +
+                              "-geometry", "%dx%d+0+0" % (COLUMNS, rows), "-b", str(BORDER), "+sb"] + colours +
                              ["-e", "sh", "-c", 'printf "$ cat .env\\n"; cat "$0"; printf "$ "; exec sleep 600', text_file])
     try:
         window = wait_for(lambda: subprocess.run(["xdotool", "search", "--name", title], capture_output=True,
@@ -164,6 +166,40 @@ def enlarge(src, dst):
 def read(png):
     # One column of lines: the automatic layout takes a page of blurred boxes for pictures.
     return run(["tesseract", png, "-", "-l", "eng", "--psm", "4"], env=dict(os.environ, OMP_THREAD_LIMIT="1")).stdout
+
+
+def grey_pixels(png):
+    """The picture's size and its grey levels, row by row."""
+    size = run(["ffprobe", "-v", "error", "-select_streams", "v:0", "-show_entries", "stream=width,height",
+                "-of", "csv=p=0", png]).stdout.strip().split(",")
+    width, height = int(size[0]), int(size[1])
+    data = subprocess.run(["ffmpeg", "-loglevel", "error", "-i", png, "-f", "rawvideo", "-pix_fmt", "gray", "-"],
+                          check=True, capture_output=True).stdout
+    return width, height, data
+
+
+def harmless_ink_lost(before, after, lines, harmless, rows, dark):
+    """Per harmless line that lost any: the share of its ink pixels the redaction changed."""
+    width, height, old = grey_pixels(before)
+    _, _, new = grey_pixels(after)
+    cell_w, cell_h = (width - 2 * BORDER) // COLUMNS, (height - 2 * BORDER) // rows
+    ground, text = (0x1e, 0xd4) if dark else (0xff, 0x1c)
+    lost = {}
+    row = 0
+    for line in lines:
+        if line in harmless:
+            ink = changed = 0
+            for y in range(BORDER + row * cell_h, BORDER + (row + 1) * cell_h):
+                for x in range(BORDER, BORDER + COLUMNS * cell_w):
+                    i = y * width + x
+                    # Ink: at least 40 % of the way from the ground to the text colour.
+                    if abs(old[i] - ground) * 5 >= abs(text - ground) * 2:
+                        ink += 1
+                        changed += old[i] != new[i]
+            if changed:
+                lost[line] = changed / ink
+        row += max(1, (len(line) + COLUMNS - 1) // COLUMNS)
+    return lost
 
 
 def compact(text):
@@ -209,6 +245,7 @@ def main():
         counts = [sum(readable(s["value"], t) for s in secrets) for t in texts]
         legible = [sum(compact(h) in t for h in harmless) for t in texts]
         lost = [h for h in harmless if compact(h) in texts[0] and compact(h) not in texts[1]]
+        ink_lost = harmless_ink_lost(shot, redacted, lines, harmless, rows, dark)
         left = [s["name"] for s in secrets if readable(s["value"], texts[1])]
         print("%-16s secrets readable %2d/%d before, %2d after; harmless legible %2d/%d before, %2d after; "
               "redact %.1f s: %s" % (name, counts[0], len(secrets), counts[1], legible[0], len(harmless), legible[1],
@@ -217,6 +254,8 @@ def main():
             print("    still readable: " + ", ".join(left))
         if lost:
             print("    lost: " + ", ".join(lost))
+        print("    harmless lines that lost ink: %d%s" % (len(ink_lost), "".join(
+            "; %s %.1f %%" % (line, 100 * share) for line, share in ink_lost.items())))
         totals = [totals[0] + counts[0], totals[1] + counts[1], totals[2] + legible[0], totals[3] + legible[1]]
     print("all pages        secrets readable %d before, %d after; harmless legible %d before, %d after"
           % tuple(totals))

@@ -2,7 +2,11 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
 #include <pwd.h>
+#include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
 
@@ -34,6 +38,24 @@ fs::path expandTilde(std::string_view typed) {
     if (!home) return fs::path(std::string(typed));
     if (slash == std::string_view::npos) return *home;
     return *home / std::string(typed.substr(slash + 1));
+}
+
+// Throws the error the write would meet, so that a slow command finds it
+// before its work: a folder it may not write (the nearest existing one, as
+// missing ones are created), or another user's file in a sticky folder,
+// which only its owner or the folder's may replace.
+void refuseUnwritableDestination(const fs::path& target, const fs::path& shown) {
+    fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
+    struct stat folderStat {};
+    while (::stat(folder.c_str(), &folderStat) != 0 && errno == ENOENT && folder.has_relative_path())
+        folder = folder.parent_path();
+    if (::faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) != 0)
+        throw platform::FileError("Cannot write " + shown.string() + ": " + std::strerror(errno));
+    struct stat fileStat {};
+    const uid_t self = ::geteuid();
+    if (::lstat(target.c_str(), &fileStat) == 0 && (folderStat.st_mode & S_ISVTX) && self != 0 &&
+        fileStat.st_uid != self && folderStat.st_uid != self)
+        throw platform::FileError("Cannot replace " + shown.string() + ": " + std::strerror(EPERM));
 }
 
 } // namespace
@@ -98,7 +120,9 @@ bool isSameFile(const fs::path& a, const fs::path& b) {
     return fs::equivalent(a, b, error) && !error;
 }
 
-void checkOutputPath(const fs::path& output) { platform::AtomicFile::destination(output); }
+void checkOutputPath(const fs::path& output) {
+    refuseUnwritableDestination(platform::AtomicFile::destination(output), output);
+}
 
 void refuseOverwritingInput(const fs::path& input, const fs::path& output) {
     if (isSameFile(input, output) || input == output)

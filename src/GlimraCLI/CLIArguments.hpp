@@ -71,7 +71,8 @@ bool isMediaFilePath(const std::filesystem::path& file);
 
 // Checks an output path before any work: throws platform::FileError when it
 // names a folder, device, FIFO or socket (through symbolic links too), lies
-// under a regular file or loops.
+// under a regular file or loops, and when the write would be refused: a
+// folder the user may not write, another user's file in a sticky folder.
 void checkOutputPath(const std::filesystem::path& output);
 
 } // namespace glimra::cli

@@ -393,6 +393,47 @@ TEST(CLIBadInput, AnOutputNeverTakesTheModeOfAnotherUsersFile) {
     ::umask(previous);
 }
 
+// An output the tool's user may not write is refused before the input is
+// even read, so a slow command fails at once rather than after its work.
+TEST(CLIBadInput, AnOutputTheUserMayNotWriteIsRefusedFirst) {
+    if (::geteuid() != 0) GTEST_SKIP() << "running the tool as another user needs root";
+    testsupport::TempDir dir;
+    ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+    const clitest::CLIOptions asToolUser = runAsToolUser(dir / "home");
+    // Not an image: reading it would fail, so only a check made first names the output.
+    std::ofstream(dir / "notes.png") << "plain text that only pretends to be a picture\n";
+    const fs::path sticky = dir / "sticky";
+    fs::create_directory(sticky);
+    ASSERT_EQ(::chmod(sticky.c_str(), 01777), 0);
+    std::ofstream(sticky / "theirs.png") << "their picture";
+    ASSERT_EQ(::chown((sticky / "theirs.png").c_str(), kNobody, kNogroup), 0);
+    ASSERT_EQ(::chmod((sticky / "theirs.png").c_str(), 0666), 0);
+    const fs::path closed = dir / "closed";
+    fs::create_directory(closed);
+    ASSERT_EQ(::chmod(closed.c_str(), 0755), 0);
+
+    struct OutputCase {
+        fs::path output;
+        std::string err;
+    };
+    const OutputCase cases[] = {
+        {sticky / "theirs.png",
+         "error: Cannot replace " + (sticky / "theirs.png").string() + ": Operation not permitted\n"},
+        {closed / "new" / "out.png",
+         "error: Cannot write " + (closed / "new" / "out.png").string() + ": Permission denied\n"},
+    };
+    for (const auto& c : cases) {
+        for (const char* command : {"redact", "beautify"}) {
+            const std::vector<std::string> args{command, (dir / "notes.png").string(), "--out", c.output.string()};
+            const auto run = runCLI(args, asToolUser);
+            EXPECT_EQ(run.exitCode, 1) << describe(args);
+            EXPECT_EQ(run.err, c.err) << describe(args);
+        }
+    }
+    EXPECT_EQ(fileBytes(sticky / "theirs.png"), "their picture");
+    EXPECT_FALSE(fs::exists(closed / "new"));
+}
+
 TEST(CLIBadInput, AFailedWriteOnStandardOutputFails) {
     testsupport::TempDir dir;
     clitest::savePNG(clitest::qrImage("written nowhere"), dir / "code.png");

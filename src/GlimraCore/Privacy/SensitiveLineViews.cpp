@@ -31,12 +31,20 @@ constexpr Repair kRepairs[] = {
     // GitHub token kinds whose "_" was read as a space or a hyphen, or lost.
     {R"((?<![A-Za-z0-9])gh[pousr](?:[ \-]|(?=[A-Za-z0-9]{20}))(?=[A-Za-z0-9]{20}))", nullptr},
     {R"((?<![A-Za-z0-9])github[ \-_]pat[ \-_](?=[A-Za-z0-9]))", u"github_pat_"},
+    // Hugging Face and npm token kinds whose "_" was read as a space or a
+    // hyphen, or lost when the split token was joined.
+    {R"((?<![A-Za-z0-9])hf(?:[ \-]|(?=[A-Za-z0-9]{30}))(?=[A-Za-z0-9]{30}))", u"hf_"},
+    {R"((?<![A-Za-z0-9])npm(?:[ \-]|(?=[A-Za-z0-9]{30}))(?=[A-Za-z0-9]{30}))", u"npm_"},
+    // A link's "://" and the ":" between its user and password read with
+    // spaces ("redis: //default : pw@host").
+    {R"((?<=[A-Za-z0-9]): +//(?=[A-Za-z0-9]))", u"://"},
+    {R"((?<=://[A-Za-z0-9._%+\-]{1,64}) *: *(?=[^\s:/@]{3,}@))", u":"},
     // "@" read as a look-alike sign, or with a bracket stuck to it.
     {R"((?<=[A-Za-z0-9._%+\-])(?:[©®＠]|\(@\)?|@\))(?=[A-Za-z0-9.\-]+\.[A-Za-z]{2,}))", u"@"},
-    // The "=" of an assignment read as "-" after a name ending in a key word
+    // The "=" of an assignment read as a dash after a name ending in a key word
     // ("password-…", "…_ACCESS_KEY-…"); the value must hold a letter and a
     // digit, so prose such as "password-protected" stays prose.
-    {R"((?i)(?<=password|passwd|pwd|secret|key|token)-(?=[^\s,;]{4})(?=[^\s,;]*[0-9])(?=[^\s,;]*[A-Za-z]))", u"="},
+    {R"((?i)(?<=password|passwd|pwd|secret|key|token)[\-–—](?=[^\s,;]{4})(?=[^\s,;]*[0-9])(?=[^\s,;]*[A-Za-z]))", u"="},
 };
 
 // Stand-ins text recognition reads for "@", most telling first. A small
@@ -45,6 +53,8 @@ constexpr Repair kRepairs[] = {
 constexpr char16_t kAtSignSymbols[] = u"&";
 constexpr char16_t kAtSignCapitals[] = u"QG";
 constexpr char16_t kAtSignLetters[] = u"d";
+// An "e" is commoner still: only where the line names mail.
+constexpr char16_t kAtSignMailLetters[] = u"e";
 
 // What may stand right before and after an address on its own.
 constexpr char16_t kWordOpeners[] = u"=:<(\"',;";
@@ -145,10 +155,16 @@ std::optional<int32_t> atSignStandIn(const icu::UnicodeString& text, int32_t sta
             return start + i;
     }
     const bool hostless = word.indexOf(u'+') >= 0 || word.indexOf(u'_') >= 0;
-    if (!hostless && !hasMailHint(text, start, end)) return std::nullopt;
-    for (const char16_t* letter = kAtSignLetters; *letter; ++letter)
-        for (int32_t i = 0; i < word.length(); ++i)
-            if (word.charAt(i) == *letter && splitsAt(i)) return start + i;
+    const bool mail = hasMailHint(text, start, end);
+    auto standIn = [&](const char16_t* letters) -> std::optional<int32_t> {
+        for (const char16_t* letter = letters; *letter; ++letter)
+            for (int32_t i = 0; i < word.length(); ++i)
+                if (word.charAt(i) == *letter && splitsAt(i)) return start + i;
+        return std::nullopt;
+    };
+    if (hostless || mail)
+        if (const auto at = standIn(kAtSignLetters)) return at;
+    if (mail) return standIn(kAtSignMailLetters);
     return std::nullopt;
 }
 

@@ -33,11 +33,13 @@ LineView tokenView(const icu::UnicodeString& line);
 
 // Fixed prefixes read with look-alike letters put right ("Alza" → "AIza",
 // "eyj" → "eyJ", "x0xb-" → "xoxb-"), a "_" restored after a GitHub token
-// kind ("ghp R7…", "ghpR7…" → "ghp_R7…"), the "=" of a password read as "-"
+// kind ("ghp R7…", "ghpR7…" → "ghp_R7…", "hf Xq…" → "hf_Xq…"), a link's
+// "://" and user's ":" read with spaces, the "=" of a password read as a dash
 // before a value with a letter and a digit, and a stand-in for "@" between
 // the parts of an address read as "@": "©", "®", "(@", "@)" anywhere; "&",
 // "Q" or "G" in a word that is an address but for it; a "d" only where the
-// line names mail or the address holds a "+" or "_".
+// line names mail or the address holds a "+" or "_", an "e" only where the
+// line names mail.
 LineView withLookalikesRepaired(const LineView& view);
 
 } // namespace glimra::privacy

@@ -28,20 +28,24 @@ constexpr const char* kApiKeyExpression =
     R"(|(?<![A-Za-z0-9])hf_[A-Za-z0-9]{30,})";
 
 // The key word may be one part of a longer name joined by "_", "-" or "."
-// ("AWS_SECRET_ACCESS_KEY", "db.password"); "_" is a word character, so a
-// plain word boundary would not see the key word inside such a name. The
+// ("AWS_SECRET_ACCESS_KEY", "db.password"), or by "|", as recognition may
+// read a "_" in large monospaced text ("AWS | SECRET | ACCESS_KEY"); "_" is
+// a word character, so a plain word boundary would not see the key word
+// inside such a name. The
 // name may start with a joiner when recognition put a sign before it
 // ("AWS,_SECRET_ACCESS_KEY"). Storage connection strings name their key
 // "AccountKey" or "SharedAccessKey".
 constexpr const char* kSecretAssignmentExpression =
-    R"((?i)(?<![A-Za-z0-9])[_.\-]*(?:[A-Za-z0-9]+[_.\-])*)"
+    R"((?i)(?<![A-Za-z0-9])[_.\-]*(?:[A-Za-z0-9]+(?:[_.\-]| ?\| ?))*)"
     R"((?:password|passwd|pwd|secret|api[_\-]?key|access[_\-]?token|private[_\-]?key|client[_\-]?secret)"
     R"(|account[_\-]?key|shared[_\-]?access[_\-]?key))"
-    R"((?:[_.\-][A-Za-z0-9]+)*\s*[:=]\s*[^\s,;]{4,})";
+    R"((?:(?:[_.\-]| ?\| ?)[A-Za-z0-9]+)*\s*[:=]\s*[^\s,;]{4,})";
 
 constexpr const char* kEmailExpression = R"([A-Za-z0-9._%+\-]+@[A-Za-z0-9.\-]+\.[A-Za-z]{2,})";
 
-constexpr const char* kIbanExpression = R"(\b[A-Z]{2}\d{2}(?:\s?[A-Z0-9]{4}){3,6}(?:\s?[A-Z0-9]{1,4})?\b)";
+// Groups apart by a space, or by "_" as recognition reads the gaps of small
+// monospaced text.
+constexpr const char* kIbanExpression = R"(\b[A-Z]{2}\d{2}(?:[\s_]?[A-Z0-9]{4}){3,6}(?:[\s_]?[A-Z0-9]{1,4})?\b)";
 
 constexpr const char* kCreditCardCandidateExpression = R"((?<!\d)(?:\d[ \-]?){13,19}(?!\d))";
 
@@ -69,17 +73,20 @@ constexpr const char* kUrlCredentialsExpression =
     R"([A-Za-z][A-Za-z0-9+.\-]*://[^\s:/@]*:(?=[^\s@]*[A-Za-z][^\s@]*@)[^\s@]{3,}@[^\s/:?#@]*)"
     R"(|[A-Za-z][A-Za-z0-9+.\-]*://[^\s:/@]+:(?=[^\s:/@]*[A-Za-z])[^\s:/@]{6,})";
 
-// The start of a line that assigns under a secret's name ("*_KEY",
-// "*_SECRET", "*TOKEN*", "*PASSWORD*"), after an optional "export"; and
-// such a line with its value. The parts of the name may come apart at a
-// space, as recognition reads "_" in small monospaced text.
+// The start of a line that assigns under a secret's name, after an optional
+// "export"; and such a line with its value. "KEY", "SECRET", "PASSWORD"
+// and "PASSWD" are whole parts of the name, "TOKEN" ends one ("API_KEY",
+// "GITHUB_TOKEN", "NGROK_AUTHTOKEN"; not "MAX_TOKENS", "TOKENIZER").
+// The parts may come apart at a space or a "|", as recognition reads "_"
+// in monospaced text.
 constexpr const char* kSecretNameStartExpression =
-    R"((?i)^\s*(?:export\s+)?(?:(?:[A-Za-z0-9]+[ _.\-])*(?:key|secret)(?:[ _.\-][A-Za-z0-9]+)*)"
-    R"(|(?:[A-Za-z0-9]+[ _.\-])*(?:[A-Za-z0-9]*token[A-Za-z0-9]*|passw(?:or)?d)(?:[ _.\-][A-Za-z0-9]+)*)\s*=)";
+    R"((?i)^\s*(?:export\s+)?(?:[A-Za-z0-9]+(?:[ _.\-]| ?\| ?))*(?:key|secret|passw(?:or)?d|[A-Za-z0-9]*token))"
+    R"((?:(?:[ _.\-]| ?\| ?)[A-Za-z0-9]+)*\s*=)";
 constexpr const char* kNamedValueExpression = R"(\s*\S.*$)";
 
-// A line that starts a new assignment: a name, then "=" or ":" and a value.
-constexpr const char* kAssignmentStartExpression = R"(^\s*[A-Za-z_][A-Za-z0-9_.\-]*\s*[=:](?![=:;,\s]|$))";
+// A line that starts a new assignment: a name (its "_" perhaps read as
+// "|"), then "=" or ":" and a value.
+constexpr const char* kAssignmentStartExpression = R"(^\s*[A-Za-z_](?:[A-Za-z0-9_.\-]| ?\| ?)*\s*[=:](?![=:;,\s]|$))";
 
 constexpr const char* kKeyBlockBeginExpression = R"((?i)BEGIN[A-Z ]*PRIVATE\s*KEY)";
 constexpr const char* kKeyBlockEndExpression = R"((?i)END[A-Z ]*PRIVATE\s*KEY)";

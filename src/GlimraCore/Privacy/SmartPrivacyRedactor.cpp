@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <utility>
 
 #include <unicode/uchar.h>
@@ -31,6 +32,8 @@ constexpr double kMinFindingSide = 0.015;
 // glyph edge stays outside it.
 constexpr double kLineHeightPadding = 0.3;
 constexpr double kMinLineSide = 0.01;
+// How far inside a whole pixel row a fitted cover edge lies, in pixels.
+constexpr double kPixelEdgeInset = 0.001;
 
 constexpr AnnotationColor kRedactionColor{0.1, 0.09, 0.14, 1};
 constexpr double kRedactionStrokeWidth = 4;
@@ -77,6 +80,9 @@ constexpr int kMaxKeyFragment = 2;
 // Lines of a block this long may hold up to kMaxMisreadKeyCharacters others.
 constexpr int kMinMisreadKeyLineCharacters = 40;
 constexpr int kMaxMisreadKeyCharacters = 2;
+// The most lines between a key block's BEGIN and END lines (a 4096-bit RSA
+// key has about 50).
+constexpr std::size_t kMaxKeyBlockLines = 120;
 
 double clampUnit(double v) { return std::clamp(v, 0.0, 1.0); }
 
@@ -170,6 +176,24 @@ std::optional<std::pair<int32_t, int32_t>> namedSecretValueWithin(const icu::Uni
     return std::pair<int32_t, int32_t>{start, end};
 }
 
+// Whether what follows `valueStart` reads as a plain setting rather than a
+// secret or a failed reading: a number, or small letters in words joined by
+// "-", "_" or "." ("4096", "bert-base-uncased").
+bool readsAsPlainValue(const icu::UnicodeString& text, int32_t valueStart) {
+    int32_t start = valueStart, end = text.length();
+    while (start < end && u_isUWhiteSpace(text.charAt(start))) ++start;
+    while (end > start && u_isUWhiteSpace(text.charAt(end - 1))) --end;
+    if (start == end) return false;
+    bool number = true, word = text.charAt(start) >= u'a' && text.charAt(start) <= u'z';
+    for (int32_t i = start; i < end; ++i) {
+        const UChar c = text.charAt(i);
+        const bool digit = c >= u'0' && c <= u'9', small = c >= u'a' && c <= u'z';
+        number = number && (digit || c == u'.' || c == u',');
+        word = word && (small || c == u'-' || c == u'_' || c == u'.');
+    }
+    return number || word;
+}
+
 struct Detector {
     SensitiveDataCategory category;
     const icu::RegexPattern& pattern;
@@ -189,6 +213,7 @@ const std::vector<Detector>& detectors() {
             {C::iban, p.iban, whole([](const icu::UnicodeString& match) {
                  icu::UnicodeString compact(match);
                  compact.findAndReplace(icu::UnicodeString(u' '), icu::UnicodeString());
+                 compact.findAndReplace(icu::UnicodeString(u'_'), icu::UnicodeString());
                  const int characters = compact.countChar32();
                  return characters >= kMinIbanCharacters && characters <= kMaxIbanCharacters;
              }),
@@ -315,6 +340,59 @@ KeyMaterial keyMaterialOf(const icu::UnicodeString& text) {
     return k;
 }
 
+// Which lines are a private key's body. Every line between a BEGIN and an
+// END line, however it reads (blank ones too: ink read as nothing). Without
+// the armour, which recognition often drops (it is mostly dashes): a full
+// line of key material, and the lines after the armour or after such a line
+// that still read as key material (the short last one included), and a long
+// one right before them; and a line between two such lines, whatever
+// recognition made of it.
+std::vector<bool> keyBlockBodyLines(const std::vector<icu::UnicodeString>& texts) {
+    const auto& patterns = SensitivePatterns::shared();
+    const std::size_t count = texts.size();
+    std::vector<bool> body(count, false);
+    bool inKeyBlock = false;
+    for (std::size_t i = 0; i < count; ++i) {
+        if (texts[i].isEmpty()) continue;
+        const KeyMaterial material = keyMaterialOf(texts[i]);
+        body[i] =
+            material.fullLine() || (inKeyBlock && material.plausible() && !matchesIn(patterns.keyBlockEnd, texts[i]));
+        inKeyBlock = body[i] || matchesIn(patterns.keyBlockBegin, texts[i]);
+    }
+    auto nextText = [&](std::size_t i) {
+        while (i < count && texts[i].isEmpty()) ++i;
+        return i;
+    };
+    // A long line of key material with a misread sign or two right before the
+    // body is its first line, whose BEGIN line may have read as nothing.
+    for (std::size_t i = count; i-- > 0;) {
+        if (body[i] || texts[i].isEmpty()) continue;
+        const std::size_t next = nextText(i + 1);
+        const KeyMaterial material = keyMaterialOf(texts[i]);
+        if (next < count && body[next] && material.plausible() && material.visible >= kMinMisreadKeyLineCharacters)
+            body[i] = true;
+    }
+    for (std::size_t i = 0, previous = count; i < count; ++i) {
+        if (texts[i].isEmpty()) continue;
+        const std::size_t next = nextText(i + 1);
+        if (!body[i] && previous < count && body[previous] && next < count && body[next] &&
+            !matchesIn(patterns.keyBlockEnd, texts[i]) && !matchesIn(patterns.keyBlockBegin, texts[i]))
+            body[i] = true;
+        previous = i;
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+        if (texts[i].isEmpty() || !matchesIn(patterns.keyBlockBegin, texts[i])) continue;
+        std::size_t end = i + 1;
+        while (end < count && end - i <= kMaxKeyBlockLines && !matchesIn(patterns.keyBlockEnd, texts[end]) &&
+               !matchesIn(patterns.keyBlockBegin, texts[end]))
+            ++end;
+        if (end == count || end - i > kMaxKeyBlockLines || !matchesIn(patterns.keyBlockEnd, texts[end])) continue;
+        for (std::size_t k = i + 1; k < end; ++k) body[k] = true;
+        i = end;
+    }
+    return body;
+}
+
 // The line without its leading and trailing white space; nothing when blank.
 std::optional<std::pair<int32_t, int32_t>> trimmedRange(const icu::UnicodeString& text) {
     int32_t start = 0, end = text.length();
@@ -416,6 +494,23 @@ bool overlapsAny(const std::vector<Candidate>& accepted, int32_t start, int32_t 
                        [&](const Candidate& c) { return start < c.end && c.start < end; });
 }
 
+// Whether the line ends with a secret's name and its "=" or ":", the value
+// left for the next row ("…;AccountKey=").
+bool endsWithSecretName(const icu::UnicodeString& text) {
+    static const auto pattern = [] {
+        UErrorCode status = U_ZERO_ERROR;
+        UParseError error{};
+        std::unique_ptr<icu::RegexPattern> compiled(icu::RegexPattern::compile(
+            icu::UnicodeString::fromUTF8(R"((?i)(?<![A-Za-z0-9])(?:[A-Za-z0-9]+[_.\-])*)"
+                                         R"((?:password|passwd|pwd|secret|token|api[_\-]?key|private[_\-]?key)"
+                                         R"(|account[_\-]?key|shared[_\-]?access[_\-]?key)\s*[:=]\s*$)"),
+            0, error, status));
+        if (U_FAILURE(status) || !compiled) throw std::logic_error("Invalid built-in expression");
+        return compiled;
+    }();
+    return matchesIn(*pattern, text);
+}
+
 // The start of a line that carries on a wrapped value, up to "," or ";"
 // (the next field of a connection string) or its end; spaces in it are the
 // recogniser's. Nothing when the line starts with a name and "=" or ":" (a
@@ -431,6 +526,38 @@ std::optional<std::pair<int32_t, int32_t>> continuedValue(const icu::UnicodeStri
     while (end < body->second && text.charAt(end) != u',' && text.charAt(end) != u';') ++end;
     while (end > body->first && u_isUWhiteSpace(text.charAt(end - 1))) --end;
     return std::pair<int32_t, int32_t>{body->first, end};
+}
+
+// Fits a cover's top and bottom to the ink of the line it lies on: boxes
+// and padding may miss a "_" below the text, or reach a neighbour's ink
+// where rows sit close.
+void fitToLineInk(const QImage& grey, const VeskOCRResult& result, SensitiveFinding& finding) {
+    const double w = grey.width(), h = grey.height();
+    const GlimraRect r = finding.normalizedTopLeftRect.standardized();
+    const double middle = (r.minY() + r.maxY()) / 2;
+    const QRectF* own = nullptr;
+    for (const auto& line : result.lines) {
+        const QRectF& box = line.boundingBox;
+        const double top = 1.0 - box.bottom(), bottom = 1.0 - box.top();
+        if (middle < top || middle > bottom || box.right() < r.minX() || box.left() > r.maxX()) continue;
+        auto distance = [&](const QRectF& b) { return std::abs(1.0 - b.center().y() - middle); };
+        if (!own || distance(box) < distance(*own)) own = &box;
+    }
+    if (!own) return;
+    auto pixels = [&](const QRectF& box) {
+        return QRect(QPoint(int(std::floor(box.left() * w)), int(std::floor((1.0 - box.bottom()) * h))),
+                     QPoint(int(std::ceil(box.right() * w)) - 1, int(std::ceil((1.0 - box.top()) * h)) - 1));
+    };
+    const QRect cover(QPoint(int(std::floor(r.minX() * w)), int(std::floor(r.minY() * h))),
+                      QPoint(int(std::ceil(r.maxX() * w)) - 1, int(std::ceil(r.maxY() * h)) - 1));
+    std::vector<QRect> neighbours;
+    for (const auto& line : result.lines)
+        if (&line.boundingBox != own) neighbours.push_back(pixels(line.boundingBox));
+    const QRect kept = glimra::privacy::fitToLineInk(grey, cover, pixels(*own), neighbours);
+    // Just inside the pixel edges, so rounding back to pixels can't reach past them.
+    const double top = kept.top() != cover.top() ? (kept.top() + kPixelEdgeInset) / h : r.minY();
+    const double bottom = kept.bottom() != cover.bottom() ? (kept.bottom() + 1 - kPixelEdgeInset) / h : r.maxY();
+    if (bottom > top) finding.normalizedTopLeftRect = GlimraRect{r.minX(), top, r.maxX() - r.minX(), bottom - top};
 }
 
 } // namespace
@@ -481,6 +608,8 @@ PrivacyRedactionReport SmartPrivacyRedactor::scan(const QImage& image, Annotatio
     const std::vector<SensitiveFinding> blind = rereadLines(image, result, enabledCategories, recognize);
     report.findings = detectSensitiveRegions(result, enabledCategories, imageSize);
     report.findings.insert(report.findings.end(), blind.begin(), blind.end());
+    const QImage grey = image.convertToFormat(QImage::Format_Grayscale8);
+    for (auto& finding : report.findings) fitToLineInk(grey, result, finding);
     const AnnotationTool redaction =
         tool == AnnotationTool::solidRedact ? AnnotationTool::solidRedact : AnnotationTool::blurRedact;
     for (const auto& finding : report.findings) {
@@ -559,12 +688,14 @@ SmartPrivacyRedactor::rereadLines(const QImage& image, VeskOCRResult& result,
             result.lines.insert(at, line);
         }
         if (line.text.empty()) continue;
-        // Still no value under a secret's name: cover what follows the "=".
+        // A value under a secret's name that read as nothing, or as something
+        // no detector knows but no plain setting either: cover what follows the "=".
         const icu::UnicodeString text = icu::UnicodeString::fromUTF8(line.text);
         UErrorCode status = U_ZERO_ERROR;
         std::unique_ptr<icu::RegexMatcher> name(patterns.secretNameStart.matcher(text, status));
         if (U_FAILURE(status) || !name || !name->find(status) || findsSomething(line)) continue;
         const int32_t valueStart = name->end(status);
+        if (readsAsPlainValue(text, valueStart)) continue;
         const QRectF& box = line.boundingBox;
         const double from = box.left() + box.width() * valueStart / std::max<int32_t>(text.length(), 1);
         const double to = double(glimra::privacy::inkRight(image, band)) / size.width();
@@ -587,20 +718,19 @@ std::vector<SensitiveFinding> SmartPrivacyRedactor::detectSensitiveRegions(
         placed.push_back({QRectF(box.left(), 1.0 - box.bottom(), box.width(), box.height()), texts.back().length()});
     }
 
+    const std::vector<bool> keyBody = keyBlockBodyLines(texts);
+    const bool coverSecrets = enabledCategories.count(SensitiveDataCategory::secretAssignment) > 0;
     // The accepted candidates of each line, left to right in acceptance order.
     std::vector<std::vector<Candidate>> accepted(count);
-    bool inKeyBlock = false;
     for (std::size_t i = 0; i < count; ++i) {
         const icu::UnicodeString& text = texts[i];
-        if (text.isEmpty()) continue;
-        // A private key's body: a full line of key material, and the lines
-        // after the armour or after such a line that still read as key
-        // material (the short last one included). Recognition often drops
-        // the armour lines, which are mostly dashes.
-        const KeyMaterial material = keyMaterialOf(text);
-        const bool keyBlockBody = material.fullLine() || (inKeyBlock && material.plausible() &&
-                                                          !matchesIn(SensitivePatterns::shared().keyBlockEnd, text));
-        inKeyBlock = keyBlockBody || matchesIn(SensitivePatterns::shared().keyBlockBegin, text);
+        const bool keyBlockBody = keyBody[i];
+        if (text.isEmpty()) {
+            // Ink inside a key block that read as nothing is covered whole.
+            if (keyBlockBody && coverSecrets)
+                accepted[i].push_back({0, 0, SensitiveDataCategory::secretAssignment, icu::UnicodeString()});
+            continue;
+        }
 
         // Each detector reads the line first as recognised, then with split
         // tokens joined and look-alikes repaired; the first reading wins an overlap.
@@ -614,7 +744,7 @@ std::vector<SensitiveFinding> SmartPrivacyRedactor::detectSensitiveRegions(
         }
 
         // Last, so a token the other detectors know keeps its own finding.
-        if (keyBlockBody && enabledCategories.count(SensitiveDataCategory::secretAssignment))
+        if (keyBlockBody && coverSecrets)
             if (const auto body = trimmedRange(text))
                 candidates.push_back({body->first, body->second, SensitiveDataCategory::secretAssignment,
                                       text.tempSubStringBetween(body->first, body->second)});
@@ -623,19 +753,25 @@ std::vector<SensitiveFinding> SmartPrivacyRedactor::detectSensitiveRegions(
     }
 
     // A value that runs to the end of a line that wrapped goes on at the
-    // start of the next line, up to the end of its first token.
+    // start of the next line, up to the end of its first token; so does one
+    // whose secret's name and "=" end the line.
     for (std::size_t i = 0; i < count; ++i) {
         const auto body = trimmedRange(texts[i]);
         if (!body) continue;
         const auto last = std::max_element(accepted[i].begin(), accepted[i].end(),
                                            [](const Candidate& a, const Candidate& b) { return a.end < b.end; });
-        if (last == accepted[i].end() || last->end < body->second) continue;
+        std::optional<SensitiveDataCategory> category;
+        if (last != accepted[i].end() && last->end >= body->second)
+            category = last->category;
+        else if (coverSecrets && endsWithSecretName(texts[i]))
+            category = SensitiveDataCategory::secretAssignment;
+        if (!category) continue;
         const auto next = glimra::privacy::wrappedContinuation(placed, i);
         if (!next) continue;
         const auto part = continuedValue(texts[*next]);
         if (!part || overlapsAny(accepted[*next], part->first, part->second)) continue;
         accepted[*next].insert(accepted[*next].begin(),
-                               Candidate{part->first, part->second, last->category,
+                               Candidate{part->first, part->second, *category,
                                          texts[*next].tempSubStringBetween(part->first, part->second)});
     }
 
@@ -668,7 +804,7 @@ std::vector<SensitiveFinding> SmartPrivacyRedactor::detectSensitiveRegions(
                                   padding, rooms[i]);
             } else {
                 const double s = candidate.start / n;
-                const double e = candidate.end / n;
+                const double e = text.isEmpty() ? 1.0 : candidate.end / n;
                 rect = paddedRect(x + s * width, y, x + e * width, y + height, padding, rooms[i]);
             }
             findings.push_back({QUuid::createUuid(), candidate.category, maskToken(utf8(candidate.text)), rect});

@@ -1,8 +1,9 @@
 // A terminal's `.env` page as a terminal draws it: one character per cell,
 // rows one line height apart, long values wrapped onto the next rows.
 // Redacted through the real recogniser: every character of every secret,
-// continuation rows included, lies under a redaction, and the harmless rows
-// right above and below keep every pixel.
+// continuation rows and every row of a private key included, lies under a
+// redaction, and the harmless rows (plain values under names holding TOKEN
+// among them) keep every pixel of their ink.
 
 #include <algorithm>
 #include <cmath>
@@ -56,6 +57,18 @@ std::vector<PageLine> envPage() {
         {"TIMEOUT_SECONDS=30", "", ""},
         {"SUPPORT_PHONE=", "+44 20 7946 0958", ""},
         {"REGION=eu-west-1", "", ""},
+        // Recognition joins the groups of small digits with "_".
+        {"PAYOUT_IBAN=", "DE25 3702_0500 1234 5678 90", ""},
+        // Names with TOKEN in them whose values are plain settings.
+        {"MAX_TOKENS=4096", "", ""},
+        {"TOKENIZER=bert-base-uncased", "", ""},
+        {"-----BEGIN PRIVATE KEY-----", "", ""},
+        {"", "MIIEv" + madeUp(random, base64, 59), ""},
+        {"", madeUp(random, base64, 64), ""},
+        {"", madeUp(random, base64, 64), ""},
+        {"", madeUp(random, base64, 22) + "==", ""},
+        {"-----END PRIVATE KEY-----", "", ""},
+        {"DEBUG=false", "", ""},
     };
 }
 

@@ -1,5 +1,6 @@
 // The detectors, overlaps, rectangles and previews on hand-made recognition results.
 
+#include <cmath>
 #include <optional>
 #include <string>
 #include <thread>
@@ -64,6 +65,8 @@ TEST(SmartPrivacyDetection, FindsEachCategoryAndRejectsLookalikes) {
         // IBAN in groups, and one too short without its spaces.
         {"IBAN TR33 0006 1005 1978 6457 8413 26", {C::iban}},
         {"GB12 ABCD 1234 56", {}},
+        // Groups that recognition joined with "_".
+        {"PAYOUT_IBAN=DE25 3702_0500 1234 5678 90", {C::iban}},
         // Cards: Luhn decides; 12 digits are never a card.
         {"4111 1111 1111 1111", {C::creditCard}},
         {"4111-1111-1111-1111", {C::creditCard}},
@@ -162,6 +165,10 @@ TEST(SmartPrivacyDetection, SeesThroughTheRecognisersHabits) {
         {"Contact: ", "alice.johnson@example. com", C::email},
         {"", "password-Correct-Horse-42", C::secretAssignment},
         {"SLACK_BOT=", "x0xb- 2048 -Kd8Lq2Zr9Tn4", C::apiKeyToken},
+        {"HF_TOKEN=", "hf hwrozXYxHhgmYhljy66hDYSMU9LEuwh1Vx", C::apiKeyToken},
+        {"", "password—Correct-Horse-42", C::secretAssignment},
+        {"REDIS_URL=", "redis: //default : A64MGXgehIB2Btgmah@cache-01", C::secretAssignment},
+        {"ADMIN_EMAIL=", "ujgmec.lchetjwpeqvikz.example.com", C::email},
     };
     for (const auto& c : cases) {
         const std::string text = c.prefix + c.read;
@@ -180,6 +187,8 @@ TEST(SmartPrivacyDetection, SeesThroughTheRecognisersHabits) {
         {"Contact alice. See you", {}},
         {"Open password-protected files", {}},
         {"Reset your password-2 times", {}},
+        {"Docs: newsletter.example.org", {}},
+        {"$ cat deploy_key.pem", {}},
     };
     for (const auto& c : quiet) EXPECT_EQ(names(categoriesOf(scan({line(c.text)}))), names(c.expected)) << c.text;
 
@@ -229,6 +238,9 @@ TEST(SmartPrivacyDetection, FindsKeyWordsInsideNamesJoinedByUnderscores) {
         {"(", "_SECRET_ACCESS_KEY=wJalrXUtnFEMI/K7MDENG", C::secretAssignment},
         {"export AWS, ", "SECRET_ACCESS,_KEY-wJalrXUtnFEMI/K7MDENG", C::secretAssignment},
         {"", "GITHUB_ACCESS_TOKEN-gh0123abcd", C::secretAssignment},
+        // Underscores of large monospaced text read as "|".
+        {"", "AWS | SECRET | ACCESS_KEY=Qm7vR2xK9pLw4TZN8cYb1HsJ5dGf3UaE6nWqOZtx", C::secretAssignment},
+        {"", "LOG | LEVEL=debug", std::nullopt},
         {"Press the ", "hot-key-F12", std::nullopt},
         // The key word has to be a whole part of the name.
         {"", "SECRETARY_NAME=Alice", std::nullopt},
@@ -324,6 +336,38 @@ TEST(SmartPrivacyDetection, CoversEveryBodyLineOfAPrivateKeyBlock) {
     EXPECT_EQ(names(categoriesOf(split)), names({C::secretAssignment, C::secretAssignment}));
     // A short base64 line on its own is nothing.
     EXPECT_TRUE(scan({line("Done"), line("Qw9Lm2Yk7tR")}).empty());
+    // The BEGIN line read as nothing: a first line with a misread sign
+    // before the body is body too; a short plausible word there is not.
+    const auto unarmouredFirst = scan({line("MIIEvjvhBft8ömnzaScVPl+nwiSDS/uugZCGglYEwluvEL32D7qg9EosMXzNyyp+vn"),
+                                       line("+e4gbDoD2PLHmZPNrkiigDZvaAQ2ymQ5/MRM2GLVJLOEwOfdlsKgbgJZBFOoEh30"),
+                                       line("Qnn+ytOKJfhsgOI/uQtIGk==")});
+    EXPECT_EQ(unarmouredFirst.size(), 3u);
+    EXPECT_EQ(scan({line("Done"), line("+e4gbDoD2PLHmZPNrkiigDZvaAQ2ymQ5/MRM2GLVJLOEwOfdlsKgbgJZBFOoEh30")}).size(),
+              1u);
+
+    // Between BEGIN and END every line is body, however it was read: split
+    // in many pieces with signs base64 never has, or not read at all.
+    const std::vector<std::string> misread{
+        "-----BEGIN PRIVATE KEY-----",
+        "MIIEvQIBADANBgkqhkiG9w0BAQEFAASCBKcwggSjAgEAAoIBAQC7VJTUt9Us8cKj",
+        "Mz Ef Yy ji WA 4R 4P k6 Zr7 Tn4 Wd;Q2 w8 Lq9 Xk3 (Vb6",
+        "",
+        "Qw9Lm2Yk7tR==",
+        "-----END PRIVATE KEY-----",
+        "Done",
+    };
+    std::vector<VeskOCRLine> misreadLines;
+    for (std::size_t i = 0; i < misread.size(); ++i)
+        misreadLines.push_back(line(misread[i], QRectF(0.1, 0.9 - 0.1 * static_cast<double>(i), 0.6, 0.04)));
+    const auto body = scan(misreadLines);
+    std::vector<double> covered;
+    for (const auto& f : body) covered.push_back(std::round((1.0 - f.normalizedTopLeftRect.maxY()) * 10) / 10);
+    EXPECT_EQ(covered, (std::vector<double>{0.8, 0.7, 0.6, 0.5})) << "one cover per body row";
+    // Without the armour, a line misread between two full body lines is body too.
+    const auto unarmoured =
+        scan({misreadLines[1], misreadLines[2], line("MzEfYyjiWA4R4Pk6Zr7Tn4WdQ2w8Lq9Xk3Vb6Mh1JdPa0Gs5Df1Hj6Bn3Cv8Zx4"),
+              line("Build finished in 12 seconds")});
+    EXPECT_EQ(unarmoured.size(), 3u);
 }
 
 TEST(SmartPrivacyDetection, ToleratesWhatRecognitionMakesOfTerminalSecrets) {
@@ -397,6 +441,13 @@ TEST(SmartPrivacyDetection, CoversTheRowsAWrappedValueGoesOnTo) {
           ";EndpointSuffix=core.windows.net", "PORT=8080"},
          {0, 1}},
         {"the next row is a new assignment", {first, "PORT=8080"}, {0}},
+        {"a key that starts on the next row",
+         {"AZURE_STORAGE=DefaultEndpointsProtocol=https;AccountName=glimrastage;AccountKey=",
+          // Read in more pieces than a key block's line may have.
+          "xRHMrps8K+ahZ1 bceXexiWv0IC3 YeZ5ci0PjGd02Y/cg3 QOX0/2Prd2c69 brRGH/e3HxX bxJe0a",
+          "9Kd2Q==;EndpointSuffix=core.windows.net", "PORT=8080"},
+         {1, 2}},
+        {"the next row is a new assignment with its \"_\" read as \"|\"", {first, "LOG | LEVEL=debug"}, {0}},
         {"the next row is a prompt", {first, "$ cat deploy_key.pem"}, {0}},
         {"a value that stops short of the edge",
          {first, second, "Xk3Vb6Mh1JdQ", "GITHUB_TOKEN=ghp_M9GnoEKQsyNvvVhsiIkmvh2QqsNwZWTGSlLP", "8080"},
