@@ -2,12 +2,13 @@
 
 #include <chrono>
 #include <exception>
-#include <system_error>
 
 #include <QImageReader>
 #include <QString>
 #include <QUuid>
 
+#include "Platform/AtomicFile.hpp"
+#include "Platform/OutputFolder.hpp"
 #include "VeskImageCore/Batch/VeskBatchOutputNames.hpp"
 #include "VeskImageCore/Batch/VeskBatchScheduler.hpp"
 #include "VeskImageCore/Retouch/VeskInpaintingRetouchEngine.hpp"
@@ -105,8 +106,12 @@ std::vector<VeskBatchItemResult> VeskBatchImagePipeline::processBatch(const std:
         for (const auto& url : urls) report(failed(url, 0, kUnsafeSuffixMessage));
         return results;
     }
-    std::error_code ignored; // each write creates the folder again and reports its own error
-    fs::create_directories(outputDirectory, ignored);
+    // Made through the shared-folder link check, as every write is.
+    try {
+        const platform::OutputFolder made(outputDirectory);
+    } catch (const platform::FileError&) {
+        // Each write tries again and reports its own error.
+    }
 
     const auto outputs = VeskBatchOutputNames::plan(urls, outputDirectory, recipe.filenameSuffix,
                                                     veskimage::fileExtension(recipe.encode.format));
