@@ -98,9 +98,9 @@ int patchTick(const QImage& image) {
         image, QRect(kWidth - kPatchSide * 3 / 4, kHeight - kPatchSide * 3 / 4, kPatchSide / 2, kPatchSide / 2));
 }
 
-// A child process that paints the time patch in the bottom-right corner
-// every tick from `origin` (monotonic seconds) on.
-pid_t startTimePainter(double origin) {
+// A child process that paints the patch in the bottom-right corner, coded
+// with its tick, every `tickSeconds` from `origin` (monotonic seconds) on.
+pid_t startPatchPainter(double origin, double tickSeconds) {
     const pid_t pid = fork();
     if (pid != 0) return pid;
     xcb_connection_t* c = xcb_connect(nullptr, nullptr);
@@ -108,7 +108,7 @@ pid_t startTimePainter(double origin) {
     const xcb_gcontext_t gc = xcb_generate_id(c);
     xcb_create_gc(c, gc, screen->root, 0, nullptr);
     for (std::uint32_t tick = 0;; ++tick) {
-        const double at = origin + tick * kPatchTickSeconds;
+        const double at = origin + tick * tickSeconds;
         const timespec until{static_cast<time_t>(at), static_cast<long>((at - std::floor(at)) * 1e9)};
         clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr);
         const std::uint32_t colour = patchColour(tick);
@@ -122,7 +122,7 @@ pid_t startTimePainter(double origin) {
 // Start call to the painting the file's first frame shows, and to the return of start().
 void measureStart(int fps, const std::filesystem::path& file) {
     const double origin = platform::monotonicSeconds() + 0.1;
-    const pid_t painter = startTimePainter(origin);
+    const pid_t painter = startPatchPainter(origin, kPatchTickSeconds);
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     std::vector<double> firstFrame, started;
     for (int run = 0; run < kStartRuns; ++run) {
@@ -259,26 +259,6 @@ pid_t startBusyLoop() {
     for (std::uint64_t n = 0;; ++n) asm volatile("" : "+r"(n));
 }
 
-// Paints the counter patch kCounterHz times a second from `origin` on.
-pid_t startCounterPainter(double origin) {
-    const pid_t pid = fork();
-    if (pid != 0) return pid;
-    xcb_connection_t* c = xcb_connect(nullptr, nullptr);
-    xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
-    const xcb_gcontext_t gc = xcb_generate_id(c);
-    xcb_create_gc(c, gc, screen->root, 0, nullptr);
-    for (std::uint32_t tick = 0;; ++tick) {
-        const double at = origin + tick / kCounterHz;
-        const timespec until{static_cast<time_t>(at), static_cast<long>((at - std::floor(at)) * 1e9)};
-        clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr);
-        const std::uint32_t colour = patchColour(tick);
-        xcb_change_gc(c, gc, XCB_GC_FOREGROUND, &colour);
-        const xcb_rectangle_t rect{kWidth - kPatchSide, kHeight - kPatchSide, kPatchSide, kPatchSide};
-        xcb_poly_fill_rectangle(c, screen->root, gc, 1, &rect);
-        xcb_flush(c);
-    }
-}
-
 struct CountedFile {
     int distinct = 0;
     int painted = 0;       // counters painted from the file's first to its last
@@ -344,7 +324,7 @@ double runPinned(const std::vector<std::string>& arguments) {
 void measureStarved(const std::filesystem::path& dir, const char* self) {
     // The moving picture keeps off the counter.
     const pid_t mover = startPainter(kPatchSide);
-    const pid_t counter = startCounterPainter(platform::monotonicSeconds() + 0.05);
+    const pid_t counter = startPatchPainter(platform::monotonicSeconds() + 0.05, 1 / kCounterHz);
     const pid_t busy[] = {startBusyLoop(), startBusyLoop()};
     const std::string display = std::getenv("DISPLAY") ? std::getenv("DISPLAY") : ":0";
     double share[2] = {0, 0};

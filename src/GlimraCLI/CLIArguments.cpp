@@ -12,6 +12,7 @@
 
 #include "Platform/AtomicFile.hpp"
 #include "Platform/Numbers.hpp"
+#include "Platform/SharedFolderLinks.hpp"
 #include "Platform/XdgPaths.hpp"
 
 namespace glimra::cli {
@@ -52,10 +53,7 @@ void refuseUnwritableDestination(const fs::path& target, const fs::path& shown) 
     if (::faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) != 0)
         throw platform::FileError("Cannot write " + shown.string() + ": " + std::strerror(errno));
     struct stat fileStat {};
-    const uid_t self = ::geteuid();
-    if (::lstat(target.c_str(), &fileStat) == 0 && (folderStat.st_mode & S_ISVTX) && self != 0 &&
-        fileStat.st_uid != self && folderStat.st_uid != self)
-        throw platform::FileError("Cannot replace " + shown.string() + ": " + std::strerror(EPERM));
+    if (::lstat(target.c_str(), &fileStat) == 0) platform::refuseOthersFile(target, fileStat);
 }
 
 } // namespace

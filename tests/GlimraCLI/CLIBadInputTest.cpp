@@ -417,8 +417,9 @@ TEST(CLIBadInput, AnOutputTheUserMayNotWriteIsRefusedFirst) {
         std::string err;
     };
     const OutputCase cases[] = {
-        {sticky / "theirs.png",
-         "error: Cannot replace " + (sticky / "theirs.png").string() + ": Operation not permitted\n"},
+        {sticky / "theirs.png", "error: Cannot write " + (sticky / "theirs.png").string() +
+                                    ": it belongs to nobody, and " + sticky.string() +
+                                    " is sticky, so only they can replace it\n"},
         {closed / "new" / "out.png",
          "error: Cannot write " + (closed / "new" / "out.png").string() + ": Permission denied\n"},
     };

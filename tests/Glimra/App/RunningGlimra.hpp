@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -48,6 +49,22 @@ inline std::string waitForWindow(const std::string& name, std::chrono::milliseco
     std::string window;
     waitFor([&] { return !(window = visibleWindow(name)).empty(); }, limit);
     return window;
+}
+
+// The top-level windows in _NET_CLIENT_LIST_STACKING order, bottom first, as
+// decimal ids.
+inline std::vector<std::string> stackingOrder() {
+    const auto result =
+        testsupport::runTool("xprop", {"-root", "-notype", "32x", " $0+", "_NET_CLIENT_LIST_STACKING"}, 10000);
+    std::vector<std::string> windows;
+    const auto start = result.out.find(' ');
+    if (start == std::string::npos) return windows;
+    std::string rest = result.out.substr(start);
+    for (char& ch : rest)
+        if (ch == ',') ch = ' ';
+    std::istringstream words(rest);
+    for (std::string word; words >> word;) windows.push_back(std::to_string(std::stoul(word, nullptr, 16)));
+    return windows;
 }
 
 // One Glimra with its own settings, history and logs.

@@ -16,19 +16,6 @@ using Glimra = testsupport::RunningGlimra;
 // Shortest time the end state has to hold before it counts as the end.
 constexpr auto kSteadyFor = 600ms;
 
-std::vector<std::string> stackingOrder() {
-    const auto result = runTool("xprop", {"-root", "-notype", "32x", " $0+", "_NET_CLIENT_LIST_STACKING"}, 10000);
-    std::vector<std::string> windows;
-    const auto start = result.out.find(' ');
-    if (start == std::string::npos) return windows;
-    std::string rest = result.out.substr(start);
-    for (char& ch : rest)
-        if (ch == ',') ch = ' ';
-    std::istringstream words(rest);
-    for (std::string word; words >> word;) windows.push_back(std::to_string(std::stoul(word, nullptr, 16)));
-    return windows;
-}
-
 std::string activeWindow() {
     const auto result = runTool("xdotool", {"getactivewindow"}, 10000);
     return result.out.substr(0, result.out.find('\n'));

@@ -15,19 +15,6 @@ namespace {
 using namespace testsupport;
 using Glimra = testsupport::RunningGlimra;
 
-std::vector<std::string> stackingOrder() {
-    const auto result = runTool("xprop", {"-root", "-notype", "32x", " $0+", "_NET_CLIENT_LIST_STACKING"}, 10000);
-    std::vector<std::string> windows;
-    const auto start = result.out.find(' ');
-    if (start == std::string::npos) return windows;
-    std::string rest = result.out.substr(start);
-    for (char& ch : rest)
-        if (ch == ',') ch = ' ';
-    std::istringstream words(rest);
-    for (std::string word; words >> word;) windows.push_back(std::to_string(std::stoul(word, nullptr, 16)));
-    return windows;
-}
-
 // Index in the stacking list, bottom 0; -1 when not listed.
 int stackIndex(const std::string& window) {
     const auto order = stackingOrder();

@@ -183,10 +183,25 @@ TEST_F(SuiteAppRecords, AnActivationFileStartsTheSiblingThroughTheBus) {
 }
 
 TEST_F(SuiteAppRecords, AnActivationFileTheBusDoesNotKnowRunsItsExec) {
-    // The session bus of this run started before our data folder existed.
+    // A session bus that reads another data folder than ours, as one started
+    // before our data folder existed.
     writeText(userService(A::umbervale), "[D-BUS Service]\nName=com.tavrel.umbervale\nExec=\"" +
                                              program("umbervale app").string() + "\" --direct\n");
-    ASSERT_TRUE(vesk::suite::launch(A::umbervale));
+    testsupport::TempDir otherData;
+    QProcessEnvironment busEnvironment = QProcessEnvironment::systemEnvironment();
+    busEnvironment.insert(QStringLiteral("XDG_DATA_HOME"), QString::fromStdString(otherData.path().string()));
+    QProcess daemon;
+    daemon.setProcessEnvironment(busEnvironment);
+    daemon.start(QStringLiteral("dbus-daemon"), {QStringLiteral("--session"), QStringLiteral("--nofork"),
+                                                 QStringLiteral("--nopidfile"), QStringLiteral("--print-address=1")});
+    ASSERT_TRUE(daemon.waitForStarted()) << "dbus-daemon is needed";
+    ASSERT_TRUE(testsupport::processEventsUntil([&] { return daemon.canReadLine(); }));
+    const QByteArray address = daemon.readLine().trimmed();
+    testsupport::ScopedEnvironment privateBus("DBUS_SESSION_BUS_ADDRESS", address.constData());
+
+    EXPECT_TRUE(vesk::suite::launch(A::umbervale));
+    daemon.terminate();
+    daemon.waitForFinished();
     ASSERT_TRUE(waitForMarker());
     EXPECT_EQ(readFile(marker), "--direct\n");
 }
