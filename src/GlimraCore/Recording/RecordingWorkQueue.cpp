@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstring>
 
 #include <sys/mman.h>
 
@@ -76,12 +77,16 @@ RecordingFramePool::~RecordingFramePool() { stopWarming(); }
 
 std::size_t RecordingFramePool::buffersAlive() { return mappedBuffers.load(); }
 
-QImage RecordingFramePool::make() const {
+QImage RecordingFramePool::make(Pages pages) const {
     const qsizetype bytesPerLine = qsizetype(size_.width()) * 4;
     const std::size_t bytes = std::size_t(bytesPerLine) * std::size_t(std::max(0, size_.height()));
     if (bytes == 0) return {};
-    void* address = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+    const int populate = pages == Pages::mapped ? MAP_POPULATE : 0;
+    void* address = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | populate, -1, 0);
     if (address == MAP_FAILED) return QImage(size_, QImage::Format_RGBA8888_Premultiplied);
+    // Mapped pages can still cost on their first write (a virtual machine's
+    // host backs them only then): a buffer made ahead is written once here.
+    if (pages == Pages::written) std::memset(address, 0, bytes);
     ++mappedBuffers;
     ++*alive_;
     auto* mapping = new Mapping{address, bytes, alive_};
@@ -96,7 +101,7 @@ void RecordingFramePool::prefill(std::size_t count) {
     while (!released_) {
         // Buffers out with frames count: the pool never holds more than it keeps.
         if (*alive_ >= count) return;
-        QImage image = make();
+        QImage image = make(Pages::written);
         if (image.isNull()) return;
         std::lock_guard lock(mutex_);
         if (released_ || free_.size() >= keep_) return;
@@ -136,7 +141,7 @@ QImage RecordingFramePool::take() {
             return image;
         }
     }
-    return make();
+    return make(Pages::mapped);
 }
 
 void RecordingFramePool::giveBack(QImage image) {

@@ -94,7 +94,9 @@ public:
     static std::size_t buffersAlive();
 
 private:
-    QImage make() const;
+    // `written`: every page touched once, for buffers made ahead of need.
+    enum class Pages { mapped, written };
+    QImage make(Pages pages) const;
     void stopWarming();
 
     std::mutex mutex_;

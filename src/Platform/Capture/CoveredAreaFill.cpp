@@ -1,12 +1,17 @@
 #include "Platform/Capture/CoveredAreaFill.hpp"
 
+#include <algorithm>
+#include <chrono>
 #include <cstring>
+
+#include <QtEndian>
 
 namespace platform {
 
 namespace {
 
 constexpr int kBytesPerPixel = 4;
+constexpr QImage::Format kFormat = QImage::Format_RGBA8888_Premultiplied;
 
 void copyRect(const QImage& from, QImage& to, const QRect& rect) {
     const std::size_t bytes = std::size_t(rect.width()) * kBytesPerPixel;
@@ -15,21 +20,58 @@ void copyRect(const QImage& from, QImage& to, const QRect& rect) {
                     from.constScanLine(y) + std::size_t(rect.left()) * kBytesPerPixel, bytes);
 }
 
+void blacken(QImage& frame, const QRegion& covered) {
+    const QRgb black = qToBigEndian<QRgb>(0x000000FFu); // R, G, B, A in memory
+    for (const QRect& rect : covered.intersected(frame.rect()))
+        for (int y = rect.top(); y <= rect.bottom(); ++y)
+            std::fill_n(reinterpret_cast<QRgb*>(frame.scanLine(y)) + rect.left(), rect.width(), black);
+}
+
 } // namespace
+
+CoveredAreaFill::~CoveredAreaFill() {
+    if (preparing_.valid()) preparing_.wait();
+}
+
+// Every page written once: fresh pages can cost on their first write, which
+// is then done here rather than while a frame waits.
+QImage CoveredAreaFill::makeKept(QSize size) {
+    QImage image(size, kFormat);
+    if (!image.isNull()) std::memset(image.bits(), 0, std::size_t(image.sizeInBytes()));
+    return image;
+}
+
+void CoveredAreaFill::prepare(QSize size) {
+    if (preparing_.valid() || size.isEmpty()) return;
+    last_ = {};
+    lastHoldsAFrame_ = false;
+    preparing_ = std::async(std::launch::async, makeKept, size);
+}
 
 void CoveredAreaFill::apply(QImage& frame, const QRegion& covered) {
     if (frame.isNull()) return;
-    if (last_.size() != frame.size() || last_.format() != frame.format()) {
-        last_ = QImage(frame.size(), frame.format());
-        if (last_.isNull()) return;
-        last_.fill(Qt::black);
+    if (preparing_.valid()) {
+        if (preparing_.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
+            blacken(frame, covered);
+            return;
+        }
+        last_ = preparing_.get();
     }
-    for (const QRect& rect : covered.intersected(frame.rect())) copyRect(last_, frame, rect);
+    if (last_.size() != frame.size() || last_.format() != frame.format()) {
+        last_ = makeKept(frame.size());
+        lastHoldsAFrame_ = false;
+        if (last_.isNull()) return;
+    }
+    if (lastHoldsAFrame_)
+        for (const QRect& rect : covered.intersected(frame.rect())) copyRect(last_, frame, rect);
+    else
+        blacken(frame, covered);
     // One block when both lay their rows out alike, as frames of one size do.
     if (last_.bytesPerLine() == frame.bytesPerLine())
         std::memcpy(last_.bits(), frame.constBits(), std::size_t(frame.sizeInBytes()));
     else
         copyRect(frame, last_, frame.rect());
+    lastHoldsAFrame_ = true;
 }
 
 } // namespace platform

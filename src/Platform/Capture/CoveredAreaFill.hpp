@@ -5,6 +5,8 @@
 // (black when it never was), and every frame's result is kept for the next.
 // One capture thread.
 
+#include <future>
+
 #include <QImage>
 #include <QRegion>
 
@@ -12,13 +14,26 @@ namespace platform {
 
 class CoveredAreaFill {
 public:
+    CoveredAreaFill() = default;
+    ~CoveredAreaFill();
+    CoveredAreaFill(const CoveredAreaFill&) = delete;
+    CoveredAreaFill& operator=(const CoveredAreaFill&) = delete;
+
+    // Makes the memory for the kept frame on a thread of its own: the first
+    // frames need not wait for it. Frames that come before it is ready are
+    // filled black where covered and not kept.
+    void prepare(QSize size);
     // `covered` in the frame's pixels; parts outside the frame are ignored.
     // The frame is Format_RGBA8888_Premultiplied of the same size every time
     // (another size starts over).
     void apply(QImage& frame, const QRegion& covered);
 
 private:
+    static QImage makeKept(QSize size);
+
     QImage last_;
+    bool lastHoldsAFrame_ = false;
+    std::future<QImage> preparing_;
 };
 
 } // namespace platform

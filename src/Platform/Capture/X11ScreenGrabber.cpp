@@ -191,6 +191,7 @@ X11ScreenGrabber::X11ScreenGrabber(const ScreenStreamSource& source) : state_(st
         s.shm = std::make_unique<x11::X11ShmSegment>(s.c());
         if (!s.shm->reserve(bytes)) s.shm.reset();
     }
+    if (source.excludedWindows) s.fill.prepare(s.rect.size());
     if (source.windowID) {
         s.windowOrigin = s.windowPosition();
         s.lastWindowLookup = monotonicSeconds();

@@ -1,6 +1,7 @@
 #include "Platform/X11/X11ShmSegment.hpp"
 
 #include <sys/ipc.h>
+#include <sys/mman.h>
 #include <sys/shm.h>
 
 #include "Platform/X11/X11Connection.hpp"
@@ -41,6 +42,10 @@ bool X11ShmSegment::reserve(std::size_t bytes) {
         shmdt(data);
         return false;
     }
+    // Our side's page tables now, not a fault per page on the first frame's
+    // read (tens of milliseconds for a large screen). Only a cost saved: an
+    // older kernel refuses it and the pages come on first touch.
+    madvise(data, bytes, MADV_POPULATE_READ);
     segment_ = segment;
     data_ = static_cast<std::uint8_t*>(data);
     size_ = bytes;
