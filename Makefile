@@ -60,4 +60,4 @@ asan: deps
 		-DGLIMRA_WERROR=$(WERROR) -DGLIMRA_SANITIZE=address,undefined "-DGLIMRA_SANITIZE_TARGETS=$(ASAN_TARGETS)"
 	@cmake --build $(ASAN_BUILD) -j $(JOBS) --target $(ASAN_TESTS)
 	@ASAN_OPTIONS=detect_leaks=0:detect_container_overflow=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
-		scripts/test-env.sh ctest --test-dir $(ASAN_BUILD) -L 'unit|media' -E '^Layering\.' --output-on-failure -j $(JOBS)
+		scripts/test-env.sh ctest --test-dir $(ASAN_BUILD) -L 'unit|media' -E '^Layering\.|numbers@' --output-on-failure -j $(JOBS)

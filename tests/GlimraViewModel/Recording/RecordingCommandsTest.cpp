@@ -3,6 +3,7 @@
 // recording and what each delivery step's failure shows.
 
 #include <fstream>
+#include <regex>
 
 #include <unistd.h>
 
@@ -19,6 +20,13 @@ namespace {
 using namespace std::chrono_literals;
 
 class RecordingCommandsTest : public RecordingFixture {};
+
+// A brief recording lasts a second or more on a slow or busy machine: its
+// length in a headline reads "(mm:ss)" here.
+std::string withoutLength(std::string headline) {
+    static const std::regex length(R"(\(\d\d:\d\d\))");
+    return std::regex_replace(headline, length, "(mm:ss)", std::regex_constants::format_first_only);
+}
 
 TEST_F(RecordingCommandsTest, ARecordingWithoutCountdownIsFiledOpenedAndItsActivityEnded) {
     auto& vm = recorder();
@@ -55,7 +63,7 @@ TEST_F(RecordingCommandsTest, ARecordingWithoutCountdownIsFiledOpenedAndItsActiv
     EXPECT_EQ(openedStudio, 1);
     ASSERT_TRUE(vm.actionBanner());
     EXPECT_EQ(vm.actionBanner()->actionKey(), "recording-done");
-    EXPECT_EQ(vm.actionBanner()->headline(), "✓ Recording saved (00:00) · 0 click(s) · Ctrl+V Ready");
+    EXPECT_EQ(withoutLength(vm.actionBanner()->headline()), "✓ Recording saved (mm:ss) · 0 click(s) · Ctrl+V Ready");
     EXPECT_FALSE(vm.toastIsError());
 }
 
@@ -262,8 +270,8 @@ TEST_F(RecordingCommandsTest, EachDeliveryStepShowsInTheHeadlineOnlyWhenItWorked
         EXPECT_TRUE(stop(vm));
         ASSERT_TRUE(vm.actionBanner());
         EXPECT_TRUE(vm.actionBanner()->isSuccess());
-        const std::string prefix = "✓ Recording saved (00:00) · 0 click(s)";
-        const std::string headline = vm.actionBanner()->headline();
+        const std::string prefix = "✓ Recording saved (mm:ss) · 0 click(s)";
+        const std::string headline = withoutLength(vm.actionBanner()->headline());
         ASSERT_EQ(headline.rfind(prefix, 0), 0u) << headline;
         std::string suffix = headline.substr(prefix.size());
         // The downloaded copy's name carries the time of the test.
