@@ -26,6 +26,8 @@ done
 
 source_root=$(cd "$(dirname "$0")/.." && pwd)
 work=$(mktemp -d "${TMPDIR:-/tmp}/glimra-time-ci.XXXXXX")
+# Open to other users, as a CI checkout is: some tests run the built tool as another user.
+chmod 755 "$work"
 cleanup() { [ "$keep" = 1 ] || rm -rf "$work"; }
 trap cleanup EXIT
 

@@ -233,6 +233,8 @@ clitest::CLIOptions runAsToolUser(const fs::path& home) {
 // and must never replace that user's own files through them.
 TEST(CLIBadInput, AnotherUsersLinkInASharedFolderNeverRedirectsAnOutput) {
     if (::geteuid() != 0) GTEST_SKIP() << "running the tool as two users needs root";
+    if (const auto closed = clitest::closedToOtherUsers())
+        GTEST_SKIP() << "another user cannot reach the built tool: " << *closed << " is closed to them";
     testsupport::TempDir dir;
     ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
     const fs::path home = dir / "home";
@@ -336,6 +338,8 @@ TEST(CLIBadInput, AnotherUsersLinkInASharedFolderNeverRedirectsAnOutput) {
 // folder the file stays theirs with a clear error.
 TEST(CLIBadInput, AnOutputNeverTakesTheModeOfAnotherUsersFile) {
     if (::geteuid() != 0) GTEST_SKIP() << "running the tool as two users needs root";
+    if (const auto closed = clitest::closedToOtherUsers())
+        GTEST_SKIP() << "another user cannot reach the built tool: " << *closed << " is closed to them";
     testsupport::TempDir dir;
     ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
     const clitest::CLIOptions asToolUser = runAsToolUser(dir / "home");
@@ -397,6 +401,8 @@ TEST(CLIBadInput, AnOutputNeverTakesTheModeOfAnotherUsersFile) {
 // even read, so a slow command fails at once rather than after its work.
 TEST(CLIBadInput, AnOutputTheUserMayNotWriteIsRefusedFirst) {
     if (::geteuid() != 0) GTEST_SKIP() << "running the tool as another user needs root";
+    if (const auto closed = clitest::closedToOtherUsers())
+        GTEST_SKIP() << "another user cannot reach the built tool: " << *closed << " is closed to them";
     testsupport::TempDir dir;
     ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
     const clitest::CLIOptions asToolUser = runAsToolUser(dir / "home");

@@ -36,6 +36,9 @@ struct CLIOptions {
 };
 
 std::filesystem::path cliPath();
+// The first folder on the way to the built tool or its modules that users
+// other than its owner may not pass (a checkout in a private home).
+std::optional<std::filesystem::path> closedToOtherUsers();
 // A copy of the tool in <root>/bin with the built command modules as its
 // <root>/lib/glimra (a link), so it runs every command from that tree.
 std::filesystem::path installTool(const std::filesystem::path& root);

@@ -8,6 +8,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -60,6 +61,17 @@ std::vector<char*> pointers(std::vector<std::string>& strings) {
 } // namespace
 
 fs::path cliPath() { return testsupport::TestEnvironment::binaryDir() / "bin" / "glimra-cli"; }
+
+std::optional<fs::path> closedToOtherUsers() {
+    const fs::path built = testsupport::TestEnvironment::binaryDir();
+    for (const fs::path& end : {built / "bin", built / "lib" / "glimra"})
+        for (fs::path folder = fs::absolute(end);; folder = folder.parent_path()) {
+            struct stat status {};
+            if (::stat(folder.c_str(), &status) != 0 || (status.st_mode & S_IXOTH) == 0) return folder;
+            if (folder == folder.root_path()) break;
+        }
+    return std::nullopt;
+}
 
 fs::path installTool(const fs::path& root) {
     fs::create_directories(root / "bin");
