@@ -39,7 +39,8 @@ int inkRight(const QImage& image, const QRect& band);
 // descender below its box), pulled back off the ink of the `neighbours`
 // (line boxes, pixels) above and below, with a clear row between where
 // there is room. A run of ink rows belongs to the line whose middle is
-// nearer its own.
+// nearer its own; a thin horizontal stroke ("_") to the line whose ink lies
+// right above it.
 QRect fitToLineInk(const QImage& image, const QRect& cover, const QRect& line, const std::vector<QRect>& neighbours);
 
 } // namespace glimra::privacy
