@@ -7,7 +7,7 @@
 #include <QRect>
 #include <gtest/gtest.h>
 
-#include "GlimraCore/Privacy/SensitiveLineRereading.hpp"
+#include "GlimraCore/Privacy/SensitiveLineInk.hpp"
 
 namespace {
 
