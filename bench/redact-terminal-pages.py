@@ -179,8 +179,11 @@ def grey_pixels(png):
 
 
 def harmless_ink_lost(before, after, lines, harmless, rows, dark):
-    """Per harmless line that lost any: the share of its ink pixels the redaction changed."""
+    """Per harmless line that lost any: the share of its ink pixels the redaction changed.
+    None when the grab is not whole cells (a window frame around it shifts xterm's grid)."""
     width, height, old = grey_pixels(before)
+    if (width - 2 * BORDER) % COLUMNS or (height - 2 * BORDER) % rows:
+        return None
     _, _, new = grey_pixels(after)
     cell_w, cell_h = (width - 2 * BORDER) // COLUMNS, (height - 2 * BORDER) // rows
     ground, text = (0x1e, 0xd4) if dark else (0xff, 0x1c)
@@ -254,8 +257,11 @@ def main():
             print("    still readable: " + ", ".join(left))
         if lost:
             print("    lost: " + ", ".join(lost))
-        print("    harmless lines that lost ink: %d%s" % (len(ink_lost), "".join(
-            "; %s %.1f %%" % (line, 100 * share) for line, share in ink_lost.items())))
+        if ink_lost is None:
+            print("    harmless lines that lost ink: not counted, the grab is not whole cells (a window frame?)")
+        else:
+            print("    harmless lines that lost ink: %d%s" % (len(ink_lost), "".join(
+                "; %s %.1f %%" % (line, 100 * share) for line, share in ink_lost.items())))
         totals = [totals[0] + counts[0], totals[1] + counts[1], totals[2] + legible[0], totals[3] + legible[1]]
     print("all pages        secrets readable %d before, %d after; harmless legible %d before, %d after"
           % tuple(totals))

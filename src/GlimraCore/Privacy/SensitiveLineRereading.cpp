@@ -2,14 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
+
+#include "GlimraCore/Privacy/SensitiveLineInk.hpp"
 
 namespace glimra::privacy {
 
 namespace {
 
-// A pixel this far from the page's ground (grey levels) is ink.
-constexpr int kInkContrast = 60;
 // A row holds ink with at least this many ink pixels.
 constexpr int kMinInkPixelsPerRow = 2;
 // An unread run is a line when it is this high, in recognised line heights.
@@ -20,28 +19,8 @@ constexpr std::size_t kMaxBands = 8;
 // Bands are read this much larger, on a white margin this wide.
 constexpr double kBandScale = 3.0;
 constexpr int kBandPaddingPx = 24;
-// A line with no neighbour on one side takes ink this many of its heights
-// away from its middle as its own, halfway.
-constexpr double kLonelyNeighbourLineHeights = 1.5;
 
 QImage greyOf(const QImage& image) { return image.convertToFormat(QImage::Format_Grayscale8); }
-
-int groundOf(const QImage& grey) {
-    long long histogram[256] = {};
-    for (int y = 0; y < grey.height(); ++y) {
-        const uchar* row = grey.constScanLine(y);
-        for (int x = 0; x < grey.width(); ++x) ++histogram[row[x]];
-    }
-    const long long half = static_cast<long long>(grey.width()) * grey.height() / 2;
-    long long seen = 0;
-    for (int v = 0; v < 256; ++v) {
-        seen += histogram[v];
-        if (seen > half) return v;
-    }
-    return 255;
-}
-
-bool isInk(uchar value, int ground) { return std::abs(int(value) - ground) > kInkContrast; }
 
 // The grey level that best splits the picture in two classes (Otsu).
 int splitLevel(const QImage& grey) {
@@ -182,63 +161,6 @@ int inkRight(const QImage& image, const QRect& band) {
             }
     }
     return right;
-}
-
-QRect fitToLineInk(const QImage& image, const QRect& cover, const QRect& line, const std::vector<QRect>& neighbours) {
-    const QRect columns = cover.intersected(image.rect());
-    if (columns.isEmpty() || line.isEmpty()) return cover;
-    const QImage grey = greyOf(image);
-    const int ground = groundOf(grey);
-    // The middles of the nearest lines above and below that share columns
-    // with the cover; without one, a line height and a half away.
-    const double own = line.top() + line.height() / 2.0;
-    double above = own - kLonelyNeighbourLineHeights * line.height();
-    double below = own + kLonelyNeighbourLineHeights * line.height();
-    for (const QRect& other : neighbours) {
-        if (other.right() < columns.left() || other.left() > columns.right()) continue;
-        const double middle = other.top() + other.height() / 2.0;
-        if (middle < own - line.height() / 2.0) above = std::max(above, middle);
-        if (middle > own + line.height() / 2.0) below = std::min(below, middle);
-    }
-    const double upperSplit = (above + own) / 2, lowerSplit = (own + below) / 2;
-    auto rowHasInk = [&](int y) {
-        const uchar* row = grey.constScanLine(y);
-        for (int x = columns.left(); x <= columns.right(); ++x)
-            if (isInk(row[x], ground)) return true;
-        return false;
-    };
-    // Runs of ink rows go with the line whose middle is nearer theirs; a
-    // run that reaches across a split is cut there.
-    const int first = std::max(0, int(std::floor(above))), last = std::min(grey.height() - 1, int(std::ceil(below)));
-    // The box may reach a neighbour's ink: only ink rows count as the line's.
-    int ownTop = std::numeric_limits<int>::max(), ownBottom = std::numeric_limits<int>::min();
-    int inkAbove = first - 1, inkBelow = last + 1;
-    for (int y = first; y <= last;) {
-        if (!rowHasInk(y)) {
-            ++y;
-            continue;
-        }
-        int end = y;
-        while (end + 1 <= last && rowHasInk(end + 1)) ++end;
-        const double middle = (y + end) / 2.0;
-        if (middle < upperSplit) {
-            inkAbove = std::max(inkAbove, end);
-        } else if (middle > lowerSplit) {
-            inkBelow = std::min(inkBelow, y);
-        } else {
-            ownTop = std::min(ownTop, std::max(y, int(std::floor(upperSplit)) + 1));
-            ownBottom = std::max(ownBottom, std::min(end, int(std::ceil(lowerSplit)) - 1));
-            if (y <= upperSplit) inkAbove = std::max(inkAbove, int(std::floor(upperSplit)));
-            if (end >= lowerSplit) inkBelow = std::min(inkBelow, int(std::ceil(lowerSplit)));
-        }
-        y = end + 1;
-    }
-    // A row clear of the neighbour's ink where the line's own ink leaves
-    // one: a cover's outline falls half a pixel outside it.
-    const int top = std::max(std::min(cover.top(), ownTop), std::min(inkAbove + 2, ownTop));
-    const int bottom = std::min(std::max(cover.bottom(), ownBottom), std::max(inkBelow - 2, ownBottom));
-    if (bottom < top) return cover;
-    return QRect(QPoint(cover.left(), top), QPoint(cover.right(), bottom));
 }
 
 } // namespace glimra::privacy

@@ -34,12 +34,4 @@ std::vector<VeskOCRLine> placeInImage(const VeskOCRResult& read, const BandPictu
 // The rightmost column (pixels, exclusive) holding ink in the rows of `band`.
 int inkRight(const QImage& image, const QRect& band);
 
-// `cover` (pixels) with its top and bottom fitted to the ink of `line`, the
-// box of the text it covers: grown over that line's ink (a "_" or a
-// descender below its box), pulled back off the ink of the `neighbours`
-// (line boxes, pixels) above and below, with a clear row between where
-// there is room. A run of ink rows belongs to the line whose middle is
-// nearer its own.
-QRect fitToLineInk(const QImage& image, const QRect& cover, const QRect& line, const std::vector<QRect>& neighbours);
-
 } // namespace glimra::privacy

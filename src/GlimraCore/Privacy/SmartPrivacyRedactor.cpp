@@ -12,6 +12,7 @@
 #include <unicode/uchar.h>
 
 #include "GlimraCore/Model/AnnotationColor.hpp"
+#include "GlimraCore/Privacy/SensitiveLineInk.hpp"
 #include "GlimraCore/Privacy/SensitiveLineLayout.hpp"
 #include "GlimraCore/Privacy/SensitiveLineRereading.hpp"
 #include "GlimraCore/Privacy/SensitiveLineViews.hpp"

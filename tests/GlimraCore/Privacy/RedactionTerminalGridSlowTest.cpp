@@ -3,7 +3,9 @@
 // Redacted through the real recogniser: every character of every secret,
 // continuation rows and every row of a private key included, lies under a
 // redaction, and the harmless rows (plain values under names holding TOKEN
-// among them) keep every pixel of their ink.
+// among them) keep every pixel of their ink. The same holds with the boxes
+// the recogniser gave on a real xterm page, where a harmless row's "_"
+// fell inside the box of the secret's row below it.
 
 #include <algorithm>
 #include <cmath>
@@ -69,6 +71,10 @@ std::vector<PageLine> envPage() {
         {"", madeUp(random, base64, 22) + "==", ""},
         {"-----END PRIVATE KEY-----", "", ""},
         {"DEBUG=false", "", ""},
+        // A "_" on the last row of its cell, right above a secret's row.
+        {"MAX_UPLOAD_MB=25", "", ""},
+        {"GOOGLE_API_KEY=", "AIza" + madeUp(random, base64url, 35), ""},
+        {"RETRY_LIMIT=5", "", ""},
     };
 }
 
@@ -141,12 +147,10 @@ QRect inkIn(const QImage& image, const QRect& area, QRgb text) {
     return ink;
 }
 
-void expectSecretsCoveredAndNeighboursKept(int pixelSize, bool dark) {
-    const std::string where = std::to_string(pixelSize) + (dark ? " px dark" : " px light");
-    const std::vector<PageLine> lines = envPage();
-    const TerminalPage page = drawTerminal(lines, pixelSize, dark);
-    const auto report = SmartPrivacyRedactor::shared().scanAndCreateRedactions(
-        page.image, AnnotationTool::blurRedact, kCLIBlurIntensity, SmartPrivacyRedactor::allCategories());
+// Draws the redactions of `report` on the page: every character of every
+// secret lies under one, and no ink pixel of a harmless row changed.
+void expectSecretsCoveredAndNeighboursKept(const std::vector<PageLine>& lines, const TerminalPage& page,
+                                           const PrivacyRedactionReport& report, bool dark, const std::string& where) {
     const QImage redacted = AnnotationAndBeautifyRenderer::shared().renderAnnotations(page.image, report.annotations);
     ASSERT_EQ(redacted.size(), page.image.size());
     const QImage before = page.image.convertToFormat(QImage::Format_RGBA8888);
@@ -181,10 +185,68 @@ void expectSecretsCoveredAndNeighboursKept(int pixelSize, bool dark) {
     }
 }
 
+void expectEnvPageRedacted(int pixelSize, bool dark) {
+    const std::vector<PageLine> lines = envPage();
+    const TerminalPage page = drawTerminal(lines, pixelSize, dark);
+    const auto report = SmartPrivacyRedactor::shared().scanAndCreateRedactions(
+        page.image, AnnotationTool::blurRedact, kCLIBlurIntensity, SmartPrivacyRedactor::allCategories());
+    expectSecretsCoveredAndNeighboursKept(lines, page, report, dark,
+                                          std::to_string(pixelSize) + (dark ? " px dark" : " px light"));
+}
+
 // One rendering per test, so each stays inside the time limit on a busy machine.
-TEST(RedactionTerminalGrid, Monospace11OnDark) { expectSecretsCoveredAndNeighboursKept(11, true); }
-TEST(RedactionTerminalGrid, Monospace11OnLight) { expectSecretsCoveredAndNeighboursKept(11, false); }
-TEST(RedactionTerminalGrid, Monospace14OnDark) { expectSecretsCoveredAndNeighboursKept(14, true); }
-TEST(RedactionTerminalGrid, Monospace14OnLight) { expectSecretsCoveredAndNeighboursKept(14, false); }
+TEST(RedactionTerminalGrid, Monospace11OnDark) { expectEnvPageRedacted(11, true); }
+TEST(RedactionTerminalGrid, Monospace11OnLight) { expectEnvPageRedacted(11, false); }
+TEST(RedactionTerminalGrid, Monospace14OnDark) { expectEnvPageRedacted(14, true); }
+TEST(RedactionTerminalGrid, Monospace14OnLight) { expectEnvPageRedacted(14, false); }
+
+// Returns fixed lines for the page and its enlargement, nothing for the
+// single lines cut out of it.
+class ScriptedRecognizer final : public VeskTextRecognitionBackend {
+public:
+    ScriptedRecognizer(QSize page, std::vector<VeskOCRLine> lines) : page_(page), lines_(std::move(lines)) {}
+
+    VeskOCRResult performRecognition(const QImage& image, const std::vector<std::string>&, VeskRecognitionLevel,
+                                     bool) override {
+        const bool wholePage = image.width() * page_.height() == image.height() * page_.width();
+        return wholePage ? VeskOCRResult(lines_) : VeskOCRResult();
+    }
+
+private:
+    QSize page_;
+    std::vector<VeskOCRLine> lines_;
+};
+
+TEST(RedactionTerminalGrid, StrokeOnTheRowAboveASecretStaysUncovered) {
+    std::mt19937 random(8113);
+    const std::string base64url = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
+    const std::vector<PageLine> lines{
+        {"MAX_UPLOAD_MB=25", "", ""},
+        {"GOOGLE_API_KEY=", "AIza" + madeUp(random, base64url, 35), ""},
+        {"TZ=Europe/Istanbul", "", ""},
+    };
+    const TerminalPage page = drawTerminal(lines, 14, false);
+    const QSize size = page.image.size();
+    // Pixel boxes (left, top, right and bottom rows and columns included)
+    // relative to a row's cell, as the recogniser gave them on a real xterm
+    // page at 14 px: the secret's row read as two words, the second one
+    // boxed from the last pixel row of the cell above, where the "_" of
+    // MAX_UPLOAD_MB lies.
+    auto box = [&](int row, int firstColumn, int lastColumn, int top, int bottom) {
+        const QRect cells = cellRect(page, {row, firstColumn}).united(cellRect(page, {row, lastColumn}));
+        const QRect pixels(QPoint(cells.left(), cells.top() + top), QPoint(cells.right(), cells.top() + bottom));
+        return QRectF(double(pixels.left()) / size.width(), 1.0 - double(pixels.bottom() + 1) / size.height(),
+                      double(pixels.width()) / size.width(), double(pixels.height()) / size.height());
+    };
+    const std::string secretRow = lines[1].before + lines[1].secret;
+    VeskOCRLine secret("GOOGLE_API " + secretRow.substr(10), box(1, 0, 53, -2, 16), 0.9f);
+    secret.words = {{"GOOGLE_API", box(1, 0, 9, -1, 13)}, {secretRow.substr(10), box(1, 10, 53, -1, 16)}};
+    ScriptedRecognizer recognizer(size, {VeskOCRLine(lines[0].before, box(0, 0, 15, -2, 16), 0.9f), secret,
+                                         VeskOCRLine(lines[2].before, box(2, 0, 17, 1, 15), 0.9f)});
+    const auto report = SmartPrivacyRedactor::shared().scanAndCreateRedactions(
+        page.image, AnnotationTool::blurRedact, kCLIBlurIntensity, SmartPrivacyRedactor::allCategories(), recognizer);
+    ASSERT_FALSE(report.annotations.empty());
+    expectSecretsCoveredAndNeighboursKept(lines, page, report, false, "14 px light, measured boxes");
+}
 
 } // namespace
