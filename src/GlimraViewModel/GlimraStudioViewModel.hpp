@@ -564,6 +564,8 @@ public:
     void moveStitchFrame(QUuid id, int delta);
     void clearStitchFrames();
     void appendStitchFrame(const QImage& image, const QString& label);
+    // A debug line per frame of a live scrolling capture, with its number.
+    void logScrollingFrame();
     void openStitchedInEditor();
 
     // History.

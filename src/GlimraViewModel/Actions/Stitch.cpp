@@ -31,6 +31,13 @@ void GlimraStudioViewModel::appendStitchFrame(const QImage& image, const QString
     setStitchFrames(frames);
 }
 
+void GlimraStudioViewModel::logScrollingFrame() {
+    const QImage& last = stitchFrames_.back().image;
+    services_.appLogger.debug("Scrolling frame " + std::to_string(stitchFrames_.size()) + " taken: " +
+                                  std::to_string(last.width()) + "×" + std::to_string(last.height()),
+                              "capture");
+}
+
 void GlimraStudioViewModel::clearStitchFrames() {
     setStitchFrames({});
     setStitchedImage(QImage());
@@ -143,6 +150,7 @@ QCoro::Task<> GlimraStudioViewModel::startLiveScrollingRegionCapture() {
         co_return;
     }
     appendStitchFrame(frame, qtext(vesk::veskText("Scroll #1", "Kaydırma #1", language_)));
+    logScrollingFrame();
     playCaptureSoundIfEnabled();
     ports_.scrollingPill.show(language_);
     ports_.scrollingPill.setCapturedCount(static_cast<std::int64_t>(stitchFrames_.size()));
@@ -160,6 +168,7 @@ QCoro::Task<> GlimraStudioViewModel::captureNextScrollRegionFrame() {
     }
     const std::string number = std::to_string(stitchFrames_.size() + 1);
     appendStitchFrame(frame, qtext(vesk::veskText("Scroll #" + number, "Kaydırma #" + number, language_)));
+    logScrollingFrame();
     playCaptureSoundIfEnabled();
     ports_.scrollingPill.setCapturedCount(static_cast<std::int64_t>(stitchFrames_.size()));
 }

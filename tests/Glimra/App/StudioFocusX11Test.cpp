@@ -45,12 +45,16 @@ struct DesktopState {
     }
 };
 
-std::size_t finalisedCaptures(const Glimra& app) {
+std::size_t linesWith(const Glimra& app, const std::string& text) {
     const std::string log = app.log();
     std::size_t count = 0;
-    for (auto at = log.find("Finalised "); at != std::string::npos; at = log.find("Finalised ", at + 1)) ++count;
+    for (auto at = log.find(text); at != std::string::npos; at = log.find(text, at + 1)) ++count;
     return count;
 }
+
+std::size_t finalisedCaptures(const Glimra& app) { return linesWith(app, "Finalised "); }
+
+std::size_t scrollingFrames(const Glimra& app) { return linesWith(app, "Scrolling frame "); }
 
 // Waits until `state` equals `expected` and stays so for kSteadyFor.
 bool settlesAt(const DesktopState& expected, DesktopState& last) {
@@ -74,9 +78,9 @@ void waitForOverlay(const char* title) {
     std::this_thread::sleep_for(300ms);
 }
 
-void fullScreen() { xdotool({"key", "ctrl+alt+1"}); }
+void fullScreen(const Glimra&) { xdotool({"key", "ctrl+alt+1"}); }
 
-void area() {
+void area(const Glimra&) {
     xdotool({"mousemove", "760", "160"});
     xdotool({"key", "ctrl+alt+2"});
     waitForOverlay("Glimra Region Selection");
@@ -88,7 +92,7 @@ void area() {
     xdotool({"mouseup", "1"});
 }
 
-void windowPick() {
+void windowPick(const Glimra&) {
     xdotool({"mousemove", "80", "80"});
     xdotool({"key", "ctrl+alt+2"});
     waitForOverlay("Glimra Region Selection");
@@ -100,7 +104,7 @@ void windowPick() {
 
 // The bar's scrolling tool over its selection (the last region): a first
 // frame, "+ Capture", then the stitch.
-void scrolling() {
+void scrolling(const Glimra& app) {
     xdotool({"key", "ctrl+alt+space"});
     waitForOverlay("Glimra Capture Bar");
     xdotool({"key", "7"});
@@ -109,20 +113,22 @@ void scrolling() {
     const std::string pill = visibleWindow("Glimra Scrolling Capture");
     // The 410×50 pill's row ends in "+ Capture", the stitch button and
     // cancel; the stitch needs the second frame.
+    const std::size_t taken = scrollingFrames(app);
     xdotool({"mousemove", "--window", pill, "150", "25"});
     xdotool({"click", "1"});
-    std::this_thread::sleep_for(500ms);
+    ASSERT_TRUE(waitFor([&] { return scrollingFrames(app) > taken; })) << "no second frame\n" << app.log();
+    ASSERT_TRUE(waitFor([] { return windowVisible("Glimra Scrolling Capture"); })) << "the pill did not come back";
     xdotool({"mousemove", "--window", pill, "330", "25"});
     xdotool({"click", "1"});
 }
 
-void lastRegion() { xdotool({"key", "ctrl+alt+6"}); }
+void lastRegion(const Glimra&) { xdotool({"key", "ctrl+alt+6"}); }
 
-void timed() { xdotool({"key", "ctrl+alt+5"}); }
+void timed(const Glimra&) { xdotool({"key", "ctrl+alt+5"}); }
 
 struct CaptureKind {
     const char* name;
-    void (*run)();
+    void (*run)(const Glimra&);
 };
 
 } // namespace
@@ -158,7 +164,7 @@ TEST(StudioFocusX11, EveryCaptureLeavesTheStackingAndTheFocusAsTheyWere) {
             })) << before.text();
 
             const std::size_t done = finalisedCaptures(app);
-            kind.run();
+            kind.run(app);
             if (HasFatalFailure()) return;
             ASSERT_TRUE(waitFor([&] { return finalisedCaptures(app) > done; })) << "the capture was not finalised\n"
                                                                                 << app.log();
