@@ -24,6 +24,8 @@ constexpr Repair kRepairs[] = {
     {R"(A[lI1i|]za(?=[A-Za-z0-9_\-]{25}))", u"AIza"},
     // JSON Web Token segments read with a small or look-alike J.
     {R"((?<![A-Za-z0-9])ey[jIl1|](?=[A-Za-z0-9_\-]{10}))", u"eyJ"},
+    // An underscore read as "|", spaced or not ("AIzaQ2w8Zr | Tn4Lp9").
+    {R"((?<=[A-Za-z0-9]) ?\| ?(?=[A-Za-z0-9]))", u"_"},
     // The left end of an underscore read as a comma ("AWS,_SECRET").
     {R"((?<=[A-Za-z0-9]),(?=_[A-Za-z0-9]))", u""},
     // Slack token kinds read with a zero for the "o".
@@ -53,8 +55,9 @@ constexpr Repair kRepairs[] = {
 constexpr char16_t kAtSignSymbols[] = u"&";
 constexpr char16_t kAtSignCapitals[] = u"QG";
 constexpr char16_t kAtSignLetters[] = u"d";
-// An "e" is commoner still: only where the line names mail.
-constexpr char16_t kAtSignMailLetters[] = u"e";
+// An "e", accented or not, is commoner still: only where the line names
+// mail. The accented ones are tried first, as no host name holds them.
+constexpr char16_t kAtSignMailLetters[] = u"\u00e9\u00e8\u00ea\u00ebe";
 
 // What may stand right before and after an address on its own.
 constexpr char16_t kWordOpeners[] = u"=:<(\"',;";
@@ -106,14 +109,15 @@ struct Edit {
     icu::UnicodeString replacement;
 };
 
-bool isAddressCharacter(UChar c) {
-    return (c < 0x80 && u_isalnum(c)) || c == u'.' || c == u'_' || c == u'%' || c == u'+' || c == u'-' || c == u'&';
-}
-
 bool containsChar(const char16_t* set, UChar c) {
     for (; *set; ++set)
         if (*set == c) return true;
     return false;
+}
+
+bool isAddressCharacter(UChar c) {
+    return (c < 0x80 && u_isalnum(c)) || c == u'.' || c == u'_' || c == u'%' || c == u'+' || c == u'-' || c == u'&' ||
+           (c >= 0x80 && containsChar(kAtSignMailLetters, c));
 }
 
 // Whether the line outside [start, end) names mail.

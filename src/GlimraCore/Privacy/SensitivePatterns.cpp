@@ -11,21 +11,23 @@ namespace {
 // keys, Slack tokens, JSON Web Tokens (the signature may be on the next row
 // of a terminal) and bearer credentials; then GitLab
 // personal access tokens, Slack webhook URLs, Stripe secret and restricted
-// keys, npm tokens and Hugging Face tokens.
+// keys, npm tokens and Hugging Face tokens. After a GitHub, GitLab, npm or
+// Hugging Face prefix the body may hold up to two signs recognition reads
+// for a thin glyph ("l", "I", "1", "_") in small monospaced text.
 constexpr const char* kApiKeyExpression =
     R"(sk-(?:proj-|live-|test-)?[A-Za-z0-9_\-]{16,})"
-    R"(|gh[pousr]_[A-Za-z0-9]{20,})"
-    R"(|github_pat_[A-Za-z0-9_]{20,})"
+    R"(|gh[pousr]_(?=[A-Za-z0-9/|\\!'`]{20,})[A-Za-z0-9]+(?:[/|\\!'`][A-Za-z0-9]+){0,2})"
+    R"(|github_pat_(?=[A-Za-z0-9_/|\\!'`]{20,})[A-Za-z0-9_]+(?:[/|\\!'`][A-Za-z0-9_]+){0,2})"
     R"(|AKIA[0-9A-Z]{16})"
     R"(|AIza[A-Za-z0-9\-_]{25,})"
     R"(|xox[baprs]-[A-Za-z0-9\-]{12,})"
     R"(|eyJ[A-Za-z0-9_\-]{10,}\.eyJ[A-Za-z0-9_\-]{10,}(?:\.[A-Za-z0-9_\-]{8,})?)"
     R"(|Bearer\s+[A-Za-z0-9\-._~+/=]{16,})"
-    R"(|glpat-[A-Za-z0-9_\-]{20,})"
+    R"(|glpat-(?=[A-Za-z0-9_\-/|\\!'`]{20,})[A-Za-z0-9_\-]+(?:[/|\\!'`][A-Za-z0-9_\-]+){0,2})"
     R"(|(?:https?://)?hooks\.slack\.com/(?:services|workflows|triggers)/[A-Za-z0-9_\-]+/[A-Za-z0-9_/\-]{8,})"
     R"(|(?<![A-Za-z0-9])[sr]k_(?:live|test)_[A-Za-z0-9]{16,})"
-    R"(|(?<![A-Za-z0-9])npm_[A-Za-z0-9]{30,})"
-    R"(|(?<![A-Za-z0-9])hf_[A-Za-z0-9]{30,})";
+    R"(|(?<![A-Za-z0-9])npm_(?=[A-Za-z0-9/|\\!'`]{30,})[A-Za-z0-9]+(?:[/|\\!'`][A-Za-z0-9]+){0,2})"
+    R"(|(?<![A-Za-z0-9])hf_(?=[A-Za-z0-9/|\\!'`]{30,})[A-Za-z0-9]+(?:[/|\\!'`][A-Za-z0-9]+){0,2})";
 
 // The key word may be one part of a longer name joined by "_", "-" or "."
 // ("AWS_SECRET_ACCESS_KEY", "db.password"), or by "|", as recognition may

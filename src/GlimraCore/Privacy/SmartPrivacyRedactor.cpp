@@ -10,6 +10,7 @@
 #include <utility>
 
 #include <unicode/uchar.h>
+#include <unicode/ustring.h>
 
 #include "GlimraCore/Model/AnnotationColor.hpp"
 #include "GlimraCore/Privacy/SensitiveLineInk.hpp"
@@ -81,6 +82,9 @@ constexpr int kMaxKeyFragment = 2;
 // Lines of a block this long may hold up to kMaxMisreadKeyCharacters others.
 constexpr int kMinMisreadKeyLineCharacters = 40;
 constexpr int kMaxMisreadKeyCharacters = 2;
+// Gaps the recogniser may put in the rest of a token on a wrapped row.
+constexpr int kMaxTokenTailGaps = 2;
+
 // The most lines between a key block's BEGIN and END lines (a 4096-bit RSA
 // key has about 50).
 constexpr std::size_t kMaxKeyBlockLines = 120;
@@ -512,6 +516,23 @@ bool endsWithSecretName(const icu::UnicodeString& text) {
     return matchesIn(*pattern, text);
 }
 
+// Whether [start, end) of a line reads as the rest of a token the
+// recogniser broke: token characters and signs read for thin glyphs, with
+// at most kMaxTokenTailGaps gaps.
+bool readsAsTokenTail(const icu::UnicodeString& text, int32_t start, int32_t end) {
+    int gaps = 0;
+    for (int32_t i = start; i < end; ++i) {
+        const UChar c = text.charAt(i);
+        if (u_isUWhiteSpace(c)) {
+            if ((i == start || !u_isUWhiteSpace(text.charAt(i - 1))) && ++gaps > kMaxTokenTailGaps) return false;
+            continue;
+        }
+        const bool tokenCharacter = (c < 0x80 && u_isalnum(c)) || u_strchr(u"_-+/=.~%|\\!'`", c) != nullptr;
+        if (!tokenCharacter) return false;
+    }
+    return true;
+}
+
 // The start of a line that carries on a wrapped value, up to "," or ";"
 // (the next field of a connection string) or its end; spaces in it are the
 // recogniser's. Nothing when the line starts with a name and "=" or ":" (a
@@ -755,20 +776,26 @@ std::vector<SensitiveFinding> SmartPrivacyRedactor::detectSensitiveRegions(
 
     // A value that runs to the end of a line that wrapped goes on at the
     // start of the next line, up to the end of its first token; so does one
-    // whose secret's name and "=" end the line.
+    // whose secret's name and "=" end the line. A token whose match stopped
+    // at a misread sign or gap runs to the end of such a line.
     for (std::size_t i = 0; i < count; ++i) {
         const auto body = trimmedRange(texts[i]);
         if (!body) continue;
+        const auto next = glimra::privacy::wrappedContinuation(placed, i);
+        if (!next) continue;
         const auto last = std::max_element(accepted[i].begin(), accepted[i].end(),
                                            [](const Candidate& a, const Candidate& b) { return a.end < b.end; });
+        if (last != accepted[i].end() && last->category == SensitiveDataCategory::apiKeyToken &&
+            last->end < body->second && readsAsTokenTail(texts[i], last->end, body->second)) {
+            last->end = body->second;
+            last->text = icu::UnicodeString(texts[i], last->start, last->end - last->start);
+        }
         std::optional<SensitiveDataCategory> category;
         if (last != accepted[i].end() && last->end >= body->second)
             category = last->category;
         else if (coverSecrets && endsWithSecretName(texts[i]))
             category = SensitiveDataCategory::secretAssignment;
         if (!category) continue;
-        const auto next = glimra::privacy::wrappedContinuation(placed, i);
-        if (!next) continue;
         const auto part = continuedValue(texts[*next]);
         if (!part || overlapsAny(accepted[*next], part->first, part->second)) continue;
         accepted[*next].insert(accepted[*next].begin(),

@@ -398,6 +398,21 @@ TEST(SmartPrivacyDetection, ToleratesWhatRecognitionMakesOfTerminalSecrets) {
     for (const auto& c : cases) EXPECT_EQ(names(categoriesOf(scan({line(c.text)}))), names(c.expected)) << c.text;
 }
 
+TEST(SmartPrivacyDetection, ReadsTokensThroughSignsRecognitionPutsForThinGlyphs) {
+    const SpanCase cases[] = {
+        // A "l", "I" or "1" read as "/", "|" or "!"; the whole token is covered.
+        {"GITHUB_PAT=", "github_pat_Qm7vR2xK9pLw4T/N8cYb1HsJ_5dGf3UaE6nWqOZtx", C::apiKeyToken},
+        {"GITHUB_TOKEN=", "ghp_R7tYk2Lm9Qw4|Zx8Cv3Bn6Hj1Df5Gs0Pa", C::apiKeyToken},
+        {"HF_TOKEN=", "hf_QxR7tY2uI9oP3aS6d!F1gH4jK8lZ5xC0vBn", C::apiKeyToken},
+        // A "_" inside the value read as " | ".
+        {"GOOGLE_API _KEY=", "AIzaTq8RwZ2mLpEx | Xc4Vb7Nk1Hs9Df3Gj6Ka0Py", C::apiKeyToken},
+        // Prefixes before paths and columns stay prose.
+        {"See ", "ghp_docs/tokens for the format", std::nullopt},
+        {"name | size | ", "npm_cache | 4096", std::nullopt},
+    };
+    for (const auto& c : cases) expectSpans(c);
+}
+
 // Rows of a terminal: `row` lines down from the top, 14 px apart on a 700 px
 // high page, ink 12 px high, `characters` wide at 7 px each from x = 6.
 VeskOCRLine terminalRow(const std::string& text, int row) {
@@ -449,6 +464,20 @@ TEST(SmartPrivacyDetection, CoversTheRowsAWrappedValueGoesOnTo) {
          {1, 2}},
         {"the next row is a new assignment with its \"_\" read as \"|\"", {first, "LOG | LEVEL=debug"}, {0}},
         {"the next row is a prompt", {first, "$ cat deploy_key.pem"}, {0}},
+        // The recogniser put a gap, or a sign for a thin glyph, inside the
+        // token near the row's end; the rest goes on on the next row.
+        {"a webhook read with a gap in its last part",
+         {"SLACK_WEBHOOK=https://hooks.slack.com/services/T0F4KE9Q/B0F4KE1X7LM/q8W2e5Rt Yhuq", "I6o0P4Zr7Tn4Wd",
+          "PORT=8080"},
+         {0, 1}},
+        {"a fine-grained token read with a \"/\" in it",
+         {"GITHUB_PAT=github_pat_Qm7vR2xK9pLw4T/N8cYb1HsJ_5dGf3UaE6nWqOZtxR2xK9pLw4TN8cYb1H",
+          "sJ5dGf3UaE6nWqOZtxQm7vR2xK9pLw4TN8c", "PORT=8080"},
+         {0, 1}},
+        {"prose after a token on a full row is no part of it",
+         {"SLACK_WEBHOOK=https://hooks.slack.com/services/T0F4KE9/B0F4KE1X7/q8W2 see the doc", "s for the rest",
+          "PORT=8080"},
+         {0}},
         {"a value that stops short of the edge",
          {first, second, "Xk3Vb6Mh1JdQ", "GITHUB_TOKEN=ghp_M9GnoEKQsyNvvVhsiIkmvh2QqsNwZWTGSlLP", "8080"},
          {0, 1, 2, 3}},
@@ -476,6 +505,8 @@ TEST(SmartPrivacyDetection, ReadsAnAtSignMisreadAsALetterOnlyWhereAnAddressIsMea
         // Small letters, with a mail word on the line or a "+"/"_" no host name has.
         {"Contact: ", "alice.johnsondexample.com", C::email},
         {"ADMIN_EMAIL=", "alice.johnsondexample.com", C::email},
+        {"ADMIN_EMAIL=", "qwmrzt.plokvnst\u00e9hujyb.example.com", C::email},
+        {"Contact: ", "alice.johnson\u00e8example.com", C::email},
         {"E-posta: ", "ayse.yilmazdornek.com.tr", C::email},
         {"Billing ", "j.doe+billingdmail.example.org", C::email},
         {"Reply to ", "first_lastdexample.net", C::email},
@@ -485,6 +516,7 @@ TEST(SmartPrivacyDetection, ReadsAnAtSignMisreadAsALetterOnlyWhereAnAddressIsMea
         {"Mail server ", "www.reddit.com", std::nullopt},
         {"Contact page https://docs.example.com", "", std::nullopt},
         {"Mail ", "readme.md and config.json", std::nullopt},
+        {"Mail server ", "caf\u00e9.example.com", std::nullopt},
         {"Email ", "addressed to the editorial board.", std::nullopt},
         {"Email ", "MYGROUP.ORG", std::nullopt},
         {"Send mail to ", "alice@example.com", C::email},
