@@ -33,8 +33,8 @@ void GlimraStudioViewModel::appendStitchFrame(const QImage& image, const QString
 
 void GlimraStudioViewModel::logScrollingFrame() {
     const QImage& last = stitchFrames_.back().image;
-    services_.appLogger.debug("Scrolling frame " + std::to_string(stitchFrames_.size()) + " taken: " +
-                                  std::to_string(last.width()) + "×" + std::to_string(last.height()),
+    services_.appLogger.debug("Scrolling frame " + std::to_string(stitchFrames_.size()) +
+                                  " taken: " + std::to_string(last.width()) + "×" + std::to_string(last.height()),
                               "capture");
 }
 
