@@ -1,5 +1,6 @@
 #include "support/MediaTools.hpp"
 
+#include <algorithm>
 #include <cstdint>
 #include <fstream>
 
@@ -83,12 +84,15 @@ bool makeClip(const std::filesystem::path& output, const std::vector<std::string
     return true;
 }
 
-bool waitForPlayingStreams(int count, int timeoutMs) {
+bool waitForPlayingStreamsOf(const std::vector<qint64>& processIds, int timeoutMs) {
     QElapsedTimer timer;
     timer.start();
     while (timer.elapsed() < timeoutMs) {
-        const ToolResult streams = runTool("pactl", {"list", "short", "sink-inputs"}, 10000);
-        if (streams.exitCode == 0 && QString::fromStdString(streams.out).count('\n') >= count) return true;
+        const ToolResult streams = runTool("pactl", {"list", "sink-inputs"}, 10000);
+        const auto plays = [&](qint64 id) {
+            return streams.out.find("application.process.id = \"" + std::to_string(id) + "\"") != std::string::npos;
+        };
+        if (streams.exitCode == 0 && std::all_of(processIds.begin(), processIds.end(), plays)) return true;
         QThread::msleep(100);
     }
     return false;

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include <QtGlobal>
+
 namespace testsupport {
 
 struct ToolResult {
@@ -30,8 +32,9 @@ std::vector<std::string> mp4TopLevelBoxes(const std::filesystem::path& file);
 // (empty for a whole, clean file).
 std::string decodeErrors(const std::filesystem::path& file);
 
-// Waits until the sound server plays at least `count` streams (a tool started
-// to play a tone may take seconds to connect on a busy machine).
-bool waitForPlayingStreams(int count, int timeoutMs = 60000);
+// Waits until the sound server plays a stream of each of these processes (a
+// tool started to play a tone may take seconds to connect on a busy machine;
+// tests running beside this one play their own).
+bool waitForPlayingStreamsOf(const std::vector<qint64>& processIds, int timeoutMs = 60000);
 
 } // namespace testsupport

@@ -42,7 +42,7 @@ public:
         process_.kill();
         process_.waitForFinished(5000);
     }
-    bool playing() { return process_.waitForStarted() && waitForPlayingStreams(1); }
+    bool playing() { return process_.waitForStarted() && waitForPlayingStreamsOf({process_.processId()}); }
 
 private:
     QProcess process_;

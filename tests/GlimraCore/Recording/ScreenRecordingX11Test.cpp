@@ -90,7 +90,7 @@ TEST_F(ScreenRecording, DisplayRecordingKeepsItsFramesAndTheSystemAudio) {
                           "sine=frequency=440:sample_rate=48000", "-t", "30", "-f", "pulse", "-device", "glimra_null",
                           "glimra-test-tone"});
     ASSERT_TRUE(tone.waitForStarted());
-    ASSERT_TRUE(testsupport::waitForPlayingStreams(1));
+    ASSERT_TRUE(testsupport::waitForPlayingStreamsOf({tone.processId()}));
     pumpFor(0.5);
 
     RecordingConfig config = quietConfig(30);

@@ -40,7 +40,7 @@ std::unique_ptr<QProcess> playTone(const char* sink) {
 TEST(PulseAudioCapture, StampsChunksBySampleCountOnTheMonotonicClock) {
     const auto systemTone = playTone("glimra_null");
     const auto micTone = playTone("glimra_mic");
-    ASSERT_TRUE(testsupport::waitForPlayingStreams(2));
+    ASSERT_TRUE(testsupport::waitForPlayingStreamsOf({systemTone->processId(), micTone->processId()}));
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
 
     platform::PulseAudioCapture system(platform::AudioCaptureDevice::systemOutput);
