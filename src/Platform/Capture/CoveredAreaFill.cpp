@@ -1,7 +1,6 @@
 #include "Platform/Capture/CoveredAreaFill.hpp"
 
 #include <algorithm>
-#include <chrono>
 #include <cstring>
 
 #include <sys/mman.h>
@@ -72,13 +71,9 @@ void CoveredAreaFill::prepare(QSize size) {
 
 void CoveredAreaFill::apply(QImage& frame, const QRegion& covered) {
     if (frame.isNull()) return;
-    if (preparing_.valid()) {
-        if (preparing_.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
-            blacken(frame, covered);
-            return;
-        }
-        last_ = preparing_.get();
-    }
+    // Begun when the grabber was made: what is left of it is waited for, so
+    // the first frame is kept for the next like every other.
+    if (preparing_.valid()) last_ = preparing_.get();
     if (last_.size() != frame.size() || last_.format() != frame.format()) {
         last_ = makeKept(frame.size());
         lastHoldsAFrame_ = false;

@@ -19,9 +19,8 @@ public:
     CoveredAreaFill(const CoveredAreaFill&) = delete;
     CoveredAreaFill& operator=(const CoveredAreaFill&) = delete;
 
-    // Makes the memory for the kept frame on a thread of its own: the first
-    // frames need not wait for it. Frames that come before it is ready are
-    // filled black where covered and not kept.
+    // Starts making the memory for the kept frame on a thread of its own,
+    // so that the first frame waits only for what is left of it.
     void prepare(QSize size);
     // `covered` in the frame's pixels; parts outside the frame are ignored.
     // The frame is Format_RGBA8888_Premultiplied of the same size every time
