@@ -62,6 +62,16 @@ if command -v pulseaudio >/dev/null 2>&1; then
     done
     pactl set-default-sink glimra_null >/dev/null 2>&1 || true
     pactl set-default-source glimra_mic.monitor >/dev/null 2>&1 || true
+    # A null sink renders in blocks as long as its streams allow (2 s when
+    # none asks for less), and a monitor that begins reading waits for the
+    # next block: a short recording could end before its sound came. A sound
+    # card's sink answers at once; a silent stream asking for 50 ms keeps
+    # each null sink answering like one.
+    for sink in glimra_null glimra_mic; do
+        pacat --playback --raw --latency-msec=50 --device="$sink" --client-name=glimra-test-clock /dev/zero \
+            >/dev/null 2>&1 &
+        pids+=($!)
+    done
 fi
 
 dbus-run-session -- "$@"

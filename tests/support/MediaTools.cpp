@@ -84,6 +84,26 @@ bool makeClip(const std::filesystem::path& output, const std::vector<std::string
     return true;
 }
 
+QStringList toneArguments(const QString& sink, int seconds) {
+    return {"-hide_banner",
+            "-loglevel",
+            "error",
+            "-re",
+            "-f",
+            "lavfi",
+            "-i",
+            "sine=frequency=440:sample_rate=48000",
+            "-t",
+            QString::number(seconds),
+            "-f",
+            "pulse",
+            "-buffer_duration",
+            "50",
+            "-device",
+            sink,
+            "glimra-test-tone"};
+}
+
 bool waitForPlayingStreamsOf(const std::vector<qint64>& processIds, int timeoutMs) {
     QElapsedTimer timer;
     timer.start();

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include <QStringList>
 #include <QtGlobal>
 
 namespace testsupport {
@@ -31,6 +32,12 @@ std::vector<std::string> mp4TopLevelBoxes(const std::filesystem::path& file);
 // Decodes every stream with the ffmpeg tool; what it reported as errors
 // (empty for a whole, clean file).
 std::string decodeErrors(const std::filesystem::path& file);
+
+// ffmpeg's arguments for a 440 Hz tone into `sink` for `seconds`. It asks for
+// a short buffer, so the tone is heard as soon as its stream plays and again
+// soon after the tool stalls on a busy machine (a default buffer waits two
+// seconds of sound each time).
+QStringList toneArguments(const QString& sink, int seconds);
 
 // Waits until the sound server plays a stream of each of these processes (a
 // tool started to play a tone may take seconds to connect on a busy machine;

@@ -33,11 +33,7 @@ constexpr QRgb kPageColour = 0x33AA55;
 // A tone into the default output, whose monitor the recording hears.
 class Tone {
 public:
-    Tone() {
-        process_.start("ffmpeg", {"-hide_banner", "-loglevel", "error", "-re", "-f", "lavfi", "-i",
-                                  "sine=frequency=440:sample_rate=48000", "-t", "60", "-f", "pulse", "-device",
-                                  "glimra_null", "glimra-test-tone"});
-    }
+    Tone() { process_.start("ffmpeg", toneArguments("glimra_null", 60)); }
     ~Tone() {
         process_.kill();
         process_.waitForFinished(5000);

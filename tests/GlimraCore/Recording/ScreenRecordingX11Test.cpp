@@ -86,9 +86,7 @@ protected:
 TEST_F(ScreenRecording, DisplayRecordingKeepsItsFramesAndTheSystemAudio) {
     // A tone into the default output: its monitor is the system audio.
     QProcess tone;
-    tone.start("ffmpeg", {"-hide_banner", "-loglevel", "error", "-re", "-f", "lavfi", "-i",
-                          "sine=frequency=440:sample_rate=48000", "-t", "30", "-f", "pulse", "-device", "glimra_null",
-                          "glimra-test-tone"});
+    tone.start("ffmpeg", testsupport::toneArguments("glimra_null", 30));
     ASSERT_TRUE(tone.waitForStarted());
     ASSERT_TRUE(testsupport::waitForPlayingStreamsOf({tone.processId()}));
     pumpFor(0.5);

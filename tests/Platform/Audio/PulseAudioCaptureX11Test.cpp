@@ -30,9 +30,7 @@ struct Recorded {
 
 std::unique_ptr<QProcess> playTone(const char* sink) {
     auto tone = std::make_unique<QProcess>();
-    tone->start("ffmpeg", {"-hide_banner", "-loglevel", "error", "-re", "-f", "lavfi", "-i",
-                           "sine=frequency=440:sample_rate=48000", "-t", "30", "-f", "pulse", "-device", sink,
-                           "glimra-test-tone"});
+    tone->start("ffmpeg", testsupport::toneArguments(sink, 30));
     EXPECT_TRUE(tone->waitForStarted());
     return tone;
 }
