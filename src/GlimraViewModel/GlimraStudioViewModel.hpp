@@ -672,6 +672,8 @@ signals:
     void exportProgressChanged();
     void lastVideoExportURLChanged();
     void stitchFramesChanged();
+    // A live scrolling capture's "+ Capture" grab has landed or failed.
+    void scrollFrameSettled();
     void stitchedImageChanged();
     void stitchedPreviewChanged();
     void detectedStitchStepsChanged();
@@ -970,6 +972,7 @@ private:
         std::uint32_t displayID = 0;
     };
     std::optional<ScrollRegion> activeScrollRegion_;
+    int scrollFramesInFlight_ = 0; // "+ Capture" grabs not yet landed
     std::unique_ptr<RecordingClock> recordingClock_;
     std::shared_ptr<LatestValueSlot<QImage>> previewSlot_;
     std::shared_ptr<LatestValueSlot<float>> audioLevelSlot_;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 
+#include <QCoro/QCoroSignal>
 #include <QPointer>
 
 #include "GlimraCore/Model/GlimraError.hpp"
@@ -160,9 +161,15 @@ QCoro::Task<> GlimraStudioViewModel::captureNextScrollRegionFrame() {
     if (!activeScrollRegion_) co_return;
     const ScrollRegion region = *activeScrollRegion_;
     QImage frame;
+    ++scrollFramesInFlight_;
+    const auto settle = [this] {
+        --scrollFramesInFlight_;
+        emit scrollFrameSettled();
+    };
     try {
         frame = co_await captureRegionOnPool(region.rect, region.displayID, false);
     } catch (const std::exception& error) {
+        settle();
         showToast(qtext(glimra::actions::errorText(error, language_)), true);
         co_return;
     }
@@ -171,6 +178,7 @@ QCoro::Task<> GlimraStudioViewModel::captureNextScrollRegionFrame() {
     logScrollingFrame();
     playCaptureSoundIfEnabled();
     ports_.scrollingPill.setCapturedCount(static_cast<std::int64_t>(stitchFrames_.size()));
+    settle();
 }
 
 QCoro::Task<GlimraStudioViewModel::StitchOutcome> GlimraStudioViewModel::stitchQueuedFrames(bool autoCopyToClipboard,
@@ -266,6 +274,8 @@ QCoro::Task<> GlimraStudioViewModel::runScrollingStitch(bool autoCopyToClipboard
 QCoro::Task<> GlimraStudioViewModel::finishLiveScrollingCapture() {
     const QPointer<QObject> self(this);
     ports_.scrollingPill.setStitching(true);
+    // A "+ Capture" still grabbing belongs to this capture.
+    while (scrollFramesInFlight_ > 0) co_await qCoro(this, &GlimraStudioViewModel::scrollFrameSettled);
     // The finalisation below stores the result; the stitch only copies it.
     const StitchOutcome outcome = co_await stitchQueuedFrames(true, false);
     platform::ensureAlive(self);

@@ -1,6 +1,8 @@
 // The scrolling stitch: the frame list, a real stitch of overlapping cuts,
 // and the live capture on the fake screen.
 
+#include <atomic>
+#include <future>
 #include <random>
 
 #include "ActionsFixture.hpp"
@@ -220,6 +222,56 @@ TEST_F(StitchTest, ALiveCaptureIsStoredAndCopiedOnce) {
     // The pill's next press after the finish grabs nothing.
     run(vm.captureNextScrollRegionFrame());
     EXPECT_EQ(vm.stitchFrames().size(), 3u);
+}
+
+// "Done" pressed while a "+ Capture" grab is still under way: the finish
+// waits for that frame and stitches it with the rest.
+TEST_F(StitchTest, FinishingALiveCaptureWaitsForTheFrameStillBeingGrabbed) {
+    auto& vm = studio();
+    const QImage page = tallPage(400, 500);
+    start(vm.startLiveScrollingRegionCapture());
+    ASSERT_TRUE(engines.backend);
+    engines.backend->screen = page.copy(0, 0, 400, 300);
+    SmartSelectionOutcome outcome;
+    outcome.choice = SmartSelectionOutcome::Region{QRectF(0, 0, 200, 150), kDisplay};
+    ui.regionSelector.outcome.resolve(outcome);
+    ASSERT_TRUE(finish());
+    ASSERT_EQ(vm.stitchFrames().size(), 1u);
+
+    engines.backend->screen = page.copy(0, 200, 400, 300);
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    std::atomic<bool> grabbing{false};
+    engines.backend->beforeGrab = [&grabbing, released] {
+        grabbing = true;
+        released.wait();
+    };
+    launch(vm.captureNextScrollRegionFrame());
+    ASSERT_TRUE(testsupport::waitFor([&] { return grabbing.load(); }));
+
+    bool finished = false;
+    auto watched = [](QCoro::Task<> inner, bool& ended) -> QCoro::Task<> {
+        co_await std::move(inner);
+        ended = true;
+    };
+    platform::startDetached(watched(vm.finishLiveScrollingCapture(), finished), "finish");
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(finished);
+    EXPECT_TRUE(ui.scrollingPill.visible);
+    EXPECT_TRUE(vm.historyEntries().empty());
+
+    release.set_value();
+    engines.backend->beforeGrab = nullptr;
+    for (int step = 0; !finished && step < 500; ++step) {
+        ui.scheduler.advance(10ms);
+        settle();
+    }
+    ASSERT_TRUE(finished);
+    EXPECT_EQ(labels(), (std::vector<QString>{"Scroll #1", "Scroll #2"}));
+    EXPECT_EQ(vm.stitchedImage().size(), QSize(400, 500));
+    ASSERT_EQ(vm.historyEntries().size(), 1u);
+    EXPECT_EQ(vm.historyEntries()[0].title(), "Scrolling Capture");
+    EXPECT_FALSE(ui.scrollingPill.visible);
 }
 
 // The capture's own status toast comes after the stitch; the doubt about a

@@ -38,6 +38,7 @@ std::vector<platform::CaptureWindow> FakeCaptureBackend::windows() {
 }
 
 QImage FakeCaptureBackend::grab(QRect pixelRect, const platform::GrabOptions& options) {
+    if (beforeGrab) beforeGrab();
     requireConnection();
     grabs.push_back(options);
     QImage image(pixelRect.size(), QImage::Format_RGBA8888_Premultiplied);

@@ -5,6 +5,7 @@
 // fail, as when the X server goes away. One thread at a time.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -33,6 +34,9 @@ public:
 
     // What the screen shows, in the screen's space from (0, 0); replaceable.
     QImage screen;
+    // Runs first in every grab(), on the grabbing thread: a test holds a grab
+    // in flight with it.
+    std::function<void()> beforeGrab;
     // The options of every grab(), in order.
     std::vector<platform::GrabOptions> grabs;
     // What hideWindows() and the restores were given, in order, as
