@@ -81,12 +81,17 @@ QImage RecordingFramePool::make(Pages pages) const {
     const qsizetype bytesPerLine = qsizetype(size_.width()) * 4;
     const std::size_t bytes = std::size_t(bytesPerLine) * std::size_t(std::max(0, size_.height()));
     if (bytes == 0) return {};
-    const int populate = pages == Pages::mapped ? MAP_POPULATE : 0;
-    void* address = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | populate, -1, 0);
+    void* address = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (address == MAP_FAILED) return QImage(size_, QImage::Format_RGBA8888_Premultiplied);
+    // Huge pages make a fresh buffer's first write cost a fraction (a hint:
+    // without them it still works).
+    ::madvise(address, bytes, MADV_HUGEPAGE);
     // Mapped pages can still cost on their first write (a virtual machine's
     // host backs them only then): a buffer made ahead is written once here.
-    if (pages == Pages::written) std::memset(address, 0, bytes);
+    if (pages == Pages::written)
+        std::memset(address, 0, bytes);
+    else
+        ::madvise(address, bytes, MADV_POPULATE_WRITE);
     ++mappedBuffers;
     ++*alive_;
     auto* mapping = new Mapping{address, bytes, alive_};

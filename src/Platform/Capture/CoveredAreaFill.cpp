@@ -55,6 +55,7 @@ QImage CoveredAreaFill::makeKept(QSize size) {
     if (bytes == 0) return {};
     void* address = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (address == MAP_FAILED) return QImage(size, kFormat);
+    ::madvise(address, bytes, MADV_HUGEPAGE); // a hint: fewer, cheaper first writes
     std::memset(address, 0, bytes);
     auto* mapping = new Mapping{address, bytes};
     QImage image(static_cast<uchar*>(address), size.width(), size.height(), bytesPerLine, kFormat, unmap, mapping);
