@@ -36,6 +36,16 @@ protected:
         }
         return largest;
     }
+    // Starts a live scrolling capture and chooses an area of `screen`; the
+    // first frame is grabbed once the overlay has gone.
+    void beginLiveCapture(GlimraStudioViewModel& vm, const QImage& screen) {
+        start(vm.startLiveScrollingRegionCapture());
+        ASSERT_TRUE(engines.backend);
+        engines.backend->screen = screen;
+        SmartSelectionOutcome outcome;
+        outcome.choice = SmartSelectionOutcome::Region{QRectF(0, 0, 200, 150), kDisplay};
+        ui.regionSelector.outcome.resolve(outcome);
+    }
     std::vector<QString> labels() const {
         std::vector<QString> result;
         for (const auto& frame : current().stitchFrames()) result.push_back(frame.label);
@@ -189,12 +199,7 @@ TEST_F(StitchTest, ALiveCaptureIsStoredAndCopiedOnce) {
     vm.appendStitchFrame(picture(), "left over");
 
     const QImage page = tallPage(400, 700);
-    start(vm.startLiveScrollingRegionCapture());
-    ASSERT_TRUE(engines.backend);
-    engines.backend->screen = page.copy(0, 0, 400, 300);
-    SmartSelectionOutcome outcome;
-    outcome.choice = SmartSelectionOutcome::Region{QRectF(0, 0, 200, 150), kDisplay};
-    ui.regionSelector.outcome.resolve(outcome);
+    ASSERT_NO_FATAL_FAILURE(beginLiveCapture(vm, page.copy(0, 0, 400, 300)));
     settle();
     ui.scheduler.advance(119ms);
     settle();
@@ -229,12 +234,7 @@ TEST_F(StitchTest, ALiveCaptureIsStoredAndCopiedOnce) {
 TEST_F(StitchTest, FinishingALiveCaptureWaitsForTheFrameStillBeingGrabbed) {
     auto& vm = studio();
     const QImage page = tallPage(400, 500);
-    start(vm.startLiveScrollingRegionCapture());
-    ASSERT_TRUE(engines.backend);
-    engines.backend->screen = page.copy(0, 0, 400, 300);
-    SmartSelectionOutcome outcome;
-    outcome.choice = SmartSelectionOutcome::Region{QRectF(0, 0, 200, 150), kDisplay};
-    ui.regionSelector.outcome.resolve(outcome);
+    ASSERT_NO_FATAL_FAILURE(beginLiveCapture(vm, page.copy(0, 0, 400, 300)));
     ASSERT_TRUE(finish());
     ASSERT_EQ(vm.stitchFrames().size(), 1u);
 
@@ -282,12 +282,7 @@ TEST_F(StitchTest, ALiveCaptureWithAnUnmatchedSeamEndsOnTheWarning) {
     preferences.postCaptureBehavior = PostCaptureBehavior::openStudioAndCopy;
     vm.setPreferences(preferences);
     const QImage page = tallPage(400, 300);
-    start(vm.startLiveScrollingRegionCapture());
-    ASSERT_TRUE(engines.backend);
-    engines.backend->screen = page;
-    SmartSelectionOutcome outcome;
-    outcome.choice = SmartSelectionOutcome::Region{QRectF(0, 0, 200, 150), kDisplay};
-    ui.regionSelector.outcome.resolve(outcome);
+    ASSERT_NO_FATAL_FAILURE(beginLiveCapture(vm, page));
     settle();
     ui.scheduler.advance(120ms);
     ASSERT_TRUE(finish());
