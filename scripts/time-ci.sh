@@ -60,7 +60,7 @@ fi
 status=0
 "${pin[@]}" make test JOBS="$cores" >"$work/test.log" 2>&1 || status=$?
 t2=$(now)
-tail -n 5 "$work/test.log" | grep -E "tests passed|tests failed" || true
+grep -E "tests passed|tests failed" "$work/test.log" | tail -n 1 || true
 
 echo "time-ci: commit $commit, $cores cores ($cpus), $mode cache, $(date -u +%Y-%m-%d)"
 echo "time-ci: deps, format check and build: $(elapsed "$t0" "$t1")"
