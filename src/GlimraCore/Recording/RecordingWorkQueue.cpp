@@ -2,9 +2,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cstring>
-
-#include <sys/mman.h>
 
 namespace glimra::recording {
 
@@ -57,47 +54,23 @@ namespace {
 
 std::atomic<std::size_t> mappedBuffers{0};
 
-struct Mapping {
-    void* address;
-    std::size_t bytes;
-    std::shared_ptr<std::atomic<std::size_t>> poolBuffers; // may outlive the pool
-};
-
-void unmap(void* info) {
-    auto* mapping = static_cast<Mapping*>(info);
-    ::munmap(mapping->address, mapping->bytes);
-    --*mapping->poolBuffers;
-    delete mapping;
-    --mappedBuffers;
-}
-
 } // namespace
 
 RecordingFramePool::~RecordingFramePool() { stopWarming(); }
 
 std::size_t RecordingFramePool::buffersAlive() { return mappedBuffers.load(); }
 
-QImage RecordingFramePool::make(Pages pages) const {
-    const qsizetype bytesPerLine = qsizetype(size_.width()) * 4;
-    const std::size_t bytes = std::size_t(bytesPerLine) * std::size_t(std::max(0, size_.height()));
-    if (bytes == 0) return {};
-    void* address = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (address == MAP_FAILED) return QImage(size_, QImage::Format_RGBA8888_Premultiplied);
-    // Huge pages make a fresh buffer's first write cost a fraction (a hint:
-    // without them it still works).
-    ::madvise(address, bytes, MADV_HUGEPAGE);
-    // Mapped pages can still cost on their first write (a virtual machine's
-    // host backs them only then): a buffer made ahead is written once here.
-    if (pages == Pages::written)
-        std::memset(address, 0, bytes);
-    else
-        ::madvise(address, bytes, MADV_POPULATE_WRITE);
+QImage RecordingFramePool::make(platform::MappedPages pages) const {
+    constexpr auto format = QImage::Format_RGBA8888_Premultiplied;
+    // The count may outlive the pool.
+    const auto alive = alive_;
+    QImage image = platform::mappedImage(size_, format, pages, [alive] {
+        --*alive;
+        --mappedBuffers;
+    });
+    if (image.isNull()) return QImage(size_, format);
     ++mappedBuffers;
     ++*alive_;
-    auto* mapping = new Mapping{address, bytes, alive_};
-    QImage image(static_cast<uchar*>(address), size_.width(), size_.height(), bytesPerLine,
-                 QImage::Format_RGBA8888_Premultiplied, unmap, mapping);
-    if (image.isNull()) unmap(mapping);
     return image;
 }
 
@@ -106,7 +79,7 @@ void RecordingFramePool::prefill(std::size_t count) {
     while (!released_) {
         // Buffers out with frames count: the pool never holds more than it keeps.
         if (*alive_ >= count) return;
-        QImage image = make(Pages::written);
+        QImage image = make(platform::MappedPages::written);
         if (image.isNull()) return;
         std::lock_guard lock(mutex_);
         if (released_ || free_.size() >= keep_) return;
@@ -146,7 +119,7 @@ QImage RecordingFramePool::take() {
             return image;
         }
     }
-    return make(Pages::mapped);
+    return make(platform::MappedPages::populated);
 }
 
 void RecordingFramePool::giveBack(QImage image) {

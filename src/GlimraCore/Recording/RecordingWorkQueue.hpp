@@ -20,6 +20,7 @@
 #include <QImage>
 
 #include "Platform/Audio/AudioCaptureSource.hpp"
+#include "Platform/Capture/MappedImage.hpp"
 
 namespace glimra::recording {
 
@@ -94,9 +95,8 @@ public:
     static std::size_t buffersAlive();
 
 private:
-    // `written`: every page touched once, for buffers made ahead of need.
-    enum class Pages { mapped, written };
-    QImage make(Pages pages) const;
+    // `written` for buffers made ahead of need.
+    QImage make(platform::MappedPages pages) const;
     void stopWarming();
 
     std::mutex mutex_;

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cstring>
 
-#include <sys/mman.h>
-
 #include <QtEndian>
+
+#include "Platform/Capture/MappedImage.hpp"
 
 namespace platform {
 
@@ -21,17 +21,6 @@ void copyRect(const QImage& from, QImage& to, const QRect& rect) {
                     from.constScanLine(y) + std::size_t(rect.left()) * kBytesPerPixel, bytes);
 }
 
-struct Mapping {
-    void* address;
-    std::size_t bytes;
-};
-
-void unmap(void* info) {
-    auto* mapping = static_cast<Mapping*>(info);
-    ::munmap(mapping->address, mapping->bytes);
-    delete mapping;
-}
-
 void blacken(QImage& frame, const QRegion& covered) {
     const QRgb black = qToBigEndian<QRgb>(0x000000FFu); // R, G, B, A in memory
     for (const QRect& rect : covered.intersected(frame.rect()))
@@ -45,22 +34,11 @@ CoveredAreaFill::~CoveredAreaFill() {
     if (preparing_.valid()) preparing_.wait();
 }
 
-// Mapped from the system, so that it goes back the moment the recording
-// lets go (the allocator would keep a block this size), and every page
-// written once: fresh pages can cost on their first write, which is then
-// done here rather than while a frame waits.
+// Every page written once: fresh pages can cost on their first write, which
+// is then done here rather than while a frame waits.
 QImage CoveredAreaFill::makeKept(QSize size) {
-    const qsizetype bytesPerLine = qsizetype(size.width()) * kBytesPerPixel;
-    const std::size_t bytes = std::size_t(bytesPerLine) * std::size_t(std::max(0, size.height()));
-    if (bytes == 0) return {};
-    void* address = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (address == MAP_FAILED) return QImage(size, kFormat);
-    ::madvise(address, bytes, MADV_HUGEPAGE); // a hint: fewer, cheaper first writes
-    std::memset(address, 0, bytes);
-    auto* mapping = new Mapping{address, bytes};
-    QImage image(static_cast<uchar*>(address), size.width(), size.height(), bytesPerLine, kFormat, unmap, mapping);
-    if (image.isNull()) unmap(mapping);
-    return image;
+    QImage image = mappedImage(size, kFormat, MappedPages::written);
+    return image.isNull() ? QImage(size, kFormat) : image;
 }
 
 void CoveredAreaFill::prepare(QSize size) {
