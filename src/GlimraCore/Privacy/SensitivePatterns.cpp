@@ -90,6 +90,8 @@ constexpr const char* kNamedValueExpression = R"(\s*\S.*$)";
 // "|"), then "=" or ":" and a value.
 constexpr const char* kAssignmentStartExpression = R"(^\s*[A-Za-z_](?:[A-Za-z0-9_.\-]| ?\| ?)*\s*[=:](?![=:;,\s]|$))";
 
+constexpr const char* kAssignmentLineExpression = R"(^\s*[A-Za-z0-9_][^=:]{0,90}[=:].*$)";
+
 constexpr const char* kKeyBlockBeginExpression = R"((?i)BEGIN[A-Z ]*PRIVATE\s*KEY)";
 constexpr const char* kKeyBlockEndExpression = R"((?i)END[A-Z ]*PRIVATE\s*KEY)";
 
@@ -118,6 +120,7 @@ struct CompiledPatterns {
     std::unique_ptr<icu::RegexPattern> namedSecretValue =
         compile((std::string(kSecretNameStartExpression) + kNamedValueExpression).c_str());
     std::unique_ptr<icu::RegexPattern> assignmentStart = compile(kAssignmentStartExpression);
+    std::unique_ptr<icu::RegexPattern> assignmentLine = compile(kAssignmentLineExpression);
     std::unique_ptr<icu::RegexPattern> keyBlockBegin = compile(kKeyBlockBeginExpression);
     std::unique_ptr<icu::RegexPattern> keyBlockEnd = compile(kKeyBlockEndExpression);
 };
@@ -138,6 +141,7 @@ const SensitivePatterns& SensitivePatterns::shared() {
                                             *compiled.secretNameStart,
                                             *compiled.namedSecretValue,
                                             *compiled.assignmentStart,
+                                            *compiled.assignmentLine,
                                             *compiled.keyBlockBegin,
                                             *compiled.keyBlockEnd};
     return patterns;

@@ -21,6 +21,8 @@ struct SensitivePatterns {
     const icu::RegexPattern& secretNameStart;
     const icu::RegexPattern& namedSecretValue;
     const icu::RegexPattern& assignmentStart;
+    // A line that may hold an assignment ("NAME=…", "key: …").
+    const icu::RegexPattern& assignmentLine;
     // The armour lines of a private key block.
     const icu::RegexPattern& keyBlockBegin;
     const icu::RegexPattern& keyBlockEnd;

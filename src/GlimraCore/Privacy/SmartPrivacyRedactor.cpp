@@ -13,11 +13,14 @@
 #include <unicode/ustring.h>
 
 #include "GlimraCore/Model/AnnotationColor.hpp"
+#include "GlimraCore/Privacy/SecretValueShape.hpp"
 #include "GlimraCore/Privacy/SensitiveLineInk.hpp"
 #include "GlimraCore/Privacy/SensitiveLineLayout.hpp"
 #include "GlimraCore/Privacy/SensitiveLineRereading.hpp"
 #include "GlimraCore/Privacy/SensitiveLineViews.hpp"
 #include "GlimraCore/Privacy/SensitivePatterns.hpp"
+#include "GlimraCore/Privacy/TerminalGrid.hpp"
+#include "GlimraCore/Privacy/TerminalPageCovers.hpp"
 #include "Platform/Text.hpp"
 #include "VeskKit/Vision/VeskVisionServices.hpp"
 
@@ -160,43 +163,44 @@ std::optional<std::pair<int32_t, int32_t>> cardWithin(const icu::UnicodeString& 
 }
 
 // The value of a `NAME=value` line whose name says it is secret, when it
-// reads like one: at least kMinNamedValueCharacters, with a digit or both
-// capitals and small letters ("4096" and "bert-base-uncased" stay).
+// reads like one: at least kMinNamedValueCharacters, and no number, date,
+// version or other harmless shape ("4096", "2026-12-18", "ed25519").
 std::optional<std::pair<int32_t, int32_t>> namedSecretValueWithin(const icu::UnicodeString& match) {
-    int32_t start = match.indexOf(u'=') + 1;
+    const int32_t sign = match.indexOf(u'=');
+    int32_t start = sign + 1;
     int32_t end = match.length();
     while (start < end && u_isUWhiteSpace(match.charAt(start))) ++start;
     while (end > start && u_isUWhiteSpace(match.charAt(end - 1))) --end;
     int visible = 0;
-    bool digit = false, capital = false, small = false;
-    for (int32_t i = start; i < end; ++i) {
-        const UChar c = match.charAt(i);
-        if (u_isUWhiteSpace(c)) continue;
-        ++visible;
-        digit = digit || u_isdigit(c);
-        capital = capital || u_isupper(c);
-        small = small || u_islower(c);
-    }
-    if (visible < kMinNamedValueCharacters || !(digit || (capital && small))) return std::nullopt;
+    for (int32_t i = start; i < end; ++i) visible += !u_isUWhiteSpace(match.charAt(i));
+    const auto kind = glimra::privacy::nameKind(match.tempSubStringBetween(0, std::max(sign, 0)));
+    if (visible < kMinNamedValueCharacters ||
+        !glimra::privacy::isSecretValue(kind, match.tempSubStringBetween(start, end)))
+        return std::nullopt;
     return std::pair<int32_t, int32_t>{start, end};
 }
 
-// Whether what follows `valueStart` reads as a plain setting rather than a
-// secret or a failed reading: a number, or small letters in words joined by
-// "-", "_" or "." ("4096", "bert-base-uncased").
-bool readsAsPlainValue(const icu::UnicodeString& text, int32_t valueStart) {
-    int32_t start = valueStart, end = text.length();
-    while (start < end && u_isUWhiteSpace(text.charAt(start))) ++start;
-    while (end > start && u_isUWhiteSpace(text.charAt(end - 1))) --end;
-    if (start == end) return false;
-    bool number = true, word = text.charAt(start) >= u'a' && text.charAt(start) <= u'z';
-    for (int32_t i = start; i < end; ++i) {
-        const UChar c = text.charAt(i);
-        const bool digit = c >= u'0' && c <= u'9', small = c >= u'a' && c <= u'z';
-        number = number && (digit || c == u'.' || c == u',');
-        word = word && (small || c == u'-' || c == u'_' || c == u'.');
-    }
-    return number || word;
+// A match of a secret's key word with its sign and value, when the value
+// is what the name leads one to expect of a secret: "SECRET_SANTA_DATE=2026-12-18"
+// and "SSH_KEY_TYPE=ed25519" name no secret.
+std::optional<std::pair<int32_t, int32_t>> secretAssignmentWithin(const icu::UnicodeString& match) {
+    int32_t sign = 0;
+    while (sign < match.length() && match.charAt(sign) != u'=' && match.charAt(sign) != u':') ++sign;
+    if (sign >= match.length()) return std::nullopt;
+    const auto kind = glimra::privacy::nameKind(match.tempSubStringBetween(0, sign));
+    if (!glimra::privacy::isSecretValue(kind, match.tempSubStringBetween(sign + 1))) return std::nullopt;
+    return std::pair<int32_t, int32_t>{0, match.length()};
+}
+
+// The value of any assignment that has a secret's shape, whatever its name
+// ("PAYMENTS_STRIPE_LIVE=sk live …", "DEPLOY_HOOK=…").
+std::optional<std::pair<int32_t, int32_t>> shapedSecretWithin(const icu::UnicodeString& match) {
+    const auto assignment = glimra::privacy::assignmentIn(match);
+    if (!assignment) return std::nullopt;
+    const auto part =
+        glimra::privacy::secretWithin(match.tempSubStringBetween(assignment->valueStart, assignment->valueEnd));
+    if (!part) return std::nullopt;
+    return std::pair<int32_t, int32_t>{assignment->valueStart + part->first, assignment->valueStart + part->second};
 }
 
 struct Detector {
@@ -212,7 +216,7 @@ const std::vector<Detector>& detectors() {
         using C = SensitiveDataCategory;
         return std::vector<Detector>{
             {C::apiKeyToken, p.apiKey, {}, true},
-            {C::secretAssignment, p.secretAssignment, {}, true},
+            {C::secretAssignment, p.secretAssignment, secretAssignmentWithin, true},
             {C::secretAssignment, p.urlCredentials, {}, true},
             {C::email, p.email, {}, true},
             {C::iban, p.iban, whole([](const icu::UnicodeString& match) {
@@ -238,6 +242,8 @@ const std::vector<Detector>& detectors() {
              false},
             // Last: a value under a secret's name that no shape above knows.
             {C::secretAssignment, p.namedSecretValue, namedSecretValueWithin, false},
+            // Then any value of a secret's shape, whatever its name.
+            {C::apiKeyToken, p.assignmentLine, shapedSecretWithin, false},
         };
     }();
     return list;
@@ -630,8 +636,14 @@ PrivacyRedactionReport SmartPrivacyRedactor::scan(const QImage& image, Annotatio
     const std::vector<SensitiveFinding> blind = rereadLines(image, result, enabledCategories, recognize);
     report.findings = detectSensitiveRegions(result, enabledCategories, imageSize);
     report.findings.insert(report.findings.end(), blind.begin(), blind.end());
-    const QImage grey = image.convertToFormat(QImage::Format_Grayscale8);
-    for (auto& finding : report.findings) fitToLineInk(grey, result, finding);
+    // On a terminal page covers go on its grid of cells; elsewhere they are
+    // fitted to the ink of their line.
+    if (const auto grid = glimra::privacy::TerminalGrid::find(image, result)) {
+        report.findings = glimra::privacy::placeOnGrid(*grid, imageSize, result, report.findings);
+    } else {
+        const QImage grey = image.convertToFormat(QImage::Format_Grayscale8);
+        for (auto& finding : report.findings) fitToLineInk(grey, result, finding);
+    }
     const AnnotationTool redaction =
         tool == AnnotationTool::solidRedact ? AnnotationTool::solidRedact : AnnotationTool::blurRedact;
     for (const auto& finding : report.findings) {
@@ -717,7 +729,10 @@ SmartPrivacyRedactor::rereadLines(const QImage& image, VeskOCRResult& result,
         std::unique_ptr<icu::RegexMatcher> name(patterns.secretNameStart.matcher(text, status));
         if (U_FAILURE(status) || !name || !name->find(status) || findsSomething(line)) continue;
         const int32_t valueStart = name->end(status);
-        if (readsAsPlainValue(text, valueStart)) continue;
+        // A value that reads as something is covered only when it reads as a secret.
+        const auto kind = glimra::privacy::nameKind(text.tempSubStringBetween(0, valueStart));
+        const icu::UnicodeString value = text.tempSubStringBetween(valueStart);
+        if (trimmedRange(value) && !glimra::privacy::isSecretValue(kind, value)) continue;
         const QRectF& box = line.boundingBox;
         const double from = box.left() + box.width() * valueStart / std::max<int32_t>(text.length(), 1);
         const double to = double(glimra::privacy::inkRight(image, band)) / size.width();

@@ -1,18 +1,22 @@
-// A `.env` page as a real xterm draws it (DejaVu Sans Mono, 14 px, dark),
-// grabbed from the test desktop, redacted with the real recogniser and read
-// back with the tesseract tool at three times the size: the secret reads
-// from nowhere, and every ink pixel of the harmless rows is kept.
+// A `.env` page as a real xterm draws it (DejaVu Sans Mono), grabbed from
+// the test desktop the ways people grab it: the window alone, with the
+// window manager's frame, with a pixel of border, and from a few pixels
+// beside its corner. Each grab is redacted with the real recogniser and read
+// back with the tesseract tool at three times the size: no secret reads
+// back, and every ink pixel of the harmless rows is kept.
 
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include <QColor>
 #include <QImage>
+#include <QMargins>
 #include <QProcess>
 #include <gtest/gtest.h>
 
@@ -26,10 +30,7 @@ namespace {
 
 constexpr int kColumns = 80;
 constexpr int kBorderPx = 6;
-constexpr int kPixelSize = 14;
 constexpr double kCLIBlurIntensity = 18;
-constexpr QRgb kGround = 0xFF1E1E1E;
-constexpr QRgb kText = 0xFFD4D4D4;
 // Characters of a secret that, read back in one run, make it readable.
 constexpr std::size_t kReadablePiece = 8;
 
@@ -38,26 +39,42 @@ struct Row {
     bool secret;
 };
 
-// A 40-character secret access key under its usual name, between harmless rows.
+// Secrets under names that say so and names that don't, a token that wraps
+// and a private key, between harmless rows that look like them.
 const std::vector<Row>& page() {
     static const std::vector<Row> rows{
         {"NODE_ENV=production", false},
-        {"PORT=8080", false},
-        {"AWS_ACCESS_REGION=eu-west-1", false},
-        {"AWS_SECRET_ACCESS_KEY=Qm7vR2xK9pLw4TzN8cYb1HsJ5dGf3UaE6nWq0ZtX", true},
-        {"LOG_LEVEL=debug", false},
+        {"PAYMENTS_STRIPE_LIVE=sk_live_5oaZNV8ehjLPVyhUML4eiq6faEcjPbLHM0d82SrN", true},
+        {"SECRET_SANTA_DATE=2026-12-18", false},
+        {"AWS_SECRET_ACCESS_KEY=3D5laE6MzfmldgDm9N+WW2gzXd028nMnTcH8n91t", true},
+        {"SSH_KEY_TYPE=ed25519", false},
+        {"RELEASE_BOT_PAT=github_pat_AY1m6w7PdTadsD1sHaxzdH_"
+         "83aKxRSEXo29OcLM79kVEHRXncnNG38v0O8Y7tK9KLx3NO3DQC3APLvVABX",
+         true},
         {"MAX_TOKENS=4096", false},
-        {"TOKENIZER=bert-base-uncased", false},
+        {"GIT_SHA=ddd8352e83f8527e22170a6d7422fc2b5ed44516", false},
+        {"-----BEGIN PRIVATE KEY-----", false},
+        {"MIIEvgIf3gWndTIZbSs53epMfThljE7HIBQwihJMHFRKa4gISaiY0kvLT5Lq7Pf3", true},
+        {"6Ty6T9ftsKv+bQeV0KcTJs6kmqelOp3KsA060NveqIJhBMA1XSsrF9W8SJJ3Iiye", true},
+        {"eaZknnoBuwf4bjiL38NcH+VDXrF6Ol==", true},
+        {"-----END PRIVATE KEY-----", false},
+        {"AUTH_MODE=oauth2", false},
     };
     return rows;
 }
 
-std::string secretValue(const Row& row) { return row.text.substr(row.text.find('=') + 1); }
+int rowsOf(const Row& row) { return std::max<int>(1, (static_cast<int>(row.text.size()) + kColumns - 1) / kColumns); }
+
+std::string secretValue(const Row& row) {
+    const auto sign = row.text.find('=');
+    return sign == std::string::npos || row.text.find('=', sign + 1) == sign + 1 ? row.text : row.text.substr(sign + 1);
+}
 
 bool readable(const std::string& secret, const std::string& text) {
     const std::string value = testsupport::compactLower(secret);
-    for (std::size_t i = 0; i + kReadablePiece <= value.size(); ++i)
-        if (text.find(value.substr(i, kReadablePiece)) != std::string::npos) return true;
+    const std::size_t piece = std::min(kReadablePiece, value.size());
+    for (std::size_t i = 0; i + piece <= value.size(); ++i)
+        if (text.find(value.substr(i, piece)) != std::string::npos) return true;
     return false;
 }
 
@@ -71,8 +88,34 @@ std::string readAtThreeTimes(const QImage& image, const std::filesystem::path& p
     return testsupport::compactLower(read.out);
 }
 
-// Shows the page in an xterm and grabs its window once the picture settles.
-QImage grabXterm(const testsupport::TempDir& dir, int rows) {
+struct Style {
+    int pixelSize;
+    QRgb ground, text;
+};
+
+// The whole screen with the page in an xterm, where its window is, and the
+// window manager's frame around it.
+struct Screen {
+    QImage picture;
+    QRect window;
+    QMargins frame;
+};
+
+std::vector<int> numbersIn(const std::string& text) {
+    std::vector<int> numbers;
+    std::string digits;
+    for (const char c : text + " ") {
+        if (c >= '0' && c <= '9') {
+            digits += c;
+        } else if (!digits.empty()) {
+            numbers.push_back(std::stoi(digits));
+            digits.clear();
+        }
+    }
+    return numbers;
+}
+
+Screen grabXterm(const testsupport::TempDir& dir, const Style& style, int rows) {
     const auto text = dir / "page.env";
     {
         std::ofstream out(text);
@@ -80,81 +123,123 @@ QImage grabXterm(const testsupport::TempDir& dir, int rows) {
     }
     const std::string title = "glimra-redact-xterm-" + std::to_string(::getpid());
     QProcess xterm;
-    xterm.start("xterm",
-                {"-T", QString::fromStdString(title), "-fa", QString("DejaVu Sans Mono:pixelsize=%1").arg(kPixelSize),
-                 "-geometry", QString("%1x%2+0+0").arg(kColumns).arg(rows), "-b", QString::number(kBorderPx), "+sb",
-                 "-bg", QColor(kGround).name(), "-fg", QColor(kText).name(), "-e", "sh", "-c",
-                 "cat \"$0\"; exec sleep 600", QString::fromStdString(text.string())});
+    xterm.start("xterm", {"-T", QString::fromStdString(title), "-fa",
+                          QString("DejaVu Sans Mono:pixelsize=%1").arg(style.pixelSize), "-geometry",
+                          QString("%1x%2+40+60").arg(kColumns).arg(rows), "-b", QString::number(kBorderPx), "+sb",
+                          "-bg", QColor(style.ground).name(), "-fg", QColor(style.text).name(), "-e", "sh", "-c",
+                          "cat \"$0\"; exec sleep 600", QString::fromStdString(text.string())});
     EXPECT_TRUE(xterm.waitForStarted(10000));
+    Screen screen;
     std::string window;
-    QImage previous, shot;
+    QImage previous;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
         if (window.empty()) {
             const auto found = testsupport::runTool("xdotool", {"search", "--name", title});
             window = found.out.substr(0, found.out.find('\n'));
-        } else {
-            const auto png = dir / "xterm.png";
-            if (testsupport::runTool("maim", {"-i", window, png.string()}).exitCode == 0) {
-                shot = QImage(QString::fromStdString(png.string()));
-                // Settled: the same picture twice, at a size of whole cells
-                // (a busy machine shows the window before xterm sizes it).
-                const bool wholeCells =
-                    (shot.width() - 2 * kBorderPx) % kColumns == 0 && (shot.height() - 2 * kBorderPx) % rows == 0;
-                if (!shot.isNull() && wholeCells && shot == previous) break;
-                previous = shot;
-            }
+            continue;
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        const std::string info = testsupport::runTool("xwininfo", {"-id", window}).out;
+        auto field = [&](const std::string& name) {
+            const auto at = info.find(name);
+            const auto numbers = numbersIn(at == std::string::npos ? "" : info.substr(at + name.size(), 12));
+            return numbers.empty() ? -1 : numbers.front();
+        };
+        const auto extents = numbersIn(testsupport::runTool("xprop", {"-id", window, "_NET_FRAME_EXTENTS"}).out);
+        const int x = field("Absolute upper-left X:"), y = field("Absolute upper-left Y:");
+        if (x < 0 || y < 0 || extents.size() < 4) continue;
+        // Left, right, top, bottom.
+        screen.window = QRect(x, y, field("Width:"), field("Height:"));
+        screen.frame = QMargins(extents[0], extents[2], extents[1], extents[3]);
+        const auto png = dir / "screen.png";
+        if (testsupport::runTool("maim", {png.string()}).exitCode != 0) continue;
+        screen.picture = QImage(QString::fromStdString(png.string())).convertToFormat(QImage::Format_RGB32);
+        // Settled: the same picture twice, the window a size of whole cells
+        // (a busy machine shows the window before xterm sizes it).
+        const bool wholeCells = (screen.window.width() - 2 * kBorderPx) % kColumns == 0 &&
+                                (screen.window.height() - 2 * kBorderPx) % rows == 0;
+        if (!screen.picture.isNull() && wholeCells && screen.picture == previous) break;
+        previous = screen.picture;
     }
     xterm.terminate();
     xterm.waitForFinished(5000);
-    return shot.convertToFormat(QImage::Format_RGB32);
+    return screen;
 }
 
-// Pixels at least 40 % of the way from the ground to the text colour.
-bool isInk(QRgb pixel) {
-    return std::abs(qGray(pixel) - qGray(kGround)) * 5 >= std::abs(qGray(kText) - qGray(kGround)) * 2;
-}
+// Ways to grab the window: the part of the screen each takes.
+struct Grab {
+    const char* name;
+    QRect (*area)(const Screen&);
+};
 
-TEST(RedactionXtermPage, SecretKeyUnreadableAndHarmlessRowsKeepTheirInk) {
+const Grab kGrabs[] = {
+    {"window", [](const Screen& s) { return s.window; }},
+    {"frame", [](const Screen& s) { return s.window.marginsAdded(s.frame); }},
+    {"1-px border", [](const Screen& s) { return s.window.adjusted(-1, -1, 1, 1); }},
+    {"from 1,2 px beside", [](const Screen& s) { return s.window.adjusted(-1, -2, 0, 0); }},
+    {"from 3,1 px beside", [](const Screen& s) { return s.window.adjusted(-3, -1, 0, 0); }},
+    {"from 2,3 px beside", [](const Screen& s) { return s.window.adjusted(-2, -3, 1, 1); }},
+};
+
+void expectRedactedWhateverTheGrab(const Style& style) {
     testsupport::TempDir dir;
-    const int rows = static_cast<int>(page().size()) + 1;
-    const QImage before = grabXterm(dir, rows);
-    ASSERT_FALSE(before.isNull()) << "no xterm window to grab";
-    ASSERT_EQ((before.width() - 2 * kBorderPx) % kColumns, 0) << before.width();
-    ASSERT_EQ((before.height() - 2 * kBorderPx) % rows, 0) << before.height();
-    const QSize cell((before.width() - 2 * kBorderPx) / kColumns, (before.height() - 2 * kBorderPx) / rows);
-
-    const auto report = SmartPrivacyRedactor::shared().scanAndCreateRedactions(
-        before, AnnotationTool::blurRedact, kCLIBlurIntensity, SmartPrivacyRedactor::allCategories());
-    const QImage after = AnnotationAndBeautifyRenderer::shared()
-                             .render(before, report.annotations, BeautifyStyle::none(), std::nullopt)
-                             .convertToFormat(QImage::Format_RGB32);
-    ASSERT_EQ(after.size(), before.size());
-
-    const std::string readBefore = readAtThreeTimes(before, dir / "before-3x.png");
-    const std::string readAfter = readAtThreeTimes(after, dir / "after-3x.png");
-    for (std::size_t i = 0; i < page().size(); ++i) {
-        const Row& row = page()[i];
-        if (row.secret) {
-            // The page must show the secret for its absence afterwards to mean anything.
-            EXPECT_TRUE(readable(secretValue(row), readBefore)) << row.text << " unreadable before redaction";
-            EXPECT_FALSE(readable(secretValue(row), readAfter)) << row.text << " still readable";
-            continue;
-        }
-        const QRect area(kBorderPx, kBorderPx + static_cast<int>(i) * cell.height(), kColumns * cell.width(),
-                         cell.height());
-        int ink = 0, changed = 0;
-        for (int y = area.top(); y <= area.bottom(); ++y)
-            for (int x = area.left(); x <= area.right(); ++x)
-                if (isInk(before.pixel(x, y))) {
-                    ++ink;
-                    changed += before.pixel(x, y) != after.pixel(x, y);
-                }
-        EXPECT_GT(ink, 0) << row.text;
-        EXPECT_EQ(changed, 0) << row.text << ": " << changed << " of its " << ink << " ink pixels changed";
+    int rows = 1;
+    for (const Row& row : page()) rows += rowsOf(row);
+    const Screen screen = grabXterm(dir, style, rows);
+    ASSERT_FALSE(screen.picture.isNull()) << "no xterm window to grab";
+    const QSize cell((screen.window.width() - 2 * kBorderPx) / kColumns,
+                     (screen.window.height() - 2 * kBorderPx) / rows);
+    const auto ink = [&](QRgb pixel) {
+        return std::abs(qGray(pixel) - qGray(style.ground)) * 5 >=
+               std::abs(qGray(style.text) - qGray(style.ground)) * 2;
+    };
+    const std::string readWhole = readAtThreeTimes(screen.picture.copy(screen.window), dir / "window-3x.png");
+    for (const Row& row : page()) {
+        if (!row.secret) continue;
+        EXPECT_TRUE(readable(secretValue(row), readWhole)) << row.text << " unreadable before redaction";
     }
+
+    for (const Grab& grab : kGrabs) {
+        const QRect area = grab.area(screen);
+        const QImage before = screen.picture.copy(area);
+        const auto report = SmartPrivacyRedactor::shared().scanAndCreateRedactions(
+            before, AnnotationTool::blurRedact, kCLIBlurIntensity, SmartPrivacyRedactor::allCategories());
+        const QImage after = AnnotationAndBeautifyRenderer::shared()
+                                 .render(before, report.annotations, BeautifyStyle::none(), std::nullopt)
+                                 .convertToFormat(QImage::Format_RGB32);
+        ASSERT_EQ(after.size(), before.size()) << grab.name;
+        const std::string readAfter = readAtThreeTimes(after, dir / "after-3x.png");
+        if (const char* keep = std::getenv("GLIMRA_KEEP_REDACTION_GRABS"))
+            after.save(QString("%1/%2-%3.png").arg(keep).arg(style.pixelSize).arg(grab.name));
+        int top = screen.window.top() + kBorderPx - area.top();
+        for (const Row& row : page()) {
+            const int height = rowsOf(row) * cell.height();
+            if (row.secret) {
+                EXPECT_FALSE(readable(secretValue(row), readAfter)) << grab.name << ": " << row.text << " readable";
+            } else {
+                const QRect band(screen.window.left() + kBorderPx - area.left(), top, kColumns * cell.width(), height);
+                int inked = 0, changed = 0;
+                for (int y = band.top(); y <= band.bottom(); ++y)
+                    for (int x = band.left(); x <= band.right(); ++x)
+                        if (ink(before.pixel(x, y))) {
+                            ++inked;
+                            changed += before.pixel(x, y) != after.pixel(x, y);
+                        }
+                EXPECT_GT(inked, 0) << grab.name << ": " << row.text;
+                EXPECT_EQ(changed, 0) << grab.name << ": " << row.text << ": " << changed << " of its " << inked
+                                      << " ink pixels changed";
+            }
+            top += height;
+        }
+    }
+}
+
+TEST(RedactionXtermPage, Monospace14OnDarkWhateverTheGrab) {
+    expectRedactedWhateverTheGrab({14, 0xFF1E1E1E, 0xFFD4D4D4});
+}
+TEST(RedactionXtermPage, Monospace11OnLightWhateverTheGrab) {
+    expectRedactedWhateverTheGrab({11, 0xFFFFFFFF, 0xFF1C1C20});
 }
 
 } // namespace

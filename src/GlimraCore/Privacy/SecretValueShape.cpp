@@ -1,0 +1,383 @@
+#include "GlimraCore/Privacy/SecretValueShape.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <unicode/uchar.h>
+#include <unicode/ustring.h>
+
+namespace glimra::privacy {
+
+namespace {
+
+// What random text looks like, by how long it is: which of capitals, small
+// letters and digits it mixes, how often it changes between them (runs per
+// character), and how little of it lies in words ("Company", "services").
+// Names, words and camel case change rarely and are mostly words.
+struct RandomTier {
+    int minCharacters;
+    bool needsCapitals, needsSmalls;
+    int minDigits;
+    double minRunsPerCharacter, maxWordShare;
+};
+constexpr RandomTier kRandomTiers[] = {
+    {16, true, true, 1, 0.3, 0.5},    // all three mixed
+    {20, true, true, 0, 0.45, 0.3},   // both cases, no digits
+    {24, false, false, 3, 0.2, 0.5},  // letters of one case and digits
+    {32, false, false, 4, 0.15, 0.4}, // long, with digit groups ("xoxp-1043…-2659…-BYw…")
+};
+// Letters in a row, with at least one fewer small letters, that make a word.
+constexpr int kMinWordLetters = 5;
+// Recognition puts up to this many gaps in one token.
+constexpr int kMaxTokenGaps = 2;
+// A name holds at most this many gaps ("AWS | SECRET | ACCESS_, KEY").
+constexpr int kMaxNameGaps = 4;
+constexpr int kMaxNameLength = 80;
+// Short words and plain values under a secret's name.
+constexpr int kMaxShortWordCharacters = 12;
+constexpr int kMinNamedSecretCharacters = 8;
+constexpr int kMinPasswordCharacters = 4;
+constexpr int kMinHexHashCharacters = 7;
+
+bool isAsciiAlnum(UChar c) { return c < 0x80 && u_isalnum(c); }
+bool isSmall(UChar c) { return c >= u'a' && c <= u'z'; }
+bool isCapital(UChar c) { return c >= u'A' && c <= u'Z'; }
+bool isDigit(UChar c) { return c >= u'0' && c <= u'9'; }
+bool isSpace(UChar c) { return u_isUWhiteSpace(c); }
+// A sign recognition reads for a thin glyph or a "_" inside a token.
+bool isInsertedSign(UChar c) { return c == u'|'; }
+
+std::string lowerAscii(const icu::UnicodeString& text) {
+    std::string out;
+    for (int32_t i = 0; i < text.length(); ++i) {
+        const UChar c = text.charAt(i);
+        out.push_back(c < 0x80 ? static_cast<char>(u_tolower(c)) : '?');
+    }
+    return out;
+}
+
+// Letters and digits of a token and how they run.
+struct TokenMeasure {
+    int characters = 0, runs = 0, inWords = 0;
+    int capitals = 0, smalls = 0, digits = 0;
+    bool hexOnly = true; // small hex letters and digits only
+};
+
+TokenMeasure measure(const icu::UnicodeString& text) {
+    TokenMeasure m;
+    int previous = -1; // 0 capital, 1 small, 2 digit
+    int32_t i = 0;
+    while (i < text.length()) {
+        const UChar c = text.charAt(i);
+        if (!isAsciiAlnum(c)) {
+            previous = -1;
+            ++i;
+            continue;
+        }
+        // A word starts here: a capital or not, then small letters.
+        if (i == 0 || isCapital(c) || !isSmall(text.charAt(i - 1))) {
+            int32_t end = i + (isCapital(c) ? 1 : 0);
+            while (end < text.length() && isSmall(text.charAt(end))) ++end;
+            const int letters = end - i;
+            if (letters >= kMinWordLetters && (end - i - (isCapital(c) ? 1 : 0)) >= kMinWordLetters - 1)
+                m.inWords += letters;
+        }
+        const int kind = isCapital(c) ? 0 : isSmall(c) ? 1 : 2;
+        if (kind != previous) ++m.runs;
+        previous = kind;
+        ++m.characters;
+        m.capitals += kind == 0;
+        m.smalls += kind == 1;
+        m.digits += kind == 2;
+        m.hexOnly = m.hexOnly && (isDigit(c) || (c >= u'a' && c <= u'f'));
+        ++i;
+    }
+    return m;
+}
+
+bool readsRandom(const TokenMeasure& m) {
+    const bool letters = m.capitals > 0 || m.smalls > 0;
+    if (!letters || m.characters == 0 || (m.hexOnly && m.capitals == 0)) return false;
+    const double runs = double(m.runs) / m.characters, words = double(m.inWords) / m.characters;
+    return std::any_of(std::begin(kRandomTiers), std::end(kRandomTiers), [&](const RandomTier& tier) {
+        return m.characters >= tier.minCharacters && (!tier.needsCapitals || m.capitals > 0) &&
+               (!tier.needsSmalls || m.smalls > 0) && m.digits >= tier.minDigits && runs >= tier.minRunsPerCharacter &&
+               words <= tier.maxWordShare;
+    });
+}
+
+// Whether a token or one of the parts a link or list splits it into reads random.
+bool holdsRandom(const icu::UnicodeString& token) {
+    if (readsRandom(measure(token))) return true;
+    int32_t start = 0;
+    for (int32_t i = 0; i <= token.length(); ++i) {
+        if (i < token.length() && !u_strchr(u"/:@?&#;,=.", token.charAt(i))) continue;
+        if (i - start > 0 && readsRandom(measure(token.tempSubStringBetween(start, i)))) return true;
+        start = i + 1;
+    }
+    return false;
+}
+
+bool isNumber(const std::string& t) {
+    std::size_t i = 0;
+    if (i < t.size() && (t[i] == '+' || t[i] == '-')) ++i;
+    const std::size_t digitsFrom = i;
+    while (i < t.size() && (std::isdigit(static_cast<unsigned char>(t[i])) || t[i] == '.' || t[i] == ',')) ++i;
+    if (i == digitsFrom || !std::isdigit(static_cast<unsigned char>(t[digitsFrom]))) return false;
+    // A unit: "30s", "25mb", "80%".
+    const std::size_t unit = t.size() - i;
+    if (unit > 3) return false;
+    for (; i < t.size(); ++i)
+        if (!std::isalpha(static_cast<unsigned char>(t[i])) && t[i] != '%') return false;
+    return true;
+}
+
+// Digits and the signs of dates, times and versions ("2026-12-18",
+// "2026-12-18t10:30:00z", "12:30", "v1.4.2", "1.4.2-rc1", "1.4.2+build.7"),
+// lower-cased.
+bool isDateOrVersion(const std::string& t) {
+    std::size_t i = t.size() > 1 && t[0] == 'v' ? 1 : 0;
+    auto digits = [&] {
+        const std::size_t from = i;
+        while (i < t.size() && std::isdigit(static_cast<unsigned char>(t[i]))) ++i;
+        return i > from;
+    };
+    if (!digits()) return false;
+    int groups = 0;
+    while (i < t.size() && std::strchr(".-/:", t[i]) && i + 1 < t.size() &&
+           std::isdigit(static_cast<unsigned char>(t[i + 1]))) {
+        ++i;
+        digits();
+        ++groups;
+    }
+    // A time after a date.
+    if (i < t.size() && t[i] == 't' && i + 1 < t.size() && std::isdigit(static_cast<unsigned char>(t[i + 1]))) {
+        ++i;
+        while (i < t.size() && (std::isdigit(static_cast<unsigned char>(t[i])) || t[i] == ':' || t[i] == '.')) ++i;
+        if (i < t.size() && t[i] == 'z') ++i;
+    }
+    if (groups == 0) return false;
+    // A pre-release or build tag.
+    if (i < t.size() && (t[i] == '-' || t[i] == '+')) {
+        ++i;
+        while (i < t.size() && (std::isalnum(static_cast<unsigned char>(t[i])) || std::strchr(".-+", t[i]))) ++i;
+    }
+    return i == t.size();
+}
+
+bool isUUID(const std::string& t) {
+    static constexpr std::array<int, 5> groups{8, 4, 4, 4, 12};
+    std::size_t i = 0;
+    for (std::size_t g = 0; g < groups.size(); ++g) {
+        for (int k = 0; k < groups[g]; ++k, ++i)
+            if (i >= t.size() || !std::isxdigit(static_cast<unsigned char>(t[i]))) return false;
+        if (g + 1 < groups.size() && (i >= t.size() || t[i++] != '-')) return false;
+    }
+    return i == t.size();
+}
+
+bool isBoolean(const std::string& t) {
+    return t == "true" || t == "false" || t == "yes" || t == "no" || t == "on" || t == "off";
+}
+
+// Small words joined by "-", "_", ".", "/" or ":", each a word or a word
+// and a number ("bert-base-uncased", "eu-west-1", "oauth2", "ed25519").
+bool isPlainWords(const icu::UnicodeString& value) {
+    int32_t i = 0;
+    const int32_t n = value.length();
+    if (n == 0) return false;
+    while (i < n) {
+        const int32_t start = i;
+        while (i < n && isAsciiAlnum(value.charAt(i))) ++i;
+        const icu::UnicodeString part = value.tempSubStringBetween(start, i);
+        if (part.isEmpty()) return false;
+        const TokenMeasure m = measure(part);
+        const bool firstCapital = isCapital(part.charAt(0));
+        if (m.capitals > (firstCapital ? 1 : 0)) return false;
+        if (m.runs > (firstCapital ? 3 : 2)) return false;
+        if (m.characters > kMaxShortWordCharacters && m.digits > 0 && m.smalls > 0) return false;
+        if (i == n) break;
+        const UChar sign = value.charAt(i);
+        if (sign != u'-' && sign != u'_' && sign != u'.' && sign != u'/' && sign != u':' && sign != u',') return false;
+        ++i;
+    }
+    return true;
+}
+
+bool isHexHash(const std::string& t) {
+    if (static_cast<int>(t.size()) < kMinHexHashCharacters) return false;
+    return std::all_of(t.begin(), t.end(),
+                       [](char c) { return std::isdigit(static_cast<unsigned char>(c)) || (c >= 'a' && c <= 'f'); });
+}
+
+icu::UnicodeString withoutQuotes(const icu::UnicodeString& value) {
+    int32_t start = 0, end = value.length();
+    while (start < end && (value.charAt(start) == u'"' || value.charAt(start) == u'\'')) ++start;
+    while (end > start && (value.charAt(end - 1) == u'"' || value.charAt(end - 1) == u'\'')) --end;
+    return value.tempSubStringBetween(start, end);
+}
+
+// The value with the gaps and signs recognition puts in a token taken out.
+icu::UnicodeString compacted(const icu::UnicodeString& value) {
+    icu::UnicodeString out;
+    for (int32_t i = 0; i < value.length(); ++i) {
+        const UChar c = value.charAt(i);
+        if (!isSpace(c) && !isInsertedSign(c)) out.append(c);
+    }
+    return out;
+}
+
+struct Word {
+    int32_t start, end;
+};
+
+std::vector<Word> wordsOf(const icu::UnicodeString& text) {
+    std::vector<Word> words;
+    for (int32_t i = 0; i < text.length();) {
+        if (isSpace(text.charAt(i)) || isInsertedSign(text.charAt(i))) {
+            ++i;
+            continue;
+        }
+        const int32_t start = i;
+        while (i < text.length() && !isSpace(text.charAt(i)) && !isInsertedSign(text.charAt(i))) ++i;
+        words.push_back({start, i});
+    }
+    return words;
+}
+
+} // namespace
+
+std::optional<Assignment> assignmentIn(const icu::UnicodeString& line) {
+    int32_t i = 0;
+    const int32_t n = line.length();
+    while (i < n && isSpace(line.charAt(i))) ++i;
+    if (line.compare(i, 6, icu::UnicodeString(u"export")) == 0 && i + 6 < n && isSpace(line.charAt(i + 6))) {
+        i += 6;
+        while (i < n && isSpace(line.charAt(i))) ++i;
+    }
+    if (i >= n || !(isAsciiAlnum(line.charAt(i)) || line.charAt(i) == u'_')) return std::nullopt;
+    Assignment a;
+    a.nameStart = i;
+    int gaps = 0;
+    while (i < n) {
+        const UChar c = line.charAt(i);
+        if (c == u'=' || c == u':') break;
+        const bool nameCharacter = isAsciiAlnum(c) || c == u'_' || c == u'.' || c == u'-';
+        const bool misreadJoin = isInsertedSign(c) || c == u',' || isSpace(c);
+        if (!nameCharacter && !misreadJoin) return std::nullopt;
+        if (misreadJoin && (i == a.nameStart || !isInsertedSign(line.charAt(i - 1))) &&
+            (i == a.nameStart || !isSpace(line.charAt(i - 1))) && ++gaps > kMaxNameGaps)
+            return std::nullopt;
+        if (i - a.nameStart > kMaxNameLength) return std::nullopt;
+        ++i;
+    }
+    if (i >= n) return std::nullopt;
+    a.nameEnd = i;
+    while (a.nameEnd > a.nameStart && (isSpace(line.charAt(a.nameEnd - 1)) || line.charAt(a.nameEnd - 1) == u','))
+        --a.nameEnd;
+    // "Key: value" needs a space after the colon; "scheme://" is no name.
+    if (line.charAt(i) == u':' && (i + 1 >= n || !isSpace(line.charAt(i + 1)))) return std::nullopt;
+    // A name of words apart by spaces is prose ("Note that x = 1"), unless
+    // its parts are capitals as recognition splits "AWS_SECRET".
+    const icu::UnicodeString name = line.tempSubStringBetween(a.nameStart, a.nameEnd);
+    if (name.indexOf(u' ') >= 0 && measure(name).smalls > 0 && line.charAt(i) == u'=') return std::nullopt;
+    ++i;
+    while (i < n && isSpace(line.charAt(i))) ++i;
+    int32_t end = n;
+    while (end > i && isSpace(line.charAt(end - 1))) --end;
+    if (end <= i) return std::nullopt;
+    a.valueStart = i;
+    a.valueEnd = end;
+    return a;
+}
+
+NameKind nameKind(const icu::UnicodeString& name) {
+    // The parts, split at signs, gaps and camel case ("clientSecret"), trailing digits dropped.
+    std::vector<std::string> parts;
+    for (int32_t i = 0; i < name.length();) {
+        if (!isAsciiAlnum(name.charAt(i))) {
+            ++i;
+            continue;
+        }
+        int32_t end = i + 1;
+        while (end < name.length() && isAsciiAlnum(name.charAt(end)) &&
+               !(isCapital(name.charAt(end)) && isSmall(name.charAt(end - 1))))
+            ++end;
+        std::string part = lowerAscii(name.tempSubStringBetween(i, end));
+        while (!part.empty() && std::isdigit(static_cast<unsigned char>(part.back()))) part.pop_back();
+        if (!part.empty()) parts.push_back(part);
+        i = end;
+    }
+    auto isPassword = [](const std::string& part) {
+        return part == "password" || part == "passwd" || part == "pwd" || part == "pass" || part == "passphrase" ||
+               part == "pw";
+    };
+    auto isSecret = [](const std::string& part) {
+        auto endsWith = [&](std::string_view suffix) {
+            return part.size() >= suffix.size() &&
+                   part.compare(part.size() - suffix.size(), suffix.size(), suffix) == 0;
+        };
+        return endsWith("key") || endsWith("token") || endsWith("secret") || part == "pat" || part == "credential" ||
+               part == "credentials" || part == "creds" || part == "salt" || part == "signature" || part == "sig";
+    };
+    if (parts.empty()) return NameKind::plain;
+    if (isPassword(parts.back())) return NameKind::password;
+    if (isSecret(parts.back())) return NameKind::secret;
+    if (std::any_of(parts.begin(), parts.end(), [&](const std::string& p) { return isPassword(p) || isSecret(p); }))
+        return NameKind::mentionsSecret;
+    return NameKind::plain;
+}
+
+ValueShape valueShape(const icu::UnicodeString& rawValue) {
+    const icu::UnicodeString value = withoutQuotes(rawValue);
+    const icu::UnicodeString compact = compacted(value);
+    if (compact.isEmpty()) return ValueShape::other;
+    const std::string lower = lowerAscii(compact);
+    const bool harmless = isNumber(lower) || isDateOrVersion(lower) || isUUID(lower) || isBoolean(lower) ||
+                          (isHexHash(lower) && compact == icu::UnicodeString::fromUTF8(lower)) || isPlainWords(compact);
+    if (harmless) return ValueShape::harmless;
+    if (secretWithin(value)) return ValueShape::secret;
+    return ValueShape::other;
+}
+
+std::optional<std::pair<int32_t, int32_t>> secretWithin(const icu::UnicodeString& value) {
+    const std::vector<Word> words = wordsOf(value);
+    if (words.empty()) return std::nullopt;
+    auto span = [&](std::size_t first, std::size_t last) {
+        return compacted(value.tempSubStringBetween(words[first].start, words[last].end));
+    };
+    // The whole value as one token, when recognition split it at most a few times.
+    if (words.size() <= kMaxTokenGaps + 1 && holdsRandom(span(0, words.size() - 1)))
+        return std::pair<int32_t, int32_t>{words.front().start, words.back().end};
+    // Else the first word, or word split once, that reads as a secret.
+    for (std::size_t i = 0; i < words.size(); ++i)
+        for (std::size_t last = i; last < std::min(words.size(), i + kMaxTokenGaps + 1); ++last)
+            if (holdsRandom(span(i, last))) return std::pair<int32_t, int32_t>{words[i].start, words[last].end};
+    return std::nullopt;
+}
+
+bool isSecretValue(NameKind kind, const icu::UnicodeString& rawValue) {
+    const icu::UnicodeString value = withoutQuotes(rawValue);
+    const icu::UnicodeString compact = compacted(value);
+    const std::string lower = lowerAscii(compact);
+    const int characters = compact.countChar32();
+    const bool counted = isNumber(lower) || isDateOrVersion(lower) || isBoolean(lower);
+    switch (kind) {
+    case NameKind::password: return characters >= kMinPasswordCharacters && !counted;
+    case NameKind::secret:
+        return characters >= kMinPasswordCharacters && !counted && !isUUID(lower) &&
+               !(isHexHash(lower) && compact == icu::UnicodeString::fromUTF8(lower));
+    case NameKind::mentionsSecret:
+        return valueShape(value) == ValueShape::secret ||
+               (valueShape(value) == ValueShape::other && characters >= kMinNamedSecretCharacters);
+    case NameKind::plain: return valueShape(value) == ValueShape::secret;
+    }
+    return false;
+}
+
+} // namespace glimra::privacy

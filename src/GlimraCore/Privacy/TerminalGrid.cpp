@@ -1,0 +1,223 @@
+#include "GlimraCore/Privacy/TerminalGrid.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+
+#include "GlimraCore/Privacy/SensitiveLineInk.hpp"
+
+namespace glimra::privacy {
+
+namespace {
+
+// Cells are searched this far around the size the recognised words give.
+constexpr double kCellSizeSearch = 0.25;
+constexpr int kMinCellPixels = 4;
+// On a grid, the emptiest row (column) of pixels of every cell holds at most
+// this share of the ink an average one holds.
+constexpr double kMaxEmptiestRowShare = 0.12;
+constexpr double kMaxEmptiestColumnShare = 0.2;
+// Words this long give the width of a character.
+constexpr int kMinMeasuredWordCharacters = 4;
+// Rows of pixels more than this share ink are a bar (a title bar, a frame),
+// not text.
+constexpr double kMaxTextRowInkShare = 0.5;
+// At least this many rows and words before a page counts as a grid.
+constexpr std::size_t kMinGridLines = 3;
+
+double median(std::vector<double> values) {
+    if (values.empty()) return 0;
+    std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
+    return values[values.size() / 2];
+}
+
+QRect pixelBox(const QRectF& normalised, QSize size) {
+    return QRect(QPoint(int(std::floor(normalised.left() * size.width())),
+                        int(std::floor((1.0 - normalised.bottom()) * size.height()))),
+                 QPoint(int(std::ceil(normalised.right() * size.width())) - 1,
+                        int(std::ceil((1.0 - normalised.top()) * size.height())) - 1));
+}
+
+// The width of a character and the pitch of the rows, as the recogniser's
+// words and lines give them.
+struct CellEstimate {
+    double width = 0, height = 0;
+};
+
+std::optional<CellEstimate> estimateCell(const VeskOCRResult& result, QSize size) {
+    std::vector<double> widths, centres, heights;
+    for (const auto& line : result.lines) {
+        if (line.text.empty()) continue;
+        const QRect box = pixelBox(line.boundingBox, size);
+        centres.push_back(box.center().y());
+        heights.push_back(box.height());
+        for (const auto& word : line.words) {
+            const int characters = QString::fromStdString(word.text).size();
+            if (characters < kMinMeasuredWordCharacters) continue;
+            widths.push_back(double(pixelBox(word.boundingBox, size).width()) / characters);
+        }
+    }
+    if (centres.size() < kMinGridLines || widths.size() < kMinGridLines) return std::nullopt;
+    std::sort(centres.begin(), centres.end());
+    const double lineHeight = median(heights);
+    std::vector<double> pitches;
+    for (std::size_t i = 1; i < centres.size(); ++i) {
+        const double step = centres[i] - centres[i - 1];
+        if (step > 0.5 * lineHeight && step < 1.8 * lineHeight) pitches.push_back(step);
+    }
+    if (pitches.empty()) return std::nullopt;
+    return CellEstimate{median(widths), median(pitches)};
+}
+
+// The whole-pixel period near `estimate` whose emptiest phase holds the
+// least ink against the average, and that phase.
+struct Period {
+    int size = 0, phase = 0;
+    double emptiestShare = 1;
+};
+
+Period bestPeriod(const std::vector<long long>& profile, double estimate) {
+    Period best;
+    const int from = std::max(kMinCellPixels, int(std::floor(estimate * (1 - kCellSizeSearch))));
+    const int to = int(std::ceil(estimate * (1 + kCellSizeSearch)));
+    for (int size = from; size <= to && size < int(profile.size()) / 2; ++size) {
+        std::vector<long long> sums(static_cast<std::size_t>(size), 0);
+        for (std::size_t i = 0; i < profile.size(); ++i) sums[i % static_cast<std::size_t>(size)] += profile[i];
+        const long long total = std::accumulate(sums.begin(), sums.end(), 0LL);
+        if (total == 0) continue;
+        const auto emptiest = std::min_element(sums.begin(), sums.end());
+        const double share = double(*emptiest) * size / double(total);
+        if (share < best.emptiestShare - 1e-9) best = {size, int(emptiest - sums.begin()), share};
+    }
+    return best;
+}
+
+} // namespace
+
+std::optional<TerminalGrid> TerminalGrid::find(const QImage& image, const VeskOCRResult& result) {
+    if (image.isNull()) return std::nullopt;
+    const QSize size = image.size();
+    const auto estimate = estimateCell(result, size);
+    if (!estimate) return std::nullopt;
+    const QImage grey = image.convertToFormat(QImage::Format_Grayscale8);
+    const int ground = groundOf(grey);
+
+    // The text's area: the recognised lines, half a row beyond.
+    QRect area;
+    for (const auto& line : result.lines)
+        if (!line.text.empty()) area = area.united(pixelBox(line.boundingBox, size));
+    const int margin = int(std::ceil(estimate->height / 2));
+    area = area.adjusted(-1, -margin, 1, margin).intersected(grey.rect());
+    if (area.isEmpty()) return std::nullopt;
+
+    std::vector<long long> rowInk(static_cast<std::size_t>(size.height()), 0);
+    std::vector<long long> columnInk(static_cast<std::size_t>(size.width()), 0);
+    std::vector<bool> textRow(static_cast<std::size_t>(size.height()), false);
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        const uchar* row = grey.constScanLine(y);
+        int ink = 0;
+        for (int x = area.left(); x <= area.right(); ++x) ink += isInk(row[x], ground);
+        if (ink > kMaxTextRowInkShare * area.width()) continue;
+        textRow[static_cast<std::size_t>(y)] = true;
+        rowInk[static_cast<std::size_t>(y)] = ink;
+        for (int x = area.left(); x <= area.right(); ++x)
+            columnInk[static_cast<std::size_t>(x)] += isInk(row[x], ground);
+    }
+    const Period rows = bestPeriod(rowInk, estimate->height);
+    const Period columns = bestPeriod(columnInk, estimate->width);
+    if (rows.size == 0 || columns.size == 0 || rows.emptiestShare > kMaxEmptiestRowShare ||
+        columns.emptiestShare > kMaxEmptiestColumnShare)
+        return std::nullopt;
+
+    // The ink's extent within the area, in whole cells of the grid.
+    int inkTop = size.height(), inkBottom = -1, inkLeft = size.width(), inkRight = -1;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        if (!textRow[static_cast<std::size_t>(y)]) continue;
+        const uchar* row = grey.constScanLine(y);
+        for (int x = area.left(); x <= area.right(); ++x)
+            if (isInk(row[x], ground)) {
+                inkTop = std::min(inkTop, y), inkBottom = std::max(inkBottom, y);
+                inkLeft = std::min(inkLeft, x), inkRight = std::max(inkRight, x);
+            }
+    }
+    if (inkBottom < 0) return std::nullopt;
+    auto floorDiv = [](int a, int b) { return a >= 0 ? a / b : -((-a + b - 1) / b); };
+    TerminalGrid grid;
+    grid.cellWidth_ = columns.size;
+    grid.cellHeight_ = rows.size;
+    // The emptiest row and column of pixels start a cell. The emptiest
+    // column may be the first or the last of a cell as drawn, so a cell's
+    // ink is read inside its first and last columns.
+    const int columnPhase = columns.phase;
+    grid.top_ = rows.phase + floorDiv(inkTop - rows.phase, rows.size) * rows.size;
+    grid.left_ = columnPhase + floorDiv(inkLeft - columnPhase, columns.size) * columns.size;
+    grid.rows_ = (inkBottom - grid.top_) / rows.size + 1;
+    grid.columns_ = (inkRight - grid.left_) / columns.size + 1;
+    if (grid.rows_ < int(kMinGridLines)) return std::nullopt;
+
+    grid.inked_.assign(static_cast<std::size_t>(grid.rows_ * grid.columns_), false);
+    const int inset = columns.size >= kMinCellPixels + 1 ? 1 : 0;
+    for (int r = 0; r < grid.rows_; ++r)
+        for (int y = grid.top_ + r * rows.size + 1; y < grid.top_ + (r + 1) * rows.size; ++y) {
+            if (y < 0 || y >= size.height() || !textRow[static_cast<std::size_t>(y)]) continue;
+            const uchar* row = grey.constScanLine(y);
+            for (int x = std::max(area.left(), grid.left_); x <= area.right(); ++x) {
+                const int offset = (x - grid.left_) % columns.size;
+                if (offset < inset || offset >= columns.size - inset || !isInk(row[x], ground)) continue;
+                const int c = (x - grid.left_) / columns.size;
+                if (c < grid.columns_) grid.inked_[static_cast<std::size_t>(r * grid.columns_ + c)] = true;
+            }
+        }
+    for (int r = 0; r < grid.rows_; ++r)
+        for (int c = grid.columns_ - 1; c > grid.lastColumn_; --c)
+            if (grid.inked(r, c)) {
+                grid.lastColumn_ = c;
+                break;
+            }
+    return grid;
+}
+
+QRect TerminalGrid::cells(int row, int first, int last) const {
+    // A column either side: the grid's columns may sit a pixel off the cells as drawn.
+    const int top = top_ + row * cellHeight_ + 1;
+    return QRect(QPoint(left_ + first * cellWidth_ - 1, top),
+                 QPoint(left_ + (last + 1) * cellWidth_, top + cellHeight_ - 2));
+}
+
+int TerminalGrid::rowAt(double y) const { return std::clamp(int(std::floor((y - top_) / cellHeight_)), 0, rows_ - 1); }
+
+int TerminalGrid::columnAt(double x) const {
+    return std::clamp(int(std::floor((x - left_) / cellWidth_)), 0, columns_ - 1);
+}
+
+bool TerminalGrid::inked(int row, int column) const {
+    if (row < 0 || row >= rows_ || column < 0 || column >= columns_) return false;
+    return inked_[static_cast<std::size_t>(row * columns_ + column)];
+}
+
+std::optional<std::pair<int, int>> TerminalGrid::tokenAt(int row, int column, int reach) const {
+    int start = column;
+    while (start <= column + reach && start < columns_ && !inked(row, start)) ++start;
+    if (start > column + reach || start >= columns_) return std::nullopt;
+    int first = start, last = start;
+    while (inked(row, first - 1)) --first;
+    while (inked(row, last + 1)) ++last;
+    return std::pair<int, int>{first, last};
+}
+
+std::vector<std::pair<int, int>> TerminalGrid::tokens(int row) const {
+    std::vector<std::pair<int, int>> runs;
+    for (int c = 0; c < columns_;) {
+        if (!inked(row, c)) {
+            ++c;
+            continue;
+        }
+        const int first = c;
+        while (inked(row, c + 1)) ++c;
+        runs.push_back({first, c});
+        ++c;
+    }
+    return runs;
+}
+
+} // namespace glimra::privacy

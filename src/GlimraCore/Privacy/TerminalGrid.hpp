@@ -1,0 +1,54 @@
+#pragma once
+// The character grid of a terminal page (or any text in a monospaced font
+// drawn one character per cell): the cells' whole-pixel size, where rows and
+// columns start, and which cells hold ink. Found from the ink itself, so a
+// cover placed on it holds whatever the recogniser made of the text and
+// wherever the grab started. Pure; any thread.
+
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include <QImage>
+#include <QRect>
+
+#include "VeskKit/Vision/VeskOCRResult.hpp"
+
+namespace glimra::privacy {
+
+class TerminalGrid {
+public:
+    // The grid of the text `result` found in `image`; nothing when that
+    // text is not drawn on a fixed grid of cells.
+    static std::optional<TerminalGrid> find(const QImage& image, const VeskOCRResult& result);
+
+    int rows() const { return rows_; }
+    int columns() const { return columns_; }
+    QSize cellSize() const { return {cellWidth_, cellHeight_}; }
+
+    // Pixels of a run of cells [first, last] in `row`, less the row of
+    // pixels between rows, so a cover on it leaves the rows above and
+    // below untouched (an outline may touch that row).
+    QRect cells(int row, int first, int last) const;
+    // The row and column at a pixel; clamped to the grid.
+    int rowAt(double y) const;
+    int columnAt(double x) const;
+
+    bool inked(int row, int column) const;
+    // The run of inked cells in `row` holding `column`, or that starts
+    // nearest after it within `reach` cells; nothing when there is none.
+    std::optional<std::pair<int, int>> tokenAt(int row, int column, int reach = 0) const;
+    // The runs of inked cells of a row, left to right.
+    std::vector<std::pair<int, int>> tokens(int row) const;
+    // The last column any row reaches: where a terminal wraps.
+    int lastColumn() const { return lastColumn_; }
+
+private:
+    int cellWidth_ = 0, cellHeight_ = 0;
+    int left_ = 0, top_ = 0; // pixel of column 0, row 0
+    int rows_ = 0, columns_ = 0;
+    int lastColumn_ = -1;
+    std::vector<bool> inked_; // rows_ × columns_
+};
+
+} // namespace glimra::privacy

@@ -1,0 +1,173 @@
+#include "GlimraCore/Privacy/TerminalPageCovers.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <memory>
+#include <optional>
+
+#include <unicode/regex.h>
+
+#include "GlimraCore/Privacy/SensitivePatterns.hpp"
+
+namespace glimra::privacy {
+
+namespace {
+
+// A row wraps when its ink reaches the grid's last column and it is at
+// least this many columns long.
+constexpr int kMinWrappedColumns = 40;
+// A finding lies on the rows whose middle is at least this share of a row
+// inside its rectangle (whose padding reaches into the rows around it).
+constexpr double kRowMiddleInset = 0.3;
+// A key body goes on for at most this many rows; its rows are at least
+// this many columns long.
+constexpr int kMaxKeyBodyRows = 120;
+constexpr int kMinKeyBodyColumns = 16;
+// Just inside the pixel edges, so rounding back to pixels can't reach past them.
+constexpr double kPixelEdgeInset = 0.001;
+constexpr std::string_view kHiddenPreview = "••••";
+
+bool matches(const icu::RegexPattern& pattern, const icu::UnicodeString& text) {
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<icu::RegexMatcher> matcher(pattern.matcher(text, status));
+    return U_SUCCESS(status) && matcher && matcher->find(status) && U_SUCCESS(status);
+}
+
+class Placer {
+public:
+    Placer(const TerminalGrid& grid, QSize size, const VeskOCRResult& result) : grid_(grid), size_(size) {
+        for (const auto& line : result.lines) {
+            if (line.text.empty()) continue;
+            const double middle = (1.0 - line.boundingBox.center().y()) * size.height();
+            texts_[grid.rowAt(middle)].push_back(icu::UnicodeString::fromUTF8(line.text));
+        }
+    }
+
+    GlimraRect rect(int row, int first, int last) const {
+        const QRect px = grid_.cells(row, first, last).intersected(QRect(QPoint(0, 0), size_));
+        const double w = size_.width(), h = size_.height();
+        return GlimraRect{(px.left() + kPixelEdgeInset) / w, (px.top() + kPixelEdgeInset) / h,
+                          (px.width() - 2 * kPixelEdgeInset) / w, (px.height() - 2 * kPixelEdgeInset) / h};
+    }
+
+    // The rows a finding's rectangle (pixels) lies on.
+    std::vector<int> rowsOf(const QRectF& px) const {
+        const double h = grid_.cellSize().height();
+        std::vector<int> rows;
+        for (int r = grid_.rowAt(px.top()); r <= grid_.rowAt(px.bottom()); ++r) {
+            const double middle = grid_.cells(r, 0, 0).center().y();
+            if (middle >= px.top() + kRowMiddleInset * h && middle <= px.bottom() - kRowMiddleInset * h)
+                rows.push_back(r);
+        }
+        if (rows.empty()) rows.push_back(grid_.rowAt(px.center().y()));
+        return rows;
+    }
+
+    bool lineMatches(int row, const icu::RegexPattern& pattern) const {
+        const auto it = texts_.find(row);
+        if (it == texts_.end()) return false;
+        return std::any_of(it->second.begin(), it->second.end(),
+                           [&](const icu::UnicodeString& t) { return matches(pattern, t); });
+    }
+
+    // The token of `row` from `first` on, grown to the end of the run of ink
+    // that `last` ends in; nothing when the row holds no ink there.
+    std::optional<std::pair<int, int>> span(int row, int first, int last) const {
+        int end = last;
+        while (end >= first && !grid_.inked(row, end)) --end;
+        if (end < first) return std::nullopt;
+        const auto token = grid_.tokenAt(row, end);
+        int start = first;
+        while (start < end && !grid_.inked(row, start)) ++start;
+        return std::pair<int, int>{start, token ? token->second : end};
+    }
+
+    bool reachesLastColumn(int column) const {
+        return column >= grid_.lastColumn() && column + 1 >= kMinWrappedColumns;
+    }
+
+    // The first token of the row after `row`, when that row carries on a
+    // value that wrapped: it starts at the left margin and no name starts it.
+    std::optional<std::pair<int, int>> continuation(int row) const {
+        const int next = row + 1;
+        if (next >= grid_.rows()) return std::nullopt;
+        const auto tokens = grid_.tokens(next);
+        if (tokens.empty() || tokens.front().first != 0) return std::nullopt;
+        if (lineMatches(next, SensitivePatterns::shared().assignmentStart)) return std::nullopt;
+        return tokens.front();
+    }
+
+private:
+    const TerminalGrid& grid_;
+    QSize size_;
+    std::map<int, std::vector<icu::UnicodeString>> texts_;
+};
+
+SensitiveFinding copyWith(const SensitiveFinding& f, GlimraRect rect) {
+    return {QUuid::createUuid(), f.category, f.maskedPreview, rect};
+}
+
+} // namespace
+
+std::vector<SensitiveFinding> placeOnGrid(const TerminalGrid& grid, QSize imageSize, const VeskOCRResult& result,
+                                          const std::vector<SensitiveFinding>& findings) {
+    const Placer placer(grid, imageSize, result);
+    const double w = imageSize.width(), h = imageSize.height();
+    std::vector<SensitiveFinding> placed;
+    std::vector<bool> continued(static_cast<std::size_t>(grid.rows()), false);
+    // The rows a finding covers to their ends and their categories: where a wrapped value goes on.
+    std::vector<std::pair<int, SensitiveDataCategory>> rowEnds;
+
+    for (const auto& finding : findings) {
+        const GlimraRect& r = finding.normalizedTopLeftRect;
+        const QRectF px(r.minX() * w, r.minY() * h, (r.maxX() - r.minX()) * w, (r.maxY() - r.minY()) * h);
+        bool first = true;
+        for (const int row : placer.rowsOf(px)) {
+            const auto cells = placer.span(row, grid.columnAt(px.left()), grid.columnAt(px.right()));
+            if (!cells) continue;
+            GlimraRect rect = placer.rect(row, cells->first, cells->second);
+            placed.push_back(first ? SensitiveFinding{finding.id, finding.category, finding.maskedPreview, rect}
+                                   : copyWith(finding, rect));
+            first = false;
+            if (placer.reachesLastColumn(cells->second)) rowEnds.push_back({row, finding.category});
+        }
+        // Off the grid's ink (a picture beside the terminal): as found.
+        if (first) placed.push_back(finding);
+    }
+
+    // A value that fills its row goes on at the start of the next.
+    for (std::size_t i = 0; i < rowEnds.size(); ++i) {
+        const auto [row, category] = rowEnds[i];
+        const auto next = placer.continuation(row);
+        if (!next || continued[static_cast<std::size_t>(row + 1)]) continue;
+        continued[static_cast<std::size_t>(row + 1)] = true;
+        placed.push_back({QUuid::createUuid(), category, std::string(kHiddenPreview),
+                          placer.rect(row + 1, next->first, next->second)});
+        if (placer.reachesLastColumn(next->second)) rowEnds.push_back({row + 1, category});
+    }
+
+    // A private key's body: the rows after its BEGIN line that are one run
+    // of ink from the left margin, as long as the first (the last may be
+    // shorter), up to its END line.
+    const auto& patterns = SensitivePatterns::shared();
+    for (int row = 0; row < grid.rows(); ++row) {
+        if (!placer.lineMatches(row, patterns.keyBlockBegin)) continue;
+        int width = -1;
+        for (int body = row + 1; body < grid.rows() && body - row <= kMaxKeyBodyRows; ++body) {
+            const auto tokens = grid.tokens(body);
+            if (tokens.size() != 1 || tokens.front().first != 0 || placer.lineMatches(body, patterns.keyBlockEnd))
+                break;
+            const int end = tokens.front().second;
+            if (width < 0 && end + 1 < kMinKeyBodyColumns) break;
+            if (width >= 0 && end > width) break;
+            placed.push_back({QUuid::createUuid(), SensitiveDataCategory::secretAssignment, std::string(kHiddenPreview),
+                              placer.rect(body, 0, end)});
+            if (width >= 0 && end < width) break;
+            width = end;
+        }
+    }
+    return placed;
+}
+
+} // namespace glimra::privacy

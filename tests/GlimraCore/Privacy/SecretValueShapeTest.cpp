@@ -1,0 +1,104 @@
+#include <random>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "GlimraCore/Privacy/SecretValueShape.hpp"
+
+using namespace glimra::privacy;
+
+namespace {
+
+icu::UnicodeString u(const std::string& text) { return icu::UnicodeString::fromUTF8(text); }
+
+// Whether the line `NAME=value` is to be covered, as the redactor decides it.
+bool covered(const std::string& line) {
+    const icu::UnicodeString text = u(line);
+    const auto a = assignmentIn(text);
+    if (!a) return false;
+    const icu::UnicodeString value = text.tempSubStringBetween(a->valueStart, a->valueEnd);
+    return isSecretValue(nameKind(text.tempSubStringBetween(a->nameStart, a->nameEnd)), value);
+}
+
+} // namespace
+
+TEST(SecretValueShape, CoversSecretsByTheirShapeWhateverTheName) {
+    struct Case {
+        const char* line;
+        bool secret;
+    };
+    const Case cases[] = {
+        // Secrets under names that say nothing, as recognition reads them.
+        {"PAYMENTS_STRIPE_LIVE=sk live X1piz6xL8xbvc9v3eHfPHINn9WAeZzsUc2wNIoCr", true},
+        {"OPS_SLACK_USER=xoxp 104399880757-2659640360228-BYwWNcKFIYGosq", true},
+        {"DEPLOY_HOOK=https://example.com/hooks/Qk7xR2mN9pL4vT8sW3yZ", true},
+        {"AWS | SECRET | ACCESS_, KEY=eVx3nDJ crqmaaQ9Lx2Tz7KpW4bN8sR1yUo", true},
+        {"export ARCHIVE_BLOB=2ukpjfGx0sHmQfWsFPOWrry1JDd0zQOm4HCupXxXcw", true},
+        {"RELEASE_BOT_PAT=github_pat_11ABCDEFG0", true},
+        {"DB_PASSWORD=hunter22", true},
+        {"client-secret=abcd", true},
+        {"OAUTH_CLIENT_SECRET_VALUE=Zq8Rt5Wx", true},
+        {"Authorization: Bearer kz4kWDna6svA3keUTk5e2w2CXpX34ck7igwduL", true},
+        // Harmless look-alikes, under secret-sounding names or none.
+        {"MAX_TOKENS=4096", false},
+        {"TOKENIZER=bpe", false},
+        {"TOKENIZER=bert-base-uncased", false},
+        {"PASSWORD_MIN_LENGTH=12", false},
+        {"SECRET_SANTA_DATE=2026-12-18", false},
+        {"SSH_KEY_TYPE=ed25519", false},
+        {"AUTH_MODE=oauth2", false},
+        {"GIT_SHA=11f6ad8ec52a2984abaafd7c3b516503785c2072", false},
+        {"BUILD_UUID=fc43fef6-51c5-4455-8c50-3351f971576c", false},
+        {"KEY_ROTATION_DAYS=90", false},
+        {"TOKEN_TTL=3600", false},
+        {"API_VERSION=2024-06-01", false},
+        {"SECRET_BACKEND=vault", false},
+        {"APP_VERSION=1.4.2-rc1", false},
+        {"AZURE=DefaultEndpointsProtocol", false},
+        {"TZ=Europe/Istanbul", false},
+        {"REGION=eu-west-1", false},
+        {"BRAND=MyCompanyName2024Edition", false},
+        {"NOTE=Deploy the New Version 2 Today", false},
+        {"Note that x = 1 here", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(covered(c.line), c.secret) << c.line;
+}
+
+TEST(SecretValueShape, TellsRandomValuesFromWordsOnAnyAlphabet) {
+    // Random values of the alphabets vendors use are secrets; the same
+    // lengths of words are not.
+    std::mt19937 random(20261215);
+    const std::string alphabets[] = {
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789",
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/",
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789",
+    };
+    for (const auto& alphabet : alphabets)
+        for (int length : {24, 32, 40}) {
+            int found = 0;
+            for (int n = 0; n < 200; ++n) {
+                std::string value;
+                for (int i = 0; i < length; ++i) value += alphabet[random() % alphabet.size()];
+                found += covered("SOME_SETTING=" + value);
+            }
+            EXPECT_GE(found, 190) << alphabet << " " << length;
+        }
+}
+
+TEST(SecretValueShape, ReadsAssignmentsAndNames) {
+    const icu::UnicodeString line = u("export  AWS | SECRET_ACCESS_KEY = abc ");
+    const auto a = assignmentIn(line);
+    ASSERT_TRUE(a);
+    EXPECT_EQ(line.tempSubStringBetween(a->nameStart, a->nameEnd), u("AWS | SECRET_ACCESS_KEY"));
+    EXPECT_EQ(line.tempSubStringBetween(a->valueStart, a->valueEnd), u("abc"));
+    EXPECT_FALSE(assignmentIn(u("$ cat .env")));
+    EXPECT_FALSE(assignmentIn(u("https://example.com")));
+
+    EXPECT_EQ(nameKind(u("DB_PASSWORD")), NameKind::password);
+    EXPECT_EQ(nameKind(u("clientSecret")), NameKind::secret);
+    EXPECT_EQ(nameKind(u("NGROK_AUTHTOKEN")), NameKind::secret);
+    EXPECT_EQ(nameKind(u("RELEASE_BOT_PAT")), NameKind::secret);
+    EXPECT_EQ(nameKind(u("SSH_KEY_TYPE")), NameKind::mentionsSecret);
+    EXPECT_EQ(nameKind(u("MAX_TOKENS")), NameKind::plain);
+    EXPECT_EQ(nameKind(u("TOKENIZER")), NameKind::plain);
+}
