@@ -81,6 +81,25 @@ std::optional<std::string> requiredValueAfter(std::string_view option, const Arg
     return *std::next(it);
 }
 
+void refuseUnexpectedArguments(const Arguments& args, std::initializer_list<std::string_view> flags,
+                               std::initializer_list<std::string_view> valueOptions, std::string_view usage) {
+    const auto among = [](std::initializer_list<std::string_view> words, std::string_view word) {
+        return std::find(words.begin(), words.end(), word) != words.end();
+    };
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (among(flags, arg)) continue;
+        if (among(valueOptions, arg)) {
+            if (i + 1 == args.size() || args[i + 1].empty() || isOptionWord(args[i + 1]))
+                throw CLIFailure("Option " + arg + " needs a value. " + std::string(usage));
+            ++i;
+            continue;
+        }
+        if (isOptionWord(arg)) throw CLIFailure("Unknown option '" + arg + "'. " + std::string(usage));
+        throw CLIFailure("Unexpected argument '" + arg + "'. " + std::string(usage));
+    }
+}
+
 std::optional<std::int64_t> integerAfter(std::string_view option, const Arguments& args) {
     const auto text = valueAfter(option, args);
     if (!text) return std::nullopt;

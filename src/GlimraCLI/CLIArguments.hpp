@@ -44,6 +44,13 @@ std::optional<std::string> requiredValueAfter(std::string_view option, const Arg
 // when the option, its value or the number is missing or invalid.
 std::optional<std::int64_t> integerAfter(std::string_view option, const Arguments& args);
 
+// Throws CLIFailure, with `usage` after the cause, for a word the command
+// does not take: an option that is neither one of its `flags` nor one of its
+// `valueOptions`, a value option without its value (as requiredValueAfter),
+// and any other word, for a command that takes no input path.
+void refuseUnexpectedArguments(const Arguments& args, std::initializer_list<std::string_view> flags,
+                               std::initializer_list<std::string_view> valueOptions, std::string_view usage);
+
 // The first element that neither begins with "-" nor is the value of one of
 // the command's `valueOptions` (an option word behind them is not their value).
 std::optional<std::string> inputPath(const Arguments& args, std::initializer_list<std::string_view> valueOptions);

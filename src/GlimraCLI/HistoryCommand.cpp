@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <limits>
+#include <string_view>
 
 #include <QUuid>
 
@@ -11,12 +13,27 @@
 #include "GlimraCLI/GlimraCLI.hpp"
 #include "GlimraCore/History/CaptureHistoryStore.hpp"
 #include "Platform/JSON.hpp"
+#include "Platform/Numbers.hpp"
 
 using namespace glimra::cli;
 
 namespace {
 
 constexpr std::int64_t kDefaultHistoryLimit = 15;
+constexpr std::string_view kHistoryUsage = "Usage: glimra-cli history [--limit N] [--json]";
+
+// The value after "--limit": a whole number with an optional sign, below 1
+// counting as 1; one too large to hold lists everything.
+std::int64_t limitIn(const Arguments& args) {
+    const std::optional<std::string> text = requiredValueAfter("--limit", args);
+    if (!text) return kDefaultHistoryLimit;
+    if (const auto limit = platform::numbers::parseInt(*text, true)) return std::max<std::int64_t>(*limit, 1);
+    const bool sign = text->front() == '+' || text->front() == '-';
+    const std::string_view digits = std::string_view(*text).substr(sign ? 1 : 0);
+    if (!digits.empty() && std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return text->front() == '-' ? 1 : std::numeric_limits<std::int64_t>::max();
+    throw CLIFailure("Option --limit needs a whole number, not '" + *text + "'. " + std::string(kHistoryUsage));
+}
 
 std::string sizeText(std::int64_t width, std::int64_t height) {
     return std::to_string(width) + "\u00D7" + std::to_string(height);
@@ -39,7 +56,9 @@ std::optional<RecordingFileInfo> probeRecordingInMediaModule(const std::filesyst
 } // namespace
 
 void GlimraCLI::runHistory(const Arguments& args, bool jsonOutput) {
-    const std::int64_t limit = std::max<std::int64_t>(integerAfter("--limit", args).value_or(kDefaultHistoryLimit), 1);
+    // Refused before the store is read, which may rebuild the index.
+    refuseUnexpectedArguments(args, {"--json"}, {"--limit"}, kHistoryUsage);
+    const std::int64_t limit = limitIn(args);
     CaptureHistoryStore& store = CaptureHistoryStore::shared();
     store.setRecordingProber(probeRecordingInMediaModule);
     std::vector<CaptureHistoryEntry> entries = store.loadEntries();

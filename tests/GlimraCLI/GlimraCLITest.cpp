@@ -90,8 +90,12 @@ TEST(GlimraCLIEntry, AnswersEachCommandLineWithExactOutputAndExitCode) {
         {{"--out", "history"}, "", "error: Unknown command '--out'. Run 'glimra-cli --help'.\n", 1},
         {{"qr"}, "", "error: " + qrUsage + "\n", 1},
         {{"qr", "--json"}, jsonError(qrUsage), "", 1},
-        // Unknown options are ignored; the history is empty in a fresh home.
+        // Unknown options are refused; the history is empty in a fresh home.
         {{"history", "--bogus", "--json"},
+         jsonError("Unknown option '--bogus'. Usage: glimra-cli history [--limit N] [--json]"),
+         "",
+         1},
+        {{"history", "--json"},
          "{\"count\":0,\"entries\":[],\"ok\":true,\"summary\":\"0 recent capture(s)\"}\n",
          "",
          0},
@@ -111,8 +115,12 @@ TEST(GlimraCLIEntry, AnswersEachCommandLineWithExactOutputAndExitCode) {
          "error: No X display: 'qr' needs an X11 session. Set DISPLAY or run it in your desktop session.\n",
          1,
          noDisplay},
-        // history knows no "--clipboard": the option is ignored and asks for no display.
-        {{"history", "--clipboard"}, "", "", 0, noDisplay},
+        // history knows no "--clipboard": it is refused without asking for a display.
+        {{"history", "--clipboard"},
+         "",
+         "error: Unknown option '--clipboard'. Usage: glimra-cli history [--limit N] [--json]\n",
+         1,
+         noDisplay},
     };
     for (const auto& c : cases) {
         const auto run = runCLI(c.args, c.options);

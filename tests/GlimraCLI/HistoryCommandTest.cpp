@@ -124,10 +124,7 @@ TEST(HistoryCommand, ReadsTheLimitLikeTheToolPromises) {
         {{"history", "--limit", "+2"}, 2},
         {{"history", "--limit", "0"}, 1},
         {{"history", "--limit", "-4"}, 1},
-        {{"history", "--limit", "x"}, 15},
-        {{"history", "--limit", "2.5"}, 15},
-        {{"history", "--limit", "99999999999999999999"}, 15},
-        {{"history", "--limit"}, 15},
+        {{"history", "--limit", "99999999999999999999"}, 17}, // too large to hold: everything
         {{"history", "--limit", "100"}, 17},
         {{"history", "--limit", "2", "--limit", "5"}, 2}, // the first occurrence wins
     };
@@ -138,6 +135,56 @@ TEST(HistoryCommand, ReadsTheLimitLikeTheToolPromises) {
     }
     // The newest entries come first.
     EXPECT_EQ(history.run({"history", "--limit", "1"}).out.rfind("[image] Shot 0 (10\u00D710)  ", 0), 0u);
+}
+
+// Anything the command does not take is refused as the other commands refuse
+// a bad line: exit 1, one error line, and no listing.
+TEST(HistoryCommand, RefusesWordsItDoesNotTake) {
+    HistoryFolder history;
+    history.write(numberedEntries(3));
+    const std::string usage = " Usage: glimra-cli history [--limit N] [--json]";
+    struct BadCase {
+        std::vector<std::string> args; // after "history"
+        std::string message;
+    };
+    const BadCase cases[] = {
+        {{"BAD.png"}, "Unexpected argument 'BAD.png'." + usage},
+        {{"--limit", "3", "extra"}, "Unexpected argument 'extra'." + usage},
+        {{""}, "Unexpected argument ''." + usage},
+        {{"-"}, "Unexpected argument '-'." + usage},
+        {{"-5"}, "Unexpected argument '-5'." + usage},
+        {{"--bogus"}, "Unknown option '--bogus'." + usage},
+        {{"--LIMIT", "3"}, "Unknown option '--LIMIT'." + usage},
+        {{"--limit", "abc"}, "Option --limit needs a whole number, not 'abc'." + usage},
+        {{"--limit", "2.5"}, "Option --limit needs a whole number, not '2.5'." + usage},
+        {{"--limit", " 3"}, "Option --limit needs a whole number, not ' 3'." + usage},
+        {{"--limit"}, "Option --limit needs a value." + usage},
+        {{"--limit", ""}, "Option --limit needs a value." + usage},
+        {{"--limit", "--bogus"}, "Option --limit needs a value." + usage},
+        {{"--limit", "3", "--limit"}, "Option --limit needs a value." + usage},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> text{"history"};
+        text.insert(text.end(), c.args.begin(), c.args.end());
+        const auto run = history.run(text);
+        EXPECT_EQ(run.exitCode, 1) << c.message;
+        EXPECT_EQ(run.out, "") << c.message;
+        EXPECT_EQ(run.err, "error: " + c.message + "\n");
+
+        std::vector<std::string> json{"history", "--json"};
+        json.insert(json.end(), c.args.begin(), c.args.end());
+        const auto jsonRun = history.run(json);
+        EXPECT_EQ(jsonRun.exitCode, 1) << c.message;
+        EXPECT_EQ(jsonRun.out,
+                  platform::json::write(platform::JSON{{"error", c.message}, {"ok", false}, {"summary", c.message}},
+                                        platform::json::Style::compact) +
+                      "\n");
+        EXPECT_EQ(jsonRun.err, "") << c.message;
+    }
+    // An option word is no value, "--json" included: the run is still JSON.
+    const auto jsonAsValue = history.run({"history", "--limit", "--json"});
+    EXPECT_EQ(jsonAsValue.exitCode, 1);
+    EXPECT_EQ(platform::json::parse(jsonAsValue.out)["error"], "Option --limit needs a value." + usage);
 }
 
 TEST(HistoryCommand, AnEmptyOrUnreadableIndexListsNothing) {

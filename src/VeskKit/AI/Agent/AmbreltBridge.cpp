@@ -223,7 +223,8 @@ JSON AmbreltBridge::call(std::string path, const std::string& method, const std:
     JSON result = object && object->is_object() ? std::move(*object) : JSON::object();
     if (response.status >= 200 && response.status <= 299) return result;
     if (const auto it = result.find("error"); it != result.end() && it->is_string())
-        throw AmbreltBridgeError(static_cast<int>(response.status), it->get<std::string>());
+        throw AmbreltBridgeError(static_cast<int>(response.status),
+                                 platform::text::prefix(it->get<std::string>(), errorMessageCharacters));
     throw AmbreltBridgeError(static_cast<int>(response.status), "HTTP " + platform::numbers::integer(response.status));
 }
 

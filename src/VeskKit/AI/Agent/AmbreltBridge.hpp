@@ -44,6 +44,8 @@ public:
     static constexpr double linkOpenTimeoutSeconds = 8;
     static constexpr double linkReleaseTimeoutSeconds = 4;
     static constexpr std::size_t minimumTokenCharacters = 16;
+    // An answer's "error" text is cut to this many characters for the message.
+    static constexpr std::size_t errorMessageCharacters = 300;
 
     struct Health {
         bool running = false;

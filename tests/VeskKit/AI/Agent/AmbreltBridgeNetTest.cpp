@@ -138,6 +138,33 @@ TEST_F(Ambrelt, CallSendsTheTokenAndReadsAnswers) {
     EXPECT_EQ(server_.requests().size(), 6u);
 }
 
+// A server's "error" text becomes the message cut to 300 characters, never
+// inside a character (a skin-toned thumb is one character of 8 bytes).
+TEST_F(Ambrelt, AnErrorTextIsCutToThreeHundredCharacters) {
+    const std::string thumb = "\U0001F44D\U0001F3FD";
+    const std::string cut = std::string(299, 'a') + thumb;
+    std::string huge = cut;
+    while (huge.size() < 10'000'000) huge += "\u011F" + thumb;
+    struct Case {
+        const char* name;
+        std::string error, message;
+    };
+    const Case cases[] = {
+        {"10 MB", huge, cut},
+        {"300 characters", cut, cut},
+        {"short", "Agent " + thumb + " busy", "Agent " + thumb + " busy"},
+    };
+    for (const Case& c : cases) {
+        server_.enqueue(ScriptedReply::json(500, platform::json::write(JSON{{"error", c.error}})));
+        const auto error = bridgeError([&] { bridge_.call("/api/agent/open", "POST", std::nullopt, 20); });
+        ASSERT_TRUE(error) << c.name;
+        EXPECT_EQ(error->code(), 500) << c.name;
+        // Sizes first: a failure should not print 10 MB.
+        EXPECT_EQ(error->message().size(), c.message.size()) << c.name;
+        EXPECT_TRUE(error->message() == c.message) << c.name;
+    }
+}
+
 TEST_F(Ambrelt, HealthReadsOkAndVersionOnly) {
     struct Case {
         int status;
