@@ -43,6 +43,12 @@ constexpr int kMaxShortWordCharacters = 12;
 constexpr int kMinNamedSecretCharacters = 8;
 constexpr int kMinPasswordCharacters = 4;
 constexpr int kMinHexHashCharacters = 7;
+constexpr int kMinMisreadHashCharacters = 32;
+constexpr int kMaxMisreadHashCharacters = 2;
+constexpr int kMinCardDigits = 13;
+constexpr int kMaxCardDigits = 19;
+constexpr int kMinCardGroups = 3;
+constexpr int kMaxCardGroups = 5;
 
 bool isAsciiAlnum(UChar c) { return c < 0x80 && u_isalnum(c); }
 bool isSmall(UChar c) { return c >= u'a' && c <= u'z'; }
@@ -80,7 +86,8 @@ TokenMeasure measure(const icu::UnicodeString& text) {
             continue;
         }
         // A word starts here: a capital or not, then small letters.
-        if (i == 0 || isCapital(c) || !isSmall(text.charAt(i - 1))) {
+        const bool afterLetter = i > 0 && (isSmall(text.charAt(i - 1)) || isCapital(text.charAt(i - 1)));
+        if (isCapital(c) || (isSmall(c) && !afterLetter)) {
             int32_t end = i + (isCapital(c) ? 1 : 0);
             while (end < text.length() && isSmall(text.charAt(end))) ++end;
             const int letters = end - i;
@@ -209,10 +216,44 @@ bool isPlainWords(const icu::UnicodeString& value) {
     return true;
 }
 
+// Lower-cased; a long hash may hold a couple of letters recognition reads
+// for a digit ("l" for "1", "o" for "0").
 bool isHexHash(const std::string& t) {
     if (static_cast<int>(t.size()) < kMinHexHashCharacters) return false;
-    return std::all_of(t.begin(), t.end(),
-                       [](char c) { return std::isdigit(static_cast<unsigned char>(c)) || (c >= 'a' && c <= 'f'); });
+    int misread = 0;
+    for (const char c : t) {
+        if (std::isdigit(static_cast<unsigned char>(c)) || (c >= 'a' && c <= 'f')) continue;
+        if (!std::strchr("lioszg", c)) return false;
+        ++misread;
+    }
+    return misread == 0 || (static_cast<int>(t.size()) >= kMinMisreadHashCharacters && misread <= kMaxMisreadHashCharacters);
+}
+
+// A hex hash in small letters; a capital or two may be misread ones.
+bool isLowerHexHash(const icu::UnicodeString& compact, const std::string& lower) {
+    int capitals = 0;
+    for (int32_t i = 0; i < compact.length(); ++i) capitals += isCapital(compact.charAt(i));
+    return capitals <= kMaxMisreadHashCharacters && isHexHash(lower);
+}
+
+// Digits in groups, as a card number is written ("5117 0444 3155 5801",
+// "3782 822463 10005"), whatever its check digit reads.
+bool isCardShaped(const icu::UnicodeString& value) {
+    int digits = 0, groups = 0;
+    bool inGroup = false;
+    for (int32_t i = 0; i < value.length(); ++i) {
+        const UChar c = value.charAt(i);
+        if (isDigit(c)) {
+            digits += 1;
+            groups += inGroup ? 0 : 1;
+            inGroup = true;
+        } else if (isSpace(c) || c == u'-' || c == u'_') {
+            inGroup = false;
+        } else {
+            return false;
+        }
+    }
+    return digits >= kMinCardDigits && digits <= kMaxCardDigits && groups >= kMinCardGroups && groups <= kMaxCardGroups;
 }
 
 icu::UnicodeString withoutQuotes(const icu::UnicodeString& value) {
@@ -280,12 +321,15 @@ std::optional<Assignment> assignmentIn(const icu::UnicodeString& line) {
     a.nameEnd = i;
     while (a.nameEnd > a.nameStart && (isSpace(line.charAt(a.nameEnd - 1)) || line.charAt(a.nameEnd - 1) == u','))
         --a.nameEnd;
-    // "Key: value" needs a space after the colon; "scheme://" is no name.
-    if (line.charAt(i) == u':' && (i + 1 >= n || !isSpace(line.charAt(i + 1)))) return std::nullopt;
+    // "Key: value" needs a space after the colon (read as "_" in small
+    // monospaced text); "scheme://" is no name.
+    if (line.charAt(i) == u':' && (i + 1 >= n || !(isSpace(line.charAt(i + 1)) || line.charAt(i + 1) == u'_')))
+        return std::nullopt;
     // A name of words apart by spaces is prose ("Note that x = 1"), unless
     // its parts are capitals as recognition splits "AWS_SECRET".
     const icu::UnicodeString name = line.tempSubStringBetween(a.nameStart, a.nameEnd);
     if (name.indexOf(u' ') >= 0 && measure(name).smalls > 0 && line.charAt(i) == u'=') return std::nullopt;
+    if (line.charAt(i) == u':' && line.charAt(i + 1) == u'_') ++i;
     ++i;
     while (i < n && isSpace(line.charAt(i))) ++i;
     int32_t end = n;
@@ -339,7 +383,8 @@ ValueShape valueShape(const icu::UnicodeString& rawValue) {
     if (compact.isEmpty()) return ValueShape::other;
     const std::string lower = lowerAscii(compact);
     const bool harmless = isNumber(lower) || isDateOrVersion(lower) || isUUID(lower) || isBoolean(lower) ||
-                          (isHexHash(lower) && compact == icu::UnicodeString::fromUTF8(lower)) || isPlainWords(compact);
+                          isLowerHexHash(compact, lower) || isPlainWords(compact);
+    if (isCardShaped(value)) return ValueShape::secret;
     if (harmless) return ValueShape::harmless;
     if (secretWithin(value)) return ValueShape::secret;
     return ValueShape::other;
@@ -348,6 +393,7 @@ ValueShape valueShape(const icu::UnicodeString& rawValue) {
 std::optional<std::pair<int32_t, int32_t>> secretWithin(const icu::UnicodeString& value) {
     const std::vector<Word> words = wordsOf(value);
     if (words.empty()) return std::nullopt;
+    if (isCardShaped(value)) return std::pair<int32_t, int32_t>{words.front().start, words.back().end};
     auto span = [&](std::size_t first, std::size_t last) {
         return compacted(value.tempSubStringBetween(words[first].start, words[last].end));
     };
@@ -371,7 +417,7 @@ bool isSecretValue(NameKind kind, const icu::UnicodeString& rawValue) {
     case NameKind::password: return characters >= kMinPasswordCharacters && !counted;
     case NameKind::secret:
         return characters >= kMinPasswordCharacters && !counted && !isUUID(lower) &&
-               !(isHexHash(lower) && compact == icu::UnicodeString::fromUTF8(lower));
+               !isLowerHexHash(compact, lower);
     case NameKind::mentionsSecret:
         return valueShape(value) == ValueShape::secret ||
                (valueShape(value) == ValueShape::other && characters >= kMinNamedSecretCharacters);

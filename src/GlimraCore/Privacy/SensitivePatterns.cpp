@@ -7,7 +7,8 @@
 namespace {
 
 // Vendor token shapes, one alternative each: OpenAI secret keys, GitHub
-// tokens (classic kinds and fine-grained), AWS access-key ids, Google API
+// tokens (classic kinds and fine-grained), AWS key ids (long-term,
+// temporary and the other unique-id prefixes), Google API
 // keys, Slack tokens, JSON Web Tokens (the signature may be on the next row
 // of a terminal) and bearer credentials; then GitLab
 // personal access tokens, Slack webhook URLs, Stripe secret and restricted
@@ -18,11 +19,11 @@ constexpr const char* kApiKeyExpression =
     R"(sk-(?:proj-|live-|test-)?[A-Za-z0-9_\-]{16,})"
     R"(|gh[pousr]_(?=[A-Za-z0-9/|\\!'`]{20,})[A-Za-z0-9]+(?:[/|\\!'`][A-Za-z0-9]+){0,2})"
     R"(|github_pat_(?=[A-Za-z0-9_/|\\!'`]{20,})[A-Za-z0-9_]+(?:[/|\\!'`][A-Za-z0-9_]+){0,2})"
-    R"(|AKIA[0-9A-Z]{16})"
+    R"(|(?:AKIA|ASIA|ABIA|ACCA|AGPA|AIDA|AIPA|ANPA|ANVA|AROA)[0-9A-Z]{16})"
     R"(|AIza[A-Za-z0-9\-_]{25,})"
     R"(|xox[baprs]-[A-Za-z0-9\-]{12,})"
     R"(|eyJ[A-Za-z0-9_\-]{10,}\.eyJ[A-Za-z0-9_\-]{10,}(?:\.[A-Za-z0-9_\-]{8,})?)"
-    R"(|Bearer\s+[A-Za-z0-9\-._~+/=]{16,})"
+    R"(|Bearer[\s_]+[A-Za-z0-9\-._~+/=]{16,})"
     R"(|glpat-(?=[A-Za-z0-9_\-/|\\!'`]{20,})[A-Za-z0-9_\-]+(?:[/|\\!'`][A-Za-z0-9_\-]+){0,2})"
     R"(|(?:https?://)?hooks\.slack\.com/(?:services|workflows|triggers)/[A-Za-z0-9_\-]+/[A-Za-z0-9_/\-]{8,})"
     R"(|(?<![A-Za-z0-9])[sr]k_(?:live|test)_[A-Za-z0-9]{16,})"
@@ -49,7 +50,8 @@ constexpr const char* kEmailExpression = R"([A-Za-z0-9._%+\-]+@[A-Za-z0-9.\-]+\.
 // monospaced text.
 constexpr const char* kIbanExpression = R"(\b[A-Z]{2}\d{2}(?:[\s_]?[A-Z0-9]{4}){3,6}(?:[\s_]?[A-Z0-9]{1,4})?\b)";
 
-constexpr const char* kCreditCardCandidateExpression = R"((?<!\d)(?:\d[ \-]?){13,19}(?!\d))";
+// Recognition reads the gaps of small monospaced digits as "_".
+constexpr const char* kCreditCardCandidateExpression = R"((?<!\d)(?:\d[ \-_]?){13,19}(?!\d))";
 
 constexpr const char* kTcknCandidateExpression = R"((?<!\d)[1-9]\d{10}(?!\d))";
 

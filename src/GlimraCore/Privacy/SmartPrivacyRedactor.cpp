@@ -127,7 +127,7 @@ template <typename Check> Acceptance whole(Check check) {
     };
 }
 
-bool isCardGroupSeparator(UChar c) { return c == u' ' || c == u'-'; }
+bool isCardGroupSeparator(UChar c) { return c == u' ' || c == u'-' || c == u'_'; }
 
 // The longest run of whole digit groups of a card candidate that is a card
 // (the leftmost of equal length), so digits written after a card number
@@ -197,8 +197,9 @@ std::optional<std::pair<int32_t, int32_t>> secretAssignmentWithin(const icu::Uni
 std::optional<std::pair<int32_t, int32_t>> shapedSecretWithin(const icu::UnicodeString& match) {
     const auto assignment = glimra::privacy::assignmentIn(match);
     if (!assignment) return std::nullopt;
-    const auto part =
-        glimra::privacy::secretWithin(match.tempSubStringBetween(assignment->valueStart, assignment->valueEnd));
+    const icu::UnicodeString value = match.tempSubStringBetween(assignment->valueStart, assignment->valueEnd);
+    if (glimra::privacy::valueShape(value) != glimra::privacy::ValueShape::secret) return std::nullopt;
+    const auto part = glimra::privacy::secretWithin(value);
     if (!part) return std::nullopt;
     return std::pair<int32_t, int32_t>{assignment->valueStart + part->first, assignment->valueStart + part->second};
 }

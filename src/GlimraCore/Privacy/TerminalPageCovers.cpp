@@ -7,6 +7,8 @@
 #include <optional>
 
 #include <unicode/regex.h>
+#include <unicode/uchar.h>
+#include <unicode/ustring.h>
 
 #include "GlimraCore/Privacy/SensitivePatterns.hpp"
 
@@ -95,6 +97,14 @@ public:
         const auto tokens = grid_.tokens(next);
         if (tokens.empty() || tokens.front().first != 0) return std::nullopt;
         if (lineMatches(next, SensitivePatterns::shared().assignmentStart)) return std::nullopt;
+        // A prompt or a comment ("$ cat …", "# …") starts no token.
+        if (const auto it = texts_.find(next); it != texts_.end())
+            for (const auto& text : it->second) {
+                int32_t i = 0;
+                while (i < text.length() && u_isUWhiteSpace(text.charAt(i))) ++i;
+                const UChar c = i < text.length() ? text.charAt(i) : u' ';
+                if (!((c < 0x80 && u_isalnum(c)) || u_strchr(u"+/-_=.", c))) return std::nullopt;
+            }
         return tokens.front();
     }
 

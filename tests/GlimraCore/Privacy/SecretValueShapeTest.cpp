@@ -39,6 +39,9 @@ TEST(SecretValueShape, CoversSecretsByTheirShapeWhateverTheName) {
         {"client-secret=abcd", true},
         {"OAUTH_CLIENT_SECRET_VALUE=Zq8Rt5Wx", true},
         {"Authorization: Bearer kz4kWDna6svA3keUTk5e2w2CXpX34ck7igwduL", true},
+        // A space read as "_", digits in a card's groups whatever they sum to.
+        {"NIGHTLY_BUILD_BOT:_Authorization: Bearer_IZ_UtOk6fAqCdaNrfjkpu-UHG_e0JGqL-SulOw", true},
+        {"SUPPORT_FIREBASE_PUBLISH=5117 0444 3155_5801", true},
         // Harmless look-alikes, under secret-sounding names or none.
         {"MAX_TOKENS=4096", false},
         {"TOKENIZER=bpe", false},
@@ -49,6 +52,8 @@ TEST(SecretValueShape, CoversSecretsByTheirShapeWhateverTheName) {
         {"AUTH_MODE=oauth2", false},
         {"GIT_SHA=11f6ad8ec52a2984abaafd7c3b516503785c2072", false},
         {"BUILD_UUID=fc43fef6-51c5-4455-8c50-3351f971576c", false},
+        {"CHECKSUM_SHA256=2dfb65520d4ff78f731df52e8788b9a524F45cedc612fe1978f09e5218lab4ee", false},
+        {"TIMESTAMP_MS=1712402292000", false},
         {"KEY_ROTATION_DAYS=90", false},
         {"TOKEN_TTL=3600", false},
         {"API_VERSION=2024-06-01", false},

@@ -266,6 +266,8 @@ TEST(SmartPrivacyDetection, FindsCommonCredentialShapesAndOnlyThem) {
         {"curl -X POST ", "hooks.slack.com/services/T0F4KE000/B0F4KE111/q8W2e5R7t9Y1u3I6o0P4", " # alerts",
          C::apiKeyToken},
         {"STRIPE_KEY=", "sk_live_51Hx9FakeKq2Lm8Zr7Tn4Wd", "", C::apiKeyToken},
+        {"BACKUP_STRIPE_ADMIN=", "ASIABDSOF70MPEICZADE", "", C::apiKeyToken},
+        {"NIGHTLY_BUILD_BOT:_Authorization: ", "Bearer_IZ_UtOk6fAqCdaNrfjkpu-UHG_e0JGqL-SulOw", "", C::apiKeyToken},
         {"stripe.key(\"", "rk_test_4eC39HqLyjWDarjtT1zdp7dc", "\")", C::apiKeyToken},
         {"//registry.npmjs.org/:_authToken=", "npm_a1B2c3D4e5F6g7H8i9J0k1L2m3N4o5P6q7R8", "", C::apiKeyToken},
         {"HF_HOME=/data HF_TOKEN=", "hf_QxR7tY2uI9oP3aS6dF1gH4jK8lZ5xC0vBn", "", C::apiKeyToken},
