@@ -6,7 +6,10 @@
 // a regular file (a folder, device, FIFO or socket) is never replaced. A link
 // anywhere on the way, in a folder another user can write, is followed only
 // when it belongs to us or to root (see SharedFolderLinks.hpp), so another
-// user's link never redirects a write.
+// user's link never redirects a write. The target's folder is then opened once
+// without following a link (OutputFolder), and the temporary is made and
+// renamed through that descriptor, so a folder on the way swapped for a link
+// after the check redirects nothing either.
 
 #include <cstdint>
 #include <filesystem>
