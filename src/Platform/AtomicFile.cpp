@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <fstream>
+#include <limits>
 #include <random>
 #include <sstream>
 #include <sys/stat.h>
@@ -48,6 +50,7 @@ constexpr mode_t kFallbackUmask = 0022;
 constexpr unsigned kTemporaryMode = 0600;
 constexpr int kTemporaryCharacters = 6;
 constexpr int kTemporaryNameAttempts = 100;
+constexpr std::string_view kKeptAsideSuffix = ".corrupt";
 constexpr std::string_view kTemporaryLetters = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
 const char* kindOf(mode_t mode) {
     if (S_ISDIR(mode)) return "Is a folder";
@@ -347,14 +350,10 @@ bool AtomicFile::createExclusive(const fs::path& path, std::string_view bytes, u
 }
 
 std::optional<fs::path> AtomicFile::keepAside(const fs::path& path) {
-    for (int copy = 0; copy < kMaxKeptAsideCopies; ++copy) {
+    for (int copy = 0; copy < std::numeric_limits<int>::max(); ++copy) {
         fs::path aside = path;
-        aside += copy == 0 ? std::string(".corrupt") : ".corrupt." + std::to_string(copy);
-        const bool last = copy == kMaxKeptAsideCopies - 1;
-        if (last) {
-            if (::rename(path.c_str(), aside.c_str()) != 0) return std::nullopt;
-            return aside;
-        }
+        aside += std::string(kKeptAsideSuffix);
+        if (copy > 0) aside += "." + std::to_string(copy);
         if (::renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, aside.c_str(), RENAME_NOREPLACE) == 0) return aside;
         if (errno == EEXIST) continue;
         if (errno != EINVAL && errno != ENOSYS) return std::nullopt;
@@ -365,6 +364,19 @@ std::optional<fs::path> AtomicFile::keepAside(const fs::path& path) {
         return aside;
     }
     return std::nullopt;
+}
+
+bool AtomicFile::isKeptAsideCopyOf(std::string_view name, std::string_view fileName) {
+    if (fileName.empty() || !name.starts_with(fileName)) return false;
+    name.remove_prefix(fileName.size());
+    if (!name.starts_with(kKeptAsideSuffix)) return false;
+    name.remove_prefix(kKeptAsideSuffix.size());
+    if (name.empty()) return true;
+    if (name.size() < 2 || name[0] != '.' || name[1] == '0') return false;
+    name.remove_prefix(1);
+    int copy = 0;
+    const auto [end, error] = std::from_chars(name.data(), name.data() + name.size(), copy);
+    return error == std::errc() && end == name.data() + name.size() && copy >= 1;
 }
 
 } // namespace platform

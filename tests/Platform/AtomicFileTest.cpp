@@ -63,20 +63,24 @@ TEST(AtomicFile, ExclusiveCreateNeverOverwrites) {
 }
 
 TEST(AtomicFile, KeepsUnreadableFilesAsideWithoutReplacingEarlierCopies) {
+    namespace fs = std::filesystem;
     testsupport::TempDir dir;
-    const char* expected[] = {"prefs.json.corrupt",   "prefs.json.corrupt.1", "prefs.json.corrupt.2",
-                              "prefs.json.corrupt.3", "prefs.json.corrupt.4", "prefs.json.corrupt.4"};
-    for (int round = 0; round < 6; ++round) {
+    constexpr int kRounds = 8;
+    const auto keptName = [](int copy) {
+        return copy == 0 ? std::string("prefs.json.corrupt") : "prefs.json.corrupt." + std::to_string(copy);
+    };
+    for (int round = 0; round < kRounds; ++round) {
         const std::string bytes = "{broken " + std::to_string(round);
         AtomicFile::write(dir / "prefs.json", bytes);
         const auto aside = AtomicFile::keepAside(dir / "prefs.json");
         ASSERT_TRUE(aside) << round;
-        EXPECT_EQ(aside->filename(), expected[round]) << round;
-        EXPECT_EQ(AtomicFile::read(*aside), bytes) << round;
-        EXPECT_FALSE(std::filesystem::exists(dir / "prefs.json")) << round;
+        EXPECT_EQ(aside->filename(), keptName(round)) << round;
+        EXPECT_FALSE(fs::exists(dir / "prefs.json")) << round;
     }
-    EXPECT_EQ(AtomicFile::read(dir / "prefs.json.corrupt"), "{broken 0") << "the first copy was replaced";
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), AtomicFile::kMaxKeptAsideCopies);
+    // Every copy still holds what it was kept with.
+    for (int round = 0; round < kRounds; ++round)
+        EXPECT_EQ(AtomicFile::read(dir / keptName(round)), "{broken " + std::to_string(round)) << keptName(round);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), {}), kRounds);
     EXPECT_FALSE(AtomicFile::keepAside(dir / "prefs.json")) << "kept a missing file aside";
 }
 
