@@ -2,15 +2,20 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <fstream>
+#include <limits>
+#include <random>
 #include <sstream>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
+#include "Platform/OutputFolder.hpp"
 #include "Platform/SharedFolderLinks.hpp"
 #include "Platform/XdgPaths.hpp"
 
@@ -42,6 +47,11 @@ constexpr int kMaxSymlinkHops = 40;
 constexpr mode_t kGroupAndOtherBits = 0077;
 constexpr mode_t kNewFileBits = 0666;
 constexpr mode_t kFallbackUmask = 0022;
+constexpr unsigned kTemporaryMode = 0600;
+constexpr int kTemporaryCharacters = 6;
+constexpr int kTemporaryNameAttempts = 100;
+constexpr std::string_view kKeptAsideSuffix = ".corrupt";
+constexpr std::string_view kTemporaryLetters = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
 const char* kindOf(mode_t mode) {
     if (S_ISDIR(mode)) return "Is a folder";
     if (S_ISCHR(mode) || S_ISBLK(mode)) return "Is a device, not a regular file";
@@ -50,17 +60,32 @@ const char* kindOf(mode_t mode) {
     return "Not a regular file";
 }
 
-// Throws unless `path` is absent or a regular file; `shown` is the name the caller gave.
-void refuseSpecialFile(const fs::path& path, const fs::path& shown) {
+// The lstat of `name` in `folder`, or nothing when there is none. Throws
+// unless it is a regular file; `shown` is the name the caller gave.
+std::optional<struct stat> regularFileIn(const OutputFolder& folder, const std::string& name, const fs::path& shown) {
     struct stat st {};
-    if (::lstat(path.c_str(), &st) != 0) return;
+    if (::fstatat(folder.fd(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return std::nullopt;
     if (!S_ISREG(st.st_mode)) throw FileError("Cannot write " + shown.string() + ": " + kindOf(st.st_mode));
+    return st;
 }
 
-// The mkostemp template of a hidden temporary file for `path` in `dir`. Built
-// with append, not "." + name: g++ 12 warns falsely (-Wrestrict) on that at -O3.
-std::string hiddenTemplateBeside(const fs::path& dir, const fs::path& path) {
-    return (dir / std::string(".").append(path.filename().string()).append(".XXXXXX")).string();
+// Creates the hidden temporary of a write of `name` in `folder`: "." + name
+// + "." + six letters or digits, as mkostemp names it, 0600. Nothing, with
+// errno set, when it can't be.
+std::optional<OutputFolder::NewFile> createTemporary(const OutputFolder& folder, const std::string& name) {
+    std::random_device source;
+    for (int attempt = 0; attempt < kTemporaryNameAttempts; ++attempt) {
+        std::uint64_t bits = (static_cast<std::uint64_t>(source()) << 32) | source();
+        // Built with append, not "." + name: g++ 12 warns falsely (-Wrestrict) on that at -O3.
+        std::string temporary = std::string(".").append(name).append(".");
+        for (int i = 0; i < kTemporaryCharacters; ++i) {
+            temporary += kTemporaryLetters[bits % kTemporaryLetters.size()];
+            bits /= kTemporaryLetters.size();
+        }
+        auto file = folder.create(temporary, kTemporaryMode);
+        if (file || errno != EEXIST) return file;
+    }
+    return std::nullopt;
 }
 
 // Pushes the steps of `path` (root aside) so that the first is taken first.
@@ -169,59 +194,64 @@ unsigned AtomicFile::newFileMode(unsigned mode) {
     return mode & kNewFileBits & ~currentUmask();
 }
 
-unsigned AtomicFile::modeFor(const fs::path& destination, unsigned mode) {
+namespace {
+
+// The mode a write of `mode` gives the file `destination` replaces, whose
+// lstat is `st`, or a new file when it is none.
+unsigned modeReplacing(const fs::path& destination, const std::optional<struct stat>& st, unsigned mode) {
     const bool isPrivate = (mode & kGroupAndOtherBits) == 0;
-    struct stat st {};
-    if (::lstat(destination.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return newFileMode(mode);
+    if (!st || !S_ISREG(st->st_mode)) return AtomicFile::newFileMode(mode);
     // Another user's mode would open our bytes to whoever it lets in.
-    if (st.st_uid != ::geteuid()) {
-        refuseOthersFile(destination, st);
-        return newFileMode(mode);
+    if (st->st_uid != ::geteuid()) {
+        refuseOthersFile(destination, *st);
+        return AtomicFile::newFileMode(mode);
     }
-    const unsigned kept = st.st_mode & 0777;
+    const unsigned kept = st->st_mode & 0777;
     return isPrivate ? kept & ~kGroupAndOtherBits : kept;
 }
 
+} // namespace
+
+unsigned AtomicFile::modeFor(const fs::path& destination, unsigned mode) {
+    struct stat st {};
+    if (::lstat(destination.c_str(), &st) != 0) return newFileMode(mode);
+    return modeReplacing(destination, st, mode);
+}
+
 void AtomicFile::write(const fs::path& requested, std::string_view bytes, AtomicWriteOptions options) {
+    using MissingFolders = OutputFolder::MissingFolders;
     const fs::path path = destination(requested);
     const fs::path dir = path.has_parent_path() ? path.parent_path() : fs::path(".");
     const bool isPrivate = (options.mode & kGroupAndOtherBits) == 0;
-    if (options.createParents) {
-        if (isPrivate) {
-            XdgPaths::ensurePrivateDirectory(dir);
-        } else {
-            std::error_code error;
-            fs::create_directories(dir, error);
-        }
-    }
-    const unsigned mode = modeFor(path, options.mode);
-    std::string temp = hiddenTemplateBeside(dir, path);
-    const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
-    if (fd < 0) throw FileError(reason("Cannot create a temporary file beside", path, errno));
+    if (options.createParents && isPrivate) XdgPaths::ensurePrivateDirectory(dir);
+    // Opened once, a step at a time without following a link: a folder on the
+    // way swapped for a link from here on redirects nothing.
+    const OutputFolder folder(dir,
+                              options.createParents && !isPrivate ? MissingFolders::create : MissingFolders::refuse);
+    const std::string name = path.filename().string();
+    const unsigned mode = modeReplacing(folder.path() / name, regularFileIn(folder, name, requested), options.mode);
+    auto temp = createTemporary(folder, name);
+    if (!temp) throw FileError(reason("Cannot create a temporary file beside", path, errno));
     auto fail = [&](const char* what) {
         const int err = errno;
-        ::close(fd);
-        ::unlink(temp.c_str());
+        folder.remove(temp->name());
         throw FileError(reason(what, path, err));
     };
-    if (::fchmod(fd, static_cast<mode_t>(mode)) != 0) fail("Cannot set the mode of");
-    if (!writeAll(fd, bytes)) fail("Cannot write");
-    if (::fsync(fd) != 0) fail("Cannot flush");
-    if (::close(fd) != 0) {
-        const int err = errno;
-        ::unlink(temp.c_str());
-        throw FileError(reason("Cannot close", path, err));
-    }
+    if (::fchmod(temp->fd(), static_cast<mode_t>(mode)) != 0) fail("Cannot set the mode of");
+    if (!writeAll(temp->fd(), bytes)) fail("Cannot write");
+    if (::fsync(temp->fd()) != 0) fail("Cannot flush");
+    if (!temp->close()) fail("Cannot close");
     // Something may have taken the name while the bytes were written.
     try {
-        refuseSpecialFile(path, requested);
+        regularFileIn(folder, name, requested);
     } catch (...) {
-        ::unlink(temp.c_str());
+        folder.remove(temp->name());
         throw;
     }
-    if (::rename(temp.c_str(), path.c_str()) != 0) {
+    if (!folder.replace(*temp, name)) {
         const int err = errno;
-        ::unlink(temp.c_str());
+        // After ESTALE the temporary's name is gone with the rename.
+        if (err != ESTALE) folder.remove(temp->name());
         throw FileError(reason("Cannot replace", path, err));
     }
 }
@@ -290,48 +320,40 @@ AtomicFile::BoundedRead AtomicFile::readAtMost(const fs::path& path, std::uintma
 }
 
 bool AtomicFile::createExclusive(const fs::path& path, std::string_view bytes, unsigned mode) {
-    const fs::path dir = path.has_parent_path() ? path.parent_path() : fs::path(".");
-    std::string temp = hiddenTemplateBeside(dir, path);
-    const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
-    if (fd < 0) throw FileError(reason("Cannot create a temporary file beside", path, errno));
+    using Published = OutputFolder::Published;
+    const OutputFolder folder(path.has_parent_path() ? path.parent_path() : fs::path("."),
+                              OutputFolder::MissingFolders::refuse);
+    const std::string name = path.filename().string();
+    auto temp = createTemporary(folder, name);
+    if (!temp) throw FileError(reason("Cannot create a temporary file beside", path, errno));
     auto fail = [&](const char* what, int err) {
-        ::unlink(temp.c_str());
+        folder.remove(temp->name());
         throw FileError(reason(what, path, err));
     };
-    if (::fchmod(fd, static_cast<mode_t>(mode)) != 0 || !writeAll(fd, bytes) || ::fsync(fd) != 0) {
+    if (::fchmod(temp->fd(), static_cast<mode_t>(mode)) != 0 || !writeAll(temp->fd(), bytes) ||
+        ::fsync(temp->fd()) != 0)
+        fail("Cannot write", errno);
+    // Published only when the name is free, never over a file or link there.
+    switch (folder.publish(*temp, name)) {
+    case Published::published: break;
+    case Published::taken: folder.remove(temp->name()); return false;
+    case Published::failed: fail("Cannot create", errno);
+    }
+    if (!temp->close()) {
         const int err = errno;
-        ::close(fd);
-        fail("Cannot write", err);
+        struct stat named {};
+        if (::fstatat(folder.fd(), name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 && temp->isSameAs(named))
+            folder.remove(name);
+        throw FileError(reason("Cannot close", path, err));
     }
-    if (::close(fd) != 0) fail("Cannot close", errno);
-    // link() publishes the finished file only when the name is free; file
-    // systems without hard links take a no-replace rename instead.
-    int published = ::link(temp.c_str(), path.c_str());
-    if (published != 0 && (errno == EPERM || errno == EOPNOTSUPP)) {
-        published = ::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE);
-        if (published == 0) return true;
-    }
-    if (published != 0) {
-        const int err = errno;
-        if (err == EEXIST) {
-            ::unlink(temp.c_str());
-            return false;
-        }
-        fail("Cannot create", err);
-    }
-    ::unlink(temp.c_str());
     return true;
 }
 
 std::optional<fs::path> AtomicFile::keepAside(const fs::path& path) {
-    for (int copy = 0; copy < kMaxKeptAsideCopies; ++copy) {
+    for (int copy = 0; copy < std::numeric_limits<int>::max(); ++copy) {
         fs::path aside = path;
-        aside += copy == 0 ? std::string(".corrupt") : ".corrupt." + std::to_string(copy);
-        const bool last = copy == kMaxKeptAsideCopies - 1;
-        if (last) {
-            if (::rename(path.c_str(), aside.c_str()) != 0) return std::nullopt;
-            return aside;
-        }
+        aside += std::string(kKeptAsideSuffix);
+        if (copy > 0) aside += "." + std::to_string(copy);
         if (::renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, aside.c_str(), RENAME_NOREPLACE) == 0) return aside;
         if (errno == EEXIST) continue;
         if (errno != EINVAL && errno != ENOSYS) return std::nullopt;
@@ -342,6 +364,19 @@ std::optional<fs::path> AtomicFile::keepAside(const fs::path& path) {
         return aside;
     }
     return std::nullopt;
+}
+
+bool AtomicFile::isKeptAsideCopyOf(std::string_view name, std::string_view fileName) {
+    if (fileName.empty() || !name.starts_with(fileName)) return false;
+    name.remove_prefix(fileName.size());
+    if (!name.starts_with(kKeptAsideSuffix)) return false;
+    name.remove_prefix(kKeptAsideSuffix.size());
+    if (name.empty()) return true;
+    if (name.size() < 2 || name[0] != '.' || name[1] == '0') return false;
+    name.remove_prefix(1);
+    int copy = 0;
+    const auto [end, error] = std::from_chars(name.data(), name.data() + name.size(), copy);
+    return error == std::errc() && end == name.data() + name.size() && copy >= 1;
 }
 
 } // namespace platform

@@ -6,7 +6,10 @@
 // a regular file (a folder, device, FIFO or socket) is never replaced. A link
 // anywhere on the way, in a folder another user can write, is followed only
 // when it belongs to us or to root (see SharedFolderLinks.hpp), so another
-// user's link never redirects a write.
+// user's link never redirects a write. The target's folder is then opened once
+// without following a link (OutputFolder), and the temporary is made and
+// renamed through that descriptor, so a folder on the way swapped for a link
+// after the check redirects nothing either.
 
 #include <cstdint>
 #include <filesystem>
@@ -74,12 +77,13 @@ public:
     // half-written file under the name. False when the name is taken.
     static bool createExclusive(const std::filesystem::path& path, std::string_view bytes, unsigned mode = 0644);
 
-    static constexpr int kMaxKeptAsideCopies = 5;
-    // Renames an unreadable file to "<name>.corrupt", or ".corrupt.1" to
-    // ".corrupt.4" when earlier copies are there; an earlier copy is never
-    // replaced except the last one when all five exist. Returns the new path,
+    // Renames an unreadable file to "<name>.corrupt", or to the first free
+    // ".corrupt.1", ".corrupt.2" ... when earlier copies are there; a kept
+    // copy is never replaced, however many there are. Returns the new path,
     // or nothing when the rename failed.
     static std::optional<std::filesystem::path> keepAside(const std::filesystem::path& path);
+    // Whether `name` is one keepAside gives a copy of the file `fileName`.
+    static bool isKeptAsideCopyOf(std::string_view name, std::string_view fileName);
 };
 
 } // namespace platform

@@ -33,8 +33,6 @@ int openStep(int parent, const fs::path& step) {
     return fd;
 }
 
-bool sameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
-
 int linkOpenFileSystem(int fd, int folder, const char* name) {
     // Linking a descriptor itself needs CAP_DAC_READ_SEARCH; its /proc entry
     // does the same for anyone.
@@ -65,13 +63,15 @@ bool writeAll(int fd, const char* bytes, std::size_t size) {
 
 } // namespace
 
-OutputFolder::OutputFolder(const fs::path& folder) : path_(AtomicFile::folderDestination(folder)) {
+OutputFolder::OutputFolder(const fs::path& folder, MissingFolders missing)
+    : path_(AtomicFile::folderDestination(folder)) {
     fd_ = ::open(path_.has_root_directory() ? "/" : ".", kFolderFlags);
     if (fd_ < 0) fail(folder, errno);
     // The path holds no link now; one put on the way since is never followed.
     for (const fs::path& step : path_.relative_path()) {
         if (step.empty() || step == ".") continue;
-        const int next = openStep(fd_, step);
+        const int next =
+            missing == MissingFolders::create ? openStep(fd_, step) : ::openat(fd_, step.c_str(), kFolderFlags);
         const int err = errno;
         ::close(fd_);
         fd_ = next;
@@ -83,12 +83,33 @@ OutputFolder::~OutputFolder() {
     if (fd_ >= 0) ::close(fd_);
 }
 
-OutputFolder::NewFile::NewFile(NewFile&& other) noexcept : fd_(other.fd_), name_(std::move(other.name_)) {
+OutputFolder::NewFile::NewFile(int fd, std::string name) : fd_(fd), name_(std::move(name)) {
+    struct stat st {};
+    if (::fstat(fd_, &st) == 0) {
+        known_ = true;
+        device_ = st.st_dev;
+        inode_ = st.st_ino;
+    }
+}
+
+OutputFolder::NewFile::NewFile(NewFile&& other) noexcept
+    : fd_(other.fd_), name_(std::move(other.name_)), known_(other.known_), device_(other.device_),
+      inode_(other.inode_) {
     other.fd_ = -1;
 }
 
 OutputFolder::NewFile::~NewFile() {
     if (fd_ >= 0) ::close(fd_);
+}
+
+bool OutputFolder::NewFile::close() {
+    const int fd = fd_;
+    fd_ = -1;
+    return fd < 0 || ::close(fd) == 0;
+}
+
+bool OutputFolder::NewFile::isSameAs(const struct stat& st) const {
+    return known_ && st.st_dev == device_ && st.st_ino == inode_;
 }
 
 std::optional<OutputFolder::NewFile> OutputFolder::create(const std::string& name, unsigned mode) const {
@@ -119,10 +140,8 @@ OutputFolder::Published OutputFolder::publish(const NewFile& file, const std::st
         if (errno != ENOENT) return Published::failed;
         if (::renameat(fd_, file.name().c_str(), fd_, name.c_str()) != 0) return Published::failed;
     }
-    struct stat ours {};
     struct stat named {};
-    if (::fstat(file.fd(), &ours) != 0 || ::fstatat(fd_, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0 ||
-        !sameFile(ours, named)) {
+    if (::fstatat(fd_, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0 || !file.isSameAs(named)) {
         // What was renamed is not the file written: its name goes again.
         ::unlinkat(fd_, name.c_str(), 0);
         errno = ESTALE;
@@ -133,10 +152,8 @@ OutputFolder::Published OutputFolder::publish(const NewFile& file, const std::st
 
 bool OutputFolder::replace(const NewFile& file, const std::string& name) const {
     if (::renameat(fd_, file.name().c_str(), fd_, name.c_str()) != 0) return false;
-    struct stat ours {};
     struct stat named {};
-    if (::fstat(file.fd(), &ours) != 0 || ::fstatat(fd_, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0 ||
-        !sameFile(ours, named)) {
+    if (::fstatat(fd_, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0 || !file.isSameAs(named)) {
         errno = ESTALE;
         return false;
     }

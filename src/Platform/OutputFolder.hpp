@@ -10,34 +10,49 @@
 #include <optional>
 #include <string>
 
+#include <sys/stat.h>
+
 namespace platform {
 
 class OutputFolder {
 public:
-    // Opens `folder`, creating missing folders (0777 cut by the umask).
-    // Throws FileError with the reason.
-    explicit OutputFolder(const std::filesystem::path& folder);
+    enum class MissingFolders { create, refuse };
+    // Opens `folder`, creating missing folders (0777 cut by the umask) unless
+    // told to refuse them. Throws FileError with the reason.
+    explicit OutputFolder(const std::filesystem::path& folder, MissingFolders missing = MissingFolders::create);
     ~OutputFolder();
     OutputFolder(const OutputFolder&) = delete;
     OutputFolder& operator=(const OutputFolder&) = delete;
 
     // The folder reached, its path free of links.
     const std::filesystem::path& path() const { return path_; }
+    // The folder's descriptor, for *at calls on names directly in it.
+    int fd() const { return fd_; }
 
     // A file created in the folder, open for writing; closed when it goes.
+    // It is known by its device and inode, so it is told apart from a file
+    // put under its name later, also once closed.
     class NewFile {
     public:
-        NewFile(int fd, std::string name) : fd_(fd), name_(std::move(name)) {}
+        NewFile(int fd, std::string name);
         NewFile(NewFile&& other) noexcept;
         NewFile& operator=(NewFile&&) = delete;
         NewFile(const NewFile&) = delete;
         ~NewFile();
         int fd() const { return fd_; }
         const std::string& name() const { return name_; }
+        // Closes the file now: false, with errno set, when the close reports
+        // an error. fd() is -1 afterwards.
+        bool close();
+        // Whether `st` describes this file.
+        bool isSameAs(const struct stat& st) const;
 
     private:
         int fd_;
         std::string name_;
+        bool known_ = false; // false when fstat failed: then it matches nothing
+        dev_t device_ = 0;
+        ino_t inode_ = 0;
     };
 
     // Creates `name`, never opening what is there (nor through a link), with
@@ -62,8 +77,9 @@ public:
     Published publish(const NewFile& file, const std::string& name,
                       const PublishCalls& calls = PublishCalls::system()) const;
 
-    // Renames `file` over `name`, replacing a file there. False, with errno
-    // set, when that fails or what was renamed is no longer the file written.
+    // Renames `file` (open or closed) over `name`, replacing a file there.
+    // False, with errno set, when that fails or what was renamed is no longer
+    // the file written (ESTALE; the file's own name is then gone).
     bool replace(const NewFile& file, const std::string& name) const;
 
     // Removes `name` from the folder, quietly.

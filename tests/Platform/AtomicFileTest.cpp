@@ -1,7 +1,16 @@
+#include <atomic>
+#include <fcntl.h>
+#include <fstream>
+#include <optional>
+#include <set>
+#include <string>
+#include <sys/inotify.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <thread>
 #include <unistd.h>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -54,20 +63,24 @@ TEST(AtomicFile, ExclusiveCreateNeverOverwrites) {
 }
 
 TEST(AtomicFile, KeepsUnreadableFilesAsideWithoutReplacingEarlierCopies) {
+    namespace fs = std::filesystem;
     testsupport::TempDir dir;
-    const char* expected[] = {"prefs.json.corrupt",   "prefs.json.corrupt.1", "prefs.json.corrupt.2",
-                              "prefs.json.corrupt.3", "prefs.json.corrupt.4", "prefs.json.corrupt.4"};
-    for (int round = 0; round < 6; ++round) {
+    constexpr int kRounds = 8;
+    const auto keptName = [](int copy) {
+        return copy == 0 ? std::string("prefs.json.corrupt") : "prefs.json.corrupt." + std::to_string(copy);
+    };
+    for (int round = 0; round < kRounds; ++round) {
         const std::string bytes = "{broken " + std::to_string(round);
         AtomicFile::write(dir / "prefs.json", bytes);
         const auto aside = AtomicFile::keepAside(dir / "prefs.json");
         ASSERT_TRUE(aside) << round;
-        EXPECT_EQ(aside->filename(), expected[round]) << round;
-        EXPECT_EQ(AtomicFile::read(*aside), bytes) << round;
-        EXPECT_FALSE(std::filesystem::exists(dir / "prefs.json")) << round;
+        EXPECT_EQ(aside->filename(), keptName(round)) << round;
+        EXPECT_FALSE(fs::exists(dir / "prefs.json")) << round;
     }
-    EXPECT_EQ(AtomicFile::read(dir / "prefs.json.corrupt"), "{broken 0") << "the first copy was replaced";
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), AtomicFile::kMaxKeptAsideCopies);
+    // Every copy still holds what it was kept with.
+    for (int round = 0; round < kRounds; ++round)
+        EXPECT_EQ(AtomicFile::read(dir / keptName(round)), "{broken " + std::to_string(round)) << keptName(round);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), {}), kRounds);
     EXPECT_FALSE(AtomicFile::keepAside(dir / "prefs.json")) << "kept a missing file aside";
 }
 
@@ -269,6 +282,132 @@ TEST(AtomicFile, NeverFollowsAnotherUsersLinkInASharedFolder) {
         // Either way the file keeps its mode and the link stays.
         EXPECT_EQ(permissionsOf(victim), 0600u) << c.name;
         EXPECT_TRUE(fs::is_symlink(link)) << c.name;
+    }
+}
+
+namespace {
+
+// Swaps a folder and a link by name (one atomic exchange each time) until
+// stopped, so the folder's name is a real folder one moment and a link the next.
+class FolderSwapper {
+public:
+    FolderSwapper(std::filesystem::path folder, std::filesystem::path link)
+        : folder_(std::move(folder)), link_(std::move(link)), thread_([this] {
+              while (!stop_) swap();
+          }) {}
+    ~FolderSwapper() { stop(); }
+    // Stops and leaves the real folder under its own name.
+    void stop() {
+        stop_ = true;
+        if (thread_.joinable()) thread_.join();
+        if (std::filesystem::is_symlink(folder_)) swap();
+    }
+
+private:
+    void swap() { ::renameat2(AT_FDCWD, folder_.c_str(), AT_FDCWD, link_.c_str(), RENAME_EXCHANGE); }
+    std::filesystem::path folder_;
+    std::filesystem::path link_;
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
+};
+
+// The names anything created or moved into `folder` since the watch began.
+class CreationWatch {
+public:
+    explicit CreationWatch(const std::filesystem::path& folder)
+        : fd_(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)),
+          watch_(::inotify_add_watch(fd_, folder.c_str(), IN_CREATE | IN_MOVED_TO)) {}
+    ~CreationWatch() { ::close(fd_); }
+    bool watching() const { return fd_ >= 0 && watch_ >= 0; }
+    std::set<std::string> created() const {
+        std::set<std::string> names;
+        alignas(inotify_event) char buffer[65536];
+        for (;;) {
+            const ssize_t n = ::read(fd_, buffer, sizeof buffer);
+            if (n <= 0) return names;
+            for (ssize_t at = 0; at < n;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+                names.insert(event->len > 0 ? event->name : "(overflow)");
+                at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+            }
+        }
+    }
+
+private:
+    int fd_;
+    int watch_;
+};
+
+} // namespace
+
+// A folder on the way is swapped with a link to another folder while writes
+// run. Each file lands in the real folder or is refused; nothing is ever made
+// in the link's target. That target holds a folder under every name written,
+// so a write whose check saw the link follows it only to be refused: anything
+// created there came through a swap after the check. The other user's links
+// are handed over when run as root; our own link shows the swap as well.
+TEST(AtomicFile, AFolderSwappedForALinkWhileWritingNeverRedirectsAFile) {
+    namespace fs = std::filesystem;
+    constexpr int kNames = 16;
+    constexpr int kWrites = 600;
+    const auto nameOf = [](int write) { return "r-" + std::to_string(write % kNames) + ".png"; };
+    const uid_t us = ::geteuid();
+    struct SwapCase {
+        const char* name;
+        mode_t mode;
+        gid_t folderGroup;
+        uid_t linkOwner;
+    };
+    const SwapCase cases[] = {
+        {"own-link", 0755, ::getegid(), us},
+        {"world-writable", 0777, ::getegid(), kNobody},
+        {"group-shared", 02770, kNogroup, kNobody},
+    };
+    testsupport::TempDir dir;
+    for (const auto& c : cases) {
+        const fs::path target = dir / c.name / "theirs";
+        for (int i = 0; i < kNames; ++i) fs::create_directories(target / nameOf(i));
+        const fs::path shared = dir / c.name / "shared";
+        const fs::path real = shared / "sub";
+        fs::create_directories(real);
+        fs::create_symlink(target, shared / "swap");
+        if (c.linkOwner != us) {
+            // Handing the link and the folder over needs root.
+            if (::lchown((shared / "swap").c_str(), c.linkOwner, kNogroup) != 0 ||
+                ::chown(shared.c_str(), us, c.folderGroup) != 0)
+                continue;
+        }
+        ASSERT_EQ(::chmod(shared.c_str(), c.mode), 0);
+        const CreationWatch watch(target);
+        ASSERT_TRUE(watch.watching());
+
+        std::vector<std::optional<std::string>> written(kNames);
+        {
+            FolderSwapper swapper(real, shared / "swap");
+            for (int i = 0; i < kWrites; ++i) {
+                const std::string bytes = "PNG " + std::to_string(i);
+                try {
+                    AtomicFile::write(real / nameOf(i), bytes);
+                    written[i % kNames] = bytes;
+                } catch (const platform::FileError&) {
+                }
+            }
+        }
+
+        const std::set<std::string> created = watch.created();
+        EXPECT_TRUE(created.empty()) << c.name << ": " << created.size() << " files made through the link, "
+                                     << *created.begin();
+        EXPECT_EQ(std::distance(fs::directory_iterator(target), {}), kNames) << c.name;
+        // What the writes that succeeded wrote is in the real folder, and nothing else.
+        int names = 0;
+        for (int i = 0; i < kNames; ++i) {
+            EXPECT_EQ(AtomicFile::read(real / nameOf(i)), written[i]) << c.name << ": " << nameOf(i);
+            names += written[i] ? 1 : 0;
+        }
+        EXPECT_EQ(std::distance(fs::directory_iterator(real), {}), names) << c.name;
+        // Without the swaps the folder is written as ever.
+        AtomicFile::write(real / "after.png", "PNG");
+        EXPECT_EQ(AtomicFile::read(real / "after.png"), "PNG") << c.name;
     }
 }
 

@@ -13,7 +13,6 @@ namespace {
 
 constexpr std::string_view kQuickGIFPrefix = "VeskRec-Quick-";
 constexpr std::string_view kQuickGIFSuffix = ".gif";
-constexpr std::string_view kKeptAsideSuffix = ".corrupt";
 constexpr std::string_view kGIFPartSuffix = ".part.gif";
 constexpr std::size_t kTimestampLength = 15;    // yyyyMMdd-HHmmss
 constexpr std::size_t kTemporaryCharacters = 6; // mkostemp's XXXXXX
@@ -114,11 +113,7 @@ bool isExportPartName(std::string_view name) {
 }
 
 bool isKeptAsideIndexName(std::string_view name) {
-    const std::string base = std::string(kIndexFileName) + std::string(kKeptAsideSuffix);
-    if (name == base) return true;
-    if (!name.starts_with(base) || name.size() < base.size() + 2 || name[base.size()] != '.') return false;
-    const std::string_view copy = name.substr(base.size() + 1);
-    return allDigits(copy) && number(copy) >= 1 && number(copy) < platform::AtomicFile::kMaxKeptAsideCopies;
+    return platform::AtomicFile::isKeptAsideCopyOf(name, kIndexFileName);
 }
 
 } // namespace glimra::history

@@ -587,13 +587,14 @@ TEST_F(CaptureHistoryStoreTest, LoadsSweepOldLeftoversAndClearAllLeavesNothingOf
         {"VeskRec-Quick-1704067200-2.gif", false, true},
         {"history.json.corrupt", false, true},
         {"history.json.corrupt.3", false, true},
+        {"history.json.corrupt.12", false, true},
     };
     const std::set<std::string> foreign{"notes.txt",
                                         "Glimra-holiday.png",
                                         "history.json.bak",
                                         "VeskRec-Quick-notes.gif",
                                         ".notes.txt.ABCDEF.part.txt",
-                                        "history.json.corrupt.9"};
+                                        "history.json.corrupt.old"};
     for (const bool old : {true, false}) {
         SCOPED_TRACE(old ? "old" : "fresh");
         const fs::path caseFolder = temp / (old ? "old" : "fresh");

@@ -76,15 +76,16 @@ extern "C" ssize_t write(int fd, const void* bytes, size_t count) {
     return real<ssize_t (*)(int, const void*, size_t)>("write")(fd, bytes, count);
 }
 
-extern "C" int link(const char* from, const char* to) noexcept {
-    const int result = real<int (*)(const char*, const char*)>("link")(from, to);
+extern "C" int linkat(int fromFolder, const char* from, int toFolder, const char* to, int flags) noexcept {
+    const int result =
+        real<int (*)(int, const char*, int, const char*, int)>("linkat")(fromFolder, from, toFolder, to, flags);
     if (gStep == "media-published" && result == 0 && startsWith(nameOf(to), "Glimra-")) ::raise(SIGKILL);
     return result;
 }
 
-extern "C" int rename(const char* from, const char* to) noexcept {
+extern "C" int renameat(int fromFolder, const char* from, int toFolder, const char* to) noexcept {
     if (gStep == "before-rename" && nameOf(to) == "history.json") ::raise(SIGKILL);
-    return real<int (*)(const char*, const char*)>("rename")(from, to);
+    return real<int (*)(int, const char*, int, const char*)>("renameat")(fromFolder, from, toFolder, to);
 }
 
 int main(int argc, char** argv) {
