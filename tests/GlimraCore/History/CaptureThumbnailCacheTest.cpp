@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "GlimraCore/History/CaptureThumbnailCache.hpp"
+#include "Platform/JPEGScans.hpp"
+#include "support/PictureFileFixtures.hpp"
 #include "support/TestEnvironment.hpp"
 
 namespace {
@@ -82,6 +84,19 @@ TEST(CaptureThumbnailCache, UnreadableFilesGiveNothingAndAreTriedAgain) {
 
     writeImage(file, {200, 100});
     EXPECT_EQ(loadedSize(cache, file, 440), QSize(200, 100));
+}
+
+TEST(CaptureThumbnailCache, AJPEGOfTooManyScansGivesNoThumbnail) {
+    testsupport::TempDir dir;
+    const std::string ordinary = testsupport::progressiveJPEG({400, 300});
+    // Named as the history names its captures.
+    const auto many = dir / "Glimra-20240102-030405-ABCDEF.jpg";
+    const auto fine = dir / "Glimra-20240102-030406-ABCDEF.jpg";
+    std::ofstream(many, std::ios::binary) << testsupport::withScans(ordinary, platform::jpeg::kMaxScans + 1);
+    std::ofstream(fine, std::ios::binary) << ordinary;
+    CaptureThumbnailCache cache;
+    EXPECT_FALSE(cache.loadThumbnail(many, CaptureMediaKind::image, 440));
+    EXPECT_EQ(loadedSize(cache, fine, 200), QSize(200, 150));
 }
 
 TEST(CaptureThumbnailCache, InvalidateDropsOnlyTheGallerySizes) {
