@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include <QBuffer>
+#include <QColorSpace>
 #include <QImageWriter>
 #include <QPainter>
 
@@ -13,6 +14,7 @@ namespace {
 constexpr unsigned char kMarker = 0xFF;
 constexpr unsigned char kEndOfImage = 0xD9;
 constexpr unsigned char kStartOfScan = 0xDA;
+constexpr std::size_t kPNGSignatureBytes = 8;
 
 unsigned char byteAt(const std::string& bytes, std::size_t at) { return static_cast<unsigned char>(bytes.at(at)); }
 
@@ -46,6 +48,33 @@ Layout layoutOf(const std::string& jpeg) {
     throw std::runtime_error("no end of image");
 }
 
+std::uint32_t crc32Of(const std::string& bytes) {
+    std::uint32_t crc = 0xFFFFFFFFu;
+    for (const char c : bytes) {
+        crc ^= static_cast<unsigned char>(c);
+        for (int bit = 0; bit < 8; ++bit) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+void putBE32(std::string& out, std::uint32_t value) {
+    for (int i = 3; i >= 0; --i) out.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
+}
+
+std::uint32_t be32At(const std::string& bytes, std::size_t at) {
+    std::uint32_t value = 0;
+    for (int i = 0; i < 4; ++i) value = value << 8 | byteAt(bytes, at + i);
+    return value;
+}
+
+std::string pngChunk(const std::string& type, const std::string& data) {
+    std::string chunk;
+    putBE32(chunk, std::uint32_t(data.size()));
+    chunk += type + data;
+    putBE32(chunk, crc32Of(type + data));
+    return chunk;
+}
+
 } // namespace
 
 std::string progressiveJPEG(QSize size) {
@@ -74,6 +103,33 @@ std::string withScans(const std::string& jpeg, int scans) {
     out.reserve(out.size() + lastScan.size() * std::size_t(scans - layout.scans) + 2);
     for (int i = layout.scans; i < scans; ++i) out += lastScan;
     return out + jpeg.substr(layout.endAt);
+}
+
+std::string pngWithGamma(const QImage& image, std::uint32_t gamma, const Chromaticities& chromaticities) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImage untagged = image;
+    untagged.setColorSpace(QColorSpace());
+    if (!untagged.save(&buffer, "PNG")) throw std::runtime_error("PNG not written");
+    const std::string png = bytes.toStdString();
+
+    std::string gammaData;
+    putBE32(gammaData, gamma);
+    std::string chromaticityData;
+    for (const std::uint32_t value : chromaticities) putBE32(chromaticityData, value);
+
+    std::string out = png.substr(0, kPNGSignatureBytes);
+    std::size_t at = kPNGSignatureBytes;
+    while (at < png.size()) {
+        const std::size_t length = be32At(png, at);
+        const std::string type = png.substr(at + 4, 4);
+        const std::size_t whole = 4 + 4 + length + 4;
+        if (type != "sRGB" && type != "iCCP" && type != "gAMA" && type != "cHRM") out += png.substr(at, whole);
+        if (type == "IHDR") out += pngChunk("gAMA", gammaData) + pngChunk("cHRM", chromaticityData);
+        at += whole;
+    }
+    return out;
 }
 
 } // namespace testsupport

@@ -1,7 +1,10 @@
 #pragma once
 // Picture files made at test time for the decoders' guards: JPEGs of a chosen
-// number of scans.
+// number of scans, and PNGs tagged with gAMA and cHRM the way screenshot tools
+// tag them.
 
+#include <array>
+#include <cstdint>
 #include <string>
 
 #include <QImage>
@@ -21,5 +24,15 @@ int scansOf(const std::string& jpeg);
 // hostile file is made: the decoder takes every repeat, with a warning about
 // the progression.
 std::string withScans(const std::string& jpeg, int scans);
+
+// White point, then red, green and blue, x and y each in units of 1/100000.
+using Chromaticities = std::array<std::uint32_t, 8>;
+inline constexpr Chromaticities kSRGBChromaticities{31270, 32900, 64000, 33000, 30000, 60000, 15000, 6000};
+
+// Qt's PNG of the image with its colour chunks (sRGB, iCCP, gAMA, cHRM)
+// replaced by a gAMA of `gamma` (in units of 1/100000, 45455 for 1/2.2) and a
+// cHRM of `chromaticities`.
+std::string pngWithGamma(const QImage& image, std::uint32_t gamma,
+                         const Chromaticities& chromaticities = kSRGBChromaticities);
 
 } // namespace testsupport

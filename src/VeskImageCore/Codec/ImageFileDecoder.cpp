@@ -3,9 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include <QByteArrayView>
+#include <QColorSpace>
 #include <QFile>
 #include <QImageReader>
 #include <QString>
+#include <QtEndian>
 
 #include "Platform/JPEGScans.hpp"
 #include "VeskImageCore/Codec/HeifCodec.hpp"
@@ -16,8 +19,38 @@ namespace veskimage {
 
 namespace {
 
+constexpr char kPNGSignature[] = "\x89PNG\r\n\x1A\n";
+constexpr qint64 kPNGSignatureBytes = 8;
+constexpr qint64 kPNGChunkHeaderBytes = 8; // length, type
+constexpr qint64 kPNGChunkTypeAt = 4;
+constexpr qint64 kPNGChunkCRCBytes = 4;
+
 QString localName(const std::filesystem::path& path) {
     return QFile::decodeName(QByteArray::fromStdString(path.string()));
+}
+
+bool isPNG(QIODevice& device) {
+    return device.peek(kPNGSignatureBytes) == QByteArrayView(kPNGSignature, kPNGSignatureBytes);
+}
+
+// True when the PNG carries an ICC profile where the decoder takes one (before
+// the palette and the pixel data). The device is left where it was.
+bool pngCarriesProfile(QIODevice& device) {
+    const qint64 start = device.pos();
+    bool profiled = false;
+    if (device.skip(kPNGSignatureBytes) == kPNGSignatureBytes) {
+        for (;;) {
+            const QByteArray header = device.read(kPNGChunkHeaderBytes);
+            if (header.size() != kPNGChunkHeaderBytes) break;
+            const QByteArrayView type = QByteArrayView(header).sliced(kPNGChunkTypeAt);
+            if (type == "iCCP") profiled = true;
+            if (profiled || type == "PLTE" || type == "IDAT" || type == "IEND") break;
+            const qint64 rest = qint64(qFromBigEndian<quint32>(header.constData())) + kPNGChunkCRCBytes;
+            if (device.skip(rest) != rest) break;
+        }
+    }
+    device.seek(start);
+    return profiled;
 }
 
 QSize fitInside(QSize size, int longestSide) {
@@ -28,6 +61,11 @@ QSize fitInside(QSize size, int longestSide) {
 }
 
 QImage decodeWithQt(QFile& file, const DecodeLimits& limits, std::optional<int> longestSide) {
+    // A PNG's gAMA and cHRM chunks only guess at the screen a picture was made
+    // on, and screenshot tools write them for screens that showed the stored
+    // values as they are: those values are taken as sRGB. An ICC profile is
+    // honoured.
+    const bool storedValuesShown = isPNG(file) && !pngCarriesProfile(file);
     // The reader goes by the file's content and its name's suffix, as it
     // does for a path.
     QImageReader reader(&file);
@@ -40,6 +78,7 @@ QImage decodeWithQt(QFile& file, const DecodeLimits& limits, std::optional<int> 
     if (longestSide && size.isValid()) reader.setScaledSize(fitInside(size, *longestSide));
     QImage image = reader.read();
     if (image.isNull() || !limits.fits(image.width(), image.height())) return {};
+    if (storedValuesShown) image.setColorSpace(QColorSpace(QColorSpace::SRgb));
     // The decoded copy goes before the canonical one is made: one full image at a time.
     if (holdsCanonicalPixels(image)) return image;
     QImage canonical = toCanonical(image);

@@ -99,6 +99,20 @@ TEST(CaptureThumbnailCache, AJPEGOfTooManyScansGivesNoThumbnail) {
     EXPECT_EQ(loadedSize(cache, fine, 200), QSize(200, 150));
 }
 
+TEST(CaptureThumbnailCache, AGammaTaggedPNGKeepsItsValues) {
+    testsupport::TempDir dir;
+    QImage stored(120, 80, QImage::Format_RGB32);
+    stored.fill(QColor(30, 30, 30));
+    QPainter(&stored).fillRect(10, 10, 50, 30, QColor(200, 90, 20));
+    const auto file = dir / "tagged.png";
+    std::ofstream(file, std::ios::binary) << testsupport::pngWithGamma(stored, 45455);
+    CaptureThumbnailCache cache;
+    const auto thumbnail = cache.loadThumbnail(file, CaptureMediaKind::image, 440);
+    ASSERT_TRUE(thumbnail);
+    EXPECT_EQ(thumbnail->pixelColor(100, 60), QColor(30, 30, 30));
+    EXPECT_EQ(thumbnail->pixelColor(30, 20), QColor(200, 90, 20));
+}
+
 TEST(CaptureThumbnailCache, InvalidateDropsOnlyTheGallerySizes) {
     testsupport::TempDir dir;
     const auto file = writeImage(dir / "a.png", {1000, 500});

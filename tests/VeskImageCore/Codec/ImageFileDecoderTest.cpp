@@ -1,6 +1,8 @@
-// The file decoder's guard: a JPEG of more scans than encoders write reaches
-// no decoder, whatever its name.
+// The file decoder's guards: a JPEG of more scans than encoders write reaches
+// no decoder, whatever its name, and a PNG tagged only with gAMA and cHRM
+// comes back with the values it stores.
 
+#include <QColorSpace>
 #include <gtest/gtest.h>
 
 #include "Platform/JPEGScans.hpp"
@@ -10,6 +12,19 @@
 #include "support/TestEnvironment.hpp"
 
 using testsupport::TempDir;
+
+namespace {
+
+// Every channel takes many values, the darkest ones included, where a gamma
+// conversion moves them most.
+QImage ramps(int width, int height) {
+    QImage image(width, height, QImage::Format_RGB32);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) image.setPixel(x, y, qRgb((x * 4) & 0xFF, (y * 5) & 0xFF, 30 + (x + y) % 40));
+    return image;
+}
+
+} // namespace
 
 TEST(ImageFileDecoder, RefusesAJPEGOfMoreScansThanEncodersWriteWhateverItsName) {
     TempDir dir;
@@ -35,4 +50,29 @@ TEST(ImageFileDecoder, RefusesAJPEGOfMoreScansThanEncodersWriteWhateverItsName) 
         EXPECT_EQ(veskimage::hasTooManyJPEGScans(dir / c.name), !c.decodes) << c.name;
     }
     EXPECT_FALSE(veskimage::hasTooManyJPEGScans(dir / "missing.jpg"));
+}
+
+TEST(ImageFileDecoder, TakesTheValuesOfAGammaTaggedPNGAsShown) {
+    TempDir dir;
+    const QImage stored = ramps(96, 64);
+    const testsupport::Chromaticities wide{31270, 32900, 70000, 29000, 17000, 79000, 13000, 4000};
+    struct Case {
+        const char* name;
+        std::uint32_t gamma;
+        testsupport::Chromaticities chromaticities;
+    };
+    const Case cases[] = {
+        {"gamma 1/2.2, sRGB primaries", 45455, testsupport::kSRGBChromaticities},
+        {"gamma 0.5, wide primaries", 50000, wide},
+    };
+    for (const Case& c : cases) {
+        const auto file = dir / "tagged.png";
+        imagefixture::writeFile(file, testsupport::pngWithGamma(stored, c.gamma, c.chromaticities));
+        ASSERT_TRUE(QImage(QString::fromStdString(file.string())).colorSpace().isValid()) << c.name << ": not tagged";
+        for (const QImage& decoded : {veskimage::decodeImageFile(file), veskimage::decodeImageFileNear(file, 256)}) {
+            ASSERT_EQ(decoded.size(), stored.size()) << c.name;
+            EXPECT_EQ(imagefixture::maxChannelDifference(decoded, stored), 0) << c.name;
+            EXPECT_EQ(decoded.colorSpace(), QColorSpace(QColorSpace::SRgb)) << c.name;
+        }
+    }
 }
