@@ -12,7 +12,7 @@ PACKAGES=(
     nlohmann-json3-dev libicu-dev libexpat1-dev libssl-dev libcurl4-openssl-dev libcpp-httplib-dev
     libsecret-1-dev qcoro-qt6-dev libglib2.0-dev
     # images and vision
-    libspng-dev libtiff-dev libheif-dev libraw-dev libexif-dev libgif-dev libimagequant-dev
+    libspng-dev libjpeg-dev libtiff-dev libheif-dev libraw-dev libexif-dev libgif-dev libimagequant-dev
     libopencv-dev libzxing-dev libtesseract-dev libleptonica-dev
     tesseract-ocr-eng tesseract-ocr-tur tesseract-ocr-deu tesseract-ocr-spa
     # media

@@ -122,6 +122,8 @@ QImage loadImage(const std::filesystem::path& file, std::int64_t maxPixels) {
         image = decodePictureFile(file, maxPixels);
     } catch (const PictureTooLargeError& error) {
         refuseSize(error);
+    } catch (const PictureScanLimitError& error) {
+        throw unreadableFile(file, error.description(VeskLanguage::en), error.description(VeskLanguage::tr));
     }
     if (image.isNull()) throw undecodable(file);
     return image;

@@ -17,6 +17,7 @@
 #include "GlimraCLI/CLIProcess.hpp"
 #include "Platform/JSON.hpp"
 #include "support/MediaTools.hpp"
+#include "support/PictureFileFixtures.hpp"
 #include "support/TestEnvironment.hpp"
 
 using clitest::runCLI;
@@ -94,6 +95,37 @@ TEST(CLIBadInput, NamesTheFileAndTheCauseOfEveryUnreadableImage) {
     EXPECT_EQ(json.out, platform::json::write(platform::JSON{{"error", message}, {"ok", false}, {"summary", message}},
                                               platform::json::Style::compact) +
                             "\n");
+}
+
+// Each scan is one more pass of the decoder over the picture: a file of too
+// many is refused before any is decoded. An ordinary progressive file reads.
+TEST(CLIBadInput, AJPEGOfTooManyScansIsRefused) {
+    testsupport::TempDir dir;
+    const std::string ordinary = testsupport::progressiveJPEG({320, 240});
+    std::ofstream(dir / "many.jpg", std::ios::binary) << testsupport::withScans(ordinary, 2000);
+    std::ofstream(dir / "ordinary.jpg", std::ios::binary) << ordinary;
+    const std::string many = (dir / "many.jpg").string();
+    const std::string message =
+        "Cannot read '" + many + "': More than 500 scans in a JPEG (no encoder writes that many)";
+    const std::string out = (dir / "out.png").string();
+    const std::vector<std::string> cases[] = {
+        {"ocr", many}, {"qr", many}, {"redact", many, "--out", out}, {"beautify", many, "--out", out}};
+    for (const auto& args : cases) {
+        const auto run = runCLI(args);
+        EXPECT_EQ(run.exitCode, 1) << describe(args);
+        EXPECT_EQ(run.out, "") << describe(args);
+        EXPECT_EQ(run.err, "error: " + message + "\n") << describe(args);
+    }
+    const auto json = runCLI({"beautify", many, "--out", out, "--json"});
+    EXPECT_EQ(json.exitCode, 1);
+    EXPECT_EQ(json.out, platform::json::write(platform::JSON{{"error", message}, {"ok", false}, {"summary", message}},
+                                              platform::json::Style::compact) +
+                            "\n");
+    EXPECT_FALSE(fs::exists(dir / "out.png"));
+
+    const auto read = runCLI({"beautify", (dir / "ordinary.jpg").string(), "--out", out});
+    EXPECT_EQ(read.exitCode, 0) << read.err;
+    EXPECT_TRUE(fs::exists(dir / "out.png"));
 }
 
 TEST(CLIBadInput, OutputsNeverReplaceWhatIsNotARegularFile) {

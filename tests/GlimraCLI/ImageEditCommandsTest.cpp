@@ -5,9 +5,11 @@
 #include <fstream>
 
 #include <QImage>
+#include <QPainter>
 #include <gtest/gtest.h>
 
 #include "GlimraCLI/CLIProcess.hpp"
+#include "support/PictureFileFixtures.hpp"
 #include "support/TestEnvironment.hpp"
 
 using clitest::runCLI;
@@ -26,6 +28,33 @@ std::string sizeOf(const fs::path& file) {
 std::string fileBytes(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// A dark terminal-like screenshot with nothing secret on it, and a strip of
+// ramps through every level, as screenshot tools save it: tagged with gAMA
+// and cHRM.
+QImage darkShot() {
+    QImage image(420, 140, QImage::Format_RGB32);
+    image.fill(qRgb(30, 30, 30));
+    QPainter painter(&image);
+    QFont font("Inter");
+    font.setPixelSize(28);
+    painter.setFont(font);
+    painter.setPen(QColor(225, 225, 225));
+    painter.drawText(20, 50, "Nothing secret here");
+    painter.end();
+    for (int y = 100; y < 120; ++y)
+        for (int x = 0; x < image.width(); ++x) image.setPixel(x, y, qRgb(x * 255 / 419, (x * 7) & 0xFF, 255 - x / 2));
+    return image;
+}
+
+// The pixels of `part` that differ from `whole` at `offset`.
+int differingPixels(const QImage& whole, const QImage& part, QPoint offset, QRect area) {
+    int differing = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            differing += whole.pixel(offset + QPoint(x, y)) != part.pixel(x, y);
+    return differing;
 }
 
 const std::vector<std::string> kPage{"Quarterly report draft", "Contact jane.doe@example.com today",
@@ -66,6 +95,32 @@ TEST(RedactCommand, ReportsACleanImageAndWritesNothingWithoutOut) {
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_TRUE(startsWith(run.out, "Clean \u2014 0 sensitive items found across 1 text lines (")) << run.out;
     EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
+}
+
+// What a screen showed is what the file stores: outside its covers a redacted
+// picture keeps every value, and beautify frames the capture as it was.
+TEST(ImageEditCommands, KeepTheStoredValuesOfAColourTaggedPNG) {
+    testsupport::TempDir dir;
+    const QImage shot = darkShot();
+    for (const std::uint32_t gamma : {45455u, 50000u}) {
+        const std::string label = "gAMA " + std::to_string(gamma);
+        std::ofstream(dir / "shot.png", std::ios::binary) << testsupport::pngWithGamma(shot, gamma);
+
+        const auto redact =
+            runCLI({"redact", (dir / "shot.png").string(), "--out", (dir / "redacted.png").string(), "--json"});
+        ASSERT_EQ(redact.exitCode, 0) << label << redact.out << redact.err;
+        EXPECT_TRUE(startsWith(redact.out, "{\"findingsCount\":0,")) << label << redact.out;
+        const QImage redacted(QString::fromStdString((dir / "redacted.png").string()));
+        ASSERT_EQ(redacted.size(), shot.size()) << label;
+        EXPECT_EQ(differingPixels(redacted, shot, {}, shot.rect()), 0) << label;
+
+        const auto beautify = runCLI({"beautify", (dir / "shot.png").string(), "--out", (dir / "framed.png").string()});
+        ASSERT_EQ(beautify.exitCode, 0) << label << beautify.err;
+        const QImage framed(QString::fromStdString((dir / "framed.png").string()));
+        // The capture sits in the middle; its rounded corners and rim are left out.
+        const QPoint offset((framed.width() - shot.width()) / 2, (framed.height() - shot.height()) / 2);
+        EXPECT_EQ(differingPixels(framed, shot, offset, shot.rect().adjusted(20, 20, -20, -20)), 0) << label;
+    }
 }
 
 TEST(ImageEditCommands, RefuseToOverwriteTheirInputOrToWriteNowhere) {

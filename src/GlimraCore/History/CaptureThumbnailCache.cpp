@@ -7,9 +7,6 @@
 #include <string>
 #include <unordered_map>
 
-#include <QFile>
-#include <QImageReader>
-
 #include "Platform/Media/MediaError.hpp"
 #include "Platform/Media/VideoReader.hpp"
 #include "Platform/Numbers.hpp"
@@ -54,22 +51,10 @@ bool isRegularFile(const std::filesystem::path& file) {
 }
 
 // Decodes straight to the thumbnail size where the format allows it (JPEG), with
-// the file's orientation applied and the decoders' size limits in force.
+// the file's orientation applied and the decoders' limits in force.
 std::optional<QImage> downsampleImage(const std::filesystem::path& file, int maxPixelSize) {
-    if (!isRegularFile(file)) return std::nullopt;
     const int longestSide = std::max(maxPixelSize, kMinThumbnailPixels);
-    QImageReader reader(QFile::decodeName(QByteArray::fromStdString(file.string())));
-    reader.setAutoTransform(true);
-    reader.setAllocationLimit(veskimage::kDecoderAllocationLimitMegabytes);
-    QImage image;
-    const QSize stored = reader.size();
-    if (!stored.isValid() || veskimage::fitsPixelLimits(stored.width(), stored.height())) {
-        // The box is square, so fitting the stored size also fits the turned one.
-        if (stored.isValid()) reader.setScaledSize(fitInside(stored, longestSide));
-        image = reader.read();
-    }
-    // Formats Qt can't read here (HEIF, camera RAW) go through the engines' decoder.
-    if (image.isNull()) image = veskimage::decodeImageFile(file);
+    QImage image = veskimage::decodeImageFileNear(file, longestSide);
     if (image.isNull()) return std::nullopt;
     image = shrunkToFit(image, longestSide);
     if (image.isNull()) return std::nullopt;

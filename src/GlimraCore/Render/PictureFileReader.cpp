@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "Platform/JPEGScans.hpp"
 #include "VeskKit/Localization/VeskText.hpp"
 
 namespace glimra {
@@ -21,6 +22,13 @@ std::string englishDescription(QSize declared, std::int64_t maxPixels) {
            megapixelsText(maxPixels) + " megapixels can be opened.";
 }
 
+std::string scanLimitDescription(VeskLanguage language) {
+    const std::string limit = std::to_string(platform::jpeg::kMaxScans);
+    return vesk::veskText(
+        "More than " + limit + " scans in a JPEG (no encoder writes that many)",
+        "JPEG'de " + limit + "'den fazla tarama var (hi\u00E7bir kodlay\u0131c\u0131 bu kadar yazmaz)", language);
+}
+
 } // namespace
 
 PictureTooLargeError::PictureTooLargeError(QSize declared, std::int64_t maxPixels)
@@ -35,6 +43,10 @@ std::string PictureTooLargeError::description(VeskLanguage language) const {
                               " megapiksel); en fazla " + limit + " megapiksel a\u00E7\u0131labilir.",
                           language);
 }
+
+PictureScanLimitError::PictureScanLimitError() : std::runtime_error(scanLimitDescription(VeskLanguage::en)) {}
+
+std::string PictureScanLimitError::description(VeskLanguage language) const { return scanLimitDescription(language); }
 
 std::string megapixelsText(std::int64_t pixels) {
     return std::to_string(static_cast<std::int64_t>(std::ceil(static_cast<double>(pixels) / kMegapixel)));
@@ -55,7 +67,9 @@ void checkDeclaredPictureSize(const std::filesystem::path& file, std::int64_t ma
 
 QImage decodePictureFile(const std::filesystem::path& file, std::int64_t maxPixels) {
     checkDeclaredPictureSize(file, maxPixels);
-    return veskimage::decodeImageFile(file, pictureDecodeLimits(maxPixels));
+    QImage image = veskimage::decodeImageFile(file, pictureDecodeLimits(maxPixels));
+    if (image.isNull() && veskimage::hasTooManyJPEGScans(file)) throw PictureScanLimitError();
+    return image;
 }
 
 } // namespace glimra

@@ -43,6 +43,16 @@ private:
     std::int64_t maxPixels_;
 };
 
+// Thrown when the file is a JPEG of more scans than the decoders take
+// (platform::jpeg::kMaxScans): each scan is one more pass over the picture.
+class PictureScanLimitError : public std::runtime_error {
+public:
+    PictureScanLimitError();
+
+    // "More than 500 scans in a JPEG (no encoder writes that many)", in `language`.
+    std::string description(VeskLanguage language) const;
+};
+
 // Whole megapixels, rounded up, as text ("269" for 16384×16384).
 std::string megapixelsText(std::int64_t pixels);
 
@@ -54,7 +64,8 @@ veskimage::DecodeLimits pictureDecodeLimits(std::int64_t maxPixels);
 void checkDeclaredPictureSize(const std::filesystem::path& file, std::int64_t maxPixels);
 
 // The header check, then the decode within pictureDecodeLimits(maxPixels).
-// Null when no decoder reads the file within those limits.
+// Throws PictureScanLimitError for a JPEG of too many scans; null when no
+// decoder reads the file within those limits.
 QImage decodePictureFile(const std::filesystem::path& file, std::int64_t maxPixels = kPictureFileMaxPixels);
 
 } // namespace glimra

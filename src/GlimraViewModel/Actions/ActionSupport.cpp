@@ -19,6 +19,8 @@ std::string errorText(const std::exception& error, VeskLanguage language) {
     if (const auto* engineError = dynamic_cast<const GlimraError*>(&error)) return engineError->description(language);
     if (const auto* tooLarge = dynamic_cast<const glimra::PictureTooLargeError*>(&error))
         return tooLarge->description(language);
+    if (const auto* scans = dynamic_cast<const glimra::PictureScanLimitError*>(&error))
+        return scans->description(language);
     return error.what();
 }
 

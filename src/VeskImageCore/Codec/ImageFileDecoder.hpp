@@ -1,7 +1,9 @@
 #pragma once
 // Decodes an image file of any readable kind into the canonical format, with the
 // orientation recorded in the file applied and colour-profiled pixels converted
-// to sRGB. Every decoder runs within the size limits of ImagePixels.hpp.
+// to sRGB. Every decoder runs within the size limits of ImagePixels.hpp, and
+// none is handed a JPEG of more scans than encoders write
+// (platform::jpeg::kMaxScans).
 
 #include <cstdint>
 #include <filesystem>
@@ -26,6 +28,15 @@ struct DecodeLimits {
 
 // Null when no decoder can read the file, or the image is past `limits`.
 QImage decodeImageFile(const std::filesystem::path& path, const DecodeLimits& limits = {});
+
+// The same for a picture that is to fit a square of `longestSide` pixels: what
+// Qt reads comes at most that large (a JPEG decodes straight to about that
+// size), what libheif and LibRaw read at its full size.
+QImage decodeImageFileNear(const std::filesystem::path& path, int longestSide, const DecodeLimits& limits = {});
+
+// True when the file is a JPEG of more scans than the decoders take, the
+// reason decodeImageFile gives no image for it.
+bool hasTooManyJPEGScans(const std::filesystem::path& path);
 
 // The pixel size the file declares, read from its header without decoding
 // pixels; nothing when no reader can tell.

@@ -16,6 +16,7 @@
 
 #include "Platform/Clipboard/Clipboard.hpp"
 #include "Platform/Desktop.hpp"
+#include "Platform/JPEGScans.hpp"
 #include "Platform/JSON.hpp"
 #include "Platform/Text.hpp"
 #include "Platform/UserDefaults.hpp"
@@ -201,7 +202,8 @@ VeskFeedbackService::readScreenshotFromPasteboard(const platform::Clipboard& cli
     // Any other image type the clipboard offers, in its order.
     for (const std::string& type : png.empty() ? clipboard.formats() : std::vector<std::string>()) {
         if (type.rfind("image/", 0) != 0) continue;
-        if (const auto bytes = clipboard.read(type)) png = pngBytes(QImage::fromData(*bytes));
+        if (const auto bytes = clipboard.read(type); bytes && !platform::jpeg::hasTooManyScans(*bytes))
+            png = pngBytes(QImage::fromData(*bytes));
         if (!png.empty()) break;
     }
     if (png.empty()) return std::nullopt;

@@ -13,6 +13,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "Platform/JPEGScans.hpp"
 #include "VeskKit/Feedback/VeskFeedbackService.hpp"
 #include "VeskKit/Localization/VeskText.hpp"
 #include "VeskKit/UI/VeskAppIdentity.hpp"
@@ -534,7 +535,8 @@ void VeskFeedbackSheet::renderTiles() {
         tile->setFixedWidth(kTileWidth);
         auto* column = vbox(tile, 4);
         column->setContentsMargins(6, 6, 6, 6);
-        const QImage image = QImage::fromData(QByteArray::fromStdString(shot.data));
+        const QByteArray bytes = QByteArray::fromStdString(shot.data);
+        const QImage image = platform::jpeg::hasTooManyScans(bytes) ? QImage() : QImage::fromData(bytes);
         if (!image.isNull()) column->addWidget(new Thumbnail(image));
         auto* footer = new QWidget;
         auto* footerRow = hbox(footer, 4);

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "GlimraCore/History/CaptureThumbnailCache.hpp"
+#include "Platform/JPEGScans.hpp"
+#include "support/PictureFileFixtures.hpp"
 #include "support/TestEnvironment.hpp"
 
 namespace {
@@ -82,6 +84,33 @@ TEST(CaptureThumbnailCache, UnreadableFilesGiveNothingAndAreTriedAgain) {
 
     writeImage(file, {200, 100});
     EXPECT_EQ(loadedSize(cache, file, 440), QSize(200, 100));
+}
+
+TEST(CaptureThumbnailCache, AJPEGOfTooManyScansGivesNoThumbnail) {
+    testsupport::TempDir dir;
+    const std::string ordinary = testsupport::progressiveJPEG({400, 300});
+    // Named as the history names its captures.
+    const auto many = dir / "Glimra-20240102-030405-ABCDEF.jpg";
+    const auto fine = dir / "Glimra-20240102-030406-ABCDEF.jpg";
+    std::ofstream(many, std::ios::binary) << testsupport::withScans(ordinary, platform::jpeg::kMaxScans + 1);
+    std::ofstream(fine, std::ios::binary) << ordinary;
+    CaptureThumbnailCache cache;
+    EXPECT_FALSE(cache.loadThumbnail(many, CaptureMediaKind::image, 440));
+    EXPECT_EQ(loadedSize(cache, fine, 200), QSize(200, 150));
+}
+
+TEST(CaptureThumbnailCache, AGammaTaggedPNGKeepsItsValues) {
+    testsupport::TempDir dir;
+    QImage stored(120, 80, QImage::Format_RGB32);
+    stored.fill(QColor(30, 30, 30));
+    QPainter(&stored).fillRect(10, 10, 50, 30, QColor(200, 90, 20));
+    const auto file = dir / "tagged.png";
+    std::ofstream(file, std::ios::binary) << testsupport::pngWithGamma(stored, 45455);
+    CaptureThumbnailCache cache;
+    const auto thumbnail = cache.loadThumbnail(file, CaptureMediaKind::image, 440);
+    ASSERT_TRUE(thumbnail);
+    EXPECT_EQ(thumbnail->pixelColor(100, 60), QColor(30, 30, 30));
+    EXPECT_EQ(thumbnail->pixelColor(30, 20), QColor(200, 90, 20));
 }
 
 TEST(CaptureThumbnailCache, InvalidateDropsOnlyTheGallerySizes) {

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include "GlimraCore/Render/PictureFileReader.hpp"
+#include "Platform/JPEGScans.hpp"
+#include "support/PictureFileFixtures.hpp"
 #include "support/TestEnvironment.hpp"
 
 namespace {
@@ -44,6 +46,24 @@ TEST(PictureFileReader, AFileThatIsNoPictureGivesNoImage) {
     std::ofstream(file) << "not a picture";
     EXPECT_TRUE(glimra::decodePictureFile(file).isNull());
     EXPECT_TRUE(glimra::decodePictureFile(dir / "missing.png").isNull());
+}
+
+TEST(PictureFileReader, AJPEGOfTooManyScansIsRefusedWithItsCause) {
+    testsupport::TempDir dir;
+    const std::string ordinary = testsupport::progressiveJPEG({40, 30});
+    const auto many = dir / "many.jpg";
+    std::ofstream(many, std::ios::binary) << testsupport::withScans(ordinary, platform::jpeg::kMaxScans + 1);
+    try {
+        glimra::decodePictureFile(many);
+        ADD_FAILURE() << "opened";
+    } catch (const glimra::PictureScanLimitError& error) {
+        EXPECT_EQ(error.description(VeskLanguage::en), "More than 500 scans in a JPEG (no encoder writes that many)");
+        EXPECT_EQ(error.description(VeskLanguage::tr),
+                  "JPEG'de 500'den fazla tarama var (hi\u00E7bir kodlay\u0131c\u0131 bu kadar yazmaz)");
+    }
+    const auto fine = dir / "fine.jpg";
+    std::ofstream(fine, std::ios::binary) << ordinary;
+    EXPECT_EQ(glimra::decodePictureFile(fine).size(), QSize(40, 30));
 }
 
 } // namespace

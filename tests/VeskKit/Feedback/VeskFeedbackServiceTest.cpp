@@ -10,7 +10,9 @@
 #include <gtest/gtest.h>
 
 #include "Platform/Clipboard/MemoryClipboard.hpp"
+#include "Platform/JPEGScans.hpp"
 #include "Platform/UserDefaults.hpp"
+#include "support/PictureFileFixtures.hpp"
 #include "support/TestEnvironment.hpp"
 #include "support/fakes/ScopedDesktopOpener.hpp"
 
@@ -200,6 +202,18 @@ TEST(VeskFeedbackService, TurnsTheClipboardImageIntoAPNGAttachment) {
     EXPECT_EQ(VeskFeedbackService::readScreenshotFromPasteboard(clipboard), std::nullopt);
     clipboard.write({{"image/tiff", "broken"}});
     EXPECT_EQ(VeskFeedbackService::readScreenshotFromPasteboard(clipboard), std::nullopt);
+}
+
+TEST(VeskFeedbackService, PassesOverAClipboardJPEGOfTooManyScans) {
+    platform::MemoryClipboard clipboard;
+    const std::string ordinary = testsupport::progressiveJPEG({64, 48});
+    clipboard.write(
+        {{"image/jpeg", QByteArray::fromStdString(testsupport::withScans(ordinary, platform::jpeg::kMaxScans + 1))}});
+    EXPECT_EQ(VeskFeedbackService::readScreenshotFromPasteboard(clipboard), std::nullopt);
+    clipboard.write({{"image/jpeg", QByteArray::fromStdString(ordinary)}});
+    const auto attachment = VeskFeedbackService::readScreenshotFromPasteboard(clipboard);
+    ASSERT_TRUE(attachment);
+    EXPECT_EQ(QImage::fromData(QByteArray::fromStdString(attachment->data), "PNG").size(), QSize(64, 48));
 }
 
 TEST(VeskFeedbackService, NamesTheApplicationFromTheBundleThenTheProcess) {
