@@ -19,7 +19,7 @@ RecordingControlPillView* RecordingControlHUDController::view() const {
     return dynamic_cast<RecordingControlPillView*>(host_.content());
 }
 
-void RecordingControlHUDController::show(VeskLanguage language, std::optional<RecordedArea> area) {
+bool RecordingControlHUDController::show(VeskLanguage language, std::optional<RecordedArea> area) {
     state_ = RecordingHUDState{};
     state_.language = language;
     std::optional<std::size_t> primary;
@@ -35,7 +35,7 @@ void RecordingControlHUDController::show(VeskLanguage language, std::optional<Re
         // No place outside the picture: the tray menu and the hot key still
         // pause and stop the recording.
         host_.hide();
-        return;
+        return false;
     }
     auto* view = new RecordingControlPillView(state_);
     view->onTogglePause = [this] {
@@ -50,6 +50,7 @@ void RecordingControlHUDController::show(VeskLanguage language, std::optional<Re
     host_.show(view, glimra::overlays::pillSize(PillKind::recording), origin, platform::WindowLevel::floating,
                view->cornerRadius());
     if (auto* panel = host_.panel()) panel->setWindowTitle(QStringLiteral("Glimra Recording"));
+    return true;
 }
 
 void RecordingControlHUDController::hide() {

@@ -18,7 +18,7 @@ public:
     explicit RecordingControlHUDController(platform::WindowSystem& windowSystem);
     ~RecordingControlHUDController() override;
 
-    void show(VeskLanguage language, std::optional<RecordedArea> area) override;
+    bool show(VeskLanguage language, std::optional<RecordedArea> area) override;
     void hide() override;
     void setElapsedSeconds(double seconds) override;
     void setAudioLevel(float level) override;

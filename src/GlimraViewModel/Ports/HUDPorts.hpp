@@ -53,8 +53,8 @@ class RecordingPillPort {
 public:
     virtual ~RecordingPillPort() = default;
     // The pill goes where it is not in the recording of `area` (none: its
-    // usual place), or nowhere when every place would be.
-    virtual void show(VeskLanguage language, std::optional<RecordedArea> area) = 0;
+    // usual place), or nowhere when every place would be; whether it shows.
+    virtual bool show(VeskLanguage language, std::optional<RecordedArea> area) = 0;
     virtual void hide() = 0;
     virtual void setElapsedSeconds(double seconds) = 0;
     virtual void setAudioLevel(float level) = 0;

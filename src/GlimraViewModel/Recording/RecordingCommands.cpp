@@ -29,6 +29,18 @@ std::string describe(const std::exception& error, VeskLanguage language) {
 
 QCoro::Task<> stopAfterWriteFailure(GlimraStudioViewModel& viewModel) { co_await viewModel.stopRecording(); }
 
+// A recording with no pill on the screen: nothing of ours shows (the studio
+// is off the screen while it records) and the tray may be missing, so the
+// desktop says that the screen is recorded and how to stop.
+void announceWithoutPill(NotifierPort& notifier, VeskAppLogger& logger, VeskLanguage language) {
+    const std::string summary = vesk::veskText("Recording started", "Kayıt başladı", language);
+    const std::string body = vesk::veskText(
+        "Your screen is being recorded. To stop, press Ctrl+Alt+4 or use the tray menu.",
+        "Ekranınız kaydediliyor. Durdurmak için Ctrl+Alt+4'e basın veya sistem tepsisi menüsünü kullanın.", language);
+    if (!notifier.notify(summary, body, false))
+        logger.error("No desktop notification could be posted: " + summary, "recording");
+}
+
 const CaptureDisplayInfo* findDisplay(const std::vector<CaptureDisplayInfo>& displays,
                                       std::optional<std::uint32_t> id) {
     if (displays.empty()) return nullptr;
@@ -226,16 +238,25 @@ QCoro::Task<> GlimraStudioViewModel::startRecording(std::optional<RecordingTarge
         co_await stopRecording();
         co_return;
     }
-    ports_.recordingPill.show(language_, recordedArea(resolved));
+    const bool pillShown = ports_.recordingPill.show(language_, recordedArea(resolved));
     if (onRecordingStateChanged) onRecordingStateChanged(true, false);
     setActionBanner(
         ActionFeedbackBanner("recording", true, true,
                              vesk::veskText("Recording live — clicks & shortcuts tracked for Auto-Zoom",
                                             "Canlı kayıt sürüyor — tıklamalar ve kısayollar izleniyor", language_),
                              std::nullopt, std::nullopt, {}, ports_.clock.wallNow()));
-    showToast(qs(vesk::veskText("Recording started — use floating pill to Pause, Zoom, or Stop",
-                                "Kayıt başladı — Duraklat, Zoom veya Bitir için yüzen çubuğu kullanın", language_)),
-              false);
+    if (pillShown) {
+        showToast(qs(vesk::veskText("Recording started — use floating pill to Pause, Zoom, or Stop",
+                                    "Kayıt başladı — Duraklat, Zoom veya Bitir için yüzen çubuğu kullanın", language_)),
+                  false);
+        co_return;
+    }
+    showToast(
+        qs(vesk::veskText("Recording started — stop it with Ctrl+Alt+4 or from the tray menu",
+                          "Kayıt başladı — durdurmak için Ctrl+Alt+4'e basın veya sistem tepsisi menüsünü kullanın",
+                          language_)),
+        false);
+    announceWithoutPill(ports_.notifier, services_.appLogger, language_);
 }
 
 void GlimraStudioViewModel::togglePauseRecording() {

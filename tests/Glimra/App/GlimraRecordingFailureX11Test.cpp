@@ -32,11 +32,16 @@ TEST(GlimraRecordingFailureX11, ARecordingStoppedByAFullDiskIsToldByTheDesktop) 
     EXPECT_FALSE(windowVisible("Glimra")) << "the studio is on the screen";
 
     xdotool({"key", "ctrl+alt+4"});
-    ASSERT_TRUE(waitFor([&] { return !server.shown().isEmpty(); }, 60s)) << "no notification; the log says:\n"
-                                                                         << app->log();
-    const auto& shown = server.shown().front();
+    // The start of the whole-screen recording is told too, before it.
+    const auto stoppedAt = [&]() -> qsizetype {
+        const auto& shown = server.shown();
+        for (qsizetype i = 0; i < shown.size(); ++i)
+            if (shown[i].summary == "Recording stopped") return i;
+        return -1;
+    };
+    ASSERT_TRUE(waitFor([&] { return stoppedAt() >= 0; }, 60s)) << "no notification; the log says:\n" << app->log();
+    const auto shown = server.shown()[stoppedAt()];
     EXPECT_EQ(shown.appName, "Glimra");
-    EXPECT_EQ(shown.summary, "Recording stopped");
     EXPECT_TRUE(shown.body.contains("File too large")) << shown.body.toStdString();
     EXPECT_EQ(shown.hints.value("urgency").toInt(), 2);
     EXPECT_NE(app->log().find("Recording started"), std::string::npos) << "it was a start that failed";

@@ -1,5 +1,7 @@
+#include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 
 #include <gtest/gtest.h>
 
@@ -218,6 +220,23 @@ TEST(RecordingPill, ShowsFreshStateAndForwardsItsButtons) {
     EXPECT_EQ(pill.state().zoomBookmarkCount, 0);
     EXPECT_EQ(windowSystem.levels.at(first->windowHandle()), platform::WindowLevel::floating);
     EXPECT_EQ(first->size(), QSize(386, 48));
+}
+
+// Every screen recorded whole leaves the pill no place: it says so, and the
+// view model tells the user elsewhere.
+TEST(RecordingPill, SaysWhetherItFoundAPlace) {
+    testsupport::FakeWindowSystem windowSystem;
+    RecordingControlHUDController pill(windowSystem);
+    QRect everything;
+    for (const QScreen* screen : QGuiApplication::screens()) everything |= screen->geometry();
+    ASSERT_FALSE(everything.isEmpty());
+
+    EXPECT_TRUE(pill.show(VeskLanguage::en, RecordedArea{QRectF(everything.topLeft(), QSizeF(40, 40)), true}));
+    EXPECT_TRUE(pill.host().isVisible());
+    EXPECT_FALSE(pill.show(VeskLanguage::en, RecordedArea{QRectF(everything), false}));
+    EXPECT_FALSE(pill.host().isVisible());
+    EXPECT_TRUE(pill.show(VeskLanguage::en, std::nullopt));
+    EXPECT_TRUE(pill.host().isVisible());
 }
 
 TEST(ScrollingPill, EnablesStitchFromTwoFramesAndCancelHidesFirst) {

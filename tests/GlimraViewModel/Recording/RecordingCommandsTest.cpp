@@ -235,6 +235,56 @@ TEST_F(RecordingCommandsTest, OurWindowsStayOutOfTheRecording) {
     EXPECT_EQ(engines.backend->hidings[5].first, "restore");
 }
 
+// With one screen recorded whole the pill has nowhere to go: the desktop
+// says the screen is recorded and how to stop, and the toast points to no
+// pill. The studio counts as open, yet the recording takes it off the
+// screen too. With the pill shown nothing is posted.
+TEST_F(RecordingCommandsTest, AStartWithoutPillIsToldByTheDesktop) {
+    struct Case {
+        VeskLanguage language;
+        bool pillFits;
+        std::string toast;
+        std::vector<std::pair<std::string, std::string>> posted;
+    };
+    const std::vector<Case> cases = {
+        {VeskLanguage::en, true, "Recording started — use floating pill to Pause, Zoom, or Stop", {}},
+        {VeskLanguage::tr, true, "Kayıt başladı — Duraklat, Zoom veya Bitir için yüzen çubuğu kullanın", {}},
+        {VeskLanguage::en,
+         false,
+         "Recording started — stop it with Ctrl+Alt+4 or from the tray menu",
+         {{"Recording started", "Your screen is being recorded. To stop, press Ctrl+Alt+4 or use the tray menu."}}},
+        {VeskLanguage::tr,
+         false,
+         "Kayıt başladı — durdurmak için Ctrl+Alt+4'e basın veya sistem tepsisi menüsünü kullanın",
+         {{"Kayıt başladı",
+           "Ekranınız kaydediliyor. Durdurmak için Ctrl+Alt+4'e basın veya sistem tepsisi menüsünü kullanın."}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << (c.language == VeskLanguage::tr ? "tr" : "en")
+                                        << (c.pillFits ? ", pill" : ", no pill"));
+        ui.recordingPill.roomOutside = c.pillFits;
+        ui.notifier.studioShown = true;
+        ui.notifier.posted.clear();
+        auto& vm = recorder();
+        vm.setLanguage(c.language);
+        run(vm.startRecording(RecordingTarget::display(kDisplay)));
+        ASSERT_TRUE(vm.isRecording());
+        EXPECT_EQ(ui.recordingPill.visible, c.pillFits);
+        ASSERT_TRUE(vm.toastMessage());
+        EXPECT_EQ(vm.toastMessage()->toStdString(), c.toast);
+        EXPECT_FALSE(vm.toastIsError());
+        std::vector<std::pair<std::string, std::string>> posted;
+        for (const auto& notice : ui.notifier.posted) {
+            posted.emplace_back(notice.summary, notice.body);
+            EXPECT_FALSE(notice.urgent) << "a confirmation, not a failure";
+        }
+        EXPECT_EQ(posted, c.posted);
+        QThread::msleep(300); // frames for the file
+        EXPECT_TRUE(stop(vm));
+        viewModel.reset();
+    }
+}
+
 TEST_F(RecordingCommandsTest, ARegionRecordingStartedWhileRecordingStopsIt) {
     auto& vm = recorder();
     recordBriefly(vm);

@@ -101,9 +101,10 @@ private:
 
 class FakeRecordingPill final : public RecordingPillPort {
 public:
-    void show(VeskLanguage, std::optional<RecordedArea> recordedArea) override {
-        visible = true;
+    bool show(VeskLanguage, std::optional<RecordedArea> recordedArea) override {
+        visible = roomOutside;
         area = recordedArea;
+        return visible;
     }
     void hide() override { visible = false; }
     void setElapsedSeconds(double seconds) override { elapsed.push_back(seconds); }
@@ -112,6 +113,9 @@ public:
     void setZoomBookmarkCount(std::int64_t count) override { bookmarks = count; }
 
     bool visible = false, paused = false;
+    // False: every place for the pill is in the recording, as with one
+    // screen recorded whole.
+    bool roomOutside = true;
     std::optional<RecordedArea> area;
     std::int64_t bookmarks = 0;
     std::vector<double> elapsed;
