@@ -1,5 +1,6 @@
 // The feedback and diagnostics views in the gallery: the version and logs
-// sheet, the clickable badge, both feedback buttons and the composer.
+// sheet, the clickable badge, both feedback buttons with the notice they show
+// when no browser takes the page, and the composer.
 
 #include <QBuffer>
 #include <QImage>
@@ -8,8 +9,10 @@
 
 #include "GalleryRegistry.hpp"
 #include "Platform/Clipboard/MemoryClipboard.hpp"
+#include "VeskKit/Feedback/VeskFeedbackService.hpp"
 #include "VeskKitUI/Feedback/VeskFeedbackButton.hpp"
 #include "VeskKitUI/Feedback/VeskFeedbackSheet.hpp"
+#include "VeskKitUI/Feedback/VeskUnopenedLinkNotice.hpp"
 #include "VeskKitUI/Feedback/VeskVersionAndLogsView.hpp"
 #include "VeskKitUI/Feedback/VeskVersionBadgeButton.hpp"
 #include "support/EventLoopWait.hpp"
@@ -192,6 +195,28 @@ const gallery::Registration
                             return Scene{std::move(button), {name}};
                         }},
                    });
+
+// The notice a feedback entry shows when no browser takes the page.
+Scene unopenedLinkScene(VeskLanguage l, bool withLink) {
+    std::optional<std::string> link;
+    if (withLink) link = VeskFeedbackService::webFeedbackURL("Glimra", kVersion, VeskFeedbackKind::feature, l);
+    QStringList expected{text(l, "Couldn't open the feedback page", "Geri bildirim sayfası açılamadı"),
+                         text(l, "Close", "Kapat")};
+    if (withLink)
+        expected << text(l, "Copy Link", "Bağlantıyı Kopyala")
+                 << text(l, "Feedback page link", "Geri bildirim sayfasının bağlantısı");
+    else
+        expected << text(l, "No link could be made from the feedback address that is set.",
+                         "Ayarlanan geri bildirim adresinden bağlantı oluşturulamadı.");
+    return Scene{std::make_unique<VeskUnopenedLinkNotice>(link, l), expected};
+}
+
+const gallery::Registration
+    unopenedLink("VeskUnopenedLinkNotice",
+                 {
+                     {"withLink", [](VeskLanguage l) { return unopenedLinkScene(l, true); }},
+                     {"withoutLink", [](VeskLanguage l) { return unopenedLinkScene(l, false); }},
+                 });
 
 const gallery::Registration
     composer("VeskFeedbackSheet",

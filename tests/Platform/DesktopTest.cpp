@@ -2,12 +2,18 @@
 
 #include "Platform/Desktop.hpp"
 
+#include <csignal>
 #include <fstream>
+#include <optional>
+
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include "support/EventLoopWait.hpp"
 #include "support/TestEnvironment.hpp"
 #include "support/fakes/FakeFileManager.hpp"
+#include "support/fakes/FakeXdgOpen.hpp"
 
 namespace {
 
@@ -24,6 +30,20 @@ struct RecordingDesktop {
 QString fileURI(const std::filesystem::path& path) {
     return QUrl::fromLocalFile(QString::fromStdString(path.string())).toString(QUrl::FullyEncoded);
 }
+
+// The answer the answering form gave, if any yet.
+struct Verdict {
+    std::optional<bool> opened;
+    int answers = 0;
+    platform::Desktop::Outcome outcome() {
+        return [this](bool value) {
+            opened = value;
+            ++answers;
+        };
+    }
+};
+
+const QUrl kPage(QStringLiteral("https://example.org/en/feedback?type=feature&os=Linux%206.1"));
 
 } // namespace
 
@@ -57,6 +77,87 @@ TEST(Desktop, HandsOnlyHTTPLinksWithAHostToTheDesktop) {
 
     recording.opens = false;
     EXPECT_FALSE(recording.desktop.openWebLink(std::string("https://example.org/"))) << "the opener failed";
+}
+
+TEST(Desktop, TheAnsweringFormTellsWhatTheOpenerAnswers) {
+    RecordingDesktop recording;
+    for (const bool opens : {true, false}) {
+        recording.opens = opens;
+        Verdict verdict;
+        recording.desktop.openWebLink(kPage, verdict.outcome());
+        EXPECT_EQ(verdict.opened, opens);
+        EXPECT_EQ(verdict.answers, 1);
+    }
+    Verdict refused;
+    recording.desktop.openWebLink(QUrl(QStringLiteral("file:///etc/passwd")), refused.outcome());
+    EXPECT_EQ(refused.opened, false);
+    EXPECT_EQ(recording.opened.size(), 2u) << "a refused link never reaches the opener";
+
+    // An opener that answers later: the plain form says the link was handed
+    // over, the answering form hears the later answer.
+    platform::Desktop::Outcome pending;
+    platform::Desktop later([&](const QUrl&, platform::Desktop::Outcome outcome) { pending = std::move(outcome); });
+    EXPECT_TRUE(later.openWebLink(kPage));
+    Verdict verdict;
+    later.openWebLink(kPage, verdict.outcome());
+    EXPECT_FALSE(verdict.opened.has_value());
+    pending(false);
+    EXPECT_EQ(verdict.opened, false);
+}
+
+// The system's handler with a stand-in xdg-open first on PATH.
+TEST(DesktopSystemOpener, AnswersWithXdgOpensExitWithoutWaitingForIt) {
+    struct Case {
+        const char* then;
+        bool opened;
+    };
+    const Case cases[] = {
+        {"exit 0", true},
+        {"exit 1", false},
+        {"exit 3", false},
+        {"kill -9 $$", false},
+    };
+    for (const Case& c : cases) {
+        testsupport::FakeXdgOpen handler(std::string("while [ ! -e gate ]; do sleep 0.02; done\n") + c.then);
+        const auto gate = handler / "gate";
+        platform::Desktop desktop(platform::Desktop::systemOpener());
+        Verdict verdict;
+        desktop.openWebLink(kPage, verdict.outcome());
+        // The handler waits for the gate: the call came back without its answer.
+        ASSERT_TRUE(testsupport::processEventsUntil([&] { return handler.pid().has_value(); })) << c.then;
+        EXPECT_FALSE(verdict.opened.has_value()) << c.then;
+        std::ofstream(gate) << "open";
+        ASSERT_TRUE(testsupport::processEventsUntil([&] { return verdict.opened.has_value(); })) << c.then;
+        EXPECT_EQ(verdict.opened, c.opened) << c.then;
+        EXPECT_EQ(verdict.answers, 1) << c.then;
+        EXPECT_EQ(handler.receivedURL(), kPage.toString(QUrl::FullyEncoded).toStdString()) << c.then;
+    }
+}
+
+TEST(DesktopSystemOpener, AHandlerStillRunningAfterTheWindowTookTheLinkAndIsLeftRunning) {
+    // xdg-open without a desktop environment runs the browser in its own
+    // foreground until the browser quits.
+    testsupport::FakeXdgOpen handler(std::string("exec sleep 30"));
+    platform::Desktop desktop(platform::Desktop::systemOpener(std::chrono::milliseconds(200)));
+    Verdict verdict;
+    desktop.openWebLink(kPage, verdict.outcome());
+    ASSERT_TRUE(testsupport::processEventsUntil([&] { return verdict.opened.has_value(); }));
+    EXPECT_EQ(verdict.opened, true);
+    const auto pid = handler.pid();
+    ASSERT_TRUE(pid.has_value());
+    EXPECT_EQ(::kill(*pid, 0), 0) << "the browser is never stopped";
+    EXPECT_EQ(::getsid(*pid), *pid) << "in a session of its own";
+    ::kill(*pid, SIGKILL);
+}
+
+TEST(DesktopSystemOpener, NoHandlerAndNoBrowserIsAFailure) {
+    testsupport::FakeXdgOpen nothing(std::nullopt);
+    platform::Desktop desktop(platform::Desktop::systemOpener());
+    Verdict verdict;
+    desktop.openWebLink(kPage, verdict.outcome());
+    ASSERT_TRUE(testsupport::processEventsUntil([&] { return verdict.opened.has_value(); }));
+    EXPECT_EQ(verdict.opened, false);
+    EXPECT_FALSE(desktop.openWebLink(kPage)) << "the plain form says the same";
 }
 
 TEST(Desktop, ShowsItemsInTheFileManagerOrOpensTheirFolder) {

@@ -194,6 +194,20 @@ bool VeskFeedbackService::openInBrowser(const std::string& appName, const VeskAp
     return link && platform::Desktop::shared().openWebLink(*link);
 }
 
+void VeskFeedbackService::openInBrowser(const std::string& appName, const VeskAppVersion& version,
+                                        VeskFeedbackKind kind, VeskLanguage language,
+                                        const std::optional<std::string>& baseURL, Unopened unopened) {
+    const auto link = webFeedbackURL(appName, version, kind, language, baseURL);
+    if (!link) {
+        if (unopened) unopened(std::nullopt);
+        return;
+    }
+    platform::Desktop::shared().openWebLink(QUrl(QString::fromStdString(*link), QUrl::StrictMode),
+                                            [link, unopened = std::move(unopened)](bool opened) {
+                                                if (!opened && unopened) unopened(link);
+                                            });
+}
+
 std::optional<VeskFeedbackScreenshot>
 VeskFeedbackService::readScreenshotFromPasteboard(const platform::Clipboard& clipboard) {
     std::string png = clipboard.read("image/png").value_or(QByteArray()).toStdString();

@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -53,6 +54,13 @@ public:
     // returns whether it did.
     static bool openInBrowser(const std::string& appName, const VeskAppVersion& version, VeskFeedbackKind kind,
                               VeskLanguage language, const std::optional<std::string>& baseURL = std::nullopt);
+    // Told the page's link (none when no link could be formed) when no
+    // browser took the page.
+    using Unopened = std::function<void(const std::optional<std::string>& link)>;
+    // The same, for a caller that tells the user: `unopened` runs at once or,
+    // when the desktop's handler gives up later, on the GUI thread.
+    static void openInBrowser(const std::string& appName, const VeskAppVersion& version, VeskFeedbackKind kind,
+                              VeskLanguage language, const std::optional<std::string>& baseURL, Unopened unopened);
 
     // The clipboard's image as a PNG attachment: PNG data as it is, else TIFF
     // data or any other image type re-encoded.

@@ -52,9 +52,10 @@ std::vector<Element> applicationMenu(const VeskMainMenuConfiguration& c, const V
     }
     std::function<void()> feedback = c.onSendFeedback;
     if (!feedback)
-        feedback = [appName = c.appName, language] {
+        feedback = [appName = c.appName, language, unopened = c.onFeedbackPageUnopened] {
             const auto version = VeskAppVersion::current(platform::Bundle::main(), kFallbackVersion, kFallbackBuild);
-            VeskFeedbackService::openInBrowser(appName, version, VeskFeedbackKind::feature, language());
+            VeskFeedbackService::openInBrowser(appName, version, VeskFeedbackKind::feature, language(), std::nullopt,
+                                               unopened);
         };
     items.push_back(Element::item(fixedText(language, "Send Feedback & Ideas…", "Geri Bildirim & Fikir Gönder…"), "",
                                   VeskKeyModifier::command, {}, {}, false, feedback));

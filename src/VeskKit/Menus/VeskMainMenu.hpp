@@ -45,6 +45,9 @@ struct VeskMainMenuConfiguration {
     VeskKeyModifier closeWindowModifiers = VeskKeyModifier::command;
     // The feedback item; empty: the feature-request page of VeskFeedbackService.
     std::function<void()> onSendFeedback;
+    // Told the page's link (none when none could be formed) when no browser
+    // took the default feedback item's page; the menu controller shows it.
+    std::function<void(const std::optional<std::string>& link)> onFeedbackPageUnopened;
 };
 
 namespace vesk {

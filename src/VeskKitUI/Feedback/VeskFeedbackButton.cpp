@@ -6,9 +6,9 @@
 #include <QPainter>
 #include <QPainterPath>
 
-#include "VeskKit/Feedback/VeskFeedbackService.hpp"
 #include "VeskKit/Localization/VeskText.hpp"
 #include "VeskKit/UI/VeskGlassTokens.hpp"
+#include "VeskKitUI/Feedback/VeskUnopenedLinkNotice.hpp"
 #include "VeskKitUI/Foundation/VeskTextStyle.hpp"
 #include "VeskKitUI/Glass/VeskGlassCard.hpp"
 #include "VeskKitUI/Icons/VeskIconRegistry.hpp"
@@ -55,9 +55,7 @@ QString VeskFeedbackButton::pillText(VeskLanguage language) {
     return QString::fromStdString(vesk::veskText("Send Feedback & Ideas", "Geri Bildirim & Fikir Gönder", language));
 }
 
-void VeskFeedbackButton::openPage() const {
-    VeskFeedbackService::openInBrowser(appName_, version_, kind_, language_, baseURL_);
-}
+void VeskFeedbackButton::openPage() { vesk::openFeedbackPage(appName_, version_, kind_, language_, baseURL_, this); }
 
 QSize VeskFeedbackButton::sizeHint() const {
     const QFontMetricsF metrics(font());

@@ -2,7 +2,8 @@
 // The entry point to the maker's web feedback page, in two looks: a small
 // capsule icon for title bars and badge rows (never focused, never stretched)
 // and a labelled glass pill for cards. Both open the page through
-// VeskFeedbackService::openInBrowser; nothing is sent from here. GUI thread only.
+// VeskFeedbackService::openInBrowser; when no browser takes it, a notice by
+// the button gives the link to copy. Nothing is sent from here. GUI thread only.
 
 #include <optional>
 #include <string>
@@ -35,7 +36,7 @@ protected:
     bool hitButton(const QPoint& pos) const override;
 
 private:
-    void openPage() const;
+    void openPage();
 
     std::string appName_;
     VeskAppVersion version_;

@@ -23,6 +23,7 @@
 #include "VeskKitUI/Feedback/VeskFeedbackLabels.hpp"
 #include "VeskKitUI/Feedback/VeskGlassSymbolButton.hpp"
 #include "VeskKitUI/Feedback/VeskRoundedPlate.hpp"
+#include "VeskKitUI/Feedback/VeskUnopenedLinkNotice.hpp"
 #include "VeskKitUI/Foundation/VeskTextStyle.hpp"
 #include "VeskKitUI/Glass/VeskGlassCard.hpp"
 #include "VeskKitUI/Glass/VeskGlassInputField.hpp"
@@ -401,8 +402,9 @@ QWidget* VeskFeedbackSheet::actionRow() {
     auto* row = hbox(actions, 10);
     auto* browser = new VeskGlassSymbolButton(VeskSymbol("safari"), text("Open in Browser", "Tarayıcıda Aç"),
                                               vesk::font(VeskTextStyle::caption));
-    connect(browser, &QAbstractButton::clicked, this,
-            [this] { VeskFeedbackService::openInBrowser(appName_, version_, state_->kind(), language_, baseURL_); });
+    connect(browser, &QAbstractButton::clicked, this, [this, browser] {
+        vesk::openFeedbackPage(appName_, version_, state_->kind(), language_, baseURL_, browser);
+    });
     row->addWidget(browser);
     row->addStretch(1);
     row->addWidget(vesk::plainLabel(vesk::qtext(appName_) + QStringLiteral(" v") + vesk::qtext(version_.shortVersion),

@@ -9,6 +9,8 @@
 #include <QPlainTextEdit>
 #include <QTextEdit>
 
+#include "VeskKitUI/Feedback/VeskUnopenedLinkNotice.hpp"
+
 namespace {
 
 QWidget* focusedTextInput() {
@@ -87,6 +89,10 @@ void perform(VeskStandardAction action) {
 
 VeskAppMenuController::VeskAppMenuController(VeskMainMenuConfiguration configuration, QObject* parent)
     : QObject(parent), mainMenu_(new QMenuBar) {
+    if (!configuration.onFeedbackPageUnopened)
+        configuration.onFeedbackPageUnopened = [language = configuration.language](const auto& link) {
+            vesk::presentUnopenedLinkNoticeLater(link, language ? language() : VeskLanguage::current(), nullptr);
+        };
     const std::vector<VeskCustomMenu> menus = vesk::buildMainMenu(configuration, standardResponder());
     for (std::size_t i = 0; i < menus.size(); ++i) {
         QMenu* menu = addTopLevelMenu(menus[i]);

@@ -157,6 +157,45 @@ TEST(VeskFeedbackService, OpensOnlyHTTPLinksInTheBrowser) {
     EXPECT_EQ(QUrlQuery(desktop.opened[0]).queryItemValue("type"), "feature");
 }
 
+TEST(VeskFeedbackService, TellsTheLinkWhenNoBrowserTookThePage) {
+    struct Case {
+        const char* base;
+        bool opens;
+        bool reachesDesktop;
+        bool told;
+        bool withLink;
+    };
+    const Case cases[] = {
+        {"https://example.org", true, true, false, false},
+        {"https://example.org", false, true, true, true},
+        // Refused by the desktop: still told, with the link to copy.
+        {"ftp://example.org", true, false, true, true},
+        // No link can be formed from an address without a scheme.
+        {"example.org", true, false, true, false},
+    };
+    for (const Case& c : cases) {
+        testsupport::ScopedDesktopOpener desktop;
+        desktop.opens = c.opens;
+        int told = 0;
+        std::optional<std::string> link;
+        VeskFeedbackService::openInBrowser("Glimra", kVersion, VeskFeedbackKind::bug, VeskLanguage::tr, c.base,
+                                           [&](const std::optional<std::string>& unopened) {
+                                               ++told;
+                                               link = unopened;
+                                           });
+        EXPECT_EQ(desktop.opened.size(), c.reachesDesktop ? 1u : 0u) << c.base;
+        EXPECT_EQ(told, c.told ? 1 : 0) << c.base << " " << c.opens;
+        EXPECT_EQ(link.has_value(), c.withLink) << c.base;
+        if (c.withLink) {
+            EXPECT_EQ(link, VeskFeedbackService::webFeedbackURL("Glimra", kVersion, VeskFeedbackKind::bug,
+                                                                VeskLanguage::tr, std::string(c.base)));
+        }
+        if (c.reachesDesktop && c.told) {
+            EXPECT_EQ(link, desktop.opened[0].toString(QUrl::FullyEncoded).toStdString()) << "the link it was given";
+        }
+    }
+}
+
 QImage sampleImage() {
     QImage image(3, 2, QImage::Format_ARGB32);
     image.fill(Qt::red);

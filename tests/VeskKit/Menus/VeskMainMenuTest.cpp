@@ -220,6 +220,22 @@ TEST_F(VeskMainMenuTest, FeedbackItemOpensTheFeatureRequestPageByDefault) {
     EXPECT_EQ(desktop.opened[0], expected);
 }
 
+TEST_F(VeskMainMenuTest, FeedbackItemTellsTheLinkWhenNoBrowserTookIt) {
+    auto c = configuration();
+    c.onSendFeedback = {};
+    std::vector<std::optional<std::string>> told;
+    c.onFeedbackPageUnopened = [&](const std::optional<std::string>& link) { told.push_back(link); };
+    const auto menus = vesk::buildMainMenu(c, recorder.responder());
+    testsupport::ScopedDesktopOpener desktop;
+    itemNamed(menus[0].elements, "Send Feedback & Ideas…").action();
+    EXPECT_TRUE(told.empty()) << "the browser took it";
+    desktop.opens = false;
+    itemNamed(menus[0].elements, "Send Feedback & Ideas…").action();
+    ASSERT_EQ(desktop.opened.size(), 2u);
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0], desktop.opened[1].toString(QUrl::FullyEncoded).toStdString());
+}
+
 TEST_F(VeskMainMenuTest, FixedCustomMenuTitleStaysInEveryLanguage) {
     const auto menus = vesk::buildMainMenu(configuration(), recorder.responder());
     for (VeskLanguage each : {VeskLanguage::en, VeskLanguage::tr, VeskLanguage::ja}) {

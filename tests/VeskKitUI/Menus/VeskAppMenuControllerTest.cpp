@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -13,8 +14,10 @@
 
 #include "Platform/NotificationCenter.hpp"
 #include "Platform/UserDefaults.hpp"
+#include "VeskKitUI/Feedback/VeskUnopenedLinkNotice.hpp"
 #include "VeskKitUI/Menus/VeskAppMenuController.hpp"
 #include "support/EventLoopWait.hpp"
+#include "support/fakes/ScopedDesktopOpener.hpp"
 
 namespace {
 
@@ -43,6 +46,12 @@ QMenu* menuAt(const QMenuBar& bar, int index) { return bar.actions().at(index)->
 QAction* actionNamed(const QMenu& menu, const QString& text) {
     for (QAction* action : menu.actions())
         if (action->text() == text || action->text().startsWith(text + QLatin1Char(' '))) return action;
+    return nullptr;
+}
+
+VeskUnopenedLinkNotice* shownNotice() {
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (auto* notice = qobject_cast<VeskUnopenedLinkNotice*>(window); notice && notice->isVisible()) return notice;
     return nullptr;
 }
 
@@ -93,6 +102,36 @@ TEST_F(VeskAppMenuControllerTest, BuildsTheMenuBarFromTheModel) {
     EXPECT_EQ(texts(*menuAt(bar, 3)), (QStringList{"Pin [Ctrl+Shift+P]", "---", "Language"}));
     EXPECT_EQ(texts(*menuAt(bar, 4)), (QStringList{"Minimize [Ctrl+M]", "Close Window [Ctrl+W]"}));
     EXPECT_EQ(menuAt(bar, 3)->actions().back()->menu()->actions().size(), 39);
+}
+
+TEST_F(VeskAppMenuControllerTest, TheFeedbackItemShowsTheLinkWhenNoBrowserTookIt) {
+    auto c = configuration();
+    c.onSendFeedback = {};
+    VeskAppMenuController controller(c);
+    QWidget window;
+    window.resize(640, 420);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    testsupport::ScopedDesktopOpener desktop;
+    language = VeskLanguage::tr;
+    QAction* feedback = actionNamed(*menuAt(*controller.mainMenu(), 0), "Send Feedback && Ideas…");
+    ASSERT_NE(feedback, nullptr);
+
+    feedback->trigger();
+    QApplication::processEvents();
+    EXPECT_EQ(shownNotice(), nullptr) << "the browser took it";
+
+    desktop.opens = false;
+    feedback->trigger();
+    ASSERT_TRUE(testsupport::processEventsUntil([] { return shownNotice() != nullptr; }));
+    VeskUnopenedLinkNotice* notice = shownNotice();
+    ASSERT_EQ(desktop.opened.size(), 2u);
+    EXPECT_EQ(notice->link(), desktop.opened[1].toString(QUrl::FullyEncoded));
+    EXPECT_EQ(notice->parentWidget(), &window) << "shown over the window the menu belongs to";
+    QStringList labels;
+    for (const QLabel* label : notice->findChildren<QLabel*>()) labels << label->text();
+    EXPECT_TRUE(labels.contains(VeskUnopenedLinkNotice::titleText(VeskLanguage::tr))) << labels.join('|').toStdString();
+    notice->close();
 }
 
 TEST_F(VeskAppMenuControllerTest, FollowsALanguageChangeWithoutBeingOpened) {

@@ -1,0 +1,238 @@
+#include "VeskKitUI/Feedback/VeskUnopenedLinkNotice.hpp"
+
+#include <cmath>
+
+#include <QAbstractTextDocumentLayout>
+#include <QApplication>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QPointer>
+#include <QScreen>
+#include <QTextEdit>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "VeskKit/Feedback/VeskFeedbackService.hpp"
+#include "VeskKit/Localization/VeskText.hpp"
+#include "VeskKit/UI/VeskGlassTokens.hpp"
+#include "VeskKitUI/Controls/VeskPopover.hpp"
+#include "VeskKitUI/Feedback/VeskFeedbackLabels.hpp"
+#include "VeskKitUI/Feedback/VeskGlassSymbolButton.hpp"
+#include "VeskKitUI/Foundation/VeskTextStyle.hpp"
+#include "VeskKitUI/Glass/VeskGlassCard.hpp"
+
+namespace {
+
+constexpr VeskSymbol kWarningSymbol("exclamationmark.triangle.fill");
+constexpr int kWarningSymbolPoints = 15;
+constexpr qreal kTitlePoints = 13;
+constexpr int kPadding = 14;
+constexpr int kColumnSpacing = 10;
+constexpr int kTitleSpacing = 8;
+constexpr int kButtonSpacing = 8;
+constexpr qreal kLinkMargin = 6;
+constexpr qreal kCornerRadius = 12;
+// The popovers' ground colour, so it reads over any window.
+const QColor kPlateColor(28, 20, 30, 242);
+
+QString text(const char* en, const char* tr, VeskLanguage language) {
+    return QString::fromStdString(vesk::veskText(en, tr, language));
+}
+
+// The link in a read-only box that wraps anywhere, so a long address shows
+// whole and can be selected; never read as markup. Its height follows the
+// laid-out text, which settles only once the box is shown, and it asks for
+// no more: it never scrolls.
+class LinkBox : public QTextEdit {
+public:
+    LinkBox(const QString& link, int width) {
+        setReadOnly(true);
+        setAcceptRichText(false);
+        setPlainText(link);
+        setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+        setFocusPolicy(Qt::ClickFocus);
+        setFrameShape(QFrame::NoFrame);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        setFont(vesk::monospaced(vesk::font(VeskTextStyle::caption)));
+        QPalette colors = palette();
+        colors.setColor(QPalette::Base, VeskGlassTokens::surface2());
+        colors.setColor(QPalette::Text, VeskGlassTokens::textPrimary());
+        setPalette(colors);
+        document()->setDocumentMargin(kLinkMargin);
+        document()->setTextWidth(width);
+        setFixedWidth(width);
+        connect(document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this,
+                [this](const QSizeF& size) { fit(size); });
+        fit(document()->size());
+    }
+    QSize sizeHint() const override { return size(); }
+    QSize minimumSizeHint() const override { return size(); }
+
+private:
+    void fit(const QSizeF& text) { setFixedHeight(static_cast<int>(std::ceil(text.height()))); }
+};
+
+// The one notice on screen: a second failure replaces it.
+QPointer<VeskUnopenedLinkNotice>& shownNotice() {
+    static QPointer<VeskUnopenedLinkNotice> notice;
+    return notice;
+}
+
+} // namespace
+
+VeskUnopenedLinkNotice::VeskUnopenedLinkNotice(std::optional<std::string> link, VeskLanguage language, QWidget* parent)
+    : QWidget(parent), language_(language) {
+    setAttribute(Qt::WA_TranslucentBackground);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(kPadding, kPadding, kPadding, kPadding);
+    column->setSpacing(kColumnSpacing);
+
+    auto* titleRow = new QHBoxLayout;
+    titleRow->setSpacing(kTitleSpacing);
+    titleRow->addWidget(vesk::symbolLabel(kWarningSymbol, kWarningSymbolPoints, VeskGlassTokens::warning()), 0,
+                        Qt::AlignTop);
+    auto* title = vesk::plainLabel(titleText(language), vesk::font(kTitlePoints, QFont::DemiBold),
+                                   VeskGlassTokens::textPrimary());
+    title->setWordWrap(true);
+    title->setFixedWidth(kWidthPoints - kWarningSymbolPoints - kTitleSpacing);
+    titleRow->addWidget(title);
+    column->addLayout(titleRow);
+
+    auto* message = vesk::plainLabel(messageText(language, link.has_value()), vesk::font(VeskTextStyle::caption),
+                                     VeskGlassTokens::textSecondary());
+    message->setWordWrap(true);
+    message->setFixedWidth(kWidthPoints);
+    column->addWidget(message);
+
+    if (link) {
+        link_ = new LinkBox(QString::fromStdString(*link), kWidthPoints);
+        link_->setAccessibleName(linkFieldName(language));
+        column->addWidget(link_);
+    }
+
+    const QFont buttonFont = vesk::font(VeskTextStyle::caption, QFont::Medium);
+    auto* buttons = new QHBoxLayout;
+    buttons->setSpacing(kButtonSpacing);
+    buttons->addStretch(1);
+    if (link_) {
+        copy_ = new VeskGlassSymbolButton(VeskSymbol("doc.on.doc"), copyText(language), buttonFont);
+        connect(copy_, &QAbstractButton::clicked, this, &VeskUnopenedLinkNotice::copyLink);
+        buttons->addWidget(copy_);
+    }
+    auto* close = new VeskGlassSymbolButton(std::nullopt, closeText(language), buttonFont);
+    connect(close, &QAbstractButton::clicked, this, [this] { window()->close(); });
+    buttons->addWidget(close);
+    column->addLayout(buttons);
+}
+
+QString VeskUnopenedLinkNotice::link() const { return link_ ? link_->toPlainText() : QString(); }
+
+void VeskUnopenedLinkNotice::copyLink() {
+    if (!link_) return;
+    if (QClipboard* clipboard = QGuiApplication::clipboard()) {
+        clipboard->clear();
+        clipboard->setText(link_->toPlainText());
+    }
+    copy_->setText(copiedText(language_));
+    copy_->setSymbol(VeskSymbol("checkmark"));
+}
+
+void VeskUnopenedLinkNotice::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    vesk::paintGlassPlate(painter, QRectF(rect()), kCornerRadius, kPlateColor, VeskGlassTokens::borderStrong());
+}
+
+void VeskUnopenedLinkNotice::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape && isWindow()) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+QString VeskUnopenedLinkNotice::titleText(VeskLanguage language) {
+    return text("Couldn't open the feedback page", "Geri bildirim sayfası açılamadı", language);
+}
+
+QString VeskUnopenedLinkNotice::messageText(VeskLanguage language, bool hasLink) {
+    if (!hasLink)
+        return text("No link could be made from the feedback address that is set.",
+                    "Ayarlanan geri bildirim adresinden bağlantı oluşturulamadı.", language);
+    return text("The page did not open in a web browser. Copy the link below and paste it into your browser's "
+                "address bar.",
+                "Sayfa bir web tarayıcısında açılmadı. Aşağıdaki bağlantıyı kopyalayıp tarayıcınızın adres çubuğuna "
+                "yapıştırın.",
+                language);
+}
+
+QString VeskUnopenedLinkNotice::copyText(VeskLanguage language) {
+    return text("Copy Link", "Bağlantıyı Kopyala", language);
+}
+
+QString VeskUnopenedLinkNotice::copiedText(VeskLanguage language) { return text("Copied", "Kopyalandı", language); }
+
+QString VeskUnopenedLinkNotice::closeText(VeskLanguage language) { return text("Close", "Kapat", language); }
+
+QString VeskUnopenedLinkNotice::linkFieldName(VeskLanguage language) {
+    return text("Feedback page link", "Geri bildirim sayfasının bağlantısı", language);
+}
+
+namespace vesk {
+
+VeskUnopenedLinkNotice* presentUnopenedLinkNotice(const std::optional<std::string>& link, VeskLanguage language,
+                                                  QWidget* anchor) {
+    if (QPointer<VeskUnopenedLinkNotice>& shown = shownNotice()) shown->close();
+    QWidget* shownAnchor = anchor && anchor->isVisible() ? anchor : nullptr;
+    QWidget* host = shownAnchor ? shownAnchor->window() : QApplication::activeWindow();
+    auto* notice = new VeskUnopenedLinkNotice(link, language, host);
+    // A window of its own that stays over its host and takes no grab; it
+    // takes the focus only from our own windows.
+    notice->setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint);
+    notice->setAttribute(Qt::WA_DeleteOnClose);
+    const bool ours = QGuiApplication::applicationState() == Qt::ApplicationActive;
+    notice->setAttribute(Qt::WA_ShowWithoutActivating, !ours);
+    notice->setWindowTitle(VeskUnopenedLinkNotice::titleText(language));
+    QRect anchorRect;
+    QScreen* screen = QGuiApplication::primaryScreen();
+    if (shownAnchor) {
+        anchorRect = QRect(shownAnchor->mapToGlobal(QPoint(0, 0)), shownAnchor->size());
+        screen = shownAnchor->screen();
+    } else {
+        const QRect area = host ? host->geometry() : screen ? screen->availableGeometry() : QRect();
+        anchorRect = QRect(QPoint(area.center().x(), area.top()), QSize(1, 1));
+        if (host) screen = host->screen();
+    }
+    notice->adjustSize();
+    const QRect available = screen ? screen->availableGeometry() : QRect(anchorRect.topLeft(), QSize(4096, 4096));
+    notice->setGeometry(popoverPlacement(anchorRect, notice->size(), available).frame);
+    notice->show();
+    // Escape and the keyboard reach it without a click first.
+    if (ours) notice->activateWindow();
+    shownNotice() = notice;
+    return notice;
+}
+
+void presentUnopenedLinkNoticeLater(const std::optional<std::string>& link, VeskLanguage language, QWidget* anchor) {
+    // A window opened inside a click or a menu command would be covered by
+    // the menu still closing or lose the focus to the window clicked.
+    QTimer::singleShot(0, qApp, [guard = QPointer<QWidget>(anchor), language, link] {
+        presentUnopenedLinkNotice(link, language, guard.data());
+    });
+}
+
+void openFeedbackPage(const std::string& appName, const VeskAppVersion& version, VeskFeedbackKind kind,
+                      VeskLanguage language, const std::optional<std::string>& baseURL, QWidget* anchor) {
+    VeskFeedbackService::openInBrowser(appName, version, kind, language, baseURL,
+                                       [guard = QPointer<QWidget>(anchor), language](const auto& link) {
+                                           presentUnopenedLinkNoticeLater(link, language, guard.data());
+                                       });
+}
+
+} // namespace vesk
