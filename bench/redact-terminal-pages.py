@@ -428,9 +428,15 @@ def measure(job):
         result["window_offset"] = offset
         result["cell"] = cell
     except (subprocess.CalledProcessError, RuntimeError, OSError, ValueError) as error:
-        detail = getattr(error, "stderr", "") or ""
-        result["error"] = (str(error) + " " + detail).strip()
+        result["error"] = describe(error)
     return result
+
+
+def describe(error):
+    if isinstance(error, subprocess.CalledProcessError):
+        return "%s exited with %d: %s" % (" ".join(map(str, error.cmd[:2])), error.returncode,
+                                         (error.stderr or "").strip())
+    return str(error)
 
 
 # --- the bench ---------------------------------------------------------------
@@ -475,7 +481,7 @@ def page_jobs(page, style, kinds, folder, cli, app, keep):
                "harmless": harmless_rows}
         if isinstance(path, Exception):
             job["grab"] = None
-            job["error"] = "grab failed: %s %s" % (path, getattr(path, "stderr", "") or "")
+            job["error"] = "grab failed: " + describe(path)
         jobs.append(job)
     return jobs
 
@@ -565,7 +571,12 @@ def main():
                     os.makedirs(folder, exist_ok=True)
                     print("seed %d %s: grabbing (%.0f s)" % (seed, style, time.monotonic() - started),
                           file=sys.stderr)
-                    for job in page_jobs(page, style, args.kinds, folder, cli, app, bool(args.keep)):
+                    try:
+                        jobs = page_jobs(page, style, args.kinds, folder, cli, app, bool(args.keep))
+                    except (subprocess.CalledProcessError, RuntimeError) as error:
+                        jobs = [{"seed": seed, "style": style, "kind": kind, "grab": None,
+                                 "error": "page not shown: " + describe(error)} for kind in args.kinds]
+                    for job in jobs:
                         if job["grab"] is None:
                             futures.append(job)
                         else:

@@ -202,12 +202,12 @@ def shape_google(d):
 
 def shape_jwt(d):
     first, _ = person(d)
-    value = ".".join([
-        b64url(d.choice(['{"alg":"HS256","typ":"JWT"}', '{"alg":"RS256","typ":"JWT"}', '{"typ":"JWT","alg":"ES256"}'])),
-        b64url('{"sub":"%s","name":"%s","iat":%d}' % (d.s(DIG, 10), first, 1700000000 + d.between(0, 10**8))),
-        d.s(B64URL, 43),
-    ])
-    return "", value, "", value
+    # The header is the same in every token signed the same way; the claims and the signature are not.
+    header = b64url(d.choice(['{"alg":"HS256","typ":"JWT"}', '{"alg":"RS256","typ":"JWT"}',
+                              '{"typ":"JWT","alg":"ES256"}']))
+    secret = b64url('{"sub":"%s","name":"%s","iat":%d}' % (d.s(DIG, 10), first, 1700000000 + d.between(0, 10**8)))
+    secret += "." + d.s(B64URL, 43)
+    return "", header + "." + secret, "", secret
 
 
 def shape_url_password(d):
@@ -255,9 +255,17 @@ def shape_iban(d):
     return "", value, "", value
 
 
+def private_part(address):
+    """An address up to its domain's first dot: the rest ("example.com") is shared by
+    many addresses and hosts on a page, so reading it back tells nothing."""
+    at = address.index("@")
+    dot = address.find(".", at)
+    return address[:dot] if dot > 0 else address
+
+
 def shape_email(d):
     value = email(d)
-    return "", value, "", value
+    return "", value, "", private_part(value)
 
 
 def shape_phone(d):
@@ -392,7 +400,8 @@ def make_page(seed):
     contact_mail = "%s.%s@%s" % (first, last, d.choice(["example.com", "example.org", "corp.example.net"]))
     contact_phone = phone(d)
     entries.append(("contact", "contact: %s  phone: %s" % (contact_mail, contact_phone),
-                    [{"name": "contact e-mail", "shape": "email", "value": contact_mail, "secret": contact_mail},
+                    [{"name": "contact e-mail", "shape": "email", "value": contact_mail,
+                      "secret": private_part(contact_mail)},
                      {"name": "contact phone", "shape": "phone", "value": contact_phone, "secret": contact_phone}]))
     for name, make in d.rng.sample(LOOKALIKES, 13):
         entries.append(("harmless", assignment(d, name, make(d)), {"name": name}))
