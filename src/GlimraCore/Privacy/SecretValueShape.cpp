@@ -226,7 +226,8 @@ bool isHexHash(const std::string& t) {
         if (!std::strchr("lioszg", c)) return false;
         ++misread;
     }
-    return misread == 0 || (static_cast<int>(t.size()) >= kMinMisreadHashCharacters && misread <= kMaxMisreadHashCharacters);
+    return misread == 0 ||
+           (static_cast<int>(t.size()) >= kMinMisreadHashCharacters && misread <= kMaxMisreadHashCharacters);
 }
 
 // A hex hash in small letters; a capital or two may be misread ones.
@@ -416,8 +417,7 @@ bool isSecretValue(NameKind kind, const icu::UnicodeString& rawValue) {
     switch (kind) {
     case NameKind::password: return characters >= kMinPasswordCharacters && !counted;
     case NameKind::secret:
-        return characters >= kMinPasswordCharacters && !counted && !isUUID(lower) &&
-               !isLowerHexHash(compact, lower);
+        return characters >= kMinPasswordCharacters && !counted && !isUUID(lower) && !isLowerHexHash(compact, lower);
     case NameKind::mentionsSecret:
         return valueShape(value) == ValueShape::secret ||
                (valueShape(value) == ValueShape::other && characters >= kMinNamedSecretCharacters);
