@@ -551,6 +551,10 @@ public:
     QCoro::Task<> runAIUpscale2x();
     QCoro::Task<> runOCROnCurrentImage(bool copyToPasteboard, bool updateQuickHUD);
     void copyOCRText();
+    // The last recognition without what the redactions now in the editor
+    // cover: what the drawer shows and the copies take.
+    OptionalOCRResult unredactedOCRResult() const;
+    BarcodeList unredactedQRCodes() const;
 
     // Scrolling stitch.
     QCoro::Task<> startLiveScrollingRegionCapture();

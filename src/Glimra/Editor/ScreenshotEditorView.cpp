@@ -57,7 +57,7 @@ EditorSidePanel::State inspectorState(const GlimraStudioViewModel& vm) {
 }
 
 OcrResultDrawer::State drawerState(const GlimraStudioViewModel& vm) {
-    return {vm.language(), vm.ocrResult(), vm.detectedQRCodes()};
+    return {vm.language(), vm.unredactedOCRResult(), vm.unredactedQRCodes()};
 }
 
 } // namespace
@@ -182,8 +182,8 @@ ScreenshotEditorView::ScreenshotEditorView(GlimraStudioViewModel& viewModel, QWi
         connect(vm, signal, this, &ScreenshotEditorView::refreshStrip);
     for (const auto signal : {&VM::languageChanged, &VM::sourceImageChanged, &VM::renderedPreviewImageChanged})
         connect(vm, signal, this, &ScreenshotEditorView::refreshCanvasCard);
-    for (const auto signal :
-         {&VM::languageChanged, &VM::ocrResultChanged, &VM::detectedQRCodesChanged, &VM::isOCRDrawerVisibleChanged})
+    for (const auto signal : {&VM::languageChanged, &VM::ocrResultChanged, &VM::detectedQRCodesChanged,
+                              &VM::isOCRDrawerVisibleChanged, &VM::annotationsChanged})
         connect(vm, signal, this, &ScreenshotEditorView::refreshDrawer);
     for (const auto signal :
          {&VM::languageChanged, &VM::sourceImageChanged, &VM::selectedExportFormatChanged, &VM::exportQualityChanged,

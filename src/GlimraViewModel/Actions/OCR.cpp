@@ -1,11 +1,13 @@
 // Text and QR recognition of the editor image, with the copy of what was
 // read. Text recognition and code detection run side by side on the pool.
+// Whatever a redaction covers is read but never shown, counted or copied.
 
 #include <exception>
 
 #include <QPointer>
 
 #include "GlimraViewModel/Actions/ActionSupport.hpp"
+#include "GlimraViewModel/Actions/UnredactedText.hpp"
 #include "GlimraViewModel/GlimraStudioViewModel.hpp"
 #include "Platform/Async/ReceiverGuard.hpp"
 #include "Platform/Async/RunOnPool.hpp"
@@ -75,7 +77,7 @@ QCoro::Task<> GlimraStudioViewModel::runOCROnCurrentImage(bool copyToPasteboard,
     } catch (const std::exception&) {
         failure = std::current_exception();
     }
-    const BarcodeList codes = co_await std::move(detection);
+    const BarcodeList found = co_await std::move(detection);
     platform::ensureAlive(self);
     const std::string ms = std::to_string(glimra::actions::reportedMilliseconds(start, ports_.clock.steadyNow()));
 
@@ -104,11 +106,14 @@ QCoro::Task<> GlimraStudioViewModel::runOCROnCurrentImage(bool copyToPasteboard,
     }
 
     setOCRResult(*result);
-    setDetectedQRCodes(codes);
+    setDetectedQRCodes(found);
     setIsOCRDrawerVisible(true);
-    const std::size_t lineCount = result->lines.size();
+    // Against the redactions as they are now, also those added while this ran.
+    const VeskOCRResult readable = glimra::actions::unredactedText(*result, annotations_);
+    const BarcodeList codes = glimra::actions::unredactedCodes(found, annotations_);
+    const std::size_t lineCount = readable.lines.size();
     const std::string lines = std::to_string(lineCount);
-    const std::string text = result->fullText();
+    const std::string text = readable.fullText();
     const std::string suffix = codes.empty() ? "" : " + " + std::to_string(codes.size()) + " QR";
 
     auto copy = [&](const std::string& content) {
@@ -166,9 +171,19 @@ QCoro::Task<> GlimraStudioViewModel::runOCROnCurrentImage(bool copyToPasteboard,
     endRun();
 }
 
+GlimraStudioViewModel::OptionalOCRResult GlimraStudioViewModel::unredactedOCRResult() const {
+    if (!ocrResult_) return std::nullopt;
+    return glimra::actions::unredactedText(*ocrResult_, annotations_);
+}
+
+GlimraStudioViewModel::BarcodeList GlimraStudioViewModel::unredactedQRCodes() const {
+    return glimra::actions::unredactedCodes(detectedQRCodes_, annotations_);
+}
+
 void GlimraStudioViewModel::copyOCRText() {
-    if (!ocrResult_) return;
-    const std::string text = ocrResult_->fullText();
+    const OptionalOCRResult readable = unredactedOCRResult();
+    if (!readable) return;
+    const std::string text = readable->fullText();
     if (text.empty()) return;
     try {
         services_.clipboardService.copyText(text, services_.pasteboard);

@@ -340,6 +340,35 @@ TEST_F(ScreenshotEditorViewTest, RecognisedTextIsShownPlainAndCopyAllIsOffered) 
     EXPECT_EQ(drawer.lineCountLabel()->text(), QString::fromUtf8("• 2 satır"));
 }
 
+TEST_F(ScreenshotEditorViewTest, TheDrawerLeavesOutWhatARedactionCovers) {
+    load();
+    // Recognition boxes grow upward: the token's row and the code lie in the
+    // upper part of the picture, "hello" in the lower.
+    viewModel->setOCRResult(VeskOCRResult({VeskOCRLine("token ghp_7Qx2", QRectF(0.1, 0.7, 0.5, 0.1), 0.9f),
+                                           VeskOCRLine("hello", QRectF(0.1, 0.3, 0.3, 0.1), 0.9f)}));
+    DetectedBarcodePayload code;
+    code.id = QUuid::createUuid();
+    code.payload = "otpauth://totp/me?secret=JBSWY3DP";
+    code.boundingBox = QRectF(0.7, 0.7, 0.2, 0.2);
+    viewModel->setDetectedQRCodes({code});
+    viewModel->setIsOCRDrawerVisible(true);
+    OcrResultDrawer& drawer = *page->ocrDrawer();
+    EXPECT_EQ(drawer.lineCountLabel()->text(), QString::fromUtf8("• 2 lines"));
+    EXPECT_EQ(drawer.codeRows().size(), 1u);
+
+    viewModel->setSelectedTool(AnnotationTool::solidRedact);
+    viewModel->addAnnotation({0.05, 0.05}, {0.95, 0.35}, {});
+    EXPECT_EQ(drawer.lineCountLabel()->text(), QString::fromUtf8("• 1 lines"));
+    EXPECT_EQ(drawer.textArea()->toPlainText(), QStringLiteral("hello"));
+    EXPECT_TRUE(drawer.codeRows().empty());
+    drawer.copyAllButton()->click();
+    EXPECT_EQ(engines.clipboard.read("text/plain"), QByteArray("hello"));
+
+    viewModel->undoLastAnnotation();
+    EXPECT_EQ(drawer.textArea()->toPlainText(), QStringLiteral("token ghp_7Qx2\nhello"));
+    EXPECT_EQ(drawer.codeRows().size(), 1u);
+}
+
 TEST_F(ScreenshotEditorViewTest, TheLanguageSwitchesTheEmptyStateAtOnce) {
     viewModel->setLanguage(VeskLanguage::tr);
     EXPECT_EQ(page->emptyState()->openButton()->text(), QStringLiteral("Dosya Aç"));

@@ -45,6 +45,38 @@ Screenshot secretsScreenshot() {
     return shot;
 }
 
+// A harmless note above two secrets, in a terminal's font.
+QImage noteWithSecrets() {
+    QImage image(900, 260, QImage::Format_RGBA8888_Premultiplied);
+    image.fill(QColor(250, 250, 252));
+    QPainter painter(&image);
+    QFont font("DejaVu Sans Mono");
+    font.setPixelSize(20);
+    painter.setFont(font);
+    painter.setPen(QColor(30, 30, 36));
+    painter.drawText(40, 60, "Release notes for the spring build");
+    painter.drawText(40, 130, "api_key=sk-proj-4fXk9QmZ2LbT7wRy8NcV");
+    painter.drawText(40, 200, "Contact: alice.johnson@example.com");
+    return image;
+}
+
+constexpr const char* kNoteSecrets[] = {"sk-proj-4fXk9QmZ2LbT7wRy8NcV", "alice.johnson@example.com"};
+
+// Whether `text` holds six characters in a row of `secret`: enough to read
+// part of it back, whatever the recogniser made of the rest.
+bool holdsPartOf(const std::string& text, const std::string& secret) {
+    constexpr std::size_t kRun = 6;
+    for (std::size_t i = 0; i + kRun <= secret.size(); ++i)
+        if (text.find(secret.substr(i, kRun)) != std::string::npos) return true;
+    return false;
+}
+
+// "1 line", "2 lines", ...
+std::string linesOf(const std::string& text, const std::string& noun) {
+    const auto count = std::count(text.begin(), text.end(), '\n') + 1;
+    return std::to_string(count) + " " + noun + (count == 1 ? "" : "s");
+}
+
 QImage qrCode(const std::string& text) {
     const ZXing::BitMatrix bits =
         ZXing::MultiFormatWriter(ZXing::BarcodeFormat::QRCode).setMargin(4).encode(text, 160, 160);
@@ -206,6 +238,50 @@ TEST_F(ImageAISlowTest, RecognitionCopiesCodesThenText) {
     vm.copyOCRText();
     EXPECT_EQ(clipboardText(), text);
     EXPECT_EQ(vm.actionBanner()->actionKey(), "ocr-copy");
+}
+
+TEST_F(ImageAISlowTest, TextUnderARedactionIsNeverCopied) {
+    auto& vm = editorWith(noteWithSecrets());
+    run(vm.runSmartPrivacyAutoRedact(false, false));
+    ASSERT_FALSE(vm.annotations().empty()) << headline();
+    run(vm.runOCROnCurrentImage(true, true));
+
+    const std::string copied = clipboardText();
+    EXPECT_NE(copied.find("Release notes"), std::string::npos) << copied;
+    for (const std::string secret : kNoteSecrets) EXPECT_FALSE(holdsPartOf(copied, secret)) << copied;
+    ASSERT_TRUE(vm.unredactedOCRResult());
+    EXPECT_EQ(vm.unredactedOCRResult()->fullText(), copied);
+    EXPECT_EQ(headline(), "✓ OCR copied " + linesOf(copied, "line") + " (1 ms) — Press Ctrl+V");
+    EXPECT_EQ(ui.quickHUD.statuses.back(), "✓ " + linesOf(copied, "OCR line") + " — Ctrl+V Ready");
+
+    // A redaction drawn by hand after the recognition keeps its text off the
+    // clipboard too.
+    vm.setSelectedTool(AnnotationTool::solidRedact);
+    vm.addAnnotation({30.0 / 900, 30.0 / 260}, {560.0 / 900, 70.0 / 260}, {});
+    engines.clipboard.clear();
+    vm.copyOCRText();
+    const std::string again = clipboardText();
+    EXPECT_EQ(again.find("Release"), std::string::npos) << again;
+    EXPECT_EQ(again.find("spring"), std::string::npos) << again;
+    for (const std::string secret : kNoteSecrets) EXPECT_FALSE(holdsPartOf(again, secret)) << again;
+    EXPECT_EQ(headline(), "✓ OCR text copied — Ready for Ctrl+V");
+}
+
+TEST_F(ImageAISlowTest, ACodeRedactedWhileTheRecognitionRunsIsNotCopied) {
+    auto& vm = editorWith(pageWith({"Quarterly report"}, {"https://example.org/private"}));
+    launch(vm.runOCROnCurrentImage(true, true));
+    vm.setSelectedTool(AnnotationTool::blurRedact);
+    vm.addAnnotation({450.0 / 900, 50.0 / 420}, {630.0 / 900, 230.0 / 420}, {});
+    ASSERT_TRUE(finish());
+
+    const std::string copied = clipboardText();
+    EXPECT_NE(copied.find("Quarterly report"), std::string::npos) << copied;
+    EXPECT_EQ(copied.find("example.org"), std::string::npos) << copied;
+    EXPECT_EQ(vm.detectedQRCodes().size(), 1u);
+    EXPECT_TRUE(vm.unredactedQRCodes().empty());
+    // The fake clock moves on while the test waits: only the count is fixed.
+    EXPECT_EQ(headline().rfind("✓ OCR copied 1 line (", 0), 0u) << headline();
+    EXPECT_EQ(headline().find("QR"), std::string::npos) << headline();
 }
 
 TEST_F(ImageAISlowTest, ACodeAloneOrNothingAtAll) {
