@@ -75,7 +75,11 @@ public:
     QSize minimumSizeHint() const override { return size(); }
 
 private:
-    void fit(const QSizeF& text) { setFixedHeight(static_cast<int>(std::ceil(text.height()))); }
+    // The notice grows with the link, so its buttons never sit over it.
+    void fit(const QSizeF& text) {
+        setFixedHeight(static_cast<int>(std::ceil(text.height())));
+        if (QWidget* notice = window(); notice && notice != this) notice->adjustSize();
+    }
 };
 
 // The one notice on screen: a second failure replaces it.
