@@ -177,12 +177,17 @@ bool isDateOrVersion(const std::string& t) {
     return i == t.size();
 }
 
+// Lower-cased; a couple of its hex digits may be misread letters ("s" for "5").
 bool isUUID(const std::string& t) {
     static constexpr std::array<int, 5> groups{8, 4, 4, 4, 12};
     std::size_t i = 0;
+    int misread = 0;
     for (std::size_t g = 0; g < groups.size(); ++g) {
-        for (int k = 0; k < groups[g]; ++k, ++i)
-            if (i >= t.size() || !std::isxdigit(static_cast<unsigned char>(t[i]))) return false;
+        for (int k = 0; k < groups[g]; ++k, ++i) {
+            if (i >= t.size()) return false;
+            if (std::isxdigit(static_cast<unsigned char>(t[i]))) continue;
+            if (!std::strchr("lioszg", t[i]) || ++misread > kMaxMisreadHashCharacters) return false;
+        }
         if (g + 1 < groups.size() && (i >= t.size() || t[i++] != '-')) return false;
     }
     return i == t.size();

@@ -52,6 +52,7 @@ TEST(SecretValueShape, CoversSecretsByTheirShapeWhateverTheName) {
         {"AUTH_MODE=oauth2", false},
         {"GIT_SHA=11f6ad8ec52a2984abaafd7c3b516503785c2072", false},
         {"BUILD_UUID=fc43fef6-51c5-4455-8c50-3351f971576c", false},
+        {"BUILD UUID: 046ab819-7130-4323-9d4b-a695cSefel7f", false},
         {"CHECKSUM_SHA256=2dfb65520d4ff78f731df52e8788b9a524F45cedc612fe1978f09e5218lab4ee", false},
         {"TIMESTAMP_MS=1712402292000", false},
         {"KEY_ROTATION_DAYS=90", false},
