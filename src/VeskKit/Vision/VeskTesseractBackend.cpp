@@ -42,12 +42,14 @@ struct EngineSlot {
 thread_local std::vector<EngineSlot> t_engines;
 
 // The recogniser's OpenMP regions spin-wait for helper threads; on a busy
-// machine that costs a hundred times the work itself. Dynamic teams shrink
-// to the idle cores (its regions name their own team size, which only this
-// caps), and regions without a size run on the calling thread. The settings
-// belong to the calling thread.
+// machine that costs a hundred times the work itself, and the page bands
+// already spread a large page over the processors. With no active level
+// allowed, every region runs on the calling thread alone, whatever team size
+// it names. (Dynamic teams would shrink to one thread too, but ask the system
+// for the processor count and load at every region: millions of calls a
+// page.) The setting belongs to the calling thread.
 void limitOpenMP() {
-    omp_set_dynamic(1);
+    omp_set_max_active_levels(0);
     omp_set_num_threads(1);
 }
 
