@@ -38,6 +38,7 @@ constexpr int kMaxTokenGaps = 2;
 // A name holds at most this many gaps ("AWS | SECRET | ACCESS_, KEY").
 constexpr int kMaxNameGaps = 4;
 constexpr int kMaxNameLength = 80;
+constexpr int kMinVariableNameCharacters = 4;
 // Short words and plain values under a secret's name.
 constexpr int kMaxShortWordCharacters = 12;
 constexpr int kMinNamedSecretCharacters = 8;
@@ -45,6 +46,8 @@ constexpr int kMinPasswordCharacters = 4;
 constexpr int kMinHexHashCharacters = 7;
 constexpr int kMinMisreadHashCharacters = 32;
 constexpr int kMaxMisreadHashCharacters = 2;
+constexpr int kMaxMisreadLongHashCharacters = 4;
+constexpr int kMaxMisreadShortHashCharacters = 1;
 constexpr int kMinCardDigits = 13;
 constexpr int kMaxCardDigits = 19;
 constexpr int kMinCardGroups = 3;
@@ -71,7 +74,7 @@ std::string lowerAscii(const icu::UnicodeString& text) {
 struct TokenMeasure {
     int characters = 0, runs = 0, inWords = 0;
     int capitals = 0, smalls = 0, digits = 0;
-    bool hexOnly = true; // small hex letters and digits only
+    int notHex = 0; // characters other than digits and small hex letters
 };
 
 TokenMeasure measure(const icu::UnicodeString& text) {
@@ -101,15 +104,24 @@ TokenMeasure measure(const icu::UnicodeString& text) {
         m.capitals += kind == 0;
         m.smalls += kind == 1;
         m.digits += kind == 2;
-        m.hexOnly = m.hexOnly && (isDigit(c) || (c >= u'a' && c <= u'f'));
+        m.notHex += !(isDigit(c) || (c >= u'a' && c <= u'f'));
         ++i;
     }
     return m;
 }
 
+// A lower-case hex hash, a few of its characters misread ("l" for "1",
+// "F" for "f"), is no random text.
+bool readsHex(const TokenMeasure& m) {
+    const int misread = m.characters >= kMinMisreadHashCharacters ? kMaxMisreadLongHashCharacters
+                        : m.characters >= kMinHexHashCharacters   ? kMaxMisreadShortHashCharacters
+                                                                  : 0;
+    return m.notHex <= misread;
+}
+
 bool readsRandom(const TokenMeasure& m) {
     const bool letters = m.capitals > 0 || m.smalls > 0;
-    if (!letters || m.characters == 0 || (m.hexOnly && m.capitals == 0)) return false;
+    if (!letters || m.characters == 0 || readsHex(m)) return false;
     const double runs = double(m.runs) / m.characters, words = double(m.inWords) / m.characters;
     return std::any_of(std::begin(kRandomTiers), std::end(kRandomTiers), [&](const RandomTier& tier) {
         return m.characters >= tier.minCharacters && (!tier.needsCapitals || m.capitals > 0) &&
@@ -186,7 +198,7 @@ bool isUUID(const std::string& t) {
         for (int k = 0; k < groups[g]; ++k, ++i) {
             if (i >= t.size()) return false;
             if (std::isxdigit(static_cast<unsigned char>(t[i]))) continue;
-            if (!std::strchr("lioszg", t[i]) || ++misread > kMaxMisreadHashCharacters) return false;
+            if (!std::strchr("lioszgt", t[i]) || ++misread > kMaxMisreadHashCharacters) return false;
         }
         if (g + 1 < groups.size() && (i >= t.size() || t[i++] != '-')) return false;
     }
@@ -221,25 +233,27 @@ bool isPlainWords(const icu::UnicodeString& value) {
     return true;
 }
 
-// Lower-cased; a long hash may hold a couple of letters recognition reads
-// for a digit ("l" for "1", "o" for "0").
-bool isHexHash(const std::string& t) {
+// Lower-cased; a long hash may hold a few letters recognition reads for a
+// digit or a small letter ("l" for "1", "o" for "0", "t" for "f").
+bool isHexHash(const std::string& t, int misreadAllowed) {
     if (static_cast<int>(t.size()) < kMinHexHashCharacters) return false;
     int misread = 0;
     for (const char c : t) {
         if (std::isdigit(static_cast<unsigned char>(c)) || (c >= 'a' && c <= 'f')) continue;
-        if (!std::strchr("lioszg", c)) return false;
+        if (!std::strchr("lioszgt", c)) return false;
         ++misread;
     }
-    return misread == 0 ||
-           (static_cast<int>(t.size()) >= kMinMisreadHashCharacters && misread <= kMaxMisreadHashCharacters);
+    return misread == 0 || (static_cast<int>(t.size()) >= kMinMisreadHashCharacters && misread <= misreadAllowed);
 }
 
-// A hex hash in small letters; a capital or two may be misread ones.
+// A hex hash in small letters; a few of its letters may read as capitals.
 bool isLowerHexHash(const icu::UnicodeString& compact, const std::string& lower) {
+    const int misreadAllowed = static_cast<int>(lower.size()) >= kMinMisreadHashCharacters
+                                   ? kMaxMisreadLongHashCharacters
+                                   : kMaxMisreadHashCharacters;
     int capitals = 0;
     for (int32_t i = 0; i < compact.length(); ++i) capitals += isCapital(compact.charAt(i));
-    return capitals <= kMaxMisreadHashCharacters && isHexHash(lower);
+    return capitals <= misreadAllowed && isHexHash(lower, misreadAllowed);
 }
 
 // Digits in groups, as a card number is written ("5117 0444 3155 5801",
@@ -297,6 +311,23 @@ std::vector<Word> wordsOf(const icu::UnicodeString& text) {
     return words;
 }
 
+// Recognition reads a "=" between a name and its value as a dash.
+bool isDash(UChar c) { return c == u'\u2013' || c == u'\u2014'; }
+
+// A variable's name as shells write them: capitals, digits and at least one
+// "_" ("CARD_NUMBER", not "x-api" or "Content").
+bool isVariableName(const icu::UnicodeString& line, int32_t start, int32_t end) {
+    bool joined = false;
+    for (int32_t i = start; i < end; ++i) {
+        const UChar c = line.charAt(i);
+        if (c == u'_')
+            joined = true;
+        else if (!isCapital(c) && !isDigit(c))
+            return false;
+    }
+    return joined && end - start >= kMinVariableNameCharacters;
+}
+
 } // namespace
 
 std::optional<Assignment> assignmentIn(const icu::UnicodeString& line) {
@@ -313,7 +344,7 @@ std::optional<Assignment> assignmentIn(const icu::UnicodeString& line) {
     int gaps = 0;
     while (i < n) {
         const UChar c = line.charAt(i);
-        if (c == u'=' || c == u':') break;
+        if (c == u'=' || c == u':' || isDash(c) || (c == u'-' && isVariableName(line, a.nameStart, i))) break;
         const bool nameCharacter = isAsciiAlnum(c) || c == u'_' || c == u'.' || c == u'-';
         const bool misreadJoin = isInsertedSign(c) || c == u',' || isSpace(c);
         if (!nameCharacter && !misreadJoin) return std::nullopt;
@@ -334,7 +365,7 @@ std::optional<Assignment> assignmentIn(const icu::UnicodeString& line) {
     // A name of words apart by spaces is prose ("Note that x = 1"), unless
     // its parts are capitals as recognition splits "AWS_SECRET".
     const icu::UnicodeString name = line.tempSubStringBetween(a.nameStart, a.nameEnd);
-    if (name.indexOf(u' ') >= 0 && measure(name).smalls > 0 && line.charAt(i) == u'=') return std::nullopt;
+    if (name.indexOf(u' ') >= 0 && measure(name).smalls > 0 && line.charAt(i) != u':') return std::nullopt;
     if (line.charAt(i) == u':' && line.charAt(i + 1) == u'_') ++i;
     ++i;
     while (i < n && isSpace(line.charAt(i))) ++i;

@@ -92,7 +92,14 @@ constexpr const char* kNamedValueExpression = R"(\s*\S.*$)";
 // "|"), then "=" or ":" and a value.
 constexpr const char* kAssignmentStartExpression = R"(^\s*[A-Za-z_](?:[A-Za-z0-9_.\-]| ?\| ?)*\s*[=:](?![=:;,\s]|$))";
 
-constexpr const char* kAssignmentLineExpression = R"(^\s*[A-Za-z0-9_][^=:]{0,90}[=:].*$)";
+// The sign may read as a dash ("CARD_NUMBER—x…", "API-\"…").
+constexpr const char* kAssignmentLineExpression = R"(^\s*[A-Za-z0-9_][^=:]{0,90}[=:\-\x{2013}\x{2014}].*$)";
+
+// "jane.doeaexample.com", "kayadexample.org": one word of at least 12
+// characters ending in a domain, not part of a link.
+constexpr const char* kUnsureAddressExpression =
+    R"((?<![A-Za-z0-9@._%+\-/:])(?=[A-Za-z0-9._%+\-]{12,})[A-Za-z0-9][A-Za-z0-9._%+\-]*\.[A-Za-z]{2,})"
+    R"((?![A-Za-z0-9@._%+\-/:]))";
 
 constexpr const char* kKeyBlockBeginExpression = R"((?i)BEGIN[A-Z ]*PRIVATE\s*KEY)";
 constexpr const char* kKeyBlockEndExpression = R"((?i)END[A-Z ]*PRIVATE\s*KEY)";
@@ -123,6 +130,7 @@ struct CompiledPatterns {
         compile((std::string(kSecretNameStartExpression) + kNamedValueExpression).c_str());
     std::unique_ptr<icu::RegexPattern> assignmentStart = compile(kAssignmentStartExpression);
     std::unique_ptr<icu::RegexPattern> assignmentLine = compile(kAssignmentLineExpression);
+    std::unique_ptr<icu::RegexPattern> unsureAddress = compile(kUnsureAddressExpression);
     std::unique_ptr<icu::RegexPattern> keyBlockBegin = compile(kKeyBlockBeginExpression);
     std::unique_ptr<icu::RegexPattern> keyBlockEnd = compile(kKeyBlockEndExpression);
 };
@@ -144,6 +152,7 @@ const SensitivePatterns& SensitivePatterns::shared() {
                                             *compiled.namedSecretValue,
                                             *compiled.assignmentStart,
                                             *compiled.assignmentLine,
+                                            *compiled.unsureAddress,
                                             *compiled.keyBlockBegin,
                                             *compiled.keyBlockEnd};
     return patterns;

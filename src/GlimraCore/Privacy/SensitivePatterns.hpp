@@ -23,6 +23,9 @@ struct SensitivePatterns {
     const icu::RegexPattern& assignmentStart;
     // A line that may hold an assignment ("NAME=…", "key: …").
     const icu::RegexPattern& assignmentLine;
+    // A word that reads as a dotted name and a domain but holds no "@": an
+    // address whose "@" recognition may have read as a letter.
+    const icu::RegexPattern& unsureAddress;
     // The armour lines of a private key block.
     const icu::RegexPattern& keyBlockBegin;
     const icu::RegexPattern& keyBlockEnd;

@@ -20,6 +20,7 @@
 #include "GlimraCore/Privacy/SensitiveLineViews.hpp"
 #include "GlimraCore/Privacy/SensitivePatterns.hpp"
 #include "GlimraCore/Privacy/TerminalGrid.hpp"
+#include "GlimraCore/Privacy/TerminalGridReading.hpp"
 #include "GlimraCore/Privacy/TerminalPageCovers.hpp"
 #include "Platform/Text.hpp"
 #include "VeskKit/Vision/VeskVisionServices.hpp"
@@ -589,6 +590,17 @@ void fitToLineInk(const QImage& grey, const VeskOCRResult& result, SensitiveFind
     if (bottom > top) finding.normalizedTopLeftRect = GlimraRect{r.minX(), top, r.maxX() - r.minX(), bottom - top};
 }
 
+// Whether another finding's cover already holds all of `finding`'s.
+bool coveredByAny(const std::vector<SensitiveFinding>& findings, const SensitiveFinding& finding) {
+    constexpr double tolerance = 1e-6;
+    const GlimraRect& r = finding.normalizedTopLeftRect;
+    return std::any_of(findings.begin(), findings.end(), [&](const SensitiveFinding& other) {
+        const GlimraRect& o = other.normalizedTopLeftRect;
+        return o.minX() <= r.minX() + tolerance && o.maxX() >= r.maxX() - tolerance &&
+               o.minY() <= r.minY() + tolerance && o.maxY() >= r.maxY() - tolerance;
+    });
+}
+
 } // namespace
 
 SmartPrivacyRedactor& SmartPrivacyRedactor::shared() {
@@ -627,20 +639,40 @@ PrivacyRedactionReport SmartPrivacyRedactor::scan(const QImage& image, Annotatio
     // Small text (terminals at 11 px) loses digits and letters; the image is
     // read again enlarged and that reading is used. Its boxes are normalised,
     // so they fit the original image unchanged.
+    std::optional<VeskOCRResult> firstReading;
     if (hasSmallText(result, imageSize)) {
         const QImage enlarged =
             image.scaled(imageSize * kSmallTextScale, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
         VeskOCRResult closer = recognize(enlarged);
-        if (!closer.lines.empty()) result = std::move(closer);
+        if (!closer.lines.empty()) {
+            firstReading = std::move(result);
+            result = std::move(closer);
+        }
     }
+    // A terminal page is read on its grid of cells, and its covers go on
+    // whole cells; elsewhere they are fitted to the ink of their line.
+    const auto grid = glimra::privacy::TerminalGrid::find(image, result);
+    auto onGrid = [&](const VeskOCRResult& reading) {
+        return grid ? glimra::privacy::readOnGrid(*grid, imageSize, reading) : reading;
+    };
+    result = onGrid(result);
     PrivacyRedactionReport report;
     const std::vector<SensitiveFinding> blind = rereadLines(image, result, enabledCategories, recognize);
+    result = onGrid(result);
     report.findings = detectSensitiveRegions(result, enabledCategories, imageSize);
     report.findings.insert(report.findings.end(), blind.begin(), blind.end());
-    // On a terminal page covers go on its grid of cells; elsewhere they are
-    // fitted to the ink of their line.
-    if (const auto grid = glimra::privacy::TerminalGrid::find(image, result)) {
+    if (grid) {
         report.findings = glimra::privacy::placeOnGrid(*grid, imageSize, result, report.findings);
+        // Each reading misreads other characters: what the first one finds
+        // that the closer one missed is covered too.
+        if (firstReading) {
+            const VeskOCRResult first = onGrid(*firstReading);
+            const auto more = glimra::privacy::placeOnGrid(*grid, imageSize, first,
+                                                           detectSensitiveRegions(first, enabledCategories, imageSize));
+            const std::vector<SensitiveFinding> placed = report.findings;
+            for (const auto& finding : more)
+                if (!coveredByAny(placed, finding)) report.findings.push_back(finding);
+        }
     } else {
         const QImage grey = image.convertToFormat(QImage::Format_Grayscale8);
         for (auto& finding : report.findings) fitToLineInk(grey, result, finding);
@@ -676,6 +708,7 @@ SmartPrivacyRedactor::rereadLines(const QImage& image, VeskOCRResult& result,
     struct Reread {
         QRect band;
         std::optional<std::size_t> line;
+        bool address = false; // a word that may be an address with its "@" misread
     };
     std::vector<Reread> rereads;
     for (const QRect& band : glimra::privacy::unreadInkBands(image, result)) rereads.push_back({band, std::nullopt});
@@ -684,13 +717,15 @@ SmartPrivacyRedactor::rereadLines(const QImage& image, VeskOCRResult& result,
         columnLeft = std::min(columnLeft, int(std::floor(line.boundingBox.left() * size.width())));
         columnRight = std::max(columnRight, int(std::ceil(line.boundingBox.right() * size.width())));
     }
+    const bool coverAddresses = enabledCategories.count(SensitiveDataCategory::email) > 0;
     for (std::size_t i = 0; i < result.lines.size() && rereads.size() < kMaxRereadLines; ++i) {
         const VeskOCRLine& line = result.lines[i];
-        if (!matchesIn(patterns.secretNameStart, icu::UnicodeString::fromUTF8(line.text)) || findsSomething(line))
-            continue;
+        const icu::UnicodeString text = icu::UnicodeString::fromUTF8(line.text);
+        const bool address = coverAddresses && matchesIn(patterns.unsureAddress, text);
+        if (!address && (!matchesIn(patterns.secretNameStart, text) || findsSomething(line))) continue;
         const int top = int(std::floor((1.0 - line.boundingBox.bottom()) * size.height()));
         const int bottom = int(std::ceil((1.0 - line.boundingBox.top()) * size.height()));
-        rereads.push_back({QRect(columnLeft, top, columnRight - columnLeft, bottom - top), i});
+        rereads.push_back({QRect(columnLeft, top, columnRight - columnLeft, bottom - top), i, address});
     }
 
     std::vector<SensitiveFinding> blind;
@@ -705,6 +740,14 @@ SmartPrivacyRedactor::rereadLines(const QImage& image, VeskOCRResult& result,
             if (!line.text.empty() && (!best || std::abs(line.boundingBox.center().y() - middle) <
                                                     std::abs(best->boundingBox.center().y() - middle)))
                 best = &line;
+        if (reread.address) {
+            // The addresses read this time, beside whatever the line held.
+            if (best)
+                for (auto& finding :
+                     detectSensitiveRegions(VeskOCRResult({*best}), {SensitiveDataCategory::email}, size))
+                    blind.push_back(std::move(finding));
+            continue;
+        }
         VeskOCRLine line = reread.line ? result.lines[*reread.line] : VeskOCRLine();
         if (best && (!reread.line || findsSomething(*best))) line = *best;
         if (!reread.line && line.text.empty()) {

@@ -22,6 +22,9 @@ constexpr int kMinMeasuredWordCharacters = 4;
 // Rows of pixels more than this share ink are a bar (a title bar, a frame),
 // not text.
 constexpr double kMaxTextRowInkShare = 0.5;
+// Columns of pixels with ink in more than this share of the text's rows are
+// a window's edge: text leaves a row of pixels empty between its rows.
+constexpr double kMaxTextColumnInkShare = 0.8;
 // At least this many rows and words before a page counts as a grid.
 constexpr std::size_t kMinGridLines = 3;
 
@@ -113,15 +116,28 @@ std::optional<TerminalGrid> TerminalGrid::find(const QImage& image, const VeskOC
     std::vector<long long> rowInk(static_cast<std::size_t>(size.height()), 0);
     std::vector<long long> columnInk(static_cast<std::size_t>(size.width()), 0);
     std::vector<bool> textRow(static_cast<std::size_t>(size.height()), false);
+    int textRows = 0;
     for (int y = area.top(); y <= area.bottom(); ++y) {
         const uchar* row = grey.constScanLine(y);
         int ink = 0;
         for (int x = area.left(); x <= area.right(); ++x) ink += isInk(row[x], ground);
         if (ink > kMaxTextRowInkShare * area.width()) continue;
         textRow[static_cast<std::size_t>(y)] = true;
-        rowInk[static_cast<std::size_t>(y)] = ink;
+        ++textRows;
         for (int x = area.left(); x <= area.right(); ++x)
             columnInk[static_cast<std::size_t>(x)] += isInk(row[x], ground);
+    }
+    std::vector<bool> edge(static_cast<std::size_t>(size.width()), false);
+    for (int x = area.left(); x <= area.right(); ++x) {
+        if (columnInk[static_cast<std::size_t>(x)] <= kMaxTextColumnInkShare * textRows) continue;
+        edge[static_cast<std::size_t>(x)] = true;
+        columnInk[static_cast<std::size_t>(x)] = 0;
+    }
+    auto inkAt = [&](const uchar* row, int x) { return !edge[static_cast<std::size_t>(x)] && isInk(row[x], ground); };
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        if (!textRow[static_cast<std::size_t>(y)]) continue;
+        const uchar* row = grey.constScanLine(y);
+        for (int x = area.left(); x <= area.right(); ++x) rowInk[static_cast<std::size_t>(y)] += inkAt(row, x);
     }
     const Period rows = bestPeriod(rowInk, estimate->height);
     const Period columns = bestPeriod(columnInk, estimate->width);
@@ -135,7 +151,7 @@ std::optional<TerminalGrid> TerminalGrid::find(const QImage& image, const VeskOC
         if (!textRow[static_cast<std::size_t>(y)]) continue;
         const uchar* row = grey.constScanLine(y);
         for (int x = area.left(); x <= area.right(); ++x)
-            if (isInk(row[x], ground)) {
+            if (inkAt(row, x)) {
                 inkTop = std::min(inkTop, y), inkBottom = std::max(inkBottom, y);
                 inkLeft = std::min(inkLeft, x), inkRight = std::max(inkRight, x);
             }
@@ -163,7 +179,7 @@ std::optional<TerminalGrid> TerminalGrid::find(const QImage& image, const VeskOC
             const uchar* row = grey.constScanLine(y);
             for (int x = std::max(area.left(), grid.left_); x <= area.right(); ++x) {
                 const int offset = (x - grid.left_) % columns.size;
-                if (offset < inset || offset >= columns.size - inset || !isInk(row[x], ground)) continue;
+                if (offset < inset || offset >= columns.size - inset || !inkAt(row, x)) continue;
                 const int c = (x - grid.left_) / columns.size;
                 if (c < grid.columns_) grid.inked_[static_cast<std::size_t>(r * grid.columns_ + c)] = true;
             }

@@ -25,6 +25,8 @@ public:
     int rows() const { return rows_; }
     int columns() const { return columns_; }
     QSize cellSize() const { return {cellWidth_, cellHeight_}; }
+    // The pixels the grid's cells take.
+    QRect area() const { return {left_, top_, columns_ * cellWidth_, rows_ * cellHeight_}; }
 
     // Pixels of a run of cells [first, last] in `row`, less the row of
     // pixels between rows, so a cover on it leaves the rows above and

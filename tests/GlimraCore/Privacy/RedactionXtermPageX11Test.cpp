@@ -52,6 +52,12 @@ const std::vector<Row>& page() {
          "83aKxRSEXo29OcLM79kVEHRXncnNG38v0O8Y7tK9KLx3NO3DQC3APLvVABX",
          true},
         {"MAX_TOKENS=4096", false},
+        // Read on a framed light grab with the frame's edge as "| " before
+        // the name, "=" as a dash, a token cut in pieces or "@" as a letter.
+        {"EDGE_AZURE_ADMIN=\"6N7qfAi5ikqUNFpkobRYtduX8jS4kaAQLqn8PscuRLkeRrWng4ijKJbj\"", true},
+        {"export QUEUE_DSN=BTRDQsQxLXUzF93nwrTvY7i9mdzej9BtfMakMYRhBc0BH1bYaiKrMOxcNmLQqjEpjS81Af8Y8FR9F5h9o3EJ18TF",
+         true},
+        {"PARTNER_FEED_CREDS=kofiortega@atjvl.example.com", true},
         {"GIT_SHA=ddd8352e83f8527e22170a6d7422fc2b5ed44516", false},
         {"-----BEGIN PRIVATE KEY-----", false},
         {"MIIEvgIf3gWndTIZbSs53epMfThljE7HIBQwihJMHFRKa4gISaiY0kvLT5Lq7Pf3", true},

@@ -42,6 +42,9 @@ TEST(SecretValueShape, CoversSecretsByTheirShapeWhateverTheName) {
         // A space read as "_", digits in a card's groups whatever they sum to.
         {"NIGHTLY_BUILD_BOT:_Authorization: Bearer_IZ_UtOk6fAqCdaNrfjkpu-UHG_e0JGqL-SulOw", true},
         {"SUPPORT_FIREBASE_PUBLISH=5117 0444 3155_5801", true},
+        // The "=" read as a dash.
+        {"CARD_NUMBER—xr1TrwUSI5mubL2CrjxXbwNXXgiiyVWUZIRYFISp", true},
+        {"ML_SNOWFLAKE_API-\"AlIzaTjCyOTGeGhs04PXs08i9HTwF-Owhm146mTZ\"", true},
         // Harmless look-alikes, under secret-sounding names or none.
         {"MAX_TOKENS=4096", false},
         {"TOKENIZER=bpe", false},
@@ -54,6 +57,8 @@ TEST(SecretValueShape, CoversSecretsByTheirShapeWhateverTheName) {
         {"BUILD_UUID=fc43fef6-51c5-4455-8c50-3351f971576c", false},
         {"BUILD UUID: 046ab819-7130-4323-9d4b-a695cSefel7f", false},
         {"CHECKSUM_SHA256=2dfb65520d4ff78f731df52e8788b9a524F45cedc612fe1978f09e5218lab4ee", false},
+        {"TRACE_ID=648b6e97 F29a8F5830T0c0821a59F232", false},
+        {"CHECKSUM_SHA256-2dfb65520d4ff78f7/31df52e8788b9a524f45cedc612fe1978109e5218lab4ee", false},
         {"TIMESTAMP_MS=1712402292000", false},
         {"KEY_ROTATION_DAYS=90", false},
         {"TOKEN_TTL=3600", false},
@@ -66,6 +71,9 @@ TEST(SecretValueShape, CoversSecretsByTheirShapeWhateverTheName) {
         {"BRAND=MyCompanyName2024Edition", false},
         {"NOTE=Deploy the New Version 2 Today", false},
         {"Note that x = 1 here", false},
+        {"Release — 2026-12-18, see the notes", false},
+        {"TLS_MIN_VERSION-1.3", false},
+        {"x-request-id-4f9b2c7e1d", false},
     };
     for (const auto& c : cases) EXPECT_EQ(covered(c.line), c.secret) << c.line;
 }

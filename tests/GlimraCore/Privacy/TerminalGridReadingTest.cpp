@@ -1,0 +1,129 @@
+// Recognised lines read against a terminal page's grid: a window's edge
+// read as a sign goes, and the pieces the recogniser cut one token into
+// are one word again; real gaps between tokens stay.
+
+#include <string>
+#include <vector>
+
+#include <QFont>
+#include <QFontMetrics>
+#include <QPainter>
+#include <gtest/gtest.h>
+
+#include "GlimraCore/Privacy/TerminalGrid.hpp"
+#include "GlimraCore/Privacy/TerminalGridReading.hpp"
+
+namespace {
+
+using glimra::privacy::readOnGrid;
+using glimra::privacy::TerminalGrid;
+
+constexpr QSize kCell(8, 17);
+constexpr int kLeft = 12, kTop = 6;
+
+// A page drawn a character per cell (DejaVu Sans Mono, 14 px), with a
+// window's edge drawn down its left side.
+QImage drawPage(const std::vector<std::string>& rows) {
+    QImage image(kLeft + 82 * kCell.width(), kTop + int(rows.size() + 1) * kCell.height(), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    QFont font("DejaVu Sans Mono");
+    font.setPixelSize(14);
+    painter.setFont(font);
+    painter.setPen(QColor(28, 28, 32));
+    const int ascent = QFontMetrics(font).ascent();
+    for (std::size_t r = 0; r < rows.size(); ++r)
+        for (std::size_t c = 0; c < rows[r].size(); ++c)
+            painter.drawText(kLeft + int(c) * kCell.width(), kTop + int(r) * kCell.height() + ascent,
+                             QString(QChar(rows[r][c])));
+    painter.fillRect(QRect(2, 0, 1, image.height()), QColor(28, 28, 32));
+    return image;
+}
+
+// What a recogniser might report for a row: words as (text, first column,
+// last column); a negative column lies left of the text, on the window's edge.
+struct Piece {
+    std::string text;
+    int first, last;
+};
+
+VeskOCRLine lineOf(const QImage& image, int row, const std::vector<Piece>& pieces) {
+    const double w = image.width(), h = image.height();
+    auto box = [&](int first, int last) {
+        const double left = first < 0 ? 2 : kLeft + first * kCell.width() + 1;
+        const double right = first < 0 ? 3 : kLeft + (last + 1) * kCell.width() - 1;
+        const double top = kTop + row * kCell.height() + 2, bottom = kTop + (row + 1) * kCell.height() - 2;
+        return QRectF(left / w, 1.0 - bottom / h, (right - left) / w, (bottom - top) / h);
+    };
+    std::string text;
+    QRectF whole;
+    std::vector<VeskOCRWord> words;
+    for (const auto& piece : pieces) {
+        text += (text.empty() ? "" : " ") + piece.text;
+        words.push_back({piece.text, box(piece.first, piece.last)});
+        whole = whole.isNull() ? words.back().boundingBox : whole.united(words.back().boundingBox);
+    }
+    VeskOCRLine line(text, whole, 0.9f);
+    line.words = words;
+    return line;
+}
+
+TEST(TerminalGridReading, JoinsWhatTheGridShowsIsOneTokenAndDropsTheWindowsEdge) {
+    const std::vector<std::string> rows{
+        "export QUEUE_DSN=BTRDQsQxLXUzF93nwrTvY7i9mdzej9BtfMakMYRhBc",
+        "ML_TWILIO_PAT=sfRbEPu+MYHnugD7GbYLOuWIM4kSSuda8gbCp6Ow",
+        "PAYMENTS_STRIPE_LIVE=sk_live_5oaZNV8ehjLPVyhUML4eiq6f",
+        "contact: jane.doe@example.com  phone: +1 415 555 0132",
+    };
+    const QImage page = drawPage(rows);
+    const VeskOCRResult read({
+        // The window's edge read as "|"; "mdzej" and "9Btf" cut apart.
+        lineOf(page, 0,
+               {{"|", -1, -1},
+                {"export", 0, 5},
+                {"QUEUE_DSN=BTRDQsQxLXUzF93nwrTvY7i9mdzej", 7, 44},
+                {"9BtfMakMYRhBc", 45, 57}}),
+        // A piece cut after "=s".
+        lineOf(page, 1, {{"ML_TWILIO_PAT=s", 0, 14}, {"fRbEPu+MYHnugD7GbYLOuWIM4kSSuda8gbCp6Ow", 15, 53}}),
+        // The "_" after "sk" read as nothing.
+        lineOf(page, 2, {{"PAYMENTS_STRIPE_LIVE=sk", 0, 22}, {"live_5oaZNV8ehjLPVyhUML4eiq6f", 24, 52}}),
+        lineOf(page, 3,
+               {{"contact:", 0, 7},
+                {"jane.doe@example.com", 9, 28},
+                {"phone:", 31, 36},
+                {"+1", 38, 39},
+                {"415", 41, 43},
+                {"555", 45, 47},
+                {"0132", 49, 52}}),
+    });
+    const auto grid = TerminalGrid::find(page, read);
+    ASSERT_TRUE(grid);
+    const VeskOCRResult onGrid = readOnGrid(*grid, page.size(), read);
+    ASSERT_EQ(onGrid.lines.size(), 4u);
+    EXPECT_EQ(onGrid.lines[0].text, rows[0]);
+    EXPECT_EQ(onGrid.lines[1].text, rows[1]);
+    EXPECT_EQ(onGrid.lines[2].text, rows[2]);
+    EXPECT_EQ(onGrid.lines[3].text, read.lines[3].text);
+    // The line starts where its text does, not at the window's edge.
+    EXPECT_NEAR(onGrid.lines[0].boundingBox.left() * page.width(), kLeft + 1, 0.5);
+    for (const auto& line : onGrid.lines) {
+        std::string words;
+        for (const auto& word : line.words) words += (words.empty() ? "" : " ") + word.text;
+        EXPECT_EQ(words, line.text);
+    }
+}
+
+TEST(TerminalGridReading, ALineThatWasOnlyTheWindowsEdgeIsLeftOut) {
+    const std::vector<std::string> rows{"PORT=8080", "", "LOG_LEVEL=debug", "REGION=eu-west-1"};
+    const QImage page = drawPage(rows);
+    const VeskOCRResult read({lineOf(page, 0, {{"PORT=8080", 0, 8}}), lineOf(page, 1, {{"|", -1, -1}}),
+                              lineOf(page, 2, {{"LOG_LEVEL=debug", 0, 14}}),
+                              lineOf(page, 3, {{"REGION=eu-west-1", 0, 15}})});
+    const auto grid = TerminalGrid::find(page, read);
+    ASSERT_TRUE(grid);
+    const VeskOCRResult onGrid = readOnGrid(*grid, page.size(), read);
+    ASSERT_EQ(onGrid.lines.size(), 3u);
+    EXPECT_EQ(onGrid.lines[1].text, "LOG_LEVEL=debug");
+}
+
+} // namespace
