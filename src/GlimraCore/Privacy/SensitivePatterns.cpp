@@ -8,9 +8,10 @@ namespace {
 
 // Vendor token shapes, one alternative each: OpenAI secret keys, GitHub
 // tokens (classic kinds and fine-grained), AWS key ids (long-term,
-// temporary and the other unique-id prefixes), Google API
-// keys, Slack tokens, JSON Web Tokens (the signature may be on the next row
-// of a terminal) and bearer credentials; then GitLab
+// temporary and the other unique-id prefixes; the "I" of the common ones
+// read as "T", "1" or "l"), Google API keys, Slack tokens, JSON Web Tokens
+// (the signature may be on the next row of a terminal) and bearer
+// credentials; then GitLab
 // personal access tokens, Slack webhook URLs, Stripe secret and restricted
 // keys, npm tokens and Hugging Face tokens. After a GitHub, GitLab, npm or
 // Hugging Face prefix the body may hold up to two signs recognition reads
@@ -20,10 +21,11 @@ constexpr const char* kApiKeyExpression =
     R"(|gh[pousr]_(?=[A-Za-z0-9/|\\!'`]{20,})[A-Za-z0-9]+(?:[/|\\!'`][A-Za-z0-9]+){0,2})"
     R"(|github_pat_(?=[A-Za-z0-9_/|\\!'`]{20,})[A-Za-z0-9_]+(?:[/|\\!'`][A-Za-z0-9_]+){0,2})"
     R"(|(?:AKIA|ASIA|ABIA|ACCA|AGPA|AIDA|AIPA|ANPA|ANVA|AROA)[0-9A-Z]{16})"
+    R"(|(?<![A-Za-z0-9])A[KS][T1l|]A[0-9A-Z]{16}(?![A-Za-z0-9]))"
     R"(|AIza[A-Za-z0-9\-_]{25,})"
     R"(|xox[baprs]-[A-Za-z0-9\-]{12,})"
     R"(|eyJ[A-Za-z0-9_\-]{10,}\.eyJ[A-Za-z0-9_\-]{10,}(?:\.[A-Za-z0-9_\-]{8,})?)"
-    R"(|Bearer[\s_]+[A-Za-z0-9\-._~+/=]{16,})"
+    R"(|Bearer(?:[\s_]+|(?=-))[A-Za-z0-9\-._~+/=]{16,})"
     R"(|glpat-(?=[A-Za-z0-9_\-/|\\!'`]{20,})[A-Za-z0-9_\-]+(?:[/|\\!'`][A-Za-z0-9_\-]+){0,2})"
     R"(|(?:https?://)?hooks\.slack\.com/(?:services|workflows|triggers)/[A-Za-z0-9_\-]+/[A-Za-z0-9_/\-]{8,})"
     R"(|(?<![A-Za-z0-9])[sr]k_(?:live|test)_[A-Za-z0-9]{16,})"

@@ -72,6 +72,10 @@ constexpr qint64 kMaxEnlargedPixels = 40'000'000;
 // that go with it.
 constexpr std::size_t kMaxRereadLines = 12;
 constexpr int kRereadMarginPx = 1;
+// Words that may be addresses read again on their own, at most, and the
+// pixels beside each that go with it.
+constexpr std::size_t kMaxAddressRereads = 4;
+constexpr int kAddressMarginPx = 4;
 
 // Lines inside a private key block that still read as key material.
 // A line on its own is key material with at least kMinFullKeyLineCharacters
@@ -189,16 +193,29 @@ std::optional<std::pair<int32_t, int32_t>> secretAssignmentWithin(const icu::Uni
     while (sign < match.length() && match.charAt(sign) != u'=' && match.charAt(sign) != u':') ++sign;
     if (sign >= match.length()) return std::nullopt;
     const auto kind = glimra::privacy::nameKind(match.tempSubStringBetween(0, sign));
-    if (!glimra::privacy::isSecretValue(kind, match.tempSubStringBetween(sign + 1))) return std::nullopt;
+    // Recognition reads the space after a ":" as "_".
+    const int32_t value = sign + (match.charAt(sign) == u':' && match.charAt(sign + 1) == u'_' ? 2 : 1);
+    if (!glimra::privacy::isSecretValue(kind, match.tempSubStringBetween(value))) return std::nullopt;
     return std::pair<int32_t, int32_t>{0, match.length()};
 }
 
 // The value of any assignment that has a secret's shape, whatever its name
-// ("PAYMENTS_STRIPE_LIVE=sk live …", "DEPLOY_HOOK=…").
+// ("PAYMENTS_STRIPE_LIVE=sk live …", "DEPLOY_HOOK=…"); the whole value under
+// a name whose last part names a password or a secret, when it is one
+// token ("…_PASS=https://…").
 std::optional<std::pair<int32_t, int32_t>> shapedSecretWithin(const icu::UnicodeString& match) {
+    using glimra::privacy::NameKind;
     const auto assignment = glimra::privacy::assignmentIn(match);
     if (!assignment) return std::nullopt;
     const icu::UnicodeString value = match.tempSubStringBetween(assignment->valueStart, assignment->valueEnd);
+    const NameKind kind =
+        glimra::privacy::nameKind(match.tempSubStringBetween(assignment->nameStart, assignment->nameEnd));
+    const bool oneToken =
+        value.length() >= kMinNamedValueCharacters &&
+        std::none_of(value.getBuffer(), value.getBuffer() + value.length(), [](UChar c) { return u_isUWhiteSpace(c); });
+    if ((kind == NameKind::password || kind == NameKind::secret) && oneToken &&
+        glimra::privacy::isSecretValue(kind, value))
+        return std::pair<int32_t, int32_t>{assignment->valueStart, assignment->valueEnd};
     if (glimra::privacy::valueShape(value) != glimra::privacy::ValueShape::secret) return std::nullopt;
     const auto part = glimra::privacy::secretWithin(value);
     if (!part) return std::nullopt;
@@ -718,14 +735,31 @@ SmartPrivacyRedactor::rereadLines(const QImage& image, VeskOCRResult& result,
         columnRight = std::max(columnRight, int(std::ceil(line.boundingBox.right() * size.width())));
     }
     const bool coverAddresses = enabledCategories.count(SensitiveDataCategory::email) > 0;
+    std::size_t addressRereads = 0;
     for (std::size_t i = 0; i < result.lines.size() && rereads.size() < kMaxRereadLines; ++i) {
         const VeskOCRLine& line = result.lines[i];
         const icu::UnicodeString text = icu::UnicodeString::fromUTF8(line.text);
-        const bool address = coverAddresses && matchesIn(patterns.unsureAddress, text);
-        if (!address && (!matchesIn(patterns.secretNameStart, text) || findsSomething(line))) continue;
         const int top = int(std::floor((1.0 - line.boundingBox.bottom()) * size.height()));
         const int bottom = int(std::ceil((1.0 - line.boundingBox.top()) * size.height()));
-        rereads.push_back({QRect(columnLeft, top, columnRight - columnLeft, bottom - top), i, address});
+        // A word that may be an address is read again on its own.
+        const auto word = std::find_if(line.words.begin(), line.words.end(), [&](const VeskOCRWord& w) {
+            return coverAddresses && matchesIn(patterns.unsureAddress, icu::UnicodeString::fromUTF8(w.text));
+        });
+        if (word != line.words.end() && addressRereads < kMaxAddressRereads) {
+            ++addressRereads;
+            const QRectF& box = word->boundingBox;
+            const int left = int(std::floor(box.left() * size.width())) - kAddressMarginPx;
+            const int right = int(std::ceil(box.right() * size.width())) + kAddressMarginPx;
+            rereads.push_back({QRect(left, top, right - left, bottom - top), i, true});
+            continue;
+        }
+        if (!matchesIn(patterns.secretNameStart, text) || findsSomething(line)) continue;
+        // A value that reads as a date, a number or a plain word is one.
+        if (const auto assignment = glimra::privacy::assignmentIn(text);
+            assignment && glimra::privacy::valueShape(text.tempSubStringBetween(
+                              assignment->valueStart, assignment->valueEnd)) == glimra::privacy::ValueShape::harmless)
+            continue;
+        rereads.push_back({QRect(columnLeft, top, columnRight - columnLeft, bottom - top), i});
     }
 
     std::vector<SensitiveFinding> blind;

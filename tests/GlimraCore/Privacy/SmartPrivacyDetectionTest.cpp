@@ -54,6 +54,13 @@ TEST(SmartPrivacyDetection, FindsEachCategoryAndRejectsLookalikes) {
         {"xoxb-123456789012-abcdef", {C::apiKeyToken}},
         {"eyJhbGciOiJIUzI1NiJ9.eyJzdWIiOiIxMjM0NTY3.dozjgNryP4J3jVmN", {C::apiKeyToken}},
         {"Authorization: Bearer abcDEF0123456789._~+/=", {C::apiKeyToken}},
+        // A token starting with "-", a key id's "I" read as "T", a webhook cut at a row's end.
+        {"Authorization: Bearer -Xm--IShwGJCGl8PFX10SBi3IQKHONgSofTA", {C::apiKeyToken}},
+        {"OPS SLACK_USER:_ASTACMB2QC5ASRVO1KID", {C::apiKeyToken}},
+        {"export PAYMENTS_SENTRY_PASS=https://hooks.slack.com/services/T10M2FOSBMI/BKNLC8V", {C::apiKeyToken}},
+        {"TOKEN_ENDPOINT=/connect/token", {}},
+        {"SESSION_TOKEN_COOKIE=\"__host-sid\"", {}},
+        {"SECRET_MANAGER_REGION:_us-east-1", {}},
         {"bearer abcDEFghijklmnopqrs", {}},
         // Assignments: any case, ":" or "=", a value of at least four.
         {"PASSWORD : hunter22", {C::secretAssignment}},
