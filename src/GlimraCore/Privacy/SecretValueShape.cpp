@@ -258,6 +258,15 @@ bool isLowerHexHash(const icu::UnicodeString& compact, const std::string& lower)
     return capitals <= misreadAllowed && isHexHash(lower, misreadAllowed);
 }
 
+// A UUID or hash of small hex letters and digits only, with the signs
+// recognition put in it ("a2fc3a72-e3f0-47/85-a32f-/7/a862deffc06").
+bool isSplitHash(const icu::UnicodeString& compact) {
+    for (int32_t i = 0; i < compact.length(); ++i)
+        if (!isAsciiAlnum(compact.charAt(i)) && !u_strchr(u"-/.:", compact.charAt(i))) return false;
+    const TokenMeasure m = measure(compact);
+    return m.characters >= kMinMisreadHashCharacters && m.notHex == 0;
+}
+
 // Digits in groups, as a card number is written ("5117 0444 3155 5801",
 // "3782 822463 10005"), whatever its check digit reads.
 bool isCardShaped(const icu::UnicodeString& value) {
@@ -348,7 +357,7 @@ std::optional<Assignment> assignmentIn(const icu::UnicodeString& line) {
         const UChar c = line.charAt(i);
         if (c == u'=' || c == u':' || isDash(c) || (c == u'-' && isVariableName(line, a.nameStart, i))) break;
         const bool nameCharacter = isAsciiAlnum(c) || c == u'_' || c == u'.' || c == u'-';
-        const bool misreadJoin = isInsertedSign(c) || c == u',' || isSpace(c);
+        const bool misreadJoin = isInsertedSign(c) || u_strchr(u",'`>~", c) || isSpace(c);
         if (!nameCharacter && !misreadJoin) return std::nullopt;
         if (misreadJoin && (i == a.nameStart || !isInsertedSign(line.charAt(i - 1))) &&
             (i == a.nameStart || !isSpace(line.charAt(i - 1))) && ++gaps > kMaxNameGaps)
@@ -422,7 +431,7 @@ ValueShape valueShape(const icu::UnicodeString& rawValue) {
     if (compact.isEmpty()) return ValueShape::other;
     const std::string lower = lowerAscii(compact);
     const bool harmless = isNumber(lower) || isDateOrVersion(lower) || isUUID(lower) || isBoolean(lower) ||
-                          isLowerHexHash(compact, lower) || isPlainWords(compact);
+                          isLowerHexHash(compact, lower) || isSplitHash(compact) || isPlainWords(compact);
     if (isCardShaped(value)) return ValueShape::secret;
     if (harmless) return ValueShape::harmless;
     if (secretWithin(value)) return ValueShape::secret;
@@ -455,7 +464,8 @@ bool isSecretValue(NameKind kind, const icu::UnicodeString& rawValue) {
     switch (kind) {
     case NameKind::password: return characters >= kMinPasswordCharacters && !counted;
     case NameKind::secret:
-        return characters >= kMinPasswordCharacters && !counted && !isUUID(lower) && !isLowerHexHash(compact, lower);
+        return characters >= kMinPasswordCharacters && !counted && !isUUID(lower) && !isLowerHexHash(compact, lower) &&
+               !isSplitHash(compact);
     case NameKind::mentionsSecret:
         return valueShape(value) == ValueShape::secret ||
                (valueShape(value) == ValueShape::other && characters >= kMinNamedSecretCharacters);

@@ -22,8 +22,8 @@ enum class NameKind { password, secret, mentionsSecret, plain };
 
 // `NAME=value`, `NAME: value` or `export NAME=value` at the start of a line
 // (UTF-16 ranges of the line; the value runs to the line's end, white
-// space trimmed). A name may hold the "|", "," or spaces recognition reads
-// for a "_"; the "=" may read as a dash ("CARD_NUMBER—x…", "API_KEY-x…").
+// space trimmed). A name may hold the "|", ",", "'", "`", ">", "~" or spaces
+// recognition reads for a "_"; the "=" may read as a dash ("CARD_NUMBER—x…", "API_KEY-x…").
 struct Assignment {
     int32_t nameStart = 0, nameEnd = 0;
     int32_t valueStart = 0, valueEnd = 0;

@@ -11,11 +11,11 @@ namespace {
 // temporary and the other unique-id prefixes; the "I" of the common ones
 // read as "T", "1" or "l"), Google API keys, Slack tokens, JSON Web Tokens
 // (the signature may be on the next row of a terminal) and bearer
-// credentials; then GitLab
-// personal access tokens, Slack webhook URLs, Stripe secret and restricted
-// keys, npm tokens and Hugging Face tokens. After a GitHub, GitLab, npm or
-// Hugging Face prefix the body may hold up to two signs recognition reads
-// for a thin glyph ("l", "I", "1", "_") in small monospaced text.
+// credentials; then GitLab personal access tokens, Slack webhook URLs,
+// Stripe secret and restricted keys, npm tokens and Hugging Face tokens.
+// After a bearer's, GitHub, GitLab, npm or Hugging Face prefix the body may
+// hold up to two signs recognition reads for a thin glyph ("l", "I", "1",
+// "_", "J") in small monospaced text.
 constexpr const char* kApiKeyExpression =
     R"(sk-(?:proj-|live-|test-)?[A-Za-z0-9_\-]{16,})"
     R"(|gh[pousr]_(?=[A-Za-z0-9/|\\!'`]{20,})[A-Za-z0-9]+(?:[/|\\!'`][A-Za-z0-9]+){0,2})"
@@ -25,7 +25,7 @@ constexpr const char* kApiKeyExpression =
     R"(|AIza[A-Za-z0-9\-_]{25,})"
     R"(|xox[baprs]-[A-Za-z0-9\-]{12,})"
     R"(|eyJ[A-Za-z0-9_\-]{10,}\.eyJ[A-Za-z0-9_\-]{10,}(?:\.[A-Za-z0-9_\-]{8,})?)"
-    R"(|Bearer(?:[\s_]+|(?=-))[A-Za-z0-9\-._~+/=]{16,})"
+    R"(|Bearer(?:[\s_]+|(?=-))(?=[A-Za-z0-9\-._~+/=\[\]|!]{16,})[A-Za-z0-9\-._~+/=]+(?:[\[\]|!][A-Za-z0-9\-._~+/=]+){0,2})"
     R"(|glpat-(?=[A-Za-z0-9_\-/|\\!'`]{20,})[A-Za-z0-9_\-]+(?:[/|\\!'`][A-Za-z0-9_\-]+){0,2})"
     R"(|(?:https?://)?hooks\.slack\.com/(?:services|workflows|triggers)/[A-Za-z0-9_\-]+/[A-Za-z0-9_/\-]{8,})"
     R"(|(?<![A-Za-z0-9])[sr]k_(?:live|test)_[A-Za-z0-9]{16,})"

@@ -42,6 +42,7 @@ TEST(SecretValueShape, CoversSecretsByTheirShapeWhateverTheName) {
         // A space read as "_", digits in a card's groups whatever they sum to.
         {"NIGHTLY_BUILD_BOT:_Authorization: Bearer_IZ_UtOk6fAqCdaNrfjkpu-UHG_e0JGqL-SulOw", true},
         {"SUPPORT_FIREBASE_PUBLISH=5117 0444 3155_5801", true},
+        {"PARTNER_STRIPE_>HOOK=h+/qm/4dLXHBEzjkKquED7CO0ST9b500geCLUXFN5VxhA6NSPRUT/HOU=", true},
         // The "=" read as a dash.
         {"CARD_NUMBER—xr1TrwUSI5mubL2CrjxXbwNXXgiiyVWUZIRYFISp", true},
         {"ML_SNOWFLAKE_API-\"AlIzaTjCyOTGeGhs04PXs08i9HTwF-Owhm146mTZ\"", true},
@@ -58,6 +59,7 @@ TEST(SecretValueShape, CoversSecretsByTheirShapeWhateverTheName) {
         {"BUILD UUID: 046ab819-7130-4323-9d4b-a695cSefel7f", false},
         {"CHECKSUM_SHA256=2dfb65520d4ff78f731df52e8788b9a524F45cedc612fe1978f09e5218lab4ee", false},
         {"TRACE_ID=648b6e97 F29a8F5830T0c0821a59F232", false},
+        {"KEY_10-a2fc3a72-e3f0-47/85-a32f-/7/a862deffc06", false},
         {"CHECKSUM_SHA256-2dfb65520d4ff78f7/31df52e8788b9a524f45cedc612fe1978109e5218lab4ee", false},
         {"TIMESTAMP_MS=1712402292000", false},
         {"KEY_ROTATION_DAYS=90", false},

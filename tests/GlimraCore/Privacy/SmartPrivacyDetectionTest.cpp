@@ -56,6 +56,7 @@ TEST(SmartPrivacyDetection, FindsEachCategoryAndRejectsLookalikes) {
         {"Authorization: Bearer abcDEF0123456789._~+/=", {C::apiKeyToken}},
         // A token starting with "-", a key id's "I" read as "T", a webhook cut at a row's end.
         {"Authorization: Bearer -Xm--IShwGJCGl8PFX10SBi3IQKHONgSofTA", {C::apiKeyToken}},
+        {"Authorization: Bearer -Xm--IShwGJ]CG18PFXloSBi3IQKHONg5ofTA", {C::apiKeyToken}},
         {"OPS SLACK_USER:_ASTACMB2QC5ASRVO1KID", {C::apiKeyToken}},
         {"export PAYMENTS_SENTRY_PASS=https://hooks.slack.com/services/T10M2FOSBMI/BKNLC8V", {C::apiKeyToken}},
         {"TOKEN_ENDPOINT=/connect/token", {}},
