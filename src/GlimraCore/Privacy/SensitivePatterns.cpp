@@ -98,9 +98,10 @@ constexpr const char* kAssignmentStartExpression = R"(^\s*[A-Za-z_](?:[A-Za-z0-9
 constexpr const char* kAssignmentLineExpression = R"(^\s*[A-Za-z0-9_][^=:]{0,90}[=:\-\x{2013}\x{2014}].*$)";
 
 // "jane.doeaexample.com", "kayadexample.org": one word of at least 12
-// characters ending in a domain, not part of a link.
+// characters ending in a domain, not part of a link (after a label's ":"
+// or the "_" recognition reads for the space after it).
 constexpr const char* kUnsureAddressExpression =
-    R"((?<![A-Za-z0-9@._%+\-/:])(?=[A-Za-z0-9._%+\-]{12,})[A-Za-z0-9][A-Za-z0-9._%+\-]*\.[A-Za-z]{2,})"
+    R"((?<![A-Za-z0-9@.%+\-/])(?=[A-Za-z0-9._%+\-]{12,})[A-Za-z0-9][A-Za-z0-9._%+\-]*\.[A-Za-z]{2,})"
     R"((?![A-Za-z0-9@._%+\-/:]))";
 
 constexpr const char* kKeyBlockBeginExpression = R"((?i)BEGIN[A-Z ]*PRIVATE\s*KEY)";

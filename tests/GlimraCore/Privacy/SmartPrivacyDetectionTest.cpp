@@ -514,6 +514,8 @@ TEST(SmartPrivacyDetection, ReadsAnAtSignMisreadAsALetterOnlyWhereAnAddressIsMea
         {"Write to ", "bobGmail.example.org", C::email},
         // Small letters, with a mail word on the line or a "+"/"_" no host name has.
         {"Contact: ", "alice.johnsondexample.com", C::email},
+        // The space after the label read as "_".
+        {"contact:", "_mehmet.mensahdexample.com", C::email},
         {"ADMIN_EMAIL=", "alice.johnsondexample.com", C::email},
         {"ADMIN_EMAIL=", "qwmrzt.plokvnst\u00e9hujyb.example.com", C::email},
         {"Contact: ", "alice.johnson\u00e8example.com", C::email},
