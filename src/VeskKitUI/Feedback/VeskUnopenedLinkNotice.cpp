@@ -45,8 +45,7 @@ QString text(const char* en, const char* tr, VeskLanguage language) {
 
 // The link in a read-only box that wraps anywhere, so a long address shows
 // whole and can be selected; never read as markup. Its height follows the
-// laid-out text, which settles only once the box is shown, and it asks for
-// no more: it never scrolls.
+// laid-out text, and it asks for no more: it never scrolls.
 class LinkBox : public QTextEdit {
 public:
     LinkBox(const QString& link, int width) {
@@ -65,6 +64,10 @@ public:
         colors.setColor(QPalette::Text, VeskGlassTokens::textPrimary());
         setPalette(colors);
         document()->setDocumentMargin(kLinkMargin);
+        // Wrapped at its own width, so the text is laid out once, before the
+        // box is shown, rather than again when its viewport gets a size.
+        setLineWrapMode(QTextEdit::FixedPixelWidth);
+        setLineWrapColumnOrWidth(width);
         document()->setTextWidth(width);
         setFixedWidth(width);
         connect(document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this,
@@ -77,8 +80,14 @@ public:
 private:
     // The notice grows with the link, so its buttons never sit over it.
     void fit(const QSizeF& text) {
-        setFixedHeight(static_cast<int>(std::ceil(text.height())));
-        if (QWidget* notice = window(); notice && notice != this) notice->adjustSize();
+        const int height = static_cast<int>(std::ceil(text.height()));
+        // A shown window resized while the window manager places it may land
+        // in the screen's corner: only a change of height resizes it.
+        if (height == this->height() && minimumHeight() == height) return;
+        setFixedHeight(height);
+        // The notice's own window only: while it is still a child of its host,
+        // the window above is the host's.
+        if (auto* notice = qobject_cast<VeskUnopenedLinkNotice*>(window())) notice->adjustSize();
     }
 };
 
@@ -213,6 +222,8 @@ VeskUnopenedLinkNotice* presentUnopenedLinkNotice(const std::optional<std::strin
         anchorRect = QRect(QPoint(area.center().x(), area.top()), QSize(1, 1));
         if (host) screen = host->screen();
     }
+    // Polished first: the link's font and so its height are final before sizing.
+    notice->ensurePolished();
     notice->adjustSize();
     const QRect available = screen ? screen->availableGeometry() : QRect(anchorRect.topLeft(), QSize(4096, 4096));
     notice->setGeometry(popoverPlacement(anchorRect, notice->size(), available).frame);
