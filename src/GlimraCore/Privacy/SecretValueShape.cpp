@@ -214,8 +214,9 @@ bool isBoolean(const std::string& t) {
 bool isPlainWords(const icu::UnicodeString& value) {
     int32_t i = 0;
     const int32_t n = value.length();
-    // A path or a name may start with signs ("/connect/token", "__host-sid").
-    while (i < n && u_strchr(u"/._-~", value.charAt(i))) ++i;
+    // A path or a name may start with signs ("/connect/token", "__host-sid"),
+    // and a "=" may be read twice.
+    while (i < n && u_strchr(u"/._-~=", value.charAt(i))) ++i;
     if (i == n) return false;
     while (i < n) {
         const int32_t start = i;

@@ -62,6 +62,7 @@ TEST(SmartPrivacyDetection, FindsEachCategoryAndRejectsLookalikes) {
         {"TOKEN_ENDPOINT=/connect/token", {}},
         {"SESSION_TOKEN_COOKIE=\"__host-sid\"", {}},
         {"SECRET_MANAGER_REGION:_us-east-1", {}},
+        {"SECRET_MANAGER_REGION==eu-north-1", {}},
         {"bearer abcDEFghijklmnopqrs", {}},
         // Assignments: any case, ":" or "=", a value of at least four.
         {"PASSWORD : hunter22", {C::secretAssignment}},
