@@ -90,9 +90,10 @@ constexpr const char* kSecretNameStartExpression =
     R"((?:(?:[ _.\-]| ?\| ?)[A-Za-z0-9]+)*\s*=)";
 constexpr const char* kNamedValueExpression = R"(\s*\S.*$)";
 
-// A line that starts a new assignment: a name (its "_" perhaps read as
-// "|"), then "=" or ":" and a value.
-constexpr const char* kAssignmentStartExpression = R"(^\s*[A-Za-z_](?:[A-Za-z0-9_.\-]| ?\| ?)*\s*[=:](?![=:;,\s]|$))";
+// A line that starts a new assignment: an optional "export", a name (its
+// "_" perhaps read as "|" or with spaces), then "=" or ":" and a value.
+constexpr const char* kAssignmentStartExpression =
+    R"(^\s*(?:export[\s_]+)?[A-Za-z_](?:[A-Za-z0-9_.\-]| ?[|_] ?)*\s*[=:](?![=:;,\s]|$))";
 
 // The sign may read as a dash ("CARD_NUMBER—x…", "API-\"…").
 constexpr const char* kAssignmentLineExpression = R"(^\s*[A-Za-z0-9_][^=:]{0,90}[=:\-\x{2013}\x{2014}].*$)";
