@@ -23,8 +23,8 @@ struct SensitivePatterns {
     const icu::RegexPattern& assignmentStart;
     // A line that may hold an assignment ("NAME=…", "key: …").
     const icu::RegexPattern& assignmentLine;
-    // A word that reads as a dotted name and a domain but holds no "@": an
-    // address whose "@" recognition may have read as a letter.
+    // A word of 12 or more characters that ends in a domain but holds no
+    // "@": perhaps an address whose "@" recognition read as a letter.
     const icu::RegexPattern& unsureAddress;
     // The armour lines of a private key block.
     const icu::RegexPattern& keyBlockBegin;

@@ -63,9 +63,9 @@ std::optional<VeskOCRLine> readLine(const TerminalGrid& grid, QSize size, const 
         }
         words.push_back(std::move(*placed));
     }
+    if (words.empty()) return std::nullopt;
     std::string text;
     for (const auto& placed : words) text += (text.empty() ? "" : " ") + placed.word.text;
-    if (words.empty()) return std::nullopt;
     if (text == line.text) return line;
 
     QRectF box = words.front().word.boundingBox;
