@@ -41,6 +41,7 @@ constexpr int kMaxNameLength = 80;
 constexpr int kMinVariableNameCharacters = 4;
 // Short words and plain values under a secret's name.
 constexpr int kMaxShortWordCharacters = 12;
+constexpr int kMaxSignsBetweenWords = 2;
 constexpr int kMinNamedSecretCharacters = 8;
 constexpr int kMinPasswordCharacters = 4;
 constexpr int kMinHexHashCharacters = 7;
@@ -48,6 +49,10 @@ constexpr int kMinMisreadHashCharacters = 32;
 constexpr int kMaxMisreadHashCharacters = 2;
 constexpr int kMaxMisreadLongHashCharacters = 4;
 constexpr int kMaxMisreadShortHashCharacters = 1;
+// What recognition reads for hex digits, lower-cased: "l", "i" for "1", "o"
+// for "0", "s" for "5", "g" for "9", "z" for "2", "t" for "f", and any sign
+// outside ASCII ("?" once lower-cased; "€" for "e").
+constexpr const char* kHexMisreadings = "lioszgt?";
 constexpr int kMinCardDigits = 13;
 constexpr int kMaxCardDigits = 19;
 constexpr int kMinCardGroups = 3;
@@ -198,7 +203,7 @@ bool isUUID(const std::string& t) {
         for (int k = 0; k < groups[g]; ++k, ++i) {
             if (i >= t.size()) return false;
             if (std::isxdigit(static_cast<unsigned char>(t[i]))) continue;
-            if (!std::strchr("lioszgt", t[i]) || ++misread > kMaxMisreadHashCharacters) return false;
+            if (!std::strchr(kHexMisreadings, t[i]) || ++misread > kMaxMisreadHashCharacters) return false;
         }
         if (g + 1 < groups.size() && (i >= t.size() || t[i++] != '-')) return false;
     }
@@ -229,9 +234,9 @@ bool isPlainWords(const icu::UnicodeString& value) {
         if (m.runs > (firstCapital ? 3 : 2)) return false;
         if (m.characters > kMaxShortWordCharacters && m.digits > 0 && m.smalls > 0) return false;
         if (i == n) break;
-        const UChar sign = value.charAt(i);
-        if (sign != u'-' && sign != u'_' && sign != u'.' && sign != u'/' && sign != u':' && sign != u',') return false;
-        ++i;
+        // One sign between words, or two where recognition read a gap as "_" ("cache:_v2").
+        for (int signs = 0; i < n && !isAsciiAlnum(value.charAt(i)); ++signs, ++i)
+            if (signs == kMaxSignsBetweenWords || !u_strchr(u"-_./:,", value.charAt(i))) return false;
     }
     return true;
 }
@@ -243,10 +248,32 @@ bool isHexHash(const std::string& t, int misreadAllowed) {
     int misread = 0;
     for (const char c : t) {
         if (std::isdigit(static_cast<unsigned char>(c)) || (c >= 'a' && c <= 'f')) continue;
-        if (!std::strchr("lioszgt", c)) return false;
+        if (!std::strchr(kHexMisreadings, c)) return false;
         ++misread;
     }
     return misread == 0 || (static_cast<int>(t.size()) >= kMinMisreadHashCharacters && misread <= misreadAllowed);
+}
+
+// A digest named by its algorithm ("sha256:43db0ab8588f"), lower-cased; its
+// hex may hold as many misread characters as `readsHex` allows.
+bool isDigest(const std::string& t) {
+    static constexpr std::array<std::string_view, 8> algorithms{"md5",    "sha1",   "sha224",  "sha256",
+                                                                "sha384", "sha512", "blake2b", "blake3"};
+    for (const std::string_view algorithm : algorithms) {
+        if (t.size() <= algorithm.size() || t.compare(0, algorithm.size(), algorithm) != 0) continue;
+        std::size_t i = algorithm.size();
+        if (!std::strchr(":=-", t[i])) continue;
+        while (i < t.size() && std::strchr(":=-_", t[i])) ++i;
+        const std::string_view hex = std::string_view(t).substr(i);
+        const int size = static_cast<int>(hex.size());
+        const int notHex = static_cast<int>(std::count_if(hex.begin(), hex.end(), [](char c) {
+            return !(std::isdigit(static_cast<unsigned char>(c)) || (c >= 'a' && c <= 'f'));
+        }));
+        const int allowed =
+            size >= kMinMisreadHashCharacters ? kMaxMisreadLongHashCharacters : kMaxMisreadShortHashCharacters;
+        return size >= kMinHexHashCharacters && notHex <= allowed;
+    }
+    return false;
 }
 
 // A hex hash in small letters; a few of its letters may read as capitals.
@@ -288,10 +315,13 @@ bool isCardShaped(const icu::UnicodeString& value) {
     return digits >= kMinCardDigits && digits <= kMaxCardDigits && groups >= kMinCardGroups && groups <= kMaxCardGroups;
 }
 
+// Straight quotes, and the curly ones recognition reads for them.
+bool isQuote(UChar c) { return u_strchr(u"\"'\u2018\u2019\u201c\u201d\u201e", c) != nullptr; }
+
 icu::UnicodeString withoutQuotes(const icu::UnicodeString& value) {
     int32_t start = 0, end = value.length();
-    while (start < end && (value.charAt(start) == u'"' || value.charAt(start) == u'\'')) ++start;
-    while (end > start && (value.charAt(end - 1) == u'"' || value.charAt(end - 1) == u'\'')) --end;
+    while (start < end && isQuote(value.charAt(start))) ++start;
+    while (end > start && isQuote(value.charAt(end - 1))) --end;
     return value.tempSubStringBetween(start, end);
 }
 
@@ -432,7 +462,8 @@ ValueShape valueShape(const icu::UnicodeString& rawValue) {
     if (compact.isEmpty()) return ValueShape::other;
     const std::string lower = lowerAscii(compact);
     const bool harmless = isNumber(lower) || isDateOrVersion(lower) || isUUID(lower) || isBoolean(lower) ||
-                          isLowerHexHash(compact, lower) || isSplitHash(compact) || isPlainWords(compact);
+                          isLowerHexHash(compact, lower) || isSplitHash(compact) || isDigest(lower) ||
+                          isPlainWords(compact);
     if (isCardShaped(value)) return ValueShape::secret;
     if (harmless) return ValueShape::harmless;
     if (secretWithin(value)) return ValueShape::secret;
@@ -466,7 +497,7 @@ bool isSecretValue(NameKind kind, const icu::UnicodeString& rawValue) {
     case NameKind::password: return characters >= kMinPasswordCharacters && !counted;
     case NameKind::secret:
         return characters >= kMinPasswordCharacters && !counted && !isUUID(lower) && !isLowerHexHash(compact, lower) &&
-               !isSplitHash(compact);
+               !isSplitHash(compact) && !isDigest(lower);
     case NameKind::mentionsSecret:
         return valueShape(value) == ValueShape::secret ||
                (valueShape(value) == ValueShape::other && characters >= kMinNamedSecretCharacters);

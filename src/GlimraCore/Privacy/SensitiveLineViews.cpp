@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <string>
 
+#include <unicode/normalizer2.h>
 #include <unicode/regex.h>
 #include <unicode/uchar.h>
 
@@ -76,7 +77,8 @@ constexpr const char16_t* kFileEndings[] = {u"md",   u"txt", u"json", u"yml", u"
                                             u"kt",   u"so",  u"dll",  u"exe", u"lock", u"sql",  u"db",   u"mp4"};
 
 constexpr const char* kLocalPartExpression = R"([A-Za-z0-9][A-Za-z0-9._%+\-]*[A-Za-z0-9])";
-constexpr const char* kDomainExpression = R"([A-Za-z0-9][A-Za-z0-9\-]*(?:\.[A-Za-z0-9\-]+)*\.[A-Za-z]{2,6})";
+// Top-level domains run to 13 letters ("example", "technology", "international").
+constexpr const char* kDomainExpression = R"([A-Za-z0-9][A-Za-z0-9\-]*(?:\.[A-Za-z0-9\-]+)*\.[A-Za-z]{2,13})";
 
 std::unique_ptr<icu::RegexPattern> compile(const char* expression) {
     UErrorCode status = U_ZERO_ERROR;
@@ -320,6 +322,26 @@ LineView withLookalikesRepaired(const LineView& view) {
         cursor = edit.end;
     }
     copyUpTo(view.text.length());
+    return out;
+}
+
+icu::UnicodeString withPlainLatinLetters(const icu::UnicodeString& line) {
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::Normalizer2* decompose = icu::Normalizer2::getNFDInstance(status);
+    icu::UnicodeString out(line);
+    for (int32_t i = 0; i < out.length(); ++i) {
+        const UChar c = out.charAt(i);
+        // Latin-1 Supplement and Latin Extended-A and -B.
+        if (c < 0xc0 || c >= 0x250 || containsChar(kAtSignMailLetters, c)) continue;
+        if (c == u'\u0131') {
+            out.setCharAt(i, u'i');
+            continue;
+        }
+        icu::UnicodeString parts;
+        if (U_SUCCESS(status) && decompose->getDecomposition(c, parts) && !parts.isEmpty() && parts.charAt(0) < 0x80 &&
+            u_isalpha(parts.charAt(0)))
+            out.setCharAt(i, parts.charAt(0));
+    }
     return out;
 }
 

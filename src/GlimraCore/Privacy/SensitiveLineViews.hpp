@@ -42,4 +42,10 @@ LineView tokenView(const icu::UnicodeString& line);
 // line names mail.
 LineView withLookalikesRepaired(const LineView& view);
 
+// The line with each Latin letter that carries a mark as its plain letter
+// ("SIĞNING" → "SIGNING", "ı" → "i"), but for the marked "e"s that stand in
+// for "@": recognition that knows Turkish or German puts marks on the
+// letters of names and secrets. One code unit for one, so positions hold.
+icu::UnicodeString withPlainLatinLetters(const icu::UnicodeString& line);
+
 } // namespace glimra::privacy

@@ -53,9 +53,10 @@ constexpr const char* kEmailExpression = R"([A-Za-z0-9._%+\-]+@[A-Za-z0-9.\-]+\.
 constexpr const char* kIbanExpression = R"(\b[A-Z]{2}\d{2}(?:[\s_]?[A-Z0-9]{4}){3,6}(?:[\s_]?[A-Z0-9]{1,4})?\b)";
 
 // Recognition reads the gaps of small monospaced digits as "_".
-constexpr const char* kCreditCardCandidateExpression = R"((?<!\d)(?:\d[ \-_]?){13,19}(?!\d))";
+// Numbers stand apart from letters too: digits inside a hex hash are none.
+constexpr const char* kCreditCardCandidateExpression = R"((?<![\dA-Za-z])(?:\d[ \-_]?){13,19}(?![\dA-Za-z]))";
 
-constexpr const char* kTcknCandidateExpression = R"((?<!\d)[1-9]\d{10}(?!\d))";
+constexpr const char* kTcknCandidateExpression = R"((?<![\dA-Za-z])[1-9]\d{10}(?![\dA-Za-z]))";
 
 // The 3-3-2-2 grouping, with the trunk "0" of national numbers ("0532 123 45 67"),
 // or an international number in groups of 2 to 4 ("+44 20 7946 0958").
@@ -63,8 +64,9 @@ constexpr const char* kTcknCandidateExpression = R"((?<!\d)[1-9]\d{10}(?!\d))";
 // those of an international number also with "."; a dotted national shape
 // would take IPv4 addresses for phones.
 constexpr const char* kPhoneExpression =
-    R"((?<!\d)(?:\+\d{1,3}[\s\-_]?)?(?:\(?0?\d{3}\)?[\s\-_]?)\d{3}[\s\-_]?\d{2}[\s\-_]?\d{2}(?!\d))"
-    R"(|(?<![\d+])\+\d{1,3}[\s\-_.]?\d{2,4}[\s\-_.]?\d{3,4}[\s\-_.]?\d{3,4}(?!\d))";
+    R"((?<![\dA-Za-z])(?:\+\d{1,3}[\s\-_]?)?(?:\(?0?\d{3}\)?[\s\-_]?)\d{3}[\s\-_]?\d{2}[\s\-_]?\d{2})"
+    R"((?![\dA-Za-z]))"
+    R"(|(?<![\dA-Za-z+])\+\d{1,3}[\s\-_.]?\d{2,4}[\s\-_.]?\d{3,4}[\s\-_.]?\d{3,4}(?![\dA-Za-z]))";
 
 constexpr const char* kIpExpression = R"(\b(?:(?:25[0-5]|2[0-4]\d|[01]?\d\d?)\.){3}(?:25[0-5]|2[0-4]\d|[01]?\d\d?)\b)";
 

@@ -524,8 +524,7 @@ bool overlapsAny(const std::vector<Candidate>& accepted, int32_t start, int32_t 
                        [&](const Candidate& c) { return start < c.end && c.start < end; });
 }
 
-// Whether the line ends with a secret's name and its "=" or ":", the value
-// left for the next row ("…;AccountKey=").
+// Whether the line ends with a secret's name and its "=" or ":".
 bool endsWithSecretName(const icu::UnicodeString& text) {
     static const auto pattern = [] {
         UErrorCode status = U_ZERO_ERROR;
@@ -539,6 +538,16 @@ bool endsWithSecretName(const icu::UnicodeString& text) {
         return compiled;
     }();
     return matchesIn(*pattern, text);
+}
+
+// Whether a line leaves a secret's value to the next row: it ends with the
+// name and its "=" or ":" ("…;AccountKey="), or with the name alone and the
+// next row starts with the sign ("…;AccountKey" / "=O5WV…").
+bool leavesValueToNextRow(const icu::UnicodeString& text, const icu::UnicodeString& next) {
+    const auto body = trimmedRange(next);
+    if (body && (next.charAt(body->first) == u'=' || next.charAt(body->first) == u':'))
+        return endsWithSecretName(icu::UnicodeString(text).append(u'='));
+    return endsWithSecretName(text);
 }
 
 // Whether [start, end) of a line reads as the rest of a token the
@@ -564,8 +573,11 @@ bool readsAsTokenTail(const icu::UnicodeString& text, int32_t start, int32_t end
 // new assignment), or with a character no token starts with (a prompt, a
 // comment).
 std::optional<std::pair<int32_t, int32_t>> continuedValue(const icu::UnicodeString& text) {
-    const auto body = trimmedRange(text);
+    auto body = trimmedRange(text);
     if (!body || matchesIn(SensitivePatterns::shared().assignmentStart, text)) return std::nullopt;
+    // The "=" or ":" of a name that ended the row before.
+    if ((text.charAt(body->first) == u'=' || text.charAt(body->first) == u':') && body->first + 1 < body->second)
+        ++body->first;
     const UChar first = text.charAt(body->first);
     if (!((first < 0x80 && u_isalnum(first)) || first == u'+' || first == u'/' || first == u'-' || first == u'_'))
         return std::nullopt;
@@ -618,6 +630,20 @@ bool coveredByAny(const std::vector<SensitiveFinding>& findings, const Sensitive
     });
 }
 
+// A reading with its marked Latin letters plain.
+VeskOCRResult withPlainLetters(VeskOCRResult reading) {
+    auto plain = [](std::string& text) {
+        std::string out;
+        glimra::privacy::withPlainLatinLetters(icu::UnicodeString::fromUTF8(text)).toUTF8String(out);
+        text = std::move(out);
+    };
+    for (auto& line : reading.lines) {
+        plain(line.text);
+        for (auto& word : line.words) plain(word.text);
+    }
+    return reading;
+}
+
 } // namespace
 
 SmartPrivacyRedactor& SmartPrivacyRedactor::shared() {
@@ -647,11 +673,15 @@ SmartPrivacyRedactor::scanAndCreateRedactions(const QImage& image, AnnotationToo
     });
 }
 
-PrivacyRedactionReport SmartPrivacyRedactor::scan(const QImage& image, AnnotationTool tool, double blurIntensity,
-                                                  const std::set<SensitiveDataCategory>& enabledCategories,
-                                                  const std::function<VeskOCRResult(const QImage&)>& recognize) const {
+PrivacyRedactionReport
+SmartPrivacyRedactor::scan(const QImage& image, AnnotationTool tool, double blurIntensity,
+                           const std::set<SensitiveDataCategory>& enabledCategories,
+                           const std::function<VeskOCRResult(const QImage&)>& recognizeText) const {
     const auto started = std::chrono::steady_clock::now();
     const QSize imageSize = image.size();
+    const std::function<VeskOCRResult(const QImage&)> recognize = [&](const QImage& picture) {
+        return withPlainLetters(recognizeText(picture));
+    };
     VeskOCRResult result = recognize(image);
     // Small text (terminals at 11 px) loses digits and letters; the image is
     // read again enlarged and that reading is used. Its boxes are normalised,
@@ -886,11 +916,17 @@ std::vector<SensitiveFinding> SmartPrivacyRedactor::detectSensitiveRegions(
         std::optional<SensitiveDataCategory> category;
         if (last != accepted[i].end() && last->end >= body->second)
             category = last->category;
-        else if (coverSecrets && endsWithSecretName(texts[i]))
+        else if (coverSecrets && leavesValueToNextRow(texts[i], texts[*next]))
             category = SensitiveDataCategory::secretAssignment;
-        if (!category) continue;
         const auto part = continuedValue(texts[*next]);
         if (!part || overlapsAny(accepted[*next], part->first, part->second)) continue;
+        // A token of a secret's shape carrying on a wrapped row is one,
+        // whatever the row before read as ("…;A" / "ccountKey-M831Wk…").
+        if (!category && coverSecrets &&
+            glimra::privacy::valueShape(texts[*next].tempSubStringBetween(part->first, part->second)) ==
+                glimra::privacy::ValueShape::secret)
+            category = SensitiveDataCategory::secretAssignment;
+        if (!category) continue;
         accepted[*next].insert(accepted[*next].begin(),
                                Candidate{part->first, part->second, *category,
                                          texts[*next].tempSubStringBetween(part->first, part->second)});

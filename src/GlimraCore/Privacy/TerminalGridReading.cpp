@@ -39,29 +39,81 @@ std::optional<PlacedWord> place(const TerminalGrid& grid, QSize size, const Vesk
     return placed;
 }
 
+// Normalised box of the cells [first, last] of `row`.
+QRectF cellsBox(const TerminalGrid& grid, QSize size, int row, int first, int last) {
+    const QRect cells = grid.cells(row, first, last);
+    const double w = size.width(), h = size.height();
+    return {cells.left() / w, 1.0 - (cells.bottom() + 1) / h, cells.width() / w, cells.height() / h};
+}
+
+// A word read across empty cells, spaces taken for "_" ("example.com_phone:",
+// "contact:_jane"), as the words the cells show. Monospaced, the characters
+// before a gap are as many as its cells, so a "_" at a gap's first cell (a
+// cell off either way) is the gap.
+std::vector<PlacedWord> splitAtEmptyCells(const TerminalGrid& grid, QSize size, PlacedWord placed) {
+    std::vector<PlacedWord> pieces;
+    QString text = QString::fromStdString(placed.word.text);
+    for (int c = placed.first + 1; c < placed.last; ++c) {
+        if (grid.inked(placed.row, c)) continue;
+        int gapEnd = c;
+        while (gapEnd + 1 < placed.last && !grid.inked(placed.row, gapEnd + 1)) ++gapEnd;
+        const int at = c - placed.first;
+        int underscore = -1;
+        for (const int i : {at, at - 1, at + 1})
+            if (i > 0 && i < text.size() - 1 && text[i] == u'_') {
+                underscore = i;
+                break;
+            }
+        if (underscore < 0) {
+            c = gapEnd;
+            continue;
+        }
+        int rest = underscore;
+        while (rest < text.size() && text[rest] == u'_') ++rest;
+        if (rest >= text.size() || underscore == 0) {
+            c = gapEnd;
+            continue;
+        }
+        PlacedWord left{{text.left(underscore).toStdString(), cellsBox(grid, size, placed.row, placed.first, c - 1)},
+                        placed.row,
+                        placed.first,
+                        c - 1};
+        pieces.push_back(std::move(left));
+        text = text.mid(rest);
+        placed.first = gapEnd + 1;
+        c = gapEnd;
+    }
+    if (pieces.empty()) return {std::move(placed)};
+    placed.word = {text.toStdString(), cellsBox(grid, size, placed.row, placed.first, placed.last)};
+    pieces.push_back(std::move(placed));
+    return pieces;
+}
+
 // The line read on the grid; nothing when all it held was a window's edge.
 std::optional<VeskOCRLine> readLine(const TerminalGrid& grid, QSize size, const VeskOCRLine& line) {
     std::vector<PlacedWord> words;
-    for (const auto& word : line.words) {
-        auto placed = place(grid, size, word);
-        if (!placed) continue;
+    std::vector<PlacedWord> pieces;
+    for (const auto& word : line.words)
+        if (auto placed = place(grid, size, word))
+            for (auto& piece : splitAtEmptyCells(grid, size, std::move(*placed))) pieces.push_back(std::move(piece));
+    for (auto& placed : pieces) {
         // Cells with ink all the way from the word before: one token.
-        if (!words.empty() && words.back().row == placed->row && placed->first > words.back().first) {
+        if (!words.empty() && words.back().row == placed.row && placed.first > words.back().first) {
             PlacedWord& before = words.back();
             bool joined = true;
-            for (int c = before.last + 1; c < placed->first && joined; ++c) joined = grid.inked(placed->row, c);
+            for (int c = before.last + 1; c < placed.first && joined; ++c) joined = grid.inked(placed.row, c);
             if (joined) {
                 // A cell of ink the recogniser read as nothing is mostly a "_".
-                const int unread = std::max(placed->first - before.last - 1, 0);
+                const int unread = std::max(placed.first - before.last - 1, 0);
                 const bool underscoreRead = (!before.word.text.empty() && before.word.text.back() == '_') ||
-                                            (!placed->word.text.empty() && placed->word.text.front() == '_');
-                before.word.text += std::string(underscoreRead ? 0 : unread, '_') + placed->word.text;
-                before.word.boundingBox = before.word.boundingBox.united(placed->word.boundingBox);
-                before.last = std::max(before.last, placed->last);
+                                            (!placed.word.text.empty() && placed.word.text.front() == '_');
+                before.word.text += std::string(underscoreRead ? 0 : unread, '_') + placed.word.text;
+                before.word.boundingBox = before.word.boundingBox.united(placed.word.boundingBox);
+                before.last = std::max(before.last, placed.last);
                 continue;
             }
         }
-        words.push_back(std::move(*placed));
+        words.push_back(std::move(placed));
     }
     if (words.empty()) return std::nullopt;
     std::string text;

@@ -125,6 +125,22 @@ TEST(SmartPrivacyScan, ReadsSmallTextAgainEnlarged) {
     EXPECT_EQ(ordinary.sizes.size(), 1u);
 }
 
+TEST(SmartPrivacyScan, ReadsLettersWithMarksAsThePlainLetters) {
+    // Recognition that knows Turkish reads the "G" of a name as "Ğ" and the
+    // "=" as a dash; the name is still a name, and the value still covered.
+    const QRectF box(0.1, 0.5, 0.8, 0.04);
+    ScriptedRecognizer recognizer(
+        {VeskOCRLine("OPS_PG_SI\u011eNING-Xhf10senqE85gwL881pjkY5rt5ivj8N0Q6sK90vIbZRsJFOav1Hp7", box, 0.9f),
+         VeskOCRLine("\u0130MAGE_TAG=release-2026", QRectF(0.1, 0.3, 0.8, 0.04), 0.9f)});
+    const auto report = SmartPrivacyRedactor::shared().scanAndCreateRedactions(
+        blankImage(), AnnotationTool::blurRedact, 18, SmartPrivacyRedactor::allCategories(), recognizer);
+    ASSERT_EQ(report.findings.size(), 1u);
+    const GlimraRect& cover = report.findings[0].normalizedTopLeftRect;
+    EXPECT_GT(cover.minX(), 0.1 + 0.8 * 14 / 74);
+    EXPECT_LT(cover.minY(), 1.0 - box.center().y());
+    EXPECT_GT(cover.maxY(), 1.0 - box.center().y());
+}
+
 TEST(SmartPrivacyScan, PassesRecognitionErrorsThrough) {
     ScriptedRecognizer failing({}, true);
     try {

@@ -126,4 +126,35 @@ TEST(TerminalGridReading, ALineThatWasOnlyTheWindowsEdgeIsLeftOut) {
     EXPECT_EQ(onGrid.lines[1].text, "LOG_LEVEL=debug");
 }
 
+TEST(TerminalGridReading, SplitsAWordReadAcrossEmptyCellsWhereItReadAnUnderscore) {
+    const std::vector<std::string> rows{
+        "contact: marta.chen@example.com  phone: (746) 555-6716",
+        "PAYMENTS_STRIPE_LIVE=sk_live_5oaZNV8ehjLPVyhUML4eiq6f",
+        "NOTE=keep_ this",
+        "TRACE=_x",
+    };
+    const QImage page = drawPage(rows);
+    const VeskOCRResult read({
+        // Both gaps read as one "_", the "@" as "d".
+        lineOf(page, 0, {{"contact:_marta.chendexample.com_phone:", 0, 38}, {"(746)", 40, 44}, {"555-6716", 46, 53}}),
+        // Every "_" over a cell with ink: nothing to split.
+        lineOf(page, 1, {{"PAYMENTS_STRIPE_LIVE=sk_live_5oaZNV8ehjLPVyhUML4eiq6f", 0, 52}}),
+        // An "_" with ink beside the gap, and one that starts a word, stay.
+        lineOf(page, 2, {{"NOTE=keep__this", 0, 14}}),
+        lineOf(page, 3, {{"TRACE=_x", 0, 7}}),
+    });
+    const auto grid = TerminalGrid::find(page, read);
+    ASSERT_TRUE(grid);
+    const VeskOCRResult onGrid = readOnGrid(*grid, page.size(), read);
+    ASSERT_EQ(onGrid.lines.size(), 4u);
+    EXPECT_EQ(onGrid.lines[0].text, "contact: marta.chendexample.com phone: (746) 555-6716");
+    ASSERT_EQ(onGrid.lines[0].words.size(), 5u);
+    const QRectF address = onGrid.lines[0].words[1].boundingBox;
+    EXPECT_NEAR(address.left() * page.width(), kLeft + 9 * kCell.width(), 1.5);
+    EXPECT_NEAR(address.right() * page.width(), kLeft + 31 * kCell.width(), 1.5);
+    EXPECT_EQ(onGrid.lines[1].text, rows[1]);
+    EXPECT_EQ(onGrid.lines[2].text, rows[2]);
+    EXPECT_EQ(onGrid.lines[3].text, rows[3]);
+}
+
 } // namespace
