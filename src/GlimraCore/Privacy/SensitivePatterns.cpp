@@ -93,9 +93,10 @@ constexpr const char* kSecretNameStartExpression =
 constexpr const char* kNamedValueExpression = R"(\s*\S.*$)";
 
 // A line that starts a new assignment: an optional "export", a name (its
-// "_" perhaps read as "|" or with spaces), then "=" or ":" and a value.
+// "_" perhaps read as "|" or with spaces), then "=" or ":" and a value, or
+// ": " and a value ("PASSWORD_POLICY: strict").
 constexpr const char* kAssignmentStartExpression =
-    R"(^\s*(?:export[\s_]+)?[A-Za-z_](?:[A-Za-z0-9_.\-]| ?[|_] ?)*\s*[=:](?![=:;,\s]|$))";
+    R"(^\s*(?:export[\s_]+)?[A-Za-z_](?:[A-Za-z0-9_.\-]| ?[|_] ?)*\s*(?:[=:](?![=:;,\s]|$)|:\s+(?=\S)))";
 
 // The sign may read as a dash ("CARD_NUMBER—x…", "API-\"…").
 constexpr const char* kAssignmentLineExpression = R"(^\s*[A-Za-z0-9_][^=:]{0,90}[=:\-\x{2013}\x{2014}].*$)";

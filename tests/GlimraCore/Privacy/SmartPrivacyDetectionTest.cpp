@@ -493,6 +493,7 @@ TEST(SmartPrivacyDetection, CoversTheRowsAWrappedValueGoesOnTo) {
          {}},
         {"the next row is a new assignment with its \"_\" read as \"|\"", {first, "LOG | LEVEL=debug"}, {0}},
         {"the next row exports a new assignment", {first, "export PUBLIC_KEY _ FORMAT=pem"}, {0}},
+        {"the next row is a new \"name: value\"", {first, "PASSWORD_POLICY: strict"}, {0}},
         {"the next row is a prompt", {first, "$ cat deploy_key.pem"}, {0}},
         // The recogniser put a gap, or a sign for a thin glyph, inside the
         // token near the row's end; the rest goes on on the next row.
