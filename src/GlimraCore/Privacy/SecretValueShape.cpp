@@ -42,6 +42,7 @@ constexpr int kMinVariableNameCharacters = 4;
 // Short words and plain values under a secret's name.
 constexpr int kMaxShortWordCharacters = 12;
 constexpr int kMaxSignsBetweenWords = 2;
+constexpr int kMaxDigitsInsideWord = 2;
 constexpr int kMinNamedSecretCharacters = 8;
 constexpr int kMinPasswordCharacters = 4;
 constexpr int kMinHexHashCharacters = 7;
@@ -216,6 +217,25 @@ bool isBoolean(const std::string& t) {
 
 // Small words joined by "-", "_", ".", "/" or ":", each a word or a word
 // and a number ("bert-base-uncased", "eu-west-1", "oauth2", "ed25519").
+// Whether every run of three or more letters holds a vowel, as words do
+// ("argon" of "argon2id"; not "zwvrtpl").
+bool lettersSpeakable(const icu::UnicodeString& part) {
+    int run = 0;
+    bool vowel = false;
+    for (int32_t i = 0; i <= part.length(); ++i) {
+        const UChar c = i < part.length() ? static_cast<UChar>(u_tolower(part.charAt(i))) : u'0';
+        if (c >= u'a' && c <= u'z') {
+            ++run;
+            vowel = vowel || u_strchr(u"aeiouy", c) != nullptr;
+            continue;
+        }
+        if (run >= 3 && !vowel) return false;
+        run = 0;
+        vowel = false;
+    }
+    return true;
+}
+
 bool isPlainWords(const icu::UnicodeString& value) {
     int32_t i = 0;
     const int32_t n = value.length();
@@ -231,7 +251,11 @@ bool isPlainWords(const icu::UnicodeString& value) {
         const TokenMeasure m = measure(part);
         const bool firstCapital = isCapital(part.charAt(0));
         if (m.capitals > (firstCapital ? 1 : 0)) return false;
-        if (m.runs > (firstCapital ? 3 : 2)) return false;
+        // A word may carry a variant's number inside it ("argon2id").
+        const bool numbered = m.runs == (firstCapital ? 4 : 3) && m.digits <= kMaxDigitsInsideWord &&
+                              m.characters <= kMaxShortWordCharacters && !isDigit(part.charAt(0)) &&
+                              lettersSpeakable(part);
+        if (m.runs > (firstCapital ? 3 : 2) && !numbered) return false;
         if (m.characters > kMaxShortWordCharacters && m.digits > 0 && m.smalls > 0) return false;
         if (i == n) break;
         // One sign between words, or two where recognition read a gap as "_" ("cache:_v2").

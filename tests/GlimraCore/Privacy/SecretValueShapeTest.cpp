@@ -62,6 +62,8 @@ TEST(SecretValueShape, CoversSecretsByTheirShapeWhateverTheName) {
         {"IMAGE_DIGEST_SHORT=sha256 :43dbBab8588 Ft", false},
         {"CSRF_TOKEN_HEADER=\"x-csrf-token\u201d", false},
         {"CACHE_KEY_PREFIX=cache:_v2", false},
+        {"PASSWORD_HASH=argon2id", false},
+        {"SESSION_SECRET_HINT=kq7zwvrtpl", true},
         {"CHECKSUM_SHA256=2dfb65520d4ff78f731df52e8788b9a524F45cedc612fe1978f09e5218lab4ee", false},
         {"TRACE_ID=648b6e97 F29a8F5830T0c0821a59F232", false},
         {"KEY_10-a2fc3a72-e3f0-47/85-a32f-/7/a862deffc06", false},
