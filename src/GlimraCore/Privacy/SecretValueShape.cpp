@@ -215,8 +215,6 @@ bool isBoolean(const std::string& t) {
     return t == "true" || t == "false" || t == "yes" || t == "no" || t == "on" || t == "off";
 }
 
-// Small words joined by "-", "_", ".", "/" or ":", each a word or a word
-// and a number ("bert-base-uncased", "eu-west-1", "oauth2", "ed25519").
 // Whether every run of three or more letters holds a vowel, as words do
 // ("argon" of "argon2id"; not "zwvrtpl").
 bool lettersSpeakable(const icu::UnicodeString& part) {
@@ -236,6 +234,8 @@ bool lettersSpeakable(const icu::UnicodeString& part) {
     return true;
 }
 
+// Small words joined by "-", "_", ".", "/" or ":", each a word or a word
+// and a number ("bert-base-uncased", "eu-west-1", "oauth2", "ed25519").
 bool isPlainWords(const icu::UnicodeString& value) {
     int32_t i = 0;
     const int32_t n = value.length();
@@ -288,14 +288,8 @@ bool isDigest(const std::string& t) {
         std::size_t i = algorithm.size();
         if (!std::strchr(":=-", t[i])) continue;
         while (i < t.size() && std::strchr(":=-_", t[i])) ++i;
-        const std::string_view hex = std::string_view(t).substr(i);
-        const int size = static_cast<int>(hex.size());
-        const int notHex = static_cast<int>(std::count_if(hex.begin(), hex.end(), [](char c) {
-            return !(std::isdigit(static_cast<unsigned char>(c)) || (c >= 'a' && c <= 'f'));
-        }));
-        const int allowed =
-            size >= kMinMisreadHashCharacters ? kMaxMisreadLongHashCharacters : kMaxMisreadShortHashCharacters;
-        return size >= kMinHexHashCharacters && notHex <= allowed;
+        const TokenMeasure hex = measure(icu::UnicodeString::fromUTF8(t.substr(i)));
+        return hex.characters >= kMinHexHashCharacters && readsHex(hex);
     }
     return false;
 }

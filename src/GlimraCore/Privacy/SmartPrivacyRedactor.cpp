@@ -540,12 +540,15 @@ bool endsWithSecretName(const icu::UnicodeString& text) {
     return matchesIn(*pattern, text);
 }
 
+// The "=" or ":" between a name and its value.
+bool isAssignmentSign(UChar c) { return c == u'=' || c == u':'; }
+
 // Whether a line leaves a secret's value to the next row: it ends with the
 // name and its "=" or ":" ("…;AccountKey="), or with the name alone and the
 // next row starts with the sign ("…;AccountKey" / "=O5WV…").
 bool leavesValueToNextRow(const icu::UnicodeString& text, const icu::UnicodeString& next) {
     const auto body = trimmedRange(next);
-    if (body && (next.charAt(body->first) == u'=' || next.charAt(body->first) == u':'))
+    if (body && isAssignmentSign(next.charAt(body->first)))
         return endsWithSecretName(icu::UnicodeString(text).append(u'='));
     return endsWithSecretName(text);
 }
@@ -576,8 +579,7 @@ std::optional<std::pair<int32_t, int32_t>> continuedValue(const icu::UnicodeStri
     auto body = trimmedRange(text);
     if (!body || matchesIn(SensitivePatterns::shared().assignmentStart, text)) return std::nullopt;
     // The "=" or ":" of a name that ended the row before.
-    if ((text.charAt(body->first) == u'=' || text.charAt(body->first) == u':') && body->first + 1 < body->second)
-        ++body->first;
+    if (isAssignmentSign(text.charAt(body->first)) && body->first + 1 < body->second) ++body->first;
     const UChar first = text.charAt(body->first);
     if (!((first < 0x80 && u_isalnum(first)) || first == u'+' || first == u'/' || first == u'-' || first == u'_'))
         return std::nullopt;
