@@ -50,10 +50,11 @@ constexpr Repair kRepairs[] = {
     {R"((?i)(?<=password|passwd|pwd|secret|key|token)[\-–—](?=[^\s,;]{4})(?=[^\s,;]*[0-9])(?=[^\s,;]*[A-Za-z]))", u"="},
 };
 
-// Stand-ins text recognition reads for "@", most telling first. A small
-// "d" is ordinary in addresses and host names, so it needs a hint that the
-// line is about mail.
-constexpr char16_t kAtSignSymbols[] = u"&";
+// Stand-ins text recognition reads for "@", most telling first: "\uFFFD"
+// marks a character the page's ink shows was misread. A small "d" is
+// ordinary in addresses and host names, so it needs a hint that the line is
+// about mail.
+constexpr char16_t kAtSignSymbols[] = u"&\uFFFD";
 constexpr char16_t kAtSignCapitals[] = u"QG";
 constexpr char16_t kAtSignLetters[] = u"d";
 // An "e", accented or not, is commoner still: only where the line names
@@ -119,7 +120,7 @@ bool containsChar(const char16_t* set, UChar c) {
 
 bool isAddressCharacter(UChar c) {
     return (c < 0x80 && u_isalnum(c)) || c == u'.' || c == u'_' || c == u'%' || c == u'+' || c == u'-' || c == u'&' ||
-           (c >= 0x80 && containsChar(kAtSignMailLetters, c));
+           c == u'\uFFFD' || (c >= 0x80 && containsChar(kAtSignMailLetters, c));
 }
 
 // Whether the line outside [start, end) names mail.

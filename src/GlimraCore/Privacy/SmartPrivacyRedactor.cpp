@@ -19,6 +19,7 @@
 #include "GlimraCore/Privacy/SensitiveLineRereading.hpp"
 #include "GlimraCore/Privacy/SensitiveLineViews.hpp"
 #include "GlimraCore/Privacy/SensitivePatterns.hpp"
+#include "GlimraCore/Privacy/TerminalGlyphs.hpp"
 #include "GlimraCore/Privacy/TerminalGrid.hpp"
 #include "GlimraCore/Privacy/TerminalGridReading.hpp"
 #include "GlimraCore/Privacy/TerminalPageCovers.hpp"
@@ -712,16 +713,24 @@ SmartPrivacyRedactor::scan(const QImage& image, AnnotationTool tool, double blur
     report.findings.insert(report.findings.end(), blind.begin(), blind.end());
     if (grid) {
         report.findings = glimra::privacy::placeOnGrid(*grid, imageSize, result, report.findings);
-        // Each reading misreads other characters: what the first one finds
-        // that the closer one missed is covered too.
-        if (firstReading) {
-            const VeskOCRResult first = onGrid(*firstReading);
-            const auto more = glimra::privacy::placeOnGrid(*grid, imageSize, first,
-                                                           detectSensitiveRegions(first, enabledCategories, imageSize));
+        auto join = [&](const VeskOCRResult& reading) {
+            const auto more = glimra::privacy::placeOnGrid(
+                *grid, imageSize, reading, detectSensitiveRegions(reading, enabledCategories, imageSize));
             const std::vector<SensitiveFinding> placed = report.findings;
             for (const auto& finding : more)
                 if (!coveredByAny(placed, finding)) report.findings.push_back(finding);
+        };
+        // Each reading misreads other characters: what the first one finds
+        // that the closer one missed is covered too, and so is what either
+        // finds read as the page's other cells drawn alike read.
+        std::vector<VeskOCRResult> readings{result};
+        if (firstReading) {
+            readings.push_back(onGrid(*firstReading));
+            join(readings.back());
         }
+        const auto voted = glimra::privacy::readByGlyphs(*grid, image, readings);
+        for (std::size_t i = 0; i < voted.size(); ++i)
+            if (!(voted[i] == readings[i])) join(voted[i]);
     } else {
         const QImage grey = image.convertToFormat(QImage::Format_Grayscale8);
         for (auto& finding : report.findings) fitToLineInk(grey, result, finding);

@@ -25,6 +25,8 @@ constexpr double kMaxTextRowInkShare = 0.5;
 // Columns of pixels with ink in more than this share of the text's rows are
 // a window's edge: text leaves a row of pixels empty between its rows.
 constexpr double kMaxTextColumnInkShare = 0.8;
+// A box's cells are those it covers this share of a cell in from either side.
+constexpr double kCellInset = 0.25;
 // At least this many rows and words before a page counts as a grid.
 constexpr std::size_t kMinGridLines = 3;
 
@@ -204,6 +206,19 @@ int TerminalGrid::rowAt(double y) const { return std::clamp(int(std::floor((y - 
 
 int TerminalGrid::columnAt(double x) const {
     return std::clamp(int(std::floor((x - left_) / cellWidth_)), 0, columns_ - 1);
+}
+
+std::optional<TerminalGrid::CellRun> TerminalGrid::cellsUnder(const QRectF& box, QSize imageSize) const {
+    const double w = imageSize.width(), h = imageSize.height();
+    const double left = box.left() * w, right = box.right() * w;
+    const double middle = (1.0 - box.center().y()) * h;
+    const double inset = kCellInset * cellWidth_;
+    double from = left + inset, to = right - inset;
+    if (to < from) from = to = (left + right) / 2;
+    const QRect all = area();
+    if (to < all.left() || from > all.right() + 1 || middle < all.top() || middle > all.bottom() + 1)
+        return std::nullopt;
+    return CellRun{rowAt(middle), columnAt(from), columnAt(to)};
 }
 
 bool TerminalGrid::inked(int row, int column) const {

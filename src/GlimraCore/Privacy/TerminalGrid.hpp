@@ -11,6 +11,7 @@
 
 #include <QImage>
 #include <QRect>
+#include <QRectF>
 
 #include "VeskKit/Vision/VeskOCRResult.hpp"
 
@@ -35,6 +36,13 @@ public:
     // The row and column at a pixel; clamped to the grid.
     int rowAt(double y) const;
     int columnAt(double x) const;
+    // The cells a box (normalised over an image of `imageSize`) covers a
+    // quarter of a cell in from either side (boxes reach a pixel or two past
+    // the glyphs); nothing when its middle lies outside the grid.
+    struct CellRun {
+        int row = 0, first = 0, last = 0;
+    };
+    std::optional<CellRun> cellsUnder(const QRectF& box, QSize imageSize) const;
 
     bool inked(int row, int column) const;
     // The run of inked cells in `row` holding `column`, or that starts

@@ -11,9 +11,6 @@ namespace glimra::privacy {
 
 namespace {
 
-// A word's cells are those its box covers a quarter of a cell in from
-// either side (boxes reach a pixel or two past the glyphs).
-constexpr double kCellInset = 0.25;
 // Signs no longer than this, over cells without ink, are a window's edge.
 constexpr int kMaxEdgeMarkCharacters = 2;
 
@@ -23,20 +20,18 @@ struct PlacedWord {
 };
 
 std::optional<PlacedWord> place(const TerminalGrid& grid, QSize size, const VeskOCRWord& word) {
-    const double w = size.width(), h = size.height();
-    const double left = word.boundingBox.left() * w, right = word.boundingBox.right() * w;
-    const double middle = (1.0 - word.boundingBox.center().y()) * h;
-    const QRect area = grid.area();
-    const double inset = kCellInset * grid.cellSize().width();
-    double from = left + inset, to = right - inset;
-    if (to < from) from = to = (left + right) / 2;
-    if (to < area.left() || from > area.right() + 1 || middle < area.top() || middle > area.bottom() + 1)
-        return std::nullopt;
-    PlacedWord placed{word, grid.rowAt(middle), grid.columnAt(from), grid.columnAt(to)};
+    const auto cells = grid.cellsUnder(word.boundingBox, size);
+    if (!cells) return std::nullopt;
+    PlacedWord placed{word, cells->row, cells->first, cells->last};
     bool ink = false;
     for (int c = placed.first; c <= placed.last && !ink; ++c) ink = grid.inked(placed.row, c);
     if (!ink && QString::fromStdString(word.text).size() <= kMaxEdgeMarkCharacters) return std::nullopt;
     return placed;
+}
+
+// Whether a word holds a character for each of its cells.
+bool fillsItsCells(const PlacedWord& placed) {
+    return QString::fromStdString(placed.word.text).size() == placed.last - placed.first + 1;
 }
 
 // Normalised box of the cells [first, last] of `row`.
@@ -107,6 +102,10 @@ std::optional<VeskOCRLine> readLine(const TerminalGrid& grid, QSize size, const 
                 const int unread = std::max(placed.first - before.last - 1, 0);
                 const bool underscoreRead = (!before.word.text.empty() && before.word.text.back() == '_') ||
                                             (!placed.word.text.empty() && placed.word.text.front() == '_');
+                // Cells both words were read over ("TYPE=" and "=pem") are read once.
+                const int overlap = before.last - placed.first + 1;
+                if (overlap > 0 && fillsItsCells(before) && fillsItsCells(placed))
+                    placed.word.text = QString::fromStdString(placed.word.text).mid(overlap).toStdString();
                 before.word.text += std::string(underscoreRead ? 0 : unread, '_') + placed.word.text;
                 before.word.boundingBox = before.word.boundingBox.united(placed.word.boundingBox);
                 before.last = std::max(before.last, placed.last);

@@ -5,68 +5,21 @@
 #include <string>
 #include <vector>
 
-#include <QFont>
-#include <QFontMetrics>
-#include <QPainter>
 #include <gtest/gtest.h>
 
 #include "GlimraCore/Privacy/TerminalGrid.hpp"
 #include "GlimraCore/Privacy/TerminalGridReading.hpp"
+#include "GlimraCore/Privacy/TerminalPageFixture.hpp"
 
 namespace {
 
 using glimra::privacy::readOnGrid;
 using glimra::privacy::TerminalGrid;
 
-constexpr QSize kCell(8, 17);
-constexpr int kLeft = 12, kTop = 6;
-
-// A page drawn a character per cell (DejaVu Sans Mono, 14 px), with a
-// window's edge drawn down its left side.
-QImage drawPage(const std::vector<std::string>& rows) {
-    QImage image(kLeft + 82 * kCell.width(), kTop + int(rows.size() + 1) * kCell.height(), QImage::Format_RGB32);
-    image.fill(Qt::white);
-    QPainter painter(&image);
-    QFont font("DejaVu Sans Mono");
-    font.setPixelSize(14);
-    painter.setFont(font);
-    painter.setPen(QColor(28, 28, 32));
-    const int ascent = QFontMetrics(font).ascent();
-    for (std::size_t r = 0; r < rows.size(); ++r)
-        for (std::size_t c = 0; c < rows[r].size(); ++c)
-            painter.drawText(kLeft + int(c) * kCell.width(), kTop + int(r) * kCell.height() + ascent,
-                             QString(QChar(rows[r][c])));
-    painter.fillRect(QRect(2, 0, 1, image.height()), QColor(28, 28, 32));
-    return image;
-}
-
-// What a recogniser might report for a row: words as (text, first column,
-// last column); a negative column lies left of the text, on the window's edge.
-struct Piece {
-    std::string text;
-    int first, last;
-};
-
-VeskOCRLine lineOf(const QImage& image, int row, const std::vector<Piece>& pieces) {
-    const double w = image.width(), h = image.height();
-    auto box = [&](int first, int last) {
-        const double left = first < 0 ? 2 : kLeft + first * kCell.width() + 1;
-        const double right = first < 0 ? 3 : kLeft + (last + 1) * kCell.width() - 1;
-        const double top = kTop + row * kCell.height() + 2, bottom = kTop + (row + 1) * kCell.height() - 2;
-        return QRectF(left / w, 1.0 - bottom / h, (right - left) / w, (bottom - top) / h);
-    };
-    std::string text;
-    QRectF whole;
-    std::vector<VeskOCRWord> words;
-    for (const auto& piece : pieces) {
-        text += (text.empty() ? "" : " ") + piece.text;
-        words.push_back({piece.text, box(piece.first, piece.last)});
-        whole = whole.isNull() ? words.back().boundingBox : whole.united(words.back().boundingBox);
-    }
-    VeskOCRLine line(text, whole, 0.9f);
-    line.words = words;
-    return line;
-}
+using terminal_page::drawPage;
+using terminal_page::kCell;
+using terminal_page::kLeft;
+using terminal_page::lineOf;
 
 TEST(TerminalGridReading, JoinsWhatTheGridShowsIsOneTokenAndDropsTheWindowsEdge) {
     const std::vector<std::string> rows{
@@ -74,6 +27,7 @@ TEST(TerminalGridReading, JoinsWhatTheGridShowsIsOneTokenAndDropsTheWindowsEdge)
         "ML_TWILIO_PAT=sfRbEPu+MYHnugD7GbYLOuWIM4kSSuda8gbCp6Ow",
         "PAYMENTS_STRIPE_LIVE=sk_live_5oaZNV8ehjLPVyhUML4eiq6f",
         "contact: jane.doe@example.com  phone: +1 415 555 0132",
+        "KEYSTORE_TYPE=pem",
     };
     const QImage page = drawPage(rows);
     const VeskOCRResult read({
@@ -95,15 +49,18 @@ TEST(TerminalGridReading, JoinsWhatTheGridShowsIsOneTokenAndDropsTheWindowsEdge)
                 {"415", 41, 43},
                 {"555", 45, 47},
                 {"0132", 49, 52}}),
+        // The "=" read twice, once in each word.
+        lineOf(page, 4, {{"KEYSTORE_TYPE=", 0, 13}, {"=pem", 13, 16}}),
     });
     const auto grid = TerminalGrid::find(page, read);
     ASSERT_TRUE(grid);
     const VeskOCRResult onGrid = readOnGrid(*grid, page.size(), read);
-    ASSERT_EQ(onGrid.lines.size(), 4u);
+    ASSERT_EQ(onGrid.lines.size(), 5u);
     EXPECT_EQ(onGrid.lines[0].text, rows[0]);
     EXPECT_EQ(onGrid.lines[1].text, rows[1]);
     EXPECT_EQ(onGrid.lines[2].text, rows[2]);
     EXPECT_EQ(onGrid.lines[3].text, read.lines[3].text);
+    EXPECT_EQ(onGrid.lines[4].text, rows[4]);
     // The line starts where its text does, not at the window's edge.
     EXPECT_NEAR(onGrid.lines[0].boundingBox.left() * page.width(), kLeft + 1, 0.5);
     for (const auto& line : onGrid.lines) {

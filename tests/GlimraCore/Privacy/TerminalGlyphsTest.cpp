@@ -1,0 +1,150 @@
+// A terminal page's characters voted on by their ink: a cell read as a
+// character drawn otherwise on the page takes what its look-alike cells
+// read as; characters read right stay, confusable ones ("Q" and "O", "l"
+// and "1") included.
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "GlimraCore/Privacy/SmartPrivacyRedactor.hpp"
+#include "GlimraCore/Privacy/TerminalGlyphs.hpp"
+#include "GlimraCore/Privacy/TerminalGrid.hpp"
+#include "GlimraCore/Privacy/TerminalPageFixture.hpp"
+
+namespace {
+
+using glimra::privacy::readByGlyphs;
+using glimra::privacy::TerminalGrid;
+using terminal_page::drawPage;
+using terminal_page::kCell;
+using terminal_page::kLeft;
+using terminal_page::kTop;
+using terminal_page::lineOf;
+
+const std::vector<std::string> kRows{
+    "contact: jane.doe@example.com  phone: +1 415 555 0132",
+    "NIGHTLY_BUILD_BOT=li.novak@acme-corp.example",
+    "LOG_LEVEL=debug",
+    "QUEUE_DSN=OQO0Oo l1I| S5 B8 g9q rn m",
+    "STAGING_HOST=api.staging.example.org",
+};
+
+// The page with no other "@" on it.
+std::vector<std::string> loneRows() {
+    std::vector<std::string> rows = kRows;
+    rows[0] = "contact: jane.doe at example.com  phone: +1 415 555 0132";
+    return rows;
+}
+
+// Each row read as one word per run of characters.
+VeskOCRResult readPage(const QImage& page, const std::vector<std::string>& rows) {
+    std::vector<VeskOCRLine> lines;
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        std::vector<terminal_page::Piece> pieces;
+        const std::string& row = rows[r];
+        for (std::size_t c = 0; c < row.size();) {
+            if (row[c] == ' ') {
+                ++c;
+                continue;
+            }
+            const std::size_t end = std::min(row.find(' ', c), row.size());
+            pieces.push_back({row.substr(c, end - c), int(c), int(end) - 1});
+            c = end;
+        }
+        lines.push_back(lineOf(page, int(r), pieces));
+    }
+    return VeskOCRResult(std::move(lines));
+}
+
+std::vector<std::string> textsOf(const VeskOCRResult& result) {
+    std::vector<std::string> texts;
+    for (const auto& line : result.lines) {
+        texts.push_back(line.text);
+        for (const auto& word : line.words) texts.push_back("  " + word.text);
+    }
+    return texts;
+}
+
+TEST(TerminalGlyphs, ACellReadAsALetterDrawnOtherwiseTakesWhatItsLookAlikesRead) {
+    const QImage page = drawPage(kRows);
+    std::vector<std::string> misread = kRows;
+    misread[1] = "NIGHTLY_BUILD_BOT=li.novakgacme-corp.example";
+    const VeskOCRResult read = readPage(page, misread);
+    const auto grid = TerminalGrid::find(page, read);
+    ASSERT_TRUE(grid);
+    const auto voted = readByGlyphs(*grid, page, {read});
+    ASSERT_EQ(voted.size(), 1u);
+    EXPECT_EQ(voted[0].lines[1].text, kRows[1]);
+    EXPECT_EQ(voted[0].lines[1].words.front().text, kRows[1]);
+    // The real "g"s, and every other line, as read.
+    for (const std::size_t r : {0u, 2u, 3u, 4u}) EXPECT_EQ(voted[0].lines[r].text, read.lines[r].text);
+
+    // With no cell drawn like it read right, the cell is no "g" all the same.
+    const std::vector<std::string> lone = loneRows();
+    const QImage lonePage = drawPage(lone);
+    std::vector<std::string> loneMisread = lone;
+    loneMisread[1] = misread[1];
+    const VeskOCRResult loneRead = readPage(lonePage, loneMisread);
+    const auto loneGrid = TerminalGrid::find(lonePage, loneRead);
+    ASSERT_TRUE(loneGrid);
+    const auto loneVoted = readByGlyphs(*loneGrid, lonePage, {loneRead});
+    EXPECT_EQ(QString::fromStdString(loneVoted[0].lines[1].text),
+              QString::fromStdString(kRows[1]).replace(u'@', QChar(glimra::privacy::kUnknownCharacter)));
+    for (const std::size_t r : {0u, 2u, 3u, 4u}) EXPECT_EQ(loneVoted[0].lines[r].text, loneRead.lines[r].text);
+}
+
+TEST(TerminalGlyphs, CharactersReadRightStayAsTheyAre) {
+    const QImage page = drawPage(kRows);
+    const VeskOCRResult read = readPage(page, kRows);
+    const auto grid = TerminalGrid::find(page, read);
+    ASSERT_TRUE(grid);
+    // Two readings that agree, and a word whose characters are more than its cells.
+    VeskOCRResult longer = read;
+    longer.lines[2] = lineOf(page, 2, {{"LOG_LEVEL==debug", 0, 14}});
+    const auto voted = readByGlyphs(*grid, page, {read, longer});
+    EXPECT_EQ(textsOf(voted[0]), textsOf(read));
+    EXPECT_EQ(textsOf(voted[1]), textsOf(longer));
+}
+
+// Returns the page's lines for the page itself, nothing for pieces of it.
+class PageRecognizer final : public VeskTextRecognitionBackend {
+public:
+    PageRecognizer(QSize page, VeskOCRResult lines) : page_(page), lines_(std::move(lines)) {}
+    VeskOCRResult performRecognition(const QImage& image, const std::vector<std::string>&, VeskRecognitionLevel,
+                                     bool) override {
+        return image.size() == page_ ? lines_ : VeskOCRResult();
+    }
+
+private:
+    QSize page_;
+    VeskOCRResult lines_;
+};
+
+TEST(TerminalGlyphs, AnAddressWhoseAtSignReadAsALetterIsCovered) {
+    // With the page's other "@" read right, and with none on the page.
+    for (const auto& rows : {kRows, loneRows()}) {
+        const QImage page = drawPage(rows);
+        std::vector<std::string> misread = rows;
+        misread[1] = "NIGHTLY_BUILD_BOT=li.novakgacme-corp.example";
+        PageRecognizer recognizer(page.size(), readPage(page, misread));
+        const auto report = SmartPrivacyRedactor::shared().scanAndCreateRedactions(
+            page, AnnotationTool::blurRedact, 18, SmartPrivacyRedactor::allCategories(), recognizer);
+        const double rowMiddle = (kTop + 1.5 * kCell.height()) / page.height();
+        const double at = (kLeft + 26.5 * kCell.width()) / page.width();
+        const bool covered =
+            std::any_of(report.findings.begin(), report.findings.end(), [&](const SensitiveFinding& f) {
+                const GlimraRect& r = f.normalizedTopLeftRect;
+                return f.category == SensitiveDataCategory::email && r.minY() < rowMiddle && r.maxY() > rowMiddle &&
+                       r.minX() < at && r.maxX() > at;
+            });
+        EXPECT_TRUE(covered) << rows[0];
+        // The host name with its real "g"s is left alone.
+        const double hostMiddle = (kTop + 4.5 * kCell.height()) / page.height();
+        for (const auto& f : report.findings)
+            EXPECT_FALSE(f.normalizedTopLeftRect.minY() < hostMiddle && f.normalizedTopLeftRect.maxY() > hostMiddle);
+    }
+}
+
+} // namespace
