@@ -41,11 +41,15 @@ std::optional<std::size_t> wrappedContinuation(const std::vector<PlacedLine>& li
     const PlacedLine& line = lines.at(index);
     if (line.characters < kMinWrappedLineCharacters || line.box.width() <= 0) return std::nullopt;
     const double tolerance = kEdgeToleranceCharacters * line.box.width() / line.characters;
-    double columnRight = line.box.right();
-    for (const auto& other : lines)
-        if (std::abs(other.box.left() - line.box.left()) <= tolerance)
-            columnRight = std::max(columnRight, other.box.right());
-    if (line.box.right() < columnRight - tolerance) return std::nullopt;
+    if (line.fillsItsRow) {
+        if (!*line.fillsItsRow) return std::nullopt;
+    } else {
+        double columnRight = line.box.right();
+        for (const auto& other : lines)
+            if (std::abs(other.box.left() - line.box.left()) <= tolerance)
+                columnRight = std::max(columnRight, other.box.right());
+        if (line.box.right() < columnRight - tolerance) return std::nullopt;
+    }
 
     std::optional<std::size_t> next;
     for (std::size_t j = 0; j < lines.size(); ++j) {

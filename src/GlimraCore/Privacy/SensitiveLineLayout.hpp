@@ -17,6 +17,9 @@ namespace glimra::privacy {
 struct PlacedLine {
     QRectF box;
     int characters = 0;
+    // On a terminal's grid of cells: whether the line reaches the grid's
+    // last column, which its box only tells within a character or so.
+    std::optional<bool> fillsItsRow;
 };
 
 // How far up and down a cover on a line may reach (normalised, y downward).
@@ -31,7 +34,7 @@ std::vector<VerticalRoom> verticalRoom(const std::vector<PlacedLine>& lines);
 
 // The line that carries on line `index` after it wrapped: the line right
 // below it that starts at the same left margin, when line `index` is long
-// and reaches the right edge of its column of text.
+// and reaches the right edge of its column of text (or fills its row).
 std::optional<std::size_t> wrappedContinuation(const std::vector<PlacedLine>& lines, std::size_t index);
 
 } // namespace glimra::privacy

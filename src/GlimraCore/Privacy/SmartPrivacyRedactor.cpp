@@ -647,6 +647,26 @@ VeskOCRResult withPlainLetters(VeskOCRResult reading) {
     return reading;
 }
 
+// The grid row a finding's cover lies on.
+int rowOf(const glimra::privacy::TerminalGrid& grid, QSize size, const SensitiveFinding& finding) {
+    const GlimraRect& r = finding.normalizedTopLeftRect;
+    return grid.rowAt((r.minY() + r.maxY()) / 2 * size.height());
+}
+
+// The grid rows of the lines holding a character the page's ink could not
+// name, and the rows after them, where a wrapped value goes on.
+std::set<int> rowsWithUnknownCharacters(const glimra::privacy::TerminalGrid& grid, QSize size,
+                                        const VeskOCRResult& reading) {
+    const std::string unknown = QString(QChar(glimra::privacy::kUnknownCharacter)).toStdString();
+    std::set<int> rows;
+    for (const auto& line : reading.lines)
+        if (line.text.find(unknown) != std::string::npos) {
+            const int row = grid.rowAt((1.0 - line.boundingBox.center().y()) * size.height());
+            rows.insert({row, row + 1});
+        }
+    return rows;
+}
+
 } // namespace
 
 SmartPrivacyRedactor& SmartPrivacyRedactor::shared() {
@@ -709,29 +729,33 @@ SmartPrivacyRedactor::scan(const QImage& image, AnnotationTool tool, double blur
     PrivacyRedactionReport report;
     const std::vector<SensitiveFinding> blind = rereadLines(image, result, enabledCategories, recognize);
     result = onGrid(result);
-    report.findings = detectSensitiveRegions(result, enabledCategories, imageSize);
-    report.findings.insert(report.findings.end(), blind.begin(), blind.end());
     if (grid) {
-        report.findings = glimra::privacy::placeOnGrid(*grid, imageSize, result, report.findings);
-        auto join = [&](const VeskOCRResult& reading) {
-            const auto more = glimra::privacy::placeOnGrid(
-                *grid, imageSize, reading, detectSensitiveRegions(reading, enabledCategories, imageSize));
+        // Each reading misreads other characters. Both are read again cell
+        // by cell as the page's cells drawn alike read, and what the first
+        // finds that the closer one missed is covered too.
+        std::vector<VeskOCRResult> readings{result};
+        if (firstReading) readings.push_back(onGrid(*firstReading));
+        const auto voted = glimra::privacy::readByGlyphs(*grid, image, readings);
+        auto findingsOf = [&](const VeskOCRResult& reading, bool withBlind) {
+            auto found = detectSensitiveRegions(reading, enabledCategories, imageSize, &*grid);
+            if (withBlind) found.insert(found.end(), blind.begin(), blind.end());
+            return glimra::privacy::placeOnGrid(*grid, imageSize, reading, found);
+        };
+        auto join = [&](const std::vector<SensitiveFinding>& more, const std::set<int>* onlyRows) {
             const std::vector<SensitiveFinding> placed = report.findings;
             for (const auto& finding : more)
-                if (!coveredByAny(placed, finding)) report.findings.push_back(finding);
+                if ((!onlyRows || onlyRows->count(rowOf(*grid, imageSize, finding))) && !coveredByAny(placed, finding))
+                    report.findings.push_back(finding);
         };
-        // Each reading misreads other characters: what the first one finds
-        // that the closer one missed is covered too, and so is what either
-        // finds read as the page's other cells drawn alike read.
-        std::vector<VeskOCRResult> readings{result};
-        if (firstReading) {
-            readings.push_back(onGrid(*firstReading));
-            join(readings.back());
+        for (std::size_t i = 0; i < voted.size(); ++i) {
+            join(findingsOf(voted[i], i == 0), nullptr);
+            // Where a cell could not be named, the reading as it was counts too.
+            const std::set<int> unsure = rowsWithUnknownCharacters(*grid, imageSize, voted[i]);
+            if (!unsure.empty()) join(findingsOf(readings[i], i == 0), &unsure);
         }
-        const auto voted = glimra::privacy::readByGlyphs(*grid, image, readings);
-        for (std::size_t i = 0; i < voted.size(); ++i)
-            if (!(voted[i] == readings[i])) join(voted[i]);
     } else {
+        report.findings = detectSensitiveRegions(result, enabledCategories, imageSize);
+        report.findings.insert(report.findings.end(), blind.begin(), blind.end());
         const QImage grey = image.convertToFormat(QImage::Format_Grayscale8);
         for (auto& finding : report.findings) fitToLineInk(grey, result, finding);
     }
@@ -865,13 +889,26 @@ SmartPrivacyRedactor::rereadLines(const QImage& image, VeskOCRResult& result,
 
 std::vector<SensitiveFinding> SmartPrivacyRedactor::detectSensitiveRegions(
     const VeskOCRResult& result, const std::set<SensitiveDataCategory>& enabledCategories, QSize imageSize) const {
+    return detectSensitiveRegions(result, enabledCategories, imageSize, nullptr);
+}
+
+std::vector<SensitiveFinding>
+SmartPrivacyRedactor::detectSensitiveRegions(const VeskOCRResult& result,
+                                             const std::set<SensitiveDataCategory>& enabledCategories, QSize imageSize,
+                                             const glimra::privacy::TerminalGrid* grid) const {
     const std::size_t count = result.lines.size();
     std::vector<icu::UnicodeString> texts;
     std::vector<glimra::privacy::PlacedLine> placed;
     for (const auto& line : result.lines) {
         texts.push_back(icu::UnicodeString::fromUTF8(line.text));
         const QRectF& box = line.boundingBox;
-        placed.push_back({QRectF(box.left(), 1.0 - box.bottom(), box.width(), box.height()), texts.back().length()});
+        glimra::privacy::PlacedLine& at = placed.emplace_back();
+        at.box = QRectF(box.left(), 1.0 - box.bottom(), box.width(), box.height());
+        at.characters = texts.back().length();
+        if (grid && !line.text.empty()) {
+            const auto cells = grid->cellsUnder(box, imageSize);
+            at.fillsItsRow = cells && cells->last >= grid->lastColumn();
+        }
     }
 
     const std::vector<bool> keyBody = keyBlockBodyLines(texts);

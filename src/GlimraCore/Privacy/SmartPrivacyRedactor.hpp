@@ -15,6 +15,10 @@
 #include "GlimraCore/Privacy/PrivacyRedactionReport.hpp"
 #include "GlimraCore/Privacy/SensitiveDataCategory.hpp"
 #include "VeskKit/Vision/VeskOCRResult.hpp"
+
+namespace glimra::privacy {
+class TerminalGrid;
+}
 #include "VeskKit/Vision/VeskTextRecognitionBackend.hpp"
 
 class SmartPrivacyRedactor {
@@ -63,6 +67,11 @@ private:
     // no line for and the lines under a secret's name whose value gave no
     // finding, and puts what it read into `result`. Returns covers for the
     // values under such names that still read as nothing.
+    // The same, with the rows of a terminal's `grid` (when there is one) telling which lines wrapped.
+    std::vector<SensitiveFinding> detectSensitiveRegions(const VeskOCRResult& result,
+                                                         const std::set<SensitiveDataCategory>& enabledCategories,
+                                                         QSize imageSize,
+                                                         const glimra::privacy::TerminalGrid* grid) const;
     std::vector<SensitiveFinding> rereadLines(const QImage& image, VeskOCRResult& result,
                                               const std::set<SensitiveDataCategory>& enabledCategories,
                                               const std::function<VeskOCRResult(const QImage&)>& recognize) const;

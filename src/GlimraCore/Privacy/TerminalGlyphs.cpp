@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <map>
+#include <optional>
 #include <string>
 
 #include <QString>
@@ -22,18 +23,22 @@ constexpr double kSameGlyphShare = 0.04;
 // character, whatever it was read as.
 constexpr double kOtherGlyphShare = 0.25;
 constexpr int kMinWitnesses = 2;
+// A word read with up to this many characters more or fewer than its cells
+// is matched to them character by character.
+constexpr int kMaxLengthDifference = 3;
 
-// Where in the readings a character stands.
-struct Place {
+// A word of a reading and the cells it lies on.
+struct PlacedWord {
     std::size_t reading = 0, line = 0, word = 0;
-    int index = 0;
+    TerminalGrid::CellRun run;
+    QString text;
+    bool fillsItsCells() const { return run.last - run.first + 1 == text.size(); }
 };
 
 struct Cell {
     std::vector<int> levels; // each pixel's distance from the ground
     long long ink = 0;
-    std::map<char16_t, int> reads;
-    std::vector<Place> places;
+    std::map<char16_t, int> reads; // from words with a character for each cell
     std::size_t glyph = 0;
 
     char16_t read() const {
@@ -67,39 +72,89 @@ std::vector<int> levelsOf(const QImage& grey, int ground, const QRect& cell) {
     return levels;
 }
 
+// `text` matched to cells whose characters are `known` (where the page
+// tells), with as few characters changed, left out or added as can be; one
+// character per cell, the cell's `fallback` where neither tells.
+QString alignedToCells(const QString& text, const std::vector<std::optional<char16_t>>& known,
+                       const QString& fallback) {
+    const std::size_t n = std::size_t(text.size()), m = known.size();
+    auto cost = [&](std::size_t i, std::size_t j) {
+        if (!known[j]) return 1; // an unknown cell matches any character a little worse than a known one
+        return *known[j] == text[int(i)].unicode() ? 0 : 2;
+    };
+    // Half steps in whole numbers: a character left out or added costs 2.
+    std::vector<std::vector<int>> best(n + 1, std::vector<int>(m + 1, 0));
+    for (std::size_t i = 0; i <= n; ++i) best[i][0] = int(2 * i);
+    for (std::size_t j = 0; j <= m; ++j) best[0][j] = int(2 * j);
+    for (std::size_t i = 1; i <= n; ++i)
+        for (std::size_t j = 1; j <= m; ++j)
+            best[i][j] = std::min({best[i - 1][j - 1] + cost(i - 1, j - 1), best[i - 1][j] + 2, best[i][j - 1] + 2});
+    QString out = fallback;
+    for (std::size_t i = n, j = m; i > 0 || j > 0;) {
+        if (i > 0 && j > 0 && best[i][j] == best[i - 1][j - 1] + cost(i - 1, j - 1)) {
+            out[int(j - 1)] = known[j - 1] ? QChar(*known[j - 1]) : text[int(i - 1)];
+            --i, --j;
+        } else if (i > 0 && best[i][j] == best[i - 1][j] + 2) {
+            --i;
+        } else {
+            if (known[j - 1]) out[int(j - 1)] = QChar(*known[j - 1]);
+            --j;
+        }
+    }
+    return out;
+}
+
 } // namespace
 
 std::vector<VeskOCRResult> readByGlyphs(const TerminalGrid& grid, const QImage& image,
                                         const std::vector<VeskOCRResult>& readings) {
     const QImage grey = image.convertToFormat(QImage::Format_Grayscale8);
     const int ground = groundOf(grey);
-    const QSize size = image.size(), cell = grid.cellSize();
+    const QSize size = image.size(), cellSize = grid.cellSize();
     const QRect area = grid.area();
 
-    // Every inked cell a word's characters fall on one by one.
+    // The words on the grid, and every inked cell under them; the words
+    // with a character for each cell tell what their cells read as.
+    std::vector<PlacedWord> placed;
     std::map<std::pair<int, int>, Cell> cells;
     for (std::size_t r = 0; r < readings.size(); ++r)
         for (std::size_t l = 0; l < readings[r].lines.size(); ++l) {
             const auto& words = readings[r].lines[l].words;
             for (std::size_t w = 0; w < words.size(); ++w) {
-                const QString text = QString::fromStdString(words[w].text);
-                const auto run = grid.cellsUnder(words[w].boundingBox, size);
-                if (!run || run->last - run->first + 1 != text.size()) continue;
-                for (int i = 0; i < text.size(); ++i) {
-                    const int column = run->first + i;
-                    if (text[i].isSurrogate() || !grid.inked(run->row, column)) continue;
+                auto run = grid.cellsUnder(words[w].boundingBox, size);
+                const QString read = QString::fromStdString(words[w].text);
+                // A box a cell off a token the word fills: the token's cells.
+                if (run && run->last - run->first + 1 != read.size())
+                    if (const auto token = grid.tokenAt(run->row, run->first, 1);
+                        token && token->second - token->first + 1 == read.size() &&
+                        std::abs(token->first - run->first) <= 1 && std::abs(token->second - run->last) <= 1)
+                        run->first = token->first, run->last = token->second;
+                PlacedWord word{r, l, w, run.value_or(TerminalGrid::CellRun{}), read};
+                if (!run || word.text.isEmpty() ||
+                    std::any_of(word.text.begin(), word.text.end(), [](QChar c) { return c.isSurrogate(); }) ||
+                    std::abs(run->last - run->first + 1 - int(word.text.size())) > kMaxLengthDifference)
+                    continue;
+                for (int column = run->first; column <= run->last; ++column) {
+                    if (!grid.inked(run->row, column)) continue;
                     Cell& at = cells[{run->row, column}];
                     if (at.levels.empty()) {
                         at.levels = levelsOf(grey, ground,
-                                             QRect(area.left() + column * cell.width(),
-                                                   area.top() + run->row * cell.height(), cell.width(), cell.height()));
+                                             QRect(area.left() + column * cellSize.width(),
+                                                   area.top() + run->row * cellSize.height(), cellSize.width(),
+                                                   cellSize.height()));
                         for (const int level : at.levels) at.ink += level;
                     }
-                    ++at.reads[text[i].unicode()];
-                    at.places.push_back({r, l, w, i});
+                    if (word.fillsItsCells()) ++at.reads[word.text[column - run->first].unicode()];
                 }
+                placed.push_back(std::move(word));
             }
         }
+
+    // Half the ink of the middle cell: less is a thin sign ("_", ".", "-").
+    std::vector<long long> inks;
+    for (const auto& [where, at] : cells) inks.push_back(at.ink);
+    std::nth_element(inks.begin(), inks.begin() + std::ptrdiff_t(inks.size() / 2), inks.end());
+    const long long thinInk = inks.empty() ? 0 : inks[inks.size() / 2] / 2;
 
     std::vector<Glyph> glyphs;
     for (auto& [where, at] : cells) {
@@ -107,7 +162,7 @@ std::vector<VeskOCRResult> readByGlyphs(const TerminalGrid& grid, const QImage& 
                                   [&](const Glyph& glyph) { return drawnAlike(*glyph.drawn, at); });
         if (alike == glyphs.end()) alike = glyphs.insert(glyphs.end(), Glyph{&at, {}});
         at.glyph = std::size_t(alike - glyphs.begin());
-        ++alike->cells[at.read()];
+        if (!at.reads.empty()) ++alike->cells[at.read()];
     }
     // A character belongs to the glyph most of its cells are drawn as.
     std::map<char16_t, std::size_t> home;
@@ -132,12 +187,17 @@ std::vector<VeskOCRResult> readByGlyphs(const TerminalGrid& grid, const QImage& 
         }
         if (best == runnerUp) verdicts[g].reset();
     }
-
-    // A cell of a glyph without a verdict, read as a character drawn quite
-    // otherwise on the page, is some other character.
-    auto characterOf = [&](const Cell& at) -> std::optional<char16_t> {
+    // What a cell is: its glyph's verdict; or, read as a character drawn
+    // quite otherwise on the page, some other character.
+    auto characterOf = [&](int row, int column) -> std::optional<char16_t> {
+        const auto found = cells.find({row, column});
+        if (found == cells.end()) return std::nullopt;
+        const Cell& at = found->second;
         if (verdicts[at.glyph]) return verdicts[at.glyph];
+        if (at.reads.empty()) return std::nullopt;
+        // Small signs change too much with their neighbours' edges to tell.
         const char16_t read = at.read();
+        if (!QChar(read).isLetterOrNumber()) return std::nullopt;
         const Glyph& own = glyphs[home.at(read)];
         if (home.at(read) != at.glyph && own.cells.at(read) >= kMinWitnesses &&
             !drawnAlike(*own.drawn, at, kOtherGlyphShare))
@@ -148,17 +208,32 @@ std::vector<VeskOCRResult> readByGlyphs(const TerminalGrid& grid, const QImage& 
     std::vector<VeskOCRResult> voted = readings;
     std::vector<std::vector<bool>> changed(readings.size());
     for (std::size_t r = 0; r < readings.size(); ++r) changed[r].assign(readings[r].lines.size(), false);
-    for (const auto& [where, at] : cells) {
-        const auto character = characterOf(at);
-        if (!character) continue;
-        for (const Place& place : at.places) {
-            VeskOCRWord& word = voted[place.reading].lines[place.line].words[place.word];
-            QString text = QString::fromStdString(word.text);
-            if (text[place.index] == QChar(*character)) continue;
-            text[place.index] = QChar(*character);
-            word.text = text.toStdString();
-            changed[place.reading][place.line] = true;
+    for (const PlacedWord& word : placed) {
+        std::vector<std::optional<char16_t>> known;
+        for (int column = word.run.first; column <= word.run.last; ++column)
+            known.push_back(characterOf(word.run.row, column));
+        QString text = word.text;
+        if (word.fillsItsCells()) {
+            for (int i = 0; i < text.size(); ++i)
+                if (known[std::size_t(i)]) text[i] = QChar(*known[std::size_t(i)]);
+        } else {
+            // Read with characters more or fewer than its cells: the cells'
+            // own where known, an empty cell a space, and a cell read as
+            // nothing the "_" a thin one mostly is.
+            if (std::none_of(known.begin(), known.end(), [](const auto& k) { return k.has_value(); })) continue;
+            QString fallback;
+            for (int column = word.run.first; column <= word.run.last; ++column) {
+                const auto at = cells.find({word.run.row, column});
+                if (at == cells.end()) known[std::size_t(column - word.run.first)] = u' ';
+                fallback.append(at == cells.end()          ? QChar(u' ')
+                                : at->second.ink < thinInk ? QChar(u'_')
+                                                           : QChar(kUnknownCharacter));
+            }
+            text = alignedToCells(word.text, known, fallback);
         }
+        if (text == word.text) continue;
+        voted[word.reading].lines[word.line].words[word.word].text = text.toStdString();
+        changed[word.reading][word.line] = true;
     }
     for (std::size_t r = 0; r < voted.size(); ++r)
         for (std::size_t l = 0; l < voted[r].lines.size(); ++l) {

@@ -22,8 +22,9 @@ constexpr char16_t kUnknownCharacter = u'\uFFFD';
 
 // `readings` of `image` (normalised boxes, read on `grid`) with every
 // character the cells drawn alike disagree on replaced by the one they
-// agree on, or by `kUnknownCharacter`; one result per reading, the same
-// where nothing changed.
+// agree on, or by `kUnknownCharacter`, and a word read with a few
+// characters more or fewer than its cells read as its cells show; one
+// result per reading, the same where nothing changed.
 std::vector<VeskOCRResult> readByGlyphs(const TerminalGrid& grid, const QImage& image,
                                         const std::vector<VeskOCRResult>& readings);
 

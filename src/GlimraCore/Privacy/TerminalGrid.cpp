@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <numeric>
 
 #include "GlimraCore/Privacy/SensitiveLineInk.hpp"
@@ -27,6 +28,8 @@ constexpr double kMaxTextRowInkShare = 0.5;
 constexpr double kMaxTextColumnInkShare = 0.8;
 // A box's cells are those it covers this share of a cell in from either side.
 constexpr double kCellInset = 0.25;
+// Rows at least this many columns long may have wrapped.
+constexpr int kMinLongRowColumns = 40;
 // At least this many rows and words before a page counts as a grid.
 constexpr std::size_t kMinGridLines = 3;
 
@@ -186,12 +189,20 @@ std::optional<TerminalGrid> TerminalGrid::find(const QImage& image, const VeskOC
                 if (c < grid.columns_) grid.inked_[static_cast<std::size_t>(r * grid.columns_ + c)] = true;
             }
         }
+    // Where the terminal wraps: the last column most long rows end in (a
+    // window's title or buttons above the text may reach further), the
+    // furthest of those tied.
+    std::map<int, int> longRowEnds;
     for (int r = 0; r < grid.rows_; ++r)
-        for (int c = grid.columns_ - 1; c > grid.lastColumn_; --c)
+        for (int c = grid.columns_ - 1; c >= 0; --c)
             if (grid.inked(r, c)) {
-                grid.lastColumn_ = c;
+                grid.lastColumn_ = std::max(grid.lastColumn_, c);
+                if (c + 1 >= kMinLongRowColumns) ++longRowEnds[c];
                 break;
             }
+    int most = 0;
+    for (const auto& [column, rows] : longRowEnds)
+        if (rows >= most) most = rows, grid.lastColumn_ = column;
     return grid;
 }
 

@@ -50,7 +50,7 @@ public:
     std::optional<std::pair<int, int>> tokenAt(int row, int column, int reach = 0) const;
     // The runs of inked cells of a row, left to right.
     std::vector<std::pair<int, int>> tokens(int row) const;
-    // The last column any row reaches: where a terminal wraps.
+    // The last column most long rows reach: where a terminal wraps.
     int lastColumn() const { return lastColumn_; }
 
 private:

@@ -1,7 +1,8 @@
 // A terminal page's characters voted on by their ink: a cell read as a
 // character drawn otherwise on the page takes what its look-alike cells
-// read as; characters read right stay, confusable ones ("Q" and "O", "l"
-// and "1") included.
+// read as, also in a word read with a character more or fewer than its
+// cells; characters read right stay, confusable ones ("Q" and "O", "l" and
+// "1") included.
 
 #include <string>
 #include <vector>
@@ -29,6 +30,7 @@ const std::vector<std::string> kRows{
     "LOG_LEVEL=debug",
     "QUEUE_DSN=OQO0Oo l1I| S5 B8 g9q rn m",
     "STAGING_HOST=api.staging.example.org",
+    "BILLING_RABBIT_PUSH=\"IpqbtVLl9LziA6ACnpPMNs2dIyV9lb4WI7IqTf4IYBSMZV/wWc4eZQ==\"",
 };
 
 // The page with no other "@" on it.
@@ -71,6 +73,8 @@ TEST(TerminalGlyphs, ACellReadAsALetterDrawnOtherwiseTakesWhatItsLookAlikesRead)
     const QImage page = drawPage(kRows);
     std::vector<std::string> misread = kRows;
     misread[1] = "NIGHTLY_BUILD_BOT=li.novakgacme-corp.example";
+    // The "=" read as "<", a "1" put in and "Q==" read as "0--".
+    misread[5] = "BILLING_RABBIT_PUSH<\"IpqbtVLl9LziA6ACnpPMNs2dIyV9l1b4WI7IqTf4IYBSMZV/wWc4eZ0--\"";
     const VeskOCRResult read = readPage(page, misread);
     const auto grid = TerminalGrid::find(page, read);
     ASSERT_TRUE(grid);
@@ -78,6 +82,7 @@ TEST(TerminalGlyphs, ACellReadAsALetterDrawnOtherwiseTakesWhatItsLookAlikesRead)
     ASSERT_EQ(voted.size(), 1u);
     EXPECT_EQ(voted[0].lines[1].text, kRows[1]);
     EXPECT_EQ(voted[0].lines[1].words.front().text, kRows[1]);
+    EXPECT_EQ(voted[0].lines[5].text, kRows[5]);
     // The real "g"s, and every other line, as read.
     for (const std::size_t r : {0u, 2u, 3u, 4u}) EXPECT_EQ(voted[0].lines[r].text, read.lines[r].text);
 
@@ -100,12 +105,12 @@ TEST(TerminalGlyphs, CharactersReadRightStayAsTheyAre) {
     const VeskOCRResult read = readPage(page, kRows);
     const auto grid = TerminalGrid::find(page, read);
     ASSERT_TRUE(grid);
-    // Two readings that agree, and a word whose characters are more than its cells.
+    // Two readings that agree but for a "=" read twice, once more than its cells.
     VeskOCRResult longer = read;
     longer.lines[2] = lineOf(page, 2, {{"LOG_LEVEL==debug", 0, 14}});
     const auto voted = readByGlyphs(*grid, page, {read, longer});
     EXPECT_EQ(textsOf(voted[0]), textsOf(read));
-    EXPECT_EQ(textsOf(voted[1]), textsOf(longer));
+    EXPECT_EQ(textsOf(voted[1]), textsOf(read));
 }
 
 // Returns the page's lines for the page itself, nothing for pieces of it.
@@ -145,6 +150,33 @@ TEST(TerminalGlyphs, AnAddressWhoseAtSignReadAsALetterIsCovered) {
         for (const auto& f : report.findings)
             EXPECT_FALSE(f.normalizedTopLeftRect.minY() < hostMiddle && f.normalizedTopLeftRect.maxY() > hostMiddle);
     }
+}
+
+// Whether a finding of `report` covers a pixel of `row`.
+bool coversRow(const PrivacyRedactionReport& report, const QImage& page, int row) {
+    const double middle = (kTop + (row + 0.5) * kCell.height()) / page.height();
+    return std::any_of(report.findings.begin(), report.findings.end(), [&](const SensitiveFinding& f) {
+        return f.normalizedTopLeftRect.minY() < middle && f.normalizedTopLeftRect.maxY() > middle;
+    });
+}
+
+TEST(TerminalGlyphs, AHarmlessRowIsJudgedAsItsCellsRead) {
+    const std::vector<std::string> rows{
+        // 80 columns: the next row looks like its wrapped value's.
+        "SEARCH_POSTGRES_LIVE=\"xoxb-2940477488496-1760746720315-jdjdKwxigrJlThpybu6GiPTe\"",
+        "TZ=Europe/Berlin",
+        "LOG_LEVEL=debug",
+        "REGION=eu-west-1",
+    };
+    const QImage page = drawPage(rows);
+    std::vector<std::string> misread = rows;
+    // The "=" read as a dash: no assignment, so a wrapped value's end.
+    misread[1] = "TZ-Europe/Berlin";
+    PageRecognizer recognizer(page.size(), readPage(page, misread));
+    const auto report = SmartPrivacyRedactor::shared().scanAndCreateRedactions(
+        page, AnnotationTool::blurRedact, 18, SmartPrivacyRedactor::allCategories(), recognizer);
+    EXPECT_TRUE(coversRow(report, page, 0));
+    for (const int row : {1, 2, 3}) EXPECT_FALSE(coversRow(report, page, row)) << rows[std::size_t(row)];
 }
 
 } // namespace

@@ -114,4 +114,22 @@ TEST(TerminalGridReading, SplitsAWordReadAcrossEmptyCellsWhereItReadAnUnderscore
     EXPECT_EQ(onGrid.lines[3].text, rows[3]);
 }
 
+TEST(TerminalGrid, WrapsWhereMostLongRowsEndNotWhereATitleReaches) {
+    // A window's button, read as a letter, past the text's last column above it.
+    const std::vector<std::string> rows{
+        std::string(79, ' ') + "x",
+        "PAYMENTS_STRIPE_LIVE=sk_live_5oaZNV8ehjLPVyhUML4eiq6fAbCdEfGhIjKlMnOpQrStUvW",
+        "wrapped_part_of_it_goes_on_here",
+        "ML_TWILIO_PAT=sfRbEPu+MYHnugD7GbYLOuWIM4kSSuda8gbCp6OwAbCdEfGhIjKlMnOpQrStUv",
+        "LOG_LEVEL=debug",
+    };
+    const QImage page = drawPage(rows);
+    const VeskOCRResult read({lineOf(page, 0, {{"x", 79, 79}}), lineOf(page, 1, {{rows[1], 0, 75}}),
+                              lineOf(page, 2, {{rows[2], 0, 30}}), lineOf(page, 3, {{rows[3], 0, 75}}),
+                              lineOf(page, 4, {{rows[4], 0, 14}})});
+    const auto grid = TerminalGrid::find(page, read);
+    ASSERT_TRUE(grid);
+    EXPECT_EQ(grid->lastColumn(), 75);
+}
+
 } // namespace
