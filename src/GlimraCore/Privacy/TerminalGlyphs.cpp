@@ -232,7 +232,9 @@ std::vector<VeskOCRResult> readByGlyphs(const TerminalGrid& grid, const QImage& 
             text = alignedToCells(word.text, known, fallback);
         }
         if (text == word.text) continue;
-        voted[word.reading].lines[word.line].words[word.word].text = text.toStdString();
+        // The word as its cells show it, where they are.
+        VeskOCRWord& read = voted[word.reading].lines[word.line].words[word.word];
+        read = {text.toStdString(), grid.box(word.run.row, word.run.first, word.run.last, size)};
         changed[word.reading][word.line] = true;
     }
     for (std::size_t r = 0; r < voted.size(); ++r)
@@ -240,8 +242,13 @@ std::vector<VeskOCRResult> readByGlyphs(const TerminalGrid& grid, const QImage& 
             if (!changed[r][l]) continue;
             VeskOCRLine& line = voted[r].lines[l];
             std::string text;
-            for (const auto& word : line.words) text += (text.empty() ? "" : " ") + word.text;
+            QRectF box;
+            for (const auto& word : line.words) {
+                text += (text.empty() ? "" : " ") + word.text;
+                box = box.isNull() ? word.boundingBox : box.united(word.boundingBox);
+            }
             line.text = std::move(text);
+            line.boundingBox = box;
         }
     return voted;
 }

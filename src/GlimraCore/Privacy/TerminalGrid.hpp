@@ -33,6 +33,9 @@ public:
     // pixels between rows, so a cover on it leaves the rows above and
     // below untouched (an outline may touch that row).
     QRect cells(int row, int first, int last) const;
+    // The same cells as a box normalised over an image of `imageSize`,
+    // origin at its bottom-left as recognised boxes are.
+    QRectF box(int row, int first, int last, QSize imageSize) const;
     // The row and column at a pixel; clamped to the grid.
     int rowAt(double y) const;
     int columnAt(double x) const;

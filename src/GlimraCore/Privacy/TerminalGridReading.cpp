@@ -34,13 +34,6 @@ bool fillsItsCells(const PlacedWord& placed) {
     return QString::fromStdString(placed.word.text).size() == placed.last - placed.first + 1;
 }
 
-// Normalised box of the cells [first, last] of `row`.
-QRectF cellsBox(const TerminalGrid& grid, QSize size, int row, int first, int last) {
-    const QRect cells = grid.cells(row, first, last);
-    const double w = size.width(), h = size.height();
-    return {cells.left() / w, 1.0 - (cells.bottom() + 1) / h, cells.width() / w, cells.height() / h};
-}
-
 // A word read across empty cells, spaces taken for "_" ("example.com_phone:",
 // "contact:_jane"), as the words the cells show. Monospaced, the characters
 // before a gap are as many as its cells, so a "_" at a gap's first cell (a
@@ -69,7 +62,7 @@ std::vector<PlacedWord> splitAtEmptyCells(const TerminalGrid& grid, QSize size, 
             c = gapEnd;
             continue;
         }
-        PlacedWord left{{text.left(underscore).toStdString(), cellsBox(grid, size, placed.row, placed.first, c - 1)},
+        PlacedWord left{{text.left(underscore).toStdString(), grid.box(placed.row, placed.first, c - 1, size)},
                         placed.row,
                         placed.first,
                         c - 1};
@@ -79,7 +72,7 @@ std::vector<PlacedWord> splitAtEmptyCells(const TerminalGrid& grid, QSize size, 
         c = gapEnd;
     }
     if (pieces.empty()) return {std::move(placed)};
-    placed.word = {text.toStdString(), cellsBox(grid, size, placed.row, placed.first, placed.last)};
+    placed.word = {text.toStdString(), grid.box(placed.row, placed.first, placed.last, size)};
     pieces.push_back(std::move(placed));
     return pieces;
 }

@@ -75,7 +75,14 @@ TEST(TerminalGlyphs, ACellReadAsALetterDrawnOtherwiseTakesWhatItsLookAlikesRead)
     misread[1] = "NIGHTLY_BUILD_BOT=li.novakgacme-corp.example";
     // The "=" read as "<", a "1" put in and "Q==" read as "0--".
     misread[5] = "BILLING_RABBIT_PUSH<\"IpqbtVLl9LziA6ACnpPMNs2dIyV9l1b4WI7IqTf4IYBSMZV/wWc4eZ0--\"";
-    const VeskOCRResult read = readPage(page, misread);
+    const VeskOCRResult read = [&] {
+        VeskOCRResult r = readPage(page, misread);
+        // Its box reaching well into the row above.
+        QRectF& box = r.lines[5].words[0].boundingBox;
+        box.setBottom(box.bottom() + 0.4 * kCell.height() / page.height());
+        r.lines[5].boundingBox = box;
+        return r;
+    }();
     const auto grid = TerminalGrid::find(page, read);
     ASSERT_TRUE(grid);
     const auto voted = readByGlyphs(*grid, page, {read});
@@ -83,6 +90,10 @@ TEST(TerminalGlyphs, ACellReadAsALetterDrawnOtherwiseTakesWhatItsLookAlikesRead)
     EXPECT_EQ(voted[0].lines[1].text, kRows[1]);
     EXPECT_EQ(voted[0].lines[1].words.front().text, kRows[1]);
     EXPECT_EQ(voted[0].lines[5].text, kRows[5]);
+    // Where its cells are.
+    const double rowTop = 1.0 - double(kTop + 5 * kCell.height()) / page.height();
+    EXPECT_LE(voted[0].lines[5].boundingBox.bottom(), rowTop + 1e-9);
+    EXPECT_LE(voted[0].lines[5].words[0].boundingBox.bottom(), rowTop + 1e-9);
     // The real "g"s, and every other line, as read.
     for (const std::size_t r : {0u, 2u, 3u, 4u}) EXPECT_EQ(voted[0].lines[r].text, read.lines[r].text);
 
