@@ -138,6 +138,14 @@ private:
     VeskOCRResult lines_;
 };
 
+// Whether a finding of `report` covers a pixel of `row`.
+bool coversRow(const PrivacyRedactionReport& report, const QImage& page, int row) {
+    const double middle = (kTop + (row + 0.5) * kCell.height()) / page.height();
+    return std::any_of(report.findings.begin(), report.findings.end(), [&](const SensitiveFinding& f) {
+        return f.normalizedTopLeftRect.minY() < middle && f.normalizedTopLeftRect.maxY() > middle;
+    });
+}
+
 TEST(TerminalGlyphs, AnAddressWhoseAtSignReadAsALetterIsCovered) {
     // With the page's other "@" read right, and with none on the page.
     for (const auto& rows : {kRows, loneRows()}) {
@@ -157,18 +165,8 @@ TEST(TerminalGlyphs, AnAddressWhoseAtSignReadAsALetterIsCovered) {
             });
         EXPECT_TRUE(covered) << rows[0];
         // The host name with its real "g"s is left alone.
-        const double hostMiddle = (kTop + 4.5 * kCell.height()) / page.height();
-        for (const auto& f : report.findings)
-            EXPECT_FALSE(f.normalizedTopLeftRect.minY() < hostMiddle && f.normalizedTopLeftRect.maxY() > hostMiddle);
+        EXPECT_FALSE(coversRow(report, page, 4));
     }
-}
-
-// Whether a finding of `report` covers a pixel of `row`.
-bool coversRow(const PrivacyRedactionReport& report, const QImage& page, int row) {
-    const double middle = (kTop + (row + 0.5) * kCell.height()) / page.height();
-    return std::any_of(report.findings.begin(), report.findings.end(), [&](const SensitiveFinding& f) {
-        return f.normalizedTopLeftRect.minY() < middle && f.normalizedTopLeftRect.maxY() > middle;
-    });
 }
 
 TEST(TerminalGlyphs, AHarmlessRowIsJudgedAsItsCellsRead) {
