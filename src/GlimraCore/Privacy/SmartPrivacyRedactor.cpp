@@ -525,6 +525,24 @@ bool overlapsAny(const std::vector<Candidate>& accepted, int32_t start, int32_t 
                        [&](const Candidate& c) { return start < c.end && c.start < end; });
 }
 
+// The earlier detector wins an overlap, but where the accepted match stops
+// at a space another detector's match reads across, it goes on to that
+// match's end: "SECRET=DE64" stops where the IBAN's groups go on.
+void accept(std::vector<Candidate>& accepted, Candidate candidate, const icu::UnicodeString& text) {
+    const auto first = std::find_if(accepted.begin(), accepted.end(), [&](const Candidate& c) {
+        return candidate.start < c.end && c.start < candidate.end;
+    });
+    if (first == accepted.end()) {
+        accepted.push_back(std::move(candidate));
+        return;
+    }
+    const bool readsOnAcrossASpace = candidate.category != first->category && candidate.start >= first->start &&
+                                     candidate.end > first->end && u_isspace(text.charAt(first->end));
+    if (!readsOnAcrossASpace) return;
+    first->end = candidate.end;
+    first->text = icu::UnicodeString(text, first->start, first->end - first->start);
+}
+
 // Whether the line ends with a secret's name and its "=" or ":".
 bool endsWithSecretName(const icu::UnicodeString& text) {
     static const auto pattern = [] {
@@ -941,8 +959,7 @@ SmartPrivacyRedactor::detectSensitiveRegions(const VeskOCRResult& result,
             if (const auto body = trimmedRange(text))
                 candidates.push_back({body->first, body->second, SensitiveDataCategory::secretAssignment,
                                       text.tempSubStringBetween(body->first, body->second)});
-        for (auto& candidate : candidates)
-            if (!overlapsAny(accepted[i], candidate.start, candidate.end)) accepted[i].push_back(std::move(candidate));
+        for (auto& candidate : candidates) accept(accepted[i], std::move(candidate), text);
     }
 
     // A value that runs to the end of a line that wrapped goes on at the

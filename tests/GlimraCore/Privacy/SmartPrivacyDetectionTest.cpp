@@ -134,6 +134,12 @@ TEST(SmartPrivacyDetection, EarlierDetectorWinsAnOverlapAndOrderIsAcceptanceOrde
     ASSERT_EQ(findings.size(), 1u);
     // The assignment's finding spans the whole line, e-mail included.
     EXPECT_NEAR(findings[0].normalizedTopLeftRect.maxX(), 0.7 + 0.008, 1e-9);
+
+    // A later match reaching past the earlier one widens it: the assignment's
+    // value ends at the first space, the IBAN's groups go on.
+    const auto widened = scan({line("EDGE_HF_SECRET=DE64 0914 8611 3524 3263 67")});
+    ASSERT_EQ(names(categoriesOf(widened)), names({C::secretAssignment}));
+    EXPECT_NEAR(widened[0].normalizedTopLeftRect.maxX(), 0.7 + 0.008, 1e-9);
 }
 
 TEST(SmartPrivacyDetection, ClosesGapsTheRecogniserPutsAroundHyphensAndUnderscores) {
