@@ -5,6 +5,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <tuple>
 
 #include <QString>
 
@@ -206,16 +207,21 @@ std::vector<VeskOCRResult> readByGlyphs(const TerminalGrid& grid, const QImage& 
     };
 
     std::vector<VeskOCRResult> voted = readings;
-    std::vector<std::vector<bool>> changed(readings.size());
-    for (std::size_t r = 0; r < readings.size(); ++r) changed[r].assign(readings[r].lines.size(), false);
+    // The words read anew, by reading, line and word: the runs of the
+    // word's cells between empty ones, each on its cells.
+    std::map<std::tuple<std::size_t, std::size_t, std::size_t>, std::vector<VeskOCRWord>> rewritten;
     for (const PlacedWord& word : placed) {
         std::vector<std::optional<char16_t>> known;
         for (int column = word.run.first; column <= word.run.last; ++column)
             known.push_back(characterOf(word.run.row, column));
         QString text = word.text;
         if (word.fillsItsCells()) {
+            // A cell without ink is a space, whatever it was read as.
             for (int i = 0; i < text.size(); ++i)
-                if (known[std::size_t(i)]) text[i] = QChar(*known[std::size_t(i)]);
+                if (!grid.inked(word.run.row, word.run.first + i))
+                    text[i] = u' ';
+                else if (known[std::size_t(i)])
+                    text[i] = QChar(*known[std::size_t(i)]);
         } else {
             // Read with characters more or fewer than its cells: the cells'
             // own where known, an empty cell a space, and a cell read as
@@ -233,20 +239,39 @@ std::vector<VeskOCRResult> readByGlyphs(const TerminalGrid& grid, const QImage& 
         }
         if (text == word.text) continue;
         // The word as its cells show it, where they are.
-        VeskOCRWord& read = voted[word.reading].lines[word.line].words[word.word];
-        read = {text.toStdString(), grid.box(word.run.row, word.run.first, word.run.last, size)};
-        changed[word.reading][word.line] = true;
+        auto& pieces = rewritten[{word.reading, word.line, word.word}];
+        for (int i = 0; i < text.size();) {
+            if (text[i] == u' ') {
+                ++i;
+                continue;
+            }
+            int end = i;
+            while (end < text.size() && text[end] != u' ') ++end;
+            pieces.push_back({text.mid(i, end - i).toStdString(),
+                              grid.box(word.run.row, word.run.first + i, word.run.first + end - 1, size)});
+            i = end;
+        }
     }
     for (std::size_t r = 0; r < voted.size(); ++r)
         for (std::size_t l = 0; l < voted[r].lines.size(); ++l) {
-            if (!changed[r][l]) continue;
+            const auto from = rewritten.lower_bound({r, l, 0});
+            if (from == rewritten.end() || std::get<0>(from->first) != r || std::get<1>(from->first) != l) continue;
             VeskOCRLine& line = voted[r].lines[l];
+            std::vector<VeskOCRWord> words;
+            for (std::size_t w = 0; w < line.words.size(); ++w) {
+                const auto anew = rewritten.find({r, l, w});
+                if (anew == rewritten.end())
+                    words.push_back(line.words[w]);
+                else
+                    words.insert(words.end(), anew->second.begin(), anew->second.end());
+            }
             std::string text;
             QRectF box;
-            for (const auto& word : line.words) {
+            for (const auto& word : words) {
                 text += (text.empty() ? "" : " ") + word.text;
                 box = box.isNull() ? word.boundingBox : box.united(word.boundingBox);
             }
+            line.words = std::move(words);
             line.text = std::move(text);
             line.boundingBox = box;
         }

@@ -124,6 +124,24 @@ TEST(TerminalGlyphs, CharactersReadRightStayAsTheyAre) {
     EXPECT_EQ(textsOf(voted[1]), textsOf(read));
 }
 
+TEST(TerminalGlyphs, AnEmptyCellIsASpaceWhateverItWasReadAs) {
+    std::vector<std::string> rows = kRows;
+    rows.push_back("PYPI_UPLOAD: sk_live_g4NNSaiZZ30HFvfwiMq44NY4");
+    rows.push_back("SKILLS=kiwi,give,live,sky");
+    const QImage page = drawPage(rows);
+    VeskOCRResult read = readPage(page, rows);
+    // Read over the empty cell after ":" as one word, with a "-" put in
+    // after the "_", so it has a character for each of its cells.
+    read.lines[6] = lineOf(page, 6, {{"PYPI_UPLOAD:sk_live_-g4NNSaiZZ30HFvfwiMq44NY4", 0, 44}});
+    const auto grid = TerminalGrid::find(page, read);
+    ASSERT_TRUE(grid);
+    const auto voted = readByGlyphs(*grid, page, {read});
+    EXPECT_EQ(voted[0].lines[6].text, rows[6]);
+    ASSERT_EQ(voted[0].lines[6].words.size(), 2u);
+    EXPECT_EQ(voted[0].lines[6].words[1].text, "sk_live_g4NNSaiZZ30HFvfwiMq44NY4");
+    EXPECT_NEAR(voted[0].lines[6].words[1].boundingBox.left(), grid->box(6, 13, 44, page.size()).left(), 1e-9);
+}
+
 // Returns the page's lines for the page itself, nothing for pieces of it.
 class PageRecognizer final : public VeskTextRecognitionBackend {
 public:
