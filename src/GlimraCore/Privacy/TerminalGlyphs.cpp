@@ -121,8 +121,18 @@ std::vector<VeskOCRResult> readByGlyphs(const TerminalGrid& grid, const QImage& 
     for (std::size_t r = 0; r < readings.size(); ++r)
         for (std::size_t l = 0; l < readings[r].lines.size(); ++l) {
             const auto& words = readings[r].lines[l].words;
+            // The row most of the line's characters lie on; a word whose
+            // box reaches into another row ("'" for the top of a "_") is
+            // left as it is.
+            std::map<int, int> rows;
+            for (const auto& word : words)
+                if (const auto run = grid.cellsUnder(word.boundingBox, size))
+                    rows[run->row] += int(QString::fromStdString(word.text).size());
+            const auto lineRow = std::max_element(rows.begin(), rows.end(),
+                                                  [](const auto& a, const auto& b) { return a.second < b.second; });
             for (std::size_t w = 0; w < words.size(); ++w) {
                 auto run = grid.cellsUnder(words[w].boundingBox, size);
+                if (run && run->row != lineRow->first) continue;
                 const QString read = QString::fromStdString(words[w].text);
                 // A box a cell off a token the word fills: the token's cells.
                 if (run && run->last - run->first + 1 != read.size())

@@ -142,6 +142,22 @@ TEST(TerminalGlyphs, AnEmptyCellIsASpaceWhateverItWasReadAs) {
     EXPECT_NEAR(voted[0].lines[6].words[1].boundingBox.left(), grid->box(6, 13, 44, page.size()).left(), 1e-9);
 }
 
+TEST(TerminalGlyphs, AWordWhoseBoxLiesInAnotherRowIsLeftAsItIs) {
+    const QImage page = drawPage(kRows);
+    VeskOCRResult read = readPage(page, kRows);
+    // "LOG_LEVEL" read as "LOG", "'" and "LEVEL=debug", the "'" boxed a row up
+    // (over the "H" of "NIGHTLY").
+    read.lines[2] = lineOf(page, 2, {{"LOG", 0, 2}, {"'", 3, 3}, {"LEVEL=debug", 4, 14}});
+    QRectF& quote = read.lines[2].words[1].boundingBox;
+    quote.translate(0, double(kCell.height()) / page.height());
+    const auto grid = TerminalGrid::find(page, read);
+    ASSERT_TRUE(grid);
+    const auto voted = readByGlyphs(*grid, page, {read});
+    ASSERT_EQ(voted[0].lines[2].words.size(), 3u);
+    EXPECT_EQ(voted[0].lines[2].words[1].text, "'");
+    EXPECT_EQ(voted[0].lines[2].words[1].boundingBox, quote);
+}
+
 // Returns the page's lines for the page itself, nothing for pieces of it.
 class PageRecognizer final : public VeskTextRecognitionBackend {
 public:
