@@ -172,6 +172,13 @@ private:
     VeskOCRResult lines_;
 };
 
+// The redactor's report on `page` recognised as `misread`, one word per run.
+PrivacyRedactionReport scanRead(const QImage& page, const std::vector<std::string>& misread) {
+    PageRecognizer recognizer(page.size(), readPage(page, misread));
+    return SmartPrivacyRedactor::shared().scanAndCreateRedactions(page, AnnotationTool::blurRedact, 18,
+                                                                  SmartPrivacyRedactor::allCategories(), recognizer);
+}
+
 // Whether a finding of `report` covers a pixel of `row`.
 bool coversRow(const PrivacyRedactionReport& report, const QImage& page, int row) {
     const double middle = (kTop + (row + 0.5) * kCell.height()) / page.height();
@@ -186,9 +193,7 @@ TEST(TerminalGlyphs, AnAddressWhoseAtSignReadAsALetterIsCovered) {
         const QImage page = drawPage(rows);
         std::vector<std::string> misread = rows;
         misread[1] = "NIGHTLY_BUILD_BOT=li.novakgacme-corp.example";
-        PageRecognizer recognizer(page.size(), readPage(page, misread));
-        const auto report = SmartPrivacyRedactor::shared().scanAndCreateRedactions(
-            page, AnnotationTool::blurRedact, 18, SmartPrivacyRedactor::allCategories(), recognizer);
+        const auto report = scanRead(page, misread);
         const double rowMiddle = (kTop + 1.5 * kCell.height()) / page.height();
         const double at = (kLeft + 26.5 * kCell.width()) / page.width();
         const bool covered =
@@ -215,9 +220,7 @@ TEST(TerminalGlyphs, AHarmlessRowIsJudgedAsItsCellsRead) {
     std::vector<std::string> misread = rows;
     // The "=" read as a dash: no assignment, so a wrapped value's end.
     misread[1] = "TZ-Europe/Berlin";
-    PageRecognizer recognizer(page.size(), readPage(page, misread));
-    const auto report = SmartPrivacyRedactor::shared().scanAndCreateRedactions(
-        page, AnnotationTool::blurRedact, 18, SmartPrivacyRedactor::allCategories(), recognizer);
+    const auto report = scanRead(page, misread);
     EXPECT_TRUE(coversRow(report, page, 0));
     for (const int row : {1, 2, 3}) EXPECT_FALSE(coversRow(report, page, row)) << rows[std::size_t(row)];
 }
