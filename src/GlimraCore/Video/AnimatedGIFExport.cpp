@@ -86,7 +86,7 @@ std::filesystem::path AutoZoomVideoCompositor::exportAnimatedGIF(const std::file
     {
         const std::unique_ptr<GIFWriter> writer = mediaCall(gifFailed, [&] {
             return std::make_unique<GIFWriter>(
-                part.path(), GIFWriterSettings{pipeline.outputSize(), std::max(options.loopCount, 0)});
+                part.fd(), GIFWriterSettings{pipeline.outputSize(), std::max(options.loopCount, 0)});
         });
         DelayClock clock(speed);
         QImage held; // the newest composed frame waits for the next one's time

@@ -136,7 +136,7 @@ std::filesystem::path AutoZoomVideoCompositor::exportCinematicMP4(const std::fil
     int written = 0;
     {
         const std::unique_ptr<MP4Writer> writer =
-            mediaCall(writeFailed, [&] { return std::make_unique<MP4Writer>(part.path(), settings); });
+            mediaCall(writeFailed, [&] { return std::make_unique<MP4Writer>(part.fd(), settings); });
         const auto writeFrame = [&](const MP4VideoFrame& frame, double outTime) {
             if (!mediaCall(writeFailed, [&] { return writer->writeVideoFrame(frame, outTime); })) return;
             ++written;

@@ -17,6 +17,7 @@
 #include "GlimraCore/Video/AutoZoomVideoCompositor.hpp"
 #include "Platform/AtomicFile.hpp"
 #include "Platform/LeftoverSweep.hpp"
+#include "Platform/SharedFolderLinks.hpp"
 
 namespace glimra::video {
 
@@ -27,6 +28,9 @@ constexpr std::size_t kMinComposeDepth = 2;
 constexpr std::size_t kMaxComposeDepth = 4;
 constexpr int kPartIDDigits = 6;
 constexpr unsigned kNewFileMode = 0644;
+// Until the commit gives it the output's mode.
+constexpr unsigned kPartFileMode = 0600;
+constexpr mode_t kPermissionBits = 0777;
 // Every suffix an exporter gives its part file.
 constexpr std::array<std::string_view, 2> kPartSuffixes{".part.mp4", ".part.gif"};
 
@@ -42,38 +46,67 @@ TrimWindow trimWindow(double duration, double trimStart, std::optional<double> t
     return {start, end};
 }
 
+namespace {
+
+std::filesystem::path folderOf(const std::filesystem::path& file) {
+    return file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
+}
+
+// Readable too: the MP4 writer reads back what it wrote to put the index first.
+platform::OutputFolder::NewFile createPart(const platform::OutputFolder& folder, const std::filesystem::path& part) {
+    const std::string name = part.filename().string();
+    const int fd = ::openat(folder.fd(), name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                            static_cast<mode_t>(kPartFileMode));
+    if (fd < 0)
+        throw platform::FileError("Cannot create " + part.string() + ": " + std::generic_category().message(errno));
+    return platform::OutputFolder::NewFile(fd, name);
+}
+
+} // namespace
+
 PartFile::PartFile(const std::filesystem::path& output, const std::string& suffix)
-    : output_(platform::AtomicFile::destination(output)) {
-    if (output_.has_parent_path()) std::filesystem::create_directories(output_.parent_path());
-    part_ = AutoZoomVideoCompositor::temporaryPath(output_, suffix);
+    : output_(platform::AtomicFile::destination(output)), folder_(folderOf(output_)),
+      part_(AutoZoomVideoCompositor::temporaryPath(folder_.path() / output_.filename(), suffix)),
+      file_(createPart(folder_, part_)) {
     // Part files that exports killed earlier left in the folder.
-    platform::LeftoverSweep::sweep(
-        output_.has_parent_path() ? output_.parent_path() : std::filesystem::path("."), [](std::string_view name) {
-            return std::any_of(kPartSuffixes.begin(), kPartSuffixes.end(), [name](std::string_view partSuffix) {
-                return platform::LeftoverSweep::isHiddenPartFile(name, partSuffix);
-            });
+    platform::LeftoverSweep::sweep(folder_.path(), [](std::string_view name) {
+        return std::any_of(kPartSuffixes.begin(), kPartSuffixes.end(), [name](std::string_view partSuffix) {
+            return platform::LeftoverSweep::isHiddenPartFile(name, partSuffix);
         });
+    });
 }
 
 PartFile::~PartFile() {
-    if (committed_) return;
-    std::error_code ignored;
-    std::filesystem::remove(part_, ignored);
+    if (!committed_) folder_.remove(file_.name());
 }
 
 void PartFile::commit() {
-    // Checked again: a folder, device or FIFO may have taken the name meanwhile.
-    const std::filesystem::path destination = platform::AtomicFile::destination(output_);
-    const unsigned mode = platform::AtomicFile::modeFor(destination, kNewFileMode);
-    // Through a descriptor: a link put in the part file's place is not followed.
-    const int fd = ::open(part_.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0 || ::fchmod(fd, static_cast<mode_t>(mode)) != 0) {
-        const std::error_code cause(errno, std::generic_category());
-        if (fd >= 0) ::close(fd);
-        throw std::filesystem::filesystem_error("Cannot set the mode of", part_, cause);
+    const std::string name = output_.filename().string();
+    const std::filesystem::path shown = folder_.path() / name;
+    // Checked again, in the folder written: a folder, device, FIFO or link may
+    // have taken the name meanwhile.
+    unsigned mode = platform::AtomicFile::newFileMode(kNewFileMode);
+    struct stat there {};
+    if (::fstatat(folder_.fd(), name.c_str(), &there, AT_SYMLINK_NOFOLLOW) == 0) {
+        if (!S_ISREG(there.st_mode)) {
+            platform::AtomicFile::destination(shown); // names what is in the way
+            throw platform::FileError("Cannot write " + shown.string() + ": Not a regular file");
+        }
+        if (there.st_uid == ::geteuid())
+            mode = there.st_mode & kPermissionBits;
+        else
+            platform::refuseOthersFile(shown, there);
     }
-    ::close(fd);
-    std::filesystem::rename(part_, destination);
+    if (::fchmod(file_.fd(), static_cast<mode_t>(mode)) != 0 || !file_.close()) {
+        const std::error_code cause(errno, std::generic_category());
+        throw std::filesystem::filesystem_error("Cannot complete", part_, cause);
+    }
+    if (!folder_.replace(file_, name)) {
+        const std::error_code cause(errno, std::generic_category());
+        // After ESTALE the part file's name went with the rename.
+        committed_ = cause.value() == ESTALE;
+        throw std::filesystem::filesystem_error("Cannot replace", shown, cause);
+    }
     committed_ = true;
 }
 

@@ -14,6 +14,7 @@
 
 #include "GlimraCore/Model/GlimraError.hpp"
 #include "Platform/Media/MediaError.hpp"
+#include "Platform/OutputFolder.hpp"
 
 namespace glimra::video {
 
@@ -39,11 +40,16 @@ template <typename Fail, typename Work> decltype(auto) mediaCall(const Fail& fai
     }
 }
 
-// Creates the output's folder and holds the part file; removes it unless
-// commit() renamed it over the output. Part files that killed exports left
-// in the folder (".part.mp4", ".part.gif") go first, once older than a minute. A symbolic link as output is followed
-// to the file it names; a folder, device, FIFO or socket there is refused
-// (platform::FileError) before any work and again at the commit.
+// Opens the output's folder (creating it) once, without following a link on
+// the way, and holds the part file made in it; removes the part file unless
+// commit() renamed it over the output. Writers write through fd(), and the
+// part file is created, renamed and removed through the folder's descriptor
+// (platform::OutputFolder), so a folder on the way swapped for a link
+// meanwhile redirects nothing. Part files that killed exports left in the
+// folder (".part.mp4", ".part.gif") go first, once older than a minute. A
+// symbolic link as output is followed to the file it names; a folder,
+// device, FIFO or socket there is refused (platform::FileError) before any
+// work and again at the commit.
 class PartFile {
 public:
     PartFile(const std::filesystem::path& output, const std::string& suffix);
@@ -51,13 +57,18 @@ public:
     PartFile(const PartFile&) = delete;
     PartFile& operator=(const PartFile&) = delete;
 
+    // Where the part file is, for messages and tests; writers take fd().
     const std::filesystem::path& path() const { return part_; }
+    // The part file, open for writing.
+    int fd() const { return file_.fd(); }
     // Atomically replaces the output (the old one stays until the new is in place).
     void commit();
 
 private:
     std::filesystem::path output_;
+    platform::OutputFolder folder_;
     std::filesystem::path part_;
+    platform::OutputFolder::NewFile file_;
     bool committed_ = false;
 };
 

@@ -21,6 +21,7 @@ namespace platform::media {
 namespace {
 
 constexpr int kMaxLoopCount = 65535;
+constexpr int kMaxSide = 65535;
 constexpr int kMaxDelayCentiseconds = 65535;
 constexpr int kMinWindow = 2;
 constexpr int kMaxWindow = 8;
@@ -288,13 +289,23 @@ struct GIFWriter::Impl {
 
 GIFWriter::GIFWriter(const std::filesystem::path& file, const GIFWriterSettings& settings)
     : impl_(std::make_unique<Impl>()) {
-    Impl& d = *impl_;
-    d.settings = settings;
-    if (settings.size.width() < 1 || settings.size.height() < 1 || settings.size.width() > 65535 ||
-        settings.size.height() > 65535)
-        throw MediaError("GIF size out of range");
+    checkSize(settings);
     const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (fd < 0) throw MediaError("Cannot create " + file.string() + ": " + std::strerror(errno));
+    start(fd, settings);
+}
+
+GIFWriter::GIFWriter(int fd, const GIFWriterSettings& settings) : impl_(std::make_unique<Impl>()) {
+    checkSize(settings);
+    // A copy of its own: giflib closes the descriptor it writes to.
+    const int own = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+    if (own < 0) throw MediaError(std::string("Cannot write the GIF file: ") + std::strerror(errno));
+    start(own, settings);
+}
+
+void GIFWriter::start(int fd, const GIFWriterSettings& settings) {
+    Impl& d = *impl_;
+    d.settings = settings;
     int error = 0;
     d.gif = EGifOpenFileHandle(fd, &error);
     if (!d.gif) {
@@ -312,6 +323,12 @@ GIFWriter::GIFWriter(const std::filesystem::path& file, const GIFWriterSettings&
     d.check(EGifPutExtensionTrailer(d.gif), "Cannot write the GIF loop block");
     const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
     d.window = std::clamp<std::size_t>(cores, kMinWindow, kMaxWindow);
+}
+
+void GIFWriter::checkSize(const GIFWriterSettings& settings) {
+    if (settings.size.width() < 1 || settings.size.height() < 1 || settings.size.width() > kMaxSide ||
+        settings.size.height() > kMaxSide)
+        throw MediaError("GIF size out of range");
 }
 
 GIFWriter::~GIFWriter() {

@@ -33,6 +33,9 @@ class GIFWriter {
 public:
     // Creates the file, which must not exist yet; throws MediaError.
     GIFWriter(const std::filesystem::path& file, const GIFWriterSettings& settings);
+    // Writes into the open, empty file `fd` (through a copy of the
+    // descriptor; the caller keeps its own). Throws MediaError.
+    GIFWriter(int fd, const GIFWriterSettings& settings);
     // Waits for queued frames; an unfinished file is closed as it stands.
     ~GIFWriter();
     GIFWriter(const GIFWriter&) = delete;
@@ -47,6 +50,9 @@ public:
     int framesWritten() const;
 
 private:
+    static void checkSize(const GIFWriterSettings& settings);
+    // Starts the file on `fd`, which the writer then owns.
+    void start(int fd, const GIFWriterSettings& settings);
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };

@@ -4,7 +4,11 @@
 #include <cmath>
 #include <vector>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include "Platform/Media/DecodedVideoFramePixels.hpp"
+#include "Platform/Media/DescriptorOutput.hpp"
 #include "Platform/Media/FfmpegSupport.hpp"
 #include "Platform/Media/MediaError.hpp"
 #include "Platform/Media/YUVConversion.hpp"
@@ -21,6 +25,7 @@ using namespace detail;
 namespace {
 
 constexpr int kAudioSampleRate = 48000;
+constexpr mode_t kNewFileMode = 0666; // cut by the umask
 // A time this far past the written audio counts as a gap worth filling.
 constexpr double kAudioGapToleranceSeconds = 0.005;
 // A fragment closes at every key frame and at least this often. The index
@@ -35,8 +40,19 @@ constexpr std::int64_t kFragmentedInterleaveMicroseconds = 500'000;
 struct FormatDeleter {
     void operator()(AVFormatContext* p) const {
         if (!p) return;
-        if (p->pb && !(p->oformat->flags & AVFMT_NOFILE)) avio_closep(&p->pb);
+        detachDescriptorOutput(p);
         avformat_free_context(p);
+    }
+};
+
+// The file written, open until the writer goes.
+struct OwnedDescriptor {
+    int fd = -1;
+    OwnedDescriptor() = default;
+    OwnedDescriptor(const OwnedDescriptor&) = delete;
+    OwnedDescriptor& operator=(const OwnedDescriptor&) = delete;
+    ~OwnedDescriptor() {
+        if (fd >= 0) ::close(fd);
     }
 };
 struct FifoDeleter {
@@ -60,7 +76,7 @@ struct AudioTrack {
 } // namespace
 
 struct MP4Writer::Impl {
-    std::filesystem::path file;
+    OwnedDescriptor file; // outlives `output`, which writes into it
     MP4WriterSettings settings;
     std::unique_ptr<AVFormatContext, FormatDeleter> output;
     CodecPtr video;
@@ -241,20 +257,31 @@ struct MP4Writer::Impl {
 
 MP4Writer::MP4Writer(const std::filesystem::path& file, const MP4WriterSettings& settings)
     : impl_(std::make_unique<Impl>()) {
+    impl_->file.fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, kNewFileMode);
+    if (impl_->file.fd < 0) throw MediaError("Cannot open the output file: " + errorText(AVERROR(errno)));
+    start(settings);
+}
+
+MP4Writer::MP4Writer(int fd, const MP4WriterSettings& settings) : impl_(std::make_unique<Impl>()) {
+    impl_->file.fd = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+    if (impl_->file.fd < 0) throw MediaError("Cannot open the output file: " + errorText(AVERROR(errno)));
+    start(settings);
+}
+
+void MP4Writer::start(const MP4WriterSettings& settings) {
     quietLibraryLogs();
     Impl& d = *impl_;
-    d.file = file;
     d.settings = settings;
     if (settings.size.width() < 2 || settings.size.height() < 2 || settings.size.width() % 2 ||
         settings.size.height() % 2)
         throw MediaError("Video size must be even and at least 2x2");
     AVFormatContext* raw = nullptr;
-    check(avformat_alloc_output_context2(&raw, nullptr, "mp4", file.c_str()), "Cannot create an MP4 file");
+    check(avformat_alloc_output_context2(&raw, nullptr, "mp4", nullptr), "Cannot create an MP4 file");
     d.output.reset(raw);
     d.openVideo();
     if (settings.audio) d.openAudio(d.audio, 2, settings.audioBitRate);
     if (settings.microphone) d.openAudio(d.microphone, 1, settings.microphoneBitRate);
-    check(avio_open(&d.output->pb, file.c_str(), AVIO_FLAG_WRITE), "Cannot open the output file");
+    attachDescriptorOutput(d.output.get(), d.file.fd);
     AVDictionary* options = nullptr;
     if (settings.fragmented) {
         av_dict_set(&options, "movflags", kFragmentedFlags, 0);
@@ -383,7 +410,7 @@ void MP4Writer::finish() {
     check(avcodec_send_frame(d.video.get(), nullptr), "Cannot flush the video encoder");
     d.drain(d.video.get(), d.videoStream);
     check(av_write_trailer(d.output.get()), "Cannot complete the file");
-    check(avio_closep(&d.output->pb), "Cannot close the file");
+    check(detachDescriptorOutput(d.output.get()), "Cannot close the file");
 }
 
 std::int64_t MP4Writer::videoFramesWritten() const { return impl_->framesWritten; }

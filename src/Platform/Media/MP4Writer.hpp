@@ -58,6 +58,10 @@ public:
 
     // Creates the file; throws MediaError when an encoder or the file can't be opened.
     MP4Writer(const std::filesystem::path& file, const MP4WriterSettings& settings);
+    // Writes into the empty file `fd`, open for reading and writing (the index
+    // is moved to the front by reading back), through a copy of the
+    // descriptor; the caller keeps its own. The file is never opened by name.
+    MP4Writer(int fd, const MP4WriterSettings& settings);
     ~MP4Writer();
     MP4Writer(const MP4Writer&) = delete;
     MP4Writer& operator=(const MP4Writer&) = delete;
@@ -87,6 +91,7 @@ public:
     double audioSecondsWritten() const;
 
 private:
+    void start(const MP4WriterSettings& settings);
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };

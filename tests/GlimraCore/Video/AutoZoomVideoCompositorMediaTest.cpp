@@ -1,6 +1,7 @@
 #include <atomic>
 #include <fstream>
 #include <future>
+#include <set>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 #include "GlimraCore/Video/VideoExportJob.hpp"
 #include "Platform/Media/AudioReader.hpp"
 #include "Platform/Media/VideoReader.hpp"
+#include "support/FolderSwap.hpp"
 #include "support/GIFDecoding.hpp"
 #include "support/MediaTools.hpp"
 #include "support/TestEnvironment.hpp"
@@ -321,6 +323,56 @@ TEST_F(CompositorMedia, ExportsReplaceTheOutputAndCanBeCancelled) {
     EXPECT_EQ(outcome.get_future().get(), "cancelled");
     EXPECT_EQ(contents(output), finished);
     EXPECT_TRUE(partFiles(out_.path()).empty());
+}
+
+// The output's folder is swapped with a link to another folder while exports
+// run: each export lands in the real folder or fails, and nothing, part files
+// included, is ever made in the link's target. That target holds a folder
+// under each output's name, so an export that followed the link when it
+// checked is refused: anything created there came through a swap afterwards.
+TEST_F(CompositorMedia, AFolderSwappedForALinkDuringExportsNeverGetsTheirFiles) {
+    constexpr int kRounds = 12;
+    const fs::path target = out_ / "theirs";
+    for (const char* name : {"v.gif", "v.mp4"}) fs::create_directories(target / name);
+    const fs::path shared = out_ / "shared";
+    const fs::path real = shared / "sub";
+    fs::create_directories(real);
+    fs::create_symlink(target, shared / "swap");
+    const testsupport::CreationWatch watch(target);
+    ASSERT_TRUE(watch.watching());
+
+    int finished = 0;
+    {
+        testsupport::FolderSwapper swapper(real, shared / "swap");
+        for (int i = 0; i < kRounds; ++i) {
+            const std::function<void()> exports[] = {
+                [&] { compositor_.exportAnimatedGIF(clip("silent.mp4"), real / "v.gif", plainEdit(), gif(5, 1, 3)); },
+                [&] {
+                    compositor_.exportCinematicMP4(clip("silent.mp4"), real / "v.mp4", plainEdit(), mp4(0, 0.2, 1));
+                },
+            };
+            for (const auto& run : exports) {
+                try {
+                    run();
+                    ++finished;
+                } catch (const std::exception&) {
+                    // Refused: the folder was a link when it was looked at.
+                }
+            }
+        }
+    }
+
+    const std::set<std::string> created = watch.created();
+    EXPECT_TRUE(created.empty()) << created.size() << " files made through the link, " << *created.begin();
+    EXPECT_EQ(std::distance(fs::directory_iterator(target), {}), 2);
+    EXPECT_GT(finished, 0) << "no export got through between the swaps";
+    EXPECT_TRUE(partFiles(real).empty());
+    if (fs::exists(real / "v.mp4")) {
+        EXPECT_EQ(VideoReader(real / "v.mp4").info().codecName, "h264");
+    }
+    if (fs::exists(real / "v.gif")) {
+        EXPECT_GT(testsupport::decodeGIF(real / "v.gif").frames.size(), 0u);
+    }
 }
 
 TEST_F(CompositorMedia, AJobMayBeReleasedFromItsOwnCallbacks) {

@@ -1,5 +1,9 @@
+#include <algorithm>
 #include <cmath>
 #include <fstream>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -197,6 +201,32 @@ TEST(MP4Writer, FillsAudioGapsAndDropsOverlaps) {
     EXPECT_NEAR(writer.audioSecondsWritten(), 1.75, 0.001);
     writer.writeVideoFrame(solid(QSize(64, 64), qRgb(1, 2, 3)), 0);
     writer.finish();
+}
+
+// Written through the descriptor alone: the file is renamed before a frame is
+// written, and the writer still puts its index in front of the frames (it
+// reads back through the descriptor, never by a name).
+TEST(MP4Writer, WritesThroughADescriptorWithTheIndexFirst) {
+    testsupport::TempDir dir;
+    const int fd = ::open((dir / "made.mp4").c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    ASSERT_GE(fd, 0);
+    {
+        MP4Writer writer(fd, {.size = QSize(64, 48), .frameRate = 10});
+        std::filesystem::rename(dir / "made.mp4", dir / "moved.mp4");
+        for (int i = 0; i < 5; ++i) writer.writeVideoFrame(solid(QSize(64, 48), qRgb(i * 40, 90, 160)), i / 10.0);
+        writer.finish();
+    }
+    EXPECT_EQ(::fcntl(fd, F_GETFD), FD_CLOEXEC) << "the caller's descriptor stays open";
+    ::close(fd);
+    EXPECT_FALSE(std::filesystem::exists(dir / "made.mp4"));
+    const auto boxes = testsupport::mp4TopLevelBoxes(dir / "moved.mp4");
+    const auto at = [&](const char* box) { return std::find(boxes.begin(), boxes.end(), box) - boxes.begin(); };
+    EXPECT_LT(at("moov"), at("mdat")) << testing::PrintToString(boxes);
+    EXPECT_EQ(testsupport::decodeErrors(dir / "moved.mp4"), "");
+    VideoReader reader(dir / "moved.mp4");
+    int frames = 0;
+    while (reader.next()) ++frames;
+    EXPECT_EQ(frames, 5);
 }
 
 TEST(MP4Writer, RefusesOddSizes) {

@@ -35,6 +35,9 @@ MediaModuleAPI makeAPI() {
     api.openWriter = [](const std::filesystem::path& file, const MP4WriterSettings& settings) -> void* {
         return new MP4Writer(file, settings);
     };
+    api.openWriterOnDescriptor = [](int fd, const MP4WriterSettings& settings) -> void* {
+        return new MP4Writer(fd, settings);
+    };
     api.closeWriter = [](void* object) { delete writer(object); };
     api.writeImage = [](void* object, const QImage& frame, double timeSeconds) {
         return writer(object)->writeVideoFrame(frame, timeSeconds);

@@ -28,7 +28,7 @@ namespace platform::media {
 inline constexpr const char* kMediaModuleFile = "glimra-media.so";
 inline constexpr const char* kMediaModuleEntryName = "glimra_media_api";
 // Raised whenever the table changes, so a stale module is refused.
-inline constexpr int kMediaModuleVersion = 2;
+inline constexpr int kMediaModuleVersion = 3;
 
 // One function per member of the classes above; a `void*` is the module's own
 // object, made by the matching open function and freed by its close.
@@ -51,6 +51,7 @@ struct MediaModuleAPI {
     std::optional<AudioChunk> (*nextAudioChunk)(void* reader);
 
     void* (*openWriter)(const std::filesystem::path& file, const MP4WriterSettings& settings);
+    void* (*openWriterOnDescriptor)(int fd, const MP4WriterSettings& settings);
     void (*closeWriter)(void* writer);
     bool (*writeImage)(void* writer, const QImage& frame, double timeSeconds);
     MP4VideoFrame (*prepareVideoFrame)(const void* writer, const QImage& frame);

@@ -71,6 +71,8 @@ struct MP4Writer::Impl {
 
 MP4Writer::MP4Writer(const std::filesystem::path& file, const MP4WriterSettings& settings)
     : impl_(new Impl{api().openWriter(file, settings)}) {}
+MP4Writer::MP4Writer(int fd, const MP4WriterSettings& settings)
+    : impl_(new Impl{api().openWriterOnDescriptor(fd, settings)}) {}
 MP4Writer::~MP4Writer() = default;
 bool MP4Writer::writeVideoFrame(const QImage& frame, double timeSeconds) {
     return api().writeImage(impl_->writer, frame, timeSeconds);
