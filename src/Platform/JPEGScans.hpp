@@ -1,6 +1,6 @@
 #pragma once
 // Counting the scans of JPEG data without decoding it, so that a decoder is
-// never handed a file of absurdly many. Each scan of a progressive JPEG sends
+// never handed a file of absurdly many, nor a file that wraps such a JPEG. Each scan of a progressive JPEG sends
 // the decoder over every block of the picture once more: a 2.5 MB file of
 // 100,000 scans keeps it busy for minutes, where encoders write about ten.
 // The markers are read the way libjpeg reads them (segments skipped by their
@@ -22,8 +22,13 @@ inline constexpr int kMaxScans = 500;
 // from that position without going back.
 int countScans(QIODevice& device, int limit = kMaxScans);
 
-// True when the data is a JPEG of more than kMaxScans scans. The device is
-// left at the position it had.
+// True when the data holds a JPEG of more than kMaxScans scans: at its start,
+// or anywhere inside where a decoder may be sent to one (a TIFF strip or
+// tile, a DNG tile, a preview, a JNG's or MNG's image split over its
+// chunks). Each JPEG start found is counted on its own, within a bound on
+// the work of all counts together; data that holds so many overlapping
+// starts that the bound is passed counts as too many. The device is read
+// from its position to its end, into memory, and left where it was.
 bool hasTooManyScans(QIODevice& device);
 bool hasTooManyScans(const QByteArray& data);
 

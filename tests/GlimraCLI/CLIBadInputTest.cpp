@@ -128,6 +128,41 @@ TEST(CLIBadInput, AJPEGOfTooManyScansIsRefused) {
     EXPECT_TRUE(fs::exists(dir / "out.png"));
 }
 
+// Wrapped in another format, a JPEG of too many scans is refused all the
+// same, by the image commands and, as a Motion JPEG frame, by video-gif.
+TEST(CLIBadInput, AJPEGOfTooManyScansInsideAnotherFormatIsRefused) {
+    testsupport::TempDir dir;
+    const QSize size(64, 48);
+    const std::string many = testsupport::withScans(testsupport::progressiveJPEG(size), 600);
+    const std::pair<const char*, std::string> wrapped[] = {
+        {"capture.mng", testsupport::mngWithJPEG(many, size)},
+        {"scan.tiff", testsupport::tiffWithJPEG(many, size)},
+        {"IMG_0003.dng", testsupport::dngWithJPEG(many, size)},
+    };
+    const std::string out = (dir / "out.png").string();
+    for (const auto& [name, bytes] : wrapped) {
+        std::ofstream(dir / name, std::ios::binary) << bytes;
+        const std::string file = (dir / name).string();
+        for (const std::vector<std::string>& args :
+             {std::vector<std::string>{"redact", file, "--out", out},
+              std::vector<std::string>{"beautify", file, "--out", out}, std::vector<std::string>{"ocr", file}}) {
+            const auto run = runCLI(args);
+            EXPECT_EQ(run.exitCode, 1) << describe(args);
+            EXPECT_EQ(run.err, "error: Cannot read '" + file +
+                                   "': More than 500 scans in a JPEG (no encoder writes that many)\n")
+                << describe(args);
+        }
+    }
+    EXPECT_FALSE(fs::exists(out));
+
+    std::ofstream(dir / "many.jpg", std::ios::binary) << many;
+    ASSERT_TRUE(
+        testsupport::makeClip(dir / "mjpeg.mp4", {"-f", "image2", "-i", (dir / "many.jpg").string(), "-c:v", "copy"}));
+    const auto gif = runCLI({"video-gif", (dir / "mjpeg.mp4").string(), "--out", (dir / "clip.gif").string()});
+    EXPECT_EQ(gif.exitCode, 1) << gif.out;
+    EXPECT_FALSE(fs::exists(dir / "clip.gif"));
+}
+
 TEST(CLIBadInput, OutputsNeverReplaceWhatIsNotARegularFile) {
     BadFiles files;
     const auto& dir = files.dir;

@@ -5,6 +5,7 @@
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -165,4 +166,56 @@ TEST(JPEGScans, DataThatIsNoJPEGHasNoScans) {
         EXPECT_EQ(countOf(bytes), 0) << bytes.size() << " bytes";
         EXPECT_FALSE(platform::jpeg::hasTooManyScans(QByteArray::fromStdString(bytes)));
     }
+}
+
+// A JPEG inside another file is found wherever a decoder would be sent to it:
+// each wrapper holds 600 scans and is refused, and holds an ordinary file and
+// is not.
+TEST(JPEGScans, FindsAJPEGOfTooManyScansWhereverItIsWrapped) {
+    const QSize size(64, 48);
+    const std::string ordinary = testsupport::progressiveJPEG(size);
+    const std::string many = testsupport::withScans(ordinary, 600);
+    // A second JPEG hidden in a comment of the first, where only a decoder
+    // sent to its offset (a TIFF strip, say) finds it.
+    const auto inComment = [&](const std::string& hidden) {
+        std::string segment("\xFF\xFE", 2);
+        segment += static_cast<char>((hidden.size() + 2) >> 8);
+        segment += static_cast<char>((hidden.size() + 2) & 0xFF);
+        return afterStart(baselineJPEG(), segment + hidden);
+    };
+    struct Wrapper {
+        const char* name;
+        std::function<std::string(const std::string&)> wrap;
+    };
+    const Wrapper wrappers[] = {
+        {"after other bytes", [](const std::string& jpeg) { return std::string(1000, '\x07') + jpeg; }},
+        {"MNG, markers cut by chunk boundaries",
+         [&](const std::string& jpeg) { return testsupport::mngWithJPEG(jpeg, size); }},
+        {"TIFF strip", [&](const std::string& jpeg) { return testsupport::tiffWithJPEG(jpeg, size); }},
+        {"DNG tile", [&](const std::string& jpeg) { return testsupport::dngWithJPEG(jpeg, size); }},
+        {"inside another JPEG's comment", inComment},
+    };
+    for (const Wrapper& w : wrappers) {
+        EXPECT_TRUE(platform::jpeg::hasTooManyScans(QByteArray::fromStdString(w.wrap(many)))) << w.name;
+        EXPECT_FALSE(platform::jpeg::hasTooManyScans(QByteArray::fromStdString(w.wrap(ordinary)))) << w.name;
+    }
+}
+
+// Starts of JPEGs laid so that each count runs over the same long stretch
+// cost as many passes over it: past a few, the data counts as too many.
+TEST(JPEGScans, ManyStartsOverOneLongStretchCountAsTooMany) {
+    constexpr int kStarts = 64;
+    // Each start's comment skips the starts after it; then one scan header
+    // and a long run of coded data every count reads to its end.
+    std::string data;
+    for (int i = 0; i < kStarts; ++i) {
+        const int skipped = (kStarts - 1 - i) * 6 + 2;
+        data += std::string("\xFF\xD8\xFF\xFE", 4);
+        data += static_cast<char>(skipped >> 8);
+        data += static_cast<char>(skipped & 0xFF);
+    }
+    data += std::string("\xFF\xDA\x00\x08\x01\x01\x00\x00\x3F\x00", 10) + std::string(1 << 20, '\x11');
+    EXPECT_TRUE(platform::jpeg::hasTooManyScans(QByteArray::fromStdString(data)));
+    // One such start alone is an ordinary count.
+    EXPECT_FALSE(platform::jpeg::hasTooManyScans(QByteArray::fromStdString(data.substr(6 * (kStarts - 1)))));
 }

@@ -35,4 +35,15 @@ inline constexpr Chromaticities kSRGBChromaticities{31270, 32900, 64000, 33000, 
 std::string pngWithGamma(const QImage& image, std::uint32_t gamma,
                          const Chromaticities& chromaticities = kSRGBChromaticities);
 
+// The JPEG (of `size` pixels, colour) as the image of an MNG: one JNG, its
+// JPEG split over JDAT chunks whose boundaries cut its first marker and
+// every start-of-scan marker in two; the decoder joins them back.
+std::string mngWithJPEG(const std::string& jpeg, QSize size);
+
+// The JPEG as the one strip of a JPEG-compressed YCbCr TIFF.
+std::string tiffWithJPEG(const std::string& jpeg, QSize size);
+
+// The JPEG as the one tile of a lossy DNG.
+std::string dngWithJPEG(const std::string& jpeg, QSize size);
+
 } // namespace testsupport

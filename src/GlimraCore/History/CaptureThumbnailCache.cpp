@@ -7,6 +7,8 @@
 #include <string>
 #include <unordered_map>
 
+#include <sys/stat.h>
+
 #include "Platform/Media/MediaError.hpp"
 #include "Platform/Media/VideoReader.hpp"
 #include "Platform/Numbers.hpp"
@@ -19,6 +21,10 @@ constexpr std::size_t kCountLimit = 120;
 constexpr std::int64_t kTotalCostLimitBytes = 48LL * 1024 * 1024;
 constexpr int kMinThumbnailPixels = 64;
 constexpr int kInvalidatedSizes[] = {320, 440, 640};
+
+// Files that gave no thumbnail, remembered so that a page of them is not
+// decoded again on every visit; forgotten all at once past this many.
+constexpr std::size_t kFailureLimit = 4096;
 
 constexpr double kVideoFrameSeconds = 0.2;
 constexpr double kVideoFrameToleranceSeconds = 0.25;
@@ -43,6 +49,20 @@ QImage shrunkToFit(const QImage& image, int longestSide) {
     const QSize target = fitInside(image.size(), longestSide);
     if (target == image.size()) return veskimage::toCanonical(image);
     return veskimage::toCanonical(image.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+}
+
+// What a failure is remembered with: the same file, unchanged.
+struct FileVersion {
+    std::uint64_t sizeBytes = 0;
+    std::int64_t modifiedSeconds = 0;
+    std::int64_t modifiedNanoseconds = 0;
+    bool operator==(const FileVersion&) const = default;
+};
+
+std::optional<FileVersion> versionOf(const std::filesystem::path& file) {
+    struct stat st {};
+    if (::stat(file.c_str(), &st) != 0) return std::nullopt;
+    return FileVersion{static_cast<std::uint64_t>(st.st_size), st.st_mtim.tv_sec, st.st_mtim.tv_nsec};
 }
 
 bool isRegularFile(const std::filesystem::path& file) {
@@ -114,6 +134,19 @@ struct CaptureThumbnailCache::Store {
     mutable std::list<Entry> entries;
     std::unordered_map<std::string, std::list<Entry>::iterator> index;
     std::int64_t totalCost = 0;
+    std::unordered_map<std::string, FileVersion> failures;
+
+    bool failedBefore(const std::string& key, const FileVersion& version) const {
+        std::lock_guard lock(mutex);
+        const auto found = failures.find(key);
+        return found != failures.end() && found->second == version;
+    }
+
+    void rememberFailure(const std::string& key, const FileVersion& version) {
+        std::lock_guard lock(mutex);
+        if (failures.size() >= kFailureLimit) failures.clear();
+        failures[key] = version;
+    }
 
     std::optional<QImage> find(const std::string& key) const {
         std::lock_guard lock(mutex);
@@ -141,6 +174,7 @@ struct CaptureThumbnailCache::Store {
     void remove(const std::string& key) {
         std::lock_guard lock(mutex);
         removeLocked(key);
+        failures.erase(key);
     }
 
     void removeLocked(const std::string& key) {
@@ -156,6 +190,7 @@ struct CaptureThumbnailCache::Store {
         entries.clear();
         index.clear();
         totalCost = 0;
+        failures.clear();
     }
 };
 
@@ -178,6 +213,9 @@ std::optional<QImage> CaptureThumbnailCache::loadThumbnail(const std::filesystem
                                                            int maxPixelSize) {
     const std::string key = keyFor(file, maxPixelSize);
     if (auto cached = store_->find(key)) return cached;
+    // A file that gave nothing stays unread until it changes.
+    const std::optional<FileVersion> version = versionOf(file);
+    if (version && store_->failedBefore(key, *version)) return std::nullopt;
     const auto make = [&](int size) {
         return kind == CaptureMediaKind::video ? extractVideoThumbnail(file, size) : downsampleImage(file, size);
     };
@@ -196,7 +234,10 @@ std::optional<QImage> CaptureThumbnailCache::loadThumbnail(const std::filesystem
     } else {
         made = make(maxPixelSize);
     }
-    if (made) store_->insert(key, *made);
+    if (made)
+        store_->insert(key, *made);
+    else if (version)
+        store_->rememberFailure(key, *version);
     return made;
 }
 

@@ -34,14 +34,16 @@ public:
     // max(maxPixelSize, 64) pixels on its longer side, never enlarged. A video
     // gives its frame near 0.2 s, else its first. With a disk folder, a stored
     // thumbnail still matching the file is used instead of decoding it, and a
-    // new one is stored. Nothing (and no entry) when the file can't be read,
-    // so a later call tries again.
+    // new one is stored. Nothing when the file can't be read; that failure is
+    // remembered for the file's size and modification time, so the file is
+    // tried again only once it changes (or is invalidated).
     std::optional<QImage> loadThumbnail(const std::filesystem::path& file, CaptureMediaKind kind, int maxPixelSize);
 
-    // Drops the file's thumbnails at the gallery's sizes 320, 440 and 640,
-    // and those stored on disk.
+    // Drops the file's thumbnails (and remembered failures) at the gallery's
+    // sizes 320, 440 and 640, and those stored on disk.
     void invalidate(const std::filesystem::path& file);
-    // Empties the memory; the disk keeps what still matches its files.
+    // Empties the memory, failures included; the disk keeps what still
+    // matches its files.
     void clearAll();
 
 private:

@@ -1,5 +1,6 @@
 #include "Platform/Media/FfmpegSupport.hpp"
 
+#include "Platform/Media/JPEGFrameCheck.hpp"
 #include "Platform/Media/MediaError.hpp"
 
 namespace platform::media::detail {
@@ -36,6 +37,8 @@ InputPtr openInput(const std::string& path) {
     if (const int rc = avformat_open_input(&raw, path.c_str(), nullptr, nullptr); rc < 0)
         throw MediaError("Cannot open " + path + ": " + errorText(rc));
     InputPtr input(raw);
+    // Reading the stream information decodes the first frames.
+    refuseProbedFramesOfTooManyScans(*input, path.c_str());
     if (const int rc = avformat_find_stream_info(input.get(), nullptr); rc < 0)
         throw MediaError("Cannot read the streams of " + path + ": " + errorText(rc));
     return input;

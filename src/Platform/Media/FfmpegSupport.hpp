@@ -46,7 +46,8 @@ std::string errorText(int code);
 void quietLibraryLogs();
 FramePtr makeFrame();
 PacketPtr makePacket();
-// Opens a file for demuxing and reads its stream information; throws MediaError.
+// Opens a file for demuxing and reads its stream information; throws MediaError,
+// also for a JPEG-coded stream whose first frames have too many scans.
 InputPtr openInput(const std::string& path);
 // Opens a decoder for one stream; throws MediaError.
 CodecPtr openDecoder(const AVStream* stream);

@@ -8,6 +8,7 @@
 
 #include "Platform/Media/DecodedVideoFramePixels.hpp"
 #include "Platform/Media/FfmpegSupport.hpp"
+#include "Platform/Media/JPEGFrameCheck.hpp"
 #include "Platform/Media/MediaError.hpp"
 #include "Platform/Media/ScalerPicture.hpp"
 
@@ -255,6 +256,12 @@ struct VideoReader::Impl {
             if (packet->flags & AV_PKT_FLAG_CORRUPT) {
                 av_packet_unref(packet.get());
                 throw MediaError("The video is damaged part-way through.");
+            }
+            try {
+                refuseFrameOfTooManyScans(decoder->codec_id, *packet);
+            } catch (const MediaError&) {
+                av_packet_unref(packet.get());
+                throw;
             }
             // Decoding only the frames needed makes seeks into a long group of pictures cheaper.
             decoder->skip_frame = mayDropUnreferenced(packet.get()) ? AVDISCARD_NONREF : AVDISCARD_DEFAULT;

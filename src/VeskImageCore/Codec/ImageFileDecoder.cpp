@@ -107,9 +107,8 @@ QImage decode(const std::filesystem::path& path, const DecodeLimits& limits, std
     if (raw) {
         if (QImage image = within(decodeRawFile(path)); !image.isNull()) return image;
     }
-    if (QImage image = decodeWithQt(file, limits, longestSide); !image.isNull()) return image;
-    if (!raw) return within(decodeRawFile(path));
-    return {};
+    // LibRaw only for RAW names: it reads JPEG tiles of formats Qt leaves alone.
+    return decodeWithQt(file, limits, longestSide);
 }
 
 } // namespace

@@ -2,8 +2,9 @@
 // Decodes an image file of any readable kind into the canonical format, with the
 // orientation recorded in the file applied and colour-profiled pixels converted
 // to sRGB. Every decoder runs within the size limits of ImagePixels.hpp, and
-// none is handed a JPEG of more scans than encoders write
-// (platform::jpeg::kMaxScans).
+// none is handed a file that is or holds a JPEG of more scans than encoders
+// write (platform::jpeg::kMaxScans). LibRaw reads only files with a RAW
+// extension.
 
 #include <cstdint>
 #include <filesystem>
@@ -34,8 +35,9 @@ QImage decodeImageFile(const std::filesystem::path& path, const DecodeLimits& li
 // size), what libheif and LibRaw read at its full size.
 QImage decodeImageFileNear(const std::filesystem::path& path, int longestSide, const DecodeLimits& limits = {});
 
-// True when the file is a JPEG of more scans than the decoders take, the
-// reason decodeImageFile gives no image for it.
+// True when the file is or holds a JPEG of more scans than the decoders take
+// (platform::jpeg::hasTooManyScans), the reason decodeImageFile gives no
+// image for it.
 bool hasTooManyJPEGScans(const std::filesystem::path& path);
 
 // The pixel size the file declares, read from its header without decoding

@@ -1,7 +1,10 @@
+#include <fstream>
+
 #include <gtest/gtest.h>
 
 #include "GlimraCore/History/CaptureThumbnailCache.hpp"
 #include "support/MediaTools.hpp"
+#include "support/PictureFileFixtures.hpp"
 #include "support/TestEnvironment.hpp"
 
 namespace {
@@ -45,4 +48,22 @@ TEST(CaptureThumbnailCacheMedia, ClipShorterThanAFifthOfASecondGivesItsFirstFram
     const QColor centre = thumbnail->pixelColor(160, 120);
     EXPECT_GT(centre.red(), 200);
     EXPECT_LT(centre.blue(), 60);
+}
+
+// A recording whose Motion JPEG frame has too many scans gives no thumbnail;
+// one of an ordinary frame does.
+TEST(CaptureThumbnailCacheMedia, AMotionJPEGFrameOfTooManyScansGivesNoThumbnail) {
+    testsupport::TempDir dir;
+    const QSize size(64, 48);
+    const std::string ordinary = testsupport::progressiveJPEG(size);
+    std::ofstream(dir / "ordinary.jpg", std::ios::binary) << ordinary;
+    std::ofstream(dir / "many.jpg", std::ios::binary) << testsupport::withScans(ordinary, 600);
+    for (const char* name : {"ordinary", "many"}) {
+        const std::string jpeg = (dir / (std::string(name) + ".jpg")).string();
+        ASSERT_TRUE(
+            testsupport::makeClip(dir / (std::string(name) + ".mp4"), {"-f", "image2", "-i", jpeg, "-c:v", "copy"}));
+    }
+    CaptureThumbnailCache cache;
+    EXPECT_TRUE(cache.loadThumbnail(dir / "ordinary.mp4", CaptureMediaKind::video, 100));
+    EXPECT_FALSE(cache.loadThumbnail(dir / "many.mp4", CaptureMediaKind::video, 100));
 }

@@ -99,6 +99,49 @@ TEST(CaptureThumbnailCache, AJPEGOfTooManyScansGivesNoThumbnail) {
     EXPECT_EQ(loadedSize(cache, fine, 200), QSize(200, 150));
 }
 
+// A capture that wraps a JPEG of too many scans gives no thumbnail, and the
+// failure is kept for that version of the file: the gallery's next visit
+// does not read it again, and a changed file is read afresh.
+TEST(CaptureThumbnailCache, AWrappedJPEGOfTooManyScansFailsOnceUntilTheFileChanges) {
+    testsupport::TempDir dir;
+    const QSize size(64, 48);
+    const std::string many = testsupport::withScans(testsupport::progressiveJPEG(size), 600);
+    const std::pair<const char*, std::string> wrapped[] = {
+        {"Glimra-20240102-030401-ABCDEF.tiff", testsupport::tiffWithJPEG(many, size)},
+        {"Glimra-20240102-030402-ABCDEF.dng", testsupport::dngWithJPEG(many, size)},
+        {"Glimra-20240102-030403-ABCDEF.tif", testsupport::dngWithJPEG(many, size)},
+    };
+    CaptureThumbnailCache cache;
+    for (const auto& [name, bytes] : wrapped) {
+        std::ofstream(dir / name, std::ios::binary) << bytes;
+        EXPECT_FALSE(cache.loadThumbnail(dir / name, CaptureMediaKind::image, 440)) << name;
+    }
+    // Named like a PNG capture.
+    const auto file = dir / "Glimra-20240102-030405-ABCDEF.png";
+    const std::string hostile = testsupport::mngWithJPEG(many, size);
+    std::ofstream(file, std::ios::binary) << hostile;
+    EXPECT_FALSE(cache.loadThumbnail(file, CaptureMediaKind::image, 440));
+
+    // A readable picture of the same size and time in its place is not read:
+    // the failure stands for that version.
+    const auto modified = std::filesystem::last_write_time(file);
+    const auto readable = dir / "readable.png";
+    writeImage(readable, {120, 90});
+    std::string bytes;
+    {
+        std::ifstream in(readable, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    ASSERT_LT(bytes.size(), hostile.size());
+    bytes.resize(hostile.size(), '\0'); // bytes after the end are ignored
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
+    std::filesystem::last_write_time(file, modified);
+    EXPECT_FALSE(cache.loadThumbnail(file, CaptureMediaKind::image, 440));
+
+    std::filesystem::last_write_time(file, modified + std::chrono::seconds(1));
+    EXPECT_EQ(loadedSize(cache, file, 440), QSize(120, 90));
+}
+
 TEST(CaptureThumbnailCache, AGammaTaggedPNGKeepsItsValues) {
     testsupport::TempDir dir;
     QImage stored(120, 80, QImage::Format_RGB32);

@@ -229,6 +229,31 @@ TEST(MP4Writer, WritesThroughADescriptorWithTheIndexFirst) {
     EXPECT_EQ(frames, 5);
 }
 
+// A Motion JPEG frame of too many scans never reaches the decoder, not even
+// while the file's stream information is read; an ordinary one decodes.
+TEST(VideoReader, RefusesAMotionJPEGFrameOfTooManyScans) {
+    testsupport::TempDir dir;
+    ASSERT_TRUE(
+        testsupport::makeClip(dir / "frame.jpg", {"-f", "lavfi", "-i", "testsrc=size=64x48", "-frames:v", "1"}));
+    ASSERT_TRUE(testsupport::makeClip(dir / "ordinary.mp4",
+                                      {"-f", "image2", "-i", (dir / "frame.jpg").string(), "-c:v", "copy"}));
+    EXPECT_TRUE(VideoReader(dir / "ordinary.mp4").next());
+
+    std::ifstream in(dir / "frame.jpg", std::ios::binary);
+    const std::string jpeg{std::istreambuf_iterator<char>(in), {}};
+    // The frame's last scan repeated, as a hostile file is made.
+    const std::size_t lastScan = jpeg.rfind("\xFF\xDA");
+    const std::size_t end = jpeg.rfind("\xFF\xD9");
+    ASSERT_NE(lastScan, std::string::npos);
+    std::string many = jpeg.substr(0, end);
+    for (int i = 0; i < 600; ++i) many += jpeg.substr(lastScan, end - lastScan);
+    std::ofstream(dir / "many.jpg", std::ios::binary) << many << jpeg.substr(end);
+    ASSERT_TRUE(
+        testsupport::makeClip(dir / "many.mp4", {"-f", "image2", "-i", (dir / "many.jpg").string(), "-c:v", "copy"}));
+    EXPECT_THROW(VideoReader(dir / "many.mp4").next(), MediaError);
+    EXPECT_THROW(AudioReader(dir / "many.mp4"), MediaError);
+}
+
 TEST(MP4Writer, RefusesOddSizes) {
     testsupport::TempDir dir;
     EXPECT_THROW(MP4Writer(dir / "odd.mp4", {.size = QSize(321, 180)}), MediaError);

@@ -1,5 +1,5 @@
 // The file decoder's guards: a JPEG of more scans than encoders write reaches
-// no decoder, whatever its name, and a PNG tagged only with gAMA and cHRM
+// no decoder, whatever its name or wrapper, and a PNG tagged only with gAMA and cHRM
 // comes back with the values it stores.
 
 #include <QColorSpace>
@@ -25,6 +25,36 @@ QImage ramps(int width, int height) {
 }
 
 } // namespace
+
+// A JPEG of too many scans wrapped in another format reaches no decoder
+// either: Qt's MNG and TIFF readers and LibRaw each hand theirs to libjpeg.
+TEST(ImageFileDecoder, RefusesAJPEGOfTooManyScansInsideAnotherFormat) {
+    TempDir dir;
+    const QSize size(64, 48);
+    const std::string ordinary = testsupport::progressiveJPEG(size);
+    const std::string many = testsupport::withScans(ordinary, 600);
+    struct Case {
+        const char* name;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {"capture.mng", testsupport::mngWithJPEG(many, size)},
+        {"scan.tiff", testsupport::tiffWithJPEG(many, size)},
+        {"IMG_0002.dng", testsupport::dngWithJPEG(many, size)},
+        {"camera.tif", testsupport::dngWithJPEG(many, size)},
+    };
+    for (const Case& c : cases) {
+        imagefixture::writeFile(dir / c.name, c.bytes);
+        EXPECT_TRUE(veskimage::decodeImageFile(dir / c.name).isNull()) << c.name;
+        EXPECT_TRUE(veskimage::decodeImageFileNear(dir / c.name, 40).isNull()) << c.name;
+        EXPECT_TRUE(veskimage::hasTooManyJPEGScans(dir / c.name)) << c.name;
+    }
+    // The same wrappers of an ordinary file are no cause.
+    imagefixture::writeFile(dir / "ordinary.mng", testsupport::mngWithJPEG(ordinary, size));
+    imagefixture::writeFile(dir / "ordinary.tiff", testsupport::tiffWithJPEG(ordinary, size));
+    EXPECT_FALSE(veskimage::hasTooManyJPEGScans(dir / "ordinary.mng"));
+    EXPECT_FALSE(veskimage::hasTooManyJPEGScans(dir / "ordinary.tiff"));
+}
 
 TEST(ImageFileDecoder, RefusesAJPEGOfMoreScansThanEncodersWriteWhateverItsName) {
     TempDir dir;
