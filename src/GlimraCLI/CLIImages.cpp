@@ -115,11 +115,11 @@ namespace {
 
 } // namespace
 
-QImage loadImage(const std::filesystem::path& file, std::int64_t maxPixels) {
+QImage loadImage(const std::filesystem::path& file, std::int64_t maxPixels, veskimage::PixelForm form) {
     checkReadableFile(file);
     QImage image;
     try {
-        image = decodePictureFile(file, maxPixels);
+        image = decodePictureFile(file, maxPixels, form);
     } catch (const PictureTooLargeError& error) {
         refuseSize(error);
     } catch (const PictureScanLimitError& error) {

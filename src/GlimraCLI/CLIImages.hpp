@@ -41,7 +41,9 @@ inline constexpr std::int64_t kRecognitionMaxPixels = 16'000'000;
 // Throws CLIFailure naming the file and the cause (no such file, a folder, not
 // an image, truncated, ...) when it can't be read as an image, and naming both
 // sizes when it declares more than `maxPixels`.
-QImage loadImage(const std::filesystem::path& file, std::int64_t maxPixels = kImageCommandMaxPixels);
+// The pixels come in `form` (canonical unless a command keeps the stored values).
+QImage loadImage(const std::filesystem::path& file, std::int64_t maxPixels = kImageCommandMaxPixels,
+                 veskimage::PixelForm form = veskimage::PixelForm::canonical);
 // The image scaled down (aspect kept, smoothly) to at most `maxPixels`; as it
 // is when it already fits.
 QImage fitWithin(const QImage& image, std::int64_t maxPixels);

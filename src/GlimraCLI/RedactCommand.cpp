@@ -7,6 +7,8 @@
 #include "GlimraCLI/GlimraCLI.hpp"
 #include "GlimraCore/Privacy/SmartPrivacyRedactor.hpp"
 #include "GlimraCore/Render/AnnotationAndBeautifyRenderer.hpp"
+#include "GlimraCore/Render/DrawnPixels.hpp"
+#include "VeskImageCore/ImagePixels.hpp"
 
 using namespace glimra::cli;
 
@@ -27,13 +29,16 @@ void GlimraCLI::runRedact(const Arguments& args, bool jsonOutput) {
         checkOutputPath(resolvePath(*output));
     }
 
-    const QImage image = loadImage(source);
+    // The stored values stay outside the covers: translucent pixels too, which
+    // the canonical (premultiplied) copy rounds.
+    const QImage stored = loadImage(source, kImageCommandMaxPixels, veskimage::PixelForm::straightAlpha);
+    const QImage image = veskimage::toCanonical(stored);
     const AnnotationTool tool = hasFlag("--solid", args) ? AnnotationTool::solidRedact : AnnotationTool::blurRedact;
     const PrivacyRedactionReport report = SmartPrivacyRedactor::shared().scanAndCreateRedactions(
         image, tool, kRedactionBlurIntensity, SmartPrivacyRedactor::allCategories());
     const QImage redacted =
         AnnotationAndBeautifyRenderer::shared().render(image, report.annotations, BeautifyStyle::none(), std::nullopt);
-    writeAndCopy(redacted, output, hasFlag("--clipboard", args));
+    writeAndCopy(glimra::render::withDrawnPixels(stored, image, redacted), output, hasFlag("--clipboard", args));
 
     const std::string summary = report.summary(VeskLanguage::en);
     if (jsonOutput)

@@ -9,7 +9,9 @@ bool fitsPixelLimits(std::int64_t width, std::int64_t height) {
            width * height <= kMaxImagePixels;
 }
 
-QImage toCanonical(const QImage& image) {
+QImage toCanonical(const QImage& image) { return toSRGB(image, kCanonicalFormat); }
+
+QImage toSRGB(const QImage& image, QImage::Format format) {
     if (image.isNull()) return image;
     QImage converted = image;
     const QColorSpace srgb(QColorSpace::SRgb);
@@ -21,7 +23,7 @@ QImage toCanonical(const QImage& image) {
                 converted.convertToFormat(converted.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32);
         converted.convertToColorSpace(srgb);
     }
-    if (converted.format() != kCanonicalFormat) converted = converted.convertToFormat(kCanonicalFormat);
+    if (converted.format() != format) converted = converted.convertToFormat(format);
     converted.setColorSpace(srgb);
     return converted;
 }

@@ -20,6 +20,9 @@ bool fitsPixelLimits(std::int64_t width, std::int64_t height);
 
 // The image in the canonical format and sRGB; a null image stays null.
 QImage toCanonical(const QImage& image);
+// The same conversion into another 8-bit RGBA `format` (Format_RGBA8888 keeps
+// alpha straight).
+QImage toSRGB(const QImage& image, QImage::Format format);
 
 // True when the image's bytes are already canonical: the canonical format, and
 // sRGB or no colour space (taken as sRGB).

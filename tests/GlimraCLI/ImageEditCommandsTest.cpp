@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include <QBuffer>
 #include <QImage>
 #include <QPainter>
 #include <gtest/gtest.h>
@@ -120,6 +121,55 @@ TEST(ImageEditCommands, KeepTheStoredValuesOfAColourTaggedPNG) {
         // The capture sits in the middle; its rounded corners and rim are left out.
         const QPoint offset((framed.width() - shot.width()) / 2, (framed.height() - shot.height()) / 2);
         EXPECT_EQ(differingPixels(framed, shot, offset, shot.rect().adjusted(20, 20, -20, -20)), 0) << label;
+    }
+}
+
+// With something to cover, a redacted picture keeps every stored value
+// outside the covers: of a PNG whose colour profile does not parse (its gAMA,
+// a guess at a screen, is not applied in its stead), and of a translucent
+// picture, whose values a premultiplied copy would round.
+TEST(ImageEditCommands, RedactChangesNoPixelOutsideItsCovers) {
+    testsupport::TempDir dir;
+    const QImage page = clitest::textImage({"Contact jane.doe@example.com today"});
+    // A ground below the text, well clear of any cover.
+    constexpr int kGap = 16;
+    constexpr int kGroundRows = 90;
+    const QRect ground(0, page.height() + kGap, page.width(), kGroundRows);
+    QImage opaque(page.width(), ground.bottom() + 1, QImage::Format_RGB32);
+    opaque.fill(qRgb(30, 30, 30));
+    QPainter(&opaque).drawImage(0, 0, page);
+    QImage translucent = opaque.convertToFormat(QImage::Format_ARGB32);
+    for (int y = ground.top(); y <= ground.bottom(); ++y)
+        for (int x = 0; x < opaque.width(); ++x) {
+            opaque.setPixel(x, y, qRgb(20 + x % 50, (x * 7 + y) & 0xFF, 30));
+            translucent.setPixel(x, y, qRgba(37 + x % 200, (x * 3 + y) & 0xFF, 203, 9 + (x + y) % 200));
+        }
+    QByteArray translucentPNG;
+    {
+        QBuffer buffer(&translucentPNG);
+        buffer.open(QIODevice::WriteOnly);
+        ASSERT_TRUE(translucent.save(&buffer, "PNG"));
+    }
+    struct Case {
+        const char* name;
+        std::string bytes;
+        QImage stored;
+    };
+    const Case cases[] = {
+        {"profile that does not parse, beside gAMA", testsupport::pngWithJunkProfile(opaque, 45455), opaque},
+        {"translucent ground", translucentPNG.toStdString(), translucent},
+    };
+    for (const Case& c : cases) {
+        std::ofstream(dir / "shot.png", std::ios::binary | std::ios::trunc) << c.bytes;
+        const auto run =
+            runCLI({"redact", (dir / "shot.png").string(), "--out", (dir / "redacted.png").string(), "--json"});
+        ASSERT_EQ(run.exitCode, 0) << c.name << run.out << run.err;
+        EXPECT_FALSE(startsWith(run.out, "{\"findingsCount\":0,")) << c.name << ": nothing covered, " << run.out;
+        const QImage redacted =
+            QImage(QString::fromStdString((dir / "redacted.png").string())).convertToFormat(QImage::Format_ARGB32);
+        ASSERT_EQ(redacted.size(), c.stored.size()) << c.name;
+        EXPECT_EQ(differingPixels(redacted, c.stored, {}, ground), 0) << c.name;
+        EXPECT_GT(differingPixels(redacted, c.stored, {}, page.rect()), 0) << c.name << ": the address is not covered";
     }
 }
 

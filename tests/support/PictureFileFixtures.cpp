@@ -171,6 +171,14 @@ std::string withScans(const std::string& jpeg, int scans) {
     return out + jpeg.substr(layout.endAt);
 }
 
+std::string pngWithJunkProfile(const QImage& image, std::uint32_t gamma) {
+    const std::string tagged = pngWithGamma(image, gamma);
+    const std::string profile = std::string("junk\0\0", 6) + "this is not deflated data";
+    // After IHDR: signature, then IHDR's length, type, 13 bytes and CRC.
+    const std::size_t afterHeader = kPNGSignatureBytes + 4 + 4 + 13 + 4;
+    return tagged.substr(0, afterHeader) + pngChunk("iCCP", profile) + tagged.substr(afterHeader);
+}
+
 std::string mngWithJPEG(const std::string& jpeg, QSize size) {
     std::string header;
     putBE32(header, std::uint32_t(size.width()));

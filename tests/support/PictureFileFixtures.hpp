@@ -35,6 +35,10 @@ inline constexpr Chromaticities kSRGBChromaticities{31270, 32900, 64000, 33000, 
 std::string pngWithGamma(const QImage& image, std::uint32_t gamma,
                          const Chromaticities& chromaticities = kSRGBChromaticities);
 
+// The same with an iCCP chunk beside them whose profile does not inflate, as
+// a broken tool writes it.
+std::string pngWithJunkProfile(const QImage& image, std::uint32_t gamma);
+
 // The JPEG (of `size` pixels, colour) as the image of an MNG: one JNG, its
 // JPEG split over JDAT chunks whose boundaries cut its first marker and
 // every start-of-scan marker in two; the decoder joins them back.

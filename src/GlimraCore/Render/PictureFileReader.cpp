@@ -65,9 +65,9 @@ void checkDeclaredPictureSize(const std::filesystem::path& file, std::int64_t ma
         throw PictureTooLargeError(*declared, maxPixels);
 }
 
-QImage decodePictureFile(const std::filesystem::path& file, std::int64_t maxPixels) {
+QImage decodePictureFile(const std::filesystem::path& file, std::int64_t maxPixels, veskimage::PixelForm form) {
     checkDeclaredPictureSize(file, maxPixels);
-    QImage image = veskimage::decodeImageFile(file, pictureDecodeLimits(maxPixels));
+    QImage image = veskimage::decodeImageFile(file, pictureDecodeLimits(maxPixels), form);
     if (image.isNull() && veskimage::hasTooManyJPEGScans(file)) throw PictureScanLimitError();
     return image;
 }

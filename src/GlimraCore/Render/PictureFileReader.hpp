@@ -65,7 +65,8 @@ void checkDeclaredPictureSize(const std::filesystem::path& file, std::int64_t ma
 
 // The header check, then the decode within pictureDecodeLimits(maxPixels).
 // Throws PictureScanLimitError for a JPEG of too many scans; null when no
-// decoder reads the file within those limits.
-QImage decodePictureFile(const std::filesystem::path& file, std::int64_t maxPixels = kPictureFileMaxPixels);
+// decoder reads the file within those limits. The pixels come in `form`.
+QImage decodePictureFile(const std::filesystem::path& file, std::int64_t maxPixels = kPictureFileMaxPixels,
+                         veskimage::PixelForm form = veskimage::PixelForm::canonical);
 
 } // namespace glimra

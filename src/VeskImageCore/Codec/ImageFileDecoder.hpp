@@ -27,10 +27,16 @@ struct DecodeLimits {
     bool fits(std::int64_t width, std::int64_t height) const;
 };
 
-// Null when no decoder can read the file, or the image is past `limits`.
-QImage decodeImageFile(const std::filesystem::path& path, const DecodeLimits& limits = {});
+// How decoded pixels come back: in the canonical format, or in sRGB with
+// straight alpha (Format_RGBA8888), so that translucent pixels keep the
+// values stored in the file.
+enum class PixelForm { canonical, straightAlpha };
 
-// The same for a picture that is to fit a square of `longestSide` pixels: what
+// Null when no decoder can read the file, or the image is past `limits`.
+QImage decodeImageFile(const std::filesystem::path& path, const DecodeLimits& limits = {},
+                       PixelForm form = PixelForm::canonical);
+
+// The same (canonical) for a picture that is to fit a square of `longestSide` pixels: what
 // Qt reads comes at most that large (a JPEG decodes straight to about that
 // size), what libheif and LibRaw read at its full size.
 QImage decodeImageFileNear(const std::filesystem::path& path, int longestSide, const DecodeLimits& limits = {});

@@ -6,6 +6,8 @@
 
 #include <spng.h>
 
+#include <QColorSpace>
+
 #include "VeskImageCore/ImagePixels.hpp"
 #include "VeskImageCore/VeskImageCoreError.hpp"
 
@@ -33,11 +35,16 @@ bool isOpaque(const QImage& image) {
 }
 
 std::string encodePNG(const QImage& source, PNGEncodeSettings settings) {
-    const QImage image = canonicalPixels(source);
+    // Straight sRGB pixels are written as they are: a round trip through
+    // premultiplied alpha would move translucent ones.
+    const QColorSpace space = source.colorSpace();
+    const bool straightInput =
+        source.format() == QImage::Format_RGBA8888 && (!space.isValid() || space == QColorSpace(QColorSpace::SRgb));
+    const QImage image = straightInput ? source : canonicalPixels(source);
     if (image.isNull()) fail();
     const bool opaque = isOpaque(image);
     // Straight alpha for translucent images; Qt's converter is exact and vectorised.
-    const QImage straight = opaque ? image : image.convertToFormat(QImage::Format_RGBA8888);
+    const QImage straight = opaque || straightInput ? image : image.convertToFormat(QImage::Format_RGBA8888);
 
     std::unique_ptr<spng_ctx, ContextDeleter> ctx(spng_ctx_new(SPNG_CTX_ENCODER));
     if (!ctx) fail();

@@ -15,7 +15,8 @@ struct PNGEncodeSettings {
 };
 
 // Encodes an image of any format and colour space; its pixels are made
-// canonical (toCanonical) first, so callers pass what they have. Throws
+// canonical (toCanonical) first, so callers pass what they have, except that
+// straight sRGB pixels (Format_RGBA8888) are written exactly as they are. Throws
 // VeskImageCoreError::encodingFailed, also for a null image.
 std::string encodePNG(const QImage& image, PNGEncodeSettings settings = {});
 

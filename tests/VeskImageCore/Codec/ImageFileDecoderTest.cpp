@@ -1,6 +1,7 @@
 // The file decoder's guards: a JPEG of more scans than encoders write reaches
-// no decoder, whatever its name or wrapper, and a PNG tagged only with gAMA and cHRM
-// comes back with the values it stores.
+// no decoder, whatever its name or wrapper, and a PNG tagged only with gAMA
+// and cHRM (or with a profile that does not parse) comes back with the values
+// it stores.
 
 #include <QColorSpace>
 #include <gtest/gtest.h>
@@ -8,6 +9,7 @@
 #include "Platform/JPEGScans.hpp"
 #include "VeskImageCore/Codec/ImageFileDecoder.hpp"
 #include "VeskImageCore/ImageFixture.hpp"
+#include "VeskImageCore/ImagePixels.hpp"
 #include "support/PictureFileFixtures.hpp"
 #include "support/TestEnvironment.hpp"
 
@@ -56,6 +58,24 @@ TEST(ImageFileDecoder, RefusesAJPEGOfTooManyScansInsideAnotherFormat) {
     EXPECT_FALSE(veskimage::hasTooManyJPEGScans(dir / "ordinary.tiff"));
 }
 
+// Pixels come back as the file stores them when asked to: a translucent
+// PNG's values are not rounded through premultiplied alpha.
+TEST(ImageFileDecoder, KeepsStraightAlphaWhenAsked) {
+    TempDir dir;
+    QImage stored(40, 30, QImage::Format_ARGB32);
+    for (int y = 0; y < stored.height(); ++y)
+        for (int x = 0; x < stored.width(); ++x) stored.setPixel(x, y, qRgba(30 + x * 5, 200 - y * 3, 77, 9 + x + y));
+    const auto file = dir / "translucent.png";
+    ASSERT_TRUE(stored.save(QString::fromStdString(file.string())));
+    const QImage straight = veskimage::decodeImageFile(file, {}, veskimage::PixelForm::straightAlpha);
+    ASSERT_EQ(straight.format(), QImage::Format_RGBA8888);
+    int differing = 0;
+    for (int y = 0; y < stored.height(); ++y)
+        for (int x = 0; x < stored.width(); ++x) differing += straight.pixel(x, y) != stored.pixel(x, y);
+    EXPECT_EQ(differing, 0);
+    EXPECT_EQ(veskimage::decodeImageFile(file).format(), veskimage::kCanonicalFormat);
+}
+
 TEST(ImageFileDecoder, RefusesAJPEGOfMoreScansThanEncodersWriteWhateverItsName) {
     TempDir dir;
     const std::string ordinary = testsupport::progressiveJPEG({80, 60});
@@ -90,14 +110,17 @@ TEST(ImageFileDecoder, TakesTheValuesOfAGammaTaggedPNGAsShown) {
         const char* name;
         std::uint32_t gamma;
         testsupport::Chromaticities chromaticities;
+        bool junkProfile;
     };
     const Case cases[] = {
-        {"gamma 1/2.2, sRGB primaries", 45455, testsupport::kSRGBChromaticities},
-        {"gamma 0.5, wide primaries", 50000, wide},
+        {"gamma 1/2.2, sRGB primaries", 45455, testsupport::kSRGBChromaticities, false},
+        {"gamma 0.5, wide primaries", 50000, wide, false},
+        {"gamma 1/2.2 beside a profile that does not parse", 45455, testsupport::kSRGBChromaticities, true},
     };
     for (const Case& c : cases) {
         const auto file = dir / "tagged.png";
-        imagefixture::writeFile(file, testsupport::pngWithGamma(stored, c.gamma, c.chromaticities));
+        imagefixture::writeFile(file, c.junkProfile ? testsupport::pngWithJunkProfile(stored, c.gamma)
+                                                    : testsupport::pngWithGamma(stored, c.gamma, c.chromaticities));
         ASSERT_TRUE(QImage(QString::fromStdString(file.string())).colorSpace().isValid()) << c.name << ": not tagged";
         for (const QImage& decoded : {veskimage::decodeImageFile(file), veskimage::decodeImageFileNear(file, 256)}) {
             ASSERT_EQ(decoded.size(), stored.size()) << c.name;
