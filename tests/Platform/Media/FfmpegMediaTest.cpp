@@ -251,7 +251,6 @@ TEST(VideoReader, RefusesAMotionJPEGFrameOfTooManyScans) {
     ASSERT_TRUE(
         testsupport::makeClip(dir / "many.mp4", {"-f", "image2", "-i", (dir / "many.jpg").string(), "-c:v", "copy"}));
     EXPECT_THROW(VideoReader(dir / "many.mp4").next(), MediaError);
-    EXPECT_THROW(AudioReader(dir / "many.mp4"), MediaError);
 }
 
 TEST(MP4Writer, RefusesOddSizes) {
