@@ -10,6 +10,7 @@
 #include <QWidget>
 
 #include "Glimra/App/GlimraMainMenu.hpp"
+#include "Glimra/App/GlimraStatusItem.hpp"
 #include "Glimra/App/StudioWindow.hpp"
 #include "GlimraViewModel/Video/MediaVideoPlayer.hpp"
 #include "Platform/Async/DetachedTask.hpp"
@@ -53,6 +54,7 @@ GlimraAppComposition::GlimraAppComposition(GlimraAppDelegate::LaunchOrigin origi
       scrollingPill_(*windowSystem_), pinnedManager_(*windowSystem_), pins_(pinnedManager_),
       alerts_(QMessageBox::Information), quitAlerts_(QMessageBox::Warning),
       notifier_([this]() -> QWidget* { return delegate_ ? delegate_->studioWindow() : nullptr; },
+                [this] { return delegate_ && delegate_->statusItem() && delegate_->statusItem()->isShownInTray(); },
                 platform::makeSessionDesktopNotifications("Glimra", "glimra")) {
     GlimraUIPorts ports{captureBar_,    regionSelector_,
                         countdown_,     quickHUD_,

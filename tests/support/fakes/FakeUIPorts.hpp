@@ -207,6 +207,7 @@ public:
 class FakeNotifier final : public NotifierPort {
 public:
     bool studioOnScreen() const override { return studioShown; }
+    bool trayMenuShown() const override { return trayShown; }
     struct Posted {
         std::string summary, body;
         bool urgent;
@@ -217,6 +218,7 @@ public:
     }
 
     bool studioShown = false;
+    bool trayShown = false;
     std::vector<Posted> posted;
 };
 
