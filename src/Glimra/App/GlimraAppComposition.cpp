@@ -14,7 +14,9 @@
 #include "Glimra/App/StudioWindow.hpp"
 #include "GlimraViewModel/Video/MediaVideoPlayer.hpp"
 #include "Platform/Async/DetachedTask.hpp"
+#include "Platform/Desktop.hpp"
 #include "VeskKitUI/App/VeskAppKitLauncher.hpp"
+#include "VeskKitUI/Feedback/VeskUnopenedLinkNotice.hpp"
 #include "VeskKitUI/Menus/VeskAppMenuController.hpp"
 
 namespace {
@@ -65,6 +67,9 @@ GlimraAppComposition::GlimraAppComposition(GlimraAppDelegate::LaunchOrigin origi
                         tracker_,       platform::Clock::system(),
                         scheduler_,     MediaVideoPlayer::factory()};
     viewModel_ = std::make_unique<GlimraStudioViewModel>(services_, ports);
+    // Every link, folder or file the desktop does not open is told, with
+    // what to copy, in the studio's language.
+    vesk::installUnopenedNotice([this] { return viewModel_ ? viewModel_->language() : VeskLanguage::current(); });
     // A capture, an edit, a still of the video studio and a play run pass
     // through screen-sized buffers and decoders; once things are quiet the
     // memory they freed goes back to the system.
@@ -118,6 +123,7 @@ GlimraAppComposition::GlimraAppComposition(GlimraAppDelegate::LaunchOrigin origi
 }
 
 GlimraAppComposition::~GlimraAppComposition() {
+    platform::Desktop::shared().setUnopenedHandler({});
     if (QCoreApplication::instance()) QCoreApplication::instance()->removeEventFilter(this);
     signals_.reset();
     delegate_.reset();
