@@ -152,6 +152,18 @@ bool refusedLink(const QUrl& url) {
     return true;
 }
 
+// The handler runs on the GUI thread: an answer from elsewhere goes there.
+void tellUnopened(const Desktop::UnopenedHandler& handler, const Desktop::Unopened& unopened) {
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!handler || !app) return;
+    if (QThread::currentThread() == app->thread()) {
+        handler(unopened);
+        return;
+    }
+    QMetaObject::invokeMethod(
+        app, [handler, unopened] { handler(unopened); }, Qt::QueuedConnection);
+}
+
 } // namespace
 
 Desktop::Opener Desktop::systemOpener(std::chrono::milliseconds verdictWindow) {
@@ -180,27 +192,54 @@ Desktop::Opener Desktop::currentOpener() {
     return opener_;
 }
 
-bool Desktop::open(const QUrl& url) {
+void Desktop::setUnopenedHandler(UnopenedHandler handler) {
+    std::lock_guard lock(mutex_);
+    unopenedHandler_ = std::move(handler);
+}
+
+bool Desktop::tellsUnopened() {
+    std::lock_guard lock(mutex_);
+    return static_cast<bool>(unopenedHandler_);
+}
+
+Desktop::UnopenedHandler Desktop::currentUnopenedHandler() {
+    std::lock_guard lock(mutex_);
+    return unopenedHandler_;
+}
+
+bool Desktop::open(const QUrl& url, Unopened unopened) {
     const Opener opener = currentOpener();
-    if (!opener) return false;
+    // The handler of the moment of the request; the desktop may be gone when
+    // a late verdict comes.
+    const UnopenedHandler handler = currentUnopenedHandler();
+    if (!opener) {
+        tellUnopened(handler, unopened);
+        return false;
+    }
     // An answer given inside the call is the result; a later one comes after
-    // the caller has been told the URL was handed over.
+    // the caller has been told the URL was handed over. A failure either way
+    // goes to the unopened handler.
     struct Answer {
         std::mutex mutex;
         bool returned = false;
         std::optional<bool> opened;
     };
     auto answer = std::make_shared<Answer>();
-    opener(url, [answer](bool opened) {
-        std::lock_guard lock(answer->mutex);
-        if (!answer->returned) answer->opened = opened;
+    opener(url, [answer, handler, unopened](bool opened) {
+        {
+            std::lock_guard lock(answer->mutex);
+            if (!answer->returned) answer->opened = opened;
+        }
+        if (!opened) tellUnopened(handler, unopened);
     });
     std::lock_guard lock(answer->mutex);
     answer->returned = true;
     return answer->opened.value_or(true);
 }
 
-bool Desktop::openWebLink(const QUrl& url) { return !refusedLink(url) && open(url); }
+bool Desktop::openWebLink(const QUrl& url) {
+    return !refusedLink(url) && open(url, {Unopened::Kind::webPage, url.toString(QUrl::FullyEncoded).toStdString()});
+}
 
 void Desktop::openWebLink(const QUrl& url, Outcome outcome) {
     const Opener opener = refusedLink(url) ? Opener() : currentOpener();
@@ -233,6 +272,12 @@ bool Desktop::showItems(const std::vector<std::filesystem::path>& items) {
     return openFolder(absolutePath(items.front()).parent_path());
 }
 
-bool Desktop::openFolder(const std::filesystem::path& folder) { return open(fileURL(folder)); }
+bool Desktop::openFolder(const std::filesystem::path& folder) {
+    return open(fileURL(folder), {Unopened::Kind::folder, absolutePath(folder).string()});
+}
+
+bool Desktop::openFile(const std::filesystem::path& file) {
+    return open(fileURL(file), {Unopened::Kind::file, absolutePath(file).string()});
+}
 
 } // namespace platform

@@ -211,11 +211,27 @@ Scene unopenedLinkScene(VeskLanguage l, bool withLink) {
     return Scene{std::make_unique<VeskUnopenedLinkNotice>(link, l), expected};
 }
 
+// The notice of a folder the desktop did not show: its path to copy.
+Scene unopenedFolderScene(VeskLanguage l) {
+    const std::string path = "/home/ada/Pictures/Glimra Captures/2026-12/Scrolling Capture 2026-12-15 at 19.42.10";
+    QStringList expected{text(l, "Couldn't show the folder", "Klasör gösterilemedi"),
+                         text(l,
+                              "No file manager opened the folder. Copy its path below and open it in your file "
+                              "manager.",
+                              "Klasörü hiçbir dosya yöneticisi açmadı. Aşağıdaki yolu kopyalayıp dosya yöneticinizde "
+                              "açın."),
+                         text(l, "Copy Path", "Yolu Kopyala"), text(l, "Close", "Kapat"),
+                         text(l, "Folder path", "Klasörün yolu")};
+    return Scene{std::make_unique<VeskUnopenedLinkNotice>(path, l, nullptr, VeskUnopenedLinkNotice::Subject::folder),
+                 expected};
+}
+
 const gallery::Registration
     unopenedLink("VeskUnopenedLinkNotice",
                  {
                      {"withLink", [](VeskLanguage l) { return unopenedLinkScene(l, true); }},
                      {"withoutLink", [](VeskLanguage l) { return unopenedLinkScene(l, false); }},
+                     {"folder", [](VeskLanguage l) { return unopenedFolderScene(l); }},
                  });
 
 const gallery::Registration

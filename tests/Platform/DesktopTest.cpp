@@ -192,3 +192,57 @@ TEST(Desktop, ShowsItemsInTheFileManagerOrOpensTheirFolder) {
     ASSERT_EQ(fileManager.shown.size(), 2);
     EXPECT_EQ(fileManager.shown[1], QStringList({fileURI(second)}));
 }
+
+// The forms that answer no outcome tell the unopened handler of each failure,
+// now or when the handler's verdict comes, with what the user would copy;
+// what opened, what the caller is told of, and a refused link are not.
+TEST(Desktop, TellsTheUnopenedHandlerWhatItDidNotOpen) {
+    testsupport::TempDir dir;
+    const auto file = dir / "shot 1.png";
+    std::ofstream(file) << "x";
+    using Kind = platform::Desktop::Unopened::Kind;
+    struct Told {
+        Kind kind;
+        std::string target;
+        bool operator==(const Told&) const = default;
+    };
+    struct Case {
+        const char* name;
+        std::function<void(platform::Desktop&)> request;
+        std::optional<Told> told; // when the handler fails
+    };
+    const Case cases[] = {
+        {"web link", [](platform::Desktop& d) { d.openWebLink(kPage); },
+         Told{Kind::webPage, kPage.toString(QUrl::FullyEncoded).toStdString()}},
+        {"folder", [&](platform::Desktop& d) { d.openFolder(dir.path()); }, Told{Kind::folder, dir.path().string()}},
+        {"file", [&](platform::Desktop& d) { d.openFile(file); }, Told{Kind::file, file.string()}},
+        {"shown in its folder", [&](platform::Desktop& d) { d.showItems({file}); },
+         Told{Kind::folder, dir.path().string()}},
+        {"answered to the caller", [](platform::Desktop& d) { d.openWebLink(kPage, [](bool) {}); }, std::nullopt},
+        {"refused", [](platform::Desktop& d) { d.openWebLink(QUrl("javascript:alert(1)")); }, std::nullopt},
+    };
+    for (const char* then : {"exit 0", "exit 1", ""}) {
+        const bool fails = std::string(then) != "exit 0";
+        // "": no xdg-open at all.
+        testsupport::FakeXdgOpen handler(*then ? std::optional<std::string>(then) : std::nullopt);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + ", " + (*then ? then : "no xdg-open"));
+            platform::Desktop desktop(platform::Desktop::systemOpener(std::chrono::milliseconds(3000)));
+            // Shared: a verdict may come after this round.
+            auto told = std::make_shared<std::vector<Told>>();
+            desktop.setUnopenedHandler([told](const platform::Desktop::Unopened& unopened) {
+                told->push_back({unopened.kind, unopened.target});
+            });
+            EXPECT_TRUE(desktop.tellsUnopened());
+            c.request(desktop);
+            if (fails && c.told) {
+                ASSERT_TRUE(testsupport::processEventsUntil([&] { return !told->empty(); })) << "not told";
+                EXPECT_EQ(*told, std::vector<Told>{*c.told});
+            } else {
+                // Time for the handler to end and its verdict to come.
+                testsupport::processEventsUntil([] { return false; }, std::chrono::milliseconds(400));
+                EXPECT_TRUE(told->empty());
+            }
+        }
+    }
+}

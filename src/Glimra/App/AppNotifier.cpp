@@ -1,7 +1,9 @@
 #include "Glimra/App/AppNotifier.hpp"
 
-AppNotifier::AppNotifier(StudioWindowFn studioWindow, std::unique_ptr<platform::DesktopNotifications> notifications)
-    : studioWindow_(std::move(studioWindow)), notifications_(std::move(notifications)) {}
+AppNotifier::AppNotifier(StudioWindowFn studioWindow, TrayShownFn trayShown,
+                         std::unique_ptr<platform::DesktopNotifications> notifications)
+    : studioWindow_(std::move(studioWindow)), trayShown_(std::move(trayShown)),
+      notifications_(std::move(notifications)) {}
 
 bool AppNotifier::studioOnScreen() const {
     const QWidget* window = studioWindow_ ? studioWindow_() : nullptr;

@@ -10,10 +10,13 @@
 #include <QWidget>
 
 #include "Glimra/App/GlimraMainMenu.hpp"
+#include "Glimra/App/GlimraStatusItem.hpp"
 #include "Glimra/App/StudioWindow.hpp"
 #include "GlimraViewModel/Video/MediaVideoPlayer.hpp"
 #include "Platform/Async/DetachedTask.hpp"
+#include "Platform/Desktop.hpp"
 #include "VeskKitUI/App/VeskAppKitLauncher.hpp"
+#include "VeskKitUI/Feedback/VeskUnopenedLinkNotice.hpp"
 #include "VeskKitUI/Menus/VeskAppMenuController.hpp"
 
 namespace {
@@ -53,6 +56,7 @@ GlimraAppComposition::GlimraAppComposition(GlimraAppDelegate::LaunchOrigin origi
       scrollingPill_(*windowSystem_), pinnedManager_(*windowSystem_), pins_(pinnedManager_),
       alerts_(QMessageBox::Information), quitAlerts_(QMessageBox::Warning),
       notifier_([this]() -> QWidget* { return delegate_ ? delegate_->studioWindow() : nullptr; },
+                [this] { return delegate_ && delegate_->statusItem() && delegate_->statusItem()->isShownInTray(); },
                 platform::makeSessionDesktopNotifications("Glimra", "glimra")) {
     GlimraUIPorts ports{captureBar_,    regionSelector_,
                         countdown_,     quickHUD_,
@@ -63,6 +67,9 @@ GlimraAppComposition::GlimraAppComposition(GlimraAppDelegate::LaunchOrigin origi
                         tracker_,       platform::Clock::system(),
                         scheduler_,     MediaVideoPlayer::factory()};
     viewModel_ = std::make_unique<GlimraStudioViewModel>(services_, ports);
+    // Every link, folder or file the desktop does not open is told, with
+    // what to copy, in the studio's language.
+    vesk::installUnopenedNotice([this] { return viewModel_ ? viewModel_->language() : VeskLanguage::current(); });
     // A capture, an edit, a still of the video studio and a play run pass
     // through screen-sized buffers and decoders; once things are quiet the
     // memory they freed goes back to the system.
@@ -116,6 +123,7 @@ GlimraAppComposition::GlimraAppComposition(GlimraAppDelegate::LaunchOrigin origi
 }
 
 GlimraAppComposition::~GlimraAppComposition() {
+    platform::Desktop::shared().setUnopenedHandler({});
     if (QCoreApplication::instance()) QCoreApplication::instance()->removeEventFilter(this);
     signals_.reset();
     delegate_.reset();

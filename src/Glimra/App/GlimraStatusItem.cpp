@@ -57,6 +57,11 @@ GlimraStatusItem::~GlimraStatusItem() {
     delete menu_.data();
 }
 
+bool GlimraStatusItem::isShownInTray() const {
+    if (notifierItem_) return notifierItem_->isShown();
+    return trayIcon_->isVisible() && QSystemTrayIcon::isSystemTrayAvailable();
+}
+
 const char* GlimraStatusItem::symbolName(IconState state) {
     switch (state) {
     case IconState::idle: return VeskSymbol("viewfinder.rectangular").name;

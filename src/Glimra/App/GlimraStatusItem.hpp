@@ -35,6 +35,10 @@ public:
     // Empties the menu and fills it from the model; what aboutToShow runs.
     void rebuildMenu();
 
+    // Whether a tray host shows the item now: a status-notifier watcher took
+    // ours, or, without one, an XEmbed tray holds Qt's icon.
+    bool isShownInTray() const;
+
     QMenu* menu() const { return menu_; }
     QSystemTrayIcon* trayIcon() const { return trayIcon_; }
     IconState iconState() const { return iconState_; }

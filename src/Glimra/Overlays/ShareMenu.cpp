@@ -1,7 +1,6 @@
 #include "Glimra/Overlays/ShareMenu.hpp"
 
 #include <QBuffer>
-#include <QDesktopServices>
 #include <QMenu>
 #include <QProcess>
 #include <QStandardPaths>
@@ -37,7 +36,7 @@ void ShareMenu::perform(Action action, const std::optional<std::filesystem::path
                               {"x-special/gnome-copied-files", "copy\n" + url.toEncoded()}});
         break;
     case Action::open:
-        if (file) QDesktopServices::openUrl(url);
+        if (file) desktop_.openURL(file->string());
         break;
     case Action::showInFolder:
         if (file) desktop_.showInFolder(*file);

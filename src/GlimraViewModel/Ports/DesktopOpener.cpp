@@ -2,7 +2,6 @@
 
 #include <system_error>
 
-#include <QDesktopServices>
 #include <QGuiApplication>
 #include <QWindow>
 
@@ -31,14 +30,13 @@ std::optional<std::filesystem::path> existingLocalFile(const std::string& text) 
 DesktopOpener::DesktopOpener(platform::Desktop& desktop, FileOpener fileOpener)
     : desktop_(desktop), fileOpener_(std::move(fileOpener)) {}
 
-bool DesktopOpener::openWithDesktopServices(const QUrl& url) { return QDesktopServices::openUrl(url); }
-
 bool DesktopOpener::openURL(const std::string& url) {
     const QUrl parsed(QString::fromStdString(url), QUrl::StrictMode);
     // The desktop checks the host and refuses what is not a web link.
     if (isWebScheme(parsed)) return desktop_.openWebLink(parsed);
     const auto file = existingLocalFile(url);
-    if (!file || !fileOpener_) return false;
+    if (!file) return false;
+    if (!fileOpener_) return desktop_.openFile(*file);
     return fileOpener_(QUrl::fromLocalFile(QString::fromStdString(file->string())));
 }
 

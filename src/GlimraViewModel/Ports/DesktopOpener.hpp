@@ -2,7 +2,8 @@
 // The desktop opener of the application: web links and local files open in
 // the desktop's handlers, files are shown selected in the file manager, and
 // sharing pops the application's share menu through `presentShareMenu`.
-// GUI thread only.
+// What the desktop does not open is told by its unopened handler. GUI thread
+// only.
 
 #include <functional>
 
@@ -13,11 +14,10 @@
 
 class DesktopOpener final : public DesktopOpenerPort {
 public:
-    // Opens a local file: URL; QDesktopServices by default.
+    // Opens a local file: URL; the desktop's openFile() when none is given.
     using FileOpener = std::function<bool(const QUrl&)>;
 
-    explicit DesktopOpener(platform::Desktop& desktop = platform::Desktop::shared(),
-                           FileOpener fileOpener = openWithDesktopServices);
+    explicit DesktopOpener(platform::Desktop& desktop = platform::Desktop::shared(), FileOpener fileOpener = {});
 
     // http(s) links with a host, and file: URLs or absolute paths of existing
     // local files; anything else is refused.
@@ -29,8 +29,6 @@ public:
     // Filled by the application: pops its share menu over the studio window
     // and answers false when there is none.
     std::function<bool(const ShareRequest&)> presentShareMenu;
-
-    static bool openWithDesktopServices(const QUrl& url);
 
 private:
     platform::Desktop& desktop_;

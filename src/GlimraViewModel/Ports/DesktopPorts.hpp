@@ -70,6 +70,9 @@ public:
     virtual ~NotifierPort() = default;
     // Whether the studio window shows on the screen now.
     virtual bool studioOnScreen() const = 0;
+    // Whether a tray host shows our tray item now, so a text may send the
+    // user to its menu.
+    virtual bool trayMenuShown() const = 0;
     // Posts a desktop notification, urgent for a failure; false when none
     // could be sent.
     virtual bool notify(const std::string& summary, const std::string& body, bool urgent) = 0;

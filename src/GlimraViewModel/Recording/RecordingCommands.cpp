@@ -34,9 +34,14 @@ QCoro::Task<> stopAfterWriteFailure(GlimraStudioViewModel& viewModel) { co_await
 // desktop says that the screen is recorded and how to stop.
 void announceWithoutPill(NotifierPort& notifier, VeskAppLogger& logger, VeskLanguage language) {
     const std::string summary = vesk::veskText("Recording started", "Kayıt başladı", language);
-    const std::string body = vesk::veskText(
-        "Your screen is being recorded. To stop, press Ctrl+Alt+4 or use the tray menu.",
-        "Ekranınız kaydediliyor. Durdurmak için Ctrl+Alt+4'e basın veya sistem tepsisi menüsünü kullanın.", language);
+    const std::string body =
+        notifier.trayMenuShown()
+            ? vesk::veskText(
+                  "Your screen is being recorded. To stop, press Ctrl+Alt+4 or use the tray menu.",
+                  "Ekranınız kaydediliyor. Durdurmak için Ctrl+Alt+4'e basın veya sistem tepsisi menüsünü kullanın.",
+                  language)
+            : vesk::veskText("Your screen is being recorded. To stop, press Ctrl+Alt+4.",
+                             "Ekranınız kaydediliyor. Durdurmak için Ctrl+Alt+4'e basın.", language);
     if (!notifier.notify(summary, body, false))
         logger.error("No desktop notification could be posted: " + summary, "recording");
 }
@@ -251,11 +256,15 @@ QCoro::Task<> GlimraStudioViewModel::startRecording(std::optional<RecordingTarge
                   false);
         co_return;
     }
-    showToast(
-        qs(vesk::veskText("Recording started — stop it with Ctrl+Alt+4 or from the tray menu",
-                          "Kayıt başladı — durdurmak için Ctrl+Alt+4'e basın veya sistem tepsisi menüsünü kullanın",
-                          language_)),
-        false);
+    // The tray menu is named only where a tray host shows it.
+    showToast(qs(ports_.notifier.trayMenuShown()
+                     ? vesk::veskText(
+                           "Recording started — stop it with Ctrl+Alt+4 or from the tray menu",
+                           "Kayıt başladı — durdurmak için Ctrl+Alt+4'e basın veya sistem tepsisi menüsünü kullanın",
+                           language_)
+                     : vesk::veskText("Recording started — stop it with Ctrl+Alt+4",
+                                      "Kayıt başladı — durdurmak için Ctrl+Alt+4'e basın", language_)),
+              false);
     announceWithoutPill(ports_.notifier, services_.appLogger, language_);
 }
 

@@ -8,7 +8,11 @@
 VeskUrlOpener vesk::desktopUrlOpener() {
     return [](const QUrl& url) {
         QCoreApplication* app = QCoreApplication::instance();
-        if (!app || QThread::currentThread() == app->thread()) return platform::Desktop::shared().openWebLink(url);
+        if (!app || QThread::currentThread() == app->thread()) {
+            platform::Desktop& desktop = platform::Desktop::shared();
+            // A failure the desktop tells the user of needs no second telling.
+            return desktop.openWebLink(url) || (vesk::isSecureWebURL(url) && desktop.tellsUnopened());
+        }
         // From a worker: the desktop services are GUI-thread only, so the
         // link goes there and this answers that it was handed over.
         QMetaObject::invokeMethod(

@@ -16,6 +16,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "Platform/Desktop.hpp"
 #include "VeskKit/Feedback/VeskFeedbackService.hpp"
 #include "VeskKit/Localization/VeskText.hpp"
 #include "VeskKit/UI/VeskGlassTokens.hpp"
@@ -99,8 +100,9 @@ QPointer<VeskUnopenedLinkNotice>& shownNotice() {
 
 } // namespace
 
-VeskUnopenedLinkNotice::VeskUnopenedLinkNotice(std::optional<std::string> link, VeskLanguage language, QWidget* parent)
-    : QWidget(parent), language_(language) {
+VeskUnopenedLinkNotice::VeskUnopenedLinkNotice(std::optional<std::string> link, VeskLanguage language, QWidget* parent,
+                                               Subject subject)
+    : QWidget(parent), language_(language), subject_(subject) {
     setAttribute(Qt::WA_TranslucentBackground);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(kPadding, kPadding, kPadding, kPadding);
@@ -110,22 +112,22 @@ VeskUnopenedLinkNotice::VeskUnopenedLinkNotice(std::optional<std::string> link, 
     titleRow->setSpacing(kTitleSpacing);
     titleRow->addWidget(vesk::symbolLabel(kWarningSymbol, kWarningSymbolPoints, VeskGlassTokens::warning()), 0,
                         Qt::AlignTop);
-    auto* title = vesk::plainLabel(titleText(language), vesk::font(kTitlePoints, QFont::DemiBold),
+    auto* title = vesk::plainLabel(titleText(language, subject), vesk::font(kTitlePoints, QFont::DemiBold),
                                    VeskGlassTokens::textPrimary());
     title->setWordWrap(true);
     title->setFixedWidth(kWidthPoints - kWarningSymbolPoints - kTitleSpacing);
     titleRow->addWidget(title);
     column->addLayout(titleRow);
 
-    auto* message = vesk::plainLabel(messageText(language, link.has_value()), vesk::font(VeskTextStyle::caption),
-                                     VeskGlassTokens::textSecondary());
+    auto* message = vesk::plainLabel(messageText(language, link.has_value(), subject),
+                                     vesk::font(VeskTextStyle::caption), VeskGlassTokens::textSecondary());
     message->setWordWrap(true);
     message->setFixedWidth(kWidthPoints);
     column->addWidget(message);
 
     if (link) {
         link_ = new LinkBox(QString::fromStdString(*link), kWidthPoints);
-        link_->setAccessibleName(linkFieldName(language));
+        link_->setAccessibleName(linkFieldName(language, subject));
         column->addWidget(link_);
     }
 
@@ -134,7 +136,7 @@ VeskUnopenedLinkNotice::VeskUnopenedLinkNotice(std::optional<std::string> link, 
     buttons->setSpacing(kButtonSpacing);
     buttons->addStretch(1);
     if (link_) {
-        copy_ = new VeskGlassSymbolButton(VeskSymbol("doc.on.doc"), copyText(language), buttonFont);
+        copy_ = new VeskGlassSymbolButton(VeskSymbol("doc.on.doc"), copyText(language, subject), buttonFont);
         connect(copy_, &QAbstractButton::clicked, this, &VeskUnopenedLinkNotice::copyLink);
         buttons->addWidget(copy_);
     }
@@ -170,22 +172,42 @@ void VeskUnopenedLinkNotice::keyPressEvent(QKeyEvent* event) {
     QWidget::keyPressEvent(event);
 }
 
-QString VeskUnopenedLinkNotice::titleText(VeskLanguage language) {
-    return text("Couldn't open the feedback page", "Geri bildirim sayfası açılamadı", language);
+QString VeskUnopenedLinkNotice::titleText(VeskLanguage language, Subject subject) {
+    switch (subject) {
+    case Subject::feedbackPage:
+        return text("Couldn't open the feedback page", "Geri bildirim sayfası açılamadı", language);
+    case Subject::webPage: return text("Couldn't open the page", "Sayfa açılamadı", language);
+    case Subject::folder: return text("Couldn't show the folder", "Klasör gösterilemedi", language);
+    case Subject::file: return text("Couldn't open the file", "Dosya açılamadı", language);
+    }
+    return {};
 }
 
-QString VeskUnopenedLinkNotice::messageText(VeskLanguage language, bool hasLink) {
+QString VeskUnopenedLinkNotice::messageText(VeskLanguage language, bool hasLink, Subject subject) {
     if (!hasLink)
         return text("No link could be made from the feedback address that is set.",
                     "Ayarlanan geri bildirim adresinden bağlantı oluşturulamadı.", language);
-    return text("The page did not open in a web browser. Copy the link below and paste it into your browser's "
-                "address bar.",
-                "Sayfa bir web tarayıcısında açılmadı. Aşağıdaki bağlantıyı kopyalayıp tarayıcınızın adres çubuğuna "
-                "yapıştırın.",
-                language);
+    switch (subject) {
+    case Subject::feedbackPage:
+    case Subject::webPage:
+        return text("The page did not open in a web browser. Copy the link below and paste it into your browser's "
+                    "address bar.",
+                    "Sayfa bir web tarayıcısında açılmadı. Aşağıdaki bağlantıyı kopyalayıp tarayıcınızın adres "
+                    "çubuğuna yapıştırın.",
+                    language);
+    case Subject::folder:
+        return text("No file manager opened the folder. Copy its path below and open it in your file manager.",
+                    "Klasörü hiçbir dosya yöneticisi açmadı. Aşağıdaki yolu kopyalayıp dosya yöneticinizde açın.",
+                    language);
+    case Subject::file:
+        return text("No application opened the file. Copy its path below and open it from your file manager.",
+                    "Dosyayı hiçbir uygulama açmadı. Aşağıdaki yolu kopyalayıp dosya yöneticinizden açın.", language);
+    }
+    return {};
 }
 
-QString VeskUnopenedLinkNotice::copyText(VeskLanguage language) {
+QString VeskUnopenedLinkNotice::copyText(VeskLanguage language, Subject subject) {
+    if (subject == Subject::folder || subject == Subject::file) return text("Copy Path", "Yolu Kopyala", language);
     return text("Copy Link", "Bağlantıyı Kopyala", language);
 }
 
@@ -193,25 +215,31 @@ QString VeskUnopenedLinkNotice::copiedText(VeskLanguage language) { return text(
 
 QString VeskUnopenedLinkNotice::closeText(VeskLanguage language) { return text("Close", "Kapat", language); }
 
-QString VeskUnopenedLinkNotice::linkFieldName(VeskLanguage language) {
-    return text("Feedback page link", "Geri bildirim sayfasının bağlantısı", language);
+QString VeskUnopenedLinkNotice::linkFieldName(VeskLanguage language, Subject subject) {
+    switch (subject) {
+    case Subject::feedbackPage: return text("Feedback page link", "Geri bildirim sayfasının bağlantısı", language);
+    case Subject::webPage: return text("Page link", "Sayfanın bağlantısı", language);
+    case Subject::folder: return text("Folder path", "Klasörün yolu", language);
+    case Subject::file: return text("File path", "Dosyanın yolu", language);
+    }
+    return {};
 }
 
 namespace vesk {
 
 VeskUnopenedLinkNotice* presentUnopenedLinkNotice(const std::optional<std::string>& link, VeskLanguage language,
-                                                  QWidget* anchor) {
+                                                  QWidget* anchor, VeskUnopenedLinkNotice::Subject subject) {
     if (QPointer<VeskUnopenedLinkNotice>& shown = shownNotice()) shown->close();
     QWidget* shownAnchor = anchor && anchor->isVisible() ? anchor : nullptr;
     QWidget* host = shownAnchor ? shownAnchor->window() : QApplication::activeWindow();
-    auto* notice = new VeskUnopenedLinkNotice(link, language, host);
+    auto* notice = new VeskUnopenedLinkNotice(link, language, host, subject);
     // A window of its own that stays over its host and takes no grab; it
     // takes the focus only from our own windows.
     notice->setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint);
     notice->setAttribute(Qt::WA_DeleteOnClose);
     const bool ours = QGuiApplication::applicationState() == Qt::ApplicationActive;
     notice->setAttribute(Qt::WA_ShowWithoutActivating, !ours);
-    notice->setWindowTitle(VeskUnopenedLinkNotice::titleText(language));
+    notice->setWindowTitle(VeskUnopenedLinkNotice::titleText(language, subject));
     QRect anchorRect;
     QScreen* screen = QGuiApplication::primaryScreen();
     if (shownAnchor) {
@@ -234,12 +262,29 @@ VeskUnopenedLinkNotice* presentUnopenedLinkNotice(const std::optional<std::strin
     return notice;
 }
 
-void presentUnopenedLinkNoticeLater(const std::optional<std::string>& link, VeskLanguage language, QWidget* anchor) {
+void presentUnopenedLinkNoticeLater(const std::optional<std::string>& link, VeskLanguage language, QWidget* anchor,
+                                    VeskUnopenedLinkNotice::Subject subject) {
     // A window opened inside a click or a menu command would be covered by
     // the menu still closing or lose the focus to the window clicked.
-    QTimer::singleShot(0, qApp, [guard = QPointer<QWidget>(anchor), language, link] {
-        presentUnopenedLinkNotice(link, language, guard.data());
+    QTimer::singleShot(0, qApp, [guard = QPointer<QWidget>(anchor), language, link, subject] {
+        presentUnopenedLinkNotice(link, language, guard.data(), subject);
     });
+}
+
+void installUnopenedNotice(std::function<VeskLanguage()> language) {
+    platform::Desktop::shared().setUnopenedHandler(
+        [language = std::move(language)](const platform::Desktop::Unopened& unopened) {
+            using Kind = platform::Desktop::Unopened::Kind;
+            using Subject = VeskUnopenedLinkNotice::Subject;
+            Subject subject = Subject::webPage;
+            switch (unopened.kind) {
+            case Kind::webPage: subject = Subject::webPage; break;
+            case Kind::folder: subject = Subject::folder; break;
+            case Kind::file: subject = Subject::file; break;
+            }
+            presentUnopenedLinkNoticeLater(unopened.target, language ? language() : VeskLanguage::current(), nullptr,
+                                           subject);
+        });
 }
 
 void openFeedbackPage(const std::string& appName, const VeskAppVersion& version, VeskFeedbackKind kind,

@@ -237,33 +237,49 @@ TEST_F(RecordingCommandsTest, OurWindowsStayOutOfTheRecording) {
 
 // With one screen recorded whole the pill has nowhere to go: the desktop
 // says the screen is recorded and how to stop, and the toast points to no
-// pill. The studio counts as open, yet the recording takes it off the
-// screen too. With the pill shown nothing is posted.
+// pill; both name the tray menu only where a tray host shows it. The studio
+// counts as open, yet the recording takes it off the screen too. With the
+// pill shown nothing is posted.
 TEST_F(RecordingCommandsTest, AStartWithoutPillIsToldByTheDesktop) {
     struct Case {
         VeskLanguage language;
         bool pillFits;
+        bool trayShown;
         std::string toast;
         std::vector<std::pair<std::string, std::string>> posted;
     };
     const std::vector<Case> cases = {
-        {VeskLanguage::en, true, "Recording started — use floating pill to Pause, Zoom, or Stop", {}},
-        {VeskLanguage::tr, true, "Kayıt başladı — Duraklat, Zoom veya Bitir için yüzen çubuğu kullanın", {}},
+        {VeskLanguage::en, true, true, "Recording started — use floating pill to Pause, Zoom, or Stop", {}},
+        {VeskLanguage::tr, true, false, "Kayıt başladı — Duraklat, Zoom veya Bitir için yüzen çubuğu kullanın", {}},
         {VeskLanguage::en,
          false,
+         true,
          "Recording started — stop it with Ctrl+Alt+4 or from the tray menu",
          {{"Recording started", "Your screen is being recorded. To stop, press Ctrl+Alt+4 or use the tray menu."}}},
         {VeskLanguage::tr,
          false,
+         true,
          "Kayıt başladı — durdurmak için Ctrl+Alt+4'e basın veya sistem tepsisi menüsünü kullanın",
          {{"Kayıt başladı",
            "Ekranınız kaydediliyor. Durdurmak için Ctrl+Alt+4'e basın veya sistem tepsisi menüsünü kullanın."}}},
+        {VeskLanguage::en,
+         false,
+         false,
+         "Recording started — stop it with Ctrl+Alt+4",
+         {{"Recording started", "Your screen is being recorded. To stop, press Ctrl+Alt+4."}}},
+        {VeskLanguage::tr,
+         false,
+         false,
+         "Kayıt başladı — durdurmak için Ctrl+Alt+4'e basın",
+         {{"Kayıt başladı", "Ekranınız kaydediliyor. Durdurmak için Ctrl+Alt+4'e basın."}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << (c.language == VeskLanguage::tr ? "tr" : "en")
-                                        << (c.pillFits ? ", pill" : ", no pill"));
+                                        << (c.pillFits ? ", pill" : ", no pill")
+                                        << (c.trayShown ? ", tray" : ", no tray"));
         ui.recordingPill.roomOutside = c.pillFits;
         ui.notifier.studioShown = true;
+        ui.notifier.trayShown = c.trayShown;
         ui.notifier.posted.clear();
         auto& vm = recorder();
         vm.setLanguage(c.language);

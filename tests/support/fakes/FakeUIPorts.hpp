@@ -124,13 +124,17 @@ public:
 
 class FakeScrollingPill final : public ScrollingPillPort {
 public:
-    void show(VeskLanguage) override { visible = true; }
+    void show(VeskLanguage, std::optional<QRectF> shownArea) override {
+        visible = true;
+        area = shownArea;
+    }
     void hide() override { visible = false; }
     void setCapturedCount(std::int64_t count) override { captured = count; }
     void setStitching(bool isStitching) override { stitching = isStitching; }
 
     bool visible = false, stitching = false;
     std::int64_t captured = 0;
+    std::optional<QRectF> area;
 };
 
 class FakePins final : public PinsPort {
@@ -207,6 +211,7 @@ public:
 class FakeNotifier final : public NotifierPort {
 public:
     bool studioOnScreen() const override { return studioShown; }
+    bool trayMenuShown() const override { return trayShown; }
     struct Posted {
         std::string summary, body;
         bool urgent;
@@ -217,6 +222,7 @@ public:
     }
 
     bool studioShown = false;
+    bool trayShown = false;
     std::vector<Posted> posted;
 };
 
