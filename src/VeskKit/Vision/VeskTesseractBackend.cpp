@@ -1,22 +1,19 @@
 #include "VeskKit/Vision/VeskTesseractBackend.hpp"
 
 #include <algorithm>
-#include <array>
 #include <future>
 #include <memory>
 #include <mutex>
 #include <set>
-#include <thread>
 
 #include <omp.h>
 #include <tesseract/baseapi.h>
 #include <tesseract/resultiterator.h>
 
-#include "Platform/SerialQueue.hpp"
 #include "Platform/Text.hpp"
 #include "VeskKit/Vision/VeskOCRImagePreparation.hpp"
-#include "VeskKit/Vision/VeskOCRPageBands.hpp"
 #include "VeskKit/Vision/VeskOCRUnderscores.hpp"
+#include "VeskKit/Vision/VeskTesseractEngines.hpp"
 #include "VeskKit/Vision/VeskTesseractLanguages.hpp"
 #include "VeskKit/Vision/VeskVisionError.hpp"
 #include "VeskKit/Vision/VeskVisionLog.hpp"
@@ -24,26 +21,13 @@
 namespace {
 
 constexpr int kSourceResolutionPpi = 300; // matches the capital height we prepare
-constexpr std::size_t kMaxEnginesPerThread = 3;
 constexpr double kAccurateCapHeightPx = 30.0;
 constexpr double kFastCapHeightPx = 20.0;
 constexpr double kAccurateMaxScale = 4.0;
 constexpr double kFastMaxScale = 2.0;
-// Large prepared pages are read in bands on several threads; a band is never
-// shorter than this, so small pages stay on the caller's thread.
-constexpr int kMaxBandThreads = 4;
-constexpr int kMinBandRows = 600;
-
-struct EngineSlot {
-    std::string key; // data folder + "|" + languages
-    std::unique_ptr<tesseract::TessBaseAPI> api;
-};
-
-thread_local std::vector<EngineSlot> t_engines;
 
 // The recogniser's OpenMP regions spin-wait for helper threads; on a busy
-// machine that costs a hundred times the work itself, and the page bands
-// already spread a large page over the processors. With no active level
+// machine that costs a hundred times the work itself. With no active level
 // allowed, every region runs on the calling thread alone, whatever team size
 // it names. (Dynamic teams would shrink to one thread too, but ask the system
 // for the processor count and load at every region: millions of calls a
@@ -51,42 +35,6 @@ thread_local std::vector<EngineSlot> t_engines;
 void limitOpenMP() {
     omp_set_max_active_levels(0);
     omp_set_num_threads(1);
-}
-
-std::string engineKey(const std::string& dataDir, const std::string& languages) { return dataDir + "|" + languages; }
-
-tesseract::TessBaseAPI* cachedEngine(const std::string& key) {
-    for (auto& slot : t_engines)
-        if (slot.key == key) return slot.api.get();
-    return nullptr;
-}
-
-// A started engine; any thread may start one for another to keep and use.
-std::unique_ptr<tesseract::TessBaseAPI> startEngine(const std::string& dataDir, const std::string& languages) {
-    limitOpenMP();
-    auto api = std::make_unique<tesseract::TessBaseAPI>();
-    // The recogniser's notes ("Empty page!!", diacritics counts) would land on stderr.
-    api->SetVariable("debug_file", "/dev/null");
-    if (api->Init(dataDir.c_str(), languages.c_str(), tesseract::OEM_LSTM_ONLY) != 0)
-        throw VeskVisionError(VeskVisionError::recognizerUnavailable,
-                              "Text recognition could not start for the languages " + languages + ".");
-    api->SetPageSegMode(tesseract::PSM_AUTO);
-    // The page comes with dark text already; trying each line inverted only costs time.
-    api->SetVariable("tessedit_do_invert", "0");
-    return api;
-}
-
-tesseract::TessBaseAPI& keepEngine(const std::string& key, std::unique_ptr<tesseract::TessBaseAPI> api) {
-    if (t_engines.size() >= kMaxEnginesPerThread) t_engines.erase(t_engines.begin());
-    t_engines.push_back({key, std::move(api)});
-    return *t_engines.back().api;
-}
-
-tesseract::TessBaseAPI& engineFor(const std::string& dataDir, const std::string& languages) {
-    limitOpenMP();
-    const std::string key = engineKey(dataDir, languages);
-    if (auto* api = cachedEngine(key)) return *api;
-    return keepEngine(key, startEngine(dataDir, languages));
 }
 
 void reportSkipped(const std::vector<std::string>& tags) {
@@ -104,22 +52,13 @@ void reportSkipped(const std::vector<std::string>& tags) {
 
 std::string trimmed(const char* text) { return platform::text::trimmed(text ? text : ""); }
 
-platform::SerialQueue& bandQueue(std::size_t index) {
-    static std::array<std::unique_ptr<platform::SerialQueue>, kMaxBandThreads> queues;
-    static std::mutex mutex;
-    std::lock_guard lock(mutex);
-    auto& queue = queues.at(index % queues.size());
-    if (!queue) queue = std::make_unique<platform::SerialQueue>("ocr.band." + std::to_string(index));
-    return *queue;
-}
-
 struct PageWord {
     std::string text;
     QRect box; // pixels of the prepared page
 };
 
-QRect pageRect(int left, int top, int right, int bottom, VeskOCRPageBand band) {
-    return QRect(QPoint(left, top + band.top), QPoint(right - 1, bottom + band.top - 1));
+QRect pageRect(int left, int top, int right, int bottom) {
+    return QRect(QPoint(left, top), QPoint(right - 1, bottom - 1));
 }
 
 QRectF normalised(const VeskOCRPreparedImage& prepared, const QRect& box) {
@@ -161,12 +100,10 @@ std::string joinedText(const std::vector<PageWord>& words) {
     return text;
 }
 
-// Reads the rows [band.top, band.bottom) of the prepared page.
-std::vector<VeskOCRLine> recognizeBand(tesseract::TessBaseAPI& api, const VeskOCRPreparedImage& prepared,
-                                       VeskOCRPageBand band) {
+std::vector<VeskOCRLine> recognizePage(tesseract::TessBaseAPI& api, const VeskOCRPreparedImage& prepared) {
     const QImage& page = prepared.page;
-    api.SetImage(page.constScanLine(band.top), page.width(), band.bottom - band.top, 1,
-                 static_cast<int>(page.bytesPerLine()));
+    api.SetPageSegMode(tesseract::PSM_AUTO);
+    api.SetImage(page.constBits(), page.width(), page.height(), 1, static_cast<int>(page.bytesPerLine()));
     api.SetSourceResolution(kSourceResolutionPpi);
     if (api.Recognize(nullptr) != 0) {
         api.Clear();
@@ -182,10 +119,10 @@ std::vector<VeskOCRLine> recognizeBand(tesseract::TessBaseAPI& api, const VeskOC
             int left = 0, top = 0, right = 0, bottom = 0;
             if (!it->BoundingBox(tesseract::RIL_TEXTLINE, &left, &top, &right, &bottom)) continue;
             const float confidence = std::clamp(it->Confidence(tesseract::RIL_TEXTLINE) / 100.0f, 0.0f, 1.0f);
-            const QRect lineBox = pageRect(left, top, right, bottom, band);
+            const QRect lineBox = pageRect(left, top, right, bottom);
             int baseline = lineBox.bottom();
             if (int x1 = 0, y1 = 0, x2 = 0, y2 = 0; it->Baseline(tesseract::RIL_TEXTLINE, &x1, &y1, &x2, &y2))
-                baseline = (y1 + y2) / 2 + band.top;
+                baseline = (y1 + y2) / 2;
             // Walks the line's words; leaves the iterator on its last word, from
             // where Next(RIL_TEXTLINE) reaches the following line.
             std::vector<PageWord> words;
@@ -193,7 +130,7 @@ std::vector<VeskOCRLine> recognizeBand(tesseract::TessBaseAPI& api, const VeskOC
                 std::unique_ptr<char[]> word(it->GetUTF8Text(tesseract::RIL_WORD));
                 std::string wordText = trimmed(word.get());
                 if (!wordText.empty() && it->BoundingBox(tesseract::RIL_WORD, &left, &top, &right, &bottom))
-                    words.push_back({std::move(wordText), pageRect(left, top, right, bottom, band)});
+                    words.push_back({std::move(wordText), pageRect(left, top, right, bottom)});
                 if (it->IsAtFinalElement(tesseract::RIL_TEXTLINE, tesseract::RIL_WORD)) break;
             } while (it->Next(tesseract::RIL_WORD));
             if (joinAtUnderscores(page, lineBox, baseline, words)) text = joinedText(words);
@@ -227,44 +164,19 @@ VeskOCRResult VeskTesseractBackend::performRecognition(const QImage& image, cons
     for (const auto& name : vesk::vision::recognitionOrder(selection.dataNames))
         joined += (joined.empty() ? "" : "+") + name;
     // Starting an engine (loading each language's model) takes longer than
-    // preparing the page, so a new one starts on its own thread meanwhile.
-    limitOpenMP();
-    const std::string key = engineKey(dataDir.string(), joined);
-    tesseract::TessBaseAPI* cached = cachedEngine(key);
-    std::future<std::unique_ptr<tesseract::TessBaseAPI>> starting;
-    if (!cached) starting = std::async(std::launch::async, startEngine, dataDir.string(), joined);
+    // preparing the page, so the lease (a start, or a wait for another
+    // reader) runs on a thread of its own meanwhile.
+    auto leasing = std::async(std::launch::async, [dataDir = dataDir.string(), joined] {
+        limitOpenMP();
+        return vesk::vision::leaseTesseractEngine(dataDir, joined);
+    });
 
     VeskOCRPreparationSettings settings;
     const bool accurate = level == VeskRecognitionLevel::accurate;
     settings.targetCapHeightPx = accurate ? kAccurateCapHeightPx : kFastCapHeightPx;
     settings.maxScale = accurate ? kAccurateMaxScale : kFastMaxScale;
     const VeskOCRPreparedImage prepared = vesk::vision::prepareForRecognition(image, settings);
-    tesseract::TessBaseAPI& api = cached ? *cached : keepEngine(key, starting.get());
-
-    const int threads = std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, kMaxBandThreads);
-    const auto bands = vesk::vision::splitIntoBands(prepared.page, threads, kMinBandRows);
-    if (bands.size() == 1) return VeskOCRResult(recognizeBand(api, prepared, bands.front()));
-
-    // The first band is read here, the others on the band threads, each with
-    // its own long-lived engine.
-    std::vector<std::future<std::vector<VeskOCRLine>>> others;
-    for (std::size_t i = 1; i < bands.size(); ++i) {
-        auto task = std::make_shared<std::packaged_task<std::vector<VeskOCRLine>()>>(
-            [&prepared, band = bands[i], dataDir = dataDir.string(), joined] {
-                return recognizeBand(engineFor(dataDir, joined), prepared, band);
-            });
-        others.push_back(task->get_future());
-        bandQueue(i - 1).async([task] { (*task)(); });
-    }
-    std::vector<VeskOCRLine> lines = recognizeBand(api, prepared, bands.front());
-    std::exception_ptr failure;
-    for (auto& future : others) {
-        try {
-            for (auto& line : future.get()) lines.push_back(std::move(line));
-        } catch (...) {
-            if (!failure) failure = std::current_exception();
-        }
-    }
-    if (failure) std::rethrow_exception(failure);
-    return VeskOCRResult(std::move(lines));
+    const vesk::vision::VeskTesseractEngineLease engine = leasing.get();
+    limitOpenMP();
+    return VeskOCRResult(recognizePage(engine.api(), prepared));
 }

@@ -1,0 +1,40 @@
+#pragma once
+// The process's Tesseract engines: one per language set, started on first
+// use and kept, so each set's trained data is loaded once per process. An
+// engine reads one page at a time: a caller leases it, and a second caller
+// of the same set waits until it is handed back. Any thread.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace tesseract {
+class TessBaseAPI;
+}
+
+namespace vesk::vision {
+
+class VeskTesseractEngineLease {
+public:
+    VeskTesseractEngineLease(VeskTesseractEngineLease&& other) noexcept;
+    VeskTesseractEngineLease& operator=(VeskTesseractEngineLease&&) = delete;
+    VeskTesseractEngineLease(const VeskTesseractEngineLease&) = delete;
+    VeskTesseractEngineLease& operator=(const VeskTesseractEngineLease&) = delete;
+    ~VeskTesseractEngineLease(); // hands the engine back
+
+    tesseract::TessBaseAPI& api() const { return *api_; }
+
+private:
+    friend VeskTesseractEngineLease leaseTesseractEngine(const std::string&, const std::string&);
+    VeskTesseractEngineLease(std::uint64_t slot, tesseract::TessBaseAPI* api) : slot_(slot), api_(api) {}
+    std::uint64_t slot_ = 0;
+    tesseract::TessBaseAPI* api_ = nullptr;
+};
+
+// The engine for `languages` ("eng+tur", the recogniser's order) from
+// `dataDir`, started when the process has none yet; blocks while another
+// caller holds it. Throws VeskVisionError (recognizerUnavailable) when it
+// cannot start. A thread must not hold two leases of one set.
+VeskTesseractEngineLease leaseTesseractEngine(const std::string& dataDir, const std::string& languages);
+
+} // namespace vesk::vision
