@@ -1,17 +1,22 @@
 #include "VeskKit/Vision/VeskTesseractBackend.hpp"
 
 #include <algorithm>
+#include <array>
 #include <future>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <set>
+#include <thread>
 
 #include <omp.h>
 #include <tesseract/baseapi.h>
 #include <tesseract/resultiterator.h>
 
+#include "Platform/SerialQueue.hpp"
 #include "Platform/Text.hpp"
 #include "VeskKit/Vision/VeskOCRImagePreparation.hpp"
+#include "VeskKit/Vision/VeskOCRPageBands.hpp"
 #include "VeskKit/Vision/VeskOCRUnderscores.hpp"
 #include "VeskKit/Vision/VeskTesseractEngines.hpp"
 #include "VeskKit/Vision/VeskTesseractLanguages.hpp"
@@ -25,6 +30,11 @@ constexpr double kAccurateCapHeightPx = 30.0;
 constexpr double kFastCapHeightPx = 20.0;
 constexpr double kAccurateMaxScale = 4.0;
 constexpr double kFastMaxScale = 2.0;
+// Large prepared pages are read in bands on several threads, each with an
+// engine of its own (at most this many per language set); a band is never
+// shorter than this, so small pages stay on the caller's thread.
+constexpr int kMaxBandThreads = 4;
+constexpr int kMinBandRows = 600;
 
 // The recogniser's OpenMP regions spin-wait for helper threads; on a busy
 // machine that costs a hundred times the work itself. With no active level
@@ -52,13 +62,22 @@ void reportSkipped(const std::vector<std::string>& tags) {
 
 std::string trimmed(const char* text) { return platform::text::trimmed(text ? text : ""); }
 
+platform::SerialQueue& bandQueue(std::size_t index) {
+    static std::array<std::unique_ptr<platform::SerialQueue>, kMaxBandThreads> queues;
+    static std::mutex mutex;
+    std::lock_guard lock(mutex);
+    auto& queue = queues.at(index % queues.size());
+    if (!queue) queue = std::make_unique<platform::SerialQueue>("ocr.band." + std::to_string(index));
+    return *queue;
+}
+
 struct PageWord {
     std::string text;
     QRect box; // pixels of the prepared page
 };
 
-QRect pageRect(int left, int top, int right, int bottom) {
-    return QRect(QPoint(left, top), QPoint(right - 1, bottom - 1));
+QRect pageRect(int left, int top, int right, int bottom, VeskOCRPageBand band) {
+    return QRect(QPoint(left, top + band.top), QPoint(right - 1, bottom + band.top - 1));
 }
 
 QRectF normalised(const VeskOCRPreparedImage& prepared, const QRect& box) {
@@ -100,10 +119,13 @@ std::string joinedText(const std::vector<PageWord>& words) {
     return text;
 }
 
-std::vector<VeskOCRLine> recognizePage(tesseract::TessBaseAPI& api, const VeskOCRPreparedImage& prepared) {
+// Reads the rows [band.top, band.bottom) of the prepared page.
+std::vector<VeskOCRLine> recognizeBand(tesseract::TessBaseAPI& api, const VeskOCRPreparedImage& prepared,
+                                       VeskOCRPageBand band) {
     const QImage& page = prepared.page;
     api.SetPageSegMode(tesseract::PSM_AUTO);
-    api.SetImage(page.constBits(), page.width(), page.height(), 1, static_cast<int>(page.bytesPerLine()));
+    api.SetImage(page.constScanLine(band.top), page.width(), band.bottom - band.top, 1,
+                 static_cast<int>(page.bytesPerLine()));
     api.SetSourceResolution(kSourceResolutionPpi);
     if (api.Recognize(nullptr) != 0) {
         api.Clear();
@@ -119,10 +141,10 @@ std::vector<VeskOCRLine> recognizePage(tesseract::TessBaseAPI& api, const VeskOC
             int left = 0, top = 0, right = 0, bottom = 0;
             if (!it->BoundingBox(tesseract::RIL_TEXTLINE, &left, &top, &right, &bottom)) continue;
             const float confidence = std::clamp(it->Confidence(tesseract::RIL_TEXTLINE) / 100.0f, 0.0f, 1.0f);
-            const QRect lineBox = pageRect(left, top, right, bottom);
+            const QRect lineBox = pageRect(left, top, right, bottom, band);
             int baseline = lineBox.bottom();
             if (int x1 = 0, y1 = 0, x2 = 0, y2 = 0; it->Baseline(tesseract::RIL_TEXTLINE, &x1, &y1, &x2, &y2))
-                baseline = (y1 + y2) / 2;
+                baseline = (y1 + y2) / 2 + band.top;
             // Walks the line's words; leaves the iterator on its last word, from
             // where Next(RIL_TEXTLINE) reaches the following line.
             std::vector<PageWord> words;
@@ -130,7 +152,7 @@ std::vector<VeskOCRLine> recognizePage(tesseract::TessBaseAPI& api, const VeskOC
                 std::unique_ptr<char[]> word(it->GetUTF8Text(tesseract::RIL_WORD));
                 std::string wordText = trimmed(word.get());
                 if (!wordText.empty() && it->BoundingBox(tesseract::RIL_WORD, &left, &top, &right, &bottom))
-                    words.push_back({std::move(wordText), pageRect(left, top, right, bottom)});
+                    words.push_back({std::move(wordText), pageRect(left, top, right, bottom, band)});
                 if (it->IsAtFinalElement(tesseract::RIL_TEXTLINE, tesseract::RIL_WORD)) break;
             } while (it->Next(tesseract::RIL_WORD));
             if (joinAtUnderscores(page, lineBox, baseline, words)) text = joinedText(words);
@@ -168,7 +190,7 @@ VeskOCRResult VeskTesseractBackend::performRecognition(const QImage& image, cons
     // reader) runs on a thread of its own meanwhile.
     auto leasing = std::async(std::launch::async, [dataDir = dataDir.string(), joined] {
         limitOpenMP();
-        return vesk::vision::leaseTesseractEngine(dataDir, joined);
+        return vesk::vision::leaseTesseractEngine(dataDir, joined, kMaxBandThreads);
     });
 
     VeskOCRPreparationSettings settings;
@@ -176,7 +198,38 @@ VeskOCRResult VeskTesseractBackend::performRecognition(const QImage& image, cons
     settings.targetCapHeightPx = accurate ? kAccurateCapHeightPx : kFastCapHeightPx;
     settings.maxScale = accurate ? kAccurateMaxScale : kFastMaxScale;
     const VeskOCRPreparedImage prepared = vesk::vision::prepareForRecognition(image, settings);
-    const vesk::vision::VeskTesseractEngineLease engine = leasing.get();
+    std::optional<vesk::vision::VeskTesseractEngineLease> engine(leasing.get());
     limitOpenMP();
-    return VeskOCRResult(recognizePage(engine.api(), prepared));
+
+    const int threads = std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, kMaxBandThreads);
+    const auto bands = vesk::vision::splitIntoBands(prepared.page, threads, kMinBandRows);
+    if (bands.size() == 1) return VeskOCRResult(recognizeBand(engine->api(), prepared, bands.front()));
+
+    // The first band is read here, the others on the band threads, each with
+    // an engine of the same set from the pool.
+    std::vector<std::future<std::vector<VeskOCRLine>>> others;
+    for (std::size_t i = 1; i < bands.size(); ++i) {
+        auto task = std::make_shared<std::packaged_task<std::vector<VeskOCRLine>()>>(
+            [&prepared, band = bands[i], dataDir = dataDir.string(), joined] {
+                limitOpenMP();
+                const auto lease = vesk::vision::leaseTesseractEngine(dataDir, joined, kMaxBandThreads);
+                return recognizeBand(lease.api(), prepared, band);
+            });
+        others.push_back(task->get_future());
+        bandQueue(i - 1).async([task] { (*task)(); });
+    }
+    std::vector<VeskOCRLine> lines = recognizeBand(engine->api(), prepared, bands.front());
+    // Handed back before waiting, so a band thread waiting for an engine of
+    // the set always gets one.
+    engine.reset();
+    std::exception_ptr failure;
+    for (auto& future : others) {
+        try {
+            for (auto& line : future.get()) lines.push_back(std::move(line));
+        } catch (...) {
+            if (!failure) failure = std::current_exception();
+        }
+    }
+    if (failure) std::rethrow_exception(failure);
+    return VeskOCRResult(std::move(lines));
 }

@@ -11,9 +11,9 @@
 
 namespace {
 
-// Language sets kept at once; the one unused longest goes first. Each costs
-// tens of megabytes, and a process seldom reads more than one or two.
-constexpr std::size_t kMaxKeptEngines = 3;
+// Engines kept at once; the one unused longest goes first. Each costs tens
+// of megabytes.
+constexpr std::size_t kMaxKeptEngines = 6;
 
 struct Slot {
     std::uint64_t id = 0;
@@ -50,7 +50,7 @@ struct Engines {
 };
 
 Engines& engines() {
-    // Never destroyed: band and worker threads may still hand engines back at exit.
+    // Never destroyed: worker threads may still hand engines back while the process exits.
     static auto* all = new Engines;
     return *all;
 }
@@ -91,20 +91,25 @@ VeskTesseractEngineLease::~VeskTesseractEngineLease() {
     all.handedBack.notify_all();
 }
 
-VeskTesseractEngineLease leaseTesseractEngine(const std::string& dataDir, const std::string& languages) {
+VeskTesseractEngineLease leaseTesseractEngine(const std::string& dataDir, const std::string& languages,
+                                              int maxEngines) {
     Engines& all = engines();
     const std::string key = dataDir + "|" + languages;
     std::unique_lock lock(all.mutex);
     for (;;) {
-        auto it = all.find(key);
-        if (it == all.slots.end()) break;
-        if (!it->busy) {
-            it->busy = true;
-            return VeskTesseractEngineLease(it->id, it->api.get());
+        int count = 0;
+        for (auto& slot : all.slots) {
+            if (slot.key != key) continue;
+            ++count;
+            if (!slot.busy) {
+                slot.busy = true;
+                return VeskTesseractEngineLease(slot.id, slot.api.get());
+            }
         }
+        if (count < std::max(1, maxEngines)) break;
         all.handedBack.wait(lock);
     }
-    // None yet: hold a busy slot while starting, so others of the set wait for this one.
+    // A new one: hold a busy slot while starting, so others of the set count it.
     const std::uint64_t id = all.nextId++;
     all.slots.push_back({id, key, nullptr, true, 0});
     lock.unlock();

@@ -25,16 +25,18 @@ public:
     tesseract::TessBaseAPI& api() const { return *api_; }
 
 private:
-    friend VeskTesseractEngineLease leaseTesseractEngine(const std::string&, const std::string&);
+    friend VeskTesseractEngineLease leaseTesseractEngine(const std::string&, const std::string&, int);
     VeskTesseractEngineLease(std::uint64_t slot, tesseract::TessBaseAPI* api) : slot_(slot), api_(api) {}
     std::uint64_t slot_ = 0;
     tesseract::TessBaseAPI* api_ = nullptr;
 };
 
-// The engine for `languages` ("eng+tur", the recogniser's order) from
-// `dataDir`, started when the process has none yet; blocks while another
-// caller holds it. Throws VeskVisionError (recognizerUnavailable) when it
-// cannot start. A thread must not hold two leases of one set.
-VeskTesseractEngineLease leaseTesseractEngine(const std::string& dataDir, const std::string& languages);
+// An idle engine for `languages` ("eng+tur", the recogniser's order) from
+// `dataDir`; a new one is started while the set has fewer than `maxEngines`,
+// otherwise the call blocks until one is handed back. Throws VeskVisionError
+// (recognizerUnavailable) when it cannot start. A thread must not wait for
+// a lease while it holds one of the same set.
+VeskTesseractEngineLease leaseTesseractEngine(const std::string& dataDir, const std::string& languages,
+                                              int maxEngines = 1);
 
 } // namespace vesk::vision

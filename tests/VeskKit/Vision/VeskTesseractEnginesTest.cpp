@@ -1,6 +1,6 @@
-// A language set's trained data is loaded once per process, however many
-// pages, sizes, levels and threads read with it: the opens of the data file
-// are counted by the kernel (inotify) in a data folder of the test's own.
+// A language set's engines start once per process and are reused by later
+// pages, levels and threads: the opens of the trained-data file are counted
+// by the kernel (inotify) in a data folder of the test's own.
 
 #include <filesystem>
 #include <string>
@@ -65,33 +65,36 @@ private:
     int fd_;
 };
 
-TEST(VeskTesseractEngines, LoadsALanguageSetsDataOncePerProcess) {
-    testsupport::TempDir data;
-    std::filesystem::copy_file(vesk::vision::findDataDirectory() / kDataFile, data / kDataFile);
-    const testsupport::ScopedEnvironment prefix("TESSDATA_PREFIX", data.path().c_str());
-    DataFileOpens opens(data.path());
-    const std::vector<std::string> english{"en-US"};
-
-    EXPECT_EQ(VeskVisionServices::recognizeText(page({"Open the capture history"}, 16), english, true).fullText(),
+// One round of readings: a small page, a tall one (read in bands on several
+// engines), the fast level, and four new threads at once.
+void readARound(const std::vector<std::string>& languages) {
+    EXPECT_EQ(VeskVisionServices::recognizeText(page({"Open the capture history"}, 16), languages, true).fullText(),
               "Open the capture history");
-    EXPECT_GE(opens.take(), 1) << "the first reading loads the data";
-
-    // A tall page (enlarged past several thousand rows), the fast level, and
-    // four threads at once all read with the engine already started.
     std::vector<QString> rows;
     for (int i = 1; i <= 30; ++i) rows.push_back(QString("Row %1 of the list").arg(i));
-    EXPECT_EQ(VeskVisionServices::recognizeText(page(rows, 11), english, true).lines.size(), rows.size());
-    EXPECT_EQ(VeskVisionServices::recognizeText(page({"Save the file"}, 18), english, false).fullText(),
+    EXPECT_EQ(VeskVisionServices::recognizeText(page(rows, 11), languages, true).lines.size(), rows.size());
+    EXPECT_EQ(VeskVisionServices::recognizeText(page({"Save the file"}, 18), languages, false).fullText(),
               "Save the file");
     std::vector<std::string> texts(4);
     std::vector<std::thread> threads;
     for (std::size_t i = 0; i < texts.size(); ++i)
         threads.emplace_back([&, i] {
             texts[i] =
-                VeskVisionServices::recognizeText(page({"Parallel reading works"}, 14), english, true).fullText();
+                VeskVisionServices::recognizeText(page({"Parallel reading works"}, 14), languages, true).fullText();
         });
     for (auto& t : threads) t.join();
     for (const auto& text : texts) EXPECT_EQ(text, "Parallel reading works");
+}
+
+TEST(VeskTesseractEngines, StartOncePerProcessAndServeLaterPagesAndThreads) {
+    testsupport::TempDir data;
+    std::filesystem::copy_file(vesk::vision::findDataDirectory() / kDataFile, data / kDataFile);
+    const testsupport::ScopedEnvironment prefix("TESSDATA_PREFIX", data.path().c_str());
+    DataFileOpens opens(data.path());
+
+    readARound({"en-US"});
+    EXPECT_GE(opens.take(), 1) << "the first round starts the engines";
+    readARound({"en-US"});
     EXPECT_EQ(opens.take(), 0) << "no engine started again";
 }
 
