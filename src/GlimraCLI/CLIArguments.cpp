@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <limits>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <system_error>
@@ -78,6 +79,8 @@ std::optional<std::string> requiredValueAfter(std::string_view option, const Arg
     if (it == args.end()) return std::nullopt;
     if (std::next(it) == args.end() || std::next(it)->empty() || isOptionWord(*std::next(it)))
         throw CLIFailure("Option " + std::string(option) + " needs a value.");
+    if (std::find(std::next(it, 2), args.end(), option) != args.end())
+        throw CLIFailure("Option " + std::string(option) + " is given more than once.");
     return *std::next(it);
 }
 
@@ -86,12 +89,16 @@ void refuseUnexpectedArguments(const Arguments& args, std::initializer_list<std:
     const auto among = [](std::initializer_list<std::string_view> words, std::string_view word) {
         return std::find(words.begin(), words.end(), word) != words.end();
     };
+    std::vector<std::string_view> given;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
         if (among(flags, arg)) continue;
         if (among(valueOptions, arg)) {
             if (i + 1 == args.size() || args[i + 1].empty() || isOptionWord(args[i + 1]))
                 throw CLIFailure("Option " + arg + " needs a value. " + std::string(usage));
+            if (std::find(given.begin(), given.end(), arg) != given.end())
+                throw CLIFailure("Option " + arg + " is given more than once. " + std::string(usage));
+            given.push_back(arg);
             ++i;
             continue;
         }
@@ -100,10 +107,17 @@ void refuseUnexpectedArguments(const Arguments& args, std::initializer_list<std:
     }
 }
 
-std::optional<std::int64_t> integerAfter(std::string_view option, const Arguments& args) {
-    const auto text = valueAfter(option, args);
+std::optional<std::int64_t> wholeNumberAfter(std::string_view option, const Arguments& args, std::string_view usage) {
+    const std::optional<std::string> text = requiredValueAfter(option, args);
     if (!text) return std::nullopt;
-    return platform::numbers::parseInt(*text, true);
+    if (const auto number = platform::numbers::parseInt(*text, true)) return number;
+    const bool sign = text->front() == '+' || text->front() == '-';
+    const std::string_view digits = std::string_view(*text).substr(sign ? 1 : 0);
+    if (!digits.empty() && std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return text->front() == '-' ? std::numeric_limits<std::int64_t>::min()
+                                    : std::numeric_limits<std::int64_t>::max();
+    throw CLIFailure("Option " + std::string(option) + " needs a whole number, not '" + *text + "'. " +
+                     std::string(usage));
 }
 
 std::optional<std::string> inputPath(const Arguments& args, std::initializer_list<std::string_view> valueOptions) {

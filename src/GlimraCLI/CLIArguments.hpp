@@ -37,17 +37,21 @@ std::optional<std::string> valueAfter(std::string_view option, const Arguments& 
 bool isOptionWord(std::string_view word);
 
 // Like valueAfter, but an option written last, or followed by an empty value or
-// by another option word, is a CLIFailure instead of a silent "not given".
+// by another option word, is a CLIFailure instead of a silent "not given"; so
+// is an option given twice, whose values would contradict each other.
 std::optional<std::string> requiredValueAfter(std::string_view option, const Arguments& args);
 
-// The value after `option` as a decimal integer with an optional sign; nothing
-// when the option, its value or the number is missing or invalid.
-std::optional<std::int64_t> integerAfter(std::string_view option, const Arguments& args);
+// The value after `option` (as requiredValueAfter) as a decimal whole number
+// with an optional sign; nothing when the option is absent. Digits too many
+// to hold give the int64 limit of their sign; anything else is a CLIFailure
+// naming the word, with `usage` after it.
+std::optional<std::int64_t> wholeNumberAfter(std::string_view option, const Arguments& args, std::string_view usage);
 
 // Throws CLIFailure, with `usage` after the cause, for a word the command
 // does not take: an option that is neither one of its `flags` nor one of its
-// `valueOptions`, a value option without its value (as requiredValueAfter),
-// and any other word, for a command that takes no input path.
+// `valueOptions`, a value option without its value or given twice (as
+// requiredValueAfter), and any other word, for a command that takes no input
+// path.
 void refuseUnexpectedArguments(const Arguments& args, std::initializer_list<std::string_view> flags,
                                std::initializer_list<std::string_view> valueOptions, std::string_view usage);
 

@@ -25,14 +25,7 @@ constexpr std::string_view kHistoryUsage = "Usage: glimra-cli history [--limit N
 // The value after "--limit": a whole number with an optional sign, below 1
 // counting as 1; one too large to hold lists everything.
 std::int64_t limitIn(const Arguments& args) {
-    const std::optional<std::string> text = requiredValueAfter("--limit", args);
-    if (!text) return kDefaultHistoryLimit;
-    if (const auto limit = platform::numbers::parseInt(*text, true)) return std::max<std::int64_t>(*limit, 1);
-    const bool sign = text->front() == '+' || text->front() == '-';
-    const std::string_view digits = std::string_view(*text).substr(sign ? 1 : 0);
-    if (!digits.empty() && std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
-        return text->front() == '-' ? 1 : std::numeric_limits<std::int64_t>::max();
-    throw CLIFailure("Option --limit needs a whole number, not '" + *text + "'. " + std::string(kHistoryUsage));
+    return std::max<std::int64_t>(wholeNumberAfter("--limit", args, kHistoryUsage).value_or(kDefaultHistoryLimit), 1);
 }
 
 std::string sizeText(std::int64_t width, std::int64_t height) {

@@ -26,16 +26,17 @@ constexpr std::int64_t kMaxFramesPerSecond = 30;
 constexpr int kMaxWidthPixels = 800;
 constexpr int kMaxFrames = 240;
 constexpr int kLoopForever = 0;
+constexpr std::string_view kVideoGIFUsage =
+    "Usage: glimra-cli video-gif <input.mp4> [--out <output.gif>] [--fps 15] [--clipboard] [--json]";
 
 } // namespace
 
 void GlimraCLI::runVideoGIF(const Arguments& args, bool jsonOutput) {
     const auto input = inputPath(args, {"--out", "--fps"});
-    if (!input)
-        throw CLIFailure(
-            "Usage: glimra-cli video-gif <input.mp4> [--out <output.gif>] [--fps 15] [--clipboard] [--json]");
-    const int fps = static_cast<int>(std::clamp(integerAfter("--fps", args).value_or(kDefaultFramesPerSecond),
-                                                kMinFramesPerSecond, kMaxFramesPerSecond));
+    if (!input) throw CLIFailure(std::string(kVideoGIFUsage));
+    const int fps =
+        static_cast<int>(std::clamp(wholeNumberAfter("--fps", args, kVideoGIFUsage).value_or(kDefaultFramesPerSecond),
+                                    kMinFramesPerSecond, kMaxFramesPerSecond));
     const fs::path source = resolvePath(*input);
     const std::optional<std::string> output = requiredValueAfter("--out", args);
     const fs::path destination = output ? resolvePath(*output) : fs::path(source).replace_extension("gif");

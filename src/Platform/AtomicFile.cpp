@@ -10,7 +10,6 @@
 #include <fstream>
 #include <limits>
 #include <random>
-#include <sstream>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -44,6 +43,7 @@ bool writeAll(int fd, std::string_view bytes) {
 }
 
 constexpr int kMaxSymlinkHops = 40;
+constexpr std::uintmax_t kMaxReadBytes = 64u * 1024u * 1024u;
 constexpr mode_t kGroupAndOtherBits = 0077;
 constexpr mode_t kNewFileBits = 0666;
 constexpr mode_t kFallbackUmask = 0022;
@@ -257,12 +257,11 @@ void AtomicFile::write(const fs::path& requested, std::string_view bytes, Atomic
 }
 
 std::optional<std::string> AtomicFile::read(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream buffer;
-    buffer << in.rdbuf();
-    if (in.bad()) return std::nullopt;
-    return buffer.str();
+    // Bounded and regular files only: a FIFO or device at the name neither
+    // blocks nor floods the caller.
+    auto result = readAtMost(path, kMaxReadBytes);
+    if (result.status != BoundedRead::Status::read) return std::nullopt;
+    return std::move(result.bytes);
 }
 
 AtomicFile::BoundedRead AtomicFile::readAtMost(const fs::path& path, std::uintmax_t maxBytes) {
@@ -289,6 +288,9 @@ AtomicFile::BoundedRead AtomicFile::readAtMost(const fs::path& path, std::uintma
         ::close(fd);
         return result;
     }
+    // Opened without blocking only to look before reading; a regular file on
+    // a network or FUSE mount may still honour the flag.
+    if (const int flags = ::fcntl(fd, F_GETFL); flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
     // One byte past the limit tells a file that grew since fstat.
     std::string bytes(static_cast<std::size_t>(maxBytes < 65536 ? maxBytes + 1 : 65536), '\0');
     std::size_t used = 0;

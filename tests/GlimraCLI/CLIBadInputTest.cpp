@@ -239,6 +239,32 @@ TEST(CLIBadInput, OptionWordsAreNoValues) {
     EXPECT_NE(fps.err.find(files / "missing.mp4"), std::string::npos) << fps.err;
 }
 
+// A frame rate that is no whole number, or two of them, is an error before
+// the source is read, never the default rate in silence.
+TEST(CLIBadInput, VideoGIFRefusesBadOrRepeatedFrameRates) {
+    BadFiles files;
+    const std::string clip = files / "missing.mp4";
+    const std::string usage =
+        " Usage: glimra-cli video-gif <input.mp4> [--out <output.gif>] [--fps 15] [--clipboard] [--json]";
+    struct RateCase {
+        std::vector<std::string> args;
+        std::string message;
+    };
+    const RateCase cases[] = {
+        {{"video-gif", clip, "--fps", "abc"}, "Option --fps needs a whole number, not 'abc'." + usage},
+        {{"video-gif", clip, "--fps", "12.5"}, "Option --fps needs a whole number, not '12.5'." + usage},
+        {{"video-gif", "--fps", "0x10", clip}, "Option --fps needs a whole number, not '0x10'." + usage},
+        {{"video-gif", clip, "--fps"}, "Option --fps needs a value."},
+        {{"video-gif", clip, "--fps", "12", "--fps", "20"}, "Option --fps is given more than once."},
+        {{"video-gif", clip, "--out", "a.gif", "--out", "b.gif"}, "Option --out is given more than once."},
+    };
+    for (const auto& c : cases) {
+        const auto run = runCLI(c.args);
+        EXPECT_EQ(run.exitCode, 1) << describe(c.args);
+        EXPECT_EQ(run.err, "error: " + c.message + "\n") << describe(c.args);
+    }
+}
+
 TEST(CLIBadInput, VideoGIFRefusesABadDestinationBeforeExporting) {
     testsupport::TempDir dir;
     ASSERT_TRUE(

@@ -126,7 +126,6 @@ TEST(HistoryCommand, ReadsTheLimitLikeTheToolPromises) {
         {{"history", "--limit", "-4"}, 1},
         {{"history", "--limit", "99999999999999999999"}, 17}, // too large to hold: everything
         {{"history", "--limit", "100"}, 17},
-        {{"history", "--limit", "2", "--limit", "5"}, 2}, // the first occurrence wins
     };
     for (const auto& c : cases) {
         const auto run = history.run(c.args);
@@ -162,6 +161,8 @@ TEST(HistoryCommand, RefusesWordsItDoesNotTake) {
         {{"--limit", ""}, "Option --limit needs a value." + usage},
         {{"--limit", "--bogus"}, "Option --limit needs a value." + usage},
         {{"--limit", "3", "--limit"}, "Option --limit needs a value." + usage},
+        {{"--limit", "2", "--limit", "5"}, "Option --limit is given more than once." + usage},
+        {{"--limit", "2", "--limit", "abc"}, "Option --limit is given more than once." + usage},
     };
     for (const auto& c : cases) {
         std::vector<std::string> text{"history"};

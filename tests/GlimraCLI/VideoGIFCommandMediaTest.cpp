@@ -46,9 +46,8 @@ TEST(VideoGIFCommand, ClampsTheFrameRateAndReadsOptionsBeforeThePath) {
         {{"video-gif", "clip.mp4", "--out", "r.gif"}, 15},
         {{"video-gif", "clip.mp4", "--fps", "60", "--out", "r.gif"}, 24},
         {{"video-gif", "clip.mp4", "--fps", "1", "--out", "r.gif"}, 5},
-        {{"video-gif", "clip.mp4", "--fps", "x", "--out", "r.gif"}, 15},
         {{"video-gif", "--fps", "+8", "--out", "r.gif", "clip.mp4"}, 8},
-        {{"video-gif", "--fps", "12", "clip.mp4", "--fps", "20", "--out", "r.gif"}, 12},
+        {{"video-gif", "--fps", "99999999999999999999", "clip.mp4", "--out", "r.gif"}, 24},
     };
     clitest::CLIOptions inDir;
     inDir.workingDirectory = dir.path();

@@ -3,6 +3,9 @@
 
 #include "StudioFixture.hpp"
 
+#include "VeskKit/Permissions/VeskLaunchAtLogin.hpp"
+#include "support/PlantedFiles.hpp"
+
 using testsupport::StudioFixture;
 
 namespace {
@@ -105,6 +108,24 @@ TEST_F(StudioConstructionTest, LogsTheLaunchAndLoadsTheHistory) {
                e.level == VeskLogLevel::info;
     });
     EXPECT_TRUE(launched);
+}
+
+// Whatever another process leaves at the autostart entry and the log, the
+// studio starts at once: launch at login reads as off, and the log is left
+// as it is.
+TEST_F(StudioConstructionTest, StartsWhateverIsPlantedAtTheAutostartEntryAndTheLog) {
+    using testsupport::Planted;
+    const std::filesystem::path entry = VeskLaunchAtLogin::entryPath();
+    const std::filesystem::path log = engines.logger.currentLogFile();
+    for (const Planted kind : {Planted::fifo, Planted::endlessDevice, Planted::oversized}) {
+        testsupport::plant(kind, entry, "[Desktop Entry]\nExec=glimra\n");
+        testsupport::plant(kind, log);
+        viewModel.reset();
+        EXPECT_TRUE(testsupport::returnsPromptly([&] { makeViewModel(); }, {entry, log}))
+            << testsupport::plantedName(kind);
+        EXPECT_FALSE(viewModel->launchAtLoginEnabled()) << testsupport::plantedName(kind);
+    }
+    std::filesystem::remove(entry);
 }
 
 TEST_F(StudioConstructionTest, RemembersOnlyOtherApplicationsThatComeToTheFront) {

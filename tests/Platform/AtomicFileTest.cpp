@@ -16,6 +16,7 @@
 
 #include "Platform/AtomicFile.hpp"
 #include "support/FolderSwap.hpp"
+#include "support/PlantedFiles.hpp"
 #include "support/TestEnvironment.hpp"
 
 using platform::AtomicFile;
@@ -118,6 +119,21 @@ TEST(AtomicFile, BoundedReadsTellMissingUnreadableAndOversizeApart) {
         if (c.status == Status::unreadable) {
             EXPECT_FALSE(result.reason.empty()) << c.name;
         }
+    }
+}
+
+// The whole-file read is the bounded one: what another process planted at a
+// name reads as nothing, at once.
+TEST(AtomicFile, WholeReadsGiveNothingForAFIFOAnEndlessDeviceOrAHugeFile) {
+    using testsupport::Planted;
+    testsupport::TempDir dir;
+    for (const Planted kind : {Planted::fifo, Planted::endlessDevice, Planted::oversized}) {
+        const std::filesystem::path file = dir / "planted";
+        testsupport::plant(kind, file, "x\n", 65u * 1024u * 1024u);
+        std::optional<std::string> read = "unset";
+        EXPECT_TRUE(testsupport::returnsPromptly([&] { read = AtomicFile::read(file); }, {file}))
+            << testsupport::plantedName(kind);
+        EXPECT_EQ(read, std::nullopt) << testsupport::plantedName(kind);
     }
 }
 

@@ -42,6 +42,10 @@ constexpr const char* kDefaultVideoExtension = "mp4";
 // all of them is retried a few times before giving up.
 constexpr int kNameAttempts = 16;
 constexpr std::uintmax_t kMaxIndexBytes = 16u * 1024u * 1024u;
+// An index holds at most the cap's entries; far more is not one of ours, and
+// is refused before anything is decoded (a few bytes per empty element would
+// otherwise cost gigabytes).
+constexpr std::size_t kMaxIndexElements = 4096;
 constexpr unsigned kFileMode = 0600;
 constexpr unsigned kExportFileMode = 0644;
 constexpr unsigned kExportPartMode = 0600;
@@ -214,9 +218,14 @@ CaptureHistoryStore::IndexRead CaptureHistoryStore::readEntriesUnlocked(Unlisted
     }
     std::optional<platform::JSON> document;
     std::string problem;
+    const std::size_t maxElements = std::max(kMaxIndexElements, static_cast<std::size_t>(maxEntries_));
     if (file.status == Status::read) {
-        document = platform::json::tryParse(file.bytes);
-        if (!document || !document->is_array()) problem = "not a JSON array";
+        if (glimra::history::hasMoreElementsThan(file.bytes, maxElements)) {
+            problem = "more than " + std::to_string(maxElements) + " entries";
+        } else {
+            document = platform::json::tryParse(file.bytes);
+            if (!document || !document->is_array()) problem = "not a JSON array";
+        }
     } else {
         problem =
             file.status == Status::tooLarge ? "larger than " + std::to_string(kMaxIndexBytes) + " bytes" : file.reason;
@@ -226,7 +235,7 @@ CaptureHistoryStore::IndexRead CaptureHistoryStore::readEntriesUnlocked(Unlisted
             // What the damaged index still says (titles, ids) wins over what
             // the files alone tell.
             std::vector<CaptureHistoryEntry> known;
-            const auto objects = glimra::history::salvageIndexObjects(file.bytes);
+            const auto objects = glimra::history::salvageIndexObjects(file.bytes, maxElements);
             for (const auto& object : objects)
                 if (auto entry = decodeEntry(object)) known.push_back(std::move(*entry));
             read.trimmedThrough = trimmedThroughIn(objects);

@@ -5,7 +5,7 @@
 
 namespace glimra::history {
 
-std::vector<platform::JSON> salvageIndexObjects(std::string_view bytes) {
+std::vector<platform::JSON> salvageIndexObjects(std::string_view bytes, std::size_t maxObjects) {
     std::vector<platform::JSON> objects;
     std::size_t at = 0;
     while (at < bytes.size() && std::isspace(static_cast<unsigned char>(bytes[at]))) ++at;
@@ -41,8 +41,10 @@ std::vector<platform::JSON> salvageIndexObjects(std::string_view bytes) {
             --depth;
             if (depth == 1 && c == '}' && objectStart != std::string_view::npos) {
                 if (auto object = platform::json::tryParse(bytes.substr(objectStart, at - objectStart + 1));
-                    object && object->is_object())
+                    object && object->is_object()) {
                     objects.push_back(std::move(*object));
+                    if (objects.size() >= maxObjects) return objects;
+                }
                 objectStart = std::string_view::npos;
             }
             if (depth <= 0) return objects; // the array ended (or closed unevenly)
@@ -51,6 +53,47 @@ std::vector<platform::JSON> salvageIndexObjects(std::string_view bytes) {
         }
     }
     return objects;
+}
+
+bool hasMoreElementsThan(std::string_view bytes, std::size_t limit) {
+    std::size_t at = 0;
+    while (at < bytes.size() && std::isspace(static_cast<unsigned char>(bytes[at]))) ++at;
+    if (at == bytes.size() || bytes[at] != '[') return false;
+    int depth = 0;
+    bool inString = false;
+    bool escaped = false;
+    bool elementOpen = false; // something of the current top-level element was seen
+    std::size_t elements = 0;
+    for (; at < bytes.size(); ++at) {
+        const char c = bytes[at];
+        if (inString) {
+            if (escaped)
+                escaped = false;
+            else if (c == '\\')
+                escaped = true;
+            else if (c == '"')
+                inString = false;
+            continue;
+        }
+        if (depth == 1 && !elementOpen && c != ',' && c != ']' && !std::isspace(static_cast<unsigned char>(c))) {
+            elementOpen = true;
+            if (++elements > limit) return true;
+        }
+        switch (c) {
+        case '"': inString = true; break;
+        case '[':
+        case '{': ++depth; break;
+        case ']':
+        case '}':
+            if (--depth <= 0) return false;
+            break;
+        case ',':
+            if (depth == 1) elementOpen = false;
+            break;
+        default: break;
+        }
+    }
+    return false;
 }
 
 } // namespace glimra::history

@@ -4,6 +4,7 @@
 // filled, a crash of another writer) or that holds a broken element. Pure,
 // any thread.
 
+#include <cstddef>
 #include <string_view>
 #include <vector>
 
@@ -12,7 +13,12 @@
 namespace glimra::history {
 
 // Each complete, well-formed object directly inside the top-level array of
-// `bytes`, in order. Anything that is not such an array gives nothing.
-std::vector<platform::JSON> salvageIndexObjects(std::string_view bytes);
+// `bytes`, in order, up to the first `maxObjects`. Anything that is not such
+// an array gives nothing.
+std::vector<platform::JSON> salvageIndexObjects(std::string_view bytes, std::size_t maxObjects);
+
+// Whether the top-level array of `bytes` holds more than `limit` elements,
+// found by a scan that stops there: nothing is decoded.
+bool hasMoreElementsThan(std::string_view bytes, std::size_t limit);
 
 } // namespace glimra::history

@@ -1,5 +1,6 @@
 #include "VeskKit/AI/VeskAIClient.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 #include <QCoreApplication>
@@ -230,7 +231,12 @@ QFuture<std::string> VeskAIClient::complete(std::string systemPrompt, std::strin
     });
 }
 
-VeskAIClientError VeskAIClient::parseHTTPError(int statusCode, std::string_view data) {
+VeskAIClientError VeskAIClient::parseHTTPError(int statusCode, std::string_view body) {
+    // Cut on a whole UTF-8 sequence, so a long text body still reads as text.
+    std::size_t kept = std::min(body.size(), maxErrorBodyBytes);
+    if (kept < body.size())
+        while (kept > 0 && (static_cast<unsigned char>(body[kept]) & 0xC0) == 0x80) --kept;
+    const std::string_view data = body.substr(0, kept);
     const std::string raw = platform::text::sanitizeUtf8(data) == data ? platform::text::trimmed(data) : std::string();
     std::optional<std::string> code;
     std::optional<std::string> message;

@@ -57,6 +57,9 @@ public:
     std::unique_ptr<VeskAIChatStream> completeStreaming(std::string systemPrompt, std::string userPrompt,
                                                         VeskAIConfig config, std::optional<std::string> apiKey) const;
 
+    // Only the first maxErrorBodyBytes of `data` are looked at: an error
+    // body is a short message, and a huge one must cost no more than that.
+    static constexpr std::size_t maxErrorBodyBytes = 8192;
     static VeskAIClientError parseHTTPError(int statusCode, std::string_view data);
     // Body values win over header values, each part on its own.
     static VeskAIBillingBalance extractBillingBalance(const platform::HTTPHeaders* http,

@@ -20,7 +20,6 @@
 #include <unicode/regex.h>
 #include <unicode/unistr.h>
 
-#include "Platform/AtomicFile.hpp"
 #include "Platform/Desktop.hpp"
 #include "Platform/JSON.hpp"
 #include "Platform/Text.hpp"
@@ -33,6 +32,9 @@ namespace {
 constexpr std::uint64_t kMinFileBytes = 4096;
 constexpr std::int64_t kMinRotatedFiles = 1;
 constexpr mode_t kLogFileMode = 0600;
+// Reads see at most this many times the rotation size, from the end: a file
+// grown past it by another writer (or planted) costs no more than that.
+constexpr std::uint64_t kReadWindowRotations = 2;
 
 struct MaskRule {
     const char* pattern;
@@ -130,10 +132,32 @@ bool renameFile(const fs::path& from, const fs::path& to) {
     return !error;
 }
 
+// Opens the log without blocking and without following a link, and keeps it
+// only when it is a regular file: a FIFO or device planted at its name
+// neither hangs nor feeds the process.
+int openRegularFile(const fs::path& file, int flags) {
+    const int fd = ::open(file.c_str(), flags | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC, kLogFileMode);
+    if (fd < 0) return -1;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        errno = EINVAL;
+        return -1;
+    }
+    if (const int status = ::fcntl(fd, F_GETFL); status >= 0) ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK);
+    return fd;
+}
+
+std::string openFailure(const fs::path& file) {
+    return "cannot open " + file.string() + ": " +
+           (errno == EINVAL || errno == ELOOP || errno == ENXIO ? std::string("not a regular file")
+                                                                : std::string(std::strerror(errno)));
+}
+
 // Appends with O_APPEND so lines of several processes never overwrite each other.
 void appendLine(const fs::path& file, const std::string& bytes) {
-    const int fd = ::open(file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, kLogFileMode);
-    if (fd < 0) throw std::system_error(errno, std::generic_category(), "cannot open " + file.string());
+    const int fd = openRegularFile(file, O_WRONLY | O_APPEND | O_CREAT);
+    if (fd < 0) throw std::runtime_error(openFailure(file));
     // A log written by an older version may still be readable by others.
     struct stat st {};
     if (::fstat(fd, &st) == 0 && (st.st_mode & 0077) != 0 && st.st_uid == ::getuid()) ::fchmod(fd, kLogFileMode);
@@ -149,6 +173,34 @@ void appendLine(const fs::path& file, const std::string& bytes) {
         written += static_cast<std::size_t>(n);
     }
     ::close(fd);
+}
+
+// The last `window` bytes of the log, from the first whole line on; nothing
+// when it is missing or not a regular file.
+std::string readTail(const fs::path& file, std::uint64_t window) {
+    const int fd = openRegularFile(file, O_RDONLY);
+    if (fd < 0) return {};
+    struct stat st {};
+    std::string bytes;
+    if (::fstat(fd, &st) == 0 && st.st_size > 0) {
+        const auto size = static_cast<std::uint64_t>(st.st_size);
+        const std::uint64_t start = size > window ? size - window : 0;
+        bytes.resize(static_cast<std::size_t>(size - start));
+        std::size_t used = 0;
+        while (used < bytes.size()) {
+            const ssize_t n = ::pread(fd, bytes.data() + used, bytes.size() - used, static_cast<off_t>(start + used));
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) break;
+            used += static_cast<std::size_t>(n);
+        }
+        bytes.resize(used);
+        if (start > 0) {
+            const auto newline = bytes.find('\n');
+            bytes.erase(0, newline == std::string::npos ? bytes.size() : newline + 1);
+        }
+    }
+    ::close(fd);
+    return bytes;
 }
 
 std::vector<std::string_view> splitLines(std::string_view text) {
@@ -265,9 +317,9 @@ std::vector<VeskLogEntry> VeskAppLogger::recentEntries(int limit, VeskLogLevel m
     std::vector<VeskLogEntry> entries;
     if (limit < 1) return entries;
     std::lock_guard guard(lock_);
-    const auto text = platform::AtomicFile::read(currentLogFile_);
-    if (!text || text->empty()) return entries;
-    const auto lines = splitLines(*text);
+    const std::string text = readTail(currentLogFile_, maxFileBytes_ * kReadWindowRotations);
+    if (text.empty()) return entries;
+    const auto lines = splitLines(text);
     for (auto it = lines.rbegin(); it != lines.rend(); ++it) {
         const auto json = platform::json::tryParse(*it);
         if (!json) continue;

@@ -13,6 +13,8 @@ namespace {
 
 constexpr const char* kEntryName = "glimra.desktop";
 constexpr const char* kApplicationName = "Glimra";
+// Ours is a few hundred bytes; a desktop entry of any size is still small.
+constexpr std::uintmax_t kMaxEntryBytes = 64 * 1024;
 
 // A desktop-entry Exec value for one program path: quoted, with the quoting
 // escapes, then "%" doubled (field codes) and backslashes doubled again for
@@ -46,9 +48,10 @@ std::filesystem::path VeskLaunchAtLogin::entryPath() {
 }
 
 bool VeskLaunchAtLogin::isEnabled() {
-    const auto content = platform::AtomicFile::read(entryPath());
-    if (!content) return false;
-    std::istringstream lines(*content);
+    // A FIFO, a device or a huge file in its place reads as no entry.
+    const auto entry = platform::AtomicFile::readAtMost(entryPath(), kMaxEntryBytes);
+    if (entry.status != platform::AtomicFile::BoundedRead::Status::read) return false;
+    std::istringstream lines(entry.bytes);
     std::string line;
     bool inMainGroup = false;
     while (std::getline(lines, line)) {

@@ -14,7 +14,8 @@ public:
     static constexpr const char* kArgument = "--autostart";
 
     // True when our autostart entry exists and is not switched off
-    // (Hidden=true or X-GNOME-Autostart-enabled=false).
+    // (Hidden=true or X-GNOME-Autostart-enabled=false). Anything but a
+    // regular file of at most 64 KiB there reads as false, without blocking.
     static bool isEnabled();
     // Writes or removes the entry for the running program; false when that
     // fails. The reason is not reported.

@@ -26,6 +26,7 @@
 #include "Platform/JSON.hpp"
 #include "VeskImageCore/ImagePixels.hpp"
 #include "VeskKit/Foundation/VeskAppLogger.hpp"
+#include "support/AddressSpaceLimit.hpp"
 #include "support/TestEnvironment.hpp"
 
 namespace {
@@ -294,6 +295,37 @@ TEST_F(CaptureHistoryStoreTest, ADamagedIndexIsKeptAsideAndRebuiltFromTheFiles) 
     EXPECT_EQ(store.loadEntries().size(), 3u);
     EXPECT_EQ(readFile(temp / "garbage" / "history.json.corrupt"), "{not json");
     EXPECT_EQ(readFile(temp / "garbage" / "history.json.corrupt.1"), "second damage");
+}
+
+// Millions of empty entries in an index of a few megabytes are refused before
+// any is decoded: the load needs far less memory than decoding them would
+// (over half a gigabyte), and the index is kept aside and rebuilt with what
+// its first entries say.
+TEST_F(CaptureHistoryStoreTest, AnIndexOfMillionsOfEntriesIsRefusedBeforeDecoding) {
+    constexpr std::size_t kEmptyEntries = 5'000'000;
+    constexpr std::size_t kHeadroomBytes = 256u * 1024u * 1024u;
+    CaptureHistoryStore store(folder);
+    const auto kept = store.saveImage(solidImage(8, 8), "kept");
+    std::string index = readFile(store.metadataURL());
+    ASSERT_EQ(index.back(), ']');
+    index.pop_back();
+    index.reserve(index.size() + 3 * kEmptyEntries);
+    for (std::size_t i = 0; i < kEmptyEntries; ++i) index += ",{}";
+    index += "]";
+    writeFile(store.metadataURL(), index);
+
+    EXPECT_EXIT(
+        {
+            testsupport::limitAddressSpaceGrowth(kHeadroomBytes);
+            const auto entries = CaptureHistoryStore(folder).loadEntries();
+            std::_Exit(entries.size() == 1 && entries[0].title() == "kept" ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
+    const auto entries = store.loadEntries();
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].id(), kept.id());
+    EXPECT_EQ(entries[0].title(), "kept");
+    EXPECT_EQ(fs::file_size(folder / "history.json.corrupt"), index.size());
 }
 
 // An index deleted by hand, or holding an entry this version cannot read,

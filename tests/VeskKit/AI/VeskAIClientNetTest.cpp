@@ -211,6 +211,29 @@ TEST_F(AIClient, ErrorStatusesMapOntoErrors) {
     EXPECT_EQ(VeskAIClient::parseHTTPError(500, many).message(), first300);
 }
 
+// A 15 MiB error body is looked at for its first 8192 bytes, as a streamed
+// one is: what lies past them (text or a JSON member) never shows.
+TEST_F(AIClient, AnErrorBodyIsReadForItsFirst8192BytesOnly) {
+    constexpr std::size_t kHugeBytes = 15 * 1024 * 1024;
+    const std::string text = std::string(8191, ' ') + "XY" + std::string(kHugeBytes, 'z');
+    const std::string lateMessage = R"({"pad":")" + std::string(kHugeBytes, 'p') + R"(","message":"late"})";
+    struct Case {
+        std::string body;
+        VeskAIClientError expected;
+    };
+    const Case cases[] = {
+        {text, VeskAIClientError::httpError(500, "X")},
+        {lateMessage, VeskAIClientError::httpError(500, R"({"pad":")" + std::string(292, 'p'))},
+        // A cut inside a character keeps the text before it.
+        {std::string(8191, 'a') + "\xc3\xa9" + std::string(kHugeBytes, 'b'),
+         VeskAIClientError::httpError(500, std::string(300, 'a'))},
+    };
+    for (const auto& c : cases) {
+        server_.enqueue(ScriptedReply::json(500, c.body));
+        EXPECT_EQ(aiError([&] { complete(VeskAIProvider::openAI); }), c.expected) << c.body.substr(0, 16);
+    }
+}
+
 TEST_F(AIClient, GatewayBalanceEchoBodyOverHeaderPerPart) {
     struct Case {
         std::vector<std::pair<std::string, std::string>> headers;

@@ -11,6 +11,7 @@
 
 #include "Platform/JSON.hpp"
 #include "VeskKit/Foundation/VeskAppLogger.hpp"
+#include "support/PlantedFiles.hpp"
 #include "support/TestEnvironment.hpp"
 
 namespace fs = std::filesystem;
@@ -325,6 +326,53 @@ TEST(VeskAppLoggerRead, ReadsOnlyTheCurrentFile) {
     fs::rename(f.logger.currentLogFile(), f.file("studio-test.log.1"));
     EXPECT_TRUE(f.logger.recentEntries(10).empty());
     EXPECT_EQ(f.logger.exportPlainText(10), "");
+}
+
+// Another process may leave anything at the log's name: writes and reads come
+// back at once, a write that can't go in is reported, and a read takes only
+// the newest lines of a file far past the rotation size.
+TEST(VeskAppLoggerRead, PlantedFilesNeitherBlockNorFloodTheLogger) {
+    using testsupport::Planted;
+    const std::string line =
+        R"({"build":"1","category":"c","id":"X","level":"info","message":"planted","timestamp":"t","version":"1"})"
+        "\n";
+    struct PlantCase {
+        Planted kind;
+        bool writes;            // a new line goes into the file
+        std::size_t fewestRead; // of the entries recentEntries(all) gives
+        std::size_t mostRead;
+    };
+    // The fixture rotates at 4096 bytes, so reads see at most 8192 of them.
+    const PlantCase cases[] = {
+        // An oversized file is rotated away by the write, as any full one.
+        {Planted::fifo, false, 0, 0},
+        {Planted::endlessDevice, false, 0, 0},
+        {Planted::oversized, true, 1, 8192 / line.size() + 1},
+    };
+    for (const auto& c : cases) {
+        LoggerFixture f;
+        const fs::path file = f.logger.currentLogFile();
+        testsupport::plant(c.kind, file, line);
+        const char* row = testsupport::plantedName(c.kind);
+
+        std::vector<VeskLogEntry> entries;
+        EXPECT_TRUE(testsupport::returnsPromptly([&] { entries = f.logger.recentEntries(1'000'000); }, {file})) << row;
+        EXPECT_GE(entries.size(), c.fewestRead) << row;
+        EXPECT_LE(entries.size(), c.mostRead) << row;
+        EXPECT_TRUE(testsupport::returnsPromptly([&] { f.logger.info("after", "a"); }, {file})) << row;
+        if (c.writes) {
+            EXPECT_TRUE(f.failures.empty()) << row;
+        } else {
+            ASSERT_EQ(f.failures.size(), 1u) << row;
+            EXPECT_NE(f.failures[0].find("not a regular file"), std::string::npos) << row << ": " << f.failures[0];
+        }
+        // The planted kinds stay as they were.
+        EXPECT_EQ(fs::is_fifo(fs::symlink_status(file)), c.kind == Planted::fifo) << row;
+        EXPECT_EQ(fs::is_symlink(fs::symlink_status(file)), c.kind == Planted::endlessDevice) << row;
+        if (c.writes) {
+            EXPECT_EQ(f.logger.recentEntries(10).at(0).message, "after") << row;
+        }
+    }
 }
 
 TEST(VeskAppLoggerRead, ExportsOldestFirstInThePlainForm) {

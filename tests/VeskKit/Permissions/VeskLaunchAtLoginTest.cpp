@@ -6,6 +6,7 @@
 
 #include "Platform/AtomicFile.hpp"
 #include "Platform/Bundle.hpp"
+#include "support/PlantedFiles.hpp"
 #include "support/TestEnvironment.hpp"
 
 namespace fs = std::filesystem;
@@ -69,6 +70,24 @@ TEST_F(LaunchAtLoginTest, RefusesPathsThatWouldBreakTheEntry) {
     // A config folder that cannot hold the entry is a failure, not a success.
     std::ofstream(config / "autostart") << "not a folder";
     EXPECT_FALSE(VeskLaunchAtLogin::setEnabled(true, "/usr/bin/glimra"));
+}
+
+// Whatever another process leaves at the entry's name, the answer comes at
+// once and is "off", and switching on does not write through it.
+TEST_F(LaunchAtLoginTest, AnythingButASmallEntryReadsAsOffWithoutBlocking) {
+    using testsupport::Planted;
+    const std::string enabledLine = "[Desktop Entry]\nType=Application\nExec=glimra\n";
+    for (const Planted kind : {Planted::fifo, Planted::endlessDevice, Planted::oversized}) {
+        testsupport::plant(kind, VeskLaunchAtLogin::entryPath(), enabledLine);
+        bool enabled = true;
+        EXPECT_TRUE(testsupport::returnsPromptly([&] { enabled = VeskLaunchAtLogin::isEnabled(); },
+                                                 {VeskLaunchAtLogin::entryPath()}))
+            << testsupport::plantedName(kind);
+        EXPECT_FALSE(enabled) << testsupport::plantedName(kind);
+        if (kind != Planted::oversized) {
+            EXPECT_FALSE(VeskLaunchAtLogin::setEnabled(true, "/usr/bin/glimra")) << testsupport::plantedName(kind);
+        }
+    }
 }
 
 } // namespace

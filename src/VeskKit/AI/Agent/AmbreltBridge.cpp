@@ -18,6 +18,7 @@
 
 #include "Platform/Numbers.hpp"
 #include "Platform/Text.hpp"
+#include "VeskKit/AI/Agent/PublicWebHost.hpp"
 
 using platform::JSON;
 
@@ -29,6 +30,7 @@ constexpr std::string_view kInvalidPath = "Invalid Ambrelt endpoint path.";
 constexpr std::string_view kNoResponse = "No HTTP response from Ambrelt.";
 constexpr std::string_view kForeignListener = "Ambrelt API listener belongs to another user.";
 constexpr std::string_view kNotAWebPage = "Only http and https pages can be opened in Ambrelt.";
+constexpr std::string_view kNotPublic = "Only pages on public hosts can be opened in Ambrelt.";
 constexpr std::string_view kAIClient = "yarrowel";
 constexpr std::size_t kMaxTokenFileBytes = 64 * 1024;
 constexpr std::string_view kTCPListenState = "0A";
@@ -111,18 +113,25 @@ std::chrono::milliseconds timeout(double seconds) {
     return std::chrono::milliseconds(platform::numbers::roundToInt64(seconds * 1000.0).value_or(0));
 }
 
-// An http(s) URL with a host, without blanks or control characters (which a
-// browser would strip, turning "java\tscript:" into a script).
-bool isWebPage(const std::string& url) {
+// Why `url` may not go to Ambrelt, or nothing when it may: an http(s) URL
+// with a public host and no user name or password, without blanks or control
+// characters (which a browser would strip, turning "java\tscript:" into a
+// script).
+std::optional<std::string_view> refusalOf(const std::string& url, const vesk::agent::HostResolver& resolve) {
     if (std::any_of(url.begin(), url.end(), [](char c) {
             const auto u = static_cast<unsigned char>(c);
             return u <= 0x20 || u == 0x7f;
         }))
-        return false;
+        return kNotAWebPage;
     const QUrl parsed(QString::fromStdString(url), QUrl::StrictMode);
     const QString scheme = parsed.scheme().toLower();
-    return parsed.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https")) &&
-           !parsed.host().isEmpty();
+    if (!parsed.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https")) ||
+        parsed.host().isEmpty())
+        return kNotAWebPage;
+    // Credentials in a URL are a way to hide the real host from a reader.
+    if (parsed.authority(QUrl::FullyEncoded).contains(QLatin1Char('@'))) return kNotPublic;
+    if (!vesk::agent::isPublicHost(parsed.host(QUrl::FullyEncoded).toStdString(), resolve)) return kNotPublic;
+    return std::nullopt;
 }
 
 std::filesystem::path homeAmbreltFolder() { return std::filesystem::path(QDir::homePath().toStdString()) / ".ambrelt"; }
@@ -130,9 +139,9 @@ std::filesystem::path homeAmbreltFolder() { return std::filesystem::path(QDir::h
 } // namespace
 
 AmbreltBridge::AmbreltBridge(int port, std::optional<std::filesystem::path> baseDirectory,
-                             platform::CurlHTTPClient session)
+                             platform::CurlHTTPClient session, HostResolver resolver)
     : port_(port), baseDirectory_(baseDirectory ? std::move(*baseDirectory) : homeAmbreltFolder()), session_(session),
-      releases_("AmbreltBridge.release") {}
+      resolver_(std::move(resolver)), releases_("AmbreltBridge.release") {}
 
 AmbreltBridge::~AmbreltBridge() = default;
 
@@ -229,7 +238,7 @@ JSON AmbreltBridge::call(std::string path, const std::string& method, const std:
 }
 
 std::string AmbreltBridge::ephemeralWebLookup(const std::string& url, const std::string& agentId) {
-    if (!isWebPage(url)) throw bridgeError(400, kNotAWebPage);
+    if (const auto refusal = refusalOf(url, resolver_)) throw bridgeError(400, *refusal);
     const JSON opened = call("/api/agent/open", "POST",
                              JSON{{"agentId", agentId},
                                   {"url", url},
@@ -264,7 +273,7 @@ std::string AmbreltBridge::ephemeralWebLookup(const std::string& url, const std:
 }
 
 bool AmbreltBridge::openExternalLink(const std::string& url, const std::string& agentId, bool bringToFront) const {
-    if (!isWebPage(url)) return false;
+    if (refusalOf(url, resolver_)) return false;
     if (!checkHealth().running) return false;
     try {
         call("/api/agent/open", "POST",

@@ -11,6 +11,13 @@
 // The token goes out only when the socket listening on 127.0.0.1:port belongs
 // to this user (from /proc/net/tcp), so another user's process that took the
 // port never sees it; the token file must be this user's regular file.
+//
+// Pages go to Ambrelt only on public hosts: a URL with a user name or
+// password, a host that does not resolve, or one with any address that is
+// loopback, private, shared (100.64/10), link-local, unspecified, multicast
+// or otherwise reserved (in any numeric spelling) is refused before anything
+// is sent, so a model's reply cannot make the agent read a page only this
+// machine or its network can reach.
 
 #include <filesystem>
 #include <optional>
@@ -21,6 +28,7 @@
 #include "Platform/CurlHTTPClient.hpp"
 #include "Platform/JSON.hpp"
 #include "Platform/SerialQueue.hpp"
+#include "VeskKit/AI/Agent/PublicWebHost.hpp"
 
 // A failed call: the domain "AmbreltBridge", a code (401, 400, 403, 502 or the
 // HTTP status) and the message (also `what()`).
@@ -53,9 +61,14 @@ public:
         bool operator==(const Health&) const = default;
     };
 
-    // `baseDirectory` absent: ".ambrelt" in the home folder.
+    // The numeric addresses (IPv4 or IPv6 text) a host name stands for; none
+    // when it does not resolve. May block.
+    using HostResolver = vesk::agent::HostResolver;
+
+    // `baseDirectory` absent: ".ambrelt" in the home folder. `resolver`
+    // absent: the system's (getaddrinfo).
     explicit AmbreltBridge(int port, std::optional<std::filesystem::path> baseDirectory = std::nullopt,
-                           platform::CurlHTTPClient session = {});
+                           platform::CurlHTTPClient session = {}, HostResolver resolver = {});
     ~AmbreltBridge();
     AmbreltBridge(const AmbreltBridge&) = delete;
     AmbreltBridge& operator=(const AmbreltBridge&) = delete;
@@ -80,10 +93,10 @@ public:
     // The page's compact snapshot text, its plain text, or "Loaded <url> via
     // Ambrelt.". Once the agent is open it is always released (profile
     // deleted) on the worker, without waiting. Throws as `call`; a URL that is
-    // not http(s) with a host fails with 400 before anything is sent.
+    // not http(s) with a public host fails with 400 before anything is sent.
     std::string ephemeralWebLookup(const std::string& url, const std::string& agentId);
     // Whether the link was handed to Ambrelt. Never fails; only http(s)
-    // links with a host are sent.
+    // links with a public host are sent.
     bool openExternalLink(const std::string& url, const std::string& agentId, bool bringToFront) const;
 
     // Waits until the releases queued so far have run.
@@ -96,6 +109,7 @@ private:
     int port_;
     std::filesystem::path baseDirectory_;
     platform::CurlHTTPClient session_;
+    HostResolver resolver_;
     // Last: destroyed (and drained) first, while the members above still live.
     platform::SerialQueue releases_;
 };

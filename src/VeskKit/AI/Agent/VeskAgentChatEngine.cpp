@@ -15,6 +15,13 @@ namespace {
 
 constexpr std::string_view kTruncatedMarker = "\n\u2026[truncated]";
 constexpr int kRefusedToolsStatus = 400;
+// A cut text keeps at most this many bytes per character it may hold: far
+// more than any real character needs, yet one "character" of a million
+// combining marks no longer passes whole.
+constexpr std::size_t kMaxBytesPerCharacter = 32;
+// Longer call ids of a reply are replaced by fresh ones.
+constexpr std::size_t kMaxToolCallIdBytes = 256;
+constexpr std::size_t kMaxToolTypeBytes = 64;
 
 void throwIfCancelled(const VeskAgentCancellation* cancellation) {
     if (cancellation && cancellation->isCancelled()) throw VeskAgentCancelled();
@@ -32,9 +39,52 @@ std::string messageText(const JSON& message) {
     return {};
 }
 
+// The first `bytes` bytes of `text`, ending on a whole UTF-8 sequence.
+std::string cutBytes(std::string text, std::size_t bytes) {
+    if (text.size() <= bytes) return text;
+    std::size_t end = bytes;
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+    text.resize(end);
+    return text;
+}
+
+// The first `characters` characters of `text`, as history messages are sent.
+std::string cutText(std::string_view text, std::size_t characters) {
+    if (text.size() <= characters) return std::string(text);
+    return cutBytes(platform::text::prefix(text, characters), characters * kMaxBytesPerCharacter);
+}
+
 std::string cutOutput(const std::string& output) {
-    if (platform::text::characterCount(output) <= VeskAgentChatEngine::toolOutputCharacters) return output;
-    return platform::text::prefix(output, VeskAgentChatEngine::toolOutputCharacters) + std::string(kTruncatedMarker);
+    constexpr std::size_t limit = VeskAgentChatEngine::toolOutputCharacters;
+    if (output.size() <= limit) return output;
+    std::string cut = cutText(output, limit);
+    if (cut.size() == output.size()) return output;
+    return cut + std::string(kTruncatedMarker);
+}
+
+// A reply's call as it is sent back: its id, type and function name, and its
+// arguments cut as a history message is (an object too long is sent empty).
+// Nothing else of what the model wrote is echoed.
+JSON cutEcho(const JSON& element, const std::string& id) {
+    JSON echoed{{"id", id}};
+    if (const JSON* type = member(element, "type");
+        type && type->is_string() && type->get_ref<const std::string&>().size() <= kMaxToolTypeBytes)
+        echoed["type"] = *type;
+    JSON function = JSON::object();
+    if (const JSON* source = member(element, "function")) {
+        if (const JSON* name = member(*source, "name")) function["name"] = *name;
+        if (const JSON* arguments = member(*source, "arguments")) {
+            if (arguments->is_string())
+                function["arguments"] =
+                    cutText(arguments->get_ref<const std::string&>(), VeskAgentChatEngine::historyMessageCharacters);
+            else if (platform::json::write(*arguments).size() <= VeskAgentChatEngine::historyMessageCharacters)
+                function["arguments"] = *arguments;
+            else
+                function["arguments"] = JSON::object();
+        }
+    }
+    echoed["function"] = std::move(function);
+    return echoed;
 }
 
 // "1234" counts only as a port number, not inside other numbers.
@@ -72,7 +122,7 @@ VeskAgentChatEngine::runAgentLoop(const std::string& systemPrompt, const std::ve
         const VeskAgentChatMessage& message = history[i];
         if (message.isError || platform::text::trimmed(message.text).empty()) continue;
         messages.push_back({{"role", message.role() == VeskAgentChatMessage::Role::assistant ? "assistant" : "user"},
-                            {"content", platform::text::prefix(message.text, historyMessageCharacters)}});
+                            {"content", cutText(message.text, historyMessageCharacters)}});
     }
     messages.push_back({{"role", "user"}, {"content", userMessage}});
 
@@ -96,8 +146,10 @@ VeskAgentChatEngine::runAgentLoop(const std::string& systemPrompt, const std::ve
         std::vector<JSON> echo;
         for (std::size_t i = 0; i < reply.toolCalls.size() && calls.size() < room; ++i) {
             if (!offered.count(reply.toolCalls[i].name)) continue;
-            calls.push_back(std::move(reply.toolCalls[i]));
-            echo.push_back(std::move(reply.rawToolCalls[i]));
+            VeskAgentToolCall& call = reply.toolCalls[i];
+            if (call.id.size() > kMaxToolCallIdBytes) call.id = vesk::agent::newUUIDText();
+            echo.push_back(cutEcho(reply.rawToolCalls[i], call.id));
+            calls.push_back(std::move(call));
         }
         if (calls.empty() && reply.toolCalls.empty()) {
             // A call written into the text runs only when it names an offered
@@ -112,14 +164,15 @@ VeskAgentChatEngine::runAgentLoop(const std::string& systemPrompt, const std::ve
         }
 
         // Results use the native form only when the assistant message carries
-        // the calls they answer, so every tool_call_id matches.
+        // the calls they answer, so every tool_call_id matches. The reply goes
+        // back cut as history is: each step would otherwise resend it whole.
         const bool native = !echo.empty();
         JSON assistant{{"role", "assistant"}};
         if (native) {
             assistant["tool_calls"] = JSON(std::move(echo));
-            if (!reply.text.empty()) assistant["content"] = reply.text;
+            if (!reply.text.empty()) assistant["content"] = cutText(reply.text, historyMessageCharacters);
         } else {
-            assistant["content"] = reply.text;
+            assistant["content"] = cutText(reply.text, historyMessageCharacters);
         }
         messages.push_back(std::move(assistant));
 

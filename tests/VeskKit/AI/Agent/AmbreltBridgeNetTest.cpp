@@ -4,6 +4,7 @@
 #include "VeskKit/AI/Agent/AmbreltBridge.hpp"
 
 #include <fstream>
+#include <map>
 
 #include <arpa/inet.h>
 #include <grp.h>
@@ -28,9 +29,24 @@ using testsupport::ScriptedReply;
 const std::string kToken = "0123456789abcdef";
 const std::string kTokenMissing = "Ambrelt API token not found (~/.ambrelt/token).";
 
+// Names the tests use, resolved without a network; any other name does not resolve.
+std::vector<std::string> resolveForTest(const std::string& host) {
+    static const std::map<std::string, std::vector<std::string>> kNames = {
+        {"x.example", {"93.184.216.34"}},
+        {"x", {"93.184.216.34"}},
+        {"dual.example", {"93.184.216.34", "2606:2800:220:1:248:1893:25c8:1946"}},
+        {"intranet.example", {"192.168.1.10"}},
+        {"metadata.example", {"169.254.169.254"}},
+        {"ula.example", {"fd12:3456::1"}},
+        {"rebind.example", {"93.184.216.34", "127.0.0.1"}},
+    };
+    const auto found = kNames.find(host);
+    return found == kNames.end() ? std::vector<std::string>{} : found->second;
+}
+
 class Ambrelt : public ::testing::Test {
 protected:
-    Ambrelt() : bridge_(server_.port(), dir_.path()) { writeToken("  " + kToken + "\n"); }
+    Ambrelt() : bridge_(server_.port(), dir_.path(), {}, resolveForTest) { writeToken("  " + kToken + "\n"); }
 
     void writeToken(const std::string& text) {
         std::filesystem::remove(dir_ / "token");
@@ -241,7 +257,8 @@ TEST_F(Ambrelt, EphemeralLookupAlwaysReleasesOnceOpen) {
 }
 
 TEST_F(Ambrelt, DestroyingTheBridgeWaitsForItsRelease) {
-    auto bridge = std::make_unique<AmbreltBridge>(server_.port(), dir_.path());
+    auto bridge =
+        std::make_unique<AmbreltBridge>(server_.port(), dir_.path(), platform::CurlHTTPClient{}, resolveForTest);
     server_.enqueue(ScriptedReply::json(200, R"({"snapshot":{"compactText":"text"}})"));
     ScriptedReply slowRelease = ScriptedReply::json(200, "{}");
     slowRelease.delay = std::chrono::milliseconds(300);
@@ -301,6 +318,40 @@ TEST_F(Ambrelt, OnlyWebPagesReachAmbrelt) {
         {"http:///no-host", false},
         {"//x.example/", false},
         {"", false},
+        // Only public hosts, after resolving: the agent must not read pages
+        // this machine or its network alone can reach.
+        {"https://dual.example/", true},
+        {"https://[2606:2800:220:1:248:1893:25c8:1946]/", true},
+        {"http://93.184.216.34:8080/", true},
+        {"http://127.0.0.1:8080/admin", false},
+        {"http://localhost/", false},
+        {"http://LOCALHOST./", false},
+        {"http://app.localhost/", false},
+        {"http://[::1]/", false},
+        {"http://[::ffff:127.0.0.1]/", false},
+        {"http://[::ffff:7f00:1]/", false},
+        {"http://0x7f000001/", false},
+        {"http://2130706433/", false},
+        {"http://0177.0.0.1/", false},
+        {"http://127.1/", false},
+        {"http://127.0.0.1./", false},
+        {"http://0.0.0.0/", false},
+        {"http://[::]/", false},
+        {"http://169.254.169.254/latest/meta-data/", false},
+        {"http://metadata.example/", false},
+        {"http://10.1.2.3/", false},
+        {"http://172.16.0.1/", false},
+        {"http://192.168.0.1/", false},
+        {"http://100.64.0.1/", false},
+        {"http://[fd00::1]/", false},
+        {"http://[fe80::1]/", false},
+        {"http://intranet.example/", false},
+        {"http://ula.example/", false},
+        {"http://rebind.example/", false},
+        {"http://unresolvable.example/", false},
+        {"https://user:pass@x.example/", false},
+        {"https://user@x.example/", false},
+        {"https://x.example@127.0.0.1/", false},
     };
     for (const auto& c : cases) {
         const std::string url = c.url;
@@ -396,7 +447,7 @@ TEST(AmbreltForeignListener, AnotherUsersListenerNeverGetsTheToken) {
     ASSERT_GT(listener.port(), 0);
     testsupport::TempDir dir;
     std::ofstream(dir / "token") << kToken;
-    AmbreltBridge bridge(listener.port(), dir.path());
+    AmbreltBridge bridge(listener.port(), dir.path(), platform::CurlHTTPClient{}, resolveForTest);
 
     EXPECT_FALSE(AmbreltBridge::listenerBelongsToCurrentUser(listener.port()));
     EXPECT_EQ(bridge.checkHealth(), AmbreltBridge::Health{});

@@ -294,6 +294,49 @@ TEST_F(AgentEngine, ToolCallsAreCappedPerReplyAndPerTurn) {
               2u + VeskAgentChatEngine::maxToolCallsPerTurn / VeskAgentChatEngine::maxToolCallsPerReply);
 }
 
+// A model that answers every step with megabytes (text, call id, arguments,
+// extra members) must not make each later request resend all of it.
+TEST_F(AgentEngine, HugeRepliesGoBackCutSoRequestsStayBounded) {
+    constexpr std::size_t kHugeBytes = 2 * 1024 * 1024;
+    // Three steps of cut texts (the tool output at most 32 bytes a character):
+    // far below the 10 MB each reply carries.
+    constexpr std::size_t kMostRequestBytes = 1024 * 1024;
+    const std::string huge(kHugeBytes, 'x');
+    // One character of a million combining marks.
+    std::string oneCharacter = "e";
+    for (int i = 0; i < 500'000; ++i) oneCharacter += "\xcc\x81";
+    const JSON calls = JSON::array({JSON{{"id", huge},
+                                         {"type", "function"},
+                                         {"junk", huge},
+                                         {"function", {{"name", "search"}, {"arguments", huge}, {"more", huge}}}},
+                                    JSON{{"id", "b"}, {"function", {{"name", "open"}, {"arguments", {{"q", huge}}}}}}});
+    server_.setFallback(ScriptedReply::json(200, toolCallReply(calls.dump(), huge)));
+    results_["search"] = {true, oneCharacter, false};
+    EXPECT_EQ(run({}, 4), kStepLimitAnswer);
+
+    const auto requests = server_.requests();
+    ASSERT_EQ(requests.size(), 4u);
+    for (std::size_t i = 0; i < requests.size(); ++i)
+        EXPECT_LE(requests[i].body.size(), kMostRequestBytes) << "request " << i;
+    const JSON messages = JSON::parse(requests.back().body)["messages"];
+    const JSON& assistant = messages[2];
+    EXPECT_EQ(assistant["content"], std::string(VeskAgentChatEngine::historyMessageCharacters, 'x'));
+    const JSON& first = assistant["tool_calls"][0];
+    EXPECT_EQ(first["function"]["arguments"], std::string(VeskAgentChatEngine::historyMessageCharacters, 'x'));
+    EXPECT_FALSE(first.contains("junk"));
+    EXPECT_LE(first["id"].get<std::string>().size(), 64u);
+    EXPECT_EQ(messages[3]["tool_call_id"], first["id"]);
+    const std::string output = messages[3]["content"];
+    EXPECT_EQ(output.rfind("e\xcc\x81", 0), 0u);
+    EXPECT_LT(output.size(), 256u * 1024u);
+    EXPECT_TRUE(output.ends_with("\u2026[truncated]"));
+    EXPECT_EQ(assistant["tool_calls"][1]["function"]["arguments"], JSON::object());
+    EXPECT_EQ(assistant["tool_calls"][1]["id"], "b");
+    // The tools still ran with what the model asked.
+    ASSERT_FALSE(calls_.empty());
+    EXPECT_EQ(calls_.at(1).arguments.size(), 1u);
+}
+
 TEST_F(AgentEngine, OnlyRawElementsThatYieldedACallAreEchoed) {
     server_.enqueue(ScriptedReply::json(
         200,
