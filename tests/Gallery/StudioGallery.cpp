@@ -19,6 +19,7 @@
 #include "Glimra/Studio/UnifiedHeaderBar.hpp"
 #include "GlimraCore/History/CaptureThumbnailCache.hpp"
 #include "GlimraViewModel/GlimraStudioViewModel.hpp"
+#include "GlimraViewModel/Video/VideoExportPlan.hpp"
 #include "Platform/Async/DetachedTask.hpp"
 #include "support/EventLoopWait.hpp"
 #include "support/ZeroPNG.hpp"
@@ -252,10 +253,23 @@ Scene studioScene(VeskLanguage language, bool dropping) {
     return Scene{std::move(page), {t("History", "Geçmiş")}, QSize(1120, 700)};
 }
 
+// The video studio after a GIF export the frame cap cut short: the toast
+// says what it kept and how long the render took.
+Scene cutGIFScene(VeskLanguage language) {
+    auto page = std::make_unique<StudioPage>(language);
+    page->viewModel->setMode(StudioMode::videoStudio);
+    page->setPage(new MainStudioView(*page->viewModel));
+    const QString said = QString::fromStdString(
+        glimra::video::gifDoneText("891.5 KB", 7.7, GIFExportCoverage{260, true, 17.33, 24.8}, language));
+    page->viewModel->setToastMessage(said);
+    return Scene{std::move(page), {said}, QSize(1120, 700)};
+}
+
 const gallery::Registration studio("MainStudioView",
                                    {
                                        {"strip-and-toast", [](VeskLanguage l) { return studioScene(l, false); }},
                                        {"drop-outline", [](VeskLanguage l) { return studioScene(l, true); }},
+                                       {"cut-gif-toast", [](VeskLanguage l) { return cutGIFScene(l); }},
                                    });
 
 // A dropped file that declares more pixels than the studio opens: the empty

@@ -9,8 +9,6 @@
 
 namespace {
 
-constexpr std::size_t kSummaryCategoryLimit = 3;
-
 // The findings that cover something no earlier one covers, within the image.
 std::vector<const SensitiveFinding*> coveringFindings(const std::vector<SensitiveFinding>& findings) {
     const QRectF image(0, 0, 1, 1);
@@ -27,6 +25,8 @@ std::vector<const SensitiveFinding*> coveringFindings(const std::vector<Sensitiv
 }
 
 } // namespace
+
+std::size_t PrivacyRedactionReport::coveredAreaCount() const { return coveringFindings(findings).size(); }
 
 std::string PrivacyRedactionReport::summary(VeskLanguage language) const {
     const std::string lines = std::to_string(scannedLineCount);
@@ -49,7 +49,6 @@ std::string PrivacyRedactionReport::summary(VeskLanguage language) const {
         if (counts[i] > 0) order.push_back(i);
     // Stable: equal counts keep the category order.
     std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return counts[a] > counts[b]; });
-    if (order.size() > kSummaryCategoryLimit) order.resize(kSummaryCategoryLimit);
 
     std::string pieces;
     for (const std::size_t i : order) {

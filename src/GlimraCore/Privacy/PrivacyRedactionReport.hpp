@@ -2,6 +2,7 @@
 // What one privacy scan found: the findings with their masked previews, one
 // redaction annotation per finding, and a one-line summary for the user.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -30,11 +31,15 @@ struct PrivacyRedactionReport {
     std::int64_t scannedLineCount = 0;
     std::int64_t elapsedMs = 1; // wall time of the scan, at least 1
 
+    // The areas the findings cover: a finding whose area (within the image)
+    // lies inside an earlier one's, or outside the image, covers nothing more
+    // and is not counted.
+    std::size_t coveredAreaCount() const;
+
     // "Clean — 0 sensitive items found across …" or "Auto-redacted N
-    // sensitive area(s): …" naming the three most frequent categories (ties
-    // in category order). It counts the areas covered: a finding whose area
-    // (within the image) lies inside an earlier one's, or outside the image,
-    // covers nothing more and is not counted.
+    // sensitive area(s): …" with N the covered areas and every category among
+    // them with its count, most frequent first (ties in category order): the
+    // counts listed add up to N.
     std::string summary(VeskLanguage language) const;
 
     bool operator==(const PrivacyRedactionReport&) const = default;

@@ -83,6 +83,7 @@ std::filesystem::path AutoZoomVideoCompositor::exportAnimatedGIF(const std::file
 
     int taken = 0;
     int written = 0;
+    GIFExportCoverage coverage;
     {
         const std::unique_ptr<GIFWriter> writer = mediaCall(gifFailed, [&] {
             return std::make_unique<GIFWriter>(
@@ -124,6 +125,22 @@ std::filesystem::path AutoZoomVideoCompositor::exportAnimatedGIF(const std::file
                 handOver(std::move(image), at);
             }
         }
+        // Cut only when the sampling would have taken another frame of the range.
+        bool cut = false;
+        if (taken == maxFrames) {
+            while (std::optional<DecodedVideoFrame> more =
+                       mediaCall(gifFailed, [&] { return reader->nextDecoded(); })) {
+                if (control.isCancelled()) throw VideoExportCancelled();
+                if (more->timeSeconds() >= readUntil) break;
+                if (std::max(more->timeSeconds(), window.start) + kSampleSlackSeconds >= next) {
+                    cut = true;
+                    break;
+                }
+            }
+        }
+        coverage.cutAtFrameCap = cut;
+        coverage.keptSeconds = cut ? std::clamp(next - window.start, 0.0, window.length()) : window.length();
+        coverage.rangeSeconds = window.length();
         while (!composing.empty()) {
             if (control.isCancelled()) throw VideoExportCancelled();
             auto [image, at] = composing.pop();
@@ -140,5 +157,7 @@ std::filesystem::path AutoZoomVideoCompositor::exportAnimatedGIF(const std::file
     if (control.isCancelled()) throw VideoExportCancelled();
     part.commit();
     if (control.progress) control.progress({1, written, written});
+    coverage.frames = written;
+    if (control.gifCoverage) control.gifCoverage(coverage);
     return output;
 }

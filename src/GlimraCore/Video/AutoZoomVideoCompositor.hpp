@@ -36,11 +36,20 @@ public:
     VideoExportCancelled() : std::runtime_error("The export was cancelled.") {}
 };
 
-// How the caller follows and stops an export. The progress callback runs on
-// the export's thread.
+// What a GIF export kept of its range: it stops at its frame cap.
+struct GIFExportCoverage {
+    int frames = 0;             // written
+    bool cutAtFrameCap = false; // the cap stopped it before the range's end
+    double keptSeconds = 0;     // of the recording, from the range's start
+    double rangeSeconds = 0;    // the trimmed range, seconds of the recording
+};
+
+// How the caller follows and stops an export. The callbacks run on the
+// export's thread; a GIF export tells its coverage once its file is in place.
 struct ExportControl {
     std::function<void(const CompositorProgress&)> progress;
     const std::atomic<bool>* cancelled = nullptr;
+    std::function<void(const GIFExportCoverage&)> gifCoverage = {};
 
     bool isCancelled() const { return cancelled && cancelled->load(std::memory_order_relaxed); }
 };

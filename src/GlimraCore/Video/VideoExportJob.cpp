@@ -42,7 +42,10 @@ void VideoExportJob::run(const std::string& name, std::function<std::filesystem:
         ExportControl control{[&](const CompositorProgress& progress) {
                                   if (live() && callbacks.onProgress) callbacks.onProgress(progress);
                               },
-                              &flags->cancelled};
+                              &flags->cancelled,
+                              [&](const GIFExportCoverage& coverage) {
+                                  if (live() && callbacks.onGIFCoverage) callbacks.onGIFCoverage(coverage);
+                              }};
         try {
             const std::filesystem::path result = work(control);
             if (live() && callbacks.onFinished) callbacks.onFinished(result);

@@ -22,6 +22,8 @@ struct VideoExportCallbacks {
     std::function<void()> onCancelled;
     // GlimraError, or the file system's error.
     std::function<void(std::exception_ptr)> onFailed;
+    // A GIF export's coverage, just before onFinished.
+    std::function<void(const GIFExportCoverage&)> onGIFCoverage = {};
 };
 
 class VideoExportJob {

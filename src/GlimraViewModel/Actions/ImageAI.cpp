@@ -83,8 +83,10 @@ QCoro::Task<> GlimraStudioViewModel::runSmartPrivacyAutoRedact(bool autoCopy, bo
         co_return;
     }
 
-    const std::size_t findings = report.findings.size();
-    const std::string count = std::to_string(findings);
+    // Every count shown is of the areas covered, as in the summary: a finding
+    // inside another's cover adds nothing the user can see.
+    const bool found = !report.findings.empty();
+    const std::string count = std::to_string(report.coveredAreaCount());
     bool copyFailed = false;
     bool copied = false;
     if (!report.annotations.empty()) {
@@ -123,7 +125,7 @@ QCoro::Task<> GlimraStudioViewModel::runSmartPrivacyAutoRedact(bool autoCopy, bo
     std::vector<ActionStepRecord> steps{
         step(vesk::veskText("OCR scanned " + lines + " lines", "OCR " + lines + " satır taradı", l),
              ActionStepRecord::Status::success, report.elapsedMs)};
-    if (findings > 0) {
+    if (found) {
         steps.push_back(step(
             copied
                 ? vesk::veskText("Applied " + count + " real redaction mask(s) + updated Ctrl+V clipboard",

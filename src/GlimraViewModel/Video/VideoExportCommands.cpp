@@ -13,7 +13,6 @@
 #include "GlimraViewModel/Video/VideoStudioState.hpp"
 #include "Platform/Async/OneShot.hpp"
 #include "Platform/Async/ReceiverGuard.hpp"
-#include "Platform/Numbers.hpp"
 #include "Platform/XdgPaths.hpp"
 #include "VeskKit/Foundation/VeskByteFormatter.hpp"
 #include "VeskKit/Localization/VeskText.hpp"
@@ -35,6 +34,7 @@ struct ExportOutcome {
     std::optional<std::filesystem::path> file;
     std::exception_ptr error;
     bool cancelled = false;
+    std::optional<GIFExportCoverage> coverage; // a GIF's
 };
 
 void resolveOnGUIThread(platform::OneShot<ExportOutcome> outcome, ExportOutcome value) {
@@ -155,12 +155,15 @@ QCoro::Task<> GlimraStudioViewModel::runVideoExport(VideoExportKind kind, std::f
     callbacks.onProgress = [slot = videoStudio_->progressSlot](const CompositorProgress& progress) {
         slot->store(progress.fractionCompleted);
     };
-    callbacks.onFinished = [outcome](const std::filesystem::path& file) {
-        resolveOnGUIThread(outcome, {file, nullptr, false});
+    // Told just before the end, on the same thread.
+    auto told = std::make_shared<std::optional<GIFExportCoverage>>();
+    callbacks.onGIFCoverage = [told](const GIFExportCoverage& coverage) { *told = coverage; };
+    callbacks.onFinished = [outcome, told](const std::filesystem::path& file) {
+        resolveOnGUIThread(outcome, {file, nullptr, false, *told});
     };
-    callbacks.onCancelled = [outcome] { resolveOnGUIThread(outcome, {std::nullopt, nullptr, true}); };
+    callbacks.onCancelled = [outcome] { resolveOnGUIThread(outcome, {std::nullopt, nullptr, true, std::nullopt}); };
     callbacks.onFailed = [outcome](std::exception_ptr error) {
-        resolveOnGUIThread(outcome, {std::nullopt, error, false});
+        resolveOnGUIThread(outcome, {std::nullopt, error, false, std::nullopt});
     };
     const AutoZoomVideoCompositor& compositor = services_.compositor;
     if (kind == VideoExportKind::mp4)
@@ -212,19 +215,12 @@ QCoro::Task<> GlimraStudioViewModel::runVideoExport(VideoExportKind kind, std::f
     const auto bytes = std::filesystem::file_size(file, sizeError);
     const std::string size = VeskByteFormatter::format(sizeError ? 0 : std::int64_t(bytes));
     const double seconds = std::chrono::duration<double>(ports_.clock.steadyNow() - started).count();
-    const std::string elapsed = platform::numbers::fixed(seconds, 1) + "s";
+    const std::optional<GIFExportCoverage> coverage = result.coverage;
 
     std::string doneText;
     switch (kind) {
-    case VideoExportKind::mp4:
-        doneText = vesk::veskText(
-            "✓ Exported " + label + " (" + size + " · " + elapsed + ") — File ready for Ctrl+V",
-            "✓ " + label + " dışa aktarıldı (" + size + " · " + elapsed + ") — Dosya Ctrl+V için hazır", language_);
-        break;
-    case VideoExportKind::gif:
-        doneText = vesk::veskText("✓ Exported GIF (" + size + " · " + elapsed + ") — Ready for Ctrl+V",
-                                  "✓ GIF aktarıldı (" + size + " · " + elapsed + ") — Ctrl+V için hazır", language_);
-        break;
+    case VideoExportKind::mp4: doneText = glimra::video::mp4DoneText(label, size, seconds, language_); break;
+    case VideoExportKind::gif: doneText = glimra::video::gifDoneText(size, seconds, coverage, language_); break;
     case VideoExportKind::quickGIF:
         // Ready for Ctrl+V only once it is on the clipboard.
         if (copyError) {
@@ -232,12 +228,10 @@ QCoro::Task<> GlimraStudioViewModel::runVideoExport(VideoExportKind kind, std::f
             setIsExportingVideo(false);
             co_return;
         }
-        const auto said = [size, elapsed](VeskLanguage language) {
-            return vesk::veskText("✓ GIF ready for Ctrl+V (" + size + " · " + elapsed + ")",
-                                  "✓ GIF Ctrl+V ile yapıştırmaya hazır (" + size + " · " + elapsed + ")", language);
-        };
-        doneText = said(language_);
-        setLastClipboardSummary(said);
+        doneText = glimra::video::quickGIFDoneText(size, seconds, coverage, language_);
+        setLastClipboardSummary([size, seconds, coverage](VeskLanguage language) {
+            return glimra::video::quickGIFDoneText(size, seconds, coverage, language);
+        });
         break;
     }
     setActionBanner(

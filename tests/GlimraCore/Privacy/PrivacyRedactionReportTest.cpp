@@ -171,14 +171,16 @@ TEST(PrivacyRedactionReport, SummarisesInBothLanguages) {
     EXPECT_EQ(one.summary(VeskLanguage::en), "Auto-redacted 1 sensitive area(s): 1 Email");
     EXPECT_EQ(one.summary(VeskLanguage::tr), "1 hassas alan otomatik sansürlendi: 1 E-posta");
 
-    // Four categories: the three largest counts, largest first; a tie keeps category order.
+    // Five categories: all of them, largest count first, a tie in category
+    // order, so the counts listed add up to the areas.
     PrivacyRedactionReport many;
-    many.findings = {finding(C::ipAddress), finding(C::email),      finding(C::ipAddress),  finding(C::phoneNumber),
-                     finding(C::ipAddress), finding(C::creditCard), finding(C::phoneNumber)};
-    EXPECT_EQ(many.summary(VeskLanguage::en),
-              "Auto-redacted 7 sensitive area(s): 3 IP Address, 2 Phone Number, 1 Email");
-    EXPECT_EQ(many.summary(VeskLanguage::tr),
-              "7 hassas alan otomatik sansürlendi: 3 IP Adresi, 2 Telefon Numarası, 1 E-posta");
+    many.findings = {finding(C::ipAddress),   finding(C::email),       finding(C::ipAddress),
+                     finding(C::phoneNumber), finding(C::ipAddress),   finding(C::creditCard),
+                     finding(C::phoneNumber), finding(C::apiKeyToken), finding(C::email)};
+    EXPECT_EQ(many.summary(VeskLanguage::en), "Auto-redacted 9 sensitive area(s): 3 IP Address, 2 Email, "
+                                              "2 Phone Number, 1 API Key / Token, 1 Credit Card");
+    EXPECT_EQ(many.summary(VeskLanguage::tr), "9 hassas alan otomatik sansürlendi: 3 IP Adresi, 2 E-posta, "
+                                              "2 Telefon Numarası, 1 API Anahtarı / Token, 1 Kredi Kartı");
 }
 
 TEST(PrivacyRedactionReport, SummaryCountsTheAreasCovered) {
@@ -188,6 +190,7 @@ TEST(PrivacyRedactionReport, SummaryCountsTheAreasCovered) {
     report.findings = {finding(C::apiKeyToken, word), finding(C::email, GlimraRect{0.25, 0.31, 0.2, 0.03}),
                        finding(C::creditCard, word), finding(C::ipAddress, GlimraRect{1.02, 0.5, 0.1, 0.05}),
                        finding(C::email)};
+    EXPECT_EQ(report.coveredAreaCount(), 2u);
     EXPECT_EQ(report.summary(VeskLanguage::en), "Auto-redacted 2 sensitive area(s): 1 API Key / Token, 1 Email");
     EXPECT_EQ(report.summary(VeskLanguage::tr),
               "2 hassas alan otomatik sansürlendi: 1 API Anahtarı / Token, 1 E-posta");

@@ -463,6 +463,41 @@ TEST_F(CompositorMedia, GIFSamplesAtTheGIFRateWithLoopAndDelays) {
     EXPECT_TRUE(partFiles(out_.path()).empty());
 }
 
+TEST_F(CompositorMedia, GIFTellsWhetherItsFrameCapCutTheRange) {
+    struct Case {
+        const char* source;
+        int fps;
+        int maxFrames;
+        std::optional<double> end;
+        bool cut;
+        double kept; // seconds of the recording from the range's start
+        double range;
+    };
+    const Case cases[] = {
+        // 2 fps over 5 s at 4 fps: every one of the ten frames is taken.
+        {"twofps.mp4", 4, 10, {}, false, 5.0, 5.0},
+        // The ninth frame (4 s) is shown for one GIF step: 4.25 s kept.
+        {"twofps.mp4", 4, 9, {}, true, 4.25, 5.0},
+        {"twofps.mp4", 4, 1, {}, true, 0.25, 5.0},
+        // 30 frames at 15 fps fill 2 s exactly: the cap is reached but nothing is missing.
+        {"tone.mp4", 15, 30, 2.0, false, 2.0, 2.0},
+        {"tone.mp4", 15, 29, 2.0, true, 29.0 / 15, 2.0},
+    };
+    for (const auto& c : cases) {
+        std::optional<GIFExportCoverage> told;
+        ExportControl control;
+        control.gifCoverage = [&](const GIFExportCoverage& coverage) { told = coverage; };
+        compositor_.exportAnimatedGIF(clip(c.source), out_ / "cap.gif", plainEdit(), gif(c.fps, 1, c.maxFrames, c.end),
+                                      control);
+        const std::string row = std::string(c.source) + " cap " + std::to_string(c.maxFrames);
+        ASSERT_TRUE(told) << row;
+        EXPECT_EQ(told->cutAtFrameCap, c.cut) << row;
+        EXPECT_EQ(told->frames, static_cast<int>(testsupport::decodeGIF(out_ / "cap.gif").frames.size())) << row;
+        EXPECT_NEAR(told->keptSeconds, c.kept, 0.01) << row;
+        EXPECT_NEAR(told->rangeSeconds, c.range, 0.05) << row;
+    }
+}
+
 TEST_F(CompositorMedia, GIFWithZoomKeyframesDrawsEachFrameInsideItsCard) {
     const QColor backdropColour(20, 180, 60);
     const AutoZoomVideoCompositor solidBackdrop([&](QSize size, BeautifyGradientPreset) {

@@ -10,6 +10,7 @@
 #include <ZXing/MultiFormatWriter.h>
 
 #include "ActionsFixture.hpp"
+#include "support/UITextFixtures.hpp"
 
 using testsupport::ActionsFixture;
 
@@ -122,6 +123,28 @@ int differingPixels(const QImage& a, const QImage& b, const QRect& area) {
     return count;
 }
 
+// The areas a redaction summary names and the sum of the counts it lists:
+// "Auto-redacted 9 sensitive area(s): 3 Email, 2 IBAN" gives {9, 5, 2}.
+struct SummaryCounts {
+    int areas = -1;
+    int listed = 0;
+    int categories = 0;
+};
+SummaryCounts summaryCounts(const std::string& summary) {
+    static const std::string lead = "Auto-redacted ";
+    SummaryCounts counts;
+    if (summary.rfind(lead, 0) != 0) return counts;
+    counts.areas = std::stoi(summary.substr(lead.size()));
+    const auto colon = summary.find(": ");
+    for (auto at = colon == std::string::npos ? colon : colon + 2; at != std::string::npos && at < summary.size();) {
+        counts.listed += std::stoi(summary.substr(at));
+        ++counts.categories;
+        const auto comma = summary.find(", ", at);
+        at = comma == std::string::npos ? comma : comma + 2;
+    }
+    return counts;
+}
+
 class ImageAISlowTest : public ActionsFixture {
 protected:
     // The picture comes into the editor from a slide of the quick HUD, so the
@@ -171,6 +194,28 @@ TEST_F(ImageAISlowTest, RedactionCoversTheSecretsInTheCopiedPicture) {
     EXPECT_EQ(vm.actionBanner()->steps()[0].title().rfind("OCR scanned ", 0), 0u);
     EXPECT_EQ(vm.actionBanner()->steps()[1].title(), "Applied 3 real redaction mask(s) + updated Ctrl+V clipboard");
     EXPECT_EQ(ui.quickHUD.statuses.back(), "✓ Redacted 3 item(s) — Ctrl+V Ready");
+}
+
+// Secrets of every category, one a line: the summary lists every category
+// it found, and each count the user sees is of the same covers.
+TEST_F(ImageAISlowTest, EveryCountOfARedactionIsOfTheSameCovers) {
+    std::vector<QString> lines;
+    for (const auto& sample : testsupport::secretSamples())
+        lines.push_back(sample.label + sample.secret + sample.after);
+    auto& vm = editorWith(testsupport::renderLines(lines, {testsupport::FixtureFont::proportional, 16, false}).image);
+    run(vm.runSmartPrivacyAutoRedact(true, true));
+
+    const SummaryCounts counts = summaryCounts(toast());
+    ASSERT_GT(counts.areas, 0) << toast();
+    // More categories than a summary of the three largest would name.
+    EXPECT_GE(counts.categories, 4) << toast();
+    EXPECT_EQ(counts.listed, counts.areas) << toast();
+    const std::string areas = std::to_string(counts.areas);
+    EXPECT_EQ(headline(), "✓ " + toast());
+    ASSERT_EQ(vm.actionBanner()->steps().size(), 2u);
+    EXPECT_EQ(vm.actionBanner()->steps()[1].title(),
+              "Applied " + areas + " real redaction mask(s) + updated Ctrl+V clipboard");
+    EXPECT_EQ(ui.quickHUD.statuses.back(), "✓ Redacted " + areas + " item(s) — Ctrl+V Ready");
 }
 
 TEST_F(ImageAISlowTest, ARedactionWhoseCopyFailsEmptiesTheClipboard) {

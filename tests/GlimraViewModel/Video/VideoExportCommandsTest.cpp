@@ -85,7 +85,7 @@ TEST_F(VideoExportCommandsTest, AnMP4IsWrittenWhereTheUserChose) {
     EXPECT_EQ(vm.actionBanner()->actionKey(), "export-mp4");
     EXPECT_TRUE(vm.actionBanner()->isSuccess());
     EXPECT_EQ(vm.actionBanner()->headline().rfind("✓ Exported MP4 (", 0), 0u) << vm.actionBanner()->headline();
-    EXPECT_TRUE(vm.actionBanner()->headline().ends_with(" · 0.0s) — File ready for Ctrl+V"))
+    EXPECT_TRUE(vm.actionBanner()->headline().ends_with(" · rendered in 0.0s) — File ready for Ctrl+V"))
         << vm.actionBanner()->headline();
     EXPECT_EQ(engines.clipboard.writes, 0);
     EXPECT_TRUE(partFiles(engines.folder.path()).empty());
@@ -104,7 +104,61 @@ TEST_F(VideoExportCommandsTest, AGIFIsWrittenAndCopiedWhenRecordingsAreCopied) {
     EXPECT_EQ(engines.clipboard.writes, 1);
     ASSERT_TRUE(vm.actionBanner());
     EXPECT_EQ(vm.actionBanner()->actionKey(), "export-gif");
-    EXPECT_EQ(vm.actionBanner()->headline().rfind("✓ Exported GIF (", 0), 0u);
+    // The whole clip fits in the frame cap: nothing is said of a cut.
+    const std::string headline = vm.actionBanner()->headline();
+    EXPECT_EQ(headline.rfind("✓ Exported GIF (", 0), 0u);
+    EXPECT_TRUE(headline.ends_with(" · rendered in 0.0s) — Ready for Ctrl+V")) << headline;
+}
+
+// Cut at the frame cap, each GIF says how much of the recording it holds, and
+// the time in its toast is the render time.
+TEST_F(VideoExportCommandsTest, AGIFCutAtItsFrameCapSaysWhatItKept) {
+    // 50 frames a second sampled at 24 at half speed: every frame is taken,
+    // so 200 frames hold 4 s and 260 frames 5.2 s of the 6 s.
+    const auto longClip = engines.folder / "long.mp4";
+    ASSERT_TRUE(testsupport::makeClip(
+        longClip, {"-f", "lavfi", "-i", "testsrc=size=160x120:rate=50", "-t", "6", "-pix_fmt", "yuv420p"}));
+    auto& vm = studioWithPlayer();
+    run(vm.loadVideoIntoStudio(longClip, {}, {}));
+    VideoEditConfig config = vm.videoEditConfig();
+    config.playbackSpeed = 0.5;
+    vm.setVideoEditConfig(config);
+    vm.setGIFFPS(24);
+    vm.setGIFMaxWidth(160);
+
+    struct Case {
+        const char* name;
+        VeskLanguage language;
+        bool quick;
+        std::string said;
+    };
+    const Case cases[] = {
+        {"saved", VeskLanguage::en, false,
+         " · rendered in 0.0s) — 260-frame limit: first 5.2s of 6.0s kept — Ready for Ctrl+V"},
+        {"quick", VeskLanguage::en, true, " · rendered in 0.0s) — 200-frame limit: first 4.0s of 6.0s kept"},
+        {"saved, Turkish", VeskLanguage::tr, false,
+         " · işleme süresi 0.0sn) — 260 kare sınırı: 6.0sn'nin ilk 5.2sn'si alındı — Ctrl+V için hazır"},
+        {"quick, Turkish", VeskLanguage::tr, true,
+         " · işleme süresi 0.0sn) — 200 kare sınırı: 6.0sn'nin ilk 4.0sn'si alındı"},
+    };
+    for (const Case& c : cases) {
+        vm.setLanguage(c.language);
+        ui.fileChooser.saveFile = engines.folder / "cut.gif";
+        runExport(c.quick ? vm.quickExportGIFToClipboard() : vm.exportAnimatedGIF());
+        ASSERT_TRUE(vm.toastMessage()) << c.name;
+        EXPECT_TRUE(vm.toastMessage()->toStdString().ends_with(c.said))
+            << c.name << ": " << vm.toastMessage()->toStdString();
+        EXPECT_FALSE(vm.toastIsError()) << c.name;
+        ASSERT_TRUE(vm.actionBanner()) << c.name;
+        EXPECT_EQ(vm.actionBanner()->headline(), vm.toastMessage()->toStdString()) << c.name;
+        if (c.quick) {
+            ASSERT_TRUE(vm.lastClipboardSummary()) << c.name;
+            EXPECT_TRUE(vm.lastClipboardSummary()->toStdString().ends_with(c.said)) << c.name;
+        }
+    }
+    // The file holds what the toast says: 5.2 s of the recording at half speed.
+    const std::string probed = probe(engines.folder / "cut.gif");
+    EXPECT_NEAR(probedDuration(probed), 5.2 / 0.5, 0.1) << probed;
 }
 
 TEST_F(VideoExportCommandsTest, QuickGIFsOfTheSameSecondGetTheirOwnNames) {
