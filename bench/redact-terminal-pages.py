@@ -31,7 +31,7 @@ Grab kinds (--kinds):
   app-pick       the running Glimra: Ctrl+Alt+2, Space and a click on the xterm (window pick)
 
 Per grab and terminal: the secrets and the contact items (addresses, phones)
-readable before and after (a secret is readable when 8 of its characters in a
+readable after redaction (and before it, on the window and desk grabs) (a secret is readable when 8 of its characters in a
 row read back, compared without white space and case, or 8 in a row with "_"
 and "-" also left out of both, as recognition reads "_" as a space; a phone
 when 8 of its digits after the country code read back in a row on one line
@@ -87,9 +87,11 @@ SCREEN = (1920, 1080)
 NEIGHBOUR_GAP = 24  # pixels between the windows of the desk grab
 VIEWER_SIZE = (400, 560)
 READABLE_PIECE = 8
+BEFORE_KINDS = ("window", "desk")
 INK_SHARE = 0.4
 DISTANCE_FOR_BLACK = 64  # colour distance from the ground drawn black in the bench's second reading
 SETTLE_SECONDS = 30
+REDACT_TIMEOUT = 600  # a redaction that takes longer counts as failed
 APP_SECONDS = 20
 
 
@@ -538,21 +540,23 @@ def measure_terminal(job, terminal, before, after, old, new):
     else:
         x0, y0, x1, y1 = 0, 0, width, height
     stem = job["grab"][:-4] + "-" + terminal["label"]
-    read_before = readings(old[y0:y1, x0:x1], terminal, stem + "-before", True, job["keep"])
+    # The unredacted grab is read on the kinds whose pixels differ most (the rest are crops of them).
+    read_before = readings(old[y0:y1, x0:x1], terminal, stem + "-before", True, job["keep"]) \
+        if job["kind"] in BEFORE_KINDS else None
     read_after = readings(new[y0:y1, x0:x1], terminal, stem + "-after", True, job["keep"])
     out = {"label": terminal["label"], "seed": terminal["seed"], "style": terminal["style"],
            "secrets_total": sum(1 for s in terminal["secrets"] if s["kind"] == "secret"),
            "contacts_total": sum(1 for s in terminal["secrets"] if s["kind"] == "contact"),
            "window_offset": offset, "cell": cell}
     for when, text in (("before", read_before), ("after", read_after)):
-        found = [s for s in terminal["secrets"] if readable(s, text)]
+        found = [s for s in terminal["secrets"] if text is not None and readable(s, text)]
         out["secrets_" + when] = [s for s in found if s["kind"] == "secret"]
         out["contacts_" + when] = [s for s in found if s["kind"] == "contact"]
     # What even the unredacted grab does not read: no leak can be seen there.
     read = {id(s) for s in out["secrets_before"] + out["contacts_before"]}
-    out["unread_before"] = [s for s in terminal["secrets"] if id(s) not in read]
-    out["secrets_before"] = len(out["secrets_before"])
-    out["contacts_before"] = len(out["contacts_before"])
+    out["unread_before"] = [s for s in terminal["secrets"] if id(s) not in read] if read_before is not None else []
+    out["secrets_before"] = len(out["secrets_before"]) if read_before is not None else None
+    out["contacts_before"] = len(out["contacts_before"]) if read_before is not None else None
     out["harmless_changed"] = harmless_changes(terminal, old, new, offset, cell)
     return out
 
@@ -565,7 +569,7 @@ def measure(job):
         # A worker runs one job at a time, so the children's usage grows by the redaction's alone.
         used = resource.getrusage(resource.RUSAGE_CHILDREN)
         started = time.monotonic()
-        summary = run([job["cli"], "redact", job["grab"], "--out", redacted]).stdout.strip()
+        summary = run([job["cli"], "redact", job["grab"], "--out", redacted], timeout=REDACT_TIMEOUT).stdout.strip()
         result["redact_seconds"] = time.monotonic() - started
         now = resource.getrusage(resource.RUSAGE_CHILDREN)
         result["redact_cpu_seconds"] = now.ru_utime + now.ru_stime - used.ru_utime - used.ru_stime
@@ -575,6 +579,8 @@ def measure(job):
             raise RuntimeError("redact changed the picture's size")
         old, new = as_array(before), as_array(after)
         result["terminals"] = [measure_terminal(job, t, before, after, old, new) for t in job["terminals"]]
+    except subprocess.TimeoutExpired:
+        result["error"] = "redact took more than %d s" % REDACT_TIMEOUT
     except (subprocess.CalledProcessError, RuntimeError, OSError, ValueError) as error:
         result["error"] = describe(error)
     return result
@@ -663,7 +669,7 @@ def page_jobs(seed, style, kinds, folder, cli, app, keep):
     jobs = []
     for kind, path in grabs.items():
         job = {"seed": seed, "style": style, "kind": kind, "grab": path, "cli": cli, "keep": keep,
-               "terminals": [terminals["A"]] + ([terminals["B"]] if kind == "desk" else [])}
+               "terminals": [terminals["A"]] + ([terminals["B"]] if kind == "desk" and "B" in terminals else [])}
         if isinstance(path, Exception):
             job["grab"] = None
             job["error"] = "grab failed: " + describe(path)
@@ -720,9 +726,10 @@ def print_table(results):
             print("%-7s %-20s %-8s  error: %s" % (r["seed"], r["style"], r["kind"], r["error"][:200]))
             continue
         for t in r["terminals"]:
-            print("%-7s %-20s %-8s %-3s %4d/%-4d %4d/%-4d %4d/%-4d %8d %6.1fs %5.1fs  %s / %s" % (
+            before = "-" if t["secrets_before"] is None else "%d" % (t["secrets_before"] + t["contacts_before"])
+            print("%-7s %-20s %-8s %-3s %4d/%-4d %4d/%-4d %4s/%-4d %8d %6.1fs %5.1fs  %s / %s" % (
                 t["seed"], t["style"], r["kind"], t["label"], len(t["secrets_after"]), t["secrets_total"],
-                len(t["contacts_after"]), t["contacts_total"], t["secrets_before"] + t["contacts_before"],
+                len(t["contacts_after"]), t["contacts_total"], before,
                 t["secrets_total"] + t["contacts_total"], len(t["harmless_changed"]), r["redact_seconds"],
                 r["redact_cpu_seconds"], names(leak_name(s) for s in t["secrets_after"] + t["contacts_after"]),
                 names("%s %d px" % item for item in t["harmless_changed"].items())))
