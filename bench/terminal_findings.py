@@ -7,7 +7,11 @@ value shape, colour, name, grab kind and style, with example lines; the
 harmless rows whose ink changed, by kind; and what even the unredacted
 grabs did not read (by colour), so a colour the bench cannot read is seen.
 
-  python3 bench/terminal_findings.py results.json [more.json ...] [--examples N]
+  python3 bench/terminal_findings.py results.json [more.json ...] [--examples N] [--table]
+
+--table prints instead a Markdown table, page x grab kind: secrets readable /
+contact items readable / harmless rows with changed ink / redact CPU seconds
+(a desk grab's two terminals as A + B).
 """
 
 import argparse
@@ -49,11 +53,38 @@ def group(title, items, key, examples):
             print("         %s" % line[:150])
 
 
+def table(files):
+    cells, kinds, pages = {}, [], []
+    for path in files:
+        with open(path) as f:
+            data = json.load(f)
+        for r in data["results"]:
+            page = "%s %s" % (r["seed"], r["style"])
+            if r["kind"] not in kinds:
+                kinds.append(r["kind"])
+            if page not in pages:
+                pages.append(page)
+            if "error" in r:
+                cells[page, r["kind"]] = "failed"
+                continue
+            parts = ["%d/%d/%d" % (len(t["secrets_after"]), len(t["contacts_after"]), len(t["harmless_changed"]))
+                     for t in r["terminals"]]
+            cells[page, r["kind"]] = "%s, %.0f s" % (" + ".join(parts), r["redact_cpu_seconds"])
+    print("| page | " + " | ".join(kinds) + " |")
+    print("|---" * (len(kinds) + 1) + "|")
+    for page in pages:
+        print("| %s | %s |" % (page, " | ".join(cells.get((page, k), "") for k in kinds)))
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     parser.add_argument("json", nargs="+")
     parser.add_argument("--examples", type=int, default=2)
+    parser.add_argument("--table", action="store_true")
     args = parser.parse_args()
+    if args.table:
+        table(args.json)
+        return
     leaks, grazes, unread = [], [], []
     grabs = collections.Counter()
     for result, t in terminals(args.json):
