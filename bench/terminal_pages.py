@@ -273,8 +273,11 @@ class Page:
                 lines.append(Line().put("  - name: " + d.choice(v.VENDORS), paint.text_colour(), ("keep", "word")))
                 e = draw_entry(d, False)
                 line = Line()
-                put_entry(line, paint, e, "    %s: " % d.choice(["api", "auth", "credential", "value", "login",
-                                                                  "access", "dsn", "client"]), "yaml list item")
+                # Hex and plain passwords are secrets by their name only.
+                keys = {"hex-credential": ["auth", "credential", "api_key", "token"],
+                        "password": ["password", "pass", "pwd"]}.get(e.kind, ["api", "value", "login", "access",
+                                                                              "client", "dsn"])
+                put_entry(line, paint, e, "    %s: " % d.choice(keys), "yaml list item")
                 lines.append(line)
         return lines
 
