@@ -1,11 +1,18 @@
 #!/usr/bin/env python3
 """glimra-cli redact on real terminal pages, grabbed the ways people grab them.
 
-Shows made-up `.env` pages (bench/terminal_pages.py: secrets of the common
-shapes under names teams give them, wrapped values, a private key block, a
-contact line and harmless look-alikes) in an xterm (DejaVu Sans Mono, 11 and
-14 px, dark and light), grabs each page several ways, redacts every grab with
-glimra-cli and reads it before and after with the tesseract command at 3x.
+Shows made-up shell transcripts (bench/terminal_pages.py: `.env`, `export`,
+YAML, `kubectl get secret -o yaml`, JSON, a Python dict, TOML/INI, command
+lines, `curl -H` headers, connection strings, `git remote -v`, a contact line
+and a private key block; secrets under names mostly without KEY/SECRET/TOKEN,
+hex credentials and digests, phones of many countries, harmless look-alikes;
+the 16 ANSI colours for secrets and harmless text) in an xterm (DejaVu Sans
+Mono or Liberation Mono, several sizes, dark and light), grabs each page
+several ways, redacts every grab with glimra-cli and reads it before and
+after with the tesseract command at 3x.
+
+Styles (--styles): [dejavu-|liberation-]SIZE-dark|light, e.g. dejavu-11-dark,
+liberation-16-light (a bare SIZE-GROUND is DejaVu Sans Mono).
 
 Grab kinds (--kinds):
   window         the xterm window alone (maim -i)
@@ -15,26 +22,37 @@ Grab kinds (--kinds):
                  whole-screen maim grab
   cli-DX-DY      the same cut from a whole-screen `glimra-cli capture --out`
                  (the application's own X11 grab)
+  desk           the whole screen from `glimra-cli capture --out`, with a second
+                 xterm beside the page's (another page, font, size and ground) and an
+                 image viewer (ffplay) beside that; redacted whole, each terminal
+                 measured on its own
   app-drag-DX-DY the running Glimra: Ctrl+Alt+2 and a drag over the moved rectangle,
                  the picture taken from its history
   app-pick       the running Glimra: Ctrl+Alt+2, Space and a click on the xterm (window pick)
 
-Per grab: the secrets readable before and after (a secret is readable when 8
-of its characters in a row read back, compared without white space and case;
-or 8 in a row with "_" and "-" also left out of both, as recognition reads "_"
-as a space), the harmless rows of which an ink pixel (40 % of the way from the
-ground to the text colour) changed, and the wall and processor seconds
-`redact` took (--jobs redactions run at once, which stretches the wall time
-on a busy machine; the processor time stretches less). The
-character grid is found in each grab by locating the aligned window grab in
-it, so framed, bordered and moved grabs are measured too.
+Per grab and terminal: the secrets and the contact items (addresses, phones)
+readable after redaction (and before it, on the window and desk grabs) (a secret is readable when 8 of its characters in a
+row read back, compared without white space and case, or 8 in a row with "_"
+and "-" also left out of both, as recognition reads "_" as a space; a phone
+when 8 of its digits after the country code read back in a row on one line
+of the reading), the harmless rows and pieces of rows (prompts, the URL after
+a header, `origin`) of which an ink pixel changed (ink: a pixel 40 % of the
+way, in colour, from the ground to the faintest colour drawn there), and the
+wall and processor seconds `redact` took (--jobs redactions run at once,
+which stretches the wall time on a busy machine; the processor time
+stretches less). Each picture is read twice: as it is, and as its colour
+distance from the terminal's ground (ink of any colour dark on white), so
+a coloured secret the redactor misses is not missed by the bench.
+The character grid is found in each grab by locating the aligned window
+grab in it, so framed, bordered and moved grabs are measured too.
 
   scripts/test-env.sh python3 bench/redact-terminal-pages.py [build-dir] [--cli PATH] [--app PATH]
-      [--seeds 1,2,...] [--styles 11-dark,...] [--kinds window,frame,...] [--jobs N]
+      [--seeds 1,2,...] [--styles dejavu-11-dark,...] [--kinds window,frame,...] [--jobs N]
       [--json FILE] [--keep DIR]
 
 Needs an X display with a window manager (scripts/test-env.sh starts Xvfb and
-openbox), xterm, maim, xdotool, xwininfo, ffmpeg and tesseract.
+openbox), xterm, maim, xdotool, xwininfo, ffmpeg (ffplay), tesseract,
+python3-numpy, and the fonts DejaVu Sans Mono and Liberation Mono.
 """
 
 import argparse
@@ -50,19 +68,49 @@ import sys
 import tempfile
 import time
 
+import numpy
+
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import terminal_pages  # noqa: E402
 
-DEFAULT_SEEDS = [1207, 2318, 3461, 4592, 5623, 6734, 7865, 8976, 9187, 10298]
-STYLES = {"11-dark": (11, True), "11-light": (11, False), "14-dark": (14, True), "14-light": (14, False)}
-COLOURS = {True: ((0x1e, 0x1e, 0x1e), (0xd4, 0xd4, 0xd4)), False: ((0xff, 0xff, 0xff), (0x1c, 0x1c, 0x20))}
-DEFAULT_KINDS = ["window", "frame", "border", "off-1-2", "off-3-1", "app-drag-2-3", "app-pick"]
+DEFAULT_SEEDS = [110231, 120342, 130453, 140564]
+FONTS = {"dejavu": "DejaVu Sans Mono", "liberation": "Liberation Mono"}
+# ground, default text
+GROUNDS = {"dark": ((0x1e, 0x1e, 0x1e), (0xd4, 0xd4, 0xd4)), "light": ((0xff, 0xff, 0xff), (0x1c, 0x1c, 0x20)),
+           "navy": ((0x00, 0x2b, 0x36), (0x93, 0xa1, 0xa1)), "cream": ((0xfd, 0xf6, 0xe3), (0x58, 0x6e, 0x75))}
+STYLE_PATTERN = re.compile(r"(?:(dejavu|liberation)-)?(\d+)-(dark|light|navy|cream)")
+DEFAULT_STYLES = ["dejavu-11-dark", "liberation-13-light", "dejavu-14-light", "liberation-16-dark"]
+DEFAULT_KINDS = ["window", "frame", "border", "off-1-2", "off-3-1", "cli-2-3", "desk"]
 BORDER = 6  # xterm's inner border, pixels
-WINDOW_AT = (40, 0)  # where the xterm's frame goes; the 14 px pages need the screen's height
+WINDOW_AT = (40, 0)  # where the xterm's frame goes; the 16 px pages need the screen's height
+SCREEN = (1920, 1080)
+NEIGHBOUR_GAP = 24  # pixels between the windows of the desk grab
+VIEWER_SIZE = (400, 560)
 READABLE_PIECE = 8
+BEFORE_KINDS = ("window", "desk")
 INK_SHARE = 0.4
+DISTANCE_FOR_BLACK = 64  # colour distance from the ground drawn black in the bench's second reading
 SETTLE_SECONDS = 30
+REDACT_TIMEOUT = 600  # a redaction that takes longer counts as failed
 APP_SECONDS = 20
+
+
+def parse_style(style):
+    match = STYLE_PATTERN.fullmatch(style)
+    if not match:
+        raise SystemExit("redact-terminal-pages: unknown style %r" % style)
+    return FONTS[match.group(1) or "dejavu"], int(match.group(2)), match.group(3)
+
+
+def neighbour_style(style):
+    """The second terminal of a desk grab: the other font, 11 px, the other kind of ground."""
+    font, _, ground = parse_style(style)
+    other = "liberation" if font == FONTS["dejavu"] else "dejavu"
+    return "%s-11-%s" % (other, "cream" if ground in ("dark", "navy") else "navy")
+
+
+def neighbour_seed(seed):
+    return seed * 7 + 3
 
 
 def run(cmd, **kw):
@@ -107,13 +155,14 @@ def maim(png, *where):
 class Xterm:
     """An xterm showing one page, placed where the whole page fits on the screen."""
 
-    def __init__(self, text_file, rows, pixel_size, dark):
+    def __init__(self, text_file, rows, style, at=WINDOW_AT):
         self.title = "glimra-redact-probe-%d-%d" % (os.getpid(), time.monotonic_ns())
-        ground, text = COLOURS[dark]
+        font, pixel_size, ground_name = parse_style(style)
+        ground, text = GROUNDS[ground_name]
         colours = ["-bg", "#%02x%02x%02x" % ground, "-fg", "#%02x%02x%02x" % text]
         self.process = subprocess.Popen(
-            ["xterm", "-T", self.title, "-fa", "DejaVu Sans Mono:pixelsize=%d" % pixel_size, "-geometry",
-             "%dx%d+%d+%d" % (terminal_pages.COLUMNS, rows, WINDOW_AT[0], WINDOW_AT[1]), "-b", str(BORDER), "+sb"] +
+            ["xterm", "-T", self.title, "-fa", "%s:pixelsize=%d" % (font, pixel_size), "-geometry",
+             "%dx%d+%d+%d" % (terminal_pages.COLUMNS, rows, at[0], at[1]), "-b", str(BORDER), "+sb"] +
             colours + ["-e", "sh", "-c", 'printf "\\033[?25l"; cat "$0"; exec sleep 86400', text_file])
         try:
             self.window = wait_for(lambda: visible_window(self.title), 30, "the xterm window")
@@ -140,6 +189,35 @@ class Xterm:
     def close(self):
         self.process.terminate()
         self.process.wait()
+
+
+class Viewer:
+    """An image viewer's window (ffplay showing a still picture)."""
+
+    def __init__(self, picture, x, y):
+        self.title = "photo-%d.png" % time.monotonic_ns()
+        env = dict(os.environ, SDL_AUDIODRIVER="dummy")
+        self.process = subprocess.Popen(
+            ["ffplay", "-loglevel", "error", "-an", "-window_title", self.title, "-left", str(x), "-top", str(y),
+             picture], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        try:
+            self.window = wait_for(lambda: visible_window(self.title), 30, "the image viewer's window")
+        except Exception:
+            self.close()
+            raise
+
+    def close(self):
+        self.process.terminate()
+        self.process.wait()
+
+
+def viewer_picture(folder):
+    """A colourful picture for the viewer, made once."""
+    path = os.path.join(folder, "viewer-picture.png")
+    if not os.path.exists(path):
+        run(["ffmpeg", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
+             "mandelbrot=size=%dx%d:maxiter=256:start_scale=2" % VIEWER_SIZE, "-frames:v", "1", path])
+    return path
 
 
 # --- the real application --------------------------------------------------
@@ -242,7 +320,7 @@ class GlimraApp:
 
 # --- grabs -----------------------------------------------------------------
 
-KIND_PATTERN = re.compile(r"(window|frame|border|app-pick)|(off|cli|app-drag)-(\d+)-(\d+)")
+KIND_PATTERN = re.compile(r"(window|frame|border|desk|app-pick)|(off|cli|app-drag)-(\d+)-(\d+)")
 
 
 def parse_kind(kind):
@@ -281,6 +359,8 @@ def grab(kind, xterm, folder, cli, app):
         app.drag(c["x"] + dx, c["y"] + dy, c["x"] + dx + c["w"], c["y"] + dy + c["h"], out)
     elif source == "app-pick":
         app.pick(c["x"] + c["w"] // 2, c["y"] + c["h"] // 2, out)
+    elif source == "desk":
+        run([cli, "capture", "--out", out])
     return out
 
 
@@ -294,6 +374,19 @@ def rgb_pixels(png):
     data = subprocess.run(["ffmpeg", "-loglevel", "error", "-i", png, "-f", "rawvideo", "-pix_fmt", "rgb24", "-"],
                           check=True, capture_output=True).stdout
     return width, height, data
+
+
+def as_array(picture):
+    width, height, data = picture
+    return numpy.frombuffer(data, dtype=numpy.uint8).reshape(height, width, 3)
+
+
+def write_png(array, path):
+    height, width = array.shape[:2]
+    pix_fmt = "gray" if array.ndim == 2 else "rgb24"
+    subprocess.run(["ffmpeg", "-loglevel", "error", "-y", "-f", "rawvideo", "-pix_fmt", pix_fmt, "-s",
+                    "%dx%d" % (width, height), "-i", "-", path], input=numpy.ascontiguousarray(array).tobytes(),
+                   check=True, capture_output=True)
 
 
 def locate(reference, picture):
@@ -338,45 +431,42 @@ def matches(reference, picture, ox, oy):
     return sum(row_matches(y) for y in rows) >= 0.98 * len(rows)
 
 
-def luminance(r, g, b):
-    return (r * 299 + g * 587 + b * 114) / 1000
+def colour_of(index, terminal):
+    return tuple(terminal["fg"]) if index < 0 else terminal_pages.PALETTE[index]
 
 
-def harmless_changes(job, before, after):
-    """Harmless rows of which an ink pixel changed: {name: changed ink pixels}.
-    Also returns the offset the grid was found at."""
-    reference = rgb_pixels(job["reference"])
-    rw, rh, _ = reference
-    columns, rows = terminal_pages.COLUMNS, job["rows"]
-    if (rw - 2 * BORDER) % columns or (rh - 2 * BORDER) % rows:
-        raise RuntimeError("the window grab is %dx%d, not %d cells of %d rows in a %d px border"
-                           % (rw, rh, columns, rows, BORDER))
-    cell_w, cell_h = (rw - 2 * BORDER) // columns, (rh - 2 * BORDER) // rows
-    offset = locate(reference, before)
-    if offset is None:
-        raise RuntimeError("the page's window was not found in the grab")
-    width, height, old = before
-    new_width, new_height, new = after
-    if (new_width, new_height) != (width, height):
-        raise RuntimeError("redact changed the picture's size")
-    ground, text = (luminance(*c) for c in COLOURS[job["dark"]])
-    left = max(0, offset[0] + BORDER)
-    right = min(width, offset[0] + BORDER + columns * cell_w)
+def distance_from(array, colour):
+    return numpy.sqrt(((array.astype(numpy.int32) - numpy.array(colour, dtype=numpy.int32)) ** 2).sum(axis=2))
+
+
+def harmless_changes(terminal, old, new, offset, cell):
+    """Harmless rows and pieces of rows of which an ink pixel changed: {name: changed ink pixels}."""
+    cell_w, cell_h = cell
+    height, width = old.shape[:2]
+    ground = terminal["ground"]
+    inked = distance_from(old, ground)
+    changed_pixels = (old != new).any(axis=2)
+    grid_left, grid_top = offset[0] + BORDER, offset[1] + BORDER
     changed = {}
-    for row in job["harmless"]:
-        top = offset[1] + BORDER + row["row"] * cell_h
+    for item in terminal["harmless"]:
+        visible = [terminal_pages.distance(colour_of(c, terminal), ground) for c in item["colours"]]
+        visible = [d for d in visible if d >= terminal_pages.INVISIBLE]
+        if not visible:
+            continue
+        threshold = INK_SHARE * min(visible)
         count = 0
-        for y in range(max(0, top), min(height, top + row["rows"] * cell_h)):
-            a, b = (y * width + left) * 3, (y * width + right) * 3
-            if old[a:b] == new[a:b]:
+        for row, col0, col1 in item["pieces"]:
+            top = grid_top + row * cell_h
+            left = grid_left + col0 * cell_w
+            right = grid_left + col1 * cell_w
+            y0, y1, x0, x1 = max(0, top), min(height, top + cell_h), max(0, left), min(width, right)
+            if y0 >= y1 or x0 >= x1:
                 continue
-            for i in range(a, b, 3):
-                if old[i:i + 3] != new[i:i + 3] and \
-                        abs(luminance(*old[i:i + 3]) - ground) >= INK_SHARE * abs(text - ground):
-                    count += 1
+            count += int((changed_pixels[y0:y1, x0:x1] & (inked[y0:y1, x0:x1] >= threshold)).sum())
         if count:
-            changed[row["name"]] = count
-    return changed, offset, (cell_w, cell_h)
+            key = "%s (line %d: %s)" % (item["name"], item["line"] + 1, item["text"].strip()[:40])
+            changed[key] = count
+    return changed
 
 
 def squeeze(text, drop=""):
@@ -384,10 +474,18 @@ def squeeze(text, drop=""):
 
 
 def readable(secret, reading):
-    for drop in ("", "_-"):
-        value, text = squeeze(secret, drop), squeeze(reading, drop)
+    value = secret["secret"]
+    if secret.get("match") == "digits":
         piece = min(READABLE_PIECE, len(value))
-        if any(value[i:i + piece] in text for i in range(len(value) - piece + 1)):
+        for line in reading.splitlines():
+            digits = "".join(c for c in line if c.isdigit())
+            if any(value[i:i + piece] in digits for i in range(len(value) - piece + 1)):
+                return True
+        return False
+    for drop in ("", "_-"):
+        squeezed, text = squeeze(value, drop), squeeze(reading, drop)
+        piece = min(READABLE_PIECE, len(squeezed))
+        if any(squeezed[i:i + piece] in text for i in range(len(squeezed) - piece + 1)):
             return True
     return False
 
@@ -407,26 +505,82 @@ def read_3x(png, keep_text):
     return text
 
 
+def readings(array, terminal, stem, plain, keep):
+    """What the tesseract command reads of a terminal's part of a picture:
+    its colour distance from the ground (and the picture as it is, if `plain`)."""
+    texts = []
+    distance = numpy.clip(distance_from(array, terminal["ground"]) * (255.0 / DISTANCE_FOR_BLACK), 0, 255)
+    write_png((255 - distance).astype(numpy.uint8), stem + "-distance.png")
+    texts.append(read_3x(stem + "-distance.png", keep))
+    if plain:
+        write_png(array, stem + "-plain.png")
+        texts.append(read_3x(stem + "-plain.png", keep))
+    if not keep:
+        for suffix in ("-distance.png", "-plain.png"):
+            if os.path.exists(stem + suffix):
+                os.remove(stem + suffix)
+    return "\n".join(texts)
+
+
+def measure_terminal(job, terminal, before, after, old, new):
+    reference = rgb_pixels(terminal["reference"])
+    rw, rh, _ = reference
+    columns, rows = terminal_pages.COLUMNS, terminal["rows"]
+    if (rw - 2 * BORDER) % columns or (rh - 2 * BORDER) % rows:
+        raise RuntimeError("the window grab is %dx%d, not %d cells of %d rows in a %d px border"
+                           % (rw, rh, columns, rows, BORDER))
+    cell = ((rw - 2 * BORDER) // columns, (rh - 2 * BORDER) // rows)
+    offset = locate(reference, before)
+    if offset is None:
+        raise RuntimeError("the window of terminal %s was not found in the grab" % terminal["label"])
+    height, width = old.shape[:2]
+    if job["kind"] == "desk":
+        x0, y0 = max(0, offset[0]), max(0, offset[1])
+        x1, y1 = min(width, offset[0] + rw), min(height, offset[1] + rh)
+    else:
+        x0, y0, x1, y1 = 0, 0, width, height
+    stem = job["grab"][:-4] + "-" + terminal["label"]
+    # The unredacted grab is read on the kinds whose pixels differ most (the rest are crops of them).
+    read_before = readings(old[y0:y1, x0:x1], terminal, stem + "-before", True, job["keep"]) \
+        if job["kind"] in BEFORE_KINDS else None
+    read_after = readings(new[y0:y1, x0:x1], terminal, stem + "-after", True, job["keep"])
+    out = {"label": terminal["label"], "seed": terminal["seed"], "style": terminal["style"],
+           "secrets_total": sum(1 for s in terminal["secrets"] if s["kind"] == "secret"),
+           "contacts_total": sum(1 for s in terminal["secrets"] if s["kind"] == "contact"),
+           "window_offset": offset, "cell": cell}
+    for when, text in (("before", read_before), ("after", read_after)):
+        found = [s for s in terminal["secrets"] if text is not None and readable(s, text)]
+        out["secrets_" + when] = [s for s in found if s["kind"] == "secret"]
+        out["contacts_" + when] = [s for s in found if s["kind"] == "contact"]
+    # What even the unredacted grab does not read: no leak can be seen there.
+    read = {id(s) for s in out["secrets_before"] + out["contacts_before"]}
+    out["unread_before"] = [s for s in terminal["secrets"] if id(s) not in read] if read_before is not None else []
+    out["secrets_before"] = len(out["secrets_before"]) if read_before is not None else None
+    out["contacts_before"] = len(out["contacts_before"]) if read_before is not None else None
+    out["harmless_changed"] = harmless_changes(terminal, old, new, offset, cell)
+    return out
+
+
 def measure(job):
-    """Redacts one grab and measures it (runs in a worker process)."""
+    """Redacts one grab and measures each terminal in it (runs in a worker process)."""
     result = {k: job[k] for k in ("seed", "style", "kind", "grab")}
     redacted = job["grab"][:-4] + "-redacted.png"
     try:
         # A worker runs one job at a time, so the children's usage grows by the redaction's alone.
         used = resource.getrusage(resource.RUSAGE_CHILDREN)
         started = time.monotonic()
-        summary = run([job["cli"], "redact", job["grab"], "--out", redacted]).stdout.strip()
+        summary = run([job["cli"], "redact", job["grab"], "--out", redacted], timeout=REDACT_TIMEOUT).stdout.strip()
         result["redact_seconds"] = time.monotonic() - started
         now = resource.getrusage(resource.RUSAGE_CHILDREN)
         result["redact_cpu_seconds"] = now.ru_utime + now.ru_stime - used.ru_utime - used.ru_stime
         result["summary"] = summary
-        readings = [read_3x(job["grab"], job["keep"]), read_3x(redacted, job["keep"])]
-        result["readable_before"] = [s["name"] for s in job["secrets"] if readable(s["secret"], readings[0])]
-        result["readable_after"] = [s["name"] for s in job["secrets"] if readable(s["secret"], readings[1])]
-        changed, offset, cell = harmless_changes(job, rgb_pixels(job["grab"]), rgb_pixels(redacted))
-        result["harmless_changed"] = changed
-        result["window_offset"] = offset
-        result["cell"] = cell
+        before, after = rgb_pixels(job["grab"]), rgb_pixels(redacted)
+        if before[:2] != after[:2]:
+            raise RuntimeError("redact changed the picture's size")
+        old, new = as_array(before), as_array(after)
+        result["terminals"] = [measure_terminal(job, t, before, after, old, new) for t in job["terminals"]]
+    except subprocess.TimeoutExpired:
+        result["error"] = "redact took more than %d s" % REDACT_TIMEOUT
     except (subprocess.CalledProcessError, RuntimeError, OSError, ValueError) as error:
         result["error"] = describe(error)
     return result
@@ -435,7 +589,7 @@ def measure(job):
 def describe(error):
     if isinstance(error, subprocess.CalledProcessError):
         return "%s exited with %d: %s" % (" ".join(map(str, error.cmd[:2])), error.returncode,
-                                         (error.stderr or "").strip())
+                                         (error.stderr or "").strip() if isinstance(error.stderr, str) else "")
     return str(error)
 
 
@@ -445,19 +599,54 @@ def comma_list(text):
     return [item for item in text.split(",") if item]
 
 
-def page_jobs(page, style, kinds, folder, cli, app, keep):
-    """Shows the page in an xterm, grabs it every way asked, and returns one job per grab."""
-    pixel_size, dark = STYLES[style]
-    text_file = os.path.join(folder, "page.env")
+def harmless_pieces(page, item):
+    """(row, first column, column after the last) of each row a harmless item takes."""
+    start_row, columns = page["row_starts"][item["line"]], terminal_pages.COLUMNS
+    if item.get("whole"):
+        return [(start_row + r, 0, columns) for r in range(terminal_pages.rows_of(page["lines"][item["line"]]))]
+    pieces = []
+    at = item["start"]
+    while at < item["end"]:
+        row, col = divmod(at, columns)
+        end = min(item["end"], (row + 1) * columns)
+        pieces.append((start_row + row, col, col + end - at))
+        at = end
+    return pieces
+
+
+def show_page(page, style, folder, name, at=WINDOW_AT):
+    text_file = os.path.join(folder, name + ".txt")
     with open(text_file, "w") as f:
-        f.write("\n".join(page["lines"]) + "\n")
+        f.write("\n".join(page["ansi"]) + "\n")
+    xterm = Xterm(text_file, page["rows"], style, at)
+    return xterm
+
+
+def terminal_of(page, style, label, reference):
+    _, _, ground_name = parse_style(style)
+    ground, fg = GROUNDS[ground_name]
+    harmless = [dict(h, pieces=harmless_pieces(page, h)) for h in page["harmless"]]
+    return {"label": label, "seed": page["seed"], "style": style, "reference": reference, "rows": page["rows"],
+            "ground": ground, "fg": fg, "secrets": page["secrets"], "harmless": harmless}
+
+
+def page_jobs(seed, style, kinds, folder, cli, app, keep):
+    """Shows the page in an xterm, grabs it every way asked, and returns one job per grab."""
+    _, _, ground_name = parse_style(style)
+    page = terminal_pages.make_page(seed, GROUNDS[ground_name][0])
+    with open(os.path.join(folder, "page.json"), "w") as f:
+        json.dump(page, f, indent=1)
     park_pointer()
-    xterm = Xterm(text_file, page["rows"], pixel_size, dark)
+    xterm = show_page(page, style, folder, "page")
     reference = os.path.join(folder, "aligned-window.png")
+    terminals = {}
     grabs = {}
     try:
         xterm.settle(reference)
+        terminals["A"] = terminal_of(page, style, "A", reference)
         for kind in kinds:
+            if kind == "desk":
+                continue
             try:
                 grabs[kind] = grab(kind, xterm, folder, cli, app)
             except (subprocess.CalledProcessError, RuntimeError) as error:
@@ -470,20 +659,49 @@ def page_jobs(page, style, kinds, folder, cli, app, keep):
                 if a.read() != b.read():
                     print("    %s: the window looked different after the application's grabs" % style,
                           file=sys.stderr)
+        if "desk" in kinds:
+            try:
+                grabs["desk"], terminals["B"] = desk_grab(xterm, seed, style, folder, cli)
+            except (subprocess.CalledProcessError, RuntimeError) as error:
+                grabs["desk"] = error
     finally:
         xterm.close()
-    harmless_rows = [{"name": h["name"], "row": page["row_starts"][h["line"]],
-                      "rows": terminal_pages.rows_of(page["lines"][h["line"]])} for h in page["harmless"]]
     jobs = []
     for kind, path in grabs.items():
-        job = {"seed": page["seed"], "style": style, "kind": kind, "grab": path, "cli": cli, "keep": keep,
-               "reference": reference, "rows": page["rows"], "dark": dark, "secrets": page["secrets"],
-               "harmless": harmless_rows}
+        job = {"seed": seed, "style": style, "kind": kind, "grab": path, "cli": cli, "keep": keep,
+               "terminals": [terminals["A"]] + ([terminals["B"]] if kind == "desk" and "B" in terminals else [])}
         if isinstance(path, Exception):
             job["grab"] = None
             job["error"] = "grab failed: " + describe(path)
         jobs.append(job)
-    return jobs
+    return page, jobs
+
+
+def desk_grab(xterm, seed, style, folder, cli):
+    """The whole screen with a second terminal and an image viewer beside the page's xterm."""
+    other_style = neighbour_style(style)
+    _, _, ground_name = parse_style(other_style)
+    other_page = terminal_pages.make_page(neighbour_seed(seed), GROUNDS[ground_name][0])
+    with open(os.path.join(folder, "neighbour-page.json"), "w") as f:
+        json.dump(other_page, f, indent=1)
+    frame = window_info(xterm.frame_window)
+    x = frame["x"] + frame["w"] + NEIGHBOUR_GAP
+    other = show_page(other_page, other_style, folder, "neighbour-page", (x, 0))
+    viewer = None
+    try:
+        reference = os.path.join(folder, "neighbour-window.png")
+        other.settle(reference)
+        other_frame = window_info(other.frame_window)
+        viewer_x = min(SCREEN[0] - VIEWER_SIZE[0] - 8, other_frame["x"] + other_frame["w"] + NEIGHBOUR_GAP)
+        viewer = Viewer(viewer_picture(folder), viewer_x, 60)
+        time.sleep(1.0)
+        park_pointer()
+        out = grab("desk", xterm, folder, cli, None)
+    finally:
+        if viewer:
+            viewer.close()
+        other.close()
+    return out, terminal_of(other_page, other_style, "B", reference)
 
 
 def names(items, limit=6):
@@ -494,33 +712,44 @@ def names(items, limit=6):
     return shown + (" +%d" % (len(items) - limit) if len(items) > limit else "")
 
 
-def print_table(results, secrets_per_seed):
-    print("%-6s %-9s %-13s %7s %6s %8s %7s %6s  %s" % (
-        "seed", "style", "kind", "before", "after", "harmless", "redact", "cpu",
+def leak_name(secret):
+    return "%s %s/%s/%s" % (secret.get("display_name", secret["name"]), secret["shape"], secret["syntax"],
+                            secret["colour"])
+
+
+def print_table(results):
+    print("%-7s %-20s %-8s %-3s %9s %9s %9s %8s %7s %6s  %s" % (
+        "seed", "style", "kind", "t", "secrets", "contacts", "before", "harmless", "redact", "cpu",
         "readable after / harmless rows with changed ink"))
     for r in results:
-        total = secrets_per_seed[r["seed"]]
         if "error" in r:
-            print("%-6s %-9s %-13s  error: %s" % (r["seed"], r["style"], r["kind"], r["error"][:200]))
+            print("%-7s %-20s %-8s  error: %s" % (r["seed"], r["style"], r["kind"], r["error"][:200]))
             continue
-        print("%-6s %-9s %-13s %3d/%-3d %6d %8d %6.1fs %5.1fs  %s / %s" % (
-            r["seed"], r["style"], r["kind"], len(r["readable_before"]), total, len(r["readable_after"]),
-            len(r["harmless_changed"]), r["redact_seconds"], r["redact_cpu_seconds"], names(r["readable_after"]),
-            names("%s (%d px)" % item for item in r["harmless_changed"].items())))
+        for t in r["terminals"]:
+            before = "-" if t["secrets_before"] is None else "%d" % (t["secrets_before"] + t["contacts_before"])
+            print("%-7s %-20s %-8s %-3s %4d/%-4d %4d/%-4d %4s/%-4d %8d %6.1fs %5.1fs  %s / %s" % (
+                t["seed"], t["style"], r["kind"], t["label"], len(t["secrets_after"]), t["secrets_total"],
+                len(t["contacts_after"]), t["contacts_total"], before,
+                t["secrets_total"] + t["contacts_total"], len(t["harmless_changed"]), r["redact_seconds"],
+                r["redact_cpu_seconds"], names(leak_name(s) for s in t["secrets_after"] + t["contacts_after"]),
+                names("%s %d px" % item for item in t["harmless_changed"].items())))
     print()
-    print("%-13s %6s %7s %14s %12s %14s %12s %9s %9s" % (
-        "kind", "grabs", "failed", "grabs leaking", "secrets read", "grabs grazing", "rows changed", "median s",
-        "cpu s"))
+    print("%-9s %6s %7s %14s %12s %13s %14s %12s %9s %9s" % (
+        "kind", "grabs", "failed", "grabs leaking", "secrets read", "contacts read", "grabs grazing",
+        "rows changed", "median s", "cpu s"))
     kinds = list(dict.fromkeys(r["kind"] for r in results)) + ["all"]
     for kind in kinds:
         done = [r for r in results if (kind == "all" or r["kind"] == kind) and "error" not in r]
         failed = sum(1 for r in results if (kind == "all" or r["kind"] == kind) and "error" in r)
         seconds = [r["redact_seconds"] for r in done]
         cpu = [r["redact_cpu_seconds"] for r in done]
-        print("%-13s %6d %7d %14d %12d %14d %12d %9s %9s" % (
+        terms = [t for r in done for t in r["terminals"]]
+        print("%-9s %6d %7d %14d %12d %13d %14d %12d %9s %9s" % (
             kind, len(done), failed,
-            sum(1 for r in done if r["readable_after"]), sum(len(r["readable_after"]) for r in done),
-            sum(1 for r in done if r["harmless_changed"]), sum(len(r["harmless_changed"]) for r in done),
+            sum(1 for r in done if any(t["secrets_after"] or t["contacts_after"] for t in r["terminals"])),
+            sum(len(t["secrets_after"]) for t in terms), sum(len(t["contacts_after"]) for t in terms),
+            sum(1 for r in done if any(t["harmless_changed"] for t in r["terminals"])),
+            sum(len(t["harmless_changed"]) for t in terms),
             "%.1f" % statistics.median(seconds) if seconds else "-", "%.1f" % statistics.median(cpu) if cpu else "-"))
 
 
@@ -530,15 +759,14 @@ def main():
     parser.add_argument("--cli", help="the glimra-cli to measure (default: <build>/bin/glimra-cli)")
     parser.add_argument("--app", help="the Glimra executable for the app-* kinds (default: beside the glimra-cli)")
     parser.add_argument("--seeds", type=lambda t: [int(s) for s in comma_list(t)], default=DEFAULT_SEEDS)
-    parser.add_argument("--styles", type=comma_list, default=list(STYLES))
+    parser.add_argument("--styles", type=comma_list, default=DEFAULT_STYLES)
     parser.add_argument("--kinds", type=comma_list, default=DEFAULT_KINDS)
-    parser.add_argument("--jobs", type=int, default=4, help="redactions run at once (grabs are serial)")
+    parser.add_argument("--jobs", type=int, default=2, help="redactions run at once (grabs are serial)")
     parser.add_argument("--json", help="file to write every result to")
     parser.add_argument("--keep", help="folder to keep the pages, pictures and readings in")
     args = parser.parse_args()
     for style in args.styles:
-        if style not in STYLES:
-            raise SystemExit("redact-terminal-pages: unknown style %r (%s)" % (style, ", ".join(STYLES)))
+        parse_style(style)
     for kind in args.kinds:
         parse_kind(kind)
     cli = os.path.abspath(args.cli or os.path.join(args.build, "bin", "glimra-cli"))
@@ -556,23 +784,19 @@ def main():
         app = GlimraApp(binary, os.path.join(work, "app-home"))
 
     started = time.monotonic()
-    futures, secrets_per_seed = [], {}
+    futures = []
     try:
         with concurrent.futures.ProcessPoolExecutor(max_workers=max(1, args.jobs)) as pool:
             for seed in args.seeds:
-                page = terminal_pages.make_page(seed)
-                secrets_per_seed[seed] = len(page["secrets"])
-                seed_folder = os.path.join(work, "seed-%d" % seed)
-                os.makedirs(seed_folder, exist_ok=True)
-                with open(os.path.join(seed_folder, "page.json"), "w") as f:
-                    json.dump(page, f, indent=1)
                 for style in args.styles:
-                    folder = os.path.join(seed_folder, style)
+                    folder = os.path.join(work, "seed-%d" % seed, style)
                     os.makedirs(folder, exist_ok=True)
                     print("seed %d %s: grabbing (%.0f s)" % (seed, style, time.monotonic() - started),
                           file=sys.stderr)
                     try:
-                        jobs = page_jobs(page, style, args.kinds, folder, cli, app, bool(args.keep))
+                        _, jobs = page_jobs(seed, style, args.kinds, folder, cli, app, bool(args.keep))
+                        print("seed %d %s: grabbed (%.0f s)" % (seed, style, time.monotonic() - started),
+                              file=sys.stderr)
                     except (subprocess.CalledProcessError, RuntimeError) as error:
                         jobs = [{"seed": seed, "style": style, "kind": kind, "grab": None,
                                  "error": "page not shown: " + describe(error)} for kind in args.kinds]
@@ -594,12 +818,11 @@ def main():
 
     print("glimra-cli: %s; seeds %s; %d grabs in %.0f s with %d redactions at once" % (
         cli, ",".join(map(str, args.seeds)), len(results), wall, args.jobs))
-    print_table(results, secrets_per_seed)
+    print_table(results)
     if args.json:
         with open(args.json, "w") as f:
             json.dump({"cli": cli, "seeds": args.seeds, "styles": args.styles, "kinds": args.kinds,
-                       "jobs": args.jobs, "wall_seconds": wall, "secrets_per_seed": secrets_per_seed,
-                       "results": results}, f, indent=1)
+                       "jobs": args.jobs, "wall_seconds": wall, "results": results}, f, indent=1)
     if not args.keep:
         shutil.rmtree(work)
     return 1 if any("error" in r for r in results) else 0

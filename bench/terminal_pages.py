@@ -1,454 +1,632 @@
 """Made-up terminal pages for the redaction bench.
 
-A page is what `cat .env` and `cat deploy_key.pem` show in an 80-column
-terminal: secrets of the common shapes under names picked the way teams name
-them (with and without KEY/SECRET/TOKEN words, vendor names, team prefixes),
-harmless look-alikes (short words, numbers, dates, versions, UUIDs and
-lower-case hashes under names with SECRET/KEY/TOKEN/PASSWORD parts), a
-contact line with an address and a phone, and a private key block. Values
-long enough wrap past the 80th column. Everything is drawn from one seed.
+A page is a shell transcript in an 80-column terminal: `cat` of `.env`,
+YAML, JSON and TOML/INI files, `export` lines, `kubectl get secret -o yaml`,
+a Python dict printed, command lines with flags, `curl -H` headers,
+connection strings, `git remote -v`, `git push`, a contact line and a
+private key block. Secrets of the common shapes sit under names mostly
+without KEY/SECRET/TOKEN, hex credentials under names that say they
+authenticate, and harmless look-alikes beside them (URLs and paths without
+credentials, booleans, numbers, versions, dates, words, UUIDs, hex digests,
+prompts). Values long enough wrap past the 80th column.
+
+Text comes from the seed; the ANSI colours (the 16 of xterm, normal and
+bright) from the seed and the ground, so the dark and light pages of a seed
+hold the same text and each ground draws every colour visible on it.
 """
 
-import base64
 import random
-import string
-import uuid
 
-UP, LO, DIG = string.ascii_uppercase, string.ascii_lowercase, string.digits
-ALNUM = UP + LO + DIG
-B64 = ALNUM + "+/"
-B64URL = ALNUM + "-_"
-HEX = "0123456789abcdef"
+import terminal_values as v
+from terminal_values import B64, HEX, Draw
 
 COLUMNS = 80
-MAX_ROWS = 60  # what fits on the 1080-pixel test screen at 14 px inside a window frame
-
-# Secret names: written out the way they turn up in real files, and
-# assembled from a team, a vendor and what the value is.
-NAMED_SECRETS = [
-    "PAYMENTS_STRIPE_LIVE", "RELEASE_BOT_PAT", "OPS_SLACK_USER", "DEPLOY_HOOK", "ARCHIVE_S3_SECRET_ACCESS_KEY",
-    "BILLING_DB_URL", "AWS_ACCESS_KEY_ID", "AWS_SECRET_ACCESS_KEY", "GITHUB_TOKEN", "GH_PAT", "GITLAB_CI_PUSH",
-    "SLACK_BOT_TOKEN", "SLACK_WEBHOOK", "STRIPE_SECRET_KEY", "NPM_TOKEN", "HF_TOKEN", "GOOGLE_API_KEY",
-    "SESSION_JWT", "DATABASE_URL", "REDIS_URL", "AZURE_STORAGE", "AUTH_HEADER", "CARD_NUMBER", "PAYOUT_IBAN",
-    "ADMIN_EMAIL", "SUPPORT_PHONE", "MAPS_BROWSER", "CI_NPM_PUBLISH", "MODEL_HUB_READ", "WAREHOUSE_CONN",
-    "LEGACY_PORTAL_PASS", "PARTNER_FEED_CREDS", "BACKUP_BUCKET_CRED", "SIGNING_BLOB", "OAUTH_CLIENT",
-    "INTERNAL_API", "QUEUE_DSN", "MAILER", "CHECKOUT_RESTRICTED", "MOBILE_PUSH", "DATA_LAKE_ACCESS",
-    "FIN_REPORTS_ACCOUNT", "HR_PAYROLL_IBAN", "ONCALL_PHONE", "BILLING_CONTACT", "CDN_PURGE", "ANALYTICS_INGEST",
-    "SEARCH_ADMIN", "TERRAFORM_CLOUD", "VAULT_UNSEAL", "DOCKERHUB_PUSH", "PYPI_UPLOAD", "SENTRY_AUTH",
-    "ML_WEIGHTS_PULL", "NIGHTLY_BUILD_BOT", "GROWTH_SEGMENT_WRITE", "EDGE_WORKER_SECRET", "CRM_SYNC",
-]
-TEAMS = ["PAYMENTS", "BILLING", "OPS", "RELEASE", "DEPLOY", "ARCHIVE", "SEARCH", "INFRA", "DATA", "ML", "MOBILE",
-         "WEB", "CI", "ANALYTICS", "SUPPORT", "GROWTH", "PLATFORM", "EDGE", "LEGACY", "PROD", "STAGING", "PARTNER",
-         "BACKUP", "SECURITY", "FINANCE", "HR", "INTEGRATIONS", "CORE", "NIGHTLY", "SRE"]
-VENDORS = ["STRIPE", "SLACK", "GITHUB", "GH", "GITLAB", "AWS", "S3", "GCP", "GOOGLE", "AZURE", "NPM", "HF",
-           "HUGGINGFACE", "SENTRY", "TWILIO", "SENDGRID", "DATADOG", "PG", "POSTGRES", "REDIS", "MONGO", "RABBIT",
-           "OPENAI", "MAPS", "FIREBASE", "DOCKER", "PYPI", "ZENDESK", "HUBSPOT", "SNOWFLAKE"]
-WHATS = ["", "LIVE", "PAT", "USER", "HOOK", "BOT", "KEY", "SECRET", "TOKEN", "SECRET_ACCESS_KEY", "ACCESS_KEY_ID",
-         "CREDS", "AUTH", "PASS", "PASSWD", "PWD", "URL", "DSN", "CONN", "ACCESS", "API", "API_KEY", "WRITE",
-         "READ", "ADMIN", "PUSH", "PUBLISH", "SIGNING", "SERVICE", "RESTRICTED"]
-
-
-class Draw:
-    """One seed's random choices."""
-
-    def __init__(self, seed):
-        self.rng = random.Random(seed)
-
-    def s(self, alphabet, n):
-        return "".join(self.rng.choice(alphabet) for _ in range(n))
-
-    def mixed(self, n):
-        """Letters of both cases and digits, each present (a random run of that length almost always is)."""
-        while True:
-            text = self.s(ALNUM, n)
-            if any(c in UP for c in text) and any(c in LO for c in text) and any(c in DIG for c in text):
-                return text
-
-    def choice(self, items):
-        return self.rng.choice(items)
-
-    def between(self, low, high):
-        return self.rng.randint(low, high)
-
-    def uuid(self):
-        return str(uuid.UUID(int=self.rng.getrandbits(128), version=4))
-
-    def date(self, first_year=2019, last_year=2027):
-        return "%d-%02d-%02d" % (self.between(first_year, last_year), self.between(1, 12), self.between(1, 28))
-
-
-def luhn_complete(digits):
-    total = 0
-    for i, d in enumerate(reversed(digits)):
-        d = int(d)
-        if i % 2 == 0:
-            d *= 2
-            if d > 9:
-                d -= 9
-        total += d
-    return digits + str((10 - total % 10) % 10)
-
-
-def grouped(text, size=4):
-    return " ".join(text[i:i + size] for i in range(0, len(text), size))
-
-
-def iban(d):
-    country, bank_length, account_length, bank_alphabet = d.choice(
-        [("GB", 4, 14, UP), ("DE", 8, 10, DIG), ("NL", 4, 10, UP), ("FR", 10, 13, DIG), ("ES", 8, 12, DIG)])
-    bban = d.s(bank_alphabet, bank_length) + d.s(DIG, account_length)
-    numeric = "".join(str(int(c, 36)) for c in bban + country + "00")
-    text = "%s%02d%s" % (country, 98 - int(numeric) % 97, bban)
-    return grouped(text) if d.between(0, 2) else text
-
-
-def b64url(text):
-    return base64.urlsafe_b64encode(text.encode()).decode().rstrip("=")
-
-
-def person(d):
-    first = d.choice(["jane", "omar", "li", "sofia", "mehmet", "ana", "kofi", "priya", "lars", "yuki", "marta",
-                      "diego", "aylin", "noah", "ines", "tomas"])
-    last = d.choice(["doe", "haddad", "chen", "rossi", "yilmaz", "silva", "mensah", "iyer", "berg", "tanaka",
-                     "kowalska", "ortega", "demir", "fischer", "moreau", "novak"])
-    return first, last
-
-
-def email(d):
-    first, last = person(d)
-    domain = d.choice(["example.com", "acme-corp.example", "mail.example.net", "ops.example.org",
-                       "%s.example.com" % d.s(LO, 5)])
-    return d.choice(["%s.%s@%s", "%s_%s@%s", "%s%s@%s"]) % (first, last, domain)
-
-
-def phone(d):
-    return d.choice([
-        lambda: "+1 %s 555 %s" % (d.between(201, 989), d.s(DIG, 4)),
-        lambda: "+44 20 %s %s" % (d.s(DIG, 4), d.s(DIG, 4)),
-        lambda: "+49 30 %s %s" % (d.s(DIG, 4), d.s(DIG, 4)),
-        lambda: "+90 212 %s %s %s" % (d.s(DIG, 3), d.s(DIG, 2), d.s(DIG, 2)),
-        lambda: "(%d) 555-%s" % (d.between(201, 989), d.s(DIG, 4)),
-    ])()
-
-
-# Each shape gives the text before its value, the value and the text after
-# it, and the part of the value that is secret (a vendor's public prefix or
-# a URL's host is not; a run of 8 characters of the secret part read back
-# makes the secret readable).
-def shape_aws_id(d):
-    secret = d.s(UP + DIG, 16)
-    return "", d.choice(["AKIA", "ASIA"]) + secret, "", secret
-
-
-def shape_aws_secret(d):
-    secret = d.s(B64, 40)
-    return "", secret, "", secret
-
-
-def shape_github_classic(d):
-    secret = d.s(ALNUM, 36)
-    return "", "ghp_" + secret, "", secret
-
-
-def shape_github_fine(d):
-    secret = d.s(ALNUM, 22) + "_" + d.s(ALNUM, 59)
-    return "", "github_pat_" + secret, "", secret
-
-
-def shape_gitlab(d):
-    secret = d.s(ALNUM + "-_", 20)
-    return "", "glpat-" + secret, "", secret
-
-
-def shape_slack_bot(d):
-    secret = "%s-%s-%s" % (d.s(DIG, 13), d.s(DIG, 13), d.s(ALNUM, 24))
-    return "", "xoxb-" + secret, "", secret
-
-
-def shape_slack_user(d):
-    secret = "%s-%s-%s-%s" % (d.s(DIG, 13), d.s(DIG, 13), d.s(DIG, 13), d.s(HEX, 32))
-    return "", "xoxp-" + secret, "", secret
-
-
-def shape_slack_webhook(d):
-    secret = "T%s/B%s/%s" % (d.s(UP + DIG, 10), d.s(UP + DIG, 10), d.s(ALNUM, 24))
-    return "https://hooks.slack.com/services/", secret, "", secret
-
-
-def shape_stripe_secret(d):
-    secret = d.mixed(d.choice([24, 32, 40, 48, 99]))
-    return "", "sk_live_" + secret, "", secret
-
-
-def shape_stripe_restricted(d):
-    secret = d.mixed(d.choice([24, 32, 40, 48, 99]))
-    return "", "rk_live_" + secret, "", secret
-
-
-def shape_npm(d):
-    secret = d.s(ALNUM, 36)
-    return "", "npm_" + secret, "", secret
-
-
-def shape_huggingface(d):
-    secret = d.s(ALNUM, 34)
-    return "", "hf_" + secret, "", secret
-
-
-def shape_google(d):
-    secret = d.s(ALNUM + "-_", 35)
-    return "", "AIza" + secret, "", secret
-
-
-def shape_jwt(d):
-    first, _ = person(d)
-    # The header is the same in every token signed the same way; the claims and the signature are not.
-    header = b64url(d.choice(['{"alg":"HS256","typ":"JWT"}', '{"alg":"RS256","typ":"JWT"}',
-                              '{"typ":"JWT","alg":"ES256"}']))
-    secret = b64url('{"sub":"%s","name":"%s","iat":%d}' % (d.s(DIG, 10), first, 1700000000 + d.between(0, 10**8)))
-    secret += "." + d.s(B64URL, 43)
-    return "", header + "." + secret, "", secret
-
-
-def shape_url_password(d):
-    secret = d.mixed(d.between(12, 24))
-    scheme, user, host = d.choice([
-        ("postgres", "app_user", "db.internal:5432/app"), ("postgresql", "billing", "pg-02.prod.example:5432/ledger"),
-        ("mysql", "root", "10.0.4.12:3306/shop"), ("redis", "default", "cache-01:6379/0"),
-        ("mongodb+srv", "svc-sync", "cluster0.ab12c.mongodb.net/crm"), ("amqp", "worker", "mq.internal:5672/jobs"),
-        ("smtp", "mailer", "smtp.example.net:587"), ("https", "deploy", "registry.example.com/v2/"),
-    ])
-    return "%s://%s:" % (scheme, user), secret, "@" + host, secret
-
-
-def shape_azure(d):
-    secret = d.s(B64, 86) + "=="
-    account = d.choice(["glimrastage", "acmeprodlogs", "archive%s" % d.s(LO + DIG, 6), "mediastore01"])
-    return ("DefaultEndpointsProtocol=https;AccountName=%s;AccountKey=" % account, secret,
-            ";EndpointSuffix=core.windows.net", secret)
-
-
-def shape_bearer(d):
-    secret = d.s(B64URL, d.between(32, 48))
-    return "Authorization: Bearer ", secret, "", secret
-
-
-def shape_long_alnum(d):
-    secret = d.mixed(d.between(48, 96))
-    return "", secret, "", secret
-
-
-def shape_long_base64(d):
-    raw = d.between(36, 66)
-    secret = base64.b64encode(bytes(d.between(0, 255) for _ in range(raw))).decode()
-    return "", secret, "", secret
-
-
-def shape_card(d):
-    start = d.choice(["4", "51", "55", "22"])
-    digits = luhn_complete(start + d.s(DIG, 15 - len(start)))
-    return "", grouped(digits) if d.between(0, 3) else digits, "", digits
-
-
-def shape_iban(d):
-    value = iban(d)
-    return "", value, "", value
-
-
-def private_part(address):
-    """An address up to its domain's first dot: the rest ("example.com") is shared by
-    many addresses and hosts on a page, so reading it back tells nothing."""
-    at = address.index("@")
-    dot = address.find(".", at)
-    return address[:dot] if dot > 0 else address
-
-
-def shape_email(d):
-    value = email(d)
-    return "", value, "", private_part(value)
-
-
-def shape_phone(d):
-    value = phone(d)
-    return "", value, "", value
-
-
-SHAPES = [
-    ("aws-id", shape_aws_id), ("aws-secret", shape_aws_secret), ("github-classic", shape_github_classic),
-    ("github-fine", shape_github_fine), ("gitlab", shape_gitlab), ("slack-bot", shape_slack_bot),
-    ("slack-user", shape_slack_user), ("slack-webhook", shape_slack_webhook), ("stripe-secret", shape_stripe_secret),
-    ("stripe-restricted", shape_stripe_restricted), ("npm", shape_npm), ("huggingface", shape_huggingface),
-    ("google", shape_google), ("jwt", shape_jwt), ("url-password", shape_url_password),
-    ("url-password", shape_url_password), ("azure", shape_azure), ("bearer", shape_bearer),
-    ("long-alnum", shape_long_alnum), ("long-base64", shape_long_base64), ("card", shape_card), ("iban", shape_iban),
-    ("email", shape_email), ("phone", shape_phone),
-]
-
-# Harmless look-alikes: a name, often with SECRET/KEY/TOKEN/PASSWORD in it,
-# and a value no one would hide.
-LOOKALIKES = [
-    ("MAX_TOKENS", lambda d: str(d.choice([256, 1024, 2048, 4096, 8192, 32768]))),
-    ("TOKENIZER", lambda d: d.choice(["bpe", "wordpiece", "sentencepiece", "tiktoken", "unigram"])),
-    ("PASSWORD_MIN_LENGTH", lambda d: str(d.between(8, 16))),
-    ("SECRET_SANTA_DATE", lambda d: d.date(2025, 2027)),
-    ("SSH_KEY_TYPE", lambda d: d.choice(["ed25519", "rsa", "ecdsa", "ed25519-sk"])),
-    ("GIT_SHA", lambda d: d.s(HEX, 40)),
-    ("BUILD_UUID", lambda d: d.uuid()),
-    ("AUTH_MODE", lambda d: d.choice(["oauth2", "saml", "oidc", "basic", "mtls"])),
-    ("KEY_ROTATION_DAYS", lambda d: str(d.choice([30, 60, 90, 180, 365]))),
-    ("TOKEN_TTL", lambda d: str(d.choice([300, 900, 3600, 7200, 86400]))),
-    ("API_VERSION", lambda d: d.date(2022, 2026)),
-    ("SECRET_BACKEND", lambda d: d.choice(["vault", "sops", "kms", "env", "doppler"])),
-    ("NODE_ENV", lambda d: d.choice(["production", "staging", "development"])),
-    ("REGION", lambda d: d.choice(["eu-west-1", "us-east-2", "ap-south-1", "eu-central-1"])),
-    ("APP_VERSION", lambda d: "%d.%d.%d" % (d.between(0, 9), d.between(0, 30), d.between(0, 40))),
-    ("KEY_SIZE", lambda d: str(d.choice([2048, 3072, 4096]))),
-    ("PASSWORD_HASH", lambda d: d.choice(["argon2id", "bcrypt", "scrypt", "pbkdf2"])),
-    ("SECRET_MANAGER_REGION", lambda d: d.choice(["us-east-1", "eu-north-1", "me-south-1"])),
-    ("TOKEN_REFRESH_MINUTES", lambda d: str(d.choice([5, 10, 15, 30]))),
-    ("KEYBOARD_LAYOUT", lambda d: d.choice(["us", "dvorak", "colemak", "tr-q", "de"])),
-    ("API_KEY_HEADER", lambda d: d.choice(["x-api-key", "x-goog-api-key", "api-key"])),
-    ("SECRETS_PATH", lambda d: d.choice(["/etc/app/secrets", "/run/secrets", "/var/lib/app/keys"])),
-    ("KEYCLOAK_REALM", lambda d: d.choice(["internal", "customers", "staff"])),
-    ("COMMIT_HASH", lambda d: d.s(HEX, d.choice([7, 12, 40]))),
-    ("CHECKSUM_SHA256", lambda d: d.s(HEX, 64)),
-    ("RELEASE_DATE", lambda d: d.date()),
-    ("TOKEN_BUCKET_SIZE", lambda d: str(d.choice([50, 100, 200, 500]))),
-    ("MAX_KEYS_PER_USER", lambda d: str(d.between(2, 20))),
-    ("JWT_ALGORITHM", lambda d: d.choice(["hs256", "rs256", "es256", "eddsa"])),
-    ("JWT_EXPIRY", lambda d: d.choice(["15m", "1h", "12h", "7d"])),
-    ("SESSION_TOKEN_COOKIE", lambda d: d.choice(["sid", "session", "__host-sid"])),
-    ("CSRF_TOKEN_HEADER", lambda d: d.choice(["x-csrf-token", "x-xsrf-token"])),
-    ("CACHE_KEY_PREFIX", lambda d: d.choice(["cache:v2", "app:prod:", "sess_"])),
-    ("SECRET_LENGTH", lambda d: str(d.choice([16, 32, 48, 64]))),
-    ("PASSWORD_POLICY", lambda d: d.choice(["strict", "default", "nist"])),
-    ("TRACE_ID", lambda d: d.s(HEX, 32)),
-    ("REQUEST_ID", lambda d: d.uuid()),
-    ("LOCALE", lambda d: d.choice(["en_US.UTF-8", "tr_TR.UTF-8", "de_DE.UTF-8"])),
-    ("TZ", lambda d: d.choice(["Europe/Istanbul", "Europe/Berlin", "America/Chicago", "Asia/Tokyo"])),
-    ("WORKERS", lambda d: str(d.between(2, 32))),
-    ("LOG_LEVEL", lambda d: d.choice(["debug", "info", "warn", "error"])),
-    ("CACHE_TTL", lambda d: str(d.choice([60, 300, 3600]))),
-    ("FEATURE_FLAGS", lambda d: d.choice(["beta,ocr", "new-ui,search", "none"])),
-    ("DB_POOL_SIZE", lambda d: str(d.between(5, 50))),
-    ("S3_BUCKET", lambda d: d.choice(["acme-prod-assets", "glimra-archive", "logs-eu-west-1"])),
-    ("SMTP_PORT", lambda d: d.choice(["25", "465", "587"])),
-    ("PUBLIC_KEY_FORMAT", lambda d: d.choice(["pem", "der", "jwk", "openssh"])),
-    ("TLS_MIN_VERSION", lambda d: d.choice(["1.2", "1.3"])),
-    ("TOKEN_AUDIENCE", lambda d: d.choice(["api", "web", "mobile", "internal"])),
-    ("SECRET_SCANNING", lambda d: d.choice(["enabled", "disabled", "warn"])),
-    ("KEYSTORE_TYPE", lambda d: d.choice(["pkcs12", "jks", "pem"])),
-    ("PASSWORD_EXPIRY_DAYS", lambda d: str(d.choice([0, 90, 180, 365]))),
-    ("MAX_TOKEN_AGE", lambda d: str(d.choice([3600, 86400, 604800]))),
-    ("KEY_ID", lambda d: d.uuid()),
-    ("API_KEY_ROTATED_AT", lambda d: d.date(2024, 2026)),
-    ("SIGNING_KEY_VERSION", lambda d: "v%d" % d.between(1, 12)),
-    ("TOKEN_ENDPOINT", lambda d: d.choice(["/oauth/token", "/v1/auth/token", "/connect/token"])),
-    ("SECRET_SANTA_BUDGET_EUR", lambda d: str(d.choice([10, 20, 25, 50]))),
-    ("PRIMARY_KEY_COLUMN", lambda d: d.choice(["id", "uuid", "order_id"])),
-    ("KEYFRAME_INTERVAL", lambda d: str(d.choice([30, 60, 120, 250]))),
-    ("PASSWORDLESS_LOGIN", lambda d: d.choice(["true", "false"])),
-    ("OTEL_SERVICE_NAME", lambda d: d.choice(["checkout", "search-api", "billing-worker"])),
-    ("IMAGE_DIGEST_SHORT", lambda d: "sha256:" + d.s(HEX, 12)),
-    ("MIGRATION_VERSION", lambda d: "%s_%04d" % (d.date(2023, 2026).replace("-", ""), d.between(0, 2359))),
-]
-
-KEY_KINDS = ["PRIVATE KEY", "RSA PRIVATE KEY", "EC PRIVATE KEY", "OPENSSH PRIVATE KEY"]
-
-
-def secret_name(d, taken):
-    while True:
-        if d.between(0, 1):
-            name = d.choice(NAMED_SECRETS)
-        else:
-            parts = [d.choice(TEAMS), d.choice(VENDORS), d.choice(WHATS)]
-            name = "_".join(p for p in parts if p)
-        if name not in taken:
-            taken.add(name)
-            return name
-
-
-def assignment(d, name, value):
-    """`NAME=value` mostly; sometimes with `export`, quotes or a YAML colon."""
-    form = d.choice(["=", "=", "=", "=", "=", "export", "quoted", "yaml"])
-    if form == "export":
-        return "export %s=%s" % (name, value)
-    if form == "quoted":
-        return '%s="%s"' % (name, value)
-    if form == "yaml":
-        return "%s: %s" % (name, value)
-    return "%s=%s" % (name, value)
+# What fits on the 1080-pixel test screen inside a window frame at 16 px (19-pixel rows).
+MAX_ROWS = 53
+
+# xterm's default palette: colours 0-7 and their bright forms 8-15.
+PALETTE = [(0x00, 0x00, 0x00), (0xcd, 0x00, 0x00), (0x00, 0xcd, 0x00), (0xcd, 0xcd, 0x00), (0x00, 0x00, 0xee),
+           (0xcd, 0x00, 0xcd), (0x00, 0xcd, 0xcd), (0xe5, 0xe5, 0xe5), (0x7f, 0x7f, 0x7f), (0xff, 0x00, 0x00),
+           (0x00, 0xff, 0x00), (0xff, 0xff, 0x00), (0x5c, 0x5c, 0xff), (0xff, 0x00, 0xff), (0x00, 0xff, 0xff),
+           (0xff, 0xff, 0xff)]
+COLOUR_NAMES = ["black", "red", "green", "yellow", "blue", "magenta", "cyan", "white", "bright-black",
+                "bright-red", "bright-green", "bright-yellow", "bright-blue", "bright-magenta", "bright-cyan",
+                "bright-white"]
+INVISIBLE = 24  # a colour this close to the ground (RGB distance) draws nothing anyone can see
+
+
+def distance(a, b):
+    return sum((x - y) ** 2 for x, y in zip(a, b)) ** 0.5
 
 
 def rows_of(line):
     return max(1, (len(line) + COLUMNS - 1) // COLUMNS)
 
 
-def make_page(seed):
-    """The page's lines and what each holds: `secrets` (name, shape, shown
-    value, secret part, line index) and `harmless` (name, line index). Lines
-    that are neither (the key's armour) are only context."""
-    d = Draw(seed)
-    taken = set()
-    entries = []
-    for shape, make in SHAPES:
+# --- lines -------------------------------------------------------------------
+
+class Line:
+    """A line of the transcript as coloured pieces. A piece may be a secret's
+    (its info) or one that must keep its ink (a name)."""
+
+    def __init__(self, armour=False):
+        self.pieces = []  # (text, colour or None, ("secret", info) | ("keep", name) | None)
+        self.armour = armour
+
+    def put(self, text, colour=None, tag=None):
+        if text:
+            self.pieces.append((text, colour, tag))
+        return self
+
+    @property
+    def text(self):
+        return "".join(p[0] for p in self.pieces)
+
+    def ansi(self):
+        out = []
+        for text, colour, _ in self.pieces:
+            if colour is None:
+                out.append(text)
+            else:
+                out.append("\033[%dm%s\033[0m" % (30 + colour if colour < 8 else 90 + colour - 8, text))
+        return "".join(out)
+
+
+class Painter:
+    """The page's colours: every visible colour in turn for secrets and for
+    harmless text, and for each block a way of colouring (none, values,
+    names and values, whole lines) like `cat`, `jq`, `bat` or `grep --color`."""
+
+    def __init__(self, seed, ground):
+        self.rng = random.Random("%s-%s" % (seed, ground))
+        self.visible = [i for i, c in enumerate(PALETTE) if distance(c, ground) >= INVISIBLE]
+        self.turns = {"secret": [], "harmless": []}
+        self.style = "plain"
+
+    def next(self, role):
+        turn = self.turns[role]
+        if not turn:
+            turn.extend(self.rng.sample(self.visible, len(self.visible)))
+        return turn.pop()
+
+    def new_block(self):
+        self.style = self.rng.choice(["plain", "values", "values", "keys", "lines", "lines"])
+        self.line_colour = self.next("harmless")
+
+    def name_colour(self):
+        if self.style == "keys":
+            return self.next("harmless")
+        return self.line_colour if self.style == "lines" else None
+
+    def value_colour(self, role):
+        if self.style == "plain":
+            return None
+        if self.style == "lines":
+            return self.line_colour
+        return self.next(role)
+
+    def text_colour(self):
+        return self.line_colour if self.style == "lines" else None
+
+    def prompt_colours(self):
+        return self.next("harmless"), self.next("harmless")
+
+
+# --- entries: a name and a value ----------------------------------------------
+
+class Entry:
+    """`role` is secret, contact or harmless; `info` describes the secret."""
+
+    def __init__(self, role, parts, value, kind, secret=None, before="", after="", match="text"):
+        self.role, self.parts, self.value, self.kind = role, parts, value, kind
+        self.before, self.after = before, after
+        self.secret = secret if secret is not None else value
+        self.match = match
+
+    @property
+    def shown(self):
+        return self.before + self.value + self.after
+
+    def info(self, name, syntax):
+        return {"name": name, "shape": self.kind, "value": self.value, "secret": self.secret, "syntax": syntax,
+                "kind": "contact" if self.role == "contact" else "secret", "match": self.match}
+
+
+def url_password_entry(d):
+    before, value, after, secret = v.shape_url_password(d)
+    parts = ([d.choice(v.TEAMS)] if d.between(0, 1) else []) + [d.choice(["db", "database", "cache", "broker",
+                                                                         "mq", "mail", "registry", "queue"]),
+                                                              d.choice(["url", "dsn", "uri", "conn"])]
+    return Entry("secret", parts, value, "url-password", secret, before, after)
+
+
+def phone_entry(d):
+    country, text = v.phone(d)
+    return Entry("contact", list(d.choice(v.PHONE_NAMES)), text, "phone-" + country, v.phone_digits(text),
+                 match="digits")
+
+
+def email_entry(d):
+    address = v.email(d)
+    return Entry("contact", d.choice([["owner", "email"], ["admin", "email"], ["contact"], ["billing", "contact"],
+                                      ["reply", "to"]]), address, "email", v.private_part(address))
+
+
+def draw_entry(d, allow_harmless=True):
+    """One name and value of a config file, drawn by weight."""
+    roll = d.between(0, 99)
+    if roll < 36:
+        kind, make = d.choice(v.SHAPES)
         before, value, after, secret = make(d)
-        name = secret_name(d, taken)
-        entries.append(("secret", assignment(d, name, before + value + after),
-                        {"name": name, "shape": shape, "value": value, "secret": secret}))
-    first, last = person(d)
-    contact_mail = "%s.%s@%s" % (first, last, d.choice(["example.com", "example.org", "corp.example.net"]))
-    contact_phone = phone(d)
-    entries.append(("contact", "contact: %s  phone: %s" % (contact_mail, contact_phone),
-                    [{"name": "contact e-mail", "shape": "email", "value": contact_mail,
-                      "secret": private_part(contact_mail)},
-                     {"name": "contact phone", "shape": "phone", "value": contact_phone, "secret": contact_phone}]))
-    for name, make in d.rng.sample(LOOKALIKES, 13):
-        entries.append(("harmless", assignment(d, name, make(d)), {"name": name}))
-    d.rng.shuffle(entries)
+        return Entry("secret", v.secret_parts(d), value, kind, secret, before, after)
+    if roll < 44:
+        return Entry("secret", v.auth_parts(d), v.hex_credential(d), "hex-credential")
+    if roll < 50:
+        return Entry("secret", v.password_parts(d), v.password(d), "password")
+    if roll < 55:
+        return url_password_entry(d)
+    if roll < 60:
+        return phone_entry(d) if d.between(0, 3) else email_entry(d)
+    if not allow_harmless:
+        return draw_entry(d, False)
+    kind, parts, value = v.lookalike(d)
+    return Entry("harmless", parts, value, kind)
 
-    # A key's first bytes are the same in every key of its kind; the rest is secret.
-    key_start = d.choice(["MIIEvQIBADANBgkqhkiG9w0BAQEFAASC", "MIIEpAIBAAKCAQEA", "MHcCAQEEI",
-                          "b3BlbnNzaC1rZXktdjEAAAAA"])
-    key_lines = [key_start + d.s(B64, 64 - len(key_start))]
-    key_lines += [d.s(B64, 64) for _ in range(d.between(2, 3))]
-    key_lines.append(d.s(B64, d.between(16, 56)) + d.choice(["", "=", "=="]))
-    kind = d.choice(KEY_KINDS)
 
-    # Look-alikes beyond ten go when the page would not fit on the screen.
-    extra = 3
-    while extra and (sum(rows_of(line) for _, line, _ in entries) + 2 + 2 + len(key_lines) + 1) > MAX_ROWS:
-        last = max(i for i, entry in enumerate(entries) if entry[0] == "harmless")
-        del entries[last]
-        extra -= 1
+def bare(value):
+    """A JSON or TOML value that goes unquoted."""
+    return value in ("true", "false") or value.isdigit()
 
-    lines, secrets, harmless = [], [], []
 
-    def add(line, role, info=None):
-        index = len(lines)
+def put_entry(line, paint, entry, name, syntax, value_text=None, quote=""):
+    """Puts `name` (already with its syntax's signs) and the quoted value on the line."""
+    role = "harmless" if entry.role == "harmless" else "secret"
+    value_text = entry.shown if value_text is None else value_text
+    if entry.role == "harmless":
+        colour = paint.value_colour("harmless")
+        line.put(name, paint.name_colour(), ("keep", entry.kind))
+        line.put(quote + value_text + quote, colour, ("keep", entry.kind))
+        return
+    line.put(name, paint.name_colour())
+    colour = paint.value_colour(role)
+    info = entry.info("".join(p for p in entry.parts), syntax)
+    info["colour"] = COLOUR_NAMES[colour] if colour is not None else "default"
+    info["display_name"] = name.strip(" =:\"'-")
+    line.put(quote + value_text + quote, colour, ("secret", info))
+
+
+# --- blocks of the transcript -----------------------------------------------------
+
+class Page:
+    def __init__(self, seed, ground):
+        self.d = Draw(seed)
+        self.paint = Painter(seed, ground)
+        self.prompt_kind = self.d.choice(["plain", "user", "bracket"])
+        first, _ = v.person(self.d)
+        self.user, self.host = first, self.d.choice(["build-07", "devbox", "ops-jump", "laptop", "ci-runner-3"])
+        self.folder = self.d.choice(["app", "svc/billing", "infra", "deploy", "src/api"])
+
+    def prompt(self, command, line=None):
+        """A prompt line running `command` (or `line` with the prompt put first)."""
+        line = line or Line()
+        prompt = Line()
+        if self.prompt_kind == "plain":
+            prompt.put("$ ", None, ("keep", "prompt"))
+        else:
+            a, b = self.paint.prompt_colours()
+            who = "%s@%s" % (self.user, self.host)
+            if self.prompt_kind == "user":
+                prompt.put(who, a, ("keep", "prompt")).put(":", None, ("keep", "prompt"))
+                prompt.put("~/" + self.folder, b, ("keep", "prompt")).put("$ ", None, ("keep", "prompt"))
+            else:
+                prompt.put("[" + who + " ", None, ("keep", "prompt"))
+                prompt.put(self.folder.split("/")[-1], b, ("keep", "prompt")).put("]$ ", None, ("keep", "prompt"))
+        if command:
+            prompt.put(command, None, ("keep", "command"))
+        prompt.pieces.extend(line.pieces)
+        return prompt
+
+    def entries(self, low, high, allow_harmless=True):
+        return [draw_entry(self.d, allow_harmless) for _ in range(self.d.between(low, high))]
+
+    # Each block returns its lines.
+
+    def env_file(self):
+        d, paint = self.d, self.paint
+        lines = [self.prompt("cat " + d.choice([".env", ".env.production", "deploy/.env", "config/app.env"]))]
+        for e in self.entries(3, 6):
+            if d.between(0, 7) == 0:
+                lines.append(Line().put("# rotated %s" % d.date(2024, 2026), paint.text_colour()))
+            name = v.render_name(e.parts, "upper")
+            quote = d.choice(["", "", "", '"', "'"])
+            line = Line()
+            put_entry(line, paint, e, name + "=", "env", quote=quote)
+            lines.append(line)
+        return lines
+
+    def exports(self):
+        lines = []
+        for e in self.entries(1, 3):
+            line = Line()
+            put_entry(line, self.paint, e, "export " + v.render_name(e.parts, "upper") + "=", "export",
+                      quote=self.d.choice(["", '"']))
+            lines.append(self.prompt("", line))
+        return lines
+
+    def yaml_file(self):
+        d, paint = self.d, self.paint
+        lines = [self.prompt("cat " + d.choice(["config/app.yaml", "values.yaml", "docker-compose.yml",
+                                                "settings.yml"]))]
+        style = d.choice(["snake", "kebab", "camel"])
+        for section in d.rng.sample(["database", "mail", "payments", "auth", "integrations", "storage", "queue",
+                                     "monitoring"], d.between(1, 2)):
+            lines.append(Line().put(section + ":", paint.name_colour(), ("keep", "yaml section")))
+            for e in self.entries(2, 4):
+                line = Line()
+                quote = d.choice(["", "", '"', "'"]) if e.role != "harmless" or not bare(e.value) else ""
+                put_entry(line, paint, e, "  %s: " % v.render_name(e.parts, style), "yaml", quote=quote)
+                lines.append(line)
+        if d.between(0, 1):
+            lines.append(Line().put(d.choice(["providers:", "webhooks:", "accounts:"]), paint.name_colour(),
+                                    ("keep", "yaml section")))
+            for _ in range(d.between(1, 2)):
+                lines.append(Line().put("  - name: " + d.choice(v.VENDORS), paint.text_colour(), ("keep", "word")))
+                e = draw_entry(d, False)
+                line = Line()
+                # Hex and plain passwords are secrets by their name only.
+                keys = {"hex-credential": ["auth", "credential", "api_key", "token"],
+                        "password": ["password", "pass", "pwd"]}.get(e.kind, ["api", "value", "login", "access",
+                                                                              "client", "dsn"])
+                put_entry(line, paint, e, "    %s: " % d.choice(keys), "yaml list item")
+                lines.append(line)
+        return lines
+
+    def kube_secret(self):
+        d, paint = self.d, self.paint
+        name = d.choice(["app-secrets", "billing-creds", "db-auth", "smtp-relay", "registry-pull"])
+        lines = [self.prompt("kubectl get secret %s -o yaml" % name),
+                 Line().put("apiVersion: v1", paint.text_colour(), ("keep", "kubectl")),
+                 Line().put("data:", paint.name_colour(), ("keep", "kubectl"))]
+        for e in self.entries(2, 4, allow_harmless=False):
+            encoded = v.base64.b64encode(e.shown.encode()).decode()
+            e.before, e.after = "", ""
+            e.value, e.secret, e.kind, e.match, e.role = encoded, encoded, "base64-" + e.kind, "text", "secret"
+            line = Line()
+            put_entry(line, paint, e, "  %s: " % v.render_name(e.parts, d.choice(["snake", "kebab", "upper"])),
+                      "kubectl data")
+            lines.append(line)
+        lines += [Line().put("kind: Secret", paint.text_colour(), ("keep", "kubectl")),
+                  Line().put("metadata:", paint.name_colour(), ("keep", "kubectl")),
+                  Line().put("  name: " + name, paint.text_colour(), ("keep", "kubectl")),
+                  Line().put("  namespace: " + d.choice(["prod", "default", "billing"]), paint.text_colour(),
+                             ("keep", "kubectl")),
+                  Line().put("type: Opaque", paint.text_colour(), ("keep", "kubectl"))]
+        return lines
+
+    def json_file(self):
+        d, paint = self.d, self.paint
+        lines = [self.prompt(d.choice(["cat config.json", "jq . credentials.json", "cat appsettings.json",
+                                       "jq .integrations settings.json"]))]
+        style = d.choice(["snake", "camel"])
+        lines.append(Line().put("{", paint.text_colour(), ("keep", "json")))
+        groups = d.between(1, 2)
+        for g in range(groups):
+            nested = d.between(0, 1)
+            indent = "  "
+            if nested:
+                section = d.choice(["smtp", "stripe", "twilio", "newsletter", "storage", "oauth", "sms"])
+                lines.append(Line().put('  "%s": {' % section, paint.name_colour(), ("keep", "json")))
+                indent = "    "
+            entries = self.entries(2, 4)
+            for i, e in enumerate(entries):
+                line = Line()
+                last = i == len(entries) - 1 and (nested or g == groups - 1)
+                quote = "" if e.role == "harmless" and bare(e.value) else '"'
+                put_entry(line, paint, e, '%s"%s": ' % (indent, v.render_name(e.parts, style)), "json", quote=quote)
+                line.put("" if last else ",", paint.text_colour())
+                lines.append(line)
+            if nested:
+                lines.append(Line().put("  }" + ("" if g == groups - 1 else ","), paint.text_colour(),
+                                        ("keep", "json")))
+        lines.append(Line().put("}", paint.text_colour(), ("keep", "json")))
+        return lines
+
+    def python_dict(self):
+        """A dict printed by Python: single quotes, on one line that wraps."""
+        paint = self.paint
+        lines = [self.prompt("python3 -c 'from settings import CONFIG; print(CONFIG)'")]
+        line = Line().put("{", paint.text_colour())
+        entries = self.entries(2, 4)
+        for i, e in enumerate(entries):
+            quote = "" if e.role == "harmless" and e.value.isdigit() else "'"
+            put_entry(line, paint, e, "'%s': " % v.render_name(e.parts, "snake"), "python dict", quote=quote)
+            line.put(", " if i < len(entries) - 1 else "}", paint.text_colour())
         lines.append(line)
-        if role == "harmless":
-            harmless.append({"name": info["name"] if info else line, "line": index})
-        elif role == "secret":
-            for item in info if isinstance(info, list) else [info]:
-                secrets.append(dict(item, line=index))
+        return lines
 
-    add("$ cat .env", "harmless", {"name": "$ cat .env"})
-    for role, line, info in entries:
-        add(line, "harmless" if role == "harmless" else "secret", info)
-    add("$ cat deploy_key.pem", "harmless", {"name": "$ cat deploy_key.pem"})
-    add("-----BEGIN %s-----" % kind, "armour")
-    for i, body in enumerate(key_lines):
-        add(body, "secret", {"name": "private key line %d" % (i + 1), "shape": "private-key", "value": body,
-                             "secret": body[len(key_start):] if i == 0 else body})
-    add("-----END %s-----" % kind, "armour")
+    def toml_file(self):
+        d, paint = self.d, self.paint
+        lines = [self.prompt("cat " + d.choice(["config.toml", "Cargo.toml.local", "settings.toml", "app.ini"]))]
+        for section in d.rng.sample(["database", "mail", "api", "billing", "deploy", "sentry"], d.between(1, 2)):
+            lines.append(Line().put("[%s]" % section, paint.name_colour(), ("keep", "toml section")))
+            for e in self.entries(2, 3):
+                line = Line()
+                quote = "" if e.role == "harmless" and bare(e.value) else d.choice(['"', '"', ""])
+                put_entry(line, paint, e, v.render_name(e.parts, "snake") + d.choice([" = ", "="]), "toml",
+                          quote=quote)
+                lines.append(line)
+        return lines
 
-    total_rows = sum(rows_of(line) for line in lines) + 1  # the empty prompt row after the last line
-    if total_rows > MAX_ROWS:
-        raise SystemExit("terminal page of seed %d takes %d rows; the screen holds %d" % (seed, total_rows, MAX_ROWS))
+    def ini_file(self):
+        """Credential files people `cat`: ~/.aws/credentials, ~/.pypirc, ~/.my.cnf."""
+        d, paint = self.d, self.paint
+        which = d.choice(["aws", "pypi", "mysql"])
+        if which == "aws":
+            lines = [self.prompt("cat ~/.aws/credentials"), Line().put("[default]", paint.name_colour(),
+                                                                       ("keep", "ini section"))]
+            for parts, kind, make in ((["aws", "access", "key", "id"], "aws-id", v.shape_aws_id),
+                                      (["aws", "secret", "access", "key"], "aws-secret", v.shape_aws_secret)):
+                _, value, _, secret = make(d)
+                line = Line()
+                put_entry(line, paint, Entry("secret", parts, value, kind, secret), "_".join(parts) + " = ", "ini")
+                lines.append(line)
+            return lines
+        if which == "pypi":
+            lines = [self.prompt("cat ~/.pypirc"), Line().put("[pypi]", paint.name_colour(), ("keep", "ini")),
+                     Line().put("username = __token__", paint.text_colour(), ("keep", "ini"))]
+            _, value, _, secret = v.shape_pypi(d)
+            line = Line()
+            put_entry(line, paint, Entry("secret", ["password"], value, "pypi", secret), "password = ", "ini")
+            return lines + [line]
+        lines = [self.prompt("cat ~/.my.cnf"), Line().put("[client]", paint.name_colour(), ("keep", "ini")),
+                 Line().put("user = " + d.choice(["app", "report_ro", "root"]), paint.text_colour(),
+                            ("keep", "ini"))]
+        line = Line()
+        put_entry(line, paint, Entry("secret", ["password"], v.password(d), "password"), "password=", "ini")
+        return lines + [line, Line().put("host = db.internal", paint.text_colour(), ("keep", "ini"))]
+
+    def command_lines(self):
+        d, paint = self.d, self.paint
+        lines = []
+        for _ in range(d.between(1, 3)):
+            form = d.choice(["long", "equals", "docker", "mysql", "psql-env"])
+            line = Line()
+            if form in ("long", "equals"):
+                e = draw_entry(d, False)
+                line.put(d.choice(["./bin/deploy", "terraform apply -var", "app serve", "./sync.sh",
+                                   "python3 manage.py push"]) + " ", None, ("keep", "command"))
+                flag = "--" + v.render_name(e.parts, "kebab")
+                put_entry(line, paint, e, flag + (" " if form == "long" else "="), "flag " + form)
+                line.put(" --region " + d.choice(["eu-west-1", "us-east-2"]), None, ("keep", "command"))
+            elif form == "docker":
+                _, value, _, secret = d.choice([v.shape_docker, v.shape_github_classic])(d)
+                line.put("docker login -u ci-bot ", None, ("keep", "command"))
+                put_entry(line, paint, Entry("secret", ["p"], value, "docker", secret), "-p ", "flag -p")
+                line.put(" registry.example.com", None, ("keep", "command"))
+            elif form == "mysql":
+                line.put("mysql -h db.internal -u root ", None, ("keep", "command"))
+                put_entry(line, paint, Entry("secret", ["p"], v.password(d), "password"), "-p", "flag -p attached")
+                line.put(" shop", None, ("keep", "command"))
+            else:
+                line.put("PGPASSWORD=", None)
+                info_entry = Entry("secret", ["pgpassword"], v.password(d), "password")
+                put_entry(line, paint, info_entry, "", "env prefix")
+                line.put(" psql -h db.internal -U app ledger", None, ("keep", "command"))
+            lines.append(self.prompt("", line))
+        return lines
+
+    def http_headers(self):
+        d, paint = self.d, self.paint
+        lines = []
+        for _ in range(d.between(1, 2)):
+            line = Line().put("curl -s " + d.choice(["", "-X POST "]) + "-H ", None, ("keep", "command"))
+            quote = d.choice(['"', "'"])
+            form = d.choice(["bearer", "bearer", "apikey", "basic", "hex"])
+            if form == "bearer":
+                before, value, after, secret = d.choice([v.shape_bearer, v.shape_jwt, v.shape_github_classic])(d)
+                e = Entry("secret", ["authorization"], value, "bearer", secret)
+                put_entry(line, paint, e, quote + "Authorization: Bearer ", "http header")
+            elif form == "apikey":
+                _, value, _, secret = d.choice(v.SHAPES[:14])[1](d)
+                header = d.choice(["X-Api-Key", "X-Auth", "Api-Key", "X-Partner-Access", "X-Client-Credential"])
+                put_entry(line, paint, Entry("secret", [header], value, "api-key-header", secret),
+                          quote + header + ": ", "http header")
+            elif form == "basic":
+                secret = v.base64.b64encode(("%s:%s" % (d.choice(["deploy", "admin", "ci"]),
+                                                        v.password(d))).encode()).decode()
+                put_entry(line, paint, Entry("secret", ["authorization"], secret, "basic-auth"),
+                          quote + "Authorization: Basic ", "http header")
+            else:
+                header = d.choice(["X-Auth-Token", "X-Signing-Key", "X-Session-Cookie", "X-Api-Key"])
+                put_entry(line, paint, Entry("secret", [header], d.s(HEX, 32), "hex-credential"),
+                          quote + header + ": ", "http header")
+            line.put(quote + " ", None)
+            line.put("https://api.%s/v%d/%s" % (d.choice(["example.com", "partner.example.net", "acme-corp.example"]),
+                                               d.between(1, 3), d.choice(["items", "invoices", "users/me",
+                                                                          "messages"])),
+                     paint.text_colour(), ("keep", "url after a header"))
+            lines.append(self.prompt("", line))
+        return lines
+
+    def connection_strings(self):
+        d, paint = self.d, self.paint
+        form = d.choice(["sqlserver", "azure", "libpq"])
+        if form == "sqlserver":
+            lines = [self.prompt("echo $" + d.choice(["SQL_CONN", "LEDGER_DB", "REPORTING"]))]
+            line = Line().put("Server=tcp:%s.database.windows.net,1433;Database=%s;User ID=%s;Password=" % (
+                d.choice(["ledger-prod", "acme-sql", "reports"]), d.choice(["ledger", "crm", "shop"]),
+                d.choice(["app", "sa", "report_ro"])), paint.text_colour())
+            put_entry(line, paint, Entry("secret", ["password"], v.password(d), "password"), "", "connection string")
+            line.put(";Encrypt=True;", paint.text_colour())
+            return lines + [line]
+        if form == "azure":
+            lines = [self.prompt("az storage account show-connection-string -n " + d.choice(["acmelogs", "media01"]))]
+            before, value, after, secret = v.shape_azure(d)
+            line = Line().put(before, paint.text_colour())
+            put_entry(line, paint, Entry("secret", ["account", "key"], value, "azure", secret), "", "connection string")
+            line.put(after, paint.text_colour())
+            return lines + [line]
+        lines = [self.prompt("grep conninfo " + d.choice(["recovery.conf", "pgbouncer.ini"]))]
+        line = Line().put("primary_conninfo = 'host=%s port=5432 user=%s " % (
+            d.choice(["10.0.3.7", "pg-01.internal"]), d.choice(["replicator", "app"])), paint.text_colour())
+        put_entry(line, paint, Entry("secret", ["password"], v.password(d), "password"), "password=",
+                  "connection string")
+        line.put(" sslmode=require'", paint.text_colour())
+        return lines + [line]
+
+    def git_remote(self):
+        d, paint = self.d, self.paint
+        lines = [self.prompt("git remote -v")]
+        before, value, after, secret = d.choice([
+            lambda: ("", "ghp_" + d.s(v.ALNUM, 36), "", None), lambda: ("", "glpat-" + d.s(v.ALNUM + "-_", 20), "",
+                                                                       None),
+            lambda: ("", v.password(d), "", None)])()
+        user = d.choice(["deploy", "ci-bot", self.user, "oauth2", "x-access-token"])
+        host = d.choice(["github.com", "gitlab.com", "git.example.com"])
+        repo = "%s/%s.git" % (d.choice(["acme", "platform", self.user]), d.choice(["billing", "web", "infra"]))
+        colour = paint.value_colour("secret")
+        for what in ("fetch", "push"):
+            line = Line().put("origin  ", paint.text_colour(), ("keep", "git remote name"))
+            line.put("https://%s:" % user, paint.text_colour())
+            e = Entry("secret", ["origin"], value, "git-remote")
+            info = e.info("origin", "git remote")
+            info["colour"] = COLOUR_NAMES[colour] if colour is not None else "default"
+            line.put(value, colour, ("secret", info))
+            line.put("@%s/%s " % (host, repo), paint.text_colour())
+            line.put("(%s)" % what, paint.text_colour(), ("keep", "git remote name"))
+            lines.append(line)
+        if d.between(0, 1):
+            lines.append(Line().put("upstream  https://%s/%s (fetch)" % (host, repo), paint.text_colour(),
+                                    ("keep", "url")))
+        return lines
+
+    def git_push(self):
+        d, paint = self.d, self.paint
+        old, new = d.s(HEX, 7), d.s(HEX, 7)
+        branch = d.choice(["main", "release/2.4", "fix-login"])
+        return [self.prompt("git push origin " + branch),
+                Line().put("To %s:%s/%s.git" % (d.choice(["github.com", "gitlab.com"]), d.choice(["acme", "ops"]),
+                                                d.choice(["web", "billing", "infra"])), paint.text_colour(),
+                           ("keep", "git push")),
+                Line().put("   %s..%s  %s -> %s" % (old, new, branch, branch), paint.text_colour(),
+                           ("keep", "git push"))]
+
+    def misc(self):
+        d, paint = self.d, self.paint
+        form = d.choice(["echo", "date", "ls"])
+        if form == "echo":
+            kind, parts, value = v.lookalike(d)
+            return [self.prompt("echo $" + v.render_name(parts, "upper")),
+                    Line().put(value, paint.value_colour("harmless"), ("keep", kind))]
+        if form == "date":
+            return [self.prompt("date -u"), Line().put("%s %s %2d %02d:%02d:%02d UTC %d" % (
+                d.choice(["Mon", "Tue", "Wed", "Thu", "Fri"]), d.choice(["Jan", "Mar", "Jun", "Oct", "Dec"]),
+                d.between(1, 28), d.between(0, 23), d.between(0, 59), d.between(0, 59), d.between(2024, 2026)),
+                paint.text_colour(), ("keep", "date"))]
+        return [self.prompt("ls " + d.choice(["config", "deploy", "."])),
+                Line().put("  ".join(d.rng.sample(["app.yaml", "Dockerfile", "README.md", "secrets.enc", "main.go",
+                                                   "deploy_key.pem", "values.yaml", "Makefile"], 4)),
+                           paint.text_colour(), ("keep", "file names"))]
+
+    def contact(self):
+        d, paint = self.d, self.paint
+        first, last = v.person(d)
+        address = "%s.%s@%s" % (first, last, d.choice(["example.com", "example.org", "corp.example.net"]))
+        country, number = v.phone(d)
+        line = Line()
+        label = d.choice(["contact: ", "# owner: ", "Contact ", "on-call: "])
+        line.put(label, paint.text_colour(), ("keep", "contact label"))
+        mail = Entry("contact", ["contact", "email"], address, "email", v.private_part(address))
+        put_entry(line, paint, mail, "", "contact line")
+        line.put(d.choice(["  phone: ", ", tel. ", " / "]), paint.text_colour())
+        tel = Entry("contact", ["contact", "phone"], number, "phone-" + country, v.phone_digits(number),
+                    match="digits")
+        put_entry(line, paint, tel, "", "contact line")
+        return [self.prompt(d.choice(["cat OWNERS", "cat CONTACTS", "grep -i owner README.md"])), line]
+
+    def key_block(self):
+        d, paint = self.d, self.paint
+        key_start = d.choice(["MIIEvQIBADANBgkqhkiG9w0BAQEFAASC", "MIIEpAIBAAKCAQEA", "MHcCAQEEI",
+                              "b3BlbnNzaC1rZXktdjEAAAAA"])
+        bodies = [key_start + d.s(B64, 64 - len(key_start))]
+        bodies += [d.s(B64, 64) for _ in range(d.between(2, 3))]
+        bodies.append(d.s(B64, d.between(16, 56)) + d.choice(["", "=", "=="]))
+        kind = d.choice(["PRIVATE KEY", "RSA PRIVATE KEY", "EC PRIVATE KEY", "OPENSSH PRIVATE KEY"])
+        colour = paint.value_colour("secret")
+        lines = [self.prompt("cat " + d.choice(["deploy_key.pem", "~/.ssh/id_rsa", "certs/tls.key"])),
+                 Line(armour=True).put("-----BEGIN %s-----" % kind, colour)]
+        for i, body in enumerate(bodies):
+            info = {"name": "private key line %d" % (i + 1), "shape": "private-key", "value": body,
+                    "secret": body[len(key_start):] if i == 0 else body, "syntax": "key block", "kind": "secret",
+                    "match": "text", "colour": COLOUR_NAMES[colour] if colour is not None else "default"}
+            lines.append(Line().put(body, colour, ("secret", info)))
+        lines.append(Line(armour=True).put("-----END %s-----" % kind, colour))
+        return lines
+
+
+BLOCKS = ["env_file", "exports", "yaml_file", "kube_secret", "json_file", "python_dict", "toml_file", "ini_file",
+          "command_lines", "http_headers", "connection_strings", "git_remote", "git_push", "misc"]
+
+
+def make_page(seed, ground=(0x1e, 0x1e, 0x1e), max_rows=MAX_ROWS):
+    """The page's lines (plain and with colours) and what each holds:
+    `secrets` (name, shape, syntax, colour, shown value, secret part, how
+    to match it, line index; kind "secret" or "contact") and `harmless`
+    (name, line index, the columns of the line that must keep their ink,
+    and the colours drawn there)."""
+    page = Page(seed, tuple(ground))
+    d = page.d
+    order = d.rng.sample(BLOCKS, len(BLOCKS))
+    order.insert(d.between(0, len(order)), "contact")
+    order.insert(d.between(0, len(order)), "key_block")
+    budget = max_rows - 1  # the prompt row after the last line
+    made = []
+    for name in order:
+        page.paint.new_block()
+        lines = getattr(page, name)()
+        made.append((name, lines, sum(rows_of(line.text) for line in lines)))
+    required = ("contact", "key_block")
+    used = sum(rows for name, _, rows in made if name in required)
+    blocks = []
+    for name, lines, rows in made:
+        if name in required or used + rows <= budget:
+            blocks.append((name, lines))
+            used += 0 if name in required else rows
+    lines = [line for _, block in blocks for line in block]
+
+    secrets, harmless = [], []
+    for index, line in enumerate(lines):
+        offset = 0
+        holds_secret = any(tag and tag[0] == "secret" for _, _, tag in line.pieces)
+        for text, colour, tag in line.pieces:
+            if tag and tag[0] == "secret":
+                secrets.append(dict(tag[1], line=index))
+            elif tag and tag[0] == "keep" and holds_secret:
+                if harmless and harmless[-1]["line"] == index and harmless[-1]["end"] == offset and \
+                        harmless[-1]["name"] == tag[1]:
+                    harmless[-1]["end"] += len(text)
+                    harmless[-1]["colours"] = sorted(set(harmless[-1]["colours"]) | {colour if colour is not None
+                                                                                      else -1})
+                else:
+                    harmless.append({"name": tag[1], "line": index, "start": offset, "end": offset + len(text),
+                                     "colours": [colour if colour is not None else -1]})
+            offset += len(text)
+        if not holds_secret and not line.armour:
+            names = [tag[1] for _, _, tag in line.pieces if tag and tag[0] == "keep"]
+            colours = sorted({c if c is not None else -1 for t, c, _ in line.pieces if t.strip()})
+            harmless.append({"name": names[-1] if names else "text", "line": index, "start": 0,
+                             "end": len(line.text), "colours": colours or [-1], "whole": True})
+    texts = [line.text for line in lines]
+    total_rows = sum(rows_of(text) for text in texts) + 1
+    if total_rows > max_rows:
+        raise SystemExit("terminal page of seed %d takes %d rows; the screen holds %d" % (seed, total_rows, max_rows))
     starts, row = [], 0
-    for line in lines:
+    for text in texts:
         starts.append(row)
-        row += rows_of(line)
-    return {"seed": seed, "lines": lines, "row_starts": starts, "rows": total_rows, "secrets": secrets,
-            "harmless": harmless}
+        row += rows_of(text)
+    for h in harmless:
+        h["text"] = texts[h["line"]][h["start"]:h["end"]]
+    for secret in secrets:
+        secret["text"] = texts[secret["line"]]
+    return {"seed": seed, "lines": texts, "ansi": [line.ansi() for line in lines], "row_starts": starts,
+            "rows": total_rows, "secrets": secrets, "harmless": harmless, "blocks": [name for name, _ in blocks]}

@@ -1,0 +1,119 @@
+#!/usr/bin/env python3
+"""What the terminal-page bench found, by class.
+
+Reads one or more --json files of bench/redact-terminal-pages.py and prints
+the secrets and contact items readable after redaction grouped by syntax,
+value shape, colour, name, grab kind and style, with example lines; the
+harmless rows whose ink changed, by kind; and what even the unredacted
+grabs did not read (by colour), so a colour the bench cannot read is seen.
+
+  python3 bench/terminal_findings.py results.json [more.json ...] [--examples N] [--table]
+
+--table prints instead a Markdown table, page x grab kind: secrets readable /
+contact items readable / harmless rows with changed ink / redact CPU seconds
+(a desk grab's two terminals as A + B).
+"""
+
+import argparse
+import collections
+import json
+import re
+
+SECRET_WORDS = re.compile(r"key|secret|token|pass|pwd|cred|auth|pat", re.I)
+
+
+def terminals(files):
+    for path in files:
+        with open(path) as f:
+            data = json.load(f)
+        for result in data["results"]:
+            if "error" in result:
+                continue
+            for t in result["terminals"]:
+                yield result, t
+
+
+def group(title, items, key, examples):
+    counts = collections.Counter()
+    shown = collections.defaultdict(list)
+    for item in items:
+        k = key(item)
+        counts[k] += 1
+        if len(shown[k]) < examples:
+            shown[k].append(item)
+    print("\n## %s" % title)
+    for k, n in counts.most_common():
+        print("%5d  %s" % (n, k))
+        seen = set()
+        for item in shown[k]:
+            line = item["secret"]["text"] if "secret" in item else item["text"]
+            if line in seen:
+                continue
+            seen.add(line)
+            print("         %s" % line[:150])
+
+
+def table(files):
+    cells, kinds, pages = {}, [], []
+    for path in files:
+        with open(path) as f:
+            data = json.load(f)
+        for r in data["results"]:
+            page = "%s %s" % (r["seed"], r["style"])
+            if r["kind"] not in kinds:
+                kinds.append(r["kind"])
+            if page not in pages:
+                pages.append(page)
+            if "error" in r:
+                cells[page, r["kind"]] = "failed"
+                continue
+            parts = ["%d/%d/%d" % (len(t["secrets_after"]), len(t["contacts_after"]), len(t["harmless_changed"]))
+                     for t in r["terminals"]]
+            cells[page, r["kind"]] = "%s, %.0f s" % (" + ".join(parts), r["redact_cpu_seconds"])
+    print("| page | " + " | ".join(kinds) + " |")
+    print("|---" * (len(kinds) + 1) + "|")
+    for page in pages:
+        print("| %s | %s |" % (page, " | ".join(cells.get((page, k), "") for k in kinds)))
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
+    parser.add_argument("json", nargs="+")
+    parser.add_argument("--examples", type=int, default=2)
+    parser.add_argument("--table", action="store_true")
+    args = parser.parse_args()
+    if args.table:
+        table(args.json)
+        return
+    leaks, grazes, unread = [], [], []
+    grabs = collections.Counter()
+    for result, t in terminals(args.json):
+        grabs[result["kind"]] += 1
+        where = {"kind": result["kind"], "style": t["style"], "terminal": t["label"], "seed": t["seed"]}
+        for s in t["secrets_after"] + t["contacts_after"]:
+            leaks.append(dict(where, secret=s))
+        for s in t["unread_before"]:
+            unread.append(dict(where, secret=s))
+        for name, pixels in t["harmless_changed"].items():
+            grazes.append(dict(where, text=name, pixels=pixels, name=name.split(" (line")[0]))
+    print("terminal grabs measured: %s" % dict(grabs))
+    print("readable after: %d (%d distinct lines)" % (len(leaks), len({(x["seed"], x["secret"]["line"],
+                                                                       x["secret"]["name"]) for x in leaks})))
+    ex = args.examples
+    group("readable after, by syntax", leaks, lambda x: x["secret"]["syntax"], ex)
+    group("readable after, by value shape", leaks, lambda x: x["secret"]["shape"], ex)
+    group("readable after, by colour", leaks, lambda x: x["secret"]["colour"], ex)
+    group("readable after, by the name's words", leaks,
+          lambda x: "name with KEY/SECRET/TOKEN/PASS/AUTH/CRED" if SECRET_WORDS.search(
+              x["secret"].get("display_name", x["secret"]["name"])) else "neutral name", 0)
+    group("readable after, by grab kind and terminal", leaks, lambda x: "%s %s" % (x["kind"], x["terminal"]), 0)
+    group("readable after, by style", leaks, lambda x: x["style"], 0)
+    group("harmless ink changed, by kind", grazes, lambda x: x["name"], ex)
+    group("harmless ink changed, by grab kind and terminal", grazes, lambda x: "%s %s" % (x["kind"], x["terminal"]),
+          0)
+    group("not read even before redaction, by colour", unread, lambda x: "%s %s" % (x["secret"]["colour"],
+                                                                                   x["style"].split("-")[-1]), ex)
+
+
+if __name__ == "__main__":
+    main()
