@@ -20,9 +20,13 @@ struct LineView {
     std::pair<int32_t, int32_t> lineRange(int32_t start, int32_t end) const;
 };
 
+// The line itself, as recognised.
+LineView asRead(const icu::UnicodeString& line);
+
 // The line itself, except that white space between a letter or digit and a
 // "-" or "_" (either order) is dropped: monospaced tokens often read
-// "sk-proj -4fX…".
+// "sk-proj -4fX…". A command line's option after a gap stays apart
+// ("xoxp-… --region", "root -p").
 LineView joinerView(const icu::UnicodeString& line);
 
 // `joinerView`, with white space also dropped next to a "." that touches a
