@@ -31,7 +31,7 @@ const std::vector<Row>& page() {
     static const std::vector<Row> rows{
         {"$ cat config.json", "", ""},
         {"{", "", ""},
-        {"  \"newsletter_provider\": \"", "SG.Mu33kQx7Rz2LpT9vWn4YbHc8.aJ3dF6gK1mN5qR8tV2xZ0bC4e", "\","},
+        {"  \"newsletter_provider\": \"", "SG.Mu33kQx7Rz2LpT9vWn4Yb.aJ3dF6gK1mN5qR8tV2xZ0bC4e", "\","},
         {"  \"token_endpoint\": \"https://sso.example/oauth2/token\",", "", ""},
         {"  \"twilio_auth_token\": \"", "ca33fa790d2e4b6c8a1f3e5d7b9c0a2e", "\","},
         {"  \"feature_flag_beta\": true", "", ""},
@@ -39,7 +39,8 @@ const std::vector<Row>& page() {
         {"$ cat deploy.yaml", "", ""},
         {"  - otp-sender-cred: ", "8ade96cb3f1c2e9a7b4d5c6e8f0a1b2c", ""},
         {"  - support-phone: \"", "+47 412 88 653", "\""},
-        {"$ curl -H \"Authorization: ", "Bearer kz4kWDna6svA3keUTk5e2w2CXpX34ck7", "\" https://api.example/v1"},
+        {"$ curl -H \"Authorization: ", "Bearer kz4kWDna6svA3keUTk5e", "\" https://x.example/v1"},
+        {"curl -H \"X-Auth-Token: ", "ca33fa790d2e4b6c8a1f3e5d7b9c0a2e", "\" https://api.example/v1"},
         {"$ git push origin main", "", ""},
         {"Kontakt: ", "+34 612 45 56 18", ""},
     };
