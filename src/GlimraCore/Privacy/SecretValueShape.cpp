@@ -31,6 +31,7 @@ constexpr RandomTier kRandomTiers[] = {
     {24, false, false, 3, 0.2, 0.5},  // letters of one case and digits
     {32, false, false, 4, 0.15, 0.4}, // long, with digit groups ("xoxp-1043…-2659…-BYw…")
 };
+constexpr int kMinEncodedCharacters = 16;
 // Letters in a row, with at least one fewer small letters, that make a word.
 constexpr int kMinWordLetters = 5;
 // Recognition puts up to this many gaps in one token.
@@ -137,9 +138,28 @@ bool readsRandom(const TokenMeasure& m) {
 }
 
 // Whether a token or one of the parts a link or list splits it into reads random.
+// Encoded data: base64 padded to whole groups of four with "=", both
+// cases, kMinEncodedCharacters or more ("MDMwIDEyMjYgMDMyMA==", what
+// `kubectl get secret -o yaml` shows of a short value).
+bool isPaddedBase64(const icu::UnicodeString& token) {
+    const int32_t n = token.length();
+    if (n < kMinEncodedCharacters || n % 4 != 0 || token.charAt(n - 1) != u'=') return false;
+    int32_t end = n;
+    while (end > n - 2 && token.charAt(end - 1) == u'=') --end;
+    bool capital = false, small = false;
+    for (int32_t i = 0; i < end; ++i) {
+        const UChar c = token.charAt(i);
+        if (!(isAsciiAlnum(c) || c == u'+' || c == u'/')) return false;
+        capital = capital || isCapital(c);
+        small = small || isSmall(c);
+    }
+    return capital && small;
+}
+
 // A list of fields ("tcp:db,1433;Database=app;User") is read by its parts
 // only: the signs between its words would read as random changes.
 bool holdsRandom(const icu::UnicodeString& token) {
+    if (isPaddedBase64(token)) return true;
     int32_t end = token.length();
     while (end > 0 && token.charAt(end - 1) == u'=') --end;
     const bool list = token.tempSubStringBetween(0, end).indexOf(u';') >= 0 ||

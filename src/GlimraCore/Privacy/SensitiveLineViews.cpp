@@ -290,6 +290,13 @@ bool startsAnew(const icu::UnicodeString& line, int32_t start, int32_t end) {
 
 bool isQuoteMark(UChar c) { return u_strchr(u"\"'\u2018\u2019\u201c\u201d", c) != nullptr; }
 
+// Whether a word ends with a closing quote, perhaps with the signs that
+// follow one in a list ("'…',", "\"…\"}").
+bool endsQuoted(const icu::UnicodeString& line, int32_t start, int32_t end) {
+    while (end > start && u_strchr(u",;)]}", line.charAt(end - 1))) --end;
+    return end - 1 > start && isQuoteMark(line.charAt(end - 1));
+}
+
 bool joinsAtJoiner(const icu::UnicodeString& line, int32_t leftEnd, int32_t rightStart) {
     const UChar before = line.charAt(leftEnd - 1);
     const UChar after = line.charAt(rightStart);
@@ -310,7 +317,8 @@ LineView asRead(const icu::UnicodeString& line) {
 
 LineView joinerView(const icu::UnicodeString& line) {
     return withoutGaps(line, [&](int32_t, int32_t leftEnd, int32_t rightStart, int32_t rightEnd) {
-        return joinsAtJoiner(line, leftEnd, rightStart) && !isOption(line, rightStart, rightEnd);
+        return joinsAtJoiner(line, leftEnd, rightStart) && !isOption(line, rightStart, rightEnd) &&
+               !startsAnew(line, rightStart, rightEnd);
     });
 }
 
@@ -324,7 +332,7 @@ LineView tokenView(const icu::UnicodeString& line) {
         const UChar before = line.charAt(leftEnd - 1), after = line.charAt(rightStart);
         const bool atDot = (before == u'.' && u_isalnum(after)) || (u_isalnum(before) && after == u'.');
         // A closing quote ends a token, and a link or host name after a gap is a word of its own.
-        const bool apart = isOption(line, rightStart, rightEnd) || isQuoteMark(before) ||
+        const bool apart = isOption(line, rightStart, rightEnd) || endsQuoted(line, leftStart, leftEnd) ||
                            (!atDot && startsAnew(line, rightStart, rightEnd));
         const bool join =
             !apart && (joinsAtJoiner(line, leftEnd, rightStart) || atDot ||

@@ -25,8 +25,8 @@ LineView asRead(const icu::UnicodeString& line);
 
 // The line itself, except that white space between a letter or digit and a
 // "-" or "_" (either order) is dropped: monospaced tokens often read
-// "sk-proj -4fX…". A command line's option after a gap stays apart
-// ("xoxp-… --region", "root -p").
+// "sk-proj -4fX…". A command line's option, a link or a host name after a
+// gap stays apart ("xoxp-… --region", "root -p", "…_ registry.example.com").
 LineView joinerView(const icu::UnicodeString& line);
 
 // `joinerView`, with white space also dropped next to a "." that touches a

@@ -380,6 +380,8 @@ TEST(SmartPrivacyDetection, CoversAValueByItsShapeInEverySyntax) {
         {"Server=db;Database=app;", "Password=Hunter22!", ";Pooling=true"},
         {"  \"password\": \"", "Hunter22!", "\","},
         {"$ kubectl create secret generic app --from-literal=", "password=Hunter22!", ""},
+        // What `kubectl get secret -o yaml` shows of a short value: padded base64.
+        {"  billing-phone: ", "MDMwIDEyMjYgMDMyMA==", ""},
     };
     for (const auto& c : cases) expectCoversExactly(c);
 }
@@ -395,6 +397,7 @@ TEST(SmartPrivacyDetection, CoversAHexCredentialOnlyUnderANameThatAuthenticates)
         {"$ notify --sms-gateway-auth ", hex, ""},
         {"$ curl -H \"X-Auth-Token: ", hex, "\" https://api.example/v1"},
         {"", "DATADOG_API_KEY=" + hex + "11f6ad8e", ""},
+        {"{'secret_manager_endpoint': 'https://secretsmanager.example.com', 'sre_github_apikey': '", hex, "'}"},
         // A digest, a revision, a name that says what it is, or no name.
         {"GIT_SHA=" + hex, "", ""},
         {"  \"image_digest\": \"" + hex + "\",", "", ""},
@@ -505,6 +508,7 @@ TEST(SmartPrivacyDetection, LeavesHarmlessValuesAndCommandsAlone) {
         // A token ends before the next option, argument or host name.
         {"$ terraform apply --sms-creds ", "xoxp-7558072304650-9817443764500-6029326858240-510f1eedb5", " --region eu"},
         {"$ docker login -u ci-bot -p ", "ghp_qCcNMTOvbXwDp6UXuWZbWha1SyJm9pmQpMnd", " registry.example.com"},
+        {"$ docker login -u ci-bot -p ", "dckr_pat_tKMRSGnJ9zPJVHHGzIwkx0XACA_", " registry.example.com"},
         {"$ mysql -h db.internal -u root -p", "kgvZmIxvO3V1OqU", " shop"},
     };
     for (const auto& c : cases) expectCoversExactly(c);
