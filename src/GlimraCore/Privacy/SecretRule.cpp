@@ -75,7 +75,7 @@ std::string lowerAscii(const icu::UnicodeString& text) {
 
 bool isAsciiAlnum(UChar c) { return c < 0x80 && u_isalnum(c); }
 
-// The parts, split at signs, gaps and camel case ("clientSecret"), trailing digits dropped.
+// The parts, split at signs, gaps and camel case ("clientSecret", "s3Pwd"), trailing digits dropped.
 std::vector<std::string> partsOf(const icu::UnicodeString& name) {
     std::vector<std::string> parts;
     for (int32_t i = 0; i < name.length();) {
@@ -85,7 +85,7 @@ std::vector<std::string> partsOf(const icu::UnicodeString& name) {
         }
         int32_t end = i + 1;
         while (end < name.length() && isAsciiAlnum(name.charAt(end)) &&
-               !(u_isupper(name.charAt(end)) && u_islower(name.charAt(end - 1))))
+               !(u_isupper(name.charAt(end)) && (u_islower(name.charAt(end - 1)) || u_isdigit(name.charAt(end - 1)))))
             ++end;
         std::string part = lowerAscii(name.tempSubStringBetween(i, end));
         while (!part.empty() && std::isdigit(static_cast<unsigned char>(part.back()))) part.pop_back();

@@ -305,6 +305,12 @@ bool joinsAtJoiner(const icu::UnicodeString& line, int32_t leftEnd, int32_t righ
 
 } // namespace
 
+bool startsNewArgument(const icu::UnicodeString& line, int32_t start, int32_t end) {
+    return end > start && (isOption(line, start, end) || startsAnew(line, start, end) || line.charAt(start) == u'(');
+}
+
+bool endsArgument(const icu::UnicodeString& line, int32_t start, int32_t end) { return endsQuoted(line, start, end); }
+
 std::pair<int32_t, int32_t> LineView::lineRange(int32_t start, int32_t end) const {
     return {origin[static_cast<std::size_t>(start)], origin[static_cast<std::size_t>(end - 1)] + 1};
 }

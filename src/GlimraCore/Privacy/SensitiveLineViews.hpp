@@ -46,6 +46,14 @@ LineView tokenView(const icu::UnicodeString& line);
 // line names mail.
 LineView withLookalikesRepaired(const LineView& view);
 
+// Whether the word [start, end) of a line starts a new argument whatever
+// stands before it: an option ("--region", "-p"), a link, a host or file
+// name of small dotted words, or a bracket ("(fetch)").
+bool startsNewArgument(const icu::UnicodeString& line, int32_t start, int32_t end);
+// Whether the word [start, end) ends an argument: a closing quote, perhaps
+// with a list's "," or "}" after it.
+bool endsArgument(const icu::UnicodeString& line, int32_t start, int32_t end);
+
 // The line with each Latin letter that carries a mark as its plain letter
 // ("SIĞNING" → "SIGNING", "ı" → "i"), but for the marked "e"s that stand in
 // for "@": recognition that knows Turkish or German puts marks on the

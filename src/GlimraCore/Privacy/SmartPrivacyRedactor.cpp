@@ -97,6 +97,8 @@ constexpr int kMinMisreadKeyLineCharacters = 40;
 constexpr int kMaxMisreadKeyCharacters = 2;
 // Gaps the recogniser may put in the rest of a token on a wrapped row.
 constexpr int kMaxTokenTailGaps = 2;
+// Rows of a wrapped line read again as one line, at most.
+constexpr std::size_t kMaxJoinedRows = 8;
 
 // The most lines between a key block's BEGIN and END lines (a 4096-bit RSA
 // key has about 50).
@@ -378,6 +380,23 @@ void collect(const Detector& detector, const glimra::privacy::LineView& view, st
     }
 }
 
+// Every detector's candidates in `text`, in detector order: each reads the
+// line first as recognised, then with split tokens joined and look-alikes
+// repaired; the first reading wins an overlap.
+std::vector<Candidate> candidatesIn(const icu::UnicodeString& text,
+                                    const std::set<SensitiveDataCategory>& enabledCategories) {
+    const glimra::privacy::LineView view = glimra::privacy::joinerView(text);
+    const glimra::privacy::LineView tokens = glimra::privacy::tokenView(text);
+    const glimra::privacy::LineView read = glimra::privacy::asRead(text);
+    std::vector<Candidate> candidates;
+    for (const auto& detector : detectors()) {
+        if (!enabledCategories.count(detector.category)) continue;
+        collect(detector, detector.asRead ? read : view, candidates);
+        if (detector.onTokenView) collect(detector, tokens, candidates, true);
+    }
+    return candidates;
+}
+
 bool matchesIn(const icu::RegexPattern& pattern, const icu::UnicodeString& text) {
     UErrorCode status = U_ZERO_ERROR;
     std::unique_ptr<icu::RegexMatcher> matcher(pattern.matcher(text, status));
@@ -634,7 +653,27 @@ bool leavesValueToNextRow(const icu::UnicodeString& text, const icu::UnicodeStri
 // Whether [start, end) of a line reads as the rest of a token the
 // recogniser broke: token characters and signs read for thin glyphs, with
 // at most kMaxTokenTailGaps gaps.
+// Where the argument that starts at `start` ends before `end`: at the first
+// gap after a closing quote or before an option, a link, a host name or a
+// bracket (a token's misread gaps are none of these); `end` when none is.
+int32_t argumentEnd(const icu::UnicodeString& text, int32_t start, int32_t end) {
+    int32_t wordStart = start;
+    for (int32_t i = start; i < end; ++i) {
+        if (!u_isUWhiteSpace(text.charAt(i))) continue;
+        const int32_t wordEnd = i;
+        while (i < end && u_isUWhiteSpace(text.charAt(i))) ++i;
+        int32_t next = i;
+        while (next < end && !u_isUWhiteSpace(text.charAt(next))) ++next;
+        if ((wordEnd > wordStart && glimra::privacy::endsArgument(text, wordStart, wordEnd)) ||
+            glimra::privacy::startsNewArgument(text, i, next))
+            return wordEnd;
+        wordStart = i--;
+    }
+    return end;
+}
+
 bool readsAsTokenTail(const icu::UnicodeString& text, int32_t start, int32_t end) {
+    if (argumentEnd(text, start, end) < end) return false;
     int gaps = 0;
     for (int32_t i = start; i < end; ++i) {
         const UChar c = text.charAt(i);
@@ -649,8 +688,8 @@ bool readsAsTokenTail(const icu::UnicodeString& text, int32_t start, int32_t end
 }
 
 // The start of a line that carries on a wrapped value, up to "," or ";"
-// (the next field of a connection string) or its end; spaces in it are the
-// recogniser's. Nothing when the line starts with a name and "=" or ":" (a
+// (the next field of a connection string), the end of its argument or the
+// line's end; other spaces in it are the recogniser's. Nothing when the line starts with a name and "=" or ":" (a
 // new assignment), or with a character no token starts with (a prompt, a
 // comment).
 std::optional<std::pair<int32_t, int32_t>> continuedValue(const icu::UnicodeString& text) {
@@ -663,6 +702,7 @@ std::optional<std::pair<int32_t, int32_t>> continuedValue(const icu::UnicodeStri
         return std::nullopt;
     int32_t end = body->first;
     while (end < body->second && text.charAt(end) != u',' && text.charAt(end) != u';') ++end;
+    end = argumentEnd(text, body->first, end);
     while (end > body->first && u_isUWhiteSpace(text.charAt(end - 1))) --end;
     return std::pair<int32_t, int32_t>{body->first, end};
 }
@@ -990,6 +1030,38 @@ SmartPrivacyRedactor::detectSensitiveRegions(const VeskOCRResult& result,
 
     const std::vector<bool> keyBody = keyBlockBodyLines(texts);
     const bool coverSecrets = enabledCategories.count(SensitiveDataCategory::secretAssignment) > 0;
+    // A line that wrapped is read again whole, its rows joined: a name, a
+    // quote or a token cut by a row's end reads as written.
+    std::vector<std::vector<Candidate>> joined(count);
+    {
+        std::vector<bool> continues(count, false);
+        for (std::size_t i = 0; i < count; ++i) {
+            if (continues[i] || texts[i].isEmpty()) continue;
+            std::vector<std::size_t> rows{i};
+            while (rows.size() < kMaxJoinedRows) {
+                const auto next = glimra::privacy::wrappedContinuation(placed, rows.back());
+                if (!next || *next <= rows.back() || !continuedValue(texts[*next])) break;
+                rows.push_back(*next);
+                continues[*next] = true;
+            }
+            if (rows.size() < 2) continue;
+            icu::UnicodeString whole;
+            std::vector<int32_t> starts;
+            for (const std::size_t row : rows) {
+                starts.push_back(whole.length());
+                whole.append(texts[row]);
+            }
+            for (const Candidate& c : candidatesIn(whole, enabledCategories))
+                for (std::size_t k = 0; k < rows.size(); ++k) {
+                    const int32_t from = std::max(c.start, starts[k]);
+                    const int32_t to = std::min(c.end, starts[k] + texts[rows[k]].length());
+                    if (to <= from || !trimmedRange(whole.tempSubStringBetween(from, to))) continue;
+                    joined[rows[k]].push_back(
+                        {from - starts[k], to - starts[k], c.category, whole.tempSubStringBetween(from, to)});
+                }
+        }
+    }
+
     // The accepted candidates of each line, left to right in acceptance order.
     std::vector<std::vector<Candidate>> accepted(count);
     for (std::size_t i = 0; i < count; ++i) {
@@ -1002,17 +1074,9 @@ SmartPrivacyRedactor::detectSensitiveRegions(const VeskOCRResult& result,
             continue;
         }
 
-        // Each detector reads the line first as recognised, then with split
-        // tokens joined and look-alikes repaired; the first reading wins an overlap.
-        const glimra::privacy::LineView view = glimra::privacy::joinerView(text);
-        const glimra::privacy::LineView tokens = glimra::privacy::tokenView(text);
-        const glimra::privacy::LineView read = glimra::privacy::asRead(text);
-        std::vector<Candidate> candidates;
-        for (const auto& detector : detectors()) {
-            if (!enabledCategories.count(detector.category)) continue;
-            collect(detector, detector.asRead ? read : view, candidates);
-            if (detector.onTokenView) collect(detector, tokens, candidates, true);
-        }
+        std::vector<Candidate> candidates = candidatesIn(text, enabledCategories);
+        candidates.insert(candidates.end(), std::make_move_iterator(joined[i].begin()),
+                          std::make_move_iterator(joined[i].end()));
 
         // Last, so a token the other detectors know keeps its own finding.
         if (keyBlockBody && coverSecrets)

@@ -22,6 +22,7 @@ TEST(SecretRule, ReadsWhatANameSaysOfItsValue) {
         {"DB_PASSWORD", NameKind::password},
         {"PAYMENTS_SENTRY_PASS", NameKind::password},
         {"PGPASSWORD", NameKind::password},
+        {"s3Pwd", NameKind::password},
         {"clientSecret", NameKind::secret},
         {"X-Api-Key", NameKind::secret},
         {"AWS_SECRET_ACCESS_KEY", NameKind::secret},
