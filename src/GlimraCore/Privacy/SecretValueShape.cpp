@@ -31,20 +31,21 @@ constexpr RandomTier kRandomTiers[] = {
     {24, false, false, 3, 0.2, 0.5},  // letters of one case and digits
     {32, false, false, 4, 0.15, 0.4}, // long, with digit groups ("xoxp-1043…-2659…-BYw…")
 };
+constexpr int kMinEncodedCharacters = 16;
 // Letters in a row, with at least one fewer small letters, that make a word.
 constexpr int kMinWordLetters = 5;
 // Recognition puts up to this many gaps in one token.
 constexpr int kMaxTokenGaps = 2;
-// A name holds at most this many gaps ("AWS | SECRET | ACCESS_, KEY").
-constexpr int kMaxNameGaps = 4;
-constexpr int kMaxNameLength = 80;
-constexpr int kMinVariableNameCharacters = 4;
 // Short words and plain values under a secret's name.
 constexpr int kMaxShortWordCharacters = 12;
 constexpr int kMaxSignsBetweenWords = 2;
 constexpr int kMaxDigitsInsideWord = 2;
-constexpr int kMinNamedSecretCharacters = 8;
-constexpr int kMinPasswordCharacters = 4;
+// Values without a shape, by length.
+constexpr int kMinLongCharacters = 8;
+constexpr int kMinShortCharacters = 4;
+// Prose: at least this many words of at least this many letters.
+constexpr int kMinProseWords = 2;
+constexpr int kMinProseWordLetters = 2;
 constexpr int kMinHexHashCharacters = 7;
 constexpr int kMinMisreadHashCharacters = 32;
 constexpr int kMaxMisreadHashCharacters = 2;
@@ -137,8 +138,34 @@ bool readsRandom(const TokenMeasure& m) {
 }
 
 // Whether a token or one of the parts a link or list splits it into reads random.
+// Encoded data: base64 padded to whole groups of four with "=", both
+// cases, kMinEncodedCharacters or more ("MDMwIDEyMjYgMDMyMA==", what
+// `kubectl get secret -o yaml` shows of a short value).
+bool isPaddedBase64(const icu::UnicodeString& token) {
+    const int32_t n = token.length();
+    if (n < kMinEncodedCharacters || n % 4 != 0 || token.charAt(n - 1) != u'=') return false;
+    int32_t end = n;
+    while (end > n - 2 && token.charAt(end - 1) == u'=') --end;
+    bool capital = false, small = false;
+    for (int32_t i = 0; i < end; ++i) {
+        const UChar c = token.charAt(i);
+        if (!(isAsciiAlnum(c) || c == u'+' || c == u'/')) return false;
+        capital = capital || isCapital(c);
+        small = small || isSmall(c);
+    }
+    return capital && small;
+}
+
+// A list of fields ("tcp:db,1433;Database=app;User") is read by its parts
+// only: the signs between its words would read as random changes.
 bool holdsRandom(const icu::UnicodeString& token) {
-    if (readsRandom(measure(token))) return true;
+    if (isPaddedBase64(token)) return true;
+    int32_t end = token.length();
+    while (end > 0 && token.charAt(end - 1) == u'=') --end;
+    const bool list = token.tempSubStringBetween(0, end).indexOf(u';') >= 0 ||
+                      token.tempSubStringBetween(0, end).indexOf(u'&') >= 0 ||
+                      token.tempSubStringBetween(0, end).indexOf(u'=') >= 0;
+    if (!list && readsRandom(measure(token))) return true;
     int32_t start = 0;
     for (int32_t i = 0; i <= token.length(); ++i) {
         if (i < token.length() && !u_strchr(u"/:@?&#;,=.", token.charAt(i))) continue;
@@ -336,10 +363,11 @@ bool isCardShaped(const icu::UnicodeString& value) {
 // Straight quotes, and the curly ones recognition reads for them.
 bool isQuote(UChar c) { return u_strchr(u"\"'\u2018\u2019\u201c\u201d\u201e", c) != nullptr; }
 
+// The value without the white space and quotes around it.
 icu::UnicodeString withoutQuotes(const icu::UnicodeString& value) {
     int32_t start = 0, end = value.length();
-    while (start < end && isQuote(value.charAt(start))) ++start;
-    while (end > start && isQuote(value.charAt(end - 1))) --end;
+    while (start < end && (isQuote(value.charAt(start)) || isSpace(value.charAt(start)))) ++start;
+    while (end > start && (isQuote(value.charAt(end - 1)) || isSpace(value.charAt(end - 1)))) --end;
     return value.tempSubStringBetween(start, end);
 }
 
@@ -371,125 +399,128 @@ std::vector<Word> wordsOf(const icu::UnicodeString& text) {
     return words;
 }
 
-// Recognition reads a "=" between a name and its value as a dash.
-bool isDash(UChar c) { return c == u'\u2013' || c == u'\u2014'; }
+// Hex digits only, no sign between them.
+bool isHexRun(const icu::UnicodeString& compact) {
+    for (int32_t i = 0; i < compact.length(); ++i)
+        if (!isAsciiAlnum(compact.charAt(i))) return false;
+    return true;
+}
 
-// A variable's name as shells write them: capitals, digits and at least one
-// "_" ("CARD_NUMBER", not "x-api" or "Content").
-bool isVariableName(const icu::UnicodeString& line, int32_t start, int32_t end) {
-    bool joined = false;
-    for (int32_t i = start; i < end; ++i) {
-        const UChar c = line.charAt(i);
-        if (c == u'_')
-            joined = true;
-        else if (!isCapital(c) && !isDigit(c))
+// "scheme://" at the start of a word ("https://", "postgres://").
+bool startsLink(const icu::UnicodeString& word) {
+    const int32_t at = word.indexOf(icu::UnicodeString(u"://"));
+    if (at < 2) return false;
+    for (int32_t i = 0; i < at; ++i) {
+        const UChar c = word.charAt(i);
+        if (!(isSmall(c) || isCapital(c) || (i > 0 && (isDigit(c) || c == u'+' || c == u'.' || c == u'-'))))
             return false;
     }
-    return joined && end - start >= kMinVariableNameCharacters;
+    return true;
+}
+
+// A URL or a path ("https://sso.example/oauth2/token", "/connect/token",
+// "~/.ssh/id_ed25519") whose every part is a word, a number, a version or a
+// hash, and which holds no "user:password@".
+bool isPlainLink(const icu::UnicodeString& value) {
+    const bool path = value.startsWith(icu::UnicodeString(u"/")) || value.startsWith(icu::UnicodeString(u"~/")) ||
+                      value.startsWith(icu::UnicodeString(u"./")) || value.startsWith(icu::UnicodeString(u"../"));
+    if (!path && !startsLink(value)) return false;
+    if (const int32_t at = value.indexOf(u'@'); at >= 0) {
+        const int32_t colon = value.indexOf(u':', std::max<int32_t>(value.indexOf(icu::UnicodeString(u"://")) + 3, 0));
+        if (colon >= 0 && colon < at) return false;
+    }
+    int32_t start = 0;
+    for (int32_t i = 0; i <= value.length(); ++i) {
+        if (i < value.length()) {
+            const UChar c = value.charAt(i);
+            if (isSpace(c)) return false;
+            if (!u_strchr(u"/?&=#:@,;", c)) continue;
+        }
+        const icu::UnicodeString part = value.tempSubStringBetween(start, i);
+        start = i + 1;
+        if (part.isEmpty() || part == icu::UnicodeString(u"~") || part == icu::UnicodeString(u".") ||
+            part == icu::UnicodeString(u".."))
+            continue;
+        const std::string lower = lowerAscii(part);
+        if (!(isPlainWords(part) || isNumber(lower) || isDateOrVersion(lower) || isUUID(lower) ||
+              isLowerHexHash(part, lower)))
+            return false;
+    }
+    return true;
+}
+
+// Words apart by spaces, each letters only (a capital first, a sign after)
+// or a number ("Deploy the New Version 2 Today").
+bool isProse(const icu::UnicodeString& value) {
+    int words = 0;
+    int32_t i = 0;
+    const int32_t n = value.length();
+    while (i < n) {
+        while (i < n && isSpace(value.charAt(i))) ++i;
+        if (i == n) break;
+        const int32_t start = i;
+        while (i < n && !isSpace(value.charAt(i))) ++i;
+        int32_t end = i;
+        while (end > start && u_strchr(u".,;:!?)", value.charAt(end - 1))) --end;
+        const icu::UnicodeString word = value.tempSubStringBetween(start, end);
+        const TokenMeasure m = measure(word);
+        if (m.characters != word.length() || m.characters == 0) return false;
+        const bool number = m.digits == m.characters;
+        const bool letters = m.digits == 0 && m.capitals <= 1 && (m.capitals == 0 || isCapital(word.charAt(0)));
+        if (!number && !letters) return false;
+        words += letters && m.characters >= kMinProseWordLetters;
+    }
+    return words >= kMinProseWords;
 }
 
 } // namespace
 
-std::optional<Assignment> assignmentIn(const icu::UnicodeString& line) {
-    int32_t i = 0;
-    const int32_t n = line.length();
-    while (i < n && isSpace(line.charAt(i))) ++i;
-    if (line.compare(i, 6, icu::UnicodeString(u"export")) == 0 && i + 6 < n && isSpace(line.charAt(i + 6))) {
-        i += 6;
-        while (i < n && isSpace(line.charAt(i))) ++i;
-    }
-    if (i >= n || !(isAsciiAlnum(line.charAt(i)) || line.charAt(i) == u'_')) return std::nullopt;
-    Assignment a;
-    a.nameStart = i;
-    int gaps = 0;
-    while (i < n) {
-        const UChar c = line.charAt(i);
-        if (c == u'=' || c == u':' || isDash(c) || (c == u'-' && isVariableName(line, a.nameStart, i))) break;
-        const bool nameCharacter = isAsciiAlnum(c) || c == u'_' || c == u'.' || c == u'-';
-        const bool misreadJoin = isInsertedSign(c) || u_strchr(u",'`>~", c) || isSpace(c);
-        if (!nameCharacter && !misreadJoin) return std::nullopt;
-        if (misreadJoin && (i == a.nameStart || !isInsertedSign(line.charAt(i - 1))) &&
-            (i == a.nameStart || !isSpace(line.charAt(i - 1))) && ++gaps > kMaxNameGaps)
-            return std::nullopt;
-        if (i - a.nameStart > kMaxNameLength) return std::nullopt;
-        ++i;
-    }
-    if (i >= n) return std::nullopt;
-    a.nameEnd = i;
-    while (a.nameEnd > a.nameStart && (isSpace(line.charAt(a.nameEnd - 1)) || line.charAt(a.nameEnd - 1) == u','))
-        --a.nameEnd;
-    // "Key: value" needs a space after the colon (read as "_" in small
-    // monospaced text); "scheme://" is no name.
-    if (line.charAt(i) == u':' && (i + 1 >= n || !(isSpace(line.charAt(i + 1)) || line.charAt(i + 1) == u'_')))
-        return std::nullopt;
-    // A name of words apart by spaces is prose ("Note that x = 1"), unless
-    // its parts are capitals as recognition splits "AWS_SECRET".
-    const icu::UnicodeString name = line.tempSubStringBetween(a.nameStart, a.nameEnd);
-    if (name.indexOf(u' ') >= 0 && measure(name).smalls > 0 && line.charAt(i) != u':') return std::nullopt;
-    if (line.charAt(i) == u':' && line.charAt(i + 1) == u'_') ++i;
-    ++i;
-    while (i < n && isSpace(line.charAt(i))) ++i;
-    int32_t end = n;
-    while (end > i && isSpace(line.charAt(end - 1))) --end;
-    if (end <= i) return std::nullopt;
-    a.valueStart = i;
-    a.valueEnd = end;
-    return a;
-}
-
-NameKind nameKind(const icu::UnicodeString& name) {
-    // The parts, split at signs, gaps and camel case ("clientSecret"), trailing digits dropped.
-    std::vector<std::string> parts;
-    for (int32_t i = 0; i < name.length();) {
-        if (!isAsciiAlnum(name.charAt(i))) {
-            ++i;
-            continue;
-        }
-        int32_t end = i + 1;
-        while (end < name.length() && isAsciiAlnum(name.charAt(end)) &&
-               !(isCapital(name.charAt(end)) && isSmall(name.charAt(end - 1))))
-            ++end;
-        std::string part = lowerAscii(name.tempSubStringBetween(i, end));
-        while (!part.empty() && std::isdigit(static_cast<unsigned char>(part.back()))) part.pop_back();
-        if (!part.empty()) parts.push_back(part);
-        i = end;
-    }
-    auto isPassword = [](const std::string& part) {
-        return part == "password" || part == "passwd" || part == "pwd" || part == "pass" || part == "passphrase" ||
-               part == "pw";
-    };
-    auto isSecret = [](const std::string& part) {
-        auto endsWith = [&](std::string_view suffix) {
-            return part.size() >= suffix.size() &&
-                   part.compare(part.size() - suffix.size(), suffix.size(), suffix) == 0;
-        };
-        return endsWith("key") || endsWith("token") || endsWith("secret") || part == "pat" || part == "credential" ||
-               part == "credentials" || part == "creds" || part == "salt" || part == "signature" || part == "sig";
-    };
-    if (parts.empty()) return NameKind::plain;
-    if (isPassword(parts.back())) return NameKind::password;
-    if (isSecret(parts.back())) return NameKind::secret;
-    if (std::any_of(parts.begin(), parts.end(), [&](const std::string& p) { return isPassword(p) || isSecret(p); }))
-        return NameKind::mentionsSecret;
-    return NameKind::plain;
-}
-
-ValueShape valueShape(const icu::UnicodeString& rawValue) {
+ValueClass valueClass(const icu::UnicodeString& rawValue) {
     const icu::UnicodeString value = withoutQuotes(rawValue);
     const icu::UnicodeString compact = compacted(value);
-    if (compact.isEmpty()) return ValueShape::other;
+    if (compact.countChar32() < kMinShortCharacters) return ValueClass::tiny;
+    if (isCardShaped(value)) return ValueClass::random;
     const std::string lower = lowerAscii(compact);
-    const bool harmless = isNumber(lower) || isDateOrVersion(lower) || isUUID(lower) || isBoolean(lower) ||
-                          isLowerHexHash(compact, lower) || isSplitHash(compact) || isDigest(lower) ||
-                          isPlainWords(compact);
-    if (isCardShaped(value)) return ValueShape::secret;
-    if (harmless) return ValueShape::harmless;
-    if (secretWithin(value)) return ValueShape::secret;
+    if (isNumber(lower) || isDateOrVersion(lower) || isBoolean(lower)) return ValueClass::setting;
+    if (isUUID(lower)) return ValueClass::uuid;
+    if (isLowerHexHash(compact, lower))
+        return compact.length() >= kMinMisreadHashCharacters && isHexRun(compact) ? ValueClass::longHex
+                                                                                  : ValueClass::digest;
+    if (isSplitHash(compact) || isDigest(lower)) return ValueClass::digest;
+    if (isPlainLink(value)) return ValueClass::link;
+    if (isPlainWords(compact)) return wordsOf(value).size() > 1 ? ValueClass::prose : ValueClass::word;
+    if (secretWithin(value)) return ValueClass::random;
+    if (isProse(value)) return ValueClass::prose;
+    const int32_t characters = compact.countChar32();
+    return characters >= kMinLongCharacters    ? ValueClass::longOther
+           : characters >= kMinShortCharacters ? ValueClass::shortOther
+                                               : ValueClass::tiny;
+}
+
+ValueShape valueShape(const icu::UnicodeString& value) {
+    switch (valueClass(value)) {
+    case ValueClass::random: return ValueShape::secret;
+    case ValueClass::longOther:
+    case ValueClass::shortOther: return ValueShape::other;
+    case ValueClass::tiny: return ValueShape::other;
+    case ValueClass::longHex:
+    case ValueClass::digest:
+    case ValueClass::uuid:
+    case ValueClass::setting:
+    case ValueClass::link:
+    case ValueClass::word:
+    case ValueClass::prose: return ValueShape::harmless;
+    }
     return ValueShape::other;
 }
 
 std::optional<std::pair<int32_t, int32_t>> secretWithin(const icu::UnicodeString& value) {
-    const std::vector<Word> words = wordsOf(value);
+    std::vector<Word> words = wordsOf(value);
+    // A link after the token is the next argument, not a piece of it.
+    const auto link =
+        std::find_if(words.begin() + std::min<std::size_t>(words.size(), 1), words.end(),
+                     [&](const Word& w) { return startsLink(value.tempSubStringBetween(w.start, w.end)); });
+    words.erase(link, words.end());
     if (words.empty()) return std::nullopt;
     if (isCardShaped(value)) return std::pair<int32_t, int32_t>{words.front().start, words.back().end};
     auto span = [&](std::size_t first, std::size_t last) {
@@ -503,25 +534,6 @@ std::optional<std::pair<int32_t, int32_t>> secretWithin(const icu::UnicodeString
         for (std::size_t last = i; last < std::min(words.size(), i + kMaxTokenGaps + 1); ++last)
             if (holdsRandom(span(i, last))) return std::pair<int32_t, int32_t>{words[i].start, words[last].end};
     return std::nullopt;
-}
-
-bool isSecretValue(NameKind kind, const icu::UnicodeString& rawValue) {
-    const icu::UnicodeString value = withoutQuotes(rawValue);
-    const icu::UnicodeString compact = compacted(value);
-    const std::string lower = lowerAscii(compact);
-    const int characters = compact.countChar32();
-    const bool counted = isNumber(lower) || isDateOrVersion(lower) || isBoolean(lower);
-    switch (kind) {
-    case NameKind::password: return characters >= kMinPasswordCharacters && !counted;
-    case NameKind::secret:
-        return characters >= kMinPasswordCharacters && !counted && !isUUID(lower) && !isLowerHexHash(compact, lower) &&
-               !isSplitHash(compact) && !isDigest(lower);
-    case NameKind::mentionsSecret:
-        return valueShape(value) == ValueShape::secret ||
-               (valueShape(value) == ValueShape::other && characters >= kMinNamedSecretCharacters);
-    case NameKind::plain: return valueShape(value) == ValueShape::secret;
-    }
-    return false;
 }
 
 } // namespace glimra::privacy

@@ -9,6 +9,7 @@
 #include <unicode/normalizer2.h>
 #include <unicode/regex.h>
 #include <unicode/uchar.h>
+#include <unicode/ustring.h>
 
 namespace glimra::privacy {
 
@@ -46,8 +47,11 @@ constexpr Repair kRepairs[] = {
     {R"((?<=[A-Za-z0-9._%+\-])(?:[©®＠]|\(@\)?|@\))(?=[A-Za-z0-9.\-]+\.[A-Za-z]{2,}))", u"@"},
     // The "=" of an assignment read as a dash after a name ending in a key word
     // ("password-…", "…_ACCESS_KEY-…"); the value must hold a letter and a
-    // digit, so prose such as "password-protected" stays prose.
-    {R"((?i)(?<=password|passwd|pwd|secret|key|token)[\-–—](?=[^\s,;]{4})(?=[^\s,;]*[0-9])(?=[^\s,;]*[A-Za-z]))", u"="},
+    // digit, so prose such as "password-protected" stays prose, and no sign
+    // of its own, so a kebab-case name ("password-min-length: 10") stays one.
+    {R"((?i)(?<=password|passwd|pwd|secret|key|token)[\-–—](?=[^\s,;:=]{4})(?=[^\s,;:=]*[0-9]))"
+     R"((?=[^\s,;:=]*[A-Za-z])(?![^\s,;]*[:=]))",
+     u"="},
 };
 
 // Stand-ins text recognition reads for "@", most telling first: "\uFFFD"
@@ -247,6 +251,52 @@ template <typename Drop> LineView withoutGaps(const icu::UnicodeString& line, Dr
     return view;
 }
 
+// A command line's option: "--" and a word of small letters, digits and
+// dashes (up to a "="), or "-" and one letter ("--region", "-p").
+bool isOption(const icu::UnicodeString& line, int32_t start, int32_t end) {
+    if (end - start == 2 && line.charAt(start) == u'-' && u_isalpha(line.charAt(start + 1))) return true;
+    if (end - start < 3 || line.charAt(start) != u'-' || line.charAt(start + 1) != u'-') return false;
+    int32_t i = start + 2;
+    if (!u_islower(line.charAt(i))) return false;
+    while (i < end && line.charAt(i) != u'=') {
+        const UChar c = line.charAt(i++);
+        if (!(u_islower(c) || u_isdigit(c) || c == u'-')) return false;
+    }
+    return true;
+}
+
+// A word that starts anew whatever stands before it: a link
+// ("https://api.example/v1"), or a host or file name of small dotted words
+// ("registry.example.com", "app.tar.gz").
+bool startsAnew(const icu::UnicodeString& line, int32_t start, int32_t end) {
+    const icu::UnicodeString word = line.tempSubStringBetween(start, end);
+    const int32_t scheme = word.indexOf(icu::UnicodeString(u"://"));
+    if (scheme >= 2) {
+        bool letters = true;
+        for (int32_t i = 0; i < scheme; ++i) letters = letters && u_isalpha(word.charAt(i));
+        if (letters) return true;
+    }
+    bool dotted = false;
+    for (int32_t i = 0; i < word.length(); ++i) {
+        const UChar c = word.charAt(i);
+        if (c == u'.' && i > 0 && i + 1 < word.length() && word.charAt(i - 1) != u'.') {
+            dotted = true;
+            continue;
+        }
+        if (!((c >= u'a' && c <= u'z') || (u_isdigit(c) && i > 0) || c == u'-')) return false;
+    }
+    return dotted;
+}
+
+bool isQuoteMark(UChar c) { return u_strchr(u"\"'\u2018\u2019\u201c\u201d", c) != nullptr; }
+
+// Whether a word ends with a closing quote, perhaps with the signs that
+// follow one in a list ("'…',", "\"…\"}").
+bool endsQuoted(const icu::UnicodeString& line, int32_t start, int32_t end) {
+    while (end > start && u_strchr(u",;)]}", line.charAt(end - 1))) --end;
+    return end - 1 > start && isQuoteMark(line.charAt(end - 1));
+}
+
 bool joinsAtJoiner(const icu::UnicodeString& line, int32_t leftEnd, int32_t rightStart) {
     const UChar before = line.charAt(leftEnd - 1);
     const UChar after = line.charAt(rightStart);
@@ -255,13 +305,26 @@ bool joinsAtJoiner(const icu::UnicodeString& line, int32_t leftEnd, int32_t righ
 
 } // namespace
 
+bool startsNewArgument(const icu::UnicodeString& line, int32_t start, int32_t end) {
+    return end > start && (isOption(line, start, end) || startsAnew(line, start, end) || line.charAt(start) == u'(');
+}
+
+bool endsArgument(const icu::UnicodeString& line, int32_t start, int32_t end) { return endsQuoted(line, start, end); }
+
 std::pair<int32_t, int32_t> LineView::lineRange(int32_t start, int32_t end) const {
     return {origin[static_cast<std::size_t>(start)], origin[static_cast<std::size_t>(end - 1)] + 1};
 }
 
+LineView asRead(const icu::UnicodeString& line) {
+    LineView view{line, std::vector<int32_t>(static_cast<std::size_t>(line.length()))};
+    for (int32_t i = 0; i < line.length(); ++i) view.origin[static_cast<std::size_t>(i)] = i;
+    return view;
+}
+
 LineView joinerView(const icu::UnicodeString& line) {
-    return withoutGaps(line, [&](int32_t, int32_t leftEnd, int32_t rightStart, int32_t) {
-        return joinsAtJoiner(line, leftEnd, rightStart);
+    return withoutGaps(line, [&](int32_t, int32_t leftEnd, int32_t rightStart, int32_t rightEnd) {
+        return joinsAtJoiner(line, leftEnd, rightStart) && !isOption(line, rightStart, rightEnd) &&
+               !startsAnew(line, rightStart, rightEnd);
     });
 }
 
@@ -274,8 +337,12 @@ LineView tokenView(const icu::UnicodeString& line) {
         if (leftStart != lastRightStart) tokenStart = leftStart;
         const UChar before = line.charAt(leftEnd - 1), after = line.charAt(rightStart);
         const bool atDot = (before == u'.' && u_isalnum(after)) || (u_isalnum(before) && after == u'.');
-        const bool join = joinsAtJoiner(line, leftEnd, rightStart) || atDot ||
-                          (isTokenLike(line, tokenStart, leftEnd) && isTokenLike(line, rightStart, rightEnd));
+        // A closing quote ends a token, and a link or host name after a gap is a word of its own.
+        const bool apart = isOption(line, rightStart, rightEnd) || endsQuoted(line, leftStart, leftEnd) ||
+                           (!atDot && startsAnew(line, rightStart, rightEnd));
+        const bool join =
+            !apart && (joinsAtJoiner(line, leftEnd, rightStart) || atDot ||
+                       (isTokenLike(line, tokenStart, leftEnd) && isTokenLike(line, rightStart, rightEnd)));
         lastRightStart = join ? rightStart : -1;
         return join;
     });

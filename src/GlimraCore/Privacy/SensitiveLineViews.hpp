@@ -20,9 +20,13 @@ struct LineView {
     std::pair<int32_t, int32_t> lineRange(int32_t start, int32_t end) const;
 };
 
+// The line itself, as recognised.
+LineView asRead(const icu::UnicodeString& line);
+
 // The line itself, except that white space between a letter or digit and a
 // "-" or "_" (either order) is dropped: monospaced tokens often read
-// "sk-proj -4fX…".
+// "sk-proj -4fX…". A command line's option, a link or a host name after a
+// gap stays apart ("xoxp-… --region", "root -p", "…_ registry.example.com").
 LineView joinerView(const icu::UnicodeString& line);
 
 // `joinerView`, with white space also dropped next to a "." that touches a
@@ -41,6 +45,14 @@ LineView tokenView(const icu::UnicodeString& line);
 // line names mail or the address holds a "+" or "_", an "e" only where the
 // line names mail.
 LineView withLookalikesRepaired(const LineView& view);
+
+// Whether the word [start, end) of a line starts a new argument whatever
+// stands before it: an option ("--region", "-p"), a link, a host or file
+// name of small dotted words, or a bracket ("(fetch)").
+bool startsNewArgument(const icu::UnicodeString& line, int32_t start, int32_t end);
+// Whether the word [start, end) ends an argument: a closing quote, perhaps
+// with a list's "," or "}" after it.
+bool endsArgument(const icu::UnicodeString& line, int32_t start, int32_t end);
 
 // The line with each Latin letter that carries a mark as its plain letter
 // ("SIĞNING" → "SIGNING", "ı" → "i"), but for the marked "e"s that stand in

@@ -12,7 +12,9 @@ namespace {
 // read as "T", "1" or "l"), Google API keys, Slack tokens, JSON Web Tokens
 // (the signature may be on the next row of a terminal) and bearer
 // credentials; then GitLab personal access tokens, Slack webhook URLs,
-// Stripe secret and restricted keys, npm tokens and Hugging Face tokens.
+// Stripe secret and restricted keys, npm tokens and Hugging Face tokens;
+// Mailgun keys ("key-" and 32 hex digits), SendGrid keys, PyPI tokens and
+// Docker personal access tokens.
 // After a bearer's, GitHub, GitLab, npm or Hugging Face prefix the body may
 // hold up to two signs recognition reads for a thin glyph ("l", "I", "1",
 // "_", "J") in small monospaced text.
@@ -30,7 +32,11 @@ constexpr const char* kApiKeyExpression =
     R"(|(?:https?://)?hooks\.slack\.com/(?:services|workflows|triggers)/[A-Za-z0-9_\-]+/[A-Za-z0-9_/\-]{8,})"
     R"(|(?<![A-Za-z0-9])[sr]k_(?:live|test)_[A-Za-z0-9]{16,})"
     R"(|(?<![A-Za-z0-9])npm_(?=[A-Za-z0-9/|\\!'`]{30,})[A-Za-z0-9]+(?:[/|\\!'`][A-Za-z0-9]+){0,2})"
-    R"(|(?<![A-Za-z0-9])hf_(?=[A-Za-z0-9/|\\!'`]{30,})[A-Za-z0-9]+(?:[/|\\!'`][A-Za-z0-9]+){0,2})";
+    R"(|(?<![A-Za-z0-9])hf_(?=[A-Za-z0-9/|\\!'`]{30,})[A-Za-z0-9]+(?:[/|\\!'`][A-Za-z0-9]+){0,2})"
+    R"(|(?<![A-Za-z0-9])key-[0-9a-f]{32}(?![A-Za-z0-9]))"
+    R"(|(?<![A-Za-z0-9])SG\.[A-Za-z0-9_\-]{16,}\.[A-Za-z0-9_\-]{16,})"
+    R"(|(?<![A-Za-z0-9])pypi-AgE[A-Za-z0-9_\-]{40,})"
+    R"(|(?<![A-Za-z0-9])dckr_pat_[A-Za-z0-9_\-]{20,})";
 
 // The key word may be one part of a longer name joined by "_", "-" or "."
 // ("AWS_SECRET_ACCESS_KEY", "db.password"), or by "|", as recognition may
@@ -53,20 +59,26 @@ constexpr const char* kEmailExpression = R"([A-Za-z0-9._%+\-]+@[A-Za-z0-9.\-]+\.
 constexpr const char* kIbanExpression = R"(\b[A-Z]{2}\d{2}(?:[\s_]?[A-Z0-9]{4}){3,6}(?:[\s_]?[A-Z0-9]{1,4})?\b)";
 
 // Recognition reads the gaps of small monospaced digits as "_".
-// Numbers stand apart from letters too: digits inside a hex hash are none.
-constexpr const char* kCreditCardCandidateExpression = R"((?<![\dA-Za-z])(?:\d[ \-_]?){13,19}(?![\dA-Za-z]))";
+// Numbers stand apart from letters too: digits inside a hex hash are none;
+// digits after a "+" are a phone's ("+54 9 11 9831-4615").
+constexpr const char* kCreditCardCandidateExpression = R"((?<![\dA-Za-z+])(?:\d[ \-_]?){13,19}(?![\dA-Za-z]))";
 
 constexpr const char* kTcknCandidateExpression = R"((?<![\dA-Za-z])[1-9]\d{10}(?![\dA-Za-z]))";
 
-// The 3-3-2-2 grouping, with the trunk "0" of national numbers ("0532 123 45 67"),
-// or an international number in groups of 2 to 4 ("+44 20 7946 0958").
-// Recognition joins the groups of small monospaced digits with "_", and
-// those of an international number also with "."; a dotted national shape
-// would take IPv4 addresses for phones.
+// The 3-3-2-2 grouping, with the trunk "0" of national numbers ("0532 123 45 67");
+// an international number: "+", a country code and groups of digits apart
+// by one sign or a bracket ("+47 412 88 653", "+44 (0)20 7946 0958"); a
+// national number: a trunk "0" and area code, or an area code in brackets,
+// and one to four groups ("(0532) 123 45 67", "06 12 34 56 78",
+// "(11) 91234-5678"); the US dotted form ("415.555.0132"). Recognition
+// joins the groups of small monospaced digits with "_"; other dotted
+// national shapes would take IPv4 addresses and dates for phones.
 constexpr const char* kPhoneExpression =
     R"((?<![\dA-Za-z])(?:\+\d{1,3}[\s\-_]?)?(?:\(?0?\d{3}\)?[\s\-_]?)\d{3}[\s\-_]?\d{2}[\s\-_]?\d{2})"
     R"((?![\dA-Za-z]))"
-    R"(|(?<![\dA-Za-z+])\+\d{1,3}[\s\-_.]?\d{2,4}[\s\-_.]?\d{3,4}[\s\-_.]?\d{3,4}(?![\dA-Za-z]))";
+    R"(|(?<![\dA-Za-z+])\+\d[\d \-_.()]*\d(?![\dA-Za-z]|[.,:/]\d))"
+    R"(|(?<![\dA-Za-z+.,:/\-])(?:\(0?\d{1,4}\)|0\d{1,4})(?:[ \-_]\d{2,8}){1,4}(?![\dA-Za-z]|[.,:/]\d))"
+    R"(|(?<![\dA-Za-z+.])\d{3}\.\d{3}\.\d{4}(?![\dA-Za-z]|\.\d))";
 
 constexpr const char* kIpExpression = R"(\b(?:(?:25[0-5]|2[0-4]\d|[01]?\d\d?)\.){3}(?:25[0-5]|2[0-4]\d|[01]?\d\d?)\b)";
 
@@ -92,14 +104,20 @@ constexpr const char* kSecretNameStartExpression =
     R"((?:(?:[ _.\-]| ?\| ?)[A-Za-z0-9]+)*\s*=)";
 constexpr const char* kNamedValueExpression = R"(\s*\S.*$)";
 
-// A line that starts a new assignment: an optional "export", a name (its
-// "_" perhaps read as "|" or with spaces), then "=" or ":" and a value, or
-// ": " and a value ("PASSWORD_POLICY: strict").
+// A line that starts something new, so carries on no wrapped value: an
+// assignment (an optional list marker or "export", a name, its "_" perhaps
+// read as "|" or with spaces, then "=" or ":" and a value, or ": " and a
+// value: "PASSWORD_POLICY: strict"); a shell prompt with its user and host
+// ("ana@build-07:~/app$ …", "[ana@build-07 app]$ …"); a `git remote -v`
+// row ("origin  https://…").
 constexpr const char* kAssignmentStartExpression =
-    R"(^\s*(?:export[\s_]+)?[A-Za-z_](?:[A-Za-z0-9_.\-]| ?[|_] ?)*\s*(?:[=:](?![=:;,\s]|$)|:\s+(?=\S)))";
+    R"(^\s*(?:-\s+)?(?:export[\s_]+)?[A-Za-z_](?:[A-Za-z0-9_.\-]| ?[|_] ?)*\s*(?:[=:](?![=:;,\s]|$)|:\s+(?=\S)))"
+    R"(|^\s*\[?[A-Za-z0-9._\-]+@[A-Za-z0-9._\-]+(?::\S*|\s+\S+\])\s?[$#%>])"
+    R"(|^\s*[A-Za-z0-9._\-]+(?:\t|\s{2,})[A-Za-z][A-Za-z0-9+.\-]*://)";
 
-// The sign may read as a dash ("CARD_NUMBER—x…", "API-\"…").
-constexpr const char* kAssignmentLineExpression = R"(^\s*[A-Za-z0-9_][^=:]{0,90}[=:\-\x{2013}\x{2014}].*$)";
+// A line with a sign that may join a name and its value: "=", ":", a dash
+// ("--name value", and the "=" read as one: "CARD_NUMBER—x…").
+constexpr const char* kAssignmentLineExpression = R"(^.*[=:\-\x{2013}\x{2014}].*$)";
 
 // "jane.doeaexample.com", "kayadexample.org": one word of at least 12
 // characters ending in a domain, not part of a link (after a label's ":"

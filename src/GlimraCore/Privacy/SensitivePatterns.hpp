@@ -16,12 +16,14 @@ struct SensitivePatterns {
     const icu::RegexPattern& ip;
     // A URL's "user:password@" (any host, dotted or not).
     const icu::RegexPattern& urlCredentials;
-    // A line starting "NAME=" under a secret's name, such a line with its
-    // value, and the start of any assignment.
+    // A line starting "NAME=" under a secret's name, and such a line with its value.
     const icu::RegexPattern& secretNameStart;
     const icu::RegexPattern& namedSecretValue;
+    // A line that starts something new (an assignment, a shell prompt, a
+    // `git remote -v` row), so carries on no value that wrapped.
     const icu::RegexPattern& assignmentStart;
-    // A line that may hold an assignment ("NAME=…", "key: …").
+    // A line that may hold an assignment in any syntax ("NAME=…", "key: …",
+    // "\"key\": …", "--key …").
     const icu::RegexPattern& assignmentLine;
     // A word of 12 or more characters that ends in a domain but holds no
     // "@": perhaps an address whose "@" recognition read as a letter.

@@ -13,6 +13,8 @@
 #include <unicode/ustring.h>
 
 #include "GlimraCore/Model/AnnotationColor.hpp"
+#include "GlimraCore/Privacy/AssignmentSyntax.hpp"
+#include "GlimraCore/Privacy/SecretRule.hpp"
 #include "GlimraCore/Privacy/SecretValueShape.hpp"
 #include "GlimraCore/Privacy/SensitiveLineInk.hpp"
 #include "GlimraCore/Privacy/SensitiveLineLayout.hpp"
@@ -52,8 +54,10 @@ constexpr int kMinIbanCharacters = 15;
 constexpr int kMaxIbanCharacters = 34;
 constexpr int kMinPhoneDigits = 10;
 constexpr int kMaxPhoneDigits = 15;
+constexpr int kMinInternationalPhoneDigits = 8;
+constexpr int kIpv4Groups = 4;
+constexpr int kMaxIpv4GroupDigits = 3;
 constexpr int kTurkishIDDigits = 11;
-constexpr int kMinNamedValueCharacters = 8;
 
 // Masked previews: shorter matches show fewer of their characters, so a
 // short secret is never shown almost whole.
@@ -93,6 +97,8 @@ constexpr int kMinMisreadKeyLineCharacters = 40;
 constexpr int kMaxMisreadKeyCharacters = 2;
 // Gaps the recogniser may put in the rest of a token on a wrapped row.
 constexpr int kMaxTokenTailGaps = 2;
+// Rows of a wrapped line read again as one line, at most.
+constexpr std::size_t kMaxJoinedRows = 8;
 
 // The most lines between a key block's BEGIN and END lines (a 4096-bit RSA
 // key has about 50).
@@ -122,14 +128,29 @@ std::string utf8(const icu::UnicodeString& text) {
     return out;
 }
 
-// The part of a match [start, end) that a detector accepts, or nothing.
-using Acceptance = std::function<std::optional<std::pair<int32_t, int32_t>>(const icu::UnicodeString&)>;
+// A part [start, end) of a match that a detector accepts, and the category
+// it is found as when not the detector's own.
+struct AcceptedPart {
+    int32_t start = 0, end = 0;
+    std::optional<SensitiveDataCategory> category;
+};
+// The parts of a match that a detector accepts; none to reject it.
+using Acceptance = std::function<std::vector<AcceptedPart>(const icu::UnicodeString&)>;
+
+// A check that accepts one part of a match, or none.
+template <typename Check> Acceptance onePart(Check check) {
+    return [check](const icu::UnicodeString& match) -> std::vector<AcceptedPart> {
+        const std::optional<std::pair<int32_t, int32_t>> part = check(match);
+        if (!part) return {};
+        return {{part->first, part->second, std::nullopt}};
+    };
+}
 
 // A yes/no check that accepts a match whole.
 template <typename Check> Acceptance whole(Check check) {
-    return [check](const icu::UnicodeString& match) -> std::optional<std::pair<int32_t, int32_t>> {
-        if (!check(match)) return std::nullopt;
-        return std::pair<int32_t, int32_t>{0, match.length()};
+    return [check](const icu::UnicodeString& match) -> std::vector<AcceptedPart> {
+        if (!check(match)) return {};
+        return {{0, match.length(), std::nullopt}};
     };
 }
 
@@ -168,20 +189,66 @@ std::optional<std::pair<int32_t, int32_t>> cardWithin(const icu::UnicodeString& 
     return std::nullopt;
 }
 
-// The value of a `NAME=value` line whose name says it is secret, when it
-// reads like one: at least kMinNamedValueCharacters, and no number, date,
-// version or other harmless shape ("4096", "2026-12-18", "ed25519").
+// The phone number in a match. A national one has kMinPhoneDigits to
+// kMaxPhoneDigits digits. An international one ("+…") has at least
+// kMinInternationalPhoneDigits in groups apart by one sign or a bracket;
+// it ends where two signs stand between groups (the next column) or before
+// the group that would take it past kMaxPhoneDigits. Groups apart by dots
+// only that read as a decimal number or an IPv4 address are none.
+std::optional<std::pair<int32_t, int32_t>> phoneWithin(const icu::UnicodeString& match) {
+    if (!match.startsWith(icu::UnicodeString(u"+"))) {
+        const int digits = numericCount(match);
+        if (digits < kMinPhoneDigits || digits > kMaxPhoneDigits) return std::nullopt;
+        return std::pair<int32_t, int32_t>{0, match.length()};
+    }
+    struct Group {
+        int32_t start, end;
+        bool afterDot;
+    };
+    std::vector<Group> groups;
+    bool afterDot = false;
+    for (int32_t i = 1; i < match.length();) {
+        const int32_t start = i;
+        while (i < match.length() && u_isdigit(match.charAt(i))) ++i;
+        groups.push_back({start, i, afterDot});
+        const int32_t separator = i;
+        int opens = 0, closes = 0, signs = 0;
+        for (; i < match.length() && !u_isdigit(match.charAt(i)); ++i) {
+            const UChar c = match.charAt(i);
+            opens += c == u'(';
+            closes += c == u')';
+            signs += c != u'(' && c != u')';
+        }
+        if (opens > 1 || closes > 1 || signs > 1) break;
+        afterDot = i - separator == 1 && match.charAt(separator) == u'.';
+    }
+    int digits = 0;
+    std::size_t taken = 0;
+    for (; taken < groups.size(); ++taken) {
+        const int length = groups[taken].end - groups[taken].start;
+        if (digits + length > kMaxPhoneDigits) break;
+        digits += length;
+    }
+    if (digits < kMinInternationalPhoneDigits) return std::nullopt;
+    const bool dotted =
+        taken > 1 && std::all_of(groups.begin() + 1, groups.begin() + taken, [](const Group& g) { return g.afterDot; });
+    const bool shortGroups = std::all_of(groups.begin(), groups.begin() + taken,
+                                         [](const Group& g) { return g.end - g.start <= kMaxIpv4GroupDigits; });
+    if (dotted && (taken == 2 || (taken == kIpv4Groups && shortGroups))) return std::nullopt;
+    return std::pair<int32_t, int32_t>{0, groups[taken - 1].end};
+}
+
+// The value of a `NAME=value` line whose name says it is secret, to the
+// line's end, when the rule table takes it for one ("4096", "2026-12-18",
+// "ed25519" are none).
 std::optional<std::pair<int32_t, int32_t>> namedSecretValueWithin(const icu::UnicodeString& match) {
     const int32_t sign = match.indexOf(u'=');
     int32_t start = sign + 1;
     int32_t end = match.length();
     while (start < end && u_isUWhiteSpace(match.charAt(start))) ++start;
     while (end > start && u_isUWhiteSpace(match.charAt(end - 1))) --end;
-    int visible = 0;
-    for (int32_t i = start; i < end; ++i) visible += !u_isUWhiteSpace(match.charAt(i));
     const auto kind = glimra::privacy::nameKind(match.tempSubStringBetween(0, std::max(sign, 0)));
-    if (visible < kMinNamedValueCharacters ||
-        !glimra::privacy::isSecretValue(kind, match.tempSubStringBetween(start, end)))
+    if (start >= end || !glimra::privacy::isSecretValue(kind, match.tempSubStringBetween(start, end)))
         return std::nullopt;
     return std::pair<int32_t, int32_t>{start, end};
 }
@@ -200,34 +267,29 @@ std::optional<std::pair<int32_t, int32_t>> secretAssignmentWithin(const icu::Uni
     return std::pair<int32_t, int32_t>{0, match.length()};
 }
 
-// The value of any assignment that has a secret's shape, whatever its name
-// ("PAYMENTS_STRIPE_LIVE=sk live …", "DEPLOY_HOOK=…"); the whole value under
-// a name whose last part names a password or a secret, when it is one
-// token ("…_PASS=https://…").
-std::optional<std::pair<int32_t, int32_t>> shapedSecretWithin(const icu::UnicodeString& match) {
-    using glimra::privacy::NameKind;
-    const auto assignment = glimra::privacy::assignmentIn(match);
-    if (!assignment) return std::nullopt;
-    const icu::UnicodeString value = match.tempSubStringBetween(assignment->valueStart, assignment->valueEnd);
-    const NameKind kind =
-        glimra::privacy::nameKind(match.tempSubStringBetween(assignment->nameStart, assignment->nameEnd));
-    const bool oneToken =
-        value.length() >= kMinNamedValueCharacters &&
-        std::none_of(value.getBuffer(), value.getBuffer() + value.length(), [](UChar c) { return u_isUWhiteSpace(c); });
-    if ((kind == NameKind::password || kind == NameKind::secret) && oneToken &&
-        glimra::privacy::isSecretValue(kind, value))
-        return std::pair<int32_t, int32_t>{assignment->valueStart, assignment->valueEnd};
-    if (glimra::privacy::valueShape(value) != glimra::privacy::ValueShape::secret) return std::nullopt;
-    const auto part = glimra::privacy::secretWithin(value);
-    if (!part) return std::nullopt;
-    return std::pair<int32_t, int32_t>{assignment->valueStart + part->first, assignment->valueStart + part->second};
+// The values of the line's assignments, in every syntax, that the rule
+// table takes for secrets: found by their shape alone as tokens, by their
+// name as secret assignments.
+std::vector<AcceptedPart> assignedSecretsWithin(const icu::UnicodeString& line) {
+    std::vector<AcceptedPart> parts;
+    for (const auto& assignment : glimra::privacy::assignmentsIn(line)) {
+        const icu::UnicodeString value = line.tempSubStringBetween(assignment.valueStart, assignment.valueEnd);
+        const auto kind = glimra::privacy::nameKind(line, assignment);
+        const auto part = glimra::privacy::secretPartOf(kind, value);
+        if (!part) continue;
+        const bool byShape = glimra::privacy::valueClass(value) == glimra::privacy::ValueClass::random;
+        parts.push_back({assignment.valueStart + part->first, assignment.valueStart + part->second,
+                         byShape ? SensitiveDataCategory::apiKeyToken : SensitiveDataCategory::secretAssignment});
+    }
+    return parts;
 }
 
 struct Detector {
     SensitiveDataCategory category;
     const icu::RegexPattern& pattern;
-    Acceptance accepts; // empty: every match whole
-    bool onTokenView;   // also run on the line with split tokens joined
+    Acceptance accepts;  // empty: every match whole
+    bool onTokenView;    // also run on the line with split tokens joined
+    bool asRead = false; // run on the line as read instead, its gaps before a "-" kept ("-u root -pS3")
 };
 
 const std::vector<Detector>& detectors() {
@@ -236,7 +298,7 @@ const std::vector<Detector>& detectors() {
         using C = SensitiveDataCategory;
         return std::vector<Detector>{
             {C::apiKeyToken, p.apiKey, {}, true},
-            {C::secretAssignment, p.secretAssignment, secretAssignmentWithin, true},
+            {C::secretAssignment, p.secretAssignment, onePart(secretAssignmentWithin), true},
             {C::secretAssignment, p.urlCredentials, {}, true},
             {C::email, p.email, {}, true},
             {C::iban, p.iban, whole([](const icu::UnicodeString& match) {
@@ -247,23 +309,19 @@ const std::vector<Detector>& detectors() {
                  return characters >= kMinIbanCharacters && characters <= kMaxIbanCharacters;
              }),
              false},
-            {C::creditCard, p.creditCardCandidate, cardWithin, false},
+            {C::creditCard, p.creditCardCandidate, onePart(cardWithin), false},
             {C::turkishID, p.tcknCandidate,
              whole([](const icu::UnicodeString& match) { return SmartPrivacyRedactor::isValidTurkishID(utf8(match)); }),
              false},
-            {C::phoneNumber, p.phone, whole([](const icu::UnicodeString& match) {
-                 const int digits = numericCount(match);
-                 return digits >= kMinPhoneDigits && digits <= kMaxPhoneDigits;
-             }),
-             false},
+            {C::phoneNumber, p.phone, onePart(phoneWithin), false},
             {C::ipAddress, p.ip, whole([](const icu::UnicodeString& match) {
                  return match != icu::UnicodeString(u"127.0.0.1") && match != icu::UnicodeString(u"0.0.0.0");
              }),
              false},
             // Last: a value under a secret's name that no shape above knows.
-            {C::secretAssignment, p.namedSecretValue, namedSecretValueWithin, false},
-            // Then any value of a secret's shape, whatever its name.
-            {C::apiKeyToken, p.assignmentLine, shapedSecretWithin, false},
+            {C::secretAssignment, p.namedSecretValue, onePart(namedSecretValueWithin), false},
+            // Then the value of any assignment, in any syntax, that the rule table takes for a secret.
+            {C::apiKeyToken, p.assignmentLine, assignedSecretsWithin, false, true},
         };
     }();
     return list;
@@ -276,10 +334,34 @@ struct Candidate {
     icu::UnicodeString text;
 };
 
-// Adds the detector's matches in `view` to `out`. With `grow`, a match that
-// contains earlier ones of the same detector takes their place (unless it
-// cuts into another of them), so a token the line split is covered whole
-// rather than from its last piece.
+// Adds [from, to) of `view` to `out`. With `grow`, a match that contains
+// earlier ones of the same category takes their place (unless it cuts into
+// another of them), so a token the line split is covered whole rather than
+// from its last piece.
+void add(const glimra::privacy::LineView& view, int32_t from, int32_t to, SensitiveDataCategory category,
+         std::vector<Candidate>& out, bool grow) {
+    const icu::UnicodeString& line = view.text;
+    const auto [lineStart, lineEnd] = view.lineRange(from, to);
+    // A copy: the view goes before the candidate does.
+    Candidate candidate{lineStart, lineEnd, category, icu::UnicodeString(line, from, to - from)};
+    auto sameDetector = [&](const Candidate& c) { return c.category == category; };
+    if (std::any_of(out.begin(), out.end(),
+                    [&](const Candidate& c) { return sameDetector(c) && c.start == lineStart && c.end == lineEnd; }))
+        return;
+    auto inside = [&](const Candidate& c) { return sameDetector(c) && c.start >= lineStart && c.end <= lineEnd; };
+    auto cutsInto = [&](const Candidate& c) {
+        return sameDetector(c) && !inside(c) && c.start < lineEnd && lineStart < c.end;
+    };
+    const auto first = std::find_if(out.begin(), out.end(), inside);
+    if (grow && first != out.end() && std::none_of(out.begin(), out.end(), cutsInto)) {
+        *first = std::move(candidate);
+        out.erase(std::remove_if(first + 1, out.end(), inside), out.end());
+    } else {
+        out.push_back(std::move(candidate));
+    }
+}
+
+// Adds the detector's matches in `view` to `out` (see `add`).
 void collect(const Detector& detector, const glimra::privacy::LineView& view, std::vector<Candidate>& out,
              bool grow = false) {
     const icu::UnicodeString& line = view.text;
@@ -290,33 +372,29 @@ void collect(const Detector& detector, const glimra::privacy::LineView& view, st
         const int32_t start = matcher->start(status);
         const int32_t end = matcher->end(status);
         if (U_FAILURE(status) || end <= start) break;
-        int32_t from = start, to = end;
-        if (detector.accepts) {
-            const auto part = detector.accepts(line.tempSubStringBetween(start, end));
-            if (!part) continue;
-            from = start + part->first;
-            to = start + part->second;
-        }
-        const auto [lineStart, lineEnd] = view.lineRange(from, to);
-        // A copy: the view goes before the candidate does.
-        Candidate candidate{lineStart, lineEnd, detector.category, icu::UnicodeString(line, from, to - from)};
-        auto sameDetector = [&](const Candidate& c) { return c.category == detector.category; };
-        if (std::any_of(out.begin(), out.end(), [&](const Candidate& c) {
-                return sameDetector(c) && c.start == lineStart && c.end == lineEnd;
-            }))
-            continue;
-        auto inside = [&](const Candidate& c) { return sameDetector(c) && c.start >= lineStart && c.end <= lineEnd; };
-        auto cutsInto = [&](const Candidate& c) {
-            return sameDetector(c) && !inside(c) && c.start < lineEnd && lineStart < c.end;
-        };
-        const auto first = std::find_if(out.begin(), out.end(), inside);
-        if (grow && first != out.end() && std::none_of(out.begin(), out.end(), cutsInto)) {
-            *first = std::move(candidate);
-            out.erase(std::remove_if(first + 1, out.end(), inside), out.end());
-        } else {
-            out.push_back(std::move(candidate));
-        }
+        const std::vector<AcceptedPart> parts = detector.accepts
+                                                    ? detector.accepts(line.tempSubStringBetween(start, end))
+                                                    : std::vector<AcceptedPart>{{0, end - start, std::nullopt}};
+        for (const AcceptedPart& part : parts)
+            add(view, start + part.start, start + part.end, part.category.value_or(detector.category), out, grow);
     }
+}
+
+// Every detector's candidates in `text`, in detector order: each reads the
+// line first as recognised, then with split tokens joined and look-alikes
+// repaired; the first reading wins an overlap.
+std::vector<Candidate> candidatesIn(const icu::UnicodeString& text,
+                                    const std::set<SensitiveDataCategory>& enabledCategories) {
+    const glimra::privacy::LineView view = glimra::privacy::joinerView(text);
+    const glimra::privacy::LineView tokens = glimra::privacy::tokenView(text);
+    const glimra::privacy::LineView read = glimra::privacy::asRead(text);
+    std::vector<Candidate> candidates;
+    for (const auto& detector : detectors()) {
+        if (!enabledCategories.count(detector.category)) continue;
+        collect(detector, detector.asRead ? read : view, candidates);
+        if (detector.onTokenView) collect(detector, tokens, candidates, true);
+    }
+    return candidates;
 }
 
 bool matchesIn(const icu::RegexPattern& pattern, const icu::UnicodeString& text) {
@@ -575,7 +653,27 @@ bool leavesValueToNextRow(const icu::UnicodeString& text, const icu::UnicodeStri
 // Whether [start, end) of a line reads as the rest of a token the
 // recogniser broke: token characters and signs read for thin glyphs, with
 // at most kMaxTokenTailGaps gaps.
+// Where the argument that starts at `start` ends before `end`: at the first
+// gap after a closing quote or before an option, a link, a host name or a
+// bracket (a token's misread gaps are none of these); `end` when none is.
+int32_t argumentEnd(const icu::UnicodeString& text, int32_t start, int32_t end) {
+    int32_t wordStart = start;
+    for (int32_t i = start; i < end; ++i) {
+        if (!u_isUWhiteSpace(text.charAt(i))) continue;
+        const int32_t wordEnd = i;
+        while (i < end && u_isUWhiteSpace(text.charAt(i))) ++i;
+        int32_t next = i;
+        while (next < end && !u_isUWhiteSpace(text.charAt(next))) ++next;
+        if ((wordEnd > wordStart && glimra::privacy::endsArgument(text, wordStart, wordEnd)) ||
+            glimra::privacy::startsNewArgument(text, i, next))
+            return wordEnd;
+        wordStart = i--;
+    }
+    return end;
+}
+
 bool readsAsTokenTail(const icu::UnicodeString& text, int32_t start, int32_t end) {
+    if (argumentEnd(text, start, end) < end) return false;
     int gaps = 0;
     for (int32_t i = start; i < end; ++i) {
         const UChar c = text.charAt(i);
@@ -590,8 +688,8 @@ bool readsAsTokenTail(const icu::UnicodeString& text, int32_t start, int32_t end
 }
 
 // The start of a line that carries on a wrapped value, up to "," or ";"
-// (the next field of a connection string) or its end; spaces in it are the
-// recogniser's. Nothing when the line starts with a name and "=" or ":" (a
+// (the next field of a connection string), the end of its argument or the
+// line's end; other spaces in it are the recogniser's. Nothing when the line starts with a name and "=" or ":" (a
 // new assignment), or with a character no token starts with (a prompt, a
 // comment).
 std::optional<std::pair<int32_t, int32_t>> continuedValue(const icu::UnicodeString& text) {
@@ -604,6 +702,7 @@ std::optional<std::pair<int32_t, int32_t>> continuedValue(const icu::UnicodeStri
         return std::nullopt;
     int32_t end = body->first;
     while (end < body->second && text.charAt(end) != u',' && text.charAt(end) != u';') ++end;
+    end = argumentEnd(text, body->first, end);
     while (end > body->first && u_isUWhiteSpace(text.charAt(end - 1))) --end;
     return std::pair<int32_t, int32_t>{body->first, end};
 }
@@ -931,6 +1030,38 @@ SmartPrivacyRedactor::detectSensitiveRegions(const VeskOCRResult& result,
 
     const std::vector<bool> keyBody = keyBlockBodyLines(texts);
     const bool coverSecrets = enabledCategories.count(SensitiveDataCategory::secretAssignment) > 0;
+    // A line that wrapped is read again whole, its rows joined: a name, a
+    // quote or a token cut by a row's end reads as written.
+    std::vector<std::vector<Candidate>> joined(count);
+    {
+        std::vector<bool> continues(count, false);
+        for (std::size_t i = 0; i < count; ++i) {
+            if (continues[i] || texts[i].isEmpty()) continue;
+            std::vector<std::size_t> rows{i};
+            while (rows.size() < kMaxJoinedRows) {
+                const auto next = glimra::privacy::wrappedContinuation(placed, rows.back());
+                if (!next || *next <= rows.back() || !continuedValue(texts[*next])) break;
+                rows.push_back(*next);
+                continues[*next] = true;
+            }
+            if (rows.size() < 2) continue;
+            icu::UnicodeString whole;
+            std::vector<int32_t> starts;
+            for (const std::size_t row : rows) {
+                starts.push_back(whole.length());
+                whole.append(texts[row]);
+            }
+            for (const Candidate& c : candidatesIn(whole, enabledCategories))
+                for (std::size_t k = 0; k < rows.size(); ++k) {
+                    const int32_t from = std::max(c.start, starts[k]);
+                    const int32_t to = std::min(c.end, starts[k] + texts[rows[k]].length());
+                    if (to <= from || !trimmedRange(whole.tempSubStringBetween(from, to))) continue;
+                    joined[rows[k]].push_back(
+                        {from - starts[k], to - starts[k], c.category, whole.tempSubStringBetween(from, to)});
+                }
+        }
+    }
+
     // The accepted candidates of each line, left to right in acceptance order.
     std::vector<std::vector<Candidate>> accepted(count);
     for (std::size_t i = 0; i < count; ++i) {
@@ -943,16 +1074,9 @@ SmartPrivacyRedactor::detectSensitiveRegions(const VeskOCRResult& result,
             continue;
         }
 
-        // Each detector reads the line first as recognised, then with split
-        // tokens joined and look-alikes repaired; the first reading wins an overlap.
-        const glimra::privacy::LineView view = glimra::privacy::joinerView(text);
-        const glimra::privacy::LineView tokens = glimra::privacy::tokenView(text);
-        std::vector<Candidate> candidates;
-        for (const auto& detector : detectors()) {
-            if (!enabledCategories.count(detector.category)) continue;
-            collect(detector, view, candidates);
-            if (detector.onTokenView) collect(detector, tokens, candidates, true);
-        }
+        std::vector<Candidate> candidates = candidatesIn(text, enabledCategories);
+        candidates.insert(candidates.end(), std::make_move_iterator(joined[i].begin()),
+                          std::make_move_iterator(joined[i].end()));
 
         // Last, so a token the other detectors know keeps its own finding.
         if (keyBlockBody && coverSecrets)

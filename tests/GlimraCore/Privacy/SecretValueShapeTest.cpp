@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "GlimraCore/Privacy/AssignmentSyntax.hpp"
+#include "GlimraCore/Privacy/SecretRule.hpp"
 #include "GlimraCore/Privacy/SecretValueShape.hpp"
 
 using namespace glimra::privacy;
@@ -108,20 +110,38 @@ TEST(SecretValueShape, TellsRandomValuesFromWordsOnAnyAlphabet) {
         }
 }
 
-TEST(SecretValueShape, ReadsAssignmentsAndNames) {
-    const icu::UnicodeString line = u("export  AWS | SECRET_ACCESS_KEY = abc ");
-    const auto a = assignmentIn(line);
-    ASSERT_TRUE(a);
-    EXPECT_EQ(line.tempSubStringBetween(a->nameStart, a->nameEnd), u("AWS | SECRET_ACCESS_KEY"));
-    EXPECT_EQ(line.tempSubStringBetween(a->valueStart, a->valueEnd), u("abc"));
-    EXPECT_FALSE(assignmentIn(u("$ cat .env")));
-    EXPECT_FALSE(assignmentIn(u("https://example.com")));
-
-    EXPECT_EQ(nameKind(u("DB_PASSWORD")), NameKind::password);
-    EXPECT_EQ(nameKind(u("clientSecret")), NameKind::secret);
-    EXPECT_EQ(nameKind(u("NGROK_AUTHTOKEN")), NameKind::secret);
-    EXPECT_EQ(nameKind(u("RELEASE_BOT_PAT")), NameKind::secret);
-    EXPECT_EQ(nameKind(u("SSH_KEY_TYPE")), NameKind::mentionsSecret);
-    EXPECT_EQ(nameKind(u("MAX_TOKENS")), NameKind::plain);
-    EXPECT_EQ(nameKind(u("TOKENIZER")), NameKind::plain);
+TEST(SecretValueShape, TellsEachValueByItsShape) {
+    struct Case {
+        const char* value;
+        ValueClass expected;
+    };
+    const Case cases[] = {
+        {"SG.Mu33kQx7Rz2LpT9vWn4YbHc8.aJ3dF6gK1mN5qR8tV2xZ0bC4eG7i", ValueClass::random},
+        {"\"3yuhZICoK8vR2mX9pL4tW7nQ1sB6dF3gH5jK8lZ0xC2vB4nM6qW8eR0tY2uI4oP6aS==\"", ValueClass::random},
+        {"4111 1111 1111 1111", ValueClass::random},
+        {"8ade96cb3f1c2e9a7b4d5c6e8f0a1b2c", ValueClass::longHex},
+        {"648b6e97 F29a8F5830T0c0821a59F232", ValueClass::longHex},
+        {"8ade96cb3f1c", ValueClass::digest},
+        {"sha256:43db0ab8588f", ValueClass::digest},
+        {"fc43fef6-51c5-4455-8c50-3351f971576c", ValueClass::uuid},
+        {"4096", ValueClass::setting},
+        {"true", ValueClass::setting},
+        {"2026-12-18T10:30:00Z", ValueClass::setting},
+        {"v1.4.2-rc1", ValueClass::setting},
+        {"https://sso.example/oauth2/token", ValueClass::link},
+        {"http://localhost:8080/", ValueClass::link},
+        {"~/.ssh/id_ed25519", ValueClass::link},
+        // A link with a random part is none.
+        {"https://example.com/hooks/Qk7xR2mN9pL4vT8sW3yZ", ValueClass::random},
+        {"bert-base-uncased", ValueClass::word},
+        {"see the vault", ValueClass::prose},
+        {"Deploy the New Version 2 Today", ValueClass::prose},
+        {"x0xb 2439957 71713-271175 Dk96Ro", ValueClass::random},
+        {"Hunter22!", ValueClass::longOther},
+        {"Tr0ub!", ValueClass::shortOther},
+        {"x9!", ValueClass::tiny},
+        // The fields of a list are read one by one: none here is random.
+        {"tcp:db.example,1433;Database=app;User Id=sa", ValueClass::longOther},
+    };
+    for (const auto& c : cases) EXPECT_EQ(valueClass(u(c.value)), c.expected) << c.value;
 }

@@ -1,5 +1,6 @@
 // The detectors, overlaps, rectangles and previews on hand-made recognition results.
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <string>
@@ -58,7 +59,7 @@ TEST(SmartPrivacyDetection, FindsEachCategoryAndRejectsLookalikes) {
         {"Authorization: Bearer -Xm--IShwGJCGl8PFX10SBi3IQKHONgSofTA", {C::apiKeyToken}},
         {"Authorization: Bearer -Xm--IShwGJ]CG18PFXloSBi3IQKHONg5ofTA", {C::apiKeyToken}},
         {"OPS SLACK_USER:_ASTACMB2QC5ASRVO1KID", {C::apiKeyToken}},
-        {"export PAYMENTS_SENTRY_PASS=https://hooks.slack.com/services/T10M2FOSBMI/BKNLC8V", {C::apiKeyToken}},
+        {"export PAYMENTS_SENTRY_PASS=https://hooks.slack.com/services/T10M2FOSBMI/BKNLC8V", {C::secretAssignment}},
         {"TOKEN_ENDPOINT=/connect/token", {}},
         {"SESSION_TOKEN_COOKIE=\"__host-sid\"", {}},
         {"SECRET_MANAGER_REGION:_us-east-1", {}},
@@ -329,6 +330,190 @@ TEST(SmartPrivacyDetection, FindsCommonCredentialShapesAndOnlyThem) {
     }
 }
 
+// A line holding one secret between `before` and `after`; nothing, or exactly the secret, is covered.
+struct ExactCase {
+    std::string before, secret, after;
+};
+
+void expectCoversExactly(const ExactCase& c) {
+    const std::string text = c.before + c.secret + c.after;
+    const auto findings = scan({line(text)});
+    if (c.secret.empty()) {
+        EXPECT_EQ(names(categoriesOf(findings)), "") << text;
+        return;
+    }
+    ASSERT_EQ(findings.size(), 1u) << text << ": " << names(categoriesOf(findings));
+    const GlimraRect& r = findings[0].normalizedTopLeftRect;
+    const double n = static_cast<double>(QString::fromStdString(text).size());
+    const double start = QString::fromStdString(c.before).size();
+    const double end = start + QString::fromStdString(c.secret).size();
+    EXPECT_NEAR(r.minX(), std::max(0.1 + start / n * 0.6 - 0.008, 0.0), 1e-9) << text;
+    EXPECT_NEAR(r.maxX(), 0.1 + end / n * 0.6 + 0.008, 1e-9) << text;
+}
+
+TEST(SmartPrivacyDetection, CoversAValueByItsShapeInEverySyntax) {
+    // A vendor key and 64 characters of base64 under names that say nothing,
+    // and a password: the value's shape decides, whatever the syntax.
+    const std::string key = "SG.Mu33kQx7Rz2LpT9vWn4YbHc8.aJ3dF6gK1mN5qR8tV2xZ0bC4eG7iL9oP2sU5wY8";
+    const std::string base64 = "3yuhZICoK8vR2mX9pL4tW7nQ1sB6dF3gH5jK8lZ0xC2vB4nM6qW8eR0tY2uI4o+/==";
+    const ExactCase cases[] = {
+        {"NEWSLETTER_PROVIDER=", key, ""},
+        {"export FIELD_ENCRYPTION=", base64, ""},
+        {"newsletter_provider: ", key, ""},
+        {"    field_encryption: ", base64, ""},
+        {"  - field_encryption: ", base64, ""},
+        {"  \"newsletter_provider\": \"", key, "\","},
+        {"  'field_encryption': '", base64, "',"},
+        {"{\"region\": \"eu-west-1\", \"newsletter_provider\": \"", key, "\"}"},
+        {"newsletter_provider = \"", key, "\""},
+        {"$ deploy --newsletter-provider ", key, " --dry-run"},
+        {"$ deploy --field-encryption=", base64, ""},
+        {"$ mysql -u root -p ", "Qk7xR2mN9pL4vT8sW3yZa1Bc", " app"},
+        // A password written on its option, or before a command.
+        {"$ mysql -h db.internal -u root -p", "Winter!X123", " shop"},
+        {"$ PGPASSWORD=", "Winter!X123", " psql -h db.internal -U app ledger"},
+        // Vendor prefixes under a name that says nothing.
+        {"MAILER_RELAY=", "key-8ade96cb3f1c2e9a7b4d5c6e8f0a1b2c", ""},
+        {"X-Newsletter-Provider: ", key, ""},
+        {"$ curl -H \"X-Field-Encryption: ", base64, "\" https://api.example/v1"},
+        {"Server=db;Database=app;Field Encryption=", base64, ";Pooling=true"},
+        {"Server=db;Database=app;", "Password=Hunter22!", ";Pooling=true"},
+        {"  \"password\": \"", "Hunter22!", "\","},
+        {"$ kubectl create secret generic app --from-literal=", "password=Hunter22!", ""},
+        // What `kubectl get secret -o yaml` shows of a short value: padded base64.
+        {"  billing-phone: ", "MDMwIDEyMjYgMDMyMA==", ""},
+    };
+    for (const auto& c : cases) expectCoversExactly(c);
+}
+
+TEST(SmartPrivacyDetection, CoversAHexCredentialOnlyUnderANameThatAuthenticates) {
+    const std::string hex = "ca33fa790d2e4b6c8a1f3e5d7b9c0a2e";
+    const ExactCase cases[] = {
+        {"SMS_GATEWAY_AUTH=", hex, ""},
+        {"export OTP_SENDER_CRED=", hex, ""},
+        {"  \"twilio_auth_token\": \"", hex, "\","},
+        {"otp-sender-cred: ", hex, ""},
+        {"  - otp_sender_credentials: ", hex, ""},
+        {"$ notify --sms-gateway-auth ", hex, ""},
+        {"$ curl -H \"X-Auth-Token: ", hex, "\" https://api.example/v1"},
+        {"", "DATADOG_API_KEY=" + hex + "11f6ad8e", ""},
+        {"{'secret_manager_endpoint': 'https://secretsmanager.example.com', 'sre_github_apikey': '", hex, "'}"},
+        // A digest, a revision, a name that says what it is, or no name.
+        {"GIT_SHA=" + hex, "", ""},
+        {"  \"image_digest\": \"" + hex + "\",", "", ""},
+        {"last-commit: " + hex, "", ""},
+        {"SSH_KEY_TYPE=" + hex, "", ""},
+        {"API_KEY_ID=" + hex, "", ""},
+        {"NEWSLETTER_PROVIDER=" + hex, "", ""},
+        {"$ sha256sum app.tar.gz " + hex, "", ""},
+    };
+    for (const auto& c : cases) expectCoversExactly(c);
+}
+
+TEST(SmartPrivacyDetection, FindsPhonesInEveryCountrysGrouping) {
+    const ExactCase cases[] = {
+        {"Phone: ", "+47 412 88 653", ""},           // Norway
+        {"Phone: ", "+34 612 45 56 18", ""},         // Spain
+        {"Phone: ", "+1 (415) 555-0132", ""},        // United States
+        {"Phone: ", "+44 (0)20 7946 0958", ""},      // United Kingdom
+        {"Phone: ", "+49 1523 4567890", ""},         // Germany
+        {"Phone: ", "+33 6 12 34 56 78", ""},        // France
+        {"Phone: ", "+39 312 345 6789", ""},         // Italy
+        {"Phone: ", "+31 6 12345678", ""},           // Netherlands
+        {"Phone: ", "+46 70 123 45 67", ""},         // Sweden
+        {"Phone: ", "+45 32 12 34 56", ""},          // Denmark
+        {"Phone: ", "+358 40 123 4567", ""},         // Finland
+        {"Phone: ", "+48 512 345 678", ""},          // Poland
+        {"Phone: ", "+90 532 123 45 67", ""},        // Turkey
+        {"Phone: ", "+55 11 91234-5678", ""},        // Brazil
+        {"Phone: ", "+91 98765 43210", ""},          // India
+        {"Phone: ", "+81 90-1234-5678", ""},         // Japan
+        {"Phone: ", "+86 138 0013 8000", ""},        // China
+        {"Phone: ", "+61 412 345 678", ""},          // Australia
+        {"Phone: ", "+41 44 668 18 00", ""},         // Switzerland
+        {"Phone: ", "+353 87 123 4567", ""},         // Ireland
+        {"Phone: ", "+7 912 345-67-89", ""},         // Russia
+        {"Phone: ", "+972 52-123-4567", ""},         // Israel
+        {"Phone: ", "+352 26 12 34", ""},            // Luxembourg
+        {"Phone: ", "+54 9 11 9831-4615", ""},       // Argentina, its digits passing the Luhn check
+        {"SUPPORT_PHONE=", "+33.6.12.34.56.78", ""}, // dotted
+        {"SUPPORT_PHONE=", "+4741288653", ""},       // written together
+        // National forms: a trunk "0" and an area code, bracketed or not.
+        {"Tel ", "(0532) 123 45 67", ""},
+        {"Tel ", "0532 123 45 67", ""},
+        {"Tel ", "020 7946 0958", ""},
+        {"Tel ", "06 12 34 56 78", ""},
+        {"Tel ", "070-123 45 67", ""},
+        {"Tel ", "03-1234-5678", ""},
+        {"Tel ", "07700 900123", ""},
+        {"Tel ", "(11) 91234-5678", ""},
+        {"Tel ", "415.555.0132", ""},
+        // Next to other text.
+        {"call ", "+47 412 88 653", ", or mail"},
+        {"", "+34 612 45 56 18", " (mobile)"},
+    };
+    for (const auto& c : cases) expectCoversExactly(c);
+
+    // Addresses, dates, versions, cards and hex digits are no phones.
+    const char* others[] = {
+        "DB_HOST=192.168.10.20",
+        "released 2024-05-25 at 10:30",
+        "version 2.44 20 7946",
+        "bump to v1.4.2+build.7 and +1.4.2",
+        "@@ -12,7 +12,9 @@",
+        "pi is +3.14159265358",
+        "TZ offset +02:00",
+        "date 05 12 2024",
+        "555 12 34",
+        "TIMESTAMP_MS=1712402292000",
+        "BLOB_SHA=ab4111111111111111cd 9d19090909018e",
+        "id 0ea5043d-4f35-4e66-99c8-787f5cd745e3",
+    };
+    for (const char* text : others) {
+        const auto categories = categoriesOf(scan({line(text)}));
+        EXPECT_EQ(std::count(categories.begin(), categories.end(), C::phoneNumber), 0) << text;
+    }
+}
+
+TEST(SmartPrivacyDetection, LeavesHarmlessValuesAndCommandsAlone) {
+    const ExactCase cases[] = {
+        // A link or path without a credential, a yes/no, a number, a version,
+        // a date or a word is no secret under any name.
+        {"TOKEN_ENDPOINT=https://sso.example/oauth2/token", "", ""},
+        {"  \"token_endpoint\": \"https://sso.example/oauth2/token\",", "", ""},
+        {"API_TOKEN_URL=/connect/token", "", ""},
+        {"DB_PASSWORD_FILE=/run/secrets/db-password", "", ""},
+        {"FEATURE_FLAG_BETA=true", "", ""},
+        {"auth-enabled: false", "", ""},
+        {"SESSION_TIMEOUT=3600", "", ""},
+        {"API_KEY_VERSION=v2.1.0", "", ""},
+        {"SECRET_ROTATED_AT=2026-12-18T10:30:00Z", "", ""},
+        {"SECRET_BACKEND=vault", "", ""},
+        {"SSH_PRIVATE_KEY=~/.ssh/id_ed25519", "", ""},
+        {"  password-min-length: 10", "", ""},
+        {"  secret-scanning: 'enabled'", "", ""},
+        {"  api-key-docs: 'https://auth.example.org/docs/api-keys'", "", ""},
+        {"  - auth_mode: oauth2", "", ""},
+        // Shell prompts and commands.
+        {"user@build-01:~/app$ git push origin main", "", ""},
+        {"$ git remote -v", "", ""},
+        {"$ ssh -p 2222 -i ~/.ssh/id_ed25519 deploy@build-01", "", ""},
+        {"$ docker run -p 8080:80 -e LOG_LEVEL=debug app", "", ""},
+        // The link after a bearer token is the next argument.
+        {"$ curl -H \"Authorization: ", "Bearer kz4kWDna6svA3keUTk5e2w2CXpX34ck7igwduL", "\" https://api.example/v1"},
+        {"$ curl -H 'Authorization: ", "Bearer kz4kWDna6svA3keUTk5e2w2CXpX34ck7igwduL", "' https://api.example/v1"},
+        {"$ curl -s -H 'X-Auth-Token: ", "65374c7be8670d7c31abf8dc9bb1d599", "' https://api.example/v3/messages"},
+        // Its closing quote lost.
+        {"$ curl -H \"Authorization: ", "Bearer kz4kWDna6svA3keUTk5e2w2CXpX34ck7igwduL", " https://api.example/v1"},
+        // A token ends before the next option, argument or host name.
+        {"$ terraform apply --sms-creds ", "xoxp-7558072304650-9817443764500-6029326858240-510f1eedb5", " --region eu"},
+        {"$ docker login -u ci-bot -p ", "ghp_qCcNMTOvbXwDp6UXuWZbWha1SyJm9pmQpMnd", " registry.example.com"},
+        {"$ docker login -u ci-bot -p ", "dckr_pat_tKMRSGnJ9zPJVHHGzIwkx0XACA_", " registry.example.com"},
+        {"$ mysql -h db.internal -u root -p", "kgvZmIxvO3V1OqU", " shop"},
+    };
+    for (const auto& c : cases) expectCoversExactly(c);
+}
+
 TEST(SmartPrivacyDetection, CoversEveryBodyLineOfAPrivateKeyBlock) {
     const std::vector<std::string> page{
         "$ cat deploy_key.pem",
@@ -482,12 +667,12 @@ TEST(SmartPrivacyDetection, CoversTheRowsAWrappedValueGoesOnTo) {
           // Read in more pieces than a key block's line may have.
           "xRHMrps8K+ahZ1 bceXexiWv0IC3 YeZ5ci0PjGd02Y/cg3 QOX0/2Prd2c69 brRGH/e3HxX bxJe0a",
           "9Kd2Q==;EndpointSuffix=core.windows.net", "PORT=8080"},
-         {1, 2}},
+         {0, 1, 2}},
         {"a key whose name ends the row, its \"=\" on the next",
          {"NIGHTLY_GITHUB=DefaultEndpointsProtocol=https;AccountName=glimrastage;AccountKey",
           "=O5WVYhALG70FQKALr/COJtV2xVFkIWBEzW3+maqLKu0Zu2ZguYHVYCoVQ+dUctww1/U/+8S6xLQM4zd",
           "yrLFKaw==; EndpointSuffix=core.windows.net", "PORT=8080"},
-         {1, 2}},
+         {0, 1, 2}},
         {"a key whose name the row cut, its \"=\" read as a dash",
          {"export ARCHIVE_NPM_BOT=DefaultEndpointsProtocol=https;AccountName=acmeprodlogs;A",
           "ccountKey-M831Wkgg5W8aLDymYaxBa4K13oFmTgXtaTMKVx18ZSLO/A/A40kCdatMngNYY/ZH3g60Sn",
@@ -501,6 +686,10 @@ TEST(SmartPrivacyDetection, CoversTheRowsAWrappedValueGoesOnTo) {
         {"the next row exports a new assignment", {first, "export PUBLIC_KEY _ FORMAT=pem"}, {0}},
         {"the next row is a new \"name: value\"", {first, "PASSWORD_POLICY: strict"}, {0}},
         {"the next row is a prompt", {first, "$ cat deploy_key.pem"}, {0}},
+        {"the next row is a prompt with user and host", {first, "ana@build-07:~/app$ git push origin main"}, {0}},
+        {"the next row is a bracketed prompt", {first, "[ana@build-07 app]$ git push origin main"}, {0}},
+        {"the next row is a git remote", {first, "origin  https://github.com/acme/web.git (push)"}, {0}},
+        {"the next row is a YAML list item", {first, "- name: stripe"}, {0}},
         // The recogniser put a gap, or a sign for a thin glyph, inside the
         // token near the row's end; the rest goes on on the next row.
         {"a webhook read with a gap in its last part",
@@ -513,6 +702,10 @@ TEST(SmartPrivacyDetection, CoversTheRowsAWrappedValueGoesOnTo) {
          {0, 1}},
         {"prose after a token on a full row is no part of it",
          {"SLACK_WEBHOOK=https://hooks.slack.com/services/T0F4KE9/B0F4KE1X7/q8W2 see the doc", "s for the rest",
+          "PORT=8080"},
+         {0}},
+        {"the link after a header the row's end cut",
+         {"$ curl -s -X POST -H 'X-Signing-Key: 7c76fb008f86bebb2737f6a6f0fb23c6' https://a", "pi.example.com/v1/items",
           "PORT=8080"},
          {0}},
         {"a value that stops short of the edge",

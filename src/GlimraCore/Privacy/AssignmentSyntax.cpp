@@ -1,0 +1,292 @@
+#include "GlimraCore/Privacy/AssignmentSyntax.hpp"
+
+#include <algorithm>
+
+#include <unicode/uchar.h>
+#include <unicode/ustring.h>
+
+namespace glimra::privacy {
+
+namespace {
+
+// A name holds at most this many gaps ("AWS | SECRET | ACCESS_, KEY").
+constexpr int kMaxNameGaps = 4;
+constexpr int kMaxNameLength = 80;
+constexpr int kMinVariableNameCharacters = 4;
+// A quoted name (a JSON key) is at most this long and holds at most this many gaps.
+constexpr int kMaxQuotedNameLength = 60;
+constexpr int kMaxQuotedNameGaps = 3;
+
+bool isAsciiAlnum(UChar c) { return c < 0x80 && u_isalnum(c); }
+bool isAsciiLetter(UChar c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); }
+bool isCapital(UChar c) { return c >= u'A' && c <= u'Z'; }
+bool isDigit(UChar c) { return c >= u'0' && c <= u'9'; }
+bool isSpace(UChar c) { return u_isUWhiteSpace(c); }
+bool isInsertedSign(UChar c) { return c == u'|'; }
+bool isNameCharacter(UChar c) { return isAsciiAlnum(c) || c == u'_' || c == u'.' || c == u'-'; }
+
+// Straight quotes, and the curly ones recognition reads for them.
+bool isDoubleQuote(UChar c) { return u_strchr(u"\"\u201c\u201d\u201e", c) != nullptr; }
+bool isSingleQuote(UChar c) { return u_strchr(u"'\u2018\u2019", c) != nullptr; }
+bool isQuote(UChar c) { return isDoubleQuote(c) || isSingleQuote(c); }
+
+// The quote that closes the one at `open`, before `end`; -1 when none does.
+int32_t closingQuote(const icu::UnicodeString& line, int32_t open, int32_t end) {
+    const bool doubled = isDoubleQuote(line.charAt(open));
+    for (int32_t i = open + 1; i < end; ++i)
+        if (doubled ? isDoubleQuote(line.charAt(i)) : isSingleQuote(line.charAt(i))) return i;
+    return -1;
+}
+
+// Recognition reads a "=" between a name and its value as a dash.
+bool isDash(UChar c) { return c == u'\u2013' || c == u'\u2014'; }
+
+// A variable's name as shells write them: capitals, digits and at least one
+// "_" ("CARD_NUMBER", not "x-api" or "Content").
+bool isVariableName(const icu::UnicodeString& line, int32_t start, int32_t end) {
+    bool joined = false;
+    for (int32_t i = start; i < end; ++i) {
+        const UChar c = line.charAt(i);
+        if (c == u'_')
+            joined = true;
+        else if (!isCapital(c) && !isDigit(c))
+            return false;
+    }
+    return joined && end - start >= kMinVariableNameCharacters;
+}
+
+bool hasSmallLetter(const icu::UnicodeString& text) {
+    for (int32_t i = 0; i < text.length(); ++i)
+        if (text.charAt(i) >= u'a' && text.charAt(i) <= u'z') return true;
+    return false;
+}
+
+// The value that starts at `start` (after the sign and white space): a
+// quoted one up to its closing quote (or `end`), else up to the first
+// character of `stops` or white space (when `stopAtSpace`), trimmed.
+std::optional<std::pair<int32_t, int32_t>> valueAt(const icu::UnicodeString& line, int32_t start, int32_t end,
+                                                   const char16_t* stops, bool stopAtSpace) {
+    while (start < end && isSpace(line.charAt(start))) ++start;
+    if (start >= end) return std::nullopt;
+    if (isQuote(line.charAt(start))) {
+        const int32_t close = closingQuote(line, start, end);
+        const int32_t valueEnd = close < 0 ? end : close;
+        int32_t from = start + 1, to = valueEnd;
+        while (to > from && isSpace(line.charAt(to - 1))) --to;
+        if (to <= from) return std::nullopt;
+        return std::pair<int32_t, int32_t>{from, to};
+    }
+    int32_t to = start;
+    while (to < end && !u_strchr(stops, line.charAt(to)) && !(stopAtSpace && isSpace(line.charAt(to)))) ++to;
+    while (to > start && isSpace(line.charAt(to - 1))) --to;
+    if (to <= start) return std::nullopt;
+    return std::pair<int32_t, int32_t>{start, to};
+}
+
+// Whether [start, end) holds a letter or digit: signs alone ("==" ending a
+// base64 run, "{" opening an object) are no value.
+bool holdsAlnum(const icu::UnicodeString& line, int32_t start, int32_t end) {
+    for (int32_t i = start; i < end; ++i)
+        if (u_isalnum(line.charAt(i))) return true;
+    return false;
+}
+
+void push(const icu::UnicodeString& line, std::vector<Assignment>& out, int32_t nameStart, int32_t nameEnd,
+          const std::optional<std::pair<int32_t, int32_t>>& value) {
+    if (value && holdsAlnum(line, value->first, value->second))
+        out.push_back({nameStart, nameEnd, value->first, value->second});
+}
+
+// Where a character may start a pair inside a line.
+bool opensPair(UChar previous) { return isSpace(previous) || u_strchr(u";&?({[,", previous) || isQuote(previous); }
+
+void scan(const icu::UnicodeString& line, int32_t from, int32_t to, std::vector<Assignment>& out);
+
+// "--name value", "--name=value", "-p value" at `i` (the first dash).
+int32_t option(const icu::UnicodeString& line, int32_t i, int32_t to, std::vector<Assignment>& out) {
+    int32_t nameStart = i + 1;
+    if (nameStart < to && line.charAt(nameStart) == u'-') ++nameStart;
+    if (nameStart >= to || !isAsciiLetter(line.charAt(nameStart))) return i + 1;
+    int32_t nameEnd = nameStart;
+    while (nameEnd < to && isNameCharacter(line.charAt(nameEnd))) ++nameEnd;
+    // "-pS3cret!": one letter, then the value up to white space; small
+    // letters alone are flags ("-la", "-xvf").
+    if (nameStart == i + 1) {
+        int32_t valueEnd = nameStart + 1;
+        bool flags = true, equals = false;
+        for (; valueEnd < to && !isSpace(line.charAt(valueEnd)); ++valueEnd) {
+            const UChar c = line.charAt(valueEnd);
+            flags = flags && c >= u'a' && c <= u'z';
+            equals = equals || c == u'=';
+        }
+        if (valueEnd > nameStart + 1 && !flags && !equals) {
+            if (holdsAlnum(line, nameStart + 1, valueEnd))
+                out.push_back({nameStart, nameStart + 1, nameStart + 1, valueEnd, true});
+            return valueEnd;
+        }
+    }
+    if (nameEnd >= to) return nameEnd;
+    if (line.charAt(nameEnd) == u'=') {
+        push(line, out, nameStart, nameEnd, valueAt(line, nameEnd + 1, to, u"", true));
+        return nameEnd + 1;
+    }
+    if (!isSpace(line.charAt(nameEnd))) return nameEnd;
+    int32_t valueStart = nameEnd;
+    while (valueStart < to && isSpace(line.charAt(valueStart))) ++valueStart;
+    // The next option is no value.
+    if (valueStart < to && line.charAt(valueStart) != u'-')
+        push(line, out, nameStart, nameEnd, valueAt(line, valueStart, to, u"", true));
+    return nameEnd;
+}
+
+// A quoted string at `i`: a JSON key with its value, or a string whose
+// content is read as a line of its own (`-H "Authorization: Bearer …"`).
+int32_t quoted(const icu::UnicodeString& line, int32_t i, int32_t to, std::vector<Assignment>& out) {
+    const int32_t close = closingQuote(line, i, to);
+    const int32_t contentEnd = close < 0 ? to : close;
+    int32_t after = contentEnd + 1;
+    while (after < to && isSpace(line.charAt(after))) ++after;
+    const bool keyed = close >= 0 && after < to && (line.charAt(after) == u':' || line.charAt(after) == u'=');
+    if (keyed) {
+        int32_t nameStart = i + 1, nameEnd = close;
+        while (nameStart < nameEnd && isSpace(line.charAt(nameStart))) ++nameStart;
+        while (nameEnd > nameStart && isSpace(line.charAt(nameEnd - 1))) --nameEnd;
+        int gaps = 0;
+        bool name = nameEnd > nameStart && nameEnd - nameStart <= kMaxQuotedNameLength;
+        for (int32_t k = nameStart; name && k < nameEnd; ++k) {
+            const UChar c = line.charAt(k);
+            if (isSpace(c) || isInsertedSign(c))
+                name = !isSpace(line.charAt(k - 1)) ? ++gaps <= kMaxQuotedNameGaps : true;
+            else
+                name = isNameCharacter(c);
+        }
+        if (name) {
+            push(line, out, nameStart, nameEnd, valueAt(line, after + 1, to, u",}]", false));
+            return after + 1;
+        }
+    }
+    if (contentEnd - (i + 1) >= 3) {
+        const icu::UnicodeString content = line.tempSubStringBetween(i + 1, contentEnd);
+        if (const auto a = assignmentIn(content))
+            out.push_back({a->nameStart + i + 1, a->nameEnd + i + 1, a->valueStart + i + 1, a->valueEnd + i + 1});
+        scan(line, i + 1, contentEnd, out);
+    }
+    return close < 0 ? to : close + 1;
+}
+
+// "name=value" after white space, ";", "&", "?" and the like.
+int32_t pair(const icu::UnicodeString& line, int32_t i, int32_t to, std::vector<Assignment>& out) {
+    int32_t nameEnd = i;
+    while (nameEnd < to && isNameCharacter(line.charAt(nameEnd))) ++nameEnd;
+    if (nameEnd < to && line.charAt(nameEnd) == u'=' && nameEnd + 1 < to && !u_strchr(u"=>", line.charAt(nameEnd + 1)))
+        push(line, out, i, nameEnd, valueAt(line, nameEnd + 1, to, u";&,)\"'", true));
+    return nameEnd;
+}
+
+void scan(const icu::UnicodeString& line, int32_t from, int32_t to, std::vector<Assignment>& out) {
+    for (int32_t i = from; i < to;) {
+        const UChar c = line.charAt(i);
+        const UChar previous = i > from ? line.charAt(i - 1) : u' ';
+        if (c == u'-' && isSpace(previous))
+            i = option(line, i, to, out);
+        else if (isQuote(c) && (opensPair(previous) || previous == u'=' || previous == u':'))
+            i = quoted(line, i, to, out);
+        else if ((isAsciiLetter(c) || c == u'_') && opensPair(previous))
+            i = pair(line, i, to, out);
+        else
+            ++i;
+    }
+}
+
+} // namespace
+
+std::optional<Assignment> assignmentIn(const icu::UnicodeString& line) {
+    int32_t i = 0;
+    const int32_t n = line.length();
+    while (i < n && isSpace(line.charAt(i))) ++i;
+    if (line.compare(i, 6, icu::UnicodeString(u"export")) == 0 && i + 6 < n && isSpace(line.charAt(i + 6))) {
+        i += 6;
+        while (i < n && isSpace(line.charAt(i))) ++i;
+    }
+    // A YAML list item, and a quoted name.
+    if (i + 1 < n && line.charAt(i) == u'-' && isSpace(line.charAt(i + 1))) {
+        i += 2;
+        while (i < n && isSpace(line.charAt(i))) ++i;
+    }
+    const bool quotedName = i < n && isQuote(line.charAt(i));
+    if (quotedName) ++i;
+    if (i >= n || !(isAsciiAlnum(line.charAt(i)) || line.charAt(i) == u'_')) return std::nullopt;
+    Assignment a;
+    a.nameStart = i;
+    int gaps = 0;
+    while (i < n) {
+        const UChar c = line.charAt(i);
+        if (c == u'=' || c == u':' || isDash(c) || (c == u'-' && isVariableName(line, a.nameStart, i))) break;
+        if (quotedName && isQuote(c)) break;
+        const bool nameCharacter = isNameCharacter(c);
+        const bool misreadJoin = isInsertedSign(c) || u_strchr(u",'`>~", c) || isSpace(c);
+        if (!nameCharacter && !misreadJoin) return std::nullopt;
+        if (misreadJoin && (i == a.nameStart || !isInsertedSign(line.charAt(i - 1))) &&
+            (i == a.nameStart || !isSpace(line.charAt(i - 1))) && ++gaps > kMaxNameGaps)
+            return std::nullopt;
+        if (i - a.nameStart > kMaxNameLength) return std::nullopt;
+        ++i;
+    }
+    if (i >= n) return std::nullopt;
+    a.nameEnd = i;
+    while (a.nameEnd > a.nameStart && (isSpace(line.charAt(a.nameEnd - 1)) || line.charAt(a.nameEnd - 1) == u','))
+        --a.nameEnd;
+    if (quotedName && isQuote(line.charAt(i))) {
+        ++i;
+        while (i < n && isSpace(line.charAt(i))) ++i;
+        if (i >= n || !(line.charAt(i) == u':' || line.charAt(i) == u'=')) return std::nullopt;
+    }
+    // "Key: value" needs a space after the colon (read as "_" in small
+    // monospaced text), or a quote; "scheme://" is no name.
+    if (line.charAt(i) == u':' &&
+        (i + 1 >= n || !(isSpace(line.charAt(i + 1)) || line.charAt(i + 1) == u'_' || isQuote(line.charAt(i + 1)))))
+        return std::nullopt;
+    // A name of words apart by spaces is prose ("Note that x = 1"), unless
+    // its parts are capitals as recognition splits "AWS_SECRET".
+    const icu::UnicodeString name = line.tempSubStringBetween(a.nameStart, a.nameEnd);
+    if (name.indexOf(u' ') >= 0 && hasSmallLetter(name) && line.charAt(i) != u':') return std::nullopt;
+    if (line.charAt(i) == u':' && line.charAt(i + 1) == u'_') ++i;
+    ++i;
+    while (i < n && isSpace(line.charAt(i))) ++i;
+    int32_t end = n;
+    // A quoted value ends at its closing quote; the quotes are no part of it.
+    if (i < n && isQuote(line.charAt(i)))
+        if (const int32_t close = closingQuote(line, i, n); close >= 0) end = close, ++i;
+    while (end > i && isSpace(line.charAt(end - 1))) --end;
+    // The "," after a JSON value.
+    if (quotedName && end - 1 > i && line.charAt(end - 1) == u',') --end;
+    if (end <= i || !holdsAlnum(line, i, end)) return std::nullopt;
+    a.valueStart = i;
+    a.valueEnd = end;
+    return a;
+}
+
+std::vector<Assignment> assignmentsIn(const icu::UnicodeString& line) {
+    std::vector<Assignment> out;
+    if (const auto first = assignmentIn(line)) out.push_back(*first);
+    scan(line, 0, line.length(), out);
+    // A value that is a list of assignments ("-H \"X-Api-Key: …\"",
+    // "\"Server=db;Password=…\"") is read as the assignments it holds.
+    auto listed = [&](const Assignment& outer, const Assignment& inner) {
+        return inner.valueEnd <= outer.valueEnd &&
+               (inner.nameStart == outer.valueStart ||
+                (inner.nameStart > outer.valueStart && u_strchr(u";&", line.charAt(inner.nameStart - 1))));
+    };
+    auto same = [](const Assignment& a, const Assignment& b) {
+        return a.nameStart == b.nameStart && a.nameEnd == b.nameEnd && a.valueStart == b.valueStart &&
+               a.valueEnd == b.valueEnd;
+    };
+    std::vector<Assignment> kept;
+    for (const Assignment& outer : out)
+        if (std::none_of(out.begin(), out.end(), [&](const Assignment& inner) { return listed(outer, inner); }) &&
+            std::none_of(kept.begin(), kept.end(), [&](const Assignment& k) { return same(k, outer); }))
+            kept.push_back(outer);
+    return kept;
+}
+
+} // namespace glimra::privacy

@@ -1,0 +1,37 @@
+#pragma once
+// Where a line names a value, in the common syntaxes of settings files,
+// shells, command lines and HTTP: `NAME=value`, `export NAME=value`, YAML
+// `name: value` (indented, or a list item `- name: value`), JSON
+// `"name": "value",`, TOML/INI `name = "value"`, `--name value`,
+// `--name=value`, `-p value`, `-pvalue`, a header `Name: value` (also inside a quoted
+// argument), and `key=value;` or `key=value&` pairs. Pure functions; any
+// thread.
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include <unicode/unistr.h>
+
+namespace glimra::privacy {
+
+// UTF-16 ranges of the line; a quoted value's range is inside its quotes.
+struct Assignment {
+    int32_t nameStart = 0, nameEnd = 0;
+    int32_t valueStart = 0, valueEnd = 0;
+    // A one-letter option with its value written on ("-pS3cret").
+    bool attachedOption = false;
+};
+
+// The assignment a line starts with, as recognition reads it: a name may hold
+// the "|", ",", "'", "`", ">", "~" or spaces recognition reads for a "_";
+// the "=" may read as a dash ("CARD_NUMBER—x…", "API_KEY-x…"). The value
+// runs to the line's end (white space trimmed), or to its closing quote.
+std::optional<Assignment> assignmentIn(const icu::UnicodeString& line);
+
+// Every assignment of the line: the one it starts with, then the others
+// left to right, each value ending where its syntax ends it (a quote, white
+// space, ";", "&", ","). They may overlap.
+std::vector<Assignment> assignmentsIn(const icu::UnicodeString& line);
+
+} // namespace glimra::privacy

@@ -1,0 +1,139 @@
+#include "GlimraCore/Privacy/SecretRule.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <unicode/uchar.h>
+
+#include "GlimraCore/Privacy/SecretValueShape.hpp"
+
+namespace glimra::privacy {
+
+namespace {
+
+// Which values are covered, by what the name says (rows) and the value's
+// shape (columns, in `ValueClass` order).
+constexpr bool S = true;  // a secret
+constexpr bool H = false; // harmless
+constexpr std::array<std::array<bool, kValueClassCount>, kNameKindCount> kCovered{{
+    //  random longHex digest uuid setting link word prose longOther shortOther tiny
+    {S, S, S, S, H, H, S, H, S, S, H}, // password
+    {S, S, H, H, H, H, S, H, S, S, H}, // secret
+    {S, S, H, H, H, H, H, H, S, H, H}, // credential
+    {S, H, H, H, H, H, H, H, H, H, H}, // describes
+    {S, H, H, H, H, H, H, H, H, H, H}, // plain
+}};
+static_assert(static_cast<int>(NameKind::plain) + 1 == kNameKindCount);
+static_assert(static_cast<int>(ValueClass::tiny) + 1 == kValueClassCount);
+
+bool endsWith(std::string_view part, std::string_view suffix) {
+    return part.size() >= suffix.size() && part.compare(part.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
+template <std::size_t N> bool isOneOf(std::string_view part, const std::array<std::string_view, N>& words) {
+    return std::find(words.begin(), words.end(), part) != words.end();
+}
+
+// Parts that name a password; "PGPASSWORD" is PostgreSQL's variable for one.
+constexpr auto kPasswordParts =
+    std::to_array<std::string_view>({"password", "passwd", "pwd", "pass", "passphrase", "pw", "pgpassword"});
+// Parts before "key" that make the name a secret's ("API_KEY", "PRIVATE_KEY",
+// "AWS_SECRET_ACCESS_KEY", "AccountKey"), and names of one part that say the same.
+constexpr auto kSecretKeyQualifiers = std::to_array<std::string_view>({"api", "access", "private", "account"});
+constexpr auto kSecretParts = std::to_array<std::string_view>({"apikey", "accountkey", "privatekey", "accesstoken"});
+// Parts of a name that say its value authenticates; "…key" and "…token" too.
+constexpr auto kCredentialParts =
+    std::to_array<std::string_view>({"auth", "authorization", "cred", "creds", "credential", "credentials", "pat",
+                                     "salt", "signature", "sig", "bearer", "session", "cookie", "signing", "private"});
+// Parts of a name that say what its value is.
+constexpr auto kDescribingParts = std::to_array<std::string_view>(
+    {"id",      "ids",      "uuid",      "guid",     "type",   "kind",     "name",    "names",   "label",   "size",
+     "length",  "len",      "count",     "days",     "hours",  "minutes",  "seconds", "secs",    "ms",      "ttl",
+     "timeout", "interval", "expiry",    "expires",  "at",     "date",     "time",    "version", "ver",     "url",
+     "uri",     "endpoint", "host",      "domain",   "port",   "path",     "file",    "dir",     "region",  "mode",
+     "format",  "alg",      "algorithm", "header",   "prefix", "suffix",   "column",  "flag",    "enabled", "sha",
+     "md",      "hash",     "digest",    "checksum", "commit", "revision", "rev",     "etag",    "build"});
+
+bool isPassword(std::string_view part) { return isOneOf(part, kPasswordParts); }
+bool isCredential(std::string_view part) {
+    return endsWith(part, "key") || endsWith(part, "token") || endsWith(part, "secret") ||
+           isOneOf(part, kCredentialParts) || isPassword(part);
+}
+
+std::string lowerAscii(const icu::UnicodeString& text) {
+    std::string out;
+    for (int32_t i = 0; i < text.length(); ++i) {
+        const UChar c = text.charAt(i);
+        out.push_back(c < 0x80 ? static_cast<char>(u_tolower(c)) : '?');
+    }
+    return out;
+}
+
+bool isAsciiAlnum(UChar c) { return c < 0x80 && u_isalnum(c); }
+
+// The parts, split at signs, gaps and camel case ("clientSecret", "s3Pwd"), trailing digits dropped.
+std::vector<std::string> partsOf(const icu::UnicodeString& name) {
+    std::vector<std::string> parts;
+    for (int32_t i = 0; i < name.length();) {
+        if (!isAsciiAlnum(name.charAt(i))) {
+            ++i;
+            continue;
+        }
+        int32_t end = i + 1;
+        while (end < name.length() && isAsciiAlnum(name.charAt(end)) &&
+               !(u_isupper(name.charAt(end)) && (u_islower(name.charAt(end - 1)) || u_isdigit(name.charAt(end - 1)))))
+            ++end;
+        std::string part = lowerAscii(name.tempSubStringBetween(i, end));
+        while (!part.empty() && std::isdigit(static_cast<unsigned char>(part.back()))) part.pop_back();
+        if (!part.empty()) parts.push_back(part);
+        i = end;
+    }
+    return parts;
+}
+
+} // namespace
+
+NameKind nameKind(const icu::UnicodeString& name) {
+    const std::vector<std::string> parts = partsOf(name);
+    if (parts.empty()) return NameKind::plain;
+    const std::string& last = parts.back();
+    const std::string_view before = parts.size() > 1 ? std::string_view(parts[parts.size() - 2]) : "";
+    if (isPassword(last)) return NameKind::password;
+    if (endsWith(last, "secret") || isOneOf(last, kSecretParts) ||
+        (last == "key" && isOneOf(before, kSecretKeyQualifiers)) || (last == "token" && before == "access"))
+        return NameKind::secret;
+    if (isCredential(last)) return NameKind::credential;
+    for (auto part = parts.rbegin(); part != parts.rend(); ++part) {
+        if (isOneOf(*part, kDescribingParts)) return NameKind::describes;
+        if (isCredential(*part)) return NameKind::credential;
+    }
+    return NameKind::plain;
+}
+
+NameKind nameKind(const icu::UnicodeString& line, const Assignment& assignment) {
+    const icu::UnicodeString name = line.tempSubStringBetween(assignment.nameStart, assignment.nameEnd);
+    if (assignment.attachedOption && name == icu::UnicodeString(u"p")) return NameKind::password;
+    return nameKind(name);
+}
+
+bool isSecretValue(NameKind kind, const icu::UnicodeString& value) {
+    return kCovered[static_cast<std::size_t>(kind)][static_cast<std::size_t>(valueClass(value))];
+}
+
+std::optional<std::pair<int32_t, int32_t>> secretPartOf(NameKind kind, const icu::UnicodeString& value) {
+    const ValueClass shape = valueClass(value);
+    if (!kCovered[static_cast<std::size_t>(kind)][static_cast<std::size_t>(shape)]) return std::nullopt;
+    if (shape == ValueClass::random)
+        if (const auto part = secretWithin(value)) return part;
+    int32_t start = 0, end = value.length();
+    while (start < end && u_isUWhiteSpace(value.charAt(start))) ++start;
+    while (end > start && u_isUWhiteSpace(value.charAt(end - 1))) --end;
+    if (start == end) return std::nullopt;
+    return std::pair<int32_t, int32_t>{start, end};
+}
+
+} // namespace glimra::privacy

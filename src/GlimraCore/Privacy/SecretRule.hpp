@@ -1,0 +1,45 @@
+#pragma once
+// Whether a named value is a secret: one table of what the name says
+// (`NameKind`) against the value's shape (`ValueClass`). A value of a
+// secret's shape is one under any name; a name can only make a short or
+// plain value a secret (a password under a password's name) or a value
+// harmless by saying what it is (an ID, a URL, a digest). Pure functions;
+// any thread.
+
+#include <cstdint>
+#include <optional>
+#include <utility>
+
+#include <unicode/unistr.h>
+
+#include "GlimraCore/Privacy/AssignmentSyntax.hpp"
+
+namespace glimra::privacy {
+
+// What a name says of its value, by its parts (split at signs, gaps and
+// camel case, trailing digits dropped), the last part that says something
+// deciding:
+enum class NameKind {
+    password,   // the last part names a password ("DB_PASSWORD", "SMTP_PASS")
+    secret,     // it names a secret ("CLIENT_SECRET", "API_KEY", "X-Api-Key", "AccountKey")
+    credential, // something that authenticates ("GITHUB_TOKEN", "SMS_GATEWAY_AUTH",
+                // "OTP_SENDER_CRED"), or such a part comes before a last part that
+                // says nothing ("API_KEY_PROD", "SECRET_BACKEND")
+    describes,  // what the value is ("SSH_KEY_TYPE", "TOKEN_ENDPOINT", "GIT_SHA", "KEY_ID")
+    plain,      // nothing of the kind ("NEWSLETTER_PROVIDER", "PORT")
+};
+inline constexpr int kNameKindCount = 5;
+
+NameKind nameKind(const icu::UnicodeString& name);
+// The same for an assignment of `line`; "-pS3cret" names a password.
+NameKind nameKind(const icu::UnicodeString& line, const Assignment& assignment);
+
+// The table's verdict for the value under a name of that kind.
+bool isSecretValue(NameKind kind, const icu::UnicodeString& value);
+
+// The part [start, end) of `value` to cover under a name of that kind: a
+// value of a secret's shape as `secretWithin` finds it, any other secret
+// whole (white space around it left out); nothing for a harmless one.
+std::optional<std::pair<int32_t, int32_t>> secretPartOf(NameKind kind, const icu::UnicodeString& value);
+
+} // namespace glimra::privacy

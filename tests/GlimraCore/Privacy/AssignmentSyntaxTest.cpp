@@ -1,0 +1,91 @@
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "GlimraCore/Privacy/AssignmentSyntax.hpp"
+
+using namespace glimra::privacy;
+
+namespace {
+
+icu::UnicodeString u(const std::string& text) { return icu::UnicodeString::fromUTF8(text); }
+
+std::string text(const icu::UnicodeString& line, int32_t start, int32_t end) {
+    std::string out;
+    line.tempSubStringBetween(start, end).toUTF8String(out);
+    return out;
+}
+
+// "name=value" for each assignment, apart by " | ".
+std::string assignments(const std::string& line) {
+    const icu::UnicodeString read = u(line);
+    std::string out;
+    for (const auto& a : assignmentsIn(read))
+        out += (out.empty() ? "" : " | ") + text(read, a.nameStart, a.nameEnd) + "=" +
+               text(read, a.valueStart, a.valueEnd);
+    return out;
+}
+
+} // namespace
+
+TEST(AssignmentSyntax, FindsNameAndValueInEverySyntax) {
+    struct Case {
+        const char* line;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"NEWSLETTER=SG.Mu33kQx7", "NEWSLETTER=SG.Mu33kQx7"},
+        {"export NEWSLETTER=SG.Mu33kQx7", "NEWSLETTER=SG.Mu33kQx7"},
+        // YAML, indented, and a list item.
+        {"newsletter: SG.Mu33kQx7", "newsletter=SG.Mu33kQx7"},
+        {"    newsletter: SG.Mu33kQx7", "newsletter=SG.Mu33kQx7"},
+        {"  - newsletter: SG.Mu33kQx7", "newsletter=SG.Mu33kQx7"},
+        // JSON, also with single quotes and on one line; the value inside its quotes.
+        {"  \"newsletter\": \"SG.Mu33kQx7\",", "newsletter=SG.Mu33kQx7"},
+        {"'newsletter': 'SG.Mu33kQx7',", "newsletter=SG.Mu33kQx7"},
+        {"{\"newsletter\": \"SG.Mu33kQx7\", \"port\": 8080}", "newsletter=SG.Mu33kQx7 | port=8080"},
+        // TOML and INI.
+        {"newsletter = \"SG.Mu33kQx7\"  # comment", "newsletter=SG.Mu33kQx7"},
+        // Command lines.
+        {"$ deploy --newsletter SG.Mu33kQx7 --dry-run", "newsletter=SG.Mu33kQx7"},
+        {"$ deploy --newsletter=SG.Mu33kQx7", "newsletter=SG.Mu33kQx7"},
+        {"$ mysql -u root -p Qx7Mu33k app", "u=root | p=Qx7Mu33k"},
+        {"$ mysql -u root -pWinter!X123 shop", "u=root | p=Winter!X123"},
+        {"$ ls -la /tmp", "la=/tmp"},
+        {"$ docker run -e NEWSLETTER=SG.Mu33kQx7 app", "NEWSLETTER=SG.Mu33kQx7"},
+        // HTTP headers, alone and inside a quoted argument.
+        {"X-Api-Key: 8ade96cb", "X-Api-Key=8ade96cb"},
+        {"$ curl -H \"X-Api-Key: 8ade96cb\" https://api.example/v1", "X-Api-Key=8ade96cb"},
+        {"Cookie: session=Qk7xR2mN; theme=dark", "session=Qk7xR2mN | theme=dark"},
+        // Pairs of connection strings and queries.
+        {"Server=db;User Id=sa;Password=Hunter22!;", "Server=db | Id=sa | Password=Hunter22!"},
+        {"https://api.example/v1?api_key=Qk7xR2mN&page=2", "api_key=Qk7xR2mN | page=2"},
+        // As recognition reads names and signs.
+        {"AWS|SECRET_ACCESS_KEY=wJalrXUt", "AWS|SECRET_ACCESS_KEY=wJalrXUt"},
+        {"CARD_NUMBER\u2014xr1TrwUS", "CARD_NUMBER=xr1TrwUS"},
+        {"contact:_ana@example.com", "contact=ana@example.com"},
+        // Nothing to assign.
+        {"$ git push origin main", ""},
+        {"Note that x = 1 here", ""},
+        {"$ git log --oneline", ""},
+        {"-----BEGIN PRIVATE KEY-----", ""},
+        {"https://example.com/docs", ""},
+        {"  \"data\": {", ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(assignments(c.line), c.expected) << c.line;
+}
+
+TEST(AssignmentSyntax, ReadsTheAssignmentALineStartsWith) {
+    const icu::UnicodeString line = u("export  AWS | SECRET_ACCESS_KEY = abc ");
+    const auto a = assignmentIn(line);
+    ASSERT_TRUE(a);
+    EXPECT_EQ(text(line, a->nameStart, a->nameEnd), "AWS | SECRET_ACCESS_KEY");
+    EXPECT_EQ(text(line, a->valueStart, a->valueEnd), "abc");
+    // The value runs to the line's end, gaps and all, unless it is quoted.
+    const icu::UnicodeString split = u("SLACK_BOT_TOKEN=x0xb 2439957 71713-271175 Dk96Ro");
+    const auto b = assignmentIn(split);
+    ASSERT_TRUE(b);
+    EXPECT_EQ(text(split, b->valueStart, b->valueEnd), "x0xb 2439957 71713-271175 Dk96Ro");
+    EXPECT_FALSE(assignmentIn(u("$ cat .env")));
+    EXPECT_FALSE(assignmentIn(u("https://example.com")));
+}

@@ -1,0 +1,141 @@
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "GlimraCore/Privacy/SecretRule.hpp"
+
+using namespace glimra::privacy;
+
+namespace {
+
+icu::UnicodeString u(const std::string& text) { return icu::UnicodeString::fromUTF8(text); }
+
+} // namespace
+
+TEST(SecretRule, ReadsWhatANameSaysOfItsValue) {
+    struct Case {
+        const char* name;
+        NameKind expected;
+    };
+    const Case cases[] = {
+        {"DB_PASSWORD", NameKind::password},
+        {"PAYMENTS_SENTRY_PASS", NameKind::password},
+        {"PGPASSWORD", NameKind::password},
+        {"s3Pwd", NameKind::password},
+        {"clientSecret", NameKind::secret},
+        {"X-Api-Key", NameKind::secret},
+        {"AWS_SECRET_ACCESS_KEY", NameKind::secret},
+        {"AccountKey", NameKind::secret},
+        {"API_TOKEN", NameKind::credential},
+        {"GITHUB_TOKEN", NameKind::credential},
+        {"NGROK_AUTHTOKEN", NameKind::credential},
+        {"RELEASE_BOT_PAT", NameKind::credential},
+        {"SMS_GATEWAY_AUTH", NameKind::credential},
+        {"otp-sender-cred", NameKind::credential},
+        {"twilio auth token", NameKind::credential},
+        {"Authorization", NameKind::credential},
+        // A credential's part before one that says nothing.
+        {"API_KEY_PROD", NameKind::credential},
+        {"SECRET_BACKEND", NameKind::credential},
+        // The last part that says something decides.
+        {"SSH_KEY_TYPE", NameKind::describes},
+        {"KEY_ID", NameKind::describes},
+        {"TOKEN_ENDPOINT", NameKind::describes},
+        {"SECRET_SANTA_DATE", NameKind::describes},
+        {"CHECKSUM_SHA256", NameKind::describes},
+        {"IMAGE_DIGEST_SHORT", NameKind::describes},
+        {"PASSWORD_MIN_LENGTH", NameKind::describes},
+        {"MAX_TOKENS", NameKind::plain},
+        {"TOKENIZER", NameKind::plain},
+        {"SECRETARY", NameKind::plain},
+        {"NEWSLETTER_PROVIDER", NameKind::plain},
+    };
+    for (const auto& c : cases) EXPECT_EQ(nameKind(u(c.name)), c.expected) << c.name;
+
+    // A password written on its option: "-pS3cret".
+    const icu::UnicodeString command = u("mysql -u root -pWinter!X123 -P 3306");
+    std::vector<NameKind> kinds;
+    for (const auto& a : assignmentsIn(command)) kinds.push_back(nameKind(command, a));
+    EXPECT_EQ(kinds, (std::vector<NameKind>{NameKind::plain, NameKind::password, NameKind::plain}));
+}
+
+TEST(SecretRule, TakesAHexValueForASecretOnlyUnderANameThatAuthenticates) {
+    // Twilio auth tokens, Mailgun and Datadog keys have this shape; so do
+    // commits, digests and trace ids.
+    const std::string hex32 = "8ade96cb3f1c2e9a7b4d5c6e8f0a1b2c";
+    const std::string hex40 = "ca33fa790d2e4b6c8a1f3e5d7b9c0a2e11f6ad8e";
+    struct Case {
+        const char* name;
+        bool secret;
+    };
+    const Case cases[] = {
+        {"SMS_GATEWAY_AUTH", true}, {"twilio_auth_token", true},
+        {"OTP_SENDER_CRED", true},  {"otp-sender-credentials", true},
+        {"DATADOG_API_KEY", true},  {"MAILGUN_SIGNING_KEY", true},
+        {"SECRET_KEY_BASE", true},  {"SESSION_COOKIE", true},
+        {"BEARER", true},           {"DB_PASSWD", true},
+        {"GIT_SHA", false},         {"BUILD_HASH", false},
+        {"IMAGE_DIGEST", false},    {"RELEASE_CHECKSUM", false},
+        {"LAST_COMMIT", false},     {"SCHEMA_REVISION", false},
+        {"CDN_ETAG", false},        {"SSH_KEY_TYPE", false},
+        {"API_KEY_ID", false},      {"TOKEN_NAME", false},
+        {"TRACE_ID", false},        {"NEWSLETTER_PROVIDER", false},
+    };
+    for (const auto& c : cases)
+        for (const std::string& hex : {hex32, hex40})
+            EXPECT_EQ(isSecretValue(nameKind(u(c.name)), u(hex)), c.secret) << c.name << "=" << hex;
+    // Shorter hex runs are ids and short digests, under any name but a password's.
+    EXPECT_FALSE(isSecretValue(nameKind(u("SMS_GATEWAY_AUTH")), u("8ade96cb3f1c2e9a")));
+    EXPECT_TRUE(isSecretValue(nameKind(u("DB_PASSWORD")), u("8ade96cb3f1c2e9a")));
+}
+
+TEST(SecretRule, KeepsHarmlessValuesUnderEveryName) {
+    const char* names[] = {"API_TOKEN",         "CLIENT_SECRET",  "SMS_GATEWAY_AUTH", "TOKEN_ENDPOINT",
+                           "FEATURE_FLAG_BETA", "SESSION_COOKIE", "DB_PASSWORD",      "NEWSLETTER_PROVIDER"};
+    const char* values[] = {"https://sso.example/oauth2/token",
+                            "/connect/token",
+                            "https://api.example/v1?page=2",
+                            "true",
+                            "off",
+                            "4096",
+                            "30s",
+                            "1.4.2",
+                            "v2.0.1-rc1",
+                            "2026-12-18",
+                            "2026-12-18T10:30:00Z"};
+    for (const char* name : names)
+        for (const char* value : values)
+            EXPECT_FALSE(isSecretValue(nameKind(u(name)), u(value))) << name << "=" << value;
+    // A word is a secret only under a password's or a secret's name.
+    const std::pair<const char*, bool> words[] = {
+        {"DB_PASSWORD", true},     {"CLIENT_SECRET", true},   {"API_TOKEN", false},
+        {"SESSION_COOKIE", false}, {"TOKEN_ENDPOINT", false}, {"NEWSLETTER_PROVIDER", false},
+    };
+    for (const auto& [name, secret] : words) EXPECT_EQ(isSecretValue(nameKind(u(name)), u("hunter")), secret) << name;
+}
+
+TEST(SecretRule, CoversTheSecretPartOfAValue) {
+    struct Case {
+        const char* name;
+        const char* value;
+        const char* covered; // empty: nothing
+    };
+    const Case cases[] = {
+        // A token's shape: the token, not the link after it.
+        {"Authorization", "Bearer kz4kWDna6svA3keUTk5e2w2CXpX34ck7igwduL https://api.example/v1",
+         "Bearer kz4kWDna6svA3keUTk5e2w2CXpX34ck7igwduL"},
+        {"NOTE", "Qk7xR2mN9pL4vT8sW3yZa1Bc4 https://api.example/v1 today", "Qk7xR2mN9pL4vT8sW3yZa1Bc4"},
+        // A value the name makes secret: whole.
+        {"DB_PASSWORD", "  hunter22 ", "hunter22"},
+        {"SMS_GATEWAY_AUTH", "8ade96cb3f1c2e9a7b4d5c6e8f0a1b2c", "8ade96cb3f1c2e9a7b4d5c6e8f0a1b2c"},
+        {"GIT_SHA", "8ade96cb3f1c2e9a7b4d5c6e8f0a1b2c", ""},
+    };
+    for (const auto& c : cases) {
+        const icu::UnicodeString value = u(c.value);
+        const auto part = secretPartOf(nameKind(u(c.name)), value);
+        std::string got;
+        if (part) value.tempSubStringBetween(part->first, part->second).toUTF8String(got);
+        EXPECT_EQ(got, c.covered) << c.name << "=" << c.value;
+    }
+}
