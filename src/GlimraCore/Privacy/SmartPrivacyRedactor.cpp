@@ -688,12 +688,16 @@ std::set<int> rowsWithUnknownCharacters(const glimra::privacy::TerminalGrid& gri
 }
 
 // A cover kept inside the region (pixels) its text lies in, so it never
-// reaches another window's text; one wholly outside it stays as it is.
+// reaches another window's text; one wholly outside it stays as it is. A
+// side where the region meets the image's edge is left as it was.
 void clipTo(const QRect& bounds, QSize size, SensitiveFinding& finding) {
     const double w = size.width(), h = size.height();
     const GlimraRect r = finding.normalizedTopLeftRect.standardized();
-    const double left = std::max(r.minX(), bounds.left() / w), right = std::min(r.maxX(), (bounds.right() + 1) / w);
-    const double top = std::max(r.minY(), bounds.top() / h), bottom = std::min(r.maxY(), (bounds.bottom() + 1) / h);
+    const double left = bounds.left() > 0 ? std::max(r.minX(), bounds.left() / w) : r.minX();
+    const double right = bounds.right() + 1 < size.width() ? std::min(r.maxX(), (bounds.right() + 1) / w) : r.maxX();
+    const double top = bounds.top() > 0 ? std::max(r.minY(), bounds.top() / h) : r.minY();
+    const double bottom =
+        bounds.bottom() + 1 < size.height() ? std::min(r.maxY(), (bounds.bottom() + 1) / h) : r.maxY();
     if (right > left && bottom > top) finding.normalizedTopLeftRect = GlimraRect{left, top, right - left, bottom - top};
 }
 

@@ -205,6 +205,11 @@ std::optional<TerminalGrid> TerminalGrid::find(const PageInk& ink, const VeskOCR
     int most = 0;
     for (const auto& [column, rows] : longRowEnds)
         if (rows >= most) most = rows, grid.lastColumn_ = column;
+    // In a region, a terminal wraps at about the last cell its ground holds
+    // (a cell of slack for a window's padding): a row that ends well short
+    // of it did not wrap, however long.
+    if (!bounds.isEmpty())
+        grid.lastColumn_ = std::max(grid.lastColumn_, (within.right() + 1 - grid.left_) / columns.size - 2);
     return grid;
 }
 
