@@ -8,8 +8,6 @@ namespace glimra::privacy {
 
 namespace {
 
-// A pixel this far from the page's ground (grey levels) is ink.
-constexpr int kInkContrast = 60;
 // A line with no neighbour on one side takes ink this many of its heights
 // away from its middle as its own, halfway.
 constexpr double kLonelyNeighbourLineHeights = 1.5;
@@ -19,8 +17,6 @@ constexpr double kLonelyNeighbourLineHeights = 1.5;
 constexpr double kMaxStrokeLineHeights = 0.12;
 constexpr double kMinStrokeWidthLineHeights = 0.35;
 constexpr double kStrokeReachLineHeights = 0.3;
-
-QImage greyOf(const QImage& image) { return image.convertToFormat(QImage::Format_Grayscale8); }
 
 // Which line a run of ink rows or a stroke goes with.
 enum class Owner { none, above, own, below };
@@ -44,14 +40,14 @@ struct InkPieces {
     }
 };
 
-InkPieces inkPieces(const QImage& grey, int ground, const QRect& area, const QRect& columns) {
+InkPieces inkPieces(const PageInk& page, const QRect& area, const QRect& columns) {
     InkPieces ink;
     ink.area = area;
     ink.labels.assign(static_cast<std::size_t>(area.width()) * area.height(), -1);
     auto index = [&](int x, int y) {
         return static_cast<std::size_t>((y - area.top()) * area.width() + (x - area.left()));
     };
-    auto inked = [&](int x, int y) { return isInk(grey.constScanLine(y)[x], ground); };
+    auto inked = [&](int x, int y) { return page.inked(x, y); };
     std::vector<QPoint> pending;
     for (int y = area.top(); y <= area.bottom(); ++y)
         for (int x = area.left(); x <= area.right(); ++x) {
@@ -80,28 +76,9 @@ InkPieces inkPieces(const QImage& grey, int ground, const QRect& area, const QRe
 
 } // namespace
 
-int groundOf(const QImage& grey) {
-    long long histogram[256] = {};
-    for (int y = 0; y < grey.height(); ++y) {
-        const uchar* row = grey.constScanLine(y);
-        for (int x = 0; x < grey.width(); ++x) ++histogram[row[x]];
-    }
-    const long long half = static_cast<long long>(grey.width()) * grey.height() / 2;
-    long long seen = 0;
-    for (int v = 0; v < 256; ++v) {
-        seen += histogram[v];
-        if (seen > half) return v;
-    }
-    return 255;
-}
-
-bool isInk(uchar grey, int ground) { return std::abs(int(grey) - ground) > kInkContrast; }
-
-QRect fitToLineInk(const QImage& image, const QRect& cover, const QRect& line, const std::vector<QRect>& neighbours) {
-    const QRect columns = cover.intersected(image.rect());
+QRect fitToLineInk(const PageInk& page, const QRect& cover, const QRect& line, const std::vector<QRect>& neighbours) {
+    const QRect columns = cover.intersected(page.rect());
     if (columns.isEmpty() || line.isEmpty()) return cover;
-    const QImage grey = greyOf(image);
-    const int ground = groundOf(grey);
     // The middles of the nearest lines above and below that share columns
     // with the cover; without one, a line height and a half away.
     const double own = line.top() + line.height() / 2.0;
@@ -114,15 +91,16 @@ QRect fitToLineInk(const QImage& image, const QRect& cover, const QRect& line, c
         if (middle > own + line.height() / 2.0) below = std::min(below, middle);
     }
     const double upperSplit = (above + own) / 2, lowerSplit = (own + below) / 2;
-    const int first = std::max(0, int(std::floor(above))), last = std::min(grey.height() - 1, int(std::ceil(below)));
+    const int first = std::max(0, int(std::floor(above))),
+              last = std::min(page.size().height() - 1, int(std::ceil(below)));
     if (last < first) return cover;
 
     // Pieces are found a line height beyond the cover's sides, so a stroke
     // the cover's edge cuts is still seen whole.
     const int margin = int(std::ceil(line.height()));
     const QRect area(QPoint(std::max(0, columns.left() - margin), first),
-                     QPoint(std::min(grey.width() - 1, columns.right() + margin), last));
-    const InkPieces ink = inkPieces(grey, ground, area, columns);
+                     QPoint(std::min(page.size().width() - 1, columns.right() + margin), last));
+    const InkPieces ink = inkPieces(page, area, columns);
     const int strokeRows = std::max(1, int(std::lround(kMaxStrokeLineHeights * line.height())));
     auto isStroke = [&](const InkPiece& piece) {
         return piece.box.height() <= strokeRows && piece.box.width() >= kMinStrokeWidthLineHeights * line.height();

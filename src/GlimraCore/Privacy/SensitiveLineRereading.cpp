@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "GlimraCore/Privacy/SensitiveLineInk.hpp"
-
 namespace glimra::privacy {
 
 namespace {
@@ -19,8 +17,6 @@ constexpr std::size_t kMaxBands = 8;
 // Bands are read this much larger, on a white margin this wide.
 constexpr double kBandScale = 3.0;
 constexpr int kBandPaddingPx = 24;
-
-QImage greyOf(const QImage& image) { return image.convertToFormat(QImage::Format_Grayscale8); }
 
 // The grey level that best splits the picture in two classes (Otsu).
 int splitLevel(const QImage& grey) {
@@ -55,9 +51,10 @@ int splitLevel(const QImage& grey) {
 
 } // namespace
 
-std::vector<QRect> unreadInkBands(const QImage& image, const VeskOCRResult& result) {
-    if (image.isNull() || result.lines.empty()) return {};
-    const int w = image.width(), h = image.height();
+std::vector<QRect> unreadInkBands(const PageInk& ink, const QRect& bounds, const VeskOCRResult& result) {
+    const QRect within = bounds.intersected(ink.rect());
+    if (within.isEmpty() || result.lines.empty()) return {};
+    const int w = ink.size().width(), h = ink.size().height();
     int left = w, right = 0;
     std::vector<bool> read(static_cast<std::size_t>(h), false);
     std::vector<double> heights;
@@ -72,11 +69,8 @@ std::vector<QRect> unreadInkBands(const QImage& image, const VeskOCRResult& resu
     }
     std::nth_element(heights.begin(), heights.begin() + heights.size() / 2, heights.end());
     const double lineHeight = heights[heights.size() / 2];
-    left = std::clamp(left, 0, w);
-    right = std::clamp(right, left, w);
-
-    const QImage grey = greyOf(image);
-    const int ground = groundOf(grey);
+    left = std::clamp(left, within.left(), within.right() + 1);
+    right = std::clamp(right, left, within.right() + 1);
     std::vector<QRect> bands;
     auto close = [&](int top, int bottom) {
         const int height = bottom - top;
@@ -84,31 +78,30 @@ std::vector<QRect> unreadInkBands(const QImage& image, const VeskOCRResult& resu
         if (bands.size() < kMaxBands) bands.push_back(QRect(left, top, right - left, height));
     };
     int start = -1;
-    for (int y = 0; y < h; ++y) {
-        int ink = 0;
-        if (!read[static_cast<std::size_t>(y)]) {
-            const uchar* row = grey.constScanLine(y);
-            for (int x = left; x < right && ink < kMinInkPixelsPerRow; ++x) ink += isInk(row[x], ground);
-        }
-        if (ink >= kMinInkPixelsPerRow) {
+    for (int y = within.top(); y <= within.bottom(); ++y) {
+        int inked = 0;
+        if (!read[static_cast<std::size_t>(y)])
+            for (int x = left; x < right && inked < kMinInkPixelsPerRow; ++x) inked += ink.inked(x, y);
+        if (inked >= kMinInkPixelsPerRow) {
             if (start < 0) start = y;
         } else if (start >= 0) {
             close(start, y);
             start = -1;
         }
     }
-    if (start >= 0) close(start, h);
+    if (start >= 0) close(start, within.bottom() + 1);
     return bands;
 }
 
-BandPicture bandPicture(const QImage& image, const QRect& band) {
+BandPicture bandPicture(const PageInk& ink, const QRect& band) {
     BandPicture picture;
-    picture.band = band.intersected(image.rect());
+    picture.band = band.intersected(ink.rect());
     picture.scale = kBandScale;
     picture.padding = kBandPaddingPx;
-    QImage grey = greyOf(image.copy(picture.band));
+    QImage grey = ink.levels().copy(picture.band);
     if (grey.isNull()) return picture;
-    if (groundOf(grey) < 128) grey.invertPixels();
+    // Dark text on white, whatever the colours were.
+    grey.invertPixels();
     const QImage enlarged = grey.scaled(QSize(static_cast<int>(std::lround(grey.width() * kBandScale)),
                                               static_cast<int>(std::lround(grey.height() * kBandScale))),
                                         Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
@@ -147,15 +140,12 @@ std::vector<VeskOCRLine> placeInImage(const VeskOCRResult& read, const BandPictu
     return lines;
 }
 
-int inkRight(const QImage& image, const QRect& band) {
-    const QImage grey = greyOf(image);
-    const int ground = groundOf(grey);
-    const QRect rows = band.intersected(image.rect());
+int inkRight(const PageInk& ink, const QRect& band) {
+    const QRect rows = band.intersected(ink.rect());
     int right = rows.left();
     for (int y = rows.top(); y <= rows.bottom(); ++y) {
-        const uchar* row = grey.constScanLine(y);
         for (int x = rows.right(); x >= right; --x)
-            if (isInk(row[x], ground)) {
+            if (ink.inked(x, y)) {
                 right = std::max(right, x + 1);
                 break;
             }

@@ -9,29 +9,31 @@
 #include <QImage>
 #include <QRect>
 
+#include "GlimraCore/Privacy/PageInk.hpp"
 #include "VeskKit/Vision/VeskOCRResult.hpp"
 
 namespace glimra::privacy {
 
-// Runs of rows holding ink, within the width of the recognised text, that
-// no recognised line's box reaches and that are about a line high; at most
-// a few, top to bottom, as pixel rectangles the width of that text.
-std::vector<QRect> unreadInkBands(const QImage& image, const VeskOCRResult& result);
+// Runs of rows holding ink, within the width of the recognised text and
+// inside `bounds` (pixels: the region the text lies in), that no recognised
+// line's box reaches and that are about a line high; at most a few, top to
+// bottom, as pixel rectangles the width of that text.
+std::vector<QRect> unreadInkBands(const PageInk& ink, const QRect& bounds, const VeskOCRResult& result);
 
-// The rows `band` (pixels) of the image alone on a white page, enlarged and
-// binarised, ready to be read; `placeInImage` maps what was read there back.
+// The rows `band` (pixels) of the page's ink alone, black on a white page,
+// enlarged and binarised, ready to be read; `placeInImage` maps what was read there back.
 struct BandPicture {
     QImage page;
     QRect band;
     double scale = 1;
     int padding = 0;
 };
-BandPicture bandPicture(const QImage& image, const QRect& band);
+BandPicture bandPicture(const PageInk& ink, const QRect& band);
 
 // The lines read from `picture.page`, boxed in the whole image's normalised space.
 std::vector<VeskOCRLine> placeInImage(const VeskOCRResult& read, const BandPicture& picture, QSize imageSize);
 
 // The rightmost column (pixels, exclusive) holding ink in the rows of `band`.
-int inkRight(const QImage& image, const QRect& band);
+int inkRight(const PageInk& ink, const QRect& band);
 
 } // namespace glimra::privacy

@@ -14,6 +14,7 @@
 
 #include "GlimraCore/Model/AnnotationColor.hpp"
 #include "GlimraCore/Privacy/AssignmentSyntax.hpp"
+#include "GlimraCore/Privacy/PageInk.hpp"
 #include "GlimraCore/Privacy/SecretRule.hpp"
 #include "GlimraCore/Privacy/SecretValueShape.hpp"
 #include "GlimraCore/Privacy/SensitiveLineInk.hpp"
@@ -25,6 +26,7 @@
 #include "GlimraCore/Privacy/TerminalGrid.hpp"
 #include "GlimraCore/Privacy/TerminalGridReading.hpp"
 #include "GlimraCore/Privacy/TerminalPageCovers.hpp"
+#include "GlimraCore/Privacy/TextRegions.hpp"
 #include "Platform/Text.hpp"
 #include "VeskKit/Vision/VeskVisionServices.hpp"
 
@@ -710,8 +712,8 @@ std::optional<std::pair<int32_t, int32_t>> continuedValue(const icu::UnicodeStri
 // Fits a cover's top and bottom to the ink of the line it lies on: boxes
 // and padding may miss a "_" below the text, or reach a neighbour's ink
 // where rows sit close.
-void fitToLineInk(const QImage& grey, const VeskOCRResult& result, SensitiveFinding& finding) {
-    const double w = grey.width(), h = grey.height();
+void fitToLineInk(const glimra::privacy::PageInk& ink, const VeskOCRResult& result, SensitiveFinding& finding) {
+    const double w = ink.size().width(), h = ink.size().height();
     const GlimraRect r = finding.normalizedTopLeftRect.standardized();
     const double middle = (r.minY() + r.maxY()) / 2;
     const QRectF* own = nullptr;
@@ -732,7 +734,7 @@ void fitToLineInk(const QImage& grey, const VeskOCRResult& result, SensitiveFind
     std::vector<QRect> neighbours;
     for (const auto& line : result.lines)
         if (&line.boundingBox != own) neighbours.push_back(pixels(line.boundingBox));
-    const QRect kept = glimra::privacy::fitToLineInk(grey, cover, pixels(*own), neighbours);
+    const QRect kept = glimra::privacy::fitToLineInk(ink, cover, pixels(*own), neighbours);
     // Just inside the pixel edges, so rounding back to pixels can't reach past them.
     const double top = kept.top() != cover.top() ? (kept.top() + kPixelEdgeInset) / h : r.minY();
     const double bottom = kept.bottom() != cover.bottom() ? (kept.bottom() + 1 - kPixelEdgeInset) / h : r.maxY();
@@ -782,6 +784,20 @@ std::set<int> rowsWithUnknownCharacters(const glimra::privacy::TerminalGrid& gri
             rows.insert({row, row + 1});
         }
     return rows;
+}
+
+// A cover kept inside the region (pixels) its text lies in, so it never
+// reaches another window's text; one wholly outside it stays as it is. A
+// side where the region meets the image's edge is left as it was.
+void clipTo(const QRect& bounds, QSize size, SensitiveFinding& finding) {
+    const double w = size.width(), h = size.height();
+    const GlimraRect r = finding.normalizedTopLeftRect.standardized();
+    const double left = bounds.left() > 0 ? std::max(r.minX(), bounds.left() / w) : r.minX();
+    const double right = bounds.right() + 1 < size.width() ? std::min(r.maxX(), (bounds.right() + 1) / w) : r.maxX();
+    const double top = bounds.top() > 0 ? std::max(r.minY(), bounds.top() / h) : r.minY();
+    const double bottom =
+        bounds.bottom() + 1 < size.height() ? std::min(r.maxY(), (bounds.bottom() + 1) / h) : r.maxY();
+    if (right > left && bottom > top) finding.normalizedTopLeftRect = GlimraRect{left, top, right - left, bottom - top};
 }
 
 } // namespace
@@ -836,45 +852,37 @@ SmartPrivacyRedactor::scan(const QImage& image, AnnotationTool tool, double blur
             result = std::move(closer);
         }
     }
-    // A terminal page is read on its grid of cells, and its covers go on
-    // whole cells; elsewhere they are fitted to the ink of their line.
-    const auto grid = glimra::privacy::TerminalGrid::find(image, result);
-    auto onGrid = [&](const VeskOCRResult& reading) {
-        return grid ? glimra::privacy::readOnGrid(*grid, imageSize, reading) : reading;
-    };
-    result = onGrid(result);
+    // Each region of one ground around its text (a terminal's or a pane's
+    // inside) is read on its own ground, grid and lines, and its covers stay
+    // inside it; text on no such ground is read with the rest of the picture.
+    VeskOCRResult bothReadings = result;
+    if (firstReading)
+        bothReadings.lines.insert(bothReadings.lines.end(), firstReading->lines.begin(), firstReading->lines.end());
+    const auto regions = glimra::privacy::findTextRegions(image, bothReadings);
+    const glimra::privacy::PageInk ink(image, regions);
+    result = glimra::privacy::splitAtRegionEdges(result, regions, ink);
+    if (firstReading) firstReading = glimra::privacy::splitAtRegionEdges(*firstReading, regions, ink);
     PrivacyRedactionReport report;
-    const std::vector<SensitiveFinding> blind = rereadLines(image, result, enabledCategories, recognize);
-    result = onGrid(result);
-    if (grid) {
-        // Each reading misreads other characters. Both are read again cell
-        // by cell as the page's cells drawn alike read, and what the first
-        // finds that the closer one missed is covered too.
-        std::vector<VeskOCRResult> readings{result};
-        if (firstReading) readings.push_back(onGrid(*firstReading));
-        const auto voted = glimra::privacy::readByGlyphs(*grid, image, readings);
-        auto findingsOf = [&](const VeskOCRResult& reading, bool withBlind) {
-            auto found = detectSensitiveRegions(reading, enabledCategories, imageSize, &*grid);
-            if (withBlind) found.insert(found.end(), blind.begin(), blind.end());
-            return glimra::privacy::placeOnGrid(*grid, imageSize, reading, found);
-        };
-        auto join = [&](const std::vector<SensitiveFinding>& more, const std::set<int>* onlyRows) {
-            const std::vector<SensitiveFinding> placed = report.findings;
-            for (const auto& finding : more)
-                if ((!onlyRows || onlyRows->count(rowOf(*grid, imageSize, finding))) && !coveredByAny(placed, finding))
-                    report.findings.push_back(finding);
-        };
-        for (std::size_t i = 0; i < voted.size(); ++i) {
-            join(findingsOf(voted[i], i == 0), nullptr);
-            // Where a cell could not be named, the reading as it was counts too.
-            const std::set<int> unsure = rowsWithUnknownCharacters(*grid, imageSize, voted[i]);
-            if (!unsure.empty()) join(findingsOf(readings[i], i == 0), &unsure);
+    int scannedLines = 0;
+    for (std::size_t index = 0; index <= regions.size(); ++index) {
+        const int region = index < regions.size() ? int(index) : -1;
+        VeskOCRResult lines = glimra::privacy::linesInRegion(result, regions, region, imageSize);
+        std::optional<VeskOCRResult> firstLines;
+        if (firstReading) firstLines = glimra::privacy::linesInRegion(*firstReading, regions, region, imageSize);
+        if (lines.lines.empty() && (!firstLines || firstLines->lines.empty())) continue;
+        const QRect bounds = region < 0 ? image.rect() : regions[index].bounds;
+        // The rest of the picture holds no ink of the regions read already.
+        std::vector<QRect> read;
+        if (region < 0)
+            for (const auto& other : regions) read.push_back(other.bounds);
+        const auto found = scanRegion(region < 0 && !read.empty() ? ink.without(read) : ink, bounds, lines, firstLines,
+                                      enabledCategories, recognize);
+        scannedLines += std::count_if(lines.lines.begin(), lines.lines.end(),
+                                      [](const VeskOCRLine& line) { return !line.text.empty(); });
+        for (auto finding : found) {
+            clipTo(bounds, imageSize, finding);
+            report.findings.push_back(std::move(finding));
         }
-    } else {
-        report.findings = detectSensitiveRegions(result, enabledCategories, imageSize);
-        report.findings.insert(report.findings.end(), blind.begin(), blind.end());
-        const QImage grey = image.convertToFormat(QImage::Format_Grayscale8);
-        for (auto& finding : report.findings) fitToLineInk(grey, result, finding);
     }
     const AnnotationTool redaction =
         tool == AnnotationTool::solidRedact ? AnnotationTool::solidRedact : AnnotationTool::blurRedact;
@@ -885,19 +893,66 @@ SmartPrivacyRedactor::scan(const QImage& image, AnnotationTool tool, double blur
             GlimraPoint{clampUnit(r.maxX()), clampUnit(r.maxY())}, std::vector<GlimraPoint>{}, kRedactionColor,
             kRedactionStrokeWidth, std::string(), 1, blurIntensity, kRedactionLoupeMagnification);
     }
-    report.scannedLineCount = std::count_if(result.lines.begin(), result.lines.end(),
-                                            [](const VeskOCRLine& line) { return !line.text.empty(); });
+    report.scannedLineCount = scannedLines;
     const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
     report.elapsedMs = std::max<std::int64_t>(std::llround(ms), 1);
     return report;
 }
 
 std::vector<SensitiveFinding>
-SmartPrivacyRedactor::rereadLines(const QImage& image, VeskOCRResult& result,
+SmartPrivacyRedactor::scanRegion(const glimra::privacy::PageInk& ink, const QRect& bounds, VeskOCRResult& result,
+                                 const std::optional<VeskOCRResult>& firstReading,
+                                 const std::set<SensitiveDataCategory>& enabledCategories,
+                                 const std::function<VeskOCRResult(const QImage&)>& recognize) const {
+    const QSize imageSize = ink.size();
+    // A terminal page is read on its grid of cells, and its covers go on
+    // whole cells; elsewhere they are fitted to the ink of their line.
+    const auto grid = glimra::privacy::TerminalGrid::find(ink, result, bounds);
+    auto onGrid = [&](const VeskOCRResult& reading) {
+        return grid ? glimra::privacy::readOnGrid(*grid, imageSize, reading) : reading;
+    };
+    result = onGrid(result);
+    std::vector<SensitiveFinding> findings;
+    const std::vector<SensitiveFinding> blind = rereadLines(ink, bounds, result, enabledCategories, recognize);
+    result = onGrid(result);
+    if (grid) {
+        // Each reading misreads other characters. Both are read again cell
+        // by cell as the page's cells drawn alike read, and what the first
+        // finds that the closer one missed is covered too.
+        std::vector<VeskOCRResult> readings{result};
+        if (firstReading) readings.push_back(onGrid(*firstReading));
+        const auto voted = glimra::privacy::readByGlyphs(*grid, ink, readings);
+        auto findingsOf = [&](const VeskOCRResult& reading, bool withBlind) {
+            auto found = detectSensitiveRegions(reading, enabledCategories, imageSize, &*grid);
+            if (withBlind) found.insert(found.end(), blind.begin(), blind.end());
+            return glimra::privacy::placeOnGrid(*grid, imageSize, reading, found);
+        };
+        auto join = [&](const std::vector<SensitiveFinding>& more, const std::set<int>* onlyRows) {
+            const std::vector<SensitiveFinding> placed = findings;
+            for (const auto& finding : more)
+                if ((!onlyRows || onlyRows->count(rowOf(*grid, imageSize, finding))) && !coveredByAny(placed, finding))
+                    findings.push_back(finding);
+        };
+        for (std::size_t i = 0; i < voted.size(); ++i) {
+            join(findingsOf(voted[i], i == 0), nullptr);
+            // Where a cell could not be named, the reading as it was counts too.
+            const std::set<int> unsure = rowsWithUnknownCharacters(*grid, imageSize, voted[i]);
+            if (!unsure.empty()) join(findingsOf(readings[i], i == 0), &unsure);
+        }
+    } else {
+        findings = detectSensitiveRegions(result, enabledCategories, imageSize);
+        findings.insert(findings.end(), blind.begin(), blind.end());
+        for (auto& finding : findings) fitToLineInk(ink, result, finding);
+    }
+    return findings;
+}
+
+std::vector<SensitiveFinding>
+SmartPrivacyRedactor::rereadLines(const glimra::privacy::PageInk& ink, const QRect& bounds, VeskOCRResult& result,
                                   const std::set<SensitiveDataCategory>& enabledCategories,
                                   const std::function<VeskOCRResult(const QImage&)>& recognize) const {
     if (!enabledCategories.count(SensitiveDataCategory::secretAssignment)) return {};
-    const QSize size = image.size();
+    const QSize size = ink.size();
     const auto& patterns = SensitivePatterns::shared();
     auto findsSomething = [&](const VeskOCRLine& line) {
         return !detectSensitiveRegions(VeskOCRResult({line}), enabledCategories, size).empty();
@@ -910,7 +965,8 @@ SmartPrivacyRedactor::rereadLines(const QImage& image, VeskOCRResult& result,
         bool address = false; // a word that may be an address with its "@" misread
     };
     std::vector<Reread> rereads;
-    for (const QRect& band : glimra::privacy::unreadInkBands(image, result)) rereads.push_back({band, std::nullopt});
+    for (const QRect& band : glimra::privacy::unreadInkBands(ink, bounds, result))
+        rereads.push_back({band, std::nullopt});
     int columnLeft = size.width(), columnRight = 0;
     for (const auto& line : result.lines) {
         columnLeft = std::min(columnLeft, int(std::floor(line.boundingBox.left() * size.width())));
@@ -946,8 +1002,8 @@ SmartPrivacyRedactor::rereadLines(const QImage& image, VeskOCRResult& result,
 
     std::vector<SensitiveFinding> blind;
     for (const Reread& reread : rereads) {
-        const QRect band = reread.band.adjusted(0, -kRereadMarginPx, 0, kRereadMarginPx).intersected(image.rect());
-        const auto picture = glimra::privacy::bandPicture(image, band);
+        const QRect band = reread.band.adjusted(0, -kRereadMarginPx, 0, kRereadMarginPx).intersected(bounds);
+        const auto picture = glimra::privacy::bandPicture(ink, band);
         const auto read = glimra::privacy::placeInImage(recognize(picture.page), picture, size);
         // The line read nearest the band's middle.
         const double middle = 1.0 - (band.top() + band.height() / 2.0) / size.height();
@@ -995,7 +1051,7 @@ SmartPrivacyRedactor::rereadLines(const QImage& image, VeskOCRResult& result,
         if (trimmedRange(value) && !glimra::privacy::isSecretValue(kind, value)) continue;
         const QRectF& box = line.boundingBox;
         const double from = box.left() + box.width() * valueStart / std::max<int32_t>(text.length(), 1);
-        const double to = double(glimra::privacy::inkRight(image, band)) / size.width();
+        const double to = double(glimra::privacy::inkRight(ink, band)) / size.width();
         if (to <= from) continue;
         const double top = double(band.top()) / size.height(), bottom = double(band.bottom() + 1) / size.height();
         blind.push_back({QUuid::createUuid(), SensitiveDataCategory::secretAssignment, std::string(kFullMask),

@@ -4,6 +4,7 @@
 // may scan, several at once. Never logs recognised text or previews.
 
 #include <functional>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -17,8 +18,9 @@
 #include "VeskKit/Vision/VeskOCRResult.hpp"
 
 namespace glimra::privacy {
+class PageInk;
 class TerminalGrid;
-}
+} // namespace glimra::privacy
 #include "VeskKit/Vision/VeskTextRecognitionBackend.hpp"
 
 class SmartPrivacyRedactor {
@@ -72,7 +74,15 @@ private:
                                                          const std::set<SensitiveDataCategory>& enabledCategories,
                                                          QSize imageSize,
                                                          const glimra::privacy::TerminalGrid* grid) const;
-    std::vector<SensitiveFinding> rereadLines(const QImage& image, VeskOCRResult& result,
+    // The findings of one region of the picture (`bounds`, pixels) from its
+    // lines of both readings, placed on its grid when it has one; the lines
+    // read again go into `result`.
+    std::vector<SensitiveFinding> scanRegion(const glimra::privacy::PageInk& ink, const QRect& bounds,
+                                             VeskOCRResult& result, const std::optional<VeskOCRResult>& firstReading,
+                                             const std::set<SensitiveDataCategory>& enabledCategories,
+                                             const std::function<VeskOCRResult(const QImage&)>& recognize) const;
+    std::vector<SensitiveFinding> rereadLines(const glimra::privacy::PageInk& ink, const QRect& bounds,
+                                              VeskOCRResult& result,
                                               const std::set<SensitiveDataCategory>& enabledCategories,
                                               const std::function<VeskOCRResult(const QImage&)>& recognize) const;
     static std::string maskToken(std::string_view text);

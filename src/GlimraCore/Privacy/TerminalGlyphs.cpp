@@ -9,8 +9,6 @@
 
 #include <QString>
 
-#include "GlimraCore/Privacy/SensitiveLineInk.hpp"
-
 namespace glimra::privacy {
 
 namespace {
@@ -64,12 +62,12 @@ bool drawnAlike(const Cell& a, const Cell& b, double share = kSameGlyphShare) {
     return difference <= allowed;
 }
 
-std::vector<int> levelsOf(const QImage& grey, int ground, const QRect& cell) {
+std::vector<int> levelsOf(const PageInk& ink, const QRect& cell) {
     std::vector<int> levels;
     levels.reserve(static_cast<std::size_t>(cell.width() * cell.height()));
     for (int y = cell.top(); y <= cell.bottom(); ++y)
         for (int x = cell.left(); x <= cell.right(); ++x)
-            levels.push_back(grey.rect().contains(x, y) ? std::abs(int(grey.constScanLine(y)[x]) - ground) : 0);
+            levels.push_back(ink.rect().contains(x, y) ? ink.level(x, y) : 0);
     return levels;
 }
 
@@ -107,11 +105,9 @@ QString alignedToCells(const QString& text, const std::vector<std::optional<char
 
 } // namespace
 
-std::vector<VeskOCRResult> readByGlyphs(const TerminalGrid& grid, const QImage& image,
+std::vector<VeskOCRResult> readByGlyphs(const TerminalGrid& grid, const PageInk& ink,
                                         const std::vector<VeskOCRResult>& readings) {
-    const QImage grey = image.convertToFormat(QImage::Format_Grayscale8);
-    const int ground = groundOf(grey);
-    const QSize size = image.size(), cellSize = grid.cellSize();
+    const QSize size = ink.size(), cellSize = grid.cellSize();
     const QRect area = grid.area();
 
     // The words on the grid, and every inked cell under them; the words
@@ -149,10 +145,9 @@ std::vector<VeskOCRResult> readByGlyphs(const TerminalGrid& grid, const QImage& 
                     if (!grid.inked(run->row, column)) continue;
                     Cell& at = cells[{run->row, column}];
                     if (at.levels.empty()) {
-                        at.levels = levelsOf(grey, ground,
-                                             QRect(area.left() + column * cellSize.width(),
-                                                   area.top() + run->row * cellSize.height(), cellSize.width(),
-                                                   cellSize.height()));
+                        at.levels = levelsOf(ink, QRect(area.left() + column * cellSize.width(),
+                                                        area.top() + run->row * cellSize.height(), cellSize.width(),
+                                                        cellSize.height()));
                         for (const int level : at.levels) at.ink += level;
                     }
                     if (word.fillsItsCells()) ++at.reads[word.text[column - run->first].unicode()];

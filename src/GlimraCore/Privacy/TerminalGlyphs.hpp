@@ -20,13 +20,13 @@ namespace glimra::privacy {
 // drawn like it tells what it is.
 constexpr char16_t kUnknownCharacter = u'\uFFFD';
 
-// `readings` of `image` (normalised boxes, read on `grid`) with every
+// `readings` of a page of `ink` (normalised boxes, read on `grid`) with every
 // character the cells drawn alike disagree on replaced by the one they
 // agree on, or by `kUnknownCharacter`, and a word read with a few
 // characters more or fewer than its cells read as its cells show; a cell
 // without ink is a space, so a word read over one is two. One result per
 // reading, the same where nothing changed.
-std::vector<VeskOCRResult> readByGlyphs(const TerminalGrid& grid, const QImage& image,
+std::vector<VeskOCRResult> readByGlyphs(const TerminalGrid& grid, const PageInk& ink,
                                         const std::vector<VeskOCRResult>& readings);
 
 } // namespace glimra::privacy

@@ -5,8 +5,6 @@
 #include <map>
 #include <numeric>
 
-#include "GlimraCore/Privacy/SensitiveLineInk.hpp"
-
 namespace glimra::privacy {
 
 namespace {
@@ -102,20 +100,24 @@ Period bestPeriod(const std::vector<long long>& profile, double estimate) {
 
 } // namespace
 
-std::optional<TerminalGrid> TerminalGrid::find(const QImage& image, const VeskOCRResult& result) {
-    if (image.isNull()) return std::nullopt;
-    const QSize size = image.size();
+std::optional<TerminalGrid> TerminalGrid::find(const PageInk& ink, const VeskOCRResult& result, const QRect& bounds) {
+    if (ink.isNull()) return std::nullopt;
+    const QSize size = ink.size();
     const auto estimate = estimateCell(result, size);
     if (!estimate) return std::nullopt;
-    const QImage grey = image.convertToFormat(QImage::Format_Grayscale8);
-    const int ground = groundOf(grey);
+    const QImage& grey = ink.levels();
+    const QRect within = bounds.isEmpty() ? ink.rect() : bounds.intersected(ink.rect());
 
     // The text's area: the recognised lines, half a row beyond.
     QRect area;
     for (const auto& line : result.lines)
         if (!line.text.empty()) area = area.united(pixelBox(line.boundingBox, size));
     const int margin = int(std::ceil(estimate->height / 2));
-    area = area.adjusted(-1, -margin, 1, margin).intersected(grey.rect());
+    area = area.adjusted(-1, -margin, 1, margin);
+    // In a region, rows reach as far as its ground does: a row longer than
+    // every line read (one in a colour the recogniser lost) keeps its cells.
+    if (!bounds.isEmpty()) area.setLeft(within.left()), area.setRight(within.right());
+    area = area.intersected(within);
     if (area.isEmpty()) return std::nullopt;
 
     std::vector<long long> rowInk(static_cast<std::size_t>(size.height()), 0);
@@ -124,13 +126,13 @@ std::optional<TerminalGrid> TerminalGrid::find(const QImage& image, const VeskOC
     int textRows = 0;
     for (int y = area.top(); y <= area.bottom(); ++y) {
         const uchar* row = grey.constScanLine(y);
-        int ink = 0;
-        for (int x = area.left(); x <= area.right(); ++x) ink += isInk(row[x], ground);
-        if (ink > kMaxTextRowInkShare * area.width()) continue;
+        int inked = 0;
+        for (int x = area.left(); x <= area.right(); ++x) inked += PageInk::isInk(row[x]);
+        if (inked > kMaxTextRowInkShare * area.width()) continue;
         textRow[static_cast<std::size_t>(y)] = true;
         ++textRows;
         for (int x = area.left(); x <= area.right(); ++x)
-            columnInk[static_cast<std::size_t>(x)] += isInk(row[x], ground);
+            columnInk[static_cast<std::size_t>(x)] += PageInk::isInk(row[x]);
     }
     std::vector<bool> edge(static_cast<std::size_t>(size.width()), false);
     for (int x = area.left(); x <= area.right(); ++x) {
@@ -138,7 +140,7 @@ std::optional<TerminalGrid> TerminalGrid::find(const QImage& image, const VeskOC
         edge[static_cast<std::size_t>(x)] = true;
         columnInk[static_cast<std::size_t>(x)] = 0;
     }
-    auto inkAt = [&](const uchar* row, int x) { return !edge[static_cast<std::size_t>(x)] && isInk(row[x], ground); };
+    auto inkAt = [&](const uchar* row, int x) { return !edge[static_cast<std::size_t>(x)] && PageInk::isInk(row[x]); };
     for (int y = area.top(); y <= area.bottom(); ++y) {
         if (!textRow[static_cast<std::size_t>(y)]) continue;
         const uchar* row = grey.constScanLine(y);
@@ -203,6 +205,11 @@ std::optional<TerminalGrid> TerminalGrid::find(const QImage& image, const VeskOC
     int most = 0;
     for (const auto& [column, rows] : longRowEnds)
         if (rows >= most) most = rows, grid.lastColumn_ = column;
+    // In a region, a terminal wraps at about the last cell its ground holds
+    // (a cell of slack for a window's padding): a row that ends well short
+    // of it did not wrap, however long.
+    if (!bounds.isEmpty())
+        grid.lastColumn_ = std::max(grid.lastColumn_, (within.right() + 1 - grid.left_) / columns.size - 2);
     return grid;
 }
 

@@ -13,15 +13,17 @@
 #include <QRect>
 #include <QRectF>
 
+#include "GlimraCore/Privacy/PageInk.hpp"
 #include "VeskKit/Vision/VeskOCRResult.hpp"
 
 namespace glimra::privacy {
 
 class TerminalGrid {
 public:
-    // The grid of the text `result` found in `image`; nothing when that
-    // text is not drawn on a fixed grid of cells.
-    static std::optional<TerminalGrid> find(const QImage& image, const VeskOCRResult& result);
+    // The grid of the text `result` found on a page of `ink`, within
+    // `bounds` (pixels; the whole page when empty): the region that text
+    // lies in. Nothing when that text is not drawn on a fixed grid of cells.
+    static std::optional<TerminalGrid> find(const PageInk& ink, const VeskOCRResult& result, const QRect& bounds = {});
 
     int rows() const { return rows_; }
     int columns() const { return columns_; }

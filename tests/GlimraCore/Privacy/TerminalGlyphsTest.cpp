@@ -16,6 +16,7 @@
 
 namespace {
 
+using glimra::privacy::PageInk;
 using glimra::privacy::readByGlyphs;
 using glimra::privacy::TerminalGrid;
 using terminal_page::drawPage;
@@ -83,9 +84,9 @@ TEST(TerminalGlyphs, ACellReadAsALetterDrawnOtherwiseTakesWhatItsLookAlikesRead)
         r.lines[5].boundingBox = box;
         return r;
     }();
-    const auto grid = TerminalGrid::find(page, read);
+    const auto grid = TerminalGrid::find(PageInk(page), read);
     ASSERT_TRUE(grid);
-    const auto voted = readByGlyphs(*grid, page, {read});
+    const auto voted = readByGlyphs(*grid, PageInk(page), {read});
     ASSERT_EQ(voted.size(), 1u);
     EXPECT_EQ(voted[0].lines[1].text, kRows[1]);
     EXPECT_EQ(voted[0].lines[1].words.front().text, kRows[1]);
@@ -103,9 +104,9 @@ TEST(TerminalGlyphs, ACellReadAsALetterDrawnOtherwiseTakesWhatItsLookAlikesRead)
     std::vector<std::string> loneMisread = lone;
     loneMisread[1] = misread[1];
     const VeskOCRResult loneRead = readPage(lonePage, loneMisread);
-    const auto loneGrid = TerminalGrid::find(lonePage, loneRead);
+    const auto loneGrid = TerminalGrid::find(PageInk(lonePage), loneRead);
     ASSERT_TRUE(loneGrid);
-    const auto loneVoted = readByGlyphs(*loneGrid, lonePage, {loneRead});
+    const auto loneVoted = readByGlyphs(*loneGrid, PageInk(lonePage), {loneRead});
     EXPECT_EQ(QString::fromStdString(loneVoted[0].lines[1].text),
               QString::fromStdString(kRows[1]).replace(u'@', QChar(glimra::privacy::kUnknownCharacter)));
     for (const std::size_t r : {0u, 2u, 3u, 4u}) EXPECT_EQ(loneVoted[0].lines[r].text, loneRead.lines[r].text);
@@ -114,12 +115,12 @@ TEST(TerminalGlyphs, ACellReadAsALetterDrawnOtherwiseTakesWhatItsLookAlikesRead)
 TEST(TerminalGlyphs, CharactersReadRightStayAsTheyAre) {
     const QImage page = drawPage(kRows);
     const VeskOCRResult read = readPage(page, kRows);
-    const auto grid = TerminalGrid::find(page, read);
+    const auto grid = TerminalGrid::find(PageInk(page), read);
     ASSERT_TRUE(grid);
     // Two readings that agree but for a "=" read twice, once more than its cells.
     VeskOCRResult longer = read;
     longer.lines[2] = lineOf(page, 2, {{"LOG_LEVEL==debug", 0, 14}});
-    const auto voted = readByGlyphs(*grid, page, {read, longer});
+    const auto voted = readByGlyphs(*grid, PageInk(page), {read, longer});
     EXPECT_EQ(textsOf(voted[0]), textsOf(read));
     EXPECT_EQ(textsOf(voted[1]), textsOf(read));
 }
@@ -133,9 +134,9 @@ TEST(TerminalGlyphs, AnEmptyCellIsASpaceWhateverItWasReadAs) {
     // Read over the empty cell after ":" as one word, with a "-" put in
     // after the "_", so it has a character for each of its cells.
     read.lines[6] = lineOf(page, 6, {{"PYPI_UPLOAD:sk_live_-g4NNSaiZZ30HFvfwiMq44NY4", 0, 44}});
-    const auto grid = TerminalGrid::find(page, read);
+    const auto grid = TerminalGrid::find(PageInk(page), read);
     ASSERT_TRUE(grid);
-    const auto voted = readByGlyphs(*grid, page, {read});
+    const auto voted = readByGlyphs(*grid, PageInk(page), {read});
     EXPECT_EQ(voted[0].lines[6].text, rows[6]);
     ASSERT_EQ(voted[0].lines[6].words.size(), 2u);
     EXPECT_EQ(voted[0].lines[6].words[1].text, "sk_live_g4NNSaiZZ30HFvfwiMq44NY4");
@@ -150,9 +151,9 @@ TEST(TerminalGlyphs, AWordWhoseBoxLiesInAnotherRowIsLeftAsItIs) {
     read.lines[2] = lineOf(page, 2, {{"LOG", 0, 2}, {"'", 3, 3}, {"LEVEL=debug", 4, 14}});
     QRectF& quote = read.lines[2].words[1].boundingBox;
     quote.translate(0, double(kCell.height()) / page.height());
-    const auto grid = TerminalGrid::find(page, read);
+    const auto grid = TerminalGrid::find(PageInk(page), read);
     ASSERT_TRUE(grid);
-    const auto voted = readByGlyphs(*grid, page, {read});
+    const auto voted = readByGlyphs(*grid, PageInk(page), {read});
     ASSERT_EQ(voted[0].lines[2].words.size(), 3u);
     EXPECT_EQ(voted[0].lines[2].words[1].text, "'");
     EXPECT_EQ(voted[0].lines[2].words[1].boundingBox, quote);

@@ -13,6 +13,7 @@
 
 namespace {
 
+using glimra::privacy::PageInk;
 using glimra::privacy::readOnGrid;
 using glimra::privacy::TerminalGrid;
 
@@ -52,7 +53,7 @@ TEST(TerminalGridReading, JoinsWhatTheGridShowsIsOneTokenAndDropsTheWindowsEdge)
         // The "=" read twice, once in each word.
         lineOf(page, 4, {{"KEYSTORE_TYPE=", 0, 13}, {"=pem", 13, 16}}),
     });
-    const auto grid = TerminalGrid::find(page, read);
+    const auto grid = TerminalGrid::find(PageInk(page), read);
     ASSERT_TRUE(grid);
     const VeskOCRResult onGrid = readOnGrid(*grid, page.size(), read);
     ASSERT_EQ(onGrid.lines.size(), 5u);
@@ -76,7 +77,7 @@ TEST(TerminalGridReading, ALineThatWasOnlyTheWindowsEdgeIsLeftOut) {
     const VeskOCRResult read({lineOf(page, 0, {{"PORT=8080", 0, 8}}), lineOf(page, 1, {{"|", -1, -1}}),
                               lineOf(page, 2, {{"LOG_LEVEL=debug", 0, 14}}),
                               lineOf(page, 3, {{"REGION=eu-west-1", 0, 15}})});
-    const auto grid = TerminalGrid::find(page, read);
+    const auto grid = TerminalGrid::find(PageInk(page), read);
     ASSERT_TRUE(grid);
     const VeskOCRResult onGrid = readOnGrid(*grid, page.size(), read);
     ASSERT_EQ(onGrid.lines.size(), 3u);
@@ -100,7 +101,7 @@ TEST(TerminalGridReading, SplitsAWordReadAcrossEmptyCellsWhereItReadAnUnderscore
         lineOf(page, 2, {{"NOTE=keep__this", 0, 14}}),
         lineOf(page, 3, {{"TRACE=_x", 0, 7}}),
     });
-    const auto grid = TerminalGrid::find(page, read);
+    const auto grid = TerminalGrid::find(PageInk(page), read);
     ASSERT_TRUE(grid);
     const VeskOCRResult onGrid = readOnGrid(*grid, page.size(), read);
     ASSERT_EQ(onGrid.lines.size(), 4u);
@@ -127,7 +128,7 @@ TEST(TerminalGrid, WrapsWhereMostLongRowsEndNotWhereATitleReaches) {
     const VeskOCRResult read({lineOf(page, 0, {{"x", 79, 79}}), lineOf(page, 1, {{rows[1], 0, 75}}),
                               lineOf(page, 2, {{rows[2], 0, 30}}), lineOf(page, 3, {{rows[3], 0, 75}}),
                               lineOf(page, 4, {{rows[4], 0, 14}})});
-    const auto grid = TerminalGrid::find(page, read);
+    const auto grid = TerminalGrid::find(PageInk(page), read);
     ASSERT_TRUE(grid);
     EXPECT_EQ(grid->lastColumn(), 75);
 }

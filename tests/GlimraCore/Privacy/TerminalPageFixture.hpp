@@ -3,6 +3,7 @@
 // cells), with a window's edge down its left side, and recogniser lines
 // boxed on its cells.
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -18,20 +19,26 @@ namespace terminal_page {
 constexpr QSize kCell(8, 17);
 constexpr int kLeft = 12, kTop = 6;
 
-inline QImage drawPage(const std::vector<std::string>& rows) {
-    QImage image(kLeft + 82 * kCell.width(), kTop + int(rows.size() + 1) * kCell.height(), QImage::Format_RGB32);
-    image.fill(Qt::white);
+// Draws `rows` a character per cell from `origin` (the top-left of the first cell).
+inline void drawRows(QImage& image, QPoint origin, const std::vector<std::string>& rows, QColor text) {
     QPainter painter(&image);
     QFont font("DejaVu Sans Mono");
     font.setPixelSize(14);
     painter.setFont(font);
-    painter.setPen(QColor(28, 28, 32));
+    painter.setPen(text);
     const int ascent = QFontMetrics(font).ascent();
     for (std::size_t r = 0; r < rows.size(); ++r)
         for (std::size_t c = 0; c < rows[r].size(); ++c)
-            painter.drawText(kLeft + int(c) * kCell.width(), kTop + int(r) * kCell.height() + ascent,
+            painter.drawText(origin.x() + int(c) * kCell.width(), origin.y() + int(r) * kCell.height() + ascent,
                              QString(QChar(rows[r][c])));
-    painter.fillRect(QRect(2, 0, 1, image.height()), QColor(28, 28, 32));
+}
+
+inline QImage drawPage(const std::vector<std::string>& rows, QColor ground = Qt::white,
+                       QColor text = QColor(28, 28, 32)) {
+    QImage image(kLeft + 82 * kCell.width(), kTop + int(rows.size() + 1) * kCell.height(), QImage::Format_RGB32);
+    image.fill(ground);
+    drawRows(image, QPoint(kLeft, kTop), rows, text);
+    QPainter(&image).fillRect(QRect(2, 0, 1, image.height()), text);
     return image;
 }
 
@@ -42,12 +49,13 @@ struct Piece {
     int first, last;
 };
 
-inline VeskOCRLine lineOf(const QImage& image, int row, const std::vector<Piece>& pieces) {
+inline VeskOCRLine lineOf(const QImage& image, int row, const std::vector<Piece>& pieces,
+                          QPoint origin = QPoint(kLeft, kTop)) {
     const double w = image.width(), h = image.height();
     auto box = [&](int first, int last) {
-        const double left = first < 0 ? 2 : kLeft + first * kCell.width() + 1;
-        const double right = first < 0 ? 3 : kLeft + (last + 1) * kCell.width() - 1;
-        const double top = kTop + row * kCell.height() + 2, bottom = kTop + (row + 1) * kCell.height() - 2;
+        const double left = first < 0 ? 2 : origin.x() + first * kCell.width() + 1;
+        const double right = first < 0 ? 3 : origin.x() + (last + 1) * kCell.width() - 1;
+        const double top = origin.y() + row * kCell.height() + 2, bottom = origin.y() + (row + 1) * kCell.height() - 2;
         return QRectF(left / w, 1.0 - bottom / h, (right - left) / w, (bottom - top) / h);
     };
     std::string text;
@@ -61,6 +69,21 @@ inline VeskOCRLine lineOf(const QImage& image, int row, const std::vector<Piece>
     VeskOCRLine read(text, whole, 0.9f);
     read.words = words;
     return read;
+}
+
+// A row read right: each word boxed on the cells it is drawn in.
+inline VeskOCRLine readRow(const QImage& image, int row, const std::string& text, QPoint origin = QPoint(kLeft, kTop)) {
+    std::vector<Piece> pieces;
+    for (std::size_t i = 0; i < text.size();) {
+        if (text[i] == ' ') {
+            ++i;
+            continue;
+        }
+        const std::size_t end = std::min(text.find(' ', i), text.size());
+        pieces.push_back({text.substr(i, end - i), int(i), int(end) - 1});
+        i = end;
+    }
+    return lineOf(image, row, pieces, origin);
 }
 
 } // namespace terminal_page

@@ -1,0 +1,88 @@
+#include "GlimraCore/Privacy/PageInk.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <map>
+
+namespace glimra::privacy {
+
+namespace {
+
+// A pixel this far from its ground (in its most different channel) is ink.
+constexpr int kInkContrast = 60;
+// The ground is looked for among colours binned by their top bits first.
+constexpr int kBinBitsPerChannel = 4;
+constexpr int kBins = 1 << (3 * kBinBitsPerChannel);
+
+int binOf(QRgb pixel) {
+    constexpr int shift = 8 - kBinBitsPerChannel;
+    return ((qRed(pixel) >> shift) << (2 * kBinBitsPerChannel)) | ((qGreen(pixel) >> shift) << kBinBitsPerChannel) |
+           (qBlue(pixel) >> shift);
+}
+
+void measure(const QImage& picture, QImage& levels, const QRect& area, QRgb ground) {
+    const int r = qRed(ground), g = qGreen(ground), b = qBlue(ground);
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        const QRgb* from = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
+        uchar* to = levels.scanLine(y);
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QRgb p = from[x];
+            to[x] = uchar(std::max({std::abs(qRed(p) - r), std::abs(qGreen(p) - g), std::abs(qBlue(p) - b)}));
+        }
+    }
+}
+
+} // namespace
+
+PageInk::PageInk(const QImage& picture) : PageInk(picture, {}) {}
+
+PageInk::PageInk(const QImage& image, const std::vector<TextRegion>& regions) {
+    if (image.isNull()) return;
+    const QImage picture = image.convertToFormat(QImage::Format_RGB32);
+    levels_ = QImage(picture.size(), QImage::Format_Grayscale8);
+    measure(picture, levels_, picture.rect(), groundOf(picture, picture.rect()));
+    // Larger regions first, so one inside another keeps its own ground.
+    std::vector<const TextRegion*> order;
+    for (const auto& region : regions) order.push_back(&region);
+    std::stable_sort(order.begin(), order.end(), [](const TextRegion* a, const TextRegion* b) {
+        return qint64(a->bounds.width()) * a->bounds.height() > qint64(b->bounds.width()) * b->bounds.height();
+    });
+    for (const TextRegion* region : order)
+        measure(picture, levels_, region->bounds.intersected(picture.rect()), region->ground);
+}
+
+PageInk PageInk::without(const std::vector<QRect>& areas) const {
+    PageInk rest;
+    rest.levels_ = levels_.copy();
+    for (const QRect& area : areas) {
+        const QRect within = area.intersected(rest.rect());
+        for (int y = within.top(); y <= within.bottom(); ++y)
+            std::fill_n(rest.levels_.scanLine(y) + within.left(), within.width(), uchar(0));
+    }
+    return rest;
+}
+
+bool PageInk::isInk(int level) { return level > kInkContrast; }
+
+QRgb PageInk::groundOf(const QImage& picture, const QRect& area) {
+    const QRect within = area.intersected(picture.rect());
+    if (within.isEmpty()) return qRgb(0, 0, 0);
+    std::vector<int> bins(kBins, 0);
+    for (int y = within.top(); y <= within.bottom(); ++y) {
+        const QRgb* row = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
+        for (int x = within.left(); x <= within.right(); ++x) ++bins[static_cast<std::size_t>(binOf(row[x]))];
+    }
+    const int most = int(std::max_element(bins.begin(), bins.end()) - bins.begin());
+    std::map<QRgb, int> colours;
+    for (int y = within.top(); y <= within.bottom(); ++y) {
+        const QRgb* row = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
+        for (int x = within.left(); x <= within.right(); ++x)
+            if (binOf(row[x]) == most) ++colours[row[x] | 0xFF000000u];
+    }
+    return std::max_element(colours.begin(), colours.end(),
+                            [](const auto& a, const auto& b) { return a.second < b.second; })
+        ->first;
+}
+
+} // namespace glimra::privacy

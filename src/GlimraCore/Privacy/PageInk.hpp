@@ -1,0 +1,48 @@
+#pragma once
+// How far each pixel of a picture stands from the ground it lies on, in
+// colour: the largest difference of its red, green or blue from the
+// ground's. Blue on black and yellow on white are ink as white on black is,
+// and grey text keeps its grey difference. Every ink measure of the
+// redactor (rows, cells, glyphs, wrapped rows, key blocks, second readings,
+// covers fitted to a line) reads these levels. Pure; any thread.
+
+#include <vector>
+
+#include <QImage>
+#include <QRect>
+#include <QRgb>
+
+#include "GlimraCore/Privacy/TextRegions.hpp"
+
+namespace glimra::privacy {
+
+class PageInk {
+public:
+    PageInk() = default;
+    // The whole picture on one ground: the colour most of it has.
+    explicit PageInk(const QImage& picture);
+    // Each region on its own ground (a pixel goes with the smallest region
+    // holding it), the rest on the colour most of the picture has.
+    PageInk(const QImage& picture, const std::vector<TextRegion>& regions);
+
+    // One level per pixel (Grayscale8): 0 on the ground, up to 255.
+    const QImage& levels() const { return levels_; }
+    QSize size() const { return levels_.size(); }
+    QRect rect() const { return levels_.rect(); }
+    bool isNull() const { return levels_.isNull(); }
+    int level(int x, int y) const { return levels_.constScanLine(y)[x]; }
+    bool inked(int x, int y) const { return isInk(level(x, y)); }
+    static bool isInk(int level);
+
+    // The same page with no ink inside `areas` (pixels): the rest of a
+    // picture once its regions are read on their own.
+    PageInk without(const std::vector<QRect>& areas) const;
+
+    // The colour most pixels of `area` of `picture` (Format_RGB32) have.
+    static QRgb groundOf(const QImage& picture, const QRect& area);
+
+private:
+    QImage levels_;
+};
+
+} // namespace glimra::privacy

@@ -1,0 +1,92 @@
+// Ink measured as a colour's distance from its ground: every terminal colour
+// on a dark and a light ground is ink as the default text is.
+
+#include <vector>
+
+#include <QColor>
+#include <QImage>
+#include <QPainter>
+#include <gtest/gtest.h>
+
+#include "GlimraCore/Privacy/PageInk.hpp"
+#include "GlimraCore/Privacy/TerminalGrid.hpp"
+#include "GlimraCore/Privacy/TerminalPageFixture.hpp"
+
+namespace {
+
+using glimra::privacy::PageInk;
+using glimra::privacy::TerminalGrid;
+
+struct ColourCase {
+    const char* name;
+    QRgb ground, text;
+};
+
+// xterm's standard colours, normal and bright, on the grounds they are used on.
+const ColourCase kColours[] = {
+    {"white on black", qRgb(0, 0, 0), qRgb(229, 229, 229)},
+    {"blue on black", qRgb(0, 0, 0), qRgb(0, 0, 238)},
+    {"bright blue on black", qRgb(0, 0, 0), qRgb(92, 92, 255)},
+    {"red on black", qRgb(0, 0, 0), qRgb(205, 0, 0)},
+    {"magenta on dark grey", qRgb(30, 30, 30), qRgb(205, 0, 205)},
+    {"yellow on white", qRgb(255, 255, 255), qRgb(205, 205, 0)},
+    {"bright yellow on white", qRgb(255, 255, 255), qRgb(255, 255, 0)},
+    {"bright cyan on white", qRgb(255, 255, 255), qRgb(0, 255, 255)},
+    {"green on white", qRgb(255, 255, 255), qRgb(0, 205, 0)},
+};
+
+TEST(PageInk, EveryTerminalColourIsInkOnItsGround) {
+    for (const auto& c : kColours) {
+        QImage picture(40, 20, QImage::Format_RGB32);
+        picture.fill(c.ground);
+        QPainter(&picture).fillRect(QRect(10, 5, 8, 10), QColor(c.text));
+        const PageInk ink(picture);
+        EXPECT_EQ(ink.level(2, 2), 0) << c.name;
+        EXPECT_TRUE(ink.inked(12, 8)) << c.name << ": level " << ink.level(12, 8);
+    }
+}
+
+// A grey text keeps the levels it had as a grey difference.
+TEST(PageInk, GreyTextKeepsItsGreyDifference) {
+    QImage picture(40, 20, QImage::Format_RGB32);
+    picture.fill(qRgb(30, 30, 30));
+    QPainter(&picture).fillRect(QRect(10, 5, 8, 10), QColor(212, 212, 212));
+    EXPECT_EQ(PageInk(picture).level(12, 8), 182);
+}
+
+// Each region on its own ground: a light window's ground on a black desktop
+// is no ink, and its dark text is.
+TEST(PageInk, EachRegionOnItsOwnGround) {
+    QImage picture(200, 100, QImage::Format_RGB32);
+    picture.fill(Qt::black);
+    const QRect window(100, 10, 90, 80);
+    QPainter painter(&picture);
+    painter.fillRect(window, Qt::white);
+    painter.fillRect(QRect(120, 40, 6, 10), QColor(28, 28, 32));
+    painter.fillRect(QRect(20, 40, 6, 10), QColor(200, 200, 200));
+    painter.end();
+    const PageInk ink(picture, {{window, qRgb(255, 255, 255)}});
+    EXPECT_FALSE(ink.inked(110, 20));
+    EXPECT_TRUE(ink.inked(122, 45));
+    EXPECT_FALSE(ink.inked(10, 20));
+    EXPECT_TRUE(ink.inked(22, 45));
+}
+
+// A page in a colour close to its ground's brightness has its grid found as
+// a page in the default colours has.
+TEST(PageInk, AColouredPageHasItsGrid) {
+    const std::vector<std::string> rows{"AWS_SECRET_ACCESS_KEY=hT4kq9ZrM2bX7vLp0sWn3cYf8uJd1eRa6gKt5iHo",
+                                        "LOG_LEVEL=debug", "MAX_TOKENS=4096", "AUTH_MODE=oauth2"};
+    for (const auto& c : kColours) {
+        const QImage page = terminal_page::drawPage(rows, QColor(c.ground), QColor(c.text));
+        VeskOCRResult read;
+        for (std::size_t r = 0; r < rows.size(); ++r)
+            read.lines.push_back(terminal_page::readRow(page, int(r), rows[r]));
+        const auto grid = TerminalGrid::find(PageInk(page), read);
+        ASSERT_TRUE(grid) << c.name;
+        EXPECT_EQ(grid->cellSize(), terminal_page::kCell) << c.name;
+        EXPECT_EQ(grid->tokens(0).size(), 1u) << c.name;
+    }
+}
+
+} // namespace

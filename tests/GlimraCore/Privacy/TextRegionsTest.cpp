@@ -1,0 +1,149 @@
+// The regions text lies on, on a drawn screen: a black desktop with a dark
+// and a light terminal side by side, each inside a window frame.
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include <QImage>
+#include <QLinearGradient>
+#include <QPainter>
+#include <gtest/gtest.h>
+
+#include "GlimraCore/Privacy/PageInk.hpp"
+#include "GlimraCore/Privacy/TerminalGrid.hpp"
+#include "GlimraCore/Privacy/TerminalPageFixture.hpp"
+#include "GlimraCore/Privacy/TextRegions.hpp"
+
+namespace {
+
+using glimra::privacy::findTextRegions;
+using glimra::privacy::linesInRegion;
+using glimra::privacy::PageInk;
+using glimra::privacy::splitAtRegionEdges;
+using glimra::privacy::TerminalGrid;
+using glimra::privacy::TextRegion;
+using terminal_page::kCell;
+using terminal_page::readRow;
+
+const QRect kDarkWindow(20, 30, 6 + 40 * 8 + 6, 6 + 6 * 17 + 6);
+const QRect kLightWindow(kDarkWindow.right() + 12, 33, 6 + 40 * 8 + 6, 6 + 6 * 17 + 6);
+const QColor kDark(0x1E, 0x1E, 0x1E), kLight(Qt::white);
+
+const std::vector<std::string> kDarkRows{"NODE_ENV=production", "LOG_LEVEL=debug",  "MAX_TOKENS=4096",
+                                         "AUTH_MODE=oauth2",    "QUEUE_GROUP=jobs", "REGION=eu-north-1"};
+const std::vector<std::string> kLightRows{"PORT=8080",     "TZ=Europe/Berlin",  "CACHE_TTL=300", "SSH_KEY_TYPE=ed25519",
+                                          "PAGE_SIZE=250", "LOCALE=de_DE.UTF-8"};
+
+QPoint textOrigin(const QRect& window) { return window.topLeft() + QPoint(6, 6); }
+
+// The screen, and what a recogniser read on it: every row of both
+// terminals, the first rows of both read as one line across the gap and
+// the second as one word.
+struct Screen {
+    QImage picture;
+    VeskOCRResult read;
+};
+
+Screen drawScreen() {
+    Screen screen;
+    screen.picture = QImage(kLightWindow.right() + 40, kDarkWindow.bottom() + 40, QImage::Format_RGB32);
+    screen.picture.fill(Qt::black);
+    {
+        QPainter painter(&screen.picture);
+        for (const QRect& window : {kDarkWindow, kLightWindow}) {
+            painter.fillRect(window.adjusted(-2, -2, 2, 2), QColor(0x80, 0x88, 0x90)); // the frame
+            painter.fillRect(window, window == kDarkWindow ? kDark : kLight);
+        }
+    }
+    terminal_page::drawRows(screen.picture, textOrigin(kDarkWindow), kDarkRows, QColor(0xD4, 0xD4, 0xD4));
+    terminal_page::drawRows(screen.picture, textOrigin(kLightWindow), kLightRows, QColor(28, 28, 32));
+    for (std::size_t r = 0; r < kDarkRows.size(); ++r) {
+        VeskOCRLine dark = readRow(screen.picture, int(r), kDarkRows[r], textOrigin(kDarkWindow));
+        const VeskOCRLine light = readRow(screen.picture, int(r), kLightRows[r], textOrigin(kLightWindow));
+        if (r == 0) {
+            dark.text += " " + light.text;
+            dark.boundingBox = dark.boundingBox.united(light.boundingBox);
+            dark.words.insert(dark.words.end(), light.words.begin(), light.words.end());
+            screen.read.lines.push_back(dark);
+        } else if (r == 1) {
+            // Read as one word across the gap.
+            dark.text += "_" + light.text;
+            dark.boundingBox = dark.boundingBox.united(light.boundingBox);
+            dark.words = {{dark.text, dark.boundingBox}};
+            screen.read.lines.push_back(dark);
+        } else {
+            screen.read.lines.push_back(dark);
+            screen.read.lines.push_back(light);
+        }
+    }
+    return screen;
+}
+
+TEST(TextRegions, EachTerminalsInsideIsARegionOfItsOwnGround) {
+    const Screen screen = drawScreen();
+    const auto regions = findTextRegions(screen.picture, screen.read);
+    ASSERT_EQ(regions.size(), 2u);
+    EXPECT_EQ(regions[0].bounds, kDarkWindow);
+    EXPECT_EQ(regions[0].ground, kDark.rgb());
+    EXPECT_EQ(regions[1].bounds, kLightWindow);
+    EXPECT_EQ(regions[1].ground, kLight.rgb());
+}
+
+TEST(TextRegions, ALineReadAcrossTwoTerminalsIsSplitBetweenThem) {
+    const Screen screen = drawScreen();
+    const auto regions = findTextRegions(screen.picture, screen.read);
+    ASSERT_EQ(regions.size(), 2u);
+    const VeskOCRResult read = splitAtRegionEdges(screen.read, regions, PageInk(screen.picture, regions));
+    const VeskOCRResult dark = linesInRegion(read, regions, 0, screen.picture.size());
+    const VeskOCRResult light = linesInRegion(read, regions, 1, screen.picture.size());
+    ASSERT_EQ(dark.lines.size(), kDarkRows.size());
+    ASSERT_EQ(light.lines.size(), kLightRows.size());
+    for (int r : {0, 1}) {
+        EXPECT_EQ(dark.lines[std::size_t(r)].text, kDarkRows[std::size_t(r)]) << "row " << r;
+        EXPECT_EQ(light.lines[std::size_t(r)].text, kLightRows[std::size_t(r)]) << "row " << r;
+    }
+    const double w = screen.picture.width();
+    EXPECT_LT(dark.lines[0].boundingBox.right() * w, kDarkWindow.right());
+    EXPECT_GT(light.lines[0].boundingBox.left() * w, kLightWindow.left());
+    EXPECT_TRUE(linesInRegion(read, regions, -1, screen.picture.size()).lines.empty());
+}
+
+TEST(TextRegions, TextOnNoFlatGroundGivesNoRegion) {
+    QImage picture(400, 80, QImage::Format_RGB32);
+    {
+        QPainter painter(&picture);
+        QLinearGradient gradient(0, 0, 400, 0);
+        gradient.setColorAt(0, QColor(40, 60, 200));
+        gradient.setColorAt(1, QColor(200, 220, 255));
+        painter.fillRect(picture.rect(), gradient);
+    }
+    const std::vector<std::string> rows{"glimra-redact-xterm"};
+    terminal_page::drawRows(picture, QPoint(100, 30), rows, Qt::black);
+    const VeskOCRResult read({readRow(picture, 0, rows[0], QPoint(100, 30))});
+    EXPECT_TRUE(findTextRegions(picture, read).empty());
+    EXPECT_EQ(linesInRegion(read, {}, -1, picture.size()).lines.size(), 1u);
+}
+
+// Each terminal's grid on the whole screen: its own origin within its own
+// region, found on its own ground.
+TEST(TextRegions, EachTerminalHasItsOwnGrid) {
+    const Screen screen = drawScreen();
+    const auto regions = findTextRegions(screen.picture, screen.read);
+    ASSERT_EQ(regions.size(), 2u);
+    const PageInk ink(screen.picture, regions);
+    const VeskOCRResult read = splitAtRegionEdges(screen.read, regions, ink);
+    for (int region = 0; region < 2; ++region) {
+        const VeskOCRResult lines = linesInRegion(read, regions, region, screen.picture.size());
+        const auto grid = TerminalGrid::find(ink, lines, regions[std::size_t(region)].bounds);
+        ASSERT_TRUE(grid) << "region " << region;
+        EXPECT_EQ(grid->cellSize(), kCell) << "region " << region;
+        EXPECT_TRUE(regions[std::size_t(region)].bounds.contains(grid->area())) << "region " << region;
+        const QPoint origin = textOrigin(region == 0 ? kDarkWindow : kLightWindow);
+        EXPECT_LE(std::abs(grid->area().left() - origin.x()), 1) << "region " << region;
+        EXPECT_LE(std::abs(grid->area().top() - origin.y()), 2) << "region " << region;
+        EXPECT_EQ(grid->rows(), 6) << "region " << region;
+    }
+}
+
+} // namespace
