@@ -205,25 +205,17 @@ QCoro::Task<> GlimraStudioViewModel::openMacStyleCaptureBar(std::optional<QuickC
             co_return;
         }
         case QuickCaptureTool::scrollingCapture: {
-            const ScrollRegion region{area->localRect, area->displayID};
-            activeScrollRegion_ = region;
+            activeScrollRegion_ = ScrollRegion{area->localRect, area->displayID};
             clearStitchFrames();
-            co_await hideOwnWindowsForScrolling();
-            platform::ensureAlive(self);
-            QImage image;
             try {
-                image = co_await captureRegionOnPool(area->localRect, area->displayID, false);
+                const QImage image = co_await captureRegionOnPool(area->localRect, area->displayID, false);
+                appendStitchFrame(image, qs(vesk::veskText("Scroll #1", "Kaydırma #1", language_)));
+                playCaptureSoundIfEnabled();
+                ports_.scrollingPill.show(language_);
             } catch (const std::exception& error) {
                 activeScrollRegion_.reset();
                 handleCaptureError(error);
             }
-            if (image.isNull()) {
-                co_await showOwnWindowsAfterScrolling();
-                co_return;
-            }
-            appendStitchFrame(image, qs(vesk::veskText("Scroll #1", "Kaydırma #1", language_)));
-            playCaptureSoundIfEnabled();
-            ports_.scrollingPill.show(language_, scrollAreaOnScreen(region));
             co_return;
         }
         case QuickCaptureTool::captureWindow:

@@ -147,9 +147,7 @@ void GlimraStudioViewModel::wireFloatingHUDCallbacks() {
         if (self) platform::startDetached(self->finishLiveScrollingCapture(), "finish-scrolling");
     };
     scrolling.onCancel = [self] {
-        if (!self) return;
-        self->activeScrollRegion_.reset();
-        platform::startDetached(self->showOwnWindowsAfterScrolling(), "show own windows");
+        if (self) self->activeScrollRegion_.reset();
     };
 
     CaptureBarPort& bar = ports_.captureBar;
