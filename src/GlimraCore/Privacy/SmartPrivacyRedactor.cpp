@@ -858,12 +858,14 @@ SmartPrivacyRedactor::scan(const QImage& image, AnnotationTool tool, double blur
     VeskOCRResult bothReadings = result;
     if (firstReading)
         bothReadings.lines.insert(bothReadings.lines.end(), firstReading->lines.begin(), firstReading->lines.end());
+    // Lines as recognised: one read across two regions is split below but counts once.
+    const auto scannedLines = std::count_if(result.lines.begin(), result.lines.end(),
+                                            [](const VeskOCRLine& line) { return !line.text.empty(); });
     const auto regions = glimra::privacy::findTextRegions(image, bothReadings);
     const glimra::privacy::PageInk ink(image, regions);
     result = glimra::privacy::splitAtRegionEdges(result, regions, ink);
     if (firstReading) firstReading = glimra::privacy::splitAtRegionEdges(*firstReading, regions, ink);
     PrivacyRedactionReport report;
-    int scannedLines = 0;
     for (std::size_t index = 0; index <= regions.size(); ++index) {
         const int region = index < regions.size() ? int(index) : -1;
         VeskOCRResult lines = glimra::privacy::linesInRegion(result, regions, region, imageSize);
@@ -877,8 +879,6 @@ SmartPrivacyRedactor::scan(const QImage& image, AnnotationTool tool, double blur
             for (const auto& other : regions) read.push_back(other.bounds);
         const auto found = scanRegion(region < 0 && !read.empty() ? ink.without(read) : ink, bounds, lines, firstLines,
                                       enabledCategories, recognize);
-        scannedLines += std::count_if(lines.lines.begin(), lines.lines.end(),
-                                      [](const VeskOCRLine& line) { return !line.text.empty(); });
         for (auto finding : found) {
             clipTo(bounds, imageSize, finding);
             report.findings.push_back(std::move(finding));
