@@ -61,8 +61,12 @@ TEST(PNGEncoder, WritesTheCanonicalConversionOfAnyInput) {
         if (c.space.isValid()) input.setColorSpace(c.space);
         const QImage canonical = veskimage::toCanonical(input);
 
+        // Straight sRGB input is written as it is; a premultiplied round trip would move translucent pixels.
+        const bool straight = c.format == QImage::Format_RGBA8888 && !c.space.isValid();
         const std::string bytes = veskimage::encodePNG(input);
-        EXPECT_EQ(bytes, veskimage::encodePNG(canonical));
+        if (!straight) {
+            EXPECT_EQ(bytes, veskimage::encodePNG(canonical));
+        }
         ASSERT_GT(bytes.size(), std::size_t(kColourTypeOffset));
         EXPECT_EQ(bytes[kColourTypeOffset], c.translucent ? kTruecolourAlpha : kTruecolour);
 
@@ -70,6 +74,13 @@ TEST(PNGEncoder, WritesTheCanonicalConversionOfAnyInput) {
             QImage::fromData(reinterpret_cast<const uchar*>(bytes.data()), static_cast<int>(bytes.size()), "PNG");
         ASSERT_FALSE(decoded.isNull());
         EXPECT_LE(imagefixture::maxChannelDifference(decoded, canonical), 1);
+        if (straight) {
+            const QImage kept = decoded.convertToFormat(QImage::Format_RGBA8888);
+            int moved = 0;
+            for (int y = 0; y < input.height(); ++y)
+                for (int x = 0; x < input.width(); ++x) moved += kept.pixel(x, y) != input.pixel(x, y);
+            EXPECT_EQ(moved, 0) << "pixels whose straight value moved";
+        }
     }
 }
 
