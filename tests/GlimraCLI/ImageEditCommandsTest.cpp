@@ -141,7 +141,7 @@ TEST(ImageEditCommands, RedactChangesNoPixelOutsideItsCovers) {
     QImage translucent = opaque.convertToFormat(QImage::Format_ARGB32);
     for (int y = ground.top(); y <= ground.bottom(); ++y)
         for (int x = 0; x < opaque.width(); ++x) {
-            opaque.setPixel(x, y, qRgb(20 + x % 50, (x * 7 + y) & 0xFF, 30));
+            opaque.setPixel(x, y, qRgb(20 + x % 50, 24 + (x * 7 + y) % 40, 30));
             translucent.setPixel(x, y, qRgba(37 + x % 200, (x * 3 + y) & 0xFF, 203, 9 + (x + y) % 200));
         }
     QByteArray translucentPNG;
