@@ -262,7 +262,7 @@ Scene cutGIFScene(VeskLanguage language) {
     const QString said = QString::fromStdString(
         glimra::video::gifDoneText("891.5 KB", 7.7, GIFExportCoverage{260, true, 17.33, 24.8}, language));
     page->viewModel->setToastMessage(said);
-    return Scene{std::move(page), {said}, QSize(1120, 700)};
+    return Scene{std::move(page), {said}, QSize(1280, 1380)};
 }
 
 const gallery::Registration studio("MainStudioView",
