@@ -64,15 +64,6 @@ bool isCredential(std::string_view part) {
            isOneOf(part, kCredentialParts) || isPassword(part);
 }
 
-std::string lowerAscii(const icu::UnicodeString& text) {
-    std::string out;
-    for (int32_t i = 0; i < text.length(); ++i) {
-        const UChar c = text.charAt(i);
-        out.push_back(c < 0x80 ? static_cast<char>(u_tolower(c)) : '?');
-    }
-    return out;
-}
-
 bool isAsciiAlnum(UChar c) { return c < 0x80 && u_isalnum(c); }
 
 // The parts, split at signs, gaps and camel case ("clientSecret", "s3Pwd"), trailing digits dropped.

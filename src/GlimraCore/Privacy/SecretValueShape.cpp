@@ -68,15 +68,6 @@ bool isSpace(UChar c) { return u_isUWhiteSpace(c); }
 // A sign recognition reads for a thin glyph or a "_" inside a token.
 bool isInsertedSign(UChar c) { return c == u'|'; }
 
-std::string lowerAscii(const icu::UnicodeString& text) {
-    std::string out;
-    for (int32_t i = 0; i < text.length(); ++i) {
-        const UChar c = text.charAt(i);
-        out.push_back(c < 0x80 ? static_cast<char>(u_tolower(c)) : '?');
-    }
-    return out;
-}
-
 // Letters and digits of a token and how they run.
 struct TokenMeasure {
     int characters = 0, runs = 0, inWords = 0;
@@ -534,6 +525,15 @@ std::optional<std::pair<int32_t, int32_t>> secretWithin(const icu::UnicodeString
         for (std::size_t last = i; last < std::min(words.size(), i + kMaxTokenGaps + 1); ++last)
             if (holdsRandom(span(i, last))) return std::pair<int32_t, int32_t>{words[i].start, words[last].end};
     return std::nullopt;
+}
+
+std::string lowerAscii(const icu::UnicodeString& text) {
+    std::string out;
+    for (int32_t i = 0; i < text.length(); ++i) {
+        const UChar c = text.charAt(i);
+        out.push_back(c < 0x80 ? static_cast<char>(u_tolower(c)) : '?');
+    }
+    return out;
 }
 
 } // namespace glimra::privacy

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <utility>
 
 #include <unicode/unistr.h>
@@ -43,5 +44,8 @@ ValueShape valueShape(const icu::UnicodeString& value);
 // its first secret-shaped word; nothing when none is. A link after the
 // token is never part of it.
 std::optional<std::pair<int32_t, int32_t>> secretWithin(const icu::UnicodeString& value);
+
+// The text with ASCII letters in small case and every other character as "?".
+std::string lowerAscii(const icu::UnicodeString& text);
 
 } // namespace glimra::privacy

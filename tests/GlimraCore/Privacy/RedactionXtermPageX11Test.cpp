@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include "GlimraCore/Privacy/SmartPrivacyRedactor.hpp"
+#include "GlimraCore/Privacy/XtermScreen.hpp"
 #include "GlimraCore/Render/AnnotationAndBeautifyRenderer.hpp"
 #include "support/MediaTools.hpp"
 #include "support/TestEnvironment.hpp"
@@ -107,19 +108,7 @@ struct Screen {
     QMargins frame;
 };
 
-std::vector<int> numbersIn(const std::string& text) {
-    std::vector<int> numbers;
-    std::string digits;
-    for (const char c : text + " ") {
-        if (c >= '0' && c <= '9') {
-            digits += c;
-        } else if (!digits.empty()) {
-            numbers.push_back(std::stoi(digits));
-            digits.clear();
-        }
-    }
-    return numbers;
-}
+using xterm_screen::numbersIn;
 
 Screen grabXterm(const testsupport::TempDir& dir, const Style& style, int rows) {
     const auto text = dir / "page.env";
