@@ -5,6 +5,31 @@
 
 namespace glimra::history {
 
+namespace {
+
+// Follows a JSON text one character at a time and tells which characters lie
+// inside a string (escapes included), so brackets there are not counted.
+class JSONStringScan {
+public:
+    void open() { inString_ = true; }
+    bool within(char c) {
+        if (!inString_) return false;
+        if (escaped_)
+            escaped_ = false;
+        else if (c == '\\')
+            escaped_ = true;
+        else if (c == '"')
+            inString_ = false;
+        return true;
+    }
+
+private:
+    bool inString_ = false;
+    bool escaped_ = false;
+};
+
+} // namespace
+
 std::vector<platform::JSON> salvageIndexObjects(std::string_view bytes, std::size_t maxObjects) {
     std::vector<platform::JSON> objects;
     std::size_t at = 0;
@@ -15,22 +40,13 @@ std::vector<platform::JSON> salvageIndexObjects(std::string_view bytes, std::siz
     // begins and ends; each object found is parsed on its own, so one broken
     // element costs only itself.
     int depth = 0;
-    bool inString = false;
-    bool escaped = false;
+    JSONStringScan strings;
     std::size_t objectStart = std::string_view::npos; // of the object being read, if any
     for (; at < bytes.size(); ++at) {
         const char c = bytes[at];
-        if (inString) {
-            if (escaped)
-                escaped = false;
-            else if (c == '\\')
-                escaped = true;
-            else if (c == '"')
-                inString = false;
-            continue;
-        }
+        if (strings.within(c)) continue;
         switch (c) {
-        case '"': inString = true; break;
+        case '"': strings.open(); break;
         case '[':
         case '{':
             if (depth == 1 && c == '{') objectStart = at;
@@ -60,27 +76,18 @@ bool hasMoreElementsThan(std::string_view bytes, std::size_t limit) {
     while (at < bytes.size() && std::isspace(static_cast<unsigned char>(bytes[at]))) ++at;
     if (at == bytes.size() || bytes[at] != '[') return false;
     int depth = 0;
-    bool inString = false;
-    bool escaped = false;
+    JSONStringScan strings;
     bool elementOpen = false; // something of the current top-level element was seen
     std::size_t elements = 0;
     for (; at < bytes.size(); ++at) {
         const char c = bytes[at];
-        if (inString) {
-            if (escaped)
-                escaped = false;
-            else if (c == '\\')
-                escaped = true;
-            else if (c == '"')
-                inString = false;
-            continue;
-        }
+        if (strings.within(c)) continue;
         if (depth == 1 && !elementOpen && c != ',' && c != ']' && !std::isspace(static_cast<unsigned char>(c))) {
             elementOpen = true;
             if (++elements > limit) return true;
         }
         switch (c) {
-        case '"': inString = true; break;
+        case '"': strings.open(); break;
         case '[':
         case '{': ++depth; break;
         case ']':
