@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <QString>
+
 namespace glimra::privacy {
 
 namespace {
@@ -14,6 +16,9 @@ constexpr double kMinBandLineHeights = 0.5;
 constexpr double kMaxBandLineHeights = 2.0;
 // Each band costs a recognition; more than this are left alone.
 constexpr std::size_t kMaxBands = 8;
+// A word boxed wider than this many line heights a character was not read:
+// the recogniser returned a sign or two for a whole row of ink.
+constexpr double kMaxCharacterWidthHeights = 1.5;
 // Bands are read this much larger, on a white margin this wide.
 constexpr double kBandScale = 3.0;
 constexpr int kBandPaddingPx = 24;
@@ -49,6 +54,26 @@ int splitLevel(const QImage& grey) {
     return level;
 }
 
+// The boxes (normalised, y up) of what was read: each word whose box is not
+// far wider than its characters, or the line's box for a line without words.
+std::vector<QRectF> readBoxes(const VeskOCRResult& result, QSize size) {
+    auto plausible = [&](const std::string& text, const QRectF& box) {
+        const double characters = QString::fromStdString(text).trimmed().size();
+        return characters > 0 &&
+               box.width() * size.width() <= characters * kMaxCharacterWidthHeights * box.height() * size.height();
+    };
+    std::vector<QRectF> boxes;
+    for (const auto& line : result.lines) {
+        if (line.words.empty()) {
+            if (plausible(line.text, line.boundingBox)) boxes.push_back(line.boundingBox);
+            continue;
+        }
+        for (const auto& word : line.words)
+            if (plausible(word.text, word.boundingBox)) boxes.push_back(word.boundingBox);
+    }
+    return boxes;
+}
+
 } // namespace
 
 std::vector<QRect> unreadInkBands(const PageInk& ink, const QRect& bounds, const VeskOCRResult& result) {
@@ -59,14 +84,16 @@ std::vector<QRect> unreadInkBands(const PageInk& ink, const QRect& bounds, const
     std::vector<bool> read(static_cast<std::size_t>(h), false);
     std::vector<double> heights;
     for (const auto& line : result.lines) {
-        const QRectF& box = line.boundingBox;
+        left = std::min(left, static_cast<int>(std::floor(line.boundingBox.left() * w)));
+        right = std::max(right, static_cast<int>(std::ceil(line.boundingBox.right() * w)));
+    }
+    for (const QRectF& box : readBoxes(result, ink.size())) {
         const int top = static_cast<int>(std::floor((1.0 - box.bottom()) * h));
         const int bottom = static_cast<int>(std::ceil((1.0 - box.top()) * h));
         for (int y = std::max(top - 1, 0); y < std::min(bottom + 1, h); ++y) read[static_cast<std::size_t>(y)] = true;
-        left = std::min(left, static_cast<int>(std::floor(box.left() * w)));
-        right = std::max(right, static_cast<int>(std::ceil(box.right() * w)));
         heights.push_back(box.height() * h);
     }
+    if (heights.empty()) return {};
     std::nth_element(heights.begin(), heights.begin() + heights.size() / 2, heights.end());
     const double lineHeight = heights[heights.size() / 2];
     left = std::clamp(left, within.left(), within.right() + 1);

@@ -16,8 +16,9 @@ namespace glimra::privacy {
 
 // Runs of rows holding ink, within the width of the recognised text and
 // inside `bounds` (pixels: the region the text lies in), that no recognised
-// line's box reaches and that are about a line high; at most a few, top to
-// bottom, as pixel rectangles the width of that text.
+// word's box reaches and that are about a line high; at most a few, top to
+// bottom, as pixel rectangles the width of that text. A word boxed far wider
+// than its characters (a sign or two returned for a whole row) reads nothing.
 std::vector<QRect> unreadInkBands(const PageInk& ink, const QRect& bounds, const VeskOCRResult& result);
 
 // The rows `band` (pixels) of the page's ink alone, black on a white page,

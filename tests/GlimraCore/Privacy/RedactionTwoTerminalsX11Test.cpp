@@ -118,7 +118,10 @@ void expectEachTerminalRedactedOnItsOwn(const std::vector<Page>& pages) {
                              .render(before, report.annotations, BeautifyStyle::none(), std::nullopt)
                              .convertToFormat(QImage::Format_RGB32);
     ASSERT_EQ(after.size(), before.size());
-    if (const char* keep = std::getenv("GLIMRA_KEEP_REDACTION_GRABS")) after.save(QString("%1/screen.png").arg(keep));
+    if (const char* keep = std::getenv("GLIMRA_KEEP_REDACTION_GRABS")) {
+        before.save(QString("%1/screen-before.png").arg(keep));
+        after.save(QString("%1/screen.png").arg(keep));
+    }
 
     // No cover reaches out of the terminal its text lies in.
     for (const auto& annotation : report.annotations) {
@@ -140,15 +143,18 @@ void expectEachTerminalRedactedOnItsOwn(const std::vector<Page>& pages) {
             auto isInk = [&](QRgb pixel) { return distance(pixel, ground) >= kInkShare * distance(colour, ground); };
             const int rows =
                 std::max<int>(1, (int(row.text.size()) + shown.page.style.columns - 1) / shown.page.style.columns);
+            // Ink pixels of `cells` and how many of them the redaction changed.
+            auto inkIn = [&](const QRect& cells, int& inked, int& changed) {
+                for (int y = cells.top(); y <= cells.bottom(); ++y)
+                    for (int x = cells.left(); x <= cells.right(); ++x)
+                        if (isInk(before.pixel(x, y))) {
+                            ++inked;
+                            changed += before.pixel(x, y) != after.pixel(x, y);
+                        }
+            };
             if (row.secret.empty()) {
                 int inked = 0, changed = 0;
-                for (const QRect& cells : cellsOf(shown, top, 0, row.text.size()))
-                    for (int y = cells.top(); y <= cells.bottom(); ++y)
-                        for (int x = cells.left(); x <= cells.right(); ++x)
-                            if (isInk(before.pixel(x, y))) {
-                                ++inked;
-                                changed += before.pixel(x, y) != after.pixel(x, y);
-                            }
+                for (const QRect& cells : cellsOf(shown, top, 0, row.text.size())) inkIn(cells, inked, changed);
                 EXPECT_GT(inked, 0) << row.text;
                 EXPECT_EQ(changed, 0) << row.text << ": " << changed << " of its " << inked << " ink pixels changed";
             } else {
@@ -157,12 +163,7 @@ void expectEachTerminalRedactedOnItsOwn(const std::vector<Page>& pages) {
                 ASSERT_NE(from, std::string::npos) << row.text;
                 for (const QRect& cells : cellsOf(shown, top, from, from + row.secret.size())) {
                     int inked = 0, changed = 0;
-                    for (int y = cells.top(); y <= cells.bottom(); ++y)
-                        for (int x = cells.left(); x <= cells.right(); ++x)
-                            if (isInk(before.pixel(x, y))) {
-                                ++inked;
-                                changed += before.pixel(x, y) != after.pixel(x, y);
-                            }
+                    inkIn(cells, inked, changed);
                     EXPECT_GT(inked, 0) << row.text;
                     EXPECT_GE(changed, kMinCoveredInkShare * inked)
                         << row.secret << " (terminal row " << (cells.top() - shown.window.top()) / shown.cell.height()

@@ -1,0 +1,88 @@
+// Rows of ink the recogniser did not read are found for a second reading:
+// rows no line reaches, and rows whose only reading is a sign or two boxed
+// over the whole row.
+
+#include <string>
+#include <vector>
+
+#include <QImage>
+#include <QPainter>
+#include <gtest/gtest.h>
+
+#include "GlimraCore/Privacy/PageInk.hpp"
+#include "GlimraCore/Privacy/SensitiveLineRereading.hpp"
+
+namespace {
+
+using glimra::privacy::PageInk;
+using glimra::privacy::unreadInkBands;
+
+constexpr int kWidth = 400, kHeight = 100;
+// Three rows of "text": solid ink bars 10 px high, 4 px apart.
+constexpr int kRowTops[] = {10, 24, 38};
+constexpr int kRowHeight = 10, kRowLeft = 10, kRowRight = 370;
+
+QImage threeRows() {
+    QImage picture(kWidth, kHeight, QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    QPainter painter(&picture);
+    for (const int top : kRowTops) painter.fillRect(QRect(kRowLeft, top, kRowRight - kRowLeft, kRowHeight), Qt::black);
+    return picture;
+}
+
+// A normalised, y-up box over pixels [left, right) × [top, bottom).
+QRectF boxOver(int left, int top, int right, int bottom) {
+    return QRectF(double(left) / kWidth, 1.0 - double(bottom) / kHeight, double(right - left) / kWidth,
+                  double(bottom - top) / kHeight);
+}
+
+VeskOCRLine lineOf(const std::vector<std::pair<std::string, QRectF>>& words) {
+    VeskOCRLine line;
+    QRectF box;
+    for (const auto& [text, wordBox] : words) {
+        line.text += (line.text.empty() ? "" : " ") + text;
+        line.words.push_back({text, wordBox});
+        box = box.isNull() ? wordBox : box.united(wordBox);
+    }
+    line.boundingBox = box;
+    return line;
+}
+
+// The tops of the bands found, in pixels.
+std::vector<int> bandTops(const VeskOCRResult& result) {
+    const QImage picture = threeRows();
+    std::vector<int> tops;
+    for (const QRect& band : unreadInkBands(PageInk(picture), picture.rect(), result)) tops.push_back(band.top());
+    return tops;
+}
+
+TEST(SensitiveLineRereading, FindsRowsLeftUnreadOrReadAsASignForTheWholeRow) {
+    const int top = kRowTops[0], middle = kRowTops[1], bottom = kRowTops[2];
+    // A full row of 45 characters: 8 px a character.
+    const std::string full(45, 'x');
+    auto row = [&](int at) { return std::pair{full, boxOver(kRowLeft, at, kRowRight, at + kRowHeight)}; };
+    struct Case {
+        const char* name;
+        VeskOCRResult reading;
+        std::vector<int> unread;
+    };
+    const Case cases[] = {
+        {"every row read", VeskOCRResult({lineOf({row(top)}), lineOf({row(middle)}), lineOf({row(bottom)})}), {}},
+        {"the middle row not returned", VeskOCRResult({lineOf({row(top)}), lineOf({row(bottom)})}), {middle}},
+        // The recogniser's line over the middle and bottom rows, whose only
+        // word is two signs boxed over both.
+        {"two signs for two rows",
+         VeskOCRResult(
+             {lineOf({row(top)}), lineOf({{"ÓN", boxOver(kRowLeft, middle, kRowRight, bottom + kRowHeight)}})}),
+         {middle, bottom}},
+        {"a line of a few wide words still reads its row",
+         VeskOCRResult({lineOf({row(top)}),
+                        lineOf({{"AUTH", boxOver(kRowLeft, middle, 60, middle + kRowHeight)},
+                                {"TOKEN=abc", boxOver(70, middle, 150, middle + kRowHeight)}}),
+                        lineOf({row(bottom)})}),
+         {}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(bandTops(c.reading), c.unread) << c.name;
+}
+
+} // namespace
