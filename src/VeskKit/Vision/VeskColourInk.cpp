@@ -20,23 +20,40 @@ constexpr int kGroundDownscale = 2;
 // median runs with pixels this far from the first ground put back to it.
 constexpr int kGroundInkDistance = 48;
 
-// 255 * difference / reach, where reach is how far the ground's channel can
-// go (at least 128): a table over (ground, pixel) keeps the loops plain.
-struct DistanceTable {
-    std::array<std::array<uchar, 256>, 256> value{};
-    DistanceTable() {
+// 255 * (pixel - ground) / reach, where reach is how far the ground's
+// channel can go (at least 128): a table over (ground, pixel) keeps the
+// loops plain.
+struct StepTable {
+    std::array<std::array<short, 256>, 256> value{};
+    StepTable() {
         for (int g = 0; g < 256; ++g) {
             const int reach = std::max(g, 255 - g);
             for (int p = 0; p < 256; ++p)
-                value[g][p] = static_cast<uchar>(std::min(255, std::abs(p - g) * 255 / reach));
+                value[g][p] = static_cast<short>(std::clamp((p - g) * 255 / reach, -255, 255));
         }
     }
 };
 
-const DistanceTable& distances() {
-    static const DistanceTable table;
+const StepTable& steps() {
+    static const StepTable table;
     return table;
 }
+
+// Luminance as OpenCV's RGB to grey conversion weighs it.
+inline int luminance(int r, int g, int b) { return (r * 4899 + g * 9617 + b * 1868 + (1 << 13)) >> 14; }
+
+// The larger of the brightness step and the hue step: the spread between the
+// channels' own steps. Grey text, tinted or not, weighs as its luminance
+// contrast (its channels step alike); a colour adds what brightness misses.
+inline int distance(int pr, int pg, int pb, int gr, int gg, int gb) {
+    const auto& table = steps().value;
+    const int brightness = std::abs(table[luminance(gr, gg, gb)][luminance(pr, pg, pb)]);
+    const int r = table[gr][pr], g = table[gg][pg], b = table[gb][pb];
+    const int hue = std::max({r, g, b}) - std::min({r, g, b});
+    return std::min(255, std::max(brightness, hue));
+}
+
+inline int distance(const cv::Vec3b& p, const cv::Vec3b& g) { return distance(p[0], p[1], p[2], g[0], g[1], g[2]); }
 
 cv::Vec3b medianColour(const cv::Mat& rgb) {
     cv::Vec3b result;
@@ -66,9 +83,7 @@ QImage toQImage(const cv::Mat& grey) {
 namespace vesk::vision {
 
 int colourInkDistance(QRgb pixel, QRgb ground) {
-    const auto& table = distances().value;
-    return std::max(
-        {table[qRed(ground)][qRed(pixel)], table[qGreen(ground)][qGreen(pixel)], table[qBlue(ground)][qBlue(pixel)]});
+    return distance(qRed(pixel), qGreen(pixel), qBlue(pixel), qRed(ground), qGreen(ground), qBlue(ground));
 }
 
 cv::Mat localGroundColour(const cv::Mat& rgb) {
@@ -78,14 +93,11 @@ cv::Mat localGroundColour(const cv::Mat& rgb) {
     cv::resize(rgb, small, cv::Size(rgb.cols / kGroundDownscale, rgb.rows / kGroundDownscale), 0, 0, cv::INTER_AREA);
     constexpr int window = kGroundWindowPx / kGroundDownscale | 1;
     cv::medianBlur(small, ground, window);
-    const auto& table = distances().value;
     for (int y = 0; y < small.rows; ++y) {
         auto* p = small.ptr<cv::Vec3b>(y);
         const auto* g = ground.ptr<cv::Vec3b>(y);
         for (int x = 0; x < small.cols; ++x)
-            if (std::max({table[g[x][0]][p[x][0]], table[g[x][1]][p[x][1]], table[g[x][2]][p[x][2]]}) >=
-                kGroundInkDistance)
-                p[x] = g[x];
+            if (distance(p[x], g[x]) >= kGroundInkDistance) p[x] = g[x];
     }
     cv::medianBlur(small, ground, window);
     cv::resize(ground, ground, rgb.size(), 0, 0, cv::INTER_LINEAR);
@@ -94,14 +106,12 @@ cv::Mat localGroundColour(const cv::Mat& rgb) {
 
 cv::Mat colourInkStrength(const cv::Mat& rgb) {
     const cv::Mat ground = localGroundColour(rgb);
-    const auto& table = distances().value;
     cv::Mat strength(rgb.size(), CV_8UC1);
     for (int y = 0; y < rgb.rows; ++y) {
         const auto* p = rgb.ptr<cv::Vec3b>(y);
         const auto* g = ground.ptr<cv::Vec3b>(y);
         uchar* out = strength.ptr<uchar>(y);
-        for (int x = 0; x < rgb.cols; ++x)
-            out[x] = std::max({table[g[x][0]][p[x][0]], table[g[x][1]][p[x][1]], table[g[x][2]][p[x][2]]});
+        for (int x = 0; x < rgb.cols; ++x) out[x] = static_cast<uchar>(distance(p[x], g[x]));
     }
     return strength;
 }

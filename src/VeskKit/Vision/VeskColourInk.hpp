@@ -1,6 +1,6 @@
 #pragma once
 // Ink measured by colour: how far a pixel's colour lies from the ground
-// around it, whatever its brightness. Blue on black is as much ink as white
+// around it, in brightness or in hue. Blue on black is as much ink as white
 // on black, where luminance sees almost nothing. The ground is local, so a
 // picture holding a dark terminal beside a light editor measures each on its
 // own ground. Pure functions; any thread.
@@ -10,10 +10,12 @@
 
 namespace vesk::vision {
 
-// How far `pixel` lies from `ground`, 0…255: the largest difference of one
-// channel, relative to the most that channel can differ from the ground's.
-// White on black and black on white are 255; ANSI blue (0, 0, 238) on black
-// is 238; grey 128 on white is 127. Alpha is ignored.
+// How far `pixel` lies from `ground`, 0…255: the larger of its brightness
+// step and its hue step (the spread between the channels' steps), each step
+// relative to the most that value can differ from the ground's. White on
+// black and black on white are 255; ANSI blue (0, 0, 238) on black is 238;
+// grey 128 on white is 127; grey text of any tint weighs as its luminance
+// contrast. Alpha is ignored.
 int colourInkDistance(QRgb pixel, QRgb ground);
 
 // Each pixel's colour ink distance from its local ground (transparent parts

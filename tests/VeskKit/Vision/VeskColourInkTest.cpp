@@ -41,7 +41,10 @@ const Named kAnsi[] = {
 
 const Named kGrounds[] = {{"black", qRgb(0, 0, 0)}, {"dark grey", qRgb(30, 32, 38)}, {"white", qRgb(255, 255, 255)}};
 
-TEST(VeskColourInk, DistanceIsTheLargestChannelStepTowardsItsReach) {
+// Each step is relative to how far the ground can go (255 from black or
+// white, 127 from mid grey); the distance is the larger of the brightness
+// step and the spread between the channels' steps.
+TEST(VeskColourInk, DistanceIsTheBrightnessOrHueStepTowardsItsReach) {
     struct Case {
         QRgb pixel, ground;
         int distance;
@@ -50,8 +53,12 @@ TEST(VeskColourInk, DistanceIsTheLargestChannelStepTowardsItsReach) {
         {qRgb(255, 255, 255), qRgb(0, 0, 0), 255},     // white on black
         {qRgb(0, 0, 0), qRgb(255, 255, 255), 255},     // black on white
         {qRgb(0, 0, 238), qRgb(0, 0, 0), 238},         // blue on black: as clear as white
-        {qRgb(205, 205, 0), qRgb(255, 255, 255), 255}, // yellow on white: its blue channel
+        {qRgb(205, 205, 0), qRgb(255, 255, 255), 205}, // yellow on white: blue steps 205 further than red
+        {qRgb(92, 92, 255), qRgb(0, 0, 0), 163},       // bright blue on black: hue, above its brightness 111
         {qRgb(128, 128, 128), qRgb(255, 255, 255), 127},
+        // A dark theme's tinted grey weighs as its brightness contrast, not as
+        // its bluest channel (228), which drew its strokes bolder.
+        {qRgb(222, 225, 232), qRgb(30, 32, 38), 220},
         {qRgb(160, 160, 160), qRgb(128, 128, 128), 63}, // a mid ground reaches 127 either way
         {qRgb(12, 40, 90), qRgb(12, 40, 90), 0},
     };
