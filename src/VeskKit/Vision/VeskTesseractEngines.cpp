@@ -2,8 +2,12 @@
 
 #include <algorithm>
 #include <condition_variable>
+#include <fstream>
+#include <iterator>
 #include <list>
+#include <map>
 #include <mutex>
+#include <vector>
 
 #include <tesseract/baseapi.h>
 
@@ -55,11 +59,32 @@ Engines& engines() {
     return *all;
 }
 
+// The trained-data files as read from disk, each once per process: the
+// engines of one set (a page's bands) and of other sets sharing a language
+// start from the copy in memory.
+bool readDataFileOnce(const char* filename, std::vector<char>* data) {
+    static std::mutex mutex;
+    static auto* files = new std::map<std::string, std::vector<char>>; // never destroyed, like the engines
+    std::lock_guard lock(mutex);
+    auto it = files->find(filename);
+    if (it == files->end()) {
+        std::ifstream in(filename, std::ios::binary);
+        if (!in) return false;
+        std::vector<char> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        if (in.bad()) return false;
+        it = files->emplace(filename, std::move(bytes)).first;
+    }
+    *data = it->second;
+    return true;
+}
+
 std::unique_ptr<tesseract::TessBaseAPI> startEngine(const std::string& dataDir, const std::string& languages) {
     auto api = std::make_unique<tesseract::TessBaseAPI>();
     // The recogniser's notes ("Empty page!!", diacritics counts) would land on stderr.
     api->SetVariable("debug_file", "/dev/null");
-    if (api->Init(dataDir.c_str(), languages.c_str(), tesseract::OEM_LSTM_ONLY) != 0)
+    // With no data in memory (size 0) the first argument is the data folder.
+    if (api->Init(dataDir.c_str(), 0, languages.c_str(), tesseract::OEM_LSTM_ONLY, nullptr, 0, nullptr, nullptr, false,
+                  &readDataFileOnce) != 0)
         throw VeskVisionError(VeskVisionError::recognizerUnavailable,
                               "Text recognition could not start for the languages " + languages + ".");
     // The page comes with dark text already; trying each line inverted only costs time.

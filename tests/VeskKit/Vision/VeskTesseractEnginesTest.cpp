@@ -1,6 +1,8 @@
 // A language set's engines start once per process and are reused by later
-// pages, levels and threads: the opens of the trained-data file are counted
-// by the kernel (inotify) in a data folder of the test's own.
+// pages, levels and threads, and the trained-data file is read once however
+// many engines start from it: the opens are counted by the kernel (inotify)
+// in a data folder of the test's own. A reused engine reads a page as a
+// fresh one does.
 
 #include <filesystem>
 #include <string>
@@ -43,7 +45,9 @@ class DataFileOpens {
 public:
     explicit DataFileOpens(const std::filesystem::path& folder) : fd_(inotify_init1(IN_NONBLOCK)) {
         EXPECT_GE(fd_, 0);
-        EXPECT_GE(inotify_add_watch(fd_, folder.c_str(), IN_OPEN), 0);
+        // Closes are watched too: the kernel merges an event into an unread
+        // identical one, and a close between two opens keeps them apart.
+        EXPECT_GE(inotify_add_watch(fd_, folder.c_str(), IN_OPEN | IN_CLOSE_NOWRITE), 0);
     }
     ~DataFileOpens() { ::close(fd_); }
     DataFileOpens(const DataFileOpens&) = delete;
@@ -55,7 +59,7 @@ public:
         for (ssize_t n; (n = ::read(fd_, buffer, sizeof buffer)) > 0;)
             for (char* p = buffer; p < buffer + n;) {
                 const auto* event = reinterpret_cast<const inotify_event*>(p);
-                if (event->len > 0 && std::string(event->name) == kDataFile) ++count;
+                if ((event->mask & IN_OPEN) && event->len > 0 && std::string(event->name) == kDataFile) ++count;
                 p += sizeof(inotify_event) + event->len;
             }
         return count;
@@ -93,9 +97,37 @@ TEST(VeskTesseractEngines, StartOncePerProcessAndServeLaterPagesAndThreads) {
     DataFileOpens opens(data.path());
 
     readARound({"en-US"});
-    EXPECT_GE(opens.take(), 1) << "the first round starts the engines";
+    EXPECT_EQ(opens.take(), 1) << "the first round's engines (bands, threads) start from one read of the file";
     readARound({"en-US"});
     EXPECT_EQ(opens.take(), 0) << "no engine started again";
+}
+
+std::string described(const VeskOCRResult& result) {
+    std::string text;
+    for (const auto& line : result.lines) {
+        const QRectF& b = line.boundingBox;
+        text +=
+            line.text + QString(" [%1 %2 %3 %4]\n").arg(b.x()).arg(b.y()).arg(b.width()).arg(b.height()).toStdString();
+    }
+    return text;
+}
+
+TEST(VeskTesseractEngines, ReadingDoesNotDependOnWhatTheEngineReadBefore) {
+    std::vector<QString> rows;
+    for (int i = 1; i <= 12; ++i) rows.push_back(QString("Order %1 ships to 0lga Q. 1lhan, 0O1lI|").arg(i * 7));
+    const QImage later = page({"Ol0 1lI| rn m cl d", "Invoice 0O8B 5S2Z", "l1Il|i!"}, 13);
+    // Each data folder is a language set of its own, with its own engine.
+    testsupport::TempDir freshData, usedData;
+    for (const auto* folder : {&freshData, &usedData})
+        std::filesystem::copy_file(vesk::vision::findDataDirectory() / kDataFile, *folder / kDataFile);
+    std::string fresh;
+    {
+        const testsupport::ScopedEnvironment prefix("TESSDATA_PREFIX", freshData.path().c_str());
+        fresh = described(VeskVisionServices::recognizeText(later, {"en-US"}, true));
+    }
+    const testsupport::ScopedEnvironment prefix("TESSDATA_PREFIX", usedData.path().c_str());
+    for (int pixelSize : {11, 15, 19}) VeskVisionServices::recognizeText(page(rows, pixelSize), {"en-US"}, true);
+    EXPECT_EQ(described(VeskVisionServices::recognizeText(later, {"en-US"}, true)), fresh);
 }
 
 } // namespace
