@@ -117,7 +117,7 @@ const Screenshot& screenshot() {
 
 void BM_GlimraRecognizeScreenshot(benchmark::State& state) {
     const Screenshot& shot = screenshot();
-    // The engine of this thread starts once, as in the product.
+    // The engine starts once per process, as in the product.
     VeskVisionServices::recognizeText(shot.image, kLanguages, true);
     std::string text;
     for (auto _ : state) text = VeskVisionServices::recognizeText(shot.image, kLanguages, true).fullText();

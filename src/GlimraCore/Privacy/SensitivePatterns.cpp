@@ -111,7 +111,7 @@ constexpr const char* kNamedValueExpression = R"(\s*\S.*$)";
 // ("ana@build-07:~/app$ …", "[ana@build-07 app]$ …"); a `git remote -v`
 // row ("origin  https://…").
 constexpr const char* kAssignmentStartExpression =
-    R"(^\s*(?:-\s+)?(?:export[\s_]+)?[A-Za-z_](?:[A-Za-z0-9_.\-]| ?[|_] ?)*\s*(?:[=:](?![=:;,\s]|$)|:\s+(?=\S)))"
+    R"(^\s*(?:-\s+)?(?:export[\s_]+)?[A-Za-z_](?: ?[|_] ?|[A-Za-z0-9.\-])*+\s*(?:[=:](?![=:;,\s]|$)|:\s+(?=\S)))"
     R"(|^\s*\[?[A-Za-z0-9._\-]+@[A-Za-z0-9._\-]+(?::\S*|\s+\S+\])\s?[$#%>])"
     R"(|^\s*[A-Za-z0-9._\-]+(?:\t|\s{2,})[A-Za-z][A-Za-z0-9+.\-]*://)";
 

@@ -4,8 +4,9 @@
 #include <cmath>
 #include <vector>
 
-#include <QPainter>
 #include <opencv2/imgproc.hpp>
+
+#include "VeskKit/Vision/VeskColourInkMat.hpp"
 
 namespace {
 
@@ -14,23 +15,6 @@ constexpr double kMaxGlyphAspect = 4.0;         // wider marks are rules, not le
 constexpr double kGlyphHeightPercentile = 0.75; // above the x-height, near the capitals
 constexpr int kMinGlyphCount = 3;
 constexpr int kMinPaddingPx = 12;
-constexpr int kBackgroundWindowPx = 31; // wider than UI letters, narrower than buttons
-
-cv::Mat toGrey(const QImage& image) {
-    QImage rgb(image.size(), QImage::Format_RGB888);
-    if (image.hasAlphaChannel()) {
-        rgb.fill(Qt::white);
-        QPainter painter(&rgb);
-        painter.drawImage(0, 0, image);
-    } else {
-        rgb = image.convertToFormat(QImage::Format_RGB888);
-    }
-    const cv::Mat wrapped(rgb.height(), rgb.width(), CV_8UC3, const_cast<uchar*>(rgb.constBits()),
-                          static_cast<size_t>(rgb.bytesPerLine()));
-    cv::Mat grey;
-    cv::cvtColor(wrapped, grey, cv::COLOR_RGB2GRAY);
-    return grey;
-}
 
 bool isDarkGround(const cv::Mat& grey) {
     int histogram[256] = {};
@@ -45,28 +29,6 @@ bool isDarkGround(const cv::Mat& grey) {
         if (seen > half) return v < 128;
     }
     return false;
-}
-
-// Flips the parts whose own ground is dark (buttons, dark panels, dark
-// pages) and divides every pixel by its local ground, so all text ends up
-// dark on an even white ground.
-void normaliseGround(cv::Mat& grey) {
-    cv::Mat small, ground;
-    cv::resize(grey, small, cv::Size(std::max(1, grey.cols / 2), std::max(1, grey.rows / 2)), 0, 0, cv::INTER_AREA);
-    cv::medianBlur(small, ground, kBackgroundWindowPx / 2 | 1);
-    cv::resize(ground, ground, grey.size(), 0, 0, cv::INTER_LINEAR);
-    for (int y = 0; y < grey.rows; ++y) {
-        uchar* p = grey.ptr<uchar>(y);
-        const uchar* g = ground.ptr<uchar>(y);
-        for (int x = 0; x < grey.cols; ++x) {
-            int value = p[x], base = g[x];
-            if (base < 128) {
-                value = 255 - value;
-                base = 255 - base;
-            }
-            p[x] = static_cast<uchar>(std::min(255, value * 255 / std::max(1, base)));
-        }
-    }
 }
 
 // Typical letter height in pixels, from the connected marks of the binarised page.
@@ -107,12 +69,16 @@ namespace vesk::vision {
 VeskOCRPreparedImage prepareForRecognition(const QImage& image, const VeskOCRPreparationSettings& settings) {
     VeskOCRPreparedImage prepared;
     prepared.originalSize = image.size();
-    cv::Mat grey = toGrey(image);
-    prepared.inverted = isDarkGround(grey);
-    if (grey.cols >= kBackgroundWindowPx && grey.rows >= kBackgroundWindowPx)
-        normaliseGround(grey);
-    else if (prepared.inverted)
-        cv::bitwise_not(grey, grey);
+    const cv::Mat rgb = toRGBMat(image);
+    {
+        cv::Mat luminance;
+        cv::cvtColor(rgb, luminance, cv::COLOR_RGB2GRAY);
+        prepared.inverted = isDarkGround(luminance);
+    }
+    // Ink by its colour distance from the ground around it, drawn dark on
+    // white: coloured text on any ground reads like black on white.
+    cv::Mat grey = colourInkStrength(rgb);
+    cv::bitwise_not(grey, grey);
 
     prepared.glyphHeightPx = estimateGlyphHeight(grey);
     double scale = 1.0;

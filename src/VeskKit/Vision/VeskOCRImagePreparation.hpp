@@ -1,6 +1,6 @@
 #pragma once
 // Turns a screenshot into the page Tesseract reads best: grey, dark text on a
-// light ground, capitals about 30 px high, a quiet margin all round. Boxes
+// light ground whatever the text's colour, capitals about 30 px high, a quiet margin all round. Boxes
 // found on the prepared page map back to the original image.
 
 #include <optional>

@@ -5,6 +5,7 @@
 #include <future>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <thread>
 
@@ -17,6 +18,7 @@
 #include "VeskKit/Vision/VeskOCRImagePreparation.hpp"
 #include "VeskKit/Vision/VeskOCRPageBands.hpp"
 #include "VeskKit/Vision/VeskOCRUnderscores.hpp"
+#include "VeskKit/Vision/VeskTesseractEngines.hpp"
 #include "VeskKit/Vision/VeskTesseractLanguages.hpp"
 #include "VeskKit/Vision/VeskVisionError.hpp"
 #include "VeskKit/Vision/VeskVisionLog.hpp"
@@ -24,26 +26,18 @@
 namespace {
 
 constexpr int kSourceResolutionPpi = 300; // matches the capital height we prepare
-constexpr std::size_t kMaxEnginesPerThread = 3;
 constexpr double kAccurateCapHeightPx = 30.0;
 constexpr double kFastCapHeightPx = 20.0;
 constexpr double kAccurateMaxScale = 4.0;
 constexpr double kFastMaxScale = 2.0;
-// Large prepared pages are read in bands on several threads; a band is never
+// Large prepared pages are read in bands on several threads, each with an
+// engine of its own (at most this many per language set); a band is never
 // shorter than this, so small pages stay on the caller's thread.
 constexpr int kMaxBandThreads = 4;
 constexpr int kMinBandRows = 600;
 
-struct EngineSlot {
-    std::string key; // data folder + "|" + languages
-    std::unique_ptr<tesseract::TessBaseAPI> api;
-};
-
-thread_local std::vector<EngineSlot> t_engines;
-
 // The recogniser's OpenMP regions spin-wait for helper threads; on a busy
-// machine that costs a hundred times the work itself, and the page bands
-// already spread a large page over the processors. With no active level
+// machine that costs a hundred times the work itself. With no active level
 // allowed, every region runs on the calling thread alone, whatever team size
 // it names. (Dynamic teams would shrink to one thread too, but ask the system
 // for the processor count and load at every region: millions of calls a
@@ -51,42 +45,6 @@ thread_local std::vector<EngineSlot> t_engines;
 void limitOpenMP() {
     omp_set_max_active_levels(0);
     omp_set_num_threads(1);
-}
-
-std::string engineKey(const std::string& dataDir, const std::string& languages) { return dataDir + "|" + languages; }
-
-tesseract::TessBaseAPI* cachedEngine(const std::string& key) {
-    for (auto& slot : t_engines)
-        if (slot.key == key) return slot.api.get();
-    return nullptr;
-}
-
-// A started engine; any thread may start one for another to keep and use.
-std::unique_ptr<tesseract::TessBaseAPI> startEngine(const std::string& dataDir, const std::string& languages) {
-    limitOpenMP();
-    auto api = std::make_unique<tesseract::TessBaseAPI>();
-    // The recogniser's notes ("Empty page!!", diacritics counts) would land on stderr.
-    api->SetVariable("debug_file", "/dev/null");
-    if (api->Init(dataDir.c_str(), languages.c_str(), tesseract::OEM_LSTM_ONLY) != 0)
-        throw VeskVisionError(VeskVisionError::recognizerUnavailable,
-                              "Text recognition could not start for the languages " + languages + ".");
-    api->SetPageSegMode(tesseract::PSM_AUTO);
-    // The page comes with dark text already; trying each line inverted only costs time.
-    api->SetVariable("tessedit_do_invert", "0");
-    return api;
-}
-
-tesseract::TessBaseAPI& keepEngine(const std::string& key, std::unique_ptr<tesseract::TessBaseAPI> api) {
-    if (t_engines.size() >= kMaxEnginesPerThread) t_engines.erase(t_engines.begin());
-    t_engines.push_back({key, std::move(api)});
-    return *t_engines.back().api;
-}
-
-tesseract::TessBaseAPI& engineFor(const std::string& dataDir, const std::string& languages) {
-    limitOpenMP();
-    const std::string key = engineKey(dataDir, languages);
-    if (auto* api = cachedEngine(key)) return *api;
-    return keepEngine(key, startEngine(dataDir, languages));
 }
 
 void reportSkipped(const std::vector<std::string>& tags) {
@@ -165,6 +123,7 @@ std::string joinedText(const std::vector<PageWord>& words) {
 std::vector<VeskOCRLine> recognizeBand(tesseract::TessBaseAPI& api, const VeskOCRPreparedImage& prepared,
                                        VeskOCRPageBand band) {
     const QImage& page = prepared.page;
+    api.SetPageSegMode(tesseract::PSM_AUTO);
     api.SetImage(page.constScanLine(band.top), page.width(), band.bottom - band.top, 1,
                  static_cast<int>(page.bytesPerLine()));
     api.SetSourceResolution(kSourceResolutionPpi);
@@ -227,36 +186,42 @@ VeskOCRResult VeskTesseractBackend::performRecognition(const QImage& image, cons
     for (const auto& name : vesk::vision::recognitionOrder(selection.dataNames))
         joined += (joined.empty() ? "" : "+") + name;
     // Starting an engine (loading each language's model) takes longer than
-    // preparing the page, so a new one starts on its own thread meanwhile.
-    limitOpenMP();
-    const std::string key = engineKey(dataDir.string(), joined);
-    tesseract::TessBaseAPI* cached = cachedEngine(key);
-    std::future<std::unique_ptr<tesseract::TessBaseAPI>> starting;
-    if (!cached) starting = std::async(std::launch::async, startEngine, dataDir.string(), joined);
+    // preparing the page, so the lease (a start, or a wait for another
+    // reader) runs on a thread of its own meanwhile.
+    auto leasing = std::async(std::launch::async, [dataDir = dataDir.string(), joined] {
+        limitOpenMP();
+        return vesk::vision::leaseTesseractEngine(dataDir, joined, kMaxBandThreads);
+    });
 
     VeskOCRPreparationSettings settings;
     const bool accurate = level == VeskRecognitionLevel::accurate;
     settings.targetCapHeightPx = accurate ? kAccurateCapHeightPx : kFastCapHeightPx;
     settings.maxScale = accurate ? kAccurateMaxScale : kFastMaxScale;
     const VeskOCRPreparedImage prepared = vesk::vision::prepareForRecognition(image, settings);
-    tesseract::TessBaseAPI& api = cached ? *cached : keepEngine(key, starting.get());
+    std::optional<vesk::vision::VeskTesseractEngineLease> engine(leasing.get());
+    limitOpenMP();
 
     const int threads = std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, kMaxBandThreads);
     const auto bands = vesk::vision::splitIntoBands(prepared.page, threads, kMinBandRows);
-    if (bands.size() == 1) return VeskOCRResult(recognizeBand(api, prepared, bands.front()));
+    if (bands.size() == 1) return VeskOCRResult(recognizeBand(engine->api(), prepared, bands.front()));
 
     // The first band is read here, the others on the band threads, each with
-    // its own long-lived engine.
+    // an engine of the same set from the pool.
     std::vector<std::future<std::vector<VeskOCRLine>>> others;
     for (std::size_t i = 1; i < bands.size(); ++i) {
         auto task = std::make_shared<std::packaged_task<std::vector<VeskOCRLine>()>>(
             [&prepared, band = bands[i], dataDir = dataDir.string(), joined] {
-                return recognizeBand(engineFor(dataDir, joined), prepared, band);
+                limitOpenMP();
+                const auto lease = vesk::vision::leaseTesseractEngine(dataDir, joined, kMaxBandThreads);
+                return recognizeBand(lease.api(), prepared, band);
             });
         others.push_back(task->get_future());
         bandQueue(i - 1).async([task] { (*task)(); });
     }
-    std::vector<VeskOCRLine> lines = recognizeBand(api, prepared, bands.front());
+    std::vector<VeskOCRLine> lines = recognizeBand(engine->api(), prepared, bands.front());
+    // Handed back before waiting, so a band thread waiting for an engine of
+    // the set always gets one.
+    engine.reset();
     std::exception_ptr failure;
     for (auto& future : others) {
         try {

@@ -1,7 +1,7 @@
 #pragma once
-// Text recognition on Tesseract 5. Each thread keeps its own engines (one per
-// language set), started on first use and reused: starting one costs hundreds
-// of milliseconds, and an engine must never be shared between threads.
+// Text recognition on Tesseract 5. The process keeps one engine per language
+// set, started on first use and reused (starting one costs about a second);
+// callers of the same set take turns with it. Any thread.
 
 #include "VeskKit/Vision/VeskTextRecognitionBackend.hpp"
 

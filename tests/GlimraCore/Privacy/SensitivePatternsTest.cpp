@@ -1,0 +1,52 @@
+// The start of a new assignment, matched within a bounded number of match
+// engine steps: recognition reads rows of "_" (a title bar, a rule), and an
+// expression that can take each "_" two ways tries 2^n paths on them.
+
+#include <memory>
+#include <string>
+
+#include <gtest/gtest.h>
+#include <unicode/regex.h>
+#include <unicode/unistr.h>
+
+#include "GlimraCore/Privacy/SensitivePatterns.hpp"
+
+namespace {
+
+// ICU counts this limit in steps of its match engine (thousands each), not
+// in time. A plain line takes well under one.
+constexpr int32_t kMatchStepLimit = 50;
+
+TEST(SensitivePatterns, AssignmentStartEndsInFewStepsOnRowsOfUnderscores) {
+    struct Row {
+        std::string text;
+        bool startsAssignment;
+    };
+    const Row rows[] = {
+        {"ri____t___________________________________T________174", false},
+        {"ri" + std::string(60, '_') + "174", false},
+        {std::string(40, '|') + " x", false},
+        {"A" + std::string(40, '_') + "=value", true},
+        {"MY _ _ KEY=val", true},
+        {"GH | TOKEN: ghp_x", true},
+        {"export API_KEY=abc", true},
+        {"- name: web", true},
+        {"PASSWORD_POLICY: strict", true},
+        {"[ana@build-07 app]$ ls", true},
+        {"\"SG.uYRIcwggdJqZYWaAP72Ci7\"", false},
+        {"69SaBSTvnE", false},
+    };
+    const icu::RegexPattern& pattern = SensitivePatterns::shared().assignmentStart;
+    for (const auto& row : rows) {
+        UErrorCode status = U_ZERO_ERROR;
+        const icu::UnicodeString text = icu::UnicodeString::fromUTF8(row.text);
+        std::unique_ptr<icu::RegexMatcher> matcher(pattern.matcher(text, status));
+        ASSERT_TRUE(U_SUCCESS(status));
+        matcher->setTimeLimit(kMatchStepLimit, status);
+        const bool found = matcher->find(status);
+        EXPECT_NE(status, U_REGEX_TIME_OUT) << row.text << ": ran past the step limit";
+        EXPECT_EQ(found, row.startsAssignment) << row.text;
+    }
+}
+
+} // namespace

@@ -1,0 +1,145 @@
+// Ink by colour distance, and the recognition page prepared from it, on text
+// drawn in the terminal colours over dark and light grounds.
+
+#include <algorithm>
+#include <string>
+
+#include <QFont>
+#include <QImage>
+#include <QPainter>
+#include <gtest/gtest.h>
+
+#include "VeskKit/Vision/VeskColourInk.hpp"
+#include "VeskKit/Vision/VeskOCRImagePreparation.hpp"
+
+namespace {
+
+struct Named {
+    const char* name;
+    QRgb rgb;
+};
+
+// xterm's sixteen colours.
+const Named kAnsi[] = {
+    {"black", qRgb(0, 0, 0)},
+    {"red", qRgb(205, 0, 0)},
+    {"green", qRgb(0, 205, 0)},
+    {"yellow", qRgb(205, 205, 0)},
+    {"blue", qRgb(0, 0, 238)},
+    {"magenta", qRgb(205, 0, 205)},
+    {"cyan", qRgb(0, 205, 205)},
+    {"white", qRgb(229, 229, 229)},
+    {"bright black", qRgb(127, 127, 127)},
+    {"bright red", qRgb(255, 0, 0)},
+    {"bright green", qRgb(0, 255, 0)},
+    {"bright yellow", qRgb(255, 255, 0)},
+    {"bright blue", qRgb(92, 92, 255)},
+    {"bright magenta", qRgb(255, 0, 255)},
+    {"bright cyan", qRgb(0, 255, 255)},
+    {"bright white", qRgb(255, 255, 255)},
+};
+
+const Named kGrounds[] = {{"black", qRgb(0, 0, 0)}, {"dark grey", qRgb(30, 32, 38)}, {"white", qRgb(255, 255, 255)}};
+
+// Each step is relative to how far the ground can go (255 from black or
+// white, 127 from mid grey); the distance is the larger of the brightness
+// step and the spread between the channels' steps.
+TEST(VeskColourInk, DistanceIsTheBrightnessOrHueStepTowardsItsReach) {
+    struct Case {
+        QRgb pixel, ground;
+        int distance;
+    };
+    const Case cases[] = {
+        {qRgb(255, 255, 255), qRgb(0, 0, 0), 255},     // white on black
+        {qRgb(0, 0, 0), qRgb(255, 255, 255), 255},     // black on white
+        {qRgb(0, 0, 238), qRgb(0, 0, 0), 238},         // blue on black: as clear as white
+        {qRgb(205, 205, 0), qRgb(255, 255, 255), 205}, // yellow on white: blue steps 205 further than red
+        {qRgb(92, 92, 255), qRgb(0, 0, 0), 163},       // bright blue on black: hue, above its brightness 111
+        {qRgb(128, 128, 128), qRgb(255, 255, 255), 127},
+        // A dark theme's tinted grey weighs as its brightness contrast, not as
+        // its bluest channel (228), which drew its strokes bolder.
+        {qRgb(222, 225, 232), qRgb(30, 32, 38), 220},
+        {qRgb(160, 160, 160), qRgb(128, 128, 128), 63}, // a mid ground reaches 127 either way
+        {qRgb(12, 40, 90), qRgb(12, 40, 90), 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(vesk::vision::colourInkDistance(c.pixel, c.ground), c.distance)
+            << std::hex << c.pixel << " on " << c.ground;
+}
+
+QImage drawnText(QRgb ink, QRgb ground, QSize size = {420, 60}) {
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(ground);
+    QPainter painter(&image);
+    QFont font("DejaVu Sans Mono");
+    font.setPixelSize(14);
+    painter.setFont(font);
+    painter.setPen(QColor(ink));
+    painter.drawText(QRect(0, 0, size.width(), size.height()), Qt::AlignCenter, "The quick brown fox jumps 0123");
+    return image;
+}
+
+// The darkest level in the middle of the prepared page, where the text is.
+int darkest(const QImage& grey) {
+    int lowest = 255;
+    for (int y = grey.height() / 4; y < grey.height() * 3 / 4; ++y)
+        for (int x = 0; x < grey.width(); ++x) lowest = std::min<int>(lowest, grey.constScanLine(y)[x]);
+    return lowest;
+}
+
+// The level most pixels have.
+int commonest(const QImage& grey) {
+    int counts[256] = {};
+    for (int y = 0; y < grey.height(); ++y)
+        for (int x = 0; x < grey.width(); ++x) ++counts[grey.constScanLine(y)[x]];
+    return static_cast<int>(std::max_element(counts, counts + 256) - counts);
+}
+
+TEST(VeskOCRImagePreparation, DrawsEveryTerminalColourAsDarkAsItStandsFromItsGround) {
+    for (const auto& ground : kGrounds)
+        for (const auto& ink : kAnsi) {
+            const int distance = vesk::vision::colourInkDistance(ink.rgb, ground.rgb);
+            const auto prepared = vesk::vision::prepareForRecognition(drawnText(ink.rgb, ground.rgb), {});
+            const std::string row = std::string(ink.name) + " on " + ground.name;
+            EXPECT_GE(commonest(prepared.page), 250) << row << ": the ground turns white";
+            // Letter cores reach the full distance, antialiasing aside.
+            if (distance >= 100)
+                EXPECT_LE(darkest(prepared.page), 255 - distance + 40) << row;
+            else
+                EXPECT_GE(darkest(prepared.page), 255 - distance - 40) << row << ": faint stays faint";
+        }
+}
+
+TEST(VeskColourInk, GroundIsLocalToEachPartOfThePicture) {
+    // A light editor beside a dark terminal, each with text in a colour near
+    // the other's ground in brightness.
+    QImage picture(400, 120, QImage::Format_RGB32);
+    QPainter painter(&picture);
+    painter.drawImage(0, 30, drawnText(qRgb(0, 0, 238), qRgb(0, 0, 0), {200, 60}));
+    painter.drawImage(200, 30, drawnText(qRgb(205, 205, 0), qRgb(255, 255, 255), {200, 60}));
+    painter.fillRect(0, 0, 200, 30, Qt::black);
+    painter.fillRect(0, 90, 200, 30, Qt::black);
+    painter.fillRect(200, 0, 200, 30, Qt::white);
+    painter.fillRect(200, 90, 200, 30, Qt::white);
+    painter.end();
+    const QImage strength = vesk::vision::colourInkStrength(picture);
+    ASSERT_EQ(strength.format(), QImage::Format_Grayscale8);
+    ASSERT_EQ(strength.size(), picture.size());
+    auto strongest = [&](QRect area) {
+        int most = 0;
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x) most = std::max<int>(most, strength.constScanLine(y)[x]);
+        return most;
+    };
+    // Ground away from the seam between the two grounds reads as no ink.
+    EXPECT_LE(strongest({10, 5, 180, 20}), 8);
+    EXPECT_LE(strongest({220, 5, 170, 20}), 8);
+    EXPECT_GE(strongest({10, 45, 180, 30}), 200) << "blue on the dark side";
+    EXPECT_GE(strongest({220, 45, 170, 30}), 200) << "yellow on the light side";
+    // The same picture as dark on white for measures of dark ink.
+    const QImage onWhite = vesk::vision::inkOnWhite(picture);
+    EXPECT_EQ(onWhite.pixelColor(100, 10).value(), 255);
+    EXPECT_EQ(onWhite.pixelColor(300, 110).value(), 255);
+}
+
+} // namespace
