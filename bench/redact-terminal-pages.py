@@ -56,7 +56,11 @@ grab in it, so framed, bordered and moved grabs are measured too.
 
   scripts/test-env.sh python3 bench/redact-terminal-pages.py [build-dir] [--cli PATH] [--app PATH]
       [--seeds 1,2,...] [--styles dejavu-11-dark,...] [--kinds window,frame,...] [--jobs N]
-      [--json FILE] [--keep DIR]
+      [--json FILE] [--keep DIR] [--from KEPT-DIR]
+
+--from redacts again the grabs an earlier run kept (--keep) with this build,
+so two builds are measured on the very same pixels (the seeds, styles and
+kinds asked must be among those kept).
 
 Needs an X display with a window manager (scripts/test-env.sh starts Xvfb and
 openbox), xterm, maim, xdotool, xwininfo, ffmpeg (ffplay), tesseract,
@@ -786,6 +790,36 @@ def print_table(results):
             "%.1f" % statistics.median(seconds) if seconds else "-", "%.1f" % statistics.median(cpu) if cpu else "-"))
 
 
+KEPT_INPUTS = ("page.json", "neighbour-page.json", "aligned-window.png", "neighbour-window.png")
+
+
+def kept_jobs(source, seed, style, kinds, folder, cli, keep):
+    """The jobs of grabs an earlier run kept in `source` (its --keep folder), copied into
+    `folder`: the same pixels redacted again, by another build."""
+    origin = os.path.join(source, "seed-%d" % seed, style)
+    if not os.path.isfile(os.path.join(origin, "page.json")):
+        return [{"seed": seed, "style": style, "kind": kind, "grab": None,
+                 "error": "no kept page in " + origin} for kind in kinds]
+    for name in KEPT_INPUTS + tuple(kind + ".png" for kind in kinds):
+        if os.path.isfile(os.path.join(origin, name)):
+            shutil.copyfile(os.path.join(origin, name), os.path.join(folder, name))
+    with open(os.path.join(folder, "page.json")) as f:
+        terminals = {"A": terminal_of(json.load(f), style, "A", os.path.join(folder, "aligned-window.png"))}
+    if os.path.isfile(os.path.join(folder, "neighbour-page.json")):
+        with open(os.path.join(folder, "neighbour-page.json")) as f:
+            terminals["B"] = terminal_of(json.load(f), neighbour_style(style), "B",
+                                         os.path.join(folder, "neighbour-window.png"))
+    jobs = []
+    for kind in kinds:
+        grab = os.path.join(folder, kind + ".png")
+        job = {"seed": seed, "style": style, "kind": kind, "grab": grab, "cli": cli, "keep": keep,
+               "terminals": [terminals["A"]] + ([terminals["B"]] if kind == "desk" and "B" in terminals else [])}
+        if not os.path.isfile(grab):
+            job["grab"], job["error"] = None, "no kept grab " + kind
+        jobs.append(job)
+    return jobs
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     parser.add_argument("build", nargs="?", default="build")
@@ -797,6 +831,8 @@ def main():
     parser.add_argument("--jobs", type=int, default=2, help="redactions run at once (grabs are serial)")
     parser.add_argument("--json", help="file to write every result to")
     parser.add_argument("--keep", help="folder to keep the pages, pictures and readings in")
+    parser.add_argument("--from", dest="source", help="redact again the grabs an earlier run kept in this "
+                        "folder (its --keep) instead of showing and grabbing the pages")
     args = parser.parse_args()
     for style in args.styles:
         parse_style(style)
@@ -809,7 +845,7 @@ def main():
     os.makedirs(work, exist_ok=True)
 
     app = None
-    if any(parse_kind(kind)[0].startswith("app") for kind in args.kinds):
+    if not args.source and any(parse_kind(kind)[0].startswith("app") for kind in args.kinds):
         binary = os.path.abspath(args.app or os.path.join(os.path.dirname(cli), "Glimra"))
         if not os.access(binary, os.X_OK):
             raise SystemExit("redact-terminal-pages: no Glimra at %s for the app-* kinds (--app, or leave "
@@ -827,7 +863,11 @@ def main():
                     print("seed %d %s: grabbing (%.0f s)" % (seed, style, time.monotonic() - started),
                           file=sys.stderr)
                     try:
-                        _, jobs = page_jobs(seed, style, args.kinds, folder, cli, app, bool(args.keep))
+                        if args.source:
+                            jobs = kept_jobs(os.path.abspath(args.source), seed, style, args.kinds, folder, cli,
+                                             bool(args.keep))
+                        else:
+                            _, jobs = page_jobs(seed, style, args.kinds, folder, cli, app, bool(args.keep))
                         print("seed %d %s: grabbed (%.0f s)" % (seed, style, time.monotonic() - started),
                               file=sys.stderr)
                     except (subprocess.CalledProcessError, RuntimeError) as error:
