@@ -729,8 +729,12 @@ def desk_grab(xterm, seed, style, folder, cli):
         reference = os.path.join(folder, "neighbour-window.png")
         other.settle(reference)
         other_frame = window_info(other.frame_window)
-        viewer_x = min(SCREEN[0] - VIEWER_SIZE[0] - 8, other_frame["x"] + other_frame["w"] + NEIGHBOUR_GAP)
-        viewer = Viewer(viewer_picture(folder), viewer_x, 60)
+        viewer_x, viewer_y = other_frame["x"] + other_frame["w"] + NEIGHBOUR_GAP, 60
+        if viewer_x + VIEWER_SIZE[0] > SCREEN[0]:
+            # No room beside the second terminal (a large page): under it, partly off the screen,
+            # rather than over it.
+            viewer_x, viewer_y = other_frame["x"], other_frame["y"] + other_frame["h"] + NEIGHBOUR_GAP
+        viewer = Viewer(viewer_picture(folder), viewer_x, viewer_y)
         time.sleep(1.0)
         park_pointer()
         out = grab("desk", xterm, folder, cli, None)
