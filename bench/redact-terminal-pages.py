@@ -4,15 +4,23 @@
 Shows made-up shell transcripts (bench/terminal_pages.py: `.env`, `export`,
 YAML, `kubectl get secret -o yaml`, JSON, a Python dict, TOML/INI, command
 lines, `curl -H` headers, connection strings, `git remote -v`, a contact line
-and a private key block; secrets under names mostly without KEY/SECRET/TOKEN,
-hex credentials and digests, phones of many countries, harmless look-alikes;
-the 16 ANSI colours for secrets and harmless text) in an xterm (DejaVu Sans
-Mono or Liberation Mono, several sizes, dark and light), grabs each page
+and a private key block; .properties, XML elements and attributes, Dockerfile
+ENV/ARG, compose `environment:`, systemd `Environment=`, `declare -x` /
+`printenv` / `set`, tokens in URL queries, .netrc, .pgpass, `git config`
+URLs, .npmrc, pip.conf and a service-account key file; secrets under names
+mostly without KEY/SECRET/TOKEN, hex credentials and digests, phones of many
+countries, harmless look-alikes; the 16 ANSI colours of the ground's palette
+for secrets and harmless text) in an xterm (DejaVu Sans Mono, Liberation
+Mono, Hack or Noto Mono at any pixel size, on eight grounds), grabs each page
 several ways, redacts every grab with glimra-cli and reads it before and
 after with the tesseract command at 3x.
 
-Styles (--styles): [dejavu-|liberation-]SIZE-dark|light, e.g. dejavu-11-dark,
-liberation-16-light (a bare SIZE-GROUND is DejaVu Sans Mono).
+Styles (--styles): [dejavu-|liberation-|hack-|noto-]SIZE-GROUND, e.g.
+dejavu-11-dark, noto-18-sollight (a bare SIZE-GROUND is DejaVu Sans Mono).
+Grounds: dark (#1e1e1e) and light (#ffffff), navy (#002b36) and cream
+(#fdf6e3) with xterm's palette; soldark (#002b36) and sollight (#fdf6e3)
+with the solarized palette; grey (#6e6e6e) and plum (#300a24) with the tango
+palette. The larger the size, the fewer rows (blocks) fit on the page.
 
 Grab kinds (--kinds):
   window         the xterm window alone (maim -i)
@@ -48,11 +56,16 @@ grab in it, so framed, bordered and moved grabs are measured too.
 
   scripts/test-env.sh python3 bench/redact-terminal-pages.py [build-dir] [--cli PATH] [--app PATH]
       [--seeds 1,2,...] [--styles dejavu-11-dark,...] [--kinds window,frame,...] [--jobs N]
-      [--json FILE] [--keep DIR]
+      [--json FILE] [--keep DIR] [--from KEPT-DIR]
+
+--from redacts again the grabs an earlier run kept (--keep) with this build,
+so two builds are measured on the very same pixels (the seeds, styles and
+kinds asked must be among those kept).
 
 Needs an X display with a window manager (scripts/test-env.sh starts Xvfb and
 openbox), xterm, maim, xdotool, xwininfo, ffmpeg (ffplay), tesseract,
-python3-numpy, and the fonts DejaVu Sans Mono and Liberation Mono.
+python3-numpy (run it with /usr/bin/python3 where another python3 comes first),
+and the fonts DejaVu Sans Mono, Liberation Mono, Hack and Noto Mono.
 """
 
 import argparse
@@ -74,12 +87,20 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import terminal_pages  # noqa: E402
 
 DEFAULT_SEEDS = [110231, 120342, 130453, 140564]
-FONTS = {"dejavu": "DejaVu Sans Mono", "liberation": "Liberation Mono"}
-# ground, default text
-GROUNDS = {"dark": ((0x1e, 0x1e, 0x1e), (0xd4, 0xd4, 0xd4)), "light": ((0xff, 0xff, 0xff), (0x1c, 0x1c, 0x20)),
-           "navy": ((0x00, 0x2b, 0x36), (0x93, 0xa1, 0xa1)), "cream": ((0xfd, 0xf6, 0xe3), (0x58, 0x6e, 0x75))}
-STYLE_PATTERN = re.compile(r"(?:(dejavu|liberation)-)?(\d+)-(dark|light|navy|cream)")
+FONTS = {"dejavu": "DejaVu Sans Mono", "liberation": "Liberation Mono", "hack": "Hack", "noto": "Noto Mono"}
+# ground, default text, the 16 ANSI colours
+GROUNDS = {"dark": ((0x1e, 0x1e, 0x1e), (0xd4, 0xd4, 0xd4), "xterm"),
+           "light": ((0xff, 0xff, 0xff), (0x1c, 0x1c, 0x20), "xterm"),
+           "navy": ((0x00, 0x2b, 0x36), (0x93, 0xa1, 0xa1), "xterm"),
+           "cream": ((0xfd, 0xf6, 0xe3), (0x58, 0x6e, 0x75), "xterm"),
+           "soldark": ((0x00, 0x2b, 0x36), (0x83, 0x94, 0x96), "solarized"),
+           "sollight": ((0xfd, 0xf6, 0xe3), (0x65, 0x7b, 0x83), "solarized"),
+           "grey": ((0x6e, 0x6e, 0x6e), (0xf5, 0xf5, 0xf5), "tango"),
+           "plum": ((0x30, 0x0a, 0x24), (0xee, 0xee, 0xec), "tango")}
+STYLE_PATTERN = re.compile(r"(?:(dejavu|liberation|hack|noto)-)?(\d+)-(%s)" % "|".join(GROUNDS))
 DEFAULT_STYLES = ["dejavu-11-dark", "liberation-13-light", "dejavu-14-light", "liberation-16-dark"]
+# Usable screen height for the terminal's rows (the frame's title bar and the border taken off), pixels.
+ROWS_HEIGHT = 1036
 DEFAULT_KINDS = ["window", "frame", "border", "off-1-2", "off-3-1", "cli-2-3", "desk"]
 BORDER = 6  # xterm's inner border, pixels
 WINDOW_AT = (40, 0)  # where the xterm's frame goes; the 16 px pages need the screen's height
@@ -100,6 +121,21 @@ def parse_style(style):
     if not match:
         raise SystemExit("redact-terminal-pages: unknown style %r" % style)
     return FONTS[match.group(1) or "dejavu"], int(match.group(2)), match.group(3)
+
+
+def palette_of(ground_name):
+    return terminal_pages.PALETTES[GROUNDS[ground_name][2]]
+
+
+def max_rows(style):
+    """The rows that fit on the screen at the style's size (a row is about 1.2 pixel sizes)."""
+    _, pixel_size, _ = parse_style(style)
+    return min(terminal_pages.MAX_ROWS, ROWS_HEIGHT // -(-pixel_size * 6 // 5))
+
+
+def style_page(seed, style):
+    _, _, ground_name = parse_style(style)
+    return terminal_pages.make_page(seed, GROUNDS[ground_name][0], max_rows(style), palette_of(ground_name))
 
 
 def neighbour_style(style):
@@ -158,8 +194,10 @@ class Xterm:
     def __init__(self, text_file, rows, style, at=WINDOW_AT):
         self.title = "glimra-redact-probe-%d-%d" % (os.getpid(), time.monotonic_ns())
         font, pixel_size, ground_name = parse_style(style)
-        ground, text = GROUNDS[ground_name]
+        ground, text, _ = GROUNDS[ground_name]
         colours = ["-bg", "#%02x%02x%02x" % ground, "-fg", "#%02x%02x%02x" % text]
+        for i, colour in enumerate(palette_of(ground_name)):
+            colours += ["-xrm", "*VT100.color%d: #%02x%02x%02x" % ((i,) + tuple(colour))]
         self.process = subprocess.Popen(
             ["xterm", "-T", self.title, "-fa", "%s:pixelsize=%d" % (font, pixel_size), "-geometry",
              "%dx%d+%d+%d" % (terminal_pages.COLUMNS, rows, at[0], at[1]), "-b", str(BORDER), "+sb"] +
@@ -432,7 +470,7 @@ def matches(reference, picture, ox, oy):
 
 
 def colour_of(index, terminal):
-    return tuple(terminal["fg"]) if index < 0 else terminal_pages.PALETTE[index]
+    return tuple(terminal["fg"]) if index < 0 else tuple(terminal["palette"][index])
 
 
 def distance_from(array, colour):
@@ -624,16 +662,16 @@ def show_page(page, style, folder, name, at=WINDOW_AT):
 
 def terminal_of(page, style, label, reference):
     _, _, ground_name = parse_style(style)
-    ground, fg = GROUNDS[ground_name]
+    ground, fg, _ = GROUNDS[ground_name]
     harmless = [dict(h, pieces=harmless_pieces(page, h)) for h in page["harmless"]]
     return {"label": label, "seed": page["seed"], "style": style, "reference": reference, "rows": page["rows"],
-            "ground": ground, "fg": fg, "secrets": page["secrets"], "harmless": harmless}
+            "ground": ground, "fg": fg, "palette": palette_of(ground_name), "secrets": page["secrets"],
+            "harmless": harmless}
 
 
 def page_jobs(seed, style, kinds, folder, cli, app, keep):
     """Shows the page in an xterm, grabs it every way asked, and returns one job per grab."""
-    _, _, ground_name = parse_style(style)
-    page = terminal_pages.make_page(seed, GROUNDS[ground_name][0])
+    page = style_page(seed, style)
     with open(os.path.join(folder, "page.json"), "w") as f:
         json.dump(page, f, indent=1)
     park_pointer()
@@ -680,8 +718,7 @@ def page_jobs(seed, style, kinds, folder, cli, app, keep):
 def desk_grab(xterm, seed, style, folder, cli):
     """The whole screen with a second terminal and an image viewer beside the page's xterm."""
     other_style = neighbour_style(style)
-    _, _, ground_name = parse_style(other_style)
-    other_page = terminal_pages.make_page(neighbour_seed(seed), GROUNDS[ground_name][0])
+    other_page = style_page(neighbour_seed(seed), other_style)
     with open(os.path.join(folder, "neighbour-page.json"), "w") as f:
         json.dump(other_page, f, indent=1)
     frame = window_info(xterm.frame_window)
@@ -692,8 +729,12 @@ def desk_grab(xterm, seed, style, folder, cli):
         reference = os.path.join(folder, "neighbour-window.png")
         other.settle(reference)
         other_frame = window_info(other.frame_window)
-        viewer_x = min(SCREEN[0] - VIEWER_SIZE[0] - 8, other_frame["x"] + other_frame["w"] + NEIGHBOUR_GAP)
-        viewer = Viewer(viewer_picture(folder), viewer_x, 60)
+        viewer_x, viewer_y = other_frame["x"] + other_frame["w"] + NEIGHBOUR_GAP, 60
+        if viewer_x + VIEWER_SIZE[0] > SCREEN[0]:
+            # No room beside the second terminal (a large page): under it, partly off the screen,
+            # rather than over it.
+            viewer_x, viewer_y = other_frame["x"], other_frame["y"] + other_frame["h"] + NEIGHBOUR_GAP
+        viewer = Viewer(viewer_picture(folder), viewer_x, viewer_y)
         time.sleep(1.0)
         park_pointer()
         out = grab("desk", xterm, folder, cli, None)
@@ -753,6 +794,36 @@ def print_table(results):
             "%.1f" % statistics.median(seconds) if seconds else "-", "%.1f" % statistics.median(cpu) if cpu else "-"))
 
 
+KEPT_INPUTS = ("page.json", "neighbour-page.json", "aligned-window.png", "neighbour-window.png")
+
+
+def kept_jobs(source, seed, style, kinds, folder, cli, keep):
+    """The jobs of grabs an earlier run kept in `source` (its --keep folder), copied into
+    `folder`: the same pixels redacted again, by another build."""
+    origin = os.path.join(source, "seed-%d" % seed, style)
+    if not os.path.isfile(os.path.join(origin, "page.json")):
+        return [{"seed": seed, "style": style, "kind": kind, "grab": None,
+                 "error": "no kept page in " + origin} for kind in kinds]
+    for name in KEPT_INPUTS + tuple(kind + ".png" for kind in kinds):
+        if os.path.isfile(os.path.join(origin, name)):
+            shutil.copyfile(os.path.join(origin, name), os.path.join(folder, name))
+    with open(os.path.join(folder, "page.json")) as f:
+        terminals = {"A": terminal_of(json.load(f), style, "A", os.path.join(folder, "aligned-window.png"))}
+    if os.path.isfile(os.path.join(folder, "neighbour-page.json")):
+        with open(os.path.join(folder, "neighbour-page.json")) as f:
+            terminals["B"] = terminal_of(json.load(f), neighbour_style(style), "B",
+                                         os.path.join(folder, "neighbour-window.png"))
+    jobs = []
+    for kind in kinds:
+        grab = os.path.join(folder, kind + ".png")
+        job = {"seed": seed, "style": style, "kind": kind, "grab": grab, "cli": cli, "keep": keep,
+               "terminals": [terminals["A"]] + ([terminals["B"]] if kind == "desk" and "B" in terminals else [])}
+        if not os.path.isfile(grab):
+            job["grab"], job["error"] = None, "no kept grab " + kind
+        jobs.append(job)
+    return jobs
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     parser.add_argument("build", nargs="?", default="build")
@@ -764,6 +835,8 @@ def main():
     parser.add_argument("--jobs", type=int, default=2, help="redactions run at once (grabs are serial)")
     parser.add_argument("--json", help="file to write every result to")
     parser.add_argument("--keep", help="folder to keep the pages, pictures and readings in")
+    parser.add_argument("--from", dest="source", help="redact again the grabs an earlier run kept in this "
+                        "folder (its --keep) instead of showing and grabbing the pages")
     args = parser.parse_args()
     for style in args.styles:
         parse_style(style)
@@ -776,7 +849,7 @@ def main():
     os.makedirs(work, exist_ok=True)
 
     app = None
-    if any(parse_kind(kind)[0].startswith("app") for kind in args.kinds):
+    if not args.source and any(parse_kind(kind)[0].startswith("app") for kind in args.kinds):
         binary = os.path.abspath(args.app or os.path.join(os.path.dirname(cli), "Glimra"))
         if not os.access(binary, os.X_OK):
             raise SystemExit("redact-terminal-pages: no Glimra at %s for the app-* kinds (--app, or leave "
@@ -794,7 +867,11 @@ def main():
                     print("seed %d %s: grabbing (%.0f s)" % (seed, style, time.monotonic() - started),
                           file=sys.stderr)
                     try:
-                        _, jobs = page_jobs(seed, style, args.kinds, folder, cli, app, bool(args.keep))
+                        if args.source:
+                            jobs = kept_jobs(os.path.abspath(args.source), seed, style, args.kinds, folder, cli,
+                                             bool(args.keep))
+                        else:
+                            _, jobs = page_jobs(seed, style, args.kinds, folder, cli, app, bool(args.keep))
                         print("seed %d %s: grabbed (%.0f s)" % (seed, style, time.monotonic() - started),
                               file=sys.stderr)
                     except (subprocess.CalledProcessError, RuntimeError) as error:

@@ -4,14 +4,18 @@ A page is a shell transcript in an 80-column terminal: `cat` of `.env`,
 YAML, JSON and TOML/INI files, `export` lines, `kubectl get secret -o yaml`,
 a Python dict printed, command lines with flags, `curl -H` headers,
 connection strings, `git remote -v`, `git push`, a contact line and a
-private key block. Secrets of the common shapes sit under names mostly
+private key block; and of more formats (NEW_BLOCKS): .properties, XML,
+Dockerfile, compose `environment:`, systemd units, `declare -x`/`printenv`/
+`set`, URL query tokens, .netrc, .pgpass, `git config` URLs, .npmrc,
+pip.conf, a service-account key file and a connection string whose
+`Password` the row's end cuts. Secrets of the common shapes sit under names mostly
 without KEY/SECRET/TOKEN, hex credentials under names that say they
 authenticate, and harmless look-alikes beside them (URLs and paths without
 credentials, booleans, numbers, versions, dates, words, UUIDs, hex digests,
 prompts). Values long enough wrap past the 80th column.
 
-Text comes from the seed; the ANSI colours (the 16 of xterm, normal and
-bright) from the seed and the ground, so the dark and light pages of a seed
+Text comes from the seed; the ANSI colours (the 16 of the palette, xterm's
+or another, normal and bright) from the seed and the ground, so the dark and light pages of a seed
 hold the same text and each ground draws every colour visible on it.
 """
 
@@ -29,6 +33,20 @@ PALETTE = [(0x00, 0x00, 0x00), (0xcd, 0x00, 0x00), (0x00, 0xcd, 0x00), (0xcd, 0x
            (0xcd, 0x00, 0xcd), (0x00, 0xcd, 0xcd), (0xe5, 0xe5, 0xe5), (0x7f, 0x7f, 0x7f), (0xff, 0x00, 0x00),
            (0x00, 0xff, 0x00), (0xff, 0xff, 0x00), (0x5c, 0x5c, 0xff), (0xff, 0x00, 0xff), (0x00, 0xff, 0xff),
            (0xff, 0xff, 0xff)]
+
+
+def _hex_colours(text):
+    return [tuple(int(c[i:i + 2], 16) for i in (0, 2, 4)) for c in text.split()]
+
+
+# Other terminals' palettes, 0-15 like xterm's.
+PALETTES = {
+    "xterm": PALETTE,
+    "solarized": _hex_colours("073642 dc322f 859900 b58900 268bd2 d33682 2aa198 eee8d5 "
+                              "002b36 cb4b16 586e75 657b83 839496 6c71c4 93a1a1 fdf6e3"),
+    "tango": _hex_colours("000000 cc0000 4e9a06 c4a000 3465a4 75507b 06989a d3d7cf "
+                          "555753 ef2929 8ae234 fce94f 729fcf ad7fa8 34e2e2 eeeeec"),
+}
 COLOUR_NAMES = ["black", "red", "green", "yellow", "blue", "magenta", "cyan", "white", "bright-black",
                 "bright-red", "bright-green", "bright-yellow", "bright-blue", "bright-magenta", "bright-cyan",
                 "bright-white"]
@@ -77,9 +95,9 @@ class Painter:
     harmless text, and for each block a way of colouring (none, values,
     names and values, whole lines) like `cat`, `jq`, `bat` or `grep --color`."""
 
-    def __init__(self, seed, ground):
+    def __init__(self, seed, ground, palette=PALETTE):
         self.rng = random.Random("%s-%s" % (seed, ground))
-        self.visible = [i for i, c in enumerate(PALETTE) if distance(c, ground) >= INVISIBLE]
+        self.visible = [i for i, c in enumerate(palette) if distance(c, ground) >= INVISIBLE]
         self.turns = {"secret": [], "harmless": []}
         self.style = "plain"
 
@@ -198,9 +216,9 @@ def put_entry(line, paint, entry, name, syntax, value_text=None, quote=""):
 # --- blocks of the transcript -----------------------------------------------------
 
 class Page:
-    def __init__(self, seed, ground):
+    def __init__(self, seed, ground, palette=PALETTE):
         self.d = Draw(seed)
-        self.paint = Painter(seed, ground)
+        self.paint = Painter(seed, ground, palette)
         self.prompt_kind = self.d.choice(["plain", "user", "bracket"])
         first, _ = v.person(self.d)
         self.user, self.host = first, self.d.choice(["build-07", "devbox", "ops-jump", "laptop", "ci-runner-3"])
@@ -564,19 +582,310 @@ class Page:
         return lines
 
 
+    # --- more file formats and tools' output ---
+
+    def properties_file(self):
+        """Java .properties: dotted names, `key=value`, `key = value` or `key: value`."""
+        d, paint = self.d, self.paint
+        lines = [self.prompt("cat " + d.choice(["application.properties", "src/main/resources/app.properties",
+                                                "gradle.properties", "config/prod.properties"]))]
+        sign = d.choice(["=", " = ", ": "])
+        prefix = d.choice(["spring.", "app.", "", "quarkus."])
+        for e in self.entries(3, 5):
+            if d.between(0, 6) == 0:
+                lines.append(Line().put("# " + d.choice(["managed by ops", "do not commit", "prod values"]),
+                                        paint.text_colour(), ("keep", "comment")))
+            line = Line()
+            put_entry(line, paint, e, prefix + v.render_name(e.parts, "dotted") + sign, "properties")
+            lines.append(line)
+        return lines
+
+    def xml_file(self):
+        """Maven settings.xml servers (elements) and web.config appSettings (attributes)."""
+        d, paint = self.d, self.paint
+        if d.between(0, 1):
+            lines = [self.prompt("cat ~/.m2/settings.xml"),
+                     Line().put("<servers>", paint.text_colour(), ("keep", "xml"))]
+            for _ in range(d.between(1, 2)):
+                lines += [Line().put("  <server>", paint.text_colour(), ("keep", "xml")),
+                          Line().put("    <id>%s</id>" % d.choice(["nexus", "releases", "github", "central"]),
+                                     paint.text_colour(), ("keep", "xml")),
+                          Line().put("    <username>%s</username>" % d.choice(["deploy", "ci-bot", self.user]),
+                                     paint.text_colour(), ("keep", "xml"))]
+                tag = d.choice(["password", "password", "passphrase", "privateKeyPassword"])
+                if d.between(0, 1):
+                    _, value, _, secret = d.choice([v.shape_github_classic, v.shape_gitlab, v.shape_npm])(d)
+                    e = Entry("secret", [tag], value, "xml-token", secret)
+                else:
+                    e = Entry("secret", [tag], v.password(d), "password")
+                line = Line()
+                put_entry(line, paint, e, "    <%s>" % tag, "xml element")
+                line.put("</%s>" % tag, paint.name_colour(), ("keep", "xml"))
+                lines += [line, Line().put("  </server>", paint.text_colour(), ("keep", "xml"))]
+            return lines + [Line().put("</servers>", paint.text_colour(), ("keep", "xml"))]
+        lines = [self.prompt("grep -A6 appSettings web.config"),
+                 Line().put("<appSettings>", paint.text_colour(), ("keep", "xml"))]
+        for e in self.entries(2, 4):
+            line = Line()
+            put_entry(line, paint, e, '  <add key="%s" value=' % v.render_name(e.parts, "camel"),
+                      "xml attribute", quote='"')
+            line.put(" />", paint.text_colour(), ("keep", "xml") if e.role == "harmless" else None)
+            lines.append(line)
+        line = Line().put('<connection host="db.internal" user="app" ', paint.text_colour(), ("keep", "xml"))
+        put_entry(line, paint, Entry("secret", ["password"], v.password(d), "password"), "password=",
+                  "xml attribute", quote='"')
+        line.put(" />", paint.text_colour(), ("keep", "xml"))
+        return lines + [line, Line().put("</appSettings>", paint.text_colour(), ("keep", "xml"))]
+
+    def dockerfile(self):
+        d, paint = self.d, self.paint
+        lines = [self.prompt("cat Dockerfile"),
+                 Line().put("FROM " + d.choice(["python:3.12-slim", "node:20-alpine", "debian:bookworm"]),
+                            paint.text_colour(), ("keep", "dockerfile"))]
+        for e in self.entries(2, 4):
+            form = d.choice(["ENV spaced", "ENV equals", "ARG"])
+            name = v.render_name(e.parts, "upper")
+            line = Line()
+            put_entry(line, paint, e, "%s %s%s" % (form.split()[0], name, " " if form == "ENV spaced" else "="),
+                      "dockerfile " + form.lower(), quote=d.choice(["", "", '"']) if form != "ENV spaced" else "")
+            lines.append(line)
+        lines.append(Line().put("RUN pip install --no-cache-dir -r requirements.txt", paint.text_colour(),
+                                ("keep", "dockerfile")))
+        return lines
+
+    def compose_environment(self):
+        d, paint = self.d, self.paint
+        lines = [self.prompt("cat docker-compose.yml"), Line().put("services:", paint.name_colour(),
+                                                                   ("keep", "compose")),
+                 Line().put("  %s:" % d.choice(["api", "worker", "web"]), paint.name_colour(), ("keep", "compose")),
+                 Line().put("    image: acme/%s:%s" % (d.choice(["api", "web"]), d.choice(["1.4.2", "latest"])),
+                            paint.text_colour(), ("keep", "compose")),
+                 Line().put("    environment:", paint.name_colour(), ("keep", "compose"))]
+        listed = d.between(0, 2) > 0
+        for e in self.entries(2, 4):
+            line = Line()
+            name = v.render_name(e.parts, "upper")
+            if listed:
+                put_entry(line, paint, e, "      - %s=" % name, "compose list")
+            else:
+                put_entry(line, paint, e, "      %s: " % name, "compose map",
+                          quote=d.choice(["", '"']) if not bare(e.value) else "")
+            lines.append(line)
+        return lines
+
+    def systemd_unit(self):
+        d, paint = self.d, self.paint
+        unit = d.choice(["app.service", "billing-worker.service", "sync.service"])
+        lines = [self.prompt("systemctl cat " + unit), Line().put("# /etc/systemd/system/" + unit,
+                                                                 paint.text_colour(), ("keep", "systemd")),
+                 Line().put("[Service]", paint.name_colour(), ("keep", "systemd"))]
+        for e in self.entries(2, 3):
+            line = Line()
+            name = v.render_name(e.parts, "upper")
+            if d.between(0, 1):
+                put_entry(line, paint, e, "Environment=%s=" % name, "systemd environment")
+            else:
+                put_entry(line, paint, e, 'Environment="%s=' % name, "systemd environment quoted")
+                line.put('"', paint.text_colour())
+            lines.append(line)
+        lines.append(Line().put("ExecStart=/usr/bin/%s --config /etc/app/app.yaml" % d.choice(["app", "worker"]),
+                                paint.text_colour(), ("keep", "systemd")))
+        return lines
+
+    def declared(self):
+        """`declare -x` (export -p) and `printenv` output."""
+        d, paint = self.d, self.paint
+        form = d.choice(["declare", "printenv", "set"])
+        command = {"declare": "export -p | grep -v PATH", "printenv": "printenv | grep -v PATH",
+                   "set": "set | grep -i " + d.choice(["_", "api", "db"])}[form]
+        lines = [self.prompt(command)]
+        for e in self.entries(2, 4):
+            line = Line()
+            name = v.render_name(e.parts, "upper")
+            if form == "declare":
+                put_entry(line, paint, e, "declare -x %s=" % name, "declare -x", quote='"')
+            elif form == "set":
+                put_entry(line, paint, e, "%s=" % name, "set", quote="'" if not bare(e.value) else "")
+            else:
+                put_entry(line, paint, e, "%s=" % name, "printenv")
+            lines.append(line)
+        return lines
+
+    def url_query(self):
+        """Tokens in URLs' query strings, on a command line or in a log."""
+        d, paint = self.d, self.paint
+        lines = []
+        for _ in range(d.between(1, 2)):
+            param = d.choice(["access_token", "token", "api_key", "key", "sig", "code", "auth", "apikey",
+                              "client_secret"])
+            _, value, _, secret = d.choice([v.shape_bearer, v.shape_google, v.shape_github_classic,
+                                            lambda d: ("", d.s(HEX, 40), "", None),
+                                            lambda d: ("", d.mixed(32), "", None)])(d)
+            e = Entry("secret", [param], value, "query-" + param, secret)
+            host = "https://%s/%s" % (d.choice(["api.example.com", "hooks.partner.example.net", "maps.example.org"]),
+                                      d.choice(["v2/items", "callback", "export.csv", "oauth/callback"]))
+            if d.between(0, 1):
+                line = Line().put('curl -s "%s?page=%d&' % (host, d.between(1, 9)), None, ("keep", "command"))
+                put_entry(line, paint, e, param + "=", "url query")
+                line.put('&format=json"', None, ("keep", "command"))
+                lines.append(self.prompt("", line))
+            else:
+                line = Line().put("%s 10.0.%d.%d GET %s?" % (d.date(2026, 2026), d.between(0, 9), d.between(2, 250),
+                                                             host.split("/", 3)[3] if "/" in host[8:] else "/"),
+                                  paint.text_colour(), ("keep", "log"))
+                put_entry(line, paint, e, param + "=", "url query")
+                line.put("&state=%s 200" % d.s(v.LO + v.DIG, 8), paint.text_colour(), ("keep", "log"))
+                lines += [self.prompt("tail -n1 /var/log/nginx/access.log"), line]
+        return lines
+
+    def netrc(self):
+        d, paint = self.d, self.paint
+        lines = [self.prompt("cat ~/.netrc")]
+        for _ in range(d.between(1, 2)):
+            host = d.choice(["api.heroku.com", "git.example.com", "ftp.example.net", "nexus.internal"])
+            login = d.choice(["deploy", "ci-bot", "jane.doe@example.com", self.user])
+            _, value, _, secret = d.choice([lambda: ("", v.password(d), "", None), lambda: v.shape_github_classic(d),
+                                            lambda: ("", d.s(HEX, 32), "", None)])()
+            e = Entry("secret", ["password"], value, "netrc-password", secret)
+            if d.between(0, 1):
+                line = Line().put("machine %s login %s " % (host, login), paint.text_colour())
+                put_entry(line, paint, e, "password ", "netrc line")
+                lines.append(line)
+            else:
+                lines += [Line().put("machine " + host, paint.text_colour(), ("keep", "netrc")),
+                          Line().put("  login " + login, paint.text_colour(), ("keep", "netrc"))]
+                line = Line()
+                put_entry(line, paint, e, "  password ", "netrc block")
+                lines.append(line)
+        return lines
+
+    def pgpass(self):
+        d, paint = self.d, self.paint
+        lines = [self.prompt("cat ~/.pgpass")]
+        for _ in range(d.between(1, 3)):
+            line = Line().put("%s:%s:%s:%s:" % (d.choice(["db.internal", "10.0.3.7", "pg-02.prod.example", "*"]),
+                                                d.choice(["5432", "6432", "*"]), d.choice(["ledger", "app", "*"]),
+                                                d.choice(["app", "replicator", "report_ro"])), paint.text_colour())
+            put_entry(line, paint, Entry("secret", ["pgpass"], v.password(d), "password"), "", "pgpass")
+            lines.append(line)
+        return lines
+
+    def git_config(self):
+        d, paint = self.d, self.paint
+        lines = [self.prompt("git config --list | grep url")]
+        _, value, _, secret = d.choice([v.shape_github_classic, v.shape_gitlab, v.shape_github_fine])(d)
+        user = d.choice(["oauth2", "x-access-token", "ci-bot"])
+        host = d.choice(["github.com", "gitlab.com"])
+        e = Entry("secret", ["url"], value, "git-url-token", secret)
+        line = Line()
+        if d.between(0, 1):
+            line.put("remote.origin.url=https://%s:" % user, paint.text_colour())
+            put_entry(line, paint, e, "", "git config url")
+            line.put("@%s/acme/%s.git" % (host, d.choice(["web", "billing"])), paint.text_colour())
+        else:
+            line.put("url.https://%s:" % user, paint.text_colour())
+            put_entry(line, paint, e, "", "git config insteadof")
+            line.put("@%s/.insteadof=https://%s/" % (host, host), paint.text_colour())
+        lines.append(line)
+        lines.append(Line().put("branch.main.remote=origin", paint.text_colour(), ("keep", "git config")))
+        return lines
+
+    def npmrc(self):
+        d, paint = self.d, self.paint
+        lines = [self.prompt("cat ~/.npmrc"), Line().put("@acme:registry=https://npm.pkg.github.com",
+                                                         paint.text_colour(), ("keep", "npmrc"))]
+        for registry, shape in (("//registry.npmjs.org/", v.shape_npm), ("//npm.pkg.github.com/",
+                                                                          v.shape_github_classic)):
+            if len(lines) > 2 and d.between(0, 1):
+                continue
+            _, value, _, secret = shape(d)
+            line = Line()
+            put_entry(line, paint, Entry("secret", ["authtoken"], value, "npmrc", secret), registry + ":_authToken=",
+                      "npmrc")
+            lines.append(line)
+        return lines + [Line().put("always-auth=true", paint.text_colour(), ("keep", "npmrc"))]
+
+    def pip_conf(self):
+        d, paint = self.d, self.paint
+        host = d.choice(["pypi.example.com", "nexus.internal", "artifacts.acme-corp.example"])
+        lines = [self.prompt("cat ~/.config/pip/pip.conf"), Line().put("[global]", paint.name_colour(),
+                                                                       ("keep", "pip.conf"))]
+        line = Line().put(d.choice(["index-url", "extra-index-url"]) + " = https://%s:" % d.choice(["deploy",
+                                                                                                    "ci", "pypi"]),
+                          paint.text_colour())
+        put_entry(line, paint, Entry("secret", ["index", "url"], v.password(d), "url-password"), "", "pip.conf url")
+        line.put("@%s/simple" % host, paint.text_colour())
+        return lines + [line, Line().put("trusted-host = " + host, paint.text_colour(), ("keep", "pip.conf"))]
+
+    def service_account(self):
+        """A cloud service-account key file: the private key on one JSON line with \\n escapes."""
+        d, paint = self.d, self.paint
+        project = d.choice(["acme-prod", "billing-4711", "glimra-ci"])
+        lines = [self.prompt("cat " + d.choice(["sa-key.json", "credentials/service-account.json"])),
+                 Line().put("{", paint.text_colour(), ("keep", "json")),
+                 Line().put('  "type": "service_account",', paint.text_colour(), ("keep", "json")),
+                 Line().put('  "project_id": "%s",' % project, paint.text_colour(), ("keep", "json"))]
+        line = Line()
+        put_entry(line, paint, Entry("secret", ["private", "key", "id"], d.s(HEX, 40), "hex-credential"),
+                  '  "private_key_id": ', "service account json", quote='"')
+        line.put(",", paint.text_colour())
+        lines.append(line)
+        colour = paint.value_colour("secret")
+        line = Line().put('  "private_key": "', paint.name_colour())
+        line.put("-----BEGIN PRIVATE KEY-----\\n", colour)
+        start = "MIIEvQIBADANBgkqhkiG9w0BAQEFAASC"
+        for i in range(d.between(3, 5)):
+            body = (start if i == 0 else "") + d.s(B64, 64 - (len(start) if i == 0 else 0))
+            info = {"name": "private_key", "shape": "private-key-json", "value": body,
+                    "secret": body[len(start):] if i == 0 else body, "syntax": "service account json",
+                    "kind": "secret", "match": "text", "colour": COLOUR_NAMES[colour] if colour is not None
+                    else "default", "display_name": "private_key"}
+            line.put(body, colour, ("secret", info)).put("\\n", colour)
+        line.put("-----END PRIVATE KEY-----\\n", colour).put('",', paint.text_colour())
+        lines.append(line)
+        first, last = v.person(d)
+        lines += [Line().put('  "client_email": "%s@%s.iam.gserviceaccount.com",' % (d.choice(["deployer", "ci",
+                                                                                              "sync"]), project),
+                             paint.text_colour(), ("keep", "json")),
+                  Line().put('  "client_id": "%s"' % d.s(v.DIG, 21), paint.text_colour(), ("keep", "json")),
+                  Line().put("}", paint.text_colour(), ("keep", "json"))]
+        return lines
+
+    def cut_connection_string(self):
+        """A connection string whose `Password` the row's end cuts in two."""
+        d, paint = self.d, self.paint
+        lines = [self.prompt("echo $" + d.choice(["SQL_CONN", "LEDGER_DB", "ConnectionStrings__Default"]))]
+        database, user = d.choice(["ledger", "crm", "shop"]), d.choice(["app", "sa", "report_ro"])
+        cut = d.between(2, 7)  # letters of "Password" on the first row
+        base = len("Server=db-.internal;Database=;User ID=;") + len(database) + len(user)
+        host = "db-" + d.s(v.LO + v.DIG, COLUMNS - cut - base) + ".internal"
+        head = "Server=%s;Database=%s;User ID=%s;" % (host, database, user)
+        line = Line().put(head, paint.text_colour())
+        put_entry(line, paint, Entry("secret", ["password"], v.password(d), "password"), "Password=",
+                  "connection string cut")
+        line.put(";Encrypt=True;", paint.text_colour())
+        return lines + [line]
+
 BLOCKS = ["env_file", "exports", "yaml_file", "kube_secret", "json_file", "python_dict", "toml_file", "ini_file",
           "command_lines", "http_headers", "connection_strings", "git_remote", "git_push", "misc"]
+# Blocks of more formats. A page draws some blocks of each list (fewer fit at the larger sizes).
+NEW_BLOCKS = ["properties_file", "xml_file", "dockerfile", "compose_environment", "systemd_unit", "declared",
+              "url_query", "netrc", "pgpass", "git_config", "npmrc", "pip_conf", "service_account",
+              "cut_connection_string"]
+CLASSIC_BLOCKS_PER_PAGE = 7
+NEW_BLOCKS_PER_PAGE = 7
 
 
-def make_page(seed, ground=(0x1e, 0x1e, 0x1e), max_rows=MAX_ROWS):
+def make_page(seed, ground=(0x1e, 0x1e, 0x1e), max_rows=MAX_ROWS, palette=PALETTE):
     """The page's lines (plain and with colours) and what each holds:
     `secrets` (name, shape, syntax, colour, shown value, secret part, how
     to match it, line index; kind "secret" or "contact") and `harmless`
     (name, line index, the columns of the line that must keep their ink,
     and the colours drawn there)."""
-    page = Page(seed, tuple(ground))
+    page = Page(seed, tuple(ground), palette)
     d = page.d
-    order = d.rng.sample(BLOCKS, len(BLOCKS))
+    order = d.rng.sample(BLOCKS, CLASSIC_BLOCKS_PER_PAGE) + d.rng.sample(NEW_BLOCKS, NEW_BLOCKS_PER_PAGE)
+    d.rng.shuffle(order)
     order.insert(d.between(0, len(order)), "contact")
     order.insert(d.between(0, len(order)), "key_block")
     budget = max_rows - 1  # the prompt row after the last line

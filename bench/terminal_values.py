@@ -258,6 +258,11 @@ def shape_docker(d):
     return "", "dckr_pat_" + secret, "", secret
 
 
+def shape_shopify(d):
+    secret = d.s(HEX, 32)
+    return "", d.choice(["shpat_", "shpss_"]) + secret, "", secret
+
+
 # Random-looking values of any syntax; the name says nothing of them.
 SHAPES = [
     ("aws-id", shape_aws_id), ("aws-secret", shape_aws_secret), ("github-classic", shape_github_classic),
@@ -267,7 +272,7 @@ SHAPES = [
     ("google", shape_google), ("jwt", shape_jwt), ("long-alnum", shape_long_alnum),
     ("long-base64", shape_long_base64), ("sendgrid", shape_sendgrid), ("base64-64", shape_base64_64),
     ("mailgun", shape_mailgun), ("openai", shape_openai), ("pypi", shape_pypi), ("docker", shape_docker),
-    ("card", shape_card), ("iban", shape_iban),
+    ("card", shape_card), ("iban", shape_iban), ("shopify", shape_shopify),
 ]
 
 

@@ -35,8 +35,8 @@ PACKAGES=(
     chromium
     # fonts (noto-core and wqy-microhei draw the language names: Hindi, Thai, Chinese, Japanese, Korean)
     fonts-inter fonts-dejavu-core fonts-noto-color-emoji fonts-noto-core fonts-wqy-microhei
-    # the second monospace font of bench/redact-terminal-pages.py
-    fonts-liberation
+    # the other monospace fonts of bench/redact-terminal-pages.py
+    fonts-liberation fonts-hack fonts-noto-mono
 )
 
 # One query for every package: dpkg-query prints a line for each package it

@@ -183,18 +183,122 @@ int32_t pair(const icu::UnicodeString& line, int32_t i, int32_t to, std::vector<
     return nameEnd;
 }
 
+// An XML element at `i` (its "<") holding its value on the line: "<password>…</password>".
+int32_t element(const icu::UnicodeString& line, int32_t i, int32_t to, std::vector<Assignment>& out) {
+    int32_t nameEnd = i + 1;
+    while (nameEnd < to && (isNameCharacter(line.charAt(nameEnd)) || line.charAt(nameEnd) == u':')) ++nameEnd;
+    if (nameEnd >= to || line.charAt(nameEnd) != u'>') return i + 1;
+    int32_t valueEnd = nameEnd + 1;
+    while (valueEnd < to && line.charAt(valueEnd) != u'<') ++valueEnd;
+    push(line, out, i + 1, nameEnd, valueAt(line, nameEnd + 1, valueEnd, u"", false));
+    return valueEnd;
+}
+
 void scan(const icu::UnicodeString& line, int32_t from, int32_t to, std::vector<Assignment>& out) {
     for (int32_t i = from; i < to;) {
         const UChar c = line.charAt(i);
         const UChar previous = i > from ? line.charAt(i - 1) : u' ';
         if (c == u'-' && isSpace(previous))
             i = option(line, i, to, out);
+        else if (c == u'<' && i + 1 < to && isAsciiLetter(line.charAt(i + 1)))
+            i = element(line, i, to, out);
         else if (isQuote(c) && (opensPair(previous) || previous == u'=' || previous == u':'))
             i = quoted(line, i, to, out);
         else if ((isAsciiLetter(c) || c == u'_') && opensPair(previous))
             i = pair(line, i, to, out);
         else
             ++i;
+    }
+}
+
+bool equalsIgnoringCase(const icu::UnicodeString& line, int32_t start, int32_t end, const char16_t* word) {
+    return line.tempSubStringBetween(start, end).caseCompare(icu::UnicodeString(word), U_FOLD_CASE_DEFAULT) == 0;
+}
+
+// The words of the line: [start, end) apart by white space.
+std::vector<std::pair<int32_t, int32_t>> wordsOf(const icu::UnicodeString& line) {
+    std::vector<std::pair<int32_t, int32_t>> words;
+    for (int32_t i = 0; i < line.length();) {
+        if (isSpace(line.charAt(i))) {
+            ++i;
+            continue;
+        }
+        int32_t end = i;
+        while (end < line.length() && !isSpace(line.charAt(end))) ++end;
+        words.push_back({i, end});
+        i = end;
+    }
+    return words;
+}
+
+// `.netrc`: "machine host login user password value", or "password value"
+// on a line of its own; the value is the line's last word.
+std::optional<Assignment> netrcPassword(const icu::UnicodeString& line) {
+    const auto words = wordsOf(line);
+    const auto n = static_cast<int32_t>(words.size());
+    if (n < 2) return std::nullopt;
+    const auto [nameStart, nameEnd] = words[n - 2];
+    const icu::UnicodeString name = line.tempSubStringBetween(nameStart, nameEnd);
+    if (name != icu::UnicodeString(u"password") && name != icu::UnicodeString(u"passwd")) return std::nullopt;
+    const bool alone = n == 2;
+    const bool afterLogin =
+        n >= 4 && line.tempSubStringBetween(words[n - 4].first, words[n - 4].second) == icu::UnicodeString(u"login");
+    if (!alone && !afterLogin) return std::nullopt;
+    if (!holdsAlnum(line, words[n - 1].first, words[n - 1].second)) return std::nullopt;
+    return Assignment{nameStart, nameEnd, words[n - 1].first, words[n - 1].second};
+}
+
+// `.pgpass`: "host:port:database:user:password", the port a number or "*".
+std::optional<Assignment> pgpassPassword(const icu::UnicodeString& line) {
+    int32_t start = 0, end = line.length();
+    while (start < end && isSpace(line.charAt(start))) ++start;
+    while (end > start && isSpace(line.charAt(end - 1))) --end;
+    std::vector<int32_t> colons;
+    for (int32_t i = start; i < end; ++i) {
+        if (isSpace(line.charAt(i))) return std::nullopt;
+        if (line.charAt(i) == u':') colons.push_back(i);
+    }
+    if (colons.size() != 4 || colons[0] == start) return std::nullopt;
+    for (int32_t i = start; i < colons[0]; ++i)
+        if (!isNameCharacter(line.charAt(i)) && line.charAt(i) != u'*') return std::nullopt;
+    const int32_t portStart = colons[0] + 1, portEnd = colons[1];
+    const bool anyPort = portEnd - portStart == 1 && line.charAt(portStart) == u'*';
+    bool port = portEnd > portStart && portEnd - portStart <= 5;
+    for (int32_t i = portStart; port && i < portEnd; ++i) port = isDigit(line.charAt(i));
+    if (!anyPort && !port) return std::nullopt;
+    // The host, database and user hold a letter (or a "."; "*" for any): no clock time or ratio.
+    auto named = [&](int32_t from, int32_t to) {
+        for (int32_t i = from; i < to; ++i)
+            if (isAsciiLetter(line.charAt(i)) || line.charAt(i) == u'*' || line.charAt(i) == u'.') return true;
+        return false;
+    };
+    if (!named(start, colons[0]) || !named(colons[1] + 1, colons[2]) || !named(colons[2] + 1, colons[3]))
+        return std::nullopt;
+    if (!holdsAlnum(line, colons[3] + 1, end)) return std::nullopt;
+    // The name's range is empty, before the field's ":".
+    Assignment a{colons[3], colons[3], colons[3] + 1, end};
+    a.passwordByPlace = true;
+    return a;
+}
+
+// XML attributes that name a value in another: `key="mailerRelay" value="…"`.
+// The pair becomes one assignment named by the first's value.
+void joinNamedAttributes(const icu::UnicodeString& line, std::vector<Assignment>& out) {
+    for (auto key = out.begin(); key != out.end(); ++key) {
+        if (!equalsIgnoringCase(line, key->nameStart, key->nameEnd, u"key") &&
+            !equalsIgnoringCase(line, key->nameStart, key->nameEnd, u"name"))
+            continue;
+        const auto value = std::find_if(out.begin(), out.end(), [&](const Assignment& a) {
+            if (a.nameStart < key->valueEnd || !equalsIgnoringCase(line, a.nameStart, a.nameEnd, u"value"))
+                return false;
+            for (int32_t i = key->valueEnd; i < a.nameStart; ++i)
+                if (!isSpace(line.charAt(i)) && !isQuote(line.charAt(i))) return false;
+            return true;
+        });
+        if (value == out.end()) continue;
+        *key = Assignment{key->valueStart, key->valueEnd, value->valueStart, value->valueEnd};
+        out.erase(value);
+        return joinNamedAttributes(line, out);
     }
 }
 
@@ -207,6 +311,17 @@ std::optional<Assignment> assignmentIn(const icu::UnicodeString& line) {
     if (line.compare(i, 6, icu::UnicodeString(u"export")) == 0 && i + 6 < n && isSpace(line.charAt(i + 6))) {
         i += 6;
         while (i < n && isSpace(line.charAt(i))) ++i;
+    }
+    // Dockerfile: "ENV NAME value" (and "ENV NAME=value", read on below).
+    if (line.compare(i, 4, icu::UnicodeString(u"ENV ")) == 0) {
+        i += 4;
+        while (i < n && isSpace(line.charAt(i))) ++i;
+        int32_t nameEnd = i;
+        while (nameEnd < n && isNameCharacter(line.charAt(nameEnd))) ++nameEnd;
+        if (nameEnd > i && nameEnd < n && isSpace(line.charAt(nameEnd)))
+            if (const auto value = valueAt(line, nameEnd, n, u"", false))
+                if (holdsAlnum(line, value->first, value->second))
+                    return Assignment{i, nameEnd, value->first, value->second};
     }
     // A YAML list item, and a quoted name.
     if (i + 1 < n && line.charAt(i) == u'-' && isSpace(line.charAt(i + 1))) {
@@ -270,6 +385,9 @@ std::vector<Assignment> assignmentsIn(const icu::UnicodeString& line) {
     std::vector<Assignment> out;
     if (const auto first = assignmentIn(line)) out.push_back(*first);
     scan(line, 0, line.length(), out);
+    for (const auto& placed : {netrcPassword(line), pgpassPassword(line)})
+        if (placed) out.push_back(*placed);
+    joinNamedAttributes(line, out);
     // A value that is a list of assignments ("-H \"X-Api-Key: …\"",
     // "\"Server=db;Password=…\"") is read as the assignments it holds.
     auto listed = [&](const Assignment& outer, const Assignment& inner) {

@@ -4,8 +4,10 @@
 // `name: value` (indented, or a list item `- name: value`), JSON
 // `"name": "value",`, TOML/INI `name = "value"`, `--name value`,
 // `--name=value`, `-p value`, `-pvalue`, a header `Name: value` (also inside a quoted
-// argument), and `key=value;` or `key=value&` pairs. Pure functions; any
-// thread.
+// argument), `key=value;` or `key=value&` pairs, XML `<name>value</name>` and
+// `key="name" value="…"` attributes, Dockerfile `ENV NAME value`, `.netrc`
+// `password value` and `.pgpass` `host:port:db:user:password`. Pure
+// functions; any thread.
 
 #include <cstdint>
 #include <optional>
@@ -21,6 +23,9 @@ struct Assignment {
     int32_t valueStart = 0, valueEnd = 0;
     // A one-letter option with its value written on ("-pS3cret").
     bool attachedOption = false;
+    // A password by its place, without a name (the last field of a
+    // `.pgpass` line); the name's range is empty, at the ":" before it.
+    bool passwordByPlace = false;
 };
 
 // The assignment a line starts with, as recognition reads it: a name may hold

@@ -108,6 +108,7 @@ NameKind nameKind(const icu::UnicodeString& name) {
 NameKind nameKind(const icu::UnicodeString& line, const Assignment& assignment) {
     const icu::UnicodeString name = line.tempSubStringBetween(assignment.nameStart, assignment.nameEnd);
     if (assignment.attachedOption && name == icu::UnicodeString(u"p")) return NameKind::password;
+    if (assignment.passwordByPlace) return NameKind::password;
     return nameKind(name);
 }
 

@@ -14,7 +14,7 @@ namespace {
 // credentials; then GitLab personal access tokens, Slack webhook URLs,
 // Stripe secret and restricted keys, npm tokens and Hugging Face tokens;
 // Mailgun keys ("key-" and 32 hex digits), SendGrid keys, PyPI tokens and
-// Docker personal access tokens.
+// Docker personal access tokens; Shopify access tokens and shared secrets.
 // After a bearer's, GitHub, GitLab, npm or Hugging Face prefix the body may
 // hold up to two signs recognition reads for a thin glyph ("l", "I", "1",
 // "_", "J") in small monospaced text.
@@ -36,7 +36,8 @@ constexpr const char* kApiKeyExpression =
     R"(|(?<![A-Za-z0-9])key-[0-9a-f]{32}(?![A-Za-z0-9]))"
     R"(|(?<![A-Za-z0-9])SG\.[A-Za-z0-9_\-]{16,}\.[A-Za-z0-9_\-]{16,})"
     R"(|(?<![A-Za-z0-9])pypi-AgE[A-Za-z0-9_\-]{40,})"
-    R"(|(?<![A-Za-z0-9])dckr_pat_[A-Za-z0-9_\-]{20,})";
+    R"(|(?<![A-Za-z0-9])dckr_pat_[A-Za-z0-9_\-]{20,})"
+    R"(|(?<![A-Za-z0-9])shp(?:at|ss|ca|pa)_[0-9a-fA-F]{32}(?![A-Za-z0-9]))";
 
 // The key word may be one part of a longer name joined by "_", "-" or "."
 // ("AWS_SECRET_ACCESS_KEY", "db.password"), or by "|", as recognition may
@@ -45,12 +46,13 @@ constexpr const char* kApiKeyExpression =
 // inside such a name. The
 // name may start with a joiner when recognition put a sign before it
 // ("AWS,_SECRET_ACCESS_KEY"). Storage connection strings name their key
-// "AccountKey" or "SharedAccessKey".
+// "AccountKey" or "SharedAccessKey". The value ends before the next pair
+// of a query ("?access_token=…&page=2").
 constexpr const char* kSecretAssignmentExpression =
     R"((?i)(?<![A-Za-z0-9])[_.\-]*(?:[A-Za-z0-9]+(?:[_.\-]| ?\| ?))*)"
     R"((?:password|passwd|pwd|secret|api[_\-]?key|access[_\-]?token|private[_\-]?key|client[_\-]?secret)"
     R"(|account[_\-]?key|shared[_\-]?access[_\-]?key))"
-    R"((?:(?:[_.\-]| ?\| ?)[A-Za-z0-9]+)*\s*[:=]\s*[^\s,;]{4,})";
+    R"((?:(?:[_.\-]| ?\| ?)[A-Za-z0-9]+)*\s*[:=]\s*(?:[^\s,;&]|&(?![A-Za-z0-9_.\-]+=)){4,})";
 
 constexpr const char* kEmailExpression = R"([A-Za-z0-9._%+\-]+@[A-Za-z0-9.\-]+\.[A-Za-z]{2,})";
 
@@ -116,8 +118,9 @@ constexpr const char* kAssignmentStartExpression =
     R"(|^\s*[A-Za-z0-9._\-]+(?:\t|\s{2,})[A-Za-z][A-Za-z0-9+.\-]*://)";
 
 // A line with a sign that may join a name and its value: "=", ":", a dash
-// ("--name value", and the "=" read as one: "CARD_NUMBER—x…").
-constexpr const char* kAssignmentLineExpression = R"(^.*[=:\-\x{2013}\x{2014}].*$)";
+// ("--name value", and the "=" read as one: "CARD_NUMBER—x…"), an XML tag's
+// ">"; or a value named by a word (`.netrc` "password …", "ENV NAME value").
+constexpr const char* kAssignmentLineExpression = R"(^(?:.*[=:\-\x{2013}\x{2014}>]|.*\bpassw(?:or)?d\s|\s*ENV\s).*$)";
 
 // "jane.doeaexample.com", "kayadexample.org": one word of at least 12
 // characters ending in a domain, not part of a link (after a label's ":"

@@ -652,6 +652,24 @@ bool leavesValueToNextRow(const icu::UnicodeString& text, const icu::UnicodeStri
     return endsWithSecretName(text);
 }
 
+// Whether the row's end cuts the name of a pair in two: the row ends in
+// letters after a ";", "&" or "?" ("…;User ID=app;Passwo") and the next row
+// starts with the rest of the name and its "=" ("rd=…").
+bool cutsAPairName(const icu::UnicodeString& text, const icu::UnicodeString& next) {
+    const auto body = trimmedRange(text);
+    const auto rest = trimmedRange(next);
+    if (!body || !rest) return false;
+    auto isLetter = [](UChar c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); };
+    int32_t start = body->second;
+    while (start > body->first && isLetter(text.charAt(start - 1))) --start;
+    if (start == body->second || start == body->first || !u_strchr(u";&?", text.charAt(start - 1))) return false;
+    int32_t end = rest->first;
+    while (end < rest->second &&
+           (isLetter(next.charAt(end)) || u_isdigit(next.charAt(end)) || next.charAt(end) == u'_'))
+        ++end;
+    return end > rest->first && end < rest->second && next.charAt(end) == u'=';
+}
+
 // Whether [start, end) of a line reads as the rest of a token the
 // recogniser broke: token characters and signs read for thin glyphs, with
 // at most kMaxTokenTailGaps gaps.
@@ -1096,7 +1114,9 @@ SmartPrivacyRedactor::detectSensitiveRegions(const VeskOCRResult& result,
             std::vector<std::size_t> rows{i};
             while (rows.size() < kMaxJoinedRows) {
                 const auto next = glimra::privacy::wrappedContinuation(placed, rows.back());
-                if (!next || *next <= rows.back() || !continuedValue(texts[*next])) break;
+                if (!next || *next <= rows.back() ||
+                    !(continuedValue(texts[*next]) || cutsAPairName(texts[rows.back()], texts[*next])))
+                    break;
                 rows.push_back(*next);
                 continues[*next] = true;
             }

@@ -60,6 +60,20 @@ TEST(AssignmentSyntax, FindsNameAndValueInEverySyntax) {
         // Pairs of connection strings and queries.
         {"Server=db;User Id=sa;Password=Hunter22!;", "Server=db | Id=sa | Password=Hunter22!"},
         {"https://api.example/v1?api_key=Qk7xR2mN&page=2", "api_key=Qk7xR2mN | page=2"},
+        // XML elements and attributes that name a value in another.
+        {"    <password>VR7siFTrUTLzFo</password>", "password=VR7siFTrUTLzFo"},
+        {"<servers><server><id>nexus</id></server>", "id=nexus"},
+        {"  <add key=\"opsDbPassword\" value=\"Winter*D4124\" />", "opsDbPassword=Winter*D4124"},
+        {"<add name=\"Ledger\" value=\"x1\"/>", "Ledger=x1"},
+        // Dockerfile, .netrc and .pgpass.
+        {"ENV DB_PASSWORD Winter*D4124", "DB_PASSWORD=Winter*D4124"},
+        {"ENV DB_PASSWORD=\"Winter*D4124\"", "DB_PASSWORD=Winter*D4124"},
+        {"machine api.example.com login deploy password Winter*T2551", "password=Winter*T2551"},
+        {"  password Winter*T2551", "password=Winter*T2551"},
+        {"10.0.3.7:5432:app:replicator:beT47n6bUddG", "=beT47n6bUddG"},
+        {"db.internal:*:*:app:blue.cloud.94", "=blue.cloud.94"},
+        {"Forgot your password again", ""},
+        {"12:30:45:10:99", ""},
         // As recognition reads names and signs.
         {"AWS|SECRET_ACCESS_KEY=wJalrXUt", "AWS|SECRET_ACCESS_KEY=wJalrXUt"},
         {"CARD_NUMBER\u2014xr1TrwUS", "CARD_NUMBER=xr1TrwUS"},

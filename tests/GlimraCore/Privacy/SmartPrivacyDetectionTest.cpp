@@ -382,6 +382,18 @@ TEST(SmartPrivacyDetection, CoversAValueByItsShapeInEverySyntax) {
         {"$ kubectl create secret generic app --from-literal=", "password=Hunter22!", ""},
         // What `kubectl get secret -o yaml` shows of a short value: padded base64.
         {"  billing-phone: ", "MDMwIDEyMjYgMDMyMA==", ""},
+        // XML: an element, and a value named by the attribute before it (the name stays readable).
+        {"    <password>", "VR7siFTrUTLzFo", "</password>"},
+        {"  <add key=\"mailerRelay\" value=\"", key, "\" />"},
+        {"  <add key=\"opsDbPassword\" value=\"", "Winter*D4124", "\" />"},
+        // Dockerfile's spaced ENV, .netrc and .pgpass.
+        {"ENV DB_PASSWORD ", "Winter*D4124", ""},
+        {"machine api.example.com login deploy password ", "Winter*T2551", ""},
+        {"  password ", "Winter*T2551", ""},
+        {"db.internal:5432:ledger:app:", "Winter*D4124", ""},
+        {"pg-02.prod.example:*:*:report_ro:", "blue.cloud.94", ""},
+        // Shopify's tokens under a name that says nothing.
+        {"SHOP_ADMIN=", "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", ""},
     };
     for (const auto& c : cases) expectCoversExactly(c);
 }
@@ -510,6 +522,9 @@ TEST(SmartPrivacyDetection, LeavesHarmlessValuesAndCommandsAlone) {
         {"$ docker login -u ci-bot -p ", "ghp_qCcNMTOvbXwDp6UXuWZbWha1SyJm9pmQpMnd", " registry.example.com"},
         {"$ docker login -u ci-bot -p ", "dckr_pat_tKMRSGnJ9zPJVHHGzIwkx0XACA_", " registry.example.com"},
         {"$ mysql -h db.internal -u root -p", "kgvZmIxvO3V1OqU", " shop"},
+        // A query's next pair is no part of its token.
+        {"$ curl -s \"https://api.example/v1/items?page=2&", "access_token=Qk7xR2mN9pL4vT8sW3yZ", "&format=json\""},
+        {"    <username>ci-bot</username>", "", ""},
     };
     for (const auto& c : cases) expectCoversExactly(c);
 }
@@ -678,6 +693,14 @@ TEST(SmartPrivacyDetection, CoversTheRowsAWrappedValueGoesOnTo) {
           "ccountKey-M831Wkgg5W8aLDymYaxBa4K13oFmTgXtaTMKVx18ZSLO/A/A40kCdatMngNYY/ZH3g60Sn",
           "pQyuJJeFh7fIUHFn==;EndpointSuffix=core.windows.net", "PORT=8080"},
          {1, 2}},
+        {"a password whose name the row cut",
+         {"Server=tcp:ledger-prod.database.windows.net,1433;Database=ledgers;User ID=ap;Pas",
+          "sword=Winter!X1234;Encrypt=True;", "PORT=8080"},
+         {0, 1}},
+        {"a harmless pair whose name the row cut",
+         {"Server=tcp:ledger-prod.database.windows.net,1433;Database=ledgers;User ID=ap;Enc",
+          "rypt=True;TrustServerCertificate=False;", "PORT=8080"},
+         {}},
         {"plain words carrying on a wrapped row stay",
          {"DOCS_URL=https://docs.example.com/guides/getting-started/installation/linuxsetup",
           "-for-nightly-builds.html", "PORT=8080"},
