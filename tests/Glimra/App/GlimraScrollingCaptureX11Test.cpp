@@ -42,8 +42,9 @@ QRect geometryOf(const std::string& window) {
 
 // Our windows on the screen that lie over `area`, with their geometry.
 std::string ourWindowsOver(qint64 pid, const QRect& area) {
-    const auto result =
-        runTool("xdotool", {"search", "--onlyvisible", "--pid", std::to_string(pid), "--name", ".*"}, 10000);
+    // Only the pid: with a name pattern beside it, xdotool lists the windows
+    // that match either.
+    const auto result = runTool("xdotool", {"search", "--onlyvisible", "--pid", std::to_string(pid)}, 10000);
     std::string over;
     std::istringstream ids(result.out);
     for (std::string id; ids >> id;) {
@@ -66,11 +67,27 @@ QImage grabArea(const QRect& area) {
     return result.exitCode == 0 ? QImage(QString::fromStdString(file.string())) : QImage();
 }
 
+// The top-level window under the pointer (a frame of the window manager
+// for a managed window), as a decimal id.
 std::string windowUnderPointer() {
     const auto result = runTool("xdotool", {"getmouselocation", "--shell"}, 10000);
     const auto at = result.out.find("WINDOW=");
     if (at == std::string::npos) return {};
     return result.out.substr(at + 7, result.out.find('\n', at) - at - 7);
+}
+
+// The child of the root that holds `window` (its frame when managed).
+std::string topLevelOf(const std::string& window) {
+    std::string current = window;
+    for (int depth = 0; depth < 8; ++depth) {
+        const auto result = runTool("xwininfo", {"-tree", "-id", current}, 10000);
+        const auto at = result.out.find("Parent window id: ");
+        if (at == std::string::npos) return {};
+        const unsigned long parent = std::stoul(result.out.substr(at + 18), nullptr, 16);
+        if (result.out.find("(the root window)", at) < result.out.find('\n', at)) return current;
+        current = std::to_string(parent);
+    }
+    return {};
 }
 
 void drag(QPoint from, QPoint to) {
@@ -128,7 +145,7 @@ TEST(GlimraScrollingCaptureX11, TheStudioKeepsOffThePageBeingScrolled) {
         EXPECT_EQ(ourWindowsOver(app.pid(), kArea), "");
         const QImage before = grabArea(kArea);
         xdotool({"mousemove", std::to_string(middle.x()), std::to_string(middle.y())});
-        EXPECT_EQ(windowUnderPointer(), page) << "the wheel goes elsewhere";
+        EXPECT_EQ(windowUnderPointer(), topLevelOf(page)) << "the wheel goes elsewhere";
         xdotool({"click", "--repeat", "5", "--delay", "40", "4"});
         ASSERT_TRUE(waitFor([&] { return grabArea(kArea) != before; })) << "the page did not scroll";
         clickIn(pill, QPoint(150, 25)); // "+ Capture"
