@@ -976,6 +976,14 @@ private:
         std::uint32_t displayID = 0;
     };
     std::optional<ScrollRegion> activeScrollRegion_;
+    // The region on the screen, in global points; none when its display is gone.
+    std::optional<QRectF> scrollAreaOnScreen(const ScrollRegion& region) const;
+    // Our windows are off the screen while the user scrolls the page under a
+    // live scrolling capture (the studio would lie over it and take the
+    // wheel); the pill alone shows. Back when it ends or is cancelled.
+    QCoro::Task<> hideOwnWindowsForScrolling();
+    QCoro::Task<> showOwnWindowsAfterScrolling();
+    bool ownWindowsHiddenForScrolling_ = false;
     int scrollFramesInFlight_ = 0; // "+ Capture" grabs not yet landed
     std::unique_ptr<RecordingClock> recordingClock_;
     std::shared_ptr<LatestValueSlot<QImage>> previewSlot_;

@@ -35,6 +35,36 @@ std::optional<std::size_t> screenOf(const QRect& area, const std::vector<vesk::S
     return best;
 }
 
+// A pill's usual place when it keeps `keep` points from `area`; else under
+// the area, then over it, on the area's screen; else the usual place of
+// another screen; nothing when every place is too near.
+std::optional<QPoint> pillOriginClearOf(glimra::overlays::PillKind kind, const std::vector<vesk::ScreenArea>& screens,
+                                        std::optional<std::size_t> primary, QPoint pointer, const QRect& area,
+                                        int keep) {
+    using glimra::overlays::pillOrigin;
+    const auto usual = pillOrigin(kind, screens, primary, pointer);
+    const QSize size = glimra::overlays::pillSize(kind);
+    const QRect keepOut = area.adjusted(-keep, -keep, keep, keep);
+    const auto clear = [&](const QPoint& origin) {
+        const QRect pill(origin, size);
+        return insideSomeAvailableArea(pill, screens) && !pill.intersects(keepOut);
+    };
+    if (usual && clear(*usual)) return usual;
+
+    if (const auto index = screenOf(area, screens)) {
+        const QRect available = screens[*index].available;
+        const int x = std::clamp(area.center().x() - size.width() / 2, available.left(),
+                                 std::max(available.left(), available.right() + 1 - size.width()));
+        for (const int y : {keepOut.bottom() + 1, keepOut.top() - size.height()})
+            if (clear(QPoint(x, y))) return QPoint(x, y);
+    }
+    for (std::size_t i = 0; i < screens.size(); ++i) {
+        const auto other = pillOrigin(kind, screens, i, screens[i].geometry.center());
+        if (other && clear(*other)) return other;
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 namespace glimra::overlays {
@@ -58,29 +88,18 @@ std::vector<QRect> recordingOutlineStrips(const QRect& area, const std::vector<v
 std::optional<QPoint> recordingPillOrigin(const std::vector<vesk::ScreenArea>& screens,
                                           std::optional<std::size_t> primary, QPoint pointer,
                                           const std::optional<QRect>& area) {
-    const auto usual = pillOrigin(PillKind::recording, screens, primary, pointer);
-    if (!area) return usual;
-    const QSize size = pillSize(PillKind::recording);
-    const int keep = kOutlineGap + kOutlineWidth + kPillClearance;
-    const QRect keepOut = area->adjusted(-keep, -keep, keep, keep);
-    const auto clear = [&](const QPoint& origin) {
-        const QRect pill(origin, size);
-        return insideSomeAvailableArea(pill, screens) && !pill.intersects(keepOut);
-    };
-    if (usual && clear(*usual)) return usual;
+    if (!area) return pillOrigin(PillKind::recording, screens, primary, pointer);
+    return pillOriginClearOf(PillKind::recording, screens, primary, pointer, *area,
+                             kOutlineGap + kOutlineWidth + kPillClearance);
+}
 
-    if (const auto index = screenOf(*area, screens)) {
-        const QRect available = screens[*index].available;
-        const int x = std::clamp(area->center().x() - size.width() / 2, available.left(),
-                                 std::max(available.left(), available.right() + 1 - size.width()));
-        for (const int y : {keepOut.bottom() + 1, keepOut.top() - size.height()})
-            if (clear(QPoint(x, y))) return QPoint(x, y);
-    }
-    for (std::size_t i = 0; i < screens.size(); ++i) {
-        const auto other = pillOrigin(PillKind::recording, screens, i, screens[i].geometry.center());
-        if (other && clear(*other)) return other;
-    }
-    return std::nullopt;
+std::optional<QPoint> scrollingPillOrigin(const std::vector<vesk::ScreenArea>& screens,
+                                          std::optional<std::size_t> primary, QPoint pointer,
+                                          const std::optional<QRect>& area) {
+    const auto usual = pillOrigin(PillKind::scrolling, screens, primary, pointer);
+    if (!area) return usual;
+    const auto clear = pillOriginClearOf(PillKind::scrolling, screens, primary, pointer, *area, kPillClearance);
+    return clear ? clear : usual;
 }
 
 } // namespace glimra::overlays

@@ -5,6 +5,7 @@
 #include "VeskKitUI/Panels/VeskDraggableFloatingPanel.hpp"
 
 #include "Glimra/Overlays/OverlayPlacement.hpp"
+#include "Glimra/Overlays/RecordingStagePlacement.hpp"
 #include "Glimra/Overlays/ScrollingAssistPillView.hpp"
 
 using glimra::overlays::PillKind;
@@ -18,7 +19,7 @@ ScrollingAssistPillView* ScrollingCaptureHUDController::view() const {
     return dynamic_cast<ScrollingAssistPillView*>(host_.content());
 }
 
-void ScrollingCaptureHUDController::show(VeskLanguage language) {
+void ScrollingCaptureHUDController::show(VeskLanguage language, std::optional<QRectF> area) {
     state_ = ScrollingHUDState{1, false, language};
     auto* view = new ScrollingAssistPillView(state_);
     view->onCaptureNext = [this] {
@@ -33,8 +34,10 @@ void ScrollingCaptureHUDController::show(VeskLanguage language) {
     };
     std::optional<std::size_t> primary;
     const auto screens = glimra::overlays::currentScreens(&primary);
+    std::optional<QRect> covered;
+    if (area) covered = area->toAlignedRect();
     host_.show(view, glimra::overlays::pillSize(PillKind::scrolling),
-               glimra::overlays::pillOrigin(PillKind::scrolling, screens, primary, QCursor::pos()),
+               glimra::overlays::scrollingPillOrigin(screens, primary, QCursor::pos(), covered),
                platform::WindowLevel::floating, view->cornerRadius());
     if (auto* panel = host_.panel()) panel->setWindowTitle(QStringLiteral("Glimra Scrolling Capture"));
 }

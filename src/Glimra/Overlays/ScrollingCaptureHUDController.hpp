@@ -1,8 +1,8 @@
 #pragma once
 // Shows the scrolling-capture pill at the bottom of the screen holding the
-// pointer with the frame count and stitching state the view model sets.
-// Its cancel button hides the pill before it tells the view model.
-// GUI thread only.
+// pointer, or clear of the captured area when that place lies over it, with
+// the frame count and stitching state the view model sets. Its cancel button
+// hides the pill before it tells the view model. GUI thread only.
 
 #include "Glimra/Overlays/FloatingPanelHost.hpp"
 #include "Glimra/Overlays/PillStates.hpp"
@@ -15,7 +15,7 @@ public:
     explicit ScrollingCaptureHUDController(platform::WindowSystem& windowSystem);
     ~ScrollingCaptureHUDController() override;
 
-    void show(VeskLanguage language) override;
+    void show(VeskLanguage language, std::optional<QRectF> area) override;
     void hide() override;
     void setCapturedCount(std::int64_t count) override;
     void setStitching(bool stitching) override;

@@ -32,6 +32,35 @@ void GlimraStudioViewModel::appendStitchFrame(const QImage& image, const QString
     setStitchFrames(frames);
 }
 
+std::optional<QRectF> GlimraStudioViewModel::scrollAreaOnScreen(const ScrollRegion& region) const {
+    for (const auto& display : availableDisplays_) {
+        if (display.id != region.displayID) continue;
+        const QRectF local = region.rect.intersected(QRectF(QPointF(0, 0), display.frame.size()));
+        if (local.isEmpty()) return std::nullopt;
+        return local.translated(display.frame.topLeft());
+    }
+    return std::nullopt;
+}
+
+QCoro::Task<> GlimraStudioViewModel::hideOwnWindowsForScrolling() {
+    // A recording keeps them hidden already, and brings them back itself.
+    if (ownWindowsHiddenForScrolling_ || isRecording_) co_return;
+    ownWindowsHiddenForScrolling_ = true;
+    updateOwnWindowSnapshot();
+    ScreenCaptureService& capture = services_.captureService;
+    auto hide = [&capture] { capture.hideOwnWindows(); };
+    co_await platform::runOnPool(this, std::move(hide));
+}
+
+QCoro::Task<> GlimraStudioViewModel::showOwnWindowsAfterScrolling() {
+    if (!ownWindowsHiddenForScrolling_) co_return;
+    ownWindowsHiddenForScrolling_ = false;
+    updateOwnWindowSnapshot();
+    ScreenCaptureService& capture = services_.captureService;
+    auto show = [&capture] { capture.showOwnWindows(); };
+    co_await platform::runOnPool(this, std::move(show));
+}
+
 void GlimraStudioViewModel::logScrollingFrame() {
     const QImage& last = stitchFrames_.back().image;
     services_.appLogger.debug("Scrolling frame " + std::to_string(stitchFrames_.size()) +
@@ -141,19 +170,27 @@ QCoro::Task<> GlimraStudioViewModel::startLiveScrollingRegionCapture() {
     clearStitchFrames();
     co_await pause(kOverlayGoneWait);
     platform::ensureAlive(self);
+    co_await hideOwnWindowsForScrolling();
+    platform::ensureAlive(self);
 
     QImage frame;
+    std::optional<std::string> failure;
     try {
         frame = co_await captureRegionOnPool(chosen.rect, chosen.displayID, false);
     } catch (const std::exception& error) {
+        failure = glimra::actions::errorText(error, language_);
+    }
+    if (failure) {
         activeScrollRegion_.reset();
-        showToast(qtext(glimra::actions::errorText(error, language_)), true);
+        co_await showOwnWindowsAfterScrolling();
+        platform::ensureAlive(self);
+        showToast(qtext(*failure), true);
         co_return;
     }
     appendStitchFrame(frame, qtext(vesk::veskText("Scroll #1", "Kaydırma #1", language_)));
     logScrollingFrame();
     playCaptureSoundIfEnabled();
-    ports_.scrollingPill.show(language_);
+    ports_.scrollingPill.show(language_, scrollAreaOnScreen(chosen));
     ports_.scrollingPill.setCapturedCount(static_cast<std::int64_t>(stitchFrames_.size()));
 }
 
@@ -282,6 +319,9 @@ QCoro::Task<> GlimraStudioViewModel::finishLiveScrollingCapture() {
     ports_.scrollingPill.setStitching(false);
     ports_.scrollingPill.hide();
     activeScrollRegion_.reset();
+    // Back before the finalisation, which may bring the studio forward.
+    co_await showOwnWindowsAfterScrolling();
+    platform::ensureAlive(self);
     if (outcome.image.isNull()) co_return;
     co_await finalizeCapturedScreenshot(outcome.image,
                                         qtext(vesk::veskText("Scrolling Capture", "Uzun Ekran Görüntüsü", language_)),

@@ -205,17 +205,25 @@ QCoro::Task<> GlimraStudioViewModel::openMacStyleCaptureBar(std::optional<QuickC
             co_return;
         }
         case QuickCaptureTool::scrollingCapture: {
-            activeScrollRegion_ = ScrollRegion{area->localRect, area->displayID};
+            const ScrollRegion region{area->localRect, area->displayID};
+            activeScrollRegion_ = region;
             clearStitchFrames();
+            co_await hideOwnWindowsForScrolling();
+            platform::ensureAlive(self);
+            QImage image;
             try {
-                const QImage image = co_await captureRegionOnPool(area->localRect, area->displayID, false);
-                appendStitchFrame(image, qs(vesk::veskText("Scroll #1", "Kaydırma #1", language_)));
-                playCaptureSoundIfEnabled();
-                ports_.scrollingPill.show(language_);
+                image = co_await captureRegionOnPool(area->localRect, area->displayID, false);
             } catch (const std::exception& error) {
                 activeScrollRegion_.reset();
                 handleCaptureError(error);
             }
+            if (image.isNull()) {
+                co_await showOwnWindowsAfterScrolling();
+                co_return;
+            }
+            appendStitchFrame(image, qs(vesk::veskText("Scroll #1", "Kaydırma #1", language_)));
+            playCaptureSoundIfEnabled();
+            ports_.scrollingPill.show(language_, scrollAreaOnScreen(region));
             co_return;
         }
         case QuickCaptureTool::captureWindow:

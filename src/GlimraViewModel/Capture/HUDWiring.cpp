@@ -147,7 +147,9 @@ void GlimraStudioViewModel::wireFloatingHUDCallbacks() {
         if (self) platform::startDetached(self->finishLiveScrollingCapture(), "finish-scrolling");
     };
     scrolling.onCancel = [self] {
-        if (self) self->activeScrollRegion_.reset();
+        if (!self) return;
+        self->activeScrollRegion_.reset();
+        platform::startDetached(self->showOwnWindowsAfterScrolling(), "show own windows");
     };
 
     CaptureBarPort& bar = ports_.captureBar;

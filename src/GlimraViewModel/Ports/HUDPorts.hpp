@@ -67,7 +67,10 @@ public:
 class ScrollingPillPort {
 public:
     virtual ~ScrollingPillPort() = default;
-    virtual void show(VeskLanguage language) = 0;
+    // `area` is what the capture grabs, in global points (y down): the page
+    // the user scrolls there must stay reachable, so the pill goes clear of
+    // it where it can.
+    virtual void show(VeskLanguage language, std::optional<QRectF> area) = 0;
     virtual void hide() = 0;
     virtual void setCapturedCount(std::int64_t count) = 0;
     virtual void setStitching(bool stitching) = 0;

@@ -1,7 +1,8 @@
 // No window of the real Glimra is in a picture or a recording unless the
 // person captured it: with the studio open, a window picked for a capture,
 // an area recording and a scrolling capture show another program's window,
-// and the studio stays below that window afterwards.
+// and the studio stays below that window afterwards. While a scrolling
+// capture waits for the user to scroll, the studio is off the screen.
 
 #include <algorithm>
 
@@ -174,8 +175,17 @@ TEST_F(OwnWindowsX11, AScrollingCaptureLeavesTheStudioDown) {
     xdotool({"key", "7"});
     xdotool({"key", "Return"});
     ASSERT_TRUE(waitFor([] { return !windowVisible("Glimra Capture Bar") && !windowVisible("Glimra Capture Dock"); }));
-    // The pill shows once the first frame is taken: a window of ours besides the studio.
-    ASSERT_TRUE(waitFor([] { return visibleGlimraWindows() >= 2; })) << "no scrolling capture";
-    EXPECT_TRUE(waitFor([] { return windowVisible("Glimra Scrolling Capture"); }));
+    // The pill shows once the first frame is taken, alone: the studio is off
+    // the screen while the user scrolls the page.
+    ASSERT_TRUE(waitFor([] { return windowVisible("Glimra Scrolling Capture"); })) << "no scrolling capture";
+    const std::string pill = waitForWindow("Glimra Scrolling Capture");
+    EXPECT_FALSE(viewable(studio)) << "the studio is on the screen while the page is scrolled";
+    EXPECT_EQ(visibleGlimraWindows(), 1);
+
+    // Cancelled, the studio comes back where it was: below the page.
+    xdotool({"mousemove", "--window", pill, "388", "25"});
+    xdotool({"click", "1"});
+    ASSERT_TRUE(waitFor([] { return !windowVisible("Glimra Scrolling Capture"); })) << "the pill stayed";
+    EXPECT_TRUE(waitFor([&] { return viewable(studio); })) << "the studio did not come back";
     EXPECT_TRUE(stackedBelow(studio, pageWindow)) << "the studio came up over the page";
 }

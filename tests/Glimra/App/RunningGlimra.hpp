@@ -116,6 +116,7 @@ public:
         ::kill(static_cast<pid_t>(process_.processId()), SIGKILL);
         return process_.waitForFinished(10000);
     }
+    qint64 pid() const { return process_.processId(); }
     std::vector<CaptureHistoryEntry> history() const {
         return CaptureHistoryStore(home_ / "data/Glimra/History").loadEntries();
     }

@@ -114,7 +114,7 @@ TEST_F(FloatingPanelsX11Test, PinsHUDAndPillsStayAboveOtherWindowsInTheirOrder) 
     hud.show(QUuid::createUuid(), true, picture(), "Capture", "Copied", false, std::nullopt, std::nullopt,
              QuickHUDCorner::bottomRight, 60, VeskLanguage::en);
     recordingPill.show(VeskLanguage::en, std::nullopt);
-    scrollingPill.show(VeskLanguage::en);
+    scrollingPill.show(VeskLanguage::en, std::nullopt);
     const std::vector<std::pair<const char*, QWidget*>> floating = {{"pin", pins.panel(pin)},
                                                                     {"HUD", hud.host().panel()},
                                                                     {"recording pill", recordingPill.host().panel()},

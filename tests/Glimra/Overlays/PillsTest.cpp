@@ -159,6 +159,46 @@ TEST(PillPlacement, TheRecordingPillKeepsOutOfTheRecordedArea) {
     EXPECT_EQ(glimra::overlays::recordingOutlineStrips(QRect(0, 300, 200, 100), {one}).size(), 3u);
 }
 
+// The scrolling pill keeps off the area being captured, where the wheel
+// must reach the page; with no place clear it keeps its usual one.
+TEST(PillPlacement, TheScrollingPillKeepsOffTheCapturedArea) {
+    const vesk::ScreenArea one{QRect(0, 0, 1920, 1080), QRect(0, 0, 1920, 1050)};
+    struct Case {
+        const char* name;
+        std::optional<QRect> area;
+        QPoint origin;
+    };
+    const QPoint usual((1920 - 410) / 2, 1050 - 26 - 50);
+    const Case cases[] = {
+        {"nothing known", std::nullopt, usual},
+        {"an area far from it", QRect(100, 100, 400, 300), usual},
+        {"a terminal down to the bottom: over the area", QRect(600, 500, 700, 550), QPoint(949 - 205, 490 - 50)},
+        {"an area ending just above it: under it", QRect(700, 500, 500, 480), QPoint(949 - 205, 990)},
+        {"the whole screen: the usual place", QRect(0, 0, 1920, 1080), usual},
+    };
+    for (const auto& c : cases) {
+        const auto origin = glimra::overlays::scrollingPillOrigin({one}, 0, {960, 540}, c.area);
+        ASSERT_TRUE(origin) << c.name;
+        EXPECT_EQ(*origin, c.origin) << c.name;
+    }
+}
+
+// The pill shown for an area at the bottom centre, its usual place, goes
+// above the area.
+TEST(ScrollingPill, IsShownClearOfTheCapturedArea) {
+    testsupport::FakeWindowSystem windowSystem;
+    ScrollingCaptureHUDController pill(windowSystem);
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    const QRect area(available.center().x() - 300, available.center().y(), 600,
+                     available.bottom() - available.center().y());
+    pill.show(VeskLanguage::en, QRectF(area));
+    ASSERT_TRUE(pill.host().isVisible());
+    EXPECT_FALSE(pill.host().panel()->geometry().intersects(area)) << "the pill lies over the captured area";
+    pill.hide();
+    pill.show(VeskLanguage::en, std::nullopt);
+    EXPECT_TRUE(pill.host().panel()->geometry().intersects(area)) << "without an area the pill keeps its place";
+}
+
 TEST(HUDPlacement, PutsTheHUDInTheChosenCornerOfThePointersScreen) {
     const std::vector<vesk::ScreenArea> screens{{QRect(0, 0, 1920, 1080), QRect(0, 0, 1920, 1040)},
                                                 {QRect(1920, 0, 1280, 1024), QRect(1920, 30, 1280, 994)}};
@@ -244,7 +284,7 @@ TEST(ScrollingPill, EnablesStitchFromTwoFramesAndCancelHidesFirst) {
     ScrollingCaptureHUDController pill(windowSystem);
     bool shownWhenCancelled = true;
     pill.onCancel = [&] { shownWhenCancelled = pill.host().isVisible(); };
-    pill.show(VeskLanguage::tr);
+    pill.show(VeskLanguage::tr, std::nullopt);
     auto* view = pill.view();
     EXPECT_EQ(view->findChildren<QLabel*>().back()->text(), "1 kare");
     EXPECT_FALSE(view->stitchButton()->isEnabled());

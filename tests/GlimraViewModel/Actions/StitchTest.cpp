@@ -5,6 +5,8 @@
 #include <future>
 #include <random>
 
+#include <unistd.h>
+
 #include "ActionsFixture.hpp"
 
 using namespace std::chrono_literals;
@@ -227,6 +229,69 @@ TEST_F(StitchTest, ALiveCaptureIsStoredAndCopiedOnce) {
     // The pill's next press after the finish grabs nothing.
     run(vm.captureNextScrollRegionFrame());
     EXPECT_EQ(vm.stitchFrames().size(), 3u);
+}
+
+// The studio would lie over the page the user scrolls and take the wheel:
+// our windows leave the screen before the first frame and come back when the
+// capture is finished (before the finalisation may open the studio) or
+// cancelled, or when its first grab failed. The pill learns the area so it
+// can stay clear of it.
+TEST_F(StitchTest, OurWindowsStayOffTheScreenWhileALiveCaptureRuns) {
+    constexpr std::uint32_t kStudio = 0x600001;
+    engines.windows.push_back({kStudio, "Glimra", "Glimra", QRect(0, 0, 300, 200), ::getpid(), true, false});
+    auto& vm = studio();
+    GlimraPreferences preferences = vm.preferences();
+    preferences.postCaptureBehavior = PostCaptureBehavior::openStudioAndCopy;
+    vm.setPreferences(preferences);
+    std::size_t hidingsWhenStudioOpened = 0;
+    vm.onRequestOpenStudioWindow = [&] { hidingsWhenStudioOpened = engines.backend->hidings.size(); };
+    const QImage page = tallPage(400, 500);
+    using Hidings = std::vector<std::string>;
+    const auto hidings = [&] {
+        Hidings kinds;
+        for (const auto& [kind, windows] : engines.backend->hidings) kinds.push_back(kind);
+        return kinds;
+    };
+
+    struct Case {
+        const char* name;
+        bool cancel;
+    };
+    for (const Case c : {Case{"finished", false}, Case{"cancelled", true}}) {
+        SCOPED_TRACE(c.name);
+        ui.regionSelector.outcome = {};
+        ASSERT_NO_FATAL_FAILURE(beginLiveCapture(vm, page.copy(0, 0, 400, 300)));
+        ASSERT_TRUE(finish());
+        ASSERT_TRUE(ui.scrollingPill.visible);
+        EXPECT_EQ(hidings(), Hidings{"hide"}) << "our windows are over the area while the user scrolls";
+        EXPECT_EQ(engines.backend->hidings[0].second, std::vector<std::uint32_t>{kStudio});
+        EXPECT_EQ(ui.scrollingPill.area, QRectF(0, 0, 200, 150));
+        engines.backend->screen = page.copy(0, 200, 400, 300);
+        run(vm.captureNextScrollRegionFrame());
+        EXPECT_EQ(hidings(), Hidings{"hide"}) << "a frame brought our windows back";
+
+        if (c.cancel) {
+            ui.scrollingPill.hide();
+            ui.scrollingPill.onCancel();
+            settle();
+        } else {
+            run(vm.finishLiveScrollingCapture());
+            EXPECT_EQ(hidingsWhenStudioOpened, 2u) << "the studio opened before our windows came back";
+        }
+        EXPECT_EQ(hidings(), (Hidings{"hide", "restore"}));
+        engines.backend->hidings.clear();
+    }
+
+    // A first grab that fails brings them back at once.
+    ui.regionSelector.outcome = {};
+    start(vm.startLiveScrollingRegionCapture());
+    engines.backend->loseConnection();
+    SmartSelectionOutcome outcome;
+    outcome.choice = SmartSelectionOutcome::Region{QRectF(0, 0, 50, 50), kDisplay};
+    ui.regionSelector.outcome.resolve(outcome);
+    ASSERT_TRUE(finish());
+    EXPECT_FALSE(ui.scrollingPill.visible);
+    EXPECT_EQ(hidings().size() % 2, 0u) << "our windows stayed hidden after a failed first grab";
 }
 
 // "Done" pressed while a "+ Capture" grab is still under way: the finish

@@ -124,13 +124,17 @@ public:
 
 class FakeScrollingPill final : public ScrollingPillPort {
 public:
-    void show(VeskLanguage) override { visible = true; }
+    void show(VeskLanguage, std::optional<QRectF> shownArea) override {
+        visible = true;
+        area = shownArea;
+    }
     void hide() override { visible = false; }
     void setCapturedCount(std::int64_t count) override { captured = count; }
     void setStitching(bool isStitching) override { stitching = isStitching; }
 
     bool visible = false, stitching = false;
     std::int64_t captured = 0;
+    std::optional<QRectF> area;
 };
 
 class FakePins final : public PinsPort {
