@@ -393,8 +393,11 @@ TEST(StreamRecordingSession, TheSoundTrackEndsAtTheStopAndKeepsItsPlace) {
         const double startCalled = platform::monotonicSeconds();
         session.start();
         sleepFor(startCalled + kRecordSeconds - platform::monotonicSeconds());
+        // A click at the moment the loud stretch began marks where it belongs
+        // in the file (clicks are timed from the file's first frame).
+        session.recordClick({0.5, 0.5}, soundStarted + kLoudFrom);
         const double stopCalled = platform::monotonicSeconds();
-        session.stop();
+        const RecordingResult result = session.stop();
 
         const auto probe = testsupport::runTool("ffprobe", {"-v", "error", "-select_streams", "a:0", "-show_entries",
                                                             "stream=duration", "-of", "csv=p=0", file.string()});
@@ -410,7 +413,8 @@ TEST(StreamRecordingSession, TheSoundTrackEndsAtTheStopAndKeepsItsPlace) {
         const auto loudAt = std::find_if(left.begin(), left.end(), [](float v) { return v > 0.7f; });
         ASSERT_NE(loudAt, left.end()) << "the loud stretch is missing";
         const double loudSeconds = double(loudAt - left.begin()) / platform::media::AudioReader::kSampleRate;
-        EXPECT_NEAR(loudSeconds, soundStarted + kLoudFrom - startCalled, 0.05) << "the sound is out of place";
+        ASSERT_EQ(result.clickEvents.size(), 1u);
+        EXPECT_NEAR(loudSeconds, result.clickEvents[0].timestamp, 0.03) << "the sound is out of place";
         // Nothing read late is lost: the tone runs without a gap.
         for (std::size_t from = 2400; from + 960 < left.size() - 2400; from += 960) {
             double sum = 0;
