@@ -11,6 +11,10 @@ void RecordingTimeline::pause(double requestedAt) {
 
 void RecordingTimeline::resume() { paused_ = false; }
 
+void RecordingTimeline::end(double stopTime) {
+    if (!end_ || stopTime < *end_) end_ = stopTime;
+}
+
 double RecordingTimeline::cutBefore(double time) const {
     double total = 0;
     for (const Cut& cut : cuts_)
@@ -39,13 +43,14 @@ std::vector<RecordingTimeline::AudioPiece> RecordingTimeline::placeAudio(double 
     const double rate = sampleRate;
     const double end = heardAt + double(frames) / rate;
     // Kept stretches: from the first frame to the first cut, between cuts, and
-    // after the last cut up to where an open pause may begin.
+    // after the last cut up to where an open pause may begin; none after the end.
     double keptFrom = *firstFrame_;
     double cutSoFar = 0;
     const double openFrom = pauseRequested_ ? *pauseRequested_ : std::numeric_limits<double>::infinity();
+    const double until = end_ ? *end_ : std::numeric_limits<double>::infinity();
     const auto keep = [&](double from, double to, double offset) {
         const double a = std::max(from, heardAt);
-        const double b = std::min(to, end);
+        const double b = std::min({to, end, until});
         if (b <= a) return;
         const auto skip = static_cast<std::size_t>(std::ceil((a - heardAt) * rate - 1e-9));
         const auto stop = std::min(frames, static_cast<std::size_t>(std::floor((b - heardAt) * rate + 1e-9)));

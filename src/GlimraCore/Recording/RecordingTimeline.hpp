@@ -10,7 +10,8 @@
 // placed by the time it was heard, not by when it arrives: a sound server
 // that delivers late (in bursts) still lands in the right place, audio heard
 // inside a cut is dropped, and audio heard after a pause was asked for is
-// dropped when it arrives before the next frame has closed the cut.
+// dropped when it arrives before the next frame has closed the cut. Audio
+// heard from the stop on is not in the file, however it is stamped.
 //
 // Not thread-safe: the recording's writer thread owns it.
 
@@ -29,6 +30,8 @@ public:
     void pause(double requestedAt);
     void resume();
     bool isPaused() const { return paused_; }
+    // The recording stopped at `stopTime`: no audio heard from then on is placed.
+    void end(double stopTime);
 
     // The frame's time in the file, or nothing for a frame of a pause.
     std::optional<double> placeFrame(double grabTime);
@@ -48,5 +51,6 @@ private:
     bool paused_ = false;
     std::optional<double> firstFrame_;
     std::optional<double> pauseRequested_; // the open pause, until a frame closes it
+    std::optional<double> end_;
     std::vector<Cut> cuts_;
 };

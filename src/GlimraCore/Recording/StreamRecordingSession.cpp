@@ -165,7 +165,7 @@ void StreamRecordingSession::start() {
 // item; after a failure it only drains the queue.
 void StreamRecordingSession::writeLoop() {
     Writer& w = *writer_;
-    const auto writeAudio = [&w](AudioItem& audio) {
+    const auto writeAudio = [this, &w](AudioItem& audio) {
         auto& chunk = audio.audio;
         const int channels = std::max(1, chunk.channels);
         const double now = platform::monotonicSeconds();
@@ -174,7 +174,8 @@ void StreamRecordingSession::writeLoop() {
             w.onAudioLevel(glimra::recording::computeNormalizedAudioLevel(chunk.samples.data(), chunk.samples.size()));
         }
         // Placed by when it was heard: nothing before the first frame,
-        // nothing inside a cut.
+        // nothing inside a cut, nothing from the stop on.
+        if (const double stop = stopTime_.load(); std::isfinite(stop)) w.timeline.end(stop);
         for (const auto& piece : w.timeline.placeAudio(chunk.monotonicTime, chunk.frameCount(), kAudioSampleRate)) {
             const float* samples = chunk.samples.data() + piece.skipFrames * channels;
             if (audio.microphone)
@@ -315,8 +316,10 @@ void StreamRecordingSession::recordKeystroke(const std::string& label, std::opti
 }
 
 void StreamRecordingSession::halt() {
-    if (webcam_) webcam_->stop();
+    // The recording ends now: what is grabbed or heard later stays out.
+    stopTime_ = platform::monotonicSeconds();
     stopGrabbing_ = true;
+    if (webcam_) webcam_->stop();
     if (grabThread_.joinable()) grabThread_.join();
     if (sources_.systemAudio) sources_.systemAudio->stop();
     if (sources_.microphone) sources_.microphone->stop();

@@ -23,6 +23,7 @@
 #include <atomic>
 #include <filesystem>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -115,6 +116,8 @@ private:
     bool pauseRequested_ = false;
     std::atomic<bool> pausedForGrabber_{false};
     std::atomic<bool> stopGrabbing_{false};
+    // When stop() was called (or the session dropped); no sound heard later is written.
+    std::atomic<double> stopTime_{std::numeric_limits<double>::infinity()};
     std::atomic<std::int64_t> framesGrabbed_{0};
     std::atomic<std::int64_t> framesDropped_{0};
     std::thread grabThread_;

@@ -1,6 +1,6 @@
 #include "Platform/Audio/PulseAudioCapture.hpp"
 
-#include <cmath>
+#include <algorithm>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -10,6 +10,7 @@
 #include <pulse/stream.h>
 #include <pulse/thread-mainloop.h>
 
+#include "Platform/Audio/AudioChunkClock.hpp"
 #include "Platform/MonotonicClock.hpp"
 
 namespace platform {
@@ -18,10 +19,6 @@ namespace {
 
 constexpr int kSampleRate = 48000;
 constexpr int kFragmentFrames = kSampleRate / 100; // 10 ms
-// Latency readings wander by a tenth of a second while a source delivers in
-// bursts; only a larger gap, or an overrun the server reports, places the
-// stream afresh.
-constexpr double kDriftLimitSeconds = 0.5;
 constexpr const char* kClientName = "Glimra";
 // The default output's monitor: what the computer plays.
 constexpr const char* kDefaultMonitor = "@DEFAULT_MONITOR@";
@@ -36,9 +33,7 @@ struct PulseAudioCapture::State {
     Deliver deliver; // read on the loop's thread
     bool running = false;
     bool stopped = false;
-    std::optional<double> origin; // monotonic time of the first sample delivered
-    std::int64_t framesDelivered = 0;
-    bool overrun = false; // samples were lost: place the next chunk afresh
+    AudioChunkClock clock{kSampleRate}; // read and placed on the loop's thread
 
     State() = default;
     State(const State&) = delete;
@@ -65,30 +60,25 @@ struct PulseAudioCapture::State {
 
     void read() {
         const std::size_t frameBytes = sizeof(float) * std::size_t(channels);
-        while (pa_stream_readable_size(stream) > 0) {
+        for (;;) {
+            const std::size_t readable = pa_stream_readable_size(stream);
+            if (readable == 0 || readable == static_cast<std::size_t>(-1)) return;
             const void* data = nullptr;
             std::size_t bytes = 0;
             if (pa_stream_peek(stream, &data, &bytes) < 0 || bytes == 0) return;
+            const double arrival = monotonicSeconds();
             pa_usec_t latency = 0;
             int negative = 0;
-            const bool measured = pa_stream_get_latency(stream, &latency, &negative) == 0;
-            const double heard = monotonicSeconds() - (measured && !negative ? latency * 1e-6 : 0.0);
+            std::optional<double> measured;
+            if (pa_stream_get_latency(stream, &latency, &negative) == 0 && !negative) measured = double(latency) * 1e-6;
             const std::size_t frames = bytes / frameBytes;
             if (deliver && running && frames > 0) {
-                double at = origin ? *origin + double(framesDelivered) / kSampleRate : heard;
-                if (!origin || overrun || std::abs(at - heard) > kDriftLimitSeconds) {
-                    overrun = false;
-                    // Never back over audio already delivered: chunk times only move forward.
-                    if (!origin || heard > at) at = heard;
-                    origin = at - double(framesDelivered) / kSampleRate;
-                }
                 CapturedAudio chunk;
                 chunk.channels = channels;
-                chunk.monotonicTime = at;
+                chunk.monotonicTime = clock.place(arrival, measured, frames, std::max(bytes, readable) / frameBytes);
                 chunk.samples.resize(frames * std::size_t(channels));
                 // A hole in the stream (no data) is silence.
                 if (data) std::memcpy(chunk.samples.data(), data, frames * frameBytes);
-                framesDelivered += std::int64_t(frames);
                 deliver(std::move(chunk));
             }
             pa_stream_drop(stream);
@@ -135,7 +125,7 @@ PulseAudioCapture::PulseAudioCapture(AudioCaptureDevice device) : state_(std::ma
         [](pa_stream*, void* loop) { pa_threaded_mainloop_signal(static_cast<pa_threaded_mainloop*>(loop), 0); },
         s.loop);
     pa_stream_set_overflow_callback(
-        s.stream, [](pa_stream*, void* state) { static_cast<State*>(state)->overrun = true; }, &s);
+        s.stream, [](pa_stream*, void* state) { static_cast<State*>(state)->clock.markLost(); }, &s);
     pa_stream_set_read_callback(
         s.stream, [](pa_stream*, std::size_t, void* state) { static_cast<State*>(state)->read(); }, &s);
     pa_buffer_attr attributes{};

@@ -2,11 +2,12 @@
 // Recording from PulseAudio through the asynchronous API on a threaded main
 // loop of its own, asking the server for about 10 ms of latency (the default
 // output's monitor would otherwise deliver in bursts of seconds while
-// nothing plays). The first chunk is placed on the monotonic clock from the
-// stream's measured latency; later chunks follow by sample count, placed
-// again after an overrun or when the two clocks drift far apart (a
-// suspended device), but never earlier than audio already delivered.
-// Chunks are delivered on the main loop's thread.
+// nothing plays). Chunks are placed on the monotonic clock by
+// AudioChunkClock from when they were read, the stream's measured latency
+// and what waits behind them: by sample count, placed again after an
+// overrun or when the two clocks drift far apart (a suspended device), and
+// never ending after they were read. Chunks are delivered on the main
+// loop's thread.
 
 #include <memory>
 

@@ -49,6 +49,16 @@ TEST(RecordingTimeline, CutsAPauseFromFramesAndAudio) {
     EXPECT_NEAR(*timeline.placeFrame(14.0), 1.9, 1e-9);
 }
 
+TEST(RecordingTimeline, PlacesNoAudioFromTheStopOn) {
+    RecordingTimeline timeline;
+    EXPECT_EQ(timeline.placeFrame(10.0), 0.0);
+    timeline.end(11.0);
+    expectPieces(pieces(timeline, 10.8, 40), {{0, 20, 0.8}}, "the part heard after the stop is cut");
+    expectPieces(pieces(timeline, 11.2, 10), {}, "heard after the stop");
+    timeline.end(12.0); // a later stop moves nothing
+    expectPieces(pieces(timeline, 10.9, 20), {{0, 10, 0.9}}, "still cut at the first stop");
+}
+
 TEST(RecordingTimeline, CutsEvenAPauseWithoutFrames) {
     RecordingTimeline timeline;
     timeline.pause(1.0);

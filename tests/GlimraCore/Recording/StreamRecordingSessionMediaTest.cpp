@@ -14,6 +14,7 @@
 #include "GlimraCore/Model/GlimraError.hpp"
 #include "GlimraCore/Recording/RecordingWorkFile.hpp"
 #include "GlimraCore/Recording/RecordingWorkQueue.hpp"
+#include "Platform/Audio/AudioChunkClock.hpp"
 #include "Platform/Capture/ScreenCaptureBackend.hpp"
 #include "Platform/Media/AudioReader.hpp"
 #include "Platform/Media/MP4Remuxer.hpp"
@@ -118,6 +119,60 @@ public:
 private:
     std::optional<double> heardAfter_;
     double seconds_;
+    std::thread thread_;
+};
+
+// A sound server as a busy machine has it, its chunks placed by the
+// capture's own clock from their reading times: the first `heldSeconds` of
+// the tone are read in one backlog while the latency reading is still the
+// 12 ms of before, and the stop lets go only `lingerSeconds` after it was
+// asked for, handing over what was heard meanwhile. Loud from `loudFrom`
+// for `loudSeconds` (both from its start, which it stores in `origin`).
+class BusyServerSound final : public platform::AudioCaptureSource {
+public:
+    static constexpr double kChunkSeconds = 0.01;
+    static constexpr std::size_t kChunkFrames = 480;
+
+    BusyServerSound(double heldSeconds, double lingerSeconds, double loudFrom, double loudSeconds,
+                    std::atomic<double>& origin)
+        : held_(heldSeconds), linger_(lingerSeconds), loudFrom_(loudFrom), loudSeconds_(loudSeconds), origin_(origin) {}
+    ~BusyServerSound() override { finish(); }
+    int channels() const override { return 2; }
+    void start(Deliver deliver) override {
+        origin_ = platform::monotonicSeconds();
+        thread_ = std::thread([this, deliver] {
+            platform::AudioChunkClock clock(48000);
+            const auto heldChunks = static_cast<std::size_t>(std::lround(held_ / kChunkSeconds));
+            for (std::size_t k = 0;; ++k) {
+                const double heard = origin_ + double(k) * kChunkSeconds;
+                const double due = std::max(heard + kChunkSeconds, origin_ + held_);
+                while (!stopping_ && platform::monotonicSeconds() < due) sleepFor(0.001);
+                if (stopping_) return;
+                const double arrival = platform::monotonicSeconds();
+                const bool backlog = k < heldChunks;
+                platform::CapturedAudio audio;
+                audio.channels = 2;
+                audio.monotonicTime = clock.place(arrival, backlog ? 0.012 : arrival - heard, kChunkFrames,
+                                                  backlog ? (heldChunks - k) * kChunkFrames : kChunkFrames);
+                const bool loud = heard >= origin_ + loudFrom_ && heard < origin_ + loudFrom_ + loudSeconds_;
+                audio.samples.assign(kChunkFrames * 2, loud ? ToneSource::kLoudLevel : ToneSource::kQuietLevel);
+                deliver(std::move(audio));
+            }
+        });
+    }
+    void stop() override {
+        if (thread_.joinable()) sleepFor(linger_);
+        finish();
+    }
+
+private:
+    void finish() {
+        stopping_ = true;
+        if (thread_.joinable()) thread_.join();
+    }
+    double held_, linger_, loudFrom_, loudSeconds_;
+    std::atomic<double>& origin_;
+    std::atomic<bool> stopping_{false};
     std::thread thread_;
 };
 
@@ -301,6 +356,71 @@ TEST(StreamRecordingSession, TheSoundTrackRunsTheWholeRecordingWhateverArrives) 
             EXPECT_GT(loudest, 0.5f) << "the sound heard after the first frame is not in the file";
         else
             EXPECT_LT(loudest, 0.01f);
+    }
+}
+
+// The sound track holds what was heard between the start and the stop, in
+// its place: sound read late is not stamped later than it was heard, and
+// sound heard after the stop was asked for is not in the file.
+TEST(StreamRecordingSession, TheSoundTrackEndsAtTheStopAndKeepsItsPlace) {
+    struct Case {
+        const char* name;
+        double heldSeconds;
+        double lingerSeconds;
+    };
+    const Case cases[] = {
+        {"the first 0.6 s read late in one backlog", 0.6, 0},
+        {"sound still coming 0.4 s after the stop", 0, 0.4},
+    };
+    constexpr double kRecordSeconds = 1.5;
+    constexpr double kLoudFrom = 0.9;
+    constexpr double kLoudSeconds = 0.2;
+    // The sound runs to the end of the video's last frame (grabbed before
+    // the stop, shown for a frame period) and is kept in whole AAC frames.
+    constexpr double kEndSlackSeconds = 1.0 / 30 + 1024.0 / 48000;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::TempDir dir;
+        const auto file = dir / "busy.mp4";
+        RecordingConfig config;
+        config.fps = 30;
+        StreamRecordingSession::Sources sources;
+        sources.screen = countingScreen();
+        std::atomic<double> soundStarted{0};
+        sources.systemAudio =
+            std::make_unique<BusyServerSound>(c.heldSeconds, c.lingerSeconds, kLoudFrom, kLoudSeconds, soundStarted);
+        StreamRecordingSession session(std::move(sources), config, file, QSizeF(kSize), nullptr, {}, {});
+        const double startCalled = platform::monotonicSeconds();
+        session.start();
+        sleepFor(startCalled + kRecordSeconds - platform::monotonicSeconds());
+        // A click at the moment the loud stretch began marks where it belongs
+        // in the file (clicks are timed from the file's first frame).
+        session.recordClick({0.5, 0.5}, soundStarted + kLoudFrom);
+        const double stopCalled = platform::monotonicSeconds();
+        const RecordingResult result = session.stop();
+
+        const auto probe = testsupport::runTool("ffprobe", {"-v", "error", "-select_streams", "a:0", "-show_entries",
+                                                            "stream=duration", "-of", "csv=p=0", file.string()});
+        const double audioSeconds = std::stod(probe.out);
+        RecordProperty(std::string("audioSeconds ") + c.name, std::to_string(audioSeconds));
+        RecordProperty(std::string("span ") + c.name, std::to_string(stopCalled - startCalled));
+        EXPECT_LE(audioSeconds, stopCalled - startCalled + kEndSlackSeconds) << "sound after the stop";
+
+        platform::media::AudioReader audio(file);
+        std::vector<float> left;
+        while (auto chunk = audio.next())
+            for (std::size_t i = 0; i < chunk->samples.size(); i += 2) left.push_back(chunk->samples[i]);
+        const auto loudAt = std::find_if(left.begin(), left.end(), [](float v) { return v > 0.7f; });
+        ASSERT_NE(loudAt, left.end()) << "the loud stretch is missing";
+        const double loudSeconds = double(loudAt - left.begin()) / platform::media::AudioReader::kSampleRate;
+        ASSERT_EQ(result.clickEvents.size(), 1u);
+        EXPECT_NEAR(loudSeconds, result.clickEvents[0].timestamp, 0.03) << "the sound is out of place";
+        // Nothing read late is lost: the tone runs without a gap.
+        for (std::size_t from = 2400; from + 960 < left.size() - 2400; from += 960) {
+            double sum = 0;
+            for (std::size_t i = from; i < from + 960; ++i) sum += double(left[i]) * left[i];
+            ASSERT_GT(std::sqrt(sum / 960), 0.3) << "quiet at " << double(from) / 48000 << " s";
+        }
     }
 }
 

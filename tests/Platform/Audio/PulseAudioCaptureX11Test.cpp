@@ -26,6 +26,7 @@ namespace {
 struct Recorded {
     std::mutex mutex;
     std::vector<platform::CapturedAudio> chunks;
+    std::vector<double> arrivals; // when each was handed over
 };
 
 std::unique_ptr<QProcess> playTone(const char* sink) {
@@ -35,7 +36,7 @@ std::unique_ptr<QProcess> playTone(const char* sink) {
     return tone;
 }
 
-TEST(PulseAudioCapture, StampsChunksBySampleCountOnTheMonotonicClock) {
+TEST(PulseAudioCapture, StampsChunksBySampleCountNeverAfterTheyArrive) {
     const auto systemTone = playTone("glimra_null");
     const auto micTone = playTone("glimra_mic");
     ASSERT_TRUE(testsupport::waitForPlayingStreamsOf({systemTone->processId(), micTone->processId()}));
@@ -48,8 +49,10 @@ TEST(PulseAudioCapture, StampsChunksBySampleCountOnTheMonotonicClock) {
     Recorded fromSystem, fromMicrophone;
     const auto into = [](Recorded& recorded) {
         return [&recorded](platform::CapturedAudio audio) {
+            const double arrival = platform::monotonicSeconds();
             std::lock_guard lock(recorded.mutex);
             recorded.chunks.push_back(std::move(audio));
+            recorded.arrivals.push_back(arrival);
         };
     };
     const double started = platform::monotonicSeconds();
@@ -72,12 +75,12 @@ TEST(PulseAudioCapture, StampsChunksBySampleCountOnTheMonotonicClock) {
         for (std::size_t i = 0; i < chunks.size(); ++i) {
             EXPECT_EQ(chunks[i].channels, channels);
             EXPECT_GT(chunks[i].monotonicTime, started - 2.5);
-            EXPECT_LT(chunks[i].monotonicTime, stopped);
+            // Never stamped later than it was heard: a chunk ends before it is handed over.
+            EXPECT_LE(chunks[i].monotonicTime + chunks[i].frameCount() / 48000.0, recorded->arrivals[i] + 1e-6) << i;
             if (i > 0) {
-                // Each chunk follows the last by its sample count; a busy
-                // machine may make the stream be placed afresh, but only later.
+                // Chunks follow one another by sample count; a busy machine
+                // may make the stream be placed afresh.
                 const double end = chunks[i - 1].monotonicTime + chunks[i - 1].frameCount() / 48000.0;
-                EXPECT_GE(chunks[i].monotonicTime, end - 1e-6) << i;
                 if (std::abs(chunks[i].monotonicTime - end) < 1e-6) ++bySampleCount;
             }
             samples.insert(samples.end(), chunks[i].samples.begin(), chunks[i].samples.end());
