@@ -100,8 +100,8 @@ GlimraStudioViewModel::GlimraStudioViewModel(GlimraServices services, GlimraUIPo
 
     wireFloatingHUDCallbacks();
     refreshPermissionStatus();
-    historyEntries_ = services_.historyStore.loadEntries();
     registerGlobalHotkeys();
+    platform::startDetached(loadHistoryOnPool(), "loadHistory");
     platform::startDetached(refreshShareableTargets(), "refreshShareableTargets");
     platform::startDetached(recoverInterruptedRecordingsAtStart(), "recoverInterruptedRecordings");
 }
@@ -365,6 +365,7 @@ void GlimraStudioViewModel::setIsStitchDropTargeted(bool value) {
     if (assign(isStitchDropTargeted_, value)) emit isStitchDropTargetedChanged();
 }
 void GlimraStudioViewModel::setHistoryEntries(const HistoryList& value) {
+    ++historySerial_;
     if (assign(historyEntries_, value)) emit historyEntriesChanged();
 }
 void GlimraStudioViewModel::setHistorySearchQuery(const QString& value) {

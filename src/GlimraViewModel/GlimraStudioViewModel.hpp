@@ -771,6 +771,9 @@ private:
     // history; with `announce`, a toast says so. True when there were any.
     QCoro::Task<bool> recoverInterruptedRecordings(bool announce);
     QCoro::Task<> recoverInterruptedRecordingsAtStart();
+    // Reads the history on the pool, so a large or locked index never holds
+    // the GUI thread, and shows it unless the list changed meanwhile.
+    QCoro::Task<> loadHistoryOnPool();
 
     // Recording and video: helpers and state of their commands.
     static std::shared_ptr<RecordingControlState> makeRecordingControlState();
@@ -939,6 +942,9 @@ private:
     // The latest picture open and history copy; an older one's result is dropped.
     quint64 pictureOpenSerial_ = 0;
     quint64 pictureCopySerial_ = 0;
+    // Raised by every change of the history list and every load on the pool:
+    // a load's result is shown only while it is still the latest.
+    quint64 historySerial_ = 0;
 
     // Not published.
     std::optional<FrontmostApp> lastExternalFrontmostApp_;

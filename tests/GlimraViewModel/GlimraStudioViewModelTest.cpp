@@ -4,6 +4,7 @@
 #include "StudioFixture.hpp"
 
 #include "VeskKit/Permissions/VeskLaunchAtLogin.hpp"
+#include "support/EventLoopWait.hpp"
 #include "support/PlantedFiles.hpp"
 
 using testsupport::StudioFixture;
@@ -99,6 +100,8 @@ TEST_F(StudioConstructionTest, SettingsThatCannotBeReadAreSaidOnceAndLeftAsTheyA
 TEST_F(StudioConstructionTest, LogsTheLaunchAndLoadsTheHistory) {
     engines.historyStore.saveImage(picture(), "Earlier");
     auto& vm = makeViewModel();
+    // Read on the pool.
+    ASSERT_TRUE(testsupport::processEventsUntil([&] { return !vm.historyEntries().empty(); }));
     ASSERT_EQ(vm.historyEntries().size(), 1u);
     EXPECT_EQ(vm.historyEntries().front().title(), "Earlier");
 

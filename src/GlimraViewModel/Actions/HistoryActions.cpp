@@ -10,6 +10,7 @@
 #include "GlimraViewModel/Actions/ActionSupport.hpp"
 #include "GlimraViewModel/GlimraStudioViewModel.hpp"
 #include "Platform/Async/DetachedTask.hpp"
+#include "Platform/Async/RunOnPool.hpp"
 #include "VeskKit/Localization/VeskText.hpp"
 
 namespace {
@@ -17,6 +18,16 @@ namespace {
 QString qtext(const std::string& text) { return QString::fromStdString(text); }
 
 } // namespace
+
+QCoro::Task<> GlimraStudioViewModel::loadHistoryOnPool() {
+    const quint64 serial = ++historySerial_;
+    CaptureHistoryStore& history = services_.historyStore;
+    auto load = [&history] { return history.loadEntries(); };
+    HistoryList entries = co_await platform::runOnPool(this, std::move(load));
+    // A save, a deletion or a reload since the load began knows more than it read.
+    if (serial != historySerial_) co_return;
+    setHistoryEntries(entries);
+}
 
 GlimraStudioViewModel::HistoryList GlimraStudioViewModel::filteredHistoryEntries() const {
     // QString's case mapping is the same in every locale.

@@ -1,10 +1,57 @@
 // The history gallery's list and the actions on its entries.
 
+#include <atomic>
+#include <fcntl.h>
+#include <functional>
+#include <future>
+#include <optional>
+#include <sys/file.h>
+#include <thread>
+#include <unistd.h>
+
 #include "ActionsFixture.hpp"
 
 using testsupport::ActionsFixture;
 
 namespace {
+
+// The history folder's lock, held as glimra-cli holds it while it reads or
+// writes the index: the store's calls wait until it is released.
+class HistoryFolderLock {
+public:
+    explicit HistoryFolderLock(const std::filesystem::path& folder)
+        : fd_(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+        if (fd_ >= 0 && ::flock(fd_, LOCK_EX) != 0) release();
+    }
+    ~HistoryFolderLock() { release(); }
+    HistoryFolderLock(const HistoryFolderLock&) = delete;
+    HistoryFolderLock& operator=(const HistoryFolderLock&) = delete;
+    bool held() const { return fd_ >= 0; }
+    void release() {
+        if (const int fd = fd_.exchange(-1); fd >= 0) ::close(fd);
+    }
+
+private:
+    std::atomic<int> fd_;
+};
+
+// Runs `call` and reports whether it returned within `limit`; when it has
+// not by then, the lock is released so the test fails instead of hanging.
+bool returnsWhileLocked(const std::function<void()>& call, HistoryFolderLock& lock,
+                        std::chrono::milliseconds limit = std::chrono::seconds(3)) {
+    std::promise<void> finished;
+    std::future<void> done = finished.get_future();
+    std::atomic<bool> late = false;
+    std::thread watchdog([&] {
+        if (done.wait_for(limit) == std::future_status::ready) return;
+        late = true;
+        lock.release();
+    });
+    call();
+    finished.set_value();
+    watchdog.join();
+    return !late;
+}
 
 class HistoryActionsTest : public ActionsFixture {
 protected:
@@ -18,7 +65,98 @@ protected:
         for (const auto& shown : current().filteredHistoryEntries()) result.push_back(shown.title());
         return result;
     }
+    std::filesystem::path index() const { return engines.historyStore.metadataURL(); }
 };
+
+// The studio reads the history on the pool: with the folder locked by
+// another process it starts at once, and shows the history once read; an
+// index far larger than the history ever is still goes aside and leaves
+// what the files tell.
+TEST_F(HistoryActionsTest, TheStudioStartsWhileTheHistoryIsLockedAndShowsItOnceRead) {
+    std::string emptyObjects = "[";
+    for (int i = 0; i < 100000; ++i) emptyObjects += "{},";
+    emptyObjects += "{}]";
+    // What the studio lists: nothing, the capture as saved, or the capture
+    // as its file alone tells (under its file name).
+    enum class Shown { nothing, asSaved, fromTheFile };
+    struct Case {
+        const char* name;
+        std::optional<std::string> index; // written over the saved capture's index
+        bool keepsTheCapture;             // the capture's file stays in the folder
+        Shown shown;
+        bool keptAside;
+    };
+    const Case cases[] = {
+        {"a sound index", std::nullopt, true, Shown::asSaved, false},
+        {"100,001 empty entries", emptyObjects, false, Shown::nothing, true},
+        {"100,001 empty entries beside a capture", emptyObjects, true, Shown::fromTheFile, true},
+        {"not JSON", std::string("{not json"), false, Shown::nothing, true},
+    };
+    for (const auto& c : cases) {
+        viewModel.reset();
+        std::filesystem::remove_all(engines.historyStore.baseDirectory());
+        const CaptureHistoryEntry saved = engines.historyStore.saveImage(picture(), "Earlier");
+        if (!c.keepsTheCapture) std::filesystem::remove(*engines.historyStore.fileURL(saved));
+        if (c.index) std::ofstream(index(), std::ios::binary | std::ios::trunc) << *c.index;
+
+        HistoryFolderLock lock(engines.historyStore.baseDirectory());
+        ASSERT_TRUE(lock.held()) << c.name;
+        EXPECT_TRUE(returnsWhileLocked([&] { makeViewModel(); }, lock)) << c.name;
+        EXPECT_TRUE(current().historyEntries().empty()) << c.name;
+        lock.release();
+
+        settle();
+        std::vector<std::string> shown;
+        for (const auto& entry : current().historyEntries()) shown.push_back(entry.title());
+        const std::vector<std::string> expected = c.shown == Shown::nothing ? std::vector<std::string>{}
+                                                  : c.shown == Shown::asSaved
+                                                      ? std::vector<std::string>{"Earlier"}
+                                                      : std::vector<std::string>{saved.fileName()};
+        EXPECT_EQ(shown, expected) << c.name;
+        EXPECT_EQ(std::filesystem::exists(index().string() + ".corrupt"), c.keptAside) << c.name;
+    }
+}
+
+// What the user did while the first load was out (a capture stored, an entry
+// deleted, the history cleared) is newer than what that load read, and stays.
+TEST_F(HistoryActionsTest, ALoadThatEndsAfterANewerChangeKeepsTheChange) {
+    struct Case {
+        const char* name;
+        std::function<void(GlimraStudioViewModel&, const CaptureHistoryEntry&)> change;
+        std::vector<std::string> shown;
+    };
+    const Case cases[] = {
+        {"a capture stored",
+         [this](GlimraStudioViewModel& vm, const CaptureHistoryEntry&) {
+             engines.historyStore.saveImage(picture(), "Fresh");
+             vm.setHistoryEntries(engines.historyStore.loadEntries());
+         },
+         {"Fresh", "Earlier"}},
+        {"an entry deleted",
+         [this](GlimraStudioViewModel& vm, const CaptureHistoryEntry& earlier) {
+             engines.historyStore.deleteEntry(earlier.id());
+             vm.setHistoryEntries(engines.historyStore.loadEntries());
+         },
+         {}},
+        {"the history cleared",
+         [](GlimraStudioViewModel& vm, const CaptureHistoryEntry&) { vm.clearAllHistory(); },
+         {}},
+    };
+    for (const auto& c : cases) {
+        viewModel.reset();
+        settle();
+        std::filesystem::remove_all(engines.historyStore.baseDirectory());
+        const CaptureHistoryEntry earlier = engines.historyStore.saveImage(picture(), "Earlier");
+        auto& vm = makeViewModel();
+        // The load has read the index; its result waits for the GUI thread.
+        QThreadPool::globalInstance()->waitForDone();
+        c.change(vm, earlier);
+        settle();
+        std::vector<std::string> shown;
+        for (const auto& entry : vm.historyEntries()) shown.push_back(entry.title());
+        EXPECT_EQ(shown, c.shown) << c.name;
+    }
+}
 
 TEST_F(HistoryActionsTest, TheFilterMatchesTitlesThenFileNamesWithinTheKind) {
     auto& vm = studio();
