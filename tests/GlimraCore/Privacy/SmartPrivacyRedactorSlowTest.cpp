@@ -122,7 +122,18 @@ TEST(SmartPrivacyRedactorEndToEnd, CoversEverySecretSoNoneReadsBack) {
                                                         {SensitiveDataCategory::creditCard, 1}};
     EXPECT_EQ(counts, expected) << report.summary(VeskLanguage::en);
     ASSERT_EQ(report.annotations.size(), report.findings.size());
-    EXPECT_EQ(report.scannedLineCount, static_cast<std::int64_t>(before.lines.size()));
+    // The lines as the recogniser returned them, at the size the redactor
+    // read (small text is read at twice the size): a line split where it
+    // crosses a region's edge still counts once.
+    auto nonEmpty = [](const VeskOCRResult& reading) {
+        return std::count_if(reading.lines.begin(), reading.lines.end(),
+                             [](const VeskOCRLine& line) { return !line.text.empty(); });
+    };
+    const VeskOCRResult closer = VeskVisionServices::recognizeText(
+        shot.image.scaled(shot.image.size() * 2, Qt::IgnoreAspectRatio, Qt::SmoothTransformation), kLanguages, true);
+    EXPECT_TRUE(report.scannedLineCount == nonEmpty(before) || report.scannedLineCount == nonEmpty(closer))
+        << report.scannedLineCount << " lines counted; the recogniser returned " << nonEmpty(before)
+        << " and, at twice the size, " << nonEmpty(closer);
     for (const auto& finding : report.findings)
         for (const auto& fragment : kSecretFragments)
             EXPECT_EQ(finding.maskedPreview.find(fragment), std::string::npos) << finding.maskedPreview;
