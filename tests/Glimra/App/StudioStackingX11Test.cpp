@@ -1,8 +1,8 @@
 // The studio of the real Glimra keeps its place among another program's
 // windows through captures: open above that program's active window, it is
 // still above it after a full-screen capture, a burst of them, a picked
-// window's capture and the frames of a scrolling capture, and that window
-// keeps the focus.
+// window's capture and a scrolling capture (off the screen while it runs),
+// and that window keeps the focus.
 
 #include <algorithm>
 #include <sstream>
@@ -90,8 +90,9 @@ TEST_F(StudioStackingX11, TheStudioKeepsItsPlaceThroughCaptures) {
     expectInPlaceAfter(5, "the window capture");
     EXPECT_EQ(app.history().size(), 5u);
 
-    // A scrolling capture (the bar's tool 7 over its default selection)
-    // grabs frame after frame with our windows hidden for each.
+    // A scrolling capture (the bar's tool 7 over its default selection):
+    // the studio is off the screen while the page is scrolled, the page
+    // keeps the focus, and once cancelled the studio is back in its place.
     xdotool({"key", "ctrl+alt+space"});
     ASSERT_TRUE(waitFor([] { return windowVisible("Glimra Capture Bar"); }));
     std::this_thread::sleep_for(300ms);
@@ -99,7 +100,12 @@ TEST_F(StudioStackingX11, TheStudioKeepsItsPlaceThroughCaptures) {
     xdotool({"key", "Return"});
     // The pill shows once the first frame is taken.
     ASSERT_TRUE(waitFor([] { return windowVisible("Glimra Scrolling Capture"); })) << "no scrolling capture";
+    EXPECT_TRUE(waitFor([&] { return !windowVisible("Glimra") && activeWindow() == page; }))
+        << "the scrolling capture: studio shown " << windowVisible("Glimra") << ", active " << activeWindow();
+    xdotool({"mousemove", "--window", waitForWindow("Glimra Scrolling Capture"), "388", "25"});
+    xdotool({"click", "1"});
+    ASSERT_TRUE(waitFor([] { return !windowVisible("Glimra Scrolling Capture"); })) << "the pill stayed";
     EXPECT_TRUE(waitFor([&] { return studioAbovePageWhichHasTheFocus(); }))
-        << "the scrolling capture: studio at " << stackIndex(studio) << ", page at " << stackIndex(page) << ", active "
-        << activeWindow();
+        << "after the scrolling capture: studio at " << stackIndex(studio) << ", page at " << stackIndex(page)
+        << ", active " << activeWindow();
 }
