@@ -652,17 +652,35 @@ bool leavesValueToNextRow(const icu::UnicodeString& text, const icu::UnicodeStri
     return endsWithSecretName(text);
 }
 
+bool isQuoteSign(UChar c) { return c == u'\'' || c == u'"'; }
+
+// Where the rest of a quoted key at `start` ends ("uth_id': …"): name
+// characters, its closing quote, then the ":" or "=" (its position); -1
+// when the text starts otherwise.
+int32_t restOfQuotedKey(const icu::UnicodeString& text, int32_t start, int32_t end) {
+    int32_t i = start;
+    while (i < end && ((text.charAt(i) < 0x80 && u_isalnum(text.charAt(i))) || u_strchr(u"_-.", text.charAt(i)))) ++i;
+    if (i == start || i >= end || !isQuoteSign(text.charAt(i))) return -1;
+    int32_t sign = i + 1;
+    while (sign < end && u_isUWhiteSpace(text.charAt(sign))) ++sign;
+    return sign < end && isAssignmentSign(text.charAt(sign)) ? sign : -1;
+}
+
 // Whether the row's end cuts the name of a pair in two: the row ends in
 // letters after a ";", "&" or "?" ("…;User ID=app;Passwo") and the next row
-// starts with the rest of the name and its "=" ("rd=…").
+// starts with the rest of the name and its "=" ("rd=…"); or the row ends in
+// a quoted key's first letters ("…, 'a") and the next starts with the rest
+// of the key ("uth_request_id': …").
 bool cutsAPairName(const icu::UnicodeString& text, const icu::UnicodeString& next) {
     const auto body = trimmedRange(text);
     const auto rest = trimmedRange(next);
     if (!body || !rest) return false;
     auto isLetter = [](UChar c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); };
     int32_t start = body->second;
-    while (start > body->first && isLetter(text.charAt(start - 1))) --start;
-    if (start == body->second || start == body->first || !u_strchr(u";&?", text.charAt(start - 1))) return false;
+    while (start > body->first && (isLetter(text.charAt(start - 1)) || text.charAt(start - 1) == u'_')) --start;
+    if (start == body->second || start == body->first) return false;
+    if (isQuoteSign(text.charAt(start - 1))) return restOfQuotedKey(next, rest->first, rest->second) >= 0;
+    if (!u_strchr(u";&?", text.charAt(start - 1))) return false;
     int32_t end = rest->first;
     while (end < rest->second &&
            (isLetter(next.charAt(end)) || u_isdigit(next.charAt(end)) || next.charAt(end) == u'_'))
@@ -710,11 +728,13 @@ bool readsAsTokenTail(const icu::UnicodeString& text, int32_t start, int32_t end
 // The start of a line that carries on a wrapped value, up to "," or ";"
 // (the next field of a connection string), the end of its argument or the
 // line's end; other spaces in it are the recogniser's. Nothing when the line starts with a name and "=" or ":" (a
-// new assignment), or with a character no token starts with (a prompt, a
-// comment).
+// new assignment), with the rest of a quoted key, or with a character no
+// token starts with (a prompt, a comment).
 std::optional<std::pair<int32_t, int32_t>> continuedValue(const icu::UnicodeString& text) {
     auto body = trimmedRange(text);
     if (!body || matchesIn(SensitivePatterns::shared().assignmentStart, text)) return std::nullopt;
+    // The rest of a quoted key the row before cut ("uth_request_id': '…'") starts no value.
+    if (restOfQuotedKey(text, body->first, body->second) >= 0) return std::nullopt;
     // The "=" or ":" of a name that ended the row before.
     if (isAssignmentSign(text.charAt(body->first)) && body->first + 1 < body->second) ++body->first;
     const UChar first = text.charAt(body->first);
