@@ -50,17 +50,29 @@ inline void plant(Planted kind, const std::filesystem::path& path, const std::st
 }
 
 // Runs `call` on this thread and reports whether it returned within `limit`.
-// When it has not by then, a watchdog opens each of `fifos` from both ends
-// until it does, which wakes an open or read blocked on one, so the test
-// fails instead of hanging.
-inline bool returnsPromptly(const std::function<void()>& call, std::vector<std::filesystem::path> fifos,
-                            std::chrono::milliseconds limit = std::chrono::seconds(5)) {
+// When it has not by then, a watchdog runs `unblock` (given the call's
+// `done`) to wake it, so the test fails instead of hanging.
+inline bool returnsWithin(const std::function<void()>& call, std::chrono::milliseconds limit,
+                          const std::function<void(std::future<void>& done)>& unblock) {
     std::promise<void> finished;
     std::future<void> done = finished.get_future();
     std::atomic<bool> late = false;
     std::thread watchdog([&] {
         if (done.wait_for(limit) == std::future_status::ready) return;
         late = true;
+        unblock(done);
+    });
+    call();
+    finished.set_value();
+    watchdog.join();
+    return !late;
+}
+
+// `returnsWithin`, woken by opening each of `fifos` from both ends until the
+// call is done, which wakes an open or read blocked on one.
+inline bool returnsPromptly(const std::function<void()>& call, std::vector<std::filesystem::path> fifos,
+                            std::chrono::milliseconds limit = std::chrono::seconds(5)) {
+    return returnsWithin(call, limit, [&](std::future<void>& done) {
         // The readers stay open until the call is done, so a writer woken
         // here never writes into a pipe nobody reads.
         std::vector<int> readers;
@@ -74,10 +86,6 @@ inline bool returnsPromptly(const std::function<void()>& call, std::vector<std::
         for (const int reader : readers)
             if (reader >= 0) ::close(reader);
     });
-    call();
-    finished.set_value();
-    watchdog.join();
-    return !late;
 }
 
 } // namespace testsupport

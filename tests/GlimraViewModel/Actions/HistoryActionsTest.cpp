@@ -6,10 +6,10 @@
 #include <future>
 #include <optional>
 #include <sys/file.h>
-#include <thread>
 #include <unistd.h>
 
 #include "ActionsFixture.hpp"
+#include "support/PlantedFiles.hpp"
 
 using testsupport::ActionsFixture;
 
@@ -39,18 +39,7 @@ private:
 // not by then, the lock is released so the test fails instead of hanging.
 bool returnsWhileLocked(const std::function<void()>& call, HistoryFolderLock& lock,
                         std::chrono::milliseconds limit = std::chrono::seconds(3)) {
-    std::promise<void> finished;
-    std::future<void> done = finished.get_future();
-    std::atomic<bool> late = false;
-    std::thread watchdog([&] {
-        if (done.wait_for(limit) == std::future_status::ready) return;
-        late = true;
-        lock.release();
-    });
-    call();
-    finished.set_value();
-    watchdog.join();
-    return !late;
+    return testsupport::returnsWithin(call, limit, [&](std::future<void>&) { lock.release(); });
 }
 
 class HistoryActionsTest : public ActionsFixture {

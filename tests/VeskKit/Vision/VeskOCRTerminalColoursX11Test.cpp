@@ -21,6 +21,7 @@
 #include "VeskKit/Vision/VeskVisionServices.hpp"
 #include "support/MediaTools.hpp"
 #include "support/TestEnvironment.hpp"
+#include "support/UITextFixtures.hpp"
 
 namespace {
 
@@ -60,24 +61,11 @@ const char* const kLines[16] = {
 };
 const char* const kDefaultLine = "Jived fox nymph grabs quick waltz (default)";
 
-std::size_t editDistance(const std::string& a, const std::string& b) {
-    std::vector<std::size_t> row(b.size() + 1);
-    for (std::size_t j = 0; j <= b.size(); ++j) row[j] = j;
-    for (std::size_t i = 1; i <= a.size(); ++i) {
-        std::size_t diagonal = row[0];
-        row[0] = i;
-        for (std::size_t j = 1; j <= b.size(); ++j) {
-            const std::size_t above = row[j];
-            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
-            diagonal = above;
-        }
-    }
-    return row[b.size()];
-}
-
 std::size_t closestEdits(const std::string& expected, const VeskOCRResult& result) {
     std::size_t best = expected.size();
-    for (const auto& line : result.lines) best = std::min(best, editDistance(expected, line.text));
+    for (const auto& line : result.lines)
+        best = std::min(best, testsupport::editDistance(QString::fromStdString(expected).toStdU32String(),
+                                                        QString::fromStdString(line.text).toStdU32String()));
     return best;
 }
 
