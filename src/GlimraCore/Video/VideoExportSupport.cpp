@@ -53,7 +53,12 @@ std::filesystem::path folderOf(const std::filesystem::path& file) {
 }
 
 // Readable too: the MP4 writer reads back what it wrote to put the index first.
-platform::OutputFolder::NewFile createPart(const platform::OutputFolder& folder, const std::filesystem::path& part) {
+// `folder` was opened from `expected`, a path already checked to hold no link:
+// when its second walk went elsewhere, a link was put on the way in between.
+platform::OutputFolder::NewFile createPart(const platform::OutputFolder& folder, const std::filesystem::path& expected,
+                                           const std::filesystem::path& part) {
+    if (folder.path() != expected)
+        throw platform::FileError("Cannot write " + expected.string() + ": The folder changed while it was opened");
     const std::string name = part.filename().string();
     const int fd = ::openat(folder.fd(), name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
                             static_cast<mode_t>(kPartFileMode));
@@ -67,7 +72,7 @@ platform::OutputFolder::NewFile createPart(const platform::OutputFolder& folder,
 PartFile::PartFile(const std::filesystem::path& output, const std::string& suffix)
     : output_(platform::AtomicFile::destination(output)), folder_(folderOf(output_)),
       part_(AutoZoomVideoCompositor::temporaryPath(folder_.path() / output_.filename(), suffix)),
-      file_(createPart(folder_, part_)) {
+      file_(createPart(folder_, folderOf(output_), part_)) {
     // Part files that exports killed earlier left in the folder.
     platform::LeftoverSweep::sweep(folder_.path(), [](std::string_view name) {
         return std::any_of(kPartSuffixes.begin(), kPartSuffixes.end(), [name](std::string_view partSuffix) {
