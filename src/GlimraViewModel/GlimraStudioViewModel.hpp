@@ -989,6 +989,12 @@ private:
     // wheel); the pill alone shows. Back when it ends or is cancelled.
     QCoro::Task<> hideOwnWindowsForScrolling();
     QCoro::Task<> showOwnWindowsAfterScrolling();
+    // Starts a live scrolling capture of `region`: after `settle` (an
+    // overlay fading) our windows go off the screen, the first frame is taken
+    // and the pill shows. When the frame cannot be taken, `tellFailure` says
+    // why and our windows come back.
+    QCoro::Task<> beginLiveScrollingCapture(ScrollRegion region, std::chrono::milliseconds settle,
+                                            std::function<void(const std::exception&)> tellFailure);
     bool ownWindowsHiddenForScrolling_ = false;
     int scrollFramesInFlight_ = 0; // "+ Capture" grabs not yet landed
     std::unique_ptr<RecordingClock> recordingClock_;

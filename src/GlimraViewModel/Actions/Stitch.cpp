@@ -165,32 +165,37 @@ QCoro::Task<> GlimraStudioViewModel::startLiveScrollingRegionCapture() {
     overlayFrontmostApp_ = outcome.previousFrontmostApp;
     const auto* region = std::get_if<SmartSelectionOutcome::Region>(&outcome.choice);
     if (!region) co_return;
-    const ScrollRegion chosen{region->localRect, region->displayID};
-    activeScrollRegion_ = chosen;
+    co_await beginLiveScrollingCapture(
+        {region->localRect, region->displayID}, kOverlayGoneWait,
+        [this](const std::exception& error) { showToast(qtext(glimra::actions::errorText(error, language_)), true); });
+}
+
+QCoro::Task<> GlimraStudioViewModel::beginLiveScrollingCapture(ScrollRegion region, std::chrono::milliseconds settle,
+                                                               std::function<void(const std::exception&)> tellFailure) {
+    const QPointer<QObject> self(this);
+    activeScrollRegion_ = region;
     clearStitchFrames();
-    co_await pause(kOverlayGoneWait);
-    platform::ensureAlive(self);
+    if (settle > std::chrono::milliseconds(0)) {
+        co_await pause(settle);
+        platform::ensureAlive(self);
+    }
     co_await hideOwnWindowsForScrolling();
     platform::ensureAlive(self);
-
     QImage frame;
-    std::optional<std::string> failure;
     try {
-        frame = co_await captureRegionOnPool(chosen.rect, chosen.displayID, false);
+        frame = co_await captureRegionOnPool(region.rect, region.displayID, false);
     } catch (const std::exception& error) {
-        failure = glimra::actions::errorText(error, language_);
-    }
-    if (failure) {
         activeScrollRegion_.reset();
+        tellFailure(error);
+    }
+    if (frame.isNull()) {
         co_await showOwnWindowsAfterScrolling();
-        platform::ensureAlive(self);
-        showToast(qtext(*failure), true);
         co_return;
     }
     appendStitchFrame(frame, qtext(vesk::veskText("Scroll #1", "Kaydırma #1", language_)));
     logScrollingFrame();
     playCaptureSoundIfEnabled();
-    ports_.scrollingPill.show(language_, scrollAreaOnScreen(chosen));
+    ports_.scrollingPill.show(language_, scrollAreaOnScreen(region));
     ports_.scrollingPill.setCapturedCount(static_cast<std::int64_t>(stitchFrames_.size()));
 }
 

@@ -204,28 +204,10 @@ QCoro::Task<> GlimraStudioViewModel::openMacStyleCaptureBar(std::optional<QuickC
             co_await readTextFromQuickCapture(std::move(image));
             co_return;
         }
-        case QuickCaptureTool::scrollingCapture: {
-            const ScrollRegion region{area->localRect, area->displayID};
-            activeScrollRegion_ = region;
-            clearStitchFrames();
-            co_await hideOwnWindowsForScrolling();
-            platform::ensureAlive(self);
-            QImage image;
-            try {
-                image = co_await captureRegionOnPool(area->localRect, area->displayID, false);
-            } catch (const std::exception& error) {
-                activeScrollRegion_.reset();
-                handleCaptureError(error);
-            }
-            if (image.isNull()) {
-                co_await showOwnWindowsAfterScrolling();
-                co_return;
-            }
-            appendStitchFrame(image, qs(vesk::veskText("Scroll #1", "Kaydırma #1", language_)));
-            playCaptureSoundIfEnabled();
-            ports_.scrollingPill.show(language_, scrollAreaOnScreen(region));
+        case QuickCaptureTool::scrollingCapture:
+            co_await beginLiveScrollingCapture({area->localRect, area->displayID}, std::chrono::milliseconds(0),
+                                               [this](const std::exception& error) { handleCaptureError(error); });
             co_return;
-        }
         case QuickCaptureTool::captureWindow:
         case QuickCaptureTool::captureFullScreen:
         case QuickCaptureTool::recordFullScreen:
