@@ -158,6 +158,10 @@ TEST(GlimraScrollingCaptureX11, TheStudioKeepsOffThePageBeingScrolled) {
     }
     EXPECT_EQ(ourWindowsOver(app.pid(), kArea), "");
     const QImage lastView = grabArea(kArea);
+    // The studio asked for from the tray comes back; the capture goes on.
+    ASSERT_TRUE(menu.clickRow("Open Glimra Studio"));
+    EXPECT_TRUE(waitFor([] { return windowVisible("Glimra"); })) << "the studio did not come when asked for";
+    EXPECT_TRUE(windowVisible("Glimra Scrolling Capture"));
 
     // "Stitch & Copy": the capture is stored and the studio is back.
     clickIn(pill, QPoint(330, 25));
