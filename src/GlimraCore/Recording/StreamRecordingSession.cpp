@@ -259,10 +259,16 @@ void StreamRecordingSession::writeLoop() {
 void StreamRecordingSession::grabLoop() {
     const double interval = 1.0 / static_cast<double>(std::max<std::int64_t>(1, config_.fps));
     double next = platform::monotonicSeconds();
-    while (!stopGrabbing_) {
+    for (;;) {
         sleepUntil(next);
-        if (stopGrabbing_) break;
-        const double now = platform::monotonicSeconds();
+        double now;
+        {
+            // A frame is timed before the stop or not grabbed at all, however
+            // long this thread waited between its check and its clock.
+            std::lock_guard lock(stopMutex_);
+            if (stopGrabbing_) break;
+            now = platform::monotonicSeconds();
+        }
         FrameItem item;
         item.time = now;
         // While paused only the tick's time matters: nothing is grabbed. A
@@ -316,9 +322,12 @@ void StreamRecordingSession::recordKeystroke(const std::string& label, std::opti
 }
 
 void StreamRecordingSession::halt() {
-    // The recording ends now: what is grabbed or heard later stays out.
-    stopTime_ = platform::monotonicSeconds();
-    stopGrabbing_ = true;
+    {
+        // The recording ends now: what is grabbed or heard later stays out.
+        std::lock_guard lock(stopMutex_);
+        stopTime_ = platform::monotonicSeconds();
+        stopGrabbing_ = true;
+    }
     if (webcam_) webcam_->stop();
     if (grabThread_.joinable()) grabThread_.join();
     if (sources_.systemAudio) sources_.systemAudio->stop();
@@ -354,6 +363,10 @@ RecordingResult StreamRecordingSession::stop() {
         w.file.reset();
         throw GlimraError::videoWriteFailed(*w.failure);
     }
+    // The file ends at the stop: its last frame is shown up to there at most.
+    w.timeline.end(stopTime_.load());
+    const std::optional<double> end = w.timeline.endTime();
+    if (end) endSeconds_ = *end;
     double duration = w.lastWritten ? *w.lastWritten : events_.elapsed(platform::monotonicSeconds());
     duration = std::max(duration, kMinDurationSeconds);
     try {
@@ -365,7 +378,7 @@ RecordingResult StreamRecordingSession::stop() {
     }
     w.file.reset();
     try {
-        RecordingWorkFile::publish(workFile_->path(), outputURL_);
+        RecordingWorkFile::publish(workFile_->path(), outputURL_, end);
         workFile_->remove();
     } catch (const platform::media::MediaError&) {
         // No room for the plain copy: the whole fragmented file, which every
@@ -378,5 +391,7 @@ RecordingResult StreamRecordingSession::stop() {
 }
 
 StreamRecordingSession::Statistics StreamRecordingSession::statistics() const {
-    return {framesGrabbed_.load(), writer_->framesWritten.load(), framesDropped_.load()};
+    const double end = endSeconds_.load();
+    return {framesGrabbed_.load(), writer_->framesWritten.load(), framesDropped_.load(),
+            std::isnan(end) ? std::nullopt : std::optional<double>(end)};
 }
