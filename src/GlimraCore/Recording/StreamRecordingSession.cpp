@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "GlimraCore/History/RecordingFileInfo.hpp"
 #include "GlimraCore/Model/GlimraError.hpp"
 #include "GlimraCore/Recording/AudioLevel.hpp"
 #include "GlimraCore/Recording/RecordingTimeline.hpp"
@@ -387,6 +388,10 @@ RecordingResult StreamRecordingSession::stop() {
         std::filesystem::rename(workFile_->path(), outputURL_, error);
         if (error) throw GlimraError::videoWriteFailed(error.message());
     }
+    // The length handed on is the file's own: its last frame and its sound
+    // may run on after the last frame's start, up to the stop.
+    if (const auto info = glimra::history::probeRecordingFile(outputURL_); info && info->durationSeconds > 0)
+        duration = std::max(info->durationSeconds, kMinDurationSeconds);
     return {outputURL_, duration, videoSize_, events_.clicks(), events_.keystrokes()};
 }
 

@@ -465,8 +465,9 @@ TEST(StreamRecordingSession, AFileWhoseFramesComeLateEndsAtTheStop) {
     ASSERT_TRUE(recorded);
     const std::vector<double> times = frameTimes(file);
     ASSERT_GE(times.size(), 4u);
-    EXPECT_NEAR(result.durationSeconds, times.back(), kTickSeconds);
     ASSERT_GT(times.back() + kGrabSeconds - 0.03, *recorded) << "the stop came too late after the last frame to tell";
+    // The length handed on to the history is the file's, not its last frame's start.
+    EXPECT_NEAR(result.durationSeconds, *recorded, 2 * kTickSeconds);
     const auto seconds = [&](const char* stream, const char* entry) {
         const auto probed = testsupport::runTool("ffprobe", {"-v", "error", "-select_streams", stream, "-show_entries",
                                                              entry, "-of", "csv=p=0", file.string()});
