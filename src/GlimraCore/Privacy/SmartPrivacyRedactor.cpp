@@ -586,13 +586,20 @@ struct Span {
 };
 
 // The union of the words a match touches, provided every visible character
-// of the match lies in one of them.
+// of the match lies in one of them. On a terminal's grid, of a word that
+// holds a character per cell only the cells of the match's characters.
 std::optional<Span> wordSpan(const icu::UnicodeString& line, const std::vector<PlacedWord>& words, int32_t start,
-                             int32_t end) {
+                             int32_t end, const glimra::privacy::TerminalGrid* grid, QSize imageSize) {
     std::optional<Span> span;
     for (const auto& word : words) {
         if (word.end <= start || word.start >= end) continue;
-        const Span box{word.box.left(), 1.0 - word.box.bottom(), word.box.right(), 1.0 - word.box.top()};
+        QRectF part = word.box;
+        if (grid)
+            part = glimra::privacy::charactersOnGrid(*grid, imageSize, word.box, word.end - word.start,
+                                                     std::max(start, word.start) - word.start,
+                                                     std::min(end, word.end) - word.start)
+                       .value_or(word.box);
+        const Span box{part.left(), 1.0 - part.bottom(), part.right(), 1.0 - part.top()};
         if (!span)
             span = box;
         else
@@ -1271,13 +1278,16 @@ SmartPrivacyRedactor::detectSensitiveRegions(const VeskOCRResult& result,
         const double width = std::clamp(box.width(), kMinLineSide, 1.0);
         const double height = std::clamp(box.height(), kMinLineSide, 1.0);
         const Padding padding = paddingFor(height, imageSize);
+        // On a grid the words' cells are the cover's: reaching sideways would take the next ones.
+        const Padding onCells{grid ? 0.0 : padding.x, padding.y};
         const auto words = placeWords(text, result.lines[i].words);
         for (const auto& candidate : accepted[i]) {
             GlimraRect rect;
-            const auto span = words ? wordSpan(text, *words, candidate.start, candidate.end) : std::nullopt;
+            const auto span =
+                words ? wordSpan(text, *words, candidate.start, candidate.end, grid, imageSize) : std::nullopt;
             if (span) {
                 rect = paddedRect(span->left, std::min(span->top, y), span->right, std::max(span->bottom, y + height),
-                                  padding, rooms[i]);
+                                  onCells, rooms[i]);
             } else {
                 const double s = candidate.start / n;
                 const double e = text.isEmpty() ? 1.0 : candidate.end / n;
