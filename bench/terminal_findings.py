@@ -154,7 +154,7 @@ def main():
         if x["kind"] == "control":
             return "rule missing (on the control page itself)"
         if (x["seed"], x["style"]) not in controlled:
-            return "no control grab of the page"
+            return "no control grab of the page (a desk grab's second terminal)"
         if secret_key(x["seed"], x["style"], x["secret"]) in control_leaks:
             return "rule missing (readable on the control page too)"
         return "reading lost (covered on the control page)"
@@ -167,7 +167,9 @@ def main():
     group("harmless ink changed, by grab kind and terminal", grazes, lambda x: "%s %s" % (x["kind"], x["terminal"]),
           0)
     group("not read even before redaction, by colour", unread, lambda x: "%s %s" % (x["secret"]["colour"],
-                                                                                   x["style"].split("-")[-1]), ex)
+                                                                                   style_part(x["style"], 2)), ex)
+    group("not read even before redaction, by contrast with the ground", unread,
+          lambda x: contrast_band(x["secret"]), 0)
 
 
 if __name__ == "__main__":
