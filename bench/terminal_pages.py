@@ -1322,7 +1322,8 @@ class WidePage(Page):
                 sign, end = d.choice([("%s = " % name, ""), ('%s = os.getenv("%s", ' % (name, name), ")")])
             elif language == "go":
                 name = self.name(e.parts, d.choice(["camel", "pascal"]))
-                sign, end = d.choice(["\t%s := ", "const %s = ", "var %s = "]) % name, ""
+                # gofmt indents with a tab; cat shows it as 8 columns, which the layout counts as spaces.
+                sign, end = d.choice([" " * 8 + "%s := ", "const %s = ", "var %s = "]) % name, ""
                 q = "" if e.role == "harmless" and e.value.isdigit() else q
             elif language == "java":
                 sign = "    private static final String %s = " % self.name(e.parts, "upper")
