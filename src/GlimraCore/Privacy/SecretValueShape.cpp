@@ -14,6 +14,8 @@
 #include <unicode/uchar.h>
 #include <unicode/ustring.h>
 
+#include "GlimraCore/Privacy/BuiltInPattern.hpp"
+
 namespace glimra::privacy {
 
 namespace {
@@ -484,16 +486,7 @@ constexpr const char* kWholeReferenceExpression =
 constexpr const char* kPlaceholderExpression =
     R"(\$\{[^}]*\}|\{\{[^}]*\}\}|\$\([^)]*\)|%\([A-Za-z_][A-Za-z0-9_]*\)[sd]|\{[A-Za-z_][A-Za-z0-9_.]*\})";
 
-std::unique_ptr<icu::RegexPattern> compile(const char* expression) {
-    UErrorCode status = U_ZERO_ERROR;
-    UParseError parseError{};
-    std::unique_ptr<icu::RegexPattern> pattern(
-        icu::RegexPattern::compile(icu::UnicodeString::fromUTF8(expression), 0, parseError, status));
-    // The expressions are fixed; a failure here is a programming error.
-    if (U_FAILURE(status) || !pattern)
-        throw std::logic_error(std::string("Invalid built-in expression: ") + u_errorName(status));
-    return pattern;
-}
+constexpr auto* compile = &glimra::privacy::compileBuiltInPattern;
 
 // Whether the value is a reference, or holds placeholders and, without
 // them, nothing of a secret's shape ("Bearer {token}",

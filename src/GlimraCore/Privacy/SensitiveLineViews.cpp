@@ -11,6 +11,8 @@
 #include <unicode/uchar.h>
 #include <unicode/ustring.h>
 
+#include "GlimraCore/Privacy/BuiltInPattern.hpp"
+
 namespace glimra::privacy {
 
 namespace {
@@ -101,15 +103,7 @@ constexpr const char* kLocalPartExpression = R"([A-Za-z0-9][A-Za-z0-9._%+\-]*[A-
 // Top-level domains run to 13 letters ("example", "technology", "international").
 constexpr const char* kDomainExpression = R"([A-Za-z0-9][A-Za-z0-9\-]*(?:\.[A-Za-z0-9\-]+)*\.[A-Za-z]{2,13})";
 
-std::unique_ptr<icu::RegexPattern> compile(const char* expression) {
-    UErrorCode status = U_ZERO_ERROR;
-    UParseError parseError{};
-    std::unique_ptr<icu::RegexPattern> pattern(
-        icu::RegexPattern::compile(icu::UnicodeString::fromUTF8(expression), 0, parseError, status));
-    if (U_FAILURE(status) || !pattern)
-        throw std::logic_error(std::string("Invalid built-in expression: ") + u_errorName(status));
-    return pattern;
-}
+constexpr auto* compile = &glimra::privacy::compileBuiltInPattern;
 
 const std::vector<std::unique_ptr<icu::RegexPattern>>& repairPatterns() {
     static const std::vector<std::unique_ptr<icu::RegexPattern>> patterns = [] {

@@ -4,6 +4,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "GlimraCore/Privacy/BuiltInPattern.hpp"
+
 namespace {
 
 // Vendor token shapes, one alternative each: OpenAI secret keys, GitHub
@@ -140,16 +142,7 @@ constexpr const char* kUnsureAddressExpression =
 constexpr const char* kKeyBlockBeginExpression = R"((?i)BEGIN[A-Z ]*PRIVATE\s*KEY)";
 constexpr const char* kKeyBlockEndExpression = R"((?i)END[A-Z ]*PRIVATE\s*KEY)";
 
-std::unique_ptr<icu::RegexPattern> compile(const char* expression) {
-    UErrorCode status = U_ZERO_ERROR;
-    UParseError parseError{};
-    std::unique_ptr<icu::RegexPattern> pattern(
-        icu::RegexPattern::compile(icu::UnicodeString::fromUTF8(expression), 0, parseError, status));
-    // The expressions are fixed; a failure here is a programming error.
-    if (U_FAILURE(status) || !pattern)
-        throw std::logic_error(std::string("Invalid built-in expression: ") + u_errorName(status));
-    return pattern;
-}
+constexpr auto* compile = &glimra::privacy::compileBuiltInPattern;
 
 struct CompiledPatterns {
     std::unique_ptr<icu::RegexPattern> apiKey = compile(kApiKeyExpression);
