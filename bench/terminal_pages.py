@@ -867,7 +867,8 @@ class Page:
                  Line().put('  "type": "service_account",', paint.text_colour(), ("keep", "json")),
                  Line().put('  "project_id": "%s",' % project, paint.text_colour(), ("keep", "json"))]
         line = Line()
-        put_entry(line, paint, Entry("secret", ["private", "key", "id"], d.s(HEX, 40), "hex-credential"),
+        # The key's id names the key; it does not open anything.
+        put_entry(line, paint, Entry("harmless", ["private", "key", "id"], d.s(HEX, 40), "key-id"),
                   '  "private_key_id": ', "service account json", quote='"')
         line.put(",", paint.text_colour())
         lines.append(line)
