@@ -19,7 +19,8 @@ Styles (--styles): [FONT-]SIZE-GROUND[-COLUMNSc][-urxvt], e.g.
 dejavu-11-dark, noto-18-sollight (a bare SIZE-GROUND is DejaVu Sans Mono),
 jetbrains-17-drawnmid-132c, inconsolata-10-drawn-150c-urxvt.
 Fonts: dejavu, liberation, hack, noto (Noto Mono), inconsolata, jetbrains
-(JetBrains Mono), fira (Fira Code). Grounds: dark (#1e1e1e) and light
+(JetBrains Mono), fira (Fira Code), go (Go Mono), anonymous (Anonymous Pro),
+notosans (Noto Sans Mono). A fifth of a wide page's blocks are bold. Grounds: dark (#1e1e1e) and light
 (#ffffff), navy (#002b36) and cream (#fdf6e3) with xterm's palette; soldark
 (#002b36) and sollight (#fdf6e3) with the solarized palette; grey (#6e6e6e)
 and plum (#300a24) with the tango palette; drawndark, drawnmid, drawnlight
@@ -85,7 +86,8 @@ Needs an X display with a window manager (scripts/test-env.sh starts Xvfb and
 openbox), xterm, maim, xdotool, xwininfo, ffmpeg (ffplay), tesseract,
 python3-numpy (run it with /usr/bin/python3 where another python3 comes first),
 rxvt-unicode for the -urxvt styles, and the fonts DejaVu Sans Mono, Liberation
-Mono, Hack, Noto Mono, Inconsolata, JetBrains Mono and Fira Code.
+Mono, Hack, Noto Mono, Inconsolata, JetBrains Mono, Fira Code, Go Mono,
+Anonymous Pro and Noto Sans Mono.
 """
 
 import argparse
@@ -109,12 +111,14 @@ import terminal_pages  # noqa: E402
 
 DEFAULT_SEEDS = [110231, 120342, 130453, 140564]
 FONTS = {"dejavu": "DejaVu Sans Mono", "liberation": "Liberation Mono", "hack": "Hack", "noto": "Noto Mono",
-         "inconsolata": "Inconsolata", "jetbrains": "JetBrains Mono", "fira": "Fira Code"}
+         "inconsolata": "Inconsolata", "jetbrains": "JetBrains Mono", "fira": "Fira Code", "go": "Go Mono",
+         "anonymous": "Anonymous Pro", "notosans": "Noto Sans Mono"}
 CLASSIC_FONTS = ("dejavu", "liberation", "hack", "noto")
 # A cell's width and height per pixel size, a little over what xterm draws (for fitting the screen).
 CELL_SHARE = {"DejaVu Sans Mono": (0.62, 1.25), "Liberation Mono": (0.62, 1.25), "Hack": (0.62, 1.35),
               "Noto Mono": (0.62, 1.4), "Inconsolata": (0.52, 1.15), "JetBrains Mono": (0.62, 1.4),
-              "Fira Code": (0.63, 1.35)}
+              "Fira Code": (0.63, 1.35), "Go Mono": (0.63, 1.3), "Anonymous Pro": (0.56, 1.2),
+              "Noto Sans Mono": (0.67, 1.5)}
 # ground, default text, the 16 ANSI colours
 GROUNDS = {"dark": ((0x1e, 0x1e, 0x1e), (0xd4, 0xd4, 0xd4), "xterm"),
            "light": ((0xff, 0xff, 0xff), (0x1c, 0x1c, 0x20), "xterm"),

@@ -78,6 +78,7 @@ class Line:
     (its info) or one that must keep its ink (a name)."""
 
     ground = None  # a palette slot: the row's own ground (wide pages)
+    bold = False  # drawn in the font's bold face (wide pages)
 
     def __init__(self, armour=False):
         self.pieces = []  # (text, colour or None, ("secret", info) | ("keep", name) | None)
@@ -93,21 +94,22 @@ class Line:
         return "".join(p[0] for p in self.pieces)
 
     def ansi(self, columns=COLUMNS):
+        bold = "\033[1m" if self.bold else ""
         if self.ground is not None:
             # The row's ground: set for every piece, and to the row's end by erasing the rest of the line
             # (not when the text fills the row: the erase would take the last character).
-            out = ["\033[48;5;%dm" % self.ground]
+            out = [bold + "\033[48;5;%dm" % self.ground]
             for text, colour, _ in self.pieces:
                 out.append(text if colour is None else "\033[38;5;%dm%s\033[39m" % (colour, text))
             return "".join(out) + ("\033[K" if len(self.text) % columns else "") + "\033[0m"
         out = []
         for text, colour, _ in self.pieces:
             if colour is None:
-                out.append(text)
+                out.append(bold + text + ("\033[0m" if bold else ""))
             elif colour >= 16:
-                out.append("\033[38;5;%dm%s\033[0m" % (colour, text))
+                out.append(bold + "\033[38;5;%dm%s\033[0m" % (colour, text))
             else:
-                out.append("\033[%dm%s\033[0m" % (30 + colour if colour < 8 else 90 + colour - 8, text))
+                out.append(bold + "\033[%dm%s\033[0m" % (30 + colour if colour < 8 else 90 + colour - 8, text))
         return "".join(out)
 
 
@@ -1079,6 +1081,8 @@ class WidePainter(Painter):
 
     def __init__(self, key, ground, fg, palette):
         self.rng = random.Random("wide-colours-%s" % key)
+        self.weights = random.Random("wide-bold-%s" % key)  # apart, so the colours stay as drawn before
+        self.bold = False
         self.ground, self.fg = tuple(ground), tuple(fg)
         self.palette = [tuple(c) for c in palette[:16]]
         self.visible = [i for i, c in enumerate(self.palette)
@@ -1102,6 +1106,7 @@ class WidePainter(Painter):
         self.style = self.rng.choice(["plain", "values", "values", "keys", "lines", "lines", "rows", "rows",
                                       "grounds"])
         self.line_colour = self.next("harmless")
+        self.bold = self.weights.random() < 0.2
 
     def name_colour(self):
         return self.next("harmless") if self.style == "keys" else Painter.name_colour(self)
@@ -1146,7 +1151,9 @@ class WidePainter(Painter):
 
     def colour_rows(self, lines):
         """In a block of the "rows" style, each row takes a colour of its own; of the "grounds" style, a
-        ground of its own."""
+        ground of its own. A fifth of the blocks are bold."""
+        for line in lines:
+            line.bold = self.bold
         if self.style == "grounds":
             self.ground_rows(lines)
             return
