@@ -425,6 +425,46 @@ TEST(SmartPrivacyDetection, CoversAValueByItsShapeInEverySyntax) {
     for (const auto& c : cases) expectCoversExactly(c);
 }
 
+TEST(SmartPrivacyDetection, KnowsVendorShapesAloneAndUnderANeutralName) {
+    const char* tokens[] = {
+        "hvs.7JuMGK5vXabbDUt_3nLM4LTz4rr1Yrdx8x7TnRS5ZRBrNgoopGkHSIqTZhcUik5_egPtunIkW8nBACr6vizOSP6Ywkiidlf_",
+        "IQoJb3JpZ2luX2Vjl7t3wnRSGPtlARM/TjpURAxQlvL60n7v+jior1X1udUOFWTaSzTcWPXOtbRGFQ1rfbRwq/so3/Kx+yidjnlJbsKX",
+        "ATATT3xFfGF05gDGFOLDKuNiNvr4ZtWYdeus5_aH2QJO4KmWjaijvjE8aWAtwNp32urSr6jtXsAZyE8kxXZZdCG8GH-p-8wVso3rIHid",
+        "NRAK-HL7GQYHCVKRMHY7DHZT7JM0AL1Y",
+        "glsa_O2a9RxqaZRfGq11ILjBdwCfNZ0ui07V6_0a1b2c3d",
+        "dp.st.prd.zAXaRC7itEYqMWVqVjvotWQnrhhN6aXXEqtT4H8c",
+        "pul-7a48c6b9a52b0d75cfd5c7861cc0b9a5baf657b4",
+        "dop_v1_ced6da625d167d8d8354a98faaa086dc27c2ce0c44a8e7bb753cdaa6421bb395",
+        "dapiab700f15810725166e97fbac26569dfb",
+        "figd_C-CN3rrJ1Y_958VimyhgnBF66td4a8qSx3GOtBgG",
+        "whsec_oOPtZYNnJuTvu4XAttrTcfKrJBXbjV3z",
+        "lin_api_gfU8mHlpSzjqRbA1TwFofHgO3mvpv7QbXyODGmgg",
+        "secret_gKIS7D4ENArDbut2BEDACiVVyBnAjNeMRSljhQ4OLNZ",
+        "sk.eyJ1Ijoi-rWOeJ3jmqv06utoy8CvQmVmQTV6TRUKgetoVj8nJ2Tt5NToIX9EFYtutvrPXwEiaHf",
+        "EAAAmpzfuGdlAZMRcviSUdJn348XtZ3JjadSRaCU-uXGuKebL4ZrVCbo9EGu_sR-",
+        "r8_EgUqv7kqTmU4ykFeVa2EQEqp2UBL6UOUQ10Q3",
+        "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",
+        "SKd4427c496cb5794bf9296e093be811a5",
+        "patYaGzBpE8LdxYqg.f10134b8bf773b531adb81ddcb9ae741a35fa30f6c5c737aa7efbf6dec3f8440",
+        "access_token$production$7q4izgxe8x896bt2$4cb73a80a3b48c2fdc979413576d8088",
+        "MjriwCPqsROgSFsJLNmofiGuDK.ij9ni-.b_v8erWX5THpRbo_9qPQRgcLGWOcZn2pACncKc",
+        "00fKJE89pV_yBx5VvGvt4emL4tYUR4FurW-9BdH4Ua",
+    };
+    for (const char* token : tokens) {
+        expectCoversExactly({"", token, ""});
+        expectCoversExactly({"KLARNA_RELAY=", token, ""});
+    }
+    // Near misses: too short, hex without its prefix, a number.
+    const char* others[] = {
+        "pul-7a48c6b9a52b0d75cfd5c7861cc0b9a5baf657b",
+        "dop_v1_ced6da625d167d8d",
+        "ced6da625d167d8d8354a98faaa086dc27c2ce0c44a8e7bb753cdaa6421bb395",
+        "002837465019283746501928374650192837465019",
+        "see NRAK-README for the key format",
+    };
+    for (const char* text : others) EXPECT_EQ(names(categoriesOf(scan({line(text)}))), "") << text;
+}
+
 TEST(SmartPrivacyDetection, CoversAHexCredentialOnlyUnderANameThatAuthenticates) {
     const std::string hex = "ca33fa790d2e4b6c8a1f3e5d7b9c0a2e";
     const ExactCase cases[] = {
