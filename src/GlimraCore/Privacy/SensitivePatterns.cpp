@@ -144,7 +144,7 @@ constexpr const char* kUrlCredentialsExpression =
 constexpr const char* kSecretNameStartExpression =
     R"((?i)^\s*(?:export\s+)?(?:[A-Za-z0-9]+(?:[ _.\-]| ?\| ?))*(?:key|secret|passw(?:or)?d|[A-Za-z0-9]*token)"
     R"(|pass|pwd|passphrase|auth|authorization|creds?|credentials?|pat|salt|signature|signing|bearer|session)"
-    R"(|cookie|private))"
+    R"(|cookie|private|tok|hmac))"
     R"((?:(?:[ _.\-]| ?\| ?)[A-Za-z0-9]+)*\s*=)";
 constexpr const char* kNamedValueExpression = R"(\s*\S.*$)";
 

@@ -268,6 +268,8 @@ bool namesInWords(const icu::UnicodeString& name) {
     return space && small;
 }
 
+bool isStraightQuote(UChar c) { return c == u'\'' || c == u'"'; }
+
 // The value of a `NAME=value` line whose name says it is secret, to the
 // line's end, when the rule table takes it for one ("4096", "2026-12-18",
 // "ed25519" are none).
@@ -277,6 +279,9 @@ std::optional<std::pair<int32_t, int32_t>> namedSecretValueWithin(const icu::Uni
     int32_t end = match.length();
     while (start < end && u_isUWhiteSpace(match.charAt(start))) ++start;
     while (end > start && u_isUWhiteSpace(match.charAt(end - 1))) --end;
+    // The quotes around a value are no part of it.
+    if (end - start > 2 && isStraightQuote(match.charAt(start)) && match.charAt(end - 1) == match.charAt(start))
+        ++start, --end;
     const icu::UnicodeString name = match.tempSubStringBetween(0, std::max(sign, 0));
     const auto kind = glimra::privacy::nameKind(name);
     if (start >= end || !glimra::privacy::isSecretValue(kind, match.tempSubStringBetween(start, end)) ||

@@ -62,6 +62,8 @@ TEST(SensitivePatterns, SecretNameStartKnowsTheNamesTheRuleTableCallsSecret) {
         {"AWS_SECRET_ACCESS_KEY=", true},
         {"GITHUB_TOKEN=", true},
         {"RELEASE_BOT_PAT=", true},
+        {"ZENDESK_TOK=", true},
+        {"GRAFANA_HMAC=", true},
         {"TOKENIZER=", false},
         {"PATH=", false},
         {"PASSENGER_COUNT=", false},

@@ -421,6 +421,9 @@ TEST(SmartPrivacyDetection, CoversAValueByItsShapeInEverySyntax) {
         {"//npm.pkg.example.com/:_authToken=", "Qk7xR2mN9pL4vT8sW3yZa1Bc4dE5fG6h", ""},
         {"web.field.encryption: ", base64, ""},
         {"web.field.encryption = ", base64, ""},
+        // A URL query's OAuth code.
+        {"$ curl -s \"https://hooks.example.net/callback?page=2&code=", "fc713fd73a44da795a2eb504f2cbff35926ff574",
+         "&format=json\""},
     };
     for (const auto& c : cases) expectCoversExactly(c);
 }
@@ -476,6 +479,11 @@ TEST(SmartPrivacyDetection, CoversAHexCredentialOnlyUnderANameThatAuthenticates)
         {"$ notify --sms-gateway-auth ", hex, ""},
         {"$ curl -H \"X-Auth-Token: ", hex, "\" https://api.example/v1"},
         {"", "DATADOG_API_KEY=" + hex + "11f6ad8e", ""},
+        // Short parts and camel case: "tok", "Hmac".
+        {"zendesk.tok=", hex, ""},
+        {"integrations_mandrill_tok  = \"", hex, "\""},
+        {"PS /home/lars> $env:GITHUB_TOK = \"", hex, "\""},
+        {"  \"schedulerGrafanaHmac\": \"", hex, "\","},
         {"{'secret_manager_endpoint': 'https://secretsmanager.example.com', 'sre_github_apikey': '", hex, "'}"},
         // A digest, a revision, a name that says what it is, or no name.
         {"GIT_SHA=" + hex, "", ""},
@@ -484,6 +492,7 @@ TEST(SmartPrivacyDetection, CoversAHexCredentialOnlyUnderANameThatAuthenticates)
         {"SSH_KEY_TYPE=" + hex, "", ""},
         {"API_KEY_ID=" + hex, "", ""},
         {"NEWSLETTER_PROVIDER=" + hex, "", ""},
+        {"ERROR_CODE=" + hex, "", ""},
         {"$ sha256sum app.tar.gz " + hex, "", ""},
     };
     for (const auto& c : cases) expectCoversExactly(c);
@@ -617,6 +626,9 @@ TEST(SmartPrivacyDetection, LeavesHarmlessValuesAndCommandsAlone) {
         {"Set-Cookie: theme=dark; Path=/; HttpOnly", "", ""},
         {"  enable_cache = true", "", ""},
         {"  timeout = 30", "", ""},
+        // Query pairs that name nothing secret.
+        {"$ curl -s \"https://api.example.com/v1/items?page=2&code=200&format=json\"", "", ""},
+        {"ERROR_CODE=E_TIMEOUT_RETRY", "", ""},
     };
     for (const auto& c : cases) expectCoversExactly(c);
 }
