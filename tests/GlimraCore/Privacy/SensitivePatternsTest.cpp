@@ -34,6 +34,8 @@ TEST(SensitivePatterns, AssignmentStartEndsInFewStepsOnRowsOfUnderscores) {
         {"- name: web", true},
         {"PASSWORD_POLICY: strict", true},
         {"[ana@build-07 app]$ ls", true},
+        {"> X-Vault-Token: hvs.7JuMGK5v", true},
+        {"< Set-Cookie: sid=Qk7x", true},
         {"\"SG.uYRIcwggdJqZYWaAP72Ci7\"", false},
         {"69SaBSTvnE", false},
     };

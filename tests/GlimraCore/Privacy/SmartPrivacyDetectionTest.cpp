@@ -421,6 +421,15 @@ TEST(SmartPrivacyDetection, CoversAValueByItsShapeInEverySyntax) {
         {"//npm.pkg.example.com/:_authToken=", "Qk7xR2mN9pL4vT8sW3yZa1Bc4dE5fG6h", ""},
         {"web.field.encryption: ", base64, ""},
         {"web.field.encryption = ", base64, ""},
+        // `curl -v`'s request and response headers.
+        {"> X-Field-Encryption: ", base64, ""},
+        {"< X-Newsletter-Provider: ", key, ""},
+        // A call that sets a variable: its name, then its value.
+        {"PS C:\\app> [Environment]::SetEnvironmentVariable(\"MINIO_RELAY\", \"", base64, "\", \"User\")"},
+        {"os.environ.setdefault(\"FIELD_ENCRYPTION\", \"", base64, "\")"},
+        // The string PowerShell makes secure from plain text is a password.
+        {"PS C:\\app> $secure = ConvertTo-SecureString \"", "blue$M984", "\" -AsPlainText -Force"},
+        {"$pw = ConvertTo-SecureString -String '", "tiger.pixel.39", "' -AsPlainText -Force"},
         // A URL query's OAuth code.
         {"$ curl -s \"https://hooks.example.net/callback?page=2&code=", "fc713fd73a44da795a2eb504f2cbff35926ff574",
          "&format=json\""},
@@ -626,9 +635,13 @@ TEST(SmartPrivacyDetection, LeavesHarmlessValuesAndCommandsAlone) {
         {"Set-Cookie: theme=dark; Path=/; HttpOnly", "", ""},
         {"  enable_cache = true", "", ""},
         {"  timeout = 30", "", ""},
-        // Query pairs that name nothing secret.
+        // Headers, calls and query pairs that name nothing secret.
+        {"> Host: api.example.com", "", ""},
+        {"< Content-Type: application/json; charset=utf-8", "", ""},
+        {"os.environ.setdefault(\"DJANGO_SETTINGS_MODULE\", \"config.settings.production\")", "", ""},
         {"$ curl -s \"https://api.example.com/v1/items?page=2&code=200&format=json\"", "", ""},
         {"ERROR_CODE=E_TIMEOUT_RETRY", "", ""},
+        {"$secure = Read-Host -AsSecureString", "", ""},
     };
     for (const auto& c : cases) expectCoversExactly(c);
 }
