@@ -642,6 +642,8 @@ TEST(SmartPrivacyDetection, LeavesHarmlessValuesAndCommandsAlone) {
         {"$ curl -s \"https://api.example.com/v1/items?page=2&code=200&format=json\"", "", ""},
         {"ERROR_CODE=E_TIMEOUT_RETRY", "", ""},
         {"$secure = Read-Host -AsSecureString", "", ""},
+        // A signature's columns are no part of its address.
+        {"Yuki Silva | Platform | ", "yuki.silva@example.com", ""},
     };
     for (const auto& c : cases) expectCoversExactly(c);
 }
