@@ -545,6 +545,7 @@ TEST(SmartPrivacyDetection, FindsPhonesInEveryCountrysGrouping) {
         {"Tel ", "07700 900123", ""},
         {"Tel ", "(11) 91234-5678", ""},
         {"Tel ", "415.555.0132", ""},
+        {"Tel ", "5321234567", ""},
         // A digit read as a sign or letter, as on the terminal bench's grabs.
         {"tomas@laptop:~/src/api$ export BILLING_PHONE=", "+7 9\u00ae5 125-63-97", ""},
         {"phone: ", "(76) 96776-9\u00df74", ""},
@@ -568,6 +569,8 @@ TEST(SmartPrivacyDetection, FindsPhonesInEveryCountrysGrouping) {
         "date 05 12 2024",
         "555 12 34",
         "TIMESTAMP_MS=1712402292000",
+        "EXPIRES_AT=1838617612",
+        "  'Expires-At': 1791017768",
         "BLOB_SHA=ab4111111111111111cd 9d19090909018e",
         "id 0ea5043d-4f35-4e66-99c8-787f5cd745e3",
         "released 2024-05-25 at lO:30",
