@@ -298,14 +298,12 @@ bool startsWithIgnoringCase(const icu::UnicodeString& line, int32_t i, int32_t t
 }
 
 // PowerShell's `ConvertTo-SecureString "…" -AsPlainText` at `i`: the string it
-// makes secure is a password by its place.
+// makes secure is a password by its place (or, without "-AsPlainText", an
+// encrypted one; a terminal's row may end before the switch).
 int32_t secureString(const icu::UnicodeString& line, int32_t i, int32_t to, std::vector<Assignment>& out) {
     constexpr const char16_t* command = u"ConvertTo-SecureString";
     const int32_t end = i + icu::UnicodeString(command).length();
-    bool plainText = false;
-    for (int32_t k = end; k < to && !plainText; ++k)
-        plainText = line.charAt(k) == u'-' && startsWithIgnoringCase(line, k, to, u"-AsPlainText");
-    if (!plainText || end >= to || !isSpace(line.charAt(end))) return end;
+    if (end >= to || !isSpace(line.charAt(end))) return end;
     int32_t value = end;
     while (value < to && isSpace(line.charAt(value))) ++value;
     if (startsWithIgnoringCase(line, value, to, u"-String ")) {

@@ -95,6 +95,7 @@ TEST(AssignmentSyntax, FindsNameAndValueInEverySyntax) {
         // PowerShell's plain text made secure: a password by its place.
         {"$secure = ConvertTo-SecureString \"blue$M984\" -AsPlainText -Force", "=blue$M984"},
         {"ConvertTo-SecureString -String 'blue$M984' -AsPlainText -Force", "=blue$M984"},
+        {"PS C:\\app> $secure = ConvertTo-SecureString \"blue$M984", "=blue$M984"},
         {"$secure = $plain | ConvertTo-SecureString", ""},
         // .npmrc: a pair after the registry's ":".
         {"//npm.pkg.example.com/:_authToken=SG.Mu33kQx7", "_authToken=SG.Mu33kQx7"},

@@ -430,6 +430,7 @@ TEST(SmartPrivacyDetection, CoversAValueByItsShapeInEverySyntax) {
         // The string PowerShell makes secure from plain text is a password.
         {"PS C:\\app> $secure = ConvertTo-SecureString \"", "blue$M984", "\" -AsPlainText -Force"},
         {"$pw = ConvertTo-SecureString -String '", "tiger.pixel.39", "' -AsPlainText -Force"},
+        {"PS C:\\Users\\aylin\\src> $secure = ConvertTo-SecureString \"", "blue$M984", ""},
         // A URL query's OAuth code.
         {"$ curl -s \"https://hooks.example.net/callback?page=2&code=", "fc713fd73a44da795a2eb504f2cbff35926ff574",
          "&format=json\""},
