@@ -150,8 +150,12 @@ int32_t option(const icu::UnicodeString& line, int32_t i, int32_t to, std::vecto
     int32_t nameEnd = nameStart;
     while (nameEnd < to && isNameCharacter(line.charAt(nameEnd))) ++nameEnd;
     // "-pS3cret!": one letter, then the value up to white space; small
-    // letters alone are flags ("-la", "-xvf").
-    if (nameStart == i + 1) {
+    // letters alone are flags ("-la", "-xvf"), a capital and letters a named
+    // parameter ("-AsPlainText", "-Force").
+    bool parameter = isCapital(line.charAt(nameStart));
+    for (int32_t k = nameStart; parameter && k < to && !isSpace(line.charAt(k)); ++k)
+        parameter = isAsciiLetter(line.charAt(k));
+    if (nameStart == i + 1 && !parameter) {
         int32_t valueEnd = nameStart + 1;
         bool flags = true, equals = false;
         for (; valueEnd < to && !isSpace(line.charAt(valueEnd)); ++valueEnd) {
@@ -267,6 +271,55 @@ int32_t element(const icu::UnicodeString& line, int32_t i, int32_t to, std::vect
     return valueEnd;
 }
 
+// A call's first two arguments as a name and its value, at `i` (the "("):
+// `SetEnvironmentVariable("MINIO_RELAY", "…")`, `os.environ.setdefault("X", "…")`.
+int32_t callPair(const icu::UnicodeString& line, int32_t i, int32_t to, std::vector<Assignment>& out) {
+    int32_t open = i + 1;
+    while (open < to && isSpace(line.charAt(open))) ++open;
+    if (open >= to || !isQuote(line.charAt(open))) return i + 1;
+    const int32_t close = closingQuote(line, open, to);
+    if (close < 0 || close == open + 1 || close - open - 1 > kMaxQuotedNameLength) return i + 1;
+    for (int32_t k = open + 1; k < close; ++k)
+        if (!isNameCharacter(line.charAt(k))) return i + 1;
+    int32_t comma = close + 1;
+    while (comma < to && isSpace(line.charAt(comma))) ++comma;
+    if (comma >= to || line.charAt(comma) != u',') return i + 1;
+    int32_t value = comma + 1;
+    while (value < to && isSpace(line.charAt(value))) ++value;
+    if (value < to && isQuote(line.charAt(value)))
+        push(line, out, open + 1, close, valueAt(line, value, to, u"", false));
+    return i + 1;
+}
+
+bool startsWithIgnoringCase(const icu::UnicodeString& line, int32_t i, int32_t to, const char16_t* word) {
+    const icu::UnicodeString w(word);
+    return i + w.length() <= to &&
+           line.tempSubStringBetween(i, i + w.length()).caseCompare(w, U_FOLD_CASE_DEFAULT) == 0;
+}
+
+// PowerShell's `ConvertTo-SecureString "…" -AsPlainText` at `i`: the string it
+// makes secure is a password by its place (or, without "-AsPlainText", an
+// encrypted one; a terminal's row may end before the switch).
+int32_t secureString(const icu::UnicodeString& line, int32_t i, int32_t to, std::vector<Assignment>& out) {
+    constexpr const char16_t* command = u"ConvertTo-SecureString";
+    const int32_t end = i + icu::UnicodeString(command).length();
+    if (end >= to || !isSpace(line.charAt(end))) return end;
+    int32_t value = end;
+    while (value < to && isSpace(line.charAt(value))) ++value;
+    if (startsWithIgnoringCase(line, value, to, u"-String ")) {
+        value += 8;
+        while (value < to && isSpace(line.charAt(value))) ++value;
+    }
+    if (value >= to || line.charAt(value) == u'-') return end;
+    if (const auto range = valueAt(line, value, to, u"", true);
+        range && holdsAlnum(line, range->first, range->second)) {
+        Assignment a{i, i, range->first, range->second};
+        a.passwordByPlace = true;
+        out.push_back(a);
+    }
+    return end;
+}
+
 void scan(const icu::UnicodeString& line, int32_t from, int32_t to, std::vector<Assignment>& out) {
     for (int32_t i = from; i < to;) {
         const UChar c = line.charAt(i);
@@ -277,6 +330,10 @@ void scan(const icu::UnicodeString& line, int32_t from, int32_t to, std::vector<
             i = element(line, i, to, out);
         else if (isQuote(c) && (opensPair(previous) || previous == u'=' || previous == u':'))
             i = quoted(line, i, to, out);
+        else if (c == u'(')
+            i = callPair(line, i, to, out);
+        else if (c == u'C' && opensPair(previous) && startsWithIgnoringCase(line, i, to, u"ConvertTo-SecureString"))
+            i = secureString(line, i, to, out);
         else if ((isAsciiLetter(c) || c == u'_') && opensPair(previous))
             i = pair(line, i, to, out);
         else if (c == u'$' && opensPair(previous))
@@ -429,6 +486,11 @@ std::optional<Assignment> assignmentIn(const icu::UnicodeString& line) {
     int32_t i = 0;
     const int32_t n = line.length();
     while (i < n && isSpace(line.charAt(i))) ++i;
+    // `curl -v` shows the request's headers after "> ", the response's after "< ".
+    if (i + 1 < n && (line.charAt(i) == u'>' || line.charAt(i) == u'<') && isSpace(line.charAt(i + 1))) {
+        i += 2;
+        while (i < n && isSpace(line.charAt(i))) ++i;
+    }
     if (line.compare(i, 6, icu::UnicodeString(u"export")) == 0 && i + 6 < n && isSpace(line.charAt(i + 6))) {
         i += 6;
         while (i < n && isSpace(line.charAt(i))) ++i;
@@ -518,7 +580,12 @@ std::vector<Assignment> assignmentsIn(const icu::UnicodeString& line) {
         }
         for (const Assignment& argument : callArguments(line, a, opening)) called.push_back(argument);
     }
-    out = std::move(called);
+    // One value under one name: a call's argument may be found as a pair too.
+    out.clear();
+    for (const Assignment& a : called)
+        if (std::none_of(out.begin(), out.end(),
+                         [&](const Assignment& b) { return b.valueStart == a.valueStart && b.valueEnd == a.valueEnd; }))
+            out.push_back(a);
     // A value that is a list of assignments ("-H \"X-Api-Key: …\"",
     // "\"Server=db;Password=…\"") is read as the assignments it holds.
     auto listed = [&](const Assignment& outer, const Assignment& inner) {

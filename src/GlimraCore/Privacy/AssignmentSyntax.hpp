@@ -4,10 +4,11 @@
 // `name: value` (indented, or a list item `- name: value`), JSON
 // `"name": "value",`, TOML/INI `name = "value"`, `--name value`,
 // `--name=value`, `-p value`, `-pvalue`, a header `Name: value` (also inside a quoted
-// argument), `key=value;` or `key=value&` pairs, XML `<name>value</name>` and
-// `key="name" value="…"` attributes, Dockerfile `ENV NAME value`, `.netrc`
-// `password value` and `.pgpass` `host:port:db:user:password`. Pure
-// functions; any thread.
+// argument, or after `curl -v`'s "> " and "< "), `key=value;` or `key=value&`
+// pairs, XML `<name>value</name>` and `key="name" value="…"` attributes,
+// Dockerfile `ENV NAME value`, `.netrc` `password value`, `.pgpass`
+// `host:port:db:user:password`, a call's `("NAME", "value"` and PowerShell's
+// `ConvertTo-SecureString "value" -AsPlainText`. Pure functions; any thread.
 
 #include <cstdint>
 #include <optional>
@@ -24,7 +25,8 @@ struct Assignment {
     // A one-letter option with its value written on ("-pS3cret").
     bool attachedOption = false;
     // A password by its place, without a name (the last field of a
-    // `.pgpass` line); the name's range is empty, at the ":" before it.
+    // `.pgpass` line, the string `ConvertTo-SecureString` makes secure); the
+    // name's range is empty, before the value.
     bool passwordByPlace = false;
 };
 

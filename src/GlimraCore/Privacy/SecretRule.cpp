@@ -47,9 +47,12 @@ constexpr auto kPasswordParts =
 constexpr auto kSecretKeyQualifiers = std::to_array<std::string_view>({"api", "access", "private", "account"});
 constexpr auto kSecretParts = std::to_array<std::string_view>({"apikey", "accountkey", "privatekey", "accesstoken"});
 // Parts of a name that say its value authenticates; "…key" and "…token" too.
-constexpr auto kCredentialParts =
-    std::to_array<std::string_view>({"auth", "authorization", "cred", "creds", "credential", "credentials", "pat",
-                                     "salt", "signature", "sig", "bearer", "session", "cookie", "signing", "private"});
+constexpr auto kCredentialParts = std::to_array<std::string_view>(
+    {"auth", "authorization", "cred", "creds", "credential", "credentials", "pat", "salt", "signature", "sig", "bearer",
+     "session", "cookie", "signing", "private", "tok", "hmac"});
+// Names that say so only alone: an OAuth "code" in a query ("?code=…"),
+// unlike "ERROR_CODE" or "COUNTRY_CODE".
+constexpr auto kCredentialNames = std::to_array<std::string_view>({"code"});
 // Parts of a name that say what its value is.
 constexpr auto kDescribingParts = std::to_array<std::string_view>(
     {"id",      "ids",      "uuid",      "guid",     "type",   "kind",     "name",    "names",   "label",   "size",
@@ -93,6 +96,7 @@ NameKind nameKind(const icu::UnicodeString& name) {
     const std::vector<std::string> parts = partsOf(name);
     if (parts.empty()) return NameKind::plain;
     const std::string& last = parts.back();
+    if (parts.size() == 1 && isOneOf(last, kCredentialNames)) return NameKind::credential;
     const std::string_view before = parts.size() > 1 ? std::string_view(parts[parts.size() - 2]) : "";
     if (isPassword(last)) return NameKind::password;
     if (endsWith(last, "secret") || isOneOf(last, kSecretParts) ||

@@ -23,7 +23,8 @@ enum class NameKind {
     password,   // the last part names a password ("DB_PASSWORD", "SMTP_PASS")
     secret,     // it names a secret ("CLIENT_SECRET", "API_KEY", "X-Api-Key", "AccountKey")
     credential, // something that authenticates ("GITHUB_TOKEN", "SMS_GATEWAY_AUTH",
-                // "OTP_SENDER_CRED"), or such a part comes before a last part that
+                // "OTP_SENDER_CRED", "ZENDESK_TOK", "grafanaHmac", a query's "code"),
+                // or such a part comes before a last part that
                 // says nothing ("API_KEY_PROD", "SECRET_BACKEND")
     describes,  // what the value is ("SSH_KEY_TYPE", "TOKEN_ENDPOINT", "GIT_SHA", "KEY_ID")
     plain,      // nothing of the kind ("NEWSLETTER_PROVIDER", "PORT")

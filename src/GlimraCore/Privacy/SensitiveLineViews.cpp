@@ -28,8 +28,9 @@ constexpr Repair kRepairs[] = {
     {R"(A[lI1i|]za(?=[A-Za-z0-9_\-]{25}))", u"AIza"},
     // JSON Web Token segments read with a small or look-alike J.
     {R"((?<![A-Za-z0-9])ey[jIl1|](?=[A-Za-z0-9_\-]{10}))", u"eyJ"},
-    // An underscore read as "|", spaced or not ("AIzaQ2w8Zr | Tn4Lp9").
-    {R"((?<=[A-Za-z0-9]) ?\| ?(?=[A-Za-z0-9]))", u"_"},
+    // An underscore read as "|", spaced or not ("AIzaQ2w8Zr | Tn4Lp9"); after
+    // a word of its own ("Yuki Silva | Platform | yuki@…") it is a column's.
+    {R"((?<=[A-Za-z0-9])(?<!(?:^|[\s|])[A-Z]?[a-z]{1,30}) ?\| ?(?=[A-Za-z0-9]))", u"_"},
     // The left end of an underscore read as a comma ("AWS,_SECRET").
     {R"((?<=[A-Za-z0-9]),(?=_[A-Za-z0-9]))", u""},
     // Slack token kinds read with a zero for the "o".

@@ -16,7 +16,14 @@ namespace {
 // credentials; then GitLab personal access tokens, Slack webhook URLs,
 // Stripe secret and restricted keys, npm tokens and Hugging Face tokens;
 // Mailgun keys ("key-" and 32 hex digits), SendGrid keys, PyPI tokens and
-// Docker personal access tokens; Shopify access tokens and shared secrets.
+// Docker personal access tokens; Shopify access tokens and shared secrets;
+// then Vault service tokens, AWS session tokens, Atlassian API tokens, New
+// Relic user keys, Grafana service-account tokens, Doppler, Pulumi,
+// DigitalOcean, Databricks, Figma, Stripe webhook, Linear, Notion, age,
+// Mapbox, Square, Replicate and Groq keys, Twilio API key ids, Airtable
+// personal tokens, Braintree access tokens, Telegram and Discord bot tokens
+// and Okta API tokens (the last three told by their shape, with both cases
+// in them).
 // A Mailgun key's 32 hex digits may read as 30 to 34, a few of them as the
 // letters recognition reads for hex digits ("l" for "1", "o" for "0").
 // After a bearer's, GitHub, GitLab, npm or Hugging Face prefix the body may
@@ -41,7 +48,32 @@ constexpr const char* kApiKeyExpression =
     R"(|(?<![A-Za-z0-9])SG\.[A-Za-z0-9_\-]{16,}\.[A-Za-z0-9_\-]{16,})"
     R"(|(?<![A-Za-z0-9])pypi-AgE[A-Za-z0-9_\-]{40,})"
     R"(|(?<![A-Za-z0-9])dckr_pat_[A-Za-z0-9_\-]{20,})"
-    R"(|(?<![A-Za-z0-9])shp(?:at|ss|ca|pa)_[0-9a-fA-F]{32}(?![A-Za-z0-9]))";
+    R"(|(?<![A-Za-z0-9])shp(?:at|ss|ca|pa)_[0-9a-fA-F]{32}(?![A-Za-z0-9]))"
+    R"(|(?<![A-Za-z0-9])hv[sbr]\.[A-Za-z0-9_\-]{24,})"
+    R"(|(?<![A-Za-z0-9])(?:IQoJb3JpZ2lu|FwoGZXIvYXdz)[A-Za-z0-9+/=]{20,})"
+    R"(|(?<![A-Za-z0-9])ATATT3[A-Za-z0-9_\-=]{20,})"
+    R"(|(?<![A-Za-z0-9])NRA[KIA]-[A-Z0-9]{27}(?![A-Za-z0-9]))"
+    R"(|(?<![A-Za-z0-9])gls[ac]_[A-Za-z0-9]{32}_[0-9a-f]{8}(?![A-Za-z0-9]))"
+    R"(|(?<![A-Za-z0-9])dp\.(?:st|pt|ct|sa|scim|audit)\.(?:[a-z0-9_\-]{2,35}\.)?[A-Za-z0-9]{40,44}(?![A-Za-z0-9]))"
+    R"(|(?<![A-Za-z0-9])pul-[0-9a-f]{40}(?![A-Za-z0-9]))"
+    R"(|(?<![A-Za-z0-9])do[opr]_v1_[0-9a-f]{64}(?![A-Za-z0-9]))"
+    R"(|(?<![A-Za-z0-9])dapi[0-9a-f]{32}(?:-\d)?(?![A-Za-z0-9]))"
+    R"(|(?<![A-Za-z0-9])fig[dp]_[A-Za-z0-9_\-]{40,})"
+    R"(|(?<![A-Za-z0-9])whsec_[A-Za-z0-9+/=]{24,})"
+    R"(|(?<![A-Za-z0-9])lin_(?:api|oauth)_[A-Za-z0-9]{40,})"
+    R"(|(?<![A-Za-z0-9])(?:secret|ntn)_[A-Za-z0-9]{43,46}(?![A-Za-z0-9]))"
+    R"(|(?<![A-Za-z0-9])AGE-SECRET-KEY-1[0-9A-Z]{58}(?![A-Za-z0-9]))"
+    R"(|(?<![A-Za-z0-9])[sp]k\.eyJ[A-Za-z0-9_\-]{20,}(?:\.[A-Za-z0-9_\-]{8,})?)"
+    R"(|(?<![A-Za-z0-9])EAAA[A-Za-z0-9_\-]{60}(?![A-Za-z0-9_\-]))"
+    R"(|(?<![A-Za-z0-9])r8_[A-Za-z0-9]{37}(?![A-Za-z0-9]))"
+    R"(|(?<![A-Za-z0-9])gsk_[A-Za-z0-9]{52}(?![A-Za-z0-9]))"
+    R"(|(?<![A-Za-z0-9])SK[0-9a-f]{32}(?![A-Za-z0-9]))"
+    R"(|(?<![A-Za-z0-9])pat[A-Za-z0-9]{14}\.[0-9a-f]{64}(?![A-Za-z0-9]))"
+    R"(|access_token\$production\$[a-z0-9]{16}\$[0-9a-f]{32})"
+    R"(|(?<![A-Za-z0-9])\d{8,10}:AA[A-Za-z0-9_\-]{33}(?![A-Za-z0-9_\-]))"
+    R"(|(?<![A-Za-z0-9_\-.])[MN][A-Za-z0-9_\-]{23,25}\.[A-Za-z0-9_\-]{6}\.[A-Za-z0-9_\-]{27,38}(?![A-Za-z0-9_\-]))"
+    R"(|(?<![A-Za-z0-9_\-])00(?=[A-Za-z0-9_\-]{40}(?![A-Za-z0-9_\-]))(?=[^a-z\s]*[a-z])(?=[^A-Z\s]*[A-Z]))"
+    R"([A-Za-z0-9_\-]{40})";
 
 // The key word may be one part of a longer name joined by "_", "-" or "."
 // ("AWS_SECRET_ACCESS_KEY", "db.password"), or by "|", as recognition may
@@ -112,18 +144,19 @@ constexpr const char* kUrlCredentialsExpression =
 constexpr const char* kSecretNameStartExpression =
     R"((?i)^\s*(?:export\s+)?(?:[A-Za-z0-9]+(?:[ _.\-]| ?\| ?))*(?:key|secret|passw(?:or)?d|[A-Za-z0-9]*token)"
     R"(|pass|pwd|passphrase|auth|authorization|creds?|credentials?|pat|salt|signature|signing|bearer|session)"
-    R"(|cookie|private))"
+    R"(|cookie|private|tok|hmac))"
     R"((?:(?:[ _.\-]| ?\| ?)[A-Za-z0-9]+)*\s*=)";
 constexpr const char* kNamedValueExpression = R"(\s*\S.*$)";
 
 // A line that starts something new, so carries on no wrapped value: an
-// assignment (an optional list marker or "export", a name, its "_" perhaps
+// assignment (an optional list marker, `curl -v`'s "> " or "< " before a
+// header, or "export", a name, its "_" perhaps
 // read as "|" or with spaces, then "=" or ":" and a value, or ": " and a
 // value: "PASSWORD_POLICY: strict"); a shell prompt with its user and host
 // ("ana@build-07:~/app$ …", "[ana@build-07 app]$ …"); a `git remote -v`
 // row ("origin  https://…").
 constexpr const char* kAssignmentStartExpression =
-    R"(^\s*(?:-\s+)?(?:export[\s_]+)?[A-Za-z_](?: ?[|_] ?|[A-Za-z0-9.\-])*+\s*(?:[=:](?![=:;,\s]|$)|:\s+(?=\S)))"
+    R"(^\s*(?:[-<>]\s+)?(?:export[\s_]+)?[A-Za-z_](?: ?[|_] ?|[A-Za-z0-9.\-])*+\s*(?:[=:](?![=:;,\s]|$)|:\s+(?=\S)))"
     R"(|^\s*\[?[A-Za-z0-9._\-]+@[A-Za-z0-9._\-]+(?::\S*|\s+\S+\])\s?[$#%>])"
     R"(|^\s*[A-Za-z0-9._\-]+(?:\t|\s{2,})[A-Za-z][A-Za-z0-9+.\-]*://)";
 

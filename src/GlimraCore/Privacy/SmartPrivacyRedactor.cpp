@@ -56,6 +56,8 @@ constexpr int kMinIbanCharacters = 15;
 constexpr int kMaxIbanCharacters = 34;
 constexpr int kMinPhoneDigits = 10;
 constexpr int kMaxPhoneDigits = 15;
+// Seconds since 1970, from 2001 to 2033.
+constexpr int kUnixTimeDigits = 10;
 constexpr int kMinInternationalPhoneDigits = 8;
 constexpr int kIpv4Groups = 4;
 constexpr int kMaxIpv4GroupDigits = 3;
@@ -195,11 +197,15 @@ std::optional<std::pair<int32_t, int32_t>> cardWithin(const icu::UnicodeString& 
 // kMaxPhoneDigits digits. An international one ("+…") has at least
 // kMinInternationalPhoneDigits in groups apart by one sign or a bracket;
 // it ends where two signs stand between groups (the next column) or before
-// the group that would take it past kMaxPhoneDigits. Groups apart by dots
+// the group that would take it past kMaxPhoneDigits. Ten digits written
+// together that start with "1" are a Unix time in seconds: no national
+// area code starts with "1" in the groupings read here. Groups apart by dots
 // only that read as a decimal number or an IPv4 address are none.
 std::optional<std::pair<int32_t, int32_t>> phoneWithin(const icu::UnicodeString& match) {
     if (!match.startsWith(icu::UnicodeString(u"+"))) {
         const int digits = numericCount(match);
+        if (digits == kUnixTimeDigits && match.length() == kUnixTimeDigits && match.charAt(0) == u'1')
+            return std::nullopt;
         if (digits < kMinPhoneDigits || digits > kMaxPhoneDigits) return std::nullopt;
         return std::pair<int32_t, int32_t>{0, match.length()};
     }
@@ -268,6 +274,8 @@ bool namesInWords(const icu::UnicodeString& name) {
     return space && small;
 }
 
+bool isStraightQuote(UChar c) { return c == u'\'' || c == u'"'; }
+
 // The value of a `NAME=value` line whose name says it is secret, to the
 // line's end, when the rule table takes it for one ("4096", "2026-12-18",
 // "ed25519" are none).
@@ -277,6 +285,9 @@ std::optional<std::pair<int32_t, int32_t>> namedSecretValueWithin(const icu::Uni
     int32_t end = match.length();
     while (start < end && u_isUWhiteSpace(match.charAt(start))) ++start;
     while (end > start && u_isUWhiteSpace(match.charAt(end - 1))) --end;
+    // The quotes around a value are no part of it.
+    if (end - start > 2 && isStraightQuote(match.charAt(start)) && match.charAt(end - 1) == match.charAt(start))
+        ++start, --end;
     const icu::UnicodeString name = match.tempSubStringBetween(0, std::max(sign, 0));
     const auto kind = glimra::privacy::nameKind(name);
     if (start >= end || !glimra::privacy::isSecretValue(kind, match.tempSubStringBetween(start, end)) ||

@@ -57,6 +57,9 @@ TEST(AssignmentSyntax, FindsNameAndValueInEverySyntax) {
         {"X-Api-Key: 8ade96cb", "X-Api-Key=8ade96cb"},
         {"$ curl -H \"X-Api-Key: 8ade96cb\" https://api.example/v1", "X-Api-Key=8ade96cb"},
         {"Cookie: session=Qk7xR2mN; theme=dark", "session=Qk7xR2mN | theme=dark"},
+        // `curl -v`'s request and response headers.
+        {"> X-Vault-Token: hvs.7JuMGK5v", "X-Vault-Token=hvs.7JuMGK5v"},
+        {"< X-Request-Id: 8ade96cb", "X-Request-Id=8ade96cb"},
         // Pairs of connection strings and queries.
         {"Server=db;User Id=sa;Password=Hunter22!;", "Server=db | Id=sa | Password=Hunter22!"},
         {"https://api.example/v1?api_key=Qk7xR2mN&page=2", "api_key=Qk7xR2mN | page=2"},
@@ -84,6 +87,16 @@ TEST(AssignmentSyntax, FindsNameAndValueInEverySyntax) {
         {"api_key = os.getenv(\"API_KEY\", \"SG.Mu33kQx7\")", "api_key=SG.Mu33kQx7"},
         {"api_key = config.get(\"api_key\", \"SG.Mu33kQx7\")", "api_key=SG.Mu33kQx7"},
         {"token = os.getenv(\"GITHUB_TOKEN\")", ""},
+        // A call that sets a variable: its first argument names its second.
+        {"[Environment]::SetEnvironmentVariable(\"MINIO_RELAY\", \"ATATT3xF\", \"User\")", "MINIO_RELAY=ATATT3xF"},
+        {"os.environ.setdefault('DJANGO_SETTINGS_MODULE', 'config.settings')",
+         "DJANGO_SETTINGS_MODULE=config.settings"},
+        {"print(\"Total:\", total)", ""},
+        // PowerShell's plain text made secure: a password by its place.
+        {"$secure = ConvertTo-SecureString \"blue$M984\" -AsPlainText -Force", "=blue$M984"},
+        {"ConvertTo-SecureString -String 'blue$M984' -AsPlainText -Force", "=blue$M984"},
+        {"PS C:\\app> $secure = ConvertTo-SecureString \"blue$M984", "=blue$M984"},
+        {"$secure = $plain | ConvertTo-SecureString", ""},
         // .npmrc: a pair after the registry's ":".
         {"//npm.pkg.example.com/:_authToken=SG.Mu33kQx7", "_authToken=SG.Mu33kQx7"},
         // As recognition reads names and signs: a quote of the other kind, an unnamed sign.

@@ -34,6 +34,8 @@ TEST(SensitivePatterns, AssignmentStartEndsInFewStepsOnRowsOfUnderscores) {
         {"- name: web", true},
         {"PASSWORD_POLICY: strict", true},
         {"[ana@build-07 app]$ ls", true},
+        {"> X-Vault-Token: hvs.7JuMGK5v", true},
+        {"< Set-Cookie: sid=Qk7x", true},
         {"\"SG.uYRIcwggdJqZYWaAP72Ci7\"", false},
         {"69SaBSTvnE", false},
     };
@@ -62,6 +64,8 @@ TEST(SensitivePatterns, SecretNameStartKnowsTheNamesTheRuleTableCallsSecret) {
         {"AWS_SECRET_ACCESS_KEY=", true},
         {"GITHUB_TOKEN=", true},
         {"RELEASE_BOT_PAT=", true},
+        {"ZENDESK_TOK=", true},
+        {"GRAFANA_HMAC=", true},
         {"TOKENIZER=", false},
         {"PATH=", false},
         {"PASSENGER_COUNT=", false},

@@ -421,8 +421,61 @@ TEST(SmartPrivacyDetection, CoversAValueByItsShapeInEverySyntax) {
         {"//npm.pkg.example.com/:_authToken=", "Qk7xR2mN9pL4vT8sW3yZa1Bc4dE5fG6h", ""},
         {"web.field.encryption: ", base64, ""},
         {"web.field.encryption = ", base64, ""},
+        // `curl -v`'s request and response headers.
+        {"> X-Field-Encryption: ", base64, ""},
+        {"< X-Newsletter-Provider: ", key, ""},
+        // A call that sets a variable: its name, then its value.
+        {"PS C:\\app> [Environment]::SetEnvironmentVariable(\"MINIO_RELAY\", \"", base64, "\", \"User\")"},
+        {"os.environ.setdefault(\"FIELD_ENCRYPTION\", \"", base64, "\")"},
+        // The string PowerShell makes secure from plain text is a password.
+        {"PS C:\\app> $secure = ConvertTo-SecureString \"", "blue$M984", "\" -AsPlainText -Force"},
+        {"$pw = ConvertTo-SecureString -String '", "tiger.pixel.39", "' -AsPlainText -Force"},
+        {"PS C:\\Users\\aylin\\src> $secure = ConvertTo-SecureString \"", "blue$M984", ""},
+        // A URL query's OAuth code.
+        {"$ curl -s \"https://hooks.example.net/callback?page=2&code=", "fc713fd73a44da795a2eb504f2cbff35926ff574",
+         "&format=json\""},
     };
     for (const auto& c : cases) expectCoversExactly(c);
+}
+
+TEST(SmartPrivacyDetection, KnowsVendorShapesAloneAndUnderANeutralName) {
+    const char* tokens[] = {
+        "hvs.7JuMGK5vXabbDUt_3nLM4LTz4rr1Yrdx8x7TnRS5ZRBrNgoopGkHSIqTZhcUik5_egPtunIkW8nBACr6vizOSP6Ywkiidlf_",
+        "IQoJb3JpZ2luX2Vjl7t3wnRSGPtlARM/TjpURAxQlvL60n7v+jior1X1udUOFWTaSzTcWPXOtbRGFQ1rfbRwq/so3/Kx+yidjnlJbsKX",
+        "ATATT3xFfGF05gDGFOLDKuNiNvr4ZtWYdeus5_aH2QJO4KmWjaijvjE8aWAtwNp32urSr6jtXsAZyE8kxXZZdCG8GH-p-8wVso3rIHid",
+        "NRAK-HL7GQYHCVKRMHY7DHZT7JM0AL1Y",
+        "glsa_O2a9RxqaZRfGq11ILjBdwCfNZ0ui07V6_0a1b2c3d",
+        "dp.st.prd.zAXaRC7itEYqMWVqVjvotWQnrhhN6aXXEqtT4H8c",
+        "pul-7a48c6b9a52b0d75cfd5c7861cc0b9a5baf657b4",
+        "dop_v1_ced6da625d167d8d8354a98faaa086dc27c2ce0c44a8e7bb753cdaa6421bb395",
+        "dapiab700f15810725166e97fbac26569dfb",
+        "figd_C-CN3rrJ1Y_958VimyhgnBF66td4a8qSx3GOtBgG",
+        "whsec_oOPtZYNnJuTvu4XAttrTcfKrJBXbjV3z",
+        "lin_api_gfU8mHlpSzjqRbA1TwFofHgO3mvpv7QbXyODGmgg",
+        "secret_gKIS7D4ENArDbut2BEDACiVVyBnAjNeMRSljhQ4OLNZ",
+        "sk.eyJ1Ijoi-rWOeJ3jmqv06utoy8CvQmVmQTV6TRUKgetoVj8nJ2Tt5NToIX9EFYtutvrPXwEiaHf",
+        "EAAAmpzfuGdlAZMRcviSUdJn348XtZ3JjadSRaCU-uXGuKebL4ZrVCbo9EGu_sR-",
+        "r8_EgUqv7kqTmU4ykFeVa2EQEqp2UBL6UOUQ10Q3",
+        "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",
+        "SKd4427c496cb5794bf9296e093be811a5",
+        "patYaGzBpE8LdxYqg.f10134b8bf773b531adb81ddcb9ae741a35fa30f6c5c737aa7efbf6dec3f8440",
+        "access_token$production$7q4izgxe8x896bt2$4cb73a80a3b48c2fdc979413576d8088",
+        "MjriwCPqsROgSFsJLNmofiGuDK.ij9ni-.b_v8erWX5THpRbo_9qPQRgcLGWOcZn2pACncKc",
+        "00fKJE89pV_yBx5VvGvt4emL4tYUR4FurW-9BdH4Ua",
+    };
+    for (const char* token : tokens) {
+        expectCoversExactly({"", token, ""});
+        expectCoversExactly({"KLARNA_RELAY=", token, ""});
+    }
+    // Near misses: too short, hex without its prefix, a number.
+    const char* others[] = {
+        "pul-7a48c6b9a52b0d75cfd5c7861cc0b9a5baf657b",
+        "dop_v1_ced6da625d167d8d",
+        "ced6da625d167d8d8354a98faaa086dc27c2ce0c44a8e7bb753cdaa6421bb395",
+        "002837465019283746501928374650192837465019",
+        "see NRAK-README for the key format",
+    };
+    for (const char* text : others) EXPECT_EQ(names(categoriesOf(scan({line(text)}))), "") << text;
 }
 
 TEST(SmartPrivacyDetection, CoversAHexCredentialOnlyUnderANameThatAuthenticates) {
@@ -436,6 +489,11 @@ TEST(SmartPrivacyDetection, CoversAHexCredentialOnlyUnderANameThatAuthenticates)
         {"$ notify --sms-gateway-auth ", hex, ""},
         {"$ curl -H \"X-Auth-Token: ", hex, "\" https://api.example/v1"},
         {"", "DATADOG_API_KEY=" + hex + "11f6ad8e", ""},
+        // Short parts and camel case: "tok", "Hmac".
+        {"zendesk.tok=", hex, ""},
+        {"integrations_mandrill_tok  = \"", hex, "\""},
+        {"PS /home/lars> $env:GITHUB_TOK = \"", hex, "\""},
+        {"  \"schedulerGrafanaHmac\": \"", hex, "\","},
         {"{'secret_manager_endpoint': 'https://secretsmanager.example.com', 'sre_github_apikey': '", hex, "'}"},
         // A digest, a revision, a name that says what it is, or no name.
         {"GIT_SHA=" + hex, "", ""},
@@ -444,6 +502,7 @@ TEST(SmartPrivacyDetection, CoversAHexCredentialOnlyUnderANameThatAuthenticates)
         {"SSH_KEY_TYPE=" + hex, "", ""},
         {"API_KEY_ID=" + hex, "", ""},
         {"NEWSLETTER_PROVIDER=" + hex, "", ""},
+        {"ERROR_CODE=" + hex, "", ""},
         {"$ sha256sum app.tar.gz " + hex, "", ""},
     };
     for (const auto& c : cases) expectCoversExactly(c);
@@ -487,6 +546,7 @@ TEST(SmartPrivacyDetection, FindsPhonesInEveryCountrysGrouping) {
         {"Tel ", "07700 900123", ""},
         {"Tel ", "(11) 91234-5678", ""},
         {"Tel ", "415.555.0132", ""},
+        {"Tel ", "5321234567", ""},
         // A digit read as a sign or letter, as on the terminal bench's grabs.
         {"tomas@laptop:~/src/api$ export BILLING_PHONE=", "+7 9\u00ae5 125-63-97", ""},
         {"phone: ", "(76) 96776-9\u00df74", ""},
@@ -510,6 +570,8 @@ TEST(SmartPrivacyDetection, FindsPhonesInEveryCountrysGrouping) {
         "date 05 12 2024",
         "555 12 34",
         "TIMESTAMP_MS=1712402292000",
+        "EXPIRES_AT=1838617612",
+        "  'Expires-At': 1791017768",
         "BLOB_SHA=ab4111111111111111cd 9d19090909018e",
         "id 0ea5043d-4f35-4e66-99c8-787f5cd745e3",
         "released 2024-05-25 at lO:30",
@@ -577,6 +639,15 @@ TEST(SmartPrivacyDetection, LeavesHarmlessValuesAndCommandsAlone) {
         {"Set-Cookie: theme=dark; Path=/; HttpOnly", "", ""},
         {"  enable_cache = true", "", ""},
         {"  timeout = 30", "", ""},
+        // Headers, calls and query pairs that name nothing secret.
+        {"> Host: api.example.com", "", ""},
+        {"< Content-Type: application/json; charset=utf-8", "", ""},
+        {"os.environ.setdefault(\"DJANGO_SETTINGS_MODULE\", \"config.settings.production\")", "", ""},
+        {"$ curl -s \"https://api.example.com/v1/items?page=2&code=200&format=json\"", "", ""},
+        {"ERROR_CODE=E_TIMEOUT_RETRY", "", ""},
+        {"$secure = Read-Host -AsSecureString", "", ""},
+        // A signature's columns are no part of its address.
+        {"Yuki Silva | Platform | ", "yuki.silva@example.com", ""},
     };
     for (const auto& c : cases) expectCoversExactly(c);
 }
@@ -788,6 +859,15 @@ TEST(SmartPrivacyDetection, CoversTheRowsAWrappedValueGoesOnTo) {
          {"$ curl -s -X POST -H 'X-Signing-Key: 7c76fb008f86bebb2737f6a6f0fb23c6' https://a", "pi.example.com/v1/items",
           "PORT=8080"},
          {0}},
+        {"a curl -v header's token",
+         {"> X-Vault-Token: hvs.7JuMGK5vXabbDUt_3nLM4LTz4rr1Yrdx8x7TnRS5ZRBrNgoopGkHSIqTZhc",
+          "Uik5_egPtunIkW8nBACr6vizOSP6Ywkiidlf_", "< HTTP/2 200"},
+         {0, 1}},
+        {"a call's value",
+         {"[Environment]::SetEnvironmentVariable(\"MINIO_RELAY\", \"ATATT3xFfGF05gDGFOLDKuNiNv",
+          "r4ZtWYdeus5_aH2QJO4KmWjaijvjE8aWAtwNp32urSr6jtXsAZyE8kxXZZdCG8GH-p-8wVso3rIHid\",", " \"User\")",
+          "PORT=8080"},
+         {0, 1}},
         {"a value that stops short of the edge",
          {first, second, "Xk3Vb6Mh1JdQ", "GITHUB_TOKEN=ghp_M9GnoEKQsyNvvVhsiIkmvh2QqsNwZWTGSlLP", "8080"},
          {0, 1, 2, 3}},
