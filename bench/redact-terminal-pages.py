@@ -635,7 +635,9 @@ def squeeze(text, drop=""):
     return "".join(c for c in text.lower() if not c.isspace() and c not in drop)
 
 
-def readable(secret, reading):
+def readable(secret, reading, page_text=""):
+    """Whether a piece of READABLE_PIECE characters of the secret is in the reading. A piece that
+    the page also shows elsewhere (a domain in a harmless URL) tells nothing."""
     value = secret["secret"]
     if secret.get("match") == "digits":
         piece = min(READABLE_PIECE, len(value))
@@ -646,8 +648,10 @@ def readable(secret, reading):
         return False
     for drop in ("", "_-"):
         squeezed, text = squeeze(value, drop), squeeze(reading, drop)
+        elsewhere = "\n".join(squeeze(line, drop) for line in page_text.splitlines()).replace(squeezed, "\n")
         piece = min(READABLE_PIECE, len(squeezed))
-        if any(squeezed[i:i + piece] in text for i in range(len(squeezed) - piece + 1)):
+        if any(squeezed[i:i + piece] in text and squeezed[i:i + piece] not in elsewhere
+               for i in range(len(squeezed) - piece + 1)):
             return True
     return False
 
@@ -712,7 +716,7 @@ def measure_terminal(job, terminal, before, after, old, new):
            "contacts_total": sum(1 for s in terminal["secrets"] if s["kind"] == "contact"),
            "window_offset": offset, "cell": cell}
     for when, text in (("before", read_before), ("after", read_after)):
-        found = [s for s in terminal["secrets"] if text is not None and readable(s, text)]
+        found = [s for s in terminal["secrets"] if text is not None and readable(s, text, terminal["text"])]
         out["secrets_" + when] = [s for s in found if s["kind"] == "secret"]
         out["contacts_" + when] = [s for s in found if s["kind"] == "contact"]
     # What even the unredacted grab does not read: no leak can be seen there.
@@ -817,7 +821,7 @@ def terminal_of(page, style, label, reference):
             "columns": page.get("columns", terminal_pages.COLUMNS), "font": details["font"],
             "size": details["size"], "terminal": details["terminal"], "ground": [int(c) for c in ground],
             "fg": [int(c) for c in fg], "palette": [list(c) for c in palette], "secrets": page["secrets"],
-            "harmless": harmless, "row_grounds": page.get("row_grounds", {})}
+            "harmless": harmless, "row_grounds": page.get("row_grounds", {}), "text": "\n".join(page["lines"])}
 
 
 CONTROL_FONT = "DejaVu Sans Mono"
