@@ -250,14 +250,16 @@ int32_t pair(const icu::UnicodeString& line, int32_t i, int32_t to, std::vector<
     return nameEnd;
 }
 
-// PowerShell's "$env:NAME = \"value\"" at `i` (its "$").
-int32_t environmentVariable(const icu::UnicodeString& line, int32_t i, int32_t to, std::vector<Assignment>& out) {
-    constexpr int32_t prefix = 5; // "$env:"
-    if (i + prefix >= to ||
-        line.tempSubStringBetween(i, i + prefix).caseCompare(icu::UnicodeString(u"$env:"), U_FOLD_CASE_DEFAULT) != 0)
-        return i + 1;
-    if (!isAsciiLetter(line.charAt(i + prefix)) && line.charAt(i + prefix) != u'_') return i + prefix;
-    return pair(line, i + prefix, to, out);
+// A variable at `i` (its "$"): PowerShell's "$env:NAME = \"value\"", and
+// "$name = \"value\";" as PHP, Perl and PowerShell write it.
+int32_t variable(const icu::UnicodeString& line, int32_t i, int32_t to, std::vector<Assignment>& out) {
+    constexpr int32_t environmentPrefix = 5; // "$env:"
+    int32_t name = i + 1;
+    if (i + environmentPrefix < to && line.tempSubStringBetween(i, i + environmentPrefix)
+                                              .caseCompare(icu::UnicodeString(u"$env:"), U_FOLD_CASE_DEFAULT) == 0)
+        name = i + environmentPrefix;
+    if (name >= to || (!isAsciiLetter(line.charAt(name)) && line.charAt(name) != u'_')) return name;
+    return pair(line, name, to, out);
 }
 
 // An XML element at `i` (its "<") holding its value on the line: "<password>…</password>".
@@ -337,7 +339,7 @@ void scan(const icu::UnicodeString& line, int32_t from, int32_t to, std::vector<
         else if ((isAsciiLetter(c) || c == u'_') && opensPair(previous))
             i = pair(line, i, to, out);
         else if (c == u'$' && opensPair(previous))
-            i = environmentVariable(line, i, to, out);
+            i = variable(line, i, to, out);
         else
             ++i;
     }

@@ -7,8 +7,8 @@
 // argument, or after `curl -v`'s "> " and "< "), `key=value;` or `key=value&`
 // pairs, XML `<name>value</name>` and `key="name" value="…"` attributes,
 // Dockerfile `ENV NAME value`, `.netrc` `password value`, `.pgpass`
-// `host:port:db:user:password`, a call's `("NAME", "value"` and PowerShell's
-// `ConvertTo-SecureString "value" -AsPlainText`. Pure functions; any thread.
+// `host:port:db:user:password`, a call's `("NAME", "value"`, a variable's
+// `$name = "value"` and PowerShell's `ConvertTo-SecureString "value" -AsPlainText`. Pure functions; any thread.
 
 #include <cstdint>
 #include <optional>

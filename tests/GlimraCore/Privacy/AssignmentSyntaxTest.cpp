@@ -79,6 +79,9 @@ TEST(AssignmentSyntax, FindsNameAndValueInEverySyntax) {
         {"12:30:45:10:99", ""},
         // PowerShell, source code and a JavaScript object; the quotes of an f-string.
         {"$env:NEWSLETTER = \"SG.Mu33kQx7\"", "NEWSLETTER=SG.Mu33kQx7"},
+        {"$newsletterKey = 'SG.Mu33kQx7';", "newsletterKey=SG.Mu33kQx7"},
+        {"my $newsletter = \"SG.Mu33kQx7\";", "newsletter=SG.Mu33kQx7"},
+        {"echo \"${NEWSLETTER}\"", ""},
         {"const newsletter = \"SG.Mu33kQx7\";", "newsletter=SG.Mu33kQx7"},
         {"newsletter := \"SG.Mu33kQx7\"", "newsletter=SG.Mu33kQx7"},
         {"{ region: \"eu\", newsletter: 'SG.Mu33kQx7' }", "region=eu | newsletter=SG.Mu33kQx7"},

@@ -493,6 +493,7 @@ TEST(SmartPrivacyDetection, CoversAHexCredentialOnlyUnderANameThatAuthenticates)
         {"zendesk.tok=", hex, ""},
         {"integrations_mandrill_tok  = \"", hex, "\""},
         {"PS /home/lars> $env:GITHUB_TOK = \"", hex, "\""},
+        {"$juniperHerokuCred = \"", hex, "\";"},
         {"  \"schedulerGrafanaHmac\": \"", hex, "\","},
         {"{'secret_manager_endpoint': 'https://secretsmanager.example.com', 'sre_github_apikey': '", hex, "'}"},
         // A digest, a revision, a name that says what it is, or no name.
