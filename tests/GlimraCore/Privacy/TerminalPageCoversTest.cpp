@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include <QPainter>
 #include <gtest/gtest.h>
 
 #include "GlimraCore/Privacy/TerminalPageFixture.hpp"
@@ -202,6 +203,74 @@ TEST(TerminalPageCovers, ACoverOnAWidePictureTakesNoCellBesideItsItem) {
          1920},
     };
     for (const auto& c : cases) expectCoversOnTheSecret(c);
+}
+
+// A terminal page on `ground` drawn a row at a time: each row in its own
+// colours, some on a ground of their own across the terminal's width.
+struct StyledRow {
+    std::string text;
+    QColor ink;
+    QColor rowGround = Qt::transparent;
+    // Characters from here on in `valueInk` (a value coloured apart).
+    std::size_t valueFrom = std::string::npos;
+    QColor valueInk = Qt::transparent;
+};
+
+QImage drawStyled(const std::vector<StyledRow>& rows, QColor ground, QPoint origin) {
+    QImage image(origin.x() + kColumns * kCell.width() + kRightBorderPx,
+                 origin.y() + int(rows.size() + 1) * kCell.height(), QImage::Format_RGB32);
+    image.fill(ground);
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        const StyledRow& row = rows[r];
+        const QPoint at = origin + QPoint(0, int(r) * kCell.height());
+        if (row.rowGround.alpha() > 0)
+            QPainter(&image).fillRect(QRect(at, QSize(kColumns * kCell.width(), kCell.height())), row.rowGround);
+        const std::string name = row.text.substr(0, std::min(row.valueFrom, row.text.size()));
+        drawRows(image, at, {name}, row.ink);
+        if (row.valueFrom < row.text.size())
+            drawRows(image, at + QPoint(int(row.valueFrom) * kCell.width(), 0), {row.text.substr(row.valueFrom)},
+                     row.valueInk);
+    }
+    return image;
+}
+
+std::vector<std::string> textsOf(const std::vector<StyledRow>& rows) {
+    std::vector<std::string> texts;
+    for (const auto& row : rows) texts.push_back(row.text);
+    return texts;
+}
+
+// The pixels of `cells` that differ from their row's ground and lie under some cover.
+int coveredInkOn(const PrivacyRedactionReport& report, const QImage& page, const Cells& cells, QPoint origin) {
+    const QRect area = cellPixels(cells, origin);
+    const QRgb ground = page.pixel(area.left(), area.top());
+    int covered = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x) {
+            if (page.pixel(x, y) == ground) continue;
+            covered += std::any_of(report.findings.begin(), report.findings.end(),
+                                   [&](const SensitiveFinding& f) { return pixelsOf(f, page.size()).contains(x, y); });
+        }
+    return covered;
+}
+
+// A "_" in a colour near the ground's is a thin stroke fainter than ink; its
+// cell still holds a character, so the token it joins is read and covered whole.
+TEST(TerminalPageCovers, AFaintUnderscoreKeepsItsTokenWhole) {
+    const QColor dark(0x1E, 0x1E, 0x1E), text(0xE5, 0xE5, 0xE5), dim(0x6C, 0x6C, 0x6C);
+    const std::vector<StyledRow> rows{
+        {"TOKEN_INTROSPECTION_ENDPOINT='https://id.example.net/oauth2/introspect'", text},
+        {"RABBIT_FEED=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", text, Qt::transparent, 12, dim},
+        {"TLS_MIN_VERSION=1.3", text},
+        {"$ cat Dockerfile", text},
+    };
+    const QPoint origin(kLeft, kTop);
+    const QImage page = drawStyled(rows, dark, origin);
+    const auto report = terminal_page::scanRead(page, textsOf(rows), origin);
+    EXPECT_TRUE(everyCellCovered(report, page, {1, 12, 49}, origin));
+    for (const Cells& harmless : std::vector<Cells>{{0, 0, 70}, {1, 0, 11}, {2, 0, 18}, {3, 0, 15}})
+        EXPECT_EQ(coveredInkOn(report, page, harmless, origin), 0)
+            << "harmless row " << harmless.row << " columns " << harmless.first << "-" << harmless.last;
 }
 
 } // namespace
