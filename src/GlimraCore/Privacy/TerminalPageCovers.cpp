@@ -10,6 +10,7 @@
 #include <unicode/uchar.h>
 #include <unicode/ustring.h>
 
+#include "GlimraCore/Privacy/BuiltInPattern.hpp"
 #include "GlimraCore/Privacy/SensitivePatterns.hpp"
 
 namespace glimra::privacy {
@@ -36,6 +37,9 @@ constexpr std::string_view kHiddenPreview = "••••";
 // Signs a value's token ends before: a query's next pair, a closing quote
 // or bracket, the next field or item.
 constexpr std::u16string_view kValueEnds = u"&\"',;)]}<>`";
+// A key block's END line as it may be read: five dashes either side of words
+// some of whose letters were lost or misread ("-----E OPENSSH VATE Y-----").
+constexpr const char* kKeyBlockEdgeExpression = R"(^\s*-{5}.{3,}-{5}\s*$)";
 
 bool matches(const icu::RegexPattern& pattern, const icu::UnicodeString& text) {
     UErrorCode status = U_ZERO_ERROR;
@@ -208,21 +212,49 @@ std::vector<SensitiveFinding> placeOnGrid(const TerminalGrid& grid, QSize imageS
     // of ink from the left margin, as long as the first (the last may be
     // shorter), up to its END line.
     const auto& patterns = SensitivePatterns::shared();
+    static const auto keyBlockEdge = compileBuiltInPattern(kKeyBlockEdgeExpression);
+    std::vector<bool> keyBody(static_cast<std::size_t>(grid.rows()), false);
+    auto coverBody = [&](int body, int end) {
+        if (keyBody[static_cast<std::size_t>(body)]) return;
+        keyBody[static_cast<std::size_t>(body)] = true;
+        placed.push_back({QUuid::createUuid(), SensitiveDataCategory::secretAssignment, std::string(kHiddenPreview),
+                          placer.rect(body, 0, end)});
+    };
+    // The last cell of a row that is one run of ink from the left margin.
+    auto bodyRowEnd = [&](int row) -> std::optional<int> {
+        const auto tokens = grid.tokens(row);
+        if (tokens.size() != 1 || tokens.front().first != 0) return std::nullopt;
+        return tokens.front().second;
+    };
     for (int row = 0; row < grid.rows(); ++row) {
         if (!placer.lineMatches(row, patterns.keyBlockBegin)) continue;
         int width = -1;
         for (int body = row + 1; body < grid.rows() && body - row <= kMaxKeyBodyRows; ++body) {
-            const auto tokens = grid.tokens(body);
-            if (tokens.size() != 1 || tokens.front().first != 0 || placer.lineMatches(body, patterns.keyBlockEnd))
-                break;
-            const int end = tokens.front().second;
-            if (width < 0 && end + 1 < kMinKeyBodyColumns) break;
-            if (width >= 0 && end > width) break;
-            placed.push_back({QUuid::createUuid(), SensitiveDataCategory::secretAssignment, std::string(kHiddenPreview),
-                              placer.rect(body, 0, end)});
-            if (width >= 0 && end < width) break;
-            width = end;
+            const auto end = bodyRowEnd(body);
+            if (!end || placer.lineMatches(body, patterns.keyBlockEnd)) break;
+            if (width < 0 && *end + 1 < kMinKeyBodyColumns) break;
+            if (width >= 0 && *end > width) break;
+            coverBody(body, *end);
+            if (width >= 0 && *end < width) break;
+            width = *end;
         }
+    }
+    // And from its END line up, where the BEGIN line was not read: the rows
+    // above it as long as the one above them, the last (just above END) no
+    // longer.
+    for (int row = 1; row < grid.rows(); ++row) {
+        if (!placer.lineMatches(row, patterns.keyBlockEnd) && !placer.lineMatches(row, *keyBlockEdge)) continue;
+        const auto last = bodyRowEnd(row - 1);
+        if (!last) continue;
+        int width = -1, top = row - 1;
+        for (int body = row - 2; body >= 0 && row - body <= kMaxKeyBodyRows; --body) {
+            const auto end = bodyRowEnd(body);
+            if (!end || (width >= 0 && *end != width) || *end < *last) break;
+            width = *end;
+            top = body;
+        }
+        if (width + 1 < kMinKeyBodyColumns) continue;
+        for (int body = top; body < row; ++body) coverBody(body, *bodyRowEnd(body));
     }
     return placed;
 }

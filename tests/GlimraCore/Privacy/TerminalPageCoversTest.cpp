@@ -273,4 +273,50 @@ TEST(TerminalPageCovers, AFaintUnderscoreKeepsItsTokenWhole) {
             << "harmless row " << harmless.row << " columns " << harmless.first << "-" << harmless.last;
 }
 
+// A key block whose rows have grounds of their own: those rows belong to the
+// terminal's grid like the others (read on their own ground), so the body is
+// covered row by row from its BEGIN line, or from its END line up where the
+// BEGIN line was not read; the recogniser lost the body rows.
+TEST(TerminalPageCovers, AKeyBlockOnRowsOfTheirOwnGroundsIsCoveredWhole) {
+    const QColor ground(0xD2, 0x49, 0x04), text(0xFE, 0xFE, 0xFC);
+    const std::vector<StyledRow> rows{
+        {"deploy % cat certs/tls.key", QColor(0x53, 0x3A, 0x20), QColor(0xF6, 0xF4, 0xFA)},
+        {"-----BEGIN OPENSSH PRIVATE KEY-----", QColor(0xE8, 0xFA, 0xF0), QColor(0x87, 0x61, 0x42)},
+        {"MHcCAQEEIj/N73VzOTeSA7RxV1dywL6LYXdD/Bo7HJ6vl9ElnTIvXUDjH7xxsING", QColor(0x59, 0x63, 0x04),
+         QColor(0xEE, 0xEF, 0xF7)},
+        {"jkAvgOtmS2ENNkDtAqUYXr/kUYRP6M+3haqyGrq7Us+86XgK/q0AIYew/bqMxQ/y", text},
+        {"PKXfuzHnNdFQRJSnCmvp5pniYnUoI3AbzWbYTMVyYZP0R4L4Uo06HzCUfSYT2Sxr", text},
+        {"lbu6FHaKnE8d6MnW==", QColor(0x19, 0x19, 0x19), QColor(0x89, 0x89, 0x89)},
+        {"-----END OPENSSH PRIVATE KEY-----", text},
+        {"deploy % cat README.md", text},
+    };
+    const QPoint origin(kLeft, kTop);
+    const QImage page = drawStyled(rows, ground, origin);
+    auto readRight = [&](int row) { return terminal_page::readRow(page, row, rows[std::size_t(row)].text, origin); };
+    // The END line's words on their cells, letters lost.
+    const VeskOCRLine endMisread =
+        terminal_page::lineOf(page, 6, {{"-----E", 0, 7}, {"OPENSSH", 9, 15}, {"VATE", 17, 23}, {"Y-----", 25, 32}});
+    struct ReadCase {
+        const char* name;
+        // The rows read; the others were not.
+        std::vector<VeskOCRLine> lines;
+    };
+    const ReadCase cases[] = {
+        {"BEGIN read", {readRight(0), readRight(1), readRight(6), readRight(7)}},
+        {"BEGIN lost, END misread", {readRight(0), endMisread, readRight(7)}},
+    };
+    for (const ReadCase& c : cases) {
+        std::vector<VeskOCRLine> lines = c.lines;
+        terminal_page::PageRecognizer recognizer(page.size(), VeskOCRResult(std::move(lines)));
+        const auto report = SmartPrivacyRedactor::shared().scanAndCreateRedactions(
+            page, AnnotationTool::blurRedact, 18, SmartPrivacyRedactor::allCategories(), recognizer);
+        for (int row = 2; row <= 5; ++row)
+            EXPECT_TRUE(everyCellCovered(report, page, {row, 0, int(rows[std::size_t(row)].text.size()) - 1}, origin))
+                << c.name << ": key row " << row;
+        for (const int row : {0, 1, 6, 7})
+            EXPECT_EQ(coveredInkOn(report, page, {row, 0, int(rows[std::size_t(row)].text.size()) - 1}, origin), 0)
+                << c.name << ": harmless row " << row;
+    }
+}
+
 } // namespace
