@@ -37,6 +37,9 @@ constexpr std::string_view kHiddenPreview = "••••";
 // Signs a value's token ends before: a query's next pair, a closing quote
 // or bracket, the next field or item.
 constexpr std::u16string_view kValueEnds = u"&\"',;)]}<>`";
+// Signs inside a quoted string after which a value starts (a query's pair,
+// a URL's password, a connection string's field).
+constexpr std::u16string_view kInnerValueStarts = u"=&?:@;,";
 // A key block's END line as it may be read: five dashes either side of words
 // some of whose letters were lost or misread ("-----E OPENSSH VATE Y-----").
 constexpr const char* kKeyBlockEdgeExpression = R"(^\s*-{5}.{3,}-{5}\s*$)";
@@ -103,6 +106,23 @@ public:
     }
     bool endsValue(int row, int column) const { return readAs(row, column, kValueEnds); }
 
+    // The quote a value from `column` of `row` on is the whole of: the
+    // nearest quote before it, opened there (read an odd number of times up
+    // to it), with no sign between that starts a value inside the string
+    // ("https://…?page=5&auth=<value>&format=json" is no quoted value).
+    std::optional<UChar> openQuote(int row, int column) const {
+        for (int c = column - 1; c >= 0; --c) {
+            if (readAs(row, c, kInnerValueStarts)) return std::nullopt;
+            const auto it = read_.find({row, c});
+            if (it == read_.end() || (it->second != u'"' && it->second != u'\'')) continue;
+            const UChar quote = it->second;
+            int count = 0;
+            for (int before = 0; before <= c; ++before) count += readAs(row, before, std::u16string_view(&quote, 1));
+            return count % 2 == 1 ? std::optional<UChar>(quote) : std::nullopt;
+        }
+        return std::nullopt;
+    }
+
     // The token of `row` from `first` on, grown to the end of the run of ink
     // that `last` ends in, short of a sign read there that ends a value
     // ("…&auth=<value>&format=json\"", "\"<value>\""); nothing when the row
@@ -132,7 +152,10 @@ public:
 
     // The first token of the row after `row`, when that row carries on a
     // value that wrapped: it starts at the left margin and no name starts it.
-    std::optional<std::pair<int, int>> continuation(int row) const {
+    // A value inside `quote` goes on to the cell before its closing quote,
+    // spaces and all ("…\n-----END PRIVATE KEY-----\n\","), or to the
+    // row's last ink when the row holds none.
+    std::optional<std::pair<int, int>> continuation(int row, std::optional<UChar> quote) const {
         const int next = row + 1;
         if (next >= grid_.rows()) return std::nullopt;
         const auto tokens = grid_.tokens(next);
@@ -146,6 +169,12 @@ public:
                 const UChar c = i < text.length() ? text.charAt(i) : u' ';
                 if (!((c < 0x80 && u_isalnum(c)) || u_strchr(u"+/-_=.", c))) return std::nullopt;
             }
+        if (quote) {
+            const std::u16string_view closing(&*quote, 1);
+            int end = 0;
+            while (end < tokens.back().second && !readAs(next, end + 1, closing)) ++end;
+            return std::pair<int, int>{0, end};
+        }
         int end = 0;
         while (end < tokens.front().second && !endsValue(next, end + 1)) ++end;
         return std::pair<int, int>{0, end};
@@ -176,8 +205,13 @@ std::vector<SensitiveFinding> placeOnGrid(const TerminalGrid& grid, QSize imageS
     const double w = imageSize.width(), h = imageSize.height();
     std::vector<SensitiveFinding> placed;
     std::vector<bool> continued(static_cast<std::size_t>(grid.rows()), false);
-    // The rows a finding covers to their ends and their categories: where a wrapped value goes on.
-    std::vector<std::pair<int, SensitiveDataCategory>> rowEnds;
+    // The rows a finding covers to their ends: where a wrapped value goes on.
+    struct RowEnd {
+        int row, first;
+        SensitiveDataCategory category;
+        std::optional<UChar> quote;
+    };
+    std::vector<RowEnd> rowEnds;
 
     for (const auto& finding : findings) {
         const GlimraRect& r = finding.normalizedTopLeftRect;
@@ -191,21 +225,31 @@ std::vector<SensitiveFinding> placeOnGrid(const TerminalGrid& grid, QSize imageS
             placed.push_back(first ? SensitiveFinding{finding.id, finding.category, finding.maskedPreview, rect}
                                    : copyWith(finding, rect));
             first = false;
-            if (placer.reachesLastColumn(cells->second)) rowEnds.push_back({row, finding.category});
+            if (placer.reachesLastColumn(cells->second))
+                rowEnds.push_back({row, cells->first, finding.category, std::nullopt});
         }
         // Off the grid's ink (a picture beside the terminal): as found.
         if (first) placed.push_back(finding);
     }
 
+    // The quote each value lies inside; a cover from the left margin goes on
+    // with the value of the row before.
+    std::sort(rowEnds.begin(), rowEnds.end(), [](const RowEnd& a, const RowEnd& b) { return a.row < b.row; });
+    for (std::size_t i = 0; i < rowEnds.size(); ++i) {
+        RowEnd& end = rowEnds[i];
+        end.quote = placer.openQuote(end.row, end.first);
+        if (!end.quote && end.first == 0 && i > 0 && rowEnds[i - 1].row == end.row - 1)
+            end.quote = rowEnds[i - 1].quote;
+    }
     // A value that fills its row goes on at the start of the next.
     for (std::size_t i = 0; i < rowEnds.size(); ++i) {
-        const auto [row, category] = rowEnds[i];
-        const auto next = placer.continuation(row);
+        const auto [row, first, category, quote] = rowEnds[i];
+        const auto next = placer.continuation(row, quote);
         if (!next || continued[static_cast<std::size_t>(row + 1)]) continue;
         continued[static_cast<std::size_t>(row + 1)] = true;
         placed.push_back({QUuid::createUuid(), category, std::string(kHiddenPreview),
                           placer.rect(row + 1, next->first, next->second)});
-        if (placer.reachesLastColumn(next->second)) rowEnds.push_back({row + 1, category});
+        if (placer.reachesLastColumn(next->second)) rowEnds.push_back({row + 1, 0, category, quote});
     }
 
     // A private key's body: the rows after its BEGIN line that are one run

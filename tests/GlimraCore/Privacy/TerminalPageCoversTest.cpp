@@ -273,6 +273,32 @@ TEST(TerminalPageCovers, AFaintUnderscoreKeepsItsTokenWhole) {
             << "harmless row " << harmless.row << " columns " << harmless.first << "-" << harmless.last;
 }
 
+// A quoted value that wraps is covered on every row it goes on to, up to
+// its closing quote, words and spaces of the last row included.
+TEST(TerminalPageCovers, AQuotedValueIsCoveredToItsClosingQuoteOnEveryRow) {
+    const std::string key = "  \"private_key\": \"-----BEGIN PRIVATE KEY-----\\nMIIEvQIBADANBgkqhkiG9w0BAQEFAASCZvoGL"
+                            "5LyYfGQlWg9TpNWqeSOd0llFEH1\\nQ6EtWsRE2sodpZZQRdFn1j0pTjUz3yUJGsJ0o1kyBDXd5gL4N9KiNHa1+4D"
+                            "Gh6eu\\nAkm+lCRzGm4FeMun4nFeCPHfekNOwB3c7BOjsOqb/EbMqtqo6Fl6WEYJGHLSksmp\\n-----END PRIV"
+                            "ATE KEY-----\\n\",";
+    std::vector<std::string> rows{"{", "  \"type\": \"service_account\","};
+    for (std::size_t i = 0; i < key.size(); i += kColumns) rows.push_back(key.substr(i, kColumns));
+    const int lastKeyRow = int(rows.size()) - 1;
+    rows.push_back("  \"client_id\": \"104433028935136439683\",");
+    rows.push_back("}");
+    const std::string value = key.substr(key.find("-----BEGIN"), key.rfind('"') - key.find("-----BEGIN"));
+    std::vector<Cells> secret = cellsOf(key, value);
+    for (Cells& cells : secret) cells.row += 2;
+    const Cells closing{lastKeyRow, int(key.size() - 2) % kColumns, int(key.size() - 1) % kColumns};
+    const CoverCase cases[] = {
+        {"a service account's key",
+         rows,
+         {},
+         secret,
+         {{0, 0, 0}, {1, 0, 29}, {2, 0, 16}, closing, {lastKeyRow + 1, 0, 40}}},
+    };
+    for (const auto& c : cases) expectCoversOnTheSecret(c);
+}
+
 // A key block whose rows have grounds of their own: those rows belong to the
 // terminal's grid like the others (read on their own ground), so the body is
 // covered row by row from its BEGIN line, or from its END line up where the
