@@ -25,7 +25,7 @@ constexpr int kRingOffsetPx = 2;
 // A ground less tall than this many recognised lines is a row's own.
 constexpr double kMaxRowGroundLines = 2.5;
 // A band of pixel rows at least this many lines tall, where one colour other
-// than the region's ground holds at least this share of each row, is a row's
+// than the region's ground holds more than this share of each row, is a row's
 // ground too, read or not.
 constexpr double kMinRowGroundLines = 0.5;
 constexpr double kMinRowGroundShare = 0.5;
@@ -116,19 +116,25 @@ std::optional<std::pair<QRgb, QPoint>> groundAround(const QImage& picture, const
 }
 
 // The colour most pixels of row `y` in [left, right] have, when it is not
-// `ground` and holds at least `kMinRowGroundShare` of them.
+// `ground` and holds more than `kMinRowGroundShare` of them.
 std::optional<QRgb> rowGroundAt(const QImage& picture, int y, int left, int right, QRgb ground) {
     const QRgb* row = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
     const int width = right - left + 1;
     int onGround = 0;
     for (int x = left; x <= right; ++x) onGround += colourDistance(row[x], ground) <= kGroundTolerance;
     if (onGround >= kMinRowGroundShare * width) return std::nullopt;
-    std::map<QRgb, int> colours;
-    for (int x = left; x <= right; ++x) ++colours[row[x] | 0xFF000000u];
-    const auto most = std::max_element(colours.begin(), colours.end(),
-                                       [](const auto& a, const auto& b) { return a.second < b.second; });
-    if (most->second < kMinRowGroundShare * width) return std::nullopt;
-    return most->first;
+    // The colour more than half the pixels have, if any (a majority vote).
+    QRgb candidate = 0;
+    int lead = 0;
+    for (int x = left; x <= right; ++x) {
+        const QRgb pixel = row[x] | 0xFF000000u;
+        if (lead == 0) candidate = pixel;
+        lead += pixel == candidate ? 1 : -1;
+    }
+    int count = 0;
+    for (int x = left; x <= right; ++x) count += (row[x] | 0xFF000000u) == candidate;
+    if (count <= kMinRowGroundShare * width) return std::nullopt;
+    return candidate;
 }
 
 // The bands of rows inside `area` (on `ground`) drawn on a flat colour of
