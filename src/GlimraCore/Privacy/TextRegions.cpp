@@ -218,11 +218,13 @@ TextGrounds findTextGrounds(const QImage& image, const VeskOCRResult& result) {
         component.region = int(into.size());
         into.push_back({component.extent, component.ground});
     }
-    // Rows on grounds of their own the recogniser may not have read.
+    // Rows on grounds of their own the recogniser may not have read, in
+    // regions holding no other (a desktop's rows cross its windows).
     if (grounds.regions.empty())
         addRowGrounds(picture, picture.rect(), PageInk::groundOf(picture, picture.rect()), lineHeight, grounds.rows);
-    for (const auto& region : std::vector<TextRegion>(grounds.regions))
-        addRowGrounds(picture, region.bounds, region.ground, lineHeight, grounds.rows);
+    for (std::size_t i = 0; i < grounds.regions.size(); ++i)
+        if (regionsInside(grounds.regions, int(i)).empty())
+            addRowGrounds(picture, grounds.regions[i].bounds, grounds.regions[i].ground, lineHeight, grounds.rows);
     return grounds;
 }
 
