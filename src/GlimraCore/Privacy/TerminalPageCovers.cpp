@@ -29,6 +29,12 @@ constexpr double kRowMiddleInset = 0.45;
 // this many columns long.
 constexpr int kMaxKeyBodyRows = 120;
 constexpr int kMinKeyBodyColumns = 16;
+// Unread, a key's body is known by its shape: at least this many rows of one
+// run of ink from the left margin, as long as each other and at least this
+// many columns, then a shorter one, after a row that ends short of them (a
+// value wrapped over rows goes on from a row as long).
+constexpr int kMinUnreadKeyRows = 3;
+constexpr int kMinUnreadKeyColumns = 40;
 // Just inside the pixel edges, so rounding back to pixels can't reach past them.
 constexpr double kPixelEdgeInset = 0.001;
 // A box's right edge may reach this share of a cell into the next one.
@@ -43,6 +49,8 @@ constexpr std::u16string_view kInnerValueStarts = u"=&?:@;,";
 // A key block's END line as it may be read: five dashes either side of words
 // some of whose letters were lost or misread ("-----E OPENSSH VATE Y-----").
 constexpr const char* kKeyBlockEdgeExpression = R"(^\s*-{5}.{3,}-{5}\s*$)";
+// A block of a certificate or a public key, which is no secret.
+constexpr const char* kPublicBlockExpression = R"((?i)CERTIFICATE|PUBLIC\s*KEY)";
 
 bool matches(const icu::RegexPattern& pattern, const icu::UnicodeString& text) {
     UErrorCode status = U_ZERO_ERROR;
@@ -257,6 +265,7 @@ std::vector<SensitiveFinding> placeOnGrid(const TerminalGrid& grid, QSize imageS
     // shorter), up to its END line.
     const auto& patterns = SensitivePatterns::shared();
     static const auto keyBlockEdge = compileBuiltInPattern(kKeyBlockEdgeExpression);
+    static const auto publicBlock = compileBuiltInPattern(kPublicBlockExpression);
     std::vector<bool> keyBody(static_cast<std::size_t>(grid.rows()), false);
     auto coverBody = [&](int body, int end) {
         if (keyBody[static_cast<std::size_t>(body)]) return;
@@ -287,7 +296,9 @@ std::vector<SensitiveFinding> placeOnGrid(const TerminalGrid& grid, QSize imageS
     // above it as long as the one above them, the last (just above END) no
     // longer.
     for (int row = 1; row < grid.rows(); ++row) {
-        if (!placer.lineMatches(row, patterns.keyBlockEnd) && !placer.lineMatches(row, *keyBlockEdge)) continue;
+        if (!placer.lineMatches(row, patterns.keyBlockEnd) &&
+            (!placer.lineMatches(row, *keyBlockEdge) || placer.lineMatches(row, *publicBlock)))
+            continue;
         const auto last = bodyRowEnd(row - 1);
         if (!last) continue;
         int width = -1, top = row - 1;
@@ -299,6 +310,20 @@ std::vector<SensitiveFinding> placeOnGrid(const TerminalGrid& grid, QSize imageS
         }
         if (width + 1 < kMinKeyBodyColumns) continue;
         for (int body = top; body < row; ++body) coverBody(body, *bodyRowEnd(body));
+    }
+    // And where neither line was read, by the body's shape, unless a line
+    // beside it says it is public.
+    for (int row = 0; row + kMinUnreadKeyRows < grid.rows();) {
+        const auto width = bodyRowEnd(row);
+        int rows = 0;
+        while (width && *width + 1 >= kMinUnreadKeyColumns && bodyRowEnd(row + rows) == width) ++rows;
+        const auto last = bodyRowEnd(row + rows);
+        const auto before = row > 0 ? grid.tokens(row - 1) : std::vector<std::pair<int, int>>{};
+        const bool alone = before.empty() || (width && before.back().second < *width);
+        const bool shaped = rows >= kMinUnreadKeyRows && last && *last < *width && alone;
+        if (shaped && !placer.lineMatches(row - 1, *publicBlock) && !placer.lineMatches(row + rows + 1, *publicBlock))
+            for (int body = row; body <= row + rows; ++body) coverBody(body, *bodyRowEnd(body));
+        row += std::max(rows, 1);
     }
     return placed;
 }

@@ -315,6 +315,7 @@ TEST(TerminalPageCovers, AKeyBlockOnRowsOfTheirOwnGroundsIsCoveredWhole) {
         {"lbu6FHaKnE8d6MnW==", QColor(0x19, 0x19, 0x19), QColor(0x89, 0x89, 0x89)},
         {"-----END OPENSSH PRIVATE KEY-----", text},
         {"deploy % cat README.md", text},
+        {"LOG_LEVEL=debug", text},
     };
     const QPoint origin(kLeft, kTop);
     const QImage page = drawStyled(rows, ground, origin);
@@ -328,8 +329,9 @@ TEST(TerminalPageCovers, AKeyBlockOnRowsOfTheirOwnGroundsIsCoveredWhole) {
         std::vector<VeskOCRLine> lines;
     };
     const ReadCase cases[] = {
-        {"BEGIN read", {readRight(0), readRight(1), readRight(6), readRight(7)}},
-        {"BEGIN lost, END misread", {readRight(0), endMisread, readRight(7)}},
+        {"BEGIN read", {readRight(0), readRight(1), readRight(6), readRight(7), readRight(8)}},
+        {"BEGIN lost, END misread", {readRight(0), endMisread, readRight(7), readRight(8)}},
+        {"neither read", {readRight(0), readRight(7), readRight(8)}},
     };
     for (const ReadCase& c : cases) {
         std::vector<VeskOCRLine> lines = c.lines;
@@ -339,10 +341,27 @@ TEST(TerminalPageCovers, AKeyBlockOnRowsOfTheirOwnGroundsIsCoveredWhole) {
         for (int row = 2; row <= 5; ++row)
             EXPECT_TRUE(everyCellCovered(report, page, {row, 0, int(rows[std::size_t(row)].text.size()) - 1}, origin))
                 << c.name << ": key row " << row;
-        for (const int row : {0, 1, 6, 7})
+        for (const int row : {0, 1, 6, 7, 8})
             EXPECT_EQ(coveredInkOn(report, page, {row, 0, int(rows[std::size_t(row)].text.size()) - 1}, origin), 0)
                 << c.name << ": harmless row " << row;
     }
+
+    // A certificate's body has the same shape but is public.
+    std::vector<StyledRow> certificate = rows;
+    certificate[1].text = "-----BEGIN CERTIFICATE-----";
+    certificate[6].text = "-----END CERTIFICATE-----";
+    const QImage certificatePage = drawStyled(certificate, ground, origin);
+    std::vector<VeskOCRLine> lines;
+    for (const int row : {0, 1, 6, 7, 8})
+        lines.push_back(terminal_page::readRow(certificatePage, row, certificate[std::size_t(row)].text, origin));
+    terminal_page::PageRecognizer recognizer(certificatePage.size(), VeskOCRResult(std::move(lines)));
+    const auto report = SmartPrivacyRedactor::shared().scanAndCreateRedactions(
+        certificatePage, AnnotationTool::blurRedact, 18, SmartPrivacyRedactor::allCategories(), recognizer);
+    for (int row = 0; row < int(certificate.size()); ++row)
+        EXPECT_EQ(
+            coveredInkOn(report, certificatePage, {row, 0, int(certificate[std::size_t(row)].text.size()) - 1}, origin),
+            0)
+            << "certificate row " << row;
 }
 
 } // namespace
