@@ -945,14 +945,17 @@ SmartPrivacyRedactor::scan(const QImage& image, AnnotationTool tool, double blur
     // Each region of one ground around its text (a terminal's or a pane's
     // inside) is read on its own ground, grid and lines, and its covers stay
     // inside it; text on no such ground is read with the rest of the picture.
+    // A row on a ground of its own stays with its page: only its ink is
+    // measured from that ground.
     VeskOCRResult bothReadings = result;
     if (firstReading)
         bothReadings.lines.insert(bothReadings.lines.end(), firstReading->lines.begin(), firstReading->lines.end());
     // Lines as recognised: one read across two regions is split below but counts once.
     const auto scannedLines = std::count_if(result.lines.begin(), result.lines.end(),
                                             [](const VeskOCRLine& line) { return !line.text.empty(); });
-    const auto regions = glimra::privacy::findTextRegions(image, bothReadings);
-    const glimra::privacy::PageInk ink(image, regions);
+    const auto grounds = glimra::privacy::findTextGrounds(image, bothReadings);
+    const auto& regions = grounds.regions;
+    const glimra::privacy::PageInk ink(image, grounds.all());
     result = glimra::privacy::splitAtRegionEdges(result, regions, ink);
     if (firstReading) firstReading = glimra::privacy::splitAtRegionEdges(*firstReading, regions, ink);
     PrivacyRedactionReport report;

@@ -30,6 +30,11 @@ constexpr double kCellInset = 0.25;
 constexpr int kMinLongRowColumns = 40;
 // At least this many rows and words before a page counts as a grid.
 constexpr std::size_t kMinGridLines = 3;
+// A cell holds ink when a pixel inside it is ink, or at least this many are
+// this far from the ground: a thin stroke in a colour near the ground's (a
+// "_" in grey on black) is fainter than ink, but the ground is flat.
+constexpr int kFaintInkLevel = 24;
+constexpr int kMinFaintPixels = 2;
 
 double median(std::vector<double> values) {
     if (values.empty()) return 0;
@@ -179,6 +184,7 @@ std::optional<TerminalGrid> TerminalGrid::find(const PageInk& ink, const VeskOCR
     if (grid.rows_ < int(kMinGridLines)) return std::nullopt;
 
     grid.inked_.assign(static_cast<std::size_t>(grid.rows_ * grid.columns_), false);
+    std::vector<int> faint(grid.inked_.size(), 0);
     const int inset = columns.size >= kMinCellPixels + 1 ? 1 : 0;
     for (int r = 0; r < grid.rows_; ++r)
         for (int y = grid.top_ + r * rows.size + 1; y < grid.top_ + (r + 1) * rows.size; ++y) {
@@ -186,9 +192,12 @@ std::optional<TerminalGrid> TerminalGrid::find(const PageInk& ink, const VeskOCR
             const uchar* row = grey.constScanLine(y);
             for (int x = std::max(area.left(), grid.left_); x <= area.right(); ++x) {
                 const int offset = (x - grid.left_) % columns.size;
-                if (offset < inset || offset >= columns.size - inset || !inkAt(row, x)) continue;
+                if (offset < inset || offset >= columns.size - inset || edge[static_cast<std::size_t>(x)]) continue;
                 const int c = (x - grid.left_) / columns.size;
-                if (c < grid.columns_) grid.inked_[static_cast<std::size_t>(r * grid.columns_ + c)] = true;
+                if (c >= grid.columns_) continue;
+                const auto cell = static_cast<std::size_t>(r * grid.columns_ + c);
+                if (PageInk::isInk(row[x]) || (row[x] >= kFaintInkLevel && ++faint[cell] >= kMinFaintPixels))
+                    grid.inked_[cell] = true;
             }
         }
     // Where the terminal wraps: the last column most long rows end in (a

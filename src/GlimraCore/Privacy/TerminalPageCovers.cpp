@@ -10,6 +10,7 @@
 #include <unicode/uchar.h>
 #include <unicode/ustring.h>
 
+#include "GlimraCore/Privacy/BuiltInPattern.hpp"
 #include "GlimraCore/Privacy/SensitivePatterns.hpp"
 
 namespace glimra::privacy {
@@ -28,6 +29,12 @@ constexpr double kRowMiddleInset = 0.45;
 // this many columns long.
 constexpr int kMaxKeyBodyRows = 120;
 constexpr int kMinKeyBodyColumns = 16;
+// Unread, a key's body is known by its shape: at least this many rows of one
+// run of ink from the left margin, as long as each other and at least this
+// many columns, then a shorter one, after a row that ends short of them (a
+// value wrapped over rows goes on from a row as long).
+constexpr int kMinUnreadKeyRows = 3;
+constexpr int kMinUnreadKeyColumns = 40;
 // Just inside the pixel edges, so rounding back to pixels can't reach past them.
 constexpr double kPixelEdgeInset = 0.001;
 // A box's right edge may reach this share of a cell into the next one.
@@ -36,6 +43,14 @@ constexpr std::string_view kHiddenPreview = "••••";
 // Signs a value's token ends before: a query's next pair, a closing quote
 // or bracket, the next field or item.
 constexpr std::u16string_view kValueEnds = u"&\"',;)]}<>`";
+// Signs inside a quoted string after which a value starts (a query's pair,
+// a URL's password, a connection string's field).
+constexpr std::u16string_view kInnerValueStarts = u"=&?:@;,";
+// A key block's END line as it may be read: five dashes either side of words
+// some of whose letters were lost or misread ("-----E OPENSSH VATE Y-----").
+constexpr const char* kKeyBlockEdgeExpression = R"(^\s*-{5}.{3,}-{5}\s*$)";
+// A block of a certificate or a public key, which is no secret.
+constexpr const char* kPublicBlockExpression = R"((?i)CERTIFICATE|PUBLIC\s*KEY)";
 
 bool matches(const icu::RegexPattern& pattern, const icu::UnicodeString& text) {
     UErrorCode status = U_ZERO_ERROR;
@@ -99,6 +114,23 @@ public:
     }
     bool endsValue(int row, int column) const { return readAs(row, column, kValueEnds); }
 
+    // The quote a value from `column` of `row` on is the whole of: the
+    // nearest quote before it, opened there (read an odd number of times up
+    // to it), with no sign between that starts a value inside the string
+    // ("https://…?page=5&auth=<value>&format=json" is no quoted value).
+    std::optional<UChar> openQuote(int row, int column) const {
+        for (int c = column - 1; c >= 0; --c) {
+            if (readAs(row, c, kInnerValueStarts)) return std::nullopt;
+            const auto it = read_.find({row, c});
+            if (it == read_.end() || (it->second != u'"' && it->second != u'\'')) continue;
+            const UChar quote = it->second;
+            int count = 0;
+            for (int before = 0; before <= c; ++before) count += readAs(row, before, std::u16string_view(&quote, 1));
+            return count % 2 == 1 ? std::optional<UChar>(quote) : std::nullopt;
+        }
+        return std::nullopt;
+    }
+
     // The token of `row` from `first` on, grown to the end of the run of ink
     // that `last` ends in, short of a sign read there that ends a value
     // ("…&auth=<value>&format=json\"", "\"<value>\""); nothing when the row
@@ -128,7 +160,10 @@ public:
 
     // The first token of the row after `row`, when that row carries on a
     // value that wrapped: it starts at the left margin and no name starts it.
-    std::optional<std::pair<int, int>> continuation(int row) const {
+    // A value inside `quote` goes on to the cell before its closing quote,
+    // spaces and all ("…\n-----END PRIVATE KEY-----\n\","), or to the
+    // row's last ink when the row holds none.
+    std::optional<std::pair<int, int>> continuation(int row, std::optional<UChar> quote) const {
         const int next = row + 1;
         if (next >= grid_.rows()) return std::nullopt;
         const auto tokens = grid_.tokens(next);
@@ -142,6 +177,12 @@ public:
                 const UChar c = i < text.length() ? text.charAt(i) : u' ';
                 if (!((c < 0x80 && u_isalnum(c)) || u_strchr(u"+/-_=.", c))) return std::nullopt;
             }
+        if (quote) {
+            const std::u16string_view closing(&*quote, 1);
+            int end = 0;
+            while (end < tokens.back().second && !readAs(next, end + 1, closing)) ++end;
+            return std::pair<int, int>{0, end};
+        }
         int end = 0;
         while (end < tokens.front().second && !endsValue(next, end + 1)) ++end;
         return std::pair<int, int>{0, end};
@@ -172,8 +213,13 @@ std::vector<SensitiveFinding> placeOnGrid(const TerminalGrid& grid, QSize imageS
     const double w = imageSize.width(), h = imageSize.height();
     std::vector<SensitiveFinding> placed;
     std::vector<bool> continued(static_cast<std::size_t>(grid.rows()), false);
-    // The rows a finding covers to their ends and their categories: where a wrapped value goes on.
-    std::vector<std::pair<int, SensitiveDataCategory>> rowEnds;
+    // The rows a finding covers to their ends: where a wrapped value goes on.
+    struct RowEnd {
+        int row, first;
+        SensitiveDataCategory category;
+        std::optional<UChar> quote;
+    };
+    std::vector<RowEnd> rowEnds;
 
     for (const auto& finding : findings) {
         const GlimraRect& r = finding.normalizedTopLeftRect;
@@ -187,42 +233,97 @@ std::vector<SensitiveFinding> placeOnGrid(const TerminalGrid& grid, QSize imageS
             placed.push_back(first ? SensitiveFinding{finding.id, finding.category, finding.maskedPreview, rect}
                                    : copyWith(finding, rect));
             first = false;
-            if (placer.reachesLastColumn(cells->second)) rowEnds.push_back({row, finding.category});
+            if (placer.reachesLastColumn(cells->second))
+                rowEnds.push_back({row, cells->first, finding.category, std::nullopt});
         }
         // Off the grid's ink (a picture beside the terminal): as found.
         if (first) placed.push_back(finding);
     }
 
+    // The quote each value lies inside; a cover from the left margin goes on
+    // with the value of the row before.
+    std::sort(rowEnds.begin(), rowEnds.end(), [](const RowEnd& a, const RowEnd& b) { return a.row < b.row; });
+    for (std::size_t i = 0; i < rowEnds.size(); ++i) {
+        RowEnd& end = rowEnds[i];
+        end.quote = placer.openQuote(end.row, end.first);
+        if (!end.quote && end.first == 0 && i > 0 && rowEnds[i - 1].row == end.row - 1)
+            end.quote = rowEnds[i - 1].quote;
+    }
     // A value that fills its row goes on at the start of the next.
     for (std::size_t i = 0; i < rowEnds.size(); ++i) {
-        const auto [row, category] = rowEnds[i];
-        const auto next = placer.continuation(row);
+        const auto [row, first, category, quote] = rowEnds[i];
+        const auto next = placer.continuation(row, quote);
         if (!next || continued[static_cast<std::size_t>(row + 1)]) continue;
         continued[static_cast<std::size_t>(row + 1)] = true;
         placed.push_back({QUuid::createUuid(), category, std::string(kHiddenPreview),
                           placer.rect(row + 1, next->first, next->second)});
-        if (placer.reachesLastColumn(next->second)) rowEnds.push_back({row + 1, category});
+        if (placer.reachesLastColumn(next->second)) rowEnds.push_back({row + 1, 0, category, quote});
     }
 
     // A private key's body: the rows after its BEGIN line that are one run
     // of ink from the left margin, as long as the first (the last may be
     // shorter), up to its END line.
     const auto& patterns = SensitivePatterns::shared();
+    static const auto keyBlockEdge = compileBuiltInPattern(kKeyBlockEdgeExpression);
+    static const auto publicBlock = compileBuiltInPattern(kPublicBlockExpression);
+    std::vector<bool> keyBody(static_cast<std::size_t>(grid.rows()), false);
+    auto coverBody = [&](int body, int end) {
+        if (keyBody[static_cast<std::size_t>(body)]) return;
+        keyBody[static_cast<std::size_t>(body)] = true;
+        placed.push_back({QUuid::createUuid(), SensitiveDataCategory::secretAssignment, std::string(kHiddenPreview),
+                          placer.rect(body, 0, end)});
+    };
+    // The last cell of a row that is one run of ink from the left margin.
+    auto bodyRowEnd = [&](int row) -> std::optional<int> {
+        const auto tokens = grid.tokens(row);
+        if (tokens.size() != 1 || tokens.front().first != 0) return std::nullopt;
+        return tokens.front().second;
+    };
     for (int row = 0; row < grid.rows(); ++row) {
         if (!placer.lineMatches(row, patterns.keyBlockBegin)) continue;
         int width = -1;
         for (int body = row + 1; body < grid.rows() && body - row <= kMaxKeyBodyRows; ++body) {
-            const auto tokens = grid.tokens(body);
-            if (tokens.size() != 1 || tokens.front().first != 0 || placer.lineMatches(body, patterns.keyBlockEnd))
-                break;
-            const int end = tokens.front().second;
-            if (width < 0 && end + 1 < kMinKeyBodyColumns) break;
-            if (width >= 0 && end > width) break;
-            placed.push_back({QUuid::createUuid(), SensitiveDataCategory::secretAssignment, std::string(kHiddenPreview),
-                              placer.rect(body, 0, end)});
-            if (width >= 0 && end < width) break;
-            width = end;
+            const auto end = bodyRowEnd(body);
+            if (!end || placer.lineMatches(body, patterns.keyBlockEnd)) break;
+            if (width < 0 && *end + 1 < kMinKeyBodyColumns) break;
+            if (width >= 0 && *end > width) break;
+            coverBody(body, *end);
+            if (width >= 0 && *end < width) break;
+            width = *end;
         }
+    }
+    // And from its END line up, where the BEGIN line was not read: the rows
+    // above it as long as the one above them, the last (just above END) no
+    // longer.
+    for (int row = 1; row < grid.rows(); ++row) {
+        if (!placer.lineMatches(row, patterns.keyBlockEnd) &&
+            (!placer.lineMatches(row, *keyBlockEdge) || placer.lineMatches(row, *publicBlock)))
+            continue;
+        const auto last = bodyRowEnd(row - 1);
+        if (!last) continue;
+        int width = -1, top = row - 1;
+        for (int body = row - 2; body >= 0 && row - body <= kMaxKeyBodyRows; --body) {
+            const auto end = bodyRowEnd(body);
+            if (!end || (width >= 0 && *end != width) || *end < *last) break;
+            width = *end;
+            top = body;
+        }
+        if (width + 1 < kMinKeyBodyColumns) continue;
+        for (int body = top; body < row; ++body) coverBody(body, *bodyRowEnd(body));
+    }
+    // And where neither line was read, by the body's shape, unless a line
+    // beside it says it is public.
+    for (int row = 0; row + kMinUnreadKeyRows < grid.rows();) {
+        const auto width = bodyRowEnd(row);
+        int rows = 0;
+        while (width && *width + 1 >= kMinUnreadKeyColumns && bodyRowEnd(row + rows) == width) ++rows;
+        const auto last = bodyRowEnd(row + rows);
+        const auto before = row > 0 ? grid.tokens(row - 1) : std::vector<std::pair<int, int>>{};
+        const bool alone = before.empty() || (width && before.back().second < *width);
+        const bool shaped = rows >= kMinUnreadKeyRows && last && *last < *width && alone;
+        if (shaped && !placer.lineMatches(row - 1, *publicBlock) && !placer.lineMatches(row + rows + 1, *publicBlock))
+            for (int body = row; body <= row + rows; ++body) coverBody(body, *bodyRowEnd(body));
+        row += std::max(rows, 1);
     }
     return placed;
 }

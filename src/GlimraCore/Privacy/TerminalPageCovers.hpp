@@ -3,8 +3,9 @@
 // boxes: a finding covers whole cells of its row, from where it starts to
 // the end of the run of ink it ends in, short of a sign read there that ends
 // a value ("&", a closing quote); a value that fills its row to the last
-// column goes on over the rows it wrapped to; a private key's body is
-// covered row by row, however its rows were read. No cover reaches the
+// column goes on over the rows it wrapped to (a quoted one up to its closing
+// quote); a private key's body is covered row by row, however its rows were
+// read, from its BEGIN line or up from its END line. No cover reaches the
 // pixels of another row. Pure; any thread.
 
 #include <vector>

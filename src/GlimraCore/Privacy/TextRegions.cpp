@@ -22,6 +22,13 @@ namespace {
 constexpr int kGroundTolerance = 20;
 // The ground is sampled on a ring this far outside a word's box.
 constexpr int kRingOffsetPx = 2;
+// A ground less tall than this many recognised lines is a row's own.
+constexpr double kMaxRowGroundLines = 2.5;
+// A band of pixel rows at least this many lines tall, where one colour other
+// than the region's ground holds more than this share of each row, is a row's
+// ground too, read or not.
+constexpr double kMinRowGroundLines = 0.5;
+constexpr double kMinRowGroundShare = 0.5;
 
 qint64 area(const QRect& r) { return qint64(r.width()) * r.height(); }
 
@@ -108,11 +115,81 @@ std::optional<std::pair<QRgb, QPoint>> groundAround(const QImage& picture, const
     return std::pair<QRgb, QPoint>{most->first, most->second.second};
 }
 
+// The colour most pixels of row `y` in [left, right] have, when it is not
+// `ground` and holds more than `kMinRowGroundShare` of them.
+std::optional<QRgb> rowGroundAt(const QImage& picture, int y, int left, int right, QRgb ground) {
+    const QRgb* row = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
+    const int width = right - left + 1;
+    int onGround = 0;
+    for (int x = left; x <= right; ++x) onGround += colourDistance(row[x], ground) <= kGroundTolerance;
+    if (onGround >= kMinRowGroundShare * width) return std::nullopt;
+    // The colour more than half the pixels have, if any (a majority vote).
+    QRgb candidate = 0;
+    int lead = 0;
+    for (int x = left; x <= right; ++x) {
+        const QRgb pixel = row[x] | 0xFF000000u;
+        if (lead == 0) candidate = pixel;
+        lead += pixel == candidate ? 1 : -1;
+    }
+    int count = 0;
+    for (int x = left; x <= right; ++x) count += (row[x] | 0xFF000000u) == candidate;
+    if (count <= kMinRowGroundShare * width) return std::nullopt;
+    return candidate;
+}
+
+// The bands of rows inside `area` (on `ground`) drawn on a flat colour of
+// their own, a row or two of text tall, each as wide as that colour reaches.
+void addRowGrounds(const QImage& picture, const QRect& area, QRgb ground, double lineHeight,
+                   std::vector<TextRegion>& rows) {
+    if (lineHeight <= 0) return;
+    const QRect within = area.intersected(picture.rect());
+    for (int y = within.top(); y <= within.bottom();) {
+        const auto colour = rowGroundAt(picture, y, within.left(), within.right(), ground);
+        if (!colour) {
+            ++y;
+            continue;
+        }
+        int end = y;
+        while (end < within.bottom()) {
+            const auto next = rowGroundAt(picture, end + 1, within.left(), within.right(), ground);
+            if (!next || colourDistance(*next, *colour) > kGroundTolerance) break;
+            ++end;
+        }
+        const int height = end - y + 1;
+        if (height >= kMinRowGroundLines * lineHeight && height < kMaxRowGroundLines * lineHeight) {
+            int left = within.right(), right = within.left();
+            for (int row = y; row <= end; ++row) {
+                const QRgb* pixels = reinterpret_cast<const QRgb*>(picture.constScanLine(row));
+                for (int x = within.left(); x <= within.right(); ++x)
+                    if (colourDistance(pixels[x], *colour) <= kGroundTolerance)
+                        left = std::min(left, x), right = std::max(right, x);
+            }
+            rows.push_back({QRect(QPoint(left, y), QPoint(right, end)), *colour});
+        }
+        y = end + 1;
+    }
+}
+
 } // namespace
 
-std::vector<TextRegion> findTextRegions(const QImage& image, const VeskOCRResult& result) {
+std::vector<TextRegion> TextGrounds::all() const {
+    std::vector<TextRegion> both = regions;
+    both.insert(both.end(), rows.begin(), rows.end());
+    return both;
+}
+
+std::vector<TextRegion> findTextRegions(const QImage& picture, const VeskOCRResult& result) {
+    return findTextGrounds(picture, result).regions;
+}
+
+TextGrounds findTextGrounds(const QImage& image, const VeskOCRResult& result) {
     if (image.isNull()) return {};
     const QImage picture = image.convertToFormat(QImage::Format_RGB32);
+    std::vector<double> lineHeights;
+    for (const auto& line : result.lines)
+        if (!line.text.empty()) lineHeights.push_back(line.boundingBox.height() * picture.height());
+    std::sort(lineHeights.begin(), lineHeights.end());
+    const double lineHeight = lineHeights.empty() ? 0 : lineHeights[lineHeights.size() / 2];
     GroundLabels labels(picture);
     // Each component of one ground, and the region it became once a word
     // was seen lying on it (-1: none yet).
@@ -122,7 +199,7 @@ std::vector<TextRegion> findTextRegions(const QImage& image, const VeskOCRResult
         int region = -1;
     };
     std::vector<Component> components;
-    std::vector<TextRegion> regions;
+    TextGrounds grounds;
     for (const QRect& box : wordBoxes(result, picture.size())) {
         if (box.isEmpty()) continue;
         const auto ground = groundAround(picture, box);
@@ -136,10 +213,19 @@ std::vector<TextRegion> findTextRegions(const QImage& image, const VeskOCRResult
         // The ground must hold the word: not a gradient's or a picture's patch
         // beside it, nor a window's edge read as a sign.
         if (component.region >= 0 || !component.extent.contains(box.adjusted(1, 1, -1, -1))) continue;
-        component.region = int(regions.size());
-        regions.push_back({component.extent, component.ground});
+        const bool row = component.extent.height() < kMaxRowGroundLines * lineHeight;
+        auto& into = row ? grounds.rows : grounds.regions;
+        component.region = int(into.size());
+        into.push_back({component.extent, component.ground});
     }
-    return regions;
+    // Rows on grounds of their own the recogniser may not have read, in
+    // regions holding no other (a desktop's rows cross its windows).
+    if (grounds.regions.empty())
+        addRowGrounds(picture, picture.rect(), PageInk::groundOf(picture, picture.rect()), lineHeight, grounds.rows);
+    for (std::size_t i = 0; i < grounds.regions.size(); ++i)
+        if (regionsInside(grounds.regions, int(i)).empty())
+            addRowGrounds(picture, grounds.regions[i].bounds, grounds.regions[i].ground, lineHeight, grounds.rows);
+    return grounds;
 }
 
 int regionOf(const std::vector<TextRegion>& regions, const QRectF& box) {

@@ -21,12 +21,22 @@ struct TextRegion {
     QRgb ground = 0;
 };
 
-// The regions the recognised words of `result` lie on: the extent of the
+// The grounds the recognised words of `result` lie on: the extent of the
 // ground around each word (the colour most pixels just around its box
 // have, and every pixel of about that colour connected to them). A word
 // whose ground does not reach around it (a gradient, a picture) gives none.
-// Regions may lie inside one another (a window on a desktop of the same
-// colour as a terminal's ground).
+// A ground no taller than a row or two of text is a row's own ground (a
+// terminal row or an editor line drawn on another colour): its text belongs
+// to the page around it, only its ink is measured from it. The other
+// grounds are regions, read each on its own; they may lie inside one
+// another (a window on a desktop of the same colour as a terminal's ground).
+struct TextGrounds {
+    std::vector<TextRegion> regions;
+    std::vector<TextRegion> rows;
+    // Both, for measuring ink.
+    std::vector<TextRegion> all() const;
+};
+TextGrounds findTextGrounds(const QImage& picture, const VeskOCRResult& result);
 std::vector<TextRegion> findTextRegions(const QImage& picture, const VeskOCRResult& result);
 
 // The region a box (pixels) belongs to: the smallest holding its middle;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include <QPainter>
 #include <gtest/gtest.h>
 
 #include "GlimraCore/Privacy/TerminalPageFixture.hpp"
@@ -202,6 +203,165 @@ TEST(TerminalPageCovers, ACoverOnAWidePictureTakesNoCellBesideItsItem) {
          1920},
     };
     for (const auto& c : cases) expectCoversOnTheSecret(c);
+}
+
+// A terminal page on `ground` drawn a row at a time: each row in its own
+// colours, some on a ground of their own across the terminal's width.
+struct StyledRow {
+    std::string text;
+    QColor ink;
+    QColor rowGround = Qt::transparent;
+    // Characters from here on in `valueInk` (a value coloured apart).
+    std::size_t valueFrom = std::string::npos;
+    QColor valueInk = Qt::transparent;
+};
+
+QImage drawStyled(const std::vector<StyledRow>& rows, QColor ground, QPoint origin) {
+    QImage image(origin.x() + kColumns * kCell.width() + kRightBorderPx,
+                 origin.y() + int(rows.size() + 1) * kCell.height(), QImage::Format_RGB32);
+    image.fill(ground);
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        const StyledRow& row = rows[r];
+        const QPoint at = origin + QPoint(0, int(r) * kCell.height());
+        if (row.rowGround.alpha() > 0)
+            QPainter(&image).fillRect(QRect(at, QSize(kColumns * kCell.width(), kCell.height())), row.rowGround);
+        const std::string name = row.text.substr(0, std::min(row.valueFrom, row.text.size()));
+        drawRows(image, at, {name}, row.ink);
+        if (row.valueFrom < row.text.size())
+            drawRows(image, at + QPoint(int(row.valueFrom) * kCell.width(), 0), {row.text.substr(row.valueFrom)},
+                     row.valueInk);
+    }
+    return image;
+}
+
+std::vector<std::string> textsOf(const std::vector<StyledRow>& rows) {
+    std::vector<std::string> texts;
+    for (const auto& row : rows) texts.push_back(row.text);
+    return texts;
+}
+
+// The pixels of `cells` that differ from their row's ground and lie under some cover.
+int coveredInkOn(const PrivacyRedactionReport& report, const QImage& page, const Cells& cells, QPoint origin) {
+    const QRect area = cellPixels(cells, origin);
+    const QRgb ground = page.pixel(area.left(), area.top());
+    int covered = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x) {
+            if (page.pixel(x, y) == ground) continue;
+            covered += std::any_of(report.findings.begin(), report.findings.end(),
+                                   [&](const SensitiveFinding& f) { return pixelsOf(f, page.size()).contains(x, y); });
+        }
+    return covered;
+}
+
+// A "_" in a colour near the ground's is a thin stroke fainter than ink; its
+// cell still holds a character, so the token it joins is read and covered whole.
+TEST(TerminalPageCovers, AFaintUnderscoreKeepsItsTokenWhole) {
+    const QColor dark(0x1E, 0x1E, 0x1E), text(0xE5, 0xE5, 0xE5), dim(0x6C, 0x6C, 0x6C);
+    const std::vector<StyledRow> rows{
+        {"TOKEN_INTROSPECTION_ENDPOINT='https://id.example.net/oauth2/introspect'", text},
+        {"RABBIT_FEED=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", text, Qt::transparent, 12, dim},
+        {"TLS_MIN_VERSION=1.3", text},
+        {"$ cat Dockerfile", text},
+    };
+    const QPoint origin(kLeft, kTop);
+    const QImage page = drawStyled(rows, dark, origin);
+    const auto report = terminal_page::scanRead(page, textsOf(rows), origin);
+    EXPECT_TRUE(everyCellCovered(report, page, {1, 12, 49}, origin));
+    for (const Cells& harmless : std::vector<Cells>{{0, 0, 70}, {1, 0, 11}, {2, 0, 18}, {3, 0, 15}})
+        EXPECT_EQ(coveredInkOn(report, page, harmless, origin), 0)
+            << "harmless row " << harmless.row << " columns " << harmless.first << "-" << harmless.last;
+}
+
+// A quoted value that wraps is covered on every row it goes on to, up to
+// its closing quote, words and spaces of the last row included.
+TEST(TerminalPageCovers, AQuotedValueIsCoveredToItsClosingQuoteOnEveryRow) {
+    const std::string key = "  \"private_key\": \"-----BEGIN PRIVATE KEY-----\\nMIIEvQIBADANBgkqhkiG9w0BAQEFAASCZvoGL"
+                            "5LyYfGQlWg9TpNWqeSOd0llFEH1\\nQ6EtWsRE2sodpZZQRdFn1j0pTjUz3yUJGsJ0o1kyBDXd5gL4N9KiNHa1+4D"
+                            "Gh6eu\\nAkm+lCRzGm4FeMun4nFeCPHfekNOwB3c7BOjsOqb/EbMqtqo6Fl6WEYJGHLSksmp\\n-----END PRIV"
+                            "ATE KEY-----\\n\",";
+    std::vector<std::string> rows{"{", "  \"type\": \"service_account\","};
+    for (std::size_t i = 0; i < key.size(); i += kColumns) rows.push_back(key.substr(i, kColumns));
+    const int lastKeyRow = int(rows.size()) - 1;
+    rows.push_back("  \"client_id\": \"104433028935136439683\",");
+    rows.push_back("}");
+    const std::string value = key.substr(key.find("-----BEGIN"), key.rfind('"') - key.find("-----BEGIN"));
+    std::vector<Cells> secret = cellsOf(key, value);
+    for (Cells& cells : secret) cells.row += 2;
+    const Cells closing{lastKeyRow, int(key.size() - 2) % kColumns, int(key.size() - 1) % kColumns};
+    const CoverCase cases[] = {
+        {"a service account's key",
+         rows,
+         {},
+         secret,
+         {{0, 0, 0}, {1, 0, 29}, {2, 0, 16}, closing, {lastKeyRow + 1, 0, 40}}},
+    };
+    for (const auto& c : cases) expectCoversOnTheSecret(c);
+}
+
+// A key block whose rows have grounds of their own: those rows belong to the
+// terminal's grid like the others (read on their own ground), so the body is
+// covered row by row from its BEGIN line, or from its END line up where the
+// BEGIN line was not read; the recogniser lost the body rows.
+TEST(TerminalPageCovers, AKeyBlockOnRowsOfTheirOwnGroundsIsCoveredWhole) {
+    const QColor ground(0xD2, 0x49, 0x04), text(0xFE, 0xFE, 0xFC);
+    const std::vector<StyledRow> rows{
+        {"deploy % cat certs/tls.key", QColor(0x53, 0x3A, 0x20), QColor(0xF6, 0xF4, 0xFA)},
+        {"-----BEGIN OPENSSH PRIVATE KEY-----", QColor(0xE8, 0xFA, 0xF0), QColor(0x87, 0x61, 0x42)},
+        {"MHcCAQEEIj/N73VzOTeSA7RxV1dywL6LYXdD/Bo7HJ6vl9ElnTIvXUDjH7xxsING", QColor(0x59, 0x63, 0x04),
+         QColor(0xEE, 0xEF, 0xF7)},
+        {"jkAvgOtmS2ENNkDtAqUYXr/kUYRP6M+3haqyGrq7Us+86XgK/q0AIYew/bqMxQ/y", text},
+        {"PKXfuzHnNdFQRJSnCmvp5pniYnUoI3AbzWbYTMVyYZP0R4L4Uo06HzCUfSYT2Sxr", text},
+        {"lbu6FHaKnE8d6MnW==", QColor(0x19, 0x19, 0x19), QColor(0x89, 0x89, 0x89)},
+        {"-----END OPENSSH PRIVATE KEY-----", text},
+        {"deploy % cat README.md", text},
+        {"LOG_LEVEL=debug", text},
+    };
+    const QPoint origin(kLeft, kTop);
+    const QImage page = drawStyled(rows, ground, origin);
+    auto readRight = [&](int row) { return terminal_page::readRow(page, row, rows[std::size_t(row)].text, origin); };
+    // The END line's words on their cells, letters lost.
+    const VeskOCRLine endMisread =
+        terminal_page::lineOf(page, 6, {{"-----E", 0, 7}, {"OPENSSH", 9, 15}, {"VATE", 17, 23}, {"Y-----", 25, 32}});
+    struct ReadCase {
+        const char* name;
+        // The rows read; the others were not.
+        std::vector<VeskOCRLine> lines;
+    };
+    const ReadCase cases[] = {
+        {"BEGIN read", {readRight(0), readRight(1), readRight(6), readRight(7), readRight(8)}},
+        {"BEGIN lost, END misread", {readRight(0), endMisread, readRight(7), readRight(8)}},
+        {"neither read", {readRight(0), readRight(7), readRight(8)}},
+    };
+    for (const ReadCase& c : cases) {
+        std::vector<VeskOCRLine> lines = c.lines;
+        terminal_page::PageRecognizer recognizer(page.size(), VeskOCRResult(std::move(lines)));
+        const auto report = SmartPrivacyRedactor::shared().scanAndCreateRedactions(
+            page, AnnotationTool::blurRedact, 18, SmartPrivacyRedactor::allCategories(), recognizer);
+        for (int row = 2; row <= 5; ++row)
+            EXPECT_TRUE(everyCellCovered(report, page, {row, 0, int(rows[std::size_t(row)].text.size()) - 1}, origin))
+                << c.name << ": key row " << row;
+        for (const int row : {0, 1, 6, 7, 8})
+            EXPECT_EQ(coveredInkOn(report, page, {row, 0, int(rows[std::size_t(row)].text.size()) - 1}, origin), 0)
+                << c.name << ": harmless row " << row;
+    }
+
+    // A certificate's body has the same shape but is public.
+    std::vector<StyledRow> certificate = rows;
+    certificate[1].text = "-----BEGIN CERTIFICATE-----";
+    certificate[6].text = "-----END CERTIFICATE-----";
+    const QImage certificatePage = drawStyled(certificate, ground, origin);
+    std::vector<VeskOCRLine> lines;
+    for (const int row : {0, 1, 6, 7, 8})
+        lines.push_back(terminal_page::readRow(certificatePage, row, certificate[std::size_t(row)].text, origin));
+    terminal_page::PageRecognizer recognizer(certificatePage.size(), VeskOCRResult(std::move(lines)));
+    const auto report = SmartPrivacyRedactor::shared().scanAndCreateRedactions(
+        certificatePage, AnnotationTool::blurRedact, 18, SmartPrivacyRedactor::allCategories(), recognizer);
+    for (int row = 0; row < int(certificate.size()); ++row)
+        EXPECT_EQ(
+            coveredInkOn(report, certificatePage, {row, 0, int(certificate[std::size_t(row)].text.size()) - 1}, origin),
+            0)
+            << "certificate row " << row;
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // The regions text lies on, on a drawn screen: a black desktop with a dark
 // and a light terminal side by side, each inside a window frame.
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -171,6 +172,46 @@ TEST(TextRegions, EachTerminalHasItsOwnGrid) {
         EXPECT_LE(std::abs(grid->area().top() - origin.y()), 2) << "region " << region;
         EXPECT_EQ(grid->rows(), 6) << "region " << region;
     }
+}
+
+// A row drawn on a ground of its own (a highlighted line, a row with a
+// background colour) is no window: read or not, it stays in its terminal,
+// only its ink is measured from its own ground.
+TEST(TextRegions, ARowOnAGroundOfItsOwnStaysInItsTerminal) {
+    Screen screen = drawScreen();
+    const QPoint origin = textOrigin(kDarkWindow);
+    const QColor rowGrounds[] = {QColor(0x87, 0x61, 0x42), QColor(0xEE, 0xEF, 0xF7)};
+    for (const int row : {2, 4}) {
+        QPainter(&screen.picture)
+            .fillRect(QRect(origin.x(), origin.y() + row * kCell.height(), 40 * kCell.width(), kCell.height()),
+                      rowGrounds[row / 4]);
+        terminal_page::drawRows(screen.picture, origin + QPoint(0, row * kCell.height()), {kDarkRows[std::size_t(row)]},
+                                row == 2 ? Qt::white : Qt::black);
+    }
+    // Row 2 read, row 4 not.
+    std::erase_if(screen.read.lines, [&](const VeskOCRLine& line) { return line.text == kDarkRows[4]; });
+    const auto grounds = glimra::privacy::findTextGrounds(screen.picture, screen.read);
+    ASSERT_EQ(grounds.regions.size(), 2u);
+    EXPECT_EQ(grounds.regions[0].bounds, kDarkWindow);
+    std::vector<QRgb> found;
+    for (const TextRegion& row : grounds.rows) {
+        EXPECT_TRUE(kDarkWindow.contains(row.bounds));
+        EXPECT_EQ(row.bounds.height(), kCell.height());
+        found.push_back(row.ground);
+    }
+    std::sort(found.begin(), found.end());
+    found.erase(std::unique(found.begin(), found.end()), found.end());
+    std::vector<QRgb> expected{rowGrounds[0].rgb(), rowGrounds[1].rgb()};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(found, expected);
+    // Its text is ink on its own ground, its ground none.
+    const PageInk ink(screen.picture, grounds.all());
+    const int rowTop = origin.y() + 4 * kCell.height();
+    EXPECT_FALSE(ink.inked(kDarkWindow.right() - 2, rowTop + kCell.height() / 2));
+    int inked = 0;
+    for (int y = rowTop; y < rowTop + kCell.height(); ++y)
+        for (int x = origin.x(); x < origin.x() + 8 * kCell.width(); ++x) inked += ink.inked(x, y);
+    EXPECT_GT(inked, 0);
 }
 
 } // namespace
