@@ -17,8 +17,23 @@ constexpr int kGroundWindowPx = 31;
 constexpr int kGroundDownscale = 2;
 // Where letters are dense, more than half a window's pixels may be ink or
 // its antialiased edge, and a plain median leans towards the ink. A second
-// median runs with pixels this far from the first ground put back to it.
-constexpr int kGroundInkDistance = 48;
+// median runs with pixels this far from the first ground put back to it:
+// little more than rounding, so faint ink (a few levels off a flat ground)
+// no longer pulls the ground towards itself, and the ground pixels, most of
+// the window, give its median exactly.
+constexpr int kGroundInkDistance = 8;
+// Faint ink: a mark whose strongest level within this reach (pixels) lies
+// between the two levels below is scaled so that level becomes the second;
+// the reach holds a stroke's core for each of its antialiased edge pixels.
+constexpr int kPeakReachPx = 3;
+constexpr int kMinFaintPeak = 8;     // below: rounding on a flat ground, no mark
+constexpr int kFaintInkTarget = 160; // read and measured as ink like plain text
+// Only on a flat ground: at least this share of the pixels in a window this
+// wide lie on it (level at most kGroundLevel). Photos and gradients have
+// hardly any such pixels, text on a terminal's or a window's ground most.
+constexpr int kFlatWindowPx = 31;
+constexpr double kMinGroundShare = 0.35;
+constexpr int kGroundLevel = 2;
 
 // 255 * (pixel - ground) / reach, where reach is how far the ground's
 // channel can go (at least 128): a table over (ground, pixel) keeps the
@@ -128,6 +143,37 @@ cv::Mat toRGBMat(const QImage& image) {
     const cv::Mat wrapped(rgb.height(), rgb.width(), CV_8UC3, const_cast<uchar*>(rgb.constBits()),
                           static_cast<size_t>(rgb.bytesPerLine()));
     return wrapped.clone();
+}
+
+void stretchFaintInk(cv::Mat& levels) {
+    if (levels.empty()) return;
+    cv::Mat peak;
+    cv::dilate(levels, peak,
+               cv::getStructuringElement(cv::MORPH_RECT, cv::Size(2 * kPeakReachPx + 1, 2 * kPeakReachPx + 1)));
+    cv::Mat onGround, groundShare;
+    cv::compare(levels, kGroundLevel, onGround, cv::CMP_LE);
+    cv::boxFilter(onGround, groundShare, CV_32F, cv::Size(kFlatWindowPx, kFlatWindowPx), cv::Point(-1, -1), true,
+                  cv::BORDER_REPLICATE);
+    const float minShare = static_cast<float>(kMinGroundShare * 255.0);
+    for (int y = 0; y < levels.rows; ++y) {
+        uchar* level = levels.ptr<uchar>(y);
+        const uchar* strongest = peak.ptr<uchar>(y);
+        const float* share = groundShare.ptr<float>(y);
+        for (int x = 0; x < levels.cols; ++x) {
+            const int p = strongest[x];
+            if (level[x] == 0 || p < kMinFaintPeak || p >= kFaintInkTarget || share[x] < minShare) continue;
+            level[x] = static_cast<uchar>(std::min(255, (level[x] * kFaintInkTarget + p / 2) / p));
+        }
+    }
+}
+
+QImage stretchFaintInk(const QImage& levels) {
+    if (levels.isNull()) return levels;
+    const QImage grey = levels.convertToFormat(QImage::Format_Grayscale8);
+    cv::Mat mat(grey.height(), grey.width(), CV_8UC1);
+    for (int y = 0; y < grey.height(); ++y) std::copy_n(grey.constScanLine(y), grey.width(), mat.ptr<uchar>(y));
+    stretchFaintInk(mat);
+    return toQImage(mat);
 }
 
 QImage colourInkStrength(const QImage& image) { return toQImage(colourInkStrength(toRGBMat(image))); }

@@ -76,8 +76,11 @@ VeskOCRPreparedImage prepareForRecognition(const QImage& image, const VeskOCRPre
         prepared.inverted = isDarkGround(luminance);
     }
     // Ink by its colour distance from the ground around it, drawn dark on
-    // white: coloured text on any ground reads like black on white.
+    // white: coloured text on any ground reads like black on white. Faint
+    // ink is darkened, or the recogniser's one threshold for the page drops
+    // it beside plain text.
     cv::Mat grey = colourInkStrength(rgb);
+    stretchFaintInk(grey);
     cv::bitwise_not(grey, grey);
 
     prepared.glyphHeightPx = estimateGlyphHeight(grey);

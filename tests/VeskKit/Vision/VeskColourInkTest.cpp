@@ -2,7 +2,10 @@
 // drawn in the terminal colours over dark and light grounds.
 
 #include <algorithm>
+#include <cstdint>
+#include <functional>
 #include <string>
+#include <utility>
 
 #include <QFont>
 #include <QImage>
@@ -13,6 +16,9 @@
 #include "VeskKit/Vision/VeskOCRImagePreparation.hpp"
 
 namespace {
+
+// The contrast faint ink is brought up to (of 255).
+constexpr int kFaintInkContrast = 160;
 
 struct Named {
     const char* name;
@@ -102,12 +108,71 @@ TEST(VeskOCRImagePreparation, DrawsEveryTerminalColourAsDarkAsItStandsFromItsGro
             const auto prepared = vesk::vision::prepareForRecognition(drawnText(ink.rgb, ground.rgb), {});
             const std::string row = std::string(ink.name) + " on " + ground.name;
             EXPECT_GE(commonest(prepared.page), 250) << row << ": the ground turns white";
-            // Letter cores reach the full distance, antialiasing aside.
-            if (distance >= 100)
-                EXPECT_LE(darkest(prepared.page), 255 - distance + 40) << row;
+            // Letter cores reach the full distance, antialiasing aside; faint
+            // ink is drawn at least as dark as plain text's reading contrast.
+            if (distance == 0)
+                EXPECT_GE(darkest(prepared.page), 250) << row << ": nothing to read";
             else
-                EXPECT_GE(darkest(prepared.page), 255 - distance - 40) << row << ": faint stays faint";
+                EXPECT_LE(darkest(prepared.page), 255 - std::max(distance, kFaintInkContrast) + 40) << row;
         }
+}
+
+// Colours a few levels off their ground, as terminal palettes draw them: on a
+// flat ground they are prepared as dark as plain text, where the page's one
+// threshold dropped them beside it.
+TEST(VeskOCRImagePreparation, DrawsFaintTextAsDarkAsPlainText) {
+    struct Faint {
+        const char* name;
+        QRgb ink, ground;
+    };
+    const Faint cases[] = {
+        {"tango bright black on mid grey", qRgb(0x55, 0x57, 0x53), qRgb(0x6e, 0x6e, 0x6e)},
+        {"tango magenta on mid grey", qRgb(0x75, 0x50, 0x7b), qRgb(0x6e, 0x6e, 0x6e)},
+        {"black on plum", qRgb(0, 0, 0), qRgb(0x30, 0x0a, 0x24)},
+        {"xterm white on white", qRgb(0xe5, 0xe5, 0xe5), qRgb(255, 255, 255)},
+        {"solarized base2 on base3", qRgb(0xee, 0xe8, 0xd5), qRgb(0xfd, 0xf6, 0xe3)},
+    };
+    for (const auto& c : cases) {
+        // Plain text above the faint line, as on a terminal page.
+        QImage picture(420, 120, QImage::Format_RGB32);
+        picture.fill(c.ground);
+        QPainter painter(&picture);
+        const QRgb plain = qGray(c.ground) < 128 ? qRgb(255, 255, 255) : qRgb(0, 0, 0);
+        painter.drawImage(0, 0, drawnText(plain, c.ground));
+        painter.drawImage(0, 60, drawnText(c.ink, c.ground));
+        painter.end();
+        const auto prepared = vesk::vision::prepareForRecognition(picture, {});
+        const QImage faintHalf =
+            prepared.page.copy(0, prepared.page.height() / 2, prepared.page.width(), prepared.page.height() / 2);
+        EXPECT_LE(darkest(faintHalf), 255 - kFaintInkContrast + 40) << c.name;
+        EXPECT_GE(commonest(prepared.page), 250) << c.name;
+    }
+}
+
+// A photo's grain and a gentle gradient have no flat ground: they are not
+// darkened into marks.
+TEST(VeskColourInk, LeavesUnevenGroundsFaint) {
+    std::uint32_t state = 12345;
+    auto grain = [&](int, int) {
+        state = state * 1664525u + 1013904223u;
+        return 120 + int(state >> 27) - 16; // 104…135
+    };
+    auto gradient = [](int x, int y) { return 100 + x / 3 + y % 2; };
+    const std::pair<const char*, std::function<int(int, int)>> grounds[] = {{"grain", grain}, {"gradient", gradient}};
+    for (const auto& [name, value] : grounds) {
+        QImage picture(200, 100, QImage::Format_RGB32);
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x) {
+                const int v = value(x, y);
+                picture.setPixel(x, y, qRgb(v, v, v + 10));
+            }
+        const QImage stretched = vesk::vision::stretchFaintInk(vesk::vision::colourInkStrength(picture));
+        int strongest = 0;
+        for (int y = 0; y < stretched.height(); ++y)
+            for (int x = 0; x < stretched.width(); ++x)
+                strongest = std::max<int>(strongest, stretched.constScanLine(y)[x]);
+        EXPECT_LT(strongest, 60) << name;
+    }
 }
 
 TEST(VeskColourInk, GroundIsLocalToEachPartOfThePicture) {
