@@ -911,11 +911,11 @@ SmartPrivacyRedactor::scan(const QImage& image, AnnotationTool tool, double blur
         if (firstReading) firstLines = glimra::privacy::linesInRegion(*firstReading, regions, region, imageSize);
         if (lines.lines.empty() && (!firstLines || firstLines->lines.empty())) continue;
         const QRect bounds = region < 0 ? image.rect() : regions[index].bounds;
-        // The rest of the picture holds no ink of the regions read already.
-        std::vector<QRect> read;
-        if (region < 0)
-            for (const auto& other : regions) read.push_back(other.bounds);
-        const auto found = scanRegion(region < 0 && !read.empty() ? ink.without(read) : ink, bounds, lines, firstLines,
+        // A region holds no ink of the regions inside it (a terminal on a
+        // desktop of its ground), nor the rest of the picture any region's:
+        // those are read on their own.
+        const std::vector<QRect> inside = glimra::privacy::regionsInside(regions, region);
+        const auto found = scanRegion(inside.empty() ? ink : ink.without(inside), bounds, lines, firstLines,
                                       enabledCategories, recognize);
         for (auto finding : found) {
             clipTo(bounds, imageSize, finding);

@@ -23,6 +23,8 @@ constexpr int kGroundTolerance = 20;
 // The ground is sampled on a ring this far outside a word's box.
 constexpr int kRingOffsetPx = 2;
 
+qint64 area(const QRect& r) { return qint64(r.width()) * r.height(); }
+
 int colourDistance(QRgb a, QRgb b) {
     return std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
 }
@@ -145,10 +147,23 @@ int regionOf(const std::vector<TextRegion>& regions, const QRectF& box) {
     for (std::size_t i = 0; i < regions.size(); ++i) {
         const QRect& bounds = regions[i].bounds;
         if (!QRectF(bounds.left(), bounds.top(), bounds.width(), bounds.height()).contains(box.center())) continue;
-        const auto area = [](const QRect& r) { return qint64(r.width()) * r.height(); };
         if (best < 0 || area(bounds) < area(regions[static_cast<std::size_t>(best)].bounds)) best = int(i);
     }
     return best;
+}
+
+std::vector<QRect> regionsInside(const std::vector<TextRegion>& regions, int region) {
+    std::vector<QRect> inside;
+    for (std::size_t i = 0; i < regions.size(); ++i) {
+        if (region < 0) {
+            inside.push_back(regions[i].bounds);
+            continue;
+        }
+        const QRect& outer = regions[static_cast<std::size_t>(region)].bounds;
+        if (int(i) != region && regions[i].bounds.intersects(outer) && area(regions[i].bounds) < area(outer))
+            inside.push_back(regions[i].bounds);
+    }
+    return inside;
 }
 
 VeskOCRResult splitAtRegionEdges(const VeskOCRResult& result, const std::vector<TextRegion>& regions,

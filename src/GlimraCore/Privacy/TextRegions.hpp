@@ -33,6 +33,10 @@ std::vector<TextRegion> findTextRegions(const QImage& picture, const VeskOCRResu
 // -1 for none.
 int regionOf(const std::vector<TextRegion>& regions, const QRectF& box);
 
+// The bounds of the regions whose words go to them rather than to region
+// `region` (-1: every region): the smaller ones overlapping it.
+std::vector<QRect> regionsInside(const std::vector<TextRegion>& regions, int region);
+
 // `result` with every word whose box reaches from one region into another
 // (or out of it) split where it crosses, its characters shared as the ink
 // under its box is: the recogniser may read a row of two windows side by

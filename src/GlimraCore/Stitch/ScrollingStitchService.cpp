@@ -57,6 +57,14 @@ void drawStrip(QImage& canvas, const QImage& frame, int firstRow, int top, int f
     }
 }
 
+// How each neighbouring pair joins, the later frame below the earlier.
+std::vector<glimra::stitch::StepMeasurement> measureJoins(const std::vector<glimra::stitch::FrameProbe>& probes) {
+    std::vector<glimra::stitch::StepMeasurement> joins;
+    for (std::size_t k = 1; k < probes.size(); ++k)
+        joins.push_back(glimra::stitch::measureVerticalStep(probes[k - 1], probes[k]));
+    return joins;
+}
+
 } // namespace
 
 ScrollingStitchService& ScrollingStitchService::shared() {
@@ -76,22 +84,37 @@ StitchResult ScrollingStitchService::stitch(const std::vector<QImage>& input) co
         frames.push_back(frame.width() == width ? veskimage::canonicalPixels(frame) : resizeWidth(frame, width));
 
     const glimra::stitch::RegistrationLayout layout = glimra::stitch::registrationLayoutFor(frames);
+    std::vector<glimra::stitch::FrameProbe> probes;
+    probes.reserve(frames.size());
+    for (const QImage& frame : frames) probes.push_back(glimra::stitch::makeFrameProbe(frame, layout));
+    std::vector<glimra::stitch::StepMeasurement> joins = measureJoins(probes);
+    // Frames taken while scrolling up: no pair matches downwards and every
+    // one does the other way round, so the page is laid out from the last.
+    bool upwards = false;
+    if (std::none_of(joins.begin(), joins.end(), [](const auto& join) { return join.trusted; })) {
+        std::reverse(probes.begin(), probes.end());
+        std::vector<glimra::stitch::StepMeasurement> reversed = measureJoins(probes);
+        upwards = std::all_of(reversed.begin(), reversed.end(),
+                              [](const auto& join) { return join.trusted && join.step > 0; });
+        if (upwards) {
+            joins = std::move(reversed);
+            std::reverse(frames.begin(), frames.end());
+        }
+    }
+
     std::vector<double> steps;
     std::vector<std::size_t> untrusted;
     // Per pair: bottom rows of the earlier frame that the later one replaces.
     std::vector<int> hiddenRows;
     std::vector<std::int64_t> tops{0};
     std::int64_t height = frames.front().height();
-    glimra::stitch::FrameProbe previous = glimra::stitch::makeFrameProbe(frames.front(), layout);
     for (std::size_t k = 1; k < frames.size(); ++k) {
-        glimra::stitch::FrameProbe current = glimra::stitch::makeFrameProbe(frames[k], layout);
-        const glimra::stitch::StepMeasurement measured = glimra::stitch::measureVerticalStep(previous, current);
+        const glimra::stitch::StepMeasurement& measured = joins[k - 1];
         if (!measured.trusted) untrusted.push_back(steps.size());
         steps.push_back(measured.step);
         hiddenRows.push_back(measured.hiddenBottomRows);
         tops.push_back(tops.back() + measured.step);
         height = std::max(height, tops.back() + frames[k].height());
-        previous = std::move(current);
     }
     if (width < 1 || height < 1 || height > std::numeric_limits<int>::max()) throw GlimraError::invalidImage();
     QImage canvas = veskimage::makeCanvas(width, static_cast<int>(height));
@@ -119,5 +142,6 @@ StitchResult ScrollingStitchService::stitch(const std::vector<QImage>& input) co
     result.frameCount = static_cast<int>(input.size());
     result.detectedVerticalSteps = std::move(steps);
     result.untrustedSteps = std::move(untrusted);
+    result.scrolledUpwards = upwards;
     return result;
 }

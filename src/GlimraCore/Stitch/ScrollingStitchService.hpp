@@ -1,5 +1,6 @@
 #pragma once
-// Joins the frames of a scrolling capture (top first) into one tall image.
+// Joins the frames of a scrolling capture into one tall image: top first, or
+// bottom first when every pair only matches that way (scrolled up).
 // Holds no state: any thread may call stitch() at once; the application runs
 // it on a worker thread.
 
@@ -18,6 +19,9 @@ struct StitchResult {
     // (no clear match: the seam may lose or repeat content). Empty when every
     // join was matched.
     std::vector<std::size_t> untrustedSteps;
+    // The frames were taken scrolling up and are joined last first: the
+    // steps and their indices count from the last frame given.
+    bool scrolledUpwards = false;
 };
 
 class ScrollingStitchService {

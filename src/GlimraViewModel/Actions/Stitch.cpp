@@ -253,6 +253,8 @@ QCoro::Task<GlimraStudioViewModel::StitchOutcome> GlimraStudioViewModel::stitchQ
         co_return StitchOutcome{};
     }
 
+    // The list reads top first, as the picture and its steps do.
+    if (result.scrolledUpwards) setStitchFrames(StitchFrameList(stitchFrames_.rbegin(), stitchFrames_.rend()));
     setStitchedImage(result.image);
     setStitchedPreview(result.image);
     setDetectedStitchSteps(result.detectedVerticalSteps);

@@ -108,7 +108,11 @@ void expectEachTerminalRedactedOnItsOwn(const std::vector<Page>& pages) {
             file, pages[p].style, "glimra-two-terminals-" + std::to_string(::getpid()) + "-" + std::to_string(p)));
         shownXterms.push_back(xterms.back().get());
     }
+    // The last terminal has the focus: the others' frames are drawn inactive,
+    // which on a desktop of a terminal's ground joins the two.
     std::vector<QRect> windows;
+    if (!xterm_screen::grabSettledScreen(dir / "screen.png", shownXterms, windows).isNull())
+        shownXterms.back()->focus();
     const QImage before = xterm_screen::grabSettledScreen(dir / "screen.png", shownXterms, windows);
     ASSERT_FALSE(before.isNull()) << "the xterms never settled";
 

@@ -109,6 +109,33 @@ TEST(TextRegions, ALineReadAcrossTwoTerminalsIsSplitBetweenThem) {
     EXPECT_TRUE(linesInRegion(read, regions, -1, screen.picture.size()).lines.empty());
 }
 
+// A word on the desktop makes the desktop a region holding both windows:
+// read there, it keeps none of their ink (each is read on its own).
+TEST(TextRegions, ARegionHoldingOthersLeavesTheirInkToThem) {
+    Screen screen = drawScreen();
+    const std::vector<std::string> label{"Trash"};
+    const QPoint labelAt(40, kDarkWindow.bottom() + 12);
+    terminal_page::drawRows(screen.picture, labelAt, label, Qt::white);
+    screen.read.lines.push_back(readRow(screen.picture, 0, label[0], labelAt));
+    const auto regions = findTextRegions(screen.picture, screen.read);
+    ASSERT_EQ(regions.size(), 3u);
+    EXPECT_EQ(regions[2].bounds, screen.picture.rect());
+    EXPECT_EQ(glimra::privacy::regionsInside(regions, 2), (std::vector<QRect>{kDarkWindow, kLightWindow}));
+    EXPECT_TRUE(glimra::privacy::regionsInside(regions, 0).empty());
+    EXPECT_EQ(glimra::privacy::regionsInside(regions, -1).size(), 3u);
+
+    const PageInk desktop = PageInk(screen.picture, regions).without(glimra::privacy::regionsInside(regions, 2));
+    int inkInWindows = 0, inkOnDesktop = 0;
+    for (int y = 0; y < screen.picture.height(); ++y)
+        for (int x = 0; x < screen.picture.width(); ++x) {
+            if (!desktop.inked(x, y)) continue;
+            const bool inWindow = kDarkWindow.contains(x, y) || kLightWindow.contains(x, y);
+            (inWindow ? inkInWindows : inkOnDesktop) += 1;
+        }
+    EXPECT_EQ(inkInWindows, 0);
+    EXPECT_GT(inkOnDesktop, 0);
+}
+
 TEST(TextRegions, TextOnNoFlatGroundGivesNoRegion) {
     QImage picture(400, 80, QImage::Format_RGB32);
     {

@@ -106,6 +106,10 @@ public:
             return std::nullopt;
         return window;
     }
+    // Gives the window the keyboard focus (its frame drawn as the active one).
+    void focus() {
+        if (window()) testsupport::runTool("xdotool", {"windowactivate", "--sync", id_});
+    }
     const XtermStyle& style() const { return style_; }
     // A cell of the text, from the window's size.
     QSize cell(const QRect& window) const {

@@ -334,3 +334,38 @@ TEST(ScrollingStitch, RepeatingContentIsReportedAsUntrusted) {
     const StitchResult result = ScrollingStitchService::shared().stitch({rows(page, 0, 570), rows(page, 475, 570)});
     EXPECT_EQ(result.untrustedSteps, std::vector<std::size_t>{0});
 }
+
+// Frames taken while scrolling up: each shows what lies above the one before.
+TEST(ScrollingStitch, AScrollUpwardsStitchesThePageTopFirst) {
+    for (const stitchtest::TerminalLook look :
+         {stitchtest::TerminalLook{true, false, false}, stitchtest::TerminalLook{false, true, true}}) {
+        const stitchtest::TerminalPage terminal(look, 200, 17);
+        const int scrolled = terminal.contentLines() - 4;
+        std::vector<QImage> frames;
+        for (int k = 3; k >= 0; --k) frames.push_back(terminal.screen(k * scrolled, 1));
+        const StitchResult result = ScrollingStitchService::shared().stitch(frames);
+        const QImage expected = terminal.document(3 * scrolled, 1);
+        EXPECT_TRUE(result.scrolledUpwards) << "terminal, header " << look.header;
+        EXPECT_TRUE(result.untrustedSteps.empty()) << "terminal, header " << look.header;
+        ASSERT_EQ(result.image.size(), expected.size()) << "terminal, header " << look.header;
+        EXPECT_LE(maxDifference(result.image, 0, expected.height(), expected, 0), 1)
+            << "terminal, header " << look.header;
+    }
+    const QImage page = renderPage(4000, 7);
+    const QImage document = renderTextPage(4000, 5);
+    const OffsetCase cases[] = {
+        {"page", &page, 600, {1000, 700, 420, 150, 0}},
+        {"document", &document, 1080, {2150, 1350, 650, 300, 0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<QImage> frames;
+        for (int top : c.tops) frames.push_back(rows(*c.page, top, c.frameHeight));
+        const StitchResult result = ScrollingStitchService::shared().stitch(frames);
+        EXPECT_TRUE(result.scrolledUpwards);
+        const int height = c.tops.front() + c.frameHeight;
+        ASSERT_EQ(result.image.size(), QSize(c.page->width(), height));
+        EXPECT_TRUE(result.untrustedSteps.empty());
+        EXPECT_LE(maxDifference(result.image, 0, height, *c.page, 0), 1);
+    }
+}

@@ -138,6 +138,17 @@ TEST_F(StitchTest, OverlappingCutsBecomeThePageCopiedAndStored) {
     EXPECT_EQ(vm.sourceImage().size(), page.size());
     EXPECT_EQ(vm.currentTitle(), "Stitched Capture");
     EXPECT_EQ(vm.historyEntries().size(), 1u);
+
+    // Cut while scrolling up: the same page, and the list turned top first.
+    vm.clearStitchFrames();
+    for (int top : {800, 400, 0}) vm.appendStitchFrame(page.copy(0, top, 1000, 600), QString::number(top));
+    run(vm.runScrollingStitch(false));
+    ASSERT_EQ(vm.stitchedImage().size(), page.size());
+    EXPECT_LE(largestChannelDifference(vm.stitchedImage(), page), 2);
+    EXPECT_EQ(vm.detectedStitchSteps(), (std::vector<double>{400, 400}));
+    EXPECT_TRUE(vm.untrustedStitchSteps().empty());
+    EXPECT_EQ(labels(), (std::vector<QString>{"0", "400", "800"}));
+    EXPECT_EQ(toast().rfind("✓ Stitched 3 frames → 1000×1400 (", 0), 0u) << toast();
 }
 
 TEST_F(StitchTest, AStitchThatCouldNotBeCopiedDoesNotSayItIsReady) {
