@@ -17,11 +17,11 @@ constexpr int kGroundWindowPx = 31;
 constexpr int kGroundDownscale = 2;
 // Where letters are dense, more than half a window's pixels may be ink or
 // its antialiased edge, and a plain median leans towards the ink. A second
-// median runs with pixels this far from the first ground put back to it:
-// little more than rounding, so faint ink (a few levels off a flat ground)
-// no longer pulls the ground towards itself, and the ground pixels, most of
-// the window, give its median exactly.
-constexpr int kGroundInkDistance = 8;
+// median runs with pixels this far from the first ground put back to it.
+// (Putting back everything beyond rounding gives the exact ground under faint
+// text, but changes how plain text's edges are read: letters misread on the
+// fixture pages.)
+constexpr int kGroundInkDistance = 48;
 // Faint ink: a mark whose strongest level within this reach (pixels) lies
 // between the two levels below is scaled so that level becomes the second;
 // the reach holds a stroke's core for each of its antialiased edge pixels.

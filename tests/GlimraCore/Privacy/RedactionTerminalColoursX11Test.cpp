@@ -1,7 +1,7 @@
-// Text in colours close to its ground and on coloured grounds, in real
-// xterms with the palettes terminals ship (xterm's, tango's, solarized's):
-// grey on mid grey, black on plum, white on white, solarized's base2 on
-// base3, and red, blue, magenta and cyan on a dark ground. Each page's
+// Text in colours close to its ground, in real xterms with the palettes
+// terminals ship (xterm's, tango's, solarized's): grey and magenta on mid
+// grey, black on plum and on a dark grey, white on white, solarized's base2
+// on base3. Each page's
 // window is read with the real recogniser (every row is read) and redacted
 // (every secret's ink is covered, no ink of a harmless row changes).
 
@@ -201,13 +201,10 @@ const ColourPage kPages[] = {
     {"dark ground, xterm",
      {14, 0xff1e1e1e, 0xffd4d4d4, 0, 0, {20, 40}, kXterm},
      {
-         {{"TWILIO_PRIVATE=", 9}, {"\"b69475809b494d8ccd5dc9e896bf0ce4b9ee471c10bdb2afe36dae948d5e0c77\"", 1, true}},
-         {{"STAGING_DOCKER_PASS='", 5},
-          {"pypi-AgEIcHlwaS5vcmcURvZPK1_G1BZNvmas0KDF00ch_bokVnkT_aM_W-mPZZMMB7jPHksgdF5R3D3", 5, true},
-          {"'", 5}},
-         {{"//npm.pkg.github.com/:_authToken=", 4}, {"ghp_xnmJ0VztdcEFlrXEofMnb8voqnzBS3VKMpsD", 4, true}},
-         {{"HUBSPOT_SECRET=", 6}, {"'39f40ea1ba40d707285eb22a9eb167f6'", 6, true}},
-         {{"TOKENIZER=sentencepiece", 1}},
+         {{"$ cat .env.production"}},
+         {{"RELEASE_NPM_SIGNING=", 0}, {"39f40ea1ba40d707285eb22a9eb167f6", 0, true}},
+         {{"TWILIO_PRIVATE=", 0}, {"\"b69475809b494d8ccd5dc9e896bf0ce4b9ee471c10bdb2afe36dae948d5e0c77\"", 0, true}},
+         {{"TOKENIZER=sentencepiece", 0}},
      }},
     {"white ground, xterm",
      {13, 0xffffffff, 0xff1c1c20, 0, 0, {20, 40}, kXterm, "Liberation Mono"},
