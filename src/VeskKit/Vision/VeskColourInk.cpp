@@ -23,8 +23,9 @@ constexpr int kGroundDownscale = 2;
 // fixture pages.)
 constexpr int kGroundInkDistance = 48;
 // Faint ink: a mark whose strongest level within this reach (pixels) lies
-// between the two levels below is scaled so that level becomes the second;
-// the reach holds a stroke's core for each of its antialiased edge pixels.
+// between the first level below and the caller's ceiling is scaled so that
+// level becomes the second; the reach holds a stroke's core for each of its
+// antialiased edge pixels.
 constexpr int kPeakReachPx = 3;
 constexpr int kMinFaintPeak = 8;     // below: rounding on a flat ground, no mark
 constexpr int kFaintInkTarget = 160; // read and measured as ink like plain text
@@ -145,7 +146,7 @@ cv::Mat toRGBMat(const QImage& image) {
     return wrapped.clone();
 }
 
-void stretchFaintInk(cv::Mat& levels) {
+void stretchFaintInk(cv::Mat& levels, int ceiling) {
     if (levels.empty()) return;
     cv::Mat peak;
     cv::dilate(levels, peak,
@@ -161,18 +162,18 @@ void stretchFaintInk(cv::Mat& levels) {
         const float* share = groundShare.ptr<float>(y);
         for (int x = 0; x < levels.cols; ++x) {
             const int p = strongest[x];
-            if (level[x] == 0 || p < kMinFaintPeak || p >= kFaintInkTarget || share[x] < minShare) continue;
+            if (level[x] == 0 || p < kMinFaintPeak || p >= ceiling || share[x] < minShare) continue;
             level[x] = static_cast<uchar>(std::min(255, (level[x] * kFaintInkTarget + p / 2) / p));
         }
     }
 }
 
-QImage stretchFaintInk(const QImage& levels) {
+QImage stretchFaintInk(const QImage& levels, int ceiling) {
     if (levels.isNull()) return levels;
     const QImage grey = levels.convertToFormat(QImage::Format_Grayscale8);
     cv::Mat mat(grey.height(), grey.width(), CV_8UC1);
     for (int y = 0; y < grey.height(); ++y) std::copy_n(grey.constScanLine(y), grey.width(), mat.ptr<uchar>(y));
-    stretchFaintInk(mat);
+    stretchFaintInk(mat, ceiling);
     return toQImage(mat);
 }
 

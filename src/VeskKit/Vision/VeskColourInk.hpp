@@ -26,13 +26,13 @@ int colourInkDistance(QRgb pixel, QRgb ground);
 QImage colourInkStrength(const QImage& image);
 
 // Ink levels (Grayscale8, 0 on the ground) with faint ink brought up to the
-// contrast of plain text: where the strongest level near a pixel is low
-// (grey #555753 on #6e6e6e, base2 on base3, white on white) and the ground
-// around is flat, the levels there are scaled so that strongest level
-// reaches the contrast a faint mark needs to be read and measured as ink.
-// Ink at or above that contrast, and anything on an uneven ground (a photo,
-// a gradient), keeps its levels. Same size and format.
-QImage stretchFaintInk(const QImage& levels);
+// contrast of plain text: where the strongest level near a pixel is below
+// `ceiling` (grey #555753 on #6e6e6e, base2 on base3, white on white) and the
+// ground around is flat, the levels there are scaled so that strongest level
+// reaches the contrast (160) a mark needs to be read and measured as ink.
+// Ink at or above the ceiling, and anything on an uneven ground (a photo, a
+// gradient), keeps its levels. Same size and format.
+QImage stretchFaintInk(const QImage& levels, int ceiling = 160);
 
 // The image as dark ink on a white ground (255 minus the ink strength), for
 // measures that look for dark marks on light: coloured text on any ground

@@ -19,7 +19,7 @@ cv::Mat localGroundColour(const cv::Mat& rgb);
 cv::Mat colourInkStrength(const cv::Mat& rgb);
 
 // stretchFaintInk of VeskColourInk.hpp, in place on a CV_8UC1 matrix.
-void stretchFaintInk(cv::Mat& levels);
+void stretchFaintInk(cv::Mat& levels, int ceiling);
 
 // `image` as 8-bit RGB, transparent parts flattened onto white. The matrix
 // owns its pixels.

@@ -17,8 +17,9 @@
 
 namespace {
 
-// The contrast faint ink is brought up to (of 255).
+// The contrast faint ink (below the ceiling, of 255) is brought up to.
 constexpr int kFaintInkContrast = 160;
+constexpr int kFaintInkCeiling = 100;
 
 struct Named {
     const char* name;
@@ -113,7 +114,9 @@ TEST(VeskOCRImagePreparation, DrawsEveryTerminalColourAsDarkAsItStandsFromItsGro
             if (distance == 0)
                 EXPECT_GE(darkest(prepared.page), 250) << row << ": nothing to read";
             else
-                EXPECT_LE(darkest(prepared.page), 255 - std::max(distance, kFaintInkContrast) + 40) << row;
+                EXPECT_LE(darkest(prepared.page),
+                          255 - (distance < kFaintInkCeiling ? kFaintInkContrast : distance) + 40)
+                    << row;
         }
 }
 
