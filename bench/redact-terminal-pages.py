@@ -15,12 +15,28 @@ Mono, Hack or Noto Mono at any pixel size, on eight grounds), grabs each page
 several ways, redacts every grab with glimra-cli and reads it before and
 after with the tesseract command at 3x.
 
-Styles (--styles): [dejavu-|liberation-|hack-|noto-]SIZE-GROUND, e.g.
-dejavu-11-dark, noto-18-sollight (a bare SIZE-GROUND is DejaVu Sans Mono).
-Grounds: dark (#1e1e1e) and light (#ffffff), navy (#002b36) and cream
-(#fdf6e3) with xterm's palette; soldark (#002b36) and sollight (#fdf6e3)
-with the solarized palette; grey (#6e6e6e) and plum (#300a24) with the tango
-palette. The larger the size, the fewer rows (blocks) fit on the page.
+Styles (--styles): [FONT-]SIZE-GROUND[-COLUMNSc][-urxvt], e.g.
+dejavu-11-dark, noto-18-sollight (a bare SIZE-GROUND is DejaVu Sans Mono),
+jetbrains-17-drawnmid-132c, inconsolata-10-drawn-150c-urxvt.
+Fonts: dejavu, liberation, hack, noto (Noto Mono), inconsolata, jetbrains
+(JetBrains Mono), fira (Fira Code). Grounds: dark (#1e1e1e) and light
+(#ffffff), navy (#002b36) and cream (#fdf6e3) with xterm's palette; soldark
+(#002b36) and sollight (#fdf6e3) with the solarized palette; grey (#6e6e6e)
+and plum (#300a24) with the tango palette; drawndark, drawnmid, drawnlight
+and drawn (any of the three): a ground of any hue drawn from the seed and
+the style, with a default text colour drawn at 3:1 or more. The larger the
+size, the fewer rows (blocks) fit on the page.
+
+A style the earlier bench knew (a classic font, a named ground, no width,
+xterm) makes the classic page of terminal_pages.make_page, so earlier runs
+can be repeated. Any other style makes a wide page (make_wide_page): names,
+values, phones and look-alikes of the wider vocabularies, more syntaxes
+(PowerShell, source code, AWS credentials, `docker run -e`, cookies,
+Terraform, GitHub Actions, YAML lists, JS objects, more connection strings,
+command lines and headers), colours drawn per page, block, row and value
+(any hue, contrast with the ground from 2.5:1 up, in the palette's slots
+16-255), COLUMNS columns (default 80) and a row count drawn up to what fits.
+--draw-styles N adds N such styles drawn from --style-seed.
 
 Grab kinds (--kinds):
   window         the xterm window alone (maim -i)
@@ -37,6 +53,9 @@ Grab kinds (--kinds):
   app-drag-DX-DY the running Glimra: Ctrl+Alt+2 and a drag over the moved rectangle,
                  the picture taken from its history
   app-pick       the running Glimra: Ctrl+Alt+2, Space and a click on the xterm (window pick)
+  control        the page's text without colours, in DejaVu Sans Mono on white at up to 16 px,
+                 as many columns and rows (a window grab): what leaks there is a missing
+                 rule, what leaks only on the styled grabs a reading lost (terminal_findings.py)
 
 Per grab and terminal: the secrets and the contact items (addresses, phones)
 readable after redaction (and before it, on the window and desk grabs) (a secret is readable when 8 of its characters in a
@@ -65,13 +84,15 @@ kinds asked must be among those kept).
 Needs an X display with a window manager (scripts/test-env.sh starts Xvfb and
 openbox), xterm, maim, xdotool, xwininfo, ffmpeg (ffplay), tesseract,
 python3-numpy (run it with /usr/bin/python3 where another python3 comes first),
-and the fonts DejaVu Sans Mono, Liberation Mono, Hack and Noto Mono.
+rxvt-unicode for the -urxvt styles, and the fonts DejaVu Sans Mono, Liberation
+Mono, Hack, Noto Mono, Inconsolata, JetBrains Mono and Fira Code.
 """
 
 import argparse
 import concurrent.futures
 import json
 import os
+import random
 import re
 import resource
 import shutil
@@ -87,7 +108,13 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import terminal_pages  # noqa: E402
 
 DEFAULT_SEEDS = [110231, 120342, 130453, 140564]
-FONTS = {"dejavu": "DejaVu Sans Mono", "liberation": "Liberation Mono", "hack": "Hack", "noto": "Noto Mono"}
+FONTS = {"dejavu": "DejaVu Sans Mono", "liberation": "Liberation Mono", "hack": "Hack", "noto": "Noto Mono",
+         "inconsolata": "Inconsolata", "jetbrains": "JetBrains Mono", "fira": "Fira Code"}
+CLASSIC_FONTS = ("dejavu", "liberation", "hack", "noto")
+# A cell's width and height per pixel size, a little over what xterm draws (for fitting the screen).
+CELL_SHARE = {"DejaVu Sans Mono": (0.62, 1.25), "Liberation Mono": (0.62, 1.25), "Hack": (0.62, 1.35),
+              "Noto Mono": (0.62, 1.4), "Inconsolata": (0.52, 1.15), "JetBrains Mono": (0.62, 1.4),
+              "Fira Code": (0.63, 1.35)}
 # ground, default text, the 16 ANSI colours
 GROUNDS = {"dark": ((0x1e, 0x1e, 0x1e), (0xd4, 0xd4, 0xd4), "xterm"),
            "light": ((0xff, 0xff, 0xff), (0x1c, 0x1c, 0x20), "xterm"),
@@ -97,18 +124,23 @@ GROUNDS = {"dark": ((0x1e, 0x1e, 0x1e), (0xd4, 0xd4, 0xd4), "xterm"),
            "sollight": ((0xfd, 0xf6, 0xe3), (0x65, 0x7b, 0x83), "solarized"),
            "grey": ((0x6e, 0x6e, 0x6e), (0xf5, 0xf5, 0xf5), "tango"),
            "plum": ((0x30, 0x0a, 0x24), (0xee, 0xee, 0xec), "tango")}
-STYLE_PATTERN = re.compile(r"(?:(dejavu|liberation|hack|noto)-)?(\d+)-(%s)" % "|".join(GROUNDS))
+# Grounds drawn from the seed and the style (any hue): of the kind named, or of any kind ("drawn").
+DRAWN_GROUNDS = {"drawn": None, "drawndark": "dark", "drawnmid": "mid", "drawnlight": "light"}
+STYLE_PATTERN = re.compile(r"(?:(%s)-)?(\d+)-(%s)(?:-(\d+)c)?(-urxvt)?" % (
+    "|".join(FONTS), "|".join(list(GROUNDS) + list(DRAWN_GROUNDS))))
+TERMINAL_COLUMNS = (40, 200)
 DEFAULT_STYLES = ["dejavu-11-dark", "liberation-13-light", "dejavu-14-light", "liberation-16-dark"]
 # Usable screen height for the terminal's rows (the frame's title bar and the border taken off), pixels.
 ROWS_HEIGHT = 1036
 DEFAULT_KINDS = ["window", "frame", "border", "off-1-2", "off-3-1", "cli-2-3", "desk"]
-BORDER = 6  # xterm's inner border, pixels
+BORDER = 6  # the terminal's inner border, pixels
+WIDE_MAX_ROWS = 70
 WINDOW_AT = (40, 0)  # where the xterm's frame goes; the 16 px pages need the screen's height
 SCREEN = (1920, 1080)
 NEIGHBOUR_GAP = 24  # pixels between the windows of the desk grab
 VIEWER_SIZE = (400, 560)
 READABLE_PIECE = 8
-BEFORE_KINDS = ("window", "desk")
+BEFORE_KINDS = ("window", "desk", "control")
 INK_SHARE = 0.4
 DISTANCE_FOR_BLACK = 64  # colour distance from the ground drawn black in the bench's second reading
 SETTLE_SECONDS = 30
@@ -123,26 +155,79 @@ def parse_style(style):
     return FONTS[match.group(1) or "dejavu"], int(match.group(2)), match.group(3)
 
 
+def style_details(style):
+    """Font, pixel size, ground name, columns, terminal program and whether the
+    page is a wide one: styles the earlier bench knew (a classic font, a named
+    ground, 80 columns, xterm) still make the classic pages."""
+    match = STYLE_PATTERN.fullmatch(style)
+    if not match:
+        raise SystemExit("redact-terminal-pages: unknown style %r" % style)
+    font_key, size, ground, columns, urxvt = match.groups()
+    columns = int(columns) if columns else terminal_pages.COLUMNS
+    if not TERMINAL_COLUMNS[0] <= columns <= TERMINAL_COLUMNS[1]:
+        raise SystemExit("redact-terminal-pages: %d columns in %r (%d-%d)" % ((columns, style) + TERMINAL_COLUMNS))
+    wide = bool((font_key and font_key not in CLASSIC_FONTS) or ground in DRAWN_GROUNDS or match.group(4) or urxvt)
+    return {"font": FONTS[font_key or "dejavu"], "size": int(size), "ground": ground, "columns": columns,
+            "terminal": "urxvt" if urxvt else "xterm", "wide": wide}
+
+
 def palette_of(ground_name):
-    return terminal_pages.PALETTES[GROUNDS[ground_name][2]]
+    return terminal_pages.PALETTES[GROUNDS[ground_name][2] if ground_name in GROUNDS else "xterm"]
+
+
+def screen_fit(font, pixel_size):
+    """(columns, rows) of that font and size that fit on the screen beside the window's frame."""
+    width_share, height_share = CELL_SHARE[font]
+    columns = int((SCREEN[0] - WINDOW_AT[0] - 2 * BORDER - 16) // (width_share * pixel_size))
+    return columns, int(ROWS_HEIGHT // (height_share * pixel_size))
 
 
 def max_rows(style):
     """The rows that fit on the screen at the style's size (a row is about 1.2 pixel sizes)."""
-    _, pixel_size, _ = parse_style(style)
-    return min(terminal_pages.MAX_ROWS, ROWS_HEIGHT // -(-pixel_size * 6 // 5))
+    details = style_details(style)
+    if details["wide"]:
+        return min(WIDE_MAX_ROWS, screen_fit(details["font"], details["size"])[1])
+    return min(terminal_pages.MAX_ROWS, ROWS_HEIGHT // -(-details["size"] * 6 // 5))
 
 
 def style_page(seed, style):
-    _, _, ground_name = parse_style(style)
-    return terminal_pages.make_page(seed, GROUNDS[ground_name][0], max_rows(style), palette_of(ground_name))
+    details = style_details(style)
+    ground_name = details["ground"]
+    if not details["wide"]:
+        return terminal_pages.make_page(seed, GROUNDS[ground_name][0], max_rows(style), palette_of(ground_name))
+    fits = screen_fit(details["font"], details["size"])[0]
+    if details["columns"] > fits:
+        raise SystemExit("redact-terminal-pages: %s: %d columns do not fit on the screen (%d do)" % (
+            style, details["columns"], fits))
+    if ground_name in GROUNDS:
+        ground, fg, _ = GROUNDS[ground_name]
+        page = terminal_pages.make_wide_page(seed, style, details["columns"], max_rows(style), ground, fg,
+                                             palette_of(ground_name))
+    else:
+        kind = DRAWN_GROUNDS[ground_name] or random.Random("ground-kind-%s-%s" % (seed, style)).choice(
+            ["dark", "mid", "light"])
+        page = terminal_pages.make_wide_page(seed, style, details["columns"], max_rows(style),
+                                             palette=terminal_pages.PALETTE, ground_kind=kind)
+        page["ground_kind"] = kind
+    page["style"] = style
+    return page
 
 
-def neighbour_style(style):
-    """The second terminal of a desk grab: the other font, 11 px, the other kind of ground."""
-    font, _, ground = parse_style(style)
+def neighbour_style(style, room=None):
+    """The second terminal of a desk grab: the other font, 11 px, the other kind of ground;
+    beside a wide page, a wide page of a drawn ground as many columns wide as `room` pixels
+    hold (up to 100), or None when fewer than 40 fit."""
+    details = style_details(style)
+    font, ground = details["font"], details["ground"]
     other = "liberation" if font == FONTS["dejavu"] else "dejavu"
-    return "%s-11-%s" % (other, "cream" if ground in ("dark", "navy") else "navy")
+    if not details["wide"]:
+        return "%s-11-%s" % (other, "cream" if ground in ("dark", "navy") else "navy")
+    if room is None:
+        raise ValueError("a wide page's neighbour needs the room beside it")
+    columns = min(100, int((room - 2 * BORDER - 16) // (CELL_SHARE[FONTS[other]][0] * 11)))
+    if columns < TERMINAL_COLUMNS[0]:
+        return None
+    return "%s-11-%s-%dc" % (other, "drawnlight" if ground in ("dark", "navy", "drawndark") else "drawndark", columns)
 
 
 def neighbour_seed(seed):
@@ -188,20 +273,39 @@ def maim(png, *where):
     run(["maim", "-u"] + list(where) + [png])
 
 
-class Xterm:
-    """An xterm showing one page, placed where the whole page fits on the screen."""
+def hex_colour(colour):
+    return "#%02x%02x%02x" % tuple(colour)
 
-    def __init__(self, text_file, rows, style, at=WINDOW_AT):
+
+class Xterm:
+    """A terminal (xterm, or urxvt) showing one page, placed where the whole page fits on the screen.
+    `look` is the terminal's record (terminal_of): font, size, columns, rows, ground and palette."""
+
+    def __init__(self, text_file, look, at=WINDOW_AT):
         self.title = "glimra-redact-probe-%d-%d" % (os.getpid(), time.monotonic_ns())
-        font, pixel_size, ground_name = parse_style(style)
-        ground, text, _ = GROUNDS[ground_name]
-        colours = ["-bg", "#%02x%02x%02x" % ground, "-fg", "#%02x%02x%02x" % text]
-        for i, colour in enumerate(palette_of(ground_name)):
-            colours += ["-xrm", "*VT100.color%d: #%02x%02x%02x" % ((i,) + tuple(colour))]
-        self.process = subprocess.Popen(
-            ["xterm", "-T", self.title, "-fa", "%s:pixelsize=%d" % (font, pixel_size), "-geometry",
-             "%dx%d+%d+%d" % (terminal_pages.COLUMNS, rows, at[0], at[1]), "-b", str(BORDER), "+sb"] +
-            colours + ["-e", "sh", "-c", 'printf "\\033[?25l"; cat "$0"; exec sleep 86400', text_file])
+        program = look.get("terminal", "xterm")
+        resource_class = "*VT100"
+        colours = ["-bg", hex_colour(look["ground"]), "-fg", hex_colour(look["fg"])]
+        palette_file = text_file + ".palette"
+        with open(palette_file, "w") as f:
+            if program == "xterm":
+                for i, colour in enumerate(look["palette"]):
+                    colours += ["-xrm", "%s.color%d: %s" % (resource_class, i, hex_colour(colour))]
+            else:
+                # urxvt takes no palette resources past 15 from the command line: set every slot as the
+                # page starts.
+                for i, colour in enumerate(look["palette"]):
+                    f.write("\033]4;%d;rgb:%02x/%02x/%02x\007" % ((i,) + tuple(colour)))
+        geometry = "%dx%d+%d+%d" % (look["columns"], look["rows"], at[0], at[1])
+        show = ["-e", "sh", "-c", 'printf "\\033[?25l"; cat "$1" "$0"; exec sleep 86400', text_file, palette_file]
+        if program == "xterm":
+            command = ["xterm", "-T", self.title, "-fa", "%s:pixelsize=%d" % (look["font"], look["size"]),
+                       "-geometry", geometry, "-b", str(BORDER), "+sb"]
+        else:
+            command = ["urxvt", "-title", self.title, "-fn", "xft:%s:pixelsize=%d" % (look["font"], look["size"]),
+                       "-geometry", geometry, "-b", str(BORDER), "-w", "0", "+sb", "-lsp", "0",
+                       "-letsp", "0"]
+        self.process = subprocess.Popen(command + colours + show)
         try:
             self.window = wait_for(lambda: visible_window(self.title), 30, "the xterm window")
         except Exception:
@@ -358,7 +462,7 @@ class GlimraApp:
 
 # --- grabs -----------------------------------------------------------------
 
-KIND_PATTERN = re.compile(r"(window|frame|border|desk|app-pick)|(off|cli|app-drag)-(\d+)-(\d+)")
+KIND_PATTERN = re.compile(r"(window|frame|border|desk|app-pick|control)|(off|cli|app-drag)-(\d+)-(\d+)")
 
 
 def parse_kind(kind):
@@ -477,16 +581,32 @@ def distance_from(array, colour):
     return numpy.sqrt(((array.astype(numpy.int32) - numpy.array(colour, dtype=numpy.int32)) ** 2).sum(axis=2))
 
 
-def harmless_changes(terminal, old, new, offset, cell):
+def ground_image(terminal, shape, offset, cell):
+    """The terminal's ground at each pixel of a picture of `shape`: the page's, and on the rows of
+    their own ground (wide pages) theirs, across the grid's width."""
+    image = numpy.empty(shape[:2] + (3,), dtype=numpy.int32)
+    image[:, :] = terminal["ground"]
+    cell_w, cell_h = cell
+    left = max(0, offset[0] + BORDER)
+    right = min(shape[1], offset[0] + BORDER + terminal["columns"] * cell_w)
+    for row, colour in terminal.get("row_grounds", {}).items():
+        top = offset[1] + BORDER + int(row) * cell_h
+        y0, y1 = max(0, top), min(shape[0], top + cell_h)
+        if y0 < y1 and left < right:
+            image[y0:y1, left:right] = colour
+    return image
+
+
+def harmless_changes(terminal, old, new, offset, cell, grounds):
     """Harmless rows and pieces of rows of which an ink pixel changed: {name: changed ink pixels}."""
     cell_w, cell_h = cell
     height, width = old.shape[:2]
-    ground = terminal["ground"]
-    inked = distance_from(old, ground)
+    inked = distance_from(old, grounds)
     changed_pixels = (old != new).any(axis=2)
     grid_left, grid_top = offset[0] + BORDER, offset[1] + BORDER
     changed = {}
     for item in terminal["harmless"]:
+        ground = item.get("ground", terminal["ground"])
         visible = [terminal_pages.distance(colour_of(c, terminal), ground) for c in item["colours"]]
         visible = [d for d in visible if d >= terminal_pages.INVISIBLE]
         if not visible:
@@ -543,11 +663,11 @@ def read_3x(png, keep_text):
     return text
 
 
-def readings(array, terminal, stem, plain, keep):
+def readings(array, grounds, stem, plain, keep):
     """What the tesseract command reads of a terminal's part of a picture:
     its colour distance from the ground (and the picture as it is, if `plain`)."""
     texts = []
-    distance = numpy.clip(distance_from(array, terminal["ground"]) * (255.0 / DISTANCE_FOR_BLACK), 0, 255)
+    distance = numpy.clip(distance_from(array, grounds) * (255.0 / DISTANCE_FOR_BLACK), 0, 255)
     write_png((255 - distance).astype(numpy.uint8), stem + "-distance.png")
     texts.append(read_3x(stem + "-distance.png", keep))
     if plain:
@@ -563,7 +683,7 @@ def readings(array, terminal, stem, plain, keep):
 def measure_terminal(job, terminal, before, after, old, new):
     reference = rgb_pixels(terminal["reference"])
     rw, rh, _ = reference
-    columns, rows = terminal_pages.COLUMNS, terminal["rows"]
+    columns, rows = terminal["columns"], terminal["rows"]
     if (rw - 2 * BORDER) % columns or (rh - 2 * BORDER) % rows:
         raise RuntimeError("the window grab is %dx%d, not %d cells of %d rows in a %d px border"
                            % (rw, rh, columns, rows, BORDER))
@@ -579,9 +699,10 @@ def measure_terminal(job, terminal, before, after, old, new):
         x0, y0, x1, y1 = 0, 0, width, height
     stem = job["grab"][:-4] + "-" + terminal["label"]
     # The unredacted grab is read on the kinds whose pixels differ most (the rest are crops of them).
-    read_before = readings(old[y0:y1, x0:x1], terminal, stem + "-before", True, job["keep"]) \
+    grounds = ground_image(terminal, old.shape, offset, cell)
+    read_before = readings(old[y0:y1, x0:x1], grounds[y0:y1, x0:x1], stem + "-before", True, job["keep"]) \
         if job["kind"] in BEFORE_KINDS else None
-    read_after = readings(new[y0:y1, x0:x1], terminal, stem + "-after", True, job["keep"])
+    read_after = readings(new[y0:y1, x0:x1], grounds[y0:y1, x0:x1], stem + "-after", True, job["keep"])
     out = {"label": terminal["label"], "seed": terminal["seed"], "style": terminal["style"],
            "secrets_total": sum(1 for s in terminal["secrets"] if s["kind"] == "secret"),
            "contacts_total": sum(1 for s in terminal["secrets"] if s["kind"] == "contact"),
@@ -595,7 +716,7 @@ def measure_terminal(job, terminal, before, after, old, new):
     out["unread_before"] = [s for s in terminal["secrets"] if id(s) not in read] if read_before is not None else []
     out["secrets_before"] = len(out["secrets_before"]) if read_before is not None else None
     out["contacts_before"] = len(out["contacts_before"]) if read_before is not None else None
-    out["harmless_changed"] = harmless_changes(terminal, old, new, offset, cell)
+    out["harmless_changed"] = harmless_changes(terminal, old, new, offset, cell, grounds)
     return out
 
 
@@ -633,15 +754,33 @@ def describe(error):
 
 # --- the bench ---------------------------------------------------------------
 
+def draw_styles(count, seed):
+    """Wide styles drawn from `seed`: any font, pixel size 9-24, a drawn ground (of any kind or a
+    given kind) or a named one, 60-160 columns (as many as fit), a quarter of them in urxvt."""
+    rng = random.Random("styles-%s" % seed)
+    styles = []
+    for _ in range(count):
+        font_key = rng.choice(list(FONTS))
+        size = rng.randint(9, 24)
+        ground = rng.choice(["drawn", "drawndark", "drawnmid", "drawnlight", "drawn", "drawndark", "drawnlight",
+                             rng.choice(list(GROUNDS))])
+        fits = screen_fit(FONTS[font_key], size)[0]
+        columns = rng.randint(min(60, fits), min(160, fits))
+        program = "-urxvt" if rng.random() < 0.25 else ""
+        styles.append("%s-%d-%s-%dc%s" % (font_key, size, ground, columns, program))
+    return styles
+
+
 def comma_list(text):
     return [item for item in text.split(",") if item]
 
 
 def harmless_pieces(page, item):
     """(row, first column, column after the last) of each row a harmless item takes."""
-    start_row, columns = page["row_starts"][item["line"]], terminal_pages.COLUMNS
+    start_row, columns = page["row_starts"][item["line"]], page.get("columns", terminal_pages.COLUMNS)
     if item.get("whole"):
-        return [(start_row + r, 0, columns) for r in range(terminal_pages.rows_of(page["lines"][item["line"]]))]
+        return [(start_row + r, 0, columns)
+                for r in range(terminal_pages.rows_of(page["lines"][item["line"]], columns))]
     pieces = []
     at = item["start"]
     while at < item["end"]:
@@ -652,21 +791,51 @@ def harmless_pieces(page, item):
     return pieces
 
 
-def show_page(page, style, folder, name, at=WINDOW_AT):
+def show_page(page, look, folder, name, at=WINDOW_AT, plain=False):
     text_file = os.path.join(folder, name + ".txt")
     with open(text_file, "w") as f:
-        f.write("\n".join(page["ansi"]) + "\n")
-    xterm = Xterm(text_file, page["rows"], style, at)
-    return xterm
+        f.write("\n".join(page["lines" if plain else "ansi"]) + "\n")
+    return Xterm(text_file, look, at)
 
 
 def terminal_of(page, style, label, reference):
-    _, _, ground_name = parse_style(style)
-    ground, fg, _ = GROUNDS[ground_name]
+    """The terminal's record: how it looks (font, size, program, columns, rows,
+    ground, default text colour, palette) and what its page holds. A wide page
+    carries its own colours."""
+    details = style_details(style)
+    if "ground" in page:
+        ground, fg, palette = page["ground"], page["fg"], page["palette"]
+    else:
+        ground, fg, _ = GROUNDS[details["ground"]]
+        palette = palette_of(details["ground"])
     harmless = [dict(h, pieces=harmless_pieces(page, h)) for h in page["harmless"]]
     return {"label": label, "seed": page["seed"], "style": style, "reference": reference, "rows": page["rows"],
-            "ground": ground, "fg": fg, "palette": palette_of(ground_name), "secrets": page["secrets"],
-            "harmless": harmless}
+            "columns": page.get("columns", terminal_pages.COLUMNS), "font": details["font"],
+            "size": details["size"], "terminal": details["terminal"], "ground": [int(c) for c in ground],
+            "fg": [int(c) for c in fg], "palette": [list(c) for c in palette], "secrets": page["secrets"],
+            "harmless": harmless, "row_grounds": page.get("row_grounds", {})}
+
+
+CONTROL_FONT = "DejaVu Sans Mono"
+CONTROL_GROUND, CONTROL_TEXT = (0xff, 0xff, 0xff), (0x10, 0x10, 0x10)
+
+
+def control_of(page, style, reference):
+    """The control terminal: the page's text without colours, in DejaVu Sans Mono on
+    white, as many columns and rows, at the largest size up to 16 px that fits. What
+    leaks there leaks whatever the font, size and colours: a rule is missing."""
+    terminal = terminal_of(page, style, "C", reference)
+    size = 16
+    while size > 9 and (screen_fit(CONTROL_FONT, size)[0] < terminal["columns"] or
+                        screen_fit(CONTROL_FONT, size)[1] < terminal["rows"]):
+        size -= 1
+    terminal.update({"font": CONTROL_FONT, "size": size, "terminal": "xterm", "ground": list(CONTROL_GROUND),
+                     "fg": list(CONTROL_TEXT), "palette": [list(c) for c in terminal_pages.PALETTE],
+                     "control": True, "row_grounds": {}})
+    terminal["harmless"] = [{k: x for k, x in dict(h, colours=[-1]).items() if k != "ground"}
+                            for h in terminal["harmless"]]
+    terminal["secrets"] = [dict(s, colour="default") for s in terminal["secrets"]]
+    return terminal
 
 
 def page_jobs(seed, style, kinds, folder, cli, app, keep):
@@ -675,15 +844,14 @@ def page_jobs(seed, style, kinds, folder, cli, app, keep):
     with open(os.path.join(folder, "page.json"), "w") as f:
         json.dump(page, f, indent=1)
     park_pointer()
-    xterm = show_page(page, style, folder, "page")
     reference = os.path.join(folder, "aligned-window.png")
-    terminals = {}
+    terminals = {"A": terminal_of(page, style, "A", reference)}
+    xterm = show_page(page, terminals["A"], folder, "page")
     grabs = {}
     try:
         xterm.settle(reference)
-        terminals["A"] = terminal_of(page, style, "A", reference)
         for kind in kinds:
-            if kind == "desk":
+            if kind in ("desk", "control"):
                 continue
             try:
                 grabs[kind] = grab(kind, xterm, folder, cli, app)
@@ -699,15 +867,22 @@ def page_jobs(seed, style, kinds, folder, cli, app, keep):
                           file=sys.stderr)
         if "desk" in kinds:
             try:
-                grabs["desk"], terminals["B"] = desk_grab(xterm, seed, style, folder, cli)
+                grabs["desk"], neighbour = desk_grab(xterm, seed, style, folder, cli)
+                if neighbour:
+                    terminals["B"] = neighbour
             except (subprocess.CalledProcessError, RuntimeError) as error:
                 grabs["desk"] = error
     finally:
         xterm.close()
+    if "control" in kinds:
+        try:
+            grabs["control"], terminals["C"] = control_grab(page, style, folder)
+        except (subprocess.CalledProcessError, RuntimeError) as error:
+            grabs["control"] = error
     jobs = []
     for kind, path in grabs.items():
         job = {"seed": seed, "style": style, "kind": kind, "grab": path, "cli": cli, "keep": keep,
-               "terminals": [terminals["A"]] + ([terminals["B"]] if kind == "desk" and "B" in terminals else [])}
+               "terminals": job_terminals(kind, terminals)}
         if isinstance(path, Exception):
             job["grab"] = None
             job["error"] = "grab failed: " + describe(path)
@@ -715,34 +890,68 @@ def page_jobs(seed, style, kinds, folder, cli, app, keep):
     return page, jobs
 
 
+def job_terminals(kind, terminals):
+    """The terminals a grab of `kind` holds: the page's; on the desk grab also the neighbour's;
+    the control grab only the control terminal."""
+    if kind == "control":
+        return [terminals["C"]] if "C" in terminals else []
+    return [terminals["A"]] + ([terminals["B"]] if kind == "desk" and "B" in terminals else [])
+
+
+def control_grab(page, style, folder):
+    """The page's plain text in the control terminal (control_of), grabbed as a window."""
+    reference = os.path.join(folder, "control-window.png")
+    terminal = control_of(page, style, reference)
+    with open(os.path.join(folder, "control-page.json"), "w") as f:
+        json.dump({"size": terminal["size"]}, f)
+    park_pointer()
+    xterm = show_page(page, terminal, folder, "control-page", plain=True)
+    try:
+        xterm.settle(reference)
+        out = os.path.join(folder, "control.png")
+        shutil.copyfile(reference, out)
+    finally:
+        xterm.close()
+    return out, terminal
+
+
 def desk_grab(xterm, seed, style, folder, cli):
-    """The whole screen with a second terminal and an image viewer beside the page's xterm."""
-    other_style = neighbour_style(style)
-    other_page = style_page(neighbour_seed(seed), other_style)
-    with open(os.path.join(folder, "neighbour-page.json"), "w") as f:
-        json.dump(other_page, f, indent=1)
+    """The whole screen with a second terminal and an image viewer beside the page's terminal
+    (beside a wide page with no room for a second terminal, the viewer alone)."""
     frame = window_info(xterm.frame_window)
     x = frame["x"] + frame["w"] + NEIGHBOUR_GAP
-    other = show_page(other_page, other_style, folder, "neighbour-page", (x, 0))
+    other_style = neighbour_style(style, SCREEN[0] - x)
+    other, other_terminal = None, None
     viewer = None
     try:
-        reference = os.path.join(folder, "neighbour-window.png")
-        other.settle(reference)
-        other_frame = window_info(other.frame_window)
-        viewer_x, viewer_y = other_frame["x"] + other_frame["w"] + NEIGHBOUR_GAP, 60
-        if viewer_x + VIEWER_SIZE[0] > SCREEN[0]:
-            # No room beside the second terminal (a large page): under it, partly off the screen,
-            # rather than over it.
-            viewer_x, viewer_y = other_frame["x"], other_frame["y"] + other_frame["h"] + NEIGHBOUR_GAP
-        viewer = Viewer(viewer_picture(folder), viewer_x, viewer_y)
+        viewer_x, viewer_y = x, 60
+        if other_style:
+            other_page = style_page(neighbour_seed(seed), other_style)
+            with open(os.path.join(folder, "neighbour-page.json"), "w") as f:
+                json.dump(other_page, f, indent=1)
+            reference = os.path.join(folder, "neighbour-window.png")
+            other_terminal = terminal_of(other_page, other_style, "B", reference)
+            other = show_page(other_page, other_terminal, folder, "neighbour-page", (x, 0))
+            other.settle(reference)
+            other_frame = window_info(other.frame_window)
+            viewer_x, viewer_y = other_frame["x"] + other_frame["w"] + NEIGHBOUR_GAP, 60
+            if viewer_x + VIEWER_SIZE[0] > SCREEN[0]:
+                # No room beside the second terminal (a large page): under it, partly off the screen,
+                # rather than over it.
+                viewer_x, viewer_y = other_frame["x"], other_frame["y"] + other_frame["h"] + NEIGHBOUR_GAP
+        elif viewer_x + VIEWER_SIZE[0] // 2 > SCREEN[0]:
+            viewer_x, viewer_y = frame["x"] + frame["w"] // 2, frame["y"] + frame["h"] + NEIGHBOUR_GAP
+        if viewer_y < SCREEN[1] - 40:
+            viewer = Viewer(viewer_picture(folder), viewer_x, viewer_y)
         time.sleep(1.0)
         park_pointer()
         out = grab("desk", xterm, folder, cli, None)
     finally:
         if viewer:
             viewer.close()
-        other.close()
-    return out, terminal_of(other_page, other_style, "B", reference)
+        if other:
+            other.close()
+    return out, other_terminal
 
 
 def names(items, limit=6):
@@ -794,7 +1003,8 @@ def print_table(results):
             "%.1f" % statistics.median(seconds) if seconds else "-", "%.1f" % statistics.median(cpu) if cpu else "-"))
 
 
-KEPT_INPUTS = ("page.json", "neighbour-page.json", "aligned-window.png", "neighbour-window.png")
+KEPT_INPUTS = ("page.json", "neighbour-page.json", "aligned-window.png", "neighbour-window.png",
+               "control-page.json", "control-window.png")
 
 
 def kept_jobs(source, seed, style, kinds, folder, cli, keep):
@@ -808,16 +1018,20 @@ def kept_jobs(source, seed, style, kinds, folder, cli, keep):
         if os.path.isfile(os.path.join(origin, name)):
             shutil.copyfile(os.path.join(origin, name), os.path.join(folder, name))
     with open(os.path.join(folder, "page.json")) as f:
-        terminals = {"A": terminal_of(json.load(f), style, "A", os.path.join(folder, "aligned-window.png"))}
+        page = json.load(f)
+    terminals = {"A": terminal_of(page, style, "A", os.path.join(folder, "aligned-window.png"))}
     if os.path.isfile(os.path.join(folder, "neighbour-page.json")):
         with open(os.path.join(folder, "neighbour-page.json")) as f:
-            terminals["B"] = terminal_of(json.load(f), neighbour_style(style), "B",
-                                         os.path.join(folder, "neighbour-window.png"))
+            other = json.load(f)
+        terminals["B"] = terminal_of(other, other.get("style") or neighbour_style(style), "B",
+                                     os.path.join(folder, "neighbour-window.png"))
+    if os.path.isfile(os.path.join(folder, "control-window.png")):
+        terminals["C"] = control_of(page, style, os.path.join(folder, "control-window.png"))
     jobs = []
     for kind in kinds:
         grab = os.path.join(folder, kind + ".png")
         job = {"seed": seed, "style": style, "kind": kind, "grab": grab, "cli": cli, "keep": keep,
-               "terminals": [terminals["A"]] + ([terminals["B"]] if kind == "desk" and "B" in terminals else [])}
+               "terminals": job_terminals(kind, terminals)}
         if not os.path.isfile(grab):
             job["grab"], job["error"] = None, "no kept grab " + kind
         jobs.append(job)
@@ -831,6 +1045,10 @@ def main():
     parser.add_argument("--app", help="the Glimra executable for the app-* kinds (default: beside the glimra-cli)")
     parser.add_argument("--seeds", type=lambda t: [int(s) for s in comma_list(t)], default=DEFAULT_SEEDS)
     parser.add_argument("--styles", type=comma_list, default=DEFAULT_STYLES)
+    parser.add_argument("--draw-styles", type=int, default=0, metavar="N",
+                        help="add N wide styles drawn from --style-seed (font, size 9-24, ground, 60-160 columns, "
+                        "terminal program); they are printed, to be repeated with --styles")
+    parser.add_argument("--style-seed", default="0")
     parser.add_argument("--kinds", type=comma_list, default=DEFAULT_KINDS)
     parser.add_argument("--jobs", type=int, default=2, help="redactions run at once (grabs are serial)")
     parser.add_argument("--json", help="file to write every result to")
@@ -838,8 +1056,12 @@ def main():
     parser.add_argument("--from", dest="source", help="redact again the grabs an earlier run kept in this "
                         "folder (its --keep) instead of showing and grabbing the pages")
     args = parser.parse_args()
+    if args.draw_styles:
+        args.styles = ([] if "--styles" not in sys.argv else args.styles) + draw_styles(args.draw_styles,
+                                                                                         args.style_seed)
+        print("styles: " + ",".join(args.styles), file=sys.stderr)
     for style in args.styles:
-        parse_style(style)
+        style_details(style)
     for kind in args.kinds:
         parse_kind(kind)
     cli = os.path.abspath(args.cli or os.path.join(args.build, "bin", "glimra-cli"))

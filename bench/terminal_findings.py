@@ -12,6 +12,12 @@ grabs did not read (by colour), so a colour the bench cannot read is seen.
 --table prints instead a Markdown table, page x grab kind: secrets readable /
 contact items readable / harmless rows with changed ink / redact CPU seconds
 (a desk grab's two terminals as A + B).
+
+Where a page was also grabbed as its control (the `control` kind: its text
+without colours in DejaVu Sans Mono on white), each leak is put in a cause:
+"rule missing" when the same secret stays readable on the control too,
+"reading lost" when the control covers it (so the characters were not read
+in that font, size or colour).
 """
 
 import argparse
@@ -31,6 +37,29 @@ def terminals(files):
                 continue
             for t in result["terminals"]:
                 yield result, t
+
+
+def secret_key(seed, style, secret):
+    return seed, style, secret["line"], secret["name"], secret["secret"]
+
+
+def contrast_band(secret):
+    c = secret.get("contrast")
+    if c is None:
+        return "palette (classic page)"
+    for top in (3, 4.5, 7, 12):
+        if c < top:
+            return "contrast < %s:1" % top
+    return "contrast >= 12:1"
+
+
+def style_part(style, index):
+    parts = style.split("-")
+    if index == "columns":
+        return next((p for p in parts if p.endswith("c") and p[:-1].isdigit()), "80c")
+    if index == "program":
+        return "urxvt" if style.endswith("-urxvt") else "xterm"
+    return parts[index] if not parts[0].isdigit() else (["dejavu"] + parts)[index]
 
 
 def group(title, items, key, examples):
@@ -87,6 +116,12 @@ def main():
         return
     leaks, grazes, unread = [], [], []
     grabs = collections.Counter()
+    controlled, control_leaks = set(), set()
+    for result, t in terminals(args.json):
+        if result["kind"] == "control":
+            controlled.add((t["seed"], t["style"]))
+            for s in t["secrets_after"] + t["contacts_after"]:
+                control_leaks.add(secret_key(t["seed"], t["style"], s))
     for result, t in terminals(args.json):
         grabs[result["kind"]] += 1
         where = {"kind": result["kind"], "style": t["style"], "terminal": t["label"], "seed": t["seed"]}
@@ -108,11 +143,33 @@ def main():
               x["secret"].get("display_name", x["secret"]["name"])) else "neutral name", 0)
     group("readable after, by grab kind and terminal", leaks, lambda x: "%s %s" % (x["kind"], x["terminal"]), 0)
     group("readable after, by style", leaks, lambda x: x["style"], 0)
+    group("readable after, by font", leaks, lambda x: style_part(x["style"], 0), 0)
+    group("readable after, by pixel size", leaks, lambda x: style_part(x["style"], 1) + " px", 0)
+    group("readable after, by ground", leaks, lambda x: style_part(x["style"], 2), 0)
+    group("readable after, by width", leaks, lambda x: style_part(x["style"], "columns"), 0)
+    group("readable after, by terminal program", leaks, lambda x: style_part(x["style"], "program"), 0)
+    group("readable after, by contrast with the ground", leaks, lambda x: contrast_band(x["secret"]), 0)
+
+    def cause(x):
+        if x["kind"] == "control":
+            return "rule missing (on the control page itself)"
+        if (x["seed"], x["style"]) not in controlled:
+            return "no control grab of the page (a desk grab's second terminal)"
+        if secret_key(x["seed"], x["style"], x["secret"]) in control_leaks:
+            return "rule missing (readable on the control page too)"
+        return "reading lost (covered on the control page)"
+    group("readable after, by cause", leaks, cause, 0)
+    group("readable after, by cause and value shape", leaks, lambda x: "%s: %s" % (cause(x).split(" (")[0],
+                                                                                  x["secret"]["shape"]), ex)
+    group("readable after, by cause and syntax", leaks, lambda x: "%s: %s" % (cause(x).split(" (")[0],
+                                                                             x["secret"]["syntax"]), ex)
     group("harmless ink changed, by kind", grazes, lambda x: x["name"], ex)
     group("harmless ink changed, by grab kind and terminal", grazes, lambda x: "%s %s" % (x["kind"], x["terminal"]),
           0)
     group("not read even before redaction, by colour", unread, lambda x: "%s %s" % (x["secret"]["colour"],
-                                                                                   x["style"].split("-")[-1]), ex)
+                                                                                   style_part(x["style"], 2)), ex)
+    group("not read even before redaction, by contrast with the ground", unread,
+          lambda x: contrast_band(x["secret"]), 0)
 
 
 if __name__ == "__main__":

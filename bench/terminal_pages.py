@@ -17,9 +17,19 @@ prompts). Values long enough wrap past the 80th column.
 Text comes from the seed; the ANSI colours (the 16 of the palette, xterm's
 or another, normal and bright) from the seed and the ground, so the dark and light pages of a seed
 hold the same text and each ground draws every colour visible on it.
+
+Wide pages (make_wide_page) draw from a wider distribution and leave the
+classic pages' draws as they were: names of products, teams, environments,
+vendors and abbreviations in any case style, vendor shapes and random values
+of any alphabet and length 16-128, hex credentials and digests, phones of
+40 countries, more look-alikes; more syntaxes (WIDE_BLOCKS); any width; and
+colours drawn per page (a ground of any hue, dark, mid or light, and a
+default text colour), per block, per row and per value (any hue, contrast
+with the ground from 2.5:1 up), in the 256-colour palette's slots 16-255.
 """
 
 import random
+import re
 
 import terminal_values as v
 from terminal_values import B64, HEX, Draw
@@ -57,8 +67,8 @@ def distance(a, b):
     return sum((x - y) ** 2 for x, y in zip(a, b)) ** 0.5
 
 
-def rows_of(line):
-    return max(1, (len(line) + COLUMNS - 1) // COLUMNS)
+def rows_of(line, columns=COLUMNS):
+    return max(1, (len(line) + columns - 1) // columns)
 
 
 # --- lines -------------------------------------------------------------------
@@ -66,6 +76,8 @@ def rows_of(line):
 class Line:
     """A line of the transcript as coloured pieces. A piece may be a secret's
     (its info) or one that must keep its ink (a name)."""
+
+    ground = None  # a palette slot: the row's own ground (wide pages)
 
     def __init__(self, armour=False):
         self.pieces = []  # (text, colour or None, ("secret", info) | ("keep", name) | None)
@@ -80,11 +92,20 @@ class Line:
     def text(self):
         return "".join(p[0] for p in self.pieces)
 
-    def ansi(self):
+    def ansi(self, columns=COLUMNS):
+        if self.ground is not None:
+            # The row's ground: set for every piece, and to the row's end by erasing the rest of the line
+            # (not when the text fills the row: the erase would take the last character).
+            out = ["\033[48;5;%dm" % self.ground]
+            for text, colour, _ in self.pieces:
+                out.append(text if colour is None else "\033[38;5;%dm%s\033[39m" % (colour, text))
+            return "".join(out) + ("\033[K" if len(self.text) % columns else "") + "\033[0m"
         out = []
         for text, colour, _ in self.pieces:
             if colour is None:
                 out.append(text)
+            elif colour >= 16:
+                out.append("\033[38;5;%dm%s\033[0m" % (colour, text))
             else:
                 out.append("\033[%dm%s\033[0m" % (30 + colour if colour < 8 else 90 + colour - 8, text))
         return "".join(out)
@@ -128,6 +149,12 @@ class Painter:
 
     def prompt_colours(self):
         return self.next("harmless"), self.next("harmless")
+
+    def colour_rows(self, lines):
+        pass
+
+    def name_of(self, colour):
+        return COLOUR_NAMES[colour] if colour is not None else "default"
 
 
 # --- entries: a name and a value ----------------------------------------------
@@ -208,7 +235,7 @@ def put_entry(line, paint, entry, name, syntax, value_text=None, quote=""):
     line.put(name, paint.name_colour())
     colour = paint.value_colour(role)
     info = entry.info("".join(p for p in entry.parts), syntax)
-    info["colour"] = COLOUR_NAMES[colour] if colour is not None else "default"
+    info["colour"] = paint.name_of(colour)
     info["display_name"] = name.strip(" =:\"'-")
     line.put(quote + value_text + quote, colour, ("secret", info))
 
@@ -223,6 +250,20 @@ class Page:
         first, _ = v.person(self.d)
         self.user, self.host = first, self.d.choice(["build-07", "devbox", "ops-jump", "laptop", "ci-runner-3"])
         self.folder = self.d.choice(["app", "svc/billing", "infra", "deploy", "src/api"])
+        self.columns = COLUMNS
+
+    # What a wide page draws otherwise.
+    def name(self, parts, style):
+        return v.render_name(parts, style)
+
+    def draw_entry(self, allow_harmless=True):
+        return draw_entry(self.d, allow_harmless)
+
+    def lookalike(self):
+        return v.lookalike(self.d)
+
+    def phone(self):
+        return v.phone(self.d)
 
     def prompt(self, command, line=None):
         """A prompt line running `command` (or `line` with the prompt put first)."""
@@ -245,7 +286,7 @@ class Page:
         return prompt
 
     def entries(self, low, high, allow_harmless=True):
-        return [draw_entry(self.d, allow_harmless) for _ in range(self.d.between(low, high))]
+        return [self.draw_entry(allow_harmless) for _ in range(self.d.between(low, high))]
 
     # Each block returns its lines.
 
@@ -255,7 +296,7 @@ class Page:
         for e in self.entries(3, 6):
             if d.between(0, 7) == 0:
                 lines.append(Line().put("# rotated %s" % d.date(2024, 2026), paint.text_colour()))
-            name = v.render_name(e.parts, "upper")
+            name = self.name(e.parts, "upper")
             quote = d.choice(["", "", "", '"', "'"])
             line = Line()
             put_entry(line, paint, e, name + "=", "env", quote=quote)
@@ -266,7 +307,7 @@ class Page:
         lines = []
         for e in self.entries(1, 3):
             line = Line()
-            put_entry(line, self.paint, e, "export " + v.render_name(e.parts, "upper") + "=", "export",
+            put_entry(line, self.paint, e, "export " + self.name(e.parts, "upper") + "=", "export",
                       quote=self.d.choice(["", '"']))
             lines.append(self.prompt("", line))
         return lines
@@ -282,14 +323,14 @@ class Page:
             for e in self.entries(2, 4):
                 line = Line()
                 quote = d.choice(["", "", '"', "'"]) if e.role != "harmless" or not bare(e.value) else ""
-                put_entry(line, paint, e, "  %s: " % v.render_name(e.parts, style), "yaml", quote=quote)
+                put_entry(line, paint, e, "  %s: " % self.name(e.parts, style), "yaml", quote=quote)
                 lines.append(line)
         if d.between(0, 1):
             lines.append(Line().put(d.choice(["providers:", "webhooks:", "accounts:"]), paint.name_colour(),
                                     ("keep", "yaml section")))
             for _ in range(d.between(1, 2)):
                 lines.append(Line().put("  - name: " + d.choice(v.VENDORS), paint.text_colour(), ("keep", "word")))
-                e = draw_entry(d, False)
+                e = self.draw_entry(False)
                 line = Line()
                 # Hex and plain passwords are secrets by their name only.
                 keys = {"hex-credential": ["auth", "credential", "api_key", "token"],
@@ -310,7 +351,7 @@ class Page:
             e.before, e.after = "", ""
             e.value, e.secret, e.kind, e.match, e.role = encoded, encoded, "base64-" + e.kind, "text", "secret"
             line = Line()
-            put_entry(line, paint, e, "  %s: " % v.render_name(e.parts, d.choice(["snake", "kebab", "upper"])),
+            put_entry(line, paint, e, "  %s: " % self.name(e.parts, d.choice(["snake", "kebab", "upper"])),
                       "kubectl data")
             lines.append(line)
         lines += [Line().put("kind: Secret", paint.text_colour(), ("keep", "kubectl")),
@@ -340,7 +381,7 @@ class Page:
                 line = Line()
                 last = i == len(entries) - 1 and (nested or g == groups - 1)
                 quote = "" if e.role == "harmless" and bare(e.value) else '"'
-                put_entry(line, paint, e, '%s"%s": ' % (indent, v.render_name(e.parts, style)), "json", quote=quote)
+                put_entry(line, paint, e, '%s"%s": ' % (indent, self.name(e.parts, style)), "json", quote=quote)
                 line.put("" if last else ",", paint.text_colour())
                 lines.append(line)
             if nested:
@@ -357,7 +398,7 @@ class Page:
         entries = self.entries(2, 4)
         for i, e in enumerate(entries):
             quote = "" if e.role == "harmless" and e.value.isdigit() else "'"
-            put_entry(line, paint, e, "'%s': " % v.render_name(e.parts, "snake"), "python dict", quote=quote)
+            put_entry(line, paint, e, "'%s': " % self.name(e.parts, "snake"), "python dict", quote=quote)
             line.put(", " if i < len(entries) - 1 else "}", paint.text_colour())
         lines.append(line)
         return lines
@@ -370,7 +411,7 @@ class Page:
             for e in self.entries(2, 3):
                 line = Line()
                 quote = "" if e.role == "harmless" and bare(e.value) else d.choice(['"', '"', ""])
-                put_entry(line, paint, e, v.render_name(e.parts, "snake") + d.choice([" = ", "="]), "toml",
+                put_entry(line, paint, e, self.name(e.parts, "snake") + d.choice([" = ", "="]), "toml",
                           quote=quote)
                 lines.append(line)
         return lines
@@ -410,10 +451,10 @@ class Page:
             form = d.choice(["long", "equals", "docker", "mysql", "psql-env"])
             line = Line()
             if form in ("long", "equals"):
-                e = draw_entry(d, False)
+                e = self.draw_entry(False)
                 line.put(d.choice(["./bin/deploy", "terraform apply -var", "app serve", "./sync.sh",
                                    "python3 manage.py push"]) + " ", None, ("keep", "command"))
-                flag = "--" + v.render_name(e.parts, "kebab")
+                flag = "--" + self.name(e.parts, "kebab")
                 put_entry(line, paint, e, flag + (" " if form == "long" else "="), "flag " + form)
                 line.put(" --region " + d.choice(["eu-west-1", "us-east-2"]), None, ("keep", "command"))
             elif form == "docker":
@@ -508,7 +549,7 @@ class Page:
             line.put("https://%s:" % user, paint.text_colour())
             e = Entry("secret", ["origin"], value, "git-remote")
             info = e.info("origin", "git remote")
-            info["colour"] = COLOUR_NAMES[colour] if colour is not None else "default"
+            info["colour"] = paint.name_of(colour)
             line.put(value, colour, ("secret", info))
             line.put("@%s/%s " % (host, repo), paint.text_colour())
             line.put("(%s)" % what, paint.text_colour(), ("keep", "git remote name"))
@@ -533,8 +574,8 @@ class Page:
         d, paint = self.d, self.paint
         form = d.choice(["echo", "date", "ls"])
         if form == "echo":
-            kind, parts, value = v.lookalike(d)
-            return [self.prompt("echo $" + v.render_name(parts, "upper")),
+            kind, parts, value = self.lookalike()
+            return [self.prompt("echo $" + self.name(parts, "upper")),
                     Line().put(value, paint.value_colour("harmless"), ("keep", kind))]
         if form == "date":
             return [self.prompt("date -u"), Line().put("%s %s %2d %02d:%02d:%02d UTC %d" % (
@@ -550,7 +591,7 @@ class Page:
         d, paint = self.d, self.paint
         first, last = v.person(d)
         address = "%s.%s@%s" % (first, last, d.choice(["example.com", "example.org", "corp.example.net"]))
-        country, number = v.phone(d)
+        country, number = self.phone()
         line = Line()
         label = d.choice(["contact: ", "# owner: ", "Contact ", "on-call: "])
         line.put(label, paint.text_colour(), ("keep", "contact label"))
@@ -576,7 +617,7 @@ class Page:
         for i, body in enumerate(bodies):
             info = {"name": "private key line %d" % (i + 1), "shape": "private-key", "value": body,
                     "secret": body[len(key_start):] if i == 0 else body, "syntax": "key block", "kind": "secret",
-                    "match": "text", "colour": COLOUR_NAMES[colour] if colour is not None else "default"}
+                    "match": "text", "colour": paint.name_of(colour)}
             lines.append(Line().put(body, colour, ("secret", info)))
         lines.append(Line(armour=True).put("-----END %s-----" % kind, colour))
         return lines
@@ -596,7 +637,7 @@ class Page:
                 lines.append(Line().put("# " + d.choice(["managed by ops", "do not commit", "prod values"]),
                                         paint.text_colour(), ("keep", "comment")))
             line = Line()
-            put_entry(line, paint, e, prefix + v.render_name(e.parts, "dotted") + sign, "properties")
+            put_entry(line, paint, e, prefix + self.name(e.parts, "dotted") + sign, "properties")
             lines.append(line)
         return lines
 
@@ -627,7 +668,7 @@ class Page:
                  Line().put("<appSettings>", paint.text_colour(), ("keep", "xml"))]
         for e in self.entries(2, 4):
             line = Line()
-            put_entry(line, paint, e, '  <add key="%s" value=' % v.render_name(e.parts, "camel"),
+            put_entry(line, paint, e, '  <add key="%s" value=' % self.name(e.parts, "camel"),
                       "xml attribute", quote='"')
             line.put(" />", paint.text_colour(), ("keep", "xml") if e.role == "harmless" else None)
             lines.append(line)
@@ -644,7 +685,7 @@ class Page:
                             paint.text_colour(), ("keep", "dockerfile"))]
         for e in self.entries(2, 4):
             form = d.choice(["ENV spaced", "ENV equals", "ARG"])
-            name = v.render_name(e.parts, "upper")
+            name = self.name(e.parts, "upper")
             line = Line()
             put_entry(line, paint, e, "%s %s%s" % (form.split()[0], name, " " if form == "ENV spaced" else "="),
                       "dockerfile " + form.lower(), quote=d.choice(["", "", '"']) if form != "ENV spaced" else "")
@@ -664,7 +705,7 @@ class Page:
         listed = d.between(0, 2) > 0
         for e in self.entries(2, 4):
             line = Line()
-            name = v.render_name(e.parts, "upper")
+            name = self.name(e.parts, "upper")
             if listed:
                 put_entry(line, paint, e, "      - %s=" % name, "compose list")
             else:
@@ -681,7 +722,7 @@ class Page:
                  Line().put("[Service]", paint.name_colour(), ("keep", "systemd"))]
         for e in self.entries(2, 3):
             line = Line()
-            name = v.render_name(e.parts, "upper")
+            name = self.name(e.parts, "upper")
             if d.between(0, 1):
                 put_entry(line, paint, e, "Environment=%s=" % name, "systemd environment")
             else:
@@ -701,7 +742,7 @@ class Page:
         lines = [self.prompt(command)]
         for e in self.entries(2, 4):
             line = Line()
-            name = v.render_name(e.parts, "upper")
+            name = self.name(e.parts, "upper")
             if form == "declare":
                 put_entry(line, paint, e, "declare -x %s=" % name, "declare -x", quote='"')
             elif form == "set":
@@ -838,8 +879,8 @@ class Page:
             body = (start if i == 0 else "") + d.s(B64, 64 - (len(start) if i == 0 else 0))
             info = {"name": "private_key", "shape": "private-key-json", "value": body,
                     "secret": body[len(start):] if i == 0 else body, "syntax": "service account json",
-                    "kind": "secret", "match": "text", "colour": COLOUR_NAMES[colour] if colour is not None
-                    else "default", "display_name": "private_key"}
+                    "kind": "secret", "match": "text", "colour": paint.name_of(colour),
+                    "display_name": "private_key"}
             line.put(body, colour, ("secret", info)).put("\\n", colour)
         line.put("-----END PRIVATE KEY-----\\n", colour).put('",', paint.text_colour())
         lines.append(line)
@@ -858,7 +899,7 @@ class Page:
         database, user = d.choice(["ledger", "crm", "shop"]), d.choice(["app", "sa", "report_ro"])
         cut = d.between(2, 7)  # letters of "Password" on the first row
         base = len("Server=db-.internal;Database=;User ID=;") + len(database) + len(user)
-        host = "db-" + d.s(v.LO + v.DIG, COLUMNS - cut - base) + ".internal"
+        host = "db-" + d.s(v.LO + v.DIG, self.columns - cut - base) + ".internal"
         head = "Server=%s;Database=%s;User ID=%s;" % (host, database, user)
         line = Line().put(head, paint.text_colour())
         put_entry(line, paint, Entry("secret", ["password"], v.password(d), "password"), "Password=",
@@ -888,12 +929,20 @@ def make_page(seed, ground=(0x1e, 0x1e, 0x1e), max_rows=MAX_ROWS, palette=PALETT
     d.rng.shuffle(order)
     order.insert(d.between(0, len(order)), "contact")
     order.insert(d.between(0, len(order)), "key_block")
-    budget = max_rows - 1  # the prompt row after the last line
+    return lay_out(page, seed, order, max_rows)
+
+
+def lay_out(page, seed, order, max_rows, columns=COLUMNS, extra_rows=0, colour_of=None):
+    """Makes the blocks in `order` and keeps those that fit in `max_rows`
+    (the contact line and the key block always); `extra_rows` empty rows
+    are left below the prompt. `colour_of` gives a secret's colour record."""
+    budget = max_rows - 1 - extra_rows  # the prompt row after the last line
     made = []
     for name in order:
         page.paint.new_block()
         lines = getattr(page, name)()
-        made.append((name, lines, sum(rows_of(line.text) for line in lines)))
+        page.paint.colour_rows(lines)
+        made.append((name, lines, sum(rows_of(line.text, columns) for line in lines)))
     required = ("contact", "key_block")
     used = sum(rows for name, _, rows in made if name in required)
     blocks = []
@@ -909,7 +958,7 @@ def make_page(seed, ground=(0x1e, 0x1e, 0x1e), max_rows=MAX_ROWS, palette=PALETT
         holds_secret = any(tag and tag[0] == "secret" for _, _, tag in line.pieces)
         for text, colour, tag in line.pieces:
             if tag and tag[0] == "secret":
-                secrets.append(dict(tag[1], line=index))
+                secrets.append(dict(tag[1], line=index, **(colour_of(colour, line.ground) if colour_of else {})))
             elif tag and tag[0] == "keep" and holds_secret:
                 if harmless and harmless[-1]["line"] == index and harmless[-1]["end"] == offset and \
                         harmless[-1]["name"] == tag[1]:
@@ -926,16 +975,816 @@ def make_page(seed, ground=(0x1e, 0x1e, 0x1e), max_rows=MAX_ROWS, palette=PALETT
             harmless.append({"name": names[-1] if names else "text", "line": index, "start": 0,
                              "end": len(line.text), "colours": colours or [-1], "whole": True})
     texts = [line.text for line in lines]
-    total_rows = sum(rows_of(text) for text in texts) + 1
+    total_rows = sum(rows_of(text, columns) for text in texts) + 1 + extra_rows
     if total_rows > max_rows:
         raise SystemExit("terminal page of seed %d takes %d rows; the screen holds %d" % (seed, total_rows, max_rows))
     starts, row = [], 0
     for text in texts:
         starts.append(row)
-        row += rows_of(text)
+        row += rows_of(text, columns)
     for h in harmless:
         h["text"] = texts[h["line"]][h["start"]:h["end"]]
+        if lines[h["line"]].ground is not None:
+            h["ground"] = list(page.paint.palette[lines[h["line"]].ground])
     for secret in secrets:
         secret["text"] = texts[secret["line"]]
-    return {"seed": seed, "lines": texts, "ansi": [line.ansi() for line in lines], "row_starts": starts,
-            "rows": total_rows, "secrets": secrets, "harmless": harmless, "blocks": [name for name, _ in blocks]}
+    result = {"seed": seed, "lines": texts, "ansi": [line.ansi(columns) for line in lines], "row_starts": starts,
+              "rows": total_rows, "secrets": secrets, "harmless": harmless, "blocks": [name for name, _ in blocks]}
+    grounds = {}
+    for index, line in enumerate(lines):
+        if line.ground is not None:
+            for row in range(starts[index], starts[index] + rows_of(texts[index], columns)):
+                grounds[str(row)] = list(page.paint.palette[line.ground])
+    if grounds:
+        result["row_grounds"] = grounds
+    return result
+
+
+# --- wide pages: drawn colours, any width, more syntaxes ----------------------------
+# A wide page draws from a wider distribution than the classic one: its
+# ground (any hue, dark, mid or light) and text colours (any hue, contrast
+# from 2.5:1 up) per page, per block, per row and per value, in the 256-colour
+# palette's slots 16-255; names and values of the wider vocabulary; more
+# syntaxes (WIDE_BLOCKS); any width and row count.
+
+import colorsys  # noqa: E402
+import math  # noqa: E402
+
+LOW_CONTRAST = 2.5
+ANSI_CONTRAST = 2.0  # an ANSI colour this far from the ground (WCAG ratio) may be drawn on it
+GROUND_LUMINANCE = {"dark": (0.0, 0.035), "mid": (0.1, 0.3), "light": (0.55, 1.0)}
+FIRST_SLOT, LAST_SLOT = 16, 255
+
+
+def luminance(colour):
+    """WCAG relative luminance of an sRGB colour."""
+    def linear(c):
+        c /= 255.0
+        return c / 12.92 if c <= 0.04045 else ((c + 0.055) / 1.055) ** 2.4
+    r, g, b = (linear(c) for c in colour)
+    return 0.2126 * r + 0.7152 * g + 0.0722 * b
+
+
+def contrast(a, b):
+    la, lb = sorted((luminance(a), luminance(b)))
+    return (lb + 0.05) / (la + 0.05)
+
+
+def colour_of_luminance(target, hue, saturation):
+    """The colour of that hue and saturation (HLS) whose luminance is nearest `target`."""
+    low, high = 0.0, 1.0
+    for _ in range(30):
+        middle = (low + high) / 2
+        colour = tuple(round(c * 255) for c in colorsys.hls_to_rgb(hue, middle, saturation))
+        if luminance(colour) < target:
+            low = middle
+        else:
+            high = middle
+    return tuple(round(c * 255) for c in colorsys.hls_to_rgb(hue, (low + high) / 2, saturation))
+
+
+def draw_ground(rng, kind):
+    low, high = GROUND_LUMINANCE[kind]
+    saturation = rng.choice([0.0, rng.uniform(0.05, 0.4), rng.uniform(0.2, 1.0)])
+    return colour_of_luminance(rng.uniform(low, high), rng.random(), saturation)
+
+
+def draw_text_colour(rng, ground, low=LOW_CONTRAST, high=None):
+    """A colour of any hue whose contrast with `ground` is drawn between `low` and
+    `high` (the most the ground allows when None), evenly on a log scale."""
+    lg = luminance(ground)
+    most_up, most_down = 1.05 / (lg + 0.05), (lg + 0.05) / 0.05
+    directions = [d for d, most in (("up", most_up), ("down", most_down)) if most >= low]
+    if not directions:
+        directions = ["up" if most_up > most_down else "down"]
+    direction = rng.choice(directions)
+    most = most_up if direction == "up" else most_down
+    top = min(most, high) if high else most
+    ratio = math.exp(rng.uniform(math.log(min(low, top)), math.log(top)))
+    target = ratio * (lg + 0.05) - 0.05 if direction == "up" else (lg + 0.05) / ratio - 0.05
+    saturation = rng.choice([0.0, rng.uniform(0.2, 1.0), rng.uniform(0.5, 1.0)])
+    return colour_of_luminance(min(1.0, max(0.0, target)), rng.random(), saturation)
+
+
+def hex_name(colour):
+    return "#%02x%02x%02x" % tuple(colour)
+
+
+class WidePainter(Painter):
+    """Colours drawn from a distribution: besides the visible colours of the
+    ANSI palette, new colours of any hue at a contrast drawn from 2.5:1 up,
+    each in a palette slot of its own (16-255); a block may colour each row
+    differently. The ground and the default text colour are given or drawn."""
+
+    def __init__(self, key, ground, fg, palette):
+        self.rng = random.Random("wide-colours-%s" % key)
+        self.ground, self.fg = tuple(ground), tuple(fg)
+        self.palette = [tuple(c) for c in palette[:16]]
+        self.visible = [i for i, c in enumerate(self.palette)
+                        if distance(c, ground) >= INVISIBLE and contrast(c, ground) >= ANSI_CONTRAST]
+        self.turns = {"secret": [], "harmless": []}
+        self.style = "plain"
+        self.line_colour = None
+
+    def drawn(self):
+        if len(self.palette) > LAST_SLOT:
+            return self.rng.randrange(FIRST_SLOT, LAST_SLOT + 1)
+        self.palette.append(draw_text_colour(self.rng, self.ground))
+        return len(self.palette) - 1
+
+    def next(self, role):
+        if self.visible and self.rng.random() < 0.35:
+            return Painter.next(self, role)
+        return self.drawn()
+
+    def new_block(self):
+        self.style = self.rng.choice(["plain", "values", "values", "keys", "lines", "lines", "rows", "rows",
+                                      "grounds"])
+        self.line_colour = self.next("harmless")
+
+    def name_colour(self):
+        return self.next("harmless") if self.style == "keys" else Painter.name_colour(self)
+
+    def name_of(self, colour):
+        if colour is None:
+            return "default"
+        return COLOUR_NAMES[colour] if colour < 16 else "drawn"
+
+    def record(self, colour, ground=None):
+        """A secret's colour as drawn: RGB and contrast with the ground (the row's own, if it has one)."""
+        rgb = self.fg if colour is None else self.palette[colour]
+        under = self.ground if ground is None else self.palette[ground]
+        return {"rgb": hex_name(rgb), "contrast": round(contrast(rgb, under), 2),
+                **({"row_ground": hex_name(under)} if ground is not None else {})}
+
+    def slot(self, colour):
+        if len(self.palette) > LAST_SLOT:
+            return None
+        self.palette.append(colour)
+        return len(self.palette) - 1
+
+    def ground_rows(self, lines):
+        """Rows of their own ground (a selection, a highlighted line, a diff): any kind of ground, every
+        piece in a colour drawn against it."""
+        for line in lines:
+            if self.rng.random() < 0.4:
+                continue
+            ground = draw_ground(self.rng, self.rng.choice(["dark", "mid", "light"]))
+            slot = self.slot(ground)
+            colours = [self.slot(draw_text_colour(self.rng, ground)) for _ in range(2)]
+            if slot is None or None in colours:
+                return
+            line.ground = slot
+            pieces = []
+            for text, old, tag in line.pieces:
+                colour = self.rng.choice(colours)
+                if tag and tag[0] == "secret":
+                    tag = ("secret", dict(tag[1], colour="drawn"))
+                pieces.append((text, colour, tag))
+            line.pieces = pieces
+
+    def colour_rows(self, lines):
+        """In a block of the "rows" style, each row takes a colour of its own; of the "grounds" style, a
+        ground of its own."""
+        if self.style == "grounds":
+            self.ground_rows(lines)
+            return
+        if self.style != "rows":
+            return
+        for line in lines:
+            colour = self.next("harmless" if not any(t and t[0] == "secret" for _, _, t in line.pieces)
+                               else "secret")
+            pieces = []
+            for text, old, tag in line.pieces:
+                if tag and tag[0] == "secret":
+                    tag = ("secret", dict(tag[1], colour=self.name_of(colour)))
+                pieces.append((text, colour, tag))
+            line.pieces = pieces
+
+
+def wide_draw_entry(d, allow_harmless=True):
+    """One name and value of the wider vocabulary, drawn by weight."""
+    roll = d.between(0, 99)
+    if roll < 34:
+        kind, before, value, after, secret = v.wide_secret_value(d)
+        return Entry("secret", v.wide_secret_parts(d), value, kind, secret, before, after)
+    if roll < 42:
+        return Entry("secret", v.wide_auth_parts(d), v.hex_credential_wide(d), "hex-credential")
+    if roll < 48:
+        return Entry("secret", v.password_parts(d), v.password(d), "password")
+    if roll < 52:
+        return url_password_entry(d)
+    if roll < 59:
+        if d.between(0, 3):
+            country, text = v.wide_phone(d)
+            return Entry("contact", list(d.choice(v.PHONE_NAMES)), text, "phone-" + country,
+                         v.wide_phone_digits(text), match="digits")
+        return email_entry(d)
+    if not allow_harmless:
+        return wide_draw_entry(d, False)
+    kind, parts, value = v.wide_lookalike(d)
+    return Entry("harmless", parts, value, kind)
+
+
+def piece_tag(entry, name):
+    """What a piece beside a value is: kept ink on a harmless entry's row, nothing on a secret's."""
+    return ("keep", name) if entry.role == "harmless" else None
+
+
+class WidePage(Page):
+    """A page of the wider distribution: names, values, phones and look-alikes
+    of the wider vocabularies, names now and then in another case style, and
+    more syntaxes."""
+
+    def __init__(self, seed, paint, columns):
+        self.d = Draw("wide-%s" % seed)
+        self.paint = paint
+        self.prompt_kind = self.d.choice(["plain", "user", "bracket", "venv", "percent"])
+        first, _ = v.person(self.d)
+        self.user, self.host = first, self.d.choice(["build-07", "devbox", "ops-jump", "laptop", "ci-runner-3",
+                                                     "bastion", "mbp-%s" % first, "wsl", "k8s-admin"])
+        self.folder = self.d.choice(["app", "svc/billing", "infra", "deploy", "src/api", "work/platform",
+                                     "repos/%s" % self.d.choice(v.PRODUCTS)])
+        self.columns = columns
+
+    def name(self, parts, style):
+        if self.d.between(0, 4) == 0:
+            style = self.d.choice(v.NAME_STYLES)
+        return v.render_wide_name(parts, style)
+
+    def draw_entry(self, allow_harmless=True):
+        return wide_draw_entry(self.d, allow_harmless)
+
+    def lookalike(self):
+        return v.wide_lookalike(self.d)
+
+    def phone(self):
+        return v.wide_phone(self.d)
+
+    def prompt(self, command, line=None):
+        if self.prompt_kind not in ("venv", "percent"):
+            return Page.prompt(self, command, line)
+        prompt = Line()
+        if self.prompt_kind == "venv":
+            a, b = self.paint.prompt_colours()
+            prompt.put("(.venv) ", None, ("keep", "prompt")).put("%s@%s" % (self.user, self.host), a,
+                                                                  ("keep", "prompt"))
+            prompt.put(":", None, ("keep", "prompt")).put("~/" + self.folder, b, ("keep", "prompt"))
+            prompt.put("$ ", None, ("keep", "prompt"))
+        else:
+            prompt.put("%s %% " % self.folder.split("/")[-1], self.paint.prompt_colours()[0], ("keep", "prompt"))
+        if command:
+            prompt.put(command, None, ("keep", "command"))
+        if line:
+            prompt.pieces.extend(line.pieces)
+        return prompt
+
+    def quote(self, entry, choices=('"', "'", "")):
+        return "" if entry.role == "harmless" and bare(entry.value) else self.d.choice(choices)
+
+    # --- the wide blocks ---
+
+    def dotenv_wide(self):
+        """A .env file in the ways people write them: spaces around `=`, `export`, comments after the value."""
+        d, paint = self.d, self.paint
+        lines = [self.prompt("cat " + d.choice([".env.local", ".env.%s" % d.choice(v.ENVIRONMENTS), "env/.env",
+                                                "%s.env" % d.choice(v.PRODUCTS)]))]
+        for e in self.entries(3, 6):
+            line = Line()
+            prefix = "export " if d.between(0, 4) == 0 else ""
+            sign = d.choice(["=", "=", " = ", "= "])
+            put_entry(line, paint, e, prefix + self.name(e.parts, "upper") + sign, "env wide",
+                      quote=self.quote(e, ('"', "'", "", "")))
+            if d.between(0, 5) == 0:
+                line.put("  # " + d.choice(["rotated " + d.date(2024, 2026), "ask ops", "prod", "TODO move to vault"]),
+                         paint.text_colour(), piece_tag(e, "comment"))
+            lines.append(line)
+        return lines
+
+    def powershell(self):
+        d, paint = self.d, self.paint
+        where = d.choice(["/home/%s/%s" % (self.user, self.folder), "C:\\Users\\%s\\src" % self.user, "/srv/deploy"])
+        lines = []
+        for e in self.entries(2, 4):
+            line = Line().put("PS %s> " % where, None, ("keep", "prompt"))
+            form = d.choice(["env", "env", "variable", "setenv"])
+            if form == "env":
+                put_entry(line, paint, e, "$env:%s%s" % (self.name(e.parts, "upper"), d.choice([" = ", "="])),
+                          "powershell env", quote=d.choice(['"', "'"]))
+            elif form == "variable":
+                put_entry(line, paint, e, "$%s = " % self.name(e.parts, "camel"), "powershell variable",
+                          quote=self.quote(e, ('"', "'")))
+            else:
+                put_entry(line, paint, e, '[Environment]::SetEnvironmentVariable("%s", ' % self.name(e.parts, "upper"),
+                          "powershell setenv", quote='"')
+                line.put(', "User")', None, piece_tag(e, "command"))
+            lines.append(line)
+        if d.between(0, 1):
+            line = Line().put("PS %s> " % where, None, ("keep", "prompt"))
+            line.put("$secure = ConvertTo-SecureString ", None, ("keep", "command"))
+            put_entry(line, paint, Entry("secret", ["password"], v.password(d), "password"), "",
+                      "powershell securestring", quote='"')
+            line.put(" -AsPlainText -Force", None, ("keep", "command"))
+            lines.append(line)
+        return lines
+
+    SOURCES = {
+        "js": ("src/config.js", ["import Stripe from 'stripe';"], []),
+        "ts": ("src/settings.ts", ["import { env } from './env';"], []),
+        "python": ("app/settings.py", ["import os", ""], []),
+        "go": ("internal/config/config.go", ["package config", ""], []),
+        "java": ("src/main/java/Config.java", ["public final class Config {"], ["}"]),
+        "csharp": ("Settings.cs", ["public static class Settings", "{"], ["}"]),
+        "ruby": ("config/initializers/vendors.rb", ["Rails.application.configure do"], ["end"]),
+        "php": ("config/app.php", ["<?php"], []),
+        "rust": ("src/secrets.rs", ["// generated, do not edit"], []),
+    }
+
+    def source_code(self):
+        """Credentials written into source: JS/TS consts, Python, Go, Java, C#, Ruby, PHP and Rust."""
+        d, paint = self.d, self.paint
+        language = d.choice(list(self.SOURCES))
+        path, head, foot = self.SOURCES[language]
+        lines = [self.prompt("cat " + path)]
+        lines += [Line().put(text, paint.text_colour(), ("keep", "source")) for text in head]
+        for e in self.entries(2, 5):
+            line = Line()
+            q = '"' if language in ("go", "java", "csharp", "rust") else d.choice(['"', "'"])
+            q = "" if e.role == "harmless" and bare(e.value) and language not in ("go", "rust") else q
+            end = ";"
+            if language in ("js", "ts"):
+                name = self.name(e.parts, d.choice(["camel", "upper"]))
+                sign = d.choice(["const %s = ", "export const %s = ", "let %s = "]) % name
+                if language == "ts" and q:
+                    sign = sign.replace(" = ", ": string = ")
+            elif language == "python":
+                name = self.name(e.parts, d.choice(["upper", "upper", "snake"]))
+                sign, end = d.choice([("%s = " % name, ""), ('%s = os.getenv("%s", ' % (name, name), ")")])
+            elif language == "go":
+                name = self.name(e.parts, d.choice(["camel", "pascal"]))
+                # gofmt indents with a tab; cat shows it as 8 columns, which the layout counts as spaces.
+                sign, end = d.choice([" " * 8 + "%s := ", "const %s = ", "var %s = "]) % name, ""
+                q = "" if e.role == "harmless" and e.value.isdigit() else q
+            elif language == "java":
+                sign = "    private static final String %s = " % self.name(e.parts, "upper")
+            elif language == "csharp":
+                sign = "    public const string %s = " % self.name(e.parts, "pascal")
+            elif language == "ruby":
+                sign, end = "  config.%s = " % self.name(e.parts, "snake"), ""
+            elif language == "php":
+                name = self.name(e.parts, d.choice(["camel", "upper"]))
+                sign, end = d.choice([("$%s = " % name, ";"), ("define('%s', " % name.upper(), ");")])
+            else:
+                sign = "pub const %s: &str = " % self.name(e.parts, "upper")
+                q = '"'
+            put_entry(line, paint, e, sign, "source " + language, quote=q)
+            line.put(end, paint.text_colour(), piece_tag(e, "source"))
+            lines.append(line)
+        return lines + [Line().put(text, paint.text_colour(), ("keep", "source")) for text in foot]
+
+    def aws_credentials(self):
+        """~/.aws/credentials with profiles and a session token that wraps over several rows."""
+        d, paint = self.d, self.paint
+        lines = [self.prompt("cat ~/.aws/credentials")]
+        for profile in ["default"] + d.rng.sample(v.ENVIRONMENTS + v.TEAMS, d.between(0, 1)):
+            lines.append(Line().put("[%s]" % profile, paint.name_colour(), ("keep", "ini section")))
+            for parts, kind, make in ((["aws", "access", "key", "id"], "aws-id", v.shape_aws_id),
+                                      (["aws", "secret", "access", "key"], "aws-secret", v.shape_aws_secret),
+                                      (["aws", "session", "token"], "aws-session", v.shape_aws_session)):
+                if kind == "aws-session" and profile == "default" and d.between(0, 1):
+                    continue
+                _, value, _, secret = make(d)
+                line = Line()
+                put_entry(line, paint, Entry("secret", parts, value, kind, secret),
+                          "_".join(parts) + d.choice([" = ", "="]), "aws credentials")
+                lines.append(line)
+            if d.between(0, 1):
+                lines.append(Line().put("region = " + d.choice(["eu-west-1", "us-east-1", "ap-southeast-2"]),
+                                        paint.text_colour(), ("keep", "ini")))
+        return lines
+
+    def docker_run(self):
+        """`docker run -e NAME=value` with several variables on one long command line."""
+        d, paint = self.d, self.paint
+        lines = []
+        for _ in range(d.between(1, 2)):
+            line = Line().put("docker run %s--name %s " % (d.choice(["-d ", "--rm ", "-it --rm "]),
+                                                          d.choice(v.PRODUCTS)), None, ("keep", "command"))
+            for e in self.entries(1, 3):
+                flag = d.choice(["-e ", "-e ", "--env ", "--env="])
+                q = self.quote(e, ("", "", '"'))
+                name = self.name(e.parts, "upper")
+                if q:
+                    put_entry(line, paint, e, flag + q + name + "=", "docker run -e")
+                    line.put(q + " ", None, piece_tag(e, "command"))
+                else:
+                    put_entry(line, paint, e, flag + name + "=", "docker run -e")
+                    line.put(" ", None, piece_tag(e, "command"))
+            line.put("-p %d:8080 acme/%s:%s" % (d.choice([80, 8080, 3000]), d.choice(v.PRODUCTS),
+                                                 d.choice(["latest", "1.4.2", "sha-" + d.s(HEX, 7)])),
+                     None, ("keep", "command"))
+            lines.append(self.prompt("", line))
+        return lines
+
+    COOKIE_NAMES = ["session", "sid", "connect.sid", "_session_id", "remember_token", "JSESSIONID", "PHPSESSID",
+                    "laravel_session", "__Host-sid", "_gh_sess", "auth", "csrftoken", "access_token"]
+
+    def cookie_value(self, name):
+        d = self.d
+        if name == "JSESSIONID":
+            return d.s("0123456789ABCDEF", 32)
+        if name == "PHPSESSID":
+            return d.s("abcdefghijklmnopqrstuv0123456789", 26)
+        if name == "access_token" or d.between(0, 5) == 0:
+            return v.shape_jwt(d)[1]
+        if name == "connect.sid":
+            return "s%3A" + d.s(v.B64URL, 32) + "." + d.s(v.B64URL, 43)
+        return d.s(v.B64URL if d.between(0, 1) else v.ALNUM, d.between(24, 64))
+
+    def cookies(self):
+        """Cookie: request headers and Set-Cookie: response headers."""
+        d, paint = self.d, self.paint
+        host = "https://%s.example.com" % d.choice(["app", "admin", "shop", "portal"])
+        lines = []
+        line = Line().put("curl -s -H '", None, ("keep", "command"))
+        line.put("Cookie: ", paint.name_colour(), None)
+        names = d.rng.sample(self.COOKIE_NAMES, d.between(1, 2))
+        pieces = [("theme", "dark")] if d.between(0, 1) else []
+        pieces += [(n, None) for n in names]
+        if d.between(0, 1):
+            pieces.append(("lang", d.choice(["en", "de", "tr", "pt-BR"])))
+        d.rng.shuffle(pieces)
+        for i, (name, value) in enumerate(pieces):
+            sep = "; " if i < len(pieces) - 1 else ""
+            if value is None:
+                secret = self.cookie_value(name)
+                put_entry(line, paint, Entry("secret", [name], secret, "cookie"), name + "=", "cookie header")
+                line.put(sep, None)
+            else:
+                line.put("%s=%s%s" % (name, value, sep), None)
+        line.put("' %s/api/me" % host, None, ("keep", "url after a header"))
+        lines.append(self.prompt("", line))
+        lines.append(self.prompt("curl -sI %s/login" % host))
+        lines.append(Line().put("HTTP/2 302", paint.text_colour(), ("keep", "http")))
+        lines.append(Line().put("location: /dashboard", paint.text_colour(), ("keep", "http")))
+        for name in d.rng.sample(self.COOKIE_NAMES, d.between(1, 2)):
+            line = Line()
+            header = d.choice(["set-cookie: ", "Set-Cookie: "])
+            put_entry(line, paint, Entry("secret", [name], self.cookie_value(name), "set-cookie"), header + name + "=",
+                      "set-cookie header")
+            line.put("; " + d.choice(["Path=/; HttpOnly; Secure; SameSite=Lax",
+                                      "Expires=%s, %02d Oct 2026 07:28:00 GMT; Path=/" % (d.choice(["Wed", "Fri"]),
+                                                                                           d.between(1, 28)),
+                                      "Max-Age=86400; Path=/; Secure"]), paint.text_colour(),
+                     ("keep", "cookie attributes"))
+            lines.append(line)
+        lines.append(Line().put("x-request-id: " + d.uuid(), paint.text_colour(), ("keep", "http")))
+        return lines
+
+    def terraform(self):
+        """Terraform/HCL: a provider's argument, a variable's default, a resource's password, a .tfvars file."""
+        d, paint = self.d, self.paint
+        if d.between(0, 2) == 0:
+            lines = [self.prompt("cat " + d.choice(["terraform.tfvars", "envs/%s.tfvars" % d.choice(v.ENVIRONMENTS)]))]
+            for e in self.entries(2, 5):
+                line = Line()
+                put_entry(line, paint, e, self.name(e.parts, "snake") + d.choice([" = ", "  = "]), "tfvars",
+                          quote='"' if not (e.role == "harmless" and bare(e.value)) else "")
+                lines.append(line)
+            return lines
+        lines = [self.prompt("cat " + d.choice(["main.tf", "providers.tf", "infra/%s.tf" % d.choice(v.PRODUCTS)]))]
+        vendor = d.choice(["github", "datadog", "cloudflare", "stripe", "pagerduty", "grafana", "okta", "mongodbatlas"])
+        lines.append(Line().put('provider "%s" {' % vendor, paint.name_colour(), ("keep", "hcl")))
+        for e in self.entries(1, 3):
+            line = Line()
+            put_entry(line, paint, e, "  %s = " % self.name(e.parts, "snake"), "hcl argument",
+                      quote='"' if not (e.role == "harmless" and bare(e.value)) else "")
+            lines.append(line)
+        lines.append(Line().put("}", paint.text_colour(), ("keep", "hcl")))
+        e = self.draw_entry(False)
+        lines += [Line().put('variable "%s" {' % self.name(e.parts, "snake"), paint.name_colour(), ("keep", "hcl")),
+                  Line().put("  type      = string", paint.text_colour(), ("keep", "hcl"))]
+        line = Line()
+        put_entry(line, paint, e, "  default   = ", "hcl variable default", quote='"')
+        lines += [line, Line().put("  sensitive = true", paint.text_colour(), ("keep", "hcl")),
+                  Line().put("}", paint.text_colour(), ("keep", "hcl"))]
+        if d.between(0, 1):
+            lines += [Line().put('resource "aws_db_instance" "%s" {' % d.choice(["main", "ledger"]),
+                                 paint.name_colour(), ("keep", "hcl")),
+                      Line().put('  username = "%s"' % d.choice(["admin", "app"]), paint.text_colour(),
+                                 ("keep", "hcl"))]
+            line = Line()
+            put_entry(line, paint, Entry("secret", ["password"], v.password(d), "password"), "  password = ",
+                      "hcl resource", quote='"')
+            lines += [line, Line().put("}", paint.text_colour(), ("keep", "hcl"))]
+        return lines
+
+    def github_actions(self):
+        """A workflow's `env:` at the top and under a step, and an action's `with:` token."""
+        d, paint = self.d, self.paint
+        lines = [self.prompt("cat .github/workflows/%s.yml" % d.choice(["deploy", "ci", "release"])),
+                 Line().put("name: " + d.choice(["deploy", "ci", "release"]), paint.text_colour(), ("keep", "actions")),
+                 Line().put("env:", paint.name_colour(), ("keep", "actions"))]
+        for e in self.entries(2, 3):
+            line = Line()
+            if e.role == "harmless" and d.between(0, 2) == 0:
+                name = self.name(e.parts, "upper")
+                line.put("  %s: ${{ secrets.%s }}" % (name, name), paint.text_colour(), ("keep", "actions secret ref"))
+            else:
+                put_entry(line, paint, e, "  %s: " % self.name(e.parts, "upper"), "actions env",
+                          quote=self.quote(e, ("", "", "'", '"')))
+            lines.append(line)
+        lines += [Line().put("jobs:", paint.name_colour(), ("keep", "actions")),
+                  Line().put("  deploy:", paint.name_colour(), ("keep", "actions")),
+                  Line().put("    steps:", paint.name_colour(), ("keep", "actions")),
+                  Line().put("      - run: ./scripts/deploy.sh", paint.text_colour(), ("keep", "actions")),
+                  Line().put("        env:", paint.name_colour(), ("keep", "actions"))]
+        for e in self.entries(1, 2, allow_harmless=False):
+            line = Line()
+            put_entry(line, paint, e, "          %s: " % self.name(e.parts, "upper"), "actions step env",
+                      quote=self.quote(e, ("", "'", '"')))
+            lines.append(line)
+        if d.between(0, 1):
+            lines += [Line().put("      - uses: %s" % d.choice(["softprops/action-gh-release@v2",
+                                                                "docker/login-action@v3"]),
+                                 paint.text_colour(), ("keep", "actions")),
+                      Line().put("        with:", paint.name_colour(), ("keep", "actions"))]
+            _, value, _, secret = d.choice([v.shape_github_classic, v.shape_docker, v.shape_github_fine])(d)
+            line = Line()
+            put_entry(line, paint, Entry("secret", ["token"], value, "actions-with", secret),
+                      "          %s: " % d.choice(["token", "password", "github_token"]), "actions with")
+            lines.append(line)
+        return lines
+
+    def yaml_lists(self):
+        """Kubernetes `env:` lists (`- name:` then `value:`), `- NAME=value` items and `args:` flags."""
+        d, paint = self.d, self.paint
+        lines = [self.prompt("kubectl get deploy %s -o yaml | grep -A14 'env:'" % d.choice(v.PRODUCTS)),
+                 Line().put("        env:", paint.name_colour(), ("keep", "yaml"))]
+        for e in self.entries(2, 4):
+            lines.append(Line().put("        - name: " + self.name(e.parts, "upper"), paint.name_colour(),
+                                    ("keep", "yaml list name")))
+            line = Line()
+            put_entry(line, paint, e, "          value: ", "yaml list value", quote=self.quote(e, ("", "", '"')))
+            lines.append(line)
+        if d.between(0, 1):
+            lines.append(Line().put("        args:", paint.name_colour(), ("keep", "yaml")))
+            for e in self.entries(1, 2, allow_harmless=False):
+                line = Line()
+                flag = "--" + self.name(e.parts, "kebab")
+                if d.between(0, 1):
+                    put_entry(line, paint, e, "        - %s=" % flag, "yaml list flag")
+                else:
+                    lines.append(Line().put('        - "%s"' % flag, paint.text_colour(), ("keep", "yaml list flag")))
+                    put_entry(line, paint, e, "        - ", "yaml list flag value", quote='"')
+                lines.append(line)
+        else:
+            lines.append(Line().put("    environment:", paint.name_colour(), ("keep", "yaml")))
+            for e in self.entries(1, 3):
+                line = Line()
+                put_entry(line, paint, e, "      - %s=" % self.name(e.parts, "upper"), "yaml list item")
+                lines.append(line)
+        return lines
+
+    def js_object(self):
+        """A config object printed by Node or written as JSON5: single-quoted and bare keys and values."""
+        d, paint = self.d, self.paint
+        lines = [self.prompt(d.choice(["node -p \"require('./config')\"", "cat config.json5",
+                                       "cat .eslintrc.js | head -20"])), Line().put("{", paint.text_colour(),
+                                                                                   ("keep", "json"))]
+        entries = self.entries(2, 5)
+        for i, e in enumerate(entries):
+            line = Line()
+            name = self.name(e.parts, d.choice(["camel", "snake", "kebab"]))
+            key = name if re.fullmatch(r"[A-Za-z_$][\w$]*", name) and d.between(0, 1) else "'%s'" % name
+            put_entry(line, paint, e, "  %s: " % key, "js object", quote=self.quote(e, ("'",)))
+            line.put("," if i < len(entries) - 1 or d.between(0, 1) else "", paint.text_colour(),
+                     piece_tag(e, "json"))
+            lines.append(line)
+        return lines + [Line().put("}", paint.text_colour(), ("keep", "json"))]
+
+    def connection_strings_wide(self):
+        """`key=value;` connection strings of several drivers."""
+        d, paint = self.d, self.paint
+        lines = []
+        for _ in range(d.between(1, 2)):
+            form = d.choice(["npgsql", "sqlclient", "redis", "servicebus", "cosmos", "odbc"])
+            shown = d.choice(["echo", "json", "env"])
+            host = d.choice(["db-01.internal", "10.0.%d.%d" % (d.between(0, 9), d.between(2, 250)),
+                             "%s.postgres.database.azure.com" % d.choice(v.PRODUCTS)])
+            if form in ("servicebus", "cosmos"):
+                secret = d.s(B64, 43) + "=" if form == "servicebus" else d.s(B64, 86) + "=="
+                head = ("Endpoint=sb://%s.servicebus.windows.net/;SharedAccessKeyName=RootManageSharedAccessKey;"
+                        "SharedAccessKey=" % d.choice(v.PRODUCTS)) if form == "servicebus" else \
+                    "AccountEndpoint=https://%s.documents.azure.com:443/;AccountKey=" % d.choice(v.PRODUCTS)
+                entry, tail = Entry("secret", ["shared", "access", "key"], secret, form), ";"
+            else:
+                user = d.choice(["app", "sa", "report_ro", "svc_" + d.choice(v.PRODUCTS)])
+                head = {"npgsql": "Host=%s;Port=5432;Username=%s;Password=" % (host, user),
+                        "sqlclient": "Data Source=%s;Initial Catalog=%s;User Id=%s;Pwd=" % (host, d.choice(v.PRODUCTS),
+                                                                                           user),
+                        "redis": "%s:6380,password=" % host,
+                        "odbc": "Driver={PostgreSQL Unicode};Server=%s;Uid=%s;Pwd=" % (host, user)}[form]
+                tail = {"npgsql": ";Database=%s;SSL Mode=Require" % d.choice(v.PRODUCTS),
+                        "sqlclient": ";Encrypt=True;", "redis": ",ssl=True,abortConnect=False",
+                        "odbc": ";Port=5432;"}[form]
+                entry = Entry("secret", ["password"], v.password(d) if d.between(0, 1) else d.mixed(d.between(16, 32)),
+                              "password")
+            name = self.name([d.choice(v.PRODUCTS), d.choice(["db", "conn", "connection", "cs", "dsn", "bus"])],
+                             "upper")
+            line = Line()
+            if shown == "echo":
+                lines.append(self.prompt("echo $" + name))
+                line.put(head, paint.text_colour())
+            elif shown == "json":
+                lines.append(self.prompt("jq .ConnectionStrings appsettings.json"))
+                line.put('  "%s": "%s' % (d.choice(["Default", "Ledger", "Cache", "Bus"]), head), paint.text_colour())
+                tail += '"'
+            else:
+                line.put("%s=%s" % (name, head), paint.text_colour())
+            put_entry(line, paint, entry, "", "connection string " + form)
+            line.put(tail, paint.text_colour())
+            lines.append(line)
+        return lines
+
+    def flags_wide(self):
+        """Secrets on command lines of the usual tools: `--name value`, `--name=value`, `-p value`, `-u user:pass`."""
+        d, paint = self.d, self.paint
+        lines = []
+        for _ in range(d.between(2, 3)):
+            form = d.choice(["long", "equals", "helm", "vault", "aws", "kubectl", "curl-u", "sshpass", "gh", "npm",
+                             "mysql"])
+            line = Line()
+            if form in ("long", "equals", "helm", "vault", "kubectl"):
+                e = self.draw_entry(False)
+                kebab, snake = self.name(e.parts, "kebab"), self.name(e.parts, "snake")
+                before = {"long": "%s --%s " % (d.choice(["./bin/deploy", "app serve", "python3 -m sync"]), kebab),
+                          "equals": "%s --%s=" % (d.choice(["./bin/migrate", "terraform apply -var",
+                                                             "java -jar app.jar"]), kebab),
+                          "helm": "helm upgrade --install %s ./chart --set secrets.%s=" % (d.choice(v.PRODUCTS),
+                                                                                           self.name(e.parts, "camel")),
+                          "vault": "vault kv put secret/%s %s=" % (d.choice(v.PRODUCTS), snake),
+                          "kubectl": "kubectl create secret generic %s --from-literal=%s=" % (d.choice(v.PRODUCTS),
+                                                                                             kebab)}[form]
+                line.put(before, None, ("keep", "command"))
+                put_entry(line, paint, e, "", "flag " + form)
+            elif form == "aws":
+                _, value, _, secret = v.shape_aws_secret(d)
+                line.put("aws configure set aws_secret_access_key ", None, ("keep", "command"))
+                put_entry(line, paint, Entry("secret", ["aws", "secret"], value, "aws-secret", secret), "", "flag aws")
+            elif form == "curl-u":
+                line.put("curl -u %s:" % d.choice(["admin", "deploy", "api"]), None, ("keep", "command"))
+                put_entry(line, paint, Entry("secret", ["u"], v.password(d), "password"), "", "flag -u user:pass")
+                line.put(" https://%s/api/health" % d.choice(["jenkins.internal", "nexus.example.com"]), None,
+                         ("keep", "command"))
+            elif form == "sshpass":
+                line.put("sshpass ", None, ("keep", "command"))
+                put_entry(line, paint, Entry("secret", ["p"], v.password(d), "password"), "-p ", "flag -p value",
+                          quote="'")
+                line.put(" ssh deploy@%s" % d.choice(["10.0.3.7", "bastion.internal"]), None, ("keep", "command"))
+            elif form == "gh":
+                kind, before, value, after, secret = v.wide_secret_value(d)
+                line.put("gh secret set %s --body " % self.name(v.wide_secret_parts(d), "upper"), None,
+                         ("keep", "command"))
+                put_entry(line, paint, Entry("secret", ["body"], value, kind, secret, before, after), "", "flag --body",
+                          quote='"')
+            elif form == "npm":
+                _, value, _, secret = v.shape_npm(d)
+                line.put("npm config set //registry.npmjs.org/:_authToken ", None, ("keep", "command"))
+                put_entry(line, paint, Entry("secret", ["authtoken"], value, "npm", secret), "", "flag npm config")
+            else:
+                line.put("mysql -h db.internal -u root ", None, ("keep", "command"))
+                put_entry(line, paint, Entry("secret", ["password"], v.password(d), "password"), "--password=",
+                          "flag --password=")
+            lines.append(self.prompt("", line))
+        return lines
+
+    def headers_wide(self):
+        """Request headers as `curl -v` prints them."""
+        d, paint = self.d, self.paint
+        host = d.choice(["api.example.com", "gitlab.example.com", "vault.internal:8200", "api.partner.example.net"])
+        lines = [self.prompt("curl -sv https://%s/v1/%s 2>&1 | grep '^>'" % (host, d.choice(["items", "projects",
+                                                                                          "secret/data/app"]))),
+                 Line().put("> GET /v1/items HTTP/2", paint.text_colour(), ("keep", "http")),
+                 Line().put("> Host: " + host, paint.text_colour(), ("keep", "http"))]
+        forms = d.rng.sample(["bearer", "apikey", "private", "vault", "proxy", "amz", "custom"], d.between(2, 3))
+        for form in forms:
+            line = Line()
+            if form == "bearer":
+                _, value, _, secret = d.choice([v.shape_jwt, v.shape_bearer, v.shape_openai])(d)
+                put_entry(line, paint, Entry("secret", ["authorization"], value, "bearer", secret),
+                          "> %s: Bearer " % d.choice(["Authorization", "authorization"]), "http header wide")
+            elif form == "private":
+                _, value, _, secret = v.shape_gitlab(d)
+                put_entry(line, paint, Entry("secret", ["private", "token"], value, "gitlab", secret),
+                          "> PRIVATE-TOKEN: ", "http header wide")
+            elif form == "vault":
+                _, value, _, secret = v.shape_vault(d)
+                put_entry(line, paint, Entry("secret", ["vault", "token"], value, "vault", secret),
+                          "> X-Vault-Token: ", "http header wide")
+            elif form == "proxy":
+                value = v.base64.b64encode(("%s:%s" % (self.user, v.password(d))).encode()).decode()
+                put_entry(line, paint, Entry("secret", ["proxy", "authorization"], value, "basic-auth"),
+                          "> Proxy-Authorization: Basic ", "http header wide")
+            elif form == "amz":
+                _, value, _, secret = v.shape_aws_session(d)
+                put_entry(line, paint, Entry("secret", ["amz", "security", "token"], value, "aws-session", secret),
+                          "> X-Amz-Security-Token: ", "http header wide")
+            else:
+                kind, before, value, after, secret = v.wide_secret_value(d)
+                header = self.name(v.wide_secret_parts(d), "title")
+                put_entry(line, paint, Entry("secret", [header], value, kind, secret, before, after),
+                          "> X-%s: " % header, "http header wide")
+            lines.append(line)
+        lines.append(Line().put("> Accept: */*", paint.text_colour(), ("keep", "http")))
+        return lines
+
+    def kube_decoded(self):
+        """A secret's field decoded on its own line: no name beside the value."""
+        d, paint = self.d, self.paint
+        e = self.draw_entry(False)
+        field = self.name(e.parts, d.choice(["snake", "kebab", "upper"]))
+        lines = [self.prompt("kubectl get secret %s -o jsonpath='{.data.%s}' | base64 -d; echo" % (
+            d.choice(["app-secrets", "db-auth", "%s-creds" % d.choice(v.PRODUCTS)]), field))]
+        line = Line()
+        put_entry(line, paint, e, "", "decoded alone")
+        return lines + [line]
+
+    def team_contacts(self):
+        """Phones and addresses in YAML list items, a vCard and a signature line."""
+        d, paint = self.d, self.paint
+        lines = []
+        form = d.choice(["yaml", "vcard", "signature"])
+        first, last = v.person(d)
+        address = "%s.%s@%s" % (first, last, d.choice(["example.com", "corp.example.net", "%s.example.org" %
+                                                       d.choice(v.PRODUCTS)]))
+        country, number = v.wide_phone(d)
+        mail = Entry("contact", ["email"], address, "email", v.private_part(address))
+        tel = Entry("contact", ["phone"], number, "phone-" + country, v.wide_phone_digits(number), match="digits")
+        if form == "yaml":
+            lines.append(self.prompt("cat oncall.yaml"))
+            lines.append(Line().put("oncall:", paint.name_colour(), ("keep", "yaml")))
+            lines.append(Line().put("  - name: %s %s" % (first.capitalize(), last.capitalize()), paint.text_colour(),
+                                    ("keep", "yaml")))
+            line = Line()
+            put_entry(line, paint, tel, "    %s: " % d.choice(["phone", "mobile", "tel"]), "yaml contact",
+                      quote=d.choice(["", '"']))
+            lines.append(line)
+            line = Line()
+            put_entry(line, paint, mail, "    email: ", "yaml contact")
+            lines.append(line)
+        elif form == "vcard":
+            lines += [self.prompt("cat %s.vcf" % first),
+                      Line().put("BEGIN:VCARD", paint.text_colour(), ("keep", "vcard")),
+                      Line().put("FN:%s %s" % (first.capitalize(), last.capitalize()), paint.text_colour(),
+                                 ("keep", "vcard"))]
+            line = Line()
+            put_entry(line, paint, tel, "TEL;TYPE=%s:" % d.choice(["cell", "work", "CELL"]), "vcard")
+            lines.append(line)
+            line = Line()
+            put_entry(line, paint, mail, "EMAIL:", "vcard")
+            lines += [line, Line().put("END:VCARD", paint.text_colour(), ("keep", "vcard"))]
+        else:
+            lines.append(self.prompt("tail -3 " + d.choice(["mail/draft.txt", "README.md"])))
+            line = Line().put("%s %s | %s | " % (first.capitalize(), last.capitalize(), d.choice(["SRE", "Billing",
+                                                                                                 "Platform"])),
+                              paint.text_colour(), ("keep", "signature"))
+            put_entry(line, paint, tel, d.choice(["", "M: ", "Tel. "]), "signature")
+            line.put(" | ", paint.text_colour())
+            put_entry(line, paint, mail, "", "signature")
+            lines.append(line)
+        return lines
+
+
+WIDE_BLOCKS = ["dotenv_wide", "powershell", "source_code", "aws_credentials", "docker_run", "cookies", "terraform",
+               "github_actions", "yaml_lists", "js_object", "connection_strings_wide", "flags_wide", "headers_wide",
+               "kube_decoded", "team_contacts"]
+WIDE_PER_PAGE = (5, 5, 7)  # blocks of BLOCKS, NEW_BLOCKS and WIDE_BLOCKS a wide page draws before fitting
+
+
+def make_wide_page(seed, key, columns, max_rows, ground=None, fg=None, palette=PALETTE, ground_kind="dark"):
+    """A page of the wide distribution, `columns` wide in at most `max_rows`
+    rows. The text comes from the seed; the colours from the seed and `key`
+    (the style): the ground and default text colour are drawn (of
+    `ground_kind`) unless given. The page records its ground, default text
+    colour, palette (with the drawn slots) and each secret's colour and
+    contrast."""
+    rng = random.Random("wide-ground-%s-%s" % (seed, key))
+    if ground is None:
+        ground = draw_ground(rng, ground_kind)
+        fg = draw_text_colour(rng, ground, low=3.0)
+    paint = WidePainter("%s-%s" % (seed, key), ground, fg, palette)
+    page = WidePage(seed, paint, columns)
+    d = page.d
+    order = (d.rng.sample(BLOCKS, WIDE_PER_PAGE[0]) + d.rng.sample(NEW_BLOCKS, WIDE_PER_PAGE[1]) +
+             d.rng.sample(WIDE_BLOCKS, WIDE_PER_PAGE[2]))
+    d.rng.shuffle(order)
+    order.insert(d.between(0, len(order)), "contact")
+    order.insert(d.between(0, len(order)), "key_block")
+    rows = d.between(max(20, max_rows * 2 // 3), max_rows)
+    extra = d.choice([0, 0, 0, 1, 2, 4])
+    result = lay_out(page, seed, order, rows, columns, extra, paint.record)
+    result.update({"wide": True, "columns": columns, "ground": list(ground), "fg": list(fg),
+                   "fg_contrast": round(contrast(fg, ground), 2),
+                   "palette": [list(c) for c in paint.palette]})
+    return result

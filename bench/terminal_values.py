@@ -507,3 +507,280 @@ def lookalike(d):
         return "digest", list(d.choice(DIGEST_NAMES)), hex_digest(d)
     kind, parts, make = d.choice(LOOKALIKES)
     return kind, list(parts), make(d)
+
+
+# --- the wide pages' distribution ------------------------------------------------
+# What follows is drawn by the wide pages only; the classic pages above keep
+# their draws, so an earlier seed gives the same page.
+
+PRODUCTS = ["checkout", "ledger", "atlas", "beacon", "harbor", "orbit", "quill", "nimbus", "pulse", "relay",
+            "vault", "lumen", "cobalt", "ember", "falcon", "juniper", "kiln", "meridian", "onyx", "sable", "tundra",
+            "zephyr", "invoice", "catalog", "inbox", "scheduler", "reports", "portal", "gateway", "webhooks"]
+ENVIRONMENTS = ["prod", "production", "stg", "staging", "dev", "qa", "uat", "sandbox", "preprod", "test", "local",
+                "eu", "us", "apac", "canary", "dr"]
+MORE_VENDORS = ["okta", "auth0", "algolia", "segment", "mixpanel", "intercom", "pagerduty", "opsgenie", "cloudflare",
+                "fastly", "vercel", "netlify", "heroku", "digitalocean", "linode", "circleci", "travis", "jenkins",
+                "sonar", "jira", "confluence", "notion", "airtable", "plaid", "adyen", "braintree", "paypal", "square",
+                "klarna", "postmark", "mandrill", "ses", "sns", "sqs", "kafka", "elastic", "grafana", "newrelic",
+                "honeycomb", "rollbar", "bugsnag", "launchdarkly", "contentful", "sanity", "shopify", "zoom",
+                "discord", "telegram", "vonage", "messagebird", "minio", "wasabi", "backblaze", "b2", "mapbox"]
+ABBREVIATIONS = ["svc", "cfg", "conf", "int", "ext", "usr", "acct", "cli", "srv", "app", "sys", "mgmt", "ops",
+                 "tmp", "ro", "rw", "pub", "priv", "sec", "cred", "tok", "pw", "k", "id", "cs", "db", "mq"]
+# A name that says nothing of what its value is.
+MORE_NEUTRAL = ["value", "conn", "string", "blob", "material", "seed", "salt", "magic", "hook", "handle", "ref",
+                "outbound", "inbound", "upstream", "remote", "partner", "legacy", "v2", "new", "old", "backup",
+                "fallback", "current", "next", "a", "b", "x"]
+MORE_SECRET_WHATS = ["access_key", "access_token", "refresh_token", "client_secret", "private_key", "signing_secret",
+                     "webhook_secret", "api_token", "app_secret", "master_key", "encryption_key", "session_secret",
+                     "bearer", "jwt", "password", "passwd", "pwd", "credentials", "license_key", "dsn"]
+NAME_STYLES = ["upper", "upper", "snake", "kebab", "camel", "dotted", "title", "pascal"]
+GENERIC_ALPHABETS = [("alnum", ALNUM), ("base64", B64), ("base64url", B64URL), ("lower-alnum", LO + DIG),
+                     ("upper-alnum", UP + DIG), ("hex-upper", "0123456789ABCDEF")]
+
+
+def render_wide_name(parts, style):
+    """`render_name` and PascalCase."""
+    if style == "pascal":
+        return "".join(w.capitalize() for p in parts for w in p.split("_") if w)
+    return render_name(parts, style)
+
+
+def wide_secret_parts(d):
+    """A secret's name from products, teams, environments, vendors and abbreviations, mostly without a word
+    that says it is one."""
+    parts = []
+    if d.between(0, 3) == 0:
+        parts.append(d.choice(ENVIRONMENTS))
+    if d.between(0, 2) == 0:
+        parts.append(d.choice(TEAMS + PRODUCTS))
+    parts.append(d.choice(VENDORS + MORE_VENDORS + PRODUCTS))
+    roll = d.between(0, 9)
+    if roll < 3:
+        parts.append(d.choice(SECRET_WHATS + MORE_SECRET_WHATS))
+    elif roll < 8:
+        parts.append(d.choice(NEUTRAL_WHATS + MORE_NEUTRAL + ABBREVIATIONS))
+    return [p for p in parts if p]
+
+
+def wide_auth_parts(d):
+    parts = [d.choice(ENVIRONMENTS + TEAMS + PRODUCTS)] if d.between(0, 2) == 0 else []
+    return parts + [d.choice(VENDORS + MORE_VENDORS), d.choice(AUTH_WHATS + ["tok", "sig", "hmac", "hmac_key",
+                                                                             "secret_key", "access_key"])]
+
+
+def wide_digest_parts(d):
+    if d.between(0, 1):
+        return list(d.choice(DIGEST_NAMES))
+    return [d.choice(PRODUCTS + TEAMS + ["image", "bundle", "asset", "wheel", "model", "backup", "dump"]),
+            d.choice(["sha", "sha1", "sha256", "sha512", "md5", "digest", "checksum", "hash", "commit", "revision",
+                      "etag", "build", "fingerprint"])]
+
+
+def generic_secret(d):
+    """A random value of any common alphabet and any length 16-128, as generators make them."""
+    kind, alphabet = d.choice(GENERIC_ALPHABETS)
+    n = d.between(16, 128)
+    value = d.mixed(n) if kind == "alnum" else d.s(alphabet, n)
+    if kind == "base64" and d.between(0, 2) == 0:
+        value = value[:-2] + "=="
+    return "generic-%s" % kind, value
+
+
+def hex_credential_wide(d):
+    """Hex credentials of 32-64 characters, now and then in upper case."""
+    value = d.s(HEX, d.choice([32, 32, 40, 48, 64]))
+    return value.upper() if d.between(0, 5) == 0 else value
+
+
+def _more_phone_forms(d):
+    n = lambda k: d.s(DIG, k)  # noqa: E731
+    return [
+        ("FI", lambda: "+358 40 %s %s" % (n(3), n(4))),
+        ("FI", lambda: "040 %s %s" % (n(3), n(4))),
+        ("CZ", lambda: "+420 %s %s %s" % ("6" + n(2), n(3), n(3))),
+        ("HU", lambda: "+36 %s %s %s" % (d.choice(["20", "30", "70"]), n(3), n(4))),
+        ("IL", lambda: "+972 5%s-%s-%s" % (n(1), n(3), n(4))),
+        ("NZ", lambda: "+64 21 %s %s" % (n(3), n(4))),
+        ("SG", lambda: "+65 %s %s" % (d.choice("89") + n(3), n(4))),
+        ("HK", lambda: "+852 %s %s" % (d.choice("569") + n(3), n(4))),
+        ("ID", lambda: "+62 812-%s-%s" % (n(4), n(4))),
+        ("PH", lambda: "+63 917 %s %s" % (n(3), n(4))),
+        ("VN", lambda: "+84 9%s %s %s" % (n(1), n(3), n(4))),
+        ("NG", lambda: "+234 80%s %s %s" % (n(1), n(3), n(4))),
+        ("EG", lambda: "+20 10 %s %s" % (n(4), n(4))),
+        ("AE", lambda: "+971 50 %s %s" % (n(3), n(4))),
+        ("SA", lambda: "+966 5%s %s %s" % (n(1), n(3), n(4))),
+        ("KE", lambda: "+254 7%s %s%s" % (n(2), n(3), n(3))),
+        ("CL", lambda: "+56 9 %s %s" % (n(4), n(4))),
+        ("CO", lambda: "+57 3%s %s %s" % (n(2), n(3), n(4))),
+        ("TW", lambda: "+886 9%s %s %s" % (n(2), n(3), n(3))),
+        ("TH", lambda: "+66 8%s %s %s" % (n(1), n(3), n(4))),
+        ("US", lambda: "(%d) 555-%s" % (d.between(201, 989), n(4))),
+        ("US", lambda: "+1.%d.555.%s" % (d.between(201, 989), n(4))),
+        ("DE", lambda: "+49 (0)%s %s" % ("15" + n(2), n(7))),
+        ("FR", lambda: "+33 (0)%s %s %s %s %s" % (d.choice("67"), n(2), n(2), n(2), n(2))),
+        ("IT", lambda: "+39 0%s %s" % (n(1), n(8))),
+        ("PL", lambda: "+48 %s-%s-%s" % (d.choice("5678") + n(2), n(3), n(3))),
+    ]
+
+
+def wide_phone(d):
+    """(country, text) from the common forms and more countries and groupings."""
+    country, make = d.choice(_phone_forms(d) + _more_phone_forms(d))
+    return country, make()
+
+
+def wide_phone_digits(text):
+    digits = "".join(c for c in text if c.isdigit())
+    if text.startswith("+"):
+        for code in ("358", "420", "972", "852", "234", "971", "966", "254", "886", "36", "64", "65", "62", "63",
+                     "84", "20", "56", "57", "66"):
+            if digits.startswith(code):
+                rest = digits[len(code):]
+                return rest
+        rest = phone_digits(text)
+        # "+49 (0)1523 …": the trunk zero written in brackets is not the person's.
+        return rest[1:] if "(0)" in text and rest.startswith("0") else rest
+    return digits
+
+
+def _host(d):
+    return d.choice(["api.example.com", "status.example.org", "cdn.acme-corp.example", "docs.example.net",
+                     "grafana.internal", "10.0.%d.%d" % (d.between(0, 9), d.between(2, 250)), "localhost"])
+
+
+MORE_LOOKALIKES = [
+    ("url", ["callback", "url"], lambda d: "https://%s/oauth/callback?state=%s" % (_host(d), d.s(LO + DIG, 8))),
+    ("url", ["webhook", "url"], lambda d: "https://%s/hooks/%s" % (_host(d), d.choice(["deploy", "billing"]))),
+    ("url", ["service", "endpoint"], lambda d: "http://%s:%d/v%d" % (_host(d), d.between(1024, 9999),
+                                                                     d.between(1, 3))),
+    ("url", ["issuer"], lambda d: "https://%s/realms/%s" % (_host(d), d.choice(["staff", "customers"]))),
+    ("url", ["token", "url"], lambda d: "https://%s/api/v1/token?grant_type=client_credentials" % _host(d)),
+    ("host", ["db", "host"], lambda d: _host(d)),
+    ("host", ["redis", "host"], lambda d: d.choice(["cache-01.internal", "redis", "127.0.0.1"])),
+    ("cidr", ["allowed", "cidr"], lambda d: "10.%d.0.0/%d" % (d.between(0, 255), d.choice([8, 16, 24]))),
+    ("duration", ["token", "lifetime"], lambda d: d.choice(["15m", "1h", "24h", "30s", "7d", "PT1H"])),
+    ("size", ["memory", "limit"], lambda d: d.choice(["512Mi", "2Gi", "256m", "1G"])),
+    ("number", ["retry", "count"], lambda d: str(d.between(0, 12))),
+    ("number", ["port"], lambda d: str(d.choice([80, 443, 5432, 6379, 8080, 8443, 9200]))),
+    ("number", ["secret", "version"], lambda d: str(d.between(1, 40))),
+    ("number", ["price", "cents"], lambda d: str(d.between(100, 999999))),
+    ("bool", ["debug"], lambda d: d.choice(["true", "false", "True", "False", "1", "0"])),
+    ("bool", ["require", "auth"], lambda d: d.choice(["true", "false", "yes", "no"])),
+    ("bool", ["rotate", "secrets"], lambda d: d.choice(["enabled", "disabled", "on", "off"])),
+    ("version", ["image", "tag"], lambda d: "%d.%d.%d" % (d.between(0, 4), d.between(0, 30), d.between(0, 99))),
+    ("version", ["python", "version"], lambda d: d.choice(["3.11", "3.12", "3.13.1"])),
+    ("version", ["chart", "version"], lambda d: "v%d.%d.%d" % (d.between(0, 9), d.between(0, 99), d.between(0, 9))),
+    ("date", ["last", "rotated"], lambda d: d.date(2024, 2026) + " %02d:%02d" % (d.between(0, 23), d.between(0, 59))),
+    ("date", ["cert", "not", "after"], lambda d: "%s %d %02d:00:00 %d GMT" % (
+        d.choice(["Jan", "Apr", "Jul", "Nov"]), d.between(1, 28), d.between(0, 23), d.between(2026, 2028))),
+    ("date", ["expires", "at"], lambda d: str(1760000000 + d.between(0, 10 ** 8))),
+    ("word", ["environment"], lambda d: d.choice(ENVIRONMENTS)),
+    ("word", ["owner", "team"], lambda d: d.choice(TEAMS)),
+    ("word", ["token", "type"], lambda d: d.choice(["Bearer", "bearer", "mac", "JWT"])),
+    ("word", ["key", "algorithm"], lambda d: d.choice(["AES-256-GCM", "RSA-OAEP", "ChaCha20-Poly1305", "HMAC-SHA256"])),
+    ("word", ["grant", "type"], lambda d: d.choice(["client_credentials", "authorization_code", "refresh_token"])),
+    ("word", ["secret", "name"], lambda d: d.choice(["db-credentials", "stripe-api", "tls-cert", "registry-pull"])),
+    ("word", ["auth", "provider"], lambda d: d.choice(["okta", "auth0", "keycloak", "google", "github"])),
+    ("word", ["image"], lambda d: d.choice(["nginx:1.27-alpine", "postgres:16", "ghcr.io/acme/api:latest"])),
+    ("uuid", ["account", "id"], lambda d: d.uuid()),
+    ("uuid", ["subscription", "id"], lambda d: d.uuid()),
+    ("uuid", ["correlation", "id"], lambda d: d.uuid().upper() if d.between(0, 1) else d.uuid()),
+    ("uuid", ["workspace", "id"], lambda d: d.uuid()),
+    ("hex-id", ["span", "id"], lambda d: d.s(HEX, 16)),
+    ("hex-id", ["object", "id"], lambda d: d.s(HEX, 24)),
+    ("number-id", ["aws", "account", "id"], lambda d: d.s(DIG, 12)),
+    ("number-id", ["project", "number"], lambda d: d.s(DIG, 12)),
+    ("colour", ["brand", "colour"], lambda d: "#" + d.s(HEX, 6)),
+]
+
+
+def wide_lookalike(d):
+    """(kind, name parts, value) of a harmless entry of the wider vocabulary; a digest now and then."""
+    roll = d.between(0, 9)
+    if roll == 0:
+        return "digest", wide_digest_parts(d), hex_digest(d)
+    if roll < 4:
+        kind, parts, make = d.choice(LOOKALIKES)
+    else:
+        kind, parts, make = d.choice(MORE_LOOKALIKES)
+    return kind, list(parts), make(d)
+
+
+def _plain(prefix, alphabet, n, after=""):
+    def make(d):
+        secret = d.s(alphabet, n) if not isinstance(n, tuple) else d.s(alphabet, d.between(*n))
+        return "", prefix + secret + after, "", secret
+    return make
+
+
+def shape_vault(d):
+    secret = d.s(ALNUM + "_-", d.between(90, 100))
+    return "", "hvs." + secret, "", secret
+
+
+def shape_telegram(d):
+    secret = d.s(ALNUM + "_-", 35)
+    return "", "%s:AA%s" % (d.s(DIG, 10), secret), "", secret
+
+
+def shape_discord(d):
+    secret = "%s.%s" % (d.s(B64URL, 6), d.s(B64URL, 38))
+    return "", "M%s.%s" % (d.s(B64URL, 25), secret), "", secret
+
+
+def shape_braintree(d):
+    secret = d.s(HEX, 32)
+    return "", "access_token$production$%s$%s" % (d.s(LO + DIG, 16), secret), "", secret
+
+
+def shape_sentry_dsn(d):
+    secret = d.s(HEX, 32)
+    host = "@o%d.ingest.sentry.io/%d" % (d.between(10 ** 5, 10 ** 6), d.between(10 ** 6, 10 ** 7))
+    return "https://", secret, host, secret
+
+
+def shape_airtable(d):
+    secret = d.s(HEX, 64)
+    return "", "pat%s.%s" % (d.s(ALNUM, 14), secret), "", secret
+
+
+def shape_anthropic_like(d):
+    secret = d.s(ALNUM + "-_", 93)
+    return "", "sk-ant-api03-" + secret + "AA", "", secret
+
+
+def shape_twilio_key(d):
+    secret = d.s(HEX, 32)
+    return "", "SK" + secret, "", secret
+
+
+def shape_aws_session(d):
+    secret = d.s(B64, d.between(150, 300))
+    return "", "IQoJb3JpZ2luX2Vj" + secret, "", secret
+
+
+WIDE_SHAPES = SHAPES + [
+    ("vault", shape_vault), ("telegram", shape_telegram), ("discord", shape_discord),
+    ("braintree", shape_braintree), ("sentry-dsn", shape_sentry_dsn), ("airtable", shape_airtable),
+    ("anthropic-like", shape_anthropic_like), ("twilio-key", shape_twilio_key),
+    ("newrelic", _plain("NRAK-", UP + DIG, 27)), ("grafana", _plain("glsa_", ALNUM, 32, "_" + "0a1b2c3d")),
+    ("doppler", _plain("dp.st.prd.", ALNUM, 40)), ("pulumi", _plain("pul-", HEX, 40)),
+    ("digitalocean", _plain("dop_v1_", HEX, 64)), ("databricks", _plain("dapi", HEX, 32)),
+    ("figma", _plain("figd_", ALNUM + "-_", 40)), ("stripe-test", _plain("sk_test_", ALNUM, (24, 99))),
+    ("stripe-webhook", _plain("whsec_", ALNUM, 32)), ("linear", _plain("lin_api_", ALNUM, 40)),
+    ("notion", _plain("secret_", ALNUM, 43)), ("age", _plain("AGE-SECRET-KEY-1", UP + DIG, 58)),
+    ("mapbox", _plain("sk.eyJ1Ijoi", B64URL, (60, 80))), ("square", _plain("EAAA", ALNUM + "-_", 60)),
+    ("replicate", _plain("r8_", ALNUM, 37)), ("groq-like", _plain("gsk_", ALNUM, 52)),
+    ("okta", _plain("00", ALNUM + "-_", 40)), ("atlassian", _plain("ATATT3xFfGF0", ALNUM + "-_", (170, 180))),
+]
+
+
+def wide_secret_value(d):
+    """(kind, before, value, after, secret part): a vendor's shape or a generator's random run."""
+    if d.between(0, 3) == 0:
+        kind, value = generic_secret(d)
+        return kind, "", value, "", value
+    kind, make = d.choice(WIDE_SHAPES)
+    before, value, after, secret = make(d)
+    return kind, before, value, after, secret

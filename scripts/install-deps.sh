@@ -29,14 +29,14 @@ PACKAGES=(
     xvfb openbox xdotool xcompmgr xclip x11-xserver-utils x11-utils dbus dbus-x11 xdg-utils
     pulseaudio pulseaudio-utils gnome-keyring poppler-utils python3-onnx python3-numpy
     scrot maim zbar-tools tesseract-ocr time locales
-    # a real terminal for bench/redact-terminal-pages.py
-    xterm
+    # real terminals for bench/redact-terminal-pages.py
+    xterm rxvt-unicode
     # the web page agent's programs run in it
     chromium
     # fonts (noto-core and wqy-microhei draw the language names: Hindi, Thai, Chinese, Japanese, Korean)
     fonts-inter fonts-dejavu-core fonts-noto-color-emoji fonts-noto-core fonts-wqy-microhei
     # the other monospace fonts of bench/redact-terminal-pages.py
-    fonts-liberation fonts-hack fonts-noto-mono
+    fonts-liberation fonts-hack fonts-noto-mono fonts-inconsolata fonts-jetbrains-mono fonts-firacode
 )
 
 # One query for every package: dpkg-query prints a line for each package it

@@ -556,6 +556,11 @@ public:
     OptionalOCRResult unredactedOCRResult() const;
     BarcodeList unredactedQRCodes() const;
 
+    // Whether a recording or a live scrolling capture keeps our windows off
+    // the screen; the studio asked for then brings them back first.
+    bool ownWindowsKeptHidden() const { return ownWindowsHiddenForScrolling_ || isRecording_; }
+    QCoro::Task<> showOwnWindowsOnRequest();
+
     // Scrolling stitch.
     QCoro::Task<> startLiveScrollingRegionCapture();
     QCoro::Task<> captureNextScrollRegionFrame();

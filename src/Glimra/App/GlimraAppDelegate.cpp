@@ -80,7 +80,17 @@ void GlimraAppDelegate::showStudioWindow() {
             studioWindow_->move(frame.topLeft());
         }
     }
+    if (viewModel_.ownWindowsKeptHidden()) {
+        platform::startDetached(showStudioWithOwnWindows(), "show the studio");
+        return;
+    }
     bringToFront(*studioWindow_);
+}
+
+QCoro::Task<> GlimraAppDelegate::showStudioWithOwnWindows() {
+    const QPointer<GlimraAppDelegate> self(this);
+    co_await viewModel_.showOwnWindowsOnRequest();
+    if (self && studioWindow_) bringToFront(*studioWindow_);
 }
 
 void GlimraAppDelegate::bringToFront(QWidget& window) {

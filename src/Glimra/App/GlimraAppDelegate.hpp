@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 
+#include <QCoro/QCoroTask>
 #include <QObject>
 
 #include "Glimra/App/StatusMenuModel.hpp"
@@ -64,6 +65,8 @@ public:
 
 private:
     void bringToFront(QWidget& window);
+    // The studio once a recording or a scrolling capture has let our windows back.
+    QCoro::Task<> showStudioWithOwnWindows();
 
     GlimraStudioViewModel& viewModel_;
     Environment environment_;

@@ -16,6 +16,8 @@ constexpr int kMinVariableNameCharacters = 4;
 // A quoted name (a JSON key) is at most this long and holds at most this many gaps.
 constexpr int kMaxQuotedNameLength = 60;
 constexpr int kMaxQuotedNameGaps = 3;
+// Letters before a quote that make a string literal of another kind ("f", "rb").
+constexpr int kMaxStringPrefix = 2;
 
 bool isAsciiAlnum(UChar c) { return c < 0x80 && u_isalnum(c); }
 bool isAsciiLetter(UChar c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); }
@@ -36,6 +38,30 @@ int32_t closingQuote(const icu::UnicodeString& line, int32_t open, int32_t end) 
     for (int32_t i = open + 1; i < end; ++i)
         if (doubled ? isDoubleQuote(line.charAt(i)) : isSingleQuote(line.charAt(i))) return i;
     return -1;
+}
+
+// The quote, of either kind, that closes the one at `open` before `end`
+// and has white space and then one of `followers` after it (or `end`
+// itself, when `followers` holds "$"): recognition reads a closing "'" for
+// a '"' and the other way round ("{\"hf_password': \"summer#T495', …").
+// -1 when none does.
+int32_t closingQuoteBefore(const icu::UnicodeString& line, int32_t open, int32_t end, const char16_t* followers) {
+    for (int32_t i = open + 1; i < end; ++i) {
+        if (!isQuote(line.charAt(i))) continue;
+        int32_t next = i + 1;
+        while (next < end && isSpace(line.charAt(next))) ++next;
+        if (next == end ? u_strchr(followers, u'$') != nullptr : u_strchr(followers, line.charAt(next)) != nullptr)
+            return i;
+    }
+    return -1;
+}
+
+// Where a quoted value at `open` ends: at its own kind of quote, or at the
+// other kind before a list's next sign, whichever comes first.
+int32_t closingQuoteOfValue(const icu::UnicodeString& line, int32_t open, int32_t end) {
+    const int32_t close = closingQuote(line, open, end);
+    const int32_t loose = closingQuoteBefore(line, open, end, u",}]);$");
+    return loose >= 0 && (close < 0 || loose < close) ? loose : close;
 }
 
 // Recognition reads a "=" between a name and its value as a dash.
@@ -61,6 +87,16 @@ bool hasSmallLetter(const icu::UnicodeString& text) {
     return false;
 }
 
+// The letters of a string literal's prefix at `i` ("f\"…\"", "r'…'", "b\"…\""):
+// their count when a quote follows them, else 0.
+int32_t stringPrefixAt(const icu::UnicodeString& line, int32_t i, int32_t end) {
+    for (int32_t n = 1; n <= kMaxStringPrefix && i + n < end; ++n) {
+        if (!u_strchr(u"fFrRbBuU", line.charAt(i + n - 1))) return 0;
+        if (isQuote(line.charAt(i + n))) return n;
+    }
+    return 0;
+}
+
 // The value that starts at `start` (after the sign and white space): a
 // quoted one up to its closing quote (or `end`), else up to the first
 // character of `stops` or white space (when `stopAtSpace`), trimmed.
@@ -68,8 +104,9 @@ std::optional<std::pair<int32_t, int32_t>> valueAt(const icu::UnicodeString& lin
                                                    const char16_t* stops, bool stopAtSpace) {
     while (start < end && isSpace(line.charAt(start))) ++start;
     if (start >= end) return std::nullopt;
+    start += stringPrefixAt(line, start, end);
     if (isQuote(line.charAt(start))) {
-        const int32_t close = closingQuote(line, start, end);
+        const int32_t close = closingQuoteOfValue(line, start, end);
         const int32_t valueEnd = close < 0 ? end : close;
         int32_t from = start + 1, to = valueEnd;
         while (to > from && isSpace(line.charAt(to - 1))) --to;
@@ -98,7 +135,10 @@ void push(const icu::UnicodeString& line, std::vector<Assignment>& out, int32_t 
 }
 
 // Where a character may start a pair inside a line.
-bool opensPair(UChar previous) { return isSpace(previous) || u_strchr(u";&?({[,", previous) || isQuote(previous); }
+// A character recognition could not name ("\uFFFD") may be any of these.
+bool opensPair(UChar previous) {
+    return isSpace(previous) || u_strchr(u";&?({[,:\uFFFD", previous) || isQuote(previous);
+}
 
 void scan(const icu::UnicodeString& line, int32_t from, int32_t to, std::vector<Assignment>& out);
 
@@ -142,13 +182,16 @@ int32_t option(const icu::UnicodeString& line, int32_t i, int32_t to, std::vecto
 // A quoted string at `i`: a JSON key with its value, or a string whose
 // content is read as a line of its own (`-H "Authorization: Bearer …"`).
 int32_t quoted(const icu::UnicodeString& line, int32_t i, int32_t to, std::vector<Assignment>& out) {
-    const int32_t close = closingQuote(line, i, to);
+    const int32_t close = closingQuoteOfValue(line, i, to);
     const int32_t contentEnd = close < 0 ? to : close;
-    int32_t after = contentEnd + 1;
+    // A key may close with the other kind of quote.
+    int32_t keyEnd = closingQuoteBefore(line, i, to, u":=");
+    if (keyEnd < 0 || (close >= 0 && close < keyEnd)) keyEnd = close;
+    int32_t after = keyEnd + 1;
     while (after < to && isSpace(line.charAt(after))) ++after;
-    const bool keyed = close >= 0 && after < to && (line.charAt(after) == u':' || line.charAt(after) == u'=');
+    const bool keyed = keyEnd >= 0 && after < to && (line.charAt(after) == u':' || line.charAt(after) == u'=');
     if (keyed) {
-        int32_t nameStart = i + 1, nameEnd = close;
+        int32_t nameStart = i + 1, nameEnd = keyEnd;
         while (nameStart < nameEnd && isSpace(line.charAt(nameStart))) ++nameStart;
         while (nameEnd > nameStart && isSpace(line.charAt(nameEnd - 1))) --nameEnd;
         int gaps = 0;
@@ -174,13 +217,43 @@ int32_t quoted(const icu::UnicodeString& line, int32_t i, int32_t to, std::vecto
     return close < 0 ? to : close + 1;
 }
 
-// "name=value" after white space, ";", "&", "?" and the like.
+// "name=value" after white space, ";", "&", "?" and the like; and, as source
+// code writes it, a quoted value after "=", ":=" or ":" with white space
+// around the sign ("const name = \"…\";", "name := \"…\"", "{ name: \"…\" }").
 int32_t pair(const icu::UnicodeString& line, int32_t i, int32_t to, std::vector<Assignment>& out) {
     int32_t nameEnd = i;
     while (nameEnd < to && isNameCharacter(line.charAt(nameEnd))) ++nameEnd;
-    if (nameEnd < to && line.charAt(nameEnd) == u'=' && nameEnd + 1 < to && !u_strchr(u"=>", line.charAt(nameEnd + 1)))
+    if (nameEnd < to && line.charAt(nameEnd) == u'=' && nameEnd + 1 < to &&
+        !u_strchr(u"=>", line.charAt(nameEnd + 1))) {
         push(line, out, i, nameEnd, valueAt(line, nameEnd + 1, to, u";&,)\"'", true));
+        return nameEnd;
+    }
+    int32_t sign = nameEnd;
+    while (sign < to && isSpace(line.charAt(sign))) ++sign;
+    if (sign >= to || nameEnd == i) return nameEnd;
+    int32_t after = sign;
+    if (line.charAt(sign) == u':' && sign + 1 < to && line.charAt(sign + 1) == u'=')
+        after = sign + 2;
+    else if (line.charAt(sign) == u'=' || line.charAt(sign) == u':')
+        after = sign + 1;
+    else
+        return nameEnd;
+    if (after < to && u_strchr(u"=>", line.charAt(after))) return nameEnd;
+    int32_t value = after;
+    while (value < to && isSpace(line.charAt(value))) ++value;
+    if (value < to && isQuote(line.charAt(value + stringPrefixAt(line, value, to))))
+        push(line, out, i, nameEnd, valueAt(line, value, to, u"", false));
     return nameEnd;
+}
+
+// PowerShell's "$env:NAME = \"value\"" at `i` (its "$").
+int32_t environmentVariable(const icu::UnicodeString& line, int32_t i, int32_t to, std::vector<Assignment>& out) {
+    constexpr int32_t prefix = 5; // "$env:"
+    if (i + prefix >= to ||
+        line.tempSubStringBetween(i, i + prefix).caseCompare(icu::UnicodeString(u"$env:"), U_FOLD_CASE_DEFAULT) != 0)
+        return i + 1;
+    if (!isAsciiLetter(line.charAt(i + prefix)) && line.charAt(i + prefix) != u'_') return i + prefix;
+    return pair(line, i + prefix, to, out);
 }
 
 // An XML element at `i` (its "<") holding its value on the line: "<password>…</password>".
@@ -206,6 +279,8 @@ void scan(const icu::UnicodeString& line, int32_t from, int32_t to, std::vector<
             i = quoted(line, i, to, out);
         else if ((isAsciiLetter(c) || c == u'_') && opensPair(previous))
             i = pair(line, i, to, out);
+        else if (c == u'$' && opensPair(previous))
+            i = environmentVariable(line, i, to, out);
         else
             ++i;
     }
@@ -302,6 +377,52 @@ void joinNamedAttributes(const icu::UnicodeString& line, std::vector<Assignment>
     }
 }
 
+// Whether [start, end) names an environment variable: a capital, then
+// capitals, digits and "_" ("GITHUB_TOKEN", "HOME").
+bool isEnvironmentName(const icu::UnicodeString& line, int32_t start, int32_t end) {
+    if (end <= start || !isCapital(line.charAt(start))) return false;
+    for (int32_t i = start; i < end; ++i)
+        if (!isCapital(line.charAt(i)) && !isDigit(line.charAt(i)) && line.charAt(i) != u'_') return false;
+    return true;
+}
+
+// Where the call a value starts with opens its arguments ("os.getenv(" →
+// the "("); -1 when the value is no call.
+int32_t callOpening(const icu::UnicodeString& line, int32_t start, int32_t end) {
+    if (start >= end || !(isAsciiLetter(line.charAt(start)) || line.charAt(start) == u'_')) return -1;
+    int32_t i = start;
+    while (i < end && (isAsciiAlnum(line.charAt(i)) || line.charAt(i) == u'_' || line.charAt(i) == u'.')) ++i;
+    return i < end && line.charAt(i) == u'(' ? i : -1;
+}
+
+// A value that is a call ("os.getenv(\"API_KEY\", \"…\")") is no value one
+// can see; its quoted arguments are, but for the names it looks up: an
+// environment variable's name, or a first argument of several that is a
+// plain name. Nothing when it holds none.
+std::vector<Assignment> callArguments(const icu::UnicodeString& line, const Assignment& a, int32_t opening) {
+    std::vector<Assignment> values;
+    int depth = 0;
+    bool first = true;
+    for (int32_t i = opening; i < line.length(); ++i) {
+        const UChar c = line.charAt(i);
+        if (c == u'(') ++depth;
+        if (c == u')' && --depth == 0) break;
+        if (!isQuote(c)) continue;
+        const int32_t close = closingQuote(line, i, line.length());
+        if (close < 0) break;
+        int32_t next = close + 1;
+        while (next < line.length() && isSpace(line.charAt(next))) ++next;
+        bool plainName = close > i + 1;
+        for (int32_t k = i + 1; plainName && k < close; ++k) plainName = isNameCharacter(line.charAt(k));
+        const bool looksUp = isEnvironmentName(line, i + 1, close) ||
+                             (first && plainName && next < line.length() && line.charAt(next) == u',');
+        if (!looksUp && holdsAlnum(line, i + 1, close)) values.push_back({a.nameStart, a.nameEnd, i + 1, close});
+        first = false;
+        i = close;
+    }
+    return values;
+}
+
 } // namespace
 
 std::optional<Assignment> assignmentIn(const icu::UnicodeString& line) {
@@ -369,9 +490,9 @@ std::optional<Assignment> assignmentIn(const icu::UnicodeString& line) {
     ++i;
     while (i < n && isSpace(line.charAt(i))) ++i;
     int32_t end = n;
-    // A quoted value ends at its closing quote; the quotes are no part of it.
-    if (i < n && isQuote(line.charAt(i)))
-        if (const int32_t close = closingQuote(line, i, n); close >= 0) end = close, ++i;
+    // A quoted value ends at its closing quote; the quotes (and an f-string's "f") are no part of it.
+    if (const int32_t prefix = i < n ? stringPrefixAt(line, i, n) : 0; i < n && isQuote(line.charAt(i + prefix)))
+        if (const int32_t close = closingQuote(line, i + prefix, n); close >= 0) end = close, i += prefix + 1;
     while (end > i && isSpace(line.charAt(end - 1))) --end;
     // The "," after a JSON value.
     if (quotedName && end - 1 > i && line.charAt(end - 1) == u',') --end;
@@ -388,6 +509,16 @@ std::vector<Assignment> assignmentsIn(const icu::UnicodeString& line) {
     for (const auto& placed : {netrcPassword(line), pgpassPassword(line)})
         if (placed) out.push_back(*placed);
     joinNamedAttributes(line, out);
+    std::vector<Assignment> called;
+    for (const Assignment& a : out) {
+        const int32_t opening = callOpening(line, a.valueStart, a.valueEnd);
+        if (opening < 0) {
+            called.push_back(a);
+            continue;
+        }
+        for (const Assignment& argument : callArguments(line, a, opening)) called.push_back(argument);
+    }
+    out = std::move(called);
     // A value that is a list of assignments ("-H \"X-Api-Key: …\"",
     // "\"Server=db;Password=…\"") is read as the assignments it holds.
     auto listed = [&](const Assignment& outer, const Assignment& inner) {

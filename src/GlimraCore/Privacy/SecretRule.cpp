@@ -20,13 +20,14 @@ namespace {
 constexpr bool S = true;  // a secret
 constexpr bool H = false; // harmless
 constexpr std::array<std::array<bool, kValueClassCount>, kNameKindCount> kCovered{{
-    //  random longHex digest uuid setting link word prose longOther shortOther tiny
-    {S, S, S, S, H, H, S, H, S, S, H}, // password
-    {S, S, H, H, H, H, S, H, S, S, H}, // secret
-    {S, S, H, H, H, H, H, H, S, H, H}, // credential
-    {S, H, H, H, H, H, H, H, H, H, H}, // describes
-    {S, H, H, H, H, H, H, H, H, H, H}, // plain
+    //  reference random longHex digest uuid setting link word prose longOther shortOther tiny
+    {H, S, S, S, S, H, H, S, H, S, S, H}, // password
+    {H, S, S, H, H, H, H, S, H, S, S, H}, // secret
+    {H, S, S, H, H, H, H, H, H, S, H, H}, // credential
+    {H, S, H, H, H, H, H, H, H, H, H, H}, // describes
+    {H, S, H, H, H, H, H, H, H, H, H, H}, // plain
 }};
+static_assert(static_cast<int>(ValueClass::reference) == 0);
 static_assert(static_cast<int>(NameKind::plain) + 1 == kNameKindCount);
 static_assert(static_cast<int>(ValueClass::tiny) + 1 == kValueClassCount);
 

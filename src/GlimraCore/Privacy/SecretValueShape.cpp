@@ -4,12 +4,17 @@
 #include <array>
 #include <cctype>
 #include <cstring>
+#include <memory>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include <unicode/regex.h>
 #include <unicode/uchar.h>
 #include <unicode/ustring.h>
+
+#include "GlimraCore/Privacy/BuiltInPattern.hpp"
 
 namespace glimra::privacy {
 
@@ -464,10 +469,46 @@ bool isProse(const icu::UnicodeString& value) {
     return words >= kMinProseWords;
 }
 
+// A reference to a value kept elsewhere: one that opens a substitution or
+// template ("$(cat …", "${…", "{{ …", read up to white space), or, whole, a variable ("$DB_PASSWORD",
+// "$env:API_KEY", "%API_KEY%"), a placeholder ("<your-api-key>"), a
+// setting or environment lookup ("process.env.API_KEY",
+// "os.environ[\"API_KEY\"]"), or a call whose arguments are such names
+// ("os.getenv(\"API_KEY\")", "decrypt(blob)").
+constexpr const char* kWholeReferenceExpression =
+    R"(^(?:\$[({]|\{\{).*|^(?:\$(?:env:)?[A-Za-z_][A-Za-z0-9_]*|%[A-Za-z_][A-Za-z0-9_]*%|<[A-Za-z][A-Za-z0-9 _\-]*>)"
+    R"(|[a-z_][a-z0-9_]*(?:\.[A-Za-z_][A-Za-z0-9_]*)*\.[A-Z][A-Z0-9_]*)"
+    R"(|[A-Za-z_][A-Za-z0-9_]*(?:\.[A-Za-z_][A-Za-z0-9_]*)*\[["'][A-Za-z_][A-Za-z0-9_]*["']\])"
+    R"(|[A-Za-z_][A-Za-z0-9_.]*\((?:\s*(?:["'][A-Z][A-Z0-9_]*["']|[A-Za-z_][A-Za-z0-9_.]*)\s*)"
+    R"((?:,\s*(?:["'][A-Z][A-Z0-9_]*["']|[A-Za-z_][A-Za-z0-9_.]*)\s*)*)?\))[;,]?$)";
+// Placeholders inside a value: "${…}", "{{ … }}", "$(…)", "%(name)s" and
+// an f-string's "{name}".
+constexpr const char* kPlaceholderExpression =
+    R"(\$\{[^}]*\}|\{\{[^}]*\}\}|\$\([^)]*\)|%\([A-Za-z_][A-Za-z0-9_]*\)[sd]|\{[A-Za-z_][A-Za-z0-9_.]*\})";
+
+constexpr auto* compile = &glimra::privacy::compileBuiltInPattern;
+
+// Whether the value is a reference, or holds placeholders and, without
+// them, nothing of a secret's shape ("Bearer {token}",
+// "postgres://app:${DB_PASSWORD}@db/app").
+bool isReference(const icu::UnicodeString& value) {
+    static const auto whole = compile(kWholeReferenceExpression);
+    static const auto placeholder = compile(kPlaceholderExpression);
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<icu::RegexMatcher> matcher(whole->matcher(value, status));
+    if (U_SUCCESS(status) && matcher && matcher->matches(status) && U_SUCCESS(status)) return true;
+    status = U_ZERO_ERROR;
+    matcher.reset(placeholder->matcher(value, status));
+    if (U_FAILURE(status) || !matcher) return false;
+    const icu::UnicodeString rest = matcher->replaceAll(icu::UnicodeString(), status);
+    return U_SUCCESS(status) && rest != value && !secretWithin(rest);
+}
+
 } // namespace
 
 ValueClass valueClass(const icu::UnicodeString& rawValue) {
     const icu::UnicodeString value = withoutQuotes(rawValue);
+    if (isReference(value)) return ValueClass::reference;
     const icu::UnicodeString compact = compacted(value);
     if (compact.countChar32() < kMinShortCharacters) return ValueClass::tiny;
     if (isCardShaped(value)) return ValueClass::random;
@@ -494,6 +535,7 @@ ValueShape valueShape(const icu::UnicodeString& value) {
     case ValueClass::longOther:
     case ValueClass::shortOther: return ValueShape::other;
     case ValueClass::tiny: return ValueShape::other;
+    case ValueClass::reference:
     case ValueClass::longHex:
     case ValueClass::digest:
     case ValueClass::uuid:

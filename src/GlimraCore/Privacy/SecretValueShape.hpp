@@ -19,6 +19,8 @@ enum class ValueShape { secret, harmless, other };
 // The shapes a value is told by, one of each (the first that fits, in this order
 // but for `random`, which comes after the harmless shapes).
 enum class ValueClass {
+    reference,  // where a secret is kept, not the secret: "${API_KEY}", "{{ secrets.X }}",
+                // "<your-api-key>", "Bearer {token}", "process.env.API_KEY", "$(cat …)"
     random,     // a long mixed run, in a link or list too; digits grouped as a card
     longHex,    // 32 or more hex digits in one run
     digest,     // a shorter hex run, a hash split by signs, a digest named by its algorithm
@@ -31,7 +33,7 @@ enum class ValueClass {
     shortOther, // 4 to 7 such characters
     tiny,       // fewer than 4 characters
 };
-inline constexpr int kValueClassCount = 11;
+inline constexpr int kValueClassCount = 12;
 
 ValueClass valueClass(const icu::UnicodeString& value);
 

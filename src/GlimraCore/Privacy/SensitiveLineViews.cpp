@@ -11,6 +11,8 @@
 #include <unicode/uchar.h>
 #include <unicode/ustring.h>
 
+#include "GlimraCore/Privacy/BuiltInPattern.hpp"
+
 namespace glimra::privacy {
 
 namespace {
@@ -65,6 +67,22 @@ constexpr char16_t kAtSignLetters[] = u"d";
 // mail. The accented ones are tried first, as no host name holds them.
 constexpr char16_t kAtSignMailLetters[] = u"\u00e9\u00e8\u00ea\u00ebe";
 
+// Letters and signs recognition reads for a digit, and the digit.
+struct DigitStandIn {
+    char16_t read;
+    char16_t digit;
+};
+constexpr DigitStandIn kDigitStandIns[] = {
+    {u'O', u'0'},      {u'o', u'0'},      {u'D', u'0'}, {u'Q', u'0'}, {u'\u00ae', u'0'}, {u'\u00a9', u'0'},
+    {u'\u00b0', u'0'}, {u'\u00f8', u'0'}, {u'l', u'1'}, {u'I', u'1'}, {u'|', u'1'},      {u'!', u'1'},
+    {u'Z', u'2'},      {u'z', u'2'},      {u'S', u'5'}, {u's', u'5'}, {u'G', u'6'},      {u'b', u'6'},
+    {u'B', u'8'},      {u'\u00df', u'8'}, {u'g', u'9'}, {u'q', u'9'},
+};
+// Signs between the groups of a phone or card number.
+constexpr char16_t kDigitGroupSigns[] = u" -._()";
+constexpr int kMinDigitsAroundStandIns = 8;
+constexpr int kMaxDigitStandIns = 2;
+
 // What may stand right before and after an address on its own.
 constexpr char16_t kWordOpeners[] = u"=:<(\"',;";
 constexpr char16_t kWordClosers[] = u">)\"',;:";
@@ -85,15 +103,7 @@ constexpr const char* kLocalPartExpression = R"([A-Za-z0-9][A-Za-z0-9._%+\-]*[A-
 // Top-level domains run to 13 letters ("example", "technology", "international").
 constexpr const char* kDomainExpression = R"([A-Za-z0-9][A-Za-z0-9\-]*(?:\.[A-Za-z0-9\-]+)*\.[A-Za-z]{2,13})";
 
-std::unique_ptr<icu::RegexPattern> compile(const char* expression) {
-    UErrorCode status = U_ZERO_ERROR;
-    UParseError parseError{};
-    std::unique_ptr<icu::RegexPattern> pattern(
-        icu::RegexPattern::compile(icu::UnicodeString::fromUTF8(expression), 0, parseError, status));
-    if (U_FAILURE(status) || !pattern)
-        throw std::logic_error(std::string("Invalid built-in expression: ") + u_errorName(status));
-    return pattern;
-}
+constexpr auto* compile = &glimra::privacy::compileBuiltInPattern;
 
 const std::vector<std::unique_ptr<icu::RegexPattern>>& repairPatterns() {
     static const std::vector<std::unique_ptr<icu::RegexPattern>> patterns = [] {
@@ -303,7 +313,54 @@ bool joinsAtJoiner(const icu::UnicodeString& line, int32_t leftEnd, int32_t righ
     return (u_isalnum(before) && isJoiner(after)) || (isJoiner(before) && u_isalnum(after));
 }
 
+std::optional<char16_t> digitFor(UChar c) {
+    for (const auto& standIn : kDigitStandIns)
+        if (standIn.read == c) return standIn.digit;
+    return std::nullopt;
+}
+
+bool isAsciiDigit(UChar c) { return c >= u'0' && c <= u'9'; }
+
 } // namespace
+
+LineView digitView(const icu::UnicodeString& line) {
+    LineView view = asRead(line);
+    const int32_t n = line.length();
+    for (int32_t i = 0; i < n;) {
+        // A run of digits, stand-ins and group signs that starts with a digit.
+        if (!isAsciiDigit(line.charAt(i))) {
+            ++i;
+            continue;
+        }
+        int32_t end = i;
+        int digits = 0;
+        std::vector<int32_t> standIns;
+        while (end < n) {
+            const UChar c = line.charAt(end);
+            if (isAsciiDigit(c)) {
+                ++digits;
+            } else if (digitFor(c) &&
+                       (isAsciiDigit(line.charAt(end - 1)) || (end + 1 < n && isAsciiDigit(line.charAt(end + 1))))) {
+                standIns.push_back(end);
+            } else if (!(containsChar(kDigitGroupSigns, c) && end + 1 < n &&
+                         (isAsciiDigit(line.charAt(end + 1)) ||
+                          containsChar(kDigitGroupSigns, line.charAt(end + 1))))) {
+                break;
+            }
+            ++end;
+        }
+        // A stand-in that ends the run is a letter after a number ("12s").
+        while (!standIns.empty() && standIns.back() == end - 1) {
+            standIns.pop_back();
+            --end;
+        }
+        if (!standIns.empty() && digits >= kMinDigitsAroundStandIns &&
+            static_cast<int>(standIns.size()) <= kMaxDigitStandIns)
+            for (const int32_t at : standIns) view.text.setCharAt(at, *digitFor(line.charAt(at)));
+        i = std::max(end, i + 1);
+    }
+    return view;
+}
 
 bool startsNewArgument(const icu::UnicodeString& line, int32_t start, int32_t end) {
     return end > start && (isOption(line, start, end) || startsAnew(line, start, end) || line.charAt(start) == u'(');

@@ -46,6 +46,13 @@ LineView tokenView(const icu::UnicodeString& line);
 // line names mail.
 LineView withLookalikesRepaired(const LineView& view);
 
+// The line with the letters and signs recognition reads for a digit put
+// right ("9®5" → "905", "9ß74" → "9874", "4l2" → "412") inside a run of
+// digits and the signs between a phone's or a card's groups; only in a run
+// that holds at least 8 digits read as digits and at most 2 such stand-ins,
+// each next to a digit.
+LineView digitView(const icu::UnicodeString& line);
+
 // Whether the word [start, end) of a line starts a new argument whatever
 // stands before it: an option ("--region", "-p"), a link, a host or file
 // name of small dotted words, or a bracket ("(fetch)").

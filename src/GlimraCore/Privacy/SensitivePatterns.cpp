@@ -4,6 +4,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "GlimraCore/Privacy/BuiltInPattern.hpp"
+
 namespace {
 
 // Vendor token shapes, one alternative each: OpenAI secret keys, GitHub
@@ -15,6 +17,8 @@ namespace {
 // Stripe secret and restricted keys, npm tokens and Hugging Face tokens;
 // Mailgun keys ("key-" and 32 hex digits), SendGrid keys, PyPI tokens and
 // Docker personal access tokens; Shopify access tokens and shared secrets.
+// A Mailgun key's 32 hex digits may read as 30 to 34, a few of them as the
+// letters recognition reads for hex digits ("l" for "1", "o" for "0").
 // After a bearer's, GitHub, GitLab, npm or Hugging Face prefix the body may
 // hold up to two signs recognition reads for a thin glyph ("l", "I", "1",
 // "_", "J") in small monospaced text.
@@ -33,7 +37,7 @@ constexpr const char* kApiKeyExpression =
     R"(|(?<![A-Za-z0-9])[sr]k_(?:live|test)_[A-Za-z0-9]{16,})"
     R"(|(?<![A-Za-z0-9])npm_(?=[A-Za-z0-9/|\\!'`]{30,})[A-Za-z0-9]+(?:[/|\\!'`][A-Za-z0-9]+){0,2})"
     R"(|(?<![A-Za-z0-9])hf_(?=[A-Za-z0-9/|\\!'`]{30,})[A-Za-z0-9]+(?:[/|\\!'`][A-Za-z0-9]+){0,2})"
-    R"(|(?<![A-Za-z0-9])key-[0-9a-f]{32}(?![A-Za-z0-9]))"
+    R"(|(?<![A-Za-z0-9])key-(?=(?:[lioszgtA-F]*[0-9a-f]){28})[0-9a-fA-Flioszgt]{30,34}(?![A-Za-z0-9]))"
     R"(|(?<![A-Za-z0-9])SG\.[A-Za-z0-9_\-]{16,}\.[A-Za-z0-9_\-]{16,})"
     R"(|(?<![A-Za-z0-9])pypi-AgE[A-Za-z0-9_\-]{40,})"
     R"(|(?<![A-Za-z0-9])dckr_pat_[A-Za-z0-9_\-]{20,})"
@@ -90,19 +94,25 @@ constexpr const char* kIpExpression = R"(\b(?:(?:25[0-5]|2[0-4]\d|[01]?\d\d?)\.)
 // ("l", "I" and "1" read as one; a letter tells it from a port and path
 // such as ":8080/@admin"), and the "@" may be lost ("…6Ngasmtp."):
 // then a value after "user:" that holds a letter, so is no port, is
-// covered up to the next ":" or "/".
+// covered up to the next ":" or "/". A placeholder for the password
+// ("${DB_PASSWORD}", "{{ db_password }}") is none.
 constexpr const char* kUrlCredentialsExpression =
-    R"([A-Za-z][A-Za-z0-9+.\-]*://[^\s:/@]*:(?=[^\s@]*[A-Za-z][^\s@]*@)[^\s@]{3,}@[^\s/:?#@]*)"
-    R"(|[A-Za-z][A-Za-z0-9+.\-]*://[^\s:/@]+:(?=[^\s:/@]*[A-Za-z])[^\s:/@]{6,})";
+    R"([A-Za-z][A-Za-z0-9+.\-]*://[^\s:/@]*:(?!\$\{|\{\{)(?=[^\s@]*[A-Za-z][^\s@]*@)[^\s@]{3,}@[^\s/:?#@]*)"
+    R"(|[A-Za-z][A-Za-z0-9+.\-]*://[^\s:/@]+:(?!\$\{|\{\{)(?=[^\s:/@]*[A-Za-z])[^\s:/@]{6,})";
 
 // The start of a line that assigns under a secret's name, after an optional
 // "export"; and such a line with its value. "KEY", "SECRET", "PASSWORD"
 // and "PASSWD" are whole parts of the name, "TOKEN" ends one ("API_KEY",
-// "GITHUB_TOKEN", "NGROK_AUTHTOKEN"; not "MAX_TOKENS", "TOKENIZER").
+// "GITHUB_TOKEN", "NGROK_AUTHTOKEN"; not "MAX_TOKENS", "TOKENIZER"), and
+// so are the parts that say a value authenticates ("TWILIO_PRIVATE",
+// "SMS_GATEWAY_AUTH", "OTP_SENDER_CRED"): what the rule table calls a
+// password's, a secret's or a credential's name.
 // The parts may come apart at a space or a "|", as recognition reads "_"
 // in monospaced text.
 constexpr const char* kSecretNameStartExpression =
-    R"((?i)^\s*(?:export\s+)?(?:[A-Za-z0-9]+(?:[ _.\-]| ?\| ?))*(?:key|secret|passw(?:or)?d|[A-Za-z0-9]*token))"
+    R"((?i)^\s*(?:export\s+)?(?:[A-Za-z0-9]+(?:[ _.\-]| ?\| ?))*(?:key|secret|passw(?:or)?d|[A-Za-z0-9]*token)"
+    R"(|pass|pwd|passphrase|auth|authorization|creds?|credentials?|pat|salt|signature|signing|bearer|session)"
+    R"(|cookie|private))"
     R"((?:(?:[ _.\-]| ?\| ?)[A-Za-z0-9]+)*\s*=)";
 constexpr const char* kNamedValueExpression = R"(\s*\S.*$)";
 
@@ -132,16 +142,7 @@ constexpr const char* kUnsureAddressExpression =
 constexpr const char* kKeyBlockBeginExpression = R"((?i)BEGIN[A-Z ]*PRIVATE\s*KEY)";
 constexpr const char* kKeyBlockEndExpression = R"((?i)END[A-Z ]*PRIVATE\s*KEY)";
 
-std::unique_ptr<icu::RegexPattern> compile(const char* expression) {
-    UErrorCode status = U_ZERO_ERROR;
-    UParseError parseError{};
-    std::unique_ptr<icu::RegexPattern> pattern(
-        icu::RegexPattern::compile(icu::UnicodeString::fromUTF8(expression), 0, parseError, status));
-    // The expressions are fixed; a failure here is a programming error.
-    if (U_FAILURE(status) || !pattern)
-        throw std::logic_error(std::string("Invalid built-in expression: ") + u_errorName(status));
-    return pattern;
-}
+constexpr auto* compile = &glimra::privacy::compileBuiltInPattern;
 
 struct CompiledPatterns {
     std::unique_ptr<icu::RegexPattern> apiKey = compile(kApiKeyExpression);

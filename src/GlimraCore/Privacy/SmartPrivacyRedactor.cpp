@@ -240,6 +240,34 @@ std::optional<std::pair<int32_t, int32_t>> phoneWithin(const icu::UnicodeString&
     return std::pair<int32_t, int32_t>{0, groups[taken - 1].end};
 }
 
+// Whether the value from `start` on is a call ("os.environ.get(\"X\", …"):
+// the assignments read it by its arguments.
+bool startsWithCall(const icu::UnicodeString& text, int32_t start) {
+    while (start < text.length() && u_isUWhiteSpace(text.charAt(start))) ++start;
+    int32_t end = start;
+    while (end < text.length() && ((text.charAt(end) < 0x80 && u_isalnum(text.charAt(end))) ||
+                                   text.charAt(end) == u'_' || text.charAt(end) == u'.'))
+        ++end;
+    return end > start && end < text.length() && text.charAt(end) == u'(' && u_isalpha(text.charAt(start));
+}
+
+// Whether a line's name, "export" aside, is words apart by spaces with small
+// letters in them: prose or source code ("private static final String KEY"),
+// not a variable's name whose "_" recognition read as a space ("SLACK BOT TOKEN").
+bool namesInWords(const icu::UnicodeString& name) {
+    int32_t start = 0, end = name.length();
+    while (start < end && u_isUWhiteSpace(name.charAt(start))) ++start;
+    while (end > start && u_isUWhiteSpace(name.charAt(end - 1))) --end;
+    if (name.tempSubStringBetween(start, end).startsWith(icu::UnicodeString(u"export ")))
+        for (start += 7; start < end && u_isUWhiteSpace(name.charAt(start));) ++start;
+    bool space = false, small = false;
+    for (int32_t i = start; i < end; ++i) {
+        space = space || u_isUWhiteSpace(name.charAt(i));
+        small = small || (name.charAt(i) >= u'a' && name.charAt(i) <= u'z');
+    }
+    return space && small;
+}
+
 // The value of a `NAME=value` line whose name says it is secret, to the
 // line's end, when the rule table takes it for one ("4096", "2026-12-18",
 // "ed25519" are none).
@@ -249,8 +277,10 @@ std::optional<std::pair<int32_t, int32_t>> namedSecretValueWithin(const icu::Uni
     int32_t end = match.length();
     while (start < end && u_isUWhiteSpace(match.charAt(start))) ++start;
     while (end > start && u_isUWhiteSpace(match.charAt(end - 1))) --end;
-    const auto kind = glimra::privacy::nameKind(match.tempSubStringBetween(0, std::max(sign, 0)));
-    if (start >= end || !glimra::privacy::isSecretValue(kind, match.tempSubStringBetween(start, end)))
+    const icu::UnicodeString name = match.tempSubStringBetween(0, std::max(sign, 0));
+    const auto kind = glimra::privacy::nameKind(name);
+    if (start >= end || !glimra::privacy::isSecretValue(kind, match.tempSubStringBetween(start, end)) ||
+        startsWithCall(match, start) || namesInWords(name))
         return std::nullopt;
     return std::pair<int32_t, int32_t>{start, end};
 }
@@ -265,7 +295,8 @@ std::optional<std::pair<int32_t, int32_t>> secretAssignmentWithin(const icu::Uni
     const auto kind = glimra::privacy::nameKind(match.tempSubStringBetween(0, sign));
     // Recognition reads the space after a ":" as "_".
     const int32_t value = sign + (match.charAt(sign) == u':' && match.charAt(sign + 1) == u'_' ? 2 : 1);
-    if (!glimra::privacy::isSecretValue(kind, match.tempSubStringBetween(value))) return std::nullopt;
+    if (!glimra::privacy::isSecretValue(kind, match.tempSubStringBetween(value)) || startsWithCall(match, value))
+        return std::nullopt;
     return std::pair<int32_t, int32_t>{0, match.length()};
 }
 
@@ -289,9 +320,10 @@ std::vector<AcceptedPart> assignedSecretsWithin(const icu::UnicodeString& line) 
 struct Detector {
     SensitiveDataCategory category;
     const icu::RegexPattern& pattern;
-    Acceptance accepts;  // empty: every match whole
-    bool onTokenView;    // also run on the line with split tokens joined
-    bool asRead = false; // run on the line as read instead, its gaps before a "-" kept ("-u root -pS3")
+    Acceptance accepts;       // empty: every match whole
+    bool onTokenView;         // also run on the line with split tokens joined
+    bool asRead = false;      // run on the line as read instead, its gaps before a "-" kept ("-u root -pS3")
+    bool onDigitView = false; // also run with the letters read for digits put right ("+7 9®5 …")
 };
 
 const std::vector<Detector>& detectors() {
@@ -315,7 +347,7 @@ const std::vector<Detector>& detectors() {
             {C::turkishID, p.tcknCandidate,
              whole([](const icu::UnicodeString& match) { return SmartPrivacyRedactor::isValidTurkishID(utf8(match)); }),
              false},
-            {C::phoneNumber, p.phone, onePart(phoneWithin), false},
+            {C::phoneNumber, p.phone, onePart(phoneWithin), false, false, true},
             {C::ipAddress, p.ip, whole([](const icu::UnicodeString& match) {
                  return match != icu::UnicodeString(u"127.0.0.1") && match != icu::UnicodeString(u"0.0.0.0");
              }),
@@ -390,11 +422,13 @@ std::vector<Candidate> candidatesIn(const icu::UnicodeString& text,
     const glimra::privacy::LineView view = glimra::privacy::joinerView(text);
     const glimra::privacy::LineView tokens = glimra::privacy::tokenView(text);
     const glimra::privacy::LineView read = glimra::privacy::asRead(text);
+    const glimra::privacy::LineView digits = glimra::privacy::digitView(text);
     std::vector<Candidate> candidates;
     for (const auto& detector : detectors()) {
         if (!enabledCategories.count(detector.category)) continue;
         collect(detector, detector.asRead ? read : view, candidates);
         if (detector.onTokenView) collect(detector, tokens, candidates, true);
+        if (detector.onDigitView && digits.text != text) collect(detector, digits, candidates);
     }
     return candidates;
 }
@@ -552,13 +586,20 @@ struct Span {
 };
 
 // The union of the words a match touches, provided every visible character
-// of the match lies in one of them.
+// of the match lies in one of them. On a terminal's grid, of a word that
+// holds a character per cell only the cells of the match's characters.
 std::optional<Span> wordSpan(const icu::UnicodeString& line, const std::vector<PlacedWord>& words, int32_t start,
-                             int32_t end) {
+                             int32_t end, const glimra::privacy::TerminalGrid* grid, QSize imageSize) {
     std::optional<Span> span;
     for (const auto& word : words) {
         if (word.end <= start || word.start >= end) continue;
-        const Span box{word.box.left(), 1.0 - word.box.bottom(), word.box.right(), 1.0 - word.box.top()};
+        QRectF part = word.box;
+        if (grid)
+            part = glimra::privacy::charactersOnGrid(*grid, imageSize, word.box, word.end - word.start,
+                                                     std::max(start, word.start) - word.start,
+                                                     std::min(end, word.end) - word.start)
+                       .value_or(word.box);
+        const Span box{part.left(), 1.0 - part.bottom(), part.right(), 1.0 - part.top()};
         if (!span)
             span = box;
         else
@@ -1237,13 +1278,16 @@ SmartPrivacyRedactor::detectSensitiveRegions(const VeskOCRResult& result,
         const double width = std::clamp(box.width(), kMinLineSide, 1.0);
         const double height = std::clamp(box.height(), kMinLineSide, 1.0);
         const Padding padding = paddingFor(height, imageSize);
+        // On a grid the words' cells are the cover's: reaching sideways would take the next ones.
+        const Padding onCells{grid ? 0.0 : padding.x, padding.y};
         const auto words = placeWords(text, result.lines[i].words);
         for (const auto& candidate : accepted[i]) {
             GlimraRect rect;
-            const auto span = words ? wordSpan(text, *words, candidate.start, candidate.end) : std::nullopt;
+            const auto span =
+                words ? wordSpan(text, *words, candidate.start, candidate.end, grid, imageSize) : std::nullopt;
             if (span) {
                 rect = paddedRect(span->left, std::min(span->top, y), span->right, std::max(span->bottom, y + height),
-                                  padding, rooms[i]);
+                                  onCells, rooms[i]);
             } else {
                 const double s = candidate.start / n;
                 const double e = text.isEmpty() ? 1.0 : candidate.end / n;

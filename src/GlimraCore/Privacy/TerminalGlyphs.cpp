@@ -25,6 +25,8 @@ constexpr int kMinWitnesses = 2;
 // A word read with up to this many characters more or fewer than its cells
 // is matched to them character by character.
 constexpr int kMaxLengthDifference = 3;
+// A cell's levels are scaled so its most inked pixel has this one.
+constexpr int kFullLevel = 255;
 
 // A word of a reading and the cells it lies on.
 struct PlacedWord {
@@ -62,12 +64,18 @@ bool drawnAlike(const Cell& a, const Cell& b, double share = kSameGlyphShare) {
     return difference <= allowed;
 }
 
+// The cell's levels as shares of its most inked pixel's: one glyph drawn
+// in two colours (a letter in the prompt's green and in the default grey)
+// has one shape.
 std::vector<int> levelsOf(const PageInk& ink, const QRect& cell) {
     std::vector<int> levels;
     levels.reserve(static_cast<std::size_t>(cell.width() * cell.height()));
     for (int y = cell.top(); y <= cell.bottom(); ++y)
         for (int x = cell.left(); x <= cell.right(); ++x)
             levels.push_back(ink.rect().contains(x, y) ? ink.level(x, y) : 0);
+    const int most = levels.empty() ? 0 : *std::max_element(levels.begin(), levels.end());
+    if (most > 0)
+        for (int& level : levels) level = level * kFullLevel / most;
     return levels;
 }
 

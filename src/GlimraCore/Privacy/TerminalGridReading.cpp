@@ -13,6 +13,8 @@ namespace {
 
 // Signs no longer than this, over cells without ink, are a window's edge.
 constexpr int kMaxEdgeMarkCharacters = 2;
+// A run of characters is boxed this share of a cell in from its cells' sides.
+constexpr double kCharacterInset = 0.25;
 
 struct PlacedWord {
     VeskOCRWord word;
@@ -132,6 +134,17 @@ VeskOCRResult readOnGrid(const TerminalGrid& grid, QSize imageSize, const VeskOC
         }
     }
     return VeskOCRResult(std::move(lines));
+}
+
+std::optional<QRectF> charactersOnGrid(const TerminalGrid& grid, QSize imageSize, const QRectF& wordBox, int length,
+                                       int from, int to) {
+    const auto cells = grid.cellsUnder(wordBox, imageSize);
+    if (!cells || length != cells->last - cells->first + 1 || from < 0 || to > length || from >= to)
+        return std::nullopt;
+    const QRectF run = grid.box(cells->row, cells->first + from, cells->first + to - 1, imageSize);
+    // The box reaches a pixel past the cells on either side.
+    const double inset = (kCharacterInset * grid.cellSize().width() + 1) / imageSize.width();
+    return QRectF(run.left() + inset, wordBox.top(), std::max(run.width() - 2 * inset, 0.0), wordBox.height());
 }
 
 } // namespace glimra::privacy

@@ -5,6 +5,9 @@
 // word again ("sk live" → "sk_live", "AIzaTj CyOTG" → "AIzaTjCyOTG"), so a
 // token is judged whole however the recogniser cut it. Pure; any thread.
 
+#include <optional>
+
+#include <QRectF>
 #include <QSize>
 
 #include "GlimraCore/Privacy/TerminalGrid.hpp"
@@ -14,5 +17,12 @@ namespace glimra::privacy {
 
 // `result` (normalised boxes over an image of `imageSize`) read on `grid`.
 VeskOCRResult readOnGrid(const TerminalGrid& grid, QSize imageSize, const VeskOCRResult& result);
+
+// Where characters [from, to) of a word `length` characters long (its box
+// normalised over an image of `imageSize`) lie: from a quarter into the first
+// one's cell to three quarters into the last one's, when the word holds one
+// character per cell; nothing otherwise.
+std::optional<QRectF> charactersOnGrid(const TerminalGrid& grid, QSize imageSize, const QRectF& wordBox, int length,
+                                       int from, int to);
 
 } // namespace glimra::privacy

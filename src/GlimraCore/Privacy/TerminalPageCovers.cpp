@@ -19,16 +19,23 @@ namespace {
 // A row wraps when its ink reaches the grid's last column and it is at
 // least this many columns long.
 constexpr int kMinWrappedColumns = 40;
-// A finding lies on the rows whose middle is at least this share of a row
-// inside its rectangle (whose padding reaches into the rows around it).
-constexpr double kRowMiddleInset = 0.3;
+// A finding lies on the rows whose middle lies this share of a row inside
+// its rectangle, the rows it holds nearly whole (a line's box, padded, may
+// reach most of the way into the rows around it); or, holding none, on the
+// row at its middle.
+constexpr double kRowMiddleInset = 0.45;
 // A key body goes on for at most this many rows; its rows are at least
 // this many columns long.
 constexpr int kMaxKeyBodyRows = 120;
 constexpr int kMinKeyBodyColumns = 16;
 // Just inside the pixel edges, so rounding back to pixels can't reach past them.
 constexpr double kPixelEdgeInset = 0.001;
+// A box's right edge may reach this share of a cell into the next one.
+constexpr double kRightEdgeSlack = 0.25;
 constexpr std::string_view kHiddenPreview = "••••";
+// Signs a value's token ends before: a query's next pair, a closing quote
+// or bracket, the next field or item.
+constexpr std::u16string_view kValueEnds = u"&\"',;)]}<>`";
 
 bool matches(const icu::RegexPattern& pattern, const icu::UnicodeString& text) {
     UErrorCode status = U_ZERO_ERROR;
@@ -43,11 +50,23 @@ public:
             if (line.text.empty()) continue;
             const double middle = (1.0 - line.boundingBox.center().y()) * size.height();
             texts_[grid.rowAt(middle)].push_back(icu::UnicodeString::fromUTF8(line.text));
+            // The characters of words read one to a cell, by cell.
+            for (const auto& word : line.words) {
+                const icu::UnicodeString text = icu::UnicodeString::fromUTF8(word.text);
+                const auto cells = grid.cellsUnder(word.boundingBox, size);
+                if (!cells || text.length() != cells->last - cells->first + 1) continue;
+                for (int c = cells->first; c <= cells->last; ++c)
+                    read_[{cells->row, c}] = text.charAt(c - cells->first);
+            }
         }
     }
 
     GlimraRect rect(int row, int first, int last) const {
-        const QRect px = grid_.cells(row, first, last).intersected(QRect(QPoint(0, 0), size_));
+        QRect px = grid_.cells(row, first, last);
+        // The cells' pixel of slack on either side stays off a neighbour's glyph.
+        if (grid_.inked(row, first - 1)) px.setLeft(px.left() + 1);
+        if (grid_.inked(row, last + 1)) px.setRight(px.right() - 1);
+        px = px.intersected(QRect(QPoint(0, 0), size_));
         const double w = size_.width(), h = size_.height();
         return GlimraRect{(px.left() + kPixelEdgeInset) / w, (px.top() + kPixelEdgeInset) / h,
                           (px.width() - 2 * kPixelEdgeInset) / w, (px.height() - 2 * kPixelEdgeInset) / h};
@@ -73,16 +92,34 @@ public:
                            [&](const icu::UnicodeString& t) { return matches(pattern, t); });
     }
 
+    // Whether the cell was read as one of `signs`.
+    bool readAs(int row, int column, std::u16string_view signs) const {
+        const auto it = read_.find({row, column});
+        return it != read_.end() && signs.find(it->second) != std::u16string_view::npos;
+    }
+    bool endsValue(int row, int column) const { return readAs(row, column, kValueEnds); }
+
     // The token of `row` from `first` on, grown to the end of the run of ink
-    // that `last` ends in; nothing when the row holds no ink there.
+    // that `last` ends in, short of a sign read there that ends a value
+    // ("…&auth=<value>&format=json\"", "\"<value>\""); nothing when the row
+    // holds no ink there.
     std::optional<std::pair<int, int>> span(int row, int first, int last) const {
+        auto valueCell = [&](int c) { return grid_.inked(row, c) && !endsValue(row, c); };
         int end = last;
-        while (end >= first && !grid_.inked(row, end)) --end;
-        if (end < first) return std::nullopt;
-        const auto token = grid_.tokenAt(row, end);
+        while (end >= first && !valueCell(end)) --end;
+        if (end < first) {
+            // Signs alone (read for glyphs the recogniser lost) are covered as the ink they are.
+            end = last;
+            while (end >= first && !grid_.inked(row, end)) --end;
+            if (end < first) return std::nullopt;
+            int start = first;
+            while (start < end && !grid_.inked(row, start)) ++start;
+            return std::pair<int, int>{start, grid_.tokenAt(row, end)->second};
+        }
         int start = first;
-        while (start < end && !grid_.inked(row, start)) ++start;
-        return std::pair<int, int>{start, token ? token->second : end};
+        while (start < end && !valueCell(start)) ++start;
+        while (valueCell(end + 1)) ++end;
+        return std::pair<int, int>{start, end};
     }
 
     bool reachesLastColumn(int column) const {
@@ -95,7 +132,7 @@ public:
         const int next = row + 1;
         if (next >= grid_.rows()) return std::nullopt;
         const auto tokens = grid_.tokens(next);
-        if (tokens.empty() || tokens.front().first != 0) return std::nullopt;
+        if (tokens.empty() || tokens.front().first != 0 || endsValue(next, 0)) return std::nullopt;
         if (lineMatches(next, SensitivePatterns::shared().assignmentStart)) return std::nullopt;
         // A prompt or a comment ("$ cat …", "# …") starts no token.
         if (const auto it = texts_.find(next); it != texts_.end())
@@ -105,13 +142,22 @@ public:
                 const UChar c = i < text.length() ? text.charAt(i) : u' ';
                 if (!((c < 0x80 && u_isalnum(c)) || u_strchr(u"+/-_=.", c))) return std::nullopt;
             }
-        return tokens.front();
+        int end = 0;
+        while (end < tokens.front().second && !endsValue(next, end + 1)) ++end;
+        return std::pair<int, int>{0, end};
+    }
+
+    // The cells a box (pixels) lies on: its right edge may reach a little into the next cell.
+    std::pair<int, int> columnsOf(const QRectF& px) const {
+        const double slack = std::min(kRightEdgeSlack * grid_.cellSize().width(), px.width() / 2);
+        return {grid_.columnAt(px.left()), grid_.columnAt(px.right() - slack)};
     }
 
 private:
     const TerminalGrid& grid_;
     QSize size_;
     std::map<int, std::vector<icu::UnicodeString>> texts_;
+    std::map<std::pair<int, int>, UChar> read_;
 };
 
 SensitiveFinding copyWith(const SensitiveFinding& f, GlimraRect rect) {
@@ -134,7 +180,8 @@ std::vector<SensitiveFinding> placeOnGrid(const TerminalGrid& grid, QSize imageS
         const QRectF px(r.minX() * w, r.minY() * h, (r.maxX() - r.minX()) * w, (r.maxY() - r.minY()) * h);
         bool first = true;
         for (const int row : placer.rowsOf(px)) {
-            const auto cells = placer.span(row, grid.columnAt(px.left()), grid.columnAt(px.right()));
+            const auto [from, to] = placer.columnsOf(px);
+            const auto cells = placer.span(row, from, to);
             if (!cells) continue;
             GlimraRect rect = placer.rect(row, cells->first, cells->second);
             placed.push_back(first ? SensitiveFinding{finding.id, finding.category, finding.maskedPreview, rect}

@@ -15,6 +15,12 @@ void RecordingTimeline::end(double stopTime) {
     if (!end_ || stopTime < *end_) end_ = stopTime;
 }
 
+std::optional<double> RecordingTimeline::endTime() const {
+    if (!firstFrame_ || !end_) return std::nullopt;
+    const double at = pauseRequested_ ? std::min(*end_, *pauseRequested_) : *end_;
+    return std::max(0.0, at - *firstFrame_ - cutBefore(at));
+}
+
 double RecordingTimeline::cutBefore(double time) const {
     double total = 0;
     for (const Cut& cut : cuts_)

@@ -32,6 +32,9 @@ public:
     bool isPaused() const { return paused_; }
     // The recording stopped at `stopTime`: no audio heard from then on is placed.
     void end(double stopTime);
+    // Where the recording ends in the file: at the stop, or where a pause
+    // still open then was asked for. Nothing before the first frame or the end.
+    std::optional<double> endTime() const;
 
     // The frame's time in the file, or nothing for a frame of a pause.
     std::optional<double> placeFrame(double grabTime);

@@ -53,13 +53,14 @@ void RecordingWorkFile::remove() {
     fs::remove(path_, ignored);
 }
 
-platform::media::RemuxedMP4 RecordingWorkFile::publish(const fs::path& workPath, const fs::path& finalPath) {
+platform::media::RemuxedMP4 RecordingWorkFile::publish(const fs::path& workPath, const fs::path& finalPath,
+                                                       std::optional<double> endSeconds) {
     // The history's sweep knows this temporary name and clears it if a crash leaves it.
     std::string temporary = (finalPath.parent_path() / ("." + finalPath.filename().string() + ".XXXXXX")).string();
     const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
     if (fd < 0) throw platform::media::MediaError("Cannot create a file beside " + finalPath.string());
     ::close(fd); // mkostemp made it 0600, as the history's files are
-    const auto remuxed = platform::media::remuxToFaststartMP4(workPath, temporary);
+    const auto remuxed = platform::media::remuxToFaststartMP4(workPath, temporary, endSeconds);
     std::error_code error;
     fs::rename(temporary, finalPath, error);
     if (error) {

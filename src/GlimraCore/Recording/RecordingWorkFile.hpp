@@ -34,9 +34,12 @@ public:
 
     // Makes the plain MP4 at `finalPath` from a work file: copied into a
     // temporary file beside it, then renamed over it, so a crash never leaves
-    // a half-made file under the final name. Throws MediaError.
+    // a half-made file under the final name. `endSeconds`: where the
+    // recording stopped in the file, when known; nothing runs past it.
+    // Throws MediaError.
     static platform::media::RemuxedMP4 publish(const std::filesystem::path& workPath,
-                                               const std::filesystem::path& finalPath);
+                                               const std::filesystem::path& finalPath,
+                                               std::optional<double> endSeconds = std::nullopt);
 
 private:
     std::filesystem::path finalPath_;

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "GlimraCore/History/RecordingFileInfo.hpp"
 #include "GlimraCore/Model/GlimraError.hpp"
 #include "GlimraCore/Recording/AudioLevel.hpp"
 #include "GlimraCore/Recording/RecordingTimeline.hpp"
@@ -259,10 +260,16 @@ void StreamRecordingSession::writeLoop() {
 void StreamRecordingSession::grabLoop() {
     const double interval = 1.0 / static_cast<double>(std::max<std::int64_t>(1, config_.fps));
     double next = platform::monotonicSeconds();
-    while (!stopGrabbing_) {
+    for (;;) {
         sleepUntil(next);
-        if (stopGrabbing_) break;
-        const double now = platform::monotonicSeconds();
+        double now;
+        {
+            // A frame is timed before the stop or not grabbed at all, however
+            // long this thread waited between its check and its clock.
+            std::lock_guard lock(stopMutex_);
+            if (stopGrabbing_) break;
+            now = platform::monotonicSeconds();
+        }
         FrameItem item;
         item.time = now;
         // While paused only the tick's time matters: nothing is grabbed. A
@@ -316,9 +323,12 @@ void StreamRecordingSession::recordKeystroke(const std::string& label, std::opti
 }
 
 void StreamRecordingSession::halt() {
-    // The recording ends now: what is grabbed or heard later stays out.
-    stopTime_ = platform::monotonicSeconds();
-    stopGrabbing_ = true;
+    {
+        // The recording ends now: what is grabbed or heard later stays out.
+        std::lock_guard lock(stopMutex_);
+        stopTime_ = platform::monotonicSeconds();
+        stopGrabbing_ = true;
+    }
     if (webcam_) webcam_->stop();
     if (grabThread_.joinable()) grabThread_.join();
     if (sources_.systemAudio) sources_.systemAudio->stop();
@@ -354,6 +364,10 @@ RecordingResult StreamRecordingSession::stop() {
         w.file.reset();
         throw GlimraError::videoWriteFailed(*w.failure);
     }
+    // The file ends at the stop: its last frame is shown up to there at most.
+    w.timeline.end(stopTime_.load());
+    const std::optional<double> end = w.timeline.endTime();
+    if (end) endSeconds_ = *end;
     double duration = w.lastWritten ? *w.lastWritten : events_.elapsed(platform::monotonicSeconds());
     duration = std::max(duration, kMinDurationSeconds);
     try {
@@ -365,7 +379,7 @@ RecordingResult StreamRecordingSession::stop() {
     }
     w.file.reset();
     try {
-        RecordingWorkFile::publish(workFile_->path(), outputURL_);
+        RecordingWorkFile::publish(workFile_->path(), outputURL_, end);
         workFile_->remove();
     } catch (const platform::media::MediaError&) {
         // No room for the plain copy: the whole fragmented file, which every
@@ -374,9 +388,15 @@ RecordingResult StreamRecordingSession::stop() {
         std::filesystem::rename(workFile_->path(), outputURL_, error);
         if (error) throw GlimraError::videoWriteFailed(error.message());
     }
+    // The length handed on is the file's own: its last frame and its sound
+    // may run on after the last frame's start, up to the stop.
+    if (const auto info = glimra::history::probeRecordingFile(outputURL_); info && info->durationSeconds > 0)
+        duration = std::max(info->durationSeconds, kMinDurationSeconds);
     return {outputURL_, duration, videoSize_, events_.clicks(), events_.keystrokes()};
 }
 
 StreamRecordingSession::Statistics StreamRecordingSession::statistics() const {
-    return {framesGrabbed_.load(), writer_->framesWritten.load(), framesDropped_.load()};
+    const double end = endSeconds_.load();
+    return {framesGrabbed_.load(), writer_->framesWritten.load(), framesDropped_.load(),
+            std::isnan(end) ? std::nullopt : std::optional<double>(end)};
 }

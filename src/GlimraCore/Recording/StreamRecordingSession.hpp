@@ -116,8 +116,13 @@ private:
     bool pauseRequested_ = false;
     std::atomic<bool> pausedForGrabber_{false};
     std::atomic<bool> stopGrabbing_{false};
-    // When stop() was called (or the session dropped); no sound heard later is written.
+    // When stop() was called (or the session dropped); nothing grabbed or
+    // heard later is written. Taken under `stopMutex_` with the stop of the
+    // grabbing, as each frame's time is.
+    std::mutex stopMutex_;
     std::atomic<double> stopTime_{std::numeric_limits<double>::infinity()};
+    // The stop on the file's clock; NaN until stop() has found it.
+    std::atomic<double> endSeconds_{std::numeric_limits<double>::quiet_NaN()};
     std::atomic<std::int64_t> framesGrabbed_{0};
     std::atomic<std::int64_t> framesDropped_{0};
     std::thread grabThread_;

@@ -65,6 +65,11 @@ std::vector<glimra::stitch::StepMeasurement> measureJoins(const std::vector<glim
     return joins;
 }
 
+// Joins that moved and are vouched for by identical rows.
+std::ptrdiff_t exactMoves(const std::vector<glimra::stitch::StepMeasurement>& joins) {
+    return std::count_if(joins.begin(), joins.end(), [](const auto& join) { return join.exact && join.step > 0; });
+}
+
 } // namespace
 
 ScrollingStitchService& ScrollingStitchService::shared() {
@@ -88,14 +93,16 @@ StitchResult ScrollingStitchService::stitch(const std::vector<QImage>& input) co
     probes.reserve(frames.size());
     for (const QImage& frame : frames) probes.push_back(glimra::stitch::makeFrameProbe(frame, layout));
     std::vector<glimra::stitch::StepMeasurement> joins = measureJoins(probes);
-    // Frames taken while scrolling up: no pair matches downwards and every
-    // one does the other way round, so the page is laid out from the last.
+    // Frames taken while scrolling up: the pairs match better the other way
+    // round (more of them by identical rows, or only that way at all), so
+    // the page is laid out from the last frame.
     bool upwards = false;
-    if (std::none_of(joins.begin(), joins.end(), [](const auto& join) { return join.trusted; })) {
+    if (!std::all_of(joins.begin(), joins.end(), [](const auto& join) { return join.exact; })) {
         std::reverse(probes.begin(), probes.end());
         std::vector<glimra::stitch::StepMeasurement> reversed = measureJoins(probes);
-        upwards = std::all_of(reversed.begin(), reversed.end(),
-                              [](const auto& join) { return join.trusted && join.step > 0; });
+        const auto trusted = [](const auto& join) { return join.trusted; };
+        upwards = std::all_of(reversed.begin(), reversed.end(), trusted) &&
+                  (exactMoves(reversed) > exactMoves(joins) || std::none_of(joins.begin(), joins.end(), trusted));
         if (upwards) {
             joins = std::move(reversed);
             std::reverse(frames.begin(), frames.end());

@@ -357,9 +357,9 @@ StepMeasurement measureVerticalStep(const FrameProbe& prev, const FrameProbe& cu
         still.informativeRows >= kMinDecisiveRunRows &&
         still.agreeingRows >= kUnmovedAgreement * still.informativeRows &&
         exact.runRows * kDecisiveRunFactor <= still.runRows)
-        return {0, true, fixedFooterRows(prev.pixels, curr.pixels, prev.rows, curr.rows, 0)};
+        return {0, true, true, fixedFooterRows(prev.pixels, curr.pixels, prev.rows, curr.rows, 0)};
     if (isDecisive(exact))
-        return {exact.step, true, fixedFooterRows(prev.pixels, curr.pixels, prev.rows, curr.rows, exact.step)};
+        return {exact.step, true, true, fixedFooterRows(prev.pixels, curr.pixels, prev.rows, curr.rows, exact.step)};
 
     std::optional<double> offset;
     // A failed registration (or a copy that couldn't be made) only costs the
@@ -375,14 +375,14 @@ StepMeasurement measureVerticalStep(const FrameProbe& prev, const FrameProbe& cu
     Best chosen = chooseScored(prev.grid, curr.grid, hintFromOffset(offset, range), range);
     // Frames that agree exactly over much of the overlap, but at more than
     // one step (repeating content), are not vouched for by a grey match.
-    if (isSubstantial(exact)) return {chosen.step, false, 0};
+    if (isSubstantial(exact)) return {chosen.step, false, false, 0};
     // Re-encoded text misaligned by whole lines still scores within the
     // design's limits; a step is believed only when it is the clear best of
     // the whole range.
     const GreyRanking ranking = rankAllSteps(prev.grid, curr.grid, range);
     if (ranking.best.score <= kTrustedGreyScore && ranking.runnerUp >= kGreyRunnerUpFactor * ranking.best.score)
-        return {ranking.best.step, true, 0};
-    return {chosen.step, false, 0};
+        return {ranking.best.step, true, false, 0};
+    return {chosen.step, false, false, 0};
 }
 
 } // namespace glimra::stitch

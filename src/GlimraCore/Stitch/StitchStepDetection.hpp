@@ -108,6 +108,8 @@ struct StepMeasurement {
     // False when nothing vouches for the step: no exact match, or one that
     // other steps match as well, and no close grey-level match either.
     bool trusted = false;
+    // Vouched for by rows that are pixel for pixel the same.
+    bool exact = false;
     // Bottom rows of the earlier frame that the later one paints over.
     int hiddenBottomRows = 0;
 };

@@ -61,6 +61,13 @@ QCoro::Task<> GlimraStudioViewModel::showOwnWindowsAfterScrolling() {
     co_await platform::runOnPool(this, std::move(show));
 }
 
+QCoro::Task<> GlimraStudioViewModel::showOwnWindowsOnRequest() {
+    if (ownWindowsHiddenForScrolling_)
+        co_await showOwnWindowsAfterScrolling();
+    else if (isRecording_)
+        co_await showOwnWindowsAfterRecording();
+}
+
 void GlimraStudioViewModel::logScrollingFrame() {
     const QImage& last = stitchFrames_.back().image;
     services_.appLogger.debug("Scrolling frame " + std::to_string(stitchFrames_.size()) +

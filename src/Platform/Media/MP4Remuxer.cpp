@@ -1,6 +1,7 @@
 #include "Platform/Media/MP4Remuxer.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <optional>
 #include <system_error>
@@ -27,8 +28,15 @@ void check(int rc, const char* what) {
     if (rc < 0) throw MediaError(std::string(what) + ": " + errorText(rc));
 }
 
+// `seconds` of the file in ticks of `timeBase` (rounded down), or none.
+std::optional<std::int64_t> ticksUntil(std::optional<double> seconds, AVRational timeBase) {
+    if (!seconds || !std::isfinite(*seconds)) return std::nullopt;
+    return static_cast<std::int64_t>(std::floor(*seconds / av_q2d(timeBase) + 1e-6));
+}
+
 // The whole copy; the caller removes an unfinished destination.
-RemuxedMP4 remux(const std::filesystem::path& source, const std::filesystem::path& destination) {
+RemuxedMP4 remux(const std::filesystem::path& source, const std::filesystem::path& destination,
+                 std::optional<double> endSeconds) {
     quietLibraryLogs();
     AVFormatContext* rawInput = nullptr;
     if (const int rc = avformat_open_input(&rawInput, source.c_str(), nullptr, nullptr); rc < 0)
@@ -72,17 +80,23 @@ RemuxedMP4 remux(const std::filesystem::path& source, const std::filesystem::pat
 
     PacketPtr packet = makePacket();
     // The last video packet (in decoding order) is held back and given the
-    // length that makes the file end one frame after its latest frame. Read
-    // back it carries the gap to the next decoding time, which says nothing
-    // about showing: a writer killed between a frame and the frames decoded
-    // after it but shown before it leaves that frame last on screen but not
-    // last in the file, and a slow first grab stretches the decoding times of
-    // the frames after it. Files ending early hid their latest frames; files
-    // ending late showed the last one too long.
+    // length that makes the file end one frame after its latest frame, or at
+    // `endSeconds` when that comes first. Read back each packet carries the
+    // gap to the next decoding time, which says nothing about showing: a
+    // writer killed between a frame and the frames decoded after it but shown
+    // before it leaves that frame last on screen but not last in the file, a
+    // slow first grab stretches the decoding times of the frames after it,
+    // and on frames that come unevenly a frame shown late plus its gap
+    // reaches past the last frame's end (the muxer ends a track at the
+    // latest time + length of its samples). Files ending early hid their
+    // latest frames; files ending late showed the last one too long, past
+    // the stop. The other packets go without a length (the muxer takes each
+    // sample's from the next decoding time).
     PacketPtr heldVideo = makePacket();
     bool holding = false;
     std::vector<std::int64_t> shownAt; // video presentation times
-    std::int64_t firstDts = AV_NOPTS_VALUE;
+    std::int64_t firstDelay = 0;       // the first packet's reordering delay
+    bool first = true;
     const auto write = [&](AVPacket* out) {
         check(av_interleaved_write_frame(output.get(), out), "Cannot write the file");
     };
@@ -101,30 +115,58 @@ RemuxedMP4 remux(const std::filesystem::path& source, const std::filesystem::pat
         packet->stream_index = out->index;
         packet->pos = -1;
         if (in != videoIn) {
+            // Sound from the end on stays out; a frame of it that begins
+            // before the end lasts up to there.
+            const auto until = ticksUntil(endSeconds, out->time_base);
+            if (until && packet->pts != AV_NOPTS_VALUE) {
+                if (packet->pts >= *until) {
+                    av_packet_unref(packet.get());
+                    continue;
+                }
+                if (packet->duration > *until - packet->pts) packet->duration = *until - packet->pts;
+            }
             write(packet.get());
             continue;
         }
         const std::int64_t pts = packet->pts != AV_NOPTS_VALUE ? packet->pts : packet->dts;
         if (pts != AV_NOPTS_VALUE) shownAt.push_back(pts);
-        if (firstDts == AV_NOPTS_VALUE) firstDts = packet->dts;
+        if (first && pts != AV_NOPTS_VALUE && packet->dts != AV_NOPTS_VALUE) firstDelay = pts - packet->dts;
+        first = false;
         ++result.videoFrames;
-        if (holding) write(heldVideo.get());
+        if (holding) {
+            heldVideo->duration = 0;
+            write(heldVideo.get());
+        }
         av_packet_move_ref(heldVideo.get(), packet.get());
         holding = true;
     }
     std::sort(shownAt.begin(), shownAt.end());
-    if (holding && shownAt.size() > 1) {
+    if (holding && !shownAt.empty()) {
         // A frame's usual length: the smaller middle gap between frames as
         // shown (frames missing at the cut only widen gaps).
-        std::vector<std::int64_t> gaps;
-        for (std::size_t i = 1; i < shownAt.size(); ++i) gaps.push_back(shownAt[i] - shownAt[i - 1]);
-        std::nth_element(gaps.begin(), gaps.begin() + std::ptrdiff_t((gaps.size() - 1) / 2), gaps.end());
-        const std::int64_t frameLength = std::max<std::int64_t>(1, gaps[(gaps.size() - 1) / 2]);
-        // The file's length runs on decoding times, from the first frame's
-        // (its reordering delay before its first frame's time).
-        if (heldVideo->dts != AV_NOPTS_VALUE && firstDts != AV_NOPTS_VALUE)
-            heldVideo->duration =
-                std::max<std::int64_t>(1, shownAt.back() + frameLength - shownAt.front() - (heldVideo->dts - firstDts));
+        std::int64_t frameLength = heldVideo->duration;
+        if (shownAt.size() > 1) {
+            std::vector<std::int64_t> gaps;
+            for (std::size_t i = 1; i < shownAt.size(); ++i) gaps.push_back(shownAt[i] - shownAt[i - 1]);
+            std::nth_element(gaps.begin(), gaps.begin() + std::ptrdiff_t((gaps.size() - 1) / 2), gaps.end());
+            frameLength = gaps[(gaps.size() - 1) / 2];
+        }
+        std::int64_t end = shownAt.back() + std::max<std::int64_t>(1, frameLength);
+        if (const auto until = ticksUntil(endSeconds, output->streams[mapping[videoIn]]->time_base))
+            end = std::min(end, *until);
+        // The latest frame is shown, however early the end.
+        end = std::max(end, shownAt.back() + 1);
+        // The track shows its frames up to the latest end of a frame, and its
+        // samples last from the first decoding time to the last one's end:
+        // both reach `end` when the last packet is decoded no earlier than
+        // the first packet's delay before it is shown (decoded later, it
+        // holds up nothing: no frame depends on the last one decoded).
+        const std::int64_t heldPts = heldVideo->pts != AV_NOPTS_VALUE ? heldVideo->pts : heldVideo->dts;
+        if (heldPts != AV_NOPTS_VALUE) {
+            const std::int64_t decodedAt = heldPts - std::max<std::int64_t>(0, firstDelay);
+            if (heldVideo->dts != AV_NOPTS_VALUE && decodedAt > heldVideo->dts) heldVideo->dts = decodedAt;
+            heldVideo->duration = std::max<std::int64_t>(1, end - heldPts);
+        }
     }
     if (holding) write(heldVideo.get());
     if (result.videoFrames == 0) throw NothingToRemuxError("The recording holds no whole video frame");
@@ -138,9 +180,10 @@ RemuxedMP4 remux(const std::filesystem::path& source, const std::filesystem::pat
 
 } // namespace
 
-RemuxedMP4 remuxToFaststartMP4(const std::filesystem::path& source, const std::filesystem::path& destination) {
+RemuxedMP4 remuxToFaststartMP4(const std::filesystem::path& source, const std::filesystem::path& destination,
+                               std::optional<double> endSeconds) {
     try {
-        return remux(source, destination);
+        return remux(source, destination, endSeconds);
     } catch (...) {
         std::error_code ignored;
         std::filesystem::remove(destination, ignored);

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 
 #include <QSize>
 
@@ -33,6 +34,11 @@ struct RemuxedMP4 {
 // Throws MediaError when the source can't be read, holds no whole video
 // frame, or the destination can't be written; a destination left unfinished
 // is removed. NothingToRemuxError says the source itself holds nothing.
-RemuxedMP4 remuxToFaststartMP4(const std::filesystem::path& source, const std::filesystem::path& destination);
+//
+// The last frame is shown for a usual frame's length; with `endSeconds` (where
+// the recording stopped, in seconds of the file) no longer than up to there,
+// and no track of the file runs past it.
+RemuxedMP4 remuxToFaststartMP4(const std::filesystem::path& source, const std::filesystem::path& destination,
+                               std::optional<double> endSeconds = std::nullopt);
 
 } // namespace platform::media

@@ -173,6 +173,7 @@ TEST_F(GlimraAppDelegateTest, TheTrayMenuIsBuiltAtEachOpening) {
     settings->trigger();
     EXPECT_EQ(vm.mode(), StudioMode::settings);
     ASSERT_NE(delegate.studioWindow(), nullptr);
+    settle(); // once the recording has let our windows back
     EXPECT_TRUE(delegate.studioWindow()->isVisible());
 
     action(openStatusMenu(), QStringLiteral("Glimra'dan Çık"))->trigger();

@@ -63,7 +63,7 @@ QImage grabArea(const QRect& area) {
     const auto file = dir / "area.png";
     const std::string geometry = std::to_string(area.width()) + "x" + std::to_string(area.height()) + "+" +
                                  std::to_string(area.x()) + "+" + std::to_string(area.y());
-    const auto result = runTool("maim", {"-g", geometry, file.string()}, 10000);
+    const auto result = runTool("maim", {"-u", "-g", geometry, file.string()}, 10000);
     return result.exitCode == 0 ? QImage(QString::fromStdString(file.string())) : QImage();
 }
 
@@ -112,9 +112,12 @@ TEST(GlimraScrollingCaptureX11, TheStudioKeepsOffThePageBeingScrolled) {
     FakeStatusNotifierWatcher watcher;
     ASSERT_TRUE(watcher.start());
     QProcess terminal;
-    terminal.start("xterm", {"-T", kTerminalTitle, "-fa", "DejaVu Sans Mono:pixelsize=13", "-geometry",
-                             "100x30+" + QString::number(kTerminalAt.x()) + "+" + QString::number(kTerminalAt.y()),
-                             "-e", "sh", "-c", "seq 1 2000; exec sleep 600"});
+    terminal.start("xterm",
+                   {"-T", kTerminalTitle, "-fa", "DejaVu Sans Mono:pixelsize=13", "-geometry",
+                    "100x30+" + QString::number(kTerminalAt.x()) + "+" + QString::number(kTerminalAt.y()), "-e", "sh",
+                    "-c",
+                    "seq -f 'line %g of the scrolled page: the quick brown fox jumps over the lazy dog' 1 2000; "
+                    "exec sleep 600"});
     const std::string page = waitForWindow(kTerminalTitle);
     ASSERT_FALSE(page.empty()) << "no terminal";
 
@@ -137,7 +140,9 @@ TEST(GlimraScrollingCaptureX11, TheStudioKeepsOffThePageBeingScrolled) {
                                                                                    << app.log();
     const std::string pill = visibleWindow("Glimra Scrolling Capture");
 
-    // As the user scrolls the page and adds frames, nothing of ours is over it.
+    // As the user scrolls the page (up, to earlier lines) and adds frames,
+    // nothing of ours is over it.
+    const QImage firstView = grabArea(kArea);
     const QPoint middle = kArea.center();
     for (int frame = 2; frame <= 3; ++frame) {
         SCOPED_TRACE("before frame " + std::to_string(frame));
@@ -146,17 +151,49 @@ TEST(GlimraScrollingCaptureX11, TheStudioKeepsOffThePageBeingScrolled) {
         const QImage before = grabArea(kArea);
         xdotool({"mousemove", std::to_string(middle.x()), std::to_string(middle.y())});
         EXPECT_EQ(windowUnderPointer(), topLevelOf(page)) << "the wheel goes elsewhere";
-        xdotool({"click", "--repeat", "5", "--delay", "40", "4"});
+        xdotool({"click", "--repeat", "2", "--delay", "40", "4"}); // ten lines of the screen's 21
         ASSERT_TRUE(waitFor([&] { return grabArea(kArea) != before; })) << "the page did not scroll";
         clickIn(pill, QPoint(150, 25)); // "+ Capture"
         ASSERT_TRUE(waitFor([&] { return windowVisible("Glimra Scrolling Capture"); }));
     }
     EXPECT_EQ(ourWindowsOver(app.pid(), kArea), "");
+    const QImage lastView = grabArea(kArea);
+    // The studio asked for from the tray comes back; the capture goes on.
+    ASSERT_TRUE(menu.clickRow("Open Glimra Studio"));
+    EXPECT_TRUE(waitFor([] { return windowVisible("Glimra"); })) << "the studio did not come when asked for";
+    EXPECT_TRUE(windowVisible("Glimra Scrolling Capture"));
 
     // "Stitch & Copy": the capture is stored and the studio is back.
     clickIn(pill, QPoint(330, 25));
     ASSERT_TRUE(waitFor([&] { return !app.history().empty(); }, 60s)) << "no capture stored\n" << app.log();
     ASSERT_TRUE(waitFor([] { return windowVisible("Glimra"); })) << "the studio did not come back";
+    // The page top first: the last view (the earliest lines) above, the first
+    // view at the bottom. The area taken may lie a pixel or two inside the one dragged.
+    const QImage stored = QImage(QString::fromStdString(app.historyFile(app.history().front()).string()))
+                              .convertToFormat(QImage::Format_RGB32);
+    ASSERT_GT(stored.height(), kArea.height()) << "nothing was joined";
+    // Whether half the view's height of the stored picture from `storedTop`
+    // is the view's (within a level: a seam fades over the same rows).
+    const auto shows = [&](const QImage& view, int storedTop) {
+        const QImage grabbed = view.convertToFormat(QImage::Format_RGB32);
+        const int rows = kArea.height() / 2;
+        for (int dy = 0; dy <= 2; ++dy)
+            for (int dx = 0; dx <= 2; ++dx) {
+                const int viewTop = storedTop == 0 ? dy : kArea.height() - rows - dy;
+                bool same = true;
+                for (int y = 0; y < rows && same; ++y)
+                    for (int x = 0; x < stored.width() && same; ++x) {
+                        const QRgb a = stored.pixel(x, storedTop + y), b = grabbed.pixel(x + dx, viewTop + y);
+                        same = std::abs(qRed(a) - qRed(b)) <= 1 && std::abs(qGreen(a) - qGreen(b)) <= 1 &&
+                               std::abs(qBlue(a) - qBlue(b)) <= 1;
+                    }
+                if (same) return true;
+            }
+        return false;
+    };
+    EXPECT_TRUE(shows(lastView, 0)) << "the stitch does not start with the earliest lines";
+    EXPECT_TRUE(shows(firstView, stored.height() - kArea.height() / 2))
+        << "the stitch does not end with the lines first shown";
     EXPECT_EQ(app.terminate(), 0);
     terminal.kill();
     terminal.waitForFinished(5000);

@@ -74,7 +74,21 @@ TEST(AssignmentSyntax, FindsNameAndValueInEverySyntax) {
         {"db.internal:*:*:app:blue.cloud.94", "=blue.cloud.94"},
         {"Forgot your password again", ""},
         {"12:30:45:10:99", ""},
-        // As recognition reads names and signs.
+        // PowerShell, source code and a JavaScript object; the quotes of an f-string.
+        {"$env:NEWSLETTER = \"SG.Mu33kQx7\"", "NEWSLETTER=SG.Mu33kQx7"},
+        {"const newsletter = \"SG.Mu33kQx7\";", "newsletter=SG.Mu33kQx7"},
+        {"newsletter := \"SG.Mu33kQx7\"", "newsletter=SG.Mu33kQx7"},
+        {"{ region: \"eu\", newsletter: 'SG.Mu33kQx7' }", "region=eu | newsletter=SG.Mu33kQx7"},
+        {"  \"Authorization\": f\"Bearer {token}\",", "Authorization=Bearer {token}"},
+        // A call's arguments, but for the names it looks up.
+        {"api_key = os.getenv(\"API_KEY\", \"SG.Mu33kQx7\")", "api_key=SG.Mu33kQx7"},
+        {"api_key = config.get(\"api_key\", \"SG.Mu33kQx7\")", "api_key=SG.Mu33kQx7"},
+        {"token = os.getenv(\"GITHUB_TOKEN\")", ""},
+        // .npmrc: a pair after the registry's ":".
+        {"//npm.pkg.example.com/:_authToken=SG.Mu33kQx7", "_authToken=SG.Mu33kQx7"},
+        // As recognition reads names and signs: a quote of the other kind, an unnamed sign.
+        {"{\"hf_password': \"summer#T495', \"ssh_key_type': 'rsa'}", "hf_password=summer#T495 | ssh_key_type=rsa"},
+        {"\uFFFD'hf_password': 'summer#T495'}", "hf_password=summer#T495"},
         {"AWS|SECRET_ACCESS_KEY=wJalrXUt", "AWS|SECRET_ACCESS_KEY=wJalrXUt"},
         {"CARD_NUMBER\u2014xr1TrwUS", "CARD_NUMBER=xr1TrwUS"},
         {"contact:_ana@example.com", "contact=ana@example.com"},

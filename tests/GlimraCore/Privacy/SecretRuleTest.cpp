@@ -93,17 +93,12 @@ TEST(SecretRule, TakesAHexValueForASecretOnlyUnderANameThatAuthenticates) {
 TEST(SecretRule, KeepsHarmlessValuesUnderEveryName) {
     const char* names[] = {"API_TOKEN",         "CLIENT_SECRET",  "SMS_GATEWAY_AUTH", "TOKEN_ENDPOINT",
                            "FEATURE_FLAG_BETA", "SESSION_COOKIE", "DB_PASSWORD",      "NEWSLETTER_PROVIDER"};
-    const char* values[] = {"https://sso.example/oauth2/token",
-                            "/connect/token",
-                            "https://api.example/v1?page=2",
-                            "true",
-                            "off",
-                            "4096",
-                            "30s",
-                            "1.4.2",
-                            "v2.0.1-rc1",
-                            "2026-12-18",
-                            "2026-12-18T10:30:00Z"};
+    const char* values[] = {"https://sso.example/oauth2/token", "/connect/token", "https://api.example/v1?page=2",
+                            "true", "off", "4096", "30s", "1.4.2", "v2.0.1-rc1", "2026-12-18", "2026-12-18T10:30:00Z",
+                            // References to a secret kept elsewhere.
+                            "${API_KEY}", "$DB_PASSWORD", "{{ secrets.API_KEY }}", "<your-api-key>",
+                            "process.env.API_KEY", "os.environ[\"API_KEY\"]", "$(cat /run/secrets/api_key)",
+                            "Bearer {token}", "postgres://app:${DB_PASSWORD}@db.internal/app"};
     for (const char* name : names)
         for (const char* value : values)
             EXPECT_FALSE(isSecretValue(nameKind(u(name)), u(value))) << name << "=" << value;

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 
 #include <gtest/gtest.h>
 #include <unicode/regex.h>
@@ -46,6 +47,35 @@ TEST(SensitivePatterns, AssignmentStartEndsInFewStepsOnRowsOfUnderscores) {
         const bool found = matcher->find(status);
         EXPECT_NE(status, U_REGEX_TIME_OUT) << row.text << ": ran past the step limit";
         EXPECT_EQ(found, row.startsAssignment) << row.text;
+    }
+}
+
+TEST(SensitivePatterns, SecretNameStartKnowsTheNamesTheRuleTableCallsSecret) {
+    // Lines read again, and values covered though they read as nothing, under these names.
+    const std::pair<const char*, bool> rows[] = {
+        {"TWILIO_PRIVATE=", true},
+        {"SMS_GATEWAY_AUTH=", true},
+        {"export OTP_SENDER_CRED=", true},
+        {"RELEASE_NPM_SIGNING=", true},
+        {"DB_PASS=", true},
+        {"SESSION_COOKIE=", true},
+        {"AWS_SECRET_ACCESS_KEY=", true},
+        {"GITHUB_TOKEN=", true},
+        {"RELEASE_BOT_PAT=", true},
+        {"TOKENIZER=", false},
+        {"PATH=", false},
+        {"PASSENGER_COUNT=", false},
+        {"AUTHOR=", false},
+        {"PRIVATELY=", false},
+        {"LOG_LEVEL=", false},
+    };
+    const icu::RegexPattern& pattern = SensitivePatterns::shared().secretNameStart;
+    for (const auto& [text, secret] : rows) {
+        UErrorCode status = U_ZERO_ERROR;
+        const icu::UnicodeString line = icu::UnicodeString::fromUTF8(text);
+        std::unique_ptr<icu::RegexMatcher> matcher(pattern.matcher(line, status));
+        ASSERT_TRUE(U_SUCCESS(status));
+        EXPECT_EQ(matcher->find(status), secret) << text;
     }
 }
 

@@ -394,6 +394,33 @@ TEST(SmartPrivacyDetection, CoversAValueByItsShapeInEverySyntax) {
         {"pg-02.prod.example:*:*:report_ro:", "blue.cloud.94", ""},
         // Shopify's tokens under a name that says nothing.
         {"SHOP_ADMIN=", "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", ""},
+        // As the terminal bench's grabs were read: a Mailgun key with a digit
+        // read twice, or an "l" for a "1"; a dict whose "{" read as a sign
+        // nobody could name, or whose quotes read as the other kind.
+        {"tomas@laptop:~/src/api$ export CRM_CLIENT=\"", "key-42c5f978f14f28b9bc2c92333889ce4de", "\u201d"},
+        {"      - HUBSPOT_ACCOUNT=", "key-411983846846c358f4ce9d2cae3d3lea", ""},
+        {"\uFFFD'hf_password': '", "summer#T495", "', 'ssh_key_type': 'rsa'}"},
+        {"{\"hf_password': \"", "summer#T495", "', \"sshkeytype': 'rsa')"},
+        // PowerShell, source code and a call's default, Go, a JavaScript object.
+        {"$env:FIELD_ENCRYPTION = \"", base64, "\""},
+        {"PS C:\\app> $env:FIELD_ENCRYPTION=\"", base64, "\""},
+        {"const fieldEncryption = \"", base64, "\";"},
+        {"    private static final String FIELD_ENCRYPTION = \"", base64, "\";"},
+        {"fieldEncryption := \"", base64, "\""},
+        {"encryption = os.getenv(\"FIELD_ENCRYPTION\", \"", base64, "\")"},
+        {"api_key = os.environ.get(\"MAILER_API_KEY\", \"", "Qk7xR2mN9pL4vT8sW3yZa1Bc", "\")"},
+        {"const client = new Client({ region: \"eu-west-1\", fieldEncryption: \"", base64, "\" });"},
+        // An AWS credentials file (the name is covered with a secret's key word), docker's -e,
+        // cookies, Terraform, a GitHub Actions env block, .npmrc, .properties.
+        {"", "aws_secret_access_key = wJalrXUtnFEMI/K7MDENG/bPxRfiCYEXAMPLEKEY", ""},
+        {"$ docker run --rm -e FIELD_ENCRYPTION=", base64, " app:latest"},
+        {"Cookie: theme=dark; session=", "Qk7xR2mN9pL4vT8sW3yZa1Bc", "; lang=en"},
+        {"Set-Cookie: sid=", "s%3AQk7xR2mN9pL4vT8sW3yZa1Bc.x7", "; Path=/; HttpOnly; Secure"},
+        {"  field_encryption = \"", base64, "\""},
+        {"        FIELD_ENCRYPTION: ", base64, ""},
+        {"//npm.pkg.example.com/:_authToken=", "Qk7xR2mN9pL4vT8sW3yZa1Bc4dE5fG6h", ""},
+        {"web.field.encryption: ", base64, ""},
+        {"web.field.encryption = ", base64, ""},
     };
     for (const auto& c : cases) expectCoversExactly(c);
 }
@@ -460,6 +487,11 @@ TEST(SmartPrivacyDetection, FindsPhonesInEveryCountrysGrouping) {
         {"Tel ", "07700 900123", ""},
         {"Tel ", "(11) 91234-5678", ""},
         {"Tel ", "415.555.0132", ""},
+        // A digit read as a sign or letter, as on the terminal bench's grabs.
+        {"tomas@laptop:~/src/api$ export BILLING_PHONE=", "+7 9\u00ae5 125-63-97", ""},
+        {"phone: ", "(76) 96776-9\u00df74", ""},
+        {"phone: ", "(76) 96776-9\u00ae74", ""},
+        {"Phone: ", "+47 4l2 88 653", ""},
         // Next to other text.
         {"call ", "+47 412 88 653", ", or mail"},
         {"", "+34 612 45 56 18", " (mobile)"},
@@ -480,6 +512,9 @@ TEST(SmartPrivacyDetection, FindsPhonesInEveryCountrysGrouping) {
         "TIMESTAMP_MS=1712402292000",
         "BLOB_SHA=ab4111111111111111cd 9d19090909018e",
         "id 0ea5043d-4f35-4e66-99c8-787f5cd745e3",
+        "released 2024-05-25 at lO:30",
+        "build 20240525 lOs",
+        "size 1024 2048 4096 Bytes",
     };
     for (const char* text : others) {
         const auto categories = categoriesOf(scan({line(text)}));
@@ -525,6 +560,23 @@ TEST(SmartPrivacyDetection, LeavesHarmlessValuesAndCommandsAlone) {
         // A query's next pair is no part of its token.
         {"$ curl -s \"https://api.example/v1/items?page=2&", "access_token=Qk7xR2mN9pL4vT8sW3yZ", "&format=json\""},
         {"    <username>ci-bot</username>", "", ""},
+        // References to a secret kept elsewhere, and code around them.
+        {"API_KEY=${API_KEY}", "", ""},
+        {"  password: ${DB_PASSWORD}", "", ""},
+        {"        NEWSLETTER_PROVIDER: ${{ secrets.NEWSLETTER_PROVIDER }}", "", ""},
+        {"  api_key: \"<your-api-key>\"", "", ""},
+        {"DB_PASSWORD=$(cat /run/secrets/db_password)", "", ""},
+        {"    \"Authorization\": f\"Bearer {token}\",", "", ""},
+        {"headers = {\"Authorization\": f\"Bearer {api_key}\", \"Accept\": \"application/json\"}", "", ""},
+        {"const apiKey = process.env.API_KEY;", "", ""},
+        {"token = os.getenv(\"GITHUB_TOKEN\")", "", ""},
+        {"secret_key = settings.SECRET_KEY", "", ""},
+        {"DATABASE_URL=postgres://app:${DB_PASSWORD}@db.internal:5432/app", "", ""},
+        {"$env:LOG_LEVEL = \"debug\"", "", ""},
+        {"const apiUrl = \"https://api.example.com/v1\";", "", ""},
+        {"Set-Cookie: theme=dark; Path=/; HttpOnly", "", ""},
+        {"  enable_cache = true", "", ""},
+        {"  timeout = 30", "", ""},
     };
     for (const auto& c : cases) expectCoversExactly(c);
 }

@@ -24,6 +24,8 @@ using terminal_page::kCell;
 using terminal_page::kLeft;
 using terminal_page::kTop;
 using terminal_page::lineOf;
+using terminal_page::readPage;
+using terminal_page::scanRead;
 
 const std::vector<std::string> kRows{
     "contact: jane.doe@example.com  phone: +1 415 555 0132",
@@ -39,26 +41,6 @@ std::vector<std::string> loneRows() {
     std::vector<std::string> rows = kRows;
     rows[0] = "contact: jane.doe at example.com  phone: +1 415 555 0132";
     return rows;
-}
-
-// Each row read as one word per run of characters.
-VeskOCRResult readPage(const QImage& page, const std::vector<std::string>& rows) {
-    std::vector<VeskOCRLine> lines;
-    for (std::size_t r = 0; r < rows.size(); ++r) {
-        std::vector<terminal_page::Piece> pieces;
-        const std::string& row = rows[r];
-        for (std::size_t c = 0; c < row.size();) {
-            if (row[c] == ' ') {
-                ++c;
-                continue;
-            }
-            const std::size_t end = std::min(row.find(' ', c), row.size());
-            pieces.push_back({row.substr(c, end - c), int(c), int(end) - 1});
-            c = end;
-        }
-        lines.push_back(lineOf(page, int(r), pieces));
-    }
-    return VeskOCRResult(std::move(lines));
 }
 
 std::vector<std::string> textsOf(const VeskOCRResult& result) {
@@ -125,6 +107,22 @@ TEST(TerminalGlyphs, CharactersReadRightStayAsTheyAre) {
     EXPECT_EQ(textsOf(voted[1]), textsOf(read));
 }
 
+TEST(TerminalGlyphs, ALetterInAnotherColourIsTheSameLetter) {
+    // A prompt in grey over rows in the default colour, its letters drawn
+    // far fainter than theirs but in the same shapes.
+    const std::string prompt = "tomas@laptop:~/src/api$ git push origin fix-login";
+    const std::vector<std::string> rows{prompt, "To gitlab.com:acme/web.git", prompt, prompt,
+                                        "bf8033c..546701f  fix-login -> fix-login"};
+    QImage page = drawPage(std::vector<std::string>(rows.size()));
+    for (std::size_t r = 0; r < rows.size(); ++r)
+        terminal_page::drawRows(page, QPoint(kLeft, kTop + int(r) * kCell.height()), {rows[r]},
+                                r == 0 ? QColor(128, 128, 128) : QColor(28, 28, 32));
+    const VeskOCRResult read = readPage(page, rows);
+    const auto grid = TerminalGrid::find(PageInk(page), read);
+    ASSERT_TRUE(grid);
+    EXPECT_EQ(textsOf(readByGlyphs(*grid, PageInk(page), {read})[0]), textsOf(read));
+}
+
 TEST(TerminalGlyphs, AnEmptyCellIsASpaceWhateverItWasReadAs) {
     std::vector<std::string> rows = kRows;
     rows.push_back("PYPI_UPLOAD: sk_live_g4NNSaiZZ30HFvfwiMq44NY4");
@@ -157,27 +155,6 @@ TEST(TerminalGlyphs, AWordWhoseBoxLiesInAnotherRowIsLeftAsItIs) {
     ASSERT_EQ(voted[0].lines[2].words.size(), 3u);
     EXPECT_EQ(voted[0].lines[2].words[1].text, "'");
     EXPECT_EQ(voted[0].lines[2].words[1].boundingBox, quote);
-}
-
-// Returns the page's lines for the page itself, nothing for pieces of it.
-class PageRecognizer final : public VeskTextRecognitionBackend {
-public:
-    PageRecognizer(QSize page, VeskOCRResult lines) : page_(page), lines_(std::move(lines)) {}
-    VeskOCRResult performRecognition(const QImage& image, const std::vector<std::string>&, VeskRecognitionLevel,
-                                     bool) override {
-        return image.size() == page_ ? lines_ : VeskOCRResult();
-    }
-
-private:
-    QSize page_;
-    VeskOCRResult lines_;
-};
-
-// The redactor's report on `page` recognised as `misread`, one word per run.
-PrivacyRedactionReport scanRead(const QImage& page, const std::vector<std::string>& misread) {
-    PageRecognizer recognizer(page.size(), readPage(page, misread));
-    return SmartPrivacyRedactor::shared().scanAndCreateRedactions(page, AnnotationTool::blurRedact, 18,
-                                                                  SmartPrivacyRedactor::allCategories(), recognizer);
 }
 
 // Whether a finding of `report` covers a pixel of `row`.

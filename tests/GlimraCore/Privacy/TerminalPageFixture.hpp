@@ -1,7 +1,7 @@
 #pragma once
 // A terminal page drawn a character per cell (DejaVu Sans Mono, 14 px, 8×17
-// cells), with a window's edge down its left side, and recogniser lines
-// boxed on its cells.
+// cells), with a window's edge down its left side, recogniser lines boxed on
+// its cells, and a recogniser that reads the page as told.
 
 #include <algorithm>
 #include <string>
@@ -12,7 +12,9 @@
 #include <QImage>
 #include <QPainter>
 
+#include "GlimraCore/Privacy/SmartPrivacyRedactor.hpp"
 #include "VeskKit/Vision/VeskOCRResult.hpp"
+#include "VeskKit/Vision/VeskTextRecognitionBackend.hpp"
 
 namespace terminal_page {
 
@@ -84,6 +86,36 @@ inline VeskOCRLine readRow(const QImage& image, int row, const std::string& text
         i = end;
     }
     return lineOf(image, row, pieces, origin);
+}
+
+// Each row read as one word per run of characters.
+inline VeskOCRResult readPage(const QImage& page, const std::vector<std::string>& rows,
+                              QPoint origin = QPoint(kLeft, kTop)) {
+    std::vector<VeskOCRLine> lines;
+    for (std::size_t r = 0; r < rows.size(); ++r) lines.push_back(readRow(page, int(r), rows[r], origin));
+    return VeskOCRResult(std::move(lines));
+}
+
+// Returns the page's lines for the page itself, nothing for pieces of it.
+class PageRecognizer final : public VeskTextRecognitionBackend {
+public:
+    PageRecognizer(QSize page, VeskOCRResult lines) : page_(page), lines_(std::move(lines)) {}
+    VeskOCRResult performRecognition(const QImage& image, const std::vector<std::string>&, VeskRecognitionLevel,
+                                     bool) override {
+        return image.size() == page_ ? lines_ : VeskOCRResult();
+    }
+
+private:
+    QSize page_;
+    VeskOCRResult lines_;
+};
+
+// The redactor's report on `page` recognised as `misread`, one word per run.
+inline PrivacyRedactionReport scanRead(const QImage& page, const std::vector<std::string>& misread,
+                                       QPoint origin = QPoint(kLeft, kTop)) {
+    PageRecognizer recognizer(page.size(), readPage(page, misread, origin));
+    return SmartPrivacyRedactor::shared().scanAndCreateRedactions(page, AnnotationTool::blurRedact, 18,
+                                                                  SmartPrivacyRedactor::allCategories(), recognizer);
 }
 
 } // namespace terminal_page

@@ -59,6 +59,32 @@ TEST(RecordingTimeline, PlacesNoAudioFromTheStopOn) {
     expectPieces(pieces(timeline, 10.9, 20), {{0, 10, 0.9}}, "still cut at the first stop");
 }
 
+// Where the file ends: the stop on the file's clock, or where a pause still
+// open at the stop was asked for.
+TEST(RecordingTimeline, EndsAtTheStopOnTheFilesClock) {
+    struct Case {
+        const char* name;
+        bool pauseOpenAtStop;
+        double expected;
+    };
+    const Case cases[] = {{"stopped while running", false, 3.5}, {"stopped while paused", true, 3.0}};
+    for (const Case& c : cases) {
+        RecordingTimeline timeline;
+        EXPECT_EQ(timeline.placeFrame(10.0), 0.0);
+        timeline.pause(11.0);
+        timeline.resume();
+        timeline.placeFrame(12.0); // a second cut out
+        EXPECT_FALSE(timeline.endTime()) << c.name << ": not stopped yet";
+        if (c.pauseOpenAtStop) timeline.pause(14.0);
+        timeline.end(14.5);
+        ASSERT_TRUE(timeline.endTime()) << c.name;
+        EXPECT_NEAR(*timeline.endTime(), c.expected, 1e-9) << c.name;
+    }
+    RecordingTimeline empty;
+    empty.end(3.0);
+    EXPECT_FALSE(empty.endTime()) << "no frame";
+}
+
 TEST(RecordingTimeline, CutsEvenAPauseWithoutFrames) {
     RecordingTimeline timeline;
     timeline.pause(1.0);

@@ -54,6 +54,22 @@ private:
     int count_ = 0;
 };
 
+// A starved picture: every grab takes `seconds`. Counts the grabs begun.
+class SlowScreen final : public platform::ScreenFrameGrabber {
+public:
+    SlowScreen(double seconds, std::atomic<int>& begun) : seconds_(seconds), begun_(begun) {}
+    QSize frameSize() const override { return kSize; }
+    void grab(QImage& frame) override {
+        const int n = ++begun_;
+        sleepFor(seconds_);
+        frame.fill(QColor::fromHsv(n * 7 % 360, 200, 200));
+    }
+
+private:
+    double seconds_;
+    std::atomic<int>& begun_;
+};
+
 // The screen at the start is red; from the second grab on it is blue, as a
 // window that changes right after the key.
 class ChangingScene final : public platform::ScreenFrameGrabber {
@@ -422,6 +438,44 @@ TEST(StreamRecordingSession, TheSoundTrackEndsAtTheStopAndKeepsItsPlace) {
             ASSERT_GT(std::sqrt(sum / 960), 0.3) << "quiet at " << double(from) / 48000 << " s";
         }
     }
+}
+
+// On a busy machine the frames come a third of a second apart and the stop
+// falls soon after the last one began: the file ends at the stop, its last
+// frame shown up to there, not for the usual gap between frames.
+TEST(StreamRecordingSession, AFileWhoseFramesComeLateEndsAtTheStop) {
+    constexpr double kGrabSeconds = 0.35;
+    constexpr double kTickSeconds = 1.0 / 600; // the file's clock
+    testsupport::TempDir dir;
+    const auto file = dir / "starved.mp4";
+    RecordingConfig config;
+    config.fps = 30;
+    std::atomic<int> grabs{0};
+    StreamRecordingSession::Sources sources;
+    sources.screen = std::make_unique<SlowScreen>(kGrabSeconds, grabs);
+    sources.systemAudio = std::make_unique<ToneSource>(2);
+    StreamRecordingSession session(std::move(sources), config, file, QSizeF(kSize), nullptr, {}, {});
+    EXPECT_FALSE(session.statistics().recordedSeconds);
+    session.start();
+    while (grabs < 5) sleepFor(0.005);
+    sleepFor(0.05);
+    const RecordingResult result = session.stop();
+
+    const auto recorded = session.statistics().recordedSeconds;
+    ASSERT_TRUE(recorded);
+    const std::vector<double> times = frameTimes(file);
+    ASSERT_GE(times.size(), 4u);
+    ASSERT_GT(times.back() + kGrabSeconds - 0.03, *recorded) << "the stop came too late after the last frame to tell";
+    // The length handed on to the history is the file's, not its last frame's start.
+    EXPECT_NEAR(result.durationSeconds, *recorded, 2 * kTickSeconds);
+    const auto seconds = [&](const char* stream, const char* entry) {
+        const auto probed = testsupport::runTool("ffprobe", {"-v", "error", "-select_streams", stream, "-show_entries",
+                                                             entry, "-of", "csv=p=0", file.string()});
+        return probed.out.empty() ? 0 : std::stod(probed.out);
+    };
+    EXPECT_NEAR(seconds("v", "stream=duration"), *recorded, 2 * kTickSeconds) << "the last frame ends elsewhere";
+    EXPECT_LE(seconds("a", "stream=duration"), *recorded + kTickSeconds) << "sound after the stop";
+    EXPECT_NEAR(platform::media::VideoReader(file).info().durationSeconds, *recorded, 2 * kTickSeconds);
 }
 
 TEST(StreamRecordingSession, CountsEveryTickAsWrittenOrDropped) {

@@ -293,6 +293,23 @@ TEST_F(StitchTest, OurWindowsStayOffTheScreenWhileALiveCaptureRuns) {
         engines.backend->hidings.clear();
     }
 
+    // The studio asked for while the user scrolls: our windows come back
+    // at once and the capture goes on.
+    ui.regionSelector.outcome = {};
+    ASSERT_NO_FATAL_FAILURE(beginLiveCapture(vm, page.copy(0, 0, 400, 300)));
+    ASSERT_TRUE(finish());
+    EXPECT_TRUE(vm.ownWindowsKeptHidden());
+    run(vm.showOwnWindowsOnRequest());
+    EXPECT_EQ(hidings(), (Hidings{"hide", "restore"}));
+    EXPECT_FALSE(vm.ownWindowsKeptHidden());
+    EXPECT_TRUE(ui.scrollingPill.visible);
+    engines.backend->screen = page.copy(0, 200, 400, 300);
+    run(vm.captureNextScrollRegionFrame());
+    run(vm.finishLiveScrollingCapture());
+    EXPECT_EQ(hidings(), (Hidings{"hide", "restore"}));
+    EXPECT_EQ(vm.stitchedImage().size(), QSize(400, 500));
+    engines.backend->hidings.clear();
+
     // A first grab that fails brings them back at once.
     ui.regionSelector.outcome = {};
     start(vm.startLiveScrollingRegionCapture());

@@ -201,3 +201,89 @@ TEST(MP4Remuxer, AFileCutOffAnywhereShowsEveryFrameItKeptForItsLength) {
         }
     }
 }
+
+namespace {
+
+// Frames at `times` and, when asked, a stereo tone from 0 to `soundSeconds`,
+// in fragments as a recording writes them (sound up to each frame first).
+void writeRecording(const std::filesystem::path& file, const std::vector<double>& times, double soundSeconds) {
+    MP4WriterSettings settings;
+    settings.size = QSize(160, 120);
+    settings.frameRate = kFps;
+    settings.audio = soundSeconds > 0;
+    settings.preset = "superfast";
+    settings.fragmented = true;
+    MP4Writer writer(file, settings);
+    const std::vector<float> tone(kAudioChunk * 2, 0.3f);
+    std::size_t sample = 0;
+    const auto soundUntil = [&](double seconds) {
+        for (; double(sample + kAudioChunk) / 48000 <= std::min(seconds, soundSeconds); sample += kAudioChunk)
+            writer.writeAudio(tone.data(), kAudioChunk, double(sample) / 48000);
+    };
+    for (std::size_t i = 0; i < times.size(); ++i) {
+        soundUntil(times[i]);
+        QImage frame(settings.size, QImage::Format_RGBA8888_Premultiplied);
+        frame.fill(QColor::fromHsv(int(i) * 7 % 360, 200, 220));
+        writer.writeVideoFrame(frame, times[i]);
+    }
+    soundUntil(soundSeconds);
+    writer.finish();
+}
+
+double seconds(const std::string& probed) { return probed.empty() ? 0 : std::stod(probed); }
+
+} // namespace
+
+// A recording on a busy machine: its frames come a third to half a second
+// apart, and the stop falls before the last one's usual length is over. The
+// file ends at the stop (both tracks), or where its last frame would end
+// when that comes first; a file whose stop is not known (a rescued one)
+// shows its last frame for the usual gap between frames.
+TEST(MP4Remuxer, AFileEndsAtItsStopOrItsLastFramesEnd) {
+    std::vector<double> busy;
+    for (int i = 0; i < 10; ++i) busy.push_back(i / kFps);
+    while (busy.size() < 24) busy.push_back(busy.back() + (busy.size() % 2 ? 0.3 : 0.5));
+    const double lastBusy = busy.back();
+    std::vector<double> steady;
+    for (int i = 0; i < 45; ++i) steady.push_back(i / kFps);
+    const double lastSteady = steady.back();
+
+    struct Case {
+        const char* name;
+        const std::vector<double>& times;
+        double soundSeconds; // 0: no sound track
+        std::optional<double> stop;
+        double expected; // the file's length
+    };
+    const Case cases[] = {
+        {"uneven frames, stopped 0.1 s after the last", busy, 0, lastBusy + 0.1, lastBusy + 0.1},
+        {"uneven frames and sound past the stop", busy, lastBusy + 0.4, lastBusy + 0.1, lastBusy + 0.1},
+        {"uneven frames, no stop known", busy, 0, std::nullopt, lastBusy + 0.3},
+        {"steady frames, stopped long after the last", steady, lastSteady + 1, lastSteady + 1, lastSteady + 1},
+        {"steady frames, stopped right after the last", steady, 0, lastSteady + 0.01, lastSteady + 0.01},
+        {"steady frames, video only, stopped long after", steady, 0, lastSteady + 1, lastSteady + 1 / kFps},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::TempDir dir;
+        writeRecording(dir / "work.mp4", c.times, c.soundSeconds);
+        const RemuxedMP4 made = remuxToFaststartMP4(dir / "work.mp4", dir / "made.mp4", c.stop);
+        EXPECT_EQ(made.videoFrames, std::int64_t(c.times.size()));
+        EXPECT_NEAR(made.durationSeconds, c.times.back(), 0.002);
+        // The file's length as players and our reader take it, and each track's.
+        const double file = seconds(probe(dir / "made.mp4", "v", "format=duration"));
+        EXPECT_NEAR(file, c.expected, 0.003);
+        EXPECT_LE(seconds(probe(dir / "made.mp4", "v", "stream=duration")), c.expected + 0.003);
+        if (c.soundSeconds > 0) {
+            EXPECT_LE(seconds(probe(dir / "made.mp4", "a", "stream=duration")), c.expected + 0.003);
+        }
+        // Our reader takes the same length and still shows every frame.
+        platform::media::VideoReader reader(dir / "made.mp4");
+        EXPECT_NEAR(reader.info().durationSeconds, file, 0.001);
+        reader.setMaximumSize(QSize(32, 24));
+        std::size_t shown = 0;
+        while (reader.next()) ++shown;
+        EXPECT_EQ(shown, c.times.size());
+        EXPECT_EQ(testsupport::decodeErrors(dir / "made.mp4"), "");
+    }
+}

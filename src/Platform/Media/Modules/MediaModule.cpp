@@ -73,8 +73,9 @@ MediaModuleAPI makeAPI() {
     api.frameToImage = [](const DecodedVideoFrame& frame) { return frame.toImage(); };
     api.releaseThreadScratch = [] { DecodedVideoFrame::releaseThreadScratch(); };
 
-    api.remuxToFaststartMP4 = [](const std::filesystem::path& source, const std::filesystem::path& destination) {
-        return platform::media::remuxToFaststartMP4(source, destination);
+    api.remuxToFaststartMP4 = [](const std::filesystem::path& source, const std::filesystem::path& destination,
+                                 std::optional<double> endSeconds) {
+        return platform::media::remuxToFaststartMP4(source, destination, endSeconds);
     };
     return api;
 }

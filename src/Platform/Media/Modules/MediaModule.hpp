@@ -28,7 +28,7 @@ namespace platform::media {
 inline constexpr const char* kMediaModuleFile = "glimra-media.so";
 inline constexpr const char* kMediaModuleEntryName = "glimra_media_api";
 // Raised whenever the table changes, so a stale module is refused.
-inline constexpr int kMediaModuleVersion = 3;
+inline constexpr int kMediaModuleVersion = 4;
 
 // One function per member of the classes above; a `void*` is the module's own
 // object, made by the matching open function and freed by its close.
@@ -72,7 +72,8 @@ struct MediaModuleAPI {
     QImage (*frameToImage)(const DecodedVideoFrame& frame);
     void (*releaseThreadScratch)();
 
-    RemuxedMP4 (*remuxToFaststartMP4)(const std::filesystem::path& source, const std::filesystem::path& destination);
+    RemuxedMP4 (*remuxToFaststartMP4)(const std::filesystem::path& source, const std::filesystem::path& destination,
+                                      std::optional<double> endSeconds);
 };
 
 } // namespace platform::media

@@ -112,8 +112,9 @@ void DecodedVideoFrame::releaseThreadScratch() {
     }
 }
 
-RemuxedMP4 remuxToFaststartMP4(const std::filesystem::path& source, const std::filesystem::path& destination) {
-    return api().remuxToFaststartMP4(source, destination);
+RemuxedMP4 remuxToFaststartMP4(const std::filesystem::path& source, const std::filesystem::path& destination,
+                               std::optional<double> endSeconds) {
+    return api().remuxToFaststartMP4(source, destination, endSeconds);
 }
 
 } // namespace platform::media

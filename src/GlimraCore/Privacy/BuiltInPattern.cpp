@@ -1,0 +1,18 @@
+#include "GlimraCore/Privacy/BuiltInPattern.hpp"
+
+#include <stdexcept>
+#include <string>
+
+namespace glimra::privacy {
+
+std::unique_ptr<icu::RegexPattern> compileBuiltInPattern(const char* expression) {
+    UErrorCode status = U_ZERO_ERROR;
+    UParseError parseError{};
+    std::unique_ptr<icu::RegexPattern> pattern(
+        icu::RegexPattern::compile(icu::UnicodeString::fromUTF8(expression), 0, parseError, status));
+    if (U_FAILURE(status) || !pattern)
+        throw std::logic_error(std::string("Invalid built-in expression: ") + u_errorName(status));
+    return pattern;
+}
+
+} // namespace glimra::privacy
