@@ -35,6 +35,11 @@ constexpr int kFaintInkTarget = 160; // read and measured as ink like plain text
 constexpr int kFlatWindowPx = 31;
 constexpr double kMinGroundShare = 0.35;
 constexpr int kGroundLevel = 2;
+// A straight run of ink at least this long (pixels), across or down, is a
+// rule: a window's or a pane's edge beside the text, a table's line. Longer
+// than any letter's stroke; stretched, the recogniser joins it to the rows
+// beside it.
+constexpr int kRuleLengthPx = 64;
 
 // 255 * (pixel - ground) / reach, where reach is how far the ground's
 // channel can go (at least 128): a table over (ground, pixel) keeps the
@@ -146,11 +151,25 @@ cv::Mat toRGBMat(const QImage& image) {
     return wrapped.clone();
 }
 
+// Rules and the marks within a stroke's reach of them, 255 there.
+cv::Mat rulesOf(const cv::Mat& levels) {
+    cv::Mat ink, down, across;
+    cv::compare(levels, kGroundLevel, ink, cv::CMP_GT);
+    cv::morphologyEx(ink, down, cv::MORPH_OPEN, cv::getStructuringElement(cv::MORPH_RECT, cv::Size(1, kRuleLengthPx)));
+    cv::morphologyEx(ink, across, cv::MORPH_OPEN,
+                     cv::getStructuringElement(cv::MORPH_RECT, cv::Size(kRuleLengthPx, 1)));
+    cv::bitwise_or(down, across, ink);
+    cv::dilate(ink, ink,
+               cv::getStructuringElement(cv::MORPH_RECT, cv::Size(2 * kPeakReachPx + 1, 2 * kPeakReachPx + 1)));
+    return ink;
+}
+
 void stretchFaintInk(cv::Mat& levels, int ceiling) {
     if (levels.empty()) return;
     cv::Mat peak;
     cv::dilate(levels, peak,
                cv::getStructuringElement(cv::MORPH_RECT, cv::Size(2 * kPeakReachPx + 1, 2 * kPeakReachPx + 1)));
+    const cv::Mat rules = rulesOf(levels);
     cv::Mat onGround, groundShare;
     cv::compare(levels, kGroundLevel, onGround, cv::CMP_LE);
     cv::boxFilter(onGround, groundShare, CV_32F, cv::Size(kFlatWindowPx, kFlatWindowPx), cv::Point(-1, -1), true,
@@ -160,9 +179,10 @@ void stretchFaintInk(cv::Mat& levels, int ceiling) {
         uchar* level = levels.ptr<uchar>(y);
         const uchar* strongest = peak.ptr<uchar>(y);
         const float* share = groundShare.ptr<float>(y);
+        const uchar* rule = rules.ptr<uchar>(y);
         for (int x = 0; x < levels.cols; ++x) {
             const int p = strongest[x];
-            if (level[x] == 0 || p < kMinFaintPeak || p >= ceiling || share[x] < minShare) continue;
+            if (level[x] == 0 || p < kMinFaintPeak || p >= ceiling || share[x] < minShare || rule[x]) continue;
             level[x] = static_cast<uchar>(std::min(255, (level[x] * kFaintInkTarget + p / 2) / p));
         }
     }

@@ -30,8 +30,9 @@ QImage colourInkStrength(const QImage& image);
 // `ceiling` (grey #555753 on #6e6e6e, base2 on base3, white on white) and the
 // ground around is flat, the levels there are scaled so that strongest level
 // reaches the contrast (160) a mark needs to be read and measured as ink.
-// Ink at or above the ceiling, and anything on an uneven ground (a photo, a
-// gradient), keeps its levels. Same size and format.
+// Ink at or above the ceiling, anything on an uneven ground (a photo, a
+// gradient) and rules (straight runs longer than a letter: a window's edge
+// beside the text) keep their levels. Same size and format.
 QImage stretchFaintInk(const QImage& levels, int ceiling = 160);
 
 // The image as dark ink on a white ground (255 minus the ink strength), for

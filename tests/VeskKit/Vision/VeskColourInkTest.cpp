@@ -178,6 +178,50 @@ TEST(VeskColourInk, LeavesUnevenGroundsFaint) {
     }
 }
 
+// A grab taken a few pixels beside a terminal holds the desktop's edge and a
+// frame's line along the page: long straight runs a few levels off the
+// ground. They keep their levels, or the recogniser reads them as a stroke
+// joining the rows beside them; faint text inside is still stretched.
+TEST(VeskColourInk, LeavesRulesAlongThePageFaint) {
+    struct Case {
+        const char* name;
+        QRgb ground, edge, text, faint;
+    };
+    const Case cases[] = {
+        {"dark page", qRgb(30, 30, 30), qRgb(0, 0, 0), qRgb(212, 212, 212), qRgb(58, 58, 58)},
+        {"dark page, grey frame", qRgb(30, 30, 30), qRgb(88, 90, 93), qRgb(212, 212, 212), qRgb(0, 0, 0)},
+        {"light page", qRgb(255, 255, 255), qRgb(229, 229, 229), qRgb(28, 28, 32), qRgb(229, 229, 229)},
+    };
+    for (const auto& c : cases) {
+        QImage picture(480, 200, QImage::Format_RGB32);
+        picture.fill(c.ground);
+        QPainter painter(&picture);
+        // The desktop's edge down the left, a frame's line across the top.
+        painter.fillRect(0, 0, 2, picture.height(), QColor(c.edge));
+        painter.fillRect(0, 0, picture.width(), 2, QColor(c.edge));
+        QFont font("DejaVu Sans Mono");
+        font.setPixelSize(14);
+        painter.setFont(font);
+        for (int row = 0; row < 10; ++row) {
+            painter.setPen(QColor(row == 5 ? c.faint : c.text));
+            painter.drawText(10, 24 + row * 17, "-----END PRIVATE KEY----- 0123 quick");
+        }
+        painter.end();
+        const QImage levels = vesk::vision::colourInkStrength(picture);
+        const QImage stretched = vesk::vision::stretchFaintInk(levels, kFaintInkCeiling);
+        int edgeChanged = 0, faintPeak = 0;
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x) {
+                const bool edge = x < 2 || y < 2;
+                if (edge) edgeChanged += levels.constScanLine(y)[x] != stretched.constScanLine(y)[x];
+                if (!edge && y > 24 + 4 * 17 && y <= 24 + 5 * 17)
+                    faintPeak = std::max<int>(faintPeak, stretched.constScanLine(y)[x]);
+            }
+        EXPECT_EQ(edgeChanged, 0) << c.name;
+        EXPECT_GE(faintPeak, kFaintInkContrast - 10) << c.name << ": the faint row";
+    }
+}
+
 TEST(VeskColourInk, GroundIsLocalToEachPartOfThePicture) {
     // A light editor beside a dark terminal, each with text in a colour near
     // the other's ground in brightness.
