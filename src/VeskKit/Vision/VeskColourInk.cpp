@@ -154,7 +154,7 @@ cv::Mat toRGBMat(const QImage& image) {
 // Rules and the marks within a stroke's reach of them, 255 there.
 cv::Mat rulesOf(const cv::Mat& levels) {
     cv::Mat ink, down, across;
-    cv::compare(levels, kGroundLevel, ink, cv::CMP_GT);
+    cv::compare(levels, kMinFaintPeak, ink, cv::CMP_GE);
     cv::morphologyEx(ink, down, cv::MORPH_OPEN, cv::getStructuringElement(cv::MORPH_RECT, cv::Size(1, kRuleLengthPx)));
     cv::morphologyEx(ink, across, cv::MORPH_OPEN,
                      cv::getStructuringElement(cv::MORPH_RECT, cv::Size(kRuleLengthPx, 1)));
@@ -164,12 +164,12 @@ cv::Mat rulesOf(const cv::Mat& levels) {
     return ink;
 }
 
-void stretchFaintInk(cv::Mat& levels, int ceiling) {
+void stretchFaintInk(cv::Mat& levels, int ceiling, RuleInk ruleInk) {
     if (levels.empty()) return;
     cv::Mat peak;
     cv::dilate(levels, peak,
                cv::getStructuringElement(cv::MORPH_RECT, cv::Size(2 * kPeakReachPx + 1, 2 * kPeakReachPx + 1)));
-    const cv::Mat rules = rulesOf(levels);
+    const cv::Mat rules = ruleInk == RuleInk::kept ? rulesOf(levels) : cv::Mat(levels.size(), CV_8UC1, cv::Scalar(0));
     cv::Mat onGround, groundShare;
     cv::compare(levels, kGroundLevel, onGround, cv::CMP_LE);
     cv::boxFilter(onGround, groundShare, CV_32F, cv::Size(kFlatWindowPx, kFlatWindowPx), cv::Point(-1, -1), true,
@@ -188,12 +188,12 @@ void stretchFaintInk(cv::Mat& levels, int ceiling) {
     }
 }
 
-QImage stretchFaintInk(const QImage& levels, int ceiling) {
+QImage stretchFaintInk(const QImage& levels, int ceiling, RuleInk rules) {
     if (levels.isNull()) return levels;
     const QImage grey = levels.convertToFormat(QImage::Format_Grayscale8);
     cv::Mat mat(grey.height(), grey.width(), CV_8UC1);
     for (int y = 0; y < grey.height(); ++y) std::copy_n(grey.constScanLine(y), grey.width(), mat.ptr<uchar>(y));
-    stretchFaintInk(mat, ceiling);
+    stretchFaintInk(mat, ceiling, rules);
     return toQImage(mat);
 }
 

@@ -84,7 +84,7 @@ VeskOCRPreparedImage prepareForRecognition(const QImage& image, const VeskOCRPre
     // ink is darkened, or the recogniser's one threshold for the page drops
     // it beside plain text.
     cv::Mat grey = colourInkStrength(rgb);
-    stretchFaintInk(grey, kReadableFaintCeiling);
+    stretchFaintInk(grey, kReadableFaintCeiling, RuleInk::kept);
     cv::bitwise_not(grey, grey);
 
     prepared.glyphHeightPx = estimateGlyphHeight(grey);

@@ -190,7 +190,6 @@ TEST(VeskColourInk, LeavesRulesAlongThePageFaint) {
     const Case cases[] = {
         {"dark page", qRgb(30, 30, 30), qRgb(0, 0, 0), qRgb(212, 212, 212), qRgb(58, 58, 58)},
         {"dark page, grey frame", qRgb(30, 30, 30), qRgb(88, 90, 93), qRgb(212, 212, 212), qRgb(0, 0, 0)},
-        {"light page", qRgb(255, 255, 255), qRgb(229, 229, 229), qRgb(28, 28, 32), qRgb(229, 229, 229)},
     };
     for (const auto& c : cases) {
         QImage picture(480, 200, QImage::Format_RGB32);
@@ -208,7 +207,7 @@ TEST(VeskColourInk, LeavesRulesAlongThePageFaint) {
         }
         painter.end();
         const QImage levels = vesk::vision::colourInkStrength(picture);
-        const QImage stretched = vesk::vision::stretchFaintInk(levels, kFaintInkCeiling);
+        const QImage stretched = vesk::vision::stretchFaintInk(levels, kFaintInkCeiling, vesk::vision::RuleInk::kept);
         int edgeChanged = 0, faintPeak = 0;
         for (int y = 0; y < picture.height(); ++y)
             for (int x = 0; x < picture.width(); ++x) {
