@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <map>
 
+#include "VeskKit/Vision/VeskColourInk.hpp"
+
 namespace glimra::privacy {
 
 namespace {
@@ -50,6 +52,8 @@ PageInk::PageInk(const QImage& image, const std::vector<TextRegion>& regions) {
     });
     for (const TextRegion* region : order)
         measure(picture, levels_, region->bounds.intersected(picture.rect()), region->ground);
+    // Text in a colour close to its ground is ink as plain text is.
+    levels_ = vesk::vision::stretchFaintInk(levels_);
 }
 
 PageInk PageInk::without(const std::vector<QRect>& areas) const {

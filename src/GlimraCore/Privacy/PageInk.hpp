@@ -2,7 +2,8 @@
 // How far each pixel of a picture stands from the ground it lies on, in
 // colour: the largest difference of its red, green or blue from the
 // ground's. Blue on black and yellow on white are ink as white on black is,
-// and grey text keeps its grey difference. Every ink measure of the
+// and grey text keeps its grey difference. Faint text (a colour a few
+// levels off its ground) is brought up to the contrast of plain text. Every ink measure of the
 // redactor (rows, cells, glyphs, wrapped rows, key blocks, second readings,
 // covers fitted to a line) reads these levels. Pure; any thread.
 

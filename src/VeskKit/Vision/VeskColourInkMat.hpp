@@ -7,6 +7,8 @@
 
 #include <QImage>
 
+#include "VeskKit/Vision/VeskColourInk.hpp"
+
 namespace vesk::vision {
 
 // The ground colour around each pixel: a per-channel median over a window
@@ -17,6 +19,9 @@ cv::Mat localGroundColour(const cv::Mat& rgb);
 // Each pixel's colour ink distance from its local ground (CV_8UC1, 0 on the
 // ground). `rgb` is CV_8UC3.
 cv::Mat colourInkStrength(const cv::Mat& rgb);
+
+// stretchFaintInk of VeskColourInk.hpp, in place on a CV_8UC1 matrix.
+void stretchFaintInk(cv::Mat& levels, int ceiling, RuleInk rules);
 
 // `image` as 8-bit RGB, transparent parts flattened onto white. The matrix
 // owns its pixels.

@@ -15,6 +15,10 @@ constexpr double kMaxGlyphAspect = 4.0;         // wider marks are rules, not le
 constexpr double kGlyphHeightPercentile = 0.75; // above the x-height, near the capitals
 constexpr int kMinGlyphCount = 3;
 constexpr int kMinPaddingPx = 12;
+// Faint ink below this contrast is darkened; a dim theme's default text
+// (solarized's base0 on base03: 122) stands above and is prepared as it
+// always was: bolder, its 10 px letters were misread.
+constexpr int kReadableFaintCeiling = 100;
 
 bool isDarkGround(const cv::Mat& grey) {
     int histogram[256] = {};
@@ -76,8 +80,11 @@ VeskOCRPreparedImage prepareForRecognition(const QImage& image, const VeskOCRPre
         prepared.inverted = isDarkGround(luminance);
     }
     // Ink by its colour distance from the ground around it, drawn dark on
-    // white: coloured text on any ground reads like black on white.
+    // white: coloured text on any ground reads like black on white. Faint
+    // ink is darkened, or the recogniser's one threshold for the page drops
+    // it beside plain text.
     cv::Mat grey = colourInkStrength(rgb);
+    stretchFaintInk(grey, kReadableFaintCeiling, RuleInk::kept);
     cv::bitwise_not(grey, grey);
 
     prepared.glyphHeightPx = estimateGlyphHeight(grey);

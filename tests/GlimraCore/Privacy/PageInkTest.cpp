@@ -1,5 +1,6 @@
 // Ink measured as a colour's distance from its ground: every terminal colour
-// on a dark and a light ground is ink as the default text is.
+// on a dark and a light ground is ink as the default text is, and so is a
+// colour only a few levels off its ground.
 
 #include <vector>
 
@@ -33,6 +34,12 @@ const ColourCase kColours[] = {
     {"bright yellow on white", qRgb(255, 255, 255), qRgb(255, 255, 0)},
     {"bright cyan on white", qRgb(255, 255, 255), qRgb(0, 255, 255)},
     {"green on white", qRgb(255, 255, 255), qRgb(0, 205, 0)},
+    // Palettes whose colours stand a few levels off their ground.
+    {"tango bright black on mid grey", qRgb(0x6e, 0x6e, 0x6e), qRgb(0x55, 0x57, 0x53)},
+    {"tango magenta on mid grey", qRgb(0x6e, 0x6e, 0x6e), qRgb(0x75, 0x50, 0x7b)},
+    {"black on plum", qRgb(0x30, 0x0a, 0x24), qRgb(0, 0, 0)},
+    {"xterm white on white", qRgb(255, 255, 255), qRgb(0xe5, 0xe5, 0xe5)},
+    {"solarized base2 on base3", qRgb(0xfd, 0xf6, 0xe3), qRgb(0xee, 0xe8, 0xd5)},
 };
 
 TEST(PageInk, EveryTerminalColourIsInkOnItsGround) {

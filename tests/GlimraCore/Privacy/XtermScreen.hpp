@@ -31,7 +31,9 @@ struct XtermStyle {
     int pixelSize;
     QRgb ground, text;
     int columns, rows;
-    QPoint at; // top-left of the window on the screen
+    QPoint at;                   // top-left of the window on the screen
+    std::vector<QRgb> palette{}; // colours 0–15 in place of xterm's own, when given
+    const char* font = "DejaVu Sans Mono";
 };
 
 inline std::vector<int> numbersIn(const std::string& text) {
@@ -53,13 +55,27 @@ class Xterm {
 public:
     Xterm(const std::filesystem::path& file, const XtermStyle& style, const std::string& title)
         : style_(style), title_(title) {
-        process_.start("xterm",
-                       {"-T", QString::fromStdString(title), "-fa",
-                        QString("DejaVu Sans Mono:pixelsize=%1").arg(style.pixelSize), "-geometry",
-                        QString("%1x%2+%3+%4").arg(style.columns).arg(style.rows).arg(style.at.x()).arg(style.at.y()),
-                        "-b", QString::number(kBorderPx), "+sb", "-bg", QColor(style.ground).name(), "-fg",
-                        QColor(style.text).name(), "-e", "sh", "-c", "cat \"$0\"; exec sleep 600",
-                        QString::fromStdString(file.string())});
+        QStringList arguments{
+            "-T",
+            QString::fromStdString(title),
+            "-fa",
+            QString("%1:pixelsize=%2").arg(style.font).arg(style.pixelSize),
+            "-geometry",
+            QString("%1x%2+%3+%4").arg(style.columns).arg(style.rows).arg(style.at.x()).arg(style.at.y()),
+            "-b",
+            QString::number(kBorderPx),
+            "+sb",
+            "-bg",
+            QColor(style.ground).name(),
+            "-fg",
+            QColor(style.text).name()};
+        for (std::size_t i = 0; i < style.palette.size(); ++i)
+            arguments << "-xrm" << QString("*VT100.color%1: %2").arg(i).arg(QColor(style.palette[i]).name());
+        arguments << "-e"
+                  << "sh"
+                  << "-c"
+                  << "cat \"$0\"; exec sleep 600" << QString::fromStdString(file.string());
+        process_.start("xterm", arguments);
         process_.waitForStarted(10000);
     }
     ~Xterm() {

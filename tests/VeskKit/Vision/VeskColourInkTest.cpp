@@ -2,7 +2,10 @@
 // drawn in the terminal colours over dark and light grounds.
 
 #include <algorithm>
+#include <cstdint>
+#include <functional>
 #include <string>
+#include <utility>
 
 #include <QFont>
 #include <QImage>
@@ -13,6 +16,10 @@
 #include "VeskKit/Vision/VeskOCRImagePreparation.hpp"
 
 namespace {
+
+// The contrast faint ink (below the ceiling, of 255) is brought up to.
+constexpr int kFaintInkContrast = 160;
+constexpr int kFaintInkCeiling = 100;
 
 struct Named {
     const char* name;
@@ -102,12 +109,116 @@ TEST(VeskOCRImagePreparation, DrawsEveryTerminalColourAsDarkAsItStandsFromItsGro
             const auto prepared = vesk::vision::prepareForRecognition(drawnText(ink.rgb, ground.rgb), {});
             const std::string row = std::string(ink.name) + " on " + ground.name;
             EXPECT_GE(commonest(prepared.page), 250) << row << ": the ground turns white";
-            // Letter cores reach the full distance, antialiasing aside.
-            if (distance >= 100)
-                EXPECT_LE(darkest(prepared.page), 255 - distance + 40) << row;
+            // Letter cores reach the full distance, antialiasing aside; faint
+            // ink is drawn at least as dark as plain text's reading contrast.
+            if (distance == 0)
+                EXPECT_GE(darkest(prepared.page), 250) << row << ": nothing to read";
             else
-                EXPECT_GE(darkest(prepared.page), 255 - distance - 40) << row << ": faint stays faint";
+                EXPECT_LE(darkest(prepared.page),
+                          255 - (distance < kFaintInkCeiling ? kFaintInkContrast : distance) + 40)
+                    << row;
         }
+}
+
+// Colours a few levels off their ground, as terminal palettes draw them: on a
+// flat ground they are prepared as dark as plain text, where the page's one
+// threshold dropped them beside it.
+TEST(VeskOCRImagePreparation, DrawsFaintTextAsDarkAsPlainText) {
+    struct Faint {
+        const char* name;
+        QRgb ink, ground;
+    };
+    const Faint cases[] = {
+        {"tango bright black on mid grey", qRgb(0x55, 0x57, 0x53), qRgb(0x6e, 0x6e, 0x6e)},
+        {"tango magenta on mid grey", qRgb(0x75, 0x50, 0x7b), qRgb(0x6e, 0x6e, 0x6e)},
+        {"black on plum", qRgb(0, 0, 0), qRgb(0x30, 0x0a, 0x24)},
+        {"xterm white on white", qRgb(0xe5, 0xe5, 0xe5), qRgb(255, 255, 255)},
+        {"solarized base2 on base3", qRgb(0xee, 0xe8, 0xd5), qRgb(0xfd, 0xf6, 0xe3)},
+    };
+    for (const auto& c : cases) {
+        // Plain text above the faint line, as on a terminal page.
+        QImage picture(420, 120, QImage::Format_RGB32);
+        picture.fill(c.ground);
+        QPainter painter(&picture);
+        const QRgb plain = qGray(c.ground) < 128 ? qRgb(255, 255, 255) : qRgb(0, 0, 0);
+        painter.drawImage(0, 0, drawnText(plain, c.ground));
+        painter.drawImage(0, 60, drawnText(c.ink, c.ground));
+        painter.end();
+        const auto prepared = vesk::vision::prepareForRecognition(picture, {});
+        const QImage faintHalf =
+            prepared.page.copy(0, prepared.page.height() / 2, prepared.page.width(), prepared.page.height() / 2);
+        EXPECT_LE(darkest(faintHalf), 255 - kFaintInkContrast + 40) << c.name;
+        EXPECT_GE(commonest(prepared.page), 250) << c.name;
+    }
+}
+
+// A photo's grain and a gentle gradient have no flat ground: they are not
+// darkened into marks.
+TEST(VeskColourInk, LeavesUnevenGroundsFaint) {
+    std::uint32_t state = 12345;
+    auto grain = [&](int, int) {
+        state = state * 1664525u + 1013904223u;
+        return 120 + int(state >> 27) - 16; // 104…135
+    };
+    auto gradient = [](int x, int y) { return 100 + x / 3 + y % 2; };
+    const std::pair<const char*, std::function<int(int, int)>> grounds[] = {{"grain", grain}, {"gradient", gradient}};
+    for (const auto& [name, value] : grounds) {
+        QImage picture(200, 100, QImage::Format_RGB32);
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x) {
+                const int v = value(x, y);
+                picture.setPixel(x, y, qRgb(v, v, v + 10));
+            }
+        const QImage stretched = vesk::vision::stretchFaintInk(vesk::vision::colourInkStrength(picture));
+        int strongest = 0;
+        for (int y = 0; y < stretched.height(); ++y)
+            for (int x = 0; x < stretched.width(); ++x)
+                strongest = std::max<int>(strongest, stretched.constScanLine(y)[x]);
+        EXPECT_LT(strongest, 60) << name;
+    }
+}
+
+// A grab taken a few pixels beside a terminal holds the desktop's edge and a
+// frame's line along the page: long straight runs a few levels off the
+// ground. They keep their levels, or the recogniser reads them as a stroke
+// joining the rows beside them; faint text inside is still stretched.
+TEST(VeskColourInk, LeavesRulesAlongThePageFaint) {
+    struct Case {
+        const char* name;
+        QRgb ground, edge, text, faint;
+    };
+    const Case cases[] = {
+        {"dark page", qRgb(30, 30, 30), qRgb(0, 0, 0), qRgb(212, 212, 212), qRgb(58, 58, 58)},
+        {"dark page, grey frame", qRgb(30, 30, 30), qRgb(88, 90, 93), qRgb(212, 212, 212), qRgb(0, 0, 0)},
+    };
+    for (const auto& c : cases) {
+        QImage picture(480, 200, QImage::Format_RGB32);
+        picture.fill(c.ground);
+        QPainter painter(&picture);
+        // The desktop's edge down the left, a frame's line across the top.
+        painter.fillRect(0, 0, 2, picture.height(), QColor(c.edge));
+        painter.fillRect(0, 0, picture.width(), 2, QColor(c.edge));
+        QFont font("DejaVu Sans Mono");
+        font.setPixelSize(14);
+        painter.setFont(font);
+        for (int row = 0; row < 10; ++row) {
+            painter.setPen(QColor(row == 5 ? c.faint : c.text));
+            painter.drawText(10, 24 + row * 17, "-----END PRIVATE KEY----- 0123 quick");
+        }
+        painter.end();
+        const QImage levels = vesk::vision::colourInkStrength(picture);
+        const QImage stretched = vesk::vision::stretchFaintInk(levels, kFaintInkCeiling, vesk::vision::RuleInk::kept);
+        int edgeChanged = 0, faintPeak = 0;
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x) {
+                const bool edge = x < 2 || y < 2;
+                if (edge) edgeChanged += levels.constScanLine(y)[x] != stretched.constScanLine(y)[x];
+                if (!edge && y > 24 + 4 * 17 && y <= 24 + 5 * 17)
+                    faintPeak = std::max<int>(faintPeak, stretched.constScanLine(y)[x]);
+            }
+        EXPECT_EQ(edgeChanged, 0) << c.name;
+        EXPECT_GE(faintPeak, kFaintInkContrast - 10) << c.name << ": the faint row";
+    }
 }
 
 TEST(VeskColourInk, GroundIsLocalToEachPartOfThePicture) {

@@ -27,16 +27,19 @@ namespace {
 
 constexpr int kColumns = 80;
 constexpr int kPixelSize = 14;
-// A line whose colour lies at least this far from the ground (0…255) must be read.
-constexpr int kLegibleDistance = 100;
+// A line whose colour lies at least this far from the ground (0…255) must be
+// read: xterm's white on white (26) and tango's bright black on mid grey (42) too.
+constexpr int kLegibleDistance = 20;
 // Characters a line may be misread by and still count as read.
 constexpr std::size_t kMaxEdits = 2;
 
+using Palette = const char* const[16];
 // xterm's default palette, set explicitly so the test does not rest on the
-// installed resources.
-const char* const kPalette[16] = {"#000000", "#cd0000", "#00cd00", "#cdcd00", "#0000ee", "#cd00cd",
-                                  "#00cdcd", "#e5e5e5", "#7f7f7f", "#ff0000", "#00ff00", "#ffff00",
-                                  "#5c5cff", "#ff00ff", "#00ffff", "#ffffff"};
+// installed resources, and tango's, whose colours stand close to a mid grey.
+Palette kXterm = {"#000000", "#cd0000", "#00cd00", "#cdcd00", "#0000ee", "#cd00cd", "#00cdcd", "#e5e5e5",
+                  "#7f7f7f", "#ff0000", "#00ff00", "#ffff00", "#5c5cff", "#ff00ff", "#00ffff", "#ffffff"};
+Palette kTango = {"#000000", "#cc0000", "#4e9a06", "#c4a000", "#3465a4", "#75507b", "#06989a", "#d3d7cf",
+                  "#555753", "#ef2929", "#8ae234", "#fce94f", "#729fcf", "#ad7fa8", "#34e2e2", "#eeeeec"};
 
 // The colour's name ends each line: a word shared by the starts of several
 // rows makes the recogniser's layout take it for a column of its own,
@@ -70,7 +73,7 @@ std::size_t closestEdits(const std::string& expected, const VeskOCRResult& resul
 }
 
 // The xterm window with every line drawn, grabbed once it has settled.
-QImage grabXterm(const testsupport::TempDir& dir, const char* ground, const char* text) {
+QImage grabXterm(const testsupport::TempDir& dir, const char* ground, const char* text, Palette& palette) {
     const auto script = dir / "colours.txt";
     {
         std::ofstream out(script);
@@ -85,7 +88,7 @@ QImage grabXterm(const testsupport::TempDir& dir, const char* ground, const char
                           "+sb",       "-bg",
                           ground,      "-fg",
                           text};
-    for (int i = 0; i < 16; ++i) arguments << "-xrm" << QString("XTerm*color%1: %2").arg(i).arg(kPalette[i]);
+    for (int i = 0; i < 16; ++i) arguments << "-xrm" << QString("XTerm*color%1: %2").arg(i).arg(palette[i]);
     arguments << "-e"
               << "sh"
               << "-c"
@@ -114,24 +117,32 @@ QImage grabXterm(const testsupport::TempDir& dir, const char* ground, const char
     return picture;
 }
 
-void expectEveryLegibleLineRead(const char* ground, const char* text) {
+void expectEveryLegibleLineRead(const char* ground, const char* text, Palette& palette) {
     testsupport::TempDir dir;
-    const QImage window = grabXterm(dir, ground, text);
+    const QImage window = grabXterm(dir, ground, text, palette);
     ASSERT_FALSE(window.isNull()) << "no xterm window to grab";
     const auto result = VeskVisionServices::recognizeText(window, {"en-US"}, true);
     const QRgb groundColour = QColor(ground).rgb();
     const std::size_t defaultEdits = closestEdits(kDefaultLine, result);
     EXPECT_LE(defaultEdits, kMaxEdits) << "the default colour's line\n" << result.fullText();
     for (int i = 0; i < 16; ++i) {
-        if (vesk::vision::colourInkDistance(QColor(kPalette[i]).rgb(), groundColour) < kLegibleDistance) continue;
+        if (vesk::vision::colourInkDistance(QColor(palette[i]).rgb(), groundColour) < kLegibleDistance) continue;
         EXPECT_LE(closestEdits(kLines[i], result), std::max(kMaxEdits, defaultEdits))
-            << kLines[i] << " (" << kPalette[i] << " on " << ground << ")\n"
+            << kLines[i] << " (" << palette[i] << " on " << ground << ")\n"
             << result.fullText();
     }
 }
 
-TEST(VeskOCRTerminalColours, ReadsEveryColourOnADarkGround) { expectEveryLegibleLineRead("#000000", "#e5e5e5"); }
+TEST(VeskOCRTerminalColours, ReadsEveryColourOnADarkGround) {
+    expectEveryLegibleLineRead("#000000", "#e5e5e5", kXterm);
+}
 
-TEST(VeskOCRTerminalColours, ReadsEveryColourOnALightGround) { expectEveryLegibleLineRead("#ffffff", "#000000"); }
+TEST(VeskOCRTerminalColours, ReadsEveryColourOnALightGround) {
+    expectEveryLegibleLineRead("#ffffff", "#000000", kXterm);
+}
+
+TEST(VeskOCRTerminalColours, ReadsEveryColourOnAMidGreyGround) {
+    expectEveryLegibleLineRead("#6e6e6e", "#f5f5f5", kTango);
+}
 
 } // namespace
