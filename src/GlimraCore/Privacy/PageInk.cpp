@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <map>
 
-#include "VeskKit/Vision/VeskColourInk.hpp"
+#include "VeskKit/Vision/VeskFaintInk.hpp"
 
 namespace glimra::privacy {
 

@@ -22,25 +22,6 @@ constexpr int kGroundDownscale = 2;
 // text, but changes how plain text's edges are read: letters misread on the
 // fixture pages.)
 constexpr int kGroundInkDistance = 48;
-// Faint ink: a mark whose strongest level within this reach (pixels) lies
-// between the first level below and the caller's ceiling is scaled so that
-// level becomes the second; the reach holds a stroke's core for each of its
-// antialiased edge pixels.
-constexpr int kPeakReachPx = 3;
-constexpr int kMinFaintPeak = 8;     // below: rounding on a flat ground, no mark
-constexpr int kFaintInkTarget = 160; // read and measured as ink like plain text
-// Only on a flat ground: at least this share of the pixels in a window this
-// wide lie on it (level at most kGroundLevel). Photos and gradients have
-// hardly any such pixels, text on a terminal's or a window's ground most.
-constexpr int kFlatWindowPx = 31;
-constexpr double kMinGroundShare = 0.35;
-constexpr int kGroundLevel = 2;
-// A straight run of ink at least this long (pixels), across or down, is a
-// rule: a window's or a pane's edge beside the text, a table's line. Longer
-// than any letter's stroke; stretched, the recogniser joins it to the rows
-// beside it.
-constexpr int kRuleLengthPx = 64;
-
 // 255 * (pixel - ground) / reach, where reach is how far the ground's
 // channel can go (at least 128): a table over (ground, pixel) keeps the
 // loops plain.
@@ -151,50 +132,8 @@ cv::Mat toRGBMat(const QImage& image) {
     return wrapped.clone();
 }
 
-// Rules and the marks within a stroke's reach of them, 255 there.
-cv::Mat rulesOf(const cv::Mat& levels) {
-    cv::Mat ink, down, across;
-    cv::compare(levels, kMinFaintPeak, ink, cv::CMP_GE);
-    cv::morphologyEx(ink, down, cv::MORPH_OPEN, cv::getStructuringElement(cv::MORPH_RECT, cv::Size(1, kRuleLengthPx)));
-    cv::morphologyEx(ink, across, cv::MORPH_OPEN,
-                     cv::getStructuringElement(cv::MORPH_RECT, cv::Size(kRuleLengthPx, 1)));
-    cv::bitwise_or(down, across, ink);
-    cv::dilate(ink, ink,
-               cv::getStructuringElement(cv::MORPH_RECT, cv::Size(2 * kPeakReachPx + 1, 2 * kPeakReachPx + 1)));
-    return ink;
-}
-
-void stretchFaintInk(cv::Mat& levels, int ceiling, RuleInk ruleInk) {
-    if (levels.empty()) return;
-    cv::Mat peak;
-    cv::dilate(levels, peak,
-               cv::getStructuringElement(cv::MORPH_RECT, cv::Size(2 * kPeakReachPx + 1, 2 * kPeakReachPx + 1)));
-    const cv::Mat rules = ruleInk == RuleInk::kept ? rulesOf(levels) : cv::Mat(levels.size(), CV_8UC1, cv::Scalar(0));
-    cv::Mat onGround, groundShare;
-    cv::compare(levels, kGroundLevel, onGround, cv::CMP_LE);
-    cv::boxFilter(onGround, groundShare, CV_32F, cv::Size(kFlatWindowPx, kFlatWindowPx), cv::Point(-1, -1), true,
-                  cv::BORDER_REPLICATE);
-    const float minShare = static_cast<float>(kMinGroundShare * 255.0);
-    for (int y = 0; y < levels.rows; ++y) {
-        uchar* level = levels.ptr<uchar>(y);
-        const uchar* strongest = peak.ptr<uchar>(y);
-        const float* share = groundShare.ptr<float>(y);
-        const uchar* rule = rules.ptr<uchar>(y);
-        for (int x = 0; x < levels.cols; ++x) {
-            const int p = strongest[x];
-            if (level[x] == 0 || p < kMinFaintPeak || p >= ceiling || share[x] < minShare || rule[x]) continue;
-            level[x] = static_cast<uchar>(std::min(255, (level[x] * kFaintInkTarget + p / 2) / p));
-        }
-    }
-}
-
-QImage stretchFaintInk(const QImage& levels, int ceiling, RuleInk rules) {
-    if (levels.isNull()) return levels;
-    const QImage grey = levels.convertToFormat(QImage::Format_Grayscale8);
-    cv::Mat mat(grey.height(), grey.width(), CV_8UC1);
-    for (int y = 0; y < grey.height(); ++y) std::copy_n(grey.constScanLine(y), grey.width(), mat.ptr<uchar>(y));
-    stretchFaintInk(mat, ceiling, rules);
-    return toQImage(mat);
+void stretchFaintInk(cv::Mat& levels, int ceiling, RuleInk rules) {
+    stretchFaintInk(levels.data, levels.cols, levels.rows, static_cast<qsizetype>(levels.step), ceiling, rules);
 }
 
 QImage colourInkStrength(const QImage& image) { return toQImage(colourInkStrength(toRGBMat(image))); }

@@ -8,10 +8,9 @@
 #include <QImage>
 #include <QRgb>
 
-namespace vesk::vision {
+#include "VeskKit/Vision/VeskFaintInk.hpp"
 
-// Whether stretchFaintInk treats rules as faint ink or leaves them.
-enum class RuleInk { stretched, kept };
+namespace vesk::vision {
 
 // How far `pixel` lies from `ground`, 0…255: the larger of its brightness
 // step and its hue step (the spread between the channels' steps), each step
@@ -27,18 +26,6 @@ int colourInkDistance(QRgb pixel, QRgb ground);
 // than letters and narrower than buttons (one median for a picture smaller
 // than the window).
 QImage colourInkStrength(const QImage& image);
-
-// Ink levels (Grayscale8, 0 on the ground) with faint ink brought up to the
-// contrast of plain text: where the strongest level near a pixel is below
-// `ceiling` (grey #555753 on #6e6e6e, base2 on base3, white on white) and the
-// ground around is flat, the levels there are scaled so that strongest level
-// reaches the contrast (160) a mark needs to be read and measured as ink.
-// Ink at or above the ceiling and anything on an uneven ground (a photo, a
-// gradient) keep their levels; so do rules (straight runs longer than a
-// letter: a window's edge beside the text, and what lies by them) when
-// `rules` says so: for the recogniser, which joins a darkened edge to the
-// rows beside it. Same size and format.
-QImage stretchFaintInk(const QImage& levels, int ceiling = 160, RuleInk rules = RuleInk::stretched);
 
 // The image as dark ink on a white ground (255 minus the ink strength), for
 // measures that look for dark marks on light: coloured text on any ground

@@ -20,7 +20,7 @@ cv::Mat localGroundColour(const cv::Mat& rgb);
 // ground). `rgb` is CV_8UC3.
 cv::Mat colourInkStrength(const cv::Mat& rgb);
 
-// stretchFaintInk of VeskColourInk.hpp, in place on a CV_8UC1 matrix.
+// stretchFaintInk of VeskFaintInk.hpp, in place on a CV_8UC1 matrix.
 void stretchFaintInk(cv::Mat& levels, int ceiling, RuleInk rules);
 
 // `image` as 8-bit RGB, transparent parts flattened onto white. The matrix
