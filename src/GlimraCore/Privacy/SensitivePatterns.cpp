@@ -172,8 +172,8 @@ constexpr const char* kUnsureAddressExpression =
     R"((?<![A-Za-z0-9@.%+\-/])(?=[A-Za-z0-9._%+\-]{12,})[A-Za-z0-9][A-Za-z0-9._%+\-]*\.[A-Za-z]{2,})"
     R"((?![A-Za-z0-9@._%+\-/:]))";
 
-constexpr const char* kKeyBlockBeginExpression = R"((?i)BEGIN[A-Z ]*PRIVATE\s*KEY)";
-constexpr const char* kKeyBlockEndExpression = R"((?i)END[A-Z ]*PRIVATE\s*KEY)";
+constexpr const char* kKeyBlockBeginExpression = R"((?i)BEGIN[A-Z _'\x{2019},|`~]*PRIVATE[\s_'\x{2019},|`~]*KEY)";
+constexpr const char* kKeyBlockEndExpression = R"((?i)END[A-Z _'\x{2019},|`~]*PRIVATE[\s_'\x{2019},|`~]*KEY)";
 
 constexpr auto* compile = &glimra::privacy::compileBuiltInPattern;
 

@@ -99,6 +99,8 @@ constexpr int kMaxKeyFragment = 2;
 // Lines of a block this long may hold up to kMaxMisreadKeyCharacters others.
 constexpr int kMinMisreadKeyLineCharacters = 40;
 constexpr int kMaxMisreadKeyCharacters = 2;
+// Going up from an END line, a line this long may hold them too.
+constexpr int kMinMisreadKeyLineAboveEnd = 16;
 // Gaps the recogniser may put in the rest of a token on a wrapped row.
 constexpr int kMaxTokenTailGaps = 2;
 // Rows of a wrapped line read again as one line, at most.
@@ -459,8 +461,8 @@ struct KeyMaterial {
 
     // Only base64, at least a few characters, in few pieces; a long line
     // may hold a couple of misread characters ("*" for "+", ")" for "J").
-    bool plausible() const {
-        const int misread = visible >= kMinMisreadKeyLineCharacters ? kMaxMisreadKeyCharacters : 0;
+    bool plausible(int minMisreadLine = kMinMisreadKeyLineCharacters) const {
+        const int misread = visible >= minMisreadLine ? kMaxMisreadKeyCharacters : 0;
         return visible >= kMinKeyLineCharacters && pieces <= kMaxKeyLinePieces && other <= misread;
     }
     // A full body line, key material even without the armour around it.
@@ -514,6 +516,19 @@ std::vector<bool> keyBlockBodyLines(const std::vector<icu::UnicodeString>& texts
         body[i] =
             material.fullLine() || (inKeyBlock && material.plausible() && !matchesIn(patterns.keyBlockEnd, texts[i]));
         inKeyBlock = body[i] || matchesIn(patterns.keyBlockBegin, texts[i]);
+    }
+    // Up from an END line the same way: the BEGIN line often reads as nothing.
+    bool aboveEnd = false;
+    for (std::size_t i = count; i-- > 0;) {
+        if (texts[i].isEmpty()) continue;
+        if (matchesIn(patterns.keyBlockEnd, texts[i])) {
+            aboveEnd = true;
+            continue;
+        }
+        if (aboveEnd && !matchesIn(patterns.keyBlockBegin, texts[i]) &&
+            keyMaterialOf(texts[i]).plausible(kMinMisreadKeyLineAboveEnd))
+            body[i] = true;
+        aboveEnd = aboveEnd && body[i];
     }
     auto nextText = [&](std::size_t i) {
         while (i < count && texts[i].isEmpty()) ++i;

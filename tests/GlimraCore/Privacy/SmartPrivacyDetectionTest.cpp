@@ -708,6 +708,35 @@ TEST(SmartPrivacyDetection, CoversEveryBodyLineOfAPrivateKeyBlock) {
     std::vector<double> covered;
     for (const auto& f : body) covered.push_back(std::round((1.0 - f.normalizedTopLeftRect.maxY()) * 10) / 10);
     EXPECT_EQ(covered, (std::vector<double>{0.8, 0.7, 0.6, 0.5})) << "one cover per body row";
+    // The armour's spaces read as signs, as faint text on a dark ground often is.
+    for (const auto& [begin, end] :
+         {std::pair{"-----BEGIN_EC PRIVATE_KEY-----", "-----END EC_PRIVATE_KEY-----"},
+          std::pair{"-----BEGIN EC`PRIVATE KEY-----", "--\u2014-- END EC'PRIVATE KEY-----"}}) {
+        std::vector<VeskOCRLine> signs = misreadLines;
+        signs[0] = line(begin, misreadLines[0].boundingBox);
+        signs[5] = line(end, misreadLines[5].boundingBox);
+        std::vector<double> coveredWithSigns;
+        for (const auto& f : scan(signs))
+            coveredWithSigns.push_back(std::round((1.0 - f.normalizedTopLeftRect.maxY()) * 10) / 10);
+        EXPECT_EQ(coveredWithSigns, covered) << end;
+    }
+    // BEGIN read as nothing and the body misread (a faint 10 px key on a dark
+    // ground, as read): up from END, every line that is nearly key material.
+    const std::vector<std::string> faint{
+        "$ cat deploy_key.pem",
+        "PsFfxs\u00fcbttyhReGOysuW4looY7/5tkg6VMsUXmN3sK9w6 JeXaYdwjZas jUFYSSEH",
+        "jcKQcwbNpRhAkBloTiTae+LsrHEvkmTu1X+LIc imX6NMgu7DaHcu4nWZhalaGEkd",
+        "Kxj jLtyzem\u00e9cLb+LwyqmnZZAGegF=",
+        "--\u2014-- END EC'PRIVATE KEY-----",
+        "$ cat docker-compose.yml",
+    };
+    std::vector<VeskOCRLine> faintLines;
+    for (std::size_t i = 0; i < faint.size(); ++i)
+        faintLines.push_back(line(faint[i], QRectF(0.1, 0.9 - 0.1 * static_cast<double>(i), 0.6, 0.04)));
+    std::vector<double> faintCovered;
+    for (const auto& f : scan(faintLines))
+        faintCovered.push_back(std::round((1.0 - f.normalizedTopLeftRect.maxY()) * 10) / 10);
+    EXPECT_EQ(faintCovered, (std::vector<double>{0.8, 0.7, 0.6})) << "the body up from END, not the command";
     // Without the armour, a line misread between two full body lines is body too.
     const auto unarmoured =
         scan({misreadLines[1], misreadLines[2], line("MzEfYyjiWA4R4Pk6Zr7Tn4WdQ2w8Lq9Xk3Vb6Mh1JdPa0Gs5Df1Hj6Bn3Cv8Zx4"),
