@@ -3,7 +3,8 @@
 // over cells without ink (a window's edge read as "|" or ",") are left out,
 // and words the recogniser split where the grid shows no empty cell are one
 // word again ("sk live" → "sk_live", "AIzaTj CyOTG" → "AIzaTjCyOTG"), so a
-// token is judged whole however the recogniser cut it. Pure; any thread.
+// token is judged whole however the recogniser cut it; a line read over two
+// rows is a line per row. Pure; any thread.
 
 #include <optional>
 

@@ -115,6 +115,33 @@ TEST(TerminalGridReading, SplitsAWordReadAcrossEmptyCellsWhereItReadAnUnderscore
     EXPECT_EQ(onGrid.lines[3].text, rows[3]);
 }
 
+// A line whose words lie on two rows (the recogniser took the end of one row
+// into the next row's line) is a line per row, each boxed on its row.
+TEST(TerminalGridReading, ALineReadOverTwoRowsIsALinePerRow) {
+    const std::vector<std::string> rows{"KEY_SIZE=4096", "SANDBOX_OLD=\"4rQZGwTMObbrDOwbj8AsS1HH\"",
+                                        "DB_PASSWORD=\"summer#J5737\"", "LOG_LEVEL=debug"};
+    const QImage page = drawPage(rows);
+    VeskOCRLine both = lineOf(page, 2, {{"DB_PASSWORD=\"summer#J5737\"", 0, 25}});
+    const VeskOCRLine tail = lineOf(page, 1, {{"j8AsS1HH\"", 29, 37}});
+    both.words.push_back(tail.words.front());
+    both.text += " " + tail.words.front().text;
+    both.boundingBox = both.boundingBox.united(tail.boundingBox);
+    const VeskOCRResult read({lineOf(page, 0, {{"KEY_SIZE=4096", 0, 12}}),
+                              lineOf(page, 1, {{"SANDBOX_OLD=\"4rQZGwTMObbrDOwb", 0, 28}}), both,
+                              lineOf(page, 3, {{"LOG_LEVEL=debug", 0, 14}})});
+    const auto grid = TerminalGrid::find(PageInk(page), read);
+    ASSERT_TRUE(grid);
+    const VeskOCRResult onGrid = readOnGrid(*grid, page.size(), read);
+    ASSERT_EQ(onGrid.lines.size(), 5u);
+    auto rowOf = [&](const VeskOCRLine& line) {
+        return grid->rowAt((1.0 - line.boundingBox.center().y()) * page.height());
+    };
+    EXPECT_EQ(onGrid.lines[2].text, "j8AsS1HH\"");
+    EXPECT_EQ(rowOf(onGrid.lines[2]), 1);
+    EXPECT_EQ(onGrid.lines[3].text, "DB_PASSWORD=\"summer#J5737\"");
+    EXPECT_EQ(rowOf(onGrid.lines[3]), 2);
+}
+
 TEST(TerminalGrid, WrapsWhereMostLongRowsEndNotWhereATitleReaches) {
     // A window's button, read as a letter, past the text's last column above it.
     const std::vector<std::string> rows{

@@ -205,6 +205,40 @@ TEST(TerminalPageCovers, ACoverOnAWidePictureTakesNoCellBesideItsItem) {
     for (const auto& c : cases) expectCoversOnTheSecret(c);
 }
 
+// The recogniser may read the end of one row into the line of the next (a
+// line's box two rows tall): each row's words are covered on their own row.
+TEST(TerminalPageCovers, ALineReadOverTwoRowsIsCoveredRowByRow) {
+    const std::vector<std::string> rows{
+        "KEY_SIZE=4096",
+        "SANDBOX_REDIS_OLD=\"4rQZGwTMObbrDOwbj8AsS1HH7vLayPyuHYIWVV9J532qq2f0Sv66PDlyjeiDX\"",
+        "DB_PASSWORD=\"summer#J5737\"",
+        "$ export CORRELATION_ID=\"6237AB53-3FEE-440C-ABF0-B1D5DE512DFB\"",
+    };
+    const QPoint origin(kLeft, kTop);
+    const QImage page = drawTerminal(rows, origin);
+    VeskOCRResult read = terminal_page::readPage(page, rows, origin);
+    // The password's row read with the sandbox value's end and without its
+    // closing quote, the sandbox row only in part.
+    read.lines[2] = terminal_page::lineOf(page, 2, {{"DB_PASSWORD=\"summer#J5737", 0, 24}});
+    // Boxed a few pixels high, as at a small size.
+    const double up = 3.0 / page.height();
+    read.lines[2].words[0].boundingBox.translate(0, up);
+    read.lines[2].boundingBox.translate(0, up);
+    const VeskOCRLine tail = terminal_page::lineOf(page, 1, {{"j8AsS1HH7vLayPyuHYIWVV9J532qq2f0Sv66PDlyj", 35, 75}});
+    VeskOCRLine& both = read.lines[2];
+    both.words.push_back(tail.words.front());
+    both.text += " " + tail.words.front().text;
+    both.boundingBox = both.boundingBox.united(tail.boundingBox);
+    read.lines[1] = terminal_page::lineOf(page, 1, {{"OX_REDIS_OLD=\"4rQZGwTMObbrDOwbj8AsS1HH", 5, 42}});
+    terminal_page::PageRecognizer recognizer(page.size(), read);
+    const auto report = SmartPrivacyRedactor::shared().scanAndCreateRedactions(
+        page, AnnotationTool::blurRedact, 18, SmartPrivacyRedactor::allCategories(), recognizer);
+    EXPECT_TRUE(everyCellCovered(report, page, {2, 13, 24}, origin));
+    for (const Cells& harmless : std::vector<Cells>{{0, 0, 12}, {1, 0, 17}, {3, 0, 63}})
+        EXPECT_EQ(coveredInk(report, page, harmless, origin), 0)
+            << "harmless row " << harmless.row << " columns " << harmless.first << "-" << harmless.last;
+}
+
 // A terminal page on `ground` drawn a row at a time: each row in its own
 // colours, some on a ground of their own across the terminal's width.
 struct StyledRow {
