@@ -152,9 +152,14 @@ VeskOCRResult readOnGrid(const TerminalGrid& grid, QSize imageSize, const VeskOC
 std::optional<QRectF> charactersOnGrid(const TerminalGrid& grid, QSize imageSize, const QRectF& wordBox, int length,
                                        int from, int to) {
     const auto cells = grid.cellsUnder(wordBox, imageSize);
-    if (!cells || length != cells->last - cells->first + 1 || from < 0 || to > length || from >= to)
-        return std::nullopt;
-    const QRectF run = grid.box(cells->row, cells->first + from, cells->first + to - 1, imageSize);
+    if (!cells || length < 1 || from < 0 || to > length || from >= to) return std::nullopt;
+    // Read with characters more or fewer than its cells, the word's
+    // characters are counted from either end: the run takes the cells of both.
+    const int spare = cells->last - cells->first + 1 - length;
+    const int first = std::max(cells->first + from + std::min(spare, 0), cells->first);
+    const int last = std::min(cells->first + to - 1 + std::max(spare, 0), cells->last);
+    if (last < first) return std::nullopt;
+    const QRectF run = grid.box(cells->row, first, last, imageSize);
     // The box reaches a pixel past the cells on either side.
     const double inset = (kCharacterInset * grid.cellSize().width() + 1) / imageSize.width();
     return QRectF(run.left() + inset, wordBox.top(), std::max(run.width() - 2 * inset, 0.0), wordBox.height());

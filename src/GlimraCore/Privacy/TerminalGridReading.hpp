@@ -21,8 +21,10 @@ VeskOCRResult readOnGrid(const TerminalGrid& grid, QSize imageSize, const VeskOC
 
 // Where characters [from, to) of a word `length` characters long (its box
 // normalised over an image of `imageSize`) lie: from a quarter into the first
-// one's cell to three quarters into the last one's, when the word holds one
-// character per cell; nothing otherwise.
+// one's cell to three quarters into the last one's. A word read with
+// characters more or fewer than its cells gives the cells its characters
+// take counted from either end (a few cells more, never the whole word's);
+// nothing when the box lies off the grid.
 std::optional<QRectF> charactersOnGrid(const TerminalGrid& grid, QSize imageSize, const QRectF& wordBox, int length,
                                        int from, int to);
 

@@ -13,6 +13,7 @@
 
 namespace {
 
+using glimra::privacy::charactersOnGrid;
 using glimra::privacy::PageInk;
 using glimra::privacy::readOnGrid;
 using glimra::privacy::TerminalGrid;
@@ -140,6 +141,40 @@ TEST(TerminalGridReading, ALineReadOverTwoRowsIsALinePerRow) {
     EXPECT_EQ(rowOf(onGrid.lines[2]), 1);
     EXPECT_EQ(onGrid.lines[3].text, "DB_PASSWORD=\"summer#J5737\"");
     EXPECT_EQ(rowOf(onGrid.lines[3]), 2);
+}
+
+// A token inside a word read with a character more or fewer than its cells
+// (the tags around it misread) lies on the token's cells and at most a cell
+// beside them, not on the whole word's.
+TEST(TerminalGridReading, PlacesCharactersOfAWordReadWithCharactersMoreOrFewer) {
+    const std::string row = "<passphrase>ghp_hJEhRGQCJ16Ec8flBrSeUtqzu2NVyVW3S0MY</passphrase>";
+    const std::vector<std::string> rows{"$ cat settings.xml", row, "LOG_LEVEL=debug"};
+    const QImage page = drawPage(rows);
+    const VeskOCRResult read({lineOf(page, 0, {{"$", 0, 0}, {"cat", 2, 4}, {"settings.xml", 6, 17}}),
+                              lineOf(page, 1, {{row, 0, int(row.size()) - 1}}),
+                              lineOf(page, 2, {{"LOG_LEVEL=debug", 0, 14}})});
+    const auto grid = TerminalGrid::find(PageInk(page), read);
+    ASSERT_TRUE(grid);
+    const QRectF wordBox = read.lines[1].words.front().boundingBox;
+    struct ReadCase {
+        const char* name;
+        std::string text;
+        int firstCell, lastCell; // at most a cell past the token's 12-51
+    };
+    const ReadCase cases[] = {
+        {"as drawn", row, 12, 51},
+        {"a character more after it", "<passphrase>ghp_hJEhRGQCJ16Ec8flBrSeUtqzu2NVyVW3S0MY</passsphrase>", 11, 51},
+        {"a character more before it", "<passphrasse>ghp_hJEhRGQCJ16Ec8flBrSeUtqzu2NVyVW3S0MY</passphrase>", 12, 52},
+        {"a character fewer after it", "<passphrase>ghp_hJEhRGQCJ16Ec8flBrSeUtqzu2NVyVW3S0MY</pasphrase>", 12, 52},
+        {"a character fewer before it", "<pasphrase>ghp_hJEhRGQCJ16Ec8flBrSeUtqzu2NVyVW3S0MY</passphrase>", 11, 51},
+    };
+    for (const ReadCase& c : cases) {
+        const int from = int(c.text.find("ghp_")), to = from + 40;
+        const auto box = charactersOnGrid(*grid, page.size(), wordBox, int(c.text.size()), from, to);
+        ASSERT_TRUE(box) << c.name;
+        EXPECT_EQ(grid->columnAt(box->left() * page.width()), c.firstCell) << c.name;
+        EXPECT_EQ(grid->columnAt(box->right() * page.width()), c.lastCell) << c.name;
+    }
 }
 
 TEST(TerminalGrid, WrapsWhereMostLongRowsEndNotWhereATitleReaches) {

@@ -239,6 +239,49 @@ TEST(TerminalPageCovers, ALineReadOverTwoRowsIsCoveredRowByRow) {
             << "harmless row " << harmless.row << " columns " << harmless.first << "-" << harmless.last;
 }
 
+// A token inside an element, read as one word with the tags: the cover takes
+// the token's cells only, also where the word was read with a character more
+// or fewer than its cells and the row is judged by that reading too (a
+// letter of it read as a "g" the page draws otherwise).
+TEST(TerminalPageCovers, ATokenInsideAnElementIsCoveredWithoutItsTags) {
+    const std::string row = "    <passphrase>ghp_hJEhRGQCJ16Ec8flBrSeUtqzu2NVyVW3S0MY</passphrase>";
+    const std::vector<std::string> rows{"$ git tag --list", "  <server>", row, "  </server>", "LOG_LEVEL=debug"};
+    std::vector<Cells> secret = cellsOf(row, "ghp_hJEhRGQCJ16Ec8flBrSeUtqzu2NVyVW3S0MY");
+    std::vector<Cells> tags = join(cellsOf(row, "<passphrase>"), cellsOf(row, "</passphrase>"));
+    for (auto* cells : {&secret, &tags})
+        for (Cells& c : *cells) c.row = 2;
+    struct ReadCase {
+        const char* name;
+        std::string read;
+    };
+    const ReadCase cases[] = {
+        {"read as drawn", row},
+        {"two characters more", "    <passphrase>>ghp_hJEhRGQCJ16Ec8flBrSeUtqzu2NVyVW3S0MY</passsphrase>"},
+        {"two characters fewer", "    <passphrase>ghp_hJEhRGQCJ16Ec8flBrSeUtqzu2NVyVW3S0MY</pasphrse>"},
+        {"a character more, a letter misread",
+         "    <passphrase>ghp_hJEhRGQCJ16Ec8flBrSeUtqzu2NVyVW3SggY</passsphrase>"},
+        {"a character fewer, a letter misread", "    <passphrase>ghp_hJEhRGQCJ16Ec8flBrSeUtqzu2NVyVW3SggY</pssphrase>"},
+    };
+    for (const ReadCase& c : cases) {
+        std::vector<std::string> read = rows;
+        read[2] = c.read;
+        const QPoint origin(kLeft, kTop);
+        const QImage page = drawTerminal(rows, origin);
+        VeskOCRResult lines = terminal_page::readPage(page, read, origin);
+        // The word boxed on the cells it is drawn over, whatever it was read as.
+        const QRectF box = terminal_page::lineOf(page, 2, {{"x", 4, int(row.size()) - 1}}).words.front().boundingBox;
+        lines.lines[2].words.front().boundingBox = box;
+        lines.lines[2].boundingBox = box;
+        terminal_page::PageRecognizer recognizer(page.size(), lines);
+        const auto report = SmartPrivacyRedactor::shared().scanAndCreateRedactions(
+            page, AnnotationTool::blurRedact, 18, SmartPrivacyRedactor::allCategories(), recognizer);
+        for (const Cells& cells : secret) EXPECT_TRUE(everyCellCovered(report, page, cells, origin)) << c.name;
+        for (const Cells& cells : tags)
+            EXPECT_EQ(coveredInk(report, page, cells, origin), 0)
+                << c.name << ": tag at columns " << cells.first << "-" << cells.last;
+    }
+}
+
 // A terminal page on `ground` drawn a row at a time: each row in its own
 // colours, some on a ground of their own across the terminal's width.
 struct StyledRow {
