@@ -79,13 +79,17 @@ std::vector<PlacedWord> splitAtEmptyCells(const TerminalGrid& grid, QSize size, 
     return pieces;
 }
 
-// The line read on the grid; nothing when all it held was a window's edge.
-std::optional<VeskOCRLine> readLine(const TerminalGrid& grid, QSize size, const VeskOCRLine& line) {
-    std::vector<PlacedWord> words;
+// The line read on the grid, a line per row its words lie on (the
+// recogniser may take the end of one row into the line of the next); none
+// when all it held was a window's edge.
+std::vector<VeskOCRLine> readLine(const TerminalGrid& grid, QSize size, const VeskOCRLine& line) {
     std::vector<PlacedWord> pieces;
     for (const auto& word : line.words)
         if (auto placed = place(grid, size, word))
             for (auto& piece : splitAtEmptyCells(grid, size, std::move(*placed))) pieces.push_back(std::move(piece));
+    std::stable_sort(pieces.begin(), pieces.end(),
+                     [](const PlacedWord& a, const PlacedWord& b) { return a.row < b.row; });
+    std::vector<PlacedWord> words;
     for (auto& placed : pieces) {
         // Cells with ink all the way from the word before: one token.
         if (!words.empty() && words.back().row == placed.row && placed.first > words.back().first) {
@@ -109,17 +113,26 @@ std::optional<VeskOCRLine> readLine(const TerminalGrid& grid, QSize size, const 
         }
         words.push_back(std::move(placed));
     }
-    if (words.empty()) return std::nullopt;
-    std::string text;
-    for (const auto& placed : words) text += (text.empty() ? "" : " ") + placed.word.text;
-    if (text == line.text) return line;
-
-    QRectF box = words.front().word.boundingBox;
-    for (const auto& placed : words) box = box.united(placed.word.boundingBox);
-    VeskOCRLine read(text, QRectF(box.left(), line.boundingBox.top(), box.width(), line.boundingBox.height()),
-                     line.confidence);
-    for (auto& placed : words) read.words.push_back(std::move(placed.word));
-    return read;
+    if (words.empty()) return {};
+    const bool oneRow = words.front().row == words.back().row;
+    std::vector<VeskOCRLine> lines;
+    for (auto from = words.begin(); from != words.end();) {
+        const auto to = std::find_if(from, words.end(), [&](const PlacedWord& w) { return w.row != from->row; });
+        std::string text;
+        QRectF box = from->word.boundingBox;
+        for (auto it = from; it != to; ++it) {
+            text += (text.empty() ? "" : " ") + it->word.text;
+            box = box.united(it->word.boundingBox);
+        }
+        if (oneRow && text == line.text) return {line};
+        // A row's line is as tall as the recogniser's line, or as its words where it held more rows.
+        if (oneRow) box = QRectF(box.left(), line.boundingBox.top(), box.width(), line.boundingBox.height());
+        VeskOCRLine read(text, box, line.confidence);
+        for (auto it = from; it != to; ++it) read.words.push_back(std::move(it->word));
+        lines.push_back(std::move(read));
+        from = to;
+    }
+    return lines;
 }
 
 } // namespace
@@ -129,8 +142,8 @@ VeskOCRResult readOnGrid(const TerminalGrid& grid, QSize imageSize, const VeskOC
     for (const auto& line : result.lines) {
         if (line.words.empty()) {
             lines.push_back(line);
-        } else if (auto read = readLine(grid, imageSize, line)) {
-            lines.push_back(std::move(*read));
+        } else {
+            for (auto& read : readLine(grid, imageSize, line)) lines.push_back(std::move(read));
         }
     }
     return VeskOCRResult(std::move(lines));
@@ -139,9 +152,14 @@ VeskOCRResult readOnGrid(const TerminalGrid& grid, QSize imageSize, const VeskOC
 std::optional<QRectF> charactersOnGrid(const TerminalGrid& grid, QSize imageSize, const QRectF& wordBox, int length,
                                        int from, int to) {
     const auto cells = grid.cellsUnder(wordBox, imageSize);
-    if (!cells || length != cells->last - cells->first + 1 || from < 0 || to > length || from >= to)
-        return std::nullopt;
-    const QRectF run = grid.box(cells->row, cells->first + from, cells->first + to - 1, imageSize);
+    if (!cells || length < 1 || from < 0 || to > length || from >= to) return std::nullopt;
+    // Read with characters more or fewer than its cells, the word's
+    // characters are counted from either end: the run takes the cells of both.
+    const int spare = cells->last - cells->first + 1 - length;
+    const int first = std::max(cells->first + from + std::min(spare, 0), cells->first);
+    const int last = std::min(cells->first + to - 1 + std::max(spare, 0), cells->last);
+    if (last < first) return std::nullopt;
+    const QRectF run = grid.box(cells->row, first, last, imageSize);
     // The box reaches a pixel past the cells on either side.
     const double inset = (kCharacterInset * grid.cellSize().width() + 1) / imageSize.width();
     return QRectF(run.left() + inset, wordBox.top(), std::max(run.width() - 2 * inset, 0.0), wordBox.height());

@@ -3,7 +3,8 @@
 // over cells without ink (a window's edge read as "|" or ",") are left out,
 // and words the recogniser split where the grid shows no empty cell are one
 // word again ("sk live" → "sk_live", "AIzaTj CyOTG" → "AIzaTjCyOTG"), so a
-// token is judged whole however the recogniser cut it. Pure; any thread.
+// token is judged whole however the recogniser cut it; a line read over two
+// rows is a line per row. Pure; any thread.
 
 #include <optional>
 
@@ -20,8 +21,10 @@ VeskOCRResult readOnGrid(const TerminalGrid& grid, QSize imageSize, const VeskOC
 
 // Where characters [from, to) of a word `length` characters long (its box
 // normalised over an image of `imageSize`) lie: from a quarter into the first
-// one's cell to three quarters into the last one's, when the word holds one
-// character per cell; nothing otherwise.
+// one's cell to three quarters into the last one's. A word read with
+// characters more or fewer than its cells gives the cells its characters
+// take counted from either end (a few cells more, never the whole word's);
+// nothing when the box lies off the grid.
 std::optional<QRectF> charactersOnGrid(const TerminalGrid& grid, QSize imageSize, const QRectF& wordBox, int length,
                                        int from, int to);
 

@@ -13,6 +13,7 @@
 
 namespace {
 
+using glimra::privacy::charactersOnGrid;
 using glimra::privacy::PageInk;
 using glimra::privacy::readOnGrid;
 using glimra::privacy::TerminalGrid;
@@ -113,6 +114,67 @@ TEST(TerminalGridReading, SplitsAWordReadAcrossEmptyCellsWhereItReadAnUnderscore
     EXPECT_EQ(onGrid.lines[1].text, rows[1]);
     EXPECT_EQ(onGrid.lines[2].text, rows[2]);
     EXPECT_EQ(onGrid.lines[3].text, rows[3]);
+}
+
+// A line whose words lie on two rows (the recogniser took the end of one row
+// into the next row's line) is a line per row, each boxed on its row.
+TEST(TerminalGridReading, ALineReadOverTwoRowsIsALinePerRow) {
+    const std::vector<std::string> rows{"KEY_SIZE=4096", "SANDBOX_OLD=\"4rQZGwTMObbrDOwbj8AsS1HH\"",
+                                        "DB_PASSWORD=\"summer#J5737\"", "LOG_LEVEL=debug"};
+    const QImage page = drawPage(rows);
+    VeskOCRLine both = lineOf(page, 2, {{"DB_PASSWORD=\"summer#J5737\"", 0, 25}});
+    const VeskOCRLine tail = lineOf(page, 1, {{"j8AsS1HH\"", 29, 37}});
+    both.words.push_back(tail.words.front());
+    both.text += " " + tail.words.front().text;
+    both.boundingBox = both.boundingBox.united(tail.boundingBox);
+    const VeskOCRResult read({lineOf(page, 0, {{"KEY_SIZE=4096", 0, 12}}),
+                              lineOf(page, 1, {{"SANDBOX_OLD=\"4rQZGwTMObbrDOwb", 0, 28}}), both,
+                              lineOf(page, 3, {{"LOG_LEVEL=debug", 0, 14}})});
+    const auto grid = TerminalGrid::find(PageInk(page), read);
+    ASSERT_TRUE(grid);
+    const VeskOCRResult onGrid = readOnGrid(*grid, page.size(), read);
+    ASSERT_EQ(onGrid.lines.size(), 5u);
+    auto rowOf = [&](const VeskOCRLine& line) {
+        return grid->rowAt((1.0 - line.boundingBox.center().y()) * page.height());
+    };
+    EXPECT_EQ(onGrid.lines[2].text, "j8AsS1HH\"");
+    EXPECT_EQ(rowOf(onGrid.lines[2]), 1);
+    EXPECT_EQ(onGrid.lines[3].text, "DB_PASSWORD=\"summer#J5737\"");
+    EXPECT_EQ(rowOf(onGrid.lines[3]), 2);
+}
+
+// A token inside a word read with a character more or fewer than its cells
+// (the tags around it misread) lies on the token's cells and at most a cell
+// beside them, not on the whole word's.
+TEST(TerminalGridReading, PlacesCharactersOfAWordReadWithCharactersMoreOrFewer) {
+    const std::string row = "<passphrase>ghp_hJEhRGQCJ16Ec8flBrSeUtqzu2NVyVW3S0MY</passphrase>";
+    const std::vector<std::string> rows{"$ cat settings.xml", row, "LOG_LEVEL=debug"};
+    const QImage page = drawPage(rows);
+    const VeskOCRResult read({lineOf(page, 0, {{"$", 0, 0}, {"cat", 2, 4}, {"settings.xml", 6, 17}}),
+                              lineOf(page, 1, {{row, 0, int(row.size()) - 1}}),
+                              lineOf(page, 2, {{"LOG_LEVEL=debug", 0, 14}})});
+    const auto grid = TerminalGrid::find(PageInk(page), read);
+    ASSERT_TRUE(grid);
+    const QRectF wordBox = read.lines[1].words.front().boundingBox;
+    struct ReadCase {
+        const char* name;
+        std::string text;
+        int firstCell, lastCell; // at most a cell past the token's 12-51
+    };
+    const ReadCase cases[] = {
+        {"as drawn", row, 12, 51},
+        {"a character more after it", "<passphrase>ghp_hJEhRGQCJ16Ec8flBrSeUtqzu2NVyVW3S0MY</passsphrase>", 11, 51},
+        {"a character more before it", "<passphrasse>ghp_hJEhRGQCJ16Ec8flBrSeUtqzu2NVyVW3S0MY</passphrase>", 12, 52},
+        {"a character fewer after it", "<passphrase>ghp_hJEhRGQCJ16Ec8flBrSeUtqzu2NVyVW3S0MY</pasphrase>", 12, 52},
+        {"a character fewer before it", "<pasphrase>ghp_hJEhRGQCJ16Ec8flBrSeUtqzu2NVyVW3S0MY</passphrase>", 11, 51},
+    };
+    for (const ReadCase& c : cases) {
+        const int from = int(c.text.find("ghp_")), to = from + 40;
+        const auto box = charactersOnGrid(*grid, page.size(), wordBox, int(c.text.size()), from, to);
+        ASSERT_TRUE(box) << c.name;
+        EXPECT_EQ(grid->columnAt(box->left() * page.width()), c.firstCell) << c.name;
+        EXPECT_EQ(grid->columnAt(box->right() * page.width()), c.lastCell) << c.name;
+    }
 }
 
 TEST(TerminalGrid, WrapsWhereMostLongRowsEndNotWhereATitleReaches) {

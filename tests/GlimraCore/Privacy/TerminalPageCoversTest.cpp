@@ -205,6 +205,83 @@ TEST(TerminalPageCovers, ACoverOnAWidePictureTakesNoCellBesideItsItem) {
     for (const auto& c : cases) expectCoversOnTheSecret(c);
 }
 
+// The recogniser may read the end of one row into the line of the next (a
+// line's box two rows tall): each row's words are covered on their own row.
+TEST(TerminalPageCovers, ALineReadOverTwoRowsIsCoveredRowByRow) {
+    const std::vector<std::string> rows{
+        "KEY_SIZE=4096",
+        "SANDBOX_REDIS_OLD=\"4rQZGwTMObbrDOwbj8AsS1HH7vLayPyuHYIWVV9J532qq2f0Sv66PDlyjeiDX\"",
+        "DB_PASSWORD=\"summer#J5737\"",
+        "$ export CORRELATION_ID=\"6237AB53-3FEE-440C-ABF0-B1D5DE512DFB\"",
+    };
+    const QPoint origin(kLeft, kTop);
+    const QImage page = drawTerminal(rows, origin);
+    VeskOCRResult read = terminal_page::readPage(page, rows, origin);
+    // The password's row read with the sandbox value's end and without its
+    // closing quote, the sandbox row only in part.
+    read.lines[2] = terminal_page::lineOf(page, 2, {{"DB_PASSWORD=\"summer#J5737", 0, 24}});
+    // Boxed a few pixels high, as at a small size.
+    const double up = 3.0 / page.height();
+    read.lines[2].words[0].boundingBox.translate(0, up);
+    read.lines[2].boundingBox.translate(0, up);
+    const VeskOCRLine tail = terminal_page::lineOf(page, 1, {{"j8AsS1HH7vLayPyuHYIWVV9J532qq2f0Sv66PDlyj", 35, 75}});
+    VeskOCRLine& both = read.lines[2];
+    both.words.push_back(tail.words.front());
+    both.text += " " + tail.words.front().text;
+    both.boundingBox = both.boundingBox.united(tail.boundingBox);
+    read.lines[1] = terminal_page::lineOf(page, 1, {{"OX_REDIS_OLD=\"4rQZGwTMObbrDOwbj8AsS1HH", 5, 42}});
+    terminal_page::PageRecognizer recognizer(page.size(), read);
+    const auto report = SmartPrivacyRedactor::shared().scanAndCreateRedactions(
+        page, AnnotationTool::blurRedact, 18, SmartPrivacyRedactor::allCategories(), recognizer);
+    EXPECT_TRUE(everyCellCovered(report, page, {2, 13, 24}, origin));
+    for (const Cells& harmless : std::vector<Cells>{{0, 0, 12}, {1, 0, 17}, {3, 0, 63}})
+        EXPECT_EQ(coveredInk(report, page, harmless, origin), 0)
+            << "harmless row " << harmless.row << " columns " << harmless.first << "-" << harmless.last;
+}
+
+// A token inside an element, read as one word with the tags: the cover takes
+// the token's cells only, also where the word was read with a character more
+// or fewer than its cells and the row is judged by that reading too (a
+// letter of it read as a "g" the page draws otherwise).
+TEST(TerminalPageCovers, ATokenInsideAnElementIsCoveredWithoutItsTags) {
+    const std::string row = "    <passphrase>ghp_hJEhRGQCJ16Ec8flBrSeUtqzu2NVyVW3S0MY</passphrase>";
+    const std::vector<std::string> rows{"$ git tag --list", "  <server>", row, "  </server>", "LOG_LEVEL=debug"};
+    std::vector<Cells> secret = cellsOf(row, "ghp_hJEhRGQCJ16Ec8flBrSeUtqzu2NVyVW3S0MY");
+    std::vector<Cells> tags = join(cellsOf(row, "<passphrase>"), cellsOf(row, "</passphrase>"));
+    for (auto* cells : {&secret, &tags})
+        for (Cells& c : *cells) c.row = 2;
+    struct ReadCase {
+        const char* name;
+        std::string read;
+    };
+    const ReadCase cases[] = {
+        {"read as drawn", row},
+        {"two characters more", "    <passphrase>>ghp_hJEhRGQCJ16Ec8flBrSeUtqzu2NVyVW3S0MY</passsphrase>"},
+        {"two characters fewer", "    <passphrase>ghp_hJEhRGQCJ16Ec8flBrSeUtqzu2NVyVW3S0MY</pasphrse>"},
+        {"a character more, a letter misread",
+         "    <passphrase>ghp_hJEhRGQCJ16Ec8flBrSeUtqzu2NVyVW3SggY</passsphrase>"},
+        {"a character fewer, a letter misread", "    <passphrase>ghp_hJEhRGQCJ16Ec8flBrSeUtqzu2NVyVW3SggY</pssphrase>"},
+    };
+    for (const ReadCase& c : cases) {
+        std::vector<std::string> read = rows;
+        read[2] = c.read;
+        const QPoint origin(kLeft, kTop);
+        const QImage page = drawTerminal(rows, origin);
+        VeskOCRResult lines = terminal_page::readPage(page, read, origin);
+        // The word boxed on the cells it is drawn over, whatever it was read as.
+        const QRectF box = terminal_page::lineOf(page, 2, {{"x", 4, int(row.size()) - 1}}).words.front().boundingBox;
+        lines.lines[2].words.front().boundingBox = box;
+        lines.lines[2].boundingBox = box;
+        terminal_page::PageRecognizer recognizer(page.size(), lines);
+        const auto report = SmartPrivacyRedactor::shared().scanAndCreateRedactions(
+            page, AnnotationTool::blurRedact, 18, SmartPrivacyRedactor::allCategories(), recognizer);
+        for (const Cells& cells : secret) EXPECT_TRUE(everyCellCovered(report, page, cells, origin)) << c.name;
+        for (const Cells& cells : tags)
+            EXPECT_EQ(coveredInk(report, page, cells, origin), 0)
+                << c.name << ": tag at columns " << cells.first << "-" << cells.last;
+    }
+}
+
 // A terminal page on `ground` drawn a row at a time: each row in its own
 // colours, some on a ground of their own across the terminal's width.
 struct StyledRow {
