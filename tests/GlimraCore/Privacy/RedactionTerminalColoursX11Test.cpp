@@ -29,7 +29,6 @@ namespace {
 using xterm_screen::XtermStyle;
 
 constexpr int kColumns = 80;
-constexpr double kCLIBlurIntensity = 18;
 // A secret's cells count as covered when this share of their ink changed.
 constexpr double kMinCoveredInkShare = 0.9;
 // A pixel is ink when it stands this share of the way from the ground to its text colour.
@@ -139,11 +138,7 @@ void expectReadAndRedacted(const ColourPage& page) {
         }
     }
 
-    const auto report = SmartPrivacyRedactor::shared().scanAndCreateRedactions(
-        before, AnnotationTool::blurRedact, kCLIBlurIntensity, SmartPrivacyRedactor::allCategories());
-    const QImage after = AnnotationAndBeautifyRenderer::shared()
-                             .render(before, report.annotations, BeautifyStyle::none(), std::nullopt)
-                             .convertToFormat(QImage::Format_RGB32);
+    const auto [report, after] = xterm_screen::redactedAsTheCommandLine(before);
     ASSERT_EQ(after.size(), before.size());
     if (const char* keep = std::getenv("GLIMRA_KEEP_REDACTION_GRABS"))
         after.save(QString("%1/colours-%2-after.png").arg(keep).arg(page.name));

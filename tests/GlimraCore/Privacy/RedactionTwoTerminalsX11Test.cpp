@@ -28,7 +28,6 @@ namespace {
 using xterm_screen::Xterm;
 using xterm_screen::XtermStyle;
 
-constexpr double kCLIBlurIntensity = 18;
 // A secret's cells count as covered when this share of their ink changed.
 constexpr double kMinCoveredInkShare = 0.9;
 // A pixel is ink when it stands this share of the way from the ground to its text colour.
@@ -116,11 +115,7 @@ void expectEachTerminalRedactedOnItsOwn(const std::vector<Page>& pages) {
     const QImage before = xterm_screen::grabSettledScreen(dir / "screen.png", shownXterms, windows);
     ASSERT_FALSE(before.isNull()) << "the xterms never settled";
 
-    const auto report = SmartPrivacyRedactor::shared().scanAndCreateRedactions(
-        before, AnnotationTool::blurRedact, kCLIBlurIntensity, SmartPrivacyRedactor::allCategories());
-    const QImage after = AnnotationAndBeautifyRenderer::shared()
-                             .render(before, report.annotations, BeautifyStyle::none(), std::nullopt)
-                             .convertToFormat(QImage::Format_RGB32);
+    const auto [report, after] = xterm_screen::redactedAsTheCommandLine(before);
     ASSERT_EQ(after.size(), before.size());
     if (const char* keep = std::getenv("GLIMRA_KEEP_REDACTION_GRABS")) {
         before.save(QString("%1/screen-before.png").arg(keep));

@@ -31,7 +31,6 @@ namespace {
 
 constexpr int kColumns = 80;
 constexpr int kBorderPx = 6;
-constexpr double kCLIBlurIntensity = 18;
 // Characters of a secret that, read back in one run, make it readable.
 constexpr std::size_t kReadablePiece = 8;
 
@@ -198,11 +197,7 @@ void expectRedactedWhateverTheGrab(const Style& style) {
     for (const Grab& grab : kGrabs) {
         const QRect area = grab.area(screen);
         const QImage before = screen.picture.copy(area);
-        const auto report = SmartPrivacyRedactor::shared().scanAndCreateRedactions(
-            before, AnnotationTool::blurRedact, kCLIBlurIntensity, SmartPrivacyRedactor::allCategories());
-        const QImage after = AnnotationAndBeautifyRenderer::shared()
-                                 .render(before, report.annotations, BeautifyStyle::none(), std::nullopt)
-                                 .convertToFormat(QImage::Format_RGB32);
+        const auto [report, after] = xterm_screen::redactedAsTheCommandLine(before);
         ASSERT_EQ(after.size(), before.size()) << grab.name;
         const std::string readAfter = readAtThreeTimes(after, dir / "after-3x.png");
         if (const char* keep = std::getenv("GLIMRA_KEEP_REDACTION_GRABS"))

@@ -18,6 +18,8 @@
 #include <QProcess>
 #include <QRect>
 
+#include "GlimraCore/Privacy/SmartPrivacyRedactor.hpp"
+#include "GlimraCore/Render/AnnotationAndBeautifyRenderer.hpp"
 #include "support/MediaTools.hpp"
 #include "support/UITextFixtures.hpp"
 
@@ -26,6 +28,8 @@ namespace xterm_screen {
 // Characters of a secret that, read back in one run, make it readable.
 constexpr std::size_t kReadablePiece = 8;
 constexpr int kBorderPx = 6;
+// The blur `glimra-cli redact` draws.
+constexpr double kCLIBlurIntensity = 18;
 
 struct XtermStyle {
     int pixelSize;
@@ -35,6 +39,23 @@ struct XtermStyle {
     std::vector<QRgb> palette{}; // colours 0–15 in place of xterm's own, when given
     const char* font = "DejaVu Sans Mono";
 };
+
+struct Redaction {
+    PrivacyRedactionReport report;
+    QImage after; // RGB32, the grab's size
+};
+
+// The grab redacted as `glimra-cli redact` does it.
+inline Redaction redactedAsTheCommandLine(const QImage& before) {
+    Redaction redaction{SmartPrivacyRedactor::shared().scanAndCreateRedactions(before, AnnotationTool::blurRedact,
+                                                                               kCLIBlurIntensity,
+                                                                               SmartPrivacyRedactor::allCategories()),
+                        {}};
+    redaction.after = AnnotationAndBeautifyRenderer::shared()
+                          .render(before, redaction.report.annotations, BeautifyStyle::none(), std::nullopt)
+                          .convertToFormat(QImage::Format_RGB32);
+    return redaction;
+}
 
 inline std::vector<int> numbersIn(const std::string& text) {
     std::vector<int> numbers;
