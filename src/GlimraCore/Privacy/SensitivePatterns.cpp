@@ -175,6 +175,9 @@ constexpr const char* kUnsureAddressExpression =
 constexpr const char* kKeyBlockBeginExpression = R"((?i)BEGIN[A-Z _'\x{2019},|`~]*PRIVATE[\s_'\x{2019},|`~]*KEY)";
 constexpr const char* kKeyBlockEndExpression = R"((?i)END[A-Z _'\x{2019},|`~]*PRIVATE[\s_'\x{2019},|`~]*KEY)";
 
+constexpr const char* kKeyBlockEdgeExpression = R"(^\s*-{5}.{3,}-{5}\s*$)";
+constexpr const char* kPublicBlockExpression = R"((?i)CERTIFICATE|PUBLIC\s*KEY)";
+
 constexpr auto* compile = &glimra::privacy::compileBuiltInPattern;
 
 struct CompiledPatterns {
@@ -195,6 +198,8 @@ struct CompiledPatterns {
     std::unique_ptr<icu::RegexPattern> unsureAddress = compile(kUnsureAddressExpression);
     std::unique_ptr<icu::RegexPattern> keyBlockBegin = compile(kKeyBlockBeginExpression);
     std::unique_ptr<icu::RegexPattern> keyBlockEnd = compile(kKeyBlockEndExpression);
+    std::unique_ptr<icu::RegexPattern> keyBlockEdge = compile(kKeyBlockEdgeExpression);
+    std::unique_ptr<icu::RegexPattern> publicBlock = compile(kPublicBlockExpression);
 };
 
 } // namespace
@@ -216,6 +221,8 @@ const SensitivePatterns& SensitivePatterns::shared() {
                                             *compiled.assignmentLine,
                                             *compiled.unsureAddress,
                                             *compiled.keyBlockBegin,
-                                            *compiled.keyBlockEnd};
+                                            *compiled.keyBlockEnd,
+                                            *compiled.keyBlockEdge,
+                                            *compiled.publicBlock};
     return patterns;
 }

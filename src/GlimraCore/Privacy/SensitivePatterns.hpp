@@ -31,6 +31,11 @@ struct SensitivePatterns {
     // The armour lines of a private key block.
     const icu::RegexPattern& keyBlockBegin;
     const icu::RegexPattern& keyBlockEnd;
+    // An armour line as it may be read: five dashes either side of words
+    // some of whose letters were lost or misread ("-----E OPENSSH VATE Y-----").
+    const icu::RegexPattern& keyBlockEdge;
+    // A certificate's or a public key's armour, which guards no secret.
+    const icu::RegexPattern& publicBlock;
 
     static const SensitivePatterns& shared();
 };

@@ -10,7 +10,6 @@
 #include <unicode/uchar.h>
 #include <unicode/ustring.h>
 
-#include "GlimraCore/Privacy/BuiltInPattern.hpp"
 #include "GlimraCore/Privacy/SensitivePatterns.hpp"
 
 namespace glimra::privacy {
@@ -46,11 +45,6 @@ constexpr std::u16string_view kValueEnds = u"&\"',;)]}<>`";
 // Signs inside a quoted string after which a value starts (a query's pair,
 // a URL's password, a connection string's field).
 constexpr std::u16string_view kInnerValueStarts = u"=&?:@;,";
-// A key block's END line as it may be read: five dashes either side of words
-// some of whose letters were lost or misread ("-----E OPENSSH VATE Y-----").
-constexpr const char* kKeyBlockEdgeExpression = R"(^\s*-{5}.{3,}-{5}\s*$)";
-// A block of a certificate or a public key, which is no secret.
-constexpr const char* kPublicBlockExpression = R"((?i)CERTIFICATE|PUBLIC\s*KEY)";
 
 bool matches(const icu::RegexPattern& pattern, const icu::UnicodeString& text) {
     UErrorCode status = U_ZERO_ERROR;
@@ -264,8 +258,6 @@ std::vector<SensitiveFinding> placeOnGrid(const TerminalGrid& grid, QSize imageS
     // of ink from the left margin, as long as the first (the last may be
     // shorter), up to its END line.
     const auto& patterns = SensitivePatterns::shared();
-    static const auto keyBlockEdge = compileBuiltInPattern(kKeyBlockEdgeExpression);
-    static const auto publicBlock = compileBuiltInPattern(kPublicBlockExpression);
     std::vector<bool> keyBody(static_cast<std::size_t>(grid.rows()), false);
     auto coverBody = [&](int body, int end) {
         if (keyBody[static_cast<std::size_t>(body)]) return;
@@ -297,7 +289,7 @@ std::vector<SensitiveFinding> placeOnGrid(const TerminalGrid& grid, QSize imageS
     // longer.
     for (int row = 1; row < grid.rows(); ++row) {
         if (!placer.lineMatches(row, patterns.keyBlockEnd) &&
-            (!placer.lineMatches(row, *keyBlockEdge) || placer.lineMatches(row, *publicBlock)))
+            (!placer.lineMatches(row, patterns.keyBlockEdge) || placer.lineMatches(row, patterns.publicBlock)))
             continue;
         const auto last = bodyRowEnd(row - 1);
         if (!last) continue;
@@ -321,7 +313,8 @@ std::vector<SensitiveFinding> placeOnGrid(const TerminalGrid& grid, QSize imageS
         const auto before = row > 0 ? grid.tokens(row - 1) : std::vector<std::pair<int, int>>{};
         const bool alone = before.empty() || (width && before.back().second < *width);
         const bool shaped = rows >= kMinUnreadKeyRows && last && *last < *width && alone;
-        if (shaped && !placer.lineMatches(row - 1, *publicBlock) && !placer.lineMatches(row + rows + 1, *publicBlock))
+        if (shaped && !placer.lineMatches(row - 1, patterns.publicBlock) &&
+            !placer.lineMatches(row + rows + 1, patterns.publicBlock))
             for (int body = row; body <= row + rows; ++body) coverBody(body, *bodyRowEnd(body));
         row += std::max(rows, 1);
     }
