@@ -179,9 +179,7 @@ TEST(TerminalPageCovers, ACoverStaysOnTheRowItsLineLiesOn) {
     const double up = (kCell.height() + 1.0) / page.height();
     for (QRectF* box : {&read.lines[1].boundingBox, &read.lines[1].words[0].boundingBox})
         box->setBottom(box->bottom() + up);
-    terminal_page::PageRecognizer recognizer(page.size(), read);
-    const auto report = SmartPrivacyRedactor::shared().scanAndCreateRedactions(
-        page, AnnotationTool::blurRedact, 18, SmartPrivacyRedactor::allCategories(), recognizer);
+    const auto report = terminal_page::scanRead(page, read);
     EXPECT_TRUE(everyCellCovered(report, page, {1, 12, 49}, origin));
     EXPECT_EQ(coveredInk(report, page, {0, 0, 70}, origin), 0);
     EXPECT_EQ(coveredInk(report, page, {1, 0, 11}, origin), 0);
@@ -230,9 +228,7 @@ TEST(TerminalPageCovers, ALineReadOverTwoRowsIsCoveredRowByRow) {
     both.text += " " + tail.words.front().text;
     both.boundingBox = both.boundingBox.united(tail.boundingBox);
     read.lines[1] = terminal_page::lineOf(page, 1, {{"OX_REDIS_OLD=\"4rQZGwTMObbrDOwbj8AsS1HH", 5, 42}});
-    terminal_page::PageRecognizer recognizer(page.size(), read);
-    const auto report = SmartPrivacyRedactor::shared().scanAndCreateRedactions(
-        page, AnnotationTool::blurRedact, 18, SmartPrivacyRedactor::allCategories(), recognizer);
+    const auto report = terminal_page::scanRead(page, read);
     EXPECT_TRUE(everyCellCovered(report, page, {2, 13, 24}, origin));
     for (const Cells& harmless : std::vector<Cells>{{0, 0, 12}, {1, 0, 17}, {3, 0, 63}})
         EXPECT_EQ(coveredInk(report, page, harmless, origin), 0)
@@ -272,9 +268,7 @@ TEST(TerminalPageCovers, ATokenInsideAnElementIsCoveredWithoutItsTags) {
         const QRectF box = terminal_page::lineOf(page, 2, {{"x", 4, int(row.size()) - 1}}).words.front().boundingBox;
         lines.lines[2].words.front().boundingBox = box;
         lines.lines[2].boundingBox = box;
-        terminal_page::PageRecognizer recognizer(page.size(), lines);
-        const auto report = SmartPrivacyRedactor::shared().scanAndCreateRedactions(
-            page, AnnotationTool::blurRedact, 18, SmartPrivacyRedactor::allCategories(), recognizer);
+        const auto report = terminal_page::scanRead(page, lines);
         for (const Cells& cells : secret) EXPECT_TRUE(everyCellCovered(report, page, cells, origin)) << c.name;
         for (const Cells& cells : tags)
             EXPECT_EQ(coveredInk(report, page, cells, origin), 0)
@@ -412,9 +406,7 @@ TEST(TerminalPageCovers, AKeyBlockOnRowsOfTheirOwnGroundsIsCoveredWhole) {
     };
     for (const ReadCase& c : cases) {
         std::vector<VeskOCRLine> lines = c.lines;
-        terminal_page::PageRecognizer recognizer(page.size(), VeskOCRResult(std::move(lines)));
-        const auto report = SmartPrivacyRedactor::shared().scanAndCreateRedactions(
-            page, AnnotationTool::blurRedact, 18, SmartPrivacyRedactor::allCategories(), recognizer);
+        const auto report = terminal_page::scanRead(page, VeskOCRResult(std::move(lines)));
         for (int row = 2; row <= 5; ++row)
             EXPECT_TRUE(everyCellCovered(report, page, {row, 0, int(rows[std::size_t(row)].text.size()) - 1}, origin))
                 << c.name << ": key row " << row;
@@ -431,9 +423,7 @@ TEST(TerminalPageCovers, AKeyBlockOnRowsOfTheirOwnGroundsIsCoveredWhole) {
     std::vector<VeskOCRLine> lines;
     for (const int row : {0, 1, 6, 7, 8})
         lines.push_back(terminal_page::readRow(certificatePage, row, certificate[std::size_t(row)].text, origin));
-    terminal_page::PageRecognizer recognizer(certificatePage.size(), VeskOCRResult(std::move(lines)));
-    const auto report = SmartPrivacyRedactor::shared().scanAndCreateRedactions(
-        certificatePage, AnnotationTool::blurRedact, 18, SmartPrivacyRedactor::allCategories(), recognizer);
+    const auto report = terminal_page::scanRead(certificatePage, VeskOCRResult(std::move(lines)));
     for (int row = 0; row < int(certificate.size()); ++row)
         EXPECT_EQ(
             coveredInkOn(report, certificatePage, {row, 0, int(certificate[std::size_t(row)].text.size()) - 1}, origin),

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <QFont>
@@ -110,12 +111,17 @@ private:
     VeskOCRResult lines_;
 };
 
+// The redactor's report on `page` recognised as `read`.
+inline PrivacyRedactionReport scanRead(const QImage& page, VeskOCRResult read) {
+    PageRecognizer recognizer(page.size(), std::move(read));
+    return SmartPrivacyRedactor::shared().scanAndCreateRedactions(page, AnnotationTool::blurRedact, 18,
+                                                                  SmartPrivacyRedactor::allCategories(), recognizer);
+}
+
 // The redactor's report on `page` recognised as `misread`, one word per run.
 inline PrivacyRedactionReport scanRead(const QImage& page, const std::vector<std::string>& misread,
                                        QPoint origin = QPoint(kLeft, kTop)) {
-    PageRecognizer recognizer(page.size(), readPage(page, misread, origin));
-    return SmartPrivacyRedactor::shared().scanAndCreateRedactions(page, AnnotationTool::blurRedact, 18,
-                                                                  SmartPrivacyRedactor::allCategories(), recognizer);
+    return scanRead(page, readPage(page, misread, origin));
 }
 
 } // namespace terminal_page
