@@ -14,6 +14,11 @@ constexpr double kSearchBelowLine = 0.4;
 constexpr int kMinRowsBelowBaseline = 2;
 // Rows of one stroke lie this close to each other.
 constexpr int kMaxStrokeRowGap = 2;
+// A mark that goes on down from the stroke for this share of the line's
+// height is a letter of the row below (the top of an "f" or an "n" the search
+// below the line reaches), not an underscore.
+constexpr double kMaxDepthBelowStroke = 0.2;
+constexpr int kMinDepthBelowStrokePx = 3;
 
 struct Stroke {
     int left, right; // columns [left, right)
@@ -39,6 +44,18 @@ bool emptyAbove(const QImage& page, int left, int right, int top, int row) {
         --strokeTop;
     for (int y = std::max(top, 0); y < strokeTop - 1; ++y)
         if (inkInMiddle(page, left, right, y) > 0) return false;
+    return true;
+}
+
+// Whether ink lies under the columns [left, right) on each of the `rows`
+// rows below `lastRow`.
+bool goesOnDown(const QImage& page, int left, int right, int lastRow, int rows) {
+    for (int y = lastRow + 1; y <= lastRow + rows; ++y) {
+        if (y >= page.height()) return false;
+        bool ink = false;
+        for (int x = left; x < right && !ink; ++x) ink = isInk(page, x, y);
+        if (!ink) return false;
+    }
     return true;
 }
 
@@ -80,7 +97,9 @@ std::vector<VeskOCRStroke> findUnderscoreStrokes(const QImage& page, const QRect
             (emptyAbove(page, start, x, line.top(), y) ? strokes : rejected).push_back({start, x, y});
         }
     }
-    for (const auto& s : strokes) found.push_back({s.left, s.right});
+    const int depth = std::max(kMinDepthBelowStrokePx, static_cast<int>(kMaxDepthBelowStroke * h));
+    for (const auto& s : strokes)
+        if (!goesOnDown(page, s.left, s.right, s.lastRow, depth)) found.push_back({s.left, s.right});
     std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.left < b.left; });
     return found;
 }

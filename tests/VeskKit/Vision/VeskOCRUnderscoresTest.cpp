@@ -31,8 +31,10 @@ TEST(VeskOCRUnderscores, FindsLowStrokesWithNothingAboveThem) {
         QPainter p(&image);
         letter(p, 40);
         letter(p, 56);
-        // A grey underscore two rows thick below the baseline, as small text draws it.
+        // A grey underscore two rows thick below the baseline, as small text
+        // draws it, with a letter of the row below a few rows under it.
         p.fillRect(72, 54, 16, 2, QColor(150, 150, 150));
+        p.fillRect(72, 60, 12, 30, QColor(20, 20, 20));
         letter(p, 92);
         // A thick one that starts on the baseline, as proportional fonts draw it.
         p.fillRect(108, 49, 20, 5, QColor(20, 20, 20));
@@ -69,6 +71,19 @@ TEST(VeskOCRUnderscores, IgnoresUnderlinesLetterFeetAndFaintMarks) {
         {"dot", [](QPainter& p) { p.fillRect(60, 54, 4, 3, QColor(20, 20, 20)); }},
         // Lighter than ink.
         {"faint", [](QPainter& p) { p.fillRect(72, 54, 16, 2, QColor(230, 230, 230)); }},
+        // The tops of letters of the row below, which the search below the
+        // line reaches: an "f"'s hook over its stem, an "n"'s arch.
+        {"next row's f",
+         [](QPainter& p) {
+             p.fillRect(60, 66, 14, 3, QColor(20, 20, 20));
+             p.fillRect(62, 66, 3, 30, QColor(20, 20, 20));
+         }},
+        {"next row's n",
+         [](QPainter& p) {
+             p.fillRect(100, 68, 12, 3, QColor(20, 20, 20));
+             p.fillRect(100, 68, 3, 28, QColor(20, 20, 20));
+             p.fillRect(109, 68, 3, 28, QColor(20, 20, 20));
+         }},
     };
     for (const auto& c : cases) {
         QImage image = page();
