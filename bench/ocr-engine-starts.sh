@@ -6,6 +6,8 @@
 # trained-data file was opened in one run (strace), and what was read.
 #   scripts/test-env.sh bash bench/ocr-engine-starts.sh [build-dir] [runs]
 # GLIMRA_CLI_BEFORE: other builds' glimra-cli (space-separated), timed on the same pages first.
+# GLIMRA_BENCH_GRABS: further pictures (space-separated, e.g. kept window grabs), each read
+# by `ocr` and `redact` of every build, the builds taking turns run by run.
 # The tesseract command runs with OMP_THREAD_LIMIT=1, like the recogniser.
 # GLIMRA_BENCH_KEEP=1 keeps the pages (the folder is printed).
 set -uo pipefail
@@ -109,6 +111,37 @@ for build_cli in $before "$cli"; do
         "$build_cli" redact "$work/terminal.png" --out "$work/redacted.png"
     row "ocr terminal page ($(basename "$(dirname "$(dirname "$build_cli")")"))" "$build_cli" ocr "$work/terminal.png"
 done
+# Median wall and processor seconds of each build on one command, the builds
+# taking turns run by run, so a change of load falls on all of them alike.
+alternating() {
+    local label="$1"; shift
+    local builds=($before "$cli") b i
+    declare -A walls cpus
+    for ((i = 0; i < runs; i++)); do
+        for b in "${builds[@]}"; do
+            /usr/bin/time -o "$work/time.txt" -f "%e %U %S" "$b" "$@" >/dev/null 2>&1 || continue
+            local t
+            t=$(tail -1 "$work/time.txt")
+            walls[$b]+="$(echo "$t" | awk '{ print $1 }') "
+            cpus[$b]+="$(echo "$t" | awk '{ print $2 + $3 }') "
+        done
+    done
+    for b in "${builds[@]}"; do
+        local med='{ t[NR] = $1 } END { print t[int((NR + 1) / 2)] }'
+        printf "%-34s wall %6.2f s  cpu %6.2f s\n" "$label ($(basename "$(dirname "$(dirname "$b")")"))" \
+            "$(printf "%s\n" ${walls[$b]} | sort -g | awk "$med")" "$(printf "%s\n" ${cpus[$b]} | sort -g | awk "$med")"
+    done
+}
+
+for grab in ${GLIMRA_BENCH_GRABS:-}; do
+    name="$(basename "$(dirname "$grab")")/$(basename "$grab")"
+    alternating "ocr $name" ocr "$grab"
+    alternating "redact $name" redact "$grab" --out "$work/redacted.png"
+    for b in $before "$cli"; do
+        echo "  lines read by $(basename "$(dirname "$(dirname "$b")")"): $("$b" ocr "$grab" 2>/dev/null | grep -c .)"
+    done
+done
+
 row "tesseract text page" tesseract "$work/page.png" - -l "$languages"
 row "tesseract terminal page" tesseract "$work/terminal.png" - -l "$languages"
 
