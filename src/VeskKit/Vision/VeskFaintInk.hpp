@@ -26,8 +26,5 @@ QImage stretchFaintInk(const QImage& levels, int ceiling = 160, RuleInk rules = 
 // The same in place on 8-bit levels, `stride` bytes a row. Where no level
 // is faint it costs one pass for the strongest levels and changes nothing.
 void stretchFaintInk(uchar* levels, int width, int height, qsizetype stride, int ceiling, RuleInk rules);
-// The same result computed plainly over the whole picture; the reference
-// for stretchFaintInk.
-void stretchFaintInkReference(uchar* levels, int width, int height, qsizetype stride, int ceiling, RuleInk rules);
 
 } // namespace vesk::vision

@@ -12,6 +12,7 @@
 #include <QPainter>
 #include <gtest/gtest.h>
 
+#include "VeskFaintInkReferenceFixture.hpp"
 #include "VeskKit/Vision/VeskColourInk.hpp"
 #include "VeskKit/Vision/VeskFaintInk.hpp"
 #include "VeskKit/Vision/VeskVisionServices.hpp"
@@ -85,7 +86,8 @@ TEST(VeskFaintInk, MatchesTheReferenceOnRandomPlanes) {
         for (const auto& mode : modes) {
             auto fast = levels, reference = levels;
             vesk::vision::stretchFaintInk(fast.data(), width, height, stride, mode.ceiling, mode.rules);
-            vesk::vision::stretchFaintInkReference(reference.data(), width, height, stride, mode.ceiling, mode.rules);
+            vesk::vision::test::stretchFaintInkReference(reference.data(), width, height, stride, mode.ceiling,
+                                                         mode.rules);
             ASSERT_EQ(fast, reference) << "round " << round << ", " << width << "x" << height << " stride " << stride
                                        << ", ceiling " << mode.ceiling
                                        << (mode.rules == RuleInk::kept ? ", rules kept" : ", rules stretched");

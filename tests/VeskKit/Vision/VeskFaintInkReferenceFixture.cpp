@@ -1,7 +1,7 @@
-// The plain reference for stretchFaintInk: every plane computed over the
-// whole picture, each step as its definition reads.
+// stretchFaintInk computed plainly over the whole picture, each step as its
+// definition reads.
 
-#include "VeskKit/Vision/VeskFaintInk.hpp"
+#include "VeskFaintInkReferenceFixture.hpp"
 
 #include <algorithm>
 #include <cstdint>
@@ -141,7 +141,7 @@ private:
 
 } // namespace
 
-namespace vesk::vision {
+namespace vesk::vision::test {
 
 void stretchFaintInkReference(uchar* levels, int width, int height, qsizetype stride, int ceiling, RuleInk ruleInk) {
     if (width <= 0 || height <= 0) return;
@@ -163,4 +163,4 @@ void stretchFaintInkReference(uchar* levels, int width, int height, qsizetype st
     }
 }
 
-} // namespace vesk::vision
+} // namespace vesk::vision::test
