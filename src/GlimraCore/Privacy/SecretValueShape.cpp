@@ -45,6 +45,9 @@ constexpr int kMaxTokenGaps = 2;
 constexpr int kMaxShortWordCharacters = 12;
 constexpr int kMaxSignsBetweenWords = 2;
 constexpr int kMaxDigitsInsideWord = 2;
+// Capitalised words in one part ("ChaCha20"): letters of each, and digits after them.
+constexpr int kMinCapitalisedWordLetters = 3;
+constexpr int kMaxNumberAfterWords = 4;
 // Values without a shape, by length.
 constexpr int kMinLongCharacters = 8;
 constexpr int kMinShortCharacters = 4;
@@ -257,6 +260,24 @@ bool lettersSpeakable(const icu::UnicodeString& part) {
     return true;
 }
 
+// Words that each start with a capital and go on in small letters, then a
+// number, as algorithms and products are named ("ChaCha20", "Poly1305",
+// "GitHub"); every run of letters speakable.
+bool isCapitalisedWords(const icu::UnicodeString& part) {
+    int32_t i = 0;
+    const int32_t n = part.length();
+    while (i < n && isCapital(part.charAt(i))) {
+        int32_t end = i + 1;
+        while (end < n && isSmall(part.charAt(end))) ++end;
+        if (end - i < kMinCapitalisedWordLetters) return false;
+        i = end;
+    }
+    if (i == 0) return false;
+    const int32_t letters = i;
+    while (i < n && isDigit(part.charAt(i))) ++i;
+    return i == n && i - letters <= kMaxNumberAfterWords && lettersSpeakable(part);
+}
+
 // Small words joined by "-", "_", ".", "/" or ":", each a word or a word
 // and a number ("bert-base-uncased", "eu-west-1", "oauth2", "ed25519").
 bool isPlainWords(const icu::UnicodeString& value) {
@@ -273,12 +294,14 @@ bool isPlainWords(const icu::UnicodeString& value) {
         if (part.isEmpty()) return false;
         const TokenMeasure m = measure(part);
         const bool firstCapital = isCapital(part.charAt(0));
-        if (m.capitals > (firstCapital ? 1 : 0)) return false;
-        // A word may carry a variant's number inside it ("argon2id").
-        const bool numbered = m.runs == (firstCapital ? 4 : 3) && m.digits <= kMaxDigitsInsideWord &&
-                              m.characters <= kMaxShortWordCharacters && !isDigit(part.charAt(0)) &&
-                              lettersSpeakable(part);
-        if (m.runs > (firstCapital ? 3 : 2) && !numbered) return false;
+        if (!isCapitalisedWords(part)) {
+            if (m.capitals > (firstCapital ? 1 : 0)) return false;
+            // A word may carry a variant's number inside it ("argon2id").
+            const bool numbered = m.runs == (firstCapital ? 4 : 3) && m.digits <= kMaxDigitsInsideWord &&
+                                  m.characters <= kMaxShortWordCharacters && !isDigit(part.charAt(0)) &&
+                                  lettersSpeakable(part);
+            if (m.runs > (firstCapital ? 3 : 2) && !numbered) return false;
+        }
         if (m.characters > kMaxShortWordCharacters && m.digits > 0 && m.smalls > 0) return false;
         if (i == n) break;
         // One sign between words, or two where recognition read a gap as "_" ("cache:_v2").

@@ -134,6 +134,8 @@ TEST(SecretValueShape, TellsEachValueByItsShape) {
         // A link with a random part is none.
         {"https://example.com/hooks/Qk7xR2mN9pL4vT8sW3yZ", ValueClass::random},
         {"bert-base-uncased", ValueClass::word},
+        // Capitalised words and a number, as algorithms are named.
+        {"ChaCha20-Poly1305", ValueClass::word},
         {"see the vault", ValueClass::prose},
         {"Deploy the New Version 2 Today", ValueClass::prose},
         {"x0xb 2439957 71713-271175 Dk96Ro", ValueClass::random},
