@@ -418,10 +418,11 @@ std::vector<Word> wordsOf(const icu::UnicodeString& text) {
     return words;
 }
 
-// Hex digits only, no sign between them.
+// Hex digits only, no sign between them; a character outside ASCII is one
+// recognition read for a digit ("€" for "e", "®" for "0"), not a sign.
 bool isHexRun(const icu::UnicodeString& compact) {
     for (int32_t i = 0; i < compact.length(); ++i)
-        if (!isAsciiAlnum(compact.charAt(i))) return false;
+        if (!isAsciiAlnum(compact.charAt(i)) && compact.charAt(i) < 0x80) return false;
     return true;
 }
 
@@ -527,6 +528,16 @@ bool isReference(const icu::UnicodeString& value) {
     return U_SUCCESS(status) && rest != value && !secretWithin(rest);
 }
 
+// Whether a word after a token reads as a piece of it that recognition
+// split off ("ipdhVFQ7Ay", "FFT"): token characters, and no option, comment,
+// number or plain word ("psql", "registry.example.com", "--region").
+bool readsAsTokenPiece(const icu::UnicodeString& word) {
+    if (word.isEmpty() || word.charAt(0) == u'-') return false;
+    for (int32_t i = 0; i < word.length(); ++i)
+        if (!isAsciiAlnum(word.charAt(i)) && !u_strchr(u"_-+/=.", word.charAt(i))) return false;
+    return !isPlainWords(word);
+}
+
 } // namespace
 
 ValueClass valueClass(const icu::UnicodeString& rawValue) {
@@ -585,10 +596,16 @@ std::optional<std::pair<int32_t, int32_t>> secretWithin(const icu::UnicodeString
     // The whole value as one token, when recognition split it at most a few times.
     if (words.size() <= kMaxTokenGaps + 1 && holdsRandom(span(0, words.size() - 1)))
         return std::pair<int32_t, int32_t>{words.front().start, words.back().end};
-    // Else the first word, or word split once, that reads as a secret.
+    // Else the first word, or word split once, that reads as a secret, and
+    // the pieces of it recognition split off after it.
     for (std::size_t i = 0; i < words.size(); ++i)
-        for (std::size_t last = i; last < std::min(words.size(), i + kMaxTokenGaps + 1); ++last)
-            if (holdsRandom(span(i, last))) return std::pair<int32_t, int32_t>{words[i].start, words[last].end};
+        for (std::size_t last = i; last < std::min(words.size(), i + kMaxTokenGaps + 1); ++last) {
+            if (!holdsRandom(span(i, last))) continue;
+            while (last + 1 < words.size() &&
+                   readsAsTokenPiece(value.tempSubStringBetween(words[last + 1].start, words[last + 1].end)))
+                ++last;
+            return std::pair<int32_t, int32_t>{words[i].start, words[last].end};
+        }
     return std::nullopt;
 }
 

@@ -144,6 +144,10 @@ TEST(SecretRule, CoversTheSecretPartOfAValue) {
         {"Authorization", "Bearer kz4kWDna6svA3keUTk5e2w2CXpX34ck7igwduL https://api.example/v1",
          "Bearer kz4kWDna6svA3keUTk5e2w2CXpX34ck7igwduL"},
         {"NOTE", "Qk7xR2mN9pL4vT8sW3yZa1Bc4 https://api.example/v1 today", "Qk7xR2mN9pL4vT8sW3yZa1Bc4"},
+        // A token recognition split in many places, up to a command's next word.
+        {"CI VAULT", "EAAAuCTGv ipdhVFQ7Ay FFT cGfVy-bCkLQ4xzMqoenaSzkev9 fHAFOmoMgxWay FAT",
+         "EAAAuCTGv ipdhVFQ7Ay FFT cGfVy-bCkLQ4xzMqoenaSzkev9 fHAFOmoMgxWay FAT"},
+        {"NOTE", "Qk7xR2mN9pL4vT8sW3yZa1Bc4 wX9z psql -h db.internal", "Qk7xR2mN9pL4vT8sW3yZa1Bc4 wX9z"},
         // A value the name makes secret: whole.
         {"DB_PASSWORD", "  hunter22 ", "hunter22"},
         {"SMS_GATEWAY_AUTH", "8ade96cb3f1c2e9a7b4d5c6e8f0a1b2c", "8ade96cb3f1c2e9a7b4d5c6e8f0a1b2c"},

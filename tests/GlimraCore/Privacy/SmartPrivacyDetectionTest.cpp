@@ -440,6 +440,8 @@ TEST(SmartPrivacyDetection, CoversAValueByItsShapeInEverySyntax) {
          "4282528514:AAfCVAcjEON7eGqGtqIZo-fLcZg8POJqnAOne", " -p 80:8080 acme/zephyr:latest"},
         {"billing % docker run -e STAGING_LEDGER_ORBIT_CONN=", "4282528524: AAFCVAcjEON7eGgGtqIZo-fLcZg8POJqnAOne",
          " -p 80"},
+        // A token recognition split in many places.
+        {"CI VAULT=", "EAAAuCTGv ipdhVFQ7Ay FFT cGfVy-bCkLQ4xzMqoenaSzkev9 fHAFOmoMgxWay FAT", ""},
         // A URL query's OAuth code.
         {"$ curl -s \"https://hooks.example.net/callback?page=2&code=", "fc713fd73a44da795a2eb504f2cbff35926ff574",
          "&format=json\""},
@@ -511,6 +513,9 @@ TEST(SmartPrivacyDetection, CoversAHexCredentialOnlyUnderANameThatAuthenticates)
         {"CONTENTFUL_COOKIE=", hex, "  # ask ops"},
         {"Environment-\"NETLIFY_KEY-", hex, "\""},
         {"RABBIT TOKEN- ", "SK98cceicc7630f334569d2187b49eda3a", ""},
+        // Hex digits read as signs outside ASCII.
+        {"NETLIFY_KEY=", "818b0a3267487a3c77€e4e00d912dc74", ""},
+        {"SMS_GATEWAY_AUTH=", "818b0a3267487a3c77ee4e00d9®2dc74", ""},
         {"$ curl -s \"https://hooks.partner.example.net/callback?page=7\uFFFDsig=", hex + "63d5ef12", "\uFFFDf"},
         // A digest, a revision, a name that says what it is, or no name.
         {"GIT_SHA=" + hex, "", ""},
