@@ -164,10 +164,11 @@ constexpr const char* kAssignmentStartExpression =
     R"(|^\s*[A-Za-z0-9._\-]+(?:\t|\s{2,})[A-Za-z][A-Za-z0-9+.\-]*://)";
 
 // A prompt: a virtual environment's name, then "PS" and a path, a bracketed
-// "[user@host dir]" or a word of user, host and path characters, then "$",
-// "#", "%" or ">", a space (read as "_" too) and a command.
+// "[user@host dir]" or a word of user, host and path characters (or ones
+// recognition could not name), then "$", "#", "%" or ">", a space (read as
+// "_" too) and a command.
 constexpr const char* kShellPromptExpression =
-    R"(^\s*(?:\([^)\s]+\)[\s_]+)?(?:PS[\s_]+\S+|\[[^\]]+\]|[A-Za-z0-9._\-@:~/]*)[\s_]?[$#%>][\s_]+\S)";
+    R"(^\s*(?:\([^)\s]+\)[\s_]+)?(?:PS[\s_]+\S+|\[[^\]]+\]|[A-Za-z0-9._\-@:~/\x{FFFD}]*)[\s_]?[$#%>][\s_]+\S)";
 
 // A line with a sign that may join a name and its value: "=", ":", a dash
 // ("--name value", and the "=" read as one: "CARD_NUMBER—x…"), an XML tag's

@@ -828,8 +828,9 @@ icu::UnicodeString promptWordOf(const icu::UnicodeString& line, int32_t commandS
     return line.tempSubStringBetween(start, end);
 }
 
-// Whether a row starts the next command: with the prompt word of the
-// command before, or with a shell's prompt.
+// Whether a row ends what a command printed: it starts the next command
+// (with the prompt word of the command before, or with a shell's prompt),
+// or something new that the rules read on its own (an assignment).
 bool startsNextCommand(const icu::UnicodeString& text, const icu::UnicodeString& promptWord) {
     const auto body = trimmedRange(text);
     if (!body) return false;
@@ -839,7 +840,8 @@ bool startsNextCommand(const icu::UnicodeString& text, const icu::UnicodeString&
         // A value printed without a line break, and the prompt after it.
         if (at > body->first) return false;
     }
-    return matchesIn(SensitivePatterns::shared().shellPrompt, text);
+    const auto& patterns = SensitivePatterns::shared();
+    return matchesIn(patterns.shellPrompt, text) || matchesIn(patterns.assignmentStart, text);
 }
 
 // Whether a row that carries on a command line holds the shell's syntax

@@ -88,6 +88,7 @@ TEST(SensitivePatterns, ShellPromptStartsARowThatRunsACommand) {
         {"$ ls", true},
         {"billing % cat scheduler.env", true},
         {"billing_%_cat scheduler.env", true},
+        {"\uFFFD\uFFFD\uFFFD\uFFFD % echo $BUILD", true},
         {"ana@build-07:~/app$ git push", true},
         {"(.venv) li@ops-jump:~/infra$ curl -s x", true},
         {"[ana@build-07 app]$ ls", true},

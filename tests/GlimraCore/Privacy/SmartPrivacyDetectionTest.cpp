@@ -973,6 +973,10 @@ TEST(SmartPrivacyDetection, CoversWhatACommandThatPrintsASecretPrints) {
           "tiger.pixel.39", wide},
          {1}},
         {"a variable under a password's name", {"PS C:\\app> $env:DB_PASSWORD", "Winter2024", wide}, {1}},
+        {"up to the next thing read on its own",
+         {kubectl, "T4cCN-gCjE8vXi3YJJ9B60sK-aqp-mmzmy5T", "HARBOR_REGION=eu-west-1",
+          "\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD % echo $BUILD", "32279416c0f1", wide},
+         {1}},
         {"a command that wrapped",
          {"ana@build-07:~/app$ kubectl get secret orbit-platform-production-credentials -o jsonpath='{.data.token}'",
           " | base64 -d; echo", "tiger.pixel.39", wide},
@@ -987,7 +991,7 @@ TEST(SmartPrivacyDetection, CoversWhatACommandThatPrintsASecretPrints) {
         {"a secret's name", {"$ kubectl get secret app -o jsonpath='{.metadata.name}'", "app-secrets", wide}, {}},
         {"a variable that names a build", {"billing % echo $BUILD", "32279416c0f1", wide}, {}},
     };
-    ASSERT_EQ(wide.size(), cases[7].rows[0].size());
+    ASSERT_EQ(wide.size(), cases[8].rows[0].size());
     // Rows as `terminalRow` places them, on a page 740 px wide.
     auto pageRow = [](const std::string& text, int row) {
         const double top = (6.0 + 14.0 * row + 1.0) / 700.0, height = 12.0 / 700.0;
