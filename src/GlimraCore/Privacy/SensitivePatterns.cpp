@@ -119,9 +119,11 @@ constexpr const char* kPhoneExpression =
     R"(|(?<![\dA-Za-z+.,:/\-])(?:\(0?\d{1,4}\)|0\d{1,4})(?:[ \-_]\d{2,8}){1,4}(?![\dA-Za-z]|[.,:/]\d))"
     R"(|(?<![\dA-Za-z+.])\d{3}\.\d{3}\.\d{4}(?![\dA-Za-z]|\.\d))";
 
-// An address followed by a prefix length is a network ("10.0.0.0/8"), not a host's address.
-constexpr const char* kIpExpression =
-    R"(\b(?:(?:25[0-5]|2[0-4]\d|[01]?\d\d?)\.){3}(?:25[0-5]|2[0-4]\d|[01]?\d\d?)\b(?!/\d))";
+// An address whose last part is 0 followed by a prefix length is a network
+// ("10.174.0.0/8"), not a host's address; a host's address with its prefix
+// length ("inet 192.168.1.20/24") is one.
+constexpr const char* kIpExpression = R"(\b(?:(?:25[0-5]|2[0-4]\d|[01]?\d\d?)\.){3})"
+                                      R"((?:0\b(?!/\d)|(?!0\b)(?:25[0-5]|2[0-4]\d|[01]?\d\d?)\b))";
 
 // "scheme://user:password@host", whatever the host looks like
 // ("redis://default:pw@cache-01"); the port and path stay outside. As

@@ -116,10 +116,13 @@ TEST(SmartPrivacyDetection, FindsEachCategoryAndRejectsLookalikes) {
         {"127.0.0.1", {}},
         {"0.0.0.0", {}},
         {"256.1.1.1", {}},
-        // A network with its prefix length is no host's address; a host before a path is.
+        // A network (a last part of 0 and a prefix length) is no host's
+        // address; a host's with its prefix length or before a path is.
         {"ALLOWED_CIDR=10.174.0.0/8", {}},
         {"  'Allowed-Cidr': '10.252.0.0/8',", {}},
         {"curl http://10.0.0.5/api", {C::ipAddress}},
+        {"inet 192.168.1.20/24 scope global", {C::ipAddress}},
+        {"10.0.0.0 is the first", {C::ipAddress}},
         {"just an ordinary sentence", {}},
     };
     for (const auto& c : cases) EXPECT_EQ(names(categoriesOf(scan({line(c.text)}))), names(c.expected)) << c.text;
