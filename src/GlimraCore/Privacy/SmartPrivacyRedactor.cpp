@@ -828,9 +828,8 @@ icu::UnicodeString promptWordOf(const icu::UnicodeString& line, int32_t commandS
     return line.tempSubStringBetween(start, end);
 }
 
-// Whether a row ends what a command printed: it starts the next command
-// (with the prompt word of the command before, or with a shell's prompt),
-// or something new that the rules read on its own (an assignment).
+// Whether a row starts the next command: with the prompt word of the
+// command before, or with a shell's prompt.
 bool startsNextCommand(const icu::UnicodeString& text, const icu::UnicodeString& promptWord) {
     const auto body = trimmedRange(text);
     if (!body) return false;
@@ -840,8 +839,7 @@ bool startsNextCommand(const icu::UnicodeString& text, const icu::UnicodeString&
         // A value printed without a line break, and the prompt after it.
         if (at > body->first) return false;
     }
-    const auto& patterns = SensitivePatterns::shared();
-    return matchesIn(patterns.shellPrompt, text) || matchesIn(patterns.assignmentStart, text);
+    return matchesIn(SensitivePatterns::shared().shellPrompt, text);
 }
 
 // Whether a row that carries on a command line holds the shell's syntax
@@ -1313,7 +1311,10 @@ SmartPrivacyRedactor::detectSensitiveRegions(const VeskOCRResult& result,
             printed->kind != glimra::privacy::NameKind::describes && printed->kind != glimra::privacy::NameKind::plain;
         for (std::size_t row = last + 1; row < count && row <= last + kMaxPrintedRows; ++row) {
             const icu::UnicodeString& text = texts[row];
-            if (startsNextCommand(text, prompt)) break;
+            // After the first row, an assignment is something new the rules read on its own.
+            if (startsNextCommand(text, prompt) ||
+                (row > last + 1 && matchesIn(SensitivePatterns::shared().assignmentStart, text)))
+                break;
             auto body = trimmedRange(text);
             if (!body) {
                 // Ink read as nothing is covered whole.

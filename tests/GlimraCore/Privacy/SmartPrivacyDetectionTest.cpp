@@ -967,7 +967,7 @@ TEST(SmartPrivacyDetection, CoversWhatACommandThatPrintsASecretPrints) {
           "Odod0cTaCON-3C7EBVX1311)9860sk-aqp-mmzmy5T", "billing % systemctl cat app.service", wide},
          {1}},
         {"a value read as nothing", {kubectl, "", wide}, {1}},
-        {"a store's field", {"$ vault kv get -field=password secret/app", "Winter2024", wide}, {1}},
+        {"a store's field", {"$ vault kv get -field=password secret/app", "app:Winter2024", wide}, {1}},
         {"a store's value of rows",
          {"$ gcloud secrets versions access latest --secret=db", "tiger", "pixel", wide},
          {1, 2}},
