@@ -68,12 +68,14 @@ int32_t closingQuoteOfValue(const icu::UnicodeString& line, int32_t open, int32_
 bool isDash(UChar c) { return c == u'\u2013' || c == u'\u2014'; }
 
 // A variable's name as shells write them: capitals, digits and at least one
-// "_" ("CARD_NUMBER", not "x-api" or "Content").
+// "_", or a space recognition read for one between capitals ("CARD_NUMBER",
+// "RABBIT TOKEN"; not "x-api" or "Content").
 bool isVariableName(const icu::UnicodeString& line, int32_t start, int32_t end) {
     bool joined = false;
     for (int32_t i = start; i < end; ++i) {
         const UChar c = line.charAt(i);
-        if (c == u'_')
+        if (c == u'_' ||
+            (c == u' ' && i > start && i + 1 < end && isCapital(line.charAt(i - 1)) && isCapital(line.charAt(i + 1))))
             joined = true;
         else if (!isCapital(c) && !isDigit(c))
             return false;
@@ -229,7 +231,9 @@ int32_t pair(const icu::UnicodeString& line, int32_t i, int32_t to, std::vector<
     while (nameEnd < to && isNameCharacter(line.charAt(nameEnd))) ++nameEnd;
     if (nameEnd < to && line.charAt(nameEnd) == u'=' && nameEnd + 1 < to &&
         !u_strchr(u"=>", line.charAt(nameEnd + 1))) {
-        push(line, out, i, nameEnd, valueAt(line, nameEnd + 1, to, u";&,)\"'", true));
+        // A character recognition could not name ("\uFFFD") ends the value
+        // as a list's next sign would: in a query it is mostly the "&".
+        push(line, out, i, nameEnd, valueAt(line, nameEnd + 1, to, u";&,)\"'\uFFFD", true));
         return nameEnd;
     }
     int32_t sign = nameEnd;
@@ -322,6 +326,13 @@ int32_t secureString(const icu::UnicodeString& line, int32_t i, int32_t to, std:
     return end;
 }
 
+// Whether a quote at `i` follows a name and the "=" recognition read as a
+// dash ("Environment-\"NAME=…\"").
+bool readsAsSign(const icu::UnicodeString& line, int32_t i, int32_t from) {
+    return i - 2 >= from && (line.charAt(i - 1) == u'-' || isDash(line.charAt(i - 1))) &&
+           isAsciiLetter(line.charAt(i - 2));
+}
+
 void scan(const icu::UnicodeString& line, int32_t from, int32_t to, std::vector<Assignment>& out) {
     for (int32_t i = from; i < to;) {
         const UChar c = line.charAt(i);
@@ -330,7 +341,8 @@ void scan(const icu::UnicodeString& line, int32_t from, int32_t to, std::vector<
             i = option(line, i, to, out);
         else if (c == u'<' && i + 1 < to && isAsciiLetter(line.charAt(i + 1)))
             i = element(line, i, to, out);
-        else if (isQuote(c) && (opensPair(previous) || previous == u'=' || previous == u':'))
+        else if (isQuote(c) &&
+                 (opensPair(previous) || previous == u'=' || previous == u':' || readsAsSign(line, i, from)))
             i = quoted(line, i, to, out);
         else if (c == u'(')
             i = callPair(line, i, to, out);
@@ -557,6 +569,13 @@ std::optional<Assignment> assignmentIn(const icu::UnicodeString& line) {
     // A quoted value ends at its closing quote; the quotes (and an f-string's "f") are no part of it.
     if (const int32_t prefix = i < n ? stringPrefixAt(line, i, n) : 0; i < n && isQuote(line.charAt(i + prefix)))
         if (const int32_t close = closingQuote(line, i + prefix, n); close >= 0) end = close, i += prefix + 1;
+    // An unquoted value ends before a comment ("… # ask ops").
+    if (end == n)
+        for (int32_t k = i + 1; k + 1 < n; ++k)
+            if (isSpace(line.charAt(k)) && line.charAt(k + 1) == u'#') {
+                end = k;
+                break;
+            }
     while (end > i && isSpace(line.charAt(end - 1))) --end;
     // The "," after a JSON value.
     if (quotedName && end - 1 > i && line.charAt(end - 1) == u',') --end;

@@ -7,8 +7,12 @@
 #include <string_view>
 #include <vector>
 
+#include <memory>
+
+#include <unicode/regex.h>
 #include <unicode/uchar.h>
 
+#include "GlimraCore/Privacy/BuiltInPattern.hpp"
 #include "GlimraCore/Privacy/SecretValueShape.hpp"
 
 namespace glimra::privacy {
@@ -61,6 +65,45 @@ constexpr auto kDescribingParts = std::to_array<std::string_view>(
      "uri",     "endpoint", "host",      "domain",   "port",   "path",     "file",    "dir",     "region",  "mode",
      "format",  "alg",      "algorithm", "header",   "prefix", "suffix",   "column",  "flag",    "enabled", "sha",
      "md",      "hash",     "digest",    "checksum", "commit", "revision", "rev",     "etag",    "build"});
+
+// Commands that print a value kept in a secret store. Recognition may read
+// the spaces between their words as "_" ("billing %_kubectl ost secret"),
+// and lose a word (so "get" is not asked for).
+constexpr const char* kSecretStoreCommandExpression =
+    R"((?<![A-Za-z0-9])(?:kubectl|oc)[\s_].*?(?<![A-Za-z0-9])secrets?(?![A-Za-z0-9]).*?)"
+    R"((?:jsonpath|template|base64[\s_]+(?:-d|--decode|-D)(?![A-Za-z0-9])))"
+    R"(|(?<![A-Za-z0-9])(?:kubectl[\s_]+)?view-secret(?![A-Za-z0-9]))"
+    R"(|(?<![A-Za-z0-9])vault[\s_]+(?:kv[\s_]+get|read)(?![A-Za-z0-9]).*?[\s_]-field[=\s_])"
+    R"(|(?<![A-Za-z0-9])aws[\s_]+secretsmanager[\s_]+get-secret-value(?![A-Za-z0-9]).*?SecretString)"
+    R"(|(?<![A-Za-z0-9])gcloud[\s_]+secrets[\s_]+versions[\s_]+access(?![A-Za-z0-9]))"
+    R"(|(?<![A-Za-z0-9])az[\s_]+keyvault[\s_]+secret[\s_]+show(?![A-Za-z0-9]).*?--query[\s_=]+["']?value)"
+    R"(|(?<![A-Za-z0-9])pass[\s_]+show(?![A-Za-z0-9]))"
+    R"(|(?<![A-Za-z0-9])op[\s_]+(?:read[\s_]+["']?op://|item[\s_]+get(?![A-Za-z0-9]).*?--fields?(?![A-Za-z0-9])))"
+    R"(|(?<![A-Za-z0-9])doppler[\s_]+secrets[\s_]+get(?![A-Za-z0-9]).*?--plain)"
+    R"(|(?<![A-Za-z0-9])security[\s_]+find-(?:generic|internet)-password(?![A-Za-z0-9]).*?[\s_]-w(?![A-Za-z0-9]))";
+// The field such a command prints, where it names one.
+constexpr const char* kPrintedFieldExpression = R"(\.(?:data|stringData|metadata)\.([A-Za-z0-9_\-]+))"
+                                                R"x(|index[\s_]+\.data[\s_]+"([^"]+)")x"
+                                                R"(|[\s_]-field[=\s_]+["']?([A-Za-z0-9_\-]+))"
+                                                R"(|--fields?[=\s_]+(?:label=)?([A-Za-z0-9_\-]+))"
+                                                R"(|op://[^\s'"]+/([A-Za-z0-9_\-]+))";
+// A variable printed by its name: "echo $NAME", "echo \"${NAME}\"",
+// "printenv NAME", PowerShell's "$env:NAME" or "Write-Output $env:NAME".
+constexpr const char* kPrintedVariableExpression =
+    R"((?<![A-Za-z0-9])(?:echo|Write-Output)[\s_]+(?:-[neE][\s_]+)?["']?\$(?:env:)?\{?([A-Za-z_][A-Za-z0-9_]*)\}?["']?\s*$)"
+    R"(|(?<![A-Za-z0-9])printenv[\s_]+([A-Za-z_][A-Za-z0-9_]*)\s*$)"
+    R"(|(?:^|[>\s])(\$env:([A-Za-z_][A-Za-z0-9_]*))\s*$)";
+
+// The first group the match set, as text; empty when none.
+icu::UnicodeString firstGroup(icu::RegexMatcher& matcher) {
+    UErrorCode status = U_ZERO_ERROR;
+    for (int32_t group = 1; group <= matcher.groupCount(); ++group) {
+        const icu::UnicodeString text = matcher.group(group, status);
+        if (U_SUCCESS(status) && !text.isEmpty()) return text;
+        status = U_ZERO_ERROR;
+    }
+    return {};
+}
 
 bool isPassword(std::string_view part) { return isOneOf(part, kPasswordParts); }
 bool isCredential(std::string_view part) {
@@ -131,6 +174,33 @@ std::optional<std::pair<int32_t, int32_t>> secretPartOf(NameKind kind, const icu
     while (end > start && u_isUWhiteSpace(value.charAt(end - 1))) --end;
     if (start == end) return std::nullopt;
     return std::pair<int32_t, int32_t>{start, end};
+}
+
+std::optional<PrintedValue> printedValueOf(const icu::UnicodeString& commandLine) {
+    static const auto store = compileBuiltInPattern(kSecretStoreCommandExpression);
+    static const auto field = compileBuiltInPattern(kPrintedFieldExpression);
+    static const auto variable = compileBuiltInPattern(kPrintedVariableExpression);
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<icu::RegexMatcher> matcher(store->matcher(commandLine, status));
+    if (U_SUCCESS(status) && matcher->find(status) && U_SUCCESS(status)) {
+        const int32_t start = matcher->start(status);
+        NameKind kind = NameKind::password;
+        std::unique_ptr<icu::RegexMatcher> named(field->matcher(commandLine, status));
+        if (U_SUCCESS(status) && named->find(status) && U_SUCCESS(status) &&
+            nameKind(firstGroup(*named)) == NameKind::describes)
+            kind = NameKind::describes;
+        return PrintedValue{kind, start};
+    }
+    status = U_ZERO_ERROR;
+    matcher.reset(variable->matcher(commandLine, status));
+    if (U_FAILURE(status) || !matcher->find(status) || U_FAILURE(status)) return std::nullopt;
+    // Groups 1 and 2 name the variable of "echo" and "printenv"; group 3 is
+    // a bare "$env:NAME", group 4 its name.
+    const bool bare = matcher->start(3, status) >= 0;
+    const int32_t start = bare ? matcher->start(3, status) : matcher->start(status);
+    const icu::UnicodeString printed = bare ? matcher->group(4, status) : firstGroup(*matcher);
+    if (U_FAILURE(status)) return std::nullopt;
+    return PrintedValue{nameKind(printed), start};
 }
 
 } // namespace glimra::privacy

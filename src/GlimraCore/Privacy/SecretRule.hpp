@@ -43,4 +43,21 @@ bool isSecretValue(NameKind kind, const icu::UnicodeString& value);
 // whole (white space around it left out); nothing for a harmless one.
 std::optional<std::pair<int32_t, int32_t>> secretPartOf(NameKind kind, const icu::UnicodeString& value);
 
+// What a command line says of the value it prints on the rows after it,
+// as a name says it of a value. A secret store's value is a secret
+// whatever its shape (a password's kind), unless the field printed says
+// what it is ("-field=url", "{.metadata.name}"): `kubectl get secret …
+// -o jsonpath=… | base64 -d`, `vault kv get -field=…`, `aws secretsmanager
+// get-secret-value … SecretString`, `gcloud secrets versions access`, `az
+// keyvault secret show --query value`, `pass show`, `op read`, `doppler
+// secrets get --plain`, `security find-generic-password -w`. A variable
+// printed by its name (`echo $GITHUB_TOKEN`, `printenv DB_PASSWORD`) is
+// judged by that name. Nothing for any other line (`echo aGk= | base64 -d`).
+struct PrintedValue {
+    NameKind kind;
+    // Where the command starts: what comes before it is the shell's prompt.
+    int32_t commandStart;
+};
+std::optional<PrintedValue> printedValueOf(const icu::UnicodeString& commandLine);
+
 } // namespace glimra::privacy

@@ -45,6 +45,9 @@ constexpr int kMaxTokenGaps = 2;
 constexpr int kMaxShortWordCharacters = 12;
 constexpr int kMaxSignsBetweenWords = 2;
 constexpr int kMaxDigitsInsideWord = 2;
+// Capitalised words in one part ("ChaCha20"): letters of each, and digits after them.
+constexpr int kMinCapitalisedWordLetters = 3;
+constexpr int kMaxNumberAfterWords = 4;
 // Values without a shape, by length.
 constexpr int kMinLongCharacters = 8;
 constexpr int kMinShortCharacters = 4;
@@ -257,6 +260,24 @@ bool lettersSpeakable(const icu::UnicodeString& part) {
     return true;
 }
 
+// Words that each start with a capital and go on in small letters, then a
+// number, as algorithms and products are named ("ChaCha20", "Poly1305",
+// "GitHub"); every run of letters speakable.
+bool isCapitalisedWords(const icu::UnicodeString& part) {
+    int32_t i = 0;
+    const int32_t n = part.length();
+    while (i < n && isCapital(part.charAt(i))) {
+        int32_t end = i + 1;
+        while (end < n && isSmall(part.charAt(end))) ++end;
+        if (end - i < kMinCapitalisedWordLetters) return false;
+        i = end;
+    }
+    if (i == 0) return false;
+    const int32_t letters = i;
+    while (i < n && isDigit(part.charAt(i))) ++i;
+    return i == n && i - letters <= kMaxNumberAfterWords && lettersSpeakable(part);
+}
+
 // Small words joined by "-", "_", ".", "/" or ":", each a word or a word
 // and a number ("bert-base-uncased", "eu-west-1", "oauth2", "ed25519").
 bool isPlainWords(const icu::UnicodeString& value) {
@@ -273,12 +294,14 @@ bool isPlainWords(const icu::UnicodeString& value) {
         if (part.isEmpty()) return false;
         const TokenMeasure m = measure(part);
         const bool firstCapital = isCapital(part.charAt(0));
-        if (m.capitals > (firstCapital ? 1 : 0)) return false;
-        // A word may carry a variant's number inside it ("argon2id").
-        const bool numbered = m.runs == (firstCapital ? 4 : 3) && m.digits <= kMaxDigitsInsideWord &&
-                              m.characters <= kMaxShortWordCharacters && !isDigit(part.charAt(0)) &&
-                              lettersSpeakable(part);
-        if (m.runs > (firstCapital ? 3 : 2) && !numbered) return false;
+        if (!isCapitalisedWords(part)) {
+            if (m.capitals > (firstCapital ? 1 : 0)) return false;
+            // A word may carry a variant's number inside it ("argon2id").
+            const bool numbered = m.runs == (firstCapital ? 4 : 3) && m.digits <= kMaxDigitsInsideWord &&
+                                  m.characters <= kMaxShortWordCharacters && !isDigit(part.charAt(0)) &&
+                                  lettersSpeakable(part);
+            if (m.runs > (firstCapital ? 3 : 2) && !numbered) return false;
+        }
         if (m.characters > kMaxShortWordCharacters && m.digits > 0 && m.smalls > 0) return false;
         if (i == n) break;
         // One sign between words, or two where recognition read a gap as "_" ("cache:_v2").
@@ -395,10 +418,11 @@ std::vector<Word> wordsOf(const icu::UnicodeString& text) {
     return words;
 }
 
-// Hex digits only, no sign between them.
+// Hex digits only, no sign between them; a character outside ASCII is one
+// recognition read for a digit ("€" for "e", "®" for "0"), not a sign.
 bool isHexRun(const icu::UnicodeString& compact) {
     for (int32_t i = 0; i < compact.length(); ++i)
-        if (!isAsciiAlnum(compact.charAt(i))) return false;
+        if (!isAsciiAlnum(compact.charAt(i)) && compact.charAt(i) < 0x80) return false;
     return true;
 }
 
@@ -504,6 +528,16 @@ bool isReference(const icu::UnicodeString& value) {
     return U_SUCCESS(status) && rest != value && !secretWithin(rest);
 }
 
+// Whether a word after a token reads as a piece of it that recognition
+// split off ("ipdhVFQ7Ay", "FFT"): token characters, and no option, comment,
+// number or plain word ("psql", "registry.example.com", "--region").
+bool readsAsTokenPiece(const icu::UnicodeString& word) {
+    if (word.isEmpty() || word.charAt(0) == u'-') return false;
+    for (int32_t i = 0; i < word.length(); ++i)
+        if (!isAsciiAlnum(word.charAt(i)) && !u_strchr(u"_-+/=.", word.charAt(i))) return false;
+    return !isPlainWords(word);
+}
+
 } // namespace
 
 ValueClass valueClass(const icu::UnicodeString& rawValue) {
@@ -562,10 +596,16 @@ std::optional<std::pair<int32_t, int32_t>> secretWithin(const icu::UnicodeString
     // The whole value as one token, when recognition split it at most a few times.
     if (words.size() <= kMaxTokenGaps + 1 && holdsRandom(span(0, words.size() - 1)))
         return std::pair<int32_t, int32_t>{words.front().start, words.back().end};
-    // Else the first word, or word split once, that reads as a secret.
+    // Else the first word, or word split once, that reads as a secret, and
+    // the pieces of it recognition split off after it.
     for (std::size_t i = 0; i < words.size(); ++i)
-        for (std::size_t last = i; last < std::min(words.size(), i + kMaxTokenGaps + 1); ++last)
-            if (holdsRandom(span(i, last))) return std::pair<int32_t, int32_t>{words[i].start, words[last].end};
+        for (std::size_t last = i; last < std::min(words.size(), i + kMaxTokenGaps + 1); ++last) {
+            if (!holdsRandom(span(i, last))) continue;
+            while (last + 1 < words.size() &&
+                   readsAsTokenPiece(value.tempSubStringBetween(words[last + 1].start, words[last + 1].end)))
+                ++last;
+            return std::pair<int32_t, int32_t>{words[i].start, words[last].end};
+        }
     return std::nullopt;
 }
 

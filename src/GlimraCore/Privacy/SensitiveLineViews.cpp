@@ -82,6 +82,8 @@ constexpr DigitStandIn kDigitStandIns[] = {
 // Signs between the groups of a phone or card number.
 constexpr char16_t kDigitGroupSigns[] = u" -._()";
 constexpr int kMinDigitsAroundStandIns = 8;
+// The last letters of a phone's label or name ("phone:", "ONCALL_PHONE=", "Tel.", "mobile:").
+constexpr const char16_t* kPhoneLabels[] = {u"phone", u"tel", u"mobile", u"cell", u"fax", u"whatsapp", u"sms"};
 constexpr int kMaxDigitStandIns = 2;
 
 // What may stand right before and after an address on its own.
@@ -322,6 +324,19 @@ std::optional<char16_t> digitFor(UChar c) {
 
 bool isAsciiDigit(UChar c) { return c >= u'0' && c <= u'9'; }
 
+// Whether [.., end) ends with a phone's label and its sign ("phone: ",
+// "ONCALL_PHONE=", "'mobile': '", "Tel. ").
+bool followsPhoneLabel(const icu::UnicodeString& line, int32_t end) {
+    while (end > 0 && u_strchr(u" :=.'\"", line.charAt(end - 1))) --end;
+    int32_t start = end;
+    while (start > 0 && ((line.charAt(start - 1) < 0x80 && u_isalpha(line.charAt(start - 1))))) --start;
+    icu::UnicodeString word = line.tempSubStringBetween(start, end);
+    word.toLower();
+    for (const char16_t* label : kPhoneLabels)
+        if (word.endsWith(icu::UnicodeString(label))) return true;
+    return false;
+}
+
 } // namespace
 
 LineView digitView(const icu::UnicodeString& line) {
@@ -344,8 +359,8 @@ LineView digitView(const icu::UnicodeString& line) {
                        (isAsciiDigit(line.charAt(end - 1)) || (end + 1 < n && isAsciiDigit(line.charAt(end + 1))))) {
                 standIns.push_back(end);
             } else if (!(containsChar(kDigitGroupSigns, c) && end + 1 < n &&
-                         (isAsciiDigit(line.charAt(end + 1)) ||
-                          containsChar(kDigitGroupSigns, line.charAt(end + 1))))) {
+                         (isAsciiDigit(line.charAt(end + 1)) || containsChar(kDigitGroupSigns, line.charAt(end + 1)) ||
+                          (digitFor(line.charAt(end + 1)) && end + 2 < n && isAsciiDigit(line.charAt(end + 2)))))) {
                 break;
             }
             ++end;
@@ -355,9 +370,13 @@ LineView digitView(const icu::UnicodeString& line) {
             standIns.pop_back();
             --end;
         }
+        const bool digitsEnough = digits + static_cast<int>(standIns.size()) >= kMinDigitsAroundStandIns;
         if (!standIns.empty() && digits >= kMinDigitsAroundStandIns &&
             static_cast<int>(standIns.size()) <= kMaxDigitStandIns)
             for (const int32_t at : standIns) view.text.setCharAt(at, *digitFor(line.charAt(at)));
+        // A phone's "+" read as "*" after its label ("phone: *49 1538 …").
+        if (digitsEnough && i > 0 && line.charAt(i - 1) == u'*' && followsPhoneLabel(line, i - 1))
+            view.text.setCharAt(i - 1, u'+');
         i = std::max(end, i + 1);
     }
     return view;

@@ -21,7 +21,8 @@ namespace {
 // Relic user keys, Grafana service-account tokens, Doppler, Pulumi,
 // DigitalOcean, Databricks, Figma, Stripe webhook, Linear, Notion, age,
 // Mapbox, Square, Replicate and Groq keys, Twilio API key ids, Airtable
-// personal tokens, Braintree access tokens, Telegram and Discord bot tokens
+// personal tokens, Braintree access tokens, Telegram bot tokens (33 characters
+// after "AA", two more or fewer as recognition reads them), Discord bot tokens
 // and Okta API tokens (the last three told by their shape, with both cases
 // in them).
 // A Mailgun key's 32 hex digits may read as 30 to 34, a few of them as the
@@ -70,7 +71,7 @@ constexpr const char* kApiKeyExpression =
     R"(|(?<![A-Za-z0-9])SK[0-9a-f]{32}(?![A-Za-z0-9]))"
     R"(|(?<![A-Za-z0-9])pat[A-Za-z0-9]{14}\.[0-9a-f]{64}(?![A-Za-z0-9]))"
     R"(|access_token\$production\$[a-z0-9]{16}\$[0-9a-f]{32})"
-    R"(|(?<![A-Za-z0-9])\d{8,10}:AA[A-Za-z0-9_\-]{33}(?![A-Za-z0-9_\-]))"
+    R"(|(?<![A-Za-z0-9])\d{8,10}:AA[A-Za-z0-9_\-]{31,35}(?![A-Za-z0-9_\-]))"
     R"(|(?<![A-Za-z0-9_\-.])[MN][A-Za-z0-9_\-]{23,25}\.[A-Za-z0-9_\-]{6}\.[A-Za-z0-9_\-]{27,38}(?![A-Za-z0-9_\-]))"
     R"(|(?<![A-Za-z0-9_\-])00(?=[A-Za-z0-9_\-]{40}(?![A-Za-z0-9_\-]))(?=[^a-z\s]*[a-z])(?=[^A-Z\s]*[A-Z]))"
     R"([A-Za-z0-9_\-]{40})";
@@ -118,7 +119,11 @@ constexpr const char* kPhoneExpression =
     R"(|(?<![\dA-Za-z+.,:/\-])(?:\(0?\d{1,4}\)|0\d{1,4})(?:[ \-_]\d{2,8}){1,4}(?![\dA-Za-z]|[.,:/]\d))"
     R"(|(?<![\dA-Za-z+.])\d{3}\.\d{3}\.\d{4}(?![\dA-Za-z]|\.\d))";
 
-constexpr const char* kIpExpression = R"(\b(?:(?:25[0-5]|2[0-4]\d|[01]?\d\d?)\.){3}(?:25[0-5]|2[0-4]\d|[01]?\d\d?)\b)";
+// An address whose last part is 0 followed by a prefix length is a network
+// ("10.174.0.0/8"), not a host's address; a host's address with its prefix
+// length ("inet 192.168.1.20/24") is one.
+constexpr const char* kIpExpression = R"(\b(?:(?:25[0-5]|2[0-4]\d|[01]?\d\d?)\.){3})"
+                                      R"((?:0\b(?!/\d)|(?!0\b)(?:25[0-5]|2[0-4]\d|[01]?\d\d?)\b))";
 
 // "scheme://user:password@host", whatever the host looks like
 // ("redis://default:pw@cache-01"); the port and path stay outside. As
@@ -160,6 +165,13 @@ constexpr const char* kAssignmentStartExpression =
     R"(|^\s*\[?[A-Za-z0-9._\-]+@[A-Za-z0-9._\-]+(?::\S*|\s+\S+\])\s?[$#%>])"
     R"(|^\s*[A-Za-z0-9._\-]+(?:\t|\s{2,})[A-Za-z][A-Za-z0-9+.\-]*://)";
 
+// A prompt: a virtual environment's name, then "PS" and a path, a bracketed
+// "[user@host dir]" or a word of user, host and path characters (or ones
+// recognition could not name), then "$", "#", "%" or ">", a space (read as
+// "_" too) and a command.
+constexpr const char* kShellPromptExpression =
+    R"(^\s*(?:\([^)\s]+\)[\s_]+)?(?:PS[\s_]+\S+|\[[^\]]+\]|[A-Za-z0-9._\-@:~/\x{FFFD}]*)[\s_]?[$#%>][\s_]+\S)";
+
 // A line with a sign that may join a name and its value: "=", ":", a dash
 // ("--name value", and the "=" read as one: "CARD_NUMBER—x…"), an XML tag's
 // ">"; or a value named by a word (`.netrc` "password …", "ENV NAME value").
@@ -194,6 +206,7 @@ struct CompiledPatterns {
     std::unique_ptr<icu::RegexPattern> namedSecretValue =
         compile((std::string(kSecretNameStartExpression) + kNamedValueExpression).c_str());
     std::unique_ptr<icu::RegexPattern> assignmentStart = compile(kAssignmentStartExpression);
+    std::unique_ptr<icu::RegexPattern> shellPrompt = compile(kShellPromptExpression);
     std::unique_ptr<icu::RegexPattern> assignmentLine = compile(kAssignmentLineExpression);
     std::unique_ptr<icu::RegexPattern> unsureAddress = compile(kUnsureAddressExpression);
     std::unique_ptr<icu::RegexPattern> keyBlockBegin = compile(kKeyBlockBeginExpression);
@@ -218,6 +231,7 @@ const SensitivePatterns& SensitivePatterns::shared() {
                                             *compiled.secretNameStart,
                                             *compiled.namedSecretValue,
                                             *compiled.assignmentStart,
+                                            *compiled.shellPrompt,
                                             *compiled.assignmentLine,
                                             *compiled.unsureAddress,
                                             *compiled.keyBlockBegin,

@@ -22,6 +22,10 @@ struct SensitivePatterns {
     // A line that starts something new (an assignment, a shell prompt, a
     // `git remote -v` row), so carries on no value that wrapped.
     const icu::RegexPattern& assignmentStart;
+    // A row that starts with a shell's prompt and a command: "$ ls",
+    // "billing % cat x", "ana@build-07:~/app$ …", "(.venv) li@jump:~$ …",
+    // "PS C:\app> …", "[ana@build-07 app]$ …".
+    const icu::RegexPattern& shellPrompt;
     // A line that may hold an assignment in any syntax ("NAME=…", "key: …",
     // "\"key\": …", "--key …").
     const icu::RegexPattern& assignmentLine;

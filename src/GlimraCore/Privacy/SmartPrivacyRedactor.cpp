@@ -105,6 +105,8 @@ constexpr int kMinMisreadKeyLineAboveEnd = 16;
 constexpr int kMaxTokenTailGaps = 2;
 // Rows of a wrapped line read again as one line, at most.
 constexpr std::size_t kMaxJoinedRows = 8;
+// Rows a command that prints a secret may print before the next prompt.
+constexpr std::size_t kMaxPrintedRows = 8;
 
 // The most lines between a key block's BEGIN and END lines (a 4096-bit RSA
 // key has about 50).
@@ -286,6 +288,8 @@ std::optional<std::pair<int32_t, int32_t>> namedSecretValueWithin(const icu::Uni
     int32_t start = sign + 1;
     int32_t end = match.length();
     while (start < end && u_isUWhiteSpace(match.charAt(start))) ++start;
+    // A comment after the value is none of it ("… # ask ops").
+    if (const int32_t comment = match.indexOf(icu::UnicodeString(u" #"), start); comment > start) end = comment;
     while (end > start && u_isUWhiteSpace(match.charAt(end - 1))) --end;
     // The quotes around a value are no part of it.
     if (end - start > 2 && isStraightQuote(match.charAt(start)) && match.charAt(end - 1) == match.charAt(start))
@@ -814,6 +818,38 @@ std::optional<std::pair<int32_t, int32_t>> continuedValue(const icu::UnicodeStri
     return std::pair<int32_t, int32_t>{body->first, end};
 }
 
+// The first word of the prompt before a command ("billing" of "billing %
+// kubectl …", "ana@build-07:~/app$", "$"); empty when the command starts the line.
+icu::UnicodeString promptWordOf(const icu::UnicodeString& line, int32_t commandStart) {
+    int32_t start = 0;
+    while (start < commandStart && u_isUWhiteSpace(line.charAt(start))) ++start;
+    int32_t end = start;
+    while (end < commandStart && !u_isUWhiteSpace(line.charAt(end)) && line.charAt(end) != u'_') ++end;
+    return line.tempSubStringBetween(start, end);
+}
+
+// Whether a row starts the next command: with the prompt word of the
+// command before, or with a shell's prompt.
+bool startsNextCommand(const icu::UnicodeString& text, const icu::UnicodeString& promptWord) {
+    const auto body = trimmedRange(text);
+    if (!body) return false;
+    if (!promptWord.isEmpty()) {
+        const int32_t at = text.indexOf(promptWord, body->first);
+        if (at == body->first) return true;
+        // A value printed without a line break, and the prompt after it.
+        if (at > body->first) return false;
+    }
+    return matchesIn(SensitivePatterns::shared().shellPrompt, text);
+}
+
+// Whether a row that carries on a command line holds the shell's syntax
+// (an option, a pipe, a ";"), so is the command's, not what it printed.
+bool readsAsCommand(const icu::UnicodeString& text) {
+    for (const char16_t* sign : {u" -", u" |", u"; ", u"|_", u"_-"})
+        if (text.indexOf(icu::UnicodeString(sign)) >= 0) return true;
+    return false;
+}
+
 // Fits a cover's top and bottom to the ink of the line it lies on: boxes
 // and padding may miss a "_" below the text, or reach a neighbour's ink
 // where rows sit close.
@@ -1250,6 +1286,55 @@ SmartPrivacyRedactor::detectSensitiveRegions(const VeskOCRResult& result,
                 candidates.push_back({body->first, body->second, SensitiveDataCategory::secretAssignment,
                                       text.tempSubStringBetween(body->first, body->second)});
         for (auto& candidate : candidates) accept(accepted[i], std::move(candidate), text);
+    }
+
+    // What a command that prints a secret prints, up to the next prompt, is
+    // its value: each row whole, whatever its shape ("… | base64 -d" and the
+    // decoded value), or judged by the variable's name ("echo $BUILD").
+    for (std::size_t i = 0; coverSecrets && i < count; ++i) {
+        if (texts[i].isEmpty()) continue;
+        icu::UnicodeString command(texts[i]);
+        auto printed = glimra::privacy::printedValueOf(command);
+        std::size_t last = i;
+        // A command that wrapped: its rows are joined until it reads as one,
+        // and then while they hold the shell's syntax.
+        for (std::size_t rows = 1; rows < kMaxJoinedRows; ++rows) {
+            const auto next = glimra::privacy::wrappedContinuation(placed, last);
+            if (!next || *next <= last || (printed && !readsAsCommand(texts[*next]))) break;
+            last = *next;
+            command.append(texts[last]);
+            if (!printed) printed = glimra::privacy::printedValueOf(command);
+        }
+        if (!printed) continue;
+        const icu::UnicodeString prompt = promptWordOf(command, printed->commandStart);
+        const bool secretKind =
+            printed->kind != glimra::privacy::NameKind::describes && printed->kind != glimra::privacy::NameKind::plain;
+        for (std::size_t row = last + 1; row < count && row <= last + kMaxPrintedRows; ++row) {
+            const icu::UnicodeString& text = texts[row];
+            // After the first row, an assignment is something new the rules read on its own.
+            if (startsNextCommand(text, prompt) ||
+                (row > last + 1 && matchesIn(SensitivePatterns::shared().assignmentStart, text)))
+                break;
+            auto body = trimmedRange(text);
+            if (!body) {
+                // Ink read as nothing is covered whole.
+                if (secretKind) accepted[row] = {Candidate{0, 0, SensitiveDataCategory::secretAssignment, {}}};
+                continue;
+            }
+            // Without a line break after the value, the next prompt follows it on its row.
+            if (const int32_t at = prompt.isEmpty() ? -1 : text.indexOf(prompt, body->first + 1); at > body->first)
+                for (body->second = at; u_isUWhiteSpace(text.charAt(body->second - 1));) --body->second;
+            const icu::UnicodeString value = text.tempSubStringBetween(body->first, body->second);
+            if (!glimra::privacy::isSecretValue(printed->kind, value)) continue;
+            auto& found = accepted[row];
+            found.erase(
+                std::remove_if(found.begin(), found.end(),
+                               [&](const Candidate& c) { return c.start < body->second && body->first < c.end; }),
+                found.end());
+            found.insert(found.begin(),
+                         Candidate{body->first, body->second, SensitiveDataCategory::secretAssignment, value});
+        }
+        i = last;
     }
 
     // A value that runs to the end of a line that wrapped goes on at the

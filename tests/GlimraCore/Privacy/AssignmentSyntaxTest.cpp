@@ -108,6 +108,11 @@ TEST(AssignmentSyntax, FindsNameAndValueInEverySyntax) {
         {"AWS|SECRET_ACCESS_KEY=wJalrXUt", "AWS|SECRET_ACCESS_KEY=wJalrXUt"},
         {"CARD_NUMBER\u2014xr1TrwUS", "CARD_NUMBER=xr1TrwUS"},
         {"contact:_ana@example.com", "contact=ana@example.com"},
+        {"RABBIT TOKEN- SK98cce", "RABBIT TOKEN=SK98cce"},
+        {"Environment-\"NETLIFY_KEY-818b0a32\"", "NETLIFY_KEY=818b0a32"},
+        {"callback?page=7\uFFFDsig=d45e955d\uFFFDformat=json", "page=7 | sig=d45e955d | format=json"},
+        // A comment after an unquoted value.
+        {"CONTENTFUL_COOKIE=b42ad47a  # ask ops", "CONTENTFUL_COOKIE=b42ad47a"},
         // Nothing to assign.
         {"$ git push origin main", ""},
         {"Note that x = 1 here", ""},

@@ -1,3 +1,4 @@
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -143,6 +144,10 @@ TEST(SecretRule, CoversTheSecretPartOfAValue) {
         {"Authorization", "Bearer kz4kWDna6svA3keUTk5e2w2CXpX34ck7igwduL https://api.example/v1",
          "Bearer kz4kWDna6svA3keUTk5e2w2CXpX34ck7igwduL"},
         {"NOTE", "Qk7xR2mN9pL4vT8sW3yZa1Bc4 https://api.example/v1 today", "Qk7xR2mN9pL4vT8sW3yZa1Bc4"},
+        // A token recognition split in many places, up to a command's next word.
+        {"CI VAULT", "EAAAuCTGv ipdhVFQ7Ay FFT cGfVy-bCkLQ4xzMqoenaSzkev9 fHAFOmoMgxWay FAT",
+         "EAAAuCTGv ipdhVFQ7Ay FFT cGfVy-bCkLQ4xzMqoenaSzkev9 fHAFOmoMgxWay FAT"},
+        {"NOTE", "Qk7xR2mN9pL4vT8sW3yZa1Bc4 wX9z psql -h db.internal", "Qk7xR2mN9pL4vT8sW3yZa1Bc4 wX9z"},
         // A value the name makes secret: whole.
         {"DB_PASSWORD", "  hunter22 ", "hunter22"},
         {"SMS_GATEWAY_AUTH", "8ade96cb3f1c2e9a7b4d5c6e8f0a1b2c", "8ade96cb3f1c2e9a7b4d5c6e8f0a1b2c"},
@@ -154,5 +159,56 @@ TEST(SecretRule, CoversTheSecretPartOfAValue) {
         std::string got;
         if (part) value.tempSubStringBetween(part->first, part->second).toUTF8String(got);
         EXPECT_EQ(got, c.covered) << c.name << "=" << c.value;
+    }
+}
+
+TEST(SecretRule, ReadsWhatACommandSaysOfTheValueItPrints) {
+    struct Case {
+        const char* line;
+        std::optional<NameKind> kind;
+        const char* prompt; // what stands before the command
+    };
+    const Case cases[] = {
+        {"billing % kubectl get secret orbit-creds -o jsonpath='{.data.square_conn}' | base64 -d; echo",
+         NameKind::password, "billing % "},
+        {"billing %_kubectl ost secret orbit-creds_-o jsonpath='{.data.square_conn}' | base64 -d; echo",
+         NameKind::password, "billing %_"},
+        {"$ oc get secret db -o go-template='{{.data.password | base64decode}}'", NameKind::password, "$ "},
+        {"$ kubectl get secret db -o json | jq -r .data.password | base64 --decode", NameKind::password, "$ "},
+        {"$ vault kv get -field=token secret/ci", NameKind::password, "$ "},
+        {"$ aws secretsmanager get-secret-value --secret-id prod/db --query SecretString --output text",
+         NameKind::password, "$ "},
+        {"$ gcloud secrets versions access latest --secret=db-password", NameKind::password, "$ "},
+        {"$ az keyvault secret show --vault-name kv --name db --query value -o tsv", NameKind::password, "$ "},
+        {"$ pass show ops/db", NameKind::password, "$ "},
+        {"$ op read op://ops/db/credential", NameKind::password, "$ "},
+        {"$ doppler secrets get DB_URL --plain", NameKind::password, "$ "},
+        {"$ security find-generic-password -s ci -w", NameKind::password, "$ "},
+        // A field that says what it is.
+        {"$ vault kv get -field=url secret/ci", NameKind::describes, "$ "},
+        {"$ kubectl get secret db -o jsonpath='{.metadata.name}'", NameKind::describes, "$ "},
+        // A variable, by its name.
+        {"$ echo $GITHUB_TOKEN", NameKind::credential, "$ "},
+        {"$ echo \"${DB_PASSWORD}\"", NameKind::password, "$ "},
+        {"$ printenv API_SECRET", NameKind::secret, "$ "},
+        {"PS C:\\app> $env:DB_PASSWORD", NameKind::password, "PS C:\\app> "},
+        {"billing % echo $BUILD", NameKind::describes, "billing % "},
+        // Nothing secret printed.
+        {"$ echo aGk= | base64 -d", std::nullopt, ""},
+        {"$ kubectl get secrets", std::nullopt, ""},
+        {"$ kubectl create secret generic app --from-literal=password=x", std::nullopt, ""},
+        {"$ vault kv get secret/ci", std::nullopt, ""},
+        {"$ echo $GITHUB_TOKEN | wc -c", std::nullopt, ""},
+        {"$ pass ls", std::nullopt, ""},
+    };
+    for (const auto& c : cases) {
+        const icu::UnicodeString line = u(c.line);
+        const auto printed = printedValueOf(line);
+        ASSERT_EQ(printed.has_value(), c.kind.has_value()) << c.line;
+        if (!printed) continue;
+        EXPECT_EQ(printed->kind, *c.kind) << c.line;
+        std::string prompt;
+        line.tempSubStringBetween(0, printed->commandStart).toUTF8String(prompt);
+        EXPECT_EQ(prompt, c.prompt) << c.line;
     }
 }

@@ -121,6 +121,7 @@ TEST(SecretValueShape, TellsEachValueByItsShape) {
         {"4111 1111 1111 1111", ValueClass::random},
         {"8ade96cb3f1c2e9a7b4d5c6e8f0a1b2c", ValueClass::longHex},
         {"648b6e97 F29a8F5830T0c0821a59F232", ValueClass::longHex},
+        {"818b0a3267487a3c77€e4e00d912dc74", ValueClass::longHex},
         {"8ade96cb3f1c", ValueClass::digest},
         {"sha256:43db0ab8588f", ValueClass::digest},
         {"fc43fef6-51c5-4455-8c50-3351f971576c", ValueClass::uuid},
@@ -134,6 +135,8 @@ TEST(SecretValueShape, TellsEachValueByItsShape) {
         // A link with a random part is none.
         {"https://example.com/hooks/Qk7xR2mN9pL4vT8sW3yZ", ValueClass::random},
         {"bert-base-uncased", ValueClass::word},
+        // Capitalised words and a number, as algorithms are named.
+        {"ChaCha20-Poly1305", ValueClass::word},
         {"see the vault", ValueClass::prose},
         {"Deploy the New Version 2 Today", ValueClass::prose},
         {"x0xb 2439957 71713-271175 Dk96Ro", ValueClass::random},

@@ -83,4 +83,30 @@ TEST(SensitivePatterns, SecretNameStartKnowsTheNamesTheRuleTableCallsSecret) {
     }
 }
 
+TEST(SensitivePatterns, ShellPromptStartsARowThatRunsACommand) {
+    const std::pair<const char*, bool> rows[] = {
+        {"$ ls", true},
+        {"billing % cat scheduler.env", true},
+        {"billing_%_cat scheduler.env", true},
+        {"\uFFFD\uFFFD\uFFFD\uFFFD % echo $BUILD", true},
+        {"ana@build-07:~/app$ git push", true},
+        {"(.venv) li@ops-jump:~/infra$ curl -s x", true},
+        {"[ana@build-07 app]$ ls", true},
+        {"PS C:\\app> ls", true},
+        {"# /etc/systemd/system/app.service", true},
+        {"00gd0cT4cCN-gCjE8vXi3YJJ9B60sK-aqp-mmzmy5T", false},
+        {"Winter$2024", false},
+        {"{\"username\":\"app\"}", false},
+        {"tiger.pixel.39", false},
+    };
+    const icu::RegexPattern& pattern = SensitivePatterns::shared().shellPrompt;
+    for (const auto& [text, prompt] : rows) {
+        UErrorCode status = U_ZERO_ERROR;
+        const icu::UnicodeString line = icu::UnicodeString::fromUTF8(text);
+        std::unique_ptr<icu::RegexMatcher> matcher(pattern.matcher(line, status));
+        ASSERT_TRUE(U_SUCCESS(status));
+        EXPECT_EQ(matcher->find(status), prompt) << text;
+    }
+}
+
 } // namespace

@@ -116,6 +116,13 @@ TEST(SmartPrivacyDetection, FindsEachCategoryAndRejectsLookalikes) {
         {"127.0.0.1", {}},
         {"0.0.0.0", {}},
         {"256.1.1.1", {}},
+        // A network (a last part of 0 and a prefix length) is no host's
+        // address; a host's with its prefix length or before a path is.
+        {"ALLOWED_CIDR=10.174.0.0/8", {}},
+        {"  'Allowed-Cidr': '10.252.0.0/8',", {}},
+        {"curl http://10.0.0.5/api", {C::ipAddress}},
+        {"inet 192.168.1.20/24 scope global", {C::ipAddress}},
+        {"10.0.0.0 is the first", {C::ipAddress}},
         {"just an ordinary sentence", {}},
     };
     for (const auto& c : cases) EXPECT_EQ(names(categoriesOf(scan({line(c.text)}))), names(c.expected)) << c.text;
@@ -431,6 +438,13 @@ TEST(SmartPrivacyDetection, CoversAValueByItsShapeInEverySyntax) {
         {"PS C:\\app> $secure = ConvertTo-SecureString \"", "blue$M984", "\" -AsPlainText -Force"},
         {"$pw = ConvertTo-SecureString -String '", "tiger.pixel.39", "' -AsPlainText -Force"},
         {"PS C:\\Users\\aylin\\src> $secure = ConvertTo-SecureString \"", "blue$M984", ""},
+        // A bot token in `docker run -e` (its id is no phone), also read with a gap after the ":".
+        {"billing % docker run -d --name sable -e STAGING_LEDGER_ORBIT_CONN=",
+         "4282528514:AAfCVAcjEON7eGqGtqIZo-fLcZg8POJqnAOne", " -p 80:8080 acme/zephyr:latest"},
+        {"billing % docker run -e STAGING_LEDGER_ORBIT_CONN=", "4282528524: AAFCVAcjEON7eGgGtqIZo-fLcZg8POJqnAOne",
+         " -p 80"},
+        // A token recognition split in many places.
+        {"CI VAULT=", "EAAAuCTGv ipdhVFQ7Ay FFT cGfVy-bCkLQ4xzMqoenaSzkev9 fHAFOmoMgxWay FAT", ""},
         // A URL query's OAuth code.
         {"$ curl -s \"https://hooks.example.net/callback?page=2&code=", "fc713fd73a44da795a2eb504f2cbff35926ff574",
          "&format=json\""},
@@ -496,6 +510,16 @@ TEST(SmartPrivacyDetection, CoversAHexCredentialOnlyUnderANameThatAuthenticates)
         {"$juniperHerokuCred = \"", hex, "\";"},
         {"  \"schedulerGrafanaHmac\": \"", hex, "\","},
         {"{'secret_manager_endpoint': 'https://secretsmanager.example.com', 'sre_github_apikey': '", hex, "'}"},
+        // A comment after the value stays readable; as recognition reads a
+        // systemd unit ("=" as "-"), a name with a space for its "_", a
+        // query's "&" as a sign it could not name.
+        {"CONTENTFUL_COOKIE=", hex, "  # ask ops"},
+        {"Environment-\"NETLIFY_KEY-", hex, "\""},
+        {"RABBIT TOKEN- ", "SK98cceicc7630f334569d2187b49eda3a", ""},
+        // Hex digits read as signs outside ASCII.
+        {"NETLIFY_KEY=", "818b0a3267487a3c77€e4e00d912dc74", ""},
+        {"SMS_GATEWAY_AUTH=", "818b0a3267487a3c77ee4e00d9®2dc74", ""},
+        {"$ curl -s \"https://hooks.partner.example.net/callback?page=7\uFFFDsig=", hex + "63d5ef12", "\uFFFDf"},
         // A digest, a revision, a name that says what it is, or no name.
         {"GIT_SHA=" + hex, "", ""},
         {"  \"image_digest\": \"" + hex + "\",", "", ""},
@@ -553,6 +577,10 @@ TEST(SmartPrivacyDetection, FindsPhonesInEveryCountrysGrouping) {
         {"phone: ", "(76) 96776-9\u00df74", ""},
         {"phone: ", "(76) 96776-9\u00ae74", ""},
         {"Phone: ", "+47 4l2 88 653", ""},
+        {"  'oncall_phone': '", "+48 685-B49-179", "',"},
+        // A "+" read as "*" after a phone's label.
+        {"# owner: priya  phone: ", "*49 1538 8726255", ""},
+        {"ONCALL_PHONE=", "*48 685 849 179", ""},
         // Next to other text.
         {"call ", "+47 412 88 653", ", or mail"},
         {"", "+34 612 45 56 18", " (mobile)"},
@@ -578,6 +606,7 @@ TEST(SmartPrivacyDetection, FindsPhonesInEveryCountrysGrouping) {
         "released 2024-05-25 at lO:30",
         "build 20240525 lOs",
         "size 1024 2048 4096 Bytes",
+        "total *49 1538 8726255",
     };
     for (const char* text : others) {
         const auto categories = categoriesOf(scan({line(text)}));
@@ -646,6 +675,9 @@ TEST(SmartPrivacyDetection, LeavesHarmlessValuesAndCommandsAlone) {
         {"os.environ.setdefault(\"DJANGO_SETTINGS_MODULE\", \"config.settings.production\")", "", ""},
         {"$ curl -s \"https://api.example.com/v1/items?page=2&code=200&format=json\"", "", ""},
         {"ERROR_CODE=E_TIMEOUT_RETRY", "", ""},
+        // An algorithm's name.
+        {"KEY_ALGORITHM=ChaCha20-Poly1305", "", ""},
+        {"  cipher: ChaCha20-Poly1305", "", ""},
         {"$secure = Read-Host -AsSecureString", "", ""},
         // A signature's columns are no part of its address.
         {"Yuki Silva | Platform | ", "yuki.silva@example.com", ""},
@@ -914,6 +946,83 @@ TEST(SmartPrivacyDetection, CoversTheRowsAWrappedValueGoesOnTo) {
         }
         EXPECT_EQ(covered, c.coveredRows) << c.name;
     }
+}
+
+TEST(SmartPrivacyDetection, CoversWhatACommandThatPrintsASecretPrints) {
+    // Each page ends with a row as wide as the terminal (104 columns), so a
+    // command reaches the right edge only where it wraps.
+    const std::string wide =
+        "$ ls -la /srv/app/releases/current/config/production/settings.d/and/more/of/the/files/on/the/host/now/ok";
+    const std::string kubectl =
+        "billing % kubectl get secret orbit-creds -o jsonpath='{.data.square_conn}' | base64 -d; echo";
+    struct PageCase {
+        const char* name;
+        std::vector<std::string> rows;
+        std::vector<int> coveredRows;
+    };
+    const PageCase cases[] = {
+        {"a decoded value of any shape", {kubectl, "D7E11843B90D05EE8E202E98DC0DA0A5CD289288F58F5A99", wide}, {1}},
+        {"as recognition read it",
+         {"billing %_kubectl ost secret orbit-creds_-o jsonpath='{.data.square_conn}' | base64 -d; echo",
+          "Odod0cTaCON-3C7EBVX1311)9860sk-aqp-mmzmy5T", "billing % systemctl cat app.service", wide},
+         {1}},
+        {"a value read as nothing", {kubectl, "", wide}, {1}},
+        {"a store's field", {"$ vault kv get -field=password secret/app", "app:Winter2024", wide}, {1}},
+        {"a store's value of rows",
+         {"$ gcloud secrets versions access latest --secret=db", "tiger", "pixel", wide},
+         {1, 2}},
+        {"a secret string",
+         {"$ aws secretsmanager get-secret-value --secret-id prod/db --query SecretString --output text",
+          "tiger.pixel.39", wide},
+         {1}},
+        {"a variable under a password's name", {"PS C:\\app> $env:DB_PASSWORD", "Winter2024", wide}, {1}},
+        {"up to the next thing read on its own",
+         {kubectl, "T4cCN-gCjE8vXi3YJJ9B60sK-aqp-mmzmy5T", "HARBOR_REGION=eu-west-1",
+          "\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD % echo $BUILD", "32279416c0f1", wide},
+         {1}},
+        {"a command that wrapped",
+         {"ana@build-07:~/app$ kubectl get secret orbit-platform-production-credentials -o jsonpath='{.data.token}'",
+          " | base64 -d; echo", "tiger.pixel.39", wide},
+         {2}},
+        // Nothing secret printed.
+        {"a word decoded", {"billing % echo aGk= | base64 -d", "hi", wide}, {}},
+        {"the list of secrets",
+         {"billing % kubectl get secrets", "NAME          TYPE     DATA   AGE", "app-secrets   Opaque   3      5d",
+          wide},
+         {}},
+        {"a field that says what it is", {"$ vault kv get -field=url secret/app", "vault.internal", wide}, {}},
+        {"a secret's name", {"$ kubectl get secret app -o jsonpath='{.metadata.name}'", "app-secrets", wide}, {}},
+        {"a variable that names a build", {"billing % echo $BUILD", "32279416c0f1", wide}, {}},
+    };
+    ASSERT_EQ(wide.size(), cases[8].rows[0].size());
+    // Rows as `terminalRow` places them, on a page 740 px wide.
+    auto pageRow = [](const std::string& text, int row) {
+        const double top = (6.0 + 14.0 * row + 1.0) / 700.0, height = 12.0 / 700.0;
+        return VeskOCRLine(text, QRectF(6.0 / 740.0, 1.0 - top - height, 7.0 * double(text.size()) / 740.0, height),
+                           0.9f);
+    };
+    for (const auto& c : cases) {
+        std::vector<VeskOCRLine> rows;
+        for (std::size_t i = 0; i < c.rows.size(); ++i) rows.push_back(pageRow(c.rows[i], int(i)));
+        const auto findings = SmartPrivacyRedactor::shared().detectSensitiveRegions(
+            VeskOCRResult(rows), SmartPrivacyRedactor::allCategories(), QSize(740, 700));
+        std::vector<int> covered;
+        for (const auto& f : findings) {
+            const GlimraRect& r = f.normalizedTopLeftRect;
+            const int row = int(std::floor(((r.minY() + r.maxY()) / 2 * 700 - 6.0) / 14.0));
+            if (std::find(covered.begin(), covered.end(), row) == covered.end()) covered.push_back(row);
+        }
+        std::sort(covered.begin(), covered.end());
+        EXPECT_EQ(covered, c.coveredRows) << c.name;
+    }
+    // Printed without a line break, the value is covered up to the prompt after it.
+    const std::string value = "00gd0cT4cCN-gCjE8vXi3YJJ9B60sK-aqp-mmzmy5T";
+    const std::vector<VeskOCRLine> rows{line("ana@build-07:~/app$ op read op://ops/db/credential"),
+                                        line(value + "ana@build-07:~/app$ ls", QRectF(0.1, 0.45, 0.6, 0.04))};
+    const auto findings = scan(rows);
+    ASSERT_EQ(findings.size(), 1u);
+    const double n = QString::fromStdString(value + "ana@build-07:~/app$ ls").size();
+    EXPECT_NEAR(findings[0].normalizedTopLeftRect.maxX(), 0.1 + double(value.size()) / n * 0.6 + 0.008, 1e-9);
 }
 
 TEST(SmartPrivacyDetection, ReadsAnAtSignMisreadAsALetterOnlyWhereAnAddressIsMeant) {
