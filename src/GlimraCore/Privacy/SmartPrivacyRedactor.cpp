@@ -510,12 +510,22 @@ std::vector<bool> keyBlockBodyLines(const std::vector<icu::UnicodeString>& texts
     const std::size_t count = texts.size();
     std::vector<bool> body(count, false);
     bool inKeyBlock = false;
+    // Whether the last body line was shorter than the one before it: the
+    // body's last, which only the END line follows.
+    bool afterLastLine = false;
+    int previousVisible = -1;
     for (std::size_t i = 0; i < count; ++i) {
-        if (texts[i].isEmpty()) continue;
+        if (texts[i].isEmpty()) {
+            // Ink read as nothing after the last line is the END line.
+            if (afterLastLine) inKeyBlock = false;
+            continue;
+        }
         const KeyMaterial material = keyMaterialOf(texts[i]);
         body[i] =
             material.fullLine() || (inKeyBlock && material.plausible() && !matchesIn(patterns.keyBlockEnd, texts[i]));
         inKeyBlock = body[i] || matchesIn(patterns.keyBlockBegin, texts[i]);
+        afterLastLine = body[i] && previousVisible >= 0 && material.visible + kMinKeyPiece <= previousVisible;
+        previousVisible = body[i] ? material.visible : -1;
     }
     // Up from an END line the same way: the BEGIN line often reads as nothing.
     bool aboveEnd = false;
