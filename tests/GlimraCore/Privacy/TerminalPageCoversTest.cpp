@@ -130,6 +130,8 @@ TEST(TerminalPageCovers, CoverStaysOnTheValueInsideALongerToken) {
     const std::string curl = "$ curl -s \"https://api.example.com/oauth/callback?page=5&auth=f47-ealCfZCuwkl7T0iUmU3i"
                              "vir94-Tflcpq0tlgXLJPSQCk&format=json\"";
     const std::string value = "f47-ealCfZCuwkl7T0iUmU3ivir94-Tflcpq0tlgXLJPSQCk";
+    const std::string cutPair =
+        "$ curl -s \"https://maps.example.org/v1?apikey=AJKdD85iR1HZrVS_blNM20D0wOAo&format=json\"";
     const CoverCase cases[] = {
         {"a query's value in a link that wraps",
          wrapped(curl),
@@ -137,6 +139,12 @@ TEST(TerminalPageCovers, CoverStaysOnTheValueInsideALongerToken) {
          cellsOf(curl, value),
          join(cellsOf(curl, "curl -s \"https://api.example.com/oauth/callback?page=5&"),
               cellsOf(curl, "&format=json\""))},
+        // The row's end cuts the next pair's name ("&forma" / "t=json\"").
+        {"a query's value before a pair the row's end cuts",
+         wrapped(cutPair),
+         {},
+         cellsOf(cutPair, "AJKdD85iR1HZrVS_blNM20D0wOAo"),
+         join(cellsOf(cutPair, "curl -s \"https://maps.example.org/v1?"), cellsOf(cutPair, "&format=json\""))},
     };
     for (const auto& c : cases) expectCoversOnTheSecret(c);
 }
