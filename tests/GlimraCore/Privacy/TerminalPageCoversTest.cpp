@@ -173,6 +173,28 @@ TEST(TerminalPageCovers, ARowThatEndsAtTheLastColumnWrapsOnlyWhereItsValueGoesOn
     for (const auto& c : cases) expectCoversOnTheSecret(c);
 }
 
+TEST(TerminalPageCovers, APhoneIsCoveredWhereTheVoteTurnsItsDigitsIntoSigns) {
+    // The page's other "5"s read as ">": the cells drawn like them vote the
+    // phone's "5"s into ">" too, and "+8>2 6717 1>28" is no phone.
+    const std::vector<std::string> rows{
+        "RETRIES=5 TIMEOUT=5 WORKERS=5",
+        "LOG_LEVEL=debug",
+        "REGION=eu-west-1",
+        "contact: ana.chen@example.org / +852 6717 1528",
+        "$ cat OWNERS",
+    };
+    std::vector<std::string> read = rows;
+    read[0] = "RETRIES=> TIMEOUT=> WORKERS=>";
+    const CoverCase cases[] = {
+        {"a phone whose digits the vote reads as signs",
+         rows,
+         read,
+         {{3, 32, 45}},
+         {{0, 0, 28}, {3, 0, 7}, {4, 0, 11}}},
+    };
+    for (const auto& c : cases) expectCoversOnTheSecret(c);
+}
+
 TEST(TerminalPageCovers, ACoverStaysOnTheRowItsLineLiesOn) {
     const std::vector<std::string> rows{
         "TOKEN_INTROSPECTION_ENDPOINT='https://id.example.net/oauth2/introspect'",
