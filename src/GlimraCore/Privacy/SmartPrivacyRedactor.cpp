@@ -514,12 +514,22 @@ std::vector<bool> keyBlockBodyLines(const std::vector<icu::UnicodeString>& texts
     const std::size_t count = texts.size();
     std::vector<bool> body(count, false);
     bool inKeyBlock = false;
+    // Whether the last body line was shorter than the one before it: the
+    // body's last, which only the END line follows.
+    bool afterLastLine = false;
+    int previousVisible = -1;
     for (std::size_t i = 0; i < count; ++i) {
-        if (texts[i].isEmpty()) continue;
+        if (texts[i].isEmpty()) {
+            // Ink read as nothing after the last line is the END line.
+            if (afterLastLine) inKeyBlock = false;
+            continue;
+        }
         const KeyMaterial material = keyMaterialOf(texts[i]);
         body[i] =
             material.fullLine() || (inKeyBlock && material.plausible() && !matchesIn(patterns.keyBlockEnd, texts[i]));
         inKeyBlock = body[i] || matchesIn(patterns.keyBlockBegin, texts[i]);
+        afterLastLine = body[i] && previousVisible >= 0 && material.visible + kMinKeyPiece <= previousVisible;
+        previousVisible = body[i] ? material.visible : -1;
     }
     // Up from an END line the same way: the BEGIN line often reads as nothing.
     bool aboveEnd = false;
@@ -914,16 +924,22 @@ int rowOf(const glimra::privacy::TerminalGrid& grid, QSize size, const Sensitive
 }
 
 // The grid rows of the lines holding a character the page's ink could not
-// name, and the rows after them, where a wrapped value goes on.
-std::set<int> rowsWithUnknownCharacters(const glimra::privacy::TerminalGrid& grid, QSize size,
-                                        const VeskOCRResult& reading) {
+// name, or fewer digits than the line as read held (a digit voted into a
+// sign: "+852" read "+8>2" where the page's "5"s are read as ">"), and the
+// rows after them, where a wrapped value goes on. `voted` holds `reading`'s
+// lines in the same order.
+std::set<int> rowsTheVoteIsUnsureOf(const glimra::privacy::TerminalGrid& grid, QSize size, const VeskOCRResult& voted,
+                                    const VeskOCRResult& reading) {
     const std::string unknown = QString(QChar(glimra::privacy::kUnknownCharacter)).toStdString();
+    auto digits = [](const std::string& text) { return std::count_if(text.begin(), text.end(), ::isdigit); };
     std::set<int> rows;
-    for (const auto& line : reading.lines)
-        if (line.text.find(unknown) != std::string::npos) {
-            const int row = grid.rowAt((1.0 - line.boundingBox.center().y()) * size.height());
-            rows.insert({row, row + 1});
-        }
+    for (std::size_t l = 0; l < voted.lines.size(); ++l) {
+        const auto& line = voted.lines[l];
+        const bool lostDigits = l < reading.lines.size() && digits(line.text) < digits(reading.lines[l].text);
+        if (line.text.find(unknown) == std::string::npos && !lostDigits) continue;
+        const int row = grid.rowAt((1.0 - line.boundingBox.center().y()) * size.height());
+        rows.insert({row, row + 1});
+    }
     return rows;
 }
 
@@ -1079,8 +1095,8 @@ SmartPrivacyRedactor::scanRegion(const glimra::privacy::PageInk& ink, const QRec
         };
         for (std::size_t i = 0; i < voted.size(); ++i) {
             join(findingsOf(voted[i], i == 0), nullptr);
-            // Where a cell could not be named, the reading as it was counts too.
-            const std::set<int> unsure = rowsWithUnknownCharacters(*grid, imageSize, voted[i]);
+            // Where a cell could not be named or a digit became a sign, the reading as it was counts too.
+            const std::set<int> unsure = rowsTheVoteIsUnsureOf(*grid, imageSize, voted[i], readings[i]);
             if (!unsure.empty()) join(findingsOf(readings[i], i == 0), &unsure);
         }
     } else {

@@ -25,6 +25,9 @@ constexpr int kMinWitnesses = 2;
 // A word read with up to this many characters more or fewer than its cells
 // is matched to them character by character.
 constexpr int kMaxLengthDifference = 3;
+// Pixel columns on either side of a cell left out when cells are compared:
+// a neighbour's glyph may reach into them (most at small sizes).
+constexpr int kEdgeColumns = 1;
 // A cell's levels are scaled so its most inked pixel has this one.
 constexpr int kFullLevel = 255;
 
@@ -153,9 +156,10 @@ std::vector<VeskOCRResult> readByGlyphs(const TerminalGrid& grid, const PageInk&
                     if (!grid.inked(run->row, column)) continue;
                     Cell& at = cells[{run->row, column}];
                     if (at.levels.empty()) {
-                        at.levels = levelsOf(ink, QRect(area.left() + column * cellSize.width(),
-                                                        area.top() + run->row * cellSize.height(), cellSize.width(),
-                                                        cellSize.height()));
+                        // Inside its first and last columns, where the neighbours' edges reach.
+                        at.levels = levelsOf(ink, QRect(area.left() + column * cellSize.width() + kEdgeColumns,
+                                                        area.top() + run->row * cellSize.height(),
+                                                        cellSize.width() - 2 * kEdgeColumns, cellSize.height()));
                         for (const int level : at.levels) at.ink += level;
                     }
                     if (word.fillsItsCells()) ++at.reads[word.text[column - run->first].unicode()];
@@ -213,10 +217,18 @@ std::vector<VeskOCRResult> readByGlyphs(const TerminalGrid& grid, const PageInk&
         const char16_t read = at.read();
         if (!QChar(read).isLetterOrNumber()) return std::nullopt;
         const Glyph& own = glyphs[home.at(read)];
-        if (home.at(read) != at.glyph && own.cells.at(read) >= kMinWitnesses &&
-            !drawnAlike(*own.drawn, at, kOtherGlyphShare))
-            return kUnknownCharacter;
-        return std::nullopt;
+        if (home.at(read) == at.glyph || own.cells.at(read) < kMinWitnesses ||
+            drawnAlike(*own.drawn, at, kOtherGlyphShare))
+            return std::nullopt;
+        // The character in another style (bold, at a size where bold fills
+        // the cell): the cells drawn like this one read as it more often than
+        // as anything else.
+        const auto& alike = glyphs[at.glyph].cells;
+        const auto most = std::max_element(alike.begin(), alike.end(),
+                                           [](const auto& a, const auto& b) { return a.second < b.second; });
+        return most != alike.end() && most->first == read && most->second >= kMinWitnesses
+                   ? std::nullopt
+                   : std::optional<char16_t>(kUnknownCharacter);
     };
 
     std::vector<VeskOCRResult> voted = readings;

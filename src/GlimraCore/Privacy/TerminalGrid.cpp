@@ -16,6 +16,12 @@ constexpr int kMinCellPixels = 4;
 // this share of the ink an average one holds.
 constexpr double kMaxEmptiestRowShare = 0.12;
 constexpr double kMaxEmptiestColumnShare = 0.2;
+// Glyphs that fill their cells leave no column empty; the period is still
+// the grid's when its emptiest column holds at most this share, and at most
+// this share of what the periods a pixel longer or shorter leave (text off a
+// grid leaves every period's phases about even).
+constexpr double kMaxNarrowColumnShare = 0.75;
+constexpr double kMaxNeighbourShareRatio = 0.8;
 // Words this long give the width of a character.
 constexpr int kMinMeasuredWordCharacters = 4;
 // Rows of pixels more than this share ink are a bar (a title bar, a frame),
@@ -81,26 +87,51 @@ std::optional<CellEstimate> estimateCell(const VeskOCRResult& result, QSize size
 }
 
 // The whole-pixel period near `estimate` whose emptiest phase holds the
-// least ink against the average, and that phase.
+// least ink against the average, and that phase; and how that share
+// compares with the periods a pixel either side of it.
 struct Period {
     int size = 0, phase = 0;
     double emptiestShare = 1;
+    double againstNeighbours = 1;
 };
+
+// The share of the average ink the emptiest phase of `size` holds; 1 when
+// the profile holds no ink or is too short for two periods.
+double emptiestShare(const std::vector<long long>& profile, int size, int* phase = nullptr) {
+    if (size < 1 || size >= int(profile.size()) / 2) return 1;
+    std::vector<long long> sums(static_cast<std::size_t>(size), 0);
+    for (std::size_t i = 0; i < profile.size(); ++i) sums[i % static_cast<std::size_t>(size)] += profile[i];
+    const long long total = std::accumulate(sums.begin(), sums.end(), 0LL);
+    if (total == 0) return 1;
+    const auto emptiest = std::min_element(sums.begin(), sums.end());
+    if (phase) *phase = int(emptiest - sums.begin());
+    return double(*emptiest) * size / double(total);
+}
 
 Period bestPeriod(const std::vector<long long>& profile, double estimate) {
     Period best;
     const int from = std::max(kMinCellPixels, int(std::floor(estimate * (1 - kCellSizeSearch))));
     const int to = int(std::ceil(estimate * (1 + kCellSizeSearch)));
     for (int size = from; size <= to && size < int(profile.size()) / 2; ++size) {
-        std::vector<long long> sums(static_cast<std::size_t>(size), 0);
-        for (std::size_t i = 0; i < profile.size(); ++i) sums[i % static_cast<std::size_t>(size)] += profile[i];
-        const long long total = std::accumulate(sums.begin(), sums.end(), 0LL);
-        if (total == 0) continue;
-        const auto emptiest = std::min_element(sums.begin(), sums.end());
-        const double share = double(*emptiest) * size / double(total);
-        if (share < best.emptiestShare - 1e-9) best = {size, int(emptiest - sums.begin()), share};
+        int phase = 0;
+        const double share = emptiestShare(profile, size, &phase);
+        if (share < best.emptiestShare - 1e-9) best = {size, phase, share, 1};
+    }
+    if (best.size > 0) {
+        const double neighbours =
+            std::min(emptiestShare(profile, best.size - 1), emptiestShare(profile, best.size + 1));
+        best.againstNeighbours = neighbours > 0 ? best.emptiestShare / neighbours : 1;
     }
     return best;
+}
+
+// Whether the columns' period is the grid's: its emptiest column nearly
+// empty, or, where glyphs fill their narrow cells (5 pixels at 9 px), clearly
+// emptier than any phase of the periods a pixel either side.
+bool isColumnPeriod(const Period& columns) {
+    if (columns.size == 0) return false;
+    return columns.emptiestShare <= kMaxEmptiestColumnShare ||
+           (columns.emptiestShare <= kMaxNarrowColumnShare && columns.againstNeighbours <= kMaxNeighbourShareRatio);
 }
 
 } // namespace
@@ -153,9 +184,7 @@ std::optional<TerminalGrid> TerminalGrid::find(const PageInk& ink, const VeskOCR
     }
     const Period rows = bestPeriod(rowInk, estimate->height);
     const Period columns = bestPeriod(columnInk, estimate->width);
-    if (rows.size == 0 || columns.size == 0 || rows.emptiestShare > kMaxEmptiestRowShare ||
-        columns.emptiestShare > kMaxEmptiestColumnShare)
-        return std::nullopt;
+    if (rows.size == 0 || rows.emptiestShare > kMaxEmptiestRowShare || !isColumnPeriod(columns)) return std::nullopt;
 
     // The ink's extent within the area, in whole cells of the grid.
     int inkTop = size.height(), inkBottom = -1, inkLeft = size.width(), inkRight = -1;

@@ -182,6 +182,23 @@ public:
         return std::pair<int, int>{0, end};
     }
 
+    // Where a value that fills its row ends before the name of the next pair,
+    // cut in two by the row's end ("…&forma" / "t=json\""): the cell before
+    // the "&", ";" or "?" that starts the pair; nothing when the row ends otherwise.
+    std::optional<int> beforeCutPair(int row, int first, int last) const {
+        auto nameCell = [&](int r, int c) {
+            const auto it = read_.find({r, c});
+            return it != read_.end() && ((it->second < 0x80 && u_isalnum(it->second)) || it->second == u'_');
+        };
+        int sign = last;
+        while (sign > first && nameCell(row, sign)) --sign;
+        if (sign == last || sign <= first || !readAs(row, sign, u"&;?")) return std::nullopt;
+        int rest = 0;
+        while (nameCell(row + 1, rest)) ++rest;
+        if (rest == 0 || !readAs(row + 1, rest, u"=")) return std::nullopt;
+        return sign - 1;
+    }
+
     // The cells a box (pixels) lies on: its right edge may reach a little into the next cell.
     std::pair<int, int> columnsOf(const QRectF& px) const {
         const double slack = std::min(kRightEdgeSlack * grid_.cellSize().width(), px.width() / 2);
@@ -221,13 +238,19 @@ std::vector<SensitiveFinding> placeOnGrid(const TerminalGrid& grid, QSize imageS
         bool first = true;
         for (const int row : placer.rowsOf(px)) {
             const auto [from, to] = placer.columnsOf(px);
-            const auto cells = placer.span(row, from, to);
+            auto cells = placer.span(row, from, to);
             if (!cells) continue;
+            bool cut = false;
+            if (placer.reachesLastColumn(cells->second))
+                if (const auto end = placer.beforeCutPair(row, cells->first, cells->second)) {
+                    cells->second = *end;
+                    cut = true;
+                }
             GlimraRect rect = placer.rect(row, cells->first, cells->second);
             placed.push_back(first ? SensitiveFinding{finding.id, finding.category, finding.maskedPreview, rect}
                                    : copyWith(finding, rect));
             first = false;
-            if (placer.reachesLastColumn(cells->second))
+            if (!cut && placer.reachesLastColumn(cells->second))
                 rowEnds.push_back({row, cells->first, finding.category, std::nullopt});
         }
         // Off the grid's ink (a picture beside the terminal): as found.

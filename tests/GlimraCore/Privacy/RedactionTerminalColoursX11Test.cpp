@@ -52,6 +52,7 @@ struct Piece {
     std::string text;
     int colour = kDefault;
     bool secret = false;
+    bool bold = false;
 };
 using Row = std::vector<Piece>;
 
@@ -59,6 +60,8 @@ struct ColourPage {
     const char* name;
     XtermStyle style;
     std::vector<Row> rows;
+    // Whether every row must read back (not at sizes recognition reads only enlarged).
+    bool everyRowRead = true;
 };
 
 std::string textOf(const Row& row) {
@@ -102,12 +105,14 @@ void expectReadAndRedacted(const ColourPage& page) {
         std::ofstream out(file);
         for (const Row& row : page.rows) {
             for (const Piece& piece : row) {
-                if (piece.colour == kDefault) {
+                if (piece.colour == kDefault && !piece.bold) {
                     out << piece.text;
                     continue;
                 }
-                const int code = piece.colour < 8 ? 30 + piece.colour : 82 + piece.colour;
-                out << "\033[" << code << "m" << piece.text << "\033[0m";
+                const int code = piece.colour == kDefault ? 39
+                                 : piece.colour < 8       ? 30 + piece.colour
+                                                          : 82 + piece.colour;
+                out << "\033[" << (piece.bold ? "1;" : "") << code << "m" << piece.text << "\033[0m";
             }
             out << "\n";
         }
@@ -128,8 +133,10 @@ void expectReadAndRedacted(const ColourPage& page) {
         before.save(QString("%1/colours-%2-before.png").arg(keep).arg(page.name));
 
     // Every terminal row is read.
-    const auto read = VeskVisionServices::recognizeText(before, {"tr-TR", "en-US", "de-DE", "es-ES"}, true);
-    for (const Row& row : page.rows) {
+    const auto read = page.everyRowRead
+                          ? VeskVisionServices::recognizeText(before, {"tr-TR", "en-US", "de-DE", "es-ES"}, true)
+                          : VeskOCRResult();
+    for (const Row& row : page.everyRowRead ? page.rows : std::vector<Row>{}) {
         const std::string text = textOf(row);
         for (std::size_t at = 0; at < text.size(); at += kColumns) {
             const std::string shown = text.substr(at, kColumns);
@@ -227,6 +234,31 @@ const ColourPage kPages[] = {
          {{"firebase.region = europe-west1", 0}},
      }},
 };
+
+// 9 px Hack draws its glyphs across the whole of their 5-pixel cells; a key
+// block in bold magenta on a light ground, between prompts.
+const ColourPage kNinePixelPage{
+    "9 px, light ground, xterm",
+    {9, 0xfff1efe8, 0xff7e7e7e, 0, 0, {20, 40}, kXterm, "Hack"},
+    {
+        {{"billing % ", 4, false, true}, {"cat scheduler.env"}},
+        {{"CI_VAULT="}, {"EAAAuCTGv1pdhVFQ7AyfFTcGfVy-bCklQ4xzMqoena5zkev9fHWFOm9MgxWwyf4I", kDefault, true}},
+        {{"billing % ", 4, false, true},
+         {"docker run -d --name sable -e STAGING_LEDGER_ORBIT_CONN="},
+         {"4282528514:AAfCVAcjEON7eGqGtqIZo-fLcZg8POJqnAOne", kDefault, true},
+         {" -p 80:8080 acme/zephyr:latest"}},
+        {{"billing % ", 4, false, true}, {"cat certs/tls.key", kDefault, false, true}},
+        {{"-----BEGIN RSA PRIVATE KEY-----", 5, false, true}},
+        {{"MHcCAQEEILZGwuAGox2jMlJjrQHReiWHQh4SPonRF3TN/ELuSyWksgFmAOmDHxh4", 5, true, true}},
+        {{"aIe9EZPStujrSlTWoakZTHMC8Zyck8wmnXmNtVYMptO9o9m7tXeKCQaWFyH6Dqvl", 5, true, true}},
+        {{"x6HE1V2Y1pZKipyZIAiFyW7FYps0U1jiVQE25BvpD1jgZCO0YNGDeHEAUEwhsGt5", 5, true, true}},
+        {{"p5yrGUzNEltYWR/xCkgW9uvdRYAA", 5, true, true}},
+        {{"-----END RSA PRIVATE KEY-----", 5, false, true}},
+        {{"billing % ", 4, false, true}, {"cat CONTACTS"}},
+    },
+    false};
+
+TEST(RedactionTerminalColours, NinePixelTextCoveredToTheValuesEnds) { expectReadAndRedacted(kNinePixelPage); }
 
 TEST(RedactionTerminalColours, FaintAndColouredTextReadAndCoveredOnEveryGround) {
     for (const ColourPage& page : kPages) expectReadAndRedacted(page);

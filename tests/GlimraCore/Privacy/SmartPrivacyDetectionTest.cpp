@@ -776,6 +776,27 @@ TEST(SmartPrivacyDetection, CoversEveryBodyLineOfAPrivateKeyBlock) {
     EXPECT_EQ(unarmoured.size(), 3u);
 }
 
+TEST(SmartPrivacyDetection, AKeyBodyEndsAtItsShortLastLine) {
+    // As read on a 9 px grab: the END line read as nothing, the prompt after
+    // it with "%" read as "+", which reads like base64.
+    const std::vector<std::string> page{
+        "billing % cat certs/tls.key",
+        "-----BEGIN RSA PRIVATE KEY-----",
+        "MHcCAQEEILZGwuAGox2jMLJjrQHReiWHQh4SPonRF3TN/ELuSyWksgFmAOmDHxh4",
+        "aIe9EZPStujrSlTWoakZTHMC8Zyck8wmnXmNtVYMptO9o9m7tXeKCQaWFyH6Dqvl",
+        "x6HE1V2Y1pZKipyZIAiFyW7FYps0U1jiVQE25BvpD1jgZCO0YNGDeHEAUEwhsGt5",
+        "p5yrGUzNEltYWR/xCkgW9uvdRYAA",
+        "",
+        "billing + cat",
+    };
+    std::vector<VeskOCRLine> lines;
+    for (std::size_t i = 0; i < page.size(); ++i)
+        lines.push_back(line(page[i], QRectF(0.1, 0.9 - 0.1 * static_cast<double>(i), 0.6, 0.04)));
+    std::vector<double> covered;
+    for (const auto& f : scan(lines)) covered.push_back(std::round((1.0 - f.normalizedTopLeftRect.maxY()) * 10) / 10);
+    EXPECT_EQ(covered, (std::vector<double>{0.7, 0.6, 0.5, 0.4})) << "the four body rows, not the prompt after END";
+}
+
 TEST(SmartPrivacyDetection, ToleratesWhatRecognitionMakesOfTerminalSecrets) {
     const DetectCase cases[] = {
         // "l", "I" and "1" of a URL's password read as "/".

@@ -130,6 +130,8 @@ TEST(TerminalPageCovers, CoverStaysOnTheValueInsideALongerToken) {
     const std::string curl = "$ curl -s \"https://api.example.com/oauth/callback?page=5&auth=f47-ealCfZCuwkl7T0iUmU3i"
                              "vir94-Tflcpq0tlgXLJPSQCk&format=json\"";
     const std::string value = "f47-ealCfZCuwkl7T0iUmU3ivir94-Tflcpq0tlgXLJPSQCk";
+    const std::string cutPair =
+        "$ curl -s \"https://maps.example.org/v1?apikey=AJKdD85iR1HZrVS_blNM20D0wOAo&format=json\"";
     const CoverCase cases[] = {
         {"a query's value in a link that wraps",
          wrapped(curl),
@@ -137,6 +139,12 @@ TEST(TerminalPageCovers, CoverStaysOnTheValueInsideALongerToken) {
          cellsOf(curl, value),
          join(cellsOf(curl, "curl -s \"https://api.example.com/oauth/callback?page=5&"),
               cellsOf(curl, "&format=json\""))},
+        // The row's end cuts the next pair's name ("&forma" / "t=json\"").
+        {"a query's value before a pair the row's end cuts",
+         wrapped(cutPair),
+         {},
+         cellsOf(cutPair, "AJKdD85iR1HZrVS_blNM20D0wOAo"),
+         join(cellsOf(cutPair, "curl -s \"https://maps.example.org/v1?"), cellsOf(cutPair, "&format=json\""))},
     };
     for (const auto& c : cases) expectCoversOnTheSecret(c);
 }
@@ -161,6 +169,28 @@ TEST(TerminalPageCovers, ARowThatEndsAtTheLastColumnWrapsOnlyWhereItsValueGoesOn
          {},
          cellsOf(jwt, jwt.substr(13, jwt.size() - 14)),
          {{3, 0, 29}}},
+    };
+    for (const auto& c : cases) expectCoversOnTheSecret(c);
+}
+
+TEST(TerminalPageCovers, APhoneIsCoveredWhereTheVoteTurnsItsDigitsIntoSigns) {
+    // The page's other "5"s read as ">": the cells drawn like them vote the
+    // phone's "5"s into ">" too, and "+8>2 6717 1>28" is no phone.
+    const std::vector<std::string> rows{
+        "RETRIES=5 TIMEOUT=5 WORKERS=5",
+        "LOG_LEVEL=debug",
+        "REGION=eu-west-1",
+        "contact: ana.chen@example.org / +852 6717 1528",
+        "$ cat OWNERS",
+    };
+    std::vector<std::string> read = rows;
+    read[0] = "RETRIES=> TIMEOUT=> WORKERS=>";
+    const CoverCase cases[] = {
+        {"a phone whose digits the vote reads as signs",
+         rows,
+         read,
+         {{3, 32, 45}},
+         {{0, 0, 28}, {3, 0, 7}, {4, 0, 11}}},
     };
     for (const auto& c : cases) expectCoversOnTheSecret(c);
 }
