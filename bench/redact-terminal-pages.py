@@ -15,7 +15,7 @@ Mono, Hack or Noto Mono at any pixel size, on eight grounds), grabs each page
 several ways, redacts every grab with glimra-cli and reads it before and
 after with the tesseract command at 3x.
 
-Styles (--styles): [FONT-]SIZE-GROUND[-COLUMNSc][-RENDERING-hHINTING][-urxvt], e.g.
+Styles (--styles): [FONT-]SIZE-GROUND[-COLUMNSc][-RENDERING-hHINTING][-split][-urxvt], e.g.
 dejavu-11-dark, noto-18-sollight (a bare SIZE-GROUND is DejaVu Sans Mono),
 jetbrains-17-drawnmid-132c, inconsolata-10-drawn-150c-urxvt,
 hermit-28-drawnlight-90c-rgb-hfull. RENDERING is the font rendering a desktop
@@ -23,7 +23,9 @@ sets (Xft): gray (greyscale antialiasing), rgb or bgr (subpixel, coloured
 fringes), mono (no antialiasing: one-level glyphs); HINTING none, slight or
 full. A style with a rendering also draws the syntaxes of MORE_BLOCKS
 (terminal_pages.MorePage); one without keeps the font's default rendering and
-the page it drew before.
+the page it drew before. -split splits the terminal in two panes side by
+side as a multiplexer draws them (terminal_pages.make_split_page: a page in
+each, a `│` divider and a status row; at least 81 columns).
 Fonts: dejavu, liberation, hack, noto (Noto Mono), inconsolata, jetbrains
 (JetBrains Mono), fira (Fira Code), go (Go Mono), anonymous (Anonymous Pro),
 notosans (Noto Sans Mono), hermit (Hermit), mononoki, terminus (Terminus, a bitmap
@@ -147,7 +149,7 @@ GROUNDS = {"dark": ((0x1e, 0x1e, 0x1e), (0xd4, 0xd4, 0xd4), "xterm"),
            "plum": ((0x30, 0x0a, 0x24), (0xee, 0xee, 0xec), "tango")}
 # Grounds drawn from the seed and the style (any hue): of the kind named, or of any kind ("drawn").
 DRAWN_GROUNDS = {"drawn": None, "drawndark": "dark", "drawnmid": "mid", "drawnlight": "light"}
-STYLE_PATTERN = re.compile(r"(?:(%s)-)?(\d+)-(%s)(?:-(\d+)c)?(?:-(%s)-h(%s))?(-urxvt)?" % (
+STYLE_PATTERN = re.compile(r"(?:(%s)-)?(\d+)-(%s)(?:-(\d+)c)?(?:-(%s)-h(%s))?(-split)?(-urxvt)?" % (
     "|".join(FONTS), "|".join(list(GROUNDS) + list(DRAWN_GROUNDS)), "|".join(RENDERINGS), "|".join(HINTINGS)))
 TERMINAL_COLUMNS = (40, 200)
 DEFAULT_STYLES = ["dejavu-11-dark", "liberation-13-light", "dejavu-14-light", "liberation-16-dark"]
@@ -183,15 +185,16 @@ def style_details(style):
     match = STYLE_PATTERN.fullmatch(style)
     if not match:
         raise SystemExit("redact-terminal-pages: unknown style %r" % style)
-    font_key, size, ground, columns, rendering, hinting, urxvt = match.groups()
+    font_key, size, ground, columns, rendering, hinting, split, urxvt = match.groups()
     columns = int(columns) if columns else terminal_pages.COLUMNS
     if not TERMINAL_COLUMNS[0] <= columns <= TERMINAL_COLUMNS[1]:
         raise SystemExit("redact-terminal-pages: %d columns in %r (%d-%d)" % ((columns, style) + TERMINAL_COLUMNS))
     wide = bool((font_key and font_key not in CLASSIC_FONTS) or ground in DRAWN_GROUNDS or match.group(4) or urxvt
-                or rendering)
+                or rendering or split)
     # A style with a rendering is of the newer draws: its page also draws the syntaxes of MORE_BLOCKS.
     return {"font": FONTS[font_key or "dejavu"], "size": int(size), "ground": ground, "columns": columns,
-            "terminal": "urxvt" if urxvt else "xterm", "wide": wide, "more": bool(rendering),
+            "terminal": "urxvt" if urxvt else "xterm", "wide": wide, "more": bool(rendering or split),
+            "split": bool(split),
             "render": "%s-h%s" % (rendering, hinting) if rendering else None,
             "pattern": RENDERINGS[rendering] + HINTINGS[hinting] if rendering else ""}
 
@@ -224,7 +227,21 @@ def style_page(seed, style):
     if details["columns"] > fits:
         raise SystemExit("redact-terminal-pages: %s: %d columns do not fit on the screen (%d do)" % (
             style, details["columns"], fits))
-    if ground_name in GROUNDS:
+    if details["split"]:
+        if details["columns"] < 2 * TERMINAL_COLUMNS[0] + 1:
+            raise SystemExit("redact-terminal-pages: %s: two panes need %d columns" % (
+                style, 2 * TERMINAL_COLUMNS[0] + 1))
+        if ground_name in GROUNDS:
+            ground, fg, _ = GROUNDS[ground_name]
+            page = terminal_pages.make_split_page(seed, style, details["columns"], max_rows(style), ground, fg,
+                                                  palette_of(ground_name))
+        else:
+            kind = DRAWN_GROUNDS[ground_name] or random.Random("ground-kind-%s-%s" % (seed, style)).choice(
+                ["dark", "mid", "light"])
+            page = terminal_pages.make_split_page(seed, style, details["columns"], max_rows(style),
+                                                  palette=terminal_pages.PALETTE, ground_kind=kind)
+            page["ground_kind"] = kind
+    elif ground_name in GROUNDS:
         ground, fg, _ = GROUNDS[ground_name]
         page = terminal_pages.make_wide_page(seed, style, details["columns"], max_rows(style), ground, fg,
                                              palette_of(ground_name), more=details["more"])
@@ -790,6 +807,7 @@ def draw_styles(count, seed):
     or a given kind) or a named one, 60-160 columns (as many as fit), a font rendering (greyscale, subpixel
     rgb or bgr, or one-level, and a hinting style), a quarter of them in urxvt."""
     rng = random.Random("styles-%s" % seed)
+    splits = random.Random("split-styles-%s" % seed)  # apart, so the other draws stay as they were
     styles = []
     for _ in range(count):
         font_key = rng.choice(list(FONTS))
@@ -804,7 +822,9 @@ def draw_styles(count, seed):
         fits = screen_fit(FONTS[font_key], size)[0]
         columns = rng.randint(min(60, fits), min(160, fits))
         program = "-urxvt" if rng.random() < 0.25 else ""
-        styles.append("%s-%d-%s-%dc-%s-h%s%s" % (font_key, size, ground, columns, rendering, hinting, program))
+        split = "-split" if columns >= 100 and splits.random() < 0.3 else ""
+        styles.append("%s-%d-%s-%dc-%s-h%s%s%s" % (font_key, size, ground, columns, rendering, hinting, split,
+                                                   program))
     return styles
 
 
@@ -813,7 +833,10 @@ def comma_list(text):
 
 
 def harmless_pieces(page, item):
-    """(row, first column, column after the last) of each row a harmless item takes."""
+    """(row, first column, column after the last) of each row a harmless item takes (a split page's
+    items carry theirs)."""
+    if "pieces" in item:
+        return [tuple(piece) for piece in item["pieces"]]
     start_row, columns = page["row_starts"][item["line"]], page.get("columns", terminal_pages.COLUMNS)
     if item.get("whole"):
         return [(start_row + r, 0, columns)

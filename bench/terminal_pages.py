@@ -942,10 +942,11 @@ def make_page(seed, ground=(0x1e, 0x1e, 0x1e), max_rows=MAX_ROWS, palette=PALETT
     return lay_out(page, seed, order, max_rows)
 
 
-def lay_out(page, seed, order, max_rows, columns=COLUMNS, extra_rows=0, colour_of=None):
+def lay_out(page, seed, order, max_rows, columns=COLUMNS, extra_rows=0, colour_of=None, keep_lines=False):
     """Makes the blocks in `order` and keeps those that fit in `max_rows`
     (the contact line and the key block always); `extra_rows` empty rows
-    are left below the prompt. `colour_of` gives a secret's colour record."""
+    are left below the prompt. `colour_of` gives a secret's colour record.
+    With `keep_lines`, the result also holds the Line objects (under "_lines")."""
     budget = max_rows - 1 - extra_rows  # the prompt row after the last line
     made = []
     for name in order:
@@ -1007,6 +1008,8 @@ def lay_out(page, seed, order, max_rows, columns=COLUMNS, extra_rows=0, colour_o
                 grounds[str(row)] = list(page.paint.palette[line.ground])
     if grounds:
         result["row_grounds"] = grounds
+    if keep_lines:
+        result["_lines"] = lines
     return result
 
 
@@ -1109,9 +1112,13 @@ class WidePainter(Painter):
             return Painter.next(self, role)
         return self.drawn()
 
+    own_grounds = True  # rows may take a ground of their own (not in a pane: the erase would cross the divider)
+
     def new_block(self):
         self.style = self.rng.choice(["plain", "values", "values", "keys", "lines", "lines", "rows", "rows",
                                       "grounds"])
+        if self.style == "grounds" and not self.own_grounds:
+            self.style = "rows"
         self.line_colour = self.next("harmless")
         self.bold = self.weights.random() < 0.2
 
@@ -1912,7 +1919,7 @@ class MorePage(WidePage):
                 line.put(";", None)
                 lines += [line, Line().put(form.split()[0] + " ROLE", paint.text_colour(), ("keep", "output"))]
             else:
-                host = d.choice(["%", "localhost", "10.0.%%"])
+                host = d.choice(["%", "localhost", "10.0.%"])
                 form = d.choice(["CREATE USER '%s'@'%s' IDENTIFIED BY " % (role, host),
                                  "ALTER USER '%s'@'%s' IDENTIFIED BY " % (role, host),
                                  "CREATE USER '%s'@'%s' IDENTIFIED WITH mysql_native_password BY " % (role, host)])
@@ -2016,6 +2023,20 @@ MORE_BLOCKS = ["numbered_file", "json_log", "git_clone", "cli_passwords", "sql_u
 MORE_PER_PAGE = 5  # and of MORE_BLOCKS, on a page of MorePage
 
 
+def wide_order(d, more):
+    """The blocks a wide page draws, in order, before fitting."""
+    order = (d.rng.sample(BLOCKS, WIDE_PER_PAGE[0]) + d.rng.sample(NEW_BLOCKS, WIDE_PER_PAGE[1]) +
+             d.rng.sample(WIDE_BLOCKS, WIDE_PER_PAGE[2]))
+    d.rng.shuffle(order)
+    if more:
+        # Every other block of MORE_BLOCKS, so the fitting keeps as many of them as of the rest.
+        extra_blocks = d.rng.sample(MORE_BLOCKS, MORE_PER_PAGE)
+        order = [name for pair in zip(extra_blocks, order) for name in pair] + order[len(extra_blocks):]
+    order.insert(d.between(0, len(order)), "contact")
+    order.insert(d.between(0, len(order)), "key_block")
+    return order
+
+
 def make_wide_page(seed, key, columns, max_rows, ground=None, fg=None, palette=PALETTE, ground_kind="dark",
                    more=False):
     """A page of the wide distribution, `columns` wide in at most `max_rows`
@@ -2031,15 +2052,7 @@ def make_wide_page(seed, key, columns, max_rows, ground=None, fg=None, palette=P
     paint = WidePainter("%s-%s" % (seed, key), ground, fg, palette)
     page = (MorePage if more else WidePage)(seed, paint, columns)
     d = page.d
-    order = (d.rng.sample(BLOCKS, WIDE_PER_PAGE[0]) + d.rng.sample(NEW_BLOCKS, WIDE_PER_PAGE[1]) +
-             d.rng.sample(WIDE_BLOCKS, WIDE_PER_PAGE[2]))
-    d.rng.shuffle(order)
-    if more:
-        # Every other block of MORE_BLOCKS, so the fitting keeps as many of them as of the rest.
-        extra_blocks = d.rng.sample(MORE_BLOCKS, MORE_PER_PAGE)
-        order = [name for pair in zip(extra_blocks, order) for name in pair] + order[len(extra_blocks):]
-    order.insert(d.between(0, len(order)), "contact")
-    order.insert(d.between(0, len(order)), "key_block")
+    order = wide_order(d, more)
     rows = d.between(max(20, max_rows * 2 // 3), max_rows)
     extra = d.choice([0, 0, 0, 1, 2, 4])
     result = lay_out(page, seed, order, rows, columns, extra, paint.record)
@@ -2047,3 +2060,106 @@ def make_wide_page(seed, key, columns, max_rows, ground=None, fg=None, palette=P
                    "fg_contrast": round(contrast(fg, ground), 2),
                    "palette": [list(c) for c in paint.palette]})
     return result
+
+
+# --- two panes in one terminal ----------------------------------------------------
+
+def pane_rows(line, width):
+    """A line's pieces cut into rows `width` wide, as a pane wraps it."""
+    rows, row, used = [], [], 0
+    for text, colour, tag in line.pieces:
+        while text:
+            take = text[:width - used]
+            row.append((take, colour, tag))
+            used += len(take)
+            text = text[len(take):]
+            if used == width:
+                rows.append(row)
+                row, used = [], 0
+    if row or not rows:
+        rows.append(row)
+    return rows
+
+
+def make_split_page(seed, key, columns, max_rows, ground=None, fg=None, palette=PALETTE, ground_kind="dark"):
+    """A terminal split in two panes side by side, as a multiplexer draws it: a page of MorePage in
+    each (the left of `seed`, the right of another seed), a vertical divider and a status row at the
+    bottom, one palette and ground for both. Rows have no grounds of their own. Each harmless item
+    carries its pieces (row, first column, column after the last) on the whole grid; each secret's
+    `line` is the grid row it starts on and `pane` says where it is."""
+    rng = random.Random("wide-ground-%s-%s" % (seed, key))
+    if ground is None:
+        ground = draw_ground(rng, ground_kind)
+        fg = draw_text_colour(rng, ground, low=3.0)
+    paint = WidePainter("%s-%s" % (seed, key), ground, fg, palette)
+    paint.own_grounds = False
+    split = random.Random("split-%s-%s" % (seed, key))
+    left_width = split.randint(columns * 2 // 5, columns * 3 // 5)
+    widths = (left_width, columns - 1 - left_width)
+    pane_budget = split.randint(max(20, max_rows * 2 // 3), max_rows) - 2  # the status row and the cursor's
+    panes = []
+    for index, (pane_seed, width) in enumerate(((seed, widths[0]), (seed * 7 + 5, widths[1]))):
+        page = MorePage(pane_seed, paint, width)
+        laid = lay_out(page, pane_seed, wide_order(page.d, True), pane_budget, width, 0, paint.record, True)
+        laid["x"], laid["width"] = (0, widths[0]) if index == 0 else (widths[0] + 1, widths[1])
+        laid["grid"] = [cut for line in laid["_lines"] for cut in pane_rows(line, width)]
+        laid["bold"] = [line.bold for line in laid["_lines"] for _ in pane_rows(line, width)]
+        panes.append(laid)
+    height = max(len(p["grid"]) for p in panes) + 1  # and the pane's prompt row after its last line
+    divider_colour = split.choice([None, 2, 8])
+    texts, ansi = [], []
+    for row in range(height):
+        text, out = "", ""
+        for index, pane in enumerate(panes):
+            pieces = pane["grid"][row] if row < len(pane["grid"]) else []
+            cut = Line()
+            cut.pieces, cut.bold = list(pieces), pane["bold"][row] if row < len(pane["grid"]) else False
+            padding = " " * (pane["width"] - len(cut.text))
+            text += cut.text + padding
+            out += (cut.ansi(pane["width"]) if pieces else "") + padding
+            if index == 0:
+                text += "│"
+                out += "│" if divider_colour is None else "\033[%dm│\033[0m" % (
+                    30 + divider_colour if divider_colour < 8 else 82 + divider_colour)
+        texts.append(text)
+        ansi.append(out)
+    left = "[%s] 0:%s* 1:%s- 2:logs" % (split.choice(["0", "main", "ops", "work"]), split.choice(["bash", "zsh"]),
+                                       split.choice(["vim", "less", "htop", "k9s"]))
+    right = '"%s" %02d:%02d %02d-%s-26' % (split.choice(["devbox", "build-07", "ops-jump", "laptop"]),
+                                           split.randint(0, 23), split.randint(0, 59), split.randint(1, 28),
+                                           split.choice(["Jan", "Mar", "Jun", "Sep", "Dec"]))
+    status = (left + " " * max(1, columns - len(left) - len(right)) + right)[:columns]
+    status = status + " " * (columns - len(status))
+    texts.append(status)
+    ansi.append("\033[42m\033[30m%s\033[0m" % status)
+    status_row = len(texts) - 1
+
+    secrets, harmless = [], []
+    for pane in panes:
+        for secret in pane["secrets"]:
+            secrets.append(dict(secret, line=pane["row_starts"][secret["line"]],
+                                pane="left" if pane["x"] == 0 else "right"))
+        for item in pane["harmless"]:
+            first = pane["row_starts"][item["line"]]
+            if item.get("whole"):
+                count = rows_of(pane["lines"][item["line"]], pane["width"])
+                pieces = [[first + r, pane["x"], pane["x"] + pane["width"]] for r in range(count)]
+            else:
+                pieces, at = [], item["start"]
+                while at < item["end"]:
+                    row, col = divmod(at, pane["width"])
+                    end = min(item["end"], (row + 1) * pane["width"])
+                    pieces.append([first + row, pane["x"] + col, pane["x"] + col + end - at])
+                    at = end
+            harmless.append(dict({k: x for k, x in item.items() if k != "whole"}, line=first, pieces=pieces))
+    harmless.append({"name": "pane divider", "line": 0, "start": 0, "end": 0, "text": "│",
+                     "colours": [-1 if divider_colour is None else divider_colour],
+                     "pieces": [[row, widths[0], widths[0] + 1] for row in range(status_row)]})
+    harmless.append({"name": "status row", "line": status_row, "start": 0, "end": columns, "text": status,
+                     "colours": [0], "ground": list(paint.palette[2]), "pieces": [[status_row, 0, columns]]})
+    return {"seed": seed, "lines": texts, "ansi": ansi, "row_starts": list(range(len(texts))),
+            "rows": len(texts) + 1, "secrets": secrets, "harmless": harmless,
+            "blocks": ["left:" + b for b in panes[0]["blocks"]] + ["right:" + b for b in panes[1]["blocks"]],
+            "row_grounds": {str(status_row): list(paint.palette[2])}, "wide": True, "split": list(widths),
+            "columns": columns, "ground": list(ground), "fg": list(fg), "fg_contrast": round(contrast(fg, ground), 2),
+            "palette": [list(c) for c in paint.palette]}
