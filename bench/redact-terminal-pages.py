@@ -163,6 +163,7 @@ SCREEN = (1920, 1080)
 NEIGHBOUR_GAP = 24  # pixels between the windows of the desk grab
 VIEWER_SIZE = (400, 560)
 READABLE_PIECE = 8
+FRINGE_STEP = 8  # a channel difference that still counts as the same pixel when finding the window in a grab
 BEFORE_KINDS = ("window", "desk", "control")
 INK_SHARE = 0.4
 DISTANCE_FOR_BLACK = 64  # colour distance from the ground drawn black in the bench's second reading
@@ -613,7 +614,13 @@ def matches(reference, picture, ox, oy):
 
     def row_matches(y):
         theirs = ((y + oy) * pw + x0 + ox) * 3
-        return rp[(y * rw + x0) * 3:(y * rw + x1) * 3] == pp[theirs:theirs + (x1 - x0) * 3]
+        ours = rp[(y * rw + x0) * 3:(y * rw + x1) * 3]
+        if ours == pp[theirs:theirs + (x1 - x0) * 3]:
+            return True
+        # Subpixel glyphs redrawn after an expose may lose a channel step of a neighbour's fringe.
+        a = numpy.frombuffer(ours, dtype=numpy.uint8).astype(numpy.int16)
+        b = numpy.frombuffer(pp[theirs:theirs + (x1 - x0) * 3], dtype=numpy.uint8).astype(numpy.int16)
+        return int(numpy.abs(a - b).max()) <= FRINGE_STEP
     return sum(row_matches(y) for y in rows) >= 0.98 * len(rows)
 
 
