@@ -617,10 +617,11 @@ def matches(reference, picture, ox, oy):
         ours = rp[(y * rw + x0) * 3:(y * rw + x1) * 3]
         if ours == pp[theirs:theirs + (x1 - x0) * 3]:
             return True
-        # Subpixel glyphs redrawn after an expose may lose a channel step of a neighbour's fringe.
-        a = numpy.frombuffer(ours, dtype=numpy.uint8).astype(numpy.int16)
-        b = numpy.frombuffer(pp[theirs:theirs + (x1 - x0) * 3], dtype=numpy.uint8).astype(numpy.int16)
-        return int(numpy.abs(a - b).max()) <= FRINGE_STEP
+        # Subpixel glyphs redrawn after an expose may lose a neighbour's fringe: a few pixels of the row
+        # differ, by a channel step or more.
+        a = numpy.frombuffer(ours, dtype=numpy.uint8).astype(numpy.int16).reshape(-1, 3)
+        b = numpy.frombuffer(pp[theirs:theirs + (x1 - x0) * 3], dtype=numpy.uint8).astype(numpy.int16).reshape(-1, 3)
+        return int((numpy.abs(a - b).max(axis=1) > FRINGE_STEP).sum()) <= max(2, (x1 - x0) // 100)
     return sum(row_matches(y) for y in rows) >= 0.98 * len(rows)
 
 
