@@ -15,12 +15,21 @@ Mono, Hack or Noto Mono at any pixel size, on eight grounds), grabs each page
 several ways, redacts every grab with glimra-cli and reads it before and
 after with the tesseract command at 3x.
 
-Styles (--styles): [FONT-]SIZE-GROUND[-COLUMNSc][-urxvt], e.g.
+Styles (--styles): [FONT-]SIZE-GROUND[-COLUMNSc][-RENDERING-hHINTING][-split][-urxvt], e.g.
 dejavu-11-dark, noto-18-sollight (a bare SIZE-GROUND is DejaVu Sans Mono),
-jetbrains-17-drawnmid-132c, inconsolata-10-drawn-150c-urxvt.
+jetbrains-17-drawnmid-132c, inconsolata-10-drawn-150c-urxvt,
+hermit-28-drawnlight-90c-rgb-hfull. RENDERING is the font rendering a desktop
+sets (Xft): gray (greyscale antialiasing), rgb or bgr (subpixel, coloured
+fringes), mono (no antialiasing: one-level glyphs); HINTING none, slight or
+full. A style with a rendering also draws the syntaxes of MORE_BLOCKS
+(terminal_pages.MorePage); one without keeps the font's default rendering and
+the page it drew before. -split splits the terminal in two panes side by
+side as a multiplexer draws them (terminal_pages.make_split_page: a page in
+each, a `│` divider and a status row; at least 81 columns).
 Fonts: dejavu, liberation, hack, noto (Noto Mono), inconsolata, jetbrains
 (JetBrains Mono), fira (Fira Code), go (Go Mono), anonymous (Anonymous Pro),
-notosans (Noto Sans Mono). A fifth of a wide page's blocks are bold. Grounds: dark (#1e1e1e) and light
+notosans (Noto Sans Mono), hermit (Hermit), mononoki, terminus (Terminus, a bitmap
+font: 12-32 px in even steps, 28 and 32). A fifth of a wide page's blocks are bold. Grounds: dark (#1e1e1e) and light
 (#ffffff), navy (#002b36) and cream (#fdf6e3) with xterm's palette; soldark
 (#002b36) and sollight (#fdf6e3) with the solarized palette; grey (#6e6e6e)
 and plum (#300a24) with the tango palette; drawndark, drawnmid, drawnlight
@@ -87,7 +96,7 @@ openbox), xterm, maim, xdotool, xwininfo, ffmpeg (ffplay), tesseract,
 python3-numpy (run it with /usr/bin/python3 where another python3 comes first),
 rxvt-unicode for the -urxvt styles, and the fonts DejaVu Sans Mono, Liberation
 Mono, Hack, Noto Mono, Inconsolata, JetBrains Mono, Fira Code, Go Mono,
-Anonymous Pro and Noto Sans Mono.
+Anonymous Pro, Noto Sans Mono, Hermit, mononoki and Terminus (fonts-terminus-otb).
 """
 
 import argparse
@@ -112,13 +121,23 @@ import terminal_pages  # noqa: E402
 DEFAULT_SEEDS = [110231, 120342, 130453, 140564]
 FONTS = {"dejavu": "DejaVu Sans Mono", "liberation": "Liberation Mono", "hack": "Hack", "noto": "Noto Mono",
          "inconsolata": "Inconsolata", "jetbrains": "JetBrains Mono", "fira": "Fira Code", "go": "Go Mono",
-         "anonymous": "Anonymous Pro", "notosans": "Noto Sans Mono"}
+         "anonymous": "Anonymous Pro", "notosans": "Noto Sans Mono", "hermit": "Hermit", "mononoki": "mononoki",
+         "terminus": "Terminus"}
 CLASSIC_FONTS = ("dejavu", "liberation", "hack", "noto")
 # A cell's width and height per pixel size, a little over what xterm draws (for fitting the screen).
 CELL_SHARE = {"DejaVu Sans Mono": (0.62, 1.25), "Liberation Mono": (0.62, 1.25), "Hack": (0.62, 1.35),
               "Noto Mono": (0.62, 1.4), "Inconsolata": (0.52, 1.15), "JetBrains Mono": (0.62, 1.4),
               "Fira Code": (0.63, 1.35), "Go Mono": (0.63, 1.3), "Anonymous Pro": (0.56, 1.2),
-              "Noto Sans Mono": (0.67, 1.5)}
+              "Noto Sans Mono": (0.67, 1.5), "Hermit": (0.68, 1.2), "mononoki": (0.62, 1.4),
+              "Terminus": (0.56, 1.1)}
+# Terminus is a bitmap font: the sizes it has.
+BITMAP_SIZES = {"Terminus": (12, 14, 16, 18, 20, 22, 24, 28, 32)}
+# Font rendering as desktops set it (Xft: antialiasing, subpixel order, hinting), as fontconfig pattern
+# elements: a greyscale, subpixel (rgb, bgr) or one-level (mono) rendering, and a hinting style.
+RENDERINGS = {"gray": ":antialias=true:rgba=none", "rgb": ":antialias=true:rgba=rgb:lcdfilter=lcddefault",
+              "bgr": ":antialias=true:rgba=bgr:lcdfilter=lcddefault", "mono": ":antialias=false"}
+HINTINGS = {"none": ":hinting=false", "slight": ":hinting=true:hintstyle=hintslight",
+            "full": ":hinting=true:hintstyle=hintfull"}
 # ground, default text, the 16 ANSI colours
 GROUNDS = {"dark": ((0x1e, 0x1e, 0x1e), (0xd4, 0xd4, 0xd4), "xterm"),
            "light": ((0xff, 0xff, 0xff), (0x1c, 0x1c, 0x20), "xterm"),
@@ -130,8 +149,8 @@ GROUNDS = {"dark": ((0x1e, 0x1e, 0x1e), (0xd4, 0xd4, 0xd4), "xterm"),
            "plum": ((0x30, 0x0a, 0x24), (0xee, 0xee, 0xec), "tango")}
 # Grounds drawn from the seed and the style (any hue): of the kind named, or of any kind ("drawn").
 DRAWN_GROUNDS = {"drawn": None, "drawndark": "dark", "drawnmid": "mid", "drawnlight": "light"}
-STYLE_PATTERN = re.compile(r"(?:(%s)-)?(\d+)-(%s)(?:-(\d+)c)?(-urxvt)?" % (
-    "|".join(FONTS), "|".join(list(GROUNDS) + list(DRAWN_GROUNDS))))
+STYLE_PATTERN = re.compile(r"(?:(%s)-)?(\d+)-(%s)(?:-(\d+)c)?(?:-(%s)-h(%s))?(-split)?(-urxvt)?" % (
+    "|".join(FONTS), "|".join(list(GROUNDS) + list(DRAWN_GROUNDS)), "|".join(RENDERINGS), "|".join(HINTINGS)))
 TERMINAL_COLUMNS = (40, 200)
 DEFAULT_STYLES = ["dejavu-11-dark", "liberation-13-light", "dejavu-14-light", "liberation-16-dark"]
 # Usable screen height for the terminal's rows (the frame's title bar and the border taken off), pixels.
@@ -144,6 +163,7 @@ SCREEN = (1920, 1080)
 NEIGHBOUR_GAP = 24  # pixels between the windows of the desk grab
 VIEWER_SIZE = (400, 560)
 READABLE_PIECE = 8
+FRINGE_STEP = 8  # a channel difference that still counts as the same pixel when finding the window in a grab
 BEFORE_KINDS = ("window", "desk", "control")
 INK_SHARE = 0.4
 DISTANCE_FOR_BLACK = 64  # colour distance from the ground drawn black in the bench's second reading
@@ -166,13 +186,18 @@ def style_details(style):
     match = STYLE_PATTERN.fullmatch(style)
     if not match:
         raise SystemExit("redact-terminal-pages: unknown style %r" % style)
-    font_key, size, ground, columns, urxvt = match.groups()
+    font_key, size, ground, columns, rendering, hinting, split, urxvt = match.groups()
     columns = int(columns) if columns else terminal_pages.COLUMNS
     if not TERMINAL_COLUMNS[0] <= columns <= TERMINAL_COLUMNS[1]:
         raise SystemExit("redact-terminal-pages: %d columns in %r (%d-%d)" % ((columns, style) + TERMINAL_COLUMNS))
-    wide = bool((font_key and font_key not in CLASSIC_FONTS) or ground in DRAWN_GROUNDS or match.group(4) or urxvt)
+    wide = bool((font_key and font_key not in CLASSIC_FONTS) or ground in DRAWN_GROUNDS or match.group(4) or urxvt
+                or rendering or split)
+    # A style with a rendering is of the newer draws: its page also draws the syntaxes of MORE_BLOCKS.
     return {"font": FONTS[font_key or "dejavu"], "size": int(size), "ground": ground, "columns": columns,
-            "terminal": "urxvt" if urxvt else "xterm", "wide": wide}
+            "terminal": "urxvt" if urxvt else "xterm", "wide": wide, "more": bool(rendering or split),
+            "split": bool(split),
+            "render": "%s-h%s" % (rendering, hinting) if rendering else None,
+            "pattern": RENDERINGS[rendering] + HINTINGS[hinting] if rendering else ""}
 
 
 def palette_of(ground_name):
@@ -203,15 +228,29 @@ def style_page(seed, style):
     if details["columns"] > fits:
         raise SystemExit("redact-terminal-pages: %s: %d columns do not fit on the screen (%d do)" % (
             style, details["columns"], fits))
-    if ground_name in GROUNDS:
+    if details["split"]:
+        if details["columns"] < 2 * TERMINAL_COLUMNS[0] + 1:
+            raise SystemExit("redact-terminal-pages: %s: two panes need %d columns" % (
+                style, 2 * TERMINAL_COLUMNS[0] + 1))
+        if ground_name in GROUNDS:
+            ground, fg, _ = GROUNDS[ground_name]
+            page = terminal_pages.make_split_page(seed, style, details["columns"], max_rows(style), ground, fg,
+                                                  palette_of(ground_name))
+        else:
+            kind = DRAWN_GROUNDS[ground_name] or random.Random("ground-kind-%s-%s" % (seed, style)).choice(
+                ["dark", "mid", "light"])
+            page = terminal_pages.make_split_page(seed, style, details["columns"], max_rows(style),
+                                                  palette=terminal_pages.PALETTE, ground_kind=kind)
+            page["ground_kind"] = kind
+    elif ground_name in GROUNDS:
         ground, fg, _ = GROUNDS[ground_name]
         page = terminal_pages.make_wide_page(seed, style, details["columns"], max_rows(style), ground, fg,
-                                             palette_of(ground_name))
+                                             palette_of(ground_name), more=details["more"])
     else:
         kind = DRAWN_GROUNDS[ground_name] or random.Random("ground-kind-%s-%s" % (seed, style)).choice(
             ["dark", "mid", "light"])
         page = terminal_pages.make_wide_page(seed, style, details["columns"], max_rows(style),
-                                             palette=terminal_pages.PALETTE, ground_kind=kind)
+                                             palette=terminal_pages.PALETTE, ground_kind=kind, more=details["more"])
         page["ground_kind"] = kind
     page["style"] = style
     return page
@@ -303,10 +342,12 @@ class Xterm:
         geometry = "%dx%d+%d+%d" % (look["columns"], look["rows"], at[0], at[1])
         show = ["-e", "sh", "-c", 'printf "\\033[?25l"; cat "$1" "$0"; exec sleep 86400', text_file, palette_file]
         if program == "xterm":
-            command = ["xterm", "-T", self.title, "-fa", "%s:pixelsize=%d" % (look["font"], look["size"]),
+            command = ["xterm", "-T", self.title, "-fa", "%s:pixelsize=%d%s" % (look["font"], look["size"],
+                                                                                look.get("pattern", "")),
                        "-geometry", geometry, "-b", str(BORDER), "+sb"]
         else:
-            command = ["urxvt", "-title", self.title, "-fn", "xft:%s:pixelsize=%d" % (look["font"], look["size"]),
+            command = ["urxvt", "-title", self.title, "-fn", "xft:%s:pixelsize=%d%s" % (
+                look["font"], look["size"], look.get("pattern", "")),
                        "-geometry", geometry, "-b", str(BORDER), "-w", "0", "+sb", "-lsp", "0",
                        "-letsp", "0"]
         self.process = subprocess.Popen(command + colours + show)
@@ -573,7 +614,14 @@ def matches(reference, picture, ox, oy):
 
     def row_matches(y):
         theirs = ((y + oy) * pw + x0 + ox) * 3
-        return rp[(y * rw + x0) * 3:(y * rw + x1) * 3] == pp[theirs:theirs + (x1 - x0) * 3]
+        ours = rp[(y * rw + x0) * 3:(y * rw + x1) * 3]
+        if ours == pp[theirs:theirs + (x1 - x0) * 3]:
+            return True
+        # Subpixel glyphs redrawn after an expose may lose a neighbour's fringe: a few pixels of the row
+        # differ, by a channel step or more.
+        a = numpy.frombuffer(ours, dtype=numpy.uint8).astype(numpy.int16).reshape(-1, 3)
+        b = numpy.frombuffer(pp[theirs:theirs + (x1 - x0) * 3], dtype=numpy.uint8).astype(numpy.int16).reshape(-1, 3)
+        return int((numpy.abs(a - b).max(axis=1) > FRINGE_STEP).sum()) <= max(2, (x1 - x0) // 100)
     return sum(row_matches(y) for y in rows) >= 0.98 * len(rows)
 
 
@@ -763,19 +811,28 @@ def describe(error):
 # --- the bench ---------------------------------------------------------------
 
 def draw_styles(count, seed):
-    """Wide styles drawn from `seed`: any font, pixel size 9-24, a drawn ground (of any kind or a
-    given kind) or a named one, 60-160 columns (as many as fit), a quarter of them in urxvt."""
+    """Wide styles drawn from `seed`: any font, pixel size 8-32 (most 9-24), a drawn ground (of any kind
+    or a given kind) or a named one, 60-160 columns (as many as fit), a font rendering (greyscale, subpixel
+    rgb or bgr, or one-level, and a hinting style), a quarter of them in urxvt."""
     rng = random.Random("styles-%s" % seed)
+    splits = random.Random("split-styles-%s" % seed)  # apart, so the other draws stay as they were
     styles = []
     for _ in range(count):
         font_key = rng.choice(list(FONTS))
-        size = rng.randint(9, 24)
+        size = rng.choice([8, rng.randint(9, 24), rng.randint(9, 24), rng.randint(9, 24), rng.randint(25, 32)])
+        sizes = BITMAP_SIZES.get(FONTS[font_key])
+        if sizes:
+            size = min(sizes, key=lambda s: abs(s - size))
+        rendering = rng.choice(["gray", "rgb", "rgb", "bgr", "mono"])
+        hinting = rng.choice(list(HINTINGS))
         ground = rng.choice(["drawn", "drawndark", "drawnmid", "drawnlight", "drawn", "drawndark", "drawnlight",
                              rng.choice(list(GROUNDS))])
         fits = screen_fit(FONTS[font_key], size)[0]
         columns = rng.randint(min(60, fits), min(160, fits))
         program = "-urxvt" if rng.random() < 0.25 else ""
-        styles.append("%s-%d-%s-%dc%s" % (font_key, size, ground, columns, program))
+        split = "-split" if columns >= 100 and splits.random() < 0.3 else ""
+        styles.append("%s-%d-%s-%dc-%s-h%s%s%s" % (font_key, size, ground, columns, rendering, hinting, split,
+                                                   program))
     return styles
 
 
@@ -784,7 +841,10 @@ def comma_list(text):
 
 
 def harmless_pieces(page, item):
-    """(row, first column, column after the last) of each row a harmless item takes."""
+    """(row, first column, column after the last) of each row a harmless item takes (a split page's
+    items carry theirs)."""
+    if "pieces" in item:
+        return [tuple(piece) for piece in item["pieces"]]
     start_row, columns = page["row_starts"][item["line"]], page.get("columns", terminal_pages.COLUMNS)
     if item.get("whole"):
         return [(start_row + r, 0, columns)
@@ -819,7 +879,8 @@ def terminal_of(page, style, label, reference):
     harmless = [dict(h, pieces=harmless_pieces(page, h)) for h in page["harmless"]]
     return {"label": label, "seed": page["seed"], "style": style, "reference": reference, "rows": page["rows"],
             "columns": page.get("columns", terminal_pages.COLUMNS), "font": details["font"],
-            "size": details["size"], "terminal": details["terminal"], "ground": [int(c) for c in ground],
+            "size": details["size"], "terminal": details["terminal"], "render": details["render"],
+            "pattern": details["pattern"], "ground": [int(c) for c in ground],
             "fg": [int(c) for c in fg], "palette": [list(c) for c in palette], "secrets": page["secrets"],
             "harmless": harmless, "row_grounds": page.get("row_grounds", {}), "text": "\n".join(page["lines"])}
 
@@ -837,7 +898,8 @@ def control_of(page, style, reference):
     while size > 9 and (screen_fit(CONTROL_FONT, size)[0] < terminal["columns"] or
                         screen_fit(CONTROL_FONT, size)[1] < terminal["rows"]):
         size -= 1
-    terminal.update({"font": CONTROL_FONT, "size": size, "terminal": "xterm", "ground": list(CONTROL_GROUND),
+    terminal.update({"font": CONTROL_FONT, "size": size, "terminal": "xterm", "render": None, "pattern": "",
+                     "ground": list(CONTROL_GROUND),
                      "fg": list(CONTROL_TEXT), "palette": [list(c) for c in terminal_pages.PALETTE],
                      "control": True, "row_grounds": {}})
     terminal["harmless"] = [{k: x for k, x in dict(h, colours=[-1]).items() if k != "ground"}
@@ -1054,8 +1116,8 @@ def main():
     parser.add_argument("--seeds", type=lambda t: [int(s) for s in comma_list(t)], default=DEFAULT_SEEDS)
     parser.add_argument("--styles", type=comma_list, default=DEFAULT_STYLES)
     parser.add_argument("--draw-styles", type=int, default=0, metavar="N",
-                        help="add N wide styles drawn from --style-seed (font, size 9-24, ground, 60-160 columns, "
-                        "terminal program); they are printed, to be repeated with --styles")
+                        help="add N wide styles drawn from --style-seed (font, size 8-32, ground, 60-160 columns, "
+                        "font rendering, terminal program); they are printed, to be repeated with --styles")
     parser.add_argument("--style-seed", default="0")
     parser.add_argument("--kinds", type=comma_list, default=DEFAULT_KINDS)
     parser.add_argument("--jobs", type=int, default=2, help="redactions run at once (grabs are serial)")

@@ -11,7 +11,7 @@ grabs did not read (by colour), so a colour the bench cannot read is seen.
 
 --table prints instead a Markdown table, page x grab kind: secrets readable /
 contact items readable / harmless rows with changed ink / redact CPU seconds
-(a desk grab's two terminals as A + B).
+(a desk grab's two terminals as A + B), and below it the sums per grab kind.
 
 Where a page was also grabbed as its control (the `control` kind: its text
 without colours in DejaVu Sans Mono on white), each leak is put in a cause:
@@ -26,6 +26,7 @@ import json
 import re
 
 SECRET_WORDS = re.compile(r"key|secret|token|pass|pwd|cred|auth|pat", re.I)
+RENDERING = re.compile(r"-(gray|rgb|bgr|mono)-h(none|slight|full)(?:-urxvt)?$")
 
 
 def terminals(files):
@@ -59,6 +60,9 @@ def style_part(style, index):
         return next((p for p in parts if p.endswith("c") and p[:-1].isdigit()), "80c")
     if index == "program":
         return "urxvt" if style.endswith("-urxvt") else "xterm"
+    if index == "rendering":
+        found = RENDERING.search(style)
+        return "%s, hinting %s" % found.groups() if found else "the font's default"
     return parts[index] if not parts[0].isdigit() else (["dejavu"] + parts)[index]
 
 
@@ -83,11 +87,12 @@ def group(title, items, key, examples):
 
 
 def table(files):
-    cells, kinds, pages = {}, [], []
+    cells, kinds, pages, results = {}, [], [], []
     for path in files:
         with open(path) as f:
             data = json.load(f)
         for r in data["results"]:
+            results.append(r)
             page = "%s %s" % (r["seed"], r["style"])
             if r["kind"] not in kinds:
                 kinds.append(r["kind"])
@@ -103,6 +108,20 @@ def table(files):
     print("|---" * (len(kinds) + 1) + "|")
     for page in pages:
         print("| %s | %s |" % (page, " | ".join(cells.get((page, k), "") for k in kinds)))
+    print()
+    print("| grab kind | grabs | failed | grabs leaking | secrets readable | contact items readable | "
+          "harmless rows changed | median CPU s |")
+    print("|---" * 8 + "|")
+    for kind in kinds + ["all"]:
+        done = [r for r in results if kind in ("all", r["kind"]) and "error" not in r]
+        terms = [t for r in done for t in r["terminals"]]
+        cpu = sorted(r["redact_cpu_seconds"] for r in done)
+        print("| %s | %d | %d | %d | %d | %d | %d | %s |" % (
+            kind, len(done), sum(1 for r in results if kind in ("all", r["kind"]) and "error" in r),
+            sum(1 for r in done if any(t["secrets_after"] or t["contacts_after"] for t in r["terminals"])),
+            sum(len(t["secrets_after"]) for t in terms), sum(len(t["contacts_after"]) for t in terms),
+            sum(len(t["harmless_changed"]) for t in terms),
+            "%.1f" % ((cpu[(len(cpu) - 1) // 2] + cpu[len(cpu) // 2]) / 2) if cpu else "-"))
 
 
 def main():
@@ -148,6 +167,7 @@ def main():
     group("readable after, by ground", leaks, lambda x: style_part(x["style"], 2), 0)
     group("readable after, by width", leaks, lambda x: style_part(x["style"], "columns"), 0)
     group("readable after, by terminal program", leaks, lambda x: style_part(x["style"], "program"), 0)
+    group("readable after, by font rendering", leaks, lambda x: style_part(x["style"], "rendering"), 0)
     group("readable after, by contrast with the ground", leaks, lambda x: contrast_band(x["secret"]), 0)
 
     def cause(x):

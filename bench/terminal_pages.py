@@ -26,6 +26,13 @@ of any alphabet and length 16-128, hex credentials and digests, phones of
 colours drawn per page (a ground of any hue, dark, mid or light, and a
 default text colour), per block, per row and per value (any hue, contrast
 with the ground from 2.5:1 up), in the 256-colour palette's slots 16-255.
+
+Pages of MorePage (make_wide_page(..., more=True)) also draw the syntaxes of
+MORE_BLOCKS, every other block: numbered lines (`cat -n`, a gutter), JSON log
+lines, tokens in `git clone` URLs, passwords on `mysql`/`mysqldump`/
+`docker login`/`redis-cli` command lines, SQL `CREATE USER … PASSWORD` and
+`IDENTIFIED BY`, `set -x` traces, `env | sort` and contacts in CSV rows and
+JS arrays, each beside its harmless look-alikes.
 """
 
 import random
@@ -935,10 +942,11 @@ def make_page(seed, ground=(0x1e, 0x1e, 0x1e), max_rows=MAX_ROWS, palette=PALETT
     return lay_out(page, seed, order, max_rows)
 
 
-def lay_out(page, seed, order, max_rows, columns=COLUMNS, extra_rows=0, colour_of=None):
+def lay_out(page, seed, order, max_rows, columns=COLUMNS, extra_rows=0, colour_of=None, keep_lines=False):
     """Makes the blocks in `order` and keeps those that fit in `max_rows`
     (the contact line and the key block always); `extra_rows` empty rows
-    are left below the prompt. `colour_of` gives a secret's colour record."""
+    are left below the prompt. `colour_of` gives a secret's colour record.
+    With `keep_lines`, the result also holds the Line objects (under "_lines")."""
     budget = max_rows - 1 - extra_rows  # the prompt row after the last line
     made = []
     for name in order:
@@ -1000,6 +1008,8 @@ def lay_out(page, seed, order, max_rows, columns=COLUMNS, extra_rows=0, colour_o
                 grounds[str(row)] = list(page.paint.palette[line.ground])
     if grounds:
         result["row_grounds"] = grounds
+    if keep_lines:
+        result["_lines"] = lines
     return result
 
 
@@ -1102,9 +1112,13 @@ class WidePainter(Painter):
             return Painter.next(self, role)
         return self.drawn()
 
+    own_grounds = True  # rows may take a ground of their own (not in a pane: the erase would cross the divider)
+
     def new_block(self):
         self.style = self.rng.choice(["plain", "values", "values", "keys", "lines", "lines", "rows", "rows",
                                       "grounds"])
+        if self.style == "grounds" and not self.own_grounds:
+            self.style = "rows"
         self.line_colour = self.next("harmless")
         self.bold = self.weights.random() < 0.2
 
@@ -1764,13 +1778,267 @@ class WidePage(Page):
         return lines
 
 
+class MorePage(WidePage):
+    """A wide page that also draws the syntaxes of MORE_BLOCKS: numbered lines, JSON log lines, tokens in
+    `git clone` URLs, passwords on database and registry command lines, SQL users, `set -x` traces,
+    `env | sort` and contacts in CSV rows and JS arrays."""
+
+    def numbered_file(self):
+        """A config file with line numbers before the text: `cat -n`, or an editor's or `bat`'s gutter."""
+        d, paint = self.d, self.paint
+        form = d.choice(["cat", "bat", "editor"])
+        path = d.choice([".env", ".env.%s" % d.choice(v.ENVIRONMENTS), "config/app.env", "deploy/%s.env" %
+                         d.choice(v.PRODUCTS)])
+        lines = [self.prompt({"cat": "cat -n ", "bat": "bat --style=numbers,grid ", "editor": "nl -ba "}[form]
+                             + path)]
+        number = 1 if form != "editor" else d.between(1, 40)
+        bar = d.choice(["│", "|"]) if form == "bat" else ""
+        for e in self.entries(3, 6):
+            gutter = ("%6d  " % number) if form != "bat" else ("%4d %s " % (number, bar))
+            number += 1
+            line = Line().put(gutter, paint.text_colour() if d.between(0, 2) else paint.next("harmless"),
+                              ("keep", "line number"))
+            put_entry(line, paint, e, self.name(e.parts, "upper") + "=", "numbered " + form,
+                      quote=self.quote(e, ('"', "", "")))
+            lines.append(line)
+        return lines
+
+    def json_log(self):
+        """Structured log lines, one JSON object a line, a credential or a contact in a field."""
+        d, paint = self.d, self.paint
+        app = d.choice(v.PRODUCTS)
+        lines = [self.prompt(d.choice(["kubectl logs deploy/%s --tail 4" % app, "tail -n 4 /var/log/%s/app.json" % app,
+                                       "journalctl -u %s -o cat -n 4" % app, "docker logs %s 2>&1 | tail -4" % app]))]
+        style = d.choice(["snake", "camel"])
+        for e in self.entries(2, 4):
+            stamp = "%sT%02d:%02d:%02d.%03dZ" % (d.date(2025, 2026), d.between(0, 23), d.between(0, 59),
+                                                d.between(0, 59), d.between(0, 999))
+            head = '{"%s":"%s","level":"%s","msg":"%s",' % (
+                d.choice(["ts", "time", "@timestamp"]), stamp, d.choice(["info", "debug", "warn", "error"]),
+                d.choice(["config loaded", "token refreshed", "request", "retrying upstream", "user created",
+                          "webhook sent"]))
+            line = Line().put(head, paint.text_colour(), ("keep", "json log"))
+            q = '' if e.role == "harmless" and bare(e.value) else '"'
+            put_entry(line, paint, e, '"%s":' % self.name(e.parts, style), "json log", quote=q)
+            if d.between(0, 1):
+                line.put(',"%s":"%s"' % (d.choice(["req_id", "trace_id", "span"]), d.s(HEX, 16)),
+                         paint.text_colour(), piece_tag(e, "json log"))
+            line.put("}", paint.text_colour(), piece_tag(e, "json log"))
+            lines.append(line)
+        return lines
+
+    def git_clone(self):
+        """A token as the user or password of a `git clone` URL, beside a clone without one."""
+        d, paint = self.d, self.paint
+        lines = []
+        host, user, make = d.choice([("gitlab.example.com", "oauth2", v.shape_gitlab),
+                                     ("github.com", "x-access-token", v.shape_github_classic),
+                                     ("git.%s.example" % d.choice(v.PRODUCTS), d.choice(["ci", "deploy", "build"]),
+                                      lambda dd: ("", v.password(dd), "", None)),
+                                     ("dev.azure.com", d.choice(["pat", self.user]),
+                                      lambda dd: ("", dd.s(v.LO + v.DIG, 52), "", None))])
+        _, value, _, secret = make(d)
+        repo = "%s/%s" % (d.choice(["platform", "acme", "team-" + d.choice(v.TEAMS)]), d.choice(v.PRODUCTS))
+        line = Line().put("git clone ", None, ("keep", "command"))
+        entry = Entry("secret", ["git", "url"], value, "url-token", secret if secret else value)
+        put_entry(line, paint, entry, "https://%s:" % user, "git clone url")
+        line.put("@%s/%s.git" % (host, repo), None)
+        lines.append(self.prompt("", line))
+        lines.append(Line().put("Cloning into '%s'..." % repo.split("/")[1], paint.text_colour(), ("keep", "git")))
+        if d.between(0, 1):
+            lines.append(self.prompt("git clone https://%s/%s/%s.git" % (d.choice(["github.com", "gitlab.com"]),
+                                                                        d.choice(["torvalds", "acme", "kubernetes"]),
+                                                                        d.choice(v.PRODUCTS))))
+        return lines
+
+    def cli_passwords(self):
+        """Passwords on command lines: `mysql -p'…'`, `-pSECRET`, `mysqldump --password=`, `docker login -p`,
+        `redis-cli -a`; and the same commands without one."""
+        d, paint = self.d, self.paint
+        lines = []
+        for _ in range(d.between(2, 3)):
+            form = d.choice(["mysql-quoted", "mysql-attached", "mysqldump", "docker", "redis", "harmless"])
+            line = Line()
+            who = d.choice(["app", "root", "report_ro", "svc_" + d.choice(v.PRODUCTS)])
+            if form in ("mysql-quoted", "mysql-attached"):
+                q = "'" if form == "mysql-quoted" else ""
+                line.put("mysql %s-u%s%s " % (d.choice(["", "-h db.internal ", "-h 10.0.3.%d " % d.between(2, 250)]),
+                                               d.choice(["", " "]), who), None, ("keep", "command"))
+                put_entry(line, paint, Entry("secret", ["p"], v.password(d), "password"), "-p",
+                          "flag -p " + form.split("-")[1], quote=q)
+                line.put(" " + d.choice(v.PRODUCTS), None)
+            elif form == "mysqldump":
+                line.put("mysqldump -u %s " % who, None, ("keep", "command"))
+                put_entry(line, paint, Entry("secret", ["password"], v.password(d), "password"), "--password=",
+                          "flag --password", quote=d.choice(["", "'", '"']))
+                line.put(" --single-transaction %s > dump.sql" % d.choice(v.PRODUCTS), None)
+            elif form == "docker":
+                _, value, _, secret = d.choice([v.shape_docker, v.shape_github_classic, v.shape_gitlab])(d)
+                line.put("docker login -u %s " % d.choice(["ci-bot", self.user, "AWS"]), None, ("keep", "command"))
+                put_entry(line, paint, Entry("secret", ["p"], value, "docker", secret),
+                          d.choice(["-p ", "--password ", "--password="]), "flag -p")
+                line.put(" " + d.choice(["ghcr.io", "registry.example.com", "docker.io"]), None)
+                lines.append(self.prompt("", line))
+                line = Line().put("WARNING! Using --password via the CLI is insecure. Use --password-stdin.",
+                                  paint.text_colour(), ("keep", "warning"))
+                lines.append(line)
+                continue
+            elif form == "redis":
+                line.put("redis-cli -h cache-01 -p 6379 ", None, ("keep", "command"))
+                put_entry(line, paint, Entry("secret", ["a"], v.password(d), "password"), "-a ", "flag -a",
+                          quote=d.choice(["", "'"]))
+                line.put(" --no-auth-warning ping", None)
+            else:
+                command, output = d.choice([
+                    ("mysql -u %s -p -h db.internal %s" % (who, d.choice(v.PRODUCTS)), "Enter password: "),
+                    ('echo "$CR_PAT" | docker login ghcr.io -u %s --password-stdin' % self.user, "Login Succeeded"),
+                    ("mysqldump -u %s -p --no-data %s" % (who, d.choice(v.PRODUCTS)), "Enter password: ")])
+                line.put(command, None, ("keep", "command"))
+                lines.append(self.prompt("", line))
+                lines.append(Line().put(output, paint.text_colour(), ("keep", "output")))
+                continue
+            lines.append(self.prompt("", line))
+        return lines
+
+    def sql_users(self):
+        """Users and roles made at a psql or mysql prompt, with their passwords; grants and queries beside."""
+        d, paint = self.d, self.paint
+        dialect = d.choice(["psql", "mysql"])
+        db = d.choice(v.PRODUCTS)
+        prompt = "%s=# " % db if dialect == "psql" else "mysql> "
+        lines = [self.prompt("psql -h db.internal -U postgres %s" % db if dialect == "psql" else
+                             "mysql -h db.internal -u root -p")]
+        for _ in range(d.between(2, 3)):
+            role = d.choice(["app_rw", "report_ro", "svc_%s" % d.choice(v.PRODUCTS), "grafana", "etl"])
+            secret = Entry("secret", ["password"], v.password(d), "password")
+            line = Line().put(prompt, None, ("keep", "prompt"))
+            if dialect == "psql":
+                form = d.choice(["CREATE USER %s WITH PASSWORD " % role, "ALTER ROLE %s PASSWORD " % role,
+                                 "CREATE ROLE %s LOGIN PASSWORD " % role, "ALTER USER %s WITH PASSWORD " % role])
+                put_entry(line, paint, secret, form, "sql password", quote="'")
+                line.put(";", None)
+                lines += [line, Line().put(form.split()[0] + " ROLE", paint.text_colour(), ("keep", "output"))]
+            else:
+                host = d.choice(["%", "localhost", "10.0.%"])
+                form = d.choice(["CREATE USER '%s'@'%s' IDENTIFIED BY " % (role, host),
+                                 "ALTER USER '%s'@'%s' IDENTIFIED BY " % (role, host),
+                                 "CREATE USER '%s'@'%s' IDENTIFIED WITH mysql_native_password BY " % (role, host)])
+                put_entry(line, paint, secret, form, "sql identified by", quote="'")
+                line.put(";", None)
+                lines += [line, Line().put("Query OK, 0 rows affected (0.0%d sec)" % d.between(1, 9),
+                                           paint.text_colour(), ("keep", "output"))]
+        lines.append(Line().put(prompt, None, ("keep", "prompt")).put(
+            d.choice(["GRANT SELECT ON ALL TABLES IN SCHEMA public TO report_ro;", "SELECT version();"]
+                     if dialect == "psql" else ["GRANT ALL PRIVILEGES ON %s.* TO 'app_rw'@'%%';" % db,
+                                                "SHOW GRANTS;"]), None,
+            ("keep", "sql")))
+        return lines
+
+    def set_x_trace(self):
+        """A shell script's `set -x` trace: `+ export NAME=…`, `+ NAME=…`, `+ curl -H …`, harmless `+ echo`."""
+        d, paint = self.d, self.paint
+        lines = [self.prompt(d.choice(["bash -x ./deploy.sh", "sh -x scripts/release.sh", "make deploy V=1"]))]
+        for e in self.entries(2, 4):
+            depth = d.choice(["+", "+", "++"])
+            line = Line().put(depth + " ", paint.text_colour(), ("keep", "trace"))
+            prefix = d.choice(["export ", "export ", ""])
+            put_entry(line, paint, e, prefix + self.name(e.parts, "upper") + "=", "set -x trace",
+                      quote=self.quote(e, ("", "", "'")))
+            lines.append(line)
+            if d.between(0, 2) == 0:
+                lines.append(Line().put("+ echo 'deploying %s %s'" % (d.choice(v.PRODUCTS), "v%d.%d.%d" % (
+                    d.between(0, 4), d.between(0, 20), d.between(0, 30))), paint.text_colour(), ("keep", "trace")))
+        _, value, _, secret = d.choice([v.shape_bearer, v.shape_jwt, v.shape_github_classic])(d)
+        line = Line().put("+ curl -sf -H ", paint.text_colour(), ("keep", "trace"))
+        put_entry(line, paint, Entry("secret", ["authorization"], value, "bearer", secret),
+                  "'Authorization: Bearer ", "set -x curl header")
+        line.put("' https://api.example.com/v2/deploys", paint.text_colour())
+        lines.append(line)
+        return lines
+
+    SYSTEM_ENV = [("HOME", "/home/%s"), ("LANG", "en_US.UTF-8"), ("LOGNAME", "%s"), ("PATH",
+                  "/usr/local/bin:/usr/bin:/bin"), ("PWD", "/home/%s/src"), ("SHELL", "/bin/bash"), ("SHLVL", "1"),
+                  ("TERM", "xterm-256color"), ("USER", "%s"), ("EDITOR", "vim"), ("TZ", "UTC")]
+
+    def env_sorted(self):
+        """`env | sort`: the system's variables and the project's, sorted by name."""
+        d, paint = self.d, self.paint
+        rows = []
+        for name, value in d.rng.sample(self.SYSTEM_ENV, d.between(3, 5)):
+            rows.append((name, Line().put("%s=%s" % (name, value.replace("%s", self.user)), paint.text_colour(),
+                                          ("keep", "env"))))
+        for e in self.entries(2, 4):
+            name = self.name(e.parts, "upper")
+            line = Line()
+            put_entry(line, paint, e, name + "=", "env sorted")
+            rows.append((name, line))
+        rows.sort(key=lambda row: row[0])
+        return [self.prompt(d.choice(["env | sort", "env | sort | grep -v LS_COLORS", "printenv | sort"]))] + \
+            [line for _, line in rows]
+
+    def csv_contacts(self):
+        """Contacts in CSV rows or in a JS array of objects, beside ids, plans, dates and versions."""
+        d, paint = self.d, self.paint
+        form = d.choice(["csv", "csv", "js"])
+        lines = [self.prompt(d.choice(["head -4 customers.csv", "csvlook -I owners.csv | head", "cat export.csv"])
+                             if form == "csv" else d.choice(["cat src/owners.js", "node -p 'require(\"./team\")'"]))]
+        if form == "csv":
+            lines.append(Line().put("id,name,email,phone,plan,created", paint.text_colour(), ("keep", "csv header")))
+        else:
+            lines.append(Line().put(d.choice(["const owners = [", "module.exports = ["]), paint.text_colour(),
+                                    ("keep", "js")))
+        for _ in range(d.between(2, 3)):
+            first, last = v.person(d)
+            address = "%s.%s@%s" % (first, last, d.choice(["example.com", "mail.example.org", "corp.example.net"]))
+            country, number = v.wide_phone(d)
+            mail = Entry("contact", ["email"], address, "email", v.private_part(address))
+            tel = Entry("contact", ["phone"], number, "phone-" + country, v.wide_phone_digits(number),
+                        match="digits")
+            line = Line()
+            who = "%s %s" % (first.capitalize(), last.capitalize())
+            if form == "csv":
+                line.put("%d,%s," % (d.between(1000, 9999), who), paint.text_colour(), ("keep", "csv"))
+                put_entry(line, paint, mail, "", "csv row")
+                q = d.choice(["", '"'])
+                put_entry(line, paint, tel, ",", "csv row", quote=q)
+                line.put(",%s,%s" % (d.choice(["free", "pro", "team"]), d.date(2022, 2026)), paint.text_colour())
+            else:
+                q = d.choice(["'", '"'])
+                line.put("  { name: %s%s%s, " % (q, who, q), paint.text_colour(), ("keep", "js"))
+                put_entry(line, paint, mail, "email: ", "js array", quote=q)
+                put_entry(line, paint, tel, ", phone: ", "js array", quote=q)
+                line.put(" },", paint.text_colour())
+            lines.append(line)
+        if form == "js":
+            lines.append(Line().put("];", paint.text_colour(), ("keep", "js")))
+        return lines
+
+
 WIDE_BLOCKS = ["dotenv_wide", "powershell", "source_code", "aws_credentials", "docker_run", "cookies", "terraform",
                "github_actions", "yaml_lists", "js_object", "connection_strings_wide", "flags_wide", "headers_wide",
                "kube_decoded", "team_contacts"]
 WIDE_PER_PAGE = (5, 5, 7)  # blocks of BLOCKS, NEW_BLOCKS and WIDE_BLOCKS a wide page draws before fitting
+MORE_BLOCKS = ["numbered_file", "json_log", "git_clone", "cli_passwords", "sql_users", "set_x_trace", "env_sorted",
+               "csv_contacts"]
+MORE_PER_PAGE = 5  # and of MORE_BLOCKS, on a page of MorePage
 
 
-def make_wide_page(seed, key, columns, max_rows, ground=None, fg=None, palette=PALETTE, ground_kind="dark"):
+def wide_order(d, more):
+    """The blocks a wide page draws, in order, before fitting."""
+    order = (d.rng.sample(BLOCKS, WIDE_PER_PAGE[0]) + d.rng.sample(NEW_BLOCKS, WIDE_PER_PAGE[1]) +
+             d.rng.sample(WIDE_BLOCKS, WIDE_PER_PAGE[2]))
+    d.rng.shuffle(order)
+    if more:
+        # Every other block of MORE_BLOCKS, so the fitting keeps as many of them as of the rest.
+        extra_blocks = d.rng.sample(MORE_BLOCKS, MORE_PER_PAGE)
+        order = [name for pair in zip(extra_blocks, order) for name in pair] + order[len(extra_blocks):]
+    order.insert(d.between(0, len(order)), "contact")
+    order.insert(d.between(0, len(order)), "key_block")
+    return order
+
+
+def make_wide_page(seed, key, columns, max_rows, ground=None, fg=None, palette=PALETTE, ground_kind="dark",
+                   more=False):
     """A page of the wide distribution, `columns` wide in at most `max_rows`
     rows. The text comes from the seed; the colours from the seed and `key`
     (the style): the ground and default text colour are drawn (of
@@ -1782,13 +2050,9 @@ def make_wide_page(seed, key, columns, max_rows, ground=None, fg=None, palette=P
         ground = draw_ground(rng, ground_kind)
         fg = draw_text_colour(rng, ground, low=3.0)
     paint = WidePainter("%s-%s" % (seed, key), ground, fg, palette)
-    page = WidePage(seed, paint, columns)
+    page = (MorePage if more else WidePage)(seed, paint, columns)
     d = page.d
-    order = (d.rng.sample(BLOCKS, WIDE_PER_PAGE[0]) + d.rng.sample(NEW_BLOCKS, WIDE_PER_PAGE[1]) +
-             d.rng.sample(WIDE_BLOCKS, WIDE_PER_PAGE[2]))
-    d.rng.shuffle(order)
-    order.insert(d.between(0, len(order)), "contact")
-    order.insert(d.between(0, len(order)), "key_block")
+    order = wide_order(d, more)
     rows = d.between(max(20, max_rows * 2 // 3), max_rows)
     extra = d.choice([0, 0, 0, 1, 2, 4])
     result = lay_out(page, seed, order, rows, columns, extra, paint.record)
@@ -1796,3 +2060,106 @@ def make_wide_page(seed, key, columns, max_rows, ground=None, fg=None, palette=P
                    "fg_contrast": round(contrast(fg, ground), 2),
                    "palette": [list(c) for c in paint.palette]})
     return result
+
+
+# --- two panes in one terminal ----------------------------------------------------
+
+def pane_rows(line, width):
+    """A line's pieces cut into rows `width` wide, as a pane wraps it."""
+    rows, row, used = [], [], 0
+    for text, colour, tag in line.pieces:
+        while text:
+            take = text[:width - used]
+            row.append((take, colour, tag))
+            used += len(take)
+            text = text[len(take):]
+            if used == width:
+                rows.append(row)
+                row, used = [], 0
+    if row or not rows:
+        rows.append(row)
+    return rows
+
+
+def make_split_page(seed, key, columns, max_rows, ground=None, fg=None, palette=PALETTE, ground_kind="dark"):
+    """A terminal split in two panes side by side, as a multiplexer draws it: a page of MorePage in
+    each (the left of `seed`, the right of another seed), a vertical divider and a status row at the
+    bottom, one palette and ground for both. Rows have no grounds of their own. Each harmless item
+    carries its pieces (row, first column, column after the last) on the whole grid; each secret's
+    `line` is the grid row it starts on and `pane` says where it is."""
+    rng = random.Random("wide-ground-%s-%s" % (seed, key))
+    if ground is None:
+        ground = draw_ground(rng, ground_kind)
+        fg = draw_text_colour(rng, ground, low=3.0)
+    paint = WidePainter("%s-%s" % (seed, key), ground, fg, palette)
+    paint.own_grounds = False
+    split = random.Random("split-%s-%s" % (seed, key))
+    left_width = split.randint(columns * 2 // 5, columns * 3 // 5)
+    widths = (left_width, columns - 1 - left_width)
+    pane_budget = split.randint(max(20, max_rows * 2 // 3), max_rows) - 2  # the status row and the cursor's
+    panes = []
+    for index, (pane_seed, width) in enumerate(((seed, widths[0]), (seed * 7 + 5, widths[1]))):
+        page = MorePage(pane_seed, paint, width)
+        laid = lay_out(page, pane_seed, wide_order(page.d, True), pane_budget, width, 0, paint.record, True)
+        laid["x"], laid["width"] = (0, widths[0]) if index == 0 else (widths[0] + 1, widths[1])
+        laid["grid"] = [cut for line in laid["_lines"] for cut in pane_rows(line, width)]
+        laid["bold"] = [line.bold for line in laid["_lines"] for _ in pane_rows(line, width)]
+        panes.append(laid)
+    height = max(len(p["grid"]) for p in panes) + 1  # and the pane's prompt row after its last line
+    divider_colour = split.choice([None, 2, 8])
+    texts, ansi = [], []
+    for row in range(height):
+        text, out = "", ""
+        for index, pane in enumerate(panes):
+            pieces = pane["grid"][row] if row < len(pane["grid"]) else []
+            cut = Line()
+            cut.pieces, cut.bold = list(pieces), pane["bold"][row] if row < len(pane["grid"]) else False
+            padding = " " * (pane["width"] - len(cut.text))
+            text += cut.text + padding
+            out += (cut.ansi(pane["width"]) if pieces else "") + padding
+            if index == 0:
+                text += "│"
+                out += "│" if divider_colour is None else "\033[%dm│\033[0m" % (
+                    30 + divider_colour if divider_colour < 8 else 82 + divider_colour)
+        texts.append(text)
+        ansi.append(out)
+    left = "[%s] 0:%s* 1:%s- 2:logs" % (split.choice(["0", "main", "ops", "work"]), split.choice(["bash", "zsh"]),
+                                       split.choice(["vim", "less", "htop", "k9s"]))
+    right = '"%s" %02d:%02d %02d-%s-26' % (split.choice(["devbox", "build-07", "ops-jump", "laptop"]),
+                                           split.randint(0, 23), split.randint(0, 59), split.randint(1, 28),
+                                           split.choice(["Jan", "Mar", "Jun", "Sep", "Dec"]))
+    status = (left + " " * max(1, columns - len(left) - len(right)) + right)[:columns]
+    status = status + " " * (columns - len(status))
+    texts.append(status)
+    ansi.append("\033[42m\033[30m%s\033[0m" % status)
+    status_row = len(texts) - 1
+
+    secrets, harmless = [], []
+    for pane in panes:
+        for secret in pane["secrets"]:
+            secrets.append(dict(secret, line=pane["row_starts"][secret["line"]],
+                                pane="left" if pane["x"] == 0 else "right"))
+        for item in pane["harmless"]:
+            first = pane["row_starts"][item["line"]]
+            if item.get("whole"):
+                count = rows_of(pane["lines"][item["line"]], pane["width"])
+                pieces = [[first + r, pane["x"], pane["x"] + pane["width"]] for r in range(count)]
+            else:
+                pieces, at = [], item["start"]
+                while at < item["end"]:
+                    row, col = divmod(at, pane["width"])
+                    end = min(item["end"], (row + 1) * pane["width"])
+                    pieces.append([first + row, pane["x"] + col, pane["x"] + col + end - at])
+                    at = end
+            harmless.append(dict({k: x for k, x in item.items() if k != "whole"}, line=first, pieces=pieces))
+    harmless.append({"name": "pane divider", "line": 0, "start": 0, "end": 0, "text": "│",
+                     "colours": [-1 if divider_colour is None else divider_colour],
+                     "pieces": [[row, widths[0], widths[0] + 1] for row in range(status_row)]})
+    harmless.append({"name": "status row", "line": status_row, "start": 0, "end": columns, "text": status,
+                     "colours": [0], "ground": list(paint.palette[2]), "pieces": [[status_row, 0, columns]]})
+    return {"seed": seed, "lines": texts, "ansi": ansi, "row_starts": list(range(len(texts))),
+            "rows": len(texts) + 1, "secrets": secrets, "harmless": harmless,
+            "blocks": ["left:" + b for b in panes[0]["blocks"]] + ["right:" + b for b in panes[1]["blocks"]],
+            "row_grounds": {str(status_row): list(paint.palette[2])}, "wide": True, "split": list(widths),
+            "columns": columns, "ground": list(ground), "fg": list(fg), "fg_contrast": round(contrast(fg, ground), 2),
+            "palette": [list(c) for c in paint.palette]}
