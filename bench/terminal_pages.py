@@ -895,9 +895,15 @@ class Page:
         line.put("-----END PRIVATE KEY-----\\n", colour).put('",', paint.text_colour())
         lines.append(line)
         first, last = v.person(d)
-        lines += [Line().put('  "client_email": "%s@%s.iam.gserviceaccount.com",' % (d.choice(["deployer", "ci",
-                                                                                              "sync"]), project),
-                             paint.text_colour(), ("keep", "json")),
+        # The account's address is an address like any other: the redactor covers every one.
+        address = "%s@%s.iam.gserviceaccount.com" % (d.choice(["deployer", "ci", "sync"]), project)
+        colour = paint.text_colour()
+        info = Entry("contact", ["client", "email"], address, "email", v.private_part(address)).info(
+            "clientemail", "service account json")
+        # Drawn in the colours the row had as a harmless one, so the pages stay as they were.
+        info.update({"colour": paint.name_of(colour), "display_name": "client_email", "drawn_as": "harmless"})
+        # One piece, as before, so the draws per piece stay the same.
+        lines += [Line().put('  "client_email": "%s",' % address, colour, ("secret", info)),
                   Line().put('  "client_id": "%s"' % d.s(v.DIG, 21), paint.text_colour(), ("keep", "json")),
                   Line().put("}", paint.text_colour(), ("keep", "json"))]
         return lines
@@ -1174,8 +1180,8 @@ class WidePainter(Painter):
         if self.style != "rows":
             return
         for line in lines:
-            colour = self.next("harmless" if not any(t and t[0] == "secret" for _, _, t in line.pieces)
-                               else "secret")
+            colour = self.next("harmless" if not any(t and t[0] == "secret" and t[1].get("drawn_as") != "harmless"
+                                                     for _, _, t in line.pieces) else "secret")
             pieces = []
             for text, old, tag in line.pieces:
                 if tag and tag[0] == "secret":
