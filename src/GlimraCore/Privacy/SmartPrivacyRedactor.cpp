@@ -1,6 +1,7 @@
 #include "GlimraCore/Privacy/SmartPrivacyRedactor.hpp"
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cmath>
 #include <functional>
@@ -931,11 +932,18 @@ int rowOf(const glimra::privacy::TerminalGrid& grid, QSize size, const Sensitive
 std::set<int> rowsTheVoteIsUnsureOf(const glimra::privacy::TerminalGrid& grid, QSize size, const VeskOCRResult& voted,
                                     const VeskOCRResult& reading) {
     const std::string unknown = QString(QChar(glimra::privacy::kUnknownCharacter)).toStdString();
-    auto digits = [](const std::string& text) { return std::count_if(text.begin(), text.end(), ::isdigit); };
+    auto digits = [](const std::string& text) {
+        return std::count_if(text.begin(), text.end(), [](unsigned char c) { return c >= '0' && c <= '9'; });
+    };
+    auto signs = [](const std::string& text) {
+        return std::count_if(text.begin(), text.end(), [](unsigned char c) { return c < 0x80 && std::ispunct(c); });
+    };
     std::set<int> rows;
     for (std::size_t l = 0; l < voted.lines.size(); ++l) {
         const auto& line = voted.lines[l];
-        const bool lostDigits = l < reading.lines.size() && digits(line.text) < digits(reading.lines[l].text);
+        // A digit read as a letter and voted back ("O" for "0") is no loss.
+        const bool lostDigits = l < reading.lines.size() && digits(line.text) < digits(reading.lines[l].text) &&
+                                signs(line.text) > signs(reading.lines[l].text);
         if (line.text.find(unknown) == std::string::npos && !lostDigits) continue;
         const int row = grid.rowAt((1.0 - line.boundingBox.center().y()) * size.height());
         rows.insert({row, row + 1});
