@@ -26,6 +26,21 @@ scan(const std::vector<VeskOCRLine>& lines,
     return SmartPrivacyRedactor::shared().detectSensitiveRegions(VeskOCRResult(lines), enabled);
 }
 
+// A page's lines on rows a tenth of the height apart, the first at the top.
+std::vector<VeskOCRLine> linesOnRows(const std::vector<std::string>& texts) {
+    std::vector<VeskOCRLine> lines;
+    for (std::size_t i = 0; i < texts.size(); ++i)
+        lines.push_back(line(texts[i], QRectF(0.1, 0.9 - 0.1 * static_cast<double>(i), 0.6, 0.04)));
+    return lines;
+}
+
+// Where each finding ends, in tenths of the height from the top: the row it covers.
+std::vector<double> rowsCovered(const std::vector<SensitiveFinding>& findings) {
+    std::vector<double> rows;
+    for (const auto& f : findings) rows.push_back(std::round((1.0 - f.normalizedTopLeftRect.maxY()) * 10) / 10);
+    return rows;
+}
+
 std::vector<C> categoriesOf(const std::vector<SensitiveFinding>& findings) {
     std::vector<C> out;
     for (const auto& f : findings) out.push_back(f.category);
@@ -695,9 +710,7 @@ TEST(SmartPrivacyDetection, CoversEveryBodyLineOfAPrivateKeyBlock) {
         "END OPENSSH PRIVATE KEY", // the armour, read without its dashes
         "Done",                    // after the block: prose again
     };
-    std::vector<VeskOCRLine> lines;
-    for (std::size_t i = 0; i < page.size(); ++i)
-        lines.push_back(line(page[i], QRectF(0.1, 0.9 - 0.1 * static_cast<double>(i), 0.6, 0.04)));
+    auto lines = linesOnRows(page);
     const auto findings = scan(lines);
     ASSERT_EQ(names(categoriesOf(findings)), names({C::secretAssignment, C::secretAssignment, C::secretAssignment}));
     // One per body line, top to bottom; nothing above or below the block.
@@ -733,12 +746,8 @@ TEST(SmartPrivacyDetection, CoversEveryBodyLineOfAPrivateKeyBlock) {
         "-----END PRIVATE KEY-----",
         "Done",
     };
-    std::vector<VeskOCRLine> misreadLines;
-    for (std::size_t i = 0; i < misread.size(); ++i)
-        misreadLines.push_back(line(misread[i], QRectF(0.1, 0.9 - 0.1 * static_cast<double>(i), 0.6, 0.04)));
-    const auto body = scan(misreadLines);
-    std::vector<double> covered;
-    for (const auto& f : body) covered.push_back(std::round((1.0 - f.normalizedTopLeftRect.maxY()) * 10) / 10);
+    const auto misreadLines = linesOnRows(misread);
+    const std::vector<double> covered = rowsCovered(scan(misreadLines));
     EXPECT_EQ(covered, (std::vector<double>{0.8, 0.7, 0.6, 0.5})) << "one cover per body row";
     // The armour's spaces read as signs, as faint text on a dark ground often is.
     for (const auto& [begin, end] :
@@ -747,10 +756,7 @@ TEST(SmartPrivacyDetection, CoversEveryBodyLineOfAPrivateKeyBlock) {
         std::vector<VeskOCRLine> signs = misreadLines;
         signs[0] = line(begin, misreadLines[0].boundingBox);
         signs[5] = line(end, misreadLines[5].boundingBox);
-        std::vector<double> coveredWithSigns;
-        for (const auto& f : scan(signs))
-            coveredWithSigns.push_back(std::round((1.0 - f.normalizedTopLeftRect.maxY()) * 10) / 10);
-        EXPECT_EQ(coveredWithSigns, covered) << end;
+        EXPECT_EQ(rowsCovered(scan(signs)), covered) << end;
     }
     // BEGIN read as nothing and the body misread (a faint 10 px key on a dark
     // ground, as read): up from END, every line that is nearly key material.
@@ -762,13 +768,8 @@ TEST(SmartPrivacyDetection, CoversEveryBodyLineOfAPrivateKeyBlock) {
         "--\u2014-- END EC'PRIVATE KEY-----",
         "$ cat docker-compose.yml",
     };
-    std::vector<VeskOCRLine> faintLines;
-    for (std::size_t i = 0; i < faint.size(); ++i)
-        faintLines.push_back(line(faint[i], QRectF(0.1, 0.9 - 0.1 * static_cast<double>(i), 0.6, 0.04)));
-    std::vector<double> faintCovered;
-    for (const auto& f : scan(faintLines))
-        faintCovered.push_back(std::round((1.0 - f.normalizedTopLeftRect.maxY()) * 10) / 10);
-    EXPECT_EQ(faintCovered, (std::vector<double>{0.8, 0.7, 0.6})) << "the body up from END, not the command";
+    EXPECT_EQ(rowsCovered(scan(linesOnRows(faint))), (std::vector<double>{0.8, 0.7, 0.6}))
+        << "the body up from END, not the command";
     // Without the armour, a line misread between two full body lines is body too.
     const auto unarmoured =
         scan({misreadLines[1], misreadLines[2], line("MzEfYyjiWA4R4Pk6Zr7Tn4WdQ2w8Lq9Xk3Vb6Mh1JdPa0Gs5Df1Hj6Bn3Cv8Zx4"),
@@ -789,12 +790,8 @@ TEST(SmartPrivacyDetection, AKeyBodyEndsAtItsShortLastLine) {
         "",
         "billing + cat",
     };
-    std::vector<VeskOCRLine> lines;
-    for (std::size_t i = 0; i < page.size(); ++i)
-        lines.push_back(line(page[i], QRectF(0.1, 0.9 - 0.1 * static_cast<double>(i), 0.6, 0.04)));
-    std::vector<double> covered;
-    for (const auto& f : scan(lines)) covered.push_back(std::round((1.0 - f.normalizedTopLeftRect.maxY()) * 10) / 10);
-    EXPECT_EQ(covered, (std::vector<double>{0.7, 0.6, 0.5, 0.4})) << "the four body rows, not the prompt after END";
+    EXPECT_EQ(rowsCovered(scan(linesOnRows(page))), (std::vector<double>{0.7, 0.6, 0.5, 0.4}))
+        << "the four body rows, not the prompt after END";
 }
 
 TEST(SmartPrivacyDetection, ToleratesWhatRecognitionMakesOfTerminalSecrets) {
