@@ -427,6 +427,31 @@ std::optional<Assignment> pgpassPassword(const icu::UnicodeString& line) {
     return a;
 }
 
+// SQL: the string after `PASSWORD` or `IDENTIFIED BY` ("ALTER ROLE app
+// PASSWORD '…'", "CREATE USER app IDENTIFIED BY '…'") is a password by its
+// place; a keyword without a string after it ("PASSWORD NULL") sets none.
+std::vector<Assignment> sqlPasswords(const icu::UnicodeString& line) {
+    std::vector<Assignment> out;
+    const auto words = wordsOf(line);
+    for (size_t w = 0; w + 1 < words.size(); ++w) {
+        size_t value = w + 1;
+        if (equalsIgnoringCase(line, words[w].first, words[w].second, u"identified") &&
+            equalsIgnoringCase(line, words[value].first, words[value].second, u"by"))
+            ++value;
+        else if (!equalsIgnoringCase(line, words[w].first, words[w].second, u"password"))
+            continue;
+        if (value >= words.size() || !isQuote(line.charAt(words[value].first))) continue;
+        const int32_t open = words[value].first;
+        const int32_t close = closingQuote(line, open, line.length());
+        const int32_t end = close < 0 ? line.length() : close;
+        if (!holdsAlnum(line, open + 1, end)) continue;
+        Assignment a{words[w].first, words[w].first, open + 1, end};
+        a.passwordByPlace = true;
+        out.push_back(a);
+    }
+    return out;
+}
+
 // XML attributes that name a value in another: `key="mailerRelay" value="…"`.
 // The pair becomes one assignment named by the first's value.
 void joinNamedAttributes(const icu::UnicodeString& line, std::vector<Assignment>& out) {
@@ -565,6 +590,8 @@ std::optional<Assignment> assignmentIn(const icu::UnicodeString& line) {
     if (line.charAt(i) == u':' && line.charAt(i + 1) == u'_') ++i;
     ++i;
     while (i < n && isSpace(line.charAt(i))) ++i;
+    // A comment is no value, nor what follows psql's "name=# " prompt.
+    if (i + 1 < n && line.charAt(i) == u'#' && isSpace(line.charAt(i + 1))) return std::nullopt;
     int32_t end = n;
     // A quoted value ends at its closing quote; the quotes (and an f-string's "f") are no part of it.
     if (const int32_t prefix = i < n ? stringPrefixAt(line, i, n) : 0; i < n && isQuote(line.charAt(i + prefix)))
@@ -591,6 +618,7 @@ std::vector<Assignment> assignmentsIn(const icu::UnicodeString& line) {
     scan(line, 0, line.length(), out);
     for (const auto& placed : {netrcPassword(line), pgpassPassword(line)})
         if (placed) out.push_back(*placed);
+    for (const Assignment& placed : sqlPasswords(line)) out.push_back(placed);
     joinNamedAttributes(line, out);
     std::vector<Assignment> called;
     for (const Assignment& a : out) {

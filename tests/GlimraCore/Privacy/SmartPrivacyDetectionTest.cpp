@@ -445,6 +445,11 @@ TEST(SmartPrivacyDetection, CoversAValueByItsShapeInEverySyntax) {
          " -p 80"},
         // A token recognition split in many places.
         {"CI VAULT=", "EAAAuCTGv ipdhVFQ7Ay FFT cGfVy-bCkLQ4xzMqoenaSzkev9 fHAFOmoMgxWay FAT", ""},
+        // SQL's password by its place, as typed at psql's and mysql's prompts.
+        {"pulse=# ALTER ROLE app_rw PASSWORD '", "mercan.cloud.22", "';"},
+        {"pulse=# ALTER USER report _ro WITH PASSWORD '", "cs8t-1lm98-sq84", "' ;"},
+        {"relay=# CREATE USER app WITH PASSWORD '", "bya5-ukj3-80cg", "';"},
+        {"mysql> CREATE USER 'app'@'%' IDENTIFIED BY '", "tiger*S5692", "';"},
         // A URL query's OAuth code.
         {"$ curl -s \"https://hooks.example.net/callback?page=2&code=", "fc713fd73a44da795a2eb504f2cbff35926ff574",
          "&format=json\""},
@@ -679,6 +684,8 @@ TEST(SmartPrivacyDetection, LeavesHarmlessValuesAndCommandsAlone) {
         {"KEY_ALGORITHM=ChaCha20-Poly1305", "", ""},
         {"  cipher: ChaCha20-Poly1305", "", ""},
         {"$secure = Read-Host -AsSecureString", "", ""},
+        {"pulse=# GRANT SELECT ON ALL TABLES IN SCHEMA public TO app_rw;", "", ""},
+        {"pulse=# ALTER ROLE app_rw PASSWORD NULL;", "", ""},
         // A signature's columns are no part of its address.
         {"Yuki Silva | Platform | ", "yuki.silva@example.com", ""},
     };
