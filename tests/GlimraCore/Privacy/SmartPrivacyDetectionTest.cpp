@@ -99,6 +99,7 @@ TEST(SmartPrivacyDetection, FindsEachCategoryAndRejectsLookalikes) {
         {"01000000146", {C::phoneNumber}},
         {"+90 532 123 45 67", {C::phoneNumber}},
         {"(555) 123-45-67", {C::phoneNumber}},
+        {"5860,Marta Tanaka,marta.tanaka@mail.example.org,07661 199809,free,2023-10-17", {C::email, C::phoneNumber}},
         // Turkish national and UK international forms.
         {"Mobile 0532 123 45 67", {C::phoneNumber}},
         {"(0532) 123 45 67", {C::phoneNumber}},
@@ -586,6 +587,9 @@ TEST(SmartPrivacyDetection, FindsPhonesInEveryCountrysGrouping) {
         // A "+" read as "*" after a phone's label.
         {"# owner: priya  phone: ", "*49 1538 8726255", ""},
         {"ONCALL_PHONE=", "*48 685 849 179", ""},
+        // A CSV row's field.
+        {"5860,Marta Tanaka,m.tanaka,", "07661 199809", ",free,2023-10-17"},
+        {"7444,Aylin Moreau,team,", "020 7946 0958", ",pro"},
         // Next to other text.
         {"call ", "+47 412 88 653", ", or mail"},
         {"", "+34 612 45 56 18", " (mobile)"},
@@ -612,6 +616,7 @@ TEST(SmartPrivacyDetection, FindsPhonesInEveryCountrysGrouping) {
         "build 20240525 lOs",
         "size 1024 2048 4096 Bytes",
         "total *49 1538 8726255",
+        "sizes 1,024 2048 4096",
     };
     for (const char* text : others) {
         const auto categories = categoriesOf(scan({line(text)}));
