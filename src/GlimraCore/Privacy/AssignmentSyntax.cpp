@@ -18,6 +18,8 @@ constexpr int kMaxQuotedNameLength = 60;
 constexpr int kMaxQuotedNameGaps = 3;
 // Letters before a quote that make a string literal of another kind ("f", "rb").
 constexpr int kMaxStringPrefix = 2;
+// A line number before the text ("  12 │ NAME=…").
+constexpr int kMaxLineNumberDigits = 6;
 
 bool isAsciiAlnum(UChar c) { return c < 0x80 && u_isalnum(c); }
 bool isAsciiLetter(UChar c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); }
@@ -519,12 +521,33 @@ std::vector<Assignment> callArguments(const icu::UnicodeString& line, const Assi
     return values;
 }
 
+// The text after a line-number gutter at `i` ("  5 │ ", "5 | " as `bat`
+// and `less -N` draw it, "3\t" as `cat -n` and `nl` print it); `i` when
+// there is none.
+int32_t afterLineNumber(const icu::UnicodeString& line, int32_t i) {
+    const int32_t n = line.length();
+    int32_t k = i;
+    while (k < n && k - i < kMaxLineNumberDigits && isDigit(line.charAt(k))) ++k;
+    if (k == i || k >= n) return i;
+    if (line.charAt(k) == u'\t') {
+        while (k < n && isSpace(line.charAt(k))) ++k;
+        return k;
+    }
+    while (k < n && line.charAt(k) == u' ') ++k;
+    if (k + 1 >= n || !(line.charAt(k) == u'|' || line.charAt(k) == u'\u2502') || !isSpace(line.charAt(k + 1)))
+        return i;
+    ++k;
+    while (k < n && isSpace(line.charAt(k))) ++k;
+    return k;
+}
+
 } // namespace
 
 std::optional<Assignment> assignmentIn(const icu::UnicodeString& line) {
     int32_t i = 0;
     const int32_t n = line.length();
     while (i < n && isSpace(line.charAt(i))) ++i;
+    i = afterLineNumber(line, i);
     // `curl -v` shows the request's headers after "> ", the response's after "< ".
     if (i + 1 < n && (line.charAt(i) == u'>' || line.charAt(i) == u'<') && isSpace(line.charAt(i + 1))) {
         i += 2;

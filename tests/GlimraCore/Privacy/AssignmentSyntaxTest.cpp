@@ -119,6 +119,10 @@ TEST(AssignmentSyntax, FindsNameAndValueInEverySyntax) {
         {"callback?page=7\uFFFDsig=d45e955d\uFFFDformat=json", "page=7 | sig=d45e955d | format=json"},
         // A comment after an unquoted value.
         {"CONTENTFUL_COOKIE=b42ad47a  # ask ops", "CONTENTFUL_COOKIE=b42ad47a"},
+        // After a line-number gutter: `bat`, `less -N`, `cat -n` and `nl`.
+        {"    5 \u2502 BACKUP_DB PASSWORD=Falcon@w2643", "BACKUP_DB PASSWORD=Falcon@w2643"},
+        {"4 | BACKUP_DB PASSWORD=\"Falcon@w2643\"", "BACKUP_DB PASSWORD=Falcon@w2643"},
+        {"   12\tdb password: Falcon@w2643", "db password=Falcon@w2643"},
         // Nothing to assign.
         {"$ git push origin main", ""},
         {"Note that x = 1 here", ""},

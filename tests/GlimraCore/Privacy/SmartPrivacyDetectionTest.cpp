@@ -451,6 +451,8 @@ TEST(SmartPrivacyDetection, CoversAValueByItsShapeInEverySyntax) {
         {"pulse=# ALTER USER report _ro WITH PASSWORD '", "cs8t-1lm98-sq84", "' ;"},
         {"relay=# CREATE USER app WITH PASSWORD '", "bya5-ukj3-80cg", "';"},
         {"mysql> CREATE USER 'app'@'%' IDENTIFIED BY '", "tiger*S5692", "';"},
+        // After a line-number gutter, as at the line's start.
+        {"    3 \u2502 smtp_passphrase: ", "Falcon@w2643", ""},
         // A URL query's OAuth code.
         {"$ curl -s \"https://hooks.example.net/callback?page=2&code=", "fc713fd73a44da795a2eb504f2cbff35926ff574",
          "&format=json\""},
