@@ -453,6 +453,7 @@ TEST(SmartPrivacyDetection, CoversAValueByItsShapeInEverySyntax) {
         {"mysql> CREATE USER 'app'@'%' IDENTIFIED BY '", "tiger*S5692", "';"},
         // After a line-number gutter, as at the line's start.
         {"    3 \u2502 smtp_passphrase: ", "Falcon@w2643", ""},
+        {"    5 \u2502 GITLAB_CLI=", "pazz472yaenoyl3aifkbtnct97lg1n0reatg0eq", ""},
         // A URL query's OAuth code.
         {"$ curl -s \"https://hooks.example.net/callback?page=2&code=", "fc713fd73a44da795a2eb504f2cbff35926ff574",
          "&format=json\""},
@@ -693,6 +694,8 @@ TEST(SmartPrivacyDetection, LeavesHarmlessValuesAndCommandsAlone) {
         {"$secure = Read-Host -AsSecureString", "", ""},
         {"pulse=# GRANT SELECT ON ALL TABLES IN SCHEMA public TO app_rw;", "", ""},
         {"pulse=# ALTER ROLE app_rw PASSWORD NULL;", "", ""},
+        // Words joined with numbers are a name.
+        {"REPLICA_HOST=mydatabase01server02primary03replica", "", ""},
         // A signature's columns are no part of its address.
         {"Yuki Silva | Platform | ", "yuki.silva@example.com", ""},
     };
