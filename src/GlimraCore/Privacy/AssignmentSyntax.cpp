@@ -18,6 +18,8 @@ constexpr int kMaxQuotedNameLength = 60;
 constexpr int kMaxQuotedNameGaps = 3;
 // Letters before a quote that make a string literal of another kind ("f", "rb").
 constexpr int kMaxStringPrefix = 2;
+// A line number before the text ("  12 │ NAME=…").
+constexpr int kMaxLineNumberDigits = 6;
 
 bool isAsciiAlnum(UChar c) { return c < 0x80 && u_isalnum(c); }
 bool isAsciiLetter(UChar c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); }
@@ -427,6 +429,31 @@ std::optional<Assignment> pgpassPassword(const icu::UnicodeString& line) {
     return a;
 }
 
+// SQL: the string after `PASSWORD` or `IDENTIFIED BY` ("ALTER ROLE app
+// PASSWORD '…'", "CREATE USER app IDENTIFIED BY '…'") is a password by its
+// place; a keyword without a string after it ("PASSWORD NULL") sets none.
+std::vector<Assignment> sqlPasswords(const icu::UnicodeString& line) {
+    std::vector<Assignment> out;
+    const auto words = wordsOf(line);
+    for (size_t w = 0; w + 1 < words.size(); ++w) {
+        size_t value = w + 1;
+        if (equalsIgnoringCase(line, words[w].first, words[w].second, u"identified") &&
+            equalsIgnoringCase(line, words[value].first, words[value].second, u"by"))
+            ++value;
+        else if (!equalsIgnoringCase(line, words[w].first, words[w].second, u"password"))
+            continue;
+        if (value >= words.size() || !isQuote(line.charAt(words[value].first))) continue;
+        const int32_t open = words[value].first;
+        const int32_t close = closingQuote(line, open, line.length());
+        const int32_t end = close < 0 ? line.length() : close;
+        if (!holdsAlnum(line, open + 1, end)) continue;
+        Assignment a{words[w].first, words[w].first, open + 1, end};
+        a.passwordByPlace = true;
+        out.push_back(a);
+    }
+    return out;
+}
+
 // XML attributes that name a value in another: `key="mailerRelay" value="…"`.
 // The pair becomes one assignment named by the first's value.
 void joinNamedAttributes(const icu::UnicodeString& line, std::vector<Assignment>& out) {
@@ -494,12 +521,33 @@ std::vector<Assignment> callArguments(const icu::UnicodeString& line, const Assi
     return values;
 }
 
+// The text after a line-number gutter at `i` ("  5 │ ", "5 | " as `bat`
+// and `less -N` draw it, "3\t" as `cat -n` and `nl` print it); `i` when
+// there is none.
+int32_t afterLineNumber(const icu::UnicodeString& line, int32_t i) {
+    const int32_t n = line.length();
+    int32_t k = i;
+    while (k < n && k - i < kMaxLineNumberDigits && isDigit(line.charAt(k))) ++k;
+    if (k == i || k >= n) return i;
+    if (line.charAt(k) == u'\t') {
+        while (k < n && isSpace(line.charAt(k))) ++k;
+        return k;
+    }
+    while (k < n && line.charAt(k) == u' ') ++k;
+    if (k + 1 >= n || !(line.charAt(k) == u'|' || line.charAt(k) == u'\u2502') || !isSpace(line.charAt(k + 1)))
+        return i;
+    ++k;
+    while (k < n && isSpace(line.charAt(k))) ++k;
+    return k;
+}
+
 } // namespace
 
 std::optional<Assignment> assignmentIn(const icu::UnicodeString& line) {
     int32_t i = 0;
     const int32_t n = line.length();
     while (i < n && isSpace(line.charAt(i))) ++i;
+    i = afterLineNumber(line, i);
     // `curl -v` shows the request's headers after "> ", the response's after "< ".
     if (i + 1 < n && (line.charAt(i) == u'>' || line.charAt(i) == u'<') && isSpace(line.charAt(i + 1))) {
         i += 2;
@@ -565,6 +613,8 @@ std::optional<Assignment> assignmentIn(const icu::UnicodeString& line) {
     if (line.charAt(i) == u':' && line.charAt(i + 1) == u'_') ++i;
     ++i;
     while (i < n && isSpace(line.charAt(i))) ++i;
+    // A comment is no value, nor what follows psql's "name=# " prompt.
+    if (i + 1 < n && line.charAt(i) == u'#' && isSpace(line.charAt(i + 1))) return std::nullopt;
     int32_t end = n;
     // A quoted value ends at its closing quote; the quotes (and an f-string's "f") are no part of it.
     if (const int32_t prefix = i < n ? stringPrefixAt(line, i, n) : 0; i < n && isQuote(line.charAt(i + prefix)))
@@ -591,6 +641,7 @@ std::vector<Assignment> assignmentsIn(const icu::UnicodeString& line) {
     scan(line, 0, line.length(), out);
     for (const auto& placed : {netrcPassword(line), pgpassPassword(line)})
         if (placed) out.push_back(*placed);
+    for (const Assignment& placed : sqlPasswords(line)) out.push_back(placed);
     joinNamedAttributes(line, out);
     std::vector<Assignment> called;
     for (const Assignment& a : out) {

@@ -8,7 +8,9 @@
 // pairs, XML `<name>value</name>` and `key="name" value="…"` attributes,
 // Dockerfile `ENV NAME value`, `.netrc` `password value`, `.pgpass`
 // `host:port:db:user:password`, a call's `("NAME", "value"`, a variable's
-// `$name = "value"` and PowerShell's `ConvertTo-SecureString "value" -AsPlainText`. Pure functions; any thread.
+// `$name = "value"`, PowerShell's `ConvertTo-SecureString "value" -AsPlainText`
+// and SQL's `PASSWORD 'value'` / `IDENTIFIED BY 'value'`; a line-number gutter
+// (`  5 │ `, `3<tab>`) before a line's start. Pure functions; any thread.
 
 #include <cstdint>
 #include <optional>

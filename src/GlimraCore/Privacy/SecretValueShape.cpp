@@ -35,6 +35,9 @@ constexpr RandomTier kRandomTiers[] = {
     {20, true, true, 0, 0.45, 0.3},   // both cases, no digits
     {24, false, false, 3, 0.2, 0.5},  // letters of one case and digits
     {32, false, false, 4, 0.15, 0.4}, // long, with digit groups ("xoxp-1043…-2659…-BYw…")
+    // long, one case and many digits: the letter runs of random small
+    // letters and digits read as words one time in four
+    {32, false, false, 6, 0.25, 0.75},
 };
 constexpr int kMinEncodedCharacters = 16;
 // Letters in a row, with at least one fewer small letters, that make a word.

@@ -111,12 +111,14 @@ constexpr const char* kTcknCandidateExpression = R"((?<![\dA-Za-z])[1-9]\d{10}(?
 // and one to four groups ("(0532) 123 45 67", "06 12 34 56 78",
 // "(11) 91234-5678"); the US dotted form ("415.555.0132"). Recognition
 // joins the groups of small monospaced digits with "_"; other dotted
-// national shapes would take IPv4 addresses and dates for phones.
+// national shapes would take IPv4 addresses and dates for phones. A national
+// number may be a CSV field (",07661 199809,"), but not after a digit and
+// a "," (a thousands separator).
 constexpr const char* kPhoneExpression =
     R"((?<![\dA-Za-z])(?:\+\d{1,3}[\s\-_]?)?(?:\(?0?\d{3}\)?[\s\-_]?)\d{3}[\s\-_]?\d{2}[\s\-_]?\d{2})"
     R"((?![\dA-Za-z]))"
     R"(|(?<![\dA-Za-z+])\+\d[\d \-_.()]*\d(?![\dA-Za-z]|[.,:/]\d))"
-    R"(|(?<![\dA-Za-z+.,:/\-])(?:\(0?\d{1,4}\)|0\d{1,4})(?:[ \-_]\d{2,8}){1,4}(?![\dA-Za-z]|[.,:/]\d))"
+    R"(|(?<![\dA-Za-z+.:/\-]|\d,)(?:\(0?\d{1,4}\)|0\d{1,4})(?:[ \-_]\d{2,8}){1,4}(?![\dA-Za-z]|[.,:/]\d))"
     R"(|(?<![\dA-Za-z+.])\d{3}\.\d{3}\.\d{4}(?![\dA-Za-z]|\.\d))";
 
 // An address whose last part is 0 followed by a prefix length is a network

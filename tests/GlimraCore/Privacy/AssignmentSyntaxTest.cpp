@@ -100,6 +100,12 @@ TEST(AssignmentSyntax, FindsNameAndValueInEverySyntax) {
         {"ConvertTo-SecureString -String 'blue$M984' -AsPlainText -Force", "=blue$M984"},
         {"PS C:\\app> $secure = ConvertTo-SecureString \"blue$M984", "=blue$M984"},
         {"$secure = $plain | ConvertTo-SecureString", ""},
+        // SQL: the string after PASSWORD or IDENTIFIED BY.
+        {"pulse=# ALTER ROLE app_rw PASSWORD 'mercan.cloud.22';", "=mercan.cloud.22"},
+        {"CREATE USER app WITH PASSWORD 'bya5-ukj3-80cg';", "=bya5-ukj3-80cg"},
+        {"CREATE USER 'app'@'%' IDENTIFIED BY 'tiger*S5692';", "=tiger*S5692"},
+        {"ALTER ROLE app_rw PASSWORD NULL;", ""},
+        {"GRANT SELECT ON ALL TABLES IN SCHEMA public TO app_rw;", ""},
         // .npmrc: a pair after the registry's ":".
         {"//npm.pkg.example.com/:_authToken=SG.Mu33kQx7", "_authToken=SG.Mu33kQx7"},
         // As recognition reads names and signs: a quote of the other kind, an unnamed sign.
@@ -113,6 +119,10 @@ TEST(AssignmentSyntax, FindsNameAndValueInEverySyntax) {
         {"callback?page=7\uFFFDsig=d45e955d\uFFFDformat=json", "page=7 | sig=d45e955d | format=json"},
         // A comment after an unquoted value.
         {"CONTENTFUL_COOKIE=b42ad47a  # ask ops", "CONTENTFUL_COOKIE=b42ad47a"},
+        // After a line-number gutter: `bat`, `less -N`, `cat -n` and `nl`.
+        {"    5 \u2502 BACKUP_DB PASSWORD=Falcon@w2643", "BACKUP_DB PASSWORD=Falcon@w2643"},
+        {"4 | BACKUP_DB PASSWORD=\"Falcon@w2643\"", "BACKUP_DB PASSWORD=Falcon@w2643"},
+        {"   12\tdb password: Falcon@w2643", "db password=Falcon@w2643"},
         // Nothing to assign.
         {"$ git push origin main", ""},
         {"Note that x = 1 here", ""},

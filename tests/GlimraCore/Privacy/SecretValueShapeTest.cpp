@@ -108,6 +108,14 @@ TEST(SecretValueShape, TellsRandomValuesFromWordsOnAnyAlphabet) {
             }
             EXPECT_GE(found, 190) << alphabet << " " << length;
         }
+    // Small letters and digits alone: a long value's letter runs often read as words.
+    int found = 0;
+    for (int n = 0; n < 200; ++n) {
+        std::string value;
+        for (int i = 0; i < 40; ++i) value += "abcdefghijklmnopqrstuvwxyz0123456789"[random() % 36];
+        found += covered("SOME_SETTING=" + value);
+    }
+    EXPECT_GE(found, 185);
 }
 
 TEST(SecretValueShape, TellsEachValueByItsShape) {

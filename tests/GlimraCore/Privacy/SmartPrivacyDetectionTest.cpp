@@ -114,6 +114,7 @@ TEST(SmartPrivacyDetection, FindsEachCategoryAndRejectsLookalikes) {
         {"01000000146", {C::phoneNumber}},
         {"+90 532 123 45 67", {C::phoneNumber}},
         {"(555) 123-45-67", {C::phoneNumber}},
+        {"5860,Marta Tanaka,marta.tanaka@mail.example.org,07661 199809,free,2023-10-17", {C::email, C::phoneNumber}},
         // Turkish national and UK international forms.
         {"Mobile 0532 123 45 67", {C::phoneNumber}},
         {"(0532) 123 45 67", {C::phoneNumber}},
@@ -460,6 +461,14 @@ TEST(SmartPrivacyDetection, CoversAValueByItsShapeInEverySyntax) {
          " -p 80"},
         // A token recognition split in many places.
         {"CI VAULT=", "EAAAuCTGv ipdhVFQ7Ay FFT cGfVy-bCkLQ4xzMqoenaSzkev9 fHAFOmoMgxWay FAT", ""},
+        // SQL's password by its place, as typed at psql's and mysql's prompts.
+        {"pulse=# ALTER ROLE app_rw PASSWORD '", "mercan.cloud.22", "';"},
+        {"pulse=# ALTER USER report _ro WITH PASSWORD '", "cs8t-1lm98-sq84", "' ;"},
+        {"relay=# CREATE USER app WITH PASSWORD '", "bya5-ukj3-80cg", "';"},
+        {"mysql> CREATE USER 'app'@'%' IDENTIFIED BY '", "tiger*S5692", "';"},
+        // After a line-number gutter, as at the line's start.
+        {"    3 \u2502 smtp_passphrase: ", "Falcon@w2643", ""},
+        {"    5 \u2502 GITLAB_CLI=", "pazz472yaenoyl3aifkbtnct97lg1n0reatg0eq", ""},
         // A URL query's OAuth code.
         {"$ curl -s \"https://hooks.example.net/callback?page=2&code=", "fc713fd73a44da795a2eb504f2cbff35926ff574",
          "&format=json\""},
@@ -596,6 +605,9 @@ TEST(SmartPrivacyDetection, FindsPhonesInEveryCountrysGrouping) {
         // A "+" read as "*" after a phone's label.
         {"# owner: priya  phone: ", "*49 1538 8726255", ""},
         {"ONCALL_PHONE=", "*48 685 849 179", ""},
+        // A CSV row's field.
+        {"5860,Marta Tanaka,m.tanaka,", "07661 199809", ",free,2023-10-17"},
+        {"7444,Aylin Moreau,team,", "020 7946 0958", ",pro"},
         // Next to other text.
         {"call ", "+47 412 88 653", ", or mail"},
         {"", "+34 612 45 56 18", " (mobile)"},
@@ -622,6 +634,7 @@ TEST(SmartPrivacyDetection, FindsPhonesInEveryCountrysGrouping) {
         "build 20240525 lOs",
         "size 1024 2048 4096 Bytes",
         "total *49 1538 8726255",
+        "sizes 1,024 2048 4096",
     };
     for (const char* text : others) {
         const auto categories = categoriesOf(scan({line(text)}));
@@ -694,6 +707,10 @@ TEST(SmartPrivacyDetection, LeavesHarmlessValuesAndCommandsAlone) {
         {"KEY_ALGORITHM=ChaCha20-Poly1305", "", ""},
         {"  cipher: ChaCha20-Poly1305", "", ""},
         {"$secure = Read-Host -AsSecureString", "", ""},
+        {"pulse=# GRANT SELECT ON ALL TABLES IN SCHEMA public TO app_rw;", "", ""},
+        {"pulse=# ALTER ROLE app_rw PASSWORD NULL;", "", ""},
+        // Words joined with numbers are a name.
+        {"REPLICA_HOST=mydatabase01server02primary03replica", "", ""},
         // A signature's columns are no part of its address.
         {"Yuki Silva | Platform | ", "yuki.silva@example.com", ""},
     };
