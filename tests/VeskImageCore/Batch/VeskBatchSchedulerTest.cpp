@@ -13,6 +13,8 @@
 
 namespace {
 
+constexpr auto kMostAwaited = std::chrono::seconds(2);
+
 struct Observed {
     std::atomic<int> running{0};
     std::atomic<int> peak{0};
@@ -20,8 +22,11 @@ struct Observed {
     bool reportedOnCaller = true;
 };
 
+// Each item runs for `duration`; with `awaitRunning`, first until that many
+// run at once (or a while has passed), so a loaded machine that starts the
+// workers late still shows how many the scheduler lets run together.
 void runBatch(std::size_t count, VeskBatchLimits limits, std::uint64_t perItem, Observed& seen,
-              std::chrono::milliseconds (*duration)(std::size_t)) {
+              std::chrono::milliseconds (*duration)(std::size_t), int awaitRunning = 0) {
     const auto caller = std::this_thread::get_id();
     VeskBatchScheduler::run(
         count, limits, [perItem](std::size_t) { return perItem; },
@@ -30,6 +35,9 @@ void runBatch(std::size_t count, VeskBatchLimits limits, std::uint64_t perItem, 
             int peak = seen.peak.load();
             while (now > peak && !seen.peak.compare_exchange_weak(peak, now)) {
             }
+            const auto until = std::chrono::steady_clock::now() + kMostAwaited;
+            while (seen.peak.load() < awaitRunning && std::chrono::steady_clock::now() < until)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
             std::this_thread::sleep_for(duration(index));
             --seen.running;
         },
@@ -55,7 +63,7 @@ TEST(VeskBatchScheduler, NeverRunsMoreThanTheCapOrTheMemoryBudgetAllows) {
     };
     for (const auto& c : cases) {
         Observed seen;
-        runBatch(10, {c.cap, c.budget}, c.perItem, seen, even);
+        runBatch(10, {c.cap, c.budget}, c.perItem, seen, even, c.peak);
         EXPECT_EQ(seen.peak.load(), c.peak) << "cap " << c.cap << ", budget " << c.budget;
         EXPECT_EQ(seen.reported.size(), 10u) << "cap " << c.cap;
         EXPECT_TRUE(seen.reportedOnCaller);
