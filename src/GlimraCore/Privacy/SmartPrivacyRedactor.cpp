@@ -1233,6 +1233,64 @@ std::vector<SensitiveFinding> SmartPrivacyRedactor::detectSensitiveRegions(
     return detectSensitiveRegions(result, enabledCategories, imageSize, nullptr);
 }
 
+namespace {
+
+// What a command that prints a secret prints, up to the next prompt, is
+// its value: each row whole, whatever its shape ("… | base64 -d" and the
+// decoded value), or judged by the variable's name ("echo $BUILD").
+void coverPrintedValues(const std::vector<icu::UnicodeString>& texts,
+                        const std::vector<glimra::privacy::PlacedLine>& placed,
+                        std::vector<std::vector<Candidate>>& accepted) {
+    const std::size_t count = texts.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        if (texts[i].isEmpty()) continue;
+        icu::UnicodeString command(texts[i]);
+        auto printed = glimra::privacy::printedValueOf(command);
+        std::size_t last = i;
+        // A command that wrapped: its rows are joined until it reads as one,
+        // and then while they hold the shell's syntax.
+        for (std::size_t rows = 1; rows < kMaxJoinedRows; ++rows) {
+            const auto next = glimra::privacy::wrappedContinuation(placed, last);
+            if (!next || *next <= last || (printed && !readsAsCommand(texts[*next]))) break;
+            last = *next;
+            command.append(texts[last]);
+            if (!printed) printed = glimra::privacy::printedValueOf(command);
+        }
+        if (!printed) continue;
+        const icu::UnicodeString prompt = promptWordOf(command, printed->commandStart);
+        const bool secretKind =
+            printed->kind != glimra::privacy::NameKind::describes && printed->kind != glimra::privacy::NameKind::plain;
+        for (std::size_t row = last + 1; row < count && row <= last + kMaxPrintedRows; ++row) {
+            const icu::UnicodeString& text = texts[row];
+            // After the first row, an assignment is something new the rules read on its own.
+            if (startsNextCommand(text, prompt) ||
+                (row > last + 1 && matchesIn(SensitivePatterns::shared().assignmentStart, text)))
+                break;
+            auto body = trimmedRange(text);
+            if (!body) {
+                // Ink read as nothing is covered whole.
+                if (secretKind) accepted[row] = {Candidate{0, 0, SensitiveDataCategory::secretAssignment, {}}};
+                continue;
+            }
+            // Without a line break after the value, the next prompt follows it on its row.
+            if (const int32_t at = prompt.isEmpty() ? -1 : text.indexOf(prompt, body->first + 1); at > body->first)
+                for (body->second = at; u_isUWhiteSpace(text.charAt(body->second - 1));) --body->second;
+            const icu::UnicodeString value = text.tempSubStringBetween(body->first, body->second);
+            if (!glimra::privacy::isSecretValue(printed->kind, value)) continue;
+            auto& found = accepted[row];
+            found.erase(
+                std::remove_if(found.begin(), found.end(),
+                               [&](const Candidate& c) { return c.start < body->second && body->first < c.end; }),
+                found.end());
+            found.insert(found.begin(),
+                         Candidate{body->first, body->second, SensitiveDataCategory::secretAssignment, value});
+        }
+        i = last;
+    }
+}
+
+} // namespace
+
 std::vector<SensitiveFinding>
 SmartPrivacyRedactor::detectSensitiveRegions(const VeskOCRResult& result,
                                              const std::set<SensitiveDataCategory>& enabledCategories, QSize imageSize,
@@ -1312,54 +1370,7 @@ SmartPrivacyRedactor::detectSensitiveRegions(const VeskOCRResult& result,
         for (auto& candidate : candidates) accept(accepted[i], std::move(candidate), text);
     }
 
-    // What a command that prints a secret prints, up to the next prompt, is
-    // its value: each row whole, whatever its shape ("… | base64 -d" and the
-    // decoded value), or judged by the variable's name ("echo $BUILD").
-    for (std::size_t i = 0; coverSecrets && i < count; ++i) {
-        if (texts[i].isEmpty()) continue;
-        icu::UnicodeString command(texts[i]);
-        auto printed = glimra::privacy::printedValueOf(command);
-        std::size_t last = i;
-        // A command that wrapped: its rows are joined until it reads as one,
-        // and then while they hold the shell's syntax.
-        for (std::size_t rows = 1; rows < kMaxJoinedRows; ++rows) {
-            const auto next = glimra::privacy::wrappedContinuation(placed, last);
-            if (!next || *next <= last || (printed && !readsAsCommand(texts[*next]))) break;
-            last = *next;
-            command.append(texts[last]);
-            if (!printed) printed = glimra::privacy::printedValueOf(command);
-        }
-        if (!printed) continue;
-        const icu::UnicodeString prompt = promptWordOf(command, printed->commandStart);
-        const bool secretKind =
-            printed->kind != glimra::privacy::NameKind::describes && printed->kind != glimra::privacy::NameKind::plain;
-        for (std::size_t row = last + 1; row < count && row <= last + kMaxPrintedRows; ++row) {
-            const icu::UnicodeString& text = texts[row];
-            // After the first row, an assignment is something new the rules read on its own.
-            if (startsNextCommand(text, prompt) ||
-                (row > last + 1 && matchesIn(SensitivePatterns::shared().assignmentStart, text)))
-                break;
-            auto body = trimmedRange(text);
-            if (!body) {
-                // Ink read as nothing is covered whole.
-                if (secretKind) accepted[row] = {Candidate{0, 0, SensitiveDataCategory::secretAssignment, {}}};
-                continue;
-            }
-            // Without a line break after the value, the next prompt follows it on its row.
-            if (const int32_t at = prompt.isEmpty() ? -1 : text.indexOf(prompt, body->first + 1); at > body->first)
-                for (body->second = at; u_isUWhiteSpace(text.charAt(body->second - 1));) --body->second;
-            const icu::UnicodeString value = text.tempSubStringBetween(body->first, body->second);
-            if (!glimra::privacy::isSecretValue(printed->kind, value)) continue;
-            auto& found = accepted[row];
-            found.erase(
-                std::remove_if(found.begin(), found.end(),
-                               [&](const Candidate& c) { return c.start < body->second && body->first < c.end; }),
-                found.end());
-            found.insert(found.begin(),
-                         Candidate{body->first, body->second, SensitiveDataCategory::secretAssignment, value});
-        }
-        i = last;
-    }
+    if (coverSecrets) coverPrintedValues(texts, placed, accepted);
 
     // A value that runs to the end of a line that wrapped goes on at the
     // start of the next line, up to the end of its first token; so does one
