@@ -1,0 +1,20 @@
+#pragma once
+// Which recognised lines are a private key block's body, by their armour
+// and by how much each reads like base64 key material. Pure; any thread.
+
+#include <vector>
+
+#include <unicode/unistr.h>
+
+namespace glimra::privacy {
+
+// Which lines are a private key's body. Every line between a BEGIN and an
+// END line, however it reads (blank ones too: ink read as nothing). Without
+// the armour, which recognition often drops (it is mostly dashes): a full
+// line of key material, and the lines after the armour or after such a line
+// that still read as key material (the short last one included), and a long
+// one right before them; and a line between two such lines, whatever
+// recognition made of it.
+std::vector<bool> keyBlockBodyLines(const std::vector<icu::UnicodeString>& texts);
+
+} // namespace glimra::privacy
