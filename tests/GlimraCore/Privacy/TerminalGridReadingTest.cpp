@@ -195,4 +195,29 @@ TEST(TerminalGrid, WrapsWhereMostLongRowsEndNotWhereATitleReaches) {
     EXPECT_EQ(grid->lastColumn(), 75);
 }
 
+TEST(TerminalGrid, CellsOfDenseBoldSmallLettersHoldInk) {
+    // Bold small letters side by side ink more than half of every row of
+    // pixels through them, in runs of a cell or two: text, not a bar.
+    const std::string dense = "origin  https://oauth2:mwmnmwmnmwmnmwmnmwmn@ovr.mxmnme.com/acme/mwmnmwnmumnmw";
+    const std::vector<std::string> rows{"$ git remote -v", "", "upstream  https://git.example.com/acme/billing.git"};
+    QImage page = drawPage(rows);
+    {
+        QPainter painter(&page);
+        QFont font("DejaVu Sans Mono");
+        font.setPixelSize(14);
+        font.setBold(true);
+        painter.setFont(font);
+        painter.setPen(QColor(28, 28, 32));
+        const int baseline = terminal_page::kTop + kCell.height() + QFontMetrics(font).ascent();
+        for (std::size_t c = 0; c < dense.size(); ++c)
+            painter.drawText(kLeft + int(c) * kCell.width(), baseline, QString(QChar(dense[c])));
+    }
+    const VeskOCRResult read({terminal_page::readRow(page, 0, rows[0]), terminal_page::readRow(page, 1, dense),
+                              terminal_page::readRow(page, 2, rows[2])});
+    const auto grid = TerminalGrid::find(PageInk(page), read);
+    ASSERT_TRUE(grid);
+    for (std::size_t c = 0; c < dense.size(); ++c)
+        EXPECT_EQ(grid->inked(1, int(c)), dense[c] != ' ') << "column " << c << " '" << dense[c] << "'";
+}
+
 } // namespace
