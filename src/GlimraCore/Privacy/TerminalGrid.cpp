@@ -24,11 +24,12 @@ constexpr double kMaxNarrowColumnShare = 0.75;
 constexpr double kMaxNeighbourShareRatio = 0.8;
 // Words this long give the width of a character.
 constexpr int kMinMeasuredWordCharacters = 4;
-// Rows of pixels more than this share ink, in runs longer than
-// kMinBarRunCells cells, are a bar (a title bar, a frame), not text: dense
-// bold text at small sizes inks more than half a row of pixels through its
-// small letters, but in runs of a cell or two.
+// Rows of pixels more than this share ink are a bar (a title bar, a frame),
+// not text, when at least kMinBarRunShare of them is ink in runs longer than
+// kMinBarRunCells cells: dense bold text at small sizes inks more than half
+// a row of pixels through its small letters, but in runs of a cell or two.
 constexpr double kMaxTextRowInkShare = 0.5;
+constexpr double kMinBarRunShare = 0.25;
 constexpr double kMinBarRunCells = 3;
 // Columns of pixels with ink in more than this share of the text's rows are
 // a window's edge: text leaves a row of pixels empty between its rows.
@@ -166,16 +167,17 @@ std::optional<TerminalGrid> TerminalGrid::find(const PageInk& ink, const VeskOCR
     const int minBarRun = int(std::ceil(kMinBarRunCells * estimate->width));
     for (int y = area.top(); y <= area.bottom(); ++y) {
         const uchar* row = grey.constScanLine(y);
-        int inBars = 0;
+        int inked = 0, inBars = 0;
         for (int x = area.left(), run = 0; x <= area.right() + 1; ++x) {
             if (x <= area.right() && PageInk::isInk(row[x])) {
                 ++run;
                 continue;
             }
+            inked += run;
             if (run > minBarRun) inBars += run;
             run = 0;
         }
-        if (inBars > kMaxTextRowInkShare * area.width()) continue;
+        if (inked > kMaxTextRowInkShare * area.width() && inBars > kMinBarRunShare * area.width()) continue;
         textRow[static_cast<std::size_t>(y)] = true;
         ++textRows;
         for (int x = area.left(); x <= area.right(); ++x)
