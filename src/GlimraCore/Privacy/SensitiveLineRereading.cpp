@@ -14,8 +14,16 @@ constexpr int kMinInkPixelsPerRow = 2;
 // An unread run is a line when it is this high, in recognised line heights.
 constexpr double kMinBandLineHeights = 0.5;
 constexpr double kMaxBandLineHeights = 2.0;
+// A taller run (rows on grounds of their own, which the recogniser read as
+// one line of signs or not at all) is cut at its emptiest row of pixels
+// between these many line heights below the last cut, a line a band.
+constexpr double kMinCutLineHeights = 0.75;
+constexpr double kMaxCutLineHeights = 1.5;
+// A cut needs a row of pixels holding at most this share of the ink of the
+// run's most inked row (a run of even ink, a bar, is no lines).
+constexpr double kMaxCutInkShare = 0.5;
 // Each band costs a recognition; more than this are left alone.
-constexpr std::size_t kMaxBands = 8;
+constexpr std::size_t kMaxBands = 12;
 // A word boxed wider than this many line heights a character was not read:
 // the recogniser returned a sign or two for a whole row of ink.
 constexpr double kMaxCharacterWidthHeights = 1.5;
@@ -99,10 +107,29 @@ std::vector<QRect> unreadInkBands(const PageInk& ink, const QRect& bounds, const
     left = std::clamp(left, within.left(), within.right() + 1);
     right = std::clamp(right, left, within.right() + 1);
     std::vector<QRect> bands;
-    auto close = [&](int top, int bottom) {
+    auto inkOfRow = [&](int y) {
+        int inked = 0;
+        for (int x = left; x < right; ++x) inked += ink.inked(x, y);
+        return inked;
+    };
+    auto add = [&](int top, int bottom) {
         const int height = bottom - top;
         if (height < kMinBandLineHeights * lineHeight || height > kMaxBandLineHeights * lineHeight) return;
         if (bands.size() < kMaxBands) bands.push_back(QRect(left, top, right - left, height));
+    };
+    auto close = [&](int top, int bottom) {
+        while (bottom - top > kMaxBandLineHeights * lineHeight) {
+            const int from = top + static_cast<int>(std::ceil(kMinCutLineHeights * lineHeight));
+            const int to = std::min(bottom - 1, top + static_cast<int>(std::floor(kMaxCutLineHeights * lineHeight)));
+            int cut = from, least = inkOfRow(from), most = 0;
+            for (int y = from + 1; y <= to; ++y)
+                if (const int inked = inkOfRow(y); inked < least) least = inked, cut = y;
+            for (int y = top; y < bottom; ++y) most = std::max(most, inkOfRow(y));
+            if (least > kMaxCutInkShare * most) return;
+            add(top, cut);
+            top = cut;
+        }
+        add(top, bottom);
     };
     int start = -1;
     for (int y = within.top(); y <= within.bottom(); ++y) {

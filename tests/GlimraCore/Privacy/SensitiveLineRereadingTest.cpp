@@ -85,4 +85,25 @@ TEST(SensitiveLineRereading, FindsRowsLeftUnreadOrReadAsASignForTheWholeRow) {
     for (const auto& c : cases) EXPECT_EQ(bandTops(c.reading), c.unread) << c.name;
 }
 
+TEST(SensitiveLineRereading, CutsRowsOfInkThatTouchIntoALineEach) {
+    // Four rows with no empty row of pixels between them (a pane's edge runs
+    // down beside them, as rows on grounds of their own read as ink do); the
+    // first read, the other three read as nothing.
+    constexpr int kTops[] = {10, 20, 30, 40};
+    QImage picture(kWidth, kHeight, QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    {
+        QPainter painter(&picture);
+        for (const int top : kTops) painter.fillRect(QRect(kRowLeft + 4, top, kRowRight - kRowLeft - 4, 9), Qt::black);
+        painter.fillRect(QRect(kRowLeft, kTops[0], 2, 40), Qt::black);
+    }
+    const VeskOCRResult read({lineOf({{std::string(44, 'x'), boxOver(kRowLeft, kTops[0], kRowRight, kTops[0] + 9)}})});
+    const auto bands = unreadInkBands(PageInk(picture), picture.rect(), read);
+    ASSERT_EQ(bands.size(), 3u);
+    for (std::size_t i = 0; i < bands.size(); ++i)
+        for (std::size_t row = 0; row < 4; ++row)
+            EXPECT_EQ(bands[i].contains(kRowLeft + 40, kTops[row] + 4), row == i + 1)
+                << "band " << i << " and row " << row;
+}
+
 } // namespace
