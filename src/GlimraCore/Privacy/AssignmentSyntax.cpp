@@ -363,6 +363,12 @@ bool equalsIgnoringCase(const icu::UnicodeString& line, int32_t start, int32_t e
     return line.tempSubStringBetween(start, end).caseCompare(icu::UnicodeString(word), U_FOLD_CASE_DEFAULT) == 0;
 }
 
+// Whether an assignment's name is one that names the value of another entry.
+bool namesAnEntry(const icu::UnicodeString& line, const Assignment& a) {
+    return equalsIgnoringCase(line, a.nameStart, a.nameEnd, u"key") ||
+           equalsIgnoringCase(line, a.nameStart, a.nameEnd, u"name");
+}
+
 // The words of the line: [start, end) apart by white space.
 std::vector<std::pair<int32_t, int32_t>> wordsOf(const icu::UnicodeString& line) {
     std::vector<std::pair<int32_t, int32_t>> words;
@@ -430,18 +436,26 @@ std::optional<Assignment> pgpassPassword(const icu::UnicodeString& line) {
 }
 
 // SQL: the string after `PASSWORD` or `IDENTIFIED BY` ("ALTER ROLE app
-// PASSWORD '…'", "CREATE USER app IDENTIFIED BY '…'") is a password by its
-// place; a keyword without a string after it ("PASSWORD NULL") sets none.
+// PASSWORD '…'", "CREATE USER app IDENTIFIED BY '…'", also with the
+// authentication plugin named: "IDENTIFIED WITH caching_sha2_password BY
+// '…'") is a password by its place; a keyword without a string after it
+// ("PASSWORD NULL") sets none, nor does a plugin's stored hash ("IDENTIFIED
+// WITH … AS '…'").
 std::vector<Assignment> sqlPasswords(const icu::UnicodeString& line) {
     std::vector<Assignment> out;
     const auto words = wordsOf(line);
+    auto isWord = [&](size_t w, const char16_t* word) {
+        return w < words.size() && equalsIgnoringCase(line, words[w].first, words[w].second, word);
+    };
     for (size_t w = 0; w + 1 < words.size(); ++w) {
         size_t value = w + 1;
-        if (equalsIgnoringCase(line, words[w].first, words[w].second, u"identified") &&
-            equalsIgnoringCase(line, words[value].first, words[value].second, u"by"))
+        if (isWord(w, u"identified")) {
+            if (isWord(value, u"with")) value += 2;
+            if (!isWord(value, u"by")) continue;
             ++value;
-        else if (!equalsIgnoringCase(line, words[w].first, words[w].second, u"password"))
+        } else if (!isWord(w, u"password")) {
             continue;
+        }
         if (value >= words.size() || !isQuote(line.charAt(words[value].first))) continue;
         const int32_t open = words[value].first;
         const int32_t close = closingQuote(line, open, line.length());
@@ -454,18 +468,17 @@ std::vector<Assignment> sqlPasswords(const icu::UnicodeString& line) {
     return out;
 }
 
-// XML attributes that name a value in another: `key="mailerRelay" value="…"`.
-// The pair becomes one assignment named by the first's value.
+// XML attributes and JSON pairs that name a value in another: `key="mailerRelay"
+// value="…"`, `{"name": "GITHUB_TOKEN", "value": "…"}`. The pair becomes
+// one assignment named by the first's value.
 void joinNamedAttributes(const icu::UnicodeString& line, std::vector<Assignment>& out) {
     for (auto key = out.begin(); key != out.end(); ++key) {
-        if (!equalsIgnoringCase(line, key->nameStart, key->nameEnd, u"key") &&
-            !equalsIgnoringCase(line, key->nameStart, key->nameEnd, u"name"))
-            continue;
+        if (!namesAnEntry(line, *key)) continue;
         const auto value = std::find_if(out.begin(), out.end(), [&](const Assignment& a) {
             if (a.nameStart < key->valueEnd || !equalsIgnoringCase(line, a.nameStart, a.nameEnd, u"value"))
                 return false;
             for (int32_t i = key->valueEnd; i < a.nameStart; ++i)
-                if (!isSpace(line.charAt(i)) && !isQuote(line.charAt(i))) return false;
+                if (!isSpace(line.charAt(i)) && !isQuote(line.charAt(i)) && line.charAt(i) != u',') return false;
             return true;
         });
         if (value == out.end()) continue;
@@ -633,6 +646,16 @@ std::optional<Assignment> assignmentIn(const icu::UnicodeString& line) {
     a.valueStart = i;
     a.valueEnd = end;
     return a;
+}
+
+std::optional<std::pair<int32_t, int32_t>> entryNameIn(const icu::UnicodeString& above) {
+    const auto a = assignmentIn(above);
+    if (!a || !namesAnEntry(above, *a)) return std::nullopt;
+    return std::pair<int32_t, int32_t>{a->valueStart, a->valueEnd};
+}
+
+bool isEntryValue(const icu::UnicodeString& line, const Assignment& assignment) {
+    return equalsIgnoringCase(line, assignment.nameStart, assignment.nameEnd, u"value");
 }
 
 std::vector<Assignment> assignmentsIn(const icu::UnicodeString& line) {

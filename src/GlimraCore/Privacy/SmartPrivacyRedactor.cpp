@@ -1289,6 +1289,33 @@ void coverPrintedValues(const std::vector<icu::UnicodeString>& texts,
     }
 }
 
+// A list entry's value under the name the entry gives on the row above
+// ("- name: GITHUB_TOKEN" / "  value: 7b9c…"), as the rule table judges it
+// there; the value's own name ("value") says nothing.
+void coverEntryValues(const std::vector<icu::UnicodeString>& texts,
+                      const std::vector<glimra::privacy::PlacedLine>& placed,
+                      std::vector<std::vector<Candidate>>& accepted) {
+    for (std::size_t i = 1; i < texts.size(); ++i) {
+        // The row above: its middle above this row's top.
+        if (placed[i - 1].box.center().y() >= placed[i].box.top()) continue;
+        const auto name = glimra::privacy::entryNameIn(texts[i - 1]);
+        if (!name) continue;
+        const auto kind = glimra::privacy::nameKind(texts[i - 1].tempSubStringBetween(name->first, name->second));
+        const icu::UnicodeString& text = texts[i];
+        for (const auto& assignment : glimra::privacy::assignmentsIn(text)) {
+            if (!glimra::privacy::isEntryValue(text, assignment)) continue;
+            const auto part = glimra::privacy::secretPartOf(
+                kind, text.tempSubStringBetween(assignment.valueStart, assignment.valueEnd));
+            if (!part) continue;
+            const int32_t start = assignment.valueStart + part->first, end = assignment.valueStart + part->second;
+            accept(
+                accepted[i],
+                Candidate{start, end, SensitiveDataCategory::secretAssignment, text.tempSubStringBetween(start, end)},
+                text);
+        }
+    }
+}
+
 } // namespace
 
 std::vector<SensitiveFinding>
@@ -1370,7 +1397,10 @@ SmartPrivacyRedactor::detectSensitiveRegions(const VeskOCRResult& result,
         for (auto& candidate : candidates) accept(accepted[i], std::move(candidate), text);
     }
 
-    if (coverSecrets) coverPrintedValues(texts, placed, accepted);
+    if (coverSecrets) {
+        coverPrintedValues(texts, placed, accepted);
+        coverEntryValues(texts, placed, accepted);
+    }
 
     // A value that runs to the end of a line that wrapped goes on at the
     // start of the next line, up to the end of its first token; so does one

@@ -466,6 +466,7 @@ TEST(SmartPrivacyDetection, CoversAValueByItsShapeInEverySyntax) {
         {"pulse=# ALTER USER report _ro WITH PASSWORD '", "cs8t-1lm98-sq84", "' ;"},
         {"relay=# CREATE USER app WITH PASSWORD '", "bya5-ukj3-80cg", "';"},
         {"mysql> CREATE USER 'app'@'%' IDENTIFIED BY '", "tiger*S5692", "';"},
+        {"mysql> CREATE USER 'ci'@'%' IDENTIFIED WITH mysql_native_password BY '", "mercan.cloud.60", "';"},
         // After a line-number gutter, as at the line's start.
         {"    3 \u2502 smtp_passphrase: ", "Falcon@w2643", ""},
         {"    5 \u2502 GITLAB_CLI=", "pazz472yaenoyl3aifkbtnct97lg1n0reatg0eq", ""},
@@ -528,6 +529,8 @@ TEST(SmartPrivacyDetection, CoversAHexCredentialOnlyUnderANameThatAuthenticates)
         {"$ curl -H \"X-Auth-Token: ", hex, "\" https://api.example/v1"},
         {"", "DATADOG_API_KEY=" + hex + "11f6ad8e", ""},
         // Short parts and camel case: "tok", "Hmac".
+        // A list entry that names its value: ECS and compose JSON.
+        {"    {\"name\": \"RABBIT_AUTH\", \"value\": \"", hex, "\"},"},
         {"zendesk.tok=", hex, ""},
         {"integrations_mandrill_tok  = \"", hex, "\""},
         {"PS /home/lars> $env:GITHUB_TOK = \"", hex, "\""},
@@ -968,6 +971,42 @@ TEST(SmartPrivacyDetection, CoversTheRowsAWrappedValueGoesOnTo) {
         {"a value that stops short of the edge",
          {first, second, "Xk3Vb6Mh1JdQ", "GITHUB_TOKEN=ghp_M9GnoEKQsyNvvVhsiIkmvh2QqsNwZWTGSlLP", "8080"},
          {0, 1, 2, 3}},
+    };
+    for (const auto& c : cases) {
+        std::vector<VeskOCRLine> rows;
+        for (std::size_t i = 0; i < c.rows.size(); ++i) rows.push_back(terminalRow(c.rows[i], static_cast<int>(i)));
+        const auto findings = SmartPrivacyRedactor::shared().detectSensitiveRegions(
+            VeskOCRResult(rows), SmartPrivacyRedactor::allCategories(), QSize(572, 700));
+        std::vector<int> covered;
+        for (const auto& f : findings) {
+            const double middle = (f.normalizedTopLeftRect.minY() + f.normalizedTopLeftRect.maxY()) / 2 * 700;
+            covered.push_back(static_cast<int>((middle - 6) / 14));
+        }
+        EXPECT_EQ(covered, c.coveredRows) << c.name;
+    }
+}
+
+TEST(SmartPrivacyDetection, JudgesAListEntrysValueUnderTheNameOnTheRowAbove) {
+    const std::string hex = "7b9c5b7802887b46eef3d8d3eaa9e83c3048dc78";
+    struct EntryCase {
+        const char* name;
+        std::vector<std::string> rows;
+        std::vector<int> coveredRows;
+    };
+    const EntryCase cases[] = {
+        {"a Kubernetes env list",
+         {"env:", "- name: RABBIT_AUTH", "  value: " + hex, "- name: SMTP_PORT", "  value: \"25\""},
+         {2}},
+        {"JSON entries", {"{", "  \"name\": \"GITHUB_TOKEN\",", "  \"value\": \"" + hex + "\"", "}"}, {2}},
+        {"a password's name makes a plain value one",
+         {"- name: SMTP_PASSWORD", "  value: summer.cloud.22", "- name: LOG_LEVEL", "  value: info"},
+         {1}},
+        // A digest's, a plain name, or no entry above: the value's shape alone.
+        {"a digest's name", {"- name: IMAGE_SHA", "  value: " + hex}, {}},
+        {"a plain name", {"- name: NEWSLETTER", "  value: " + hex}, {}},
+        {"no name above", {"labels:", "  value: " + hex}, {}},
+        // A value of a secret's shape is one under any name.
+        {"a describing name", {"- name: CLIENT_ID", "  value: Qk7xR2mN9pL4vT8sW3yZa1Bc"}, {1}},
     };
     for (const auto& c : cases) {
         std::vector<VeskOCRLine> rows;
