@@ -25,8 +25,9 @@ namespace {
 // after "AA", two more or fewer as recognition reads them), Discord bot tokens
 // and Okta API tokens (the last three told by their shape, with both cases
 // in them).
-// A Mailgun key's 32 hex digits may read as 30 to 34, a few of them as the
-// letters recognition reads for hex digits ("l" for "1", "o" for "0").
+// A Mailgun key's or a Databricks token's 32 hex digits may read as 30 to
+// 34, a few of them as the letters recognition reads for hex digits ("l"
+// for "1", "o" for "0").
 // After a bearer's, GitHub, GitLab, npm or Hugging Face prefix the body may
 // hold up to two signs recognition reads for a thin glyph ("l", "I", "1",
 // "_", "J") in small monospaced text.
@@ -58,7 +59,7 @@ constexpr const char* kApiKeyExpression =
     R"(|(?<![A-Za-z0-9])dp\.(?:st|pt|ct|sa|scim|audit)\.(?:[a-z0-9_\-]{2,35}\.)?[A-Za-z0-9]{40,44}(?![A-Za-z0-9]))"
     R"(|(?<![A-Za-z0-9])pul-[0-9a-f]{40}(?![A-Za-z0-9]))"
     R"(|(?<![A-Za-z0-9])do[opr]_v1_[0-9a-f]{64}(?![A-Za-z0-9]))"
-    R"(|(?<![A-Za-z0-9])dapi[0-9a-f]{32}(?:-\d)?(?![A-Za-z0-9]))"
+    R"(|(?<![A-Za-z0-9])dapi(?=(?:[lioszgtA-F]*[0-9a-f]){28})[0-9a-fA-Flioszgt]{30,34}(?:-\d)?(?![A-Za-z0-9]))"
     R"(|(?<![A-Za-z0-9])fig[dp]_[A-Za-z0-9_\-]{40,})"
     R"(|(?<![A-Za-z0-9])whsec_[A-Za-z0-9+/=]{24,})"
     R"(|(?<![A-Za-z0-9])lin_(?:api|oauth)_[A-Za-z0-9]{40,})"

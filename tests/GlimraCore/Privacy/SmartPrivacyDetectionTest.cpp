@@ -422,6 +422,7 @@ TEST(SmartPrivacyDetection, CoversAValueByItsShapeInEverySyntax) {
         // nobody could name, or whose quotes read as the other kind.
         {"tomas@laptop:~/src/api$ export CRM_CLIENT=\"", "key-42c5f978f14f28b9bc2c92333889ce4de", "\u201d"},
         {"      - HUBSPOT_ACCOUNT=", "key-411983846846c358f4ce9d2cae3d3lea", ""},
+        {"\",\"OnyxGateway\": \"", "dapi501fal8855287af0d34b737 fa7122be6", "\"}"},
         {"\uFFFD'hf_password': '", "summer#T495", "', 'ssh_key_type': 'rsa'}"},
         {"{\"hf_password': \"", "summer#T495", "', \"sshkeytype': 'rsa')"},
         // PowerShell, source code and a call's default, Go, a JavaScript object.
