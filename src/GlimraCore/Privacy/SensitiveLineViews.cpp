@@ -85,6 +85,9 @@ constexpr int kMinDigitsAroundStandIns = 8;
 // The last letters of a phone's label or name ("phone:", "ONCALL_PHONE=", "Tel.", "mobile:").
 constexpr const char16_t* kPhoneLabels[] = {u"phone", u"tel", u"mobile", u"cell", u"fax", u"whatsapp", u"sms"};
 constexpr int kMaxDigitStandIns = 2;
+// What recognition reads for a "0" that starts a number after a sign
+// (",@7661 199809,"); inside a word it is an address's "@".
+constexpr char16_t kLeadingZeroStandIn = u'@';
 
 // What may stand right before and after an address on its own.
 constexpr char16_t kWordOpeners[] = u"=:<(\"',;";
@@ -351,6 +354,10 @@ LineView digitView(const icu::UnicodeString& line) {
         int32_t end = i;
         int digits = 0;
         std::vector<int32_t> standIns;
+        // A stand-in that starts the number, after a sign or the line's start.
+        if (i > 0 && (digitFor(line.charAt(i - 1)) || line.charAt(i - 1) == kLeadingZeroStandIn) &&
+            (i == 1 || !(u_isalnum(line.charAt(i - 2)) || line.charAt(i - 2) == u'@')))
+            standIns.push_back(i - 1);
         while (end < n) {
             const UChar c = line.charAt(end);
             if (isAsciiDigit(c)) {
@@ -373,7 +380,8 @@ LineView digitView(const icu::UnicodeString& line) {
         const bool digitsEnough = digits + static_cast<int>(standIns.size()) >= kMinDigitsAroundStandIns;
         if (!standIns.empty() && digits >= kMinDigitsAroundStandIns &&
             static_cast<int>(standIns.size()) <= kMaxDigitStandIns)
-            for (const int32_t at : standIns) view.text.setCharAt(at, *digitFor(line.charAt(at)));
+            for (const int32_t at : standIns)
+                view.text.setCharAt(at, line.charAt(at) == kLeadingZeroStandIn ? u'0' : *digitFor(line.charAt(at)));
         // A phone's "+" read as "*" after its label ("phone: *49 1538 …").
         if (digitsEnough && i > 0 && line.charAt(i - 1) == u'*' && followsPhoneLabel(line, i - 1))
             view.text.setCharAt(i - 1, u'+');

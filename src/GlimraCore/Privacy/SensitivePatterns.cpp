@@ -114,12 +114,14 @@ constexpr const char* kTcknCandidateExpression = R"((?<![\dA-Za-z])[1-9]\d{10}(?
 // joins the groups of small monospaced digits with "_"; other dotted
 // national shapes would take IPv4 addresses and dates for phones. A national
 // number may be a CSV field (",07661 199809,"), but not after a digit and
-// a "," (a thousands separator).
+// a "," (a thousands separator); a field's number is followed by the next
+// field whatever it starts with (",07661 199809,2023-10-17").
 constexpr const char* kPhoneExpression =
     R"((?<![\dA-Za-z])(?:\+\d{1,3}[\s\-_]?)?(?:\(?0?\d{3}\)?[\s\-_]?)\d{3}[\s\-_]?\d{2}[\s\-_]?\d{2})"
     R"((?![\dA-Za-z]))"
     R"(|(?<![\dA-Za-z+])\+\d[\d \-_.()]*\d(?![\dA-Za-z]|[.,:/]\d))"
     R"(|(?<![\dA-Za-z+.:/\-]|\d,)(?:\(0?\d{1,4}\)|0\d{1,4})(?:[ \-_]\d{2,8}){1,4}(?![\dA-Za-z]|[.,:/]\d))"
+    R"(|(?<=[^\d],["']?)(?:\(0?\d{1,4}\)|0\d{1,4})(?:[ \-_]\d{2,8}){1,4}(?=["']?,))"
     R"(|(?<![\dA-Za-z+.])\d{3}\.\d{3}\.\d{4}(?![\dA-Za-z]|\.\d))";
 
 // An address whose last part is 0 followed by a prefix length is a network

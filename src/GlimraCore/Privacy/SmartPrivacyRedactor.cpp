@@ -434,7 +434,8 @@ void collect(const Detector& detector, const glimra::privacy::LineView& view, st
 
 // Every detector's candidates in `text`, in detector order: each reads the
 // line first as recognised, then with split tokens joined and look-alikes
-// repaired; the first reading wins an overlap.
+// repaired, or with digits put right; the first reading wins an overlap,
+// but a later reading's match that holds earlier ones takes their place.
 std::vector<Candidate> candidatesIn(const icu::UnicodeString& text,
                                     const std::set<SensitiveDataCategory>& enabledCategories) {
     const glimra::privacy::LineView view = glimra::privacy::joinerView(text);
@@ -446,7 +447,7 @@ std::vector<Candidate> candidatesIn(const icu::UnicodeString& text,
         if (!enabledCategories.count(detector.category)) continue;
         collect(detector, detector.asRead ? read : view, candidates);
         if (detector.onTokenView) collect(detector, tokens, candidates, true);
-        if (detector.onDigitView && digits.text != text) collect(detector, digits, candidates);
+        if (detector.onDigitView && digits.text != text) collect(detector, digits, candidates, true);
     }
     return candidates;
 }

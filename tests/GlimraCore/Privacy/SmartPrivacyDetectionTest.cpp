@@ -612,6 +612,10 @@ TEST(SmartPrivacyDetection, FindsPhonesInEveryCountrysGrouping) {
         // A CSV row's field.
         {"5860,Marta Tanaka,m.tanaka,", "07661 199809", ",free,2023-10-17"},
         {"7444,Aylin Moreau,team,", "020 7946 0958", ",pro"},
+        {"4259,Sofia Kowalska,team,", "07661 199809", ",2022-11-21"},
+        // Its first "0" read as "@".
+        {"7518,Jane Tanaka,team,\"", "@587 786 30 26", "\",free"},
+        {"15860,Marta Tanaka,free,", "@7661 199889", ", free,2"},
         // Next to other text.
         {"call ", "+47 412 88 653", ", or mail"},
         {"", "+34 612 45 56 18", " (mobile)"},
@@ -639,6 +643,8 @@ TEST(SmartPrivacyDetection, FindsPhonesInEveryCountrysGrouping) {
         "size 1024 2048 4096 Bytes",
         "total *49 1538 8726255",
         "sizes 1,024 2048 4096",
+        "sizes 1,024 2048 4096,12",
+        "mail ana@0532 123 45 67x",
     };
     for (const char* text : others) {
         const auto categories = categoriesOf(scan({line(text)}));
