@@ -104,6 +104,8 @@ constexpr int kMaxMisreadKeyCharacters = 2;
 constexpr int kMinMisreadKeyLineAboveEnd = 16;
 // Gaps the recogniser may put in the rest of a token on a wrapped row.
 constexpr int kMaxTokenTailGaps = 2;
+// Gaps recognition may put in a quoted key a row's end cut.
+constexpr int kMaxQuotedKeyGaps = 2;
 // Rows of a wrapped line read again as one line, at most.
 constexpr std::size_t kMaxJoinedRows = 8;
 // Rows a command that prints a secret may print before the next prompt.
@@ -752,8 +754,8 @@ int32_t restOfQuotedKey(const icu::UnicodeString& text, int32_t start, int32_t e
 // Whether the row's end cuts the name of a pair in two: the row ends in
 // letters after a ";", "&" or "?" ("…;User ID=app;Passwo") and the next row
 // starts with the rest of the name and its "=" ("rd=…"); or the row ends in
-// a quoted key's first letters ("…, 'a") and the next starts with the rest
-// of the key ("uth_request_id': …").
+// a quoted key's first characters ("…, 'a", "…, \"checkout-admin-passwo")
+// and the next starts with the rest of the key ("uth_request_id': …").
 bool cutsAPairName(const icu::UnicodeString& text, const icu::UnicodeString& next) {
     const auto body = trimmedRange(text);
     const auto rest = trimmedRange(next);
@@ -762,7 +764,17 @@ bool cutsAPairName(const icu::UnicodeString& text, const icu::UnicodeString& nex
     int32_t start = body->second;
     while (start > body->first && (isLetter(text.charAt(start - 1)) || text.charAt(start - 1) == u'_')) --start;
     if (start == body->second || start == body->first) return false;
-    if (isQuoteSign(text.charAt(start - 1))) return restOfQuotedKey(next, rest->first, rest->second) >= 0;
+    // A quoted key's name may hold signs and the gaps recognition put in it ("checkout -admin-passwo").
+    int32_t quote = start;
+    for (int gaps = 0; quote > body->first && !isQuoteSign(text.charAt(quote - 1)); --quote) {
+        const UChar c = text.charAt(quote - 1);
+        const bool gap = u_isUWhiteSpace(c) && !u_isUWhiteSpace(text.charAt(quote));
+        if (!(isLetter(c) || u_isdigit(c) || u_strchr(u"_-.", c) || u_isUWhiteSpace(c)) ||
+            (gap && ++gaps > kMaxQuotedKeyGaps))
+            break;
+    }
+    if (quote > body->first && isQuoteSign(text.charAt(quote - 1)))
+        return restOfQuotedKey(next, rest->first, rest->second) >= 0;
     if (!u_strchr(u";&?", text.charAt(start - 1))) return false;
     int32_t end = rest->first;
     while (end < rest->second &&
