@@ -457,7 +457,9 @@ std::vector<Assignment> sqlPasswords(const icu::UnicodeString& line) {
             continue;
         }
         if (value >= words.size() || !isQuote(line.charAt(words[value].first))) continue;
-        const int32_t open = words[value].first;
+        // A quote read twice ("'‘cs8t-…'") opens the string once.
+        int32_t open = words[value].first;
+        while (open + 1 < words[value].second && isQuote(line.charAt(open + 1))) ++open;
         const int32_t close = closingQuote(line, open, line.length());
         const int32_t end = close < 0 ? line.length() : close;
         if (!holdsAlnum(line, open + 1, end)) continue;
