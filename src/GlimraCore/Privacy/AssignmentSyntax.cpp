@@ -18,6 +18,9 @@ constexpr int kMaxQuotedNameLength = 60;
 constexpr int kMaxQuotedNameGaps = 3;
 // Letters before a quote that make a string literal of another kind ("f", "rb").
 constexpr int kMaxStringPrefix = 2;
+// A Dockerfile instruction's keyword, as read ("ENV", "EMV", "ENVY").
+constexpr int kMinKeywordLetters = 3;
+constexpr int kMaxKeywordLetters = 4;
 // A line number before the text ("  12 │ NAME=…").
 constexpr int kMaxLineNumberDigits = 6;
 
@@ -556,6 +559,14 @@ int32_t afterLineNumber(const icu::UnicodeString& line, int32_t i) {
     return k;
 }
 
+// The end of an instruction's keyword at `i` (a word of capitals and a
+// space: "ENV ", "EMV "); `i` when none starts there.
+int32_t keywordEnd(const icu::UnicodeString& line, int32_t i) {
+    int32_t end = i;
+    while (end < line.length() && end - i < kMaxKeywordLetters && isCapital(line.charAt(end))) ++end;
+    return end - i >= kMinKeywordLetters && end < line.length() && isSpace(line.charAt(end)) ? end : i;
+}
+
 } // namespace
 
 std::optional<Assignment> assignmentIn(const icu::UnicodeString& line) {
@@ -572,16 +583,21 @@ std::optional<Assignment> assignmentIn(const icu::UnicodeString& line) {
         i += 6;
         while (i < n && isSpace(line.charAt(i))) ++i;
     }
-    // Dockerfile: "ENV NAME value" (and "ENV NAME=value", read on below).
-    if (line.compare(i, 4, icu::UnicodeString(u"ENV ")) == 0) {
-        i += 4;
+    // Dockerfile: "ENV NAME value" (and "ENV NAME=value", read on below);
+    // "ENV" as recognition may read it ("EMV", "ENW", "ENVY") before a
+    // variable's name.
+    if (const int32_t keyword = keywordEnd(line, i); keyword > i) {
+        const bool env = line.compare(i, 4, icu::UnicodeString(u"ENV ")) == 0;
+        const int32_t start = i;
+        i = keyword;
         while (i < n && isSpace(line.charAt(i))) ++i;
         int32_t nameEnd = i;
         while (nameEnd < n && isNameCharacter(line.charAt(nameEnd))) ++nameEnd;
-        if (nameEnd > i && nameEnd < n && isSpace(line.charAt(nameEnd)))
+        if (nameEnd > i && nameEnd < n && isSpace(line.charAt(nameEnd)) && (env || isVariableName(line, i, nameEnd)))
             if (const auto value = valueAt(line, nameEnd, n, u"", false))
                 if (holdsAlnum(line, value->first, value->second))
                     return Assignment{i, nameEnd, value->first, value->second};
+        if (!env) i = start;
     }
     // A YAML list item, and a quoted name.
     if (i + 1 < n && line.charAt(i) == u'-' && isSpace(line.charAt(i + 1))) {

@@ -179,8 +179,10 @@ constexpr const char* kShellPromptExpression =
 
 // A line with a sign that may join a name and its value: "=", ":", a dash
 // ("--name value", and the "=" read as one: "CARD_NUMBER—x…"), an XML tag's
-// ">"; or a value named by a word (`.netrc` "password …", "ENV NAME value").
-constexpr const char* kAssignmentLineExpression = R"(^(?:.*[=:\-\x{2013}\x{2014}>]|.*\bpassw(?:or)?d\s|\s*ENV\s).*$)";
+// ">"; or a value named by a word (`.netrc` "password …", "ENV NAME value",
+// also with "ENV" misread before a variable's name: "EMV S3_SECRET …").
+constexpr const char* kAssignmentLineExpression =
+    R"(^(?:.*[=:\-\x{2013}\x{2014}>]|.*\bpassw(?:or)?d\s|\s*ENV\s|\s*[A-Z]{3,4}\s+[A-Z0-9]+_[A-Z0-9_]*\s).*$)";
 
 // "jane.doeaexample.com", "kayadexample.org": one word of at least 12
 // characters ending in a domain, not part of a link (after a label's ":"

@@ -72,6 +72,8 @@ TEST(AssignmentSyntax, FindsNameAndValueInEverySyntax) {
         // Dockerfile, .netrc and .pgpass.
         {"ENV DB_PASSWORD Winter*D4124", "DB_PASSWORD=Winter*D4124"},
         {"ENV DB_PASSWORD=\"Winter*D4124\"", "DB_PASSWORD=Winter*D4124"},
+        {"EMV S3_SECRET 3372047718T?T600bc5e0eScc44495Te", "S3_SECRET=3372047718T?T600bc5e0eScc44495Te"},
+        {"ENVY KEY_SIZE 7948", "KEY_SIZE=7948"},
         {"machine api.example.com login deploy password Winter*T2551", "password=Winter*T2551"},
         {"  password Winter*T2551", "password=Winter*T2551"},
         {"10.0.3.7:5432:app:replicator:beT47n6bUddG", "=beT47n6bUddG"},

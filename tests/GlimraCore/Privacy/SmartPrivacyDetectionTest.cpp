@@ -411,6 +411,7 @@ TEST(SmartPrivacyDetection, CoversAValueByItsShapeInEverySyntax) {
         {"  <add key=\"opsDbPassword\" value=\"", "Winter*D4124", "\" />"},
         // Dockerfile's spaced ENV, .netrc and .pgpass.
         {"ENV DB_PASSWORD ", "Winter*D4124", ""},
+        {"EMV S3_SECRET ", "3372047718T?T600bc5e0eScc44495Te", ""},
         {"machine api.example.com login deploy password ", "Winter*T2551", ""},
         {"  password ", "Winter*T2551", ""},
         {"db.internal:5432:ledger:app:", "Winter*D4124", ""},
