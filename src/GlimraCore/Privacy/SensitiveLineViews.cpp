@@ -58,10 +58,10 @@ constexpr Repair kRepairs[] = {
 };
 
 // Stand-ins text recognition reads for "@", most telling first: "\uFFFD"
-// marks a character the page's ink shows was misread. A small "d" is
-// ordinary in addresses and host names, so it needs a hint that the line is
-// about mail.
-constexpr char16_t kAtSignSymbols[] = u"&\uFFFD";
+// marks a character the page's ink shows was misread; a "ß" rarely stands
+// in a host name. A small "d" is ordinary in addresses and host names, so it needs a
+// hint that the line is about mail.
+constexpr char16_t kAtSignSymbols[] = u"&\uFFFD\u00df";
 constexpr char16_t kAtSignCapitals[] = u"QG";
 constexpr char16_t kAtSignLetters[] = u"d";
 // An "e", accented or not, is commoner still: only where the line names
@@ -139,8 +139,8 @@ bool containsChar(const char16_t* set, UChar c) {
 }
 
 bool isAddressCharacter(UChar c) {
-    return (c < 0x80 && u_isalnum(c)) || c == u'.' || c == u'_' || c == u'%' || c == u'+' || c == u'-' || c == u'&' ||
-           c == u'\uFFFD' || (c >= 0x80 && containsChar(kAtSignMailLetters, c));
+    return (c < 0x80 && u_isalnum(c)) || c == u'.' || c == u'_' || c == u'%' || c == u'+' || c == u'-' ||
+           containsChar(kAtSignSymbols, c) || (c >= 0x80 && containsChar(kAtSignMailLetters, c));
 }
 
 // Whether the line outside [start, end) names mail.
@@ -172,8 +172,15 @@ std::optional<int32_t> atSignStandIn(const icu::UnicodeString& text, int32_t sta
         return i >= 2 && matchesWhole(*local, icu::UnicodeString(word, 0, i)) &&
                matchesWhole(*domain, icu::UnicodeString(word, i + 1));
     };
+    // A "ß" only after a name of parts ("marta.silvaßexample.com"; not "straße.de").
+    auto partsBefore = [&](int32_t i) {
+        const icu::UnicodeString before(word, 0, i);
+        return before.indexOf(u'.') >= 0 || before.indexOf(u'_') >= 0;
+    };
     for (int32_t i = 0; i < word.length(); ++i)
-        if (containsChar(kAtSignSymbols, word.charAt(i)) && splitsAt(i)) return start + i;
+        if (containsChar(kAtSignSymbols, word.charAt(i)) && (word.charAt(i) != u'\u00df' || partsBefore(i)) &&
+            splitsAt(i))
+            return start + i;
     for (int32_t i = 1; i + 1 < word.length(); ++i) {
         // A capital between small letters or digits, never inside a word in capitals.
         const UChar c = word.charAt(i);

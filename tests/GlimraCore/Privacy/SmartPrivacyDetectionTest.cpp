@@ -1122,6 +1122,7 @@ TEST(SmartPrivacyDetection, ReadsAnAtSignMisreadAsALetterOnlyWhereAnAddressIsMea
         {"Write to ", "alice.johnson&example.com", C::email},
         {"Write to ", "alice.johnsonQexample.com", C::email},
         {"Write to ", "bobGmail.example.org", C::email},
+        {"# owner: ", "marta.silva\u00dfexample.com", C::email},
         // Small letters, with a mail word on the line or a "+"/"_" no host name has.
         {"Contact: ", "alice.johnsondexample.com", C::email},
         // The space after the label read as "_".
@@ -1142,6 +1143,7 @@ TEST(SmartPrivacyDetection, ReadsAnAtSignMisreadAsALetterOnlyWhereAnAddressIsMea
         {"Mail server ", "caf\u00e9.example.com", std::nullopt},
         {"Email ", "addressed to the editorial board.", std::nullopt},
         {"Email ", "MYGROUP.ORG", std::nullopt},
+        {"Open ", "stra\u00dfe.example.com", std::nullopt},
         {"Send mail to ", "alice@example.com", C::email},
     };
     for (const auto& c : cases) expectSpans(c);
