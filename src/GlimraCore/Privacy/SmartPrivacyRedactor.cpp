@@ -1380,8 +1380,9 @@ SmartPrivacyRedactor::detectSensitiveRegions(const VeskOCRResult& result,
                     const int32_t from = std::max(c.start, starts[k]);
                     const int32_t to = std::min(c.end, starts[k] + texts[rows[k]].length());
                     if (to <= from || !trimmedRange(whole.tempSubStringBetween(from, to))) continue;
+                    // A copy: the joined text goes before the candidate does.
                     joined[rows[k]].push_back(
-                        {from - starts[k], to - starts[k], c.category, whole.tempSubStringBetween(from, to)});
+                        {from - starts[k], to - starts[k], c.category, icu::UnicodeString(whole, from, to - from)});
                 }
         }
     }

@@ -1001,6 +1001,18 @@ TEST(SmartPrivacyDetection, CoversTheRowsAWrappedValueGoesOnTo) {
         }
         EXPECT_EQ(covered, c.coveredRows) << c.name;
     }
+    // The preview of a value found on rows read as one is its own text,
+    // also when other rows are read as one after it.
+    const std::vector<VeskOCRLine> rows{
+        terminalRow("{\"level\":\"debug\",\"msg\":\"token refreshed\",\"span\":\"a1e09f7\",\"checkout-admin-passwo", 0),
+        terminalRow("rd\":\"re9m-w87e-4y3m\"}", 1),
+        terminalRow("{\"level\":\"error\",\"msg\":\"token reloaded\",\"span\":\"b7f31c2a9\",\"billing-admin-passwo", 2),
+        terminalRow("rd\":\"tq4x-kz2p-88vb\"}", 3)};
+    const auto findings = SmartPrivacyRedactor::shared().detectSensitiveRegions(
+        VeskOCRResult(rows), SmartPrivacyRedactor::allCategories(), QSize(572, 700));
+    ASSERT_EQ(findings.size(), 2u);
+    EXPECT_EQ(findings[0].maskedPreview, "re•••m");
+    EXPECT_EQ(findings[1].maskedPreview, "tq•••b");
 }
 
 TEST(SmartPrivacyDetection, JudgesAListEntrysValueUnderTheNameOnTheRowAbove) {
