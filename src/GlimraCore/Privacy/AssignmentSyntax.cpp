@@ -18,6 +18,9 @@ constexpr int kMaxQuotedNameLength = 60;
 constexpr int kMaxQuotedNameGaps = 3;
 // Letters before a quote that make a string literal of another kind ("f", "rb").
 constexpr int kMaxStringPrefix = 2;
+// A Dockerfile instruction's keyword, as read ("ENV", "EMV", "ENVY").
+constexpr int kMinKeywordLetters = 3;
+constexpr int kMaxKeywordLetters = 4;
 // A line number before the text ("  12 │ NAME=…").
 constexpr int kMaxLineNumberDigits = 6;
 
@@ -363,6 +366,12 @@ bool equalsIgnoringCase(const icu::UnicodeString& line, int32_t start, int32_t e
     return line.tempSubStringBetween(start, end).caseCompare(icu::UnicodeString(word), U_FOLD_CASE_DEFAULT) == 0;
 }
 
+// Whether an assignment's name is one that names the value of another entry.
+bool namesAnEntry(const icu::UnicodeString& line, const Assignment& a) {
+    return equalsIgnoringCase(line, a.nameStart, a.nameEnd, u"key") ||
+           equalsIgnoringCase(line, a.nameStart, a.nameEnd, u"name");
+}
+
 // The words of the line: [start, end) apart by white space.
 std::vector<std::pair<int32_t, int32_t>> wordsOf(const icu::UnicodeString& line) {
     std::vector<std::pair<int32_t, int32_t>> words;
@@ -430,20 +439,30 @@ std::optional<Assignment> pgpassPassword(const icu::UnicodeString& line) {
 }
 
 // SQL: the string after `PASSWORD` or `IDENTIFIED BY` ("ALTER ROLE app
-// PASSWORD '…'", "CREATE USER app IDENTIFIED BY '…'") is a password by its
-// place; a keyword without a string after it ("PASSWORD NULL") sets none.
+// PASSWORD '…'", "CREATE USER app IDENTIFIED BY '…'", also with the
+// authentication plugin named: "IDENTIFIED WITH caching_sha2_password BY
+// '…'") is a password by its place; a keyword without a string after it
+// ("PASSWORD NULL") sets none, nor does a plugin's stored hash ("IDENTIFIED
+// WITH … AS '…'").
 std::vector<Assignment> sqlPasswords(const icu::UnicodeString& line) {
     std::vector<Assignment> out;
     const auto words = wordsOf(line);
+    auto isWord = [&](size_t w, const char16_t* word) {
+        return w < words.size() && equalsIgnoringCase(line, words[w].first, words[w].second, word);
+    };
     for (size_t w = 0; w + 1 < words.size(); ++w) {
         size_t value = w + 1;
-        if (equalsIgnoringCase(line, words[w].first, words[w].second, u"identified") &&
-            equalsIgnoringCase(line, words[value].first, words[value].second, u"by"))
+        if (isWord(w, u"identified")) {
+            if (isWord(value, u"with")) value += 2;
+            if (!isWord(value, u"by")) continue;
             ++value;
-        else if (!equalsIgnoringCase(line, words[w].first, words[w].second, u"password"))
+        } else if (!isWord(w, u"password")) {
             continue;
+        }
         if (value >= words.size() || !isQuote(line.charAt(words[value].first))) continue;
-        const int32_t open = words[value].first;
+        // A quote read twice ("'‘cs8t-…'") opens the string once.
+        int32_t open = words[value].first;
+        while (open + 1 < words[value].second && isQuote(line.charAt(open + 1))) ++open;
         const int32_t close = closingQuote(line, open, line.length());
         const int32_t end = close < 0 ? line.length() : close;
         if (!holdsAlnum(line, open + 1, end)) continue;
@@ -454,18 +473,17 @@ std::vector<Assignment> sqlPasswords(const icu::UnicodeString& line) {
     return out;
 }
 
-// XML attributes that name a value in another: `key="mailerRelay" value="…"`.
-// The pair becomes one assignment named by the first's value.
+// XML attributes and JSON pairs that name a value in another: `key="mailerRelay"
+// value="…"`, `{"name": "GITHUB_TOKEN", "value": "…"}`. The pair becomes
+// one assignment named by the first's value.
 void joinNamedAttributes(const icu::UnicodeString& line, std::vector<Assignment>& out) {
     for (auto key = out.begin(); key != out.end(); ++key) {
-        if (!equalsIgnoringCase(line, key->nameStart, key->nameEnd, u"key") &&
-            !equalsIgnoringCase(line, key->nameStart, key->nameEnd, u"name"))
-            continue;
+        if (!namesAnEntry(line, *key)) continue;
         const auto value = std::find_if(out.begin(), out.end(), [&](const Assignment& a) {
             if (a.nameStart < key->valueEnd || !equalsIgnoringCase(line, a.nameStart, a.nameEnd, u"value"))
                 return false;
             for (int32_t i = key->valueEnd; i < a.nameStart; ++i)
-                if (!isSpace(line.charAt(i)) && !isQuote(line.charAt(i))) return false;
+                if (!isSpace(line.charAt(i)) && !isQuote(line.charAt(i)) && line.charAt(i) != u',') return false;
             return true;
         });
         if (value == out.end()) continue;
@@ -541,6 +559,14 @@ int32_t afterLineNumber(const icu::UnicodeString& line, int32_t i) {
     return k;
 }
 
+// The end of an instruction's keyword at `i` (a word of capitals and a
+// space: "ENV ", "EMV "); `i` when none starts there.
+int32_t keywordEnd(const icu::UnicodeString& line, int32_t i) {
+    int32_t end = i;
+    while (end < line.length() && end - i < kMaxKeywordLetters && isCapital(line.charAt(end))) ++end;
+    return end - i >= kMinKeywordLetters && end < line.length() && isSpace(line.charAt(end)) ? end : i;
+}
+
 } // namespace
 
 std::optional<Assignment> assignmentIn(const icu::UnicodeString& line) {
@@ -557,16 +583,21 @@ std::optional<Assignment> assignmentIn(const icu::UnicodeString& line) {
         i += 6;
         while (i < n && isSpace(line.charAt(i))) ++i;
     }
-    // Dockerfile: "ENV NAME value" (and "ENV NAME=value", read on below).
-    if (line.compare(i, 4, icu::UnicodeString(u"ENV ")) == 0) {
-        i += 4;
+    // Dockerfile: "ENV NAME value" (and "ENV NAME=value", read on below);
+    // "ENV" as recognition may read it ("EMV", "ENW", "ENVY") before a
+    // variable's name.
+    if (const int32_t keyword = keywordEnd(line, i); keyword > i) {
+        const bool env = line.compare(i, 4, icu::UnicodeString(u"ENV ")) == 0;
+        const int32_t start = i;
+        i = keyword;
         while (i < n && isSpace(line.charAt(i))) ++i;
         int32_t nameEnd = i;
         while (nameEnd < n && isNameCharacter(line.charAt(nameEnd))) ++nameEnd;
-        if (nameEnd > i && nameEnd < n && isSpace(line.charAt(nameEnd)))
+        if (nameEnd > i && nameEnd < n && isSpace(line.charAt(nameEnd)) && (env || isVariableName(line, i, nameEnd)))
             if (const auto value = valueAt(line, nameEnd, n, u"", false))
                 if (holdsAlnum(line, value->first, value->second))
                     return Assignment{i, nameEnd, value->first, value->second};
+        if (!env) i = start;
     }
     // A YAML list item, and a quoted name.
     if (i + 1 < n && line.charAt(i) == u'-' && isSpace(line.charAt(i + 1))) {
@@ -633,6 +664,16 @@ std::optional<Assignment> assignmentIn(const icu::UnicodeString& line) {
     a.valueStart = i;
     a.valueEnd = end;
     return a;
+}
+
+std::optional<std::pair<int32_t, int32_t>> entryNameIn(const icu::UnicodeString& above) {
+    const auto a = assignmentIn(above);
+    if (!a || !namesAnEntry(above, *a)) return std::nullopt;
+    return std::pair<int32_t, int32_t>{a->valueStart, a->valueEnd};
+}
+
+bool isEntryValue(const icu::UnicodeString& line, const Assignment& assignment) {
+    return equalsIgnoringCase(line, assignment.nameStart, assignment.nameEnd, u"value");
 }
 
 std::vector<Assignment> assignmentsIn(const icu::UnicodeString& line) {

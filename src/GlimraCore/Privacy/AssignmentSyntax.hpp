@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include <unicode/unistr.h>
@@ -42,5 +43,13 @@ std::optional<Assignment> assignmentIn(const icu::UnicodeString& line);
 // left to right, each value ending where its syntax ends it (a quote, white
 // space, ";", "&", ","). They may overlap.
 std::vector<Assignment> assignmentsIn(const icu::UnicodeString& line);
+
+// A pair written as two entries of a list, the name's on the row above the
+// value's (Kubernetes `env:`, ECS and compose JSON: "- name: GITHUB_TOKEN"
+// then "  value: …"): the range of the name the entry on `above` gives
+// ("name: X", "\"name\": \"X\",", "key: X"); nothing when it gives none.
+std::optional<std::pair<int32_t, int32_t>> entryNameIn(const icu::UnicodeString& above);
+// Whether the assignment is such an entry's value: one named "value".
+bool isEntryValue(const icu::UnicodeString& line, const Assignment& assignment);
 
 } // namespace glimra::privacy

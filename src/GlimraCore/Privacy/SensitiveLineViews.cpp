@@ -58,10 +58,10 @@ constexpr Repair kRepairs[] = {
 };
 
 // Stand-ins text recognition reads for "@", most telling first: "\uFFFD"
-// marks a character the page's ink shows was misread. A small "d" is
-// ordinary in addresses and host names, so it needs a hint that the line is
-// about mail.
-constexpr char16_t kAtSignSymbols[] = u"&\uFFFD";
+// marks a character the page's ink shows was misread; a "ß" rarely stands
+// in a host name. A small "d" is ordinary in addresses and host names, so it needs a
+// hint that the line is about mail.
+constexpr char16_t kAtSignSymbols[] = u"&\uFFFD\u00df";
 constexpr char16_t kAtSignCapitals[] = u"QG";
 constexpr char16_t kAtSignLetters[] = u"d";
 // An "e", accented or not, is commoner still: only where the line names
@@ -85,6 +85,9 @@ constexpr int kMinDigitsAroundStandIns = 8;
 // The last letters of a phone's label or name ("phone:", "ONCALL_PHONE=", "Tel.", "mobile:").
 constexpr const char16_t* kPhoneLabels[] = {u"phone", u"tel", u"mobile", u"cell", u"fax", u"whatsapp", u"sms"};
 constexpr int kMaxDigitStandIns = 2;
+// What recognition reads for a "0" that starts a number after a sign
+// (",@7661 199809,"); inside a word it is an address's "@".
+constexpr char16_t kLeadingZeroStandIn = u'@';
 
 // What may stand right before and after an address on its own.
 constexpr char16_t kWordOpeners[] = u"=:<(\"',;";
@@ -136,8 +139,8 @@ bool containsChar(const char16_t* set, UChar c) {
 }
 
 bool isAddressCharacter(UChar c) {
-    return (c < 0x80 && u_isalnum(c)) || c == u'.' || c == u'_' || c == u'%' || c == u'+' || c == u'-' || c == u'&' ||
-           c == u'\uFFFD' || (c >= 0x80 && containsChar(kAtSignMailLetters, c));
+    return (c < 0x80 && u_isalnum(c)) || c == u'.' || c == u'_' || c == u'%' || c == u'+' || c == u'-' ||
+           containsChar(kAtSignSymbols, c) || (c >= 0x80 && containsChar(kAtSignMailLetters, c));
 }
 
 // Whether the line outside [start, end) names mail.
@@ -169,8 +172,15 @@ std::optional<int32_t> atSignStandIn(const icu::UnicodeString& text, int32_t sta
         return i >= 2 && matchesWhole(*local, icu::UnicodeString(word, 0, i)) &&
                matchesWhole(*domain, icu::UnicodeString(word, i + 1));
     };
+    // A "ß" only after a name of parts ("marta.silvaßexample.com"; not "straße.de").
+    auto partsBefore = [&](int32_t i) {
+        const icu::UnicodeString before(word, 0, i);
+        return before.indexOf(u'.') >= 0 || before.indexOf(u'_') >= 0;
+    };
     for (int32_t i = 0; i < word.length(); ++i)
-        if (containsChar(kAtSignSymbols, word.charAt(i)) && splitsAt(i)) return start + i;
+        if (containsChar(kAtSignSymbols, word.charAt(i)) && (word.charAt(i) != u'\u00df' || partsBefore(i)) &&
+            splitsAt(i))
+            return start + i;
     for (int32_t i = 1; i + 1 < word.length(); ++i) {
         // A capital between small letters or digits, never inside a word in capitals.
         const UChar c = word.charAt(i);
@@ -351,6 +361,10 @@ LineView digitView(const icu::UnicodeString& line) {
         int32_t end = i;
         int digits = 0;
         std::vector<int32_t> standIns;
+        // A stand-in that starts the number, after a sign or the line's start.
+        if (i > 0 && (digitFor(line.charAt(i - 1)) || line.charAt(i - 1) == kLeadingZeroStandIn) &&
+            (i == 1 || !(u_isalnum(line.charAt(i - 2)) || line.charAt(i - 2) == u'@')))
+            standIns.push_back(i - 1);
         while (end < n) {
             const UChar c = line.charAt(end);
             if (isAsciiDigit(c)) {
@@ -373,7 +387,8 @@ LineView digitView(const icu::UnicodeString& line) {
         const bool digitsEnough = digits + static_cast<int>(standIns.size()) >= kMinDigitsAroundStandIns;
         if (!standIns.empty() && digits >= kMinDigitsAroundStandIns &&
             static_cast<int>(standIns.size()) <= kMaxDigitStandIns)
-            for (const int32_t at : standIns) view.text.setCharAt(at, *digitFor(line.charAt(at)));
+            for (const int32_t at : standIns)
+                view.text.setCharAt(at, line.charAt(at) == kLeadingZeroStandIn ? u'0' : *digitFor(line.charAt(at)));
         // A phone's "+" read as "*" after its label ("phone: *49 1538 …").
         if (digitsEnough && i > 0 && line.charAt(i - 1) == u'*' && followsPhoneLabel(line, i - 1))
             view.text.setCharAt(i - 1, u'+');

@@ -50,7 +50,8 @@ LineView withLookalikesRepaired(const LineView& view);
 // right ("9®5" → "905", "9ß74" → "9874", "4l2" → "412") inside a run of
 // digits and the signs between a phone's or a card's groups; only in a run
 // that holds at least 8 digits read as digits and at most 2 such stand-ins,
-// each next to a digit.
+// each next to a digit; the first digit after a sign may also be read as
+// "@" (",@7661 199809,").
 LineView digitView(const icu::UnicodeString& line);
 
 // Whether the word [start, end) of a line starts a new argument whatever

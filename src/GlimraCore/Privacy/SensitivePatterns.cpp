@@ -25,8 +25,9 @@ namespace {
 // after "AA", two more or fewer as recognition reads them), Discord bot tokens
 // and Okta API tokens (the last three told by their shape, with both cases
 // in them).
-// A Mailgun key's 32 hex digits may read as 30 to 34, a few of them as the
-// letters recognition reads for hex digits ("l" for "1", "o" for "0").
+// A Mailgun key's or a Databricks token's 32 hex digits may read as 30 to
+// 34, a few of them as the letters recognition reads for hex digits ("l"
+// for "1", "o" for "0").
 // After a bearer's, GitHub, GitLab, npm or Hugging Face prefix the body may
 // hold up to two signs recognition reads for a thin glyph ("l", "I", "1",
 // "_", "J") in small monospaced text.
@@ -58,7 +59,7 @@ constexpr const char* kApiKeyExpression =
     R"(|(?<![A-Za-z0-9])dp\.(?:st|pt|ct|sa|scim|audit)\.(?:[a-z0-9_\-]{2,35}\.)?[A-Za-z0-9]{40,44}(?![A-Za-z0-9]))"
     R"(|(?<![A-Za-z0-9])pul-[0-9a-f]{40}(?![A-Za-z0-9]))"
     R"(|(?<![A-Za-z0-9])do[opr]_v1_[0-9a-f]{64}(?![A-Za-z0-9]))"
-    R"(|(?<![A-Za-z0-9])dapi[0-9a-f]{32}(?:-\d)?(?![A-Za-z0-9]))"
+    R"(|(?<![A-Za-z0-9])dapi(?=(?:[lioszgtA-F]*[0-9a-f]){28})[0-9a-fA-Flioszgt]{30,34}(?:-\d)?(?![A-Za-z0-9]))"
     R"(|(?<![A-Za-z0-9])fig[dp]_[A-Za-z0-9_\-]{40,})"
     R"(|(?<![A-Za-z0-9])whsec_[A-Za-z0-9+/=]{24,})"
     R"(|(?<![A-Za-z0-9])lin_(?:api|oauth)_[A-Za-z0-9]{40,})"
@@ -113,12 +114,14 @@ constexpr const char* kTcknCandidateExpression = R"((?<![\dA-Za-z])[1-9]\d{10}(?
 // joins the groups of small monospaced digits with "_"; other dotted
 // national shapes would take IPv4 addresses and dates for phones. A national
 // number may be a CSV field (",07661 199809,"), but not after a digit and
-// a "," (a thousands separator).
+// a "," (a thousands separator); a field's number is followed by the next
+// field whatever it starts with (",07661 199809,2023-10-17").
 constexpr const char* kPhoneExpression =
     R"((?<![\dA-Za-z])(?:\+\d{1,3}[\s\-_]?)?(?:\(?0?\d{3}\)?[\s\-_]?)\d{3}[\s\-_]?\d{2}[\s\-_]?\d{2})"
     R"((?![\dA-Za-z]))"
     R"(|(?<![\dA-Za-z+])\+\d[\d \-_.()]*\d(?![\dA-Za-z]|[.,:/]\d))"
     R"(|(?<![\dA-Za-z+.:/\-]|\d,)(?:\(0?\d{1,4}\)|0\d{1,4})(?:[ \-_]\d{2,8}){1,4}(?![\dA-Za-z]|[.,:/]\d))"
+    R"(|(?<=[^\d],["']?)(?:\(0?\d{1,4}\)|0\d{1,4})(?:[ \-_]\d{2,8}){1,4}(?=["']?,))"
     R"(|(?<![\dA-Za-z+.])\d{3}\.\d{3}\.\d{4}(?![\dA-Za-z]|\.\d))";
 
 // An address whose last part is 0 followed by a prefix length is a network
@@ -176,8 +179,10 @@ constexpr const char* kShellPromptExpression =
 
 // A line with a sign that may join a name and its value: "=", ":", a dash
 // ("--name value", and the "=" read as one: "CARD_NUMBER—x…"), an XML tag's
-// ">"; or a value named by a word (`.netrc` "password …", "ENV NAME value").
-constexpr const char* kAssignmentLineExpression = R"(^(?:.*[=:\-\x{2013}\x{2014}>]|.*\bpassw(?:or)?d\s|\s*ENV\s).*$)";
+// ">"; or a value named by a word (`.netrc` "password …", "ENV NAME value",
+// also with "ENV" misread before a variable's name: "EMV S3_SECRET …").
+constexpr const char* kAssignmentLineExpression =
+    R"(^(?:.*[=:\-\x{2013}\x{2014}>]|.*\bpassw(?:or)?d\s|\s*ENV\s|\s*[A-Z]{3,4}\s+[A-Z0-9]+_[A-Z0-9_]*\s).*$)";
 
 // "jane.doeaexample.com", "kayadexample.org": one word of at least 12
 // characters ending in a domain, not part of a link (after a label's ":"

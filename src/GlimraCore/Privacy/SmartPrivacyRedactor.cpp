@@ -90,6 +90,8 @@ constexpr int kAddressMarginPx = 4;
 
 // Gaps the recogniser may put in the rest of a token on a wrapped row.
 constexpr int kMaxTokenTailGaps = 2;
+// Gaps recognition may put in a quoted key a row's end cut.
+constexpr int kMaxQuotedKeyGaps = 2;
 // Rows of a wrapped line read again as one line, at most.
 constexpr std::size_t kMaxJoinedRows = 8;
 // Rows a command that prints a secret may print before the next prompt.
@@ -416,7 +418,8 @@ void collect(const Detector& detector, const glimra::privacy::LineView& view, st
 
 // Every detector's candidates in `text`, in detector order: each reads the
 // line first as recognised, then with split tokens joined and look-alikes
-// repaired; the first reading wins an overlap.
+// repaired, or with digits put right; the first reading wins an overlap,
+// but a later reading's match that holds earlier ones takes their place.
 std::vector<Candidate> candidatesIn(const icu::UnicodeString& text,
                                     const std::set<SensitiveDataCategory>& enabledCategories) {
     const glimra::privacy::LineView view = glimra::privacy::joinerView(text);
@@ -428,7 +431,7 @@ std::vector<Candidate> candidatesIn(const icu::UnicodeString& text,
         if (!enabledCategories.count(detector.category)) continue;
         collect(detector, detector.asRead ? read : view, candidates);
         if (detector.onTokenView) collect(detector, tokens, candidates, true);
-        if (detector.onDigitView && digits.text != text) collect(detector, digits, candidates);
+        if (detector.onDigitView && digits.text != text) collect(detector, digits, candidates, true);
     }
     return candidates;
 }
@@ -611,8 +614,8 @@ int32_t restOfQuotedKey(const icu::UnicodeString& text, int32_t start, int32_t e
 // Whether the row's end cuts the name of a pair in two: the row ends in
 // letters after a ";", "&" or "?" ("…;User ID=app;Passwo") and the next row
 // starts with the rest of the name and its "=" ("rd=…"); or the row ends in
-// a quoted key's first letters ("…, 'a") and the next starts with the rest
-// of the key ("uth_request_id': …").
+// a quoted key's first characters ("…, 'a", "…, \"checkout-admin-passwo")
+// and the next starts with the rest of the key ("uth_request_id': …").
 bool cutsAPairName(const icu::UnicodeString& text, const icu::UnicodeString& next) {
     const auto body = trimmedRange(text);
     const auto rest = trimmedRange(next);
@@ -621,7 +624,17 @@ bool cutsAPairName(const icu::UnicodeString& text, const icu::UnicodeString& nex
     int32_t start = body->second;
     while (start > body->first && (isLetter(text.charAt(start - 1)) || text.charAt(start - 1) == u'_')) --start;
     if (start == body->second || start == body->first) return false;
-    if (isQuoteSign(text.charAt(start - 1))) return restOfQuotedKey(next, rest->first, rest->second) >= 0;
+    // A quoted key's name may hold signs and the gaps recognition put in it ("checkout -admin-passwo").
+    int32_t quote = start;
+    for (int gaps = 0; quote > body->first && !isQuoteSign(text.charAt(quote - 1)); --quote) {
+        const UChar c = text.charAt(quote - 1);
+        const bool gap = u_isUWhiteSpace(c) && !u_isUWhiteSpace(text.charAt(quote));
+        if (!(isLetter(c) || u_isdigit(c) || u_strchr(u"_-.", c) || u_isUWhiteSpace(c)) ||
+            (gap && ++gaps > kMaxQuotedKeyGaps))
+            break;
+    }
+    if (quote > body->first && isQuoteSign(text.charAt(quote - 1)))
+        return restOfQuotedKey(next, rest->first, rest->second) >= 0;
     if (!u_strchr(u";&?", text.charAt(start - 1))) return false;
     int32_t end = rest->first;
     while (end < rest->second &&
@@ -1149,6 +1162,33 @@ void coverPrintedValues(const std::vector<icu::UnicodeString>& texts,
     }
 }
 
+// A list entry's value under the name the entry gives on the row above
+// ("- name: GITHUB_TOKEN" / "  value: 7b9c…"), as the rule table judges it
+// there; the value's own name ("value") says nothing.
+void coverEntryValues(const std::vector<icu::UnicodeString>& texts,
+                      const std::vector<glimra::privacy::PlacedLine>& placed,
+                      std::vector<std::vector<Candidate>>& accepted) {
+    for (std::size_t i = 1; i < texts.size(); ++i) {
+        // The row above: its middle above this row's top.
+        if (placed[i - 1].box.center().y() >= placed[i].box.top()) continue;
+        const auto name = glimra::privacy::entryNameIn(texts[i - 1]);
+        if (!name) continue;
+        const auto kind = glimra::privacy::nameKind(texts[i - 1].tempSubStringBetween(name->first, name->second));
+        const icu::UnicodeString& text = texts[i];
+        for (const auto& assignment : glimra::privacy::assignmentsIn(text)) {
+            if (!glimra::privacy::isEntryValue(text, assignment)) continue;
+            const auto part = glimra::privacy::secretPartOf(
+                kind, text.tempSubStringBetween(assignment.valueStart, assignment.valueEnd));
+            if (!part) continue;
+            const int32_t start = assignment.valueStart + part->first, end = assignment.valueStart + part->second;
+            accept(
+                accepted[i],
+                Candidate{start, end, SensitiveDataCategory::secretAssignment, text.tempSubStringBetween(start, end)},
+                text);
+        }
+    }
+}
+
 } // namespace
 
 std::vector<SensitiveFinding>
@@ -1200,8 +1240,9 @@ SmartPrivacyRedactor::detectSensitiveRegions(const VeskOCRResult& result,
                     const int32_t from = std::max(c.start, starts[k]);
                     const int32_t to = std::min(c.end, starts[k] + texts[rows[k]].length());
                     if (to <= from || !trimmedRange(whole.tempSubStringBetween(from, to))) continue;
+                    // A copy: the joined text goes before the candidate does.
                     joined[rows[k]].push_back(
-                        {from - starts[k], to - starts[k], c.category, whole.tempSubStringBetween(from, to)});
+                        {from - starts[k], to - starts[k], c.category, icu::UnicodeString(whole, from, to - from)});
                 }
         }
     }
@@ -1230,7 +1271,10 @@ SmartPrivacyRedactor::detectSensitiveRegions(const VeskOCRResult& result,
         for (auto& candidate : candidates) accept(accepted[i], std::move(candidate), text);
     }
 
-    if (coverSecrets) coverPrintedValues(texts, placed, accepted);
+    if (coverSecrets) {
+        coverPrintedValues(texts, placed, accepted);
+        coverEntryValues(texts, placed, accepted);
+    }
 
     // A value that runs to the end of a line that wrapped goes on at the
     // start of the next line, up to the end of its first token; so does one

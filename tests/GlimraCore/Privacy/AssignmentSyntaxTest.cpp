@@ -68,9 +68,12 @@ TEST(AssignmentSyntax, FindsNameAndValueInEverySyntax) {
         {"<servers><server><id>nexus</id></server>", "id=nexus"},
         {"  <add key=\"opsDbPassword\" value=\"Winter*D4124\" />", "opsDbPassword=Winter*D4124"},
         {"<add name=\"Ledger\" value=\"x1\"/>", "Ledger=x1"},
+        {"{\"name\": \"RABBIT_AUTH\", \"value\": \"7b9c5b78\"},", "RABBIT_AUTH=7b9c5b78"},
         // Dockerfile, .netrc and .pgpass.
         {"ENV DB_PASSWORD Winter*D4124", "DB_PASSWORD=Winter*D4124"},
         {"ENV DB_PASSWORD=\"Winter*D4124\"", "DB_PASSWORD=Winter*D4124"},
+        {"EMV S3_SECRET 3372047718T?T600bc5e0eScc44495Te", "S3_SECRET=3372047718T?T600bc5e0eScc44495Te"},
+        {"ENVY KEY_SIZE 7948", "KEY_SIZE=7948"},
         {"machine api.example.com login deploy password Winter*T2551", "password=Winter*T2551"},
         {"  password Winter*T2551", "password=Winter*T2551"},
         {"10.0.3.7:5432:app:replicator:beT47n6bUddG", "=beT47n6bUddG"},
@@ -104,6 +107,8 @@ TEST(AssignmentSyntax, FindsNameAndValueInEverySyntax) {
         {"pulse=# ALTER ROLE app_rw PASSWORD 'mercan.cloud.22';", "=mercan.cloud.22"},
         {"CREATE USER app WITH PASSWORD 'bya5-ukj3-80cg';", "=bya5-ukj3-80cg"},
         {"CREATE USER 'app'@'%' IDENTIFIED BY 'tiger*S5692';", "=tiger*S5692"},
+        {"CREATE USER 'app'@'%' IDENTIFIED WITH mysql_native_password BY 'tiger*S5692';", "=tiger*S5692"},
+        {"ALTER USER app IDENTIFIED WITH caching_sha2_password AS '$A$005$x1';", ""},
         {"ALTER ROLE app_rw PASSWORD NULL;", ""},
         {"GRANT SELECT ON ALL TABLES IN SCHEMA public TO app_rw;", ""},
         // .npmrc: a pair after the registry's ":".

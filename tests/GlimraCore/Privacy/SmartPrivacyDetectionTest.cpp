@@ -411,6 +411,7 @@ TEST(SmartPrivacyDetection, CoversAValueByItsShapeInEverySyntax) {
         {"  <add key=\"opsDbPassword\" value=\"", "Winter*D4124", "\" />"},
         // Dockerfile's spaced ENV, .netrc and .pgpass.
         {"ENV DB_PASSWORD ", "Winter*D4124", ""},
+        {"EMV S3_SECRET ", "3372047718T?T600bc5e0eScc44495Te", ""},
         {"machine api.example.com login deploy password ", "Winter*T2551", ""},
         {"  password ", "Winter*T2551", ""},
         {"db.internal:5432:ledger:app:", "Winter*D4124", ""},
@@ -422,6 +423,7 @@ TEST(SmartPrivacyDetection, CoversAValueByItsShapeInEverySyntax) {
         // nobody could name, or whose quotes read as the other kind.
         {"tomas@laptop:~/src/api$ export CRM_CLIENT=\"", "key-42c5f978f14f28b9bc2c92333889ce4de", "\u201d"},
         {"      - HUBSPOT_ACCOUNT=", "key-411983846846c358f4ce9d2cae3d3lea", ""},
+        {"\",\"OnyxGateway\": \"", "dapi501fal8855287af0d34b737 fa7122be6", "\"}"},
         {"\uFFFD'hf_password': '", "summer#T495", "', 'ssh_key_type': 'rsa'}"},
         {"{\"hf_password': \"", "summer#T495", "', \"sshkeytype': 'rsa')"},
         // PowerShell, source code and a call's default, Go, a JavaScript object.
@@ -465,7 +467,9 @@ TEST(SmartPrivacyDetection, CoversAValueByItsShapeInEverySyntax) {
         {"pulse=# ALTER ROLE app_rw PASSWORD '", "mercan.cloud.22", "';"},
         {"pulse=# ALTER USER report _ro WITH PASSWORD '", "cs8t-1lm98-sq84", "' ;"},
         {"relay=# CREATE USER app WITH PASSWORD '", "bya5-ukj3-80cg", "';"},
+        {"pulse=# ALTER USER report_ro WITH PASSWORD '\u2018", "cs8t-1m98-sq84", "' ;"},
         {"mysql> CREATE USER 'app'@'%' IDENTIFIED BY '", "tiger*S5692", "';"},
+        {"mysql> CREATE USER 'ci'@'%' IDENTIFIED WITH mysql_native_password BY '", "mercan.cloud.60", "';"},
         // After a line-number gutter, as at the line's start.
         {"    3 \u2502 smtp_passphrase: ", "Falcon@w2643", ""},
         {"    5 \u2502 GITLAB_CLI=", "pazz472yaenoyl3aifkbtnct97lg1n0reatg0eq", ""},
@@ -528,6 +532,8 @@ TEST(SmartPrivacyDetection, CoversAHexCredentialOnlyUnderANameThatAuthenticates)
         {"$ curl -H \"X-Auth-Token: ", hex, "\" https://api.example/v1"},
         {"", "DATADOG_API_KEY=" + hex + "11f6ad8e", ""},
         // Short parts and camel case: "tok", "Hmac".
+        // A list entry that names its value: ECS and compose JSON.
+        {"    {\"name\": \"RABBIT_AUTH\", \"value\": \"", hex, "\"},"},
         {"zendesk.tok=", hex, ""},
         {"integrations_mandrill_tok  = \"", hex, "\""},
         {"PS /home/lars> $env:GITHUB_TOK = \"", hex, "\""},
@@ -608,6 +614,10 @@ TEST(SmartPrivacyDetection, FindsPhonesInEveryCountrysGrouping) {
         // A CSV row's field.
         {"5860,Marta Tanaka,m.tanaka,", "07661 199809", ",free,2023-10-17"},
         {"7444,Aylin Moreau,team,", "020 7946 0958", ",pro"},
+        {"4259,Sofia Kowalska,team,", "07661 199809", ",2022-11-21"},
+        // Its first "0" read as "@".
+        {"7518,Jane Tanaka,team,\"", "@587 786 30 26", "\",free"},
+        {"15860,Marta Tanaka,free,", "@7661 199889", ", free,2"},
         // Next to other text.
         {"call ", "+47 412 88 653", ", or mail"},
         {"", "+34 612 45 56 18", " (mobile)"},
@@ -635,6 +645,8 @@ TEST(SmartPrivacyDetection, FindsPhonesInEveryCountrysGrouping) {
         "size 1024 2048 4096 Bytes",
         "total *49 1538 8726255",
         "sizes 1,024 2048 4096",
+        "sizes 1,024 2048 4096,12",
+        "mail ana@0532 123 45 67x",
     };
     for (const char* text : others) {
         const auto categories = categoriesOf(scan({line(text)}));
@@ -926,6 +938,14 @@ TEST(SmartPrivacyDetection, CoversTheRowsAWrappedValueGoesOnTo) {
           ", 'region': 'eu-west', 'release': '2026-01-18', 'build': 'v1.4.2', 'retries': 'a",
           "uth_request_id': '026796f623397ce171a52fb8eab5f542', 'log_level': 'warn'}", "PORT=8080"},
          {0}},
+        {"a JSON key with signs the row cut, a password under it",
+         {"{\"level\":\"debug\",\"msg\":\"token refreshed\",\"span\":\"a1e09f7\",\"checkout-admin-passwo",
+          "rd\":\"re9m-w87e-4y3m\"}", "PORT=8080"},
+         {1}},
+        {"such a key read with a gap",
+         {"{\"level\":\"debug\",\"msg\":\"token refreshed\",\"span\":\"a1e09\", \"checkout -admin-passwo",
+          "rd\": \"re9m-w87e-4y3m\"}", "PORT=8080"},
+         {1}},
         {"plain words carrying on a wrapped row stay",
          {"DOCS_URL=https://docs.example.com/guides/getting-started/installation/linuxsetup",
           "-for-nightly-builds.html", "PORT=8080"},
@@ -968,6 +988,54 @@ TEST(SmartPrivacyDetection, CoversTheRowsAWrappedValueGoesOnTo) {
         {"a value that stops short of the edge",
          {first, second, "Xk3Vb6Mh1JdQ", "GITHUB_TOKEN=ghp_M9GnoEKQsyNvvVhsiIkmvh2QqsNwZWTGSlLP", "8080"},
          {0, 1, 2, 3}},
+    };
+    for (const auto& c : cases) {
+        std::vector<VeskOCRLine> rows;
+        for (std::size_t i = 0; i < c.rows.size(); ++i) rows.push_back(terminalRow(c.rows[i], static_cast<int>(i)));
+        const auto findings = SmartPrivacyRedactor::shared().detectSensitiveRegions(
+            VeskOCRResult(rows), SmartPrivacyRedactor::allCategories(), QSize(572, 700));
+        std::vector<int> covered;
+        for (const auto& f : findings) {
+            const double middle = (f.normalizedTopLeftRect.minY() + f.normalizedTopLeftRect.maxY()) / 2 * 700;
+            covered.push_back(static_cast<int>((middle - 6) / 14));
+        }
+        EXPECT_EQ(covered, c.coveredRows) << c.name;
+    }
+    // The preview of a value found on rows read as one is its own text,
+    // also when other rows are read as one after it.
+    const std::vector<VeskOCRLine> rows{
+        terminalRow("{\"level\":\"debug\",\"msg\":\"token refreshed\",\"span\":\"a1e09f7\",\"checkout-admin-passwo", 0),
+        terminalRow("rd\":\"re9m-w87e-4y3m\"}", 1),
+        terminalRow("{\"level\":\"error\",\"msg\":\"token reloaded\",\"span\":\"b7f31c2a9\",\"billing-admin-passwo", 2),
+        terminalRow("rd\":\"tq4x-kz2p-88vb\"}", 3)};
+    const auto findings = SmartPrivacyRedactor::shared().detectSensitiveRegions(
+        VeskOCRResult(rows), SmartPrivacyRedactor::allCategories(), QSize(572, 700));
+    ASSERT_EQ(findings.size(), 2u);
+    EXPECT_EQ(findings[0].maskedPreview, "re•••m");
+    EXPECT_EQ(findings[1].maskedPreview, "tq•••b");
+}
+
+TEST(SmartPrivacyDetection, JudgesAListEntrysValueUnderTheNameOnTheRowAbove) {
+    const std::string hex = "7b9c5b7802887b46eef3d8d3eaa9e83c3048dc78";
+    struct EntryCase {
+        const char* name;
+        std::vector<std::string> rows;
+        std::vector<int> coveredRows;
+    };
+    const EntryCase cases[] = {
+        {"a Kubernetes env list",
+         {"env:", "- name: RABBIT_AUTH", "  value: " + hex, "- name: SMTP_PORT", "  value: \"25\""},
+         {2}},
+        {"JSON entries", {"{", "  \"name\": \"GITHUB_TOKEN\",", "  \"value\": \"" + hex + "\"", "}"}, {2}},
+        {"a password's name makes a plain value one",
+         {"- name: SMTP_PASSWORD", "  value: summer.cloud.22", "- name: LOG_LEVEL", "  value: info"},
+         {1}},
+        // A digest's, a plain name, or no entry above: the value's shape alone.
+        {"a digest's name", {"- name: IMAGE_SHA", "  value: " + hex}, {}},
+        {"a plain name", {"- name: NEWSLETTER", "  value: " + hex}, {}},
+        {"no name above", {"labels:", "  value: " + hex}, {}},
+        // A value of a secret's shape is one under any name.
+        {"a describing name", {"- name: CLIENT_ID", "  value: Qk7xR2mN9pL4vT8sW3yZa1Bc"}, {1}},
     };
     for (const auto& c : cases) {
         std::vector<VeskOCRLine> rows;
@@ -1066,6 +1134,7 @@ TEST(SmartPrivacyDetection, ReadsAnAtSignMisreadAsALetterOnlyWhereAnAddressIsMea
         {"Write to ", "alice.johnson&example.com", C::email},
         {"Write to ", "alice.johnsonQexample.com", C::email},
         {"Write to ", "bobGmail.example.org", C::email},
+        {"# owner: ", "marta.silva\u00dfexample.com", C::email},
         // Small letters, with a mail word on the line or a "+"/"_" no host name has.
         {"Contact: ", "alice.johnsondexample.com", C::email},
         // The space after the label read as "_".
@@ -1086,6 +1155,7 @@ TEST(SmartPrivacyDetection, ReadsAnAtSignMisreadAsALetterOnlyWhereAnAddressIsMea
         {"Mail server ", "caf\u00e9.example.com", std::nullopt},
         {"Email ", "addressed to the editorial board.", std::nullopt},
         {"Email ", "MYGROUP.ORG", std::nullopt},
+        {"Open ", "stra\u00dfe.example.com", std::nullopt},
         {"Send mail to ", "alice@example.com", C::email},
     };
     for (const auto& c : cases) expectSpans(c);
