@@ -44,6 +44,8 @@ struct Divider {
     bool dashed = false;
     // Columns of a subpixel fringe either side of the rule (none when invalid).
     QColor fringeLeft{}, fringeRight{};
+    // A bar of reversed cells, its "|" in the ground's colour.
+    bool reversed = false;
 };
 
 const std::vector<Divider> kDividers{
@@ -52,6 +54,14 @@ const std::vector<Divider> kDividers{
     {"green on black", Qt::black, QColor(0xE5, 0xE5, 0xE5), QColor(0x00, 0xCD, 0x00)},
     {"grey with fringes on white", Qt::white, QColor(28, 28, 32), QColor(0x80, 0x80, 0x80), false,
      QColor(0xC8, 0x90, 0x90), QColor(0x90, 0x90, 0xC8)},
+    {"reversed bar on dark",
+     QColor(0x1E, 0x1E, 0x1E),
+     QColor(0xD4, 0xD4, 0xD4),
+     QColor(0xD4, 0xD4, 0xD4),
+     true,
+     {},
+     {},
+     true},
 };
 
 // A font's cells and a terminal of two panes drawn in them.
@@ -89,6 +99,11 @@ struct Terminal {
                 const int top = cellAt(row, 0).y();
                 const int gap = divider.dashed ? std::max(1, cell.height() / 8) : 0;
                 const QRect line(ruleX(), top + gap, 1, cell.height() - 2 * gap);
+                if (divider.reversed) {
+                    painter.fillRect(QRect(cellAt(row, kLeftColumns), cell), divider.rule);
+                    painter.fillRect(line, divider.ground);
+                    continue;
+                }
                 painter.fillRect(line, divider.rule);
                 if (divider.fringeLeft.isValid()) painter.fillRect(line.translated(-1, 0), divider.fringeLeft);
                 if (divider.fringeRight.isValid()) painter.fillRect(line.translated(1, 0), divider.fringeRight);
