@@ -30,6 +30,12 @@ constexpr double kMaxRuleWidthLines = 1.0;
 constexpr double kMaxColumnGapLines = 0.25;
 // A pane is at least this many lines wide (several cells).
 constexpr double kMinPaneWidthLines = 4;
+// A pane stops up to this many pixels short of a rule, where they hold no
+// text (ink on at most this share of the rule's length): a cover clipped to
+// it, its edge rounded out to whole pixels and its outline drawn on that
+// edge, leaves the rule's pixels as they are.
+constexpr int kRuleClearancePx = 2;
+constexpr double kMaxClearanceInkShare = 0.02;
 // A pane reaches this share of a line beyond its rules' ends (a dashed
 // rule's first and last gaps).
 constexpr double kPaneMarginLines = 0.3;
@@ -88,6 +94,7 @@ PaneSplit findPanes(const QImage& picture, const TextRegion& region, const std::
     // One pass over the region: each column's longest run off the ground.
     const auto columns = static_cast<std::size_t>(area.width());
     std::vector<Run> current(columns), longest(columns);
+    std::vector<int> inked(columns, 0);
     auto close = [&](std::size_t c) {
         if (current[c].inked > 0 && current[c].length() > longest[c].length()) longest[c] = current[c];
     };
@@ -98,6 +105,7 @@ PaneSplit findPanes(const QImage& picture, const TextRegion& region, const std::
             const QRgb pixel = line[x] | 0xFF000000u;
             if (distance(pixel, groundAt(x, y)) <= kRuleContrast) continue;
             const auto c = static_cast<std::size_t>(x - area.left());
+            ++inked[c];
             Run& run = current[c];
             if (run.inked == 0 || y - run.last - 1 > maxGap) {
                 close(c);
@@ -168,13 +176,20 @@ PaneSplit findPanes(const QImage& picture, const TextRegion& region, const std::
     if (rules.empty()) return {};
     std::sort(rules.begin(), rules.end(), [](const Rule& a, const Rule& b) { return a.left < b.left; });
 
+    // The pixels a pane leaves between it and a rule, `step` the way from the rule.
+    auto clearance = [&](const Rule& rule, int from, int step) {
+        int clear = 0;
+        for (int x = from; clear < kRuleClearancePx && x >= area.left() && x <= area.right(); x += step, ++clear)
+            if (inked[static_cast<std::size_t>(x - area.left())] > kMaxClearanceInkShare * rule.length()) break;
+        return clear;
+    };
     PaneSplit split;
     const int margin = int(std::lround(kPaneMarginLines * lineHeight));
     for (std::size_t i = 0; i <= rules.size(); ++i) {
         const Rule* before = i > 0 ? &rules[i - 1] : nullptr;
         const Rule* after = i < rules.size() ? &rules[i] : nullptr;
-        const int left = before ? before->right + 1 : area.left();
-        const int right = after ? after->left - 1 : area.right();
+        const int left = before ? before->right + 1 + clearance(*before, before->right + 1, 1) : area.left();
+        const int right = after ? after->left - 1 - clearance(*after, after->left - 1, -1) : area.right();
         const int top = std::min(before ? before->top : area.bottom(), after ? after->top : area.bottom());
         const int bottom = std::max(before ? before->bottom : area.top(), after ? after->bottom : area.top());
         split.panes.push_back(QRect(QPoint(left, std::max(area.top(), top - margin)),

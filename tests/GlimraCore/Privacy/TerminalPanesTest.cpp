@@ -20,6 +20,7 @@
 #include "GlimraCore/Privacy/TerminalGrid.hpp"
 #include "GlimraCore/Privacy/TerminalPageFixture.hpp"
 #include "GlimraCore/Privacy/TextRegions.hpp"
+#include "GlimraCore/Render/AnnotationAndBeautifyRenderer.hpp"
 
 namespace {
 
@@ -46,6 +47,8 @@ struct Divider {
     QColor fringeLeft{}, fringeRight{};
     // A bar of reversed cells, its "|" in the ground's colour.
     bool reversed = false;
+    // The rule's distance from the next cell in pixels (in the middle of its cell when negative).
+    int beforeNextCell = -1;
 };
 
 const std::vector<Divider> kDividers{
@@ -62,6 +65,15 @@ const std::vector<Divider> kDividers{
      {},
      {},
      true},
+    {"grey beside the next cell on dark",
+     QColor(0x1E, 0x1E, 0x1E),
+     QColor(0xD4, 0xD4, 0xD4),
+     QColor(0x7F, 0x7F, 0x7F),
+     false,
+     {},
+     {},
+     false,
+     2},
 };
 
 // A font's cells and a terminal of two panes drawn in them.
@@ -75,7 +87,10 @@ struct Terminal {
         cell = QSize(int(std::ceil(metrics.horizontalAdvance(QChar('M')))), metrics.height());
     }
     QPoint cellAt(int row, int column) const { return kOrigin + QPoint(column * cell.width(), row * cell.height()); }
-    int ruleX() const { return cellAt(0, kLeftColumns).x() + cell.width() / 2; }
+    int ruleX(const Divider& divider) const {
+        return divider.beforeNextCell < 0 ? cellAt(0, kLeftColumns).x() + cell.width() / 2
+                                          : cellAt(0, kRightStart).x() - divider.beforeNextCell;
+    }
 
     void drawText(QImage& image, int row, int column, const std::string& text, QColor colour) const {
         QPainter painter(&image);
@@ -98,7 +113,7 @@ struct Terminal {
             for (int row = 0; row < int(rows.size()); ++row) {
                 const int top = cellAt(row, 0).y();
                 const int gap = divider.dashed ? std::max(1, cell.height() / 8) : 0;
-                const QRect line(ruleX(), top + gap, 1, cell.height() - 2 * gap);
+                const QRect line(ruleX(divider), top + gap, 1, cell.height() - 2 * gap);
                 if (divider.reversed) {
                     painter.fillRect(QRect(cellAt(row, kLeftColumns), cell), divider.rule);
                     painter.fillRect(line, divider.ground);
@@ -181,12 +196,21 @@ TEST(TerminalPanes, ADividerSplitsItsTerminalInTwoPanes) {
             const TextGrounds grounds = findTextGrounds(image, read);
             ASSERT_EQ(grounds.regions.size(), 3u) << name;
             ASSERT_EQ(grounds.rules.size(), 1u) << name;
-            EXPECT_TRUE(grounds.rules[0].contains(terminal.ruleX(), terminal.cellAt(4, 0).y())) << name;
+            EXPECT_TRUE(grounds.rules[0].contains(terminal.ruleX(divider), terminal.cellAt(4, 0).y())) << name;
             const QRect left = grounds.regions[1].bounds, right = grounds.regions[2].bounds;
-            EXPECT_LT(left.right(), terminal.ruleX()) << name;
-            EXPECT_GE(left.right(), terminal.cellAt(0, kLeftColumns).x() - 1) << name;
-            EXPECT_GT(right.left(), terminal.ruleX()) << name;
-            EXPECT_LE(right.left(), terminal.cellAt(0, kRightStart).x()) << name;
+            EXPECT_LT(left.right(), grounds.rules[0].left()) << name;
+            EXPECT_GT(right.left(), grounds.rules[0].right()) << name;
+            // Every pixel of a pane's text lies in its pane.
+            int outside = 0;
+            for (int y = kOrigin.y(); y < terminal.cellAt(int(kHarmlessRows.size()), 0).y(); ++y)
+                for (int x = 0; x < image.width(); ++x) {
+                    const bool leftText = x < terminal.cellAt(0, kLeftColumns).x();
+                    const bool rightText = x >= terminal.cellAt(0, kRightStart).x();
+                    outside += (leftText || rightText) &&
+                               distance(image.pixel(x, y), divider.ground.rgb()) > kInkDistance &&
+                               !(leftText ? left : right).contains(x, y);
+                }
+            EXPECT_EQ(outside, 0) << name;
             const int statusMiddle = terminal.cellAt(int(kHarmlessRows.size()), 0).y() + terminal.cell.height() / 2;
             EXPECT_LT(left.bottom(), statusMiddle) << name;
             EXPECT_LE(left.top(), terminal.cellAt(0, 0).y() + 1) << name;
@@ -241,7 +265,7 @@ TEST(TerminalPanes, ColumnsThatAreNoDividerLeaveTheTerminalWhole) {
     {
         // A rule down three rows of eight.
         QImage image = terminal.draw(kHarmlessRows, plain);
-        QPainter(&image).fillRect(QRect(terminal.ruleX(), terminal.cellAt(3, 0).y(), 1, 5 * cell.height()),
+        QPainter(&image).fillRect(QRect(terminal.ruleX(plain), terminal.cellAt(3, 0).y(), 1, 5 * cell.height()),
                                   plain.ground);
         cases.push_back({"short rule", image, kHarmlessRows});
     }
@@ -249,7 +273,7 @@ TEST(TerminalPanes, ColumnsThatAreNoDividerLeaveTheTerminalWhole) {
         // A rule in the second cell: no room for a pane left of it.
         QImage image = terminal.draw(kHarmlessRows, plain);
         QPainter painter(&image);
-        painter.fillRect(QRect(terminal.ruleX(), 0, 1, rowsHeight + kOrigin.y()), plain.ground);
+        painter.fillRect(QRect(terminal.ruleX(plain), 0, 1, rowsHeight + kOrigin.y()), plain.ground);
         painter.fillRect(QRect(terminal.cellAt(0, 1).x() + cell.width() / 2, kOrigin.y(), 1, rowsHeight), plain.rule);
         cases.push_back({"rule at the edge", image, kHarmlessRows});
     }
@@ -296,11 +320,13 @@ TEST(TerminalPanes, ACoverStaysInThePaneOfItsSecret) {
         {"REGION=eu-north-1", "GH_TOKEN=ghp_Xk9mQ2vLp7RtZw4Yb8Nc3D"},
         {"# read the platform runbook before rotating!", "DB_PASSWORD=Xk9#mQ2vLp7Rt"},
         {"$ exit", "$ cat OWNERS"},
+        {"$ date", "ghp_Xk9mQ2vLp7RtZw4Yb8Nc3DaBcD"},
     };
     const std::vector<Cells> secrets{{1, 16, kLeftColumns - 1},
                                      {2, 0, int(slack.size()) - kLeftColumns - 1},
                                      {4, kRightStart + 9, kRightStart + 34},
-                                     {5, kRightStart + 12, kRightStart + 24}};
+                                     {5, kRightStart + 12, kRightStart + 24},
+                                     {7, kRightStart, kRightStart + 29}};
     const std::vector<Cells> harmless{
         {1, kRightStart, kRightStart + 24}, {2, kRightStart, kRightStart + 28}, {4, 0, 16}, {5, 0, kLeftColumns - 1}};
     const Terminal terminal(14);
@@ -325,11 +351,16 @@ TEST(TerminalPanes, ACoverStaysInThePaneOfItsSecret) {
             EXPECT_EQ(changed, 0) << divider.name << ": harmless row " << cells.row << " columns " << cells.first << "-"
                                   << cells.last;
         }
-        for (int row = 0; row < int(rows.size()); ++row)
-            EXPECT_FALSE(
-                underACover(report, page.size(),
-                            QPoint(terminal.ruleX(), terminal.cellAt(row, 0).y() + terminal.cell.height() / 2)))
-                << divider.name << ": the divider on row " << row;
+        // The divider's pixels as they were once the covers are drawn.
+        const QImage after = AnnotationAndBeautifyRenderer::shared()
+                                 .render(page, report.annotations, BeautifyStyle::none(), std::nullopt)
+                                 .convertToFormat(QImage::Format_RGB32);
+        int dividerChanged = 0;
+        for (int y = kOrigin.y(); y < terminal.cellAt(int(rows.size()), 0).y(); ++y)
+            for (int x = terminal.cellAt(0, kLeftColumns).x(); x < terminal.cellAt(0, kRightStart).x(); ++x)
+                dividerChanged += distance(page.pixel(x, y), divider.ground.rgb()) > kInkDistance &&
+                                  page.pixel(x, y) != after.pixel(x, y);
+        EXPECT_EQ(dividerChanged, 0) << divider.name << ": pixels of the divider changed";
     }
 }
 
