@@ -890,9 +890,10 @@ SmartPrivacyRedactor::scan(const QImage& image, AnnotationTool tool, double blur
             result = std::move(closer);
         }
     }
-    // Each region of one ground around its text (a terminal's or a pane's
-    // inside) is read on its own ground, grid and lines, and its covers stay
-    // inside it; text on no such ground is read with the rest of the picture.
+    // Each region of one ground around its text (a terminal's inside, or a
+    // pane of it beside a divider) is read on its own ground, grid and lines,
+    // and its covers stay inside it; text on no such ground is read with the
+    // rest of the picture.
     // A row on a ground of its own stays with its page: only its ink is
     // measured from that ground.
     VeskOCRResult bothReadings = result;
@@ -903,9 +904,11 @@ SmartPrivacyRedactor::scan(const QImage& image, AnnotationTool tool, double blur
                                             [](const VeskOCRLine& line) { return !line.text.empty(); });
     const auto grounds = glimra::privacy::findTextGrounds(image, bothReadings);
     const auto& regions = grounds.regions;
-    const glimra::privacy::PageInk ink(image, grounds.all());
-    result = glimra::privacy::splitAtRegionEdges(result, regions, ink);
-    if (firstReading) firstReading = glimra::privacy::splitAtRegionEdges(*firstReading, regions, ink);
+    glimra::privacy::PageInk ink(image, grounds.all());
+    // The rule between panes is no text: no cell, no cover, nothing to read again.
+    if (!grounds.rules.empty()) ink = ink.without(grounds.rules);
+    result = glimra::privacy::splitAtRegionEdges(result, regions, ink, grounds.rules);
+    if (firstReading) firstReading = glimra::privacy::splitAtRegionEdges(*firstReading, regions, ink, grounds.rules);
     PrivacyRedactionReport report;
     for (std::size_t index = 0; index <= regions.size(); ++index) {
         const int region = index < regions.size() ? int(index) : -1;

@@ -119,7 +119,11 @@ Period bestPeriod(const std::vector<long long>& profile, double estimate) {
     for (int size = from; size <= to && size < int(profile.size()) / 2; ++size) {
         int phase = 0;
         const double share = emptiestShare(profile, size, &phase);
-        if (share < best.emptiestShare - 1e-9) best = {size, phase, share, 1};
+        // Of periods that leave a phase as empty (few rows, wide gaps between
+        // them), the one nearest the text's own pitch.
+        const bool nearer = std::abs(size - estimate) < std::abs(best.size - estimate);
+        if (share < best.emptiestShare - 1e-9 || (share <= best.emptiestShare + 1e-9 && nearer))
+            best = {size, phase, share, 1};
     }
     if (best.size > 0) {
         const double neighbours =

@@ -3,10 +3,12 @@
 #include <QString>
 
 #include "GlimraCore/Privacy/PageInk.hpp"
+#include "GlimraCore/Privacy/TerminalPanes.hpp"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <iterator>
 #include <map>
 #include <optional>
 #include <string>
@@ -29,6 +31,10 @@ constexpr double kMaxRowGroundLines = 2.5;
 // ground too, read or not.
 constexpr double kMinRowGroundLines = 0.5;
 constexpr double kMinRowGroundShare = 0.5;
+// A ground's extent reaches over the rows where it holds at least this share
+// of its width: a pane's divider of a status row's colour, joined to it, is
+// no part of that row's ground.
+constexpr double kMinExtentRowShare = 0.25;
 
 qint64 area(const QRect& r) { return qint64(r.width()) * r.height(); }
 
@@ -63,15 +69,18 @@ public:
     int labelAt(QPoint p) const { return labels_[index(p)]; }
 
     // Labels every pixel of `ground`'s colour connected to `seed` (four
-    // neighbours) and returns their extent.
+    // neighbours) and returns their extent, less the rows above and below
+    // where they hold little of its width.
     QRect fill(QPoint seed, QRgb ground, int label) {
         QRect extent(seed, QSize(1, 1));
         std::vector<QPoint> pending{seed};
         labels_[index(seed)] = label;
         const QRect all = picture_.rect();
+        std::vector<int> perRow(static_cast<std::size_t>(picture_.height()), 0);
         while (!pending.empty()) {
             const QPoint p = pending.back();
             pending.pop_back();
+            ++perRow[static_cast<std::size_t>(p.y())];
             if (p.x() < extent.left()) extent.setLeft(p.x());
             if (p.x() > extent.right()) extent.setRight(p.x());
             if (p.y() < extent.top()) extent.setTop(p.y());
@@ -83,7 +92,11 @@ public:
                 pending.push_back(n);
             }
         }
-        return extent;
+        auto holds = [&](int y) { return perRow[static_cast<std::size_t>(y)] >= kMinExtentRowShare * extent.width(); };
+        int top = extent.top(), bottom = extent.bottom();
+        while (top < bottom && !holds(top)) ++top;
+        while (bottom > top && !holds(bottom)) --bottom;
+        return QRect(QPoint(extent.left(), top), QPoint(extent.right(), bottom));
     }
 
     bool isGround(QPoint p, QRgb ground) const {
@@ -170,10 +183,68 @@ void addRowGrounds(const QImage& picture, const QRect& area, QRgb ground, double
     }
 }
 
+// A glyph a divider may be read as.
+bool readsAsRule(QChar c) { return QStringLiteral("|\u2502\u2503\u00A6!lI1:[]").contains(c); }
+
+// The pieces of a monospaced word across one of `rules`, its characters a
+// cell each across `box` (pixels): runs of them in one region, the one on
+// the rule dropped when it reads as the rule's glyph.
+std::vector<VeskOCRWord> splitAtRules(const QString& text, const QRect& box, const std::vector<TextRegion>& regions,
+                                      const std::vector<QRect>& rules, QSize size) {
+    const double w = size.width(), h = size.height();
+    const double cell = double(box.width()) / text.size();
+    const double middle = box.center().y();
+    std::vector<VeskOCRWord> pieces;
+    QString piece;
+    int pieceRegion = -2, pieceFirst = 0;
+    auto flush = [&](int end) {
+        QString trimmed = piece;
+        int first = pieceFirst, last = end;
+        while (!trimmed.isEmpty() && (trimmed.front() == u'_' || trimmed.front().isSpace()))
+            trimmed.remove(0, 1), ++first;
+        while (!trimmed.isEmpty() && (trimmed.back() == u'_' || trimmed.back().isSpace())) trimmed.chop(1), --last;
+        if (!trimmed.isEmpty()) {
+            const double left = box.left() + first * cell, right = box.left() + (last + 1) * cell;
+            pieces.push_back({trimmed.toStdString(),
+                              QRectF(left / w, 1.0 - (box.bottom() + 1) / h, (right - left) / w, box.height() / h)});
+        }
+        piece.clear();
+        pieceRegion = -2;
+    };
+    for (int i = 0; i < text.size(); ++i) {
+        const double centre = box.left() + (i + 0.5) * cell;
+        double x = centre;
+        bool onRule = false;
+        for (const QRect& rule : rules) {
+            if (rule.top() > middle || rule.bottom() < middle) continue;
+            const double ruleMiddle = (rule.left() + rule.right() + 1) / 2.0;
+            if (std::abs(centre - ruleMiddle) >= (rule.width() + cell) / 2.0) continue;
+            onRule = true;
+            // A character beside the rule goes with the pane on its side.
+            x = centre < ruleMiddle ? rule.left() - 1 : rule.right() + 1;
+        }
+        if (onRule && readsAsRule(text[i])) {
+            flush(i - 1);
+            continue;
+        }
+        const int region = regionOf(regions, QRectF(x, middle, 0, 0));
+        if (region != pieceRegion) {
+            flush(i - 1);
+            pieceRegion = region;
+            pieceFirst = i;
+        }
+        piece += text[i];
+    }
+    flush(int(text.size()) - 1);
+    return pieces;
+}
+
 } // namespace
 
 std::vector<TextRegion> TextGrounds::all() const {
-    std::vector<TextRegion> both = regions;
+    std::vector<TextRegion> both;
+    std::copy_if(regions.begin(), regions.end(), std::back_inserter(both),
+                 [](const TextRegion& region) { return region.paneOf < 0; });
     both.insert(both.end(), rows.begin(), rows.end());
     return both;
 }
@@ -222,9 +293,17 @@ TextGrounds findTextGrounds(const QImage& image, const VeskOCRResult& result) {
     // regions holding no other (a desktop's rows cross its windows).
     if (grounds.regions.empty())
         addRowGrounds(picture, picture.rect(), PageInk::groundOf(picture, picture.rect()), lineHeight, grounds.rows);
+    std::vector<std::size_t> innermost;
     for (std::size_t i = 0; i < grounds.regions.size(); ++i)
-        if (regionsInside(grounds.regions, int(i)).empty())
-            addRowGrounds(picture, grounds.regions[i].bounds, grounds.regions[i].ground, lineHeight, grounds.rows);
+        if (regionsInside(grounds.regions, int(i)).empty()) innermost.push_back(i);
+    for (const std::size_t i : innermost)
+        addRowGrounds(picture, grounds.regions[i].bounds, grounds.regions[i].ground, lineHeight, grounds.rows);
+    for (const std::size_t i : innermost) {
+        const TextRegion region = grounds.regions[i];
+        const PaneSplit split = findPanes(picture, region, grounds.rows, lineHeight);
+        for (const QRect& pane : split.panes) grounds.regions.push_back({pane, region.ground, int(i)});
+        grounds.rules.insert(grounds.rules.end(), split.rules.begin(), split.rules.end());
+    }
     return grounds;
 }
 
@@ -253,7 +332,7 @@ std::vector<QRect> regionsInside(const std::vector<TextRegion>& regions, int reg
 }
 
 VeskOCRResult splitAtRegionEdges(const VeskOCRResult& result, const std::vector<TextRegion>& regions,
-                                 const PageInk& ink) {
+                                 const PageInk& ink, const std::vector<QRect>& rules) {
     if (regions.empty()) return result;
     const QSize size = ink.size();
     const double w = size.width(), h = size.height();
@@ -272,6 +351,13 @@ VeskOCRResult splitAtRegionEdges(const VeskOCRResult& result, const std::vector<
             auto regionAtColumn = [&](int x) { return regionOf(regions, QRectF(x, middle, 1, 0)); };
             if (box.isEmpty() || regionAtColumn(box.left()) == regionAtColumn(box.right())) {
                 words.push_back(word);
+                continue;
+            }
+            if (const QString text = QString::fromStdString(word.text);
+                std::any_of(rules.begin(), rules.end(), [&](const QRect& rule) { return rule.intersects(box); })) {
+                const auto pieces = splitAtRules(text, box, regions, rules, size);
+                words.insert(words.end(), pieces.begin(), pieces.end());
+                changed = true;
                 continue;
             }
             std::vector<Segment> segments;

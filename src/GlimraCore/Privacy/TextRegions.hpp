@@ -19,6 +19,8 @@ class PageInk;
 struct TextRegion {
     QRect bounds; // pixels
     QRgb ground = 0;
+    // The region this one is a pane of (split by a rule; same ground), or -1.
+    int paneOf = -1;
 };
 
 // The grounds the recognised words of `result` lie on: the extent of the
@@ -30,10 +32,14 @@ struct TextRegion {
 // to the page around it, only its ink is measured from it. The other
 // grounds are regions, read each on its own; they may lie inside one
 // another (a window on a desktop of the same colour as a terminal's ground).
+// A region split side by side by a rule of divider glyphs (a multiplexer's
+// or an editor's panes) holds its panes as regions too, each read, gridded
+// and covered on its own; the rules are no text.
 struct TextGrounds {
     std::vector<TextRegion> regions;
     std::vector<TextRegion> rows;
-    // Both, for measuring ink.
+    std::vector<QRect> rules; // pixels
+    // The grounds to measure ink from: regions (but panes, on their region's ground) and rows.
     std::vector<TextRegion> all() const;
 };
 TextGrounds findTextGrounds(const QImage& picture, const VeskOCRResult& result);
@@ -50,9 +56,11 @@ std::vector<QRect> regionsInside(const std::vector<TextRegion>& regions, int reg
 // `result` with every word whose box reaches from one region into another
 // (or out of it) split where it crosses, its characters shared as the ink
 // under its box is: the recogniser may read a row of two windows side by
-// side as one word ("debug_TZ-Europe/Berlin").
+// side as one word ("debug_TZ-Europe/Berlin"). A word across one of `rules`
+// (pixels) is a row of two panes: its characters lie a cell each across its
+// box, and the one on the rule, read as a rule's glyph ("|", "l"…), is dropped.
 VeskOCRResult splitAtRegionEdges(const VeskOCRResult& result, const std::vector<TextRegion>& regions,
-                                 const PageInk& ink);
+                                 const PageInk& ink, const std::vector<QRect>& rules = {});
 
 // The lines of `result` (boxes normalised over an image of `imageSize`) that
 // lie in region `region` (-1: in none): a line's words go with the region

@@ -1,0 +1,367 @@
+// A terminal split side by side in two panes, as a multiplexer draws it: a
+// divider a cell wide between them (continuous, dashed, coloured, with
+// subpixel fringes) and a status row on green under them. Each pane is a
+// region of its own, and the covers of a page read across the divider as
+// one line stay in the pane their secret lies in.
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include <QFont>
+#include <QFontMetrics>
+#include <QImage>
+#include <QPainter>
+#include <gtest/gtest.h>
+
+#include "GlimraCore/Privacy/PageInk.hpp"
+#include "GlimraCore/Privacy/TerminalGrid.hpp"
+#include "GlimraCore/Privacy/TerminalPageFixture.hpp"
+#include "GlimraCore/Privacy/TextRegions.hpp"
+#include "GlimraCore/Render/AnnotationAndBeautifyRenderer.hpp"
+
+namespace {
+
+using glimra::privacy::findTextGrounds;
+using glimra::privacy::TextGrounds;
+
+constexpr QPoint kOrigin(10, 8);
+constexpr int kLeftColumns = 44;              // the left pane; the divider's cell follows
+constexpr int kRightStart = kLeftColumns + 1; // the right pane's first column
+constexpr int kColumns = kRightStart + 43;    // the whole terminal
+const QColor kStatusGround(0x00, 0xCD, 0x00);
+// A pixel this far from the ground in some channel is ink.
+constexpr int kInkDistance = 60;
+
+int distance(QRgb a, QRgb b) {
+    return std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
+}
+
+struct Divider {
+    const char* name;
+    QColor ground, text, rule;
+    bool dashed = false;
+    // Columns of a subpixel fringe either side of the rule (none when invalid).
+    QColor fringeLeft{}, fringeRight{};
+    // A bar of reversed cells, its "|" in the ground's colour.
+    bool reversed = false;
+    // The rule's distance from the next cell in pixels (in the middle of its cell when negative).
+    int beforeNextCell = -1;
+};
+
+const std::vector<Divider> kDividers{
+    {"continuous grey on dark", QColor(0x1E, 0x1E, 0x1E), QColor(0xD4, 0xD4, 0xD4), QColor(0x7F, 0x7F, 0x7F)},
+    {"dashed grey on dark", QColor(0x1E, 0x1E, 0x1E), QColor(0xD4, 0xD4, 0xD4), QColor(0x7F, 0x7F, 0x7F), true},
+    {"green on black", Qt::black, QColor(0xE5, 0xE5, 0xE5), QColor(0x00, 0xCD, 0x00)},
+    {"grey with fringes on white", Qt::white, QColor(28, 28, 32), QColor(0x80, 0x80, 0x80), false,
+     QColor(0xC8, 0x90, 0x90), QColor(0x90, 0x90, 0xC8)},
+    {"reversed bar on dark",
+     QColor(0x1E, 0x1E, 0x1E),
+     QColor(0xD4, 0xD4, 0xD4),
+     QColor(0xD4, 0xD4, 0xD4),
+     true,
+     {},
+     {},
+     true},
+    {"grey beside the next cell on dark",
+     QColor(0x1E, 0x1E, 0x1E),
+     QColor(0xD4, 0xD4, 0xD4),
+     QColor(0x7F, 0x7F, 0x7F),
+     false,
+     {},
+     {},
+     false,
+     2},
+};
+
+// A font's cells and a terminal of two panes drawn in them.
+struct Terminal {
+    QFont font;
+    QSize cell;
+
+    explicit Terminal(int pixelSize) : font("DejaVu Sans Mono") {
+        font.setPixelSize(pixelSize);
+        const QFontMetrics metrics(font);
+        cell = QSize(int(std::ceil(metrics.horizontalAdvance(QChar('M')))), metrics.height());
+    }
+    QPoint cellAt(int row, int column) const { return kOrigin + QPoint(column * cell.width(), row * cell.height()); }
+    int ruleX(const Divider& divider) const {
+        return divider.beforeNextCell < 0 ? cellAt(0, kLeftColumns).x() + cell.width() / 2
+                                          : cellAt(0, kRightStart).x() - divider.beforeNextCell;
+    }
+
+    void drawText(QImage& image, int row, int column, const std::string& text, QColor colour) const {
+        QPainter painter(&image);
+        painter.setFont(font);
+        painter.setPen(colour);
+        const int ascent = QFontMetrics(font).ascent();
+        for (std::size_t c = 0; c < text.size(); ++c)
+            if (text[c] != ' ')
+                painter.drawText(cellAt(row, column + int(c)) + QPoint(0, ascent), QString(QChar(text[c])));
+    }
+
+    // Rows given as (left pane, right pane); the status row after them.
+    QImage draw(const std::vector<std::pair<std::string, std::string>>& rows, const Divider& divider) const {
+        const int height = int(rows.size()) + 1;
+        QImage image(kOrigin.x() * 2 + kColumns * cell.width(), kOrigin.y() * 2 + height * cell.height(),
+                     QImage::Format_RGB32);
+        image.fill(divider.ground);
+        {
+            QPainter painter(&image);
+            for (int row = 0; row < int(rows.size()); ++row) {
+                const int top = cellAt(row, 0).y();
+                const int gap = divider.dashed ? std::max(1, cell.height() / 8) : 0;
+                const QRect line(ruleX(divider), top + gap, 1, cell.height() - 2 * gap);
+                if (divider.reversed) {
+                    painter.fillRect(QRect(cellAt(row, kLeftColumns), cell), divider.rule);
+                    painter.fillRect(line, divider.ground);
+                    continue;
+                }
+                painter.fillRect(line, divider.rule);
+                if (divider.fringeLeft.isValid()) painter.fillRect(line.translated(-1, 0), divider.fringeLeft);
+                if (divider.fringeRight.isValid()) painter.fillRect(line.translated(1, 0), divider.fringeRight);
+            }
+            painter.fillRect(QRect(cellAt(int(rows.size()), 0), QSize(kColumns * cell.width(), cell.height())),
+                             kStatusGround);
+        }
+        for (int row = 0; row < int(rows.size()); ++row) {
+            drawText(image, row, 0, rows[std::size_t(row)].first, divider.text);
+            drawText(image, row, kRightStart, rows[std::size_t(row)].second, divider.text);
+        }
+        drawText(image, int(rows.size()), 0, "[0] 0:zsh* 1:logs-", Qt::black);
+        return image;
+    }
+};
+
+// A row read right in cells of `cell`: one word per run of characters, boxed on its cells.
+VeskOCRLine readRow(const QImage& image, int row, const std::string& text, QSize cell) {
+    const double w = image.width(), h = image.height();
+    VeskOCRLine line("", QRectF(), 0.9f);
+    for (std::size_t i = 0; i < text.size();) {
+        if (text[i] == ' ') {
+            ++i;
+            continue;
+        }
+        const std::size_t end = std::min(text.find(' ', i), text.size());
+        const double left = kOrigin.x() + int(i) * cell.width() + 1, right = kOrigin.x() + int(end) * cell.width() - 1;
+        const double top = kOrigin.y() + row * cell.height() + 1, bottom = kOrigin.y() + (row + 1) * cell.height() - 1;
+        const QRectF box(left / w, 1.0 - bottom / h, (right - left) / w, (bottom - top) / h);
+        line.words.push_back({text.substr(i, end - i), box});
+        line.text += (line.text.empty() ? "" : " ") + text.substr(i, end - i);
+        line.boundingBox = line.boundingBox.isNull() ? box : line.boundingBox.united(box);
+        i = end;
+    }
+    return line;
+}
+
+// Each row read as one line across the divider (read as "|"), one word per
+// run of characters; the status row on its own.
+std::string acrossTheDivider(const std::pair<std::string, std::string>& row) {
+    std::string left = row.first;
+    left.resize(kLeftColumns, ' ');
+    return left + "|" + row.second;
+}
+
+VeskOCRResult readAcross(const QImage& image, const std::vector<std::pair<std::string, std::string>>& rows,
+                         QSize cell) {
+    VeskOCRResult read;
+    for (std::size_t r = 0; r < rows.size(); ++r)
+        read.lines.push_back(readRow(image, int(r), acrossTheDivider(rows[r]), cell));
+    read.lines.push_back(readRow(image, int(rows.size()), "[0] 0:zsh* 1:logs-", cell));
+    return read;
+}
+
+const std::vector<std::pair<std::string, std::string>> kHarmlessRows{
+    {"$ cat README.md", "$ git log --oneline -3"},
+    {"# Billing service", "9f3c2a1 Fix the cache key"},
+    {"Runs the nightly invoices.", "b71e0d4 Bump version to 1.4.2"},
+    {"", "03aa9e2 Add the retry policy"},
+    {"## Setup", "$ cat deploy.env"},
+    {"make build && make test", "LOG_LEVEL=debug"},
+    {"$ ls", "REGION=eu-north-1"},
+    {"README.md  src  tests", "PAGE_SIZE=250"},
+};
+
+// Each divider splits its terminal in two panes at any cell size, and the
+// status row under them stays with the terminal; each pane has a grid of its own.
+TEST(TerminalPanes, ADividerSplitsItsTerminalInTwoPanes) {
+    for (const int pixelSize : {8, 11, 14, 20, 26, 32})
+        for (const Divider& divider : kDividers) {
+            const Terminal terminal(pixelSize);
+            const QImage image = terminal.draw(kHarmlessRows, divider);
+            const VeskOCRResult read = readAcross(image, kHarmlessRows, terminal.cell);
+            const std::string name = std::string(divider.name) + " at " + std::to_string(pixelSize) + " px";
+            const TextGrounds grounds = findTextGrounds(image, read);
+            ASSERT_EQ(grounds.regions.size(), 3u) << name;
+            ASSERT_EQ(grounds.rules.size(), 1u) << name;
+            EXPECT_TRUE(grounds.rules[0].contains(terminal.ruleX(divider), terminal.cellAt(4, 0).y())) << name;
+            const QRect left = grounds.regions[1].bounds, right = grounds.regions[2].bounds;
+            EXPECT_LT(left.right(), grounds.rules[0].left()) << name;
+            EXPECT_GT(right.left(), grounds.rules[0].right()) << name;
+            // Every pixel of a pane's text lies in its pane.
+            int outside = 0;
+            for (int y = kOrigin.y(); y < terminal.cellAt(int(kHarmlessRows.size()), 0).y(); ++y)
+                for (int x = 0; x < image.width(); ++x) {
+                    const bool leftText = x < terminal.cellAt(0, kLeftColumns).x();
+                    const bool rightText = x >= terminal.cellAt(0, kRightStart).x();
+                    outside += (leftText || rightText) &&
+                               distance(image.pixel(x, y), divider.ground.rgb()) > kInkDistance &&
+                               !(leftText ? left : right).contains(x, y);
+                }
+            EXPECT_EQ(outside, 0) << name;
+            const int statusMiddle = terminal.cellAt(int(kHarmlessRows.size()), 0).y() + terminal.cell.height() / 2;
+            EXPECT_LT(left.bottom(), statusMiddle) << name;
+            EXPECT_LE(left.top(), terminal.cellAt(0, 0).y() + 1) << name;
+
+            const glimra::privacy::PageInk ink = glimra::privacy::PageInk(image, grounds.all()).without(grounds.rules);
+            const VeskOCRResult split = glimra::privacy::splitAtRegionEdges(read, grounds.regions, ink, grounds.rules);
+            // Each pane has the grid the terminal's text has as a whole (none at 8 px: Qt's rows touch).
+            const auto whole = glimra::privacy::TerminalGrid::find(ink, read);
+            for (const int pane : {1, 2}) {
+                const VeskOCRResult lines = glimra::privacy::linesInRegion(split, grounds.regions, pane, image.size());
+                EXPECT_EQ(lines.lines.size(), pane == 1 ? kHarmlessRows.size() - 1 : kHarmlessRows.size())
+                    << name << ", pane " << pane;
+                for (const auto& line : lines.lines)
+                    EXPECT_EQ(line.text.find('|'), std::string::npos) << name << ": " << line.text;
+                const auto grid =
+                    glimra::privacy::TerminalGrid::find(ink, lines, grounds.regions[std::size_t(pane)].bounds);
+                if (!whole) continue;
+                ASSERT_TRUE(grid) << name << ", pane " << pane;
+                EXPECT_EQ(grid->cellSize(), whole->cellSize()) << name << ", pane " << pane;
+            }
+        }
+}
+
+// Not a divider: a column an editor highlights with text drawn across it, a
+// rule down a few rows only, and one beside the terminal's edge.
+TEST(TerminalPanes, ColumnsThatAreNoDividerLeaveTheTerminalWhole) {
+    const Terminal terminal(14);
+    const Divider& plain = kDividers[0];
+    struct Case {
+        const char* name;
+        QImage image;
+        std::vector<std::pair<std::string, std::string>> rows;
+    };
+    std::vector<Case> cases;
+    const QSize cell = terminal.cell;
+    const int rowsHeight = int(kHarmlessRows.size()) * cell.height();
+    {
+        // A highlighted column in the divider's place, two rows running across it.
+        auto rows = kHarmlessRows;
+        rows[1] = {"# Billing service that runs across the column", ""};
+        rows[5] = {"make build && make test && make install && make clean", ""};
+        QImage image(terminal.draw(kHarmlessRows, plain).size(), QImage::Format_RGB32);
+        image.fill(plain.ground);
+        QPainter(&image).fillRect(QRect(terminal.cellAt(0, kLeftColumns), QSize(cell.width(), rowsHeight)),
+                                  QColor(0x50, 0x50, 0x50));
+        for (int row = 0; row < int(rows.size()); ++row) {
+            terminal.drawText(image, row, 0, rows[std::size_t(row)].first, plain.text);
+            terminal.drawText(image, row, kRightStart, rows[std::size_t(row)].second, plain.text);
+        }
+        cases.push_back({"highlighted column", image, rows});
+    }
+    {
+        // A rule down three rows of eight.
+        QImage image = terminal.draw(kHarmlessRows, plain);
+        QPainter(&image).fillRect(QRect(terminal.ruleX(plain), terminal.cellAt(3, 0).y(), 1, 5 * cell.height()),
+                                  plain.ground);
+        cases.push_back({"short rule", image, kHarmlessRows});
+    }
+    {
+        // A rule in the second cell: no room for a pane left of it.
+        QImage image = terminal.draw(kHarmlessRows, plain);
+        QPainter painter(&image);
+        painter.fillRect(QRect(terminal.ruleX(plain), 0, 1, rowsHeight + kOrigin.y()), plain.ground);
+        painter.fillRect(QRect(terminal.cellAt(0, 1).x() + cell.width() / 2, kOrigin.y(), 1, rowsHeight), plain.rule);
+        cases.push_back({"rule at the edge", image, kHarmlessRows});
+    }
+    for (const Case& c : cases) {
+        VeskOCRResult read;
+        for (std::size_t r = 0; r < c.rows.size(); ++r) {
+            std::string row = c.rows[r].first;
+            row.resize(std::max(row.size(), std::size_t(kRightStart)), ' ');
+            row += c.rows[r].second;
+            read.lines.push_back(readRow(c.image, int(r), row, terminal.cell));
+        }
+        const TextGrounds grounds = findTextGrounds(c.image, read);
+        EXPECT_TRUE(grounds.rules.empty()) << c.name;
+        EXPECT_EQ(grounds.regions.size(), 1u) << c.name;
+    }
+}
+
+QRect pixelsOf(const SensitiveFinding& finding, QSize size) {
+    const GlimraRect& r = finding.normalizedTopLeftRect;
+    return QRect(QPoint(int(std::floor(r.minX() * size.width())), int(std::floor(r.minY() * size.height()))),
+                 QPoint(int(std::ceil(r.maxX() * size.width())) - 1, int(std::ceil(r.maxY() * size.height())) - 1));
+}
+
+bool underACover(const PrivacyRedactionReport& report, QSize size, QPoint pixel) {
+    return std::any_of(report.findings.begin(), report.findings.end(),
+                       [&](const SensitiveFinding& f) { return pixelsOf(f, size).contains(pixel); });
+}
+
+// Cells [first, last] of a row of the terminal.
+struct Cells {
+    int row, first, last;
+};
+
+// A secret in each pane, one wrapped over two rows of the left pane, each
+// beside harmless text in the other pane, every row read across the divider
+// (the recogniser's "|" joining the panes' words where text touches it).
+TEST(TerminalPanes, ACoverStaysInThePaneOfItsSecret) {
+    const std::string slack = "SLACK_BOT_TOKEN=xoxb-241788291507-aZk3Qp9WxYzTt7Lm4Nb8Rv2Cq5Hj";
+    const std::vector<std::pair<std::string, std::string>> rows{
+        {"$ cat .env", "$ git log --oneline -2"},
+        {slack.substr(0, kLeftColumns), "9f3c2a1 Fix the cache key"},
+        {slack.substr(kLeftColumns), "b71e0d4 Bump version to 1.4.2"},
+        {"LOG_LEVEL=debug", "$ cat deploy.env"},
+        {"REGION=eu-north-1", "GH_TOKEN=ghp_Xk9mQ2vLp7RtZw4Yb8Nc3D"},
+        {"# read the platform runbook before rotating!", "DB_PASSWORD=Xk9#mQ2vLp7Rt"},
+        {"$ exit", "$ cat OWNERS"},
+        {"$ date", "ghp_Xk9mQ2vLp7RtZw4Yb8Nc3DaBcD"},
+    };
+    const std::vector<Cells> secrets{{1, 16, kLeftColumns - 1},
+                                     {2, 0, int(slack.size()) - kLeftColumns - 1},
+                                     {4, kRightStart + 9, kRightStart + 34},
+                                     {5, kRightStart + 12, kRightStart + 24},
+                                     {7, kRightStart, kRightStart + 29}};
+    const std::vector<Cells> harmless{
+        {1, kRightStart, kRightStart + 24}, {2, kRightStart, kRightStart + 28}, {4, 0, 16}, {5, 0, kLeftColumns - 1}};
+    const Terminal terminal(14);
+    for (const Divider& divider : kDividers) {
+        const QImage page = terminal.draw(rows, divider);
+        const auto report = terminal_page::scanRead(page, readAcross(page, rows, terminal.cell));
+        for (const Cells& cells : secrets)
+            for (int c = cells.first; c <= cells.last; ++c) {
+                const QPoint middle =
+                    terminal.cellAt(cells.row, c) + QPoint(terminal.cell.width(), terminal.cell.height()) / 2;
+                EXPECT_TRUE(underACover(report, page.size(), middle))
+                    << divider.name << ": secret row " << cells.row << " column " << c;
+            }
+        for (const Cells& cells : harmless) {
+            int changed = 0;
+            const QRect area(terminal.cellAt(cells.row, cells.first),
+                             terminal.cellAt(cells.row + 1, cells.last + 1) - QPoint(1, 1));
+            for (int y = area.top(); y <= area.bottom(); ++y)
+                for (int x = area.left(); x <= area.right(); ++x)
+                    changed += distance(page.pixel(x, y), divider.ground.rgb()) > kInkDistance &&
+                               underACover(report, page.size(), QPoint(x, y));
+            EXPECT_EQ(changed, 0) << divider.name << ": harmless row " << cells.row << " columns " << cells.first << "-"
+                                  << cells.last;
+        }
+        // The divider's pixels as they were once the covers are drawn.
+        const QImage after = AnnotationAndBeautifyRenderer::shared()
+                                 .render(page, report.annotations, BeautifyStyle::none(), std::nullopt)
+                                 .convertToFormat(QImage::Format_RGB32);
+        int dividerChanged = 0;
+        for (int y = kOrigin.y(); y < terminal.cellAt(int(rows.size()), 0).y(); ++y)
+            for (int x = terminal.cellAt(0, kLeftColumns).x(); x < terminal.cellAt(0, kRightStart).x(); ++x)
+                dividerChanged += distance(page.pixel(x, y), divider.ground.rgb()) > kInkDistance &&
+                                  page.pixel(x, y) != after.pixel(x, y);
+        EXPECT_EQ(dividerChanged, 0) << divider.name << ": pixels of the divider changed";
+    }
+}
+
+} // namespace
