@@ -79,6 +79,26 @@ std::size_t lines(const std::string& text) {
     return count;
 }
 
+// The time of each video frame as ffmpeg decodes it, in the order it comes
+// out, taken from the decoding time of the packet that brought it out (the
+// presentation time for the frames left at the end): what players and
+// ffmpeg go by when a file's presentation times look unreliable.
+std::vector<std::int64_t> framesTimedByDecoding(const std::filesystem::path& file) {
+    const auto result =
+        testsupport::runTool("ffprobe", {"-v", "error", "-threads", "1", "-select_streams", "v", "-show_entries",
+                                         "frame=pts,pkt_dts", "-of", "csv=p=0", file.string()});
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    std::vector<std::int64_t> times;
+    std::istringstream in(result.out);
+    for (std::string line; std::getline(in, line);) {
+        const auto comma = line.find(',');
+        if (comma == std::string::npos) continue;
+        const std::string dts = line.substr(comma + 1);
+        times.push_back(std::stoll(dts.empty() || dts == "N/A" ? line.substr(0, comma) : dts));
+    }
+    return times;
+}
+
 bool plainLayout(const std::vector<std::string>& boxes) {
     const auto moov = std::find(boxes.begin(), boxes.end(), "moov");
     const auto mdat = std::find(boxes.begin(), boxes.end(), "mdat");
@@ -159,6 +179,7 @@ TEST(MP4Remuxer, AFileCutOffAnywhereShowsEveryFrameItKeptForItsLength) {
         {"steady", 1 / kFps, 1 / kFps, 1 / kFps},
         {"slow first grab", 0.25, 1 / kFps, 1 / kFps},
         {"busy machine", 0.2, 0.12, 0.18},
+        {"bunched first grabs", 0.004, 0.09, 0.015},
     };
     for (const Cadence& cadence : cadences) {
         SCOPED_TRACE(cadence.name);
@@ -198,6 +219,10 @@ TEST(MP4Remuxer, AFileCutOffAnywhereShowsEveryFrameItKeptForItsLength) {
             EXPECT_GE(fileLength, made.durationSeconds - 0.002);
             EXPECT_LE(fileLength, made.durationSeconds + widestGap + 0.002);
             EXPECT_EQ(testsupport::decodeErrors(dir / "made.mp4"), "");
+            const auto timed = framesTimedByDecoding(dir / "made.mp4");
+            EXPECT_EQ(std::int64_t(timed.size()), made.videoFrames);
+            EXPECT_TRUE(std::adjacent_find(timed.begin(), timed.end(), std::greater_equal<>()) == timed.end())
+                << "frames out of order when timed by decoding: " << testing::PrintToString(timed);
         }
     }
 }
