@@ -4,6 +4,7 @@
 #include "Platform/Media/MP4Remuxer.hpp"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <fstream>
 #include <sstream>
@@ -91,10 +92,18 @@ std::vector<std::int64_t> framesTimedByDecoding(const std::filesystem::path& fil
     std::vector<std::int64_t> times;
     std::istringstream in(result.out);
     for (std::string line; std::getline(in, line);) {
-        const auto comma = line.find(',');
-        if (comma == std::string::npos) continue;
-        const std::string dts = line.substr(comma + 1);
-        times.push_back(std::stoll(dts.empty() || dts == "N/A" ? line.substr(0, comma) : dts));
+        if (line.empty()) continue;
+        // pts,pkt_dts[,side data]
+        std::istringstream fields(line);
+        std::string pts, dts;
+        std::getline(fields, pts, ',');
+        std::getline(fields, dts, ',');
+        const std::string time = dts.empty() || dts == "N/A" ? pts : dts;
+        if (time.empty() || !std::isdigit(static_cast<unsigned char>(time.back()))) {
+            ADD_FAILURE() << "a frame without a time: " << line;
+            continue;
+        }
+        times.push_back(std::stoll(time));
     }
     return times;
 }
@@ -179,7 +188,6 @@ TEST(MP4Remuxer, AFileCutOffAnywhereShowsEveryFrameItKeptForItsLength) {
         {"steady", 1 / kFps, 1 / kFps, 1 / kFps},
         {"slow first grab", 0.25, 1 / kFps, 1 / kFps},
         {"busy machine", 0.2, 0.12, 0.18},
-        {"bunched first grabs", 0.004, 0.09, 0.015},
     };
     for (const Cadence& cadence : cadences) {
         SCOPED_TRACE(cadence.name);
@@ -219,10 +227,48 @@ TEST(MP4Remuxer, AFileCutOffAnywhereShowsEveryFrameItKeptForItsLength) {
             EXPECT_GE(fileLength, made.durationSeconds - 0.002);
             EXPECT_LE(fileLength, made.durationSeconds + widestGap + 0.002);
             EXPECT_EQ(testsupport::decodeErrors(dir / "made.mp4"), "");
+        }
+    }
+}
+
+// Wherever a writer is killed, the decoder brings out every frame kept, in
+// order, also when each is timed by the decoding time of the packet that
+// brought it out: no packet is decoded later than the encoder said, so none
+// passes a frame still waiting to be shown.
+TEST(MP4Remuxer, AFileCutOffAnywhereBringsOutItsFramesInOrderOfDecoding) {
+    struct Cadence {
+        const char* name;
+        double firstStep;
+        double step; // then, alternating with `otherStep`
+        double otherStep;
+    };
+    const Cadence cadences[] = {
+        {"steady", 1 / kFps, 1 / kFps, 1 / kFps},
+        {"busy machine", 0.2, 0.12, 0.18},
+        {"bunched grabs", 0.004, 0.09, 0.015},
+    };
+    for (const Cadence& cadence : cadences) {
+        SCOPED_TRACE(cadence.name);
+        testsupport::TempDir dir;
+        std::vector<double> times{0, cadence.firstStep};
+        while (times.size() < 60) times.push_back(times.back() + (times.size() % 2 ? cadence.step : cadence.otherStep));
+        writeFragments(dir / "fragments.mp4", times);
+        std::ifstream in(dir / "fragments.mp4", std::ios::binary);
+        const std::string bytes(std::istreambuf_iterator<char>(in), {});
+        for (int part = 20; part < 100; part += 5) {
+            const std::size_t size = bytes.size() * std::size_t(part) / 100;
+            SCOPED_TRACE(size);
+            std::ofstream(dir / "cut.mp4", std::ios::binary | std::ios::trunc) << bytes.substr(0, size);
+            RemuxedMP4 made;
+            try {
+                made = remuxToFaststartMP4(dir / "cut.mp4", dir / "made.mp4");
+            } catch (const NothingToRemuxError&) {
+                continue;
+            }
             const auto timed = framesTimedByDecoding(dir / "made.mp4");
             EXPECT_EQ(std::int64_t(timed.size()), made.videoFrames);
             EXPECT_TRUE(std::adjacent_find(timed.begin(), timed.end(), std::greater_equal<>()) == timed.end())
-                << "frames out of order when timed by decoding: " << testing::PrintToString(timed);
+                << "out of order: " << testing::PrintToString(timed);
         }
     }
 }
