@@ -34,10 +34,14 @@ std::optional<std::int64_t> ticksUntil(std::optional<double> seconds, AVRational
     return static_cast<std::int64_t>(std::floor(*seconds / av_q2d(timeBase) + 1e-6));
 }
 
-// The whole copy; the caller removes an unfinished destination.
-RemuxedMP4 remux(const std::filesystem::path& source, const std::filesystem::path& destination,
-                 std::optional<double> endSeconds) {
-    quietLibraryLogs();
+// What a pass over the source's kept video packets finds.
+struct VideoTiming {
+    // The last packet's reordering delay (presentation less decoding time),
+    // in the source's ticks; 0 when unknown.
+    std::int64_t lastDelay = 0;
+};
+
+InputPtr openSource(const std::filesystem::path& source) {
     AVFormatContext* rawInput = nullptr;
     if (const int rc = avformat_open_input(&rawInput, source.c_str(), nullptr, nullptr); rc < 0)
         throw NothingToRemuxError("Cannot open the recording: " + errorText(rc));
@@ -45,7 +49,49 @@ RemuxedMP4 remux(const std::filesystem::path& source, const std::filesystem::pat
     // A file cut short may not say everything about its streams; the copy
     // needs only what the index at its front holds.
     avformat_find_stream_info(input.get(), nullptr);
+    return input;
+}
 
+int firstVideoStream(const AVFormatContext& input) {
+    for (unsigned i = 0; i < input.nb_streams; ++i)
+        if (input.streams[i]->codecpar->codec_type == AVMEDIA_TYPE_VIDEO) return static_cast<int>(i);
+    return -1;
+}
+
+// A packet worth copying: whole, and of a stream the copy keeps.
+bool keepPacket(const AVPacket& packet, const std::vector<int>& mapping) {
+    const int in = packet.stream_index;
+    return in >= 0 && in < static_cast<int>(mapping.size()) && mapping[in] >= 0 &&
+           !(packet.flags & AV_PKT_FLAG_CORRUPT) && packet.size > 0;
+}
+
+// Reads the video packets the copy will keep, ahead of it (sound is skipped).
+VideoTiming readVideoTiming(const std::filesystem::path& source) {
+    InputPtr input = openSource(source);
+    const int video = firstVideoStream(*input);
+    VideoTiming timing;
+    if (video < 0) return timing;
+    std::vector<int> mapping(input->nb_streams, -1);
+    mapping[video] = 0;
+    for (unsigned i = 0; i < input->nb_streams; ++i)
+        if (static_cast<int>(i) != video) input->streams[i]->discard = AVDISCARD_ALL;
+    PacketPtr packet = makePacket();
+    while (av_read_frame(input.get(), packet.get()) >= 0) {
+        if (keepPacket(*packet, mapping)) {
+            const bool known = packet->pts != AV_NOPTS_VALUE && packet->dts != AV_NOPTS_VALUE;
+            timing.lastDelay = known ? std::max<std::int64_t>(0, packet->pts - packet->dts) : 0;
+        }
+        av_packet_unref(packet.get());
+    }
+    return timing;
+}
+
+// The whole copy; the caller removes an unfinished destination.
+RemuxedMP4 remux(const std::filesystem::path& source, const std::filesystem::path& destination,
+                 std::optional<double> endSeconds) {
+    quietLibraryLogs();
+    InputPtr input = openSource(source);
+    const VideoTiming timing = readVideoTiming(source);
     AVFormatContext* rawOutput = nullptr;
     check(avformat_alloc_output_context2(&rawOutput, nullptr, "mp4", destination.c_str()), "Cannot create an MP4 file");
     OutputPtr output(rawOutput);
@@ -95,7 +141,16 @@ RemuxedMP4 remux(const std::filesystem::path& source, const std::filesystem::pat
     PacketPtr heldVideo = makePacket();
     bool holding = false;
     std::vector<std::int64_t> shownAt; // video presentation times
-    std::int64_t firstDelay = 0;       // the first packet's reordering delay
+    // Every packet keeps its decoding time but the first. A decoder hands
+    // out a frame as a packet comes in, and ffmpeg and players time that
+    // frame by the packet's decoding time when the presentation times look
+    // unreliable; a last packet decoded later than the encoder said passed
+    // the frames still waiting, out of order. The samples must still last
+    // from the first decoding time to the file's end (the track's length
+    // read back is the shorter of the two): the first packet, which brings
+    // out no frame, is decoded as long before it is shown as the last one.
+    const std::int64_t lastDelay = av_rescale_q(timing.lastDelay, input->streams[videoIn]->time_base,
+                                                output->streams[mapping[videoIn]]->time_base);
     bool first = true;
     const auto write = [&](AVPacket* out) {
         check(av_interleaved_write_frame(output.get(), out), "Cannot write the file");
@@ -104,9 +159,7 @@ RemuxedMP4 remux(const std::filesystem::path& source, const std::filesystem::pat
         // The end of the file, or where a killed writer stopped.
         if (av_read_frame(input.get(), packet.get()) < 0) break;
         const int in = packet->stream_index;
-        const bool keep = in >= 0 && in < static_cast<int>(mapping.size()) && mapping[in] >= 0 &&
-                          !(packet->flags & AV_PKT_FLAG_CORRUPT) && packet->size > 0;
-        if (!keep) {
+        if (!keepPacket(*packet, mapping)) {
             av_packet_unref(packet.get());
             continue;
         }
@@ -130,7 +183,8 @@ RemuxedMP4 remux(const std::filesystem::path& source, const std::filesystem::pat
         }
         const std::int64_t pts = packet->pts != AV_NOPTS_VALUE ? packet->pts : packet->dts;
         if (pts != AV_NOPTS_VALUE) shownAt.push_back(pts);
-        if (first && pts != AV_NOPTS_VALUE && packet->dts != AV_NOPTS_VALUE) firstDelay = pts - packet->dts;
+        if (first && pts != AV_NOPTS_VALUE && packet->dts != AV_NOPTS_VALUE && pts - packet->dts < lastDelay)
+            packet->dts = pts - lastDelay;
         first = false;
         ++result.videoFrames;
         if (holding) {
@@ -156,17 +210,11 @@ RemuxedMP4 remux(const std::filesystem::path& source, const std::filesystem::pat
             end = std::min(end, *until);
         // The latest frame is shown, however early the end.
         end = std::max(end, shownAt.back() + 1);
-        // The track shows its frames up to the latest end of a frame, and its
-        // samples last from the first decoding time to the last one's end:
-        // both reach `end` when the last packet is decoded no earlier than
-        // the first packet's delay before it is shown (decoded later, it
-        // holds up nothing: no frame depends on the last one decoded).
+        // The track shows its frames up to the latest end of a frame; with
+        // the first packet decoded early enough (above), its samples last
+        // from the first decoding time to there too.
         const std::int64_t heldPts = heldVideo->pts != AV_NOPTS_VALUE ? heldVideo->pts : heldVideo->dts;
-        if (heldPts != AV_NOPTS_VALUE) {
-            const std::int64_t decodedAt = heldPts - std::max<std::int64_t>(0, firstDelay);
-            if (heldVideo->dts != AV_NOPTS_VALUE && decodedAt > heldVideo->dts) heldVideo->dts = decodedAt;
-            heldVideo->duration = std::max<std::int64_t>(1, end - heldPts);
-        }
+        if (heldPts != AV_NOPTS_VALUE) heldVideo->duration = std::max<std::int64_t>(1, end - heldPts);
     }
     if (holding) write(heldVideo.get());
     if (result.videoFrames == 0) throw NothingToRemuxError("The recording holds no whole video frame");

@@ -4,6 +4,7 @@
 #include "Platform/Media/MP4Remuxer.hpp"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <fstream>
 #include <sstream>
@@ -77,6 +78,34 @@ std::size_t lines(const std::string& text) {
     std::size_t count = 0;
     for (std::string line; std::getline(in, line);) count += !line.empty();
     return count;
+}
+
+// The time of each video frame as ffmpeg decodes it, in the order it comes
+// out, taken from the decoding time of the packet that brought it out (the
+// presentation time for the frames left at the end): what players and
+// ffmpeg go by when a file's presentation times look unreliable.
+std::vector<std::int64_t> framesTimedByDecoding(const std::filesystem::path& file) {
+    const auto result =
+        testsupport::runTool("ffprobe", {"-v", "error", "-threads", "1", "-select_streams", "v", "-show_entries",
+                                         "frame=pts,pkt_dts", "-of", "csv=p=0", file.string()});
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    std::vector<std::int64_t> times;
+    std::istringstream in(result.out);
+    for (std::string line; std::getline(in, line);) {
+        if (line.empty()) continue;
+        // pts,pkt_dts[,side data]
+        std::istringstream fields(line);
+        std::string pts, dts;
+        std::getline(fields, pts, ',');
+        std::getline(fields, dts, ',');
+        const std::string time = dts.empty() || dts == "N/A" ? pts : dts;
+        if (time.empty() || !std::isdigit(static_cast<unsigned char>(time.back()))) {
+            ADD_FAILURE() << "a frame without a time: " << line;
+            continue;
+        }
+        times.push_back(std::stoll(time));
+    }
+    return times;
 }
 
 bool plainLayout(const std::vector<std::string>& boxes) {
@@ -198,6 +227,48 @@ TEST(MP4Remuxer, AFileCutOffAnywhereShowsEveryFrameItKeptForItsLength) {
             EXPECT_GE(fileLength, made.durationSeconds - 0.002);
             EXPECT_LE(fileLength, made.durationSeconds + widestGap + 0.002);
             EXPECT_EQ(testsupport::decodeErrors(dir / "made.mp4"), "");
+        }
+    }
+}
+
+// Wherever a writer is killed, the decoder brings out every frame kept, in
+// order, also when each is timed by the decoding time of the packet that
+// brought it out: no packet is decoded later than the encoder said, so none
+// passes a frame still waiting to be shown.
+TEST(MP4Remuxer, AFileCutOffAnywhereBringsOutItsFramesInOrderOfDecoding) {
+    struct Cadence {
+        const char* name;
+        double firstStep;
+        double step; // then, alternating with `otherStep`
+        double otherStep;
+    };
+    const Cadence cadences[] = {
+        {"steady", 1 / kFps, 1 / kFps, 1 / kFps},
+        {"busy machine", 0.2, 0.12, 0.18},
+        {"bunched grabs", 0.004, 0.09, 0.015},
+    };
+    for (const Cadence& cadence : cadences) {
+        SCOPED_TRACE(cadence.name);
+        testsupport::TempDir dir;
+        std::vector<double> times{0, cadence.firstStep};
+        while (times.size() < 60) times.push_back(times.back() + (times.size() % 2 ? cadence.step : cadence.otherStep));
+        writeFragments(dir / "fragments.mp4", times);
+        std::ifstream in(dir / "fragments.mp4", std::ios::binary);
+        const std::string bytes(std::istreambuf_iterator<char>(in), {});
+        for (int part = 20; part < 100; part += 5) {
+            const std::size_t size = bytes.size() * std::size_t(part) / 100;
+            SCOPED_TRACE(size);
+            std::ofstream(dir / "cut.mp4", std::ios::binary | std::ios::trunc) << bytes.substr(0, size);
+            RemuxedMP4 made;
+            try {
+                made = remuxToFaststartMP4(dir / "cut.mp4", dir / "made.mp4");
+            } catch (const NothingToRemuxError&) {
+                continue;
+            }
+            const auto timed = framesTimedByDecoding(dir / "made.mp4");
+            EXPECT_EQ(std::int64_t(timed.size()), made.videoFrames);
+            EXPECT_TRUE(std::adjacent_find(timed.begin(), timed.end(), std::greater_equal<>()) == timed.end())
+                << "out of order: " << testing::PrintToString(timed);
         }
     }
 }
