@@ -83,7 +83,12 @@ TEST(GlimraRecordingCrashX11, ARecordingKilledMidwayIsListedPlayableAtTheNextSta
 
     RunningGlimra again(home);
     ASSERT_TRUE(again.waitUntilReady());
-    ASSERT_TRUE(waitFor([&] { return !again.history().empty(); })) << again.log();
+    // This process's own listing may meet the rescued file before the app
+    // has measured it; wait for the app's entry, which has a length.
+    ASSERT_TRUE(waitFor([&] {
+        const auto listed = again.history();
+        return !listed.empty() && listed.front().durationSeconds().value_or(0) > 0;
+    })) << again.log();
     const auto entries = again.history();
     ASSERT_EQ(entries.size(), 1u);
     const CaptureHistoryEntry& entry = entries.front();
