@@ -39,7 +39,7 @@ constexpr double kPixelEdgeInset = 0.001;
 // A cover's outline is drawn on the pixels just outside it.
 constexpr int kOutlinePx = 1;
 // A pixel this far from its ground is some glyph's: a cover's outline stays
-// off it where it may be a neighbour's (a faint antialiased edge counts).
+// off it where it may be another row's (a faint antialiased edge counts).
 constexpr int kNeighbourInkLevel = 24;
 // A box's right edge may reach this share of a cell into the next one.
 constexpr double kRightEdgeSlack = 0.25;
@@ -102,39 +102,31 @@ public:
         }
     }
 
-    // Whether a line of pixels (a row from x0 to x1, or a column from y0 to
-    // y1) holds ink.
+    // Whether a row of pixels from x0 to x1 holds ink.
     bool inkOnRow(int y, int x0, int x1) const {
         if (y < 0 || y >= size_.height()) return false;
         for (int x = std::max(x0, 0); x <= std::min(x1, size_.width() - 1); ++x)
             if (ink_.level(x, y) >= kNeighbourInkLevel) return true;
         return false;
     }
-    bool inkOnColumn(int x, int y0, int y1) const {
-        if (x < 0 || x >= size_.width()) return false;
-        for (int y = std::max(y0, 0); y <= std::min(y1, size_.height() - 1); ++y)
-            if (ink_.level(x, y) >= kNeighbourInkLevel) return true;
-        return false;
-    }
 
     // The cells, so that their cover's outline (drawn on the pixels just
-    // outside it) touches no pixel of another row nor a neighbouring cell's
-    // glyph. The grid's rows and columns start at their emptiest line of
-    // pixels, which may hold the ink of the glyph before it (a descender, an
-    // underscore, a wide letter's edge) as well as its own: where it holds
-    // ink, the outline falls on the line after it. Beside an empty cell a
-    // pixel of slack reaches over the glyph's edge.
+    // outside it) touches no glyph of another row. The grid's rows start at
+    // their emptiest row of pixels, which may hold the ink of the row above
+    // (a descender, an underscore) or below (where glyphs touch): where the
+    // first holds ink the outline falls on the row after it, where the next
+    // row's first holds ink on the row's last. A pixel of slack either side
+    // stays off a neighbouring cell's glyph.
     GlimraRect rect(int row, int first, int last) const {
         const QSize cell = grid_.cellSize();
         const int top = grid_.area().top() + row * cell.height();
         const int next = top + cell.height();
         const int left = grid_.area().left() + first * cell.width();
         const int after = grid_.area().left() + (last + 1) * cell.width();
-        int pxLeft = left - kOutlinePx, pxRight = after;
-        if (grid_.inked(row, first - 1)) pxLeft = left + kOutlinePx + (inkOnColumn(left, top, next) ? 1 : 0);
-        if (grid_.inked(row, last + 1)) pxRight = after - kOutlinePx - (inkOnColumn(after, top, next) ? 1 : 0);
+        const int pxLeft = grid_.inked(row, first - 1) ? left : left - kOutlinePx;
+        const int pxRight = grid_.inked(row, last + 1) ? after - 1 : after;
         const int pxTop = top + kOutlinePx + (inkOnRow(top, pxLeft - kOutlinePx, pxRight + kOutlinePx) ? 1 : 0);
-        const int pxBottom = next - 1 - kOutlinePx;
+        const int pxBottom = next - (inkOnRow(next, pxLeft - kOutlinePx, pxRight + kOutlinePx) ? 1 + kOutlinePx : 1);
         QRect px(QPoint(pxLeft, pxTop), QPoint(pxRight, pxBottom));
         px = px.intersected(QRect(QPoint(0, 0), size_));
         const double w = size_.width(), h = size_.height();
