@@ -969,7 +969,7 @@ SmartPrivacyRedactor::scanRegion(const glimra::privacy::PageInk& ink, const QRec
         auto findingsOf = [&](const VeskOCRResult& reading, bool withBlind) {
             auto found = detectSensitiveRegions(reading, enabledCategories, imageSize, &*grid);
             if (withBlind) found.insert(found.end(), blind.begin(), blind.end());
-            return glimra::privacy::placeOnGrid(*grid, imageSize, reading, found);
+            return glimra::privacy::placeOnGrid(*grid, ink, reading, found);
         };
         auto join = [&](const std::vector<SensitiveFinding>& more, const std::set<int>* onlyRows) {
             const std::vector<SensitiveFinding> placed = findings;

@@ -36,6 +36,11 @@ constexpr int kMinUnreadKeyRows = 3;
 constexpr int kMinUnreadKeyColumns = 40;
 // Just inside the pixel edges, so rounding back to pixels can't reach past them.
 constexpr double kPixelEdgeInset = 0.001;
+// A cover's outline is drawn on the pixels just outside it.
+constexpr int kOutlinePx = 1;
+// A pixel this far from its ground is some glyph's: a cover's outline stays
+// off it where it may be another row's (a faint antialiased edge counts).
+constexpr int kNeighbourInkLevel = 24;
 // A box's right edge may reach this share of a cell into the next one.
 constexpr double kRightEdgeSlack = 0.25;
 constexpr std::string_view kHiddenPreview = "••••";
@@ -46,6 +51,32 @@ constexpr std::u16string_view kValueEnds = u"&\"',;)]}<>`";
 // a URL's password, a connection string's field).
 constexpr std::u16string_view kInnerValueStarts = u"=&?:@;,";
 
+// Whether a value of `category` is of a fixed shape (an address, a number),
+// whose match holds it whole; a token (a key, a password) goes on over any
+// ink, as a misread sign may have cut its match short.
+bool isFixedShape(SensitiveDataCategory category) {
+    return category != SensitiveDataCategory::apiKeyToken && category != SensitiveDataCategory::secretAssignment;
+}
+
+// Whether `c` may go on a value of `category`'s fixed shape.
+bool continuesShape(SensitiveDataCategory category, UChar c) {
+    if (c >= u'0' && c <= u'9') return true;
+    const bool letter = (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z');
+    std::u16string_view signs;
+    switch (category) {
+    case SensitiveDataCategory::email:
+        return letter || std::u16string_view(u"@._%+-").find(c) != std::u16string_view::npos;
+    case SensitiveDataCategory::iban: return letter;
+    case SensitiveDataCategory::ipAddress: signs = u"."; break;
+    case SensitiveDataCategory::creditCard:
+    case SensitiveDataCategory::turkishID:
+    case SensitiveDataCategory::phoneNumber: signs = u"-()."; break;
+    case SensitiveDataCategory::apiKeyToken:
+    case SensitiveDataCategory::secretAssignment: return true;
+    }
+    return signs.find(c) != std::u16string_view::npos;
+}
+
 bool matches(const icu::RegexPattern& pattern, const icu::UnicodeString& text) {
     UErrorCode status = U_ZERO_ERROR;
     std::unique_ptr<icu::RegexMatcher> matcher(pattern.matcher(text, status));
@@ -54,15 +85,16 @@ bool matches(const icu::RegexPattern& pattern, const icu::UnicodeString& text) {
 
 class Placer {
 public:
-    Placer(const TerminalGrid& grid, QSize size, const VeskOCRResult& result) : grid_(grid), size_(size) {
+    Placer(const TerminalGrid& grid, const PageInk& ink, const VeskOCRResult& result)
+        : grid_(grid), ink_(ink), size_(ink.size()) {
         for (const auto& line : result.lines) {
             if (line.text.empty()) continue;
-            const double middle = (1.0 - line.boundingBox.center().y()) * size.height();
+            const double middle = (1.0 - line.boundingBox.center().y()) * size_.height();
             texts_[grid.rowAt(middle)].push_back(icu::UnicodeString::fromUTF8(line.text));
             // The characters of words read one to a cell, by cell.
             for (const auto& word : line.words) {
                 const icu::UnicodeString text = icu::UnicodeString::fromUTF8(word.text);
-                const auto cells = grid.cellsUnder(word.boundingBox, size);
+                const auto cells = grid.cellsUnder(word.boundingBox, size_);
                 if (!cells || text.length() != cells->last - cells->first + 1) continue;
                 for (int c = cells->first; c <= cells->last; ++c)
                     read_[{cells->row, c}] = text.charAt(c - cells->first);
@@ -70,11 +102,32 @@ public:
         }
     }
 
+    // Whether a row of pixels from x0 to x1 holds ink.
+    bool inkOnRow(int y, int x0, int x1) const {
+        if (y < 0 || y >= size_.height()) return false;
+        for (int x = std::max(x0, 0); x <= std::min(x1, size_.width() - 1); ++x)
+            if (ink_.level(x, y) >= kNeighbourInkLevel) return true;
+        return false;
+    }
+
+    // The cells, so that their cover's outline (drawn on the pixels just
+    // outside it) touches no glyph of another row. The grid's rows start at
+    // their emptiest row of pixels, which may hold the ink of the row above
+    // (a descender, an underscore) or below (where glyphs touch): where the
+    // first holds ink the outline falls on the row after it, where the next
+    // row's first holds ink on the row's last. A pixel of slack either side
+    // stays off a neighbouring cell's glyph.
     GlimraRect rect(int row, int first, int last) const {
-        QRect px = grid_.cells(row, first, last);
-        // The cells' pixel of slack on either side stays off a neighbour's glyph.
-        if (grid_.inked(row, first - 1)) px.setLeft(px.left() + 1);
-        if (grid_.inked(row, last + 1)) px.setRight(px.right() - 1);
+        const QSize cell = grid_.cellSize();
+        const int top = grid_.area().top() + row * cell.height();
+        const int next = top + cell.height();
+        const int left = grid_.area().left() + first * cell.width();
+        const int after = grid_.area().left() + (last + 1) * cell.width();
+        const int pxLeft = grid_.inked(row, first - 1) ? left : left - kOutlinePx;
+        const int pxRight = grid_.inked(row, last + 1) ? after - 1 : after;
+        const int pxTop = top + kOutlinePx + (inkOnRow(top, pxLeft - kOutlinePx, pxRight + kOutlinePx) ? 1 : 0);
+        const int pxBottom = next - (inkOnRow(next, pxLeft - kOutlinePx, pxRight + kOutlinePx) ? 1 + kOutlinePx : 1);
+        QRect px(QPoint(pxLeft, pxTop), QPoint(pxRight, pxBottom));
         px = px.intersected(QRect(QPoint(0, 0), size_));
         const double w = size_.width(), h = size_.height();
         return GlimraRect{(px.left() + kPixelEdgeInset) / w, (px.top() + kPixelEdgeInset) / h,
@@ -128,9 +181,17 @@ public:
     // The token of `row` from `first` on, grown to the end of the run of ink
     // that `last` ends in, short of a sign read there that ends a value
     // ("…&auth=<value>&format=json\"", "\"<value>\""); nothing when the row
-    // holds no ink there.
-    std::optional<std::pair<int, int>> span(int row, int first, int last) const {
+    // holds no ink there. A value of a fixed shape (an address, a phone)
+    // goes on only over cells read as its characters or not read at all
+    // ("10.0.3.191/hooks": the path is no part of the address).
+    std::optional<std::pair<int, int>> span(int row, int first, int last, SensitiveDataCategory category) const {
         auto valueCell = [&](int c) { return grid_.inked(row, c) && !endsValue(row, c); };
+        auto goesOn = [&](int c) {
+            if (!valueCell(c)) return false;
+            if (!isFixedShape(category)) return true;
+            const auto it = read_.find({row, c});
+            return it == read_.end() || continuesShape(category, it->second);
+        };
         int end = last;
         while (end >= first && !valueCell(end)) --end;
         if (end < first) {
@@ -144,7 +205,7 @@ public:
         }
         int start = first;
         while (start < end && !valueCell(start)) ++start;
-        while (valueCell(end + 1)) ++end;
+        while (goesOn(end + 1)) ++end;
         return std::pair<int, int>{start, end};
     }
 
@@ -207,6 +268,7 @@ public:
 
 private:
     const TerminalGrid& grid_;
+    const PageInk& ink_;
     QSize size_;
     std::map<int, std::vector<icu::UnicodeString>> texts_;
     std::map<std::pair<int, int>, UChar> read_;
@@ -218,9 +280,10 @@ SensitiveFinding copyWith(const SensitiveFinding& f, GlimraRect rect) {
 
 } // namespace
 
-std::vector<SensitiveFinding> placeOnGrid(const TerminalGrid& grid, QSize imageSize, const VeskOCRResult& result,
+std::vector<SensitiveFinding> placeOnGrid(const TerminalGrid& grid, const PageInk& ink, const VeskOCRResult& result,
                                           const std::vector<SensitiveFinding>& findings) {
-    const Placer placer(grid, imageSize, result);
+    const QSize imageSize = ink.size();
+    const Placer placer(grid, ink, result);
     const double w = imageSize.width(), h = imageSize.height();
     std::vector<SensitiveFinding> placed;
     std::vector<bool> continued(static_cast<std::size_t>(grid.rows()), false);
@@ -238,7 +301,7 @@ std::vector<SensitiveFinding> placeOnGrid(const TerminalGrid& grid, QSize imageS
         bool first = true;
         for (const int row : placer.rowsOf(px)) {
             const auto [from, to] = placer.columnsOf(px);
-            auto cells = placer.span(row, from, to);
+            auto cells = placer.span(row, from, to, finding.category);
             if (!cells) continue;
             bool cut = false;
             if (placer.reachesLastColumn(cells->second))
@@ -253,8 +316,21 @@ std::vector<SensitiveFinding> placeOnGrid(const TerminalGrid& grid, QSize imageS
             if (!cut && placer.reachesLastColumn(cells->second))
                 rowEnds.push_back({row, cells->first, finding.category, std::nullopt});
         }
-        // Off the grid's ink (a picture beside the terminal): as found.
-        if (first) placed.push_back(finding);
+        if (!first) continue;
+        // On rows whose ink the grid does not see (a row on a ground of its
+        // own, taken for a bar): the cells it lies on, so it stays on its
+        // rows. Off the grid (a picture beside the terminal): as found.
+        if (!grid.area().contains(px.center().toPoint())) {
+            placed.push_back(finding);
+            continue;
+        }
+        const auto [from, to] = placer.columnsOf(px);
+        for (const int row : placer.rowsOf(px)) {
+            const GlimraRect rect = placer.rect(row, std::max(from, 0), std::min(to, grid.columns() - 1));
+            placed.push_back(first ? SensitiveFinding{finding.id, finding.category, finding.maskedPreview, rect}
+                                   : copyWith(finding, rect));
+            first = false;
+        }
     }
 
     // The quote each value lies inside; a cover from the left margin goes on

@@ -5,8 +5,10 @@
 // a value ("&", a closing quote); a value that fills its row to the last
 // column goes on over the rows it wrapped to (a quoted one up to its closing
 // quote); a private key's body is covered row by row, however its rows were
-// read, from its BEGIN line or up from its END line. No cover reaches the
-// pixels of another row. Pure; any thread.
+// read, from its BEGIN line or up from its END line. A value of a fixed
+// shape (an address, a phone) goes on only over its own characters. No
+// cover, outline included, reaches the pixels of another row, nor of a
+// neighbouring cell that holds ink. Pure; any thread.
 
 #include <vector>
 
@@ -18,9 +20,9 @@
 
 namespace glimra::privacy {
 
-// `findings` (normalised top-left rectangles of an image of `imageSize`)
+// `findings` (normalised top-left rectangles of the image `ink` measures)
 // placed on `grid`, with the covers of wrapped rows and key bodies added.
-std::vector<SensitiveFinding> placeOnGrid(const TerminalGrid& grid, QSize imageSize, const VeskOCRResult& result,
+std::vector<SensitiveFinding> placeOnGrid(const TerminalGrid& grid, const PageInk& ink, const VeskOCRResult& result,
                                           const std::vector<SensitiveFinding>& findings);
 
 } // namespace glimra::privacy

@@ -11,10 +11,17 @@
 #include <QPainter>
 #include <gtest/gtest.h>
 
+#include "GlimraCore/Privacy/PageInk.hpp"
+#include "GlimraCore/Privacy/TerminalGrid.hpp"
+#include "GlimraCore/Privacy/TerminalPageCovers.hpp"
 #include "GlimraCore/Privacy/TerminalPageFixture.hpp"
+#include "GlimraCore/Render/AnnotationAndBeautifyRenderer.hpp"
 
 namespace {
 
+using glimra::privacy::PageInk;
+using glimra::privacy::placeOnGrid;
+using glimra::privacy::TerminalGrid;
 using terminal_page::drawRows;
 using terminal_page::kCell;
 using terminal_page::kLeft;
@@ -145,6 +152,20 @@ TEST(TerminalPageCovers, CoverStaysOnTheValueInsideALongerToken) {
          {},
          cellsOf(cutPair, "AJKdD85iR1HZrVS_blNM20D0wOAo"),
          join(cellsOf(cutPair, "curl -s \"https://maps.example.org/v1?"), cellsOf(cutPair, "&format=json\""))},
+    };
+    for (const auto& c : cases) expectCoversOnTheSecret(c);
+}
+
+// An address or a number ends with its own characters: the cover does not
+// go on over the rest of the token its match lies in (a link's path).
+TEST(TerminalPageCovers, AValueOfAFixedShapeEndsWithItsCharacters) {
+    const std::string log = "{\"msg\":\"webhook sent\",\"webhookUrl\":\"https://10.0.3.191/hooks/billing\"}";
+    const CoverCase cases[] = {
+        {"an address before a link's path",
+         {"$ tail -n 1 app.json", log, "LOG_LEVEL=debug"},
+         {},
+         {{1, int(log.find("10.0")), int(log.find("/hooks")) - 1}},
+         {{0, 0, 19}, {1, 0, int(log.find("10.0")) - 1}, {1, int(log.find("/hooks")), int(log.size()) - 1}}},
     };
     for (const auto& c : cases) expectCoversOnTheSecret(c);
 }
@@ -459,6 +480,162 @@ TEST(TerminalPageCovers, AKeyBlockOnRowsOfTheirOwnGroundsIsCoveredWhole) {
             coveredInkOn(report, certificatePage, {row, 0, int(certificate[std::size_t(row)].text.size()) - 1}, origin),
             0)
             << "certificate row " << row;
+}
+
+// Rows drawn as a terminal with tight line spacing draws them: a glyph's ink
+// reaches the first and the last pixel row of its cell ("|", "$", "l" up,
+// "y", "_" down), so the rows' glyphs touch across the rows' edge.
+struct TightPage {
+    QImage image;
+    QPoint origin;
+    QSize cell;
+};
+
+constexpr int kTightPixelSize = 14;
+constexpr QSize kTightCell(8, 15);
+// From a cell's top to the text's baseline: "|" reaches the cell's first
+// pixel row, a descender its last.
+constexpr int kTightBaseline = 11;
+
+TightPage drawTight(const std::vector<std::string>& rows, QPoint origin, QSize picture, QColor ground, QColor text) {
+    QImage image(picture, QImage::Format_RGB32);
+    image.fill(ground);
+    QPainter painter(&image);
+    QFont font("DejaVu Sans Mono");
+    font.setPixelSize(kTightPixelSize);
+    painter.setFont(font);
+    painter.setPen(text);
+    for (std::size_t r = 0; r < rows.size(); ++r)
+        for (std::size_t c = 0; c < rows[r].size(); ++c)
+            painter.drawText(origin.x() + int(c) * kTightCell.width(),
+                             origin.y() + int(r) * kTightCell.height() + kTightBaseline, QString(QChar(rows[r][c])));
+    return {image, origin, kTightCell};
+}
+
+QRect tightCells(const TightPage& page, const Cells& cells) {
+    return QRect(page.origin.x() + cells.first * page.cell.width(), page.origin.y() + cells.row * page.cell.height(),
+                 (cells.last - cells.first + 1) * page.cell.width(), page.cell.height());
+}
+
+// Each row read right, its words boxed on their cells.
+VeskOCRResult readTight(const TightPage& page, const std::vector<std::string>& rows) {
+    const double w = page.image.width(), h = page.image.height();
+    std::vector<VeskOCRLine> lines;
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        std::string text;
+        QRectF whole;
+        std::vector<VeskOCRWord> words;
+        for (std::size_t i = 0; i < rows[r].size();) {
+            if (rows[r][i] == ' ') {
+                ++i;
+                continue;
+            }
+            const std::size_t end = std::min(rows[r].find(' ', i), rows[r].size());
+            const QRect cells = tightCells(page, {int(r), int(i), int(end) - 1}).adjusted(1, 1, -1, -1);
+            const QRectF box(cells.left() / w, 1.0 - (cells.bottom() + 1) / h, cells.width() / w, cells.height() / h);
+            words.push_back({rows[r].substr(i, end - i), box});
+            text += (text.empty() ? "" : " ") + words.back().text;
+            whole = whole.isNull() ? box : whole.united(box);
+            i = end;
+        }
+        VeskOCRLine line(text, whole, 0.9f);
+        line.words = words;
+        lines.push_back(line);
+    }
+    return VeskOCRResult(std::move(lines));
+}
+
+// The pixels of `cells` that differ from the ground and that the drawn redaction changed.
+int changedInk(const QImage& before, const QImage& after, const QRect& area, QRgb ground) {
+    int changed = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            changed += before.pixel(x, y) != ground && before.pixel(x, y) != after.pixel(x, y);
+    return changed;
+}
+
+// A cover, its outline included, stays on the pixel rows of its own row:
+// the glyphs of the rows above and below keep every pixel, wherever the
+// page lies in the picture (a window grabbed alone, with a frame, from a
+// pixel or two beside it).
+TEST(TerminalPageCovers, TheOutlineOfACoverKeepsTheInkOfTheRowsAroundIt) {
+    const std::vector<std::string> rows{
+        "li@wsl:~/deploy$ cat ~/.ssh/id_rsa | grep -v '^#'",
+        "API_TOKEN=ghp_M9GnoEKQsyNvvVhsiIkmvh2QqsNwZWTGSlLP",
+        "li@wsl:~/deploy$ az storage account show | jq '.[]'",
+        "{\"ts\":\"2025-12-25T22:14:07.172Z\",\"level\":\"debug\"}",
+    };
+    const Cells secret{1, 10, 49};
+    const std::vector<Cells> harmless{{0, 0, 49}, {2, 0, 50}, {3, 0, 47}};
+    struct Placement {
+        const char* name;
+        QPoint origin;
+    };
+    const Placement placements[] = {{"the window alone", {6, 6}},
+                                    {"with a frame", {9, 29}},
+                                    {"from 1,2 px beside", {7, 8}},
+                                    {"from 3,1 px beside", {9, 7}}};
+    struct Colours {
+        const char* name;
+        QColor ground, text;
+    };
+    const Colours colours[] = {{"dark", QColor(0x1E, 0x1E, 0x1E), QColor(0xE5, 0xE5, 0xE5)},
+                               {"light", Qt::white, QColor(0x1C, 0x1C, 0x20)}};
+    for (const Placement& at : placements)
+        for (const Colours& colour : colours) {
+            const QSize picture(at.origin.x() + kColumns * kTightCell.width() + 8,
+                                at.origin.y() + int(rows.size() + 1) * kTightCell.height());
+            const TightPage page = drawTight(rows, at.origin, picture, colour.ground, colour.text);
+            const auto report = terminal_page::scanRead(page.image, readTight(page, rows));
+            const QImage after = AnnotationAndBeautifyRenderer::shared()
+                                     .renderAnnotations(page.image, report.annotations)
+                                     .convertToFormat(QImage::Format_RGB32);
+            const std::string name = std::string(at.name) + ", " + colour.name;
+            for (int c = secret.first; c <= secret.last; ++c) {
+                const QPoint middle = tightCells(page, {secret.row, c, c}).center();
+                EXPECT_TRUE(std::any_of(
+                    report.findings.begin(), report.findings.end(),
+                    [&](const SensitiveFinding& f) { return pixelsOf(f, page.image.size()).contains(middle); }))
+                    << name << ": secret column " << c << " not covered";
+            }
+            for (const Cells& cells : harmless)
+                EXPECT_EQ(changedInk(page.image, after, tightCells(page, cells), colour.ground.rgb()), 0)
+                    << name << ": harmless row " << cells.row << " columns " << cells.first << "-" << cells.last;
+        }
+}
+
+// A finding on a row whose ink the grid does not see (a blank row, or one on
+// a ground of its own taken for a bar), its box reaching into the next row:
+// it is covered on the cells of its own row only.
+TEST(TerminalPageCovers, AFindingOnARowWithoutInkStaysOnItsRow) {
+    const std::vector<std::string> rows{"LOG_LEVEL=debug", "REGION=eu-west-1", "", "$ cat OWNERS", "LOG_FORMAT=json"};
+    const QPoint origin(kLeft, kTop);
+    const QImage page = drawTerminal(rows, origin);
+    std::vector<VeskOCRLine> lines;
+    for (const int row : {0, 1, 3, 4})
+        lines.push_back(terminal_page::readRow(page, row, rows[std::size_t(row)], origin));
+    const VeskOCRResult read(std::move(lines));
+    const PageInk ink(page);
+    const auto grid = TerminalGrid::find(ink, read);
+    ASSERT_TRUE(grid);
+    const QRect band = cellPixels({2, 0, 12}, origin).adjusted(0, 0, 0, 3);
+    const double w = page.width(), h = page.height();
+    const SensitiveFinding blind{QUuid::createUuid(), SensitiveDataCategory::secretAssignment, "••••",
+                                 GlimraRect{band.left() / w, band.top() / h, band.width() / w, band.height() / h}};
+    const auto placed = placeOnGrid(*grid, ink, read, {blind});
+    ASSERT_FALSE(placed.empty());
+    const QRect row = cellPixels({2, 0, kColumns - 1}, origin);
+    for (const auto& finding : placed) {
+        const QRect cover = pixelsOf(finding, page.size());
+        EXPECT_GE(cover.top(), row.top());
+        EXPECT_LE(cover.bottom(), row.bottom());
+        // Nor does its outline, a pixel outside it, reach the next row's glyphs.
+        const QRect touched = cover.adjusted(-1, -1, 1, 1);
+        int ink = 0;
+        for (int y = row.bottom() + 1; y <= touched.bottom(); ++y)
+            for (int x = touched.left(); x <= touched.right(); ++x) ink += page.pixel(x, y) != QColor(Qt::white).rgb();
+        EXPECT_EQ(ink, 0);
+    }
 }
 
 } // namespace
