@@ -868,11 +868,27 @@ TEST(SmartPrivacyDetection, ReadsTokensThroughSignsRecognitionPutsForThinGlyphs)
 
 // Rows of a terminal: `row` lines down from the top, 14 px apart on a 700 px
 // high page, ink 12 px high, `characters` wide at 7 px each from x = 6.
-VeskOCRLine terminalRow(const std::string& text, int row) {
+VeskOCRLine terminalRow(const std::string& text, int row, int pageWidth = 572) {
     const double top = (6.0 + 14.0 * row + 1.0) / 700.0;
     const double height = 12.0 / 700.0;
-    const double width = 7.0 * static_cast<double>(text.size()) / 572.0;
-    return VeskOCRLine(text, QRectF(6.0 / 572.0, 1.0 - top - height, width, height), 0.9f);
+    const double width = 7.0 * static_cast<double>(text.size()) / pageWidth;
+    return VeskOCRLine(text, QRectF(6.0 / pageWidth, 1.0 - top - height, width, height), 0.9f);
+}
+
+// The terminal row each finding on `texts`, placed as `terminalRow` places
+// them, lies on; in the findings' order.
+std::vector<int> rowsOfFindings(const std::vector<std::string>& texts, int pageWidth = 572) {
+    std::vector<VeskOCRLine> rows;
+    for (std::size_t i = 0; i < texts.size(); ++i)
+        rows.push_back(terminalRow(texts[i], static_cast<int>(i), pageWidth));
+    const auto findings = SmartPrivacyRedactor::shared().detectSensitiveRegions(
+        VeskOCRResult(rows), SmartPrivacyRedactor::allCategories(), QSize(pageWidth, 700));
+    std::vector<int> covered;
+    for (const auto& f : findings) {
+        const double middle = (f.normalizedTopLeftRect.minY() + f.normalizedTopLeftRect.maxY()) / 2 * 700;
+        covered.push_back(static_cast<int>(std::floor((middle - 6) / 14)));
+    }
+    return covered;
 }
 
 TEST(SmartPrivacyDetection, KeepsCoversOffTheRowsAboveAndBelow) {
@@ -989,18 +1005,7 @@ TEST(SmartPrivacyDetection, CoversTheRowsAWrappedValueGoesOnTo) {
          {first, second, "Xk3Vb6Mh1JdQ", "GITHUB_TOKEN=ghp_M9GnoEKQsyNvvVhsiIkmvh2QqsNwZWTGSlLP", "8080"},
          {0, 1, 2, 3}},
     };
-    for (const auto& c : cases) {
-        std::vector<VeskOCRLine> rows;
-        for (std::size_t i = 0; i < c.rows.size(); ++i) rows.push_back(terminalRow(c.rows[i], static_cast<int>(i)));
-        const auto findings = SmartPrivacyRedactor::shared().detectSensitiveRegions(
-            VeskOCRResult(rows), SmartPrivacyRedactor::allCategories(), QSize(572, 700));
-        std::vector<int> covered;
-        for (const auto& f : findings) {
-            const double middle = (f.normalizedTopLeftRect.minY() + f.normalizedTopLeftRect.maxY()) / 2 * 700;
-            covered.push_back(static_cast<int>((middle - 6) / 14));
-        }
-        EXPECT_EQ(covered, c.coveredRows) << c.name;
-    }
+    for (const auto& c : cases) EXPECT_EQ(rowsOfFindings(c.rows), c.coveredRows) << c.name;
     // The preview of a value found on rows read as one is its own text,
     // also when other rows are read as one after it.
     const std::vector<VeskOCRLine> rows{
@@ -1037,18 +1042,7 @@ TEST(SmartPrivacyDetection, JudgesAListEntrysValueUnderTheNameOnTheRowAbove) {
         // A value of a secret's shape is one under any name.
         {"a describing name", {"- name: CLIENT_ID", "  value: Qk7xR2mN9pL4vT8sW3yZa1Bc"}, {1}},
     };
-    for (const auto& c : cases) {
-        std::vector<VeskOCRLine> rows;
-        for (std::size_t i = 0; i < c.rows.size(); ++i) rows.push_back(terminalRow(c.rows[i], static_cast<int>(i)));
-        const auto findings = SmartPrivacyRedactor::shared().detectSensitiveRegions(
-            VeskOCRResult(rows), SmartPrivacyRedactor::allCategories(), QSize(572, 700));
-        std::vector<int> covered;
-        for (const auto& f : findings) {
-            const double middle = (f.normalizedTopLeftRect.minY() + f.normalizedTopLeftRect.maxY()) / 2 * 700;
-            covered.push_back(static_cast<int>((middle - 6) / 14));
-        }
-        EXPECT_EQ(covered, c.coveredRows) << c.name;
-    }
+    for (const auto& c : cases) EXPECT_EQ(rowsOfFindings(c.rows), c.coveredRows) << c.name;
 }
 
 TEST(SmartPrivacyDetection, CoversWhatACommandThatPrintsASecretPrints) {
@@ -1098,24 +1092,11 @@ TEST(SmartPrivacyDetection, CoversWhatACommandThatPrintsASecretPrints) {
         {"a variable that names a build", {"billing % echo $BUILD", "32279416c0f1", wide}, {}},
     };
     ASSERT_EQ(wide.size(), cases[8].rows[0].size());
-    // Rows as `terminalRow` places them, on a page 740 px wide.
-    auto pageRow = [](const std::string& text, int row) {
-        const double top = (6.0 + 14.0 * row + 1.0) / 700.0, height = 12.0 / 700.0;
-        return VeskOCRLine(text, QRectF(6.0 / 740.0, 1.0 - top - height, 7.0 * double(text.size()) / 740.0, height),
-                           0.9f);
-    };
     for (const auto& c : cases) {
-        std::vector<VeskOCRLine> rows;
-        for (std::size_t i = 0; i < c.rows.size(); ++i) rows.push_back(pageRow(c.rows[i], int(i)));
-        const auto findings = SmartPrivacyRedactor::shared().detectSensitiveRegions(
-            VeskOCRResult(rows), SmartPrivacyRedactor::allCategories(), QSize(740, 700));
-        std::vector<int> covered;
-        for (const auto& f : findings) {
-            const GlimraRect& r = f.normalizedTopLeftRect;
-            const int row = int(std::floor(((r.minY() + r.maxY()) / 2 * 700 - 6.0) / 14.0));
-            if (std::find(covered.begin(), covered.end(), row) == covered.end()) covered.push_back(row);
-        }
+        // On a page 740 px wide; each row covered counted once.
+        std::vector<int> covered = rowsOfFindings(c.rows, 740);
         std::sort(covered.begin(), covered.end());
+        covered.erase(std::unique(covered.begin(), covered.end()), covered.end());
         EXPECT_EQ(covered, c.coveredRows) << c.name;
     }
     // Printed without a line break, the value is covered up to the prompt after it.

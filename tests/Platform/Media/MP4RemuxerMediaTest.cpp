@@ -7,6 +7,7 @@
 #include <cctype>
 #include <cmath>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include <gtest/gtest.h>
@@ -64,6 +65,46 @@ void writeFragments(const std::filesystem::path& file, const std::vector<double>
         writer.writeVideoFrame(frame, times[i]);
     }
     writer.finish();
+}
+
+// How a recording's frames come: frame 0, `firstStep` later frame 1, then
+// steps alternating between `step` and `otherStep`.
+struct Cadence {
+    const char* name;
+    double firstStep;
+    double step;
+    double otherStep;
+};
+
+// Sixty frame times at `cadence`.
+std::vector<double> framesAt(const Cadence& cadence) {
+    std::vector<double> times{0, cadence.firstStep};
+    while (times.size() < 60) times.push_back(times.back() + (times.size() % 2 ? cadence.step : cadence.otherStep));
+    return times;
+}
+
+// Frames at `times` written in fragments, the file cut at `first`,
+// `first + step`… parts of `parts` of its length and each cut remuxed:
+// `check` gets the remuxed file and what the remux reported. A cut before
+// the first fragment closed leaves nothing to remux and is passed over.
+void forEachRemuxedCut(const std::vector<double>& times, int first, int parts, int step,
+                       const std::function<void(const std::filesystem::path&, const RemuxedMP4&)>& check) {
+    testsupport::TempDir dir;
+    writeFragments(dir / "fragments.mp4", times);
+    std::ifstream in(dir / "fragments.mp4", std::ios::binary);
+    const std::string bytes(std::istreambuf_iterator<char>(in), {});
+    for (int part = first; part < parts; part += step) {
+        const std::size_t size = bytes.size() * std::size_t(part) / std::size_t(parts);
+        SCOPED_TRACE(size);
+        std::ofstream(dir / "cut.mp4", std::ios::binary | std::ios::trunc) << bytes.substr(0, size);
+        RemuxedMP4 made;
+        try {
+            made = remuxToFaststartMP4(dir / "cut.mp4", dir / "made.mp4");
+        } catch (const NothingToRemuxError&) {
+            continue;
+        }
+        check(dir / "made.mp4", made);
+    }
 }
 
 std::string probe(const std::filesystem::path& file, const std::string& stream, const std::string& entries) {
@@ -178,12 +219,6 @@ TEST(MP4Remuxer, AFileCutOffAnywhereKeepsEveryWholeFrameBeforeTheCut) {
 // plain file shows every whole frame it kept, for as long as the length the
 // rescue reports (which counts up to the start of the last frame shown).
 TEST(MP4Remuxer, AFileCutOffAnywhereShowsEveryFrameItKeptForItsLength) {
-    struct Cadence {
-        const char* name;
-        double firstStep; // after frame 0
-        double step;      // then, alternating with `otherStep`
-        double otherStep;
-    };
     const Cadence cadences[] = {
         {"steady", 1 / kFps, 1 / kFps, 1 / kFps},
         {"slow first grab", 0.25, 1 / kFps, 1 / kFps},
@@ -191,43 +226,29 @@ TEST(MP4Remuxer, AFileCutOffAnywhereShowsEveryFrameItKeptForItsLength) {
     };
     for (const Cadence& cadence : cadences) {
         SCOPED_TRACE(cadence.name);
-        testsupport::TempDir dir;
-        std::vector<double> times{0, cadence.firstStep};
-        while (times.size() < 60) times.push_back(times.back() + (times.size() % 2 ? cadence.step : cadence.otherStep));
-        writeFragments(dir / "fragments.mp4", times);
-        std::ifstream in(dir / "fragments.mp4", std::ios::binary);
-        const std::string bytes(std::istreambuf_iterator<char>(in), {});
+        const std::vector<double> times = framesAt(cadence);
         // Eleven cuts spread over the file: each costs two tool runs.
-        for (int part = 8; part < 40; part += 3) {
-            const std::size_t size = bytes.size() * std::size_t(part) / 40;
-            SCOPED_TRACE(size);
-            std::ofstream(dir / "cut.mp4", std::ios::binary | std::ios::trunc) << bytes.substr(0, size);
-            RemuxedMP4 made;
-            try {
-                made = remuxToFaststartMP4(dir / "cut.mp4", dir / "made.mp4");
-            } catch (const NothingToRemuxError&) {
-                continue; // cut before the first fragment closed
-            }
-            platform::media::VideoReader reader(dir / "made.mp4");
+        forEachRemuxedCut(times, 8, 40, 3, [&](const std::filesystem::path& made, const RemuxedMP4& remuxed) {
+            platform::media::VideoReader reader(made);
             reader.setMaximumSize(QSize(32, 24));
             std::vector<double> shown;
             while (const auto frame = reader.next()) shown.push_back(frame->timeSeconds);
-            ASSERT_EQ(std::int64_t(shown.size()), made.videoFrames) << "a kept frame is never shown";
+            ASSERT_EQ(std::int64_t(shown.size()), remuxed.videoFrames) << "a kept frame is never shown";
             for (const double at : shown)
                 EXPECT_TRUE(std::any_of(times.begin(), times.end(),
                                         [&](double t) { return std::abs(t - (at - shown.front())) < 0.002; }))
                     << at << " is no frame's time";
-            EXPECT_NEAR(shown.back() - shown.front(), made.durationSeconds, 0.002);
+            EXPECT_NEAR(shown.back() - shown.front(), remuxed.durationSeconds, 0.002);
             // The file lasts to the end of its last frame: at least the
             // reported length, and no longer than the widest gap between
             // frames beyond it.
             double widestGap = 0;
             for (std::size_t i = 1; i < shown.size(); ++i) widestGap = std::max(widestGap, shown[i] - shown[i - 1]);
-            const double fileLength = std::stod(probe(dir / "made.mp4", "v", "stream=duration"));
-            EXPECT_GE(fileLength, made.durationSeconds - 0.002);
-            EXPECT_LE(fileLength, made.durationSeconds + widestGap + 0.002);
-            EXPECT_EQ(testsupport::decodeErrors(dir / "made.mp4"), "");
-        }
+            const double fileLength = std::stod(probe(made, "v", "stream=duration"));
+            EXPECT_GE(fileLength, remuxed.durationSeconds - 0.002);
+            EXPECT_LE(fileLength, remuxed.durationSeconds + widestGap + 0.002);
+            EXPECT_EQ(testsupport::decodeErrors(made), "");
+        });
     }
 }
 
@@ -236,12 +257,6 @@ TEST(MP4Remuxer, AFileCutOffAnywhereShowsEveryFrameItKeptForItsLength) {
 // brought it out: no packet is decoded later than the encoder said, so none
 // passes a frame still waiting to be shown.
 TEST(MP4Remuxer, AFileCutOffAnywhereBringsOutItsFramesInOrderOfDecoding) {
-    struct Cadence {
-        const char* name;
-        double firstStep;
-        double step; // then, alternating with `otherStep`
-        double otherStep;
-    };
     const Cadence cadences[] = {
         {"steady", 1 / kFps, 1 / kFps, 1 / kFps},
         {"busy machine", 0.2, 0.12, 0.18},
@@ -249,27 +264,13 @@ TEST(MP4Remuxer, AFileCutOffAnywhereBringsOutItsFramesInOrderOfDecoding) {
     };
     for (const Cadence& cadence : cadences) {
         SCOPED_TRACE(cadence.name);
-        testsupport::TempDir dir;
-        std::vector<double> times{0, cadence.firstStep};
-        while (times.size() < 60) times.push_back(times.back() + (times.size() % 2 ? cadence.step : cadence.otherStep));
-        writeFragments(dir / "fragments.mp4", times);
-        std::ifstream in(dir / "fragments.mp4", std::ios::binary);
-        const std::string bytes(std::istreambuf_iterator<char>(in), {});
-        for (int part = 20; part < 100; part += 5) {
-            const std::size_t size = bytes.size() * std::size_t(part) / 100;
-            SCOPED_TRACE(size);
-            std::ofstream(dir / "cut.mp4", std::ios::binary | std::ios::trunc) << bytes.substr(0, size);
-            RemuxedMP4 made;
-            try {
-                made = remuxToFaststartMP4(dir / "cut.mp4", dir / "made.mp4");
-            } catch (const NothingToRemuxError&) {
-                continue;
-            }
-            const auto timed = framesTimedByDecoding(dir / "made.mp4");
-            EXPECT_EQ(std::int64_t(timed.size()), made.videoFrames);
-            EXPECT_TRUE(std::adjacent_find(timed.begin(), timed.end(), std::greater_equal<>()) == timed.end())
-                << "out of order: " << testing::PrintToString(timed);
-        }
+        forEachRemuxedCut(
+            framesAt(cadence), 20, 100, 5, [](const std::filesystem::path& made, const RemuxedMP4& remuxed) {
+                const auto timed = framesTimedByDecoding(made);
+                EXPECT_EQ(std::int64_t(timed.size()), remuxed.videoFrames);
+                EXPECT_TRUE(std::adjacent_find(timed.begin(), timed.end(), std::greater_equal<>()) == timed.end())
+                    << "out of order: " << testing::PrintToString(timed);
+            });
     }
 }
 
