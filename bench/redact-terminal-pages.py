@@ -15,7 +15,7 @@ Mono, Hack or Noto Mono at any pixel size, on eight grounds), grabs each page
 several ways, redacts every grab with glimra-cli and reads it before and
 after with the tesseract command at 3x.
 
-Styles (--styles): [FONT-]SIZE-GROUND[-COLUMNSc][-RENDERING-hHINTING][-split][-urxvt], e.g.
+Styles (--styles): [FONT-]SIZE-GROUND[-COLUMNSc][-RENDERING-hHINTING][-split][-PROGRAM], e.g.
 dejavu-11-dark, noto-18-sollight (a bare SIZE-GROUND is DejaVu Sans Mono),
 jetbrains-17-drawnmid-132c, inconsolata-10-drawn-150c-urxvt,
 hermit-28-drawnlight-90c-rgb-hfull. RENDERING is the font rendering a desktop
@@ -26,6 +26,16 @@ full. A style with a rendering also draws the syntaxes of MORE_BLOCKS
 the page it drew before. -split splits the terminal in two panes side by
 side as a multiplexer draws them (terminal_pages.make_split_page: a page in
 each, a `│` divider and a status row; at least 81 columns).
+PROGRAM is the terminal: xterm when none is named, urxvt, or vte (xfce4-terminal,
+a VTE terminal: its own terminalrc in a home of the page's folder with the
+font, ground, default text colour, the 16 colours, a menu bar or none, a
+scrollbar on the left, the right or none, and the cursor's shape, drawn from
+the style; the rendering set through GTK's settings and the home's
+fontconfig file; the slots past 15 set as the page starts; the cells found
+inside VTE's 1 px padding, below the menu bar and beside the scrollbar) or
+st (stterm: the font and rendering as a fontconfig pattern on its command
+line; the ground, default text colour and every palette slot set by
+escapes as the page starts, as it reads no colour settings; its 2 px border).
 Fonts: dejavu, liberation, hack, noto (Noto Mono), inconsolata, jetbrains
 (JetBrains Mono), fira (Fira Code), go (Go Mono), anonymous (Anonymous Pro),
 notosans (Noto Sans Mono), hermit (Hermit), mononoki, terminus (Terminus, a bitmap
@@ -46,7 +56,11 @@ Terraform, GitHub Actions, YAML lists, JS objects, more connection strings,
 command lines and headers), colours drawn per page, block, row and value
 (any hue, contrast with the ground from 2.5:1 up, in the palette's slots
 16-255), COLUMNS columns (default 80) and a row count drawn up to what fits.
---draw-styles N adds N such styles drawn from --style-seed.
+--draw-styles N adds N such styles drawn from --style-seed. --draw-axes
+names the axes added since, each drawn from a Random of its own so that a
+style seed drawn without them gives the styles it gave before: vte (a
+quarter of the styles in VTE, as many columns as fit beside its chrome),
+st (another quarter in st).
 
 Grab kinds (--kinds):
   window         the xterm window alone (maim -i)
@@ -94,7 +108,7 @@ kinds asked must be among those kept).
 Needs an X display with a window manager (scripts/test-env.sh starts Xvfb and
 openbox), xterm, maim, xdotool, xwininfo, ffmpeg (ffplay), tesseract,
 python3-numpy (run it with /usr/bin/python3 where another python3 comes first),
-rxvt-unicode for the -urxvt styles, and the fonts DejaVu Sans Mono, Liberation
+rxvt-unicode for the -urxvt styles, xfce4-terminal for the -vte ones, stterm for -st, and the fonts DejaVu Sans Mono, Liberation
 Mono, Hack, Noto Mono, Inconsolata, JetBrains Mono, Fira Code, Go Mono,
 Anonymous Pro, Noto Sans Mono, Hermit, mononoki and Terminus (fonts-terminus-otb).
 """
@@ -124,6 +138,7 @@ FONTS = {"dejavu": "DejaVu Sans Mono", "liberation": "Liberation Mono", "hack": 
          "anonymous": "Anonymous Pro", "notosans": "Noto Sans Mono", "hermit": "Hermit", "mononoki": "mononoki",
          "terminus": "Terminus"}
 CLASSIC_FONTS = ("dejavu", "liberation", "hack", "noto")
+DRAWN_FONTS = list(FONTS)
 # A cell's width and height per pixel size, a little over what xterm draws (for fitting the screen).
 CELL_SHARE = {"DejaVu Sans Mono": (0.62, 1.25), "Liberation Mono": (0.62, 1.25), "Hack": (0.62, 1.35),
               "Noto Mono": (0.62, 1.4), "Inconsolata": (0.52, 1.15), "JetBrains Mono": (0.62, 1.4),
@@ -149,14 +164,20 @@ GROUNDS = {"dark": ((0x1e, 0x1e, 0x1e), (0xd4, 0xd4, 0xd4), "xterm"),
            "plum": ((0x30, 0x0a, 0x24), (0xee, 0xee, 0xec), "tango")}
 # Grounds drawn from the seed and the style (any hue): of the kind named, or of any kind ("drawn").
 DRAWN_GROUNDS = {"drawn": None, "drawndark": "dark", "drawnmid": "mid", "drawnlight": "light"}
-STYLE_PATTERN = re.compile(r"(?:(%s)-)?(\d+)-(%s)(?:-(\d+)c)?(?:-(%s)-h(%s))?(-split)?(-urxvt)?" % (
-    "|".join(FONTS), "|".join(list(GROUNDS) + list(DRAWN_GROUNDS)), "|".join(RENDERINGS), "|".join(HINTINGS)))
+# Terminal programs past xterm, named by the style's last part.
+PROGRAMS = ("urxvt", "vte", "st")
+STYLE_PATTERN = re.compile(r"(?:(%s)-)?(\d+)-(%s)(?:-(\d+)c)?(?:-(%s)-h(%s))?(-split)?(?:-(%s))?" % (
+    "|".join(FONTS), "|".join(list(GROUNDS) + list(DRAWN_GROUNDS)), "|".join(RENDERINGS), "|".join(HINTINGS),
+    "|".join(PROGRAMS)))
 TERMINAL_COLUMNS = (40, 200)
 DEFAULT_STYLES = ["dejavu-11-dark", "liberation-13-light", "dejavu-14-light", "liberation-16-dark"]
 # Usable screen height for the terminal's rows (the frame's title bar and the border taken off), pixels.
 ROWS_HEIGHT = 1036
 DEFAULT_KINDS = ["window", "frame", "border", "off-1-2", "off-3-1", "cli-2-3", "desk"]
 BORDER = 6  # the terminal's inner border, pixels
+ST_BORDER = 2  # st's border, built into it, pixels
+VTE_PADDING = 1  # VTE's own padding around the cells, pixels
+VTE_SCROLLBAR, VTE_MENUBAR = 16, 28  # at most, in the default GTK theme, pixels
 WIDE_MAX_ROWS = 70
 WINDOW_AT = (40, 0)  # where the xterm's frame goes; the 16 px pages need the screen's height
 SCREEN = (1920, 1080)
@@ -186,36 +207,56 @@ def style_details(style):
     match = STYLE_PATTERN.fullmatch(style)
     if not match:
         raise SystemExit("redact-terminal-pages: unknown style %r" % style)
-    font_key, size, ground, columns, rendering, hinting, split, urxvt = match.groups()
+    font_key, size, ground, columns, rendering, hinting, split, program = match.groups()
     columns = int(columns) if columns else terminal_pages.COLUMNS
     if not TERMINAL_COLUMNS[0] <= columns <= TERMINAL_COLUMNS[1]:
         raise SystemExit("redact-terminal-pages: %d columns in %r (%d-%d)" % ((columns, style) + TERMINAL_COLUMNS))
-    wide = bool((font_key and font_key not in CLASSIC_FONTS) or ground in DRAWN_GROUNDS or match.group(4) or urxvt
+    wide = bool((font_key and font_key not in CLASSIC_FONTS) or ground in DRAWN_GROUNDS or match.group(4) or program
                 or rendering or split)
     # A style with a rendering is of the newer draws: its page also draws the syntaxes of MORE_BLOCKS.
     return {"font": FONTS[font_key or "dejavu"], "size": int(size), "ground": ground, "columns": columns,
-            "terminal": "urxvt" if urxvt else "xterm", "wide": wide, "more": bool(rendering or split),
+            "terminal": program or "xterm", "wide": wide, "more": bool(rendering or split),
             "split": bool(split),
             "render": "%s-h%s" % (rendering, hinting) if rendering else None,
-            "pattern": RENDERINGS[rendering] + HINTINGS[hinting] if rendering else ""}
+            "pattern": RENDERINGS[rendering] + HINTINGS[hinting] if rendering else "",
+            "rendering": (rendering, hinting) if rendering else None, "chrome": chrome_of(style, program)}
+
+
+def chrome_of(style, program):
+    """What a VTE terminal draws around its cells, drawn from the style: a menu bar or none, a
+    scrollbar on either side or none, and the cursor's shape."""
+    if program != "vte":
+        return None
+    rng = random.Random("vte-chrome-%s" % style)
+    return {"menubar": rng.random() < 0.5, "scrollbar": rng.choice(["right", "right", "left", "none"]),
+            "cursor": rng.choice(["block", "ibeam", "underline"])}
+
+
+def chrome_size(chrome):
+    """The pixels a terminal's window takes beyond its cells and inner border: (width, height)."""
+    if not chrome:
+        return 0, 0
+    return (VTE_SCROLLBAR if chrome["scrollbar"] != "none" else 0), (VTE_MENUBAR if chrome["menubar"] else 0)
 
 
 def palette_of(ground_name):
     return terminal_pages.PALETTES[GROUNDS[ground_name][2] if ground_name in GROUNDS else "xterm"]
 
 
-def screen_fit(font, pixel_size):
-    """(columns, rows) of that font and size that fit on the screen beside the window's frame."""
+def screen_fit(font, pixel_size, chrome=None):
+    """(columns, rows) of that font and size that fit on the screen beside the window's frame
+    (and the terminal's chrome_of)."""
     width_share, height_share = CELL_SHARE[font]
-    columns = int((SCREEN[0] - WINDOW_AT[0] - 2 * BORDER - 16) // (width_share * pixel_size))
-    return columns, int(ROWS_HEIGHT // (height_share * pixel_size))
+    extra_w, extra_h = chrome_size(chrome)
+    columns = int((SCREEN[0] - WINDOW_AT[0] - 2 * BORDER - 16 - extra_w) // (width_share * pixel_size))
+    return columns, int((ROWS_HEIGHT - extra_h) // (height_share * pixel_size))
 
 
 def max_rows(style):
     """The rows that fit on the screen at the style's size (a row is about 1.2 pixel sizes)."""
     details = style_details(style)
     if details["wide"]:
-        return min(WIDE_MAX_ROWS, screen_fit(details["font"], details["size"])[1])
+        return min(WIDE_MAX_ROWS, screen_fit(details["font"], details["size"], details["chrome"])[1])
     return min(terminal_pages.MAX_ROWS, ROWS_HEIGHT // -(-details["size"] * 6 // 5))
 
 
@@ -224,7 +265,7 @@ def style_page(seed, style):
     ground_name = details["ground"]
     if not details["wide"]:
         return terminal_pages.make_page(seed, GROUNDS[ground_name][0], max_rows(style), palette_of(ground_name))
-    fits = screen_fit(details["font"], details["size"])[0]
+    fits = screen_fit(details["font"], details["size"], details["chrome"])[0]
     if details["columns"] > fits:
         raise SystemExit("redact-terminal-pages: %s: %d columns do not fit on the screen (%d do)" % (
             style, details["columns"], fits))
@@ -320,9 +361,68 @@ def hex_colour(colour):
     return "#%02x%02x%02x" % tuple(colour)
 
 
+def vte_home(folder, look):
+    """A home for xfce4-terminal (VTE) in `folder`: its configuration (font, ground, default text
+    colour, the 16 colours, menu bar, scrollbar, cursor) and GTK's font rendering."""
+    home = os.path.join(folder, "vte-home")
+    config = os.path.join(home, ".config")
+    os.makedirs(os.path.join(config, "xfce4", "terminal"), exist_ok=True)
+    os.makedirs(os.path.join(config, "gtk-3.0"), exist_ok=True)
+    chrome = look["chrome"]
+    with open(os.path.join(config, "xfce4", "terminal", "terminalrc"), "w") as f:
+        f.write("\n".join([
+            "[Configuration]",
+            "FontName=%s %dpx" % (look["font"], look["size"]),
+            "FontUseSystem=FALSE",
+            "ColorForeground=%s" % hex_colour(look["fg"]),
+            "ColorBackground=%s" % hex_colour(look["ground"]),
+            "ColorPalette=%s" % ";".join(hex_colour(c) for c in look["palette"][:16]),
+            "ColorUseTheme=FALSE",
+            "ColorCursor=%s" % hex_colour(look["fg"]),
+            "ColorCursorUseDefault=FALSE",
+            "ColorBold=%s" % hex_colour(look["fg"]),
+            "ColorBoldUseDefault=TRUE",
+            "ColorBoldIsBright=FALSE",
+            "MiscMenubarDefault=%s" % ("TRUE" if chrome["menubar"] else "FALSE"),
+            "MiscToolbarDefault=FALSE",
+            "MiscBordersDefault=TRUE",
+            "ScrollingBar=TERMINAL_SCROLLBAR_%s" % chrome["scrollbar"].upper(),
+            "MiscCursorBlinks=FALSE",
+            "MiscCursorShape=TERMINAL_CURSOR_SHAPE_%s" % chrome["cursor"].upper(),
+            "MiscConfirmClose=FALSE",
+            "MiscShowUnsafePasteDialog=FALSE",
+            "MiscBell=FALSE",
+            "ScrollingUnlimited=FALSE",
+            "TitleMode=TERMINAL_TITLE_HIDE",
+            ""]))
+    settings = ["[Settings]"]
+    if look.get("rendering"):
+        # VTE draws through pango and cairo: the rendering as GTK's settings give it, and as the
+        # user's fontconfig file sets it on every font.
+        rendering, hinting = look["rendering"]
+        rgba = rendering if rendering in ("rgb", "bgr") else "none"
+        settings += ["gtk-xft-antialias=%d" % (rendering != "mono"), "gtk-xft-rgba=%s" % rgba,
+                     "gtk-xft-hinting=%d" % (hinting != "none"), "gtk-xft-hintstyle=hint%s" % hinting]
+        edits = {"antialias": "<bool>%s</bool>" % ("false" if rendering == "mono" else "true"),
+                 "rgba": "<const>%s</const>" % rgba,
+                 "hinting": "<bool>%s</bool>" % ("false" if hinting == "none" else "true"),
+                 "hintstyle": "<const>hint%s</const>" % hinting}
+        if rgba != "none":
+            edits["lcdfilter"] = "<const>lcddefault</const>"
+        os.makedirs(os.path.join(config, "fontconfig"), exist_ok=True)
+        with open(os.path.join(config, "fontconfig", "fonts.conf"), "w") as f:
+            f.write('<?xml version="1.0"?>\n<!DOCTYPE fontconfig SYSTEM "fonts.dtd">\n<fontconfig>\n'
+                    '  <match target="font">\n%s  </match>\n</fontconfig>\n' % "".join(
+                        '    <edit name="%s" mode="assign">%s</edit>\n' % item for item in edits.items()))
+    with open(os.path.join(config, "gtk-3.0", "settings.ini"), "w") as f:
+        f.write("\n".join(settings) + "\n")
+    return home
+
+
 class Xterm:
-    """A terminal (xterm, or urxvt) showing one page, placed where the whole page fits on the screen.
-    `look` is the terminal's record (terminal_of): font, size, columns, rows, ground and palette."""
+    """A terminal (xterm, urxvt or xfce4-terminal) showing one page, placed where the whole page fits
+    on the screen. `look` is the terminal's record (terminal_of): font, size, columns, rows, ground
+    and palette."""
 
     def __init__(self, text_file, look, at=WINDOW_AT):
         self.title = "glimra-redact-probe-%d-%d" % (os.getpid(), time.monotonic_ns())
@@ -335,12 +435,16 @@ class Xterm:
                 for i, colour in enumerate(look["palette"]):
                     colours += ["-xrm", "%s.color%d: %s" % (resource_class, i, hex_colour(colour))]
             else:
-                # urxvt takes no palette resources past 15 from the command line: set every slot as the
-                # page starts.
+                # urxvt and VTE take no palette past 15 from their settings, st none at all: set every
+                # slot as the page starts (and st's ground and default text colour).
+                if program == "st":
+                    f.write("\033]10;rgb:%02x/%02x/%02x\007" % tuple(look["fg"]))
+                    f.write("\033]11;rgb:%02x/%02x/%02x\007" % tuple(look["ground"]))
                 for i, colour in enumerate(look["palette"]):
                     f.write("\033]4;%d;rgb:%02x/%02x/%02x\007" % ((i,) + tuple(colour)))
         geometry = "%dx%d+%d+%d" % (look["columns"], look["rows"], at[0], at[1])
         show = ["-e", "sh", "-c", 'printf "\\033[?25l"; cat "$1" "$0"; exec sleep 86400', text_file, palette_file]
+        quiet = {}
         if program == "xterm":
             command = ["xterm", "-T", self.title, "-fa", "%s:pixelsize=%d%s" % (look["font"], look["size"],
                                                                                 look.get("pattern", "")),
@@ -350,7 +454,18 @@ class Xterm:
                 look["font"], look["size"], look.get("pattern", "")),
                        "-geometry", geometry, "-b", str(BORDER), "-w", "0", "+sb", "-lsp", "0",
                        "-letsp", "0"]
-        self.process = subprocess.Popen(command + colours + show)
+        if program == "st":
+            command = ["st", "-t", self.title, "-g", geometry, "-f", "%s:pixelsize=%d%s" % (
+                look["font"], look["size"], look.get("pattern", ""))]
+            colours = []
+        if program == "vte":
+            home = vte_home(os.path.dirname(text_file), look)
+            quiet = {"env": dict(os.environ, HOME=home, XDG_CONFIG_HOME=os.path.join(home, ".config")),
+                     "stdout": subprocess.DEVNULL, "stderr": subprocess.DEVNULL}
+            # Its own process per window, not a window of a running one.
+            command = ["xfce4-terminal", "--disable-server", "-T", self.title, "--geometry", geometry, "-x"]
+            colours, show = [], show[1:]
+        self.process = subprocess.Popen(command + colours + show, **quiet)
         try:
             self.window = wait_for(lambda: visible_window(self.title), 30, "the xterm window")
         except Exception:
@@ -633,29 +748,57 @@ def distance_from(array, colour):
     return numpy.sqrt(((array.astype(numpy.int32) - numpy.array(colour, dtype=numpy.int32)) ** 2).sum(axis=2))
 
 
-def ground_image(terminal, shape, offset, cell):
+def grid_of(terminal, reference):
+    """Where the cells lie in the terminal's window grab and how large they are: ((left, top),
+    (width, height)). xterm and urxvt draw them inside a BORDER, st inside its own; VTE inside its padding, below a
+    menu bar and beside a scrollbar, found as the rectangle its ground fills edge to edge."""
+    rw, rh, _ = reference
+    columns, rows = terminal["columns"], terminal["rows"]
+    if not terminal.get("chrome"):
+        border = ST_BORDER if terminal.get("terminal") == "st" else BORDER
+        if (rw - 2 * border) % columns or (rh - 2 * border) % rows:
+            raise RuntimeError("the window grab is %dx%d, not %d cells of %d rows in a %d px border"
+                               % (rw, rh, columns, rows, border))
+        return (border, border), ((rw - 2 * border) // columns, (rh - 2 * border) // rows)
+    ground = (as_array(reference) == numpy.array(terminal["ground"], dtype=numpy.uint8)).all(axis=2)
+    # The padding's first row: ground across all but the scrollbar's width.
+    top = next((y for y in range(rh) if ground[y].sum() >= rw - VTE_SCROLLBAR - 4), None)
+    if top is None:
+        raise RuntimeError("no row of the terminal's ground across its %d px window" % rw)
+    xs = numpy.flatnonzero(ground[top])
+    left, right = int(xs[0]), int(xs[-1]) + 1
+    if right - left != len(xs):
+        raise RuntimeError("the terminal's ground is broken on its first row")
+    bottom = max(y for y in range(top, rh) if ground[y, left:right].all()) + 1
+    width, height = right - left - 2 * VTE_PADDING, bottom - top - 2 * VTE_PADDING
+    if width % columns or height % rows:
+        raise RuntimeError("the terminal's %dx%d ground holds no %dx%d cells" % (width, height, columns, rows))
+    return (left + VTE_PADDING, top + VTE_PADDING), (width // columns, height // rows)
+
+
+def ground_image(terminal, shape, grid, cell):
     """The terminal's ground at each pixel of a picture of `shape`: the page's, and on the rows of
-    their own ground (wide pages) theirs, across the grid's width."""
+    their own ground (wide pages) theirs, across the grid's width (its top left at `grid`)."""
     image = numpy.empty(shape[:2] + (3,), dtype=numpy.int32)
     image[:, :] = terminal["ground"]
     cell_w, cell_h = cell
-    left = max(0, offset[0] + BORDER)
-    right = min(shape[1], offset[0] + BORDER + terminal["columns"] * cell_w)
+    left = max(0, grid[0])
+    right = min(shape[1], grid[0] + terminal["columns"] * cell_w)
     for row, colour in terminal.get("row_grounds", {}).items():
-        top = offset[1] + BORDER + int(row) * cell_h
+        top = grid[1] + int(row) * cell_h
         y0, y1 = max(0, top), min(shape[0], top + cell_h)
         if y0 < y1 and left < right:
             image[y0:y1, left:right] = colour
     return image
 
 
-def harmless_changes(terminal, old, new, offset, cell, grounds):
+def harmless_changes(terminal, old, new, grid, cell, grounds):
     """Harmless rows and pieces of rows of which an ink pixel changed: {name: changed ink pixels}."""
     cell_w, cell_h = cell
     height, width = old.shape[:2]
     inked = distance_from(old, grounds)
     changed_pixels = (old != new).any(axis=2)
-    grid_left, grid_top = offset[0] + BORDER, offset[1] + BORDER
+    grid_left, grid_top = grid
     changed = {}
     for item in terminal["harmless"]:
         ground = item.get("ground", terminal["ground"])
@@ -739,11 +882,7 @@ def readings(array, grounds, stem, plain, keep):
 def measure_terminal(job, terminal, before, after, old, new):
     reference = rgb_pixels(terminal["reference"])
     rw, rh, _ = reference
-    columns, rows = terminal["columns"], terminal["rows"]
-    if (rw - 2 * BORDER) % columns or (rh - 2 * BORDER) % rows:
-        raise RuntimeError("the window grab is %dx%d, not %d cells of %d rows in a %d px border"
-                           % (rw, rh, columns, rows, BORDER))
-    cell = ((rw - 2 * BORDER) // columns, (rh - 2 * BORDER) // rows)
+    inset, cell = grid_of(terminal, reference)
     offset = locate(reference, before)
     if offset is None:
         raise RuntimeError("the window of terminal %s was not found in the grab" % terminal["label"])
@@ -755,7 +894,8 @@ def measure_terminal(job, terminal, before, after, old, new):
         x0, y0, x1, y1 = 0, 0, width, height
     stem = job["grab"][:-4] + "-" + terminal["label"]
     # The unredacted grab is read on the kinds whose pixels differ most (the rest are crops of them).
-    grounds = ground_image(terminal, old.shape, offset, cell)
+    grid = (offset[0] + inset[0], offset[1] + inset[1])
+    grounds = ground_image(terminal, old.shape, grid, cell)
     read_before = readings(old[y0:y1, x0:x1], grounds[y0:y1, x0:x1], stem + "-before", True, job["keep"]) \
         if job["kind"] in BEFORE_KINDS else None
     read_after = readings(new[y0:y1, x0:x1], grounds[y0:y1, x0:x1], stem + "-after", True, job["keep"])
@@ -772,7 +912,7 @@ def measure_terminal(job, terminal, before, after, old, new):
     out["unread_before"] = [s for s in terminal["secrets"] if id(s) not in read] if read_before is not None else []
     out["secrets_before"] = len(out["secrets_before"]) if read_before is not None else None
     out["contacts_before"] = len(out["contacts_before"]) if read_before is not None else None
-    out["harmless_changed"] = harmless_changes(terminal, old, new, offset, cell, grounds)
+    out["harmless_changed"] = harmless_changes(terminal, old, new, grid, cell, grounds)
     return out
 
 
@@ -810,15 +950,17 @@ def describe(error):
 
 # --- the bench ---------------------------------------------------------------
 
-def draw_styles(count, seed):
+def draw_styles(count, seed, axes=()):
     """Wide styles drawn from `seed`: any font, pixel size 8-32 (most 9-24), a drawn ground (of any kind
     or a given kind) or a named one, 60-160 columns (as many as fit), a font rendering (greyscale, subpixel
-    rgb or bgr, or one-level, and a hinting style), a quarter of them in urxvt."""
+    rgb or bgr, or one-level, and a hinting style), a quarter of them in urxvt. The later `axes`
+    (DRAW_AXES) are drawn from Randoms of their own, so a seed drawn without them keeps its styles."""
     rng = random.Random("styles-%s" % seed)
     splits = random.Random("split-styles-%s" % seed)  # apart, so the other draws stay as they were
+    programs = random.Random("program-styles-%s" % seed)
     styles = []
     for _ in range(count):
-        font_key = rng.choice(list(FONTS))
+        font_key = rng.choice(DRAWN_FONTS)
         size = rng.choice([8, rng.randint(9, 24), rng.randint(9, 24), rng.randint(9, 24), rng.randint(25, 32)])
         sizes = BITMAP_SIZES.get(FONTS[font_key])
         if sizes:
@@ -830,10 +972,23 @@ def draw_styles(count, seed):
         fits = screen_fit(FONTS[font_key], size)[0]
         columns = rng.randint(min(60, fits), min(160, fits))
         program = "-urxvt" if rng.random() < 0.25 else ""
+        # A third of the rest in VTE (a quarter of all), as many columns as fit beside its chrome, a
+        # third in st.
+        drawn = programs.random()
+        if drawn < 1 / 3 and "vte" in axes and not program:
+            program = "-vte"
+            columns = min(columns, screen_fit(FONTS[font_key], size, VTE_WIDEST)[0])
+        elif 1 / 3 <= drawn < 2 / 3 and "st" in axes and not program:
+            program = "-st"
         split = "-split" if columns >= 100 and splits.random() < 0.3 else ""
         styles.append("%s-%d-%s-%dc-%s-h%s%s%s" % (font_key, size, ground, columns, rendering, hinting, split,
                                                    program))
     return styles
+
+
+# The axes drawn since the first drawn styles, each asked for with --draw-axes.
+DRAW_AXES = ("vte", "st")
+VTE_WIDEST = {"menubar": True, "scrollbar": "right"}
 
 
 def comma_list(text):
@@ -880,6 +1035,7 @@ def terminal_of(page, style, label, reference):
     return {"label": label, "seed": page["seed"], "style": style, "reference": reference, "rows": page["rows"],
             "columns": page.get("columns", terminal_pages.COLUMNS), "font": details["font"],
             "size": details["size"], "terminal": details["terminal"], "render": details["render"],
+            "rendering": details["rendering"], "chrome": details["chrome"],
             "pattern": details["pattern"], "ground": [int(c) for c in ground],
             "fg": [int(c) for c in fg], "palette": [list(c) for c in palette], "secrets": page["secrets"],
             "harmless": harmless, "row_grounds": page.get("row_grounds", {}), "text": "\n".join(page["lines"])}
@@ -899,6 +1055,7 @@ def control_of(page, style, reference):
                         screen_fit(CONTROL_FONT, size)[1] < terminal["rows"]):
         size -= 1
     terminal.update({"font": CONTROL_FONT, "size": size, "terminal": "xterm", "render": None, "pattern": "",
+                     "rendering": None, "chrome": None,
                      "ground": list(CONTROL_GROUND),
                      "fg": list(CONTROL_TEXT), "palette": [list(c) for c in terminal_pages.PALETTE],
                      "control": True, "row_grounds": {}})
@@ -1119,6 +1276,9 @@ def main():
                         help="add N wide styles drawn from --style-seed (font, size 8-32, ground, 60-160 columns, "
                         "font rendering, terminal program); they are printed, to be repeated with --styles")
     parser.add_argument("--style-seed", default="0")
+    parser.add_argument("--draw-axes", type=comma_list, default=[], metavar="AXIS,...",
+                        help="also draw these later axes into the drawn styles: %s (a style seed drawn "
+                        "without them keeps the styles it drew before)" % ", ".join(DRAW_AXES))
     parser.add_argument("--kinds", type=comma_list, default=DEFAULT_KINDS)
     parser.add_argument("--jobs", type=int, default=2, help="redactions run at once (grabs are serial)")
     parser.add_argument("--json", help="file to write every result to")
@@ -1127,8 +1287,12 @@ def main():
                         "folder (its --keep) instead of showing and grabbing the pages")
     args = parser.parse_args()
     if args.draw_styles:
-        args.styles = ([] if "--styles" not in sys.argv else args.styles) + draw_styles(args.draw_styles,
-                                                                                         args.style_seed)
+        unknown = set(args.draw_axes) - set(DRAW_AXES)
+        if unknown:
+            raise SystemExit("redact-terminal-pages: unknown axes %s (%s)" % (", ".join(sorted(unknown)),
+                                                                             ", ".join(DRAW_AXES)))
+        args.styles = ([] if "--styles" not in sys.argv else args.styles) + draw_styles(
+            args.draw_styles, args.style_seed, args.draw_axes)
         print("styles: " + ",".join(args.styles), file=sys.stderr)
     for style in args.styles:
         style_details(style)

@@ -26,7 +26,8 @@ import json
 import re
 
 SECRET_WORDS = re.compile(r"key|secret|token|pass|pwd|cred|auth|pat", re.I)
-RENDERING = re.compile(r"-(gray|rgb|bgr|mono)-h(none|slight|full)(?:-split)?(?:-urxvt)?$")
+PROGRAMS = ("urxvt", "vte", "st")
+RENDERING = re.compile(r"-(gray|rgb|bgr|mono)-h(none|slight|full)(?:-split)?(?:-(?:%s))?$" % "|".join(PROGRAMS))
 
 
 def terminals(files):
@@ -59,7 +60,7 @@ def style_part(style, index):
     if index == "columns":
         return next((p for p in parts if p.endswith("c") and p[:-1].isdigit()), "80c")
     if index == "program":
-        return "urxvt" if style.endswith("-urxvt") else "xterm"
+        return parts[-1] if parts[-1] in PROGRAMS else "xterm"
     if index == "rendering":
         found = RENDERING.search(style)
         return "%s, hinting %s" % found.groups() if found else "the font's default"

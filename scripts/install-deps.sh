@@ -30,7 +30,7 @@ PACKAGES=(
     pulseaudio pulseaudio-utils gnome-keyring poppler-utils python3-onnx python3-numpy
     scrot maim zbar-tools tesseract-ocr time locales
     # real terminals for bench/redact-terminal-pages.py
-    xterm rxvt-unicode
+    xterm rxvt-unicode xfce4-terminal stterm
     # the web page agent's programs run in it
     chromium
     # fonts (noto-core and wqy-microhei draw the language names: Hindi, Thai, Chinese, Japanese, Korean)
