@@ -10,12 +10,13 @@ ENV/ARG, compose `environment:`, systemd `Environment=`, `declare -x` /
 URLs, .npmrc, pip.conf and a service-account key file; secrets under names
 mostly without KEY/SECRET/TOKEN, hex credentials and digests, phones of many
 countries, harmless look-alikes; the 16 ANSI colours of the ground's palette
-for secrets and harmless text) in an xterm (DejaVu Sans Mono, Liberation
-Mono, Hack or Noto Mono at any pixel size, on eight grounds), grabs each page
+for secrets and harmless text) in a terminal (xterm, urxvt, xfce4-terminal
+or st; fourteen fonts and faces of other weights at any pixel size and
+rendering, on named and drawn grounds: see Styles), grabs each page
 several ways, redacts every grab with glimra-cli and reads it before and
 after with the tesseract command at 3x.
 
-Styles (--styles): [FONT-]SIZE-GROUND[-COLUMNSc][-RENDERING-hHINTING][-split][-PROGRAM], e.g.
+Styles (--styles): [FONT-]SIZE-GROUND[-COLUMNSc][-RENDERING-hHINTING][-split][-wWEIGHT][-PROGRAM], e.g.
 dejavu-11-dark, noto-18-sollight (a bare SIZE-GROUND is DejaVu Sans Mono),
 jetbrains-17-drawnmid-132c, inconsolata-10-drawn-150c-urxvt,
 hermit-28-drawnlight-90c-rgb-hfull. RENDERING is the font rendering a desktop
@@ -39,7 +40,10 @@ escapes as the page starts, as it reads no colour settings; its 2 px border).
 Fonts: dejavu, liberation, hack, noto (Noto Mono), inconsolata, jetbrains
 (JetBrains Mono), fira (Fira Code), go (Go Mono), anonymous (Anonymous Pro),
 notosans (Noto Sans Mono), hermit (Hermit), mononoki, terminus (Terminus, a bitmap
-font: 12-32 px in even steps, 28 and 32). A fifth of a wide page's blocks are bold. Grounds: dark (#1e1e1e) and light
+font: 12-32 px in even steps, 28 and 32), nimbus (Nimbus Mono PS). WEIGHT is a face
+of another weight than regular where fontconfig has one: light, medium,
+semibold or extrabold for JetBrains Mono, light, medium or semibold for Fira
+Code, light for Hermit (its bold rows take the bold face). A fifth of a wide page's blocks are bold. Grounds: dark (#1e1e1e) and light
 (#ffffff), navy (#002b36) and cream (#fdf6e3) with xterm's palette; soldark
 (#002b36) and sollight (#fdf6e3) with the solarized palette; grey (#6e6e6e)
 and plum (#300a24) with the tango palette; drawndark, drawnmid, drawnlight
@@ -60,7 +64,9 @@ command lines and headers), colours drawn per page, block, row and value
 names the axes added since, each drawn from a Random of its own so that a
 style seed drawn without them gives the styles it gave before: vte (a
 quarter of the styles in VTE, as many columns as fit beside its chrome),
-st (another quarter in st).
+st (another quarter in st), weight (Nimbus Mono PS as one font more, a fifth
+of the rest in JetBrains Mono, Fira Code or Hermit, and three fifths of the
+styles in those in a face of another weight).
 
 Grab kinds (--kinds):
   window         the xterm window alone (maim -i)
@@ -110,7 +116,8 @@ openbox), xterm, maim, xdotool, xwininfo, ffmpeg (ffplay), tesseract,
 python3-numpy (run it with /usr/bin/python3 where another python3 comes first),
 rxvt-unicode for the -urxvt styles, xfce4-terminal for the -vte ones, stterm for -st, and the fonts DejaVu Sans Mono, Liberation
 Mono, Hack, Noto Mono, Inconsolata, JetBrains Mono, Fira Code, Go Mono,
-Anonymous Pro, Noto Sans Mono, Hermit, mononoki and Terminus (fonts-terminus-otb).
+Anonymous Pro, Noto Sans Mono, Hermit, mononoki, Terminus (fonts-terminus-otb) and Nimbus Mono PS
+(fonts-urw-base35).
 """
 
 import argparse
@@ -136,15 +143,20 @@ DEFAULT_SEEDS = [110231, 120342, 130453, 140564]
 FONTS = {"dejavu": "DejaVu Sans Mono", "liberation": "Liberation Mono", "hack": "Hack", "noto": "Noto Mono",
          "inconsolata": "Inconsolata", "jetbrains": "JetBrains Mono", "fira": "Fira Code", "go": "Go Mono",
          "anonymous": "Anonymous Pro", "notosans": "Noto Sans Mono", "hermit": "Hermit", "mononoki": "mononoki",
-         "terminus": "Terminus"}
+         "terminus": "Terminus", "nimbus": "Nimbus Mono PS"}
 CLASSIC_FONTS = ("dejavu", "liberation", "hack", "noto")
-DRAWN_FONTS = list(FONTS)
+# The fonts the first drawn styles chose among (the later ones come with --draw-axes weight).
+DRAWN_FONTS = [key for key in FONTS if key != "nimbus"]
+# Faces of other weights than regular and bold that fontconfig has, as fontconfig and pango name them.
+WEIGHTS = {"JetBrains Mono": ("light", "medium", "semibold", "extrabold"),
+           "Fira Code": ("light", "medium", "semibold"), "Hermit": ("light",)}
+WEIGHT_NAMES = {"light": "Light", "medium": "Medium", "semibold": "SemiBold", "extrabold": "ExtraBold"}
 # A cell's width and height per pixel size, a little over what xterm draws (for fitting the screen).
 CELL_SHARE = {"DejaVu Sans Mono": (0.62, 1.25), "Liberation Mono": (0.62, 1.25), "Hack": (0.62, 1.35),
               "Noto Mono": (0.62, 1.4), "Inconsolata": (0.52, 1.15), "JetBrains Mono": (0.62, 1.4),
               "Fira Code": (0.63, 1.35), "Go Mono": (0.63, 1.3), "Anonymous Pro": (0.56, 1.2),
               "Noto Sans Mono": (0.67, 1.5), "Hermit": (0.68, 1.2), "mononoki": (0.62, 1.4),
-              "Terminus": (0.56, 1.1)}
+              "Terminus": (0.56, 1.1), "Nimbus Mono PS": (0.64, 1.15)}
 # Terminus is a bitmap font: the sizes it has.
 BITMAP_SIZES = {"Terminus": (12, 14, 16, 18, 20, 22, 24, 28, 32)}
 # Font rendering as desktops set it (Xft: antialiasing, subpixel order, hinting), as fontconfig pattern
@@ -166,9 +178,9 @@ GROUNDS = {"dark": ((0x1e, 0x1e, 0x1e), (0xd4, 0xd4, 0xd4), "xterm"),
 DRAWN_GROUNDS = {"drawn": None, "drawndark": "dark", "drawnmid": "mid", "drawnlight": "light"}
 # Terminal programs past xterm, named by the style's last part.
 PROGRAMS = ("urxvt", "vte", "st")
-STYLE_PATTERN = re.compile(r"(?:(%s)-)?(\d+)-(%s)(?:-(\d+)c)?(?:-(%s)-h(%s))?(-split)?(?:-(%s))?" % (
+STYLE_PATTERN = re.compile(r"(?:(%s)-)?(\d+)-(%s)(?:-(\d+)c)?(?:-(%s)-h(%s))?(-split)?(?:-w(%s))?(?:-(%s))?" % (
     "|".join(FONTS), "|".join(list(GROUNDS) + list(DRAWN_GROUNDS)), "|".join(RENDERINGS), "|".join(HINTINGS),
-    "|".join(PROGRAMS)))
+    "|".join(WEIGHT_NAMES), "|".join(PROGRAMS)))
 TERMINAL_COLUMNS = (40, 200)
 DEFAULT_STYLES = ["dejavu-11-dark", "liberation-13-light", "dejavu-14-light", "liberation-16-dark"]
 # Usable screen height for the terminal's rows (the frame's title bar and the border taken off), pixels.
@@ -207,18 +219,22 @@ def style_details(style):
     match = STYLE_PATTERN.fullmatch(style)
     if not match:
         raise SystemExit("redact-terminal-pages: unknown style %r" % style)
-    font_key, size, ground, columns, rendering, hinting, split, program = match.groups()
+    font_key, size, ground, columns, rendering, hinting, split, weight, program = match.groups()
+    font = FONTS[font_key or "dejavu"]
+    if weight and weight not in WEIGHTS.get(font, ()):
+        raise SystemExit("redact-terminal-pages: %s has no %s face (%r)" % (font, weight, style))
     columns = int(columns) if columns else terminal_pages.COLUMNS
     if not TERMINAL_COLUMNS[0] <= columns <= TERMINAL_COLUMNS[1]:
         raise SystemExit("redact-terminal-pages: %d columns in %r (%d-%d)" % ((columns, style) + TERMINAL_COLUMNS))
     wide = bool((font_key and font_key not in CLASSIC_FONTS) or ground in DRAWN_GROUNDS or match.group(4) or program
-                or rendering or split)
+                or rendering or split or weight)
     # A style with a rendering is of the newer draws: its page also draws the syntaxes of MORE_BLOCKS.
-    return {"font": FONTS[font_key or "dejavu"], "size": int(size), "ground": ground, "columns": columns,
+    pattern = (":weight=" + weight if weight else "") + (RENDERINGS[rendering] + HINTINGS[hinting] if rendering else "")
+    return {"font": font, "size": int(size), "weight": weight, "ground": ground, "columns": columns,
             "terminal": program or "xterm", "wide": wide, "more": bool(rendering or split),
             "split": bool(split),
             "render": "%s-h%s" % (rendering, hinting) if rendering else None,
-            "pattern": RENDERINGS[rendering] + HINTINGS[hinting] if rendering else "",
+            "pattern": pattern,
             "rendering": (rendering, hinting) if rendering else None, "chrome": chrome_of(style, program)}
 
 
@@ -372,7 +388,8 @@ def vte_home(folder, look):
     with open(os.path.join(config, "xfce4", "terminal", "terminalrc"), "w") as f:
         f.write("\n".join([
             "[Configuration]",
-            "FontName=%s %dpx" % (look["font"], look["size"]),
+            "FontName=%s %s%dpx" % (look["font"], WEIGHT_NAMES[look["weight"]] + " " if look.get("weight") else "",
+                                    look["size"]),
             "FontUseSystem=FALSE",
             "ColorForeground=%s" % hex_colour(look["fg"]),
             "ColorBackground=%s" % hex_colour(look["ground"]),
@@ -958,6 +975,7 @@ def draw_styles(count, seed, axes=()):
     rng = random.Random("styles-%s" % seed)
     splits = random.Random("split-styles-%s" % seed)  # apart, so the other draws stay as they were
     programs = random.Random("program-styles-%s" % seed)
+    weights = random.Random("weight-styles-%s" % seed)
     styles = []
     for _ in range(count):
         font_key = rng.choice(DRAWN_FONTS)
@@ -972,6 +990,19 @@ def draw_styles(count, seed, axes=()):
         fits = screen_fit(FONTS[font_key], size)[0]
         columns = rng.randint(min(60, fits), min(160, fits))
         program = "-urxvt" if rng.random() < 0.25 else ""
+        # Nimbus Mono PS as one more font, a fifth of the rest in a font with more weights, and three
+        # fifths of those in a face of another weight.
+        further, switch, weighted, face = (weights.random() for _ in range(4))
+        weight = ""
+        if "weight" in axes:
+            if further < 1 / (len(DRAWN_FONTS) + 1):
+                font_key = "nimbus"
+            elif switch < 0.2:
+                font_key = ("jetbrains", "fira", "hermit")[int(switch / 0.2 * 3)]
+            faces = WEIGHTS.get(FONTS[font_key], ())
+            if faces and weighted < 0.6:
+                weight = "-w" + faces[int(face * len(faces))]
+            columns = min(columns, screen_fit(FONTS[font_key], size)[0])
         # A third of the rest in VTE (a quarter of all), as many columns as fit beside its chrome, a
         # third in st.
         drawn = programs.random()
@@ -981,13 +1012,13 @@ def draw_styles(count, seed, axes=()):
         elif 1 / 3 <= drawn < 2 / 3 and "st" in axes and not program:
             program = "-st"
         split = "-split" if columns >= 100 and splits.random() < 0.3 else ""
-        styles.append("%s-%d-%s-%dc-%s-h%s%s%s" % (font_key, size, ground, columns, rendering, hinting, split,
-                                                   program))
+        styles.append("%s-%d-%s-%dc-%s-h%s%s%s%s" % (font_key, size, ground, columns, rendering, hinting, split,
+                                                     weight, program))
     return styles
 
 
 # The axes drawn since the first drawn styles, each asked for with --draw-axes.
-DRAW_AXES = ("vte", "st")
+DRAW_AXES = ("vte", "st", "weight")
 VTE_WIDEST = {"menubar": True, "scrollbar": "right"}
 
 
@@ -1035,7 +1066,7 @@ def terminal_of(page, style, label, reference):
     return {"label": label, "seed": page["seed"], "style": style, "reference": reference, "rows": page["rows"],
             "columns": page.get("columns", terminal_pages.COLUMNS), "font": details["font"],
             "size": details["size"], "terminal": details["terminal"], "render": details["render"],
-            "rendering": details["rendering"], "chrome": details["chrome"],
+            "rendering": details["rendering"], "chrome": details["chrome"], "weight": details["weight"],
             "pattern": details["pattern"], "ground": [int(c) for c in ground],
             "fg": [int(c) for c in fg], "palette": [list(c) for c in palette], "secrets": page["secrets"],
             "harmless": harmless, "row_grounds": page.get("row_grounds", {}), "text": "\n".join(page["lines"])}
@@ -1055,7 +1086,7 @@ def control_of(page, style, reference):
                         screen_fit(CONTROL_FONT, size)[1] < terminal["rows"]):
         size -= 1
     terminal.update({"font": CONTROL_FONT, "size": size, "terminal": "xterm", "render": None, "pattern": "",
-                     "rendering": None, "chrome": None,
+                     "rendering": None, "chrome": None, "weight": None,
                      "ground": list(CONTROL_GROUND),
                      "fg": list(CONTROL_TEXT), "palette": [list(c) for c in terminal_pages.PALETTE],
                      "control": True, "row_grounds": {}})

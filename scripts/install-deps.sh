@@ -37,7 +37,7 @@ PACKAGES=(
     fonts-inter fonts-dejavu-core fonts-noto-color-emoji fonts-noto-core fonts-wqy-microhei
     # the other monospace fonts of bench/redact-terminal-pages.py
     fonts-liberation fonts-hack fonts-noto-mono fonts-inconsolata fonts-jetbrains-mono fonts-firacode
-    fonts-go fonts-anonymous-pro fonts-hermit fonts-mononoki fonts-terminus-otb
+    fonts-go fonts-anonymous-pro fonts-hermit fonts-mononoki fonts-terminus-otb fonts-urw-base35
 )
 
 # One query for every package: dpkg-query prints a line for each package it
