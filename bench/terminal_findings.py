@@ -27,7 +27,8 @@ import re
 
 SECRET_WORDS = re.compile(r"key|secret|token|pass|pwd|cred|auth|pat", re.I)
 PROGRAMS = ("urxvt", "vte", "st")
-RENDERING = re.compile(r"-(gray|rgb|bgr|mono)-h(none|slight|full)(?:-split)?(?:-(?:%s))?$" % "|".join(PROGRAMS))
+RENDERING = re.compile(r"-(gray|rgb|bgr|mono)-h(none|slight|full)(?:-split)?(?:-w[a-z]+)?(?:-(?:%s))?$" % "|".join(PROGRAMS))
+WEIGHT = re.compile(r"-w([a-z]+)(?:-(?:%s))?$" % "|".join(PROGRAMS))
 
 
 def terminals(files):
@@ -61,6 +62,9 @@ def style_part(style, index):
         return next((p for p in parts if p.endswith("c") and p[:-1].isdigit()), "80c")
     if index == "program":
         return parts[-1] if parts[-1] in PROGRAMS else "xterm"
+    if index == "weight":
+        found = WEIGHT.search(style)
+        return found.group(1) if found else "regular"
     if index == "rendering":
         found = RENDERING.search(style)
         return "%s, hinting %s" % found.groups() if found else "the font's default"
@@ -169,6 +173,7 @@ def main():
     group("readable after, by width", leaks, lambda x: style_part(x["style"], "columns"), 0)
     group("readable after, by terminal program", leaks, lambda x: style_part(x["style"], "program"), 0)
     group("readable after, by font rendering", leaks, lambda x: style_part(x["style"], "rendering"), 0)
+    group("readable after, by font weight", leaks, lambda x: style_part(x["style"], "weight"), 0)
     group("readable after, by contrast with the ground", leaks, lambda x: contrast_band(x["secret"]), 0)
 
     def cause(x):
