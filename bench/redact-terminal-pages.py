@@ -437,7 +437,7 @@ def vte_home(folder, look):
 
 
 class Xterm:
-    """A terminal (xterm, urxvt or xfce4-terminal) showing one page, placed where the whole page fits
+    """A terminal (xterm, urxvt, st or xfce4-terminal) showing one page, placed where the whole page fits
     on the screen. `look` is the terminal's record (terminal_of): font, size, columns, rows, ground
     and palette."""
 
@@ -461,21 +461,18 @@ class Xterm:
                     f.write("\033]4;%d;rgb:%02x/%02x/%02x\007" % ((i,) + tuple(colour)))
         geometry = "%dx%d+%d+%d" % (look["columns"], look["rows"], at[0], at[1])
         show = ["-e", "sh", "-c", 'printf "\\033[?25l"; cat "$1" "$0"; exec sleep 86400', text_file, palette_file]
+        font = "%s:pixelsize=%d%s" % (look["font"], look["size"], look.get("pattern", ""))
         quiet = {}
         if program == "xterm":
-            command = ["xterm", "-T", self.title, "-fa", "%s:pixelsize=%d%s" % (look["font"], look["size"],
-                                                                                look.get("pattern", "")),
-                       "-geometry", geometry, "-b", str(BORDER), "+sb"]
+            command = ["xterm", "-T", self.title, "-fa", font, "-geometry", geometry, "-b", str(BORDER), "+sb"]
+        elif program == "urxvt":
+            command = ["urxvt", "-title", self.title, "-fn", "xft:" + font, "-geometry", geometry, "-b",
+                       str(BORDER), "-w", "0", "+sb", "-lsp", "0", "-letsp", "0"]
+        elif program == "st":
+            command, colours = ["st", "-t", self.title, "-g", geometry, "-f", font], []
+            # It warns on every face whose bold is not of the weight asked.
+            quiet = {"stdout": subprocess.DEVNULL, "stderr": subprocess.DEVNULL}
         else:
-            command = ["urxvt", "-title", self.title, "-fn", "xft:%s:pixelsize=%d%s" % (
-                look["font"], look["size"], look.get("pattern", "")),
-                       "-geometry", geometry, "-b", str(BORDER), "-w", "0", "+sb", "-lsp", "0",
-                       "-letsp", "0"]
-        if program == "st":
-            command = ["st", "-t", self.title, "-g", geometry, "-f", "%s:pixelsize=%d%s" % (
-                look["font"], look["size"], look.get("pattern", ""))]
-            colours = []
-        if program == "vte":
             home = vte_home(os.path.dirname(text_file), look)
             quiet = {"env": dict(os.environ, HOME=home, XDG_CONFIG_HOME=os.path.join(home, ".config")),
                      "stdout": subprocess.DEVNULL, "stderr": subprocess.DEVNULL}
