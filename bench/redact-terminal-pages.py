@@ -19,7 +19,8 @@ after with the tesseract command at 3x.
 Styles (--styles): [FONT-]SIZE-GROUND[-COLUMNSc][-RENDERING-hHINTING][-split][-wWEIGHT][-PROGRAM], e.g.
 dejavu-11-dark, noto-18-sollight (a bare SIZE-GROUND is DejaVu Sans Mono),
 jetbrains-17-drawnmid-132c, inconsolata-10-drawn-150c-urxvt,
-hermit-28-drawnlight-90c-rgb-hfull. RENDERING is the font rendering a desktop
+hermit-28-drawnlight-90c-rgb-hfull, fira-13-dark-120c-bgr-hfull-wlight-vte,
+nimbus-15-light-100c-gray-hfull-st. RENDERING is the font rendering a desktop
 sets (Xft): gray (greyscale antialiasing), rgb or bgr (subpixel, coloured
 fringes), mono (no antialiasing: one-level glyphs); HINTING none, slight or
 full. A style with a rendering also draws the syntaxes of MORE_BLOCKS
@@ -40,10 +41,11 @@ escapes as the page starts, as it reads no colour settings; its 2 px border).
 Fonts: dejavu, liberation, hack, noto (Noto Mono), inconsolata, jetbrains
 (JetBrains Mono), fira (Fira Code), go (Go Mono), anonymous (Anonymous Pro),
 notosans (Noto Sans Mono), hermit (Hermit), mononoki, terminus (Terminus, a bitmap
-font: 12-32 px in even steps, 28 and 32), nimbus (Nimbus Mono PS). WEIGHT is a face
-of another weight than regular where fontconfig has one: light, medium,
+font: 12-32 px in even steps, 28 and 32), nimbus (Nimbus Mono PS). WEIGHT is a
+face of another weight than regular where fontconfig has one: light, medium,
 semibold or extrabold for JetBrains Mono, light, medium or semibold for Fira
-Code, light for Hermit (its bold rows take the bold face). A fifth of a wide page's blocks are bold. Grounds: dark (#1e1e1e) and light
+Code, light for Hermit (bold rows take the terminal's bolder face). A fifth
+of a wide page's blocks are bold. Grounds: dark (#1e1e1e) and light
 (#ffffff), navy (#002b36) and cream (#fdf6e3) with xterm's palette; soldark
 (#002b36) and sollight (#fdf6e3) with the solarized palette; grey (#6e6e6e)
 and plum (#300a24) with the tango palette; drawndark, drawnmid, drawnlight
@@ -69,7 +71,7 @@ of the rest in JetBrains Mono, Fira Code or Hermit, and three fifths of the
 styles in those in a face of another weight).
 
 Grab kinds (--kinds):
-  window         the xterm window alone (maim -i)
+  window         the terminal's window alone (maim -i)
   frame          the window manager's frame around it (maim -i of the client's parent)
   border         a rectangle 1 px larger than the window on each side (maim -g)
   off-DX-DY      the window's rectangle moved DX, DY px right and down, cut from a
