@@ -62,10 +62,19 @@ constexpr int kMinMisreadHashCharacters = 32;
 constexpr int kMaxMisreadHashCharacters = 2;
 constexpr int kMaxMisreadLongHashCharacters = 4;
 constexpr int kMaxMisreadShortHashCharacters = 1;
+// A UUID's grouping (8-4-4-4-12 hex digits) says what it is, so more of its
+// digits may be misread: a grab read "S68cf73f-béd2-43b5-a8fc-ebaSfecaf?f6".
+constexpr int kMaxMisreadUuidCharacters = 6;
 // What recognition reads for hex digits, lower-cased: "l", "i" for "1", "o"
 // for "0", "s" for "5", "g" for "9", "z" for "2", "t" for "f", and any sign
 // outside ASCII ("?" once lower-cased; "€" for "e").
 constexpr const char* kHexMisreadings = "lioszgt?";
+// Names of capitals and numbers ("AES-256-GCM"): parts, characters of each
+// and of the whole (a licence key's "ABCD-1234-EFGH-5678" is longer).
+constexpr int kMaxCodeParts = 3;
+constexpr int kMaxCodePartCharacters = 4;
+constexpr int kMinCodeLetters = 2;
+constexpr int kMaxCodeCharacters = 12;
 constexpr int kMinCardDigits = 13;
 constexpr int kMaxCardDigits = 19;
 constexpr int kMinCardGroups = 3;
@@ -224,7 +233,7 @@ bool isDateOrVersion(const std::string& t) {
     return i == t.size();
 }
 
-// Lower-cased; a couple of its hex digits may be misread letters ("s" for "5").
+// Lower-cased; a few of its hex digits may be misread letters ("s" for "5").
 bool isUUID(const std::string& t) {
     static constexpr std::array<int, 5> groups{8, 4, 4, 4, 12};
     std::size_t i = 0;
@@ -233,7 +242,7 @@ bool isUUID(const std::string& t) {
         for (int k = 0; k < groups[g]; ++k, ++i) {
             if (i >= t.size()) return false;
             if (std::isxdigit(static_cast<unsigned char>(t[i]))) continue;
-            if (!std::strchr(kHexMisreadings, t[i]) || ++misread > kMaxMisreadHashCharacters) return false;
+            if (!std::strchr(kHexMisreadings, t[i]) || ++misread > kMaxMisreadUuidCharacters) return false;
         }
         if (g + 1 < groups.size() && (i >= t.size() || t[i++] != '-')) return false;
     }
@@ -312,6 +321,31 @@ bool isPlainWords(const icu::UnicodeString& value) {
             if (signs == kMaxSignsBetweenWords || !u_strchr(u"-_./:,", value.charAt(i))) return false;
     }
     return true;
+}
+
+// Capitals and numbers in short parts, as algorithms, modes and tickets are
+// named ("AES-256-GCM", "RSA-OAEP-256", "SHA-512", "PROJ-1234"): a few parts
+// joined by one sign each, every part a few capitals or a few digits, both
+// kinds among them.
+bool isCapitalsAndNumbers(const icu::UnicodeString& value) {
+    if (value.length() > kMaxCodeCharacters) return false;
+    int parts = 0, letterParts = 0, numberParts = 0;
+    for (int32_t i = 0; i <= value.length(); ++i) {
+        int32_t end = i;
+        while (end < value.length() && isCapital(value.charAt(end))) ++end;
+        const bool letters = end > i;
+        if (!letters)
+            while (end < value.length() && isDigit(value.charAt(end))) ++end;
+        const int32_t length = end - i;
+        if (length > kMaxCodePartCharacters || (letters && length < kMinCodeLetters) || length == 0) return false;
+        ++parts;
+        letterParts += letters;
+        numberParts += !letters;
+        if (end == value.length()) break;
+        if (!u_strchr(u"-_/.", value.charAt(end))) return false;
+        i = end;
+    }
+    return parts <= kMaxCodeParts && letterParts > 0 && numberParts > 0;
 }
 
 // Lower-cased; a long hash may hold a few letters recognition reads for a
@@ -558,6 +592,7 @@ ValueClass valueClass(const icu::UnicodeString& rawValue) {
     if (isSplitHash(compact) || isDigest(lower)) return ValueClass::digest;
     if (isPlainLink(value)) return ValueClass::link;
     if (isPlainWords(compact)) return wordsOf(value).size() > 1 ? ValueClass::prose : ValueClass::word;
+    if (isCapitalsAndNumbers(compact)) return ValueClass::word;
     if (secretWithin(value)) return ValueClass::random;
     if (isProse(value)) return ValueClass::prose;
     const int32_t characters = compact.countChar32();
