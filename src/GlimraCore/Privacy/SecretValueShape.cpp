@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <stdexcept>
@@ -63,8 +64,10 @@ constexpr int kMaxMisreadHashCharacters = 2;
 constexpr int kMaxMisreadLongHashCharacters = 4;
 constexpr int kMaxMisreadShortHashCharacters = 1;
 // A UUID's grouping (8-4-4-4-12 hex digits) says what it is, so more of its
-// digits may be misread: a grab read "S68cf73f-béd2-43b5-a8fc-ebaSfecaf?f6".
+// digits may be misread ("S68cf73f-béd2-43b5-a8fc-ebaSfecaf?f6"), and a
+// group read a character long or short.
 constexpr int kMaxMisreadUuidCharacters = 6;
+constexpr int kMaxUuidGroupSlip = 1;
 // What recognition reads for hex digits, lower-cased: "l", "i" for "1", "o"
 // for "0", "s" for "5", "g" for "9", "z" for "2", "t" for "f", and any sign
 // outside ASCII ("?" once lower-cased; "€" for "e").
@@ -233,17 +236,23 @@ bool isDateOrVersion(const std::string& t) {
     return i == t.size();
 }
 
-// Lower-cased; a few of its hex digits may be misread letters ("s" for "5").
+// Lower-cased. Recognition may misread a few of its hex digits as any
+// letter or a sign outside ASCII ("?"), and read a group a character long or
+// short ("5s66cf73f-b8d2-43b5-amfc-ema3fecaf?f6"); the five groups apart by
+// "-" still say what it is. Random letters in the grouping are no UUID.
 bool isUUID(const std::string& t) {
     static constexpr std::array<int, 5> groups{8, 4, 4, 4, 12};
     std::size_t i = 0;
     int misread = 0;
     for (std::size_t g = 0; g < groups.size(); ++g) {
-        for (int k = 0; k < groups[g]; ++k, ++i) {
-            if (i >= t.size()) return false;
+        const std::size_t start = i;
+        for (; i < t.size() && t[i] != '-'; ++i) {
             if (std::isxdigit(static_cast<unsigned char>(t[i]))) continue;
-            if (!std::strchr(kHexMisreadings, t[i]) || ++misread > kMaxMisreadUuidCharacters) return false;
+            if (!(std::isalpha(static_cast<unsigned char>(t[i])) || t[i] == '?') ||
+                ++misread > kMaxMisreadUuidCharacters)
+                return false;
         }
+        if (std::abs(static_cast<int>(i - start) - groups[g]) > kMaxUuidGroupSlip) return false;
         if (g + 1 < groups.size() && (i >= t.size() || t[i++] != '-')) return false;
     }
     return i == t.size();

@@ -137,6 +137,8 @@ TEST(SecretValueShape, TellsEachValueByItsShape) {
         // characters in its grouping are no UUID.
         {"568cf73f-b8d2-43b5-abfc-ebaSfecaf?f6", ValueClass::uuid},
         {"S68cf73f-b\u00e9d2-43b5-a8fc-ebaSfecaf?f6", ValueClass::uuid},
+        {"5S66cf73f-b8d2-43b5-aMfc-ema3fecaf?f6", ValueClass::uuid},
+        {"a2a26de3-1\u00a289-40a6-9e70-639e9Scbchc?", ValueClass::uuid},
         {"aZ3kQ9xP-7mWn-R2tY-b8Lc-Vq4Hs6Jd1Fe0", ValueClass::random},
         {"4096", ValueClass::setting},
         {"true", ValueClass::setting},

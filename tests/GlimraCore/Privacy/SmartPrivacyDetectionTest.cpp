@@ -693,6 +693,8 @@ TEST(SmartPrivacyDetection, LeavesHarmlessValuesAndCommandsAlone) {
         // As grabs were read: an algorithm's name under a misread name, a UUID with misread digits.
         {"KEY_ALGORITHN=AES-256-GCN", "", ""},
         {"ACCOUNT_ID=S68cf73f-b\u00e9d2-43b5-a8fc-ebaSfecaf?f6", "", ""},
+        {"ICCOUNT_ID=566cf73f-b8d2-43b5-aBMfc-eBa3fecaf?f6", "", ""},
+        {"REQUEST_ID=a2a26de3-1\u00a289-40a6-9e70-639e9Scbchc?", "", ""},
         // The link after a bearer token is the next argument.
         {"$ curl -H \"Authorization: ", "Bearer kz4kWDna6svA3keUTk5e2w2CXpX34ck7igwduL", "\" https://api.example/v1"},
         {"$ curl -H 'Authorization: ", "Bearer kz4kWDna6svA3keUTk5e2w2CXpX34ck7igwduL", "' https://api.example/v1"},
