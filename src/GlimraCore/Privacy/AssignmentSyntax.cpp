@@ -23,6 +23,8 @@ constexpr int kMinKeywordLetters = 3;
 constexpr int kMaxKeywordLetters = 4;
 // A line number before the text ("  12 │ NAME=…").
 constexpr int kMaxLineNumberDigits = 6;
+// Words of an authentication plugin's name split at its "_" ("caching sha2 password").
+constexpr size_t kMaxPluginWords = 3;
 
 bool isAsciiAlnum(UChar c) { return c < 0x80 && u_isalnum(c); }
 bool isAsciiLetter(UChar c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); }
@@ -228,12 +230,25 @@ int32_t quoted(const icu::UnicodeString& line, int32_t i, int32_t to, std::vecto
     return close < 0 ? to : close + 1;
 }
 
+// Whether the "=" at `sign` opens psql's prompt ("harbor=# ALTER …"), its
+// space read as "_" or lost ("harbor=#_ALTER_ROLE", "harbor=#CREATE ROLE"):
+// "=#" and then white space, "_" or a keyword in capitals.
+bool opensPsqlPrompt(const icu::UnicodeString& line, int32_t sign) {
+    const int32_t n = line.length();
+    if (sign + 1 >= n || line.charAt(sign) != u'=' || line.charAt(sign + 1) != u'#') return false;
+    int32_t i = sign + 2;
+    if (i == n || isSpace(line.charAt(i)) || line.charAt(i) == u'_') return true;
+    while (i < n && isCapital(line.charAt(i))) ++i;
+    return i - (sign + 2) >= kMinKeywordLetters && (i == n || isSpace(line.charAt(i)) || line.charAt(i) == u'_');
+}
+
 // "name=value" after white space, ";", "&", "?" and the like; and, as source
 // code writes it, a quoted value after "=", ":=" or ":" with white space
 // around the sign ("const name = \"…\";", "name := \"…\"", "{ name: \"…\" }").
 int32_t pair(const icu::UnicodeString& line, int32_t i, int32_t to, std::vector<Assignment>& out) {
     int32_t nameEnd = i;
     while (nameEnd < to && isNameCharacter(line.charAt(nameEnd))) ++nameEnd;
+    if (nameEnd < to && opensPsqlPrompt(line, nameEnd)) return nameEnd + 2;
     if (nameEnd < to && line.charAt(nameEnd) == u'=' && nameEnd + 1 < to &&
         !u_strchr(u"=>", line.charAt(nameEnd + 1))) {
         // A character recognition could not name ("\uFFFD") ends the value
@@ -443,17 +458,23 @@ std::optional<Assignment> pgpassPassword(const icu::UnicodeString& line) {
 // authentication plugin named: "IDENTIFIED WITH caching_sha2_password BY
 // '…'") is a password by its place; a keyword without a string after it
 // ("PASSWORD NULL") sets none, nor does a plugin's stored hash ("IDENTIFIED
-// WITH … AS '…'").
+// WITH … AS '…'"). Recognition may read the spaces between the words as
+// "_" ("harbor=#_ALTER_ROLE etl PASSWORD_'…'"), so the words are split at
+// "_" too, the plugin's name into several.
 std::vector<Assignment> sqlPasswords(const icu::UnicodeString& line) {
     std::vector<Assignment> out;
-    const auto words = wordsOf(line);
+    icu::UnicodeString spaced(line);
+    spaced.findAndReplace(icu::UnicodeString(u"_"), icu::UnicodeString(u" "));
+    const auto words = wordsOf(spaced);
     auto isWord = [&](size_t w, const char16_t* word) {
         return w < words.size() && equalsIgnoringCase(line, words[w].first, words[w].second, word);
     };
     for (size_t w = 0; w + 1 < words.size(); ++w) {
         size_t value = w + 1;
         if (isWord(w, u"identified")) {
-            if (isWord(value, u"with")) value += 2;
+            if (isWord(value, u"with"))
+                for (++value; value < w + kMaxPluginWords + 2 && !isWord(value, u"by") && !isWord(value, u"as");)
+                    ++value;
             if (!isWord(value, u"by")) continue;
             ++value;
         } else if (!isWord(w, u"password")) {
@@ -632,6 +653,7 @@ std::optional<Assignment> assignmentIn(const icu::UnicodeString& line) {
         while (i < n && isSpace(line.charAt(i))) ++i;
         if (i >= n || !(line.charAt(i) == u':' || line.charAt(i) == u'=')) return std::nullopt;
     }
+    if (opensPsqlPrompt(line, i)) return std::nullopt;
     // "Key: value" needs a space after the colon (read as "_" in small
     // monospaced text), or a quote; "scheme://" is no name.
     if (line.charAt(i) == u':' &&

@@ -11,6 +11,7 @@
 
 #include <unicode/regex.h>
 #include <unicode/uchar.h>
+#include <unicode/ustring.h>
 
 #include "GlimraCore/Privacy/BuiltInPattern.hpp"
 #include "GlimraCore/Privacy/SecretValueShape.hpp"
@@ -66,6 +67,27 @@ constexpr auto kDescribingParts = std::to_array<std::string_view>(
      "format",  "alg",      "algorithm", "header",   "prefix", "suffix",   "column",  "flag",    "enabled", "sha",
      "md",      "hash",     "digest",    "checksum", "commit", "revision", "rev",     "etag",    "build"});
 
+// Options that carry a password, by the command that reads them: the same
+// letter is a port or a database elsewhere ("redis-cli -p 6379", "mysql -p
+// shop", where only "-pS3cret" written on is one). "login" stands for
+// `docker login`, `podman login`, `helm registry login` and the like.
+struct PasswordOption {
+    std::string_view option, commands; // the commands apart by spaces
+};
+constexpr PasswordOption kPasswordOptions[] = {
+    {"a", "redis-cli"},
+    {"p", "sshpass mongo mongosh mongodump mongorestore mongoexport mongoimport cqlsh login"},
+    {"w", "ldapsearch ldapmodify ldapadd ldapdelete ldapwhoami ldappasswd"},
+    {"P", "sqlcmd bcp mosquitto_pub mosquitto_sub zip unzip"},
+    {"storepass", "keytool"},
+    {"keypass", "keytool"},
+    {"srcstorepass", "keytool"},
+    {"deststorepass", "keytool"},
+    {"k", "openssl"},
+    {"passin", "openssl"},
+    {"passout", "openssl"},
+};
+
 // Commands that print a value kept in a secret store. Recognition may read
 // the spaces between their words as "_" ("billing %_kubectl ost secret"),
 // and lose a word (so "get" is not asked for).
@@ -113,6 +135,12 @@ bool isCredential(std::string_view part) {
 
 bool isAsciiAlnum(UChar c) { return c < 0x80 && u_isalnum(c); }
 
+std::string utf8Of(const icu::UnicodeString& text) {
+    std::string out;
+    text.toUTF8String(out);
+    return out;
+}
+
 // The parts, split at signs, gaps and camel case ("clientSecret", "s3Pwd"), trailing digits dropped.
 std::vector<std::string> partsOf(const icu::UnicodeString& name) {
     std::vector<std::string> parts;
@@ -131,6 +159,31 @@ std::vector<std::string> partsOf(const icu::UnicodeString& name) {
         i = end;
     }
     return parts;
+}
+
+// Whether the assignment is an option ("-a x", "-px") that a command
+// before it on the line, in the same pipeline step, reads as a password.
+bool isPasswordOption(const icu::UnicodeString& line, const Assignment& assignment) {
+    if (assignment.nameStart == 0 || line.charAt(assignment.nameStart - 1) != u'-') return false;
+    const std::string option = utf8Of(line.tempSubStringBetween(assignment.nameStart, assignment.nameEnd));
+    int32_t from = assignment.nameStart - 1;
+    while (from > 0 && !u_strchr(u"|;&", line.charAt(from - 1))) --from;
+    for (int32_t i = from; i < assignment.nameStart;) {
+        while (i < assignment.nameStart && u_isUWhiteSpace(line.charAt(i))) ++i;
+        int32_t end = i;
+        while (end < assignment.nameStart && !u_isUWhiteSpace(line.charAt(end))) ++end;
+        // A command may be given by its path ("/usr/bin/redis-cli").
+        const int32_t slash = line.tempSubStringBetween(i, end).lastIndexOf(u'/');
+        const std::string command = utf8Of(line.tempSubStringBetween(slash < 0 ? i : i + slash + 1, end));
+        const std::string word = " " + command + " ";
+        if (!command.empty() &&
+            std::any_of(std::begin(kPasswordOptions), std::end(kPasswordOptions), [&](const PasswordOption& p) {
+                return p.option == option && (" " + std::string(p.commands) + " ").find(word) != std::string::npos;
+            }))
+            return true;
+        i = end;
+    }
+    return false;
 }
 
 } // namespace
@@ -156,7 +209,7 @@ NameKind nameKind(const icu::UnicodeString& name) {
 NameKind nameKind(const icu::UnicodeString& line, const Assignment& assignment) {
     const icu::UnicodeString name = line.tempSubStringBetween(assignment.nameStart, assignment.nameEnd);
     if (assignment.attachedOption && name == icu::UnicodeString(u"p")) return NameKind::password;
-    if (assignment.passwordByPlace) return NameKind::password;
+    if (assignment.passwordByPlace || isPasswordOption(line, assignment)) return NameKind::password;
     return nameKind(name);
 }
 

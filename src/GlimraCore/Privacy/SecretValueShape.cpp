@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <stdexcept>
@@ -62,10 +63,21 @@ constexpr int kMinMisreadHashCharacters = 32;
 constexpr int kMaxMisreadHashCharacters = 2;
 constexpr int kMaxMisreadLongHashCharacters = 4;
 constexpr int kMaxMisreadShortHashCharacters = 1;
+// A UUID's grouping (8-4-4-4-12 hex digits) says what it is, so more of its
+// digits may be misread ("S68cf73f-béd2-43b5-a8fc-ebaSfecaf?f6"), and a
+// group read a character long or short.
+constexpr int kMaxMisreadUuidCharacters = 6;
+constexpr int kMaxUuidGroupSlip = 1;
 // What recognition reads for hex digits, lower-cased: "l", "i" for "1", "o"
 // for "0", "s" for "5", "g" for "9", "z" for "2", "t" for "f", and any sign
 // outside ASCII ("?" once lower-cased; "€" for "e").
 constexpr const char* kHexMisreadings = "lioszgt?";
+// Names of capitals and numbers ("AES-256-GCM"): parts, characters of each
+// and of the whole (a licence key's "ABCD-1234-EFGH-5678" is longer).
+constexpr int kMaxCodeParts = 3;
+constexpr int kMaxCodePartCharacters = 4;
+constexpr int kMinCodeLetters = 2;
+constexpr int kMaxCodeCharacters = 12;
 constexpr int kMinCardDigits = 13;
 constexpr int kMaxCardDigits = 19;
 constexpr int kMinCardGroups = 3;
@@ -224,17 +236,23 @@ bool isDateOrVersion(const std::string& t) {
     return i == t.size();
 }
 
-// Lower-cased; a couple of its hex digits may be misread letters ("s" for "5").
+// Lower-cased. Recognition may misread a few of its hex digits as any
+// letter or a sign outside ASCII ("?"), and read a group a character long or
+// short ("5s66cf73f-b8d2-43b5-amfc-ema3fecaf?f6"); the five groups apart by
+// "-" still say what it is. Random letters in the grouping are no UUID.
 bool isUUID(const std::string& t) {
     static constexpr std::array<int, 5> groups{8, 4, 4, 4, 12};
     std::size_t i = 0;
     int misread = 0;
     for (std::size_t g = 0; g < groups.size(); ++g) {
-        for (int k = 0; k < groups[g]; ++k, ++i) {
-            if (i >= t.size()) return false;
+        const std::size_t start = i;
+        for (; i < t.size() && t[i] != '-'; ++i) {
             if (std::isxdigit(static_cast<unsigned char>(t[i]))) continue;
-            if (!std::strchr(kHexMisreadings, t[i]) || ++misread > kMaxMisreadHashCharacters) return false;
+            if (!(std::isalpha(static_cast<unsigned char>(t[i])) || t[i] == '?') ||
+                ++misread > kMaxMisreadUuidCharacters)
+                return false;
         }
+        if (std::abs(static_cast<int>(i - start) - groups[g]) > kMaxUuidGroupSlip) return false;
         if (g + 1 < groups.size() && (i >= t.size() || t[i++] != '-')) return false;
     }
     return i == t.size();
@@ -312,6 +330,31 @@ bool isPlainWords(const icu::UnicodeString& value) {
             if (signs == kMaxSignsBetweenWords || !u_strchr(u"-_./:,", value.charAt(i))) return false;
     }
     return true;
+}
+
+// Capitals and numbers in short parts, as algorithms, modes and tickets are
+// named ("AES-256-GCM", "RSA-OAEP-256", "SHA-512", "PROJ-1234"): a few parts
+// joined by one sign each, every part a few capitals or a few digits, both
+// kinds among them.
+bool isCapitalsAndNumbers(const icu::UnicodeString& value) {
+    if (value.length() > kMaxCodeCharacters) return false;
+    int parts = 0, letterParts = 0, numberParts = 0;
+    for (int32_t i = 0; i <= value.length(); ++i) {
+        int32_t end = i;
+        while (end < value.length() && isCapital(value.charAt(end))) ++end;
+        const bool letters = end > i;
+        if (!letters)
+            while (end < value.length() && isDigit(value.charAt(end))) ++end;
+        const int32_t length = end - i;
+        if (length > kMaxCodePartCharacters || (letters && length < kMinCodeLetters) || length == 0) return false;
+        ++parts;
+        letterParts += letters;
+        numberParts += !letters;
+        if (end == value.length()) break;
+        if (!u_strchr(u"-_/.", value.charAt(end))) return false;
+        i = end;
+    }
+    return parts <= kMaxCodeParts && letterParts > 0 && numberParts > 0;
 }
 
 // Lower-cased; a long hash may hold a few letters recognition reads for a
@@ -558,6 +601,7 @@ ValueClass valueClass(const icu::UnicodeString& rawValue) {
     if (isSplitHash(compact) || isDigest(lower)) return ValueClass::digest;
     if (isPlainLink(value)) return ValueClass::link;
     if (isPlainWords(compact)) return wordsOf(value).size() > 1 ? ValueClass::prose : ValueClass::word;
+    if (isCapitalsAndNumbers(compact)) return ValueClass::word;
     if (secretWithin(value)) return ValueClass::random;
     if (isProse(value)) return ValueClass::prose;
     const int32_t characters = compact.countChar32();

@@ -27,7 +27,8 @@ namespace {
 // in them).
 // A Mailgun key's or a Databricks token's 32 hex digits may read as 30 to
 // 34, a few of them as the letters recognition reads for hex digits ("l"
-// for "1", "o" for "0").
+// for "1", "o" for "0"); a Pulumi token's 40 as 38 to 42, also with a
+// character recognition could not name.
 // After a bearer's, GitHub, GitLab, npm or Hugging Face prefix the body may
 // hold up to two signs recognition reads for a thin glyph ("l", "I", "1",
 // "_", "J") in small monospaced text.
@@ -57,7 +58,7 @@ constexpr const char* kApiKeyExpression =
     R"(|(?<![A-Za-z0-9])NRA[KIA]-[A-Z0-9]{27}(?![A-Za-z0-9]))"
     R"(|(?<![A-Za-z0-9])gls[ac]_[A-Za-z0-9]{32}_[0-9a-f]{8}(?![A-Za-z0-9]))"
     R"(|(?<![A-Za-z0-9])dp\.(?:st|pt|ct|sa|scim|audit)\.(?:[a-z0-9_\-]{2,35}\.)?[A-Za-z0-9]{40,44}(?![A-Za-z0-9]))"
-    R"(|(?<![A-Za-z0-9])pul-[0-9a-f]{40}(?![A-Za-z0-9]))"
+    R"(|(?<![A-Za-z0-9])pul-(?=(?:[lioszgtA-F\x{FFFD}]*[0-9a-f]){36})[0-9a-fA-Flioszgt\x{FFFD}]{38,42}(?![A-Za-z0-9]))"
     R"(|(?<![A-Za-z0-9])do[opr]_v1_[0-9a-f]{64}(?![A-Za-z0-9]))"
     R"(|(?<![A-Za-z0-9])dapi(?=(?:[lioszgtA-F]*[0-9a-f]){28})[0-9a-fA-Flioszgt]{30,34}(?:-\d)?(?![A-Za-z0-9]))"
     R"(|(?<![A-Za-z0-9])fig[dp]_[A-Za-z0-9_\-]{40,})"

@@ -111,6 +111,10 @@ TEST(AssignmentSyntax, FindsNameAndValueInEverySyntax) {
         {"ALTER USER app IDENTIFIED WITH caching_sha2_password AS '$A$005$x1';", ""},
         {"ALTER ROLE app_rw PASSWORD NULL;", ""},
         {"GRANT SELECT ON ALL TABLES IN SCHEMA public TO app_rw;", ""},
+        // As grabs were read: the spaces between the words as "_", the plugin's name split.
+        {"harbor=#_ALTER_ROLE etl PASSWORD_'mara-35u2-1cf5';", "=mara-35u2-1cf5"},
+        {"harbor=#CREATE ROLE svc_catalog_LOGIN_PASSWORD_\u2018lantern.river.10';", "=lantern.river.10"},
+        {"CREATE USER 'ci'@'%' IDENTIFIED_WITH mysql_native_password_BY_'tiger*S5692';", "=tiger*S5692"},
         // .npmrc: a pair after the registry's ":".
         {"//npm.pkg.example.com/:_authToken=SG.Mu33kQx7", "_authToken=SG.Mu33kQx7"},
         // As recognition reads names and signs: a quote of the other kind, an unnamed sign.

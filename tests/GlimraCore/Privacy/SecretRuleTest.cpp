@@ -113,6 +113,37 @@ TEST(SecretRule, TakesAHexValueForASecretOnlyUnderANameThatAuthenticates) {
     EXPECT_TRUE(isSecretValue(nameKind(u("DB_PASSWORD")), u("8ade96cb3f1c2e9a")));
 }
 
+TEST(SecretRule, ReadsAnOptionAsTheCommandBeforeItReadsIt) {
+    // The kind of each option's value on the line, left to right: a letter
+    // names a password only for the command that reads it so.
+    struct Case {
+        const char* line;
+        std::vector<NameKind> kinds;
+    };
+    const auto P = NameKind::password, N = NameKind::plain, C = NameKind::credential;
+    const Case cases[] = {
+        {"infra % redis-cli -h cache-01 -p 6379 -a x97w-yviv-knvz --no-auth-warning ping", {N, N, P, C}},
+        {"$ /usr/local/bin/redis-cli -a x97w-yviv-knvz ping", {P}},
+        {"$ sshpass -p 'tiger.pixel.39' ssh deploy@build-01", {P}},
+        {"$ mongosh -u admin -p mara-35u2-lcf5 --authenticationDatabase admin", {N, P, N}},
+        {"$ ldapsearch -x -D cn=admin,dc=example -w lantern.river.10 -b dc=example", {N, N, P, N}},
+        {"$ sqlcmd -S db01 -U sa -P blue!Q7137", {N, N, P}},
+        {"$ docker login -u ci-bot -p mara-35u2-lcf5 registry.example.com", {N, P}},
+        {"$ keytool -list -keystore app.jks -storepass changeit", {N, P}},
+        // The same letters elsewhere: a port, a database, a list's flag.
+        {"$ mysql -h db.internal -u root -p shop", {N, N, N}},
+        {"$ psql -h db.internal -p 5432 -U app ledger", {N, N, N}},
+        {"$ ls -a /tmp | redis-cli -h cache-01 -p 6379 ping", {N, N, N}},
+        {"$ ssh -p 2222 deploy@build-01", {N}},
+    };
+    for (const auto& c : cases) {
+        const icu::UnicodeString line = u(c.line);
+        std::vector<NameKind> kinds;
+        for (const auto& a : assignmentsIn(line)) kinds.push_back(nameKind(line, a));
+        EXPECT_EQ(kinds, c.kinds) << c.line;
+    }
+}
+
 TEST(SecretRule, KeepsHarmlessValuesUnderEveryName) {
     const char* names[] = {"API_TOKEN",         "CLIENT_SECRET",  "SMS_GATEWAY_AUTH", "TOKEN_ENDPOINT",
                            "FEATURE_FLAG_BETA", "SESSION_COOKIE", "DB_PASSWORD",      "NEWSLETTER_PROVIDER"};

@@ -133,6 +133,13 @@ TEST(SecretValueShape, TellsEachValueByItsShape) {
         {"8ade96cb3f1c", ValueClass::digest},
         {"sha256:43db0ab8588f", ValueClass::digest},
         {"fc43fef6-51c5-4455-8c50-3351f971576c", ValueClass::uuid},
+        // A UUID's grouping with a few digits misread, as grabs read it; random
+        // characters in its grouping are no UUID.
+        {"568cf73f-b8d2-43b5-abfc-ebaSfecaf?f6", ValueClass::uuid},
+        {"S68cf73f-b\u00e9d2-43b5-a8fc-ebaSfecaf?f6", ValueClass::uuid},
+        {"5S66cf73f-b8d2-43b5-aMfc-ema3fecaf?f6", ValueClass::uuid},
+        {"a2a26de3-1\u00a289-40a6-9e70-639e9Scbchc?", ValueClass::uuid},
+        {"aZ3kQ9xP-7mWn-R2tY-b8Lc-Vq4Hs6Jd1Fe0", ValueClass::random},
         {"4096", ValueClass::setting},
         {"true", ValueClass::setting},
         {"2026-12-18T10:30:00Z", ValueClass::setting},
@@ -145,6 +152,11 @@ TEST(SecretValueShape, TellsEachValueByItsShape) {
         {"bert-base-uncased", ValueClass::word},
         // Capitalised words and a number, as algorithms are named.
         {"ChaCha20-Poly1305", ValueClass::word},
+        // Capitals and numbers in short parts: an algorithm, a ticket; not a licence key.
+        {"AES-256-GCM", ValueClass::word},
+        {"RSA-OAEP-256", ValueClass::word},
+        {"PROJ-1234", ValueClass::word},
+        {"ABCD-1234-EFGH-5678", ValueClass::longOther},
         {"see the vault", ValueClass::prose},
         {"Deploy the New Version 2 Today", ValueClass::prose},
         {"x0xb 2439957 71713-271175 Dk96Ro", ValueClass::random},

@@ -476,6 +476,16 @@ TEST(SmartPrivacyDetection, CoversAValueByItsShapeInEverySyntax) {
         // A URL query's OAuth code.
         {"$ curl -s \"https://hooks.example.net/callback?page=2&code=", "fc713fd73a44da795a2eb504f2cbff35926ff574",
          "&format=json\""},
+        // An option that carries a password for the command before it.
+        {"infra % redis-cli -h cache-01 -p 6379 -a ", "x97w-yviv-knvz", " --no-auth-warning ping"},
+        {"$ sshpass -p '", "tiger.pixel.39", "' ssh deploy@build-01"},
+        // As grabs were read: the prompt's and keywords' spaces as "_", a
+        // Pulumi token's digits misread or not named.
+        {"infra % redis-cli -h cache-@1 -p 6379 -a ", "~?m1l-a308-mo61", " --no-auth-warning ping"},
+        {"harbor=#_ALTER_ROLE etl PASSWORD_'", "mara-35u2-1cf5", "';"},
+        {"harbor=#CREATE ROLE svc_catalog_LOGIN_PASSWORD_\u2018", "lantern.river.10", "';"},
+        {"PORTAL_PULSE-'", "pul-f6430ac69a39a763c99c23aefl1dfb0664bc5d2e", "'"},
+        {"PORTAL_PU\uFFFDSE='", "pul-f64304c69a39a763c99c23aef\uFFFD1dfb0664bc5d2e", "'"},
     };
     for (const auto& c : cases) expectCoversExactly(c);
 }
@@ -511,7 +521,7 @@ TEST(SmartPrivacyDetection, KnowsVendorShapesAloneAndUnderANeutralName) {
     }
     // Near misses: too short, hex without its prefix, a number.
     const char* others[] = {
-        "pul-7a48c6b9a52b0d75cfd5c7861cc0b9a5baf657b",
+        "pul-7a48c6b9a52b0d75cfd5c78",
         "dop_v1_ced6da625d167d8d",
         "ced6da625d167d8d8354a98faaa086dc27c2ce0c44a8e7bb753cdaa6421bb395",
         "002837465019283746501928374650192837465019",
@@ -678,6 +688,13 @@ TEST(SmartPrivacyDetection, LeavesHarmlessValuesAndCommandsAlone) {
         {"$ git remote -v", "", ""},
         {"$ ssh -p 2222 -i ~/.ssh/id_ed25519 deploy@build-01", "", ""},
         {"$ docker run -p 8080:80 -e LOG_LEVEL=debug app", "", ""},
+        {"infra % redis-cli -h cache-01 -p 6379 --no-auth-warning ping", "", ""},
+        {"$ mysql -h db.internal -u root -p ledger", "", ""},
+        // As grabs were read: an algorithm's name under a misread name, a UUID with misread digits.
+        {"KEY_ALGORITHN=AES-256-GCN", "", ""},
+        {"ACCOUNT_ID=S68cf73f-b\u00e9d2-43b5-a8fc-ebaSfecaf?f6", "", ""},
+        {"ICCOUNT_ID=566cf73f-b8d2-43b5-aBMfc-eBa3fecaf?f6", "", ""},
+        {"REQUEST_ID=a2a26de3-1\u00a289-40a6-9e70-639e9Scbchc?", "", ""},
         // The link after a bearer token is the next argument.
         {"$ curl -H \"Authorization: ", "Bearer kz4kWDna6svA3keUTk5e2w2CXpX34ck7igwduL", "\" https://api.example/v1"},
         {"$ curl -H 'Authorization: ", "Bearer kz4kWDna6svA3keUTk5e2w2CXpX34ck7igwduL", "' https://api.example/v1"},
