@@ -25,9 +25,14 @@ constexpr int kMaxKeyLinePieces = 4;
 // Pieces of a split full line: long runs, or a fragment of one or two.
 constexpr int kMinKeyPiece = 8;
 constexpr int kMaxKeyFragment = 2;
-// Lines of a block this long may hold up to kMaxMisreadKeyCharacters others.
+// Lines of a block this long may hold up to kMaxMisreadKeyCharacters others,
+// or one in kCharactersPerMisreadKeyCharacter, and any number of "_" (a cell
+// of thin ink, or a row's own ground read as a rule), as long as at least
+// kMinKeyCharacterShare of the line is base64.
 constexpr int kMinMisreadKeyLineCharacters = 40;
 constexpr int kMaxMisreadKeyCharacters = 2;
+constexpr int kCharactersPerMisreadKeyCharacter = 16;
+constexpr double kMinKeyCharacterShare = 0.5;
 // Going up from an END line, a line this long may hold them too.
 constexpr int kMinMisreadKeyLineAboveEnd = 16;
 // A line with this many word-sized pieces is a command, not a misread row.
@@ -36,7 +41,10 @@ constexpr int kMinProseWords = 2;
 // An armour line as read with letters lost: at least this many dashes at
 // either end, a first word this few letters off "BEGIN" or "END" and a last
 // this few off "KEY" (a cell the glyph vote could not name matches any letter).
+// A sign or two read beside the dashes ("7----BEGIN", "KEY----- _") are no
+// part of it.
 constexpr int kMinArmourDashes = 3;
+constexpr int kMaxArmourStray = 2;
 constexpr int kMaxBeginLettersOff = 2;
 constexpr int kMaxEndLettersOff = 1;
 constexpr int kMaxKeyLettersOff = 1;
@@ -55,6 +63,9 @@ bool matchesIn(const icu::RegexPattern& pattern, const icu::UnicodeString& text)
 struct KeyMaterial {
     int visible = 0, pieces = 0;
     int other = 0;          // characters base64 never has, or "=" before the end
+    int thin = 0;           // "_": a cell of thin ink, or ground read as a rule
+    int base64 = 0;         // letters, digits, "+", "/" and cells the vote could not name
+    bool padded = false;    // ends in "="
     bool wordSized = false; // a piece as long as a word of prose
     int words = 0;          // such pieces
     bool capital = false, small = false, digit = false;
@@ -63,12 +74,15 @@ struct KeyMaterial {
     // may hold a couple of misread characters ("*" for "+", ")" for "J").
     bool plausible(int minMisreadLine = kMinMisreadKeyLineCharacters) const {
         const int misread = visible >= minMisreadLine ? kMaxMisreadKeyCharacters : 0;
-        return visible >= kMinKeyLineCharacters && pieces <= kMaxKeyLinePieces && other <= misread;
+        const bool longLine = visible >= kMinMisreadKeyLineCharacters;
+        const int allowed = longLine ? std::max(misread, visible / kCharactersPerMisreadKeyCharacter) : misread;
+        return visible >= kMinKeyLineCharacters && pieces <= kMaxKeyLinePieces &&
+               other + (longLine ? 0 : thin) <= allowed && base64 >= kMinKeyCharacterShare * visible;
     }
     // A full body line, key material even without the armour around it.
     bool fullLine() const {
-        return plausible() && other == 0 && !wordSized && visible >= kMinFullKeyLineCharacters && capital && small &&
-               digit;
+        return plausible() && other + thin == 0 && !wordSized && visible >= kMinFullKeyLineCharacters && capital &&
+               small && digit;
     }
 };
 
@@ -86,13 +100,25 @@ KeyMaterial keyMaterialOf(const icu::UnicodeString& text) {
         }
         ++k.visible;
         const bool ascii = c < 0x80;
+        k.padded = c == u'=';
         if (c == u'=') {
             padding = true;
             continue;
         }
         // A cell the glyph vote could not name is a key character it misread.
-        if (c == kUnknownCharacter) continue;
-        if (padding || !((ascii && u_isalnum(c)) || c == u'+' || c == u'/')) ++k.other;
+        if (c == kUnknownCharacter) {
+            ++k.base64;
+            continue;
+        }
+        const bool keyCharacter = (ascii && u_isalnum(c)) || c == u'+' || c == u'/';
+        if (padding)
+            ++k.other;
+        else if (keyCharacter)
+            ++k.base64;
+        else if (c == u'_')
+            ++k.thin;
+        else
+            ++k.other;
         k.capital = k.capital || (ascii && u_isupper(c));
         k.small = k.small || (ascii && u_islower(c));
         k.digit = k.digit || (ascii && u_isdigit(c));
@@ -123,6 +149,59 @@ int lettersOff(const icu::UnicodeString& read, const char16_t* word) {
 
 enum class Armour { none, begin, end };
 
+// The words between an armour line's dashes, as read.
+struct ArmourWords {
+    icu::UnicodeString first, second, last;
+    bool dashesBefore = false, dashesAfter = false;
+    int count = 0;
+};
+
+// The run of dashes at one end of text[start, end) going inwards (step +1 or
+// -1), past up to kMaxArmourStray signs and a space read beside them; the
+// index just past the dashes, or `from` itself when there are too few.
+int32_t pastDashes(const icu::UnicodeString& text, int32_t from, int32_t limit, int step) {
+    auto at = [&](int32_t i) { return step > 0 ? text.charAt(i) : text.charAt(i - 1); };
+    for (int stray = 0; stray <= kMaxArmourStray; ++stray) {
+        int32_t i = from;
+        for (int k = 0; k < stray && i != limit && !isDash(at(i)) && !u_isUWhiteSpace(at(i)); ++k) i += step;
+        if (stray > 0 && i == from) break;
+        while (i != limit && u_isUWhiteSpace(at(i))) i += step;
+        int32_t dashes = i;
+        while (dashes != limit && isDash(at(dashes))) dashes += step;
+        if ((dashes - i) * step >= kMinArmourDashes) return dashes;
+    }
+    return from;
+}
+
+ArmourWords armourWordsOf(const icu::UnicodeString& text) {
+    ArmourWords words;
+    int32_t start = 0, end = text.length();
+    while (start < end && u_isUWhiteSpace(text.charAt(start))) ++start;
+    while (end > start && u_isUWhiteSpace(text.charAt(end - 1))) --end;
+    const int32_t inner = pastDashes(text, start, end, 1);
+    const int32_t innerEnd = std::max(inner, pastDashes(text, end, inner, -1));
+    words.dashesBefore = inner != start;
+    words.dashesAfter = innerEnd != end;
+    for (int32_t i = inner; i < innerEnd;) {
+        if (u_isUWhiteSpace(text.charAt(i))) {
+            ++i;
+            continue;
+        }
+        int32_t wordEnd = i;
+        while (wordEnd < innerEnd && !u_isUWhiteSpace(text.charAt(wordEnd))) ++wordEnd;
+        const icu::UnicodeString word = text.tempSubStringBetween(i, wordEnd);
+        if (words.count == 0) words.first = word;
+        if (words.count == 1) words.second = word;
+        words.last = word;
+        ++words.count;
+        i = wordEnd;
+    }
+    return words;
+}
+
+// The key types an armour line names after BEGIN or END.
+constexpr const char16_t* kKeyTypes[] = {u"RSA", u"EC", u"DSA", u"OPENSSH", u"ENCRYPTED", u"PRIVATE"};
+
 // Whether a line is a private key's BEGIN or END line, also as read with
 // letters lost or unnamed ("-----END R\uFFFDA PRIVATE KEY-----",
 // "\u2014---BEGIN R\uFFFDA PRIVEE \uFFFDEY-----"); never a public block's.
@@ -131,26 +210,39 @@ Armour armourOf(const icu::UnicodeString& text) {
     if (matchesIn(patterns.publicBlock, text)) return Armour::none;
     if (matchesIn(patterns.keyBlockBegin, text)) return Armour::begin;
     if (matchesIn(patterns.keyBlockEnd, text)) return Armour::end;
-    int32_t start = 0, end = text.length();
-    while (start < end && u_isUWhiteSpace(text.charAt(start))) ++start;
-    while (end > start && u_isUWhiteSpace(text.charAt(end - 1))) --end;
-    int32_t inner = start, innerEnd = end;
-    while (inner < end && isDash(text.charAt(inner))) ++inner;
-    while (innerEnd > inner && isDash(text.charAt(innerEnd - 1))) --innerEnd;
-    if (inner - start < kMinArmourDashes || end - innerEnd < kMinArmourDashes || inner == innerEnd) return Armour::none;
-    int32_t wordEnd = inner;
-    while (wordEnd < innerEnd && !u_isUWhiteSpace(text.charAt(wordEnd))) ++wordEnd;
-    const icu::UnicodeString first = text.tempSubStringBetween(inner, wordEnd);
-    int32_t lastStart = innerEnd;
-    while (lastStart > inner && !u_isUWhiteSpace(text.charAt(lastStart - 1))) --lastStart;
-    if (lettersOff(text.tempSubStringBetween(lastStart, innerEnd), u"KEY") > kMaxKeyLettersOff) return Armour::none;
-    if (lettersOff(first, u"BEGIN") <= kMaxBeginLettersOff) return Armour::begin;
-    if (lettersOff(first, u"END") <= kMaxEndLettersOff) return Armour::end;
+    const ArmourWords words = armourWordsOf(text);
+    if (!words.dashesBefore || !words.dashesAfter || words.count == 0) return Armour::none;
+    if (lettersOff(words.last, u"KEY") > kMaxKeyLettersOff) return Armour::none;
+    if (lettersOff(words.first, u"BEGIN") <= kMaxBeginLettersOff) return Armour::begin;
+    if (lettersOff(words.first, u"END") <= kMaxEndLettersOff) return Armour::end;
     return Armour::none;
+}
+
+// A line that can only be a key block's END line read with more lost: dashes
+// at one end at least and words between ("-----ELS RSA PRIVATE KEY-----",
+// "EXD RSA PRIVATE KEY-----", "\u2014\u2014\u2014\u2014_ND PR VA_==="), or
+// END and a key type without dashes ("END RSA PRIV"). Not a BEGIN line.
+bool readsAsEnd(const icu::UnicodeString& text) {
+    const Armour armour = armourOf(text);
+    if (armour != Armour::none) return armour == Armour::end;
+    if (matchesIn(SensitivePatterns::shared().publicBlock, text)) return false;
+    const ArmourWords words = armourWordsOf(text);
+    if (words.count == 0 || lettersOff(words.first, u"BEGIN") <= kMaxBeginLettersOff) return false;
+    const bool endFirst = lettersOff(words.first, u"END") <= kMaxEndLettersOff;
+    if (!words.dashesBefore && !words.dashesAfter) {
+        if (!endFirst || words.count < 2) return false;
+        return std::any_of(std::begin(kKeyTypes), std::end(kKeyTypes),
+                           [&](const char16_t* type) { return lettersOff(words.second, type) <= kMaxKeyLettersOff; });
+    }
+    bool named = endFirst || lettersOff(words.last, u"KEY") <= kMaxKeyLettersOff;
+    for (const char16_t* type : kKeyTypes)
+        named = named || (words.count > 1 && lettersOff(words.second, type) <= kMaxKeyLettersOff);
+    return named;
 }
 
 bool isBegin(const icu::UnicodeString& text) { return armourOf(text) == Armour::begin; }
 bool isEnd(const icu::UnicodeString& text) { return armourOf(text) == Armour::end; }
+bool isEndLike(const icu::UnicodeString& text) { return readsAsEnd(text); }
 
 } // namespace
 
@@ -171,16 +263,18 @@ std::vector<bool> keyBlockBodyLines(const std::vector<icu::UnicodeString>& texts
             continue;
         }
         const KeyMaterial material = keyMaterialOf(texts[i]);
-        body[i] = material.fullLine() || (inKeyBlock && material.plausible() && !isEnd(texts[i]));
+        body[i] = material.fullLine() || (inKeyBlock && !afterLastLine && material.plausible() && !isEndLike(texts[i]));
         inKeyBlock = body[i] || isBegin(texts[i]);
-        afterLastLine = body[i] && previousVisible >= 0 && material.visible + kMinKeyPiece <= previousVisible;
+        // The last line is the shorter one or the one padded with "=".
+        afterLastLine = body[i] && ((previousVisible >= 0 && material.visible + kMinKeyPiece <= previousVisible) ||
+                                    material.padded);
         previousVisible = body[i] ? material.visible : -1;
     }
     // Up from an END line the same way: the BEGIN line often reads as nothing.
     bool aboveEnd = false;
     for (std::size_t i = count; i-- > 0;) {
         if (texts[i].isEmpty()) continue;
-        if (isEnd(texts[i])) {
+        if (isEndLike(texts[i])) {
             aboveEnd = true;
             continue;
         }
@@ -208,15 +302,22 @@ std::vector<bool> keyBlockBodyLines(const std::vector<icu::UnicodeString>& texts
     for (std::size_t i = 0, previous = count; i < count; ++i) {
         const std::size_t next = nextText(i + 1);
         if (!body[i] && previous < count && body[previous] && next < count && body[next] &&
-            (texts[i].isEmpty() || (!isEnd(texts[i]) && !isBegin(texts[i]))))
+            (texts[i].isEmpty() || (!isEndLike(texts[i]) && !isBegin(texts[i]))))
             body[i] = true;
         if (!texts[i].isEmpty()) previous = i;
     }
+    // Between a BEGIN line and its END line, however they read; an END line
+    // read with more lost only after lines that read as no words.
     for (std::size_t i = 0; i < count; ++i) {
         if (texts[i].isEmpty() || !isBegin(texts[i])) continue;
         std::size_t end = i + 1;
-        while (end < count && end - i <= kMaxKeyBlockLines && !isEnd(texts[end]) && !isBegin(texts[end])) ++end;
-        if (end == count || end - i > kMaxKeyBlockLines || !isEnd(texts[end])) continue;
+        bool words = false;
+        while (end < count && end - i <= kMaxKeyBlockLines && !isEndLike(texts[end]) && !isBegin(texts[end])) {
+            words = words || keyMaterialOf(texts[end]).words >= kMinProseWords;
+            ++end;
+        }
+        if (end == count || end - i > kMaxKeyBlockLines || !isEndLike(texts[end]) || (words && !isEnd(texts[end])))
+            continue;
         for (std::size_t k = i + 1; k < end; ++k) body[k] = true;
         i = end;
     }

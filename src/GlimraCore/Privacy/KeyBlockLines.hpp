@@ -9,12 +9,14 @@
 namespace glimra::privacy {
 
 // Which lines are a private key's body. Every line between a BEGIN and an
-// END line, however it reads (blank ones too: ink read as nothing). Without
-// the armour, which recognition often drops (it is mostly dashes): a full
-// line of key material, and the lines after the armour or after such a line
-// that still read as key material (the short last one included), and a long
-// one right before them; and a line between two such lines, whatever
-// recognition made of it.
+// END line, however it reads (blank ones too: ink read as nothing); an END
+// line read with more lost (dashes at one end and words) only after lines
+// that read as no words. Without the armour, which recognition often drops
+// (it is mostly dashes): a full line of key material, and the lines after
+// the armour or after such a line that still read as key material, up to
+// the short last one or the one padded with "=", and a long one right
+// before them; and a line between two such lines, whatever recognition
+// made of it.
 std::vector<bool> keyBlockBodyLines(const std::vector<icu::UnicodeString>& texts);
 
 } // namespace glimra::privacy

@@ -1323,6 +1323,16 @@ SmartPrivacyRedactor::detectSensitiveRegions(const VeskOCRResult& result,
             room.top = std::round(room.top * h) / h;
             room.bottom = std::round(room.bottom * h) / h;
         }
+    // A key block's rows all start at its left edge, where a row read short may not.
+    std::vector<double> keyBlockLeft(count, 1.0);
+    for (std::size_t i = 0; i < count;) {
+        std::size_t end = i;
+        double left = 1.0;
+        for (; end < count && keyBody[end]; ++end)
+            if (!texts[end].isEmpty()) left = std::min(left, result.lines[end].boundingBox.left());
+        for (std::size_t k = i; k < end; ++k) keyBlockLeft[k] = left;
+        i = std::max(end, i + 1);
+    }
     std::vector<SensitiveFinding> findings;
     for (std::size_t i = 0; i < count; ++i) {
         if (accepted[i].empty()) continue;
@@ -1349,6 +1359,9 @@ SmartPrivacyRedactor::detectSensitiveRegions(const VeskOCRResult& result,
                 const double e = text.isEmpty() ? 1.0 : candidate.end / n;
                 rect = paddedRect(x + s * width, y, x + e * width, y + height, padding, rooms[i]);
             }
+            const double blockLeft = std::max(0.0, keyBlockLeft[i] - onCells.x);
+            if (keyBody[i] && !text.isEmpty() && rect.minX() > blockLeft)
+                rect = GlimraRect(blockLeft, rect.minY(), rect.maxX() - blockLeft, rect.maxY() - rect.minY());
             findings.push_back({QUuid::createUuid(), candidate.category, maskToken(utf8(candidate.text)), rect});
         }
     }

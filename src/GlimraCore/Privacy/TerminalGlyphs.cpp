@@ -298,7 +298,8 @@ std::vector<VeskOCRResult> readByGlyphs(const TerminalGrid& grid, const PageInk&
             }
             line.words = std::move(words);
             line.text = std::move(text);
-            line.boundingBox = box;
+            // A line left with no word keeps its place: its ink read as nothing.
+            if (!box.isNull()) line.boundingBox = box;
         }
     return voted;
 }

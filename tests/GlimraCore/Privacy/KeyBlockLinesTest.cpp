@@ -47,8 +47,56 @@ TEST(KeyBlockLines, FindsTheBodyAsTheArmourAndRowsAreRead) {
          {u"", u"MIIEpAIBAAKCAQEA8lYuALHxRFWQ+8/Q5DqZVHKwQanyT1SCG7Qge5ll304xF40b", u"",
           u"y7zRiUwxLFm59jiDoxznwB3B+tFB4xY0yiysY7tCIWj5HZpCmHVFzfvOlQ6CisvH", u"api % cat ~/.netrc"},
          {false, true, true, true, false}},
+        // Rows on grounds of their own, as read on a framed 23 px grab: "_" where
+        // the ground or thin ink was, signs base64 never has, END's dashes as "=".
+        {"rows read with many misread cells, END read as dashes and a lost word",
+         {u"$ cat deploy_key.pem", u"-----BEGIN RSA PRIVATE KEY-----",
+          u"MH_a__I)NCaNvXSftkZn2TO7mibaxvCKNcOHoTzdTcl46\u00a3D_+X3G_rZnE8f*HrT",
+          u"R___)______G/XDPW__a__4vwadgau|_PKDU_____UG__INTH3SaDegptyv__\\",
+          u"Im_mts877UQUSDINION+hos_vIQrh7+GOWGYP9/UILUYOVSIZSPiJcNrInjfH", u"",
+          u"\uFFFDX+EpcF\uFFFD\uFFFDgT\uFFFD\uFFFDw\uFFFD\uFFFD\uFFFD2\uFFFDGE\uFFFDc\uFFFDGO\uFFFD\uFFFDm"
+          u"\uFFFD\uFFFD\uFFFD4v\uFFFDfX\uFFFD\uFFFD+gm/\uFFFDD\uFFFDwp\uFFFD=",
+          u"\u2014\u2014\u2014\u2014_ND PR VA_===", u"$ grep -i owner README.md"},
+         {false, false, true, true, true, true, true, false, false}},
+        {"BEGIN with a stray sign after its dashes, END two letters off",
+         {u"-----\uFFFDEGI\uFFFD RSA \uFFFDRI\uFFFDATE KE\uFFFD----- _",
+          u"cCAG__EEWCaNVXSIkZi__O7mLbaxvCKNcOHoT_zd___46fD54X3GUr7ZnE8f4HrT",
+          u"3____DZSWBEWCHLA/XpW__iZT4Ywoadgudu|_PKDU____001_LGNTHSSavedptv",
+          u"hX+EcFlLCqTxRwMhA2bGErclGOuzmoUW4vJfXiA+gm/9Dswpe=", u"-----ELS RSA PRIVATE KEY-----",
+          u"$ grep -i owner README.md"},
+         {false, true, true, true, false, false}},
+        {"a row read as two, END without its first dashes",
+         {u"7----\uFFFDEGI\uFFFD RSA PRI\uFFFDA\uFFFDE KE\uFFFD----- \uFFFD",
+          u"a___XWEECaWNyXSfkZn2T07mIbaxvCKNcOHo__o___4607_D5+X3GU__MES__HrT", u"AT",
+          u"BWCn_LA_/XPW5KaZt4YWdddgU!_PRDUG____UdiLANTHA3SaDegpbtyv",
+          u"exyozmtsed___QLSDTINI9N+hoelvIQrh7+GOWGVP9/UILUYOY____PLICNrinj",
+          u"hX+EpcFlCqTxRwMhA2bGErclGOuzmoUW4vJfXiA+gm/9Dswpe=", u"EXD RSA PRIVATE KEY-----",
+          u"$ grep -i owner README.md"},
+         {false, true, true, true, true, true, false, false}},
         {"dashes around words that are no key's armour",
          {u"----- BEGIN NOTES -----", u"buy milk", u"call Anna at noon", u"-------- END OF REPORT --------"},
+         {false, false, false, false}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(bodyOf(c.lines), c.body) << c.name;
+}
+
+TEST(KeyBlockLines, TheBodyEndsWhereItsShapeOrItsEndLineDoes) {
+    struct Case {
+        const char* name;
+        std::vector<std::u16string> lines;
+        std::vector<bool> body;
+    };
+    const std::u16string begin = u"-----BEGIN RSA PRIVATE KEY-----";
+    const std::u16string row = u"MIIEpAIBAAKCAQEA8lYuALHxRFWQ+8/Q5DqZVHKwQanyT1SCG7Qge5ll304xF40b";
+    const Case cases[] = {
+        {"END read as words without dashes",
+         {begin, row, u"Oe_ane__ee_____ee_oo___4MExb@JtQ/=", u"END RSA PRIV", u"Contact", u"origin"},
+         {false, true, true, false, false, false}},
+        {"the short last row padded with \"=\", END not read",
+         {begin, row, row, u"xO4bsSJ+OvPJym04mkOQ0ghgxPZuGriNdjSOW7a3XLZHL4MExb0JtQ/=", u"Contact", u"origin"},
+         {false, true, true, true, false, false}},
+        {"an END-like line after words is no END",
+         {begin, u"api % cat notes.txt", u"buy milk and call Anna", u"-------- END OF REPORT --------"},
          {false, false, false, false}},
     };
     for (const auto& c : cases) EXPECT_EQ(bodyOf(c.lines), c.body) << c.name;

@@ -746,6 +746,19 @@ TEST(SmartPrivacyDetection, LeavesHarmlessValuesAndCommandsAlone) {
     for (const auto& c : cases) expectCoversExactly(c);
 }
 
+TEST(SmartPrivacyDetection, CoversAKeyBlockRowFromTheBlocksLeftEdge) {
+    // The recogniser boxed a row from its fourth character: its first ones lie
+    // at the block's left edge all the same.
+    auto lines = linesOnRows({"-----BEGIN RSA PRIVATE KEY-----",
+                              "MIIEpAIBAAKCAQEA8lYuALHxRFWQ+8/Q5DqZVHKwQanyT1SCG7Qge5ll304xF40b",
+                              "Rzbz5WBwCnld7xpw5kdZf4ywggqOlMWPKb0GTTIsQgTlqNfH3SaDegptvzmNF",
+                              "hX+EpcFlCqTxRwMhA2bGErclGOuzmoUW4vJfXiA+gm/9Dswpe=", "-----END RSA PRIVATE KEY-----"});
+    lines[2].boundingBox.setLeft(0.13);
+    const auto findings = scan(lines);
+    ASSERT_EQ(rowsCovered(findings), (std::vector<double>{0.8, 0.7, 0.6}));
+    for (const auto& f : findings) EXPECT_LE(f.normalizedTopLeftRect.minX(), 0.1) << rowsCovered({f})[0];
+}
+
 TEST(SmartPrivacyDetection, CoversEveryBodyLineOfAPrivateKeyBlock) {
     const std::vector<std::string> page{
         "$ cat deploy_key.pem",

@@ -141,6 +141,20 @@ TEST(TerminalGlyphs, AnEmptyCellIsASpaceWhateverItWasReadAs) {
     EXPECT_NEAR(voted[0].lines[6].words[1].boundingBox.left(), grid->box(6, 13, 44, page.size()).left(), 1e-9);
 }
 
+TEST(TerminalGlyphs, ALineWhoseCellsHoldNoInkKeepsItsPlace) {
+    std::vector<std::string> rows = kRows;
+    // A row whose ink the grid does not see (a ground of its own taken for a bar), as read.
+    rows[3] = "";
+    const QImage page = drawPage(rows);
+    VeskOCRResult read = readPage(page, rows);
+    read.lines.insert(read.lines.begin() + 3, lineOf(page, 3, {{"Vmsu/lKDhD1YmoMf00zKEV", 0, 21}}));
+    const auto grid = TerminalGrid::find(PageInk(page), read);
+    ASSERT_TRUE(grid);
+    const auto voted = readByGlyphs(*grid, PageInk(page), {read});
+    ASSERT_EQ(voted[0].lines[3].text, "");
+    EXPECT_EQ(voted[0].lines[3].boundingBox, read.lines[3].boundingBox) << "the row its ink lies on, not none";
+}
+
 TEST(TerminalGlyphs, AWordWhoseBoxLiesInAnotherRowIsLeftAsItIs) {
     const QImage page = drawPage(kRows);
     VeskOCRResult read = readPage(page, kRows);
