@@ -205,6 +205,15 @@ public:
         }
         int start = first;
         while (start < end && !valueCell(start)) ++start;
+        // A box that reaches only the first cell of the next word ("t (fetch)"
+        // after a wrapped link's "…web.gi") ends before that word.
+        int run = end;
+        while (run > start && grid_.inked(row, run - 1)) --run;
+        if (!isFixedShape(category) && run > start && end == run && grid_.inked(row, end + 1)) {
+            end = run - 1;
+            while (end > start && !grid_.inked(row, end)) --end;
+            return std::pair<int, int>{start, end};
+        }
         while (goesOn(end + 1)) ++end;
         return std::pair<int, int>{start, end};
     }
@@ -236,7 +245,9 @@ public:
             const std::u16string_view closing(&*quote, 1);
             int end = 0;
             while (end < tokens.back().second && !readAs(next, end + 1, closing)) ++end;
-            return std::pair<int, int>{0, end};
+            // No closing quote on a row the value cannot go on from: the
+            // quote was misread ("db.url='edis://…"), the value ends with its token.
+            if (end < tokens.back().second || reachesLastColumn(end)) return std::pair<int, int>{0, end};
         }
         int end = 0;
         while (end < tokens.front().second && !endsValue(next, end + 1)) ++end;
