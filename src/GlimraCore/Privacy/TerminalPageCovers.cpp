@@ -115,8 +115,10 @@ public:
     // their emptiest row of pixels, which may hold the ink of the row above
     // (a descender, an underscore) or below (where glyphs touch): where the
     // first holds ink the outline falls on the row after it, where the next
-    // row's first holds ink on the row's last. A pixel of slack either side
-    // stays off a neighbouring cell's glyph.
+    // row's first holds ink on the row's last; and so it does where those hold
+    // none either, as the grid's edge row may be the last one of a row drawn
+    // on a ground of its own. A pixel of slack either side stays off a
+    // neighbouring cell's glyph.
     GlimraRect rect(int row, int first, int last) const {
         const QSize cell = grid_.cellSize();
         const int top = grid_.area().top() + row * cell.height();
@@ -125,8 +127,9 @@ public:
         const int after = grid_.area().left() + (last + 1) * cell.width();
         const int pxLeft = grid_.inked(row, first - 1) ? left : left - kOutlinePx;
         const int pxRight = grid_.inked(row, last + 1) ? after - 1 : after;
-        const int pxTop = top + kOutlinePx + (inkOnRow(top, pxLeft - kOutlinePx, pxRight + kOutlinePx) ? 1 : 0);
-        const int pxBottom = next - (inkOnRow(next, pxLeft - kOutlinePx, pxRight + kOutlinePx) ? 1 + kOutlinePx : 1);
+        auto clear = [&](int y) { return !inkOnRow(y, pxLeft - kOutlinePx, pxRight + kOutlinePx); };
+        const int pxTop = top + kOutlinePx + (clear(top) && !clear(top + 1) ? 0 : 1);
+        const int pxBottom = next - (clear(next) && !clear(next - 1) ? 1 : 1 + kOutlinePx);
         QRect px(QPoint(pxLeft, pxTop), QPoint(pxRight, pxBottom));
         px = px.intersected(QRect(QPoint(0, 0), size_));
         const double w = size_.width(), h = size_.height();

@@ -675,6 +675,36 @@ TEST(TerminalPageCovers, TheOutlineOfACoverKeepsTheInkOfTheRowsAroundIt) {
         }
 }
 
+// Rows on grounds of their own, the grid's edge a pixel off the rows as
+// drawn: a cover's outline stays off the ground of the row above and below
+// (a prompt's row over a covered contact row).
+TEST(TerminalPageCovers, TheOutlineOfACoverStaysOffTheGroundOfTheRowsAroundIt) {
+    const QColor ground(0x16, 0x16, 0x16), text(0xE5, 0xE5, 0xE5);
+    const std::vector<StyledRow> rows{
+        {"LOG_LEVEL=debug", text},
+        {"infra % grep -i owner README.md", QColor(0x1C, 0x1C, 0x20), QColor(0x87, 0xFF, 0xFF)},
+        {"# owner: jane.iyer@corp.example.net, tel. +47 412 88 653", text, QColor(0xAF, 0x00, 0x87)},
+        {"infra % cat .env.production", QColor(0x1C, 0x1C, 0x20), QColor(0xFF, 0xD7, 0x5F)},
+        {"REGION=eu-west-1", text},
+    };
+    const std::vector<Cells> covered{{2, 9, 34}, {2, 42, 55}};
+    const std::vector<Cells> around{{1, 0, kColumns - 1}, {3, 0, kColumns - 1}};
+    for (const int y : {6, 7, 8, 9}) {
+        const QPoint origin(kLeft, y);
+        const QImage page = drawStyled(rows, ground, origin);
+        const auto report = terminal_page::scanRead(page, textsOf(rows), origin);
+        const QImage after = AnnotationAndBeautifyRenderer::shared()
+                                 .renderAnnotations(page, report.annotations)
+                                 .convertToFormat(QImage::Format_RGB32);
+        for (const Cells& cells : covered)
+            EXPECT_TRUE(everyCellCovered(report, page, cells, origin))
+                << "page at y " << y << ": columns " << cells.first << "-" << cells.last << " not covered";
+        for (const Cells& cells : around)
+            EXPECT_EQ(changedInk(page, after, cellPixels(cells, origin), ground.rgb()), 0)
+                << "page at y " << y << ": row " << cells.row;
+    }
+}
+
 // A finding on a row whose ink the grid does not see (a blank row, or one on
 // a ground of its own taken for a bar), its box reaching into the next row:
 // it is covered on the cells of its own row only.
