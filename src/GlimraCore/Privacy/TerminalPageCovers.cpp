@@ -102,6 +102,14 @@ public:
         }
     }
 
+    // Whether a column of pixels from y0 to y1 holds ink.
+    bool inkOnColumn(int x, int y0, int y1) const {
+        if (x < 0 || x >= size_.width()) return false;
+        for (int y = std::max(y0, 0); y <= std::min(y1, size_.height() - 1); ++y)
+            if (ink_.level(x, y) >= kNeighbourInkLevel) return true;
+        return false;
+    }
+
     // Whether a row of pixels from x0 to x1 holds ink.
     bool inkOnRow(int y, int x0, int x1) const {
         if (y < 0 || y >= size_.height()) return false;
@@ -118,15 +126,21 @@ public:
     // row's first holds ink on the row's last; and so it does where those hold
     // none either, as the grid's edge row may be the last one of a row drawn
     // on a ground of its own. A pixel of slack either side stays off a
-    // neighbouring cell's glyph.
+    // neighbouring cell's glyph; where neither the neighbour's edge column
+    // nor the cells' own holds ink, the outline goes on the cells' own.
     GlimraRect rect(int row, int first, int last) const {
         const QSize cell = grid_.cellSize();
         const int top = grid_.area().top() + row * cell.height();
         const int next = top + cell.height();
         const int left = grid_.area().left() + first * cell.width();
         const int after = grid_.area().left() + (last + 1) * cell.width();
-        const int pxLeft = grid_.inked(row, first - 1) ? left : left - kOutlinePx;
-        const int pxRight = grid_.inked(row, last + 1) ? after - 1 : after;
+        auto clearColumn = [&](int x) { return !inkOnColumn(x, top, next - 1); };
+        const int pxLeft = clearColumn(left - 1) && clearColumn(left) ? left + kOutlinePx
+                           : grid_.inked(row, first - 1)              ? left
+                                                                      : left - kOutlinePx;
+        const int pxRight = clearColumn(after) && clearColumn(after - 1) ? after - 1 - kOutlinePx
+                            : grid_.inked(row, last + 1)                 ? after - 1
+                                                                         : after;
         auto clear = [&](int y) { return !inkOnRow(y, pxLeft - kOutlinePx, pxRight + kOutlinePx); };
         const int pxTop = top + kOutlinePx + (clear(top) && !clear(top + 1) ? 0 : 1);
         const int pxBottom = next - (clear(next) && !clear(next - 1) ? 1 : 1 + kOutlinePx);

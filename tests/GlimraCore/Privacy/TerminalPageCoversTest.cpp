@@ -677,7 +677,7 @@ TEST(TerminalPageCovers, TheOutlineOfACoverKeepsTheInkOfTheRowsAroundIt) {
 
 // Rows on grounds of their own, the grid's edge a pixel off the rows as
 // drawn: a cover's outline stays off the ground of the row above and below
-// (a prompt's row over a covered contact row).
+// (a prompt's row over a covered contact row) and of the label beside it.
 TEST(TerminalPageCovers, TheOutlineOfACoverStaysOffTheGroundOfTheRowsAroundIt) {
     const QColor ground(0x16, 0x16, 0x16), text(0xE5, 0xE5, 0xE5);
     const std::vector<StyledRow> rows{
@@ -688,7 +688,7 @@ TEST(TerminalPageCovers, TheOutlineOfACoverStaysOffTheGroundOfTheRowsAroundIt) {
         {"REGION=eu-west-1", text},
     };
     const std::vector<Cells> covered{{2, 9, 34}, {2, 42, 55}};
-    const std::vector<Cells> around{{1, 0, kColumns - 1}, {3, 0, kColumns - 1}};
+    const std::vector<Cells> around{{1, 0, kColumns - 1}, {2, 0, 8}, {3, 0, kColumns - 1}};
     for (const int y : {6, 7, 8, 9}) {
         const QPoint origin(kLeft, y);
         const QImage page = drawStyled(rows, ground, origin);
@@ -701,7 +701,7 @@ TEST(TerminalPageCovers, TheOutlineOfACoverStaysOffTheGroundOfTheRowsAroundIt) {
                 << "page at y " << y << ": columns " << cells.first << "-" << cells.last << " not covered";
         for (const Cells& cells : around)
             EXPECT_EQ(changedInk(page, after, cellPixels(cells, origin), ground.rgb()), 0)
-                << "page at y " << y << ": row " << cells.row;
+                << "page at y " << y << ": row " << cells.row << " columns " << cells.first << "-" << cells.last;
     }
 }
 
