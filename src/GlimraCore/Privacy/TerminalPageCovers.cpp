@@ -102,6 +102,14 @@ public:
         }
     }
 
+    // Whether a column of pixels from y0 to y1 holds ink.
+    bool inkOnColumn(int x, int y0, int y1) const {
+        if (x < 0 || x >= size_.width()) return false;
+        for (int y = std::max(y0, 0); y <= std::min(y1, size_.height() - 1); ++y)
+            if (ink_.level(x, y) >= kNeighbourInkLevel) return true;
+        return false;
+    }
+
     // Whether a row of pixels from x0 to x1 holds ink.
     bool inkOnRow(int y, int x0, int x1) const {
         if (y < 0 || y >= size_.height()) return false;
@@ -115,18 +123,27 @@ public:
     // their emptiest row of pixels, which may hold the ink of the row above
     // (a descender, an underscore) or below (where glyphs touch): where the
     // first holds ink the outline falls on the row after it, where the next
-    // row's first holds ink on the row's last. A pixel of slack either side
-    // stays off a neighbouring cell's glyph.
+    // row's first holds ink on the row's last; and so it does where those hold
+    // none either, as the grid's edge row may be the last one of a row drawn
+    // on a ground of its own. A pixel of slack either side stays off a
+    // neighbouring cell's glyph; where neither the neighbour's edge column
+    // nor the cells' own holds ink, the outline goes on the cells' own.
     GlimraRect rect(int row, int first, int last) const {
         const QSize cell = grid_.cellSize();
         const int top = grid_.area().top() + row * cell.height();
         const int next = top + cell.height();
         const int left = grid_.area().left() + first * cell.width();
         const int after = grid_.area().left() + (last + 1) * cell.width();
-        const int pxLeft = grid_.inked(row, first - 1) ? left : left - kOutlinePx;
-        const int pxRight = grid_.inked(row, last + 1) ? after - 1 : after;
-        const int pxTop = top + kOutlinePx + (inkOnRow(top, pxLeft - kOutlinePx, pxRight + kOutlinePx) ? 1 : 0);
-        const int pxBottom = next - (inkOnRow(next, pxLeft - kOutlinePx, pxRight + kOutlinePx) ? 1 + kOutlinePx : 1);
+        auto clearColumn = [&](int x) { return !inkOnColumn(x, top, next - 1); };
+        const int pxLeft = clearColumn(left - 1) && clearColumn(left) ? left + kOutlinePx
+                           : grid_.inked(row, first - 1)              ? left
+                                                                      : left - kOutlinePx;
+        const int pxRight = clearColumn(after) && clearColumn(after - 1) ? after - 1 - kOutlinePx
+                            : grid_.inked(row, last + 1)                 ? after - 1
+                                                                         : after;
+        auto clear = [&](int y) { return !inkOnRow(y, pxLeft - kOutlinePx, pxRight + kOutlinePx); };
+        const int pxTop = top + kOutlinePx + (clear(top) && !clear(top + 1) ? 0 : 1);
+        const int pxBottom = next - (clear(next) && !clear(next - 1) ? 1 : 1 + kOutlinePx);
         QRect px(QPoint(pxLeft, pxTop), QPoint(pxRight, pxBottom));
         px = px.intersected(QRect(QPoint(0, 0), size_));
         const double w = size_.width(), h = size_.height();
@@ -205,6 +222,15 @@ public:
         }
         int start = first;
         while (start < end && !valueCell(start)) ++start;
+        // A box that reaches only the first cell of the next word ("t (fetch)"
+        // after a wrapped link's "…web.gi") ends before that word.
+        int run = end;
+        while (run > start && grid_.inked(row, run - 1)) --run;
+        if (!isFixedShape(category) && run > start && end == run && grid_.inked(row, end + 1)) {
+            end = run - 1;
+            while (end > start && !grid_.inked(row, end)) --end;
+            return std::pair<int, int>{start, end};
+        }
         while (goesOn(end + 1)) ++end;
         return std::pair<int, int>{start, end};
     }
@@ -236,7 +262,9 @@ public:
             const std::u16string_view closing(&*quote, 1);
             int end = 0;
             while (end < tokens.back().second && !readAs(next, end + 1, closing)) ++end;
-            return std::pair<int, int>{0, end};
+            // No closing quote on a row the value cannot go on from: the
+            // quote was misread ("db.url='edis://…"), the value ends with its token.
+            if (end < tokens.back().second || reachesLastColumn(end)) return std::pair<int, int>{0, end};
         }
         int end = 0;
         while (end < tokens.front().second && !endsValue(next, end + 1)) ++end;

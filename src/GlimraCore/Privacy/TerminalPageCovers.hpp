@@ -2,9 +2,10 @@
 // Covers placed on a terminal page's grid rather than on the recogniser's
 // boxes: a finding covers whole cells of its row, from where it starts to
 // the end of the run of ink it ends in, short of a sign read there that ends
-// a value ("&", a closing quote); a value that fills its row to the last
-// column goes on over the rows it wrapped to (a quoted one up to its closing
-// quote); a private key's body is covered row by row, however its rows were
+// a value ("&", a closing quote), or before a word it reaches only the first
+// cell of; a value that fills its row to the last column goes on over the
+// rows it wrapped to (a quoted one up to its closing quote, or with its first
+// token where no row closes it); a private key's body is covered row by row, however its rows were
 // read, from its BEGIN line or up from its END line. A value of a fixed
 // shape (an address, a phone) goes on only over its own characters. No
 // cover, outline included, reaches the pixels of another row, nor of a

@@ -194,6 +194,77 @@ TEST(TerminalPageCovers, ARowThatEndsAtTheLastColumnWrapsOnlyWhereItsValueGoesOn
     for (const auto& c : cases) expectCoversOnTheSecret(c);
 }
 
+// A value that wrapped ends on the next row with its first token where the
+// quote before it is closed on neither row: the command's other words keep
+// their ink (the "r" of "redis" read as a quote on a real grab).
+TEST(TerminalPageCovers, AWrappedValueAfterAnUnclosedQuoteEndsWithItsToken) {
+    const std::string docker = "$ docker run --rm -e db.url='edis://default:ChnJCpBdNFGS6EGYvET69k@cache-01:6379/0 -p "
+                               "80:8080 acme/checkout:1.4.2";
+    ASSERT_EQ(docker.find("/0 -p"), std::size_t(kColumns));
+    const CoverCase cases[] = {
+        {"a command's words after a value behind a quote",
+         wrapped(docker),
+         {},
+         join(cellsOf(docker, "ChnJCpBdNFGS6EGYvET69k"), cellsOf(docker, "/0")),
+         join(cellsOf(docker, "-p 80:8080 acme/checkout:1.4.2"), cellsOf(docker, "$ docker run --rm -e db.url"))},
+    };
+    for (const auto& c : cases) expectCoversOnTheSecret(c);
+}
+
+// A finding's box that reaches only the first cell of the word after a gap
+// ends before that word ("t (fetch)" after a wrapped remote's link); an
+// address or a phone still goes on over its own characters there.
+TEST(TerminalPageCovers, AFindingEndsBeforeAWordItsBoxBarelyReaches) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> rows;
+        SensitiveDataCategory category;
+        Cells box, secret, harmless;
+    };
+    const Case cases[] = {
+        {"a remote's (fetch) after a link's end",
+         {"origin  https://x-access-token:glpat-X7aVrqh73KCLcsRNyf08@git.example.com/web.gi", "t (fetch)",
+          "LOG_LEVEL=debug", "REGION=eu-west-1", "$ cat OWNERS"},
+         SensitiveDataCategory::secretAssignment,
+         {1, 0, 2},
+         {1, 0, 0},
+         {1, 2, 8}},
+        {"a token before a word",
+         {"export TOKEN=ghp_Q3mZ8xN2vL5kT9wR4yB7cD1fH6jP0sA2eU8i done", "LOG_LEVEL=debug", "REGION=eu-west-1",
+          "$ cat OWNERS"},
+         SensitiveDataCategory::apiKeyToken,
+         {0, 13, 54},
+         {0, 13, 52},
+         {0, 54, 57}},
+        {"a phone whose last group the box barely reaches",
+         {"# owner: li.haddad@corp.example.net, tel. +47 412 88 653", "LOG_LEVEL=debug", "REGION=eu-west-1",
+          "$ cat OWNERS"},
+         SensitiveDataCategory::phoneNumber,
+         {0, 42, 53},
+         {0, 42, 55},
+         {0, 0, 8}},
+    };
+    const QPoint origin(kLeft, kTop);
+    for (const auto& c : cases) {
+        const QImage page = drawTerminal(c.rows, origin);
+        const VeskOCRResult read = terminal_page::readPage(page, c.rows, origin);
+        const PageInk ink(page);
+        const auto grid = TerminalGrid::find(ink, read);
+        if (!grid) {
+            ADD_FAILURE() << c.name << ": no grid";
+            continue;
+        }
+        const QRect box = cellPixels(c.box, origin);
+        const double w = page.width(), h = page.height();
+        const SensitiveFinding finding{QUuid::createUuid(), c.category, "••••",
+                                       GlimraRect{box.left() / w, box.top() / h, box.width() / w, box.height() / h}};
+        PrivacyRedactionReport report;
+        report.findings = placeOnGrid(*grid, ink, read, {finding});
+        EXPECT_TRUE(everyCellCovered(report, page, c.secret, origin)) << c.name;
+        EXPECT_EQ(coveredInk(report, page, c.harmless, origin), 0) << c.name;
+    }
+}
+
 TEST(TerminalPageCovers, APhoneIsCoveredWhereTheVoteTurnsItsDigitsIntoSigns) {
     // The page's other "5"s read as ">": the cells drawn like them vote the
     // phone's "5"s into ">" too, and "+8>2 6717 1>28" is no phone.
@@ -602,6 +673,36 @@ TEST(TerminalPageCovers, TheOutlineOfACoverKeepsTheInkOfTheRowsAroundIt) {
                 EXPECT_EQ(changedInk(page.image, after, tightCells(page, cells), colour.ground.rgb()), 0)
                     << name << ": harmless row " << cells.row << " columns " << cells.first << "-" << cells.last;
         }
+}
+
+// Rows on grounds of their own, the grid's edge a pixel off the rows as
+// drawn: a cover's outline stays off the ground of the row above and below
+// (a prompt's row over a covered contact row) and of the label beside it.
+TEST(TerminalPageCovers, TheOutlineOfACoverStaysOffTheGroundOfTheRowsAroundIt) {
+    const QColor ground(0x16, 0x16, 0x16), text(0xE5, 0xE5, 0xE5);
+    const std::vector<StyledRow> rows{
+        {"LOG_LEVEL=debug", text},
+        {"infra % grep -i owner README.md", QColor(0x1C, 0x1C, 0x20), QColor(0x87, 0xFF, 0xFF)},
+        {"# owner: jane.iyer@corp.example.net, tel. +47 412 88 653", text, QColor(0xAF, 0x00, 0x87)},
+        {"infra % cat .env.production", QColor(0x1C, 0x1C, 0x20), QColor(0xFF, 0xD7, 0x5F)},
+        {"REGION=eu-west-1", text},
+    };
+    const std::vector<Cells> covered{{2, 9, 34}, {2, 42, 55}};
+    const std::vector<Cells> around{{1, 0, kColumns - 1}, {2, 0, 8}, {3, 0, kColumns - 1}};
+    for (const int y : {6, 7, 8, 9}) {
+        const QPoint origin(kLeft, y);
+        const QImage page = drawStyled(rows, ground, origin);
+        const auto report = terminal_page::scanRead(page, textsOf(rows), origin);
+        const QImage after = AnnotationAndBeautifyRenderer::shared()
+                                 .renderAnnotations(page, report.annotations)
+                                 .convertToFormat(QImage::Format_RGB32);
+        for (const Cells& cells : covered)
+            EXPECT_TRUE(everyCellCovered(report, page, cells, origin))
+                << "page at y " << y << ": columns " << cells.first << "-" << cells.last << " not covered";
+        for (const Cells& cells : around)
+            EXPECT_EQ(changedInk(page, after, cellPixels(cells, origin), ground.rgb()), 0)
+                << "page at y " << y << ": row " << cells.row << " columns " << cells.first << "-" << cells.last;
+    }
 }
 
 // A finding on a row whose ink the grid does not see (a blank row, or one on
