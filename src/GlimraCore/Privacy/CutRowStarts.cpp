@@ -28,6 +28,8 @@ constexpr double kMaxFirstWordOffsetLines = 0.6;
 constexpr int kMinNameTailCharacters = 4;
 constexpr std::string_view kCredentialWords[] = {"PASSWORD", "PASSWD",     "PASSPHRASE",  "SECRET", "TOKEN",
                                                  "APIKEY",   "CREDENTIAL", "CREDENTIALS", "COOKIE"};
+// Ground kept under a cover above and below its ink, pixels.
+constexpr int kCoverMarginPx = 1;
 // A finding's preview: nothing of the value.
 constexpr std::string_view kMask = "••••";
 
@@ -43,14 +45,30 @@ QRect pixelBox(const QRectF& normalised, QSize size) {
                         int(std::ceil((1.0 - normalised.top()) * size.height())) - 1));
 }
 
-// The characters [first, last] of `word`, its characters a share each of its box.
-SensitiveFinding coverOf(const VeskOCRWord& word, int first, int last) {
+// The characters [first, last] of `word`, its characters a share each of
+// its box; as tall as their ink reaches from the box's middle, so the cover
+// stays off the rows above and below that the box may reach into.
+SensitiveFinding coverOf(const PageInk& ink, const VeskOCRWord& word, int first, int last) {
+    const QSize size = ink.size();
     const QRectF& box = word.boundingBox;
     const auto count = std::max<qsizetype>(QString::fromStdString(word.text).size(), 1);
     const double cell = box.width() / double(count);
     const double left = box.left() + first * cell, right = box.left() + (last + 1) * cell;
+    const QRect pixels = pixelBox(QRectF(left, box.top(), right - left, box.height()), size).intersected(ink.rect());
+    auto inkedRow = [&](int y) {
+        for (int x = pixels.left(); x <= pixels.right(); ++x)
+            if (ink.inked(x, y)) return true;
+        return false;
+    };
+    int top = pixels.center().y(), bottom = top;
+    if (!inkedRow(top)) top = pixels.top(), bottom = pixels.bottom();
+    while (top > pixels.top() && inkedRow(top - 1)) --top;
+    while (bottom < pixels.bottom() && inkedRow(bottom + 1)) ++bottom;
+    top = std::max(pixels.top(), top - kCoverMarginPx);
+    bottom = std::min(pixels.bottom(), bottom + kCoverMarginPx);
+    const double h = size.height();
     return {QUuid::createUuid(), SensitiveDataCategory::secretAssignment, std::string(kMask),
-            GlimraRect{left, 1.0 - box.bottom(), right - left, box.height()}};
+            GlimraRect{left, top / h, right - left, (bottom + 1 - top) / h}};
 }
 
 // What the visible end of a cut name says: itself when it says something,
@@ -112,7 +130,7 @@ std::vector<SensitiveFinding> secretsAtCutRowStarts(const PageInk& ink, const QR
         const icu::UnicodeString shaped = icu::UnicodeString::fromUTF8(value.toStdString());
         // Under a name that says nothing (or none left), only a random run is a secret.
         if (kind == NameKind::plain ? valueClass(shaped) != ValueClass::random : !isSecretValue(kind, shaped)) continue;
-        found.push_back(coverOf(*word, start, end - 1));
+        found.push_back(coverOf(ink, *word, start, end - 1));
     }
     return found;
 }
