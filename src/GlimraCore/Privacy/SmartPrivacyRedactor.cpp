@@ -15,6 +15,7 @@
 
 #include "GlimraCore/Model/AnnotationColor.hpp"
 #include "GlimraCore/Privacy/AssignmentSyntax.hpp"
+#include "GlimraCore/Privacy/CutRowStarts.hpp"
 #include "GlimraCore/Privacy/KeyBlockLines.hpp"
 #include "GlimraCore/Privacy/PageInk.hpp"
 #include "GlimraCore/Privacy/SecretRule.hpp"
@@ -921,8 +922,14 @@ SmartPrivacyRedactor::scan(const QImage& image, AnnotationTool tool, double blur
         // desktop of its ground), nor the rest of the picture any region's:
         // those are read on their own.
         const std::vector<QRect> inside = glimra::privacy::regionsInside(regions, region);
-        const auto found = scanRegion(inside.empty() ? ink : ink.without(inside), bounds, lines, firstLines,
-                                      enabledCategories, recognize);
+        const glimra::privacy::PageInk regionInk = inside.empty() ? ink : ink.without(inside);
+        auto found = scanRegion(regionInk, bounds, lines, firstLines, enabledCategories, recognize);
+        // A window's inside whose rows another window's edge cuts (a pane's edge is its rule).
+        if (region >= 0 && regions[index].paneOf < 0 &&
+            enabledCategories.count(SensitiveDataCategory::secretAssignment)) {
+            const auto cut = glimra::privacy::secretsAtCutRowStarts(regionInk, bounds, lines);
+            found.insert(found.end(), cut.begin(), cut.end());
+        }
         for (auto finding : found) {
             clipTo(bounds, imageSize, finding);
             report.findings.push_back(std::move(finding));

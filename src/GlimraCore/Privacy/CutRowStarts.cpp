@@ -1,0 +1,138 @@
+#include "GlimraCore/Privacy/CutRowStarts.hpp"
+
+#include <QString>
+#include <QUuid>
+
+#include "GlimraCore/Privacy/PageInk.hpp"
+#include "GlimraCore/Privacy/SecretRule.hpp"
+#include "GlimraCore/Privacy/SecretValueShape.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <string_view>
+
+namespace glimra::privacy {
+
+namespace {
+
+// Ink in these first columns of a region is a glyph cut by its edge.
+constexpr int kCutEdgeColumns = 2;
+// Ink pixels there that make a row's start cut (one is noise).
+constexpr int kMinCutInkPixels = 2;
+// The row's first word starts this share of a line from the edge at most.
+constexpr double kMaxFirstWordOffsetLines = 0.6;
+// A cut name whose visible end, this many characters or more, ends one of
+// these words is that word ("SSWORD" of "PASSWORD"): the name says what it
+// would say whole.
+constexpr int kMinNameTailCharacters = 4;
+constexpr std::string_view kCredentialWords[] = {"PASSWORD", "PASSWD",     "PASSPHRASE",  "SECRET", "TOKEN",
+                                                 "APIKEY",   "CREDENTIAL", "CREDENTIALS", "COOKIE"};
+// Ground kept under a cover above and below its ink, pixels.
+constexpr int kCoverMarginPx = 1;
+// A finding's preview: nothing of the value.
+constexpr std::string_view kMask = "••••";
+
+// Signs around a value that are no part of it: quotes and list separators.
+bool isWrapping(QChar c) { return c == u'\'' || c == u'"' || c == u',' || c == u';' || c == u'`'; }
+
+bool isNameCharacter(QChar c) { return c.isLetterOrNumber() || c == u'_' || c == u'-' || c == u'.'; }
+
+QRect pixelBox(const QRectF& normalised, QSize size) {
+    return QRect(QPoint(int(std::floor(normalised.left() * size.width())),
+                        int(std::floor((1.0 - normalised.bottom()) * size.height()))),
+                 QPoint(int(std::ceil(normalised.right() * size.width())) - 1,
+                        int(std::ceil((1.0 - normalised.top()) * size.height())) - 1));
+}
+
+// The characters [first, last] of `word`, its characters a share each of
+// its box; as tall as their ink reaches from the box's middle, so the cover
+// stays off the rows above and below that the box may reach into.
+SensitiveFinding coverOf(const PageInk& ink, const VeskOCRWord& word, int first, int last) {
+    const QSize size = ink.size();
+    const QRectF& box = word.boundingBox;
+    const auto count = std::max<qsizetype>(QString::fromStdString(word.text).size(), 1);
+    const double cell = box.width() / double(count);
+    const double left = box.left() + first * cell, right = box.left() + (last + 1) * cell;
+    const QRect pixels = pixelBox(QRectF(left, box.top(), right - left, box.height()), size).intersected(ink.rect());
+    auto inkedRow = [&](int y) {
+        for (int x = pixels.left(); x <= pixels.right(); ++x)
+            if (ink.inked(x, y)) return true;
+        return false;
+    };
+    int top = pixels.center().y(), bottom = top;
+    if (!inkedRow(top)) top = pixels.top(), bottom = pixels.bottom();
+    while (top > pixels.top() && inkedRow(top - 1)) --top;
+    while (bottom < pixels.bottom() && inkedRow(bottom + 1)) ++bottom;
+    top = std::max(pixels.top(), top - kCoverMarginPx);
+    bottom = std::min(pixels.bottom(), bottom + kCoverMarginPx);
+    const double h = size.height();
+    return {QUuid::createUuid(), SensitiveDataCategory::secretAssignment, std::string(kMask),
+            GlimraRect{left, top / h, right - left, (bottom + 1 - top) / h}};
+}
+
+// What the visible end of a cut name says: itself when it says something,
+// else the credential word it ends (its first character may be a glyph's
+// cut half, read as anything or nothing).
+NameKind kindOfCutName(const QString& tail) {
+    const NameKind kind = nameKind(icu::UnicodeString::fromUTF8(tail.toStdString()));
+    if (kind != NameKind::plain) return kind;
+    for (const QString& visible : {tail.toUpper(), tail.toUpper().mid(1)}) {
+        if (visible.size() < kMinNameTailCharacters) continue;
+        for (const std::string_view word : kCredentialWords) {
+            const QString whole = QString::fromUtf8(word.data(), qsizetype(word.size()));
+            if (whole.endsWith(visible)) return nameKind(icu::UnicodeString::fromUTF8(word.data()));
+        }
+    }
+    return NameKind::plain;
+}
+
+} // namespace
+
+std::vector<SensitiveFinding> secretsAtCutRowStarts(const PageInk& ink, const QRect& bounds,
+                                                    const VeskOCRResult& lines) {
+    std::vector<SensitiveFinding> found;
+    const QSize size = ink.size();
+    for (const auto& line : lines.lines) {
+        if (line.words.empty()) continue;
+        const QRect lineBox = pixelBox(line.boundingBox, size);
+        const QRect first = pixelBox(line.words.front().boundingBox, size);
+        if (first.left() - bounds.left() > kMaxFirstWordOffsetLines * lineBox.height()) continue;
+        int cut = 0;
+        for (int y = std::max(lineBox.top(), bounds.top()); y <= std::min(lineBox.bottom(), bounds.bottom()); ++y)
+            for (int x = bounds.left(); x < bounds.left() + kCutEdgeColumns && x <= bounds.right(); ++x)
+                cut += ink.inked(x, y);
+        if (cut < kMinCutInkPixels) continue;
+
+        // The value: the first word, less a name cut short before "=" or ":"
+        // (the next word when nothing follows those).
+        const VeskOCRWord* word = &line.words.front();
+        QString text = QString::fromStdString(word->text);
+        int start = 0;
+        NameKind kind = NameKind::plain;
+        const auto sign = std::find_if(text.begin(), text.end(), [](QChar c) { return c == u'=' || c == u':'; });
+        if (sign != text.end() && std::all_of(text.begin(), sign, isNameCharacter)) {
+            start = int(sign - text.begin()) + 1;
+            kind = kindOfCutName(text.left(start - 1));
+            if (start == text.size()) {
+                if (line.words.size() < 2) continue;
+                word = &line.words[1];
+                text = QString::fromStdString(word->text);
+                start = 0;
+            }
+        }
+        int end = int(text.size());
+        while (start < end && isWrapping(text[start])) ++start;
+        while (end > start && isWrapping(text[end - 1])) --end;
+        const QString value = text.mid(start, end - start);
+        // A further assignment (a connection string) is left to the names it shows.
+        if (value.isEmpty() || value.contains(u'=')) continue;
+        const icu::UnicodeString shaped = icu::UnicodeString::fromUTF8(value.toStdString());
+        // Under a name that says nothing (or none left), only a random run is a secret.
+        if (kind == NameKind::plain ? valueClass(shaped) != ValueClass::random : !isSecretValue(kind, shaped)) continue;
+        found.push_back(coverOf(ink, *word, start, end - 1));
+    }
+    return found;
+}
+
+} // namespace glimra::privacy
