@@ -8,6 +8,7 @@
 #include <opencv2/imgproc.hpp>
 
 #include "VeskKit/Vision/VeskColourInkMat.hpp"
+#include "VeskKit/Vision/VeskRowGrounds.hpp"
 
 namespace {
 
@@ -74,21 +75,8 @@ cv::Vec3b medianColour(const cv::Mat& rgb) {
     return result;
 }
 
-QImage toQImage(const cv::Mat& grey) {
-    QImage image(grey.cols, grey.rows, QImage::Format_Grayscale8);
-    for (int y = 0; y < grey.rows; ++y) std::copy_n(grey.ptr<uchar>(y), grey.cols, image.scanLine(y));
-    return image;
-}
-
-} // namespace
-
-namespace vesk::vision {
-
-int colourInkDistance(QRgb pixel, QRgb ground) {
-    return distance(qRed(pixel), qGreen(pixel), qBlue(pixel), qRed(ground), qGreen(ground), qBlue(ground));
-}
-
-cv::Mat localGroundColour(const cv::Mat& rgb) {
+// Per-channel median over a square window, on a half-size copy.
+cv::Mat squareWindowGround(const cv::Mat& rgb) {
     if (rgb.cols < kGroundWindowPx || rgb.rows < kGroundWindowPx)
         return cv::Mat(rgb.size(), CV_8UC3, medianColour(rgb));
     cv::Mat small, ground;
@@ -103,6 +91,28 @@ cv::Mat localGroundColour(const cv::Mat& rgb) {
     }
     cv::medianBlur(small, ground, window);
     cv::resize(ground, ground, rgb.size(), 0, 0, cv::INTER_LINEAR);
+    return ground;
+}
+
+QImage toQImage(const cv::Mat& grey) {
+    QImage image(grey.cols, grey.rows, QImage::Format_Grayscale8);
+    for (int y = 0; y < grey.rows; ++y) std::copy_n(grey.ptr<uchar>(y), grey.cols, image.scanLine(y));
+    return image;
+}
+
+} // namespace
+
+namespace vesk::vision {
+
+int colourInkDistance(QRgb pixel, QRgb ground) {
+    return distance(qRed(pixel), qGreen(pixel), qBlue(pixel), qRed(ground), qGreen(ground), qBlue(ground));
+}
+
+int colourInkDistance(const cv::Vec3b& pixel, const cv::Vec3b& ground) { return distance(pixel, ground); }
+
+cv::Mat localGroundColour(const cv::Mat& rgb) {
+    cv::Mat ground = squareWindowGround(rgb);
+    keepGroundsWithinRows(rgb, ground, kGroundWindowPx, kGroundInkDistance);
     return ground;
 }
 

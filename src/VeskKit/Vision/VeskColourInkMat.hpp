@@ -16,6 +16,9 @@ namespace vesk::vision {
 // window has one ground, its median). `rgb` is CV_8UC3; so is the result.
 cv::Mat localGroundColour(const cv::Mat& rgb);
 
+// colourInkDistance of VeskColourInk.hpp on two RGB pixels.
+int colourInkDistance(const cv::Vec3b& pixel, const cv::Vec3b& ground);
+
 // Each pixel's colour ink distance from its local ground (CV_8UC1, 0 on the
 // ground). `rgb` is CV_8UC3.
 cv::Mat colourInkStrength(const cv::Mat& rgb);

@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include <QFont>
 #include <QImage>
@@ -14,6 +15,8 @@
 
 #include "VeskKit/Vision/VeskColourInk.hpp"
 #include "VeskKit/Vision/VeskOCRImagePreparation.hpp"
+#include "VeskKit/Vision/VeskVisionServices.hpp"
+#include "support/UITextFixtures.hpp"
 
 namespace {
 
@@ -251,6 +254,111 @@ TEST(VeskColourInk, GroundIsLocalToEachPartOfThePicture) {
     const QImage onWhite = vesk::vision::inkOnWhite(picture);
     EXPECT_EQ(onWhite.pixelColor(100, 10).value(), 255);
     EXPECT_EQ(onWhite.pixelColor(300, 110).value(), 255);
+}
+
+// A terminal page whose rows have grounds of their own, as a shell colours a
+// listing: each row its ground across the page, a white margin all round,
+// the text in the row's colour.
+struct GroundRow {
+    QRgb ground, ink;
+    const char* text;
+};
+
+struct RowPage {
+    const char* name;
+    int pixelSize, rowHeight;
+    bool bold;
+    std::vector<GroundRow> rows;
+};
+
+constexpr int kMarginPx = 6;
+
+QImage drawnRows(const RowPage& page) {
+    QImage picture(640, page.rowHeight * static_cast<int>(page.rows.size()) + 2 * kMarginPx, QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    QPainter painter(&picture);
+    QFont font("DejaVu Sans Mono");
+    font.setPixelSize(page.pixelSize);
+    font.setBold(page.bold);
+    painter.setFont(font);
+    for (size_t i = 0; i < page.rows.size(); ++i) {
+        const QRect row(kMarginPx, kMarginPx + static_cast<int>(i) * page.rowHeight, picture.width() - kMarginPx,
+                        page.rowHeight);
+        painter.fillRect(row, QColor(page.rows[i].ground));
+        painter.setPen(QColor(page.rows[i].ink));
+        painter.drawText(row.adjusted(4, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, page.rows[i].text);
+    }
+    return picture;
+}
+
+// White rows between rows on coloured grounds whose text is a few levels
+// off them, and a key block whose rows each have their own ground, with the
+// letters reaching the rows' edges.
+const RowPage kRowPages[] = {
+    {"white rows between coloured rows",
+     14,
+     17,
+     true,
+     {{qRgb(0, 135, 215), qRgb(40, 150, 230), "infra % cat ~/.aws/credentials"},
+      {qRgb(0, 175, 95), qRgb(30, 190, 120), "[default]"},
+      {qRgb(255, 255, 255), qRgb(0, 135, 0), "aws_access_key_id = AKIAPLBZQ2Y72RFM4G78"},
+      {qRgb(0, 175, 215), qRgb(0, 215, 8), "aws_secret_access_key = EFkbgkaHSBrzuNhHwp"},
+      {qRgb(0, 215, 95), qRgb(20, 230, 120), "[dr]"},
+      {qRgb(255, 255, 255), qRgb(0, 135, 135), "aws_access_key_id = AKIA86PHR644FFDUJXAR"},
+      {qRgb(0, 215, 215), qRgb(0, 255, 95), "aws_secret_access_key = vSzxUg1IyxMjUHQFGh5"}}},
+    {"key block rows on their own grounds",
+     21,
+     23,
+     false,
+     {{qRgb(0, 0, 0), qRgb(230, 230, 230), "-----BEGIN RSA PRIVATE KEY-----"},
+      {qRgb(120, 104, 97), qRgb(250, 250, 250), "MIGEpAKBAAKCAQEA8yYuAFHxRFWQ+8/Q5DqZ"},
+      {qRgb(53, 42, 59), qRgb(126, 126, 126), "uGWyi13NtMVBESJaq3QBgJFmg6Gbk2ha5X3z"},
+      {qRgb(223, 245, 254), qRgb(121, 18, 70), "y7zRiUwxLFm59jiDwxznwB3B+tFB4xY8yiys"},
+      {qRgb(60, 37, 45), qRgb(135, 135, 135), "xH4bsSJ+MvPJym94mkZQ8ghgxPZuGriNdjSW"},
+      {qRgb(123, 123, 123), qRgb(109, 34, 30), "-----END RSA PRIVATE KEY-----"}}},
+};
+
+// Each row's ground, and the margin beside it, measure as no ink however the
+// rows above and below differ: a square window across three rows took a mix
+// of their grounds, and a white row between two coloured ones measured as
+// ink from edge to edge.
+TEST(VeskColourInk, RowGroundsAreMeasuredRowByRow) {
+    for (const auto& page : kRowPages) {
+        const QImage picture = drawnRows(page);
+        const QImage strength = vesk::vision::colourInkStrength(picture);
+        for (size_t i = 0; i < page.rows.size(); ++i) {
+            const int top = kMarginPx + static_cast<int>(i) * page.rowHeight;
+            int strongestGround = 0, groundPixels = 0;
+            for (int y = top; y < top + page.rowHeight; ++y)
+                for (int x = 0; x < picture.width(); ++x) {
+                    const QRgb pixel = picture.pixel(x, y);
+                    if (pixel != page.rows[i].ground && (x >= kMarginPx || pixel != qRgb(255, 255, 255))) continue;
+                    ++groundPixels;
+                    strongestGround = std::max<int>(strongestGround, strength.constScanLine(y)[x]);
+                }
+            ASSERT_GT(groundPixels, 0);
+            EXPECT_LE(strongestGround, 8) << page.name << ", row " << i << ": its ground measured as ink";
+        }
+    }
+}
+
+// The same rows read with the real recogniser: every row whose text stands
+// out from its own ground, the keys on the white rows among them.
+TEST(VeskOCRImagePreparation, ReadsEachRowOnItsOwnGround) {
+    constexpr std::size_t kMaxEdits = 2;
+    constexpr int kLegibleDistance = 60;
+    for (const auto& page : kRowPages) {
+        const auto result = VeskVisionServices::recognizeText(drawnRows(page), {"en-US"}, true);
+        for (const auto& row : page.rows) {
+            if (vesk::vision::colourInkDistance(row.ink, row.ground) < kLegibleDistance) continue;
+            const std::u32string expected = QString(row.text).toStdU32String();
+            std::size_t best = expected.size();
+            for (const auto& line : result.lines)
+                best = std::min(
+                    best, testsupport::editDistance(expected, QString::fromStdString(line.text).toStdU32String()));
+            EXPECT_LE(best, kMaxEdits) << page.name << ": " << row.text << "\n" << result.fullText();
+        }
+    }
 }
 
 } // namespace
