@@ -118,10 +118,11 @@ std::vector<QRect> unreadInkBands(const PageInk& ink, const QRect& bounds, const
     std::nth_element(heights.begin(), heights.begin() + heights.size() / 2, heights.end());
     const double lineHeight = heights[heights.size() / 2];
     for (const QRectF& box : boxes) {
-        // A word boxed over two rows or more tells neither was read.
-        if (box.height() * h > kMaxBandLineHeights * lineHeight) continue;
-        const int top = static_cast<int>(std::floor((1.0 - box.bottom()) * h));
         const int bottom = static_cast<int>(std::ceil((1.0 - box.top()) * h));
+        int top = static_cast<int>(std::floor((1.0 - box.bottom()) * h));
+        // A word boxed over two rows or more, reaching up from its own (as
+        // the recogniser boxes small text), tells nothing of the rows above.
+        if (box.height() * h > kMaxBandLineHeights * lineHeight) top = bottom - static_cast<int>(std::ceil(lineHeight));
         for (int y = std::max(top - 1, 0); y < std::min(bottom + 1, h); ++y) read[static_cast<std::size_t>(y)] = true;
     }
     left = std::clamp(left, within.left(), within.right() + 1);
