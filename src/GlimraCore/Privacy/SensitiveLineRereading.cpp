@@ -27,6 +27,10 @@ constexpr std::size_t kMaxBands = 12;
 // A word boxed wider than this many line heights a character was not read:
 // the recogniser returned a sign or two for a whole row of ink.
 constexpr double kMaxCharacterWidthHeights = 1.5;
+// A line of at least this many characters, less than this share of them
+// letters or digits, read nothing.
+constexpr int kMinSignLineCharacters = 12;
+constexpr double kMaxSignLineLetterShare = 0.25;
 // Bands are read this much larger, on a white margin this wide.
 constexpr double kBandScale = 3.0;
 constexpr int kBandPaddingPx = 24;
@@ -62,6 +66,18 @@ int splitLevel(const QImage& grey) {
     return level;
 }
 
+// A line of signs with a letter or two ("es .____.___e___ki"): what the
+// recogniser makes of a row it could not read, not a reading of it.
+bool readsAsSigns(const std::string& text) {
+    int characters = 0, letters = 0;
+    for (const QChar c : QString::fromStdString(text)) {
+        if (c.isSpace()) continue;
+        ++characters;
+        letters += c.isLetterOrNumber();
+    }
+    return characters >= kMinSignLineCharacters && letters < kMaxSignLineLetterShare * characters;
+}
+
 // The boxes (normalised, y up) of what was read: each word whose box is not
 // far wider than its characters, or the line's box for a line without words.
 std::vector<QRectF> readBoxes(const VeskOCRResult& result, QSize size) {
@@ -72,6 +88,7 @@ std::vector<QRectF> readBoxes(const VeskOCRResult& result, QSize size) {
     };
     std::vector<QRectF> boxes;
     for (const auto& line : result.lines) {
+        if (readsAsSigns(line.text)) continue;
         if (line.words.empty()) {
             if (plausible(line.text, line.boundingBox)) boxes.push_back(line.boundingBox);
             continue;
@@ -95,15 +112,19 @@ std::vector<QRect> unreadInkBands(const PageInk& ink, const QRect& bounds, const
         left = std::min(left, static_cast<int>(std::floor(line.boundingBox.left() * w)));
         right = std::max(right, static_cast<int>(std::ceil(line.boundingBox.right() * w)));
     }
-    for (const QRectF& box : readBoxes(result, ink.size())) {
-        const int top = static_cast<int>(std::floor((1.0 - box.bottom()) * h));
-        const int bottom = static_cast<int>(std::ceil((1.0 - box.top()) * h));
-        for (int y = std::max(top - 1, 0); y < std::min(bottom + 1, h); ++y) read[static_cast<std::size_t>(y)] = true;
-        heights.push_back(box.height() * h);
-    }
+    const std::vector<QRectF> boxes = readBoxes(result, ink.size());
+    for (const QRectF& box : boxes) heights.push_back(box.height() * h);
     if (heights.empty()) return {};
     std::nth_element(heights.begin(), heights.begin() + heights.size() / 2, heights.end());
     const double lineHeight = heights[heights.size() / 2];
+    for (const QRectF& box : boxes) {
+        const int bottom = static_cast<int>(std::ceil((1.0 - box.top()) * h));
+        int top = static_cast<int>(std::floor((1.0 - box.bottom()) * h));
+        // A word boxed over two rows or more, reaching up from its own (as
+        // the recogniser boxes small text), tells nothing of the rows above.
+        if (box.height() * h > kMaxBandLineHeights * lineHeight) top = bottom - static_cast<int>(std::ceil(lineHeight));
+        for (int y = std::max(top - 1, 0); y < std::min(bottom + 1, h); ++y) read[static_cast<std::size_t>(y)] = true;
+    }
     left = std::clamp(left, within.left(), within.right() + 1);
     right = std::clamp(right, left, within.right() + 1);
     std::vector<QRect> bands;

@@ -18,7 +18,8 @@ namespace glimra::privacy {
 // inside `bounds` (pixels: the region the text lies in), that no recognised
 // word's box reaches and that are about a line high; at most a few, top to
 // bottom, as pixel rectangles the width of that text. A word boxed far wider
-// than its characters (a sign or two returned for a whole row) reads nothing.
+// than its characters (a sign or two returned for a whole row) reads nothing,
+// nor does a line of signs with a letter or two among them.
 std::vector<QRect> unreadInkBands(const PageInk& ink, const QRect& bounds, const VeskOCRResult& result);
 
 // The rows `band` (pixels) of the page's ink alone, black on a white page,

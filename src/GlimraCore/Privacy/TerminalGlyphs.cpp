@@ -22,12 +22,20 @@ constexpr double kSameGlyphShare = 0.04;
 // character, whatever it was read as.
 constexpr double kOtherGlyphShare = 0.25;
 constexpr int kMinWitnesses = 2;
-// A word read with up to this many characters more or fewer than its cells
-// is matched to them character by character.
+// A word read with up to this many characters more or fewer than its cells,
+// or this share of them in a long word, is matched to them character by
+// character.
 constexpr int kMaxLengthDifference = 3;
+constexpr double kMaxLengthDifferenceShare = 0.125;
 // Pixel columns on either side of a cell left out when cells are compared:
 // a neighbour's glyph may reach into them (most at small sizes).
 constexpr int kEdgeColumns = 1;
+// The cells' first column (the grid's emptiest) holding at most this share
+// of an average column's ink is empty as drawn: glyphs keep inside their
+// cells, and the last column is a glyph's own ("d" and "o" differ there).
+constexpr double kEmptyEdgeShare = 0.2;
+// The last character of ASCII.
+constexpr char16_t kLastAscii = u'\x7f';
 // A cell's levels are scaled so its most inked pixel has this one.
 constexpr int kFullLevel = 255;
 
@@ -114,12 +122,34 @@ QString alignedToCells(const QString& text, const std::vector<std::optional<char
     return out;
 }
 
+// Whether the glyphs of the page reach into their cells' first pixel
+// column: the emptiest one of the grid, where a neighbour's edge lies if
+// any does.
+bool glyphsReachAcrossCells(const TerminalGrid& grid, const PageInk& ink) {
+    const QRect area = grid.area();
+    const int width = grid.cellSize().width(), height = grid.cellSize().height();
+    std::vector<long long> columns(std::size_t(std::max(width, 0)), 0);
+    for (int row = 0; row < grid.rows(); ++row)
+        for (int column = 0; column < grid.columns(); ++column) {
+            if (!grid.inked(row, column)) continue;
+            const int left = area.left() + column * width, top = area.top() + row * height;
+            for (int y = top; y < top + height; ++y)
+                for (int x = left; x < left + width; ++x)
+                    if (ink.rect().contains(x, y)) columns[std::size_t(x - left)] += ink.level(x, y);
+        }
+    long long total = 0;
+    for (const long long c : columns) total += c;
+    return width > 0 && total > 0 && double(columns.front()) > kEmptyEdgeShare * double(total) / width;
+}
+
 } // namespace
 
 std::vector<VeskOCRResult> readByGlyphs(const TerminalGrid& grid, const PageInk& ink,
                                         const std::vector<VeskOCRResult>& readings) {
     const QSize size = ink.size(), cellSize = grid.cellSize();
     const QRect area = grid.area();
+    // Cells are compared without the columns a neighbour may reach into.
+    const int lastEdge = glyphsReachAcrossCells(grid, ink) ? kEdgeColumns : 0;
 
     // The words on the grid, and every inked cell under them; the words
     // with a character for each cell tell what their cells read as.
@@ -150,16 +180,17 @@ std::vector<VeskOCRResult> readByGlyphs(const TerminalGrid& grid, const PageInk&
                 PlacedWord word{r, l, w, run.value_or(TerminalGrid::CellRun{}), read};
                 if (!run || word.text.isEmpty() ||
                     std::any_of(word.text.begin(), word.text.end(), [](QChar c) { return c.isSurrogate(); }) ||
-                    std::abs(run->last - run->first + 1 - int(word.text.size())) > kMaxLengthDifference)
+                    std::abs(run->last - run->first + 1 - int(word.text.size())) >
+                        std::max(kMaxLengthDifference, int(kMaxLengthDifferenceShare * (run->last - run->first + 1))))
                     continue;
                 for (int column = run->first; column <= run->last; ++column) {
                     if (!grid.inked(run->row, column)) continue;
                     Cell& at = cells[{run->row, column}];
                     if (at.levels.empty()) {
-                        // Inside its first and last columns, where the neighbours' edges reach.
+                        // Inside its first column, and its last where the neighbours' edges reach.
                         at.levels = levelsOf(ink, QRect(area.left() + column * cellSize.width() + kEdgeColumns,
                                                         area.top() + run->row * cellSize.height(),
-                                                        cellSize.width() - 2 * kEdgeColumns, cellSize.height()));
+                                                        cellSize.width() - kEdgeColumns - lastEdge, cellSize.height()));
                         for (const int level : at.levels) at.ink += level;
                     }
                     if (word.fillsItsCells()) ++at.reads[word.text[column - run->first].unicode()];
@@ -204,6 +235,15 @@ std::vector<VeskOCRResult> readByGlyphs(const TerminalGrid& grid, const PageInk&
             }
         }
         if (best == runnerUp) verdicts[g].reset();
+        // A terminal prints ASCII; a sign outside it ("»", "”", "®") is a
+        // small sign misread when the glyph's cells also read as an ASCII one.
+        if (verdicts[g] && *verdicts[g] > kLastAscii) {
+            int most = kMinWitnesses - 1;
+            for (const auto& [character, count] : glyphs[g].cells)
+                if (character <= kLastAscii && !QChar(character).isLetterOrNumber() && !QChar(character).isSpace() &&
+                    count > most)
+                    most = count, verdicts[g] = character;
+        }
     }
     // What a cell is: its glyph's verdict; or, read as a character drawn
     // quite otherwise on the page, some other character.

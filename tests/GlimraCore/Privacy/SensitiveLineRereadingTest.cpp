@@ -75,6 +75,21 @@ TEST(SensitiveLineRereading, FindsRowsLeftUnreadOrReadAsASignForTheWholeRow) {
          VeskOCRResult(
              {lineOf({row(top)}), lineOf({{"ÓN", boxOver(kRowLeft, middle, kRowRight, bottom + kRowHeight)}})}),
          {middle, bottom}},
+        // What the recogniser makes of a row it cannot read: signs with a
+        // letter or two.
+        {"a line of signs",
+         VeskOCRResult({lineOf({{"es", boxOver(kRowLeft, top, 30, top + kRowHeight)},
+                                {".____________.____.______e_____ki", boxOver(40, top, kRowRight, top + 4)}}),
+                        lineOf({row(middle)}), lineOf({row(bottom)})}),
+         {top}},
+        // Beside it, a word of the next row boxed over both rows.
+        {"a line of signs and a word boxed over two rows",
+         VeskOCRResult({lineOf({{".____________.____.______e_____ki", boxOver(40, top, kRowRight, top + 4)}}),
+                        lineOf({{"Y", boxOver(kRowLeft, middle, 20, middle + kRowHeight)},
+                                {"--env=REDIS_HOST=127.0.0.1", boxOver(30, middle, 240, middle + kRowHeight)},
+                                {"db.url=redis://default", boxOver(250, top + 2, kRowRight, middle + kRowHeight)}}),
+                        lineOf({row(bottom)})}),
+         {top}},
         {"a line of a few wide words still reads its row",
          VeskOCRResult({lineOf({row(top)}),
                         lineOf({{"AUTH", boxOver(kRowLeft, middle, 60, middle + kRowHeight)},

@@ -4,6 +4,7 @@
 // cells; characters read right stay, confusable ones ("Q" and "O", "l" and
 // "1") included.
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "GlimraCore/Privacy/TerminalGlyphs.hpp"
 #include "GlimraCore/Privacy/TerminalGrid.hpp"
 #include "GlimraCore/Privacy/TerminalPageFixture.hpp"
+#include "GlimraTestPaths.hpp"
 
 namespace {
 
@@ -169,6 +171,121 @@ TEST(TerminalGlyphs, AWordWhoseBoxLiesInAnotherRowIsLeftAsItIs) {
     ASSERT_EQ(voted[0].lines[2].words.size(), 3u);
     EXPECT_EQ(voted[0].lines[2].words[1].text, "'");
     EXPECT_EQ(voted[0].lines[2].words[1].boundingBox, quote);
+}
+
+// Ten rows of a real urxvt in Terminus 12 px (6×12 cells from pixel 4, 0):
+// each glyph keeps off its cell's first pixel column and draws in its last,
+// where "c", "d" and "o" differ.
+const std::vector<std::string> kUrxvtRows{
+    "Cloning into 'ledger'...",
+    "infra % git clone https://gitlab.com/acme/tundra.git",
+    "infra % cat ~/.config/pip/pip.conf",
+    "[global]",
+    "extra-index-url = https://ci:summer-Y6029@pypi.example.com/simple",
+    "trusted-host = pypi.example.com",
+    "infra % kubectl get secret app-secrets -o jsonpath='{.data.plaid_bearer}' | base64 -d; echo",
+    "b7e9e543fd1169d4127c94b40385d3ee0f65c9c7",
+    "infra % cat certs/tls.key",
+    "-----BEGIN EC PRIVATE KEY-----",
+};
+constexpr QSize kUrxvtCell(6, 12);
+constexpr QPoint kUrxvtOrigin(4, 0);
+
+QImage urxvtRows() {
+    return QImage(QStringLiteral(GLIMRA_TEST_SOURCE_DIR "/tests/fixtures/terminus-12-urxvt-rows.png"))
+        .convertToFormat(QImage::Format_RGB32);
+}
+
+// `rows` of the urxvt picture read a word per run of characters; `pieces`
+// replace a row's words (text, first and last cell).
+VeskOCRResult readUrxvt(const QImage& page, const std::vector<std::string>& rows,
+                        const std::map<std::size_t, std::vector<terminal_page::Piece>>& pieces = {}) {
+    const double w = page.width(), h = page.height();
+    auto box = [&](std::size_t row, int first, int last) {
+        const double left = kUrxvtOrigin.x() + first * kUrxvtCell.width() + 1;
+        const double right = kUrxvtOrigin.x() + (last + 1) * kUrxvtCell.width() - 1;
+        const double top = kUrxvtOrigin.y() + double(row) * kUrxvtCell.height() + 2, bottom = top + 9;
+        return QRectF(left / w, 1.0 - bottom / h, (right - left) / w, (bottom - top) / h);
+    };
+    std::vector<VeskOCRLine> lines;
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        std::vector<terminal_page::Piece> words;
+        if (const auto given = pieces.find(r); given != pieces.end()) words = given->second;
+        for (std::size_t i = 0; !pieces.count(r) && i < rows[r].size();) {
+            if (rows[r][i] == ' ') {
+                ++i;
+                continue;
+            }
+            const std::size_t end = std::min(rows[r].find(' ', i), rows[r].size());
+            words.push_back({rows[r].substr(i, end - i), int(i), int(end) - 1});
+            i = end;
+        }
+        VeskOCRLine line;
+        for (const auto& word : words) {
+            line.text += (line.text.empty() ? "" : " ") + word.text;
+            line.words.push_back({word.text, box(r, word.first, word.last)});
+            line.boundingBox = line.boundingBox.isNull() ? line.words.back().boundingBox
+                                                         : line.boundingBox.united(line.words.back().boundingBox);
+        }
+        lines.push_back(std::move(line));
+    }
+    return VeskOCRResult(std::move(lines));
+}
+
+TEST(TerminalGlyphs, GlyphsThatDifferInTheirCellsLastColumnStayApart) {
+    const QImage page = urxvtRows();
+    ASSERT_FALSE(page.isNull());
+    const VeskOCRResult read = readUrxvt(page, kUrxvtRows);
+    const auto grid = TerminalGrid::find(PageInk(page), read);
+    ASSERT_TRUE(grid);
+    ASSERT_EQ(grid->cellSize(), kUrxvtCell);
+    const auto voted = readByGlyphs(*grid, PageInk(page), {read});
+    // A letter after a space or at a row's start lost its first column of
+    // pixels (urxvt draws the space over it) and may look like no other on
+    // the page: it may be unnamed, never another character.
+    int unnamed = 0;
+    for (std::size_t r = 0; r < kUrxvtRows.size(); ++r) {
+        const QString expected = QString::fromStdString(kUrxvtRows[r]);
+        QString text = QString::fromStdString(voted[0].lines[r].text);
+        ASSERT_EQ(text.size(), expected.size()) << "row " << r;
+        for (int i = 0; i < text.size(); ++i)
+            if (text[i] == QChar(glimra::privacy::kUnknownCharacter) && (i == 0 || expected[i - 1] == u' ')) {
+                text[i] = expected[i];
+                ++unnamed;
+            }
+        EXPECT_EQ(text, expected) << "row " << r;
+    }
+    EXPECT_LE(unnamed, 3);
+}
+
+TEST(TerminalGlyphs, ALongWordReadWithManyCharactersPutInIsReadAsItsCells) {
+    const QImage page = urxvtRows();
+    ASSERT_FALSE(page.isNull());
+    // Four "_" put in and an "m" read as "n": four characters more than its 47 cells.
+    const std::string misread = "https:_//ci:_summer-Y6029_@pypi.exanple.com_/simple";
+    std::vector<std::string> rows = kUrxvtRows;
+    rows[4] = "extra-index-url = " + misread;
+    const VeskOCRResult read =
+        readUrxvt(page, rows, {{4, {{"extra-index-url", 0, 14}, {"=", 16, 16}, {misread, 18, 64}}}});
+    const auto grid = TerminalGrid::find(PageInk(page), read);
+    ASSERT_TRUE(grid);
+    const auto voted = readByGlyphs(*grid, PageInk(page), {read});
+    EXPECT_EQ(voted[0].lines[4].text, kUrxvtRows[4]);
+}
+
+TEST(TerminalGlyphs, AGlyphVotedASignOutsideAsciiIsTheAsciiSignItAlsoReadAs) {
+    const QImage page = drawPage(kRows);
+    // Four of the seven "=" read as "»" (the first word of rows 1 to 4), the other three right.
+    VeskOCRResult read = readPage(page, kRows);
+    for (std::size_t r = 1; r <= 4; ++r) {
+        VeskOCRWord& word = read.lines[r].words.front();
+        word.text = QString::fromStdString(word.text).replace(u'=', u'\u00bb').toStdString();
+        read.lines[r].text = QString::fromStdString(read.lines[r].text).replace(u'=', u'\u00bb').toStdString();
+    }
+    const auto grid = TerminalGrid::find(PageInk(page), read);
+    ASSERT_TRUE(grid);
+    const auto voted = readByGlyphs(*grid, PageInk(page), {read});
+    for (std::size_t r = 1; r < kRows.size(); ++r) EXPECT_EQ(voted[0].lines[r].text, kRows[r]) << "row " << r;
 }
 
 // Whether a finding of `report` covers a pixel of `row`.
