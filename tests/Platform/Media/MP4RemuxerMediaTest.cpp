@@ -434,3 +434,35 @@ TEST(MP4Remuxer, AFileEndsAtItsStopOrItsLastFramesEnd) {
         EXPECT_EQ(testsupport::decodeErrors(dir / "made.mp4"), "");
     }
 }
+
+// The decoder brings out a work file's frames in picture order, each with
+// the time of the sample that held it: every frame must carry its own time
+// across the fragments, so they come out in the order of their times and at
+// the times written. Grabs a few milliseconds apart and then long gaps (a
+// busy machine), with sound, as a recording writes them.
+TEST(MP4Remuxer, AWorkFilesFramesKeepTheirTimesAcrossFragments) {
+    const Cadence cadences[] = {
+        {"steady", 1 / kFps, 1 / kFps, 1 / kFps},
+        {"busy machine", 0.2, 0.12, 0.18},
+        {"bunched grabs", 0.004, 0.09, 0.015},
+        {"bursts and stalls", 0.003, 0.147, 0.013},
+    };
+    for (const Cadence& cadence : cadences) {
+        SCOPED_TRACE(cadence.name);
+        testsupport::TempDir dir;
+        const std::vector<double> times = framesAt(cadence);
+        writeRecording(dir / "work.mp4", times, times.back() + 0.5);
+        std::vector<double> shown;
+        std::istringstream in(probe(dir / "work.mp4", "v", "frame=pts_time"));
+        for (std::string line; std::getline(in, line);)
+            if (!line.empty()) shown.push_back(std::stod(line));
+        ASSERT_EQ(shown.size(), times.size());
+        std::vector<std::size_t> moved;
+        for (std::size_t i = 0; i < shown.size(); ++i) {
+            const double written = std::round(times[i] * MP4Writer::kTimeScale) / MP4Writer::kTimeScale;
+            if (std::abs(shown[i] - shown[0] - written) > 1e-4) moved.push_back(i);
+        }
+        EXPECT_TRUE(moved.empty()) << "frames off their times: " << testing::PrintToString(moved) << " in "
+                                   << testing::PrintToString(shown);
+    }
+}
