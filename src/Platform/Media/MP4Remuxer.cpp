@@ -23,6 +23,9 @@ namespace {
 constexpr std::int64_t kBoxHeaderBytes = 8;
 constexpr std::int64_t kLargeBoxHeaderBytes = 16; // with a 64-bit size
 constexpr int kReadBufferBytes = 64 * 1024;
+// Fragments read back from the end for the last video packet's timing
+// before the whole file is read for it.
+constexpr std::size_t kTailFragments = 3;
 
 struct OutputDeleter {
     void operator()(AVFormatContext* p) const {
@@ -43,7 +46,7 @@ std::optional<std::int64_t> ticksUntil(std::optional<double> seconds, AVRational
     return static_cast<std::int64_t>(std::floor(*seconds / av_q2d(timeBase) + 1e-6));
 }
 
-// What a pass over the source's kept video packets finds.
+// What the source's last kept video packets say.
 struct VideoTiming {
     // The last packet's reordering delay (presentation less decoding time),
     // in the source's ticks; 0 when unknown.
@@ -56,7 +59,8 @@ struct VideoTiming {
 // kept: its whole samples are read and a part-written one is left out.
 struct ReadablePart {
     std::int64_t length = 0;
-    bool holdsMedia = false; // a fragment's index or media data lies in it
+    bool holdsMedia = false;             // a fragment's index or media data lies in it
+    std::vector<std::int64_t> fragments; // where each fragment's index starts
 };
 
 std::uint64_t bigEndian(const unsigned char* bytes, int count) {
@@ -98,20 +102,29 @@ ReadablePart readablePart(int fd) {
             break;
         }
         part.holdsMedia = part.holdsMedia || mediaData || fragmentIndex;
+        if (fragmentIndex) part.fragments.push_back(at);
         at += boxSize;
     }
     part.length = at;
     return part;
 }
 
-// The source opened for reading up to the end of its readable part.
+// The source opened for reading up to the end of its readable part; with
+// `tailFrom`, its header (all before the first fragment) followed by the
+// fragments from the one starting at `tailFrom` on, as one file.
 class Source {
 public:
-    explicit Source(const std::filesystem::path& path) {
+    explicit Source(const std::filesystem::path& path, std::optional<std::int64_t> tailFrom = std::nullopt) {
         file_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
         if (file_ < 0) throw MediaError("Cannot open the recording: " + errorText(AVERROR(errno)));
-        const ReadablePart part = readablePart(file_);
-        length_ = part.length;
+        part_ = readablePart(file_);
+        const ReadablePart& part = part_;
+        if (tailFrom && !part.fragments.empty()) {
+            ranges_ = {{0, part.fragments.front()}, {*tailFrom, part.length}};
+        } else {
+            ranges_ = {{0, part.length}};
+        }
+        for (const Range& range : ranges_) length_ += range.end - range.start;
         auto* buffer = static_cast<unsigned char*>(av_malloc(kReadBufferBytes));
         if (!buffer) throw MediaError("Out of memory for the recording");
         io_ = avio_alloc_context(buffer, kReadBufferBytes, 0, this, &Source::read, nullptr, &Source::seek);
@@ -147,17 +160,31 @@ public:
     AVFormatContext* get() const { return input_.get(); }
     AVFormatContext* operator->() const { return input_.get(); }
     AVFormatContext& operator*() const { return *input_; }
+    const ReadablePart& part() const { return part_; }
 
 private:
+    // A byte range of the file, [start, end).
+    struct Range {
+        std::int64_t start;
+        std::int64_t end;
+    };
+
     static int read(void* opaque, std::uint8_t* buffer, int size) {
         auto* self = static_cast<Source*>(opaque);
-        const std::int64_t want = std::min<std::int64_t>(size, self->length_ - self->position_);
-        if (want <= 0) return AVERROR_EOF;
-        const ssize_t got = ::pread(self->file_, buffer, std::size_t(want), self->position_);
-        if (got < 0) return AVERROR(errno);
-        if (got == 0) return AVERROR_EOF;
-        self->position_ += got;
-        return static_cast<int>(got);
+        std::int64_t skipped = 0;
+        for (const Range& range : self->ranges_) {
+            const std::int64_t inRange = self->position_ - skipped;
+            const std::int64_t length = range.end - range.start;
+            skipped += length;
+            if (inRange >= length) continue;
+            const std::int64_t want = std::min<std::int64_t>(size, length - inRange);
+            const ssize_t got = ::pread(self->file_, buffer, std::size_t(want), range.start + inRange);
+            if (got < 0) return AVERROR(errno);
+            if (got == 0) return AVERROR_EOF;
+            self->position_ += got;
+            return static_cast<int>(got);
+        }
+        return AVERROR_EOF;
     }
     static std::int64_t seek(void* opaque, std::int64_t offset, int whence) {
         auto* self = static_cast<Source*>(opaque);
@@ -176,6 +203,8 @@ private:
     }
 
     int file_ = -1;
+    ReadablePart part_;
+    std::vector<Range> ranges_;
     std::int64_t length_ = 0;
     std::int64_t position_ = 0;
     AVIOContext* io_ = nullptr;
@@ -195,25 +224,44 @@ bool keepPacket(const AVPacket& packet, const std::vector<int>& mapping) {
            !(packet.flags & AV_PKT_FLAG_CORRUPT) && packet.size > 0;
 }
 
-// Reads the video packets the copy will keep, ahead of it (sound is skipped).
-VideoTiming readVideoTiming(const std::filesystem::path& source) {
-    Source input(source);
+// The reordering delay of the last video packet `input` holds that the copy
+// keeps (sound is skipped), or none when it holds no such packet.
+std::optional<std::int64_t> lastVideoDelay(const Source& input) {
     const int video = firstVideoStream(*input);
-    VideoTiming timing;
-    if (video < 0) return timing;
+    if (video < 0) return std::nullopt;
     std::vector<int> mapping(input->nb_streams, -1);
     mapping[video] = 0;
     for (unsigned i = 0; i < input->nb_streams; ++i)
         if (static_cast<int>(i) != video) input->streams[i]->discard = AVDISCARD_ALL;
+    std::optional<std::int64_t> delay;
     PacketPtr packet = makePacket();
     while (av_read_frame(input.get(), packet.get()) >= 0) {
         if (keepPacket(*packet, mapping)) {
             const bool known = packet->pts != AV_NOPTS_VALUE && packet->dts != AV_NOPTS_VALUE;
-            timing.lastDelay = known ? std::max<std::int64_t>(0, packet->pts - packet->dts) : 0;
+            delay = known ? std::max<std::int64_t>(0, packet->pts - packet->dts) : 0;
         }
         av_packet_unref(packet.get());
     }
-    return timing;
+    return delay;
+}
+
+// Reads the last video packets the copy will keep, ahead of it: those of
+// the last few fragments (each index says its samples' times), the whole
+// file when they hold none or it has no fragments.
+VideoTiming readVideoTiming(const std::filesystem::path& path, const ReadablePart& part) {
+    const std::size_t count = part.fragments.size();
+    try {
+        for (std::size_t back = 1; back <= std::min(count, kTailFragments); ++back) {
+            const Source tail(path, part.fragments[count - back]);
+            if (const auto delay = lastVideoDelay(tail)) return VideoTiming{*delay};
+        }
+        if (count > 0 && count <= kTailFragments) return {};
+    } catch (const MediaError&) {
+        // Read from the whole file below.
+    }
+    const Source whole(path);
+    if (const auto delay = lastVideoDelay(whole)) return VideoTiming{*delay};
+    return {};
 }
 
 // The whole copy; the caller removes an unfinished destination.
@@ -221,7 +269,7 @@ RemuxedMP4 remux(const std::filesystem::path& source, const std::filesystem::pat
                  std::optional<double> endSeconds) {
     quietLibraryLogs();
     Source input(source);
-    const VideoTiming timing = readVideoTiming(source);
+    const VideoTiming timing = readVideoTiming(source, input.part());
     AVFormatContext* rawOutput = nullptr;
     check(avformat_alloc_output_context2(&rawOutput, nullptr, "mp4", destination.c_str()), "Cannot create an MP4 file");
     OutputPtr output(rawOutput);
