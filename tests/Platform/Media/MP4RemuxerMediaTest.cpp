@@ -131,12 +131,12 @@ std::int64_t wholeFramesBefore(const std::vector<std::pair<std::size_t, std::siz
 }
 
 // Frames at `times` written in fragments, the file cut at `first`,
-// `first + step`… parts of `parts` of its length and inside the index of
-// every third fragment, and each cut remuxed: `check` gets the remuxed file
+// `first + step`… parts of `parts` of its length and, with `indexCuts`,
+// inside the index of every third fragment, and each cut remuxed: `check` gets the remuxed file
 // and what the remux reported. Every cut keeps every frame written whole
 // before it in a whole fragment; a cut before the first fragment closed
 // leaves nothing to remux and is passed over.
-void forEachRemuxedCut(const std::vector<double>& times, int first, int parts, int step,
+void forEachRemuxedCut(const std::vector<double>& times, int first, int parts, int step, bool indexCuts,
                        const std::function<void(const std::filesystem::path&, const RemuxedMP4&)>& check) {
     testsupport::TempDir dir;
     writeFragments(dir / "fragments.mp4", times);
@@ -149,9 +149,9 @@ void forEachRemuxedCut(const std::vector<double>& times, int first, int parts, i
         cuts.push_back(bytes.size() * std::size_t(part) / std::size_t(parts));
     // Inside an index: in its header, or amid the sample table.
     int indexes = 0;
-    for (const Box& box : boxes)
+    for (const Box& box : indexCuts ? boxes : std::vector<Box>{})
         if (box.type == "moof" && indexes++ % 3 == 1) cuts.push_back(box.at + (indexes % 2 ? 4 : box.size / 2));
-    EXPECT_GE(indexes, 4) << "too few fragments to cut";
+    EXPECT_TRUE(!indexCuts || indexes >= 4) << "too few fragments to cut";
     for (const std::size_t size : cuts) {
         SCOPED_TRACE(size);
         std::ofstream(dir / "cut.mp4", std::ios::binary | std::ios::trunc) << bytes.substr(0, size);
@@ -302,8 +302,9 @@ TEST(MP4Remuxer, AFileCutOffAnywhereShowsEveryFrameItKeptForItsLength) {
     for (const Cadence& cadence : cadences) {
         SCOPED_TRACE(cadence.name);
         const std::vector<double> times = framesAt(cadence);
-        // Eleven cuts spread over the file: each costs two tool runs.
-        forEachRemuxedCut(times, 8, 40, 3, [&](const std::filesystem::path& made, const RemuxedMP4& remuxed) {
+        // Eleven cuts spread over the file: each costs two tool runs (the
+        // cuts inside an index are in the test below).
+        forEachRemuxedCut(times, 8, 40, 3, false, [&](const std::filesystem::path& made, const RemuxedMP4& remuxed) {
             platform::media::VideoReader reader(made);
             reader.setMaximumSize(QSize(32, 24));
             std::vector<double> shown;
@@ -340,7 +341,7 @@ TEST(MP4Remuxer, AFileCutOffAnywhereBringsOutItsFramesInOrderOfDecoding) {
     for (const Cadence& cadence : cadences) {
         SCOPED_TRACE(cadence.name);
         forEachRemuxedCut(
-            framesAt(cadence), 20, 100, 5, [](const std::filesystem::path& made, const RemuxedMP4& remuxed) {
+            framesAt(cadence), 20, 100, 5, true, [](const std::filesystem::path& made, const RemuxedMP4& remuxed) {
                 const auto timed = framesTimedByDecoding(made);
                 EXPECT_EQ(std::int64_t(timed.size()), remuxed.videoFrames);
                 EXPECT_TRUE(std::adjacent_find(timed.begin(), timed.end(), std::greater_equal<>()) == timed.end())
