@@ -2,10 +2,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <optional>
 #include <system_error>
 #include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "Platform/Media/FfmpegSupport.hpp"
 #include "Platform/Media/MediaError.hpp"
@@ -14,6 +19,13 @@ namespace platform::media {
 using namespace detail;
 
 namespace {
+
+constexpr std::int64_t kBoxHeaderBytes = 8;
+constexpr std::int64_t kLargeBoxHeaderBytes = 16; // with a 64-bit size
+constexpr int kReadBufferBytes = 64 * 1024;
+// Fragments read back from the end for the last video packet's timing
+// before the whole file is read for it.
+constexpr std::size_t kTailFragments = 3;
 
 struct OutputDeleter {
     void operator()(AVFormatContext* p) const {
@@ -34,23 +46,170 @@ std::optional<std::int64_t> ticksUntil(std::optional<double> seconds, AVRational
     return static_cast<std::int64_t>(std::floor(*seconds / av_q2d(timeBase) + 1e-6));
 }
 
-// What a pass over the source's kept video packets finds.
+// What the source's last kept video packets say.
 struct VideoTiming {
     // The last packet's reordering delay (presentation less decoding time),
     // in the source's ticks; 0 when unknown.
     std::int64_t lastDelay = 0;
 };
 
-InputPtr openSource(const std::filesystem::path& source) {
-    AVFormatContext* rawInput = nullptr;
-    if (const int rc = avformat_open_input(&rawInput, source.c_str(), nullptr, nullptr); rc < 0)
-        throw NothingToRemuxError("Cannot open the recording: " + errorText(rc));
-    InputPtr input(rawInput);
-    // A file cut short may not say everything about its streams; the copy
-    // needs only what the index at its front holds.
-    avformat_find_stream_info(input.get(), nullptr);
-    return input;
+// The part of the source worth reading. A writer killed while it wrote a
+// fragment's index leaves that box cut short, and the demuxer refuses the
+// whole file; the readable part then ends before it. Media data cut short is
+// kept: its whole samples are read and a part-written one is left out.
+struct ReadablePart {
+    std::int64_t length = 0;
+    bool holdsMedia = false;             // a fragment's index or media data lies in it
+    std::vector<std::int64_t> fragments; // where each fragment's index starts
+};
+
+std::uint64_t bigEndian(const unsigned char* bytes, int count) {
+    std::uint64_t value = 0;
+    for (int i = 0; i < count; ++i) value = value << 8 | bytes[i];
+    return value;
 }
+
+ReadablePart readablePart(int fd) {
+    struct stat status {};
+    if (::fstat(fd, &status) != 0) throw MediaError("Cannot read the recording: " + errorText(AVERROR(errno)));
+    const std::int64_t size = status.st_size;
+    ReadablePart part;
+    std::int64_t at = 0;
+    while (at < size) {
+        unsigned char header[kLargeBoxHeaderBytes] = {};
+        const std::int64_t want = std::min<std::int64_t>(kLargeBoxHeaderBytes, size - at);
+        if (::pread(fd, header, std::size_t(want), at) != want)
+            throw MediaError("Cannot read the recording: " + errorText(AVERROR(errno)));
+        if (want < kBoxHeaderBytes) break;
+        std::int64_t boxSize = bigEndian(header, 4);
+        std::int64_t headerSize = kBoxHeaderBytes;
+        if (boxSize == 1) {
+            if (want < kLargeBoxHeaderBytes) break;
+            boxSize = std::int64_t(bigEndian(header + kBoxHeaderBytes, 8) &
+                                   std::uint64_t(std::numeric_limits<std::int64_t>::max()));
+            headerSize = kLargeBoxHeaderBytes;
+        } else if (boxSize == 0) {
+            boxSize = size - at; // runs to the end of the file
+        }
+        if (boxSize < headerSize) break;
+        const bool mediaData = std::memcmp(header + 4, "mdat", 4) == 0;
+        const bool fragmentIndex = std::memcmp(header + 4, "moof", 4) == 0;
+        if (boxSize > size - at) {
+            if (mediaData) {
+                at = size;
+                part.holdsMedia = true;
+            }
+            break;
+        }
+        part.holdsMedia = part.holdsMedia || mediaData || fragmentIndex;
+        if (fragmentIndex) part.fragments.push_back(at);
+        at += boxSize;
+    }
+    part.length = at;
+    return part;
+}
+
+// The source opened for reading up to the end of its readable part; with
+// `tailFrom`, its header (all before the first fragment) followed by the
+// fragments from the one starting at `tailFrom` on, as one file.
+class Source {
+public:
+    explicit Source(const std::filesystem::path& path, std::optional<std::int64_t> tailFrom = std::nullopt) {
+        file_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (file_ < 0) throw MediaError("Cannot open the recording: " + errorText(AVERROR(errno)));
+        part_ = readablePart(file_);
+        const ReadablePart& part = part_;
+        if (tailFrom && !part.fragments.empty()) {
+            ranges_ = {{0, part.fragments.front()}, {*tailFrom, part.length}};
+        } else {
+            ranges_ = {{0, part.length}};
+        }
+        for (const Range& range : ranges_) length_ += range.end - range.start;
+        auto* buffer = static_cast<unsigned char*>(av_malloc(kReadBufferBytes));
+        if (!buffer) throw MediaError("Out of memory for the recording");
+        io_ = avio_alloc_context(buffer, kReadBufferBytes, 0, this, &Source::read, nullptr, &Source::seek);
+        if (!io_) {
+            av_free(buffer);
+            throw MediaError("Out of memory for the recording");
+        }
+        AVFormatContext* raw = avformat_alloc_context();
+        if (!raw) throw MediaError("Out of memory for the recording");
+        raw->pb = io_;
+        raw->flags |= AVFMT_FLAG_CUSTOM_IO;
+        if (const int rc = avformat_open_input(&raw, path.c_str(), nullptr, nullptr); rc < 0) {
+            // A file holding fragments that can't be opened is kept for
+            // another try; one holding nothing but a header is not.
+            const std::string what = "Cannot open the recording: " + errorText(rc);
+            if (part.holdsMedia) throw MediaError(what);
+            throw NothingToRemuxError(what);
+        }
+        input_.reset(raw);
+        // A file cut short may not say everything about its streams; the
+        // copy needs only what the index at its front holds.
+        avformat_find_stream_info(input_.get(), nullptr);
+    }
+    ~Source() {
+        input_.reset();
+        if (io_) av_freep(&io_->buffer);
+        avio_context_free(&io_);
+        if (file_ >= 0) ::close(file_);
+    }
+    Source(const Source&) = delete;
+    Source& operator=(const Source&) = delete;
+
+    AVFormatContext* get() const { return input_.get(); }
+    AVFormatContext* operator->() const { return input_.get(); }
+    AVFormatContext& operator*() const { return *input_; }
+    const ReadablePart& part() const { return part_; }
+
+private:
+    // A byte range of the file, [start, end).
+    struct Range {
+        std::int64_t start;
+        std::int64_t end;
+    };
+
+    static int read(void* opaque, std::uint8_t* buffer, int size) {
+        auto* self = static_cast<Source*>(opaque);
+        std::int64_t skipped = 0;
+        for (const Range& range : self->ranges_) {
+            const std::int64_t inRange = self->position_ - skipped;
+            const std::int64_t length = range.end - range.start;
+            skipped += length;
+            if (inRange >= length) continue;
+            const std::int64_t want = std::min<std::int64_t>(size, length - inRange);
+            const ssize_t got = ::pread(self->file_, buffer, std::size_t(want), range.start + inRange);
+            if (got < 0) return AVERROR(errno);
+            if (got == 0) return AVERROR_EOF;
+            self->position_ += got;
+            return static_cast<int>(got);
+        }
+        return AVERROR_EOF;
+    }
+    static std::int64_t seek(void* opaque, std::int64_t offset, int whence) {
+        auto* self = static_cast<Source*>(opaque);
+        whence &= ~AVSEEK_FORCE;
+        if (whence == AVSEEK_SIZE) return self->length_;
+        std::int64_t to = offset;
+        if (whence == SEEK_CUR)
+            to += self->position_;
+        else if (whence == SEEK_END)
+            to += self->length_;
+        else if (whence != SEEK_SET)
+            return AVERROR(EINVAL);
+        if (to < 0) return AVERROR(EINVAL);
+        self->position_ = to;
+        return to;
+    }
+
+    int file_ = -1;
+    ReadablePart part_;
+    std::vector<Range> ranges_;
+    std::int64_t length_ = 0;
+    std::int64_t position_ = 0;
+    AVIOContext* io_ = nullptr;
+    InputPtr input_;
+};
 
 int firstVideoStream(const AVFormatContext& input) {
     for (unsigned i = 0; i < input.nb_streams; ++i)
@@ -65,33 +224,52 @@ bool keepPacket(const AVPacket& packet, const std::vector<int>& mapping) {
            !(packet.flags & AV_PKT_FLAG_CORRUPT) && packet.size > 0;
 }
 
-// Reads the video packets the copy will keep, ahead of it (sound is skipped).
-VideoTiming readVideoTiming(const std::filesystem::path& source) {
-    InputPtr input = openSource(source);
+// The reordering delay of the last video packet `input` holds that the copy
+// keeps (sound is skipped), or none when it holds no such packet.
+std::optional<std::int64_t> lastVideoDelay(const Source& input) {
     const int video = firstVideoStream(*input);
-    VideoTiming timing;
-    if (video < 0) return timing;
+    if (video < 0) return std::nullopt;
     std::vector<int> mapping(input->nb_streams, -1);
     mapping[video] = 0;
     for (unsigned i = 0; i < input->nb_streams; ++i)
         if (static_cast<int>(i) != video) input->streams[i]->discard = AVDISCARD_ALL;
+    std::optional<std::int64_t> delay;
     PacketPtr packet = makePacket();
     while (av_read_frame(input.get(), packet.get()) >= 0) {
         if (keepPacket(*packet, mapping)) {
             const bool known = packet->pts != AV_NOPTS_VALUE && packet->dts != AV_NOPTS_VALUE;
-            timing.lastDelay = known ? std::max<std::int64_t>(0, packet->pts - packet->dts) : 0;
+            delay = known ? std::max<std::int64_t>(0, packet->pts - packet->dts) : 0;
         }
         av_packet_unref(packet.get());
     }
-    return timing;
+    return delay;
+}
+
+// Reads the last video packets the copy will keep, ahead of it: those of
+// the last few fragments (each index says its samples' times), the whole
+// file when they hold none or it has no fragments.
+VideoTiming readVideoTiming(const std::filesystem::path& path, const ReadablePart& part) {
+    const std::size_t count = part.fragments.size();
+    try {
+        for (std::size_t back = 1; back <= std::min(count, kTailFragments); ++back) {
+            const Source tail(path, part.fragments[count - back]);
+            if (const auto delay = lastVideoDelay(tail)) return VideoTiming{*delay};
+        }
+        if (count > 0 && count <= kTailFragments) return {};
+    } catch (const MediaError&) {
+        // Read from the whole file below.
+    }
+    const Source whole(path);
+    if (const auto delay = lastVideoDelay(whole)) return VideoTiming{*delay};
+    return {};
 }
 
 // The whole copy; the caller removes an unfinished destination.
 RemuxedMP4 remux(const std::filesystem::path& source, const std::filesystem::path& destination,
                  std::optional<double> endSeconds) {
     quietLibraryLogs();
-    InputPtr input = openSource(source);
-    const VideoTiming timing = readVideoTiming(source);
+    Source input(source);
+    const VideoTiming timing = readVideoTiming(source, input.part());
     AVFormatContext* rawOutput = nullptr;
     check(avformat_alloc_output_context2(&rawOutput, nullptr, "mp4", destination.c_str()), "Cannot create an MP4 file");
     OutputPtr output(rawOutput);

@@ -15,7 +15,8 @@
 namespace platform::media {
 
 // A source with nothing to copy: no MP4 at all, no video track, or not one
-// whole video frame.
+// whole video frame. A source holding fragments or media data that can't be
+// read throws a plain MediaError instead (it may still hold a recording).
 class NothingToRemuxError : public MediaError {
 public:
     using MediaError::MediaError;
@@ -30,7 +31,8 @@ struct RemuxedMP4 {
 
 // Copies every video and audio stream of `source` into a new MP4 at
 // `destination` (replaced when there). A source that ends inside a fragment
-// gives what it holds up to there; a sample written only in part is left out.
+// gives what it holds up to there; a sample written only in part is left out,
+// and a fragment whose index is cut short is left out whole.
 // Throws MediaError when the source can't be read, holds no whole video
 // frame, or the destination can't be written; a destination left unfinished
 // is removed. NothingToRemuxError says the source itself holds nothing.

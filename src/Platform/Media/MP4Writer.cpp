@@ -84,6 +84,7 @@ struct MP4Writer::Impl {
     AudioTrack microphone;
     AVStream* videoStream = nullptr;
     PacketPtr packet = makePacket();
+    PacketPtr heldVideo = makePacket(); // fragmented: waits for the next one
     std::int64_t lastVideoPts = -1;
     std::int64_t framesWritten = 0;
     bool headerWritten = false;
@@ -163,14 +164,44 @@ struct MP4Writer::Impl {
             const int rc = avcodec_receive_packet(encoder, packet.get());
             if (rc == AVERROR(EAGAIN) || rc == AVERROR_EOF) return;
             check(rc, "Cannot encode");
+            if (encoder == video.get() && settings.fragmented) {
+                holdVideo();
+                continue;
+            }
             // Without a duration the file's edit list ends where the last
             // frame starts, and players never show that frame.
             if (encoder == video.get() && packet->duration <= 0) packet->duration = nominalFrameTicks();
-            av_packet_rescale_ts(packet.get(), encoder->time_base, stream->time_base);
-            packet->stream_index = stream->index;
-            const int written = av_interleaved_write_frame(output.get(), packet.get());
-            check(written, "Cannot write the file");
+            write(packet.get(), encoder, stream);
         }
+    }
+
+    void write(AVPacket* out, AVCodecContext* encoder, AVStream* stream) {
+        av_packet_rescale_ts(out, encoder->time_base, stream->time_base);
+        out->stream_index = stream->index;
+        check(av_interleaved_write_frame(output.get(), out), "Cannot write the file");
+    }
+
+    // Fragmented: the muxer closes a fragment before it sees the next
+    // sample and ends the fragment's last sample by its length; the next
+    // fragment's first sample is moved to that end, its presentation time
+    // with it (frames then come out of the decoder off their times, out of
+    // order). Each video packet waits for the next one and lasts up to its
+    // decoding time.
+    void holdVideo() {
+        if (heldVideo->data) {
+            const bool timed = heldVideo->dts != AV_NOPTS_VALUE && packet->dts != AV_NOPTS_VALUE;
+            heldVideo->duration =
+                timed && packet->dts > heldVideo->dts ? packet->dts - heldVideo->dts : nominalFrameTicks();
+            write(heldVideo.get(), video.get(), videoStream);
+        }
+        av_packet_move_ref(heldVideo.get(), packet.get());
+    }
+
+    // The last packet, once the encoder is flushed.
+    void writeHeldVideo() {
+        if (!heldVideo->data) return;
+        if (heldVideo->duration <= 0) heldVideo->duration = nominalFrameTicks();
+        write(heldVideo.get(), video.get(), videoStream);
     }
 
     void encodeAudioFrames(AudioTrack& track, bool final) {
@@ -409,6 +440,7 @@ void MP4Writer::finish() {
     d.finishAudio(d.microphone);
     check(avcodec_send_frame(d.video.get(), nullptr), "Cannot flush the video encoder");
     d.drain(d.video.get(), d.videoStream);
+    d.writeHeldVideo();
     check(av_write_trailer(d.output.get()), "Cannot complete the file");
     check(detachDescriptorOutput(d.output.get()), "Cannot close the file");
 }

@@ -83,26 +83,87 @@ std::vector<double> framesAt(const Cadence& cadence) {
     return times;
 }
 
+// The top-level boxes of an MP4 held in `bytes` (32-bit sizes).
+struct Box {
+    std::string type;
+    std::size_t at = 0;
+    std::size_t size = 0;
+};
+
+std::vector<Box> topLevelBoxes(const std::string& bytes) {
+    std::vector<Box> boxes;
+    for (std::size_t at = 0; at + 8 <= bytes.size();) {
+        std::size_t size = 0;
+        for (int i = 0; i < 4; ++i) size = size << 8 | static_cast<unsigned char>(bytes[at + std::size_t(i)]);
+        if (size < 8) break;
+        boxes.push_back({bytes.substr(at + 4, 4), at, size});
+        at += size;
+    }
+    return boxes;
+}
+
+// Where each video sample of `file` lies: offset and size in bytes.
+std::vector<std::pair<std::size_t, std::size_t>> videoSamples(const std::filesystem::path& file) {
+    const auto result = testsupport::runTool("ffprobe", {"-v", "error", "-select_streams", "v", "-show_entries",
+                                                         "packet=pos,size", "-of", "csv=p=0", file.string()});
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    std::vector<std::pair<std::size_t, std::size_t>> samples;
+    std::istringstream in(result.out);
+    for (std::string line; std::getline(in, line);) {
+        if (line.empty()) continue;
+        // size,pos: ffprobe's own order of the fields
+        const std::size_t comma = line.find(',');
+        samples.emplace_back(std::stoul(line.substr(comma + 1)), std::stoul(line.substr(0, comma)));
+    }
+    return samples;
+}
+
+// The video frames a rescue of a file cut at `cut` bytes can keep: those
+// written whole before the cut in a fragment whose index is whole too.
+std::int64_t wholeFramesBefore(const std::vector<std::pair<std::size_t, std::size_t>>& samples,
+                               const std::vector<Box>& boxes, std::size_t cut) {
+    return std::count_if(samples.begin(), samples.end(), [&](const auto& sample) {
+        const auto [pos, size] = sample;
+        const auto index = std::find_if(boxes.rbegin(), boxes.rend(),
+                                        [&](const Box& box) { return box.type == "moof" && box.at < pos; });
+        return pos + size <= cut && index != boxes.rend() && index->at + index->size <= cut;
+    });
+}
+
 // Frames at `times` written in fragments, the file cut at `first`,
-// `first + step`… parts of `parts` of its length and each cut remuxed:
-// `check` gets the remuxed file and what the remux reported. A cut before
-// the first fragment closed leaves nothing to remux and is passed over.
-void forEachRemuxedCut(const std::vector<double>& times, int first, int parts, int step,
+// `first + step`… parts of `parts` of its length and, with `indexCuts`,
+// inside the index of every third fragment, and each cut remuxed: `check` gets the remuxed file
+// and what the remux reported. Every cut keeps every frame written whole
+// before it in a whole fragment; a cut before the first fragment closed
+// leaves nothing to remux and is passed over.
+void forEachRemuxedCut(const std::vector<double>& times, int first, int parts, int step, bool indexCuts,
                        const std::function<void(const std::filesystem::path&, const RemuxedMP4&)>& check) {
     testsupport::TempDir dir;
     writeFragments(dir / "fragments.mp4", times);
     std::ifstream in(dir / "fragments.mp4", std::ios::binary);
     const std::string bytes(std::istreambuf_iterator<char>(in), {});
-    for (int part = first; part < parts; part += step) {
-        const std::size_t size = bytes.size() * std::size_t(part) / std::size_t(parts);
+    const std::vector<Box> boxes = topLevelBoxes(bytes);
+    const auto samples = videoSamples(dir / "fragments.mp4");
+    std::vector<std::size_t> cuts;
+    for (int part = first; part < parts; part += step)
+        cuts.push_back(bytes.size() * std::size_t(part) / std::size_t(parts));
+    // Inside an index: in its header, or amid the sample table.
+    int indexes = 0;
+    for (const Box& box : indexCuts ? boxes : std::vector<Box>{})
+        if (box.type == "moof" && indexes++ % 3 == 1) cuts.push_back(box.at + (indexes % 2 ? 4 : box.size / 2));
+    EXPECT_TRUE(!indexCuts || indexes >= 4) << "too few fragments to cut";
+    for (const std::size_t size : cuts) {
         SCOPED_TRACE(size);
         std::ofstream(dir / "cut.mp4", std::ios::binary | std::ios::trunc) << bytes.substr(0, size);
+        const std::int64_t whole = wholeFramesBefore(samples, boxes, size);
         RemuxedMP4 made;
         try {
             made = remuxToFaststartMP4(dir / "cut.mp4", dir / "made.mp4");
-        } catch (const NothingToRemuxError&) {
+        } catch (const NothingToRemuxError& error) {
+            EXPECT_EQ(whole, 0) << error.what();
             continue;
         }
+        EXPECT_EQ(made.videoFrames, whole) << "frames lost at the cut";
         check(dir / "made.mp4", made);
     }
 }
@@ -211,6 +272,20 @@ TEST(MP4Remuxer, AFileCutOffAnywhereKeepsEveryWholeFrameBeforeTheCut) {
     std::ofstream(dir / "header.mp4", std::ios::binary) << bytes.substr(0, 64);
     EXPECT_THROW(remuxToFaststartMP4(dir / "header.mp4", dir / "nothing.mp4"), NothingToRemuxError);
     EXPECT_FALSE(std::filesystem::exists(dir / "nothing.mp4"));
+
+    // Fragments that can't be read are not nothing: the rescue fails, and
+    // the file is not taken for an empty one (those are removed).
+    std::string unreadable = bytes;
+    unreadable.replace(unreadable.find("moov"), 4, "skip");
+    std::ofstream(dir / "unreadable.mp4", std::ios::binary) << unreadable;
+    try {
+        remuxToFaststartMP4(dir / "unreadable.mp4", dir / "nothing.mp4");
+        ADD_FAILURE() << "a file without its index was read";
+    } catch (const NothingToRemuxError& error) {
+        ADD_FAILURE() << "taken for an empty file: " << error.what();
+    } catch (const MediaError&) {
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir / "nothing.mp4"));
 }
 
 // A busy machine grabs in uneven steps (a slow first grab, frames seconds
@@ -227,8 +302,9 @@ TEST(MP4Remuxer, AFileCutOffAnywhereShowsEveryFrameItKeptForItsLength) {
     for (const Cadence& cadence : cadences) {
         SCOPED_TRACE(cadence.name);
         const std::vector<double> times = framesAt(cadence);
-        // Eleven cuts spread over the file: each costs two tool runs.
-        forEachRemuxedCut(times, 8, 40, 3, [&](const std::filesystem::path& made, const RemuxedMP4& remuxed) {
+        // Eleven cuts spread over the file: each costs two tool runs (the
+        // cuts inside an index are in the test below).
+        forEachRemuxedCut(times, 8, 40, 3, false, [&](const std::filesystem::path& made, const RemuxedMP4& remuxed) {
             platform::media::VideoReader reader(made);
             reader.setMaximumSize(QSize(32, 24));
             std::vector<double> shown;
@@ -265,7 +341,7 @@ TEST(MP4Remuxer, AFileCutOffAnywhereBringsOutItsFramesInOrderOfDecoding) {
     for (const Cadence& cadence : cadences) {
         SCOPED_TRACE(cadence.name);
         forEachRemuxedCut(
-            framesAt(cadence), 20, 100, 5, [](const std::filesystem::path& made, const RemuxedMP4& remuxed) {
+            framesAt(cadence), 20, 100, 5, true, [](const std::filesystem::path& made, const RemuxedMP4& remuxed) {
                 const auto timed = framesTimedByDecoding(made);
                 EXPECT_EQ(std::int64_t(timed.size()), remuxed.videoFrames);
                 EXPECT_TRUE(std::adjacent_find(timed.begin(), timed.end(), std::greater_equal<>()) == timed.end())
@@ -357,5 +433,37 @@ TEST(MP4Remuxer, AFileEndsAtItsStopOrItsLastFramesEnd) {
         while (reader.next()) ++shown;
         EXPECT_EQ(shown, c.times.size());
         EXPECT_EQ(testsupport::decodeErrors(dir / "made.mp4"), "");
+    }
+}
+
+// The decoder brings out a work file's frames in picture order, each with
+// the time of the sample that held it: every frame must carry its own time
+// across the fragments, so they come out in the order of their times and at
+// the times written. Grabs a few milliseconds apart and then long gaps (a
+// busy machine), with sound, as a recording writes them.
+TEST(MP4Remuxer, AWorkFilesFramesKeepTheirTimesAcrossFragments) {
+    const Cadence cadences[] = {
+        {"steady", 1 / kFps, 1 / kFps, 1 / kFps},
+        {"busy machine", 0.2, 0.12, 0.18},
+        {"bunched grabs", 0.004, 0.09, 0.015},
+        {"bursts and stalls", 0.003, 0.147, 0.013},
+    };
+    for (const Cadence& cadence : cadences) {
+        SCOPED_TRACE(cadence.name);
+        testsupport::TempDir dir;
+        const std::vector<double> times = framesAt(cadence);
+        writeRecording(dir / "work.mp4", times, times.back() + 0.5);
+        std::vector<double> shown;
+        std::istringstream in(probe(dir / "work.mp4", "v", "frame=pts_time"));
+        for (std::string line; std::getline(in, line);)
+            if (!line.empty()) shown.push_back(std::stod(line));
+        ASSERT_EQ(shown.size(), times.size());
+        std::vector<std::size_t> moved;
+        for (std::size_t i = 0; i < shown.size(); ++i) {
+            const double written = std::round(times[i] * MP4Writer::kTimeScale) / MP4Writer::kTimeScale;
+            if (std::abs(shown[i] - shown[0] - written) > 1e-4) moved.push_back(i);
+        }
+        EXPECT_TRUE(moved.empty()) << "frames off their times: " << testing::PrintToString(moved) << " in "
+                                   << testing::PrintToString(shown);
     }
 }
