@@ -28,7 +28,8 @@ namespace {
 // A Mailgun key's or a Databricks token's 32 hex digits may read as 30 to
 // 34, a few of them as the letters recognition reads for hex digits ("l"
 // for "1", "o" for "0"); a Pulumi token's 40 as 38 to 42, also with a
-// character recognition could not name.
+// character recognition could not name; an AWS key id's first letter too
+// (a space drawn over its first column).
 // After a bearer's, GitHub, GitLab, npm or Hugging Face prefix the body may
 // hold up to two signs recognition reads for a thin glyph ("l", "I", "1",
 // "_", "J") in small monospaced text.
@@ -38,6 +39,7 @@ constexpr const char* kApiKeyExpression =
     R"(|github_pat_(?=[A-Za-z0-9_/|\\!'`]{20,})[A-Za-z0-9_]+(?:[/|\\!'`][A-Za-z0-9_]+){0,2})"
     R"(|(?:AKIA|ASIA|ABIA|ACCA|AGPA|AIDA|AIPA|ANPA|ANVA|AROA)[0-9A-Z]{16})"
     R"(|(?<![A-Za-z0-9])A[KS][T1l|]A[0-9A-Z]{16}(?![A-Za-z0-9]))"
+    R"(|(?<![A-Za-z0-9])\x{FFFD}[KS][IT1l|]A[0-9A-Z]{16}(?![A-Za-z0-9]))"
     R"(|AIza[A-Za-z0-9\-_]{25,})"
     R"(|xox[baprs]-[A-Za-z0-9\-]{12,})"
     R"(|eyJ[A-Za-z0-9_\-]{10,}\.eyJ[A-Za-z0-9_\-]{10,}(?:\.[A-Za-z0-9_\-]{8,})?)"

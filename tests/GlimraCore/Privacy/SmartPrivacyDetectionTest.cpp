@@ -74,6 +74,9 @@ TEST(SmartPrivacyDetection, FindsEachCategoryAndRejectsLookalikes) {
         {"Authorization: Bearer -Xm--IShwGJCGl8PFX10SBi3IQKHONgSofTA", {C::apiKeyToken}},
         {"Authorization: Bearer -Xm--IShwGJ]CG18PFXloSBi3IQKHONg5ofTA", {C::apiKeyToken}},
         {"OPS SLACK_USER:_ASTACMB2QC5ASRVO1KID", {C::apiKeyToken}},
+        // The key id's first letter left unnamed: the space before it was drawn over its first column.
+        {"aws_access_key_id = \uFFFDKIA86PHI644FFDUJXAR", {C::apiKeyToken}},
+        {"\uFFFDKIA86PHI644FFDUJXAR7", {}},
         {"export PAYMENTS_SENTRY_PASS=https://hooks.slack.com/services/T10M2FOSBMI/BKNLC8V", {C::secretAssignment}},
         {"TOKEN_ENDPOINT=/connect/token", {}},
         {"SESSION_TOKEN_COOKIE=\"__host-sid\"", {}},
