@@ -25,6 +25,8 @@ constexpr int kEdgeRunPx = 12;
 constexpr int kMinBandPx = 5;
 // The commonest colour of a window is taken again every this many pixels.
 constexpr int kModeStepPx = 8;
+// Pictures up to a 5K screen get grounds row by row.
+constexpr size_t kMaxPixels = size_t(5120) * 2880;
 
 inline int step(const cv::Vec3b& a, const cv::Vec3b& b) {
     return std::max({std::abs(a[0] - b[0]), std::abs(a[1] - b[1]), std::abs(a[2] - b[2])});
@@ -162,8 +164,9 @@ std::vector<int> columnEdges(const cv::Mat& edges, int x, int windowPx, Commones
 // elsewhere). Returns whether any pixel has them.
 bool cutAtEdges(const cv::Mat& rgb, int windowPx, std::vector<Span>& spans) {
     const cv::Mat edges = findEdges(rgb, windowPx);
-    spans.assign(static_cast<size_t>(rgb.rows) * static_cast<size_t>(rgb.cols), {});
+    spans.clear();
     if (cv::countNonZero(edges) == 0) return false;
+    spans.assign(static_cast<size_t>(rgb.rows) * static_cast<size_t>(rgb.cols), {});
     const int half = windowPx / 2;
     const int reach = half + 1; // with the square ground's upscaling
     CommonestColour commonest(rgb);
@@ -246,6 +249,9 @@ namespace vesk::vision {
 void keepGroundsWithinRows(const cv::Mat& rgb, cv::Mat& ground, int windowPx, int inkDistance) {
     // Rows cut at edges across, columns at edges down (found on the
     // transposed picture, indexed column-major).
+    // The windows take 32 bytes a pixel: larger pictures (photos, several
+    // screens) keep the square ground.
+    if (rgb.total() > kMaxPixels) return;
     std::vector<Span> rowSpans, columnSpans;
     const bool across = cutAtEdges(rgb, windowPx, rowSpans);
     const bool down = cutAtEdges(rgb.t(), windowPx, columnSpans);
@@ -257,14 +263,16 @@ void keepGroundsWithinRows(const cv::Mat& rgb, cv::Mat& ground, int windowPx, in
     std::vector<char> rows(height, 0); // rows holding a cut window
     for (int y = 0; y < rgb.rows; ++y)
         for (int x = 0; x < rgb.cols; ++x) {
-            const Span& r = rowSpans[static_cast<size_t>(y) * width + static_cast<size_t>(x)];
-            const Span& c = columnSpans[static_cast<size_t>(x) * height + static_cast<size_t>(y)];
+            const Span r = across ? rowSpans[static_cast<size_t>(y) * width + static_cast<size_t>(x)] : Span{};
+            const Span c = down ? columnSpans[static_cast<size_t>(x) * height + static_cast<size_t>(y)] : Span{};
             if (r.empty() && c.empty()) continue;
             windows[static_cast<size_t>(y) * width + static_cast<size_t>(x)] = {
                 c.empty() ? Span{std::max(0, x - half), std::min(rgb.cols, x + half + 1)} : c,
                 r.empty() ? Span{std::max(0, y - half), std::min(rgb.rows, y + half + 1)} : r};
             rows[static_cast<size_t>(y)] = 1;
         }
+    std::vector<Span>().swap(rowSpans);
+    std::vector<Span>().swap(columnSpans);
 
     // A first ground from each window's commonest colour, taken every few
     // pixels; then, as the square ground, the median with the pixels far
