@@ -24,10 +24,6 @@ constexpr double kMinRuleInkShare = 0.65;
 // Text drawn across a column (a highlighted column of an editor): pixels of
 // a third colour on more than this share of its length.
 constexpr double kMaxForeignShare = 0.02;
-// A rule may have a second colour on at least this many lines of it (tmux
-// draws the half beside the active pane in green), changing at most this often.
-constexpr double kMinColourStretchLines = 2;
-constexpr int kMaxRuleColourChanges = 2;
 // A rule is at most a cell wide (about a line); its columns may lie this far
 // apart (a reversed bar with a glyph of the ground's colour in it).
 constexpr double kMaxRuleWidthLines = 1.0;
@@ -58,9 +54,12 @@ bool isBlend(QRgb pixel, QRgb ground, QRgb colour) {
            between(qBlue(pixel), qBlue(ground), qBlue(colour));
 }
 
-// A run of a column's pixels off the ground, gaps shorter than the limit bridged.
+// A run of a column's pixels off the ground, gaps shorter than the limit
+// bridged, and the colour most of them have (a majority vote).
 struct Run {
     int first = 0, last = -1, inked = 0;
+    QRgb colour = 0;
+    int lead = 0;
     int length() const { return last - first + 1; }
 };
 
@@ -110,11 +109,13 @@ PaneSplit findPanes(const QImage& picture, const TextRegion& region, const std::
             Run& run = current[c];
             if (run.inked == 0 || y - run.last - 1 > maxGap) {
                 close(c);
-                run = {y, y, 1};
+                run = {y, y, 1, pixel, 1};
                 continue;
             }
             run.last = y;
             ++run.inked;
+            if (run.lead == 0) run.colour = pixel;
+            run.lead += distance(pixel, run.colour) <= kColourTolerance ? 1 : -1;
         }
     }
     for (std::size_t c = 0; c < columns; ++c) close(c);
@@ -126,53 +127,18 @@ PaneSplit findPanes(const QImage& picture, const TextRegion& region, const std::
         const Run& run = longest[static_cast<std::size_t>(x - area.left())];
         return run.inked > 0 && run.length() >= minLength && run.inked >= kMinRuleInkShare * run.length();
     };
-    // A rule's run is one colour over the ground, or two, each over a
-    // stretch of it (a multiplexer draws the half beside the active pane in
-    // another colour). Pixels of neither, nor blended from the ground, are
-    // foreign: text across a highlighted column.
-    const double minStretch = kMinColourStretchLines * lineHeight;
-    auto isRuleColoured = [&](int x) {
+    auto isOneColour = [&](int x) {
         const Run& run = longest[static_cast<std::size_t>(x - area.left())];
-        auto pixelAt = [&](int y) { return reinterpret_cast<const QRgb*>(picture.constScanLine(y))[x] | 0xFF000000u; };
-        struct Cluster {
-            QRgb colour;
-            int pixels = 0, first = 0, last = 0;
-        };
-        std::vector<Cluster> clusters;
+        int foreign = 0;
         for (int y = run.first; y <= run.last; ++y) {
             rowsAt(y);
-            const QRgb pixel = pixelAt(y);
-            if (distance(pixel, groundAt(x, y)) <= kRuleContrast) continue;
-            auto at = std::find_if(clusters.begin(), clusters.end(),
-                                   [&](const Cluster& c) { return distance(pixel, c.colour) <= kColourTolerance; });
-            if (at == clusters.end()) at = clusters.insert(clusters.end(), {pixel, 0, y, y});
-            ++at->pixels;
-            at->last = y;
+            const QRgb pixel = reinterpret_cast<const QRgb*>(picture.constScanLine(y))[x] | 0xFF000000u;
+            const QRgb ground = groundAt(x, y);
+            if (distance(pixel, ground) > kRuleContrast && distance(pixel, run.colour) > kColourTolerance &&
+                !isBlend(pixel, ground, run.colour))
+                ++foreign;
         }
-        std::sort(clusters.begin(), clusters.end(),
-                  [](const Cluster& a, const Cluster& b) { return a.pixels > b.pixels; });
-        if (clusters.empty()) return false;
-        std::vector<QRgb> colours{clusters[0].colour};
-        if (clusters.size() > 1 && clusters[1].pixels >= kMinRuleInkShare * minStretch)
-            colours.push_back(clusters[1].colour);
-        // Pixels by colour along the run: foreign ones, and changes of colour.
-        int foreign = 0, changes = 0, previous = -1;
-        for (int y = run.first; y <= run.last; ++y) {
-            rowsAt(y);
-            const QRgb pixel = pixelAt(y), ground = groundAt(x, y);
-            if (distance(pixel, ground) <= kRuleContrast) continue;
-            int colour = -1;
-            for (std::size_t i = 0; i < colours.size() && colour < 0; ++i)
-                if (distance(pixel, colours[i]) <= kColourTolerance) colour = int(i);
-            if (colour < 0) {
-                foreign +=
-                    std::none_of(colours.begin(), colours.end(), [&](QRgb c) { return isBlend(pixel, ground, c); });
-                continue;
-            }
-            changes += previous >= 0 && colour != previous;
-            previous = colour;
-        }
-        return changes <= kMaxRuleColourChanges && foreign <= kMaxForeignShare * run.length();
+        return foreign <= kMaxForeignShare * run.length();
     };
     struct Candidate {
         Rule rule;
@@ -189,7 +155,7 @@ PaneSplit findPanes(const QImage& picture, const TextRegion& region, const std::
         at.rule.right = x;
         at.rule.top = std::min(at.rule.top, run.first);
         at.rule.bottom = std::max(at.rule.bottom, run.last);
-        at.oneColour = at.oneColour && isRuleColoured(x);
+        at.oneColour = at.oneColour && isOneColour(x);
     }
     std::vector<Rule> candidates;
     for (const Candidate& candidate : found)

@@ -1,6 +1,6 @@
 // A terminal split side by side in two panes, as a multiplexer draws it: a
 // divider a cell wide between them (continuous, dashed, coloured, with
-// subpixel fringes, in two colours) and a status row on green under them. Each pane is a
+// subpixel fringes) and a status row on green under them. Each pane is a
 // region of its own, and the covers of a page read across the divider as
 // one line stay in the pane their secret lies in.
 
@@ -49,8 +49,6 @@ struct Divider {
     bool reversed = false;
     // The rule's distance from the next cell in pixels (in the middle of its cell when negative).
     int beforeNextCell = -1;
-    // The rule's colour on the lower half of its rows (the half beside the active pane), if another.
-    QColor lower{};
 };
 
 const std::vector<Divider> kDividers{
@@ -76,16 +74,6 @@ const std::vector<Divider> kDividers{
      {},
      false,
      2},
-    {"grey above, green below on dark",
-     QColor(0x10, 0x14, 0x18),
-     QColor(0xD0, 0xD0, 0xD0),
-     QColor(0xB5, 0xB6, 0xB6),
-     false,
-     {},
-     {},
-     false,
-     -1,
-     QColor(0x02, 0xB4, 0x03)},
 };
 
 // A font's cells and a terminal of two panes drawn in them.
@@ -131,8 +119,7 @@ struct Terminal {
                     painter.fillRect(line, divider.ground);
                     continue;
                 }
-                const bool lower = divider.lower.isValid() && 2 * row >= int(rows.size());
-                painter.fillRect(line, lower ? divider.lower : divider.rule);
+                painter.fillRect(line, divider.rule);
                 if (divider.fringeLeft.isValid()) painter.fillRect(line.translated(-1, 0), divider.fringeLeft);
                 if (divider.fringeRight.isValid()) painter.fillRect(line.translated(1, 0), divider.fringeRight);
             }
