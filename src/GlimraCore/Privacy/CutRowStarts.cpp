@@ -4,6 +4,7 @@
 #include <QUuid>
 
 #include "GlimraCore/Privacy/PageInk.hpp"
+#include "GlimraCore/Privacy/PixelBox.hpp"
 #include "GlimraCore/Privacy/SecretRule.hpp"
 #include "GlimraCore/Privacy/SecretValueShape.hpp"
 
@@ -37,13 +38,6 @@ constexpr std::string_view kMask = "••••";
 bool isWrapping(QChar c) { return c == u'\'' || c == u'"' || c == u',' || c == u';' || c == u'`'; }
 
 bool isNameCharacter(QChar c) { return c.isLetterOrNumber() || c == u'_' || c == u'-' || c == u'.'; }
-
-QRect pixelBox(const QRectF& normalised, QSize size) {
-    return QRect(QPoint(int(std::floor(normalised.left() * size.width())),
-                        int(std::floor((1.0 - normalised.bottom()) * size.height()))),
-                 QPoint(int(std::ceil(normalised.right() * size.width())) - 1,
-                        int(std::ceil((1.0 - normalised.top()) * size.height())) - 1));
-}
 
 // The characters [first, last] of `word`, its characters a share each of
 // its box; as tall as their ink reaches from the box's middle, so the cover

@@ -24,14 +24,10 @@ int binOf(QRgb pixel) {
 }
 
 void measure(const QImage& picture, QImage& levels, const QRect& area, QRgb ground) {
-    const int r = qRed(ground), g = qGreen(ground), b = qBlue(ground);
     for (int y = area.top(); y <= area.bottom(); ++y) {
         const QRgb* from = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
         uchar* to = levels.scanLine(y);
-        for (int x = area.left(); x <= area.right(); ++x) {
-            const QRgb p = from[x];
-            to[x] = uchar(std::max({std::abs(qRed(p) - r), std::abs(qGreen(p) - g), std::abs(qBlue(p) - b)}));
-        }
+        for (int x = area.left(); x <= area.right(); ++x) to[x] = uchar(PageInk::colourDistance(from[x], ground));
     }
 }
 

@@ -7,6 +7,8 @@
 // redactor (rows, cells, glyphs, wrapped rows, key blocks, second readings,
 // covers fitted to a line) reads these levels. Pure; any thread.
 
+#include <algorithm>
+#include <cstdlib>
 #include <vector>
 
 #include <QImage>
@@ -34,6 +36,11 @@ public:
     int level(int x, int y) const { return levels_.constScanLine(y)[x]; }
     bool inked(int x, int y) const { return isInk(level(x, y)); }
     static bool isInk(int level);
+    // The level of `pixel` on `ground`: the largest difference of a channel.
+    static int colourDistance(QRgb pixel, QRgb ground) {
+        return std::max({std::abs(qRed(pixel) - qRed(ground)), std::abs(qGreen(pixel) - qGreen(ground)),
+                         std::abs(qBlue(pixel) - qBlue(ground))});
+    }
 
     // The same page with no ink inside `areas` (pixels): the rest of a
     // picture once its regions are read on their own.

@@ -18,6 +18,7 @@
 #include "GlimraCore/Privacy/CutRowStarts.hpp"
 #include "GlimraCore/Privacy/KeyBlockLines.hpp"
 #include "GlimraCore/Privacy/PageInk.hpp"
+#include "GlimraCore/Privacy/PixelBox.hpp"
 #include "GlimraCore/Privacy/SecretRule.hpp"
 #include "GlimraCore/Privacy/SecretValueShape.hpp"
 #include "GlimraCore/Privacy/SensitiveLineInk.hpp"
@@ -751,10 +752,7 @@ void fitToLineInk(const glimra::privacy::PageInk& ink, const VeskOCRResult& resu
         if (!own || distance(box) < distance(*own)) own = &box;
     }
     if (!own) return;
-    auto pixels = [&](const QRectF& box) {
-        return QRect(QPoint(int(std::floor(box.left() * w)), int(std::floor((1.0 - box.bottom()) * h))),
-                     QPoint(int(std::ceil(box.right() * w)) - 1, int(std::ceil((1.0 - box.top()) * h)) - 1));
-    };
+    auto pixels = [&](const QRectF& box) { return glimra::privacy::pixelBox(box, ink.size()); };
     const QRect cover(QPoint(int(std::floor(r.minX() * w)), int(std::floor(r.minY() * h))),
                       QPoint(int(std::ceil(r.maxX() * w)) - 1, int(std::ceil(r.maxY() * h)) - 1));
     std::vector<QRect> neighbours;

@@ -1,5 +1,7 @@
 #include "GlimraCore/Privacy/TerminalGrid.hpp"
 
+#include "GlimraCore/Privacy/PixelBox.hpp"
+
 #include <algorithm>
 #include <cmath>
 #include <map>
@@ -50,13 +52,6 @@ double median(std::vector<double> values) {
     if (values.empty()) return 0;
     std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
     return values[values.size() / 2];
-}
-
-QRect pixelBox(const QRectF& normalised, QSize size) {
-    return QRect(QPoint(int(std::floor(normalised.left() * size.width())),
-                        int(std::floor((1.0 - normalised.bottom()) * size.height()))),
-                 QPoint(int(std::ceil(normalised.right() * size.width())) - 1,
-                        int(std::ceil((1.0 - normalised.top()) * size.height())) - 1));
 }
 
 // The width of a character and the pitch of the rows, as the recogniser's

@@ -1,5 +1,7 @@
 #include "GlimraCore/Privacy/TerminalPanes.hpp"
 
+#include "GlimraCore/Privacy/PageInk.hpp"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -39,10 +41,6 @@ constexpr double kMaxClearanceInkShare = 0.02;
 // A pane reaches this share of a line beyond its rules' ends (a dashed
 // rule's first and last gaps).
 constexpr double kPaneMarginLines = 0.3;
-
-int distance(QRgb a, QRgb b) {
-    return std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
-}
 
 // Whether `pixel` lies between `ground` and `colour` in every channel: the
 // two blended (a rule's antialiased end, a subpixel fringe).
@@ -103,7 +101,7 @@ PaneSplit findPanes(const QImage& picture, const TextRegion& region, const std::
         const QRgb* line = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
         for (int x = area.left(); x <= area.right(); ++x) {
             const QRgb pixel = line[x] | 0xFF000000u;
-            if (distance(pixel, groundAt(x, y)) <= kRuleContrast) continue;
+            if (PageInk::colourDistance(pixel, groundAt(x, y)) <= kRuleContrast) continue;
             const auto c = static_cast<std::size_t>(x - area.left());
             ++inked[c];
             Run& run = current[c];
@@ -115,7 +113,7 @@ PaneSplit findPanes(const QImage& picture, const TextRegion& region, const std::
             run.last = y;
             ++run.inked;
             if (run.lead == 0) run.colour = pixel;
-            run.lead += distance(pixel, run.colour) <= kColourTolerance ? 1 : -1;
+            run.lead += PageInk::colourDistance(pixel, run.colour) <= kColourTolerance ? 1 : -1;
         }
     }
     for (std::size_t c = 0; c < columns; ++c) close(c);
@@ -134,8 +132,8 @@ PaneSplit findPanes(const QImage& picture, const TextRegion& region, const std::
             rowsAt(y);
             const QRgb pixel = reinterpret_cast<const QRgb*>(picture.constScanLine(y))[x] | 0xFF000000u;
             const QRgb ground = groundAt(x, y);
-            if (distance(pixel, ground) > kRuleContrast && distance(pixel, run.colour) > kColourTolerance &&
-                !isBlend(pixel, ground, run.colour))
+            if (PageInk::colourDistance(pixel, ground) > kRuleContrast &&
+                PageInk::colourDistance(pixel, run.colour) > kColourTolerance && !isBlend(pixel, ground, run.colour))
                 ++foreign;
         }
         return foreign <= kMaxForeignShare * run.length();

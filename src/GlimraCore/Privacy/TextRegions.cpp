@@ -3,6 +3,7 @@
 #include <QString>
 
 #include "GlimraCore/Privacy/PageInk.hpp"
+#include "GlimraCore/Privacy/PixelBox.hpp"
 #include "GlimraCore/Privacy/TerminalPanes.hpp"
 
 #include <algorithm>
@@ -37,17 +38,6 @@ constexpr double kMinRowGroundShare = 0.5;
 constexpr double kMinExtentRowShare = 0.25;
 
 qint64 area(const QRect& r) { return qint64(r.width()) * r.height(); }
-
-int colourDistance(QRgb a, QRgb b) {
-    return std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
-}
-
-QRect pixelBox(const QRectF& normalised, QSize size) {
-    return QRect(QPoint(int(std::floor(normalised.left() * size.width())),
-                        int(std::floor((1.0 - normalised.bottom()) * size.height()))),
-                 QPoint(int(std::ceil(normalised.right() * size.width())) - 1,
-                        int(std::ceil((1.0 - normalised.top()) * size.height())) - 1));
-}
 
 // The boxes of the recognised words (a line's own box where it has none).
 std::vector<QRect> wordBoxes(const VeskOCRResult& result, QSize size) {
@@ -100,7 +90,7 @@ public:
     }
 
     bool isGround(QPoint p, QRgb ground) const {
-        return colourDistance(reinterpret_cast<const QRgb*>(picture_.constScanLine(p.y()))[p.x()], ground) <=
+        return PageInk::colourDistance(reinterpret_cast<const QRgb*>(picture_.constScanLine(p.y()))[p.x()], ground) <=
                kGroundTolerance;
     }
 
@@ -134,7 +124,7 @@ std::optional<QRgb> rowGroundAt(const QImage& picture, int y, int left, int righ
     const QRgb* row = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
     const int width = right - left + 1;
     int onGround = 0;
-    for (int x = left; x <= right; ++x) onGround += colourDistance(row[x], ground) <= kGroundTolerance;
+    for (int x = left; x <= right; ++x) onGround += PageInk::colourDistance(row[x], ground) <= kGroundTolerance;
     if (onGround >= kMinRowGroundShare * width) return std::nullopt;
     // The colour more than half the pixels have, if any (a majority vote).
     QRgb candidate = 0;
@@ -165,7 +155,7 @@ void addRowGrounds(const QImage& picture, const QRect& area, QRgb ground, double
         int end = y;
         while (end < within.bottom()) {
             const auto next = rowGroundAt(picture, end + 1, within.left(), within.right(), ground);
-            if (!next || colourDistance(*next, *colour) > kGroundTolerance) break;
+            if (!next || PageInk::colourDistance(*next, *colour) > kGroundTolerance) break;
             ++end;
         }
         const int height = end - y + 1;
@@ -174,7 +164,7 @@ void addRowGrounds(const QImage& picture, const QRect& area, QRgb ground, double
             for (int row = y; row <= end; ++row) {
                 const QRgb* pixels = reinterpret_cast<const QRgb*>(picture.constScanLine(row));
                 for (int x = within.left(); x <= within.right(); ++x)
-                    if (colourDistance(pixels[x], *colour) <= kGroundTolerance)
+                    if (PageInk::colourDistance(pixels[x], *colour) <= kGroundTolerance)
                         left = std::min(left, x), right = std::max(right, x);
             }
             rows.push_back({QRect(QPoint(left, y), QPoint(right, end)), *colour});
