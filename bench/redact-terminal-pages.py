@@ -89,8 +89,9 @@ Grab kinds (--kinds):
                  as many columns and rows (a window grab): what leaks there is a missing
                  rule, what leaks only on the styled grabs a reading lost (terminal_findings.py)
 
-Per grab and terminal: the secrets and the contact items (addresses, phones)
-readable after redaction (and before it, on the window and desk grabs) (a secret is readable when 8 of its characters in a
+Per grab and terminal: the secrets, the contact items (e-mail addresses,
+phones) and the IP addresses readable after redaction (and before it, on the
+window, desk and control grabs) (a secret is readable when 8 of its characters in a
 row read back, compared without white space and case, or 8 in a row with "_"
 and "-" also left out of both, as recognition reads "_" as a space; a phone
 when 8 of its digits after the country code read back in a row on one line
@@ -102,6 +103,12 @@ which stretches the wall time on a busy machine; the processor time
 stretches less). Each picture is read twice: as it is, and as its colour
 distance from the terminal's ground (ink of any colour dark on white), so
 a coloured secret the redactor misses is not missed by the bench.
+IP addresses are a count of their own ("addresses"; a grab leaks when a
+secret, contact item or address reads back): every dotted IPv4 address in a
+harmless row or piece (`mysql -h 10.0.3.39`, `url=https://10.0.7.184/api`)
+but the host's loopback 127.0.0.1 and 0.0.0.0 is an item the redactor must
+cover, read like a secret; ink changed on its own cells (no margin, as a
+secret's cells) is not harmless damage, ink changed on the rest of its row is.
 The character grid is found in each grab by locating the aligned window
 grab in it, so framed, bordered and moved grabs are measured too.
 
@@ -808,13 +815,39 @@ def ground_image(terminal, shape, grid, cell):
     return image
 
 
-def harmless_changes(terminal, old, new, grid, cell, grounds):
-    """Harmless rows and pieces of rows of which an ink pixel changed: {name: changed ink pixels}."""
+IPV4 = re.compile(r"\b(?:(?:25[0-5]|2[0-4]\d|[01]?\d\d?)\.){3}(?:25[0-5]|2[0-4]\d|[01]?\d\d?)\b")
+HOST_ADDRESSES = ("127.0.0.1", "0.0.0.0")  # the host's loopback and the all-zero address stay harmless
+
+
+def address_items(terminal):
+    """The IPv4 addresses in the terminal's harmless rows and pieces (but the host's own), as items
+    the redactor must cover, each with its cells [(row, column)]: a harmless item's text runs
+    through the cells of its pieces in order."""
+    items = []
+    for item in terminal["harmless"]:
+        cells = [(row, col) for row, col0, col1 in item["pieces"] for col in range(col0, col1)]
+        for found in IPV4.finditer(item["text"]):
+            if found.group() in HOST_ADDRESSES or found.end() > len(cells):
+                continue
+            items.append({"kind": "address", "name": item["name"], "shape": "ipv4", "syntax": item["name"],
+                          "colour": "row", "secret": found.group(), "value": found.group(), "match": "text",
+                          "line": item["line"], "text": item["text"],
+                          "cells": cells[found.start():found.end()]})
+    return items
+
+
+def harmless_changes(terminal, old, new, grid, cell, grounds, addresses=()):
+    """Harmless rows and pieces of rows of which an ink pixel changed: {name: changed ink pixels}.
+    The cells of the `addresses` in them are the redactor's to cover, not counted."""
     cell_w, cell_h = cell
     height, width = old.shape[:2]
     inked = distance_from(old, grounds)
     changed_pixels = (old != new).any(axis=2)
     grid_left, grid_top = grid
+    for address in addresses:
+        for row, col in address["cells"]:
+            top, left = grid_top + row * cell_h, grid_left + col * cell_w
+            changed_pixels[max(0, top):max(0, top + cell_h), max(0, left):max(0, left + cell_w)] = False
     changed = {}
     for item in terminal["harmless"]:
         ground = item.get("ground", terminal["ground"])
@@ -915,20 +948,23 @@ def measure_terminal(job, terminal, before, after, old, new):
     read_before = readings(old[y0:y1, x0:x1], grounds[y0:y1, x0:x1], stem + "-before", True, job["keep"]) \
         if job["kind"] in BEFORE_KINDS else None
     read_after = readings(new[y0:y1, x0:x1], grounds[y0:y1, x0:x1], stem + "-after", True, job["keep"])
+    addresses = address_items(terminal)
+    items = terminal["secrets"] + [{k: x for k, x in a.items() if k != "cells"} for a in addresses]
     out = {"label": terminal["label"], "seed": terminal["seed"], "style": terminal["style"],
-           "secrets_total": sum(1 for s in terminal["secrets"] if s["kind"] == "secret"),
-           "contacts_total": sum(1 for s in terminal["secrets"] if s["kind"] == "contact"),
+           "secrets_total": sum(1 for s in items if s["kind"] == "secret"),
+           "contacts_total": sum(1 for s in items if s["kind"] == "contact"),
+           "addresses_total": sum(1 for s in items if s["kind"] == "address"),
            "window_offset": offset, "cell": cell}
     for when, text in (("before", read_before), ("after", read_after)):
-        found = [s for s in terminal["secrets"] if text is not None and readable(s, text, terminal["text"])]
-        out["secrets_" + when] = [s for s in found if s["kind"] == "secret"]
-        out["contacts_" + when] = [s for s in found if s["kind"] == "contact"]
+        found = [s for s in items if text is not None and readable(s, text, terminal["text"])]
+        for kind, key in (("secret", "secrets_"), ("contact", "contacts_"), ("address", "addresses_")):
+            out[key + when] = [s for s in found if s["kind"] == kind]
     # What even the unredacted grab does not read: no leak can be seen there.
-    read = {id(s) for s in out["secrets_before"] + out["contacts_before"]}
-    out["unread_before"] = [s for s in terminal["secrets"] if id(s) not in read] if read_before is not None else []
-    out["secrets_before"] = len(out["secrets_before"]) if read_before is not None else None
-    out["contacts_before"] = len(out["contacts_before"]) if read_before is not None else None
-    out["harmless_changed"] = harmless_changes(terminal, old, new, grid, cell, grounds)
+    read = {id(s) for s in out["secrets_before"] + out["contacts_before"] + out["addresses_before"]}
+    out["unread_before"] = [s for s in items if id(s) not in read] if read_before is not None else []
+    for key in ("secrets_before", "contacts_before", "addresses_before"):
+        out[key] = len(out[key]) if read_before is not None else None
+    out["harmless_changed"] = harmless_changes(terminal, old, new, grid, cell, grounds, addresses)
     return out
 
 
@@ -1225,25 +1261,27 @@ def leak_name(secret):
 
 
 def print_table(results):
-    print("%-7s %-20s %-8s %-3s %9s %9s %9s %8s %7s %6s  %s" % (
-        "seed", "style", "kind", "t", "secrets", "contacts", "before", "harmless", "redact", "cpu",
+    print("%-7s %-20s %-8s %-3s %9s %9s %9s %9s %8s %7s %6s  %s" % (
+        "seed", "style", "kind", "t", "secrets", "contacts", "addresses", "before", "harmless", "redact", "cpu",
         "readable after / harmless rows with changed ink"))
     for r in results:
         if "error" in r:
             print("%-7s %-20s %-8s  error: %s" % (r["seed"], r["style"], r["kind"], r["error"][:200]))
             continue
         for t in r["terminals"]:
-            before = "-" if t["secrets_before"] is None else "%d" % (t["secrets_before"] + t["contacts_before"])
-            print("%-7s %-20s %-8s %-3s %4d/%-4d %4d/%-4d %4s/%-4d %8d %6.1fs %5.1fs  %s / %s" % (
+            before = "-" if t["secrets_before"] is None else "%d" % (
+                t["secrets_before"] + t["contacts_before"] + t["addresses_before"])
+            print("%-7s %-20s %-8s %-3s %4d/%-4d %4d/%-4d %4d/%-4d %4s/%-4d %8d %6.1fs %5.1fs  %s / %s" % (
                 t["seed"], t["style"], r["kind"], t["label"], len(t["secrets_after"]), t["secrets_total"],
-                len(t["contacts_after"]), t["contacts_total"], before,
-                t["secrets_total"] + t["contacts_total"], len(t["harmless_changed"]), r["redact_seconds"],
-                r["redact_cpu_seconds"], names(leak_name(s) for s in t["secrets_after"] + t["contacts_after"]),
+                len(t["contacts_after"]), t["contacts_total"], len(t["addresses_after"]), t["addresses_total"],
+                before, t["secrets_total"] + t["contacts_total"] + t["addresses_total"],
+                len(t["harmless_changed"]), r["redact_seconds"], r["redact_cpu_seconds"],
+                names(leak_name(s) for s in t["secrets_after"] + t["contacts_after"] + t["addresses_after"]),
                 names("%s %d px" % item for item in t["harmless_changed"].items())))
     print()
-    print("%-9s %6s %7s %14s %12s %13s %14s %12s %9s %9s" % (
-        "kind", "grabs", "failed", "grabs leaking", "secrets read", "contacts read", "grabs grazing",
-        "rows changed", "median s", "cpu s"))
+    print("%-9s %6s %7s %14s %12s %13s %14s %14s %12s %9s %9s" % (
+        "kind", "grabs", "failed", "grabs leaking", "secrets read", "contacts read", "addresses read",
+        "grabs grazing", "rows changed", "median s", "cpu s"))
     kinds = list(dict.fromkeys(r["kind"] for r in results)) + ["all"]
     for kind in kinds:
         done = [r for r in results if (kind == "all" or r["kind"] == kind) and "error" not in r]
@@ -1251,10 +1289,12 @@ def print_table(results):
         seconds = [r["redact_seconds"] for r in done]
         cpu = [r["redact_cpu_seconds"] for r in done]
         terms = [t for r in done for t in r["terminals"]]
-        print("%-9s %6d %7d %14d %12d %13d %14d %12d %9s %9s" % (
+        print("%-9s %6d %7d %14d %12d %13d %14d %14d %12d %9s %9s" % (
             kind, len(done), failed,
-            sum(1 for r in done if any(t["secrets_after"] or t["contacts_after"] for t in r["terminals"])),
+            sum(1 for r in done if any(t["secrets_after"] or t["contacts_after"] or t["addresses_after"]
+                                       for t in r["terminals"])),
             sum(len(t["secrets_after"]) for t in terms), sum(len(t["contacts_after"]) for t in terms),
+            sum(len(t["addresses_after"]) for t in terms),
             sum(1 for r in done if any(t["harmless_changed"] for t in r["terminals"])),
             sum(len(t["harmless_changed"]) for t in terms),
             "%.1f" % statistics.median(seconds) if seconds else "-", "%.1f" % statistics.median(cpu) if cpu else "-"))

@@ -10,8 +10,11 @@ grabs did not read (by colour), so a colour the bench cannot read is seen.
   python3 bench/terminal_findings.py results.json [more.json ...] [--examples N] [--table]
 
 --table prints instead a Markdown table, page x grab kind: secrets readable /
-contact items readable / harmless rows with changed ink / redact CPU seconds
-(a desk grab's two terminals as A + B), and below it the sums per grab kind.
+contact items readable / IP addresses readable / harmless rows with changed
+ink / redact CPU seconds (a desk grab's two terminals as A + B), and below it
+the sums per grab kind. IP addresses (other than 127.0.0.1 and 0.0.0.0) are
+items the redactor must cover, counted apart from contact items; results
+written before the bench counted them show "-" there.
 
 Where a page was also grabbed as its control (the `control` kind: its text
 without colours in DejaVu Sans Mono on white), each leak is put in a cause:
@@ -91,6 +94,10 @@ def group(title, items, key, examples):
             print("         %s" % line[:150])
 
 
+def addresses(t):
+    return "%d" % len(t["addresses_after"]) if "addresses_after" in t else "-"
+
+
 def table(files):
     cells, kinds, pages, results = {}, [], [], []
     for path in files:
@@ -106,25 +113,29 @@ def table(files):
             if "error" in r:
                 cells[page, r["kind"]] = "failed"
                 continue
-            parts = ["%d/%d/%d" % (len(t["secrets_after"]), len(t["contacts_after"]), len(t["harmless_changed"]))
-                     for t in r["terminals"]]
+            parts = ["%d/%d/%s/%d" % (len(t["secrets_after"]), len(t["contacts_after"]), addresses(t),
+                                      len(t["harmless_changed"])) for t in r["terminals"]]
             cells[page, r["kind"]] = "%s, %.0f s" % (" + ".join(parts), r["redact_cpu_seconds"])
     print("| page | " + " | ".join(kinds) + " |")
     print("|---" * (len(kinds) + 1) + "|")
     for page in pages:
         print("| %s | %s |" % (page, " | ".join(cells.get((page, k), "") for k in kinds)))
     print()
+    print("Cells: secrets / contact items / IP addresses readable / harmless rows changed, redact CPU s.")
+    print()
     print("| grab kind | grabs | failed | grabs leaking | secrets readable | contact items readable | "
-          "harmless rows changed | median CPU s |")
-    print("|---" * 8 + "|")
+          "IP addresses readable | harmless rows changed | median CPU s |")
+    print("|---" * 9 + "|")
     for kind in kinds + ["all"]:
         done = [r for r in results if kind in ("all", r["kind"]) and "error" not in r]
         terms = [t for r in done for t in r["terminals"]]
         cpu = sorted(r["redact_cpu_seconds"] for r in done)
-        print("| %s | %d | %d | %d | %d | %d | %d | %s |" % (
+        print("| %s | %d | %d | %d | %d | %d | %s | %d | %s |" % (
             kind, len(done), sum(1 for r in results if kind in ("all", r["kind"]) and "error" in r),
-            sum(1 for r in done if any(t["secrets_after"] or t["contacts_after"] for t in r["terminals"])),
+            sum(1 for r in done if any(t["secrets_after"] or t["contacts_after"] or t.get("addresses_after")
+                                       for t in r["terminals"])),
             sum(len(t["secrets_after"]) for t in terms), sum(len(t["contacts_after"]) for t in terms),
+            sum(len(t["addresses_after"]) for t in terms) if all("addresses_after" in t for t in terms) else "-",
             sum(len(t["harmless_changed"]) for t in terms),
             "%.1f" % ((cpu[(len(cpu) - 1) // 2] + cpu[len(cpu) // 2]) / 2) if cpu else "-"))
 
@@ -138,7 +149,7 @@ def main():
     if args.table:
         table(args.json)
         return
-    leaks, grazes, unread = [], [], []
+    leaks, grazes, unread, addressed = [], [], [], []
     grabs = collections.Counter()
     controlled, control_leaks = set(), set()
     for result, t in terminals(args.json):
@@ -151,6 +162,8 @@ def main():
         where = {"kind": result["kind"], "style": t["style"], "terminal": t["label"], "seed": t["seed"]}
         for s in t["secrets_after"] + t["contacts_after"]:
             leaks.append(dict(where, secret=s))
+        for s in t.get("addresses_after", []):
+            addressed.append(dict(where, secret=s))
         for s in t["unread_before"]:
             unread.append(dict(where, secret=s))
         for name, pixels in t["harmless_changed"].items():
@@ -189,6 +202,10 @@ def main():
                                                                                   x["secret"]["shape"]), ex)
     group("readable after, by cause and syntax", leaks, lambda x: "%s: %s" % (cause(x).split(" (")[0],
                                                                              x["secret"]["syntax"]), ex)
+    print("\nIP addresses readable after: %d" % len(addressed))
+    group("IP addresses readable after, by the row they are in", addressed, lambda x: x["secret"]["syntax"], ex)
+    group("IP addresses readable after, by grab kind and terminal", addressed,
+          lambda x: "%s %s" % (x["kind"], x["terminal"]), 0)
     group("harmless ink changed, by kind", grazes, lambda x: x["name"], ex)
     group("harmless ink changed, by grab kind and terminal", grazes, lambda x: "%s %s" % (x["kind"], x["terminal"]),
           0)
