@@ -16,11 +16,12 @@ rendering, on named and drawn grounds: see Styles), grabs each page
 several ways, redacts every grab with glimra-cli and reads it before and
 after with the tesseract command at 3x.
 
-Styles (--styles): [FONT-]SIZE-GROUND[-COLUMNSc][-RENDERING-hHINTING][-split][-wWEIGHT][-PROGRAM], e.g.
+Styles (--styles): [FONT-]SIZE-GROUND[-COLUMNSc][-RENDERING-hHINTING][-split][-wWEIGHT][-PROGRAM][-attr], e.g.
 dejavu-11-dark, noto-18-sollight (a bare SIZE-GROUND is DejaVu Sans Mono),
 jetbrains-17-drawnmid-132c, inconsolata-10-drawn-150c-urxvt,
 hermit-28-drawnlight-90c-rgb-hfull, fira-13-dark-120c-bgr-hfull-wlight-vte,
-nimbus-15-light-100c-gray-hfull-st. RENDERING is the font rendering a desktop
+nimbus-15-light-100c-gray-hfull-st, fixed9x15-15-drawndark-120c-wbold,
+cousine-14-drawnmid-90c-gray-hslight-vte-attr. RENDERING is the font rendering a desktop
 sets (Xft): gray (greyscale antialiasing), rgb or bgr (subpixel, coloured
 fringes), mono (no antialiasing: one-level glyphs); HINTING none, slight or
 full. A style with a rendering also draws the syntaxes of MORE_BLOCKS
@@ -44,7 +45,18 @@ notosans (Noto Sans Mono), hermit (Hermit), mononoki, terminus (Terminus, a bitm
 font: 12-32 px in even steps, 28 and 32), nimbus (Nimbus Mono PS). WEIGHT is a
 face of another weight than regular where fontconfig has one: light, medium,
 semibold or extrabold for JetBrains Mono, light, medium or semibold for Fira
-Code, light for Hermit (bold rows take the terminal's bolder face). A fifth
+Code, light for Hermit, bold for the core fonts (bold rows take the terminal's bolder face). More
+fonts (the fonts2 axis): cousine (Cousine), freemono (FreeMono), ibm3270 (IBM 3270), agave (Agave),
+fantasque (Fantasque Sans Mono), league (League Mono), monoid (Monoid), courierprime (Courier
+Prime). Core fonts: fixed6x13, fixed7x14, fixed8x13, fixed9x15, fixed9x18 and fixed10x20, the X
+server's misc-fixed bitmap fonts, drawn by xterm with -fn/-fb (no Xft, so no RENDERING; SIZE is
+the font's height; all but 10x20 have a bold face, -wbold). -attr draws text attributes
+(terminal_pages.draw_attributes; not on split pages): about a sixth of the rows faint (SGR 2),
+italic (3), underlined (4) or inverse (7, like a selected row) as a whole, and about a third of the
+values of the other rows (secrets' and harmless ones alike) faint, italic, underlined (URLs and
+addresses more often), inverse, or on a ground of their own (a span drawn at 2.5:1 or more from
+its text). The bench measures such pieces against the ink and ground they are drawn in (faint
+as halfway to the ground, inverse swapped). A fifth
 of a wide page's blocks are bold. Grounds: dark (#1e1e1e) and light
 (#ffffff), navy (#002b36) and cream (#fdf6e3) with xterm's palette; soldark
 (#002b36) and sollight (#fdf6e3) with the solarized palette; grey (#6e6e6e)
@@ -68,7 +80,9 @@ style seed drawn without them gives the styles it gave before: vte (a
 quarter of the styles in VTE, as many columns as fit beside its chrome),
 st (another quarter in st), weight (Nimbus Mono PS as one font more, a fifth
 of the rest in JetBrains Mono, Fira Code or Hermit, and three fifths of the
-styles in those in a face of another weight).
+styles in those in a face of another weight), core (a fifth of the styles in xterm with a core
+bitmap font, a quarter of those bold), attr (half of the styles but split ones draw text attributes: -attr)
+and fonts2 (a third of the styles in one of the fonts of the fonts2 axis, regular face).
 
 Grab kinds (--kinds):
   window         the terminal's window alone (maim -i)
@@ -126,7 +140,8 @@ python3-numpy (run it with /usr/bin/python3 where another python3 comes first),
 rxvt-unicode for the -urxvt styles, xfce4-terminal for the -vte ones, stterm for -st, and the fonts DejaVu Sans Mono, Liberation
 Mono, Hack, Noto Mono, Inconsolata, JetBrains Mono, Fira Code, Go Mono,
 Anonymous Pro, Noto Sans Mono, Hermit, mononoki, Terminus (fonts-terminus-otb) and Nimbus Mono PS
-(fonts-urw-base35).
+(fonts-urw-base35); for the newer axes xfonts-base (misc-fixed), fonts-croscore, fonts-freefont-ttf,
+fonts-3270, fonts-agave, fonts-fantasque-sans, fonts-league-mono, fonts-monoid and fonts-courier-prime.
 """
 
 import argparse
@@ -153,19 +168,40 @@ FONTS = {"dejavu": "DejaVu Sans Mono", "liberation": "Liberation Mono", "hack": 
          "inconsolata": "Inconsolata", "jetbrains": "JetBrains Mono", "fira": "Fira Code", "go": "Go Mono",
          "anonymous": "Anonymous Pro", "notosans": "Noto Sans Mono", "hermit": "Hermit", "mononoki": "mononoki",
          "terminus": "Terminus", "nimbus": "Nimbus Mono PS"}
+# Fonts of the fonts2 axis.
+MORE_FONTS = {"cousine": "Cousine", "freemono": "FreeMono", "ibm3270": "IBM 3270", "agave": "Agave",
+              "fantasque": "Fantasque Sans Mono", "league": "League Mono", "monoid": "Monoid",
+              "courierprime": "Courier Prime"}
+# X core bitmap fonts (misc-fixed) xterm draws without Xft: width, height (the style's size) and its
+# XLFD with the weight left open; the sizes are the font's own.
+CORE_FONTS = {"fixed6x13": (6, 13, "-misc-fixed-%s-r-semicondensed--13-*-*-*-c-60-iso10646-1"),
+              "fixed7x14": (7, 14, "-misc-fixed-%s-r-normal--14-*-*-*-c-70-iso10646-1"),
+              "fixed8x13": (8, 13, "-misc-fixed-%s-r-normal--13-*-*-*-c-80-iso10646-1"),
+              "fixed9x15": (9, 15, "-misc-fixed-%s-r-normal--15-*-*-*-c-90-iso10646-1"),
+              "fixed9x18": (9, 18, "-misc-fixed-%s-r-normal--18-*-*-*-c-90-iso10646-1"),
+              "fixed10x20": (10, 20, "-misc-fixed-%s-r-normal--20-*-*-*-c-100-iso10646-1")}
+CORE_BOLD = ("fixed6x13", "fixed7x14", "fixed8x13", "fixed9x15", "fixed9x18")  # those with a bold face
+FONTS.update(MORE_FONTS)
+FONTS.update({key: key for key in CORE_FONTS})
 CLASSIC_FONTS = ("dejavu", "liberation", "hack", "noto")
 # The fonts the first drawn styles chose among (the later ones come with --draw-axes weight).
-DRAWN_FONTS = [key for key in FONTS if key != "nimbus"]
+DRAWN_FONTS = [key for key in FONTS if key != "nimbus" and key not in MORE_FONTS and key not in CORE_FONTS]
 # Faces of other weights than regular and bold that fontconfig has, as fontconfig and pango name them.
 WEIGHTS = {"JetBrains Mono": ("light", "medium", "semibold", "extrabold"),
            "Fira Code": ("light", "medium", "semibold"), "Hermit": ("light",)}
-WEIGHT_NAMES = {"light": "Light", "medium": "Medium", "semibold": "SemiBold", "extrabold": "ExtraBold"}
+WEIGHT_NAMES = {"light": "Light", "medium": "Medium", "semibold": "SemiBold", "extrabold": "ExtraBold",
+                "bold": "Bold"}
+WEIGHTS.update({key: ("bold",) for key in CORE_BOLD})
 # A cell's width and height per pixel size, a little over what xterm draws (for fitting the screen).
 CELL_SHARE = {"DejaVu Sans Mono": (0.62, 1.25), "Liberation Mono": (0.62, 1.25), "Hack": (0.62, 1.35),
               "Noto Mono": (0.62, 1.4), "Inconsolata": (0.52, 1.15), "JetBrains Mono": (0.62, 1.4),
               "Fira Code": (0.63, 1.35), "Go Mono": (0.63, 1.3), "Anonymous Pro": (0.56, 1.2),
               "Noto Sans Mono": (0.67, 1.5), "Hermit": (0.68, 1.2), "mononoki": (0.62, 1.4),
-              "Terminus": (0.56, 1.1), "Nimbus Mono PS": (0.64, 1.15)}
+              "Terminus": (0.56, 1.1), "Nimbus Mono PS": (0.64, 1.15),
+              "Cousine": (0.62, 1.2), "FreeMono": (0.62, 1.05), "IBM 3270": (0.52, 1.05), "Agave": (0.52, 1.1),
+              "Fantasque Sans Mono": (0.55, 1.1), "League Mono": (0.72, 1.15), "Monoid": (0.68, 1.4),
+              "Courier Prime": (0.82, 1.4)}
+CELL_SHARE.update({key: (w / h, 1.0) for key, (w, h, _) in CORE_FONTS.items()})
 # Terminus is a bitmap font: the sizes it has.
 BITMAP_SIZES = {"Terminus": (12, 14, 16, 18, 20, 22, 24, 28, 32)}
 # Font rendering as desktops set it (Xft: antialiasing, subpixel order, hinting), as fontconfig pattern
@@ -187,9 +223,10 @@ GROUNDS = {"dark": ((0x1e, 0x1e, 0x1e), (0xd4, 0xd4, 0xd4), "xterm"),
 DRAWN_GROUNDS = {"drawn": None, "drawndark": "dark", "drawnmid": "mid", "drawnlight": "light"}
 # Terminal programs past xterm, named by the style's last part.
 PROGRAMS = ("urxvt", "vte", "st")
-STYLE_PATTERN = re.compile(r"(?:(%s)-)?(\d+)-(%s)(?:-(\d+)c)?(?:-(%s)-h(%s))?(-split)?(?:-w(%s))?(?:-(%s))?" % (
-    "|".join(FONTS), "|".join(list(GROUNDS) + list(DRAWN_GROUNDS)), "|".join(RENDERINGS), "|".join(HINTINGS),
-    "|".join(WEIGHT_NAMES), "|".join(PROGRAMS)))
+STYLE_PATTERN = re.compile(
+    r"(?:(%s)-)?(\d+)-(%s)(?:-(\d+)c)?(?:-(%s)-h(%s))?(-split)?(?:-w(%s))?(?:-(%s))?(-attr)?" % (
+        "|".join(sorted(FONTS, key=len, reverse=True)), "|".join(list(GROUNDS) + list(DRAWN_GROUNDS)),
+        "|".join(RENDERINGS), "|".join(HINTINGS), "|".join(WEIGHT_NAMES), "|".join(PROGRAMS)))
 TERMINAL_COLUMNS = (40, 200)
 DEFAULT_STYLES = ["dejavu-11-dark", "liberation-13-light", "dejavu-14-light", "liberation-16-dark"]
 # Usable screen height for the terminal's rows (the frame's title bar and the border taken off), pixels.
@@ -228,19 +265,28 @@ def style_details(style):
     match = STYLE_PATTERN.fullmatch(style)
     if not match:
         raise SystemExit("redact-terminal-pages: unknown style %r" % style)
-    font_key, size, ground, columns, rendering, hinting, split, weight, program = match.groups()
+    font_key, size, ground, columns, rendering, hinting, split, weight, program, attributes = match.groups()
     font = FONTS[font_key or "dejavu"]
     if weight and weight not in WEIGHTS.get(font, ()):
         raise SystemExit("redact-terminal-pages: %s has no %s face (%r)" % (font, weight, style))
+    core = CORE_FONTS.get(font_key)
+    if core and (int(size) != core[1] or program or rendering):
+        raise SystemExit("redact-terminal-pages: %s is a core font of %d px drawn by xterm alone, without "
+                         "a rendering (%r)" % (font_key, core[1], style))
+    if attributes and split:
+        raise SystemExit("redact-terminal-pages: a split page draws no text attributes (%r)" % style)
     columns = int(columns) if columns else terminal_pages.COLUMNS
     if not TERMINAL_COLUMNS[0] <= columns <= TERMINAL_COLUMNS[1]:
         raise SystemExit("redact-terminal-pages: %d columns in %r (%d-%d)" % ((columns, style) + TERMINAL_COLUMNS))
     wide = bool((font_key and font_key not in CLASSIC_FONTS) or ground in DRAWN_GROUNDS or match.group(4) or program
-                or rendering or split or weight)
-    # A style with a rendering is of the newer draws: its page also draws the syntaxes of MORE_BLOCKS.
+                or rendering or split or weight or attributes)
+    # A style with a rendering (or a core font) is of the newer draws: its page also draws the syntaxes of
+    # MORE_BLOCKS.
     pattern = (":weight=" + weight if weight else "") + (RENDERINGS[rendering] + HINTINGS[hinting] if rendering else "")
     return {"font": font, "size": int(size), "weight": weight, "ground": ground, "columns": columns,
-            "terminal": program or "xterm", "wide": wide, "more": bool(rendering or split),
+            "terminal": program or "xterm", "wide": wide, "more": bool(rendering or split or core),
+            "core": (core[2] % ("bold" if weight else "medium"), core[2] % "bold") if core else None,
+            "attributes": bool(attributes),
             "split": bool(split),
             "render": "%s-h%s" % (rendering, hinting) if rendering else None,
             "pattern": pattern,
@@ -311,12 +357,14 @@ def style_page(seed, style):
     elif ground_name in GROUNDS:
         ground, fg, _ = GROUNDS[ground_name]
         page = terminal_pages.make_wide_page(seed, style, details["columns"], max_rows(style), ground, fg,
-                                             palette_of(ground_name), more=details["more"])
+                                             palette_of(ground_name), more=details["more"],
+                                             attributes=details["attributes"])
     else:
         kind = DRAWN_GROUNDS[ground_name] or random.Random("ground-kind-%s-%s" % (seed, style)).choice(
             ["dark", "mid", "light"])
         page = terminal_pages.make_wide_page(seed, style, details["columns"], max_rows(style),
-                                             palette=terminal_pages.PALETTE, ground_kind=kind, more=details["more"])
+                                             palette=terminal_pages.PALETTE, ground_kind=kind, more=details["more"],
+                                             attributes=details["attributes"])
         page["ground_kind"] = kind
     page["style"] = style
     return page
@@ -472,7 +520,10 @@ class Xterm:
         show = ["-e", "sh", "-c", 'printf "\\033[?25l"; cat "$1" "$0"; exec sleep 86400', text_file, palette_file]
         font = "%s:pixelsize=%d%s" % (look["font"], look["size"], look.get("pattern", ""))
         quiet = {}
-        if program == "xterm":
+        if program == "xterm" and look.get("core"):
+            command = ["xterm", "-T", self.title, "-fn", look["core"][0], "-fb", look["core"][1], "-geometry",
+                       geometry, "-b", str(BORDER), "+sb"]
+        elif program == "xterm":
             command = ["xterm", "-T", self.title, "-fa", font, "-geometry", geometry, "-b", str(BORDER), "+sb"]
         elif program == "urxvt":
             command = ["urxvt", "-title", self.title, "-fn", "xft:" + font, "-geometry", geometry, "-b",
@@ -812,6 +863,13 @@ def ground_image(terminal, shape, grid, cell):
         y0, y1 = max(0, top), min(shape[0], top + cell_h)
         if y0 < y1 and left < right:
             image[y0:y1, left:right] = colour
+    # Cells of a ground of their own (inverse text, a value's span).
+    for row, col0, col1, colour in terminal.get("cell_grounds", []):
+        top = grid[1] + row * cell_h
+        y0, y1 = max(0, top), min(shape[0], top + cell_h)
+        x0, x1 = max(0, grid[0] + col0 * cell_w), min(shape[1], grid[0] + col1 * cell_w)
+        if y0 < y1 and x0 < x1:
+            image[y0:y1, x0:x1] = colour
     return image
 
 
@@ -851,7 +909,11 @@ def harmless_changes(terminal, old, new, grid, cell, grounds, addresses=()):
     changed = {}
     for item in terminal["harmless"]:
         ground = item.get("ground", terminal["ground"])
-        visible = [terminal_pages.distance(colour_of(c, terminal), ground) for c in item["colours"]]
+        if "looks" in item:
+            # Drawn with attributes: the ink and ground of each piece.
+            visible = [terminal_pages.distance(ink, under) for ink, under in item["looks"]]
+        else:
+            visible = [terminal_pages.distance(colour_of(c, terminal), ground) for c in item["colours"]]
         visible = [d for d in visible if d >= terminal_pages.INVISIBLE]
         if not visible:
             continue
@@ -1011,6 +1073,9 @@ def draw_styles(count, seed, axes=()):
     splits = random.Random("split-styles-%s" % seed)  # apart, so the other draws stay as they were
     programs = random.Random("program-styles-%s" % seed)
     weights = random.Random("weight-styles-%s" % seed)
+    cores = random.Random("core-styles-%s" % seed)
+    more_fonts = random.Random("fonts2-styles-%s" % seed)
+    attributed = random.Random("attr-styles-%s" % seed)
     styles = []
     for _ in range(count):
         font_key = rng.choice(DRAWN_FONTS)
@@ -1038,6 +1103,11 @@ def draw_styles(count, seed, axes=()):
             if faces and weighted < 0.6:
                 weight = "-w" + faces[int(face * len(faces))]
             columns = min(columns, screen_fit(FONTS[font_key], size)[0])
+        # A third of the styles in one of the fonts of MORE_FONTS (in its regular face).
+        further, which = more_fonts.random(), more_fonts.random()
+        if "fonts2" in axes and further < 1 / 3:
+            font_key, weight = sorted(MORE_FONTS)[int(which * len(MORE_FONTS))], ""
+            columns = min(columns, screen_fit(FONTS[font_key], size)[0])
         # A third of the rest in VTE (a quarter of all), as many columns as fit beside its chrome, a
         # third in st.
         drawn = programs.random()
@@ -1046,14 +1116,25 @@ def draw_styles(count, seed, axes=()):
             columns = min(columns, screen_fit(FONTS[font_key], size, VTE_WIDEST)[0])
         elif 1 / 3 <= drawn < 2 / 3 and "st" in axes and not program:
             program = "-st"
+        # A fifth of the styles in xterm with a core bitmap font (-fn, no Xft: no rendering), a quarter
+        # of those in its bold face.
+        core, which, bold = cores.random(), cores.random(), cores.random()
+        drawn_rendering = "-%s-h%s" % (rendering, hinting)
+        if "core" in axes and core < 0.2:
+            font_key = sorted(CORE_FONTS, key=lambda k: CORE_FONTS[k][:2])[int(which * len(CORE_FONTS))]
+            size, drawn_rendering, program = CORE_FONTS[font_key][1], "", ""
+            weight = "-wbold" if font_key in CORE_BOLD and bold < 0.25 else ""
+            columns = min(columns, screen_fit(FONTS[font_key], size)[0])
         split = "-split" if columns >= 100 and splits.random() < 0.3 else ""
-        styles.append("%s-%d-%s-%dc-%s-h%s%s%s%s" % (font_key, size, ground, columns, rendering, hinting, split,
-                                                     weight, program))
+        # Half of the styles (but split ones) draw text attributes on rows and values.
+        attributes = "-attr" if "attr" in axes and not split and attributed.random() < 0.5 else ""
+        styles.append("%s-%d-%s-%dc%s%s%s%s%s" % (font_key, size, ground, columns, drawn_rendering, split, weight,
+                                                  program, attributes))
     return styles
 
 
 # The axes drawn since the first drawn styles, each asked for with --draw-axes.
-DRAW_AXES = ("vte", "st", "weight")
+DRAW_AXES = ("vte", "st", "weight", "core", "attr", "fonts2")
 VTE_WIDEST = {"menubar": True, "scrollbar": "right"}
 
 
@@ -1104,7 +1185,8 @@ def terminal_of(page, style, label, reference):
             "rendering": details["rendering"], "chrome": details["chrome"], "weight": details["weight"],
             "pattern": details["pattern"], "ground": [int(c) for c in ground],
             "fg": [int(c) for c in fg], "palette": [list(c) for c in palette], "secrets": page["secrets"],
-            "harmless": harmless, "row_grounds": page.get("row_grounds", {}), "text": "\n".join(page["lines"])}
+            "harmless": harmless, "row_grounds": page.get("row_grounds", {}),
+            "cell_grounds": page.get("cell_grounds", []), "core": details["core"], "text": "\n".join(page["lines"])}
 
 
 CONTROL_FONT = "DejaVu Sans Mono"
@@ -1124,8 +1206,8 @@ def control_of(page, style, reference):
                      "rendering": None, "chrome": None, "weight": None,
                      "ground": list(CONTROL_GROUND),
                      "fg": list(CONTROL_TEXT), "palette": [list(c) for c in terminal_pages.PALETTE],
-                     "control": True, "row_grounds": {}})
-    terminal["harmless"] = [{k: x for k, x in dict(h, colours=[-1]).items() if k != "ground"}
+                     "control": True, "row_grounds": {}, "cell_grounds": [], "core": None})
+    terminal["harmless"] = [{k: x for k, x in dict(h, colours=[-1]).items() if k not in ("ground", "looks")}
                             for h in terminal["harmless"]]
     terminal["secrets"] = [dict(s, colour="default") for s in terminal["secrets"]]
     return terminal

@@ -3,7 +3,7 @@
 
 Reads one or more --json files of bench/redact-terminal-pages.py and prints
 the secrets and contact items readable after redaction grouped by syntax,
-value shape, colour, name, grab kind and style, with example lines; the
+value shape, colour, name, grab kind, style and text attribute, with example lines; the
 harmless rows whose ink changed, by kind; and what even the unredacted
 grabs did not read (by colour), so a colour the bench cannot read is seen.
 
@@ -30,8 +30,9 @@ import re
 
 SECRET_WORDS = re.compile(r"key|secret|token|pass|pwd|cred|auth|pat", re.I)
 PROGRAMS = ("urxvt", "vte", "st")
-RENDERING = re.compile(r"-(gray|rgb|bgr|mono)-h(none|slight|full)(?:-split)?(?:-w[a-z]+)?(?:-(?:%s))?$" % "|".join(PROGRAMS))
-WEIGHT = re.compile(r"-w([a-z]+)(?:-(?:%s))?$" % "|".join(PROGRAMS))
+RENDERING = re.compile(r"-(gray|rgb|bgr|mono)-h(none|slight|full)(?:-split)?(?:-w[a-z]+)?(?:-(?:%s))?(?:-attr)?$"
+                       % "|".join(PROGRAMS))
+WEIGHT = re.compile(r"-w([a-z]+)(?:-(?:%s))?(?:-attr)?$" % "|".join(PROGRAMS))
 
 
 def terminals(files):
@@ -63,6 +64,8 @@ def style_part(style, index):
     parts = style.split("-")
     if index == "columns":
         return next((p for p in parts if p.endswith("c") and p[:-1].isdigit()), "80c")
+    if parts[-1] == "attr":
+        parts = parts[:-1]
     if index == "program":
         return parts[-1] if parts[-1] in PROGRAMS else "xterm"
     if index == "weight":
@@ -70,7 +73,9 @@ def style_part(style, index):
         return found.group(1) if found else "regular"
     if index == "rendering":
         found = RENDERING.search(style)
-        return "%s, hinting %s" % found.groups() if found else "the font's default"
+        if found:
+            return "%s, hinting %s" % found.groups()
+        return "core bitmap font (no Xft)" if parts[0].startswith("fixed") else "the font's default"
     return parts[index] if not parts[0].isdigit() else (["dejavu"] + parts)[index]
 
 
@@ -188,6 +193,8 @@ def main():
     group("readable after, by font rendering", leaks, lambda x: style_part(x["style"], "rendering"), 0)
     group("readable after, by font weight", leaks, lambda x: style_part(x["style"], "weight"), 0)
     group("readable after, by contrast with the ground", leaks, lambda x: contrast_band(x["secret"]), 0)
+    group("readable after, by text attribute", leaks, lambda x: x["secret"].get("attribute") or (
+        "none (page with attributes)" if x["style"].endswith("-attr") else "none"), 0)
 
     def cause(x):
         if x["kind"] == "control":
@@ -207,6 +214,8 @@ def main():
     group("IP addresses readable after, by grab kind and terminal", addressed,
           lambda x: "%s %s" % (x["kind"], x["terminal"]), 0)
     group("harmless ink changed, by kind", grazes, lambda x: x["name"], ex)
+    group("harmless ink changed, by the style's text attributes", grazes,
+          lambda x: "page with attributes" if x["style"].endswith("-attr") else "page without", 0)
     group("harmless ink changed, by grab kind and terminal", grazes, lambda x: "%s %s" % (x["kind"], x["terminal"]),
           0)
     group("not read even before redaction, by colour", unread, lambda x: "%s %s" % (x["secret"]["colour"],

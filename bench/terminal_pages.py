@@ -90,6 +90,9 @@ class Line:
     def __init__(self, armour=False):
         self.pieces = []  # (text, colour or None, ("secret", info) | ("keep", name) | None)
         self.armour = armour
+        self.sgr = []  # text attributes of the whole row (SGR codes)
+        self.piece_sgr = {}  # piece index: its own SGR codes (attributes, a ground of its own)
+        self.looks = {}  # piece index: (attribute, ink RGB, ground RGB) where an attribute changes them
 
     def put(self, text, colour=None, tag=None):
         if text:
@@ -110,13 +113,15 @@ class Line:
                 out.append(text if colour is None else "\033[38;5;%dm%s\033[39m" % (colour, text))
             return "".join(out) + ("\033[K" if len(self.text) % columns else "") + "\033[0m"
         out = []
-        for text, colour, _ in self.pieces:
+        for index, (text, colour, _) in enumerate(self.pieces):
+            codes = self.sgr + self.piece_sgr.get(index, [])
+            start = bold + ("\033[%sm" % ";".join(map(str, codes)) if codes else "")
             if colour is None:
-                out.append(bold + text + ("\033[0m" if bold else ""))
+                out.append(start + text + ("\033[0m" if start else ""))
             elif colour >= 16:
-                out.append(bold + "\033[38;5;%dm%s\033[0m" % (colour, text))
+                out.append(start + "\033[38;5;%dm%s\033[0m" % (colour, text))
             else:
-                out.append(bold + "\033[%dm%s\033[0m" % (30 + colour if colour < 8 else 90 + colour - 8, text))
+                out.append(start + "\033[%dm%s\033[0m" % (30 + colour if colour < 8 else 90 + colour - 8, text))
         return "".join(out)
 
 
@@ -948,11 +953,13 @@ def make_page(seed, ground=(0x1e, 0x1e, 0x1e), max_rows=MAX_ROWS, palette=PALETT
     return lay_out(page, seed, order, max_rows)
 
 
-def lay_out(page, seed, order, max_rows, columns=COLUMNS, extra_rows=0, colour_of=None, keep_lines=False):
+def lay_out(page, seed, order, max_rows, columns=COLUMNS, extra_rows=0, colour_of=None, keep_lines=False,
+            attributes=None):
     """Makes the blocks in `order` and keeps those that fit in `max_rows`
     (the contact line and the key block always); `extra_rows` empty rows
     are left below the prompt. `colour_of` gives a secret's colour record.
-    With `keep_lines`, the result also holds the Line objects (under "_lines")."""
+    With `keep_lines`, the result also holds the Line objects (under "_lines").
+    `attributes` (a Random) draws text attributes on rows and values (draw_attributes)."""
     budget = max_rows - 1 - extra_rows  # the prompt row after the last line
     made = []
     for name in order:
@@ -968,29 +975,44 @@ def lay_out(page, seed, order, max_rows, columns=COLUMNS, extra_rows=0, colour_o
             blocks.append((name, lines))
             used += 0 if name in required else rows
     lines = [line for _, block in blocks for line in block]
+    if attributes is not None:
+        draw_attributes(lines, attributes, page.paint)
 
     secrets, harmless = [], []
     for index, line in enumerate(lines):
         offset = 0
         holds_secret = any(tag and tag[0] == "secret" for _, _, tag in line.pieces)
-        for text, colour, tag in line.pieces:
+        for at, (text, colour, tag) in enumerate(line.pieces):
+            look = line.looks.get(at)
             if tag and tag[0] == "secret":
-                secrets.append(dict(tag[1], line=index, **(colour_of(colour, line.ground) if colour_of else {})))
+                record = colour_of(colour, line.ground) if colour_of else {}
+                if look:
+                    record = dict(record, attribute=look[0], contrast=round(contrast(look[1], look[2]), 2))
+                secrets.append(dict(tag[1], line=index, **record))
             elif tag and tag[0] == "keep" and holds_secret:
                 if harmless and harmless[-1]["line"] == index and harmless[-1]["end"] == offset and \
                         harmless[-1]["name"] == tag[1]:
                     harmless[-1]["end"] += len(text)
                     harmless[-1]["colours"] = sorted(set(harmless[-1]["colours"]) | {colour if colour is not None
                                                                                       else -1})
+                    harmless[-1]["_pieces"].append(at)
                 else:
                     harmless.append({"name": tag[1], "line": index, "start": offset, "end": offset + len(text),
-                                     "colours": [colour if colour is not None else -1]})
+                                     "colours": [colour if colour is not None else -1], "_pieces": [at]})
             offset += len(text)
         if not holds_secret and not line.armour:
             names = [tag[1] for _, _, tag in line.pieces if tag and tag[0] == "keep"]
             colours = sorted({c if c is not None else -1 for t, c, _ in line.pieces if t.strip()})
             harmless.append({"name": names[-1] if names else "text", "line": index, "start": 0,
-                             "end": len(line.text), "colours": colours or [-1], "whole": True})
+                             "end": len(line.text), "colours": colours or [-1], "whole": True,
+                             "_pieces": [at for at, (t, _, _) in enumerate(line.pieces) if t.strip()]})
+    for h in harmless:
+        line = lines[h["line"]]
+        at = h.pop("_pieces")
+        if line.looks:
+            # The ink and ground an attribute draws, per piece: what the ink measure compares.
+            h["looks"] = [[list(x) for x in piece_look(line, i, page.paint)[1:]] for i in at]
+            h["attributes"] = sorted({piece_look(line, i, page.paint)[0] for i in at} - {None})
     texts = [line.text for line in lines]
     total_rows = sum(rows_of(text, columns) for text in texts) + 1 + extra_rows
     if total_rows > max_rows:
@@ -1014,9 +1036,115 @@ def lay_out(page, seed, order, max_rows, columns=COLUMNS, extra_rows=0, colour_o
                 grounds[str(row)] = list(page.paint.palette[line.ground])
     if grounds:
         result["row_grounds"] = grounds
+    cell_grounds = []
+    for index, line in enumerate(lines):
+        offset = 0
+        for at, (text, _, _) in enumerate(line.pieces):
+            look = line.looks.get(at)
+            if look and look[0] in ("inverse", "span"):
+                for row, col0, col1 in cells_of(starts[index], offset, offset + len(text), columns):
+                    cell_grounds.append([row, col0, col1, list(look[2])])
+            offset += len(text)
+    if cell_grounds:
+        result["cell_grounds"] = cell_grounds
     if keep_lines:
         result["_lines"] = lines
     return result
+
+
+def cells_of(start_row, begin, end, columns):
+    """(row, first column, column after the last) of the characters begin..end of a line
+    starting on `start_row`, as the terminal wraps them."""
+    pieces, at = [], begin
+    while at < end:
+        row, col = divmod(at, columns)
+        stop = min(end, (row + 1) * columns)
+        pieces.append((start_row + row, col, col + stop - at))
+        at = stop
+    return pieces
+
+
+# --- text attributes -------------------------------------------------------------
+# SGR 2 faint, 3 italic, 4 underlined, 7 inverse (a selected row), and a ground of a value's own
+# (a span, SGR 48): on whole rows and on values, of secrets and of harmless rows alike.
+
+ATTRIBUTE_CODES = {"faint": 2, "italic": 3, "underline": 4, "inverse": 7}
+ROW_ATTRIBUTES = ("faint", "italic", "underline", "inverse")
+ROW_SHARE = 0.16  # of the rows take an attribute over the whole row
+VALUE_SHARE = 0.3  # of the values of the other rows take one
+SPAN_CONTRAST = 2.5  # a span's ground with the text on it, at least
+
+
+def value_pieces(line):
+    """Indexes of the pieces that are values: a secret's, and a harmless entry's value (the
+    piece after its name, of the same kind)."""
+    found = []
+    for at, (text, _, tag) in enumerate(line.pieces):
+        if not text.strip() or not tag:
+            continue
+        if tag[0] == "secret" or (at and tag[0] == "keep" and line.pieces[at - 1][2] == tag
+                                  and tag[1] not in ("prompt", "command")):
+            found.append(at)
+    return found
+
+
+def piece_look(line, at, paint):
+    """(attribute or None, ink RGB, ground RGB) of a piece as drawn."""
+    text, colour, _ = line.pieces[at]
+    if at in line.looks:
+        return line.looks[at]
+    ink = paint.fg if colour is None else paint.palette[colour]
+    ground = paint.ground if line.ground is None else paint.palette[line.ground]
+    return None, tuple(ink), tuple(ground)
+
+
+def draw_attributes(lines, rng, paint):
+    """Gives a share of the rows an attribute over the row, and a share of the values of the other
+    rows one of their own or a ground of their own; records how each such piece draws (Line.looks).
+    Rows of their own ground keep theirs."""
+    for line in lines:
+        if line.ground is not None or not line.text.strip():
+            continue
+        if rng.random() < ROW_SHARE:
+            attribute = rng.choice(ROW_ATTRIBUTES)
+            line.sgr = [ATTRIBUTE_CODES[attribute]]
+            for at in range(len(line.pieces)):
+                line.looks[at] = attributed(attribute, *piece_look(line, at, paint)[1:])
+            continue
+        for at in value_pieces(line):
+            if rng.random() >= VALUE_SHARE:
+                continue
+            text = line.pieces[at][0]
+            choices = ["faint", "italic", "underline", "inverse", "span", "span"]
+            if "://" in text or "@" in text:
+                choices += ["underline", "underline"]
+            attribute = rng.choice(choices)
+            _, ink, ground = piece_look(line, at, paint)
+            if attribute == "span":
+                span = None
+                for _ in range(20):
+                    tried = draw_ground(rng, rng.choice(["dark", "mid", "light"]))
+                    if contrast(tried, ink) >= SPAN_CONTRAST and distance(tried, ground) >= INVISIBLE:
+                        span = tried
+                        break
+                slot = paint.slot(span) if span else None
+                if slot is None:
+                    continue
+                line.piece_sgr[at] = [48, 5, slot]
+                line.looks[at] = ("span", tuple(ink), tuple(span))
+            else:
+                line.piece_sgr[at] = [ATTRIBUTE_CODES[attribute]]
+                line.looks[at] = attributed(attribute, ink, ground)
+
+
+def attributed(attribute, ink, ground):
+    """How an attribute draws a piece of `ink` on `ground`: faint halfway to the ground,
+    inverse swapped."""
+    if attribute == "faint":
+        return attribute, tuple(round((a + b) / 2) for a, b in zip(ink, ground)), tuple(ground)
+    if attribute == "inverse":
+        return attribute, tuple(ground), tuple(ink)
+    return attribute, tuple(ink), tuple(ground)
 
 
 # --- wide pages: drawn colours, any width, more syntaxes ----------------------------
@@ -2044,13 +2172,14 @@ def wide_order(d, more):
 
 
 def make_wide_page(seed, key, columns, max_rows, ground=None, fg=None, palette=PALETTE, ground_kind="dark",
-                   more=False):
+                   more=False, attributes=False):
     """A page of the wide distribution, `columns` wide in at most `max_rows`
     rows. The text comes from the seed; the colours from the seed and `key`
     (the style): the ground and default text colour are drawn (of
     `ground_kind`) unless given. The page records its ground, default text
     colour, palette (with the drawn slots) and each secret's colour and
-    contrast."""
+    contrast. With `attributes`, rows and values also take text attributes
+    (draw_attributes, from a Random of their own)."""
     rng = random.Random("wide-ground-%s-%s" % (seed, key))
     if ground is None:
         ground = draw_ground(rng, ground_kind)
@@ -2061,7 +2190,8 @@ def make_wide_page(seed, key, columns, max_rows, ground=None, fg=None, palette=P
     order = wide_order(d, more)
     rows = d.between(max(20, max_rows * 2 // 3), max_rows)
     extra = d.choice([0, 0, 0, 1, 2, 4])
-    result = lay_out(page, seed, order, rows, columns, extra, paint.record)
+    result = lay_out(page, seed, order, rows, columns, extra, paint.record,
+                     attributes=random.Random("attributes-%s-%s" % (seed, key)) if attributes else None)
     result.update({"wide": True, "columns": columns, "ground": list(ground), "fg": list(fg),
                    "fg_contrast": round(contrast(fg, ground), 2),
                    "palette": [list(c) for c in paint.palette]})

@@ -38,6 +38,10 @@ PACKAGES=(
     # the other monospace fonts of bench/redact-terminal-pages.py
     fonts-liberation fonts-hack fonts-noto-mono fonts-inconsolata fonts-jetbrains-mono fonts-firacode
     fonts-go fonts-anonymous-pro fonts-hermit fonts-mononoki fonts-terminus-otb fonts-urw-base35
+    fonts-croscore fonts-freefont-ttf fonts-3270 fonts-agave fonts-fantasque-sans fonts-league-mono fonts-monoid
+    fonts-courier-prime
+    # the X core bitmap fonts (misc-fixed) xterm draws with -fn
+    xfonts-base
 )
 
 # One query for every package: dpkg-query prints a line for each package it
