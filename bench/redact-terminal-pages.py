@@ -506,8 +506,12 @@ class Xterm:
         palette_file = text_file + ".palette"
         with open(palette_file, "w") as f:
             if program == "xterm":
-                for i, colour in enumerate(look["palette"]):
+                # xterm takes slots 0-15 from its resources but none past them: those by escapes as
+                # the page starts.
+                for i, colour in enumerate(look["palette"][:16]):
                     colours += ["-xrm", "%s.color%d: %s" % (resource_class, i, hex_colour(colour))]
+                for i, colour in enumerate(look["palette"][16:], 16):
+                    f.write("\033]4;%d;rgb:%02x/%02x/%02x\007" % ((i,) + tuple(colour)))
             else:
                 # urxvt and VTE take no palette past 15 from their settings, st none at all: set every
                 # slot as the page starts (and st's ground and default text colour).
