@@ -16,7 +16,7 @@ rendering, on named and drawn grounds: see Styles), grabs each page
 several ways, redacts every grab with glimra-cli and reads it before and
 after with the tesseract command at 3x.
 
-Styles (--styles): [FONT-]SIZE-GROUND[-COLUMNSc][-RENDERING-hHINTING][-split][-wWEIGHT][-PROGRAM][-attr], e.g.
+Styles (--styles): [FONT-]SIZE-GROUND[-COLUMNSc][-RENDERING-hHINTING][-split][-wWEIGHT][-PROGRAM][-attr][-less], e.g.
 dejavu-11-dark, noto-18-sollight (a bare SIZE-GROUND is DejaVu Sans Mono),
 jetbrains-17-drawnmid-132c, inconsolata-10-drawn-150c-urxvt,
 hermit-28-drawnlight-90c-rgb-hfull, fira-13-dark-120c-bgr-hfull-wlight-vte,
@@ -56,7 +56,11 @@ italic (3), underlined (4) or inverse (7, like a selected row) as a whole, and a
 values of the other rows (secrets' and harmless ones alike) faint, italic, underlined (URLs and
 addresses more often), inverse, or on a ground of their own (a span drawn at 2.5:1 or more from
 its text). The bench measures such pieces against the ink and ground they are drawn in (faint
-as halfway to the ground, inverse swapped). A fifth
+as halfway to the ground, inverse swapped). -less shows the page as a file in `less -N -R`
+(terminal_pages.pager_view; not on split pages): the line's number in a gutter of 8 columns
+on each of its rows, the text wrapped that much narrower, less's prompt "page.txt (END)" in
+inverse on the last row, and no rows of their own ground (less passes no erase); a wrapped row's
+gutter, which terminals draw differently, is not measured. A fifth
 of a wide page's blocks are bold. Grounds: dark (#1e1e1e) and light
 (#ffffff), navy (#002b36) and cream (#fdf6e3) with xterm's palette; soldark
 (#002b36) and sollight (#fdf6e3) with the solarized palette; grey (#6e6e6e)
@@ -82,7 +86,8 @@ st (another quarter in st), weight (Nimbus Mono PS as one font more, a fifth
 of the rest in JetBrains Mono, Fira Code or Hermit, and three fifths of the
 styles in those in a face of another weight), core (a fifth of the styles in xterm with a core
 bitmap font, a quarter of those bold), attr (half of the styles but split ones draw text attributes: -attr)
-and fonts2 (a third of the styles in one of the fonts of the fonts2 axis, regular face).
+fonts2 (a third of the styles in one of the fonts of the fonts2 axis, regular face) and view (a
+fifth of the styles but split ones in less -N: -less).
 
 Grab kinds (--kinds):
   window         the terminal's window alone (maim -i)
@@ -224,7 +229,7 @@ DRAWN_GROUNDS = {"drawn": None, "drawndark": "dark", "drawnmid": "mid", "drawnli
 # Terminal programs past xterm, named by the style's last part.
 PROGRAMS = ("urxvt", "vte", "st")
 STYLE_PATTERN = re.compile(
-    r"(?:(%s)-)?(\d+)-(%s)(?:-(\d+)c)?(?:-(%s)-h(%s))?(-split)?(?:-w(%s))?(?:-(%s))?(-attr)?" % (
+    r"(?:(%s)-)?(\d+)-(%s)(?:-(\d+)c)?(?:-(%s)-h(%s))?(-split)?(?:-w(%s))?(?:-(%s))?(-attr)?(-less)?" % (
         "|".join(sorted(FONTS, key=len, reverse=True)), "|".join(list(GROUNDS) + list(DRAWN_GROUNDS)),
         "|".join(RENDERINGS), "|".join(HINTINGS), "|".join(WEIGHT_NAMES), "|".join(PROGRAMS)))
 TERMINAL_COLUMNS = (40, 200)
@@ -265,7 +270,7 @@ def style_details(style):
     match = STYLE_PATTERN.fullmatch(style)
     if not match:
         raise SystemExit("redact-terminal-pages: unknown style %r" % style)
-    font_key, size, ground, columns, rendering, hinting, split, weight, program, attributes = match.groups()
+    font_key, size, ground, columns, rendering, hinting, split, weight, program, attributes, pager = match.groups()
     font = FONTS[font_key or "dejavu"]
     if weight and weight not in WEIGHTS.get(font, ()):
         raise SystemExit("redact-terminal-pages: %s has no %s face (%r)" % (font, weight, style))
@@ -273,20 +278,20 @@ def style_details(style):
     if core and (int(size) != core[1] or program or rendering):
         raise SystemExit("redact-terminal-pages: %s is a core font of %d px drawn by xterm alone, without "
                          "a rendering (%r)" % (font_key, core[1], style))
-    if attributes and split:
-        raise SystemExit("redact-terminal-pages: a split page draws no text attributes (%r)" % style)
+    if (attributes or pager) and split:
+        raise SystemExit("redact-terminal-pages: a split page draws no text attributes and no pager (%r)" % style)
     columns = int(columns) if columns else terminal_pages.COLUMNS
     if not TERMINAL_COLUMNS[0] <= columns <= TERMINAL_COLUMNS[1]:
         raise SystemExit("redact-terminal-pages: %d columns in %r (%d-%d)" % ((columns, style) + TERMINAL_COLUMNS))
     wide = bool((font_key and font_key not in CLASSIC_FONTS) or ground in DRAWN_GROUNDS or match.group(4) or program
-                or rendering or split or weight or attributes)
+                or rendering or split or weight or attributes or pager)
     # A style with a rendering (or a core font) is of the newer draws: its page also draws the syntaxes of
     # MORE_BLOCKS.
     pattern = (":weight=" + weight if weight else "") + (RENDERINGS[rendering] + HINTINGS[hinting] if rendering else "")
     return {"font": font, "size": int(size), "weight": weight, "ground": ground, "columns": columns,
             "terminal": program or "xterm", "wide": wide, "more": bool(rendering or split or core),
             "core": (core[2] % ("bold" if weight else "medium"), core[2] % "bold") if core else None,
-            "attributes": bool(attributes),
+            "attributes": bool(attributes), "pager": bool(pager),
             "split": bool(split),
             "render": "%s-h%s" % (rendering, hinting) if rendering else None,
             "pattern": pattern,
@@ -358,13 +363,13 @@ def style_page(seed, style):
         ground, fg, _ = GROUNDS[ground_name]
         page = terminal_pages.make_wide_page(seed, style, details["columns"], max_rows(style), ground, fg,
                                              palette_of(ground_name), more=details["more"],
-                                             attributes=details["attributes"])
+                                             attributes=details["attributes"], pager=details["pager"])
     else:
         kind = DRAWN_GROUNDS[ground_name] or random.Random("ground-kind-%s-%s" % (seed, style)).choice(
             ["dark", "mid", "light"])
         page = terminal_pages.make_wide_page(seed, style, details["columns"], max_rows(style),
                                              palette=terminal_pages.PALETTE, ground_kind=kind, more=details["more"],
-                                             attributes=details["attributes"])
+                                             attributes=details["attributes"], pager=details["pager"])
         page["ground_kind"] = kind
     page["style"] = style
     return page
@@ -522,6 +527,10 @@ class Xterm:
                     f.write("\033]4;%d;rgb:%02x/%02x/%02x\007" % ((i,) + tuple(colour)))
         geometry = "%dx%d+%d+%d" % (look["columns"], look["rows"], at[0], at[1])
         show = ["-e", "sh", "-c", 'printf "\\033[?25l"; cat "$1" "$0"; exec sleep 86400', text_file, palette_file]
+        if look.get("pager"):
+            # The page's file in less -N -R, named as its prompt shows it.
+            show[3] = ('printf "\\033[?25l"; cat "$1"; cd "$(dirname "$0")"; exec env -u LESSOPEN -u LESSCLOSE '
+                       'LESS= LESSHISTFILE=- less -N -R "$(basename "$0")"')
         font = "%s:pixelsize=%d%s" % (look["font"], look["size"], look.get("pattern", ""))
         quiet = {}
         if program == "xterm" and look.get("core"):
@@ -1080,6 +1089,7 @@ def draw_styles(count, seed, axes=()):
     cores = random.Random("core-styles-%s" % seed)
     more_fonts = random.Random("fonts2-styles-%s" % seed)
     attributed = random.Random("attr-styles-%s" % seed)
+    pagers = random.Random("view-styles-%s" % seed)
     styles = []
     for _ in range(count):
         font_key = rng.choice(DRAWN_FONTS)
@@ -1132,13 +1142,15 @@ def draw_styles(count, seed, axes=()):
         split = "-split" if columns >= 100 and splits.random() < 0.3 else ""
         # Half of the styles (but split ones) draw text attributes on rows and values.
         attributes = "-attr" if "attr" in axes and not split and attributed.random() < 0.5 else ""
-        styles.append("%s-%d-%s-%dc%s%s%s%s%s" % (font_key, size, ground, columns, drawn_rendering, split, weight,
-                                                  program, attributes))
+        # A fifth of the styles (but split ones) show the page in less -N.
+        pager = "-less" if "view" in axes and not split and pagers.random() < 0.2 else ""
+        styles.append("%s-%d-%s-%dc%s%s%s%s%s%s" % (font_key, size, ground, columns, drawn_rendering, split, weight,
+                                                    program, attributes, pager))
     return styles
 
 
 # The axes drawn since the first drawn styles, each asked for with --draw-axes.
-DRAW_AXES = ("vte", "st", "weight", "core", "attr", "fonts2")
+DRAW_AXES = ("vte", "st", "weight", "core", "attr", "fonts2", "view")
 VTE_WIDEST = {"menubar": True, "scrollbar": "right"}
 
 
@@ -1168,7 +1180,11 @@ def harmless_pieces(page, item):
 def show_page(page, look, folder, name, at=WINDOW_AT, plain=False):
     text_file = os.path.join(folder, name + ".txt")
     with open(text_file, "w") as f:
-        f.write("\n".join(page["lines" if plain else "ansi"]) + "\n")
+        if plain and "view_rows" in page:
+            # A pager's page shown plainly: its rows as the pager shows them, the prompt's on the last row.
+            f.write("\n".join(page["view_rows"]))
+        else:
+            f.write("\n".join(page["lines" if plain else "ansi"]) + "\n")
     return Xterm(text_file, look, at)
 
 
@@ -1190,7 +1206,8 @@ def terminal_of(page, style, label, reference):
             "pattern": details["pattern"], "ground": [int(c) for c in ground],
             "fg": [int(c) for c in fg], "palette": [list(c) for c in palette], "secrets": page["secrets"],
             "harmless": harmless, "row_grounds": page.get("row_grounds", {}),
-            "cell_grounds": page.get("cell_grounds", []), "core": details["core"], "text": "\n".join(page["lines"])}
+            "cell_grounds": page.get("cell_grounds", []), "core": details["core"], "pager": page.get("pager"),
+            "text": "\n".join(page["lines"])}
 
 
 CONTROL_FONT = "DejaVu Sans Mono"
@@ -1210,7 +1227,7 @@ def control_of(page, style, reference):
                      "rendering": None, "chrome": None, "weight": None,
                      "ground": list(CONTROL_GROUND),
                      "fg": list(CONTROL_TEXT), "palette": [list(c) for c in terminal_pages.PALETTE],
-                     "control": True, "row_grounds": {}, "cell_grounds": [], "core": None})
+                     "control": True, "row_grounds": {}, "cell_grounds": [], "core": None, "pager": None})
     terminal["harmless"] = [{k: x for k, x in dict(h, colours=[-1]).items() if k not in ("ground", "looks")}
                             for h in terminal["harmless"]]
     terminal["secrets"] = [dict(s, colour="default") for s in terminal["secrets"]]

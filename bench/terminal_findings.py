@@ -30,9 +30,9 @@ import re
 
 SECRET_WORDS = re.compile(r"key|secret|token|pass|pwd|cred|auth|pat", re.I)
 PROGRAMS = ("urxvt", "vte", "st")
-RENDERING = re.compile(r"-(gray|rgb|bgr|mono)-h(none|slight|full)(?:-split)?(?:-w[a-z]+)?(?:-(?:%s))?(?:-attr)?$"
+RENDERING = re.compile(r"-(gray|rgb|bgr|mono)-h(none|slight|full)(?:-split)?(?:-w[a-z]+)?(?:-(?:%s))?(?:-attr)?(?:-less)?$"
                        % "|".join(PROGRAMS))
-WEIGHT = re.compile(r"-w([a-z]+)(?:-(?:%s))?(?:-attr)?$" % "|".join(PROGRAMS))
+WEIGHT = re.compile(r"-w([a-z]+)(?:-(?:%s))?(?:-attr)?(?:-less)?$" % "|".join(PROGRAMS))
 
 
 def terminals(files):
@@ -64,7 +64,7 @@ def style_part(style, index):
     parts = style.split("-")
     if index == "columns":
         return next((p for p in parts if p.endswith("c") and p[:-1].isdigit()), "80c")
-    if parts[-1] == "attr":
+    while parts[-1] in ("attr", "less"):
         parts = parts[:-1]
     if index == "program":
         return parts[-1] if parts[-1] in PROGRAMS else "xterm"
@@ -194,7 +194,8 @@ def main():
     group("readable after, by font weight", leaks, lambda x: style_part(x["style"], "weight"), 0)
     group("readable after, by contrast with the ground", leaks, lambda x: contrast_band(x["secret"]), 0)
     group("readable after, by text attribute", leaks, lambda x: x["secret"].get("attribute") or (
-        "none (page with attributes)" if x["style"].endswith("-attr") else "none"), 0)
+        "none (page with attributes)" if "-attr" in x["style"] else "none"), 0)
+    group("readable after, by view", leaks, lambda x: "less -N" if x["style"].endswith("-less") else "cat", 0)
 
     def cause(x):
         if x["kind"] == "control":
@@ -215,7 +216,7 @@ def main():
           lambda x: "%s %s" % (x["kind"], x["terminal"]), 0)
     group("harmless ink changed, by kind", grazes, lambda x: x["name"], ex)
     group("harmless ink changed, by the style's text attributes", grazes,
-          lambda x: "page with attributes" if x["style"].endswith("-attr") else "page without", 0)
+          lambda x: "page with attributes" if "-attr" in x["style"] else "page without", 0)
     group("harmless ink changed, by grab kind and terminal", grazes, lambda x: "%s %s" % (x["kind"], x["terminal"]),
           0)
     group("not read even before redaction, by colour", unread, lambda x: "%s %s" % (x["secret"]["colour"],

@@ -2171,31 +2171,81 @@ def wide_order(d, more):
     return order
 
 
+PAGER_GUTTER = 8  # less -N: the line number in 7 columns and a space, on every row of a line
+PAGER_STATUS = "page.txt (END)"  # less's prompt on the last row, in inverse
+
+
 def make_wide_page(seed, key, columns, max_rows, ground=None, fg=None, palette=PALETTE, ground_kind="dark",
-                   more=False, attributes=False):
+                   more=False, attributes=False, pager=False):
     """A page of the wide distribution, `columns` wide in at most `max_rows`
     rows. The text comes from the seed; the colours from the seed and `key`
     (the style): the ground and default text colour are drawn (of
     `ground_kind`) unless given. The page records its ground, default text
     colour, palette (with the drawn slots) and each secret's colour and
     contrast. With `attributes`, rows and values also take text attributes
-    (draw_attributes, from a Random of their own)."""
+    (draw_attributes, from a Random of their own). With `pager`, the page is
+    a file shown in `less -N -R` (pager_view)."""
     rng = random.Random("wide-ground-%s-%s" % (seed, key))
     if ground is None:
         ground = draw_ground(rng, ground_kind)
         fg = draw_text_colour(rng, ground, low=3.0)
     paint = WidePainter("%s-%s" % (seed, key), ground, fg, palette)
-    page = (MorePage if more else WidePage)(seed, paint, columns)
+    # less shows colours but no erase, so no rows of their own ground; its text is narrower by the gutter.
+    paint.own_grounds = not pager
+    text_columns = columns - PAGER_GUTTER if pager else columns
+    page = (MorePage if more else WidePage)(seed, paint, text_columns)
     d = page.d
     order = wide_order(d, more)
     rows = d.between(max(20, max_rows * 2 // 3), max_rows)
     extra = d.choice([0, 0, 0, 1, 2, 4])
-    result = lay_out(page, seed, order, rows, columns, extra, paint.record,
+    result = lay_out(page, seed, order, rows, text_columns, 0 if pager else extra, paint.record,
                      attributes=random.Random("attributes-%s-%s" % (seed, key)) if attributes else None)
+    if pager:
+        pager_view(result, text_columns, paint)
     result.update({"wide": True, "columns": columns, "ground": list(ground), "fg": list(fg),
                    "fg_contrast": round(contrast(fg, ground), 2),
                    "palette": [list(c) for c in paint.palette]})
     return result
+
+
+def pager_view(result, text_columns, paint):
+    """The laid-out page as `less -N -R` shows the file of its lines: each line after a gutter
+    with its number, the text wrapped `text_columns` wide, and less's prompt in inverse on
+    the last row (the prompt row of the page). Harmless items and grounds move right by the
+    gutter; the gutters and the prompt are harmless items of their own; `view_rows` holds the rows
+    as plain text (the control terminal shows those)."""
+    rows, gutters = [], []
+    for index, text in enumerate(result["lines"]):
+        number = "%7d " % (index + 1)
+        for r in range(rows_of(text, text_columns)):
+            # A wrapped row's gutter is drawn as the terminal takes it (xterm: the number again, in what
+            # the text at the wrap is drawn in; VTE: blank): not measured, shown blank on the control.
+            if not r:
+                gutters.append({"name": "line number", "line": index, "start": 0, "end": 0, "text": number,
+                                "colours": [-1], "pieces": [[len(rows), 0, PAGER_GUTTER]]})
+            rows.append((number if not r else " " * PAGER_GUTTER) + text[r * text_columns:(r + 1) * text_columns])
+    status_row = len(rows)
+    rows.append(PAGER_STATUS)
+    for h in result["harmless"]:
+        first = result["row_starts"][h["line"]]
+        if h.get("whole"):
+            pieces = [[first + r, PAGER_GUTTER, PAGER_GUTTER + text_columns]
+                      for r in range(rows_of(result["lines"][h["line"]], text_columns))]
+        else:
+            pieces = [[row, PAGER_GUTTER + c0, PAGER_GUTTER + c1]
+                      for row, c0, c1 in cells_of(first, h["start"], h["end"], text_columns)]
+        h["pieces"] = pieces
+        h.pop("whole", None)
+    ground, fg = list(paint.ground), list(paint.fg)
+    result["harmless"] += gutters + [{
+        "name": "pager prompt", "line": status_row, "start": 0, "end": len(PAGER_STATUS), "text": PAGER_STATUS,
+        "colours": [-1], "pieces": [[status_row, 0, len(PAGER_STATUS)]], "looks": [[ground, fg]],
+        "attributes": ["inverse"]}]
+    result["cell_grounds"] = [[row, c0 + PAGER_GUTTER, c1 + PAGER_GUTTER, colour]
+                              for row, c0, c1, colour in result.get("cell_grounds", [])]
+    result["cell_grounds"].append([status_row, 0, len(PAGER_STATUS), fg])
+    result["view_rows"] = rows
+    result["pager"] = {"program": "less -N -R", "gutter": PAGER_GUTTER, "text_columns": text_columns}
 
 
 # --- two panes in one terminal ----------------------------------------------------
