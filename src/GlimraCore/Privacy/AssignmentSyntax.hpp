@@ -1,7 +1,8 @@
 #pragma once
 // Where a line names a value, in the common syntaxes of settings files,
 // shells, command lines and HTTP: `NAME=value`, `export NAME=value`, YAML
-// `name: value` (indented, or a list item `- name: value`), JSON
+// `name: value` (indented, or a list item `- name: value`), a typed
+// constant `NAME: &str = "value"` / `token: string = "value"`, JSON
 // `"name": "value",`, TOML/INI `name = "value"`, `--name value`,
 // `--name=value`, `-p value`, `-pvalue`, a header `Name: value` (also inside a quoted
 // argument, or after `curl -v`'s "> " and "< "), `key=value;` or `key=value&`

@@ -220,8 +220,18 @@ public:
             while (start < end && !grid_.inked(row, start)) ++start;
             return std::pair<int, int>{start, grid_.tokenAt(row, end)->second};
         }
+        // A value of a fixed shape starts at a cell read as its own character:
+        // a box read a little wide takes no label's ":" before an address.
+        auto startsShape = [&](int c) {
+            if (!isFixedShape(category)) return true;
+            const auto it = read_.find({row, c});
+            if (it == read_.end()) return true;
+            if (category == SensitiveDataCategory::phoneNumber)
+                return (it->second >= u'0' && it->second <= u'9') || it->second == u'+' || it->second == u'(';
+            return continuesShape(category, it->second);
+        };
         int start = first;
-        while (start < end && !valueCell(start)) ++start;
+        while (start < end && (!valueCell(start) || !startsShape(start))) ++start;
         // A box that reaches only the first cell of the next word ("t (fetch)"
         // after a wrapped link's "…web.gi") ends before that word.
         int run = end;
