@@ -1,9 +1,13 @@
 #include "GlimraCore/Privacy/AssignmentSyntax.hpp"
 
 #include <algorithm>
+#include <memory>
 
+#include <unicode/regex.h>
 #include <unicode/uchar.h>
 #include <unicode/ustring.h>
+
+#include "GlimraCore/Privacy/BuiltInPattern.hpp"
 
 namespace glimra::privacy {
 
@@ -723,6 +727,22 @@ std::optional<std::pair<int32_t, int32_t>> entryNameIn(const icu::UnicodeString&
 
 bool isEntryValue(const icu::UnicodeString& line, const Assignment& assignment) {
     return equalsIgnoringCase(line, assignment.nameStart, assignment.nameEnd, u"value");
+}
+
+std::optional<std::pair<int32_t, int32_t>> blockLabelIn(const icu::UnicodeString& line) {
+    static const auto block = compileBuiltInPattern(
+        R"(^\s*[A-Za-z_][A-Za-z0-9_\-]*(?:\s+["\x{201C}\x{201D}]([A-Za-z0-9_.\-]+)["\x{201C}\x{201D}])+\s*\{\s*$)");
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<icu::RegexMatcher> matcher(block->matcher(line, status));
+    if (U_FAILURE(status) || !matcher->matches(status) || U_FAILURE(status)) return std::nullopt;
+    const int32_t start = matcher->start(1, status), end = matcher->end(1, status);
+    if (U_FAILURE(status)) return std::nullopt;
+    return std::pair<int32_t, int32_t>{start, end};
+}
+
+bool isBlockValue(const icu::UnicodeString& line, const Assignment& assignment) {
+    return equalsIgnoringCase(line, assignment.nameStart, assignment.nameEnd, u"default") ||
+           equalsIgnoringCase(line, assignment.nameStart, assignment.nameEnd, u"value");
 }
 
 std::vector<Assignment> assignmentsIn(const icu::UnicodeString& line) {

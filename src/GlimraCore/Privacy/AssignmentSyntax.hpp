@@ -53,4 +53,11 @@ std::optional<std::pair<int32_t, int32_t>> entryNameIn(const icu::UnicodeString&
 // Whether the assignment is such an entry's value: one named "value".
 bool isEntryValue(const icu::UnicodeString& line, const Assignment& assignment);
 
+// A block that names what its entries hold, its name a label on the row
+// that opens it: HCL's `variable "db_password" {` (the last label before
+// "{"). Nothing for any other line.
+std::optional<std::pair<int32_t, int32_t>> blockLabelIn(const icu::UnicodeString& line);
+// Whether the assignment gives such a block's value: one named "default" or "value".
+bool isBlockValue(const icu::UnicodeString& line, const Assignment& assignment);
+
 } // namespace glimra::privacy

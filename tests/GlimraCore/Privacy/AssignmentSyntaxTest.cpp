@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "GlimraCore/Privacy/AssignmentSyntax.hpp"
+#include "GlimraCore/Privacy/SecretValueShape.hpp"
 
 using namespace glimra::privacy;
 
@@ -150,6 +151,25 @@ TEST(AssignmentSyntax, FindsNameAndValueInEverySyntax) {
         {"  \"data\": {", ""},
     };
     for (const auto& c : cases) EXPECT_EQ(assignments(c.line), c.expected) << c.line;
+}
+
+TEST(AssignmentSyntax, FindsTheLabelOfABlockThatNamesItsValue) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"variable \"db_password\" {", "db_password"},
+        {"resource \"vault_generic_secret\" \"api_token\" {", "api_token"},
+        {"variable \u201cdb_password\u201d {", "db_password"},
+        {"provider \"pagerduty\" {", "pagerduty"},
+        {"variable \"db_password\" { default = \"x\" }", ""},
+        {"if (x) {", ""},
+        {"  \"data\": {", ""},
+    };
+    for (const auto& [line, label] : cases) {
+        const icu::UnicodeString text = u(line);
+        const auto range = blockLabelIn(text);
+        EXPECT_EQ(range ? glimra::privacy::lowerAscii(text.tempSubStringBetween(range->first, range->second)) : "",
+                  label)
+            << line;
+    }
 }
 
 TEST(AssignmentSyntax, ReadsTheAssignmentALineStartsWith) {

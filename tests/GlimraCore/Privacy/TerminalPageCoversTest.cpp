@@ -708,6 +708,25 @@ TEST(TerminalPageCovers, TheOutlineOfACoverStaysOffTheGroundOfTheRowsAroundIt) {
 // A finding on a row whose ink the grid does not see (a blank row, or one on
 // a ground of its own taken for a bar), its box reaching into the next row:
 // it is covered on the cells of its own row only.
+// A block's value is judged under the label on the row that opens it.
+TEST(TerminalPageCovers, ABlocksValueIsCoveredUnderItsLabelsName) {
+    const std::vector<std::string> rows{"$ cat main.tf",
+                                        "variable \"db_password\" {",
+                                        "  type      = string",
+                                        "  default   = \"tiger*T2050\"",
+                                        "  sensitive = true",
+                                        "}",
+                                        "variable \"region\" {",
+                                        "  default   = \"eu-west-1\"",
+                                        "}"};
+    const CoverCase c{"an HCL variable's default",
+                      rows,
+                      {},
+                      {{3, 15, 25}},
+                      {{1, 0, 24}, {2, 0, 19}, {3, 0, 13}, {4, 0, 17}, {6, 0, 18}, {7, 0, 25}}};
+    expectCoversOnTheSecret(c);
+}
+
 // A box read a cell or so wide (an address read again on its own) takes
 // none of the label before the item: an address or a phone starts at its
 // own first character.
