@@ -1,9 +1,13 @@
 #include "GlimraCore/Privacy/AssignmentSyntax.hpp"
 
 #include <algorithm>
+#include <memory>
 
+#include <unicode/regex.h>
 #include <unicode/uchar.h>
 #include <unicode/ustring.h>
+
+#include "GlimraCore/Privacy/BuiltInPattern.hpp"
 
 namespace glimra::privacy {
 
@@ -23,6 +27,8 @@ constexpr int kMinKeywordLetters = 3;
 constexpr int kMaxKeywordLetters = 4;
 // A line number before the text ("  12 │ NAME=…").
 constexpr int kMaxLineNumberDigits = 6;
+// A declared type between a name's ":" and its "=" ("&'static str", "Map<String, Int>").
+constexpr int32_t kMaxTypeLength = 40;
 // Words of an authentication plugin's name split at its "_" ("caching sha2 password").
 constexpr size_t kMaxPluginWords = 3;
 
@@ -242,6 +248,25 @@ bool opensPsqlPrompt(const icu::UnicodeString& line, int32_t sign) {
     return i - (sign + 2) >= kMinKeywordLetters && (i == n || isSpace(line.charAt(i)) || line.charAt(i) == u'_');
 }
 
+// Where a quoted value starts after a type at `i` and its " = " ("&'static
+// str = \"…\"", "String = \"…\""); `i` when no type, "=" and string stand there.
+int32_t afterType(const icu::UnicodeString& line, int32_t i, int32_t to) {
+    int32_t end = i;
+    bool letter = false;
+    while (end < to && end - i <= kMaxTypeLength &&
+           (isAsciiAlnum(line.charAt(end)) || u_strchr(u"_&'<>[]*.?, ", line.charAt(end)))) {
+        letter = letter || isAsciiLetter(line.charAt(end));
+        ++end;
+    }
+    if (!letter || end >= to || end - i > kMaxTypeLength || line.charAt(end) != u'=' || isQuote(line.charAt(i)) ||
+        !isSpace(line.charAt(end - 1)))
+        return i;
+    ++end;
+    while (end < to && isSpace(line.charAt(end))) ++end;
+    // The value a declaration gives is a string literal ("Cookie: session=…" declares nothing).
+    return end < to && isQuote(line.charAt(end + stringPrefixAt(line, end, to))) ? end : i;
+}
+
 // "name=value" after white space, ";", "&", "?" and the like; and, as source
 // code writes it, a quoted value after "=", ":=" or ":" with white space
 // around the sign ("const name = \"…\";", "name := \"…\"", "{ name: \"…\" }").
@@ -269,6 +294,8 @@ int32_t pair(const icu::UnicodeString& line, int32_t i, int32_t to, std::vector<
     if (after < to && u_strchr(u"=>", line.charAt(after))) return nameEnd;
     int32_t value = after;
     while (value < to && isSpace(line.charAt(value))) ++value;
+    // A typed declaration: "NAME: &str = \"…\"", "token: string = \"…\"".
+    if (line.charAt(sign) == u':' && after == sign + 1) value = afterType(line, value, to);
     if (value < to && isQuote(line.charAt(value + stringPrefixAt(line, value, to))))
         push(line, out, i, nameEnd, valueAt(line, value, to, u"", false));
     return nameEnd;
@@ -634,6 +661,8 @@ std::optional<Assignment> assignmentIn(const icu::UnicodeString& line) {
     while (i < n) {
         const UChar c = line.charAt(i);
         if (c == u'=' || c == u':' || isDash(c) || (c == u'-' && isVariableName(line, a.nameStart, i))) break;
+        // Small monospaced text reads the "=" after a name in capitals as "z" ("OBJECT_IDzd8a7…").
+        if (c == u'z' && isVariableName(line, a.nameStart, i) && i + 1 < n && isAsciiAlnum(line.charAt(i + 1))) break;
         if (quotedName && isQuote(c)) break;
         const bool nameCharacter = isNameCharacter(c);
         const bool misreadJoin = isInsertedSign(c) || u_strchr(u",'`>~", c) || isSpace(c);
@@ -663,9 +692,11 @@ std::optional<Assignment> assignmentIn(const icu::UnicodeString& line) {
     // its parts are capitals as recognition splits "AWS_SECRET".
     const icu::UnicodeString name = line.tempSubStringBetween(a.nameStart, a.nameEnd);
     if (name.indexOf(u' ') >= 0 && hasSmallLetter(name) && line.charAt(i) != u':') return std::nullopt;
-    if (line.charAt(i) == u':' && line.charAt(i + 1) == u'_') ++i;
+    const bool colon = line.charAt(i) == u':';
+    if (colon && line.charAt(i + 1) == u'_') ++i;
     ++i;
     while (i < n && isSpace(line.charAt(i))) ++i;
+    if (colon) i = afterType(line, i, n);
     // A comment is no value, nor what follows psql's "name=# " prompt.
     if (i + 1 < n && line.charAt(i) == u'#' && isSpace(line.charAt(i + 1))) return std::nullopt;
     int32_t end = n;
@@ -696,6 +727,22 @@ std::optional<std::pair<int32_t, int32_t>> entryNameIn(const icu::UnicodeString&
 
 bool isEntryValue(const icu::UnicodeString& line, const Assignment& assignment) {
     return equalsIgnoringCase(line, assignment.nameStart, assignment.nameEnd, u"value");
+}
+
+std::optional<std::pair<int32_t, int32_t>> blockLabelIn(const icu::UnicodeString& line) {
+    static const auto block = compileBuiltInPattern(
+        R"(^\s*[A-Za-z_][A-Za-z0-9_\-]*(?:\s+["\x{201C}\x{201D}]([A-Za-z0-9_.\-]+)["\x{201C}\x{201D}])+\s*\{\s*$)");
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<icu::RegexMatcher> matcher(block->matcher(line, status));
+    if (U_FAILURE(status) || !matcher->matches(status) || U_FAILURE(status)) return std::nullopt;
+    const int32_t start = matcher->start(1, status), end = matcher->end(1, status);
+    if (U_FAILURE(status)) return std::nullopt;
+    return std::pair<int32_t, int32_t>{start, end};
+}
+
+bool isBlockValue(const icu::UnicodeString& line, const Assignment& assignment) {
+    return equalsIgnoringCase(line, assignment.nameStart, assignment.nameEnd, u"default") ||
+           equalsIgnoringCase(line, assignment.nameStart, assignment.nameEnd, u"value");
 }
 
 std::vector<Assignment> assignmentsIn(const icu::UnicodeString& line) {

@@ -1,7 +1,8 @@
 #pragma once
 // Where a line names a value, in the common syntaxes of settings files,
 // shells, command lines and HTTP: `NAME=value`, `export NAME=value`, YAML
-// `name: value` (indented, or a list item `- name: value`), JSON
+// `name: value` (indented, or a list item `- name: value`), a typed
+// constant `NAME: &str = "value"` / `token: string = "value"`, JSON
 // `"name": "value",`, TOML/INI `name = "value"`, `--name value`,
 // `--name=value`, `-p value`, `-pvalue`, a header `Name: value` (also inside a quoted
 // argument, or after `curl -v`'s "> " and "< "), `key=value;` or `key=value&`
@@ -51,5 +52,12 @@ std::vector<Assignment> assignmentsIn(const icu::UnicodeString& line);
 std::optional<std::pair<int32_t, int32_t>> entryNameIn(const icu::UnicodeString& above);
 // Whether the assignment is such an entry's value: one named "value".
 bool isEntryValue(const icu::UnicodeString& line, const Assignment& assignment);
+
+// A block that names what its entries hold, its name a label on the row
+// that opens it: HCL's `variable "db_password" {` (the last label before
+// "{"). Nothing for any other line.
+std::optional<std::pair<int32_t, int32_t>> blockLabelIn(const icu::UnicodeString& line);
+// Whether the assignment gives such a block's value: one named "default" or "value".
+bool isBlockValue(const icu::UnicodeString& line, const Assignment& assignment);
 
 } // namespace glimra::privacy

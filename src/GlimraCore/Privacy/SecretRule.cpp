@@ -65,7 +65,8 @@ constexpr auto kDescribingParts = std::to_array<std::string_view>(
      "timeout", "interval", "expiry",    "expires",  "at",     "date",     "time",    "version", "ver",     "url",
      "uri",     "endpoint", "host",      "domain",   "port",   "path",     "file",    "dir",     "region",  "mode",
      "format",  "alg",      "algorithm", "header",   "prefix", "suffix",   "column",  "flag",    "enabled", "sha",
-     "md",      "hash",     "digest",    "checksum", "commit", "revision", "rev",     "etag",    "build"});
+     "md",      "hash",     "digest",    "checksum", "commit", "revision", "rev",     "etag",    "build",   "server",
+     "issuer",  "audience", "realm",     "address",  "addr",   "redirect", "callback"});
 
 // Options that carry a password, by the command that reads them: the same
 // letter is a port or a database elsewhere ("redis-cli -p 6379", "mysql -p

@@ -26,7 +26,7 @@ enum class NameKind {
                 // "OTP_SENDER_CRED", "ZENDESK_TOK", "grafanaHmac", a query's "code"),
                 // or such a part comes before a last part that
                 // says nothing ("API_KEY_PROD", "SECRET_BACKEND")
-    describes,  // what the value is ("SSH_KEY_TYPE", "TOKEN_ENDPOINT", "GIT_SHA", "KEY_ID")
+    describes,  // what the value is ("SSH_KEY_TYPE", "TOKEN_ENDPOINT", "GIT_SHA", "KEY_ID", "AuthServer")
     plain,      // nothing of the kind ("NEWSLETTER_PROVIDER", "PORT")
 };
 inline constexpr int kNameKindCount = 5;

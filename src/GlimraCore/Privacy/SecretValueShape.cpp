@@ -502,7 +502,9 @@ bool isPlainLink(const icu::UnicodeString& value) {
             if (isSpace(c)) return false;
             if (!u_strchr(u"/?&=#:@,;", c)) continue;
         }
-        const icu::UnicodeString part = value.tempSubStringBetween(start, i);
+        // A character recognition could not name stands for a letter of a word ("auth.nam\uFFFDle.org").
+        icu::UnicodeString part = value.tempSubStringBetween(start, i);
+        part.findAndReplace(icu::UnicodeString(u'\uFFFD'), icu::UnicodeString(u'e'));
         start = i + 1;
         if (part.isEmpty() || part == icu::UnicodeString(u"~") || part == icu::UnicodeString(u".") ||
             part == icu::UnicodeString(u".."))

@@ -158,6 +158,12 @@ bool hasMailHint(const icu::UnicodeString& text, int32_t start, int32_t end) {
 std::optional<int32_t> atSignStandIn(const icu::UnicodeString& text, int32_t start, int32_t end) {
     static const auto local = compile(kLocalPartExpression);
     static const auto domain = compile(kDomainExpression);
+    // A word that names a value ("quarkus.c\uFFFDart.version: v1.0.3", "a.b\u00dfc.de=1") is no address.
+    int32_t after = end;
+    while (after < text.length() && text.charAt(after) == u' ') ++after;
+    if (after < text.length() && (text.charAt(after) == u'=' || text.charAt(after) == u':') &&
+        (after + 1 == text.length() || text.charAt(after + 1) != u'/'))
+        return std::nullopt;
     // Trailing full stops belong to the sentence.
     while (end > start && text.charAt(end - 1) == u'.') --end;
     const icu::UnicodeString word(text, start, end - start);
@@ -361,6 +367,27 @@ LineView digitView(const icu::UnicodeString& line) {
         int32_t end = i;
         int digits = 0;
         std::vector<int32_t> standIns;
+        // After a "+" the run is a phone's: any letter between its digits, or
+        // alone in brackets ("+49 (M)1554 5M15794"), stands for a digit.
+        const bool international = i > 0 && line.charAt(i - 1) == u'+';
+        auto standIn = [&](UChar c) -> std::optional<char16_t> {
+            if (const auto digit = digitFor(c)) return digit;
+            if (international && c < 0x80 && u_isalpha(c)) return u'0';
+            return std::nullopt;
+        };
+        // And a bracket read as a brace or a square one ("+49 {0)1554 …").
+        auto bracketFor = [&](UChar c) -> std::optional<char16_t> {
+            if (!international) return std::nullopt;
+            if (c == u'{' || c == u'[') return u'(';
+            if (c == u'}' || c == u']') return u')';
+            return std::nullopt;
+        };
+        auto groupSign = [&](UChar c) { return containsChar(kDigitGroupSigns, c) || bracketFor(c).has_value(); };
+        auto bracketed = [&](int32_t at) {
+            return international && at > 0 && at + 1 < n && u_strchr(u"({[", line.charAt(at - 1)) &&
+                   u_strchr(u")}]", line.charAt(at + 1));
+        };
+        std::vector<int32_t> brackets;
         // A stand-in that starts the number, after a sign or the line's start.
         if (i > 0 && (digitFor(line.charAt(i - 1)) || line.charAt(i - 1) == kLeadingZeroStandIn) &&
             (i == 1 || !(u_isalnum(line.charAt(i - 2)) || line.charAt(i - 2) == u'@')))
@@ -369,14 +396,16 @@ LineView digitView(const icu::UnicodeString& line) {
             const UChar c = line.charAt(end);
             if (isAsciiDigit(c)) {
                 ++digits;
-            } else if (digitFor(c) &&
-                       (isAsciiDigit(line.charAt(end - 1)) || (end + 1 < n && isAsciiDigit(line.charAt(end + 1))))) {
+            } else if (standIn(c) && (isAsciiDigit(line.charAt(end - 1)) ||
+                                      (end + 1 < n && isAsciiDigit(line.charAt(end + 1))) || bracketed(end))) {
                 standIns.push_back(end);
-            } else if (!(containsChar(kDigitGroupSigns, c) && end + 1 < n &&
-                         (isAsciiDigit(line.charAt(end + 1)) || containsChar(kDigitGroupSigns, line.charAt(end + 1)) ||
-                          (digitFor(line.charAt(end + 1)) && end + 2 < n && isAsciiDigit(line.charAt(end + 2)))))) {
+            } else if (!(groupSign(c) && end + 1 < n &&
+                         (isAsciiDigit(line.charAt(end + 1)) || groupSign(line.charAt(end + 1)) ||
+                          (standIn(line.charAt(end + 1)) && end + 2 < n &&
+                           (isAsciiDigit(line.charAt(end + 2)) || bracketed(end + 1)))))) {
                 break;
             }
+            if (bracketFor(c)) brackets.push_back(end);
             ++end;
         }
         // A stand-in that ends the run is a letter after a number ("12s").
@@ -385,10 +414,13 @@ LineView digitView(const icu::UnicodeString& line) {
             --end;
         }
         const bool digitsEnough = digits + static_cast<int>(standIns.size()) >= kMinDigitsAroundStandIns;
+        if (digits >= kMinDigitsAroundStandIns)
+            for (const int32_t at : brackets)
+                if (at < end) view.text.setCharAt(at, *bracketFor(line.charAt(at)));
         if (!standIns.empty() && digits >= kMinDigitsAroundStandIns &&
             static_cast<int>(standIns.size()) <= kMaxDigitStandIns)
             for (const int32_t at : standIns)
-                view.text.setCharAt(at, line.charAt(at) == kLeadingZeroStandIn ? u'0' : *digitFor(line.charAt(at)));
+                view.text.setCharAt(at, line.charAt(at) == kLeadingZeroStandIn ? u'0' : *standIn(line.charAt(at)));
         // A phone's "+" read as "*" after its label ("phone: *49 1538 …").
         if (digitsEnough && i > 0 && line.charAt(i - 1) == u'*' && followsPhoneLabel(line, i - 1))
             view.text.setCharAt(i - 1, u'+');

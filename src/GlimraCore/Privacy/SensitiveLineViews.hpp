@@ -43,7 +43,8 @@ LineView tokenView(const icu::UnicodeString& line);
 // the parts of an address read as "@": "©", "®", "(@", "@)" anywhere; "&",
 // "Q" or "G" in a word that is an address but for it; a "d" only where the
 // line names mail or the address holds a "+" or "_", an "e" only where the
-// line names mail.
+// line names mail; never in a word a ":" or "=" follows, which names a value
+// ("quarkus.c\uFFFDart.version: v1.0.3").
 LineView withLookalikesRepaired(const LineView& view);
 
 // The line with the letters and signs recognition reads for a digit put
@@ -51,7 +52,9 @@ LineView withLookalikesRepaired(const LineView& view);
 // digits and the signs between a phone's or a card's groups; only in a run
 // that holds at least 8 digits read as digits and at most 2 such stand-ins,
 // each next to a digit; the first digit after a sign may also be read as
-// "@" (",@7661 199809,").
+// "@" (",@7661 199809,"). After a "+" any letter stands for a digit there,
+// also alone in brackets, and a brace or square bracket for a round one
+// ("+49 {M)1554 5M15794").
 LineView digitView(const icu::UnicodeString& line);
 
 // Whether the word [start, end) of a line starts a new argument whatever

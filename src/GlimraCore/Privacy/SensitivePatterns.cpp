@@ -118,14 +118,21 @@ constexpr const char* kTcknCandidateExpression = R"((?<![\dA-Za-z])[1-9]\d{10}(?
 // national shapes would take IPv4 addresses and dates for phones. A national
 // number may be a CSV field (",07661 199809,"), but not after a digit and
 // a "," (a thousands separator); a field's number is followed by the next
-// field whatever it starts with (",07661 199809,2023-10-17").
+// field whatever it starts with (",07661 199809,2023-10-17"). An
+// international number whose "+" recognition could not name
+// ("\uFFFD358 40 338 5327"), or after a phone's label with its "+" lost or
+// read as a digit ("tel. 4358 40 338 5327"): digits in groups apart by a
+// space, "-" or "_" (no dots, as an address or a version has).
 constexpr const char* kPhoneExpression =
     R"((?<![\dA-Za-z])(?:\+\d{1,3}[\s\-_]?)?(?:\(?0?\d{3}\)?[\s\-_]?)\d{3}[\s\-_]?\d{2}[\s\-_]?\d{2})"
     R"((?![\dA-Za-z]))"
     R"(|(?<![\dA-Za-z+])\+\d[\d \-_.()]*\d(?![\dA-Za-z]|[.,:/]\d))"
     R"(|(?<![\dA-Za-z+.:/\-]|\d,)(?:\(0?\d{1,4}\)|0\d{1,4})(?:[ \-_]\d{2,8}){1,4}(?![\dA-Za-z]|[.,:/]\d))"
     R"(|(?<=[^\d],["']?)(?:\(0?\d{1,4}\)|0\d{1,4})(?:[ \-_]\d{2,8}){1,4}(?=["']?,))"
-    R"(|(?<![\dA-Za-z+.])\d{3}\.\d{3}\.\d{4}(?![\dA-Za-z]|\.\d))";
+    R"(|(?<![\dA-Za-z+.])\d{3}\.\d{3}\.\d{4}(?![\dA-Za-z]|\.\d))"
+    R"(|(?<![\dA-Za-z+])\x{FFFD}\d{1,3}(?:[ \-_]\d{2,4}){2,5}(?![\dA-Za-z]|[.,:/]\d))"
+    R"(|(?<=(?<![A-Za-z])(?i:phone|tel|mobile|cell|fax|sms)\.?:?[ _]{1,3}))"
+    R"(\d{1,4}(?:[ \-_]\d{2,4}){2,5}(?![\dA-Za-z]|[.,:/]\d))";
 
 // An address whose last part is 0 followed by a prefix length is a network
 // ("10.174.0.0/8"), not a host's address; a host's address with its prefix

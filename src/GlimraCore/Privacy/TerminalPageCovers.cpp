@@ -10,6 +10,8 @@
 #include <unicode/uchar.h>
 #include <unicode/ustring.h>
 
+#include "GlimraCore/Privacy/AssignmentSyntax.hpp"
+#include "GlimraCore/Privacy/SecretRule.hpp"
 #include "GlimraCore/Privacy/SensitivePatterns.hpp"
 
 namespace glimra::privacy {
@@ -34,6 +36,8 @@ constexpr int kMinKeyBodyColumns = 16;
 // value wrapped over rows goes on from a row as long).
 constexpr int kMinUnreadKeyRows = 3;
 constexpr int kMinUnreadKeyColumns = 40;
+// A block's value ("default = …") lies at most this many rows below its label.
+constexpr int kMaxBlockRows = 12;
 // Just inside the pixel edges, so rounding back to pixels can't reach past them.
 constexpr double kPixelEdgeInset = 0.001;
 // A cover's outline is drawn on the pixels just outside it.
@@ -220,8 +224,18 @@ public:
             while (start < end && !grid_.inked(row, start)) ++start;
             return std::pair<int, int>{start, grid_.tokenAt(row, end)->second};
         }
+        // A value of a fixed shape starts at a cell read as its own character:
+        // a box read a little wide takes no label's ":" before an address.
+        auto startsShape = [&](int c) {
+            if (!isFixedShape(category)) return true;
+            const auto it = read_.find({row, c});
+            if (it == read_.end()) return true;
+            if (category == SensitiveDataCategory::phoneNumber)
+                return (it->second >= u'0' && it->second <= u'9') || it->second == u'+' || it->second == u'(';
+            return continuesShape(category, it->second);
+        };
         int start = first;
-        while (start < end && !valueCell(start)) ++start;
+        while (start < end && (!valueCell(start) || !startsShape(start))) ++start;
         // A box that reaches only the first cell of the next word ("t (fetch)"
         // after a wrapped link's "…web.gi") ends before that word.
         int run = end;
@@ -286,6 +300,28 @@ public:
         while (nameCell(row + 1, rest)) ++rest;
         if (rest == 0 || !readAs(row + 1, rest, u"=")) return std::nullopt;
         return sign - 1;
+    }
+
+    const std::vector<icu::UnicodeString>& textsOf(int row) const {
+        static const std::vector<icu::UnicodeString> none;
+        const auto it = texts_.find(row);
+        return it == texts_.end() ? none : it->second;
+    }
+
+    // The cells of the value after the row's first "=" or ":" read on a
+    // cell, its quotes left out; nothing when no such sign was read.
+    std::optional<std::pair<int, int>> valueAfterSign(int row) const {
+        int sign = -1;
+        for (int c = 0; c < grid_.columns() && sign < 0; ++c)
+            if (readAs(row, c, u"=:")) sign = c;
+        if (sign < 0) return std::nullopt;
+        const auto tokens = grid_.tokens(row);
+        const auto first = std::find_if(tokens.begin(), tokens.end(), [&](const auto& t) { return t.first > sign; });
+        if (first == tokens.end()) return std::nullopt;
+        int start = first->first, end = tokens.back().second;
+        while (start < end && readAs(row, start, u"\"'")) ++start;
+        while (end > start && readAs(row, end, u"\"',;")) --end;
+        return std::pair<int, int>{start, end};
     }
 
     // The cells a box (pixels) lies on: its right edge may reach a little into the next cell.
@@ -380,6 +416,31 @@ std::vector<SensitiveFinding> placeOnGrid(const TerminalGrid& grid, const PageIn
                           placer.rect(row + 1, next->first, next->second)});
         if (placer.reachesLastColumn(next->second)) rowEnds.push_back({row + 1, 0, category, quote});
     }
+
+    // A block's value under the name its label gives on a row above
+    // (`variable "db_password" {` … `default = "…"`), as the rule table judges it.
+    for (int row = 0; row < grid.rows(); ++row)
+        for (const auto& text : placer.textsOf(row)) {
+            const auto label = blockLabelIn(text);
+            if (!label) continue;
+            const NameKind kind = nameKind(text.tempSubStringBetween(label->first, label->second));
+            if (kind == NameKind::plain || kind == NameKind::describes) continue;
+            for (int entry = row + 1; entry < grid.rows() && entry - row <= kMaxBlockRows; ++entry) {
+                bool closed = false;
+                for (const auto& line : placer.textsOf(entry)) {
+                    closed = closed || icu::UnicodeString(line).trim().startsWith(icu::UnicodeString(u"}"));
+                    const auto a = assignmentIn(line);
+                    if (!a || !isBlockValue(line, *a) ||
+                        !secretPartOf(kind, line.tempSubStringBetween(a->valueStart, a->valueEnd)))
+                        continue;
+                    if (const auto cells = placer.valueAfterSign(entry))
+                        placed.push_back({QUuid::createUuid(), SensitiveDataCategory::secretAssignment,
+                                          std::string(kHiddenPreview),
+                                          placer.rect(entry, cells->first, cells->second)});
+                }
+                if (closed) break;
+            }
+        }
 
     // A private key's body: the rows after its BEGIN line that are one run
     // of ink from the left margin, as long as the first (the last may be

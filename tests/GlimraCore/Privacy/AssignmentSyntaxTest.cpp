@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "GlimraCore/Privacy/AssignmentSyntax.hpp"
+#include "GlimraCore/Privacy/SecretValueShape.hpp"
 
 using namespace glimra::privacy;
 
@@ -126,6 +127,15 @@ TEST(AssignmentSyntax, FindsNameAndValueInEverySyntax) {
         {"RABBIT TOKEN- SK98cce", "RABBIT TOKEN=SK98cce"},
         {"Environment-\"NETLIFY_KEY-818b0a32\"", "NETLIFY_KEY=818b0a32"},
         {"callback?page=7\uFFFDsig=d45e955d\uFFFDformat=json", "page=7 | sig=d45e955d | format=json"},
+        // Typed constants: a type between the name's ":" and the "=".
+        {"pub const NIMBUS_SESSION_COOKIE: &str = \"2eb78fae\";", "pub const NIMBUS_SESSION_COOKIE=2eb78fae"},
+        {"    static API_KEY: &'static str = \"q7Rt\";", "static API_KEY=q7Rt"},
+        {"const token: string = \"x9Kq\"; let n: number = 3;", "const token=x9Kq"},
+        {"val dbPassword: String = \"tiger*T2050\"", "val dbPassword=tiger*T2050"},
+        {"Cookie: session=Qk7xR2mN; theme=dark", "session=Qk7xR2mN | theme=dark"},
+        // The "=" after a name in capitals read as "z".
+        {"--env \"OBJECT_IDzd8a755d816efb063ef492ce1\"", "OBJECT_ID=d8a755d816efb063ef492ce1"},
+        {"quiz=easy", "quiz=easy"},
         // A comment after an unquoted value.
         {"CONTENTFUL_COOKIE=b42ad47a  # ask ops", "CONTENTFUL_COOKIE=b42ad47a"},
         // After a line-number gutter: `bat`, `less -N`, `cat -n` and `nl`.
@@ -141,6 +151,25 @@ TEST(AssignmentSyntax, FindsNameAndValueInEverySyntax) {
         {"  \"data\": {", ""},
     };
     for (const auto& c : cases) EXPECT_EQ(assignments(c.line), c.expected) << c.line;
+}
+
+TEST(AssignmentSyntax, FindsTheLabelOfABlockThatNamesItsValue) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"variable \"db_password\" {", "db_password"},
+        {"resource \"vault_generic_secret\" \"api_token\" {", "api_token"},
+        {"variable \u201cdb_password\u201d {", "db_password"},
+        {"provider \"pagerduty\" {", "pagerduty"},
+        {"variable \"db_password\" { default = \"x\" }", ""},
+        {"if (x) {", ""},
+        {"  \"data\": {", ""},
+    };
+    for (const auto& [line, label] : cases) {
+        const icu::UnicodeString text = u(line);
+        const auto range = blockLabelIn(text);
+        EXPECT_EQ(range ? glimra::privacy::lowerAscii(text.tempSubStringBetween(range->first, range->second)) : "",
+                  label)
+            << line;
+    }
 }
 
 TEST(AssignmentSyntax, ReadsTheAssignmentALineStartsWith) {

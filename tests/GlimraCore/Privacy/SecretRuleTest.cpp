@@ -54,6 +54,9 @@ TEST(SecretRule, ReadsWhatANameSaysOfItsValue) {
         {"CHECKSUM_SHA256", NameKind::describes},
         {"IMAGE_DIGEST_SHORT", NameKind::describes},
         {"PASSWORD_MIN_LENGTH", NameKind::describes},
+        {"AuthServer", NameKind::describes},
+        {"OAUTH_ISSUER", NameKind::describes},
+        {"SESSION_COOKIE_AUDIENCE", NameKind::describes},
         {"MAX_TOKENS", NameKind::plain},
         {"TOKENIZER", NameKind::plain},
         {"SECRETARY", NameKind::plain},
@@ -156,6 +159,8 @@ TEST(SecretRule, KeepsHarmlessValuesUnderEveryName) {
     for (const char* name : names)
         for (const char* value : values)
             EXPECT_FALSE(isSecretValue(nameKind(u(name)), u(value))) << name << "=" << value;
+    // A server's link is none however recognition reads it.
+    EXPECT_FALSE(isSecretValue(nameKind(u("AuthServer")), u("https:/ /auth.example.org")));
     // A word is a secret only under a password's or a secret's name.
     const std::pair<const char*, bool> words[] = {
         {"DB_PASSWORD", true},     {"CLIENT_SECRET", true},   {"API_TOKEN", false},

@@ -147,6 +147,8 @@ TEST(SecretValueShape, TellsEachValueByItsShape) {
         {"https://sso.example/oauth2/token", ValueClass::link},
         {"http://localhost:8080/", ValueClass::link},
         {"~/.ssh/id_ed25519", ValueClass::link},
+        // A letter recognition could not name in a word of a link.
+        {"https://auth.nan\uFFFDlie.org", ValueClass::link},
         // A link with a random part is none.
         {"https://example.com/hooks/Qk7xR2mN9pL4vT8sW3yZ", ValueClass::random},
         {"bert-base-uncased", ValueClass::word},

@@ -397,6 +397,8 @@ TEST(SmartPrivacyDetection, CoversAValueByItsShapeInEverySyntax) {
         {"$ mysql -u root -p ", "Qk7xR2mN9pL4vT8sW3yZa1Bc", " app"},
         // A password written on its option, or before a command.
         {"$ mysql -h db.internal -u root -p", "Winter!X123", " shop"},
+        // A camelCase name ending in a password's part.
+        {"$ docker run -d --name tundra --env dataPwd=", "orange@A1159", " -e LOG_LEVEL=debug"},
         {"$ PGPASSWORD=", "Winter!X123", " psql -h db.internal -U app ledger"},
         // Vendor prefixes under a name that says nothing.
         {"MAILER_RELAY=", "key-8ade96cb3f1c2e9a7b4d5c6e8f0a1b2c", ""},
@@ -563,8 +565,15 @@ TEST(SmartPrivacyDetection, CoversAHexCredentialOnlyUnderANameThatAuthenticates)
         {"NETLIFY_KEY=", "818b0a3267487a3c77€e4e00d912dc74", ""},
         {"SMS_GATEWAY_AUTH=", "818b0a3267487a3c77ee4e00d9®2dc74", ""},
         {"$ curl -s \"https://hooks.partner.example.net/callback?page=7\uFFFDsig=", hex + "63d5ef12", "\uFFFDf"},
+        // A typed constant: the type between its name's ":" and the "=".
+        {"pub const NIMBUS_ALGOLIA_SESSION_COOKIE: &str = \"", hex + "c4798389", "\";"},
+        {"const stripeAuthToken: string = \"", hex, "\";"},
         // A digest, a revision, a name that says what it is, or no name.
         {"GIT_SHA=" + hex, "", ""},
+        {"pub const BUILD_SHA: &str = \"" + hex + "\";", "", ""},
+        // An "=" read as "z" after a name in capitals.
+        {"dozlB7s1WV8vRbEi --env \"OBJECT_IDz" + hex + "\" -p 3000:8080", "", ""},
+        {"  \"private_key_id\": \"" + hex + "\",", "", ""},
         {"  \"image_digest\": \"" + hex + "\",", "", ""},
         {"last-commit: " + hex, "", ""},
         {"SSH_KEY_TYPE=" + hex, "", ""},
@@ -621,6 +630,14 @@ TEST(SmartPrivacyDetection, FindsPhonesInEveryCountrysGrouping) {
         {"phone: ", "(76) 96776-9\u00ae74", ""},
         {"Phone: ", "+47 4l2 88 653", ""},
         {"  'oncall_phone': '", "+48 685-B49-179", "',"},
+        // A trunk "0" in brackets and digits read as letters after a "+"; a
+        // "+" recognition could not name, or lost after a phone's label.
+        {"on-call: ines  phone: ", "+49 (M)1554 5M15794", ""},
+        {"phone: ", "+49 {0)1554 5015794", ""},
+        {"contact: li, tel. ", "\uFFFD358 40 338 5327", ""},
+        {"", "\uFFFD358 40 338 5327", ""},
+        {"contact: li, tel. ", "4358 40 338 5327", ""},
+        {"Phone: ", "358 40 338 5327", ""},
         // A "+" read as "*" after a phone's label.
         {"# owner: priya  phone: ", "*49 1538 8726255", ""},
         {"ONCALL_PHONE=", "*48 685 849 179", ""},
@@ -660,6 +677,11 @@ TEST(SmartPrivacyDetection, FindsPhonesInEveryCountrysGrouping) {
         "sizes 1,024 2048 4096",
         "sizes 1,024 2048 4096,12",
         "mail ana@0532 123 45 67x",
+        "\uFFFD192.168.100.200",
+        "\uFFFD2024 10 17",
+        "hotel 4358 40 338 5327",
+        "ports: 8080 9090 3000 5432",
+        "+1.4.2 build 8a7b",
     };
     for (const char* text : others) {
         const auto categories = categoriesOf(scan({line(text)}));
@@ -686,6 +708,10 @@ TEST(SmartPrivacyDetection, LeavesHarmlessValuesAndCommandsAlone) {
         {"  secret-scanning: 'enabled'", "", ""},
         {"  api-key-docs: 'https://auth.example.org/docs/api-keys'", "", ""},
         {"  - auth_mode: oauth2", "", ""},
+        // A server's link, as recognition reads it; a version's name with a
+        // letter it could not name (no address).
+        {"AuthServer = \"https://auth.nan\uFFFDlie.org\"", "", ""},
+        {"quarkus.c\uFFFDart.version: v1.0.\uFFFD", "", ""},
         // Shell prompts and commands.
         {"user@build-01:~/app$ git push origin main", "", ""},
         {"$ git remote -v", "", ""},

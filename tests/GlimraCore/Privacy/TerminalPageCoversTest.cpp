@@ -708,6 +708,63 @@ TEST(TerminalPageCovers, TheOutlineOfACoverStaysOffTheGroundOfTheRowsAroundIt) {
 // A finding on a row whose ink the grid does not see (a blank row, or one on
 // a ground of its own taken for a bar), its box reaching into the next row:
 // it is covered on the cells of its own row only.
+// A block's value is judged under the label on the row that opens it.
+TEST(TerminalPageCovers, ABlocksValueIsCoveredUnderItsLabelsName) {
+    const std::vector<std::string> rows{"$ cat main.tf",
+                                        "variable \"db_password\" {",
+                                        "  type      = string",
+                                        "  default   = \"tiger*T2050\"",
+                                        "  sensitive = true",
+                                        "}",
+                                        "variable \"region\" {",
+                                        "  default   = \"eu-west-1\"",
+                                        "}"};
+    const CoverCase c{"an HCL variable's default",
+                      rows,
+                      {},
+                      {{3, 15, 25}},
+                      {{1, 0, 24}, {2, 0, 19}, {3, 0, 13}, {4, 0, 17}, {6, 0, 18}, {7, 0, 25}}};
+    expectCoversOnTheSecret(c);
+}
+
+// A box read a cell or so wide (an address read again on its own) takes
+// none of the label before the item: an address or a phone starts at its
+// own first character.
+TEST(TerminalPageCovers, AValueOfAFixedShapeStartsAtItsOwnCharacters) {
+    const std::string contact = "contact: li.rossi@corp.example.net, tel. +358 40 338 5327";
+    const std::vector<std::string> rows{"$ cat CONTACTS", contact, "$ cat OWNERS"};
+    const QPoint origin(kLeft, kTop);
+    const QImage page = drawTerminal(rows, origin);
+    std::vector<VeskOCRLine> lines;
+    for (int row = 0; row < int(rows.size()); ++row)
+        lines.push_back(terminal_page::readRow(page, row, rows[std::size_t(row)], origin));
+    const VeskOCRResult read(std::move(lines));
+    const PageInk ink(page);
+    const auto grid = TerminalGrid::find(ink, read);
+    ASSERT_TRUE(grid);
+    struct Case {
+        SensitiveDataCategory category;
+        std::string item, before;
+    };
+    const Case cases[] = {
+        {SensitiveDataCategory::email, "li.rossi@corp.example.net", "contact:"},
+        {SensitiveDataCategory::phoneNumber, "+358 40 338 5327", "tel."},
+    };
+    const double w = page.width(), h = page.height();
+    for (const auto& c : cases) {
+        const int first = int(contact.find(c.item)), last = first + int(c.item.size()) - 1;
+        // The box reaches into the label's last cell.
+        const QRect box = cellPixels({1, first - 2, last}, origin).adjusted(kCell.width() / 2, 0, 0, 0);
+        const SensitiveFinding wide{QUuid::createUuid(), c.category, "••••",
+                                    GlimraRect{box.left() / w, box.top() / h, box.width() / w, box.height() / h}};
+        PrivacyRedactionReport report;
+        report.findings = placeOnGrid(*grid, ink, read, {wide});
+        const int label = int(contact.find(c.before));
+        EXPECT_TRUE(everyCellCovered(report, page, {1, first, last}, origin)) << c.item;
+        EXPECT_EQ(coveredInk(report, page, {1, label, label + int(c.before.size()) - 1}, origin), 0) << c.item;
+    }
+}
+
 TEST(TerminalPageCovers, AFindingOnARowWithoutInkStaysOnItsRow) {
     const std::vector<std::string> rows{"LOG_LEVEL=debug", "REGION=eu-west-1", "", "$ cat OWNERS", "LOG_FORMAT=json"};
     const QPoint origin(kLeft, kTop);
