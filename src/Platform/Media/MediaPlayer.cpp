@@ -67,6 +67,10 @@ struct MediaPlayer::Impl {
     // the anchor to what is being heard, so the sound leads.
     double anchorMedia = 0;
     Clock::time_point anchorTime = Clock::now();
+    // Set by play and by a seek while playing: the clock stands until the
+    // next frame is ready to show, so a decoder that opens or seeks late
+    // starts the picture late instead of skipping it.
+    bool awaitingFrame = false;
     bool audioClockValid = false;
     bool audioFailed = false;
 
@@ -108,7 +112,7 @@ struct MediaPlayer::Impl {
 
     double positionLocked(Clock::time_point now) const {
         double position = anchorMedia;
-        if (playing) position += seconds(now - anchorTime) * rate;
+        if (playing && !awaitingFrame) position += seconds(now - anchorTime) * rate;
         return std::clamp(position, 0.0, std::max(info.durationSeconds, 0.0));
     }
     // False while a player without paused frames is paused: nothing is
@@ -120,6 +124,13 @@ struct MediaPlayer::Impl {
     // The next decoded frame is on screen already by the clock.
     bool successorDue() const {
         return !decoded.empty() && decoded.front().frame.timeSeconds() <= positionLocked(Clock::now());
+    }
+    // No frame is left to show: the file ended or could not be opened.
+    bool drained() const { return decodedToEnd && decoded.empty() && composing == 0 && composed.empty(); }
+    void startClock() {
+        awaitingFrame = false;
+        anchorTime = Clock::now();
+        wake.notify_all();
     }
 
     void runDecode();
@@ -279,8 +290,14 @@ void MediaPlayer::Impl::runComposeWorker() {
 void MediaPlayer::Impl::runPresenter() {
     std::unique_lock lock(mutex);
     while (true) {
-        wake.wait(lock, [&] { return quitting || composed.contains(nextShownNumber); });
+        wake.wait(lock, [&] {
+            return quitting || composed.contains(nextShownNumber) || (playing && awaitingFrame && drained());
+        });
         if (quitting) return;
+        if (!composed.contains(nextShownNumber)) {
+            startClock();
+            continue;
+        }
         const std::uint64_t epoch = seekEpoch;
         const std::uint64_t number = nextShownNumber;
         Composed& frame = composed.at(number);
@@ -291,11 +308,15 @@ void MediaPlayer::Impl::runPresenter() {
             continue;
         }
         const double time = frame.time;
+        if (playing && awaitingFrame) startClock();
         if (prerollNumber != number) {
             // Its turn; a pause keeps it for later, a seek drops it.
-            while (!quitting && epoch == seekEpoch && playing && positionLocked(Clock::now()) < time) {
-                const double wait = std::min((time - positionLocked(Clock::now())) / rate, 0.05);
-                wake.wait_for(lock, std::chrono::duration<double>(wait));
+            while (!quitting && epoch == seekEpoch && playing) {
+                // A play while this frame waited holds the clock: it is ready.
+                if (awaitingFrame) startClock();
+                const double ahead = time - positionLocked(Clock::now());
+                if (ahead <= 0) break;
+                wake.wait_for(lock, std::chrono::duration<double>(std::min(ahead / rate, 0.05)));
             }
             if (quitting) return;
             if (epoch != seekEpoch) continue;
@@ -327,7 +348,8 @@ void MediaPlayer::Impl::runAudio() {
     std::uint64_t seenEpoch = 0;
     std::unique_lock lock(mutex);
     while (true) {
-        wake.wait(lock, [&] { return quitting || (playing && audioEpoch != seenEpoch && !audioFailed); });
+        wake.wait(lock,
+                  [&] { return quitting || (playing && !awaitingFrame && audioEpoch != seenEpoch && !audioFailed); });
         if (quitting) return;
         seenEpoch = audioEpoch;
         const double start = anchorMedia;
@@ -455,6 +477,7 @@ void MediaPlayer::play(double rate) {
         impl_->anchorTime = now;
         impl_->rate = std::clamp(std::isfinite(rate) ? rate : 1.0, kMinRate, kMaxRate);
         impl_->playing = true;
+        impl_->awaitingFrame = true;
         impl_->audioClockValid = false;
         ++impl_->audioEpoch;
         impl_->wake.notify_all();
@@ -467,6 +490,7 @@ void MediaPlayer::pause() {
     std::lock_guard lock(impl_->mutex);
     impl_->anchorMedia = impl_->positionLocked(Clock::now());
     impl_->playing = false;
+    impl_->awaitingFrame = false;
     impl_->audioClockValid = false;
     ++impl_->audioEpoch;
     impl_->wake.notify_all();
@@ -482,8 +506,11 @@ void MediaPlayer::seek(double target, bool exact) {
     ++impl_->seekEpoch;
     ++impl_->audioEpoch;
     impl_->audioClockValid = false;
+    impl_->awaitingFrame = impl_->playing;
     impl_->decoded.clear();
     impl_->nextDecodedNumber = 0;
+    // Until the decoder has sought, only a file it could not open is known to end.
+    impl_->decodedToEnd = impl_->openFailed;
     impl_->composed.clear();
     impl_->nextShownNumber = 0;
     impl_->prerollNumber.reset();

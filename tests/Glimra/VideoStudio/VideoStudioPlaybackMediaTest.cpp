@@ -147,7 +147,12 @@ TEST_F(VideoStudioPlaybackTest, StopsAtTheTrimEndAndReturnsToTheTrimStart) {
     EXPECT_LT(playheads.back(), kTrimEnd + 0.3);
     const double stoppedAt = viewModel->videoPlayer()->currentTime();
     EXPECT_NEAR(stoppedAt, playheads.back(), 0.1) << "the player is paused where it stopped";
-    EXPECT_GE(painted.frames.size(), 5u);
+    // Which side fell behind: the player's frames or the stage's painting.
+    auto* media = dynamic_cast<MediaVideoPlayer*>(viewModel->videoPlayer().get());
+    ASSERT_NE(media, nullptr);
+    const auto statistics = media->player().statistics();
+    EXPECT_GE(painted.frames.size(), 5u) << "the player presented " << statistics.presented << " frames, dropped "
+                                         << statistics.dropped << "; " << playheads.size() << " ticks came";
 
     EXPECT_DOUBLE_EQ(viewModel->playheadTime(), kTrimStart);
     EXPECT_EQ(page->stage()->content(), StageContent::stillFrame);

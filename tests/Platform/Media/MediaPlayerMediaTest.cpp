@@ -2,8 +2,12 @@
 // their grey level (frame n of 10 fps has luma 16 + 3n): the clock, the speed, the
 // frames shown against the clock, exact seeks and the per-frame hook.
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <functional>
+#include <thread>
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -138,8 +142,7 @@ TEST_F(MediaPlayerTest, WithoutPausedFramesAPausedPlayerHoldsNoDecoderAndPlaysOn
     player.seek(2.0, true);
     player.play(1);
     ASSERT_TRUE(pumpUntil([&] { return shown.size() >= 3; }, 30));
-    // (A loaded machine may open the file late and skip a frame or two.)
-    EXPECT_GE(shown.front().number, 20);
+    EXPECT_EQ(shown.front().number, 20);
     EXPECT_GT(VideoReader::openCount(), before);
 
     player.pause();
@@ -153,6 +156,66 @@ TEST_F(MediaPlayerTest, WithoutPausedFramesAPausedPlayerHoldsNoDecoderAndPlaysOn
     // On from where it stood, not from the start or the sought frame.
     EXPECT_GE(shown.front().time, pausedAt - 1e-6);
     for (const auto& frame : shown) EXPECT_EQ(frame.number, std::lround(frame.time * kFps)) << frame.time;
+}
+
+// A frame that comes late (a decoder opening or seeking slowly on a busy
+// machine): the clock stands until it is ready, so the picture starts at the
+// frame sought instead of skipping ahead of it.
+TEST_F(MediaPlayerTest, TheClockWaitsForTheFirstFrameAfterAPlayOrASeek) {
+    using namespace std::chrono_literals;
+    constexpr double kSought = 2.0;
+    struct Shown {
+        double time;
+        int number;
+    };
+    struct Case {
+        const char* name;
+        std::function<void(MediaPlayer&, const std::vector<Shown>&)> start;
+    };
+    const Case cases[] = {
+        {"play after a seek",
+         [](MediaPlayer& player, const std::vector<Shown>&) {
+             player.seek(kSought, true);
+             player.play(1);
+         }},
+        {"seek while playing",
+         [](MediaPlayer& player, const std::vector<Shown>& shown) {
+             player.play(1);
+             ASSERT_TRUE(pumpUntil([&] { return !shown.empty(); }, 30));
+             player.seek(kSought, true);
+         }},
+    };
+    for (const Case& c : cases) {
+        std::atomic<bool> open = false;
+        MediaPlayer::Options options;
+        options.playAudio = false;
+        options.pausedFrames = false;
+        MediaPlayer player(clip("silent.mp4"), options);
+        // Opens however the case ends, before the player joins its threads.
+        struct Gate {
+            std::atomic<bool>& open;
+            ~Gate() { open = true; }
+        } gate{open};
+        // The frame sought stays in the compose hook until the gate opens.
+        player.setComposeHook([&open](const platform::media::DecodedVideoFrame& frame, double time) {
+            while (std::abs(time - kSought) < 0.01 && !open) std::this_thread::sleep_for(1ms);
+            return frame.toImage();
+        });
+        std::vector<Shown> shown;
+        player.onFrame = [&](const QImage& frame, double time) { shown.push_back({time, frameNumber(frame)}); };
+        c.start(player, shown);
+        pumpFor(0.3);
+        EXPECT_DOUBLE_EQ(player.position(), kSought) << c.name << ": the clock ran without a frame";
+
+        open = true;
+        const auto afterSeek = [&] {
+            return std::find_if(shown.begin(), shown.end(), [](const Shown& s) { return s.time >= kSought - 0.01; });
+        };
+        ASSERT_TRUE(pumpUntil([&] { return shown.end() - afterSeek() >= 3; }, 30)) << c.name;
+        EXPECT_EQ(afterSeek()->number, 20) << c.name;
+        for (const auto& frame : shown) EXPECT_EQ(frame.number, std::lround(frame.time * kFps)) << c.name;
+        EXPECT_GT(player.position(), kSought) << c.name << ": the clock runs once the frame is there";
+    }
 }
 
 TEST_F(MediaPlayerTest, TheHookComposesEveryFrame) {
@@ -175,10 +238,17 @@ TEST_F(MediaPlayerTest, AClipWithoutSoundPlaysOnTheMonotonicClock) {
     EXPECT_FALSE(player.hasAudio());
     std::vector<double> ticks;
     player.onTime = [&](double position) { ticks.push_back(position); };
+    bool shown = false;
+    player.onFrame = [&](const QImage&, double) { shown = true; };
     player.play(1);
+    // The clock starts with the first frame.
+    ASSERT_TRUE(pumpUntil([&] { return shown; }, 30));
+    const double startedAt = player.position();
+    QElapsedTimer timer;
+    timer.start();
     pumpFor(1.0);
     EXPECT_FALSE(player.usesAudioClock());
-    EXPECT_NEAR(player.position(), 1.0, 0.15);
+    EXPECT_NEAR(player.position() - startedAt, timer.elapsed() / 1000.0, 0.15);
     player.pause();
     const double paused = player.position();
     pumpFor(0.2);
