@@ -75,22 +75,24 @@ SensitiveFinding coverOf(const PageInk& ink, const VeskOCRWord& word, int first,
             GlimraRect{left, top / h, right - left, (bottom + 1 - top) / h}};
 }
 
-// What the visible end of a cut name says: itself when it says something,
-// else the credential word it ends (its first character may be a glyph's
-// cut half, read as anything or nothing).
 // The credential word whose end `tail` is, `minCharacters` of it or more
 // (its first character may be a glyph's cut half, read as anything or
-// nothing, where `firstMayBeCut`).
+// nothing, where `firstMayBeCut`). A short end is none of APIKEY's: a last
+// part KEY names cache and sort keys as well.
 std::optional<std::string_view> credentialWordEndedBy(const QString& tail, int minCharacters, bool firstMayBeCut) {
     const QString whole = tail.toUpper();
     for (const QString& visible : {whole, firstMayBeCut ? whole.mid(1) : whole}) {
         if (visible.size() < minCharacters) continue;
         for (const std::string_view word : kCredentialWords)
-            if (QString::fromUtf8(word.data(), qsizetype(word.size())).endsWith(visible)) return word;
+            if (QString::fromUtf8(word.data(), qsizetype(word.size())).endsWith(visible) &&
+                (visible.size() >= kMinNameTailCharacters || word != "APIKEY"))
+                return word;
     }
     return std::nullopt;
 }
 
+// What the visible end of a cut name says: itself when it says something,
+// else the credential word it ends, 4 characters of it or more.
 NameKind kindOfCutName(const QString& tail) {
     const NameKind kind = nameKind(icu::UnicodeString::fromUTF8(tail.toStdString()));
     if (kind != NameKind::plain) return kind;

@@ -47,6 +47,7 @@ const std::vector<Row> kRows{
     {"   movie: 5f0c3e2a9b8d7c6e1f0a2b3c4d5e6f70", false},
     {"  token: 1920x1080", false},
     {"  dbPwd: 'changeme',", false},
+    {"  a_key: 9e107d9d372bb6826bd81d3542a419d6", false},
 };
 
 struct Screen {
