@@ -31,6 +31,8 @@ PACKAGES=(
     scrot maim zbar-tools tesseract-ocr time locales
     # real terminals for bench/redact-terminal-pages.py
     xterm rxvt-unicode xfce4-terminal stterm
+    # a multiplexer splitting an xterm in panes (TerminalPanesX11Test)
+    tmux
     # the web page agent's programs run in it
     chromium
     # fonts (noto-core and wqy-microhei draw the language names: Hindi, Thai, Chinese, Japanese, Korean)

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -27,8 +28,17 @@ constexpr double kMaxFirstWordOffsetLines = 0.6;
 // these words is that word ("SSWORD" of "PASSWORD"): the name says what it
 // would say whole.
 constexpr int kMinNameTailCharacters = 4;
-constexpr std::string_view kCredentialWords[] = {"PASSWORD", "PASSWD",     "PASSPHRASE",  "SECRET", "TOKEN",
-                                                 "APIKEY",   "CREDENTIAL", "CREDENTIALS", "COOKIE"};
+constexpr std::string_view kCredentialWords[] = {"PASSWORD", "PASSWD", "PWD",        "PASSPHRASE",  "SECRET",
+                                                 "TOKEN",    "APIKEY", "CREDENTIAL", "CREDENTIALS", "COOKIE"};
+// A shorter visible end, 2 or 3 characters ("kie" of a cookie, "wd" of
+// "dbPwd"), ends words of other meanings too (MOVIE, CROWD): it names a
+// credential only for a value of a credential's own shape, 32 or more hex
+// digits or a run this long mixing capitals, small letters and digits.
+constexpr int kMinShortNameTailCharacters = 2;
+constexpr int kMinMixedValueCharacters = 12;
+// A word whose box starts less than this share of a cell from the edge
+// begins with the cut glyph; one further in, with a whole character.
+constexpr double kMaxCutGlyphOffsetCells = 0.25;
 // Ground kept under a cover above and below its ink, pixels.
 constexpr int kCoverMarginPx = 1;
 // A finding's preview: nothing of the value.
@@ -65,20 +75,41 @@ SensitiveFinding coverOf(const PageInk& ink, const VeskOCRWord& word, int first,
             GlimraRect{left, top / h, right - left, (bottom + 1 - top) / h}};
 }
 
+// The credential word whose end `tail` is, `minCharacters` of it or more
+// (its first character may be a glyph's cut half, read as anything or
+// nothing, where `firstMayBeCut`). A short end is none of APIKEY's: a last
+// part KEY names cache and sort keys as well.
+std::optional<std::string_view> credentialWordEndedBy(const QString& tail, int minCharacters, bool firstMayBeCut) {
+    const QString whole = tail.toUpper();
+    for (const QString& visible : {whole, firstMayBeCut ? whole.mid(1) : whole}) {
+        if (visible.size() < minCharacters) continue;
+        for (const std::string_view word : kCredentialWords)
+            if (QString::fromUtf8(word.data(), qsizetype(word.size())).endsWith(visible) &&
+                (visible.size() >= kMinNameTailCharacters || word != "APIKEY"))
+                return word;
+    }
+    return std::nullopt;
+}
+
 // What the visible end of a cut name says: itself when it says something,
-// else the credential word it ends (its first character may be a glyph's
-// cut half, read as anything or nothing).
+// else the credential word it ends, 4 characters of it or more.
 NameKind kindOfCutName(const QString& tail) {
     const NameKind kind = nameKind(icu::UnicodeString::fromUTF8(tail.toStdString()));
     if (kind != NameKind::plain) return kind;
-    for (const QString& visible : {tail.toUpper(), tail.toUpper().mid(1)}) {
-        if (visible.size() < kMinNameTailCharacters) continue;
-        for (const std::string_view word : kCredentialWords) {
-            const QString whole = QString::fromUtf8(word.data(), qsizetype(word.size()));
-            if (whole.endsWith(visible)) return nameKind(icu::UnicodeString::fromUTF8(word.data()));
-        }
-    }
+    if (const auto word = credentialWordEndedBy(tail, kMinNameTailCharacters, true))
+        return nameKind(icu::UnicodeString::fromUTF8(std::string(*word)));
     return NameKind::plain;
+}
+
+// Whether `value` has a credential's own shape: a long hex run, or a long
+// run mixing capitals, small letters and digits with no other shape.
+bool hasCredentialShape(const QString& value, const icu::UnicodeString& shaped) {
+    const ValueClass shape = valueClass(shaped);
+    if (shape == ValueClass::longHex) return true;
+    if (shape != ValueClass::longOther || value.size() < kMinMixedValueCharacters) return false;
+    auto any = [&](auto test) { return std::any_of(value.begin(), value.end(), test); };
+    return any([](QChar c) { return c.isUpper(); }) && any([](QChar c) { return c.isLower(); }) &&
+           any([](QChar c) { return c.isDigit(); });
 }
 
 } // namespace
@@ -104,10 +135,16 @@ std::vector<SensitiveFinding> secretsAtCutRowStarts(const PageInk& ink, const QR
         QString text = QString::fromStdString(word->text);
         int start = 0;
         NameKind kind = NameKind::plain;
+        bool shortCredentialTail = false;
         const auto sign = std::find_if(text.begin(), text.end(), [](QChar c) { return c == u'=' || c == u':'; });
         if (sign != text.end() && std::all_of(text.begin(), sign, isNameCharacter)) {
             start = int(sign - text.begin()) + 1;
             kind = kindOfCutName(text.left(start - 1));
+            // Its first character is a cut glyph's only where its box starts at the edge.
+            const double cell = double(first.width()) / std::max<qsizetype>(text.size(), 1);
+            const bool firstMayBeCut = first.left() - bounds.left() < kMaxCutGlyphOffsetCells * cell;
+            shortCredentialTail =
+                credentialWordEndedBy(text.left(start - 1), kMinShortNameTailCharacters, firstMayBeCut).has_value();
             if (start == text.size()) {
                 if (line.words.size() < 2) continue;
                 word = &line.words[1];
@@ -122,8 +159,12 @@ std::vector<SensitiveFinding> secretsAtCutRowStarts(const PageInk& ink, const QR
         // A further assignment (a connection string) is left to the names it shows.
         if (value.isEmpty() || value.contains(u'=')) continue;
         const icu::UnicodeString shaped = icu::UnicodeString::fromUTF8(value.toStdString());
-        // Under a name that says nothing (or none left), only a random run is a secret.
-        if (kind == NameKind::plain ? valueClass(shaped) != ValueClass::random : !isSecretValue(kind, shaped)) continue;
+        // Under a name that says nothing (or none left), only a random run is
+        // a secret; under a short end of a credential's name, one of a credential's shape too.
+        const bool secret = kind != NameKind::plain ? isSecretValue(kind, shaped)
+                                                    : valueClass(shaped) == ValueClass::random ||
+                                                          (shortCredentialTail && hasCredentialShape(value, shaped));
+        if (!secret) continue;
         found.push_back(coverOf(ink, *word, start, end - 1));
     }
     return found;

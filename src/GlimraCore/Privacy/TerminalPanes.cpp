@@ -26,6 +26,10 @@ constexpr double kMinRuleInkShare = 0.65;
 // Text drawn across a column (a highlighted column of an editor): pixels of
 // a third colour on more than this share of its length.
 constexpr double kMaxForeignShare = 0.02;
+// A rule may have a second colour on at least this many lines of it (tmux
+// draws the half beside the active pane in green), changing at most this often.
+constexpr double kMinColourStretchLines = 2;
+constexpr int kMaxRuleColourChanges = 2;
 // A rule is at most a cell wide (about a line); its columns may lie this far
 // apart (a reversed bar with a glyph of the ground's colour in it).
 constexpr double kMaxRuleWidthLines = 1.0;
@@ -52,12 +56,9 @@ bool isBlend(QRgb pixel, QRgb ground, QRgb colour) {
            between(qBlue(pixel), qBlue(ground), qBlue(colour));
 }
 
-// A run of a column's pixels off the ground, gaps shorter than the limit
-// bridged, and the colour most of them have (a majority vote).
+// A run of a column's pixels off the ground, gaps shorter than the limit bridged.
 struct Run {
     int first = 0, last = -1, inked = 0;
-    QRgb colour = 0;
-    int lead = 0;
     int length() const { return last - first + 1; }
 };
 
@@ -107,40 +108,84 @@ PaneSplit findPanes(const QImage& picture, const TextRegion& region, const std::
             Run& run = current[c];
             if (run.inked == 0 || y - run.last - 1 > maxGap) {
                 close(c);
-                run = {y, y, 1, pixel, 1};
+                run = {y, y, 1};
                 continue;
             }
             run.last = y;
             ++run.inked;
-            if (run.lead == 0) run.colour = pixel;
-            run.lead += PageInk::colourDistance(pixel, run.colour) <= kColourTolerance ? 1 : -1;
         }
     }
     for (std::size_t c = 0; c < columns; ++c) close(c);
 
     // Columns whose run is long and mostly inked, side by side; a rule when
-    // each holds one colour over the ground along its run (read again there
+    // each holds the rule's colours over the ground along its run (read again there
     // only): a highlighted column with text across it is none.
     auto isLong = [&](int x) {
         const Run& run = longest[static_cast<std::size_t>(x - area.left())];
         return run.inked > 0 && run.length() >= minLength && run.inked >= kMinRuleInkShare * run.length();
     };
-    auto isOneColour = [&](int x) {
+    // A rule's run is one colour over the ground, or two, each over a
+    // stretch of it (a multiplexer draws the half beside the active pane in
+    // another colour). Pixels of neither, nor blended from the ground, are
+    // foreign: text across a highlighted column.
+    const double minStretch = kMinColourStretchLines * lineHeight;
+    auto isRuleColoured = [&](int x) {
         const Run& run = longest[static_cast<std::size_t>(x - area.left())];
-        int foreign = 0;
+        auto pixelAt = [&](int y) { return reinterpret_cast<const QRgb*>(picture.constScanLine(y))[x] | 0xFF000000u; };
+        // The colour most of the run's pixels off the ground have, those
+        // `skip` leaves out aside, and how many have it.
+        auto mostCommon = [&](auto&& skip) {
+            struct Cluster {
+                QRgb colour;
+                int pixels = 0;
+            };
+            std::vector<Cluster> clusters;
+            for (int y = run.first; y <= run.last; ++y) {
+                rowsAt(y);
+                const QRgb pixel = pixelAt(y), ground = groundAt(x, y);
+                if (PageInk::colourDistance(pixel, ground) <= kRuleContrast || skip(pixel, ground)) continue;
+                auto at = std::find_if(clusters.begin(), clusters.end(), [&](const Cluster& c) {
+                    return PageInk::colourDistance(pixel, c.colour) <= kColourTolerance;
+                });
+                if (at == clusters.end()) at = clusters.insert(clusters.end(), {pixel, 0});
+                ++at->pixels;
+            }
+            const auto most = std::max_element(clusters.begin(), clusters.end(),
+                                               [](const Cluster& a, const Cluster& b) { return a.pixels < b.pixels; });
+            return most == clusters.end() ? Cluster{0, 0} : *most;
+        };
+        const auto first = mostCommon([](QRgb, QRgb) { return false; });
+        if (first.pixels == 0) return false;
+        std::vector<QRgb> colours{first.colour};
+        // The second is none of the first's blends with the ground: a glyph's
+        // antialiased ends where a divider's cells meet are no colour change.
+        const auto second = mostCommon([&](QRgb pixel, QRgb ground) {
+            return PageInk::colourDistance(pixel, first.colour) <= kColourTolerance ||
+                   isBlend(pixel, ground, first.colour);
+        });
+        if (second.pixels >= kMinRuleInkShare * minStretch) colours.push_back(second.colour);
+        // Pixels by colour along the run: foreign ones, and changes of colour.
+        int foreign = 0, changes = 0, previous = -1;
         for (int y = run.first; y <= run.last; ++y) {
             rowsAt(y);
-            const QRgb pixel = reinterpret_cast<const QRgb*>(picture.constScanLine(y))[x] | 0xFF000000u;
-            const QRgb ground = groundAt(x, y);
-            if (PageInk::colourDistance(pixel, ground) > kRuleContrast &&
-                PageInk::colourDistance(pixel, run.colour) > kColourTolerance && !isBlend(pixel, ground, run.colour))
-                ++foreign;
+            const QRgb pixel = pixelAt(y), ground = groundAt(x, y);
+            if (PageInk::colourDistance(pixel, ground) <= kRuleContrast) continue;
+            int colour = -1;
+            for (std::size_t i = 0; i < colours.size() && colour < 0; ++i)
+                if (PageInk::colourDistance(pixel, colours[i]) <= kColourTolerance) colour = int(i);
+            if (colour < 0) {
+                foreign +=
+                    std::none_of(colours.begin(), colours.end(), [&](QRgb c) { return isBlend(pixel, ground, c); });
+                continue;
+            }
+            changes += previous >= 0 && colour != previous;
+            previous = colour;
         }
-        return foreign <= kMaxForeignShare * run.length();
+        return changes <= kMaxRuleColourChanges && foreign <= kMaxForeignShare * run.length();
     };
     struct Candidate {
         Rule rule;
-        bool oneColour = true;
+        bool ruleColoured = true;
     };
     std::vector<Candidate> found;
     const int maxColumnGap = std::max(2, int(std::lround(kMaxColumnGapLines * lineHeight)));
@@ -153,11 +198,11 @@ PaneSplit findPanes(const QImage& picture, const TextRegion& region, const std::
         at.rule.right = x;
         at.rule.top = std::min(at.rule.top, run.first);
         at.rule.bottom = std::max(at.rule.bottom, run.last);
-        at.oneColour = at.oneColour && isOneColour(x);
+        at.ruleColoured = at.ruleColoured && isRuleColoured(x);
     }
     std::vector<Rule> candidates;
     for (const Candidate& candidate : found)
-        if (candidate.oneColour) candidates.push_back(candidate.rule);
+        if (candidate.ruleColoured) candidates.push_back(candidate.rule);
     // Wider than a cell is a bar or a picture, not a divider.
     std::erase_if(candidates,
                   [&](const Rule& rule) { return rule.right - rule.left + 1 > kMaxRuleWidthLines * lineHeight; });

@@ -21,10 +21,12 @@ struct PaneSplit {
 
 // The panes of `region` of `picture` (Format_RGB32) whose text lines are
 // about `lineHeight` pixels tall. A rule is a column a cell wide at most, of
-// one colour over its ground (fringes and blended ends allowed, text drawn
-// across it not), that runs down most of the region with gaps shorter than
-// a third of a line, with a pane several cells wide on either side. `rows` are the
-// grounds of rows inside the region (a status row): a rule stops at them.
+// one colour over its ground, or of two each over a stretch of it (a
+// multiplexer's divider beside its active pane; fringes and the first
+// colour's blends with the ground allowed, text drawn across it not), that
+// runs down most of the region with gaps shorter than a third of a line,
+// with a pane several cells wide on either side. `rows` are the grounds of
+// rows inside the region (a status row): a rule stops at them.
 // Each pane spans the rows of the rules beside it; what lies above or below
 // stays with the region.
 PaneSplit findPanes(const QImage& picture, const TextRegion& region, const std::vector<TextRegion>& rows,

@@ -36,6 +36,12 @@ constexpr double kMinRowGroundShare = 0.5;
 // of its width: a pane's divider of a status row's colour, joined to it, is
 // no part of that row's ground.
 constexpr double kMinExtentRowShare = 0.25;
+// A monospaced character's cell is at least this share of its word box's
+// height wide; a box narrower than that for its text holds only part of it.
+constexpr double kMinCellHeightShare = 0.4;
+// A word beside a rule starts (or ends) at most this many cells from it;
+// the pieces moved past the rule keep a pixel off it.
+constexpr double kMaxRuleGapCells = 1.5;
 
 qint64 area(const QRect& r) { return qint64(r.width()) * r.height(); }
 
@@ -229,6 +235,51 @@ std::vector<VeskOCRWord> splitAtRules(const QString& text, const QRect& box, con
     return pieces;
 }
 
+// A word read across a rule but boxed on its characters on one side only
+// ("-aZk3Qp9WxYzT|9f3c2al" boxed on "9f3c2al" beside the rule): the box is
+// too narrow for the whole text and as wide as the part past the divider's
+// glyph. That part keeps the box; the rest lies in cells of the same width
+// on the rule's far side. Nothing when the word is no such one.
+std::optional<std::vector<VeskOCRWord>> splitBesideRule(const QString& text, const QRect& box,
+                                                        const std::vector<QRect>& rules, QSize size) {
+    auto isDivider = [](QChar c) { return QStringLiteral("|\u2502\u2503\u00A6").contains(c); };
+    const double minCell = kMinCellHeightShare * box.height();
+    if (box.isEmpty() || text.size() < 2 || double(box.width()) / text.size() >= minCell) return std::nullopt;
+    const double w = size.width(), h = size.height(), middle = box.center().y();
+    auto wordAt = [&](const QString& part, double left, double right) {
+        return VeskOCRWord{part.toStdString(),
+                           QRectF(left / w, 1.0 - (box.bottom() + 1) / h, (right - left) / w, box.height() / h)};
+    };
+    for (const QRect& rule : rules) {
+        if (rule.top() > middle || rule.bottom() < middle) continue;
+        // The rule on the box's left: the text up to the first divider glyph lies left of it.
+        const auto first = std::find_if(text.begin(), text.end(), isDivider) - text.begin();
+        if (first < text.size() - 1 && box.left() > rule.right()) {
+            const double cell = double(box.width()) / double(text.size() - first - 1);
+            if (cell >= minCell && box.left() - rule.right() - 1 <= kMaxRuleGapCells * cell) {
+                std::vector<VeskOCRWord> pieces;
+                if (first > 0)
+                    pieces.push_back(wordAt(text.left(first), rule.left() - 1 - first * cell, rule.left() - 1));
+                pieces.push_back(wordAt(text.mid(first + 1), box.left(), box.right() + 1));
+                return pieces;
+            }
+        }
+        // The rule on its right: the text after the last divider glyph lies right of it.
+        const auto last = std::find_if(text.rbegin(), text.rend(), isDivider).base() - text.begin() - 1;
+        if (last > 0 && last < text.size() && box.right() < rule.left()) {
+            const double cell = double(box.width()) / double(last);
+            if (cell >= minCell && rule.left() - box.right() - 1 <= kMaxRuleGapCells * cell) {
+                std::vector<VeskOCRWord> pieces{wordAt(text.left(last), box.left(), box.right() + 1)};
+                const auto after = text.size() - last - 1;
+                if (after > 0)
+                    pieces.push_back(wordAt(text.mid(last + 1), rule.right() + 2, rule.right() + 2 + after * cell));
+                return pieces;
+            }
+        }
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 std::vector<TextRegion> TextGrounds::all() const {
@@ -339,6 +390,11 @@ VeskOCRResult splitAtRegionEdges(const VeskOCRResult& result, const std::vector<
             const QRect box = pixelBox(word.boundingBox, size).intersected(ink.rect());
             const double middle = box.center().y();
             auto regionAtColumn = [&](int x) { return regionOf(regions, QRectF(x, middle, 1, 0)); };
+            if (const auto pieces = splitBesideRule(QString::fromStdString(word.text), box, rules, size)) {
+                words.insert(words.end(), pieces->begin(), pieces->end());
+                changed = true;
+                continue;
+            }
             if (box.isEmpty() || regionAtColumn(box.left()) == regionAtColumn(box.right())) {
                 words.push_back(word);
                 continue;

@@ -1,7 +1,8 @@
 // A terminal partly under another window: the rows whose start the window's
 // edge hides have lost their names. A long random run or a value under the
-// visible end of a password's name is covered there; words, paths, dates,
-// UUIDs and hashes stay as they are.
+// visible end of a password's name is covered there (under two or three
+// letters of it, only a value of a credential's shape); words, paths,
+// dates, UUIDs and hashes stay as they are.
 
 #include <algorithm>
 #include <cmath>
@@ -39,6 +40,14 @@ const std::vector<Row> kRows{
     {"BUILD_UUID=018397e9-50cd-44eb-b45a-4c2f0e9b7d13", false},
     {"RELEASED_AT=2026-01-11T10:22:33Z", false},
     {"GIT_SHA=ddd8352e83f8527e22170a6d7422fc2b5ed44516", false},
+    // Names of which two or three letters show: a credential's end ("kie",
+    // "wd") takes a value of a credential's shape only.
+    {"  cookie: b42ad47ac28d63e5c92f27aaffa8dfa9", true},
+    {"  dbPwd: '2B12MCE4fYj8Rg',", true},
+    {"   movie: 5f0c3e2a9b8d7c6e1f0a2b3c4d5e6f70", false},
+    {"  token: 1920x1080", false},
+    {"  dbPwd: 'changeme',", false},
+    {"  a_key: 9e107d9d372bb6826bd81d3542a419d6", false},
 };
 
 struct Screen {
@@ -116,12 +125,14 @@ TEST(CutRowStarts, AValueWhoseNameAWindowHidesIsJudgedByItsShape) {
     const auto report = terminal_page::scanRead(screen.image, readVisible(screen));
     for (std::size_t r = 0; r < kRows.size(); ++r) {
         const std::string& text = kRows[r].text;
-        // A secret's visible cells: after the name's "=" when one is visible, to the first space.
+        // A secret's visible cells: after the name's "=" or ":" when one is
+        // visible, to the first space, quotes and commas left out.
         std::size_t from = kHiddenColumns + 1;
-        if (const auto sign = text.find('='); sign != std::string::npos && sign >= from && sign < text.find(' ', from))
+        if (const auto sign = text.find_first_of("=:", from); sign != std::string::npos && sign < text.find(' ', from))
             from = sign + 1;
-        while (from < text.size() && text[from] == ' ') ++from;
-        const std::size_t to = std::min(text.find(' ', from), text.size());
+        while (from < text.size() && (text[from] == ' ' || text[from] == '\'')) ++from;
+        std::size_t to = std::min(text.find(' ', from), text.size());
+        while (to > from && (text[to - 1] == ',' || text[to - 1] == '\'')) --to;
         int under = 0;
         for (std::size_t c = from; c < to; ++c)
             under += covered(report, screen.image.size(), screen.cellRect(int(r), int(c)).center());

@@ -1,8 +1,8 @@
 // A terminal split side by side in two panes, as a multiplexer draws it: a
 // divider a cell wide between them (continuous, dashed, coloured, with
-// subpixel fringes) and a status row on green under them. Each pane is a
-// region of its own, and the covers of a page read across the divider as
-// one line stay in the pane their secret lies in.
+// subpixel fringes, in two colours) and a status row on green under them.
+// Each pane is a region of its own, and the covers of a page read across the
+// divider as one line stay in the pane their secret lies in.
 
 #include <algorithm>
 #include <cmath>
@@ -19,8 +19,10 @@
 #include "GlimraCore/Privacy/PageInk.hpp"
 #include "GlimraCore/Privacy/TerminalGrid.hpp"
 #include "GlimraCore/Privacy/TerminalPageFixture.hpp"
+#include "GlimraCore/Privacy/TerminalPanes.hpp"
 #include "GlimraCore/Privacy/TextRegions.hpp"
 #include "GlimraCore/Render/AnnotationAndBeautifyRenderer.hpp"
+#include "GlimraTestPaths.hpp"
 
 namespace {
 
@@ -49,6 +51,8 @@ struct Divider {
     bool reversed = false;
     // The rule's distance from the next cell in pixels (in the middle of its cell when negative).
     int beforeNextCell = -1;
+    // The rule's colour on the lower half of its rows (the half beside the active pane), if another.
+    QColor lower{};
 };
 
 const std::vector<Divider> kDividers{
@@ -74,6 +78,16 @@ const std::vector<Divider> kDividers{
      {},
      false,
      2},
+    {"grey above, green below on dark",
+     QColor(0x10, 0x14, 0x18),
+     QColor(0xD0, 0xD0, 0xD0),
+     QColor(0xB5, 0xB6, 0xB6),
+     false,
+     {},
+     {},
+     false,
+     -1,
+     QColor(0x02, 0xB4, 0x03)},
 };
 
 // A font's cells and a terminal of two panes drawn in them.
@@ -119,7 +133,8 @@ struct Terminal {
                     painter.fillRect(line, divider.ground);
                     continue;
                 }
-                painter.fillRect(line, divider.rule);
+                const bool lower = divider.lower.isValid() && 2 * row >= int(rows.size());
+                painter.fillRect(line, lower ? divider.lower : divider.rule);
                 if (divider.fringeLeft.isValid()) painter.fillRect(line.translated(-1, 0), divider.fringeLeft);
                 if (divider.fringeRight.isValid()) painter.fillRect(line.translated(1, 0), divider.fringeRight);
             }
@@ -234,6 +249,26 @@ TEST(TerminalPanes, ADividerSplitsItsTerminalInTwoPanes) {
         }
 }
 
+// A divider drawn as "│" glyphs, black on white, a grey pixel where each
+// two cells' glyphs meet (a page of 15 px lines, 240 pixels of it around the
+// divider): the grey is the black's blend with the ground, no second colour.
+TEST(TerminalPanes, ADividerOfGlyphsWithAntialiasedJointsIsOneRule) {
+    const QImage page = QImage(QStringLiteral(GLIMRA_TEST_SOURCE_DIR "/tests/fixtures/split-page-glyph-divider.png"))
+                            .convertToFormat(QImage::Format_RGB32);
+    ASSERT_FALSE(page.isNull());
+    constexpr int kDividerX = 116;
+    constexpr double kLineHeight = 15.2;
+    const glimra::privacy::TextRegion region{page.rect(), qRgb(0xFF, 0xFF, 0xFF)};
+    const auto split = glimra::privacy::findPanes(page, region, {}, kLineHeight);
+    ASSERT_EQ(split.rules.size(), 1u);
+    EXPECT_EQ(split.rules[0].left(), kDividerX);
+    EXPECT_EQ(split.rules[0].right(), kDividerX);
+    EXPECT_GT(split.rules[0].height(), 0.9 * page.height());
+    ASSERT_EQ(split.panes.size(), 2u);
+    EXPECT_LT(split.panes[0].right(), kDividerX);
+    EXPECT_GT(split.panes[1].left(), kDividerX);
+}
+
 // Not a divider: a column an editor highlights with text drawn across it, a
 // rule down a few rows only, and one beside the terminal's edge.
 TEST(TerminalPanes, ColumnsThatAreNoDividerLeaveTheTerminalWhole) {
@@ -288,6 +323,61 @@ TEST(TerminalPanes, ColumnsThatAreNoDividerLeaveTheTerminalWhole) {
         const TextGrounds grounds = findTextGrounds(c.image, read);
         EXPECT_TRUE(grounds.rules.empty()) << c.name;
         EXPECT_EQ(grounds.regions.size(), 1u) << c.name;
+    }
+}
+
+// A word the recogniser read across the divider but boxed on its characters
+// on one side only: its text is shared out to both panes, a cell a
+// character; a divider's glyph inside a word boxed whole stays.
+TEST(TerminalPanes, AWordBoxedOnOneSideOfTheDividerIsSharedByBothPanes) {
+    const Terminal terminal(14);
+    const Divider& plain = kDividers[0];
+    const QImage image = terminal.draw(kHarmlessRows, plain);
+    const TextGrounds grounds = findTextGrounds(image, readAcross(image, kHarmlessRows, terminal.cell));
+    ASSERT_EQ(grounds.rules.size(), 1u);
+    const double w = image.width(), h = image.height();
+    // The normalised box of cells [first, last] of a row, as the recogniser boxes a word.
+    auto boxOf = [&](int row, int first, int last) {
+        const QPoint topLeft = terminal.cellAt(row, first) + QPoint(1, 1);
+        const QPoint bottomRight = terminal.cellAt(row + 1, last + 1) - QPoint(1, 1);
+        return QRectF(topLeft.x() / w, 1.0 - bottomRight.y() / h, (bottomRight.x() - topLeft.x()) / w,
+                      (bottomRight.y() - topLeft.y()) / h);
+    };
+    struct Case {
+        const char* name;
+        std::string text;
+        QRectF box;
+        // Each piece's text and the pane (1 left, 2 right) its box lies in.
+        std::vector<std::pair<std::string, int>> pieces;
+    };
+    const std::vector<Case> cases{
+        {"boxed on the right part",
+         "aZk3Qp9WxYzT|9f3c2a1",
+         boxOf(2, kRightStart, kRightStart + 6),
+         {{"aZk3Qp9WxYzT", 1}, {"9f3c2a1", 2}}},
+        {"boxed on the left part",
+         "Fix|ghp_Xk9",
+         boxOf(2, kLeftColumns - 3, kLeftColumns - 1),
+         {{"Fix", 1}, {"ghp_Xk9", 2}}},
+        {"a pipe boxed whole", "ls|wc", boxOf(2, kRightStart, kRightStart + 4), {{"ls|wc", 2}}},
+    };
+    const glimra::privacy::PageInk ink = glimra::privacy::PageInk(image, grounds.all()).without(grounds.rules);
+    for (const Case& c : cases) {
+        VeskOCRLine line(c.text, c.box, 0.9f);
+        line.words.push_back({c.text, c.box});
+        const VeskOCRResult split =
+            glimra::privacy::splitAtRegionEdges(VeskOCRResult({line}), grounds.regions, ink, grounds.rules);
+        ASSERT_EQ(split.lines.size(), 1u) << c.name;
+        const auto& words = split.lines[0].words;
+        ASSERT_EQ(words.size(), c.pieces.size()) << c.name << ": " << split.lines[0].text;
+        for (std::size_t i = 0; i < words.size(); ++i) {
+            EXPECT_EQ(words[i].text, c.pieces[i].first) << c.name;
+            const QRectF& b = words[i].boundingBox;
+            const QRectF pixels(b.left() * w, (1.0 - b.bottom()) * h, b.width() * w, b.height() * h);
+            EXPECT_EQ(glimra::privacy::regionOf(grounds.regions, pixels), c.pieces[i].second)
+                << c.name << ": " << words[i].text;
+            EXPECT_FALSE(pixels.intersects(QRectF(grounds.rules[0]))) << c.name << ": " << words[i].text;
+        }
     }
 }
 

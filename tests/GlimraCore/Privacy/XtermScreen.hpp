@@ -38,6 +38,8 @@ struct XtermStyle {
     QPoint at;                   // top-left of the window on the screen
     std::vector<QRgb> palette{}; // colours 0–15 in place of xterm's own, when given
     const char* font = "DejaVu Sans Mono";
+    // The shell command the xterm runs, the file as "$0".
+    const char* shell = "cat \"$0\"; exec sleep 600";
 };
 
 struct Redaction {
@@ -94,8 +96,7 @@ public:
             arguments << "-xrm" << QString("*VT100.color%1: %2").arg(i).arg(QColor(style.palette[i]).name());
         arguments << "-e"
                   << "sh"
-                  << "-c"
-                  << "cat \"$0\"; exec sleep 600" << QString::fromStdString(file.string());
+                  << "-c" << style.shell << QString::fromStdString(file.string());
         process_.start("xterm", arguments);
         process_.waitForStarted(10000);
     }
