@@ -234,12 +234,6 @@ std::optional<TerminalGrid> TerminalGrid::find(const PageInk& ink, const VeskOCR
             for (int x = std::max(area.left(), grid.left_); x <= area.right(); ++x) {
                 const int offset = (x - grid.left_) % columns.size;
                 if (offset < inset || offset >= columns.size - inset || edge[static_cast<std::size_t>(x)]) continue;
-                // Ink at a cell's edge that goes on into the neighbour's is the
-                // neighbour's glyph spilling over (bold text, its colour fringes).
-                if (inset > 0 &&
-                    ((offset == inset && x > 0 && PageInk::isInk(row[x - 1])) ||
-                     (offset == columns.size - inset - 1 && x + 1 < size.width() && PageInk::isInk(row[x + 1]))))
-                    continue;
                 const int c = (x - grid.left_) / columns.size;
                 if (c >= grid.columns_) continue;
                 const auto cell = static_cast<std::size_t>(r * grid.columns_ + c);

@@ -10,7 +10,6 @@
 #include "GlimraCore/Privacy/TerminalGrid.hpp"
 #include "GlimraCore/Privacy/TerminalGridReading.hpp"
 #include "GlimraCore/Privacy/TerminalPageFixture.hpp"
-#include "GlimraTestPaths.hpp"
 
 namespace {
 
@@ -219,59 +218,6 @@ TEST(TerminalGrid, CellsOfDenseBoldSmallLettersHoldInk) {
     ASSERT_TRUE(grid);
     for (std::size_t c = 0; c < dense.size(); ++c)
         EXPECT_EQ(grid->inked(1, int(c)), dense[c] != ' ') << "column " << c << " '" << dense[c] << "'";
-}
-
-// Bold text drawn with colour fringes reaches two pixels into the cell after
-// each glyph (a crop of an xterm page, Inconsolata 14 px, 7×15 cells): the
-// spaces after it are empty, so its words are not read as one.
-TEST(TerminalGrid, BoldGlyphsSpillingIntoTheNextCellLeaveItEmpty) {
-    const QImage page = QImage(QStringLiteral(GLIMRA_TEST_SOURCE_DIR "/tests/fixtures/inconsolata-14-bold-rows.png"))
-                            .convertToFormat(QImage::Format_RGB32);
-    ASSERT_FALSE(page.isNull());
-    // The page's rows, the wrapped ninth and tenth left unread.
-    const std::vector<std::string> rows{
-        "infra % cat -n deploy/invoice.env",
-        "     1  UAT_OKTA_DB=EAAA3o1_6Y_NZ16HjbtEszbq2MmH_5MQ_RzJL3TUvHkqcFfkxxy4dryzwuA4B2Ym",
-        "     2  ZEPHYR_FINGERPRINT=bf1c023",
-        "     3  GCP_TOKEN=\"aa0be15925a6a4ee8792343d2754a642\"",
-        "     4  SECRET_MANAGER_ENDPOINT=https://secretsmanager.eu-west-1.amazonaws.com",
-        "     5  IMAGE_TAG=\"1.15.87\"",
-        "infra % jq .ConnectionStrings appsettings.json",
-        "",
-        "",
-        "infra % echo $LUMEN_CS",
-        "Host=db-01.internal;Port=5432;Username=report_ro;Password=monday.cloud.41;Database=cobalt;SSL Mode=Require",
-        "infra % psql -h db.internal -U postgres harbor",
-        "harbor=# CREATE ROLE svc_catalog LOGIN PASSWORD 'lantern.river.10';",
-        "CREATE ROLE",
-        "harbor=# ALTER USER report_ro WITH PASSWORD 'j7t0-z5te-aszw';"};
-    const QSize cell(7, 15);
-    const QPoint origin(5, 6);
-    VeskOCRResult read;
-    for (std::size_t r = 0; r < rows.size(); ++r) {
-        VeskOCRLine line;
-        for (std::size_t i = rows[r].find_first_not_of(' '); i < rows[r].size();
-             i = rows[r].find_first_not_of(' ', i)) {
-            const std::size_t end = std::min(rows[r].find(' ', i), rows[r].size());
-            const double left = origin.x() + double(i) * cell.width() + 1,
-                         right = origin.x() + double(end) * cell.width() - 1;
-            const double top = origin.y() + double(r) * cell.height() + 3, bottom = top + 11;
-            const QRectF box(left / page.width(), 1.0 - bottom / page.height(), (right - left) / page.width(),
-                             (bottom - top) / page.height());
-            line.words.push_back({rows[r].substr(i, end - i), box});
-            line.text += (line.text.empty() ? "" : " ") + rows[r].substr(i, end - i);
-            line.boundingBox = line.boundingBox.isNull() ? box : line.boundingBox.united(box);
-            i = end;
-        }
-        if (!line.words.empty()) read.lines.push_back(std::move(line));
-    }
-    const auto grid = TerminalGrid::find(PageInk(page), read);
-    ASSERT_TRUE(grid);
-    ASSERT_EQ(grid->cellSize(), cell);
-    for (const std::size_t r : {12u, 14u})
-        for (std::size_t c = 0; c < rows[r].size(); ++c)
-            EXPECT_EQ(grid->inked(int(r), int(c)), rows[r][c] != ' ') << "row " << r << " column " << c;
-    EXPECT_EQ(readOnGrid(*grid, page.size(), read).lines[10].text, rows[12]);
 }
 
 } // namespace
