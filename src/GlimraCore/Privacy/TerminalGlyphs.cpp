@@ -48,8 +48,7 @@ struct PlacedWord {
 };
 
 struct Cell {
-    std::vector<int> levels; // each pixel's distance from the ground, row by row
-    int width = 0;           // pixels a row of `levels`
+    std::vector<int> levels; // each pixel's distance from the ground
     long long ink = 0;
     std::map<char16_t, int> reads; // from words with a character for each cell
     std::size_t glyph = 0;
@@ -65,33 +64,6 @@ struct Glyph {
     const Cell* drawn = nullptr;   // the first cell drawn so
     std::map<char16_t, int> cells; // how many of its cells read as each character
 };
-
-// How far `a` lies outside what `b` holds a pixel to either side of each of
-// its pixels: a glyph in another colour, drawn with subpixel fringes, shows
-// each stroke up to a pixel wider or narrower.
-long long outsideNeighbours(const Cell& a, const Cell& b) {
-    long long outside = 0;
-    const int width = std::max(a.width, 1);
-    for (std::size_t i = 0; i < a.levels.size() && i < b.levels.size(); ++i) {
-        const int x = int(i) % width;
-        int low = b.levels[i], high = b.levels[i];
-        for (const int dx : {-1, 1})
-            if (x + dx >= 0 && x + dx < width) {
-                low = std::min(low, b.levels[i + std::size_t(dx)]);
-                high = std::max(high, b.levels[i + std::size_t(dx)]);
-            }
-        outside += std::max({a.levels[i] - high, low - a.levels[i], 0});
-    }
-    return outside;
-}
-
-// Whether `a` and `b` are one glyph though drawn in other colours: each lies
-// within `share` of the more inked one's ink of the other, a pixel's
-// fringe aside.
-bool shapedAlike(const Cell& a, const Cell& b, double share) {
-    const long long allowed = static_cast<long long>(share * double(std::max({a.ink, b.ink, 1LL})));
-    return outsideNeighbours(a, b) <= allowed && outsideNeighbours(b, a) <= allowed;
-}
 
 bool drawnAlike(const Cell& a, const Cell& b, double share = kSameGlyphShare) {
     const long long most = std::max(a.ink, b.ink);
@@ -219,7 +191,6 @@ std::vector<VeskOCRResult> readByGlyphs(const TerminalGrid& grid, const PageInk&
                         at.levels = levelsOf(ink, QRect(area.left() + column * cellSize.width() + kEdgeColumns,
                                                         area.top() + run->row * cellSize.height(),
                                                         cellSize.width() - kEdgeColumns - lastEdge, cellSize.height()));
-                        at.width = cellSize.width() - kEdgeColumns - lastEdge;
                         for (const int level : at.levels) at.ink += level;
                     }
                     if (word.fillsItsCells()) ++at.reads[word.text[column - run->first].unicode()];
@@ -287,7 +258,7 @@ std::vector<VeskOCRResult> readByGlyphs(const TerminalGrid& grid, const PageInk&
         if (!QChar(read).isLetterOrNumber()) return std::nullopt;
         const Glyph& own = glyphs[home.at(read)];
         if (home.at(read) == at.glyph || own.cells.at(read) < kMinWitnesses ||
-            shapedAlike(*own.drawn, at, kOtherGlyphShare))
+            drawnAlike(*own.drawn, at, kOtherGlyphShare))
             return std::nullopt;
         // The character in another style (bold, at a size where bold fills
         // the cell): the cells drawn like this one read as it more often than

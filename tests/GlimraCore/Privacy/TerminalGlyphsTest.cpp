@@ -14,7 +14,6 @@
 #include "GlimraCore/Privacy/TerminalGlyphs.hpp"
 #include "GlimraCore/Privacy/TerminalGrid.hpp"
 #include "GlimraCore/Privacy/TerminalPageFixture.hpp"
-#include "GlimraCore/Privacy/TextRegions.hpp"
 #include "GlimraTestPaths.hpp"
 
 namespace {
@@ -200,13 +199,12 @@ QImage urxvtRows() {
 // `rows` of the urxvt picture read a word per run of characters; `pieces`
 // replace a row's words (text, first and last cell).
 VeskOCRResult readUrxvt(const QImage& page, const std::vector<std::string>& rows,
-                        const std::map<std::size_t, std::vector<terminal_page::Piece>>& pieces = {},
-                        QPoint origin = kUrxvtOrigin, QSize cell = kUrxvtCell) {
+                        const std::map<std::size_t, std::vector<terminal_page::Piece>>& pieces = {}) {
     const double w = page.width(), h = page.height();
     auto box = [&](std::size_t row, int first, int last) {
-        const double left = origin.x() + first * cell.width() + 1;
-        const double right = origin.x() + (last + 1) * cell.width() - 1;
-        const double top = origin.y() + double(row) * cell.height() + 2, bottom = top + cell.height() - 3;
+        const double left = kUrxvtOrigin.x() + first * kUrxvtCell.width() + 1;
+        const double right = kUrxvtOrigin.x() + (last + 1) * kUrxvtCell.width() - 1;
+        const double top = kUrxvtOrigin.y() + double(row) * kUrxvtCell.height() + 2, bottom = top + 9;
         return QRectF(left / w, 1.0 - bottom / h, (right - left) / w, (bottom - top) / h);
     };
     std::vector<VeskOCRLine> lines;
@@ -229,7 +227,7 @@ VeskOCRResult readUrxvt(const QImage& page, const std::vector<std::string>& rows
             line.boundingBox = line.boundingBox.isNull() ? line.words.back().boundingBox
                                                          : line.boundingBox.united(line.words.back().boundingBox);
         }
-        if (!line.words.empty()) lines.push_back(std::move(line));
+        lines.push_back(std::move(line));
     }
     return VeskOCRResult(std::move(lines));
 }
@@ -258,57 +256,6 @@ TEST(TerminalGlyphs, GlyphsThatDifferInTheirCellsLastColumnStayApart) {
         EXPECT_EQ(text, expected) << "row " << r;
     }
     EXPECT_LE(unnamed, 3);
-}
-
-// A page of many colours on row grounds (a crop of a urxvt page, Mononoki
-// 8 px, 6×10 cells, subpixel colour fringes), read right: the vote leaves it
-// as read, letters in a colour of their own included (an orange "k" is the
-// grey "k" with each stroke's fringe a pixel off), all but a cell or two.
-TEST(TerminalGlyphs, APageOfManyColoursReadRightStaysAsRead) {
-    const QImage page =
-        QImage(QStringLiteral(GLIMRA_TEST_SOURCE_DIR "/tests/fixtures/mononoki-8-urxvt-colour-rows.png"))
-            .convertToFormat(QImage::Format_RGB32);
-    ASSERT_FALSE(page.isNull());
-    const std::vector<std::string> rows{
-        "app % make deploy V=1",
-        "+ export edge-digitalocean-mgmt=ASIAKTEM6DTWWDZVEE93",
-        "++ ESCALATION_NUMBER='(06) 9498 0836'",
-        "",
-        "",
-        "app % cat Cargo.toml.local",
-        "[mail]",
-        "auth_provider = \"okta\"",
-        "AuthServer = \"https://auth.example.org\"",
-        "app % psql -h db.internal -U postgres vault",
-        "vault=# ALTER ROLE grafana PASSWORD 'PdRw4h1iBT96UHBEj';",
-        "ALTER ROLE",
-        "vault=# ALTER ROLE app_rw PASSWORD 'monday.cloud.58';",
-        "ALTER ROLE",
-        "vault=# SELECT version();",
-        "app % grep -A6 appSettings web.config",
-        "<appSettings>",
-        "  <add key=\"databaseUri\" value=\"https://deploy:T0x0uPgePamKKhOFMsgD@registry.example.com/v2/\" />",
-        "  <add key=\"prodPulseBugsnagApp\" "
-        "value=\"7NL550ujkm7p3UbT7pQT7BUw0pIJwobmwucTgJZKMv/pzWhk7QFfmKA7Exl0foeS0SNM+e0Mml"
-        "EUsy7ex5RP9OKklxxvgh4ib8sy3ShwbuVAehQD/7",
-        "FJJ\" />"};
-    const VeskOCRResult read = readUrxvt(page, rows, {{3, {}}, {4, {}}}, QPoint(5, 6), QSize(6, 10));
-    const PageInk ink(page, glimra::privacy::findTextGrounds(page, read).all());
-    const auto grid = TerminalGrid::find(ink, read);
-    ASSERT_TRUE(grid);
-    ASSERT_EQ(grid->cellSize(), QSize(6, 10));
-    const auto voted = readByGlyphs(*grid, ink, {read});
-    // A cell may be left unnamed, never named another character.
-    int unnamed = 0;
-    for (std::size_t l = 0; l < read.lines.size(); ++l) {
-        const QString expected = QString::fromStdString(read.lines[l].text);
-        QString text = QString::fromStdString(voted[0].lines[l].text);
-        ASSERT_EQ(text.size(), expected.size()) << "line " << l;
-        for (int i = 0; i < text.size(); ++i)
-            if (text[i] == QChar(glimra::privacy::kUnknownCharacter)) text[i] = expected[i], ++unnamed;
-        EXPECT_EQ(text, expected) << "line " << l;
-    }
-    EXPECT_LE(unnamed, 2);
 }
 
 TEST(TerminalGlyphs, ALongWordReadWithManyCharactersPutInIsReadAsItsCells) {
