@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdlib>
 #include <map>
+#include <optional>
 
 #include "VeskKit/Vision/VeskFaintInk.hpp"
 
@@ -23,11 +24,31 @@ int binOf(QRgb pixel) {
            (qBlue(pixel) >> shift);
 }
 
+// The colour more than half of `pixels` have, if one does.
+std::optional<QRgb> mostOf(const QRgb* pixels, int count) {
+    QRgb candidate = 0;
+    int lead = 0;
+    for (int i = 0; i < count; ++i) {
+        if (lead == 0) candidate = pixels[i];
+        lead += (pixels[i] | 0xFF000000u) == (candidate | 0xFF000000u) ? 1 : -1;
+    }
+    int held = 0;
+    for (int i = 0; i < count; ++i) held += (pixels[i] | 0xFF000000u) == (candidate | 0xFF000000u);
+    return 2 * held > count ? std::optional<QRgb>(candidate) : std::nullopt;
+}
+
 void measure(const QImage& picture, QImage& levels, const QRect& area, QRgb ground) {
     for (int y = area.top(); y <= area.bottom(); ++y) {
         const QRgb* from = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
         uchar* to = levels.scanLine(y);
-        for (int x = area.left(); x <= area.right(); ++x) to[x] = uchar(PageInk::colourDistance(from[x], ground));
+        // A row of pixels mostly of a colour a little off the ground is on a
+        // ground of its own (a terminal row drawn on a near colour): its ink
+        // is measured from that, so the faint stretch leaves that ground as it is.
+        QRgb rowGround = ground;
+        if (const auto most = mostOf(from + area.left(), area.width());
+            most && PageInk::colourDistance(*most, ground) <= kInkContrast)
+            rowGround = *most;
+        for (int x = area.left(); x <= area.right(); ++x) to[x] = uchar(PageInk::colourDistance(from[x], rowGround));
     }
 }
 

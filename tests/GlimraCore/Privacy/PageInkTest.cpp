@@ -96,4 +96,24 @@ TEST(PageInk, AColouredPageHasItsGrid) {
     }
 }
 
+// A row drawn on a ground a few levels off the page's (urxvt's row grounds
+// on a dark page) holds its text, not a bar of faint ink.
+TEST(PageInk, ARowOnAGroundAFewLevelsOffThePagesHoldsItsText) {
+    const std::vector<std::string> rows{"vault=# SELECT version();", "vault=# ALTER ROLE app_rw PASSWORD 'mon.58';",
+                                        "ALTER ROLE", "vault=# \\q"};
+    const QColor pageGround(21, 12, 19), rowGround(30, 30, 30), text(130, 130, 130);
+    QImage page = terminal_page::drawPage(rows, pageGround, text);
+    const QRect band(0, terminal_page::kTop + terminal_page::kCell.height(), page.width(),
+                     terminal_page::kCell.height());
+    QPainter(&page).fillRect(band, rowGround);
+    terminal_page::drawRows(page, QPoint(terminal_page::kLeft, band.top()), {rows[1]}, text);
+    const PageInk ink(page);
+    EXPECT_EQ(ink.level(page.width() - 4, band.top() + 8), 0);
+    VeskOCRResult read;
+    for (std::size_t r = 0; r < rows.size(); ++r) read.lines.push_back(terminal_page::readRow(page, int(r), rows[r]));
+    const auto grid = TerminalGrid::find(ink, read);
+    ASSERT_TRUE(grid);
+    EXPECT_EQ(grid->tokens(1).size(), 6u);
+}
+
 } // namespace
