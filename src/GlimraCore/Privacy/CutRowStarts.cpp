@@ -39,6 +39,8 @@ constexpr int kMinMixedValueCharacters = 12;
 // A word whose box starts less than this share of a cell from the edge
 // begins with the cut glyph; one further in, with a whole character.
 constexpr double kMaxCutGlyphOffsetCells = 0.25;
+// Double quotes inside a value that make it structured text.
+constexpr int kMinInnerQuotes = 2;
 // Ground kept under a cover above and below its ink, pixels.
 constexpr int kCoverMarginPx = 1;
 // A finding's preview: nothing of the value.
@@ -156,8 +158,10 @@ std::vector<SensitiveFinding> secretsAtCutRowStarts(const PageInk& ink, const QR
         while (start < end && isWrapping(text[start])) ++start;
         while (end > start && isWrapping(text[end - 1])) --end;
         const QString value = text.mid(start, end - start);
-        // A further assignment (a connection string) is left to the names it shows.
-        if (value.isEmpty() || value.contains(u'=')) continue;
+        // A further assignment (a connection string) is left to the names it
+        // shows; quoted parts inside (`"ts":"2025-…","level":…`) make a line of
+        // JSON or code, not a run of random characters.
+        if (value.isEmpty() || value.contains(u'=') || value.count(u'"') >= kMinInnerQuotes) continue;
         const icu::UnicodeString shaped = icu::UnicodeString::fromUTF8(value.toStdString());
         // Under a name that says nothing (or none left), only a random run is
         // a secret; under a short end of a credential's name, one of a credential's shape too.

@@ -48,6 +48,8 @@ const std::vector<Row> kRows{
     {"  token: 1920x1080", false},
     {"  dbPwd: 'changeme',", false},
     {"  a_key: 9e107d9d372bb6826bd81d3542a419d6", false},
+    // A line of JSON is no random run, whatever its first visible letters.
+    {"   {\"ts\":\"2025-10-05T01:12:16.454Z\",\"level\":\"info\",\"msg\":\"token refreshed\"}", false},
 };
 
 struct Screen {
