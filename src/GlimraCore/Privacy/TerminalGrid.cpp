@@ -272,8 +272,7 @@ QRect TerminalGrid::cells(int row, int first, int last) const {
 
 QRectF TerminalGrid::box(int row, int first, int last, QSize imageSize) const {
     const QRect px = cells(row, first, last);
-    const double w = imageSize.width(), h = imageSize.height();
-    return {px.left() / w, 1.0 - (px.bottom() + 1) / h, px.width() / w, px.height() / h};
+    return normalisedBox(px.left(), px.left() + px.width(), px, imageSize);
 }
 
 int TerminalGrid::rowAt(double y) const { return std::clamp(int(std::floor((y - top_) / cellHeight_)), 0, rows_ - 1); }

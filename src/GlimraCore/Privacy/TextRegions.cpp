@@ -187,7 +187,6 @@ bool readsAsRule(QChar c) { return QStringLiteral("|\u2502\u2503\u00A6!lI1:[]").
 // the rule dropped when it reads as the rule's glyph.
 std::vector<VeskOCRWord> splitAtRules(const QString& text, const QRect& box, const std::vector<TextRegion>& regions,
                                       const std::vector<QRect>& rules, QSize size) {
-    const double w = size.width(), h = size.height();
     const double cell = double(box.width()) / text.size();
     const double middle = box.center().y();
     std::vector<VeskOCRWord> pieces;
@@ -201,8 +200,7 @@ std::vector<VeskOCRWord> splitAtRules(const QString& text, const QRect& box, con
         while (!trimmed.isEmpty() && (trimmed.back() == u'_' || trimmed.back().isSpace())) trimmed.chop(1), --last;
         if (!trimmed.isEmpty()) {
             const double left = box.left() + first * cell, right = box.left() + (last + 1) * cell;
-            pieces.push_back({trimmed.toStdString(),
-                              QRectF(left / w, 1.0 - (box.bottom() + 1) / h, (right - left) / w, box.height() / h)});
+            pieces.push_back({trimmed.toStdString(), normalisedBox(left, right, box, size)});
         }
         piece.clear();
         pieceRegion = -2;
@@ -245,10 +243,9 @@ std::optional<std::vector<VeskOCRWord>> splitBesideRule(const QString& text, con
     auto isDivider = [](QChar c) { return QStringLiteral("|\u2502\u2503\u00A6").contains(c); };
     const double minCell = kMinCellHeightShare * box.height();
     if (box.isEmpty() || text.size() < 2 || double(box.width()) / text.size() >= minCell) return std::nullopt;
-    const double w = size.width(), h = size.height(), middle = box.center().y();
+    const double middle = box.center().y();
     auto wordAt = [&](const QString& part, double left, double right) {
-        return VeskOCRWord{part.toStdString(),
-                           QRectF(left / w, 1.0 - (box.bottom() + 1) / h, (right - left) / w, box.height() / h)};
+        return VeskOCRWord{part.toStdString(), normalisedBox(left, right, box, size)};
     };
     for (const QRect& rule : rules) {
         if (rule.top() > middle || rule.bottom() < middle) continue;
@@ -376,7 +373,6 @@ VeskOCRResult splitAtRegionEdges(const VeskOCRResult& result, const std::vector<
                                  const PageInk& ink, const std::vector<QRect>& rules) {
     if (regions.empty()) return result;
     const QSize size = ink.size();
-    const double w = size.width(), h = size.height();
     // A run of the word's columns in one region, and the columns in it that hold ink.
     struct Segment {
         int region, first, last;
@@ -439,9 +435,7 @@ VeskOCRResult splitAtRegionEdges(const VeskOCRResult& result, const std::vector<
                 while (!piece.isEmpty() && (piece.front() == u'_' || piece.front().isSpace())) piece.remove(0, 1);
                 while (!piece.isEmpty() && (piece.back() == u'_' || piece.back().isSpace())) piece.chop(1);
                 if (piece.isEmpty()) continue;
-                words.push_back(
-                    {piece.toStdString(), QRectF(segment.inkFirst / w, 1.0 - (box.bottom() + 1) / h,
-                                                 (segment.inkLast + 1 - segment.inkFirst) / w, box.height() / h)});
+                words.push_back({piece.toStdString(), normalisedBox(segment.inkFirst, segment.inkLast + 1, box, size)});
             }
             changed = true;
         }
