@@ -16,7 +16,7 @@ rendering, on named and drawn grounds: see Styles), grabs each page
 several ways, redacts every grab with glimra-cli and reads it before and
 after with the tesseract command at 3x.
 
-Styles (--styles): [FONT-]SIZE-GROUND[-COLUMNSc][-RENDERING-hHINTING][-split][-wWEIGHT][-PROGRAM][-attr][-less], e.g.
+Styles (--styles): [FONT-]SIZE-GROUND[-COLUMNSc][-RENDERING-hHINTING][-split[3]][-wWEIGHT][-PROGRAM][-attr][-less], e.g.
 dejavu-11-dark, noto-18-sollight (a bare SIZE-GROUND is DejaVu Sans Mono),
 jetbrains-17-drawnmid-132c, inconsolata-10-drawn-150c-urxvt,
 hermit-28-drawnlight-90c-rgb-hfull, fira-13-dark-120c-bgr-hfull-wlight-vte,
@@ -28,7 +28,9 @@ full. A style with a rendering also draws the syntaxes of MORE_BLOCKS
 (terminal_pages.MorePage); one without keeps the font's default rendering and
 the page it drew before. -split splits the terminal in two panes side by
 side as a multiplexer draws them (terminal_pages.make_split_page: a page in
-each, a `│` divider and a status row; at least 81 columns).
+each, a `│` divider and a status row; at least 81 columns). -split3 splits it in three panes of
+unequal widths, 20 columns and more (terminal_pages.split_widths), so long values wrap inside a
+narrow pane; at least 62 columns.
 PROGRAM is the terminal: xterm when none is named, urxvt, or vte (xfce4-terminal,
 a VTE terminal: its own terminalrc in a home of the page's folder with the
 font, ground, default text colour, the 16 colours, a menu bar or none, a
@@ -86,8 +88,9 @@ st (another quarter in st), weight (Nimbus Mono PS as one font more, a fifth
 of the rest in JetBrains Mono, Fira Code or Hermit, and three fifths of the
 styles in those in a face of another weight), core (a fifth of the styles in xterm with a core
 bitmap font, a quarter of those bold), attr (half of the styles but split ones draw text attributes: -attr)
-fonts2 (a third of the styles in one of the fonts of the fonts2 axis, regular face) and view (a
-fifth of the styles but split ones in less -N: -less).
+fonts2 (a third of the styles in one of the fonts of the fonts2 axis, regular face), view (a
+fifth of the styles but split ones in less -N: -less) and panes (a fifth of the styles of 75
+columns or more not split in two split in three panes, without text attributes or pager: -split3).
 
 Grab kinds (--kinds):
   window         the terminal's window alone (maim -i)
@@ -229,7 +232,7 @@ DRAWN_GROUNDS = {"drawn": None, "drawndark": "dark", "drawnmid": "mid", "drawnli
 # Terminal programs past xterm, named by the style's last part.
 PROGRAMS = ("urxvt", "vte", "st")
 STYLE_PATTERN = re.compile(
-    r"(?:(%s)-)?(\d+)-(%s)(?:-(\d+)c)?(?:-(%s)-h(%s))?(-split)?(?:-w(%s))?(?:-(%s))?(-attr)?(-less)?" % (
+    r"(?:(%s)-)?(\d+)-(%s)(?:-(\d+)c)?(?:-(%s)-h(%s))?(-split3?)?(?:-w(%s))?(?:-(%s))?(-attr)?(-less)?" % (
         "|".join(sorted(FONTS, key=len, reverse=True)), "|".join(list(GROUNDS) + list(DRAWN_GROUNDS)),
         "|".join(RENDERINGS), "|".join(HINTINGS), "|".join(WEIGHT_NAMES), "|".join(PROGRAMS)))
 TERMINAL_COLUMNS = (40, 200)
@@ -292,7 +295,7 @@ def style_details(style):
             "terminal": program or "xterm", "wide": wide, "more": bool(rendering or split or core),
             "core": (core[2] % ("bold" if weight else "medium"), core[2] % "bold") if core else None,
             "attributes": bool(attributes), "pager": bool(pager),
-            "split": bool(split),
+            "split": 3 if split == "-split3" else 2 if split else 0,
             "render": "%s-h%s" % (rendering, hinting) if rendering else None,
             "pattern": pattern,
             "rendering": (rendering, hinting) if rendering else None, "chrome": chrome_of(style, program)}
@@ -346,18 +349,20 @@ def style_page(seed, style):
         raise SystemExit("redact-terminal-pages: %s: %d columns do not fit on the screen (%d do)" % (
             style, details["columns"], fits))
     if details["split"]:
-        if details["columns"] < 2 * TERMINAL_COLUMNS[0] + 1:
-            raise SystemExit("redact-terminal-pages: %s: two panes need %d columns" % (
-                style, 2 * TERMINAL_COLUMNS[0] + 1))
+        panes = details["split"]
+        # Two panes of half a page's least width each, three of a narrow pane's.
+        least = 2 * TERMINAL_COLUMNS[0] + 1 if panes == 2 else 3 * terminal_pages.SPLIT3_MIN_PANE + 2
+        if details["columns"] < least:
+            raise SystemExit("redact-terminal-pages: %s: %d panes need %d columns" % (style, panes, least))
         if ground_name in GROUNDS:
             ground, fg, _ = GROUNDS[ground_name]
             page = terminal_pages.make_split_page(seed, style, details["columns"], max_rows(style), ground, fg,
-                                                  palette_of(ground_name))
+                                                  palette_of(ground_name), panes=panes)
         else:
             kind = DRAWN_GROUNDS[ground_name] or random.Random("ground-kind-%s-%s" % (seed, style)).choice(
                 ["dark", "mid", "light"])
             page = terminal_pages.make_split_page(seed, style, details["columns"], max_rows(style),
-                                                  palette=terminal_pages.PALETTE, ground_kind=kind)
+                                                  palette=terminal_pages.PALETTE, ground_kind=kind, panes=panes)
             page["ground_kind"] = kind
     elif ground_name in GROUNDS:
         ground, fg, _ = GROUNDS[ground_name]
@@ -1090,6 +1095,7 @@ def draw_styles(count, seed, axes=()):
     more_fonts = random.Random("fonts2-styles-%s" % seed)
     attributed = random.Random("attr-styles-%s" % seed)
     pagers = random.Random("view-styles-%s" % seed)
+    three_panes = random.Random("panes-styles-%s" % seed)
     styles = []
     for _ in range(count):
         font_key = rng.choice(DRAWN_FONTS)
@@ -1144,13 +1150,18 @@ def draw_styles(count, seed, axes=()):
         attributes = "-attr" if "attr" in axes and not split and attributed.random() < 0.5 else ""
         # A fifth of the styles (but split ones) show the page in less -N.
         pager = "-less" if "view" in axes and not split and pagers.random() < 0.2 else ""
+        # A fifth of the styles of SPLIT3_COLUMNS or more not split in two split in three panes (drawn
+        # after the attributes and the pager, so their draws stay as they were; a split page has neither).
+        if "panes" in axes and not split and columns >= SPLIT3_COLUMNS and three_panes.random() < 0.2:
+            split, attributes, pager = "-split3", "", ""
         styles.append("%s-%d-%s-%dc%s%s%s%s%s%s" % (font_key, size, ground, columns, drawn_rendering, split, weight,
                                                     program, attributes, pager))
     return styles
 
 
 # The axes drawn since the first drawn styles, each asked for with --draw-axes.
-DRAW_AXES = ("vte", "st", "weight", "core", "attr", "fonts2", "view")
+DRAW_AXES = ("vte", "st", "weight", "core", "attr", "fonts2", "view", "panes")
+SPLIT3_COLUMNS = 75  # the panes axis splits pages this wide and wider in three
 VTE_WIDEST = {"menubar": True, "scrollbar": "right"}
 
 

@@ -30,7 +30,7 @@ import re
 
 SECRET_WORDS = re.compile(r"key|secret|token|pass|pwd|cred|auth|pat", re.I)
 PROGRAMS = ("urxvt", "vte", "st")
-RENDERING = re.compile(r"-(gray|rgb|bgr|mono)-h(none|slight|full)(?:-split)?(?:-w[a-z]+)?(?:-(?:%s))?(?:-attr)?(?:-less)?$"
+RENDERING = re.compile(r"-(gray|rgb|bgr|mono)-h(none|slight|full)(?:-split3?)?(?:-w[a-z]+)?(?:-(?:%s))?(?:-attr)?(?:-less)?$"
                        % "|".join(PROGRAMS))
 WEIGHT = re.compile(r"-w([a-z]+)(?:-(?:%s))?(?:-attr)?(?:-less)?$" % "|".join(PROGRAMS))
 

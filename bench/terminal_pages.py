@@ -2267,43 +2267,67 @@ def pane_rows(line, width):
     return rows
 
 
-def make_split_page(seed, key, columns, max_rows, ground=None, fg=None, palette=PALETTE, ground_kind="dark"):
-    """A terminal split in two panes side by side, as a multiplexer draws it: a page of MorePage in
-    each (the left of `seed`, the right of another seed), a vertical divider and a status row at the
-    bottom, one palette and ground for both. Rows have no grounds of their own. Each harmless item
-    carries its pieces (row, first column, column after the last) on the whole grid; each secret's
-    `line` is the grid row it starts on and `pane` says where it is."""
+SPLIT3_MIN_PANE = 20  # a three-pane split's narrowest pane, columns
+SPLIT3_SHARES = (0.55, 1.45)  # each pane's share of the width, drawn, before the shares are scaled to it
+
+
+def split_widths(split, columns, panes):
+    """The panes' widths, left to right, with a divider's column between each two: two panes as the
+    first split pages drew them, three of unequal widths drawn from `split`."""
+    if panes == 2:
+        left_width = split.randint(columns * 2 // 5, columns * 3 // 5)
+        return [left_width, columns - 1 - left_width]
+    usable = columns - (panes - 1)
+    shares = [split.uniform(*SPLIT3_SHARES) for _ in range(panes)]
+    widths = [max(SPLIT3_MIN_PANE, int(usable * share / sum(shares))) for share in shares[:-1]]
+    while usable - sum(widths) < SPLIT3_MIN_PANE:  # the last pane as wide as the narrowest may be
+        widths[widths.index(max(widths))] -= 1
+    return widths + [usable - sum(widths)]
+
+
+def make_split_page(seed, key, columns, max_rows, ground=None, fg=None, palette=PALETTE, ground_kind="dark",
+                    panes=2):
+    """A terminal split in `panes` panes side by side, as a multiplexer draws it: a page of MorePage
+    in each (the left of `seed`, the others of other seeds), a vertical divider between each two
+    and a status row at the bottom, one palette and ground for all. Rows have no grounds of their
+    own. Three panes come of widths drawn apart (split_widths), 20 columns and more, so a long value
+    wraps inside its pane. Each harmless item carries its pieces (row, first column, column after
+    the last) on the whole grid; each secret's `line` is the grid row it starts on and `pane` says
+    where it is."""
     rng = random.Random("wide-ground-%s-%s" % (seed, key))
     if ground is None:
         ground = draw_ground(rng, ground_kind)
         fg = draw_text_colour(rng, ground, low=3.0)
     paint = WidePainter("%s-%s" % (seed, key), ground, fg, palette)
     paint.own_grounds = False
-    split = random.Random("split-%s-%s" % (seed, key))
-    left_width = split.randint(columns * 2 // 5, columns * 3 // 5)
-    widths = (left_width, columns - 1 - left_width)
+    # Two panes draw as the first split pages did; three from a Random of their own.
+    split = random.Random(("split-%s-%s" if panes == 2 else "split%d-%%s-%%s" % panes) % (seed, key))
+    widths = split_widths(split, columns, panes)
     pane_budget = split.randint(max(20, max_rows * 2 // 3), max_rows) - 2  # the status row and the cursor's
-    panes = []
-    for index, (pane_seed, width) in enumerate(((seed, widths[0]), (seed * 7 + 5, widths[1]))):
+    pane_seeds = [seed, seed * 7 + 5, seed * 11 + 3][:panes]
+    starts = [sum(widths[:index]) + index for index in range(panes)]
+    names = ["left", "right"] if panes == 2 else ["left", "middle", "right"]
+    laid_panes = []
+    for index, (pane_seed, width) in enumerate(zip(pane_seeds, widths)):
         page = MorePage(pane_seed, paint, width)
         laid = lay_out(page, pane_seed, wide_order(page.d, True), pane_budget, width, 0, paint.record, True)
-        laid["x"], laid["width"] = (0, widths[0]) if index == 0 else (widths[0] + 1, widths[1])
+        laid["x"], laid["width"], laid["name"] = starts[index], width, names[index]
         laid["grid"] = [cut for line in laid["_lines"] for cut in pane_rows(line, width)]
         laid["bold"] = [line.bold for line in laid["_lines"] for _ in pane_rows(line, width)]
-        panes.append(laid)
-    height = max(len(p["grid"]) for p in panes) + 1  # and the pane's prompt row after its last line
+        laid_panes.append(laid)
+    height = max(len(p["grid"]) for p in laid_panes) + 1  # and the pane's prompt row after its last line
     divider_colour = split.choice([None, 2, 8])
     texts, ansi = [], []
     for row in range(height):
         text, out = "", ""
-        for index, pane in enumerate(panes):
+        for index, pane in enumerate(laid_panes):
             pieces = pane["grid"][row] if row < len(pane["grid"]) else []
             cut = Line()
             cut.pieces, cut.bold = list(pieces), pane["bold"][row] if row < len(pane["grid"]) else False
             padding = " " * (pane["width"] - len(cut.text))
             text += cut.text + padding
             out += (cut.ansi(pane["width"]) if pieces else "") + padding
-            if index == 0:
+            if index < panes - 1:
                 text += "│"
                 out += "│" if divider_colour is None else "\033[%dm│\033[0m" % (
                     30 + divider_colour if divider_colour < 8 else 82 + divider_colour)
@@ -2321,10 +2345,9 @@ def make_split_page(seed, key, columns, max_rows, ground=None, fg=None, palette=
     status_row = len(texts) - 1
 
     secrets, harmless = [], []
-    for pane in panes:
+    for pane in laid_panes:
         for secret in pane["secrets"]:
-            secrets.append(dict(secret, line=pane["row_starts"][secret["line"]],
-                                pane="left" if pane["x"] == 0 else "right"))
+            secrets.append(dict(secret, line=pane["row_starts"][secret["line"]], pane=pane["name"]))
         for item in pane["harmless"]:
             first = pane["row_starts"][item["line"]]
             if item.get("whole"):
@@ -2338,14 +2361,16 @@ def make_split_page(seed, key, columns, max_rows, ground=None, fg=None, palette=
                     pieces.append([first + row, pane["x"] + col, pane["x"] + col + end - at])
                     at = end
             harmless.append(dict({k: x for k, x in item.items() if k != "whole"}, line=first, pieces=pieces))
-    harmless.append({"name": "pane divider", "line": 0, "start": 0, "end": 0, "text": "│",
-                     "colours": [-1 if divider_colour is None else divider_colour],
-                     "pieces": [[row, widths[0], widths[0] + 1] for row in range(status_row)]})
+    for pane in laid_panes[:-1]:
+        divider = pane["x"] + pane["width"]
+        harmless.append({"name": "pane divider", "line": 0, "start": 0, "end": 0, "text": "│",
+                         "colours": [-1 if divider_colour is None else divider_colour],
+                         "pieces": [[row, divider, divider + 1] for row in range(status_row)]})
     harmless.append({"name": "status row", "line": status_row, "start": 0, "end": columns, "text": status,
                      "colours": [0], "ground": list(paint.palette[2]), "pieces": [[status_row, 0, columns]]})
     return {"seed": seed, "lines": texts, "ansi": ansi, "row_starts": list(range(len(texts))),
             "rows": len(texts) + 1, "secrets": secrets, "harmless": harmless,
-            "blocks": ["left:" + b for b in panes[0]["blocks"]] + ["right:" + b for b in panes[1]["blocks"]],
+            "blocks": [pane["name"] + ":" + b for pane in laid_panes for b in pane["blocks"]],
             "row_grounds": {str(status_row): list(paint.palette[2])}, "wide": True, "split": list(widths),
             "columns": columns, "ground": list(ground), "fg": list(fg), "fg_contrast": round(contrast(fg, ground), 2),
             "palette": [list(c) for c in paint.palette]}

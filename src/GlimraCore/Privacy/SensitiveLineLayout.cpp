@@ -8,7 +8,8 @@ namespace glimra::privacy {
 namespace {
 
 // A terminal wraps only lines that fill its width; shorter lines that end
-// near the edge of a short column are not taken for wrapped ones.
+// near the edge of a short column are not taken for wrapped ones, but on a
+// grid that tells how short a wrapped line may be.
 constexpr int kMinWrappedLineCharacters = 40;
 // How far, in characters, a wrapped line may stop short of its column's
 // right edge, and its continuation start right of its left edge.
@@ -39,7 +40,8 @@ std::vector<VerticalRoom> verticalRoom(const std::vector<PlacedLine>& lines) {
 
 std::optional<std::size_t> wrappedContinuation(const std::vector<PlacedLine>& lines, std::size_t index) {
     const PlacedLine& line = lines.at(index);
-    if (line.characters < kMinWrappedLineCharacters || line.box.width() <= 0) return std::nullopt;
+    if (line.characters < line.minWrapCharacters.value_or(kMinWrappedLineCharacters) || line.box.width() <= 0)
+        return std::nullopt;
     const double tolerance = kEdgeToleranceCharacters * line.box.width() / line.characters;
     if (line.fillsItsRow) {
         if (!*line.fillsItsRow) return std::nullopt;

@@ -20,6 +20,9 @@ struct PlacedLine {
     // On a terminal's grid of cells: whether the line reaches the grid's
     // last column, which its box only tells within a character or so.
     std::optional<bool> fillsItsRow;
+    // On a terminal's grid: the fewest characters a line that wrapped
+    // holds (fewer in a pane, whose edge is known).
+    std::optional<int> minWrapCharacters;
 };
 
 // How far up and down a cover on a line may reach (normalised, y downward).

@@ -921,7 +921,13 @@ SmartPrivacyRedactor::scan(const QImage& image, AnnotationTool tool, double blur
         // those are read on their own.
         const std::vector<QRect> inside = glimra::privacy::regionsInside(regions, region);
         const glimra::privacy::PageInk regionInk = inside.empty() ? ink : ink.without(inside);
-        auto found = scanRegion(regionInk, bounds, lines, firstLines, enabledCategories, recognize);
+        // A pane's rows wrap at its known edge, however narrow it is.
+        std::optional<glimra::privacy::PaneEdge> pane;
+        if (region >= 0 && regions[index].paneOf >= 0) {
+            pane.emplace();
+            if (regions[index].ruleAfter >= 0) pane->ruleLeft = regions[index].ruleAfter;
+        }
+        auto found = scanRegion(regionInk, bounds, pane, lines, firstLines, enabledCategories, recognize);
         // A window's inside whose rows another window's edge cuts (a pane's edge is its rule).
         if (region >= 0 && regions[index].paneOf < 0 &&
             enabledCategories.count(SensitiveDataCategory::secretAssignment)) {
@@ -949,14 +955,15 @@ SmartPrivacyRedactor::scan(const QImage& image, AnnotationTool tool, double blur
 }
 
 std::vector<SensitiveFinding>
-SmartPrivacyRedactor::scanRegion(const glimra::privacy::PageInk& ink, const QRect& bounds, VeskOCRResult& result,
+SmartPrivacyRedactor::scanRegion(const glimra::privacy::PageInk& ink, const QRect& bounds,
+                                 const std::optional<glimra::privacy::PaneEdge>& pane, VeskOCRResult& result,
                                  const std::optional<VeskOCRResult>& firstReading,
                                  const std::set<SensitiveDataCategory>& enabledCategories,
                                  const std::function<VeskOCRResult(const QImage&)>& recognize) const {
     const QSize imageSize = ink.size();
     // A terminal page is read on its grid of cells, and its covers go on
     // whole cells; elsewhere they are fitted to the ink of their line.
-    const auto grid = glimra::privacy::TerminalGrid::find(ink, result, bounds);
+    const auto grid = glimra::privacy::TerminalGrid::find(ink, result, bounds, pane);
     auto onGrid = [&](const VeskOCRResult& reading) {
         return grid ? glimra::privacy::readOnGrid(*grid, imageSize, reading) : reading;
     };
@@ -1214,7 +1221,8 @@ SmartPrivacyRedactor::detectSensitiveRegions(const VeskOCRResult& result,
         at.characters = texts.back().length();
         if (grid && !line.text.empty()) {
             const auto cells = grid->cellsUnder(box, imageSize);
-            at.fillsItsRow = cells && cells->last >= grid->lastColumn();
+            at.fillsItsRow = cells && grid->wraps(cells->last);
+            at.minWrapCharacters = grid->minWrappedColumns();
         }
     }
 

@@ -20,6 +20,7 @@
 namespace glimra::privacy {
 class PageInk;
 class TerminalGrid;
+struct PaneEdge;
 } // namespace glimra::privacy
 #include "VeskKit/Vision/VeskTextRecognitionBackend.hpp"
 
@@ -78,6 +79,7 @@ private:
     // lines of both readings, placed on its grid when it has one; the lines
     // read again go into `result`.
     std::vector<SensitiveFinding> scanRegion(const glimra::privacy::PageInk& ink, const QRect& bounds,
+                                             const std::optional<glimra::privacy::PaneEdge>& pane,
                                              VeskOCRResult& result, const std::optional<VeskOCRResult>& firstReading,
                                              const std::set<SensitiveDataCategory>& enabledCategories,
                                              const std::function<VeskOCRResult(const QImage&)>& recognize) const;

@@ -38,8 +38,11 @@ constexpr double kMinBarRunCells = 3;
 constexpr double kMaxTextColumnInkShare = 0.8;
 // A box's cells are those it covers this share of a cell in from either side.
 constexpr double kCellInset = 0.25;
-// Rows at least this many columns long may have wrapped.
+// Rows at least this many columns long may have wrapped; in a pane, whose
+// right edge is known, rows at least this many (shorter ones hold a word or
+// two, no value cut by the edge).
 constexpr int kMinLongRowColumns = 40;
+constexpr int kMinPaneRowColumns = 12;
 // At least this many rows and words before a page counts as a grid.
 constexpr std::size_t kMinGridLines = 3;
 // A cell holds ink when a pixel inside it is ink, or at least this many are
@@ -139,7 +142,8 @@ bool isColumnPeriod(const Period& columns) {
 
 } // namespace
 
-std::optional<TerminalGrid> TerminalGrid::find(const PageInk& ink, const VeskOCRResult& result, const QRect& bounds) {
+std::optional<TerminalGrid> TerminalGrid::find(const PageInk& ink, const VeskOCRResult& result, const QRect& bounds,
+                                               std::optional<PaneEdge> pane) {
     if (ink.isNull()) return std::nullopt;
     const QSize size = ink.size();
     const auto estimate = estimateCell(result, size);
@@ -260,8 +264,16 @@ std::optional<TerminalGrid> TerminalGrid::find(const PageInk& ink, const VeskOCR
     // of it did not wrap, however long.
     if (!bounds.isEmpty())
         grid.lastColumn_ = std::max(grid.lastColumn_, (within.right() + 1 - grid.left_) / columns.size - 2);
+    // A pane wraps at the cell before its rule, wherever in its cell the rule is drawn.
+    if (pane) {
+        grid.pane_ = true;
+        if (pane->ruleLeft && *pane->ruleLeft > grid.left_)
+            grid.lastColumn_ = (*pane->ruleLeft - grid.left_) / columns.size - 1;
+    }
     return grid;
 }
+
+int TerminalGrid::minWrappedColumns() const { return pane_ ? kMinPaneRowColumns : kMinLongRowColumns; }
 
 QRect TerminalGrid::cells(int row, int first, int last) const {
     // A column either side: the grid's columns may sit a pixel off the cells as drawn.

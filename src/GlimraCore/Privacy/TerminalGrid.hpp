@@ -18,12 +18,22 @@
 
 namespace glimra::privacy {
 
+// The right edge of a pane (a region split off by a divider's rule): a
+// multiplexer wraps a pane's rows at its last cell however narrow it is;
+// where a rule follows the pane, that cell is the last one wholly left of
+// the rule's first column of pixels.
+struct PaneEdge {
+    std::optional<int> ruleLeft;
+};
+
 class TerminalGrid {
 public:
     // The grid of the text `result` found on a page of `ink`, within
     // `bounds` (pixels; the whole page when empty): the region that text
-    // lies in. Nothing when that text is not drawn on a fixed grid of cells.
-    static std::optional<TerminalGrid> find(const PageInk& ink, const VeskOCRResult& result, const QRect& bounds = {});
+    // lies in, a pane when `pane` is given. Nothing when that text is not
+    // drawn on a fixed grid of cells.
+    static std::optional<TerminalGrid> find(const PageInk& ink, const VeskOCRResult& result, const QRect& bounds = {},
+                                            std::optional<PaneEdge> pane = std::nullopt);
 
     int rows() const { return rows_; }
     int columns() const { return columns_; }
@@ -57,12 +67,21 @@ public:
     std::vector<std::pair<int, int>> tokens(int row) const;
     // The last column most long rows reach: where a terminal wraps.
     int lastColumn() const { return lastColumn_; }
+    // Whether a row whose ink ends at `column` filled its row, so the
+    // terminal wrapped what went on: it reaches the last column and is at
+    // least minWrappedColumns() long.
+    bool wraps(int column) const { return column >= lastColumn_ && column + 1 >= minWrappedColumns(); }
+    // On a page whose edge is only where its long rows end, a short line
+    // that ends there did not wrap; a pane's edge is known, so a row of any
+    // length but the shortest that reaches it did.
+    int minWrappedColumns() const;
 
 private:
     int cellWidth_ = 0, cellHeight_ = 0;
     int left_ = 0, top_ = 0; // pixel of column 0, row 0
     int rows_ = 0, columns_ = 0;
     int lastColumn_ = -1;
+    bool pane_ = false;
     std::vector<bool> inked_; // rows_ × columns_
 };
 

@@ -18,9 +18,6 @@ namespace glimra::privacy {
 
 namespace {
 
-// A row wraps when its ink reaches the grid's last column and it is at
-// least this many columns long.
-constexpr int kMinWrappedColumns = 40;
 // A finding lies on the rows whose middle lies this share of a row inside
 // its rectangle, the rows it holds nearly whole (a line's box, padded, may
 // reach most of the way into the rows around it); or, holding none, on the
@@ -249,9 +246,7 @@ public:
         return std::pair<int, int>{start, end};
     }
 
-    bool reachesLastColumn(int column) const {
-        return column >= grid_.lastColumn() && column + 1 >= kMinWrappedColumns;
-    }
+    bool reachesLastColumn(int column) const { return grid_.wraps(column); }
 
     // The first token of the row after `row`, when that row carries on a
     // value that wrapped: it starts at the left margin and no name starts it.

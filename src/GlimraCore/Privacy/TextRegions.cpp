@@ -339,7 +339,9 @@ TextGrounds findTextGrounds(const QImage& image, const VeskOCRResult& result) {
     for (const std::size_t i : innermost) {
         const TextRegion region = grounds.regions[i];
         const PaneSplit split = findPanes(picture, region, grounds.rows, lineHeight);
-        for (const QRect& pane : split.panes) grounds.regions.push_back({pane, region.ground, int(i)});
+        for (std::size_t p = 0; p < split.panes.size(); ++p)
+            grounds.regions.push_back(
+                {split.panes[p], region.ground, int(i), p < split.rules.size() ? split.rules[p].left() : -1});
         grounds.rules.insert(grounds.rules.end(), split.rules.begin(), split.rules.end());
     }
     return grounds;

@@ -21,6 +21,8 @@ struct TextRegion {
     QRgb ground = 0;
     // The region this one is a pane of (split by a rule; same ground), or -1.
     int paneOf = -1;
+    // A pane's: the first column of pixels of the rule after it, or -1.
+    int ruleAfter = -1;
 };
 
 // The grounds the recognised words of `result` lie on: the extent of the

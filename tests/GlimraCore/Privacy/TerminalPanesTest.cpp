@@ -101,9 +101,10 @@ struct Terminal {
         cell = QSize(int(std::ceil(metrics.horizontalAdvance(QChar('M')))), metrics.height());
     }
     QPoint cellAt(int row, int column) const { return kOrigin + QPoint(column * cell.width(), row * cell.height()); }
-    int ruleX(const Divider& divider) const {
-        return divider.beforeNextCell < 0 ? cellAt(0, kLeftColumns).x() + cell.width() / 2
-                                          : cellAt(0, kRightStart).x() - divider.beforeNextCell;
+    // The rule's pixel column in the divider's cell `column`.
+    int ruleX(const Divider& divider, int column = kLeftColumns) const {
+        return divider.beforeNextCell < 0 ? cellAt(0, column).x() + cell.width() / 2
+                                          : cellAt(0, column + 1).x() - divider.beforeNextCell;
     }
 
     void drawText(QImage& image, int row, int column, const std::string& text, QColor colour) const {
@@ -118,35 +119,54 @@ struct Terminal {
 
     // Rows given as (left pane, right pane); the status row after them.
     QImage draw(const std::vector<std::pair<std::string, std::string>>& rows, const Divider& divider) const {
+        std::vector<std::vector<std::string>> panes;
+        for (const auto& [left, right] : rows) panes.push_back({left, right});
+        return drawPanes(panes, {kLeftColumns, kColumns - kRightStart}, divider);
+    }
+
+    // Rows given as one text for each pane of `widths` columns, a divider's
+    // cell after each but the last; the status row after them.
+    QImage drawPanes(const std::vector<std::vector<std::string>>& rows, const std::vector<int>& widths,
+                     const Divider& divider) const {
         const int height = int(rows.size()) + 1;
-        QImage image(kOrigin.x() * 2 + kColumns * cell.width(), kOrigin.y() * 2 + height * cell.height(),
+        const int columns = paneStart(widths, int(widths.size()));
+        QImage image(kOrigin.x() * 2 + columns * cell.width(), kOrigin.y() * 2 + height * cell.height(),
                      QImage::Format_RGB32);
         image.fill(divider.ground);
         {
             QPainter painter(&image);
-            for (int row = 0; row < int(rows.size()); ++row) {
-                const int top = cellAt(row, 0).y();
-                const int gap = divider.dashed ? std::max(1, cell.height() / 8) : 0;
-                const QRect line(ruleX(divider), top + gap, 1, cell.height() - 2 * gap);
-                if (divider.reversed) {
-                    painter.fillRect(QRect(cellAt(row, kLeftColumns), cell), divider.rule);
-                    painter.fillRect(line, divider.ground);
-                    continue;
+            for (std::size_t pane = 0; pane + 1 < widths.size(); ++pane) {
+                const int column = paneStart(widths, int(pane) + 1) - 1;
+                for (int row = 0; row < int(rows.size()); ++row) {
+                    const int top = cellAt(row, 0).y();
+                    const int gap = divider.dashed ? std::max(1, cell.height() / 8) : 0;
+                    const QRect line(ruleX(divider, column), top + gap, 1, cell.height() - 2 * gap);
+                    if (divider.reversed) {
+                        painter.fillRect(QRect(cellAt(row, column), cell), divider.rule);
+                        painter.fillRect(line, divider.ground);
+                        continue;
+                    }
+                    const bool lower = divider.lower.isValid() && 2 * row >= int(rows.size());
+                    painter.fillRect(line, lower ? divider.lower : divider.rule);
+                    if (divider.fringeLeft.isValid()) painter.fillRect(line.translated(-1, 0), divider.fringeLeft);
+                    if (divider.fringeRight.isValid()) painter.fillRect(line.translated(1, 0), divider.fringeRight);
                 }
-                const bool lower = divider.lower.isValid() && 2 * row >= int(rows.size());
-                painter.fillRect(line, lower ? divider.lower : divider.rule);
-                if (divider.fringeLeft.isValid()) painter.fillRect(line.translated(-1, 0), divider.fringeLeft);
-                if (divider.fringeRight.isValid()) painter.fillRect(line.translated(1, 0), divider.fringeRight);
             }
-            painter.fillRect(QRect(cellAt(int(rows.size()), 0), QSize(kColumns * cell.width(), cell.height())),
+            painter.fillRect(QRect(cellAt(int(rows.size()), 0), QSize(columns * cell.width(), cell.height())),
                              kStatusGround);
         }
-        for (int row = 0; row < int(rows.size()); ++row) {
-            drawText(image, row, 0, rows[std::size_t(row)].first, divider.text);
-            drawText(image, row, kRightStart, rows[std::size_t(row)].second, divider.text);
-        }
+        for (int row = 0; row < int(rows.size()); ++row)
+            for (std::size_t pane = 0; pane < widths.size(); ++pane)
+                drawText(image, row, paneStart(widths, int(pane)), rows[std::size_t(row)][pane], divider.text);
         drawText(image, int(rows.size()), 0, "[0] 0:zsh* 1:logs-", Qt::black);
         return image;
+    }
+
+    // The first column of pane `pane` (of `widths`); past the last, the terminal's width.
+    static int paneStart(const std::vector<int>& widths, int pane) {
+        int column = 0;
+        for (int i = 0; i < pane; ++i) column += widths[std::size_t(i)] + (i + 1 < int(widths.size()) ? 1 : 0);
+        return column;
     }
 };
 
@@ -397,6 +417,19 @@ struct Cells {
     int row, first, last;
 };
 
+// The ink pixels of cells on `ground` that lie under a cover.
+int inkCovered(const Terminal& terminal, const QImage& page, QColor ground, const PrivacyRedactionReport& report,
+               const Cells& cells) {
+    int changed = 0;
+    const QRect area(terminal.cellAt(cells.row, cells.first),
+                     terminal.cellAt(cells.row + 1, cells.last + 1) - QPoint(1, 1));
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            changed += distance(page.pixel(x, y), ground.rgb()) > kInkDistance &&
+                       underACover(report, page.size(), QPoint(x, y));
+    return changed;
+}
+
 // A secret in each pane, one wrapped over two rows of the left pane, each
 // beside harmless text in the other pane, every row read across the divider
 // (the recogniser's "|" joining the panes' words where text touches it).
@@ -430,17 +463,9 @@ TEST(TerminalPanes, ACoverStaysInThePaneOfItsSecret) {
                 EXPECT_TRUE(underACover(report, page.size(), middle))
                     << divider.name << ": secret row " << cells.row << " column " << c;
             }
-        for (const Cells& cells : harmless) {
-            int changed = 0;
-            const QRect area(terminal.cellAt(cells.row, cells.first),
-                             terminal.cellAt(cells.row + 1, cells.last + 1) - QPoint(1, 1));
-            for (int y = area.top(); y <= area.bottom(); ++y)
-                for (int x = area.left(); x <= area.right(); ++x)
-                    changed += distance(page.pixel(x, y), divider.ground.rgb()) > kInkDistance &&
-                               underACover(report, page.size(), QPoint(x, y));
-            EXPECT_EQ(changed, 0) << divider.name << ": harmless row " << cells.row << " columns " << cells.first << "-"
-                                  << cells.last;
-        }
+        for (const Cells& cells : harmless)
+            EXPECT_EQ(inkCovered(terminal, page, divider.ground, report, cells), 0)
+                << divider.name << ": harmless row " << cells.row << " columns " << cells.first << "-" << cells.last;
         // The divider's pixels as they were once the covers are drawn.
         const QImage after = AnnotationAndBeautifyRenderer::shared()
                                  .render(page, report.annotations, BeautifyStyle::none(), std::nullopt)
@@ -451,6 +476,65 @@ TEST(TerminalPanes, ACoverStaysInThePaneOfItsSecret) {
                 dividerChanged += distance(page.pixel(x, y), divider.ground.rgb()) > kInkDistance &&
                                   page.pixel(x, y) != after.pixel(x, y);
         EXPECT_EQ(dividerChanged, 0) << divider.name << ": pixels of the divider changed";
+    }
+}
+
+// Three panes narrower than a whole page's shortest wrapped row, read across
+// the dividers: a value that fills a row of the left pane (a rule after it)
+// or of the right one (the terminal's edge after it) goes on on the pane's
+// next row, which is covered; a secret's row that ends a cell short of the
+// middle pane's rule did not wrap, and the word starting the row after it
+// keeps its ink, as do the rows after the values.
+TEST(TerminalPanes, AValueWrappedInANarrowPaneIsCoveredOnItsNextRow) {
+    const std::vector<int> widths{30, 30, 29};
+    const std::string github = "GH_TOKEN=ghp_Xk9mQ2vLp7RtZw4Yb8Nc3DaBcDQe5Fg7Hj1";
+    const std::string stripe = "STRIPE_KEY=sk_live_4eC39HqLyjWDarjtT1zdp7dcQ8";
+    const std::vector<std::vector<std::string>> rows{
+        {"$ cat .env", "$ cat db.env", "$ cat billing.env"},
+        {github.substr(0, 30), "PGPASSWORD=Xk9#mQ2vLp7Rt5wZqT", stripe.substr(0, 29)},
+        {github.substr(30), "03aa9e2 Add the retry policy", stripe.substr(29)},
+        {"LOG_LEVEL=debug", "REGION=eu-north-1", "PAGE_SIZE=250"},
+        {"$ date", "$ exit", "$ ls"},
+    };
+    const int middle = Terminal::paneStart(widths, 1), right = Terminal::paneStart(widths, 2);
+    const std::vector<Cells> secrets{{1, 9, 29},
+                                     {2, 0, int(github.size()) - 31},
+                                     {1, middle + 11, middle + 28},
+                                     {1, right + 11, right + 28},
+                                     {2, right, right + int(stripe.size()) - 30}};
+    const std::vector<Cells> harmless{{2, middle, middle + 6},
+                                      {3, 0, 14},
+                                      {3, middle, middle + 16},
+                                      {3, right, right + 12},
+                                      {0, middle, middle + 11}};
+    const Terminal terminal(14);
+    for (const Divider& divider : kDividers) {
+        const QImage page = terminal.drawPanes(rows, widths, divider);
+        VeskOCRResult read;
+        for (std::size_t r = 0; r < rows.size(); ++r) {
+            std::string across;
+            for (std::size_t pane = 0; pane < widths.size(); ++pane) {
+                std::string text = rows[r][pane];
+                if (pane + 1 < widths.size()) {
+                    text.resize(std::size_t(widths[pane]), ' ');
+                    text += "|";
+                }
+                across += text;
+            }
+            read.lines.push_back(readRow(page, int(r), across, terminal.cell));
+        }
+        read.lines.push_back(readRow(page, int(rows.size()), "[0] 0:zsh* 1:logs-", terminal.cell));
+        const auto report = terminal_page::scanRead(page, read);
+        for (const Cells& cells : secrets)
+            for (int c = cells.first; c <= cells.last; ++c) {
+                const QPoint centre =
+                    terminal.cellAt(cells.row, c) + QPoint(terminal.cell.width(), terminal.cell.height()) / 2;
+                EXPECT_TRUE(underACover(report, page.size(), centre))
+                    << divider.name << ": secret row " << cells.row << " column " << c;
+            }
+        for (const Cells& cells : harmless)
+            EXPECT_EQ(inkCovered(terminal, page, divider.ground, report, cells), 0)
+                << divider.name << ": harmless row " << cells.row << " columns " << cells.first << "-" << cells.last;
     }
 }
 
