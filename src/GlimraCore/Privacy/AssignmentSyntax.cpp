@@ -447,6 +447,44 @@ std::optional<Assignment> netrcPassword(const icu::UnicodeString& line) {
     return Assignment{nameStart, nameEnd, words[n - 1].first, words[n - 1].second};
 }
 
+// `htpasswd -b[cmB…] FILE USER PASSWORD`, and `htpasswd -nb USER PASSWORD`
+// (which prints the entry instead of writing a file): with "b" among its
+// flags the command takes the password from its last operand, a password
+// by its place. Without "b" it asks for one.
+std::optional<Assignment> htpasswdPassword(const icu::UnicodeString& line) {
+    const auto words = wordsOf(line);
+    for (size_t w = 0; w < words.size(); ++w) {
+        const icu::UnicodeString word = line.tempSubStringBetween(words[w].first, words[w].second);
+        if (word.tempSubString(word.lastIndexOf(u'/') + 1) != icu::UnicodeString(u"htpasswd")) continue;
+        bool batch = false, noFile = false, costNext = false;
+        std::vector<size_t> operands;
+        for (size_t k = w + 1; k < words.size() && !u_strchr(u"|;&>", line.charAt(words[k].first)); ++k) {
+            if (costNext) {
+                costNext = false;
+                continue;
+            }
+            if (line.charAt(words[k].first) == u'-' && operands.empty()) {
+                const icu::UnicodeString flags = line.tempSubStringBetween(words[k].first + 1, words[k].second);
+                batch = batch || flags.indexOf(u'b') >= 0;
+                noFile = noFile || flags.indexOf(u'n') >= 0;
+                // "-C 10": bcrypt's cost is the flag's own operand.
+                costNext = flags.indexOf(u'C') >= 0;
+                continue;
+            }
+            operands.push_back(k);
+        }
+        const size_t place = noFile ? 1 : 2;
+        if (!batch || operands.size() <= place) return std::nullopt;
+        const auto value = valueAt(line, words[operands[place]].first, line.length(), u"", true);
+        if (!value || !holdsAlnum(line, value->first, value->second)) return std::nullopt;
+        // The name's range is empty, at the command.
+        Assignment a{words[w].first, words[w].first, value->first, value->second};
+        a.passwordByPlace = true;
+        return a;
+    }
+    return std::nullopt;
+}
+
 // `.pgpass`: "host:port:database:user:password", the port a number or "*".
 std::optional<Assignment> pgpassPassword(const icu::UnicodeString& line) {
     int32_t start = 0, end = line.length();
@@ -749,7 +787,7 @@ std::vector<Assignment> assignmentsIn(const icu::UnicodeString& line) {
     std::vector<Assignment> out;
     if (const auto first = assignmentIn(line)) out.push_back(*first);
     scan(line, 0, line.length(), out);
-    for (const auto& placed : {netrcPassword(line), pgpassPassword(line)})
+    for (const auto& placed : {netrcPassword(line), pgpassPassword(line), htpasswdPassword(line)})
         if (placed) out.push_back(*placed);
     for (const Assignment& placed : sqlPasswords(line)) out.push_back(placed);
     joinNamedAttributes(line, out);

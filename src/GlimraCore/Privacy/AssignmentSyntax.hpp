@@ -8,10 +8,11 @@
 // argument, or after `curl -v`'s "> " and "< "), `key=value;` or `key=value&`
 // pairs, XML `<name>value</name>` and `key="name" value="…"` attributes,
 // Dockerfile `ENV NAME value`, `.netrc` `password value`, `.pgpass`
-// `host:port:db:user:password`, a call's `("NAME", "value"`, a variable's
-// `$name = "value"`, PowerShell's `ConvertTo-SecureString "value" -AsPlainText`
-// and SQL's `PASSWORD 'value'` / `IDENTIFIED BY 'value'`; a line-number gutter
-// (`  5 │ `, `3<tab>`) before a line's start. Pure functions; any thread.
+// `host:port:db:user:password`, `htpasswd -b file user password`, a call's
+// `("NAME", "value"`, a variable's `$name = "value"`, PowerShell's
+// `ConvertTo-SecureString "value" -AsPlainText` and SQL's `PASSWORD 'value'`
+// / `IDENTIFIED BY 'value'`; a line-number gutter (`  5 │ `, `3<tab>`) before
+// a line's start. Pure functions; any thread.
 
 #include <cstdint>
 #include <optional>
@@ -29,8 +30,9 @@ struct Assignment {
     // A one-letter option with its value written on ("-pS3cret").
     bool attachedOption = false;
     // A password by its place, without a name (the last field of a
-    // `.pgpass` line, the string `ConvertTo-SecureString` makes secure); the
-    // name's range is empty, before the value.
+    // `.pgpass` line, the string `ConvertTo-SecureString` makes secure,
+    // `htpasswd -b`'s last operand); the name's range is empty, before the
+    // value.
     bool passwordByPlace = false;
 };
 

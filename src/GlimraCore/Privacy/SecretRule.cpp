@@ -71,15 +71,20 @@ constexpr auto kDescribingParts = std::to_array<std::string_view>(
 // Options that carry a password, by the command that reads them: the same
 // letter is a port or a database elsewhere ("redis-cli -p 6379", "mysql -p
 // shop", where only "-pS3cret" written on is one). "login" stands for
-// `docker login`, `podman login`, `helm registry login` and the like.
+// `docker login`, `podman login`, `helm registry login` and the like; a
+// command of two words names a subcommand ("gh secret set NAME --body …").
+// Where the value joins a user and the password ("curl -u ops:pw",
+// "smbclient -U ops%pw"), the password is what follows the sign, and a
+// user alone (the command asks for the password) holds none.
 struct PasswordOption {
-    std::string_view option, commands; // the commands apart by spaces
+    std::string_view option, commands; // the commands apart by ","
+    UChar afterSign = 0;
 };
 constexpr PasswordOption kPasswordOptions[] = {
     {"a", "redis-cli"},
-    {"p", "sshpass mongo mongosh mongodump mongorestore mongoexport mongoimport cqlsh login"},
-    {"w", "ldapsearch ldapmodify ldapadd ldapdelete ldapwhoami ldappasswd"},
-    {"P", "sqlcmd bcp mosquitto_pub mosquitto_sub zip unzip"},
+    {"p", "sshpass,mongo,mongosh,mongodump,mongorestore,mongoexport,mongoimport,cqlsh,login"},
+    {"w", "ldapsearch,ldapmodify,ldapadd,ldapdelete,ldapwhoami,ldappasswd"},
+    {"P", "sqlcmd,bcp,mosquitto_pub,mosquitto_sub,zip,unzip"},
     {"storepass", "keytool"},
     {"keypass", "keytool"},
     {"srcstorepass", "keytool"},
@@ -87,6 +92,11 @@ constexpr PasswordOption kPasswordOptions[] = {
     {"k", "openssl"},
     {"passin", "openssl"},
     {"passout", "openssl"},
+    {"body", "gh secret"},
+    {"b", "gh secret"},
+    {"u", "curl", u':'},
+    {"user", "curl,smbclient", u':'},
+    {"U", "smbclient", u'%'},
 };
 
 // Commands that print a value kept in a secret store. Recognition may read
@@ -162,29 +172,53 @@ std::vector<std::string> partsOf(const icu::UnicodeString& name) {
     return parts;
 }
 
-// Whether the assignment is an option ("-a x", "-px") that a command
-// before it on the line, in the same pipeline step, reads as a password.
-bool isPasswordOption(const icu::UnicodeString& line, const Assignment& assignment) {
-    if (assignment.nameStart == 0 || line.charAt(assignment.nameStart - 1) != u'-') return false;
+// Whether `command` (a word, or two apart by a space) is one of the table's `commands`.
+bool namesCommand(std::string_view commands, std::string_view command) {
+    for (std::size_t from = 0; from <= commands.size();) {
+        const std::size_t end = std::min(commands.find(',', from), commands.size());
+        if (commands.substr(from, end - from) == command) return true;
+        from = end + 1;
+    }
+    return false;
+}
+
+// The row of the table for the assignment's option ("-a x", "-px") when a
+// command before it on the line, in the same pipeline step, reads it as a
+// password; nothing otherwise.
+const PasswordOption* passwordOptionOf(const icu::UnicodeString& line, const Assignment& assignment) {
+    if (assignment.nameStart == 0 || line.charAt(assignment.nameStart - 1) != u'-') return nullptr;
     const std::string option = utf8Of(line.tempSubStringBetween(assignment.nameStart, assignment.nameEnd));
     int32_t from = assignment.nameStart - 1;
     while (from > 0 && !u_strchr(u"|;&", line.charAt(from - 1))) --from;
+    std::vector<std::string> words;
     for (int32_t i = from; i < assignment.nameStart;) {
         while (i < assignment.nameStart && u_isUWhiteSpace(line.charAt(i))) ++i;
         int32_t end = i;
         while (end < assignment.nameStart && !u_isUWhiteSpace(line.charAt(end))) ++end;
         // A command may be given by its path ("/usr/bin/redis-cli").
         const int32_t slash = line.tempSubStringBetween(i, end).lastIndexOf(u'/');
-        const std::string command = utf8Of(line.tempSubStringBetween(slash < 0 ? i : i + slash + 1, end));
-        const std::string word = " " + command + " ";
-        if (!command.empty() &&
-            std::any_of(std::begin(kPasswordOptions), std::end(kPasswordOptions), [&](const PasswordOption& p) {
-                return p.option == option && (" " + std::string(p.commands) + " ").find(word) != std::string::npos;
-            }))
-            return true;
+        words.push_back(utf8Of(line.tempSubStringBetween(slash < 0 ? i : i + slash + 1, end)));
         i = end;
     }
-    return false;
+    for (std::size_t w = 0; w < words.size(); ++w) {
+        if (words[w].empty()) continue;
+        const std::string pair = w + 1 < words.size() ? words[w] + " " + words[w + 1] : std::string();
+        for (const PasswordOption& p : kPasswordOptions)
+            if (p.option == option &&
+                (namesCommand(p.commands, words[w]) || (!pair.empty() && namesCommand(p.commands, pair))))
+                return &p;
+    }
+    return nullptr;
+}
+
+// Where the password starts in such an option's value that joins a user
+// and the password; -1 when it holds no password.
+int32_t passwordStartIn(const icu::UnicodeString& line, const Assignment& assignment, const PasswordOption& p) {
+    if (p.afterSign == 0) return assignment.valueStart;
+    if (assignment.valueStart > 0 && line.charAt(assignment.valueStart - 1) == p.afterSign)
+        return assignment.valueStart;
+    const int32_t sign = line.tempSubStringBetween(assignment.valueStart, assignment.valueEnd).indexOf(p.afterSign);
+    return sign < 0 ? -1 : assignment.valueStart + sign + 1;
 }
 
 } // namespace
@@ -210,8 +244,17 @@ NameKind nameKind(const icu::UnicodeString& name) {
 NameKind nameKind(const icu::UnicodeString& line, const Assignment& assignment) {
     const icu::UnicodeString name = line.tempSubStringBetween(assignment.nameStart, assignment.nameEnd);
     if (assignment.attachedOption && name == icu::UnicodeString(u"p")) return NameKind::password;
-    if (assignment.passwordByPlace || isPasswordOption(line, assignment)) return NameKind::password;
+    if (assignment.passwordByPlace) return NameKind::password;
+    if (const PasswordOption* option = passwordOptionOf(line, assignment))
+        return passwordStartIn(line, assignment, *option) < 0 ? NameKind::plain : NameKind::password;
     return nameKind(name);
+}
+
+Assignment passwordPartOf(const icu::UnicodeString& line, Assignment assignment) {
+    if (const PasswordOption* option = passwordOptionOf(line, assignment))
+        if (const int32_t start = passwordStartIn(line, assignment, *option); start > assignment.valueStart)
+            assignment.valueStart = std::min(start, assignment.valueEnd);
+    return assignment;
 }
 
 bool isSecretValue(NameKind kind, const icu::UnicodeString& value) {

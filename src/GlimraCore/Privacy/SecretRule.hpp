@@ -33,7 +33,14 @@ inline constexpr int kNameKindCount = 5;
 
 NameKind nameKind(const icu::UnicodeString& name);
 // The same for an assignment of `line`; "-pS3cret" names a password.
+// An option names a password for the command that reads it so
+// ("redis-cli -a", "sshpass -p", "gh secret set … --body", "curl -u ops:pw").
 NameKind nameKind(const icu::UnicodeString& line, const Assignment& assignment);
+
+// The assignment with its value narrowed to the password, where an
+// option's value joins a user and the password ("curl -u ops:pw" → "pw",
+// "smbclient -U ops%pw"); the same assignment otherwise.
+Assignment passwordPartOf(const icu::UnicodeString& line, Assignment assignment);
 
 // The table's verdict for the value under a name of that kind.
 bool isSecretValue(NameKind kind, const icu::UnicodeString& value);

@@ -309,7 +309,8 @@ std::optional<std::pair<int32_t, int32_t>> secretAssignmentWithin(const icu::Uni
 // name as secret assignments.
 std::vector<AcceptedPart> assignedSecretsWithin(const icu::UnicodeString& line) {
     std::vector<AcceptedPart> parts;
-    for (const auto& assignment : glimra::privacy::assignmentsIn(line)) {
+    for (const auto& found : glimra::privacy::assignmentsIn(line)) {
+        const auto assignment = glimra::privacy::passwordPartOf(line, found);
         const icu::UnicodeString value = line.tempSubStringBetween(assignment.valueStart, assignment.valueEnd);
         const auto kind = glimra::privacy::nameKind(line, assignment);
         const auto part = glimra::privacy::secretPartOf(kind, value);
@@ -614,10 +615,12 @@ int32_t restOfQuotedKey(const icu::UnicodeString& text, int32_t start, int32_t e
 }
 
 // Whether the row's end cuts the name of a pair in two: the row ends in
-// letters after a ";", "&" or "?" ("…;User ID=app;Passwo") and the next row
-// starts with the rest of the name and its "=" ("rd=…"); or the row ends in
-// a quoted key's first characters ("…, 'a", "…, \"checkout-admin-passwo")
-// and the next starts with the rest of the key ("uth_request_id': …").
+// letters after a ";", "&" or "?" ("…;User ID=app;Passwo"), after an
+// option's dashes ("… --pass") or a dotted key's "." ("--set secrets.pas"),
+// and the next row starts with the rest of the name and its "=" ("rd=…",
+// "word=…", "swd=…"); or the row ends in a quoted key's first characters
+// ("…, 'a", "…, \"checkout-admin-passwo") and the next starts with the rest
+// of the key ("uth_request_id': …").
 bool cutsAPairName(const icu::UnicodeString& text, const icu::UnicodeString& next) {
     const auto body = trimmedRange(text);
     const auto rest = trimmedRange(next);
@@ -637,7 +640,7 @@ bool cutsAPairName(const icu::UnicodeString& text, const icu::UnicodeString& nex
     }
     if (quote > body->first && isQuoteSign(text.charAt(quote - 1)))
         return restOfQuotedKey(next, rest->first, rest->second) >= 0;
-    if (!u_strchr(u";&?", text.charAt(start - 1))) return false;
+    if (!u_strchr(u";&?.-", text.charAt(start - 1))) return false;
     int32_t end = rest->first;
     while (end < rest->second &&
            (isLetter(next.charAt(end)) || u_isdigit(next.charAt(end)) || next.charAt(end) == u'_'))

@@ -80,6 +80,10 @@ TEST(AssignmentSyntax, FindsNameAndValueInEverySyntax) {
         {"10.0.3.7:5432:app:replicator:beT47n6bUddG", "=beT47n6bUddG"},
         {"db.internal:*:*:app:blue.cloud.94", "=blue.cloud.94"},
         {"Forgot your password again", ""},
+        // htpasswd in batch mode takes the password from its last operand.
+        {"$ htpasswd -b .htpasswd ops harbor.stone.24", "b=.htpasswd | =harbor.stone.24"},
+        {"$ htpasswd -nb ops 'harbor.stone.24' > users", "nb=ops | =harbor.stone.24"},
+        {"$ htpasswd -c .htpasswd ops", "c=.htpasswd"},
         {"12:30:45:10:99", ""},
         // PowerShell, source code and a JavaScript object; the quotes of an f-string.
         {"$env:NEWSLETTER = \"SG.Mu33kQx7\"", "NEWSLETTER=SG.Mu33kQx7"},

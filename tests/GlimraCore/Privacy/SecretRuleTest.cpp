@@ -133,11 +133,20 @@ TEST(SecretRule, ReadsAnOptionAsTheCommandBeforeItReadsIt) {
         {"$ sqlcmd -S db01 -U sa -P blue!Q7137", {N, N, P}},
         {"$ docker login -u ci-bot -p mara-35u2-lcf5 registry.example.com", {N, P}},
         {"$ keytool -list -keystore app.jks -storepass changeit", {N, P}},
+        // A subcommand's option, and a user joined to the password.
+        {"$ gh secret set DB_PASSWORD --body harbor.stone.24", {P}},
+        {"$ gh secret set DB_PASSWORD -b harbor.stone.24 --repo acme/web", {P, N}},
+        {"$ curl -u ops:harbor.stone.24 https://api.example.com/v1", {P}},
+        {"$ smbclient //fs01/share -U ops%harbor.stone.24", {P}},
         // The same letters elsewhere: a port, a database, a list's flag.
         {"$ mysql -h db.internal -u root -p shop", {N, N, N}},
         {"$ psql -h db.internal -p 5432 -U app ledger", {N, N, N}},
         {"$ ls -a /tmp | redis-cli -h cache-01 -p 6379 ping", {N, N, N}},
         {"$ ssh -p 2222 deploy@build-01", {N}},
+        // Another command's body, a user alone (the command asks for the password).
+        {"$ gh issue create --title release --body notes", {N, N}},
+        {"$ curl -u ops https://api.example.com/v1", {N}},
+        {"$ smbclient -L fs01 -U ops", {N, N}},
     };
     for (const auto& c : cases) {
         const icu::UnicodeString line = u(c.line);
