@@ -11,8 +11,10 @@
 #include <unicode/ustring.h>
 
 #include "GlimraCore/Privacy/AssignmentSyntax.hpp"
+#include "GlimraCore/Privacy/KeyBlockLines.hpp"
 #include "GlimraCore/Privacy/SecretRule.hpp"
 #include "GlimraCore/Privacy/SensitivePatterns.hpp"
+#include "GlimraCore/Privacy/TerminalGlyphs.hpp"
 
 namespace glimra::privacy {
 
@@ -33,6 +35,9 @@ constexpr int kMinKeyBodyColumns = 16;
 // value wrapped over rows goes on from a row as long).
 constexpr int kMinUnreadKeyRows = 3;
 constexpr int kMinUnreadKeyColumns = 40;
+// A row read as a key body's holds base64 only ("=" at its end), but for
+// one misread sign in this many characters.
+constexpr int kCharactersPerMisreadKeySign = 16;
 // A block's value ("default = …") lies at most this many rows below its label.
 constexpr int kMaxBlockRows = 12;
 // Just inside the pixel edges, so rounding back to pixels can't reach past them.
@@ -333,6 +338,24 @@ private:
     std::map<std::pair<int, int>, UChar> read_;
 };
 
+// Whether a row's reading is key material: base64, "=" only at its end, a
+// sign misread now and then; spaces are gaps the recogniser read in it.
+bool readsAsKeyRow(const icu::UnicodeString& text) {
+    int visible = 0, other = 0;
+    bool padding = false;
+    for (int32_t i = 0; i < text.length(); ++i) {
+        const UChar c = text.charAt(i);
+        if (u_isUWhiteSpace(c)) continue;
+        ++visible;
+        const bool base64 = c < 0x80 && (u_isalnum(c) || c == u'+' || c == u'/');
+        if (c == u'=')
+            padding = true;
+        else if (padding || (!base64 && c != kUnknownCharacter))
+            ++other;
+    }
+    return visible > 0 && other <= visible / kCharactersPerMisreadKeySign;
+}
+
 SensitiveFinding copyWith(const SensitiveFinding& f, GlimraRect rect) {
     return {QUuid::createUuid(), f.category, f.maskedPreview, rect};
 }
@@ -485,6 +508,45 @@ std::vector<SensitiveFinding> placeOnGrid(const TerminalGrid& grid, const PageIn
         }
         if (width + 1 < kMinKeyBodyColumns) continue;
         for (int body = top; body < row; ++body) coverBody(body, *bodyRowEnd(body));
+    }
+    // And around a row read as a body's (the armour lines are often lost):
+    // the rows above and below it that are one run of ink from the left
+    // margin, no longer than it, unless a line beside them says it is public.
+    // A body wrapped in a narrow pane alternates full rows with rows of a
+    // character or two, and its last row may be any length; the armour
+    // lines hold spaces and end it.
+    {
+        std::vector<icu::UnicodeString> texts;
+        std::vector<int> rows;
+        for (const auto& line : result.lines) {
+            texts.push_back(icu::UnicodeString::fromUTF8(line.text));
+            rows.push_back(grid.rowAt((1.0 - line.boundingBox.center().y()) * imageSize.height()));
+        }
+        const std::vector<bool> readBody = keyBlockBodyLines(texts);
+        auto armour = [&](int row) {
+            return placer.lineMatches(row, patterns.keyBlockBegin) || placer.lineMatches(row, patterns.keyBlockEnd) ||
+                   placer.lineMatches(row, patterns.keyBlockEdge);
+        };
+        for (std::size_t i = 0; i < texts.size(); ++i) {
+            if (!readBody[i] || !readsAsKeyRow(texts[i])) continue;
+            const int seed = rows[i];
+            const auto width = bodyRowEnd(seed);
+            if (!width || *width + 1 < kMinUnreadKeyColumns) continue;
+            int top = seed, bottom = seed;
+            auto bodyRow = [&](int row) {
+                const auto end = bodyRowEnd(row);
+                const auto& read = placer.textsOf(row);
+                return std::abs(row - seed) <= kMaxKeyBodyRows && end && *end <= *width && !armour(row) &&
+                       std::all_of(read.begin(), read.end(), readsAsKeyRow);
+            };
+            while (top > 0 && bodyRow(top - 1)) --top;
+            while (bottom + 1 < grid.rows() && bodyRow(bottom + 1)) ++bottom;
+            if (placer.lineMatches(top - 1, patterns.publicBlock) ||
+                placer.lineMatches(bottom + 1, patterns.publicBlock))
+                continue;
+            for (int body = top; body <= bottom; ++body)
+                if (body != seed) coverBody(body, *bodyRowEnd(body));
+        }
     }
     // And where neither line was read, by the body's shape, unless a line
     // beside it says it is public.

@@ -553,6 +553,36 @@ TEST(TerminalPageCovers, AKeyBlockOnRowsOfTheirOwnGroundsIsCoveredWhole) {
             << "certificate row " << row;
 }
 
+// A key body whose lines are a character longer than the terminal is wide
+// alternates full rows with rows of one character; where neither armour
+// line was read, the rows around a row read as the body's are its rows too,
+// the short last one included, up to the END line.
+TEST(TerminalPageCovers, AWrappedKeyBodyIsCoveredAroundARowReadAsItsBody) {
+    const std::vector<std::string> lines{
+        "PtYgjmUhBel31iEl2hpChYgCfrL1spNxnyVmihA/2O76UMFxFkM/R5Kjp1vRt+1fjORS/6ilI8ihN5KXS",
+        "c7Tvo/hBKqFYY/kv5ZJr3J1TWDtkwtDDb+xHKas1VOqg6YYZYn9ZhyiA4uoRgnatmUdjAWtGSU8po+799",
+        "NksnRH9ucAUsdMlHUvTCQCyEZDz/TddJ8HyS5SUkCnD8zRA9a9SkpXz9w3QlY7Zkuvqdt7s8Stqcbnr3y",
+    };
+    std::vector<std::string> rows{"$ cat deploy_key.pem", "-----BEGIN EC PRIVATE KEY-----"};
+    for (const auto& line : lines) {
+        rows.push_back(line.substr(0, kColumns));
+        rows.push_back(line.substr(kColumns));
+    }
+    rows.insert(rows.end(), {"BdGBLEPH1qhT61q==", "-----END EC PRIVATE KEY-----", "$ ls", "deploy_key.pem"});
+    // The armour lost, two full rows read with a sign misread, the rows
+    // from the last one-character row on not read at all.
+    std::vector<std::string> read = rows;
+    read[1] = "udiz, SC HAVATE NiY-----";
+    read[2][37] = '!';
+    read[6][12] = '(';
+    for (const std::size_t row : {7, 8, 9}) read[row].clear();
+    std::vector<Cells> secret;
+    for (int row = 2; row <= 8; ++row) secret.push_back({row, 0, int(rows[std::size_t(row)].size()) - 1});
+    std::vector<Cells> harmless;
+    for (const int row : {0, 1, 9, 10, 11}) harmless.push_back({row, 0, int(rows[std::size_t(row)].size()) - 1});
+    expectCoversOnTheSecret({"a wrapped key body", rows, read, secret, harmless});
+}
+
 // Rows drawn as a terminal with tight line spacing draws them: a glyph's ink
 // reaches the first and the last pixel row of its cell ("|", "$", "l" up,
 // "y", "_" down), so the rows' glyphs touch across the rows' edge.
