@@ -77,7 +77,7 @@ constexpr DigitStandIn kDigitStandIns[] = {
     {u'O', u'0'},      {u'o', u'0'},      {u'D', u'0'}, {u'Q', u'0'}, {u'\u00ae', u'0'}, {u'\u00a9', u'0'},
     {u'\u00b0', u'0'}, {u'\u00f8', u'0'}, {u'l', u'1'}, {u'I', u'1'}, {u'|', u'1'},      {u'!', u'1'},
     {u'Z', u'2'},      {u'z', u'2'},      {u'S', u'5'}, {u's', u'5'}, {u'G', u'6'},      {u'b', u'6'},
-    {u'B', u'8'},      {u'\u00df', u'8'}, {u'g', u'9'}, {u'q', u'9'},
+    {u'B', u'8'},      {u'\u00df', u'8'}, {u'g', u'9'}, {u'q', u'9'}, {u'@', u'0'},
 };
 // Signs between the groups of a phone or card number.
 constexpr char16_t kDigitGroupSigns[] = u" -._()";
@@ -370,7 +370,12 @@ LineView digitView(const icu::UnicodeString& line) {
         // After a "+" the run is a phone's: any letter between its digits, or
         // alone in brackets ("+49 (M)1554 5M15794"), stands for a digit.
         const bool international = i > 0 && line.charAt(i - 1) == u'+';
-        auto standIn = [&](UChar c) -> std::optional<char16_t> {
+        auto standInAt = [&](int32_t at) -> std::optional<char16_t> {
+            const UChar c = line.charAt(at);
+            // An "@" between two digits joins a name and a host ("20260706@3"), at a group's edge it is a "0".
+            if (c == kLeadingZeroStandIn && at > 0 && at + 1 < n && u_isalnum(line.charAt(at - 1)) &&
+                u_isalnum(line.charAt(at + 1)))
+                return std::nullopt;
             if (const auto digit = digitFor(c)) return digit;
             if (international && c < 0x80 && u_isalpha(c)) return u'0';
             return std::nullopt;
@@ -396,12 +401,12 @@ LineView digitView(const icu::UnicodeString& line) {
             const UChar c = line.charAt(end);
             if (isAsciiDigit(c)) {
                 ++digits;
-            } else if (standIn(c) && (isAsciiDigit(line.charAt(end - 1)) ||
-                                      (end + 1 < n && isAsciiDigit(line.charAt(end + 1))) || bracketed(end))) {
+            } else if (standInAt(end) && (isAsciiDigit(line.charAt(end - 1)) ||
+                                          (end + 1 < n && isAsciiDigit(line.charAt(end + 1))) || bracketed(end))) {
                 standIns.push_back(end);
             } else if (!(groupSign(c) && end + 1 < n &&
                          (isAsciiDigit(line.charAt(end + 1)) || groupSign(line.charAt(end + 1)) ||
-                          (standIn(line.charAt(end + 1)) && end + 2 < n &&
+                          (standInAt(end + 1) && end + 2 < n &&
                            (isAsciiDigit(line.charAt(end + 2)) || bracketed(end + 1)))))) {
                 break;
             }
@@ -420,7 +425,7 @@ LineView digitView(const icu::UnicodeString& line) {
         if (!standIns.empty() && digits >= kMinDigitsAroundStandIns &&
             static_cast<int>(standIns.size()) <= kMaxDigitStandIns)
             for (const int32_t at : standIns)
-                view.text.setCharAt(at, line.charAt(at) == kLeadingZeroStandIn ? u'0' : *standIn(line.charAt(at)));
+                view.text.setCharAt(at, line.charAt(at) == kLeadingZeroStandIn ? u'0' : *standInAt(at));
         // A phone's "+" read as "*" after its label ("phone: *49 1538 …").
         if (digitsEnough && i > 0 && line.charAt(i - 1) == u'*' && followsPhoneLabel(line, i - 1))
             view.text.setCharAt(i - 1, u'+');

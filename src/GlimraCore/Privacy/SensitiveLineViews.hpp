@@ -52,8 +52,8 @@ LineView withLookalikesRepaired(const LineView& view);
 // digits and the signs between a phone's or a card's groups; only in a run
 // that holds at least 8 digits read as digits and at most 2 such stand-ins,
 // each next to a digit; the first digit after a sign may also be read as
-// "@" (",@7661 199809,"). After a "+" any letter stands for a digit there,
-// also alone in brackets, and a brace or square bracket for a round one
+// "@" (",@7661 199809,"), and so may a "0" at a group's edge ("\"@3@ 7534 2838\""). After a "+" any letter stands for a
+// digit there, also alone in brackets, and a brace or square bracket for a round one
 // ("+49 {M)1554 5M15794").
 LineView digitView(const icu::UnicodeString& line);
 

@@ -429,11 +429,15 @@ std::vector<Candidate> candidatesIn(const icu::UnicodeString& text,
     const glimra::privacy::LineView tokens = glimra::privacy::tokenView(text);
     const glimra::privacy::LineView read = glimra::privacy::asRead(text);
     const glimra::privacy::LineView digits = glimra::privacy::digitView(text);
+    // Look-alikes repaired on the words as read: joining a token to the next
+    // word ("….org / +41 …") may hide what makes it one.
+    const glimra::privacy::LineView repaired = glimra::privacy::withLookalikesRepaired(read);
     std::vector<Candidate> candidates;
     for (const auto& detector : detectors()) {
         if (!enabledCategories.count(detector.category)) continue;
         collect(detector, detector.asRead ? read : view, candidates);
         if (detector.onTokenView) collect(detector, tokens, candidates, true);
+        if (detector.onTokenView && repaired.text != text) collect(detector, repaired, candidates, true);
         if (detector.onDigitView && digits.text != text) collect(detector, digits, candidates, true);
     }
     return candidates;

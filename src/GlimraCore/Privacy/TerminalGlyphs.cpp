@@ -22,6 +22,9 @@ constexpr double kSameGlyphShare = 0.04;
 // character, whatever it was read as.
 constexpr double kOtherGlyphShare = 0.25;
 constexpr int kMinWitnesses = 2;
+// Letters and digits of a token drawn as the page draws them that show the
+// token is in no style of its own.
+constexpr int kMinPlainNeighbours = 4;
 // A word read with up to this many characters more or fewer than its cells,
 // or this share of them in a long word, is matched to them character by
 // character.
@@ -245,6 +248,31 @@ std::vector<VeskOCRResult> readByGlyphs(const TerminalGrid& grid, const PageInk&
                     most = count, verdicts[g] = character;
         }
     }
+    // Whether a cell is drawn otherwise than the character it was read as
+    // where most of that character's cells are: in another style, or another character.
+    auto offItsCharacter = [&](const Cell& at) {
+        if (at.reads.empty()) return false;
+        const char16_t read = at.read();
+        if (!QChar(read).isLetterOrNumber()) return false;
+        const std::size_t own = home.at(read);
+        return own != at.glyph && !drawnAlike(*glyphs[own].drawn, at, kOtherGlyphShare);
+    };
+    // Whether the other letters and digits of the cell's token, at least
+    // kMinPlainNeighbours of them, are all drawn as their characters are on the page.
+    auto standsAloneInItsToken = [&](int row, int column) {
+        const auto token = grid.tokenAt(row, column);
+        if (!token) return false;
+        int plain = 0;
+        for (int c = token->first; c <= token->second; ++c) {
+            const auto found = cells.find({row, c});
+            if (c == column || found == cells.end() || found->second.reads.empty() ||
+                !QChar(found->second.read()).isLetterOrNumber())
+                continue;
+            if (offItsCharacter(found->second)) return false;
+            ++plain;
+        }
+        return plain >= kMinPlainNeighbours;
+    };
     // What a cell is: its glyph's verdict; or, read as a character drawn
     // quite otherwise on the page, some other character.
     auto characterOf = [&](int row, int column) -> std::optional<char16_t> {
@@ -262,7 +290,10 @@ std::vector<VeskOCRResult> readByGlyphs(const TerminalGrid& grid, const PageInk&
             return std::nullopt;
         // The character in another style (bold, at a size where bold fills
         // the cell): the cells drawn like this one read as it more often than
-        // as anything else.
+        // as anything else. A style takes a run of characters, so a cell whose
+        // token is otherwise drawn as the page's own characters is another
+        // character that reads alike wherever it stands ("@" read "g").
+        if (standsAloneInItsToken(row, column)) return kUnknownCharacter;
         const auto& alike = glyphs[at.glyph].cells;
         const auto most = std::max_element(alike.begin(), alike.end(),
                                            [](const auto& a, const auto& b) { return a.second < b.second; });

@@ -652,6 +652,9 @@ TEST(SmartPrivacyDetection, FindsPhonesInEveryCountrysGrouping) {
         // Its first "0" read as "@".
         {"7518,Jane Tanaka,team,\"", "@587 786 30 26", "\",free"},
         {"15860,Marta Tanaka,free,", "@7661 199889", ", free,2"},
+        // And a "0" inside it too.
+        {"9293,Ana Chen,team,\"", "@3@ 7534 2838", "\",free"},
+        {"Tel ", "@2@ 7946 0958", ""},
         // Next to other text.
         {"call ", "+47 412 88 653", ", or mail"},
         {"", "+34 612 45 56 18", " (mobile)"},
@@ -681,6 +684,8 @@ TEST(SmartPrivacyDetection, FindsPhonesInEveryCountrysGrouping) {
         "sizes 1,024 2048 4096",
         "sizes 1,024 2048 4096,12",
         "mail ana@0532 123 45 67x",
+        "mail ana.12345678@example.org",
+        "id 20260706@3 build",
         "\uFFFD192.168.100.200",
         "\uFFFD2024 10 17",
         "hotel 4358 40 338 5327",
@@ -1221,6 +1226,10 @@ TEST(SmartPrivacyDetection, ReadsAnAtSignMisreadAsALetterOnlyWhereAnAddressIsMea
         {"Send mail to ", "alice@example.com", C::email},
     };
     for (const auto& c : cases) expectSpans(c);
+
+    // The address beside a phone, apart by a "/" that joins the two as one token.
+    const auto beside = categoriesOf(scan({line("on-call: diego.fischer\uFFFDexample.org / +41 71 686 57 98")}));
+    EXPECT_EQ(std::count(beside.begin(), beside.end(), C::email), 1);
 
     // A real address beside a host name is the one finding, and it stays whole.
     const auto findings = scan({line("Mail bob@example.com or docs.example.org")});

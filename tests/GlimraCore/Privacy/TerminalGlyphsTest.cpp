@@ -4,11 +4,16 @@
 // cells; characters read right stay, confusable ones ("Q" and "O", "l" and
 // "1") included.
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
+
+#include <QFont>
+#include <QFontMetrics>
+#include <QPainter>
 
 #include "GlimraCore/Privacy/SmartPrivacyRedactor.hpp"
 #include "GlimraCore/Privacy/TerminalGlyphs.hpp"
@@ -94,6 +99,49 @@ TEST(TerminalGlyphs, ACellReadAsALetterDrawnOtherwiseTakesWhatItsLookAlikesRead)
     EXPECT_EQ(QString::fromStdString(loneVoted[0].lines[1].text),
               QString::fromStdString(kRows[1]).replace(u'@', QChar(glimra::privacy::kUnknownCharacter)));
     for (const std::size_t r : {0u, 2u, 3u, 4u}) EXPECT_EQ(loneVoted[0].lines[r].text, loneRead.lines[r].text);
+}
+
+TEST(TerminalGlyphs, ACellReadAlikeWhereverItStandsAmongPlainLettersIsNotThatLetter) {
+    // Every "@" of the page read as "g", the page's real "g"s drawn otherwise.
+    std::vector<std::string> rows = kRows;
+    rows[4] = "owners: ana.berg@example.org, li.novak@example.org";
+    const QImage page = drawPage(rows);
+    std::vector<std::string> misread = rows;
+    for (auto& row : misread) std::replace(row.begin(), row.end(), '@', 'g');
+    const VeskOCRResult read = readPage(page, misread);
+    const auto grid = TerminalGrid::find(PageInk(page), read);
+    ASSERT_TRUE(grid);
+    const auto voted = readByGlyphs(*grid, PageInk(page), {read});
+    const QString unknown(QChar(glimra::privacy::kUnknownCharacter));
+    for (const char* address : {"jane.doe@example.com", "li.novak@acme-corp.example", "ana.berg@example.org,"})
+        EXPECT_TRUE(std::any_of(voted[0].lines.begin(), voted[0].lines.end(), [&](const VeskOCRLine& line) {
+            return QString::fromStdString(line.text).contains(QString(address).replace(u'@', unknown));
+        })) << address;
+    EXPECT_EQ(voted[0].lines[2].text, read.lines[2].text);
+
+    // A word in bold, its letters all drawn otherwise, keeps what it was read as.
+    QImage bold = drawPage(std::vector<std::string>(rows.size()));
+    terminal_page::drawRows(bold, QPoint(kLeft, kTop), {rows[0], rows[1], rows[2], rows[3]}, QColor(28, 28, 32));
+    {
+        QPainter painter(&bold);
+        QFont font("DejaVu Sans Mono");
+        font.setPixelSize(14);
+        font.setBold(true);
+        painter.setFont(font);
+        painter.setPen(QColor(28, 28, 32));
+        const std::string word = "gregg biggs";
+        for (std::size_t c = 0; c < word.size(); ++c)
+            painter.drawText(kLeft + int(c) * kCell.width(), kTop + 4 * kCell.height() + QFontMetrics(font).ascent(),
+                             QString(QChar(word[c])));
+    }
+    std::vector<std::string> boldRows{misread[0], misread[1], misread[2], misread[3], "gregg biggs"};
+    const VeskOCRResult boldRead = readPage(bold, boldRows);
+    const auto boldGrid = TerminalGrid::find(PageInk(bold), boldRead);
+    ASSERT_TRUE(boldGrid);
+    const QString boldVoted =
+        QString::fromStdString(readByGlyphs(*boldGrid, PageInk(bold), {boldRead})[0].lines[4].text);
+    ASSERT_EQ(boldVoted.size(), 11);
+    for (const int at : {0, 3, 4, 8, 9}) EXPECT_EQ(boldVoted[at], u'g') << boldVoted.toStdString();
 }
 
 TEST(TerminalGlyphs, CharactersReadRightStayAsTheyAre) {
