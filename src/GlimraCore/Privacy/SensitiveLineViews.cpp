@@ -85,6 +85,8 @@ constexpr int kMinDigitsAroundStandIns = 8;
 // The last letters of a phone's label or name ("phone:", "ONCALL_PHONE=", "Tel.", "mobile:").
 constexpr const char16_t* kPhoneLabels[] = {u"phone", u"tel", u"mobile", u"cell", u"fax", u"whatsapp", u"sms"};
 constexpr int kMaxDigitStandIns = 2;
+// A word's name before its "=" is at least this long to make it an assignment ("a=" may be a token's piece).
+constexpr int kMinAssignedNameLength = 3;
 // What recognition reads for a "0" that starts a number after a sign
 // (",@7661 199809,"); inside a word it is an address's "@".
 constexpr char16_t kLeadingZeroStandIn = u'@';
@@ -294,6 +296,21 @@ bool isOption(const icu::UnicodeString& line, int32_t start, int32_t end) {
     return true;
 }
 
+// An option without a value of its own ("--set", "-f"), whose argument is the next word.
+bool isBareOption(const icu::UnicodeString& line, int32_t start, int32_t end) {
+    return isOption(line, start, end) && line.tempSubStringBetween(start, end).indexOf(u'=') < 0;
+}
+
+// A word that is a name, "=" and a value ("inbox_priv=key-…"); a token's padding ("…Q==") is none.
+bool startsAssignment(const icu::UnicodeString& line, int32_t start, int32_t end) {
+    if (start >= end || !(u_isalpha(line.charAt(start)) || line.charAt(start) == u'_')) return false;
+    int32_t i = start + 1;
+    while (i < end &&
+           (u_isalnum(line.charAt(i)) || line.charAt(i) == u'_' || line.charAt(i) == u'.' || line.charAt(i) == u'-'))
+        ++i;
+    return i - start >= kMinAssignedNameLength && i + 1 < end && line.charAt(i) == u'=' && line.charAt(i + 1) != u'=';
+}
+
 // A word that starts anew whatever stands before it: a link
 // ("https://api.example/v1"), or a host or file name of small dotted words
 // ("registry.example.com", "app.tar.gz").
@@ -466,8 +483,11 @@ LineView tokenView(const icu::UnicodeString& line) {
         if (leftStart != lastRightStart) tokenStart = leftStart;
         const UChar before = line.charAt(leftEnd - 1), after = line.charAt(rightStart);
         const bool atDot = (before == u'.' && u_isalnum(after)) || (u_isalnum(before) && after == u'.');
-        // A closing quote ends a token, and a link or host name after a gap is a word of its own.
-        const bool apart = isOption(line, rightStart, rightEnd) || endsQuoted(line, leftStart, leftEnd) ||
+        // A closing quote ends a token, and a link or host name after a gap is a word of its own; so are
+        // the argument after a bare option ("--set name=…") and an assignment ("path name=…"): a flag or
+        // a path names what follows, it is no piece of it.
+        const bool apart = isOption(line, rightStart, rightEnd) || isBareOption(line, leftStart, leftEnd) ||
+                           endsQuoted(line, leftStart, leftEnd) || startsAssignment(line, rightStart, rightEnd) ||
                            (!atDot && startsAnew(line, rightStart, rightEnd));
         const bool join =
             !apart && (joinsAtJoiner(line, leftEnd, rightStart) || atDot ||

@@ -289,19 +289,22 @@ std::optional<std::pair<int32_t, int32_t>> namedSecretValueWithin(const icu::Uni
     return std::pair<int32_t, int32_t>{start, end};
 }
 
-// A match of a secret's key word with its sign and value, when the value
-// is what the name leads one to expect of a secret: "SECRET_SANTA_DATE=2026-12-18"
-// and "SSH_KEY_TYPE=ed25519" name no secret.
+// The value of a match of a secret's key word with its sign and value, when
+// the value is what the name leads one to expect of a secret:
+// "SECRET_SANTA_DATE=2026-12-18" and "SSH_KEY_TYPE=ed25519" name no secret.
+// The name and its sign stay readable, as a command's words do.
 std::optional<std::pair<int32_t, int32_t>> secretAssignmentWithin(const icu::UnicodeString& match) {
     int32_t sign = 0;
     while (sign < match.length() && match.charAt(sign) != u'=' && match.charAt(sign) != u':') ++sign;
     if (sign >= match.length()) return std::nullopt;
     const auto kind = glimra::privacy::nameKind(match.tempSubStringBetween(0, sign));
     // Recognition reads the space after a ":" as "_".
-    const int32_t value = sign + (match.charAt(sign) == u':' && match.charAt(sign + 1) == u'_' ? 2 : 1);
-    if (!glimra::privacy::isSecretValue(kind, match.tempSubStringBetween(value)) || startsWithCall(match, value))
+    int32_t value = sign + (match.charAt(sign) == u':' && match.charAt(sign + 1) == u'_' ? 2 : 1);
+    while (value < match.length() && u_isUWhiteSpace(match.charAt(value))) ++value;
+    if (value >= match.length() || !glimra::privacy::isSecretValue(kind, match.tempSubStringBetween(value)) ||
+        startsWithCall(match, value))
         return std::nullopt;
-    return std::pair<int32_t, int32_t>{0, match.length()};
+    return std::pair<int32_t, int32_t>{value, match.length()};
 }
 
 // The values of the line's assignments, in every syntax, that the rule

@@ -38,6 +38,10 @@ constexpr int kMinUnreadKeyColumns = 40;
 // A row read as a key body's holds base64 only ("=" at its end), but for
 // one misread sign in this many characters.
 constexpr int kCharactersPerMisreadKeySign = 16;
+// A row read with at least this many of these signs, none of a key's
+// alphabet, is text (a JSON record wrapped over full rows), no key's body.
+constexpr int kMinTextSigns = 4;
+constexpr std::u16string_view kTextSigns = u"\"{},";
 // A block's value ("default = …") lies at most this many rows below its label.
 constexpr int kMaxBlockRows = 12;
 // Just inside the pixel edges, so rounding back to pixels can't reach past them.
@@ -550,10 +554,21 @@ std::vector<SensitiveFinding> placeOnGrid(const TerminalGrid& grid, const PageIn
     }
     // And where neither line was read, by the body's shape, unless a line
     // beside it says it is public.
+    auto readAsText = [&](int row) {
+        const auto& texts = placer.textsOf(row);
+        return std::any_of(texts.begin(), texts.end(), [](const icu::UnicodeString& text) {
+            int signs = 0;
+            for (int32_t i = 0; i < text.length(); ++i)
+                signs += kTextSigns.find(text.charAt(i)) != std::u16string_view::npos;
+            return signs >= kMinTextSigns;
+        });
+    };
     for (int row = 0; row + kMinUnreadKeyRows < grid.rows();) {
         const auto width = bodyRowEnd(row);
         int rows = 0;
-        while (width && *width + 1 >= kMinUnreadKeyColumns && bodyRowEnd(row + rows) == width) ++rows;
+        while (width && *width + 1 >= kMinUnreadKeyColumns && bodyRowEnd(row + rows) == width &&
+               !readAsText(row + rows))
+            ++rows;
         const auto last = bodyRowEnd(row + rows);
         const auto before = row > 0 ? grid.tokens(row - 1) : std::vector<std::pair<int, int>>{};
         const bool alone = before.empty() || (width && before.back().second < *width);

@@ -179,6 +179,12 @@ TEST(TerminalPageCovers, ARowThatEndsAtTheLastColumnWrapsOnlyWhereItsValueGoesOn
                             "Fta3huciIsImlhdCI6MTcwMDY4MDYwNX0.gFdB7cGwdL2Yda0VnqBN0npuZe7WVcnU4amQ18NXk3Vb6Mh1JdQ\"";
     std::vector<std::string> jwtRows = wrapped(jwt);
     jwtRows.insert(jwtRows.begin() + 3, output);
+    // A JSON record without spaces over three full rows and a short one: the shape of a key's body.
+    const std::string token = "xoxb-5120734418263-7741029385521-Qm7vR2xK9pLw4TZN8cYb1HsJ";
+    const std::string record =
+        "{\"time\":\"2026-02-11T09:14:27.118Z\",\"level\":\"info\",\"msg\":\"webhook_sent\","
+        "\"svc\":\"relay\",\"attempt\":3,\"queue\":\"outbound-notifications\",\"notify.token\":\"" +
+        token + "\",\"span\":\"9c1e44d0b7a2f365\",\"region\":\"eu-west-1\"}";
     const CoverCase cases[] = {
         {"a quoted value closed at the last column",
          {exported, output, "LOG_LEVEL=debug", "REGION=eu-west-1"},
@@ -190,6 +196,11 @@ TEST(TerminalPageCovers, ARowThatEndsAtTheLastColumnWrapsOnlyWhereItsValueGoesOn
          {},
          cellsOf(jwt, jwt.substr(13, jwt.size() - 14)),
          {{3, 0, 29}}},
+        {"a JSON record that fills its rows",
+         wrapped(record),
+         {},
+         cellsOf(record, token),
+         cellsOf(record, record.substr(0, record.find(token) - 1))},
     };
     for (const auto& c : cases) expectCoversOnTheSecret(c);
 }
