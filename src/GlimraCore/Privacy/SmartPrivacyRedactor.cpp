@@ -289,10 +289,9 @@ std::optional<std::pair<int32_t, int32_t>> namedSecretValueWithin(const icu::Uni
     return std::pair<int32_t, int32_t>{start, end};
 }
 
-// The value of a match of a secret's key word with its sign and value, when
-// the value is what the name leads one to expect of a secret:
-// "SECRET_SANTA_DATE=2026-12-18" and "SSH_KEY_TYPE=ed25519" name no secret.
-// The name and its sign stay readable, as a command's words do.
+// A match of a secret's key word with its sign and value, when the value
+// is what the name leads one to expect of a secret: "SECRET_SANTA_DATE=2026-12-18"
+// and "SSH_KEY_TYPE=ed25519" name no secret.
 std::optional<std::pair<int32_t, int32_t>> secretAssignmentWithin(const icu::UnicodeString& match) {
     int32_t sign = 0;
     while (sign < match.length() && match.charAt(sign) != u'=' && match.charAt(sign) != u':') ++sign;
@@ -304,7 +303,7 @@ std::optional<std::pair<int32_t, int32_t>> secretAssignmentWithin(const icu::Uni
     if (value >= match.length() || !glimra::privacy::isSecretValue(kind, match.tempSubStringBetween(value)) ||
         startsWithCall(match, value))
         return std::nullopt;
-    return std::pair<int32_t, int32_t>{value, match.length()};
+    return std::pair<int32_t, int32_t>{0, match.length()};
 }
 
 // The values of the line's assignments, in every syntax, that the rule

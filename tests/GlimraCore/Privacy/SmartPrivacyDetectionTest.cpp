@@ -209,10 +209,10 @@ TEST(SmartPrivacyDetection, SeesThroughTheRecognisersHabits) {
         {"Contact: ", "alice.johnson ©example.com", C::email},
         {"Contact: ", "alice.johnson(@example.com", C::email},
         {"Contact: ", "alice.johnson@example. com", C::email},
-        {"password-", "Correct-Horse-42", C::secretAssignment},
+        {"", "password-Correct-Horse-42", C::secretAssignment},
         {"SLACK_BOT=", "x0xb- 2048 -Kd8Lq2Zr9Tn4", C::apiKeyToken},
         {"HF_TOKEN=", "hf hwrozXYxHhgmYhljy66hDYSMU9LEuwh1Vx", C::apiKeyToken},
-        {"password—", "Correct-Horse-42", C::secretAssignment},
+        {"", "password—Correct-Horse-42", C::secretAssignment},
         {"REDIS_URL=", "redis: //default : A64MGXgehIB2Btgmah@cache-01", C::secretAssignment},
         {"ADMIN_EMAIL=", "ujgmec.lchetjwpeqvikz.example.com", C::email},
     };
@@ -222,7 +222,7 @@ TEST(SmartPrivacyDetection, SeesThroughTheRecognisersHabits) {
         ASSERT_EQ(names(categoriesOf(findings)), names({c.expected})) << c.read;
         const GlimraRect& r = findings[0].normalizedTopLeftRect;
         const double n = static_cast<double>(QString::fromStdString(text).size());
-        EXPECT_NEAR(r.minX(), 0.1 + QString::fromStdString(c.prefix).size() / n * 0.6 - 0.008, 1e-9) << c.read;
+        EXPECT_NEAR(r.minX(), 0.1 + c.prefix.size() / n * 0.6 - 0.008, 1e-9) << c.read;
         EXPECT_NEAR(r.maxX(), 0.7 + 0.008, 1e-9) << c.read;
     }
 
@@ -270,22 +270,22 @@ void expectSpans(const SpanCase& c) {
 
 TEST(SmartPrivacyDetection, FindsKeyWordsInsideNamesJoinedByUnderscores) {
     const SpanCase cases[] = {
-        {"export AWS_SECRET_ACCESS_KEY=", "wJalrXUtnFEMI/K7MDENG/bPxRfiCYEXAMPLEKEY", C::secretAssignment},
-        {"aws_secret_access_key = ", "wJalrXUtnFEMI", C::secretAssignment},
-        {"DB_PASSWORD=", "hunter22", C::secretAssignment},
-        {"STRIPE_API_KEY: ", "rk_9f8e7d6c5b", C::secretAssignment},
-        {"GITLAB_ACCESS_TOKEN=", "glpat9f8e7d", C::secretAssignment},
-        {"OAUTH_CLIENT_SECRET_VALUE=", "Zq8Rt5Wx", C::secretAssignment},
-        {"spring.datasource.password=", "tiger123", C::secretAssignment},
+        {"export ", "AWS_SECRET_ACCESS_KEY=wJalrXUtnFEMI/K7MDENG/bPxRfiCYEXAMPLEKEY", C::secretAssignment},
+        {"", "aws_secret_access_key = wJalrXUtnFEMI", C::secretAssignment},
+        {"", "DB_PASSWORD=hunter22", C::secretAssignment},
+        {"", "STRIPE_API_KEY: rk_9f8e7d6c5b", C::secretAssignment},
+        {"", "GITLAB_ACCESS_TOKEN=glpat9f8e7d", C::secretAssignment},
+        {"", "OAUTH_CLIENT_SECRET_VALUE=Zq8Rt5Wx", C::secretAssignment},
+        {"", "spring.datasource.password=tiger123", C::secretAssignment},
         // The "=" read as "-", and a value that is no secret after such a name.
-        {"export AWS_SECRET_ACCESS_KEY-", "wJalrXUtnFEMI/K7MDENG", C::secretAssignment},
+        {"export ", "AWS_SECRET_ACCESS_KEY-wJalrXUtnFEMI/K7MDENG", C::secretAssignment},
         // An underscore's left end read as a comma, or a sign before the name's joiner.
-        {"AWS,_SECRET_ACCESS_KEY=", "wJalrXUtnFEMI/K7MDENG", C::secretAssignment},
-        {"(_SECRET_ACCESS_KEY=", "wJalrXUtnFEMI/K7MDENG", C::secretAssignment},
-        {"export AWS, SECRET_ACCESS,_KEY-", "wJalrXUtnFEMI/K7MDENG", C::secretAssignment},
-        {"GITHUB_ACCESS_TOKEN-", "gh0123abcd", C::secretAssignment},
+        {"", "AWS,_SECRET_ACCESS_KEY=wJalrXUtnFEMI/K7MDENG", C::secretAssignment},
+        {"(", "_SECRET_ACCESS_KEY=wJalrXUtnFEMI/K7MDENG", C::secretAssignment},
+        {"export AWS, ", "SECRET_ACCESS,_KEY-wJalrXUtnFEMI/K7MDENG", C::secretAssignment},
+        {"", "GITHUB_ACCESS_TOKEN-gh0123abcd", C::secretAssignment},
         // Underscores of large monospaced text read as "|".
-        {"AWS | SECRET | ACCESS_KEY=", "Qm7vR2xK9pLw4TZN8cYb1HsJ5dGf3UaE6nWqOZtx", C::secretAssignment},
+        {"", "AWS | SECRET | ACCESS_KEY=Qm7vR2xK9pLw4TZN8cYb1HsJ5dGf3UaE6nWqOZtx", C::secretAssignment},
         {"", "LOG | LEVEL=debug", std::nullopt},
         {"Press the ", "hot-key-F12", std::nullopt},
         // The key word has to be a whole part of the name.
@@ -322,10 +322,11 @@ TEST(SmartPrivacyDetection, FindsCommonCredentialShapesAndOnlyThem) {
         {"DATABASE_URL=", "postgres://app:S3cretPass@db.internal.example.com", "/app", C::secretAssignment},
         {"", "amqp://guest:guest@rabbit", "", C::secretAssignment},
         // A storage connection string: the key, not its neighbours.
-        {"DefaultEndpointsProtocol=https;AccountName=glimrademo;AccountKey=",
-         "Zm9vYmFyRmFrZUtleUZvclRlc3RzT25seTEyMzQ1Njc4OTA=", ";EndpointSuffix=core.windows.net", C::secretAssignment},
-        {"Endpoint=sb://glimra.servicebus.windows.net/;SharedAccessKeyName=send;SharedAccessKey=",
-         "c2VjcmV0S2V5Rm9yVGVzdHMxMjM0NTY=", "", C::secretAssignment},
+        {"DefaultEndpointsProtocol=https;AccountName=glimrademo;",
+         "AccountKey=Zm9vYmFyRmFrZUtleUZvclRlc3RzT25seTEyMzQ1Njc4OTA=", ";EndpointSuffix=core.windows.net",
+         C::secretAssignment},
+        {"Endpoint=sb://glimra.servicebus.windows.net/;SharedAccessKeyName=send;",
+         "SharedAccessKey=c2VjcmV0S2V5Rm9yVGVzdHMxMjM0NTY=", "", C::secretAssignment},
         // A lone line of key material.
         {"", "MIIEvQIBADANBgkqhkiG9w0BAQEFAASCBKcwggSjAgEAAoIBAQC7VJTUt9Us8cKj", "", C::secretAssignment},
         // Near misses stay quiet.
@@ -404,13 +405,13 @@ TEST(SmartPrivacyDetection, CoversAValueByItsShapeInEverySyntax) {
         {"X-Newsletter-Provider: ", key, ""},
         {"$ curl -H \"X-Field-Encryption: ", base64, "\" https://api.example/v1"},
         {"Server=db;Database=app;Field Encryption=", base64, ";Pooling=true"},
-        {"Server=db;Database=app;Password=", "Hunter22!", ";Pooling=true"},
+        {"Server=db;Database=app;", "Password=Hunter22!", ";Pooling=true"},
         {"  \"password\": \"", "Hunter22!", "\","},
-        {"$ kubectl create secret generic app --from-literal=password=", "Hunter22!", ""},
+        {"$ kubectl create secret generic app --from-literal=", "password=Hunter22!", ""},
         // A command's words, its flags and the path before a pair stay readable.
-        {"$ helm upgrade --install web ./chart --set db.password=", "Tr0ub4dor-x9", ""},
-        {"$ vault kv put kv/ledger relay_access_token=", "https://hooks.slack.com/services/T0F4KE9Q/", ""},
-        {"$ vault kv put secret/orbit mailer_api_key=", "Zq8xR2mN9pL4vT8sW3yZ", ""},
+        {"$ helm upgrade --install web ./chart --set db.", "password=Tr0ub4dor-x9", ""},
+        {"$ vault kv put kv/ledger relay_", "access_token=https://hooks.slack.com/services/T0F4KE9Q/", ""},
+        {"$ vault kv put secret/orbit mailer_", "api_key=Zq8xR2mN9pL4vT8sW3yZ", ""},
         // What `kubectl get secret -o yaml` shows of a short value: padded base64.
         {"  billing-phone: ", "MDMwIDEyMjYgMDMyMA==", ""},
         // XML: an element, and a value named by the attribute before it (the name stays readable).
@@ -445,7 +446,7 @@ TEST(SmartPrivacyDetection, CoversAValueByItsShapeInEverySyntax) {
         {"const client = new Client({ region: \"eu-west-1\", fieldEncryption: \"", base64, "\" });"},
         // An AWS credentials file (the name is covered with a secret's key word), docker's -e,
         // cookies, Terraform, a GitHub Actions env block, .npmrc, .properties.
-        {"aws_secret_access_key = ", "wJalrXUtnFEMI/K7MDENG/bPxRfiCYEXAMPLEKEY", ""},
+        {"", "aws_secret_access_key = wJalrXUtnFEMI/K7MDENG/bPxRfiCYEXAMPLEKEY", ""},
         {"$ docker run --rm -e FIELD_ENCRYPTION=", base64, " app:latest"},
         {"Cookie: theme=dark; session=", "Qk7xR2mN9pL4vT8sW3yZa1Bc", "; lang=en"},
         {"Set-Cookie: sid=", "s%3AQk7xR2mN9pL4vT8sW3yZa1Bc.x7", "; Path=/; HttpOnly; Secure"},
@@ -552,7 +553,7 @@ TEST(SmartPrivacyDetection, CoversAHexCredentialOnlyUnderANameThatAuthenticates)
         {"  - otp_sender_credentials: ", hex, ""},
         {"$ notify --sms-gateway-auth ", hex, ""},
         {"$ curl -H \"X-Auth-Token: ", hex, "\" https://api.example/v1"},
-        {"DATADOG_API_KEY=", hex + "11f6ad8e", ""},
+        {"", "DATADOG_API_KEY=" + hex + "11f6ad8e", ""},
         // Short parts and camel case: "tok", "Hmac".
         // A list entry that names its value: ECS and compose JSON.
         {"    {\"name\": \"RABBIT_AUTH\", \"value\": \"", hex, "\"},"},
@@ -752,7 +753,7 @@ TEST(SmartPrivacyDetection, LeavesHarmlessValuesAndCommandsAlone) {
         {"$ docker login -u ci-bot -p ", "dckr_pat_tKMRSGnJ9zPJVHHGzIwkx0XACA_", " registry.example.com"},
         {"$ mysql -h db.internal -u root -p", "kgvZmIxvO3V1OqU", " shop"},
         // A query's next pair is no part of its token.
-        {"$ curl -s \"https://api.example/v1/items?page=2&access_token=", "Qk7xR2mN9pL4vT8sW3yZ", "&format=json\""},
+        {"$ curl -s \"https://api.example/v1/items?page=2&", "access_token=Qk7xR2mN9pL4vT8sW3yZ", "&format=json\""},
         {"    <username>ci-bot</username>", "", ""},
         // References to a secret kept elsewhere, and code around them.
         {"API_KEY=${API_KEY}", "", ""},
@@ -1005,12 +1006,12 @@ TEST(SmartPrivacyDetection, CoversTheRowsAWrappedValueGoesOnTo) {
           // Read in more pieces than a key block's line may have.
           "xRHMrps8K+ahZ1 bceXexiWv0IC3 YeZ5ci0PjGd02Y/cg3 QOX0/2Prd2c69 brRGH/e3HxX bxJe0a",
           "9Kd2Q==;EndpointSuffix=core.windows.net", "PORT=8080"},
-         {1, 2}},
+         {0, 1, 2}},
         {"a key whose name ends the row, its \"=\" on the next",
          {"NIGHTLY_GITHUB=DefaultEndpointsProtocol=https;AccountName=glimrastage;AccountKey",
           "=O5WVYhALG70FQKALr/COJtV2xVFkIWBEzW3+maqLKu0Zu2ZguYHVYCoVQ+dUctww1/U/+8S6xLQM4zd",
           "yrLFKaw==; EndpointSuffix=core.windows.net", "PORT=8080"},
-         {1, 2}},
+         {0, 1, 2}},
         {"a key whose name the row cut, its \"=\" read as a dash",
          {"export ARCHIVE_NPM_BOT=DefaultEndpointsProtocol=https;AccountName=acmeprodlogs;A",
           "ccountKey-M831Wkgg5W8aLDymYaxBa4K13oFmTgXtaTMKVx18ZSLO/A/A40kCdatMngNYY/ZH3g60Sn",
@@ -1354,7 +1355,7 @@ TEST(SmartPrivacyDetection, MasksPreviewsByLength) {
     // User-perceived characters: a base letter with its combining accent stays whole.
     const auto accented = scan({line("secret=çğüşöıİİe\u0301")});
     ASSERT_EQ(accented.size(), 1u);
-    EXPECT_EQ(accented[0].maskedPreview, "ç•••e\u0301");
+    EXPECT_EQ(accented[0].maskedPreview, "sec•••İe\u0301");
 }
 
 TEST(SmartPrivacyDetection, GivesTheSameFindingsFromSeveralThreadsAtOnce) {
