@@ -308,7 +308,9 @@ void GlimraStudioViewModel::setIsPlayingVideo(bool value) {
     if (assign(isPlayingVideo_, value)) emit isPlayingVideoChanged();
 }
 void GlimraStudioViewModel::setVideoDuration(double value) {
-    if (assign(videoDuration_, value)) emit videoDurationChanged();
+    if (!assign(videoDuration_, value)) return;
+    emit videoDurationChanged();
+    followVideoPlaybackEnd();
 }
 void GlimraStudioViewModel::setVideoNaturalSize(const QSizeF& value) {
     if (assign(videoNaturalSize_, value)) emit videoNaturalSizeChanged();
@@ -326,7 +328,9 @@ void GlimraStudioViewModel::setSelectedKeyframeID(const OptionalUUID& value) {
     if (assign(selectedKeyframeID_, value)) emit selectedKeyframeIDChanged();
 }
 void GlimraStudioViewModel::setVideoEditConfig(const VideoEditConfig& value) {
-    if (assign(videoEditConfig_, value)) emit videoEditConfigChanged();
+    if (!assign(videoEditConfig_, value)) return;
+    emit videoEditConfigChanged();
+    followVideoPlaybackEnd();
 }
 void GlimraStudioViewModel::setGIFFPS(qint64 value) {
     if (assign(gifFPS_, value)) emit gifFPSChanged();

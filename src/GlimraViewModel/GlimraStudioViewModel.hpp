@@ -798,6 +798,10 @@ private:
     QCoro::Task<> renderVideoPreview(std::uint64_t generation, double at);
     void releaseKeptMediaWhenQuiet();
     void handleVideoPlayerTick(double seconds);
+    // Where the player stops by itself: the end of the trim range, unless it is tiny.
+    std::optional<double> videoPlaybackEnd() const;
+    // Moves the playing player's end with the trim range.
+    void followVideoPlaybackEnd();
     void stopVideoPlaybackAt(double playhead);
     int videoPlaybackDimension() const;
     enum class VideoExportKind { mp4, gif, quickGIF };

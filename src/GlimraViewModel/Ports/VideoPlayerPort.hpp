@@ -1,11 +1,12 @@
 #pragma once
 // The player of the video studio as the view model drives it: one file, a
-// per-frame composition, a rate, exact seeks and a playhead reported while it
-// plays. GUI thread.
+// per-frame composition, a rate, exact seeks, an end where it stops by itself
+// and a playhead reported while it plays. GUI thread.
 
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include <QImage>
 
@@ -22,10 +23,15 @@ public:
     // `exact` shows the frame at `seconds` itself; otherwise a nearby one may do.
     virtual void seek(double seconds, bool exact) = 0;
     virtual double currentTime() const = 0;
+    // Playback pauses by itself at `seconds` (none: the end of the file),
+    // showing and playing nothing after it, and then calls onEnded.
+    virtual void setEndTime(std::optional<double> seconds) = 0;
     // The playhead every 0.05 s while playing, until replaced or cleared.
     std::function<void(double)> onTime;
     // Each frame due on screen, for the stage.
     std::function<void(const QImage&)> onFrame;
+    // Playback stopped at the end time, until replaced or cleared.
+    std::function<void()> onEnded;
 };
 
 // Makes a player for a file; throws what the media layer throws.

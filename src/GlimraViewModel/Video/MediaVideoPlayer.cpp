@@ -21,6 +21,9 @@ MediaVideoPlayer::MediaVideoPlayer(const std::filesystem::path& file) : player_(
     player_.onTime = [this](double position) {
         if (onTime) onTime(position);
     };
+    player_.onEnded = [this] {
+        if (onEnded) onEnded();
+    };
 }
 
 void MediaVideoPlayer::setComposition(std::shared_ptr<const RealtimePlaybackComposition> composition) {
@@ -37,6 +40,7 @@ void MediaVideoPlayer::play(double rate) { player_.play(rate); }
 void MediaVideoPlayer::pause() { player_.pause(); }
 void MediaVideoPlayer::seek(double seconds, bool exact) { player_.seek(seconds, exact); }
 double MediaVideoPlayer::currentTime() const { return player_.position(); }
+void MediaVideoPlayer::setEndTime(std::optional<double> seconds) { player_.setEndTime(seconds); }
 
 VideoPlayerFactory MediaVideoPlayer::factory() {
     return [](const std::filesystem::path& file) -> std::shared_ptr<VideoPlayerPort> {

@@ -17,6 +17,7 @@ public:
     void pause() override;
     void seek(double seconds, bool exact) override;
     double currentTime() const override;
+    void setEndTime(std::optional<double> seconds) override;
 
     platform::media::MediaPlayer& player() { return player_; }
 

@@ -236,15 +236,25 @@ QCoro::Task<> GlimraStudioViewModel::startVideoPlayback(std::uint64_t ticket) {
         std::max(trimStart + kResumeMinimumAfterTrimStartSeconds, end - kResumeLatestBeforeEndSeconds);
     const double start = trimStart <= playheadTime_ && playheadTime_ < resumeBefore ? playheadTime_ : trimStart;
     player->seek(start, true);
+    player->setEndTime(videoPlaybackEnd());
 
     const QPointer<GlimraStudioViewModel> self(this);
+    // Both are handled after the player's call returns: they may end playback
+    // and clear these very callbacks.
     player->onTime = [self, ticket](double seconds) {
-        // Handled after the player's call returns: the tick may end playback
-        // and clear this very callback.
         QMetaObject::invokeMethod(
             self,
             [self, ticket, seconds] {
                 if (self && ticket == self->videoStudio_->playTicket) self->handleVideoPlayerTick(seconds);
+            },
+            Qt::QueuedConnection);
+    };
+    player->onEnded = [self, ticket] {
+        QMetaObject::invokeMethod(
+            self,
+            [self, ticket] {
+                if (self && ticket == self->videoStudio_->playTicket && self->isPlayingVideo_)
+                    self->stopVideoPlaybackAt(self->videoEditConfig_.trimStart);
             },
             Qt::QueuedConnection);
     };
@@ -258,6 +268,17 @@ void GlimraStudioViewModel::handleVideoPlayerTick(double seconds) {
     const double end = videoEditConfig_.trimEnd.value_or(videoDuration_);
     if (end > kEndDetectionMinimumSeconds && seconds >= end - kEndToleranceSeconds)
         stopVideoPlaybackAt(videoEditConfig_.trimStart);
+}
+
+std::optional<double> GlimraStudioViewModel::videoPlaybackEnd() const {
+    const double end = videoEditConfig_.trimEnd.value_or(videoDuration_);
+    // A range this short never stops by itself, on the tick or on the player.
+    if (!(end > kEndDetectionMinimumSeconds)) return std::nullopt;
+    return end;
+}
+
+void GlimraStudioViewModel::followVideoPlaybackEnd() {
+    if (isPlayingVideo_ && videoPlayer_) videoPlayer_->setEndTime(videoPlaybackEnd());
 }
 
 void GlimraStudioViewModel::stopVideoPlaybackAt(double playhead) {
@@ -282,5 +303,7 @@ void GlimraStudioViewModel::seekVideo(double seconds) {
 }
 
 void GlimraStudioViewModel::detachVideoTimeObserver() {
-    if (videoPlayer_) videoPlayer_->onTime = nullptr;
+    if (!videoPlayer_) return;
+    videoPlayer_->onTime = nullptr;
+    videoPlayer_->onEnded = nullptr;
 }

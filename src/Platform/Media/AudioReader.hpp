@@ -13,6 +13,9 @@ struct AudioChunk {
     std::vector<float> samples; // interleaved L R L R ...
     double timeSeconds = 0;     // presentation time of the first sample
     std::size_t frameCount() const { return samples.size() / 2; }
+    // Drops the samples at and after `seconds` (all of them when the chunk
+    // starts there or later).
+    void keepBefore(double seconds);
 };
 
 class AudioReader {

@@ -36,6 +36,12 @@ constexpr double kMaxRate = 4.0;
 constexpr const char* kStreamName = "Glimra studio playback";
 // The sound leads the clock while what is heard lies this close to it.
 constexpr double kAudioFollowWindowSeconds = 0.15;
+// Frame times and an end time set from the same file's timestamps may differ
+// by rounding; a frame this close to the end counts as at it.
+constexpr double kEndMatchSeconds = 1e-6;
+// The sound output moves the clock without waking anyone: the end watch
+// looks again at least this often.
+constexpr double kEndWatchMaxWaitSeconds = 0.01;
 
 double seconds(Clock::duration duration) { return std::chrono::duration<double>(duration).count(); }
 
@@ -73,6 +79,15 @@ struct MediaPlayer::Impl {
     bool awaitingFrame = false;
     bool audioClockValid = false;
     bool audioFailed = false;
+    // Where playback stops; none at the end of the file.
+    std::optional<double> endTime;
+    // Raised by every play: an end reached before it is not reported.
+    std::uint64_t playSerial = 0;
+    // The sound stream stopped at the end time; a later end starts it again.
+    bool audioCutAtEnd = false;
+    // Stopped by the end time and not told anything since: a frame before
+    // the end that was not shown yet still is (the one on screen at the end).
+    bool stoppedAtEnd = false;
 
     // Raised by every seek: queued frames are stale.
     std::uint64_t seekEpoch = 0;
@@ -107,23 +122,30 @@ struct MediaPlayer::Impl {
     std::unique_ptr<QObject> context;
     std::unique_ptr<QTimer> ticker;
 
-    std::thread decodeThread, presentThread, audioThread;
+    std::thread decodeThread, presentThread, audioThread, endThread;
     std::vector<std::thread> composeThreads;
 
     double positionLocked(Clock::time_point now) const {
         double position = anchorMedia;
-        if (playing && !awaitingFrame) position += seconds(now - anchorTime) * rate;
+        if (playing && !awaitingFrame) {
+            position += seconds(now - anchorTime) * rate;
+            // The clock stands at the end (or where it stood when the end moved before it).
+            if (endTime) position = std::min(position, std::max(anchorMedia, *endTime));
+        }
         return std::clamp(position, 0.0, std::max(info.durationSeconds, 0.0));
     }
+    bool atOrPastEnd(double time) const { return endTime && time >= *endTime - kEndMatchSeconds; }
     // False while a player without paused frames is paused: nothing is
     // decoded or drawn then.
-    bool needsDecoder() const { return options.pausedFrames || playing || prerollPending; }
+    bool needsDecoder() const { return options.pausedFrames || playing || prerollPending || stoppedAtEnd; }
     // The decoder could not open the file.
     bool openFailed = false;
 
     // The next decoded frame is on screen already by the clock.
     bool successorDue() const {
-        return !decoded.empty() && decoded.front().frame.timeSeconds() <= positionLocked(Clock::now());
+        if (decoded.empty()) return false;
+        const double next = decoded.front().frame.timeSeconds();
+        return !atOrPastEnd(next) && next <= positionLocked(Clock::now());
     }
     // No frame is left to show: the file ended or could not be opened.
     bool drained() const { return decodedToEnd && decoded.empty() && composing == 0 && composed.empty(); }
@@ -138,6 +160,8 @@ struct MediaPlayer::Impl {
     void runPresenter();
     void runAudio();
     void playAudioFrom(std::uint64_t epoch, double start, double playRate);
+    void runEndWatch();
+    void stopAtEnd();
     void hand(QImage image, double time);
 };
 
@@ -245,7 +269,8 @@ void MediaPlayer::Impl::runDecode() {
 
 void MediaPlayer::Impl::runComposeWorker() {
     const auto hasWork = [&] {
-        return !decoded.empty() && (playing || prerollPending) && composed.size() + composing < kComposeAheadFrames;
+        if (decoded.empty() || composed.size() + composing >= kComposeAheadFrames) return false;
+        return playing || prerollPending || (stoppedAtEnd && !atOrPastEnd(decoded.front().frame.timeSeconds()));
     };
     bool drew = false;
     std::unique_lock lock(mutex);
@@ -311,22 +336,27 @@ void MediaPlayer::Impl::runPresenter() {
         if (playing && awaitingFrame) startClock();
         if (prerollNumber != number) {
             // Its turn; a pause keeps it for later, a seek drops it.
-            while (!quitting && epoch == seekEpoch && playing) {
+            while (!quitting && epoch == seekEpoch && (playing || stoppedAtEnd)) {
                 // A play while this frame waited holds the clock: it is ready.
                 if (awaitingFrame) startClock();
+                // Never shown while the end stands before it; a later end lets it through.
+                if (atOrPastEnd(time)) {
+                    wake.wait(lock);
+                    continue;
+                }
                 const double ahead = time - positionLocked(Clock::now());
                 if (ahead <= 0) break;
                 wake.wait_for(lock, std::chrono::duration<double>(std::min(ahead / rate, 0.05)));
             }
             if (quitting) return;
             if (epoch != seekEpoch) continue;
-            if (!playing) {
+            if (!playing && !stoppedAtEnd) {
                 wake.wait(lock, [&] { return quitting || playing || epoch != seekEpoch; });
                 continue;
             }
             // Late, and a newer frame is ready to take its place.
             const auto successor = composed.find(number + 1);
-            if (successor != composed.end() && successor->second.image &&
+            if (successor != composed.end() && successor->second.image && !atOrPastEnd(successor->second.time) &&
                 successor->second.time <= positionLocked(Clock::now())) {
                 ++stats.dropped;
                 composed.erase(number);
@@ -352,6 +382,7 @@ void MediaPlayer::Impl::runAudio() {
                   [&] { return quitting || (playing && !awaitingFrame && audioEpoch != seenEpoch && !audioFailed); });
         if (quitting) return;
         seenEpoch = audioEpoch;
+        audioCutAtEnd = false;
         const double start = anchorMedia;
         const double playRate = rate;
         lock.unlock();
@@ -369,16 +400,24 @@ void MediaPlayer::Impl::playAudioFrom(std::uint64_t epoch, double start, double 
         std::optional<AudioTempo> tempo;
         if (std::abs(playRate - 1) > 1e-6) tempo.emplace(playRate);
         double latency = 0;
-        while (true) {
+        bool reachedEnd = false;
+        while (!reachedEnd) {
             std::optional<AudioChunk> chunk = reader.next();
             if (!chunk) break;
-            const double chunkEnd = chunk->timeSeconds + double(chunk->frameCount()) / AudioReader::kSampleRate;
+            double chunkEnd = chunk->timeSeconds + double(chunk->frameCount()) / AudioReader::kSampleRate;
             {
                 std::lock_guard lock(mutex);
                 if (!stillWanted()) return;
                 // Behind the clock (a sound server slow to start, an
                 // underrun): what would be heard late is left out.
                 if (chunkEnd < std::max(start, positionLocked(Clock::now()) + latency * playRate)) continue;
+                // The end is read for every chunk: it may move while playing.
+                if (endTime && chunkEnd >= *endTime) {
+                    chunk->keepBefore(*endTime);
+                    chunkEnd = std::min(chunkEnd, std::max(*endTime, chunk->timeSeconds));
+                    reachedEnd = true;
+                    audioCutAtEnd = true;
+                }
             }
             // The seek lands on a packet boundary: drop what lies before the start.
             std::vector<float>& samples = chunk->samples;
@@ -406,14 +445,54 @@ void MediaPlayer::Impl::playAudioFrom(std::uint64_t epoch, double start, double 
             }
         }
         // Past the end of the sound: the rest plays on the monotonic clock.
-        std::lock_guard lock(mutex);
-        if (stillWanted()) audioClockValid = false;
+        std::unique_lock lock(mutex);
+        if (!stillWanted()) return;
+        audioClockValid = false;
+        // What was written plays out; a pause, a seek or the end flushes what is left.
+        wake.wait(lock, [&] { return !stillWanted(); });
     } catch (const MediaError&) {
         std::lock_guard lock(mutex);
         // No sound server (or no sound): the monotonic clock goes on.
         audioClockValid = false;
         audioFailed = true;
     }
+}
+
+void MediaPlayer::Impl::runEndWatch() {
+    std::unique_lock lock(mutex);
+    while (true) {
+        wake.wait(lock, [&] { return quitting || (playing && !awaitingFrame && endTime); });
+        if (quitting) return;
+        const double position = positionLocked(Clock::now());
+        if (atOrPastEnd(position)) {
+            stopAtEnd();
+            continue;
+        }
+        const double left = (*endTime - position) / rate;
+        wake.wait_for(lock, std::chrono::duration<double>(std::clamp(left, 0.0, kEndWatchMaxWaitSeconds)));
+    }
+}
+
+void MediaPlayer::Impl::stopAtEnd() {
+    anchorMedia = positionLocked(Clock::now());
+    anchorTime = Clock::now();
+    playing = false;
+    stoppedAtEnd = true;
+    awaitingFrame = false;
+    audioClockValid = false;
+    ++audioEpoch;
+    wake.notify_all();
+    QMetaObject::invokeMethod(
+        context.get(),
+        [this, serial = playSerial] {
+            {
+                std::lock_guard lock(mutex);
+                if (serial != playSerial || playing) return;
+            }
+            ticker->stop();
+            if (owner->onEnded) owner->onEnded();
+        },
+        Qt::QueuedConnection);
 }
 
 MediaPlayer::MediaPlayer(std::filesystem::path file) : MediaPlayer(std::move(file), Options{}) {}
@@ -441,6 +520,7 @@ MediaPlayer::MediaPlayer(std::filesystem::path file, Options options) : impl_(st
         impl_->composeThreads.emplace_back([impl = impl_.get()] { impl->runComposeWorker(); });
     impl_->presentThread = std::thread([impl = impl_.get()] { impl->runPresenter(); });
     impl_->audioThread = std::thread([impl = impl_.get()] { impl->runAudio(); });
+    impl_->endThread = std::thread([impl = impl_.get()] { impl->runEndWatch(); });
 }
 
 MediaPlayer::~MediaPlayer() {
@@ -456,6 +536,7 @@ MediaPlayer::~MediaPlayer() {
     for (auto& worker : impl_->composeThreads) worker.join();
     impl_->presentThread.join();
     impl_->audioThread.join();
+    impl_->endThread.join();
     impl_->handover.reset();
 }
 
@@ -477,7 +558,10 @@ void MediaPlayer::play(double rate) {
         impl_->anchorTime = now;
         impl_->rate = std::clamp(std::isfinite(rate) ? rate : 1.0, kMinRate, kMaxRate);
         impl_->playing = true;
-        impl_->awaitingFrame = true;
+        impl_->stoppedAtEnd = false;
+        ++impl_->playSerial;
+        // At the end already: nothing is waited for, the end watch stops it.
+        impl_->awaitingFrame = !impl_->atOrPastEnd(impl_->anchorMedia);
         impl_->audioClockValid = false;
         ++impl_->audioEpoch;
         impl_->wake.notify_all();
@@ -490,6 +574,7 @@ void MediaPlayer::pause() {
     std::lock_guard lock(impl_->mutex);
     impl_->anchorMedia = impl_->positionLocked(Clock::now());
     impl_->playing = false;
+    impl_->stoppedAtEnd = false;
     impl_->awaitingFrame = false;
     impl_->audioClockValid = false;
     ++impl_->audioEpoch;
@@ -503,6 +588,7 @@ void MediaPlayer::seek(double target, bool exact) {
     impl_->anchorTime = Clock::now();
     impl_->seekTarget = clamped;
     impl_->seekExact = exact;
+    impl_->stoppedAtEnd = false;
     ++impl_->seekEpoch;
     ++impl_->audioEpoch;
     impl_->audioClockValid = false;
@@ -515,6 +601,24 @@ void MediaPlayer::seek(double target, bool exact) {
     impl_->nextShownNumber = 0;
     impl_->prerollNumber.reset();
     impl_->prerollPending = !impl_->playing && impl_->options.pausedFrames;
+    impl_->wake.notify_all();
+}
+
+void MediaPlayer::setEndTime(std::optional<double> seconds) {
+    if (seconds && !std::isfinite(*seconds)) seconds.reset();
+    std::lock_guard lock(impl_->mutex);
+    const bool later = !seconds || (impl_->endTime && *seconds > *impl_->endTime);
+    if (impl_->playing) {
+        // Where the clock stands under the old end is where it goes on from.
+        const auto now = Clock::now();
+        impl_->anchorMedia = impl_->positionLocked(now);
+        impl_->anchorTime = now;
+    }
+    impl_->endTime = seconds;
+    if (impl_->playing && later && impl_->audioCutAtEnd) {
+        impl_->audioClockValid = false;
+        ++impl_->audioEpoch;
+    }
     impl_->wake.notify_all();
 }
 

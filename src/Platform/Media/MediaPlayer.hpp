@@ -7,13 +7,18 @@
 // without audio or a sound server the monotonic clock is. Speed changes keep
 // the pitch (libavfilter's atempo).
 //
-// Construct, control and destroy on the GUI thread; onFrame and onTime are
-// called there. The hook runs on the compose thread.
+// An end time stops playback there on the player's own threads: the clock
+// stands at it, no frame at or after it is shown and no sound after it is
+// played, however late the GUI thread runs.
+//
+// Construct, control and destroy on the GUI thread; onFrame, onTime and
+// onEnded are called there. The hook runs on the compose thread.
 
 #include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include <QImage>
 #include <QSize>
@@ -63,6 +68,9 @@ public:
     // frame at or after it. A paused player shows it at once (with paused
     // frames), or first on play.
     void seek(double seconds, bool exact);
+    // Playback stops at `seconds` (none: at the end of the file) and pauses
+    // there; a play at or after it stops at once. May change while playing.
+    void setEndTime(std::optional<double> seconds);
 
     bool isPlaying() const;
     // Seconds of the file now playing (or where it is paused), within 0...duration.
@@ -73,6 +81,8 @@ public:
 
     std::function<void(const QImage& frame, double time)> onFrame;
     std::function<void(double position)> onTime;
+    // Once each time playback stops at the end time, after it paused there.
+    std::function<void()> onEnded;
 
 private:
     struct Impl;

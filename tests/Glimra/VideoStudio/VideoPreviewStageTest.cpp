@@ -29,6 +29,7 @@ public:
     void pause() override {}
     void seek(double, bool) override {}
     double currentTime() const override { return 0; }
+    void setEndTime(std::optional<double>) override {}
 };
 
 TEST(FocusPreview, ClicksSetTheNearestPointOfTheFrame) {

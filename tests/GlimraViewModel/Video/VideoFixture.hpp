@@ -25,6 +25,7 @@ public:
         seeks.emplace_back(seconds, exact);
     }
     double currentTime() const override { return position; }
+    void setEndTime(std::optional<double> seconds) override { endTimes.push_back(seconds); }
 
     // The player reaching `seconds`, as its clock would report it.
     void reach(double seconds) {
@@ -37,6 +38,7 @@ public:
     double position = 0;
     std::vector<double> rates;
     std::vector<std::pair<double, bool>> seeks;
+    std::vector<std::optional<double>> endTimes;
     std::vector<std::shared_ptr<const RealtimePlaybackComposition>> compositions;
 };
 

@@ -134,6 +134,44 @@ TEST_F(VideoPlaybackTest, PlaybackStopsAtTheEndOfTheRangeUnlessTheRangeIsTiny) {
     EXPECT_TRUE(vm.isPlayingVideo());
 }
 
+TEST_F(VideoPlaybackTest, ThePlayerStopsByItselfAtTheTrimEndAndTheEndFollowsTheRange) {
+    auto& vm = loaded();
+    VideoEditConfig config = vm.videoEditConfig();
+    config.trimStart = 0.5;
+    config.trimEnd = 1.5;
+    vm.setVideoEditConfig(config);
+    EXPECT_TRUE(player().endTimes.empty()) << "set while paused";
+    play(vm);
+    ASSERT_FALSE(player().endTimes.empty());
+    EXPECT_EQ(player().endTimes.back(), 1.5);
+
+    struct Case {
+        std::optional<double> trimEnd;
+        std::optional<double> playerEnd;
+    };
+    const Case cases[] = {{1.2, 1.2}, {0.2, std::nullopt}, {std::nullopt, vm.videoDuration()}, {1.8, 1.8}};
+    for (const auto& c : cases) {
+        config.trimEnd = c.trimEnd;
+        vm.setVideoEditConfig(config);
+        EXPECT_EQ(player().endTimes.back(), c.playerEnd) << "trim end " << c.trimEnd.value_or(-1);
+    }
+
+    // The player stopped at the end on its own, between two ticks.
+    player().position = 1.8;
+    ASSERT_TRUE(player().onEnded);
+    player().onEnded();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(vm.isPlayingVideo());
+    EXPECT_FALSE(player().playing);
+    EXPECT_EQ(vm.playheadTime(), 0.5);
+    EXPECT_FALSE(player().onEnded) << "the callback stays after playback stopped";
+
+    const std::size_t setWhilePlaying = player().endTimes.size();
+    config.trimEnd = 1.0;
+    vm.setVideoEditConfig(config);
+    EXPECT_EQ(player().endTimes.size(), setWhilePlaying) << "a paused player's end changed";
+}
+
 TEST_F(VideoPlaybackTest, ASecondPlayWhileOneStartsReplacesIt) {
     auto& vm = loaded();
     vm.toggleVideoPlayback();

@@ -1,6 +1,6 @@
 // The studio's player on real clips whose frames carry their own number as
 // their grey level (frame n of 10 fps has luma 16 + 3n): the clock, the speed, the
-// frames shown against the clock, exact seeks and the per-frame hook.
+// frames shown against the clock, exact seeks, the end time and the per-frame hook.
 
 #include <algorithm>
 #include <atomic>
@@ -255,6 +255,85 @@ TEST_F(MediaPlayerTest, AClipWithoutSoundPlaysOnTheMonotonicClock) {
     EXPECT_EQ(player.position(), paused);
     EXPECT_GE(ticks.size(), 10u);
     EXPECT_TRUE(std::is_sorted(ticks.begin(), ticks.end()));
+}
+
+// The end is kept on the player's own threads: with the GUI thread held up
+// well past it, the clock stands at the end, the last frame shown is the one
+// before it, and the end is reported once when the GUI thread comes back.
+TEST_F(MediaPlayerTest, PlaybackStopsAtTheEndTimeWhileTheGUIThreadIsHeldUp) {
+    constexpr double kStart = 1.0, kEnd = 1.5;
+    constexpr int kHeldPastEndMs = 300;
+    struct Case {
+        const char* clip;
+        double rate;
+    };
+    const Case cases[] = {{"silent.mp4", 1}, {"sound.mp4", 1}, {"sound.mp4", 2}};
+    for (const Case& c : cases) {
+        const std::string name = std::string(c.clip) + " at rate " + std::to_string(c.rate);
+        MediaPlayer player(clip(c.clip));
+        struct Shown {
+            double time;
+            int number;
+        };
+        std::vector<Shown> shown;
+        player.onFrame = [&](const QImage& frame, double time) { shown.push_back({time, frameNumber(frame)}); };
+        int ended = 0;
+        player.onEnded = [&] { ++ended; };
+        player.seek(kStart, true);
+        player.setEndTime(kEnd);
+        player.play(c.rate);
+        // A frame after the first one played: the clock runs.
+        ASSERT_TRUE(pumpUntil([&] { return !shown.empty() && shown.back().time > kStart + 0.01; }, 30)) << name;
+        QThread::msleep(int((kEnd - kStart) / c.rate * 1000) + kHeldPastEndMs);
+        // Still held up: the player stopped by itself.
+        EXPECT_DOUBLE_EQ(player.position(), kEnd) << name;
+        EXPECT_FALSE(player.isPlaying()) << name;
+
+        const int lastBeforeEnd = int(std::lround(kEnd * kFps)) - 1;
+        EXPECT_TRUE(pumpUntil([&] { return shown.back().number == lastBeforeEnd; }))
+            << name << ": the frame before the end never came, the last was " << shown.back().number;
+        pumpFor(0.3);
+        EXPECT_EQ(ended, 1) << name;
+        EXPECT_DOUBLE_EQ(player.position(), kEnd) << name;
+        for (const auto& frame : shown) EXPECT_LT(frame.time, kEnd) << name << ": frame " << frame.number;
+    }
+}
+
+// Moving the end while playing, playing at the end and seeking back: the
+// player stops at whichever end stands, each time, and plays as before.
+TEST_F(MediaPlayerTest, TheEndMovesWhilePlayingAndPlayAfterTheEndStopsAtOnce) {
+    constexpr double kStart = 1.0, kFirstEnd = 1.5, kLaterEnd = 1.8;
+    MediaPlayer player(clip("sound.mp4"));
+    std::vector<std::pair<double, int>> shown;
+    player.onFrame = [&](const QImage& frame, double time) { shown.emplace_back(time, frameNumber(frame)); };
+    int ended = 0;
+    player.onEnded = [&] { ++ended; };
+    player.seek(kStart, true);
+    player.setEndTime(kFirstEnd);
+    player.play(1);
+    ASSERT_TRUE(pumpUntil([&] { return !shown.empty() && shown.back().first >= kStart - 0.01; }, 30));
+    player.setEndTime(kLaterEnd);
+    ASSERT_TRUE(pumpUntil([&] { return ended == 1; }, 30)) << "never reached the moved end";
+    EXPECT_DOUBLE_EQ(player.position(), kLaterEnd);
+    // The frame on screen at the end may come just after the end's report.
+    const int lastBeforeEnd = int(std::lround(kLaterEnd * kFps)) - 1;
+    EXPECT_TRUE(pumpUntil([&] { return shown.back().second == lastBeforeEnd; })) << shown.back().second;
+
+    shown.clear();
+    player.play(1);
+    ASSERT_TRUE(pumpUntil([&] { return ended == 2; }, 30)) << "a play at the end never stopped";
+    EXPECT_FALSE(player.isPlaying());
+    EXPECT_DOUBLE_EQ(player.position(), kLaterEnd);
+    EXPECT_TRUE(shown.empty()) << "showed frame " << shown.front().second;
+
+    player.seek(kStart, true);
+    player.play(1);
+    ASSERT_TRUE(pumpUntil([&] { return ended == 3; }, 30)) << "the play after a seek never stopped";
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown.front().second, std::lround(kStart * kFps));
+    EXPECT_TRUE(pumpUntil([&] { return shown.back().second == lastBeforeEnd; })) << shown.back().second;
+    EXPECT_DOUBLE_EQ(player.position(), kLaterEnd);
+    for (const auto& [time, number] : shown) EXPECT_LT(time, kLaterEnd) << "frame " << number;
 }
 
 } // namespace
