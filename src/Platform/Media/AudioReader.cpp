@@ -12,13 +12,6 @@ extern "C" {
 namespace platform::media {
 using namespace detail;
 
-void AudioChunk::keepBefore(double seconds) {
-    const double kept = std::round((seconds - timeSeconds) * AudioReader::kSampleRate);
-    if (!(kept < double(frameCount()))) return;
-    const std::size_t frames = kept > 0 ? std::size_t(kept) : 0;
-    samples.resize(frames * AudioReader::kChannels);
-}
-
 struct AudioReader::Impl {
     InputPtr input;
     CodecPtr decoder;

@@ -2,6 +2,7 @@
 // Decodes the first audio stream of a media file to interleaved stereo float
 // samples at 48 kHz. One reader per thread; not thread-safe.
 
+#include <cmath>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -38,5 +39,13 @@ private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };
+
+// Inline: the application links the reader from its module, not this library.
+inline void AudioChunk::keepBefore(double seconds) {
+    const double kept = std::round((seconds - timeSeconds) * AudioReader::kSampleRate);
+    if (!(kept < double(frameCount()))) return;
+    const std::size_t frames = kept > 0 ? std::size_t(kept) : 0;
+    samples.resize(frames * AudioReader::kChannels);
+}
 
 } // namespace platform::media

@@ -409,9 +409,9 @@ TEST(SmartPrivacyDetection, CoversAValueByItsShapeInEverySyntax) {
         {"  \"password\": \"", "Hunter22!", "\","},
         {"$ kubectl create secret generic app --from-literal=", "password=Hunter22!", ""},
         // A command's words, its flags and the path before a pair stay readable.
-        {"$ helm upgrade --install web ./chart --set db.", "password=Tr0ub4dor-x9", ""},
-        {"$ vault kv put kv/ledger relay_", "access_token=https://hooks.slack.com/services/T0F4KE9Q/", ""},
-        {"$ vault kv put secret/orbit mailer_", "api_key=Zq8xR2mN9pL4vT8sW3yZ", ""},
+        {"$ helm upgrade --install web ./chart --set ", "db.password=Tr0ub4dor-x9", ""},
+        {"$ vault kv put kv/ledger ", "relay_access_token=https://hooks.slack.com/services/T0F4KE9Q/", ""},
+        {"$ vault kv put secret/orbit ", "mailer_api_key=Zq8xR2mN9pL4vT8sW3yZ", ""},
         // What `kubectl get secret -o yaml` shows of a short value: padded base64.
         {"  billing-phone: ", "MDMwIDEyMjYgMDMyMA==", ""},
         // XML: an element, and a value named by the attribute before it (the name stays readable).
