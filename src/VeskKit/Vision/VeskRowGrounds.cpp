@@ -13,19 +13,7 @@
 
 namespace {
 
-using vesk::vision::rowgrounds::inkPutBack;
-using vesk::vision::rowgrounds::kEdgeCoverage;
-using vesk::vision::rowgrounds::kEdgeRunPx;
-using vesk::vision::rowgrounds::kEdgeStepLevels;
-using vesk::vision::rowgrounds::keptEdges;
-using vesk::vision::rowgrounds::kFlatLevels;
-using vesk::vision::rowgrounds::kMaxPixels;
-using vesk::vision::rowgrounds::kMinBandPx;
-using vesk::vision::rowgrounds::kModeStepPx;
-using vesk::vision::rowgrounds::Span;
-using vesk::vision::rowgrounds::step;
-using vesk::vision::rowgrounds::Window;
-using vesk::vision::rowgrounds::WindowMedian;
+using namespace vesk::vision::rowgrounds;
 
 // The ground edges down each column x: the rows y (ascending) with an edge
 // between pixel rows y - 1 and y. Empty when there is none anywhere.

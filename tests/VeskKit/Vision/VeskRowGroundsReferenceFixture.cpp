@@ -12,19 +12,7 @@
 
 namespace {
 
-using vesk::vision::rowgrounds::inkPutBack;
-using vesk::vision::rowgrounds::kEdgeCoverage;
-using vesk::vision::rowgrounds::kEdgeRunPx;
-using vesk::vision::rowgrounds::kEdgeStepLevels;
-using vesk::vision::rowgrounds::keptEdges;
-using vesk::vision::rowgrounds::kFlatLevels;
-using vesk::vision::rowgrounds::kMaxPixels;
-using vesk::vision::rowgrounds::kMinBandPx;
-using vesk::vision::rowgrounds::kModeStepPx;
-using vesk::vision::rowgrounds::Span;
-using vesk::vision::rowgrounds::step;
-using vesk::vision::rowgrounds::Window;
-using vesk::vision::rowgrounds::WindowMedian;
+using namespace vesk::vision::rowgrounds;
 
 // edges at (y, x): a ground edge between pixel rows y - 1 and y.
 cv::Mat findEdges(const cv::Mat& rgb, int windowPx) {
