@@ -430,6 +430,22 @@ int inkCovered(const Terminal& terminal, const QImage& page, QColor ground, cons
     return changed;
 }
 
+// Every cell of `secrets` under a cover, no ink of `harmless` under one.
+void expectCovers(const Terminal& terminal, const QImage& page, const Divider& divider,
+                  const PrivacyRedactionReport& report, const std::vector<Cells>& secrets,
+                  const std::vector<Cells>& harmless) {
+    for (const Cells& cells : secrets)
+        for (int c = cells.first; c <= cells.last; ++c) {
+            const QPoint centre =
+                terminal.cellAt(cells.row, c) + QPoint(terminal.cell.width(), terminal.cell.height()) / 2;
+            EXPECT_TRUE(underACover(report, page.size(), centre))
+                << divider.name << ": secret row " << cells.row << " column " << c;
+        }
+    for (const Cells& cells : harmless)
+        EXPECT_EQ(inkCovered(terminal, page, divider.ground, report, cells), 0)
+            << divider.name << ": harmless row " << cells.row << " columns " << cells.first << "-" << cells.last;
+}
+
 // A secret in each pane, one wrapped over two rows of the left pane, each
 // beside harmless text in the other pane, every row read across the divider
 // (the recogniser's "|" joining the panes' words where text touches it).
@@ -456,16 +472,7 @@ TEST(TerminalPanes, ACoverStaysInThePaneOfItsSecret) {
     for (const Divider& divider : kDividers) {
         const QImage page = terminal.draw(rows, divider);
         const auto report = terminal_page::scanRead(page, readAcross(page, rows, terminal.cell));
-        for (const Cells& cells : secrets)
-            for (int c = cells.first; c <= cells.last; ++c) {
-                const QPoint middle =
-                    terminal.cellAt(cells.row, c) + QPoint(terminal.cell.width(), terminal.cell.height()) / 2;
-                EXPECT_TRUE(underACover(report, page.size(), middle))
-                    << divider.name << ": secret row " << cells.row << " column " << c;
-            }
-        for (const Cells& cells : harmless)
-            EXPECT_EQ(inkCovered(terminal, page, divider.ground, report, cells), 0)
-                << divider.name << ": harmless row " << cells.row << " columns " << cells.first << "-" << cells.last;
+        expectCovers(terminal, page, divider, report, secrets, harmless);
         // The divider's pixels as they were once the covers are drawn.
         const QImage after = AnnotationAndBeautifyRenderer::shared()
                                  .render(page, report.annotations, BeautifyStyle::none(), std::nullopt)
@@ -525,16 +532,7 @@ TEST(TerminalPanes, AValueWrappedInANarrowPaneIsCoveredOnItsNextRow) {
         }
         read.lines.push_back(readRow(page, int(rows.size()), "[0] 0:zsh* 1:logs-", terminal.cell));
         const auto report = terminal_page::scanRead(page, read);
-        for (const Cells& cells : secrets)
-            for (int c = cells.first; c <= cells.last; ++c) {
-                const QPoint centre =
-                    terminal.cellAt(cells.row, c) + QPoint(terminal.cell.width(), terminal.cell.height()) / 2;
-                EXPECT_TRUE(underACover(report, page.size(), centre))
-                    << divider.name << ": secret row " << cells.row << " column " << c;
-            }
-        for (const Cells& cells : harmless)
-            EXPECT_EQ(inkCovered(terminal, page, divider.ground, report, cells), 0)
-                << divider.name << ": harmless row " << cells.row << " columns " << cells.first << "-" << cells.last;
+        expectCovers(terminal, page, divider, report, secrets, harmless);
     }
 }
 
