@@ -266,6 +266,7 @@ ST_BORDER = 2  # st's border, built into it, pixels
 VTE_PADDING = 1  # VTE's own padding around the cells, pixels
 VTE_SCROLLBAR, VTE_MENUBAR = 16, 28  # at most, in the default GTK theme, pixels
 GL_SLACK = 2  # pixels kitty's window may take past its cells and padding, each way
+DRAWN_GROUND_SHARE = 0.05  # of an OpenGL terminal's window in its ground once it has drawn the page
 WIDE_MAX_ROWS = 70
 WINDOW_AT = (40, 0)  # where the xterm's frame goes; the 16 px pages need the screen's height
 SCREEN = (1920, 1080)
@@ -660,6 +661,8 @@ class Xterm:
             # Its own process per window, not a window of a running one.
             command = ["xfce4-terminal", "--disable-server", "-T", self.title, "--geometry", geometry, "-x"]
             colours, show = [], show[1:]
+        # An OpenGL terminal's window stays black, and so the same grab after grab, until its first frame.
+        self.drawn_ground = look["ground"] if program in GL_PROGRAMS else None
         self.process = subprocess.Popen(command + colours + show, **quiet)
         try:
             self.window = wait_for(lambda: visible_window(self.title), 30, "the xterm window")
@@ -688,6 +691,9 @@ class Xterm:
                 data = f.read()
             same = data == previous
             previous = data
+            if same and self.drawn_ground is not None:
+                grounds = (as_array(rgb_pixels(png)) == numpy.array(self.drawn_ground, dtype=numpy.uint8)).all(axis=2)
+                return grounds.mean() >= DRAWN_GROUND_SHARE
             return same
         wait_for(settled, SETTLE_SECONDS, "the xterm page to settle")
         self.client = window_info(self.window)
