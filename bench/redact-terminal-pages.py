@@ -16,7 +16,8 @@ rendering, on named and drawn grounds: see Styles), grabs each page
 several ways, redacts every grab with glimra-cli and reads it before and
 after with the tesseract command at 3x.
 
-Styles (--styles): [FONT-]SIZE-GROUND[-COLUMNSc][-RENDERING-hHINTING][-split[3]][-wWEIGHT][-PROGRAM][-attr][-less], e.g.
+Styles (--styles): [FONT-]SIZE-GROUND[-COLUMNSc][-RENDERING-hHINTING][-split[3]][-wWEIGHT][-PROGRAM][-attr][-less][-b3],
+e.g.
 dejavu-11-dark, noto-18-sollight (a bare SIZE-GROUND is DejaVu Sans Mono),
 jetbrains-17-drawnmid-132c, inconsolata-10-drawn-150c-urxvt,
 hermit-28-drawnlight-90c-rgb-hfull, fira-13-dark-120c-bgr-hfull-wlight-vte,
@@ -40,7 +41,19 @@ fontconfig file; the slots past 15 set as the page starts; the cells found
 inside VTE's 1 px padding, below the menu bar and beside the scrollbar) or
 st (stterm: the font and rendering as a fontconfig pattern on its command
 line; the ground, default text colour and every palette slot set by
-escapes as the page starts, as it reads no colour settings; its 2 px border).
+escapes as the page starts, as it reads no colour settings; its 2 px border), kitty or alacritty
+(terminals that rasterise and lay out their glyphs themselves and draw through OpenGL, Mesa's
+software renderer under Xvfb: the font, its size in points at 96 dpi, a face of another weight, the
+ground, default text colour and 16 colours, columns and rows on kitty's command line (--config NONE)
+or in an alacritty.yml, the bench's 6 px border as their padding, no cursor blink, the slots past 15
+set as the page starts; the RENDERING through a fontconfig file in a home of the page's folder,
+which alacritty follows and kitty only for the hinting: its glyphs are greyscale whatever is set;
+kitty takes no place, so its window is moved there, and its window may be a pixel or two larger
+than its cells, at the right and bottom). -b3 also draws the syntaxes of BLOCKS3
+(terminal_pages.ThirdBlocks): heredocs typed at the prompt, YAML flow mappings, `=>` hashes (PHP,
+Ruby, Perl), fish `set -gx` and csh `setenv`, `name value` directives (redis.conf, nginx
+fastcgi_param, Apache SetEnv), Java `-Dname=value` properties, form-encoded `curl -d` bodies and
+SQL result tables.
 Fonts: dejavu, liberation, hack, noto (Noto Mono), inconsolata, jetbrains
 (JetBrains Mono), fira (Fira Code), go (Go Mono), anonymous (Anonymous Pro),
 notosans (Noto Sans Mono), hermit (Hermit), mononoki, terminus (Terminus, a bitmap
@@ -89,8 +102,13 @@ of the rest in JetBrains Mono, Fira Code or Hermit, and three fifths of the
 styles in those in a face of another weight), core (a fifth of the styles in xterm with a core
 bitmap font, a quarter of those bold), attr (half of the styles but split ones draw text attributes: -attr)
 fonts2 (a third of the styles in one of the fonts of the fonts2 axis, regular face), view (a
-fifth of the styles but split ones in less -N: -less) and panes (a fifth of the styles of 75
-columns or more not split in two split in three panes, without text attributes or pager: -split3).
+fifth of the styles but split ones in less -N: -less), panes (a fifth of the styles of 75
+columns or more not split in two split in three panes, without text attributes or pager: -split3),
+programs2 (a quarter of the styles in kitty or alacritty, those in a core font excepted), big (a
+sixth of the styles at 33-44 px, as on a screen scaled 150-200 %, those in a core or bitmap font
+excepted: as many of their columns as fit, 60 or more where 60 fit, and fewer rows; a page too
+short for its private key block leaves it out) and blocks3 (half of the styles also draw the
+syntaxes of BLOCKS3: -b3).
 
 Grab kinds (--kinds):
   window         the terminal's window alone (maim -i)
@@ -145,7 +163,8 @@ kinds asked must be among those kept).
 Needs an X display with a window manager (scripts/test-env.sh starts Xvfb and
 openbox), xterm, maim, xdotool, xwininfo, ffmpeg (ffplay), tesseract,
 python3-numpy (run it with /usr/bin/python3 where another python3 comes first),
-rxvt-unicode for the -urxvt styles, xfce4-terminal for the -vte ones, stterm for -st, and the fonts DejaVu Sans Mono, Liberation
+rxvt-unicode for the -urxvt styles, xfce4-terminal for the -vte ones, stterm for -st, kitty and
+alacritty for -kitty and -alacritty, and the fonts DejaVu Sans Mono, Liberation
 Mono, Hack, Noto Mono, Inconsolata, JetBrains Mono, Fira Code, Go Mono,
 Anonymous Pro, Noto Sans Mono, Hermit, mononoki, Terminus (fonts-terminus-otb) and Nimbus Mono PS
 (fonts-urw-base35); for the newer axes xfonts-base (misc-fixed), fonts-croscore, fonts-freefont-ttf,
@@ -230,9 +249,11 @@ GROUNDS = {"dark": ((0x1e, 0x1e, 0x1e), (0xd4, 0xd4, 0xd4), "xterm"),
 # Grounds drawn from the seed and the style (any hue): of the kind named, or of any kind ("drawn").
 DRAWN_GROUNDS = {"drawn": None, "drawndark": "dark", "drawnmid": "mid", "drawnlight": "light"}
 # Terminal programs past xterm, named by the style's last part.
-PROGRAMS = ("urxvt", "vte", "st")
+PROGRAMS = ("urxvt", "vte", "st", "kitty", "alacritty")
+# Those that draw their glyphs with their own rasteriser through OpenGL (the programs2 axis).
+GL_PROGRAMS = ("kitty", "alacritty")
 STYLE_PATTERN = re.compile(
-    r"(?:(%s)-)?(\d+)-(%s)(?:-(\d+)c)?(?:-(%s)-h(%s))?(-split3?)?(?:-w(%s))?(?:-(%s))?(-attr)?(-less)?" % (
+    r"(?:(%s)-)?(\d+)-(%s)(?:-(\d+)c)?(?:-(%s)-h(%s))?(-split3?)?(?:-w(%s))?(?:-(%s))?(-attr)?(-less)?(-b3)?" % (
         "|".join(sorted(FONTS, key=len, reverse=True)), "|".join(list(GROUNDS) + list(DRAWN_GROUNDS)),
         "|".join(RENDERINGS), "|".join(HINTINGS), "|".join(WEIGHT_NAMES), "|".join(PROGRAMS)))
 TERMINAL_COLUMNS = (40, 200)
@@ -244,6 +265,8 @@ BORDER = 6  # the terminal's inner border, pixels
 ST_BORDER = 2  # st's border, built into it, pixels
 VTE_PADDING = 1  # VTE's own padding around the cells, pixels
 VTE_SCROLLBAR, VTE_MENUBAR = 16, 28  # at most, in the default GTK theme, pixels
+GL_SLACK = 2  # pixels kitty's window may take past its cells and padding, each way
+DRAWN_GROUND_SHARE = 0.05  # of an OpenGL terminal's window in its ground once it has drawn the page
 WIDE_MAX_ROWS = 70
 WINDOW_AT = (40, 0)  # where the xterm's frame goes; the 16 px pages need the screen's height
 SCREEN = (1920, 1080)
@@ -273,7 +296,8 @@ def style_details(style):
     match = STYLE_PATTERN.fullmatch(style)
     if not match:
         raise SystemExit("redact-terminal-pages: unknown style %r" % style)
-    font_key, size, ground, columns, rendering, hinting, split, weight, program, attributes, pager = match.groups()
+    font_key, size, ground, columns, rendering, hinting, split, weight, program, attributes, pager, third = \
+        match.groups()
     font = FONTS[font_key or "dejavu"]
     if weight and weight not in WEIGHTS.get(font, ()):
         raise SystemExit("redact-terminal-pages: %s has no %s face (%r)" % (font, weight, style))
@@ -287,14 +311,14 @@ def style_details(style):
     if not TERMINAL_COLUMNS[0] <= columns <= TERMINAL_COLUMNS[1]:
         raise SystemExit("redact-terminal-pages: %d columns in %r (%d-%d)" % ((columns, style) + TERMINAL_COLUMNS))
     wide = bool((font_key and font_key not in CLASSIC_FONTS) or ground in DRAWN_GROUNDS or match.group(4) or program
-                or rendering or split or weight or attributes or pager)
+                or rendering or split or weight or attributes or pager or third)
     # A style with a rendering (or a core font) is of the newer draws: its page also draws the syntaxes of
     # MORE_BLOCKS.
     pattern = (":weight=" + weight if weight else "") + (RENDERINGS[rendering] + HINTINGS[hinting] if rendering else "")
     return {"font": font, "size": int(size), "weight": weight, "ground": ground, "columns": columns,
             "terminal": program or "xterm", "wide": wide, "more": bool(rendering or split or core),
             "core": (core[2] % ("bold" if weight else "medium"), core[2] % "bold") if core else None,
-            "attributes": bool(attributes), "pager": bool(pager),
+            "attributes": bool(attributes), "pager": bool(pager), "third": bool(third),
             "split": 3 if split == "-split3" else 2 if split else 0,
             "render": "%s-h%s" % (rendering, hinting) if rendering else None,
             "pattern": pattern,
@@ -357,24 +381,27 @@ def style_page(seed, style):
         if ground_name in GROUNDS:
             ground, fg, _ = GROUNDS[ground_name]
             page = terminal_pages.make_split_page(seed, style, details["columns"], max_rows(style), ground, fg,
-                                                  palette_of(ground_name), panes=panes)
+                                                  palette_of(ground_name), panes=panes, third=details["third"])
         else:
             kind = DRAWN_GROUNDS[ground_name] or random.Random("ground-kind-%s-%s" % (seed, style)).choice(
                 ["dark", "mid", "light"])
             page = terminal_pages.make_split_page(seed, style, details["columns"], max_rows(style),
-                                                  palette=terminal_pages.PALETTE, ground_kind=kind, panes=panes)
+                                                  palette=terminal_pages.PALETTE, ground_kind=kind, panes=panes,
+                                                  third=details["third"])
             page["ground_kind"] = kind
     elif ground_name in GROUNDS:
         ground, fg, _ = GROUNDS[ground_name]
         page = terminal_pages.make_wide_page(seed, style, details["columns"], max_rows(style), ground, fg,
                                              palette_of(ground_name), more=details["more"],
-                                             attributes=details["attributes"], pager=details["pager"])
+                                             attributes=details["attributes"], pager=details["pager"],
+                                             third=details["third"])
     else:
         kind = DRAWN_GROUNDS[ground_name] or random.Random("ground-kind-%s-%s" % (seed, style)).choice(
             ["dark", "mid", "light"])
         page = terminal_pages.make_wide_page(seed, style, details["columns"], max_rows(style),
                                              palette=terminal_pages.PALETTE, ground_kind=kind, more=details["more"],
-                                             attributes=details["attributes"], pager=details["pager"])
+                                             attributes=details["attributes"], pager=details["pager"],
+                                             third=details["third"])
         page["ground_kind"] = kind
     page["style"] = style
     return page
@@ -487,26 +514,91 @@ def vte_home(folder, look):
         rgba = rendering if rendering in ("rgb", "bgr") else "none"
         settings += ["gtk-xft-antialias=%d" % (rendering != "mono"), "gtk-xft-rgba=%s" % rgba,
                      "gtk-xft-hinting=%d" % (hinting != "none"), "gtk-xft-hintstyle=hint%s" % hinting]
-        edits = {"antialias": "<bool>%s</bool>" % ("false" if rendering == "mono" else "true"),
-                 "rgba": "<const>%s</const>" % rgba,
-                 "hinting": "<bool>%s</bool>" % ("false" if hinting == "none" else "true"),
-                 "hintstyle": "<const>hint%s</const>" % hinting}
-        if rgba != "none":
-            edits["lcdfilter"] = "<const>lcddefault</const>"
-        os.makedirs(os.path.join(config, "fontconfig"), exist_ok=True)
-        with open(os.path.join(config, "fontconfig", "fonts.conf"), "w") as f:
-            f.write('<?xml version="1.0"?>\n<!DOCTYPE fontconfig SYSTEM "fonts.dtd">\n<fontconfig>\n'
-                    '  <match target="font">\n%s  </match>\n</fontconfig>\n' % "".join(
-                        '    <edit name="%s" mode="assign">%s</edit>\n' % item for item in edits.items()))
+        write_rendering(config, look["rendering"])
     with open(os.path.join(config, "gtk-3.0", "settings.ini"), "w") as f:
         f.write("\n".join(settings) + "\n")
     return home
 
 
+def write_rendering(config, rendering):
+    """The user's fontconfig file under the `config` folder, setting the rendering (antialiasing,
+    subpixel order, hinting) on every font, for terminals that take it from fontconfig alone."""
+    rendering, hinting = rendering
+    rgba = rendering if rendering in ("rgb", "bgr") else "none"
+    edits = {"antialias": "<bool>%s</bool>" % ("false" if rendering == "mono" else "true"),
+             "rgba": "<const>%s</const>" % rgba,
+             "hinting": "<bool>%s</bool>" % ("false" if hinting == "none" else "true"),
+             "hintstyle": "<const>hint%s</const>" % hinting}
+    if rgba != "none":
+        edits["lcdfilter"] = "<const>lcddefault</const>"
+    os.makedirs(os.path.join(config, "fontconfig"), exist_ok=True)
+    with open(os.path.join(config, "fontconfig", "fonts.conf"), "w") as f:
+        f.write('<?xml version="1.0"?>\n<!DOCTYPE fontconfig SYSTEM "fonts.dtd">\n<fontconfig>\n'
+                '  <match target="font">\n%s  </match>\n</fontconfig>\n' % "".join(
+                    '    <edit name="%s" mode="assign">%s</edit>\n' % item for item in edits.items()))
+
+
+def points(pixels):
+    """A pixel size in points at 96 dpi, as kitty and alacritty take font sizes."""
+    return pixels * 72 / 96
+
+
+def gl_home(folder, look):
+    """A home for kitty or alacritty in `folder`: the rendering in its fontconfig file, so the
+    glyphs they rasterise themselves take it as the other terminals' do."""
+    home = os.path.join(folder, "gl-home")
+    config = os.path.join(home, ".config")
+    os.makedirs(config, exist_ok=True)
+    if look.get("rendering"):
+        write_rendering(config, look["rendering"])
+    return home
+
+
+def kitty_options(look, title):
+    """kitty's command line: no configuration file, the font (a face of another weight by its full
+    name), size, colours and the cells with no padding but the bench's border, laid out from the top
+    left, no cursor blink, no bell."""
+    family = look["font"] + (" " + WEIGHT_NAMES[look["weight"]] if look.get("weight") else "")
+    options = {"font_family": family, "font_size": "%g" % points(look["size"]),
+               "foreground": hex_colour(look["fg"]), "background": hex_colour(look["ground"]),
+               "remember_window_size": "no", "initial_window_width": "%dc" % look["columns"],
+               "initial_window_height": "%dc" % look["rows"], "window_padding_width": "%g" % points(BORDER),
+               "placement_strategy": "top-left", "cursor_blink_interval": "0", "enable_audio_bell": "no",
+               "shell_integration": "disabled", "confirm_os_window_close": "0", "dim_opacity": "0.5",
+               "update_check_interval": "0"}
+    options.update({"color%d" % i: hex_colour(colour) for i, colour in enumerate(look["palette"][:16])})
+    command = ["kitty", "--config", "NONE", "-T", title]
+    for key, value in options.items():
+        command += ["-o", "%s=%s" % (key, value)]
+    return command
+
+
+def alacritty_config(folder, look, at):
+    """alacritty's configuration file (YAML, written as JSON, which YAML reads): the font, size,
+    colours, cells and place, the bench's border as padding, no cursor blink."""
+    palette = [hex_colour(c) for c in look["palette"][:16]]
+    names = ("black", "red", "green", "yellow", "blue", "magenta", "cyan", "white")
+    font = {"normal": {"family": look["font"]}, "size": points(look["size"])}
+    if look.get("weight"):
+        font["normal"]["style"] = WEIGHT_NAMES[look["weight"]]
+    config = {"window": {"dimensions": {"columns": look["columns"], "lines": look["rows"]},
+                         "position": {"x": at[0], "y": at[1]}, "padding": {"x": BORDER, "y": BORDER},
+                         "dynamic_padding": False, "decorations": "full"},
+              "font": font, "draw_bold_text_with_bright_colors": False,
+              "colors": {"primary": {"background": hex_colour(look["ground"]), "foreground": hex_colour(look["fg"])},
+                         "normal": dict(zip(names, palette[:8])), "bright": dict(zip(names, palette[8:16]))},
+              "cursor": {"style": {"shape": "Block", "blinking": "Never"}},
+              "bell": {"duration": 0}, "live_config_reload": False}
+    path = os.path.join(folder, "alacritty.yml")
+    with open(path, "w") as f:
+        json.dump(config, f, indent=1)
+    return path
+
+
 class Xterm:
-    """A terminal (xterm, urxvt, st or xfce4-terminal) showing one page, placed where the whole page fits
-    on the screen. `look` is the terminal's record (terminal_of): font, size, columns, rows, ground
-    and palette."""
+    """A terminal (xterm, urxvt, st, xfce4-terminal, kitty or alacritty) showing one page, placed where
+    the whole page fits on the screen. `look` is the terminal's record (terminal_of): font, size, columns,
+    rows, ground and palette."""
 
     def __init__(self, text_file, look, at=WINDOW_AT):
         self.title = "glimra-redact-probe-%d-%d" % (os.getpid(), time.monotonic_ns())
@@ -550,6 +642,18 @@ class Xterm:
             command, colours = ["st", "-t", self.title, "-g", geometry, "-f", font], []
             # It warns on every face whose bold is not of the weight asked.
             quiet = {"stdout": subprocess.DEVNULL, "stderr": subprocess.DEVNULL}
+        elif program in GL_PROGRAMS:
+            home = gl_home(os.path.dirname(text_file), look)
+            # Scale 1 whatever the screen's size says: the points then are 96 dpi points.
+            quiet = {"env": dict(os.environ, XDG_CONFIG_HOME=os.path.join(home, ".config"),
+                                 WINIT_X11_SCALE_FACTOR="1"),
+                     "stdout": subprocess.DEVNULL, "stderr": subprocess.DEVNULL}
+            if program == "kitty":
+                command, show = kitty_options(look, self.title), show[1:]
+            else:
+                command = ["alacritty", "--config-file", alacritty_config(os.path.dirname(text_file), look, at),
+                           "-t", self.title]
+            colours = []
         else:
             home = vte_home(os.path.dirname(text_file), look)
             quiet = {"env": dict(os.environ, HOME=home, XDG_CONFIG_HOME=os.path.join(home, ".config")),
@@ -557,12 +661,25 @@ class Xterm:
             # Its own process per window, not a window of a running one.
             command = ["xfce4-terminal", "--disable-server", "-T", self.title, "--geometry", geometry, "-x"]
             colours, show = [], show[1:]
+        # An OpenGL terminal's window stays black, and so the same grab after grab, until its first frame.
+        self.drawn_ground = look["ground"] if program in GL_PROGRAMS else None
         self.process = subprocess.Popen(command + colours + show, **quiet)
         try:
             self.window = wait_for(lambda: visible_window(self.title), 30, "the xterm window")
+            if program == "kitty":
+                self.place(at)
         except Exception:
             self.close()
             raise
+
+    def place(self, at):
+        """Moves the window's frame to `at` (kitty takes no place on its command line)."""
+        client = window_info(self.window)
+        frame = window_info(client["parent"])
+        where = (at[0] + client["x"] - frame["x"], at[1] + client["y"] - frame["y"])
+        run(["xdotool", "windowmove", "--sync", self.window, str(where[0]), str(where[1])])
+        wait_for(lambda: (lambda f: (f["x"], f["y"]) == tuple(at))(window_info(window_info(self.window)["parent"])),
+                 10, "the window at its place")
 
     def settle(self, png):
         previous = None
@@ -574,6 +691,9 @@ class Xterm:
                 data = f.read()
             same = data == previous
             previous = data
+            if same and self.drawn_ground is not None:
+                grounds = (as_array(rgb_pixels(png)) == numpy.array(self.drawn_ground, dtype=numpy.uint8)).all(axis=2)
+                return grounds.mean() >= DRAWN_GROUND_SHARE
             return same
         wait_for(settled, SETTLE_SECONDS, "the xterm page to settle")
         self.client = window_info(self.window)
@@ -848,7 +968,9 @@ def grid_of(terminal, reference):
     columns, rows = terminal["columns"], terminal["rows"]
     if not terminal.get("chrome"):
         border = ST_BORDER if terminal.get("terminal") == "st" else BORDER
-        if (rw - 2 * border) % columns or (rh - 2 * border) % rows:
+        # kitty's window is a pixel or two wider and higher than its cells, the rest at the right and bottom.
+        slack = GL_SLACK if terminal.get("terminal") == "kitty" else 0
+        if (rw - 2 * border) % columns > slack or (rh - 2 * border) % rows > slack:
             raise RuntimeError("the window grab is %dx%d, not %d cells of %d rows in a %d px border"
                                % (rw, rh, columns, rows, border))
         return (border, border), ((rw - 2 * border) // columns, (rh - 2 * border) // rows)
@@ -1096,6 +1218,9 @@ def draw_styles(count, seed, axes=()):
     attributed = random.Random("attr-styles-%s" % seed)
     pagers = random.Random("view-styles-%s" % seed)
     three_panes = random.Random("panes-styles-%s" % seed)
+    gl_programs = random.Random("programs2-styles-%s" % seed)
+    bigs = random.Random("big-styles-%s" % seed)
+    thirds = random.Random("blocks3-styles-%s" % seed)
     styles = []
     for _ in range(count):
         font_key = rng.choice(DRAWN_FONTS)
@@ -1154,13 +1279,33 @@ def draw_styles(count, seed, axes=()):
         # after the attributes and the pager, so their draws stay as they were; a split page has neither).
         if "panes" in axes and not split and columns >= SPLIT3_COLUMNS and three_panes.random() < 0.2:
             split, attributes, pager = "-split3", "", ""
-        styles.append("%s-%d-%s-%dc%s%s%s%s%s%s" % (font_key, size, ground, columns, drawn_rendering, split, weight,
-                                                    program, attributes, pager))
+        # A quarter of the styles in kitty or alacritty: 5/16 of those not in a core font (a fifth are, and
+        # stay in xterm).
+        gl, which = gl_programs.random(), gl_programs.random()
+        if "programs2" in axes and gl < 5 / 16 and drawn_rendering:
+            program = "-" + GL_PROGRAMS[int(which * len(GL_PROGRAMS))]
+            columns = min(columns, screen_fit(FONTS[font_key], size)[0])
+        # A sixth of the styles at the sizes of a screen scaled 150-200 %, as many of their columns as
+        # fit and 60 or more where 60 fit: 2/9 of those not in a core or bitmap font (a bitmap or core
+        # font keeps its sizes).
+        big, big_size = bigs.random(), bigs.randint(*BIG_SIZES)
+        if "big" in axes and big < 2 / 9 and drawn_rendering and FONTS[font_key] not in BITMAP_SIZES:
+            size = big_size
+            fits = screen_fit(FONTS[font_key], size, VTE_WIDEST if program == "-vte" else None)[0]
+            columns = max(min(60, fits), min(columns, fits))
+            least = 2 * TERMINAL_COLUMNS[0] + 1 if split == "-split" else 3 * terminal_pages.SPLIT3_MIN_PANE + 2
+            if split and columns < least:
+                split = ""
+        # Half of the styles also draw the syntaxes of BLOCKS3.
+        third = "-b3" if "blocks3" in axes and thirds.random() < 0.5 else ""
+        styles.append("%s-%d-%s-%dc%s%s%s%s%s%s%s" % (font_key, size, ground, columns, drawn_rendering, split, weight,
+                                                      program, attributes, pager, third))
     return styles
 
 
 # The axes drawn since the first drawn styles, each asked for with --draw-axes.
-DRAW_AXES = ("vte", "st", "weight", "core", "attr", "fonts2", "view", "panes")
+DRAW_AXES = ("vte", "st", "weight", "core", "attr", "fonts2", "view", "panes", "programs2", "big", "blocks3")
+BIG_SIZES = (33, 44)  # the big axis's pixel sizes, as 11-29 px fonts on a screen scaled 150-200 %
 SPLIT3_COLUMNS = 75  # the panes axis splits pages this wide and wider in three
 VTE_WIDEST = {"menubar": True, "scrollbar": "right"}
 
@@ -1457,8 +1602,9 @@ def main():
     parser.add_argument("--seeds", type=lambda t: [int(s) for s in comma_list(t)], default=DEFAULT_SEEDS)
     parser.add_argument("--styles", type=comma_list, default=DEFAULT_STYLES)
     parser.add_argument("--draw-styles", type=int, default=0, metavar="N",
-                        help="add N wide styles drawn from --style-seed (font, size 8-32, ground, 60-160 columns, "
-                        "font rendering, terminal program); they are printed, to be repeated with --styles")
+                        help="add N wide styles drawn from --style-seed (font, size 8-32 (33-44 with the big axis), "
+                        "ground, 60-160 columns, font rendering, terminal program); they are printed, to be "
+                        "repeated with --styles")
     parser.add_argument("--style-seed", default="0")
     parser.add_argument("--draw-axes", type=comma_list, default=[], metavar="AXIS,...",
                         help="also draw these later axes into the drawn styles: %s (a style seed drawn "

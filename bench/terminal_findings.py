@@ -29,10 +29,10 @@ import json
 import re
 
 SECRET_WORDS = re.compile(r"key|secret|token|pass|pwd|cred|auth|pat", re.I)
-PROGRAMS = ("urxvt", "vte", "st")
-RENDERING = re.compile(r"-(gray|rgb|bgr|mono)-h(none|slight|full)(?:-split3?)?(?:-w[a-z]+)?(?:-(?:%s))?(?:-attr)?(?:-less)?$"
-                       % "|".join(PROGRAMS))
-WEIGHT = re.compile(r"-w([a-z]+)(?:-(?:%s))?(?:-attr)?(?:-less)?$" % "|".join(PROGRAMS))
+PROGRAMS = ("urxvt", "vte", "st", "kitty", "alacritty")
+RENDERING = re.compile(r"-(gray|rgb|bgr|mono)-h(none|slight|full)(?:-split3?)?(?:-w[a-z]+)?(?:-(?:%s))?"
+                       r"(?:-attr)?(?:-less)?(?:-b3)?$" % "|".join(PROGRAMS))
+WEIGHT = re.compile(r"-w([a-z]+)(?:-(?:%s))?(?:-attr)?(?:-less)?(?:-b3)?$" % "|".join(PROGRAMS))
 
 
 def terminals(files):
@@ -64,7 +64,7 @@ def style_part(style, index):
     parts = style.split("-")
     if index == "columns":
         return next((p for p in parts if p.endswith("c") and p[:-1].isdigit()), "80c")
-    while parts[-1] in ("attr", "less"):
+    while parts[-1] in ("attr", "less", "b3"):
         parts = parts[:-1]
     if index == "program":
         return parts[-1] if parts[-1] in PROGRAMS else "xterm"
@@ -195,7 +195,7 @@ def main():
     group("readable after, by contrast with the ground", leaks, lambda x: contrast_band(x["secret"]), 0)
     group("readable after, by text attribute", leaks, lambda x: x["secret"].get("attribute") or (
         "none (page with attributes)" if "-attr" in x["style"] else "none"), 0)
-    group("readable after, by view", leaks, lambda x: "less -N" if x["style"].endswith("-less") else "cat", 0)
+    group("readable after, by view", leaks, lambda x: "less -N" if "-less" in x["style"] else "cat", 0)
 
     def cause(x):
         if x["kind"] == "control":

@@ -968,6 +968,9 @@ def lay_out(page, seed, order, max_rows, columns=COLUMNS, extra_rows=0, colour_o
         page.paint.colour_rows(lines)
         made.append((name, lines, sum(rows_of(line.text, columns) for line in lines)))
     required = ("contact", "key_block")
+    if sum(rows for name, _, rows in made if name in required) > budget:
+        # A page of few rows (large type) keeps the contact line alone.
+        required = ("contact",)
     used = sum(rows for name, _, rows in made if name in required)
     blocks = []
     for name, lines, rows in made:
@@ -2148,6 +2151,219 @@ class MorePage(WidePage):
         return lines
 
 
+class ThirdBlocks:
+    """The syntaxes of BLOCKS3, for a wide page's class: heredocs typed at the prompt, YAML flow
+    mappings, `=>` hashes, fish/csh variables, config files of `name value` directives, Java `-D`
+    properties, form-encoded bodies and SQL result tables."""
+
+    def heredoc(self):
+        """A file written with a heredoc at the prompt: each typed row after the shell's `> `."""
+        d, paint = self.d, self.paint
+        path = d.choice([".env", ".env.%s" % d.choice(v.ENVIRONMENTS), "/etc/default/%s" % d.choice(v.PRODUCTS),
+                         "deploy/secrets.env"])
+        marker = d.choice(["EOF", "EOF", "END", "ENV"])
+        opening = d.choice(["cat > %s <<%s", "cat <<'%s' > %s", "tee %s <<-%s", "cat >> %s << %s"])
+        command = opening % ((marker, path) if opening.startswith("cat <<'") else (path, marker))
+        lines = [self.prompt(command)]
+        for e in self.entries(3, 5):
+            line = Line().put("> ", None, ("keep", "continuation"))
+            prefix = "export " if d.between(0, 5) == 0 else ""
+            put_entry(line, paint, e, prefix + self.name(e.parts, "upper") + "=", "heredoc",
+                      quote=self.quote(e, ('"', "'", "", "")))
+            lines.append(line)
+        lines.append(Line().put("> " + marker, None, ("keep", "continuation")))
+        return lines
+
+    def yaml_flow(self):
+        """YAML flow mappings: `name: {user: app, password: VALUE}` and a list of `{name: X, value: Y}`."""
+        d, paint = self.d, self.paint
+        lines = [self.prompt("cat " + d.choice(["values.yaml", "config/%s.yml" % d.choice(v.ENVIRONMENTS),
+                                                "docker-compose.override.yml", "ansible/group_vars/all.yml"]))]
+        for _ in range(d.between(1, 2)):
+            e = self.draw_entry()
+            owner = d.choice(["database", "db", "redis", "smtp", "registry", d.choice(v.PRODUCTS)])
+            line = Line().put("%s: {user: %s, " % (owner, d.choice(["app", "admin", "deploy", self.user])),
+                              paint.text_colour(), ("keep", "yaml flow"))
+            q = self.quote(e, ('"', "'", "", ""))
+            put_entry(line, paint, e, self.name(e.parts, "snake") + ": ", "yaml flow", quote=q)
+            line.put(", port: %d}" % d.choice([5432, 3306, 6379, 587, 443]), paint.text_colour(),
+                     piece_tag(e, "yaml flow"))
+            lines.append(line)
+        lines.append(Line().put("env:", paint.name_colour(), ("keep", "yaml flow")))
+        for e in self.entries(2, 3):
+            line = Line().put("  - {name: %s, value: " % self.name(e.parts, "upper"), paint.text_colour(),
+                              ("keep", "yaml flow"))
+            put_entry(line, paint, e, "", "yaml flow list", quote=self.quote(e, ('"', "'", "")))
+            line.put("}", paint.text_colour(), piece_tag(e, "yaml flow"))
+            lines.append(line)
+        return lines
+
+    def hash_rocket(self):
+        """`'name' => 'value'` pairs: a PHP config array, a Ruby hash, a Perl hash."""
+        d, paint = self.d, self.paint
+        form = d.choice(["php", "ruby", "perl"])
+        lines = [self.prompt("cat " + {"php": d.choice(["config/database.php", "wp-settings.php",
+                                                        "config/services.php"]),
+                                       "ruby": d.choice(["config/initializers/%s.rb" % d.choice(v.PRODUCTS),
+                                                         "Vagrantfile", "config/deploy.rb"]),
+                                       "perl": d.choice(["lib/Config.pm", "conf/app.pl"])}[form])]
+        lines.append(Line().put({"php": "return [", "ruby": "CONFIG = {", "perl": "my %config = ("}[form],
+                                paint.text_colour(), ("keep", "hash")))
+        for e in self.entries(3, 5):
+            q = d.choice(["'", '"']) if form != "ruby" or d.between(0, 1) else ""
+            if form == "ruby" and not q:
+                name = "    :%s => " % v.render_wide_name(e.parts, "snake")
+            else:
+                name = "    %s%s%s => " % (q, self.name(e.parts, "snake"), q)
+            line = Line()
+            put_entry(line, paint, e, name, "hash rocket " + form, quote=self.quote(e, ("'", '"')))
+            line.put(",", paint.text_colour(), piece_tag(e, "hash"))
+            lines.append(line)
+        lines.append(Line().put({"php": "];", "ruby": "}", "perl": ");"}[form], paint.text_colour(), ("keep", "hash")))
+        return lines
+
+    def shell_set(self):
+        """Variables set with a space between name and value: fish's `set -gx`, csh's `setenv`."""
+        d, paint = self.d, self.paint
+        form = d.choice(["fish", "csh"])
+        if form == "fish":
+            lines = [self.prompt("cat ~/.config/fish/conf.d/%s.fish" % d.choice(["env", "work", d.choice(v.PRODUCTS)]))]
+        else:
+            lines = [self.prompt("cat " + d.choice(["~/.cshrc", "~/.tcshrc", "setup.csh"]))]
+        for e in self.entries(3, 5):
+            line = Line()
+            command = d.choice(["set -gx ", "set -Ux ", "set -x "]) if form == "fish" else "setenv "
+            put_entry(line, paint, e, command + self.name(e.parts, "upper") + " ", "shell set " + form,
+                      quote=self.quote(e, ('"', "'", "", "")))
+            lines.append(line)
+        return lines
+
+    def directives(self):
+        """Config files of `name value` directives: redis.conf, nginx `fastcgi_param`/`env`, Apache `SetEnv`."""
+        d, paint = self.d, self.paint
+        form = d.choice(["redis", "nginx", "apache"])
+        path = {"redis": "/etc/redis/redis.conf", "nginx": "/etc/nginx/sites-enabled/%s" % d.choice(v.PRODUCTS),
+                "apache": "/etc/apache2/sites-enabled/%s.conf" % d.choice(v.PRODUCTS)}[form]
+        lines = [self.prompt(d.choice(["cat ", "grep -v '^#' ", "sudo cat "]) + path)]
+        if form == "redis":
+            lines.append(Line().put("bind 127.0.0.1 ::1", paint.text_colour(), ("keep", "directive")))
+            for name in d.rng.sample(["requirepass", "masterauth", "masterauth"], d.between(1, 2)):
+                line = Line()
+                put_entry(line, paint, Entry("secret", [name], v.password(d), "password"), name + " ",
+                          "directive " + form)
+                lines.append(line)
+            lines.append(Line().put("port %d" % d.choice([6379, 6380, 7000]), paint.text_colour(),
+                                    ("keep", "directive")))
+            return lines
+        if form == "nginx":
+            lines.append(Line().put("location ~ \\.php$ {", paint.text_colour(), ("keep", "directive")))
+        else:
+            lines.append(Line().put("<VirtualHost *:443>", paint.text_colour(), ("keep", "directive")))
+        for e in self.entries(2, 4):
+            line = Line()
+            name = self.name(e.parts, "upper")
+            if form == "nginx":
+                put_entry(line, paint, e, "    fastcgi_param %s " % name, "directive nginx",
+                          quote=self.quote(e, ('"', "", "")))
+                line.put(";", paint.text_colour(), piece_tag(e, "directive"))
+            else:
+                put_entry(line, paint, e, "    SetEnv %s " % name, "directive apache",
+                          quote=self.quote(e, ('"', "", "")))
+            lines.append(line)
+        lines.append(Line().put("}" if form == "nginx" else "</VirtualHost>", paint.text_colour(),
+                                ("keep", "directive")))
+        return lines
+
+    def java_properties(self):
+        """System properties on a JVM's command line: `-Dname=value` before `-jar`, in JAVA_OPTS, to Maven."""
+        d, paint = self.d, self.paint
+        lines = []
+        for _ in range(d.between(1, 2)):
+            form = d.choice(["java", "opts", "mvn"])
+            line = Line()
+            head = {"java": "java -Xmx%dm " % d.choice([512, 1024, 2048]), "opts": 'export JAVA_OPTS="',
+                    "mvn": "mvn -B deploy "}[form]
+            line.put(head, None, ("keep", "command"))
+            for index, e in enumerate(self.entries(1, 2)):
+                prefix = d.choice(["spring.datasource.", "app.", "sonar.", "db.", ""])
+                put_entry(line, paint, e, ("" if index == 0 else " ") + "-D" + prefix + self.name(e.parts, "dotted")
+                          + "=", "java -D", quote=self.quote(e, ("", "", '"')) if form != "opts" else "")
+            if form == "java":
+                line.put(" -jar %s.jar" % d.choice(v.PRODUCTS), None, ("keep", "command"))
+            elif form == "opts":
+                line.put('"', None)
+            lines.append(self.prompt("", line))
+        return lines
+
+    def form_body(self):
+        """Form-encoded bodies on `curl -d`: `username=admin&password=VALUE&grant_type=...`."""
+        d, paint = self.d, self.paint
+        lines = []
+        for _ in range(d.between(1, 2)):
+            line = Line().put("curl -s -X POST %s " % d.choice(["https://auth.%s.example/oauth/token" %
+                                                                  d.choice(v.PRODUCTS),
+                                                                  "https://login.example.com/api/session",
+                                                                  "http://localhost:8080/login"]),
+                              None, ("keep", "command"))
+            line.put(d.choice(["-d '", "--data '", "--data-urlencode '"]), None, ("keep", "command"))
+            first = d.choice(["grant_type=password&username=%s" % self.user, "username=admin",
+                              "client_id=%s" % d.choice(v.PRODUCTS)])
+            line.put(first, None, ("keep", "command"))
+            for e in self.entries(1, 2):
+                put_entry(line, paint, e, "&" + self.name(e.parts, "snake") + "=", "form body")
+            line.put("'", None)
+            lines.append(self.prompt("", line))
+        return lines
+
+    def sql_table(self):
+        """A settings table as `psql` or `mysql` prints it: the name in one cell, the value in the next."""
+        d, paint = self.d, self.paint
+        form = d.choice(["mysql", "psql"])
+        table = d.choice(["settings", "app_config", "integrations", "credentials"])
+        query = "SELECT name, value FROM %s;" % table
+        if form == "mysql":
+            lines = [Line().put("mysql> ", paint.text_colour(), ("keep", "prompt")).put(query, None,
+                                                                                      ("keep", "command"))]
+        else:
+            lines = [Line().put("%s=> " % d.choice(v.PRODUCTS), paint.text_colour(), ("keep", "prompt")).put(
+                query, None, ("keep", "command"))]
+        entries = self.entries(3, 5)
+        names = [self.name(e.parts, "snake") for e in entries]
+        width = max(len(n) for n in names + ["name"])
+        value_width = max(len(e.shown) for e in entries)
+        rule = "+-%s-+-%s-+" % ("-" * width, "-" * value_width)
+        if form == "mysql":
+            lines.append(Line().put(rule, paint.text_colour(), ("keep", "table")))
+            lines.append(Line().put("| %s | %s |" % ("name".ljust(width), "value".ljust(value_width)),
+                                    paint.text_colour(), ("keep", "table")))
+            lines.append(Line().put(rule, paint.text_colour(), ("keep", "table")))
+        else:
+            lines.append(Line().put(" %s | value" % "name".ljust(width), paint.text_colour(), ("keep", "table")))
+            lines.append(Line().put("-%s-+-%s" % ("-" * width, "-" * value_width), paint.text_colour(),
+                                    ("keep", "table")))
+        for e, name in zip(entries, names):
+            line = Line()
+            cell = ("| %s | " if form == "mysql" else " %s | ") % name.ljust(width)
+            put_entry(line, paint, e, cell, "sql table " + form)
+            if form == "mysql":
+                line.put(" " * (value_width - len(e.shown)) + " |", paint.text_colour(), piece_tag(e, "table"))
+            lines.append(line)
+        if form == "mysql":
+            lines.append(Line().put(rule, paint.text_colour(), ("keep", "table")))
+            lines.append(Line().put("%d rows in set (0.00 sec)" % len(entries), paint.text_colour(), ("keep", "table")))
+        else:
+            lines.append(Line().put("(%d rows)" % len(entries), paint.text_colour(), ("keep", "table")))
+        return lines
+
+
+class ThirdWidePage(ThirdBlocks, WidePage):
+    """A wide page that also draws the syntaxes of BLOCKS3."""
+
+
+class ThirdMorePage(ThirdBlocks, MorePage):
+    """A page of MorePage that also draws the syntaxes of BLOCKS3."""
+
+
 WIDE_BLOCKS = ["dotenv_wide", "powershell", "source_code", "aws_credentials", "docker_run", "cookies", "terraform",
                "github_actions", "yaml_lists", "js_object", "connection_strings_wide", "flags_wide", "headers_wide",
                "kube_decoded", "team_contacts"]
@@ -2155,9 +2371,12 @@ WIDE_PER_PAGE = (5, 5, 7)  # blocks of BLOCKS, NEW_BLOCKS and WIDE_BLOCKS a wide
 MORE_BLOCKS = ["numbered_file", "json_log", "git_clone", "cli_passwords", "sql_users", "set_x_trace", "env_sorted",
                "csv_contacts"]
 MORE_PER_PAGE = 5  # and of MORE_BLOCKS, on a page of MorePage
+BLOCKS3 = ["heredoc", "yaml_flow", "hash_rocket", "shell_set", "directives", "java_properties", "form_body",
+           "sql_table"]
+BLOCKS3_PER_PAGE = 4  # and of BLOCKS3, on a page of ThirdBlocks
 
 
-def wide_order(d, more):
+def wide_order(d, more, third=False):
     """The blocks a wide page draws, in order, before fitting."""
     order = (d.rng.sample(BLOCKS, WIDE_PER_PAGE[0]) + d.rng.sample(NEW_BLOCKS, WIDE_PER_PAGE[1]) +
              d.rng.sample(WIDE_BLOCKS, WIDE_PER_PAGE[2]))
@@ -2166,6 +2385,10 @@ def wide_order(d, more):
         # Every other block of MORE_BLOCKS, so the fitting keeps as many of them as of the rest.
         extra_blocks = d.rng.sample(MORE_BLOCKS, MORE_PER_PAGE)
         order = [name for pair in zip(extra_blocks, order) for name in pair] + order[len(extra_blocks):]
+    if third:
+        # Drawn after the rest, so the page's other blocks stay those it drew without them.
+        third_blocks = d.rng.sample(BLOCKS3, BLOCKS3_PER_PAGE)
+        order = [name for pair in zip(third_blocks, order) for name in pair] + order[len(third_blocks):]
     order.insert(d.between(0, len(order)), "contact")
     order.insert(d.between(0, len(order)), "key_block")
     return order
@@ -2176,7 +2399,7 @@ PAGER_STATUS = "page.txt (END)"  # less's prompt on the last row, in inverse
 
 
 def make_wide_page(seed, key, columns, max_rows, ground=None, fg=None, palette=PALETTE, ground_kind="dark",
-                   more=False, attributes=False, pager=False):
+                   more=False, attributes=False, pager=False, third=False):
     """A page of the wide distribution, `columns` wide in at most `max_rows`
     rows. The text comes from the seed; the colours from the seed and `key`
     (the style): the ground and default text colour are drawn (of
@@ -2184,7 +2407,7 @@ def make_wide_page(seed, key, columns, max_rows, ground=None, fg=None, palette=P
     colour, palette (with the drawn slots) and each secret's colour and
     contrast. With `attributes`, rows and values also take text attributes
     (draw_attributes, from a Random of their own). With `pager`, the page is
-    a file shown in `less -N -R` (pager_view)."""
+    a file shown in `less -N -R` (pager_view). With `third`, it also draws the syntaxes of BLOCKS3."""
     rng = random.Random("wide-ground-%s-%s" % (seed, key))
     if ground is None:
         ground = draw_ground(rng, ground_kind)
@@ -2193,10 +2416,11 @@ def make_wide_page(seed, key, columns, max_rows, ground=None, fg=None, palette=P
     # less shows colours but no erase, so no rows of their own ground; its text is narrower by the gutter.
     paint.own_grounds = not pager
     text_columns = columns - PAGER_GUTTER if pager else columns
-    page = (MorePage if more else WidePage)(seed, paint, text_columns)
+    page = ({(False, False): WidePage, (True, False): MorePage, (False, True): ThirdWidePage,
+             (True, True): ThirdMorePage}[(bool(more), bool(third))])(seed, paint, text_columns)
     d = page.d
-    order = wide_order(d, more)
-    rows = d.between(max(20, max_rows * 2 // 3), max_rows)
+    order = wide_order(d, more, third)
+    rows = d.between(min(max_rows, max(20, max_rows * 2 // 3)), max_rows)
     extra = d.choice([0, 0, 0, 1, 2, 4])
     result = lay_out(page, seed, order, rows, text_columns, 0 if pager else extra, paint.record,
                      attributes=random.Random("attributes-%s-%s" % (seed, key)) if attributes else None)
@@ -2286,7 +2510,7 @@ def split_widths(split, columns, panes):
 
 
 def make_split_page(seed, key, columns, max_rows, ground=None, fg=None, palette=PALETTE, ground_kind="dark",
-                    panes=2):
+                    panes=2, third=False):
     """A terminal split in `panes` panes side by side, as a multiplexer draws it: a page of MorePage
     in each (the left of `seed`, the others of other seeds), a vertical divider between each two
     and a status row at the bottom, one palette and ground for all. Rows have no grounds of their
@@ -2303,14 +2527,15 @@ def make_split_page(seed, key, columns, max_rows, ground=None, fg=None, palette=
     # Two panes draw as the first split pages did; three from a Random of their own.
     split = random.Random(("split-%s-%s" if panes == 2 else "split%d-%%s-%%s" % panes) % (seed, key))
     widths = split_widths(split, columns, panes)
-    pane_budget = split.randint(max(20, max_rows * 2 // 3), max_rows) - 2  # the status row and the cursor's
+    # Less the status row and the cursor's.
+    pane_budget = split.randint(min(max_rows, max(20, max_rows * 2 // 3)), max_rows) - 2
     pane_seeds = [seed, seed * 7 + 5, seed * 11 + 3][:panes]
     starts = [sum(widths[:index]) + index for index in range(panes)]
     names = ["left", "right"] if panes == 2 else ["left", "middle", "right"]
     laid_panes = []
     for index, (pane_seed, width) in enumerate(zip(pane_seeds, widths)):
-        page = MorePage(pane_seed, paint, width)
-        laid = lay_out(page, pane_seed, wide_order(page.d, True), pane_budget, width, 0, paint.record, True)
+        page = (ThirdMorePage if third else MorePage)(pane_seed, paint, width)
+        laid = lay_out(page, pane_seed, wide_order(page.d, True, third), pane_budget, width, 0, paint.record, True)
         laid["x"], laid["width"], laid["name"] = starts[index], width, names[index]
         laid["grid"] = [cut for line in laid["_lines"] for cut in pane_rows(line, width)]
         laid["bold"] = [line.bold for line in laid["_lines"] for _ in pane_rows(line, width)]
