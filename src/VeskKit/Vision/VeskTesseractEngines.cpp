@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <condition_variable>
 #include <fstream>
-#include <iterator>
 #include <list>
 #include <map>
 #include <mutex>
@@ -68,10 +67,15 @@ bool readDataFileOnce(const char* filename, std::vector<char>* data) {
     std::lock_guard lock(mutex);
     auto it = files->find(filename);
     if (it == files->end()) {
-        std::ifstream in(filename, std::ios::binary);
+        // In one read of the known size: taken a byte at a time through the
+        // stream, the files cost a tenth of a short page's processor time.
+        std::ifstream in(filename, std::ios::binary | std::ios::ate);
         if (!in) return false;
-        std::vector<char> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-        if (in.bad()) return false;
+        const std::streamoff size = in.tellg();
+        if (size < 0) return false;
+        std::vector<char> bytes(static_cast<std::size_t>(size));
+        in.seekg(0);
+        if (!in.read(bytes.data(), size)) return false;
         it = files->emplace(filename, std::move(bytes)).first;
     }
     *data = it->second;
