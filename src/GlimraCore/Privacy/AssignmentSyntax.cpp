@@ -45,6 +45,13 @@ bool isDoubleQuote(UChar c) { return u_strchr(u"\"\u201c\u201d\u201e", c) != nul
 bool isSingleQuote(UChar c) { return u_strchr(u"'\u2018\u2019", c) != nullptr; }
 bool isQuote(UChar c) { return isDoubleQuote(c) || isSingleQuote(c); }
 
+// Where a value at `i` starts once the edge of its own ground (a background
+// colour, inverse video) is passed: recognition reads that edge before the
+// opening quote as "|" ("BY |'Winter$…'|;").
+int32_t afterGroundEdge(const icu::UnicodeString& line, int32_t i, int32_t end) {
+    return i + 1 < end && line.charAt(i) == u'|' && isQuote(line.charAt(i + 1)) ? i + 1 : i;
+}
+
 // The quote that closes the one at `open`, before `end`; -1 when none does.
 int32_t closingQuote(const icu::UnicodeString& line, int32_t open, int32_t end) {
     const bool doubled = isDoubleQuote(line.charAt(open));
@@ -119,6 +126,7 @@ std::optional<std::pair<int32_t, int32_t>> valueAt(const icu::UnicodeString& lin
                                                    const char16_t* stops, bool stopAtSpace) {
     while (start < end && isSpace(line.charAt(start))) ++start;
     if (start >= end) return std::nullopt;
+    start = afterGroundEdge(line, start, end);
     start += stringPrefixAt(line, start, end);
     if (isQuote(line.charAt(start))) {
         const int32_t close = closingQuoteOfValue(line, start, end);
@@ -267,10 +275,35 @@ int32_t afterType(const icu::UnicodeString& line, int32_t i, int32_t to) {
     return end < to && isQuote(line.charAt(end + stringPrefixAt(line, end, to))) ? end : i;
 }
 
+// Where a variable set before a command has its "=" read as a dash
+// ("PGPASSWORD-V2DHf… psql"): a name in capitals, the dash, and a word
+// holding a letter and a digit but no sign of a pair of its own; `i` when
+// the word at `i` is none ("UTF-8", "AES-256-GCM", "X-Api-Key: …").
+int32_t dashReadForSign(const icu::UnicodeString& line, int32_t i, int32_t to) {
+    int32_t sign = i;
+    while (sign < to && (isCapital(line.charAt(sign)) || isDigit(line.charAt(sign)) || line.charAt(sign) == u'_'))
+        ++sign;
+    if (sign - i < kMinVariableNameCharacters || sign + 1 >= to || !isCapital(line.charAt(sign - 1)) ||
+        !(line.charAt(sign) == u'-' || isDash(line.charAt(sign))))
+        return i;
+    bool letter = false, digit = false;
+    for (int32_t k = sign + 1; k < to && !isSpace(line.charAt(k)); ++k) {
+        const UChar c = line.charAt(k);
+        if (c == u'=' || c == u':' || isQuote(c)) return i;
+        letter = letter || isAsciiLetter(c);
+        digit = digit || isDigit(c);
+    }
+    return letter && digit ? sign : i;
+}
+
 // "name=value" after white space, ";", "&", "?" and the like; and, as source
 // code writes it, a quoted value after "=", ":=" or ":" with white space
 // around the sign ("const name = \"…\";", "name := \"…\"", "{ name: \"…\" }").
 int32_t pair(const icu::UnicodeString& line, int32_t i, int32_t to, std::vector<Assignment>& out) {
+    if (const int32_t sign = dashReadForSign(line, i, to); sign > i) {
+        push(line, out, i, sign, valueAt(line, sign + 1, to, u";&,)\"'\uFFFD", true));
+        return sign + 1;
+    }
     int32_t nameEnd = i;
     while (nameEnd < to && isNameCharacter(line.charAt(nameEnd))) ++nameEnd;
     if (nameEnd < to && opensPsqlPrompt(line, nameEnd)) return nameEnd + 2;
@@ -384,7 +417,7 @@ void scan(const icu::UnicodeString& line, int32_t from, int32_t to, std::vector<
     for (int32_t i = from; i < to;) {
         const UChar c = line.charAt(i);
         const UChar previous = i > from ? line.charAt(i - 1) : u' ';
-        if (c == u'-' && isSpace(previous))
+        if ((c == u'-' || isDash(c)) && isSpace(previous))
             i = option(line, i, to, out);
         else if (c == u'<' && i + 1 < to && isAsciiLetter(line.charAt(i + 1)))
             i = element(line, i, to, out);
@@ -545,9 +578,10 @@ std::vector<Assignment> sqlPasswords(const icu::UnicodeString& line) {
         } else if (!isWord(w, u"password")) {
             continue;
         }
-        if (value >= words.size() || !isQuote(line.charAt(words[value].first))) continue;
+        if (value >= words.size()) continue;
+        int32_t open = afterGroundEdge(line, words[value].first, words[value].second);
+        if (!isQuote(line.charAt(open))) continue;
         // A quote read twice ("'‘cs8t-…'") opens the string once.
-        int32_t open = words[value].first;
         while (open + 1 < words[value].second && isQuote(line.charAt(open + 1))) ++open;
         const int32_t close = closingQuote(line, open, line.length());
         const int32_t end = close < 0 ? line.length() : close;
@@ -690,6 +724,8 @@ std::optional<Assignment> assignmentIn(const icu::UnicodeString& line) {
         i += 2;
         while (i < n && isSpace(line.charAt(i))) ++i;
     }
+    // A stray mark at the row's left edge read as a sign before a quoted name ("*\"FASTLY_TOKEN': …").
+    if (i + 1 < n && u_strchr(u"*|`.,", line.charAt(i)) && isQuote(line.charAt(i + 1))) ++i;
     const bool quotedName = i < n && isQuote(line.charAt(i));
     if (quotedName) ++i;
     if (i >= n || !(isAsciiAlnum(line.charAt(i)) || line.charAt(i) == u'_')) return std::nullopt;
@@ -738,6 +774,7 @@ std::optional<Assignment> assignmentIn(const icu::UnicodeString& line) {
     // A comment is no value, nor what follows psql's "name=# " prompt.
     if (i + 1 < n && line.charAt(i) == u'#' && isSpace(line.charAt(i + 1))) return std::nullopt;
     int32_t end = n;
+    if (i < n) i = afterGroundEdge(line, i, n);
     // A quoted value ends at its closing quote; the quotes (and an f-string's "f") are no part of it.
     if (const int32_t prefix = i < n ? stringPrefixAt(line, i, n) : 0; i < n && isQuote(line.charAt(i + prefix)))
         if (const int32_t close = closingQuote(line, i + prefix, n); close >= 0) end = close, i += prefix + 1;

@@ -58,6 +58,8 @@ constexpr auto kCredentialParts = std::to_array<std::string_view>(
 // Names that say so only alone: an OAuth "code" in a query ("?code=…"),
 // unlike "ERROR_CODE" or "COUNTRY_CODE".
 constexpr auto kCredentialNames = std::to_array<std::string_view>({"code"});
+// Parts that say so only last: "X-Gcp-Access", "STAGING_ACCESS", unlike "ACCESS_LOG".
+constexpr auto kCredentialLastParts = std::to_array<std::string_view>({"access"});
 // Parts of a name that say what its value is.
 constexpr auto kDescribingParts = std::to_array<std::string_view>(
     {"id",      "ids",      "uuid",      "guid",     "type",   "kind",     "name",    "names",   "label",   "size",
@@ -139,9 +141,10 @@ icu::UnicodeString firstGroup(icu::RegexMatcher& matcher) {
 }
 
 bool isPassword(std::string_view part) { return isOneOf(part, kPasswordParts); }
+// A session cookie's name says it too ("PHPSESSID", "JSESSIONID").
 bool isCredential(std::string_view part) {
-    return endsWith(part, "key") || endsWith(part, "token") || endsWith(part, "secret") ||
-           isOneOf(part, kCredentialParts) || isPassword(part);
+    return endsWith(part, "key") || endsWith(part, "token") || endsWith(part, "secret") || endsWith(part, "sessid") ||
+           endsWith(part, "sessionid") || isOneOf(part, kCredentialParts) || isPassword(part);
 }
 
 bool isAsciiAlnum(UChar c) { return c < 0x80 && u_isalnum(c); }
@@ -186,7 +189,8 @@ bool namesCommand(std::string_view commands, std::string_view command) {
 // command before it on the line, in the same pipeline step, reads it as a
 // password; nothing otherwise.
 const PasswordOption* passwordOptionOf(const icu::UnicodeString& line, const Assignment& assignment) {
-    if (assignment.nameStart == 0 || line.charAt(assignment.nameStart - 1) != u'-') return nullptr;
+    // The option's dash may read as a longer one ("redis-cli … —a 'pw'").
+    if (assignment.nameStart == 0 || !u_strchr(u"-\u2013\u2014", line.charAt(assignment.nameStart - 1))) return nullptr;
     const std::string option = utf8Of(line.tempSubStringBetween(assignment.nameStart, assignment.nameEnd));
     int32_t from = assignment.nameStart - 1;
     while (from > 0 && !u_strchr(u"|;&", line.charAt(from - 1))) --from;
@@ -233,7 +237,7 @@ NameKind nameKind(const icu::UnicodeString& name) {
     if (endsWith(last, "secret") || isOneOf(last, kSecretParts) ||
         (last == "key" && isOneOf(before, kSecretKeyQualifiers)) || (last == "token" && before == "access"))
         return NameKind::secret;
-    if (isCredential(last)) return NameKind::credential;
+    if (isCredential(last) || isOneOf(last, kCredentialLastParts)) return NameKind::credential;
     for (auto part = parts.rbegin(); part != parts.rend(); ++part) {
         if (isOneOf(*part, kDescribingParts)) return NameKind::describes;
         if (isCredential(*part)) return NameKind::credential;

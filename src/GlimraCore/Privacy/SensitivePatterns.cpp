@@ -25,6 +25,10 @@ namespace {
 // after "AA", two more or fewer as recognition reads them), Discord bot tokens
 // and Okta API tokens (the last three told by their shape, with both cases
 // in them).
+// An AWS key id's "I" may also read as "J", and a glyph of the 16 after it
+// split in two or lost. A Twilio key id's 32 hex digits may read with a few
+// capitals or a stray "I" or "l" among them, its "S" as a character
+// recognition could not name.
 // A Mailgun key's or a Databricks token's 32 hex digits may read as 30 to
 // 34, a few of them as the letters recognition reads for hex digits ("l"
 // for "1", "o" for "0"); a Pulumi token's 40 as 38 to 42, also with a
@@ -37,9 +41,9 @@ constexpr const char* kApiKeyExpression =
     R"(sk-(?:proj-|live-|test-)?[A-Za-z0-9_\-]{16,})"
     R"(|gh[pousr]_(?=[A-Za-z0-9/|\\!'`]{20,})[A-Za-z0-9]+(?:[/|\\!'`][A-Za-z0-9]+){0,2})"
     R"(|github_pat_(?=[A-Za-z0-9_/|\\!'`]{20,})[A-Za-z0-9_]+(?:[/|\\!'`][A-Za-z0-9_]+){0,2})"
-    R"(|(?:AKIA|ASIA|ABIA|ACCA|AGPA|AIDA|AIPA|ANPA|ANVA|AROA)[0-9A-Z]{16})"
-    R"(|(?<![A-Za-z0-9])A[KS][T1l|]A[0-9A-Z]{16}(?![A-Za-z0-9]))"
-    R"(|(?<![A-Za-z0-9])\x{FFFD}[KS][IT1l|]A[0-9A-Z]{16}(?![A-Za-z0-9]))"
+    R"(|(?:AKIA|ASIA|ABIA|ACCA|AGPA|AIDA|AIPA|ANPA|ANVA|AROA)[0-9A-Z]{16,17})"
+    R"(|(?<![A-Za-z0-9])A[KS][IT1l|J]A[0-9A-Z]{15,17}(?![A-Za-z0-9]))"
+    R"(|(?<![A-Za-z0-9])\x{FFFD}[KS][IT1l|J]A[0-9A-Z]{16}(?![A-Za-z0-9]))"
     R"(|AIza[A-Za-z0-9\-_]{25,})"
     R"(|xox[baprs]-[A-Za-z0-9\-]{12,})"
     R"(|eyJ[A-Za-z0-9_\-]{10,}\.eyJ[A-Za-z0-9_\-]{10,}(?:\.[A-Za-z0-9_\-]{8,})?)"
@@ -72,7 +76,7 @@ constexpr const char* kApiKeyExpression =
     R"(|(?<![A-Za-z0-9])EAAA[A-Za-z0-9_\-]{60}(?![A-Za-z0-9_\-]))"
     R"(|(?<![A-Za-z0-9])r8_[A-Za-z0-9]{37}(?![A-Za-z0-9]))"
     R"(|(?<![A-Za-z0-9])gsk_[A-Za-z0-9]{52}(?![A-Za-z0-9]))"
-    R"(|(?<![A-Za-z0-9])SK[0-9a-f]{32}(?![A-Za-z0-9]))"
+    R"(|(?<![A-Za-z0-9])[S\x{FFFD}]K(?=(?:[A-FIl]*[0-9a-f]){28})[0-9a-fA-FIl]{31,33}(?![A-Za-z0-9]))"
     R"(|(?<![A-Za-z0-9])pat[A-Za-z0-9]{14}\.[0-9a-f]{64}(?![A-Za-z0-9]))"
     R"(|access_token\$production\$[a-z0-9]{16}\$[0-9a-f]{32})"
     R"(|(?<![A-Za-z0-9])\d{8,10}:AA[A-Za-z0-9_\-]{31,35}(?![A-Za-z0-9_\-]))"
@@ -190,9 +194,11 @@ constexpr const char* kShellPromptExpression =
 // A line with a sign that may join a name and its value: "=", ":", a dash
 // ("--name value", and the "=" read as one: "CARD_NUMBER—x…"), an XML tag's
 // ">"; or a value named by a word (`.netrc` "password …", "ENV NAME value",
-// also with "ENV" misread before a variable's name: "EMV S3_SECRET …").
+// also with "ENV" misread before a variable's name: "EMV S3_SECRET …"), or
+// SQL's "IDENTIFIED BY" and "PASSWORD" on a row whose prompt was read apart.
 constexpr const char* kAssignmentLineExpression =
-    R"(^(?:.*[=:\-\x{2013}\x{2014}>]|.*\bpassw(?:or)?d\s|\s*ENV\s|\s*[A-Z]{3,4}\s+[A-Z0-9]+_[A-Z0-9_]*\s).*$)";
+    R"(^(?:.*[=:\-\x{2013}\x{2014}>]|.*\bpassw(?:or)?d\s|\s*ENV\s|\s*[A-Z]{3,4}\s+[A-Z0-9]+_[A-Z0-9_]*\s)"
+    R"(|.*\b(?:IDENTIFIED|PASSWORD)[\s_]).*$)";
 
 // "jane.doeaexample.com", "kayadexample.org": one word of at least 12
 // characters ending in a domain, not part of a link (after a label's ":"

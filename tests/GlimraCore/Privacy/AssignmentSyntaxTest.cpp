@@ -131,6 +131,22 @@ TEST(AssignmentSyntax, FindsNameAndValueInEverySyntax) {
         {"RABBIT TOKEN- SK98cce", "RABBIT TOKEN=SK98cce"},
         {"Environment-\"NETLIFY_KEY-818b0a32\"", "NETLIFY_KEY=818b0a32"},
         {"callback?page=7\uFFFDsig=d45e955d\uFFFDformat=json", "page=7 | sig=d45e955d | format=json"},
+        // The edge of a value's own ground (a background colour, inverse video) read as "|" before its quote.
+        {"mysql> ALTER USER \u2018app'@'%' IDENTIFIED BY |'Winter$T5981 \u2018|;", "=Winter$T5981 "},
+        {"\"FASTLY. TOKEN': |'4EB1003578CF699DD2C71 DC81 DDF10B0 \u2018|,",
+         "FASTLY. TOKEN=4EB1003578CF699DD2C71 DC81 DDF10B0"},
+        {"key: |'SG.Mu33kQx7'|", "key=SG.Mu33kQx7"},
+        // A stray mark at the row's edge before a quoted name.
+        {"*\"FASTLY_TOKEN': '4EB1003578CF',", "FASTLY_TOKEN=4EB1003578CF"},
+        // An option's dash read as a longer one.
+        {"$ redis-cli -h cache-01 \u2014a 'r7w6-opog-420c' \u2014-no-auth-warning ping",
+         "h=cache-01 | a=r7w6-opog-420c | no-auth-warning=ping"},
+        // The "=" of a variable set before a command read as a dash; names and codes with dashes stay.
+        {"$ PGPASSWORD-V2DHfUzES2DpndmJ psql -h db.internal", "PGPASSWORD=V2DHfUzES2DpndmJ | h=db.internal"},
+        {"$ PGPASSWORD\u2014V2DHfUzES2DpndmJ psql", "PGPASSWORD=V2DHfUzES2DpndmJ"},
+        {"Cookie: PHPSESSID-4vmucvv5cGiekmung9i45t5lti", "PHPSESSID=4vmucvv5cGiekmung9i45t5lti"},
+        {"cipher AES-256-GCM over UTF-8 text", ""},
+        {"$ echo DONE-ok; LC_ALL-C", ""},
         // Typed constants: a type between the name's ":" and the "=".
         {"pub const NIMBUS_SESSION_COOKIE: &str = \"2eb78fae\";", "pub const NIMBUS_SESSION_COOKIE=2eb78fae"},
         {"    static API_KEY: &'static str = \"q7Rt\";", "static API_KEY=q7Rt"},

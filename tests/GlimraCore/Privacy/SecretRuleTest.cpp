@@ -61,6 +61,12 @@ TEST(SecretRule, ReadsWhatANameSaysOfItsValue) {
         {"TOKENIZER", NameKind::plain},
         {"SECRETARY", NameKind::plain},
         {"NEWSLETTER_PROVIDER", NameKind::plain},
+        // Access granted by the value, and a session cookie's name; "access" elsewhere says nothing.
+        {"X-Staging-Prod-Gcp-Access", NameKind::credential},
+        {"PHPSESSID", NameKind::credential},
+        {"JSESSIONID", NameKind::credential},
+        {"ACCESS_LOG", NameKind::plain},
+        {"Access-Control-Max-Age", NameKind::plain},
     };
     for (const auto& c : cases) EXPECT_EQ(nameKind(u(c.name)), c.expected) << c.name;
 

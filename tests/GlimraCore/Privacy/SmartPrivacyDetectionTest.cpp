@@ -418,6 +418,9 @@ TEST(SmartPrivacyDetection, CoversAValueByItsShapeInEverySyntax) {
         {"    <password>", "VR7siFTrUTLzFo", "</password>"},
         {"  <add key=\"mailerRelay\" value=\"", key, "\" />"},
         {"  <add key=\"opsDbPassword\" value=\"", "Winter*D4124", "\" />"},
+        // SQL's password on a row read apart from its prompt, and on a ground of its own read as bars.
+        {"USER \u2018svc_zephyr'@'10.0.%' IDENTIFIED BY '", "Falcon#A2351", "';"},
+        {"mysql> ALTER USER 'app_rw'@'%' IDENTIFIED BY |'", "Winter$T5981", " \u2018|;"},
         // Dockerfile's spaced ENV, .netrc and .pgpass.
         {"ENV DB_PASSWORD ", "Winter*D4124", ""},
         {"EMV S3_SECRET ", "3372047718T?T600bc5e0eScc44495Te", ""},
@@ -913,6 +916,13 @@ TEST(SmartPrivacyDetection, ToleratesWhatRecognitionMakesOfTerminalSecrets) {
         {"Mobile 0532_123_45_67", {C::phoneNumber}},
         // A value under a secret's name that no shape knows, read garbled.
         {"SLACK_BOT_TOKEN=x0xb 2439957 71713-271175 Dk96Ro", {C::secretAssignment}},
+        // A vendor key's prefix or body read with look-alikes, a glyph split in two, its "S" unnamed.
+        {"  gateway: 'SK237e4bfdaaece98b84970Fc51e1038e8',", {C::apiKeyToken}},
+        {"  gateway: '\uFFFDK237e4bfdaaece98b84970fc51e1038e8',", {C::apiKeyToken}},
+        {"  gateway: 'SK237e4bfdaaece9I8b84970fc51e1038e8',", {C::apiKeyToken}},
+        {"aws_access_key_id = AKJAP33RIJSOLLOVEM44B", {C::apiKeyToken}},
+        {"aws_access_key_id= AKTAP33HPARJILOVBAK4B", {C::apiKeyToken}},
+        {"SKU 237e4bfdaaece98b84970fc51e1038e8", {}},
         {"export STRIPE_SECRET_KEY = skIive yyO2bGs024Ytt8", {C::secretAssignment}},
         {"SLACK BOT TOKEN=x0xb 2439957 71713-271175 Dk96Ro", {C::secretAssignment}},
         {"DB_PASSWORD=TrOub4dor&3", {C::secretAssignment}},
