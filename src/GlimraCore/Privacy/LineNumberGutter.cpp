@@ -19,9 +19,11 @@ constexpr int kMaxNumberEndColumn = 10;
 // rows that carry the band's numbers (a digit alone is often misread).
 constexpr int kMinNumberedRows = 4;
 constexpr double kMinNumberedShare = 0.25;
-// The band's numbers are on at least this share of the rows with ink; at
-// most this share (and one row more: a pager's prompt) holds other ink in it.
+// The band's numbers are on at least this share of the rows with ink (this
+// larger one where too few were read as numbers); at most this share (and
+// one row more: a pager's prompt) holds other ink in it.
 constexpr double kMinBandRowShare = 0.5;
+constexpr double kMinShapeBandRowShare = 0.8;
 constexpr double kMaxCrossingRowShare = 0.1;
 // Of the steps between rows read as numbers, at least this share counts
 // lines: the number grows by no more than the rows between (a wrapped line
@@ -68,11 +70,17 @@ std::optional<int> lineNumberGutter(const TerminalGrid& grid, QSize imageSize, c
 
     // The rows that carry a number there, and where their text starts.
     int bandRows = 0, text = grid.columns();
+    int lastWidth = 0;
+    bool widthsFall = false, widthsGrow = false;
     std::vector<std::pair<int, long long>> numbers; // row, number read
     for (int row = 0; row < grid.rows(); ++row) {
         const auto tokens = grid.tokens(row);
         if (tokens.empty() || tokens.front().second != end || end - tokens.front().first >= kMaxNumberDigits) continue;
         ++bandRows;
+        const int width = end - tokens.front().first + 1;
+        widthsFall = widthsFall || width < lastWidth;
+        widthsGrow = widthsGrow || (lastWidth > 0 && width > lastWidth);
+        lastWidth = width;
         if (tokens.size() > 1) text = std::min(text, tokens[1].first);
         const auto it = words.find(row);
         if (it == words.end()) continue;
@@ -93,19 +101,22 @@ std::optional<int> lineNumberGutter(const TerminalGrid& grid, QSize imageSize, c
         crossing += !number;
     }
     const int numbered = int(numbers.size());
-    if (bandRows < kMinBandRowShare * inkedRows || crossing > kMaxCrossingRowShare * inkedRows + 1 ||
-        numbered < kMinNumberedRows || numbered < kMinNumberedShare * bandRows)
-        return std::nullopt;
-    // The numbers count the page's lines.
+    if (bandRows < kMinBandRowShare * inkedRows || crossing > kMaxCrossingRowShare * inkedRows + 1) return std::nullopt;
+    // The numbers read count the page's lines.
     int counting = 0, growing = 0;
     for (std::size_t i = 1; i < numbers.size(); ++i) {
         const long long step = numbers[i].second - numbers[i - 1].second;
         counting += step >= 0 && step <= numbers[i].first - numbers[i - 1].first;
         growing += step > 0;
     }
-    const double steps = double(numbers.size() - 1);
+    const double steps = double(std::max<std::size_t>(numbers.size(), 1) - 1);
     if (counting < kMinCountingStepShare * steps || growing < kMinGrowingStepShare * steps) return std::nullopt;
-    return text;
+    if (numbered >= kMinNumberedRows && numbered >= kMinNumberedShare * bandRows) return text;
+    // Read too seldom (the recogniser may drop a column of short numbers),
+    // the band is still known by its shape on nearly every row: numbers
+    // that never lose a digit down the page and gain one on it.
+    if (bandRows >= kMinShapeBandRowShare * inkedRows && !widthsFall && widthsGrow) return text;
+    return std::nullopt;
 }
 
 VeskOCRResult withoutGutter(const VeskOCRResult& reading, const PageInk& ink, const QRect& bounds, int textLeft) {

@@ -1,6 +1,7 @@
 // A band of line numbers is told from other numbers down a page's left side
 // by its shape: right-aligned to one column on most rows, counting lines.
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <string>
@@ -25,7 +26,26 @@ struct GutterCase {
     const char* name;
     std::vector<std::string> rows;
     std::optional<int> textColumn;
+    // Whether the recogniser read the numbers that start the rows.
+    bool numbersRead = true;
 };
+
+// `row` as read with the number that starts it lost.
+std::string withoutNumber(std::string row) {
+    std::size_t i = 0;
+    while (i < row.size() && row[i] == ' ') ++i;
+    while (i < row.size() && row[i] >= '0' && row[i] <= '9') row[i++] = ' ';
+    return row;
+}
+
+std::vector<std::string> pagerRows(int from, int to) {
+    std::vector<std::string> rows;
+    for (int n = from; n <= to; ++n) {
+        const std::string number = std::to_string(n);
+        rows.push_back(std::string(7 - number.size(), ' ') + number + " LINE_" + number + "=value");
+    }
+    return rows;
+}
 
 TEST(LineNumberGutter, FindsTheBandOfLineNumbersByItsShape) {
     const GutterCase cases[] = {
@@ -50,6 +70,9 @@ TEST(LineNumberGutter, FindsTheBandOfLineNumbersByItsShape) {
         {"counts that only grow by more than a row",
          {"     10 a.txt", "     25 b.txt", "     40 c.txt", "     80 d.txt", "    155 total"},
          std::nullopt},
+        // Numbers the recogniser lost are known by their shape where they gain a digit down the page.
+        {"a pager's numbers lost, past 9", pagerRows(4, 15), 8, false},
+        {"a pager's numbers lost, of one width", pagerRows(40, 51), std::nullopt, false},
         {"numbered rows between prompts",
          {"$ cat -n .env", "     1  LOG_LEVEL=debug", "     2  REGION=eu-west-1", "$ ls", "Makefile  src  tests",
           "$ git status", "On branch main", "nothing to commit", "$ date", "Tue Feb 10 09:14:27 UTC 2026"},
@@ -64,9 +87,11 @@ TEST(LineNumberGutter, FindsTheBandOfLineNumbersByItsShape) {
             rows.push_back(row);
         }
         const QImage page = terminal_page::drawPage(rows);
-        const VeskOCRResult read = terminal_page::readPage(page, rows);
+        std::vector<std::string> readRows = rows;
+        if (!c.numbersRead) std::transform(rows.begin(), rows.end(), readRows.begin(), withoutNumber);
+        const VeskOCRResult read = terminal_page::readPage(page, readRows);
         const PageInk ink(page);
-        const auto grid = TerminalGrid::find(ink, read);
+        const auto grid = TerminalGrid::find(ink, read, page.rect());
         ASSERT_TRUE(grid) << c.name;
         const auto text = lineNumberGutter(*grid, page.size(), readOnGrid(*grid, page.size(), read));
         // The grid starts at the page's leftmost ink: the page's first column may lie left of it.
