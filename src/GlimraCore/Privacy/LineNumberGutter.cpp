@@ -102,16 +102,18 @@ std::optional<int> lineNumberGutter(const TerminalGrid& grid, QSize imageSize, c
     }
     const int numbered = int(numbers.size());
     if (bandRows < kMinBandRowShare * inkedRows || crossing > kMaxCrossingRowShare * inkedRows + 1) return std::nullopt;
-    // The numbers read count the page's lines.
-    int counting = 0, growing = 0;
-    for (std::size_t i = 1; i < numbers.size(); ++i) {
-        const long long step = numbers[i].second - numbers[i - 1].second;
-        counting += step >= 0 && step <= numbers[i].first - numbers[i - 1].first;
-        growing += step > 0;
+    // The numbers read, enough of them, count the page's lines.
+    if (numbered >= kMinNumberedRows) {
+        int counting = 0, growing = 0;
+        for (std::size_t i = 1; i < numbers.size(); ++i) {
+            const long long step = numbers[i].second - numbers[i - 1].second;
+            counting += step >= 0 && step <= numbers[i].first - numbers[i - 1].first;
+            growing += step > 0;
+        }
+        const double steps = double(numbers.size() - 1);
+        if (counting < kMinCountingStepShare * steps || growing < kMinGrowingStepShare * steps) return std::nullopt;
+        if (numbered >= kMinNumberedShare * bandRows) return text;
     }
-    const double steps = double(std::max<std::size_t>(numbers.size(), 1) - 1);
-    if (counting < kMinCountingStepShare * steps || growing < kMinGrowingStepShare * steps) return std::nullopt;
-    if (numbered >= kMinNumberedRows && numbered >= kMinNumberedShare * bandRows) return text;
     // Read too seldom (the recogniser may drop a column of short numbers),
     // the band is still known by its shape on nearly every row: numbers
     // that never lose a digit down the page and gain one on it.

@@ -28,6 +28,8 @@ struct GutterCase {
     std::optional<int> textColumn;
     // Whether the recogniser read the numbers that start the rows.
     bool numbersRead = true;
+    // How it read the rows, where not as drawn.
+    std::vector<std::string> read = {};
 };
 
 // `row` as read with the number that starts it lost.
@@ -73,6 +75,15 @@ TEST(LineNumberGutter, FindsTheBandOfLineNumbersByItsShape) {
         // Numbers the recogniser lost are known by their shape where they gain a digit down the page.
         {"a pager's numbers lost, past 9", pagerRows(4, 15), 8, false},
         {"a pager's numbers lost, of one width", pagerRows(40, 51), std::nullopt, false},
+        // A few numbers read, one of them misread, say nothing against the shape.
+        {"a pager's numbers mostly lost, one misread", pagerRows(4, 15), 8, true,
+         [] {
+             std::vector<std::string> read = pagerRows(4, 15);
+             for (std::size_t i = 0; i < read.size(); ++i)
+                 if (i != 1 && i != 6 && i != 9) read[i] = withoutNumber(read[i]);
+             read[6].replace(5, 2, "18");
+             return read;
+         }()},
         {"numbered rows between prompts",
          {"$ cat -n .env", "     1  LOG_LEVEL=debug", "     2  REGION=eu-west-1", "$ ls", "Makefile  src  tests",
           "$ git status", "On branch main", "nothing to commit", "$ date", "Tue Feb 10 09:14:27 UTC 2026"},
@@ -89,6 +100,7 @@ TEST(LineNumberGutter, FindsTheBandOfLineNumbersByItsShape) {
         const QImage page = terminal_page::drawPage(rows);
         std::vector<std::string> readRows = rows;
         if (!c.numbersRead) std::transform(rows.begin(), rows.end(), readRows.begin(), withoutNumber);
+        if (!c.read.empty()) readRows = c.read;
         const VeskOCRResult read = terminal_page::readPage(page, readRows);
         const PageInk ink(page);
         const auto grid = TerminalGrid::find(ink, read, page.rect());
