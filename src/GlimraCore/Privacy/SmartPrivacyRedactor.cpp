@@ -17,6 +17,7 @@
 #include "GlimraCore/Privacy/AssignmentSyntax.hpp"
 #include "GlimraCore/Privacy/CutRowStarts.hpp"
 #include "GlimraCore/Privacy/KeyBlockLines.hpp"
+#include "GlimraCore/Privacy/LineNumberGutter.hpp"
 #include "GlimraCore/Privacy/PageInk.hpp"
 #include "GlimraCore/Privacy/PixelBox.hpp"
 #include "GlimraCore/Privacy/SecretRule.hpp"
@@ -964,15 +965,38 @@ SmartPrivacyRedactor::scan(const QImage& image, AnnotationTool tool, double blur
 }
 
 std::vector<SensitiveFinding>
-SmartPrivacyRedactor::scanRegion(const glimra::privacy::PageInk& ink, const QRect& bounds,
+SmartPrivacyRedactor::scanRegion(const glimra::privacy::PageInk& regionInk, const QRect& regionBounds,
                                  const std::optional<glimra::privacy::PaneEdge>& pane, VeskOCRResult& result,
-                                 const std::optional<VeskOCRResult>& firstReading,
+                                 const std::optional<VeskOCRResult>& regionFirstReading,
                                  const std::set<SensitiveDataCategory>& enabledCategories,
                                  const std::function<VeskOCRResult(const QImage&)>& recognize) const {
-    const QSize imageSize = ink.size();
+    const QSize imageSize = regionInk.size();
     // A terminal page is read on its grid of cells, and its covers go on
     // whole cells; elsewhere they are fitted to the ink of their line.
-    const auto grid = glimra::privacy::TerminalGrid::find(ink, result, bounds, pane);
+    auto grid = glimra::privacy::TerminalGrid::find(regionInk, result, regionBounds, pane);
+    // A band of line numbers down the page's left is no part of its text:
+    // the page after it is read, gridded and covered on its own.
+    glimra::privacy::PageInk ink = regionInk;
+    QRect bounds = regionBounds;
+    std::optional<VeskOCRResult> firstReading = regionFirstReading;
+    if (grid)
+        if (const auto text = glimra::privacy::lineNumberGutter(
+                *grid, imageSize, glimra::privacy::readOnGrid(*grid, imageSize, result))) {
+            const int textLeft = grid->area().left() + *text * grid->cellSize().width();
+            const QRect band(QPoint(regionBounds.left(), regionBounds.top()),
+                             QPoint(textLeft - 1, regionBounds.bottom()));
+            VeskOCRResult lines = glimra::privacy::withoutGutter(result, regionInk, regionBounds, textLeft);
+            const glimra::privacy::PageInk textInk = regionInk.without({band});
+            const QRect textBounds(QPoint(textLeft, regionBounds.top()), regionBounds.bottomRight());
+            if (auto textGrid = glimra::privacy::TerminalGrid::find(textInk, lines, textBounds, pane)) {
+                grid = std::move(textGrid);
+                result = std::move(lines);
+                ink = textInk;
+                bounds = textBounds;
+                if (firstReading)
+                    firstReading = glimra::privacy::withoutGutter(*firstReading, regionInk, regionBounds, textLeft);
+            }
+        }
     auto onGrid = [&](const VeskOCRResult& reading) {
         return grid ? glimra::privacy::readOnGrid(*grid, imageSize, reading) : reading;
     };

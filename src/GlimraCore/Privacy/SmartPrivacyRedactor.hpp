@@ -78,9 +78,10 @@ private:
     // The findings of one region of the picture (`bounds`, pixels) from its
     // lines of both readings, placed on its grid when it has one; the lines
     // read again go into `result`.
-    std::vector<SensitiveFinding> scanRegion(const glimra::privacy::PageInk& ink, const QRect& bounds,
+    std::vector<SensitiveFinding> scanRegion(const glimra::privacy::PageInk& regionInk, const QRect& regionBounds,
                                              const std::optional<glimra::privacy::PaneEdge>& pane,
-                                             VeskOCRResult& result, const std::optional<VeskOCRResult>& firstReading,
+                                             VeskOCRResult& result,
+                                             const std::optional<VeskOCRResult>& regionFirstReading,
                                              const std::set<SensitiveDataCategory>& enabledCategories,
                                              const std::function<VeskOCRResult(const QImage&)>& recognize) const;
     std::vector<SensitiveFinding> rereadLines(const glimra::privacy::PageInk& ink, const QRect& bounds,

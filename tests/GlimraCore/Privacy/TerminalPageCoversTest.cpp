@@ -477,6 +477,82 @@ TEST(TerminalPageCovers, AFaintUnderscoreKeepsItsTokenWhole) {
             << "harmless row " << harmless.row << " columns " << harmless.first << "-" << harmless.last;
 }
 
+// A page whose lines are numbered down its left side (a pager's 7 columns
+// and a space, `cat -n`'s 6 and a tab, an editor's 3 and a space): the
+// rows are `lines` wrapped after the band, each line's first row showing its
+// number right-aligned in the band, the rows it wrapped to a blank band or
+// the same number again; the cells of `secret` in the lines and every
+// number's cells are given back.
+struct NumberedPage {
+    std::vector<std::string> rows;
+    std::vector<Cells> secret, numbers;
+};
+
+NumberedPage numberedPage(const std::vector<std::string>& lines, const std::string& secret, int digits, int band,
+                          bool repeatOnWrap) {
+    NumberedPage page;
+    const int width = kColumns - band;
+    for (std::size_t n = 0; n < lines.size(); ++n) {
+        const std::string& line = lines[n];
+        std::string number = std::to_string(n + 1);
+        number = std::string(std::size_t(digits) - number.size(), ' ') + number;
+        const std::size_t at = secret.empty() ? std::string::npos : line.find(secret);
+        for (std::size_t i = 0; i == 0 || i < line.size(); i += std::size_t(width)) {
+            const int row = int(page.rows.size());
+            const bool numbered = i == 0 || repeatOnWrap;
+            std::string text = numbered ? number : std::string(std::size_t(digits), ' ');
+            text += std::string(std::size_t(band - digits), ' ') + line.substr(i, std::size_t(width));
+            page.rows.push_back(text);
+            if (numbered) page.numbers.push_back({row, digits - int(std::to_string(n + 1).size()), digits - 1});
+            if (at == std::string::npos) continue;
+            const std::size_t from = std::max(at, i), to = std::min(at + secret.size(), i + std::size_t(width));
+            if (from < to) page.secret.push_back({row, band + int(from - i), band + int(to - i) - 1});
+        }
+    }
+    return page;
+}
+
+// The band of line numbers is no part of the text: a value wrapped over
+// rows is covered on each of them after the band, a key's body row by row
+// after it, and no number of the band is covered.
+TEST(TerminalPageCovers, ABandOfLineNumbersIsNoPartOfTheText) {
+    const std::string token = "ghs_" + std::string("Qm7vR2xK9pLw4TZN8cYb1HsJ5dWq3EoUa6FgTk0Bn2Xr") +
+                              "Zy8VcPm4LhQs7NjD1uKe5GwRo9AtCi3MbSx6YfHp2WnEv0Jz4TqLg8UdKa1OsBr7XcNm5Pj";
+    const std::vector<std::string> env{
+        "$ cat .env",   "LOG_LEVEL=debug", "DEPLOY_GITHUB_TOKEN=" + token,          "REGION=eu-west-1",
+        "$ git status", "On branch main",  "nothing to commit, working tree clean", "$ exit"};
+    const std::vector<std::string> key{"$ cat ~/.ssh/id_ed25519",
+                                       "-----BEGIN OPENSSH PRIVATE KEY-----",
+                                       "b3BlbnNzaC1rZXktdjEAAAAABG5vbmUAAAAEbm9uZQAAAAAAAAABAAAAMwAAAAtzc2gtZW",
+                                       "QyNTUxOQAAACBvU3qI0k7d0S0bR3vQ8xT9mLbGqZ2cY5wA1sN4eKfHjgAAAJgX4f2JF+H9",
+                                       "iQAAAAtzc2gtZWQyNTUxOQAAACBvU3qI0k7d0S0bR3vQ8xT9mLbGqZ2cY5wA1sN4eKfHjg",
+                                       "AAAEBvR6m1Tq3Hc0pW==",
+                                       "-----END OPENSSH PRIVATE KEY-----",
+                                       "$ ls"};
+    struct GutterCase {
+        const char* name;
+        int digits, band;
+        bool repeatOnWrap;
+    };
+    const GutterCase gutters[] = {
+        {"a pager's numbers, blank where a line wrapped", 7, 8, false},
+        {"a pager's numbers, repeated where a line wrapped", 7, 8, true},
+        {"numbers of 6 columns and a tab", 6, 8, false},
+        {"an editor's numbers of 3 columns", 3, 4, false},
+    };
+    for (const auto& g : gutters) {
+        const NumberedPage wrappedValue = numberedPage(env, token, g.digits, g.band, g.repeatOnWrap);
+        ASSERT_GE(wrappedValue.secret.size(), 2u) << g.name;
+        NumberedPage keyBody = numberedPage(key, "", g.digits, g.band, g.repeatOnWrap);
+        for (int line = 2; line <= 5; ++line)
+            keyBody.secret.push_back({line, g.band, g.band + int(key[std::size_t(line)].size()) - 1});
+        for (const auto& [what, page] : {std::pair{"a wrapped value", wrappedValue}, std::pair{"a key", keyBody}}) {
+            const std::string name = std::string(g.name) + ", " + what;
+            expectCoversOnTheSecret({name.c_str(), page.rows, {}, page.secret, page.numbers});
+        }
+    }
+}
+
 // A quoted value that wraps is covered on every row it goes on to, up to
 // its closing quote, words and spaces of the last row included.
 TEST(TerminalPageCovers, AQuotedValueIsCoveredToItsClosingQuoteOnEveryRow) {
