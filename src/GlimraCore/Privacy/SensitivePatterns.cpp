@@ -192,7 +192,8 @@ constexpr const char* kShellPromptExpression =
 // ">"; or a value named by a word (`.netrc` "password …", "ENV NAME value",
 // also with "ENV" misread before a variable's name: "EMV S3_SECRET …").
 constexpr const char* kAssignmentLineExpression =
-    R"(^(?:.*[=:\-\x{2013}\x{2014}>]|.*\bpassw(?:or)?d\s|\s*ENV\s|\s*[A-Z]{3,4}\s+[A-Z0-9]+_[A-Z0-9_]*\s).*$)";
+    R"(^(?:.*[=:\-\x{2013}\x{2014}>|]|.*\bpassw(?:or)?d\s|\s*ENV\s)"
+    R"(|\s*[A-Za-z_]{3,20}\s+(?:-[A-Za-z]+\s+)*[A-Za-z0-9]+_[A-Za-z0-9_]*\s|\s*[a-z][A-Za-z0-9_.\-]*\s+\S+\s*$).*$)";
 
 // "jane.doeaexample.com", "kayadexample.org": one word of at least 12
 // characters ending in a domain, not part of a link (after a label's ":"
