@@ -478,20 +478,24 @@ std::optional<Assignment> netrcPassword(const icu::UnicodeString& line) {
     return Assignment{nameStart, nameEnd, words[n - 1].first, words[n - 1].second};
 }
 
-// A directive alone on its line that sets a password, its value after a
-// space: redis's "requirepass value" and "masterauth value", a `.netrc`'s
-// "password value". The name is a word of name characters that starts with
-// a small letter, as such files write them; other two-word lines ("bearer
-// abc…", "cd src") name nothing.
+// A name alone on its line before its value and a space: a variable's
+// ("CDN_TOKEN value", its directive's word read as a line of its own), or
+// a directive that sets a password (redis's "requirepass value" and
+// "masterauth value", a `.netrc`'s "password value"), its name in small
+// letters as such files write them. Other two-word lines ("bearer abc…",
+// "cd src") name nothing.
 std::optional<Assignment> directivePair(const icu::UnicodeString& line) {
     const auto words = wordsOf(line);
     if (words.size() != 2) return std::nullopt;
     const auto [nameStart, nameEnd] = words[0];
-    const UChar first = line.charAt(nameStart);
-    if (!(first >= u'a' && first <= u'z') || nameEnd - nameStart > kMaxNameLength) return std::nullopt;
+    if (nameEnd - nameStart > kMaxNameLength) return std::nullopt;
     for (int32_t i = nameStart; i < nameEnd; ++i)
         if (!isNameCharacter(line.charAt(i))) return std::nullopt;
-    if (nameKind(line.tempSubStringBetween(nameStart, nameEnd)) != NameKind::password) return std::nullopt;
+    const UChar first = line.charAt(nameStart);
+    if (!isVariableName(line, nameStart, nameEnd) &&
+        !(first >= u'a' && first <= u'z' &&
+          nameKind(line.tempSubStringBetween(nameStart, nameEnd)) == NameKind::password))
+        return std::nullopt;
     auto value = valueAt(line, words[1].first, words[1].second, u"", false);
     if (!value) return std::nullopt;
     if (value->second == words[1].second && value->second - 1 > value->first && line.charAt(value->second - 1) == u';')

@@ -168,6 +168,7 @@ TEST(AssignmentSyntax, FindsNameAndValueInEverySyntax) {
         {"masterauth \"Winter*D4124\";", "masterauth=Winter*D4124"},
         {"bind 127.0.0.1 ::1", ""},
         {"bearer abcDEFghijklmnopqrs", ""},
+        {"CDN_TOKEN SG.Mu33kQx7", "CDN_TOKEN=SG.Mu33kQx7"},
         // Rows of psql's and mysql's tables: a cell that names the next.
         {"  scheduler_auth | SG.Mu33kQx7", "scheduler_auth=SG.Mu33kQx7"},
         {"| newsletter | SG.Mu33kQx7 |", "newsletter=SG.Mu33kQx7"},

@@ -512,6 +512,7 @@ TEST(SmartPrivacyDetection, CoversAValueByItsShapeInEverySyntax) {
         {"set -gx FIELD_ENCRYPTION ", base64, ""},
         {"requirepass ", "Winter*D4124", ""},
         {"masterauth ", "kxii-v04y-3j5q", ""},
+        {"FIELD_ENCRYPTION ", base64, ""},
         // Small letters and digits under an option that says nothing.
         {"$ ./bin/deploy --media-relay ", "k3v9q2xw7m4tz8bn5c1d", ""},
         // A table's row: the value's cell beside its name's.
@@ -821,6 +822,8 @@ TEST(SmartPrivacyDetection, LeavesHarmlessValuesAndCommandsAlone) {
         {"set -gx EDITOR vim", "", ""},
         {"    fastcgi_param SCRIPT_FILENAME $document_root$fastcgi_script_name;", "", ""},
         {"port 6379", "", ""},
+        {"LOG_LEVEL debug", "", ""},
+        {"GIT_SHA 11f6ad8ec52a2984abaafd7c3b516503785c2072", "", ""},
         {"bind 127.0.0.1 ::1", "", ""},
         {"  token_ttl | 3600", "", ""},
         {"| id | name  | created_at |", "", ""},
