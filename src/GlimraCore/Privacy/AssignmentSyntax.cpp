@@ -8,6 +8,7 @@
 #include <unicode/ustring.h>
 
 #include "GlimraCore/Privacy/BuiltInPattern.hpp"
+#include "GlimraCore/Privacy/SecretRule.hpp"
 
 namespace glimra::privacy {
 
@@ -25,6 +26,11 @@ constexpr int kMaxStringPrefix = 2;
 // A Dockerfile instruction's keyword, as read ("ENV", "EMV", "ENVY").
 constexpr int kMinKeywordLetters = 3;
 constexpr int kMaxKeywordLetters = 4;
+// A directive's word before a variable's name ("setenv", "SetEnv", "fastcgi_param").
+constexpr int kMinDirectiveLetters = 3;
+constexpr int kMaxDirectiveLetters = 20;
+// Flags between a directive and its name ("set -gx NAME value").
+constexpr int kMaxDirectiveFlags = 2;
 // A line number before the text ("  12 │ NAME=…").
 constexpr int kMaxLineNumberDigits = 6;
 // A declared type between a name's ":" and its "=" ("&'static str", "Map<String, Int>").
@@ -157,6 +163,23 @@ void push(const icu::UnicodeString& line, std::vector<Assignment>& out, int32_t 
         out.push_back({nameStart, nameEnd, value->first, value->second});
 }
 
+// Whether a hash's "=>" stands at `sign` (Ruby, PHP, Perl: `:name => "…"`,
+// `'name' => '…'`, `name => '…'`).
+bool isRocket(const icu::UnicodeString& line, int32_t sign, int32_t to) {
+    return sign + 1 < to && line.charAt(sign) == u'=' && line.charAt(sign + 1) == u'>';
+}
+
+// Whether an unquoted value at `start` is a variable, a constant, a symbol
+// or a member ("$pw", "@list", ":sym", "ENV_NAME", "config.secret"), up to
+// white space or a list's sign: a reference to a value, written nowhere here.
+bool isIdentifierPath(const icu::UnicodeString& line, int32_t start, int32_t to) {
+    int32_t i = start;
+    if (i < to && u_strchr(u"$@:", line.charAt(i))) ++i;
+    if (i >= to || !(isAsciiLetter(line.charAt(i)) || line.charAt(i) == u'_')) return false;
+    while (i < to && (isAsciiAlnum(line.charAt(i)) || u_strchr(u"_.:", line.charAt(i)))) ++i;
+    return i == to || isSpace(line.charAt(i)) || u_strchr(u",;)}](", line.charAt(i));
+}
+
 // Where a character may start a pair inside a line.
 // A character recognition could not name ("\uFFFD") may be any of these.
 bool opensPair(UChar previous) {
@@ -231,8 +254,13 @@ int32_t quoted(const icu::UnicodeString& line, int32_t i, int32_t to, std::vecto
                 name = isNameCharacter(c);
         }
         if (name) {
-            push(line, out, nameStart, nameEnd, valueAt(line, after + 1, to, u",}]", false));
-            return after + 1;
+            const int32_t value = isRocket(line, after, to) ? after + 2 : after + 1;
+            int32_t first = value;
+            while (first < to && isSpace(line.charAt(first))) ++first;
+            if (!isRocket(line, after, to) || (first < to && isQuote(line.charAt(first))) ||
+                !isIdentifierPath(line, first, to))
+                push(line, out, nameStart, nameEnd, valueAt(line, value, to, u",}]", false));
+            return value;
         }
     }
     if (contentEnd - (i + 1) >= 3) {
@@ -318,19 +346,22 @@ int32_t pair(const icu::UnicodeString& line, int32_t i, int32_t to, std::vector<
     while (sign < to && isSpace(line.charAt(sign))) ++sign;
     if (sign >= to || nameEnd == i) return nameEnd;
     int32_t after = sign;
-    if (line.charAt(sign) == u':' && sign + 1 < to && line.charAt(sign + 1) == u'=')
+    const bool rocket = isRocket(line, sign, to);
+    if (rocket || (line.charAt(sign) == u':' && sign + 1 < to && line.charAt(sign + 1) == u'='))
         after = sign + 2;
     else if (line.charAt(sign) == u'=' || line.charAt(sign) == u':')
         after = sign + 1;
     else
         return nameEnd;
-    if (after < to && u_strchr(u"=>", line.charAt(after))) return nameEnd;
+    if (!rocket && after < to && u_strchr(u"=>", line.charAt(after))) return nameEnd;
     int32_t value = after;
     while (value < to && isSpace(line.charAt(value))) ++value;
     // A typed declaration: "NAME: &str = \"…\"", "token: string = \"…\"".
     if (line.charAt(sign) == u':' && after == sign + 1) value = afterType(line, value, to);
     if (value < to && isQuote(line.charAt(value + stringPrefixAt(line, value, to))))
         push(line, out, i, nameEnd, valueAt(line, value, to, u"", false));
+    else if (rocket && value < to && !isIdentifierPath(line, value, to))
+        push(line, out, i, nameEnd, valueAt(line, value, to, u",;)}]", true));
     return nameEnd;
 }
 
@@ -478,6 +509,69 @@ std::optional<Assignment> netrcPassword(const icu::UnicodeString& line) {
     if (!alone && !afterLogin) return std::nullopt;
     if (!holdsAlnum(line, words[n - 1].first, words[n - 1].second)) return std::nullopt;
     return Assignment{nameStart, nameEnd, words[n - 1].first, words[n - 1].second};
+}
+
+// A name alone on its line before its value and a space: a variable's
+// ("CDN_TOKEN value", its directive's word read as a line of its own), or
+// a directive that sets a password (redis's "requirepass value" and
+// "masterauth value", a `.netrc`'s "password value"), its name in small
+// letters as such files write them. Other two-word lines ("bearer abc…",
+// "cd src") name nothing.
+std::optional<Assignment> directivePair(const icu::UnicodeString& line) {
+    const auto words = wordsOf(line);
+    if (words.size() != 2) return std::nullopt;
+    const auto [nameStart, nameEnd] = words[0];
+    if (nameEnd - nameStart > kMaxNameLength) return std::nullopt;
+    for (int32_t i = nameStart; i < nameEnd; ++i)
+        if (!isNameCharacter(line.charAt(i))) return std::nullopt;
+    const UChar first = line.charAt(nameStart);
+    if (!isVariableName(line, nameStart, nameEnd) &&
+        !(first >= u'a' && first <= u'z' &&
+          nameKind(line.tempSubStringBetween(nameStart, nameEnd)) == NameKind::password))
+        return std::nullopt;
+    auto value = valueAt(line, words[1].first, words[1].second, u"", false);
+    if (!value) return std::nullopt;
+    if (value->second == words[1].second && value->second - 1 > value->first && line.charAt(value->second - 1) == u';')
+        --value->second;
+    if (u_strchr(u"=:", line.charAt(value->first)) || !holdsAlnum(line, value->first, value->second))
+        return std::nullopt;
+    return Assignment{nameStart, nameEnd, value->first, value->second};
+}
+
+// Whether [start, end) is a cell that names the next one: a name alone.
+bool isNameCell(const icu::UnicodeString& line, int32_t start, int32_t end) {
+    if (end <= start || end - start > kMaxNameLength ||
+        !(isAsciiLetter(line.charAt(start)) || line.charAt(start) == u'_'))
+        return false;
+    for (int32_t i = start; i < end; ++i)
+        if (!isNameCharacter(line.charAt(i))) return false;
+    return true;
+}
+
+// A row of a table as psql and mysql print it ("  name | value", "| name |
+// value |"), cells apart by a "|" with white space or the line's edge on
+// both sides: a cell that holds a name names the cell after it.
+std::vector<Assignment> tableCells(const icu::UnicodeString& line) {
+    const int32_t n = line.length();
+    std::vector<std::pair<int32_t, int32_t>> cells;
+    int32_t start = 0;
+    for (int32_t i = 0; i <= n; ++i) {
+        const bool rule = i < n && line.charAt(i) == u'|' && (i == 0 || isSpace(line.charAt(i - 1))) &&
+                          (i + 1 == n || isSpace(line.charAt(i + 1)));
+        if (i < n && !rule) continue;
+        int32_t from = start, to = i;
+        while (from < to && isSpace(line.charAt(from))) ++from;
+        while (to > from && isSpace(line.charAt(to - 1))) --to;
+        cells.push_back({from, to});
+        start = i + 1;
+    }
+    std::vector<Assignment> out;
+    if (cells.size() < 2) return out;
+    for (size_t k = 0; k + 1 < cells.size(); ++k)
+        if (isNameCell(line, cells[k].first, cells[k].second) &&
+            holdsAlnum(line, cells[k + 1].first, cells[k + 1].second))
+            out.push_back({cells[k].first, cells[k].second, cells[k + 1].first, cells[k + 1].second});
+    return out;
 }
 
 // `htpasswd -b[cmB…] FILE USER PASSWORD`, and `htpasswd -nb USER PASSWORD`
@@ -687,6 +781,32 @@ int32_t keywordEnd(const icu::UnicodeString& line, int32_t i) {
     return end - i >= kMinKeywordLetters && end < line.length() && isSpace(line.charAt(end)) ? end : i;
 }
 
+// The end of a directive's word at `i` (letters and "_", then white space:
+// "setenv ", "SetEnv ", "fastcgi_param ", "set "); `i` when none starts there.
+int32_t directiveEnd(const icu::UnicodeString& line, int32_t i) {
+    int32_t end = i;
+    while (end < line.length() && end - i <= kMaxDirectiveLetters &&
+           (isAsciiLetter(line.charAt(end)) || line.charAt(end) == u'_'))
+        ++end;
+    return end - i >= kMinDirectiveLetters && end - i <= kMaxDirectiveLetters && end < line.length() &&
+                   isSpace(line.charAt(end))
+               ? end
+               : i;
+}
+
+// A name in small letters joined by "_" ("cdn_token", "db_password"; not "commit").
+bool isSnakeName(const icu::UnicodeString& line, int32_t start, int32_t end) {
+    bool joined = false;
+    for (int32_t i = start; i < end; ++i) {
+        const UChar c = line.charAt(i);
+        if (c == u'_' && i > start)
+            joined = true;
+        else if (!(c >= u'a' && c <= u'z') && !isDigit(c))
+            return false;
+    }
+    return joined;
+}
+
 } // namespace
 
 std::optional<Assignment> assignmentIn(const icu::UnicodeString& line) {
@@ -703,20 +823,34 @@ std::optional<Assignment> assignmentIn(const icu::UnicodeString& line) {
         i += 6;
         while (i < n && isSpace(line.charAt(i))) ++i;
     }
-    // Dockerfile: "ENV NAME value" (and "ENV NAME=value", read on below);
-    // "ENV" as recognition may read it ("EMV", "ENW", "ENVY") before a
-    // variable's name.
-    if (const int32_t keyword = keywordEnd(line, i); keyword > i) {
+    // A directive's word, then a variable's name and its value apart by
+    // white space: Dockerfile's "ENV NAME value" (and "ENV NAME=value", read
+    // on below), csh's "setenv NAME value", Apache's "SetEnv NAME value",
+    // nginx's "fastcgi_param NAME value;", fish's "set -gx NAME value". "ENV"
+    // as recognition may read it ("EMV", "ENW", "ENVY") names any variable.
+    if (const int32_t keyword = std::max(keywordEnd(line, i), directiveEnd(line, i)); keyword > i) {
         const bool env = line.compare(i, 4, icu::UnicodeString(u"ENV ")) == 0;
         const int32_t start = i;
         i = keyword;
         while (i < n && isSpace(line.charAt(i))) ++i;
+        for (int flags = 0;
+             flags < kMaxDirectiveFlags && i + 1 < n && line.charAt(i) == u'-' && isAsciiLetter(line.charAt(i + 1));
+             ++flags) {
+            while (i < n && !isSpace(line.charAt(i))) ++i;
+            while (i < n && isSpace(line.charAt(i))) ++i;
+        }
         int32_t nameEnd = i;
         while (nameEnd < n && isNameCharacter(line.charAt(nameEnd))) ++nameEnd;
-        if (nameEnd > i && nameEnd < n && isSpace(line.charAt(nameEnd)) && (env || isVariableName(line, i, nameEnd)))
-            if (const auto value = valueAt(line, nameEnd, n, u"", false))
+        if (nameEnd > i && nameEnd < n && isSpace(line.charAt(nameEnd)) &&
+            (env || isVariableName(line, i, nameEnd) || isSnakeName(line, i, nameEnd)))
+            if (auto value = valueAt(line, nameEnd, n, u"", false);
+                value && !u_strchr(u"=:", line.charAt(value->first))) {
+                // nginx ends a directive with ";".
+                if (value->second == n && value->second - 1 > value->first && line.charAt(value->second - 1) == u';')
+                    --value->second;
                 if (holdsAlnum(line, value->first, value->second))
                     return Assignment{i, nameEnd, value->first, value->second};
+            }
         if (!env) i = start;
     }
     // A YAML list item, and a quoted name.
@@ -767,9 +901,11 @@ std::optional<Assignment> assignmentIn(const icu::UnicodeString& line) {
     const icu::UnicodeString name = line.tempSubStringBetween(a.nameStart, a.nameEnd);
     if (name.indexOf(u' ') >= 0 && hasSmallLetter(name) && line.charAt(i) != u':') return std::nullopt;
     const bool colon = line.charAt(i) == u':';
-    if (colon && line.charAt(i + 1) == u'_') ++i;
+    const bool rocket = isRocket(line, i, n);
+    if ((colon && line.charAt(i + 1) == u'_') || rocket) ++i;
     ++i;
     while (i < n && isSpace(line.charAt(i))) ++i;
+    if (rocket && i < n && !isQuote(line.charAt(i)) && isIdentifierPath(line, i, n)) return std::nullopt;
     if (colon) i = afterType(line, i, n);
     // A comment is no value, nor what follows psql's "name=# " prompt.
     if (i + 1 < n && line.charAt(i) == u'#' && isSpace(line.charAt(i + 1))) return std::nullopt;
@@ -786,8 +922,8 @@ std::optional<Assignment> assignmentIn(const icu::UnicodeString& line) {
                 break;
             }
     while (end > i && isSpace(line.charAt(end - 1))) --end;
-    // The "," after a JSON value.
-    if (quotedName && end - 1 > i && line.charAt(end - 1) == u',') --end;
+    // The "," after a JSON value or a hash's entry.
+    if ((quotedName || rocket) && end - 1 > i && line.charAt(end - 1) == u',') --end;
     if (end <= i || !holdsAlnum(line, i, end)) return std::nullopt;
     a.valueStart = i;
     a.valueEnd = end;
@@ -822,10 +958,14 @@ bool isBlockValue(const icu::UnicodeString& line, const Assignment& assignment) 
 
 std::vector<Assignment> assignmentsIn(const icu::UnicodeString& line) {
     std::vector<Assignment> out;
-    if (const auto first = assignmentIn(line)) out.push_back(*first);
+    const auto first = assignmentIn(line);
+    if (first) out.push_back(*first);
     scan(line, 0, line.length(), out);
-    for (const auto& placed : {netrcPassword(line), pgpassPassword(line), htpasswdPassword(line)})
+    for (const auto& placed : {netrcPassword(line), pgpassPassword(line), htpasswdPassword(line), directivePair(line)})
         if (placed) out.push_back(*placed);
+    // A line that starts with an assignment is no table's row ("AWS | SECRET_KEY=…").
+    if (!first)
+        for (const Assignment& cell : tableCells(line)) out.push_back(cell);
     for (const Assignment& placed : sqlPasswords(line)) out.push_back(placed);
     joinNamedAttributes(line, out);
     std::vector<Assignment> called;
@@ -854,9 +994,16 @@ std::vector<Assignment> assignmentsIn(const icu::UnicodeString& line) {
         return a.nameStart == b.nameStart && a.nameEnd == b.nameEnd && a.valueStart == b.valueStart &&
                a.valueEnd == b.valueEnd;
     };
+    // A flag's word before a name ("set -gx NAME value") is no value of its own.
+    auto namesAnother = [&](const Assignment& a) {
+        return std::any_of(out.begin(), out.end(), [&](const Assignment& b) {
+            return b.nameStart == a.valueStart && b.nameEnd == a.valueEnd && b.valueStart > a.valueEnd;
+        });
+    };
     std::vector<Assignment> kept;
     for (const Assignment& outer : out)
-        if (std::none_of(out.begin(), out.end(), [&](const Assignment& inner) { return listed(outer, inner); }) &&
+        if (!namesAnother(outer) &&
+            std::none_of(out.begin(), out.end(), [&](const Assignment& inner) { return listed(outer, inner); }) &&
             std::none_of(kept.begin(), kept.end(), [&](const Assignment& k) { return same(k, outer); }))
             kept.push_back(outer);
     return kept;

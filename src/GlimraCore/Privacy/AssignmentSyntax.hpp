@@ -7,7 +7,11 @@
 // `--name=value`, `-p value`, `-pvalue`, a header `Name: value` (also inside a quoted
 // argument, or after `curl -v`'s "> " and "< "), `key=value;` or `key=value&`
 // pairs, XML `<name>value</name>` and `key="name" value="…"` attributes,
-// Dockerfile `ENV NAME value`, `.netrc` `password value`, `.pgpass`
+// a hash's `:name => "value"` / `'name' => 'value'`, a directive's word
+// before a variable (Dockerfile `ENV NAME value`, `setenv NAME value`,
+// `SetEnv NAME "value"`, `fastcgi_param NAME value;`, `set -gx NAME value`),
+// a password's directive alone (`requirepass value`, `.netrc` `password
+// value`), a table's row (`name | value`, `| name | value |`), `.pgpass`
 // `host:port:db:user:password`, `htpasswd -b file user password`, a call's
 // `("NAME", "value"`, a variable's `$name = "value"`, PowerShell's
 // `ConvertTo-SecureString "value" -AsPlainText` and SQL's `PASSWORD 'value'`

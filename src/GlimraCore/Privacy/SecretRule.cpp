@@ -47,6 +47,13 @@ template <std::size_t N> bool isOneOf(std::string_view part, const std::array<st
 // Parts that name a password; "PGPASSWORD" is PostgreSQL's variable for one.
 constexpr auto kPasswordParts =
     std::to_array<std::string_view>({"password", "passwd", "pwd", "pass", "passphrase", "pw", "pgpassword"});
+// A word glued before a password's part, or before "auth", names a
+// password as one part ("requirepass", "masterauth", "rootpassword"); this
+// many letters before it at least ("oauth", "bypass" are none), and the
+// words that only end so.
+constexpr std::size_t kMinGluedLetters = 4;
+constexpr auto kGluedPasswordEnds = std::to_array<std::string_view>({"password", "passwd", "pass", "auth"});
+constexpr auto kWordsEndingSo = std::to_array<std::string_view>({"trespass", "overpass", "underpass", "encompass"});
 // Parts before "key" that make the name a secret's ("API_KEY", "PRIVATE_KEY",
 // "AWS_SECRET_ACCESS_KEY", "AccountKey"), and names of one part that say the same.
 constexpr auto kSecretKeyQualifiers = std::to_array<std::string_view>({"api", "access", "private", "account"});
@@ -140,7 +147,13 @@ icu::UnicodeString firstGroup(icu::RegexMatcher& matcher) {
     return {};
 }
 
-bool isPassword(std::string_view part) { return isOneOf(part, kPasswordParts); }
+bool isPassword(std::string_view part) {
+    if (isOneOf(part, kPasswordParts)) return true;
+    if (isOneOf(part, kWordsEndingSo)) return false;
+    return std::any_of(kGluedPasswordEnds.begin(), kGluedPasswordEnds.end(), [&](std::string_view end) {
+        return part.size() >= end.size() + kMinGluedLetters && endsWith(part, end);
+    });
+}
 // A session cookie's name says it too ("PHPSESSID", "JSESSIONID").
 bool isCredential(std::string_view part) {
     return endsWith(part, "key") || endsWith(part, "token") || endsWith(part, "secret") || endsWith(part, "sessid") ||

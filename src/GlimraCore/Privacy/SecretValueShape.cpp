@@ -35,6 +35,7 @@ constexpr RandomTier kRandomTiers[] = {
     {16, true, true, 1, 0.3, 0.5},    // all three mixed
     {20, true, true, 0, 0.45, 0.3},   // both cases, no digits
     {24, false, false, 3, 0.2, 0.5},  // letters of one case and digits
+    {20, false, false, 3, 0.3, 0.5},  // shorter, changing more often ("k3v9q2xw7m4tz8bn5c1d")
     {32, false, false, 4, 0.15, 0.4}, // long, with digit groups ("xoxp-1043…-2659…-BYw…")
     // long, one case and many digits: the letter runs of random small
     // letters and digits read as words one time in four

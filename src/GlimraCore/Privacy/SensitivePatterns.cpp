@@ -194,10 +194,13 @@ constexpr const char* kShellPromptExpression =
 // A line with a sign that may join a name and its value: "=", ":", a dash
 // ("--name value", and the "=" read as one: "CARD_NUMBER—x…"), an XML tag's
 // ">"; or a value named by a word (`.netrc` "password …", "ENV NAME value",
-// also with "ENV" misread before a variable's name: "EMV S3_SECRET …"), or
-// SQL's "IDENTIFIED BY" and "PASSWORD" on a row whose prompt was read apart.
+// also with "ENV" misread before a variable's name: "EMV S3_SECRET …", any
+// directive word before one: "setenv", "SetEnv", "fastcgi_param"), a table
+// row's "|", a line of two words ("requirepass …"), or SQL's "IDENTIFIED
+// BY" and "PASSWORD" on a row whose prompt was read apart.
 constexpr const char* kAssignmentLineExpression =
-    R"(^(?:.*[=:\-\x{2013}\x{2014}>]|.*\bpassw(?:or)?d\s|\s*ENV\s|\s*[A-Z]{3,4}\s+[A-Z0-9]+_[A-Z0-9_]*\s)"
+    R"(^(?:.*[=:\-\x{2013}\x{2014}>|]|.*\bpassw(?:or)?d\s|\s*ENV\s)"
+    R"(|\s*[A-Za-z_]{3,20}\s+(?:-[A-Za-z]+\s+)*[A-Za-z0-9]+_[A-Za-z0-9_]*\s|\s*[a-z][A-Za-z0-9_.\-]*\s+\S+\s*$)"
     R"(|.*\b(?:IDENTIFIED|PASSWORD)[\s_]).*$)";
 
 // "jane.doeaexample.com", "kayadexample.org": one word of at least 12

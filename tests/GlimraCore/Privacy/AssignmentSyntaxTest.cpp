@@ -162,6 +162,34 @@ TEST(AssignmentSyntax, FindsNameAndValueInEverySyntax) {
         {"    5 \u2502 BACKUP_DB PASSWORD=Falcon@w2643", "BACKUP_DB PASSWORD=Falcon@w2643"},
         {"4 | BACKUP_DB PASSWORD=\"Falcon@w2643\"", "BACKUP_DB PASSWORD=Falcon@w2643"},
         {"   12\tdb password: Falcon@w2643", "db password=Falcon@w2643"},
+        // Hashes of Ruby, PHP and Perl: a symbol, a quoted or a bare name before "=>".
+        {"    :newsletter => \"SG.Mu33kQx7\",", "newsletter=SG.Mu33kQx7"},
+        {"    'newsletter' => 'SG.Mu33kQx7',", "newsletter=SG.Mu33kQx7"},
+        {"\"newsletter\" => \"SG.Mu33kQx7\"", "newsletter=SG.Mu33kQx7"},
+        {"my %config = (newsletter => 'SG.Mu33kQx7', port => 8080);", "newsletter=SG.Mu33kQx7 | port=8080"},
+        {"    :timeout => 30,", "timeout=30"},
+        // A variable or a member after "=>" holds no value here.
+        {"    :newsletter => config.newsletter,", ""},
+        {"    'newsletter' => $newsletter,", ""},
+        // A directive's word, then a variable and its value: csh, Apache, nginx, fish.
+        {"setenv NEWSLETTER_KEY SG.Mu33kQx7", "NEWSLETTER_KEY=SG.Mu33kQx7"},
+        {"setenv NEWSLETTER_KEY 'SG.Mu33kQx7'", "NEWSLETTER_KEY=SG.Mu33kQx7"},
+        {"    SetEnv NEWSLETTER_KEY \"SG.Mu33kQx7\"", "NEWSLETTER_KEY=SG.Mu33kQx7"},
+        {"    fastcgi_param newsletter_key SG.Mu33kQx7;", "newsletter_key=SG.Mu33kQx7"},
+        {"set -gx NEWSLETTER_KEY SG.Mu33kQx7", "NEWSLETTER_KEY=SG.Mu33kQx7"},
+        {"set -x NEWSLETTER_KEY SG.Mu33kQx7", "NEWSLETTER_KEY=SG.Mu33kQx7"},
+        {"setenv PATH /usr/bin", ""},
+        // A directive alone on its line, its value after a space.
+        {"requirepass Winter*D4124", "requirepass=Winter*D4124"},
+        {"masterauth \"Winter*D4124\";", "masterauth=Winter*D4124"},
+        {"bind 127.0.0.1 ::1", ""},
+        {"bearer abcDEFghijklmnopqrs", ""},
+        {"CDN_TOKEN SG.Mu33kQx7", "CDN_TOKEN=SG.Mu33kQx7"},
+        // Rows of psql's and mysql's tables: a cell that names the next.
+        {"  scheduler_auth | SG.Mu33kQx7", "scheduler_auth=SG.Mu33kQx7"},
+        {"| newsletter | SG.Mu33kQx7 |", "newsletter=SG.Mu33kQx7"},
+        {"  17 | alice | 2026-12-18", "alice=2026-12-18"},
+        {"$ env | sort", ""},
         // Nothing to assign.
         {"$ git push origin main", ""},
         {"Note that x = 1 here", ""},

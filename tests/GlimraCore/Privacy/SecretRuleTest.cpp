@@ -57,6 +57,13 @@ TEST(SecretRule, ReadsWhatANameSaysOfItsValue) {
         {"AuthServer", NameKind::describes},
         {"OAUTH_ISSUER", NameKind::describes},
         {"SESSION_COOKIE_AUDIENCE", NameKind::describes},
+        // A word glued before a password's part or "auth" names a password; words that only end so do not.
+        {"requirepass", NameKind::password},
+        {"masterauth", NameKind::password},
+        {"rootpassword", NameKind::password},
+        {"BYPASS_CACHE", NameKind::plain},
+        {"COMPASS_HEADING", NameKind::plain},
+        {"overpass", NameKind::plain},
         {"MAX_TOKENS", NameKind::plain},
         {"TOKENIZER", NameKind::plain},
         {"SECRETARY", NameKind::plain},

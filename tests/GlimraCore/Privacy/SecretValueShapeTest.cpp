@@ -49,6 +49,11 @@ TEST(SecretValueShape, CoversSecretsByTheirShapeWhateverTheName) {
         // The "=" read as a dash.
         {"CARD_NUMBER—xr1TrwUSI5mubL2CrjxXbwNXXgiiyVWUZIRYFISp", true},
         {"ML_SNOWFLAKE_API-\"AlIzaTjCyOTGeGhs04PXs08i9HTwF-Owhm146mTZ\"", true},
+        // Shorter runs of one case and digits that change often.
+        {"MEDIA_RELAY=k3v9q2xw7m4tz8bn5c1d", true},
+        {"MEDIA_RELAY=Q7ZK4M2XV9TB3N8C5W1D", true},
+        {"BASE_IMAGE=node18alpine3bookworm", false},
+        {"RELEASE=release2026q4build17", false},
         // Harmless look-alikes, under secret-sounding names or none.
         {"MAX_TOKENS=4096", false},
         {"TOKENIZER=bpe", false},

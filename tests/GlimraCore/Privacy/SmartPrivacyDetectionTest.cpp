@@ -502,6 +502,26 @@ TEST(SmartPrivacyDetection, CoversAValueByItsShapeInEverySyntax) {
         {"harbor=#CREATE ROLE svc_catalog_LOGIN_PASSWORD_\u2018", "lantern.river.10", "';"},
         {"PORTAL_PULSE-'", "pul-f6430ac69a39a763c99c23aefl1dfb0664bc5d2e", "'"},
         {"PORTAL_PU\uFFFDSE='", "pul-f64304c69a39a763c99c23aef\uFFFD1dfb0664bc5d2e", "'"},
+        // Hashes of Ruby, PHP and Perl.
+        {"    :newsletter_provider => \"", key, "\","},
+        {"    'field_encryption' => '", base64, "',"},
+        {"    field_encryption => '", base64, "',"},
+        {"    \"db_password\" => \"", "Winter*D4124", "\","},
+        // A directive's word before the variable: csh, Apache, nginx, fish; redis's directives alone.
+        {"setenv FIELD_ENCRYPTION ", base64, ""},
+        {"setenv FIELD_ENCRYPTION '", base64, "'"},
+        {"    SetEnv NEWSLETTER_PROVIDER \"", key, "\""},
+        {"    fastcgi_param FIELD_ENCRYPTION ", base64, ";"},
+        {"set -gx FIELD_ENCRYPTION ", base64, ""},
+        {"requirepass ", "Winter*D4124", ""},
+        {"masterauth ", "kxii-v04y-3j5q", ""},
+        {"FIELD_ENCRYPTION ", base64, ""},
+        // Small letters and digits under an option that says nothing.
+        {"$ ./bin/deploy --media-relay ", "k3v9q2xw7m4tz8bn5c1d", ""},
+        // A table's row: the value's cell beside its name's.
+        {"  scheduler_relay | ", "Qk7xR2mN9pL4vT8sW3yZa1Bc", ""},
+        {"| field_encryption | ", base64, " |"},
+        {" db_password      | ", "Winter*D4124", ""},
     };
     for (const auto& c : cases) expectCoversExactly(c);
 }
@@ -576,6 +596,12 @@ TEST(SmartPrivacyDetection, CoversAHexCredentialOnlyUnderANameThatAuthenticates)
         {"NETLIFY_KEY=", "818b0a3267487a3c77€e4e00d912dc74", ""},
         {"SMS_GATEWAY_AUTH=", "818b0a3267487a3c77ee4e00d9®2dc74", ""},
         {"$ curl -s \"https://hooks.partner.example.net/callback?page=7\uFFFDsig=", hex + "63d5ef12", "\uFFFDf"},
+        // A hash's entry, a directive's variable, a table's cell.
+        {"    :messaging_bearer => \"", hex, "\","},
+        {"    SetEnv SMS_GATEWAY_AUTH \"", hex, "\""},
+        {"  sms_gateway_auth | ", hex, ""},
+        {"    :build_sha => \"" + hex + "\",", "", ""},
+        {"  last_commit | " + hex, "", ""},
         // A typed constant: the type between its name's ":" and the "=".
         {"pub const NIMBUS_ALGOLIA_SESSION_COOKIE: &str = \"", hex + "c4798389", "\";"},
         {"const stripeAuthToken: string = \"", hex, "\";"},
@@ -789,6 +815,24 @@ TEST(SmartPrivacyDetection, LeavesHarmlessValuesAndCommandsAlone) {
         {"pulse=# ALTER ROLE app_rw PASSWORD NULL;", "", ""},
         // Words joined with numbers are a name.
         {"REPLICA_HOST=mydatabase01server02primary03replica", "", ""},
+        // Hashes, directives and tables of harmless values.
+        {"    :timeout => 30,", "", ""},
+        {"    'driver' => 'mysql',", "", ""},
+        {"    :adapter => \"postgresql\",", "", ""},
+        {"    'password' => env('DB_PASSWORD'),", "", ""},
+        {"SetEnv APP_ENV production", "", ""},
+        {"setenv PATH /usr/bin", "", ""},
+        {"set -gx EDITOR vim", "", ""},
+        {"    fastcgi_param SCRIPT_FILENAME $document_root$fastcgi_script_name;", "", ""},
+        {"port 6379", "", ""},
+        {"LOG_LEVEL debug", "", ""},
+        {"GIT_SHA 11f6ad8ec52a2984abaafd7c3b516503785c2072", "", ""},
+        {"bind 127.0.0.1 ::1", "", ""},
+        {"  token_ttl | 3600", "", ""},
+        {"| id | name  | created_at |", "", ""},
+        {"|  3 | alice | 2026-12-18 |", "", ""},
+        {"  17 | build_runner | 4f2a9c1", "", ""},
+        {"$ ps aux | grep token", "", ""},
         // A signature's columns are no part of its address.
         {"Yuki Silva | Platform | ", "yuki.silva@example.com", ""},
     };
