@@ -47,6 +47,12 @@ constexpr double kMinFindingSide = 0.015;
 // glyph edge stays outside it.
 constexpr double kLineHeightPadding = 0.3;
 constexpr double kMinLineSide = 0.01;
+// Two lines of one row whose boxes are less than this many characters apart
+// (or overlap by no more than this many) are the pieces of one line; a box
+// shares a row with another when this share of its height overlaps it.
+constexpr double kTouchingPieceGap = 0.5;
+constexpr double kTouchingPieceOverlap = 0.3;
+constexpr double kSameRowShare = 0.6;
 // How far inside a whole pixel row a fitted cover edge lies, in pixels.
 constexpr double kPixelEdgeInset = 0.001;
 
@@ -491,33 +497,66 @@ std::optional<std::vector<PlacedWord>> placeWords(const icu::UnicodeString& line
         placed.push_back({at, at + text.length(), word.boundingBox});
         cursor = at + text.length();
     }
+    // A box the recogniser stretched over the words after it ends where the next word starts.
+    for (std::size_t k = 0; k + 1 < placed.size(); ++k) {
+        QRectF& box = placed[k].box;
+        const double next = placed[k + 1].box.left();
+        if (next > box.left() && box.right() > next) box.setRight(next);
+    }
     return placed;
 }
 
 struct Span {
     double left, top, right, bottom; // top-left space, before padding
+    // How far padding may take the cover sideways: half-way to the ink of
+    // the words beside it, or no further where the match starts or ends
+    // inside a word, so a neighbour's characters keep their ink.
+    double leftLimit = 0, rightLimit = 1;
 };
 
 // The union of the words a match touches, provided every visible character
 // of the match lies in one of them. On a terminal's grid, of a word that
-// holds a character per cell only the cells of the match's characters.
+// holds a character per cell only the cells of the match's characters;
+// elsewhere of a word the match takes only part of ("Chen,kofi@…") that
+// part's share of the word's width.
 std::optional<Span> wordSpan(const icu::UnicodeString& line, const std::vector<PlacedWord>& words, int32_t start,
                              int32_t end, const glimra::privacy::TerminalGrid* grid, QSize imageSize) {
     std::optional<Span> span;
-    for (const auto& word : words) {
+    for (std::size_t k = 0; k < words.size(); ++k) {
+        const PlacedWord& word = words[k];
         if (word.end <= start || word.start >= end) continue;
+        const int32_t from = std::max(start, word.start) - word.start;
+        const int32_t to = std::min(end, word.end) - word.start;
+        const int32_t length = word.end - word.start;
         QRectF part = word.box;
-        if (grid)
-            part = glimra::privacy::charactersOnGrid(*grid, imageSize, word.box, word.end - word.start,
-                                                     std::max(start, word.start) - word.start,
-                                                     std::min(end, word.end) - word.start)
-                       .value_or(word.box);
-        const Span box{part.left(), 1.0 - part.bottom(), part.right(), 1.0 - part.top()};
-        if (!span)
+        double leftLimit = 0, rightLimit = 1;
+        if (grid) {
+            part = glimra::privacy::charactersOnGrid(*grid, imageSize, word.box, length, from, to).value_or(word.box);
+        } else {
+            const double pitch = word.box.width() / length;
+            if (from > 0) part.setLeft(word.box.left() + from * pitch);
+            if (to < length) part.setRight(word.box.left() + to * pitch);
+        }
+        if (from > 0 && !grid)
+            leftLimit = part.left();
+        else if (k > 0 && words[k - 1].box.right() <= word.box.left())
+            leftLimit = (words[k - 1].box.right() + word.box.left()) / 2;
+        if (to < length && !grid)
+            rightLimit = part.right();
+        else if (k + 1 < words.size() && words[k + 1].box.left() >= word.box.right())
+            rightLimit = (word.box.right() + words[k + 1].box.left()) / 2;
+        const Span box{part.left(), 1.0 - part.bottom(), part.right(), 1.0 - part.top(), leftLimit, rightLimit};
+        if (!span) {
             span = box;
-        else
-            span = Span{std::min(span->left, box.left), std::min(span->top, box.top), std::max(span->right, box.right),
-                        std::max(span->bottom, box.bottom)};
+            continue;
+        }
+        const bool leftmost = box.left<span->left, rightmost = box.right> span->right;
+        span = Span{std::min(span->left, box.left),
+                    std::min(span->top, box.top),
+                    std::max(span->right, box.right),
+                    std::max(span->bottom, box.bottom),
+                    leftmost ? box.leftLimit : span->leftLimit,
+                    rightmost ? box.rightLimit : span->rightLimit};
     }
     if (!span) return std::nullopt;
     for (int32_t i = start; i < end; ++i) {
@@ -544,10 +583,11 @@ Padding paddingFor(double lineHeight, QSize imageSize) {
 }
 
 // The cover stays within `room`, so the lines above and below keep their ink.
+// Sideways it stays within [leftLimit, rightLimit] where that leaves the text's own box whole.
 GlimraRect paddedRect(double left, double top, double right, double bottom, Padding padding,
-                      glimra::privacy::VerticalRoom room) {
-    const double l = std::max(left - padding.x, 0.0);
-    const double r = std::min(right + padding.x, 1.0);
+                      glimra::privacy::VerticalRoom room, double leftLimit = 0, double rightLimit = 1) {
+    const double l = std::max({left - padding.x, std::min(leftLimit, left), 0.0});
+    const double r = std::min({right + padding.x, std::max(rightLimit, right), 1.0});
     const double t = std::max({top - padding.y, room.top, 0.0});
     const double b = std::min({bottom + padding.y, room.bottom, 1.0});
     const double height = std::max(b - t, std::min(kMinFindingSide, room.bottom - t));
@@ -785,6 +825,46 @@ bool coveredByAny(const std::vector<SensitiveFinding>& findings, const Sensitive
     });
 }
 
+// A row the recogniser returned as two lines that touch, with less than
+// half a character between them ("on-call: kofi" and ".silva@…"), is one
+// line: the word cut between them is joined again.
+VeskOCRResult withTouchingPiecesJoined(VeskOCRResult reading) {
+    auto& lines = reading.lines;
+    for (bool joined = true; joined;) {
+        joined = false;
+        for (std::size_t a = 0; a < lines.size() && !joined; ++a) {
+            const QRectF& left = lines[a].boundingBox;
+            const int32_t characters = icu::UnicodeString::fromUTF8(lines[a].text).length();
+            if (lines[a].text.empty() || characters < 1) continue;
+            const double pitch = left.width() / characters;
+            for (std::size_t b = 0; b < lines.size() && !joined; ++b) {
+                const QRectF& right = lines[b].boundingBox;
+                if (b == a || lines[b].text.empty() || right.left() <= left.left()) continue;
+                const double gap = right.left() - left.right();
+                const double overlap = std::min(left.bottom(), right.bottom()) - std::max(left.top(), right.top());
+                if (gap < -kTouchingPieceOverlap * pitch || gap >= kTouchingPieceGap * pitch ||
+                    overlap < kSameRowShare * std::min(left.height(), right.height()))
+                    continue;
+                VeskOCRLine line = lines[a];
+                line.text += lines[b].text;
+                line.boundingBox = left.united(right);
+                line.confidence = std::min(lines[a].confidence, lines[b].confidence);
+                auto more = lines[b].words.begin();
+                if (!line.words.empty() && more != lines[b].words.end()) {
+                    line.words.back().text += more->text;
+                    line.words.back().boundingBox = line.words.back().boundingBox.united(more->boundingBox);
+                    ++more;
+                }
+                line.words.insert(line.words.end(), more, lines[b].words.end());
+                lines[a] = std::move(line);
+                lines.erase(lines.begin() + std::ptrdiff_t(b));
+                joined = true;
+            }
+        }
+    }
+    return reading;
+}
+
 // A reading with its marked Latin letters plain.
 VeskOCRResult withPlainLetters(VeskOCRResult reading) {
     auto plain = [](std::string& text) {
@@ -976,7 +1056,7 @@ SmartPrivacyRedactor::scanRegion(const glimra::privacy::PageInk& ink, const QRec
     auto onGrid = [&](const VeskOCRResult& reading) {
         return grid ? glimra::privacy::readOnGrid(*grid, imageSize, reading) : reading;
     };
-    result = onGrid(result);
+    result = grid ? onGrid(result) : withTouchingPiecesJoined(std::move(result));
     std::vector<SensitiveFinding> findings;
     const std::vector<SensitiveFinding> blind = rereadLines(ink, bounds, result, enabledCategories, recognize);
     result = onGrid(result);
@@ -1375,7 +1455,7 @@ SmartPrivacyRedactor::detectSensitiveRegions(const VeskOCRResult& result,
                 words ? wordSpan(text, *words, candidate.start, candidate.end, grid, imageSize) : std::nullopt;
             if (span) {
                 rect = paddedRect(span->left, std::min(span->top, y), span->right, std::max(span->bottom, y + height),
-                                  onCells, rooms[i]);
+                                  onCells, rooms[i], span->leftLimit, span->rightLimit);
             } else {
                 const double s = candidate.start / n;
                 const double e = text.isEmpty() ? 1.0 : candidate.end / n;
