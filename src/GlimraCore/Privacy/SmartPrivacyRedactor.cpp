@@ -53,6 +53,10 @@ constexpr double kMinLineSide = 0.01;
 constexpr double kTouchingPieceGap = 0.5;
 constexpr double kTouchingPieceOverlap = 0.3;
 constexpr double kSameRowShare = 0.6;
+// Where a match starts inside a word, the padding reaches this many
+// characters before the share of the word its characters take: a glyph's
+// edge may lie past its share, a separator's ink ("," or ";") keeps clear.
+constexpr double kInWordCutSlack = 0.3;
 // How far inside a whole pixel row a fitted cover edge lies, in pixels.
 constexpr double kPixelEdgeInset = 0.001;
 
@@ -497,30 +501,26 @@ std::optional<std::vector<PlacedWord>> placeWords(const icu::UnicodeString& line
         placed.push_back({at, at + text.length(), word.boundingBox});
         cursor = at + text.length();
     }
-    // A box the recogniser stretched over the words after it ends where the next word starts.
-    for (std::size_t k = 0; k + 1 < placed.size(); ++k) {
-        QRectF& box = placed[k].box;
-        const double next = placed[k + 1].box.left();
-        if (next > box.left() && box.right() > next) box.setRight(next);
-    }
     return placed;
 }
 
 struct Span {
     double left, top, right, bottom; // top-left space, before padding
     // How far padding may take the cover sideways: half-way to the ink of
-    // the words beside it, or no further where the match starts or ends
-    // inside a word, so a neighbour's characters keep their ink.
+    // the words beside it, or a little way where the match starts inside a
+    // word, so a neighbour's characters keep their ink.
     double leftLimit = 0, rightLimit = 1;
 };
 
 // The union of the words a match touches, provided every visible character
 // of the match lies in one of them. On a terminal's grid, of a word that
 // holds a character per cell only the cells of the match's characters;
-// elsewhere of a word the match takes only part of ("Chen,kofi@…") that
-// part's share of the word's width.
+// elsewhere, for a contact item (an address or a phone, a field of a row
+// written without spaces), of a word the match starts inside of
+// ("Chen,kofi@…") the word from that character's share of its width on.
 std::optional<Span> wordSpan(const icu::UnicodeString& line, const std::vector<PlacedWord>& words, int32_t start,
-                             int32_t end, const glimra::privacy::TerminalGrid* grid, QSize imageSize) {
+                             int32_t end, const glimra::privacy::TerminalGrid* grid, QSize imageSize,
+                             bool startsInsideWords) {
     std::optional<Span> span;
     for (std::size_t k = 0; k < words.size(); ++k) {
         const PlacedWord& word = words[k];
@@ -532,25 +532,25 @@ std::optional<Span> wordSpan(const icu::UnicodeString& line, const std::vector<P
         double leftLimit = 0, rightLimit = 1;
         if (grid) {
             part = glimra::privacy::charactersOnGrid(*grid, imageSize, word.box, length, from, to).value_or(word.box);
-        } else {
+        } else if (from > 0 && startsInsideWords) {
+            // Only what stands before the match is left out: a character
+            // read more or fewer, or narrower letters (a "," after a key in
+            // a proportional font), would cut the match's own end short.
             const double pitch = word.box.width() / length;
-            if (from > 0) part.setLeft(word.box.left() + from * pitch);
-            if (to < length) part.setRight(word.box.left() + to * pitch);
+            part.setLeft(word.box.left() + from * pitch);
+            leftLimit = part.left() - kInWordCutSlack * pitch;
         }
-        if (from > 0 && !grid)
-            leftLimit = part.left();
-        else if (k > 0 && words[k - 1].box.right() <= word.box.left())
+        if ((grid || from == 0 || !startsInsideWords) && k > 0 && words[k - 1].box.right() <= word.box.left())
             leftLimit = (words[k - 1].box.right() + word.box.left()) / 2;
-        if (to < length && !grid)
-            rightLimit = part.right();
-        else if (k + 1 < words.size() && words[k + 1].box.left() >= word.box.right())
+        if (k + 1 < words.size() && words[k + 1].box.left() >= word.box.right())
             rightLimit = (word.box.right() + words[k + 1].box.left()) / 2;
         const Span box{part.left(), 1.0 - part.bottom(), part.right(), 1.0 - part.top(), leftLimit, rightLimit};
         if (!span) {
             span = box;
             continue;
         }
-        const bool leftmost = box.left<span->left, rightmost = box.right> span->right;
+        const bool leftmost = box.left < span->left;
+        const bool rightmost = box.right > span->right;
         span = Span{std::min(span->left, box.left),
                     std::min(span->top, box.top),
                     std::max(span->right, box.right),
@@ -1451,8 +1451,10 @@ SmartPrivacyRedactor::detectSensitiveRegions(const VeskOCRResult& result,
         const auto words = placeWords(text, result.lines[i].words);
         for (const auto& candidate : accepted[i]) {
             GlimraRect rect;
-            const auto span =
-                words ? wordSpan(text, *words, candidate.start, candidate.end, grid, imageSize) : std::nullopt;
+            const auto span = words ? wordSpan(text, *words, candidate.start, candidate.end, grid, imageSize,
+                                               candidate.category == SensitiveDataCategory::email ||
+                                                   candidate.category == SensitiveDataCategory::phoneNumber)
+                                    : std::nullopt;
             if (span) {
                 rect = paddedRect(span->left, std::min(span->top, y), span->right, std::max(span->bottom, y + height),
                                   onCells, rooms[i], span->leftLimit, span->rightLimit);
