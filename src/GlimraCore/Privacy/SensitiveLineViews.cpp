@@ -95,9 +95,12 @@ constexpr char16_t kLeadingZeroStandIn = u'@';
 constexpr char16_t kWordOpeners[] = u"=:<(\"',;";
 constexpr char16_t kWordClosers[] = u">)\"',;:";
 
-// Words that put an address on a line: form labels, headers, `.env` names.
-constexpr const char16_t* kMailHints[] = {u"mail",     u"posta", u"correo", u"contact", u"kontakt",
-                                          u"iletişim", u"from:", u"to:",    u"cc:"};
+// Words that put an address on a line: form labels, headers, `.env` names,
+// and the labels of a person to reach (an owner, who is on call, a phone
+// beside the address).
+constexpr const char16_t* kMailHints[] = {u"mail",  u"posta",      u"correo", u"contact", u"kontakt", u"iletişim",
+                                          u"from:", u"to:",        u"cc:",    u"owner",   u"on-call", u"oncall",
+                                          u"phone", u"maintainer", u"tel.",   u"tel:"};
 
 // Endings of file names, which a stand-in reading would otherwise take for
 // the top-level domain of an address ("readme.md", "config.json").

@@ -99,7 +99,9 @@ constexpr const char* kSecretAssignmentExpression =
     R"(|account[_\-]?key|shared[_\-]?access[_\-]?key))"
     R"((?:(?:[_.\-]| ?\| ?)[A-Za-z0-9]+)*\s*[:=]\s*(?:[^\s,;&]|&(?![A-Za-z0-9_.\-]+=)){4,})";
 
-constexpr const char* kEmailExpression = R"([A-Za-z0-9._%+\-]+@[A-Za-z0-9.\-]+\.[A-Za-z]{2,})";
+// A character the page's ink could not name (\uFFFD) may stand in the name or
+// the host, not in the top-level domain.
+constexpr const char* kEmailExpression = R"([A-Za-z0-9._%+\-\x{FFFD}]+@[A-Za-z0-9.\-\x{FFFD}]+\.[A-Za-z]{2,})";
 
 // Groups apart by a space, or by "_" as recognition reads the gaps of small
 // monospaced text.

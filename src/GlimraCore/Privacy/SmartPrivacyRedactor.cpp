@@ -48,6 +48,16 @@ constexpr double kMinFindingSide = 0.015;
 // glyph edge stays outside it.
 constexpr double kLineHeightPadding = 0.3;
 constexpr double kMinLineSide = 0.01;
+// Two lines of one row whose boxes are less than this many characters apart
+// (or overlap by no more than this many) are the pieces of one line; a box
+// shares a row with another when this share of its height overlaps it.
+constexpr double kTouchingPieceGap = 0.5;
+constexpr double kTouchingPieceOverlap = 0.3;
+constexpr double kSameRowShare = 0.6;
+// Where a match starts inside a word, the padding reaches this many
+// characters before the share of the word its characters take: a glyph's
+// edge may lie past its share, a separator's ink ("," or ";") keeps clear.
+constexpr double kInWordCutSlack = 0.3;
 // How far inside a whole pixel row a fitted cover edge lies, in pixels.
 constexpr double kPixelEdgeInset = 0.001;
 
@@ -497,28 +507,57 @@ std::optional<std::vector<PlacedWord>> placeWords(const icu::UnicodeString& line
 
 struct Span {
     double left, top, right, bottom; // top-left space, before padding
+    // How far padding may take the cover sideways: half-way to the ink of
+    // the words beside it, or a little way where the match starts inside a
+    // word, so a neighbour's characters keep their ink.
+    double leftLimit = 0, rightLimit = 1;
 };
 
 // The union of the words a match touches, provided every visible character
 // of the match lies in one of them. On a terminal's grid, of a word that
-// holds a character per cell only the cells of the match's characters.
+// holds a character per cell only the cells of the match's characters;
+// elsewhere, for a contact item (an address or a phone, a field of a row
+// written without spaces), of a word the match starts inside of
+// ("Chen,kofi@…") the word from that character's share of its width on.
 std::optional<Span> wordSpan(const icu::UnicodeString& line, const std::vector<PlacedWord>& words, int32_t start,
-                             int32_t end, const glimra::privacy::TerminalGrid* grid, QSize imageSize) {
+                             int32_t end, const glimra::privacy::TerminalGrid* grid, QSize imageSize,
+                             bool startsInsideWords) {
     std::optional<Span> span;
-    for (const auto& word : words) {
+    for (std::size_t k = 0; k < words.size(); ++k) {
+        const PlacedWord& word = words[k];
         if (word.end <= start || word.start >= end) continue;
+        const int32_t from = std::max(start, word.start) - word.start;
+        const int32_t to = std::min(end, word.end) - word.start;
+        const int32_t length = word.end - word.start;
         QRectF part = word.box;
-        if (grid)
-            part = glimra::privacy::charactersOnGrid(*grid, imageSize, word.box, word.end - word.start,
-                                                     std::max(start, word.start) - word.start,
-                                                     std::min(end, word.end) - word.start)
-                       .value_or(word.box);
-        const Span box{part.left(), 1.0 - part.bottom(), part.right(), 1.0 - part.top()};
-        if (!span)
+        double leftLimit = 0, rightLimit = 1;
+        if (grid) {
+            part = glimra::privacy::charactersOnGrid(*grid, imageSize, word.box, length, from, to).value_or(word.box);
+        } else if (from > 0 && startsInsideWords) {
+            // Only what stands before the match is left out: a character
+            // read more or fewer, or narrower letters (a "," after a key in
+            // a proportional font), would cut the match's own end short.
+            const double pitch = word.box.width() / length;
+            part.setLeft(word.box.left() + from * pitch);
+            leftLimit = part.left() - kInWordCutSlack * pitch;
+        }
+        if ((grid || from == 0 || !startsInsideWords) && k > 0 && words[k - 1].box.right() <= word.box.left())
+            leftLimit = (words[k - 1].box.right() + word.box.left()) / 2;
+        if (k + 1 < words.size() && words[k + 1].box.left() >= word.box.right())
+            rightLimit = (word.box.right() + words[k + 1].box.left()) / 2;
+        const Span box{part.left(), 1.0 - part.bottom(), part.right(), 1.0 - part.top(), leftLimit, rightLimit};
+        if (!span) {
             span = box;
-        else
-            span = Span{std::min(span->left, box.left), std::min(span->top, box.top), std::max(span->right, box.right),
-                        std::max(span->bottom, box.bottom)};
+            continue;
+        }
+        const bool leftmost = box.left < span->left;
+        const bool rightmost = box.right > span->right;
+        span = Span{std::min(span->left, box.left),
+                    std::min(span->top, box.top),
+                    std::max(span->right, box.right),
+                    std::max(span->bottom, box.bottom),
+                    leftmost ? box.leftLimit : span->leftLimit,
+                    rightmost ? box.rightLimit : span->rightLimit};
     }
     if (!span) return std::nullopt;
     for (int32_t i = start; i < end; ++i) {
@@ -545,10 +584,11 @@ Padding paddingFor(double lineHeight, QSize imageSize) {
 }
 
 // The cover stays within `room`, so the lines above and below keep their ink.
+// Sideways it stays within [leftLimit, rightLimit] where that leaves the text's own box whole.
 GlimraRect paddedRect(double left, double top, double right, double bottom, Padding padding,
-                      glimra::privacy::VerticalRoom room) {
-    const double l = std::max(left - padding.x, 0.0);
-    const double r = std::min(right + padding.x, 1.0);
+                      glimra::privacy::VerticalRoom room, double leftLimit = 0, double rightLimit = 1) {
+    const double l = std::max({left - padding.x, std::min(leftLimit, left), 0.0});
+    const double r = std::min({right + padding.x, std::max(rightLimit, right), 1.0});
     const double t = std::max({top - padding.y, room.top, 0.0});
     const double b = std::min({bottom + padding.y, room.bottom, 1.0});
     const double height = std::max(b - t, std::min(kMinFindingSide, room.bottom - t));
@@ -786,6 +826,46 @@ bool coveredByAny(const std::vector<SensitiveFinding>& findings, const Sensitive
     });
 }
 
+// A row the recogniser returned as two lines that touch, with less than
+// half a character between them ("on-call: kofi" and ".silva@…"), is one
+// line: the word cut between them is joined again.
+VeskOCRResult withTouchingPiecesJoined(VeskOCRResult reading) {
+    auto& lines = reading.lines;
+    for (bool joined = true; joined;) {
+        joined = false;
+        for (std::size_t a = 0; a < lines.size() && !joined; ++a) {
+            const QRectF& left = lines[a].boundingBox;
+            const int32_t characters = icu::UnicodeString::fromUTF8(lines[a].text).length();
+            if (lines[a].text.empty() || characters < 1) continue;
+            const double pitch = left.width() / characters;
+            for (std::size_t b = 0; b < lines.size() && !joined; ++b) {
+                const QRectF& right = lines[b].boundingBox;
+                if (b == a || lines[b].text.empty() || right.left() <= left.left()) continue;
+                const double gap = right.left() - left.right();
+                const double overlap = std::min(left.bottom(), right.bottom()) - std::max(left.top(), right.top());
+                if (gap < -kTouchingPieceOverlap * pitch || gap >= kTouchingPieceGap * pitch ||
+                    overlap < kSameRowShare * std::min(left.height(), right.height()))
+                    continue;
+                VeskOCRLine line = lines[a];
+                line.text += lines[b].text;
+                line.boundingBox = left.united(right);
+                line.confidence = std::min(lines[a].confidence, lines[b].confidence);
+                auto more = lines[b].words.begin();
+                if (!line.words.empty() && more != lines[b].words.end()) {
+                    line.words.back().text += more->text;
+                    line.words.back().boundingBox = line.words.back().boundingBox.united(more->boundingBox);
+                    ++more;
+                }
+                line.words.insert(line.words.end(), more, lines[b].words.end());
+                lines[a] = std::move(line);
+                lines.erase(lines.begin() + std::ptrdiff_t(b));
+                joined = true;
+            }
+        }
+    }
+    return reading;
+}
+
 // A reading with its marked Latin letters plain.
 VeskOCRResult withPlainLetters(VeskOCRResult reading) {
     auto plain = [](std::string& text) {
@@ -1000,7 +1080,7 @@ SmartPrivacyRedactor::scanRegion(const glimra::privacy::PageInk& regionInk, cons
     auto onGrid = [&](const VeskOCRResult& reading) {
         return grid ? glimra::privacy::readOnGrid(*grid, imageSize, reading) : reading;
     };
-    result = onGrid(result);
+    result = grid ? onGrid(result) : withTouchingPiecesJoined(std::move(result));
     std::vector<SensitiveFinding> findings;
     const std::vector<SensitiveFinding> blind = rereadLines(ink, bounds, result, enabledCategories, recognize);
     result = onGrid(result);
@@ -1395,11 +1475,13 @@ SmartPrivacyRedactor::detectSensitiveRegions(const VeskOCRResult& result,
         const auto words = placeWords(text, result.lines[i].words);
         for (const auto& candidate : accepted[i]) {
             GlimraRect rect;
-            const auto span =
-                words ? wordSpan(text, *words, candidate.start, candidate.end, grid, imageSize) : std::nullopt;
+            const auto span = words ? wordSpan(text, *words, candidate.start, candidate.end, grid, imageSize,
+                                               candidate.category == SensitiveDataCategory::email ||
+                                                   candidate.category == SensitiveDataCategory::phoneNumber)
+                                    : std::nullopt;
             if (span) {
                 rect = paddedRect(span->left, std::min(span->top, y), span->right, std::max(span->bottom, y + height),
-                                  onCells, rooms[i]);
+                                  onCells, rooms[i], span->leftLimit, span->rightLimit);
             } else {
                 const double s = candidate.start / n;
                 const double e = text.isEmpty() ? 1.0 : candidate.end / n;

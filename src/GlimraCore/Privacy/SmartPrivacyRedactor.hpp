@@ -47,8 +47,10 @@ public:
 
     // The findings of recognised text, line by line; within a line the
     // detectors run in category order and an earlier match wins an overlap.
-    // Where a line carries word boxes, a finding covers the whole words its
-    // match touches; otherwise characters are taken as equally wide. Every
+    // Where a line carries word boxes, a finding covers the words its match
+    // touches (of a word it starts inside of, the word from that
+    // character's share of its width on), its padding stopping half-way to
+    // the words beside it; otherwise characters are taken as equally wide. Every
     // detector also reads the line with split tokens joined and look-alike
     // prefixes repaired. With the image's size, covers are padded by part of
     // the line height as well as by the fixed margin.

@@ -141,6 +141,31 @@ TEST(SmartPrivacyScan, ReadsLettersWithMarksAsThePlainLetters) {
     EXPECT_GT(cover.maxY(), 1.0 - box.center().y());
 }
 
+TEST(SmartPrivacyScan, JoinsTheTouchingPiecesOfARow) {
+    // The recogniser returned one row as two lines that touch, cutting the
+    // address in two; lines a character or more apart stay apart.
+    const double pitch = 0.01;
+    ScriptedRecognizer recognizer(
+        {VeskOCRLine(".silvadexample.org phone: +82 10-4280-1032", QRectF(0.233, 0.5, 0.42, 0.04), 0.9f),
+         VeskOCRLine("on-call: kofi", QRectF(0.1, 0.5, 13 * pitch, 0.04), 0.9f),
+         VeskOCRLine("see: ana", QRectF(0.1, 0.3, 8 * pitch, 0.04), 0.9f),
+         VeskOCRLine(".haddad@example.com", QRectF(0.2, 0.3, 0.19, 0.04), 0.9f)});
+    const auto report = SmartPrivacyRedactor::shared().scanAndCreateRedactions(blankImage(), AnnotationTool::blurRedact,
+                                                                               18, {C::email}, recognizer);
+    ASSERT_EQ(report.findings.size(), 2u);
+    for (const auto& f : report.findings) {
+        const GlimraRect& r = f.normalizedTopLeftRect;
+        if (r.minY() < 0.5) {
+            // Row of "on-call": the address from "kofi" on, 9 characters in; the label stays clear.
+            EXPECT_LT(r.minX(), 0.1 + 9 * pitch);
+            EXPECT_GT(r.minX(), 0.1 + 7 * pitch);
+        } else {
+            // Row of "see: ana", two characters short of the piece after it.
+            EXPECT_GT(r.minX(), 0.1 + 8 * pitch);
+        }
+    }
+}
+
 TEST(SmartPrivacyScan, PassesRecognitionErrorsThrough) {
     ScriptedRecognizer failing({}, true);
     try {

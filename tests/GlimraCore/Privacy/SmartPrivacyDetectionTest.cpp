@@ -215,6 +215,9 @@ TEST(SmartPrivacyDetection, SeesThroughTheRecognisersHabits) {
         {"", "password—Correct-Horse-42", C::secretAssignment},
         {"REDIS_URL=", "redis: //default : A64MGXgehIB2Btgmah@cache-01", C::secretAssignment},
         {"ADMIN_EMAIL=", "ujgmec.lchetjwpeqvikz.example.com", C::email},
+        // Characters of the name and the host the page's ink could not name.
+        {"# owner: ", "ma.h\uFFFDddad@ex\uFFFDai\uFFFDle.com", C::email},
+        {"email: ", "\uFFFDuki.berg@corp.\uFFFDxample.net", C::email},
     };
     for (const auto& c : cases) {
         const std::string text = c.prefix + c.read;
@@ -1272,6 +1275,9 @@ TEST(SmartPrivacyDetection, ReadsAnAtSignMisreadAsALetterOnlyWhereAnAddressIsMea
         {"INTERNAL_API=\"", "aylin_fischerdacme-corp.example", C::email},
         {"Reply to ", "first_lastdexample.net", C::email},
         {"From: ", "bobdexample.org", C::email},
+        // The label of a person to reach says so too.
+        {"# owner: ", "ana.haddadeexample.com", C::email},
+        {"maintainer: ", "yuki.bergdcorp.example.net", C::email},
         // Host names, file names, links and ordinary words stay as they are.
         {"Open ", "docs.example.com", std::nullopt},
         {"Mail server ", "www.reddit.com", std::nullopt},
@@ -1289,6 +1295,10 @@ TEST(SmartPrivacyDetection, ReadsAnAtSignMisreadAsALetterOnlyWhereAnAddressIsMea
     const auto beside = categoriesOf(scan({line("on-call: diego.fischer\uFFFDexample.org / +41 71 686 57 98")}));
     EXPECT_EQ(std::count(beside.begin(), beside.end(), C::email), 1);
 
+    // So does a phone's label beside the address.
+    const auto onCall = categoriesOf(scan({line("on-call: kofi.silvadexample.org  phone: +82 10-4280-1032")}));
+    EXPECT_EQ(names(onCall), names({C::email, C::phoneNumber}));
+
     // A real address beside a host name is the one finding, and it stays whole.
     const auto findings = scan({line("Mail bob@example.com or docs.example.org")});
     ASSERT_EQ(findings.size(), 1u);
@@ -1299,7 +1309,7 @@ TEST(SmartPrivacyDetection, PadsCoversByTheLineHeightAndKeepsLowConfidenceFindin
     // A 400 × 100 image with 20 px lines: 30 % of the line height is 6 px,
     // more than the fixed 0.008 × 400 = 3.2 px and 0.006 × 100 = 0.6 px.
     VeskOCRLine text("key ghp_0123456789abcdefghijABCDEFGHIJ", QRectF(0.1, 0.4, 0.8, 0.2), 0.05f);
-    text.words = {{"key", QRectF(0.1, 0.4, 0.08, 0.2)},
+    text.words = {{"key", QRectF(0.1, 0.4, 0.04, 0.2)},
                   {"ghp_0123456789abcdefghijABCDEFGHIJ", QRectF(0.2, 0.4, 0.7, 0.2)}};
     const auto findings = SmartPrivacyRedactor::shared().detectSensitiveRegions(
         VeskOCRResult({text}), SmartPrivacyRedactor::allCategories(), QSize(400, 100));
@@ -1363,13 +1373,16 @@ TEST(SmartPrivacyDetection, CoversWholeWordsWhereWordBoxesAreKnown) {
     auto findings = scan({wide});
     ASSERT_EQ(findings.size(), 1u);
     GlimraRect r = findings[0].normalizedTopLeftRect;
-    EXPECT_NEAR(r.minX(), 0.44 - 0.008, 1e-9);
+    // The padding stops half-way to the word before, whose ink stays clear.
+    EXPECT_NEAR(r.minX(), (0.43 + 0.44) / 2, 1e-9);
     EXPECT_NEAR(r.maxX(), 0.70 + 0.008, 1e-9);
     // The taller word box widens the line's own height.
     EXPECT_NEAR(r.minY(), 1 - 0.54 - 0.006, 1e-9);
     EXPECT_NEAR(r.maxY(), 1 - 0.495 + 0.006, 1e-9);
 
-    // A match inside a word covers that whole word; one across words covers all of them.
+    // A match that starts inside a word covers that word from its first
+    // character's share on (a third of a character's slack); one across
+    // words covers all of them.
     VeskOCRLine mixed = line("mail:bob@example.org and +90 532 123 45 67", QRectF(0.0, 0.2, 1.0, 0.05));
     mixed.words = {{"mail:bob@example.org", QRectF(0.0, 0.2, 0.3, 0.05)},
                    {"and", QRectF(0.32, 0.2, 0.05, 0.05)},
@@ -1380,7 +1393,7 @@ TEST(SmartPrivacyDetection, CoversWholeWordsWhereWordBoxesAreKnown) {
                    {"67", QRectF(0.63, 0.2, 0.04, 0.05)}};
     findings = scan({mixed});
     ASSERT_EQ(names(categoriesOf(findings)), names({C::email, C::phoneNumber}));
-    EXPECT_NEAR(findings[0].normalizedTopLeftRect.minX(), 0.0, 1e-9);
+    EXPECT_NEAR(findings[0].normalizedTopLeftRect.minX(), (5.0 - 0.3) / 20 * 0.3, 1e-9);
     EXPECT_NEAR(findings[0].normalizedTopLeftRect.maxX(), 0.308, 1e-9);
     EXPECT_NEAR(findings[1].normalizedTopLeftRect.minX(), 0.392, 1e-9);
     EXPECT_NEAR(findings[1].normalizedTopLeftRect.maxX(), 0.678, 1e-9);
@@ -1391,6 +1404,42 @@ TEST(SmartPrivacyDetection, CoversWholeWordsWhereWordBoxesAreKnown) {
     findings = scan({stray});
     ASSERT_EQ(findings.size(), 1u);
     EXPECT_NEAR(findings[0].normalizedTopLeftRect.minX(), 0.092, 1e-9);
+}
+
+// A row of monospaced text with the words as the recogniser boxes them:
+// `pitch` per character from `left`, a word's box from its first character
+// to its last.
+VeskOCRLine monospacedRow(const std::string& text, double left = 0.0, double pitch = 0.01) {
+    VeskOCRLine row = line(text, QRectF(left, 0.5, pitch * double(text.size()), 0.04));
+    for (std::size_t start = 0; start < text.size();) {
+        const std::size_t end = std::min(text.find(' ', start), text.size());
+        row.words.push_back({text.substr(start, end - start),
+                             QRectF(left + pitch * double(start), 0.5, pitch * double(end - start), 0.04)});
+        start = text.find_first_not_of(' ', end);
+        if (start == std::string::npos) break;
+    }
+    return row;
+}
+
+TEST(SmartPrivacyDetection, CoversAFieldFromItsFirstCharacterToItsLast) {
+    // The fields of a CSV row, written together: the id and name before the
+    // address keep their ink.
+    const std::string row = "9147,Kofi Chen,kofi.chen@example.com,\"+20 10 5090 5894\",pro,2022-03-03";
+    const double pitch = 0.01;
+    auto at = [&](const std::string& part) { return pitch * double(row.find(part)); };
+    auto findings = scan({monospacedRow(row)});
+    ASSERT_EQ(names(categoriesOf(findings)), names({C::email, C::phoneNumber}));
+    // A third of a character's slack before each: a "," drawn in the middle of its cell keeps its ink.
+    EXPECT_NEAR(findings[0].normalizedTopLeftRect.minX(), at("kofi.") - 0.3 * pitch, 1e-9);
+    EXPECT_GE(findings[0].normalizedTopLeftRect.maxX(), at(",\"+"));
+    EXPECT_NEAR(findings[1].normalizedTopLeftRect.minX(), at("+20") - 0.3 * pitch, 1e-9);
+    EXPECT_GE(findings[1].normalizedTopLeftRect.maxX(), at("\",pro"));
+
+    // A field after a space: the padding stops half-way to the field before.
+    const std::string spaced = "7702,Yuki Tanaka, yuki.tanaka@example.com,pro";
+    findings = scan({monospacedRow(spaced)});
+    ASSERT_EQ(names(categoriesOf(findings)), names({C::email}));
+    EXPECT_NEAR(findings[0].normalizedTopLeftRect.minX(), pitch * (double(spaced.find(" yuki")) + 0.5), 1e-9);
 }
 
 TEST(SmartPrivacyDetection, MasksPreviewsByLength) {
