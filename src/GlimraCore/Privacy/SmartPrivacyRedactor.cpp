@@ -90,6 +90,9 @@ constexpr int kRereadMarginPx = 1;
 constexpr std::size_t kMaxAddressRereads = 4;
 constexpr int kAddressMarginPx = 4;
 
+// A "line" of at least this many characters taller than wide was read down a column.
+constexpr int kMinColumnReadCharacters = 3;
+
 // Gaps the recogniser may put in the rest of a token on a wrapped row.
 constexpr int kMaxTokenTailGaps = 2;
 // Gaps recognition may put in a quoted key a row's end cut.
@@ -785,6 +788,18 @@ bool coveredByAny(const std::vector<SensitiveFinding>& findings, const Sensitive
     });
 }
 
+// A reading without the lines read down a column of glyphs (a gutter of
+// line numbers read as one word): a line of a few characters is wider than
+// it is tall.
+VeskOCRResult withoutColumns(VeskOCRResult reading, QSize size) {
+    std::erase_if(reading.lines, [&](const VeskOCRLine& line) {
+        const QRectF& box = line.boundingBox;
+        return QString::fromStdString(line.text).trimmed().size() >= kMinColumnReadCharacters &&
+               box.height() * size.height() > box.width() * size.width();
+    });
+    return reading;
+}
+
 // A reading with its marked Latin letters plain.
 VeskOCRResult withPlainLetters(VeskOCRResult reading) {
     auto plain = [](std::string& text) {
@@ -806,10 +821,11 @@ int rowOf(const glimra::privacy::TerminalGrid& grid, QSize size, const Sensitive
 }
 
 // The grid rows of the lines holding a character the page's ink could not
-// name, or fewer digits than the line as read held (a digit voted into a
-// sign: "+852" read "+8>2" where the page's "5"s are read as ">"), and the
-// rows after them, where a wrapped value goes on. `voted` holds `reading`'s
-// lines in the same order.
+// name, or fewer digits or letters than the line as read held and more signs
+// (a digit or letter voted into a sign: "+852" read "+8>2" where the page's
+// "5"s are read as ">", "kofi.silva" read "kof¡.s¡[va"), and the rows after
+// them, where a wrapped value goes on. `voted` holds `reading`'s lines in the
+// same order.
 std::set<int> rowsTheVoteIsUnsureOf(const glimra::privacy::TerminalGrid& grid, QSize size, const VeskOCRResult& voted,
                                     const VeskOCRResult& reading) {
     const std::string unknown = QString(QChar(glimra::privacy::kUnknownCharacter)).toStdString();
@@ -819,13 +835,26 @@ std::set<int> rowsTheVoteIsUnsureOf(const glimra::privacy::TerminalGrid& grid, Q
     auto signs = [](const std::string& text) {
         return std::count_if(text.begin(), text.end(), [](unsigned char c) { return c < 0x80 && std::ispunct(c); });
     };
+    // Letters and digits, and the other characters but spaces (any script's).
+    auto named = [](const std::string& text) {
+        const QString line = QString::fromStdString(text);
+        return std::count_if(line.begin(), line.end(),
+                             [](QChar c) { return c.unicode() < 0x80 && c.isLetterOrNumber(); });
+    };
+    auto marks = [](const std::string& text) {
+        const QString line = QString::fromStdString(text);
+        return std::count_if(line.begin(), line.end(),
+                             [](QChar c) { return !c.isSpace() && !(c.unicode() < 0x80 && c.isLetterOrNumber()); });
+    };
     std::set<int> rows;
     for (std::size_t l = 0; l < voted.lines.size(); ++l) {
         const auto& line = voted.lines[l];
         // A digit read as a letter and voted back ("O" for "0") is no loss.
         const bool lostDigits = l < reading.lines.size() && digits(line.text) < digits(reading.lines[l].text) &&
                                 signs(line.text) > signs(reading.lines[l].text);
-        if (line.text.find(unknown) == std::string::npos && !lostDigits) continue;
+        const bool lostLetters = l < reading.lines.size() && named(line.text) < named(reading.lines[l].text) &&
+                                 marks(line.text) > marks(reading.lines[l].text);
+        if (line.text.find(unknown) == std::string::npos && !lostDigits && !lostLetters) continue;
         const int row = grid.rowAt((1.0 - line.boundingBox.center().y()) * size.height());
         rows.insert({row, row + 1});
     }
@@ -882,7 +911,7 @@ SmartPrivacyRedactor::scan(const QImage& image, AnnotationTool tool, double blur
     const auto started = std::chrono::steady_clock::now();
     const QSize imageSize = image.size();
     const std::function<VeskOCRResult(const QImage&)> recognize = [&](const QImage& picture) {
-        return withPlainLetters(recognizeText(picture));
+        return withoutColumns(withPlainLetters(recognizeText(picture)), picture.size());
     };
     VeskOCRResult result = recognize(image);
     // Small text (terminals at 11 px) loses digits and letters; the image is
