@@ -821,11 +821,10 @@ int rowOf(const glimra::privacy::TerminalGrid& grid, QSize size, const Sensitive
 }
 
 // The grid rows of the lines holding a character the page's ink could not
-// name, or fewer digits or letters than the line as read held and more signs
-// (a digit or letter voted into a sign: "+852" read "+8>2" where the page's
-// "5"s are read as ">", "kofi.silva" read "kof¡.s¡[va"), and the rows after
-// them, where a wrapped value goes on. `voted` holds `reading`'s lines in the
-// same order.
+// name, or fewer digits than the line as read held (a digit voted into a
+// sign: "+852" read "+8>2" where the page's "5"s are read as ">"), and the
+// rows after them, where a wrapped value goes on. `voted` holds `reading`'s
+// lines in the same order.
 std::set<int> rowsTheVoteIsUnsureOf(const glimra::privacy::TerminalGrid& grid, QSize size, const VeskOCRResult& voted,
                                     const VeskOCRResult& reading) {
     const std::string unknown = QString(QChar(glimra::privacy::kUnknownCharacter)).toStdString();
@@ -835,26 +834,13 @@ std::set<int> rowsTheVoteIsUnsureOf(const glimra::privacy::TerminalGrid& grid, Q
     auto signs = [](const std::string& text) {
         return std::count_if(text.begin(), text.end(), [](unsigned char c) { return c < 0x80 && std::ispunct(c); });
     };
-    // Letters and digits, and the other characters but spaces (any script's).
-    auto named = [](const std::string& text) {
-        const QString line = QString::fromStdString(text);
-        return std::count_if(line.begin(), line.end(),
-                             [](QChar c) { return c.unicode() < 0x80 && c.isLetterOrNumber(); });
-    };
-    auto marks = [](const std::string& text) {
-        const QString line = QString::fromStdString(text);
-        return std::count_if(line.begin(), line.end(),
-                             [](QChar c) { return !c.isSpace() && !(c.unicode() < 0x80 && c.isLetterOrNumber()); });
-    };
     std::set<int> rows;
     for (std::size_t l = 0; l < voted.lines.size(); ++l) {
         const auto& line = voted.lines[l];
         // A digit read as a letter and voted back ("O" for "0") is no loss.
         const bool lostDigits = l < reading.lines.size() && digits(line.text) < digits(reading.lines[l].text) &&
                                 signs(line.text) > signs(reading.lines[l].text);
-        const bool lostLetters = l < reading.lines.size() && named(line.text) < named(reading.lines[l].text) &&
-                                 marks(line.text) > marks(reading.lines[l].text);
-        if (line.text.find(unknown) == std::string::npos && !lostDigits && !lostLetters) continue;
+        if (line.text.find(unknown) == std::string::npos && !lostDigits) continue;
         const int row = grid.rowAt((1.0 - line.boundingBox.center().y()) * size.height());
         rows.insert({row, row + 1});
     }
