@@ -44,11 +44,19 @@ void measure(const QImage& picture, QImage& levels, const QRect& area, QRgb grou
         // A row of pixels mostly of a colour a little off the ground is on a
         // ground of its own (a terminal row drawn on a near colour): its ink
         // is measured from that, so the faint stretch leaves that ground as it is.
+        // That ground reaches only as far as its colour does: a row erased in
+        // a colour stops at the window's border, which stays on the ground.
         QRgb rowGround = ground;
+        int first = area.right() + 1, last = area.right();
         if (const auto most = mostOf(from + area.left(), area.width());
-            most && PageInk::colourDistance(*most, ground) <= kInkContrast)
+            most && PageInk::colourDistance(*most, ground) <= kInkContrast) {
             rowGround = *most;
-        for (int x = area.left(); x <= area.right(); ++x) to[x] = uchar(PageInk::colourDistance(from[x], rowGround));
+            first = area.left();
+            while ((from[first] | 0xFF000000u) != (rowGround | 0xFF000000u)) ++first;
+            while ((from[last] | 0xFF000000u) != (rowGround | 0xFF000000u)) --last;
+        }
+        for (int x = area.left(); x <= area.right(); ++x)
+            to[x] = uchar(PageInk::colourDistance(from[x], x >= first && x <= last ? rowGround : ground));
     }
 }
 

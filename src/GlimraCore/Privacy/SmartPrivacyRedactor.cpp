@@ -101,6 +101,9 @@ constexpr int kRereadMarginPx = 1;
 constexpr std::size_t kMaxAddressRereads = 4;
 constexpr int kAddressMarginPx = 4;
 
+// A "line" of at least this many characters taller than wide was read down a column.
+constexpr int kMinColumnReadCharacters = 3;
+
 // Gaps the recogniser may put in the rest of a token on a wrapped row.
 constexpr int kMaxTokenTailGaps = 2;
 // Gaps recognition may put in a quoted key a row's end cut.
@@ -866,6 +869,18 @@ VeskOCRResult withTouchingPiecesJoined(VeskOCRResult reading) {
     return reading;
 }
 
+// A reading without the lines read down a column of glyphs (a gutter of
+// line numbers read as one word): a line of a few characters is wider than
+// it is tall.
+VeskOCRResult withoutColumns(VeskOCRResult reading, QSize size) {
+    std::erase_if(reading.lines, [&](const VeskOCRLine& line) {
+        const QRectF& box = line.boundingBox;
+        return QString::fromStdString(line.text).trimmed().size() >= kMinColumnReadCharacters &&
+               box.height() * size.height() > box.width() * size.width();
+    });
+    return reading;
+}
+
 // A reading with its marked Latin letters plain.
 VeskOCRResult withPlainLetters(VeskOCRResult reading) {
     auto plain = [](std::string& text) {
@@ -963,7 +978,7 @@ SmartPrivacyRedactor::scan(const QImage& image, AnnotationTool tool, double blur
     const auto started = std::chrono::steady_clock::now();
     const QSize imageSize = image.size();
     const std::function<VeskOCRResult(const QImage&)> recognize = [&](const QImage& picture) {
-        return withPlainLetters(recognizeText(picture));
+        return withoutColumns(withPlainLetters(recognizeText(picture)), picture.size());
     };
     VeskOCRResult result = recognize(image);
     // Small text (terminals at 11 px) loses digits and letters; the image is

@@ -168,23 +168,36 @@ std::optional<TerminalGrid> TerminalGrid::find(const PageInk& ink, const VeskOCR
     std::vector<bool> textRow(static_cast<std::size_t>(size.height()), false);
     int textRows = 0;
     const int minBarRun = int(std::ceil(kMinBarRunCells * estimate->width));
-    for (int y = area.top(); y <= area.bottom(); ++y) {
-        const uchar* row = grey.constScanLine(y);
-        int inked = 0, inBars = 0;
+    // Each run of ink on a row of pixels from `row`, as [first, end).
+    auto forEachRun = [&](const uchar* row, auto&& take) {
         for (int x = area.left(), run = 0; x <= area.right() + 1; ++x) {
             if (x <= area.right() && PageInk::isInk(row[x])) {
                 ++run;
                 continue;
             }
-            inked += run;
-            if (run > minBarRun) inBars += run;
+            if (run > 0) take(x - run, x);
             run = 0;
         }
+    };
+    // A run longer than a bar's is a ground drawn behind cells (a highlight,
+    // a selection, inverse video) or a rule, which fill their cells to the
+    // edge and would hide the rows and columns of pixels between glyphs: the
+    // profiles count glyphs' ink only.
+    auto glyphRun = [&](int first, int end) { return end - first <= minBarRun; };
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        const uchar* row = grey.constScanLine(y);
+        int inked = 0, inBars = 0;
+        forEachRun(row, [&](int first, int end) {
+            inked += end - first;
+            if (!glyphRun(first, end)) inBars += end - first;
+        });
         if (inked > kMaxTextRowInkShare * area.width() && inBars > kMinBarRunShare * area.width()) continue;
         textRow[static_cast<std::size_t>(y)] = true;
         ++textRows;
-        for (int x = area.left(); x <= area.right(); ++x)
-            columnInk[static_cast<std::size_t>(x)] += PageInk::isInk(row[x]);
+        forEachRun(row, [&](int first, int end) {
+            if (glyphRun(first, end))
+                for (int x = first; x < end; ++x) ++columnInk[static_cast<std::size_t>(x)];
+        });
     }
     std::vector<bool> edge(static_cast<std::size_t>(size.width()), false);
     for (int x = area.left(); x <= area.right(); ++x) {
@@ -195,8 +208,10 @@ std::optional<TerminalGrid> TerminalGrid::find(const PageInk& ink, const VeskOCR
     auto inkAt = [&](const uchar* row, int x) { return !edge[static_cast<std::size_t>(x)] && PageInk::isInk(row[x]); };
     for (int y = area.top(); y <= area.bottom(); ++y) {
         if (!textRow[static_cast<std::size_t>(y)]) continue;
-        const uchar* row = grey.constScanLine(y);
-        for (int x = area.left(); x <= area.right(); ++x) rowInk[static_cast<std::size_t>(y)] += inkAt(row, x);
+        forEachRun(grey.constScanLine(y), [&](int first, int end) {
+            if (!glyphRun(first, end)) return;
+            for (int x = first; x < end; ++x) rowInk[static_cast<std::size_t>(y)] += !edge[static_cast<std::size_t>(x)];
+        });
     }
     const Period rows = bestPeriod(rowInk, estimate->height);
     const Period columns = bestPeriod(columnInk, estimate->width);

@@ -116,4 +116,25 @@ TEST(PageInk, ARowOnAGroundAFewLevelsOffThePagesHoldsItsText) {
     EXPECT_EQ(grid->tokens(1).size(), 6u);
 }
 
+// A row erased in a near colour (a background set before a clear to the
+// line's end) fills its cells, not the window's border before them: the
+// border stays ground, and the grid's first column is the text's.
+TEST(PageInk, ARowErasedInANearColourLeavesTheBorderOnTheGround) {
+    const std::vector<std::string> rows{"yuki@mbp-yuki:~/work/platform$ cat CONTACTS",
+                                        "on-call: kofi.silva@example.org  phone: +82 10-4280-1032", "yuki@mbp-yuki:~$",
+                                        "region = eu-west-1"};
+    const QColor pageGround(206, 206, 193), rowGround(230, 215, 220), text(10, 71, 143);
+    QImage page = terminal_page::drawPage(rows, pageGround, text);
+    const QRect band(terminal_page::kLeft, terminal_page::kTop + terminal_page::kCell.height(),
+                     page.width() - 2 * terminal_page::kLeft, terminal_page::kCell.height());
+    QPainter(&page).fillRect(band, rowGround);
+    terminal_page::drawRows(page, QPoint(terminal_page::kLeft, band.top()), {rows[1]}, text);
+    const PageInk ink(page);
+    for (const int x : {5, terminal_page::kLeft - 1, band.right() + 1, page.width() - 1})
+        EXPECT_FALSE(ink.inked(x, band.center().y())) << "x " << x;
+    const auto grid = TerminalGrid::find(ink, terminal_page::readPage(page, rows));
+    ASSERT_TRUE(grid);
+    EXPECT_EQ(grid->area().left(), terminal_page::kLeft);
+}
+
 } // namespace

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include <QImage>
+#include <QPainter>
 #include <gtest/gtest.h>
 
 #include "GlimraCore/Privacy/TerminalGrid.hpp"
@@ -218,6 +220,52 @@ TEST(TerminalGrid, CellsOfDenseBoldSmallLettersHoldInk) {
     ASSERT_TRUE(grid);
     for (std::size_t c = 0; c < dense.size(); ++c)
         EXPECT_EQ(grid->inked(1, int(c)), dense[c] != ' ') << "column " << c << " '" << dense[c] << "'";
+}
+
+// Grounds drawn behind cells (inverse video, a highlight, a selection) fill
+// their cells to the edge, over the rows and columns of pixels between
+// glyphs; the grid is found wherever in a cell the grab starts.
+TEST(TerminalGrid, GroundsBehindCellsHideNoRowOfTheGrid) {
+    const std::vector<std::string> rows{
+        "yuki@mbp:~/work$ mysql -h db.internal -u root -p",
+        "mysql> ALTER USER 'app_rw'@'%' IDENTIFIED BY 'Winter$T5981';",
+        "Query OK, 0 rows affected (0.01 sec)",
+        "  'workspaceId': '83f721af-ff6f-479a-bd01-fa9606a77a0f',",
+        "  'FASTLY_TOKEN': '4EB1003578CF699DD2C71DC81DDF10B0',",
+        "yuki@mbp:~/work$ cat CONTACTS",
+        "on-call: kofi.silva@example.org  phone: +82 10-4280-1032  pager: +82 10-4280-1033",
+    };
+    // (row, first column, columns) of each highlighted run of cells.
+    const int runs[][3] = {{0, 0, 16}, {1, 45, 14}, {3, 17, 20}, {4, 17, 20}, {5, 0, 16}};
+    const QPoint offsets[] = {{0, 0}, {3, 5}, {5, 11}, {7, 16}};
+    const QColor ground(206, 206, 193), text(9, 28, 6), highlight(130, 40, 150);
+    for (const QPoint offset : offsets) {
+        const QPoint origin(kLeft + offset.x(), terminal_page::kTop + offset.y());
+        QImage page(origin.x() + 82 * kCell.width(), origin.y() + int(rows.size() + 1) * kCell.height(),
+                    QImage::Format_RGB32);
+        page.fill(ground);
+        {
+            QPainter painter(&page);
+            for (const auto& run : runs)
+                painter.fillRect(QRect(origin.x() + run[1] * kCell.width(), origin.y() + run[0] * kCell.height(),
+                                       run[2] * kCell.width(), kCell.height()),
+                                 highlight);
+        }
+        terminal_page::drawRows(page, origin, rows, text);
+        const auto grid = TerminalGrid::find(PageInk(page), terminal_page::readPage(page, rows, origin));
+        ASSERT_TRUE(grid) << "offset " << offset.x() << "," << offset.y();
+        EXPECT_EQ(grid->cellSize(), kCell) << "offset " << offset.x() << "," << offset.y();
+        for (int r = 0; r < int(rows.size()); ++r) {
+            EXPECT_EQ(grid->rowAt(origin.y() + (r + 0.5) * kCell.height()), r)
+                << "offset " << offset.x() << "," << offset.y();
+            const auto tokens = grid->tokens(r);
+            ASSERT_FALSE(tokens.empty()) << "row " << r << ", offset " << offset.x() << "," << offset.y();
+            EXPECT_EQ(tokens.front().first, int(rows[std::size_t(r)].find_first_not_of(' ')))
+                << "row " << r << ", offset " << offset.x() << "," << offset.y();
+        }
+        EXPECT_EQ(grid->columnAt(origin.x() + 17.5 * kCell.width()), 17)
+            << "offset " << offset.x() << "," << offset.y();
+    }
 }
 
 } // namespace

@@ -913,4 +913,28 @@ TEST(TerminalPageCovers, AFindingOnARowWithoutInkStaysOnItsRow) {
     }
 }
 
+// A column of glyphs the recogniser read down as one line (a band of line
+// numbers read as one word of capitals) is no text: nothing is covered on
+// the rows it crosses.
+TEST(TerminalPageCovers, AColumnReadDownAsOneLineCoversNothing) {
+    std::vector<std::string> rows;
+    const char* lines[] = {"EDITOR=vim", "ENVIRONMENT=dev", "SHELL=/bin/bash", "SHLVL=1",    "TZ=UTC",
+                           "USER=lars",  "LANG=C.UTF-8",    "PAGER=less",      "TERM=xterm", "HOME=/home/lars"};
+    for (std::size_t i = 0; i < std::size(lines); ++i)
+        rows.push_back((i + 1 < 10 ? "   " : "  ") + std::to_string(i + 20) + " " + lines[i]);
+    const QPoint origin(kLeft, kTop);
+    const QImage page = drawTerminal(rows, origin);
+    VeskOCRResult read = terminal_page::readPage(page, rows, origin);
+    // Read down the numbers' last column, top to bottom.
+    const double w = page.width(), h = page.height();
+    const QRect column = cellPixels({0, 4, 4}, origin).united(cellPixels({int(rows.size()) - 1, 4, 4}, origin));
+    read.lines.emplace_back(
+        "AKIAQWERTYUIOPASDFGH",
+        QRectF(column.left() / w, 1.0 - (column.bottom() + 1) / h, column.width() / w, column.height() / h), 0.6f);
+    const PrivacyRedactionReport report = terminal_page::scanRead(page, read);
+    for (int r = 0; r < int(rows.size()); ++r)
+        EXPECT_EQ(coveredInk(report, page, {r, 0, int(rows[std::size_t(r)].size()) - 1}, origin), 0)
+            << rows[std::size_t(r)];
+}
+
 } // namespace
