@@ -143,11 +143,13 @@ TEST_F(VideoStudioPlaybackTest, StopsAtTheTrimEndAndReturnsToTheTrimStart) {
     ASSERT_FALSE(playheads.empty());
     EXPECT_GE(playheads.front(), kTrimStart - 0.01) << "plays from the trim start";
     // Ticks come every 50 ms; the one at or past end - 0.04 s stops it, or
-    // the player stops by itself at the end when the ticks come late.
-    EXPECT_GE(playheads.back(), kTrimEnd - 0.04);
+    // the player stops by itself at the end before that tick comes, so the
+    // last tick seen may lie one tick further back.
+    EXPECT_GE(playheads.back(), kTrimEnd - 0.04 - 0.05);
     EXPECT_LE(playheads.back(), kTrimEnd);
     const double stoppedAt = viewModel->videoPlayer()->currentTime();
     EXPECT_NEAR(stoppedAt, playheads.back(), 0.1) << "the player is paused where it stopped";
+    EXPECT_GE(stoppedAt, kTrimEnd - 0.04) << "the player stopped before the trim end";
     EXPECT_LE(stoppedAt, kTrimEnd) << "the player ran past the trim end";
     // Which side fell behind: the player's frames or the stage's painting.
     auto* media = dynamic_cast<MediaVideoPlayer*>(viewModel->videoPlayer().get());
