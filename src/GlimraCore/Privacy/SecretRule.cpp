@@ -106,6 +106,8 @@ constexpr PasswordOption kPasswordOptions[] = {
     {"u", "curl", u':'},
     {"user", "curl,smbclient", u':'},
     {"U", "smbclient", u'%'},
+    // The literals of a secret being made, whatever their keys.
+    {"from-literal", "create secret"},
 };
 
 // Commands that print a value kept in a secret store. Recognition may read

@@ -411,6 +411,9 @@ TEST(SmartPrivacyDetection, CoversAValueByItsShapeInEverySyntax) {
         {"Server=db;Database=app;", "Password=Hunter22!", ";Pooling=true"},
         {"  \"password\": \"", "Hunter22!", "\","},
         {"$ kubectl create secret generic app --from-literal=", "password=Hunter22!", ""},
+        // A secret's literals under any key; the command's words stay readable.
+        {"app % kubectl create secret generic scheduler --from-literal=", "relay=hvij1wtaezspf39xtt", ""},
+        {"$ oc create secret generic web --from-literal=", "mode=blue", ""},
         // A command's words, its flags and the path before a pair stay readable.
         {"$ helm upgrade --install web ./chart --set ", "db.password=Tr0ub4dor-x9", ""},
         {"$ vault kv put kv/ledger ", "relay_access_token=https://hooks.slack.com/services/T0F4KE9Q/", ""},
@@ -830,6 +833,8 @@ TEST(SmartPrivacyDetection, LeavesHarmlessValuesAndCommandsAlone) {
         {"port 6379", "", ""},
         {"LOG_LEVEL debug", "", ""},
         {"GIT_SHA 11f6ad8ec52a2984abaafd7c3b516503785c2072", "", ""},
+        // A config map's literals are no secret's.
+        {"$ kubectl create configmap web --from-literal=mode=blue --from-literal=region=eu", "", ""},
         {"bind 127.0.0.1 ::1", "", ""},
         {"  token_ttl | 3600", "", ""},
         {"| id | name  | created_at |", "", ""},
