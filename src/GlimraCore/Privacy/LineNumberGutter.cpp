@@ -121,9 +121,13 @@ std::optional<int> lineNumberGutter(const TerminalGrid& grid, QSize imageSize, c
     return std::nullopt;
 }
 
+QRect gutterBand(const QRect& bounds, int textLeft) {
+    return QRect(QPoint(bounds.left(), bounds.top()), QPoint(textLeft - 1, bounds.bottom()));
+}
+
 VeskOCRResult withoutGutter(const VeskOCRResult& reading, const PageInk& ink, const QRect& bounds, int textLeft) {
     TextRegion band, page;
-    band.bounds = QRect(QPoint(bounds.left(), bounds.top()), QPoint(textLeft - 1, bounds.bottom()));
+    band.bounds = gutterBand(bounds, textLeft);
     page.bounds = QRect(QPoint(textLeft, bounds.top()), bounds.bottomRight());
     const std::vector<TextRegion> regions{band, page};
     return linesInRegion(splitAtRegionEdges(reading, regions, ink), regions, 1, ink.size());

@@ -28,4 +28,7 @@ std::optional<int> lineNumberGutter(const TerminalGrid& grid, QSize imageSize, c
 // numbers ends there.
 VeskOCRResult withoutGutter(const VeskOCRResult& reading, const PageInk& ink, const QRect& bounds, int textLeft);
 
+// The band of `bounds` left of pixel column `textLeft`.
+QRect gutterBand(const QRect& bounds, int textLeft);
+
 } // namespace glimra::privacy

@@ -870,8 +870,8 @@ VeskOCRResult withTouchingPiecesJoined(VeskOCRResult reading) {
 }
 
 // A reading without the lines read down a column of glyphs (a gutter of
-// line numbers read as one word): a line of a few characters is wider than
-// it is tall.
+// line numbers read as one word): boxes of a few characters or more that
+// are taller than wide.
 VeskOCRResult withoutColumns(VeskOCRResult reading, QSize size) {
     std::erase_if(reading.lines, [&](const VeskOCRLine& line) {
         const QRectF& box = line.boundingBox;
@@ -1078,10 +1078,9 @@ SmartPrivacyRedactor::scanRegion(const glimra::privacy::PageInk& regionInk, cons
         if (const auto text = glimra::privacy::lineNumberGutter(
                 *grid, imageSize, glimra::privacy::readOnGrid(*grid, imageSize, result))) {
             const int textLeft = grid->area().left() + *text * grid->cellSize().width();
-            const QRect band(QPoint(regionBounds.left(), regionBounds.top()),
-                             QPoint(textLeft - 1, regionBounds.bottom()));
             VeskOCRResult lines = glimra::privacy::withoutGutter(result, regionInk, regionBounds, textLeft);
-            const glimra::privacy::PageInk textInk = regionInk.without({band});
+            const glimra::privacy::PageInk textInk =
+                regionInk.without({glimra::privacy::gutterBand(regionBounds, textLeft)});
             const QRect textBounds(QPoint(textLeft, regionBounds.top()), regionBounds.bottomRight());
             if (auto textGrid = glimra::privacy::TerminalGrid::find(textInk, lines, textBounds, pane)) {
                 grid = std::move(textGrid);
