@@ -33,6 +33,15 @@ lines, tokens in `git clone` URLs, passwords on `mysql`/`mysqldump`/
 `docker login`/`redis-cli` command lines, SQL `CREATE USER … PASSWORD` and
 `IDENTIFIED BY`, `set -x` traces, `env | sort` and contacts in CSV rows and
 JS arrays, each beside its harmless look-alikes.
+
+Pages of a class with ThirdBlocks or FourthBlocks (make_wide_page(..., third=True, fourth=True)) also
+draw the syntaxes of BLOCKS3 or BLOCKS4; BLOCKS4: variables set for one command and in a crontab,
+Windows `set`/`setx`, platform CLIs (`heroku config:set`, `fly secrets set`, `dotnet user-secrets set`,
+`gcloud --set-env-vars`...), `git config --global`, variables set from source code (`os.environ[]`,
+`process.env`, `os.Setenv`, `putenv`...), credentials as call arguments and setters, secret stores'
+listings (`vault kv get`, `heroku config`, `op item get`, a box-drawn table), logfmt and inventory
+`key=value` lines, database and cache shells (redis `AUTH`, mongosh `db.createUser`, MySQL `SET
+PASSWORD`) and a PGP private key block beside a public SSH key.
 """
 
 import random
@@ -2356,12 +2365,483 @@ class ThirdBlocks:
         return lines
 
 
+class FourthBlocks:
+    """The syntaxes of BLOCKS4, for a wide page's class: variables set for one command and in a crontab,
+    Windows `set`/`setx`, platform CLIs setting secrets, `git config --global`, variables set from source
+    code, credentials as call arguments and setters, secret stores' listings, `key=value` pairs on log
+    and inventory lines, database and cache shells' AUTH and password commands and a PGP private key
+    block beside a public SSH key."""
+
+    def shell_quote(self, entry, choices):
+        """A quote drawn from `choices`, and always one around a value with a space (a shell word)."""
+        quote = self.quote(entry, choices)
+        return quote or ('"' if " " in entry.shown else "")
+
+    def env_prefix(self):
+        """Variables set for one command (`NAME=value cmd`, `env`, `sudo`) and in a crontab."""
+        d, paint = self.d, self.paint
+        if d.between(0, 2) == 0:
+            lines = [self.prompt("crontab -l"),
+                     Line().put("# m h  dom mon dow   command", paint.text_colour(), ("keep", "crontab"))]
+            if d.between(0, 1):
+                mail = v.email(d)
+                address = Entry("contact", ["mailto"], mail, "email", v.private_part(mail))
+                line = Line()
+                put_entry(line, paint, address, "MAILTO=", "crontab mailto")
+                lines.append(line)
+            for e in self.entries(1, 2):
+                line = Line()
+                put_entry(line, paint, e, self.name(e.parts, "upper") + "=", "crontab variable",
+                          quote=self.shell_quote(e, ("",)))
+                lines.append(line)
+            e = self.draw_entry(False)
+            line = Line().put("%d %d * * %s " % (d.between(0, 59), d.between(0, 23), d.choice(["*", "1-5", "0"])),
+                              paint.text_colour(), ("keep", "crontab"))
+            put_entry(line, paint, e, self.name(e.parts, "upper") + "=", "crontab command prefix",
+                      quote=self.shell_quote(e, ("", "", "'")))
+            line.put(" ", paint.text_colour(), piece_tag(e, "crontab"))
+            line.put("/usr/local/bin/%s.sh >> /var/log/%s.log 2>&1" % (d.choice(["backup", "sync", "report"]),
+                                                                        d.choice(v.PRODUCTS)),
+                     paint.text_colour(), ("keep", "crontab"))
+            return lines + [line]
+        lines = []
+        for _ in range(d.between(1, 3)):
+            head = d.choice(["", "", "env ", "sudo ", "sudo -E env "])
+            line = Line().put(head, None, ("keep", "command"))
+            entries = self.entries(1, 2)
+            for index, e in enumerate(entries):
+                put_entry(line, paint, e, ("" if index == 0 else " ") + self.name(e.parts, "upper") + "=",
+                          "env prefix" + (" " + head.split()[0] if head else ""),
+                          quote=self.shell_quote(e, ("", "", '"', "'")))
+            line.put(" ", None, piece_tag(entries[-1], "command"))
+            line.put(d.choice(["./bin/deploy --env %s" % d.choice(v.ENVIRONMENTS), "npm run migrate",
+                               "python3 manage.py sync_%s" % d.choice(v.PRODUCTS), "make release",
+                               "docker compose up -d", "go run ./cmd/%s" % d.choice(v.PRODUCTS)]),
+                     None, ("keep", "command"))
+            lines.append(self.prompt("", line))
+        return lines
+
+    def windows_set(self):
+        """Windows cmd: `set NAME=value`, `set "NAME=value"` and `setx NAME "value"` at a drive prompt."""
+        d, paint = self.d, self.paint
+        where = "C:\\Users\\%s\\%s>" % (self.user, d.choice(["src\\%s" % d.choice(v.PRODUCTS), "deploy", "Desktop"]))
+        lines = []
+        for e in self.entries(2, 4):
+            line = Line().put(where, None, ("keep", "prompt"))
+            form = d.choice(["set", "set", "set quoted", "setx"])
+            name = self.name(e.parts, "upper")
+            if form == "set":
+                put_entry(line, paint, e, "set %s=" % name, "cmd set")
+            elif form == "set quoted":
+                put_entry(line, paint, e, 'set "%s=' % name, "cmd set quoted")
+                line.put('"', None, piece_tag(e, "command"))
+            else:
+                put_entry(line, paint, e, "setx %s " % name, "cmd setx", quote='"')
+            lines.append(line)
+            if form == "setx":
+                lines.append(Line().put("SUCCESS: Specified value was saved.", paint.text_colour(), ("keep", "output")))
+        lines.append(Line().put(where, None, ("keep", "prompt")).put(
+            d.choice(["echo %PATH%", "dir /b", "npm start"]), None, ("keep", "command")))
+        return lines
+
+    def platform_secrets(self):
+        """Platform CLIs setting variables: `heroku config:set`, `fly secrets set`, `netlify env:set`,
+        `dotnet user-secrets set`, `firebase functions:config:set`, `gcloud run deploy --set-env-vars`,
+        `kubectl set env`; and `gh variable set`, which holds nothing secret."""
+        d, paint = self.d, self.paint
+        lines = []
+        app = d.choice(v.PRODUCTS)
+        for form in d.rng.sample(["heroku", "fly", "netlify", "dotnet", "firebase", "gcloud", "kubectl",
+                                  "gh-variable"], d.between(2, 3)):
+            line = Line()
+            if form in ("heroku", "fly", "kubectl", "gcloud"):
+                head = {"heroku": "heroku config:set ", "fly": "fly secrets set ",
+                        "kubectl": "kubectl set env deployment/%s " % app,
+                        "gcloud": "gcloud run deploy %s --image gcr.io/acme/%s --set-env-vars " % (app, app)}[form]
+                line.put(head, None, ("keep", "command"))
+                entries = self.entries(1, 2)
+                for index, e in enumerate(entries):
+                    sep = "" if index == 0 else ("," if form == "gcloud" else " ")
+                    put_entry(line, paint, e, sep + self.name(e.parts, "upper") + "=", "cli " + form,
+                              quote=self.shell_quote(e, ("",)))
+                tail = {"heroku": " -a %s" % app, "fly": " --app %s" % app, "kubectl": "",
+                        "gcloud": " --region %s" % d.choice(["europe-west1", "us-central1"])}[form]
+                if tail:
+                    line.put(" ", None, piece_tag(entries[-1], "command"))
+                    line.put(tail.strip(), None, ("keep", "command"))
+                lines.append(self.prompt("", line))
+                if form == "heroku":
+                    lines.append(Line().put("Setting %s and restarting %s... done, v%d" % (
+                        ", ".join(self.name(e.parts, "upper") for e in entries), app, d.between(10, 400)),
+                        paint.text_colour(), ("keep", "output")))
+            elif form == "netlify":
+                e = self.draw_entry()
+                name = self.name(e.parts, "upper")
+                line.put("netlify env:set ", None, ("keep", "command"))
+                put_entry(line, paint, e, name + " ", "cli netlify", quote=self.shell_quote(e, ("", '"', "'")))
+                lines.append(self.prompt("", line))
+                lines.append(Line().put("Set environment variable %s in the all context" % name, paint.text_colour(),
+                                        ("keep", "output")))
+            elif form == "dotnet":
+                e = self.draw_entry()
+                name = "%s:%s" % (d.choice(["ConnectionStrings", "Stripe", "Smtp", "Auth", self.name([app], "pascal")]),
+                                  self.name(e.parts, "pascal"))
+                line.put("dotnet user-secrets set ", None, ("keep", "command"))
+                put_entry(line, paint, e, '"%s" ' % name, "cli dotnet user-secrets", quote='"')
+                lines.append(self.prompt("", line))
+                lines.append(Line().put("Successfully saved %s to the secret store." % name, paint.text_colour(),
+                                        ("keep", "output")))
+            elif form == "firebase":
+                e = self.draw_entry()
+                line.put("firebase functions:config:set ", None, ("keep", "command"))
+                put_entry(line, paint, e, "%s.%s=" % (d.choice(v.VENDORS), self.name(e.parts, "snake")),
+                          "cli firebase", quote='"')
+                lines.append(self.prompt("", line))
+                lines.append(Line().put("Functions config updated.", paint.text_colour(), ("keep", "output")))
+            else:
+                kind, parts, value = self.lookalike()
+                line.put("gh variable set %s --body %s" % (self.name(parts, "upper"), value), None,
+                         ("keep", "gh variable " + kind))
+                lines.append(self.prompt("", line))
+        return lines
+
+    def git_config_global(self):
+        """`git config --global KEY VALUE`: a token, an extra header, a mail password beside the user's
+        name, address and harmless settings."""
+        d, paint = self.d, self.paint
+        lines = []
+        for form in d.rng.sample(["token", "header", "smtp", "email", "name", "helper", "editor"], d.between(3, 4)):
+            line = Line().put("git config --global ", None, ("keep", "command"))
+            if form == "token":
+                _, value, _, secret = d.choice([v.shape_github_classic, v.shape_gitlab, v.shape_github_fine])(d)
+                put_entry(line, paint, Entry("secret", ["token"], value, "git-config-token", secret),
+                          d.choice(["github.token ", "gitlab.token ", "hub.oauthtoken "]), "git config global")
+            elif form == "header":
+                host = d.choice(["github.com", "gitlab.example.com", "dev.azure.com/acme"])
+                if d.between(0, 1):
+                    _, value, _, secret = d.choice([v.shape_github_classic, v.shape_bearer])(d)
+                    auth = "bearer "
+                    e = Entry("secret", ["authorization"], value, "bearer", secret)
+                else:
+                    value = v.base64.b64encode(("%s:%s" % (self.user, v.password(d))).encode()).decode()
+                    auth = "basic "
+                    e = Entry("secret", ["authorization"], value, "basic-auth")
+                put_entry(line, paint, e, 'http.https://%s/.extraheader "AUTHORIZATION: %s' % (host, auth),
+                          "git config extraheader")
+                line.put('"', None, piece_tag(e, "command"))
+            elif form == "smtp":
+                put_entry(line, paint, Entry("secret", ["smtppass"], v.password(d), "password"),
+                          "sendemail.smtpPass ", "git config global", quote=d.choice(["", '"', "'"]))
+            elif form == "email":
+                first, last = v.person(d)
+                address = "%s.%s@%s" % (first, last, d.choice(["example.com", "corp.example.net"]))
+                put_entry(line, paint, Entry("contact", ["user", "email"], address, "email", v.private_part(address)),
+                          "user.email ", "git config global", quote=d.choice(["", '"']))
+            elif form == "name":
+                first, last = v.person(d)
+                line.put('user.name "%s %s"' % (first.capitalize(), last.capitalize()), None, ("keep", "command"))
+            elif form == "helper":
+                line.put("credential.helper " + d.choice(["store", "cache --timeout=3600", "manager"]), None,
+                         ("keep", "command"))
+            else:
+                line.put("core.editor " + d.choice(["vim", "nano", '"code --wait"']), None, ("keep", "command"))
+            lines.append(self.prompt("", line))
+        return lines
+
+    SETENV_FORMS = {
+        "python": ('os.environ["%s"] = ', ""), "python-default": ('os.environ.setdefault("%s", ', ")"),
+        "js": ("process.env.%s = ", ";"), "js-index": ('process.env["%s"] = ', ";"),
+        "go": ('os.Setenv("%s", ', ")"), "ruby": ('ENV["%s"] = ', ""), "php": ('putenv("%s=', '");'),
+        "rust": ('std::env::set_var("%s", ', ");"), "java": ('System.setProperty("%s", ', ");"),
+    }
+
+    def code_setenv(self):
+        """Variables set from source code: os.environ, process.env, os.Setenv, ENV[], putenv, set_var,
+        System.setProperty; in a file or typed at a REPL."""
+        d, paint = self.d, self.paint
+        language = d.choice(["python", "js", "go", "ruby", "php", "rust", "java"])
+        forms = [f for f in self.SETENV_FORMS if f.split("-")[0] == language]
+        repl = {"python": ">>> ", "js": "> ", "ruby": "irb(main):%03d:0> "}.get(language) if d.between(0, 1) else None
+        lines = [self.prompt({"python": "python3", "js": "node", "ruby": "irb"}[language]) if repl else
+                 self.prompt("cat " + {"python": "conftest.py", "js": "test/setup.js", "go": "cmd/%s/env.go" %
+                                       d.choice(v.PRODUCTS), "ruby": "spec/spec_helper.rb", "php": "bootstrap.php",
+                                       "rust": "tests/common/mod.rs", "java": "src/test/java/Env.java"}[language])]
+        if language == "python" and not repl:
+            lines.append(Line().put("import os", paint.text_colour(), ("keep", "source")))
+        for index, e in enumerate(self.entries(2, 4)):
+            form = d.choice(forms)
+            name = self.name(e.parts, "dotted" if language == "java" else "upper")
+            if form == "js" and not re.fullmatch(r"[A-Za-z_$][\w$]*", name):
+                form = "js-index"
+            head, end = self.SETENV_FORMS[form]
+            line = Line()
+            if repl:
+                line.put(repl % (index + 1) if "%" in repl else repl, None, ("keep", "prompt"))
+            if language == "php":
+                put_entry(line, paint, e, head % name, "setenv php")
+            else:
+                put_entry(line, paint, e, head % name, "setenv " + form, quote=d.choice(['"', "'"]) if language in
+                          ("python", "js", "ruby") else '"')
+            line.put(end, paint.text_colour(), piece_tag(e, "source"))
+            lines.append(line)
+        return lines
+
+    def call_arguments(self):
+        """Credentials passed to calls: keyword arguments, a tuple after a user, setters and builders."""
+        d, paint = self.d, self.paint
+        language = d.choice(["python", "java", "csharp", "kotlin"])
+        lines = [self.prompt("cat " + {"python": d.choice(["app/clients.py", "scripts/sync.py"]),
+                                       "java": "src/main/java/DataConfig.java", "csharp": "Program.cs",
+                                       "kotlin": "src/main/kotlin/Clients.kt"}[language])]
+        for _ in range(d.between(2, 3)):
+            line = Line()
+            e = self.draw_entry()
+            if language == "python":
+                form = d.choice(["kwarg", "kwarg", "auth", "boto"])
+                if form == "kwarg":
+                    line.put("client = %s(" % self.name([d.choice(v.VENDORS + v.MORE_VENDORS), "client"], "pascal"),
+                             paint.text_colour(), ("keep", "source"))
+                    put_entry(line, paint, e, v.render_wide_name(e.parts, "snake") + "=", "call kwarg",
+                              quote=self.quote(e, ('"', "'")))
+                    line.put(", ", paint.text_colour(), piece_tag(e, "source"))
+                    line.put("timeout=%d)" % d.choice([5, 10, 30]), paint.text_colour(), ("keep", "source"))
+                elif form == "auth":
+                    line.put('r = requests.get(url, auth=("%s", ' % d.choice(["deploy", "admin", self.user]),
+                             paint.text_colour(), ("keep", "source"))
+                    put_entry(line, paint, Entry("secret", ["auth"], v.password(d), "password"), "",
+                              "call auth tuple", quote='"')
+                    line.put("))", paint.text_colour())
+                else:
+                    line.put('s3 = boto3.client("s3", ', paint.text_colour(), ("keep", "source"))
+                    for parts, kind, make, sep in ((["aws", "access", "key", "id"], "aws-id", v.shape_aws_id, ", "),
+                                                   (["aws", "secret", "access", "key"], "aws-secret",
+                                                    v.shape_aws_secret, ")")):
+                        _, value, _, secret = make(d)
+                        put_entry(line, paint, Entry("secret", parts, value, kind, secret), "_".join(parts) + "=",
+                                  "call kwarg", quote='"')
+                        line.put(sep, paint.text_colour())
+            elif language == "java" or language == "kotlin":
+                form = d.choice(["setter", "builder"])
+                end = ";" if language == "java" else ""
+                if form == "setter":
+                    line.put("%s.set" % d.choice(["ds", "config", "props", "factory"]), paint.text_colour(),
+                             ("keep", "source"))
+                    put_entry(line, paint, e, v.render_wide_name(e.parts, "pascal") + "(", "call setter", quote='"')
+                    line.put(")" + end, paint.text_colour(), piece_tag(e, "source"))
+                else:
+                    line.put("    .", paint.text_colour(), ("keep", "source"))
+                    put_entry(line, paint, e, v.render_wide_name(e.parts, "camel") + "(", "call builder", quote='"')
+                    line.put(")", paint.text_colour(), piece_tag(e, "source"))
+            else:
+                if d.between(0, 1):
+                    line.put('var credential = new NetworkCredential("%s", ' % d.choice(["svc-report", self.user]),
+                             paint.text_colour(), ("keep", "source"))
+                    put_entry(line, paint, Entry("secret", ["credential"], v.password(d), "password"), "",
+                              "call positional", quote='"')
+                    line.put(");", paint.text_colour())
+                else:
+                    line.put("options.", paint.text_colour(), ("keep", "source"))
+                    put_entry(line, paint, e, v.render_wide_name(e.parts, "pascal") + " = ", "csharp property",
+                              quote='"')
+                    line.put(";", paint.text_colour(), piece_tag(e, "source"))
+            lines.append(line)
+        return lines
+
+    def store_listing(self):
+        """Secret stores listing their values: `vault kv get`'s table, `heroku config`, `op item get`'s
+        fields and `doppler secrets` in a box-drawn table."""
+        d, paint = self.d, self.paint
+        form = d.choice(["vault", "heroku", "op", "doppler"])
+        app = d.choice(v.PRODUCTS)
+        entries = self.entries(2, 4)
+        style = "snake" if form in ("vault", "op") else "upper"
+        names = [self.name(e.parts, style) for e in entries]
+        if form == "vault":
+            width = max(len(n) for n in names + ["Key"]) + 4
+            lines = [self.prompt("vault kv get secret/%s" % app),
+                     Line().put("====== Data ======", paint.text_colour(), ("keep", "table")),
+                     Line().put("Key".ljust(width) + "Value", paint.text_colour(), ("keep", "table")),
+                     Line().put("---".ljust(width) + "-----", paint.text_colour(), ("keep", "table"))]
+            for e, name in zip(entries, names):
+                line = Line()
+                put_entry(line, paint, e, name.ljust(width), "vault table")
+                lines.append(line)
+            return lines
+        if form == "heroku":
+            width = max(len(n) for n in names) + 2
+            lines = [self.prompt("heroku config -a %s" % app),
+                     Line().put("=== %s Config Vars" % app, paint.text_colour(), ("keep", "table"))]
+            for e, name in zip(entries, names):
+                line = Line()
+                put_entry(line, paint, e, (name + ":").ljust(width + 1), "heroku config")
+                lines.append(line)
+            return lines
+        if form == "op":
+            width = max(len(n) for n in names + ["username"]) + 4
+            lines = [self.prompt("op item get %s --vault %s" % (app, d.choice(["Private", "Ops", "Shared"]))),
+                     Line().put("ID:          %s" % d.s(v.LO + v.DIG, 26), paint.text_colour(), ("keep", "op")),
+                     Line().put("Title:       %s" % app, paint.text_colour(), ("keep", "op")),
+                     Line().put("Fields:", paint.text_colour(), ("keep", "op")),
+                     Line().put("  " + ("username:").ljust(width) + d.choice(["app", "deploy", self.user]),
+                                paint.text_colour(), ("keep", "op"))]
+            for e, name in zip(entries, names):
+                line = Line()
+                put_entry(line, paint, e, "  " + (name + ":").ljust(width), "op fields")
+                lines.append(line)
+            return lines
+        width = max(len(n) for n in names + ["NAME"])
+        value_width = max(len(e.shown) for e in entries)
+        rule = lambda left, middle, right: "%s─%s─%s─%s─%s" % (left, "─" * width, middle, "─" * value_width, right)
+        lines = [self.prompt("doppler secrets --project %s --config %s" % (app, d.choice(["prd", "stg", "dev"]))),
+                 Line().put(rule("┌", "┬", "┐"), paint.text_colour(), ("keep", "table")),
+                 Line().put("│ %s │ %s │" % ("NAME".ljust(width), "VALUE".ljust(value_width)), paint.text_colour(),
+                            ("keep", "table")),
+                 Line().put(rule("├", "┼", "┤"), paint.text_colour(), ("keep", "table"))]
+        for e, name in zip(entries, names):
+            line = Line()
+            put_entry(line, paint, e, "│ %s │ " % name.ljust(width), "box table")
+            line.put(" " * (value_width - len(e.shown)) + " │", paint.text_colour(), piece_tag(e, "table"))
+            lines.append(line)
+        return lines + [Line().put(rule("└", "┴", "┘"), paint.text_colour(), ("keep", "table"))]
+
+    def key_value_pairs(self):
+        """`key=value` pairs among others on one line: logfmt log lines and an Ansible inventory."""
+        d, paint = self.d, self.paint
+        if d.between(0, 1):
+            app = d.choice(v.PRODUCTS)
+            lines = [self.prompt(d.choice(["kubectl logs deploy/%s --tail 3" % app, "journalctl -u %s -o cat -n 3" %
+                                           app, "tail -3 /var/log/%s.log" % app]))]
+            for e in self.entries(2, 3):
+                line = Line().put('%s=%sT%02d:%02d:%02dZ level=%s msg="%s" ' % (
+                    d.choice(["time", "ts"]), d.date(2025, 2026), d.between(0, 23), d.between(0, 59), d.between(0, 59),
+                    d.choice(["info", "debug", "warn"]),
+                    d.choice(["config loaded", "connecting", "client ready", "retrying"])),
+                    paint.text_colour(), ("keep", "logfmt"))
+                put_entry(line, paint, e, self.name(e.parts, d.choice(["snake", "snake", "dotted"])) + "=", "logfmt",
+                          quote=self.shell_quote(e, ("", "", '"')))
+                line.put(" ", paint.text_colour(), piece_tag(e, "logfmt"))
+                line.put("duration=%dms" % d.between(1, 900), paint.text_colour(), ("keep", "logfmt"))
+                lines.append(line)
+            return lines
+        lines = [self.prompt("cat " + d.choice(["inventory/hosts.ini", "hosts", "inventories/%s/hosts" %
+                                                d.choice(v.ENVIRONMENTS)])),
+                 Line().put("[%s]" % d.choice(["web", "app", "db", "workers"]), paint.name_colour(), ("keep", "ini"))]
+        for index in range(d.between(1, 2)):
+            line = Line().put("%s-%02d ansible_host=10.0.%d.%d ansible_user=%s " % (
+                d.choice(v.PRODUCTS), index + 1, d.between(0, 9), d.between(2, 250), d.choice(["deploy", "ansible"])),
+                paint.text_colour(), ("keep", "inventory host"))
+            put_entry(line, paint, Entry("secret", ["ansible", "password"], v.password(d), "password"),
+                      d.choice(["ansible_password=", "ansible_ssh_pass="]), "inventory",
+                      quote=d.choice(["", "'"]))
+            lines.append(line)
+        lines.append(Line().put("[all:vars]", paint.name_colour(), ("keep", "ini")))
+        for e in self.entries(1, 3):
+            line = Line()
+            put_entry(line, paint, e, self.name(e.parts, "snake") + "=", "inventory vars",
+                      quote=self.shell_quote(e, ("",)))
+            lines.append(line)
+        if d.between(0, 1):
+            line = Line()
+            put_entry(line, paint, Entry("secret", ["ansible", "become", "pass"], v.password(d), "password"),
+                      "ansible_become_pass=", "inventory vars")
+            lines.append(line)
+        return lines
+
+    def database_shells(self):
+        """Passwords typed at database and cache shells: redis `AUTH` and `CONFIG SET requirepass`, mongosh
+        `db.createUser`/`db.auth`, MySQL `SET PASSWORD`; a query beside them."""
+        d, paint = self.d, self.paint
+        form = d.choice(["redis", "mongo", "mysql"])
+        if form == "redis":
+            host = d.choice(["127.0.0.1", "cache-01", "redis.internal"])
+            prompt = "%s:%d> " % (host, d.choice([6379, 6380]))
+            lines = [self.prompt("redis-cli -h %s" % host)]
+            for command in d.rng.sample(["AUTH ", "AUTH default ", "CONFIG SET requirepass ", "CONFIG SET masterauth "],
+                                        d.between(1, 2)):
+                line = Line().put(prompt, None, ("keep", "prompt"))
+                put_entry(line, paint, Entry("secret", [command.split()[-1].lower()], v.password(d), "password"),
+                          command, "redis " + command.split()[0].lower(), quote=d.choice(["", '"']))
+                lines += [line, Line().put("OK", paint.text_colour(), ("keep", "output"))]
+            lines.append(Line().put(prompt, None, ("keep", "prompt")).put(
+                "GET session:%s" % d.s(HEX, 8), None, ("keep", "command")))
+            lines.append(Line().put("(nil)", paint.text_colour(), ("keep", "output")))
+            return lines
+        if form == "mongo":
+            db = d.choice(["admin", d.choice(v.PRODUCTS)])
+            lines = [self.prompt("mongosh mongodb://db.internal:27017/%s" % db)]
+            for _ in range(d.between(1, 2)):
+                user = d.choice(["app", "report", "svc_" + d.choice(v.PRODUCTS)])
+                line = Line().put("%s> " % db, None, ("keep", "prompt"))
+                secret = Entry("secret", ["pwd"], v.password(d), "password")
+                if d.between(0, 2):
+                    put_entry(line, paint, secret, 'db.createUser({user: "%s", pwd: ' % user, "mongo createUser",
+                              quote='"')
+                    line.put(', roles: ["%s"]})' % d.choice(["readWrite", "read", "dbOwner"]), None)
+                else:
+                    put_entry(line, paint, secret, 'db.%s("%s", ' % (d.choice(["auth", "changeUserPassword"]), user),
+                              "mongo call", quote='"')
+                    line.put(")", None)
+                lines += [line, Line().put("{ ok: 1 }", paint.text_colour(), ("keep", "output"))]
+            return lines
+        lines = [self.prompt("mysql -h db.internal -u root -p")]
+        for _ in range(d.between(1, 2)):
+            line = Line().put("mysql> ", None, ("keep", "prompt"))
+            secret = Entry("secret", ["password"], v.password(d), "password")
+            user, host = d.choice(["app", "report_ro", "grafana"]), d.choice(["%", "localhost"])
+            put_entry(line, paint, secret, "SET PASSWORD FOR '%s'@'%s' = " % (user, host), "mysql set password",
+                      quote="'")
+            line.put(";", None)
+            lines += [line, Line().put("Query OK, 0 rows affected (0.01 sec)", paint.text_colour(), ("keep", "output"))]
+        return lines
+
+    def pgp_block(self):
+        """A PGP private key exported in ASCII armour (a blank line after the header, the checksum row)
+        and a public SSH key, which anyone may see, beside it."""
+        d, paint = self.d, self.paint
+        key_id = d.s("0123456789ABCDEF", 16)
+        colour = paint.value_colour("secret")
+        lines = [self.prompt("gpg --export-secret-keys --armor %s" % key_id),
+                 Line(armour=True).put("-----BEGIN PGP PRIVATE KEY BLOCK-----", colour), Line(armour=True)]
+        start = d.choice(["lQdGBG", "lQVYBG", "lFgEZ"])
+        bodies = [start + d.s(B64, 64 - len(start))] + [d.s(B64, 64) for _ in range(d.between(2, 4))]
+        bodies.append(d.s(B64, d.between(20, 60)) + d.choice(["", "=", "=="]))
+        for i, body in enumerate(bodies):
+            info = {"name": "pgp key line %d" % (i + 1), "shape": "pgp-private-key", "value": body,
+                    "secret": body[len(start):] if i == 0 else body, "syntax": "pgp armour", "kind": "secret",
+                    "match": "text", "colour": paint.name_of(colour)}
+            lines.append(Line().put(body, colour, ("secret", info)))
+        lines.append(Line(armour=True).put("=" + d.s(B64, 4), colour))
+        lines.append(Line(armour=True).put("-----END PGP PRIVATE KEY BLOCK-----", colour))
+        if d.between(0, 2):
+            kind = d.choice(["ed25519", "rsa"])
+            body = ("AAAAC3NzaC1lZDI1NTE5AAAAI" + d.s(B64, 43) if kind == "ed25519" else
+                    "AAAAB3NzaC1yc2EAAAADAQABAAABgQ" + d.s(B64, d.between(90, 140)))
+            lines += [self.prompt("cat ~/.ssh/id_%s.pub" % kind),
+                      Line().put("ssh-%s %s %s@%s" % (kind, body, self.user, self.host), paint.text_colour(),
+                                 ("keep", "ssh public key"))]
+        return lines
+
+
 class ThirdWidePage(ThirdBlocks, WidePage):
     """A wide page that also draws the syntaxes of BLOCKS3."""
 
 
 class ThirdMorePage(ThirdBlocks, MorePage):
     """A page of MorePage that also draws the syntaxes of BLOCKS3."""
+
+
+PAGE_CLASSES = {(False, False, False): WidePage, (True, False, False): MorePage, (False, True, False): ThirdWidePage,
+                (True, True, False): ThirdMorePage}
+
+
+def page_class(more, third, fourth=False):
+    """The wide page's class that draws the blocks asked for (MORE_BLOCKS, BLOCKS3, BLOCKS4)."""
+    key = (bool(more), bool(third), bool(fourth))
+    if key not in PAGE_CLASSES:
+        bases = ((FourthBlocks,) if fourth else ()) + ((ThirdBlocks,) if third else ()) + \
+            ((MorePage,) if more else (WidePage,))
+        PAGE_CLASSES[key] = type("Page" + "".join(b.__name__ for b in bases), bases, {})
+    return PAGE_CLASSES[key]
 
 
 WIDE_BLOCKS = ["dotenv_wide", "powershell", "source_code", "aws_credentials", "docker_run", "cookies", "terraform",
@@ -2374,9 +2854,12 @@ MORE_PER_PAGE = 5  # and of MORE_BLOCKS, on a page of MorePage
 BLOCKS3 = ["heredoc", "yaml_flow", "hash_rocket", "shell_set", "directives", "java_properties", "form_body",
            "sql_table"]
 BLOCKS3_PER_PAGE = 4  # and of BLOCKS3, on a page of ThirdBlocks
+BLOCKS4 = ["env_prefix", "windows_set", "platform_secrets", "git_config_global", "code_setenv", "call_arguments",
+           "store_listing", "key_value_pairs", "database_shells", "pgp_block"]
+BLOCKS4_PER_PAGE = 4  # and of BLOCKS4, on a page of FourthBlocks
 
 
-def wide_order(d, more, third=False):
+def wide_order(d, more, third=False, fourth=False):
     """The blocks a wide page draws, in order, before fitting."""
     order = (d.rng.sample(BLOCKS, WIDE_PER_PAGE[0]) + d.rng.sample(NEW_BLOCKS, WIDE_PER_PAGE[1]) +
              d.rng.sample(WIDE_BLOCKS, WIDE_PER_PAGE[2]))
@@ -2389,6 +2872,11 @@ def wide_order(d, more, third=False):
         # Drawn after the rest, so the page's other blocks stay those it drew without them.
         third_blocks = d.rng.sample(BLOCKS3, BLOCKS3_PER_PAGE)
         order = [name for pair in zip(third_blocks, order) for name in pair] + order[len(third_blocks):]
+    if fourth:
+        # As BLOCKS3, drawn after the rest; every other block from the second on.
+        fourth_blocks = d.rng.sample(BLOCKS4, BLOCKS4_PER_PAGE)
+        order = order[:1] + [name for pair in zip(fourth_blocks, order[1:]) for name in pair] + \
+            order[1 + len(fourth_blocks):]
     order.insert(d.between(0, len(order)), "contact")
     order.insert(d.between(0, len(order)), "key_block")
     return order
@@ -2399,7 +2887,7 @@ PAGER_STATUS = "page.txt (END)"  # less's prompt on the last row, in inverse
 
 
 def make_wide_page(seed, key, columns, max_rows, ground=None, fg=None, palette=PALETTE, ground_kind="dark",
-                   more=False, attributes=False, pager=False, third=False):
+                   more=False, attributes=False, pager=False, third=False, fourth=False):
     """A page of the wide distribution, `columns` wide in at most `max_rows`
     rows. The text comes from the seed; the colours from the seed and `key`
     (the style): the ground and default text colour are drawn (of
@@ -2407,7 +2895,8 @@ def make_wide_page(seed, key, columns, max_rows, ground=None, fg=None, palette=P
     colour, palette (with the drawn slots) and each secret's colour and
     contrast. With `attributes`, rows and values also take text attributes
     (draw_attributes, from a Random of their own). With `pager`, the page is
-    a file shown in `less -N -R` (pager_view). With `third`, it also draws the syntaxes of BLOCKS3."""
+    a file shown in `less -N -R` (pager_view). With `third`, it also draws the syntaxes of BLOCKS3, with
+    `fourth` those of BLOCKS4."""
     rng = random.Random("wide-ground-%s-%s" % (seed, key))
     if ground is None:
         ground = draw_ground(rng, ground_kind)
@@ -2416,10 +2905,9 @@ def make_wide_page(seed, key, columns, max_rows, ground=None, fg=None, palette=P
     # less shows colours but no erase, so no rows of their own ground; its text is narrower by the gutter.
     paint.own_grounds = not pager
     text_columns = columns - PAGER_GUTTER if pager else columns
-    page = ({(False, False): WidePage, (True, False): MorePage, (False, True): ThirdWidePage,
-             (True, True): ThirdMorePage}[(bool(more), bool(third))])(seed, paint, text_columns)
+    page = page_class(more, third, fourth)(seed, paint, text_columns)
     d = page.d
-    order = wide_order(d, more, third)
+    order = wide_order(d, more, third, fourth)
     rows = d.between(min(max_rows, max(20, max_rows * 2 // 3)), max_rows)
     extra = d.choice([0, 0, 0, 1, 2, 4])
     result = lay_out(page, seed, order, rows, text_columns, 0 if pager else extra, paint.record,
@@ -2510,7 +2998,7 @@ def split_widths(split, columns, panes):
 
 
 def make_split_page(seed, key, columns, max_rows, ground=None, fg=None, palette=PALETTE, ground_kind="dark",
-                    panes=2, third=False):
+                    panes=2, third=False, fourth=False):
     """A terminal split in `panes` panes side by side, as a multiplexer draws it: a page of MorePage
     in each (the left of `seed`, the others of other seeds), a vertical divider between each two
     and a status row at the bottom, one palette and ground for all. Rows have no grounds of their
@@ -2534,8 +3022,9 @@ def make_split_page(seed, key, columns, max_rows, ground=None, fg=None, palette=
     names = ["left", "right"] if panes == 2 else ["left", "middle", "right"]
     laid_panes = []
     for index, (pane_seed, width) in enumerate(zip(pane_seeds, widths)):
-        page = (ThirdMorePage if third else MorePage)(pane_seed, paint, width)
-        laid = lay_out(page, pane_seed, wide_order(page.d, True, third), pane_budget, width, 0, paint.record, True)
+        page = page_class(True, third, fourth)(pane_seed, paint, width)
+        laid = lay_out(page, pane_seed, wide_order(page.d, True, third, fourth), pane_budget, width, 0, paint.record,
+                       True)
         laid["x"], laid["width"], laid["name"] = starts[index], width, names[index]
         laid["grid"] = [cut for line in laid["_lines"] for cut in pane_rows(line, width)]
         laid["bold"] = [line.bold for line in laid["_lines"] for _ in pane_rows(line, width)]
