@@ -16,8 +16,8 @@ rendering, on named and drawn grounds: see Styles), grabs each page
 several ways, redacts every grab with glimra-cli and reads it before and
 after with the tesseract command at 3x.
 
-Styles (--styles): [FONT-]SIZE-GROUND[-COLUMNSc][-RENDERING-hHINTING][-split[3]][-wWEIGHT][-PROGRAM][-attr][-less][-b3],
-e.g.
+Styles (--styles):
+[FONT-]SIZE-GROUND[-COLUMNSc][-RENDERING-hHINTING][-split[3]][-wWEIGHT][-PROGRAM][-attr][-less][-b3][-b4], e.g.
 dejavu-11-dark, noto-18-sollight (a bare SIZE-GROUND is DejaVu Sans Mono),
 jetbrains-17-drawnmid-132c, inconsolata-10-drawn-150c-urxvt,
 hermit-28-drawnlight-90c-rgb-hfull, fira-13-dark-120c-bgr-hfull-wlight-vte,
@@ -49,11 +49,27 @@ or in an alacritty.yml, the bench's 6 px border as their padding, no cursor blin
 set as the page starts; the RENDERING through a fontconfig file in a home of the page's folder,
 which alacritty follows and kitty only for the hinting: its glyphs are greyscale whatever is set;
 kitty takes no place, so its window is moved there, and its window may be a pixel or two larger
-than its cells, at the right and bottom). -b3 also draws the syntaxes of BLOCKS3
+than its cells, at the right and bottom), or mlterm (its own cairo drawing and cell layout: the font for
+every character set in the aafont file of a home in the page's folder, a face of another weight by
+its family and weight, the size in pixels, the ground and default text colour on its command line,
+every palette slot set by escapes as the page starts, the RENDERING through the home's fontconfig
+file, UTF-8 whatever the locale, the bench's border, no scrollbar, bell or cursor blink). -b3 also draws
+the syntaxes of BLOCKS3
 (terminal_pages.ThirdBlocks): heredocs typed at the prompt, YAML flow mappings, `=>` hashes (PHP,
 Ruby, Perl), fish `set -gx` and csh `setenv`, `name value` directives (redis.conf, nginx
 fastcgi_param, Apache SetEnv), Java `-Dname=value` properties, form-encoded `curl -d` bodies and
-SQL result tables.
+SQL result tables. -b4 also draws the syntaxes of BLOCKS4 (terminal_pages.FourthBlocks): variables
+set for one command (`NAME=value cmd`, `env`, `sudo`) and in a crontab, Windows `set`/`setx`, platform
+CLIs setting variables (`heroku config:set`, `fly secrets set`, `netlify env:set`, `dotnet
+user-secrets set`, `firebase functions:config:set`, `gcloud run deploy --set-env-vars`, `kubectl set
+env`; `gh variable set` with harmless values), `git config --global` (tokens, extra headers, a mail
+password, the user's address), variables set from source code (`os.environ[...]`, `process.env`,
+`os.Setenv`, `ENV[]`, `putenv`, `set_var`, `System.setProperty`; in a file or a REPL), credentials as
+call arguments (keywords, a tuple after a user, setters, builders), secret stores' listings (`vault kv
+get`, `heroku config`, `op item get`, a box-drawn table), logfmt and Ansible inventory lines of
+`key=value` pairs, database and cache shells (redis `AUTH`/`CONFIG SET requirepass`, mongosh
+`db.createUser`/`db.auth`, MySQL `SET PASSWORD`) and a PGP private key block in ASCII armour beside
+a public SSH key (harmless).
 Fonts: dejavu, liberation, hack, noto (Noto Mono), inconsolata, jetbrains
 (JetBrains Mono), fira (Fira Code), go (Go Mono), anonymous (Anonymous Pro),
 notosans (Noto Sans Mono), hermit (Hermit), mononoki, terminus (Terminus, a bitmap
@@ -63,7 +79,10 @@ semibold or extrabold for JetBrains Mono, light, medium or semibold for Fira
 Code, light for Hermit, bold for the core fonts (bold rows take the terminal's bolder face). More
 fonts (the fonts2 axis): cousine (Cousine), freemono (FreeMono), ibm3270 (IBM 3270), agave (Agave),
 fantasque (Fantasque Sans Mono), league (League Mono), monoid (Monoid), courierprime (Courier
-Prime). Core fonts: fixed6x13, fixed7x14, fixed8x13, fixed9x15, fixed9x18 and fixed10x20, the X
+Prime). More fonts (the fonts3 axis): monofur (monofur), oxygen (Oxygen Mono), mplus (M PLUS 1 Code),
+tlwg (Tlwg Mono), ocra (OCRA), lmmono (Latin Modern Mono), ricty (Ricty Diminished; it and Latin Modern
+Mono are monospaced in their Latin letters though fontconfig does not call them so, and kitty and
+alacritty would replace them). Core fonts: fixed6x13, fixed7x14, fixed8x13, fixed9x15, fixed9x18 and fixed10x20, the X
 server's misc-fixed bitmap fonts, drawn by xterm with -fn/-fb (no Xft, so no RENDERING; SIZE is
 the font's height; all but 10x20 have a bold face, -wbold). -attr draws text attributes
 (terminal_pages.draw_attributes; not on split pages): about a sixth of the rows faint (SGR 2),
@@ -107,8 +126,11 @@ columns or more not split in two split in three panes, without text attributes o
 programs2 (a quarter of the styles in kitty or alacritty, those in a core font excepted), big (a
 sixth of the styles at 33-44 px, as on a screen scaled 150-200 %, those in a core or bitmap font
 excepted: as many of their columns as fit, 60 or more where 60 fit, and fewer rows; a page too
-short for its private key block leaves it out) and blocks3 (half of the styles also draw the
-syntaxes of BLOCKS3: -b3).
+short for its private key block leaves it out), blocks3 (half of the styles also draw the
+syntaxes of BLOCKS3: -b3), blocks4 (half of the styles also draw the syntaxes of BLOCKS4: -b4), fonts3
+(a quarter of the styles in one of the fonts of the fonts3 axis, regular face; not in kitty or
+alacritty when fontconfig does not call the font monospaced) and programs3 (a fifth of the styles
+not in a core font in mlterm).
 
 Grab kinds (--kinds):
   window         the terminal's window alone (maim -i)
@@ -168,7 +190,9 @@ alacritty for -kitty and -alacritty, and the fonts DejaVu Sans Mono, Liberation
 Mono, Hack, Noto Mono, Inconsolata, JetBrains Mono, Fira Code, Go Mono,
 Anonymous Pro, Noto Sans Mono, Hermit, mononoki, Terminus (fonts-terminus-otb) and Nimbus Mono PS
 (fonts-urw-base35); for the newer axes xfonts-base (misc-fixed), fonts-croscore, fonts-freefont-ttf,
-fonts-3270, fonts-agave, fonts-fantasque-sans, fonts-league-mono, fonts-monoid and fonts-courier-prime.
+fonts-3270, fonts-agave, fonts-fantasque-sans, fonts-league-mono, fonts-monoid and fonts-courier-prime;
+for the fonts3 axis fonts-monofur, fonts-oxygen, fonts-mplus, fonts-tlwg-mono, fonts-ocr-a, fonts-lmodern
+and fonts-ricty-diminished; mlterm for -mlterm.
 """
 
 import argparse
@@ -199,6 +223,12 @@ FONTS = {"dejavu": "DejaVu Sans Mono", "liberation": "Liberation Mono", "hack": 
 MORE_FONTS = {"cousine": "Cousine", "freemono": "FreeMono", "ibm3270": "IBM 3270", "agave": "Agave",
               "fantasque": "Fantasque Sans Mono", "league": "League Mono", "monoid": "Monoid",
               "courierprime": "Courier Prime"}
+# Fonts of the fonts3 axis (Ricty Diminished and Latin Modern Mono are monospaced in their Latin
+# letters, though fontconfig does not call them so).
+THIRD_FONTS = {"monofur": "monofur", "oxygen": "Oxygen Mono", "mplus": "M PLUS 1 Code", "tlwg": "Tlwg Mono",
+               "ocra": "OCRA", "lmmono": "Latin Modern Mono", "ricty": "Ricty Diminished"}
+# Those kitty and alacritty take for proportional ones and replace.
+UNFLAGGED_MONO = ("Latin Modern Mono", "Ricty Diminished")
 # X core bitmap fonts (misc-fixed) xterm draws without Xft: width, height (the style's size) and its
 # XLFD with the weight left open; the sizes are the font's own.
 CORE_FONTS = {"fixed6x13": (6, 13, "-misc-fixed-%s-r-semicondensed--13-*-*-*-c-60-iso10646-1"),
@@ -209,10 +239,12 @@ CORE_FONTS = {"fixed6x13": (6, 13, "-misc-fixed-%s-r-semicondensed--13-*-*-*-c-6
               "fixed10x20": (10, 20, "-misc-fixed-%s-r-normal--20-*-*-*-c-100-iso10646-1")}
 CORE_BOLD = ("fixed6x13", "fixed7x14", "fixed8x13", "fixed9x15", "fixed9x18")  # those with a bold face
 FONTS.update(MORE_FONTS)
+FONTS.update(THIRD_FONTS)
 FONTS.update({key: key for key in CORE_FONTS})
 CLASSIC_FONTS = ("dejavu", "liberation", "hack", "noto")
 # The fonts the first drawn styles chose among (the later ones come with --draw-axes weight).
-DRAWN_FONTS = [key for key in FONTS if key != "nimbus" and key not in MORE_FONTS and key not in CORE_FONTS]
+DRAWN_FONTS = [key for key in FONTS if key != "nimbus" and key not in MORE_FONTS and key not in CORE_FONTS
+               and key not in THIRD_FONTS]
 # Faces of other weights than regular and bold that fontconfig has, as fontconfig and pango name them.
 WEIGHTS = {"JetBrains Mono": ("light", "medium", "semibold", "extrabold"),
            "Fira Code": ("light", "medium", "semibold"), "Hermit": ("light",)}
@@ -227,7 +259,9 @@ CELL_SHARE = {"DejaVu Sans Mono": (0.62, 1.25), "Liberation Mono": (0.62, 1.25),
               "Terminus": (0.56, 1.1), "Nimbus Mono PS": (0.64, 1.15),
               "Cousine": (0.62, 1.2), "FreeMono": (0.62, 1.05), "IBM 3270": (0.52, 1.05), "Agave": (0.52, 1.1),
               "Fantasque Sans Mono": (0.55, 1.1), "League Mono": (0.72, 1.15), "Monoid": (0.68, 1.4),
-              "Courier Prime": (0.82, 1.4)}
+              "Courier Prime": (0.82, 1.4), "monofur": (0.52, 1.1), "Oxygen Mono": (0.62, 1.1),
+              "M PLUS 1 Code": (0.52, 1.3), "Tlwg Mono": (0.62, 1.35), "OCRA": (0.57, 1.35),
+              "Latin Modern Mono": (0.62, 1.45), "Ricty Diminished": (0.52, 1.15)}
 CELL_SHARE.update({key: (w / h, 1.0) for key, (w, h, _) in CORE_FONTS.items()})
 # Terminus is a bitmap font: the sizes it has.
 BITMAP_SIZES = {"Terminus": (12, 14, 16, 18, 20, 22, 24, 28, 32)}
@@ -249,11 +283,11 @@ GROUNDS = {"dark": ((0x1e, 0x1e, 0x1e), (0xd4, 0xd4, 0xd4), "xterm"),
 # Grounds drawn from the seed and the style (any hue): of the kind named, or of any kind ("drawn").
 DRAWN_GROUNDS = {"drawn": None, "drawndark": "dark", "drawnmid": "mid", "drawnlight": "light"}
 # Terminal programs past xterm, named by the style's last part.
-PROGRAMS = ("urxvt", "vte", "st", "kitty", "alacritty")
+PROGRAMS = ("urxvt", "vte", "st", "kitty", "alacritty", "mlterm")
 # Those that draw their glyphs with their own rasteriser through OpenGL (the programs2 axis).
 GL_PROGRAMS = ("kitty", "alacritty")
 STYLE_PATTERN = re.compile(
-    r"(?:(%s)-)?(\d+)-(%s)(?:-(\d+)c)?(?:-(%s)-h(%s))?(-split3?)?(?:-w(%s))?(?:-(%s))?(-attr)?(-less)?(-b3)?" % (
+    r"(?:(%s)-)?(\d+)-(%s)(?:-(\d+)c)?(?:-(%s)-h(%s))?(-split3?)?(?:-w(%s))?(?:-(%s))?(-attr)?(-less)?(-b3)?(-b4)?" % (
         "|".join(sorted(FONTS, key=len, reverse=True)), "|".join(list(GROUNDS) + list(DRAWN_GROUNDS)),
         "|".join(RENDERINGS), "|".join(HINTINGS), "|".join(WEIGHT_NAMES), "|".join(PROGRAMS)))
 TERMINAL_COLUMNS = (40, 200)
@@ -296,7 +330,7 @@ def style_details(style):
     match = STYLE_PATTERN.fullmatch(style)
     if not match:
         raise SystemExit("redact-terminal-pages: unknown style %r" % style)
-    font_key, size, ground, columns, rendering, hinting, split, weight, program, attributes, pager, third = \
+    font_key, size, ground, columns, rendering, hinting, split, weight, program, attributes, pager, third, fourth = \
         match.groups()
     font = FONTS[font_key or "dejavu"]
     if weight and weight not in WEIGHTS.get(font, ()):
@@ -311,14 +345,14 @@ def style_details(style):
     if not TERMINAL_COLUMNS[0] <= columns <= TERMINAL_COLUMNS[1]:
         raise SystemExit("redact-terminal-pages: %d columns in %r (%d-%d)" % ((columns, style) + TERMINAL_COLUMNS))
     wide = bool((font_key and font_key not in CLASSIC_FONTS) or ground in DRAWN_GROUNDS or match.group(4) or program
-                or rendering or split or weight or attributes or pager or third)
+                or rendering or split or weight or attributes or pager or third or fourth)
     # A style with a rendering (or a core font) is of the newer draws: its page also draws the syntaxes of
     # MORE_BLOCKS.
     pattern = (":weight=" + weight if weight else "") + (RENDERINGS[rendering] + HINTINGS[hinting] if rendering else "")
     return {"font": font, "size": int(size), "weight": weight, "ground": ground, "columns": columns,
             "terminal": program or "xterm", "wide": wide, "more": bool(rendering or split or core),
             "core": (core[2] % ("bold" if weight else "medium"), core[2] % "bold") if core else None,
-            "attributes": bool(attributes), "pager": bool(pager), "third": bool(third),
+            "attributes": bool(attributes), "pager": bool(pager), "third": bool(third), "fourth": bool(fourth),
             "split": 3 if split == "-split3" else 2 if split else 0,
             "render": "%s-h%s" % (rendering, hinting) if rendering else None,
             "pattern": pattern,
@@ -381,27 +415,28 @@ def style_page(seed, style):
         if ground_name in GROUNDS:
             ground, fg, _ = GROUNDS[ground_name]
             page = terminal_pages.make_split_page(seed, style, details["columns"], max_rows(style), ground, fg,
-                                                  palette_of(ground_name), panes=panes, third=details["third"])
+                                                  palette_of(ground_name), panes=panes, third=details["third"],
+                                                  fourth=details["fourth"])
         else:
             kind = DRAWN_GROUNDS[ground_name] or random.Random("ground-kind-%s-%s" % (seed, style)).choice(
                 ["dark", "mid", "light"])
             page = terminal_pages.make_split_page(seed, style, details["columns"], max_rows(style),
                                                   palette=terminal_pages.PALETTE, ground_kind=kind, panes=panes,
-                                                  third=details["third"])
+                                                  third=details["third"], fourth=details["fourth"])
             page["ground_kind"] = kind
     elif ground_name in GROUNDS:
         ground, fg, _ = GROUNDS[ground_name]
         page = terminal_pages.make_wide_page(seed, style, details["columns"], max_rows(style), ground, fg,
                                              palette_of(ground_name), more=details["more"],
                                              attributes=details["attributes"], pager=details["pager"],
-                                             third=details["third"])
+                                             third=details["third"], fourth=details["fourth"])
     else:
         kind = DRAWN_GROUNDS[ground_name] or random.Random("ground-kind-%s-%s" % (seed, style)).choice(
             ["dark", "mid", "light"])
         page = terminal_pages.make_wide_page(seed, style, details["columns"], max_rows(style),
                                              palette=terminal_pages.PALETTE, ground_kind=kind, more=details["more"],
                                              attributes=details["attributes"], pager=details["pager"],
-                                             third=details["third"])
+                                             third=details["third"], fourth=details["fourth"])
         page["ground_kind"] = kind
     page["style"] = style
     return page
@@ -538,6 +573,20 @@ def write_rendering(config, rendering):
                     '    <edit name="%s" mode="assign">%s</edit>\n' % item for item in edits.items()))
 
 
+def mlterm_home(folder, look):
+    """A home for mlterm in `folder`: its font file naming the font (a face of another weight by its
+    family and weight) for every character set, and the rendering in the user's fontconfig file,
+    which its cairo drawing follows."""
+    home = os.path.join(folder, "mlterm-home")
+    os.makedirs(os.path.join(home, ".mlterm"), exist_ok=True)
+    family = look["font"] + (" " + WEIGHT_NAMES[look["weight"]] if look.get("weight") else "")
+    with open(os.path.join(home, ".mlterm", "aafont"), "w") as f:
+        f.write("DEFAULT = %s\nISO10646_UCS4_1 = %s\n" % (family, family))
+    if look.get("rendering"):
+        write_rendering(os.path.join(home, ".config"), look["rendering"])
+    return home
+
+
 def points(pixels):
     """A pixel size in points at 96 dpi, as kitty and alacritty take font sizes."""
     return pixels * 72 / 96
@@ -596,7 +645,7 @@ def alacritty_config(folder, look, at):
 
 
 class Xterm:
-    """A terminal (xterm, urxvt, st, xfce4-terminal, kitty or alacritty) showing one page, placed where
+    """A terminal (xterm, urxvt, st, xfce4-terminal, kitty, alacritty or mlterm) showing one page, placed where
     the whole page fits on the screen. `look` is the terminal's record (terminal_of): font, size, columns,
     rows, ground and palette."""
 
@@ -653,6 +702,17 @@ class Xterm:
             else:
                 command = ["alacritty", "--config-file", alacritty_config(os.path.dirname(text_file), look, at),
                            "-t", self.title]
+            colours = []
+        elif program == "mlterm":
+            home = mlterm_home(os.path.dirname(text_file), look)
+            quiet = {"env": dict(os.environ, HOME=home, XDG_CONFIG_HOME=os.path.join(home, ".config")),
+                     "stdout": subprocess.DEVNULL, "stderr": subprocess.DEVNULL}
+            # Its own cairo drawing and layout; UTF-8 whatever the locale, no scrollbar, no bell, no blink,
+            # no OpenType ligatures (its default), and the bench's border.
+            command = ["mlterm", "-T", self.title, "-g", geometry, "-w", str(look["size"]), "--type=cairo",
+                       "-E", "UTF-8", "--sb=false", "-O", "none", "--border=%d" % BORDER, "--blink=false",
+                       "--bel=none", "--logmsg=false", "--restart=false", "-f", hex_colour(look["fg"]),
+                       "-b", hex_colour(look["ground"])]
             colours = []
         else:
             home = vte_home(os.path.dirname(text_file), look)
@@ -1221,6 +1281,9 @@ def draw_styles(count, seed, axes=()):
     gl_programs = random.Random("programs2-styles-%s" % seed)
     bigs = random.Random("big-styles-%s" % seed)
     thirds = random.Random("blocks3-styles-%s" % seed)
+    fourths = random.Random("blocks4-styles-%s" % seed)
+    third_fonts = random.Random("fonts3-styles-%s" % seed)
+    ml_programs = random.Random("programs3-styles-%s" % seed)
     styles = []
     for _ in range(count):
         font_key = rng.choice(DRAWN_FONTS)
@@ -1253,6 +1316,11 @@ def draw_styles(count, seed, axes=()):
         if "fonts2" in axes and further < 1 / 3:
             font_key, weight = sorted(MORE_FONTS)[int(which * len(MORE_FONTS))], ""
             columns = min(columns, screen_fit(FONTS[font_key], size)[0])
+        # A quarter of the styles in one of the fonts of THIRD_FONTS (in its regular face).
+        further, which = third_fonts.random(), third_fonts.random()
+        if "fonts3" in axes and further < 1 / 4:
+            font_key, weight = sorted(THIRD_FONTS)[int(which * len(THIRD_FONTS))], ""
+            columns = min(columns, screen_fit(FONTS[font_key], size)[0])
         # A third of the rest in VTE (a quarter of all), as many columns as fit beside its chrome, a
         # third in st.
         drawn = programs.random()
@@ -1282,8 +1350,12 @@ def draw_styles(count, seed, axes=()):
         # A quarter of the styles in kitty or alacritty: 5/16 of those not in a core font (a fifth are, and
         # stay in xterm).
         gl, which = gl_programs.random(), gl_programs.random()
-        if "programs2" in axes and gl < 5 / 16 and drawn_rendering:
+        if "programs2" in axes and gl < 5 / 16 and drawn_rendering and FONTS[font_key] not in UNFLAGGED_MONO:
             program = "-" + GL_PROGRAMS[int(which * len(GL_PROGRAMS))]
+            columns = min(columns, screen_fit(FONTS[font_key], size)[0])
+        # A sixth of the styles in mlterm: a fifth of those not in a core font.
+        if "programs3" in axes and ml_programs.random() < 0.2 and drawn_rendering:
+            program = "-mlterm"
             columns = min(columns, screen_fit(FONTS[font_key], size)[0])
         # A sixth of the styles at the sizes of a screen scaled 150-200 %, as many of their columns as
         # fit and 60 or more where 60 fit: 2/9 of those not in a core or bitmap font (a bitmap or core
@@ -1298,13 +1370,16 @@ def draw_styles(count, seed, axes=()):
                 split = ""
         # Half of the styles also draw the syntaxes of BLOCKS3.
         third = "-b3" if "blocks3" in axes and thirds.random() < 0.5 else ""
-        styles.append("%s-%d-%s-%dc%s%s%s%s%s%s%s" % (font_key, size, ground, columns, drawn_rendering, split, weight,
-                                                      program, attributes, pager, third))
+        # Half of the styles also draw the syntaxes of BLOCKS4.
+        fourth = "-b4" if "blocks4" in axes and fourths.random() < 0.5 else ""
+        styles.append("%s-%d-%s-%dc%s%s%s%s%s%s%s%s" % (font_key, size, ground, columns, drawn_rendering, split,
+                                                        weight, program, attributes, pager, third, fourth))
     return styles
 
 
 # The axes drawn since the first drawn styles, each asked for with --draw-axes.
-DRAW_AXES = ("vte", "st", "weight", "core", "attr", "fonts2", "view", "panes", "programs2", "big", "blocks3")
+DRAW_AXES = ("vte", "st", "weight", "core", "attr", "fonts2", "view", "panes", "programs2", "big", "blocks3",
+             "blocks4", "fonts3", "programs3")
 BIG_SIZES = (33, 44)  # the big axis's pixel sizes, as 11-29 px fonts on a screen scaled 150-200 %
 SPLIT3_COLUMNS = 75  # the panes axis splits pages this wide and wider in three
 VTE_WIDEST = {"menubar": True, "scrollbar": "right"}

@@ -30,7 +30,7 @@ PACKAGES=(
     pulseaudio pulseaudio-utils gnome-keyring poppler-utils python3-onnx python3-numpy
     scrot maim zbar-tools tesseract-ocr time locales
     # real terminals for bench/redact-terminal-pages.py
-    xterm rxvt-unicode xfce4-terminal stterm
+    xterm rxvt-unicode xfce4-terminal stterm mlterm
     # terminals drawing through OpenGL (Mesa's software renderer under Xvfb)
     kitty alacritty libgl1-mesa-dri
     # a multiplexer splitting an xterm in panes (TerminalPanesX11Test)
@@ -43,7 +43,8 @@ PACKAGES=(
     fonts-liberation fonts-hack fonts-noto-mono fonts-inconsolata fonts-jetbrains-mono fonts-firacode
     fonts-go fonts-anonymous-pro fonts-hermit fonts-mononoki fonts-terminus-otb fonts-urw-base35
     fonts-croscore fonts-freefont-ttf fonts-3270 fonts-agave fonts-fantasque-sans fonts-league-mono fonts-monoid
-    fonts-courier-prime
+    fonts-courier-prime fonts-monofur fonts-oxygen fonts-mplus fonts-tlwg-mono fonts-ocr-a fonts-lmodern
+    fonts-ricty-diminished
     # the X core bitmap fonts (misc-fixed) xterm draws with -fn
     xfonts-base
 )
