@@ -29,10 +29,10 @@ import json
 import re
 
 SECRET_WORDS = re.compile(r"key|secret|token|pass|pwd|cred|auth|pat", re.I)
-PROGRAMS = ("urxvt", "vte", "st", "kitty", "alacritty")
+PROGRAMS = ("urxvt", "vte", "st", "kitty", "alacritty", "mlterm")
 RENDERING = re.compile(r"-(gray|rgb|bgr|mono)-h(none|slight|full)(?:-split3?)?(?:-w[a-z]+)?(?:-(?:%s))?"
-                       r"(?:-attr)?(?:-less)?(?:-b3)?$" % "|".join(PROGRAMS))
-WEIGHT = re.compile(r"-w([a-z]+)(?:-(?:%s))?(?:-attr)?(?:-less)?(?:-b3)?$" % "|".join(PROGRAMS))
+                       r"(?:-attr)?(?:-less)?(?:-b3)?(?:-b4)?$" % "|".join(PROGRAMS))
+WEIGHT = re.compile(r"-w([a-z]+)(?:-(?:%s))?(?:-attr)?(?:-less)?(?:-b3)?(?:-b4)?$" % "|".join(PROGRAMS))
 
 
 def terminals(files):
@@ -64,7 +64,7 @@ def style_part(style, index):
     parts = style.split("-")
     if index == "columns":
         return next((p for p in parts if p.endswith("c") and p[:-1].isdigit()), "80c")
-    while parts[-1] in ("attr", "less", "b3"):
+    while parts[-1] in ("attr", "less", "b3", "b4"):
         parts = parts[:-1]
     if index == "program":
         return parts[-1] if parts[-1] in PROGRAMS else "xterm"
