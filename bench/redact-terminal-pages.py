@@ -251,7 +251,9 @@ WEIGHTS = {"JetBrains Mono": ("light", "medium", "semibold", "extrabold"),
 WEIGHT_NAMES = {"light": "Light", "medium": "Medium", "semibold": "SemiBold", "extrabold": "ExtraBold",
                 "bold": "Bold"}
 WEIGHTS.update({key: ("bold",) for key in CORE_BOLD})
-# A cell's width and height per pixel size, a little over what xterm draws (for fitting the screen).
+# A cell's width and height per pixel size, a little over what xterm draws (for fitting the screen); for
+# the fonts3 axis over what the widest of the programs draws (OCRA's cells are a third wider in st,
+# VTE, kitty and mlterm than in xterm).
 CELL_SHARE = {"DejaVu Sans Mono": (0.62, 1.25), "Liberation Mono": (0.62, 1.25), "Hack": (0.62, 1.35),
               "Noto Mono": (0.62, 1.4), "Inconsolata": (0.52, 1.15), "JetBrains Mono": (0.62, 1.4),
               "Fira Code": (0.63, 1.35), "Go Mono": (0.63, 1.3), "Anonymous Pro": (0.56, 1.2),
@@ -259,9 +261,9 @@ CELL_SHARE = {"DejaVu Sans Mono": (0.62, 1.25), "Liberation Mono": (0.62, 1.25),
               "Terminus": (0.56, 1.1), "Nimbus Mono PS": (0.64, 1.15),
               "Cousine": (0.62, 1.2), "FreeMono": (0.62, 1.05), "IBM 3270": (0.52, 1.05), "Agave": (0.52, 1.1),
               "Fantasque Sans Mono": (0.55, 1.1), "League Mono": (0.72, 1.15), "Monoid": (0.68, 1.4),
-              "Courier Prime": (0.82, 1.4), "monofur": (0.52, 1.1), "Oxygen Mono": (0.62, 1.1),
-              "M PLUS 1 Code": (0.52, 1.3), "Tlwg Mono": (0.62, 1.35), "OCRA": (0.57, 1.35),
-              "Latin Modern Mono": (0.62, 1.45), "Ricty Diminished": (0.52, 1.15)}
+              "Courier Prime": (0.82, 1.4), "monofur": (0.55, 1.1), "Oxygen Mono": (0.68, 1.1),
+              "M PLUS 1 Code": (0.55, 1.35), "Tlwg Mono": (0.68, 1.35), "OCRA": (0.76, 1.45),
+              "Latin Modern Mono": (0.62, 1.45), "Ricty Diminished": (0.55, 1.15)}
 CELL_SHARE.update({key: (w / h, 1.0) for key, (w, h, _) in CORE_FONTS.items()})
 # Terminus is a bitmap font: the sizes it has.
 BITMAP_SIZES = {"Terminus": (12, 14, 16, 18, 20, 22, 24, 28, 32)}
