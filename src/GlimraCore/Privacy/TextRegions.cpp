@@ -71,7 +71,9 @@ public:
         QRect extent(seed, QSize(1, 1));
         std::vector<QPoint> pending{seed};
         labels_[index(seed)] = label;
-        const QRect all = picture_.rect();
+        // Bounds checked inline: the fill visits every pixel of a ground four times.
+        const int width = picture_.width(), height = picture_.height();
+        auto inside = [&](QPoint n) { return n.x() >= 0 && n.y() >= 0 && n.x() < width && n.y() < height; };
         std::vector<int> perRow(static_cast<std::size_t>(picture_.height()), 0);
         while (!pending.empty()) {
             const QPoint p = pending.back();
@@ -83,7 +85,7 @@ public:
             if (p.y() > extent.bottom()) extent.setBottom(p.y());
             for (const QPoint step : {QPoint(1, 0), QPoint(-1, 0), QPoint(0, 1), QPoint(0, -1)}) {
                 const QPoint n = p + step;
-                if (!all.contains(n) || labels_[index(n)] >= 0 || !isGround(n, ground)) continue;
+                if (!inside(n) || labels_[index(n)] >= 0 || !isGround(n, ground)) continue;
                 labels_[index(n)] = label;
                 pending.push_back(n);
             }
