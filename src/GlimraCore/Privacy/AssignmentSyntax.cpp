@@ -304,14 +304,16 @@ int32_t afterType(const icu::UnicodeString& line, int32_t i, int32_t to) {
 }
 
 // Where a variable set before a command has its "=" read as a dash
-// ("PGPASSWORD-V2DHf… psql"): a name in capitals, the dash, and a word
-// holding a letter and a digit but no sign of a pair of its own; `i` when
-// the word at `i` is none ("UTF-8", "AES-256-GCM", "X-Api-Key: …").
-int32_t dashReadForSign(const icu::UnicodeString& line, int32_t i, int32_t to) {
+// ("PGPASSWORD-V2DHf… psql"): a name in capitals (or, with `smallLetters`,
+// in either case), the dash, and a word holding a letter and a digit but no
+// sign of a pair of its own; `i` when the word at `i` is none ("UTF-8",
+// "AES-256-GCM", "X-Api-Key: …").
+int32_t dashReadForSign(const icu::UnicodeString& line, int32_t i, int32_t to, bool smallLetters = false) {
+    auto isLetter = [&](UChar c) { return isCapital(c) || (smallLetters && c >= u'a' && c <= u'z'); };
     int32_t sign = i;
-    while (sign < to && (isCapital(line.charAt(sign)) || isDigit(line.charAt(sign)) || line.charAt(sign) == u'_'))
+    while (sign < to && (isLetter(line.charAt(sign)) || isDigit(line.charAt(sign)) || line.charAt(sign) == u'_'))
         ++sign;
-    if (sign - i < kMinVariableNameCharacters || sign + 1 >= to || !isCapital(line.charAt(sign - 1)) ||
+    if (sign - i < kMinVariableNameCharacters || sign + 1 >= to || !isLetter(line.charAt(sign - 1)) ||
         !(line.charAt(sign) == u'-' || isDash(line.charAt(sign))))
         return i;
     bool letter = false, digit = false;
@@ -754,8 +756,8 @@ std::vector<Assignment> callArguments(const icu::UnicodeString& line, const Assi
 }
 
 // The text after a line-number gutter at `i` ("  5 │ ", "5 | " as `bat`
-// and `less -N` draw it, "3\t" as `cat -n` and `nl` print it); `i` when
-// there is none.
+// and `less -N` draw it, "3\t" as `cat -n` and `nl` print it, its tab read
+// as spaces before a name: "3  PAYMENTS_KEY-…"); `i` when there is none.
 int32_t afterLineNumber(const icu::UnicodeString& line, int32_t i) {
     const int32_t n = line.length();
     int32_t k = i;
@@ -766,6 +768,8 @@ int32_t afterLineNumber(const icu::UnicodeString& line, int32_t i) {
         return k;
     }
     while (k < n && line.charAt(k) == u' ') ++k;
+    if (k > i && k < n && line.charAt(k - 1) == u' ' && (isAsciiLetter(line.charAt(k)) || line.charAt(k) == u'_'))
+        return k;
     if (k + 1 >= n || !(line.charAt(k) == u'|' || line.charAt(k) == u'\u2502') || !isSpace(line.charAt(k + 1)))
         return i;
     ++k;
@@ -805,6 +809,16 @@ bool isSnakeName(const icu::UnicodeString& line, int32_t start, int32_t end) {
             return false;
     }
     return joined;
+}
+
+// Whether the dash at `sign` stands for the "=" after a name in small
+// letters joined by "_" that starts a line ("okta_session_cookie-6250…",
+// as `env | sort` lists such names): the word after it holds a letter and a
+// digit and no sign of a pair of its own, as `dashReadForSign` asks of a
+// name in capitals ("py_lint-rules.toml" keeps its dash).
+bool dashedSnakeValue(const icu::UnicodeString& line, int32_t nameStart, int32_t sign) {
+    return isSnakeName(line, nameStart, sign) && sign - nameStart >= kMinVariableNameCharacters &&
+           dashReadForSign(line, nameStart, line.length(), true) == sign;
 }
 
 } // namespace
@@ -868,7 +882,9 @@ std::optional<Assignment> assignmentIn(const icu::UnicodeString& line) {
     int gaps = 0;
     while (i < n) {
         const UChar c = line.charAt(i);
-        if (c == u'=' || c == u':' || isDash(c) || (c == u'-' && isVariableName(line, a.nameStart, i))) break;
+        if (c == u'=' || c == u':' || isDash(c) ||
+            (c == u'-' && (isVariableName(line, a.nameStart, i) || dashedSnakeValue(line, a.nameStart, i))))
+            break;
         // Small monospaced text reads the "=" after a name in capitals as "z" ("OBJECT_IDzd8a7…").
         if (c == u'z' && isVariableName(line, a.nameStart, i) && i + 1 < n && isAsciiAlnum(line.charAt(i + 1))) break;
         if (quotedName && isQuote(c)) break;

@@ -202,15 +202,52 @@ ArmourWords armourWordsOf(const icu::UnicodeString& text) {
 // The key types an armour line names after BEGIN or END.
 constexpr const char16_t* kKeyTypes[] = {u"RSA", u"EC", u"DSA", u"OPENSSH", u"ENCRYPTED", u"PRIVATE"};
 
+// Whether every word of `text` after its first is a private key's type or
+// "KEY", the last perhaps cut short ("-----BEGIN OPENSSH PRIV").
+bool namesAKeyAfterItsFirstWord(const icu::UnicodeString& text) {
+    std::vector<icu::UnicodeString> words;
+    for (int32_t i = 0; i < text.length();) {
+        if (u_isUWhiteSpace(text.charAt(i))) {
+            ++i;
+            continue;
+        }
+        int32_t end = i;
+        while (end < text.length() && !u_isUWhiteSpace(text.charAt(end))) ++end;
+        words.push_back(text.tempSubStringBetween(i, end));
+        i = end;
+    }
+    for (std::size_t w = 1; w < words.size(); ++w) {
+        const bool last = w + 1 == words.size();
+        auto names = [&](const char16_t* type) -> bool {
+            const icu::UnicodeString whole(type);
+            if (last && words[w].length() < whole.length()) {
+                icu::UnicodeString cut(words[w]);
+                return whole.startsWith(cut.toUpper());
+            }
+            return lettersOff(words[w], type) <= kMaxKeyLettersOff;
+        };
+        if (!names(u"KEY") && std::none_of(std::begin(kKeyTypes), std::end(kKeyTypes), names)) return false;
+    }
+    return words.size() > 1;
+}
+
 // Whether a line is a private key's BEGIN or END line, also as read with
 // letters lost or unnamed ("-----END R\uFFFDA PRIVATE KEY-----",
-// "\u2014---BEGIN R\uFFFDA PRIVEE \uFFFDEY-----"); never a public block's.
+// "\u2014---BEGIN R\uFFFDA PRIVEE \uFFFDEY-----"); never a public block's. A
+// BEGIN line a narrow pane's edge cut ("-----BEGIN OPENSSH PRIVATE", its
+// "KEY-----" on the next row) is one too.
 Armour armourOf(const icu::UnicodeString& text) {
     const auto& patterns = SensitivePatterns::shared();
     if (matchesIn(patterns.publicBlock, text)) return Armour::none;
     if (matchesIn(patterns.keyBlockBegin, text)) return Armour::begin;
     if (matchesIn(patterns.keyBlockEnd, text)) return Armour::end;
     const ArmourWords words = armourWordsOf(text);
+    if (words.dashesBefore && !words.dashesAfter && words.count > 1 &&
+        lettersOff(words.first, u"BEGIN") <= kMaxBeginLettersOff) {
+        int32_t start = 0;
+        while (start < text.length() && (u_isUWhiteSpace(text.charAt(start)) || isDash(text.charAt(start)))) ++start;
+        if (namesAKeyAfterItsFirstWord(text.tempSubStringBetween(start))) return Armour::begin;
+    }
     if (!words.dashesBefore || !words.dashesAfter || words.count == 0) return Armour::none;
     if (lettersOff(words.last, u"KEY") > kMaxKeyLettersOff) return Armour::none;
     if (lettersOff(words.first, u"BEGIN") <= kMaxBeginLettersOff) return Armour::begin;

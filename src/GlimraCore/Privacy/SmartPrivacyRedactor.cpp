@@ -903,14 +903,18 @@ int rowOf(const glimra::privacy::TerminalGrid& grid, QSize size, const Sensitive
 
 // The grid rows of the lines holding a character the page's ink could not
 // name, or fewer digits than the line as read held (a digit voted into a
-// sign: "+852" read "+8>2" where the page's "5"s are read as ">"), and the
-// rows after them, where a wrapped value goes on. `voted` holds `reading`'s
-// lines in the same order.
+// sign: "+852" read "+8>2" where the page's "5"s are read as ">"), or less
+// than half its letters and digits (a row on a ground of its own whose
+// cells the page's ground shows no ink in), and the rows after them, where
+// a wrapped value goes on. `voted` holds `reading`'s lines in the same order.
 std::set<int> rowsTheVoteIsUnsureOf(const glimra::privacy::TerminalGrid& grid, QSize size, const VeskOCRResult& voted,
                                     const VeskOCRResult& reading) {
     const std::string unknown = QString(QChar(glimra::privacy::kUnknownCharacter)).toStdString();
     auto digits = [](const std::string& text) {
         return std::count_if(text.begin(), text.end(), [](unsigned char c) { return c >= '0' && c <= '9'; });
+    };
+    auto alphanumerics = [](const std::string& text) {
+        return std::count_if(text.begin(), text.end(), [](unsigned char c) { return c < 0x80 && std::isalnum(c); });
     };
     auto signs = [](const std::string& text) {
         return std::count_if(text.begin(), text.end(), [](unsigned char c) { return c < 0x80 && std::ispunct(c); });
@@ -921,7 +925,9 @@ std::set<int> rowsTheVoteIsUnsureOf(const glimra::privacy::TerminalGrid& grid, Q
         // A digit read as a letter and voted back ("O" for "0") is no loss.
         const bool lostDigits = l < reading.lines.size() && digits(line.text) < digits(reading.lines[l].text) &&
                                 signs(line.text) > signs(reading.lines[l].text);
-        if (line.text.find(unknown) == std::string::npos && !lostDigits) continue;
+        const bool lostText =
+            l < reading.lines.size() && 2 * alphanumerics(line.text) < alphanumerics(reading.lines[l].text);
+        if (line.text.find(unknown) == std::string::npos && !lostDigits && !lostText) continue;
         const int row = grid.rowAt((1.0 - line.boundingBox.center().y()) * size.height());
         rows.insert({row, row + 1});
     }

@@ -9,6 +9,8 @@
 
 #include <QString>
 
+#include <unicode/ustring.h>
+
 namespace glimra::privacy {
 
 namespace {
@@ -37,6 +39,10 @@ constexpr int kEdgeColumns = 1;
 // of an average column's ink is empty as drawn: glyphs keep inside their
 // cells, and the last column is a glyph's own ("d" and "o" differ there).
 constexpr double kEmptyEdgeShare = 0.2;
+// A cell whose ink (its pixels at half the most inked one's level or more)
+// spans at most this share of the cell's height holds a thin sign ("=",
+// "-", a quote): small letters reach their x-height, about 0.4 of it.
+constexpr double kThinSignHeightShare = 0.34;
 // The last character of ASCII.
 constexpr char16_t kLastAscii = u'\x7f';
 // A cell's levels are scaled so its most inked pixel has this one.
@@ -53,6 +59,7 @@ struct PlacedWord {
 struct Cell {
     std::vector<int> levels; // each pixel's distance from the ground
     long long ink = 0;
+    bool low = false;              // its ink stays within a thin sign's height
     std::map<char16_t, int> reads; // from words with a character for each cell
     std::size_t glyph = 0;
 
@@ -93,15 +100,41 @@ std::vector<int> levelsOf(const PageInk& ink, const QRect& cell) {
     return levels;
 }
 
+// Signs whose glyphs take little ink ("-", "=", a quote), and letters and
+// digits, which take much: a cell's ink tells which of the two it holds.
+bool isThinSign(QChar c) { return u_strchr(u"-=_.,:;'\"`~^", c.unicode()) != nullptr; }
+
+// How many pixel rows a cell's ink spans, from its first row with a pixel
+// at half the full level or more to its last; `levels` are `width` wide.
+int inkHeight(const std::vector<int>& levels, int width) {
+    int first = -1, last = -1;
+    for (std::size_t i = 0; width > 0 && i < levels.size(); ++i)
+        if (levels[i] * 2 >= kFullLevel) {
+            const int row = int(i) / width;
+            if (first < 0) first = row;
+            last = row;
+        }
+    return first < 0 ? 0 : last - first + 1;
+}
+
 // `text` matched to cells whose characters are `known` (where the page
 // tells), with as few characters changed, left out or added as can be; one
-// character per cell, the cell's `fallback` where neither tells.
+// character per cell, the cell's `fallback` where neither tells. A cell no
+// reading names still tells by its ink (`thin`) whether a thin sign or a
+// letter stands in it, so a character read too many is left out where the
+// ink says, not merely first ("KEY-\"40F…" keeps its "-" over the "=").
 QString alignedToCells(const QString& text, const std::vector<std::optional<char16_t>>& known,
-                       const QString& fallback) {
+                       const std::vector<bool>& thin, const QString& fallback) {
     const std::size_t n = std::size_t(text.size()), m = known.size();
     auto cost = [&](std::size_t i, std::size_t j) {
-        if (!known[j]) return 1; // an unknown cell matches any character a little worse than a known one
-        return *known[j] == text[int(i)].unicode() ? 0 : 2;
+        const QChar c = text[int(i)];
+        if (!known[j]) {
+            // An unknown cell matches any character a little worse than a
+            // known one, and one its ink does not suit as badly as another.
+            const bool unsuited = thin[j] ? c.isLetterOrNumber() : isThinSign(c);
+            return unsuited ? 2 : 1;
+        }
+        return *known[j] == c.unicode() ? 0 : 2;
     };
     // Half steps in whole numbers: a character left out or added costs 2.
     std::vector<std::vector<int>> best(n + 1, std::vector<int>(m + 1, 0));
@@ -111,15 +144,18 @@ QString alignedToCells(const QString& text, const std::vector<std::optional<char
         for (std::size_t j = 1; j <= m; ++j)
             best[i][j] = std::min({best[i - 1][j - 1] + cost(i - 1, j - 1), best[i - 1][j] + 2, best[i][j - 1] + 2});
     QString out = fallback;
+    // Where cells no reading names leave the place of a character read too
+    // many (or too few) open, it is taken at the word's end: a token's kind
+    // shows in its first characters ("eyJ…", "AKIA…"), which keep their cells.
     for (std::size_t i = n, j = m; i > 0 || j > 0;) {
-        if (i > 0 && j > 0 && best[i][j] == best[i - 1][j - 1] + cost(i - 1, j - 1)) {
-            out[int(j - 1)] = known[j - 1] ? QChar(*known[j - 1]) : text[int(i - 1)];
-            --i, --j;
-        } else if (i > 0 && best[i][j] == best[i - 1][j] + 2) {
+        if (i > 0 && best[i][j] == best[i - 1][j] + 2) {
             --i;
-        } else {
+        } else if (j > 0 && best[i][j] == best[i][j - 1] + 2) {
             if (known[j - 1]) out[int(j - 1)] = QChar(*known[j - 1]);
             --j;
+        } else {
+            out[int(j - 1)] = known[j - 1] ? QChar(*known[j - 1]) : text[int(i - 1)];
+            --i, --j;
         }
     }
     return out;
@@ -195,6 +231,8 @@ std::vector<VeskOCRResult> readByGlyphs(const TerminalGrid& grid, const PageInk&
                                                         area.top() + run->row * cellSize.height(),
                                                         cellSize.width() - kEdgeColumns - lastEdge, cellSize.height()));
                         for (const int level : at.levels) at.ink += level;
+                        at.low = inkHeight(at.levels, cellSize.width() - kEdgeColumns - lastEdge) <=
+                                 kThinSignHeightShare * cellSize.height();
                     }
                     if (word.fillsItsCells()) ++at.reads[word.text[column - run->first].unicode()];
                 }
@@ -324,14 +362,16 @@ std::vector<VeskOCRResult> readByGlyphs(const TerminalGrid& grid, const PageInk&
             // nothing the "_" a thin one mostly is.
             if (std::none_of(known.begin(), known.end(), [](const auto& k) { return k.has_value(); })) continue;
             QString fallback;
+            std::vector<bool> thin;
             for (int column = word.run.first; column <= word.run.last; ++column) {
                 const auto at = cells.find({word.run.row, column});
                 if (at == cells.end()) known[std::size_t(column - word.run.first)] = u' ';
+                thin.push_back(at != cells.end() && at->second.low);
                 fallback.append(at == cells.end()          ? QChar(u' ')
                                 : at->second.ink < thinInk ? QChar(u'_')
                                                            : QChar(kUnknownCharacter));
             }
-            text = alignedToCells(word.text, known, fallback);
+            text = alignedToCells(word.text, known, thin, fallback);
         }
         if (text == word.text) continue;
         // The word as its cells show it, where they are.

@@ -43,6 +43,9 @@ constexpr double kMinCellHeightShare = 0.4;
 // the pieces moved past the rule keep a pixel off it.
 constexpr double kMaxRuleGapCells = 1.5;
 
+// A region lies in another when at least this share of it does.
+constexpr double kMinHeldShare = 0.5;
+
 qint64 area(const QRect& r) { return qint64(r.width()) * r.height(); }
 
 // The boxes of the recognised words (a line's own box where it has none).
@@ -55,6 +58,20 @@ std::vector<QRect> wordBoxes(const VeskOCRResult& result, QSize size) {
             if (!word.text.empty()) boxes.push_back(pixelBox(word.boundingBox, size));
     }
     return boxes;
+}
+
+// The median height (pixels) of the recognised lines whose middles lie in
+// `bounds`; 0 when none does.
+double medianLineHeight(const VeskOCRResult& result, QSize size, const QRect& bounds) {
+    std::vector<double> heights;
+    for (const auto& line : result.lines) {
+        const QRect box = pixelBox(line.boundingBox, size);
+        if (!line.text.empty() && bounds.contains(box.center()))
+            heights.push_back(line.boundingBox.height() * size.height());
+    }
+    if (heights.empty()) return 0;
+    std::nth_element(heights.begin(), heights.begin() + std::ptrdiff_t(heights.size() / 2), heights.end());
+    return heights[heights.size() / 2];
 }
 
 class GroundLabels {
@@ -296,11 +313,7 @@ std::vector<TextRegion> findTextRegions(const QImage& picture, const VeskOCRResu
 TextGrounds findTextGrounds(const QImage& image, const VeskOCRResult& result) {
     if (image.isNull()) return {};
     const QImage picture = image.convertToFormat(QImage::Format_RGB32);
-    std::vector<double> lineHeights;
-    for (const auto& line : result.lines)
-        if (!line.text.empty()) lineHeights.push_back(line.boundingBox.height() * picture.height());
-    std::sort(lineHeights.begin(), lineHeights.end());
-    const double lineHeight = lineHeights.empty() ? 0 : lineHeights[lineHeights.size() / 2];
+    const double lineHeight = medianLineHeight(result, picture.size(), picture.rect());
     GroundLabels labels(picture);
     // Each component of one ground, and the region it became once a word
     // was seen lying on it (-1: none yet).
@@ -333,14 +346,32 @@ TextGrounds findTextGrounds(const QImage& image, const VeskOCRResult& result) {
     // regions holding no other (a desktop's rows cross its windows).
     if (grounds.regions.empty())
         addRowGrounds(picture, picture.rect(), PageInk::groundOf(picture, picture.rect()), lineHeight, grounds.rows);
+    // A region that holds no other is split into rows and panes. A desktop's
+    // ground reaching under a window's corner is none it holds: most of it
+    // lies outside.
     std::vector<std::size_t> innermost;
-    for (std::size_t i = 0; i < grounds.regions.size(); ++i)
-        if (regionsInside(grounds.regions, int(i)).empty()) innermost.push_back(i);
-    for (const std::size_t i : innermost)
-        addRowGrounds(picture, grounds.regions[i].bounds, grounds.regions[i].ground, lineHeight, grounds.rows);
+    for (std::size_t i = 0; i < grounds.regions.size(); ++i) {
+        const QRect& outer = grounds.regions[i].bounds;
+        const auto inside = regionsInside(grounds.regions, int(i));
+        if (std::none_of(inside.begin(), inside.end(), [&](const QRect& other) {
+                return area(other.intersected(outer)) >= kMinHeldShare * double(area(other));
+            }))
+            innermost.push_back(i);
+    }
+    // A region's rows and panes are measured by its own lines: windows of
+    // several sizes of text share a desktop.
+    std::vector<double> regionLineHeights;
     for (const std::size_t i : innermost) {
+        const double own = medianLineHeight(result, picture.size(), grounds.regions[i].bounds);
+        regionLineHeights.push_back(own > 0 ? own : lineHeight);
+    }
+    for (std::size_t k = 0; k < innermost.size(); ++k)
+        addRowGrounds(picture, grounds.regions[innermost[k]].bounds, grounds.regions[innermost[k]].ground,
+                      regionLineHeights[k], grounds.rows);
+    for (std::size_t k = 0; k < innermost.size(); ++k) {
+        const std::size_t i = innermost[k];
         const TextRegion region = grounds.regions[i];
-        const PaneSplit split = findPanes(picture, region, grounds.rows, lineHeight);
+        const PaneSplit split = findPanes(picture, region, grounds.rows, regionLineHeights[k]);
         for (std::size_t p = 0; p < split.panes.size(); ++p)
             grounds.regions.push_back(
                 {split.panes[p], region.ground, int(i), p < split.rules.size() ? split.rules[p].left() : -1});

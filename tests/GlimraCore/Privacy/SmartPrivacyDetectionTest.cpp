@@ -978,6 +978,13 @@ TEST(SmartPrivacyDetection, ToleratesWhatRecognitionMakesOfTerminalSecrets) {
         {"export STRIPE_SECRET_KEY = skIive yyO2bGs024Ytt8", {C::secretAssignment}},
         {"SLACK BOT TOKEN=x0xb 2439957 71713-271175 Dk96Ro", {C::secretAssignment}},
         {"DB_PASSWORD=TrOub4dor&3", {C::secretAssignment}},
+        // A "=" read as a dash after a name in small letters that starts
+        // the row (`env | sort`), and after `cat -n`'s number and its tab
+        // read as spaces.
+        {"okta_session_cookie-62504053d4c1d43c59e47bc60c0af93d45dfb6572c78a91f", {C::secretAssignment}},
+        {"3 PAYMENTS_SLACK_SIGNING_KEY-\"40F2C9D4F9990716C6CD794D5FA7D45B85625200\"", {C::apiKeyToken}},
+        {"py_lint-rules2.toml", {}},
+        {"build_id-a1b2c3d4e5f6", {}},
         // Such names with values that are no secret, and a dotted address.
         {"MAX_TOKENS=4096", {}},
         {"TOKENIZER=bert-base-uncased", {}},

@@ -365,6 +365,36 @@ TEST(TerminalGlyphs, AnAddressWhoseAtSignReadAsALetterIsCovered) {
     }
 }
 
+TEST(TerminalGlyphs, ACharacterReadTooManyIsLeftOutWhereTheCellsInkSaysNotBeforeTheSign) {
+    // The value's digits, its "=" and its quotes are drawn nowhere else on
+    // the page, so no vote names their cells; the name's letters are read
+    // right on the second row.
+    const std::vector<std::string> rows{
+        "SIGNING_KEY=\"40F2C9D4F99907\"", "SIGNING_KEY is set",     "$ cat README.md",
+        "Signs the webhooks we send.",    "Rotate the key yearly.", "$ ls",
+    };
+    const QImage page = drawPage(rows);
+    struct MisreadCase {
+        std::string read, expected;
+    };
+    const MisreadCase cases[] = {
+        // A letter read twice: the sign and the quote keep their thin cells.
+        {"SIGNING_KEYY-\"40F2C9D4F99907\"", "SIGNING_KEY-\"40F2C9D4F99907\""},
+        // A digit read in two: where in the run it was, the cells cannot
+        // tell; the sign, the quote and the value's first digits keep theirs.
+        {"SIGNING_KEY-\"40F2C9D4F9A9907\"", "SIGNING_KEY-\"40F2C9D4F9A"},
+    };
+    for (const auto& c : cases) {
+        VeskOCRResult read = readPage(page, rows);
+        read.lines[0].text = c.read;
+        read.lines[0].words.front().text = c.read;
+        const auto grid = TerminalGrid::find(PageInk(page), read);
+        ASSERT_TRUE(grid);
+        const auto voted = readByGlyphs(*grid, PageInk(page), {read});
+        EXPECT_EQ(voted[0].lines[0].text.substr(0, c.expected.size()), c.expected) << c.read;
+    }
+}
+
 TEST(TerminalGlyphs, AHarmlessRowIsJudgedAsItsCellsRead) {
     const std::vector<std::string> rows{
         // 80 columns: the next row looks like its wrapped value's.

@@ -272,6 +272,52 @@ TEST(TerminalPanes, ADividerSplitsItsTerminalInTwoPanes) {
 // A divider drawn as "│" glyphs, black on white, a grey pixel where each
 // two cells' glyphs meet (a page of 15 px lines, 240 pixels of it around the
 // divider): the grey is the black's blend with the ground, no second colour.
+// A split terminal on a desktop whose dark panel, holding a word of its
+// own, reaches under the terminal's lower edge: the panel's ground is a
+// region beside the terminal, not inside it, and the terminal still splits.
+TEST(TerminalPanes, ADesktopGroundUnderATerminalsEdgeLeavesItsPanes) {
+    const Terminal terminal(14);
+    const Divider& divider = kDividers[1];
+    const QImage page = terminal.draw(kHarmlessRows, divider);
+    const VeskOCRResult pageRead = readAcross(page, kHarmlessRows, terminal.cell);
+    const QPoint at(30, 20);
+    const int line = terminal.cell.height();
+    QImage desk(page.width() + 2 * at.x() + page.width() / 3, page.height() + at.y() + 4 * line, QImage::Format_RGB32);
+    desk.fill(QColor(0x5A, 0x6E, 0x8C));
+    const QRect panel(0, at.y() + page.height() - line, desk.width(), desk.height() - (at.y() + page.height() - line));
+    const QRect label(page.width() + 2 * at.x(), panel.top() + 2 * line, 6 * terminal.cell.width(), line);
+    {
+        QPainter painter(&desk);
+        painter.fillRect(panel, Qt::black);
+        painter.drawImage(at, page);
+        painter.setFont(terminal.font);
+        painter.setPen(Qt::white);
+        painter.drawText(label, Qt::AlignLeft | Qt::AlignVCenter, "photos");
+    }
+    // The page's lines where the page lies on the desk, and the panel's word.
+    auto onDesk = [&](const QRectF& box) {
+        const QRectF pixels(at.x() + box.left() * page.width(), at.y() + (1.0 - box.bottom()) * page.height(),
+                            box.width() * page.width(), box.height() * page.height());
+        return QRectF(pixels.left() / desk.width(), 1.0 - pixels.bottom() / desk.height(),
+                      pixels.width() / desk.width(), pixels.height() / desk.height());
+    };
+    VeskOCRResult read;
+    for (VeskOCRLine line : pageRead.lines) {
+        line.boundingBox = onDesk(line.boundingBox);
+        for (auto& word : line.words) word.boundingBox = onDesk(word.boundingBox);
+        read.lines.push_back(line);
+    }
+    const QRectF labelBox(double(label.left()) / desk.width(), 1.0 - double(label.bottom() + 1) / desk.height(),
+                          double(label.width()) / desk.width(), double(label.height()) / desk.height());
+    VeskOCRLine word("photos", labelBox, 0.9f);
+    word.words = {{"photos", labelBox}};
+    read.lines.push_back(word);
+
+    const TextGrounds grounds = findTextGrounds(desk, read);
+    ASSERT_EQ(grounds.rules.size(), 1u);
+    EXPECT_TRUE(grounds.rules[0].contains(at.x() + terminal.ruleX(divider), at.y() + terminal.cellAt(4, 0).y()));
+}
+
 TEST(TerminalPanes, ADividerOfGlyphsWithAntialiasedJointsIsOneRule) {
     const QImage page = QImage(QStringLiteral(GLIMRA_TEST_SOURCE_DIR "/tests/fixtures/split-page-glyph-divider.png"))
                             .convertToFormat(QImage::Format_RGB32);
