@@ -37,6 +37,15 @@ constexpr int kMaxLineNumberDigits = 6;
 constexpr int32_t kMaxTypeLength = 40;
 // Words of an authentication plugin's name split at its "_" ("caching sha2 password").
 constexpr size_t kMaxPluginWords = 3;
+// Commands that set a setting named by one argument to the next argument's
+// value (`aws configure set NAME VALUE`, `git config --global NAME VALUE`,
+// `npm config set`, redis's `CONFIG SET`, `dotnet user-secrets set`,
+// `netlify env:set`, `launchctl setenv`, `doppler secrets set`): the words
+// that end each, apart by a space, in any case.
+constexpr const char16_t* kSetterCommands[] = {
+    u"configure set",    u"config set", u"git config",       u"poetry config", u"bundle config", u"composer config",
+    u"user-secrets set", u"env:set",    u"launchctl setenv", u"secrets set",   u"config:set",
+};
 
 bool isAsciiAlnum(UChar c) { return c < 0x80 && u_isalnum(c); }
 bool isAsciiLetter(UChar c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); }
@@ -303,6 +312,18 @@ int32_t afterType(const icu::UnicodeString& line, int32_t i, int32_t to) {
     return end < to && isQuote(line.charAt(end + stringPrefixAt(line, end, to))) ? end : i;
 }
 
+// Whether the quote at `quote` closes a key whose opening quote is not on
+// the line (a JSON or dict row the row above cut: "checkout-master\": \"…",
+// "uth_id': '…'"): name characters from `start` to it, then ":" or "=".
+bool closesCutKey(const icu::UnicodeString& line, int32_t start, int32_t quote) {
+    if (quote <= start || quote - start > kMaxQuotedNameLength) return false;
+    for (int32_t k = start; k < quote; ++k)
+        if (!isNameCharacter(line.charAt(k))) return false;
+    int32_t sign = quote + 1;
+    while (sign < line.length() && isSpace(line.charAt(sign))) ++sign;
+    return sign < line.length() && (line.charAt(sign) == u':' || line.charAt(sign) == u'=');
+}
+
 // Where a variable set before a command has its "=" read as a dash
 // ("PGPASSWORD-V2DHf… psql"): a name in capitals (or, with `smallLetters`,
 // in either case), the dash, and a word holding a letter and a digit but no
@@ -540,6 +561,89 @@ std::optional<Assignment> directivePair(const icu::UnicodeString& line) {
     return Assignment{nameStart, nameEnd, value->first, value->second};
 }
 
+// Whether [start, end) is a setting's name as such commands take it: name
+// characters, a path's or scope's "/", ":" and "@" too
+// ("smtp.password", "//registry.npmjs.org/:_authToken", "Mailer:ApiKey").
+bool isSettingName(const icu::UnicodeString& line, int32_t start, int32_t end) {
+    if (end <= start || end - start > kMaxNameLength || line.charAt(start) == u'-') return false;
+    bool letter = false;
+    for (int32_t i = start; i < end; ++i) {
+        const UChar c = line.charAt(i);
+        if (!isNameCharacter(c) && !u_strchr(u"/:@", c)) return false;
+        letter = letter || isAsciiLetter(c);
+    }
+    return letter;
+}
+
+// The words of each setter command.
+const std::vector<std::vector<icu::UnicodeString>>& setterCommandWords() {
+    static const auto all = [] {
+        std::vector<std::vector<icu::UnicodeString>> commands;
+        for (const char16_t* command : kSetterCommands) {
+            const icu::UnicodeString text(command);
+            auto& parts = commands.emplace_back();
+            for (const auto& [start, end] : wordsOf(text)) parts.emplace_back(text, start, end - start);
+        }
+        return commands;
+    }();
+    return all;
+}
+
+// The words after a setter command on the line, to the end of its step of
+// a pipeline; empty when no such command stands there.
+std::vector<std::pair<int32_t, int32_t>> setterOperands(const icu::UnicodeString& line,
+                                                        const std::vector<std::pair<int32_t, int32_t>>& words) {
+    for (size_t w = 0; w < words.size(); ++w)
+        for (const auto& command : setterCommandWords()) {
+            bool same = w + command.size() <= words.size();
+            for (size_t k = 0; same && k < command.size(); ++k)
+                same = line.tempSubStringBetween(words[w + k].first, words[w + k].second)
+                           .caseCompare(command[k], U_FOLD_CASE_DEFAULT) == 0;
+            if (!same) continue;
+            std::vector<std::pair<int32_t, int32_t>> operands;
+            for (size_t o = w + command.size(); o < words.size() && !u_strchr(u"|;&", line.charAt(words[o].first)); ++o)
+                operands.push_back(words[o]);
+            return operands;
+        }
+    return {};
+}
+
+// A setting's name and its value as a setter command's two arguments in a
+// row ("aws configure set aws_secret_access_key …"); options part the
+// arguments around them. Of arguments that could pair on ("--profile prod
+// region eu-west-1"), the last two are the setting's: an option's value
+// comes before them.
+std::vector<Assignment> setterArguments(const icu::UnicodeString& line) {
+    std::vector<Assignment> out;
+    const auto operands = setterOperands(line, wordsOf(line));
+    auto nameAt = [&](size_t k) -> std::optional<std::pair<int32_t, int32_t>> {
+        if (k + 1 >= operands.size() || line.charAt(operands[k].first) == u'-' ||
+            line.charAt(operands[k + 1].first) == u'-')
+            return std::nullopt;
+        auto [nameStart, nameEnd] = operands[k];
+        if (nameEnd - nameStart > 2 && isQuote(line.charAt(nameStart)) && isQuote(line.charAt(nameEnd - 1)))
+            ++nameStart, --nameEnd;
+        if (!isSettingName(line, nameStart, nameEnd)) return std::nullopt;
+        return std::pair<int32_t, int32_t>{nameStart, nameEnd};
+    };
+    for (size_t k = 0; k + 1 < operands.size(); ++k)
+        if (const auto name = nameAt(k); name && !nameAt(k + 1))
+            push(line, out, name->first, name->second, valueAt(line, operands[k + 1].first, line.length(), u"", true));
+    return out;
+}
+
+// Whether [start, end) of a command line holds no end of a pipeline's step.
+bool sameCommandStep(const icu::UnicodeString& line, int32_t start, int32_t end) {
+    for (int32_t i = start; i < end; ++i)
+        if (u_strchr(u"|;&", line.charAt(i))) return false;
+    return true;
+}
+
+// Whether the assignment is an option's ("--name X").
+bool isOptionAssignment(const icu::UnicodeString& line, const Assignment& a) {
+    return a.nameStart > 0 && (line.charAt(a.nameStart - 1) == u'-' || isDash(line.charAt(a.nameStart - 1)));
+}
+
 // Whether [start, end) is a cell that names the next one: a name alone.
 bool isNameCell(const icu::UnicodeString& line, int32_t start, int32_t end) {
     if (end <= start || end - start > kMaxNameLength ||
@@ -689,15 +793,19 @@ std::vector<Assignment> sqlPasswords(const icu::UnicodeString& line) {
     return out;
 }
 
-// XML attributes and JSON pairs that name a value in another: `key="mailerRelay"
-// value="…"`, `{"name": "GITHUB_TOKEN", "value": "…"}`. The pair becomes
-// one assignment named by the first's value.
+// XML attributes, JSON pairs and a command's options that name a value in
+// another: `key="mailerRelay" value="…"`, `{"name": "GITHUB_TOKEN", "value":
+// "…"}`, `--name /prod/db/password … --value …`. The pair becomes one
+// assignment named by the first's value.
 void joinNamedAttributes(const icu::UnicodeString& line, std::vector<Assignment>& out) {
     for (auto key = out.begin(); key != out.end(); ++key) {
         if (!namesAnEntry(line, *key)) continue;
         const auto value = std::find_if(out.begin(), out.end(), [&](const Assignment& a) {
             if (a.nameStart < key->valueEnd || !equalsIgnoringCase(line, a.nameStart, a.nameEnd, u"value"))
                 return false;
+            // Other options may stand between a command's two.
+            if (isOptionAssignment(line, *key))
+                return isOptionAssignment(line, a) && sameCommandStep(line, key->valueEnd, a.nameStart);
             for (int32_t i = key->valueEnd; i < a.nameStart; ++i)
                 if (!isSpace(line.charAt(i)) && !isQuote(line.charAt(i)) && line.charAt(i) != u',') return false;
             return true;
@@ -887,7 +995,7 @@ std::optional<Assignment> assignmentIn(const icu::UnicodeString& line) {
             break;
         // Small monospaced text reads the "=" after a name in capitals as "z" ("OBJECT_IDzd8a7…").
         if (c == u'z' && isVariableName(line, a.nameStart, i) && i + 1 < n && isAsciiAlnum(line.charAt(i + 1))) break;
-        if (quotedName && isQuote(c)) break;
+        if (isQuote(c) && (quotedName || closesCutKey(line, a.nameStart, i))) break;
         const bool nameCharacter = isNameCharacter(c);
         const bool misreadJoin = isInsertedSign(c) || u_strchr(u",'`>~", c) || isSpace(c);
         if (!nameCharacter && !misreadJoin) return std::nullopt;
@@ -901,7 +1009,9 @@ std::optional<Assignment> assignmentIn(const icu::UnicodeString& line) {
     a.nameEnd = i;
     while (a.nameEnd > a.nameStart && (isSpace(line.charAt(a.nameEnd - 1)) || line.charAt(a.nameEnd - 1) == u','))
         --a.nameEnd;
-    if (quotedName && isQuote(line.charAt(i))) {
+    // A key whose opening quote the row above holds ("checkout-master\": \"…").
+    const bool keyed = quotedName || (isQuote(line.charAt(i)) && closesCutKey(line, a.nameStart, i));
+    if (keyed && isQuote(line.charAt(i))) {
         ++i;
         while (i < n && isSpace(line.charAt(i))) ++i;
         if (i >= n || !(line.charAt(i) == u':' || line.charAt(i) == u'=')) return std::nullopt;
@@ -928,8 +1038,13 @@ std::optional<Assignment> assignmentIn(const icu::UnicodeString& line) {
     int32_t end = n;
     if (i < n) i = afterGroundEdge(line, i, n);
     // A quoted value ends at its closing quote; the quotes (and an f-string's "f") are no part of it.
-    if (const int32_t prefix = i < n ? stringPrefixAt(line, i, n) : 0; i < n && isQuote(line.charAt(i + prefix)))
-        if (const int32_t close = closingQuote(line, i + prefix, n); close >= 0) end = close, i += prefix + 1;
+    // A key's value without one runs on past the row's end.
+    if (const int32_t prefix = i < n ? stringPrefixAt(line, i, n) : 0; i < n && isQuote(line.charAt(i + prefix))) {
+        if (const int32_t close = closingQuote(line, i + prefix, n); close >= 0)
+            end = close, i += prefix + 1;
+        else if (keyed)
+            i += prefix + 1;
+    }
     // An unquoted value ends before a comment ("… # ask ops").
     if (end == n)
         for (int32_t k = i + 1; k + 1 < n; ++k)
@@ -939,7 +1054,7 @@ std::optional<Assignment> assignmentIn(const icu::UnicodeString& line) {
             }
     while (end > i && isSpace(line.charAt(end - 1))) --end;
     // The "," after a JSON value or a hash's entry.
-    if ((quotedName || rocket) && end - 1 > i && line.charAt(end - 1) == u',') --end;
+    if ((keyed || rocket) && end - 1 > i && line.charAt(end - 1) == u',') --end;
     if (end <= i || !holdsAlnum(line, i, end)) return std::nullopt;
     a.valueStart = i;
     a.valueEnd = end;
@@ -979,6 +1094,7 @@ std::vector<Assignment> assignmentsIn(const icu::UnicodeString& line) {
     scan(line, 0, line.length(), out);
     for (const auto& placed : {netrcPassword(line), pgpassPassword(line), htpasswdPassword(line), directivePair(line)})
         if (placed) out.push_back(*placed);
+    for (const Assignment& argument : setterArguments(line)) out.push_back(argument);
     // A line that starts with an assignment is no table's row ("AWS | SECRET_KEY=…").
     if (!first)
         for (const Assignment& cell : tableCells(line)) out.push_back(cell);

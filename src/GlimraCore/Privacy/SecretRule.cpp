@@ -106,8 +106,9 @@ constexpr PasswordOption kPasswordOptions[] = {
     {"u", "curl", u':'},
     {"user", "curl,smbclient", u':'},
     {"U", "smbclient", u'%'},
-    // The literals of a secret being made, whatever their keys.
-    {"from-literal", "create secret"},
+    // The literals of a secret being made, whatever their keys: each
+    // "KEY=value" a secret's key and its value.
+    {"from-literal", "create secret", u'='},
 };
 
 // Commands that print a value kept in a secret store. Recognition may read
@@ -219,28 +220,68 @@ const PasswordOption* passwordOptionOf(const icu::UnicodeString& line, const Ass
         words.push_back(utf8Of(line.tempSubStringBetween(slash < 0 ? i : i + slash + 1, end)));
         i = end;
     }
-    for (std::size_t w = 0; w < words.size(); ++w) {
-        if (words[w].empty()) continue;
-        const std::string pair = w + 1 < words.size() ? words[w] + " " + words[w + 1] : std::string();
-        for (const PasswordOption& p : kPasswordOptions)
-            if (p.option == option &&
-                (namesCommand(p.commands, words[w]) || (!pair.empty() && namesCommand(p.commands, pair))))
-                return &p;
+    // A command of two words may read with a "_" for the space between
+    // them ("kubectl create_secret_generic").
+    std::vector<std::string> parts;
+    for (const std::string& word : words)
+        for (std::size_t from = 0; from <= word.size();) {
+            const std::size_t end = std::min(word.find('_', from), word.size());
+            if (end > from) parts.push_back(word.substr(from, end - from));
+            from = end + 1;
+        }
+    for (const PasswordOption& p : kPasswordOptions) {
+        if (p.option != option) continue;
+        for (const std::string& word : words)
+            if (!word.empty() && namesCommand(p.commands, word)) return &p;
+        for (std::size_t k = 0; k + 1 < parts.size(); ++k)
+            if (namesCommand(p.commands, parts[k] + " " + parts[k + 1])) return &p;
     }
     return nullptr;
 }
 
+bool isDashSign(UChar c) { return u_strchr(u"-\u2013\u2014", c) != nullptr; }
+
+// Whether `c` is the sign, as recognition may read it: a "=" as a dash.
+bool readsAsSign(UChar c, UChar sign) { return c == sign || (sign == u'=' && isDashSign(c)); }
+
 // Where the password starts in such an option's value that joins a user
-// and the password; -1 when it holds no password.
+// and the password, or a key and its value; -1 when it holds no password.
 int32_t passwordStartIn(const icu::UnicodeString& line, const Assignment& assignment, const PasswordOption& p) {
     if (p.afterSign == 0) return assignment.valueStart;
-    if (assignment.valueStart > 0 && line.charAt(assignment.valueStart - 1) == p.afterSign)
+    // An assignment already narrowed to the password starts after the
+    // sign; the option's own "=" ("--from-literal=") is no such sign.
+    if (assignment.valueStart - 1 > assignment.nameEnd &&
+        readsAsSign(line.charAt(assignment.valueStart - 1), p.afterSign))
         return assignment.valueStart;
-    const int32_t sign = line.tempSubStringBetween(assignment.valueStart, assignment.valueEnd).indexOf(p.afterSign);
+    const icu::UnicodeString value = line.tempSubStringBetween(assignment.valueStart, assignment.valueEnd);
+    int32_t sign = value.indexOf(p.afterSign);
+    // A key's "=" read as a dash ("relay-h"); a dash inside the key is
+    // taken for it only when no "=" stands there ("app-token=…").
+    for (int32_t i = 0; sign < 0 && i < value.length(); ++i)
+        if (readsAsSign(value.charAt(i), p.afterSign)) sign = i;
     return sign < 0 ? -1 : assignment.valueStart + sign + 1;
 }
 
 } // namespace
+
+std::vector<Assignment> passwordOptionsReadWithDash(const icu::UnicodeString& line) {
+    std::vector<Assignment> out;
+    for (const PasswordOption& p : kPasswordOptions) {
+        if (p.afterSign != u'=') continue;
+        const icu::UnicodeString option = icu::UnicodeString::fromUTF8(p.option);
+        for (int32_t at = line.indexOf(option); at >= 0; at = line.indexOf(option, at + 1)) {
+            const int32_t nameEnd = at + option.length();
+            if (at == 0 || !isDashSign(line.charAt(at - 1)) || nameEnd + 1 >= line.length() ||
+                !isDashSign(line.charAt(nameEnd)) || u_isUWhiteSpace(line.charAt(nameEnd + 1)))
+                continue;
+            int32_t valueEnd = nameEnd + 1;
+            while (valueEnd < line.length() && !u_isUWhiteSpace(line.charAt(valueEnd))) ++valueEnd;
+            const Assignment a{at, nameEnd, nameEnd + 1, valueEnd};
+            if (passwordOptionOf(line, a)) out.push_back(a);
+        }
+    }
+    return out;
+}
 
 NameKind nameKind(const icu::UnicodeString& name) {
     const std::vector<std::string> parts = partsOf(name);

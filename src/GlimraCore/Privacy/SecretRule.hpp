@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <optional>
 #include <utility>
+#include <vector>
 
 #include <unicode/unistr.h>
 
@@ -41,6 +42,12 @@ NameKind nameKind(const icu::UnicodeString& line, const Assignment& assignment);
 // option's value joins a user and the password ("curl -u ops:pw" → "pw",
 // "smbclient -U ops%pw"); the same assignment otherwise.
 Assignment passwordPartOf(const icu::UnicodeString& line, Assignment assignment);
+
+// The options that carry a key and its secret value ("--from-literal=KEY=value"
+// after `kubectl create secret`) with the option's "=" read as a dash
+// ("--from-literal-relay-h"), which the syntax reads as one long option:
+// each as the option and its value.
+std::vector<Assignment> passwordOptionsReadWithDash(const icu::UnicodeString& line);
 
 // The table's verdict for the value under a name of that kind.
 bool isSecretValue(NameKind kind, const icu::UnicodeString& value);

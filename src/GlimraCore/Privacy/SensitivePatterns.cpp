@@ -198,12 +198,13 @@ constexpr const char* kShellPromptExpression =
 // ">"; or a value named by a word (`.netrc` "password …", "ENV NAME value",
 // also with "ENV" misread before a variable's name: "EMV S3_SECRET …", any
 // directive word before one: "setenv", "SetEnv", "fastcgi_param"), a table
-// row's "|", a line of two words ("requirepass …"), or SQL's "IDENTIFIED
-// BY" and "PASSWORD" on a row whose prompt was read apart.
+// row's "|", a line of two words ("requirepass …"), SQL's "IDENTIFIED
+// BY" and "PASSWORD" on a row whose prompt was read apart, or a setter
+// command's name and value ("aws configure set NAME value", "git config NAME value").
 constexpr const char* kAssignmentLineExpression =
     R"(^(?:.*[=:\-\x{2013}\x{2014}>|]|.*\bpassw(?:or)?d\s|\s*ENV\s)"
     R"(|\s*[A-Za-z_]{3,20}\s+(?:-[A-Za-z]+\s+)*[A-Za-z0-9]+_[A-Za-z0-9_]*\s|\s*[a-z][A-Za-z0-9_.\-]*\s+\S+\s*$)"
-    R"(|.*\b(?:IDENTIFIED|PASSWORD)[\s_]).*$)";
+    R"(|.*\b(?:IDENTIFIED|PASSWORD)[\s_]|.*\b(?i:set|setenv|config)\s+\S+\s+\S).*$)";
 
 // "jane.doeaexample.com", "kayadexample.org": one word of at least 12
 // characters ending in a domain, not part of a link (after a label's ":"

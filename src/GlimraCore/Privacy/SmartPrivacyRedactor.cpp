@@ -325,7 +325,9 @@ std::optional<std::pair<int32_t, int32_t>> secretAssignmentWithin(const icu::Uni
 // name as secret assignments.
 std::vector<AcceptedPart> assignedSecretsWithin(const icu::UnicodeString& line) {
     std::vector<AcceptedPart> parts;
-    for (const auto& found : glimra::privacy::assignmentsIn(line)) {
+    auto assignments = glimra::privacy::assignmentsIn(line);
+    for (const auto& misread : glimra::privacy::passwordOptionsReadWithDash(line)) assignments.push_back(misread);
+    for (const auto& found : assignments) {
         const auto assignment = glimra::privacy::passwordPartOf(line, found);
         const icu::UnicodeString value = line.tempSubStringBetween(assignment.valueStart, assignment.valueEnd);
         const auto kind = glimra::privacy::nameKind(line, assignment);
@@ -664,13 +666,43 @@ int32_t restOfQuotedKey(const icu::UnicodeString& text, int32_t start, int32_t e
     return sign < end && isAssignmentSign(text.charAt(sign)) ? sign : -1;
 }
 
+// Whether [start, end) ends with the quote that opens a key: the first of
+// the row, or one after an object's or list's sign ("{\"", "…\",\"", "…', '").
+bool opensKeyAtEnd(const icu::UnicodeString& text, int32_t start, int32_t end) {
+    if (end <= start || !isQuoteSign(text.charAt(end - 1))) return false;
+    int32_t before = end - 1;
+    while (before > start && u_isUWhiteSpace(text.charAt(before - 1))) --before;
+    return before == start || u_strchr(u",{[", text.charAt(before - 1)) != nullptr;
+}
+
+// Whether the row ends with a whole quoted key and leaves the rest of its
+// pair to the next row: the key's sign there (`…,"checkout-master"` /
+// `:"pmVj…"`), or, after the sign, its value's opening quote (`…,"checkout-master":`
+// / `"pmVj…"`).
+bool leavesKeyedValueToNextRow(const icu::UnicodeString& text, const icu::UnicodeString& next) {
+    const auto body = trimmedRange(text);
+    const auto rest = trimmedRange(next);
+    if (!body || !rest) return false;
+    int32_t close = body->second - 1;
+    const bool withSign = isAssignmentSign(text.charAt(close));
+    if (withSign)
+        for (--close; close > body->first && u_isUWhiteSpace(text.charAt(close));) --close;
+    if (close <= body->first || !isQuoteSign(text.charAt(close))) return false;
+    int32_t name = close;
+    while (name > body->first && ((text.charAt(name - 1) < 0x80 && u_isalnum(text.charAt(name - 1))) ||
+                                  u_strchr(u"_-.", text.charAt(name - 1))))
+        --name;
+    if (name == close || !opensKeyAtEnd(text, body->first, name)) return false;
+    return withSign ? isQuoteSign(next.charAt(rest->first)) : isAssignmentSign(next.charAt(rest->first));
+}
+
 // Whether the row's end cuts the name of a pair in two: the row ends in
 // letters after a ";", "&" or "?" ("…;User ID=app;Passwo"), after an
 // option's dashes ("… --pass") or a dotted key's "." ("--set secrets.pas"),
 // and the next row starts with the rest of the name and its "=" ("rd=…",
 // "word=…", "swd=…"); or the row ends in a quoted key's first characters
-// ("…, 'a", "…, \"checkout-admin-passwo") and the next starts with the rest
-// of the key ("uth_request_id': …").
+// ("…, 'a", "…, \"checkout-admin-passwo"), or in its opening quote alone
+// ("…,\""), and the next starts with the rest of the key ("uth_request_id': …").
 bool cutsAPairName(const icu::UnicodeString& text, const icu::UnicodeString& next) {
     const auto body = trimmedRange(text);
     const auto rest = trimmedRange(next);
@@ -678,7 +710,9 @@ bool cutsAPairName(const icu::UnicodeString& text, const icu::UnicodeString& nex
     auto isLetter = [](UChar c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); };
     int32_t start = body->second;
     while (start > body->first && (isLetter(text.charAt(start - 1)) || text.charAt(start - 1) == u'_')) --start;
-    if (start == body->second || start == body->first) return false;
+    if (start == body->second)
+        return opensKeyAtEnd(text, body->first, body->second) && restOfQuotedKey(next, rest->first, rest->second) >= 0;
+    if (start == body->first) return false;
     // A quoted key's name may hold signs and the gaps recognition put in it ("checkout -admin-passwo").
     int32_t quote = start;
     for (int gaps = 0; quote > body->first && !isQuoteSign(text.charAt(quote - 1)); --quote) {
@@ -1372,7 +1406,8 @@ SmartPrivacyRedactor::detectSensitiveRegions(const VeskOCRResult& result,
             while (rows.size() < kMaxJoinedRows) {
                 const auto next = glimra::privacy::wrappedContinuation(placed, rows.back());
                 if (!next || *next <= rows.back() ||
-                    !(continuedValue(texts[*next]) || cutsAPairName(texts[rows.back()], texts[*next])))
+                    !(continuedValue(texts[*next]) || cutsAPairName(texts[rows.back()], texts[*next]) ||
+                      leavesKeyedValueToNextRow(texts[rows.back()], texts[*next])))
                     break;
                 rows.push_back(*next);
                 continues[*next] = true;

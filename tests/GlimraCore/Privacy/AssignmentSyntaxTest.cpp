@@ -136,6 +136,10 @@ TEST(AssignmentSyntax, FindsNameAndValueInEverySyntax) {
         {"\"FASTLY. TOKEN': |'4EB1003578CF699DD2C71 DC81 DDF10B0 \u2018|,",
          "FASTLY. TOKEN=4EB1003578CF699DD2C71 DC81 DDF10B0"},
         {"key: |'SG.Mu33kQx7'|", "key=SG.Mu33kQx7"},
+        // A key whose opening quote ended the row above.
+        {"checkout-master\":\"pmVjclVqAsAyDR4T", "checkout-master=pmVjclVqAsAyDR4T"},
+        {"uth_request_id': '026796f6', 'log_level': 'warn'}", "uth_request_id=026796f6 | log_level=warn"},
+        {"done\" && exit", ""},
         // A stray mark at the row's edge before a quoted name.
         {"*\"FASTLY_TOKEN': '4EB1003578CF',", "FASTLY_TOKEN=4EB1003578CF"},
         // An option's dash read as a longer one.
@@ -185,6 +189,16 @@ TEST(AssignmentSyntax, FindsNameAndValueInEverySyntax) {
         {"bind 127.0.0.1 ::1", ""},
         {"bearer abcDEFghijklmnopqrs", ""},
         {"CDN_TOKEN SG.Mu33kQx7", "CDN_TOKEN=SG.Mu33kQx7"},
+        // A setter command's name and value as two arguments; options part them.
+        {"platform % aws configure set aws_secret_access_key Eo+ixzW2", "aws_secret_access_key=Eo+ixzW2"},
+        {"$ aws configure set --profile prod region eu-west-1 --output json",
+         "profile=prod | output=json | region=eu-west-1"},
+        {"$ git config --global smtp.password 'Winter D4124' && git push", "smtp.password=Winter D4124"},
+        {"$ dotnet user-secrets set \"Mailer:ApiKey\" \"Qk7xR2mN\"", "Mailer:ApiKey=Qk7xR2mN"},
+        {"$ echo configure set region", ""},
+        // A command's "--name" names its "--value", other options between them.
+        {"$ aws ssm put-parameter --name /prod/db/password --type SecureString --value Qk7xR2mN",
+         "/prod/db/password=Qk7xR2mN | type=SecureString"},
         // Rows of psql's and mysql's tables: a cell that names the next.
         {"  scheduler_auth | SG.Mu33kQx7", "scheduler_auth=SG.Mu33kQx7"},
         {"| newsletter | SG.Mu33kQx7 |", "newsletter=SG.Mu33kQx7"},

@@ -222,6 +222,25 @@ TEST(TerminalPageCovers, AWrappedValueAfterAnUnclosedQuoteEndsWithItsToken) {
     for (const auto& c : cases) expectCoversOnTheSecret(c);
 }
 
+// A secret's literal is covered from its value on, on its row and the row
+// it wraps to; the command's words and the literal's key keep their ink,
+// also where recognition read both "=" as dashes.
+TEST(TerminalPageCovers, ASecretsLiteralIsCoveredFromItsValueOnEveryRow) {
+    const std::string command = "app % kubectl create secret generic scheduler -n payments --from-literal=relay=";
+    const std::string value = "hvij1wtaezspf39xtt";
+    const std::string line = command + value;
+    ASSERT_EQ(command.size(), std::size_t(kColumns - 1));
+    std::vector<std::string> misread = wrapped(line);
+    misread[0] = "app % kubectl create secret generic scheduler -n payments --from-literal-relay-h";
+    misread[1] = "vijlwtaezspf39xtt";
+    const auto harmless = join(cellsOf(line, command), std::vector<Cells>{{2, 0, 14}});
+    const CoverCase cases[] = {
+        {"read as drawn", wrapped(line), {}, cellsOf(line, value), harmless},
+        {"its signs read as dashes", wrapped(line), misread, cellsOf(line, value), harmless},
+    };
+    for (const auto& c : cases) expectCoversOnTheSecret(c);
+}
+
 // A finding's box that reaches only the first cell of the word after a gap
 // ends before that word ("t (fetch)" after a wrapped remote's link); an
 // address or a phone still goes on over its own characters there.
