@@ -557,4 +557,65 @@ TEST(TerminalPanes, AValueWrappedInANarrowPaneIsCoveredOnItsNextRow) {
     }
 }
 
+// Contact items a narrow pane's edge cut, read across the dividers: an
+// address cut before its domain's dot goes on on the pane's next row, and a
+// phone's groups go on there after the space in the pane's last cell; each
+// is covered on both rows from its first character to its last, its label
+// beside it whole. A prompt's user and host and a list of ports cut alike
+// are no contact items.
+TEST(TerminalPanes, AContactItemWrappedInANarrowPaneIsCoveredOnBothRows) {
+    const std::vector<int> widths{30, 21, 36};
+    const std::string address = "# on-call: lars.yilmaz@example.org / +43 665 0455953";
+    const std::string phone = "desk phone: +420 691 260 426, or mail";
+    const std::string prompt = "(.venv) kofi@ci-runner-3:~/repos/pulse$ ls";
+    const std::string ports = "ports: 8080 9090 3000 5432 6379 443 8443 9200";
+    ASSERT_EQ(phone[std::size_t(widths[1]) - 1], ' ');
+    ASSERT_EQ(ports[std::size_t(widths[2]) - 1], ' ');
+    auto cut = [](const std::string& text, int width, int row) {
+        return row == 0 ? text.substr(0, std::size_t(width)) : text.substr(std::size_t(width));
+    };
+    const std::vector<std::vector<std::string>> rows{
+        {"$ cat OWNERS", "$ cat desk.txt", "$ history | tail -2"},
+        {cut(address, widths[0], 0), cut(phone, widths[1], 0), cut(prompt, widths[2], 0)},
+        {cut(address, widths[0], 1), cut(phone, widths[1], 1), cut(prompt, widths[2], 1)},
+        {"LOG_LEVEL=debug", "REGION=eu-north-1", cut(ports, widths[2], 0)},
+        {"$ date", "$ exit", cut(ports, widths[2], 1)},
+    };
+    const int middle = Terminal::paneStart(widths, 1), right = Terminal::paneStart(widths, 2);
+    const int at = int(address.find("lars")), plus = int(phone.find('+'));
+    const std::vector<Cells> secrets{{1, at, widths[0] - 1},
+                                     {2, 0, 3},
+                                     {2, 7, 21},
+                                     {1, middle + plus, middle + widths[1] - 2},
+                                     {2, middle, middle + 6}};
+    const std::vector<Cells> harmless{{1, 0, at - 2},
+                                      {2, 5, 5},
+                                      {1, middle, middle + plus - 2},
+                                      {2, middle + 9, middle + 14},
+                                      {1, right, right + widths[2] - 1},
+                                      {2, right, right + 5},
+                                      {3, right, right + widths[2] - 2},
+                                      {4, right, right + 8}};
+    const Terminal terminal(14);
+    for (const Divider& divider : {kDividers[0], kDividers[3]}) {
+        const QImage page = terminal.drawPanes(rows, widths, divider);
+        VeskOCRResult read;
+        for (std::size_t r = 0; r < rows.size(); ++r) {
+            std::string across;
+            for (std::size_t pane = 0; pane < widths.size(); ++pane) {
+                std::string text = rows[r][pane];
+                if (pane + 1 < widths.size()) {
+                    text.resize(std::size_t(widths[pane]), ' ');
+                    text += "|";
+                }
+                across += text;
+            }
+            read.lines.push_back(readRow(page, int(r), across, terminal.cell));
+        }
+        read.lines.push_back(readRow(page, int(rows.size()), kStatus, terminal.cell));
+        const auto report = terminal_page::scanRead(page, read);
+        expectCovers(terminal, page, divider, report, secrets, harmless);
+    }
+}
+
 } // namespace
