@@ -1380,16 +1380,25 @@ SmartPrivacyRedactor::detectSensitiveRegions(const VeskOCRResult& result,
     const std::size_t count = result.lines.size();
     std::vector<icu::UnicodeString> texts;
     std::vector<glimra::privacy::PlacedLine> placed;
+    // The lines again, a row whose last cell holds a space also taken to reach
+    // its row's end: a line that wrapped between two words.
+    std::vector<glimra::privacy::PlacedLine> placedToALastSpace;
     for (const auto& line : result.lines) {
         texts.push_back(icu::UnicodeString::fromUTF8(line.text));
         const QRectF& box = line.boundingBox;
         glimra::privacy::PlacedLine& at = placed.emplace_back();
         at.box = QRectF(box.left(), 1.0 - box.bottom(), box.width(), box.height());
         at.characters = texts.back().length();
+        glimra::privacy::PlacedLine& loose = placedToALastSpace.emplace_back(at);
         if (grid && !line.text.empty()) {
             const auto cells = grid->cellsUnder(box, imageSize);
             at.fillsItsRow = cells && grid->wraps(cells->last);
             at.minWrapCharacters = grid->minWrappedColumns();
+            loose = at;
+            // The space is a cell no reading holds.
+            const bool lastCellBlank = cells && !grid->wraps(cells->last) && grid->wraps(cells->last + 1);
+            loose.fillsItsRow = cells && (grid->wraps(cells->last) || lastCellBlank);
+            if (lastCellBlank) loose.minWrapCharacters = grid->minWrappedColumns() - 1;
         }
     }
 
@@ -1428,6 +1437,35 @@ SmartPrivacyRedactor::detectSensitiveRegions(const VeskOCRResult& result,
                     joined[rows[k]].push_back(
                         {from - starts[k], to - starts[k], c.category, icu::UnicodeString(whole, from, to - from)});
                 }
+        }
+    }
+
+    // A contact item the row's end cut goes on at the start of the row that
+    // carries its line on: an address cut anywhere ("li.ortega@exam" /
+    // "ple.com", "lars.yilmaz@example" / ".org / …"), a phone between its
+    // groups, the space between two of them perhaps in the row's last cell
+    // ("+420 691 " / "260 426"). The two rows are read as one, with and
+    // without a space between them, and an item read across the seam is
+    // covered on both.
+    std::set<SensitiveDataCategory> contacts;
+    for (const auto category : {SensitiveDataCategory::email, SensitiveDataCategory::phoneNumber})
+        if (enabledCategories.count(category)) contacts.insert(category);
+    for (std::size_t i = 0; i < count && !contacts.empty(); ++i) {
+        const auto next = glimra::privacy::wrappedContinuation(placedToALastSpace, i);
+        if (!next || *next <= i || texts[i].isEmpty() || texts[*next].isEmpty()) continue;
+        for (const char16_t* seam : {u"", u" "}) {
+            icu::UnicodeString whole(texts[i]);
+            const int32_t headEnd = whole.length();
+            whole.append(icu::UnicodeString(seam));
+            const int32_t tailStart = whole.length();
+            whole.append(texts[*next]);
+            for (const Candidate& c : candidatesIn(whole, contacts)) {
+                if (c.start >= headEnd || c.end <= tailStart) continue;
+                joined[i].push_back(
+                    {c.start, headEnd, c.category, icu::UnicodeString(whole, c.start, headEnd - c.start)});
+                joined[*next].push_back(
+                    {0, c.end - tailStart, c.category, icu::UnicodeString(whole, tailStart, c.end - tailStart)});
+            }
         }
     }
 

@@ -59,6 +59,7 @@ bool isBlend(QRgb pixel, QRgb ground, QRgb colour) {
 // A run of a column's pixels off the ground, gaps shorter than the limit bridged.
 struct Run {
     int first = 0, last = -1, inked = 0;
+    QRgb ground = 0;
     int length() const { return last - first + 1; }
 };
 
@@ -102,13 +103,16 @@ PaneSplit findPanes(const QImage& picture, const TextRegion& region, const std::
         const QRgb* line = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
         for (int x = area.left(); x <= area.right(); ++x) {
             const QRgb pixel = line[x] | 0xFF000000u;
-            if (PageInk::colourDistance(pixel, groundAt(x, y)) <= kRuleContrast) continue;
+            const QRgb ground = groundAt(x, y);
+            if (PageInk::colourDistance(pixel, ground) <= kRuleContrast) continue;
             const auto c = static_cast<std::size_t>(x - area.left());
             ++inked[c];
             Run& run = current[c];
-            if (run.inked == 0 || y - run.last - 1 > maxGap) {
+            // A rule stops where a row of another ground starts (a status
+            // row), however close the text on that row comes to its end.
+            if (run.inked == 0 || y - run.last - 1 > maxGap || ground != run.ground) {
                 close(c);
-                run = {y, y, 1};
+                run = {y, y, 1, ground};
                 continue;
             }
             run.last = y;

@@ -901,6 +901,49 @@ TEST(TerminalPageCovers, AValueOfAFixedShapeStartsAtItsOwnCharacters) {
     }
 }
 
+// A terminal 40 columns wide (a second window beside the first): a phone
+// whose groups the row's end parted, the space between them in the row's
+// last cell, is covered on both rows, as is an address cut before its
+// domain's dot; the label and the name before each keep their ink, as do a
+// host the row's end cut and a list of sizes that wrapped after a space.
+TEST(TerminalPageCovers, AContactItemTheRowsEndCutIsCoveredOnBothRows) {
+    constexpr int kNarrowColumns = 40;
+    const std::string phone = "Contact yuki.iyer@example.org, tel. +32 446 04 22 21";
+    const std::string address = "# ops desk, on-call: lars.yilmaz@example.org / +43 665 0455953";
+    const std::string host = "$ ssh -p 22 -i ~/.ssh/ops_ed25519 kofi@bastion-01 uptime";
+    const std::string sizes = "sizes: 1024 2048 4096 8192 16384 327680 655360 1310720";
+    for (const std::string* line : {&phone, &sizes}) ASSERT_EQ(line->at(kNarrowColumns - 1), ' ');
+    auto cut = [&](const std::string& line) {
+        return std::vector<std::string>{line.substr(0, kNarrowColumns), line.substr(kNarrowColumns)};
+    };
+    std::vector<std::string> rows{"platform % cat CONTACTS"};
+    for (const std::string* line : {&phone, &address, &host, &sizes})
+        for (const std::string& row : cut(*line)) rows.push_back(row);
+    const QPoint origin(kLeft, kTop);
+    QImage page(origin.x() + kNarrowColumns * kCell.width() + kRightBorderPx,
+                origin.y() + int(rows.size() + 1) * kCell.height(), QImage::Format_RGB32);
+    page.fill(Qt::white);
+    drawRows(page, origin, rows, QColor(28, 28, 32));
+    const auto report = terminal_page::scanRead(page, rows, origin);
+    const int plus = int(phone.find('+')), at = int(address.find("lars"));
+    const std::vector<Cells> secrets{{1, plus, kNarrowColumns - 2}, {2, 0, 11}, {1, 8, 28},
+                                     {3, at, kNarrowColumns - 1},   {4, 0, 3},  {4, 7, 21}};
+    const std::vector<Cells> harmless{{1, 0, 6},
+                                      {1, 31, 34},
+                                      {3, 0, at - 2},
+                                      {4, 5, 5},
+                                      {5, 0, kNarrowColumns - 1},
+                                      {6, 0, 15},
+                                      {7, 0, kNarrowColumns - 2},
+                                      {8, 0, 13}};
+    for (const Cells& cells : secrets)
+        EXPECT_TRUE(everyCellCovered(report, page, cells, origin))
+            << "secret row " << cells.row << " columns " << cells.first << "-" << cells.last;
+    for (const Cells& cells : harmless)
+        EXPECT_EQ(coveredInk(report, page, cells, origin), 0)
+            << "harmless row " << cells.row << " columns " << cells.first << "-" << cells.last;
+}
+
 TEST(TerminalPageCovers, AFindingOnARowWithoutInkStaysOnItsRow) {
     const std::vector<std::string> rows{"LOG_LEVEL=debug", "REGION=eu-west-1", "", "$ cat OWNERS", "LOG_FORMAT=json"};
     const QPoint origin(kLeft, kTop);

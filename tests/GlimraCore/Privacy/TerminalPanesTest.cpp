@@ -34,6 +34,7 @@ constexpr int kLeftColumns = 44;              // the left pane; the divider's ce
 constexpr int kRightStart = kLeftColumns + 1; // the right pane's first column
 constexpr int kColumns = kRightStart + 43;    // the whole terminal
 const QColor kStatusGround(0x00, 0xCD, 0x00);
+const std::string kStatus = "[0] 0:zsh* 1:logs-";
 // A pixel this far from the ground in some channel is ink.
 constexpr int kInkDistance = 60;
 
@@ -127,7 +128,7 @@ struct Terminal {
     // Rows given as one text for each pane of `widths` columns, a divider's
     // cell after each but the last; the status row after them.
     QImage drawPanes(const std::vector<std::vector<std::string>>& rows, const std::vector<int>& widths,
-                     const Divider& divider) const {
+                     const Divider& divider, const std::string& status = kStatus) const {
         const int height = int(rows.size()) + 1;
         const int columns = paneStart(widths, int(widths.size()));
         QImage image(kOrigin.x() * 2 + columns * cell.width(), kOrigin.y() * 2 + height * cell.height(),
@@ -158,7 +159,7 @@ struct Terminal {
         for (int row = 0; row < int(rows.size()); ++row)
             for (std::size_t pane = 0; pane < widths.size(); ++pane)
                 drawText(image, row, paneStart(widths, int(pane)), rows[std::size_t(row)][pane], divider.text);
-        drawText(image, int(rows.size()), 0, "[0] 0:zsh* 1:logs-", Qt::black);
+        drawText(image, int(rows.size()), 0, status, Qt::black);
         return image;
     }
 
@@ -199,12 +200,12 @@ std::string acrossTheDivider(const std::pair<std::string, std::string>& row) {
     return left + "|" + row.second;
 }
 
-VeskOCRResult readAcross(const QImage& image, const std::vector<std::pair<std::string, std::string>>& rows,
-                         QSize cell) {
+VeskOCRResult readAcross(const QImage& image, const std::vector<std::pair<std::string, std::string>>& rows, QSize cell,
+                         const std::string& status = kStatus) {
     VeskOCRResult read;
     for (std::size_t r = 0; r < rows.size(); ++r)
         read.lines.push_back(readRow(image, int(r), acrossTheDivider(rows[r]), cell));
-    read.lines.push_back(readRow(image, int(rows.size()), "[0] 0:zsh* 1:logs-", cell));
+    read.lines.push_back(readRow(image, int(rows.size()), status, cell));
     return read;
 }
 
@@ -266,6 +267,26 @@ TEST(TerminalPanes, ADividerSplitsItsTerminalInTwoPanes) {
                 ASSERT_TRUE(grid) << name << ", pane " << pane;
                 EXPECT_EQ(grid->cellSize(), whole->cellSize()) << name << ", pane " << pane;
             }
+        }
+}
+
+// The status row's text may run under the divider's cell, its glyphs a few
+// pixels below the divider's end: the divider still ends where the status
+// row's ground starts, and splits the terminal.
+TEST(TerminalPanes, TextOnTheStatusRowUnderADividerLeavesItADivider) {
+    const std::string status = "[ops] 0:zsh* 1:less- 2:logs 3:deploy 4:vi 5:TOP";
+    ASSERT_EQ(status[std::size_t(kLeftColumns)], 'T');
+    for (const int pixelSize : {14, 20, 28})
+        for (const Divider& divider : kDividers) {
+            const Terminal terminal(pixelSize);
+            std::vector<std::vector<std::string>> panes;
+            for (const auto& [left, right] : kHarmlessRows) panes.push_back({left, right});
+            const QImage image = terminal.drawPanes(panes, {kLeftColumns, kColumns - kRightStart}, divider, status);
+            const std::string name = std::string(divider.name) + " at " + std::to_string(pixelSize) + " px";
+            const TextGrounds grounds = findTextGrounds(image, readAcross(image, kHarmlessRows, terminal.cell, status));
+            ASSERT_EQ(grounds.rules.size(), 1u) << name;
+            EXPECT_EQ(grounds.regions.size(), 3u) << name;
+            EXPECT_LT(grounds.rules[0].bottom(), terminal.cellAt(int(kHarmlessRows.size()), 0).y() + 1) << name;
         }
 }
 
@@ -577,6 +598,67 @@ TEST(TerminalPanes, AValueWrappedInANarrowPaneIsCoveredOnItsNextRow) {
             read.lines.push_back(readRow(page, int(r), across, terminal.cell));
         }
         read.lines.push_back(readRow(page, int(rows.size()), "[0] 0:zsh* 1:logs-", terminal.cell));
+        const auto report = terminal_page::scanRead(page, read);
+        expectCovers(terminal, page, divider, report, secrets, harmless);
+    }
+}
+
+// Contact items a narrow pane's edge cut, read across the dividers: an
+// address cut before its domain's dot goes on on the pane's next row, and a
+// phone's groups go on there after the space in the pane's last cell; each
+// is covered on both rows from its first character to its last, its label
+// beside it whole. A prompt's user and host and a list of ports cut alike
+// are no contact items.
+TEST(TerminalPanes, AContactItemWrappedInANarrowPaneIsCoveredOnBothRows) {
+    const std::vector<int> widths{30, 21, 36};
+    const std::string address = "# on-call: lars.yilmaz@example.org / +43 665 0455953";
+    const std::string phone = "desk phone: +420 691 260 426, or mail";
+    const std::string prompt = "(.venv) kofi@ci-runner-3:~/repos/pulse$ ls";
+    const std::string ports = "ports: 8080 9090 3000 5432 6379 443 8443 9200";
+    ASSERT_EQ(phone[std::size_t(widths[1]) - 1], ' ');
+    ASSERT_EQ(ports[std::size_t(widths[2]) - 1], ' ');
+    auto cut = [](const std::string& text, int width, int row) {
+        return row == 0 ? text.substr(0, std::size_t(width)) : text.substr(std::size_t(width));
+    };
+    const std::vector<std::vector<std::string>> rows{
+        {"$ cat OWNERS", "$ cat desk.txt", "$ history | tail -2"},
+        {cut(address, widths[0], 0), cut(phone, widths[1], 0), cut(prompt, widths[2], 0)},
+        {cut(address, widths[0], 1), cut(phone, widths[1], 1), cut(prompt, widths[2], 1)},
+        {"LOG_LEVEL=debug", "REGION=eu-north-1", cut(ports, widths[2], 0)},
+        {"$ date", "$ exit", cut(ports, widths[2], 1)},
+    };
+    const int middle = Terminal::paneStart(widths, 1), right = Terminal::paneStart(widths, 2);
+    const int at = int(address.find("lars")), plus = int(phone.find('+'));
+    const std::vector<Cells> secrets{{1, at, widths[0] - 1},
+                                     {2, 0, 3},
+                                     {2, 7, 21},
+                                     {1, middle + plus, middle + widths[1] - 2},
+                                     {2, middle, middle + 6}};
+    const std::vector<Cells> harmless{{1, 0, at - 2},
+                                      {2, 5, 5},
+                                      {1, middle, middle + plus - 2},
+                                      {2, middle + 9, middle + 14},
+                                      {1, right, right + widths[2] - 1},
+                                      {2, right, right + 5},
+                                      {3, right, right + widths[2] - 2},
+                                      {4, right, right + 8}};
+    const Terminal terminal(14);
+    for (const Divider& divider : {kDividers[0], kDividers[3]}) {
+        const QImage page = terminal.drawPanes(rows, widths, divider);
+        VeskOCRResult read;
+        for (std::size_t r = 0; r < rows.size(); ++r) {
+            std::string across;
+            for (std::size_t pane = 0; pane < widths.size(); ++pane) {
+                std::string text = rows[r][pane];
+                if (pane + 1 < widths.size()) {
+                    text.resize(std::size_t(widths[pane]), ' ');
+                    text += "|";
+                }
+                across += text;
+            }
+            read.lines.push_back(readRow(page, int(r), across, terminal.cell));
+        }
+        read.lines.push_back(readRow(page, int(rows.size()), kStatus, terminal.cell));
         const auto report = terminal_page::scanRead(page, read);
         expectCovers(terminal, page, divider, report, secrets, harmless);
     }
