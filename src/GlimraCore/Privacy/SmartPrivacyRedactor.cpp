@@ -20,6 +20,7 @@
 #include "GlimraCore/Privacy/LineNumberGutter.hpp"
 #include "GlimraCore/Privacy/PageInk.hpp"
 #include "GlimraCore/Privacy/PixelBox.hpp"
+#include "GlimraCore/Privacy/RemoteLoginTarget.hpp"
 #include "GlimraCore/Privacy/SecretRule.hpp"
 #include "GlimraCore/Privacy/SecretValueShape.hpp"
 #include "GlimraCore/Privacy/SensitiveLineInk.hpp"
@@ -345,6 +346,8 @@ struct Detector {
     bool onTokenView;         // also run on the line with split tokens joined
     bool asRead = false;      // run on the line as read instead, its gaps before a "-" kept ("-u root -pS3")
     bool onDigitView = false; // also run with the letters read for digits put right ("+7 9®5 …")
+    // A match the line around it says is something else; none when empty.
+    bool (*refuses)(const icu::UnicodeString& line, int32_t start, int32_t end) = nullptr;
 };
 
 const std::vector<Detector>& detectors() {
@@ -355,7 +358,7 @@ const std::vector<Detector>& detectors() {
             {C::apiKeyToken, p.apiKey, {}, true},
             {C::secretAssignment, p.secretAssignment, onePart(secretAssignmentWithin), true},
             {C::secretAssignment, p.urlCredentials, {}, true},
-            {C::email, p.email, {}, true},
+            {C::email, p.email, {}, true, false, false, glimra::privacy::isRemoteLoginTarget},
             {C::iban, p.iban, whole([](const icu::UnicodeString& match) {
                  icu::UnicodeString compact(match);
                  compact.findAndReplace(icu::UnicodeString(u' '), icu::UnicodeString());
@@ -427,6 +430,7 @@ void collect(const Detector& detector, const glimra::privacy::LineView& view, st
         const int32_t start = matcher->start(status);
         const int32_t end = matcher->end(status);
         if (U_FAILURE(status) || end <= start) break;
+        if (detector.refuses && detector.refuses(line, start, end)) continue;
         const std::vector<AcceptedPart> parts = detector.accepts
                                                     ? detector.accepts(line.tempSubStringBetween(start, end))
                                                     : std::vector<AcceptedPart>{{0, end - start, std::nullopt}};

@@ -90,6 +90,16 @@ TEST(SmartPrivacyDetection, FindsEachCategoryAndRejectsLookalikes) {
         {"mypassword=hunter22", {}},
         {"mail alice.smith+work@example.co.uk now", {C::email}},
         {"user@localhost", {}},
+        // A login on another machine has an address's shape but is none;
+        // a mail sent in the next step of the same line is one.
+        {"$ ssh -i ~/.ssh/id_ed25519 deploy@bastion.example.com", {}},
+        {"$ sshpass -f pw.txt ssh ops@jump.corp.internal uptime", {}},
+        {"$ /usr/bin/scp dump.sql ops@db.example.org:/srv/backups/", {}},
+        {"$ rsync -az ./dist/ web@static.example.net:/var/www", {}},
+        {"$ git clone git@github.com:acme/api.git", {}},
+        {"$ git remote add origin ssh://git@git.example.com/acme/api.git", {}},
+        {"$ ssh ops@jump.example.com uptime | mail -s up ana@example.com", {C::email}},
+        {"$ git log --author=ana@example.com", {C::email}},
         // IBAN in groups, and one too short without its spaces.
         {"IBAN TR33 0006 1005 1978 6457 8413 26", {C::iban}},
         {"GB12 ABCD 1234 56", {}},
