@@ -947,6 +947,35 @@ TEST(SmartPrivacyDetection, CoversEveryBodyLineOfAPrivateKeyBlock) {
     EXPECT_EQ(unarmoured.size(), 3u);
 }
 
+TEST(SmartPrivacyDetection, JudgesAKeyBodyWhereItsLinesStandOnThePage) {
+    const std::vector<std::string> page{
+        "app % cat certs/tls.key",
+        "-----BEGIN RSA PRIVATE KEY-----",
+        "MHcCAQEEILZGwuAGox2jMLJjrQHReiWHQh4SPonRF3TN/ELuSyWksgFmAOmDHxh4",
+        "aIe9EZPStujrSlTWoakZTHMC8Zyck8wmnXmNtVYMptO9o9m7tXeKCQaWFyH6Dqvl",
+        "p5yrGUzNEltYWR/xCkgW9uvdRYAA",
+        "-----END RSA PRIVATE KEY-----",
+        "cat CONTACTS",
+    };
+    auto lines = linesOnRows(page);
+    const std::vector<double> body = rowsCovered(scan(lines));
+    ASSERT_EQ(body, (std::vector<double>{0.7, 0.6, 0.5}));
+    // A prompt read apart and returned out of page order, before the END
+    // line: it stands on the last row, no body line.
+    lines.insert(lines.begin() + 5, line("app %", QRectF(0.02, lines.back().boundingBox.top(), 0.06, 0.04)));
+    EXPECT_EQ(rowsCovered(scan(lines)), body);
+
+    // Two panes read row by row: the left pane's lines beside the block are no part of it.
+    std::vector<VeskOCRLine> panes;
+    const std::vector<std::string> left{"$ env", "HOME=/home/ana", "SHLVL=1", "CONTACTS", "PWD=/srv", "$ ls", "Done"};
+    for (std::size_t i = 0; i < page.size(); ++i) {
+        const double y = 0.9 - 0.1 * static_cast<double>(i);
+        panes.push_back(line(left[i], QRectF(0.02, y, 0.2, 0.04)));
+        panes.push_back(line(page[i], QRectF(0.3, y, 0.6, 0.04)));
+    }
+    EXPECT_EQ(rowsCovered(scan(panes)), body);
+}
+
 TEST(SmartPrivacyDetection, AKeyBodyEndsAtItsShortLastLine) {
     // As read on a 9 px grab: the END line read as nothing, the prompt after
     // it with "%" read as "+", which reads like base64.
