@@ -1084,6 +1084,19 @@ TEST(SmartPrivacyDetection, KeepsCoversOffTheRowsAboveAndBelow) {
     EXPECT_LE(r.maxY() * 700, 34.0 + 1e-6);
 }
 
+TEST(SmartPrivacyDetection, AWrappedValueEndsBeforeTheNextPropertyOption) {
+    const std::string first = "$ java -Ddb.pool.secret=gIjCdv4iBciRejZfM/h1IieJUu2yVUu3ifKq7Zr2mW8pXbT5q2Rw9LsV";
+    ASSERT_EQ(first.size(), 80u);
+    const std::string second = "jDhn/i -Dport=8080 -jar app.jar";
+    const std::vector<VeskOCRLine> rows{terminalRow(first, 0), terminalRow(second, 1),
+                                        terminalRow("$ java -jar app.jar", 2)};
+    const auto findings = SmartPrivacyRedactor::shared().detectSensitiveRegions(
+        VeskOCRResult(rows), SmartPrivacyRedactor::allCategories(), QSize(572, 700));
+    ASSERT_EQ(findings.size(), 2u);
+    const double optionLeft = (6.0 + 7.0 * static_cast<double>(second.find("-Dport"))) / 572;
+    EXPECT_LT(findings[1].normalizedTopLeftRect.maxX(), optionLeft) << "the property after the value stays";
+}
+
 TEST(SmartPrivacyDetection, CoversTheRowsAWrappedValueGoesOnTo) {
     const std::string first = "SESSION_JWT=eyJhbGciOiJIUzI1NiIsInR5cCI6IkpXVCJ9.eyJzdWIiOiIxMzI0MTI0MTU3IiwibmF";
     const std::string second = "6InJtbXFta3huciIsImlhdCI6MTcwMDY4MDYwNX0.gFdB7cGwdL2Yda0VnqBN0npuZe7WVcnU4amQ18N";
