@@ -55,10 +55,20 @@ std::optional<std::size_t> wrappedContinuation(const std::vector<PlacedLine>& li
 
     auto sharesWidth = [](const QRectF& a, const QRectF& b) { return a.left() < b.right() && b.left() < a.right(); };
     // A line below that shares no width with this one but lies under a line
-    // left of it on its row carries on that line: the row holds columns
-    // side by side (panes), and this one's value wraps inside its own.
+    // left of it on its row carries on that line, where a line on its row
+    // lies under this one: the rows hold columns side by side (panes), and
+    // this one's value wraps inside its own.
+    auto onRowOf = [](const QRectF& a, const QRectF& b) {
+        return std::abs(a.center().y() - b.center().y()) <= b.height() / 2;
+    };
     auto underLineBeside = [&](std::size_t j) {
         if (sharesWidth(lines[j].box, line.box)) return false;
+        bool ownColumnBelow = false;
+        for (std::size_t m = 0; m < lines.size(); ++m)
+            ownColumnBelow = ownColumnBelow || (m != index && m != j && onRowOf(lines[m].box, lines[j].box) &&
+                                                lines[m].box.left() >= line.box.left() - tolerance &&
+                                                sharesWidth(lines[m].box, line.box));
+        if (!ownColumnBelow) return false;
         for (std::size_t k = 0; k < lines.size(); ++k) {
             const QRectF& beside = lines[k].box;
             if (k == index || k == j || std::abs(beside.center().y() - line.box.center().y()) > line.box.height() / 2)

@@ -430,7 +430,8 @@ std::vector<SensitiveFinding> placeOnGrid(const TerminalGrid& grid, const PageIn
     }
     // A value that fills its row goes on at the start of the next, unless
     // that start lies under another line read beside the value's on its
-    // row and apart from the value's line: a column of its own (a pane).
+    // row and apart from the value's line, and the row below holds a line
+    // under the value's: columns side by side (panes).
     auto boxOf = [](const VeskOCRLine& line) {
         const QRectF& b = line.boundingBox;
         return QRectF(b.left(), 1.0 - b.bottom(), b.width(), b.height());
@@ -448,6 +449,13 @@ std::vector<SensitiveFinding> placeOnGrid(const TerminalGrid& grid, const PageIn
         for (const QRectF& box : boxes)
             if (onRow(box) && box.left() <= x && x <= box.right()) own = &box;
         if (!own || overBelow(*own)) return false;
+        // The row below holds a line of the value's own column too.
+        const double belowMiddle = (below.minY() + below.maxY()) / 2;
+        const bool ownColumnBelow = std::any_of(boxes.begin(), boxes.end(), [&](const QRectF& box) {
+            return box.top() <= belowMiddle && belowMiddle <= box.bottom() &&
+                   box.left() >= own->left() - (x - start.minX()) * 2 && box.left() < own->right();
+        });
+        if (!ownColumnBelow) return false;
         return std::any_of(boxes.begin(), boxes.end(), [&](const QRectF& box) {
             return onRow(box) && box.right() <= own->left() && overBelow(box);
         });

@@ -59,6 +59,9 @@ TEST(SensitiveLineLayout, AWrappedLineGoesOnInItsOwnColumnOfPanes) {
     // One column whose prompt was read apart: the value's next row starts under the prompt.
     const std::vector<PlacedLine> prompt{at(0.02, 0, 5), at(0.08, 0, 40), at(0.02, 1, 30)};
     EXPECT_EQ(wrappedContinuation(prompt, 1), 2u);
+    // A name read apart from its long value, whose short tail wraps under the name.
+    const std::vector<PlacedLine> pair{at(0.02, 0, 24), at(0.27, 0, 60), at(0.02, 1, 10)};
+    EXPECT_EQ(wrappedContinuation(pair, 1), 2u);
 }
 
 } // namespace
