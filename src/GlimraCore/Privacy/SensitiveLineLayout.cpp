@@ -53,12 +53,36 @@ std::optional<std::size_t> wrappedContinuation(const std::vector<PlacedLine>& li
         if (line.box.right() < columnRight - tolerance) return std::nullopt;
     }
 
+    auto sharesWidth = [](const QRectF& a, const QRectF& b) { return a.left() < b.right() && b.left() < a.right(); };
+    // A line below that shares no width with this one but lies under a line
+    // left of it on its row carries on that line, where a line on its row
+    // lies under this one: the rows hold columns side by side (panes), and
+    // this one's value wraps inside its own.
+    auto onRowOf = [](const QRectF& a, const QRectF& b) {
+        return std::abs(a.center().y() - b.center().y()) <= b.height() / 2;
+    };
+    auto underLineBeside = [&](std::size_t j) {
+        if (sharesWidth(lines[j].box, line.box)) return false;
+        bool ownColumnBelow = false;
+        for (std::size_t m = 0; m < lines.size(); ++m)
+            ownColumnBelow = ownColumnBelow || (m != index && m != j && onRowOf(lines[m].box, lines[j].box) &&
+                                                lines[m].box.left() >= line.box.left() - tolerance &&
+                                                sharesWidth(lines[m].box, line.box));
+        if (!ownColumnBelow) return false;
+        for (std::size_t k = 0; k < lines.size(); ++k) {
+            const QRectF& beside = lines[k].box;
+            if (k == index || k == j || std::abs(beside.center().y() - line.box.center().y()) > line.box.height() / 2)
+                continue;
+            if (beside.right() <= line.box.left() + tolerance && sharesWidth(beside, lines[j].box)) return true;
+        }
+        return false;
+    };
     std::optional<std::size_t> next;
     for (std::size_t j = 0; j < lines.size(); ++j) {
         const QRectF& box = lines[j].box;
         if (j == index || box.top() < line.box.center().y()) continue;
         if (box.top() - line.box.bottom() > kMaxWrapGapLineHeights * line.box.height()) continue;
-        if (box.left() > line.box.left() + tolerance) continue;
+        if (box.left() > line.box.left() + tolerance || underLineBeside(j)) continue;
         if (!next || box.top() < lines[*next].box.top()) next = j;
     }
     return next;

@@ -286,9 +286,16 @@ template <typename Drop> LineView withoutGaps(const icu::UnicodeString& line, Dr
 }
 
 // A command line's option: "--" and a word of small letters, digits and
-// dashes (up to a "="), or "-" and one letter ("--region", "-p").
+// dashes (up to a "="), or "-" and one letter ("--region", "-p"), also
+// with a property's name, "=" and its value ("-Dport=8080": a token's
+// base64 holds no "=" before its end).
 bool isOption(const icu::UnicodeString& line, int32_t start, int32_t end) {
     if (end - start == 2 && line.charAt(start) == u'-' && u_isalpha(line.charAt(start + 1))) return true;
+    if (end - start >= 4 && line.charAt(start) == u'-' && u_isalpha(line.charAt(start + 1))) {
+        int32_t i = start + 2;
+        while (i < end && (u_isalnum(line.charAt(i)) || line.charAt(i) == u'.' || line.charAt(i) == u'_')) ++i;
+        if (i + 1 < end && line.charAt(i) == u'=') return true;
+    }
     if (end - start < 3 || line.charAt(start) != u'-' || line.charAt(start + 1) != u'-') return false;
     int32_t i = start + 2;
     if (!u_islower(line.charAt(i))) return false;

@@ -20,6 +20,7 @@
 #include "GlimraCore/Privacy/LineNumberGutter.hpp"
 #include "GlimraCore/Privacy/PageInk.hpp"
 #include "GlimraCore/Privacy/PixelBox.hpp"
+#include "GlimraCore/Privacy/RemoteLoginTarget.hpp"
 #include "GlimraCore/Privacy/SecretRule.hpp"
 #include "GlimraCore/Privacy/SecretValueShape.hpp"
 #include "GlimraCore/Privacy/SensitiveLineInk.hpp"
@@ -347,6 +348,8 @@ struct Detector {
     bool onTokenView;         // also run on the line with split tokens joined
     bool asRead = false;      // run on the line as read instead, its gaps before a "-" kept ("-u root -pS3")
     bool onDigitView = false; // also run with the letters read for digits put right ("+7 9®5 …")
+    // A match the line around it says is something else; none when empty.
+    bool (*refuses)(const icu::UnicodeString& line, int32_t start, int32_t end) = nullptr;
 };
 
 const std::vector<Detector>& detectors() {
@@ -357,7 +360,7 @@ const std::vector<Detector>& detectors() {
             {C::apiKeyToken, p.apiKey, {}, true},
             {C::secretAssignment, p.secretAssignment, onePart(secretAssignmentWithin), true},
             {C::secretAssignment, p.urlCredentials, {}, true},
-            {C::email, p.email, {}, true},
+            {C::email, p.email, {}, true, false, false, glimra::privacy::isRemoteLoginTarget},
             {C::iban, p.iban, whole([](const icu::UnicodeString& match) {
                  icu::UnicodeString compact(match);
                  compact.findAndReplace(icu::UnicodeString(u' '), icu::UnicodeString());
@@ -429,6 +432,7 @@ void collect(const Detector& detector, const glimra::privacy::LineView& view, st
         const int32_t start = matcher->start(status);
         const int32_t end = matcher->end(status);
         if (U_FAILURE(status) || end <= start) break;
+        if (detector.refuses && detector.refuses(line, start, end)) continue;
         const std::vector<AcceptedPart> parts = detector.accepts
                                                     ? detector.accepts(line.tempSubStringBetween(start, end))
                                                     : std::vector<AcceptedPart>{{0, end - start, std::nullopt}};
@@ -1290,6 +1294,56 @@ std::vector<SensitiveFinding> SmartPrivacyRedactor::detectSensitiveRegions(
 
 namespace {
 
+// Which lines are a private key's body, judged column by column (read
+// lines that share some width; panes side by side are apart) in the order
+// they stand on the page: recognition may return a column of prompts after
+// the rest, or one pane's lines before the next pane's. Ink read as nothing
+// goes with every column it shares width with, and is body where all of
+// them say so.
+std::vector<bool> keyBodyOnThePage(const std::vector<icu::UnicodeString>& texts,
+                                   const std::vector<glimra::privacy::PlacedLine>& placed) {
+    const std::size_t count = texts.size();
+    auto sharesWidth = [&](std::size_t a, std::size_t b) {
+        return placed[a].box.left() < placed[b].box.right() && placed[b].box.left() < placed[a].box.right();
+    };
+    std::vector<std::size_t> column(count);
+    for (std::size_t i = 0; i < count; ++i) column[i] = i;
+    std::function<std::size_t(std::size_t)> root = [&](std::size_t i) {
+        return column[i] == i ? i : column[i] = root(column[i]);
+    };
+    for (std::size_t i = 0; i < count; ++i)
+        for (std::size_t j = i + 1; j < count; ++j)
+            if (!texts[i].isEmpty() && !texts[j].isEmpty() && sharesWidth(i, j)) column[root(i)] = root(j);
+    std::vector<bool> body(count, false), blankSeen(count, false);
+    for (std::size_t c = 0; c < count; ++c) {
+        if (texts[c].isEmpty() || root(c) != c) continue;
+        std::vector<std::size_t> lines;
+        for (std::size_t i = 0; i < count; ++i)
+            if (!texts[i].isEmpty() && root(i) == c) lines.push_back(i);
+        std::vector<std::size_t> withBlanks = lines;
+        for (std::size_t i = 0; i < count; ++i)
+            if (texts[i].isEmpty() &&
+                std::any_of(lines.begin(), lines.end(), [&](std::size_t k) { return sharesWidth(i, k); }))
+                withBlanks.push_back(i);
+        std::stable_sort(withBlanks.begin(), withBlanks.end(), [&](std::size_t a, std::size_t b) {
+            return placed[a].box.center().y() < placed[b].box.center().y();
+        });
+        std::vector<icu::UnicodeString> inColumn;
+        for (const std::size_t i : withBlanks) inColumn.push_back(texts[i]);
+        const std::vector<bool> columnBody = glimra::privacy::keyBlockBodyLines(inColumn);
+        for (std::size_t k = 0; k < withBlanks.size(); ++k) {
+            const std::size_t i = withBlanks[k];
+            if (!texts[i].isEmpty()) {
+                body[i] = columnBody[k];
+            } else {
+                body[i] = (blankSeen[i] ? body[i] : true) && columnBody[k];
+                blankSeen[i] = true;
+            }
+        }
+    }
+    return body;
+}
+
 // What a command that prints a secret prints, up to the next prompt, is
 // its value: each row whole, whatever its shape ("… | base64 -d" and the
 // decoded value), or judged by the variable's name ("echo $BUILD").
@@ -1402,7 +1456,7 @@ SmartPrivacyRedactor::detectSensitiveRegions(const VeskOCRResult& result,
         }
     }
 
-    const std::vector<bool> keyBody = glimra::privacy::keyBlockBodyLines(texts);
+    const std::vector<bool> keyBody = keyBodyOnThePage(texts, placed);
     const bool coverSecrets = enabledCategories.count(SensitiveDataCategory::secretAssignment) > 0;
     // A line that wrapped is read again whole, its rows joined: a name, a
     // quote or a token cut by a row's end reads as written.

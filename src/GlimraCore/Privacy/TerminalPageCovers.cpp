@@ -428,11 +428,42 @@ std::vector<SensitiveFinding> placeOnGrid(const TerminalGrid& grid, const PageIn
         if (!end.quote && end.first == 0 && i > 0 && rowEnds[i - 1].row == end.row - 1)
             end.quote = rowEnds[i - 1].quote;
     }
-    // A value that fills its row goes on at the start of the next.
+    // A value that fills its row goes on at the start of the next, unless
+    // that start lies under another line read beside the value's on its
+    // row and apart from the value's line, and the row below holds a line
+    // under the value's: columns side by side (panes).
+    auto boxOf = [](const VeskOCRLine& line) {
+        const QRectF& b = line.boundingBox;
+        return QRectF(b.left(), 1.0 - b.bottom(), b.width(), b.height());
+    };
+    auto inColumnBeside = [&](int row, int first, std::pair<int, int> next) {
+        const GlimraRect start = placer.rect(row, first, first);
+        const GlimraRect below = placer.rect(row + 1, next.first, next.second);
+        const double middle = (start.minY() + start.maxY()) / 2, x = (start.minX() + start.maxX()) / 2;
+        auto onRow = [&](const QRectF& box) { return box.top() <= middle && middle <= box.bottom(); };
+        auto overBelow = [&](const QRectF& box) { return box.left() < below.maxX() && below.minX() < box.right(); };
+        const QRectF* own = nullptr;
+        std::vector<QRectF> boxes;
+        for (const auto& line : result.lines)
+            if (!line.text.empty()) boxes.push_back(boxOf(line));
+        for (const QRectF& box : boxes)
+            if (onRow(box) && box.left() <= x && x <= box.right()) own = &box;
+        if (!own || overBelow(*own)) return false;
+        // The row below holds a line of the value's own column too.
+        const double belowMiddle = (below.minY() + below.maxY()) / 2;
+        const bool ownColumnBelow = std::any_of(boxes.begin(), boxes.end(), [&](const QRectF& box) {
+            return box.top() <= belowMiddle && belowMiddle <= box.bottom() &&
+                   box.left() >= own->left() - (x - start.minX()) * 2 && box.left() < own->right();
+        });
+        if (!ownColumnBelow) return false;
+        return std::any_of(boxes.begin(), boxes.end(), [&](const QRectF& box) {
+            return onRow(box) && box.right() <= own->left() && overBelow(box);
+        });
+    };
     for (std::size_t i = 0; i < rowEnds.size(); ++i) {
         const auto [row, first, category, quote] = rowEnds[i];
         const auto next = placer.continuation(row, quote);
-        if (!next || continued[static_cast<std::size_t>(row + 1)]) continue;
+        if (!next || continued[static_cast<std::size_t>(row + 1)] || inColumnBeside(row, first, *next)) continue;
         continued[static_cast<std::size_t>(row + 1)] = true;
         placed.push_back({QUuid::createUuid(), category, std::string(kHiddenPreview),
                           placer.rect(row + 1, next->first, next->second)});

@@ -41,4 +41,27 @@ TEST(SensitiveLineLayout, AWrappedLineIsOneThatFillsItsRow) {
     }
 }
 
+TEST(SensitiveLineLayout, AWrappedLineGoesOnInItsOwnColumnOfPanes) {
+    // Two panes side by side: the right one's line fills its row; below it,
+    // the left pane's next line (listed first, as recognition reads a pane
+    // whole) lies under the left pane's line, not under the wrapped one.
+    auto at = [](double left, int row, int characters) {
+        PlacedLine line;
+        line.box = QRectF(left, 0.05 + 0.025 * row, 0.01 * characters, 0.02);
+        line.characters = characters;
+        line.fillsItsRow = true;
+        line.minWrapCharacters = 4;
+        return line;
+    };
+    const std::vector<PlacedLine> panes{at(0.02, 0, 23), at(0.02, 1, 8), at(0.3, 0, 28), at(0.3, 1, 8)};
+    EXPECT_EQ(wrappedContinuation(panes, 2), 3u);
+    EXPECT_EQ(wrappedContinuation(panes, 0), 1u);
+    // One column whose prompt was read apart: the value's next row starts under the prompt.
+    const std::vector<PlacedLine> prompt{at(0.02, 0, 5), at(0.08, 0, 40), at(0.02, 1, 30)};
+    EXPECT_EQ(wrappedContinuation(prompt, 1), 2u);
+    // A name read apart from its long value, whose short tail wraps under the name.
+    const std::vector<PlacedLine> pair{at(0.02, 0, 24), at(0.27, 0, 60), at(0.02, 1, 10)};
+    EXPECT_EQ(wrappedContinuation(pair, 1), 2u);
+}
+
 } // namespace

@@ -90,6 +90,16 @@ TEST(SmartPrivacyDetection, FindsEachCategoryAndRejectsLookalikes) {
         {"mypassword=hunter22", {}},
         {"mail alice.smith+work@example.co.uk now", {C::email}},
         {"user@localhost", {}},
+        // A login on another machine has an address's shape but is none;
+        // a mail sent in the next step of the same line is one.
+        {"$ ssh -i ~/.ssh/id_ed25519 deploy@bastion.example.com", {}},
+        {"$ sshpass -f pw.txt ssh ops@jump.corp.internal uptime", {}},
+        {"$ /usr/bin/scp dump.sql ops@db.example.org:/srv/backups/", {}},
+        {"$ rsync -az ./dist/ web@static.example.net:/var/www", {}},
+        {"$ git clone git@github.com:acme/api.git", {}},
+        {"$ git remote add origin ssh://git@git.example.com/acme/api.git", {}},
+        {"$ ssh ops@jump.example.com uptime | mail -s up ana@example.com", {C::email}},
+        {"$ git log --author=ana@example.com", {C::email}},
         // IBAN in groups, and one too short without its spaces.
         {"IBAN TR33 0006 1005 1978 6457 8413 26", {C::iban}},
         {"GB12 ABCD 1234 56", {}},
@@ -961,6 +971,35 @@ TEST(SmartPrivacyDetection, CoversEveryBodyLineOfAPrivateKeyBlock) {
     EXPECT_EQ(unarmoured.size(), 3u);
 }
 
+TEST(SmartPrivacyDetection, JudgesAKeyBodyWhereItsLinesStandOnThePage) {
+    const std::vector<std::string> page{
+        "app % cat certs/tls.key",
+        "-----BEGIN RSA PRIVATE KEY-----",
+        "MHcCAQEEILZGwuAGox2jMLJjrQHReiWHQh4SPonRF3TN/ELuSyWksgFmAOmDHxh4",
+        "aIe9EZPStujrSlTWoakZTHMC8Zyck8wmnXmNtVYMptO9o9m7tXeKCQaWFyH6Dqvl",
+        "p5yrGUzNEltYWR/xCkgW9uvdRYAA",
+        "-----END RSA PRIVATE KEY-----",
+        "cat CONTACTS",
+    };
+    auto lines = linesOnRows(page);
+    const std::vector<double> body = rowsCovered(scan(lines));
+    ASSERT_EQ(body, (std::vector<double>{0.7, 0.6, 0.5}));
+    // A prompt read apart and returned out of page order, before the END
+    // line: it stands on the last row, no body line.
+    lines.insert(lines.begin() + 5, line("app %", QRectF(0.02, lines.back().boundingBox.top(), 0.06, 0.04)));
+    EXPECT_EQ(rowsCovered(scan(lines)), body);
+
+    // Two panes read row by row: the left pane's lines beside the block are no part of it.
+    std::vector<VeskOCRLine> panes;
+    const std::vector<std::string> left{"$ env", "HOME=/home/ana", "SHLVL=1", "CONTACTS", "PWD=/srv", "$ ls", "Done"};
+    for (std::size_t i = 0; i < page.size(); ++i) {
+        const double y = 0.9 - 0.1 * static_cast<double>(i);
+        panes.push_back(line(left[i], QRectF(0.02, y, 0.2, 0.04)));
+        panes.push_back(line(page[i], QRectF(0.3, y, 0.6, 0.04)));
+    }
+    EXPECT_EQ(rowsCovered(scan(panes)), body);
+}
+
 TEST(SmartPrivacyDetection, AKeyBodyEndsAtItsShortLastLine) {
     // As read on a 9 px grab: the END line read as nothing, the prompt after
     // it with "%" read as "+", which reads like base64.
@@ -1074,6 +1113,19 @@ TEST(SmartPrivacyDetection, KeepsCoversOffTheRowsAboveAndBelow) {
     EXPECT_GE(r.maxY() * 700, 33.0 - 1e-6);
     EXPECT_GE(r.minY() * 700, 20.0 - 1e-6);
     EXPECT_LE(r.maxY() * 700, 34.0 + 1e-6);
+}
+
+TEST(SmartPrivacyDetection, AWrappedValueEndsBeforeTheNextPropertyOption) {
+    const std::string first = "$ java -Ddb.pool.secret=gIjCdv4iBciRejZfM/h1IieJUu2yVUu3ifKq7Zr2mW8pXbT5q2Rw9LsV";
+    ASSERT_EQ(first.size(), 80u);
+    const std::string second = "jDhn/i -Dport=8080 -jar app.jar";
+    const std::vector<VeskOCRLine> rows{terminalRow(first, 0), terminalRow(second, 1),
+                                        terminalRow("$ java -jar app.jar", 2)};
+    const auto findings = SmartPrivacyRedactor::shared().detectSensitiveRegions(
+        VeskOCRResult(rows), SmartPrivacyRedactor::allCategories(), QSize(572, 700));
+    ASSERT_EQ(findings.size(), 2u);
+    const double optionLeft = (6.0 + 7.0 * static_cast<double>(second.find("-Dport"))) / 572;
+    EXPECT_LT(findings[1].normalizedTopLeftRect.maxX(), optionLeft) << "the property after the value stays";
 }
 
 TEST(SmartPrivacyDetection, CoversTheRowsAWrappedValueGoesOnTo) {
