@@ -8,6 +8,7 @@
 #include <unicode/ustring.h>
 
 #include "GlimraCore/Privacy/BuiltInPattern.hpp"
+#include "GlimraCore/Privacy/LineWords.hpp"
 #include "GlimraCore/Privacy/SecretRule.hpp"
 
 namespace glimra::privacy {
@@ -501,26 +502,10 @@ bool namesAnEntry(const icu::UnicodeString& line, const Assignment& a) {
            equalsIgnoringCase(line, a.nameStart, a.nameEnd, u"name");
 }
 
-// The words of the line: [start, end) apart by white space.
-std::vector<std::pair<int32_t, int32_t>> wordsOf(const icu::UnicodeString& line) {
-    std::vector<std::pair<int32_t, int32_t>> words;
-    for (int32_t i = 0; i < line.length();) {
-        if (isSpace(line.charAt(i))) {
-            ++i;
-            continue;
-        }
-        int32_t end = i;
-        while (end < line.length() && !isSpace(line.charAt(end))) ++end;
-        words.push_back({i, end});
-        i = end;
-    }
-    return words;
-}
-
 // `.netrc`: "machine host login user password value", or "password value"
 // on a line of its own; the value is the line's last word.
 std::optional<Assignment> netrcPassword(const icu::UnicodeString& line) {
-    const auto words = wordsOf(line);
+    const auto words = lineWords(line);
     const auto n = static_cast<int32_t>(words.size());
     if (n < 2) return std::nullopt;
     const auto [nameStart, nameEnd] = words[n - 2];
@@ -541,7 +526,7 @@ std::optional<Assignment> netrcPassword(const icu::UnicodeString& line) {
 // letters as such files write them. Other two-word lines ("bearer abc…",
 // "cd src") name nothing.
 std::optional<Assignment> directivePair(const icu::UnicodeString& line) {
-    const auto words = wordsOf(line);
+    const auto words = lineWords(line);
     if (words.size() != 2) return std::nullopt;
     const auto [nameStart, nameEnd] = words[0];
     if (nameEnd - nameStart > kMaxNameLength) return std::nullopt;
@@ -582,7 +567,7 @@ const std::vector<std::vector<icu::UnicodeString>>& setterCommandWords() {
         for (const char16_t* command : kSetterCommands) {
             const icu::UnicodeString text(command);
             auto& parts = commands.emplace_back();
-            for (const auto& [start, end] : wordsOf(text)) parts.emplace_back(text, start, end - start);
+            for (const auto& [start, end] : lineWords(text)) parts.emplace_back(text, start, end - start);
         }
         return commands;
     }();
@@ -615,7 +600,7 @@ std::vector<std::pair<int32_t, int32_t>> setterOperands(const icu::UnicodeString
 // comes before them.
 std::vector<Assignment> setterArguments(const icu::UnicodeString& line) {
     std::vector<Assignment> out;
-    const auto operands = setterOperands(line, wordsOf(line));
+    const auto operands = setterOperands(line, lineWords(line));
     auto nameAt = [&](size_t k) -> std::optional<std::pair<int32_t, int32_t>> {
         if (k + 1 >= operands.size() || line.charAt(operands[k].first) == u'-' ||
             line.charAt(operands[k + 1].first) == u'-')
@@ -685,7 +670,7 @@ std::vector<Assignment> tableCells(const icu::UnicodeString& line) {
 // flags the command takes the password from its last operand, a password
 // by its place. Without "b" it asks for one.
 std::optional<Assignment> htpasswdPassword(const icu::UnicodeString& line) {
-    const auto words = wordsOf(line);
+    const auto words = lineWords(line);
     for (size_t w = 0; w < words.size(); ++w) {
         const icu::UnicodeString word = line.tempSubStringBetween(words[w].first, words[w].second);
         if (word.tempSubString(word.lastIndexOf(u'/') + 1) != icu::UnicodeString(u"htpasswd")) continue;
@@ -763,7 +748,7 @@ std::vector<Assignment> sqlPasswords(const icu::UnicodeString& line) {
     std::vector<Assignment> out;
     icu::UnicodeString spaced(line);
     spaced.findAndReplace(icu::UnicodeString(u"_"), icu::UnicodeString(u" "));
-    const auto words = wordsOf(spaced);
+    const auto words = lineWords(spaced);
     auto isWord = [&](size_t w, const char16_t* word) {
         return w < words.size() && equalsIgnoringCase(line, words[w].first, words[w].second, word);
     };

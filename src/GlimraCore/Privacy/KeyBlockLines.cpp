@@ -8,12 +8,14 @@
 #include <unicode/regex.h>
 #include <unicode/uchar.h>
 
+#include "GlimraCore/Privacy/LineWords.hpp"
 #include "GlimraCore/Privacy/SensitivePatterns.hpp"
 #include "GlimraCore/Privacy/TerminalGlyphs.hpp"
 
 namespace {
 
 using glimra::privacy::kUnknownCharacter;
+using glimra::privacy::lineWords;
 
 // Lines inside a private key block that still read as key material.
 // A line on its own is key material with at least kMinFullKeyLineCharacters
@@ -206,16 +208,7 @@ constexpr const char16_t* kKeyTypes[] = {u"RSA", u"EC", u"DSA", u"OPENSSH", u"EN
 // "KEY", the last perhaps cut short ("-----BEGIN OPENSSH PRIV").
 bool namesAKeyAfterItsFirstWord(const icu::UnicodeString& text) {
     std::vector<icu::UnicodeString> words;
-    for (int32_t i = 0; i < text.length();) {
-        if (u_isUWhiteSpace(text.charAt(i))) {
-            ++i;
-            continue;
-        }
-        int32_t end = i;
-        while (end < text.length() && !u_isUWhiteSpace(text.charAt(end))) ++end;
-        words.push_back(text.tempSubStringBetween(i, end));
-        i = end;
-    }
+    for (const auto& [start, end] : lineWords(text)) words.push_back(text.tempSubStringBetween(start, end));
     for (std::size_t w = 1; w < words.size(); ++w) {
         const bool last = w + 1 == words.size();
         auto names = [&](const char16_t* type) -> bool {
