@@ -209,6 +209,27 @@ VeskOCRResult readAcross(const QImage& image, const std::vector<std::pair<std::s
     return read;
 }
 
+// Each row of panes `widths` wide read as one line across the dividers
+// (read as "|"); the status row on its own.
+VeskOCRResult readAcrossPanes(const QImage& image, const std::vector<std::vector<std::string>>& rows,
+                              const std::vector<int>& widths, QSize cell, const std::string& status = kStatus) {
+    VeskOCRResult read;
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        std::string across;
+        for (std::size_t pane = 0; pane < widths.size(); ++pane) {
+            std::string text = rows[r][pane];
+            if (pane + 1 < widths.size()) {
+                text.resize(std::size_t(widths[pane]), ' ');
+                text += "|";
+            }
+            across += text;
+        }
+        read.lines.push_back(readRow(image, int(r), across, cell));
+    }
+    read.lines.push_back(readRow(image, int(rows.size()), status, cell));
+    return read;
+}
+
 const std::vector<std::pair<std::string, std::string>> kHarmlessRows{
     {"$ cat README.md", "$ git log --oneline -3"},
     {"# Billing service", "9f3c2a1 Fix the cache key"},
@@ -584,20 +605,7 @@ TEST(TerminalPanes, AValueWrappedInANarrowPaneIsCoveredOnItsNextRow) {
     const Terminal terminal(14);
     for (const Divider& divider : kDividers) {
         const QImage page = terminal.drawPanes(rows, widths, divider);
-        VeskOCRResult read;
-        for (std::size_t r = 0; r < rows.size(); ++r) {
-            std::string across;
-            for (std::size_t pane = 0; pane < widths.size(); ++pane) {
-                std::string text = rows[r][pane];
-                if (pane + 1 < widths.size()) {
-                    text.resize(std::size_t(widths[pane]), ' ');
-                    text += "|";
-                }
-                across += text;
-            }
-            read.lines.push_back(readRow(page, int(r), across, terminal.cell));
-        }
-        read.lines.push_back(readRow(page, int(rows.size()), "[0] 0:zsh* 1:logs-", terminal.cell));
+        const VeskOCRResult read = readAcrossPanes(page, rows, widths, terminal.cell);
         const auto report = terminal_page::scanRead(page, read);
         expectCovers(terminal, page, divider, report, secrets, harmless);
     }
@@ -645,20 +653,7 @@ TEST(TerminalPanes, AContactItemWrappedInANarrowPaneIsCoveredOnBothRows) {
     const Terminal terminal(14);
     for (const Divider& divider : {kDividers[0], kDividers[3]}) {
         const QImage page = terminal.drawPanes(rows, widths, divider);
-        VeskOCRResult read;
-        for (std::size_t r = 0; r < rows.size(); ++r) {
-            std::string across;
-            for (std::size_t pane = 0; pane < widths.size(); ++pane) {
-                std::string text = rows[r][pane];
-                if (pane + 1 < widths.size()) {
-                    text.resize(std::size_t(widths[pane]), ' ');
-                    text += "|";
-                }
-                across += text;
-            }
-            read.lines.push_back(readRow(page, int(r), across, terminal.cell));
-        }
-        read.lines.push_back(readRow(page, int(rows.size()), kStatus, terminal.cell));
+        const VeskOCRResult read = readAcrossPanes(page, rows, widths, terminal.cell);
         const auto report = terminal_page::scanRead(page, read);
         expectCovers(terminal, page, divider, report, secrets, harmless);
     }
