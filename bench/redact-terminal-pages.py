@@ -17,7 +17,8 @@ several ways, redacts every grab with glimra-cli and reads it before and
 after with the tesseract command at 3x.
 
 Styles (--styles):
-[FONT-]SIZE-GROUND[-COLUMNSc][-RENDERING-hHINTING][-split[3]][-wWEIGHT][-PROGRAM][-attr][-less][-b3][-b4], e.g.
+[FONT-]SIZE-GROUND[-COLUMNSc][-RENDERING-hHINTING][-split[3]][-wWEIGHT][-PROGRAM][-attr][-less][-b3][-b4][-cg][-b5],
+e.g.
 dejavu-11-dark, noto-18-sollight (a bare SIZE-GROUND is DejaVu Sans Mono),
 jetbrains-17-drawnmid-132c, inconsolata-10-drawn-150c-urxvt,
 hermit-28-drawnlight-90c-rgb-hfull, fira-13-dark-120c-bgr-hfull-wlight-vte,
@@ -69,7 +70,19 @@ call arguments (keywords, a tuple after a user, setters, builders), secret store
 get`, `heroku config`, `op item get`, a box-drawn table), logfmt and Ansible inventory lines of
 `key=value` pairs, database and cache shells (redis `AUTH`/`CONFIG SET requirepass`, mongosh
 `db.createUser`/`db.auth`, MySQL `SET PASSWORD`) and a PGP private key block in ASCII armour beside
-a public SSH key (harmless).
+a public SSH key (harmless). -cg draws text on grounds of its own cells (terminal_pages.draw_cell_grounds;
+not on split pages): grep/ripgrep match highlights on a name, a value or a word, reverse video as
+less's search highlight, selected runs of lines, a diff's red and green rows, status bar rows and
+prompts of powerline-style segments, in the 16 ANSI grounds (SGR 40-47, 100-107) and drawn ones in
+the 256-colour palette (SGR 48;5), on secrets, contact items and harmless text alike, the ink kept
+where it stands out from the ground and made black, white or a drawn colour where not; the cells'
+grounds are recorded as the attributes' are, and rows across the row (none under -less, where no
+erase draws them). -b5 also draws the syntaxes of BLOCKS5 (terminal_pages.FifthBlocks): `curl -v`
+request and response dumps (Basic credentials, Set-Cookie), a Kubernetes Secret's `stringData:`
+beside `secretKeyRef` references, nginx `proxy_set_header` and Apache `RequestHeader set`, Go struct
+literals, PHP `$config[...]` arrays and `$CFG->` properties, WireGuard configurations (a public key
+beside the private ones, harmless), Wi-Fi passphrases (wpa_supplicant, nmcli), mail clients' files
+(msmtp, mutt, fetchmail), LDAP bind passwords and Docker's `auths` file.
 Fonts: dejavu, liberation, hack, noto (Noto Mono), inconsolata, jetbrains
 (JetBrains Mono), fira (Fira Code), go (Go Mono), anonymous (Anonymous Pro),
 notosans (Noto Sans Mono), hermit (Hermit), mononoki, terminus (Terminus, a bitmap
@@ -129,8 +142,9 @@ excepted: as many of their columns as fit, 60 or more where 60 fit, and fewer ro
 short for its private key block leaves it out), blocks3 (half of the styles also draw the
 syntaxes of BLOCKS3: -b3), blocks4 (half of the styles also draw the syntaxes of BLOCKS4: -b4), fonts3
 (a quarter of the styles in one of the fonts of the fonts3 axis, regular face; not in kitty or
-alacritty when fontconfig does not call the font monospaced) and programs3 (a fifth of the styles
-not in a core font in mlterm).
+alacritty when fontconfig does not call the font monospaced), programs3 (a fifth of the styles
+not in a core font in mlterm), cellgrounds (half of the styles but split ones draw text on cell
+grounds: -cg) and blocks5 (half of the styles also draw the syntaxes of BLOCKS5: -b5).
 
 Grab kinds (--kinds):
   window         the terminal's window alone (maim -i)
@@ -289,7 +303,7 @@ PROGRAMS = ("urxvt", "vte", "st", "kitty", "alacritty", "mlterm")
 # Those that draw their glyphs with their own rasteriser through OpenGL (the programs2 axis).
 GL_PROGRAMS = ("kitty", "alacritty")
 STYLE_PATTERN = re.compile(
-    r"(?:(%s)-)?(\d+)-(%s)(?:-(\d+)c)?(?:-(%s)-h(%s))?(-split3?)?(?:-w(%s))?(?:-(%s))?(-attr)?(-less)?(-b3)?(-b4)?" % (
+    r"(?:(%s)-)?(\d+)-(%s)(?:-(\d+)c)?(?:-(%s)-h(%s))?(-split3?)?(?:-w(%s))?(?:-(%s))?(-attr)?(-less)?(-b3)?(-b4)?(-cg)?(-b5)?" % (
         "|".join(sorted(FONTS, key=len, reverse=True)), "|".join(list(GROUNDS) + list(DRAWN_GROUNDS)),
         "|".join(RENDERINGS), "|".join(HINTINGS), "|".join(WEIGHT_NAMES), "|".join(PROGRAMS)))
 TERMINAL_COLUMNS = (40, 200)
@@ -332,8 +346,8 @@ def style_details(style):
     match = STYLE_PATTERN.fullmatch(style)
     if not match:
         raise SystemExit("redact-terminal-pages: unknown style %r" % style)
-    font_key, size, ground, columns, rendering, hinting, split, weight, program, attributes, pager, third, fourth = \
-        match.groups()
+    font_key, size, ground, columns, rendering, hinting, split, weight, program, attributes, pager, third, fourth, \
+        cell_grounds, fifth = match.groups()
     font = FONTS[font_key or "dejavu"]
     if weight and weight not in WEIGHTS.get(font, ()):
         raise SystemExit("redact-terminal-pages: %s has no %s face (%r)" % (font, weight, style))
@@ -341,13 +355,14 @@ def style_details(style):
     if core and (int(size) != core[1] or program or rendering):
         raise SystemExit("redact-terminal-pages: %s is a core font of %d px drawn by xterm alone, without "
                          "a rendering (%r)" % (font_key, core[1], style))
-    if (attributes or pager) and split:
-        raise SystemExit("redact-terminal-pages: a split page draws no text attributes and no pager (%r)" % style)
+    if (attributes or pager or cell_grounds) and split:
+        raise SystemExit("redact-terminal-pages: a split page draws no text attributes, cell grounds and no pager "
+                         "(%r)" % style)
     columns = int(columns) if columns else terminal_pages.COLUMNS
     if not TERMINAL_COLUMNS[0] <= columns <= TERMINAL_COLUMNS[1]:
         raise SystemExit("redact-terminal-pages: %d columns in %r (%d-%d)" % ((columns, style) + TERMINAL_COLUMNS))
     wide = bool((font_key and font_key not in CLASSIC_FONTS) or ground in DRAWN_GROUNDS or match.group(4) or program
-                or rendering or split or weight or attributes or pager or third or fourth)
+                or rendering or split or weight or attributes or pager or third or fourth or cell_grounds or fifth)
     # A style with a rendering (or a core font) is of the newer draws: its page also draws the syntaxes of
     # MORE_BLOCKS.
     pattern = (":weight=" + weight if weight else "") + (RENDERINGS[rendering] + HINTINGS[hinting] if rendering else "")
@@ -355,6 +370,7 @@ def style_details(style):
             "terminal": program or "xterm", "wide": wide, "more": bool(rendering or split or core),
             "core": (core[2] % ("bold" if weight else "medium"), core[2] % "bold") if core else None,
             "attributes": bool(attributes), "pager": bool(pager), "third": bool(third), "fourth": bool(fourth),
+            "cell_grounds": bool(cell_grounds), "fifth": bool(fifth),
             "split": 3 if split == "-split3" else 2 if split else 0,
             "render": "%s-h%s" % (rendering, hinting) if rendering else None,
             "pattern": pattern,
@@ -418,27 +434,30 @@ def style_page(seed, style):
             ground, fg, _ = GROUNDS[ground_name]
             page = terminal_pages.make_split_page(seed, style, details["columns"], max_rows(style), ground, fg,
                                                   palette_of(ground_name), panes=panes, third=details["third"],
-                                                  fourth=details["fourth"])
+                                                  fourth=details["fourth"], fifth=details["fifth"])
         else:
             kind = DRAWN_GROUNDS[ground_name] or random.Random("ground-kind-%s-%s" % (seed, style)).choice(
                 ["dark", "mid", "light"])
             page = terminal_pages.make_split_page(seed, style, details["columns"], max_rows(style),
                                                   palette=terminal_pages.PALETTE, ground_kind=kind, panes=panes,
-                                                  third=details["third"], fourth=details["fourth"])
+                                                  third=details["third"], fourth=details["fourth"],
+                                                  fifth=details["fifth"])
             page["ground_kind"] = kind
     elif ground_name in GROUNDS:
         ground, fg, _ = GROUNDS[ground_name]
         page = terminal_pages.make_wide_page(seed, style, details["columns"], max_rows(style), ground, fg,
                                              palette_of(ground_name), more=details["more"],
                                              attributes=details["attributes"], pager=details["pager"],
-                                             third=details["third"], fourth=details["fourth"])
+                                             third=details["third"], fourth=details["fourth"],
+                                             cell_grounds=details["cell_grounds"], fifth=details["fifth"])
     else:
         kind = DRAWN_GROUNDS[ground_name] or random.Random("ground-kind-%s-%s" % (seed, style)).choice(
             ["dark", "mid", "light"])
         page = terminal_pages.make_wide_page(seed, style, details["columns"], max_rows(style),
                                              palette=terminal_pages.PALETTE, ground_kind=kind, more=details["more"],
                                              attributes=details["attributes"], pager=details["pager"],
-                                             third=details["third"], fourth=details["fourth"])
+                                             third=details["third"], fourth=details["fourth"],
+                                             cell_grounds=details["cell_grounds"], fifth=details["fifth"])
         page["ground_kind"] = kind
     page["style"] = style
     return page
@@ -1286,6 +1305,8 @@ def draw_styles(count, seed, axes=()):
     fourths = random.Random("blocks4-styles-%s" % seed)
     third_fonts = random.Random("fonts3-styles-%s" % seed)
     ml_programs = random.Random("programs3-styles-%s" % seed)
+    grounded = random.Random("cellgrounds-styles-%s" % seed)
+    fifths = random.Random("blocks5-styles-%s" % seed)
     styles = []
     for _ in range(count):
         font_key = rng.choice(DRAWN_FONTS)
@@ -1374,14 +1395,19 @@ def draw_styles(count, seed, axes=()):
         third = "-b3" if "blocks3" in axes and thirds.random() < 0.5 else ""
         # Half of the styles also draw the syntaxes of BLOCKS4.
         fourth = "-b4" if "blocks4" in axes and fourths.random() < 0.5 else ""
-        styles.append("%s-%d-%s-%dc%s%s%s%s%s%s%s%s" % (font_key, size, ground, columns, drawn_rendering, split,
-                                                        weight, program, attributes, pager, third, fourth))
+        # Half of the styles but split ones draw text on cell grounds of its own.
+        cell_grounds = "-cg" if "cellgrounds" in axes and grounded.random() < 0.5 and not split else ""
+        # Half of the styles also draw the syntaxes of BLOCKS5.
+        fifth = "-b5" if "blocks5" in axes and fifths.random() < 0.5 else ""
+        styles.append("%s-%d-%s-%dc%s%s%s%s%s%s%s%s%s%s" % (font_key, size, ground, columns, drawn_rendering, split,
+                                                            weight, program, attributes, pager, third, fourth,
+                                                            cell_grounds, fifth))
     return styles
 
 
 # The axes drawn since the first drawn styles, each asked for with --draw-axes.
 DRAW_AXES = ("vte", "st", "weight", "core", "attr", "fonts2", "view", "panes", "programs2", "big", "blocks3",
-             "blocks4", "fonts3", "programs3")
+             "blocks4", "fonts3", "programs3", "cellgrounds", "blocks5")
 BIG_SIZES = (33, 44)  # the big axis's pixel sizes, as 11-29 px fonts on a screen scaled 150-200 %
 SPLIT3_COLUMNS = 75  # the panes axis splits pages this wide and wider in three
 VTE_WIDEST = {"menubar": True, "scrollbar": "right"}

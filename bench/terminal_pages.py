@@ -41,9 +41,16 @@ Windows `set`/`setx`, platform CLIs (`heroku config:set`, `fly secrets set`, `do
 `process.env`, `os.Setenv`, `putenv`...), credentials as call arguments and setters, secret stores'
 listings (`vault kv get`, `heroku config`, `op item get`, a box-drawn table), logfmt and inventory
 `key=value` lines, database and cache shells (redis `AUTH`, mongosh `db.createUser`, MySQL `SET
-PASSWORD`) and a PGP private key block beside a public SSH key.
+PASSWORD`) and a PGP private key block beside a public SSH key; BLOCKS5: `curl -v` dumps, Kubernetes
+`stringData:`, proxies setting request headers, Go struct literals, PHP `$config[...]`, WireGuard keys,
+Wi-Fi passphrases, mail clients' files, LDAP bind passwords and Docker's `auths`.
+
+With cell grounds (make_wide_page(..., cell_grounds=True)) text also stands on grounds of its own
+cells: match highlights, reverse video, selections, diff and status rows, powerline prompts
+(draw_cell_grounds).
 """
 
+import base64
 import random
 import re
 
@@ -117,7 +124,7 @@ class Line:
         if self.ground is not None:
             # The row's ground: set for every piece, and to the row's end by erasing the rest of the line
             # (not when the text fills the row: the erase would take the last character).
-            out = [bold + "\033[48;5;%dm" % self.ground]
+            out = [bold + "\033[%sm" % ";".join(map(str, ansi_ground_codes(self.ground)))]
             for text, colour, _ in self.pieces:
                 out.append(text if colour is None else "\033[38;5;%dm%s\033[39m" % (colour, text))
             return "".join(out) + ("\033[K" if len(self.text) % columns else "") + "\033[0m"
@@ -963,12 +970,13 @@ def make_page(seed, ground=(0x1e, 0x1e, 0x1e), max_rows=MAX_ROWS, palette=PALETT
 
 
 def lay_out(page, seed, order, max_rows, columns=COLUMNS, extra_rows=0, colour_of=None, keep_lines=False,
-            attributes=None):
+            attributes=None, grounds=None):
     """Makes the blocks in `order` and keeps those that fit in `max_rows`
     (the contact line and the key block always); `extra_rows` empty rows
     are left below the prompt. `colour_of` gives a secret's colour record.
     With `keep_lines`, the result also holds the Line objects (under "_lines").
-    `attributes` (a Random) draws text attributes on rows and values (draw_attributes)."""
+    `attributes` (a Random) draws text attributes on rows and values (draw_attributes), `grounds` (a
+    Random, with the page's `own_grounds` for rows) cell grounds (draw_cell_grounds)."""
     budget = max_rows - 1 - extra_rows  # the prompt row after the last line
     made = []
     for name in order:
@@ -989,6 +997,8 @@ def lay_out(page, seed, order, max_rows, columns=COLUMNS, extra_rows=0, colour_o
     lines = [line for _, block in blocks for line in block]
     if attributes is not None:
         draw_attributes(lines, attributes, page.paint)
+    if grounds is not None:
+        draw_cell_grounds(lines, grounds, page.paint, columns, page.paint.own_grounds)
 
     secrets, harmless = [], []
     for index, line in enumerate(lines):
@@ -1053,7 +1063,7 @@ def lay_out(page, seed, order, max_rows, columns=COLUMNS, extra_rows=0, colour_o
         offset = 0
         for at, (text, _, _) in enumerate(line.pieces):
             look = line.looks.get(at)
-            if look and look[0] in ("inverse", "span"):
+            if look and look[0] in ("inverse", "span", "ground"):
                 for row, col0, col1 in cells_of(starts[index], offset, offset + len(text), columns):
                     cell_grounds.append([row, col0, col1, list(look[2])])
             offset += len(text)
@@ -1157,6 +1167,195 @@ def attributed(attribute, ink, ground):
     if attribute == "inverse":
         return attribute, tuple(ground), tuple(ink)
     return attribute, tuple(ink), tuple(ground)
+
+
+# --- cell grounds ------------------------------------------------------------------
+# Text on grounds of its own cells, as programs draw it: a grep/ripgrep match highlight on a name, a
+# value or a word, less's search highlight and reverse video, a selected run of lines, a diff's red and
+# green rows, a status bar row and a prompt of powerline-style segments; the 16 ANSI grounds (SGR 40-47,
+# 100-107) and the 256-colour palette's (SGR 48;5), on secrets, contact items and harmless text alike.
+
+CELL_ROW_SHARE = 0.08  # of the lines take a ground across their rows (diff, status bar)
+CELL_PIECE_SHARE = 0.25  # of the others a ground on some of their pieces
+CELL_SELECTION_SHARE = 0.04  # of the lines start a selected run of 2-3 lines
+POWERLINE_SHARE = 0.35  # of the prompts are drawn as coloured segments
+CELL_INK_CONTRAST = 2.0  # the ink on a cell ground, at least (a piece's own ink kept where it reaches this)
+
+
+def ansi_ground_codes(slot):
+    """SGR codes of a ground in palette slot `slot`: the 16 ANSI grounds by their own codes."""
+    if slot < 8:
+        return [40 + slot]
+    if slot < 16:
+        return [100 + slot - 8]
+    return [48, 5, slot]
+
+
+def draw_cell_ground(rng, paint, kind):
+    """(slot, RGB) of a cell ground: one of the 16 ANSI colours or a drawn one in a slot of its own; a
+    diff's rows red or green, dark on a dark page and light on a light one. None when the palette is
+    full or no ground stands apart from the page's."""
+    for _ in range(20):
+        if kind in ("added", "removed"):
+            hue = rng.uniform(0.28, 0.4) if kind == "added" else rng.uniform(-0.03, 0.03) % 1.0
+            light = luminance(paint.ground) > 0.2
+            target = rng.uniform(0.5, 0.85) if light else rng.uniform(0.02, 0.12)
+            rgb = colour_of_luminance(target, hue, rng.uniform(0.35, 0.9))
+            if rng.random() < 0.25:
+                slot = 2 if kind == "added" else 1
+                rgb = paint.palette[slot]
+            else:
+                slot = None
+        elif rng.random() < 0.5:
+            slot = rng.randrange(16)
+            rgb = paint.palette[slot]
+        else:
+            slot, rgb = None, draw_ground(rng, rng.choice(["dark", "mid", "light"]))
+        if distance(rgb, paint.ground) < INVISIBLE:
+            continue
+        if slot is None:
+            slot = paint.slot(rgb)
+            if slot is None:
+                return None
+        return slot, tuple(rgb)
+    return None
+
+
+def ink_on(rng, paint, colour, ground):
+    """The colour (a palette slot, or None for the default) a piece of `colour` takes on `ground`: its
+    own where it stands out enough, else black or white of the palette where one does, else a drawn one."""
+    ink = paint.fg if colour is None else paint.palette[colour]
+    if contrast(ink, ground) >= CELL_INK_CONTRAST and distance(ink, ground) >= INVISIBLE:
+        return colour
+    plain = [slot for slot in (0, 7, 15, 8) if contrast(paint.palette[slot], ground) >= 3.0]
+    if plain and rng.random() < 0.7:
+        return rng.choice(plain)
+    return paint.slot(draw_text_colour(rng, ground, low=3.0))
+
+
+def recolour(line, at, colour):
+    """Gives piece `at` the colour `colour`, and a secret's record the colour's name."""
+    text, _, tag = line.pieces[at]
+    if tag and tag[0] == "secret":
+        tag = ("secret", dict(tag[1], colour="default" if colour is None else
+                              COLOUR_NAMES[colour] if colour < 16 else "drawn"))
+    line.pieces[at] = (text, colour, tag)
+
+
+def ground_piece(line, at, slot, rgb, rng, paint, attribute="ground"):
+    """Draws piece `at` on the cell ground `slot` (or in reverse video), keeping the ink readable."""
+    text, colour, _ = line.pieces[at]
+    if attribute == "inverse":
+        _, ink, under = piece_look(line, at, paint)
+        line.piece_sgr[at] = [ATTRIBUTE_CODES["inverse"]]
+        line.looks[at] = attributed("inverse", ink, under)
+        return True
+    new = ink_on(rng, paint, colour, rgb)
+    if new is None and colour is not None:
+        return False
+    if new != colour:
+        recolour(line, at, new)
+    ink = paint.fg if new is None else paint.palette[new]
+    line.piece_sgr[at] = ansi_ground_codes(slot)
+    line.looks[at] = ("ground", tuple(ink), tuple(rgb))
+    return True
+
+
+def split_word(line, at, rng):
+    """Cuts a word out of harmless piece `at` (a grep match inside a row): the word's piece index, or
+    `at` when the piece is one word or a secret's."""
+    text, colour, tag = line.pieces[at]
+    if tag and tag[0] == "secret":
+        return at
+    words = [m for m in re.finditer(r"[A-Za-z0-9_.@:/-]{3,}", text)]
+    if len(words) < 2:
+        return at
+    word = rng.choice(words)
+    parts = [(text[:word.start()], colour, tag), (text[word.start():word.end()], colour, tag),
+             (text[word.end():], colour, tag)]
+    kept = [p for p in parts if p[0]]
+    line.pieces[at:at + 1] = kept
+    return at + (1 if parts[0][0] else 0)
+
+
+def powerline(line, rng, paint, columns):
+    """A prompt's pieces as segments of grounds of their own, padded with a space each side where the
+    row has room (the padding keeps the line's row count)."""
+    prompt = [at for at, (text, _, tag) in enumerate(line.pieces) if tag == ("keep", "prompt") and text.strip()]
+    if not prompt:
+        return
+    pad = rows_of(line.text + "  " * len(prompt), columns) == rows_of(line.text, columns)
+    for at in prompt:
+        ground = draw_cell_ground(rng, paint, "segment")
+        if ground is None:
+            return
+        if pad:
+            text, colour, tag = line.pieces[at]
+            line.pieces[at] = (" " + text.strip() + " ", colour, tag)
+        ground_piece(line, at, ground[0], ground[1], rng, paint)
+
+
+def draw_cell_grounds(lines, rng, paint, columns, whole_rows=True):
+    """Draws cell grounds over the page's lines (after draw_attributes, on lines it left alone):
+    rows of a ground across the row (diff rows, a status bar; not with `whole_rows` false, where no
+    erase draws them), runs of selected lines, grep matches on names, values and words, reverse
+    video, and powerline prompts. Records how each piece draws (Line.looks, Line.ground)."""
+    selected, selection = 0, None
+    for line in lines:
+        if len(paint.palette) > LAST_SLOT - 8:
+            return  # no slots left for the grounds and inks drawn
+        if line.ground is not None or line.sgr or line.looks or line.armour or not line.text.strip():
+            selected = 0
+            continue
+        if selected:
+            selected -= 1
+            for at, (text, _, _) in enumerate(line.pieces):
+                if text.strip():
+                    ground_piece(line, at, selection[0], selection[1], rng, paint)
+            continue
+        roll = rng.random()
+        if whole_rows and roll < CELL_ROW_SHARE:
+            kind = rng.choice(["added", "removed", "added", "removed", "status", "status", "row"])
+            ground = draw_cell_ground(rng, paint, kind)
+            if ground is None:
+                continue
+            line.ground = ground[0]
+            for at, (_, colour, _) in enumerate(list(line.pieces)):
+                new = ink_on(rng, paint, colour, ground[1])
+                if new is None and colour is not None:
+                    line.ground = None
+                    break
+                if new != colour:
+                    recolour(line, at, new)
+            continue
+        if roll < CELL_ROW_SHARE + CELL_SELECTION_SHARE:
+            selection = draw_cell_ground(rng, paint, "selection")
+            if selection is None:
+                continue
+            selected = rng.randint(1, 2)
+            for at, (text, _, _) in enumerate(line.pieces):
+                if text.strip():
+                    ground_piece(line, at, selection[0], selection[1], rng, paint)
+            continue
+        if any(tag == ("keep", "prompt") for _, _, tag in line.pieces):
+            if rng.random() < POWERLINE_SHARE:
+                powerline(line, rng, paint, columns)
+            continue
+        if roll >= CELL_ROW_SHARE + CELL_SELECTION_SHARE + CELL_PIECE_SHARE:
+            continue
+        values = value_pieces(line)
+        names = [at - 1 for at in values if at and line.pieces[at - 1][0].strip()]
+        words = [at for at, (text, _, tag) in enumerate(line.pieces) if text.strip() and tag and tag[0] == "keep"]
+        choices = [c for c in (values, values, names, words) if c]
+        if not choices:
+            continue
+        at = rng.choice(rng.choice(choices))
+        if at in words and at not in values:
+            at = split_word(line, at, rng)
+        attribute = "inverse" if rng.random() < 0.2 else "ground"
+        ground = draw_cell_ground(rng, paint, "match")
+        if ground is not None:
+            ground_piece(line, at, ground[0], ground[1], rng, paint, attribute)
 
 
 # --- wide pages: drawn colours, any width, more syntaxes ----------------------------
@@ -2822,6 +3021,312 @@ class FourthBlocks:
         return lines
 
 
+class FifthBlocks:
+    """The syntaxes of BLOCKS5, for a wide page's class: `curl -v` request and response dumps, a
+    Kubernetes Secret's `stringData:` beside `secretKeyRef` references, proxies setting request
+    headers (nginx `proxy_set_header`, Apache `RequestHeader set`), Go struct literals, PHP
+    `$config[...]` arrays and object properties, WireGuard configurations, Wi-Fi credentials
+    (wpa_supplicant, nmcli), mail clients' files (msmtp, mutt, fetchmail), LDAP bind passwords and
+    Docker's `auths` file."""
+
+    def curl_verbose(self):
+        """`curl -v`: the request's `>` headers (Basic credentials, a key header) and the response's `<`
+        headers (a session cookie), beside the harmless ones."""
+        d, paint = self.d, self.paint
+        host = "%s.%s" % (d.choice(["api", "auth", "billing", "internal"]), d.choice(["example.com", "acme.example",
+                                                                                    "corp.example.net"]))
+        path = "/%s/%s" % (d.choice(["v1", "v2", "api"]), d.choice(["orders", "session", "users/me", "reports"]))
+        lines = [self.prompt("curl -v https://%s%s" % (host, path)),
+                 Line().put("*   Trying %s:443..." % host, paint.text_colour(), ("keep", "curl trace")),
+                 Line().put("> GET %s HTTP/1.1" % path, paint.text_colour(), ("keep", "curl request")),
+                 Line().put("> Host: %s" % host, paint.text_colour(), ("keep", "curl request"))]
+        user = d.choice(["deploy", "admin", self.user, "svc-" + d.choice(v.PRODUCTS)])
+        secret = v.password(d)
+        basic = base64.b64encode(("%s:%s" % (user, secret)).encode()).decode()
+        line = Line()
+        put_entry(line, paint, Entry("secret", ["authorization"], basic, "basic-auth"), "> Authorization: Basic ",
+                  "curl -v request header")
+        lines.append(line)
+        if d.between(0, 1):
+            e = self.draw_entry(False)
+            line = Line()
+            put_entry(line, paint, e, "> %s: " % self.name(e.parts, "title").replace(" ", "-"),
+                      "curl -v request header")
+            lines.append(line)
+        lines += [Line().put("> User-Agent: curl/8.%d.0" % d.between(1, 9), paint.text_colour(),
+                             ("keep", "curl request")),
+                  Line().put("< HTTP/1.1 200 OK", paint.text_colour(), ("keep", "curl response")),
+                  Line().put("< Content-Type: application/json", paint.text_colour(), ("keep", "curl response"))]
+        line = Line()
+        cookie = d.choice(["session", "sid", "_%s_session" % d.choice(v.PRODUCTS), "connect.sid"])
+        put_entry(line, paint, Entry("secret", [cookie], d.s(v.B64URL, d.between(24, 48)), "session-cookie"),
+                  "< Set-Cookie: %s=" % cookie, "curl -v set-cookie")
+        line.put("; Path=/; HttpOnly; Secure", paint.text_colour())
+        lines.append(line)
+        lines.append(Line().put("< Set-Cookie: theme=%s; Path=/" % d.choice(["dark", "light", "auto"]),
+                                paint.text_colour(), ("keep", "curl response")))
+        return lines
+
+    def kube_string_data(self):
+        """A Kubernetes Secret written with `stringData:` (plain values) and a Deployment's env taking
+        them through `secretKeyRef` (names of keys, nothing secret)."""
+        d, paint = self.d, self.paint
+        app = d.choice(v.PRODUCTS)
+        lines = [self.prompt("cat k8s/%s-secret.yaml" % app),
+                 Line().put("apiVersion: v1", paint.text_colour(), ("keep", "yaml")),
+                 Line().put("kind: Secret", paint.text_colour(), ("keep", "yaml")),
+                 Line().put("metadata:", paint.text_colour(), ("keep", "yaml")),
+                 Line().put("  name: %s-env" % app, paint.text_colour(), ("keep", "yaml")),
+                 Line().put("type: Opaque", paint.text_colour(), ("keep", "yaml")),
+                 Line().put("stringData:", paint.text_colour(), ("keep", "yaml"))]
+        keys = []
+        for e in self.entries(2, 4):
+            name = self.name(e.parts, d.choice(["upper", "snake", "kebab", "dotted"]))
+            keys.append(name)
+            line = Line()
+            put_entry(line, paint, e, "  %s: " % name, "kube stringData", quote=self.quote(e, ('"', "'", "", "")))
+            lines.append(line)
+        lines += [Line().put("---", paint.text_colour(), ("keep", "yaml")),
+                  Line().put("        env:", paint.text_colour(), ("keep", "yaml"))]
+        for key in keys[:2]:
+            lines += [Line().put("        - name: %s" % key.upper().replace("-", "_").replace(".", "_"),
+                                 paint.text_colour(), ("keep", "yaml")),
+                      Line().put("          valueFrom: {secretKeyRef: {name: %s-env, key: %s}}" % (app, key),
+                                 paint.text_colour(), ("keep", "secret reference"))]
+        return lines
+
+    def proxy_headers(self):
+        """A reverse proxy adding credentials to the requests it passes: nginx `proxy_set_header` and
+        Apache `RequestHeader set`, beside the harmless headers it sets."""
+        d, paint = self.d, self.paint
+        nginx = d.between(0, 2) > 0
+        lines = [self.prompt("cat /etc/%s" % ("nginx/conf.d/%s.conf" % d.choice(v.PRODUCTS) if nginx else
+                                              "apache2/sites-enabled/%s.conf" % d.choice(v.PRODUCTS)))]
+        if nginx:
+            lines += [Line().put("location /%s/ {" % d.choice(["api", "upstream", "hooks"]), paint.text_colour(),
+                                 ("keep", "nginx")),
+                      Line().put("    proxy_pass http://%s:%d;" % (d.choice(v.PRODUCTS), d.choice([8080, 3000, 9000])),
+                                 paint.text_colour(), ("keep", "nginx")),
+                      Line().put("    proxy_set_header Host $host;", paint.text_colour(), ("keep", "nginx"))]
+        head, end = ("    proxy_set_header ", ";") if nginx else ("RequestHeader set ", "")
+        _, before, value, after, secret = v.wide_secret_value(d)
+        token = Entry("secret", ["authorization"], value, "bearer", secret, before, after)
+        line = Line().put(head, None)
+        put_entry(line, paint, token, "Authorization ", "proxy header", value_text="Bearer " + token.shown, quote='"')
+        line.put(end, None)
+        lines.append(line)
+        for e in self.entries(1, 2):
+            line = Line()
+            put_entry(line, paint, e, head + "X-%s " % self.name(e.parts, "title").replace(" ", "-"),
+                      "proxy header", quote=self.quote(e, ('"', "")))
+            line.put(end, paint.text_colour(), piece_tag(e, "nginx"))
+            lines.append(line)
+        lines.append(Line().put(head + "X-Forwarded-For $proxy_add_x_forwarded_for" + end if nginx else
+                                head + "X-Forwarded-Proto https", paint.text_colour(), ("keep", "proxy header")))
+        if nginx:
+            lines.append(Line().put("}", paint.text_colour(), ("keep", "nginx")))
+        return lines
+
+    def go_struct(self):
+        """A Go struct literal with its credential fields (`APIKey: "…",`) beside durations, hosts and flags."""
+        d, paint = self.d, self.paint
+        kind = d.choice(["Config", "Options", "ClientConfig"])
+        lines = [self.prompt("cat internal/%s/config.go" % d.choice(v.PRODUCTS)),
+                 Line().put("cfg := &%s.%s{" % (d.choice(["client", "store", "mailer", "billing"]), kind),
+                            paint.text_colour(), ("keep", "source"))]
+        rows = [Line().put('\tAddr:    "%s:%d",' % (d.choice(v.PRODUCTS), d.choice([6379, 5432, 443])),
+                           paint.text_colour(), ("keep", "source")),
+                Line().put("\tTimeout: %d * time.Second," % d.choice([5, 10, 30]), paint.text_colour(),
+                           ("keep", "source"))]
+        for e in self.entries(2, 3):
+            line = Line()
+            field = v.render_wide_name(e.parts, "pascal").replace("Api", "API").replace("Id", "ID")
+            put_entry(line, paint, e, "\t%s: " % field, "go struct field", quote='"' if not bare(e.value) else "")
+            line.put(",", paint.text_colour(), piece_tag(e, "source"))
+            rows.append(line)
+        d.rng.shuffle(rows)
+        lines += rows
+        lines.append(Line().put("}", paint.text_colour(), ("keep", "source")))
+        return [tabs_to_spaces(line) for line in lines]
+
+    def php_config(self):
+        """PHP settings as array items (`$config['db']['password'] = '…';`) and object properties
+        (`$CFG->dbpass = '…';`)."""
+        d, paint = self.d, self.paint
+        lines = [self.prompt("cat %s" % d.choice(["config/config.php", "application/config/database.php",
+                                                  "config.php", "settings.local.php"])),
+                 Line().put("<?php", paint.text_colour(), ("keep", "source"))]
+        form = d.choice(["array", "nested", "object"])
+        for e in self.entries(3, 5):
+            key = self.name(e.parts, d.choice(["snake", "snake", "camel"]))
+            if form == "array":
+                name = "$config['%s'] = " % key
+            elif form == "nested":
+                name = "$db['%s']['%s'] = " % (d.choice(["default", "replica"]), key)
+            else:
+                name = "$CFG->%s = " % key.replace("_", "")
+            line = Line()
+            put_entry(line, paint, e, name, "php " + form, quote="" if bare(e.value) else d.choice(["'", "'", '"']))
+            line.put(";", paint.text_colour(), piece_tag(e, "source"))
+            lines.append(line)
+        return lines
+
+    def wireguard_conf(self):
+        """A WireGuard configuration: the interface's private key and a peer's preshared key, beside the
+        peer's public key (of the same shape, and public), addresses and the endpoint."""
+        d, paint = self.d, self.paint
+        lines = [self.prompt("sudo cat /etc/wireguard/wg%d.conf" % d.between(0, 2)),
+                 Line().put("[Interface]", paint.text_colour(), ("keep", "wireguard"))]
+        private = d.s(B64, 43) + "="
+        line = Line()
+        put_entry(line, paint, Entry("secret", ["private", "key"], private, "wireguard-key"), "PrivateKey = ",
+                  "wireguard")
+        lines += [line,
+                  Line().put("Address = 10.%d.0.%d/24" % (d.between(0, 99), d.between(2, 250)), paint.text_colour(),
+                             ("keep", "wireguard")),
+                  Line().put("ListenPort = %d" % d.choice([51820, 51821, 41194]), paint.text_colour(),
+                             ("keep", "wireguard")),
+                  Line(), Line().put("[Peer]", paint.text_colour(), ("keep", "wireguard"))]
+        line = Line()
+        put_entry(line, paint, Entry("harmless", ["public", "key"], d.s(B64, 43) + "=", "public-key"), "PublicKey = ",
+                  "wireguard")
+        lines.append(line)
+        if d.between(0, 1):
+            line = Line()
+            put_entry(line, paint, Entry("secret", ["preshared", "key"], d.s(B64, 43) + "=", "wireguard-key"),
+                      "PresharedKey = ", "wireguard")
+            lines.append(line)
+        lines += [Line().put("Endpoint = vpn.%s.example:51820" % d.choice(v.PRODUCTS), paint.text_colour(),
+                             ("keep", "wireguard")),
+                  Line().put("AllowedIPs = 0.0.0.0/0, ::/0", paint.text_colour(), ("keep", "wireguard"))]
+        return lines
+
+    def wifi_credentials(self):
+        """Wi-Fi passphrases: a wpa_supplicant `network={…}` block (`psk="…"`) or `nmcli … password …`, and
+        the network's name beside them."""
+        d, paint = self.d, self.paint
+        ssid = d.choice(["HomeNet", "Office-5G", "FRITZ!Box 7590", "guest", "Lab-%s" % d.choice(v.PRODUCTS)])
+        passphrase = v.password(d)
+        if d.between(0, 1):
+            lines = [self.prompt("sudo cat /etc/wpa_supplicant/wpa_supplicant.conf"),
+                     Line().put("ctrl_interface=DIR=/var/run/wpa_supplicant GROUP=netdev", paint.text_colour(),
+                                ("keep", "wpa")),
+                     Line().put("network={", paint.text_colour(), ("keep", "wpa")),
+                     Line().put('    ssid="%s"' % ssid, paint.text_colour(), ("keep", "wpa"))]
+            line = Line()
+            put_entry(line, paint, Entry("secret", ["psk"], passphrase, "password"), "    psk=", "wpa psk", quote='"')
+            lines += [line, Line().put("    key_mgmt=WPA-PSK", paint.text_colour(), ("keep", "wpa")),
+                      Line().put("}", paint.text_colour(), ("keep", "wpa"))]
+            return lines
+        line = Line()
+        put_entry(line, paint, Entry("secret", ["password"], passphrase, "password"),
+                  "nmcli device wifi connect '%s' password " % ssid, "nmcli password", quote=d.choice(["", "'", '"']))
+        return [self.prompt("", line),
+                Line().put("Device 'wlp2s0' successfully activated with '%s'." % d.uuid(), paint.text_colour(),
+                           ("keep", "output"))]
+
+    def mail_client(self):
+        """Mail clients' files: msmtp's `password`, mutt's `set imap_pass`/`smtp_pass`, fetchmail's `poll`
+        line; the account's address and server beside them."""
+        d, paint = self.d, self.paint
+        address = v.email(d)
+        form = d.choice(["msmtp", "mutt", "fetchmail"])
+        secret = Entry("secret", ["password"], v.password(d), "password")
+        if form == "msmtp":
+            lines = [self.prompt("cat ~/.msmtprc"),
+                     Line().put("account default", paint.text_colour(), ("keep", "msmtp")),
+                     Line().put("host smtp.%s" % address.split("@")[1], paint.text_colour(), ("keep", "msmtp")),
+                     Line().put("port 587", paint.text_colour(), ("keep", "msmtp"))]
+            line = Line()
+            put_entry(line, paint, Entry("contact", ["from"], address, "email", v.private_part(address)), "from ",
+                      "msmtp from")
+            lines.append(line)
+            line = Line()
+            put_entry(line, paint, secret, "password ", "msmtp password")
+            return lines + [line, Line().put("tls on", paint.text_colour(), ("keep", "msmtp"))]
+        if form == "mutt":
+            lines = [self.prompt("cat ~/.muttrc"),
+                     Line().put('set imap_user = "%s"' % address.split("@")[0], paint.text_colour(),
+                                ("keep", "mutt"))]
+            for name in d.rng.sample(["imap_pass", "smtp_pass"], d.between(1, 2)):
+                line = Line()
+                put_entry(line, paint, Entry("secret", [name], v.password(d), "password"), "set %s = " % name,
+                          "mutt set", quote=d.choice(['"', "'"]))
+                lines.append(line)
+            return lines + [Line().put('set folder = "imaps://imap.%s/"' % address.split("@")[1], paint.text_colour(),
+                                       ("keep", "mutt"))]
+        line = Line().put("poll imap.%s protocol IMAP user \"%s\" " % (address.split("@")[1], address.split("@")[0]),
+                          paint.text_colour())
+        put_entry(line, paint, secret, "password ", "fetchmail password", quote='"')
+        line.put(" ssl", paint.text_colour())
+        return [self.prompt("cat ~/.fetchmailrc"), Line().put("set daemon 300", paint.text_colour(),
+                                                              ("keep", "fetchmail")), line]
+
+    def ldap_bind(self):
+        """LDAP bind passwords: `bindpw` in nslcd.conf or sssd.conf's `ldap_default_authtok`, and
+        `ldapsearch -w`; the bind DN beside them."""
+        d, paint = self.d, self.paint
+        base = "dc=%s,dc=%s" % (d.choice(["acme", "corp", "example"]), d.choice(["com", "local", "internal"]))
+        who = "cn=%s,%s" % (d.choice(["admin", "readonly", "svc-ldap"]), base)
+        secret = Entry("secret", ["bindpw"], v.password(d), "password")
+        form = d.choice(["nslcd", "sssd", "ldapsearch"])
+        if form == "ldapsearch":
+            line = Line().put('ldapsearch -x -H ldaps://ldap.internal -D "%s" ' % who, None, ("keep", "command"))
+            put_entry(line, paint, secret, "-w ", "ldapsearch -w", quote=d.choice(["", "'", '"']))
+            line.put(' -b "%s" "(uid=%s)"' % (base, self.user), None, ("keep", "command"))
+            return [self.prompt("", line),
+                    Line().put("# numEntries: 1", paint.text_colour(), ("keep", "output"))]
+        if form == "nslcd":
+            lines = [self.prompt("sudo cat /etc/nslcd.conf"),
+                     Line().put("uri ldaps://ldap.internal/", paint.text_colour(), ("keep", "nslcd")),
+                     Line().put("base %s" % base, paint.text_colour(), ("keep", "nslcd")),
+                     Line().put("binddn %s" % who, paint.text_colour(), ("keep", "nslcd"))]
+            line = Line()
+            put_entry(line, paint, secret, "bindpw ", "nslcd bindpw")
+            return lines + [line]
+        lines = [self.prompt("sudo cat /etc/sssd/sssd.conf"),
+                 Line().put("[domain/%s]" % base.split(",")[0][3:], paint.text_colour(), ("keep", "sssd")),
+                 Line().put("ldap_default_bind_dn = %s" % who, paint.text_colour(), ("keep", "sssd")),
+                 Line().put("ldap_default_authtok_type = password", paint.text_colour(), ("keep", "sssd"))]
+        line = Line()
+        put_entry(line, paint, Entry("secret", ["authtok"], v.password(d), "password"), "ldap_default_authtok = ",
+                  "sssd authtok")
+        return lines + [line]
+
+    def docker_auths(self):
+        """Docker's config.json: a registry's `auth` (base64 of the user and password) and an
+        `identitytoken`, beside the credential helper's name and the registries' hosts."""
+        d, paint = self.d, self.paint
+        lines = [self.prompt("cat ~/.docker/config.json"), Line().put("{", paint.text_colour(), ("keep", "json")),
+                 Line().put('  "auths": {', paint.text_colour(), ("keep", "json"))]
+        registries = d.rng.sample(["https://index.docker.io/v1/", "ghcr.io", "registry.gitlab.com",
+                                   "%s.dkr.ecr.eu-west-1.amazonaws.com" % d.s(v.DIG, 12), "harbor.internal:5000"],
+                                  d.between(1, 2))
+        for index, registry in enumerate(registries):
+            lines.append(Line().put('    "%s": {' % registry, paint.text_colour(), ("keep", "json")))
+            user = d.choice(["ci-bot", self.user, "deploy", "AWS"])
+            auth = base64.b64encode(("%s:%s" % (user, v.password(d))).encode()).decode()
+            line = Line()
+            key = d.choice(["auth", "auth", "identitytoken"])
+            put_entry(line, paint, Entry("secret", [key], auth if key == "auth" else d.s(v.B64URL, 40), "docker-auth"),
+                      '      "%s": ' % key, "docker config auths", quote='"')
+            lines += [line, Line().put("    }" + ("," if index < len(registries) - 1 else ""), paint.text_colour(),
+                                       ("keep", "json"))]
+        lines += [Line().put("  },", paint.text_colour(), ("keep", "json")),
+                  Line().put('  "credsStore": "%s"' % d.choice(["desktop", "pass", "secretservice"]),
+                             paint.text_colour(), ("keep", "json")),
+                  Line().put("}", paint.text_colour(), ("keep", "json"))]
+        return lines
+
+
+def tabs_to_spaces(line):
+    """The line with its tabs as four spaces (the pages' text has no tabs: a terminal's tab stops are
+    not the bench's columns)."""
+    out = Line(line.armour)
+    out.pieces = [(text.replace("\t", "    "), colour, tag) for text, colour, tag in line.pieces]
+    return out
+
+
 class ThirdWidePage(ThirdBlocks, WidePage):
     """A wide page that also draws the syntaxes of BLOCKS3."""
 
@@ -2834,11 +3339,11 @@ PAGE_CLASSES = {(False, False, False): WidePage, (True, False, False): MorePage,
                 (True, True, False): ThirdMorePage}
 
 
-def page_class(more, third, fourth=False):
-    """The wide page's class that draws the blocks asked for (MORE_BLOCKS, BLOCKS3, BLOCKS4)."""
-    key = (bool(more), bool(third), bool(fourth))
+def page_class(more, third, fourth=False, fifth=False):
+    """The wide page's class that draws the blocks asked for (MORE_BLOCKS, BLOCKS3, BLOCKS4, BLOCKS5)."""
+    key = (bool(more), bool(third), bool(fourth)) + ((True,) if fifth else ())
     if key not in PAGE_CLASSES:
-        bases = ((FourthBlocks,) if fourth else ()) + ((ThirdBlocks,) if third else ()) + \
+        bases = ((FifthBlocks,) if fifth else ()) + ((FourthBlocks,) if fourth else ()) + ((ThirdBlocks,) if third else ()) + \
             ((MorePage,) if more else (WidePage,))
         PAGE_CLASSES[key] = type("Page" + "".join(b.__name__ for b in bases), bases, {})
     return PAGE_CLASSES[key]
@@ -2857,9 +3362,12 @@ BLOCKS3_PER_PAGE = 4  # and of BLOCKS3, on a page of ThirdBlocks
 BLOCKS4 = ["env_prefix", "windows_set", "platform_secrets", "git_config_global", "code_setenv", "call_arguments",
            "store_listing", "key_value_pairs", "database_shells", "pgp_block"]
 BLOCKS4_PER_PAGE = 4  # and of BLOCKS4, on a page of FourthBlocks
+BLOCKS5 = ["curl_verbose", "kube_string_data", "proxy_headers", "go_struct", "php_config", "wireguard_conf",
+           "wifi_credentials", "mail_client", "ldap_bind", "docker_auths"]
+BLOCKS5_PER_PAGE = 4  # and of BLOCKS5, on a page of FifthBlocks
 
 
-def wide_order(d, more, third=False, fourth=False):
+def wide_order(d, more, third=False, fourth=False, fifth=False):
     """The blocks a wide page draws, in order, before fitting."""
     order = (d.rng.sample(BLOCKS, WIDE_PER_PAGE[0]) + d.rng.sample(NEW_BLOCKS, WIDE_PER_PAGE[1]) +
              d.rng.sample(WIDE_BLOCKS, WIDE_PER_PAGE[2]))
@@ -2877,6 +3385,11 @@ def wide_order(d, more, third=False, fourth=False):
         fourth_blocks = d.rng.sample(BLOCKS4, BLOCKS4_PER_PAGE)
         order = order[:1] + [name for pair in zip(fourth_blocks, order[1:]) for name in pair] + \
             order[1 + len(fourth_blocks):]
+    if fifth:
+        # As BLOCKS4, drawn after the rest; every other block from the third on.
+        fifth_blocks = d.rng.sample(BLOCKS5, BLOCKS5_PER_PAGE)
+        order = order[:2] + [name for pair in zip(fifth_blocks, order[2:]) for name in pair] + \
+            order[2 + len(fifth_blocks):]
     order.insert(d.between(0, len(order)), "contact")
     order.insert(d.between(0, len(order)), "key_block")
     return order
@@ -2887,7 +3400,8 @@ PAGER_STATUS = "page.txt (END)"  # less's prompt on the last row, in inverse
 
 
 def make_wide_page(seed, key, columns, max_rows, ground=None, fg=None, palette=PALETTE, ground_kind="dark",
-                   more=False, attributes=False, pager=False, third=False, fourth=False):
+                   more=False, attributes=False, pager=False, third=False, fourth=False, cell_grounds=False,
+                   fifth=False):
     """A page of the wide distribution, `columns` wide in at most `max_rows`
     rows. The text comes from the seed; the colours from the seed and `key`
     (the style): the ground and default text colour are drawn (of
@@ -2896,7 +3410,8 @@ def make_wide_page(seed, key, columns, max_rows, ground=None, fg=None, palette=P
     contrast. With `attributes`, rows and values also take text attributes
     (draw_attributes, from a Random of their own). With `pager`, the page is
     a file shown in `less -N -R` (pager_view). With `third`, it also draws the syntaxes of BLOCKS3, with
-    `fourth` those of BLOCKS4."""
+    `fourth` those of BLOCKS4, with `fifth` those of BLOCKS5. With `cell_grounds`, text also takes grounds of
+    its own cells (draw_cell_grounds, from a Random of its own)."""
     rng = random.Random("wide-ground-%s-%s" % (seed, key))
     if ground is None:
         ground = draw_ground(rng, ground_kind)
@@ -2905,13 +3420,14 @@ def make_wide_page(seed, key, columns, max_rows, ground=None, fg=None, palette=P
     # less shows colours but no erase, so no rows of their own ground; its text is narrower by the gutter.
     paint.own_grounds = not pager
     text_columns = columns - PAGER_GUTTER if pager else columns
-    page = page_class(more, third, fourth)(seed, paint, text_columns)
+    page = page_class(more, third, fourth, fifth)(seed, paint, text_columns)
     d = page.d
-    order = wide_order(d, more, third, fourth)
+    order = wide_order(d, more, third, fourth, fifth)
     rows = d.between(min(max_rows, max(20, max_rows * 2 // 3)), max_rows)
     extra = d.choice([0, 0, 0, 1, 2, 4])
     result = lay_out(page, seed, order, rows, text_columns, 0 if pager else extra, paint.record,
-                     attributes=random.Random("attributes-%s-%s" % (seed, key)) if attributes else None)
+                     attributes=random.Random("attributes-%s-%s" % (seed, key)) if attributes else None,
+                     grounds=random.Random("cell-grounds-%s-%s" % (seed, key)) if cell_grounds else None)
     if pager:
         pager_view(result, text_columns, paint)
     result.update({"wide": True, "columns": columns, "ground": list(ground), "fg": list(fg),
@@ -2998,7 +3514,7 @@ def split_widths(split, columns, panes):
 
 
 def make_split_page(seed, key, columns, max_rows, ground=None, fg=None, palette=PALETTE, ground_kind="dark",
-                    panes=2, third=False, fourth=False):
+                    panes=2, third=False, fourth=False, fifth=False):
     """A terminal split in `panes` panes side by side, as a multiplexer draws it: a page of MorePage
     in each (the left of `seed`, the others of other seeds), a vertical divider between each two
     and a status row at the bottom, one palette and ground for all. Rows have no grounds of their
@@ -3022,8 +3538,8 @@ def make_split_page(seed, key, columns, max_rows, ground=None, fg=None, palette=
     names = ["left", "right"] if panes == 2 else ["left", "middle", "right"]
     laid_panes = []
     for index, (pane_seed, width) in enumerate(zip(pane_seeds, widths)):
-        page = page_class(True, third, fourth)(pane_seed, paint, width)
-        laid = lay_out(page, pane_seed, wide_order(page.d, True, third, fourth), pane_budget, width, 0, paint.record,
+        page = page_class(True, third, fourth, fifth)(pane_seed, paint, width)
+        laid = lay_out(page, pane_seed, wide_order(page.d, True, third, fourth, fifth), pane_budget, width, 0, paint.record,
                        True)
         laid["x"], laid["width"], laid["name"] = starts[index], width, names[index]
         laid["grid"] = [cut for line in laid["_lines"] for cut in pane_rows(line, width)]
