@@ -54,7 +54,16 @@ than its cells, at the right and bottom), or mlterm (its own cairo drawing and c
 every character set in the aafont file of a home in the page's folder, a face of another weight by
 its family and weight, the size in pixels, the ground and default text colour on its command line,
 every palette slot set by escapes as the page starts, the RENDERING through the home's fontconfig
-file, UTF-8 whatever the locale, the bench's border, no scrollbar, bell or cursor blink). -b3 also draws
+file, UTF-8 whatever the locale, the bench's border, no scrollbar, bell or cursor blink), or mousepad (a GUI
+text editor, not a terminal: the page's text as a file of the rows a terminal shows, each line cut
+every COLUMNS characters (a pager's rows as less shows them), without wrapping, no colours or
+attributes; the font at the style's size in points at 96 dpi, the page's ground and default text
+colour as its colour scheme, line numbers in a gutter of another ground or none, a menu, tool and
+status bar or none, drawn from the style, set through a GSettings keyfile in a home of the page's
+folder, the rendering through GTK's settings and the home's fontconfig file; the cells found right
+of the gutter in the rectangle of the page's ground, GtkSourceView's 2 px margin into it, their
+width and height as the periods of the ink across the columns and rows; no panes, attributes or
+cell grounds). -b3 also draws
 the syntaxes of BLOCKS3
 (terminal_pages.ThirdBlocks): heredocs typed at the prompt, YAML flow mappings, `=>` hashes (PHP,
 Ruby, Perl), fish `set -gx` and csh `setenv`, `name value` directives (redis.conf, nginx
@@ -144,7 +153,9 @@ syntaxes of BLOCKS3: -b3), blocks4 (half of the styles also draw the syntaxes of
 (a quarter of the styles in one of the fonts of the fonts3 axis, regular face; not in kitty or
 alacritty when fontconfig does not call the font monospaced), programs3 (a fifth of the styles
 not in a core font in mlterm), cellgrounds (half of the styles but split ones draw text on cell
-grounds: -cg) and blocks5 (half of the styles also draw the syntaxes of BLOCKS5: -b5).
+grounds: -cg), blocks5 (half of the styles also draw the syntaxes of BLOCKS5: -b5) and editors (a
+sixth of the styles not in a core font in mousepad, as many columns as fit beside its gutter, not
+split and without text attributes or cell grounds).
 
 Grab kinds (--kinds):
   window         the terminal's window alone (maim -i)
@@ -206,7 +217,7 @@ Anonymous Pro, Noto Sans Mono, Hermit, mononoki, Terminus (fonts-terminus-otb) a
 (fonts-urw-base35); for the newer axes xfonts-base (misc-fixed), fonts-croscore, fonts-freefont-ttf,
 fonts-3270, fonts-agave, fonts-fantasque-sans, fonts-league-mono, fonts-monoid and fonts-courier-prime;
 for the fonts3 axis fonts-monofur, fonts-oxygen, fonts-mplus, fonts-tlwg-mono, fonts-ocr-a, fonts-lmodern
-and fonts-ricty-diminished; mlterm for -mlterm.
+and fonts-ricty-diminished; mlterm for -mlterm; mousepad for -mousepad.
 """
 
 import argparse
@@ -299,7 +310,9 @@ GROUNDS = {"dark": ((0x1e, 0x1e, 0x1e), (0xd4, 0xd4, 0xd4), "xterm"),
 # Grounds drawn from the seed and the style (any hue): of the kind named, or of any kind ("drawn").
 DRAWN_GROUNDS = {"drawn": None, "drawndark": "dark", "drawnmid": "mid", "drawnlight": "light"}
 # Terminal programs past xterm, named by the style's last part.
-PROGRAMS = ("urxvt", "vte", "st", "kitty", "alacritty", "mlterm")
+PROGRAMS = ("urxvt", "vte", "st", "kitty", "alacritty", "mlterm", "mousepad")
+# GUI text editors that show the page's text as a file (the editors axis).
+EDITORS = ("mousepad",)
 # Those that draw their glyphs with their own rasteriser through OpenGL (the programs2 axis).
 GL_PROGRAMS = ("kitty", "alacritty")
 STYLE_PATTERN = re.compile(
@@ -315,6 +328,10 @@ BORDER = 6  # the terminal's inner border, pixels
 ST_BORDER = 2  # st's border, built into it, pixels
 VTE_PADDING = 1  # VTE's own padding around the cells, pixels
 VTE_SCROLLBAR, VTE_MENUBAR = 16, 28  # at most, in the default GTK theme, pixels
+# At most what an editor draws beside and above its text (the line numbers' gutter, margins, a scrollbar;
+# the menu, tool, warning and status bars), pixels.
+EDITOR_CHROME = (90, 190)
+EDITOR_MARGIN = 2  # GtkSourceView's margin left of the text, pixels
 GL_SLACK = 2  # pixels kitty's window may take past its cells and padding, each way
 DRAWN_GROUND_SHARE = 0.05  # of an OpenGL terminal's window in its ground once it has drawn the page
 WIDE_MAX_ROWS = 70
@@ -352,6 +369,9 @@ def style_details(style):
     if weight and weight not in WEIGHTS.get(font, ()):
         raise SystemExit("redact-terminal-pages: %s has no %s face (%r)" % (font, weight, style))
     core = CORE_FONTS.get(font_key)
+    if program in EDITORS and (not rendering or split or attributes or cell_grounds):
+        raise SystemExit("redact-terminal-pages: an editor shows a file's plain text through GTK: a rendering, "
+                         "no panes, attributes or cell grounds (%r)" % style)
     if core and (int(size) != core[1] or program or rendering):
         raise SystemExit("redact-terminal-pages: %s is a core font of %d px drawn by xterm alone, without "
                          "a rendering (%r)" % (font_key, core[1], style))
@@ -379,7 +399,12 @@ def style_details(style):
 
 def chrome_of(style, program):
     """What a VTE terminal draws around its cells, drawn from the style: a menu bar or none, a
-    scrollbar on either side or none, and the cursor's shape."""
+    scrollbar on either side or none, and the cursor's shape; what an editor draws: line numbers
+    or none, a menu bar, a tool bar and a status bar or none."""
+    if program in EDITORS:
+        rng = random.Random("editor-chrome-%s" % style)
+        return {"editor": program, "line_numbers": rng.random() < 0.5, "menubar": rng.random() < 0.7,
+                "toolbar": rng.random() < 0.3, "statusbar": rng.random() < 0.6}
     if program != "vte":
         return None
     rng = random.Random("vte-chrome-%s" % style)
@@ -391,6 +416,8 @@ def chrome_size(chrome):
     """The pixels a terminal's window takes beyond its cells and inner border: (width, height)."""
     if not chrome:
         return 0, 0
+    if "editor" in chrome:
+        return EDITOR_CHROME
     return (VTE_SCROLLBAR if chrome["scrollbar"] != "none" else 0), (VTE_MENUBAR if chrome["menubar"] else 0)
 
 
@@ -786,6 +813,176 @@ class Xterm:
         self.process.wait()
 
 
+def page_rows(page):
+    """The page's text as a terminal shows it, row by row: a pager's rows, or each line cut every
+    `columns` characters (a file an editor shows without wrapping, so its rows are the terminal's)."""
+    if "view_rows" in page:
+        return list(page["view_rows"])
+    columns = page.get("columns", terminal_pages.COLUMNS)
+    return [line[at:at + columns] for line in page["lines"] for at in range(0, max(1, len(line)), columns)]
+
+
+EDITOR_KEYFILE = """[org/xfce/mousepad/preferences/view]
+word-wrap=false
+show-line-numbers=%(line_numbers)s
+highlight-current-line=false
+show-right-margin=false
+show-line-marks=false
+show-whitespace=false
+match-braces=false
+color-scheme='glimra-bench'
+use-default-monospace-font=false
+font-name='%(font)s'
+
+[org/xfce/mousepad/preferences/window]
+menubar-visible=%(menubar)s
+toolbar-visible=%(toolbar)s
+statusbar-visible=%(statusbar)s
+client-side-decorations=false
+always-show-tabs=false
+path-in-title=false
+remember-size=true
+remember-position=false
+remember-state=false
+
+[org/xfce/mousepad/state/window]
+width=%(width)d
+height=%(height)d
+"""
+EDITOR_SCHEME = """<?xml version="1.0" encoding="UTF-8"?>
+<style-scheme id="glimra-bench" name="glimra-bench" version="1.0">
+  <style name="text" foreground="%(fg)s" background="%(ground)s"/>
+  <style name="line-numbers" foreground="%(numbers)s" background="%(gutter)s"/>
+  <style name="current-line" background="%(ground)s"/>
+  <style name="current-line-number" background="%(gutter)s"/>
+  <style name="cursor" foreground="%(fg)s"/>
+  <style name="search-match" background="%(gutter)s"/>
+</style-scheme>
+"""
+EDITOR_GUTTER_STEP = 24  # the gutter's ground this far (each channel) from the text's, so the text's stands apart
+
+
+def editor_home(folder, look):
+    """A home for mousepad in `folder`: its settings (a keyfile GSettings reads: the font in points, no
+    wrapping, line numbers, bars and the window's size), a colour scheme of the page's ground and
+    default text colour, and the rendering as GTK's settings and fontconfig give it."""
+    home = os.path.join(folder, "editor-home")
+    config, data = os.path.join(home, ".config"), os.path.join(home, ".local", "share")
+    for sub in (os.path.join(config, "glib-2.0", "settings"), os.path.join(config, "gtk-3.0"),
+                os.path.join(data, "gtksourceview-4", "styles")):
+        os.makedirs(sub, exist_ok=True)
+    chrome = look["chrome"]
+    ground, fg = look["ground"], look["fg"]
+    step = EDITOR_GUTTER_STEP if sum(ground) < 3 * 128 else -EDITOR_GUTTER_STEP
+    gutter = [max(0, min(255, c + step)) for c in ground]
+    width_share, height_share = CELL_SHARE[look["font"]]
+    width = min(SCREEN[0] - WINDOW_AT[0] - 8, int(look["columns"] * width_share * look["size"] * 1.1) + 160)
+    height = min(SCREEN[1] - 40, int(look["rows"] * height_share * look["size"] * 1.1) + 220)
+    font = look["font"] + (" " + WEIGHT_NAMES[look["weight"]] if look.get("weight") else "")
+    flag = lambda on: "true" if on else "false"  # noqa: E731
+    with open(os.path.join(config, "glib-2.0", "settings", "keyfile"), "w") as f:
+        f.write(EDITOR_KEYFILE % {"line_numbers": flag(chrome["line_numbers"]), "menubar": flag(chrome["menubar"]),
+                                  "toolbar": flag(chrome["toolbar"]), "statusbar": flag(chrome["statusbar"]),
+                                  "font": "%s %g" % (font, points(look["size"])), "width": width,
+                                  "height": height})
+    with open(os.path.join(data, "gtksourceview-4", "styles", "glimra-bench.xml"), "w") as f:
+        f.write(EDITOR_SCHEME % {"fg": hex_colour(fg), "ground": hex_colour(ground), "gutter": hex_colour(gutter),
+                                 "numbers": hex_colour([(a + b) // 2 for a, b in zip(fg, gutter)])})
+    settings = ["[Settings]", "gtk-cursor-blink=false"]
+    if look.get("rendering"):
+        rendering, hinting = look["rendering"]
+        rgba = rendering if rendering in ("rgb", "bgr") else "none"
+        settings += ["gtk-xft-antialias=%d" % (rendering != "mono"), "gtk-xft-rgba=%s" % rgba,
+                     "gtk-xft-hinting=%d" % (hinting != "none"), "gtk-xft-hintstyle=hint%s" % hinting]
+        write_rendering(config, look["rendering"])
+    with open(os.path.join(config, "gtk-3.0", "settings.ini"), "w") as f:
+        f.write("\n".join(settings) + "\n")
+    return home
+
+
+class Editor(Xterm):
+    """A GUI text editor (mousepad) showing the page's rows as a file, unwrapped, in the style's font
+    and size on the page's ground; placed as the terminals are."""
+
+    def __init__(self, rows, look, folder, at=WINDOW_AT):
+        self.title = "glimra-redact-probe-%d-%d" % (os.getpid(), time.monotonic_ns())
+        path = os.path.join(folder, self.title + ".txt")
+        with open(path, "w") as f:
+            f.write("\n".join(rows) + "\n")
+        home = editor_home(folder, look)
+        env = dict(os.environ, HOME=home, XDG_CONFIG_HOME=os.path.join(home, ".config"),
+                   XDG_DATA_HOME=os.path.join(home, ".local", "share"), GSETTINGS_BACKEND="keyfile",
+                   NO_AT_BRIDGE="1")
+        # The text is drawn once the window shows the page's ground.
+        self.drawn_ground = look["ground"]
+        self.process = subprocess.Popen(["mousepad", "--disable-server", path], env=env,
+                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        try:
+            self.window = wait_for(lambda: titled_window(self.title), 30, "the editor's window")
+            self.place(at)
+        except Exception:
+            self.close()
+            raise
+
+    def place(self, at):
+        """Moves the window's frame to `at` (a GTK window's move places its frame there)."""
+        run(["xdotool", "windowmove", "--sync", self.window, str(at[0]), str(at[1])])
+        wait_for(lambda: (lambda f: (f["x"], f["y"]) == tuple(at))(window_info(window_info(self.window)["parent"])),
+                 10, "the editor's window at its place")
+
+
+def titled_window(prefix):
+    """A visible window whose title starts with `prefix` (an editor adds its own name to the file's)."""
+    found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^%s" % re.escape(prefix)],
+                           capture_output=True, text=True).stdout.split()
+    return found[0] if found else None
+
+
+def editor_grid(terminal, reference):
+    """Where an editor's cells lie in its window grab: ((left, top), (width, height)). The text's
+    ground is the rectangle right of the gutter and below the bars that the page's ground fills;
+    the first row starts at its top and the first column a margin into it; the cells' width and
+    height are the periods of the ink across columns and rows (the smallest nearly as regular as
+    the most)."""
+    array = as_array(reference)
+    ground = (array == numpy.array(terminal["ground"], dtype=numpy.uint8)).all(axis=2)
+    rows = numpy.flatnonzero(ground.mean(axis=1) > 0.3)
+    if not len(rows):
+        raise RuntimeError("no rows of the page's ground in the editor's window")
+    top = int(rows[0])
+    bottom = int(rows[-1]) + 1
+    share = ground[top:bottom].mean(axis=0)
+    left = next(x for x in range(array.shape[1]) if share[x] > 0.5)
+    ink = distance_from(array[top:bottom, left:], terminal["ground"]) >= INK_SHARE * terminal_pages.distance(
+        terminal["fg"], terminal["ground"])
+
+    def period(profile, low, high):
+        scores = []
+        for step in range(low, high + 1):
+            folded = numpy.array([profile[k::step].sum() for k in range(step)], dtype=float)
+            scores.append((folded.std() / max(folded.mean(), 1e-9), step))
+        most = max(scores)[0]
+        return next(step for score, step in scores if score >= 0.9 * most)
+    size = terminal["size"]
+    cell_w = period(ink.sum(axis=0), max(3, size // 3), size)
+    cell_h = period(ink.sum(axis=1), max(6, size * 4 // 5), size * 2)
+    right = int(numpy.flatnonzero(share > 0.5)[-1]) + 1
+    if left + EDITOR_MARGIN + terminal["columns"] * cell_w > right or top + (terminal["rows"] - 1) * cell_h > bottom:
+        raise RuntimeError("the editor's %dx%d px text holds no %d columns of %d rows of %dx%d px cells" % (
+            right - left, bottom - top, terminal["columns"], terminal["rows"] - 1, cell_w, cell_h))
+    return (left + EDITOR_MARGIN, top), (cell_w, cell_h)
+
+
+def plain_truth(terminal):
+    """The truth of a page shown without colours or attributes (a control terminal, an editor): every
+    harmless item and secret in the default colour, no grounds of rows or cells."""
+    terminal.update({"row_grounds": {}, "cell_grounds": []})
+    terminal["harmless"] = [{k: x for k, x in dict(h, colours=[-1]).items() if k not in ("ground", "looks")}
+                            for h in terminal["harmless"]]
+    terminal["secrets"] = [dict(s, colour="default") for s in terminal["secrets"]]
+    return terminal
+
+
 class Viewer:
     """An image viewer's window (ffplay showing a still picture)."""
 
@@ -1047,6 +1244,8 @@ def grid_of(terminal, reference):
     menu bar and beside a scrollbar, found as the rectangle its ground fills edge to edge."""
     rw, rh, _ = reference
     columns, rows = terminal["columns"], terminal["rows"]
+    if terminal.get("chrome") and "editor" in terminal["chrome"]:
+        return editor_grid(terminal, reference)
     if not terminal.get("chrome"):
         border = ST_BORDER if terminal.get("terminal") == "st" else BORDER
         # kitty's window is a pixel or two wider and higher than its cells, the rest at the right and bottom.
@@ -1305,6 +1504,7 @@ def draw_styles(count, seed, axes=()):
     fourths = random.Random("blocks4-styles-%s" % seed)
     third_fonts = random.Random("fonts3-styles-%s" % seed)
     ml_programs = random.Random("programs3-styles-%s" % seed)
+    editors = random.Random("editors-styles-%s" % seed)
     grounded = random.Random("cellgrounds-styles-%s" % seed)
     fifths = random.Random("blocks5-styles-%s" % seed)
     styles = []
@@ -1391,12 +1591,18 @@ def draw_styles(count, seed, axes=()):
             least = 2 * TERMINAL_COLUMNS[0] + 1 if split == "-split" else 3 * terminal_pages.SPLIT3_MIN_PANE + 2
             if split and columns < least:
                 split = ""
+        # A sixth of the styles not in a core font in a text editor showing the page's text (no panes or
+        # attributes: a file's plain text), as many columns and rows as fit beside and below its bars.
+        if "editors" in axes and editors.random() < 1 / 6 and drawn_rendering:
+            program, split, attributes = "-" + EDITORS[0], "", ""
+            columns = min(columns, screen_fit(FONTS[font_key], size, {"editor": EDITORS[0]})[0])
         # Half of the styles also draw the syntaxes of BLOCKS3.
         third = "-b3" if "blocks3" in axes and thirds.random() < 0.5 else ""
         # Half of the styles also draw the syntaxes of BLOCKS4.
         fourth = "-b4" if "blocks4" in axes and fourths.random() < 0.5 else ""
         # Half of the styles but split ones draw text on cell grounds of its own.
-        cell_grounds = "-cg" if "cellgrounds" in axes and grounded.random() < 0.5 and not split else ""
+        cell_grounds = "-cg" if "cellgrounds" in axes and grounded.random() < 0.5 and not split and \
+            program[1:] not in EDITORS else ""
         # Half of the styles also draw the syntaxes of BLOCKS5.
         fifth = "-b5" if "blocks5" in axes and fifths.random() < 0.5 else ""
         styles.append("%s-%d-%s-%dc%s%s%s%s%s%s%s%s%s%s" % (font_key, size, ground, columns, drawn_rendering, split,
@@ -1407,7 +1613,7 @@ def draw_styles(count, seed, axes=()):
 
 # The axes drawn since the first drawn styles, each asked for with --draw-axes.
 DRAW_AXES = ("vte", "st", "weight", "core", "attr", "fonts2", "view", "panes", "programs2", "big", "blocks3",
-             "blocks4", "fonts3", "programs3", "cellgrounds", "blocks5")
+             "blocks4", "fonts3", "programs3", "cellgrounds", "blocks5", "editors")
 BIG_SIZES = (33, 44)  # the big axis's pixel sizes, as 11-29 px fonts on a screen scaled 150-200 %
 SPLIT3_COLUMNS = 75  # the panes axis splits pages this wide and wider in three
 VTE_WIDEST = {"menubar": True, "scrollbar": "right"}
@@ -1438,6 +1644,10 @@ def harmless_pieces(page, item):
 
 def show_page(page, look, folder, name, at=WINDOW_AT, plain=False):
     text_file = os.path.join(folder, name + ".txt")
+    if look.get("terminal") in EDITORS and not plain:
+        with open(text_file, "w") as f:
+            f.write("\n".join(page["lines"]) + "\n")
+        return Editor(page_rows(page), look, folder, at)
     with open(text_file, "w") as f:
         if plain and "view_rows" in page:
             # A pager's page shown plainly: its rows as the pager shows them, the prompt's on the last row.
@@ -1458,15 +1668,17 @@ def terminal_of(page, style, label, reference):
         ground, fg, _ = GROUNDS[details["ground"]]
         palette = palette_of(details["ground"])
     harmless = [dict(h, pieces=harmless_pieces(page, h)) for h in page["harmless"]]
-    return {"label": label, "seed": page["seed"], "style": style, "reference": reference, "rows": page["rows"],
-            "columns": page.get("columns", terminal_pages.COLUMNS), "font": details["font"],
-            "size": details["size"], "terminal": details["terminal"], "render": details["render"],
-            "rendering": details["rendering"], "chrome": details["chrome"], "weight": details["weight"],
-            "pattern": details["pattern"], "ground": [int(c) for c in ground],
-            "fg": [int(c) for c in fg], "palette": [list(c) for c in palette], "secrets": page["secrets"],
-            "harmless": harmless, "row_grounds": page.get("row_grounds", {}),
-            "cell_grounds": page.get("cell_grounds", []), "core": details["core"], "pager": page.get("pager"),
-            "text": "\n".join(page["lines"])}
+    record = {"label": label, "seed": page["seed"], "style": style, "reference": reference, "rows": page["rows"],
+              "columns": page.get("columns", terminal_pages.COLUMNS), "font": details["font"],
+              "size": details["size"], "terminal": details["terminal"], "render": details["render"],
+              "rendering": details["rendering"], "chrome": details["chrome"], "weight": details["weight"],
+              "pattern": details["pattern"], "ground": [int(c) for c in ground],
+              "fg": [int(c) for c in fg], "palette": [list(c) for c in palette], "secrets": page["secrets"],
+              "harmless": harmless, "row_grounds": page.get("row_grounds", {}),
+              "cell_grounds": page.get("cell_grounds", []), "core": details["core"], "pager": page.get("pager"),
+              "text": "\n".join(page["lines"])}
+    # An editor shows the text alone.
+    return plain_truth(record) if details["terminal"] in EDITORS else record
 
 
 CONTROL_FONT = "DejaVu Sans Mono"
@@ -1486,11 +1698,8 @@ def control_of(page, style, reference):
                      "rendering": None, "chrome": None, "weight": None,
                      "ground": list(CONTROL_GROUND),
                      "fg": list(CONTROL_TEXT), "palette": [list(c) for c in terminal_pages.PALETTE],
-                     "control": True, "row_grounds": {}, "cell_grounds": [], "core": None, "pager": None})
-    terminal["harmless"] = [{k: x for k, x in dict(h, colours=[-1]).items() if k not in ("ground", "looks")}
-                            for h in terminal["harmless"]]
-    terminal["secrets"] = [dict(s, colour="default") for s in terminal["secrets"]]
-    return terminal
+                     "control": True, "core": None, "pager": None})
+    return plain_truth(terminal)
 
 
 def page_jobs(seed, style, kinds, folder, cli, app, keep):
