@@ -29,10 +29,10 @@ import json
 import re
 
 SECRET_WORDS = re.compile(r"key|secret|token|pass|pwd|cred|auth|pat", re.I)
-PROGRAMS = ("urxvt", "vte", "st", "kitty", "alacritty", "mlterm")
+PROGRAMS = ("urxvt", "vte", "st", "kitty", "alacritty", "mlterm", "mousepad")
 RENDERING = re.compile(r"-(gray|rgb|bgr|mono)-h(none|slight|full)(?:-split3?)?(?:-w[a-z]+)?(?:-(?:%s))?"
-                       r"(?:-attr)?(?:-less)?(?:-b3)?(?:-b4)?$" % "|".join(PROGRAMS))
-WEIGHT = re.compile(r"-w([a-z]+)(?:-(?:%s))?(?:-attr)?(?:-less)?(?:-b3)?(?:-b4)?$" % "|".join(PROGRAMS))
+                       r"(?:-attr)?(?:-less)?(?:-b3)?(?:-b4)?(?:-cg)?(?:-b5)?$" % "|".join(PROGRAMS))
+WEIGHT = re.compile(r"-w([a-z]+)(?:-(?:%s))?(?:-attr)?(?:-less)?(?:-b3)?(?:-b4)?(?:-cg)?(?:-b5)?$" % "|".join(PROGRAMS))
 
 
 def terminals(files):
@@ -64,7 +64,7 @@ def style_part(style, index):
     parts = style.split("-")
     if index == "columns":
         return next((p for p in parts if p.endswith("c") and p[:-1].isdigit()), "80c")
-    while parts[-1] in ("attr", "less", "b3", "b4"):
+    while parts[-1] in ("attr", "less", "b3", "b4", "cg", "b5"):
         parts = parts[:-1]
     if index == "program":
         return parts[-1] if parts[-1] in PROGRAMS else "xterm"
@@ -196,6 +196,9 @@ def main():
     group("readable after, by text attribute", leaks, lambda x: x["secret"].get("attribute") or (
         "none (page with attributes)" if "-attr" in x["style"] else "none"), 0)
     group("readable after, by view", leaks, lambda x: "less -N" if "-less" in x["style"] else "cat", 0)
+    group("readable after, by cell ground", leaks, lambda x: "on a ground of its cells" if x["secret"].get(
+        "attribute") == "ground" else "on a ground of its row" if x["secret"].get("row_ground") else
+        "none (page with cell grounds)" if "-cg" in x["style"] else "none", 0)
 
     def cause(x):
         if x["kind"] == "control":
@@ -217,6 +220,8 @@ def main():
     group("harmless ink changed, by kind", grazes, lambda x: x["name"], ex)
     group("harmless ink changed, by the style's text attributes", grazes,
           lambda x: "page with attributes" if "-attr" in x["style"] else "page without", 0)
+    group("harmless ink changed, by the style's cell grounds", grazes,
+          lambda x: "page with cell grounds" if "-cg" in x["style"] else "page without", 0)
     group("harmless ink changed, by grab kind and terminal", grazes, lambda x: "%s %s" % (x["kind"], x["terminal"]),
           0)
     group("not read even before redaction, by colour", unread, lambda x: "%s %s" % (x["secret"]["colour"],
