@@ -3343,7 +3343,8 @@ def page_class(more, third, fourth=False, fifth=False):
     """The wide page's class that draws the blocks asked for (MORE_BLOCKS, BLOCKS3, BLOCKS4, BLOCKS5)."""
     key = (bool(more), bool(third), bool(fourth)) + ((True,) if fifth else ())
     if key not in PAGE_CLASSES:
-        bases = ((FifthBlocks,) if fifth else ()) + ((FourthBlocks,) if fourth else ()) + ((ThirdBlocks,) if third else ()) + \
+        bases = ((FifthBlocks,) if fifth else ()) + ((FourthBlocks,) if fourth else ()) + \
+            ((ThirdBlocks,) if third else ()) + \
             ((MorePage,) if more else (WidePage,))
         PAGE_CLASSES[key] = type("Page" + "".join(b.__name__ for b in bases), bases, {})
     return PAGE_CLASSES[key]
@@ -3539,8 +3540,8 @@ def make_split_page(seed, key, columns, max_rows, ground=None, fg=None, palette=
     laid_panes = []
     for index, (pane_seed, width) in enumerate(zip(pane_seeds, widths)):
         page = page_class(True, third, fourth, fifth)(pane_seed, paint, width)
-        laid = lay_out(page, pane_seed, wide_order(page.d, True, third, fourth, fifth), pane_budget, width, 0, paint.record,
-                       True)
+        laid = lay_out(page, pane_seed, wide_order(page.d, True, third, fourth, fifth), pane_budget, width, 0,
+                       paint.record, True)
         laid["x"], laid["width"], laid["name"] = starts[index], width, names[index]
         laid["grid"] = [cut for line in laid["_lines"] for cut in pane_rows(line, width)]
         laid["bold"] = [line.bold for line in laid["_lines"] for _ in pane_rows(line, width)]
