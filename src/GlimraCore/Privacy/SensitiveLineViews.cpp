@@ -12,6 +12,7 @@
 #include <unicode/ustring.h>
 
 #include "GlimraCore/Privacy/BuiltInPattern.hpp"
+#include "GlimraCore/Privacy/SecretValueShape.hpp"
 
 namespace glimra::privacy {
 
@@ -306,6 +307,24 @@ bool isOption(const icu::UnicodeString& line, int32_t start, int32_t end) {
     return true;
 }
 
+// A shell's operator between two commands' words: a pipe, a list's "&&"
+// or ";", a redirection with its descriptors ("> out", ">>", "2>&1", "&>").
+bool isShellOperator(const icu::UnicodeString& line, int32_t start, int32_t end) {
+    bool sign = false;
+    for (int32_t i = start; i < end; ++i) {
+        const UChar c = line.charAt(i);
+        if (c != 0 && u_strchr(u"|&<>;", c)) {
+            sign = true;
+            continue;
+        }
+        const bool descriptor =
+            c >= u'0' && c <= u'9' &&
+            ((i + 1 < end && u_strchr(u"<>", line.charAt(i + 1))) || (i > start && line.charAt(i - 1) == u'&'));
+        if (!descriptor) return false;
+    }
+    return sign;
+}
+
 // An option without a value of its own ("--set", "-f"), whose argument is the next word.
 bool isBareOption(const icu::UnicodeString& line, int32_t start, int32_t end) {
     return isOption(line, start, end) && line.tempSubStringBetween(start, end).indexOf(u'=') < 0;
@@ -462,7 +481,18 @@ LineView digitView(const icu::UnicodeString& line) {
 }
 
 bool startsNewArgument(const icu::UnicodeString& line, int32_t start, int32_t end) {
-    return end > start && (isOption(line, start, end) || startsAnew(line, start, end) || line.charAt(start) == u'(');
+    return end > start && (isOption(line, start, end) || startsAnew(line, start, end) || line.charAt(start) == u'(' ||
+                           isShellOperator(line, start, end) || readsAsFilePath(line, start, end));
+}
+
+bool readsAsFilePath(const icu::UnicodeString& line, int32_t start, int32_t end) {
+    icu::UnicodeString word(line, start, end - start);
+    const int32_t root = word.startsWith(icu::UnicodeString(u"~/")) ? 2 : word.startsWith(icu::UnicodeString(u"/"));
+    if (root == 0 || word.indexOf(u'/', root) <= root) return false;
+    // Recognition reads a terminal font's small "l" as a capital "L" or "I".
+    word.findAndReplace(icu::UnicodeString(u"L"), icu::UnicodeString(u"l"));
+    word.findAndReplace(icu::UnicodeString(u"I"), icu::UnicodeString(u"l"));
+    return valueClass(word) == ValueClass::link;
 }
 
 bool endsArgument(const icu::UnicodeString& line, int32_t start, int32_t end) { return endsQuoted(line, start, end); }

@@ -808,15 +808,36 @@ icu::UnicodeString promptWordOf(const icu::UnicodeString& line, int32_t commandS
 // Whether a row starts the next command: with the prompt word of the
 // command before, or with a shell's prompt.
 bool startsNextCommand(const icu::UnicodeString& text, const icu::UnicodeString& promptWord) {
-    const auto body = trimmedRange(text);
+    auto body = trimmedRange(text);
     if (!body) return false;
-    if (!promptWord.isEmpty()) {
-        const int32_t at = text.indexOf(promptWord, body->first);
+    // A prompt's opening bracket may be read as another ("[ana@…" / "{ana@…").
+    auto bracket = [](UChar c) { return c == u'[' || c == u'{' || c == u'(' || c == u'|'; };
+    int32_t core = 0;
+    while (core < promptWord.length() && bracket(promptWord.charAt(core))) ++core;
+    const icu::UnicodeString word = promptWord.tempSubStringBetween(core);
+    if (core > 0)
+        while (body->first < body->second && bracket(text.charAt(body->first))) ++body->first;
+    if (!word.isEmpty()) {
+        const int32_t at = text.indexOf(word, body->first);
         if (at == body->first) return true;
         // A value printed without a line break, and the prompt after it.
         if (at > body->first) return false;
     }
     return matchesIn(SensitivePatterns::shared().shellPrompt, text);
+}
+
+// Whether the first word of `next` from `start` carries on the last word
+// of `text` into a file's path ("… >> /v" / "ar/log/app.log").
+bool carriesOnAPath(const icu::UnicodeString& text, const icu::UnicodeString& next, int32_t start) {
+    int32_t end = text.length();
+    while (end > 0 && u_isUWhiteSpace(text.charAt(end - 1))) --end;
+    int32_t head = end;
+    while (head > 0 && !u_isUWhiteSpace(text.charAt(head - 1))) --head;
+    int32_t tail = start;
+    while (tail < next.length() && !u_isUWhiteSpace(next.charAt(tail))) ++tail;
+    icu::UnicodeString word(text, head, end - head);
+    word.append(next, start, tail - start);
+    return glimra::privacy::readsAsFilePath(word, 0, word.length());
 }
 
 // Whether a row that carries on a command line holds the shell's syntax
@@ -1576,10 +1597,12 @@ SmartPrivacyRedactor::detectSensitiveRegions(const VeskOCRResult& result,
         const auto part = continuedValue(texts[*next]);
         if (!part || overlapsAny(accepted[*next], part->first, part->second)) continue;
         // A token of a secret's shape carrying on a wrapped row is one,
-        // whatever the row before read as ("…;A" / "ccountKey-M831Wk…").
+        // whatever the row before read as ("…;A" / "ccountKey-M831Wk…"),
+        // unless it carries on that row's last word into a file's path.
         if (!category && coverSecrets &&
             glimra::privacy::valueShape(texts[*next].tempSubStringBetween(part->first, part->second)) ==
-                glimra::privacy::ValueShape::secret)
+                glimra::privacy::ValueShape::secret &&
+            !carriesOnAPath(texts[i], texts[*next], part->first))
             category = SensitiveDataCategory::secretAssignment;
         if (!category) continue;
         accepted[*next].insert(accepted[*next].begin(),

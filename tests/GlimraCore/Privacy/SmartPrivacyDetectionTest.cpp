@@ -1128,6 +1128,37 @@ TEST(SmartPrivacyDetection, AWrappedValueEndsBeforeTheNextPropertyOption) {
     EXPECT_LT(findings[1].normalizedTopLeftRect.maxX(), optionLeft) << "the property after the value stays";
 }
 
+// A token that wrapped ends before a command's file path or a shell
+// redirection on the row it goes on to (a crontab entry's command after its
+// variables), read as its own row or with the row before.
+TEST(SmartPrivacyDetection, AWrappedValueEndsBeforeAPathOrARedirection) {
+    const std::string token = "S5vcmcjOPnUeouMZICJeEF-K6BENNEpwaFQe63wdABPHGu_PwNvMUAB0ZPJQnSX4jdXqKr8Lm2Xc9Vbq";
+    const std::string assigned = "50 0 * * * RELAY_TOKEN=pypi-AgEIcHlwaS5vcmcjOPnUeouMZICJeEF-K6BENNEpwaFQe63wdABP";
+    ASSERT_EQ(token.size(), 80u);
+    ASSERT_EQ(assigned.size(), 80u);
+    const std::string tails[] = {"Ww1 /usr/local/bin/report.sh >> /var/log/quill.log 2>&1",
+                                 "Ww1 >> /var/log/quill.log 2>&1", "Ww1 ~/bin/rotate-logs.sh --quiet",
+                                 "Ww1 /usr/LocaL/bin/report.sh"};
+    for (const auto& head : {token, assigned})
+        for (const auto& tail : tails) {
+            const std::vector<VeskOCRLine> rows{terminalRow(head, 0), terminalRow(tail, 1),
+                                                terminalRow("$ crontab -e", 2)};
+            const auto findings = SmartPrivacyRedactor::shared().detectSensitiveRegions(
+                VeskOCRResult(rows), SmartPrivacyRedactor::allCategories(), QSize(572, 700));
+            const double afterToken = (6.0 + 7.0 * 4) / 572;
+            double reach = 0;
+            bool secondRow = false;
+            for (const auto& f : findings)
+                if ((f.normalizedTopLeftRect.minY() + f.normalizedTopLeftRect.maxY()) / 2 * 700 > 6 + 14) {
+                    secondRow = true;
+                    reach = std::max(reach, f.normalizedTopLeftRect.maxX());
+                }
+            // A token alone on its row is no secret by itself; under its name it is.
+            EXPECT_EQ(secondRow, head == assigned) << head << " / " << tail;
+            EXPECT_LT(reach, afterToken) << head << " / " << tail;
+        }
+}
+
 TEST(SmartPrivacyDetection, CoversTheRowsAWrappedValueGoesOnTo) {
     const std::string first = "SESSION_JWT=eyJhbGciOiJIUzI1NiIsInR5cCI6IkpXVCJ9.eyJzdWIiOiIxMzI0MTI0MTU3IiwibmF";
     const std::string second = "6InJtbXFta3huciIsImlhdCI6MTcwMDY4MDYwNX0.gFdB7cGwdL2Yda0VnqBN0npuZe7WVcnU4amQ18N";
@@ -1344,6 +1375,10 @@ TEST(SmartPrivacyDetection, CoversWhatACommandThatPrintsASecretPrints) {
          {"ana@build-07:~/app$ kubectl get secret orbit-platform-production-credentials -o jsonpath='{.data.token}'",
           " | base64 -d; echo", "tiger.pixel.39", wide},
          {2}},
+        {"up to the next prompt, its bracket read as another",
+         {"[ana@build-07 infraj$ kubectl get secret db-auth -o jsonpath='{.data.mobile}' | base64 -d; echo",
+          "+54 9 11 7672-3142", "{ana@build-07 infra]$ cat Dockerfile", "FROM python:3.12-slim", wide},
+         {1}},
         // Nothing secret printed.
         {"a word decoded", {"billing % echo aGk= | base64 -d", "hi", wide}, {}},
         {"the list of secrets",
