@@ -61,6 +61,8 @@ constexpr double kSameRowShare = 0.6;
 constexpr double kInWordCutSlack = 0.3;
 // How far inside a whole pixel row a fitted cover edge lies, in pixels.
 constexpr double kPixelEdgeInset = 0.001;
+// A region lies in another when at least this share of its area does.
+constexpr double kMinHeldRegionShare = 0.5;
 
 constexpr AnnotationColor kRedactionColor{0.1, 0.09, 0.14, 1};
 constexpr double kRedactionStrokeWidth = 4;
@@ -986,6 +988,35 @@ void clipTo(const QRect& bounds, QSize size, SensitiveFinding& finding) {
     if (right > left && bottom > top) finding.normalizedTopLeftRect = GlimraRect{left, top, right - left, bottom - top};
 }
 
+// A cover kept out of the regions (pixels) that lie in its own: their text
+// is another window's or pane's, however close to it its own text ends. It
+// keeps the largest part beside such a region that holds its middle; one
+// whose middle lies inside it stays as it is.
+void keepOutOf(const std::vector<QRect>& others, QSize size, SensitiveFinding& finding) {
+    const double w = size.width(), h = size.height();
+    for (const QRect& other : others) {
+        const GlimraRect r = finding.normalizedTopLeftRect.standardized();
+        const double left = other.left() / w, right = (other.right() + 1) / w;
+        const double top = other.top() / h, bottom = (other.bottom() + 1) / h;
+        if (r.maxX() <= left || r.minX() >= right || r.maxY() <= top || r.minY() >= bottom) continue;
+        const double x = (r.minX() + r.maxX()) / 2, y = (r.minY() + r.maxY()) / 2;
+        const GlimraRect sides[] = {
+            {r.minX(), r.minY(), r.maxX() - r.minX(), top - r.minY()},
+            {r.minX(), bottom, r.maxX() - r.minX(), r.maxY() - bottom},
+            {r.minX(), r.minY(), left - r.minX(), r.maxY() - r.minY()},
+            {right, r.minY(), r.maxX() - right, r.maxY() - r.minY()},
+        };
+        std::optional<GlimraRect> kept;
+        for (const GlimraRect& side : sides) {
+            if (side.width <= 0 || side.height <= 0 || x < side.minX() || x > side.maxX() || y < side.minY() ||
+                y > side.maxY())
+                continue;
+            if (!kept || side.width * side.height > kept->width * kept->height) kept = side;
+        }
+        if (kept) finding.normalizedTopLeftRect = *kept;
+    }
+}
+
 } // namespace
 
 SmartPrivacyRedactor& SmartPrivacyRedactor::shared() {
@@ -1083,8 +1114,15 @@ SmartPrivacyRedactor::scan(const QImage& image, AnnotationTool tool, double blur
             const auto cut = glimra::privacy::secretsAtCutRowStarts(regionInk, bounds, lines);
             found.insert(found.end(), cut.begin(), cut.end());
         }
+        std::vector<QRect> held;
+        for (const QRect& other : inside) {
+            const QRect common = other.intersected(bounds);
+            if (double(common.width()) * common.height() >= kMinHeldRegionShare * other.width() * other.height())
+                held.push_back(other);
+        }
         for (auto finding : found) {
             clipTo(bounds, imageSize, finding);
+            keepOutOf(held, imageSize, finding);
             report.findings.push_back(std::move(finding));
         }
     }
