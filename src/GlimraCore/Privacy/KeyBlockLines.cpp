@@ -1,6 +1,7 @@
 #include "GlimraCore/Privacy/KeyBlockLines.hpp"
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -350,6 +351,50 @@ std::vector<bool> keyBlockBodyLines(const std::vector<icu::UnicodeString>& texts
             continue;
         for (std::size_t k = i + 1; k < end; ++k) body[k] = true;
         i = end;
+    }
+    return body;
+}
+
+std::vector<bool> keyBodyOnThePage(const std::vector<icu::UnicodeString>& texts,
+                                   const std::vector<PlacedLine>& placed) {
+    const std::size_t count = texts.size();
+    auto sharesWidth = [&](std::size_t a, std::size_t b) {
+        return placed[a].box.left() < placed[b].box.right() && placed[b].box.left() < placed[a].box.right();
+    };
+    std::vector<std::size_t> column(count);
+    for (std::size_t i = 0; i < count; ++i) column[i] = i;
+    std::function<std::size_t(std::size_t)> root = [&](std::size_t i) {
+        return column[i] == i ? i : column[i] = root(column[i]);
+    };
+    for (std::size_t i = 0; i < count; ++i)
+        for (std::size_t j = i + 1; j < count; ++j)
+            if (!texts[i].isEmpty() && !texts[j].isEmpty() && sharesWidth(i, j)) column[root(i)] = root(j);
+    std::vector<bool> body(count, false), blankSeen(count, false);
+    for (std::size_t c = 0; c < count; ++c) {
+        if (texts[c].isEmpty() || root(c) != c) continue;
+        std::vector<std::size_t> lines;
+        for (std::size_t i = 0; i < count; ++i)
+            if (!texts[i].isEmpty() && root(i) == c) lines.push_back(i);
+        std::vector<std::size_t> withBlanks = lines;
+        for (std::size_t i = 0; i < count; ++i)
+            if (texts[i].isEmpty() &&
+                std::any_of(lines.begin(), lines.end(), [&](std::size_t k) { return sharesWidth(i, k); }))
+                withBlanks.push_back(i);
+        std::stable_sort(withBlanks.begin(), withBlanks.end(), [&](std::size_t a, std::size_t b) {
+            return placed[a].box.center().y() < placed[b].box.center().y();
+        });
+        std::vector<icu::UnicodeString> inColumn;
+        for (const std::size_t i : withBlanks) inColumn.push_back(texts[i]);
+        const std::vector<bool> columnBody = keyBlockBodyLines(inColumn);
+        for (std::size_t k = 0; k < withBlanks.size(); ++k) {
+            const std::size_t i = withBlanks[k];
+            if (!texts[i].isEmpty()) {
+                body[i] = columnBody[k];
+            } else {
+                body[i] = (blankSeen[i] ? body[i] : true) && columnBody[k];
+                blankSeen[i] = true;
+            }
+        }
     }
     return body;
 }

@@ -6,6 +6,8 @@
 
 #include <unicode/unistr.h>
 
+#include "GlimraCore/Privacy/SensitiveLineLayout.hpp"
+
 namespace glimra::privacy {
 
 // Which lines are a private key's body. Every line between a BEGIN and an
@@ -18,5 +20,13 @@ namespace glimra::privacy {
 // before them; and a line between two such lines, whatever recognition
 // made of it.
 std::vector<bool> keyBlockBodyLines(const std::vector<icu::UnicodeString>& texts);
+
+// Which lines are a private key's body, judged column by column (read
+// lines that share some width; panes side by side are apart) in the order
+// they stand on the page: recognition may return a column of prompts after
+// the rest, or one pane's lines before the next pane's. Ink read as nothing
+// goes with every column it shares width with, and is body where all of
+// them say so.
+std::vector<bool> keyBodyOnThePage(const std::vector<icu::UnicodeString>& texts, const std::vector<PlacedLine>& placed);
 
 } // namespace glimra::privacy

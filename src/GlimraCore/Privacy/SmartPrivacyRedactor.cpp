@@ -61,6 +61,8 @@ constexpr double kSameRowShare = 0.6;
 constexpr double kInWordCutSlack = 0.3;
 // How far inside a whole pixel row a fitted cover edge lies, in pixels.
 constexpr double kPixelEdgeInset = 0.001;
+// A region lies in another when at least this share of its area does.
+constexpr double kMinHeldRegionShare = 0.5;
 
 constexpr AnnotationColor kRedactionColor{0.1, 0.09, 0.14, 1};
 constexpr double kRedactionStrokeWidth = 4;
@@ -1007,6 +1009,35 @@ void clipTo(const QRect& bounds, QSize size, SensitiveFinding& finding) {
     if (right > left && bottom > top) finding.normalizedTopLeftRect = GlimraRect{left, top, right - left, bottom - top};
 }
 
+// A cover kept out of the regions (pixels) that lie in its own: their text
+// is another window's or pane's, however close to it its own text ends. It
+// keeps the largest part beside such a region that holds its middle; one
+// whose middle lies inside it stays as it is.
+void keepOutOf(const std::vector<QRect>& others, QSize size, SensitiveFinding& finding) {
+    const double w = size.width(), h = size.height();
+    for (const QRect& other : others) {
+        const GlimraRect r = finding.normalizedTopLeftRect.standardized();
+        const double left = other.left() / w, right = (other.right() + 1) / w;
+        const double top = other.top() / h, bottom = (other.bottom() + 1) / h;
+        if (r.maxX() <= left || r.minX() >= right || r.maxY() <= top || r.minY() >= bottom) continue;
+        const double x = (r.minX() + r.maxX()) / 2, y = (r.minY() + r.maxY()) / 2;
+        const GlimraRect sides[] = {
+            {r.minX(), r.minY(), r.maxX() - r.minX(), top - r.minY()},
+            {r.minX(), bottom, r.maxX() - r.minX(), r.maxY() - bottom},
+            {r.minX(), r.minY(), left - r.minX(), r.maxY() - r.minY()},
+            {right, r.minY(), r.maxX() - right, r.maxY() - r.minY()},
+        };
+        std::optional<GlimraRect> kept;
+        for (const GlimraRect& side : sides) {
+            if (side.width <= 0 || side.height <= 0 || x < side.minX() || x > side.maxX() || y < side.minY() ||
+                y > side.maxY())
+                continue;
+            if (!kept || side.width * side.height > kept->width * kept->height) kept = side;
+        }
+        if (kept) finding.normalizedTopLeftRect = *kept;
+    }
+}
+
 } // namespace
 
 SmartPrivacyRedactor& SmartPrivacyRedactor::shared() {
@@ -1104,8 +1135,15 @@ SmartPrivacyRedactor::scan(const QImage& image, AnnotationTool tool, double blur
             const auto cut = glimra::privacy::secretsAtCutRowStarts(regionInk, bounds, lines);
             found.insert(found.end(), cut.begin(), cut.end());
         }
+        std::vector<QRect> held;
+        for (const QRect& other : inside) {
+            const QRect common = other.intersected(bounds);
+            if (double(common.width()) * common.height() >= kMinHeldRegionShare * other.width() * other.height())
+                held.push_back(other);
+        }
         for (auto finding : found) {
             clipTo(bounds, imageSize, finding);
+            keepOutOf(held, imageSize, finding);
             report.findings.push_back(std::move(finding));
         }
     }
@@ -1315,56 +1353,6 @@ std::vector<SensitiveFinding> SmartPrivacyRedactor::detectSensitiveRegions(
 
 namespace {
 
-// Which lines are a private key's body, judged column by column (read
-// lines that share some width; panes side by side are apart) in the order
-// they stand on the page: recognition may return a column of prompts after
-// the rest, or one pane's lines before the next pane's. Ink read as nothing
-// goes with every column it shares width with, and is body where all of
-// them say so.
-std::vector<bool> keyBodyOnThePage(const std::vector<icu::UnicodeString>& texts,
-                                   const std::vector<glimra::privacy::PlacedLine>& placed) {
-    const std::size_t count = texts.size();
-    auto sharesWidth = [&](std::size_t a, std::size_t b) {
-        return placed[a].box.left() < placed[b].box.right() && placed[b].box.left() < placed[a].box.right();
-    };
-    std::vector<std::size_t> column(count);
-    for (std::size_t i = 0; i < count; ++i) column[i] = i;
-    std::function<std::size_t(std::size_t)> root = [&](std::size_t i) {
-        return column[i] == i ? i : column[i] = root(column[i]);
-    };
-    for (std::size_t i = 0; i < count; ++i)
-        for (std::size_t j = i + 1; j < count; ++j)
-            if (!texts[i].isEmpty() && !texts[j].isEmpty() && sharesWidth(i, j)) column[root(i)] = root(j);
-    std::vector<bool> body(count, false), blankSeen(count, false);
-    for (std::size_t c = 0; c < count; ++c) {
-        if (texts[c].isEmpty() || root(c) != c) continue;
-        std::vector<std::size_t> lines;
-        for (std::size_t i = 0; i < count; ++i)
-            if (!texts[i].isEmpty() && root(i) == c) lines.push_back(i);
-        std::vector<std::size_t> withBlanks = lines;
-        for (std::size_t i = 0; i < count; ++i)
-            if (texts[i].isEmpty() &&
-                std::any_of(lines.begin(), lines.end(), [&](std::size_t k) { return sharesWidth(i, k); }))
-                withBlanks.push_back(i);
-        std::stable_sort(withBlanks.begin(), withBlanks.end(), [&](std::size_t a, std::size_t b) {
-            return placed[a].box.center().y() < placed[b].box.center().y();
-        });
-        std::vector<icu::UnicodeString> inColumn;
-        for (const std::size_t i : withBlanks) inColumn.push_back(texts[i]);
-        const std::vector<bool> columnBody = glimra::privacy::keyBlockBodyLines(inColumn);
-        for (std::size_t k = 0; k < withBlanks.size(); ++k) {
-            const std::size_t i = withBlanks[k];
-            if (!texts[i].isEmpty()) {
-                body[i] = columnBody[k];
-            } else {
-                body[i] = (blankSeen[i] ? body[i] : true) && columnBody[k];
-                blankSeen[i] = true;
-            }
-        }
-    }
-    return body;
-}
-
 // What a command that prints a secret prints, up to the next prompt, is
 // its value: each row whole, whatever its shape ("… | base64 -d" and the
 // decoded value), or judged by the variable's name ("echo $BUILD").
@@ -1477,7 +1465,7 @@ SmartPrivacyRedactor::detectSensitiveRegions(const VeskOCRResult& result,
         }
     }
 
-    const std::vector<bool> keyBody = keyBodyOnThePage(texts, placed);
+    const std::vector<bool> keyBody = glimra::privacy::keyBodyOnThePage(texts, placed);
     const bool coverSecrets = enabledCategories.count(SensitiveDataCategory::secretAssignment) > 0;
     // A line that wrapped is read again whole, its rows joined: a name, a
     // quote or a token cut by a row's end reads as written.

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include <QRectF>
 #include <gtest/gtest.h>
 
 #include "GlimraCore/Privacy/KeyBlockLines.hpp"
@@ -112,6 +113,37 @@ TEST(KeyBlockLines, TheBodyEndsWhereItsShapeOrItsEndLineDoes) {
          {false, false, false, false}},
     };
     for (const auto& c : cases) EXPECT_EQ(bodyOf(c.lines), c.body) << c.name;
+}
+
+using glimra::privacy::PlacedLine;
+
+// A line at column `left` (a share of the page's width), row `row` of 20.
+PlacedLine at(double left, int row) {
+    PlacedLine line;
+    line.box = QRectF(left, row / 20.0, 0.45, 1 / 20.0);
+    return line;
+}
+
+TEST(KeyBlockLines, JudgesEachColumnOfPanesOnItsOwn) {
+    // Two panes side by side, read row by row across both: the left holds
+    // a key block, the right a prompt and settings on the same rows.
+    const std::vector<std::u16string> lines = {u"deploy % cat id_rsa",
+                                               u"deploy % env",
+                                               u"-----BEGIN RSA PRIVATE KEY-----",
+                                               u"PORT=8080",
+                                               u"MIIEpAIBAAKCAQEA8lYuALHxRFWQ+8/Q5DqZVHKwQanyT1SCG7Qge5ll3a4xF4b",
+                                               u"TZ=Europe/Berlin",
+                                               u"",
+                                               u"LOG_LEVEL=debug",
+                                               u"-----END RSA PRIVATE KEY-----",
+                                               u"deploy %"};
+    const std::vector<PlacedLine> placed = {at(0, 0),   at(0.5, 0), at(0, 1),   at(0.5, 1), at(0, 2),
+                                            at(0.5, 2), at(0, 3),   at(0.5, 3), at(0, 4),   at(0.5, 4)};
+    std::vector<icu::UnicodeString> texts;
+    for (const auto& line : lines) texts.emplace_back(line.data(), int32_t(line.size()));
+    const std::vector<bool> body = glimra::privacy::keyBodyOnThePage(texts, placed);
+    const std::vector<bool> expected = {false, false, false, false, true, false, true, false, false, false};
+    EXPECT_EQ(body, expected);
 }
 
 } // namespace

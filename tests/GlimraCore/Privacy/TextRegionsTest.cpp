@@ -214,4 +214,42 @@ TEST(TextRegions, ARowOnAGroundOfItsOwnStaysInItsTerminal) {
     EXPECT_GT(inked, 0);
 }
 
+// A secret on the desktop whose text ends a few pixels before a window
+// beside it: its cover, padded on the desktop where no grid of cells bounds
+// it, stops at the window's edge and leaves the window's text alone.
+TEST(TextRegions, ACoverOnTheDesktopStopsAtTheWindowsInIt) {
+    const QRect window(1000, 20, 6 + 40 * kCell.width() + 6, 6 + 4 * kCell.height() + 6);
+    QImage picture(window.right() + 21, window.bottom() + 41, QImage::Format_RGB32);
+    picture.fill(Qt::black);
+    {
+        QPainter painter(&picture);
+        painter.fillRect(window.adjusted(-2, -2, 2, 2), QColor(0x80, 0x88, 0x90)); // the frame
+        painter.fillRect(window, kLight);
+    }
+    const std::vector<std::string> rows{"PORT=8080", "TZ=Europe/Berlin", "CACHE_TTL=300", "LOCALE=de_DE.UTF-8"};
+    terminal_page::drawRows(picture, textOrigin(window), rows, QColor(28, 28, 32));
+    // On the row of the window's first, its last character a few pixels before the frame.
+    const std::vector<std::string> desktop{"GITHUB_TOKEN=ghp_QiYNko9yqQLLMmeZOKBn2r0HCUJBnpDoTvTj"};
+    const QPoint desktopAt(window.left() - 2 - 3 - int(desktop[0].size()) * kCell.width(), textOrigin(window).y());
+    terminal_page::drawRows(picture, desktopAt, desktop, Qt::white);
+    VeskOCRResult read;
+    read.lines.push_back(readRow(picture, 0, desktop[0], desktopAt));
+    for (std::size_t r = 0; r < rows.size(); ++r)
+        read.lines.push_back(readRow(picture, int(r), rows[r], textOrigin(window)));
+
+    const auto report = terminal_page::scanRead(picture, read);
+    ASSERT_FALSE(report.annotations.empty());
+    bool desktopCovered = false;
+    for (const auto& annotation : report.annotations) {
+        const QRectF cover(
+            QPointF(annotation.startPoint.x * picture.width(), annotation.startPoint.y * picture.height()),
+            QPointF(annotation.endPoint.x * picture.width(), annotation.endPoint.y * picture.height()));
+        EXPECT_FALSE(cover.normalized().intersects(QRectF(window)))
+            << "a cover at " << cover.x() << "," << cover.y() << " " << cover.width() << "×" << cover.height()
+            << " reaches into the window";
+        desktopCovered = desktopCovered || cover.right() > desktopAt.x() + 20 * kCell.width();
+    }
+    EXPECT_TRUE(desktopCovered);
+}
+
 } // namespace
