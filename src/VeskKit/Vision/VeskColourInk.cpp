@@ -57,7 +57,10 @@ inline int distance(int pr, int pg, int pb, int gr, int gg, int gb) {
     return std::min(255, std::max(brightness, hue));
 }
 
-inline int distance(const cv::Vec3b& p, const cv::Vec3b& g) { return distance(p[0], p[1], p[2], g[0], g[1], g[2]); }
+// Most of a screen is its ground: a pixel of the ground's own colour is 0.
+inline int distance(const cv::Vec3b& p, const cv::Vec3b& g) {
+    return p == g ? 0 : distance(p[0], p[1], p[2], g[0], g[1], g[2]);
+}
 
 cv::Vec3b medianColour(const cv::Mat& rgb) {
     cv::Vec3b result;
