@@ -3,8 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
-#include <map>
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include "VeskKit/Vision/VeskFaintInk.hpp"
 
@@ -22,6 +23,26 @@ int binOf(QRgb pixel) {
     constexpr int shift = 8 - kBinBitsPerChannel;
     return ((qRed(pixel) >> shift) << (2 * kBinBitsPerChannel)) | ((qGreen(pixel) >> shift) << kBinBitsPerChannel) |
            (qBlue(pixel) >> shift);
+}
+
+// A pixel's place among the colours of its bin (the bits binOf drops), and
+// the colour of a bin and place.
+constexpr int kPlaceBitsPerChannel = 8 - kBinBitsPerChannel;
+constexpr int kPlacesInBin = 1 << (3 * kPlaceBitsPerChannel);
+
+int lowBitsOf(QRgb pixel) {
+    constexpr int mask = (1 << kPlaceBitsPerChannel) - 1;
+    return ((qRed(pixel) & mask) << (2 * kPlaceBitsPerChannel)) | ((qGreen(pixel) & mask) << kPlaceBitsPerChannel) |
+           (qBlue(pixel) & mask);
+}
+
+QRgb colourOf(int bin, int place) {
+    auto channel = [&](int fromBlue) {
+        const int high = (bin >> (fromBlue * kBinBitsPerChannel)) & ((1 << kBinBitsPerChannel) - 1);
+        const int low = (place >> (fromBlue * kPlaceBitsPerChannel)) & ((1 << kPlaceBitsPerChannel) - 1);
+        return high << kPlaceBitsPerChannel | low;
+    };
+    return qRgb(channel(2), channel(1), channel(0));
 }
 
 // The colour more than half of `pixels` have, if one does.
@@ -60,6 +81,27 @@ void measure(const QImage& picture, QImage& levels, const QRect& area, QRgb grou
     }
 }
 
+// Which rows of `rect` the regions' bounds cover from side to side between them.
+std::vector<char> rowsCovered(const QRect& rect, const std::vector<TextRegion>& regions) {
+    std::vector<char> covered(static_cast<std::size_t>(rect.height()), 0);
+    std::vector<std::pair<int, int>> spans;
+    for (int y = rect.top(); y <= rect.bottom(); ++y) {
+        spans.clear();
+        for (const auto& region : regions) {
+            const QRect r = region.bounds.intersected(rect);
+            if (!r.isEmpty() && y >= r.top() && y <= r.bottom()) spans.emplace_back(r.left(), r.right());
+        }
+        std::sort(spans.begin(), spans.end());
+        int reached = rect.left(); // the first column not covered yet
+        for (const auto& [left, right] : spans) {
+            if (left > reached) break;
+            reached = std::max(reached, right + 1);
+        }
+        covered[static_cast<std::size_t>(y - rect.top())] = reached > rect.right();
+    }
+    return covered;
+}
+
 } // namespace
 
 PageInk::PageInk(const QImage& picture) : PageInk(picture, {}) {}
@@ -68,7 +110,21 @@ PageInk::PageInk(const QImage& image, const std::vector<TextRegion>& regions) {
     if (image.isNull()) return;
     const QImage picture = image.convertToFormat(QImage::Format_RGB32);
     levels_ = QImage(picture.size(), QImage::Format_Grayscale8);
-    measure(picture, levels_, picture.rect(), groundOf(picture, picture.rect()));
+    // The picture's own ground only on the rows the regions leave partly
+    // uncovered: a region measures every pixel of its rows again.
+    const std::vector<char> covered = rowsCovered(picture.rect(), regions);
+    std::optional<QRgb> ground;
+    for (int y = 0; y < picture.height();) {
+        if (covered[static_cast<std::size_t>(y)]) {
+            ++y;
+            continue;
+        }
+        int end = y;
+        while (end < picture.height() && !covered[static_cast<std::size_t>(end)]) ++end;
+        if (!ground) ground = groundOf(picture, picture.rect());
+        measure(picture, levels_, QRect(0, y, picture.width(), end - y), *ground);
+        y = end;
+    }
     // Larger regions first, so one inside another keeps its own ground.
     std::vector<const TextRegion*> order;
     for (const auto& region : regions) order.push_back(&region);
@@ -103,15 +159,15 @@ QRgb PageInk::groundOf(const QImage& picture, const QRect& area) {
         for (int x = within.left(); x <= within.right(); ++x) ++bins[static_cast<std::size_t>(binOf(row[x]))];
     }
     const int most = int(std::max_element(bins.begin(), bins.end()) - bins.begin());
-    std::map<QRgb, int> colours;
+    // The colours of that bin by their low bits, in the order of their value
+    // (the first of the commonest wins).
+    std::vector<int> colours(kPlacesInBin, 0);
     for (int y = within.top(); y <= within.bottom(); ++y) {
         const QRgb* row = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
         for (int x = within.left(); x <= within.right(); ++x)
-            if (binOf(row[x]) == most) ++colours[row[x] | 0xFF000000u];
+            if (binOf(row[x]) == most) ++colours[static_cast<std::size_t>(lowBitsOf(row[x]))];
     }
-    return std::max_element(colours.begin(), colours.end(),
-                            [](const auto& a, const auto& b) { return a.second < b.second; })
-        ->first;
+    return colourOf(most, int(std::max_element(colours.begin(), colours.end()) - colours.begin()));
 }
 
 } // namespace glimra::privacy

@@ -77,52 +77,64 @@ double medianLineHeight(const VeskOCRResult& result, QSize size, const QRect& bo
 class GroundLabels {
 public:
     explicit GroundLabels(const QImage& picture)
-        : picture_(picture), labels_(static_cast<std::size_t>(picture.width()) * picture.height(), -1) {}
+        : picture_(picture), width_(picture.width()), pixels_(picture.constBits()), stride_(picture.bytesPerLine()),
+          labels_(static_cast<std::size_t>(picture.width()) * picture.height(), -1) {}
 
     int labelAt(QPoint p) const { return labels_[index(p)]; }
 
     // Labels every pixel of `ground`'s colour connected to `seed` (four
     // neighbours) and returns their extent, less the rows above and below
-    // where they hold little of its width.
+    // where they hold little of its width. The fill goes by runs along rows:
+    // a ground is most of a screen, and a pixel at a time is slow there.
     QRect fill(QPoint seed, QRgb ground, int label) {
-        QRect extent(seed, QSize(1, 1));
-        std::vector<QPoint> pending{seed};
-        labels_[index(seed)] = label;
-        // Bounds checked inline: the fill visits every pixel of a ground four times.
         const int width = picture_.width(), height = picture_.height();
-        auto inside = [&](QPoint n) { return n.x() >= 0 && n.y() >= 0 && n.x() < width && n.y() < height; };
-        std::vector<int> perRow(static_cast<std::size_t>(picture_.height()), 0);
+        int left = seed.x(), right = seed.x(), top = seed.y(), bottom = seed.y();
+        std::vector<int> perRow(static_cast<std::size_t>(height), 0);
+        auto open = [&](int x, int y) { return labels_[index(x, y)] < 0 && isGround(x, y, ground); };
+        // A pixel of each run not labelled yet, from the rows next to a labelled one.
+        std::vector<QPoint> pending{seed};
         while (!pending.empty()) {
             const QPoint p = pending.back();
             pending.pop_back();
-            ++perRow[static_cast<std::size_t>(p.y())];
-            if (p.x() < extent.left()) extent.setLeft(p.x());
-            if (p.x() > extent.right()) extent.setRight(p.x());
-            if (p.y() < extent.top()) extent.setTop(p.y());
-            if (p.y() > extent.bottom()) extent.setBottom(p.y());
-            for (const QPoint step : {QPoint(1, 0), QPoint(-1, 0), QPoint(0, 1), QPoint(0, -1)}) {
-                const QPoint n = p + step;
-                if (!inside(n) || labels_[index(n)] >= 0 || !isGround(n, ground)) continue;
-                labels_[index(n)] = label;
-                pending.push_back(n);
+            const int y = p.y();
+            if (labels_[index(p.x(), y)] >= 0) continue;
+            int a = p.x(), b = p.x();
+            while (a > 0 && open(a - 1, y)) --a;
+            while (b + 1 < width && open(b + 1, y)) ++b;
+            std::fill_n(labels_.begin() + std::ptrdiff_t(index(a, y)), b - a + 1, label);
+            perRow[static_cast<std::size_t>(y)] += b - a + 1;
+            left = std::min(left, a), right = std::max(right, b);
+            top = std::min(top, y), bottom = std::max(bottom, y);
+            for (const int next : {y - 1, y + 1}) {
+                if (next < 0 || next >= height) continue;
+                for (int x = a; x <= b; ++x) {
+                    if (!open(x, next)) continue;
+                    pending.emplace_back(x, next);
+                    while (x < b && open(x + 1, next)) ++x;
+                }
             }
         }
-        auto holds = [&](int y) { return perRow[static_cast<std::size_t>(y)] >= kMinExtentRowShare * extent.width(); };
-        int top = extent.top(), bottom = extent.bottom();
+        const int extentWidth = right - left + 1;
+        auto holds = [&](int y) { return perRow[static_cast<std::size_t>(y)] >= kMinExtentRowShare * extentWidth; };
         while (top < bottom && !holds(top)) ++top;
         while (bottom > top && !holds(bottom)) --bottom;
-        return QRect(QPoint(extent.left(), top), QPoint(extent.right(), bottom));
+        return QRect(QPoint(left, top), QPoint(right, bottom));
     }
 
-    bool isGround(QPoint p, QRgb ground) const {
-        return PageInk::colourDistance(reinterpret_cast<const QRgb*>(picture_.constScanLine(p.y()))[p.x()], ground) <=
-               kGroundTolerance;
+    bool isGround(int x, int y, QRgb ground) const {
+        return PageInk::colourDistance(reinterpret_cast<const QRgb*>(pixels_ + std::ptrdiff_t(y) * stride_)[x],
+                                       ground) <= kGroundTolerance;
     }
 
 private:
-    std::size_t index(QPoint p) const { return static_cast<std::size_t>(p.y()) * picture_.width() + p.x(); }
+    std::size_t index(QPoint p) const { return index(p.x(), p.y()); }
+    std::size_t index(int x, int y) const { return static_cast<std::size_t>(y) * width_ + x; }
 
+    // The picture's size and pixels, kept out of QImage's calls in the fill.
     const QImage& picture_;
+    int width_;
+    const uchar* pixels_;
+    qsizetype stride_;
     std::vector<int> labels_;
 };
 

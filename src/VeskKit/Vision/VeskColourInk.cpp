@@ -8,6 +8,7 @@
 #include <opencv2/imgproc.hpp>
 
 #include "VeskKit/Vision/VeskColourInkMat.hpp"
+#include "VeskKit/Vision/VeskFlatMedian.hpp"
 #include "VeskKit/Vision/VeskRowGrounds.hpp"
 
 namespace {
@@ -56,7 +57,10 @@ inline int distance(int pr, int pg, int pb, int gr, int gg, int gb) {
     return std::min(255, std::max(brightness, hue));
 }
 
-inline int distance(const cv::Vec3b& p, const cv::Vec3b& g) { return distance(p[0], p[1], p[2], g[0], g[1], g[2]); }
+// Most of a screen is its ground: a pixel of the ground's own colour is 0.
+inline int distance(const cv::Vec3b& p, const cv::Vec3b& g) {
+    return p == g ? 0 : distance(p[0], p[1], p[2], g[0], g[1], g[2]);
+}
 
 cv::Vec3b medianColour(const cv::Mat& rgb) {
     cv::Vec3b result;
@@ -82,14 +86,14 @@ cv::Mat squareWindowGround(const cv::Mat& rgb) {
     cv::Mat small, ground;
     cv::resize(rgb, small, cv::Size(rgb.cols / kGroundDownscale, rgb.rows / kGroundDownscale), 0, 0, cv::INTER_AREA);
     constexpr int window = kGroundWindowPx / kGroundDownscale | 1;
-    cv::medianBlur(small, ground, window);
+    ground = vesk::vision::medianBlurWhereNotFlat(small, window);
     for (int y = 0; y < small.rows; ++y) {
         auto* p = small.ptr<cv::Vec3b>(y);
         const auto* g = ground.ptr<cv::Vec3b>(y);
         for (int x = 0; x < small.cols; ++x)
             if (distance(p[x], g[x]) >= kGroundInkDistance) p[x] = g[x];
     }
-    cv::medianBlur(small, ground, window);
+    ground = vesk::vision::medianBlurWhereNotFlat(small, window);
     cv::resize(ground, ground, rgb.size(), 0, 0, cv::INTER_LINEAR);
     return ground;
 }

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <utility>
 #include <vector>
@@ -26,6 +27,8 @@ std::vector<std::vector<int>> findEdges(const cv::Mat& rgb, int windowPx) {
     for (int y = 1; y < rgb.rows; ++y) {
         const auto* above = rgb.ptr<cv::Vec3b>(y - 1);
         const auto* row = rgb.ptr<cv::Vec3b>(y);
+        // A row like the one above steps nowhere: a page's blank rows.
+        if (std::memcmp(above, row, static_cast<size_t>(rgb.cols) * sizeof(cv::Vec3b)) == 0) continue;
         bool any = false;
         for (int x = 0; x < rgb.cols; ++x) {
             const int n = x > 0 ? x - 1 : 1;
