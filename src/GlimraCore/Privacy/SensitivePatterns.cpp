@@ -204,7 +204,7 @@ constexpr const char* kShellPromptExpression =
 constexpr const char* kAssignmentLineExpression =
     R"(^(?:.*[=:\-\x{2013}\x{2014}>|]|.*\bpassw(?:or)?d\s|\s*ENV\s)"
     R"(|\s*[A-Za-z_]{3,20}\s+(?:-[A-Za-z]+\s+)*[A-Za-z0-9]+_[A-Za-z0-9_]*\s|\s*[a-z][A-Za-z0-9_.\-]*\s+\S+\s*$)"
-    R"(|.*\b(?:IDENTIFIED|PASSWORD)[\s_]|.*\b(?i:set|setenv|config)\s+\S+\s+\S).*$)";
+    R"(|.*\b(?:IDENTIFIED|PASSWORD)[\s_]|.*\b(?i:set|setenv|setx|config)\s+\S+\s+\S|.*\b(?i:env):\S+\s+\S).*$)";
 
 // "jane.doeaexample.com", "kayadexample.org": one word of at least 12
 // characters ending in a domain, not part of a link (after a label's ":"
