@@ -1051,6 +1051,10 @@ TEST(SmartPrivacyDetection, ToleratesWhatRecognitionMakesOfTerminalSecrets) {
         {"aws_access_key_id = AKJAP33RIJSOLLOVEM44B", {C::apiKeyToken}},
         {"aws_access_key_id= AKTAP33HPARJILOVBAK4B", {C::apiKeyToken}},
         {"SKU 237e4bfdaaece98b84970fc51e1038e8", {}},
+        // A prefixed hex key with "8" read as "é", or its dash read long.
+        {"checkout_relay_seed | dapi\u00e92e6497cea\u00e9a942\u00e9af0562cb1fe7f0c6", {C::apiKeyToken}},
+        {"PLAID_REF=key\u2014b91de31cc95858ae43cd55c6a454fbbb", {C::apiKeyToken}},
+        {"key-management-for-the-platform-team-docs", {}},
         {"export STRIPE_SECRET_KEY = skIive yyO2bGs024Ytt8", {C::secretAssignment}},
         {"SLACK BOT TOKEN=x0xb 2439957 71713-271175 Dk96Ro", {C::secretAssignment}},
         {"DB_PASSWORD=TrOub4dor&3", {C::secretAssignment}},
@@ -1277,6 +1281,12 @@ TEST(SmartPrivacyDetection, CoversTheRowsAWrappedValueGoesOnTo) {
          {"$ ssh -i ~/.ssh/deploy_ed25519 -o StrictHostKeyChecking=accept-new -p 22 kofi@ba", "stion-01 uptime",
           "PORT=8080"},
          {}},
+        // The row's end cut a vendor token before a sign that joins its
+        // parts: only the rows read as one hold its shape.
+        {"a token's rest that starts with its sign",
+         {"ops@ci-runner-7:~/payment$ setenv RELAY access_token$production$x4c07kuqsq6t2xyo",
+          "$58ece60fbfcfc4910afa3f82ef969d5c", "PORT=8080"},
+         {0, 1}},
         {"a value that stops short of the edge",
          {first, second, "Xk3Vb6Mh1JdQ", "GITHUB_TOKEN=ghp_M9GnoEKQsyNvvVhsiIkmvh2QqsNwZWTGSlLP", "8080"},
          {0, 1, 2, 3}},
