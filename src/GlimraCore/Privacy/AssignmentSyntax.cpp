@@ -30,8 +30,12 @@ constexpr int kMaxKeywordLetters = 4;
 // A directive's word before a variable's name ("setenv", "SetEnv", "fastcgi_param").
 constexpr int kMinDirectiveLetters = 3;
 constexpr int kMaxDirectiveLetters = 20;
-// Flags between a directive and its name ("set -gx NAME value").
-constexpr int kMaxDirectiveFlags = 2;
+// Flags between a directive and its name ("set -gx NAME value", "set --export --global NAME value").
+constexpr int kMaxDirectiveFlags = 3;
+// The words shells and servers set a variable with, its name and value
+// after them apart by white space, the name in any case ("set -x
+// jiraAuthKey …", "setenv apiToken …", "setx AppSecret …", "SetEnv …").
+constexpr const char16_t* kVariableSetterWords[] = {u"set", u"setenv", u"setx"};
 // A line number before the text ("  12 │ NAME=…").
 constexpr int kMaxLineNumberDigits = 6;
 // A declared type between a name's ":" and its "=" ("&'static str", "Map<String, Int>").
@@ -117,6 +121,33 @@ bool isVariableName(const icu::UnicodeString& line, int32_t start, int32_t end) 
             return false;
     }
     return joined && end - start >= kMinVariableNameCharacters;
+}
+
+bool equalsIgnoringCase(const icu::UnicodeString& line, int32_t start, int32_t end, const char16_t* word) {
+    return line.tempSubStringBetween(start, end).caseCompare(icu::UnicodeString(word), U_FOLD_CASE_DEFAULT) == 0;
+}
+
+// Whether [start, end) is one of the words a shell sets a variable with.
+bool isVariableSetter(const icu::UnicodeString& line, int32_t start, int32_t end) {
+    return std::any_of(std::begin(kVariableSetterWords), std::end(kVariableSetterWords),
+                       [&](const char16_t* word) { return equalsIgnoringCase(line, start, end, word); });
+}
+
+// An identifier as a shell takes a variable's name: a letter or "_", then
+// letters, digits and "_" ("jiraAuthKey", "LocalJiraAuthKey", "api_token").
+bool isIdentifier(const icu::UnicodeString& line, int32_t start, int32_t end) {
+    if (end <= start || !(isAsciiLetter(line.charAt(start)) || line.charAt(start) == u'_')) return false;
+    for (int32_t i = start; i < end; ++i)
+        if (!isAsciiAlnum(line.charAt(i)) && line.charAt(i) != u'_') return false;
+    return true;
+}
+
+// Whether a directive's flag starts at `i`: "-x", "-gx", "--export".
+bool opensFlag(const icu::UnicodeString& line, int32_t i) {
+    const int32_t n = line.length();
+    if (i + 1 >= n || line.charAt(i) != u'-') return false;
+    return isAsciiLetter(line.charAt(i + 1)) ||
+           (line.charAt(i + 1) == u'-' && i + 2 < n && isAsciiLetter(line.charAt(i + 2)));
 }
 
 bool hasSmallLetter(const icu::UnicodeString& text) {
@@ -492,10 +523,6 @@ void scan(const icu::UnicodeString& line, int32_t from, int32_t to, std::vector<
     }
 }
 
-bool equalsIgnoringCase(const icu::UnicodeString& line, int32_t start, int32_t end, const char16_t* word) {
-    return line.tempSubStringBetween(start, end).caseCompare(icu::UnicodeString(word), U_FOLD_CASE_DEFAULT) == 0;
-}
-
 // Whether an assignment's name is one that names the value of another entry.
 bool namesAnEntry(const icu::UnicodeString& line, const Assignment& a) {
     return equalsIgnoringCase(line, a.nameStart, a.nameEnd, u"key") ||
@@ -614,6 +641,35 @@ std::vector<Assignment> setterArguments(const icu::UnicodeString& line) {
     for (size_t k = 0; k + 1 < operands.size(); ++k)
         if (const auto name = nameAt(k); name && !nameAt(k + 1))
             push(line, out, name->first, name->second, valueAt(line, operands[k + 1].first, line.length(), u"", true));
+    return out;
+}
+
+// PowerShell's environment drive: a variable named by its item's path and
+// set to the next argument, or to the one after "-Value" ("Set-Item
+// Env:JiraToken \"…\"", "New-Item -Path Env:\JiraToken -Value …"). Other
+// options between them are passed over.
+std::vector<Assignment> environmentDriveItems(const icu::UnicodeString& line) {
+    std::vector<Assignment> out;
+    const auto words = lineWords(line);
+    for (size_t w = 0; w + 1 < words.size(); ++w) {
+        const auto [wordStart, wordEnd] = words[w];
+        if (wordEnd - wordStart < 5 || !equalsIgnoringCase(line, wordStart, wordStart + 4, u"env:")) continue;
+        int32_t nameStart = wordStart + 4;
+        if (line.charAt(nameStart) == u'\\' || line.charAt(nameStart) == u'/') ++nameStart;
+        if (!isIdentifier(line, nameStart, wordEnd)) continue;
+        for (size_t v = w + 1; v < words.size(); ++v) {
+            const auto [start, end] = words[v];
+            if (line.charAt(start) != u'-') {
+                push(line, out, nameStart, wordEnd, valueAt(line, start, line.length(), u"", true));
+                break;
+            }
+            if (equalsIgnoringCase(line, start, end, u"-Value")) {
+                if (v + 1 < words.size())
+                    push(line, out, nameStart, wordEnd, valueAt(line, words[v + 1].first, line.length(), u"", true));
+                break;
+            }
+        }
+    }
     return out;
 }
 
@@ -914,6 +970,64 @@ bool dashedSnakeValue(const icu::UnicodeString& line, int32_t nameStart, int32_t
            dashReadForSign(line, nameStart, line.length(), true) == sign;
 }
 
+// A directive's word [start, keyword), then a variable's name and its value
+// apart by white space: Dockerfile's "ENV NAME value", csh's "setenv NAME
+// value", Apache's "SetEnv NAME value", nginx's "fastcgi_param NAME
+// value;", fish's "set -gx NAME value"; csh's "set name = value".
+std::optional<Assignment> directiveAssignment(const icu::UnicodeString& line, int32_t start, int32_t keyword) {
+    const int32_t n = line.length();
+    const bool env = line.compare(start, 4, icu::UnicodeString(u"ENV ")) == 0;
+    const bool setter = isVariableSetter(line, start, keyword);
+    int32_t i = keyword;
+    while (i < n && isSpace(line.charAt(i))) ++i;
+    for (int flags = 0; flags < kMaxDirectiveFlags && opensFlag(line, i); ++flags) {
+        while (i < n && !isSpace(line.charAt(i))) ++i;
+        while (i < n && isSpace(line.charAt(i))) ++i;
+    }
+    int32_t nameEnd = i;
+    while (nameEnd < n && isNameCharacter(line.charAt(nameEnd))) ++nameEnd;
+    if (nameEnd == i || nameEnd >= n || !isSpace(line.charAt(nameEnd))) return std::nullopt;
+    if (!(env || isVariableName(line, i, nameEnd) || isSnakeName(line, i, nameEnd) ||
+          (setter && isIdentifier(line, i, nameEnd))))
+        return std::nullopt;
+    int32_t valueFrom = nameEnd;
+    if (setter) {
+        int32_t k = nameEnd;
+        while (k < n && isSpace(line.charAt(k))) ++k;
+        if (k + 1 < n && line.charAt(k) == u'=' && isSpace(line.charAt(k + 1))) valueFrom = k + 1;
+    }
+    auto value = valueAt(line, valueFrom, n, u"", false);
+    if (!value || u_strchr(u"=:", line.charAt(value->first))) return std::nullopt;
+    // nginx ends a directive with ";".
+    if (value->second == n && value->second - 1 > value->first && line.charAt(value->second - 1) == u';')
+        --value->second;
+    if (!holdsAlnum(line, value->first, value->second)) return std::nullopt;
+    return Assignment{i, nameEnd, value->first, value->second};
+}
+
+// A shell's setter where a command starts inside the line: after a
+// prompt ("$ ", "~/app> ", "C:\deploy>") or a ";", "&&" or "||".
+std::vector<Assignment> settersAfterPrompts(const icu::UnicodeString& line) {
+    std::vector<Assignment> out;
+    const auto words = lineWords(line);
+    for (size_t w = 0; w < words.size(); ++w) {
+        auto [start, end] = words[w];
+        if (w == 0) {
+            // Windows' prompt has no space before the command.
+            const int32_t sign = line.tempSubStringBetween(start, end).lastIndexOf(u'>');
+            if (sign < 0) continue;
+            start += sign + 1;
+        } else {
+            const int32_t before = words[w - 1].second - 1;
+            if (!u_strchr(u"$#%>;&|", line.charAt(before))) continue;
+        }
+        if (const int32_t keyword = directiveEnd(line, start);
+            keyword > start && isVariableSetter(line, start, keyword))
+            if (auto directive = directiveAssignment(line, start, keyword)) out.push_back(*directive);
+    }
+    return out;
+}
+
 } // namespace
 
 std::optional<Assignment> assignmentIn(const icu::UnicodeString& line) {
@@ -931,34 +1045,14 @@ std::optional<Assignment> assignmentIn(const icu::UnicodeString& line) {
         while (i < n && isSpace(line.charAt(i))) ++i;
     }
     // A directive's word, then a variable's name and its value apart by
-    // white space: Dockerfile's "ENV NAME value" (and "ENV NAME=value", read
-    // on below), csh's "setenv NAME value", Apache's "SetEnv NAME value",
-    // nginx's "fastcgi_param NAME value;", fish's "set -gx NAME value". "ENV"
-    // as recognition may read it ("EMV", "ENW", "ENVY") names any variable.
+    // white space. "ENV" as recognition may read it ("EMV", "ENW", "ENVY")
+    // names any variable, also "ENV NAME=value", read on below.
     if (const int32_t keyword = std::max(keywordEnd(line, i), directiveEnd(line, i)); keyword > i) {
-        const bool env = line.compare(i, 4, icu::UnicodeString(u"ENV ")) == 0;
-        const int32_t start = i;
-        i = keyword;
-        while (i < n && isSpace(line.charAt(i))) ++i;
-        for (int flags = 0;
-             flags < kMaxDirectiveFlags && i + 1 < n && line.charAt(i) == u'-' && isAsciiLetter(line.charAt(i + 1));
-             ++flags) {
-            while (i < n && !isSpace(line.charAt(i))) ++i;
+        if (auto directive = directiveAssignment(line, i, keyword)) return directive;
+        if (line.compare(i, 4, icu::UnicodeString(u"ENV ")) == 0) {
+            i = keyword;
             while (i < n && isSpace(line.charAt(i))) ++i;
         }
-        int32_t nameEnd = i;
-        while (nameEnd < n && isNameCharacter(line.charAt(nameEnd))) ++nameEnd;
-        if (nameEnd > i && nameEnd < n && isSpace(line.charAt(nameEnd)) &&
-            (env || isVariableName(line, i, nameEnd) || isSnakeName(line, i, nameEnd)))
-            if (auto value = valueAt(line, nameEnd, n, u"", false);
-                value && !u_strchr(u"=:", line.charAt(value->first))) {
-                // nginx ends a directive with ";".
-                if (value->second == n && value->second - 1 > value->first && line.charAt(value->second - 1) == u';')
-                    --value->second;
-                if (holdsAlnum(line, value->first, value->second))
-                    return Assignment{i, nameEnd, value->first, value->second};
-            }
-        if (!env) i = start;
     }
     // A YAML list item, and a quoted name.
     if (i + 1 < n && line.charAt(i) == u'-' && isSpace(line.charAt(i + 1))) {
@@ -1076,6 +1170,9 @@ std::vector<Assignment> assignmentsIn(const icu::UnicodeString& line) {
     std::vector<Assignment> out;
     const auto first = assignmentIn(line);
     if (first) out.push_back(*first);
+    // Before the options' pairs, which would name the value "Value".
+    for (const Assignment& item : environmentDriveItems(line)) out.push_back(item);
+    for (const Assignment& setter : settersAfterPrompts(line)) out.push_back(setter);
     scan(line, 0, line.length(), out);
     for (const auto& placed : {netrcPassword(line), pgpassPassword(line), htpasswdPassword(line), directivePair(line)})
         if (placed) out.push_back(*placed);

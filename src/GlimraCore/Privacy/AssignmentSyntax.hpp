@@ -9,7 +9,10 @@
 // pairs, XML `<name>value</name>` and `key="name" value="…"` attributes,
 // a hash's `:name => "value"` / `'name' => 'value'`, a directive's word
 // before a variable (Dockerfile `ENV NAME value`, `setenv NAME value`,
-// `SetEnv NAME "value"`, `fastcgi_param NAME value;`, `set -gx NAME value`),
+// `SetEnv NAME "value"`, `fastcgi_param NAME value;`, `set -gx NAME value`;
+// after a shell's `set`, `setenv` or `setx` a name in any case, also where
+// a prompt or "&&" starts the command; csh's `set name = value`),
+// PowerShell's environment drive (`Set-Item Env:Name "value"`),
 // a password's directive alone (`requirepass value`, `.netrc` `password
 // value`), a table's row (`name | value`, `| name | value |`), `.pgpass`
 // `host:port:db:user:password`, `htpasswd -b file user password`, a call's

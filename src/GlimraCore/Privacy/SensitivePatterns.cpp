@@ -30,8 +30,9 @@ namespace {
 // capitals or a stray "I" or "l" among them, its "S" as a character
 // recognition could not name.
 // A Mailgun key's or a Databricks token's 32 hex digits may read as 30 to
-// 34, a few of them as the letters recognition reads for hex digits ("l"
-// for "1", "o" for "0"); a Pulumi token's 40 as 38 to 42, also with a
+// 34, a few of them as other letters ("l" for "1", "o" for "0", "h" for
+// "b", "é" for "8", a stray "T"), 28 of them as hex at least; the Mailgun key's dash as
+// a long one; a Pulumi token's 40 as 38 to 42, also with a
 // character recognition could not name; an AWS key id's first letter too
 // (a space drawn over its first column).
 // After a bearer's, GitHub, GitLab, npm or Hugging Face prefix the body may
@@ -53,7 +54,7 @@ constexpr const char* kApiKeyExpression =
     R"(|(?<![A-Za-z0-9])[sr]k_(?:live|test)_[A-Za-z0-9]{16,})"
     R"(|(?<![A-Za-z0-9])npm_(?=[A-Za-z0-9/|\\!'`]{30,})[A-Za-z0-9]+(?:[/|\\!'`][A-Za-z0-9]+){0,2})"
     R"(|(?<![A-Za-z0-9])hf_(?=[A-Za-z0-9/|\\!'`]{30,})[A-Za-z0-9]+(?:[/|\\!'`][A-Za-z0-9]+){0,2})"
-    R"(|(?<![A-Za-z0-9])key-(?=(?:[lioszgtA-F]*[0-9a-f]){28})[0-9a-fA-Flioszgt]{30,34}(?![A-Za-z0-9]))"
+    R"(|(?<![A-Za-z0-9])key[\-\x{2013}\x{2014}](?=(?:[\p{L}--[a-f]]*[0-9a-f]){28})[0-9\p{L}]{30,34}(?![0-9\p{L}]))"
     R"(|(?<![A-Za-z0-9])SG\.[A-Za-z0-9_\-]{16,}\.[A-Za-z0-9_\-]{16,})"
     R"(|(?<![A-Za-z0-9])pypi-AgE[A-Za-z0-9_\-]{40,})"
     R"(|(?<![A-Za-z0-9])dckr_pat_[A-Za-z0-9_\-]{20,})"
@@ -66,7 +67,7 @@ constexpr const char* kApiKeyExpression =
     R"(|(?<![A-Za-z0-9])dp\.(?:st|pt|ct|sa|scim|audit)\.(?:[a-z0-9_\-]{2,35}\.)?[A-Za-z0-9]{40,44}(?![A-Za-z0-9]))"
     R"(|(?<![A-Za-z0-9])pul-(?=(?:[lioszgtA-F\x{FFFD}]*[0-9a-f]){36})[0-9a-fA-Flioszgt\x{FFFD}]{38,42}(?![A-Za-z0-9]))"
     R"(|(?<![A-Za-z0-9])do[opr]_v1_[0-9a-f]{64}(?![A-Za-z0-9]))"
-    R"(|(?<![A-Za-z0-9])dapi(?=(?:[lioszgtA-F]*[0-9a-f]){28})[0-9a-fA-Flioszgt]{30,34}(?:-\d)?(?![A-Za-z0-9]))"
+    R"(|(?<![A-Za-z0-9])dapi(?=(?:[\p{L}--[a-f]]*[0-9a-f]){28})[0-9\p{L}]{30,34}(?:-\d)?(?![0-9\p{L}]))"
     R"(|(?<![A-Za-z0-9])fig[dp]_[A-Za-z0-9_\-]{40,})"
     R"(|(?<![A-Za-z0-9])whsec_[A-Za-z0-9+/=]{24,})"
     R"(|(?<![A-Za-z0-9])lin_(?:api|oauth)_[A-Za-z0-9]{40,})"
@@ -204,7 +205,7 @@ constexpr const char* kShellPromptExpression =
 constexpr const char* kAssignmentLineExpression =
     R"(^(?:.*[=:\-\x{2013}\x{2014}>|]|.*\bpassw(?:or)?d\s|\s*ENV\s)"
     R"(|\s*[A-Za-z_]{3,20}\s+(?:-[A-Za-z]+\s+)*[A-Za-z0-9]+_[A-Za-z0-9_]*\s|\s*[a-z][A-Za-z0-9_.\-]*\s+\S+\s*$)"
-    R"(|.*\b(?:IDENTIFIED|PASSWORD)[\s_]|.*\b(?i:set|setenv|config)\s+\S+\s+\S).*$)";
+    R"(|.*\b(?:IDENTIFIED|PASSWORD)[\s_]|.*\b(?i:set|setenv|setx|config)\s+\S+\s+\S|.*\b(?i:env):\S+\s+\S).*$)";
 
 // "jane.doeaexample.com", "kayadexample.org": one word of at least 12
 // characters ending in a domain, not part of a link (after a label's ":"

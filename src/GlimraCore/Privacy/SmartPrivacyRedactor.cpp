@@ -779,7 +779,9 @@ bool readsAsTokenTail(const icu::UnicodeString& text, int32_t start, int32_t end
 // (the next field of a connection string), the end of its argument or the
 // line's end; other spaces in it are the recogniser's. Nothing when the line starts with a name and "=" or ":" (a
 // new assignment), with the rest of a quoted key, or with a character no
-// token starts with (a prompt, a comment).
+// token starts with (a prompt, a comment). A sign that joins a token's
+// parts may start its rest when a letter or digit follows it
+// ("$58ece…" of "access_token$production$…$58ece…").
 std::optional<std::pair<int32_t, int32_t>> continuedValue(const icu::UnicodeString& text) {
     auto body = trimmedRange(text);
     if (!body || matchesIn(SensitivePatterns::shared().assignmentStart, text)) return std::nullopt;
@@ -788,7 +790,10 @@ std::optional<std::pair<int32_t, int32_t>> continuedValue(const icu::UnicodeStri
     // The "=" or ":" of a name that ended the row before.
     if (isAssignmentSign(text.charAt(body->first)) && body->first + 1 < body->second) ++body->first;
     const UChar first = text.charAt(body->first);
-    if (!((first < 0x80 && u_isalnum(first)) || first == u'+' || first == u'/' || first == u'-' || first == u'_'))
+    const UChar second = body->first + 1 < body->second ? text.charAt(body->first + 1) : u' ';
+    const bool joinsParts = u_strchr(u"$.~%!*@", first) && second < 0x80 && u_isalnum(second);
+    if (!((first < 0x80 && u_isalnum(first)) || first == u'+' || first == u'/' || first == u'-' || first == u'_' ||
+          joinsParts))
         return std::nullopt;
     int32_t end = body->first;
     while (end < body->second && text.charAt(end) != u',' && text.charAt(end) != u';') ++end;

@@ -182,7 +182,25 @@ TEST(AssignmentSyntax, FindsNameAndValueInEverySyntax) {
         {"    fastcgi_param newsletter_key SG.Mu33kQx7;", "newsletter_key=SG.Mu33kQx7"},
         {"set -gx NEWSLETTER_KEY SG.Mu33kQx7", "NEWSLETTER_KEY=SG.Mu33kQx7"},
         {"set -x NEWSLETTER_KEY SG.Mu33kQx7", "NEWSLETTER_KEY=SG.Mu33kQx7"},
-        {"setenv PATH /usr/bin", ""},
+        // A shell's setter takes a name in any case, after fish's long flags
+        // too; csh's "set" puts spaces around its "=". PowerShell names a
+        // variable by its path on the environment drive.
+        {"set -x LocalJiraAuthKey \"SG.Mu33kQx7\"", "LocalJiraAuthKey=SG.Mu33kQx7"},
+        {"set --export --global newsletterKey SG.Mu33kQx7", "newsletterKey=SG.Mu33kQx7"},
+        {"setenv newsletterKey SG.Mu33kQx7", "newsletterKey=SG.Mu33kQx7"},
+        {"setx NewsletterKey \"SG.Mu33kQx7\"", "NewsletterKey=SG.Mu33kQx7"},
+        {"set newsletterKey = SG.Mu33kQx7", "newsletterKey=SG.Mu33kQx7"},
+        {"setenv PATH /usr/bin", "PATH=/usr/bin"},
+        {"PS C:\\> Set-Item Env:NewsletterKey \"SG.Mu33kQx7\"", "NewsletterKey=SG.Mu33kQx7"},
+        {"New-Item -Path Env:\\NewsletterKey -Force -Value SG.Mu33kQx7",
+         "NewsletterKey=SG.Mu33kQx7 | Path=Env:\\NewsletterKey"},
+        // A setter where a command starts: after a prompt, "&&" or ";".
+        {"kofi@mbp ~/app> set -gx newsletterKey SG.Mu33kQx7", "newsletterKey=SG.Mu33kQx7"},
+        {"C:\\Users\\kofi\\deploy>setx NEWSLETTER_KEY \"SG.Mu33kQx7\"", "NEWSLETTER_KEY=SG.Mu33kQx7"},
+        {"% cd app && setenv NEWSLETTER_KEY SG.Mu33kQx7", "NEWSLETTER_KEY=SG.Mu33kQx7"},
+        // Other directives name only a variable ("ServerName" is none).
+        {"    ServerName docs.example.com", ""},
+        {"    fastcgi_param scriptName /index.php;", ""},
         // A directive alone on its line, its value after a space.
         {"requirepass Winter*D4124", "requirepass=Winter*D4124"},
         {"masterauth \"Winter*D4124\";", "masterauth=Winter*D4124"},
