@@ -105,8 +105,10 @@ TokenMeasure measure(const icu::UnicodeString& text) {
     int32_t i = 0;
     while (i < text.length()) {
         const UChar c = text.charAt(i);
+        // A sign between parts is no change of its own: words and numbers
+        // joined by signs ("acme/ledger:sha-c7ceb75") change where their
+        // kinds do, as a random run does inside its parts.
         if (!isAsciiAlnum(c)) {
-            previous = -1;
             ++i;
             continue;
         }

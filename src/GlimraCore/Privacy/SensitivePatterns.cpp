@@ -178,12 +178,13 @@ constexpr const char* kNamedValueExpression = R"(\s*\S.*$)";
 // A line that starts something new, so carries on no wrapped value: an
 // assignment (an optional list marker, `curl -v`'s "> " or "< " before a
 // header, or "export", a name, its "_" perhaps
-// read as "|" or with spaces, then "=" or ":" and a value, or ": " and a
-// value: "PASSWORD_POLICY: strict"); a shell prompt with its user and host
-// ("ana@build-07:~/app$ …", "[ana@build-07 app]$ …"); a `git remote -v`
-// row ("origin  https://…").
+// read as "|" or with spaces, then "=" or ":" and a value, ": " and a
+// value ("PASSWORD_POLICY: strict"), or " = " and a value ("request_id =
+// \"…\"": base64's padding has no space before it); a shell prompt with
+// its user and host ("ana@build-07:~/app$ …", "[ana@build-07 app]$ …"); a
+// `git remote -v` row ("origin  https://…").
 constexpr const char* kAssignmentStartExpression =
-    R"(^\s*(?:[-<>]\s+)?(?:export[\s_]+)?[A-Za-z_](?: ?[|_] ?|[A-Za-z0-9.\-])*+\s*(?:[=:](?![=:;,\s]|$)|:\s+(?=\S)))"
+    R"(^\s*(?:[-<>]\s+)?(?:export[\s_]+)?[A-Za-z_](?: ?[|_] ?|[A-Za-z0-9.\-])*+\s*(?:[=:](?![=:;,\s]|$)|:\s+(?=\S)|(?<=\s)=\s+(?=\S)))"
     R"(|^\s*\[?[A-Za-z0-9._\-]+@[A-Za-z0-9._\-]+(?::\S*|\s+\S+\])\s?[$#%>])"
     R"(|^\s*[A-Za-z0-9._\-]+(?:\t|\s{2,})[A-Za-z][A-Za-z0-9+.\-]*://)";
 

@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <stdexcept>
+#include <string_view>
 #include <utility>
 
 #include <unicode/uchar.h>
@@ -289,13 +290,17 @@ bool isStraightQuote(UChar c) { return c == u'\'' || c == u'"'; }
 // "ed25519" are none).
 std::optional<std::pair<int32_t, int32_t>> namedSecretValueWithin(const icu::UnicodeString& match) {
     const int32_t sign = match.indexOf(u'=');
-    int32_t start = sign + 1;
+    // A hash's "=>" is one sign.
+    int32_t start = sign + (sign + 1 < match.length() && match.charAt(sign + 1) == u'>' ? 2 : 1);
     int32_t end = match.length();
     while (start < end && u_isUWhiteSpace(match.charAt(start))) ++start;
     // A comment after the value is none of it ("… # ask ops").
     if (const int32_t comment = match.indexOf(icu::UnicodeString(u" #"), start); comment > start) end = comment;
     while (end > start && u_isUWhiteSpace(match.charAt(end - 1))) --end;
-    // The quotes around a value are no part of it.
+    // The quotes around a value are no part of it, nor the "," or ";" after them.
+    if (end - start > 3 && isStraightQuote(match.charAt(start)) && u_strchr(u",;", match.charAt(end - 1)) &&
+        match.charAt(end - 2) == match.charAt(start))
+        --end;
     if (end - start > 2 && isStraightQuote(match.charAt(start)) && match.charAt(end - 1) == match.charAt(start))
         ++start, --end;
     const icu::UnicodeString name = match.tempSubStringBetween(0, std::max(sign, 0));
@@ -306,6 +311,20 @@ std::optional<std::pair<int32_t, int32_t>> namedSecretValueWithin(const icu::Uni
     return std::pair<int32_t, int32_t>{start, end};
 }
 
+// Where the name before `sign` starts: after the digits of a line number
+// ("3 | ADMIN_PASSWORD", its rule perhaps read as "_"; `cat -n`'s "1" read
+// joined to "BACKUP_PASSWORD") and the rule after them, as no name starts
+// with a digit.
+int32_t nameAfterLineNumber(const icu::UnicodeString& match, int32_t sign) {
+    int32_t start = 0;
+    while (start < sign && u_isdigit(match.charAt(start))) ++start;
+    if (start == 0) return 0;
+    while (start < sign && (u_isUWhiteSpace(match.charAt(start)) || u_strchr(u"|_\u2502", match.charAt(start))))
+        ++start;
+    const UChar first = start < sign ? match.charAt(start) : u'\0';
+    return first < 0x80 && u_isalpha(first) ? start : 0;
+}
+
 // A match of a secret's key word with its sign and value, when the value
 // is what the name leads one to expect of a secret: "SECRET_SANTA_DATE=2026-12-18"
 // and "SSH_KEY_TYPE=ed25519" name no secret.
@@ -313,14 +332,18 @@ std::optional<std::pair<int32_t, int32_t>> secretAssignmentWithin(const icu::Uni
     int32_t sign = 0;
     while (sign < match.length() && match.charAt(sign) != u'=' && match.charAt(sign) != u':') ++sign;
     if (sign >= match.length()) return std::nullopt;
-    const auto kind = glimra::privacy::nameKind(match.tempSubStringBetween(0, sign));
-    // Recognition reads the space after a ":" as "_".
-    int32_t value = sign + (match.charAt(sign) == u':' && match.charAt(sign + 1) == u'_' ? 2 : 1);
+    const int32_t name = nameAfterLineNumber(match, sign);
+    const auto kind = glimra::privacy::nameKind(match.tempSubStringBetween(name, sign));
+    // Recognition reads the space after a ":" as "_"; a hash's "=>" is one sign.
+    const UChar after = sign + 1 < match.length() ? match.charAt(sign + 1) : u'\0';
+    const bool twoSigns =
+        (match.charAt(sign) == u':' && after == u'_') || (match.charAt(sign) == u'=' && after == u'>');
+    int32_t value = sign + (twoSigns ? 2 : 1);
     while (value < match.length() && u_isUWhiteSpace(match.charAt(value))) ++value;
     if (value >= match.length() || !glimra::privacy::isSecretValue(kind, match.tempSubStringBetween(value)) ||
         startsWithCall(match, value))
         return std::nullopt;
-    return std::pair<int32_t, int32_t>{0, match.length()};
+    return std::pair<int32_t, int32_t>{name, match.length()};
 }
 
 // The values of the line's assignments, in every syntax, that the rule
@@ -341,6 +364,23 @@ std::vector<AcceptedPart> assignedSecretsWithin(const icu::UnicodeString& line) 
                          byShape ? SensitiveDataCategory::apiKeyToken : SensitiveDataCategory::secretAssignment});
     }
     return parts;
+}
+
+// Whether an address is the host's loopback or the all-zero one, also as
+// read from a font whose "0" has a dot or a slash in it ("127.8.8.1"): its
+// first group as written, a "0" after it perhaps read as "8".
+bool isTheHostsOwnAddress(const icu::UnicodeString& match) {
+    for (const std::u16string_view own : {std::u16string_view(u"127.0.0.1"), std::u16string_view(u"0.0.0.0")}) {
+        if (match.length() != int32_t(own.size())) continue;
+        const auto firstGroup = own.find(u'.');
+        bool same = true;
+        for (std::size_t i = 0; i < own.size() && same; ++i) {
+            const UChar c = match.charAt(int32_t(i));
+            same = c == own[i] || (i > firstGroup && own[i] == u'0' && c == u'8');
+        }
+        if (same) return true;
+    }
+    return false;
 }
 
 struct Detector {
@@ -376,9 +416,7 @@ const std::vector<Detector>& detectors() {
              whole([](const icu::UnicodeString& match) { return SmartPrivacyRedactor::isValidTurkishID(utf8(match)); }),
              false},
             {C::phoneNumber, p.phone, onePart(phoneWithin), false, false, true},
-            {C::ipAddress, p.ip, whole([](const icu::UnicodeString& match) {
-                 return match != icu::UnicodeString(u"127.0.0.1") && match != icu::UnicodeString(u"0.0.0.0");
-             }),
+            {C::ipAddress, p.ip, whole([](const icu::UnicodeString& match) { return !isTheHostsOwnAddress(match); }),
              false},
             // Last: a value under a secret's name that no shape above knows.
             {C::secretAssignment, p.namedSecretValue, onePart(namedSecretValueWithin), false},

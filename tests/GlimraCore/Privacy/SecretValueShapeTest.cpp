@@ -90,6 +90,8 @@ TEST(SecretValueShape, CoversSecretsByTheirShapeWhateverTheName) {
         {"Release — 2026-12-18, see the notes", false},
         {"TLS_MIN_VERSION-1.3", false},
         {"x-request-id-4f9b2c7e1d", false},
+        // Words, numbers and a short commit id joined by a path's signs.
+        {"IMAGE=acme/ledger:sha-c7ceb75", false},
     };
     for (const auto& c : cases) EXPECT_EQ(covered(c.line), c.secret) << c.line;
 }

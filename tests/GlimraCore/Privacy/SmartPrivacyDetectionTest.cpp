@@ -144,6 +144,11 @@ TEST(SmartPrivacyDetection, FindsEachCategoryAndRejectsLookalikes) {
         {"127.0.0.2", {C::ipAddress}},
         {"127.0.0.1", {}},
         {"0.0.0.0", {}},
+        // Also as read from a font whose "0" holds a dot or a slash.
+        {"bind 127.8.8.1 ::1", {}},
+        {"listen 0.8.0.8:80", {}},
+        {"127.8.8.2", {C::ipAddress}},
+        {"8.8.8.8", {C::ipAddress}},
         {"256.1.1.1", {}},
         // A network (a last part of 0 and a prefix length) is no host's
         // address; a host's with its prefix length or before a path is.
@@ -300,6 +305,9 @@ TEST(SmartPrivacyDetection, FindsKeyWordsInsideNamesJoinedByUnderscores) {
         // Underscores of large monospaced text read as "|".
         {"", "AWS | SECRET | ACCESS_KEY=Qm7vR2xK9pLw4TZN8cYb1HsJ5dGf3UaE6nWqOZtx", C::secretAssignment},
         {"", "LOG | LEVEL=debug", std::nullopt},
+        // A line number before the name is none of it: a gutter's rule, or its gap not read.
+        {"3 | ", "ADMIN_PASSWORD=DuRhgnXV2TvkrK29Qhdv", C::secretAssignment},
+        {"1 ", "BACKUP_PASSWORD-tigeraT1521", C::secretAssignment},
         {"Press the ", "hot-key-F12", std::nullopt},
         // The key word has to be a whole part of the name.
         {"", "SECRETARY_NAME=Alice", std::nullopt},
@@ -803,6 +811,8 @@ TEST(SmartPrivacyDetection, LeavesHarmlessValuesAndCommandsAlone) {
         {"$ git remote -v", "", ""},
         {"$ ssh -p 2222 -i ~/.ssh/id_ed25519 deploy@build-01", "", ""},
         {"$ docker run -p 8080:80 -e LOG_LEVEL=debug app", "", ""},
+        // A gap read as "_" joins a port to the image after it.
+        {"$ docker run -d -p 80:8080_acme/ledger:sha-c7ceb75", "", ""},
         {"infra % redis-cli -h cache-01 -p 6379 --no-auth-warning ping", "", ""},
         {"$ mysql -h db.internal -u root -p ledger", "", ""},
         {"$ gh issue create --title release --body notes", "", ""},
@@ -863,6 +873,8 @@ TEST(SmartPrivacyDetection, LeavesHarmlessValuesAndCommandsAlone) {
         {"    :timeout => 30,", "", ""},
         {"    'driver' => 'mysql',", "", ""},
         {"    :adapter => \"postgresql\",", "", ""},
+        {"    :api_key_docs => \"https://api.example.com/docs/api-keys\",", "", ""},
+        {"    api_token_help => 'https://api.example.com/docs/tokens',", "", ""},
         {"    'password' => env('DB_PASSWORD'),", "", ""},
         {"SetEnv APP_ENV production", "", ""},
         {"setenv PATH /usr/bin", "", ""},
@@ -1272,6 +1284,9 @@ TEST(SmartPrivacyDetection, CoversTheRowsAWrappedValueGoesOnTo) {
         {"the next row is a new assignment with its \"_\" read as \"|\"", {first, "LOG | LEVEL=debug"}, {0}},
         {"the next row exports a new assignment", {first, "export PUBLIC_KEY _ FORMAT=pem"}, {0}},
         {"the next row is a new \"name: value\"", {first, "PASSWORD_POLICY: strict"}, {0}},
+        {"the next row is a new \"name = value\"",
+         {first, "auth_request_id  = \"06f1f8c6c2dea3a7085ac3f3d64f7272\""},
+         {0}},
         {"the next row is a prompt", {first, "$ cat deploy_key.pem"}, {0}},
         {"the next row is a prompt with user and host", {first, "ana@build-07:~/app$ git push origin main"}, {0}},
         {"the next row is a bracketed prompt", {first, "[ana@build-07 app]$ git push origin main"}, {0}},
