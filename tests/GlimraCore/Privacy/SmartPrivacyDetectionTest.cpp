@@ -1415,6 +1415,11 @@ TEST(SmartPrivacyDetection, ReadsAnAtSignMisreadAsALetterOnlyWhereAnAddressIsMea
     const auto onCall = categoriesOf(scan({line("on-call: kofi.silvadexample.org  phone: +82 10-4280-1032")}));
     EXPECT_EQ(names(onCall), names({C::email, C::phoneNumber}));
 
+    // The spaces around the "/" read as "_" too; an "_" inside a word is no space.
+    const auto underscored = categoriesOf(scan({line("#_owner: sofia.rossidexample.org_/_+62_812-9320-3142")}));
+    EXPECT_EQ(names(underscored), names({C::email, C::phoneNumber}));
+    EXPECT_EQ(names(categoriesOf(scan({line("# owner: backup.hostdexample.org_v2 / rack 4")}))), "");
+
     // A real address beside a host name is the one finding, and it stays whole.
     const auto findings = scan({line("Mail bob@example.com or docs.example.org")});
     ASSERT_EQ(findings.size(), 1u);
