@@ -226,15 +226,20 @@ void collectAtSignStandIns(const icu::UnicodeString& text, std::vector<Edit>& ed
         if (text.charAt(i) == u'_' && i > 0 && text.charAt(i - 1) == u':') ++i;
         int32_t end = i;
         while (end < length && isAddressCharacter(text.charAt(end))) ++end;
+        // And the space after the word ("…example.org_/_+62…"): no address ends with "_".
+        int32_t wordEnd = end;
+        while (wordEnd > i && text.charAt(wordEnd - 1) == u'_') --wordEnd;
         // Only a word standing on its own: one that touches an "@" or a
         // look-alike of it is (part of) an address already, one after a "/"
         // is part of a link.
         const bool alone =
             (i == 0 || u_isUWhiteSpace(text.charAt(i - 1)) || containsChar(kWordOpeners, text.charAt(i - 1)) ||
              (text.charAt(i - 1) == u'_' && i > 1 && text.charAt(i - 2) == u':')) &&
-            (end == length || u_isUWhiteSpace(text.charAt(end)) || containsChar(kWordClosers, text.charAt(end)));
-        if (alone)
-            if (const auto at = atSignStandIn(text, i, end)) edits.push_back({*at, *at + 1, icu::UnicodeString(u"@")});
+            (wordEnd < end || end == length || u_isUWhiteSpace(text.charAt(end)) ||
+             containsChar(kWordClosers, text.charAt(end)));
+        if (alone && wordEnd > i)
+            if (const auto at = atSignStandIn(text, i, wordEnd))
+                edits.push_back({*at, *at + 1, icu::UnicodeString(u"@")});
         i = end;
     }
 }

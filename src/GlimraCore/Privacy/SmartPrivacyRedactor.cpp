@@ -1550,16 +1550,18 @@ SmartPrivacyRedactor::detectSensitiveRegions(const VeskOCRResult& result,
     // carries its line on: an address cut anywhere ("li.ortega@exam" /
     // "ple.com", "lars.yilmaz@example" / ".org / …"), a phone between its
     // groups, the space between two of them perhaps in the row's last cell
-    // ("+420 691 " / "260 426"). The two rows are read as one, with and
-    // without a space between them, and an item read across the seam is
-    // covered on both.
+    // ("+420 691 " / "260 426"). The two rows are read as one, without a
+    // space between them and, where that reads no item across the seam, with
+    // one; an item read across it is covered on both.
     std::set<SensitiveDataCategory> contacts;
     for (const auto category : {SensitiveDataCategory::email, SensitiveDataCategory::phoneNumber})
         if (enabledCategories.count(category)) contacts.insert(category);
     for (std::size_t i = 0; i < count && !contacts.empty(); ++i) {
         const auto next = glimra::privacy::wrappedContinuation(placedToALastSpace, i);
         if (!next || *next <= i || texts[i].isEmpty() || texts[*next].isEmpty()) continue;
+        bool readAcross = false;
         for (const char16_t* seam : {u"", u" "}) {
+            if (readAcross) break;
             icu::UnicodeString whole(texts[i]);
             const int32_t headEnd = whole.length();
             whole.append(icu::UnicodeString(seam));
@@ -1571,6 +1573,7 @@ SmartPrivacyRedactor::detectSensitiveRegions(const VeskOCRResult& result,
                     {c.start, headEnd, c.category, icu::UnicodeString(whole, c.start, headEnd - c.start)});
                 joined[*next].push_back(
                     {0, c.end - tailStart, c.category, icu::UnicodeString(whole, tailStart, c.end - tailStart)});
+                readAcross = true;
             }
         }
     }

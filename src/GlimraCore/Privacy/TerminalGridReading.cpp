@@ -13,6 +13,8 @@ namespace {
 
 // Signs no longer than this, over cells without ink, are a window's edge.
 constexpr int kMaxEdgeMarkCharacters = 2;
+// Pieces of a row this many empty cells apart or fewer are words of one line.
+constexpr int kMaxRowPieceGapCells = 1;
 // A run of characters is boxed this share of a cell in from its cells' sides.
 constexpr double kCharacterInset = 0.25;
 
@@ -135,6 +137,44 @@ std::vector<VeskOCRLine> readLine(const TerminalGrid& grid, QSize size, const Ve
     return lines;
 }
 
+// Pieces of one row the recogniser returned as lines of their own, a space
+// or nothing between them ("{ name: …, email:" and "\"ana." at a pane's
+// edge), joined into the row's line again: a line that wrapped is known by
+// the whole of its row.
+void joinRowPieces(const TerminalGrid& grid, QSize size, std::vector<VeskOCRLine>& lines) {
+    for (bool joined = true; joined;) {
+        joined = false;
+        for (std::size_t a = 0; a < lines.size() && !joined; ++a) {
+            const auto left = lines[a].words.empty() ? std::nullopt : grid.cellsUnder(lines[a].boundingBox, size);
+            if (!left) continue;
+            for (std::size_t b = 0; b < lines.size() && !joined; ++b) {
+                const auto right =
+                    b == a || lines[b].words.empty() ? std::nullopt : grid.cellsUnder(lines[b].boundingBox, size);
+                if (!right || right->row != left->row) continue;
+                const int gap = right->first - left->last - 1;
+                if (gap < 0 || gap > kMaxRowPieceGapCells) continue;
+                bool empty = true;
+                for (int c = left->last + 1; c < right->first && empty; ++c) empty = !grid.inked(left->row, c);
+                if (!empty) continue;
+                VeskOCRLine line = lines[a];
+                line.text += (gap > 0 ? " " : "") + lines[b].text;
+                line.boundingBox = line.boundingBox.united(lines[b].boundingBox);
+                line.confidence = std::min(line.confidence, lines[b].confidence);
+                auto more = lines[b].words.begin();
+                if (gap == 0) {
+                    line.words.back().text += more->text;
+                    line.words.back().boundingBox = line.words.back().boundingBox.united(more->boundingBox);
+                    ++more;
+                }
+                line.words.insert(line.words.end(), more, lines[b].words.end());
+                lines[a] = std::move(line);
+                lines.erase(lines.begin() + std::ptrdiff_t(b));
+                joined = true;
+            }
+        }
+    }
+}
+
 } // namespace
 
 VeskOCRResult readOnGrid(const TerminalGrid& grid, QSize imageSize, const VeskOCRResult& result) {
@@ -146,6 +186,7 @@ VeskOCRResult readOnGrid(const TerminalGrid& grid, QSize imageSize, const VeskOC
             for (auto& read : readLine(grid, imageSize, line)) lines.push_back(std::move(read));
         }
     }
+    joinRowPieces(grid, imageSize, lines);
     return VeskOCRResult(std::move(lines));
 }
 

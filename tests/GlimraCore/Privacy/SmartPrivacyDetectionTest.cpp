@@ -1352,6 +1352,37 @@ TEST(SmartPrivacyDetection, CoversTheRowsAWrappedValueGoesOnTo) {
     EXPECT_EQ(findings[1].maskedPreview, "tq•••b");
 }
 
+// A contact item the row's end cut, read across the seam with or without a
+// space there: covered on each row from its first character to its last.
+TEST(SmartPrivacyDetection, CoversAContactItemTheRowsEndCutFromItsFirstCharacterToItsLast) {
+    struct SeamCase {
+        const char* name;
+        std::string head, tail;
+        std::size_t itemStart, itemEnd; // on the head row; on the tail row
+    };
+    const std::string desk = "# front desk of the platform team, ask for the rota first, ";
+    const SeamCase cases[] = {
+        {"a phone cut inside a group", desk + "tel. +32 446 0", "4 22 21 (desk)", desk.size() + 5, 7},
+        {"a phone cut between groups", desk + "tel. +32 446 04", "22 21 (desk)", desk.size() + 5, 5},
+        {"an address cut inside its host", desk + "mail: ana.li@exam", "ple.org (desk)", desk.size() + 6, 7},
+    };
+    constexpr double kPitch = 7.0 / 572, kLeft = 6.0 / 572, kPad = 0.008;
+    for (const auto& c : cases) {
+        const std::vector<VeskOCRLine> rows{terminalRow(c.head, 0), terminalRow(c.tail, 1),
+                                            terminalRow("PORT=8080", 2)};
+        const auto findings = SmartPrivacyRedactor::shared().detectSensitiveRegions(
+            VeskOCRResult(rows), SmartPrivacyRedactor::allCategories(), QSize(572, 700));
+        ASSERT_EQ(findings.size(), 2u) << c.name;
+        const GlimraRect& head = findings[0].normalizedTopLeftRect;
+        const GlimraRect& tail = findings[1].normalizedTopLeftRect;
+        EXPECT_NEAR(head.minX(), kLeft + double(c.itemStart) * kPitch - kPad, 1e-9) << c.name;
+        EXPECT_NEAR(head.maxX(), kLeft + double(c.head.size()) * kPitch + kPad, 1e-9) << c.name;
+        EXPECT_NEAR(tail.minX(), kLeft - kPad, 1e-9) << c.name;
+        EXPECT_NEAR(tail.maxX(), kLeft + double(c.itemEnd) * kPitch + kPad, 1e-9) << c.name;
+        EXPECT_LT(head.maxY(), tail.minY() + 1e-9) << c.name;
+    }
+}
+
 TEST(SmartPrivacyDetection, JudgesAListEntrysValueUnderTheNameOnTheRowAbove) {
     const std::string hex = "7b9c5b7802887b46eef3d8d3eaa9e83c3048dc78";
     struct EntryCase {
@@ -1487,6 +1518,11 @@ TEST(SmartPrivacyDetection, ReadsAnAtSignMisreadAsALetterOnlyWhereAnAddressIsMea
     // So does a phone's label beside the address.
     const auto onCall = categoriesOf(scan({line("on-call: kofi.silvadexample.org  phone: +82 10-4280-1032")}));
     EXPECT_EQ(names(onCall), names({C::email, C::phoneNumber}));
+
+    // The spaces around the "/" read as "_" too; an "_" inside a word is no space.
+    const auto underscored = categoriesOf(scan({line("#_owner: sofia.rossidexample.org_/_+62_812-9320-3142")}));
+    EXPECT_EQ(names(underscored), names({C::email, C::phoneNumber}));
+    EXPECT_EQ(names(categoriesOf(scan({line("# owner: backup.hostdexample.org_v2 / rack 4")}))), "");
 
     // A real address beside a host name is the one finding, and it stays whole.
     const auto findings = scan({line("Mail bob@example.com or docs.example.org")});

@@ -118,6 +118,42 @@ TEST(TerminalGridReading, SplitsAWordReadAcrossEmptyCellsWhereItReadAnUnderscore
     EXPECT_EQ(onGrid.lines[3].text, rows[3]);
 }
 
+// A row the recogniser returned in pieces, a space or nothing between them,
+// is one line again; pieces further apart stay lines of their own.
+TEST(TerminalGridReading, JoinsPiecesOfARowAtMostASpaceApart) {
+    const std::vector<std::string> rows{
+        "{ name: \"Ana Chen\", email: \"ana.",
+        "chen@mail.example.org\", phone: \"+6",
+        "6 86 234 0739\" },",
+        "# m h  dom mon dow   command",
+    };
+    const QImage page = drawPage(rows);
+    const VeskOCRResult read({
+        lineOf(page, 0, {{"{", 0, 0}, {"name:", 2, 6}, {"\"Ana", 8, 11}, {"Chen\",", 13, 18}, {"email:", 20, 25}}),
+        lineOf(page, 1, {{"chen@mail.example.org\",", 0, 22}, {"phone:", 24, 29}}),
+        lineOf(page, 2, {{"6", 0, 0}, {"86", 2, 3}, {"234", 5, 7}, {"0739\"", 9, 13}, {"},", 15, 16}}),
+        lineOf(page, 3, {{"#", 0, 0}, {"m", 2, 2}, {"h", 4, 4}, {"dom", 7, 9}, {"mon", 11, 13}, {"dow", 15, 17}}),
+        // The quote and the word it opens read apart, touching.
+        lineOf(page, 0, {{"\"", 27, 27}}),
+        lineOf(page, 0, {{"ana.", 28, 31}}),
+        lineOf(page, 1, {{"\"+6", 31, 33}}),
+        lineOf(page, 3, {{"command", 21, 27}}),
+    });
+    const auto grid = TerminalGrid::find(PageInk(page), read);
+    ASSERT_TRUE(grid);
+    const VeskOCRResult onGrid = readOnGrid(*grid, page.size(), read);
+    std::vector<std::string> texts;
+    for (const auto& line : onGrid.lines) {
+        texts.push_back(line.text);
+        std::string words;
+        for (const auto& word : line.words) words += (words.empty() ? "" : " ") + word.text;
+        EXPECT_EQ(words, line.text);
+    }
+    EXPECT_EQ(texts, (std::vector<std::string>{rows[0], rows[1], rows[2], "# m h dom mon dow", "command"}));
+    // The joined row's line reaches its last cell.
+    EXPECT_NEAR(onGrid.lines[0].boundingBox.right() * page.width(), kLeft + 32 * kCell.width() - 1, 1.5);
+}
+
 // A line whose words lie on two rows (the recogniser took the end of one row
 // into the next row's line) is a line per row, each boxed on its row.
 TEST(TerminalGridReading, ALineReadOverTwoRowsIsALinePerRow) {
@@ -135,14 +171,15 @@ TEST(TerminalGridReading, ALineReadOverTwoRowsIsALinePerRow) {
     const auto grid = TerminalGrid::find(PageInk(page), read);
     ASSERT_TRUE(grid);
     const VeskOCRResult onGrid = readOnGrid(*grid, page.size(), read);
-    ASSERT_EQ(onGrid.lines.size(), 5u);
+    ASSERT_EQ(onGrid.lines.size(), 4u);
     auto rowOf = [&](const VeskOCRLine& line) {
         return grid->rowAt((1.0 - line.boundingBox.center().y()) * page.height());
     };
-    EXPECT_EQ(onGrid.lines[2].text, "j8AsS1HH\"");
-    EXPECT_EQ(rowOf(onGrid.lines[2]), 1);
-    EXPECT_EQ(onGrid.lines[3].text, "DB_PASSWORD=\"summer#J5737\"");
-    EXPECT_EQ(rowOf(onGrid.lines[3]), 2);
+    // The piece goes to its own row, whose line it touches.
+    EXPECT_EQ(onGrid.lines[1].text, rows[1]);
+    EXPECT_EQ(rowOf(onGrid.lines[1]), 1);
+    EXPECT_EQ(onGrid.lines[2].text, "DB_PASSWORD=\"summer#J5737\"");
+    EXPECT_EQ(rowOf(onGrid.lines[2]), 2);
 }
 
 // A token inside a word read with a character more or fewer than its cells
