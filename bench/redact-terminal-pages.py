@@ -590,10 +590,16 @@ def vte_home(folder, look):
             "ScrollingUnlimited=FALSE",
             "TitleMode=TERMINAL_TITLE_HIDE",
             ""]))
-    settings = ["[Settings]"]
+    write_gtk_settings(config, look, [])
+    return home
+
+
+def write_gtk_settings(config, look, settings):
+    """GTK's settings file in `config`: `settings`, and the look's rendering. A GTK program draws through
+    pango and cairo: the rendering as GTK's settings give it, and as the user's fontconfig file sets it on
+    every font."""
+    settings = ["[Settings]"] + settings
     if look.get("rendering"):
-        # VTE draws through pango and cairo: the rendering as GTK's settings give it, and as the
-        # user's fontconfig file sets it on every font.
         rendering, hinting = look["rendering"]
         rgba = rendering if rendering in ("rgb", "bgr") else "none"
         settings += ["gtk-xft-antialias=%d" % (rendering != "mono"), "gtk-xft-rgba=%s" % rgba,
@@ -601,7 +607,6 @@ def vte_home(folder, look):
         write_rendering(config, look["rendering"])
     with open(os.path.join(config, "gtk-3.0", "settings.ini"), "w") as f:
         f.write("\n".join(settings) + "\n")
-    return home
 
 
 def write_rendering(config, rendering):
@@ -889,15 +894,7 @@ def editor_home(folder, look):
     with open(os.path.join(data, "gtksourceview-4", "styles", "glimra-bench.xml"), "w") as f:
         f.write(EDITOR_SCHEME % {"fg": hex_colour(fg), "ground": hex_colour(ground), "gutter": hex_colour(gutter),
                                  "numbers": hex_colour([(a + b) // 2 for a, b in zip(fg, gutter)])})
-    settings = ["[Settings]", "gtk-cursor-blink=false"]
-    if look.get("rendering"):
-        rendering, hinting = look["rendering"]
-        rgba = rendering if rendering in ("rgb", "bgr") else "none"
-        settings += ["gtk-xft-antialias=%d" % (rendering != "mono"), "gtk-xft-rgba=%s" % rgba,
-                     "gtk-xft-hinting=%d" % (hinting != "none"), "gtk-xft-hintstyle=hint%s" % hinting]
-        write_rendering(config, look["rendering"])
-    with open(os.path.join(config, "gtk-3.0", "settings.ini"), "w") as f:
-        f.write("\n".join(settings) + "\n")
+    write_gtk_settings(config, look, ["gtk-cursor-blink=false"])
     return home
 
 

@@ -953,18 +953,7 @@ VeskOCRResult withTouchingPiecesJoined(VeskOCRResult reading) {
                 if (gap < -kTouchingPieceOverlap * pitch || gap >= kTouchingPieceGap * pitch ||
                     overlap < kSameRowShare * std::min(left.height(), right.height()))
                     continue;
-                VeskOCRLine line = lines[a];
-                line.text += lines[b].text;
-                line.boundingBox = left.united(right);
-                line.confidence = std::min(lines[a].confidence, lines[b].confidence);
-                auto more = lines[b].words.begin();
-                if (!line.words.empty() && more != lines[b].words.end()) {
-                    line.words.back().text += more->text;
-                    line.words.back().boundingBox = line.words.back().boundingBox.united(more->boundingBox);
-                    ++more;
-                }
-                line.words.insert(line.words.end(), more, lines[b].words.end());
-                lines[a] = std::move(line);
+                lines[a] = glimra::privacy::joinedPieces(lines[a], lines[b], false);
                 lines.erase(lines.begin() + std::ptrdiff_t(b));
                 joined = true;
             }

@@ -156,18 +156,7 @@ void joinRowPieces(const TerminalGrid& grid, QSize size, std::vector<VeskOCRLine
                 bool empty = true;
                 for (int c = left->last + 1; c < right->first && empty; ++c) empty = !grid.inked(left->row, c);
                 if (!empty) continue;
-                VeskOCRLine line = lines[a];
-                line.text += (gap > 0 ? " " : "") + lines[b].text;
-                line.boundingBox = line.boundingBox.united(lines[b].boundingBox);
-                line.confidence = std::min(line.confidence, lines[b].confidence);
-                auto more = lines[b].words.begin();
-                if (gap == 0) {
-                    line.words.back().text += more->text;
-                    line.words.back().boundingBox = line.words.back().boundingBox.united(more->boundingBox);
-                    ++more;
-                }
-                line.words.insert(line.words.end(), more, lines[b].words.end());
-                lines[a] = std::move(line);
+                lines[a] = joinedPieces(lines[a], lines[b], gap > 0);
                 lines.erase(lines.begin() + std::ptrdiff_t(b));
                 joined = true;
             }
@@ -176,6 +165,21 @@ void joinRowPieces(const TerminalGrid& grid, QSize size, std::vector<VeskOCRLine
 }
 
 } // namespace
+
+VeskOCRLine joinedPieces(const VeskOCRLine& left, const VeskOCRLine& right, bool space) {
+    VeskOCRLine line = left;
+    line.text += (space ? " " : "") + right.text;
+    line.boundingBox = left.boundingBox.united(right.boundingBox);
+    line.confidence = std::min(left.confidence, right.confidence);
+    auto more = right.words.begin();
+    if (!space && !line.words.empty() && more != right.words.end()) {
+        line.words.back().text += more->text;
+        line.words.back().boundingBox = line.words.back().boundingBox.united(more->boundingBox);
+        ++more;
+    }
+    line.words.insert(line.words.end(), more, right.words.end());
+    return line;
+}
 
 VeskOCRResult readOnGrid(const TerminalGrid& grid, QSize imageSize, const VeskOCRResult& result) {
     std::vector<VeskOCRLine> lines;

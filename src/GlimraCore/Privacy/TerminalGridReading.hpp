@@ -28,4 +28,9 @@ VeskOCRResult readOnGrid(const TerminalGrid& grid, QSize imageSize, const VeskOC
 std::optional<QRectF> charactersOnGrid(const TerminalGrid& grid, QSize imageSize, const QRectF& wordBox, int length,
                                        int from, int to);
 
+// One row's two pieces the recogniser returned as lines, `right` after
+// `left`, as one line: a space between them, or the word the seam cut
+// joined again.
+VeskOCRLine joinedPieces(const VeskOCRLine& left, const VeskOCRLine& right, bool space);
+
 } // namespace glimra::privacy
