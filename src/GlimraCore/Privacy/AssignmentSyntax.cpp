@@ -463,6 +463,33 @@ int32_t callPair(const icu::UnicodeString& line, int32_t i, int32_t to, std::vec
     return i + 1;
 }
 
+// A setter's or a builder's call of one quoted argument, at `i` (the "("):
+// the method's name after "set" or "with" names the value
+// ("config.setSlackPwd(\"…\")", ".withApiKey('…')", "client.set_token(\"…\")").
+void setterCall(const icu::UnicodeString& line, int32_t from, int32_t i, int32_t to, std::vector<Assignment>& out) {
+    int32_t start = i;
+    while (start > from && (isAsciiAlnum(line.charAt(start - 1)) || line.charAt(start - 1) == u'_')) --start;
+    int32_t name = -1;
+    for (const char16_t* verb : {u"set", u"with"}) {
+        const int32_t length = icu::UnicodeString(verb).length();
+        if (line.compare(start, length, icu::UnicodeString(verb)) != 0 || start + length + 1 >= i) continue;
+        const UChar next = line.charAt(start + length);
+        if (isCapital(next)) name = start + length;
+        if (next == u'_' && isAsciiLetter(line.charAt(start + length + 1))) name = start + length + 1;
+    }
+    if (name < 0) return;
+    int32_t open = i + 1;
+    while (open < to && isSpace(line.charAt(open))) ++open;
+    if (open >= to || !isQuote(line.charAt(open))) return;
+    // A row's end may cut the argument before its closing quote.
+    if (const int32_t close = closingQuote(line, open, to); close >= 0) {
+        int32_t after = close + 1;
+        while (after < to && isSpace(line.charAt(after))) ++after;
+        if (after < to && line.charAt(after) != u')') return;
+    }
+    push(line, out, name, i, valueAt(line, open, to, u"", false));
+}
+
 bool startsWithIgnoringCase(const icu::UnicodeString& line, int32_t i, int32_t to, const char16_t* word) {
     const icu::UnicodeString w(word);
     return i + w.length() <= to &&
@@ -510,9 +537,10 @@ void scan(const icu::UnicodeString& line, int32_t from, int32_t to, std::vector<
         else if (isQuote(c) &&
                  (opensPair(previous) || previous == u'=' || previous == u':' || readsAsSign(line, i, from)))
             i = quoted(line, i, to, out);
-        else if (c == u'(')
+        else if (c == u'(') {
+            setterCall(line, from, i, to, out);
             i = callPair(line, i, to, out);
-        else if (c == u'C' && opensPair(previous) && startsWithIgnoringCase(line, i, to, u"ConvertTo-SecureString"))
+        } else if (c == u'C' && opensPair(previous) && startsWithIgnoringCase(line, i, to, u"ConvertTo-SecureString"))
             i = secureString(line, i, to, out);
         else if ((isAsciiLetter(c) || c == u'_') && opensPair(previous))
             i = pair(line, i, to, out);

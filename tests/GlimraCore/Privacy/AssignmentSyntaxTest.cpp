@@ -103,6 +103,13 @@ TEST(AssignmentSyntax, FindsNameAndValueInEverySyntax) {
         {"os.environ.setdefault('DJANGO_SETTINGS_MODULE', 'config.settings')",
          "DJANGO_SETTINGS_MODULE=config.settings"},
         {"print(\"Total:\", total)", ""},
+        // A setter's or a builder's call: the method's name after "set" or "with" names its one argument.
+        {"config.setSlackPwd(\"9E4A74A6DCDD\");", "SlackPwd=9E4A74A6DCDD"},
+        {"client.set_token('SG.Mu33kQx7')", "token=SG.Mu33kQx7"},
+        {"    .withApiKey(\"SG.Mu33kQx7\")", "ApiKey=SG.Mu33kQx7"},
+        {"settings.setTimeout(\"30s\", unit)", ""},
+        {"reset(\"SG.Mu33kQx7\")", ""},
+        {"config.setSlackPwd(\"9E4A74A6DCDD", "SlackPwd=9E4A74A6DCDD"},
         // PowerShell's plain text made secure: a password by its place.
         {"$secure = ConvertTo-SecureString \"blue$M984\" -AsPlainText -Force", "=blue$M984"},
         {"ConvertTo-SecureString -String 'blue$M984' -AsPlainText -Force", "=blue$M984"},

@@ -652,6 +652,10 @@ TEST(SmartPrivacyDetection, CoversAHexCredentialOnlyUnderANameThatAuthenticates)
         {"C:\\Users\\kofi\\deploy>setx JiraAuthKey \"", hex, "\""},
         {"PS C:\\> Set-Item -Path Env:JiraAuthKey -Value \"", hex, "\""},
         {"  sms_gateway_auth | ", hex, ""},
+        // A setter's or a builder's call; a digest's stays readable.
+        {"config.setUatSlackPwd(\"", hex, "\");"},
+        {"    .withAuthToken(\"", hex, "\")"},
+        {"build.setCommitSha(\"" + hex + "\");", "", ""},
         {"    :build_sha => \"" + hex + "\",", "", ""},
         {"  last_commit | " + hex, "", ""},
         // A typed constant: the type between its name's ":" and the "=".
