@@ -42,6 +42,8 @@ constexpr int kMaxLineNumberDigits = 6;
 constexpr int32_t kMaxTypeLength = 40;
 // Words of an authentication plugin's name split at its "_" ("caching sha2 password").
 constexpr size_t kMaxPluginWords = 3;
+// The words of an account between "SET PASSWORD FOR" and its "=" ("'app'@'%'", "app @ localhost").
+constexpr size_t kMaxAccountWords = 3;
 // Commands that set a setting named by one argument to the next argument's
 // value (`aws configure set NAME VALUE`, `git config --global NAME VALUE`,
 // `npm config set`, redis's `CONFIG SET`, `dotnet user-secrets set`,
@@ -821,7 +823,8 @@ std::optional<Assignment> pgpassPassword(const icu::UnicodeString& line) {
 }
 
 // SQL: the string after `PASSWORD` or `IDENTIFIED BY` ("ALTER ROLE app
-// PASSWORD '…'", "CREATE USER app IDENTIFIED BY '…'", also with the
+// PASSWORD '…'", "SET PASSWORD FOR 'app'@'%' = '…'", "CREATE USER app
+// IDENTIFIED BY '…'", also with the
 // authentication plugin named: "IDENTIFIED WITH caching_sha2_password BY
 // '…'") is a password by its place; a keyword without a string after it
 // ("PASSWORD NULL") sets none, nor does a plugin's stored hash ("IDENTIFIED
@@ -846,6 +849,12 @@ std::vector<Assignment> sqlPasswords(const icu::UnicodeString& line) {
             ++value;
         } else if (!isWord(w, u"password")) {
             continue;
+        } else {
+            // MySQL's "SET PASSWORD [FOR 'user'@'host'] = '…'".
+            if (isWord(value, u"for"))
+                for (++value; value < w + kMaxAccountWords + 2 && value < words.size() && !isWord(value, u"=");)
+                    ++value;
+            if (isWord(value, u"=")) ++value;
         }
         if (value >= words.size()) continue;
         int32_t open = afterGroundEdge(line, words[value].first, words[value].second);
@@ -1208,7 +1217,14 @@ std::vector<Assignment> assignmentsIn(const icu::UnicodeString& line) {
     // A line that starts with an assignment is no table's row ("AWS | SECRET_KEY=…").
     if (!first)
         for (const Assignment& cell : tableCells(line)) out.push_back(cell);
-    for (const Assignment& placed : sqlPasswords(line)) out.push_back(placed);
+    for (const Assignment& placed : sqlPasswords(line)) {
+        // "PASSWORD FOR 'app'@'%' = '…'" read as a directive's word and its
+        // value is the statement around the password, none of its own.
+        std::erase_if(out, [&](const Assignment& a) {
+            return a.nameStart == placed.nameStart && a.valueStart < placed.valueStart && a.valueEnd >= placed.valueEnd;
+        });
+        out.push_back(placed);
+    }
     joinNamedAttributes(line, out);
     std::vector<Assignment> called;
     for (const Assignment& a : out) {

@@ -122,6 +122,7 @@ TEST(AssignmentSyntax, FindsNameAndValueInEverySyntax) {
         {"CREATE USER 'app'@'%' IDENTIFIED WITH mysql_native_password BY 'tiger*S5692';", "=tiger*S5692"},
         {"ALTER USER app IDENTIFIED WITH caching_sha2_password AS '$A$005$x1';", ""},
         {"ALTER ROLE app_rw PASSWORD NULL;", ""},
+        {"mysql> SET PASSWORD FOR 'grafana'@'localhost' = 'wdun-dugc-11kt';", "=wdun-dugc-11kt"},
         {"GRANT SELECT ON ALL TABLES IN SCHEMA public TO app_rw;", ""},
         // As grabs were read: the spaces between the words as "_", the plugin's name split.
         {"harbor=#_ALTER_ROLE etl PASSWORD_'mara-35u2-1cf5';", "=mara-35u2-1cf5"},

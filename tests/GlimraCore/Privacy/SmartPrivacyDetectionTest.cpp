@@ -513,6 +513,7 @@ TEST(SmartPrivacyDetection, CoversAValueByItsShapeInEverySyntax) {
         {"pulse=# ALTER USER report_ro WITH PASSWORD '\u2018", "cs8t-1m98-sq84", "' ;"},
         {"mysql> CREATE USER 'app'@'%' IDENTIFIED BY '", "tiger*S5692", "';"},
         {"mysql> CREATE USER 'ci'@'%' IDENTIFIED WITH mysql_native_password BY '", "mercan.cloud.60", "';"},
+        {"mysql> SET PASSWORD FOR 'grafana'@'localhost' = '", "wdun-dugc-11kt", "';"},
         // After a line-number gutter, as at the line's start.
         {"    3 \u2502 smtp_passphrase: ", "Falcon@w2643", ""},
         {"    5 \u2502 GITLAB_CLI=", "pazz472yaenoyl3aifkbtnct97lg1n0reatg0eq", ""},
