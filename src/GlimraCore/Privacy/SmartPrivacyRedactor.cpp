@@ -285,13 +285,21 @@ bool namesInWords(const icu::UnicodeString& name) {
 
 bool isStraightQuote(UChar c) { return c == u'\'' || c == u'"'; }
 
+// Where a match's value starts after its sign at `sign`: a hash's "=>" is
+// one sign, and recognition reads the space after a ":" as "_".
+int32_t afterSign(const icu::UnicodeString& match, int32_t sign) {
+    const UChar after = sign + 1 < match.length() ? match.charAt(sign + 1) : u'\0';
+    const bool twoSigns =
+        (match.charAt(sign) == u':' && after == u'_') || (match.charAt(sign) == u'=' && after == u'>');
+    return sign + (twoSigns ? 2 : 1);
+}
+
 // The value of a `NAME=value` line whose name says it is secret, to the
 // line's end, when the rule table takes it for one ("4096", "2026-12-18",
 // "ed25519" are none).
 std::optional<std::pair<int32_t, int32_t>> namedSecretValueWithin(const icu::UnicodeString& match) {
     const int32_t sign = match.indexOf(u'=');
-    // A hash's "=>" is one sign.
-    int32_t start = sign + (sign + 1 < match.length() && match.charAt(sign + 1) == u'>' ? 2 : 1);
+    int32_t start = afterSign(match, sign);
     int32_t end = match.length();
     while (start < end && u_isUWhiteSpace(match.charAt(start))) ++start;
     // A comment after the value is none of it ("… # ask ops").
@@ -334,11 +342,7 @@ std::optional<std::pair<int32_t, int32_t>> secretAssignmentWithin(const icu::Uni
     if (sign >= match.length()) return std::nullopt;
     const int32_t name = nameAfterLineNumber(match, sign);
     const auto kind = glimra::privacy::nameKind(match.tempSubStringBetween(name, sign));
-    // Recognition reads the space after a ":" as "_"; a hash's "=>" is one sign.
-    const UChar after = sign + 1 < match.length() ? match.charAt(sign + 1) : u'\0';
-    const bool twoSigns =
-        (match.charAt(sign) == u':' && after == u'_') || (match.charAt(sign) == u'=' && after == u'>');
-    int32_t value = sign + (twoSigns ? 2 : 1);
+    int32_t value = afterSign(match, sign);
     while (value < match.length() && u_isUWhiteSpace(match.charAt(value))) ++value;
     if (value >= match.length() || !glimra::privacy::isSecretValue(kind, match.tempSubStringBetween(value)) ||
         startsWithCall(match, value))
