@@ -180,7 +180,9 @@ Per grab and terminal: the secrets, the contact items (e-mail addresses,
 phones) and the IP addresses readable after redaction (and before it, on the
 window, desk and control grabs) (a secret is readable when 8 of its characters in a
 row read back, compared without white space and case, or 8 in a row with "_"
-and "-" also left out of both, as recognition reads "_" as a space; a phone
+and "-" also left out of both, as recognition reads "_" as a space, or so with
+O and 0, and l, 1, I and |, taken for one another, as a person reads such a
+misreading; a phone
 when 8 of its digits after the country code read back in a row on one line
 of the reading), the harmless rows and pieces of rows (prompts, the URL after
 a header, `origin`) of which an ink pixel changed (ink: a pixel 40 % of the
@@ -341,6 +343,8 @@ SCREEN = (1920, 1080)
 NEIGHBOUR_GAP = 24  # pixels between the windows of the desk grab
 VIEWER_SIZE = (400, 560)
 READABLE_PIECE = 8
+# Letters and digits recognition takes for one another (after lower-casing): O and 0; l, 1, I and |.
+LOOK_ALIKES = str.maketrans({"o": "0", "l": "1", "i": "1", "|": "1"})
 FRINGE_STEP = 8  # a channel difference that still counts as the same pixel when finding the window in a grab
 BEFORE_KINDS = ("window", "desk", "control")
 INK_SHARE = 0.4
@@ -1351,13 +1355,16 @@ def harmless_changes(terminal, old, new, grid, cell, grounds, addresses=()):
     return changed
 
 
-def squeeze(text, drop=""):
-    return "".join(c for c in text.lower() if not c.isspace() and c not in drop)
+def squeeze(text, drop="", fold=False):
+    text = "".join(c for c in text.lower() if not c.isspace() and c not in drop)
+    return text.translate(LOOK_ALIKES) if fold else text
 
 
 def readable(secret, reading, page_text=""):
-    """Whether a piece of READABLE_PIECE characters of the secret is in the reading. A piece that
-    the page also shows elsewhere (a domain in a harmless URL) tells nothing."""
+    """Whether a piece of READABLE_PIECE characters of the secret is in the reading: as it is, with
+    "_" and "-" left out, and with the look-alike letters and digits (LOOK_ALIKES) taken for one
+    another, as a person still reads a secret that recognition misread so. A piece that the page
+    also shows elsewhere (a domain in a harmless URL) tells nothing."""
     value = secret["secret"]
     if secret.get("match") == "digits":
         piece = min(READABLE_PIECE, len(value))
@@ -1366,9 +1373,9 @@ def readable(secret, reading, page_text=""):
             if any(value[i:i + piece] in digits for i in range(len(value) - piece + 1)):
                 return True
         return False
-    for drop in ("", "_-"):
-        squeezed, text = squeeze(value, drop), squeeze(reading, drop)
-        elsewhere = "\n".join(squeeze(line, drop) for line in page_text.splitlines()).replace(squeezed, "\n")
+    for drop, fold in (("", False), ("_-", False), ("_-", True)):
+        squeezed, text = squeeze(value, drop, fold), squeeze(reading, drop, fold)
+        elsewhere = "\n".join(squeeze(line, drop, fold) for line in page_text.splitlines()).replace(squeezed, "\n")
         piece = min(READABLE_PIECE, len(squeezed))
         if any(squeezed[i:i + piece] in text and squeezed[i:i + piece] not in elsewhere
                for i in range(len(squeezed) - piece + 1)):
