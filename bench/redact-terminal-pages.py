@@ -226,6 +226,7 @@ import argparse
 import concurrent.futures
 import json
 import os
+import pwd
 import random
 import re
 import resource
@@ -332,9 +333,10 @@ ST_BORDER = 2  # st's border, built into it, pixels
 VTE_PADDING = 1  # VTE's own padding around the cells, pixels
 VTE_SCROLLBAR, VTE_MENUBAR = 16, 28  # at most, in the default GTK theme, pixels
 # At most what an editor draws beside and above its text (the line numbers' gutter, margins, a scrollbar;
-# the menu, tool, warning and status bars), pixels.
+# the menu, tool and status bars), pixels.
 EDITOR_CHROME = (90, 190)
 EDITOR_MARGIN = 2  # GtkSourceView's margin left of the text, pixels
+EDITOR_USER = "nobody"  # who runs the editor when the bench runs as root
 GL_SLACK = 2  # pixels kitty's window may take past its cells and padding, each way
 DRAWN_GROUND_SHARE = 0.05  # of an OpenGL terminal's window in its ground once it has drawn the page
 WIDE_MAX_ROWS = 70
@@ -908,23 +910,45 @@ class Editor(Xterm):
 
     def __init__(self, rows, look, folder, at=WINDOW_AT):
         self.title = "glimra-redact-probe-%d-%d" % (os.getpid(), time.monotonic_ns())
+        # Run by root, mousepad shows a bar warning of the root account above the text, which no user
+        # sees: it runs as EDITOR_USER then, from a folder of that user's own (the page's folder may
+        # be closed to others).
+        self.own_folder = None
+        command, env = ["mousepad", "--disable-server"], dict(os.environ)
+        if os.geteuid() == 0:
+            user = pwd.getpwnam(EDITOR_USER)
+            folder = self.own_folder = tempfile.mkdtemp(prefix="glimra-editor-")
+            os.chmod(folder, 0o755)
+            command = ["setpriv", "--reuid=%d" % user.pw_uid, "--regid=%d" % user.pw_gid, "--clear-groups",
+                       "--"] + command
+            # The session bus takes no other user.
+            env.pop("DBUS_SESSION_BUS_ADDRESS", None)
         path = os.path.join(folder, self.title + ".txt")
         with open(path, "w") as f:
             f.write("\n".join(rows) + "\n")
         home = editor_home(folder, look)
-        env = dict(os.environ, HOME=home, XDG_CONFIG_HOME=os.path.join(home, ".config"),
-                   XDG_DATA_HOME=os.path.join(home, ".local", "share"), GSETTINGS_BACKEND="keyfile",
-                   NO_AT_BRIDGE="1")
+        if self.own_folder:
+            for root, dirs, files in os.walk(folder):
+                for name in [root] + [os.path.join(root, n) for n in dirs + files]:
+                    os.chown(name, user.pw_uid, user.pw_gid)
+        env.update(HOME=home, XDG_CONFIG_HOME=os.path.join(home, ".config"),
+                   XDG_DATA_HOME=os.path.join(home, ".local", "share"), XDG_CACHE_HOME=os.path.join(home, ".cache"),
+                   GSETTINGS_BACKEND="keyfile", NO_AT_BRIDGE="1")
         # The text is drawn once the window shows the page's ground.
         self.drawn_ground = look["ground"]
-        self.process = subprocess.Popen(["mousepad", "--disable-server", path], env=env,
-                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.process = subprocess.Popen(command + [path], env=env, stdout=subprocess.DEVNULL,
+                                        stderr=subprocess.DEVNULL)
         try:
             self.window = wait_for(lambda: titled_window(self.title), 30, "the editor's window")
             self.place(at)
         except Exception:
             self.close()
             raise
+
+    def close(self):
+        super().close()
+        if self.own_folder:
+            shutil.rmtree(self.own_folder, ignore_errors=True)
 
     def place(self, at):
         """Moves the window's frame to `at` (a GTK window's move places its frame there)."""
