@@ -123,7 +123,9 @@ of a wide page's blocks are bold. Grounds: dark (#1e1e1e) and light
 and plum (#300a24) with the tango palette; drawndark, drawnmid, drawnlight
 and drawn (any of the three): a ground of any hue drawn from the seed and
 the style, with a default text colour drawn at 3:1 or more. The larger the
-size, the fewer rows (blocks) fit on the page.
+size, the fewer rows (blocks) fit on the page. A page drawn taller than its program draws its
+cells (TALLER_CELLS: kitty's and alacritty's own line heights) fit on the
+screen is drawn again in as many rows as fit.
 
 A style the earlier bench knew (a classic font, a named ground, no width,
 xterm) makes the classic page of terminal_pages.make_page, so earlier runs
@@ -293,6 +295,12 @@ CELL_SHARE = {"DejaVu Sans Mono": (0.62, 1.25), "Liberation Mono": (0.62, 1.25),
               "M PLUS 1 Code": (0.55, 1.35), "Tlwg Mono": (0.68, 1.35), "OCRA": (0.76, 1.45),
               "Latin Modern Mono": (0.62, 1.45), "Ricty Diminished": (0.55, 1.15)}
 CELL_SHARE.update({key: (w / h, 1.0) for key, (w, h, _) in CORE_FONTS.items()})
+# Cells a program draws taller than CELL_SHARE allows for, as a share of the pixel size, by program,
+# font and weight (kitty and alacritty take a face's own line height, Hermit's light face's much taller
+# than its regular's; urxvt Nimbus Mono PS's with its line gap).
+TALLER_CELLS = {("kitty", "Hermit", "light"): 1.4, ("kitty", "Nimbus Mono PS", None): 1.3,
+                ("kitty", "Terminus", None): 1.4, ("alacritty", "Nimbus Mono PS", None): 1.22,
+                ("urxvt", "Nimbus Mono PS", None): 1.22}
 # Terminus is a bitmap font: the sizes it has.
 BITMAP_SIZES = {"Terminus": (12, 14, 16, 18, 20, 22, 24, 28, 32)}
 # Font rendering as desktops set it (Xft: antialiasing, subpixel order, hinting), as fontconfig pattern
@@ -458,6 +466,26 @@ def style_page(seed, style):
     if details["columns"] > fits:
         raise SystemExit("redact-terminal-pages: %s: %d columns do not fit on the screen (%d do)" % (
             style, details["columns"], fits))
+    page = wide_style_page(seed, style, details, max_rows(style))
+    # A page drawn taller than its program's cells fit on the screen is drawn again to fit (a page
+    # that fits stays as it was drawn).
+    rows = program_rows(details)
+    if page["rows"] > rows:
+        page = wide_style_page(seed, style, details, rows)
+    page["style"] = style
+    return page
+
+
+def program_rows(details):
+    """The rows of the style's program that fit on the screen, at its own cell height (TALLER_CELLS)."""
+    share = max(CELL_SHARE[details["font"]][1],
+                TALLER_CELLS.get((details["terminal"], details["font"], details["weight"]), 0))
+    return min(WIDE_MAX_ROWS, int((ROWS_HEIGHT - chrome_size(details["chrome"])[1]) // (share * details["size"])))
+
+
+def wide_style_page(seed, style, details, rows):
+    """The style's wide page (split in panes or not) in at most `rows` rows."""
+    ground_name = details["ground"]
     if details["split"]:
         panes = details["split"]
         # Two panes of half a page's least width each, three of a narrow pane's.
@@ -466,34 +494,30 @@ def style_page(seed, style):
             raise SystemExit("redact-terminal-pages: %s: %d panes need %d columns" % (style, panes, least))
         if ground_name in GROUNDS:
             ground, fg, _ = GROUNDS[ground_name]
-            page = terminal_pages.make_split_page(seed, style, details["columns"], max_rows(style), ground, fg,
+            return terminal_pages.make_split_page(seed, style, details["columns"], rows, ground, fg,
                                                   palette_of(ground_name), panes=panes, third=details["third"],
                                                   fourth=details["fourth"], fifth=details["fifth"])
-        else:
-            kind = DRAWN_GROUNDS[ground_name] or random.Random("ground-kind-%s-%s" % (seed, style)).choice(
-                ["dark", "mid", "light"])
-            page = terminal_pages.make_split_page(seed, style, details["columns"], max_rows(style),
-                                                  palette=terminal_pages.PALETTE, ground_kind=kind, panes=panes,
-                                                  third=details["third"], fourth=details["fourth"],
-                                                  fifth=details["fifth"])
-            page["ground_kind"] = kind
-    elif ground_name in GROUNDS:
+        kind = DRAWN_GROUNDS[ground_name] or random.Random("ground-kind-%s-%s" % (seed, style)).choice(
+            ["dark", "mid", "light"])
+        page = terminal_pages.make_split_page(seed, style, details["columns"], rows, palette=terminal_pages.PALETTE,
+                                              ground_kind=kind, panes=panes, third=details["third"],
+                                              fourth=details["fourth"], fifth=details["fifth"])
+        page["ground_kind"] = kind
+        return page
+    if ground_name in GROUNDS:
         ground, fg, _ = GROUNDS[ground_name]
-        page = terminal_pages.make_wide_page(seed, style, details["columns"], max_rows(style), ground, fg,
+        return terminal_pages.make_wide_page(seed, style, details["columns"], rows, ground, fg,
                                              palette_of(ground_name), more=details["more"],
                                              attributes=details["attributes"], pager=details["pager"],
                                              third=details["third"], fourth=details["fourth"],
                                              cell_grounds=details["cell_grounds"], fifth=details["fifth"])
-    else:
-        kind = DRAWN_GROUNDS[ground_name] or random.Random("ground-kind-%s-%s" % (seed, style)).choice(
-            ["dark", "mid", "light"])
-        page = terminal_pages.make_wide_page(seed, style, details["columns"], max_rows(style),
-                                             palette=terminal_pages.PALETTE, ground_kind=kind, more=details["more"],
-                                             attributes=details["attributes"], pager=details["pager"],
-                                             third=details["third"], fourth=details["fourth"],
-                                             cell_grounds=details["cell_grounds"], fifth=details["fifth"])
-        page["ground_kind"] = kind
-    page["style"] = style
+    kind = DRAWN_GROUNDS[ground_name] or random.Random("ground-kind-%s-%s" % (seed, style)).choice(
+        ["dark", "mid", "light"])
+    page = terminal_pages.make_wide_page(seed, style, details["columns"], rows, palette=terminal_pages.PALETTE,
+                                         ground_kind=kind, more=details["more"], attributes=details["attributes"],
+                                         pager=details["pager"], third=details["third"], fourth=details["fourth"],
+                                         cell_grounds=details["cell_grounds"], fifth=details["fifth"])
+    page["ground_kind"] = kind
     return page
 
 
