@@ -17,7 +17,8 @@ several ways, redacts every grab with glimra-cli and reads it before and
 after with the tesseract command at 3x.
 
 Styles (--styles):
-[FONT-]SIZE-GROUND[-COLUMNSc][-RENDERING-hHINTING][-split[3]][-wWEIGHT][-PROGRAM][-attr][-less][-b3][-b4][-cg][-b5],
+[FONT-]SIZE-GROUND[-COLUMNSc][-RENDERING-hHINTING][-split[3]][-wWEIGHT][-PROGRAM][-attr][-less][-b3][-b4][-cg][-b5]
+[-b6],
 e.g.
 dejavu-11-dark, noto-18-sollight (a bare SIZE-GROUND is DejaVu Sans Mono),
 jetbrains-17-drawnmid-132c, inconsolata-10-drawn-150c-urxvt,
@@ -91,7 +92,14 @@ request and response dumps (Basic credentials, Set-Cookie), a Kubernetes Secret'
 beside `secretKeyRef` references, nginx `proxy_set_header` and Apache `RequestHeader set`, Go struct
 literals, PHP `$config[...]` arrays and `$CFG->` properties, WireGuard configurations (a public key
 beside the private ones, harmless), Wi-Fi passphrases (wpa_supplicant, nmcli), mail clients' files
-(msmtp, mutt, fetchmail), LDAP bind passwords and Docker's `auths` file.
+(msmtp, mutt, fetchmail), LDAP bind passwords and Docker's `auths` file. -b6 also draws the syntaxes of
+BLOCKS6 (terminal_pages.SixthBlocks): macOS property lists (a `<key>` and its `<string>` on the next
+line, `defaults read`), the Windows registry (`reg query` columns, .reg files), C headers (`#define`,
+`static const char`), make variables (`?=`, `:=`, `override`, on make's command line), Nix attribute
+paths, Erlang terms and Elixir keyword lists, EDN maps of `:keywords`, YAML block scalars (the value
+on the line below its name), JSON escaped inside a JSON string (a secret store's `SecretString`) and
+passphrases as tools take them (openssl `pass:`, keytool `-storepass`, `zip -P`, `7z -p`, `gpg
+--passphrase`), beside harmless `env:`/`file:` references, digests, versions and paths.
 Fonts: dejavu, liberation, hack, noto (Noto Mono), inconsolata, jetbrains
 (JetBrains Mono), fira (Fira Code), go (Go Mono), anonymous (Anonymous Pro),
 notosans (Noto Sans Mono), hermit (Hermit), mononoki, terminus (Terminus, a bitmap
@@ -155,9 +163,10 @@ syntaxes of BLOCKS3: -b3), blocks4 (half of the styles also draw the syntaxes of
 (a quarter of the styles in one of the fonts of the fonts3 axis, regular face; not in kitty or
 alacritty when fontconfig does not call the font monospaced), programs3 (a fifth of the styles
 not in a core font in mlterm), cellgrounds (half of the styles but split ones draw text on cell
-grounds: -cg), blocks5 (half of the styles also draw the syntaxes of BLOCKS5: -b5) and editors (a
+grounds: -cg), blocks5 (half of the styles also draw the syntaxes of BLOCKS5: -b5), editors (a
 sixth of the styles not in a core font in mousepad, as many columns as fit beside its gutter, not
-split and without text attributes or cell grounds).
+split and without text attributes or cell grounds) and blocks6 (half of the styles also draw the
+syntaxes of BLOCKS6: -b6).
 
 Grab kinds (--kinds):
   window         the terminal's window alone (maim -i)
@@ -328,7 +337,7 @@ EDITORS = ("mousepad",)
 GL_PROGRAMS = ("kitty", "alacritty")
 STYLE_PATTERN = re.compile(
     r"(?:(%s)-)?(\d+)-(%s)(?:-(\d+)c)?(?:-(%s)-h(%s))?(-split3?)?(?:-w(%s))?(?:-(%s))?(-attr)?(-less)?(-b3)?(-b4)?"
-    r"(-cg)?(-b5)?" % (
+    r"(-cg)?(-b5)?(-b6)?" % (
         "|".join(sorted(FONTS, key=len, reverse=True)), "|".join(list(GROUNDS) + list(DRAWN_GROUNDS)),
         "|".join(RENDERINGS), "|".join(HINTINGS), "|".join(WEIGHT_NAMES), "|".join(PROGRAMS)))
 TERMINAL_COLUMNS = (40, 200)
@@ -379,7 +388,7 @@ def style_details(style):
     if not match:
         raise SystemExit("redact-terminal-pages: unknown style %r" % style)
     font_key, size, ground, columns, rendering, hinting, split, weight, program, attributes, pager, third, fourth, \
-        cell_grounds, fifth = match.groups()
+        cell_grounds, fifth, sixth = match.groups()
     font = FONTS[font_key or "dejavu"]
     if weight and weight not in WEIGHTS.get(font, ()):
         raise SystemExit("redact-terminal-pages: %s has no %s face (%r)" % (font, weight, style))
@@ -397,7 +406,8 @@ def style_details(style):
     if not TERMINAL_COLUMNS[0] <= columns <= TERMINAL_COLUMNS[1]:
         raise SystemExit("redact-terminal-pages: %d columns in %r (%d-%d)" % ((columns, style) + TERMINAL_COLUMNS))
     wide = bool((font_key and font_key not in CLASSIC_FONTS) or ground in DRAWN_GROUNDS or match.group(4) or program
-                or rendering or split or weight or attributes or pager or third or fourth or cell_grounds or fifth)
+                or rendering or split or weight or attributes or pager or third or fourth or cell_grounds or fifth
+                or sixth)
     # A style with a rendering (or a core font) is of the newer draws: its page also draws the syntaxes of
     # MORE_BLOCKS.
     pattern = (":weight=" + weight if weight else "") + (RENDERINGS[rendering] + HINTINGS[hinting] if rendering else "")
@@ -405,7 +415,7 @@ def style_details(style):
             "terminal": program or "xterm", "wide": wide, "more": bool(rendering or split or core),
             "core": (core[2] % ("bold" if weight else "medium"), core[2] % "bold") if core else None,
             "attributes": bool(attributes), "pager": bool(pager), "third": bool(third), "fourth": bool(fourth),
-            "cell_grounds": bool(cell_grounds), "fifth": bool(fifth),
+            "cell_grounds": bool(cell_grounds), "fifth": bool(fifth), "sixth": bool(sixth),
             "split": 3 if split == "-split3" else 2 if split else 0,
             "render": "%s-h%s" % (rendering, hinting) if rendering else None,
             "pattern": pattern,
@@ -496,12 +506,14 @@ def wide_style_page(seed, style, details, rows):
             ground, fg, _ = GROUNDS[ground_name]
             return terminal_pages.make_split_page(seed, style, details["columns"], rows, ground, fg,
                                                   palette_of(ground_name), panes=panes, third=details["third"],
-                                                  fourth=details["fourth"], fifth=details["fifth"])
+                                                  fourth=details["fourth"], fifth=details["fifth"],
+                                                  sixth=details["sixth"])
         kind = DRAWN_GROUNDS[ground_name] or random.Random("ground-kind-%s-%s" % (seed, style)).choice(
             ["dark", "mid", "light"])
         page = terminal_pages.make_split_page(seed, style, details["columns"], rows, palette=terminal_pages.PALETTE,
                                               ground_kind=kind, panes=panes, third=details["third"],
-                                              fourth=details["fourth"], fifth=details["fifth"])
+                                              fourth=details["fourth"], fifth=details["fifth"],
+                                                  sixth=details["sixth"])
         page["ground_kind"] = kind
         return page
     if ground_name in GROUNDS:
@@ -510,13 +522,15 @@ def wide_style_page(seed, style, details, rows):
                                              palette_of(ground_name), more=details["more"],
                                              attributes=details["attributes"], pager=details["pager"],
                                              third=details["third"], fourth=details["fourth"],
-                                             cell_grounds=details["cell_grounds"], fifth=details["fifth"])
+                                             cell_grounds=details["cell_grounds"], fifth=details["fifth"],
+                                             sixth=details["sixth"])
     kind = DRAWN_GROUNDS[ground_name] or random.Random("ground-kind-%s-%s" % (seed, style)).choice(
         ["dark", "mid", "light"])
     page = terminal_pages.make_wide_page(seed, style, details["columns"], rows, palette=terminal_pages.PALETTE,
                                          ground_kind=kind, more=details["more"], attributes=details["attributes"],
                                          pager=details["pager"], third=details["third"], fourth=details["fourth"],
-                                         cell_grounds=details["cell_grounds"], fifth=details["fifth"])
+                                         cell_grounds=details["cell_grounds"], fifth=details["fifth"],
+                                             sixth=details["sixth"])
     page["ground_kind"] = kind
     return page
 
@@ -1560,6 +1574,7 @@ def draw_styles(count, seed, axes=()):
     editors = random.Random("editors-styles-%s" % seed)
     grounded = random.Random("cellgrounds-styles-%s" % seed)
     fifths = random.Random("blocks5-styles-%s" % seed)
+    sixths = random.Random("blocks6-styles-%s" % seed)
     styles = []
     for _ in range(count):
         font_key = rng.choice(DRAWN_FONTS)
@@ -1658,15 +1673,17 @@ def draw_styles(count, seed, axes=()):
             program[1:] not in EDITORS else ""
         # Half of the styles also draw the syntaxes of BLOCKS5.
         fifth = "-b5" if "blocks5" in axes and fifths.random() < 0.5 else ""
-        styles.append("%s-%d-%s-%dc%s%s%s%s%s%s%s%s%s%s" % (font_key, size, ground, columns, drawn_rendering, split,
-                                                            weight, program, attributes, pager, third, fourth,
-                                                            cell_grounds, fifth))
+        # Half of the styles also draw the syntaxes of BLOCKS6.
+        sixth = "-b6" if "blocks6" in axes and sixths.random() < 0.5 else ""
+        styles.append("%s-%d-%s-%dc%s%s%s%s%s%s%s%s%s%s%s" % (font_key, size, ground, columns, drawn_rendering, split,
+                                                              weight, program, attributes, pager, third, fourth,
+                                                              cell_grounds, fifth, sixth))
     return styles
 
 
 # The axes drawn since the first drawn styles, each asked for with --draw-axes.
 DRAW_AXES = ("vte", "st", "weight", "core", "attr", "fonts2", "view", "panes", "programs2", "big", "blocks3",
-             "blocks4", "fonts3", "programs3", "cellgrounds", "blocks5", "editors")
+             "blocks4", "fonts3", "programs3", "cellgrounds", "blocks5", "editors", "blocks6")
 BIG_SIZES = (33, 44)  # the big axis's pixel sizes, as 11-29 px fonts on a screen scaled 150-200 %
 SPLIT3_COLUMNS = 75  # the panes axis splits pages this wide and wider in three
 VTE_WIDEST = {"menubar": True, "scrollbar": "right"}

@@ -43,7 +43,10 @@ listings (`vault kv get`, `heroku config`, `op item get`, a box-drawn table), lo
 `key=value` lines, database and cache shells (redis `AUTH`, mongosh `db.createUser`, MySQL `SET
 PASSWORD`) and a PGP private key block beside a public SSH key; BLOCKS5: `curl -v` dumps, Kubernetes
 `stringData:`, proxies setting request headers, Go struct literals, PHP `$config[...]`, WireGuard keys,
-Wi-Fi passphrases, mail clients' files, LDAP bind passwords and Docker's `auths`.
+Wi-Fi passphrases, mail clients' files, LDAP bind passwords and Docker's `auths`; BLOCKS6 (SixthBlocks,
+sixth=True): property lists, the Windows registry, C `#define`s, make variables, Nix attribute paths,
+Erlang and Elixir terms, EDN maps, YAML block scalars, JSON escaped in a JSON string and passphrases on
+tools' command lines (`pass:…`, `-storepass`, `zip -P`, `7z -p…`).
 
 With cell grounds (make_wide_page(..., cell_grounds=True)) text also stands on grounds of its own
 cells: match highlights, reverse video, selections, diff and status rows, powerline prompts
@@ -3319,6 +3322,324 @@ class FifthBlocks:
         return lines
 
 
+class SixthBlocks:
+    """The syntaxes of BLOCKS6, for a wide page's class: macOS property lists (a `<key>` and the
+    `<string>` on the next line, `defaults read`), the Windows registry (`reg query` columns, .reg
+    files), C headers (`#define`, `static const char`), make variables (`?=`, `:=`, `override`, on
+    make's command line), Nix attribute paths, Erlang and Elixir terms (`{name, <<"…">>}`, keyword
+    lists after `config :app`), EDN maps of `:keywords`, YAML block scalars (the value on the line below
+    its name), JSON escaped inside a JSON string (a secret store's `SecretString`) and passphrases as
+    tools take them (`-passout pass:…`, `-storepass`, `zip -P`, `7z -p…`, `gpg --passphrase`)."""
+
+    def plist_file(self):
+        """A property list: each name in a `<key>` and its value in the element on the next line, or
+        `Name = value;` as `defaults read` prints it; beside the bundle's identifier and version."""
+        d, paint = self.d, self.paint
+        app = d.choice(v.PRODUCTS)
+        bundle = "com.%s.%s" % (d.choice(["acme", "example", "northwind"]), app)
+        version = "%d.%d.%d" % (d.between(1, 9), d.between(0, 30), d.between(0, 99))
+        entries = self.entries(2, 4)
+        if d.between(0, 1):
+            lines = [self.prompt("cat ~/Library/Preferences/%s.plist" % bundle),
+                     Line().put("<plist version=\"1.0\">", paint.text_colour(), ("keep", "plist")),
+                     Line().put("<dict>", paint.text_colour(), ("keep", "plist")),
+                     Line().put("    <key>CFBundleIdentifier</key>", paint.text_colour(), ("keep", "plist")),
+                     Line().put("    <string>%s</string>" % bundle, paint.text_colour(), ("keep", "plist")),
+                     Line().put("    <key>CFBundleShortVersionString</key>", paint.text_colour(), ("keep", "plist")),
+                     Line().put("    <string>%s</string>" % version, paint.text_colour(), ("keep", "plist"))]
+            for e in entries:
+                element = "integer" if e.role == "harmless" and e.value.isdigit() else "string"
+                lines.append(Line().put("    <key>%s</key>" % self.name(e.parts, d.choice(["pascal", "camel"])),
+                                        paint.name_colour(), ("keep", "plist")))
+                line = Line()
+                put_entry(line, paint, e, "    <%s>" % element, "plist " + element)
+                line.put("</%s>" % element, paint.text_colour(), piece_tag(e, "plist"))
+                lines.append(line)
+            return lines + [Line().put("</dict>", paint.text_colour(), ("keep", "plist")),
+                            Line().put("</plist>", paint.text_colour(), ("keep", "plist"))]
+        lines = [self.prompt("defaults read %s" % bundle), Line().put("{", paint.text_colour(), ("keep", "plist")),
+                 Line().put('    CFBundleShortVersionString = "%s";' % version, paint.text_colour(),
+                            ("keep", "plist"))]
+        for e in entries:
+            line = Line()
+            plain = re.fullmatch(r"[A-Za-z0-9_.]+", e.shown) is not None
+            put_entry(line, paint, e, "    %s = " % self.name(e.parts, d.choice(["pascal", "camel", "dotted"])),
+                      "defaults read", quote="" if plain else '"')
+            line.put(";", paint.text_colour(), piece_tag(e, "plist"))
+            lines.append(line)
+        return lines + [Line().put("}", paint.text_colour(), ("keep", "plist"))]
+
+    def registry_values(self):
+        """The Windows registry: `reg query` listing a key's values in columns (name, type, data) or a
+        .reg file's `"Name"="value"` lines; beside paths, DWORDs and the key's own path."""
+        d, paint = self.d, self.paint
+        key = "Software\\%s\\%s" % (d.choice(["Acme", "Northwind", "Contoso"]), d.choice(v.PRODUCTS).title())
+        folder = "C:\\Program Files\\%s" % key.split("\\")[1]
+        entries = self.entries(2, 4)
+        if d.between(0, 1):
+            hive = d.choice(["HKCU", "HKLM"])
+            lines = [self.prompt('reg.exe query "%s\\%s"' % (hive, key)),
+                     Line().put("%s\\%s" % ({"HKCU": "HKEY_CURRENT_USER", "HKLM": "HKEY_LOCAL_MACHINE"}[hive], key),
+                                paint.text_colour(), ("keep", "registry")),
+                     Line().put("    InstallDir    REG_SZ    %s" % folder, paint.text_colour(), ("keep", "registry"))]
+            for e in entries:
+                line = Line()
+                kind = "REG_DWORD" if e.role == "harmless" and e.value.isdigit() else "REG_SZ"
+                value = "0x%x" % int(e.value) if kind == "REG_DWORD" else None
+                put_entry(line, paint, e, "    %s    %s    " % (self.name(e.parts, "pascal"), kind), "reg query",
+                          value_text=value)
+                lines.append(line)
+            return lines
+        lines = [self.prompt("cat %s.reg" % key.split("\\")[-1].lower()),
+                 Line().put("Windows Registry Editor Version 5.00", paint.text_colour(), ("keep", "registry")),
+                 Line(),
+                 Line().put("[HKEY_LOCAL_MACHINE\\%s]" % key.upper(), paint.text_colour(), ("keep", "registry")),
+                 Line().put('"InstallDir"="%s"' % folder.replace("\\", "\\\\"), paint.text_colour(),
+                            ("keep", "registry"))]
+        for e in entries:
+            line = Line()
+            name = '"%s"=' % self.name(e.parts, d.choice(["pascal", "pascal", "snake"]))
+            if e.role == "harmless" and e.value.isdigit():
+                put_entry(line, paint, e, name, ".reg value", value_text="dword:%08x" % int(e.value))
+            else:
+                put_entry(line, paint, e, name, ".reg value", quote='"')
+            lines.append(line)
+        return lines
+
+    def c_defines(self):
+        """A C or C++ header: `#define NAME "value"`, `static const char kName[] = "value";` and
+        `constexpr auto kName = "value";`, beside the version, limits and the build's digest."""
+        d, paint = self.d, self.paint
+        lines = [self.prompt("cat %s" % d.choice(["include/config.h", "src/secrets.h", "src/build_config.hpp",
+                                                  "firmware/credentials.h"])),
+                 Line().put("#pragma once", paint.text_colour(), ("keep", "source")),
+                 Line().put('#define APP_VERSION "%d.%d.%d"' % (d.between(1, 9), d.between(0, 30), d.between(0, 99)),
+                            paint.text_colour(), ("keep", "source"))]
+        rows = [Line().put("#define MAX_RETRIES %d" % d.between(2, 9), paint.text_colour(), ("keep", "source")),
+                Line().put('#define BUILD_SHA "%s"' % d.s(HEX, 40), paint.text_colour(), ("keep", "source"))]
+        for e in self.entries(2, 4):
+            line = Line()
+            form = d.choice(["define", "define", "array", "constexpr"])
+            quote = "" if e.role == "harmless" and bare(e.value) else '"'
+            if form == "define":
+                put_entry(line, paint, e, "#define %s " % self.name(e.parts, "upper"), "c #define", quote=quote)
+            else:
+                name = "k" + self.name(e.parts, "pascal")
+                head = "static const char %s[] = " % name if form == "array" else "constexpr auto %s = " % name
+                put_entry(line, paint, e, head, "c constant", quote=quote)
+                line.put(";", paint.text_colour(), piece_tag(e, "source"))
+            rows.append(line)
+        d.rng.shuffle(rows)
+        return lines + rows
+
+    def make_vars(self):
+        """Make variables: `NAME ?= value`, `NAME := value`, `export NAME = value`, `override NAME =
+        value` in a Makefile, or set on make's command line; beside the image, version and a recipe."""
+        d, paint = self.d, self.paint
+        app = d.choice(v.PRODUCTS)
+        if d.between(0, 2) == 0:
+            line = Line().put("make %s " % d.choice(["deploy", "release", "migrate", "publish"]), None,
+                              ("keep", "command"))
+            for index, e in enumerate(self.entries(1, 2, allow_harmless=False)):
+                put_entry(line, paint, e, (" " if index else "") + self.name(e.parts, "upper") + "=", "make argument",
+                          quote=d.choice(["", "", "'"]))
+            line.put(" ENV=%s" % d.choice(v.ENVIRONMENTS), None, ("keep", "command"))
+            return [self.prompt("", line),
+                    Line().put("docker build -t registry.internal/%s:latest ." % app, paint.text_colour(),
+                               ("keep", "output"))]
+        lines = [self.prompt("cat Makefile"),
+                 Line().put("IMAGE ?= registry.internal/%s" % app, paint.text_colour(), ("keep", "make")),
+                 Line().put("VERSION := $(shell git describe --tags)", paint.text_colour(), ("keep", "make"))]
+        for e in self.entries(2, 4):
+            line = Line()
+            sign = d.choice(["?=", ":=", "=", "::="])
+            head = d.choice(["", "", "export ", "override "])
+            put_entry(line, paint, e, "%s%s %s " % (head, self.name(e.parts, "upper"), sign), "make " + sign)
+            lines.append(line)
+        return lines + [Line(), Line().put("deploy:", paint.text_colour(), ("keep", "make")),
+                        Line().put("    docker push $(IMAGE):$(VERSION)", paint.text_colour(), ("keep", "make"))]
+
+    def nix_attrs(self):
+        """A NixOS configuration: dotted attribute paths (`services.x.settings.password = "…";`) and
+        names in a nested set, beside the host's name, the state version and a fetched source's hash."""
+        d, paint = self.d, self.paint
+        service = d.choice(["grafana", "gitea", "nextcloud", "keycloak", d.choice(v.PRODUCTS)])
+        lines = [self.prompt("cat /etc/nixos/%s" % d.choice(["configuration.nix", "services.nix", "secrets.nix"])),
+                 Line().put("{ config, pkgs, ... }:", paint.text_colour(), ("keep", "nix")),
+                 Line().put("{", paint.text_colour(), ("keep", "nix")),
+                 Line().put('  networking.hostName = "%s";' % self.host, paint.text_colour(), ("keep", "nix"))]
+        nested = d.between(0, 1)
+        if nested:
+            lines.append(Line().put("  services.%s.settings = {" % service, paint.text_colour(), ("keep", "nix")))
+        for e in self.entries(2, 4):
+            line = Line()
+            name = self.name(e.parts, d.choice(["camel", "snake"]))
+            head = "    %s = " % name if nested else "  services.%s.%s = " % (service, name)
+            put_entry(line, paint, e, head, "nix attribute", quote="" if e.role == "harmless" and bare(e.value)
+                      else '"')
+            line.put(";", paint.text_colour(), piece_tag(e, "nix"))
+            lines.append(line)
+        if nested:
+            lines.append(Line().put("  };", paint.text_colour(), ("keep", "nix")))
+        lines += [Line().put('  src.sha256 = "%s";' % d.s("0123456789abcdfghijklmnpqrsvwxyz", 52), paint.text_colour(),
+                             ("keep", "nix")),
+                  Line().put('  system.stateVersion = "%d.%s";' % (d.between(22, 25), d.choice(["05", "11"])),
+                             paint.text_colour(), ("keep", "nix")),
+                  Line().put("}", paint.text_colour(), ("keep", "nix"))]
+        return lines
+
+    def beam_config(self):
+        """Erlang terms (`{name, "value"}`, binaries `<<"value">>`) in a sys.config, or Elixir keyword
+        lists after `config :app, Module,`; beside ports, pool sizes and hosts."""
+        d, paint = self.d, self.paint
+        app = d.choice(v.PRODUCTS)
+        if d.between(0, 1):
+            lines = [self.prompt("cat config/sys.config"),
+                     Line().put("[{%s, [" % app, paint.text_colour(), ("keep", "erlang")),
+                     Line().put("    {http_port, %d}," % d.choice([8080, 4000, 8443]), paint.text_colour(),
+                                ("keep", "erlang"))]
+            for e in self.entries(2, 4):
+                line = Line()
+                binary = d.between(0, 1) and not (e.role == "harmless" and bare(e.value))
+                quote = "" if e.role == "harmless" and bare(e.value) else '"'
+                value = (("<<" + quote) if binary else quote) + e.shown + ((quote + ">>") if binary else quote)
+                put_entry(line, paint, e, "    {%s, " % self.name(e.parts, "snake"), "erlang tuple",
+                          value_text=value)
+                line.put("},", paint.text_colour(), piece_tag(e, "erlang"))
+                lines.append(line)
+            return lines + [Line().put("    {pool_size, %d}" % d.between(5, 20), paint.text_colour(),
+                                       ("keep", "erlang")),
+                            Line().put("]}].", paint.text_colour(), ("keep", "erlang"))]
+        module = app.title()
+        lines = [self.prompt("cat config/runtime.exs"),
+                 Line().put("config :%s, %s.Repo," % (app, module), paint.text_colour(), ("keep", "elixir")),
+                 Line().put('  hostname: "db.internal",', paint.text_colour(), ("keep", "elixir"))]
+        for e in self.entries(2, 3):
+            line = Line()
+            put_entry(line, paint, e, "  %s: " % self.name(e.parts, "snake"), "elixir keyword",
+                      quote="" if e.role == "harmless" and bare(e.value) else '"')
+            line.put(",", paint.text_colour(), piece_tag(e, "elixir"))
+            lines.append(line)
+        lines.append(Line().put("  pool_size: %d" % d.between(5, 20), paint.text_colour(), ("keep", "elixir")))
+        e = self.draw_entry()
+        line = Line().put("config :%s, %sWeb.Endpoint, " % (app, module), paint.text_colour(), piece_tag(e, "elixir"))
+        put_entry(line, paint, e, "%s: " % self.name(e.parts, "snake"), "elixir keyword inline",
+                  quote="" if e.role == "harmless" and bare(e.value) else '"')
+        return lines + [line]
+
+    def edn_config(self):
+        """A Clojure EDN map: `:keyword value` pairs, some on one line, in nested maps; beside ports,
+        hosts and flags."""
+        d, paint = self.d, self.paint
+        lines = [self.prompt("cat %s" % d.choice(["resources/config.edn", "config/prod.edn", "secrets.edn"])),
+                 Line().put("{:http {:port %d :host \"0.0.0.0\"}" % d.choice([3000, 8080, 8890]),
+                            paint.text_colour(), ("keep", "edn"))]
+        for index, e in enumerate(self.entries(2, 4)):
+            line = Line()
+            if index == 0:
+                line.put(" :db {:dbtype \"postgresql\" ", paint.text_colour(), ("keep", "edn"))
+                head = ":%s " % self.name(e.parts, "kebab")
+            else:
+                head = " :%s " % self.name(e.parts, "kebab")
+            put_entry(line, paint, e, head, "edn keyword", quote="" if e.role == "harmless" and bare(e.value)
+                      else '"')
+            if index == 0:
+                line.put("}", paint.text_colour(), piece_tag(e, "edn"))
+            lines.append(line)
+        lines.append(Line().put(" :feature-flags #{:beta :audit}}", paint.text_colour(), ("keep", "edn")))
+        return lines
+
+    def yaml_block_scalar(self):
+        """YAML block scalars: a name ending in `|` or `>-` and its value on the line below, indented; in
+        Helm values or Ansible variables, beside an image tag and a plain note."""
+        d, paint = self.d, self.paint
+        lines = [self.prompt("cat %s" % d.choice(["values.yaml", "group_vars/all/vars.yml", "charts/%s/values.yaml"
+                                                  % d.choice(v.PRODUCTS), "host_vars/%s.yml" % self.host])),
+                 Line().put("%s:" % d.choice(["app", "config", "secrets", "vault"]), paint.text_colour(),
+                            ("keep", "yaml")),
+                 Line().put("  image: registry.internal/%s:%d.%d" % (d.choice(v.PRODUCTS), d.between(1, 9),
+                                                                    d.between(0, 40)), paint.text_colour(),
+                            ("keep", "yaml"))]
+        for e in self.entries(2, 4):
+            marker = d.choice(["|", "|-", ">-", ">"])
+            lines.append(Line().put("  %s: %s" % (self.name(e.parts, d.choice(["camel", "snake"])), marker),
+                                    paint.name_colour(), ("keep", "yaml")))
+            line = Line()
+            put_entry(line, paint, e, "    ", "yaml block scalar " + marker[0])
+            lines.append(line)
+        lines += [Line().put("  note: |", paint.text_colour(), ("keep", "yaml")),
+                  Line().put("    rotated on %s by %s" % (d.date(2024, 2026), self.user), paint.text_colour(),
+                             ("keep", "yaml"))]
+        return lines
+
+    def escaped_json(self):
+        """JSON escaped inside a JSON string: a secret store's `SecretString` (`{\\"password\\":\\"…\\"}`)
+        or a log line's escaped body; beside the ARN, version id and dates."""
+        d, paint = self.d, self.paint
+        entries = [Entry("harmless", ["username"], d.choice(["app", "admin", "postgres", self.user]), "word")] + \
+            self.entries(1, 3)
+        line = Line()
+        if d.between(0, 2):
+            path = "%s/%s/%s" % (d.choice(v.ENVIRONMENTS), d.choice(v.PRODUCTS), d.choice(["db", "api", "smtp"]))
+            lines = [self.prompt("aws secretsmanager get-secret-value --secret-id %s" % path),
+                     Line().put("{", paint.text_colour(), ("keep", "json")),
+                     Line().put('    "ARN": "arn:aws:secretsmanager:eu-west-1:%s:secret:%s-%s",' % (
+                         d.s(v.DIG, 12), path, d.s(v.ALNUM, 6)), paint.text_colour(), ("keep", "json")),
+                     Line().put('    "Name": "%s",' % path, paint.text_colour(), ("keep", "json")),
+                     Line().put('    "VersionId": "%s",' % d.uuid(), paint.text_colour(), ("keep", "json"))]
+            line.put('    "SecretString": "{', None, ("keep", "json"))
+            end, after = '}",', [Line().put('    "CreatedDate": "%sT%02d:%02d:11Z"' % (
+                d.date(2024, 2026), d.between(0, 23), d.between(0, 59)), paint.text_colour(), ("keep", "json")),
+                Line().put("}", paint.text_colour(), ("keep", "json"))]
+        else:
+            lines = [self.prompt("tail -n 1 /var/log/%s/app.json" % d.choice(v.PRODUCTS))]
+            line.put('{"level":"debug","ts":"%sT08:%02d:00Z","msg":"config loaded","body":"{' % (
+                d.date(2024, 2026), d.between(0, 59)), None, ("keep", "log"))
+            end, after = '}"}', []
+        for index, e in enumerate(entries):
+            sep = "," if index else ""
+            quote = "" if e.role == "harmless" and bare(e.value) else '\\"'
+            put_entry(line, paint, e, '%s\\"%s\\":' % (sep, self.name(e.parts, d.choice(["snake", "camel"]))),
+                      "escaped json", quote=quote)
+        line.put(end, None, ("keep", "json"))
+        return lines + [line] + after
+
+    def pass_arguments(self):
+        """Passphrases as tools take them: openssl's `-passout pass:…`, keytool's `-storepass`, `zip -P`,
+        `7z -p…` (no space), `gpg --passphrase`; beside the harmless `env:`/`file:` references."""
+        d, paint = self.d, self.paint
+        lines = []
+        for form in d.rng.sample(["openssl", "keytool", "zip", "7z", "gpg"], d.between(2, 3)):
+            secret = Entry("secret", ["pass"], v.password(d), "password")
+            line = Line()
+            if form == "openssl":
+                line.put("openssl pkcs12 -export -in tls.crt -inkey tls.key -out tls.p12 ", None, ("keep", "command"))
+                put_entry(line, paint, secret, "-passout pass:", "openssl pass:")
+            elif form == "keytool":
+                line.put("keytool -importkeystore -srckeystore tls.p12 -destkeystore app.jks ", None,
+                         ("keep", "command"))
+                put_entry(line, paint, secret, "-deststorepass ", "keytool -storepass")
+                line.put(" -srcstorepass:env SRC_PASS", None, ("keep", "command"))
+            elif form == "zip":
+                line.put("zip -r ", None, ("keep", "command"))
+                put_entry(line, paint, secret, "-P ", "zip -P", quote=d.choice(["", "'"]))
+                line.put(" backup-%s.zip dump/" % d.date(2024, 2026), None, ("keep", "command"))
+            elif form == "7z":
+                line.put("7z a ", None, ("keep", "command"))
+                put_entry(line, paint, secret, "-p", "7z -p")
+                line.put(" -mhe=on backup.7z dump/", None, ("keep", "command"))
+            else:
+                line.put("gpg --batch --yes ", None, ("keep", "command"))
+                put_entry(line, paint, secret, "--passphrase ", "gpg --passphrase", quote=d.choice(["", "'", '"']))
+                line.put(" -c notes.txt", None, ("keep", "command"))
+            lines.append(self.prompt("", line))
+        reference = d.choice(["openssl enc -aes-256-cbc -pbkdf2 -in dump.sql -out dump.enc -pass env:BACKUP_PASS",
+                              "openssl rsa -in key.pem -passin file:/run/secrets/key_pass -out key.der",
+                              "openssl req -new -key tls.key -passin env:TLS_KEY_PASS -out tls.csr"])
+        lines.insert(d.between(0, len(lines)), self.prompt(reference))
+        return lines
+
+
 def tabs_to_spaces(line):
     """The line with its tabs as four spaces (the pages' text has no tabs: a terminal's tab stops are
     not the bench's columns)."""
@@ -3339,11 +3660,13 @@ PAGE_CLASSES = {(False, False, False): WidePage, (True, False, False): MorePage,
                 (True, True, False): ThirdMorePage}
 
 
-def page_class(more, third, fourth=False, fifth=False):
-    """The wide page's class that draws the blocks asked for (MORE_BLOCKS, BLOCKS3, BLOCKS4, BLOCKS5)."""
-    key = (bool(more), bool(third), bool(fourth)) + ((True,) if fifth else ())
+def page_class(more, third, fourth=False, fifth=False, sixth=False):
+    """The wide page's class that draws the blocks asked for (MORE_BLOCKS, BLOCKS3, BLOCKS4, BLOCKS5,
+    BLOCKS6)."""
+    key = (bool(more), bool(third), bool(fourth)) + ((True,) if fifth else ()) + (("sixth",) if sixth else ())
     if key not in PAGE_CLASSES:
-        bases = ((FifthBlocks,) if fifth else ()) + ((FourthBlocks,) if fourth else ()) + \
+        bases = ((SixthBlocks,) if sixth else ()) + ((FifthBlocks,) if fifth else ()) + \
+            ((FourthBlocks,) if fourth else ()) + \
             ((ThirdBlocks,) if third else ()) + \
             ((MorePage,) if more else (WidePage,))
         PAGE_CLASSES[key] = type("Page" + "".join(b.__name__ for b in bases), bases, {})
@@ -3366,9 +3689,12 @@ BLOCKS4_PER_PAGE = 4  # and of BLOCKS4, on a page of FourthBlocks
 BLOCKS5 = ["curl_verbose", "kube_string_data", "proxy_headers", "go_struct", "php_config", "wireguard_conf",
            "wifi_credentials", "mail_client", "ldap_bind", "docker_auths"]
 BLOCKS5_PER_PAGE = 4  # and of BLOCKS5, on a page of FifthBlocks
+BLOCKS6 = ["plist_file", "registry_values", "c_defines", "make_vars", "nix_attrs", "beam_config", "edn_config",
+           "yaml_block_scalar", "escaped_json", "pass_arguments"]
+BLOCKS6_PER_PAGE = 4  # and of BLOCKS6, on a page of SixthBlocks
 
 
-def wide_order(d, more, third=False, fourth=False, fifth=False):
+def wide_order(d, more, third=False, fourth=False, fifth=False, sixth=False):
     """The blocks a wide page draws, in order, before fitting."""
     order = (d.rng.sample(BLOCKS, WIDE_PER_PAGE[0]) + d.rng.sample(NEW_BLOCKS, WIDE_PER_PAGE[1]) +
              d.rng.sample(WIDE_BLOCKS, WIDE_PER_PAGE[2]))
@@ -3391,6 +3717,11 @@ def wide_order(d, more, third=False, fourth=False, fifth=False):
         fifth_blocks = d.rng.sample(BLOCKS5, BLOCKS5_PER_PAGE)
         order = order[:2] + [name for pair in zip(fifth_blocks, order[2:]) for name in pair] + \
             order[2 + len(fifth_blocks):]
+    if sixth:
+        # As BLOCKS5, drawn after the rest; every other block from the fourth on.
+        sixth_blocks = d.rng.sample(BLOCKS6, BLOCKS6_PER_PAGE)
+        order = order[:3] + [name for pair in zip(sixth_blocks, order[3:]) for name in pair] + \
+            order[3 + len(sixth_blocks):]
     order.insert(d.between(0, len(order)), "contact")
     order.insert(d.between(0, len(order)), "key_block")
     return order
@@ -3402,7 +3733,7 @@ PAGER_STATUS = "page.txt (END)"  # less's prompt on the last row, in inverse
 
 def make_wide_page(seed, key, columns, max_rows, ground=None, fg=None, palette=PALETTE, ground_kind="dark",
                    more=False, attributes=False, pager=False, third=False, fourth=False, cell_grounds=False,
-                   fifth=False):
+                   fifth=False, sixth=False):
     """A page of the wide distribution, `columns` wide in at most `max_rows`
     rows. The text comes from the seed; the colours from the seed and `key`
     (the style): the ground and default text colour are drawn (of
@@ -3411,8 +3742,8 @@ def make_wide_page(seed, key, columns, max_rows, ground=None, fg=None, palette=P
     contrast. With `attributes`, rows and values also take text attributes
     (draw_attributes, from a Random of their own). With `pager`, the page is
     a file shown in `less -N -R` (pager_view). With `third`, it also draws the syntaxes of BLOCKS3, with
-    `fourth` those of BLOCKS4, with `fifth` those of BLOCKS5. With `cell_grounds`, text also takes grounds of
-    its own cells (draw_cell_grounds, from a Random of its own)."""
+    `fourth` those of BLOCKS4, with `fifth` those of BLOCKS5, with `sixth` those of BLOCKS6. With
+    `cell_grounds`, text also takes grounds of its own cells (draw_cell_grounds, from a Random of its own)."""
     rng = random.Random("wide-ground-%s-%s" % (seed, key))
     if ground is None:
         ground = draw_ground(rng, ground_kind)
@@ -3421,9 +3752,9 @@ def make_wide_page(seed, key, columns, max_rows, ground=None, fg=None, palette=P
     # less shows colours but no erase, so no rows of their own ground; its text is narrower by the gutter.
     paint.own_grounds = not pager
     text_columns = columns - PAGER_GUTTER if pager else columns
-    page = page_class(more, third, fourth, fifth)(seed, paint, text_columns)
+    page = page_class(more, third, fourth, fifth, sixth)(seed, paint, text_columns)
     d = page.d
-    order = wide_order(d, more, third, fourth, fifth)
+    order = wide_order(d, more, third, fourth, fifth, sixth)
     rows = d.between(min(max_rows, max(20, max_rows * 2 // 3)), max_rows)
     extra = d.choice([0, 0, 0, 1, 2, 4])
     result = lay_out(page, seed, order, rows, text_columns, 0 if pager else extra, paint.record,
@@ -3515,7 +3846,7 @@ def split_widths(split, columns, panes):
 
 
 def make_split_page(seed, key, columns, max_rows, ground=None, fg=None, palette=PALETTE, ground_kind="dark",
-                    panes=2, third=False, fourth=False, fifth=False):
+                    panes=2, third=False, fourth=False, fifth=False, sixth=False):
     """A terminal split in `panes` panes side by side, as a multiplexer draws it: a page of MorePage
     in each (the left of `seed`, the others of other seeds), a vertical divider between each two
     and a status row at the bottom, one palette and ground for all. Rows have no grounds of their
@@ -3539,8 +3870,8 @@ def make_split_page(seed, key, columns, max_rows, ground=None, fg=None, palette=
     names = ["left", "right"] if panes == 2 else ["left", "middle", "right"]
     laid_panes = []
     for index, (pane_seed, width) in enumerate(zip(pane_seeds, widths)):
-        page = page_class(True, third, fourth, fifth)(pane_seed, paint, width)
-        laid = lay_out(page, pane_seed, wide_order(page.d, True, third, fourth, fifth), pane_budget, width, 0,
+        page = page_class(True, third, fourth, fifth, sixth)(pane_seed, paint, width)
+        laid = lay_out(page, pane_seed, wide_order(page.d, True, third, fourth, fifth, sixth), pane_budget, width, 0,
                        paint.record, True)
         laid["x"], laid["width"], laid["name"] = starts[index], width, names[index]
         laid["grid"] = [cut for line in laid["_lines"] for cut in pane_rows(line, width)]
