@@ -304,12 +304,12 @@ CELL_SHARE = {"DejaVu Sans Mono": (0.62, 1.25), "Liberation Mono": (0.62, 1.25),
               "M PLUS 1 Code": (0.55, 1.35), "Tlwg Mono": (0.68, 1.35), "OCRA": (0.76, 1.45),
               "Latin Modern Mono": (0.62, 1.45), "Ricty Diminished": (0.55, 1.15)}
 CELL_SHARE.update({key: (w / h, 1.0) for key, (w, h, _) in CORE_FONTS.items()})
-# Cells a program draws taller than CELL_SHARE allows for, as a share of the pixel size, by program,
-# font and weight (kitty and alacritty take a face's own line height, Hermit's light face's much taller
-# than its regular's; urxvt Nimbus Mono PS's with its line gap).
-TALLER_CELLS = {("kitty", "Hermit", "light"): 1.4, ("kitty", "Nimbus Mono PS", None): 1.3,
-                ("kitty", "Terminus", None): 1.4, ("alacritty", "Nimbus Mono PS", None): 1.22,
-                ("urxvt", "Nimbus Mono PS", None): 1.22}
+# Cells a program draws taller than CELL_SHARE allows for, as a share of the pixel size (measured, rounded
+# up), by program, font and weight: kitty and alacritty take a face's own line height (Hermit's light
+# face's far taller than its regular's), and Nimbus Mono PS's line gap shows in most programs but xterm.
+TALLER_CELLS = {("kitty", "Hermit", "light"): 1.39, ("kitty", "Nimbus Mono PS", None): 1.28,
+                ("kitty", "Terminus", None): 1.39, ("alacritty", "Nimbus Mono PS", None): 1.19,
+                ("urxvt", "Nimbus Mono PS", None): 1.19, ("mlterm", "Nimbus Mono PS", None): 1.25}
 # Terminus is a bitmap font: the sizes it has.
 BITMAP_SIZES = {"Terminus": (12, 14, 16, 18, 20, 22, 24, 28, 32)}
 # Font rendering as desktops set it (Xft: antialiasing, subpixel order, hinting), as fontconfig pattern
