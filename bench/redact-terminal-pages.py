@@ -678,6 +678,9 @@ def mlterm_home(folder, look):
     home = os.path.join(folder, "mlterm-home")
     os.makedirs(os.path.join(home, ".mlterm"), exist_ok=True)
     family = look["font"] + (" " + WEIGHT_NAMES[look["weight"]] if look.get("weight") else "")
+    if family.split()[-1].isdigit():
+        # mlterm reads a name's last number as the size ("IBM 3270"): the size after it keeps it in the name.
+        family += " %d" % look["size"]
     with open(os.path.join(home, ".mlterm", "aafont"), "w") as f:
         f.write("DEFAULT = %s\nISO10646_UCS4_1 = %s\n" % (family, family))
     if look.get("rendering"):
