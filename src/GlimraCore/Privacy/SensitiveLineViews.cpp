@@ -75,10 +75,10 @@ struct DigitStandIn {
     char16_t digit;
 };
 constexpr DigitStandIn kDigitStandIns[] = {
-    {u'O', u'0'},      {u'o', u'0'},      {u'D', u'0'}, {u'Q', u'0'}, {u'\u00ae', u'0'}, {u'\u00a9', u'0'},
-    {u'\u00b0', u'0'}, {u'\u00f8', u'0'}, {u'l', u'1'}, {u'I', u'1'}, {u'|', u'1'},      {u'!', u'1'},
-    {u'Z', u'2'},      {u'z', u'2'},      {u'S', u'5'}, {u's', u'5'}, {u'G', u'6'},      {u'b', u'6'},
-    {u'B', u'8'},      {u'\u00df', u'8'}, {u'g', u'9'}, {u'q', u'9'}, {u'@', u'0'},
+    {u'O', u'0'},      {u'o', u'0'},      {u'D', u'0'},      {u'Q', u'0'}, {u'\u00ae', u'0'}, {u'\u00a9', u'0'},
+    {u'\u00b0', u'0'}, {u'\u00f8', u'0'}, {u'l', u'1'},      {u'I', u'1'}, {u'|', u'1'},      {u'!', u'1'},
+    {u'Z', u'2'},      {u'z', u'2'},      {u'S', u'5'},      {u's', u'5'}, {u'G', u'6'},      {u'b', u'6'},
+    {u'B', u'8'},      {u'\u00df', u'8'}, {u'\u00e9', u'8'}, {u'g', u'9'}, {u'q', u'9'},      {u'@', u'0'},
 };
 // Signs between the groups of a phone or card number.
 constexpr char16_t kDigitGroupSigns[] = u" -._()";
@@ -93,8 +93,9 @@ constexpr int kMinAssignedNameLength = 3;
 constexpr char16_t kLeadingZeroStandIn = u'@';
 
 // What may stand right before and after an address on its own.
-constexpr char16_t kWordOpeners[] = u"=:<(\"',;";
-constexpr char16_t kWordClosers[] = u">)\"',;:";
+// Recognition reads straight quotes as curly ones too.
+constexpr char16_t kWordOpeners[] = u"=:<(\"',;\u201c\u201d\u2018\u2019";
+constexpr char16_t kWordClosers[] = u">)\"',;:\u201c\u201d\u2018\u2019";
 
 // Words that put an address on a line: form labels, headers, `.env` names,
 // and the labels of a person to reach (an owner, who is on call, a phone
@@ -113,7 +114,9 @@ constexpr const char16_t* kFileEndings[] = {u"md",   u"txt", u"json", u"yml", u"
 
 constexpr const char* kLocalPartExpression = R"([A-Za-z0-9][A-Za-z0-9._%+\-]*[A-Za-z0-9])";
 // Top-level domains run to 13 letters ("example", "technology", "international").
-constexpr const char* kDomainExpression = R"([A-Za-z0-9][A-Za-z0-9\-]*(?:\.[A-Za-z0-9\-]+)*\.[A-Za-z]{2,13})";
+// A character the page's ink could not name may stand in the host's names, not in the top-level domain.
+constexpr const char* kDomainExpression =
+    R"([A-Za-z0-9\x{FFFD}][A-Za-z0-9\-\x{FFFD}]*(?:\.[A-Za-z0-9\-\x{FFFD}]+)*\.[A-Za-z]{2,13})";
 
 constexpr auto* compile = &glimra::privacy::compileBuiltInPattern;
 
@@ -180,8 +183,11 @@ std::optional<int32_t> atSignStandIn(const icu::UnicodeString& text, int32_t sta
     ending.toLower();
     for (const char16_t* file : kFileEndings)
         if (ending == icu::UnicodeString(file)) return std::nullopt;
+    // The address may start after a character the page's ink could not name:
+    // the "=" or ":" that names it ("-Dcontact\uFFFDana&mail.example.net").
     auto splitsAt = [&](int32_t i) {
-        return i >= 2 && matchesWhole(*local, icu::UnicodeString(word, 0, i)) &&
+        const int32_t from = icu::UnicodeString(word, 0, i).lastIndexOf(u'\uFFFD') + 1;
+        return i - from >= 2 && matchesWhole(*local, icu::UnicodeString(word, from, i - from)) &&
                matchesWhole(*domain, icu::UnicodeString(word, i + 1));
     };
     // A "ß" only after a name of parts ("marta.silvaßexample.com"; not "straße.de").
@@ -238,9 +244,74 @@ void collectAtSignStandIns(const icu::UnicodeString& text, std::vector<Edit>& ed
             (wordEnd < end || end == length || u_isUWhiteSpace(text.charAt(end)) ||
              containsChar(kWordClosers, text.charAt(end)));
         if (alone && wordEnd > i)
-            if (const auto at = atSignStandIn(text, i, wordEnd))
+            if (const auto at = atSignStandIn(text, i, wordEnd)) {
                 edits.push_back({*at, *at + 1, icu::UnicodeString(u"@")});
+                // The sign the address starts after parts it from what names it.
+                const int32_t sign = text.tempSubStringBetween(i, *at).lastIndexOf(u'\uFFFD');
+                if (sign >= 0) edits.push_back({i + sign, i + sign + 1, icu::UnicodeString(u" ")});
+            }
         i = end;
+    }
+}
+
+bool isHostLetter(UChar c) { return c < 0x80 && (u_isalnum(c) || c == u'-'); }
+
+bool isNameLetter(UChar c) {
+    return (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9') || (c != 0 && u_strchr(u"._%+-", c));
+}
+
+// An address whose dots all read as commas ("ana,li@corp,example,net"): one
+// edit per comma that stands for a dot. The name before the "@" takes the
+// parts of small letters before it; on a line whose other commas part
+// fields (a CSV row) only its last part, and the host only its first two
+// parts, as a field may follow it.
+void collectCommasReadForDots(const icu::UnicodeString& text, std::vector<Edit>& edits) {
+    const int32_t length = text.length();
+    for (int32_t at = text.indexOf(u'@'); at >= 0; at = text.indexOf(u'@', at + 1)) {
+        int32_t hostEnd = at + 1;
+        while (hostEnd < length && (isHostLetter(text.charAt(hostEnd)) || text.charAt(hostEnd) == u',')) ++hostEnd;
+        if (hostEnd < length && text.charAt(hostEnd) == u'.') continue;
+        std::vector<std::pair<int32_t, int32_t>> labels;
+        for (int32_t i = at + 1; i < hostEnd;) {
+            int32_t end = i;
+            while (end < hostEnd && text.charAt(end) != u',') ++end;
+            if (end == i) break;
+            labels.emplace_back(i, end);
+            i = end + 1;
+        }
+        // A part an "@" follows is the next address's name ("ana@host,bob@host").
+        if (!labels.empty() && labels.back().second == hostEnd && hostEnd < length && text.charAt(hostEnd) == u'@')
+            labels.pop_back();
+        std::vector<int32_t> nameParts; // starts, right to left
+        for (int32_t partEnd = at;;) {
+            int32_t partStart = partEnd;
+            bool letter = false;
+            while (partStart > 0 && isNameLetter(text.charAt(partStart - 1)))
+                letter = u_isalpha(text.charAt(--partStart)) || letter;
+            if (partEnd - partStart < 2 || !letter) break;
+            nameParts.push_back(partStart);
+            if (partStart < 2 || text.charAt(partStart - 1) != u',') break;
+            partEnd = partStart - 1;
+        }
+        if (nameParts.empty()) continue;
+        auto topLevel = [&](const std::pair<int32_t, int32_t>& label) {
+            if (label.second - label.first < 2 || label.second - label.first > 13) return false;
+            for (int32_t i = label.first; i < label.second; ++i)
+                if (!(text.charAt(i) < 0x80 && u_isalpha(text.charAt(i)))) return false;
+            return true;
+        };
+        const int32_t nameStart = nameParts.back();
+        bool otherCommas = false;
+        for (int32_t i = 0; i < length && !otherCommas; ++i)
+            otherCommas = text.charAt(i) == u',' && (i < nameStart || i >= hostEnd);
+        std::size_t parts = otherCommas ? std::min<std::size_t>(labels.size(), 2) : labels.size();
+        while (parts >= 2 && !topLevel(labels[parts - 1])) --parts;
+        if (parts < 2 || labels[0].second - labels[0].first < 2) continue;
+        if (!otherCommas)
+            for (std::size_t k = 0; k + 1 < nameParts.size(); ++k)
+                edits.push_back({nameParts[k] - 1, nameParts[k], icu::UnicodeString(u".")});
+        for (std::size_t k = 0; k + 1 < parts; ++k)
+            edits.push_back({labels[k].second, labels[k].second + 1, icu::UnicodeString(u".")});
     }
 }
 
@@ -443,6 +514,13 @@ LineView digitView(const icu::UnicodeString& line) {
             return international && at > 0 && at + 1 < n && u_strchr(u"({[", line.charAt(at - 1)) &&
                    u_strchr(u")}]", line.charAt(at + 1));
         };
+        // Two stand-ins may stand side by side at a group's edge ("+62 BI2-…"): each is next to a digit or
+        // to a stand-in that is.
+        auto digitAt = [&](int32_t at) { return at >= 0 && at < n && isAsciiDigit(line.charAt(at)); };
+        auto nearDigit = [&](int32_t at) {
+            return digitAt(at - 1) || digitAt(at + 1) || (at + 2 < n && standInAt(at + 1) && digitAt(at + 2)) ||
+                   (at >= 2 && standInAt(at - 1) && digitAt(at - 2));
+        };
         std::vector<int32_t> brackets;
         // A stand-in that starts the number, after a sign or the line's start.
         if (i > 0 && (digitFor(line.charAt(i - 1)) || line.charAt(i - 1) == kLeadingZeroStandIn) &&
@@ -452,13 +530,11 @@ LineView digitView(const icu::UnicodeString& line) {
             const UChar c = line.charAt(end);
             if (isAsciiDigit(c)) {
                 ++digits;
-            } else if (standInAt(end) && (isAsciiDigit(line.charAt(end - 1)) ||
-                                          (end + 1 < n && isAsciiDigit(line.charAt(end + 1))) || bracketed(end))) {
+            } else if (standInAt(end) && (nearDigit(end) || bracketed(end))) {
                 standIns.push_back(end);
             } else if (!(groupSign(c) && end + 1 < n &&
                          (isAsciiDigit(line.charAt(end + 1)) || groupSign(line.charAt(end + 1)) ||
-                          (standInAt(end + 1) && end + 2 < n &&
-                           (isAsciiDigit(line.charAt(end + 2)) || bracketed(end + 1)))))) {
+                          (standInAt(end + 1) && (nearDigit(end + 1) || bracketed(end + 1)))))) {
                 break;
             }
             if (bracketFor(c)) brackets.push_back(end);
@@ -561,6 +637,7 @@ LineView withLookalikesRepaired(const LineView& view) {
         }
     }
     collectAtSignStandIns(view.text, edits);
+    collectCommasReadForDots(view.text, edits);
     if (edits.empty()) return view;
     std::sort(edits.begin(), edits.end(), [](const Edit& a, const Edit& b) { return a.start < b.start; });
 

@@ -44,14 +44,15 @@ LineView tokenView(const icu::UnicodeString& line);
 // "Q" or "G" in a word that is an address but for it; a "d" only where the
 // line names mail or the address holds a "+" or "_", an "e" only where the
 // line names mail; never in a word a ":" or "=" follows, which names a value
-// ("quarkus.c\uFFFDart.version: v1.0.3").
+// ("quarkus.c\uFFFDart.version: v1.0.3"). And an address whose dots all read
+// as commas ("ana,li@corp,example,net") with its dots put back.
 LineView withLookalikesRepaired(const LineView& view);
 
 // The line with the letters and signs recognition reads for a digit put
-// right ("9®5" → "905", "9ß74" → "9874", "4l2" → "412") inside a run of
+// right ("9®5" → "905", "9ß74" → "9874", "53é9" → "5389", "4l2" → "412") inside a run of
 // digits and the signs between a phone's or a card's groups; only in a run
 // that holds at least 8 digits read as digits and at most 2 such stand-ins,
-// each next to a digit; the first digit after a sign may also be read as
+// each next to a digit or to a stand-in that is ("+62 BI2-…"); the first digit after a sign may also be read as
 // "@" (",@7661 199809,"), and so may a "0" at a group's edge ("\"@3@ 7534 2838\""). After a "+" any letter stands for a
 // digit there, also alone in brackets, and a brace or square bracket for a round one
 // ("+49 {M)1554 5M15794").

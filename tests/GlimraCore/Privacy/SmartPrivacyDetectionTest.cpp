@@ -724,6 +724,9 @@ TEST(SmartPrivacyDetection, FindsPhonesInEveryCountrysGrouping) {
         {"phone: ", "(76) 96776-9\u00ae74", ""},
         {"Phone: ", "+47 4l2 88 653", ""},
         {"  'oncall_phone': '", "+48 685-B49-179", "',"},
+        {"on-call: kofi, tel. ", "+52 55 53\u00e99 5362", ""},
+        // Two of them side by side at a group's start.
+        {"# owner: li / ", "+62 BI2-7035-1176", ""},
         // A trunk "0" in brackets and digits read as letters after a "+"; a
         // "+" recognition could not name, or lost after a phone's label.
         {"on-call: ines  phone: ", "+49 (M)1554 5M15794", ""},
@@ -781,6 +784,8 @@ TEST(SmartPrivacyDetection, FindsPhonesInEveryCountrysGrouping) {
         "hotel 4358 40 338 5327",
         "ports: 8080 9090 3000 5432",
         "+1.4.2 build 8a7b",
+        "build 2024 0525 lOs",
+        "caf\u00e9 2024 0525 1130",
     };
     for (const char* text : others) {
         const auto categories = categoriesOf(scan({line(text)}));
@@ -1515,6 +1520,19 @@ TEST(SmartPrivacyDetection, ReadsAnAtSignMisreadAsALetterOnlyWhereAnAddressIsMea
         {"Send mail to ", "alice@example.com", C::email},
     };
     for (const auto& c : cases) expectSpans(c);
+
+    // Read as one misread: an address after the "=" of a property read as a
+    // sign recognition could not name, one in curly quotes, one whose dots
+    // all read as commas (on a CSV row only its own field's and the host's
+    // first two parts).
+    const ExactCase exact[] = {
+        {"java -Dcontact\uFFFD", "ananovak&mail.e\uFFFDample.net", "\" -jar app.jar"},
+        {"SetEnv REPLY_TO \u201c", "kofi.rossi\uFFFDe\uFFFDample.com", "\u201d"},
+        {"on-call: ", "aylin,fischer@corp,example,net", ""},
+        {"4709,Jane Iyer,jane,", "iyer@example,com", ",pro,2024-04-13"},
+        {"f(a@b,c) and x@w,bias and ana@host, bob@host", "", ""},
+    };
+    for (const auto& c : exact) expectCoversExactly(c);
 
     // The address beside a phone, apart by a "/" that joins the two as one token.
     const auto beside = categoriesOf(scan({line("on-call: diego.fischer\uFFFDexample.org / +41 71 686 57 98")}));
