@@ -139,7 +139,7 @@ public:
     // neighbouring cell's glyph; where neither the neighbour's edge column
     // nor the cells' own holds ink, the outline goes on the cells' own.
     // Past the grid's first or last column lies no cell of the page (a
-    // pane's rule, a window's edge): there the outline goes on the cells' own.
+    // pane's rule, a window's edge): a cover there stays on its own cells.
     GlimraRect rect(int row, int first, int last) const {
         const QSize cell = grid_.cellSize();
         const int top = grid_.area().top() + row * cell.height();
@@ -148,11 +148,11 @@ public:
         const int after = grid_.area().left() + (last + 1) * cell.width();
         auto clearColumn = [&](int x) { return !inkOnColumn(x, top, next - 1); };
         const bool pageStart = first <= 0, pageEnd = last + 1 >= grid_.columns();
-        const int pxLeft = pageStart || (clearColumn(left - 1) && clearColumn(left)) ? left + kOutlinePx
-                           : grid_.inked(row, first - 1)                             ? left
+        const int pxLeft = (pageStart || clearColumn(left - 1)) && clearColumn(left) ? left + kOutlinePx
+                           : pageStart || grid_.inked(row, first - 1)                ? left
                                                                                      : left - kOutlinePx;
-        const int pxRight = pageEnd || (clearColumn(after) && clearColumn(after - 1)) ? after - 1 - kOutlinePx
-                            : grid_.inked(row, last + 1)                              ? after - 1
+        const int pxRight = (pageEnd || clearColumn(after)) && clearColumn(after - 1) ? after - 1 - kOutlinePx
+                            : pageEnd || grid_.inked(row, last + 1)                   ? after - 1
                                                                                       : after;
         auto clear = [&](int y) { return !inkOnRow(y, pxLeft - kOutlinePx, pxRight + kOutlinePx); };
         const int pxTop = top + kOutlinePx + (clear(top) && !clear(top + 1) ? 0 : 1);

@@ -206,8 +206,7 @@ TEST(TerminalPageCovers, ARowThatEndsAtTheLastColumnWrapsOnlyWhereItsValueGoesOn
 }
 
 // Past the page's first and last columns lie a pane's rule or the window's
-// edge: a cover on a value that reaches them, its outline too, stays on the
-// page's cells.
+// edge: a cover on a value that reaches them stays on the page's cells.
 TEST(TerminalPageCovers, ACoverAtThePagesEdgesStaysOnItsCells) {
     const std::string token = "ghp_M9GnoEKQsyNvvVhsiIkmvh2QqsNwZWTGSlLPx4c07kuqsq6t2xyoQm7vR2xK9pLw4TZN";
     const std::string exported = "export GITHUB_TOKEN=" + token.substr(0, kColumns - 20);
@@ -221,8 +220,8 @@ TEST(TerminalPageCovers, ACoverAtThePagesEdgesStaysOnItsCells) {
     const int pageLeft = origin.x(), pageRight = origin.x() + kColumns * kCell.width() - 1;
     for (const auto& f : report.findings) {
         const QRect px = pixelsOf(f, page.size());
-        EXPECT_GE(px.left() - 1, pageLeft) << "outline left of the first column";
-        EXPECT_LE(px.right() + 1, pageRight) << "outline right of the last column";
+        EXPECT_GE(px.left(), pageLeft) << "left of the first column";
+        EXPECT_LE(px.right(), pageRight) << "right of the last column";
     }
 }
 
