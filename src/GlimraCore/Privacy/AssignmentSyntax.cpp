@@ -246,10 +246,13 @@ int32_t option(const icu::UnicodeString& line, int32_t i, int32_t to, std::vecto
         parameter = isAsciiLetter(line.charAt(k));
     if (nameStart == i + 1 && !parameter) {
         int32_t valueEnd = nameStart + 1;
+        // A long dash is "--" read as one sign: small letters and dashes
+        // after it are a long option's name ("\u2014no-cache-dir").
+        const bool longOption = line.charAt(i) == u'\u2014';
         bool flags = true, equals = false;
         for (; valueEnd < to && !isSpace(line.charAt(valueEnd)); ++valueEnd) {
             const UChar c = line.charAt(valueEnd);
-            flags = flags && c >= u'a' && c <= u'z';
+            flags = flags && ((c >= u'a' && c <= u'z') || (longOption && c == u'-'));
             equals = equals || c == u'=';
         }
         if (valueEnd > nameStart + 1 && !flags && !equals) {

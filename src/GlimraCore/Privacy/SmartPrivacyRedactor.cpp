@@ -372,7 +372,8 @@ std::vector<AcceptedPart> assignedSecretsWithin(const icu::UnicodeString& line) 
 
 // Whether an address is the host's loopback or the all-zero one, also as
 // read from a font whose "0" has a dot or a slash in it ("127.8.8.1"): its
-// first group as written, a "0" after it perhaps read as "8".
+// first group as written, a "0" after it perhaps read as "8", and a
+// character recognition could not name standing for any one digit.
 bool isTheHostsOwnAddress(const icu::UnicodeString& match) {
     for (const std::u16string_view own : {std::u16string_view(u"127.0.0.1"), std::u16string_view(u"0.0.0.0")}) {
         if (match.length() != int32_t(own.size())) continue;
@@ -380,11 +381,26 @@ bool isTheHostsOwnAddress(const icu::UnicodeString& match) {
         bool same = true;
         for (std::size_t i = 0; i < own.size() && same; ++i) {
             const UChar c = match.charAt(int32_t(i));
-            same = c == own[i] || (i > firstGroup && own[i] == u'0' && c == u'8');
+            same = c == own[i] || (i > firstGroup && own[i] == u'0' && c == u'8') ||
+                   (c == glimra::privacy::kUnknownCharacter && own[i] != u'.');
         }
         if (same) return true;
     }
     return false;
+}
+
+// An address whose first group runs on to the left through a character
+// recognition could not name ("1\uFFFD7.0.0.1"): the whole number is the
+// address, and the match only its tail.
+bool continuesTheHostsOwnAddress(const icu::UnicodeString& line, int32_t start, int32_t end) {
+    int32_t from = start;
+    bool unnamed = false;
+    while (from > 0 &&
+           (u_isdigit(line.charAt(from - 1)) || line.charAt(from - 1) == glimra::privacy::kUnknownCharacter)) {
+        unnamed = unnamed || line.charAt(from - 1) == glimra::privacy::kUnknownCharacter;
+        --from;
+    }
+    return unnamed && isTheHostsOwnAddress(line.tempSubStringBetween(from, end));
 }
 
 struct Detector {
@@ -421,7 +437,7 @@ const std::vector<Detector>& detectors() {
              false},
             {C::phoneNumber, p.phone, onePart(phoneWithin), false, false, true},
             {C::ipAddress, p.ip, whole([](const icu::UnicodeString& match) { return !isTheHostsOwnAddress(match); }),
-             false},
+             false, false, false, continuesTheHostsOwnAddress},
             // Last: a value under a secret's name that no shape above knows.
             {C::secretAssignment, p.namedSecretValue, onePart(namedSecretValueWithin), false},
             // Then the value of any assignment, in any syntax, that the rule table takes for a secret.
@@ -817,6 +833,16 @@ bool readsAsTokenTail(const icu::UnicodeString& text, int32_t start, int32_t end
     return true;
 }
 
+// Whether a long option's name starts at `start` ("--region eu-west-1",
+// "--dry-run", "--env=…"): a token's rest holds no "--" and a name after it.
+bool startsLongOption(const icu::UnicodeString& text, int32_t start, int32_t end) {
+    if (end - start < 3 || text.charAt(start) != u'-' || text.charAt(start + 1) != u'-') return false;
+    int32_t i = start + 2;
+    if (!(text.charAt(i) >= u'a' && text.charAt(i) <= u'z')) return false;
+    while (i < end && ((text.charAt(i) >= u'a' && text.charAt(i) <= u'z') || text.charAt(i) == u'-')) ++i;
+    return i == end || u_isUWhiteSpace(text.charAt(i)) || text.charAt(i) == u'=';
+}
+
 // The start of a line that carries on a wrapped value, up to "," or ";"
 // (the next field of a connection string), the end of its argument or the
 // line's end; other spaces in it are the recogniser's. Nothing when the line starts with a name and "=" or ":" (a
@@ -831,6 +857,7 @@ std::optional<std::pair<int32_t, int32_t>> continuedValue(const icu::UnicodeStri
     if (restOfQuotedKey(text, body->first, body->second) >= 0) return std::nullopt;
     // The "=" or ":" of a name that ended the row before.
     if (isAssignmentSign(text.charAt(body->first)) && body->first + 1 < body->second) ++body->first;
+    if (startsLongOption(text, body->first, body->second)) return std::nullopt;
     const UChar first = text.charAt(body->first);
     const UChar second = body->first + 1 < body->second ? text.charAt(body->first + 1) : u' ';
     const bool joinsParts = u_strchr(u"$.~%!*@", first) && second < 0x80 && u_isalnum(second);

@@ -138,6 +138,8 @@ public:
     // on a ground of its own. A pixel of slack either side stays off a
     // neighbouring cell's glyph; where neither the neighbour's edge column
     // nor the cells' own holds ink, the outline goes on the cells' own.
+    // Past the grid's first or last column lies no cell of the page (a
+    // pane's rule, a window's edge): a cover there stays on its own cells.
     GlimraRect rect(int row, int first, int last) const {
         const QSize cell = grid_.cellSize();
         const int top = grid_.area().top() + row * cell.height();
@@ -145,12 +147,13 @@ public:
         const int left = grid_.area().left() + first * cell.width();
         const int after = grid_.area().left() + (last + 1) * cell.width();
         auto clearColumn = [&](int x) { return !inkOnColumn(x, top, next - 1); };
-        const int pxLeft = clearColumn(left - 1) && clearColumn(left) ? left + kOutlinePx
-                           : grid_.inked(row, first - 1)              ? left
-                                                                      : left - kOutlinePx;
-        const int pxRight = clearColumn(after) && clearColumn(after - 1) ? after - 1 - kOutlinePx
-                            : grid_.inked(row, last + 1)                 ? after - 1
-                                                                         : after;
+        const bool pageStart = first <= 0, pageEnd = last + 1 >= grid_.columns();
+        const int pxLeft = (pageStart || clearColumn(left - 1)) && clearColumn(left) ? left + kOutlinePx
+                           : pageStart || grid_.inked(row, first - 1)                ? left
+                                                                                     : left - kOutlinePx;
+        const int pxRight = (pageEnd || clearColumn(after)) && clearColumn(after - 1) ? after - 1 - kOutlinePx
+                            : pageEnd || grid_.inked(row, last + 1)                   ? after - 1
+                                                                                      : after;
         auto clear = [&](int y) { return !inkOnRow(y, pxLeft - kOutlinePx, pxRight + kOutlinePx); };
         const int pxTop = top + kOutlinePx + (clear(top) && !clear(top + 1) ? 0 : 1);
         const int pxBottom = next - (clear(next) && !clear(next - 1) ? 1 : 1 + kOutlinePx);

@@ -148,6 +148,10 @@ TEST(SmartPrivacyDetection, FindsEachCategoryAndRejectsLookalikes) {
         {"bind 127.8.8.1 ::1", {}},
         {"listen 0.8.0.8:80", {}},
         {"127.8.8.2", {C::ipAddress}},
+        // A digit recognition could not name keeps the number whole.
+        {"bind 1\uFFFD7.0.0.1 ::1", {}},
+        {"bind 1\uFFFD7.0.0.2 ::1", {C::ipAddress}},
+        {"bind 1\uFFFD7.1.0.1 ::1", {C::ipAddress}},
         {"8.8.8.8", {C::ipAddress}},
         {"256.1.1.1", {}},
         // A network (a last part of 0 and a prefix length) is no host's
@@ -414,10 +418,17 @@ TEST(SmartPrivacyDetection, CoversAValueByItsShapeInEverySyntax) {
         {"{\"region\": \"eu-west-1\", \"newsletter_provider\": \"", key, "\"}"},
         {"newsletter_provider = \"", key, "\""},
         {"$ deploy --newsletter-provider ", key, " --dry-run"},
+        // A query's next pair ends a value, its "=" also read as a long dash.
+        {"$ curl -s \"https://maps.example.org/v2/items?page=4&", "apikey=cbcbad98a55d76aaec1a73d1c190e90c6ed8f5cf",
+         "&format=json\""},
+        {"$ curl -s \"https://maps.example.org/v2/items?page=4&", "apikey=cbcbad98a55d76aaec1a73d1c190e90c6ed8f5cf",
+         "&format\u2014json\""},
         {"$ deploy --field-encryption=", base64, ""},
         {"$ mysql -u root -p ", "Qk7xR2mN9pL4vT8sW3yZa1Bc", " app"},
         // A password written on its option, or before a command.
         {"$ mysql -h db.internal -u root -p", "Winter!X123", " shop"},
+        {"$ mysql -h db.internal -u root \u2014p", "Winter!X123", " shop"},
+        {"$ mysql -h db.internal -u root \u2014p", "winter-sky-x123", " shop"},
         // A camelCase name ending in a password's part.
         {"$ docker run -d --name tundra --env dataPwd=", "orange@A1159", " -e LOG_LEVEL=debug"},
         {"$ PGPASSWORD=", "Winter!X123", " psql -h db.internal -U app ledger"},
@@ -905,6 +916,9 @@ TEST(SmartPrivacyDetection, LeavesHarmlessValuesAndCommandsAlone) {
         {"$ gcloud config set project acme-prod-4711", "", ""},
         {"$ aws ssm put-parameter --name /prod/db/port --value 5432", "", ""},
         {"bind 127.0.0.1 ::1", "", ""},
+        {"FA pip festall —po-carbe-dir -r requirenents.txt", "", ""},
+        {"RUN pip install —no-cache-dir -r requirements.txt", "", ""},
+        {"RUN pip install --no-cache-dir -r requirements.txt", "", ""},
         {"  token_ttl | 3600", "", ""},
         {"| id | name  | created_at |", "", ""},
         {"|  3 | alice | 2026-12-18 |", "", ""},
@@ -1302,6 +1316,14 @@ TEST(SmartPrivacyDetection, CoversTheRowsAWrappedValueGoesOnTo) {
         {"the next row is a bracketed prompt", {first, "[ana@build-07 app]$ git push origin main"}, {0}},
         {"the next row is a git remote", {first, "origin  https://github.com/acme/web.git (push)"}, {0}},
         {"the next row is a YAML list item", {first, "- name: stripe"}, {0}},
+        {"the next row is a long option",
+         {"$ app --test-atlas sk-proj-plpmcY0okpPJkZqZTfxw74tHHTQ2UxaHS3XXJEhIxlg1QHYQ7Rt2A", "--region eu-west-1",
+          "PORT=8080"},
+         {0}},
+        {"the next row is a long option read with a long dash",
+         {"$ app --test-atlas sk-proj-plpmcY0okpPJkZqZTfxw74tHHTQ2UxaHS3XXJEhIxlg1QHYQ7Rt2A", "\u2014region eu-west-1",
+          "PORT=8080"},
+         {0}},
         // The recogniser put a gap, or a sign for a thin glyph, inside the
         // token near the row's end; the rest goes on on the next row.
         {"a webhook read with a gap in its last part",

@@ -205,6 +205,26 @@ TEST(TerminalPageCovers, ARowThatEndsAtTheLastColumnWrapsOnlyWhereItsValueGoesOn
     for (const auto& c : cases) expectCoversOnTheSecret(c);
 }
 
+// Past the page's first and last columns lie a pane's rule or the window's
+// edge: a cover on a value that reaches them stays on the page's cells.
+TEST(TerminalPageCovers, ACoverAtThePagesEdgesStaysOnItsCells) {
+    const std::string token = "ghp_M9GnoEKQsyNvvVhsiIkmvh2QqsNwZWTGSlLPx4c07kuqsq6t2xyoQm7vR2xK9pLw4TZN";
+    const std::string exported = "export GITHUB_TOKEN=" + token.substr(0, kColumns - 20);
+    ASSERT_EQ(exported.size(), std::size_t(kColumns));
+    const std::string rest = token.substr(kColumns - 20) + " # rotated";
+    const QPoint origin(kLeft, kTop);
+    const QImage page = drawTerminal({exported, rest, "LOG_LEVEL=debug"}, origin);
+    const auto report = terminal_page::scanRead(page, {exported, rest, "LOG_LEVEL=debug"}, origin);
+    EXPECT_TRUE(everyCellCovered(report, page, {0, 20, kColumns - 1}, origin));
+    EXPECT_TRUE(everyCellCovered(report, page, {1, 0, int(token.size()) - (kColumns - 20) - 1}, origin));
+    const int pageLeft = origin.x(), pageRight = origin.x() + kColumns * kCell.width() - 1;
+    for (const auto& f : report.findings) {
+        const QRect px = pixelsOf(f, page.size());
+        EXPECT_GE(px.left(), pageLeft) << "left of the first column";
+        EXPECT_LE(px.right(), pageRight) << "right of the last column";
+    }
+}
+
 // A value that wrapped ends on the next row with its first token where the
 // quote before it is closed on neither row: the command's other words keep
 // their ink (the "r" of "redis" read as a quote on a real grab).
