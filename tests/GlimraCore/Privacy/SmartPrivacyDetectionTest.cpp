@@ -342,6 +342,11 @@ TEST(SmartPrivacyDetection, FindsCommonCredentialShapesAndOnlyThem) {
         {"REDIS_URL=", "redis://default:Tr0ub4dor-x9@cache-01", ":6379", C::secretAssignment},
         {"DATABASE_URL=", "postgres://app:S3cretPass@db.internal.example.com", "/app", C::secretAssignment},
         {"", "amqp://guest:guest@rabbit", "", C::secretAssignment},
+        // A key as the whole user part of a URL, whatever syntax names it; a user's name there is none.
+        {"ERRORS_RELAY= \"https://", "0c8d2f5e61b94a7f9e3d1c6b2a8f4e70", "@o81234.ingest.example.io/5512\"",
+         C::secretAssignment},
+        {"$ git clone https://", "Qk7xR2mN9pL4vT8sW3yZa1Bc", "@git.example.com/acme/web.git", C::secretAssignment},
+        {"$ git clone https://deploy-bot@git.example.com/acme/web.git", "", "", std::nullopt},
         // A storage connection string: the key, not its neighbours.
         {"DefaultEndpointsProtocol=https;AccountName=glimrademo;",
          "AccountKey=Zm9vYmFyRmFrZUtleUZvclRlc3RzT25seTEyMzQ1Njc4OTA=", ";EndpointSuffix=core.windows.net",
