@@ -381,6 +381,27 @@ int32_t dashReadForSign(const icu::UnicodeString& line, int32_t i, int32_t to, b
     return letter && digit ? sign : i;
 }
 
+// Whether a pair at `i` is an entry of a YAML flow map ("- {name: X,
+// value: y}", "env: {name: X, value: y}"), its values written bare: the
+// entry opens the map or follows a "," in it, and the map opens the line, a
+// list's item or a key's value. An object in code ("f({a: b})", "x = {a:
+// b}") names variables bare, not values.
+bool opensFlowPair(const icu::UnicodeString& line, int32_t i) {
+    int32_t k = i - 1;
+    while (k >= 0 && isSpace(line.charAt(k))) --k;
+    if (k < 0 || (line.charAt(k) != u'{' && line.charAt(k) != u',')) return false;
+    for (int depth = 0; k >= 0; --k) {
+        const UChar c = line.charAt(k);
+        if (c == u'}' || c == u']') ++depth;
+        if (c == u'[' && depth-- == 0) return false;
+        if (c == u'{' && depth-- == 0) break;
+    }
+    if (k < 0) return false;
+    --k;
+    while (k >= 0 && isSpace(line.charAt(k))) --k;
+    return k < 0 || line.charAt(k) == u':' || (line.charAt(k) == u'-' && (k == 0 || isSpace(line.charAt(k - 1))));
+}
+
 // "name=value" after white space, ";", "&", "?" and the like; and, as source
 // code writes it, a quoted value after "=", ":=" or ":" with white space
 // around the sign ("const name = \"…\";", "name := \"…\"", "{ name: \"…\" }").
@@ -419,6 +440,8 @@ int32_t pair(const icu::UnicodeString& line, int32_t i, int32_t to, std::vector<
         push(line, out, i, nameEnd, valueAt(line, value, to, u"", false));
     else if (rocket && value < to && !isIdentifierPath(line, value, to))
         push(line, out, i, nameEnd, valueAt(line, value, to, u",;)}]", true));
+    else if (line.charAt(sign) == u':' && after == sign + 1 && opensFlowPair(line, i))
+        push(line, out, i, nameEnd, valueAt(line, value, to, u",}", false));
     return nameEnd;
 }
 
@@ -463,6 +486,31 @@ int32_t callPair(const icu::UnicodeString& line, int32_t i, int32_t to, std::vec
     if (value < to && isQuote(line.charAt(value)))
         push(line, out, open + 1, close, valueAt(line, value, to, u"", false));
     return i + 1;
+}
+
+// A key in brackets before "= value", at `i` (the "["), as a map or the
+// environment is set: `os.environ["NAME"] = "…"`, `ENV['NAME'] = '…'`,
+// `$_ENV["NAME"] = "…"`. Only a quoted value: one the line computes
+// (`= os.getenv(…)`) is written elsewhere.
+int32_t subscript(const icu::UnicodeString& line, int32_t i, int32_t to, std::vector<Assignment>& out) {
+    int32_t open = i + 1;
+    while (open < to && isSpace(line.charAt(open))) ++open;
+    if (open >= to || !isQuote(line.charAt(open))) return i + 1;
+    const int32_t close = closingQuote(line, open, to);
+    if (close < 0 || close == open + 1 || close - open - 1 > kMaxQuotedNameLength) return i + 1;
+    for (int32_t k = open + 1; k < close; ++k)
+        if (!isNameCharacter(line.charAt(k))) return i + 1;
+    int32_t sign = close + 1;
+    while (sign < to && isSpace(line.charAt(sign))) ++sign;
+    if (sign >= to || line.charAt(sign) != u']') return i + 1;
+    ++sign;
+    while (sign < to && isSpace(line.charAt(sign))) ++sign;
+    if (sign + 1 >= to || line.charAt(sign) != u'=' || u_strchr(u"=>~", line.charAt(sign + 1))) return i + 1;
+    int32_t value = sign + 1;
+    while (value < to && isSpace(line.charAt(value))) ++value;
+    if (value >= to || !isQuote(line.charAt(value + stringPrefixAt(line, value, to)))) return i + 1;
+    push(line, out, open + 1, close, valueAt(line, value, to, u"", false));
+    return value;
 }
 
 // A setter's or a builder's call of one quoted argument, at `i` (the "("):
@@ -528,6 +576,12 @@ bool readsAsSign(const icu::UnicodeString& line, int32_t i, int32_t from) {
            isAsciiLetter(line.charAt(i - 2));
 }
 
+// Whether a quote at `i` follows a string and a "." that recognition read
+// for the "," between them (a JSON log's `"msg":"retrying"."token":"…"`).
+bool afterStringAndDot(const icu::UnicodeString& line, int32_t i, int32_t from) {
+    return i - 2 >= from && line.charAt(i - 1) == u'.' && isQuote(line.charAt(i - 2));
+}
+
 void scan(const icu::UnicodeString& line, int32_t from, int32_t to, std::vector<Assignment>& out) {
     for (int32_t i = from; i < to;) {
         const UChar c = line.charAt(i);
@@ -536,8 +590,10 @@ void scan(const icu::UnicodeString& line, int32_t from, int32_t to, std::vector<
             i = option(line, i, to, out);
         else if (c == u'<' && i + 1 < to && isAsciiLetter(line.charAt(i + 1)))
             i = element(line, i, to, out);
-        else if (isQuote(c) &&
-                 (opensPair(previous) || previous == u'=' || previous == u':' || readsAsSign(line, i, from)))
+        else if (c == u'[')
+            i = subscript(line, i, to, out);
+        else if (isQuote(c) && (opensPair(previous) || previous == u'=' || previous == u':' ||
+                                readsAsSign(line, i, from) || afterStringAndDot(line, i, from)))
             i = quoted(line, i, to, out);
         else if (c == u'(') {
             setterCall(line, from, i, to, out);
@@ -550,6 +606,24 @@ void scan(const icu::UnicodeString& line, int32_t from, int32_t to, std::vector<
             i = variable(line, i, to, out);
         else
             ++i;
+    }
+}
+
+// Each option's quoted argument ("-H \"Authorization: …\"", "--header
+// 'X-Key: …'") read on its own as well: a quote recognition read for
+// another sign before it ("~" as "\"") pairs the line's quotes otherwise,
+// and the argument would fall outside every string.
+void quotedOptionArguments(const icu::UnicodeString& line, std::vector<Assignment>& out) {
+    const int32_t n = line.length();
+    for (int32_t i = 1; i < n; ++i) {
+        if (!(line.charAt(i) == u'-' || isDash(line.charAt(i))) || !isSpace(line.charAt(i - 1))) continue;
+        int32_t end = i + 1;
+        while (end < n && !isSpace(line.charAt(end))) ++end;
+        int32_t value = end;
+        while (value < n && isSpace(line.charAt(value))) ++value;
+        if (end == i + 1 || value == end || value >= n || !isQuote(line.charAt(value))) continue;
+        option(line, i, n, out);
+        quoted(line, value, n, out);
     }
 }
 
@@ -1211,6 +1285,7 @@ std::vector<Assignment> assignmentsIn(const icu::UnicodeString& line) {
     for (const Assignment& item : environmentDriveItems(line)) out.push_back(item);
     for (const Assignment& setter : settersAfterPrompts(line)) out.push_back(setter);
     scan(line, 0, line.length(), out);
+    quotedOptionArguments(line, out);
     for (const auto& placed : {netrcPassword(line), pgpassPassword(line), htpasswdPassword(line), directivePair(line)})
         if (placed) out.push_back(*placed);
     for (const Assignment& argument : setterArguments(line)) out.push_back(argument);
@@ -1242,11 +1317,13 @@ std::vector<Assignment> assignmentsIn(const icu::UnicodeString& line) {
                          [&](const Assignment& b) { return b.valueStart == a.valueStart && b.valueEnd == a.valueEnd; }))
             out.push_back(a);
     // A value that is a list of assignments ("-H \"X-Api-Key: …\"",
-    // "\"Server=db;Password=…\"") is read as the assignments it holds.
+    // "\"Server=db;Password=…\"") or a map ("env: {name: X, value: y}") is
+    // read as the assignments it holds.
     auto listed = [&](const Assignment& outer, const Assignment& inner) {
         return inner.valueEnd <= outer.valueEnd &&
                (inner.nameStart == outer.valueStart ||
-                (inner.nameStart > outer.valueStart && u_strchr(u";&", line.charAt(inner.nameStart - 1))));
+                (inner.nameStart > outer.valueStart && u_strchr(u";&", line.charAt(inner.nameStart - 1))) ||
+                (inner.nameStart > outer.valueStart && line.charAt(outer.valueStart) == u'{'));
     };
     auto same = [](const Assignment& a, const Assignment& b) {
         return a.nameStart == b.nameStart && a.nameEnd == b.nameEnd && a.valueStart == b.valueStart &&

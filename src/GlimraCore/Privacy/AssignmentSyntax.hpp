@@ -3,7 +3,9 @@
 // shells, command lines and HTTP: `NAME=value`, `export NAME=value`, YAML
 // `name: value` (indented, or a list item `- name: value`), a typed
 // constant `NAME: &str = "value"` / `token: string = "value"`, JSON
-// `"name": "value",`, TOML/INI `name = "value"`, `--name value`,
+// `"name": "value",` (also with its "," read as "."), a YAML flow map's
+// `{name: value, …}`, a key in brackets `ENV["NAME"] = "value"`, TOML/INI
+// `name = "value"`, `--name value`,
 // `--name=value`, `-p value`, `-pvalue`, a header `Name: value` (also inside a quoted
 // argument, or after `curl -v`'s "> " and "< "), `key=value;` or `key=value&`
 // pairs, XML `<name>value</name>` and `key="name" value="…"` attributes,

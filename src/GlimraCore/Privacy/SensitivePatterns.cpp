@@ -207,12 +207,14 @@ constexpr const char* kShellPromptExpression =
 // directive word before one: "setenv", "SetEnv", "fastcgi_param"), a table
 // row's "|", a line of two words ("requirepass …"), SQL's "IDENTIFIED
 // BY" and "PASSWORD" on a row whose prompt was read apart, or a setter
-// command's name and value ("aws configure set NAME value", "git config NAME value"), or a
-// setter's or a builder's call ("config.setSlackPwd(", ".withApiKey(").
+// command's name and value ("aws configure set NAME value", "git config NAME value"), a
+// setter's or a builder's call ("config.setSlackPwd(", ".withApiKey("), or a
+// call of a name and a string ("os.Setenv(\"NAME\", \"").
 constexpr const char* kAssignmentLineExpression =
     R"(^(?:.*[=:\-\x{2013}\x{2014}>|]|.*\bpassw(?:or)?d\s|\s*ENV\s)"
     R"(|\s*[A-Za-z_]{3,20}\s+(?:-[A-Za-z]+\s+)*[A-Za-z0-9]+_[A-Za-z0-9_]*\s|\s*[a-z][A-Za-z0-9_.\-]*\s+\S+\s*$)"
-    R"(|.*\b(?:IDENTIFIED|PASSWORD)[\s_]|.*\b(?i:set|setenv|setx|config)\s+\S+\s+\S|.*\b(?i:env):\S+\s+\S|.*\b(?:set|with)[A-Z_]\w*\s*\().*$)";
+    R"(|.*\b(?:IDENTIFIED|PASSWORD)[\s_]|.*\b(?i:set|setenv|setx|config)\s+\S+\s+\S|.*\b(?i:env):\S+\s+\S|.*\b(?:set|with)[A-Z_]\w*\s*\()"
+    R"(|.*\(\s*["'][A-Za-z0-9_.\-]+["']\s*,\s*["']).*$)";
 
 // "jane.doeaexample.com", "kayadexample.org": one word of at least 12
 // characters ending in a domain, not part of a link (after a label's ":"

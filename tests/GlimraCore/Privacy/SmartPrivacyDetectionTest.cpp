@@ -648,6 +648,11 @@ TEST(SmartPrivacyDetection, CoversAHexCredentialOnlyUnderANameThatAuthenticates)
         // A hash's entry, a directive's variable, a table's cell.
         {"    :messaging_bearer => \"", hex, "\","},
         {"    SetEnv SMS_GATEWAY_AUTH \"", hex, "\""},
+        // A call that sets a variable, a key in brackets set, a YAML flow map's entry.
+        {"os.Setenv(\"SMS_GATEWAY_AUTH\", \"", hex, "\")"},
+        {"os.environ[\"SMS_GATEWAY_AUTH\"] = \"", hex, "\""},
+        {"  - {name: SMS_GATEWAY_AUTH, value: ", hex, "}"},
+        {"os.Setenv(\"BUILD_SHA\", \"" + hex + "\")", "", ""},
         // A shell's setter with a name in camel case or small letters.
         {"set -x LocalJiraAuthKey \"", hex, "\""},
         {"set -Ux jiraAuthKey ", hex, ""},
