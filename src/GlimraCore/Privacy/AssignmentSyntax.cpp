@@ -896,6 +896,37 @@ std::optional<Assignment> pgpassPassword(const icu::UnicodeString& line) {
     return a;
 }
 
+// The "=" after the account that starts after `from` ("SET PASSWORD FOR
+// 'app'@'%' = …", "app @ localhost = …"), also where a row's end joined it
+// to a word ("'app'@'%'= '…'"); -1 when the account runs on too long or a
+// statement ends first.
+int32_t signAfterAccount(const icu::UnicodeString& line, int32_t from) {
+    size_t words = 0;
+    for (int32_t i = from; i < line.length(); ++i) {
+        const UChar c = line.charAt(i);
+        if (c == u'=') return words > 0 ? i : -1;
+        if (c == u';') return -1;
+        if (!isSpace(c) && (i == from || isSpace(line.charAt(i - 1))) && ++words > kMaxAccountWords) return -1;
+    }
+    return -1;
+}
+
+// The quoted string after `i` (white space before it), as a password by its
+// place named at `name`; nothing when no string opens there.
+std::optional<Assignment> stringAfter(const icu::UnicodeString& line, int32_t name, int32_t i) {
+    while (i < line.length() && isSpace(line.charAt(i))) ++i;
+    if (i >= line.length()) return std::nullopt;
+    int32_t open = afterGroundEdge(line, i, line.length());
+    if (!isQuote(line.charAt(open))) return std::nullopt;
+    while (open + 1 < line.length() && isQuote(line.charAt(open + 1))) ++open;
+    const int32_t close = closingQuote(line, open, line.length());
+    const int32_t end = close < 0 ? line.length() : close;
+    if (!holdsAlnum(line, open + 1, end)) return std::nullopt;
+    Assignment a{name, name, open + 1, end};
+    a.passwordByPlace = true;
+    return a;
+}
+
 // SQL: the string after `PASSWORD` or `IDENTIFIED BY` ("ALTER ROLE app
 // PASSWORD '…'", "SET PASSWORD FOR 'app'@'%' = '…'", "CREATE USER app
 // IDENTIFIED BY '…'", also with the
@@ -924,10 +955,14 @@ std::vector<Assignment> sqlPasswords(const icu::UnicodeString& line) {
         } else if (!isWord(w, u"password")) {
             continue;
         } else {
-            // MySQL's "SET PASSWORD [FOR 'user'@'host'] = '…'".
-            if (isWord(value, u"for"))
-                for (++value; value < w + kMaxAccountWords + 2 && value < words.size() && !isWord(value, u"=");)
-                    ++value;
+            // MySQL's "SET PASSWORD [FOR 'user'@'host'] = '…'"; a row's end
+            // may have joined the "=" to the account or to the string
+            // ("'app'@'%'= '…'", "'app'@'%' ='…'").
+            if (isWord(value, u"for")) {
+                if (const int32_t sign = signAfterAccount(line, words[value].second); sign >= 0)
+                    if (const auto string = stringAfter(line, words[w].first, sign + 1)) out.push_back(*string);
+                continue;
+            }
             if (isWord(value, u"=")) ++value;
         }
         if (value >= words.size()) continue;
@@ -1109,6 +1144,10 @@ std::optional<Assignment> directiveAssignment(const icu::UnicodeString& line, in
     }
     auto value = valueAt(line, valueFrom, n, u"", false);
     if (!value || u_strchr(u"=:", line.charAt(value->first))) return std::nullopt;
+    // SQL's "SET PASSWORD FOR 'app'@'%' …" names whom it sets the password for, not the password.
+    if (setter && value->first + 4 <= n && equalsIgnoringCase(line, value->first, value->first + 3, u"for") &&
+        isSpace(line.charAt(value->first + 3)))
+        return std::nullopt;
     // nginx ends a directive with ";".
     if (value->second == n && value->second - 1 > value->first && line.charAt(value->second - 1) == u';')
         --value->second;
@@ -1249,6 +1288,14 @@ std::optional<Assignment> assignmentIn(const icu::UnicodeString& line) {
     a.valueStart = i;
     a.valueEnd = end;
     return a;
+}
+
+bool leavesPasswordToNextRow(const icu::UnicodeString& row, const icu::UnicodeString& next) {
+    if (!sqlPasswords(row).empty()) return false;
+    icu::UnicodeString whole(row);
+    whole.append(next);
+    const auto joined = sqlPasswords(whole);
+    return std::any_of(joined.begin(), joined.end(), [&](const Assignment& a) { return a.valueEnd > row.length(); });
 }
 
 std::optional<std::pair<int32_t, int32_t>> entryNameIn(const icu::UnicodeString& above) {

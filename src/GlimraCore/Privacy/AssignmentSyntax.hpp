@@ -56,6 +56,11 @@ std::optional<Assignment> assignmentIn(const icu::UnicodeString& line);
 // space, ";", "&", ","). They may overlap.
 std::vector<Assignment> assignmentsIn(const icu::UnicodeString& line);
 
+// Whether a password by its place that `row` starts goes on onto `next`,
+// the row its line wrapped onto: SQL's `SET PASSWORD FOR 'app'@'%' = '…'`
+// cut inside the account or before its string, the string on `next`.
+bool leavesPasswordToNextRow(const icu::UnicodeString& row, const icu::UnicodeString& next);
+
 // A pair written as two entries of a list, the name's on the row above the
 // value's (Kubernetes `env:`, ECS and compose JSON: "- name: GITHUB_TOKEN"
 // then "  value: …"): the range of the name the entry on `above` gives

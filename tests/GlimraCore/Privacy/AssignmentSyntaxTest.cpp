@@ -138,6 +138,8 @@ TEST(AssignmentSyntax, FindsNameAndValueInEverySyntax) {
         {"ALTER USER app IDENTIFIED WITH caching_sha2_password AS '$A$005$x1';", ""},
         {"ALTER ROLE app_rw PASSWORD NULL;", ""},
         {"mysql> SET PASSWORD FOR 'grafana'@'localhost' = 'wdun-dugc-11kt';", "=wdun-dugc-11kt"},
+        {"SET PASSWORD FOR 'reporting_readonly_nightly_svc'@'%'= 'x1y2-z3w4';", "=x1y2-z3w4"},
+        {"mysql> SET PASSWORD FOR 'grafana'@'localhost'", ""},
         {"GRANT SELECT ON ALL TABLES IN SCHEMA public TO app_rw;", ""},
         // As grabs were read: the spaces between the words as "_", the plugin's name split.
         {"harbor=#_ALTER_ROLE etl PASSWORD_'mara-35u2-1cf5';", "=mara-35u2-1cf5"},

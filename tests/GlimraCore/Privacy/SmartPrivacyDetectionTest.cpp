@@ -1348,6 +1348,21 @@ TEST(SmartPrivacyDetection, CoversTheRowsAWrappedValueGoesOnTo) {
          {"ops@ci-runner-7:~/payment$ setenv RELAY access_token$production$x4c07kuqsq6t2xyo",
           "$58ece60fbfcfc4910afa3f82ef969d5c", "PORT=8080"},
          {0, 1}},
+        // A password by its place whose statement the row's end cut: inside
+        // the account, before its "=" (the space there in the row's last
+        // cell), or before its string.
+        {"SQL's password after an account the row cut",
+         {"mysql> SET PASSWORD FOR 'reporting_readonly_nightly_exports_svc_account_for_the'",
+          "@'reports-01.db.internal' = 'wdun-dugc-11kt';", "mysql> FLUSH PRIVILEGES;"},
+         {1}},
+        {"SQL's password whose \"=\" starts the next row",
+         {"mysql> SET PASSWORD FOR 'reporting_readonly_svc'@'reports-01.db.internal.examp'", "= 'wdun-dugc-11kt';",
+          "mysql> FLUSH PRIVILEGES;"},
+         {1}},
+        {"SQL's password whose string starts the next row",
+         {"mysql> SET PASSWORD FOR 'reporting_readonly_svc'@'reports-01.db.internal.exa' = ", "'wdun-dugc-11kt';",
+          "mysql> FLUSH PRIVILEGES;"},
+         {1}},
         {"a value that stops short of the edge",
          {first, second, "Xk3Vb6Mh1JdQ", "GITHUB_TOKEN=ghp_M9GnoEKQsyNvvVhsiIkmvh2QqsNwZWTGSlLP", "8080"},
          {0, 1, 2, 3}},
