@@ -384,6 +384,27 @@ int32_t dashReadForSign(const icu::UnicodeString& line, int32_t i, int32_t to, b
     return letter && digit ? sign : i;
 }
 
+// Whether a pair at `i` is an entry of a YAML flow map ("- {name: X,
+// value: y}", "env: {name: X, value: y}"), its values written bare: the
+// entry opens the map or follows a "," in it, and the map opens the line, a
+// list's item or a key's value. An object in code ("f({a: b})", "x = {a:
+// b}") names variables bare, not values.
+bool opensFlowPair(const icu::UnicodeString& line, int32_t i) {
+    int32_t k = i - 1;
+    while (k >= 0 && isSpace(line.charAt(k))) --k;
+    if (k < 0 || (line.charAt(k) != u'{' && line.charAt(k) != u',')) return false;
+    for (int depth = 0; k >= 0; --k) {
+        const UChar c = line.charAt(k);
+        if (c == u'}' || c == u']') ++depth;
+        if (c == u'[' && depth-- == 0) return false;
+        if (c == u'{' && depth-- == 0) break;
+    }
+    if (k < 0) return false;
+    --k;
+    while (k >= 0 && isSpace(line.charAt(k))) --k;
+    return k < 0 || line.charAt(k) == u':' || (line.charAt(k) == u'-' && (k == 0 || isSpace(line.charAt(k - 1))));
+}
+
 // "name=value" after white space, ";", "&", "?" and the like; and, as source
 // code writes it, a quoted value after "=", ":=" or ":" with white space
 // around the sign ("const name = \"…\";", "name := \"…\"", "{ name: \"…\" }").
@@ -422,6 +443,8 @@ int32_t pair(const icu::UnicodeString& line, int32_t i, int32_t to, std::vector<
         push(line, out, i, nameEnd, valueAt(line, value, to, u"", false));
     else if (rocket && value < to && !isIdentifierPath(line, value, to))
         push(line, out, i, nameEnd, valueAt(line, value, to, u",;)}]", true));
+    else if (line.charAt(sign) == u':' && after == sign + 1 && opensFlowPair(line, i))
+        push(line, out, i, nameEnd, valueAt(line, value, to, u",}", false));
     return nameEnd;
 }
 
@@ -466,6 +489,31 @@ int32_t callPair(const icu::UnicodeString& line, int32_t i, int32_t to, std::vec
     if (value < to && isQuote(line.charAt(value)))
         push(line, out, open + 1, close, valueAt(line, value, to, u"", false));
     return i + 1;
+}
+
+// A key in brackets before "= value", at `i` (the "["), as a map or the
+// environment is set: `os.environ["NAME"] = "…"`, `ENV['NAME'] = '…'`,
+// `$_ENV["NAME"] = "…"`. Only a quoted value: one the line computes
+// (`= os.getenv(…)`) is written elsewhere.
+int32_t subscript(const icu::UnicodeString& line, int32_t i, int32_t to, std::vector<Assignment>& out) {
+    int32_t open = i + 1;
+    while (open < to && isSpace(line.charAt(open))) ++open;
+    if (open >= to || !isQuote(line.charAt(open))) return i + 1;
+    const int32_t close = closingQuote(line, open, to);
+    if (close < 0 || close == open + 1 || close - open - 1 > kMaxQuotedNameLength) return i + 1;
+    for (int32_t k = open + 1; k < close; ++k)
+        if (!isNameCharacter(line.charAt(k))) return i + 1;
+    int32_t sign = close + 1;
+    while (sign < to && isSpace(line.charAt(sign))) ++sign;
+    if (sign >= to || line.charAt(sign) != u']') return i + 1;
+    ++sign;
+    while (sign < to && isSpace(line.charAt(sign))) ++sign;
+    if (sign + 1 >= to || line.charAt(sign) != u'=' || u_strchr(u"=>~", line.charAt(sign + 1))) return i + 1;
+    int32_t value = sign + 1;
+    while (value < to && isSpace(line.charAt(value))) ++value;
+    if (value >= to || !isQuote(line.charAt(value + stringPrefixAt(line, value, to)))) return i + 1;
+    push(line, out, open + 1, close, valueAt(line, value, to, u"", false));
+    return value;
 }
 
 // A setter's or a builder's call of one quoted argument, at `i` (the "("):
@@ -531,6 +579,12 @@ bool readsAsSign(const icu::UnicodeString& line, int32_t i, int32_t from) {
            isAsciiLetter(line.charAt(i - 2));
 }
 
+// Whether a quote at `i` follows a string and a "." that recognition read
+// for the "," between them (a JSON log's `"msg":"retrying"."token":"…"`).
+bool afterStringAndDot(const icu::UnicodeString& line, int32_t i, int32_t from) {
+    return i - 2 >= from && line.charAt(i - 1) == u'.' && isQuote(line.charAt(i - 2));
+}
+
 void scan(const icu::UnicodeString& line, int32_t from, int32_t to, std::vector<Assignment>& out) {
     for (int32_t i = from; i < to;) {
         const UChar c = line.charAt(i);
@@ -539,8 +593,10 @@ void scan(const icu::UnicodeString& line, int32_t from, int32_t to, std::vector<
             i = option(line, i, to, out);
         else if (c == u'<' && i + 1 < to && isAsciiLetter(line.charAt(i + 1)))
             i = element(line, i, to, out);
-        else if (isQuote(c) &&
-                 (opensPair(previous) || previous == u'=' || previous == u':' || readsAsSign(line, i, from)))
+        else if (c == u'[')
+            i = subscript(line, i, to, out);
+        else if (isQuote(c) && (opensPair(previous) || previous == u'=' || previous == u':' ||
+                                readsAsSign(line, i, from) || afterStringAndDot(line, i, from)))
             i = quoted(line, i, to, out);
         else if (c == u'(') {
             setterCall(line, from, i, to, out);
@@ -553,6 +609,24 @@ void scan(const icu::UnicodeString& line, int32_t from, int32_t to, std::vector<
             i = variable(line, i, to, out);
         else
             ++i;
+    }
+}
+
+// Each option's quoted argument ("-H \"Authorization: …\"", "--header
+// 'X-Key: …'") read on its own as well: a quote recognition read for
+// another sign before it ("~" as "\"") pairs the line's quotes otherwise,
+// and the argument would fall outside every string.
+void quotedOptionArguments(const icu::UnicodeString& line, std::vector<Assignment>& out) {
+    const int32_t n = line.length();
+    for (int32_t i = 1; i < n; ++i) {
+        if (!(line.charAt(i) == u'-' || isDash(line.charAt(i))) || !isSpace(line.charAt(i - 1))) continue;
+        int32_t end = i + 1;
+        while (end < n && !isSpace(line.charAt(end))) ++end;
+        int32_t value = end;
+        while (value < n && isSpace(line.charAt(value))) ++value;
+        if (end == i + 1 || value == end || value >= n || !isQuote(line.charAt(value))) continue;
+        option(line, i, n, out);
+        quoted(line, value, n, out);
     }
 }
 
@@ -825,6 +899,37 @@ std::optional<Assignment> pgpassPassword(const icu::UnicodeString& line) {
     return a;
 }
 
+// The "=" after the account that starts after `from` ("SET PASSWORD FOR
+// 'app'@'%' = …", "app @ localhost = …"), also where a row's end joined it
+// to a word ("'app'@'%'= '…'"); -1 when the account runs on too long or a
+// statement ends first.
+int32_t signAfterAccount(const icu::UnicodeString& line, int32_t from) {
+    size_t words = 0;
+    for (int32_t i = from; i < line.length(); ++i) {
+        const UChar c = line.charAt(i);
+        if (c == u'=') return words > 0 ? i : -1;
+        if (c == u';') return -1;
+        if (!isSpace(c) && (i == from || isSpace(line.charAt(i - 1))) && ++words > kMaxAccountWords) return -1;
+    }
+    return -1;
+}
+
+// The quoted string after `i` (white space before it), as a password by its
+// place named at `name`; nothing when no string opens there.
+std::optional<Assignment> stringAfter(const icu::UnicodeString& line, int32_t name, int32_t i) {
+    while (i < line.length() && isSpace(line.charAt(i))) ++i;
+    if (i >= line.length()) return std::nullopt;
+    int32_t open = afterGroundEdge(line, i, line.length());
+    if (!isQuote(line.charAt(open))) return std::nullopt;
+    while (open + 1 < line.length() && isQuote(line.charAt(open + 1))) ++open;
+    const int32_t close = closingQuote(line, open, line.length());
+    const int32_t end = close < 0 ? line.length() : close;
+    if (!holdsAlnum(line, open + 1, end)) return std::nullopt;
+    Assignment a{name, name, open + 1, end};
+    a.passwordByPlace = true;
+    return a;
+}
+
 // SQL: the string after `PASSWORD` or `IDENTIFIED BY` ("ALTER ROLE app
 // PASSWORD '…'", "SET PASSWORD FOR 'app'@'%' = '…'", "CREATE USER app
 // IDENTIFIED BY '…'", also with the
@@ -853,10 +958,14 @@ std::vector<Assignment> sqlPasswords(const icu::UnicodeString& line) {
         } else if (!isWord(w, u"password")) {
             continue;
         } else {
-            // MySQL's "SET PASSWORD [FOR 'user'@'host'] = '…'".
-            if (isWord(value, u"for"))
-                for (++value; value < w + kMaxAccountWords + 2 && value < words.size() && !isWord(value, u"=");)
-                    ++value;
+            // MySQL's "SET PASSWORD [FOR 'user'@'host'] = '…'"; a row's end
+            // may have joined the "=" to the account or to the string
+            // ("'app'@'%'= '…'", "'app'@'%' ='…'").
+            if (isWord(value, u"for")) {
+                if (const int32_t sign = signAfterAccount(line, words[value].second); sign >= 0)
+                    if (const auto string = stringAfter(line, words[w].first, sign + 1)) out.push_back(*string);
+                continue;
+            }
             if (isWord(value, u"=")) ++value;
         }
         if (value >= words.size()) continue;
@@ -1038,6 +1147,10 @@ std::optional<Assignment> directiveAssignment(const icu::UnicodeString& line, in
     }
     auto value = valueAt(line, valueFrom, n, u"", false);
     if (!value || u_strchr(u"=:", line.charAt(value->first))) return std::nullopt;
+    // SQL's "SET PASSWORD FOR 'app'@'%' …" names whom it sets the password for, not the password.
+    if (setter && value->first + 4 <= n && equalsIgnoringCase(line, value->first, value->first + 3, u"for") &&
+        isSpace(line.charAt(value->first + 3)))
+        return std::nullopt;
     // nginx ends a directive with ";".
     if (value->second == n && value->second - 1 > value->first && line.charAt(value->second - 1) == u';')
         --value->second;
@@ -1180,6 +1293,14 @@ std::optional<Assignment> assignmentIn(const icu::UnicodeString& line) {
     return a;
 }
 
+bool leavesPasswordToNextRow(const icu::UnicodeString& row, const icu::UnicodeString& next) {
+    if (!sqlPasswords(row).empty()) return false;
+    icu::UnicodeString whole(row);
+    whole.append(next);
+    const auto joined = sqlPasswords(whole);
+    return std::any_of(joined.begin(), joined.end(), [&](const Assignment& a) { return a.valueEnd > row.length(); });
+}
+
 std::optional<std::pair<int32_t, int32_t>> entryNameIn(const icu::UnicodeString& above) {
     const auto a = assignmentIn(above);
     if (!a || !namesAnEntry(above, *a)) return std::nullopt;
@@ -1214,6 +1335,7 @@ std::vector<Assignment> assignmentsIn(const icu::UnicodeString& line) {
     for (const Assignment& item : environmentDriveItems(line)) out.push_back(item);
     for (const Assignment& setter : settersAfterPrompts(line)) out.push_back(setter);
     scan(line, 0, line.length(), out);
+    quotedOptionArguments(line, out);
     for (const auto& placed : {netrcPassword(line), pgpassPassword(line), htpasswdPassword(line), directivePair(line)})
         if (placed) out.push_back(*placed);
     for (const Assignment& argument : setterArguments(line)) out.push_back(argument);
@@ -1245,11 +1367,13 @@ std::vector<Assignment> assignmentsIn(const icu::UnicodeString& line) {
                          [&](const Assignment& b) { return b.valueStart == a.valueStart && b.valueEnd == a.valueEnd; }))
             out.push_back(a);
     // A value that is a list of assignments ("-H \"X-Api-Key: …\"",
-    // "\"Server=db;Password=…\"") is read as the assignments it holds.
+    // "\"Server=db;Password=…\"") or a map ("env: {name: X, value: y}") is
+    // read as the assignments it holds.
     auto listed = [&](const Assignment& outer, const Assignment& inner) {
         return inner.valueEnd <= outer.valueEnd &&
                (inner.nameStart == outer.valueStart ||
-                (inner.nameStart > outer.valueStart && u_strchr(u";&", line.charAt(inner.nameStart - 1))));
+                (inner.nameStart > outer.valueStart && u_strchr(u";&", line.charAt(inner.nameStart - 1))) ||
+                (inner.nameStart > outer.valueStart && line.charAt(outer.valueStart) == u'{'));
     };
     auto same = [](const Assignment& a, const Assignment& b) {
         return a.nameStart == b.nameStart && a.nameEnd == b.nameEnd && a.valueStart == b.valueStart &&

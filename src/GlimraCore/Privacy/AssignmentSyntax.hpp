@@ -3,7 +3,9 @@
 // shells, command lines and HTTP: `NAME=value`, `export NAME=value`, YAML
 // `name: value` (indented, or a list item `- name: value`), a typed
 // constant `NAME: &str = "value"` / `token: string = "value"`, JSON
-// `"name": "value",`, TOML/INI `name = "value"`, `--name value`,
+// `"name": "value",` (also with its "," read as "."), a YAML flow map's
+// `{name: value, …}`, a key in brackets `ENV["NAME"] = "value"`, TOML/INI
+// `name = "value"`, `--name value`,
 // `--name=value`, `-p value`, `-pvalue`, a header `Name: value` (also inside a quoted
 // argument, or after `curl -v`'s "> " and "< "), `key=value;` or `key=value&`
 // pairs, XML `<name>value</name>` and `key="name" value="…"` attributes,
@@ -53,6 +55,11 @@ std::optional<Assignment> assignmentIn(const icu::UnicodeString& line);
 // left to right, each value ending where its syntax ends it (a quote, white
 // space, ";", "&", ","). They may overlap.
 std::vector<Assignment> assignmentsIn(const icu::UnicodeString& line);
+
+// Whether a password by its place that `row` starts goes on onto `next`,
+// the row its line wrapped onto: SQL's `SET PASSWORD FOR 'app'@'%' = '…'`
+// cut inside the account or before its string, the string on `next`.
+bool leavesPasswordToNextRow(const icu::UnicodeString& row, const icu::UnicodeString& next);
 
 // A pair written as two entries of a list, the name's on the row above the
 // value's (Kubernetes `env:`, ECS and compose JSON: "- name: GITHUB_TOKEN"

@@ -154,10 +154,15 @@ constexpr const char* kIpExpression = R"(\b(?:(?:25[0-5]|2[0-4]\d|[01]?\d\d?)\.)
 // such as ":8080/@admin"), and the "@" may be lost ("…6Ngasmtp."):
 // then a value after "user:" that holds a letter, so is no port, is
 // covered up to the next ":" or "/". A placeholder for the password
-// ("${DB_PASSWORD}", "{{ db_password }}") is none.
+// ("${DB_PASSWORD}", "{{ db_password }}") is none. A key or token may be
+// the whole of the user part ("https://<key>@o1.ingest.example.io/42",
+// "https://<token>@git.example.com/…"): a long run of letters and digits
+// there, unlike a user's name, is covered up to its "@".
 constexpr const char* kUrlCredentialsExpression =
     R"([A-Za-z][A-Za-z0-9+.\-]*://[^\s:/@]*:(?!\$\{|\{\{)(?=[^\s@]*[A-Za-z][^\s@]*@)[^\s@]{3,}@[^\s/:?#@]*)"
-    R"(|[A-Za-z][A-Za-z0-9+.\-]*://[^\s:/@]+:(?!\$\{|\{\{)(?=[^\s:/@]*[A-Za-z])[^\s:/@]{6,})";
+    R"(|[A-Za-z][A-Za-z0-9+.\-]*://[^\s:/@]+:(?!\$\{|\{\{)(?=[^\s:/@]*[A-Za-z])[^\s:/@]{6,})"
+    R"(|(?<=//)(?=[A-Za-z0-9_\-]*[0-9])(?=[A-Za-z0-9_\-]*[A-Za-z]))"
+    R"([A-Za-z0-9_\-]{20,}(?=@[A-Za-z0-9]))";
 
 // The start of a line that assigns under a secret's name, after an optional
 // "export"; and such a line with its value. "KEY", "SECRET", "PASSWORD"
@@ -202,12 +207,14 @@ constexpr const char* kShellPromptExpression =
 // directive word before one: "setenv", "SetEnv", "fastcgi_param"), a table
 // row's "|", a line of two words ("requirepass …"), SQL's "IDENTIFIED
 // BY" and "PASSWORD" on a row whose prompt was read apart, or a setter
-// command's name and value ("aws configure set NAME value", "git config NAME value"), or a
-// setter's or a builder's call ("config.setSlackPwd(", ".withApiKey(").
+// command's name and value ("aws configure set NAME value", "git config NAME value"), a
+// setter's or a builder's call ("config.setSlackPwd(", ".withApiKey("), or a
+// call of a name and a string ("os.Setenv(\"NAME\", \"").
 constexpr const char* kAssignmentLineExpression =
     R"(^(?:.*[=:\-\x{2013}\x{2014}>|]|.*\bpassw(?:or)?d\s|\s*ENV\s)"
     R"(|\s*[A-Za-z_]{3,20}\s+(?:-[A-Za-z]+\s+)*[A-Za-z0-9]+_[A-Za-z0-9_]*\s|\s*[a-z][A-Za-z0-9_.\-]*\s+\S+\s*$)"
-    R"(|.*\b(?:IDENTIFIED|PASSWORD)[\s_]|.*\b(?i:set|setenv|setx|config)\s+\S+\s+\S|.*\b(?i:env):\S+\s+\S|.*\b(?:set|with)[A-Z_]\w*\s*\().*$)";
+    R"(|.*\b(?:IDENTIFIED|PASSWORD)[\s_]|.*\b(?i:set|setenv|setx|config)\s+\S+\s+\S|.*\b(?i:env):\S+\s+\S|.*\b(?:set|with)[A-Z_]\w*\s*\()"
+    R"(|.*\(\s*["'][A-Za-z0-9_.\-]+["']\s*,\s*["']).*$)";
 
 // "jane.doeaexample.com", "kayadexample.org": one word of at least 12
 // characters ending in a domain, not part of a link (after a label's ":"

@@ -14,7 +14,7 @@ struct SensitivePatterns {
     const icu::RegexPattern& tcknCandidate;
     const icu::RegexPattern& phone;
     const icu::RegexPattern& ip;
-    // A URL's "user:password@" (any host, dotted or not).
+    // A URL's "user:password@" (any host, dotted or not), or a key as its whole user part.
     const icu::RegexPattern& urlCredentials;
     // A line starting "NAME=" under a secret's name, and such a line with its value.
     const icu::RegexPattern& secretNameStart;

@@ -1542,7 +1542,8 @@ SmartPrivacyRedactor::detectSensitiveRegions(const VeskOCRResult& result,
                 const auto next = glimra::privacy::wrappedContinuation(placed, rows.back());
                 if (!next || *next <= rows.back() ||
                     !(continuedValue(texts[*next]) || cutsAPairName(texts[rows.back()], texts[*next]) ||
-                      leavesKeyedValueToNextRow(texts[rows.back()], texts[*next])))
+                      leavesKeyedValueToNextRow(texts[rows.back()], texts[*next]) ||
+                      glimra::privacy::leavesPasswordToNextRow(texts[rows.back()], texts[*next])))
                     break;
                 rows.push_back(*next);
                 continues[*next] = true;

@@ -45,6 +45,8 @@ TEST(AssignmentSyntax, FindsNameAndValueInEverySyntax) {
         {"  \"newsletter\": \"SG.Mu33kQx7\",", "newsletter=SG.Mu33kQx7"},
         {"'newsletter': 'SG.Mu33kQx7',", "newsletter=SG.Mu33kQx7"},
         {"{\"newsletter\": \"SG.Mu33kQx7\", \"port\": 8080}", "newsletter=SG.Mu33kQx7 | port=8080"},
+        // A "," between pairs read as ".".
+        {"{\"level\":\"error\".\"newsletter\":\"SG.Mu33kQx7\"}", "level=error | newsletter=SG.Mu33kQx7"},
         // TOML and INI.
         {"newsletter = \"SG.Mu33kQx7\"  # comment", "newsletter=SG.Mu33kQx7"},
         // Command lines.
@@ -57,6 +59,8 @@ TEST(AssignmentSyntax, FindsNameAndValueInEverySyntax) {
         // HTTP headers, alone and inside a quoted argument.
         {"X-Api-Key: 8ade96cb", "X-Api-Key=8ade96cb"},
         {"$ curl -H \"X-Api-Key: 8ade96cb\" https://api.example/v1", "X-Api-Key=8ade96cb"},
+        // Also where a prompt's "~" read as a quote pairs the quotes before the argument otherwise.
+        {"ana@build-07:\"/src$ curl -s -H \"X-Api-Key: 8ade96cb\" https://api.example/v1", "X-Api-Key=8ade96cb"},
         {"Cookie: session=Qk7xR2mN; theme=dark", "session=Qk7xR2mN | theme=dark"},
         // `curl -v`'s request and response headers.
         {"> X-Vault-Token: hvs.7JuMGK5v", "X-Vault-Token=hvs.7JuMGK5v"},
@@ -70,6 +74,11 @@ TEST(AssignmentSyntax, FindsNameAndValueInEverySyntax) {
         {"  <add key=\"opsDbPassword\" value=\"Winter*D4124\" />", "opsDbPassword=Winter*D4124"},
         {"<add name=\"Ledger\" value=\"x1\"/>", "Ledger=x1"},
         {"{\"name\": \"RABBIT_AUTH\", \"value\": \"7b9c5b78\"},", "RABBIT_AUTH=7b9c5b78"},
+        // YAML's flow maps write their values bare; an object in code names variables so.
+        {"  - {name: RABBIT_AUTH, value: 7b9c5b78}", "RABBIT_AUTH=7b9c5b78"},
+        {"  - {name: RABBIT_AUTH, value: \"7b9c5b78\"}", "RABBIT_AUTH=7b9c5b78"},
+        {"env: {name: RABBIT_AUTH, value: 7b9c5b78}", "RABBIT_AUTH=7b9c5b78"},
+        {"render({ newsletter: newsletterKey, port: 8080 })", ""},
         // Dockerfile, .netrc and .pgpass.
         {"ENV DB_PASSWORD Winter*D4124", "DB_PASSWORD=Winter*D4124"},
         {"ENV DB_PASSWORD=\"Winter*D4124\"", "DB_PASSWORD=Winter*D4124"},
@@ -103,6 +112,12 @@ TEST(AssignmentSyntax, FindsNameAndValueInEverySyntax) {
         {"os.environ.setdefault('DJANGO_SETTINGS_MODULE', 'config.settings')",
          "DJANGO_SETTINGS_MODULE=config.settings"},
         {"print(\"Total:\", total)", ""},
+        // A key in brackets set to a string: the environment or a map.
+        {"os.environ[\"NEWSLETTER_KEY\"] = \"SG.Mu33kQx7\"", "NEWSLETTER_KEY=SG.Mu33kQx7"},
+        {"ENV['NEWSLETTER_KEY'] = 'SG.Mu33kQx7'", "NEWSLETTER_KEY=SG.Mu33kQx7"},
+        {"$_ENV[\"NEWSLETTER_KEY\"] = \"SG.Mu33kQx7\";", "NEWSLETTER_KEY=SG.Mu33kQx7"},
+        {"if os.environ[\"NEWSLETTER_KEY\"] == \"SG.Mu33kQx7\":", ""},
+        {"os.environ[\"NEWSLETTER_KEY\"] = os.getenv(\"BACKUP_KEY\")", ""},
         // A setter's or a builder's call: the method's name after "set" or "with" names its one argument.
         {"config.setSlackPwd(\"9E4A74A6DCDD\");", "SlackPwd=9E4A74A6DCDD"},
         {"client.set_token('SG.Mu33kQx7')", "token=SG.Mu33kQx7"},
@@ -123,6 +138,8 @@ TEST(AssignmentSyntax, FindsNameAndValueInEverySyntax) {
         {"ALTER USER app IDENTIFIED WITH caching_sha2_password AS '$A$005$x1';", ""},
         {"ALTER ROLE app_rw PASSWORD NULL;", ""},
         {"mysql> SET PASSWORD FOR 'grafana'@'localhost' = 'wdun-dugc-11kt';", "=wdun-dugc-11kt"},
+        {"SET PASSWORD FOR 'reporting_readonly_nightly_svc'@'%'= 'x1y2-z3w4';", "=x1y2-z3w4"},
+        {"mysql> SET PASSWORD FOR 'grafana'@'localhost'", ""},
         {"GRANT SELECT ON ALL TABLES IN SCHEMA public TO app_rw;", ""},
         // As grabs were read: the spaces between the words as "_", the plugin's name split.
         {"harbor=#_ALTER_ROLE etl PASSWORD_'mara-35u2-1cf5';", "=mara-35u2-1cf5"},

@@ -346,6 +346,11 @@ TEST(SmartPrivacyDetection, FindsCommonCredentialShapesAndOnlyThem) {
         {"REDIS_URL=", "redis://default:Tr0ub4dor-x9@cache-01", ":6379", C::secretAssignment},
         {"DATABASE_URL=", "postgres://app:S3cretPass@db.internal.example.com", "/app", C::secretAssignment},
         {"", "amqp://guest:guest@rabbit", "", C::secretAssignment},
+        // A key as the whole user part of a URL, whatever syntax names it; a user's name there is none.
+        {"ERRORS_RELAY= \"https://", "0c8d2f5e61b94a7f9e3d1c6b2a8f4e70", "@o81234.ingest.example.io/5512\"",
+         C::secretAssignment},
+        {"$ git clone https://", "Qk7xR2mN9pL4vT8sW3yZa1Bc", "@git.example.com/acme/web.git", C::secretAssignment},
+        {"$ git clone https://deploy-bot@git.example.com/acme/web.git", "", "", std::nullopt},
         // A storage connection string: the key, not its neighbours.
         {"DefaultEndpointsProtocol=https;AccountName=glimrademo;",
          "AccountKey=Zm9vYmFyRmFrZUtleUZvclRlc3RzT25seTEyMzQ1Njc4OTA=", ";EndpointSuffix=core.windows.net",
@@ -654,6 +659,11 @@ TEST(SmartPrivacyDetection, CoversAHexCredentialOnlyUnderANameThatAuthenticates)
         // A hash's entry, a directive's variable, a table's cell.
         {"    :messaging_bearer => \"", hex, "\","},
         {"    SetEnv SMS_GATEWAY_AUTH \"", hex, "\""},
+        // A call that sets a variable, a key in brackets set, a YAML flow map's entry.
+        {"os.Setenv(\"SMS_GATEWAY_AUTH\", \"", hex, "\")"},
+        {"os.environ[\"SMS_GATEWAY_AUTH\"] = \"", hex, "\""},
+        {"  - {name: SMS_GATEWAY_AUTH, value: ", hex, "}"},
+        {"os.Setenv(\"BUILD_SHA\", \"" + hex + "\")", "", ""},
         // A shell's setter with a name in camel case or small letters.
         {"set -x LocalJiraAuthKey \"", hex, "\""},
         {"set -Ux jiraAuthKey ", hex, ""},
@@ -1365,6 +1375,21 @@ TEST(SmartPrivacyDetection, CoversTheRowsAWrappedValueGoesOnTo) {
          {"ops@ci-runner-7:~/payment$ setenv RELAY access_token$production$x4c07kuqsq6t2xyo",
           "$58ece60fbfcfc4910afa3f82ef969d5c", "PORT=8080"},
          {0, 1}},
+        // A password by its place whose statement the row's end cut: inside
+        // the account, before its "=" (the space there in the row's last
+        // cell), or before its string.
+        {"SQL's password after an account the row cut",
+         {"mysql> SET PASSWORD FOR 'reporting_readonly_nightly_exports_svc_account_for_the'",
+          "@'reports-01.db.internal' = 'wdun-dugc-11kt';", "mysql> FLUSH PRIVILEGES;"},
+         {1}},
+        {"SQL's password whose \"=\" starts the next row",
+         {"mysql> SET PASSWORD FOR 'reporting_readonly_svc'@'reports-01.db.internal.examp'", "= 'wdun-dugc-11kt';",
+          "mysql> FLUSH PRIVILEGES;"},
+         {1}},
+        {"SQL's password whose string starts the next row",
+         {"mysql> SET PASSWORD FOR 'reporting_readonly_svc'@'reports-01.db.internal.exa' = ", "'wdun-dugc-11kt';",
+          "mysql> FLUSH PRIVILEGES;"},
+         {1}},
         {"a value that stops short of the edge",
          {first, second, "Xk3Vb6Mh1JdQ", "GITHUB_TOKEN=ghp_M9GnoEKQsyNvvVhsiIkmvh2QqsNwZWTGSlLP", "8080"},
          {0, 1, 2, 3}},
