@@ -1510,7 +1510,7 @@ SmartPrivacyRedactor::detectSensitiveRegions(const VeskOCRResult& result,
     // its row's end: a line that wrapped between two words.
     std::vector<glimra::privacy::PlacedLine> placedToALastSpace;
     for (const auto& line : result.lines) {
-        texts.push_back(icu::UnicodeString::fromUTF8(line.text));
+        texts.push_back(glimra::privacy::withMisreadSignsRepaired(icu::UnicodeString::fromUTF8(line.text)));
         const QRectF& box = line.boundingBox;
         glimra::privacy::PlacedLine& at = placed.emplace_back();
         at.box = QRectF(box.left(), 1.0 - box.bottom(), box.width(), box.height());

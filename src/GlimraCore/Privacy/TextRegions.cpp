@@ -45,6 +45,9 @@ constexpr double kMaxRuleGapCells = 1.5;
 
 // A region lies in another when at least this share of it does.
 constexpr double kMinHeldShare = 0.5;
+// A region held by another of its ground is one of that region's panes when
+// each of the two holds at least this share of the other's area.
+constexpr double kMinClosedPaneShare = 0.9;
 
 qint64 area(const QRect& r) { return qint64(r.width()) * r.height(); }
 
@@ -210,6 +213,46 @@ void addRowGrounds(const QImage& picture, const QRect& area, QRgb ground, double
     }
 }
 
+// A pane whose rules reach the picture's edge (a grab that cut off the
+// window's top row of pixels) closes its ground off from the rest of the
+// window's: that ground became a region of its own, inside the split one and
+// of its colour, and the split one no longer counts as innermost. Such
+// regions are dropped where the region holding them splits into panes one of
+// which each of them is, so the window is split whole, as an uncut grab is.
+void dropClosedPanes(const QImage& picture, const VeskOCRResult& result, std::vector<TextRegion>& regions) {
+    std::vector<bool> closed(regions.size(), false);
+    for (std::size_t i = 0; i < regions.size(); ++i) {
+        const TextRegion& outer = regions[i];
+        std::vector<std::size_t> held;
+        for (std::size_t j = 0; j < regions.size(); ++j) {
+            const QRect& inner = regions[j].bounds;
+            if (j != i && area(inner) < area(outer.bounds) &&
+                area(inner.intersected(outer.bounds)) >= kMinHeldShare * double(area(inner)))
+                held.push_back(j);
+        }
+        const bool sameGround = std::all_of(held.begin(), held.end(), [&](std::size_t j) {
+            return PageInk::colourDistance(regions[j].ground, outer.ground) <= kGroundTolerance;
+        });
+        if (held.empty() || !sameGround) continue;
+        const double lineHeight = medianLineHeight(result, picture.size(), outer.bounds);
+        std::vector<TextRegion> rows;
+        addRowGrounds(picture, outer.bounds, outer.ground, lineHeight, rows);
+        const PaneSplit split = findPanes(picture, outer, rows, lineHeight);
+        const bool allPanes = !split.panes.empty() && std::all_of(held.begin(), held.end(), [&](std::size_t j) {
+            const QRect& inner = regions[j].bounds;
+            return std::any_of(split.panes.begin(), split.panes.end(), [&](const QRect& pane) {
+                const double common = double(area(inner.intersected(pane)));
+                return common >= kMinClosedPaneShare * double(area(inner)) &&
+                       common >= kMinClosedPaneShare * double(area(pane));
+            });
+        });
+        if (allPanes)
+            for (const std::size_t j : held) closed[j] = true;
+    }
+    for (std::size_t i = regions.size(); i-- > 0;)
+        if (closed[i]) regions.erase(regions.begin() + std::ptrdiff_t(i));
+}
+
 // A glyph a divider may be read as.
 bool readsAsRule(QChar c) { return QStringLiteral("|\u2502\u2503\u00A6!lI1:[]").contains(c); }
 
@@ -361,6 +404,7 @@ TextGrounds findTextGrounds(const QImage& image, const VeskOCRResult& result) {
     // A region that holds no other is split into rows and panes. A desktop's
     // ground reaching under a window's corner is none it holds: most of it
     // lies outside.
+    dropClosedPanes(picture, result, grounds.regions);
     std::vector<std::size_t> innermost;
     for (std::size_t i = 0; i < grounds.regions.size(); ++i) {
         const QRect& outer = grounds.regions[i].bounds;

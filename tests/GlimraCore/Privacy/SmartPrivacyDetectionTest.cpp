@@ -1137,6 +1137,33 @@ TEST(SmartPrivacyDetection, ReadsTokensThroughSignsRecognitionPutsForThinGlyphs)
     for (const auto& c : cases) expectSpans(c);
 }
 
+// Signs a small font's glyphs are read as, which the line's shape puts right.
+TEST(SmartPrivacyDetection, ReadsSignsASmallFontsGlyphsAreMisreadAs) {
+    const DetectCase cases[] = {
+        // A prompt's "~" read as a quote or "*": the command's own quotes still pair.
+        {R"((.venv) ines@build-07:"/src/api$ curl -s -H "X-Signing-Key: 5b64ee033beb0d42bd561414a3d82973" https://x)",
+         {C::secretAssignment}},
+        {R"(ines@build-07:“/src/api$ curl -H "Authorization: Basic Y2k6S2VzdHJlbCpIODkzNA==" https://api.example.net)",
+         {C::apiKeyToken}},
+        {R"(root@db-01:"# export SIGNING_KEY="5b64ee033beb0d42bd561414a3d82973")", {C::secretAssignment}},
+        // The "," between a JSON log's pairs read as ".".
+        {R"({"level":"error","msg":"retrying upstream"."prodMinioSeed":"RAobR6_67dj4jVpbN9uTyUAEiLLKH2W)",
+         {C::apiKeyToken}},
+        // A quote after a prompt's path, and a full stop between SQL's quoted names, stay as read.
+        {R"(ines@build-07:~/src/api$ echo "done")", {}},
+        {R"(db=> SELECT "public"."users" FROM audit;)", {}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(names(categoriesOf(scan({line(c.text)}))), names(c.expected)) << c.text;
+    const SpanCase addresses[] = {
+        // An address whose dots read as commas is covered from its name's start.
+        {"on-call: ", "aylin,fischer@corp,example,net", C::email},
+        {"# owner: ", "li,wei@example,org", C::email},
+        // Commas in a list that hold no address by them stay a list.
+        {"hosts: ", "db@1,2,3", std::nullopt},
+    };
+    for (const auto& c : addresses) expectSpans(c);
+}
+
 // Rows of a terminal: `row` lines down from the top, 14 px apart on a 700 px
 // high page, ink 12 px high, `characters` wide at 7 px each from x = 6.
 VeskOCRLine terminalRow(const std::string& text, int row, int pageWidth = 572) {

@@ -291,6 +291,46 @@ TEST(TerminalPanes, ADividerSplitsItsTerminalInTwoPanes) {
         }
 }
 
+// A grab whose top edge lies on the dividers' first pixels (the window's
+// rectangle moved down a little): the middle pane's ground, closed off by
+// the dividers and the status row, is no region beside the terminal; the
+// terminal still splits into its three panes.
+TEST(TerminalPanes, DividersReachingTheGrabsTopEdgeStillSplitTheTerminal) {
+    const std::vector<int> widths{28, 30, 28};
+    std::vector<std::vector<std::string>> rows;
+    for (const auto& [left, right] : kHarmlessRows) rows.push_back({left, right, left});
+    for (const int pixelSize : {9, 14, 20})
+        for (const Divider& divider : {kDividers[0], kDividers[1], kDividers[2]}) {
+            const Terminal terminal(pixelSize);
+            const QImage page = terminal.drawPanes(rows, widths, divider);
+            const VeskOCRResult pageRead = readAcrossPanes(page, rows, widths, terminal.cell);
+            const int cut = kOrigin.y() + (divider.dashed ? std::max(1, terminal.cell.height() / 8) : 0);
+            const QImage grab = page.copy(0, cut, page.width(), page.height() - cut);
+            // The page's lines where they lie on the grab.
+            auto onGrab = [&](const QRectF& box) {
+                const double top = (1.0 - box.bottom()) * page.height() - cut;
+                return QRectF(box.left(), 1.0 - (top + box.height() * page.height()) / grab.height(), box.width(),
+                              box.height() * page.height() / grab.height());
+            };
+            VeskOCRResult read;
+            for (VeskOCRLine line : pageRead.lines) {
+                line.boundingBox = onGrab(line.boundingBox);
+                for (auto& word : line.words) word.boundingBox = onGrab(word.boundingBox);
+                read.lines.push_back(line);
+            }
+            const std::string name = std::string(divider.name) + " at " + std::to_string(pixelSize) + " px";
+            const TextGrounds grounds = findTextGrounds(grab, read);
+            ASSERT_EQ(grounds.rules.size(), 2u) << name;
+            ASSERT_EQ(grounds.regions.size(), 4u) << name;
+            for (std::size_t pane = 1; pane < 4; ++pane)
+                EXPECT_EQ(grounds.regions[pane].paneOf, 0) << name << ", pane " << pane;
+            EXPECT_LT(grounds.regions[1].bounds.right(), grounds.rules[0].left()) << name;
+            EXPECT_GT(grounds.regions[2].bounds.left(), grounds.rules[0].right()) << name;
+            EXPECT_LT(grounds.regions[2].bounds.right(), grounds.rules[1].left()) << name;
+            EXPECT_GT(grounds.regions[3].bounds.left(), grounds.rules[1].right()) << name;
+        }
+}
+
 // The status row's text may run under the divider's cell, its glyphs a few
 // pixels below the divider's end: the divider still ends where the status
 // row's ground starts, and splits the terminal.
