@@ -121,11 +121,6 @@ constexpr const char* kDomainExpression =
 // A shell prompt's home sign ("user@host:~/src$ ") read as a quote, "*" or "^".
 constexpr const char* kPromptHomeExpression =
     R"((?<=[A-Za-z0-9_]@[A-Za-z0-9._\-]{1,64}:)["'\u201c\u201d\u201e\u2018\u2019*^](?=/\S*[$#%]\s|[$#%]\s))";
-// The "," between two pairs of a JSON object read as ".": between a string's
-// closing quote and the next key's opening one, that key followed by its ":".
-constexpr const char* kJsonPairSeparatorExpression = R"((?<=")\.(?="[^"\s]{1,60}"\s?:))";
-// An address's top-level domain has at least this many letters.
-constexpr int32_t kMinTopLevelLetters = 2;
 
 constexpr auto* compile = &glimra::privacy::compileBuiltInPattern;
 
@@ -675,42 +670,11 @@ LineView withLookalikesRepaired(const LineView& view) {
 
 icu::UnicodeString withMisreadSignsRepaired(const icu::UnicodeString& line) {
     static const auto prompt = compile(kPromptHomeExpression);
-    static const auto pairSeparator = compile(kJsonPairSeparatorExpression);
     icu::UnicodeString out(line);
-    auto replaceEach = [&](const icu::RegexPattern& pattern, UChar with) {
-        UErrorCode status = U_ZERO_ERROR;
-        std::unique_ptr<icu::RegexMatcher> matcher(pattern.matcher(line, status));
-        if (U_FAILURE(status) || !matcher) return;
-        while (matcher->find(status) && U_SUCCESS(status)) out.setCharAt(matcher->start(status), with);
-    };
-    replaceEach(*prompt, u'~');
-    replaceEach(*pairSeparator, u',');
-    // An address whose domain's dots all read as commas: its dots read so
-    // in its name too, where a comma stands between two of its letters.
-    auto isLetterComma = [&](int32_t k) {
-        return line.charAt(k) == u',' && k > 0 && k + 1 < line.length() && u_isalnum(line.charAt(k - 1)) &&
-               u_isalnum(line.charAt(k + 1));
-    };
-    for (int32_t at = line.indexOf(u'@'); at > 0; at = line.indexOf(u'@', at + 1)) {
-        int32_t end = at + 1, lastComma = -1;
-        for (; end < line.length(); ++end) {
-            const UChar c = line.charAt(end);
-            if (isLetterComma(end))
-                lastComma = end;
-            else if (!u_isalnum(c) && c != u'-')
-                break;
-        }
-        if (lastComma < 0 || (end < line.length() && line.charAt(end) == u'.') ||
-            end - lastComma - 1 < kMinTopLevelLetters)
-            continue;
-        bool topLevel = true;
-        for (int32_t k = lastComma + 1; k < end; ++k) topLevel = topLevel && u_isalpha(line.charAt(k));
-        if (!topLevel) continue;
-        for (int32_t k = at + 1; k < end; ++k)
-            if (line.charAt(k) == u',') out.setCharAt(k, u'.');
-        for (int32_t k = at - 1; k > 0 && (u_isalnum(line.charAt(k)) || u_strchr(u"._%+-,", line.charAt(k))); --k)
-            if (isLetterComma(k)) out.setCharAt(k, u'.');
-    }
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<icu::RegexMatcher> matcher(prompt->matcher(line, status));
+    if (U_FAILURE(status) || !matcher) return out;
+    while (matcher->find(status) && U_SUCCESS(status)) out.setCharAt(matcher->start(status), u'~');
     return out;
 }
 

@@ -76,12 +76,11 @@ bool endsArgument(const icu::UnicodeString& line, int32_t start, int32_t end);
 // letters of names and secrets. One code unit for one, so positions hold.
 icu::UnicodeString withPlainLatinLetters(const icu::UnicodeString& line);
 
-// The line with the signs a small font's glyphs are read as put right where
-// the line's shape says which they are, one code unit for one so positions
-// hold: a shell prompt's "~" read as a quote or "*" ("ines@ci:"/src$ "),
-// which would open a string that takes the command's own quotes; the ","
-// between a JSON log's pairs read as "." (`"retrying"."level":`); the
-// dots of an address read as commas ("li,chen@corp,example,net").
+// The line with a shell prompt's home sign put right where a small font's
+// glyph was read as a quote, "*" or "^" ("ines@ci:"/src$ "), which would
+// open a string that takes the command's own quotes; one code unit for one
+// so positions hold. (A JSON pair's "," read as "." and an address's dots
+// read as commas are read where their syntaxes are.)
 icu::UnicodeString withMisreadSignsRepaired(const icu::UnicodeString& line);
 
 } // namespace glimra::privacy
