@@ -215,6 +215,36 @@ std::vector<VeskOCRLine> placeInImage(const VeskOCRResult& read, const BandPictu
     return lines;
 }
 
+QImage withBoxesErased(const QImage& image, const std::vector<QRect>& boxes) {
+    QImage erased = image.convertToFormat(QImage::Format_ARGB32);
+    for (const QRect& wanted : boxes) {
+        const QRect box = wanted.intersected(erased.rect());
+        if (box.isEmpty()) continue;
+        const QRect ring = box.adjusted(-1, -1, 1, 1).intersected(erased.rect());
+        std::vector<QRgb> around;
+        auto take = [&](int x, int y) {
+            if (!box.contains(x, y)) around.push_back(erased.pixel(x, y));
+        };
+        for (int x = ring.left(); x <= ring.right(); ++x) take(x, ring.top()), take(x, ring.bottom());
+        for (int y = ring.top() + 1; y < ring.bottom(); ++y) take(ring.left(), y), take(ring.right(), y);
+        if (around.empty()) continue; // the box is the whole picture: no ground to tell
+        std::sort(around.begin(), around.end());
+        QRgb ground = around.front();
+        std::size_t best = 0;
+        for (std::size_t i = 0; i < around.size();) {
+            std::size_t j = i;
+            while (j < around.size() && around[j] == around[i]) ++j;
+            if (j - i > best) best = j - i, ground = around[i];
+            i = j;
+        }
+        for (int y = box.top(); y <= box.bottom(); ++y) {
+            QRgb* row = reinterpret_cast<QRgb*>(erased.scanLine(y));
+            std::fill(row + box.left(), row + box.right() + 1, ground);
+        }
+    }
+    return erased.convertToFormat(image.format());
+}
+
 int inkRight(const PageInk& ink, const QRect& band) {
     const QRect rows = band.intersected(ink.rect());
     int right = rows.left();

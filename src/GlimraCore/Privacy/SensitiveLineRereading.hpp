@@ -35,6 +35,11 @@ BandPicture bandPicture(const PageInk& ink, const QRect& band);
 // The lines read from `picture.page`, boxed in the whole image's normalised space.
 std::vector<VeskOCRLine> placeInImage(const VeskOCRResult& read, const BandPicture& picture, QSize imageSize);
 
+// The picture with each of `boxes` (pixels) painted over in the commonest
+// colour of the pixels just around it, its ground: what is left to read
+// when those lines need no second reading.
+QImage withBoxesErased(const QImage& image, const std::vector<QRect>& boxes);
+
 // The rightmost column (pixels, exclusive) holding ink in the rows of `band`.
 int inkRight(const PageInk& ink, const QRect& band);
 

@@ -24,6 +24,7 @@
 #include "GlimraCore/Privacy/RemoteLoginTarget.hpp"
 #include "GlimraCore/Privacy/SecretRule.hpp"
 #include "GlimraCore/Privacy/SecretValueShape.hpp"
+#include "GlimraCore/Privacy/SensitiveLineGate.hpp"
 #include "GlimraCore/Privacy/SensitiveLineInk.hpp"
 #include "GlimraCore/Privacy/SensitiveLineLayout.hpp"
 #include "GlimraCore/Privacy/SensitiveLineRereading.hpp"
@@ -95,6 +96,12 @@ constexpr std::string_view kInnerMask = "•••";
 constexpr double kSmallTextLinePixels = 20;
 constexpr int kSmallTextScale = 2;
 constexpr qint64 kMaxEnlargedPixels = 40'000'000;
+// A line that needs no closer reading is erased this much beyond its box,
+// where the recogniser's box leaves the edges of its glyphs out.
+constexpr int kErasedMarginPx = 1;
+// Only a line read with this confidence is taken to say what its ink
+// shows; a less sure one may hide a name or value in misread letters.
+constexpr float kMinSureLineConfidence = 0.9f;
 
 // Lines read a second time on their own, at most, and the rows around each
 // that go with it.
@@ -548,6 +555,58 @@ bool hasSmallText(const VeskOCRResult& result, QSize imageSize) {
     for (const auto& line : result.lines) heights.push_back(line.boundingBox.height() * imageSize.height());
     std::nth_element(heights.begin(), heights.begin() + heights.size() / 2, heights.end());
     return heights[heights.size() / 2] < kSmallTextLinePixels;
+}
+
+// The lines of a reading read surely that no rule could fire on, and their boxes
+// (pixels, a pixel wider each way than read) where no other line's box lies.
+struct ErasedLines {
+    std::vector<VeskOCRLine> lines;
+    std::vector<QRect> boxes;
+};
+
+QRect pixelBox(const QRectF& box, QSize size) {
+    const int left = int(std::floor(box.left() * size.width()));
+    const int top = int(std::floor((1.0 - box.bottom()) * size.height()));
+    const int right = int(std::ceil(box.right() * size.width()));
+    const int bottom = int(std::ceil((1.0 - box.top()) * size.height()));
+    return QRect(left, top, right - left, bottom - top);
+}
+
+ErasedLines linesNeedingNoCloserReading(const VeskOCRResult& reading, QSize size) {
+    const std::vector<bool> could = glimra::privacy::linesARuleCouldFireOn(reading);
+    std::vector<QRect> kept;
+    for (std::size_t i = 0; i < reading.lines.size(); ++i)
+        if (could[i]) kept.push_back(pixelBox(reading.lines[i].boundingBox, size));
+    ErasedLines erased;
+    for (std::size_t i = 0; i < reading.lines.size(); ++i) {
+        const VeskOCRLine& line = reading.lines[i];
+        if (could[i] || line.text.empty() || line.confidence < kMinSureLineConfidence) continue;
+        const QRect box = pixelBox(line.boundingBox, size)
+                              .adjusted(-kErasedMarginPx, -kErasedMarginPx, kErasedMarginPx, kErasedMarginPx);
+        if (std::any_of(kept.begin(), kept.end(), [&](const QRect& other) { return other.intersects(box); })) continue;
+        erased.lines.push_back(line);
+        erased.boxes.push_back(box);
+    }
+    return erased;
+}
+
+// The closer reading with what it read inside the erased boxes left out;
+// when anything is left, the erased lines are put back as first read, each
+// before the first line that starts lower.
+void withLinesKept(VeskOCRResult& closer, const ErasedLines& erased, QSize size) {
+    auto inErased = [&](const VeskOCRLine& line) {
+        const QRect box = pixelBox(line.boundingBox, size);
+        return std::any_of(erased.boxes.begin(), erased.boxes.end(),
+                           [&](const QRect& e) { return e.contains(box.center()); });
+    };
+    closer.lines.erase(std::remove_if(closer.lines.begin(), closer.lines.end(), inErased), closer.lines.end());
+    if (closer.lines.empty()) return;
+    for (const VeskOCRLine& line : erased.lines) {
+        const double top = 1.0 - line.boundingBox.bottom();
+        const auto at = std::find_if(closer.lines.begin(), closer.lines.end(),
+                                     [&](const VeskOCRLine& other) { return 1.0 - other.boundingBox.bottom() > top; });
+        closer.lines.insert(at, line);
+    }
 }
 
 // A word of the line with the UTF-16 range its text takes in the line.
@@ -1143,11 +1202,17 @@ SmartPrivacyRedactor::scan(const QImage& image, AnnotationTool tool, double blur
     // Small text (terminals at 11 px) loses digits and letters; the image is
     // read again enlarged and that reading is used. Its boxes are normalised,
     // so they fit the original image unchanged.
+    // Only rows a rule could fire on are read again: the others are erased
+    // from the enlarged picture and keep their first reading. Rows the
+    // first reading left out are not erased, so they are read again too.
     std::optional<VeskOCRResult> firstReading;
     if (hasSmallText(result, imageSize)) {
+        const ErasedLines erased = linesNeedingNoCloserReading(result, imageSize);
+        const QImage source = erased.boxes.empty() ? image : glimra::privacy::withBoxesErased(image, erased.boxes);
         const QImage enlarged =
-            image.scaled(imageSize * kSmallTextScale, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+            source.scaled(imageSize * kSmallTextScale, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
         VeskOCRResult closer = recognize(enlarged);
+        withLinesKept(closer, erased, imageSize);
         if (!closer.lines.empty()) {
             firstReading = std::move(result);
             result = std::move(closer);

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include <QPainter>
 #include <gtest/gtest.h>
 
 #include "GlimraCore/Privacy/SmartPrivacyRedactor.hpp"
@@ -27,6 +28,7 @@ public:
         requestedLanguages = languages;
         levels.push_back(level);
         sizes.push_back(image.size());
+        images.push_back(image);
         if (fails_) throw VeskVisionError(VeskVisionError::recognitionFailed, "Text recognition failed.");
         const bool enlarged = image.width() > sizes.front().width();
         return VeskOCRResult(enlarged ? enlargedLines_ : lines_);
@@ -35,6 +37,7 @@ public:
     std::vector<std::string> requestedLanguages;
     std::vector<VeskRecognitionLevel> levels;
     std::vector<QSize> sizes;
+    std::vector<QImage> images;
 
 private:
     std::vector<VeskOCRLine> lines_;
@@ -123,6 +126,43 @@ TEST(SmartPrivacyScan, ReadsSmallTextAgainEnlarged) {
     SmartPrivacyRedactor::shared().scanAndCreateRedactions(blankImage({400, 1000}), AnnotationTool::blurRedact, 18,
                                                            SmartPrivacyRedactor::allCategories(), ordinary);
     EXPECT_EQ(ordinary.sizes.size(), 1u);
+}
+
+TEST(SmartPrivacyScan, ReadsAgainEnlargedOnlyTheRowsARuleCouldFireOn) {
+    // Three rows of small text drawn as bars: a setting read surely, the
+    // same setting read unsurely, and a card. Only the sure setting is left
+    // out of the enlarged reading, and it keeps its first reading.
+    QImage page = blankImage({400, 250});
+    const int tops[] = {40, 100, 160};
+    {
+        QPainter painter(&page);
+        for (const int top : tops) painter.fillRect(QRect(40, top, 240, 10), Qt::black);
+    }
+    auto boxAt = [](int top) { return QRectF(0.1, 1.0 - (top + 10) / 250.0, 0.6, 10 / 250.0); };
+    const VeskOCRLine sure("RETRY_LIMIT_5=35 # retries", boxAt(tops[0]), 0.95f);
+    const VeskOCRLine unsure("RETRY_LIMIT_6=42 # retries", boxAt(tops[1]), 0.6f);
+    ScriptedRecognizer recognizer({sure, unsure, VeskOCRLine("card 4111 1111 1111 1117", boxAt(tops[2]), 0.9f)}, false,
+                                  {VeskOCRLine("RETRY_LIMIT_6=42 # retries", boxAt(tops[1]), 0.9f),
+                                   VeskOCRLine("card 4111 1111 1111 1111", boxAt(tops[2]), 0.9f)});
+    const auto report = SmartPrivacyRedactor::shared().scanAndCreateRedactions(
+        page, AnnotationTool::blurRedact, 18, SmartPrivacyRedactor::allCategories(), recognizer);
+    ASSERT_EQ(recognizer.images.size(), 2u);
+    const QImage& enlarged = recognizer.images[1];
+    auto darkAt = [&](int x, int y) { return qGray(enlarged.pixel(2 * x, 2 * y)) < 128; };
+    EXPECT_FALSE(darkAt(100, tops[0] + 5));
+    EXPECT_TRUE(darkAt(100, tops[1] + 5));
+    EXPECT_TRUE(darkAt(100, tops[2] + 5));
+    ASSERT_EQ(report.findings.size(), 1u);
+    EXPECT_EQ(report.findings[0].category, C::creditCard);
+    EXPECT_EQ(report.scannedLineCount, 3);
+
+    // A page of rows no rule could fire on is read again with all of them erased.
+    ScriptedRecognizer plain({sure});
+    SmartPrivacyRedactor::shared().scanAndCreateRedactions(page, AnnotationTool::blurRedact, 18,
+                                                           SmartPrivacyRedactor::allCategories(), plain);
+    ASSERT_EQ(plain.images.size(), 2u);
+    EXPECT_FALSE(qGray(plain.images[1].pixel(200, 2 * (tops[0] + 5))) < 128);
+    EXPECT_TRUE(qGray(plain.images[1].pixel(200, 2 * (tops[1] + 5))) < 128);
 }
 
 TEST(SmartPrivacyScan, ReadsLettersWithMarksAsThePlainLetters) {

@@ -1,0 +1,99 @@
+#include "GlimraCore/Privacy/SensitiveLineGate.hpp"
+
+#include <memory>
+
+#include <unicode/regex.h>
+
+#include "GlimraCore/Privacy/AssignmentSyntax.hpp"
+#include "GlimraCore/Privacy/SecretRule.hpp"
+#include "GlimraCore/Privacy/SecretValueShape.hpp"
+#include "GlimraCore/Privacy/SensitiveLineViews.hpp"
+#include "GlimraCore/Privacy/SensitivePatterns.hpp"
+
+namespace glimra::privacy {
+
+namespace {
+
+bool matches(const icu::RegexPattern& pattern, const icu::UnicodeString& text) {
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<icu::RegexMatcher> matcher(pattern.matcher(text, status));
+    return U_SUCCESS(status) && matcher && matcher->find(status) && U_SUCCESS(status);
+}
+
+bool namesASecret(NameKind kind) {
+    return kind == NameKind::password || kind == NameKind::secret || kind == NameKind::credential;
+}
+
+// Whether some assignment of `text` is under a secret's name.
+bool assignsUnderASecretsName(const icu::UnicodeString& text) {
+    for (const Assignment& assignment : assignmentsIn(text))
+        if (namesASecret(nameKind(text, assignment))) return true;
+    return false;
+}
+
+bool ruleCouldFireOnView(const icu::UnicodeString& text) {
+    const auto& p = SensitivePatterns::shared();
+    for (const icu::RegexPattern* pattern :
+         {&p.apiKey, &p.secretAssignment, &p.urlCredentials, &p.email, &p.iban, &p.creditCardCandidate,
+          &p.tcknCandidate, &p.phone, &p.ip, &p.secretNameStart, &p.unsureAddress, &p.keyBlockEdge})
+        if (matches(*pattern, text)) return true;
+    return assignsUnderASecretsName(text) || secretWithin(text).has_value() || printedValueOf(text).has_value();
+}
+
+} // namespace
+
+bool ruleCouldFireOn(const icu::UnicodeString& read) {
+    const icu::UnicodeString line = withPlainLatinLetters(read);
+    if (line.indexOf(u'@') >= 0) return true;
+    const LineView asIs = asRead(line);
+    for (const LineView& view :
+         {asIs, joinerView(line), tokenView(line), withLookalikesRepaired(asIs), digitView(line)})
+        if (ruleCouldFireOnView(view.text)) return true;
+    return false;
+}
+
+bool valueMayFollowOnNextRow(const icu::UnicodeString& read) {
+    const icu::UnicodeString line = withPlainLatinLetters(read);
+    if (entryNameIn(line) || blockLabelIn(line) || printedValueOf(line)) return true;
+    const auto& p = SensitivePatterns::shared();
+    // A name whose value the row leaves empty, or no assignment at all
+    // around a secret's name ("API_KEY=" wrapped, "password:" alone).
+    bool named = matches(p.secretNameStart, line);
+    for (const Assignment& assignment : assignmentsIn(line)) {
+        if (!namesASecret(nameKind(line, assignment))) continue;
+        named = true;
+        if (icu::UnicodeString(line, assignment.valueStart, assignment.valueEnd - assignment.valueStart)
+                .trim()
+                .isEmpty())
+            return true;
+    }
+    // A secret's name and its sign closing the row ("password:", "API_KEY =").
+    icu::UnicodeString trimmed(line);
+    trimmed.trim();
+    if (trimmed.endsWith(u":") || trimmed.endsWith(u"=")) {
+        trimmed.truncate(trimmed.length() - 1);
+        trimmed.trim();
+        const int32_t space = trimmed.lastIndexOf(u' ');
+        if (namesASecret(nameKind(trimmed.tempSubString(space + 1)))) return true;
+    }
+    if (!named) return false;
+    const auto assignment = assignmentIn(line);
+    return !assignment || assignment->valueEnd <= assignment->valueStart;
+}
+
+std::vector<bool> linesARuleCouldFireOn(const VeskOCRResult& reading) {
+    std::vector<bool> could(reading.lines.size(), false);
+    const auto& p = SensitivePatterns::shared();
+    bool carried = false, inKeyBlock = false;
+    for (std::size_t i = 0; i < reading.lines.size(); ++i) {
+        const icu::UnicodeString text = icu::UnicodeString::fromUTF8(reading.lines[i].text);
+        // A key block's body reads as anything at all, up to its closing armour.
+        const bool edge = matches(p.keyBlockEdge, text);
+        could[i] = carried || inKeyBlock || edge || ruleCouldFireOn(text);
+        if (edge) inKeyBlock = !inKeyBlock;
+        carried = valueMayFollowOnNextRow(text);
+    }
+    return could;
+}
+
+} // namespace glimra::privacy
