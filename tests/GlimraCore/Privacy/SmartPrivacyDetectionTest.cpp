@@ -809,6 +809,9 @@ TEST(SmartPrivacyDetection, LeavesHarmlessValuesAndCommandsAlone) {
         {"SECRET_BACKEND=vault", "", ""},
         {"SSH_PRIVATE_KEY=~/.ssh/id_ed25519", "", ""},
         {"  password-min-length: 10", "", ""},
+        // A number under a password's name read with a ":" for its "_" (a letter perhaps unnamed).
+        {"PASSWORD:MIN_-LENGTH=12", "", ""},
+        {"PASSWORD:\uFFFDIN_LENGTH=12", "", ""},
         {"  secret-scanning: 'enabled'", "", ""},
         {"  api-key-docs: 'https://auth.example.org/docs/api-keys'", "", ""},
         {"  - auth_mode: oauth2", "", ""},
