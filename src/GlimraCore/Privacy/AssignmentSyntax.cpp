@@ -18,6 +18,8 @@ namespace {
 // A name holds at most this many gaps ("AWS | SECRET | ACCESS_, KEY").
 constexpr int kMaxNameGaps = 4;
 constexpr int kMaxNameLength = 80;
+// A shorter word before ": " is no name of a pair that follows a value ("C: …").
+constexpr int kMinPairNameLength = 2;
 constexpr int kMinVariableNameCharacters = 4;
 // A quoted name (a JSON key) is at most this long and holds at most this many gaps.
 constexpr int kMaxQuotedNameLength = 60;
@@ -61,6 +63,20 @@ bool isDigit(UChar c) { return c >= u'0' && c <= u'9'; }
 bool isSpace(UChar c) { return u_isUWhiteSpace(c); }
 bool isInsertedSign(UChar c) { return c == u'|'; }
 bool isNameCharacter(UChar c) { return isAsciiAlnum(c) || c == u'_' || c == u'.' || c == u'-'; }
+
+// Whether the next pair of a line of pairs starts at `at`: a plain name,
+// its "=" and a value right after it ("level=info", "msg=\"…\""), or its
+// ": " (a YAML plain value ends before one: "name: app, value: …").
+bool startsPair(const icu::UnicodeString& line, int32_t at) {
+    const int32_t n = line.length();
+    if (at >= n || !(isAsciiAlnum(line.charAt(at)) || line.charAt(at) == u'_') || u_isdigit(line.charAt(at)))
+        return false;
+    int32_t k = at;
+    while (k < n && isNameCharacter(line.charAt(k))) ++k;
+    if (k + 1 >= n) return false;
+    if (line.charAt(k) == u':') return k - at >= kMinPairNameLength && isSpace(line.charAt(k + 1));
+    return line.charAt(k) == u'=' && line.charAt(k + 1) != u'=' && !isSpace(line.charAt(k + 1));
+}
 
 // Straight quotes, and the curly ones recognition reads for them.
 bool isDoubleQuote(UChar c) { return u_strchr(u"\"\u201c\u201d\u201e", c) != nullptr; }
@@ -1277,16 +1293,25 @@ std::optional<Assignment> assignmentIn(const icu::UnicodeString& line) {
         else if (keyed)
             i += prefix + 1;
     }
-    // An unquoted value ends before a comment ("… # ask ops").
-    if (end == n)
-        for (int32_t k = i + 1; k + 1 < n; ++k)
-            if (isSpace(line.charAt(k)) && line.charAt(k + 1) == u'#') {
+    // An unquoted value ends before a comment ("… # ask ops"), or before
+    // the next pair of a line of pairs ("ts=… level=info msg=…"); a
+    // connection string's names may hold a space ("db;User Id=sa").
+    bool beforePair = false;
+    if (end == n) {
+        bool fields = false;
+        for (int32_t k = i + 1; k + 1 < n; ++k) {
+            fields = fields || line.charAt(k) == u';';
+            if (!isSpace(line.charAt(k))) continue;
+            beforePair = !fields && startsPair(line, k + 1);
+            if (beforePair || line.charAt(k + 1) == u'#') {
                 end = k;
                 break;
             }
+        }
+    }
     while (end > i && isSpace(line.charAt(end - 1))) --end;
-    // The "," after a JSON value or a hash's entry.
-    if ((keyed || rocket) && end - 1 > i && line.charAt(end - 1) == u',') --end;
+    // The "," after a JSON value, a hash's entry or a flow map's value.
+    if ((keyed || rocket || beforePair) && end - 1 > i && line.charAt(end - 1) == u',') --end;
     if (end <= i || !holdsAlnum(line, i, end)) return std::nullopt;
     a.valueStart = i;
     a.valueEnd = end;

@@ -567,7 +567,8 @@ LineView digitView(const icu::UnicodeString& line) {
 
 bool startsNewArgument(const icu::UnicodeString& line, int32_t start, int32_t end) {
     return end > start && (isOption(line, start, end) || startsAnew(line, start, end) || line.charAt(start) == u'(' ||
-                           isShellOperator(line, start, end) || readsAsFilePath(line, start, end));
+                           isShellOperator(line, start, end) || readsAsFilePath(line, start, end) ||
+                           startsAssignment(line, start, end));
 }
 
 bool readsAsFilePath(const icu::UnicodeString& line, int32_t start, int32_t end) {

@@ -60,8 +60,9 @@ LineView digitView(const icu::UnicodeString& line);
 
 // Whether the word [start, end) of a line starts a new argument whatever
 // stands before it: an option ("--region", "-p"), a link, a host or file
-// name of small dotted words, a file's path, a bracket ("(fetch)") or a
-// shell's operator ("|", ">>", "2>&1").
+// name of small dotted words, a file's path, a bracket ("(fetch)"), a
+// shell's operator ("|", ">>", "2>&1") or the next pair of a line of pairs
+// ("duration=103ms").
 bool startsNewArgument(const icu::UnicodeString& line, int32_t start, int32_t end);
 // Whether the word [start, end) is a file's path of plain parts from the
 // root or home ("/usr/local/bin/report.sh", "~/bin/rotate.sh"), at least two.

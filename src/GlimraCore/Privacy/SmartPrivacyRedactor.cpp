@@ -340,6 +340,24 @@ int32_t nameAfterLineNumber(const icu::UnicodeString& match, int32_t sign) {
     return first < 0x80 && u_isalpha(first) ? start : 0;
 }
 
+// Where the name goes on to its "=" when the ":" after its key word is a
+// "_" recognition misread ("PASSWORD:MIN_LENGTH=12"): the rest of a
+// variable's name, a "_" in it, then "=" and a value; `sign` otherwise.
+int32_t nameRestAfterColon(const icu::UnicodeString& match, int32_t sign) {
+    if (match.charAt(sign) != u':') return sign;
+    bool joined = false;
+    int32_t k = sign + 1;
+    for (; k < match.length(); ++k) {
+        const UChar c = match.charAt(k);
+        if (c == u'_')
+            joined = true;
+        else if (!((c < 0x80 && u_isalnum(c)) || c == u'-' || c == u'\uFFFD'))
+            break;
+    }
+    const bool pair = k > sign + 1 && k + 1 < match.length() && match.charAt(k) == u'=' && match.charAt(k + 1) != u'=';
+    return joined && pair ? k : sign;
+}
+
 // A match of a secret's key word with its sign and value, when the value
 // is what the name leads one to expect of a secret: "SECRET_SANTA_DATE=2026-12-18"
 // and "SSH_KEY_TYPE=ed25519" name no secret.
@@ -347,6 +365,7 @@ std::optional<std::pair<int32_t, int32_t>> secretAssignmentWithin(const icu::Uni
     int32_t sign = 0;
     while (sign < match.length() && match.charAt(sign) != u'=' && match.charAt(sign) != u':') ++sign;
     if (sign >= match.length()) return std::nullopt;
+    if (const int32_t rest = nameRestAfterColon(match, sign); rest > sign) sign = rest;
     const int32_t name = nameAfterLineNumber(match, sign);
     const auto kind = glimra::privacy::nameKind(match.tempSubStringBetween(name, sign));
     int32_t value = afterSign(match, sign);

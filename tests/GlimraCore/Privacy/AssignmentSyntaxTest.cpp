@@ -62,6 +62,12 @@ TEST(AssignmentSyntax, FindsNameAndValueInEverySyntax) {
         // Also where a prompt's "~" read as a quote pairs the quotes before the argument otherwise.
         {"ana@build-07:\"/src$ curl -s -H \"X-Api-Key: 8ade96cb\" https://api.example/v1", "X-Api-Key=8ade96cb"},
         {"Cookie: session=Qk7xR2mN; theme=dark", "session=Qk7xR2mN | theme=dark"},
+        // A line of pairs: each value ends before the next pair (a log line,
+        // variables before a command, a flow map read without its brace).
+        {"ts=2026-01-02T03:04:05Z level=info msg=\"retrying\" duration=103ms",
+         "ts=2026-01-02T03:04:05Z | level=info | msg=retrying | duration=103ms"},
+        {"DB_HOST=localhost DB_PASSWORD=Qx7Mu33k go run ./cmd/api", "DB_HOST=localhost | DB_PASSWORD=Qx7Mu33k"},
+        {"- Iname: STRIPE_OLD, value: \"SG.Mu33kQx7\"}", "Iname=STRIPE_OLD | value=SG.Mu33kQx7"},
         // `curl -v`'s request and response headers.
         {"> X-Vault-Token: hvs.7JuMGK5v", "X-Vault-Token=hvs.7JuMGK5v"},
         {"< X-Request-Id: 8ade96cb", "X-Request-Id=8ade96cb"},
@@ -182,6 +188,12 @@ TEST(AssignmentSyntax, FindsNameAndValueInEverySyntax) {
         {"const token: string = \"x9Kq\"; let n: number = 3;", "const token=x9Kq"},
         {"val dbPassword: String = \"tiger*T2050\"", "val dbPassword=tiger*T2050"},
         {"Cookie: session=Qk7xR2mN; theme=dark", "session=Qk7xR2mN | theme=dark"},
+        // A line of pairs: each value ends before the next pair (a log line,
+        // variables before a command, a flow map read without its brace).
+        {"ts=2026-01-02T03:04:05Z level=info msg=\"retrying\" duration=103ms",
+         "ts=2026-01-02T03:04:05Z | level=info | msg=retrying | duration=103ms"},
+        {"DB_HOST=localhost DB_PASSWORD=Qx7Mu33k go run ./cmd/api", "DB_HOST=localhost | DB_PASSWORD=Qx7Mu33k"},
+        {"- Iname: STRIPE_OLD, value: \"SG.Mu33kQx7\"}", "Iname=STRIPE_OLD | value=SG.Mu33kQx7"},
         // The "=" after a name in capitals read as "z".
         {"--env \"OBJECT_IDzd8a755d816efb063ef492ce1\"", "OBJECT_ID=d8a755d816efb063ef492ce1"},
         {"quiz=easy", "quiz=easy"},

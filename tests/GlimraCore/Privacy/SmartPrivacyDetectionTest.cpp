@@ -582,6 +582,11 @@ TEST(SmartPrivacyDetection, CoversAValueByItsShapeInEverySyntax) {
         {"  scheduler_relay | ", "Qk7xR2mN9pL4vT8sW3yZa1Bc", ""},
         {"| field_encryption | ", base64, " |"},
         {" db_password      | ", "Winter*D4124", ""},
+        // A log line's pairs and a flow map's (its "{" read as a letter): the
+        // value ends where the next pair starts, the pairs around it stay.
+        {"time=2025-02-19T09:29:14Z level=debug msg=\"client ready\" eu.postmark.x=",
+         "_m6ko215GnuWNFB9NYiX_O_cFZygVlR5d6uj3jC5DyApZNLyqQG0rMfqgjo1pTu8bFpbFtIX6Uj", " duration=171ms"},
+        {"- Iname: STRIPE_OLD, value: \"", "2EXAASAX0ENLB0YQXUH6P79L9FFWBCWB", "\"}"},
     };
     for (const auto& c : cases) expectCoversExactly(c);
 }
@@ -830,6 +835,9 @@ TEST(SmartPrivacyDetection, LeavesHarmlessValuesAndCommandsAlone) {
         {"SECRET_BACKEND=vault", "", ""},
         {"SSH_PRIVATE_KEY=~/.ssh/id_ed25519", "", ""},
         {"  password-min-length: 10", "", ""},
+        // A number under a password's name read with a ":" for its "_" (a letter perhaps unnamed).
+        {"PASSWORD:MIN_-LENGTH=12", "", ""},
+        {"PASSWORD:\uFFFDIN_LENGTH=12", "", ""},
         {"  secret-scanning: 'enabled'", "", ""},
         {"  api-key-docs: 'https://auth.example.org/docs/api-keys'", "", ""},
         {"  - auth_mode: oauth2", "", ""},
@@ -1216,6 +1224,21 @@ TEST(SmartPrivacyDetection, AWrappedValueEndsBeforeTheNextPropertyOption) {
     ASSERT_EQ(findings.size(), 2u);
     const double optionLeft = (6.0 + 7.0 * static_cast<double>(second.find("-Dport"))) / 572;
     EXPECT_LT(findings[1].normalizedTopLeftRect.maxX(), optionLeft) << "the property after the value stays";
+}
+
+// A log line's value that wrapped ends before the pair after it on the row it goes on to.
+TEST(SmartPrivacyDetection, AWrappedValueEndsBeforeTheNextPairOfALogLine) {
+    const std::string first = "time=2025-02-19T09:29:14Z level=debug msg=\"client ready\" eu.postmark.x=_m6ko215G";
+    ASSERT_EQ(first.size(), 80u);
+    const std::string second = "nuWNFB9NYiX_O_cFZygVlR5d6uj3jC5Dy duration=171ms";
+    const std::vector<VeskOCRLine> rows{terminalRow(first, 0), terminalRow(second, 1),
+                                        terminalRow("$ kubectl get pods", 2)};
+    const auto findings = SmartPrivacyRedactor::shared().detectSensitiveRegions(
+        VeskOCRResult(rows), SmartPrivacyRedactor::allCategories(), QSize(572, 700));
+    ASSERT_EQ(findings.size(), 2u);
+    const double pairLeft = (6.0 + 7.0 * static_cast<double>(second.find("duration"))) / 572;
+    EXPECT_GT(findings[1].normalizedTopLeftRect.maxX(), (6.0 + 7.0 * 30) / 572) << "the value's rest is covered";
+    EXPECT_LT(findings[1].normalizedTopLeftRect.maxX(), pairLeft) << "the pair after the value stays";
 }
 
 // A token that wrapped ends before a command's file path or a shell
