@@ -1295,14 +1295,19 @@ std::optional<Assignment> assignmentIn(const icu::UnicodeString& line) {
     }
     // An unquoted value ends before a comment ("… # ask ops"), or before
     // the next pair of a line of pairs ("ts=… level=info msg=…"); a
-    // connection string's names may hold a space ("db;User Id=sa").
+    // connection string's names may hold a space ("db;User Id=sa"), and a
+    // map or list the value opens holds pairs of its own.
     bool beforePair = false;
     if (end == n) {
         bool fields = false;
-        for (int32_t k = i + 1; k + 1 < n; ++k) {
-            fields = fields || line.charAt(k) == u';';
-            if (!isSpace(line.charAt(k))) continue;
-            beforePair = !fields && startsPair(line, k + 1);
+        int depth = 0;
+        for (int32_t k = i; k + 1 < n; ++k) {
+            const UChar c = line.charAt(k);
+            fields = fields || c == u';';
+            if (c == u'{' || c == u'[') ++depth;
+            if ((c == u'}' || c == u']') && depth > 0) --depth;
+            if (k == i || !isSpace(c)) continue;
+            beforePair = !fields && depth == 0 && startsPair(line, k + 1);
             if (beforePair || line.charAt(k + 1) == u'#') {
                 end = k;
                 break;
