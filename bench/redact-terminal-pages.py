@@ -219,6 +219,9 @@ grab in it, so framed, bordered and moved grabs are measured too.
 --from redacts again the grabs an earlier run kept (--keep) with this build,
 so two builds are measured on the very same pixels (the seeds, styles and
 kinds asked must be among those kept).
+bench/terminal_rescore.py scores a kept run again from its readings (no
+redacting or reading), so a run made before the check changed compares with
+one made after it.
 
 Needs an X display with a window manager (scripts/test-env.sh starts Xvfb and
 openbox), xterm, maim, xdotool, xwininfo, ffmpeg (ffplay), tesseract,
@@ -1501,12 +1504,22 @@ def measure_terminal(job, terminal, before, after, old, new):
         if job["kind"] in BEFORE_KINDS else None
     read_after = readings(new[y0:y1, x0:x1], grounds[y0:y1, x0:x1], stem + "-after", True, job["keep"])
     addresses = address_items(terminal)
+    out = {"label": terminal["label"], "seed": terminal["seed"], "style": terminal["style"]}
+    out.update(score_readings(terminal, addresses, read_before, read_after))
+    out.update({"window_offset": offset, "cell": cell})
+    out["harmless_changed"] = harmless_changes(terminal, old, new, grid, cell, grounds, addresses)
+    return out
+
+
+def score_readings(terminal, addresses, read_before, read_after):
+    """What of the terminal's secrets, contact items and `addresses` the readings before (None when
+    not read) and after redaction show: the totals, the items readable after, the counts readable
+    before and the items even the unredacted grab does not read. Everything here comes from the
+    readings and the page's truth, none from the pictures, so kept readings can be scored again."""
     items = terminal["secrets"] + [{k: x for k, x in a.items() if k != "cells"} for a in addresses]
-    out = {"label": terminal["label"], "seed": terminal["seed"], "style": terminal["style"],
-           "secrets_total": sum(1 for s in items if s["kind"] == "secret"),
+    out = {"secrets_total": sum(1 for s in items if s["kind"] == "secret"),
            "contacts_total": sum(1 for s in items if s["kind"] == "contact"),
-           "addresses_total": sum(1 for s in items if s["kind"] == "address"),
-           "window_offset": offset, "cell": cell}
+           "addresses_total": sum(1 for s in items if s["kind"] == "address")}
     for when, text in (("before", read_before), ("after", read_after)):
         found = [s for s in items if text is not None and readable(s, text, terminal["text"])]
         for kind, key in (("secret", "secrets_"), ("contact", "contacts_"), ("address", "addresses_")):
@@ -1516,7 +1529,6 @@ def measure_terminal(job, terminal, before, after, old, new):
     out["unread_before"] = [s for s in items if id(s) not in read] if read_before is not None else []
     for key in ("secrets_before", "contacts_before", "addresses_before"):
         out[key] = len(out[key]) if read_before is not None else None
-    out["harmless_changed"] = harmless_changes(terminal, old, new, grid, cell, grounds, addresses)
     return out
 
 
