@@ -487,16 +487,25 @@ int32_t element(const icu::UnicodeString& line, int32_t i, int32_t to, std::vect
     return valueEnd;
 }
 
+// The quoted name that follows the sign at `i` ("(\"NAME\"", "[\"NAME\""):
+// its opening and closing quotes, or nothing when no plain name is there.
+std::optional<std::pair<int32_t, int32_t>> quotedNameAfter(const icu::UnicodeString& line, int32_t i, int32_t to) {
+    int32_t open = i + 1;
+    while (open < to && isSpace(line.charAt(open))) ++open;
+    if (open >= to || !isQuote(line.charAt(open))) return std::nullopt;
+    const int32_t close = closingQuote(line, open, to);
+    if (close < 0 || close == open + 1 || close - open - 1 > kMaxQuotedNameLength) return std::nullopt;
+    for (int32_t k = open + 1; k < close; ++k)
+        if (!isNameCharacter(line.charAt(k))) return std::nullopt;
+    return std::pair{open, close};
+}
+
 // A call's first two arguments as a name and its value, at `i` (the "("):
 // `SetEnvironmentVariable("MINIO_RELAY", "…")`, `os.environ.setdefault("X", "…")`.
 int32_t callPair(const icu::UnicodeString& line, int32_t i, int32_t to, std::vector<Assignment>& out) {
-    int32_t open = i + 1;
-    while (open < to && isSpace(line.charAt(open))) ++open;
-    if (open >= to || !isQuote(line.charAt(open))) return i + 1;
-    const int32_t close = closingQuote(line, open, to);
-    if (close < 0 || close == open + 1 || close - open - 1 > kMaxQuotedNameLength) return i + 1;
-    for (int32_t k = open + 1; k < close; ++k)
-        if (!isNameCharacter(line.charAt(k))) return i + 1;
+    const auto name = quotedNameAfter(line, i, to);
+    if (!name) return i + 1;
+    const auto [open, close] = *name;
     int32_t comma = close + 1;
     while (comma < to && isSpace(line.charAt(comma))) ++comma;
     if (comma >= to || line.charAt(comma) != u',') return i + 1;
@@ -512,13 +521,9 @@ int32_t callPair(const icu::UnicodeString& line, int32_t i, int32_t to, std::vec
 // `$_ENV["NAME"] = "…"`. Only a quoted value: one the line computes
 // (`= os.getenv(…)`) is written elsewhere.
 int32_t subscript(const icu::UnicodeString& line, int32_t i, int32_t to, std::vector<Assignment>& out) {
-    int32_t open = i + 1;
-    while (open < to && isSpace(line.charAt(open))) ++open;
-    if (open >= to || !isQuote(line.charAt(open))) return i + 1;
-    const int32_t close = closingQuote(line, open, to);
-    if (close < 0 || close == open + 1 || close - open - 1 > kMaxQuotedNameLength) return i + 1;
-    for (int32_t k = open + 1; k < close; ++k)
-        if (!isNameCharacter(line.charAt(k))) return i + 1;
+    const auto name = quotedNameAfter(line, i, to);
+    if (!name) return i + 1;
+    const auto [open, close] = *name;
     int32_t sign = close + 1;
     while (sign < to && isSpace(line.charAt(sign))) ++sign;
     if (sign >= to || line.charAt(sign) != u']') return i + 1;
