@@ -44,9 +44,10 @@ template <std::size_t N> bool isOneOf(std::string_view part, const std::array<st
     return std::find(words.begin(), words.end(), part) != words.end();
 }
 
-// Parts that name a password; "PGPASSWORD" is PostgreSQL's variable for one.
-constexpr auto kPasswordParts =
-    std::to_array<std::string_view>({"password", "passwd", "pwd", "pass", "passphrase", "pw", "pgpassword"});
+// Parts that name a password; "PGPASSWORD" is PostgreSQL's variable for one,
+// "authtok" PAM's and SSSD's word for it, "psk" a network's pre-shared key.
+constexpr auto kPasswordParts = std::to_array<std::string_view>(
+    {"password", "passwd", "pwd", "pass", "passphrase", "pw", "pgpassword", "authtok", "psk"});
 // A word glued before a password's part, or before "auth", names a
 // password as one part ("requirepass", "masterauth", "rootpassword"); this
 // many letters before it at least ("oauth", "bypass" are none), and the

@@ -437,6 +437,9 @@ TEST(SmartPrivacyDetection, CoversAValueByItsShapeInEverySyntax) {
         // A camelCase name ending in a password's part.
         {"$ docker run -d --name tundra --env dataPwd=", "orange@A1159", " -e LOG_LEVEL=debug"},
         {"$ PGPASSWORD=", "Winter!X123", " psql -h db.internal -U app ledger"},
+        // PAM's and SSSD's word for a password, a network's pre-shared key.
+        {"ldap_default_authtok = ", "tfn5-ua2t-wvez", ""},
+        {"    psk=\"", "Kestrel!L3600", "\""},
         // Vendor prefixes under a name that says nothing.
         {"MAILER_RELAY=", "key-8ade96cb3f1c2e9a7b4d5c6e8f0a1b2c", ""},
         {"X-Newsletter-Provider: ", key, ""},
