@@ -583,24 +583,24 @@ struct ErasedLines {
     std::vector<QRect> boxes;
 };
 
-QRect pixelBox(const QRectF& box, QSize size) {
-    const int left = int(std::floor(box.left() * size.width()));
-    const int top = int(std::floor((1.0 - box.bottom()) * size.height()));
-    const int right = int(std::ceil(box.right() * size.width()));
-    const int bottom = int(std::ceil((1.0 - box.top()) * size.height()));
-    return QRect(left, top, right - left, bottom - top);
+// `line` put into `lines` before the first line that starts lower on the page.
+void insertInReadingOrder(std::vector<VeskOCRLine>& lines, const VeskOCRLine& line) {
+    const double top = 1.0 - line.boundingBox.bottom();
+    const auto at = std::find_if(lines.begin(), lines.end(),
+                                 [&](const VeskOCRLine& other) { return 1.0 - other.boundingBox.bottom() > top; });
+    lines.insert(at, line);
 }
 
 ErasedLines linesNeedingNoCloserReading(const VeskOCRResult& reading, QSize size) {
     const std::vector<bool> could = glimra::privacy::linesARuleCouldFireOn(reading);
     std::vector<QRect> kept;
     for (std::size_t i = 0; i < reading.lines.size(); ++i)
-        if (could[i]) kept.push_back(pixelBox(reading.lines[i].boundingBox, size));
+        if (could[i]) kept.push_back(glimra::privacy::pixelBox(reading.lines[i].boundingBox, size));
     ErasedLines erased;
     for (std::size_t i = 0; i < reading.lines.size(); ++i) {
         const VeskOCRLine& line = reading.lines[i];
         if (could[i] || line.text.empty() || line.confidence < kMinSureLineConfidence) continue;
-        const QRect box = pixelBox(line.boundingBox, size)
+        const QRect box = glimra::privacy::pixelBox(line.boundingBox, size)
                               .adjusted(-kErasedMarginPx, -kErasedMarginPx, kErasedMarginPx, kErasedMarginPx);
         if (std::any_of(kept.begin(), kept.end(), [&](const QRect& other) { return other.intersects(box); })) continue;
         erased.lines.push_back(line);
@@ -614,18 +614,13 @@ ErasedLines linesNeedingNoCloserReading(const VeskOCRResult& reading, QSize size
 // before the first line that starts lower.
 void withLinesKept(VeskOCRResult& closer, const ErasedLines& erased, QSize size) {
     auto inErased = [&](const VeskOCRLine& line) {
-        const QRect box = pixelBox(line.boundingBox, size);
+        const QRect box = glimra::privacy::pixelBox(line.boundingBox, size);
         return std::any_of(erased.boxes.begin(), erased.boxes.end(),
                            [&](const QRect& e) { return e.contains(box.center()); });
     };
     closer.lines.erase(std::remove_if(closer.lines.begin(), closer.lines.end(), inErased), closer.lines.end());
     if (closer.lines.empty()) return;
-    for (const VeskOCRLine& line : erased.lines) {
-        const double top = 1.0 - line.boundingBox.bottom();
-        const auto at = std::find_if(closer.lines.begin(), closer.lines.end(),
-                                     [&](const VeskOCRLine& other) { return 1.0 - other.boundingBox.bottom() > top; });
-        closer.lines.insert(at, line);
-    }
+    for (const VeskOCRLine& line : erased.lines) insertInReadingOrder(closer.lines, line);
 }
 
 // A word of the line with the UTF-16 range its text takes in the line.
@@ -1464,11 +1459,7 @@ SmartPrivacyRedactor::rereadLines(const glimra::privacy::PageInk& ink, const QRe
         if (reread.line) {
             result.lines[*reread.line] = line;
         } else {
-            const double top = 1.0 - line.boundingBox.bottom();
-            const auto at = std::find_if(result.lines.begin(), result.lines.end(), [&](const VeskOCRLine& other) {
-                return 1.0 - other.boundingBox.bottom() > top;
-            });
-            result.lines.insert(at, line);
+            insertInReadingOrder(result.lines, line);
         }
         if (line.text.empty()) continue;
         // A value under a secret's name that read as nothing, or as something
