@@ -15,4 +15,10 @@ std::unique_ptr<icu::RegexPattern> compileBuiltInPattern(const char* expression)
     return pattern;
 }
 
+bool matchesIn(const icu::RegexPattern& pattern, const icu::UnicodeString& text) {
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<icu::RegexMatcher> matcher(pattern.matcher(text, status));
+    return U_SUCCESS(status) && matcher && matcher->find(status) && U_SUCCESS(status);
+}
+
 } // namespace glimra::privacy

@@ -12,4 +12,7 @@ namespace glimra::privacy {
 // expressions are built in, so that is a programming error.
 std::unique_ptr<icu::RegexPattern> compileBuiltInPattern(const char* expression);
 
+// Whether `pattern` finds a match anywhere in `text`.
+bool matchesIn(const icu::RegexPattern& pattern, const icu::UnicodeString& text);
+
 } // namespace glimra::privacy

@@ -9,6 +9,7 @@
 #include <unicode/regex.h>
 #include <unicode/uchar.h>
 
+#include "GlimraCore/Privacy/BuiltInPattern.hpp"
 #include "GlimraCore/Privacy/LineWords.hpp"
 #include "GlimraCore/Privacy/SensitivePatterns.hpp"
 #include "GlimraCore/Privacy/TerminalGlyphs.hpp"
@@ -17,6 +18,7 @@ namespace {
 
 using glimra::privacy::kUnknownCharacter;
 using glimra::privacy::lineWords;
+using glimra::privacy::matchesIn;
 
 // Lines inside a private key block that still read as key material.
 // A line on its own is key material with at least kMinFullKeyLineCharacters
@@ -55,12 +57,6 @@ constexpr int kMaxKeyLettersOff = 1;
 // The most lines between a key block's BEGIN and END lines (a 4096-bit RSA
 // key has about 50).
 constexpr std::size_t kMaxKeyBlockLines = 120;
-
-bool matchesIn(const icu::RegexPattern& pattern, const icu::UnicodeString& text) {
-    UErrorCode status = U_ZERO_ERROR;
-    std::unique_ptr<icu::RegexMatcher> matcher(pattern.matcher(text, status));
-    return U_SUCCESS(status) && matcher && matcher->find(status) && U_SUCCESS(status);
-}
 
 // How much a recognised line reads like base64 key material.
 struct KeyMaterial {

@@ -5,6 +5,7 @@
 #include <unicode/regex.h>
 
 #include "GlimraCore/Privacy/AssignmentSyntax.hpp"
+#include "GlimraCore/Privacy/BuiltInPattern.hpp"
 #include "GlimraCore/Privacy/SecretRule.hpp"
 #include "GlimraCore/Privacy/SecretValueShape.hpp"
 #include "GlimraCore/Privacy/SensitiveLineViews.hpp"
@@ -13,12 +14,6 @@
 namespace glimra::privacy {
 
 namespace {
-
-bool matches(const icu::RegexPattern& pattern, const icu::UnicodeString& text) {
-    UErrorCode status = U_ZERO_ERROR;
-    std::unique_ptr<icu::RegexMatcher> matcher(pattern.matcher(text, status));
-    return U_SUCCESS(status) && matcher && matcher->find(status) && U_SUCCESS(status);
-}
 
 bool namesASecret(NameKind kind) {
     return kind == NameKind::password || kind == NameKind::secret || kind == NameKind::credential;
@@ -36,7 +31,7 @@ bool ruleCouldFireOnView(const icu::UnicodeString& text) {
     for (const icu::RegexPattern* pattern :
          {&p.apiKey, &p.secretAssignment, &p.urlCredentials, &p.email, &p.iban, &p.creditCardCandidate,
           &p.tcknCandidate, &p.phone, &p.ip, &p.secretNameStart, &p.unsureAddress, &p.keyBlockEdge})
-        if (matches(*pattern, text)) return true;
+        if (matchesIn(*pattern, text)) return true;
     return assignsUnderASecretsName(text) || secretWithin(text).has_value() || printedValueOf(text).has_value();
 }
 
@@ -58,7 +53,7 @@ bool valueMayFollowOnNextRow(const icu::UnicodeString& read) {
     const auto& p = SensitivePatterns::shared();
     // A name whose value the row leaves empty, or no assignment at all
     // around a secret's name ("API_KEY=" wrapped, "password:" alone).
-    bool named = matches(p.secretNameStart, line);
+    bool named = matchesIn(p.secretNameStart, line);
     for (const Assignment& assignment : assignmentsIn(line)) {
         if (!namesASecret(nameKind(line, assignment))) continue;
         named = true;
@@ -88,7 +83,7 @@ std::vector<bool> linesARuleCouldFireOn(const VeskOCRResult& reading) {
     for (std::size_t i = 0; i < reading.lines.size(); ++i) {
         const icu::UnicodeString text = icu::UnicodeString::fromUTF8(reading.lines[i].text);
         // A key block's body reads as anything at all, up to its closing armour.
-        const bool edge = matches(p.keyBlockEdge, text);
+        const bool edge = matchesIn(p.keyBlockEdge, text);
         could[i] = carried || inKeyBlock || edge || ruleCouldFireOn(text);
         if (edge) inKeyBlock = !inKeyBlock;
         carried = valueMayFollowOnNextRow(text);

@@ -16,6 +16,7 @@
 
 #include "GlimraCore/Model/AnnotationColor.hpp"
 #include "GlimraCore/Privacy/AssignmentSyntax.hpp"
+#include "GlimraCore/Privacy/BuiltInPattern.hpp"
 #include "GlimraCore/Privacy/CutRowStarts.hpp"
 #include "GlimraCore/Privacy/KeyBlockLines.hpp"
 #include "GlimraCore/Privacy/LineNumberGutter.hpp"
@@ -39,6 +40,8 @@
 #include "VeskKit/Vision/VeskVisionServices.hpp"
 
 namespace {
+
+using glimra::privacy::matchesIn;
 
 const std::vector<std::string> kRecognitionLanguages{"tr-TR", "en-US", "de-DE", "es-ES"};
 
@@ -549,12 +552,6 @@ std::vector<Candidate> candidatesIn(const icu::UnicodeString& text,
         if (detector.onDigitView && digits.text != text) collect(detector, digits, candidates, true);
     }
     return candidates;
-}
-
-bool matchesIn(const icu::RegexPattern& pattern, const icu::UnicodeString& text) {
-    UErrorCode status = U_ZERO_ERROR;
-    std::unique_ptr<icu::RegexMatcher> matcher(pattern.matcher(text, status));
-    return U_SUCCESS(status) && matcher && matcher->find(status) && U_SUCCESS(status);
 }
 
 // The line without its leading and trailing white space; nothing when blank.

@@ -11,6 +11,7 @@
 #include <unicode/ustring.h>
 
 #include "GlimraCore/Privacy/AssignmentSyntax.hpp"
+#include "GlimraCore/Privacy/BuiltInPattern.hpp"
 #include "GlimraCore/Privacy/KeyBlockLines.hpp"
 #include "GlimraCore/Privacy/SecretRule.hpp"
 #include "GlimraCore/Privacy/SensitivePatterns.hpp"
@@ -85,12 +86,6 @@ bool continuesShape(SensitiveDataCategory category, UChar c) {
     case SensitiveDataCategory::secretAssignment: return true;
     }
     return signs.find(c) != std::u16string_view::npos;
-}
-
-bool matches(const icu::RegexPattern& pattern, const icu::UnicodeString& text) {
-    UErrorCode status = U_ZERO_ERROR;
-    std::unique_ptr<icu::RegexMatcher> matcher(pattern.matcher(text, status));
-    return U_SUCCESS(status) && matcher && matcher->find(status) && U_SUCCESS(status);
 }
 
 class Placer {
@@ -181,7 +176,7 @@ public:
         const auto it = texts_.find(row);
         if (it == texts_.end()) return false;
         return std::any_of(it->second.begin(), it->second.end(),
-                           [&](const icu::UnicodeString& t) { return matches(pattern, t); });
+                           [&](const icu::UnicodeString& t) { return matchesIn(pattern, t); });
     }
 
     // Whether the cell was read as one of `signs`.
