@@ -245,6 +245,17 @@ Armour armourOf(const icu::UnicodeString& text) {
     return Armour::none;
 }
 
+// Whether a word read is a key type's name, a letter off at most, with
+// more of its letters named than not (cells the vote could not name match
+// any type, "\uFFFD\uFFFDP" of "PGP" would read as "RSA").
+bool namesAKeyType(const icu::UnicodeString& word) {
+    int unnamed = 0;
+    for (int32_t i = 0; i < word.length(); ++i) unnamed += word.charAt(i) == kUnknownCharacter ? 1 : 0;
+    if (2 * unnamed >= word.length()) return false;
+    return std::any_of(std::begin(kKeyTypes), std::end(kKeyTypes),
+                       [&](const char16_t* type) { return lettersOff(word, type) <= kMaxKeyLettersOff; });
+}
+
 // A line that can only be a key block's END line read with more lost: dashes
 // at one end at least and words between ("-----ELS RSA PRIVATE KEY-----",
 // "EXD RSA PRIVATE KEY-----", "\u2014\u2014\u2014\u2014_ND PR VA_==="), or
@@ -261,10 +272,8 @@ bool readsAsEnd(const icu::UnicodeString& text) {
         return std::any_of(std::begin(kKeyTypes), std::end(kKeyTypes),
                            [&](const char16_t* type) { return lettersOff(words.second, type) <= kMaxKeyLettersOff; });
     }
-    bool named = endFirst || lettersOff(words.last, u"KEY") <= kMaxKeyLettersOff;
-    for (const char16_t* type : kKeyTypes)
-        named = named || (words.count > 1 && lettersOff(words.second, type) <= kMaxKeyLettersOff);
-    return named;
+    return endFirst || lettersOff(words.last, u"KEY") <= kMaxKeyLettersOff ||
+           (words.count > 1 && namesAKeyType(words.second));
 }
 
 bool isBegin(const icu::UnicodeString& text) { return armourOf(text) == Armour::begin; }

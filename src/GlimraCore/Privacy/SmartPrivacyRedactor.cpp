@@ -986,6 +986,22 @@ bool carriesOnAPath(const icu::UnicodeString& text, const icu::UnicodeString& ne
     return glimra::privacy::readsAsFilePath(word, 0, word.length());
 }
 
+// Whether the first word of `next` from `start` carries on a long option's
+// name the row's end cut ("… --ar" / "mor B5E3…"): the value after it is
+// that option's, judged by its whole name when the rows are read as one.
+bool carriesOnAnOptionName(const icu::UnicodeString& text, const icu::UnicodeString& next, int32_t start) {
+    int32_t end = text.length();
+    while (end > 0 && u_isUWhiteSpace(text.charAt(end - 1))) --end;
+    int32_t head = end;
+    while (head > 0 && !u_isUWhiteSpace(text.charAt(head - 1))) --head;
+    if (!startsLongOption(text, head, end)) return false;
+    int32_t tail = start;
+    while (tail < next.length() &&
+           ((next.charAt(tail) >= u'a' && next.charAt(tail) <= u'z') || next.charAt(tail) == u'-'))
+        ++tail;
+    return tail > start && (tail == next.length() || u_isUWhiteSpace(next.charAt(tail)));
+}
+
 // Whether a row that carries on a command line holds the shell's syntax
 // (an option, a pipe, a ";"), so is the command's, not what it printed.
 bool readsAsCommand(const icu::UnicodeString& text) {
@@ -1729,7 +1745,8 @@ SmartPrivacyRedactor::detectSensitiveRegions(const VeskOCRResult& result,
         if (!category && coverSecrets &&
             glimra::privacy::valueShape(texts[*next].tempSubStringBetween(part->first, part->second)) ==
                 glimra::privacy::ValueShape::secret &&
-            !carriesOnAPath(texts[i], texts[*next], part->first))
+            !carriesOnAPath(texts[i], texts[*next], part->first) &&
+            !carriesOnAnOptionName(texts[i], texts[*next], part->first))
             category = SensitiveDataCategory::secretAssignment;
         if (!category) continue;
         accepted[*next].insert(accepted[*next].begin(),

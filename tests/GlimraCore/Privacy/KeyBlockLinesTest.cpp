@@ -111,6 +111,15 @@ TEST(KeyBlockLines, TheBodyEndsWhereItsShapeOrItsEndLineDoes) {
         {"an END-like line after words is no END",
          {begin, u"api % cat notes.txt", u"buy milk and call Anna", u"-------- END OF REPORT --------"},
          {false, false, false, false}},
+        // Cells the vote could not name match any type: a misread BEGIN line
+        // whose second word has one letter named takes no row above it.
+        {"a misread BEGIN line with its type's letters unnamed is no END",
+         {u"key_mgmt=WPA-PSK", u"", u"aaNIsyyee", u"eER \uFFFD\uFFFDP aE a\uFFFDY E__\u2014", u"aa,"},
+         {false, false, false, false, false}},
+        {"an END line with a letter of its type unnamed",
+         {begin, row, u"Oe_ane__ee_____ee_oo___4MExb@JtQ/=", u"\u2014\u2014\u2014\u2014_X\uFFFD R\uFFFDA PRIVEE",
+          u"$ ls"},
+         {false, true, true, false, false}},
     };
     for (const auto& c : cases) EXPECT_EQ(bodyOf(c.lines), c.body) << c.name;
 }

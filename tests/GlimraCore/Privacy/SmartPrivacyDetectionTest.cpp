@@ -1275,6 +1275,20 @@ TEST(SmartPrivacyDetection, AWrappedValueEndsBeforeAPathOrARedirection) {
         }
 }
 
+// The row's end cut a long option's name: its rest starts the next row, and
+// the argument after it is judged by the option's whole name, not by its shape.
+TEST(SmartPrivacyDetection, TheRestOfAWrappedOptionNameStartsNoValue) {
+    const std::vector<std::string> exported = {"[ana@bastion api]$ gpg --export-secret-keys --ar",
+                                               "mor B5E39013AA27B15D", "-----BEGIN PGP PRIVATE KEY BLOCK-----"};
+    EXPECT_EQ(rowsOfFindings(exported), std::vector<int>{});
+    const std::vector<std::string> token = {"[ana@bastion api]$ deploy --region eu-west-1 --api-to",
+                                            "ken ghp_qCcNMTOvbXwDp6UXuWZbWha1SyJm9pmQpMnd --dry-run", "$ ls"};
+    EXPECT_EQ(rowsOfFindings(token), std::vector<int>{1});
+    const std::vector<std::string> password = {"[ana@bastion api]$ mysqldump -u report_ro --pass",
+                                               "word tiger#Z3421 --single-transaction db", "$ ls"};
+    EXPECT_EQ(rowsOfFindings(password), std::vector<int>{1});
+}
+
 TEST(SmartPrivacyDetection, CoversTheRowsAWrappedValueGoesOnTo) {
     const std::string first = "SESSION_JWT=eyJhbGciOiJIUzI1NiIsInR5cCI6IkpXVCJ9.eyJzdWIiOiIxMzI0MTI0MTU3IiwibmF";
     const std::string second = "6InJtbXFta3huciIsImlhdCI6MTcwMDY4MDYwNX0.gFdB7cGwdL2Yda0VnqBN0npuZe7WVcnU4amQ18N";
