@@ -879,6 +879,10 @@ TEST(SmartPrivacyDetection, LeavesHarmlessValuesAndCommandsAlone) {
         {"$ mysql -h db.internal -u root -p", "kgvZmIxvO3V1OqU", " shop"},
         // A query's next pair is no part of its token.
         {"$ curl -s \"https://api.example/v1/items?page=2&", "access_token=Qk7xR2mN9pL4vT8sW3yZ", "&format=json\""},
+        // Inside a link's query, also when the next pair's "=" was read as a hyphen;
+        // outside one an "&" may be the secret's.
+        {"2026-05-20 GET callback?", "api_key=Fr7VVSRLjQkgGIohzgDdQfTPyH8Ri7Nm", "&state-s0tnq6c2 200"},
+        {"export ", "DB_PASSWORD=Xy7&kq-9zTw", ""},
         {"    <username>ci-bot</username>", "", ""},
         // References to a secret kept elsewhere, and code around them.
         {"API_KEY=${API_KEY}", "", ""},
