@@ -79,6 +79,9 @@ constexpr int kMaxCodeParts = 3;
 constexpr int kMaxCodePartCharacters = 4;
 constexpr int kMinCodeLetters = 2;
 constexpr int kMaxCodeCharacters = 12;
+// A link's port or short number as recognition reads it: up to this many
+// characters, its "0" perhaps read as "O" and its "1" as "l" or "I" ("8O8O").
+constexpr int kMaxMisreadNumberCharacters = 5;
 constexpr int kMinCardDigits = 13;
 constexpr int kMaxCardDigits = 19;
 constexpr int kMinCardGroups = 3;
@@ -487,6 +490,19 @@ bool startsLink(const icu::UnicodeString& word) {
     return true;
 }
 
+// Whether a short part of a link is a number read with look-alike letters:
+// digits, at least one, and letters recognition reads for "0" and "1".
+bool isMisreadNumber(const icu::UnicodeString& part) {
+    if (part.length() > kMaxMisreadNumberCharacters) return false;
+    bool digit = false;
+    for (int32_t i = 0; i < part.length(); ++i) {
+        const UChar c = part.charAt(i);
+        digit = digit || isDigit(c);
+        if (!isDigit(c) && !u_strchr(u"OolI", c)) return false;
+    }
+    return digit;
+}
+
 // A URL or a path ("https://sso.example/oauth2/token", "/connect/token",
 // "~/.ssh/id_ed25519") whose every part is a word, a number, a version or a
 // hash, and which holds no "user:password@".
@@ -513,8 +529,8 @@ bool isPlainLink(const icu::UnicodeString& value) {
             part == icu::UnicodeString(u".."))
             continue;
         const std::string lower = lowerAscii(part);
-        if (!(isPlainWords(part) || isNumber(lower) || isDateOrVersion(lower) || isUUID(lower) ||
-              isLowerHexHash(part, lower)))
+        if (!(isPlainWords(part) || isNumber(lower) || isMisreadNumber(part) || isDateOrVersion(lower) ||
+              isUUID(lower) || isLowerHexHash(part, lower)))
             return false;
     }
     return true;

@@ -848,6 +848,9 @@ TEST(SmartPrivacyDetection, LeavesHarmlessValuesAndCommandsAlone) {
         // letter it could not name (no address).
         {"AuthServer = \"https://auth.nan\uFFFDlie.org\"", "", ""},
         {"quarkus.c\uFFFDart.version: v1.0.\uFFFD", "", ""},
+        // A proxy's upstream, its port's "0" read as "O".
+        {"    proxy_pass http://\uFFFDeridian:8O8O;", "", ""},
+        {"    proxy_pass http://meridian:8O8O/;", "", ""},
         // Shell prompts and commands.
         {"user@build-01:~/app$ git push origin main", "", ""},
         {"$ git remote -v", "", ""},
