@@ -25,12 +25,13 @@ namespace {
 constexpr bool S = true;  // a secret
 constexpr bool H = false; // harmless
 constexpr std::array<std::array<bool, kValueClassCount>, kNameKindCount> kCovered{{
-    //  reference random longHex digest uuid setting link word prose longOther shortOther tiny
-    {H, S, S, S, S, H, H, S, H, S, S, H}, // password
-    {H, S, S, H, H, H, H, S, H, S, S, H}, // secret
-    {H, S, S, H, H, H, H, H, H, S, H, H}, // credential
-    {H, S, H, H, H, H, H, H, H, H, H, H}, // describes
-    {H, S, H, H, H, H, H, H, H, H, H, H}, // plain
+    //  reference publicKey random longHex digest uuid setting link word prose longOther shortOther tiny
+    {H, H, S, S, S, S, H, H, S, H, S, S, H}, // password
+    {H, H, S, S, H, H, H, H, S, H, S, S, H}, // secret
+    {H, H, S, S, H, H, H, H, H, H, S, H, H}, // credential
+    {H, H, S, H, H, H, H, H, H, H, H, H, H}, // describes
+    {H, H, H, H, H, H, H, H, H, H, H, H, H}, // published
+    {H, H, S, H, H, H, H, H, H, H, H, H, H}, // plain
 }};
 static_assert(static_cast<int>(ValueClass::reference) == 0);
 static_assert(static_cast<int>(NameKind::plain) + 1 == kNameKindCount);
@@ -59,6 +60,10 @@ constexpr auto kWordsEndingSo = std::to_array<std::string_view>({"trespass", "ov
 // "AWS_SECRET_ACCESS_KEY", "AccountKey"), and names of one part that say the same.
 constexpr auto kSecretKeyQualifiers = std::to_array<std::string_view>({"api", "access", "private", "account"});
 constexpr auto kSecretParts = std::to_array<std::string_view>({"apikey", "accountkey", "privatekey", "accesstoken"});
+// Parts before "key" that make it a key pair's public half ("PUBLIC_KEY",
+// "pub_key"), and names of one part that say the same.
+constexpr auto kPublicKeyQualifiers = std::to_array<std::string_view>({"public", "pub"});
+constexpr auto kPublicKeyParts = std::to_array<std::string_view>({"publickey", "pubkey"});
 // Parts of a name that say its value authenticates; "…key" and "…token" too.
 constexpr auto kCredentialParts = std::to_array<std::string_view>(
     {"auth", "authorization", "cred", "creds", "credential", "credentials", "pat", "salt", "signature", "sig", "bearer",
@@ -68,15 +73,22 @@ constexpr auto kCredentialParts = std::to_array<std::string_view>(
 constexpr auto kCredentialNames = std::to_array<std::string_view>({"code"});
 // Parts that say so only last: "X-Gcp-Access", "STAGING_ACCESS", unlike "ACCESS_LOG".
 constexpr auto kCredentialLastParts = std::to_array<std::string_view>({"access"});
-// Parts of a name that say what its value is.
+// Parts of a name that say what its value is; a reference says where a
+// secret is kept ("secretKeyRef", "API_KEY_REF"), not what it is.
 constexpr auto kDescribingParts = std::to_array<std::string_view>(
-    {"id",      "ids",      "uuid",      "guid",     "type",   "kind",     "name",    "names",   "label",   "size",
-     "length",  "len",      "count",     "days",     "hours",  "minutes",  "seconds", "secs",    "ms",      "ttl",
-     "timeout", "interval", "expiry",    "expires",  "at",     "date",     "time",    "version", "ver",     "url",
-     "uri",     "endpoint", "host",      "domain",   "port",   "path",     "file",    "dir",     "region",  "mode",
-     "format",  "alg",      "algorithm", "header",   "prefix", "suffix",   "column",  "flag",    "enabled", "sha",
-     "md",      "hash",     "digest",    "checksum", "commit", "revision", "rev",     "etag",    "build",   "server",
-     "issuer",  "audience", "realm",     "address",  "addr",   "redirect", "callback"});
+    {"id",      "ids",      "uuid",      "guid",     "type",   "kind",     "name",     "names",   "label",    "size",
+     "length",  "len",      "count",     "days",     "hours",  "minutes",  "seconds",  "secs",    "ms",       "ttl",
+     "timeout", "interval", "expiry",    "expires",  "at",     "date",     "time",     "version", "ver",      "url",
+     "uri",     "endpoint", "host",      "domain",   "port",   "path",     "file",     "dir",     "region",   "mode",
+     "format",  "alg",      "algorithm", "header",   "prefix", "suffix",   "column",   "flag",    "enabled",  "sha",
+     "md",      "hash",     "digest",    "checksum", "commit", "revision", "rev",      "etag",    "build",    "server",
+     "issuer",  "audience", "realm",     "address",  "addr",   "redirect", "callback", "ref",     "reference"});
+
+// An id glued to what it names, as a name reads with its capital lost
+// ("Accountid", "clientid", "tenantid"): this many letters before "id" at
+// least ("valid", "rapid" are none), and the words that only end so.
+constexpr std::size_t kMinGluedIdLetters = 4;
+constexpr auto kWordsEndingInId = std::to_array<std::string_view>({"android", "liquid", "hybrid"});
 
 // Options that carry a password, by the command that reads them: the same
 // letter is a port or a database elsewhere ("redis-cli -p 6379", "mysql -p
@@ -165,6 +177,17 @@ bool isCredential(std::string_view part) {
 }
 
 bool isAsciiAlnum(UChar c) { return c < 0x80 && u_isalnum(c); }
+
+bool isDescribing(std::string_view part) {
+    if (isOneOf(part, kDescribingParts)) return true;
+    return part.size() >= kMinGluedIdLetters + 2 && endsWith(part, "id") && !isOneOf(part, kWordsEndingInId);
+}
+
+// Whether parts[k] names a public key: "publickey", or "key" after "public".
+bool namesPublicKey(const std::vector<std::string>& parts, std::size_t k) {
+    return isOneOf(parts[k], kPublicKeyParts) ||
+           (parts[k] == "key" && k > 0 && isOneOf(parts[k - 1], kPublicKeyQualifiers));
+}
 
 std::string utf8Of(const icu::UnicodeString& text) {
     std::string out;
@@ -287,6 +310,11 @@ std::vector<Assignment> passwordOptionsReadWithDash(const icu::UnicodeString& li
 NameKind nameKind(const icu::UnicodeString& name) {
     const std::vector<std::string> parts = partsOf(name);
     if (parts.empty()) return NameKind::plain;
+    // The part that says so decides as a credential's would ("PUBLIC_KEY_PEM").
+    for (std::size_t k = parts.size(); k-- > 0;) {
+        if (namesPublicKey(parts, k)) return NameKind::published;
+        if (isDescribing(parts[k]) || isCredential(parts[k]) || isOneOf(parts[k], kCredentialLastParts)) break;
+    }
     const std::string& last = parts.back();
     if (parts.size() == 1 && isOneOf(last, kCredentialNames)) return NameKind::credential;
     const std::string_view before = parts.size() > 1 ? std::string_view(parts[parts.size() - 2]) : "";
@@ -296,7 +324,7 @@ NameKind nameKind(const icu::UnicodeString& name) {
         return NameKind::secret;
     if (isCredential(last) || isOneOf(last, kCredentialLastParts)) return NameKind::credential;
     for (auto part = parts.rbegin(); part != parts.rend(); ++part) {
-        if (isOneOf(*part, kDescribingParts)) return NameKind::describes;
+        if (isDescribing(*part)) return NameKind::describes;
         if (isCredential(*part)) return NameKind::credential;
     }
     return NameKind::plain;

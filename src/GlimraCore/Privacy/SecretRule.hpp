@@ -3,8 +3,8 @@
 // (`NameKind`) against the value's shape (`ValueClass`). A value of a
 // secret's shape is one under any name; a name can only make a short or
 // plain value a secret (a password under a password's name) or a value
-// harmless by saying what it is (an ID, a URL, a digest). Pure functions;
-// any thread.
+// harmless by saying what it is (an ID, a URL, a digest, a public key).
+// Pure functions; any thread.
 
 #include <cstdint>
 #include <optional>
@@ -28,9 +28,11 @@ enum class NameKind {
                 // or such a part comes before a last part that
                 // says nothing ("API_KEY_PROD", "SECRET_BACKEND")
     describes,  // what the value is ("SSH_KEY_TYPE", "TOKEN_ENDPOINT", "GIT_SHA", "KEY_ID", "AuthServer")
+    published,  // a value meant to be given out: a key pair's public half ("PublicKey",
+                // "SSH_PUBLIC_KEY", "pubkey"), whatever its shape
     plain,      // nothing of the kind ("NEWSLETTER_PROVIDER", "PORT")
 };
-inline constexpr int kNameKindCount = 5;
+inline constexpr int kNameKindCount = 6;
 
 NameKind nameKind(const icu::UnicodeString& name);
 // The same for an assignment of `line`; "-pS3cret" names a password.

@@ -64,6 +64,10 @@ constexpr int kMinMisreadHashCharacters = 32;
 constexpr int kMaxMisreadHashCharacters = 2;
 constexpr int kMaxMisreadLongHashCharacters = 4;
 constexpr int kMaxMisreadShortHashCharacters = 1;
+// A long hash named by its algorithm may hold one misread character in this
+// many ("s" for "5", "h" for "b", "o" for "c"): the name says what it is, and
+// random text has several times as many letters past "f".
+constexpr int kCharactersPerMisreadNamedHashCharacter = 8;
 // A UUID's grouping (8-4-4-4-12 hex digits) says what it is, so more of its
 // digits may be misread ("S68cf73f-béd2-43b5-a8fc-ebaSfecaf?f6"), and a
 // group read a character long or short.
@@ -377,7 +381,8 @@ bool isHexHash(const std::string& t, int misreadAllowed) {
 }
 
 // A digest named by its algorithm ("sha256:43db0ab8588f"), lower-cased; its
-// hex may hold as many misread characters as `readsHex` allows.
+// hex may hold as many misread characters as `readsHex` allows, a long one
+// more.
 bool isDigest(const std::string& t) {
     static constexpr std::array<std::string_view, 8> algorithms{"md5",    "sha1",   "sha224",  "sha256",
                                                                 "sha384", "sha512", "blake2b", "blake3"};
@@ -387,7 +392,9 @@ bool isDigest(const std::string& t) {
         if (!std::strchr(":=-", t[i])) continue;
         while (i < t.size() && std::strchr(":=-_", t[i])) ++i;
         const TokenMeasure hex = measure(icu::UnicodeString::fromUTF8(t.substr(i)));
-        return hex.characters >= kMinHexHashCharacters && readsHex(hex);
+        const bool longHash = hex.characters >= kMinMisreadHashCharacters &&
+                              hex.notHex <= hex.characters / kCharactersPerMisreadNamedHashCharacter;
+        return hex.characters >= kMinHexHashCharacters && (readsHex(hex) || longHash);
     }
     return false;
 }
@@ -595,6 +602,21 @@ bool isReference(const icu::UnicodeString& value) {
     return U_SUCCESS(status) && rest != value && !secretWithin(rest);
 }
 
+// An SSH public key as `authorized_keys` and "*.pub" files hold it: the
+// key's type ("ssh-ed25519", "ssh-rsa", "ecdsa-sha2-nistp256",
+// "sk-ssh-ed25519@openssh.com"), then its blob, which starts with the length
+// of that type's name ("AAAA"), then perhaps a comment. The blob may read
+// with misread characters; the type and the length say what it is.
+constexpr const char* kPublicKeyExpression =
+    R"(^(?:sk-)?(?:ssh|ecdsa)-[a-z0-9][A-Za-z0-9.\-]*(?:@openssh\.com)?[\s_]+AAAA\S*(?:\s.*)?$)";
+
+bool isPublicKey(const icu::UnicodeString& value) {
+    static const auto pattern = compileBuiltInPattern(kPublicKeyExpression);
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<icu::RegexMatcher> matcher(pattern->matcher(value, status));
+    return U_SUCCESS(status) && matcher && matcher->matches(status) && U_SUCCESS(status);
+}
+
 // Whether a word after a token reads as a piece of it that recognition
 // split off ("ipdhVFQ7Ay", "FFT"): token characters, and no option, comment,
 // number or plain word ("psql", "registry.example.com", "--region").
@@ -610,6 +632,7 @@ bool readsAsTokenPiece(const icu::UnicodeString& word) {
 ValueClass valueClass(const icu::UnicodeString& rawValue) {
     const icu::UnicodeString value = withoutQuotes(rawValue);
     if (isReference(value)) return ValueClass::reference;
+    if (isPublicKey(value)) return ValueClass::publicKey;
     const icu::UnicodeString compact = compacted(value);
     if (compact.countChar32() < kMinShortCharacters) return ValueClass::tiny;
     if (isCardShaped(value)) return ValueClass::random;
@@ -638,6 +661,7 @@ ValueShape valueShape(const icu::UnicodeString& value) {
     case ValueClass::shortOther: return ValueShape::other;
     case ValueClass::tiny: return ValueShape::other;
     case ValueClass::reference:
+    case ValueClass::publicKey:
     case ValueClass::longHex:
     case ValueClass::digest:
     case ValueClass::uuid:

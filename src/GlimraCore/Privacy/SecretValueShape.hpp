@@ -21,6 +21,8 @@ enum class ValueShape { secret, harmless, other };
 enum class ValueClass {
     reference,  // where a secret is kept, not the secret: "${API_KEY}", "{{ secrets.X }}",
                 // "<your-api-key>", "Bearer {token}", "process.env.API_KEY", "$(cat …)"
+    publicKey,  // a key pair's public half: an SSH key's type, its blob, a comment
+                // ("ssh-ed25519 AAAAC3Nz… ana@host", "ecdsa-sha2-nistp256 AAAAE2Vj…")
     random,     // a long mixed run, in a link or list too; digits grouped as a card
     longHex,    // 32 or more hex digits in one run
     digest,     // a shorter hex run, a hash split by signs, a digest named by its algorithm
@@ -33,7 +35,7 @@ enum class ValueClass {
     shortOther, // 4 to 7 such characters
     tiny,       // fewer than 4 characters
 };
-inline constexpr int kValueClassCount = 12;
+inline constexpr int kValueClassCount = 13;
 
 ValueClass valueClass(const icu::UnicodeString& value);
 

@@ -1002,6 +1002,19 @@ bool carriesOnAnOptionName(const icu::UnicodeString& text, const icu::UnicodeStr
     return tail > start && (tail == next.length() || u_isUWhiteSpace(next.charAt(tail)));
 }
 
+// Whether `next` from `start` carries on a public key that a word of `text`
+// starts ("ssh-ed25519 AAAAC3Nz…" / "…9Gu ana@host"): the key read whole
+// is one, though its rest alone reads as a token.
+bool carriesOnAPublicKey(const icu::UnicodeString& text, const icu::UnicodeString& next, int32_t start) {
+    for (int32_t head = 0; head < text.length(); ++head) {
+        if (u_isUWhiteSpace(text.charAt(head)) || (head > 0 && !u_isUWhiteSpace(text.charAt(head - 1)))) continue;
+        icu::UnicodeString key(text, head);
+        key.append(next, start, next.length() - start);
+        if (glimra::privacy::valueClass(key) == glimra::privacy::ValueClass::publicKey) return true;
+    }
+    return false;
+}
+
 // Whether a row that carries on a command line holds the shell's syntax
 // (an option, a pipe, a ";"), so is the command's, not what it printed.
 bool readsAsCommand(const icu::UnicodeString& text) {
@@ -1527,8 +1540,9 @@ void coverPrintedValues(const std::vector<icu::UnicodeString>& texts,
         }
         if (!printed) continue;
         const icu::UnicodeString prompt = promptWordOf(command, printed->commandStart);
-        const bool secretKind =
-            printed->kind != glimra::privacy::NameKind::describes && printed->kind != glimra::privacy::NameKind::plain;
+        const bool secretKind = printed->kind != glimra::privacy::NameKind::describes &&
+                                printed->kind != glimra::privacy::NameKind::plain &&
+                                printed->kind != glimra::privacy::NameKind::published;
         for (std::size_t row = last + 1; row < count && row <= last + kMaxPrintedRows; ++row) {
             const icu::UnicodeString& text = texts[row];
             // After the first row, an assignment is something new the rules read on its own.
@@ -1746,7 +1760,8 @@ SmartPrivacyRedactor::detectSensitiveRegions(const VeskOCRResult& result,
             glimra::privacy::valueShape(texts[*next].tempSubStringBetween(part->first, part->second)) ==
                 glimra::privacy::ValueShape::secret &&
             !carriesOnAPath(texts[i], texts[*next], part->first) &&
-            !carriesOnAnOptionName(texts[i], texts[*next], part->first))
+            !carriesOnAnOptionName(texts[i], texts[*next], part->first) &&
+            !carriesOnAPublicKey(texts[i], texts[*next], part->first))
             category = SensitiveDataCategory::secretAssignment;
         if (!category) continue;
         accepted[*next].insert(accepted[*next].begin(),

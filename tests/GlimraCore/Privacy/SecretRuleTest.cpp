@@ -78,6 +78,27 @@ TEST(SecretRule, ReadsWhatANameSaysOfItsValue) {
         {"JSESSIONID", NameKind::credential},
         {"ACCESS_LOG", NameKind::plain},
         {"Access-Control-Max-Age", NameKind::plain},
+        // A key pair's public half, also before a part that says nothing;
+        // its private half, a shared key, an API key a public app ships.
+        {"PublicKey", NameKind::published},
+        {"SSH_PUBLIC_KEY", NameKind::published},
+        {"pubkey", NameKind::published},
+        {"public key", NameKind::published},
+        {"PUBLIC_KEY_PEM", NameKind::published},
+        {"PUBLIC_KEY_ID", NameKind::describes},
+        {"PrivateKey", NameKind::secret},
+        {"PresharedKey", NameKind::credential},
+        {"NEXT_PUBLIC_API_KEY", NameKind::secret},
+        {"PUBLIC_KEY_PASSPHRASE", NameKind::password},
+        // An id glued to what it names, as read with its capital lost; words that only end so.
+        {"Auth:Accountid", NameKind::describes},
+        {"OAUTH_CLIENTID", NameKind::describes},
+        {"AUTH_VALID", NameKind::credential},
+        {"AUTH_ANDROID", NameKind::credential},
+        {"SESSIONID", NameKind::credential},
+        // Where a secret is kept.
+        {"secretKeyRef", NameKind::describes},
+        {"API_KEY_REF", NameKind::describes},
     };
     for (const auto& c : cases) EXPECT_EQ(nameKind(u(c.name)), c.expected) << c.name;
 
@@ -193,6 +214,30 @@ TEST(SecretRule, KeepsHarmlessValuesUnderEveryName) {
         {"SESSION_COOKIE", false}, {"TOKEN_ENDPOINT", false}, {"NEWSLETTER_PROVIDER", false},
     };
     for (const auto& [name, secret] : words) EXPECT_EQ(isSecretValue(nameKind(u(name)), u("hunter")), secret) << name;
+}
+
+TEST(SecretRule, LeavesAPublicKeyAndCoversThePrivateOneBesideIt) {
+    const char* wireGuardKey = "DqkrqzGwEhD7mB9J/14zDT0IC+Ok2nnpuiCjrgaFzFF=";
+    const char* sshKey =
+        "ssh-ed25519 AAAAC3NzaC1lZDI1NTE5AAAAI9ZnkkqqD7f6wv+U917fI2yJo0qaQDBDjvJ2fQgHz0xu ana@build-07";
+    struct Case {
+        const char* name;
+        const char* value;
+        bool secret;
+    };
+    const Case cases[] = {
+        {"PublicKey", wireGuardKey, false},
+        {"public key", wireGuardKey, false},
+        {"SSH_PUBLIC_KEY", sshKey, false},
+        {"PrivateKey", wireGuardKey, true},
+        {"PresharedKey", wireGuardKey, true},
+        {"private key", wireGuardKey, true},
+        // An SSH public key is one under any name; a token after a key's type is none.
+        {"DEPLOY_KEY", sshKey, false},
+        {"authorized_key", "ssh-rsa AAAAB3NzaC1yc2EAAAADAQABAAABgQC7vbqajDhA8Nx2jXbOq0mXK1zOIEPDrV kofi@k8s", false},
+        {"DEPLOY_KEY", "ssh-ed25519 Xk29fPq81LmZ0aQwErTyU7iO3pAs", true},
+    };
+    for (const auto& c : cases) EXPECT_EQ(isSecretValue(nameKind(u(c.name)), u(c.value)), c.secret) << c.name;
 }
 
 TEST(SecretRule, CoversTheSecretPartOfAValue) {

@@ -139,6 +139,19 @@ TEST(SecretValueShape, TellsEachValueByItsShape) {
         {"818b0a3267487a3c77€e4e00d912dc74", ValueClass::longHex},
         {"8ade96cb3f1c", ValueClass::digest},
         {"sha256:43db0ab8588f", ValueClass::digest},
+        // A long digest named by its algorithm, read with several of its hex
+        // digits misread; random text after the algorithm's name is none.
+        {"sha256:bea701b02066667ofa508es8593b204aa7eb3hedbas8h3952e3228e330409b09", ValueClass::digest},
+        {"sha256:Xk29fPq81LmZ0aQwErTyU7iO3pAsDfGhJkL2zXcVbNm4", ValueClass::random},
+        {"sha256:k3v9q2xw7m4tz8bn5c1dk3v9q2xw7m4tz8bn5c1d", ValueClass::random},
+        // An SSH public key, its type and the blob's "AAAA" telling it, with a comment or none.
+        {"ssh-ed25519 AAAAC3NzaC1lZDI1NTE5AAAAI9ZnkkqqD7f6wv+U917fI2yJo0qaQDBDjvJ2fQgHz0xu ana@build-07",
+         ValueClass::publicKey},
+        {"ecdsa-sha2-nistp256 AAAAE2VjZHNhLXNoYTItbmlzdHAyNTYAAAAIbmlzdHAyNTYAAABBBEmKSENjQEezOmxkZ=",
+         ValueClass::publicKey},
+        {"sk-ssh-ed25519@openssh.com AAAAGnNrLXNzaC1lZDI1NTE5QG9wZW5zc2guY29tAAAAIKmT4 yubikey 5",
+         ValueClass::publicKey},
+        {"ssh-ed25519 Xk29fPq81LmZ0aQwErTyU7iO3pAsDfGhJkL2zXcVbNm4", ValueClass::random},
         {"fc43fef6-51c5-4455-8c50-3351f971576c", ValueClass::uuid},
         // A UUID's grouping with a few digits misread, as grabs read it; random
         // characters in its grouping are no UUID.

@@ -88,6 +88,10 @@ TEST(SmartPrivacyDetection, FindsEachCategoryAndRejectsLookalikes) {
         {"client-secret=abcd", {C::secretAssignment}},
         {"pwd=abc", {}},
         {"mypassword=hunter22", {}},
+        // A WireGuard config's private and shared keys, not its peer's public one.
+        {"PrivateKey = 4/9Voo65rMaFP/rWWF/GB/VeEQ0FGatxMwWB9tsAyXr=", {C::secretAssignment}},
+        {"PresharedKey = xGQcN+IOoznhbxw4k85ue806Ro4WSFY2DXZsLwpnYIJ=", {C::apiKeyToken}},
+        {"PublicKey = xGQcN+IOoznhbxw4k85ue806Ro4WSFY2DXZsLwpnYIJ=", {}},
         {"mail alice.smith+work@example.co.uk now", {C::email}},
         {"user@localhost", {}},
         // A login on another machine has an address's shape but is none;
@@ -954,6 +958,13 @@ TEST(SmartPrivacyDetection, LeavesHarmlessValuesAndCommandsAlone) {
         {"$ ps aux | grep token", "", ""},
         // A signature's columns are no part of its address.
         {"Yuki Silva | Platform | ", "yuki.silva@example.com", ""},
+        // Where a secret is kept, its map's braces read as brackets.
+        {"valueFrom: {secretkeyRef: (name: onyx-env, key: project_number}}", "", ""},
+        // A key pair's public half, as a WireGuard config and `wg show` name it.
+        {"PublicKey = DqkrqzGwEhD7mB9J/14zDT0IC+Ok2nnpuiCjrgaFzFF=", "", ""},
+        {"  public key: DqkrqzGwEhD7mB9J/14zDT0IC+Ok2nnpuiCjrgaFzFF=", "", ""},
+        // A digest named by its algorithm, several of its digits misread.
+        {"PAYMENTS_CHECKSUM=sha256:bea701b02066667ofa508es8593b204aa7eb3hedbas8h3952e3228e330409b09", "", ""},
     };
     for (const auto& c : cases) expectCoversExactly(c);
 }
@@ -1439,6 +1450,14 @@ TEST(SmartPrivacyDetection, CoversTheRowsAWrappedValueGoesOnTo) {
          {"# rota for the platform team this week, ask in #ops on-call: lars.yilmaz@example", ".org / +43 665 0455953",
           "PORT=8080"},
          {0, 1, 1}},
+        {"an SSH public key's rest after the row's end",
+         {"ssh-ed25519 AAAAC3NzaC1lZDI1NTE5AAAAIXnAoVs0Ou3Vq", "ylUwHTI2APK7+ZKVsVbTSX7WW5NHQGu lars@bastion",
+          "PORT=8080"},
+         {}},
+        {"a public key's rest under its name, and a private key's",
+         {"PublicKey = j5RMTiaOSw54J/myL3v7kBN111srVSwPZ1gho", "rJocVN=", "PORT=8080",
+          "PrivateKey = gLQPykjwZaGh6TRgVLg6OB9b2CHP7OGZItxR", "BsTvhf9=", "PORT=8080"},
+         {3, 4}},
         {"a host the row's end cut",
          {"$ ssh -i ~/.ssh/deploy_ed25519 -o StrictHostKeyChecking=accept-new -p 22 kofi@ba", "stion-01 uptime",
           "PORT=8080"},
