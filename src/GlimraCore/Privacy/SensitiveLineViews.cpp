@@ -60,9 +60,9 @@ constexpr Repair kRepairs[] = {
 
 // Stand-ins text recognition reads for "@", most telling first: "\uFFFD"
 // marks a character the page's ink shows was misread; a "ß" rarely stands
-// in a host name. A small "d" is ordinary in addresses and host names, so it needs a
+// in a host name, a currency sign never. A small "d" is ordinary in addresses and host names, so it needs a
 // hint that the line is about mail.
-constexpr char16_t kAtSignSymbols[] = u"&\uFFFD\u00df";
+constexpr char16_t kAtSignSymbols[] = u"&\uFFFD\u00df\u20ac";
 constexpr char16_t kAtSignCapitals[] = u"QG";
 constexpr char16_t kAtSignLetters[] = u"d";
 // An "e", accented or not, is commoner still: only where the line names
@@ -80,6 +80,8 @@ constexpr DigitStandIn kDigitStandIns[] = {
     {u'Z', u'2'},      {u'z', u'2'},      {u'S', u'5'},      {u's', u'5'}, {u'G', u'6'},      {u'b', u'6'},
     {u'B', u'8'},      {u'\u00df', u'8'}, {u'\u00e9', u'8'}, {u'g', u'9'}, {u'q', u'9'},      {u'@', u'0'},
 };
+// Signs recognition reads for a phone's "+" ("*", "$", "#").
+constexpr char16_t kPlusStandIns[] = u"*$#";
 // Signs between the groups of a phone or card number.
 constexpr char16_t kDigitGroupSigns[] = u" -._()";
 constexpr int kMinDigitsAroundStandIns = 8;
@@ -557,9 +559,15 @@ LineView digitView(const icu::UnicodeString& line) {
             static_cast<int>(standIns.size()) <= kMaxDigitStandIns)
             for (const int32_t at : standIns)
                 view.text.setCharAt(at, line.charAt(at) == kLeadingZeroStandIn ? u'0' : *standInAt(at));
-        // A phone's "+" read as "*" after its label ("phone: *49 1538 …").
-        if (digitsEnough && i > 0 && line.charAt(i - 1) == u'*' && followsPhoneLabel(line, i - 1))
-            view.text.setCharAt(i - 1, u'+');
+        // A phone's "+" read as a sign after its label ("phone: *49 1538 …",
+        // "phone: $39 307 …"), perhaps with a "4" read beside it ("\"mobile\":\"4#55 82 …").
+        if (digitsEnough && i > 0 && containsChar(kPlusStandIns, line.charAt(i - 1))) {
+            const bool withFour = i > 1 && line.charAt(i - 2) == u'4';
+            if (followsPhoneLabel(line, withFour ? i - 2 : i - 1)) {
+                view.text.setCharAt(i - 1, u'+');
+                if (withFour) view.text.setCharAt(i - 2, u' ');
+            }
+        }
         i = std::max(end, i + 1);
     }
     return view;

@@ -1128,7 +1128,7 @@ int rowOf(const glimra::privacy::TerminalGrid& grid, QSize size, const Sensitive
 // name, or fewer digits than the line as read held (a digit voted into a
 // sign: "+852" read "+8>2" where the page's "5"s are read as ">"), or less
 // than half its letters and digits (a row on a ground of its own whose
-// cells the page's ground shows no ink in), and the rows after them, where
+// cells the page's ground shows no ink in), or fewer "@"s, and the rows after them, where
 // a wrapped value goes on. `voted` holds `reading`'s lines in the same order.
 std::set<int> rowsTheVoteIsUnsureOf(const glimra::privacy::TerminalGrid& grid, QSize size, const VeskOCRResult& voted,
                                     const VeskOCRResult& reading) {
@@ -1142,6 +1142,7 @@ std::set<int> rowsTheVoteIsUnsureOf(const glimra::privacy::TerminalGrid& grid, Q
     auto signs = [](const std::string& text) {
         return std::count_if(text.begin(), text.end(), [](unsigned char c) { return c < 0x80 && std::ispunct(c); });
     };
+    auto atSigns = [](const std::string& text) { return std::count(text.begin(), text.end(), '@'); };
     std::set<int> rows;
     for (std::size_t l = 0; l < voted.lines.size(); ++l) {
         const auto& line = voted.lines[l];
@@ -1150,7 +1151,10 @@ std::set<int> rowsTheVoteIsUnsureOf(const glimra::privacy::TerminalGrid& grid, Q
                                 signs(line.text) > signs(reading.lines[l].text);
         const bool lostText =
             l < reading.lines.size() && 2 * alphanumerics(line.text) < alphanumerics(reading.lines[l].text);
-        if (line.text.find(unknown) == std::string::npos && !lostDigits && !lostText) continue;
+        // An address's "@" voted into a letter ("doe@corp" as "doeGoorp"), its
+        // dots into commas besides, is an address no stand-in brings back.
+        const bool lostAtSign = l < reading.lines.size() && atSigns(line.text) < atSigns(reading.lines[l].text);
+        if (line.text.find(unknown) == std::string::npos && !lostDigits && !lostText && !lostAtSign) continue;
         const int row = grid.rowAt((1.0 - line.boundingBox.center().y()) * size.height());
         rows.insert({row, row + 1});
     }

@@ -768,9 +768,12 @@ TEST(SmartPrivacyDetection, FindsPhonesInEveryCountrysGrouping) {
         {"", "\uFFFD358 40 338 5327", ""},
         {"contact: li, tel. ", "4358 40 338 5327", ""},
         {"Phone: ", "358 40 338 5327", ""},
-        // A "+" read as "*" after a phone's label.
+        // A "+" read as "*", "$" or "#" after a phone's label, a "4" read beside it.
         {"# owner: priya  phone: ", "*49 1538 8726255", ""},
         {"ONCALL_PHONE=", "*48 685 849 179", ""},
+        {"contact: kofi  phone: ", "$39 307 403 6163", ""},
+        {"{\"level\":\"error\",\"mobile\":\"4", "#55 82 95947-7197", "\"}"},
+        {"{\"level\":\"error\",\"mobile\":\"4", "#5 82 95947-7197", "\"}"},
         // A CSV row's field.
         {"5860,Marta Tanaka,m.tanaka,", "07661 199809", ",free,2023-10-17"},
         {"7444,Aylin Moreau,team,", "020 7946 0958", ",pro"},
@@ -807,6 +810,8 @@ TEST(SmartPrivacyDetection, FindsPhonesInEveryCountrysGrouping) {
         "build 20240525 lOs",
         "size 1024 2048 4096 Bytes",
         "total *49 1538 8726255",
+        "total $49 1538 8726255",
+        "ticket 4#55 82 95947-7197",
         "sizes 1,024 2048 4096",
         "sizes 1,024 2048 4096,12",
         "mail ana@0532 123 45 67x",
@@ -1633,6 +1638,7 @@ TEST(SmartPrivacyDetection, ReadsAnAtSignMisreadAsALetterOnlyWhereAnAddressIsMea
         {"Write to ", "alice.johnsonQexample.com", C::email},
         {"Write to ", "bobGmail.example.org", C::email},
         {"# owner: ", "marta.silva\u00dfexample.com", C::email},
+        {"contact: ", "kofi.kowalska\u20accorp.example.net", C::email},
         // Small letters, with a mail word on the line or a "+"/"_" no host name has.
         {"Contact: ", "alice.johnsondexample.com", C::email},
         // The space after the label read as "_".

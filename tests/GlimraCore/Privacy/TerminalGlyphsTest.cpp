@@ -365,6 +365,28 @@ TEST(TerminalGlyphs, AnAddressWhoseAtSignReadAsALetterIsCovered) {
     }
 }
 
+TEST(TerminalGlyphs, AnAddressReadRightOnARowTheVoteMisreadsIsCovered) {
+    // The page's "@"s read as "G" and its dots as commas but on one row,
+    // which the vote reads as the rest do.
+    const std::vector<std::string> rows{
+        "ines@wsl:~/svc$ cd ../api.v2",       "ines@wsl:~/api.v2$ make docs.all", "ines@wsl:~/api.v2$ cat OWNERS",
+        "# owner: ines.doe@corp.example.net", "ines@wsl:~/api.v2$ ls ./docs.d",
+    };
+    const QImage page = drawPage(rows);
+    std::vector<std::string> misread = rows;
+    for (const std::size_t r : {0u, 1u, 2u, 4u}) {
+        std::replace(misread[r].begin(), misread[r].end(), '@', 'G');
+        std::replace(misread[r].begin(), misread[r].end(), '.', ',');
+    }
+    const auto report = scanRead(page, misread);
+    const double at = (kLeft + 17.5 * kCell.width()) / page.width();
+    const double rowMiddle = (kTop + 3.5 * kCell.height()) / page.height();
+    EXPECT_TRUE(std::any_of(report.findings.begin(), report.findings.end(), [&](const SensitiveFinding& f) {
+        const GlimraRect& r = f.normalizedTopLeftRect;
+        return r.minY() < rowMiddle && r.maxY() > rowMiddle && r.minX() < at && r.maxX() > at;
+    }));
+}
+
 TEST(TerminalGlyphs, ACharacterReadTooManyIsLeftOutWhereTheCellsInkSaysNotBeforeTheSign) {
     // The value's digits, its "=" and its quotes are drawn nowhere else on
     // the page, so no vote names their cells; the name's letters are read
