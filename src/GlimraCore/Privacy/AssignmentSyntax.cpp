@@ -400,25 +400,33 @@ int32_t dashReadForSign(const icu::UnicodeString& line, int32_t i, int32_t to, b
     return letter && digit ? sign : i;
 }
 
+// Whether a list's item opens at `k` ("- " after white space or the line's start).
+bool opensListItem(const icu::UnicodeString& line, int32_t k) {
+    return line.charAt(k) == u'-' && (k == 0 || isSpace(line.charAt(k - 1)));
+}
+
 // Whether a pair at `i` is an entry of a YAML flow map ("- {name: X,
 // value: y}", "env: {name: X, value: y}"), its values written bare: the
 // entry opens the map or follows a "," in it, and the map opens the line, a
 // list's item or a key's value. An object in code ("f({a: b})", "x = {a:
-// b}") names variables bare, not values.
+// b}") names variables bare, not values. Recognition reads a list item's
+// "{" as "(" ("- (name: X, value: y}"); a "(" opens no other map.
 bool opensFlowPair(const icu::UnicodeString& line, int32_t i) {
     int32_t k = i - 1;
     while (k >= 0 && isSpace(line.charAt(k))) --k;
-    if (k < 0 || (line.charAt(k) != u'{' && line.charAt(k) != u',')) return false;
+    if (k < 0 || !u_strchr(u"{(,", line.charAt(k))) return false;
     for (int depth = 0; k >= 0; --k) {
         const UChar c = line.charAt(k);
-        if (c == u'}' || c == u']') ++depth;
+        if (c == u'}' || c == u']' || c == u')') ++depth;
         if (c == u'[' && depth-- == 0) return false;
-        if (c == u'{' && depth-- == 0) break;
+        if ((c == u'{' || c == u'(') && depth-- == 0) break;
     }
     if (k < 0) return false;
+    const bool misreadBrace = line.charAt(k) == u'(';
     --k;
     while (k >= 0 && isSpace(line.charAt(k))) --k;
-    return k < 0 || line.charAt(k) == u':' || (line.charAt(k) == u'-' && (k == 0 || isSpace(line.charAt(k - 1))));
+    if (misreadBrace) return k >= 0 && opensListItem(line, k);
+    return k < 0 || line.charAt(k) == u':' || opensListItem(line, k);
 }
 
 // "name=value" after white space, ";", "&", "?" and the like; and, as source
@@ -699,6 +707,49 @@ std::optional<Assignment> directivePair(const icu::UnicodeString& line) {
     if (u_strchr(u"=:", line.charAt(value->first)) || !holdsAlnum(line, value->first, value->second))
         return std::nullopt;
     return Assignment{nameStart, nameEnd, value->first, value->second};
+}
+
+// Whether the word before `w` ends a prompt or starts a command ("$",
+// "ana@build:~$", "sudo"): the word at `w` is then the command itself.
+bool startsCommand(const icu::UnicodeString& line, const std::vector<std::pair<int32_t, int32_t>>& words, size_t w) {
+    if (w == 0) return true;
+    const auto [start, end] = words[w - 1];
+    return u_strchr(u"$#%>;&|", line.charAt(end - 1)) || equalsIgnoringCase(line, start, end, u"sudo");
+}
+
+// Whether [start, end) is letters alone, perhaps with a sentence's sign after them ("again!").
+bool isLettersAlone(const icu::UnicodeString& line, int32_t start, int32_t end) {
+    while (end > start && u_strchr(u".,;:!?)", line.charAt(end - 1))) --end;
+    if (end <= start) return false;
+    for (int32_t i = start; i < end; ++i)
+        if (!isAsciiLetter(line.charAt(i))) return false;
+    return true;
+}
+
+// A word that names a password, then its value as the next argument:
+// `nmcli … password VALUE`, `nmcli … wifi-sec.psk VALUE`. The word is a
+// bare argument, not the command (`passwd root`) nor an option
+// (`--password-file`, read as an option's own pair); a flag after it is no
+// value, nor a word of letters alone, which is prose's next word
+// (`password reset`, "the password expires"). What any other value is (a
+// path, a number) the rule table says.
+std::vector<Assignment> passwordArguments(const icu::UnicodeString& line) {
+    std::vector<Assignment> out;
+    const auto words = lineWords(line);
+    for (size_t w = 0; w + 1 < words.size(); ++w) {
+        const auto [nameStart, nameEnd] = words[w];
+        if (startsCommand(line, words, w) || !isAsciiLetter(line.charAt(nameStart)) ||
+            !std::all_of(line.getBuffer() + nameStart, line.getBuffer() + nameEnd, isNameCharacter) ||
+            nameKind(line.tempSubStringBetween(nameStart, nameEnd)) != NameKind::password)
+            continue;
+        const int32_t first = words[w + 1].first;
+        if (u_strchr(u"-=:|", line.charAt(first))) continue;
+        auto value = valueAt(line, first, line.length(), u";", true);
+        if (value && holdsAlnum(line, value->first, value->second) &&
+            !isLettersAlone(line, value->first, value->second))
+            out.push_back({nameStart, nameEnd, value->first, value->second});
+    }
+    return out;
 }
 
 // Whether [start, end) is a setting's name as such commands take it: name
@@ -1385,6 +1436,8 @@ std::vector<Assignment> assignmentsIn(const icu::UnicodeString& line) {
         });
         out.push_back(placed);
     }
+    // After SQL's, which read the same string by its place.
+    for (const Assignment& argument : passwordArguments(line)) out.push_back(argument);
     joinNamedAttributes(line, out);
     std::vector<Assignment> called;
     for (const Assignment& a : out) {

@@ -85,6 +85,16 @@ TEST(AssignmentSyntax, FindsNameAndValueInEverySyntax) {
         {"  - {name: RABBIT_AUTH, value: \"7b9c5b78\"}", "RABBIT_AUTH=7b9c5b78"},
         {"env: {name: RABBIT_AUTH, value: 7b9c5b78}", "RABBIT_AUTH=7b9c5b78"},
         {"render({ newsletter: newsletterKey, port: 8080 })", ""},
+        // Its "{" read as "(" on a list's item; a call's "(" opens no map.
+        {"  - (name: RABBIT_AUTH, value: 7b9c5b78}", "RABBIT_AUTH=7b9c5b78"},
+        {"render(newsletter: newsletterKey, port: 8080)", ""},
+        // A word that names a password, then its value as the next argument;
+        // the command itself, a flag and prose's next word are none.
+        {"$ nmcli device wifi connect Lab-2G password Qv8rTw2mLp4x", "password=Qv8rTw2mLp4x"},
+        {"$ nmcli con modify home wifi-sec.psk 'tiger.pixel.39'", "wifi-sec.psk=tiger.pixel.39"},
+        {"$ passwd root", ""},
+        {"$ nmcli dev wifi connect Home password --ask", ""},
+        {"the password expires in 30 days", ""},
         // Dockerfile, .netrc and .pgpass.
         {"ENV DB_PASSWORD Winter*D4124", "DB_PASSWORD=Winter*D4124"},
         {"ENV DB_PASSWORD=\"Winter*D4124\"", "DB_PASSWORD=Winter*D4124"},
