@@ -938,6 +938,46 @@ std::optional<Assignment> htpasswdPassword(const icu::UnicodeString& line) {
     return std::nullopt;
 }
 
+// Commands that take a password as an operand by its place, after the
+// operand before it: `wpa_passphrase SSID PASSPHRASE`, Windows' `net user
+// NAME PASSWORD /add` (its switches start with "/"; "*" asks for one).
+struct OperandPassword {
+    const char16_t* command;
+    const char16_t* subcommand; // the word after the command, or none
+    size_t place;               // of the operands after them, from 0
+};
+constexpr OperandPassword kOperandPasswords[] = {
+    {u"wpa_passphrase", nullptr, 1},
+    {u"net", u"user", 1},
+};
+
+std::optional<Assignment> operandPassword(const icu::UnicodeString& line) {
+    const auto words = lineWords(line);
+    for (size_t w = 0; w < words.size(); ++w) {
+        const icu::UnicodeString word = line.tempSubStringBetween(words[w].first, words[w].second);
+        for (const OperandPassword& row : kOperandPasswords) {
+            if (word.tempSubString(word.lastIndexOf(u'/') + 1).caseCompare(row.command, U_FOLD_CASE_DEFAULT) != 0)
+                continue;
+            size_t k = w + 1;
+            if (row.subcommand) {
+                if (k >= words.size() || !equalsIgnoringCase(line, words[k].first, words[k].second, row.subcommand))
+                    continue;
+                ++k;
+            }
+            std::vector<size_t> operands;
+            for (; k < words.size() && !u_strchr(u"|;&>", line.charAt(words[k].first)); ++k)
+                if (!u_strchr(u"-/", line.charAt(words[k].first))) operands.push_back(k);
+            if (operands.size() <= row.place) continue;
+            const auto value = valueAt(line, words[operands[row.place]].first, line.length(), u"", true);
+            if (!value || !holdsAlnum(line, value->first, value->second)) continue;
+            Assignment a{words[w].first, words[w].first, value->first, value->second};
+            a.passwordByPlace = true;
+            return a;
+        }
+    }
+    return std::nullopt;
+}
+
 // `.pgpass`: "host:port:database:user:password", the port a number or "*".
 std::optional<Assignment> pgpassPassword(const icu::UnicodeString& line) {
     int32_t start = 0, end = line.length();
@@ -1422,7 +1462,8 @@ std::vector<Assignment> assignmentsIn(const icu::UnicodeString& line) {
     for (const Assignment& setter : settersAfterPrompts(line)) out.push_back(setter);
     scan(line, 0, line.length(), out);
     quotedOptionArguments(line, out);
-    for (const auto& placed : {netrcPassword(line), pgpassPassword(line), htpasswdPassword(line), directivePair(line)})
+    for (const auto& placed : {netrcPassword(line), pgpassPassword(line), htpasswdPassword(line), operandPassword(line),
+                               directivePair(line)})
         if (placed) out.push_back(*placed);
     for (const Assignment& argument : setterArguments(line)) out.push_back(argument);
     // A line that starts with an assignment is no table's row ("AWS | SECRET_KEY=…").

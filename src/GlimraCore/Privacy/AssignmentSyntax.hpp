@@ -18,7 +18,8 @@
 // a password's directive alone (`requirepass value`, `.netrc` `password
 // value`, and as a command's argument: `nmcli … password value`), a
 // table's row (`name | value`, `| name | value |`), `.pgpass`
-// `host:port:db:user:password`, `htpasswd -b file user password`, a call's
+// `host:port:db:user:password`, `htpasswd -b file user password`,
+// `wpa_passphrase ssid password`, `net user name password`, a call's
 // `("NAME", "value"`, a variable's `$name = "value"`, PowerShell's
 // `ConvertTo-SecureString "value" -AsPlainText` and SQL's `PASSWORD 'value'`
 // / `IDENTIFIED BY 'value'`; a line-number gutter (`  5 │ `, `3<tab>`) before

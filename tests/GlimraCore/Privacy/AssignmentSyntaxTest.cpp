@@ -108,6 +108,11 @@ TEST(AssignmentSyntax, FindsNameAndValueInEverySyntax) {
         // htpasswd in batch mode takes the password from its last operand.
         {"$ htpasswd -b .htpasswd ops harbor.stone.24", "b=.htpasswd | =harbor.stone.24"},
         {"$ htpasswd -nb ops 'harbor.stone.24' > users", "nb=ops | =harbor.stone.24"},
+        // So do wpa_passphrase and `net user` theirs, after the network's or the user's name.
+        {"$ wpa_passphrase Lab-2G Qv8rTw2mLp4x > lab.conf", "=Qv8rTw2mLp4x"},
+        {"C:\\> net user deploy Qv8rTw2mLp4x /add", "=Qv8rTw2mLp4x"},
+        {"C:\\> net user deploy /delete", ""},
+        {"$ wpa_passphrase Lab-2G", ""},
         {"$ htpasswd -c .htpasswd ops", "c=.htpasswd"},
         {"12:30:45:10:99", ""},
         // PowerShell, source code and a JavaScript object; the quotes of an f-string.

@@ -549,6 +549,8 @@ TEST(SmartPrivacyDetection, CoversAValueByItsShapeInEverySyntax) {
         {"$ curl -fsS -u ops:", "harbor.stone.24", " https://api.example.com/v1/items"},
         {"$ smbclient //fs01/share -U ops%", "harbor.stone.24", " -c ls"},
         {"$ htpasswd -b /etc/nginx/.htpasswd ops ", "harbor.stone.24", ""},
+        {"$ wpa_passphrase Lab-2G '", "harbor.stone.24", "' > /etc/wpa/lab.conf"},
+        {"C:\\Users\\ops> net user deploy ", "Qv8rTw2mLp4x", " /add"},
         // As grabs were read: the prompt's and keywords' spaces as "_", a
         // Pulumi token's digits misread or not named.
         {"infra % redis-cli -h cache-@1 -p 6379 -a ", "~?m1l-a308-mo61", " --no-auth-warning ping"},
