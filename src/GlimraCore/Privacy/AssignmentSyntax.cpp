@@ -400,25 +400,33 @@ int32_t dashReadForSign(const icu::UnicodeString& line, int32_t i, int32_t to, b
     return letter && digit ? sign : i;
 }
 
+// Whether a list's item opens at `k` ("- " after white space or the line's start).
+bool opensListItem(const icu::UnicodeString& line, int32_t k) {
+    return line.charAt(k) == u'-' && (k == 0 || isSpace(line.charAt(k - 1)));
+}
+
 // Whether a pair at `i` is an entry of a YAML flow map ("- {name: X,
 // value: y}", "env: {name: X, value: y}"), its values written bare: the
 // entry opens the map or follows a "," in it, and the map opens the line, a
 // list's item or a key's value. An object in code ("f({a: b})", "x = {a:
-// b}") names variables bare, not values.
+// b}") names variables bare, not values. Recognition reads a list item's
+// "{" as "(" ("- (name: X, value: y}"); a "(" opens no other map.
 bool opensFlowPair(const icu::UnicodeString& line, int32_t i) {
     int32_t k = i - 1;
     while (k >= 0 && isSpace(line.charAt(k))) --k;
-    if (k < 0 || (line.charAt(k) != u'{' && line.charAt(k) != u',')) return false;
+    if (k < 0 || !u_strchr(u"{(,", line.charAt(k))) return false;
     for (int depth = 0; k >= 0; --k) {
         const UChar c = line.charAt(k);
-        if (c == u'}' || c == u']') ++depth;
+        if (c == u'}' || c == u']' || c == u')') ++depth;
         if (c == u'[' && depth-- == 0) return false;
-        if (c == u'{' && depth-- == 0) break;
+        if ((c == u'{' || c == u'(') && depth-- == 0) break;
     }
     if (k < 0) return false;
+    const bool misreadBrace = line.charAt(k) == u'(';
     --k;
     while (k >= 0 && isSpace(line.charAt(k))) --k;
-    return k < 0 || line.charAt(k) == u':' || (line.charAt(k) == u'-' && (k == 0 || isSpace(line.charAt(k - 1))));
+    if (misreadBrace) return k >= 0 && opensListItem(line, k);
+    return k < 0 || line.charAt(k) == u':' || opensListItem(line, k);
 }
 
 // "name=value" after white space, ";", "&", "?" and the like; and, as source
@@ -701,6 +709,49 @@ std::optional<Assignment> directivePair(const icu::UnicodeString& line) {
     return Assignment{nameStart, nameEnd, value->first, value->second};
 }
 
+// Whether the word before `w` ends a prompt or starts a command ("$",
+// "ana@build:~$", "sudo"): the word at `w` is then the command itself.
+bool startsCommand(const icu::UnicodeString& line, const std::vector<std::pair<int32_t, int32_t>>& words, size_t w) {
+    if (w == 0) return true;
+    const auto [start, end] = words[w - 1];
+    return u_strchr(u"$#%>;&|", line.charAt(end - 1)) || equalsIgnoringCase(line, start, end, u"sudo");
+}
+
+// Whether [start, end) is letters alone, perhaps with a sentence's sign after them ("again!").
+bool isLettersAlone(const icu::UnicodeString& line, int32_t start, int32_t end) {
+    while (end > start && u_strchr(u".,;:!?)", line.charAt(end - 1))) --end;
+    if (end <= start) return false;
+    for (int32_t i = start; i < end; ++i)
+        if (!isAsciiLetter(line.charAt(i))) return false;
+    return true;
+}
+
+// A word that names a password, then its value as the next argument:
+// `nmcli … password VALUE`, `nmcli … wifi-sec.psk VALUE`. The word is a
+// bare argument, not the command (`passwd root`) nor an option
+// (`--password-file`, read as an option's own pair); a flag after it is no
+// value, nor a word of letters alone, which is prose's next word
+// (`password reset`, "the password expires"). What any other value is (a
+// path, a number) the rule table says.
+std::vector<Assignment> passwordArguments(const icu::UnicodeString& line) {
+    std::vector<Assignment> out;
+    const auto words = lineWords(line);
+    for (size_t w = 0; w + 1 < words.size(); ++w) {
+        const auto [nameStart, nameEnd] = words[w];
+        if (startsCommand(line, words, w) || !isAsciiLetter(line.charAt(nameStart)) ||
+            !std::all_of(line.getBuffer() + nameStart, line.getBuffer() + nameEnd, isNameCharacter) ||
+            nameKind(line.tempSubStringBetween(nameStart, nameEnd)) != NameKind::password)
+            continue;
+        const int32_t first = words[w + 1].first;
+        if (u_strchr(u"-=:|", line.charAt(first))) continue;
+        auto value = valueAt(line, first, line.length(), u";", true);
+        if (value && holdsAlnum(line, value->first, value->second) &&
+            !isLettersAlone(line, value->first, value->second))
+            out.push_back({nameStart, nameEnd, value->first, value->second});
+    }
+    return out;
+}
+
 // Whether [start, end) is a setting's name as such commands take it: name
 // characters, a path's or scope's "/", ":" and "@" too
 // ("smtp.password", "//registry.npmjs.org/:_authToken", "Mailer:ApiKey").
@@ -883,6 +934,46 @@ std::optional<Assignment> htpasswdPassword(const icu::UnicodeString& line) {
         Assignment a{words[w].first, words[w].first, value->first, value->second};
         a.passwordByPlace = true;
         return a;
+    }
+    return std::nullopt;
+}
+
+// Commands that take a password as an operand by its place, after the
+// operand before it: `wpa_passphrase SSID PASSPHRASE`, Windows' `net user
+// NAME PASSWORD /add` (its switches start with "/"; "*" asks for one).
+struct OperandPassword {
+    const char16_t* command;
+    const char16_t* subcommand; // the word after the command, or none
+    size_t place;               // of the operands after them, from 0
+};
+constexpr OperandPassword kOperandPasswords[] = {
+    {u"wpa_passphrase", nullptr, 1},
+    {u"net", u"user", 1},
+};
+
+std::optional<Assignment> operandPassword(const icu::UnicodeString& line) {
+    const auto words = lineWords(line);
+    for (size_t w = 0; w < words.size(); ++w) {
+        const icu::UnicodeString word = line.tempSubStringBetween(words[w].first, words[w].second);
+        for (const OperandPassword& row : kOperandPasswords) {
+            if (word.tempSubString(word.lastIndexOf(u'/') + 1).caseCompare(row.command, U_FOLD_CASE_DEFAULT) != 0)
+                continue;
+            size_t k = w + 1;
+            if (row.subcommand) {
+                if (k >= words.size() || !equalsIgnoringCase(line, words[k].first, words[k].second, row.subcommand))
+                    continue;
+                ++k;
+            }
+            std::vector<size_t> operands;
+            for (; k < words.size() && !u_strchr(u"|;&>", line.charAt(words[k].first)); ++k)
+                if (!u_strchr(u"-/", line.charAt(words[k].first))) operands.push_back(k);
+            if (operands.size() <= row.place) continue;
+            const auto value = valueAt(line, words[operands[row.place]].first, line.length(), u"", true);
+            if (!value || !holdsAlnum(line, value->first, value->second)) continue;
+            Assignment a{words[w].first, words[w].first, value->first, value->second};
+            a.passwordByPlace = true;
+            return a;
+        }
     }
     return std::nullopt;
 }
@@ -1371,7 +1462,8 @@ std::vector<Assignment> assignmentsIn(const icu::UnicodeString& line) {
     for (const Assignment& setter : settersAfterPrompts(line)) out.push_back(setter);
     scan(line, 0, line.length(), out);
     quotedOptionArguments(line, out);
-    for (const auto& placed : {netrcPassword(line), pgpassPassword(line), htpasswdPassword(line), directivePair(line)})
+    for (const auto& placed : {netrcPassword(line), pgpassPassword(line), htpasswdPassword(line), operandPassword(line),
+                               directivePair(line)})
         if (placed) out.push_back(*placed);
     for (const Assignment& argument : setterArguments(line)) out.push_back(argument);
     // A line that starts with an assignment is no table's row ("AWS | SECRET_KEY=…").
@@ -1385,6 +1477,8 @@ std::vector<Assignment> assignmentsIn(const icu::UnicodeString& line) {
         });
         out.push_back(placed);
     }
+    // After SQL's, which read the same string by its place.
+    for (const Assignment& argument : passwordArguments(line)) out.push_back(argument);
     joinNamedAttributes(line, out);
     std::vector<Assignment> called;
     for (const Assignment& a : out) {

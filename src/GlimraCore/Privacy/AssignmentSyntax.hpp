@@ -4,9 +4,9 @@
 // `name: value` (indented, or a list item `- name: value`), a typed
 // constant `NAME: &str = "value"` / `token: string = "value"`, JSON
 // `"name": "value",` (also with its "," read as "."), a YAML flow map's
-// `{name: value, …}`, a key in brackets `ENV["NAME"] = "value"`, TOML/INI
-// `name = "value"`, `--name value`,
-// `--name=value`, `-p value`, `-pvalue`, a header `Name: value` (also inside a quoted
+// `{name: value, …}` (its "{" read as "(" on a list's item), a key in
+// brackets `ENV["NAME"] = "value"`, TOML/INI `name = "value"`, `--name
+// value`, `--name=value`, `-p value`, `-pvalue`, a header `Name: value` (also inside a quoted
 // argument, or after `curl -v`'s "> " and "< "), `key=value;` or `key=value&`
 // pairs, XML `<name>value</name>` and `key="name" value="…"` attributes,
 // a hash's `:name => "value"` / `'name' => 'value'`, a directive's word
@@ -16,8 +16,10 @@
 // a prompt or "&&" starts the command; csh's `set name = value`),
 // PowerShell's environment drive (`Set-Item Env:Name "value"`),
 // a password's directive alone (`requirepass value`, `.netrc` `password
-// value`), a table's row (`name | value`, `| name | value |`), `.pgpass`
-// `host:port:db:user:password`, `htpasswd -b file user password`, a call's
+// value`, and as a command's argument: `nmcli … password value`), a
+// table's row (`name | value`, `| name | value |`), `.pgpass`
+// `host:port:db:user:password`, `htpasswd -b file user password`,
+// `wpa_passphrase ssid password`, `net user name password`, a call's
 // `("NAME", "value"`, a variable's `$name = "value"`, PowerShell's
 // `ConvertTo-SecureString "value" -AsPlainText` and SQL's `PASSWORD 'value'`
 // / `IDENTIFIED BY 'value'`; a line-number gutter (`  5 │ `, `3<tab>`) before

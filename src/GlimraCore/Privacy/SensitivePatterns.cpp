@@ -144,11 +144,10 @@ constexpr const char* kPhoneExpression =
     R"(|(?<=(?<![A-Za-z])(?i:phone|tel|mobile|cell|fax|sms)\.?:?[ _]{1,3}))"
     R"(\d{1,4}(?:[ \-_]\d{2,4}){2,5}(?![\dA-Za-z]|[.,:/]\d))";
 
-// An address whose last part is 0 followed by a prefix length is a network
-// ("10.174.0.0/8"), not a host's address; a host's address with its prefix
-// length ("inet 192.168.1.20/24") is one.
-constexpr const char* kIpExpression = R"(\b(?:(?:25[0-5]|2[0-4]\d|[01]?\d\d?)\.){3})"
-                                      R"((?:0\b(?!/\d)|(?!0\b)(?:25[0-5]|2[0-4]\d|[01]?\d\d?)\b))";
+// A network written with its prefix length ("10.131.0.0/8") tells which
+// addresses a site holds as much as a host's address does, so both are
+// found; the prefix length stays outside the match.
+constexpr const char* kIpExpression = R"(\b(?:(?:25[0-5]|2[0-4]\d|[01]?\d\d?)\.){3}(?:25[0-5]|2[0-4]\d|[01]?\d\d?)\b)";
 
 // "scheme://user:password@host", whatever the host looks like
 // ("redis://default:pw@cache-01"); the port and path stay outside. As
@@ -205,18 +204,18 @@ constexpr const char* kShellPromptExpression =
 
 // A line with a sign that may join a name and its value: "=", ":", a dash
 // ("--name value", and the "=" read as one: "CARD_NUMBER—x…"), an XML tag's
-// ">"; or a value named by a word (`.netrc` "password …", "ENV NAME value",
+// ">"; or a value named by a word (`.netrc` "password …", `nmcli … psk …`, "ENV NAME value",
 // also with "ENV" misread before a variable's name: "EMV S3_SECRET …", any
 // directive word before one: "setenv", "SetEnv", "fastcgi_param"), a table
-// row's "|", a line of two words ("requirepass …"), SQL's "IDENTIFIED
+// row's "|", a line of two words ("requirepass …"), `net user`, SQL's "IDENTIFIED
 // BY" and "PASSWORD" on a row whose prompt was read apart, or a setter
 // command's name and value ("aws configure set NAME value", "git config NAME value"), a
 // setter's or a builder's call ("config.setSlackPwd(", ".withApiKey("), or a
 // call of a name and a string ("os.Setenv(\"NAME\", \"").
 constexpr const char* kAssignmentLineExpression =
-    R"(^(?:.*[=:\-\x{2013}\x{2014}>|]|.*\bpassw(?:or)?d\s|\s*ENV\s)"
+    R"(^(?:.*[=:\-\x{2013}\x{2014}>|]|.*(?i:pass(?:w(?:or)?d|phrase)?|psk|authtok)\s|\s*ENV\s)"
     R"(|\s*[A-Za-z_]{3,20}\s+(?:-[A-Za-z]+\s+)*[A-Za-z0-9]+_[A-Za-z0-9_]*\s|\s*[a-z][A-Za-z0-9_.\-]*\s+\S+\s*$)"
-    R"(|.*\b(?:IDENTIFIED|PASSWORD)[\s_]|.*\b(?i:set|setenv|setx|config)\s+\S+\s+\S|.*\b(?i:env):\S+\s+\S|.*\b(?:set|with)[A-Z_]\w*\s*\()"
+    R"(|.*\b(?:IDENTIFIED|PASSWORD)[\s_]|.*\b(?i:net\s+user)\s|.*\b(?i:set|setenv|setx|config)\s+\S+\s+\S|.*\b(?i:env):\S+\s+\S|.*\b(?:set|with)[A-Z_]\w*\s*\()"
     R"(|.*\(\s*["'][A-Za-z0-9_.\-]+["']\s*,\s*["']).*$)";
 
 // "jane.doeaexample.com", "kayadexample.org": one word of at least 12

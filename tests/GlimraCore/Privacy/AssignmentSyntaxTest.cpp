@@ -85,6 +85,16 @@ TEST(AssignmentSyntax, FindsNameAndValueInEverySyntax) {
         {"  - {name: RABBIT_AUTH, value: \"7b9c5b78\"}", "RABBIT_AUTH=7b9c5b78"},
         {"env: {name: RABBIT_AUTH, value: 7b9c5b78}", "RABBIT_AUTH=7b9c5b78"},
         {"render({ newsletter: newsletterKey, port: 8080 })", ""},
+        // Its "{" read as "(" on a list's item; a call's "(" opens no map.
+        {"  - (name: RABBIT_AUTH, value: 7b9c5b78}", "RABBIT_AUTH=7b9c5b78"},
+        {"render(newsletter: newsletterKey, port: 8080)", ""},
+        // A word that names a password, then its value as the next argument;
+        // the command itself, a flag and prose's next word are none.
+        {"$ nmcli device wifi connect Lab-2G password Qv8rTw2mLp4x", "password=Qv8rTw2mLp4x"},
+        {"$ nmcli con modify home wifi-sec.psk 'tiger.pixel.39'", "wifi-sec.psk=tiger.pixel.39"},
+        {"$ passwd root", ""},
+        {"$ nmcli dev wifi connect Home password --ask", ""},
+        {"the password expires in 30 days", ""},
         // Dockerfile, .netrc and .pgpass.
         {"ENV DB_PASSWORD Winter*D4124", "DB_PASSWORD=Winter*D4124"},
         {"ENV DB_PASSWORD=\"Winter*D4124\"", "DB_PASSWORD=Winter*D4124"},
@@ -98,6 +108,11 @@ TEST(AssignmentSyntax, FindsNameAndValueInEverySyntax) {
         // htpasswd in batch mode takes the password from its last operand.
         {"$ htpasswd -b .htpasswd ops harbor.stone.24", "b=.htpasswd | =harbor.stone.24"},
         {"$ htpasswd -nb ops 'harbor.stone.24' > users", "nb=ops | =harbor.stone.24"},
+        // So do wpa_passphrase and `net user` theirs, after the network's or the user's name.
+        {"$ wpa_passphrase Lab-2G Qv8rTw2mLp4x > lab.conf", "=Qv8rTw2mLp4x"},
+        {"C:\\> net user deploy Qv8rTw2mLp4x /add", "=Qv8rTw2mLp4x"},
+        {"C:\\> net user deploy /delete", ""},
+        {"$ wpa_passphrase Lab-2G", ""},
         {"$ htpasswd -c .htpasswd ops", "c=.htpasswd"},
         {"12:30:45:10:99", ""},
         // PowerShell, source code and a JavaScript object; the quotes of an f-string.

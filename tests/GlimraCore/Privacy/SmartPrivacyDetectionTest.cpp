@@ -158,10 +158,13 @@ TEST(SmartPrivacyDetection, FindsEachCategoryAndRejectsLookalikes) {
         {"bind 1\uFFFD7.1.0.1 ::1", {C::ipAddress}},
         {"8.8.8.8", {C::ipAddress}},
         {"256.1.1.1", {}},
-        // A network (a last part of 0 and a prefix length) is no host's
-        // address; a host's with its prefix length or before a path is.
-        {"ALLOWED_CIDR=10.174.0.0/8", {}},
-        {"  'Allowed-Cidr': '10.252.0.0/8',", {}},
+        // A network with its prefix length is found as a host's address is,
+        // in any directive; so is a host's before a path.
+        {"ALLOWED_CIDR=10.174.0.0/8", {C::ipAddress}},
+        {"  'Allowed-Cidr': '10.252.0.0/8',", {C::ipAddress}},
+        {"    proxy_set_header X-Trusted-Net 172.16.0.0/12;", {C::ipAddress}},
+        {"    allow 10.131.0.0/16;", {C::ipAddress}},
+        {"route add 0.0.0.0/0", {}},
         {"curl http://10.0.0.5/api", {C::ipAddress}},
         {"inet 192.168.1.20/24 scope global", {C::ipAddress}},
         {"10.0.0.0 is the first", {C::ipAddress}},
@@ -550,6 +553,8 @@ TEST(SmartPrivacyDetection, CoversAValueByItsShapeInEverySyntax) {
         {"$ curl -fsS -u ops:", "harbor.stone.24", " https://api.example.com/v1/items"},
         {"$ smbclient //fs01/share -U ops%", "harbor.stone.24", " -c ls"},
         {"$ htpasswd -b /etc/nginx/.htpasswd ops ", "harbor.stone.24", ""},
+        {"$ wpa_passphrase Lab-2G '", "harbor.stone.24", "' > /etc/wpa/lab.conf"},
+        {"C:\\Users\\ops> net user deploy ", "Qv8rTw2mLp4x", " /add"},
         // As grabs were read: the prompt's and keywords' spaces as "_", a
         // Pulumi token's digits misread or not named.
         {"infra % redis-cli -h cache-@1 -p 6379 -a ", "~?m1l-a308-mo61", " --no-auth-warning ping"},
@@ -594,6 +599,13 @@ TEST(SmartPrivacyDetection, CoversAValueByItsShapeInEverySyntax) {
         {"time=2025-02-19T09:29:14Z level=debug msg=\"client ready\" eu.postmark.x=",
          "_m6ko215GnuWNFB9NYiX_O_cFZygVlR5d6uj3jC5DyApZNLyqQG0rMfqgjo1pTu8bFpbFtIX6Uj", " duration=171ms"},
         {"- Iname: STRIPE_OLD, value: \"", "2EXAASAX0ENLB0YQXUH6P79L9FFWBCWB", "\"}"},
+        // A flow map whose "{" read as "(": its name names a quoted password, or a bare value of a secret's shape.
+        {"  - (name: ADMIN_PASSWORD, value: \"", "Winter*D4124", "\"}"},
+        {"- (name: MAILER_RELAY, value: ", "A4C123B1612DD272D1371C17149D439536B3216FDAEEB975", ""},
+        {"  - (name: MAILER_RELAY, value: ", "729FAE923D5A4FD12AABFE228F219E9CB0EB53F1", "}"},
+        // A password as the argument after the word that names it.
+        {"ana@box:~/net$ nmcli device wifi connect 'Lab-2G' password ", "Qv8rTw2mLp4x", ""},
+        {"$ nmcli connection modify home wifi-sec.psk ", "tiger.pixel.39", ""},
     };
     for (const auto& c : cases) expectCoversExactly(c);
 }
@@ -961,6 +973,18 @@ TEST(SmartPrivacyDetection, LeavesHarmlessValuesAndCommandsAlone) {
         {"|  3 | alice | 2026-12-18 |", "", ""},
         {"  17 | build_runner | 4f2a9c1", "", ""},
         {"$ ps aux | grep token", "", ""},
+        // The command, an option, a path, a number or prose after a password's word.
+        {"$ passwd root", "", ""},
+        {"$ sudo passwd deploy", "", ""},
+        {"$ git config --get credential.helper", "", ""},
+        {"$ app --password-file /run/secrets/db", "", ""},
+        {"$ nmcli dev wifi connect Home password --ask", "", ""},
+        {"  password reset      Reset a user's password", "", ""},
+        {"the password expires in 30 days", "", ""},
+        {"Forgot your password again!", "", ""},
+        // A "(" opens a flow map only as a list's item, and a plain value stays under a plain name.
+        {"render(name: mailer, value: Qk7xR2mN9pL4vT8sW3yZa1Bc)", "", ""},
+        {"  - (name: LOG_LEVEL, value: debug}", "", ""},
         // A signature's columns are no part of its address.
         {"Yuki Silva | Platform | ", "yuki.silva@example.com", ""},
         // Where a secret is kept, its map's braces read as brackets.
