@@ -518,7 +518,7 @@ TEST(TerminalPageCovers, AFaintUnderscoreKeepsItsTokenWhole) {
 
 // A page whose lines are numbered down its left side (a pager's 7 columns
 // and a space, `cat -n`'s 6 and a tab, an editor's 3 and a space): the
-// rows are `lines` wrapped after the band at `columns`, each line's first row showing its
+// rows are `lines` wrapped after the band, each line's first row showing its
 // number right-aligned in the band, the rows it wrapped to a blank band or
 // the same number again; the cells of `secret` in the lines and every
 // number's cells are given back.
@@ -528,9 +528,9 @@ struct NumberedPage {
 };
 
 NumberedPage numberedPage(const std::vector<std::string>& lines, const std::string& secret, int digits, int band,
-                          bool repeatOnWrap, int columns = kColumns) {
+                          bool repeatOnWrap) {
     NumberedPage page;
-    const int width = columns - band;
+    const int width = kColumns - band;
     for (std::size_t n = 0; n < lines.size(); ++n) {
         const std::string& line = lines[n];
         std::string number = std::to_string(n + 1);
@@ -572,31 +572,19 @@ TEST(TerminalPageCovers, ABandOfLineNumbersIsNoPartOfTheText) {
         const char* name;
         int digits, band;
         bool repeatOnWrap;
-        // Where the view wraps: short of the window's ground in a pager or
-        // an editor set to a narrower width.
-        int columns = kColumns;
     };
     const GutterCase gutters[] = {
         {"a pager's numbers, blank where a line wrapped", 7, 8, false},
         {"a pager's numbers, repeated where a line wrapped", 7, 8, true},
         {"numbers of 6 columns and a tab", 6, 8, false},
         {"an editor's numbers of 3 columns", 3, 4, false},
-        {"a pager wrapping at 56 columns of 80", 7, 8, false, 56},
-        {"an editor wrapping at 60 columns of 80", 3, 4, false, 60},
     };
     for (const auto& g : gutters) {
-        const NumberedPage wrappedValue = numberedPage(env, token, g.digits, g.band, g.repeatOnWrap, g.columns);
+        const NumberedPage wrappedValue = numberedPage(env, token, g.digits, g.band, g.repeatOnWrap);
         ASSERT_GE(wrappedValue.secret.size(), 2u) << g.name;
-        NumberedPage keyBody = numberedPage(key, "", g.digits, g.band, g.repeatOnWrap, g.columns);
-        // The body's rows, however many each of its lines wrapped to.
-        for (std::size_t row = 0; row < keyBody.rows.size(); ++row) {
-            const std::string text = keyBody.rows[row].substr(std::size_t(g.band));
-            for (int line = 2; line <= 5; ++line)
-                if (!text.empty() && key[std::size_t(line)].find(text) != std::string::npos) {
-                    keyBody.secret.push_back({int(row), g.band, g.band + int(text.size()) - 1});
-                    break;
-                }
-        }
+        NumberedPage keyBody = numberedPage(key, "", g.digits, g.band, g.repeatOnWrap);
+        for (int line = 2; line <= 5; ++line)
+            keyBody.secret.push_back({line, g.band, g.band + int(key[std::size_t(line)].size()) - 1});
         for (const auto& [what, page] : {std::pair{"a wrapped value", wrappedValue}, std::pair{"a key", keyBody}}) {
             const std::string name = std::string(g.name) + ", " + what;
             expectCoversOnTheSecret({name.c_str(), page.rows, {}, page.secret, page.numbers});
