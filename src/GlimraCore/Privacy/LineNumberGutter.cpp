@@ -31,6 +31,9 @@ constexpr double kMaxCrossingRowShare = 0.1;
 constexpr double kMinCountingStepShare = 0.7;
 constexpr double kMinGrowingStepShare = 0.25;
 
+// A numbered line that wrapped holds at least this many columns of text.
+constexpr int kMinWrappedTextColumns = 40;
+
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 // The number a word read over cells [first, …] of a row gives for the
@@ -119,6 +122,22 @@ std::optional<int> lineNumberGutter(const TerminalGrid& grid, QSize imageSize, c
     // that never lose a digit down the page and gain one on it.
     if (bandRows >= kMinShapeBandRowShare * inkedRows && !widthsFall && widthsGrow) return text;
     return std::nullopt;
+}
+
+std::optional<int> numberedRowsWrapEdge(const TerminalGrid& grid, int textColumn) {
+    std::optional<int> last;
+    for (int row = 0; row + 1 < grid.rows(); ++row) {
+        const auto tokens = grid.tokens(row);
+        const auto next = grid.tokens(row + 1);
+        if (tokens.size() < 2 || tokens.front().first >= textColumn || next.empty() || next.front().first < textColumn)
+            continue;
+        // Only a long line wraps.
+        const int end = tokens.back().second;
+        if (end + 1 - textColumn < kMinWrappedTextColumns) continue;
+        last = std::max(last.value_or(end), end);
+    }
+    if (!last) return std::nullopt;
+    return grid.area().left() + (*last + 1) * grid.cellSize().width();
 }
 
 QRect gutterBand(const QRect& bounds, int textLeft) {

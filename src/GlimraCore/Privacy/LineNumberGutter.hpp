@@ -23,6 +23,13 @@ namespace glimra::privacy {
 // `imageSize`) names its numbers; nothing when the page has no such band.
 std::optional<int> lineNumberGutter(const TerminalGrid& grid, QSize imageSize, const VeskOCRResult& reading);
 
+// Where the numbered page wraps, as the right edge in pixels of the last
+// cell a line that wrapped filled: a row whose next row carries text after
+// `textColumn` but no number (the same line going on) ends there. Nothing
+// when no line on `grid` wrapped so. A view narrower than its window (a
+// pager or an editor wrapping at a set width) wraps short of its ground.
+std::optional<int> numberedRowsWrapEdge(const TerminalGrid& grid, int textColumn);
+
 // `reading` without the words left of pixel column `textLeft` (a word read
 // across it split where its ink is): the text of a page whose band of line
 // numbers ends there.

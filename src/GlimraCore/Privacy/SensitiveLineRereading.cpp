@@ -31,8 +31,18 @@ constexpr double kMaxCharacterWidthHeights = 1.5;
 // letters or digits, read nothing.
 constexpr int kMinSignLineCharacters = 12;
 constexpr double kMaxSignLineLetterShare = 0.25;
-// Bands are read this much larger, on a white margin this wide.
+// A rule under or through a band's text is a run of pixel rows at most
+// this share of the band's height thick, inked over at least this share of
+// the width of its ink, which is this many band heights wide at least (a
+// few characters: one character's cell is no rule).
+constexpr double kMaxRuleThicknessShare = 0.15;
+constexpr double kMinRuleInkShare = 0.9;
+constexpr double kMinRuleWidthHeights = 3.0;
+// Bands are read this much larger, on a white margin this wide, but no
+// higher than this: the recogniser loses strokes of glyphs drawn far larger
+// than it reads best (a 24 px font's row at three times its size).
 constexpr double kBandScale = 3.0;
+constexpr double kMaxBandHeightPx = 54.0;
 constexpr int kBandPaddingPx = 24;
 
 // The grey level that best splits the picture in two classes (Otsu).
@@ -97,6 +107,41 @@ std::vector<QRectF> readBoxes(const VeskOCRResult& result, QSize size) {
             if (plausible(word.text, word.boundingBox)) boxes.push_back(word.boundingBox);
     }
     return boxes;
+}
+
+// Erases from a black-on-white `page` the thin rules drawn under or
+// through its text (an underline, a strike-through): runs of pixel rows
+// inked across nearly the whole width of its ink, which join the glyphs
+// over them into one shape the recogniser cannot read.
+void withoutRules(QImage& page) {
+    const int w = page.width(), h = page.height();
+    int left = w, right = -1;
+    std::vector<int> inked(static_cast<std::size_t>(h), 0);
+    for (int y = 0; y < h; ++y) {
+        const uchar* row = page.constScanLine(y);
+        for (int x = 0; x < w; ++x)
+            if (row[x] == 0) {
+                ++inked[static_cast<std::size_t>(y)];
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+    }
+    if (right < left) return;
+    const int span = right - left + 1;
+    if (span < kMinRuleWidthHeights * h) return;
+    auto full = [&](int y) { return inked[static_cast<std::size_t>(y)] >= kMinRuleInkShare * span; };
+    const int thickest = static_cast<int>(kMaxRuleThicknessShare * h);
+    for (int y = 0; y < h;) {
+        if (!full(y)) {
+            ++y;
+            continue;
+        }
+        int end = y;
+        while (end < h && full(end)) ++end;
+        if (end - y <= thickest)
+            for (int r = y; r < end; ++r) std::fill_n(page.scanLine(r), w, uchar(255));
+        y = end;
+    }
 }
 
 } // namespace
@@ -171,14 +216,14 @@ std::vector<QRect> unreadInkBands(const PageInk& ink, const QRect& bounds, const
 BandPicture bandPicture(const PageInk& ink, const QRect& band) {
     BandPicture picture;
     picture.band = band.intersected(ink.rect());
-    picture.scale = kBandScale;
+    picture.scale = std::clamp(kMaxBandHeightPx / std::max(picture.band.height(), 1), 1.0, kBandScale);
     picture.padding = kBandPaddingPx;
     QImage grey = ink.levels().copy(picture.band);
     if (grey.isNull()) return picture;
     // Dark text on white, whatever the colours were.
     grey.invertPixels();
-    const QImage enlarged = grey.scaled(QSize(static_cast<int>(std::lround(grey.width() * kBandScale)),
-                                              static_cast<int>(std::lround(grey.height() * kBandScale))),
+    const QImage enlarged = grey.scaled(QSize(static_cast<int>(std::lround(grey.width() * picture.scale)),
+                                              static_cast<int>(std::lround(grey.height() * picture.scale))),
                                         Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
                                 .convertToFormat(QImage::Format_Grayscale8);
     const int level = splitLevel(enlarged);
@@ -190,6 +235,7 @@ BandPicture bandPicture(const PageInk& ink, const QRect& band) {
         uchar* to = picture.page.scanLine(y + kBandPaddingPx) + kBandPaddingPx;
         for (int x = 0; x < enlarged.width(); ++x) to[x] = from[x] > level ? 255 : 0;
     }
+    withoutRules(picture.page);
     return picture;
 }
 

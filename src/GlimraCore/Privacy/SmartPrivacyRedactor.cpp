@@ -1358,6 +1358,8 @@ SmartPrivacyRedactor::scanRegion(const glimra::privacy::PageInk& regionInk, cons
                 regionInk.without({glimra::privacy::gutterBand(regionBounds, textLeft)});
             const QRect textBounds(QPoint(textLeft, regionBounds.top()), regionBounds.bottomRight());
             if (auto textGrid = glimra::privacy::TerminalGrid::find(textInk, lines, textBounds, pane)) {
+                if (const auto edge = glimra::privacy::numberedRowsWrapEdge(*grid, *text))
+                    textGrid = textGrid->wrappingBefore(*edge);
                 grid = std::move(textGrid);
                 result = std::move(lines);
                 ink = textInk;
@@ -1371,7 +1373,8 @@ SmartPrivacyRedactor::scanRegion(const glimra::privacy::PageInk& regionInk, cons
     };
     result = grid ? onGrid(result) : withTouchingPiecesJoined(std::move(result));
     std::vector<SensitiveFinding> findings;
-    const std::vector<SensitiveFinding> blind = rereadLines(ink, bounds, result, enabledCategories, recognize);
+    const std::vector<SensitiveFinding> blind =
+        rereadLines(ink, bounds, result, enabledCategories, recognize, grid ? &*grid : nullptr);
     result = onGrid(result);
     if (grid) {
         // Each reading misreads other characters. Both are read again cell
@@ -1408,7 +1411,8 @@ SmartPrivacyRedactor::scanRegion(const glimra::privacy::PageInk& regionInk, cons
 std::vector<SensitiveFinding>
 SmartPrivacyRedactor::rereadLines(const glimra::privacy::PageInk& ink, const QRect& bounds, VeskOCRResult& result,
                                   const std::set<SensitiveDataCategory>& enabledCategories,
-                                  const std::function<VeskOCRResult(const QImage&)>& recognize) const {
+                                  const std::function<VeskOCRResult(const QImage&)>& recognize,
+                                  const glimra::privacy::TerminalGrid* grid) const {
     if (!enabledCategories.count(SensitiveDataCategory::secretAssignment)) return {};
     const QSize size = ink.size();
     const auto& patterns = SensitivePatterns::shared();
@@ -1421,10 +1425,20 @@ SmartPrivacyRedactor::rereadLines(const glimra::privacy::PageInk& ink, const QRe
         QRect band;
         std::optional<std::size_t> line;
         bool address = false; // a word that may be an address with its "@" misread
+        bool gridRow = false; // a row of the grid no line lies on
     };
     std::vector<Reread> rereads;
     for (const QRect& band : glimra::privacy::unreadInkBands(ink, bounds, result))
         rereads.push_back({band, std::nullopt});
+    if (grid)
+        for (const QRect& row : glimra::privacy::unreadGridRows(*grid, size, result)) {
+            // Half its height in a band of unread ink: read with that band.
+            const bool inABand = std::any_of(rereads.begin(), rereads.end(), [&](const Reread& r) {
+                const int common = std::min(r.band.bottom(), row.bottom()) - std::max(r.band.top(), row.top()) + 1;
+                return 2 * common > row.height();
+            });
+            if (!inABand && rereads.size() < kMaxRereadLines) rereads.push_back({row, std::nullopt, false, true});
+        }
     int columnLeft = size.width(), columnRight = 0;
     for (const auto& line : result.lines) {
         columnLeft = std::min(columnLeft, int(std::floor(line.boundingBox.left() * size.width())));
@@ -1480,6 +1494,8 @@ SmartPrivacyRedactor::rereadLines(const glimra::privacy::PageInk& ink, const QRe
         }
         VeskOCRLine line = reread.line ? result.lines[*reread.line] : VeskOCRLine();
         if (best && (!reread.line || findsSomething(*best))) line = *best;
+        // A grid row read as nothing may be a neighbour's line boxed over it.
+        if (reread.gridRow && line.text.empty()) continue;
         if (!reread.line && line.text.empty()) {
             // Unreadable ink still bounds the covers of the lines around it.
             line.boundingBox =

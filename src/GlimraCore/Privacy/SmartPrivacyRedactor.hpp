@@ -89,6 +89,7 @@ private:
     std::vector<SensitiveFinding> rereadLines(const glimra::privacy::PageInk& ink, const QRect& bounds,
                                               VeskOCRResult& result,
                                               const std::set<SensitiveDataCategory>& enabledCategories,
-                                              const std::function<VeskOCRResult(const QImage&)>& recognize) const;
+                                              const std::function<VeskOCRResult(const QImage&)>& recognize,
+                                              const glimra::privacy::TerminalGrid* grid = nullptr) const;
     static std::string maskToken(std::string_view text);
 };

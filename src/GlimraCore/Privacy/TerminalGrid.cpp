@@ -288,6 +288,12 @@ std::optional<TerminalGrid> TerminalGrid::find(const PageInk& ink, const VeskOCR
     return grid;
 }
 
+TerminalGrid TerminalGrid::wrappingBefore(int rightEdge) const {
+    TerminalGrid grid = *this;
+    if (rightEdge > left_) grid.lastColumn_ = (rightEdge - left_) / cellWidth_ - 1;
+    return grid;
+}
+
 int TerminalGrid::minWrappedColumns() const { return pane_ ? kMinPaneRowColumns : kMinLongRowColumns; }
 
 QRect TerminalGrid::cells(int row, int first, int last) const {

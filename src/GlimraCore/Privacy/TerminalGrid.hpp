@@ -67,6 +67,9 @@ public:
     std::vector<std::pair<int, int>> tokens(int row) const;
     // The last column most long rows reach: where a terminal wraps.
     int lastColumn() const { return lastColumn_; }
+    // The same grid on a page known to wrap in the last cell wholly left of
+    // pixel column `rightEdge` (its ink or ground may reach further).
+    TerminalGrid wrappingBefore(int rightEdge) const;
     // Whether a row whose ink ends at `column` filled its row, so the
     // terminal wrapped what went on: it reaches the last column and is at
     // least minWrappedColumns() long.

@@ -11,6 +11,10 @@ namespace glimra::privacy {
 
 namespace {
 
+// A row no line lies on is read again when its ink spans this many cells (a
+// name and a value at the least).
+constexpr int kMinUnreadRowCells = 8;
+
 // Signs no longer than this, over cells without ink, are a window's edge.
 constexpr int kMaxEdgeMarkCharacters = 2;
 // Pieces of a row this many empty cells apart or fewer are words of one line.
@@ -208,6 +212,20 @@ std::optional<QRectF> charactersOnGrid(const TerminalGrid& grid, QSize imageSize
     // The box reaches a pixel past the cells on either side.
     const double inset = (kCharacterInset * grid.cellSize().width() + 1) / imageSize.width();
     return QRectF(run.left() + inset, wordBox.top(), std::max(run.width() - 2 * inset, 0.0), wordBox.height());
+}
+
+std::vector<QRect> unreadGridRows(const TerminalGrid& grid, QSize imageSize, const VeskOCRResult& result) {
+    std::vector<bool> read(std::size_t(grid.rows()), false);
+    for (const auto& line : result.lines)
+        if (const auto cells = grid.cellsUnder(line.boundingBox, imageSize)) read[std::size_t(cells->row)] = true;
+    std::vector<QRect> rows;
+    for (int row = 0; row < grid.rows(); ++row) {
+        if (read[std::size_t(row)]) continue;
+        const auto tokens = grid.tokens(row);
+        if (tokens.empty() || tokens.back().second - tokens.front().first + 1 < kMinUnreadRowCells) continue;
+        rows.push_back(grid.cells(row, tokens.front().first, tokens.back().second));
+    }
+    return rows;
 }
 
 } // namespace glimra::privacy

@@ -7,7 +7,9 @@
 // rows is a line per row. Pure; any thread.
 
 #include <optional>
+#include <vector>
 
+#include <QRect>
 #include <QRectF>
 #include <QSize>
 
@@ -27,6 +29,13 @@ VeskOCRResult readOnGrid(const TerminalGrid& grid, QSize imageSize, const VeskOC
 // nothing when the box lies off the grid.
 std::optional<QRectF> charactersOnGrid(const TerminalGrid& grid, QSize imageSize, const QRectF& wordBox, int length,
                                        int from, int to);
+
+// The rows of `grid` with ink over at least a few cells that no line of
+// `result` (normalised boxes over an image of `imageSize`) lies on, as the
+// pixels of their inked cells, top to bottom: a row the recogniser dropped
+// between two lines boxed tall enough to reach over it (an underlined row
+// beside one on a ground of its own), which no band of unread pixels shows.
+std::vector<QRect> unreadGridRows(const TerminalGrid& grid, QSize imageSize, const VeskOCRResult& result);
 
 // One row's two pieces the recogniser returned as lines, `right` after
 // `left`, as one line: a space between them, or the word the seam cut

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include <QFont>
 #include <QImage>
 #include <QPainter>
 #include <gtest/gtest.h>
@@ -119,6 +120,55 @@ TEST(SensitiveLineRereading, CutsRowsOfInkThatTouchIntoALineEach) {
         for (std::size_t row = 0; row < 4; ++row)
             EXPECT_EQ(bands[i].contains(kRowLeft + 40, kTops[row] + 4), row == i + 1)
                 << "band " << i << " and row " << row;
+}
+
+// A band is handed to the recogniser as its glyphs alone: an underline
+// drawn under the whole row (an attribute) joins no glyph into the next,
+// and a row of large text is enlarged no further than the recogniser reads
+// best, a row of small text three times.
+TEST(SensitiveLineRereading, ABandPictureHoldsTheGlyphsWithoutTheirUnderlineAtAReadableSize) {
+    struct BandCase {
+        const char* name;
+        int pixelSize;
+        bool enlargedThreeTimes;
+    };
+    const BandCase cases[] = {
+        {"a 24 px row", 24, false},
+        {"an 11 px row", 11, true},
+    };
+    for (const auto& c : cases) {
+        QImage picture(900, 3 * c.pixelSize, QImage::Format_RGB32);
+        picture.fill(QColor(0x1C, 0x1C, 0x1C));
+        QFont font("DejaVu Sans Mono");
+        font.setPixelSize(c.pixelSize);
+        font.setUnderline(true);
+        {
+            QPainter painter(&picture);
+            painter.setFont(font);
+            painter.setPen(QColor(0x4E, 0x9A, 0x06));
+            painter.drawText(QPoint(4, c.pixelSize + c.pixelSize / 2), "SNOWFLAKE_READ=r8_7upWJl3JLuPoNaG5O7nwl7Ix");
+        }
+        const PageInk ink(picture);
+        const QRect band(0, c.pixelSize / 2 - 1, picture.width(), c.pixelSize + 3);
+        const auto read = glimra::privacy::bandPicture(ink, band);
+        const QImage& page = read.page;
+        ASSERT_FALSE(page.isNull()) << c.name;
+        const int height = page.height() - 2 * read.padding;
+        if (c.enlargedThreeTimes)
+            EXPECT_EQ(height, 3 * band.height()) << c.name;
+        else
+            EXPECT_LE(height, 54) << c.name;
+        int left = page.width(), right = -1;
+        for (int y = 0; y < page.height(); ++y)
+            for (int x = 0; x < page.width(); ++x)
+                if (page.pixelColor(x, y).value() < 128) left = std::min(left, x), right = std::max(right, x);
+        ASSERT_GT(right, left) << c.name;
+        for (int y = 0; y < page.height(); ++y) {
+            int inked = 0;
+            for (int x = left; x <= right; ++x) inked += page.pixelColor(x, y).value() < 128;
+            EXPECT_LT(inked, 0.9 * (right - left + 1)) << c.name << ": pixel row " << y;
+        }
+    }
 }
 
 } // namespace

@@ -182,6 +182,42 @@ TEST(TerminalGridReading, ALineReadOverTwoRowsIsALinePerRow) {
     EXPECT_EQ(rowOf(onGrid.lines[2]), 2);
 }
 
+// A row no line lies on is found for a second reading, though the lines
+// above and below it were boxed tall enough to reach over it (the
+// recogniser boxes a row on a ground of its own, or one over an underline,
+// so); a row of a few cells' ink is no line worth reading again.
+TEST(TerminalGridReading, FindsARowNoLineLiesOnBetweenLinesBoxedOverIt) {
+    const std::vector<std::string> rows{"HOME=/home/ines",
+                                        "LOGNAME=ines",
+                                        "PATH=/usr/local/bin:/usr/bin",
+                                        "SNOWFLAKE_READ=r8_7upWJl3JLuPoNaG5O7nwl7Ix",
+                                        "contact=tomas.chen@example.com",
+                                        "~",
+                                        "LOG_LEVEL=debug",
+                                        "REGION=eu-west-1"};
+    constexpr int kLost = 3;
+    const QImage page = drawPage(rows);
+    std::vector<VeskOCRLine> lines;
+    for (int row = 0; row < int(rows.size()); ++row)
+        if (row != kLost && rows[std::size_t(row)] != "~")
+            lines.push_back(lineOf(page, row, {{rows[std::size_t(row)], 0, int(rows[std::size_t(row)].size()) - 1}}));
+    // The lines either side boxed a third of a row further into the lost
+    // one, which leaves less than half of its pixel rows unboxed.
+    const double reach = double(kCell.height()) / 3 / page.height();
+    lines[kLost - 1].boundingBox.setTop(lines[kLost - 1].boundingBox.top() - reach);
+    lines[kLost].boundingBox.setBottom(lines[kLost].boundingBox.bottom() + reach);
+    const VeskOCRResult read(lines);
+    const auto grid = TerminalGrid::find(PageInk(page), read);
+    ASSERT_TRUE(grid);
+    const auto unread = glimra::privacy::unreadGridRows(*grid, page.size(), readOnGrid(*grid, page.size(), read));
+    ASSERT_EQ(unread.size(), 1u);
+    EXPECT_EQ(grid->rowAt(unread.front().center().y()),
+              grid->rowAt(terminal_page::kTop + (kLost + 0.5) * kCell.height()));
+    EXPECT_LE(unread.front().left(), kLeft);
+    // Its ink runs past the grid's last column: the band runs to that column.
+    EXPECT_GE(unread.front().right(), grid->area().right() - kCell.width());
+}
+
 // A token inside a word read with a character more or fewer than its cells
 // (the tags around it misread) lies on the token's cells and at most a cell
 // beside them, not on the whole word's.
