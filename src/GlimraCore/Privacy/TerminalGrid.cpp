@@ -24,6 +24,16 @@ constexpr double kMaxEmptiestColumnShare = 0.2;
 // grid leaves every period's phases about even).
 constexpr double kMaxNarrowColumnShare = 0.75;
 constexpr double kMaxNeighbourShareRatio = 0.8;
+// Narrow cells (4 pixels) hold glyphs as wide as the cell, and the columns of
+// pixels between them carry antialiasing or colour fringes: no column of the
+// ink's profile is empty. The gaps between glyphs still are: a column of
+// pixels empty through a row of cells, with ink either side. On a grid they
+// fall at one or two phases of the cell and never inside it; off a grid at
+// every phase. A period is the grid's when, with at least kMinGapsPerPhase
+// gaps a phase on average, its emptiest phase holds at most
+// kMaxEmptiestGapShare of the average.
+constexpr double kMinGapsPerPhase = 10;
+constexpr double kMaxEmptiestGapShare = 0.2;
 // Words this long give the width of a character.
 constexpr int kMinMeasuredWordCharacters = 4;
 // Rows of pixels more than this share ink are a bar (a title bar, a frame),
@@ -131,6 +141,28 @@ Period bestPeriod(const std::vector<long long>& profile, double estimate) {
     return best;
 }
 
+// The whole-pixel period near `estimate` whose gaps between glyphs leave a
+// phase (nearly) empty, the one nearest `estimate` of those; its phase is
+// the one most gaps fall in, a column at a cell's edge. Nothing when no
+// period does or there are too few gaps to tell.
+std::optional<Period> gapPeriod(const std::vector<long long>& gaps, double estimate) {
+    const long long total = std::accumulate(gaps.begin(), gaps.end(), 0LL);
+    std::optional<Period> best;
+    const int from = std::max(kMinCellPixels, int(std::floor(estimate * (1 - kCellSizeSearch))));
+    const int to = int(std::ceil(estimate * (1 + kCellSizeSearch)));
+    for (int size = from; size <= to && size < int(gaps.size()) / 2; ++size) {
+        if (double(total) < kMinGapsPerPhase * size) break;
+        std::vector<long long> sums(static_cast<std::size_t>(size), 0);
+        for (std::size_t i = 0; i < gaps.size(); ++i) sums[i % static_cast<std::size_t>(size)] += gaps[i];
+        const double share = double(*std::min_element(sums.begin(), sums.end())) * size / double(total);
+        if (share > kMaxEmptiestGapShare) continue;
+        if (best && std::abs(size - estimate) >= std::abs(best->size - estimate)) continue;
+        const int phase = int(std::max_element(sums.begin(), sums.end()) - sums.begin());
+        best = Period{size, phase, share, 1};
+    }
+    return best;
+}
+
 // Whether the columns' period is the grid's: its emptiest column nearly
 // empty, or, where glyphs fill their narrow cells (5 pixels at 9 px), clearly
 // emptier than any phase of the periods a pixel either side.
@@ -163,6 +195,7 @@ std::optional<TerminalGrid> TerminalGrid::find(const PageInk& ink, const VeskOCR
     area = area.intersected(within);
     if (area.isEmpty()) return std::nullopt;
 
+    auto floorDiv = [](int a, int b) { return a >= 0 ? a / b : -((-a + b - 1) / b); };
     std::vector<long long> rowInk(static_cast<std::size_t>(size.height()), 0);
     std::vector<long long> columnInk(static_cast<std::size_t>(size.width()), 0);
     std::vector<bool> textRow(static_cast<std::size_t>(size.height()), false);
@@ -214,8 +247,31 @@ std::optional<TerminalGrid> TerminalGrid::find(const PageInk& ink, const VeskOCR
         });
     }
     const Period rows = bestPeriod(rowInk, estimate->height);
-    const Period columns = bestPeriod(columnInk, estimate->width);
-    if (rows.size == 0 || rows.emptiestShare > kMaxEmptiestRowShare || !isColumnPeriod(columns)) return std::nullopt;
+    Period columns = bestPeriod(columnInk, estimate->width);
+    bool onColumns = isColumnPeriod(columns);
+    if (rows.size > 0 && rows.emptiestShare <= kMaxEmptiestRowShare && !onColumns) {
+        // The gaps between glyphs, row of cells by row of cells.
+        std::vector<long long> gaps(static_cast<std::size_t>(size.width()), 0);
+        std::vector<char> inked(static_cast<std::size_t>(size.width()));
+        for (int top = rows.phase + floorDiv(area.top() - rows.phase, rows.size) * rows.size; top <= area.bottom();
+             top += rows.size) {
+            std::fill(inked.begin(), inked.end(), 0);
+            for (int y = std::max(top, area.top()); y < top + rows.size && y <= area.bottom(); ++y) {
+                if (!textRow[static_cast<std::size_t>(y)]) continue;
+                forEachRun(grey.constScanLine(y), [&](int first, int end) {
+                    if (glyphRun(first, end))
+                        for (int x = first; x < end; ++x)
+                            inked[static_cast<std::size_t>(x)] |= !edge[static_cast<std::size_t>(x)];
+                });
+            }
+            for (int x = area.left() + 1; x < area.right(); ++x)
+                if (!inked[static_cast<std::size_t>(x)] && inked[static_cast<std::size_t>(x - 1)] &&
+                    inked[static_cast<std::size_t>(x + 1)])
+                    ++gaps[static_cast<std::size_t>(x)];
+        }
+        if (const auto byGaps = gapPeriod(gaps, estimate->width)) columns = *byGaps, onColumns = true;
+    }
+    if (rows.size == 0 || rows.emptiestShare > kMaxEmptiestRowShare || !onColumns) return std::nullopt;
 
     // The ink's extent within the area, in whole cells of the grid.
     int inkTop = size.height(), inkBottom = -1, inkLeft = size.width(), inkRight = -1;
@@ -229,7 +285,6 @@ std::optional<TerminalGrid> TerminalGrid::find(const PageInk& ink, const VeskOCR
             }
     }
     if (inkBottom < 0) return std::nullopt;
-    auto floorDiv = [](int a, int b) { return a >= 0 ? a / b : -((-a + b - 1) / b); };
     TerminalGrid grid;
     grid.cellWidth_ = columns.size;
     grid.cellHeight_ = rows.size;
@@ -256,8 +311,15 @@ std::optional<TerminalGrid> TerminalGrid::find(const PageInk& ink, const VeskOCR
                 const int c = (x - grid.left_) / columns.size;
                 if (c >= grid.columns_) continue;
                 const auto cell = static_cast<std::size_t>(r * grid.columns_ + c);
-                if (PageInk::isInk(row[x]) || (row[x] >= kFaintInkLevel && ++faint[cell] >= kMinFaintPixels))
+                if (PageInk::isInk(row[x])) {
                     grid.inked_[cell] = true;
+                    continue;
+                }
+                // Read to its edges, a narrow cell takes in the fringe of
+                // the glyph beside it: fainter than the pixel across the edge.
+                const int across = offset == 0 ? x - 1 : offset == columns.size - 1 ? x + 1 : x;
+                const bool fringe = across != x && across >= 0 && across < size.width() && row[across] > row[x];
+                if (row[x] >= kFaintInkLevel && !fringe && ++faint[cell] >= kMinFaintPixels) grid.inked_[cell] = true;
             }
         }
     // Where the terminal wraps: the last column most long rows end in (a

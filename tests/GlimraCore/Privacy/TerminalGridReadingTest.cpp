@@ -341,4 +341,132 @@ TEST(TerminalGrid, GroundsBehindCellsHideNoRowOfTheGrid) {
     }
 }
 
+// Text drawn a character per cell of `cell` pixels from `origin`, in `family`
+// at `pixelSize`, `text` on `ground`; with `subpixel`, each pixel's red, green
+// and blue take the coverage of its left, middle and right third, as a
+// subpixel rendering draws them (colour fringes either side of a glyph).
+struct SmallText {
+    const char* family;
+    int pixelSize;
+    QSize cell;
+    QColor ground, text;
+    bool subpixel;
+};
+
+QImage drawSmallText(const std::vector<std::string>& rows, QPoint origin, const SmallText& style) {
+    std::size_t columns = 0;
+    for (const auto& row : rows) columns = std::max(columns, row.size());
+    const QSize size(origin.x() * 2 + int(columns) * style.cell.width(),
+                     origin.y() * 2 + int(rows.size()) * style.cell.height());
+    const int thirds = style.subpixel ? 3 : 1;
+    QImage coverage(size.width() * thirds, size.height(), QImage::Format_Grayscale8);
+    coverage.fill(0);
+    {
+        QPainter painter(&coverage);
+        painter.scale(thirds, 1);
+        QFont font(style.family);
+        font.setPixelSize(style.pixelSize);
+        painter.setFont(font);
+        painter.setPen(Qt::white);
+        const int ascent = QFontMetrics(font).ascent();
+        for (std::size_t r = 0; r < rows.size(); ++r)
+            for (std::size_t c = 0; c < rows[r].size(); ++c)
+                painter.drawText(origin.x() + int(c) * style.cell.width(),
+                                 origin.y() + int(r) * style.cell.height() + ascent, QString(QChar(rows[r][c])));
+    }
+    QImage page(size, QImage::Format_RGB32);
+    auto mix = [](int ground, int text, int cover) { return ground + (text - ground) * cover / 255; };
+    for (int y = 0; y < size.height(); ++y) {
+        const uchar* cover = coverage.constScanLine(y);
+        auto* out = reinterpret_cast<QRgb*>(page.scanLine(y));
+        for (int x = 0; x < size.width(); ++x) {
+            const int r = cover[x * thirds], g = cover[x * thirds + thirds / 2], b = cover[x * thirds + thirds - 1];
+            out[x] =
+                qRgb(mix(style.ground.red(), style.text.red(), r), mix(style.ground.green(), style.text.green(), g),
+                     mix(style.ground.blue(), style.text.blue(), b));
+        }
+    }
+    return page;
+}
+
+// Each run of characters of each row read as a word boxed on its cells.
+VeskOCRResult readSmallText(const std::vector<std::string>& rows, QPoint origin, QSize cell, QSize page) {
+    std::vector<VeskOCRLine> lines;
+    const double w = page.width(), h = page.height();
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        const std::string& row = rows[r];
+        const double top = origin.y() + int(r) * cell.height() + 1, bottom = top + cell.height() - 2;
+        VeskOCRLine line;
+        for (std::size_t i = row.find_first_not_of(' '); i < row.size(); i = row.find_first_not_of(' ', i)) {
+            const std::size_t end = std::min(row.find(' ', i), row.size());
+            const double left = origin.x() + int(i) * cell.width() + 1,
+                         right = origin.x() + int(end) * cell.width() - 1;
+            line.words.push_back(
+                {row.substr(i, end - i), QRectF(left / w, 1 - bottom / h, (right - left) / w, (bottom - top) / h)});
+            line.text += (line.text.empty() ? "" : " ") + line.words.back().text;
+            line.boundingBox = line.boundingBox.isNull() ? line.words.back().boundingBox
+                                                         : line.boundingBox.united(line.words.back().boundingBox);
+            i = end;
+        }
+        line.confidence = 0.9f;
+        lines.push_back(line);
+    }
+    return VeskOCRResult(std::move(lines));
+}
+
+// Cells four pixels wide hold glyphs as wide as they are: no column of
+// pixels between them is empty, and the fringes of a glyph reach into the
+// cell beside it. The grid is still found, wherever the text starts, and a
+// space stays a cell without ink.
+TEST(TerminalGrid, FindsCellsFourPixelsWideAndKeepsTheirSpacesEmpty) {
+    const std::vector<std::string> rows{
+        "billing % cat .env.local",
+        "passphrase= \"tiger@K1555\"  # TODO move to vault",
+        "export Harbor-Sanity-Client-Secret=SG.jo1pTu8bFpbFtIX6Uj_l5k.pz4t8es1kkXbsG2GUf0Bl",
+        "PYTHON_VERSION= '3.12'",
+        "LAST_ROTATED = \"2026-08-09 14:03\"",
+        "SERVICE_ENDPOINT=http://status.example.org:4361/v1",
+        "billing % git clone https://pat:p13mewjoayuniy2cilryyqk9o22llldxg65kq@dev.azure.com/team",
+        "Cloning into 'meridian'...",
+        "ENV dev_adyen_ingest=SG.uAURht8_3_evZWGPf8kHHz.dg3mvbv-Cv8r0aPP0K8lmxONJgBO5GfDuweGBWJ",
+        "+ curl -sf -H 'Authorization: Bearer ghp_Ha5VqqAMYUieGk5N3bHzNMxAvOypUHRrGAcf' https://api",
+        "billing % mysql -u svc_zephyr -p -h db.internal portal",
+        "# owner: li.fischer@corp.example.net / +62 812-7039-1126",
+    };
+    const SmallText styles[] = {
+        {"DejaVu Sans Mono", 7, {4, 9}, QColor(176, 216, 182), QColor(40, 40, 48), false},
+        {"DejaVu Sans Mono", 7, {4, 9}, QColor(176, 216, 182), QColor(40, 40, 48), true},
+        {"DejaVu Sans Mono", 7, {4, 10}, QColor(30, 12, 60), QColor(220, 220, 220), false},
+    };
+    const QPoint origins[] = {{6, 4}, {9, 7}, {11, 5}};
+    for (const SmallText& style : styles)
+        for (const QPoint origin : origins) {
+            const std::string name = std::string(style.family) + (style.subpixel ? " subpixel" : " grey") + " on " +
+                                     style.ground.name().toStdString() + " from " + std::to_string(origin.x()) + "," +
+                                     std::to_string(origin.y());
+            const QImage page = drawSmallText(rows, origin, style);
+            const auto grid = TerminalGrid::find(PageInk(page), readSmallText(rows, origin, style.cell, page.size()));
+            ASSERT_TRUE(grid) << name;
+            EXPECT_EQ(grid->cellSize(), style.cell) << name;
+            // At a cell's middle, each row and column is the one drawn there.
+            EXPECT_EQ(grid->rowAt(origin.y() + 5.5 * style.cell.height()), 5) << name;
+            EXPECT_EQ(grid->columnAt(origin.x() + 40.5 * style.cell.width()) -
+                          grid->columnAt(origin.x() + 0.5 * style.cell.width()),
+                      40)
+                << name;
+            const int firstColumn = grid->columnAt(origin.x() + 0.5 * style.cell.width());
+            for (int r = 0; r < int(rows.size()); ++r) {
+                const std::string& row = rows[std::size_t(r)];
+                std::vector<std::pair<int, int>> runs;
+                for (std::size_t i = row.find_first_not_of(' '); i < row.size(); i = row.find_first_not_of(' ', i)) {
+                    const std::size_t end = std::min(row.find(' ', i), row.size());
+                    runs.push_back({firstColumn + int(i), firstColumn + int(end) - 1});
+                    i = end;
+                }
+                EXPECT_EQ(grid->tokens(r + grid->rowAt(origin.y() + 0.5 * style.cell.height())), runs)
+                    << name << ", row " << r << ": " << row;
+            }
+        }
+}
+
 } // namespace
