@@ -18,7 +18,7 @@ after with the tesseract command at 3x.
 
 Styles (--styles):
 [FONT-]SIZE-GROUND[-COLUMNSc][-RENDERING-hHINTING][-split[3]][-wWEIGHT][-PROGRAM][-attr][-less][-b3][-b4][-cg][-b5]
-[-b6],
+[-b6][-b7],
 e.g.
 dejavu-11-dark, noto-18-sollight (a bare SIZE-GROUND is DejaVu Sans Mono),
 jetbrains-17-drawnmid-132c, inconsolata-10-drawn-150c-urxvt,
@@ -99,7 +99,15 @@ line, `defaults read`), the Windows registry (`reg query` columns, .reg files), 
 paths, Erlang terms and Elixir keyword lists, EDN maps of `:keywords`, YAML block scalars (the value
 on the line below its name), JSON escaped inside a JSON string (a secret store's `SecretString`) and
 passphrases as tools take them (openssl `pass:`, keytool `-storepass`, `zip -P`, `7z -p`, `gpg
---passphrase`), beside harmless `env:`/`file:` references, digests, versions and paths.
+--passphrase`), beside harmless `env:`/`file:` references, digests, versions and paths. -b7 also draws the
+syntaxes of BLOCKS7 (terminal_pages.SeventhBlocks): `docker inspect`'s `"Env": ["NAME=value", …]` (a row
+each or one JSON line), a Kubernetes secret's base64 fields from `kubectl get secret -o jsonpath` (alone,
+in a `{.data}` map or decoded) beside `kubectl describe`'s sizes, the `repr()` of settings objects
+(Python dataclasses and `Namespace`, pydantic's masked `SecretStr`, Ruby structs), Lua tables and
+Neovim's `vim.g`, HCL variables marked `sensitive = true` (the default rows below the name) and
+`terraform output -json`, SQL `INSERT` rows of addresses, phones and tokens, `git log` and `git
+shortlog` authors' addresses, LDIF records (`mail:`, `telephoneNumber:`, `userPassword::`), `/etc/hosts`
+and `ip addr`/`ip route` rows (addresses beside words) and PowerShell's `Env:` drive listed.
 Fonts: dejavu, liberation, hack, noto (Noto Mono), inconsolata, jetbrains
 (JetBrains Mono), fira (Fira Code), go (Go Mono), anonymous (Anonymous Pro),
 notosans (Noto Sans Mono), hermit (Hermit), mononoki, terminus (Terminus, a bitmap
@@ -165,8 +173,8 @@ alacritty when fontconfig does not call the font monospaced), programs3 (a fifth
 not in a core font in mlterm), cellgrounds (half of the styles but split ones draw text on cell
 grounds: -cg), blocks5 (half of the styles also draw the syntaxes of BLOCKS5: -b5), editors (a
 sixth of the styles not in a core font in mousepad, as many columns as fit beside its gutter, not
-split and without text attributes or cell grounds) and blocks6 (half of the styles also draw the
-syntaxes of BLOCKS6: -b6).
+split and without text attributes or cell grounds), blocks6 (half of the styles also draw the
+syntaxes of BLOCKS6: -b6) and blocks7 (half of the styles also draw the syntaxes of BLOCKS7: -b7).
 
 Grab kinds (--kinds):
   window         the terminal's window alone (maim -i)
@@ -340,7 +348,7 @@ EDITORS = ("mousepad",)
 GL_PROGRAMS = ("kitty", "alacritty")
 STYLE_PATTERN = re.compile(
     r"(?:(%s)-)?(\d+)-(%s)(?:-(\d+)c)?(?:-(%s)-h(%s))?(-split3?)?(?:-w(%s))?(?:-(%s))?(-attr)?(-less)?(-b3)?(-b4)?"
-    r"(-cg)?(-b5)?(-b6)?" % (
+    r"(-cg)?(-b5)?(-b6)?(-b7)?" % (
         "|".join(sorted(FONTS, key=len, reverse=True)), "|".join(list(GROUNDS) + list(DRAWN_GROUNDS)),
         "|".join(RENDERINGS), "|".join(HINTINGS), "|".join(WEIGHT_NAMES), "|".join(PROGRAMS)))
 TERMINAL_COLUMNS = (40, 200)
@@ -391,7 +399,7 @@ def style_details(style):
     if not match:
         raise SystemExit("redact-terminal-pages: unknown style %r" % style)
     font_key, size, ground, columns, rendering, hinting, split, weight, program, attributes, pager, third, fourth, \
-        cell_grounds, fifth, sixth = match.groups()
+        cell_grounds, fifth, sixth, seventh = match.groups()
     font = FONTS[font_key or "dejavu"]
     if weight and weight not in WEIGHTS.get(font, ()):
         raise SystemExit("redact-terminal-pages: %s has no %s face (%r)" % (font, weight, style))
@@ -410,7 +418,7 @@ def style_details(style):
         raise SystemExit("redact-terminal-pages: %d columns in %r (%d-%d)" % ((columns, style) + TERMINAL_COLUMNS))
     wide = bool((font_key and font_key not in CLASSIC_FONTS) or ground in DRAWN_GROUNDS or match.group(4) or program
                 or rendering or split or weight or attributes or pager or third or fourth or cell_grounds or fifth
-                or sixth)
+                or sixth or seventh)
     # A style with a rendering (or a core font) is of the newer draws: its page also draws the syntaxes of
     # MORE_BLOCKS.
     pattern = (":weight=" + weight if weight else "") + (RENDERINGS[rendering] + HINTINGS[hinting] if rendering else "")
@@ -419,6 +427,7 @@ def style_details(style):
             "core": (core[2] % ("bold" if weight else "medium"), core[2] % "bold") if core else None,
             "attributes": bool(attributes), "pager": bool(pager), "third": bool(third), "fourth": bool(fourth),
             "cell_grounds": bool(cell_grounds), "fifth": bool(fifth), "sixth": bool(sixth),
+            "seventh": bool(seventh),
             "split": 3 if split == "-split3" else 2 if split else 0,
             "render": "%s-h%s" % (rendering, hinting) if rendering else None,
             "pattern": pattern,
@@ -510,13 +519,13 @@ def wide_style_page(seed, style, details, rows):
             return terminal_pages.make_split_page(seed, style, details["columns"], rows, ground, fg,
                                                   palette_of(ground_name), panes=panes, third=details["third"],
                                                   fourth=details["fourth"], fifth=details["fifth"],
-                                                  sixth=details["sixth"])
+                                                  sixth=details["sixth"], seventh=details["seventh"])
         kind = DRAWN_GROUNDS[ground_name] or random.Random("ground-kind-%s-%s" % (seed, style)).choice(
             ["dark", "mid", "light"])
         page = terminal_pages.make_split_page(seed, style, details["columns"], rows, palette=terminal_pages.PALETTE,
                                               ground_kind=kind, panes=panes, third=details["third"],
                                               fourth=details["fourth"], fifth=details["fifth"],
-                                                  sixth=details["sixth"])
+                                              sixth=details["sixth"], seventh=details["seventh"])
         page["ground_kind"] = kind
         return page
     if ground_name in GROUNDS:
@@ -526,14 +535,14 @@ def wide_style_page(seed, style, details, rows):
                                              attributes=details["attributes"], pager=details["pager"],
                                              third=details["third"], fourth=details["fourth"],
                                              cell_grounds=details["cell_grounds"], fifth=details["fifth"],
-                                             sixth=details["sixth"])
+                                             sixth=details["sixth"], seventh=details["seventh"])
     kind = DRAWN_GROUNDS[ground_name] or random.Random("ground-kind-%s-%s" % (seed, style)).choice(
         ["dark", "mid", "light"])
     page = terminal_pages.make_wide_page(seed, style, details["columns"], rows, palette=terminal_pages.PALETTE,
                                          ground_kind=kind, more=details["more"], attributes=details["attributes"],
                                          pager=details["pager"], third=details["third"], fourth=details["fourth"],
                                          cell_grounds=details["cell_grounds"], fifth=details["fifth"],
-                                             sixth=details["sixth"])
+                                         sixth=details["sixth"], seventh=details["seventh"])
     page["ground_kind"] = kind
     return page
 
@@ -1590,6 +1599,7 @@ def draw_styles(count, seed, axes=()):
     grounded = random.Random("cellgrounds-styles-%s" % seed)
     fifths = random.Random("blocks5-styles-%s" % seed)
     sixths = random.Random("blocks6-styles-%s" % seed)
+    sevenths = random.Random("blocks7-styles-%s" % seed)
     styles = []
     for _ in range(count):
         font_key = rng.choice(DRAWN_FONTS)
@@ -1690,15 +1700,17 @@ def draw_styles(count, seed, axes=()):
         fifth = "-b5" if "blocks5" in axes and fifths.random() < 0.5 else ""
         # Half of the styles also draw the syntaxes of BLOCKS6.
         sixth = "-b6" if "blocks6" in axes and sixths.random() < 0.5 else ""
-        styles.append("%s-%d-%s-%dc%s%s%s%s%s%s%s%s%s%s%s" % (font_key, size, ground, columns, drawn_rendering, split,
-                                                              weight, program, attributes, pager, third, fourth,
-                                                              cell_grounds, fifth, sixth))
+        # Half of the styles also draw the syntaxes of BLOCKS7.
+        seventh = "-b7" if "blocks7" in axes and sevenths.random() < 0.5 else ""
+        styles.append("%s-%d-%s-%dc%s%s%s%s%s%s%s%s%s%s%s%s" % (font_key, size, ground, columns, drawn_rendering,
+                                                                split, weight, program, attributes, pager, third,
+                                                                fourth, cell_grounds, fifth, sixth, seventh))
     return styles
 
 
 # The axes drawn since the first drawn styles, each asked for with --draw-axes.
 DRAW_AXES = ("vte", "st", "weight", "core", "attr", "fonts2", "view", "panes", "programs2", "big", "blocks3",
-             "blocks4", "fonts3", "programs3", "cellgrounds", "blocks5", "editors", "blocks6")
+             "blocks4", "fonts3", "programs3", "cellgrounds", "blocks5", "editors", "blocks6", "blocks7")
 BIG_SIZES = (33, 44)  # the big axis's pixel sizes, as 11-29 px fonts on a screen scaled 150-200 %
 SPLIT3_COLUMNS = 75  # the panes axis splits pages this wide and wider in three
 VTE_WIDEST = {"menubar": True, "scrollbar": "right"}

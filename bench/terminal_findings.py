@@ -31,8 +31,8 @@ import re
 SECRET_WORDS = re.compile(r"key|secret|token|pass|pwd|cred|auth|pat", re.I)
 PROGRAMS = ("urxvt", "vte", "st", "kitty", "alacritty", "mlterm", "mousepad")
 RENDERING = re.compile(r"-(gray|rgb|bgr|mono)-h(none|slight|full)(?:-split3?)?(?:-w[a-z]+)?(?:-(?:%s))?"
-                       r"(?:-attr)?(?:-less)?(?:-b3)?(?:-b4)?(?:-cg)?(?:-b5)?(?:-b6)?$" % "|".join(PROGRAMS))
-WEIGHT = re.compile(r"-w([a-z]+)(?:-(?:%s))?(?:-attr)?(?:-less)?(?:-b3)?(?:-b4)?(?:-cg)?(?:-b5)?(?:-b6)?$"
+                       r"(?:-attr)?(?:-less)?(?:-b3)?(?:-b4)?(?:-cg)?(?:-b5)?(?:-b6)?(?:-b7)?$" % "|".join(PROGRAMS))
+WEIGHT = re.compile(r"-w([a-z]+)(?:-(?:%s))?(?:-attr)?(?:-less)?(?:-b3)?(?:-b4)?(?:-cg)?(?:-b5)?(?:-b6)?(?:-b7)?$"
                     % "|".join(PROGRAMS))
 
 
@@ -65,7 +65,7 @@ def style_part(style, index):
     parts = style.split("-")
     if index == "columns":
         return next((p for p in parts if p.endswith("c") and p[:-1].isdigit()), "80c")
-    while parts[-1] in ("attr", "less", "b3", "b4", "cg", "b5", "b6"):
+    while parts[-1] in ("attr", "less", "b3", "b4", "cg", "b5", "b6", "b7"):
         parts = parts[:-1]
     if index == "program":
         return parts[-1] if parts[-1] in PROGRAMS else "xterm"

@@ -46,7 +46,10 @@ PASSWORD`) and a PGP private key block beside a public SSH key; BLOCKS5: `curl -
 Wi-Fi passphrases, mail clients' files, LDAP bind passwords and Docker's `auths`; BLOCKS6 (SixthBlocks,
 sixth=True): property lists, the Windows registry, C `#define`s, make variables, Nix attribute paths,
 Erlang and Elixir terms, EDN maps, YAML block scalars, JSON escaped in a JSON string and passphrases on
-tools' command lines (`pass:…`, `-storepass`, `zip -P`, `7z -p…`).
+tools' command lines (`pass:…`, `-storepass`, `zip -P`, `7z -p…`); BLOCKS7 (SeventhBlocks, seventh=True):
+`docker inspect`'s `"Env"` arrays, `kubectl -o jsonpath` base64 fields, `repr()` of settings objects, Lua
+tables, HCL `sensitive = true` variables and `terraform output -json`, SQL `INSERT` rows, `git log`
+authors, LDIF records, `/etc/hosts` and `ip addr` rows and PowerShell's `Env:` drive listed.
 
 With cell grounds (make_wide_page(..., cell_grounds=True)) text also stands on grounds of its own
 cells: match highlights, reverse video, selections, diff and status rows, powerline prompts
@@ -3640,6 +3643,372 @@ class SixthBlocks:
         return lines
 
 
+class SeventhBlocks:
+    """The syntaxes of BLOCKS7, for a wide page's class: `docker inspect`'s `"Env"` arrays, a Kubernetes
+    secret's base64 fields printed by `kubectl get secret -o jsonpath` (and decoded), the `repr()` of
+    settings objects (Python dataclasses and `Namespace`, Ruby structs), Lua tables, HCL variables marked
+    `sensitive = true` and `terraform output -json`, SQL `INSERT` rows, `git log` and `git shortlog`
+    author rows, LDIF records, `/etc/hosts` and `ip addr` rows and PowerShell's `Env:` drive listed."""
+
+    def docker_inspect(self):
+        """`docker inspect`'s `"Env"` array: one `"NAME=value"` string a row, or the whole array on one
+        line from `--format '{{json .Config.Env}}'`; beside PATH, versions and the image's digest."""
+        d, paint = self.d, self.paint
+        app = d.choice(v.PRODUCTS)
+        harmless = ["PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin",
+                    "%s_VERSION=%d.%d.%d" % (d.choice(["NODE", "PYTHON", "GOLANG", "JAVA"]), d.between(1, 22),
+                                             d.between(0, 20), d.between(0, 9)),
+                    "LANG=C.UTF-8", "TZ=%s" % d.choice(["UTC", "Europe/Berlin", "America/Chicago"])]
+        entries = self.entries(2, 4)
+        if d.between(0, 1):
+            lines = [self.prompt("docker inspect %s | grep -A%d '\"Env\"'" % (app, len(entries) + 3)),
+                     Line().put('            "Env": [', paint.text_colour(), ("keep", "docker inspect"))]
+            rows = [Line().put('                "%s",' % h, paint.text_colour(), ("keep", "docker inspect"))
+                    for h in d.rng.sample(harmless, 2)]
+            for e in entries:
+                line = Line()
+                put_entry(line, paint, e, '                "%s=' % self.name(e.parts, "upper"), "docker inspect env")
+                line.put('",', paint.text_colour(), piece_tag(e, "docker inspect"))
+                rows.insert(d.between(0, len(rows)), line)
+            last = rows[-1]
+            text, colour, tag = last.pieces[-1]
+            last.pieces[-1] = (text.rstrip(","), colour, tag)
+            return lines + rows + [Line().put("            ],", paint.text_colour(), ("keep", "docker inspect")),
+                                   Line().put('            "Cmd": ["%s"],' % d.choice(["node", "gunicorn", "java"]),
+                                              paint.text_colour(), ("keep", "docker inspect"))]
+        line = Line().put("[", paint.text_colour())
+        items = [("harmless", h) for h in d.rng.sample(harmless, 2)] + [("entry", e) for e in entries]
+        d.rng.shuffle(items)
+        for index, (kind, item) in enumerate(items):
+            sep = "," if index else ""
+            if kind == "harmless":
+                line.put('%s"%s"' % (sep, item), paint.text_colour())
+            else:
+                put_entry(line, paint, item, '%s"%s=' % (sep, self.name(item.parts, "upper")), "docker inspect json")
+                line.put('"', paint.text_colour())
+        line.put("]", paint.text_colour())
+        return [self.prompt("docker inspect --format '{{json .Config.Env}}' %s" % app), line]
+
+    def kube_jsonpath(self):
+        """A Kubernetes secret's fields as `kubectl` prints them: base64 from `-o jsonpath`, alone on
+        its row or in a `{.data}` map, decoded through `base64 -d`, and `kubectl describe`'s sizes
+        (nothing secret) beside them."""
+        d, paint = self.d, self.paint
+        name = "%s-%s" % (d.choice(v.PRODUCTS), d.choice(["env", "credentials", "db", "api"]))
+        key = self.name(v.password_parts(d) if d.between(0, 1) else v.wide_secret_parts(d),
+                        d.choice(["snake", "kebab", "upper", "camel"]))
+        plain = v.password(d) if d.between(0, 1) else v.generic_secret(d)[1][:48]
+        encoded = base64.b64encode(plain.encode()).decode()
+        lines = []
+        form = d.choice(["alone", "map", "decoded"])
+        if form == "alone":
+            line = Line()
+            put_entry(line, paint, Entry("secret", [key], encoded, "base64-secret"), "", "kubectl jsonpath")
+            lines += [self.prompt("kubectl get secret %s -o jsonpath='{.data.%s}{\"\\n\"}'" % (name, key)), line]
+        elif form == "map":
+            user = d.choice(["deploy", "app", "admin", self.user])
+            line = Line().put('{"', paint.text_colour())
+            put_entry(line, paint, Entry("secret", [key], encoded, "base64-secret"), '%s":"' % key,
+                      "kubectl jsonpath map")
+            line.put('","username":"%s"}' % base64.b64encode(user.encode()).decode(), paint.text_colour())
+            lines += [self.prompt("kubectl get secret %s -o jsonpath='{.data}'" % name), line]
+        else:
+            line = Line()
+            put_entry(line, paint, Entry("secret", [key], plain, "password"), "", "kubectl jsonpath decoded")
+            lines += [self.prompt("kubectl get secret %s -o jsonpath='{.data.%s}' | base64 -d; echo" % (name, key)),
+                      line]
+        lines += [self.prompt("kubectl describe secret %s" % name),
+                  Line().put("Name:         %s" % name, paint.text_colour(), ("keep", "kubectl describe")),
+                  Line().put("Type:  Opaque", paint.text_colour(), ("keep", "kubectl describe")),
+                  Line().put("Data", paint.text_colour(), ("keep", "kubectl describe")),
+                  Line().put("====", paint.text_colour(), ("keep", "kubectl describe")),
+                  Line().put("%s:  %d bytes" % (key, len(plain)), paint.text_colour(), ("keep", "kubectl describe")),
+                  Line().put("username:  %d bytes" % d.between(4, 12), paint.text_colour(),
+                             ("keep", "kubectl describe"))]
+        return lines
+
+    def object_reprs(self):
+        """Settings objects printed with `repr()`: a Python dataclass or `Namespace(name='value', …)` on
+        one line that wraps, pydantic's masked `SecretStr('**********')` (harmless), a Ruby struct's
+        `#<struct Config name="value", …>`."""
+        d, paint = self.d, self.paint
+        form = d.choice(["dataclass", "namespace", "ruby"])
+        entries = self.entries(3, 5)
+        if form == "ruby":
+            opening, sign, quote = "#<struct %s " % d.choice(["Config", "Settings", "AppConfig"]), "=", '"'
+            command = d.choice(["bin/rails runner 'p Rails.configuration.x.%s'" % d.choice(v.PRODUCTS),
+                                "ruby -r ./config -e 'p CONFIG'"])
+            closing = ">"
+        else:
+            opening = ("Namespace(" if form == "namespace" else
+                       "%s(" % d.choice(["Settings", "AppConfig", "DatabaseSettings", "Config"]))
+            sign, quote, closing = "=", "'", ")"
+            command = d.choice(["python -c 'from app.settings import settings; print(repr(settings))'",
+                                "python manage.py shell -c 'print(settings)'", "python -m app --dump-args"])
+        line = Line().put(opening, paint.text_colour())
+        for index, e in enumerate(entries):
+            sep = ", " if index else ""
+            value_quote = "" if e.role == "harmless" and bare(e.value) else quote
+            put_entry(line, paint, e, "%s%s%s" % (sep, self.name(e.parts, "snake"), sign), "%s repr" % form,
+                      quote=value_quote)
+        if form != "ruby" and d.between(0, 1):
+            line.put(", %s=SecretStr('**********')" % self.name(v.wide_secret_parts(d), "snake"), paint.text_colour())
+        line.put(closing, paint.text_colour())
+        return [self.prompt(command), line]
+
+    def lua_table(self):
+        """Lua tables: a config module returning nested tables (`name = "value",`, `["name-with-dash"] =
+        "value",`) or a Neovim init setting `vim.g.name = "value"`; beside ports, flags and hosts."""
+        d, paint = self.d, self.paint
+        entries = self.entries(3, 5)
+        if d.between(0, 2):
+            section = d.choice(["db", "api", "smtp", "upstream", "auth"])
+            lines = [self.prompt("cat %s" % d.choice(["config.lua", "conf/app.lua", "lua/settings.lua"])),
+                     Line().put("return {", paint.text_colour(), ("keep", "lua")),
+                     Line().put("  %s = {" % section, paint.text_colour(), ("keep", "lua"))]
+            for index, e in enumerate(entries):
+                indent = "    " if index < len(entries) - 1 else "  "
+                if index == len(entries) - 1:
+                    lines.append(Line().put("  },", paint.text_colour(), ("keep", "lua")))
+                name = self.name(e.parts, d.choice(["snake", "snake", "kebab", "camel"]))
+                key = '["%s"]' % name if "-" in name or "." in name else name
+                line = Line()
+                put_entry(line, paint, e, "%s%s = " % (indent, key), "lua table",
+                          quote="" if e.role == "harmless" and bare(e.value) else d.choice(['"', "'"]))
+                line.put(",", paint.text_colour(), piece_tag(e, "lua"))
+                lines.append(line)
+            return lines + [Line().put("}", paint.text_colour(), ("keep", "lua"))]
+        lines = [self.prompt("grep -n 'vim.g' ~/.config/nvim/init.lua")]
+        for index, e in enumerate(entries):
+            line = Line().put("%d:" % (d.between(3, 9) + 4 * index), paint.text_colour(), ("keep", "grep -n"))
+            put_entry(line, paint, e, "vim.g.%s = " % self.name(e.parts, "snake"), "lua vim.g",
+                      quote="" if e.role == "harmless" and bare(e.value) else '"')
+            lines.append(line)
+        return lines
+
+    def hcl_sensitive(self):
+        """Terraform variables marked `sensitive = true` with a default three rows under the name, and
+        `terraform output -json` with each value two rows under its name; `terraform output`'s own
+        `<sensitive>` (nothing shown) beside them."""
+        d, paint = self.d, self.paint
+        e = self.draw_entry(False)
+        while e.role != "secret":
+            e = self.draw_entry(False)
+        name = self.name(e.parts, "snake")
+        if d.between(0, 1):
+            lines = [self.prompt("cat %s" % d.choice(["variables.tf", "infra/vars.tf", "modules/db/variables.tf"])),
+                     Line().put('variable "%s" {' % name, paint.name_colour(), ("keep", "hcl")),
+                     Line().put("  type      = string", paint.text_colour(), ("keep", "hcl")),
+                     Line().put("  sensitive = true", paint.text_colour(), ("keep", "hcl"))]
+            line = Line()
+            put_entry(line, paint, e, "  default   = ", "hcl sensitive default", quote='"')
+            return lines + [line, Line().put("}", paint.text_colour(), ("keep", "hcl"))]
+        region = d.choice(["eu-west-1", "us-east-2", "ap-south-1"])
+        lines = [self.prompt("terraform output"),
+                 Line().put("%s = <sensitive>" % name, paint.text_colour(), ("keep", "terraform output")),
+                 Line().put('region = "%s"' % region, paint.text_colour(), ("keep", "terraform output")),
+                 self.prompt("terraform output -json | head -%d" % 11),
+                 Line().put("{", paint.text_colour(), ("keep", "json")),
+                 Line().put('  "%s": {' % name, paint.name_colour(), ("keep", "json")),
+                 Line().put('    "sensitive": true,', paint.text_colour(), ("keep", "json")),
+                 Line().put('    "type": "string",', paint.text_colour(), ("keep", "json"))]
+        line = Line()
+        put_entry(line, paint, e, '    "value": ', "terraform output json", quote='"')
+        lines += [line, Line().put("  },", paint.text_colour(), ("keep", "json")),
+                  Line().put('  "region": {', paint.text_colour(), ("keep", "json")),
+                  Line().put('    "sensitive": false,', paint.text_colour(), ("keep", "json")),
+                  Line().put('    "type": "string",', paint.text_colour(), ("keep", "json")),
+                  Line().put('    "value": "%s"' % region, paint.text_colour(), ("keep", "json")),
+                  Line().put("  }", paint.text_colour(), ("keep", "json"))]
+        return lines
+
+    def sql_insert(self):
+        """SQL `INSERT INTO … VALUES (…)` rows at a database prompt or in a dump: addresses, phones and
+        an API token among ids, names, plans and dates."""
+        d, paint = self.d, self.paint
+        table = d.choice(["users", "customers", "accounts", "members"])
+        token_column = d.choice(["api_token", "api_key", "reset_token", "access_token", "webhook_secret"])
+        dump = d.between(0, 1)
+        lines = [self.prompt("grep -m3 'INSERT INTO `%s`' dump.sql" % table if dump else
+                             "psql -d %s -f seed.sql -e" % d.choice(v.PRODUCTS))]
+        for _ in range(d.between(2, 3)):
+            first, last = v.person(d)
+            address = "%s.%s@%s" % (first, last, d.choice(["example.com", "mail.example.org", "corp.example.net"]))
+            country, number = v.wide_phone(d)
+            mail = Entry("contact", ["email"], address, "email", v.private_part(address))
+            tel = Entry("contact", ["phone"], number, "phone-" + country, v.wide_phone_digits(number),
+                        match="digits")
+            line = Line()
+            if dump:
+                line.put("INSERT INTO `%s` VALUES (%d,'%s %s'," % (table, d.between(1, 9999), first.capitalize(),
+                                                                  last.capitalize()), paint.text_colour())
+            else:
+                line.put("INSERT INTO %s (id, name, email, phone, %s, plan) VALUES (%d, '%s %s', " % (
+                    table, token_column, d.between(1, 9999), first.capitalize(), last.capitalize()),
+                    paint.text_colour())
+            sep = "," if dump else ", "
+            put_entry(line, paint, mail, "", "sql insert", quote="'")
+            put_entry(line, paint, tel, sep, "sql insert", quote="'")
+            if d.between(0, 2):
+                kind, before, value, after, secret = v.wide_secret_value(d)
+                put_entry(line, paint, Entry("secret", [token_column], value, kind, secret, before, after), sep,
+                          "sql insert", quote="'")
+            else:
+                line.put(sep + "NULL", paint.text_colour())
+            line.put("%s'%s');" % (sep, d.choice(["free", "pro", "team"])), paint.text_colour())
+            lines.append(line)
+        lines.append(Line().put("INSERT 0 1" if not dump else "-- Dump completed on %s" % d.date(2024, 2026),
+                                paint.text_colour(), ("keep", "sql")))
+        return lines
+
+    def git_authors(self):
+        """Authors' addresses in `git log --format='%h %an <%ae>'` and `git shortlog -sne` rows and a
+        `Co-authored-by:` trailer, beside commit hashes, dates and counts."""
+        d, paint = self.d, self.paint
+        form = d.choice(["log", "shortlog", "trailer"])
+        people = []
+        for _ in range(d.between(2, 4)):
+            first, last = v.person(d)
+            address = d.choice(["%s.%s@%s", "%s@%s", "%s%s@%s"])
+            address = (address % (first, last, d.choice(["example.com", "acme-corp.example", "mail.example.net"]))
+                       if address.count("%s") == 3 else address % (first, d.choice(["example.com", "corp.example"])))
+            people.append(("%s %s" % (first.capitalize(), last.capitalize()),
+                           Entry("contact", ["email"], address, "email", v.private_part(address))))
+        lines = []
+        if form == "log":
+            lines.append(self.prompt("git log -%d --format='%%h %%an <%%ae> %%ad' --date=short" % len(people)))
+            for who, mail in people:
+                line = Line().put("%s %s " % (d.s(HEX, 7), who), paint.text_colour())
+                put_entry(line, paint, mail, "<", "git log author")
+                line.put("> %s" % d.date(2024, 2026), paint.text_colour())
+                lines.append(line)
+        elif form == "shortlog":
+            lines.append(self.prompt("git shortlog -sne --all | head -%d" % len(people)))
+            counts = sorted((d.between(1, 900) for _ in people), reverse=True)
+            for (who, mail), count in zip(people, counts):
+                line = Line().put("%6d\t%s " % (count, who), paint.text_colour())
+                put_entry(line, paint, mail, "<", "git shortlog")
+                line.put(">", paint.text_colour())
+                lines.append(tabs_to_spaces(line))
+        else:
+            lines.append(self.prompt("git log -1"))
+            lines += [Line().put("commit %s" % d.s(HEX, 40), paint.text_colour(), ("keep", "git log")),
+                      Line()]
+            who, mail = people[0]
+            line = Line().put("Author: %s " % who, paint.text_colour())
+            put_entry(line, paint, mail, "<", "git log author")
+            line.put(">", paint.text_colour())
+            lines += [line, Line().put("Date:   %s" % d.date(2024, 2026), paint.text_colour(), ("keep", "git log")),
+                      Line(), Line().put("    %s" % d.choice(["Fix the retry loop", "Bump the chart", "Add a cache"]),
+                                         paint.text_colour(), ("keep", "git log")), Line()]
+            for who, mail in people[1:]:
+                line = Line().put("    Co-authored-by: %s " % who, paint.text_colour())
+                put_entry(line, paint, mail, "<", "co-authored-by")
+                line.put(">", paint.text_colour())
+                lines.append(line)
+        return lines
+
+    def ldif_records(self):
+        """LDIF records as `ldapsearch -LLL` prints them: `mail:`, `telephoneNumber:` and `mobile:`,
+        `userPassword:: ` base64 (or `{SSHA}` hashed) beside the `dn:`, `cn:` and `uid:` rows."""
+        d, paint = self.d, self.paint
+        base = "dc=%s,dc=%s" % (d.choice(["example", "acme", "corp"]), d.choice(["com", "org", "net"]))
+        lines = [self.prompt("ldapsearch -LLL -x -H ldap://ldap.%s -b ou=people,%s '(uid=*)' mail "
+                             "telephoneNumber userPassword" % (d.choice(["internal", "example.com"]), base))]
+        for index in range(d.between(1, 2)):
+            first, last = v.person(d)
+            uid = first[0] + last
+            address = "%s.%s@%s" % (first, last, d.choice(["example.com", "corp.example.net"]))
+            country, number = v.wide_phone(d)
+            if index:
+                lines.append(Line())
+            lines += [Line().put("dn: uid=%s,ou=people,%s" % (uid, base), paint.text_colour(), ("keep", "ldif")),
+                      Line().put("cn: %s %s" % (first.capitalize(), last.capitalize()), paint.text_colour(),
+                                 ("keep", "ldif"))]
+            line = Line()
+            put_entry(line, paint, Entry("contact", ["mail"], address, "email", v.private_part(address)), "mail: ",
+                      "ldif")
+            lines.append(line)
+            line = Line()
+            put_entry(line, paint, Entry("contact", ["phone"], number, "phone-" + country,
+                                         v.wide_phone_digits(number), match="digits"),
+                      "%s: " % d.choice(["telephoneNumber", "mobile"]), "ldif")
+            lines.append(line)
+            if d.between(0, 1):
+                encoded = base64.b64encode(v.password(d).encode()).decode()
+                line = Line()
+                put_entry(line, paint, Entry("secret", ["userPassword"], encoded, "base64-secret"), "userPassword:: ",
+                          "ldif base64")
+                lines.append(line)
+        return lines
+
+    def host_addresses(self):
+        """Addresses beside host names and words: `/etc/hosts` rows and `ip addr`/`ip route` rows (the
+        loopback's own rows too)."""
+        d, paint = self.d, self.paint
+
+        def address():
+            return d.choice(["10.%d.%d.%d" % (d.between(0, 255), d.between(0, 255), d.between(2, 250)),
+                             "192.168.%d.%d" % (d.between(0, 9), d.between(2, 250)),
+                             "172.%d.%d.%d" % (d.between(16, 31), d.between(0, 255), d.between(2, 250))])
+
+        lines = []
+        if d.between(0, 1):
+            lines += [self.prompt("cat /etc/hosts"),
+                      Line().put("127.0.0.1\tlocalhost", paint.text_colour(), ("keep", "hosts")),
+                      Line().put("::1\t\tlocalhost ip6-localhost ip6-loopback", paint.text_colour(), ("keep", "hosts"))]
+            for _ in range(d.between(2, 4)):
+                host = d.choice(v.PRODUCTS) + d.choice(["", "-db", "-cache", "-01", "-primary"])
+                lines.append(Line().put("%s\t%s.%s %s" % (address(), host, d.choice(["internal", "lan", "corp"]), host),
+                                        paint.text_colour(), ("keep", "hosts")))
+        else:
+            own, device = address(), d.choice(["eth0", "ens3", "enp0s31f6", "wlan0"])
+            prefix, net = d.choice([16, 20, 24]), own.rsplit(".", 1)[0]
+            rows = [("ip addr", "2: %s: <BROADCAST,MULTICAST,UP,LOWER_UP> mtu 1500 qdisc fq_codel state UP" % device),
+                    ("ip addr", "    inet %s/%d brd %s.255 scope global dynamic %s" % (own, prefix, net, device)),
+                    ("ip addr", "       valid_lft %dsec preferred_lft %dsec" % (d.between(600, 86400),
+                                                                             d.between(600, 86400)))]
+            lines.append(self.prompt("ip -4 addr show %s" % device))
+            lines += [Line().put(text, paint.text_colour(), ("keep", name)) for name, text in rows]
+            lines.append(self.prompt("ip route"))
+            rows = [("ip route", "default via %s.1 dev %s proto dhcp metric 100" % (net, device)),
+                    ("ip route", "%s.0/%d dev %s proto kernel scope link src %s" % (net, prefix, device, own))]
+            lines += [Line().put(text, paint.text_colour(), ("keep", name)) for name, text in rows]
+        return [tabs_to_spaces(line) for line in lines]
+
+    def powershell_env(self):
+        """PowerShell's `Env:` drive listed: `Get-ChildItem Env:` as a table of names and values in two
+        columns, or one variable as `Format-List` prints it (`Name  : …` above `Value : …`)."""
+        d, paint = self.d, self.paint
+        where = d.choice(["C:\\Users\\%s" % self.user, "C:\\src\\%s" % d.choice(v.PRODUCTS), "/home/%s" % self.user])
+        entries = self.entries(2, 4)
+        if d.between(0, 2):
+            command = d.choice(["Get-ChildItem Env:", "gci env: | sort Name", "dir env:"])
+            lines = [Line().put("PS %s> " % where, None, ("keep", "prompt")).put(command, None, ("keep", "command")),
+                     Line(),
+                     Line().put("Name                           Value", paint.text_colour(), ("keep", "table header")),
+                     Line().put("----                           -----", paint.text_colour(), ("keep", "table header"))]
+            rows = [Line().put("%-30s %s" % (name, value), paint.text_colour(), ("keep", "env table"))
+                    for name, value in d.rng.sample([("APPDATA", "C:\\Users\\%s\\AppData\\Roaming" % self.user),
+                                                     ("COMPUTERNAME", self.host.upper()),
+                                                     ("NUMBER_OF_PROCESSORS", str(d.choice([4, 8, 16]))),
+                                                     ("PROCESSOR_ARCHITECTURE", "AMD64"),
+                                                     ("USERNAME", self.user)], 3)]
+            for e in entries:
+                line = Line()
+                put_entry(line, paint, e, "%-30s " % self.name(e.parts, "upper"), "powershell env table")
+                rows.insert(d.between(0, len(rows)), line)
+            return lines + rows
+        e = self.draw_entry(False)
+        name = self.name(e.parts, "upper")
+        line = Line()
+        put_entry(line, paint, e, "Value : ", "powershell format-list")
+        return [Line().put("PS %s> " % where, None, ("keep", "prompt")).put(
+                    "Get-Item Env:%s | Format-List" % name, None, ("keep", "command")),
+                Line(),
+                Line().put("Name  : %s" % name, paint.name_colour(), ("keep", "format-list")), line]
+
+
 def tabs_to_spaces(line):
     """The line with its tabs as four spaces (the pages' text has no tabs: a terminal's tab stops are
     not the bench's columns)."""
@@ -3660,12 +4029,14 @@ PAGE_CLASSES = {(False, False, False): WidePage, (True, False, False): MorePage,
                 (True, True, False): ThirdMorePage}
 
 
-def page_class(more, third, fourth=False, fifth=False, sixth=False):
+def page_class(more, third, fourth=False, fifth=False, sixth=False, seventh=False):
     """The wide page's class that draws the blocks asked for (MORE_BLOCKS, BLOCKS3, BLOCKS4, BLOCKS5,
-    BLOCKS6)."""
-    key = (bool(more), bool(third), bool(fourth)) + ((True,) if fifth else ()) + (("sixth",) if sixth else ())
+    BLOCKS6, BLOCKS7)."""
+    key = (bool(more), bool(third), bool(fourth)) + ((True,) if fifth else ()) + (("sixth",) if sixth else ()) + \
+        (("seventh",) if seventh else ())
     if key not in PAGE_CLASSES:
-        bases = ((SixthBlocks,) if sixth else ()) + ((FifthBlocks,) if fifth else ()) + \
+        bases = ((SeventhBlocks,) if seventh else ()) + ((SixthBlocks,) if sixth else ()) + \
+            ((FifthBlocks,) if fifth else ()) + \
             ((FourthBlocks,) if fourth else ()) + \
             ((ThirdBlocks,) if third else ()) + \
             ((MorePage,) if more else (WidePage,))
@@ -3692,9 +4063,12 @@ BLOCKS5_PER_PAGE = 4  # and of BLOCKS5, on a page of FifthBlocks
 BLOCKS6 = ["plist_file", "registry_values", "c_defines", "make_vars", "nix_attrs", "beam_config", "edn_config",
            "yaml_block_scalar", "escaped_json", "pass_arguments"]
 BLOCKS6_PER_PAGE = 4  # and of BLOCKS6, on a page of SixthBlocks
+BLOCKS7 = ["docker_inspect", "kube_jsonpath", "object_reprs", "lua_table", "hcl_sensitive", "sql_insert",
+           "git_authors", "ldif_records", "host_addresses", "powershell_env"]
+BLOCKS7_PER_PAGE = 4  # and of BLOCKS7, on a page of SeventhBlocks
 
 
-def wide_order(d, more, third=False, fourth=False, fifth=False, sixth=False):
+def wide_order(d, more, third=False, fourth=False, fifth=False, sixth=False, seventh=False):
     """The blocks a wide page draws, in order, before fitting."""
     order = (d.rng.sample(BLOCKS, WIDE_PER_PAGE[0]) + d.rng.sample(NEW_BLOCKS, WIDE_PER_PAGE[1]) +
              d.rng.sample(WIDE_BLOCKS, WIDE_PER_PAGE[2]))
@@ -3722,6 +4096,11 @@ def wide_order(d, more, third=False, fourth=False, fifth=False, sixth=False):
         sixth_blocks = d.rng.sample(BLOCKS6, BLOCKS6_PER_PAGE)
         order = order[:3] + [name for pair in zip(sixth_blocks, order[3:]) for name in pair] + \
             order[3 + len(sixth_blocks):]
+    if seventh:
+        # As BLOCKS6, drawn after the rest; every other block from the fifth on.
+        seventh_blocks = d.rng.sample(BLOCKS7, BLOCKS7_PER_PAGE)
+        order = order[:4] + [name for pair in zip(seventh_blocks, order[4:]) for name in pair] + \
+            order[4 + len(seventh_blocks):]
     order.insert(d.between(0, len(order)), "contact")
     order.insert(d.between(0, len(order)), "key_block")
     return order
@@ -3733,7 +4112,7 @@ PAGER_STATUS = "page.txt (END)"  # less's prompt on the last row, in inverse
 
 def make_wide_page(seed, key, columns, max_rows, ground=None, fg=None, palette=PALETTE, ground_kind="dark",
                    more=False, attributes=False, pager=False, third=False, fourth=False, cell_grounds=False,
-                   fifth=False, sixth=False):
+                   fifth=False, sixth=False, seventh=False):
     """A page of the wide distribution, `columns` wide in at most `max_rows`
     rows. The text comes from the seed; the colours from the seed and `key`
     (the style): the ground and default text colour are drawn (of
@@ -3742,7 +4121,8 @@ def make_wide_page(seed, key, columns, max_rows, ground=None, fg=None, palette=P
     contrast. With `attributes`, rows and values also take text attributes
     (draw_attributes, from a Random of their own). With `pager`, the page is
     a file shown in `less -N -R` (pager_view). With `third`, it also draws the syntaxes of BLOCKS3, with
-    `fourth` those of BLOCKS4, with `fifth` those of BLOCKS5, with `sixth` those of BLOCKS6. With
+    `fourth` those of BLOCKS4, with `fifth` those of BLOCKS5, with `sixth` those of BLOCKS6, with `seventh`
+    those of BLOCKS7. With
     `cell_grounds`, text also takes grounds of its own cells (draw_cell_grounds, from a Random of its own)."""
     rng = random.Random("wide-ground-%s-%s" % (seed, key))
     if ground is None:
@@ -3752,9 +4132,9 @@ def make_wide_page(seed, key, columns, max_rows, ground=None, fg=None, palette=P
     # less shows colours but no erase, so no rows of their own ground; its text is narrower by the gutter.
     paint.own_grounds = not pager
     text_columns = columns - PAGER_GUTTER if pager else columns
-    page = page_class(more, third, fourth, fifth, sixth)(seed, paint, text_columns)
+    page = page_class(more, third, fourth, fifth, sixth, seventh)(seed, paint, text_columns)
     d = page.d
-    order = wide_order(d, more, third, fourth, fifth, sixth)
+    order = wide_order(d, more, third, fourth, fifth, sixth, seventh)
     rows = d.between(min(max_rows, max(20, max_rows * 2 // 3)), max_rows)
     extra = d.choice([0, 0, 0, 1, 2, 4])
     result = lay_out(page, seed, order, rows, text_columns, 0 if pager else extra, paint.record,
@@ -3846,7 +4226,7 @@ def split_widths(split, columns, panes):
 
 
 def make_split_page(seed, key, columns, max_rows, ground=None, fg=None, palette=PALETTE, ground_kind="dark",
-                    panes=2, third=False, fourth=False, fifth=False, sixth=False):
+                    panes=2, third=False, fourth=False, fifth=False, sixth=False, seventh=False):
     """A terminal split in `panes` panes side by side, as a multiplexer draws it: a page of MorePage
     in each (the left of `seed`, the others of other seeds), a vertical divider between each two
     and a status row at the bottom, one palette and ground for all. Rows have no grounds of their
@@ -3870,9 +4250,9 @@ def make_split_page(seed, key, columns, max_rows, ground=None, fg=None, palette=
     names = ["left", "right"] if panes == 2 else ["left", "middle", "right"]
     laid_panes = []
     for index, (pane_seed, width) in enumerate(zip(pane_seeds, widths)):
-        page = page_class(True, third, fourth, fifth, sixth)(pane_seed, paint, width)
-        laid = lay_out(page, pane_seed, wide_order(page.d, True, third, fourth, fifth, sixth), pane_budget, width, 0,
-                       paint.record, True)
+        page = page_class(True, third, fourth, fifth, sixth, seventh)(pane_seed, paint, width)
+        laid = lay_out(page, pane_seed, wide_order(page.d, True, third, fourth, fifth, sixth, seventh), pane_budget,
+                       width, 0, paint.record, True)
         laid["x"], laid["width"], laid["name"] = starts[index], width, names[index]
         laid["grid"] = [cut for line in laid["_lines"] for cut in pane_rows(line, width)]
         laid["bold"] = [line.bold for line in laid["_lines"] for _ in pane_rows(line, width)]
