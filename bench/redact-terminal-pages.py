@@ -18,7 +18,7 @@ after with the tesseract command at 3x.
 
 Styles (--styles):
 [FONT-]SIZE-GROUND[-COLUMNSc][-RENDERING-hHINTING][-split[3]][-wWEIGHT][-PROGRAM][-attr][-less][-b3][-b4][-cg][-b5]
-[-b6][-b7],
+[-b6][-b7][-hl],
 e.g.
 dejavu-11-dark, noto-18-sollight (a bare SIZE-GROUND is DejaVu Sans Mono),
 jetbrains-17-drawnmid-132c, inconsolata-10-drawn-150c-urxvt,
@@ -107,7 +107,15 @@ in a `{.data}` map or decoded) beside `kubectl describe`'s sizes, the `repr()` o
 Neovim's `vim.g`, HCL variables marked `sensitive = true` (the default rows below the name) and
 `terraform output -json`, SQL `INSERT` rows of addresses, phones and tokens, `git log` and `git
 shortlog` authors' addresses, LDIF records (`mail:`, `telephoneNumber:`, `userPassword::`), `/etc/hosts`
-and `ip addr`/`ip route` rows (addresses beside words) and PowerShell's `Env:` drive listed.
+and `ip addr`/`ip route` rows (addresses beside words) and PowerShell's `Env:` drive listed. -hl colours
+the tokens of three quarters of the blocks' lines as syntax highlighters do (bat, `jq -C`, `git diff
+--color`, an editor; terminal_pages.draw_hilite; not on split pages or in an editor): names, strings,
+numbers, punctuation and words each in a colour of a theme drawn for the page, from the 16 ANSI colours,
+the 256-colour cube (SGR 38;5, slots the page leaves unset, as the terminal's own palette has them) or
+24-bit colours (SGR 38;2), one form for the theme or one per class, a share of them (punctuation and names
+most) at 1.6-2.5:1 with the ground as real themes draw them; a secret's value takes its class's colour as
+one piece and its name may take another; the theme is recorded with the page and each secret's record
+says in what class, form and colour its value and its name were drawn (`hilite`).
 Fonts: dejavu, liberation, hack, noto (Noto Mono), inconsolata, jetbrains
 (JetBrains Mono), fira (Fira Code), go (Go Mono), anonymous (Anonymous Pro),
 notosans (Noto Sans Mono), hermit (Hermit), mononoki, terminus (Terminus, a bitmap
@@ -174,7 +182,8 @@ not in a core font in mlterm), cellgrounds (half of the styles but split ones dr
 grounds: -cg), blocks5 (half of the styles also draw the syntaxes of BLOCKS5: -b5), editors (a
 sixth of the styles not in a core font in mousepad, as many columns as fit beside its gutter, not
 split and without text attributes or cell grounds), blocks6 (half of the styles also draw the
-syntaxes of BLOCKS6: -b6) and blocks7 (half of the styles also draw the syntaxes of BLOCKS7: -b7).
+syntaxes of BLOCKS6: -b6), blocks7 (half of the styles also draw the syntaxes of BLOCKS7: -b7), hilite (a
+quarter of the styles but split ones and those in an editor colour tokens as highlighters do: -hl).
 
 Grab kinds (--kinds):
   window         the terminal's window alone (maim -i)
@@ -348,7 +357,7 @@ EDITORS = ("mousepad",)
 GL_PROGRAMS = ("kitty", "alacritty")
 STYLE_PATTERN = re.compile(
     r"(?:(%s)-)?(\d+)-(%s)(?:-(\d+)c)?(?:-(%s)-h(%s))?(-split3?)?(?:-w(%s))?(?:-(%s))?(-attr)?(-less)?(-b3)?(-b4)?"
-    r"(-cg)?(-b5)?(-b6)?(-b7)?" % (
+    r"(-cg)?(-b5)?(-b6)?(-b7)?(-hl)?" % (
         "|".join(sorted(FONTS, key=len, reverse=True)), "|".join(list(GROUNDS) + list(DRAWN_GROUNDS)),
         "|".join(RENDERINGS), "|".join(HINTINGS), "|".join(WEIGHT_NAMES), "|".join(PROGRAMS)))
 TERMINAL_COLUMNS = (40, 200)
@@ -399,7 +408,7 @@ def style_details(style):
     if not match:
         raise SystemExit("redact-terminal-pages: unknown style %r" % style)
     font_key, size, ground, columns, rendering, hinting, split, weight, program, attributes, pager, third, fourth, \
-        cell_grounds, fifth, sixth, seventh = match.groups()
+        cell_grounds, fifth, sixth, seventh, hilite = match.groups()
     font = FONTS[font_key or "dejavu"]
     if weight and weight not in WEIGHTS.get(font, ()):
         raise SystemExit("redact-terminal-pages: %s has no %s face (%r)" % (font, weight, style))
@@ -410,7 +419,9 @@ def style_details(style):
     if core and (int(size) != core[1] or program or rendering):
         raise SystemExit("redact-terminal-pages: %s is a core font of %d px drawn by xterm alone, without "
                          "a rendering (%r)" % (font_key, core[1], style))
-    if (attributes or pager or cell_grounds) and split:
+    if program in EDITORS and hilite:
+        raise SystemExit("redact-terminal-pages: an editor shows the file's text uncoloured (%r)" % style)
+    if (attributes or pager or cell_grounds or hilite) and split:
         raise SystemExit("redact-terminal-pages: a split page draws no text attributes, cell grounds and no pager "
                          "(%r)" % style)
     columns = int(columns) if columns else terminal_pages.COLUMNS
@@ -418,7 +429,7 @@ def style_details(style):
         raise SystemExit("redact-terminal-pages: %d columns in %r (%d-%d)" % ((columns, style) + TERMINAL_COLUMNS))
     wide = bool((font_key and font_key not in CLASSIC_FONTS) or ground in DRAWN_GROUNDS or match.group(4) or program
                 or rendering or split or weight or attributes or pager or third or fourth or cell_grounds or fifth
-                or sixth or seventh)
+                or sixth or seventh or hilite)
     # A style with a rendering (or a core font) is of the newer draws: its page also draws the syntaxes of
     # MORE_BLOCKS.
     pattern = (":weight=" + weight if weight else "") + (RENDERINGS[rendering] + HINTINGS[hinting] if rendering else "")
@@ -427,7 +438,7 @@ def style_details(style):
             "core": (core[2] % ("bold" if weight else "medium"), core[2] % "bold") if core else None,
             "attributes": bool(attributes), "pager": bool(pager), "third": bool(third), "fourth": bool(fourth),
             "cell_grounds": bool(cell_grounds), "fifth": bool(fifth), "sixth": bool(sixth),
-            "seventh": bool(seventh),
+            "seventh": bool(seventh), "hilite": bool(hilite),
             "split": 3 if split == "-split3" else 2 if split else 0,
             "render": "%s-h%s" % (rendering, hinting) if rendering else None,
             "pattern": pattern,
@@ -535,14 +546,16 @@ def wide_style_page(seed, style, details, rows):
                                              attributes=details["attributes"], pager=details["pager"],
                                              third=details["third"], fourth=details["fourth"],
                                              cell_grounds=details["cell_grounds"], fifth=details["fifth"],
-                                             sixth=details["sixth"], seventh=details["seventh"])
+                                             sixth=details["sixth"], seventh=details["seventh"],
+                                             hilite=details["hilite"])
     kind = DRAWN_GROUNDS[ground_name] or random.Random("ground-kind-%s-%s" % (seed, style)).choice(
         ["dark", "mid", "light"])
     page = terminal_pages.make_wide_page(seed, style, details["columns"], rows, palette=terminal_pages.PALETTE,
                                          ground_kind=kind, more=details["more"], attributes=details["attributes"],
                                          pager=details["pager"], third=details["third"], fourth=details["fourth"],
                                          cell_grounds=details["cell_grounds"], fifth=details["fifth"],
-                                         sixth=details["sixth"], seventh=details["seventh"])
+                                         sixth=details["sixth"], seventh=details["seventh"],
+                                         hilite=details["hilite"])
     page["ground_kind"] = kind
     return page
 
@@ -1310,7 +1323,7 @@ def matches(reference, picture, ox, oy):
 
 
 def colour_of(index, terminal):
-    return tuple(terminal["fg"]) if index < 0 else tuple(terminal["palette"][index])
+    return tuple(terminal["fg"]) if index < 0 else terminal_pages.slot_rgb(terminal["palette"], index)
 
 
 def distance_from(array, colour):
@@ -1600,6 +1613,7 @@ def draw_styles(count, seed, axes=()):
     fifths = random.Random("blocks5-styles-%s" % seed)
     sixths = random.Random("blocks6-styles-%s" % seed)
     sevenths = random.Random("blocks7-styles-%s" % seed)
+    highlighted = random.Random("hilite-styles-%s" % seed)
     styles = []
     for _ in range(count):
         font_key = rng.choice(DRAWN_FONTS)
@@ -1702,15 +1716,19 @@ def draw_styles(count, seed, axes=()):
         sixth = "-b6" if "blocks6" in axes and sixths.random() < 0.5 else ""
         # Half of the styles also draw the syntaxes of BLOCKS7.
         seventh = "-b7" if "blocks7" in axes and sevenths.random() < 0.5 else ""
-        styles.append("%s-%d-%s-%dc%s%s%s%s%s%s%s%s%s%s%s%s" % (font_key, size, ground, columns, drawn_rendering,
-                                                                split, weight, program, attributes, pager, third,
-                                                                fourth, cell_grounds, fifth, sixth, seventh))
+        # A quarter of the styles but split ones and editors' colour tokens as highlighters do.
+        hilite = "-hl" if "hilite" in axes and highlighted.random() < 0.25 and not split and \
+            program[1:] not in EDITORS else ""
+        styles.append("%s-%d-%s-%dc%s%s%s%s%s%s%s%s%s%s%s%s%s" % (font_key, size, ground, columns, drawn_rendering,
+                                                                  split, weight, program, attributes, pager, third,
+                                                                  fourth, cell_grounds, fifth, sixth, seventh, hilite))
     return styles
 
 
 # The axes drawn since the first drawn styles, each asked for with --draw-axes.
 DRAW_AXES = ("vte", "st", "weight", "core", "attr", "fonts2", "view", "panes", "programs2", "big", "blocks3",
-             "blocks4", "fonts3", "programs3", "cellgrounds", "blocks5", "editors", "blocks6", "blocks7")
+             "blocks4", "fonts3", "programs3", "cellgrounds", "blocks5", "editors", "blocks6", "blocks7",
+             "hilite")
 BIG_SIZES = (33, 44)  # the big axis's pixel sizes, as 11-29 px fonts on a screen scaled 150-200 %
 SPLIT3_COLUMNS = 75  # the panes axis splits pages this wide and wider in three
 VTE_WIDEST = {"menubar": True, "scrollbar": "right"}

@@ -100,6 +100,145 @@ def rows_of(line, columns=COLUMNS):
     return max(1, (len(line) + columns - 1) // columns)
 
 
+# --- syntax highlighting -----------------------------------------------------------
+# Highlighters (bat, jq -C, git diff --color, ls --color, an editor) colour the tokens of a line apart:
+# names, strings, numbers, punctuation and words, each class in a colour of the page's theme, from the
+# 16 ANSI colours, the 256-colour cube (SGR 38;5) or 24-bit colours (SGR 38;2). A secret's value stays one
+# piece and takes one class's colour.
+
+TRUE_COLOUR = 256  # a piece colour from here up is a 24-bit colour: TRUE_COLOUR + 0xRRGGBB
+HILITE_FORMS = ("ansi16", "cube", "rgb24")
+HILITE_CLASSES = ("key", "string", "number", "punct", "word")
+HILITE_BLOCK_SHARE = 0.75  # of a page's blocks go through the highlighter
+HILITE_MIXED_SHARE = 0.2  # of the themes take each class's colour in a form of its own
+# Each class's chance of a colour of low contrast with the ground, and how low, as real themes draw their
+# punctuation, comments and some names (solarized's grey, a dark blue on black) and now and then a string.
+HILITE_LOW_SHARE = {"key": 0.25, "string": 0.1, "number": 0.1, "punct": 0.4, "word": 0.1}
+HILITE_LOW_CONTRAST = {"key": (1.6, 2.5), "string": (2.0, 2.5), "number": (2.0, 2.5), "punct": (1.6, 2.5),
+                       "word": (1.6, 2.5)}
+HILITE_CONTRAST = 2.5  # the other colours' least contrast
+CUBE_ROOM = 24  # palette slots left free above the page's for the cell grounds drawn after the highlighting
+HILITE_TOKEN = re.compile(r"""(?P<key>"[^"]*"(?=\s*:)|[A-Za-z_$@][\w.$@-]*(?=\s*(?:=>|=|:(?!//))))"""
+                          r"""|(?P<string>"[^"]*"|'[^']*')|(?P<number>\b\d[\d.]*\b)"""
+                          r"""|(?P<punct>[{}\[\]()<>,;:=|&*#]+)|(?P<word>[^\s{}\[\]()<>,;:=|&*#"']+)|(?P<space>\s+)"""
+                          r"""|(?P<other>.)""")
+
+
+def cube_rgb(index):
+    """The colour xterm's 256-colour palette gives slot `index` (16-231 the 6x6x6 cube, 232-255 greys)."""
+    if index >= 232:
+        level = 8 + 10 * (index - 232)
+        return level, level, level
+    steps = (0, 95, 135, 175, 215, 255)
+    index -= 16
+    return steps[index // 36], steps[index // 6 % 6], steps[index % 6]
+
+
+def slot_rgb(palette, colour):
+    """A piece colour's RGB: a slot of the page's palette, a slot past it (the terminal's own 256-colour
+    palette), or a 24-bit colour."""
+    if colour >= TRUE_COLOUR:
+        value = colour - TRUE_COLOUR
+        return value >> 16, value >> 8 & 0xff, value & 0xff
+    return tuple(palette[colour]) if colour < len(palette) else cube_rgb(colour)
+
+
+def fg_codes(colour):
+    """SGR parameters for a piece colour: ANSI 30-37/90-97, 38;5;N or 38;2;R;G;B."""
+    if colour >= TRUE_COLOUR:
+        return "38;2;%d;%d;%d" % slot_rgb((), colour)
+    if colour >= 16:
+        return "38;5;%d" % colour
+    return "%d" % (30 + colour if colour < 8 else 90 + colour - 8)
+
+
+def hilite_colour(rng, paint, form, low, high):
+    """A colour (piece colour) of `form` at a contrast with the ground between `low` and `high`; a cube
+    colour in a slot the page has not set, or a 24-bit one where none fits."""
+    ground = paint.ground
+    if form == "ansi16":
+        slots = [i for i in range(16) if low <= contrast(paint.palette[i], ground) <= high
+                 and distance(paint.palette[i], ground) >= INVISIBLE]
+        if slots:
+            return rng.choice(slots), form
+        form = "rgb24"
+    if form == "cube":
+        slots = [i for i in range(max(FIRST_SLOT, len(paint.palette) + CUBE_ROOM), LAST_SLOT + 1)
+                 if low <= contrast(cube_rgb(i), ground) <= high and distance(cube_rgb(i), ground) >= INVISIBLE]
+        if slots:
+            return rng.choice(slots), form
+        form = "rgb24"
+    rgb = draw_text_colour(rng, ground, low, high)
+    return TRUE_COLOUR + (rgb[0] << 16 | rgb[1] << 8 | rgb[2]), form
+
+
+def hilite_theme(rng, paint):
+    """Each token class's colour and form: one form for the theme, or (a share) one per class."""
+    form = rng.choice(HILITE_FORMS)
+    theme = {}
+    for cls in HILITE_CLASSES:
+        if cls == "word" and rng.random() < 0.5:
+            theme[cls] = (None, "default")  # plain words in the default text colour
+            continue
+        low_band = rng.random() < HILITE_LOW_SHARE[cls]
+        low, high = HILITE_LOW_CONTRAST[cls] if low_band else (HILITE_CONTRAST, 21.0)
+        theme[cls] = hilite_colour(rng, paint, rng.choice(HILITE_FORMS) if rng.random() < HILITE_MIXED_SHARE
+                                   else form, low, high)
+    return theme
+
+
+def hilite_name(paint, colour, form):
+    rgb = paint.fg if colour is None else slot_rgb(paint.palette, colour)
+    return {"form": form, "rgb": hex_name(rgb), "contrast": round(contrast(rgb, paint.ground), 2)}
+
+
+def draw_hilite(blocks, rng, paint):
+    """Colours the tokens of a share of the blocks' lines as a highlighter does (rows of a ground of
+    their own and prompts keep their colours); returns the theme. A secret's record says in what class
+    and colour its value was drawn, and the colour of the name before it."""
+    theme = hilite_theme(rng, paint)
+    cube = [colour for colour, form in theme.values() if form == "cube"]
+    if cube:
+        paint.last_slot = min(cube) - 1  # the slots drawn later stay below the cube's
+    for _, lines in blocks:
+        if rng.random() >= HILITE_BLOCK_SHARE:
+            continue
+        for line in lines:
+            if line.ground is not None:
+                continue
+            pieces, name = [], None
+            for text, colour, tag in line.pieces:
+                if tag and tag[0] == "keep" and tag[1] == "prompt":
+                    pieces.append((text, colour, tag))
+                    continue
+                if tag and tag[0] == "secret":
+                    cls = "number" if text.isdigit() else "string"
+                    new, form = theme[cls]
+                    info = dict(tag[1], colour="hilite " + form,
+                                hilite={"class": cls, "value": hilite_name(paint, new, form),
+                                        "name": name})
+                    pieces.append((text, new, ("secret", info)))
+                    continue
+                for token in HILITE_TOKEN.finditer(text):
+                    cls = token.lastgroup
+                    if cls in ("space", "other"):
+                        # Blanks and stray signs in the colour of what stands before them.
+                        pieces.append((token.group(), pieces[-1][1] if pieces else colour, tag))
+                        continue
+                    new, form = theme[cls]
+                    if cls == "key":
+                        name = hilite_name(paint, new, form)
+                    pieces.append((token.group(), new, tag))
+            merged = []
+            for piece in pieces:
+                if merged and merged[-1][1:] == piece[1:] and not (piece[2] and piece[2][0] == "secret"):
+                    merged[-1] = (merged[-1][0] + piece[0],) + piece[1:]
+                else:
+                    merged.append(piece)
+            line.pieces = merged
+    return {cls: hilite_name(paint, *theme[cls]) for cls in HILITE_CLASSES}
+
+
 # --- lines -------------------------------------------------------------------
 
 class Line:
@@ -132,7 +271,8 @@ class Line:
             # (not when the text fills the row: the erase would take the last character).
             out = [bold + "\033[%sm" % ";".join(map(str, ansi_ground_codes(self.ground)))]
             for text, colour, _ in self.pieces:
-                out.append(text if colour is None else "\033[38;5;%dm%s\033[39m" % (colour, text))
+                out.append(text if colour is None else "\033[%sm%s\033[39m" % (
+                    fg_codes(colour) if colour >= TRUE_COLOUR else "38;5;%d" % colour, text))
             return "".join(out) + ("\033[K" if len(self.text) % columns else "") + "\033[0m"
         out = []
         for index, (text, colour, _) in enumerate(self.pieces):
@@ -140,10 +280,8 @@ class Line:
             start = bold + ("\033[%sm" % ";".join(map(str, codes)) if codes else "")
             if colour is None:
                 out.append(start + text + ("\033[0m" if start else ""))
-            elif colour >= 16:
-                out.append(start + "\033[38;5;%dm%s\033[0m" % (colour, text))
             else:
-                out.append(start + "\033[%dm%s\033[0m" % (30 + colour if colour < 8 else 90 + colour - 8, text))
+                out.append(start + "\033[%sm%s\033[0m" % (fg_codes(colour), text))
         return "".join(out)
 
 
@@ -976,13 +1114,14 @@ def make_page(seed, ground=(0x1e, 0x1e, 0x1e), max_rows=MAX_ROWS, palette=PALETT
 
 
 def lay_out(page, seed, order, max_rows, columns=COLUMNS, extra_rows=0, colour_of=None, keep_lines=False,
-            attributes=None, grounds=None):
+            attributes=None, grounds=None, hilite=None):
     """Makes the blocks in `order` and keeps those that fit in `max_rows`
     (the contact line and the key block always); `extra_rows` empty rows
     are left below the prompt. `colour_of` gives a secret's colour record.
     With `keep_lines`, the result also holds the Line objects (under "_lines").
     `attributes` (a Random) draws text attributes on rows and values (draw_attributes), `grounds` (a
-    Random, with the page's `own_grounds` for rows) cell grounds (draw_cell_grounds)."""
+    Random, with the page's `own_grounds` for rows) cell grounds (draw_cell_grounds), `hilite` (a Random)
+    colours the tokens of the lines as a highlighter does, before both (draw_hilite)."""
     budget = max_rows - 1 - extra_rows  # the prompt row after the last line
     made = []
     for name in order:
@@ -1001,6 +1140,7 @@ def lay_out(page, seed, order, max_rows, columns=COLUMNS, extra_rows=0, colour_o
             blocks.append((name, lines))
             used += 0 if name in required else rows
     lines = [line for _, block in blocks for line in block]
+    theme = draw_hilite(blocks, hilite, page.paint) if hilite is not None else None
     if attributes is not None:
         draw_attributes(lines, attributes, page.paint)
     if grounds is not None:
@@ -1075,6 +1215,8 @@ def lay_out(page, seed, order, max_rows, columns=COLUMNS, extra_rows=0, colour_o
             offset += len(text)
     if cell_grounds:
         result["cell_grounds"] = cell_grounds
+    if theme:
+        result["hilite"] = theme
     if keep_lines:
         result["_lines"] = lines
     return result
@@ -1121,7 +1263,7 @@ def piece_look(line, at, paint):
     text, colour, _ = line.pieces[at]
     if at in line.looks:
         return line.looks[at]
-    ink = paint.fg if colour is None else paint.palette[colour]
+    ink = paint.fg if colour is None else slot_rgb(paint.palette, colour)
     ground = paint.ground if line.ground is None else paint.palette[line.ground]
     return None, tuple(ink), tuple(ground)
 
@@ -1230,7 +1372,7 @@ def draw_cell_ground(rng, paint, kind):
 def ink_on(rng, paint, colour, ground):
     """The colour (a palette slot, or None for the default) a piece of `colour` takes on `ground`: its
     own where it stands out enough, else black or white of the palette where one does, else a drawn one."""
-    ink = paint.fg if colour is None else paint.palette[colour]
+    ink = paint.fg if colour is None else slot_rgb(paint.palette, colour)
     if contrast(ink, ground) >= CELL_INK_CONTRAST and distance(ink, ground) >= INVISIBLE:
         return colour
     plain = [slot for slot in (0, 7, 15, 8) if contrast(paint.palette[slot], ground) >= 3.0]
@@ -1245,6 +1387,8 @@ def recolour(line, at, colour):
     if tag and tag[0] == "secret":
         tag = ("secret", dict(tag[1], colour="default" if colour is None else
                               COLOUR_NAMES[colour] if colour < 16 else "drawn"))
+        if "hilite" in tag[1]:
+            tag[1]["hilite"] = dict(tag[1]["hilite"], recoloured=True)  # its cell ground's ink, not the theme's
     line.pieces[at] = (text, colour, tag)
 
 
@@ -1261,7 +1405,7 @@ def ground_piece(line, at, slot, rgb, rng, paint, attribute="ground"):
         return False
     if new != colour:
         recolour(line, at, new)
-    ink = paint.fg if new is None else paint.palette[new]
+    ink = paint.fg if new is None else slot_rgb(paint.palette, new)
     line.piece_sgr[at] = ansi_ground_codes(slot)
     line.looks[at] = ("ground", tuple(ink), tuple(rgb))
     return True
@@ -1452,9 +1596,11 @@ class WidePainter(Painter):
         self.style = "plain"
         self.line_colour = None
 
+    last_slot = LAST_SLOT  # the last palette slot the page may set (a highlighter's cube colours lie above)
+
     def drawn(self):
-        if len(self.palette) > LAST_SLOT:
-            return self.rng.randrange(FIRST_SLOT, LAST_SLOT + 1)
+        if len(self.palette) > self.last_slot:
+            return self.rng.randrange(FIRST_SLOT, self.last_slot + 1)
         self.palette.append(draw_text_colour(self.rng, self.ground))
         return len(self.palette) - 1
 
@@ -1483,13 +1629,13 @@ class WidePainter(Painter):
 
     def record(self, colour, ground=None):
         """A secret's colour as drawn: RGB and contrast with the ground (the row's own, if it has one)."""
-        rgb = self.fg if colour is None else self.palette[colour]
+        rgb = self.fg if colour is None else slot_rgb(self.palette, colour)
         under = self.ground if ground is None else self.palette[ground]
         return {"rgb": hex_name(rgb), "contrast": round(contrast(rgb, under), 2),
                 **({"row_ground": hex_name(under)} if ground is not None else {})}
 
     def slot(self, colour):
-        if len(self.palette) > LAST_SLOT:
+        if len(self.palette) > self.last_slot:
             return None
         self.palette.append(colour)
         return len(self.palette) - 1
@@ -4112,7 +4258,7 @@ PAGER_STATUS = "page.txt (END)"  # less's prompt on the last row, in inverse
 
 def make_wide_page(seed, key, columns, max_rows, ground=None, fg=None, palette=PALETTE, ground_kind="dark",
                    more=False, attributes=False, pager=False, third=False, fourth=False, cell_grounds=False,
-                   fifth=False, sixth=False, seventh=False):
+                   fifth=False, sixth=False, seventh=False, hilite=False):
     """A page of the wide distribution, `columns` wide in at most `max_rows`
     rows. The text comes from the seed; the colours from the seed and `key`
     (the style): the ground and default text colour are drawn (of
@@ -4122,7 +4268,8 @@ def make_wide_page(seed, key, columns, max_rows, ground=None, fg=None, palette=P
     (draw_attributes, from a Random of their own). With `pager`, the page is
     a file shown in `less -N -R` (pager_view). With `third`, it also draws the syntaxes of BLOCKS3, with
     `fourth` those of BLOCKS4, with `fifth` those of BLOCKS5, with `sixth` those of BLOCKS6, with `seventh`
-    those of BLOCKS7. With
+    those of BLOCKS7. With `hilite`, a highlighter colours the tokens of most blocks' lines (draw_hilite, from a
+    Random of its own). With
     `cell_grounds`, text also takes grounds of its own cells (draw_cell_grounds, from a Random of its own)."""
     rng = random.Random("wide-ground-%s-%s" % (seed, key))
     if ground is None:
@@ -4139,7 +4286,8 @@ def make_wide_page(seed, key, columns, max_rows, ground=None, fg=None, palette=P
     extra = d.choice([0, 0, 0, 1, 2, 4])
     result = lay_out(page, seed, order, rows, text_columns, 0 if pager else extra, paint.record,
                      attributes=random.Random("attributes-%s-%s" % (seed, key)) if attributes else None,
-                     grounds=random.Random("cell-grounds-%s-%s" % (seed, key)) if cell_grounds else None)
+                     grounds=random.Random("cell-grounds-%s-%s" % (seed, key)) if cell_grounds else None,
+                     hilite=random.Random("hilite-%s-%s" % (seed, key)) if hilite else None)
     if pager:
         pager_view(result, text_columns, paint)
     result.update({"wide": True, "columns": columns, "ground": list(ground), "fg": list(fg),
