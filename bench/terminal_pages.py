@@ -4356,6 +4356,7 @@ def pane_rows(line, width):
 
 
 SPLIT3_MIN_PANE = 20  # a three-pane split's narrowest pane, columns
+MUX_SCROLL_ROWS = (4, 16)  # rows more than its budget the page of tmux's scrolled pane is laid out in
 SPLIT3_SHARES = (0.55, 1.45)  # each pane's share of the width, drawn, before the shares are scaled to it
 
 
@@ -4374,14 +4375,17 @@ def split_widths(split, columns, panes):
 
 
 def make_split_page(seed, key, columns, max_rows, ground=None, fg=None, palette=PALETTE, ground_kind="dark",
-                    panes=2, third=False, fourth=False, fifth=False, sixth=False, seventh=False):
+                    panes=2, third=False, fourth=False, fifth=False, sixth=False, seventh=False, mux=False):
     """A terminal split in `panes` panes side by side, as a multiplexer draws it: a page of MorePage
     in each (the left of `seed`, the others of other seeds), a vertical divider between each two
     and a status row at the bottom, one palette and ground for all. Rows have no grounds of their
     own. Three panes come of widths drawn apart (split_widths), 20 columns and more, so a long value
     wraps inside its pane. Each harmless item carries its pieces (row, first column, column after
     the last) on the whole grid; each secret's `line` is the grid row it starts on and `pane` says
-    where it is."""
+    where it is. With `mux`, tmux draws the panes, their borders and its status line (the terminal's last
+    row): `mux` holds each pane's text as the pane's program prints it, its place and the status line's
+    parts; one pane (drawn) holds a page taller than the pane, scrolled up so its last rows show, and
+    the items of the rows scrolled off (or cut by the pane's top) are left out."""
     rng = random.Random("wide-ground-%s-%s" % (seed, key))
     if ground is None:
         ground = draw_ground(rng, ground_kind)
@@ -4396,16 +4400,28 @@ def make_split_page(seed, key, columns, max_rows, ground=None, fg=None, palette=
     pane_seeds = [seed, seed * 7 + 5, seed * 11 + 3][:panes]
     starts = [sum(widths[:index]) + index for index in range(panes)]
     names = ["left", "right"] if panes == 2 else ["left", "middle", "right"]
+    muxed = random.Random("mux-%s-%s" % (seed, key)) if mux else None
+    scrolled = muxed.randrange(panes) if mux else None
     laid_panes = []
     for index, (pane_seed, width) in enumerate(zip(pane_seeds, widths)):
         page = page_class(True, third, fourth, fifth, sixth, seventh)(pane_seed, paint, width)
-        laid = lay_out(page, pane_seed, wide_order(page.d, True, third, fourth, fifth, sixth, seventh), pane_budget,
+        budget = pane_budget + (muxed.randint(*MUX_SCROLL_ROWS) if index == scrolled else 0)
+        laid = lay_out(page, pane_seed, wide_order(page.d, True, third, fourth, fifth, sixth, seventh), budget,
                        width, 0, paint.record, True)
         laid["x"], laid["width"], laid["name"] = starts[index], width, names[index]
         laid["grid"] = [cut for line in laid["_lines"] for cut in pane_rows(line, width)]
         laid["bold"] = [line.bold for line in laid["_lines"] for _ in pane_rows(line, width)]
         laid_panes.append(laid)
-    height = max(len(p["grid"]) for p in laid_panes) + 1  # and the pane's prompt row after its last line
+    height = max(len(p["grid"]) for index, p in enumerate(laid_panes) if index != scrolled) + 1
+    for pane in laid_panes:
+        pane["shift"] = 0
+    if mux:
+        # tmux's panes reach down to its status line, a row below the bench's own; a pane's program prints
+        # its page and waits on the row after it, so a page taller than the pane shows its last rows.
+        height += 1
+        pane = laid_panes[scrolled]
+        pane["shift"] = max(0, len(pane["grid"]) - (height - 1))
+        pane["grid"], pane["bold"] = pane["grid"][pane["shift"]:], pane["bold"][pane["shift"]:]
     divider_colour = split.choice([None, 2, 8])
     texts, ansi = [], []
     for row in range(height):
@@ -4437,9 +4453,13 @@ def make_split_page(seed, key, columns, max_rows, ground=None, fg=None, palette=
     secrets, harmless = [], []
     for pane in laid_panes:
         for secret in pane["secrets"]:
-            secrets.append(dict(secret, line=pane["row_starts"][secret["line"]], pane=pane["name"]))
+            if pane["row_starts"][secret["line"]] - pane["shift"] < 0:
+                continue  # scrolled off, or cut by the pane's top
+            secrets.append(dict(secret, line=pane["row_starts"][secret["line"]] - pane["shift"], pane=pane["name"]))
         for item in pane["harmless"]:
-            first = pane["row_starts"][item["line"]]
+            first = pane["row_starts"][item["line"]] - pane["shift"]
+            if first < 0:
+                continue
             if item.get("whole"):
                 count = rows_of(pane["lines"][item["line"]], pane["width"])
                 pieces = [[first + r, pane["x"], pane["x"] + pane["width"]] for r in range(count)]
@@ -4458,8 +4478,14 @@ def make_split_page(seed, key, columns, max_rows, ground=None, fg=None, palette=
                          "pieces": [[row, divider, divider + 1] for row in range(status_row)]})
     harmless.append({"name": "status row", "line": status_row, "start": 0, "end": columns, "text": status,
                      "colours": [0], "ground": list(paint.palette[2]), "pieces": [[status_row, 0, columns]]})
+    extra = {}
+    if mux:
+        extra["mux"] = {"panes": [{"name": pane["name"], "x": pane["x"], "width": pane["width"], "ansi": pane["ansi"],
+                                   "scrolled_rows": pane["shift"]} for pane in laid_panes],
+                        "status_left": left, "status_right": right, "divider": divider_colour}
     return {"seed": seed, "lines": texts, "ansi": ansi, "row_starts": list(range(len(texts))),
-            "rows": len(texts) + 1, "secrets": secrets, "harmless": harmless,
+            # tmux's status line is the terminal's last row; the bench's own split leaves a row below it.
+            "rows": len(texts) + (0 if mux else 1), "secrets": secrets, "harmless": harmless, **extra,
             "blocks": [pane["name"] + ":" + b for pane in laid_panes for b in pane["blocks"]],
             "row_grounds": {str(status_row): list(paint.palette[2])}, "wide": True, "split": list(widths),
             "columns": columns, "ground": list(ground), "fg": list(fg), "fg_contrast": round(contrast(fg, ground), 2),
