@@ -3843,7 +3843,11 @@ class SeventhBlocks:
         name = "%s-%s" % (d.choice(v.PRODUCTS), d.choice(["env", "credentials", "db", "api"]))
         key = self.name(v.password_parts(d) if d.between(0, 1) else v.wide_secret_parts(d),
                         d.choice(["snake", "kebab", "upper", "camel"]))
-        plain = v.password(d) if d.between(0, 1) else v.generic_secret(d)[1][:48]
+        if d.between(0, 1):
+            shape, plain = "password", v.password(d)
+        else:
+            shape, plain = v.generic_secret(d)
+            plain = plain[:48]
         encoded = base64.b64encode(plain.encode()).decode()
         lines = []
         form = d.choice(["alone", "map", "decoded"])
@@ -3860,7 +3864,7 @@ class SeventhBlocks:
             lines += [self.prompt("kubectl get secret %s -o jsonpath='{.data}'" % name), line]
         else:
             line = Line()
-            put_entry(line, paint, Entry("secret", [key], plain, "password"), "", "kubectl jsonpath decoded")
+            put_entry(line, paint, Entry("secret", [key], plain, shape), "", "kubectl jsonpath decoded")
             lines += [self.prompt("kubectl get secret %s -o jsonpath='{.data.%s}' | base64 -d; echo" % (name, key)),
                       line]
         lines += [self.prompt("kubectl describe secret %s" % name),
@@ -4056,7 +4060,7 @@ class SeventhBlocks:
 
     def ldif_records(self):
         """LDIF records as `ldapsearch -LLL` prints them: `mail:`, `telephoneNumber:` and `mobile:`,
-        `userPassword:: ` base64 (or `{SSHA}` hashed) beside the `dn:`, `cn:` and `uid:` rows."""
+        `userPassword:: ` base64 beside the `dn:` and `cn:` rows and a public `sshPublicKey:` (harmless)."""
         d, paint = self.d, self.paint
         base = "dc=%s,dc=%s" % (d.choice(["example", "acme", "corp"]), d.choice(["com", "org", "net"]))
         lines = [self.prompt("ldapsearch -LLL -x -H ldap://ldap.%s -b ou=people,%s '(uid=*)' mail "
@@ -4086,6 +4090,10 @@ class SeventhBlocks:
                 put_entry(line, paint, Entry("secret", ["userPassword"], encoded, "base64-secret"), "userPassword:: ",
                           "ldif base64")
                 lines.append(line)
+            if d.between(0, 2) == 0:
+                lines.append(Line().put("sshPublicKey: ssh-ed25519 AAAAC3NzaC1lZDI1NTE5AAAAI%s %s@%s" % (
+                    d.s(B64, 43), uid, d.choice(["laptop", "workstation", "mbp"])), paint.text_colour(),
+                    ("keep", "public key")))
         return lines
 
     def host_addresses(self):
