@@ -259,7 +259,7 @@ Anonymous Pro, Noto Sans Mono, Hermit, mononoki, Terminus (fonts-terminus-otb) a
 (fonts-urw-base35); for the newer axes xfonts-base (misc-fixed), fonts-croscore, fonts-freefont-ttf,
 fonts-3270, fonts-agave, fonts-fantasque-sans, fonts-league-mono, fonts-monoid and fonts-courier-prime;
 for the fonts3 axis fonts-monofur, fonts-oxygen, fonts-mplus, fonts-tlwg-mono, fonts-ocr-a, fonts-lmodern
-and fonts-ricty-diminished; mlterm for -mlterm; mousepad for -mousepad.
+and fonts-ricty-diminished; mlterm for -mlterm; mousepad for -mousepad; tmux for -mux.
 """
 
 import argparse
