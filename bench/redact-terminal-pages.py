@@ -1054,6 +1054,7 @@ class Editor(Xterm):
         # sees: it runs as EDITOR_USER then, from a folder of that user's own (the page's folder may
         # be closed to others).
         self.own_folder = None
+        self.mux = None
         command, env = ["mousepad", "--disable-server"], dict(os.environ)
         if os.geteuid() == 0:
             user = pwd.getpwnam(EDITOR_USER)
