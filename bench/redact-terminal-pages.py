@@ -1001,13 +1001,15 @@ remember-state=false
 width=%(width)d
 height=%(height)d
 """
+# The cursor is drawn in the ground: an editor shows it only while it has the focus, so a grab taken after
+# another window took the focus would differ from the window grabbed alone.
 EDITOR_SCHEME = """<?xml version="1.0" encoding="UTF-8"?>
 <style-scheme id="glimra-bench" name="glimra-bench" version="1.0">
   <style name="text" foreground="%(fg)s" background="%(ground)s"/>
   <style name="line-numbers" foreground="%(numbers)s" background="%(gutter)s"/>
   <style name="current-line" background="%(ground)s"/>
   <style name="current-line-number" background="%(gutter)s"/>
-  <style name="cursor" foreground="%(fg)s"/>
+  <style name="cursor" foreground="%(ground)s"/>
   <style name="search-match" background="%(gutter)s"/>
 </style-scheme>
 """
