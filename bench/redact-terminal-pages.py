@@ -1129,6 +1129,10 @@ def editor_grid(terminal, reference):
     left = next(x for x in range(array.shape[1]) if share[x] > 0.5)
     ink = distance_from(array[top:bottom, left:], terminal["ground"]) >= INK_SHARE * terminal_pages.distance(
         terminal["fg"], terminal["ground"])
+    # Without text the periods below are noise: say so rather than report cells of no size the font has
+    # (a caret's ink spans a pixel or two across, a page's text hundreds).
+    if numpy.count_nonzero(ink.any(axis=0)) < terminal["size"]:
+        raise RuntimeError("the editor drew none of the page's text")
 
     def period(profile, low, high):
         scores = []
