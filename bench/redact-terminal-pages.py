@@ -683,6 +683,11 @@ def write_gtk_settings(config, look, settings):
     pango and cairo: the rendering as GTK's settings give it, and as the user's fontconfig file sets it on
     every font."""
     settings = ["[Settings]"] + settings
+    rendering = look.get("rendering")
+    if look["font"] in BITMAP_SIZES and rendering and rendering[0] in ("rgb", "bgr") and rendering[1] == "none":
+        # GTK draws no glyph of a bitmap font under a subpixel rendering without hinting; a bitmap's
+        # glyphs take no hinting, so hinting on draws the pixels the style asks for.
+        look = dict(look, rendering=(rendering[0], "slight"))
     if look.get("rendering"):
         rendering, hinting = look["rendering"]
         rgba = rendering if rendering in ("rgb", "bgr") else "none"
@@ -1042,11 +1047,6 @@ def editor_home(folder, look):
     with open(os.path.join(data, "gtksourceview-4", "styles", "glimra-bench.xml"), "w") as f:
         f.write(EDITOR_SCHEME % {"fg": hex_colour(fg), "ground": hex_colour(ground), "gutter": hex_colour(gutter),
                                  "numbers": hex_colour([(a + b) // 2 for a, b in zip(fg, gutter)])})
-    rendering = look.get("rendering")
-    if look["font"] in BITMAP_SIZES and rendering and rendering[0] in ("rgb", "bgr") and rendering[1] == "none":
-        # GTK draws no glyph of a bitmap font under a subpixel rendering without hinting; a bitmap's
-        # glyphs take no hinting, so hinting on draws the pixels the style asks for.
-        look = dict(look, rendering=(rendering[0], "slight"))
     write_gtk_settings(config, look, ["gtk-cursor-blink=false"])
     return home
 
