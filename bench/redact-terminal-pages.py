@@ -18,7 +18,7 @@ after with the tesseract command at 3x.
 
 Styles (--styles):
 [FONT-]SIZE-GROUND[-COLUMNSc][-RENDERING-hHINTING][-split[3]][-wWEIGHT][-PROGRAM][-attr][-less][-b3][-b4][-cg][-b5]
-[-b6],
+[-b6][-b7][-hl][-mux],
 e.g.
 dejavu-11-dark, noto-18-sollight (a bare SIZE-GROUND is DejaVu Sans Mono),
 jetbrains-17-drawnmid-132c, inconsolata-10-drawn-150c-urxvt,
@@ -99,7 +99,29 @@ line, `defaults read`), the Windows registry (`reg query` columns, .reg files), 
 paths, Erlang terms and Elixir keyword lists, EDN maps of `:keywords`, YAML block scalars (the value
 on the line below its name), JSON escaped inside a JSON string (a secret store's `SecretString`) and
 passphrases as tools take them (openssl `pass:`, keytool `-storepass`, `zip -P`, `7z -p`, `gpg
---passphrase`), beside harmless `env:`/`file:` references, digests, versions and paths.
+--passphrase`), beside harmless `env:`/`file:` references, digests, versions and paths. -b7 also draws the
+syntaxes of BLOCKS7 (terminal_pages.SeventhBlocks): `docker inspect`'s `"Env": ["NAME=value", …]` (a row
+each or one JSON line), a Kubernetes secret's base64 fields from `kubectl get secret -o jsonpath` (alone,
+in a `{.data}` map or decoded) beside `kubectl describe`'s sizes, the `repr()` of settings objects
+(Python dataclasses and `Namespace`, pydantic's masked `SecretStr`, Ruby structs), Lua tables and
+Neovim's `vim.g`, HCL variables marked `sensitive = true` (the default rows below the name) and
+`terraform output -json`, SQL `INSERT` rows of addresses, phones and tokens, `git log` and `git
+shortlog` authors' addresses, LDIF records (`mail:`, `telephoneNumber:`, `userPassword::`), `/etc/hosts`
+and `ip addr`/`ip route` rows (addresses beside words) and PowerShell's `Env:` drive listed. -hl colours
+the tokens of three quarters of the blocks' lines as syntax highlighters do (bat, `jq -C`, `git diff
+--color`, an editor; terminal_pages.draw_hilite; not on split pages or in an editor): names, strings,
+numbers, punctuation and words each in a colour of a theme drawn for the page, from the 16 ANSI colours,
+the 256-colour cube (SGR 38;5, slots the page leaves unset, as the terminal's own palette has them) or
+24-bit colours (SGR 38;2), one form for the theme or one per class, a share of them (punctuation and names
+most) at 1.6-2.5:1 with the ground as real themes draw them; a secret's value takes its class's colour as
+one piece and its name may take another; the theme is recorded with the page and each secret's record
+says in what class, form and colour its value and its name were drawn (`hilite`). -mux (with -split or
+-split3) has tmux draw the panes in the terminal (terminal_pages.make_split_page(..., mux=True); tmux 3.x
+run with a configuration of the page's folder on a server of its own): each pane's program prints its
+page, tmux's own `│` borders between the panes (in the divider's colour drawn for the page), its status
+line on the terminal's last row (the status parts the split page draws, black on green); one pane's
+page taller than the pane, so tmux scrolls it and its last rows show (the items scrolled off or cut by
+the pane's top are left out of the truth). The panes are recorded as the split pages' are.
 Fonts: dejavu, liberation, hack, noto (Noto Mono), inconsolata, jetbrains
 (JetBrains Mono), fira (Fira Code), go (Go Mono), anonymous (Anonymous Pro),
 notosans (Noto Sans Mono), hermit (Hermit), mononoki, terminus (Terminus, a bitmap
@@ -165,8 +187,12 @@ alacritty when fontconfig does not call the font monospaced), programs3 (a fifth
 not in a core font in mlterm), cellgrounds (half of the styles but split ones draw text on cell
 grounds: -cg), blocks5 (half of the styles also draw the syntaxes of BLOCKS5: -b5), editors (a
 sixth of the styles not in a core font in mousepad, as many columns as fit beside its gutter, not
-split and without text attributes or cell grounds) and blocks6 (half of the styles also draw the
-syntaxes of BLOCKS6: -b6).
+split and without text attributes or cell grounds), blocks6 (half of the styles also draw the
+syntaxes of BLOCKS6: -b6), blocks7 (half of the styles also draw the syntaxes of BLOCKS7: -b7), hilite (a
+quarter of the styles but split ones and those in an editor colour tokens as highlighters do: -hl) and mux (a
+fifth of the styles not in an editor and of 62 columns or more show their page in tmux: split in two or
+three panes as drawn before, or in three where none was, without attributes, pager, cell grounds or
+highlighting: -mux).
 
 Grab kinds (--kinds):
   window         the terminal's window alone (maim -i)
@@ -233,7 +259,7 @@ Anonymous Pro, Noto Sans Mono, Hermit, mononoki, Terminus (fonts-terminus-otb) a
 (fonts-urw-base35); for the newer axes xfonts-base (misc-fixed), fonts-croscore, fonts-freefont-ttf,
 fonts-3270, fonts-agave, fonts-fantasque-sans, fonts-league-mono, fonts-monoid and fonts-courier-prime;
 for the fonts3 axis fonts-monofur, fonts-oxygen, fonts-mplus, fonts-tlwg-mono, fonts-ocr-a, fonts-lmodern
-and fonts-ricty-diminished; mlterm for -mlterm; mousepad for -mousepad.
+and fonts-ricty-diminished; mlterm for -mlterm; mousepad for -mousepad; tmux for -mux.
 """
 
 import argparse
@@ -244,6 +270,7 @@ import pwd
 import random
 import re
 import resource
+import shlex
 import shutil
 import statistics
 import subprocess
@@ -340,7 +367,7 @@ EDITORS = ("mousepad",)
 GL_PROGRAMS = ("kitty", "alacritty")
 STYLE_PATTERN = re.compile(
     r"(?:(%s)-)?(\d+)-(%s)(?:-(\d+)c)?(?:-(%s)-h(%s))?(-split3?)?(?:-w(%s))?(?:-(%s))?(-attr)?(-less)?(-b3)?(-b4)?"
-    r"(-cg)?(-b5)?(-b6)?" % (
+    r"(-cg)?(-b5)?(-b6)?(-b7)?(-hl)?(-mux)?" % (
         "|".join(sorted(FONTS, key=len, reverse=True)), "|".join(list(GROUNDS) + list(DRAWN_GROUNDS)),
         "|".join(RENDERINGS), "|".join(HINTINGS), "|".join(WEIGHT_NAMES), "|".join(PROGRAMS)))
 TERMINAL_COLUMNS = (40, 200)
@@ -391,7 +418,7 @@ def style_details(style):
     if not match:
         raise SystemExit("redact-terminal-pages: unknown style %r" % style)
     font_key, size, ground, columns, rendering, hinting, split, weight, program, attributes, pager, third, fourth, \
-        cell_grounds, fifth, sixth = match.groups()
+        cell_grounds, fifth, sixth, seventh, hilite, mux = match.groups()
     font = FONTS[font_key or "dejavu"]
     if weight and weight not in WEIGHTS.get(font, ()):
         raise SystemExit("redact-terminal-pages: %s has no %s face (%r)" % (font, weight, style))
@@ -402,7 +429,11 @@ def style_details(style):
     if core and (int(size) != core[1] or program or rendering):
         raise SystemExit("redact-terminal-pages: %s is a core font of %d px drawn by xterm alone, without "
                          "a rendering (%r)" % (font_key, core[1], style))
-    if (attributes or pager or cell_grounds) and split:
+    if mux and (not split or program in EDITORS):
+        raise SystemExit("redact-terminal-pages: tmux draws a split page in a terminal (%r)" % style)
+    if program in EDITORS and hilite:
+        raise SystemExit("redact-terminal-pages: an editor shows the file's text uncoloured (%r)" % style)
+    if (attributes or pager or cell_grounds or hilite) and split:
         raise SystemExit("redact-terminal-pages: a split page draws no text attributes, cell grounds and no pager "
                          "(%r)" % style)
     columns = int(columns) if columns else terminal_pages.COLUMNS
@@ -410,7 +441,7 @@ def style_details(style):
         raise SystemExit("redact-terminal-pages: %d columns in %r (%d-%d)" % ((columns, style) + TERMINAL_COLUMNS))
     wide = bool((font_key and font_key not in CLASSIC_FONTS) or ground in DRAWN_GROUNDS or match.group(4) or program
                 or rendering or split or weight or attributes or pager or third or fourth or cell_grounds or fifth
-                or sixth)
+                or sixth or seventh or hilite)
     # A style with a rendering (or a core font) is of the newer draws: its page also draws the syntaxes of
     # MORE_BLOCKS.
     pattern = (":weight=" + weight if weight else "") + (RENDERINGS[rendering] + HINTINGS[hinting] if rendering else "")
@@ -419,6 +450,8 @@ def style_details(style):
             "core": (core[2] % ("bold" if weight else "medium"), core[2] % "bold") if core else None,
             "attributes": bool(attributes), "pager": bool(pager), "third": bool(third), "fourth": bool(fourth),
             "cell_grounds": bool(cell_grounds), "fifth": bool(fifth), "sixth": bool(sixth),
+            "seventh": bool(seventh), "hilite": bool(hilite),
+            "mux": bool(mux),
             "split": 3 if split == "-split3" else 2 if split else 0,
             "render": "%s-h%s" % (rendering, hinting) if rendering else None,
             "pattern": pattern,
@@ -510,13 +543,15 @@ def wide_style_page(seed, style, details, rows):
             return terminal_pages.make_split_page(seed, style, details["columns"], rows, ground, fg,
                                                   palette_of(ground_name), panes=panes, third=details["third"],
                                                   fourth=details["fourth"], fifth=details["fifth"],
-                                                  sixth=details["sixth"])
+                                                  sixth=details["sixth"], seventh=details["seventh"],
+                                                  mux=details["mux"])
         kind = DRAWN_GROUNDS[ground_name] or random.Random("ground-kind-%s-%s" % (seed, style)).choice(
             ["dark", "mid", "light"])
         page = terminal_pages.make_split_page(seed, style, details["columns"], rows, palette=terminal_pages.PALETTE,
                                               ground_kind=kind, panes=panes, third=details["third"],
                                               fourth=details["fourth"], fifth=details["fifth"],
-                                                  sixth=details["sixth"])
+                                              sixth=details["sixth"], seventh=details["seventh"],
+                                              mux=details["mux"])
         page["ground_kind"] = kind
         return page
     if ground_name in GROUNDS:
@@ -526,14 +561,16 @@ def wide_style_page(seed, style, details, rows):
                                              attributes=details["attributes"], pager=details["pager"],
                                              third=details["third"], fourth=details["fourth"],
                                              cell_grounds=details["cell_grounds"], fifth=details["fifth"],
-                                             sixth=details["sixth"])
+                                             sixth=details["sixth"], seventh=details["seventh"],
+                                             hilite=details["hilite"])
     kind = DRAWN_GROUNDS[ground_name] or random.Random("ground-kind-%s-%s" % (seed, style)).choice(
         ["dark", "mid", "light"])
     page = terminal_pages.make_wide_page(seed, style, details["columns"], rows, palette=terminal_pages.PALETTE,
                                          ground_kind=kind, more=details["more"], attributes=details["attributes"],
                                          pager=details["pager"], third=details["third"], fourth=details["fourth"],
                                          cell_grounds=details["cell_grounds"], fifth=details["fifth"],
-                                             sixth=details["sixth"])
+                                         sixth=details["sixth"], seventh=details["seventh"],
+                                         hilite=details["hilite"])
     page["ground_kind"] = kind
     return page
 
@@ -646,6 +683,11 @@ def write_gtk_settings(config, look, settings):
     pango and cairo: the rendering as GTK's settings give it, and as the user's fontconfig file sets it on
     every font."""
     settings = ["[Settings]"] + settings
+    rendering = look.get("rendering")
+    if look["font"] in BITMAP_SIZES and rendering and rendering[0] in ("rgb", "bgr") and rendering[1] == "none":
+        # GTK draws no glyph of a bitmap font under a subpixel rendering without hinting; a bitmap's
+        # glyphs take no hinting, so hinting on draws the pixels the style asks for.
+        look = dict(look, rendering=(rendering[0], "slight"))
     if look.get("rendering"):
         rendering, hinting = look["rendering"]
         rgba = rendering if rendering in ("rgb", "bgr") else "none"
@@ -777,7 +819,11 @@ class Xterm:
                     f.write("\033]4;%d;rgb:%02x/%02x/%02x\007" % ((i,) + tuple(colour)))
         geometry = "%dx%d+%d+%d" % (look["columns"], look["rows"], at[0], at[1])
         show = ["-e", "sh", "-c", 'printf "\\033[?25l"; cat "$1" "$0"; exec sleep 86400', text_file, palette_file]
-        if look.get("pager"):
+        self.mux = None
+        if look.get("mux"):
+            self.mux = "glimra-bench-%d-%d" % (os.getpid(), time.monotonic_ns())
+            show = ["-e", "sh", mux_script(os.path.dirname(text_file), look, palette_file, self.mux)]
+        elif look.get("pager"):
             # The page's file in less -N -R, named as its prompt shows it.
             show[3] = ('printf "\\033[?25l"; cat "$1"; cd "$(dirname "$0")"; exec env -u LESSOPEN -u LESSCLOSE '
                        'LESS= LESSHISTFILE=- less -N -R "$(basename "$0")"')
@@ -867,6 +913,61 @@ class Xterm:
     def close(self):
         self.process.terminate()
         self.process.wait()
+        if self.mux:
+            subprocess.run(["tmux", "-L", self.mux, "kill-server"], stdout=subprocess.DEVNULL,
+                           stderr=subprocess.DEVNULL)
+
+
+MUX_CONF = """set -g status on
+set -g status-position bottom
+set -g status-style bg=green,fg=black
+set -g status-justify left
+set -g status-left-length 200
+set -g status-right-length 200
+set -g status-left "%(left)s"
+set -g status-right "%(right)s"
+set -g window-status-format ""
+set -g window-status-current-format ""
+set -g window-status-separator ""
+set -g pane-border-style fg=%(divider)s
+set -g pane-active-border-style fg=%(divider)s
+set -g pane-border-lines single
+set -g pane-border-indicators off
+set -g pane-border-status off
+set -g escape-time 0
+set -g remain-on-exit on
+set -g set-titles off
+set -g automatic-rename off
+set -g allow-rename off
+set -as terminal-features ",*:RGB"
+"""
+
+
+def mux_script(folder, look, palette_file, server):
+    """A shell script that sets the terminal's palette and runs tmux on a server of its own, its panes
+    side by side at the page's widths, each printing its page and waiting with the cursor hidden."""
+    mux = look["mux"]
+    conf = os.path.join(folder, "tmux.conf")
+    with open(conf, "w") as f:
+        f.write(MUX_CONF % {"left": mux["status_left"].replace('"', '\\"'),
+                            "right": mux["status_right"].replace('"', '\\"'),
+                            "divider": "default" if mux["divider"] is None else "colour%d" % mux["divider"]})
+    commands = []
+    for pane in mux["panes"]:
+        pane_file = os.path.join(folder, "pane-%s.txt" % pane["name"])
+        with open(pane_file, "w") as f:
+            f.write("\n".join(pane["ansi"]) + "\n")
+        commands.append("printf '\\033[?25l'; cat '%s'; exec sleep 86400" % pane_file)
+    # The first pane takes the whole width, and each split gives the new pane the width of the rest.
+    tmux = ["tmux", "-u", "-L", server, "-f", conf, "new-session", commands[0]]
+    for index, pane in enumerate(mux["panes"][1:], 1):
+        rest = sum(p["width"] + 1 for p in mux["panes"][index:]) - 1
+        tmux += [";", "split-window", "-h", "-l", str(rest), commands[index]]
+    script = os.path.join(folder, "mux.sh")
+    with open(script, "w") as f:
+        f.write("printf '\\033[?25l'\ncat '%s'\nexport TERM=xterm-256color\nexec %s\n" % (
+            palette_file, " ".join(shlex.quote(a) for a in tmux)))
+    return script
 
 
 def page_rows(page):
@@ -905,13 +1006,15 @@ remember-state=false
 width=%(width)d
 height=%(height)d
 """
+# The cursor is drawn in the ground: an editor shows it only while it has the focus, so a grab taken after
+# another window took the focus would differ from the window grabbed alone.
 EDITOR_SCHEME = """<?xml version="1.0" encoding="UTF-8"?>
 <style-scheme id="glimra-bench" name="glimra-bench" version="1.0">
   <style name="text" foreground="%(fg)s" background="%(ground)s"/>
   <style name="line-numbers" foreground="%(numbers)s" background="%(gutter)s"/>
   <style name="current-line" background="%(ground)s"/>
   <style name="current-line-number" background="%(gutter)s"/>
-  <style name="cursor" foreground="%(fg)s"/>
+  <style name="cursor" foreground="%(ground)s"/>
   <style name="search-match" background="%(gutter)s"/>
 </style-scheme>
 """
@@ -958,6 +1061,7 @@ class Editor(Xterm):
         # sees: it runs as EDITOR_USER then, from a folder of that user's own (the page's folder may
         # be closed to others).
         self.own_folder = None
+        self.mux = None
         command, env = ["mousepad", "--disable-server"], dict(os.environ)
         if os.geteuid() == 0:
             user = pwd.getpwnam(EDITOR_USER)
@@ -1025,6 +1129,10 @@ def editor_grid(terminal, reference):
     left = next(x for x in range(array.shape[1]) if share[x] > 0.5)
     ink = distance_from(array[top:bottom, left:], terminal["ground"]) >= INK_SHARE * terminal_pages.distance(
         terminal["fg"], terminal["ground"])
+    # Without text the periods below are noise: say so rather than report cells of no size the font has
+    # (a caret's ink spans a pixel or two across, a page's text hundreds).
+    if numpy.count_nonzero(ink.any(axis=0)) < terminal["size"]:
+        raise RuntimeError("the editor drew none of the page's text")
 
     def period(profile, low, high):
         scores = []
@@ -1301,7 +1409,7 @@ def matches(reference, picture, ox, oy):
 
 
 def colour_of(index, terminal):
-    return tuple(terminal["fg"]) if index < 0 else tuple(terminal["palette"][index])
+    return tuple(terminal["fg"]) if index < 0 else terminal_pages.slot_rgb(terminal["palette"], index)
 
 
 def distance_from(array, colour):
@@ -1590,6 +1698,9 @@ def draw_styles(count, seed, axes=()):
     grounded = random.Random("cellgrounds-styles-%s" % seed)
     fifths = random.Random("blocks5-styles-%s" % seed)
     sixths = random.Random("blocks6-styles-%s" % seed)
+    sevenths = random.Random("blocks7-styles-%s" % seed)
+    highlighted = random.Random("hilite-styles-%s" % seed)
+    muxed = random.Random("mux-styles-%s" % seed)
     styles = []
     for _ in range(count):
         font_key = rng.choice(DRAWN_FONTS)
@@ -1690,15 +1801,29 @@ def draw_styles(count, seed, axes=()):
         fifth = "-b5" if "blocks5" in axes and fifths.random() < 0.5 else ""
         # Half of the styles also draw the syntaxes of BLOCKS6.
         sixth = "-b6" if "blocks6" in axes and sixths.random() < 0.5 else ""
-        styles.append("%s-%d-%s-%dc%s%s%s%s%s%s%s%s%s%s%s" % (font_key, size, ground, columns, drawn_rendering, split,
-                                                              weight, program, attributes, pager, third, fourth,
-                                                              cell_grounds, fifth, sixth))
+        # Half of the styles also draw the syntaxes of BLOCKS7.
+        seventh = "-b7" if "blocks7" in axes and sevenths.random() < 0.5 else ""
+        # A quarter of the styles but split ones and editors' colour tokens as highlighters do.
+        hilite = "-hl" if "hilite" in axes and highlighted.random() < 0.25 and not split and \
+            program[1:] not in EDITORS else ""
+        # A fifth of the styles not in an editor and wide enough for three panes in tmux: split as drawn, or
+        # in three panes where none was (no attributes, pager, cell grounds or highlighting: a split page's).
+        mux = ""
+        if "mux" in axes and muxed.random() < 0.2 and program[1:] not in EDITORS and \
+                columns >= 3 * terminal_pages.SPLIT3_MIN_PANE + 2:
+            mux, split = "-mux", split or "-split3"
+            attributes = pager = cell_grounds = hilite = ""
+        styles.append("%s-%d-%s-%dc%s%s%s%s%s%s%s%s%s%s%s%s%s%s" % (font_key, size, ground, columns, drawn_rendering,
+                                                                    split, weight, program, attributes, pager, third,
+                                                                    fourth, cell_grounds, fifth, sixth, seventh,
+                                                                    hilite, mux))
     return styles
 
 
 # The axes drawn since the first drawn styles, each asked for with --draw-axes.
 DRAW_AXES = ("vte", "st", "weight", "core", "attr", "fonts2", "view", "panes", "programs2", "big", "blocks3",
-             "blocks4", "fonts3", "programs3", "cellgrounds", "blocks5", "editors", "blocks6")
+             "blocks4", "fonts3", "programs3", "cellgrounds", "blocks5", "editors", "blocks6", "blocks7",
+             "hilite", "mux")
 BIG_SIZES = (33, 44)  # the big axis's pixel sizes, as 11-29 px fonts on a screen scaled 150-200 %
 SPLIT3_COLUMNS = 75  # the panes axis splits pages this wide and wider in three
 VTE_WIDEST = {"menubar": True, "scrollbar": "right"}
@@ -1737,6 +1862,9 @@ def show_page(page, look, folder, name, at=WINDOW_AT, plain=False):
         if plain and "view_rows" in page:
             # A pager's page shown plainly: its rows as the pager shows them, the prompt's on the last row.
             f.write("\n".join(page["view_rows"]))
+        elif plain and page.get("mux"):
+            # tmux's status line is on the last row: no row for the cursor after it.
+            f.write("\n".join(page["lines"]))
         else:
             f.write("\n".join(page["lines" if plain else "ansi"]) + "\n")
     return Xterm(text_file, look, at)
@@ -1761,6 +1889,7 @@ def terminal_of(page, style, label, reference):
               "fg": [int(c) for c in fg], "palette": [list(c) for c in palette], "secrets": page["secrets"],
               "harmless": harmless, "row_grounds": page.get("row_grounds", {}),
               "cell_grounds": page.get("cell_grounds", []), "core": details["core"], "pager": page.get("pager"),
+              "mux": page.get("mux"),
               "text": "\n".join(page["lines"])}
     # An editor shows the text alone.
     return plain_truth(record) if details["terminal"] in EDITORS else record
@@ -1783,7 +1912,7 @@ def control_of(page, style, reference):
                      "rendering": None, "chrome": None, "weight": None,
                      "ground": list(CONTROL_GROUND),
                      "fg": list(CONTROL_TEXT), "palette": [list(c) for c in terminal_pages.PALETTE],
-                     "control": True, "core": None, "pager": None})
+                     "control": True, "core": None, "pager": None, "mux": None})
     return plain_truth(terminal)
 
 

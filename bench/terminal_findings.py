@@ -30,10 +30,11 @@ import re
 
 SECRET_WORDS = re.compile(r"key|secret|token|pass|pwd|cred|auth|pat", re.I)
 PROGRAMS = ("urxvt", "vte", "st", "kitty", "alacritty", "mlterm", "mousepad")
+# The parts a style may end with after its program.
+STYLE_TAIL = r"(?:-attr)?(?:-less)?(?:-b3)?(?:-b4)?(?:-cg)?(?:-b5)?(?:-b6)?(?:-b7)?(?:-hl)?(?:-mux)?$"
 RENDERING = re.compile(r"-(gray|rgb|bgr|mono)-h(none|slight|full)(?:-split3?)?(?:-w[a-z]+)?(?:-(?:%s))?"
-                       r"(?:-attr)?(?:-less)?(?:-b3)?(?:-b4)?(?:-cg)?(?:-b5)?(?:-b6)?$" % "|".join(PROGRAMS))
-WEIGHT = re.compile(r"-w([a-z]+)(?:-(?:%s))?(?:-attr)?(?:-less)?(?:-b3)?(?:-b4)?(?:-cg)?(?:-b5)?(?:-b6)?$"
-                    % "|".join(PROGRAMS))
+                       % "|".join(PROGRAMS) + STYLE_TAIL)
+WEIGHT = re.compile(r"-w([a-z]+)(?:-(?:%s))?" % "|".join(PROGRAMS) + STYLE_TAIL)
 
 
 def terminals(files):
@@ -55,7 +56,7 @@ def contrast_band(secret):
     c = secret.get("contrast")
     if c is None:
         return "palette (classic page)"
-    for top in (3, 4.5, 7, 12):
+    for top in (2, 3, 4.5, 7, 12):
         if c < top:
             return "contrast < %s:1" % top
     return "contrast >= 12:1"
@@ -65,7 +66,7 @@ def style_part(style, index):
     parts = style.split("-")
     if index == "columns":
         return next((p for p in parts if p.endswith("c") and p[:-1].isdigit()), "80c")
-    while parts[-1] in ("attr", "less", "b3", "b4", "cg", "b5", "b6"):
+    while parts[-1] in ("attr", "less", "b3", "b4", "cg", "b5", "b6", "b7", "hl", "mux"):
         parts = parts[:-1]
     if index == "program":
         return parts[-1] if parts[-1] in PROGRAMS else "xterm"
@@ -78,6 +79,19 @@ def style_part(style, index):
             return "%s, hinting %s" % found.groups()
         return "core bitmap font (no Xft)" if parts[0].startswith("fixed") else "the font's default"
     return parts[index] if not parts[0].isdigit() else (["dejavu"] + parts)[index]
+
+
+def highlighting(secret):
+    """A secret's highlighting: its value's token class and colour form, the value's contrast band,
+    and whether its name took a colour of its own."""
+    h = secret.get("hilite")
+    if not h:
+        return "none"
+    value = h["value"]
+    name = h.get("name")
+    return "%s in %s at %s%s%s" % (h["class"], value["form"], contrast_band(value),
+                                   ", name in %s at %s" % (name["form"], contrast_band(name)) if name else "",
+                                   ", redrawn on a cell ground" if h.get("recoloured") else "")
 
 
 def group(title, items, key, examples):
@@ -201,6 +215,9 @@ def main():
         "attribute") == "ground" else "on a ground of its row" if x["secret"].get("row_ground") else
         "none (page with cell grounds)" if "-cg" in x["style"] else "none", 0)
 
+    group("readable after, by highlighting (the value's token class, colour form and contrast)", leaks,
+          lambda x: highlighting(x["secret"]), 0)
+
     def cause(x):
         if x["kind"] == "control":
             return "rule missing (on the control page itself)"
@@ -223,6 +240,8 @@ def main():
           lambda x: "page with attributes" if "-attr" in x["style"] else "page without", 0)
     group("harmless ink changed, by the style's cell grounds", grazes,
           lambda x: "page with cell grounds" if "-cg" in x["style"] else "page without", 0)
+    group("harmless ink changed, by the style's highlighting", grazes,
+          lambda x: "page with highlighting" if x["style"].endswith("-hl") else "page without", 0)
     group("harmless ink changed, by grab kind and terminal", grazes, lambda x: "%s %s" % (x["kind"], x["terminal"]),
           0)
     group("not read even before redaction, by colour", unread, lambda x: "%s %s" % (x["secret"]["colour"],

@@ -46,7 +46,10 @@ PASSWORD`) and a PGP private key block beside a public SSH key; BLOCKS5: `curl -
 Wi-Fi passphrases, mail clients' files, LDAP bind passwords and Docker's `auths`; BLOCKS6 (SixthBlocks,
 sixth=True): property lists, the Windows registry, C `#define`s, make variables, Nix attribute paths,
 Erlang and Elixir terms, EDN maps, YAML block scalars, JSON escaped in a JSON string and passphrases on
-tools' command lines (`pass:…`, `-storepass`, `zip -P`, `7z -p…`).
+tools' command lines (`pass:…`, `-storepass`, `zip -P`, `7z -p…`); BLOCKS7 (SeventhBlocks, seventh=True):
+`docker inspect`'s `"Env"` arrays, `kubectl -o jsonpath` base64 fields, `repr()` of settings objects, Lua
+tables, HCL `sensitive = true` variables and `terraform output -json`, SQL `INSERT` rows, `git log`
+authors, LDIF records, `/etc/hosts` and `ip addr` rows and PowerShell's `Env:` drive listed.
 
 With cell grounds (make_wide_page(..., cell_grounds=True)) text also stands on grounds of its own
 cells: match highlights, reverse video, selections, diff and status rows, powerline prompts
@@ -97,6 +100,145 @@ def rows_of(line, columns=COLUMNS):
     return max(1, (len(line) + columns - 1) // columns)
 
 
+# --- syntax highlighting -----------------------------------------------------------
+# Highlighters (bat, jq -C, git diff --color, ls --color, an editor) colour the tokens of a line apart:
+# names, strings, numbers, punctuation and words, each class in a colour of the page's theme, from the
+# 16 ANSI colours, the 256-colour cube (SGR 38;5) or 24-bit colours (SGR 38;2). A secret's value stays one
+# piece and takes one class's colour.
+
+TRUE_COLOUR = 256  # a piece colour from here up is a 24-bit colour: TRUE_COLOUR + 0xRRGGBB
+HILITE_FORMS = ("ansi16", "cube", "rgb24")
+HILITE_CLASSES = ("key", "string", "number", "punct", "word")
+HILITE_BLOCK_SHARE = 0.75  # of a page's blocks go through the highlighter
+HILITE_MIXED_SHARE = 0.2  # of the themes take each class's colour in a form of its own
+# Each class's chance of a colour of low contrast with the ground, and how low, as real themes draw their
+# punctuation, comments and some names (solarized's grey, a dark blue on black) and now and then a string.
+HILITE_LOW_SHARE = {"key": 0.25, "string": 0.1, "number": 0.1, "punct": 0.4, "word": 0.1}
+HILITE_LOW_CONTRAST = {"key": (1.6, 2.5), "string": (2.0, 2.5), "number": (2.0, 2.5), "punct": (1.6, 2.5),
+                       "word": (1.6, 2.5)}
+HILITE_CONTRAST = 2.5  # the other colours' least contrast
+CUBE_ROOM = 24  # palette slots left free above the page's for the cell grounds drawn after the highlighting
+HILITE_TOKEN = re.compile(r"""(?P<key>"[^"]*"(?=\s*:)|[A-Za-z_$@][\w.$@-]*(?=\s*(?:=>|=|:(?!//))))"""
+                          r"""|(?P<string>"[^"]*"|'[^']*')|(?P<number>\b\d[\d.]*\b)"""
+                          r"""|(?P<punct>[{}\[\]()<>,;:=|&*#]+)|(?P<word>[^\s{}\[\]()<>,;:=|&*#"']+)|(?P<space>\s+)"""
+                          r"""|(?P<other>.)""")
+
+
+def cube_rgb(index):
+    """The colour xterm's 256-colour palette gives slot `index` (16-231 the 6x6x6 cube, 232-255 greys)."""
+    if index >= 232:
+        level = 8 + 10 * (index - 232)
+        return level, level, level
+    steps = (0, 95, 135, 175, 215, 255)
+    index -= 16
+    return steps[index // 36], steps[index // 6 % 6], steps[index % 6]
+
+
+def slot_rgb(palette, colour):
+    """A piece colour's RGB: a slot of the page's palette, a slot past it (the terminal's own 256-colour
+    palette), or a 24-bit colour."""
+    if colour >= TRUE_COLOUR:
+        value = colour - TRUE_COLOUR
+        return value >> 16, value >> 8 & 0xff, value & 0xff
+    return tuple(palette[colour]) if colour < len(palette) else cube_rgb(colour)
+
+
+def fg_codes(colour):
+    """SGR parameters for a piece colour: ANSI 30-37/90-97, 38;5;N or 38;2;R;G;B."""
+    if colour >= TRUE_COLOUR:
+        return "38;2;%d;%d;%d" % slot_rgb((), colour)
+    if colour >= 16:
+        return "38;5;%d" % colour
+    return "%d" % (30 + colour if colour < 8 else 90 + colour - 8)
+
+
+def hilite_colour(rng, paint, form, low, high):
+    """A colour (piece colour) of `form` at a contrast with the ground between `low` and `high`; a cube
+    colour in a slot the page has not set, or a 24-bit one where none fits."""
+    ground = paint.ground
+    if form == "ansi16":
+        slots = [i for i in range(16) if low <= contrast(paint.palette[i], ground) <= high
+                 and distance(paint.palette[i], ground) >= INVISIBLE]
+        if slots:
+            return rng.choice(slots), form
+        form = "rgb24"
+    if form == "cube":
+        slots = [i for i in range(max(FIRST_SLOT, len(paint.palette) + CUBE_ROOM), LAST_SLOT + 1)
+                 if low <= contrast(cube_rgb(i), ground) <= high and distance(cube_rgb(i), ground) >= INVISIBLE]
+        if slots:
+            return rng.choice(slots), form
+        form = "rgb24"
+    rgb = draw_text_colour(rng, ground, low, high)
+    return TRUE_COLOUR + (rgb[0] << 16 | rgb[1] << 8 | rgb[2]), form
+
+
+def hilite_theme(rng, paint):
+    """Each token class's colour and form: one form for the theme, or (a share) one per class."""
+    form = rng.choice(HILITE_FORMS)
+    theme = {}
+    for cls in HILITE_CLASSES:
+        if cls == "word" and rng.random() < 0.5:
+            theme[cls] = (None, "default")  # plain words in the default text colour
+            continue
+        low_band = rng.random() < HILITE_LOW_SHARE[cls]
+        low, high = HILITE_LOW_CONTRAST[cls] if low_band else (HILITE_CONTRAST, 21.0)
+        theme[cls] = hilite_colour(rng, paint, rng.choice(HILITE_FORMS) if rng.random() < HILITE_MIXED_SHARE
+                                   else form, low, high)
+    return theme
+
+
+def hilite_name(paint, colour, form):
+    rgb = paint.fg if colour is None else slot_rgb(paint.palette, colour)
+    return {"form": form, "rgb": hex_name(rgb), "contrast": round(contrast(rgb, paint.ground), 2)}
+
+
+def draw_hilite(blocks, rng, paint):
+    """Colours the tokens of a share of the blocks' lines as a highlighter does (rows of a ground of
+    their own and prompts keep their colours); returns the theme. A secret's record says in what class
+    and colour its value was drawn, and the colour of the name before it."""
+    theme = hilite_theme(rng, paint)
+    cube = [colour for colour, form in theme.values() if form == "cube"]
+    if cube:
+        paint.last_slot = min(cube) - 1  # the slots drawn later stay below the cube's
+    for _, lines in blocks:
+        if rng.random() >= HILITE_BLOCK_SHARE:
+            continue
+        for line in lines:
+            if line.ground is not None:
+                continue
+            pieces, name = [], None
+            for text, colour, tag in line.pieces:
+                if tag and tag[0] == "keep" and tag[1] == "prompt":
+                    pieces.append((text, colour, tag))
+                    continue
+                if tag and tag[0] == "secret":
+                    cls = "number" if text.isdigit() else "string"
+                    new, form = theme[cls]
+                    info = dict(tag[1], colour="hilite " + form,
+                                hilite={"class": cls, "value": hilite_name(paint, new, form),
+                                        "name": name})
+                    pieces.append((text, new, ("secret", info)))
+                    continue
+                for token in HILITE_TOKEN.finditer(text):
+                    cls = token.lastgroup
+                    if cls in ("space", "other"):
+                        # Blanks and stray signs in the colour of what stands before them.
+                        pieces.append((token.group(), pieces[-1][1] if pieces else colour, tag))
+                        continue
+                    new, form = theme[cls]
+                    if cls == "key":
+                        name = hilite_name(paint, new, form)
+                    pieces.append((token.group(), new, tag))
+            merged = []
+            for piece in pieces:
+                if merged and merged[-1][1:] == piece[1:] and not (piece[2] and piece[2][0] == "secret"):
+                    merged[-1] = (merged[-1][0] + piece[0],) + piece[1:]
+                else:
+                    merged.append(piece)
+            line.pieces = merged
+    return {cls: hilite_name(paint, *theme[cls]) for cls in HILITE_CLASSES}
+
+
 # --- lines -------------------------------------------------------------------
 
 class Line:
@@ -129,7 +271,8 @@ class Line:
             # (not when the text fills the row: the erase would take the last character).
             out = [bold + "\033[%sm" % ";".join(map(str, ansi_ground_codes(self.ground)))]
             for text, colour, _ in self.pieces:
-                out.append(text if colour is None else "\033[38;5;%dm%s\033[39m" % (colour, text))
+                out.append(text if colour is None else "\033[%sm%s\033[39m" % (
+                    fg_codes(colour) if colour >= TRUE_COLOUR else "38;5;%d" % colour, text))
             return "".join(out) + ("\033[K" if len(self.text) % columns else "") + "\033[0m"
         out = []
         for index, (text, colour, _) in enumerate(self.pieces):
@@ -137,10 +280,8 @@ class Line:
             start = bold + ("\033[%sm" % ";".join(map(str, codes)) if codes else "")
             if colour is None:
                 out.append(start + text + ("\033[0m" if start else ""))
-            elif colour >= 16:
-                out.append(start + "\033[38;5;%dm%s\033[0m" % (colour, text))
             else:
-                out.append(start + "\033[%dm%s\033[0m" % (30 + colour if colour < 8 else 90 + colour - 8, text))
+                out.append(start + "\033[%sm%s\033[0m" % (fg_codes(colour), text))
         return "".join(out)
 
 
@@ -973,13 +1114,14 @@ def make_page(seed, ground=(0x1e, 0x1e, 0x1e), max_rows=MAX_ROWS, palette=PALETT
 
 
 def lay_out(page, seed, order, max_rows, columns=COLUMNS, extra_rows=0, colour_of=None, keep_lines=False,
-            attributes=None, grounds=None):
+            attributes=None, grounds=None, hilite=None):
     """Makes the blocks in `order` and keeps those that fit in `max_rows`
     (the contact line and the key block always); `extra_rows` empty rows
     are left below the prompt. `colour_of` gives a secret's colour record.
     With `keep_lines`, the result also holds the Line objects (under "_lines").
     `attributes` (a Random) draws text attributes on rows and values (draw_attributes), `grounds` (a
-    Random, with the page's `own_grounds` for rows) cell grounds (draw_cell_grounds)."""
+    Random, with the page's `own_grounds` for rows) cell grounds (draw_cell_grounds), `hilite` (a Random)
+    colours the tokens of the lines as a highlighter does, before both (draw_hilite)."""
     budget = max_rows - 1 - extra_rows  # the prompt row after the last line
     made = []
     for name in order:
@@ -998,6 +1140,7 @@ def lay_out(page, seed, order, max_rows, columns=COLUMNS, extra_rows=0, colour_o
             blocks.append((name, lines))
             used += 0 if name in required else rows
     lines = [line for _, block in blocks for line in block]
+    theme = draw_hilite(blocks, hilite, page.paint) if hilite is not None else None
     if attributes is not None:
         draw_attributes(lines, attributes, page.paint)
     if grounds is not None:
@@ -1072,6 +1215,8 @@ def lay_out(page, seed, order, max_rows, columns=COLUMNS, extra_rows=0, colour_o
             offset += len(text)
     if cell_grounds:
         result["cell_grounds"] = cell_grounds
+    if theme:
+        result["hilite"] = theme
     if keep_lines:
         result["_lines"] = lines
     return result
@@ -1118,7 +1263,7 @@ def piece_look(line, at, paint):
     text, colour, _ = line.pieces[at]
     if at in line.looks:
         return line.looks[at]
-    ink = paint.fg if colour is None else paint.palette[colour]
+    ink = paint.fg if colour is None else slot_rgb(paint.palette, colour)
     ground = paint.ground if line.ground is None else paint.palette[line.ground]
     return None, tuple(ink), tuple(ground)
 
@@ -1227,7 +1372,7 @@ def draw_cell_ground(rng, paint, kind):
 def ink_on(rng, paint, colour, ground):
     """The colour (a palette slot, or None for the default) a piece of `colour` takes on `ground`: its
     own where it stands out enough, else black or white of the palette where one does, else a drawn one."""
-    ink = paint.fg if colour is None else paint.palette[colour]
+    ink = paint.fg if colour is None else slot_rgb(paint.palette, colour)
     if contrast(ink, ground) >= CELL_INK_CONTRAST and distance(ink, ground) >= INVISIBLE:
         return colour
     plain = [slot for slot in (0, 7, 15, 8) if contrast(paint.palette[slot], ground) >= 3.0]
@@ -1242,6 +1387,8 @@ def recolour(line, at, colour):
     if tag and tag[0] == "secret":
         tag = ("secret", dict(tag[1], colour="default" if colour is None else
                               COLOUR_NAMES[colour] if colour < 16 else "drawn"))
+        if "hilite" in tag[1]:
+            tag[1]["hilite"] = dict(tag[1]["hilite"], recoloured=True)  # its cell ground's ink, not the theme's
     line.pieces[at] = (text, colour, tag)
 
 
@@ -1258,7 +1405,7 @@ def ground_piece(line, at, slot, rgb, rng, paint, attribute="ground"):
         return False
     if new != colour:
         recolour(line, at, new)
-    ink = paint.fg if new is None else paint.palette[new]
+    ink = paint.fg if new is None else slot_rgb(paint.palette, new)
     line.piece_sgr[at] = ansi_ground_codes(slot)
     line.looks[at] = ("ground", tuple(ink), tuple(rgb))
     return True
@@ -1449,9 +1596,11 @@ class WidePainter(Painter):
         self.style = "plain"
         self.line_colour = None
 
+    last_slot = LAST_SLOT  # the last palette slot the page may set (a highlighter's cube colours lie above)
+
     def drawn(self):
-        if len(self.palette) > LAST_SLOT:
-            return self.rng.randrange(FIRST_SLOT, LAST_SLOT + 1)
+        if len(self.palette) > self.last_slot:
+            return self.rng.randrange(FIRST_SLOT, self.last_slot + 1)
         self.palette.append(draw_text_colour(self.rng, self.ground))
         return len(self.palette) - 1
 
@@ -1480,13 +1629,13 @@ class WidePainter(Painter):
 
     def record(self, colour, ground=None):
         """A secret's colour as drawn: RGB and contrast with the ground (the row's own, if it has one)."""
-        rgb = self.fg if colour is None else self.palette[colour]
+        rgb = self.fg if colour is None else slot_rgb(self.palette, colour)
         under = self.ground if ground is None else self.palette[ground]
         return {"rgb": hex_name(rgb), "contrast": round(contrast(rgb, under), 2),
                 **({"row_ground": hex_name(under)} if ground is not None else {})}
 
     def slot(self, colour):
-        if len(self.palette) > LAST_SLOT:
+        if len(self.palette) > self.last_slot:
             return None
         self.palette.append(colour)
         return len(self.palette) - 1
@@ -3640,6 +3789,380 @@ class SixthBlocks:
         return lines
 
 
+class SeventhBlocks:
+    """The syntaxes of BLOCKS7, for a wide page's class: `docker inspect`'s `"Env"` arrays, a Kubernetes
+    secret's base64 fields printed by `kubectl get secret -o jsonpath` (and decoded), the `repr()` of
+    settings objects (Python dataclasses and `Namespace`, Ruby structs), Lua tables, HCL variables marked
+    `sensitive = true` and `terraform output -json`, SQL `INSERT` rows, `git log` and `git shortlog`
+    author rows, LDIF records, `/etc/hosts` and `ip addr` rows and PowerShell's `Env:` drive listed."""
+
+    def docker_inspect(self):
+        """`docker inspect`'s `"Env"` array: one `"NAME=value"` string a row, or the whole array on one
+        line from `--format '{{json .Config.Env}}'`; beside PATH, versions and the image's digest."""
+        d, paint = self.d, self.paint
+        app = d.choice(v.PRODUCTS)
+        harmless = ["PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin",
+                    "%s_VERSION=%d.%d.%d" % (d.choice(["NODE", "PYTHON", "GOLANG", "JAVA"]), d.between(1, 22),
+                                             d.between(0, 20), d.between(0, 9)),
+                    "LANG=C.UTF-8", "TZ=%s" % d.choice(["UTC", "Europe/Berlin", "America/Chicago"])]
+        entries = self.entries(2, 4)
+        if d.between(0, 1):
+            lines = [self.prompt("docker inspect %s | grep -A%d '\"Env\"'" % (app, len(entries) + 3)),
+                     Line().put('            "Env": [', paint.text_colour(), ("keep", "docker inspect"))]
+            rows = [Line().put('                "%s",' % h, paint.text_colour(), ("keep", "docker inspect"))
+                    for h in d.rng.sample(harmless, 2)]
+            for e in entries:
+                line = Line()
+                put_entry(line, paint, e, '                "%s=' % self.name(e.parts, "upper"), "docker inspect env")
+                line.put('",', paint.text_colour(), piece_tag(e, "docker inspect"))
+                rows.insert(d.between(0, len(rows)), line)
+            last = rows[-1]
+            text, colour, tag = last.pieces[-1]
+            last.pieces[-1] = (text.rstrip(","), colour, tag)
+            return lines + rows + [Line().put("            ],", paint.text_colour(), ("keep", "docker inspect")),
+                                   Line().put('            "Cmd": ["%s"],' % d.choice(["node", "gunicorn", "java"]),
+                                              paint.text_colour(), ("keep", "docker inspect"))]
+        line = Line().put("[", paint.text_colour())
+        items = [("harmless", h) for h in d.rng.sample(harmless, 2)] + [("entry", e) for e in entries]
+        d.rng.shuffle(items)
+        for index, (kind, item) in enumerate(items):
+            sep = "," if index else ""
+            if kind == "harmless":
+                line.put('%s"%s"' % (sep, item), paint.text_colour())
+            else:
+                put_entry(line, paint, item, '%s"%s=' % (sep, self.name(item.parts, "upper")), "docker inspect json")
+                line.put('"', paint.text_colour())
+        line.put("]", paint.text_colour())
+        return [self.prompt("docker inspect --format '{{json .Config.Env}}' %s" % app), line]
+
+    def kube_jsonpath(self):
+        """A Kubernetes secret's fields as `kubectl` prints them: base64 from `-o jsonpath`, alone on
+        its row or in a `{.data}` map, decoded through `base64 -d`, and `kubectl describe`'s sizes
+        (nothing secret) beside them."""
+        d, paint = self.d, self.paint
+        name = "%s-%s" % (d.choice(v.PRODUCTS), d.choice(["env", "credentials", "db", "api"]))
+        key = self.name(v.password_parts(d) if d.between(0, 1) else v.wide_secret_parts(d),
+                        d.choice(["snake", "kebab", "upper", "camel"]))
+        if d.between(0, 1):
+            shape, plain = "password", v.password(d)
+        else:
+            shape, plain = v.generic_secret(d)
+            plain = plain[:48]
+        encoded = base64.b64encode(plain.encode()).decode()
+        lines = []
+        form = d.choice(["alone", "map", "decoded"])
+        if form == "alone":
+            line = Line()
+            put_entry(line, paint, Entry("secret", [key], encoded, "base64-secret"), "", "kubectl jsonpath")
+            lines += [self.prompt("kubectl get secret %s -o jsonpath='{.data.%s}{\"\\n\"}'" % (name, key)), line]
+        elif form == "map":
+            user = d.choice(["deploy", "app", "admin", self.user])
+            line = Line().put('{"', paint.text_colour())
+            put_entry(line, paint, Entry("secret", [key], encoded, "base64-secret"), '%s":"' % key,
+                      "kubectl jsonpath map")
+            line.put('","username":"%s"}' % base64.b64encode(user.encode()).decode(), paint.text_colour())
+            lines += [self.prompt("kubectl get secret %s -o jsonpath='{.data}'" % name), line]
+        else:
+            line = Line()
+            put_entry(line, paint, Entry("secret", [key], plain, shape), "", "kubectl jsonpath decoded")
+            lines += [self.prompt("kubectl get secret %s -o jsonpath='{.data.%s}' | base64 -d; echo" % (name, key)),
+                      line]
+        lines += [self.prompt("kubectl describe secret %s" % name),
+                  Line().put("Name:         %s" % name, paint.text_colour(), ("keep", "kubectl describe")),
+                  Line().put("Type:  Opaque", paint.text_colour(), ("keep", "kubectl describe")),
+                  Line().put("Data", paint.text_colour(), ("keep", "kubectl describe")),
+                  Line().put("====", paint.text_colour(), ("keep", "kubectl describe")),
+                  Line().put("%s:  %d bytes" % (key, len(plain)), paint.text_colour(), ("keep", "kubectl describe")),
+                  Line().put("username:  %d bytes" % d.between(4, 12), paint.text_colour(),
+                             ("keep", "kubectl describe"))]
+        return lines
+
+    def object_reprs(self):
+        """Settings objects printed with `repr()`: a Python dataclass or `Namespace(name='value', …)` on
+        one line that wraps, pydantic's masked `SecretStr('**********')` (harmless), a Ruby struct's
+        `#<struct Config name="value", …>`."""
+        d, paint = self.d, self.paint
+        form = d.choice(["dataclass", "namespace", "ruby"])
+        entries = self.entries(3, 5)
+        if form == "ruby":
+            opening, sign, quote = "#<struct %s " % d.choice(["Config", "Settings", "AppConfig"]), "=", '"'
+            command = d.choice(["bin/rails runner 'p Rails.configuration.x.%s'" % d.choice(v.PRODUCTS),
+                                "ruby -r ./config -e 'p CONFIG'"])
+            closing = ">"
+        else:
+            opening = ("Namespace(" if form == "namespace" else
+                       "%s(" % d.choice(["Settings", "AppConfig", "DatabaseSettings", "Config"]))
+            sign, quote, closing = "=", "'", ")"
+            command = d.choice(["python -c 'from app.settings import settings; print(repr(settings))'",
+                                "python manage.py shell -c 'print(settings)'", "python -m app --dump-args"])
+        line = Line().put(opening, paint.text_colour())
+        for index, e in enumerate(entries):
+            sep = ", " if index else ""
+            value_quote = "" if e.role == "harmless" and bare(e.value) else quote
+            put_entry(line, paint, e, "%s%s%s" % (sep, self.name(e.parts, "snake"), sign), "%s repr" % form,
+                      quote=value_quote)
+        if form != "ruby" and d.between(0, 1):
+            line.put(", %s=SecretStr('**********')" % self.name(v.wide_secret_parts(d), "snake"), paint.text_colour())
+        line.put(closing, paint.text_colour())
+        return [self.prompt(command), line]
+
+    def lua_table(self):
+        """Lua tables: a config module returning nested tables (`name = "value",`, `["name-with-dash"] =
+        "value",`) or a Neovim init setting `vim.g.name = "value"`; beside ports, flags and hosts."""
+        d, paint = self.d, self.paint
+        entries = self.entries(3, 5)
+        if d.between(0, 2):
+            section = d.choice(["db", "api", "smtp", "upstream", "auth"])
+            lines = [self.prompt("cat %s" % d.choice(["config.lua", "conf/app.lua", "lua/settings.lua"])),
+                     Line().put("return {", paint.text_colour(), ("keep", "lua")),
+                     Line().put("  %s = {" % section, paint.text_colour(), ("keep", "lua"))]
+            for index, e in enumerate(entries):
+                indent = "    " if index < len(entries) - 1 else "  "
+                if index == len(entries) - 1:
+                    lines.append(Line().put("  },", paint.text_colour(), ("keep", "lua")))
+                name = self.name(e.parts, d.choice(["snake", "snake", "kebab", "camel"]))
+                key = '["%s"]' % name if "-" in name or "." in name else name
+                line = Line()
+                put_entry(line, paint, e, "%s%s = " % (indent, key), "lua table",
+                          quote="" if e.role == "harmless" and bare(e.value) else d.choice(['"', "'"]))
+                line.put(",", paint.text_colour(), piece_tag(e, "lua"))
+                lines.append(line)
+            return lines + [Line().put("}", paint.text_colour(), ("keep", "lua"))]
+        lines = [self.prompt("grep -n 'vim.g' ~/.config/nvim/init.lua")]
+        for index, e in enumerate(entries):
+            line = Line().put("%d:" % (d.between(3, 9) + 4 * index), paint.text_colour(), ("keep", "grep -n"))
+            put_entry(line, paint, e, "vim.g.%s = " % self.name(e.parts, "snake"), "lua vim.g",
+                      quote="" if e.role == "harmless" and bare(e.value) else '"')
+            lines.append(line)
+        return lines
+
+    def hcl_sensitive(self):
+        """Terraform variables marked `sensitive = true` with a default three rows under the name, and
+        `terraform output -json` with each value two rows under its name; `terraform output`'s own
+        `<sensitive>` (nothing shown) beside them."""
+        d, paint = self.d, self.paint
+        e = self.draw_entry(False)
+        while e.role != "secret":
+            e = self.draw_entry(False)
+        name = self.name(e.parts, "snake")
+        if d.between(0, 1):
+            lines = [self.prompt("cat %s" % d.choice(["variables.tf", "infra/vars.tf", "modules/db/variables.tf"])),
+                     Line().put('variable "%s" {' % name, paint.name_colour(), ("keep", "hcl")),
+                     Line().put("  type      = string", paint.text_colour(), ("keep", "hcl")),
+                     Line().put("  sensitive = true", paint.text_colour(), ("keep", "hcl"))]
+            line = Line()
+            put_entry(line, paint, e, "  default   = ", "hcl sensitive default", quote='"')
+            return lines + [line, Line().put("}", paint.text_colour(), ("keep", "hcl"))]
+        region = d.choice(["eu-west-1", "us-east-2", "ap-south-1"])
+        lines = [self.prompt("terraform output"),
+                 Line().put("%s = <sensitive>" % name, paint.text_colour(), ("keep", "terraform output")),
+                 Line().put('region = "%s"' % region, paint.text_colour(), ("keep", "terraform output")),
+                 self.prompt("terraform output -json | head -%d" % 11),
+                 Line().put("{", paint.text_colour(), ("keep", "json")),
+                 Line().put('  "%s": {' % name, paint.name_colour(), ("keep", "json")),
+                 Line().put('    "sensitive": true,', paint.text_colour(), ("keep", "json")),
+                 Line().put('    "type": "string",', paint.text_colour(), ("keep", "json"))]
+        line = Line()
+        put_entry(line, paint, e, '    "value": ', "terraform output json", quote='"')
+        lines += [line, Line().put("  },", paint.text_colour(), ("keep", "json")),
+                  Line().put('  "region": {', paint.text_colour(), ("keep", "json")),
+                  Line().put('    "sensitive": false,', paint.text_colour(), ("keep", "json")),
+                  Line().put('    "type": "string",', paint.text_colour(), ("keep", "json")),
+                  Line().put('    "value": "%s"' % region, paint.text_colour(), ("keep", "json")),
+                  Line().put("  }", paint.text_colour(), ("keep", "json"))]
+        return lines
+
+    def sql_insert(self):
+        """SQL `INSERT INTO … VALUES (…)` rows at a database prompt or in a dump: addresses, phones and
+        an API token among ids, names, plans and dates."""
+        d, paint = self.d, self.paint
+        table = d.choice(["users", "customers", "accounts", "members"])
+        token_column = d.choice(["api_token", "api_key", "reset_token", "access_token", "webhook_secret"])
+        dump = d.between(0, 1)
+        lines = [self.prompt("grep -m3 'INSERT INTO `%s`' dump.sql" % table if dump else
+                             "psql -d %s -f seed.sql -e" % d.choice(v.PRODUCTS))]
+        for _ in range(d.between(2, 3)):
+            first, last = v.person(d)
+            address = "%s.%s@%s" % (first, last, d.choice(["example.com", "mail.example.org", "corp.example.net"]))
+            country, number = v.wide_phone(d)
+            mail = Entry("contact", ["email"], address, "email", v.private_part(address))
+            tel = Entry("contact", ["phone"], number, "phone-" + country, v.wide_phone_digits(number),
+                        match="digits")
+            line = Line()
+            if dump:
+                line.put("INSERT INTO `%s` VALUES (%d,'%s %s'," % (table, d.between(1, 9999), first.capitalize(),
+                                                                  last.capitalize()), paint.text_colour())
+            else:
+                line.put("INSERT INTO %s (id, name, email, phone, %s, plan) VALUES (%d, '%s %s', " % (
+                    table, token_column, d.between(1, 9999), first.capitalize(), last.capitalize()),
+                    paint.text_colour())
+            sep = "," if dump else ", "
+            put_entry(line, paint, mail, "", "sql insert", quote="'")
+            put_entry(line, paint, tel, sep, "sql insert", quote="'")
+            if d.between(0, 2):
+                kind, before, value, after, secret = v.wide_secret_value(d)
+                put_entry(line, paint, Entry("secret", [token_column], value, kind, secret, before, after), sep,
+                          "sql insert", quote="'")
+            else:
+                line.put(sep + "NULL", paint.text_colour())
+            line.put("%s'%s');" % (sep, d.choice(["free", "pro", "team"])), paint.text_colour())
+            lines.append(line)
+        lines.append(Line().put("INSERT 0 1" if not dump else "-- Dump completed on %s" % d.date(2024, 2026),
+                                paint.text_colour(), ("keep", "sql")))
+        return lines
+
+    def git_authors(self):
+        """Authors' addresses in `git log --format='%h %an <%ae>'` and `git shortlog -sne` rows and a
+        `Co-authored-by:` trailer, beside commit hashes, dates and counts."""
+        d, paint = self.d, self.paint
+        form = d.choice(["log", "shortlog", "trailer"])
+        people = []
+        for _ in range(d.between(2, 4)):
+            first, last = v.person(d)
+            address = d.choice(["%s.%s@%s", "%s@%s", "%s%s@%s"])
+            address = (address % (first, last, d.choice(["example.com", "acme-corp.example", "mail.example.net"]))
+                       if address.count("%s") == 3 else address % (first, d.choice(["example.com", "corp.example"])))
+            people.append(("%s %s" % (first.capitalize(), last.capitalize()),
+                           Entry("contact", ["email"], address, "email", v.private_part(address))))
+        lines = []
+        if form == "log":
+            lines.append(self.prompt("git log -%d --format='%%h %%an <%%ae> %%ad' --date=short" % len(people)))
+            for who, mail in people:
+                line = Line().put("%s %s " % (d.s(HEX, 7), who), paint.text_colour())
+                put_entry(line, paint, mail, "<", "git log author")
+                line.put("> %s" % d.date(2024, 2026), paint.text_colour())
+                lines.append(line)
+        elif form == "shortlog":
+            lines.append(self.prompt("git shortlog -sne --all | head -%d" % len(people)))
+            counts = sorted((d.between(1, 900) for _ in people), reverse=True)
+            for (who, mail), count in zip(people, counts):
+                line = Line().put("%6d\t%s " % (count, who), paint.text_colour())
+                put_entry(line, paint, mail, "<", "git shortlog")
+                line.put(">", paint.text_colour())
+                lines.append(tabs_to_spaces(line))
+        else:
+            lines.append(self.prompt("git log -1"))
+            lines += [Line().put("commit %s" % d.s(HEX, 40), paint.text_colour(), ("keep", "git log")),
+                      Line()]
+            who, mail = people[0]
+            line = Line().put("Author: %s " % who, paint.text_colour())
+            put_entry(line, paint, mail, "<", "git log author")
+            line.put(">", paint.text_colour())
+            lines += [line, Line().put("Date:   %s" % d.date(2024, 2026), paint.text_colour(), ("keep", "git log")),
+                      Line(), Line().put("    %s" % d.choice(["Fix the retry loop", "Bump the chart", "Add a cache"]),
+                                         paint.text_colour(), ("keep", "git log")), Line()]
+            for who, mail in people[1:]:
+                line = Line().put("    Co-authored-by: %s " % who, paint.text_colour())
+                put_entry(line, paint, mail, "<", "co-authored-by")
+                line.put(">", paint.text_colour())
+                lines.append(line)
+        return lines
+
+    def ldif_records(self):
+        """LDIF records as `ldapsearch -LLL` prints them: `mail:`, `telephoneNumber:` and `mobile:`,
+        `userPassword:: ` base64 beside the `dn:` and `cn:` rows and a public `sshPublicKey:` (harmless)."""
+        d, paint = self.d, self.paint
+        base = "dc=%s,dc=%s" % (d.choice(["example", "acme", "corp"]), d.choice(["com", "org", "net"]))
+        lines = [self.prompt("ldapsearch -LLL -x -H ldap://ldap.%s -b ou=people,%s '(uid=*)' mail "
+                             "telephoneNumber userPassword" % (d.choice(["internal", "example.com"]), base))]
+        for index in range(d.between(1, 2)):
+            first, last = v.person(d)
+            uid = first[0] + last
+            address = "%s.%s@%s" % (first, last, d.choice(["example.com", "corp.example.net"]))
+            country, number = v.wide_phone(d)
+            if index:
+                lines.append(Line())
+            lines += [Line().put("dn: uid=%s,ou=people,%s" % (uid, base), paint.text_colour(), ("keep", "ldif")),
+                      Line().put("cn: %s %s" % (first.capitalize(), last.capitalize()), paint.text_colour(),
+                                 ("keep", "ldif"))]
+            line = Line()
+            put_entry(line, paint, Entry("contact", ["mail"], address, "email", v.private_part(address)), "mail: ",
+                      "ldif")
+            lines.append(line)
+            line = Line()
+            put_entry(line, paint, Entry("contact", ["phone"], number, "phone-" + country,
+                                         v.wide_phone_digits(number), match="digits"),
+                      "%s: " % d.choice(["telephoneNumber", "mobile"]), "ldif")
+            lines.append(line)
+            if d.between(0, 1):
+                encoded = base64.b64encode(v.password(d).encode()).decode()
+                line = Line()
+                put_entry(line, paint, Entry("secret", ["userPassword"], encoded, "base64-secret"), "userPassword:: ",
+                          "ldif base64")
+                lines.append(line)
+            if d.between(0, 2) == 0:
+                lines.append(Line().put("sshPublicKey: ssh-ed25519 AAAAC3NzaC1lZDI1NTE5AAAAI%s %s@%s" % (
+                    d.s(B64, 43), uid, d.choice(["laptop", "workstation", "mbp"])), paint.text_colour(),
+                    ("keep", "public key")))
+        return lines
+
+    def host_addresses(self):
+        """Addresses beside host names and words: `/etc/hosts` rows and `ip addr`/`ip route` rows (the
+        loopback's own rows too)."""
+        d, paint = self.d, self.paint
+
+        def address():
+            return d.choice(["10.%d.%d.%d" % (d.between(0, 255), d.between(0, 255), d.between(2, 250)),
+                             "192.168.%d.%d" % (d.between(0, 9), d.between(2, 250)),
+                             "172.%d.%d.%d" % (d.between(16, 31), d.between(0, 255), d.between(2, 250))])
+
+        lines = []
+        if d.between(0, 1):
+            lines += [self.prompt("cat /etc/hosts"),
+                      Line().put("127.0.0.1\tlocalhost", paint.text_colour(), ("keep", "hosts")),
+                      Line().put("::1\t\tlocalhost ip6-localhost ip6-loopback", paint.text_colour(), ("keep", "hosts"))]
+            for _ in range(d.between(2, 4)):
+                host = d.choice(v.PRODUCTS) + d.choice(["", "-db", "-cache", "-01", "-primary"])
+                lines.append(Line().put("%s\t%s.%s %s" % (address(), host, d.choice(["internal", "lan", "corp"]), host),
+                                        paint.text_colour(), ("keep", "hosts")))
+        else:
+            own, device = address(), d.choice(["eth0", "ens3", "enp0s31f6", "wlan0"])
+            prefix, net = d.choice([16, 20, 24]), own.rsplit(".", 1)[0]
+            rows = [("ip addr", "2: %s: <BROADCAST,MULTICAST,UP,LOWER_UP> mtu 1500 qdisc fq_codel state UP" % device),
+                    ("ip addr", "    inet %s/%d brd %s.255 scope global dynamic %s" % (own, prefix, net, device)),
+                    ("ip addr", "       valid_lft %dsec preferred_lft %dsec" % (d.between(600, 86400),
+                                                                             d.between(600, 86400)))]
+            lines.append(self.prompt("ip -4 addr show %s" % device))
+            lines += [Line().put(text, paint.text_colour(), ("keep", name)) for name, text in rows]
+            lines.append(self.prompt("ip route"))
+            rows = [("ip route", "default via %s.1 dev %s proto dhcp metric 100" % (net, device)),
+                    ("ip route", "%s.0/%d dev %s proto kernel scope link src %s" % (net, prefix, device, own))]
+            lines += [Line().put(text, paint.text_colour(), ("keep", name)) for name, text in rows]
+        return [tabs_to_spaces(line) for line in lines]
+
+    def powershell_env(self):
+        """PowerShell's `Env:` drive listed: `Get-ChildItem Env:` as a table of names and values in two
+        columns, or one variable as `Format-List` prints it (`Name  : …` above `Value : …`)."""
+        d, paint = self.d, self.paint
+        where = d.choice(["C:\\Users\\%s" % self.user, "C:\\src\\%s" % d.choice(v.PRODUCTS), "/home/%s" % self.user])
+        entries = self.entries(2, 4)
+        if d.between(0, 2):
+            command = d.choice(["Get-ChildItem Env:", "gci env: | sort Name", "dir env:"])
+            lines = [Line().put("PS %s> " % where, None, ("keep", "prompt")).put(command, None, ("keep", "command")),
+                     Line(),
+                     Line().put("Name                           Value", paint.text_colour(), ("keep", "table header")),
+                     Line().put("----                           -----", paint.text_colour(), ("keep", "table header"))]
+            rows = [Line().put("%-30s %s" % (name, value), paint.text_colour(), ("keep", "env table"))
+                    for name, value in d.rng.sample([("APPDATA", "C:\\Users\\%s\\AppData\\Roaming" % self.user),
+                                                     ("COMPUTERNAME", self.host.upper()),
+                                                     ("NUMBER_OF_PROCESSORS", str(d.choice([4, 8, 16]))),
+                                                     ("PROCESSOR_ARCHITECTURE", "AMD64"),
+                                                     ("USERNAME", self.user)], 3)]
+            for e in entries:
+                line = Line()
+                put_entry(line, paint, e, "%-30s " % self.name(e.parts, "upper"), "powershell env table")
+                rows.insert(d.between(0, len(rows)), line)
+            return lines + rows
+        e = self.draw_entry(False)
+        name = self.name(e.parts, "upper")
+        line = Line()
+        put_entry(line, paint, e, "Value : ", "powershell format-list")
+        return [Line().put("PS %s> " % where, None, ("keep", "prompt")).put(
+                    "Get-Item Env:%s | Format-List" % name, None, ("keep", "command")),
+                Line(),
+                Line().put("Name  : %s" % name, paint.name_colour(), ("keep", "format-list")), line]
+
+
 def tabs_to_spaces(line):
     """The line with its tabs as four spaces (the pages' text has no tabs: a terminal's tab stops are
     not the bench's columns)."""
@@ -3660,12 +4183,14 @@ PAGE_CLASSES = {(False, False, False): WidePage, (True, False, False): MorePage,
                 (True, True, False): ThirdMorePage}
 
 
-def page_class(more, third, fourth=False, fifth=False, sixth=False):
+def page_class(more, third, fourth=False, fifth=False, sixth=False, seventh=False):
     """The wide page's class that draws the blocks asked for (MORE_BLOCKS, BLOCKS3, BLOCKS4, BLOCKS5,
-    BLOCKS6)."""
-    key = (bool(more), bool(third), bool(fourth)) + ((True,) if fifth else ()) + (("sixth",) if sixth else ())
+    BLOCKS6, BLOCKS7)."""
+    key = (bool(more), bool(third), bool(fourth)) + ((True,) if fifth else ()) + (("sixth",) if sixth else ()) + \
+        (("seventh",) if seventh else ())
     if key not in PAGE_CLASSES:
-        bases = ((SixthBlocks,) if sixth else ()) + ((FifthBlocks,) if fifth else ()) + \
+        bases = ((SeventhBlocks,) if seventh else ()) + ((SixthBlocks,) if sixth else ()) + \
+            ((FifthBlocks,) if fifth else ()) + \
             ((FourthBlocks,) if fourth else ()) + \
             ((ThirdBlocks,) if third else ()) + \
             ((MorePage,) if more else (WidePage,))
@@ -3692,9 +4217,12 @@ BLOCKS5_PER_PAGE = 4  # and of BLOCKS5, on a page of FifthBlocks
 BLOCKS6 = ["plist_file", "registry_values", "c_defines", "make_vars", "nix_attrs", "beam_config", "edn_config",
            "yaml_block_scalar", "escaped_json", "pass_arguments"]
 BLOCKS6_PER_PAGE = 4  # and of BLOCKS6, on a page of SixthBlocks
+BLOCKS7 = ["docker_inspect", "kube_jsonpath", "object_reprs", "lua_table", "hcl_sensitive", "sql_insert",
+           "git_authors", "ldif_records", "host_addresses", "powershell_env"]
+BLOCKS7_PER_PAGE = 4  # and of BLOCKS7, on a page of SeventhBlocks
 
 
-def wide_order(d, more, third=False, fourth=False, fifth=False, sixth=False):
+def wide_order(d, more, third=False, fourth=False, fifth=False, sixth=False, seventh=False):
     """The blocks a wide page draws, in order, before fitting."""
     order = (d.rng.sample(BLOCKS, WIDE_PER_PAGE[0]) + d.rng.sample(NEW_BLOCKS, WIDE_PER_PAGE[1]) +
              d.rng.sample(WIDE_BLOCKS, WIDE_PER_PAGE[2]))
@@ -3722,6 +4250,11 @@ def wide_order(d, more, third=False, fourth=False, fifth=False, sixth=False):
         sixth_blocks = d.rng.sample(BLOCKS6, BLOCKS6_PER_PAGE)
         order = order[:3] + [name for pair in zip(sixth_blocks, order[3:]) for name in pair] + \
             order[3 + len(sixth_blocks):]
+    if seventh:
+        # As BLOCKS6, drawn after the rest; every other block from the fifth on.
+        seventh_blocks = d.rng.sample(BLOCKS7, BLOCKS7_PER_PAGE)
+        order = order[:4] + [name for pair in zip(seventh_blocks, order[4:]) for name in pair] + \
+            order[4 + len(seventh_blocks):]
     order.insert(d.between(0, len(order)), "contact")
     order.insert(d.between(0, len(order)), "key_block")
     return order
@@ -3733,7 +4266,7 @@ PAGER_STATUS = "page.txt (END)"  # less's prompt on the last row, in inverse
 
 def make_wide_page(seed, key, columns, max_rows, ground=None, fg=None, palette=PALETTE, ground_kind="dark",
                    more=False, attributes=False, pager=False, third=False, fourth=False, cell_grounds=False,
-                   fifth=False, sixth=False):
+                   fifth=False, sixth=False, seventh=False, hilite=False):
     """A page of the wide distribution, `columns` wide in at most `max_rows`
     rows. The text comes from the seed; the colours from the seed and `key`
     (the style): the ground and default text colour are drawn (of
@@ -3742,7 +4275,9 @@ def make_wide_page(seed, key, columns, max_rows, ground=None, fg=None, palette=P
     contrast. With `attributes`, rows and values also take text attributes
     (draw_attributes, from a Random of their own). With `pager`, the page is
     a file shown in `less -N -R` (pager_view). With `third`, it also draws the syntaxes of BLOCKS3, with
-    `fourth` those of BLOCKS4, with `fifth` those of BLOCKS5, with `sixth` those of BLOCKS6. With
+    `fourth` those of BLOCKS4, with `fifth` those of BLOCKS5, with `sixth` those of BLOCKS6, with `seventh`
+    those of BLOCKS7. With `hilite`, a highlighter colours the tokens of most blocks' lines (draw_hilite, from a
+    Random of its own). With
     `cell_grounds`, text also takes grounds of its own cells (draw_cell_grounds, from a Random of its own)."""
     rng = random.Random("wide-ground-%s-%s" % (seed, key))
     if ground is None:
@@ -3752,14 +4287,15 @@ def make_wide_page(seed, key, columns, max_rows, ground=None, fg=None, palette=P
     # less shows colours but no erase, so no rows of their own ground; its text is narrower by the gutter.
     paint.own_grounds = not pager
     text_columns = columns - PAGER_GUTTER if pager else columns
-    page = page_class(more, third, fourth, fifth, sixth)(seed, paint, text_columns)
+    page = page_class(more, third, fourth, fifth, sixth, seventh)(seed, paint, text_columns)
     d = page.d
-    order = wide_order(d, more, third, fourth, fifth, sixth)
+    order = wide_order(d, more, third, fourth, fifth, sixth, seventh)
     rows = d.between(min(max_rows, max(20, max_rows * 2 // 3)), max_rows)
     extra = d.choice([0, 0, 0, 1, 2, 4])
     result = lay_out(page, seed, order, rows, text_columns, 0 if pager else extra, paint.record,
                      attributes=random.Random("attributes-%s-%s" % (seed, key)) if attributes else None,
-                     grounds=random.Random("cell-grounds-%s-%s" % (seed, key)) if cell_grounds else None)
+                     grounds=random.Random("cell-grounds-%s-%s" % (seed, key)) if cell_grounds else None,
+                     hilite=random.Random("hilite-%s-%s" % (seed, key)) if hilite else None)
     if pager:
         pager_view(result, text_columns, paint)
     result.update({"wide": True, "columns": columns, "ground": list(ground), "fg": list(fg),
@@ -3828,6 +4364,7 @@ def pane_rows(line, width):
 
 
 SPLIT3_MIN_PANE = 20  # a three-pane split's narrowest pane, columns
+MUX_SCROLL_ROWS = (4, 16)  # rows more than its budget the page of tmux's scrolled pane is laid out in
 SPLIT3_SHARES = (0.55, 1.45)  # each pane's share of the width, drawn, before the shares are scaled to it
 
 
@@ -3846,14 +4383,17 @@ def split_widths(split, columns, panes):
 
 
 def make_split_page(seed, key, columns, max_rows, ground=None, fg=None, palette=PALETTE, ground_kind="dark",
-                    panes=2, third=False, fourth=False, fifth=False, sixth=False):
+                    panes=2, third=False, fourth=False, fifth=False, sixth=False, seventh=False, mux=False):
     """A terminal split in `panes` panes side by side, as a multiplexer draws it: a page of MorePage
     in each (the left of `seed`, the others of other seeds), a vertical divider between each two
     and a status row at the bottom, one palette and ground for all. Rows have no grounds of their
     own. Three panes come of widths drawn apart (split_widths), 20 columns and more, so a long value
     wraps inside its pane. Each harmless item carries its pieces (row, first column, column after
     the last) on the whole grid; each secret's `line` is the grid row it starts on and `pane` says
-    where it is."""
+    where it is. With `mux`, tmux draws the panes, their borders and its status line (the terminal's last
+    row): `mux` holds each pane's text as the pane's program prints it, its place and the status line's
+    parts; one pane (drawn) holds a page taller than the pane, scrolled up so its last rows show, and
+    the items of the rows scrolled off (or cut by the pane's top) are left out."""
     rng = random.Random("wide-ground-%s-%s" % (seed, key))
     if ground is None:
         ground = draw_ground(rng, ground_kind)
@@ -3868,16 +4408,28 @@ def make_split_page(seed, key, columns, max_rows, ground=None, fg=None, palette=
     pane_seeds = [seed, seed * 7 + 5, seed * 11 + 3][:panes]
     starts = [sum(widths[:index]) + index for index in range(panes)]
     names = ["left", "right"] if panes == 2 else ["left", "middle", "right"]
+    muxed = random.Random("mux-%s-%s" % (seed, key)) if mux else None
+    scrolled = muxed.randrange(panes) if mux else None
     laid_panes = []
     for index, (pane_seed, width) in enumerate(zip(pane_seeds, widths)):
-        page = page_class(True, third, fourth, fifth, sixth)(pane_seed, paint, width)
-        laid = lay_out(page, pane_seed, wide_order(page.d, True, third, fourth, fifth, sixth), pane_budget, width, 0,
-                       paint.record, True)
+        page = page_class(True, third, fourth, fifth, sixth, seventh)(pane_seed, paint, width)
+        budget = pane_budget + (muxed.randint(*MUX_SCROLL_ROWS) if index == scrolled else 0)
+        laid = lay_out(page, pane_seed, wide_order(page.d, True, third, fourth, fifth, sixth, seventh), budget,
+                       width, 0, paint.record, True)
         laid["x"], laid["width"], laid["name"] = starts[index], width, names[index]
         laid["grid"] = [cut for line in laid["_lines"] for cut in pane_rows(line, width)]
         laid["bold"] = [line.bold for line in laid["_lines"] for _ in pane_rows(line, width)]
         laid_panes.append(laid)
-    height = max(len(p["grid"]) for p in laid_panes) + 1  # and the pane's prompt row after its last line
+    height = max(len(p["grid"]) for index, p in enumerate(laid_panes) if index != scrolled) + 1
+    for pane in laid_panes:
+        pane["shift"] = 0
+    if mux:
+        # tmux's panes reach down to its status line, a row below the bench's own; a pane's program prints
+        # its page and waits on the row after it, so a page taller than the pane shows its last rows.
+        height += 1
+        pane = laid_panes[scrolled]
+        pane["shift"] = max(0, len(pane["grid"]) - (height - 1))
+        pane["grid"], pane["bold"] = pane["grid"][pane["shift"]:], pane["bold"][pane["shift"]:]
     divider_colour = split.choice([None, 2, 8])
     texts, ansi = [], []
     for row in range(height):
@@ -3909,9 +4461,13 @@ def make_split_page(seed, key, columns, max_rows, ground=None, fg=None, palette=
     secrets, harmless = [], []
     for pane in laid_panes:
         for secret in pane["secrets"]:
-            secrets.append(dict(secret, line=pane["row_starts"][secret["line"]], pane=pane["name"]))
+            if pane["row_starts"][secret["line"]] - pane["shift"] < 0:
+                continue  # scrolled off, or cut by the pane's top
+            secrets.append(dict(secret, line=pane["row_starts"][secret["line"]] - pane["shift"], pane=pane["name"]))
         for item in pane["harmless"]:
-            first = pane["row_starts"][item["line"]]
+            first = pane["row_starts"][item["line"]] - pane["shift"]
+            if first < 0:
+                continue
             if item.get("whole"):
                 count = rows_of(pane["lines"][item["line"]], pane["width"])
                 pieces = [[first + r, pane["x"], pane["x"] + pane["width"]] for r in range(count)]
@@ -3930,8 +4486,14 @@ def make_split_page(seed, key, columns, max_rows, ground=None, fg=None, palette=
                          "pieces": [[row, divider, divider + 1] for row in range(status_row)]})
     harmless.append({"name": "status row", "line": status_row, "start": 0, "end": columns, "text": status,
                      "colours": [0], "ground": list(paint.palette[2]), "pieces": [[status_row, 0, columns]]})
+    extra = {}
+    if mux:
+        extra["mux"] = {"panes": [{"name": pane["name"], "x": pane["x"], "width": pane["width"], "ansi": pane["ansi"],
+                                   "scrolled_rows": pane["shift"]} for pane in laid_panes],
+                        "status_left": left, "status_right": right, "divider": divider_colour}
     return {"seed": seed, "lines": texts, "ansi": ansi, "row_starts": list(range(len(texts))),
-            "rows": len(texts) + 1, "secrets": secrets, "harmless": harmless,
+            # tmux's status line is the terminal's last row; the bench's own split leaves a row below it.
+            "rows": len(texts) + (0 if mux else 1), "secrets": secrets, "harmless": harmless, **extra,
             "blocks": [pane["name"] + ":" + b for pane in laid_panes for b in pane["blocks"]],
             "row_grounds": {str(status_row): list(paint.palette[2])}, "wide": True, "split": list(widths),
             "columns": columns, "ground": list(ground), "fg": list(fg), "fg_contrast": round(contrast(fg, ground), 2),

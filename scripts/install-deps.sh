@@ -35,7 +35,7 @@ PACKAGES=(
     mousepad
     # terminals drawing through OpenGL (Mesa's software renderer under Xvfb)
     kitty alacritty libgl1-mesa-dri
-    # a multiplexer splitting an xterm in panes (TerminalPanesX11Test)
+    # a multiplexer splitting an xterm in panes (TerminalPanesX11Test, the page bench's -mux styles)
     tmux
     # the web page agent's programs run in it
     chromium
