@@ -18,6 +18,7 @@
 namespace {
 
 using glimra::privacy::lineNumberGutter;
+using glimra::privacy::numberedRowsWrapEdge;
 using glimra::privacy::PageInk;
 using glimra::privacy::readOnGrid;
 using glimra::privacy::TerminalGrid;
@@ -110,6 +111,45 @@ TEST(LineNumberGutter, FindsTheBandOfLineNumbersByItsShape) {
         const int first =
             int(std::floor(double(terminal_page::kLeft - grid->area().left()) / grid->cellSize().width() + 0.5));
         EXPECT_EQ(text ? std::optional<int>(*text - first) : std::nullopt, c.textColumn) << c.name;
+    }
+}
+
+// A pager or an editor wraps a long line at its own width, short of its
+// window: the wrapped line's rows after the first carry text but no number.
+TEST(LineNumberGutter, FindsWhereANumberedPageWrapsByItsUnnumberedRows) {
+    const std::string longValue(56, 'k');
+    struct WrapCase {
+        const char* name;
+        std::vector<std::string> rows;
+        // The text columns the wrapped row filled, counted from the text's first column.
+        std::optional<int> wrappedColumns;
+    };
+    const WrapCase cases[] = {
+        {"a line wrapped at 66 text columns",
+         {"      1 LOG_LEVEL=debug", "      2 API_TOKEN=" + longValue, "        Zy8VcPm4LhQs7NjD1uKe5",
+          "      3 REGION=eu-west-1", "      4 MODE=live", "      5 $ exit"},
+         66},
+        {"every row numbered", pagerRows(4, 15), std::nullopt},
+        {"a short line before an unnumbered row",
+         {"      1 LOG_LEVEL=debug", "      2 NOTE=short", "        trailing words", "      3 REGION=eu-west-1",
+          "      4 MODE=live", "      5 $ exit"},
+         std::nullopt},
+    };
+    for (const auto& c : cases) {
+        const QImage page = terminal_page::drawPage(c.rows);
+        const VeskOCRResult read = terminal_page::readPage(page, c.rows);
+        const auto grid = TerminalGrid::find(PageInk(page), read, page.rect());
+        ASSERT_TRUE(grid) << c.name;
+        const auto text = lineNumberGutter(*grid, page.size(), readOnGrid(*grid, page.size(), read));
+        ASSERT_TRUE(text) << c.name;
+        const auto edge = numberedRowsWrapEdge(*grid, *text);
+        const int width = grid->cellSize().width();
+        EXPECT_EQ(edge ? std::optional<int>((*edge - grid->area().left()) / width - *text) : std::nullopt,
+                  c.wrappedColumns)
+            << c.name;
+        if (edge) {
+            EXPECT_EQ(grid->wrappingBefore(*edge).lastColumn(), *text + *c.wrappedColumns - 1) << c.name;
+        }
     }
 }
 
