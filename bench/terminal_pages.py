@@ -351,6 +351,12 @@ class Entry:
                 "kind": "contact" if self.role == "contact" else "secret", "match": self.match}
 
 
+def contact_entries(address, country, number):
+    """The truth of a person's address and phone (`country`'s grouping) as a page shows them."""
+    return (Entry("contact", ["email"], address, "email", v.private_part(address)),
+            Entry("contact", ["phone"], number, "phone-" + country, v.wide_phone_digits(number), match="digits"))
+
+
 def url_password_entry(d):
     before, value, after, secret = v.shape_url_password(d)
     parts = ([d.choice(v.TEAMS)] if d.between(0, 1) else []) + [d.choice(["db", "database", "cache", "broker",
@@ -2238,8 +2244,7 @@ class WidePage(Page):
         address = "%s.%s@%s" % (first, last, d.choice(["example.com", "corp.example.net", "%s.example.org" %
                                                        d.choice(v.PRODUCTS)]))
         country, number = v.wide_phone(d)
-        mail = Entry("contact", ["email"], address, "email", v.private_part(address))
-        tel = Entry("contact", ["phone"], number, "phone-" + country, v.wide_phone_digits(number), match="digits")
+        mail, tel = contact_entries(address, country, number)
         if form == "yaml":
             lines.append(self.prompt("cat oncall.yaml"))
             lines.append(Line().put("oncall:", paint.name_colour(), ("keep", "yaml")))
@@ -2488,9 +2493,7 @@ class MorePage(WidePage):
             first, last = v.person(d)
             address = "%s.%s@%s" % (first, last, d.choice(["example.com", "mail.example.org", "corp.example.net"]))
             country, number = v.wide_phone(d)
-            mail = Entry("contact", ["email"], address, "email", v.private_part(address))
-            tel = Entry("contact", ["phone"], number, "phone-" + country, v.wide_phone_digits(number),
-                        match="digits")
+            mail, tel = contact_entries(address, country, number)
             line = Line()
             who = "%s %s" % (first.capitalize(), last.capitalize())
             if form == "csv":
@@ -3985,9 +3988,7 @@ class SeventhBlocks:
             first, last = v.person(d)
             address = "%s.%s@%s" % (first, last, d.choice(["example.com", "mail.example.org", "corp.example.net"]))
             country, number = v.wide_phone(d)
-            mail = Entry("contact", ["email"], address, "email", v.private_part(address))
-            tel = Entry("contact", ["phone"], number, "phone-" + country, v.wide_phone_digits(number),
-                        match="digits")
+            mail, tel = contact_entries(address, country, number)
             line = Line()
             if dump:
                 line.put("INSERT INTO `%s` VALUES (%d,'%s %s'," % (table, d.between(1, 9999), first.capitalize(),
