@@ -38,11 +38,8 @@ constexpr double kMaxSignLineLetterShare = 0.25;
 constexpr double kMaxRuleThicknessShare = 0.15;
 constexpr double kMinRuleInkShare = 0.9;
 constexpr double kMinRuleWidthHeights = 3.0;
-// Bands are read this much larger, on a white margin this wide, but no
-// higher than this: the recogniser loses strokes of glyphs drawn far larger
-// than it reads best (a 24 px font's row at three times its size).
+// Bands are read this much larger, on a white margin this wide.
 constexpr double kBandScale = 3.0;
-constexpr double kMaxBandHeightPx = 54.0;
 constexpr int kBandPaddingPx = 24;
 
 // The grey level that best splits the picture in two classes (Otsu).
@@ -216,7 +213,7 @@ std::vector<QRect> unreadInkBands(const PageInk& ink, const QRect& bounds, const
 BandPicture bandPicture(const PageInk& ink, const QRect& band) {
     BandPicture picture;
     picture.band = band.intersected(ink.rect());
-    picture.scale = std::clamp(kMaxBandHeightPx / std::max(picture.band.height(), 1), 1.0, kBandScale);
+    picture.scale = kBandScale;
     picture.padding = kBandPaddingPx;
     QImage grey = ink.levels().copy(picture.band);
     if (grey.isNull()) return picture;
