@@ -4223,39 +4223,25 @@ BLOCKS7 = ["docker_inspect", "kube_jsonpath", "object_reprs", "lua_table", "hcl_
 BLOCKS7_PER_PAGE = 4  # and of BLOCKS7, on a page of SeventhBlocks
 
 
+def interleaved(order, blocks, first):
+    """`order` with `blocks` put in every other place from its `first` block on."""
+    return order[:first] + [name for pair in zip(blocks, order[first:]) for name in pair] + \
+        order[first + len(blocks):]
+
+
 def wide_order(d, more, third=False, fourth=False, fifth=False, sixth=False, seventh=False):
     """The blocks a wide page draws, in order, before fitting."""
     order = (d.rng.sample(BLOCKS, WIDE_PER_PAGE[0]) + d.rng.sample(NEW_BLOCKS, WIDE_PER_PAGE[1]) +
              d.rng.sample(WIDE_BLOCKS, WIDE_PER_PAGE[2]))
     d.rng.shuffle(order)
-    if more:
-        # Every other block of MORE_BLOCKS, so the fitting keeps as many of them as of the rest.
-        extra_blocks = d.rng.sample(MORE_BLOCKS, MORE_PER_PAGE)
-        order = [name for pair in zip(extra_blocks, order) for name in pair] + order[len(extra_blocks):]
-    if third:
-        # Drawn after the rest, so the page's other blocks stay those it drew without them.
-        third_blocks = d.rng.sample(BLOCKS3, BLOCKS3_PER_PAGE)
-        order = [name for pair in zip(third_blocks, order) for name in pair] + order[len(third_blocks):]
-    if fourth:
-        # As BLOCKS3, drawn after the rest; every other block from the second on.
-        fourth_blocks = d.rng.sample(BLOCKS4, BLOCKS4_PER_PAGE)
-        order = order[:1] + [name for pair in zip(fourth_blocks, order[1:]) for name in pair] + \
-            order[1 + len(fourth_blocks):]
-    if fifth:
-        # As BLOCKS4, drawn after the rest; every other block from the third on.
-        fifth_blocks = d.rng.sample(BLOCKS5, BLOCKS5_PER_PAGE)
-        order = order[:2] + [name for pair in zip(fifth_blocks, order[2:]) for name in pair] + \
-            order[2 + len(fifth_blocks):]
-    if sixth:
-        # As BLOCKS5, drawn after the rest; every other block from the fourth on.
-        sixth_blocks = d.rng.sample(BLOCKS6, BLOCKS6_PER_PAGE)
-        order = order[:3] + [name for pair in zip(sixth_blocks, order[3:]) for name in pair] + \
-            order[3 + len(sixth_blocks):]
-    if seventh:
-        # As BLOCKS6, drawn after the rest; every other block from the fifth on.
-        seventh_blocks = d.rng.sample(BLOCKS7, BLOCKS7_PER_PAGE)
-        order = order[:4] + [name for pair in zip(seventh_blocks, order[4:]) for name in pair] + \
-            order[4 + len(seventh_blocks):]
+    # Each list is drawn after the rest, so the page's other blocks stay those it drew without it; its
+    # blocks take every other place from the block given on.
+    for wanted, blocks, count, first in [(more, MORE_BLOCKS, MORE_PER_PAGE, 0), (third, BLOCKS3, BLOCKS3_PER_PAGE, 0),
+                                         (fourth, BLOCKS4, BLOCKS4_PER_PAGE, 1), (fifth, BLOCKS5, BLOCKS5_PER_PAGE, 2),
+                                         (sixth, BLOCKS6, BLOCKS6_PER_PAGE, 3),
+                                         (seventh, BLOCKS7, BLOCKS7_PER_PAGE, 4)]:
+        if wanted:
+            order = interleaved(order, d.rng.sample(blocks, count), first)
     order.insert(d.between(0, len(order)), "contact")
     order.insert(d.between(0, len(order)), "key_block")
     return order
