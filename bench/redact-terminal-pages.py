@@ -18,7 +18,7 @@ after with the tesseract command at 3x.
 
 Styles (--styles):
 [FONT-]SIZE-GROUND[-COLUMNSc][-RENDERING-hHINTING][-split[3]][-wWEIGHT][-PROGRAM][-attr][-less][-b3][-b4][-cg][-b5]
-[-b6][-b7][-hl][-mux],
+[-b6][-b7][-hl][-mux][-b8],
 e.g.
 dejavu-11-dark, noto-18-sollight (a bare SIZE-GROUND is DejaVu Sans Mono),
 jetbrains-17-drawnmid-132c, inconsolata-10-drawn-150c-urxvt,
@@ -121,7 +121,17 @@ run with a configuration of the page's folder on a server of its own): each pane
 page, tmux's own `│` borders between the panes (in the divider's colour drawn for the page), its status
 line on the terminal's last row (the status parts the split page draws, black on green); one pane's
 page taller than the pane, so tmux scrolls it and its last rows show (the items scrolled off or cut by
-the pane's top are left out of the truth). The panes are recorded as the split pages' are.
+the pane's top are left out of the truth). The panes are recorded as the split pages' are. -b8 also draws
+the syntaxes of BLOCKS8 (terminal_pages.EighthBlocks): `~/.git-credentials` rows and `git credential fill`'s
+answer, tokens cloud CLIs print (`gcloud auth print-access-token` alone on its row, `az account
+get-access-token` and `aws sts get-session-token` JSON) beside `aws configure list`'s masked keys, CIFS
+mount options (`/etc/fstab`, `mount -o username=…,password=…`, a credentials file), variables listed on one
+row (supervisord's `environment=`, `systemctl show -p Environment`), records whose name is a field's value
+(Postman environments' `"key"`/`"value"`, `aws ssm get-parameter`, `consul kv get -recurse`), a failing
+test's locals (`pytest -l`, rich's boxed locals), REST client `.http` variables and HTTPie's `Name:value`
+and `name=value` items, Kotlin, Swift, Dart and Scala constants and C# object initialisers, and contacts in
+vCards, `getent passwd` GECOS fields and TSV rows, their phones as their country writes them at home (25
+countries, no country code).
 Fonts: dejavu, liberation, hack, noto (Noto Mono), inconsolata, jetbrains
 (JetBrains Mono), fira (Fira Code), go (Go Mono), anonymous (Anonymous Pro),
 notosans (Noto Sans Mono), hermit (Hermit), mononoki, terminus (Terminus, a bitmap
@@ -192,7 +202,7 @@ syntaxes of BLOCKS6: -b6), blocks7 (half of the styles also draw the syntaxes of
 quarter of the styles but split ones and those in an editor colour tokens as highlighters do: -hl) and mux (a
 fifth of the styles not in an editor and of 62 columns or more show their page in tmux: split in two or
 three panes as drawn before, or in three where none was, without attributes, pager, cell grounds or
-highlighting: -mux).
+highlighting: -mux) and blocks8 (half of the styles also draw the syntaxes of BLOCKS8: -b8).
 
 Grab kinds (--kinds):
   window         the terminal's window alone (maim -i)
@@ -367,7 +377,7 @@ EDITORS = ("mousepad",)
 GL_PROGRAMS = ("kitty", "alacritty")
 STYLE_PATTERN = re.compile(
     r"(?:(%s)-)?(\d+)-(%s)(?:-(\d+)c)?(?:-(%s)-h(%s))?(-split3?)?(?:-w(%s))?(?:-(%s))?(-attr)?(-less)?(-b3)?(-b4)?"
-    r"(-cg)?(-b5)?(-b6)?(-b7)?(-hl)?(-mux)?" % (
+    r"(-cg)?(-b5)?(-b6)?(-b7)?(-hl)?(-mux)?(-b8)?" % (
         "|".join(sorted(FONTS, key=len, reverse=True)), "|".join(list(GROUNDS) + list(DRAWN_GROUNDS)),
         "|".join(RENDERINGS), "|".join(HINTINGS), "|".join(WEIGHT_NAMES), "|".join(PROGRAMS)))
 TERMINAL_COLUMNS = (40, 200)
@@ -418,7 +428,7 @@ def style_details(style):
     if not match:
         raise SystemExit("redact-terminal-pages: unknown style %r" % style)
     font_key, size, ground, columns, rendering, hinting, split, weight, program, attributes, pager, third, fourth, \
-        cell_grounds, fifth, sixth, seventh, hilite, mux = match.groups()
+        cell_grounds, fifth, sixth, seventh, hilite, mux, eighth = match.groups()
     font = FONTS[font_key or "dejavu"]
     if weight and weight not in WEIGHTS.get(font, ()):
         raise SystemExit("redact-terminal-pages: %s has no %s face (%r)" % (font, weight, style))
@@ -441,7 +451,7 @@ def style_details(style):
         raise SystemExit("redact-terminal-pages: %d columns in %r (%d-%d)" % ((columns, style) + TERMINAL_COLUMNS))
     wide = bool((font_key and font_key not in CLASSIC_FONTS) or ground in DRAWN_GROUNDS or match.group(4) or program
                 or rendering or split or weight or attributes or pager or third or fourth or cell_grounds or fifth
-                or sixth or seventh or hilite)
+                or sixth or seventh or hilite or eighth)
     # A style with a rendering (or a core font) is of the newer draws: its page also draws the syntaxes of
     # MORE_BLOCKS.
     pattern = (":weight=" + weight if weight else "") + (RENDERINGS[rendering] + HINTINGS[hinting] if rendering else "")
@@ -450,7 +460,7 @@ def style_details(style):
             "core": (core[2] % ("bold" if weight else "medium"), core[2] % "bold") if core else None,
             "attributes": bool(attributes), "pager": bool(pager), "third": bool(third), "fourth": bool(fourth),
             "cell_grounds": bool(cell_grounds), "fifth": bool(fifth), "sixth": bool(sixth),
-            "seventh": bool(seventh), "hilite": bool(hilite),
+            "seventh": bool(seventh), "hilite": bool(hilite), "eighth": bool(eighth),
             "mux": bool(mux),
             "split": 3 if split == "-split3" else 2 if split else 0,
             "render": "%s-h%s" % (rendering, hinting) if rendering else None,
@@ -544,14 +554,14 @@ def wide_style_page(seed, style, details, rows):
                                                   palette_of(ground_name), panes=panes, third=details["third"],
                                                   fourth=details["fourth"], fifth=details["fifth"],
                                                   sixth=details["sixth"], seventh=details["seventh"],
-                                                  mux=details["mux"])
+                                                  mux=details["mux"], eighth=details["eighth"])
         kind = DRAWN_GROUNDS[ground_name] or random.Random("ground-kind-%s-%s" % (seed, style)).choice(
             ["dark", "mid", "light"])
         page = terminal_pages.make_split_page(seed, style, details["columns"], rows, palette=terminal_pages.PALETTE,
                                               ground_kind=kind, panes=panes, third=details["third"],
                                               fourth=details["fourth"], fifth=details["fifth"],
                                               sixth=details["sixth"], seventh=details["seventh"],
-                                              mux=details["mux"])
+                                              mux=details["mux"], eighth=details["eighth"])
         page["ground_kind"] = kind
         return page
     if ground_name in GROUNDS:
@@ -562,7 +572,7 @@ def wide_style_page(seed, style, details, rows):
                                              third=details["third"], fourth=details["fourth"],
                                              cell_grounds=details["cell_grounds"], fifth=details["fifth"],
                                              sixth=details["sixth"], seventh=details["seventh"],
-                                             hilite=details["hilite"])
+                                             hilite=details["hilite"], eighth=details["eighth"])
     kind = DRAWN_GROUNDS[ground_name] or random.Random("ground-kind-%s-%s" % (seed, style)).choice(
         ["dark", "mid", "light"])
     page = terminal_pages.make_wide_page(seed, style, details["columns"], rows, palette=terminal_pages.PALETTE,
@@ -570,7 +580,7 @@ def wide_style_page(seed, style, details, rows):
                                          pager=details["pager"], third=details["third"], fourth=details["fourth"],
                                          cell_grounds=details["cell_grounds"], fifth=details["fifth"],
                                          sixth=details["sixth"], seventh=details["seventh"],
-                                         hilite=details["hilite"])
+                                         hilite=details["hilite"], eighth=details["eighth"])
     page["ground_kind"] = kind
     return page
 
@@ -1701,6 +1711,7 @@ def draw_styles(count, seed, axes=()):
     sevenths = random.Random("blocks7-styles-%s" % seed)
     highlighted = random.Random("hilite-styles-%s" % seed)
     muxed = random.Random("mux-styles-%s" % seed)
+    eighths = random.Random("blocks8-styles-%s" % seed)
     styles = []
     for _ in range(count):
         font_key = rng.choice(DRAWN_FONTS)
@@ -1813,17 +1824,18 @@ def draw_styles(count, seed, axes=()):
                 columns >= 3 * terminal_pages.SPLIT3_MIN_PANE + 2:
             mux, split = "-mux", split or "-split3"
             attributes = pager = cell_grounds = hilite = ""
-        styles.append("%s-%d-%s-%dc%s%s%s%s%s%s%s%s%s%s%s%s%s%s" % (font_key, size, ground, columns, drawn_rendering,
-                                                                    split, weight, program, attributes, pager, third,
-                                                                    fourth, cell_grounds, fifth, sixth, seventh,
-                                                                    hilite, mux))
+        # Half of the styles also draw the syntaxes of BLOCKS8.
+        eighth = "-b8" if "blocks8" in axes and eighths.random() < 0.5 else ""
+        styles.append("%s-%d-%s-%dc%s%s%s%s%s%s%s%s%s%s%s%s%s%s%s" % (
+            font_key, size, ground, columns, drawn_rendering, split, weight, program, attributes, pager, third, fourth,
+            cell_grounds, fifth, sixth, seventh, hilite, mux, eighth))
     return styles
 
 
 # The axes drawn since the first drawn styles, each asked for with --draw-axes.
 DRAW_AXES = ("vte", "st", "weight", "core", "attr", "fonts2", "view", "panes", "programs2", "big", "blocks3",
              "blocks4", "fonts3", "programs3", "cellgrounds", "blocks5", "editors", "blocks6", "blocks7",
-             "hilite", "mux")
+             "hilite", "mux", "blocks8")
 BIG_SIZES = (33, 44)  # the big axis's pixel sizes, as 11-29 px fonts on a screen scaled 150-200 %
 SPLIT3_COLUMNS = 75  # the panes axis splits pages this wide and wider in three
 VTE_WIDEST = {"menubar": True, "scrollbar": "right"}

@@ -49,7 +49,12 @@ Erlang and Elixir terms, EDN maps, YAML block scalars, JSON escaped in a JSON st
 tools' command lines (`pass:…`, `-storepass`, `zip -P`, `7z -p…`); BLOCKS7 (SeventhBlocks, seventh=True):
 `docker inspect`'s `"Env"` arrays, `kubectl -o jsonpath` base64 fields, `repr()` of settings objects, Lua
 tables, HCL `sensitive = true` variables and `terraform output -json`, SQL `INSERT` rows, `git log`
-authors, LDIF records, `/etc/hosts` and `ip addr` rows and PowerShell's `Env:` drive listed.
+authors, LDIF records, `/etc/hosts` and `ip addr` rows and PowerShell's `Env:` drive listed; BLOCKS8
+(EighthBlocks, eighth=True): `.git-credentials` and `git credential fill`, cloud CLIs' tokens (`gcloud auth
+print-access-token`, `az account get-access-token`, `aws sts`) beside `aws configure list`'s masked keys, CIFS
+mount options, variables listed on one row (supervisord, `systemctl show`), records whose name is a field's
+value (Postman, `aws ssm`, `consul kv`), test locals (`pytest -l`, rich), `.http` files and HTTPie, Kotlin,
+Swift, Dart, Scala and C# constants, and contacts in vCards, GECOS fields and TSV rows with national phones.
 
 With cell grounds (make_wide_page(..., cell_grounds=True)) text also stands on grounds of its own
 cells: match highlights, reverse video, selections, diff and status rows, powerline prompts
@@ -4164,6 +4169,428 @@ class SeventhBlocks:
                 Line().put("Name  : %s" % name, paint.name_colour(), ("keep", "format-list")), line]
 
 
+class EighthBlocks:
+    """The syntaxes of BLOCKS8, for a wide page's class: `~/.git-credentials` and `git credential fill`,
+    cloud CLIs printing their tokens (`gcloud auth print-access-token`, `az account get-access-token`, `aws
+    sts get-session-token`) beside `aws configure list`'s masked table, CIFS mount options (`/etc/fstab`,
+    `mount -o`, a credentials file), variables listed on one row (supervisord's `environment=`, `systemctl
+    show -p Environment`), records whose name is a field's value (Postman environments, `aws ssm
+    get-parameter`, `consul kv get -recurse`), a failing test's locals (`pytest -l`, rich's boxed locals),
+    REST client `.http` files and HTTPie's `Name:value` and `name=value` items, constants of Kotlin, Swift,
+    Dart, Scala and C# object initialisers, and contacts in vCards, `getent passwd` GECOS fields and TSV
+    rows with phones as their country writes them at home."""
+
+    def secret_entry(self):
+        e = self.draw_entry(False)
+        while e.role != "secret":
+            e = self.draw_entry(False)
+        return e
+
+    def git_credentials(self):
+        """`~/.git-credentials` rows (`https://user:token@host`) and `git credential fill`'s answer
+        (`protocol=`, `host=`, `username=`, `password=`), beside a remote's plain URL."""
+        d, paint = self.d, self.paint
+        hosts = ["github.com", "gitlab.com", "bitbucket.org", "git.%s.example" % d.choice(v.PRODUCTS),
+                 "dev.azure.com"]
+
+        def token():
+            kind, make = d.choice([("github-classic", v.shape_github_classic), ("github-fine", v.shape_github_fine),
+                                   ("gitlab", v.shape_gitlab), ("password", None)])
+            if make is None:
+                value = v.password(d)
+                return kind, value, value
+            _, value, _, secret = make(d)
+            return kind, value, secret
+
+        if d.between(0, 1):
+            lines = [self.prompt("cat ~/.git-credentials")]
+            for host in d.rng.sample(hosts, d.between(2, 3)):
+                user = d.choice([self.user, "oauth2", "x-access-token", "%s-bot" % d.choice(v.PRODUCTS)])
+                kind, value, secret = token()
+                line = Line().put("https://%s:" % user, paint.text_colour())
+                put_entry(line, paint, Entry("secret", ["git", "credential"], value, kind, secret), "",
+                          "git-credentials url")
+                line.put("@%s" % host, paint.text_colour())
+                lines.append(line)
+            lines.append(self.prompt("git remote get-url origin"))
+            lines.append(Line().put("https://%s/%s/%s.git" % (hosts[0], d.choice(v.TEAMS), d.choice(v.PRODUCTS)),
+                                    paint.text_colour(), ("keep", "url")))
+            return lines
+        host = d.choice(hosts)
+        kind, value, secret = token()
+        lines = [self.prompt("printf 'protocol=https\\nhost=%s\\n' | git credential fill" % host)]
+        lines += [Line().put(text, paint.text_colour(), ("keep", "git credential"))
+                  for text in ("protocol=https", "host=%s" % host, "username=%s" % self.user)]
+        line = Line()
+        put_entry(line, paint, Entry("secret", ["password"], value, kind, secret), "password=",
+                  "git credential fill")
+        return lines + [line]
+
+    def cloud_tokens(self):
+        """Tokens cloud CLIs print: `gcloud auth print-access-token` alone on its row, `az account
+        get-access-token`'s JSON, `aws sts get-session-token`'s JSON; beside `aws configure list`'s table of
+        masked keys (nothing readable), expiry dates, tenant and subscription ids."""
+        d, paint = self.d, self.paint
+        form = d.choice(["gcloud", "az", "sts", "configure"])
+        if form == "gcloud":
+            secret = "a0" + d.s(v.B64URL, d.between(140, 200))
+            line = Line()
+            put_entry(line, paint, Entry("secret", ["access", "token"], "ya29." + secret, "google-oauth", secret), "",
+                      "gcloud print-access-token")
+            return [self.prompt(d.choice(["gcloud auth print-access-token",
+                                          "gcloud auth application-default print-access-token"])), line,
+                    self.prompt("gcloud config get-value account"),
+                    Line().put("%s@%s.iam.gserviceaccount.com" % (d.choice(["deployer", "ci", "terraform"]),
+                                                                   d.choice(v.PRODUCTS)), paint.text_colour(),
+                               ("keep", "service account"))]
+        if form == "az":
+            _, value, _, secret = v.shape_jwt(d)
+            line = Line()
+            put_entry(line, paint, Entry("secret", ["accessToken"], value, "jwt", secret), '  "accessToken": ',
+                      "az access token json", quote='"')
+            line.put(",", paint.text_colour())
+            return [self.prompt("az account get-access-token"), Line().put("{", paint.text_colour(), ("keep", "json")),
+                    line,
+                    Line().put('  "expiresOn": "%s %02d:%02d:00.000000",' % (d.date(2025, 2026), d.between(0, 23),
+                                                                           d.between(0, 59)),
+                               paint.text_colour(), ("keep", "json")),
+                    Line().put('  "subscription": "%s",' % d.uuid(), paint.text_colour(), ("keep", "json")),
+                    Line().put('  "tenant": "%s",' % d.uuid(), paint.text_colour(), ("keep", "json")),
+                    Line().put('  "tokenType": "Bearer"', paint.text_colour(), ("keep", "json")),
+                    Line().put("}", paint.text_colour(), ("keep", "json"))]
+        if form == "sts":
+            lines = [self.prompt("aws sts get-session-token --duration-seconds %d" % d.choice([900, 3600, 43200])),
+                     Line().put("{", paint.text_colour(), ("keep", "json")),
+                     Line().put('    "Credentials": {', paint.text_colour(), ("keep", "json"))]
+            for name, make in (("AccessKeyId", v.shape_aws_id), ("SecretAccessKey", v.shape_aws_secret),
+                               ("SessionToken", v.shape_aws_session)):
+                _, value, _, secret = make(d)
+                kind = {"AccessKeyId": "aws-id", "SecretAccessKey": "aws-secret", "SessionToken": "aws-session"}[name]
+                line = Line()
+                put_entry(line, paint, Entry("secret", [name], value, kind, secret), '        "%s": ' % name,
+                          "aws sts json", quote='"')
+                line.put(",", paint.text_colour())
+                lines.append(line)
+            return lines + [Line().put('        "Expiration": "%sT%02d:00:00+00:00"' % (d.date(2025, 2026),
+                                                                                   d.between(0, 23)),
+                                       paint.text_colour(), ("keep", "json")),
+                            Line().put("    }", paint.text_colour(), ("keep", "json")),
+                            Line().put("}", paint.text_colour(), ("keep", "json"))]
+        profile = d.choice(["default", "prod", "ci"])
+        rows = [("      Name", "                   Value", "             Type", "   Location"),
+                ("      ----", "                   -----", "             ----", "   --------"),
+                ("   profile", "%24s" % profile, "%17s" % "manual", "   --profile"),
+                ("access_key", "%24s" % ("****************" + d.s(v.UP + v.DIG, 4)), "%17s" % "shared-credentials-file",
+                 ""),
+                ("secret_key", "%24s" % ("****************" + d.s(v.ALNUM, 4)), "%17s" % "shared-credentials-file",
+                 ""),
+                ("    region", "%24s" % d.choice(["eu-west-1", "us-east-1", "ap-southeast-2"]), "%17s" % "config-file",
+                 "   ~/.aws/config")]
+        lines = [self.prompt("aws configure list")]
+        lines += [Line().put("%s %s %s%s" % row, paint.text_colour(), ("keep", "aws configure list")) for row in rows]
+        _, value, _, secret = v.shape_aws_secret(d)
+        line = Line()
+        put_entry(line, paint, Entry("secret", ["aws_secret_access_key"], value, "aws-secret", secret), "",
+                  "aws configure get")
+        return lines + [self.prompt("aws configure get aws_secret_access_key --profile %s" % profile), line]
+
+    def mount_credentials(self):
+        """CIFS credentials in mount options: an `/etc/fstab` row, a `mount -t cifs -o` command line
+        (`username=…,password=…,uid=1000,…`) or a credentials file (`username=`, `password=`, `domain=`),
+        beside `vers=`, `uid=`, `file_mode=` and the share's path."""
+        d, paint = self.d, self.paint
+        server = "//%s/%s" % (d.choice(["nas01", "fileserver.corp", "10.0.%d.%d" % (d.between(0, 9), d.between(2, 250))]),
+                              d.choice(["share", "backups", "media", "finance"]))
+        where = "/mnt/%s" % d.choice(["nas", "share", "backup"])
+        user = d.choice([self.user, "svc_backup", "media"])
+        e = Entry("secret", ["password"], v.password(d), "password")
+        tail = "uid=1000,gid=1000,vers=%s,file_mode=0644,dir_mode=0755" % d.choice(["3.0", "3.1.1", "2.1"])
+        form = d.choice(["fstab", "mount", "file"])
+        if form == "file":
+            lines = [self.prompt("sudo cat /root/.smbcredentials")]
+            lines.append(Line().put("username=%s" % user, paint.text_colour(), ("keep", "credentials file")))
+            line = Line()
+            put_entry(line, paint, e, "password=", "smb credentials file")
+            lines.append(line)
+            lines.append(Line().put("domain=%s" % d.choice(["CORP", "WORKGROUP", "ACME"]), paint.text_colour(),
+                                    ("keep", "credentials file")))
+            lines.append(self.prompt("grep cifs /etc/fstab"))
+            lines.append(Line().put("%s  %s  cifs  credentials=/root/.smbcredentials,%s  0  0" % (server, where, tail),
+                                    paint.text_colour(), ("keep", "fstab")))
+            return lines
+        line = Line()
+        if form == "fstab":
+            line.put("%s  %s  cifs  username=%s," % (server, where, user), paint.text_colour())
+            put_entry(line, paint, e, "password=", "fstab cifs options")
+            line.put(",%s  0  0" % tail, paint.text_colour())
+            return [self.prompt("grep -v '^#' /etc/fstab"),
+                    Line().put("UUID=%s  /  ext4  errors=remount-ro  0  1" % d.uuid(), paint.text_colour(),
+                               ("keep", "fstab")), line]
+        line = self.prompt("sudo mount -t cifs %s %s -o username=%s," % (server, where, user))
+        put_entry(line, paint, e, "password=", "mount cifs options")
+        line.put("," + tail, paint.text_colour())
+        return [line]
+
+    def env_lists(self):
+        """Variables listed on one row: supervisord's `environment=NAME="value",NAME2="value2"` and
+        `systemctl show -p Environment`'s `Environment=NAME=value NAME2=value2`, beside
+        `EnvironmentFile=` and `command=` (harmless)."""
+        d, paint = self.d, self.paint
+        entries = self.entries(2, 4)
+        if not any(e.role != "harmless" for e in entries):
+            entries.append(self.secret_entry())
+        app = d.choice(v.PRODUCTS)
+        if d.between(0, 1):
+            lines = [self.prompt("cat /etc/supervisor/conf.d/%s.conf" % app),
+                     Line().put("[program:%s]" % app, paint.text_colour(), ("keep", "supervisor")),
+                     Line().put("command=/srv/%s/bin/%s --port %d" % (app, app, d.choice([8000, 8080, 9000])),
+                                paint.text_colour(), ("keep", "supervisor"))]
+            line = Line().put("environment=", paint.text_colour())
+            for index, e in enumerate(entries):
+                put_entry(line, paint, e, "%s%s=" % ("," if index else "", v.render_wide_name(e.parts, "upper")),
+                          "supervisor environment", quote='"')
+            return lines + [line, Line().put("autorestart=true", paint.text_colour(), ("keep", "supervisor"))]
+        lines = [self.prompt("systemctl show -p Environment -p EnvironmentFiles %s.service" % app)]
+        line = Line().put("Environment=", paint.text_colour())
+        for index, e in enumerate(entries):
+            put_entry(line, paint, e, "%s%s=" % (" " if index else "", v.render_wide_name(e.parts, "upper")),
+                      "systemctl show environment")
+        return lines + [line, Line().put("EnvironmentFiles=/etc/default/%s (ignore_errors=yes)" % app,
+                                         paint.text_colour(), ("keep", "systemctl show"))]
+
+    def name_value_records(self):
+        """Records whose name is a field's value: a Postman environment's `{"key": …, "value": …}` items,
+        `aws ssm get-parameter --with-decryption`'s `"Name"` and `"Value"` on rows of their own, and
+        `consul kv get -recurse`'s `path:value` rows."""
+        d, paint = self.d, self.paint
+        form = d.choice(["postman", "ssm", "consul"])
+        if form == "ssm":
+            e = self.secret_entry()
+            path = "/%s/%s/%s" % (d.choice(v.ENVIRONMENTS), d.choice(v.PRODUCTS), self.name(e.parts, "snake"))
+            line = Line()
+            put_entry(line, paint, e, '        "Value": ', "ssm parameter json", quote='"')
+            line.put(",", paint.text_colour())
+            return [self.prompt("aws ssm get-parameter --with-decryption --name %s" % path),
+                    Line().put("{", paint.text_colour(), ("keep", "json")),
+                    Line().put('    "Parameter": {', paint.text_colour(), ("keep", "json")),
+                    Line().put('        "Name": "%s",' % path, paint.text_colour(), ("keep", "json")),
+                    Line().put('        "Type": "SecureString",', paint.text_colour(), ("keep", "json")),
+                    line,
+                    Line().put('        "Version": %d,' % d.between(1, 30), paint.text_colour(), ("keep", "json")),
+                    Line().put('        "LastModifiedDate": "%sT%02d:%02d:00"' % (d.date(2024, 2026),
+                                                                                  d.between(0, 23), d.between(0, 59)),
+                               paint.text_colour(), ("keep", "json")),
+                    Line().put("    }", paint.text_colour(), ("keep", "json")),
+                    Line().put("}", paint.text_colour(), ("keep", "json"))]
+        entries = self.entries(2, 4)
+        if form == "consul":
+            prefix = "%s/config" % d.choice(v.PRODUCTS)
+            lines = [self.prompt("consul kv get -recurse %s" % prefix)]
+            for e in entries:
+                line = Line()
+                put_entry(line, paint, e, "%s/%s:" % (prefix, self.name(e.parts, d.choice(["snake", "kebab"]))),
+                          "consul kv")
+                lines.append(line)
+            return lines
+        lines = [self.prompt("jq '.values' %s.postman_environment.json" % d.choice(v.ENVIRONMENTS)),
+                 Line().put("[", paint.text_colour(), ("keep", "json"))]
+        for index, e in enumerate(entries):
+            name = self.name(e.parts, d.choice(["camel", "snake"]))
+            lines.append(Line().put("  {", paint.text_colour(), ("keep", "json")))
+            lines.append(Line().put('    "key": "%s",' % name, paint.name_colour(), ("keep", "json")))
+            line = Line()
+            put_entry(line, paint, e, '    "value": ', "postman environment", quote='"')
+            line.put(",", paint.text_colour(), piece_tag(e, "json"))
+            lines.append(line)
+            lines.append(Line().put('    "type": "%s",' % ("secret" if e.role == "secret" and d.between(0, 1)
+                                                            else "default"), paint.text_colour(), ("keep", "json")))
+            lines.append(Line().put('    "enabled": true', paint.text_colour(), ("keep", "json")))
+            lines.append(Line().put("  }%s" % ("," if index < len(entries) - 1 else ""), paint.text_colour(),
+                                    ("keep", "json")))
+        return lines + [Line().put("]", paint.text_colour(), ("keep", "json"))]
+
+    def debug_locals(self):
+        """A failing test's locals: `pytest -l`'s `name       = 'value'` rows under the failure, or rich's
+        traceback with its locals in a box (`│ name = 'value' │`), beside counts, paths and `self`."""
+        d, paint = self.d, self.paint
+        entries = self.entries(2, 4)
+        names = [v.render_wide_name(e.parts, "snake") for e in entries]
+        harmless = [("retries", str(d.between(0, 5))), ("url", "'https://%s/v1/%s'" % (
+            d.choice(["api.example.com", "localhost:8000"]), d.choice(["charges", "users"]))),
+            ("self", "<%s.%s object at 0x7f%s>" % (d.choice(["tests.test_client", "app.client"]),
+                                                  d.choice(["Client", "TestSync"]), d.s(v.HEX, 10)))]
+        width = max(len(n) for n in names + [h[0] for h in harmless])
+        rows = [("harmless", name, value) for name, value in d.rng.sample(harmless, 2)] + \
+            [("entry", name, e) for name, e in zip(names, entries)]
+        d.rng.shuffle(rows)
+        test = "test_%s" % d.choice(["charge", "sync_users", "refresh_token", "upload"])
+        if d.between(0, 1):
+            lines = [self.prompt("pytest -l tests/test_%s.py" % d.choice(v.PRODUCTS)),
+                     Line().put("_" * 20 + " %s " % test + "_" * 20, paint.text_colour(), ("keep", "pytest")),
+                     Line()]
+            for kind, name, item in rows:
+                if kind == "harmless":
+                    lines.append(Line().put("%s = %s" % (name.ljust(width), item), paint.text_colour(),
+                                            ("keep", "pytest locals")))
+                else:
+                    line = Line()
+                    put_entry(line, paint, item, "%s = " % name.ljust(width), "pytest locals",
+                              quote="" if item.role == "harmless" and bare(item.value) else "'")
+                    lines.append(line)
+            return lines + [Line(), Line().put("E       AssertionError: assert %d == 200" % d.choice([401, 403, 500]),
+                                                 paint.text_colour(), ("keep", "pytest"))]
+        inner = max(len("%s = '%s'" % (name, item.value if kind == "entry" else item))
+                    for kind, name, item in rows)
+        inner = min(inner, self.columns - 12)
+        top = "│ ╭" + "─" * (inner // 2 - 3) + " locals " + "─" * (inner - inner // 2 - 3) + "╮"
+        lines = [self.prompt("python -m %s.sync" % d.choice(v.PRODUCTS)),
+                 Line().put("│ %s/sync.py:%d in %s" % (d.choice(["app", "src"]), d.between(20, 400), test[5:]),
+                            paint.text_colour(), ("keep", "rich traceback")),
+                 Line().put(top, paint.text_colour(), ("keep", "rich traceback"))]
+        for kind, name, item in rows:
+            if kind == "harmless":
+                text = "%s = %s" % (name.rjust(width), item)
+                lines.append(Line().put("│ │ %s │" % text[:inner].ljust(inner), paint.text_colour(),
+                                        ("keep", "rich locals")))
+            else:
+                shown = item.value if item.role == "harmless" and bare(item.value) else "'%s'" % item.shown
+                pad = max(0, inner - len("%s = " % name.rjust(width)) - len(shown))
+                line = Line().put("│ │ ", paint.text_colour(), piece_tag(item, "rich locals"))
+                put_entry(line, paint, item, "%s = " % name.rjust(width), "rich locals",
+                          value_text=shown)
+                line.put(" " * pad + " │", paint.text_colour(), piece_tag(item, "rich locals"))
+                lines.append(line)
+        return lines + [Line().put("│ ╰" + "─" * inner + "╯", paint.text_colour(), ("keep", "rich traceback")),
+                        Line().put("%s: %d Client Error: Unauthorized" % (
+                            d.choice(["HTTPError", "requests.exceptions.HTTPError"]), 401), paint.text_colour(),
+                            ("keep", "rich traceback"))]
+
+    def http_client(self):
+        """A REST client's `.http` file (`@name = value` variables, `{{name}}` references that are
+        harmless) or HTTPie command lines (`Name:value` headers, `name=value` JSON fields, `name:=42`)."""
+        d, paint = self.d, self.paint
+        host = d.choice(["https://api.example.com", "http://localhost:%d" % d.choice([3000, 8000, 8080]),
+                         "https://%s.internal" % d.choice(v.PRODUCTS)])
+        e = self.secret_entry()
+        if d.between(0, 1):
+            name = v.render_wide_name(e.parts, "camel")
+            lines = [self.prompt("cat requests/%s.http" % d.choice(v.PRODUCTS)),
+                     Line().put("@host = %s" % host, paint.text_colour(), ("keep", "http file"))]
+            line = Line()
+            put_entry(line, paint, e, "@%s = " % name, "http file variable")
+            lines += [line, Line(), Line().put("### %s" % d.choice(["List charges", "Refresh", "Create user"]),
+                                               paint.text_colour(), ("keep", "http file")),
+                      Line().put("GET {{host}}/v1/%s" % d.choice(["charges", "users", "orders"]), paint.text_colour(),
+                                 ("keep", "http file")),
+                      Line().put("Authorization: Bearer {{%s}}" % name, paint.text_colour(), ("keep", "http file")),
+                      Line().put("Accept: application/json", paint.text_colour(), ("keep", "http file"))]
+            return lines
+        header = d.choice(["Authorization:'Bearer ", "X-Api-Key:", "X-Auth-Token:", "PRIVATE-TOKEN:"])
+        quote_end = "'" if "'" in header else ""
+        line = self.prompt("http %s %s/v1/%s " % (d.choice(["GET", "POST"]), host, d.choice(["charges", "sync"])))
+        put_entry(line, paint, e, header, "httpie header", value_text=e.shown + quote_end)
+        rest = Line()
+        other = self.entries(1, 2)
+        for item in other:
+            put_entry(rest, paint, item, " %s=" % self.name(item.parts, "snake"), "httpie field",
+                      quote="" if bare(item.value) else "'")
+        rest.put(" limit:=%d" % d.between(10, 100), paint.text_colour(), ("keep", "httpie"))
+        line.pieces.extend(rest.pieces)
+        return [line, Line().put("HTTP/1.1 %s" % d.choice(["200 OK", "201 Created", "401 Unauthorized"]),
+                                 paint.text_colour(), ("keep", "http response"))]
+
+    def more_languages(self):
+        """Credentials written into Kotlin (`const val NAME = "…"`), Swift (`static let name = "…"`), Dart
+        (`const name = '…';`), Scala (`val name = "…"`) and C# object initialisers (`Name = "…",`),
+        beside ports, flags and URLs."""
+        d, paint = self.d, self.paint
+        language = d.choice(["kotlin", "swift", "dart", "scala", "csharp"])
+        path, head, foot = {
+            "kotlin": ("app/src/main/java/com/acme/Config.kt", ["object Config {"], ["}"]),
+            "swift": ("Sources/App/Secrets.swift", ["enum Secrets {"], ["}"]),
+            "dart": ("lib/config.dart", ["class Config {"], ["}"]),
+            "scala": ("src/main/scala/Settings.scala", ["object Settings {"], ["}"]),
+            "csharp": ("Program.cs", ["var options = new %sOptions" % d.choice(["Client", "Smtp", "Storage"]),
+                                      "{"], ["};"])}[language]
+        lines = [self.prompt("cat " + path)]
+        lines += [Line().put(text, paint.text_colour(), ("keep", "source")) for text in head]
+        for e in self.entries(2, 4):
+            q = "'" if language == "dart" else '"'
+            q = "" if e.role == "harmless" and bare(e.value) else q
+            end = ""
+            if language == "kotlin":
+                sign = "    %s %s = " % (d.choice(["const val", "private const val", "val"]), v.render_wide_name(e.parts, "upper"))
+            elif language == "swift":
+                sign = "    static let %s = " % v.render_wide_name(e.parts, "camel")
+            elif language == "dart":
+                sign, end = "  static const %s = " % v.render_wide_name(e.parts, "camel"), ";"
+            elif language == "scala":
+                sign = "  val %s = " % v.render_wide_name(e.parts, "camel")
+            else:
+                sign, end = "    %s = " % v.render_wide_name(e.parts, "pascal"), ","
+            line = Line()
+            put_entry(line, paint, e, sign, "source " + language, quote=q)
+            line.put(end, paint.text_colour(), piece_tag(e, "source"))
+            lines.append(line)
+        return lines + [Line().put(text, paint.text_colour(), ("keep", "source")) for text in foot]
+
+    def contact_cards(self):
+        """Contacts in new places: a vCard (`EMAIL;TYPE=work:`, `TEL;TYPE=cell:`), `getent passwd`'s GECOS
+        field (`Full Name,Room,phone,`) and TSV rows of a spreadsheet export, the phones as their country
+        writes them at home (no country code)."""
+        d, paint = self.d, self.paint
+        form = d.choice(["vcard", "gecos", "tsv"])
+        if form == "vcard":
+            first, last = v.person(d)
+            address = "%s.%s@%s" % (first, last, d.choice(["example.com", "corp.example.net"]))
+            country, number = v.national_phone(d) if d.between(0, 1) else v.wide_phone(d)
+            mail, tel = contact_entries(address, country, number)
+            lines = [self.prompt("cat %s.vcf" % last),
+                     Line().put("BEGIN:VCARD", paint.text_colour(), ("keep", "vcard")),
+                     Line().put("VERSION:3.0", paint.text_colour(), ("keep", "vcard")),
+                     Line().put("FN:%s %s" % (first.capitalize(), last.capitalize()), paint.text_colour(),
+                                ("keep", "vcard")),
+                     Line().put("ORG:%s" % d.choice(["Acme Corp", "Example Ltd", "Initech"]), paint.text_colour(),
+                                ("keep", "vcard"))]
+            line = Line()
+            put_entry(line, paint, mail, "EMAIL;TYPE=%s:" % d.choice(["work", "INTERNET", "home"]), "vcard")
+            lines.append(line)
+            line = Line()
+            put_entry(line, paint, tel, "TEL;TYPE=%s:" % d.choice(["cell", "work,voice", "CELL"]), "vcard")
+            lines.append(line)
+            return lines + [Line().put("REV:%sT000000Z" % d.date(2023, 2026).replace("-", ""), paint.text_colour(),
+                                       ("keep", "vcard")),
+                            Line().put("END:VCARD", paint.text_colour(), ("keep", "vcard"))]
+        if form == "gecos":
+            lines = [self.prompt("getent passwd | grep /home/")]
+            for _ in range(d.between(2, 3)):
+                first, last = v.person(d)
+                uid = d.between(1000, 1200)
+                country, number = v.national_phone(d)
+                tel = Entry("contact", ["phone"], number, "phone-" + country, v.wide_phone_digits(number),
+                            match="digits")
+                line = Line().put("%s%s:x:%d:%d:%s %s,%s," % (first[0], last, uid, uid, first.capitalize(),
+                                                              last.capitalize(), d.choice(["Room 12", "B-204", ""])),
+                                  paint.text_colour())
+                put_entry(line, paint, tel, "", "gecos")
+                line.put(",:/home/%s%s:/bin/%s" % (first[0], last, d.choice(["bash", "zsh"])), paint.text_colour())
+                lines.append(line)
+            return lines
+        lines = [self.prompt("head -4 %s.tsv" % d.choice(["staff", "leads", "export"])),
+                 Line().put("name\temail\tphone\tcity", paint.text_colour(), ("keep", "tsv header"))]
+        for _ in range(d.between(2, 3)):
+            first, last = v.person(d)
+            address = "%s%s@%s" % (first[0], last, d.choice(["example.com", "mail.example.org"]))
+            country, number = v.national_phone(d)
+            mail, tel = contact_entries(address, country, number)
+            line = Line().put("%s %s\t" % (first.capitalize(), last.capitalize()), paint.text_colour())
+            put_entry(line, paint, mail, "", "tsv row")
+            put_entry(line, paint, tel, "\t", "tsv row")
+            line.put("\t%s" % d.choice(["Oslo", "Lyon", "Porto", "Busan", "Gdansk", "Haifa"]), paint.text_colour())
+            lines.append(line)
+        return [tabs_to_spaces(line) for line in lines]
+
+
 def tabs_to_spaces(line):
     """The line with its tabs as four spaces (the pages' text has no tabs: a terminal's tab stops are
     not the bench's columns)."""
@@ -4184,13 +4611,14 @@ PAGE_CLASSES = {(False, False, False): WidePage, (True, False, False): MorePage,
                 (True, True, False): ThirdMorePage}
 
 
-def page_class(more, third, fourth=False, fifth=False, sixth=False, seventh=False):
+def page_class(more, third, fourth=False, fifth=False, sixth=False, seventh=False, eighth=False):
     """The wide page's class that draws the blocks asked for (MORE_BLOCKS, BLOCKS3, BLOCKS4, BLOCKS5,
-    BLOCKS6, BLOCKS7)."""
+    BLOCKS6, BLOCKS7, BLOCKS8)."""
     key = (bool(more), bool(third), bool(fourth)) + ((True,) if fifth else ()) + (("sixth",) if sixth else ()) + \
-        (("seventh",) if seventh else ())
+        (("seventh",) if seventh else ()) + (("eighth",) if eighth else ())
     if key not in PAGE_CLASSES:
-        bases = ((SeventhBlocks,) if seventh else ()) + ((SixthBlocks,) if sixth else ()) + \
+        bases = ((EighthBlocks,) if eighth else ()) + \
+            ((SeventhBlocks,) if seventh else ()) + ((SixthBlocks,) if sixth else ()) + \
             ((FifthBlocks,) if fifth else ()) + \
             ((FourthBlocks,) if fourth else ()) + \
             ((ThirdBlocks,) if third else ()) + \
@@ -4221,6 +4649,9 @@ BLOCKS6_PER_PAGE = 4  # and of BLOCKS6, on a page of SixthBlocks
 BLOCKS7 = ["docker_inspect", "kube_jsonpath", "object_reprs", "lua_table", "hcl_sensitive", "sql_insert",
            "git_authors", "ldif_records", "host_addresses", "powershell_env"]
 BLOCKS7_PER_PAGE = 4  # and of BLOCKS7, on a page of SeventhBlocks
+BLOCKS8 = ["git_credentials", "cloud_tokens", "mount_credentials", "env_lists", "name_value_records", "debug_locals",
+           "http_client", "more_languages", "contact_cards"]
+BLOCKS8_PER_PAGE = 4  # and of BLOCKS8, on a page of EighthBlocks
 
 
 def interleaved(order, blocks, first):
@@ -4229,7 +4660,7 @@ def interleaved(order, blocks, first):
         order[first + len(blocks):]
 
 
-def wide_order(d, more, third=False, fourth=False, fifth=False, sixth=False, seventh=False):
+def wide_order(d, more, third=False, fourth=False, fifth=False, sixth=False, seventh=False, eighth=False):
     """The blocks a wide page draws, in order, before fitting."""
     order = (d.rng.sample(BLOCKS, WIDE_PER_PAGE[0]) + d.rng.sample(NEW_BLOCKS, WIDE_PER_PAGE[1]) +
              d.rng.sample(WIDE_BLOCKS, WIDE_PER_PAGE[2]))
@@ -4239,7 +4670,8 @@ def wide_order(d, more, third=False, fourth=False, fifth=False, sixth=False, sev
     for wanted, blocks, count, first in [(more, MORE_BLOCKS, MORE_PER_PAGE, 0), (third, BLOCKS3, BLOCKS3_PER_PAGE, 0),
                                          (fourth, BLOCKS4, BLOCKS4_PER_PAGE, 1), (fifth, BLOCKS5, BLOCKS5_PER_PAGE, 2),
                                          (sixth, BLOCKS6, BLOCKS6_PER_PAGE, 3),
-                                         (seventh, BLOCKS7, BLOCKS7_PER_PAGE, 4)]:
+                                         (seventh, BLOCKS7, BLOCKS7_PER_PAGE, 4),
+                                         (eighth, BLOCKS8, BLOCKS8_PER_PAGE, 5)]:
         if wanted:
             order = interleaved(order, d.rng.sample(blocks, count), first)
     order.insert(d.between(0, len(order)), "contact")
@@ -4253,7 +4685,7 @@ PAGER_STATUS = "page.txt (END)"  # less's prompt on the last row, in inverse
 
 def make_wide_page(seed, key, columns, max_rows, ground=None, fg=None, palette=PALETTE, ground_kind="dark",
                    more=False, attributes=False, pager=False, third=False, fourth=False, cell_grounds=False,
-                   fifth=False, sixth=False, seventh=False, hilite=False):
+                   fifth=False, sixth=False, seventh=False, hilite=False, eighth=False):
     """A page of the wide distribution, `columns` wide in at most `max_rows`
     rows. The text comes from the seed; the colours from the seed and `key`
     (the style): the ground and default text colour are drawn (of
@@ -4263,7 +4695,7 @@ def make_wide_page(seed, key, columns, max_rows, ground=None, fg=None, palette=P
     (draw_attributes, from a Random of their own). With `pager`, the page is
     a file shown in `less -N -R` (pager_view). With `third`, it also draws the syntaxes of BLOCKS3, with
     `fourth` those of BLOCKS4, with `fifth` those of BLOCKS5, with `sixth` those of BLOCKS6, with `seventh`
-    those of BLOCKS7. With `hilite`, a highlighter colours the tokens of most blocks' lines (draw_hilite, from a
+    those of BLOCKS7, with `eighth` those of BLOCKS8. With `hilite`, a highlighter colours the tokens of most blocks' lines (draw_hilite, from a
     Random of its own). With
     `cell_grounds`, text also takes grounds of its own cells (draw_cell_grounds, from a Random of its own)."""
     rng = random.Random("wide-ground-%s-%s" % (seed, key))
@@ -4274,9 +4706,9 @@ def make_wide_page(seed, key, columns, max_rows, ground=None, fg=None, palette=P
     # less shows colours but no erase, so no rows of their own ground; its text is narrower by the gutter.
     paint.own_grounds = not pager
     text_columns = columns - PAGER_GUTTER if pager else columns
-    page = page_class(more, third, fourth, fifth, sixth, seventh)(seed, paint, text_columns)
+    page = page_class(more, third, fourth, fifth, sixth, seventh, eighth)(seed, paint, text_columns)
     d = page.d
-    order = wide_order(d, more, third, fourth, fifth, sixth, seventh)
+    order = wide_order(d, more, third, fourth, fifth, sixth, seventh, eighth)
     rows = d.between(min(max_rows, max(20, max_rows * 2 // 3)), max_rows)
     extra = d.choice([0, 0, 0, 1, 2, 4])
     result = lay_out(page, seed, order, rows, text_columns, 0 if pager else extra, paint.record,
@@ -4370,7 +4802,8 @@ def split_widths(split, columns, panes):
 
 
 def make_split_page(seed, key, columns, max_rows, ground=None, fg=None, palette=PALETTE, ground_kind="dark",
-                    panes=2, third=False, fourth=False, fifth=False, sixth=False, seventh=False, mux=False):
+                    panes=2, third=False, fourth=False, fifth=False, sixth=False, seventh=False, mux=False,
+                    eighth=False):
     """A terminal split in `panes` panes side by side, as a multiplexer draws it: a page of MorePage
     in each (the left of `seed`, the others of other seeds), a vertical divider between each two
     and a status row at the bottom, one palette and ground for all. Rows have no grounds of their
@@ -4399,9 +4832,9 @@ def make_split_page(seed, key, columns, max_rows, ground=None, fg=None, palette=
     scrolled = muxed.randrange(panes) if mux else None
     laid_panes = []
     for index, (pane_seed, width) in enumerate(zip(pane_seeds, widths)):
-        page = page_class(True, third, fourth, fifth, sixth, seventh)(pane_seed, paint, width)
+        page = page_class(True, third, fourth, fifth, sixth, seventh, eighth)(pane_seed, paint, width)
         budget = pane_budget + (muxed.randint(*MUX_SCROLL_ROWS) if index == scrolled else 0)
-        laid = lay_out(page, pane_seed, wide_order(page.d, True, third, fourth, fifth, sixth, seventh), budget,
+        laid = lay_out(page, pane_seed, wide_order(page.d, True, third, fourth, fifth, sixth, seventh, eighth), budget,
                        width, 0, paint.record, True)
         laid["x"], laid["width"], laid["name"] = starts[index], width, names[index]
         laid["grid"] = [cut for line in laid["_lines"] for cut in pane_rows(line, width)]

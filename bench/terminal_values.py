@@ -784,3 +784,41 @@ def wide_secret_value(d):
     kind, make = d.choice(WIDE_SHAPES)
     before, value, after, secret = make(d)
     return kind, before, value, after, secret
+
+
+def _national_phone_forms(d):
+    n = lambda k: d.s(DIG, k)  # noqa: E731
+    return [
+        ("NL", lambda: "06-%s" % n(8)),
+        ("BE", lambda: "04%s %s %s %s" % (d.choice("6789") + n(1), n(2), n(2), n(2))),
+        ("AT", lambda: "066%s %s" % (n(1), n(7))),
+        ("CH", lambda: "07%s %s %s %s" % (d.choice("6789"), n(3), n(2), n(2))),
+        ("IT", lambda: "3%s %s %s" % (n(2), n(3), n(4))),
+        ("ES", lambda: "6%s %s %s %s" % (n(2), n(2), n(2), n(2))),
+        ("PL", lambda: "%s %s %s" % (d.choice("5678") + n(2), n(3), n(3))),
+        ("CZ", lambda: "60%s %s %s" % (n(1), n(3), n(3))),
+        ("DK", lambda: "%s %s %s %s" % (d.choice("2345") + n(1), n(2), n(2), n(2))),
+        ("NO", lambda: "%s %s %s" % (d.choice("49") + n(2), n(2), n(3))),
+        ("IN", lambda: "0%s %s" % (d.choice("6789") + n(4), n(5))),
+        ("KR", lambda: "010-%s-%s" % (n(4), n(4))),
+        ("CN", lambda: "1%s %s %s" % (d.choice("3589") + n(1), n(4), n(4))),
+        ("RU", lambda: "8 (9%s) %s-%s-%s" % (n(2), n(3), n(2), n(2))),
+        ("MX", lambda: "55 %s %s" % (n(4), n(4))),
+        ("ZA", lambda: "08%s %s %s" % (n(1), n(3), n(4))),
+        ("IE", lambda: "08%s %s %s" % (d.choice("35679"), n(3), n(4))),
+        ("PT", lambda: "9%s %s %s" % (d.choice("1236") + n(1), n(3), n(3))),
+        ("GR", lambda: "69%s %s %s" % (n(1), n(3), n(4))),
+        ("NZ", lambda: "02%s %s %s" % (d.choice("17"), n(3), n(4))),
+        ("IL", lambda: "05%s-%s-%s" % (n(1), n(3), n(4))),
+        ("HU", lambda: "06 %s %s %s" % (d.choice(["20", "30", "70"]), n(3), n(4))),
+        ("DE", lambda: "015%s %s" % (n(2), n(8))),
+        ("JP", lambda: "080-%s-%s" % (n(4), n(4))),
+        ("AR", lambda: "011 15-%s-%s" % (n(4), n(4))),
+    ]
+
+
+def national_phone(d):
+    """(country, text): a mobile as people of its country write it at home, without the country code
+    (a trunk prefix where the country has one)."""
+    country, make = d.choice(_national_phone_forms(d))
+    return country, make()
