@@ -18,7 +18,7 @@ after with the tesseract command at 3x.
 
 Styles (--styles):
 [FONT-]SIZE-GROUND[-COLUMNSc][-RENDERING-hHINTING][-split[3]][-wWEIGHT][-PROGRAM][-attr][-less][-b3][-b4][-cg][-b5]
-[-b6][-b7][-hl][-mux][-b8],
+[-b6][-b7][-hl][-mux][-b8][-vim],
 e.g.
 dejavu-11-dark, noto-18-sollight (a bare SIZE-GROUND is DejaVu Sans Mono),
 jetbrains-17-drawnmid-132c, inconsolata-10-drawn-150c-urxvt,
@@ -121,7 +121,15 @@ run with a configuration of the page's folder on a server of its own): each pane
 page, tmux's own `│` borders between the panes (in the divider's colour drawn for the page), its status
 line on the terminal's last row (the status parts the split page draws, black on green); one pane's
 page taller than the pane, so tmux scrolls it and its last rows show (the items scrolled off or cut by
-the pane's top are left out of the truth). The panes are recorded as the split pages' are. -b8 also draws
+the pane's top are left out of the truth). The panes are recorded as the split pages' are. -vim shows the page
+as a file in vim (Debian's, run in the style's terminal as a terminal of type xterm-256color; not in an editor,
+split or with attributes, pager, cell grounds or highlighting): syntax colours on, of a filetype the page's
+first block suggests (VIM_FILETYPES), the default colour scheme for a dark or light ground, line numbers in a
+gutter of 4 columns or none, the status line in reverse video or none, the ruler or none and 0-3 `~` rows below
+the file, drawn from the style (vim_settings); the text laid out narrower by the gutter and wrapped as vim wraps
+it, and every harmless item and secret recorded in the colours vim draws it in, read from vim itself (each
+character's syntax group and its colours, vim_colours); the gutter, `~` rows, status and command lines are
+harmless items of their own. -b8 also draws
 the syntaxes of BLOCKS8 (terminal_pages.EighthBlocks): `~/.git-credentials` rows and `git credential fill`'s
 answer, tokens cloud CLIs print (`gcloud auth print-access-token` alone on its row, `az account
 get-access-token` and `aws sts get-session-token` JSON) beside `aws configure list`'s masked keys, CIFS
@@ -202,7 +210,9 @@ syntaxes of BLOCKS6: -b6), blocks7 (half of the styles also draw the syntaxes of
 quarter of the styles but split ones and those in an editor colour tokens as highlighters do: -hl) and mux (a
 fifth of the styles not in an editor and of 62 columns or more show their page in tmux: split in two or
 three panes as drawn before, or in three where none was, without attributes, pager, cell grounds or
-highlighting: -mux) and blocks8 (half of the styles also draw the syntaxes of BLOCKS8: -b8).
+highlighting: -mux), blocks8 (half of the styles also draw the syntaxes of BLOCKS8: -b8) and vim (a fifth of
+the styles not in a GUI editor show the page's file in vim in their terminal, not split and without attributes,
+pager, cell grounds or highlighting: -vim).
 
 Grab kinds (--kinds):
   window         the terminal's window alone (maim -i)
@@ -377,7 +387,7 @@ EDITORS = ("mousepad",)
 GL_PROGRAMS = ("kitty", "alacritty")
 STYLE_PATTERN = re.compile(
     r"(?:(%s)-)?(\d+)-(%s)(?:-(\d+)c)?(?:-(%s)-h(%s))?(-split3?)?(?:-w(%s))?(?:-(%s))?(-attr)?(-less)?(-b3)?(-b4)?"
-    r"(-cg)?(-b5)?(-b6)?(-b7)?(-hl)?(-mux)?(-b8)?" % (
+    r"(-cg)?(-b5)?(-b6)?(-b7)?(-hl)?(-mux)?(-b8)?(-vim)?" % (
         "|".join(sorted(FONTS, key=len, reverse=True)), "|".join(list(GROUNDS) + list(DRAWN_GROUNDS)),
         "|".join(RENDERINGS), "|".join(HINTINGS), "|".join(WEIGHT_NAMES), "|".join(PROGRAMS)))
 TERMINAL_COLUMNS = (40, 200)
@@ -428,7 +438,7 @@ def style_details(style):
     if not match:
         raise SystemExit("redact-terminal-pages: unknown style %r" % style)
     font_key, size, ground, columns, rendering, hinting, split, weight, program, attributes, pager, third, fourth, \
-        cell_grounds, fifth, sixth, seventh, hilite, mux, eighth = match.groups()
+        cell_grounds, fifth, sixth, seventh, hilite, mux, eighth, vim = match.groups()
     font = FONTS[font_key or "dejavu"]
     if weight and weight not in WEIGHTS.get(font, ()):
         raise SystemExit("redact-terminal-pages: %s has no %s face (%r)" % (font, weight, style))
@@ -443,6 +453,9 @@ def style_details(style):
         raise SystemExit("redact-terminal-pages: tmux draws a split page in a terminal (%r)" % style)
     if program in EDITORS and hilite:
         raise SystemExit("redact-terminal-pages: an editor shows the file's text uncoloured (%r)" % style)
+    if vim and (program in EDITORS or split or attributes or pager or cell_grounds or hilite):
+        raise SystemExit("redact-terminal-pages: vim shows a file's text in a terminal, with its own colours: no "
+                         "panes, attributes, pager, cell grounds or highlighting (%r)" % style)
     if (attributes or pager or cell_grounds or hilite) and split:
         raise SystemExit("redact-terminal-pages: a split page draws no text attributes, cell grounds and no pager "
                          "(%r)" % style)
@@ -451,7 +464,7 @@ def style_details(style):
         raise SystemExit("redact-terminal-pages: %d columns in %r (%d-%d)" % ((columns, style) + TERMINAL_COLUMNS))
     wide = bool((font_key and font_key not in CLASSIC_FONTS) or ground in DRAWN_GROUNDS or match.group(4) or program
                 or rendering or split or weight or attributes or pager or third or fourth or cell_grounds or fifth
-                or sixth or seventh or hilite or eighth)
+                or sixth or seventh or hilite or eighth or vim)
     # A style with a rendering (or a core font) is of the newer draws: its page also draws the syntaxes of
     # MORE_BLOCKS.
     pattern = (":weight=" + weight if weight else "") + (RENDERINGS[rendering] + HINTINGS[hinting] if rendering else "")
@@ -460,7 +473,7 @@ def style_details(style):
             "core": (core[2] % ("bold" if weight else "medium"), core[2] % "bold") if core else None,
             "attributes": bool(attributes), "pager": bool(pager), "third": bool(third), "fourth": bool(fourth),
             "cell_grounds": bool(cell_grounds), "fifth": bool(fifth), "sixth": bool(sixth),
-            "seventh": bool(seventh), "hilite": bool(hilite), "eighth": bool(eighth),
+            "seventh": bool(seventh), "hilite": bool(hilite), "eighth": bool(eighth), "vim": bool(vim),
             "mux": bool(mux),
             "split": 3 if split == "-split3" else 2 if split else 0,
             "render": "%s-h%s" % (rendering, hinting) if rendering else None,
@@ -529,7 +542,7 @@ def style_page(seed, style):
     if page["rows"] > rows:
         page = wide_style_page(seed, style, details, rows)
     page["style"] = style
-    return page
+    return vim_view(page) if "vim_view" in page else page
 
 
 def program_rows(details):
@@ -572,7 +585,8 @@ def wide_style_page(seed, style, details, rows):
                                              third=details["third"], fourth=details["fourth"],
                                              cell_grounds=details["cell_grounds"], fifth=details["fifth"],
                                              sixth=details["sixth"], seventh=details["seventh"],
-                                             hilite=details["hilite"], eighth=details["eighth"])
+                                             hilite=details["hilite"], eighth=details["eighth"],
+                                             vim=vim_settings(seed, style) if details["vim"] else None)
     kind = DRAWN_GROUNDS[ground_name] or random.Random("ground-kind-%s-%s" % (seed, style)).choice(
         ["dark", "mid", "light"])
     page = terminal_pages.make_wide_page(seed, style, details["columns"], rows, palette=terminal_pages.PALETTE,
@@ -580,7 +594,8 @@ def wide_style_page(seed, style, details, rows):
                                          pager=details["pager"], third=details["third"], fourth=details["fourth"],
                                          cell_grounds=details["cell_grounds"], fifth=details["fifth"],
                                          sixth=details["sixth"], seventh=details["seventh"],
-                                         hilite=details["hilite"], eighth=details["eighth"])
+                                         hilite=details["hilite"], eighth=details["eighth"],
+                                         vim=vim_settings(seed, style) if details["vim"] else None)
     page["ground_kind"] = kind
     return page
 
@@ -833,6 +848,12 @@ class Xterm:
         if look.get("mux"):
             self.mux = "glimra-bench-%d-%d" % (os.getpid(), time.monotonic_ns())
             show = ["-e", "sh", mux_script(os.path.dirname(text_file), look, palette_file, self.mux)]
+        elif look.get("vim"):
+            # The page's file in vim, set as vim_settings drew it; the palette set before it starts.
+            with open(os.path.join(os.path.dirname(text_file), "vimrc"), "w") as f:
+                f.write(vimrc_text(look["vim"]))
+            show[3] = ('printf "\\033[?25l"; cat "$1"; cd "$(dirname "$0")"; exec env TERM=%s vim -u vimrc -i NONE '
+                       '-N -n "$(basename "$0")"' % VIM_TERM)
         elif look.get("pager"):
             # The page's file in less -N -R, named as its prompt shows it.
             show[3] = ('printf "\\033[?25l"; cat "$1"; cd "$(dirname "$0")"; exec env -u LESSOPEN -u LESSCLOSE '
@@ -1169,6 +1190,199 @@ def plain_truth(terminal):
                             for h in terminal["harmless"]]
     terminal["secrets"] = [dict(s, colour="default") for s in terminal["secrets"]]
     return terminal
+
+
+# The filetype vim is told for a page, from the first of its blocks that suggests one (the syntaxes vim ships).
+VIM_FILETYPES = {"env_file": "sh", "exports": "sh", "dotenv_wide": "sh", "declared": "sh", "env_sorted": "sh",
+                 "set_x_trace": "sh", "shell_set": "sh", "heredoc": "sh", "env_prefix": "sh", "yaml_file": "yaml",
+                 "kube_secret": "yaml", "github_actions": "yaml", "yaml_lists": "yaml", "compose_environment": "yaml",
+                 "kube_string_data": "yaml", "yaml_flow": "yaml", "yaml_block_scalar": "yaml", "json_file": "json",
+                 "json_log": "json", "service_account": "json", "docker_inspect": "json", "docker_auths": "json",
+                 "escaped_json": "json", "name_value_records": "json", "python_dict": "python",
+                 "object_reprs": "python", "debug_locals": "python", "toml_file": "toml", "ini_file": "dosini",
+                 "pip_conf": "dosini", "aws_credentials": "dosini", "properties_file": "jproperties",
+                 "java_properties": "jproperties", "xml_file": "xml", "plist_file": "xml", "dockerfile": "dockerfile",
+                 "systemd_unit": "systemd", "env_lists": "systemd", "js_object": "javascript",
+                 "php_config": "php", "go_struct": "go", "c_defines": "c", "make_vars": "make", "nix_attrs": "nix",
+                 "lua_table": "lua", "sql_insert": "sql", "sql_table": "sql", "sql_users": "sql",
+                 "ldif_records": "ldif", "netrc": "netrc", "git_config": "gitconfig",
+                 "git_config_global": "gitconfig", "mount_credentials": "fstab", "directives": "nginx",
+                 "proxy_headers": "nginx", "terraform": "tf", "hcl_sensitive": "tf", "hash_rocket": "ruby",
+                 "registry_values": "dosini", "beam_config": "erlang", "edn_config": "clojure",
+                 "powershell": "ps1", "powershell_env": "ps1", "windows_set": "dosbatch", "more_languages": "swift"}
+VIM_OTHER_FILETYPES = ("conf", "sh", "yaml", "dosini", "cfg")
+VIM_TERM = "xterm-256color"  # the terminal type vim runs with, in the terminal and when its colours are read
+VIM_SECONDS = 30
+VIMRC = """set nocompatible
+set encoding=utf-8
+set t_Co=256
+set t_RB= t_RF= t_u7= t_RV=
+set background=%(background)s
+syntax on
+set %(number)s
+set laststatus=%(laststatus)d
+set %(ruler)s
+set shortmess+=I
+set t_ve=
+let g:loaded_matchparen = 1
+autocmd BufReadPost * setlocal filetype=%(filetype)s
+"""
+# Reads what vim draws each character of the file in (its syntax group's colours after links) and the
+# colours of its own rows, into vim-colours.json.
+VIM_READ = """let s:out = []
+for s:lnum in range(1, line('$'))
+  let s:text = getline(s:lnum)
+  let s:row = []
+  for s:i in range(strchars(s:text))
+    let s:id = synIDtrans(synID(s:lnum, byteidx(s:text, s:i) + 1, 1))
+    call add(s:row, [synIDattr(s:id, 'name'), synIDattr(s:id, 'fg', 'cterm'), synIDattr(s:id, 'bg', 'cterm'),
+          \\ synIDattr(s:id, 'reverse', 'cterm')])
+  endfor
+  call add(s:out, s:row)
+endfor
+let s:groups = {}
+for s:name in ['LineNr', 'NonText', 'StatusLine']
+  let s:id = synIDtrans(hlID(s:name))
+  let s:groups[s:name] = [s:name, synIDattr(s:id, 'fg', 'cterm'), synIDattr(s:id, 'bg', 'cterm'),
+        \\ synIDattr(s:id, 'reverse', 'cterm')]
+endfor
+call writefile([json_encode({'chars': s:out, 'groups': s:groups})], 'vim-colours.json')
+qa!
+"""
+
+
+def vim_settings(seed, style):
+    """How vim is set for the style's page: line numbers or none, a status line or the ruler alone,
+    and the `~` rows below the file."""
+    rng = random.Random("vim-view-%s-%s" % (seed, style))
+    return {"number": rng.random() < 0.5, "laststatus": 2 if rng.random() < 0.5 else 1, "ruler": rng.random() < 0.6,
+            "tildes": rng.randint(0, 3)}
+
+
+def vimrc_text(view):
+    return VIMRC % {"background": view["background"], "number": "number" if view["number"] else "nonumber",
+                    "laststatus": view["laststatus"], "ruler": "ruler" if view["ruler"] else "noruler",
+                    "filetype": view["filetype"]}
+
+
+def vim_colours(lines, view):
+    """What vim draws each character of `lines` in ([group, fg, bg, reverse], cterm numbers or ""), and
+    its LineNr, NonText and StatusLine groups: read from vim itself, run as in the terminal (a terminal
+    of VIM_TERM, so the colours' names map to the same numbers)."""
+    with tempfile.TemporaryDirectory(prefix="glimra-vim-") as folder:
+        with open(os.path.join(folder, "page.txt"), "w") as f:
+            f.write("\n".join(lines) + "\n")
+        with open(os.path.join(folder, "vimrc"), "w") as f:
+            f.write(vimrc_text(view))
+        with open(os.path.join(folder, "read.vim"), "w") as f:
+            f.write(VIM_READ)
+        subprocess.run(["script", "-qec", "vim -u vimrc -i NONE -N -n -c 'source read.vim' page.txt", "/dev/null"],
+                       cwd=folder, env=dict(os.environ, TERM=VIM_TERM), stdin=subprocess.DEVNULL,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=VIM_SECONDS, check=True)
+        with open(os.path.join(folder, "vim-colours.json")) as f:
+            return json.load(f)
+
+
+def vim_view(page):
+    """The page as vim shows its file (page["vim_view"]): each line after the line numbers' gutter (or
+    none), wrapped as wide as the rest, `~` rows below the file, the status line in reverse video (or
+    none) and the command line with the file's size (and the ruler, without a status line). Every
+    harmless item and secret takes the colours vim draws it in (vim_colours); the gutter, the `~` rows,
+    the status and command lines are harmless items of their own."""
+    view = page["vim_view"]
+    lines, columns, text_columns = page["lines"], page["columns"], view["text_columns"]
+    gutter = columns - text_columns
+    view["background"] = "light" if terminal_pages.luminance(page["ground"]) > 0.25 else "dark"
+    view["filetype"] = next((VIM_FILETYPES[name] for name in page["blocks"] if name in VIM_FILETYPES),
+                            random.Random("vim-filetype-%s" % page["seed"]).choice(VIM_OTHER_FILETYPES))
+    read = vim_colours(lines, view)
+    # The terminal keeps its own colours past the 16 (the page's drawn slots colour no text here).
+    page["palette"] = page["palette"][:16]
+    ground, fg, palette = tuple(page["ground"]), tuple(page["fg"]), page["palette"]
+
+    def look(drawn):
+        _, ink, under, reverse = drawn
+        ink = terminal_pages.slot_rgb(palette, int(ink)) if ink else fg
+        under = terminal_pages.slot_rgb(palette, int(under)) if under else ground
+        return [list(under), list(ink)] if reverse else [list(ink), list(under)]
+
+    rows, starts = [], []
+    for index, text in enumerate(lines):
+        starts.append(len(rows))
+        for r in range(terminal_pages.rows_of(text, text_columns)):
+            number = ("%*d " % (gutter - 1, index + 1) if not r else " " * gutter) if gutter else ""
+            rows.append(number + text[r * text_columns:(r + 1) * text_columns])
+    cell_grounds = []
+    for index, text in enumerate(lines):
+        for at, drawn in enumerate(read["chars"][index][:len(text)]):
+            ink, under = look(drawn)
+            if tuple(under) != ground:
+                row, col = divmod(at, text_columns)
+                cell_grounds.append([starts[index] + row, gutter + col, gutter + col + 1, under])
+    for h in page["harmless"]:
+        text, drawn = lines[h["line"]], read["chars"][h["line"]]
+        if h.get("whole"):
+            h["pieces"] = [[starts[h["line"]] + r, gutter, gutter + text_columns]
+                           for r in range(terminal_pages.rows_of(text, text_columns))]
+            span = range(len(text))
+        else:
+            h["pieces"] = [[row, gutter + c0, gutter + c1]
+                           for row, c0, c1 in terminal_pages.cells_of(starts[h["line"]], h["start"], h["end"],
+                                                                      text_columns)]
+            span = range(h["start"], h["end"])
+        looks = sorted({tuple(map(tuple, look(drawn[at]))) for at in span if at < len(drawn) and text[at].strip()})
+        h["looks"] = [[list(ink), list(under)] for ink, under in looks] or [[list(fg), list(ground)]]
+        h["colours"] = [-1]
+        for key in ("whole", "ground", "attributes"):
+            h.pop(key, None)
+    for s in page["secrets"]:
+        text, drawn = lines[s["line"]], read["chars"][s["line"]]
+        at = text.find(s["value"])
+        span = [drawn[i] for i in range(at, at + len(s["value"])) if i < len(drawn)] if at >= 0 else []
+        if not span:
+            continue
+        main = max(span, key=lambda c: sum(1 for x in span if x == c))
+        ink, under = look(main)
+        for key in ("row_ground", "attribute"):
+            s.pop(key, None)
+        s.update({"colour": "vim %s" % (main[0] or "Normal"), "rgb": terminal_pages.hex_name(ink),
+                  "contrast": round(terminal_pages.contrast(ink, under), 2),
+                  "vim": {"group": main[0] or "Normal", "fg": main[1], "groups": sorted({c[0] or "Normal"
+                                                                                         for c in span})}})
+    extra = []
+    if gutter:
+        extra += [{"name": "line number", "line": index, "start": 0, "end": 0, "text": rows[starts[index]][:gutter],
+                   "colours": [-1], "pieces": [[starts[index], 0, gutter - 1]],
+                   "looks": [look(read["groups"]["LineNr"])]} for index in range(len(lines))]
+    for _ in range(view["tildes"]):
+        extra.append({"name": "editor filler", "line": len(rows), "start": 0, "end": 1, "text": "~",
+                      "colours": [-1], "pieces": [[len(rows), 0, 1]], "looks": [look(read["groups"]["NonText"])]})
+        rows.append("~")
+    size = len(("\n".join(lines) + "\n").encode())
+    message = '"page.txt" %dL, %dB' % (len(lines), size)
+    ruler = "1,1"
+    if view["laststatus"] == 2:
+        status = "page.txt".ljust(columns - 18) + (ruler.ljust(14) + "All" if view["ruler"] else "")
+        status = status.ljust(columns)[:columns]
+        inverse = look(read["groups"]["StatusLine"])
+        extra.append({"name": "editor status line", "line": len(rows), "start": 0, "end": columns, "text": status,
+                      "colours": [-1], "pieces": [[len(rows), 0, columns]], "looks": [inverse]})
+        cell_grounds.append([len(rows), 0, columns, inverse[1]])
+        rows.append(status)
+        command = message
+    else:
+        command = message.ljust(columns - 18) + (ruler.ljust(14) + "All" if view["ruler"] else "")
+    extra.append({"name": "editor command line", "line": len(rows), "start": 0, "end": len(command.rstrip()),
+                  "text": command.rstrip(), "colours": [-1], "pieces": [[len(rows), 0, len(command.rstrip())]],
+                  "looks": [[list(fg), list(ground)]]})
+    rows.append(command.rstrip())
+    if len(rows) != page["rows"]:
+        raise SystemExit("vim's view of the page of seed %s takes %d rows, its layout %d" % (
+            page["seed"], len(rows), page["rows"]))
+    page["harmless"] += extra
+    page.update({"view_rows": rows, "row_grounds": {}, "cell_grounds": cell_grounds,
+                 "vim_view": dict(view, groups=read["groups"])})
+    return page
 
 
 class Viewer:
@@ -1712,6 +1926,7 @@ def draw_styles(count, seed, axes=()):
     highlighted = random.Random("hilite-styles-%s" % seed)
     muxed = random.Random("mux-styles-%s" % seed)
     eighths = random.Random("blocks8-styles-%s" % seed)
+    vims = random.Random("vim-styles-%s" % seed)
     styles = []
     for _ in range(count):
         font_key = rng.choice(DRAWN_FONTS)
@@ -1826,16 +2041,22 @@ def draw_styles(count, seed, axes=()):
             attributes = pager = cell_grounds = hilite = ""
         # Half of the styles also draw the syntaxes of BLOCKS8.
         eighth = "-b8" if "blocks8" in axes and eighths.random() < 0.5 else ""
-        styles.append("%s-%d-%s-%dc%s%s%s%s%s%s%s%s%s%s%s%s%s%s%s" % (
+        # A fifth of the styles not in a GUI editor show the page's file in vim in their terminal (a file's
+        # text: no panes, attributes, pager, cell grounds or highlighting but vim's own).
+        vim = ""
+        if "vim" in axes and vims.random() < 0.2 and program[1:] not in EDITORS:
+            vim, split, mux = "-vim", "", ""
+            attributes = pager = cell_grounds = hilite = ""
+        styles.append("%s-%d-%s-%dc%s%s%s%s%s%s%s%s%s%s%s%s%s%s%s%s" % (
             font_key, size, ground, columns, drawn_rendering, split, weight, program, attributes, pager, third, fourth,
-            cell_grounds, fifth, sixth, seventh, hilite, mux, eighth))
+            cell_grounds, fifth, sixth, seventh, hilite, mux, eighth, vim))
     return styles
 
 
 # The axes drawn since the first drawn styles, each asked for with --draw-axes.
 DRAW_AXES = ("vte", "st", "weight", "core", "attr", "fonts2", "view", "panes", "programs2", "big", "blocks3",
              "blocks4", "fonts3", "programs3", "cellgrounds", "blocks5", "editors", "blocks6", "blocks7",
-             "hilite", "mux", "blocks8")
+             "hilite", "mux", "blocks8", "vim")
 BIG_SIZES = (33, 44)  # the big axis's pixel sizes, as 11-29 px fonts on a screen scaled 150-200 %
 SPLIT3_COLUMNS = 75  # the panes axis splits pages this wide and wider in three
 VTE_WIDEST = {"menubar": True, "scrollbar": "right"}
@@ -1878,7 +2099,8 @@ def show_page(page, look, folder, name, at=WINDOW_AT, plain=False):
             # tmux's status line is on the last row: no row for the cursor after it.
             f.write("\n".join(page["lines"]))
         else:
-            f.write("\n".join(page["lines" if plain else "ansi"]) + "\n")
+            # vim reads the file's plain text.
+            f.write("\n".join(page["lines" if plain or page.get("vim_view") else "ansi"]) + "\n")
     return Xterm(text_file, look, at)
 
 
@@ -1901,7 +2123,7 @@ def terminal_of(page, style, label, reference):
               "fg": [int(c) for c in fg], "palette": [list(c) for c in palette], "secrets": page["secrets"],
               "harmless": harmless, "row_grounds": page.get("row_grounds", {}),
               "cell_grounds": page.get("cell_grounds", []), "core": details["core"], "pager": page.get("pager"),
-              "mux": page.get("mux"),
+              "mux": page.get("mux"), "vim": page.get("vim_view"),
               "text": "\n".join(page["lines"])}
     # An editor shows the text alone.
     return plain_truth(record) if details["terminal"] in EDITORS else record
@@ -1924,7 +2146,7 @@ def control_of(page, style, reference):
                      "rendering": None, "chrome": None, "weight": None,
                      "ground": list(CONTROL_GROUND),
                      "fg": list(CONTROL_TEXT), "palette": [list(c) for c in terminal_pages.PALETTE],
-                     "control": True, "core": None, "pager": None, "mux": None})
+                     "control": True, "core": None, "pager": None, "mux": None, "vim": None})
     return plain_truth(terminal)
 
 

@@ -4681,11 +4681,12 @@ def wide_order(d, more, third=False, fourth=False, fifth=False, sixth=False, sev
 
 PAGER_GUTTER = 8  # less -N: the line number in 7 columns and a space, on every row of a line
 PAGER_STATUS = "page.txt (END)"  # less's prompt on the last row, in inverse
+VIM_GUTTER = 4  # vim's 'number' column: 'numberwidth' (the number right-aligned and a space) for up to 999 lines
 
 
 def make_wide_page(seed, key, columns, max_rows, ground=None, fg=None, palette=PALETTE, ground_kind="dark",
                    more=False, attributes=False, pager=False, third=False, fourth=False, cell_grounds=False,
-                   fifth=False, sixth=False, seventh=False, hilite=False, eighth=False):
+                   fifth=False, sixth=False, seventh=False, hilite=False, eighth=False, vim=None):
     """A page of the wide distribution, `columns` wide in at most `max_rows`
     rows. The text comes from the seed; the colours from the seed and `key`
     (the style): the ground and default text colour are drawn (of
@@ -4697,7 +4698,10 @@ def make_wide_page(seed, key, columns, max_rows, ground=None, fg=None, palette=P
     `fourth` those of BLOCKS4, with `fifth` those of BLOCKS5, with `sixth` those of BLOCKS6, with `seventh`
     those of BLOCKS7, with `eighth` those of BLOCKS8. With `hilite`, a highlighter colours the tokens of most blocks' lines (draw_hilite, from a
     Random of its own). With
-    `cell_grounds`, text also takes grounds of its own cells (draw_cell_grounds, from a Random of its own)."""
+    `cell_grounds`, text also takes grounds of its own cells (draw_cell_grounds, from a Random of its own).
+    With `vim` (its settings: "number", "laststatus", "tildes"), the page is a file a terminal editor shows:
+    its text narrower by the line numbers' gutter, rows left below it for the editor's `~` rows and status
+    line (the bench lays out the editor's rows and colours)."""
     rng = random.Random("wide-ground-%s-%s" % (seed, key))
     if ground is None:
         ground = draw_ground(rng, ground_kind)
@@ -4706,17 +4710,23 @@ def make_wide_page(seed, key, columns, max_rows, ground=None, fg=None, palette=P
     # less shows colours but no erase, so no rows of their own ground; its text is narrower by the gutter.
     paint.own_grounds = not pager
     text_columns = columns - PAGER_GUTTER if pager else columns
+    if vim:
+        text_columns = columns - (VIM_GUTTER if vim["number"] else 0)
     page = page_class(more, third, fourth, fifth, sixth, seventh, eighth)(seed, paint, text_columns)
     d = page.d
     order = wide_order(d, more, third, fourth, fifth, sixth, seventh, eighth)
     rows = d.between(min(max_rows, max(20, max_rows * 2 // 3)), max_rows)
     extra = d.choice([0, 0, 0, 1, 2, 4])
+    if vim:
+        extra = vim["tildes"] + (1 if vim["laststatus"] == 2 else 0)
     result = lay_out(page, seed, order, rows, text_columns, 0 if pager else extra, paint.record,
                      attributes=random.Random("attributes-%s-%s" % (seed, key)) if attributes else None,
                      grounds=random.Random("cell-grounds-%s-%s" % (seed, key)) if cell_grounds else None,
                      hilite=random.Random("hilite-%s-%s" % (seed, key)) if hilite else None)
     if pager:
         pager_view(result, text_columns, paint)
+    if vim:
+        result["vim_view"] = dict(vim, text_columns=text_columns)
     result.update({"wide": True, "columns": columns, "ground": list(ground), "fg": list(fg),
                    "fg_contrast": round(contrast(fg, ground), 2),
                    "palette": [list(c) for c in paint.palette]})

@@ -31,8 +31,8 @@ PACKAGES=(
     scrot maim zbar-tools tesseract-ocr time locales
     # real terminals for bench/redact-terminal-pages.py
     xterm rxvt-unicode xfce4-terminal stterm mlterm
-    # a GUI text editor showing the pages as files
-    mousepad
+    # a GUI text editor showing the pages as files, and a terminal one (its syntax colours) in the terminals
+    mousepad vim
     # terminals drawing through OpenGL (Mesa's software renderer under Xvfb)
     kitty alacritty libgl1-mesa-dri
     # a multiplexer splitting an xterm in panes (TerminalPanesX11Test, the page bench's -mux styles)
