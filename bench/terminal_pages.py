@@ -4666,12 +4666,13 @@ def wide_order(d, more, third=False, fourth=False, fifth=False, sixth=False, sev
              d.rng.sample(WIDE_BLOCKS, WIDE_PER_PAGE[2]))
     d.rng.shuffle(order)
     # Each list is drawn after the rest, so the page's other blocks stay those it drew without it; its
-    # blocks take every other place from the block given on.
+    # blocks take every other place from the block given on (BLOCKS8's early, so that pages of few rows
+    # show them too).
     for wanted, blocks, count, first in [(more, MORE_BLOCKS, MORE_PER_PAGE, 0), (third, BLOCKS3, BLOCKS3_PER_PAGE, 0),
                                          (fourth, BLOCKS4, BLOCKS4_PER_PAGE, 1), (fifth, BLOCKS5, BLOCKS5_PER_PAGE, 2),
                                          (sixth, BLOCKS6, BLOCKS6_PER_PAGE, 3),
                                          (seventh, BLOCKS7, BLOCKS7_PER_PAGE, 4),
-                                         (eighth, BLOCKS8, BLOCKS8_PER_PAGE, 5)]:
+                                         (eighth, BLOCKS8, BLOCKS8_PER_PAGE, 2)]:
         if wanted:
             order = interleaved(order, d.rng.sample(blocks, count), first)
     order.insert(d.between(0, len(order)), "contact")
