@@ -168,7 +168,10 @@ gutter, which terminals draw differently, is not measured. A fifth
 of a wide page's blocks are bold. Grounds: dark (#1e1e1e) and light
 (#ffffff), navy (#002b36) and cream (#fdf6e3) with xterm's palette; soldark
 (#002b36) and sollight (#fdf6e3) with the solarized palette; grey (#6e6e6e)
-and plum (#300a24) with the tango palette; drawndark, drawnmid, drawnlight
+and plum (#300a24) with the tango palette; popular colour schemes (the themes axis): dracula, gruvdark,
+gruvlight, nord, onedark, onelight, monokai, tomorrownight, tomorrowlight, mocha, latte, tokyonight and
+papercolor, each with its ground, default text colour and 16 colours (terminal_pages.PALETTES), dark and
+light, with the low-contrast pairs they have; drawndark, drawnmid, drawnlight
 and drawn (any of the three): a ground of any hue drawn from the seed and
 the style, with a default text colour drawn at 3:1 or more. The larger the
 size, the fewer rows (blocks) fit on the page. A page drawn taller than its program draws its
@@ -212,7 +215,8 @@ fifth of the styles not in an editor and of 62 columns or more show their page i
 three panes as drawn before, or in three where none was, without attributes, pager, cell grounds or
 highlighting: -mux), blocks8 (half of the styles also draw the syntaxes of BLOCKS8: -b8) and vim (a fifth of
 the styles not in a GUI editor show the page's file in vim in their terminal, not split and without attributes,
-pager, cell grounds or highlighting: -vim).
+pager, cell grounds or highlighting: -vim) and themes (a quarter of the styles on a popular colour scheme's
+ground, default text colour and 16 colours in place of the drawn or named ground: THEMES).
 
 Grab kinds (--kinds):
   window         the terminal's window alone (maim -i)
@@ -377,6 +381,19 @@ GROUNDS = {"dark": ((0x1e, 0x1e, 0x1e), (0xd4, 0xd4, 0xd4), "xterm"),
            "sollight": ((0xfd, 0xf6, 0xe3), (0x65, 0x7b, 0x83), "solarized"),
            "grey": ((0x6e, 0x6e, 0x6e), (0xf5, 0xf5, 0xf5), "tango"),
            "plum": ((0x30, 0x0a, 0x24), (0xee, 0xee, 0xec), "tango")}
+# The named grounds the first drawn styles chose among.
+NAMED_GROUNDS = tuple(GROUNDS)
+# Popular colour schemes' ground and default text colour, their 16 colours in terminal_pages.PALETTES (the
+# themes axis).
+THEMES = {"dracula": ((0x28, 0x2a, 0x36), (0xf8, 0xf8, 0xf2)), "gruvdark": ((0x28, 0x28, 0x28), (0xeb, 0xdb, 0xb2)),
+          "gruvlight": ((0xfb, 0xf1, 0xc7), (0x3c, 0x38, 0x36)), "nord": ((0x2e, 0x34, 0x40), (0xd8, 0xde, 0xe9)),
+          "onedark": ((0x28, 0x2c, 0x34), (0xab, 0xb2, 0xbf)), "onelight": ((0xfa, 0xfa, 0xfa), (0x38, 0x3a, 0x42)),
+          "monokai": ((0x27, 0x28, 0x22), (0xf8, 0xf8, 0xf2)),
+          "tomorrownight": ((0x1d, 0x1f, 0x21), (0xc5, 0xc8, 0xc6)),
+          "tomorrowlight": ((0xff, 0xff, 0xff), (0x4d, 0x4d, 0x4c)), "mocha": ((0x1e, 0x1e, 0x2e), (0xcd, 0xd6, 0xf4)),
+          "latte": ((0xef, 0xf1, 0xf5), (0x4c, 0x4f, 0x69)), "tokyonight": ((0x1a, 0x1b, 0x26), (0xc0, 0xca, 0xf5)),
+          "papercolor": ((0xee, 0xee, 0xee), (0x44, 0x44, 0x44))}
+GROUNDS.update({name: (ground, fg, name) for name, (ground, fg) in THEMES.items()})
 # Grounds drawn from the seed and the style (any hue): of the kind named, or of any kind ("drawn").
 DRAWN_GROUNDS = {"drawn": None, "drawndark": "dark", "drawnmid": "mid", "drawnlight": "light"}
 # Terminal programs past xterm, named by the style's last part.
@@ -614,7 +631,9 @@ def neighbour_style(style, room=None):
     columns = min(100, int((room - 2 * BORDER - 16) // (CELL_SHARE[FONTS[other]][0] * 11)))
     if columns < TERMINAL_COLUMNS[0]:
         return None
-    return "%s-11-%s-%dc" % (other, "drawnlight" if ground in ("dark", "navy", "drawndark") else "drawndark", columns)
+    dark = ground in ("dark", "navy", "drawndark") or (
+        ground in THEMES and terminal_pages.luminance(THEMES[ground][0]) < 0.2)
+    return "%s-11-%s-%dc" % (other, "drawnlight" if dark else "drawndark", columns)
 
 
 def neighbour_seed(seed):
@@ -1927,6 +1946,7 @@ def draw_styles(count, seed, axes=()):
     muxed = random.Random("mux-styles-%s" % seed)
     eighths = random.Random("blocks8-styles-%s" % seed)
     vims = random.Random("vim-styles-%s" % seed)
+    themed = random.Random("themes-styles-%s" % seed)
     styles = []
     for _ in range(count):
         font_key = rng.choice(DRAWN_FONTS)
@@ -1937,7 +1957,7 @@ def draw_styles(count, seed, axes=()):
         rendering = rng.choice(["gray", "rgb", "rgb", "bgr", "mono"])
         hinting = rng.choice(list(HINTINGS))
         ground = rng.choice(["drawn", "drawndark", "drawnmid", "drawnlight", "drawn", "drawndark", "drawnlight",
-                             rng.choice(list(GROUNDS))])
+                             rng.choice(NAMED_GROUNDS)])
         fits = screen_fit(FONTS[font_key], size)[0]
         columns = rng.randint(min(60, fits), min(160, fits))
         program = "-urxvt" if rng.random() < 0.25 else ""
@@ -2047,6 +2067,10 @@ def draw_styles(count, seed, axes=()):
         if "vim" in axes and vims.random() < 0.2 and program[1:] not in EDITORS:
             vim, split, mux = "-vim", "", ""
             attributes = pager = cell_grounds = hilite = ""
+        # A quarter of the styles in a popular colour scheme's ground and 16 colours.
+        theme, which = themed.random(), themed.random()
+        if "themes" in axes and theme < 0.25:
+            ground = sorted(THEMES)[int(which * len(THEMES))]
         styles.append("%s-%d-%s-%dc%s%s%s%s%s%s%s%s%s%s%s%s%s%s%s%s" % (
             font_key, size, ground, columns, drawn_rendering, split, weight, program, attributes, pager, third, fourth,
             cell_grounds, fifth, sixth, seventh, hilite, mux, eighth, vim))
@@ -2056,7 +2080,7 @@ def draw_styles(count, seed, axes=()):
 # The axes drawn since the first drawn styles, each asked for with --draw-axes.
 DRAW_AXES = ("vte", "st", "weight", "core", "attr", "fonts2", "view", "panes", "programs2", "big", "blocks3",
              "blocks4", "fonts3", "programs3", "cellgrounds", "blocks5", "editors", "blocks6", "blocks7",
-             "hilite", "mux", "blocks8", "vim")
+             "hilite", "mux", "blocks8", "vim", "themes")
 BIG_SIZES = (33, 44)  # the big axis's pixel sizes, as 11-29 px fonts on a screen scaled 150-200 %
 SPLIT3_COLUMNS = 75  # the panes axis splits pages this wide and wider in three
 VTE_WIDEST = {"menubar": True, "scrollbar": "right"}

@@ -90,6 +90,34 @@ PALETTES = {
                               "002b36 cb4b16 586e75 657b83 839496 6c71c4 93a1a1 fdf6e3"),
     "tango": _hex_colours("000000 cc0000 4e9a06 c4a000 3465a4 75507b 06989a d3d7cf "
                           "555753 ef2929 8ae234 fce94f 729fcf ad7fa8 34e2e2 eeeeec"),
+    # Popular colour schemes' 16 colours (the themes axis), dark and light, with the low-contrast pairs they
+    # have (a bright black near a dark ground, a yellow or white near a light one).
+    "dracula": _hex_colours("21222c ff5555 50fa7b f1fa8c bd93f9 ff79c6 8be9fd f8f8f2 "
+                            "6272a4 ff6e6e 69ff94 ffffa5 d6acff ff92df a4ffff ffffff"),
+    "gruvdark": _hex_colours("282828 cc241d 98971a d79921 458588 b16286 689d6a a89984 "
+                             "928374 fb4934 b8bb26 fabd2f 83a598 d3869b 8ec07c ebdbb2"),
+    "gruvlight": _hex_colours("fbf1c7 cc241d 98971a d79921 458588 b16286 689d6a 7c6f64 "
+                              "928374 9d0006 79740e b57614 076678 8f3f71 427b58 3c3836"),
+    "nord": _hex_colours("3b4252 bf616a a3be8c ebcb8b 81a1c1 b48ead 88c0d0 e5e9f0 "
+                         "4c566a bf616a a3be8c ebcb8b 81a1c1 b48ead 8fbcbb eceff4"),
+    "onedark": _hex_colours("282c34 e06c75 98c379 e5c07b 61afef c678dd 56b6c2 abb2bf "
+                            "5c6370 e06c75 98c379 e5c07b 61afef c678dd 56b6c2 ffffff"),
+    "onelight": _hex_colours("383a42 e45649 50a14f c18401 0184bc a626a4 0997b3 fafafa "
+                             "4f525e e06c75 98c379 e5c07b 61afef c678dd 56b6c2 ffffff"),
+    "monokai": _hex_colours("272822 f92672 a6e22e f4bf75 66d9ef ae81ff a1efe4 f8f8f2 "
+                            "75715e f92672 a6e22e f4bf75 66d9ef ae81ff a1efe4 f9f8f5"),
+    "tomorrownight": _hex_colours("1d1f21 cc6666 b5bd68 f0c674 81a2be b294bb 8abeb7 c5c8c6 "
+                                  "969896 cc6666 b5bd68 f0c674 81a2be b294bb 8abeb7 ffffff"),
+    "tomorrowlight": _hex_colours("000000 c82829 718c00 eab700 4271ae 8959a8 3e999f ffffff "
+                                  "000000 c82829 718c00 eab700 4271ae 8959a8 3e999f ffffff"),
+    "mocha": _hex_colours("45475a f38ba8 a6e3a1 f9e2af 89b4fa f5c2e7 94e2d5 bac2de "
+                          "585b70 f38ba8 a6e3a1 f9e2af 89b4fa f5c2e7 94e2d5 a6adc8"),
+    "latte": _hex_colours("5c5f77 d20f39 40a02b df8e1d 1e66f5 ea76cb 179299 acb0be "
+                          "6c6f85 d20f39 40a02b df8e1d 1e66f5 ea76cb 179299 bcc0cc"),
+    "tokyonight": _hex_colours("15161e f7768e 9ece6a e0af68 7aa2f7 bb9af7 7dcfff a9b1d6 "
+                               "414868 f7768e 9ece6a e0af68 7aa2f7 bb9af7 7dcfff c0caf5"),
+    "papercolor": _hex_colours("eeeeee af0000 008700 5f8700 0087af 878787 005f87 444444 "
+                               "bcbcbc d70000 d70087 8700af d75f00 d75f00 005faf 005f87"),
 }
 COLOUR_NAMES = ["black", "red", "green", "yellow", "blue", "magenta", "cyan", "white", "bright-black",
                 "bright-red", "bright-green", "bright-yellow", "bright-blue", "bright-magenta", "bright-cyan",
