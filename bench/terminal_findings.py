@@ -210,7 +210,8 @@ def main():
     group("readable after, by contrast with the ground", leaks, lambda x: contrast_band(x["secret"]), 0)
     group("readable after, by text attribute", leaks, lambda x: x["secret"].get("attribute") or (
         "none (page with attributes)" if "-attr" in x["style"] else "none"), 0)
-    group("readable after, by view", leaks, lambda x: "less -N" if "-less" in x["style"] else "cat", 0)
+    group("readable after, by view", leaks, lambda x: "less -N" if "-less" in x["style"] else
+          "vim" if x["style"].endswith("-vim") else "cat", 0)
     group("readable after, by cell ground", leaks, lambda x: "on a ground of its cells" if x["secret"].get(
         "attribute") == "ground" else "on a ground of its row" if x["secret"].get("row_ground") else
         "none (page with cell grounds)" if "-cg" in x["style"] else "none", 0)
