@@ -277,6 +277,22 @@ bool readsAsEnd(const icu::UnicodeString& text) {
 }
 
 bool isBegin(const icu::UnicodeString& text) { return armourOf(text) == Armour::begin; }
+
+// The rest of an armour line a narrow pane's edge cut, on the row after it:
+// its last dashes ("--"), perhaps after its last words ("KEY-----").
+bool endsACutArmourLine(const icu::UnicodeString& text) {
+    int32_t end = text.length();
+    while (end > 0 && u_isUWhiteSpace(text.charAt(end - 1))) --end;
+    int32_t dashes = end;
+    while (dashes > 0 && isDash(text.charAt(dashes - 1))) --dashes;
+    if (dashes == end) return false;
+    const icu::UnicodeString words = text.tempSubStringBetween(0, dashes);
+    for (const auto& [start, wordEnd] : lineWords(words)) {
+        const icu::UnicodeString word = words.tempSubStringBetween(start, wordEnd);
+        if (lettersOff(word, u"KEY") > kMaxKeyLettersOff && !namesAKeyType(word)) return false;
+    }
+    return true;
+}
 bool isEnd(const icu::UnicodeString& text) { return armourOf(text) == Armour::end; }
 bool isEndLike(const icu::UnicodeString& text) { return readsAsEnd(text); }
 
@@ -292,12 +308,18 @@ std::vector<bool> keyBlockBodyLines(const std::vector<icu::UnicodeString>& texts
     // body's last, which only the END line follows.
     bool afterLastLine = false;
     int previousVisible = -1;
+    bool afterBegin = false;
     for (std::size_t i = 0; i < count; ++i) {
         if (texts[i].isEmpty()) {
             // Ink read as nothing after the last line is the END line.
             if (afterLastLine) inKeyBlock = false;
             continue;
         }
+        if (afterBegin && endsACutArmourLine(texts[i])) {
+            afterBegin = false;
+            continue;
+        }
+        afterBegin = isBegin(texts[i]);
         const KeyMaterial material = keyMaterialOf(texts[i]);
         body[i] = material.fullLine() || (inKeyBlock && !afterLastLine && material.plausible() && !isEndLike(texts[i]));
         inKeyBlock = body[i] || isBegin(texts[i]);

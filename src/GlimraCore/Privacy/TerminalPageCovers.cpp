@@ -564,7 +564,9 @@ std::vector<SensitiveFinding> placeOnGrid(const TerminalGrid& grid, const PageIn
             if (!readBody[i] || !readsAsKeyRow(texts[i])) continue;
             const int seed = rows[i];
             const auto width = bodyRowEnd(seed);
-            if (!width || *width + 1 < kMinUnreadKeyColumns) continue;
+            // A pane narrower than a key's line wraps each of its lines at
+            // the pane's edge, however few columns that is.
+            if (!width || (*width + 1 < kMinUnreadKeyColumns && !grid.wraps(*width))) continue;
             int top = seed, bottom = seed;
             auto bodyRow = [&](int row) {
                 const auto end = bodyRowEnd(row);

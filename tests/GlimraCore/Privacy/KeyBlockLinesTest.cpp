@@ -82,6 +82,18 @@ TEST(KeyBlockLines, FindsTheBodyAsTheArmourAndRowsAreRead) {
           u"Z1GDyXFZOpPh1a+Gs/4La9Wrhu", u"uAtj9SxLlexC", u"Nx", u"-----END OPENSSH PRIVATE K", u"",
           u"yuki@wsl:~/src/api$ export"},
          {false, false, false, true, true, true, true, true, true, true, true, false, false, false}},
+        // A pane 29 columns wide: the BEGIN line's last dashes, or its last
+        // word, on a row of their own.
+        {"a BEGIN line's dashes on the next row",
+         {u"$ cat ~/.ssh/id_rsa", u"-----BEGIN RSA PRIVATE KEY---", u"--", u"MIIEowIBAAKCAQEAx7Vq2Lk9RmTb3",
+          u"WnYp8Zc4Hd0Jf6GsQe1Ua5Xi2Ko7N", u"r3Ty9B"},
+         {false, false, false, true, true, true}},
+        {"a BEGIN line's last word on the next row",
+         {u"-----BEGIN OPENSSH PRIVATE", u"KEY-----", u"b3BlbnNzaC1rZXktdjEAAAAABG5vbm", u"UAAAAEbm9uZQAAAAAAAAABAAAA"},
+         {false, false, true, true}},
+        {"dashes after a BEGIN line that names no private key",
+         {u"-----BEGIN CERTIFICATE---", u"--", u"MIIEvQIBADANBgkqhkiG9w0BAQ", u"EFAASCODpk2iwFvPm8fVdHvz0w"},
+         {false, false, false, false}},
         {"a BEGIN line cut short that names no private key",
          {u"-----BEGIN CERTIFICATE", u"MIIEvQIBADANBgkqhkiG9w0BAQ", u"EFAASCODpk2iwFvPm8fVdHvz0w",
           u"-----END CERTIFICATE-----"},

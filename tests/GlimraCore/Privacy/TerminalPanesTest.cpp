@@ -699,4 +699,41 @@ TEST(TerminalPanes, AContactItemWrappedInANarrowPaneIsCoveredOnBothRows) {
     }
 }
 
+// A private key in a pane narrower than its lines: each line wraps over two
+// full rows and a short one, the BEGIN line over two rows, and the END line
+// reads as nothing. The body is covered on every row after each short one,
+// and the rows of the pane beside it and after it keep their ink.
+TEST(TerminalPanes, AKeyWrappedInANarrowPaneIsCoveredOnEveryRow) {
+    const std::vector<int> widths{40, 29};
+    const std::vector<std::string> keyLines{"MIIEowIBAAKCAQEAx7Vq2Lk9RmTb3WnYp8Zc4Hd0Jf6GsQe1Ua5Xi2Ko7Nr3Ty9B",
+                                            "Pw4Ld8Fm2Qx6Hn0Ck5Vj9Rb3Ys7Te1Ga4Zu8Wo2Ip6Mh0Dl5Ne9Sc3Kf7Ax1Jv5E",
+                                            "Rq8Ub2Ot6Pg0Ys4Wk9Hm3Lc7Fn1Xd5Zj9Ae3Vi7Ql2Bo6Tr0Gu4Mw8Ky2Nh6DsX",
+                                            "Jx5Cp9Ef3Ia7Lt1Ov5Rz9Hb3Wg7Sm2Kd6Yq0Nu4Fk8Tc2Ph6Xa0Gm4Ji8Bw3QzWq",
+                                            "Vn7Ld1Rs5Ox9Ue3Ka7Gy1Mf="};
+    const std::string begin = "-----BEGIN RSA PRIVATE KEY-----";
+    std::vector<std::string> right{"$ cat ~/.ssh/id_rsa", begin.substr(0, 29), begin.substr(29)};
+    for (const auto& line : keyLines)
+        for (std::size_t at = 0; at < line.size(); at += 29) right.push_back(line.substr(at, 29));
+    const int firstBody = 3, lastBody = int(right.size()) - 1;
+    right.insert(right.end(), {"-----END RSA PRIVATE KEY-----", "$ ls ~/.ssh", "config  id_rsa  known_hosts"});
+    std::vector<std::vector<std::string>> rows, read;
+    for (std::size_t r = 0; r < right.size(); ++r) {
+        const std::string left = r < kHarmlessRows.size() ? kHarmlessRows[r].first : "";
+        rows.push_back({left, right[r]});
+        read.push_back({left, r == std::size_t(lastBody) + 1 ? std::string() : right[r]});
+    }
+    const int at = Terminal::paneStart(widths, 1);
+    std::vector<Cells> secrets, harmless{{0, at, at + 18}, {lastBody + 2, at, at + 10}, {lastBody + 3, at, at + 26}};
+    for (int row = firstBody; row <= lastBody; ++row)
+        secrets.push_back({row, at, at + int(right[std::size_t(row)].size()) - 1});
+    for (std::size_t r = 0; r < kHarmlessRows.size(); ++r)
+        harmless.push_back({int(r), 0, int(kHarmlessRows[r].first.size()) - 1});
+    const Terminal terminal(14);
+    for (const Divider& divider : {kDividers[0], kDividers[3]}) {
+        const QImage page = terminal.drawPanes(rows, widths, divider);
+        const auto report = terminal_page::scanRead(page, readAcrossPanes(page, read, widths, terminal.cell));
+        expectCovers(terminal, page, divider, report, secrets, harmless);
+    }
+}
+
 } // namespace
