@@ -720,7 +720,9 @@ bool changesANumbersSign(const icu::UnicodeString& read, const icu::UnicodeStrin
     auto isSign = [](UChar c) { return c > u' ' && c < 0x7f && !u_isalnum(c); };
     for (int32_t i = 0; i + 1 < n; ++i) {
         const UChar was = read.charAt(i), now = revised.charAt(i);
-        if (was == now || !isSign(was) || !isSign(now) || !isAsciiDigit(read.charAt(i + 1))) continue;
+        if (was == now || !isSign(was) || isAsciiDigit(now) || u_isUWhiteSpace(now) ||
+            !isAsciiDigit(read.charAt(i + 1)))
+            continue;
         if (was == u'+' || (i > 0 && isAsciiDigit(read.charAt(i - 1)))) return true;
     }
     return false;
