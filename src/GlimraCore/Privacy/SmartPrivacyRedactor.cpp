@@ -1129,7 +1129,8 @@ int rowOf(const glimra::privacy::TerminalGrid& grid, QSize size, const Sensitive
 // sign: "+852" read "+8>2" where the page's "5"s are read as ">"), or less
 // than half its letters and digits (a row on a ground of its own whose
 // cells the page's ground shows no ink in), or fewer "@"s, or a number's
-// sign voted into another ("074-999" as "074.999"), and the rows after them, where
+// sign voted into another or a letter ("074-999" as "074.999" or
+// "074c999"), and the rows after them, where
 // a wrapped value goes on. `voted` holds `reading`'s lines in the same order.
 std::set<int> rowsTheVoteIsUnsureOf(const glimra::privacy::TerminalGrid& grid, QSize size, const VeskOCRResult& voted,
                                     const VeskOCRResult& reading) {
