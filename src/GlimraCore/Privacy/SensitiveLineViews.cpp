@@ -555,8 +555,15 @@ LineView digitView(const icu::UnicodeString& line) {
         if (digits >= kMinDigitsAroundStandIns)
             for (const int32_t at : brackets)
                 if (at < end) view.text.setCharAt(at, *bracketFor(line.charAt(at)));
-        if (!standIns.empty() && digits >= kMinDigitsAroundStandIns &&
-            static_cast<int>(standIns.size()) <= kMaxDigitStandIns)
+        // After a "+" the glyph vote may name every cell of one digit's glyph
+        // as one letter ("+27 8O 14O OO21"): any number of one stand-in, if
+        // fewer than the digits read as digits.
+        const bool oneGlyph = international && digitsEnough && static_cast<int>(standIns.size()) < digits &&
+                              std::all_of(standIns.begin(), standIns.end(),
+                                          [&](int32_t at) { return line.charAt(at) == line.charAt(standIns.front()); });
+        if (!standIns.empty() &&
+            ((digits >= kMinDigitsAroundStandIns && static_cast<int>(standIns.size()) <= kMaxDigitStandIns) ||
+             oneGlyph))
             for (const int32_t at : standIns)
                 view.text.setCharAt(at, line.charAt(at) == kLeadingZeroStandIn ? u'0' : *standInAt(at));
         // A phone's "+" read as a sign after its label ("phone: *49 1538 …",
@@ -705,6 +712,20 @@ icu::UnicodeString withPlainLatinLetters(const icu::UnicodeString& line) {
             out.setCharAt(i, parts.charAt(0));
     }
     return out;
+}
+
+bool changesANumbersSign(const icu::UnicodeString& read, const icu::UnicodeString& revised) {
+    const int32_t n = read.length();
+    if (revised.length() != n) return false;
+    auto isSign = [](UChar c) { return c > u' ' && c < 0x7f && !u_isalnum(c); };
+    for (int32_t i = 0; i + 1 < n; ++i) {
+        const UChar was = read.charAt(i), now = revised.charAt(i);
+        if (was == now || !isSign(was) || isAsciiDigit(now) || u_isUWhiteSpace(now) ||
+            !isAsciiDigit(read.charAt(i + 1)))
+            continue;
+        if (was == u'+' || (i > 0 && isAsciiDigit(read.charAt(i - 1)))) return true;
+    }
+    return false;
 }
 
 } // namespace glimra::privacy

@@ -85,4 +85,12 @@ icu::UnicodeString withPlainLatinLetters(const icu::UnicodeString& line);
 // read as commas are read where their syntaxes are.)
 icu::UnicodeString withMisreadSignsRepaired(const icu::UnicodeString& line);
 
+// Whether `revised`, a reading of `read`'s cells one for one (as the glyph
+// vote leaves a line), put another sign or a letter for a sign that joins
+// two digits or a "+" before one ("074-999 67 15" as "074.999 67 15" or
+// "074c999 67 15", "+49 30 …" as "*49 30 …"): a number whose shape the
+// signs tell lost it. Lines of different lengths were not read one for
+// one: false.
+bool changesANumbersSign(const icu::UnicodeString& read, const icu::UnicodeString& revised);
+
 } // namespace glimra::privacy

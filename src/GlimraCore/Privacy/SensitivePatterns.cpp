@@ -123,7 +123,9 @@ constexpr const char* kTcknCandidateExpression = R"((?<![\dA-Za-z])[1-9]\d{10}(?
 // by one sign or a bracket ("+47 412 88 653", "+44 (0)20 7946 0958"); a
 // national number: a trunk "0" and area code, or an area code in brackets,
 // and one to four groups ("(0532) 123 45 67", "06 12 34 56 78",
-// "(11) 91234-5678"); the US dotted form ("415.555.0132"). Recognition
+// "(11) 91234-5678"); the US dotted form ("415.555.0132"); a trunk "0"
+// and three or four groups of two or three digits all apart by dots
+// ("06.12.34.56.78", "0475.12.34.56", "079.123.45.67"). Recognition
 // joins the groups of small monospaced digits with "_"; other dotted
 // national shapes would take IPv4 addresses and dates for phones. A national
 // number may be a CSV field (",07661 199809,"), but not after a digit and
@@ -140,6 +142,7 @@ constexpr const char* kPhoneExpression =
     R"(|(?<![\dA-Za-z+.:/\-]|\d,)(?:\(0?\d{1,4}\)|0\d{1,4})(?:[ \-_]\d{2,8}){1,4}(?![\dA-Za-z]|[.,:/]\d))"
     R"(|(?<=[^\d],["']?)(?:\(0?\d{1,4}\)|0\d{1,4})(?:[ \-_]\d{2,8}){1,4}(?=["']?,))"
     R"(|(?<![\dA-Za-z+.])\d{3}\.\d{3}\.\d{4}(?![\dA-Za-z]|\.\d))"
+    R"(|(?<![\dA-Za-z+.:/\-]|\d,)0\d{1,3}(?:\.\d{2,3}){3,4}(?![\dA-Za-z]|[.,:/]\d))"
     R"(|(?<![\dA-Za-z+])\x{FFFD}\d{1,3}(?:[ \-_]\d{2,4}){2,5}(?![\dA-Za-z]|[.,:/]\d))"
     R"(|(?<=(?<![A-Za-z])(?i:phone|tel|mobile|cell|fax|sms)\.?:?[ _]{1,3}))"
     R"(\d{1,4}(?:[ \-_]\d{2,4}){2,5}(?![\dA-Za-z]|[.,:/]\d))";

@@ -1128,7 +1128,9 @@ int rowOf(const glimra::privacy::TerminalGrid& grid, QSize size, const Sensitive
 // name, or fewer digits than the line as read held (a digit voted into a
 // sign: "+852" read "+8>2" where the page's "5"s are read as ">"), or less
 // than half its letters and digits (a row on a ground of its own whose
-// cells the page's ground shows no ink in), or fewer "@"s, and the rows after them, where
+// cells the page's ground shows no ink in), or fewer "@"s, or a number's
+// sign voted into another or a letter ("074-999" as "074.999" or
+// "074c999"), and the rows after them, where
 // a wrapped value goes on. `voted` holds `reading`'s lines in the same order.
 std::set<int> rowsTheVoteIsUnsureOf(const glimra::privacy::TerminalGrid& grid, QSize size, const VeskOCRResult& voted,
                                     const VeskOCRResult& reading) {
@@ -1154,7 +1156,11 @@ std::set<int> rowsTheVoteIsUnsureOf(const glimra::privacy::TerminalGrid& grid, Q
         // An address's "@" voted into a letter ("doe@corp" as "doeGoorp"), its
         // dots into commas besides, is an address no stand-in brings back.
         const bool lostAtSign = l < reading.lines.size() && atSigns(line.text) < atSigns(reading.lines[l].text);
-        if (line.text.find(unknown) == std::string::npos && !lostDigits && !lostText && !lostAtSign) continue;
+        const bool lostNumberSign = l < reading.lines.size() && glimra::privacy::changesANumbersSign(
+                                                                    icu::UnicodeString::fromUTF8(reading.lines[l].text),
+                                                                    icu::UnicodeString::fromUTF8(line.text));
+        if (line.text.find(unknown) == std::string::npos && !lostDigits && !lostText && !lostAtSign && !lostNumberSign)
+            continue;
         const int row = grid.rowAt((1.0 - line.boundingBox.center().y()) * size.height());
         rows.insert({row, row + 1});
     }

@@ -763,6 +763,10 @@ TEST(SmartPrivacyDetection, FindsPhonesInEveryCountrysGrouping) {
         {"Tel ", "(11) 91234-5678", ""},
         {"Tel ", "415.555.0132", ""},
         {"Tel ", "5321234567", ""},
+        // Dotted national forms.
+        {"Tel ", "06.12.34.56.78", ""},
+        {"Tel ", "0475.12.34.56", ""},
+        {"| owner_phone | ", "079.123.45.67", " |"},
         // A digit read as a sign or letter, as on the terminal bench's grabs.
         {"tomas@laptop:~/src/api$ export BILLING_PHONE=", "+7 9\u00ae5 125-63-97", ""},
         {"phone: ", "(76) 96776-9\u00df74", ""},
@@ -772,6 +776,9 @@ TEST(SmartPrivacyDetection, FindsPhonesInEveryCountrysGrouping) {
         {"on-call: kofi, tel. ", "+52 55 53\u00e99 5362", ""},
         // Two of them side by side at a group's start.
         {"# owner: li / ", "+62 BI2-7035-1176", ""},
+        // Every cell of one digit's glyph voted into one letter.
+        {"Contact li, tel. ", "+27 8O 14O OO21", ""},
+        {"", "+254 74O 2O73O3", ""},
         // A trunk "0" in brackets and digits read as letters after a "+"; a
         // "+" recognition could not name, or lost after a phone's label.
         {"on-call: ines  phone: ", "+49 (M)1554 5M15794", ""},
@@ -836,6 +843,10 @@ TEST(SmartPrivacyDetection, FindsPhonesInEveryCountrysGrouping) {
         "+1.4.2 build 8a7b",
         "build 2024 0525 lOs",
         "caf\u00e9 2024 0525 1130",
+        "updated 05.12.2024 10.30",
+        "at 05.12.24 10:30",
+        "release 0.12.34.56.78",
+        "+2 OOOO 1234",
     };
     for (const char* text : others) {
         const auto categories = categoriesOf(scan({line(text)}));
