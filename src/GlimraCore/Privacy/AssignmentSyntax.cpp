@@ -547,7 +547,8 @@ int32_t subscript(const icu::UnicodeString& line, int32_t i, int32_t to, std::ve
 
 // A setter's or a builder's call of one quoted argument, at `i` (the "("):
 // the method's name after "set" or "with" names the value
-// ("config.setSlackPwd(\"…\")", ".withApiKey('…')", "client.set_token(\"…\")").
+// ("config.setSlackPwd(\"…\")", ".withApiKey('…')", "client.set_token(\"…\")"),
+// and a builder's method of no such verb is named after it (".password(\"…\")").
 void setterCall(const icu::UnicodeString& line, int32_t from, int32_t i, int32_t to, std::vector<Assignment>& out) {
     int32_t start = i;
     while (start > from && (isAsciiAlnum(line.charAt(start - 1)) || line.charAt(start - 1) == u'_')) --start;
@@ -559,6 +560,8 @@ void setterCall(const icu::UnicodeString& line, int32_t from, int32_t i, int32_t
         if (isCapital(next)) name = start + length;
         if (next == u'_' && isAsciiLetter(line.charAt(start + length + 1))) name = start + length + 1;
     }
+    if (name < 0 && start > from && start < i && line.charAt(start - 1) == u'.' && isAsciiLetter(line.charAt(start)))
+        name = start;
     if (name < 0) return;
     int32_t open = i + 1;
     while (open < to && isSpace(line.charAt(open))) ++open;
