@@ -548,8 +548,9 @@ int32_t subscript(const icu::UnicodeString& line, int32_t i, int32_t to, std::ve
 // Whether the method [start, end) reads a value by the name it is given
 // ("os.getenv(", "config.get(", "ENV.fetch(") rather than setting one.
 bool readsAValue(const icu::UnicodeString& line, int32_t start, int32_t end) {
-    static constexpr const char16_t* kReadingVerbs[] = {u"get", u"getenv", u"fetch", u"read", u"load", u"lookup", u"find",
-                                                        u"has", u"is", u"require", u"contains", u"remove", u"delete"};
+    static constexpr const char16_t* kReadingVerbs[] = {u"get",      u"getenv", u"fetch", u"read", u"load",
+                                                        u"lookup",   u"find",   u"has",   u"is",   u"require",
+                                                        u"contains", u"remove", u"delete"};
     const icu::UnicodeString method = line.tempSubStringBetween(start, end);
     for (const char16_t* verb : kReadingVerbs) {
         const int32_t length = icu::UnicodeString(verb).length();
