@@ -898,18 +898,25 @@ bool isNameCell(const icu::UnicodeString& line, int32_t start, int32_t end) {
 // A row of a table as psql and mysql print it ("  name | value", "| name |
 // value |"), cells apart by a "|" with white space or the line's edge on
 // both sides: a cell that holds a name names the cell after it. In a row
-// that starts with its rule (mysql's), recognition may read a rule inside
-// it as a letter or sign of one stroke ("| passphrase I orange.river.46").
+// with outer rules (mysql's), recognition may read a rule as a letter or
+// sign of one stroke ("| passphrase I orange.river.46", "1 PASSWD I …  l").
 std::vector<Assignment> tableCells(const icu::UnicodeString& line) {
     const int32_t n = line.length();
-    int32_t first = 0;
+    auto oneStroke = [](UChar c) { return u_strchr(u"|Il1![]\u00A6", c) != nullptr; };
+    int32_t first = 0, last = n;
     while (first < n && isSpace(line.charAt(first))) ++first;
-    const bool ruledRow = first + 1 < n && line.charAt(first) == u'|' && isSpace(line.charAt(first + 1));
-    auto isRule = [&](UChar c) { return c == u'|' || (ruledRow && u_strchr(u"Il![]\u00A6", c) != nullptr); };
+    while (last > first && isSpace(line.charAt(last - 1))) --last;
+    // Its outer rule first, perhaps misread as well.
+    const bool ruledRow = first + 1 < last && isSpace(line.charAt(first + 1)) && oneStroke(line.charAt(first));
+    // Inside the row a "1" is more likely a number's cell than a rule.
+    auto isRule = [&](int32_t i) {
+        const UChar c = line.charAt(i);
+        return c == u'|' || (ruledRow && oneStroke(c) && (c != u'1' || i == first || i == last - 1));
+    };
     std::vector<std::pair<int32_t, int32_t>> cells;
     int32_t start = 0;
     for (int32_t i = 0; i <= n; ++i) {
-        const bool rule = i < n && isRule(line.charAt(i)) && (i == 0 || isSpace(line.charAt(i - 1))) &&
+        const bool rule = i < n && isRule(i) && (i == 0 || isSpace(line.charAt(i - 1))) &&
                           (i + 1 == n || isSpace(line.charAt(i + 1)));
         if (i < n && !rule) continue;
         int32_t from = start, to = i;

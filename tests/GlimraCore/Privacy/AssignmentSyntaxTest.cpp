@@ -277,6 +277,8 @@ TEST(AssignmentSyntax, FindsNameAndValueInEverySyntax) {
         {"| passphrase I orange.river.46 l", "passphrase=orange.river.46"},
         {"| passphrase ! orange.river.46 |", "passphrase=orange.river.46"},
         {"| retries | 1 | 5 |", "retries=1"},
+        {"1 PASSWD I Mercan#H9037 l", "PASSWD=Mercan#H9037"},
+        {"1 PASSWD I Mercan#H9037", "PASSWD=Mercan#H9037"},
         {"  note I wrote it", ""},
         {"$ env | sort", ""},
         // Nothing to assign.
