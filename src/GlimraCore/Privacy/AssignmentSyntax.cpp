@@ -545,9 +545,27 @@ int32_t subscript(const icu::UnicodeString& line, int32_t i, int32_t to, std::ve
     return value;
 }
 
+// Whether the method [start, end) reads a value by the name it is given
+// ("os.getenv(", "config.get(", "ENV.fetch(") rather than setting one.
+bool readsAValue(const icu::UnicodeString& line, int32_t start, int32_t end) {
+    static constexpr const char16_t* kReadingVerbs[] = {u"get",      u"getenv", u"fetch", u"read", u"load",
+                                                        u"lookup",   u"find",   u"has",   u"is",   u"require",
+                                                        u"contains", u"remove", u"delete"};
+    const icu::UnicodeString method = line.tempSubStringBetween(start, end);
+    for (const char16_t* verb : kReadingVerbs) {
+        const int32_t length = icu::UnicodeString(verb).length();
+        if (method.length() >= length &&
+            method.tempSubStringBetween(0, length).caseCompare(icu::UnicodeString(verb), U_FOLD_CASE_DEFAULT) == 0 &&
+            (method.length() == length || !u_islower(method.charAt(length))))
+            return true;
+    }
+    return false;
+}
+
 // A setter's or a builder's call of one quoted argument, at `i` (the "("):
 // the method's name after "set" or "with" names the value
-// ("config.setSlackPwd(\"…\")", ".withApiKey('…')", "client.set_token(\"…\")").
+// ("config.setSlackPwd(\"…\")", ".withApiKey('…')", "client.set_token(\"…\")"),
+// and a builder's method of no such verb is named after it (".password(\"…\")").
 void setterCall(const icu::UnicodeString& line, int32_t from, int32_t i, int32_t to, std::vector<Assignment>& out) {
     int32_t start = i;
     while (start > from && (isAsciiAlnum(line.charAt(start - 1)) || line.charAt(start - 1) == u'_')) --start;
@@ -559,6 +577,9 @@ void setterCall(const icu::UnicodeString& line, int32_t from, int32_t i, int32_t
         if (isCapital(next)) name = start + length;
         if (next == u'_' && isAsciiLetter(line.charAt(start + length + 1))) name = start + length + 1;
     }
+    if (name < 0 && start > from && start < i && line.charAt(start - 1) == u'.' && isAsciiLetter(line.charAt(start)) &&
+        !readsAValue(line, start, i))
+        name = start;
     if (name < 0) return;
     int32_t open = i + 1;
     while (open < to && isSpace(line.charAt(open))) ++open;
@@ -876,13 +897,26 @@ bool isNameCell(const icu::UnicodeString& line, int32_t start, int32_t end) {
 
 // A row of a table as psql and mysql print it ("  name | value", "| name |
 // value |"), cells apart by a "|" with white space or the line's edge on
-// both sides: a cell that holds a name names the cell after it.
+// both sides: a cell that holds a name names the cell after it. In a row
+// with outer rules (mysql's), recognition may read a rule as a letter or
+// sign of one stroke ("| passphrase I orange.river.46", "1 PASSWD I …  l").
 std::vector<Assignment> tableCells(const icu::UnicodeString& line) {
     const int32_t n = line.length();
+    auto oneStroke = [](UChar c) { return u_strchr(u"|Il1![]\u00A6", c) != nullptr; };
+    int32_t first = 0, last = n;
+    while (first < n && isSpace(line.charAt(first))) ++first;
+    while (last > first && isSpace(line.charAt(last - 1))) --last;
+    // Its outer rule first, perhaps misread as well.
+    const bool ruledRow = first + 1 < last && isSpace(line.charAt(first + 1)) && oneStroke(line.charAt(first));
+    // Inside the row a "1" is more likely a number's cell than a rule.
+    auto isRule = [&](int32_t i) {
+        const UChar c = line.charAt(i);
+        return c == u'|' || (ruledRow && oneStroke(c) && (c != u'1' || i == first || i == last - 1));
+    };
     std::vector<std::pair<int32_t, int32_t>> cells;
     int32_t start = 0;
     for (int32_t i = 0; i <= n; ++i) {
-        const bool rule = i < n && line.charAt(i) == u'|' && (i == 0 || isSpace(line.charAt(i - 1))) &&
+        const bool rule = i < n && isRule(i) && (i == 0 || isSpace(line.charAt(i - 1))) &&
                           (i + 1 == n || isSpace(line.charAt(i + 1)));
         if (i < n && !rule) continue;
         int32_t from = start, to = i;

@@ -20,6 +20,7 @@
 #include "GlimraCore/Privacy/CutRowStarts.hpp"
 #include "GlimraCore/Privacy/KeyBlockLines.hpp"
 #include "GlimraCore/Privacy/LineNumberGutter.hpp"
+#include "GlimraCore/Privacy/NextRowValue.hpp"
 #include "GlimraCore/Privacy/PageInk.hpp"
 #include "GlimraCore/Privacy/PixelBox.hpp"
 #include "GlimraCore/Privacy/RemoteLoginTarget.hpp"
@@ -757,34 +758,8 @@ void accept(std::vector<Candidate>& accepted, Candidate candidate, const icu::Un
     first->text = icu::UnicodeString(text, first->start, first->end - first->start);
 }
 
-// Whether the line ends with a secret's name and its "=" or ":".
-bool endsWithSecretName(const icu::UnicodeString& text) {
-    static const auto pattern = [] {
-        UErrorCode status = U_ZERO_ERROR;
-        UParseError error{};
-        std::unique_ptr<icu::RegexPattern> compiled(icu::RegexPattern::compile(
-            icu::UnicodeString::fromUTF8(R"((?i)(?<![A-Za-z0-9])(?:[A-Za-z0-9]+[_.\-])*)"
-                                         R"((?:password|passwd|pwd|secret|token|api[_\-]?key|private[_\-]?key)"
-                                         R"(|account[_\-]?key|shared[_\-]?access[_\-]?key)\s*[:=]\s*$)"),
-            0, error, status));
-        if (U_FAILURE(status) || !compiled) throw std::logic_error("Invalid built-in expression");
-        return compiled;
-    }();
-    return matchesIn(*pattern, text);
-}
-
 // The "=" or ":" between a name and its value.
 bool isAssignmentSign(UChar c) { return c == u'=' || c == u':'; }
-
-// Whether a line leaves a secret's value to the next row: it ends with the
-// name and its "=" or ":" ("…;AccountKey="), or with the name alone and the
-// next row starts with the sign ("…;AccountKey" / "=O5WV…").
-bool leavesValueToNextRow(const icu::UnicodeString& text, const icu::UnicodeString& next) {
-    const auto body = trimmedRange(next);
-    if (body && isAssignmentSign(next.charAt(body->first)))
-        return endsWithSecretName(icu::UnicodeString(text).append(u'='));
-    return endsWithSecretName(text);
-}
 
 bool isQuoteSign(UChar c) { return c == u'\'' || c == u'"'; }
 
@@ -1754,6 +1729,11 @@ SmartPrivacyRedactor::detectSensitiveRegions(const VeskOCRResult& result,
     if (coverSecrets) {
         coverPrintedValues(texts, placed, accepted);
         coverEntryValues(texts, placed, accepted);
+        for (const auto& part : glimra::privacy::valuesBelowNames(texts, placed))
+            accept(accepted[part.row],
+                   Candidate{part.start, part.end, SensitiveDataCategory::secretAssignment,
+                             texts[part.row].tempSubStringBetween(part.start, part.end)},
+                   texts[part.row]);
     }
 
     // A value that runs to the end of a line that wrapped goes on at the
@@ -1772,13 +1752,15 @@ SmartPrivacyRedactor::detectSensitiveRegions(const VeskOCRResult& result,
             last->end = body->second;
             last->text = icu::UnicodeString(texts[i], last->start, last->end - last->start);
         }
+        const auto part = continuedValue(texts[*next]);
+        if (!part || overlapsAny(accepted[*next], part->first, part->second)) continue;
         std::optional<SensitiveDataCategory> category;
         if (last != accepted[i].end() && last->end >= body->second)
             category = last->category;
-        else if (coverSecrets && leavesValueToNextRow(texts[i], texts[*next]))
+        else if (const auto kind = glimra::privacy::secretNameEndingRow(texts[i], texts[*next]);
+                 coverSecrets && kind &&
+                 glimra::privacy::isSecretValue(*kind, texts[*next].tempSubStringBetween(part->first, part->second)))
             category = SensitiveDataCategory::secretAssignment;
-        const auto part = continuedValue(texts[*next]);
-        if (!part || overlapsAny(accepted[*next], part->first, part->second)) continue;
         // A token of a secret's shape carrying on a wrapped row is one,
         // whatever the row before read as ("…;A" / "ccountKey-M831Wk…"),
         // unless it carries on that row's last word into a file's path.

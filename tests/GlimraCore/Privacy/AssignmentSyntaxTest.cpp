@@ -273,6 +273,13 @@ TEST(AssignmentSyntax, FindsNameAndValueInEverySyntax) {
         {"  scheduler_auth | SG.Mu33kQx7", "scheduler_auth=SG.Mu33kQx7"},
         {"| newsletter | SG.Mu33kQx7 |", "newsletter=SG.Mu33kQx7"},
         {"  17 | alice | 2026-12-18", "alice=2026-12-18"},
+        // A ruled row whose inner rules were read as letters or signs of one stroke.
+        {"| passphrase I orange.river.46 l", "passphrase=orange.river.46"},
+        {"| passphrase ! orange.river.46 |", "passphrase=orange.river.46"},
+        {"| retries | 1 | 5 |", "retries=1"},
+        {"1 PASSWD I Mercan#H9037 l", "PASSWD=Mercan#H9037"},
+        {"1 PASSWD I Mercan#H9037", "PASSWD=Mercan#H9037"},
+        {"  note I wrote it", ""},
         {"$ env | sort", ""},
         // Nothing to assign.
         {"$ git push origin main", ""},

@@ -1333,6 +1333,61 @@ TEST(SmartPrivacyDetection, AWrappedValueEndsBeforeAPathOrARedirection) {
         }
 }
 
+// A name alone on its row leaves its value to the rows below it: a YAML
+// block scalar's deeper rows, a bare name's deeper row, a continued shell
+// assignment's next row. The rule table judges the value under the name.
+TEST(SmartPrivacyDetection, CoversTheValueRowsBelowASecretsName) {
+    const std::string hex = "6b54ffcedafbde81f862ca6683b474da";
+    struct BelowCase {
+        const char* name;
+        std::vector<std::string> rows;
+        std::vector<int> coveredRows;
+    };
+    const BelowCase cases[] = {
+        {"a folded block under a credential's name",
+         {"props:", "  payments_vercel_bearer: >", "    " + hex, "  note: |", "    rotated on 2025-08-08 by sofia"},
+         {2}},
+        {"a literal block with a chomping indicator",
+         {"  db_password: |-", "    harbor.stone.24", "  region: eu"},
+         {1}},
+        {"a literal block with an indentation indicator",
+         {"session_cookie: |2", "    " + hex, "    " + hex, "PORT: 8080"},
+         {1, 2}},
+        {"a block's rows end at one no deeper than its name",
+         {"  signing: >+", "    " + hex, "  checksum: " + hex},
+         {1}},
+        {"a bare name, its value on the deeper row", {"  auth_cred:", "    " + hex, "  region: eu"}, {1}},
+        {"a bare name whose deeper rows are its map",
+         {"  auth:", "    username: ops", "    enabled: true", "    session: 30m"},
+         {}},
+        {"a bare name whose deeper rows are its list", {"  cookie:", "    - secure", "    - httponly"}, {}},
+        {"a block of prose under a secret's name",
+         {"  api_token: >", "    ask the platform team for the current", "    one before a release"},
+         {}},
+        {"a block under a describing name", {"  build_sha: |", "    " + hex}, {}},
+        {"a row no deeper than the name is no value", {"  auth_cred:", "  " + hex}, {}},
+        {"a continued shell assignment", {"export PAYMENTS_AUTH=\\", "  " + hex + " && ./deploy.sh"}, {1}},
+        {"a continued harmless assignment", {"export RELEASE_COMMIT=\\", "  " + hex + " && ./deploy.sh"}, {}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(rowsOfFindings(c.rows), c.coveredRows) << c.name;
+}
+
+// A builder's method named after what it sets takes its string as the
+// value of that name; harmless settings stay.
+TEST(SmartPrivacyDetection, JudgesABuildersStringByItsMethodsName) {
+    const std::vector<std::string> rows = {"Client c = Client.builder()",
+                                           "    .password(\"Winter#U1243\")",
+                                           "    .secret('tiger.cloud.84')",
+                                           "    .region(\"eu-west-1\")",
+                                           "    .timeout(30)",
+                                           "    .name(\"ledger\")",
+                                           "    .debug(\"False\")",
+                                           "    .build();",
+                                           "config.put(\"db.password\", \"tiger.cloud.84\");",
+                                           "config.setTimeout(30);"};
+    EXPECT_EQ(rowsOfFindings(rows), (std::vector<int>{1, 2, 8}));
+}
+
 // The row's end cut a long option's name: its rest starts the next row, and
 // the argument after it is judged by the option's whole name, not by its shape.
 TEST(SmartPrivacyDetection, TheRestOfAWrappedOptionNameStartsNoValue) {
@@ -1523,6 +1578,14 @@ TEST(SmartPrivacyDetection, CoversTheRowsAWrappedValueGoesOnTo) {
          {"mysql> SET PASSWORD FOR 'reporting_readonly_svc'@'reports-01.db.internal.exa' = ", "'wdun-dugc-11kt';",
           "mysql> FLUSH PRIVILEGES;"},
          {1}},
+        {"a credential's name and its sign that end the row, its value on the next",
+         {"ts=2026-08-20T12:23:36Z level=warn msg=\"retrying\" duration=61ms payments_bearer:",
+          "6b54ffcedafbde81f862ca6683b474da duration=61ms", "PORT=8080"},
+         {1}},
+        {"a describing name and its sign that end the row, a digest on the next",
+         {"ts=2026-08-20T12:23:36Z level=warn msg=\"retried\" duration=6ms release_build_ref:",
+          "6b54ffcedafbde81f862ca6683b474da duration=61ms", "PORT=8080"},
+         {}},
         {"a value that stops short of the edge",
          {first, second, "Xk3Vb6Mh1JdQ", "GITHUB_TOKEN=ghp_M9GnoEKQsyNvvVhsiIkmvh2QqsNwZWTGSlLP", "8080"},
          {0, 1, 2, 3}},

@@ -1,0 +1,175 @@
+#include "GlimraCore/Privacy/NextRowValue.hpp"
+
+#include <algorithm>
+#include <memory>
+#include <string>
+
+#include <unicode/regex.h>
+#include <unicode/uchar.h>
+#include <unicode/ustring.h>
+
+#include "GlimraCore/Privacy/BuiltInPattern.hpp"
+#include "GlimraCore/Privacy/SensitivePatterns.hpp"
+
+namespace glimra::privacy {
+
+namespace {
+
+// The most rows a value below its name runs over; a longer block is a
+// document, not a value.
+constexpr std::size_t kMaxValueRows = 12;
+// The most blank row heights between two rows of one value.
+constexpr double kMaxGapRowHeights = 1.5;
+// How far a row must start right of its name, in cells, to be indented deeper.
+constexpr double kMinIndentCells = 0.5;
+
+// A name alone on its row before its value's rows: YAML's "name:" (as a
+// list's item too) with a block scalar's indicator perhaps after it ("|",
+// ">", "|-", ">+", "|2"; recognition may read the bar as "!", "I", "l" or
+// "¦", the angle as a guillemet), or a shell's "NAME=\" carried on.
+constexpr const char* kNameAloneExpression =
+    R"(^\s*(?:-\s+)?(?:export\s+)?["'\x{2018}\x{2019}\x{201C}\x{201D}]?([A-Za-z_][A-Za-z0-9_.\-]*))"
+    R"(["'\x{2018}\x{2019}\x{201C}\x{201D}]?\s*)"
+    R"((?:(:)\s*([|>!Il\x{00A6}\x{00BB}\x{203A}](?:[+\-]?[1-9]?|[1-9][+\-]))?|(=)\s*\\)\s*$)";
+
+enum class Rows {
+    block,     // every row indented deeper than the name
+    bare,      // the deeper rows up to a pair or a list item
+    continued, // the first argument of the next row
+};
+
+struct NameAlone {
+    NameKind kind;
+    Rows rows;
+};
+
+bool isNameCharacter(UChar c) { return (c < 0x80 && u_isalnum(c)) || c == u'_' || c == u'-' || c == u'.'; }
+bool isQuote(UChar c) { return u_strchr(u"'\"`\u2018\u2019\u201C\u201D", c) != nullptr; }
+bool isSign(UChar c) { return c == u'=' || c == u':'; }
+
+// Whether the kind says the value is kept from others.
+bool namesASecret(NameKind kind) {
+    return kind == NameKind::password || kind == NameKind::secret || kind == NameKind::credential;
+}
+
+std::optional<std::pair<int32_t, int32_t>> trimmed(const icu::UnicodeString& text) {
+    int32_t start = 0, end = text.length();
+    while (start < end && u_isUWhiteSpace(text.charAt(start))) ++start;
+    while (end > start && u_isUWhiteSpace(text.charAt(end - 1))) --end;
+    if (start == end) return std::nullopt;
+    return std::pair<int32_t, int32_t>{start, end};
+}
+
+std::optional<NameAlone> nameAloneIn(const icu::UnicodeString& row) {
+    static const auto pattern = compileBuiltInPattern(kNameAloneExpression);
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<icu::RegexMatcher> matcher(pattern->matcher(row, status));
+    if (U_FAILURE(status) || !matcher->matches(status) || U_FAILURE(status)) return std::nullopt;
+    const NameKind kind = nameKind(matcher->group(1, status));
+    if (U_FAILURE(status) || !namesASecret(kind)) return std::nullopt;
+    if (matcher->start(4, status) >= 0) return NameAlone{kind, Rows::continued};
+    return NameAlone{kind, matcher->start(3, status) >= 0 ? Rows::block : Rows::bare};
+}
+
+// The first argument of a row, inside its quotes.
+std::optional<std::pair<int32_t, int32_t>> firstArgument(const icu::UnicodeString& text) {
+    const auto body = trimmed(text);
+    if (!body) return std::nullopt;
+    int32_t start = body->first, end = start;
+    if (isQuote(text.charAt(start))) {
+        const UChar quote = text.charAt(start++);
+        end = start;
+        while (end < body->second && text.charAt(end) != quote) ++end;
+    } else {
+        while (end < body->second && !u_isUWhiteSpace(text.charAt(end))) ++end;
+    }
+    if (end <= start) return std::nullopt;
+    return std::pair<int32_t, int32_t>{start, end};
+}
+
+// Where a row's text starts: its box's left edge, after the spaces the
+// reading kept before it.
+double indentOf(const icu::UnicodeString& text, const PlacedLine& line) {
+    int32_t spaces = 0;
+    while (spaces < text.length() && u_isUWhiteSpace(text.charAt(spaces))) ++spaces;
+    return line.box.left() + spaces * line.box.width() / std::max(line.characters, 1);
+}
+
+// Whether a row starts something of its own under a bare name: a pair (the
+// name's map) or a list item (its sequence).
+bool startsItsOwnEntry(const icu::UnicodeString& text, int32_t start) {
+    if (text.charAt(start) == u'-' && start + 1 < text.length() && u_isUWhiteSpace(text.charAt(start + 1))) return true;
+    return matchesIn(SensitivePatterns::shared().assignmentStart, text);
+}
+
+} // namespace
+
+std::optional<NameKind> secretNameEndingRow(const icu::UnicodeString& row, const icu::UnicodeString& next) {
+    const auto body = trimmed(row);
+    const auto rest = trimmed(next);
+    if (!body) return std::nullopt;
+    int32_t end = body->second;
+    // The sign on the row, or starting the next.
+    if (isSign(row.charAt(end - 1))) {
+        for (--end; end > body->first && u_isUWhiteSpace(row.charAt(end - 1));) --end;
+    } else if (!rest || !isSign(next.charAt(rest->first))) {
+        return std::nullopt;
+    }
+    // A quoted key's closing quote ("\"auth_bearer\":").
+    if (end > body->first && isQuote(row.charAt(end - 1))) --end;
+    int32_t start = end;
+    while (start > body->first && isNameCharacter(row.charAt(start - 1))) --start;
+    if (start == end) return std::nullopt;
+    const NameKind kind = nameKind(row.tempSubStringBetween(start, end));
+    if (!namesASecret(kind)) return std::nullopt;
+    return kind;
+}
+
+std::vector<RowPart> valuesBelowNames(const std::vector<icu::UnicodeString>& texts,
+                                      const std::vector<PlacedLine>& placed) {
+    std::vector<RowPart> parts;
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        const auto name = nameAloneIn(texts[i]);
+        if (!name) continue;
+        const QRectF& box = placed[i].box;
+        const double cell = box.width() / std::max(placed[i].characters, 1);
+        const double indent = indentOf(texts[i], placed[i]);
+        std::vector<RowPart> rows;
+        std::size_t previous = i;
+        for (std::size_t j = i + 1; j < texts.size() && rows.size() < kMaxValueRows; ++j) {
+            const auto body = trimmed(texts[j]);
+            const QRectF& at = placed[j].box;
+            // A line in another column (a pane beside), or beside the row before.
+            if (!body || at.left() > box.right() + cell || at.right() <= box.left() ||
+                at.top() < placed[previous].box.center().y())
+                continue;
+            if (at.top() - placed[previous].box.bottom() > kMaxGapRowHeights * box.height()) break;
+            const double rowIndent = indentOf(texts[j], placed[j]);
+            const bool deeper = rowIndent > indent + kMinIndentCells * cell;
+            if (name->rows == Rows::continued) {
+                if (rowIndent < indent - kMinIndentCells * cell) break;
+                if (const auto argument = firstArgument(texts[j]))
+                    rows.push_back({j, argument->first, argument->second});
+                break;
+            }
+            if (!deeper || (name->rows == Rows::bare && startsItsOwnEntry(texts[j], body->first))) break;
+            rows.push_back({j, body->first, body->second});
+            previous = j;
+        }
+        if (rows.empty()) continue;
+        // A block read folded, its rows joined by spaces, is judged whole;
+        // a row that is a secret by itself in a block that is not, alone.
+        icu::UnicodeString value;
+        for (const RowPart& r : rows) {
+            if (!value.isEmpty()) value.append(u' ');
+            value.append(texts[r.row], r.start, r.end - r.start);
+        }
+        const bool whole = isSecretValue(name->kind, value);
+        for (const RowPart& r : rows)
+            if (whole || isSecretValue(name->kind, texts[r.row].tempSubStringBetween(r.start, r.end)))
+                parts.push_back(r);
+    }
+    return parts;
+}
+
+} // namespace glimra::privacy

@@ -1,0 +1,44 @@
+#pragma once
+// Values whose name ends the row above them: a name and its sign the row's
+// end cut from the value that wrapped onto the next row, a YAML block
+// scalar (`token: >` with the value on the deeper rows below), a YAML name
+// alone on its row with its value on the deeper row below, and a shell
+// assignment continued with a "\" (`export TOKEN=\`). The name is judged by
+// the rule table's name kinds, the value by its shape under that kind.
+// Pure functions; any thread.
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include <unicode/unistr.h>
+
+#include "GlimraCore/Privacy/SecretRule.hpp"
+#include "GlimraCore/Privacy/SensitiveLineLayout.hpp"
+
+namespace glimra::privacy {
+
+// The kind of the name that `row` ends with when it leaves its value to
+// `next`, the row it wrapped onto: the name and its "=" or ":" end the row
+// ("…;AccountKey=", "\"auth_bearer\":"), or the name alone does and `next`
+// starts with the sign ("…;AccountKey" / "=O5WV…"). Nothing when the row
+// ends otherwise, or when the name says no secret, credential or password.
+std::optional<NameKind> secretNameEndingRow(const icu::UnicodeString& row, const icu::UnicodeString& next);
+
+// A part [start, end) of a row's text.
+struct RowPart {
+    std::size_t row = 0;
+    int32_t start = 0, end = 0;
+};
+
+// The values that names alone on their rows leave to the rows below them,
+// `placed` giving each text's box (normalised, y downward): a block
+// scalar's every row indented deeper than its name, a bare name's deeper
+// rows up to one that starts a pair or a list item, a continued
+// assignment's first argument on the next row. Each such value the rule
+// table takes for a secret under its name, as the parts to cover.
+std::vector<RowPart> valuesBelowNames(const std::vector<icu::UnicodeString>& texts,
+                                      const std::vector<PlacedLine>& placed);
+
+} // namespace glimra::privacy
