@@ -381,14 +381,20 @@ bool closesCutKey(const icu::UnicodeString& line, int32_t start, int32_t quote) 
 // ("PGPASSWORD-V2DHf… psql"): a name in capitals (or, with `smallLetters`,
 // in either case), the dash, and a word holding a letter and a digit but no
 // sign of a pair of its own; `i` when the word at `i` is none ("UTF-8",
-// "AES-256-GCM", "X-Api-Key: …").
+// "AES-256-GCM", "X-Api-Key: …"). A name joined by "_" may end in a number
+// ("BUILD_SHA256-9c1e…", "AWS_S3-…"); a code's number after a dash is none.
 int32_t dashReadForSign(const icu::UnicodeString& line, int32_t i, int32_t to, bool smallLetters = false) {
     auto isLetter = [&](UChar c) { return isCapital(c) || (smallLetters && c >= u'a' && c <= u'z'); };
     int32_t sign = i;
-    while (sign < to && (isLetter(line.charAt(sign)) || isDigit(line.charAt(sign)) || line.charAt(sign) == u'_'))
-        ++sign;
-    if (sign - i < kMinVariableNameCharacters || sign + 1 >= to || !isLetter(line.charAt(sign - 1)) ||
-        !(line.charAt(sign) == u'-' || isDash(line.charAt(sign))))
+    bool joined = false;
+    for (; sign < to && (isLetter(line.charAt(sign)) || isDigit(line.charAt(sign)) || line.charAt(sign) == u'_');
+         ++sign)
+        joined = joined || line.charAt(sign) == u'_';
+    int32_t letters = sign;
+    if (joined)
+        while (letters > i && isDigit(line.charAt(letters - 1))) --letters;
+    if (sign - i < kMinVariableNameCharacters || sign + 1 >= to || letters == i ||
+        !isLetter(line.charAt(letters - 1)) || !(line.charAt(sign) == u'-' || isDash(line.charAt(sign))))
         return i;
     bool letter = false, digit = false;
     for (int32_t k = sign + 1; k < to && !isSpace(line.charAt(k)); ++k) {

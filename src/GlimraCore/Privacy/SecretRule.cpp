@@ -37,12 +37,24 @@ static_assert(static_cast<int>(ValueClass::reference) == 0);
 static_assert(static_cast<int>(NameKind::plain) + 1 == kNameKindCount);
 static_assert(static_cast<int>(ValueClass::tiny) + 1 == kValueClassCount);
 
+constexpr std::size_t kMaxUnnamedPerPart = 1;
+
 bool endsWith(std::string_view part, std::string_view suffix) {
     return part.size() >= suffix.size() && part.compare(part.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
 
+// A part may hold one character recognition could not name ("?", as
+// `lowerAscii` writes it), standing for any letter of the word ("?d" for "id").
+bool sameWord(std::string_view part, std::string_view word) {
+    if (part.size() != word.size()) return false;
+    std::size_t unnamed = 0;
+    for (std::size_t i = 0; i < part.size(); ++i)
+        if (part[i] == '?' ? ++unnamed > kMaxUnnamedPerPart : part[i] != word[i]) return false;
+    return unnamed < part.size();
+}
+
 template <std::size_t N> bool isOneOf(std::string_view part, const std::array<std::string_view, N>& words) {
-    return std::find(words.begin(), words.end(), part) != words.end();
+    return std::any_of(words.begin(), words.end(), [&](std::string_view word) { return sameWord(part, word); });
 }
 
 // Parts that name a password; "PGPASSWORD" is PostgreSQL's variable for one,
@@ -195,16 +207,26 @@ std::string utf8Of(const icu::UnicodeString& text) {
     return out;
 }
 
+// Whether name[i] is a character recognition could not name that stands
+// for the first letter of a part: after a sign or at the start, before a
+// letter or digit ("TRACE_\uFFFDD"). Between two letters it may as well be
+// the "_" that parts them, and at a part's end the sign after it.
+bool unnamedLetterAt(const icu::UnicodeString& name, int32_t i) {
+    return name.charAt(i) == u'\uFFFD' && (i == 0 || !isAsciiAlnum(name.charAt(i - 1))) && i + 1 < name.length() &&
+           isAsciiAlnum(name.charAt(i + 1));
+}
+
 // The parts, split at signs, gaps and camel case ("clientSecret", "s3Pwd"), trailing digits dropped.
 std::vector<std::string> partsOf(const icu::UnicodeString& name) {
     std::vector<std::string> parts;
+    auto inPart = [&](int32_t i) { return isAsciiAlnum(name.charAt(i)) || unnamedLetterAt(name, i); };
     for (int32_t i = 0; i < name.length();) {
-        if (!isAsciiAlnum(name.charAt(i))) {
+        if (!inPart(i)) {
             ++i;
             continue;
         }
         int32_t end = i + 1;
-        while (end < name.length() && isAsciiAlnum(name.charAt(end)) &&
+        while (end < name.length() && inPart(end) &&
                !(u_isupper(name.charAt(end)) && (u_islower(name.charAt(end - 1)) || u_isdigit(name.charAt(end - 1)))))
             ++end;
         std::string part = lowerAscii(name.tempSubStringBetween(i, end));

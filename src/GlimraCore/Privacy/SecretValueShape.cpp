@@ -77,6 +77,8 @@ constexpr int kMaxUuidGroupSlip = 1;
 // for "0", "s" for "5", "g" for "9", "z" for "2", "t" for "f", and any sign
 // outside ASCII ("?" once lower-cased; "€" for "e").
 constexpr const char* kHexMisreadings = "lioszgt?";
+// A SHA algorithm's number: "1", "224", "256", "384", "512".
+constexpr std::size_t kMaxShaNumberCharacters = 3;
 // Names of capitals and numbers ("AES-256-GCM"): parts, characters of each
 // and of the whole (a licence key's "ABCD-1234-EFGH-5678" is longer).
 constexpr int kMaxCodeParts = 3;
@@ -380,12 +382,35 @@ bool isHexHash(const std::string& t, int misreadAllowed) {
     return misread == 0 || (static_cast<int>(t.size()) >= kMinMisreadHashCharacters && misread <= misreadAllowed);
 }
 
+// Whether `t` is a long hash named by a SHA algorithm, however recognition
+// read its number and hex in a tiny font ("shazs?:9fic3eoa8b7d…" for
+// "sha256:9f1c3e0a8b7d…"): "sha", up to three digits or their look-alikes, ":",
+// then one run of letters and digits whose characters are hex digits or
+// read for them but for one in kCharactersPerMisreadNamedHashCharacter;
+// random text holds several times as many others.
+bool isMisreadShaDigest(const std::string& t) {
+    if (t.compare(0, 3, "sha") != 0) return false;
+    auto readsAsHex = [](char c) {
+        return std::isdigit(static_cast<unsigned char>(c)) || (c >= 'a' && c <= 'f') || std::strchr(kHexMisreadings, c);
+    };
+    std::size_t i = 3;
+    while (i < t.size() && i - 3 < kMaxShaNumberCharacters && readsAsHex(t[i])) ++i;
+    if (i == 3 || i >= t.size() || t[i] != ':') return false;
+    int characters = 0, others = 0;
+    for (++i; i < t.size(); ++i, ++characters) {
+        if (!std::isalnum(static_cast<unsigned char>(t[i])) && t[i] != '?') return false;
+        others += !readsAsHex(t[i]);
+    }
+    return characters >= kMinMisreadHashCharacters && others <= characters / kCharactersPerMisreadNamedHashCharacter;
+}
+
 // A digest named by its algorithm ("sha256:43db0ab8588f"), lower-cased; its
 // hex may hold as many misread characters as `readsHex` allows, a long one
 // more.
 bool isDigest(const std::string& t) {
     static constexpr std::array<std::string_view, 8> algorithms{"md5",    "sha1",   "sha224",  "sha256",
                                                                 "sha384", "sha512", "blake2b", "blake3"};
+    if (isMisreadShaDigest(t)) return true;
     for (const std::string_view algorithm : algorithms) {
         if (t.size() <= algorithm.size() || t.compare(0, algorithm.size(), algorithm) != 0) continue;
         std::size_t i = algorithm.size();
@@ -617,6 +642,16 @@ bool isPublicKey(const icu::UnicodeString& value) {
     return U_SUCCESS(status) && matcher && matcher->matches(status) && U_SUCCESS(status);
 }
 
+// A character recognition could not name between two small letters taken
+// for a small letter ("osx\uFFFDeychain"), as a word's is.
+icu::UnicodeString withUnnamedLettersGuessed(const icu::UnicodeString& compact) {
+    icu::UnicodeString out(compact);
+    for (int32_t i = 1; i + 1 < out.length(); ++i)
+        if (out.charAt(i) == u'\uFFFD' && isSmall(out.charAt(i - 1)) && isSmall(out.charAt(i + 1)))
+            out.setCharAt(i, u'e');
+    return out;
+}
+
 // Whether a word after a token reads as a piece of it that recognition
 // split off ("ipdhVFQ7Ay", "FFT"): token characters, and no option, comment,
 // number or plain word ("psql", "registry.example.com", "--region").
@@ -644,7 +679,8 @@ ValueClass valueClass(const icu::UnicodeString& rawValue) {
                                                                                   : ValueClass::digest;
     if (isSplitHash(compact) || isDigest(lower)) return ValueClass::digest;
     if (isPlainLink(value)) return ValueClass::link;
-    if (isPlainWords(compact)) return wordsOf(value).size() > 1 ? ValueClass::prose : ValueClass::word;
+    if (isPlainWords(withUnnamedLettersGuessed(compact)))
+        return wordsOf(value).size() > 1 ? ValueClass::prose : ValueClass::word;
     if (isCapitalsAndNumbers(compact)) return ValueClass::word;
     if (secretWithin(value)) return ValueClass::random;
     if (isProse(value)) return ValueClass::prose;

@@ -95,13 +95,15 @@ constexpr const char* kApiKeyExpression =
 // "AccountKey" or "SharedAccessKey". The value ends before the next pair
 // of a query ("?access_token=…&page=2"), its "=" perhaps read as a long dash;
 // inside a link's query (a "?" earlier in the word) at any "&", its next
-// pair's "=" perhaps read as a hyphen ("…&state-s0tn").
+// pair's "=" perhaps read as a hyphen ("…&state-s0tn"). Words followed by
+// " = " are a typed declaration's type ("API_KEY: &str = \"…\"", "PW:
+// &'static str = …"), not its value.
 constexpr const char* kSecretAssignmentExpression =
     R"((?i)(?<![A-Za-z0-9])[_.\-]*(?:[A-Za-z0-9]+(?:[_.\-]| ?\| ?))*)"
     R"((?:password|passwd|pwd|secret|api[_\-]?key|access[_\-]?token|private[_\-]?key|client[_\-]?secret)"
     R"(|account[_\-]?key|shared[_\-]?access[_\-]?key))"
     R"((?:(?:[_.\-]| ?\| ?)[A-Za-z0-9]+)*\s*[:=]\s*)"
-    R"((?:[^\s,;&]|&(?![A-Za-z0-9_.\-]+[=\x{2013}\x{2014}])(?<!\?[^\s?]{1,400}&)){4,})";
+    R"((?:[^\s,;&]|&(?![A-Za-z0-9_.\-]+[=\x{2013}\x{2014}])(?<!\?[^\s?]{1,400}&)){4,}+(?!(?:\s+[^\s=]+)?\s+=(?![=>])))";
 
 // A character the page's ink could not name (\uFFFD) may stand in the name or
 // the host, not in the top-level domain.

@@ -78,6 +78,8 @@ constexpr int kMinCardDigits = 13;
 constexpr int kMaxCardDigits = 19;
 constexpr int kMinIbanCharacters = 15;
 constexpr int kMaxIbanCharacters = 34;
+// Dots in an address's name part ("ana.maria.silva@…" has two).
+constexpr int kMaxAddressNameDots = 3;
 constexpr int kMinPhoneDigits = 10;
 constexpr int kMaxPhoneDigits = 15;
 // Seconds since 1970, from 2001 to 2033.
@@ -433,6 +435,19 @@ bool continuesTheHostsOwnAddress(const icu::UnicodeString& line, int32_t start, 
     return unnamed && isTheHostsOwnAddress(line.tempSubStringBetween(from, end));
 }
 
+// A host name with a letter or digit read as an "@" is no address: its
+// name part holds more dots than an address's does
+// ("123456789012.dkr.ecr.us-east-2.a@azon\uFFFDws.com") or ends in a
+// dash ("redis-@2.internal"). A remote login is none either.
+bool refusesAddress(const icu::UnicodeString& line, int32_t start, int32_t end) {
+    if (glimra::privacy::isRemoteLoginTarget(line, start, end)) return true;
+    const int32_t at = line.indexOf(u'@', start);
+    if (at <= start || at >= end) return false;
+    int dots = 0;
+    for (int32_t i = start; i < at; ++i) dots += line.charAt(i) == u'.';
+    return line.charAt(at - 1) == u'-' || dots > kMaxAddressNameDots;
+}
+
 struct Detector {
     SensitiveDataCategory category;
     const icu::RegexPattern& pattern;
@@ -452,7 +467,7 @@ const std::vector<Detector>& detectors() {
             {C::apiKeyToken, p.apiKey, {}, true},
             {C::secretAssignment, p.secretAssignment, onePart(secretAssignmentWithin), true},
             {C::secretAssignment, p.urlCredentials, {}, true},
-            {C::email, p.email, {}, true, false, false, glimra::privacy::isRemoteLoginTarget},
+            {C::email, p.email, {}, true, false, false, refusesAddress},
             {C::iban, p.iban, whole([](const icu::UnicodeString& match) {
                  icu::UnicodeString compact(match);
                  compact.findAndReplace(icu::UnicodeString(u' '), icu::UnicodeString());

@@ -196,6 +196,9 @@ TEST(AssignmentSyntax, FindsNameAndValueInEverySyntax) {
         {"$ PGPASSWORD\u2014V2DHfUzES2DpndmJ psql", "PGPASSWORD=V2DHfUzES2DpndmJ"},
         {"Cookie: PHPSESSID-4vmucvv5cGiekmung9i45t5lti", "PHPSESSID=4vmucvv5cGiekmung9i45t5lti"},
         {"cipher AES-256-GCM over UTF-8 text", ""},
+        {"$ docker run -e BUILD_SHA256-9c1e77ab04d2 -e LOG_LEVEL=debug app",
+         "BUILD_SHA256=9c1e77ab04d2 | LOG_LEVEL=debug"},
+        {"sign with SHA512-256 or RSA2048-OAEP", ""},
         {"$ echo DONE-ok; LC_ALL-C", ""},
         // Typed constants: a type between the name's ":" and the "=".
         {"pub const NIMBUS_SESSION_COOKIE: &str = \"2eb78fae\";", "pub const NIMBUS_SESSION_COOKIE=2eb78fae"},

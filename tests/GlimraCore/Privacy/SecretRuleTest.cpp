@@ -96,6 +96,13 @@ TEST(SecretRule, ReadsWhatANameSaysOfItsValue) {
         {"AUTH_VALID", NameKind::credential},
         {"AUTH_ANDROID", NameKind::credential},
         {"SESSIONID", NameKind::credential},
+        // A part's first letter that recognition could not name stands for
+        // any; between two letters it may be the "_" itself.
+        {"TRACE_REQUEST_\uFFFDD", NameKind::describes},
+        {"AUTH_\uFFFDD", NameKind::describes},
+        {"SESSION_\uFFFDD", NameKind::describes},
+        {"DB_\uFFFDASSWORD", NameKind::password},
+        {"API\uFFFDKEY", NameKind::secret},
         // Where a secret is kept.
         {"secretKeyRef", NameKind::describes},
         {"API_KEY_REF", NameKind::describes},

@@ -143,6 +143,12 @@ TEST(SecretValueShape, TellsEachValueByItsShape) {
         // digits misread; random text after the algorithm's name is none.
         {"sha256:bea701b02066667ofa508es8593b204aa7eb3hedbas8h3952e3228e330409b09", ValueClass::digest},
         {"sha256:Xk29fPq81LmZ0aQwErTyU7iO3pAsDfGhJkL2zXcVbNm4", ValueClass::random},
+        // Its algorithm's number misread too, and most hex digits read as
+        // their look-alikes, as a tiny font reads it; random text is none.
+        {"shaZs\u00e9:9fIc3eOa8b7d6Sl4e2fOa9c8h7d6e5f4aZb2cIdOe9f8a7b6c5d4eZf2aIbOc9w8", ValueClass::digest},
+        {"sha5lz:0d3aSe7OoIcf9b2hdTa6c0g41e8OzaSbdEa5f3c9O7e8dd02ab1f", ValueClass::digest},
+        {"shaZs\u00e9:Xk29fPq81LmZ0aQwErTyU7iO3pAsDfGhJkL2zXcVbNm4", ValueClass::random},
+        {"shazs6:k3v9q2xw7m4tz8bn5c1dk3v9q2xw7m4tz8bn5c1d", ValueClass::random},
         {"sha256:k3v9q2xw7m4tz8bn5c1dk3v9q2xw7m4tz8bn5c1d", ValueClass::random},
         // An SSH public key, its type and the blob's "AAAA" telling it, with a comment or none.
         {"ssh-ed25519 AAAAC3NzaC1lZDI1NTE5AAAAI9ZnkkqqD7f6wv+U917fI2yJo0qaQDBDjvJ2fQgHz0xu ana@build-07",
@@ -172,6 +178,9 @@ TEST(SecretValueShape, TellsEachValueByItsShape) {
         // A link with a random part is none.
         {"https://example.com/hooks/Qk7xR2mN9pL4vT8sW3yZ", ValueClass::random},
         {"bert-base-uncased", ValueClass::word},
+        // A letter recognition could not name inside a word.
+        {"osx\uFFFDeychain", ValueClass::word},
+        {"gnome-key\uFFFDing", ValueClass::word},
         // Capitalised words and a number, as algorithms are named.
         {"ChaCha20-Poly1305", ValueClass::word},
         // Capitals and numbers in short parts: an algorithm, a ticket; not a licence key.

@@ -854,6 +854,19 @@ TEST(SmartPrivacyDetection, FindsPhonesInEveryCountrysGrouping) {
     }
 }
 
+TEST(SmartPrivacyDetection, CoversTheSecretBesideAHarmlessLookalike) {
+    const ExactCase cases[] = {
+        {"pub const STRIPE_API_KEY: &str = \"", "Qk7xR2mN9pL4vT8sW3yZa1Bc", "\";"},
+        {"    static DB_PASSWORD: &'static str = \"", "tiger*S5692", "\";"},
+        {"$ docker run -e BUILD_SHA256-9c1e77ab04d2 -e RELAY=", "Qk7xR2mN9pL4vT8sW3yZa1Bc", " app"},
+        {"  'pinned': '", "sha256:Xk29fPq81LmZ0aQwErTyU7iO3pAsDfGhJkL2zXcVbNm4", "',"},
+        {"  \"credsStore\": \"", "desk\uFFFDop-9Xk2Lm7Qp4Zr8Tw", "\""},
+        {"on-call: ", "ana.maria.silva@example.com", " / ops"},
+        {"mail ", "first.m.last@corp.example.org", ""},
+    };
+    for (const auto& c : cases) expectCoversExactly(c);
+}
+
 TEST(SmartPrivacyDetection, LeavesHarmlessValuesAndCommandsAlone) {
     const ExactCase cases[] = {
         // A link or path without a credential, a yes/no, a number, a version,
@@ -876,6 +889,17 @@ TEST(SmartPrivacyDetection, LeavesHarmlessValuesAndCommandsAlone) {
         {"  secret-scanning: 'enabled'", "", ""},
         {"  api-key-docs: 'https://auth.example.org/docs/api-keys'", "", ""},
         {"  - auth_mode: oauth2", "", ""},
+        // A typed constant's type is no value; a word or a yes/no under any name is none.
+        {"pub const SHOW_API_KEY: &str = \"false\";", "", ""},
+        {"    static DB_PASSWORD_SET: &'static str = \"true\";", "", ""},
+        {"  \"credsStore\": \"osx\uFFFDeychain\"", "", ""},
+        // A digest under a digest's name, its "=" read as a dash; one named
+        // by its algorithm however a tiny font read it.
+        {"$ docker run -e BUILD_SHA256-9c1e77ab04d2 -p 80:8080 acme/web:latest", "", ""},
+        {"  'pinned': 'shaZs\u00e9:9fIc3eOa8b7d6Sl4e2fOa9c8h7d6e5f4aZb2cIdOe9f8a7b6c5d4eZf2aIbOc9w8',", "", ""},
+        // A host name with a letter or digit read as an "@".
+        {"    \"123456789012.dkr.ecr.us-east-2.a@azon\uFFFDws.com\": {", "", ""},
+        {"  cacheHost: 'redis-@2.internal',", "", ""},
         // A server's link, as recognition reads it; a version's name with a
         // letter it could not name (no address).
         {"AuthServer = \"https://auth.nan\uFFFDlie.org\"", "", ""},
@@ -1653,6 +1677,8 @@ TEST(SmartPrivacyDetection, JudgesAListEntrysValueUnderTheNameOnTheRowAbove) {
          {1}},
         // A digest's, a plain name, or no entry above: the value's shape alone.
         {"a digest's name", {"- name: IMAGE_SHA", "  value: " + hex}, {}},
+        {"an id's name read with a letter unnamed", {"- name: AUTH_REQUEST_\uFFFDD", "  value: " + hex}, {}},
+        {"a token's name read with a letter unnamed", {"- name: AUTH_\uFFFDOKEN", "  value: " + hex}, {1}},
         {"a plain name", {"- name: NEWSLETTER", "  value: " + hex}, {}},
         {"no name above", {"labels:", "  value: " + hex}, {}},
         // A value of a secret's shape is one under any name.
