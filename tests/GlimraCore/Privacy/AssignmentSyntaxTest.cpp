@@ -274,6 +274,23 @@ TEST(AssignmentSyntax, FindsNameAndValueInEverySyntax) {
         {"| newsletter | SG.Mu33kQx7 |", "newsletter=SG.Mu33kQx7"},
         {"  17 | alice | 2026-12-18", "alice=2026-12-18"},
         {"$ env | sort", ""},
+        // make's signs and "override"; Dockerfile instructions that take pairs.
+        {"NEWSLETTER := SG.Mu33kQx7", "NEWSLETTER=SG.Mu33kQx7"},
+        {"NEWSLETTER ?= SG.Mu33kQx7", "NEWSLETTER=SG.Mu33kQx7"},
+        {"NEWSLETTER += SG.Mu33kQx7", "NEWSLETTER=SG.Mu33kQx7"},
+        {"override NEWSLETTER = SG.Mu33kQx7", "NEWSLETTER=SG.Mu33kQx7"},
+        {"ARG NEWSLETTER=SG.Mu33kQx7", "NEWSLETTER=SG.Mu33kQx7"},
+        {"LABEL newsletter=SG.Mu33kQx7", "newsletter=SG.Mu33kQx7"},
+        {"if x != y:", ""},
+        // The environment set where unset, and a Perl hash's key in braces.
+        {"ENV['NEWSLETTER'] ||= 'SG.Mu33kQx7'", "NEWSLETTER=SG.Mu33kQx7"},
+        {"$ENV{NEWSLETTER} = 'SG.Mu33kQx7';", "NEWSLETTER=SG.Mu33kQx7"},
+        {"$ENV{'NEWSLETTER'} = 'SG.Mu33kQx7';", "NEWSLETTER=SG.Mu33kQx7"},
+        // A user and password pair: the password by its place, whatever names it fell under.
+        {"r = requests.get(url, auth=(\"deploy\", \"Winter*D4124\"))", "=Winter*D4124"},
+        {"session.auth = ('deploy', 'Winter*D4124')", "=Winter*D4124"},
+        {"c = Client(credentials=[\"ci\", \"Winter*D4124\"])", "=Winter*D4124"},
+        {"basic = HTTPBasicAuth(\"deploy\", \"Winter*D4124\")", "=Winter*D4124"},
         // Nothing to assign.
         {"$ git push origin main", ""},
         {"Note that x = 1 here", ""},
