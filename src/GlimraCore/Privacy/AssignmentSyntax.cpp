@@ -57,6 +57,8 @@ constexpr const char16_t* kSetterCommands[] = {
     u"user-secrets set", u"env:set",    u"launchctl setenv", u"secrets set",   u"config:set",
 };
 
+// What recognition reads for a key's "[" before its quote.
+constexpr const char16_t* kMisreadOpeningBracket = u"CLlI(|\uFFFD";
 // Words before a variable's name that set it: a shell's "export", make's
 // "override" (and both, in that order).
 constexpr const char16_t* kAssignmentPrefixes[] = {u"override", u"export"};
@@ -654,6 +656,14 @@ void scan(const icu::UnicodeString& line, int32_t from, int32_t to, std::vector<
     for (int32_t i = from; i < to;) {
         const UChar c = line.charAt(i);
         const UChar previous = i > from ? line.charAt(i - 1) : u' ';
+        // A key's "[" read as another sign or letter ("ENVC\"aws_pwd\"] = …"),
+        // its closing "]" read as written.
+        if (isQuote(c) && i - 1 > from && isAsciiAlnum(line.charAt(i - 2)) &&
+            u_strchr(kMisreadOpeningBracket, previous))
+            if (const int32_t next = subscript(line, i - 1, to, out); next > i) {
+                i = next;
+                continue;
+            }
         if ((c == u'-' || isDash(c)) && isSpace(previous))
             i = option(line, i, to, out);
         else if (c == u'<' && i + 1 < to && isAsciiLetter(line.charAt(i + 1)))
@@ -1097,7 +1107,8 @@ std::vector<Assignment> sqlPasswords(const icu::UnicodeString& line) {
     };
     for (size_t w = 0; w + 1 < words.size(); ++w) {
         size_t value = w + 1;
-        if (isWord(w, u"identified")) {
+        const bool identified = isWord(w, u"identified");
+        if (identified) {
             if (isWord(value, u"with"))
                 for (++value; value < w + kMaxPluginWords + 2 && !isWord(value, u"by") && !isWord(value, u"as");)
                     ++value;
@@ -1118,6 +1129,25 @@ std::vector<Assignment> sqlPasswords(const icu::UnicodeString& line) {
         }
         if (value >= words.size()) continue;
         int32_t open = afterGroundEdge(line, words[value].first, words[value].second);
+        // "IDENTIFIED BY" takes a string, or a random one: a word there
+        // is the string with its opening quote misread ("BY ¡Ta…", "BY I'…").
+        if (!isQuote(line.charAt(open)) && identified && !isWord(value, u"random") && !isWord(value, u"password")) {
+            if (open + 1 < line.length() && !isAsciiAlnum(line.charAt(open)) && !isQuote(line.charAt(open))) ++open;
+            if (open + 1 < line.length() && u_strchr(u"Il|", line.charAt(open)) && isQuote(line.charAt(open + 1)))
+                ++open;
+            if (!isQuote(line.charAt(open))) {
+                int32_t end = open;
+                while (end < line.length() && !isSpace(line.charAt(end)) && !isQuote(line.charAt(end)) &&
+                       line.charAt(end) != u';')
+                    ++end;
+                if (holdsAlnum(line, open, end)) {
+                    Assignment a{words[w].first, words[w].first, open, end};
+                    a.passwordByPlace = true;
+                    out.push_back(a);
+                }
+                continue;
+            }
+        }
         if (!isQuote(line.charAt(open))) continue;
         // A quote read twice ("'‘cs8t-…'") opens the string once.
         while (open + 1 < words[value].second && isQuote(line.charAt(open + 1))) ++open;

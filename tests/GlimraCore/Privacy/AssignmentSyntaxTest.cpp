@@ -166,6 +166,13 @@ TEST(AssignmentSyntax, FindsNameAndValueInEverySyntax) {
         {"harbor=#_ALTER_ROLE etl PASSWORD_'mara-35u2-1cf5';", "=mara-35u2-1cf5"},
         {"harbor=#CREATE ROLE svc_catalog_LOGIN_PASSWORD_\u2018lantern.river.10';", "=lantern.river.10"},
         {"CREATE USER 'ci'@'%' IDENTIFIED_WITH mysql_native_password_BY_'tiger*S5692';", "=tiger*S5692"},
+        // The string's opening quote misread as a sign or a letter, the row's end cutting it.
+        {"mysql> CREATE USER 'ci'@'%' IDENTIFIED WITH mysql_native_password BY \u00a1Tk9x-p2", "=Tk9x-p2"},
+        {"CREATE USER 'ci'@'%' IDENTIFIED WITH mysql_native_password BY I'tiger*S5692", "=tiger*S5692"},
+        {"CREATE USER 'ci'@'%' IDENTIFIED BY RANDOM PASSWORD;", ""},
+        // A key's "[" read as a letter or an unnamed sign.
+        {"ENVC\"NEWSLETTER\"] = 'SG.Mu33kQx7'", "NEWSLETTER=SG.Mu33kQx7"},
+        {"ENV\uFFFD\"NEWSLETTER\"] = 'SG.Mu33kQx7'", "NEWSLETTER=SG.Mu33kQx7"},
         // .npmrc: a pair after the registry's ":".
         {"//npm.pkg.example.com/:_authToken=SG.Mu33kQx7", "_authToken=SG.Mu33kQx7"},
         // As recognition reads names and signs: a quote of the other kind, an unnamed sign.
