@@ -1410,6 +1410,10 @@ std::optional<Assignment> assignmentIn(const icu::UnicodeString& line) {
             break;
         // Small monospaced text reads the "=" after a name in capitals as "z" ("OBJECT_IDzd8a7…").
         if (c == u'z' && isVariableName(line, a.nameStart, i) && i + 1 < n && isAsciiAlnum(line.charAt(i + 1))) break;
+        // An "=" recognition could not name, before a quoted value or after a name in capitals.
+        if (c == u'\uFFFD' && i > a.nameStart && i + 1 < n &&
+            (isQuote(line.charAt(i + 1)) || (isVariableName(line, a.nameStart, i) && isAsciiAlnum(line.charAt(i + 1)))))
+            break;
         if (isQuote(c) && (quotedName || closesCutKey(line, a.nameStart, i))) break;
         const bool nameCharacter = isNameCharacter(c);
         const bool misreadJoin = isInsertedSign(c) || u_strchr(u",'`>~", c) || isSpace(c);

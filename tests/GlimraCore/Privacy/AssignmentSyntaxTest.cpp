@@ -170,6 +170,10 @@ TEST(AssignmentSyntax, FindsNameAndValueInEverySyntax) {
         {"mysql> CREATE USER 'ci'@'%' IDENTIFIED WITH mysql_native_password BY \u00a1Tk9x-p2", "=Tk9x-p2"},
         {"CREATE USER 'ci'@'%' IDENTIFIED WITH mysql_native_password BY I'tiger*S5692", "=tiger*S5692"},
         {"CREATE USER 'ci'@'%' IDENTIFIED BY RANDOM PASSWORD;", ""},
+        // An "=" recognition could not name, after a name in capitals or before a quote.
+        {"> NEWSLETTER_KEY\uFFFDSG.Mu33kQx7", "NEWSLETTER_KEY=SG.Mu33kQx7"},
+        {"smtp.pass\uFFFD\"Winter*D4124\"", "smtp.pass=Winter*D4124"},
+        {"caf\uFFFD menu", ""},
         // A key's "[" read as a letter or an unnamed sign.
         {"ENVC\"NEWSLETTER\"] = 'SG.Mu33kQx7'", "NEWSLETTER=SG.Mu33kQx7"},
         {"ENV\uFFFD\"NEWSLETTER\"] = 'SG.Mu33kQx7'", "NEWSLETTER=SG.Mu33kQx7"},
