@@ -8,6 +8,7 @@
 #include <unicode/ustring.h>
 
 #include "GlimraCore/Privacy/BuiltInPattern.hpp"
+#include "GlimraCore/Privacy/CredentialArguments.hpp"
 #include "GlimraCore/Privacy/LineWords.hpp"
 #include "GlimraCore/Privacy/SecretRule.hpp"
 
@@ -56,6 +57,15 @@ constexpr const char16_t* kSetterCommands[] = {
     u"user-secrets set", u"env:set",    u"launchctl setenv", u"secrets set",   u"config:set",
 };
 
+// What recognition reads for a key's "[" before its quote.
+constexpr const char16_t* kMisreadOpeningBracket = u"CLlI(|\uFFFD";
+// Words before a variable's name that set it: a shell's "export", make's
+// "override" (and both, in that order).
+constexpr const char16_t* kAssignmentPrefixes[] = {u"override", u"export"};
+// Dockerfile instructions whose arguments are "NAME=value" pairs ("ENV",
+// "ARG", "LABEL").
+constexpr const char16_t* kPairInstructions[] = {u"ENV", u"ARG", u"LABEL"};
+
 bool isAsciiAlnum(UChar c) { return c < 0x80 && u_isalnum(c); }
 bool isAsciiLetter(UChar c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); }
 bool isCapital(UChar c) { return c >= u'A' && c <= u'Z'; }
@@ -76,6 +86,24 @@ bool startsPair(const icu::UnicodeString& line, int32_t at) {
     if (k + 1 >= n) return false;
     if (line.charAt(k) == u':') return k - at >= kMinPairNameLength && isSpace(line.charAt(k + 1));
     return line.charAt(k) == u'=' && line.charAt(k + 1) != u'=' && !isSpace(line.charAt(k + 1));
+}
+
+// The length of make's assignment sign at `i` (":=", "::=", "?=", "+=");
+// 0 when none stands there. "!=" sets a command's output, no value.
+int32_t makeSignLength(const icu::UnicodeString& line, int32_t i) {
+    const int32_t n = line.length();
+    if (i + 2 < n && line.charAt(i) == u':' && line.charAt(i + 1) == u':' && line.charAt(i + 2) == u'=') return 3;
+    if (i + 1 < n && u_strchr(u":?+", line.charAt(i)) && line.charAt(i + 1) == u'=') return 2;
+    return 0;
+}
+
+// Whether [start, keyword) is a Dockerfile instruction that takes "NAME=value" pairs.
+bool isPairInstruction(const icu::UnicodeString& line, int32_t start, int32_t keyword) {
+    int32_t end = keyword;
+    while (end > start && isSpace(line.charAt(end - 1))) --end;
+    return std::any_of(std::begin(kPairInstructions), std::end(kPairInstructions), [&](const char16_t* word) {
+        return line.tempSubStringBetween(start, end) == icu::UnicodeString(word);
+    });
 }
 
 // Straight quotes, and the curly ones recognition reads for them.
@@ -532,17 +560,27 @@ int32_t callPair(const icu::UnicodeString& line, int32_t i, int32_t to, std::vec
 
 // A key in brackets before "= value", at `i` (the "["), as a map or the
 // environment is set: `os.environ["NAME"] = "…"`, `ENV['NAME'] = '…'`,
-// `$_ENV["NAME"] = "…"`. Only a quoted value: one the line computes
-// (`= os.getenv(…)`) is written elsewhere.
+// `$_ENV["NAME"] = "…"`, `ENV['NAME'] ||= '…'`; a Perl hash's key in braces,
+// quoted or bare (`$ENV{NAME} = '…'`). Only a quoted value: one the line
+// computes (`= os.getenv(…)`) is written elsewhere.
 int32_t subscript(const icu::UnicodeString& line, int32_t i, int32_t to, std::vector<Assignment>& out) {
-    const auto name = quotedNameAfter(line, i, to);
+    const bool braces = line.charAt(i) == u'{';
+    auto name = quotedNameAfter(line, i, to);
+    if (!name && braces) {
+        int32_t end = i + 1;
+        while (end < to && isNameCharacter(line.charAt(end))) ++end;
+        if (end > i + 1 && end < to && line.charAt(end) == u'}') name = std::pair{i, end};
+    }
     if (!name) return i + 1;
     const auto [open, close] = *name;
-    int32_t sign = close + 1;
+    int32_t sign = close + (braces && !isQuote(line.charAt(close)) ? 0 : 1);
     while (sign < to && isSpace(line.charAt(sign))) ++sign;
-    if (sign >= to || line.charAt(sign) != u']') return i + 1;
+    if (sign >= to || line.charAt(sign) != (braces ? u'}' : u']')) return i + 1;
     ++sign;
     while (sign < to && isSpace(line.charAt(sign))) ++sign;
+    // Set only where unset: Ruby's and JavaScript's "||=", "??=", Perl's "//=".
+    for (const char16_t* pair : {u"||", u"??", u"//"})
+        if (line.compare(sign, 2, icu::UnicodeString(pair)) == 0) sign += 2;
     if (sign + 1 >= to || line.charAt(sign) != u'=' || u_strchr(u"=>~", line.charAt(sign + 1))) return i + 1;
     int32_t value = sign + 1;
     while (value < to && isSpace(line.charAt(value))) ++value;
@@ -645,11 +683,19 @@ void scan(const icu::UnicodeString& line, int32_t from, int32_t to, std::vector<
     for (int32_t i = from; i < to;) {
         const UChar c = line.charAt(i);
         const UChar previous = i > from ? line.charAt(i - 1) : u' ';
+        // A key's "[" read as another sign or letter ("ENVC\"aws_pwd\"] = …"),
+        // its closing "]" read as written.
+        if (isQuote(c) && i - 1 > from && isAsciiAlnum(line.charAt(i - 2)) &&
+            u_strchr(kMisreadOpeningBracket, previous))
+            if (const int32_t next = subscript(line, i - 1, to, out); next > i) {
+                i = next;
+                continue;
+            }
         if ((c == u'-' || isDash(c)) && isSpace(previous))
             i = option(line, i, to, out);
         else if (c == u'<' && i + 1 < to && isAsciiLetter(line.charAt(i + 1)))
             i = element(line, i, to, out);
-        else if (c == u'[')
+        else if (c == u'[' || (c == u'{' && i > from && isAsciiAlnum(previous)))
             i = subscript(line, i, to, out);
         else if (isQuote(c) && (opensPair(previous) || previous == u'=' || previous == u':' ||
                                 readsAsSign(line, i, from) || afterStringAndDot(line, i, from)))
@@ -1101,7 +1147,8 @@ std::vector<Assignment> sqlPasswords(const icu::UnicodeString& line) {
     };
     for (size_t w = 0; w + 1 < words.size(); ++w) {
         size_t value = w + 1;
-        if (isWord(w, u"identified")) {
+        const bool identified = isWord(w, u"identified");
+        if (identified) {
             if (isWord(value, u"with"))
                 for (++value; value < w + kMaxPluginWords + 2 && !isWord(value, u"by") && !isWord(value, u"as");)
                     ++value;
@@ -1122,6 +1169,25 @@ std::vector<Assignment> sqlPasswords(const icu::UnicodeString& line) {
         }
         if (value >= words.size()) continue;
         int32_t open = afterGroundEdge(line, words[value].first, words[value].second);
+        // "IDENTIFIED BY" takes a string, or a random one: a word there
+        // is the string with its opening quote misread ("BY ¡Ta…", "BY I'…").
+        if (!isQuote(line.charAt(open)) && identified && !isWord(value, u"random") && !isWord(value, u"password")) {
+            if (open + 1 < line.length() && !isAsciiAlnum(line.charAt(open)) && !isQuote(line.charAt(open))) ++open;
+            if (open + 1 < line.length() && u_strchr(u"Il|", line.charAt(open)) && isQuote(line.charAt(open + 1)))
+                ++open;
+            if (!isQuote(line.charAt(open))) {
+                int32_t end = open;
+                while (end < line.length() && !isSpace(line.charAt(end)) && !isQuote(line.charAt(end)) &&
+                       line.charAt(end) != u';')
+                    ++end;
+                if (holdsAlnum(line, open, end)) {
+                    Assignment a{words[w].first, words[w].first, open, end};
+                    a.passwordByPlace = true;
+                    out.push_back(a);
+                }
+                continue;
+            }
+        }
         if (!isQuote(line.charAt(open))) continue;
         // A quote read twice ("'‘cs8t-…'") opens the string once.
         while (open + 1 < words[value].second && isQuote(line.charAt(open + 1))) ++open;
@@ -1345,16 +1411,21 @@ std::optional<Assignment> assignmentIn(const icu::UnicodeString& line) {
         i += 2;
         while (i < n && isSpace(line.charAt(i))) ++i;
     }
-    if (line.compare(i, 6, icu::UnicodeString(u"export")) == 0 && i + 6 < n && isSpace(line.charAt(i + 6))) {
-        i += 6;
-        while (i < n && isSpace(line.charAt(i))) ++i;
+    // A shell's "export", make's "override" (and "override export").
+    for (const char16_t* prefix : kAssignmentPrefixes) {
+        const int32_t length = icu::UnicodeString(prefix).length();
+        if (line.compare(i, length, icu::UnicodeString(prefix)) == 0 && i + length < n &&
+            isSpace(line.charAt(i + length))) {
+            i += length;
+            while (i < n && isSpace(line.charAt(i))) ++i;
+        }
     }
     // A directive's word, then a variable's name and its value apart by
     // white space. "ENV" as recognition may read it ("EMV", "ENW", "ENVY")
     // names any variable, also "ENV NAME=value", read on below.
     if (const int32_t keyword = std::max(keywordEnd(line, i), directiveEnd(line, i)); keyword > i) {
         if (auto directive = directiveAssignment(line, i, keyword)) return directive;
-        if (line.compare(i, 4, icu::UnicodeString(u"ENV ")) == 0) {
+        if (isPairInstruction(line, i, keyword)) {
             i = keyword;
             while (i < n && isSpace(line.charAt(i))) ++i;
         }
@@ -1374,11 +1445,15 @@ std::optional<Assignment> assignmentIn(const icu::UnicodeString& line) {
     int gaps = 0;
     while (i < n) {
         const UChar c = line.charAt(i);
-        if (c == u'=' || c == u':' || isDash(c) ||
+        if (c == u'=' || c == u':' || isDash(c) || makeSignLength(line, i) > 0 ||
             (c == u'-' && (isVariableName(line, a.nameStart, i) || dashedSnakeValue(line, a.nameStart, i))))
             break;
         // Small monospaced text reads the "=" after a name in capitals as "z" ("OBJECT_IDzd8a7…").
         if (c == u'z' && isVariableName(line, a.nameStart, i) && i + 1 < n && isAsciiAlnum(line.charAt(i + 1))) break;
+        // An "=" recognition could not name, before a quoted value or after a name in capitals.
+        if (c == u'\uFFFD' && i > a.nameStart && i + 1 < n &&
+            (isQuote(line.charAt(i + 1)) || (isVariableName(line, a.nameStart, i) && isAsciiAlnum(line.charAt(i + 1)))))
+            break;
         if (isQuote(c) && (quotedName || closesCutKey(line, a.nameStart, i))) break;
         const bool nameCharacter = isNameCharacter(c);
         const bool misreadJoin = isInsertedSign(c) || u_strchr(u",'`>~", c) || isSpace(c);
@@ -1401,19 +1476,20 @@ std::optional<Assignment> assignmentIn(const icu::UnicodeString& line) {
         if (i >= n || !(line.charAt(i) == u':' || line.charAt(i) == u'=')) return std::nullopt;
     }
     if (opensPsqlPrompt(line, i)) return std::nullopt;
+    const int32_t makeSign = makeSignLength(line, i);
     // "Key: value" needs a space after the colon (read as "_" in small
     // monospaced text), or a quote; "scheme://" is no name.
-    if (line.charAt(i) == u':' &&
+    if (makeSign == 0 && line.charAt(i) == u':' &&
         (i + 1 >= n || !(isSpace(line.charAt(i + 1)) || line.charAt(i + 1) == u'_' || isQuote(line.charAt(i + 1)))))
         return std::nullopt;
     // A name of words apart by spaces is prose ("Note that x = 1"), unless
     // its parts are capitals as recognition splits "AWS_SECRET".
     const icu::UnicodeString name = line.tempSubStringBetween(a.nameStart, a.nameEnd);
     if (name.indexOf(u' ') >= 0 && hasSmallLetter(name) && line.charAt(i) != u':') return std::nullopt;
-    const bool colon = line.charAt(i) == u':';
+    const bool colon = makeSign == 0 && line.charAt(i) == u':';
     const bool rocket = isRocket(line, i, n);
     if ((colon && line.charAt(i + 1) == u'_') || rocket) ++i;
-    ++i;
+    i += std::max(makeSign, 1);
     while (i < n && isSpace(line.charAt(i))) ++i;
     if (rocket && i < n && !isQuote(line.charAt(i)) && isIdentifierPath(line, i, n)) return std::nullopt;
     if (colon) i = afterType(line, i, n);
@@ -1535,6 +1611,14 @@ std::vector<Assignment> assignmentsIn(const icu::UnicodeString& line) {
         if (std::none_of(out.begin(), out.end(),
                          [&](const Assignment& b) { return b.valueStart == a.valueStart && b.valueEnd == a.valueEnd; }))
             out.push_back(a);
+    // A user and password pair is read by its place: the names the pair's
+    // strings fell under ("r = get(…, auth=(…))", "deploy") say nothing of it.
+    for (const Assignment& placed : credentialPairPasswords(line)) {
+        std::erase_if(out, [&](const Assignment& a) {
+            return a.valueStart <= placed.valueStart && a.valueEnd >= placed.valueEnd;
+        });
+        out.push_back(placed);
+    }
     // A value that is a list of assignments ("-H \"X-Api-Key: …\"",
     // "\"Server=db;Password=…\"") or a map ("env: {name: X, value: y}") is
     // read as the assignments it holds.

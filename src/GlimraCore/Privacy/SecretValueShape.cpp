@@ -24,19 +24,23 @@ namespace {
 // What random text looks like, by how long it is: which of capitals, small
 // letters and digits it mixes, how often it changes between them (runs per
 // character), and how little of it lies in words ("Company", "services").
-// Names, words and camel case change rarely and are mostly words.
+// Names, words and camel case change rarely and are mostly words. The
+// shortest tier takes one unbroken run only: names joined by signs
+// ("web-7d4b9c6f5-x2kqp", "vpc-0a1b2c3d4e5f6") name things.
 struct RandomTier {
     int minCharacters;
     bool needsCapitals, needsSmalls;
     int minDigits;
     double minRunsPerCharacter, maxWordShare;
+    bool unbroken = false;
 };
 constexpr RandomTier kRandomTiers[] = {
-    {16, true, true, 1, 0.3, 0.5},    // all three mixed
-    {20, true, true, 0, 0.45, 0.3},   // both cases, no digits
-    {24, false, false, 3, 0.2, 0.5},  // letters of one case and digits
-    {20, false, false, 3, 0.3, 0.5},  // shorter, changing more often ("k3v9q2xw7m4tz8bn5c1d")
-    {32, false, false, 4, 0.15, 0.4}, // long, with digit groups ("xoxp-1043…-2659…-BYw…")
+    {16, true, true, 1, 0.3, 0.5},         // all three mixed
+    {20, true, true, 0, 0.45, 0.3},        // both cases, no digits
+    {24, false, false, 3, 0.2, 0.5},       // letters of one case and digits
+    {20, false, false, 3, 0.3, 0.5},       // shorter, changing more often ("k3v9q2xw7m4tz8bn5c1d")
+    {16, false, true, 3, 0.3, 0.55, true}, // shortest, small letters and digits ("844oa1wprnnxhz9sr9")
+    {32, false, false, 4, 0.15, 0.4},      // long, with digit groups ("xoxp-1043…-2659…-BYw…")
     // long, one case and many digits: the letter runs of random small
     // letters and digits read as words one time in four
     {32, false, false, 6, 0.25, 0.75},
@@ -106,6 +110,7 @@ struct TokenMeasure {
     int characters = 0, runs = 0, inWords = 0;
     int capitals = 0, smalls = 0, digits = 0;
     int notHex = 0; // characters other than digits and small hex letters
+    int signs = 0;
 };
 
 TokenMeasure measure(const icu::UnicodeString& text) {
@@ -118,6 +123,7 @@ TokenMeasure measure(const icu::UnicodeString& text) {
         // joined by signs ("acme/ledger:sha-c7ceb75") change where their
         // kinds do, as a random run does inside its parts.
         if (!isAsciiAlnum(c)) {
+            ++m.signs;
             ++i;
             continue;
         }
@@ -159,7 +165,7 @@ bool readsRandom(const TokenMeasure& m) {
     return std::any_of(std::begin(kRandomTiers), std::end(kRandomTiers), [&](const RandomTier& tier) {
         return m.characters >= tier.minCharacters && (!tier.needsCapitals || m.capitals > 0) &&
                (!tier.needsSmalls || m.smalls > 0) && m.digits >= tier.minDigits && runs >= tier.minRunsPerCharacter &&
-               words <= tier.maxWordShare;
+               words <= tier.maxWordShare && (!tier.unbroken || m.signs == 0);
     });
 }
 

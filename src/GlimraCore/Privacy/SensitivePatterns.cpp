@@ -66,7 +66,7 @@ constexpr const char* kApiKeyExpression =
     R"(|(?<![A-Za-z0-9])gls[ac]_[A-Za-z0-9]{32}_[0-9a-f]{8}(?![A-Za-z0-9]))"
     R"(|(?<![A-Za-z0-9])dp\.(?:st|pt|ct|sa|scim|audit)\.(?:[a-z0-9_\-]{2,35}\.)?[A-Za-z0-9]{40,44}(?![A-Za-z0-9]))"
     R"(|(?<![A-Za-z0-9])pul-(?=(?:[lioszgtA-F\x{FFFD}]*[0-9a-f]){36})[0-9a-fA-Flioszgt\x{FFFD}]{38,42}(?![A-Za-z0-9]))"
-    R"(|(?<![A-Za-z0-9])do[opr]_v1_[0-9a-f]{64}(?![A-Za-z0-9]))"
+    R"(|(?<![A-Za-z0-9])do[opr]_v1_[0-9a-f]{20,64}(?![A-Za-z0-9]))"
     R"(|(?<![A-Za-z0-9])dapi(?=(?:[\p{L}--[a-f]]*[0-9a-f]){28})[0-9\p{L}]{30,34}(?:-\d)?(?![0-9\p{L}]))"
     R"(|(?<![A-Za-z0-9])fig[dp]_[A-Za-z0-9_\-]{40,})"
     R"(|(?<![A-Za-z0-9])whsec_[A-Za-z0-9+/=]{24,})"

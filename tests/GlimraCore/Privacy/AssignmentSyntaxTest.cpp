@@ -166,6 +166,17 @@ TEST(AssignmentSyntax, FindsNameAndValueInEverySyntax) {
         {"harbor=#_ALTER_ROLE etl PASSWORD_'mara-35u2-1cf5';", "=mara-35u2-1cf5"},
         {"harbor=#CREATE ROLE svc_catalog_LOGIN_PASSWORD_\u2018lantern.river.10';", "=lantern.river.10"},
         {"CREATE USER 'ci'@'%' IDENTIFIED_WITH mysql_native_password_BY_'tiger*S5692';", "=tiger*S5692"},
+        // The string's opening quote misread as a sign or a letter, the row's end cutting it.
+        {"mysql> CREATE USER 'ci'@'%' IDENTIFIED WITH mysql_native_password BY \u00a1Tk9x-p2", "=Tk9x-p2"},
+        {"CREATE USER 'ci'@'%' IDENTIFIED WITH mysql_native_password BY I'tiger*S5692", "=tiger*S5692"},
+        {"CREATE USER 'ci'@'%' IDENTIFIED BY RANDOM PASSWORD;", ""},
+        // An "=" recognition could not name, after a name in capitals or before a quote.
+        {"> NEWSLETTER_KEY\uFFFDSG.Mu33kQx7", "NEWSLETTER_KEY=SG.Mu33kQx7"},
+        {"smtp.pass\uFFFD\"Winter*D4124\"", "smtp.pass=Winter*D4124"},
+        {"caf\uFFFD menu", ""},
+        // A key's "[" read as a letter or an unnamed sign.
+        {"ENVC\"NEWSLETTER\"] = 'SG.Mu33kQx7'", "NEWSLETTER=SG.Mu33kQx7"},
+        {"ENV\uFFFD\"NEWSLETTER\"] = 'SG.Mu33kQx7'", "NEWSLETTER=SG.Mu33kQx7"},
         // .npmrc: a pair after the registry's ":".
         {"//npm.pkg.example.com/:_authToken=SG.Mu33kQx7", "_authToken=SG.Mu33kQx7"},
         // As recognition reads names and signs: a quote of the other kind, an unnamed sign.
@@ -284,6 +295,23 @@ TEST(AssignmentSyntax, FindsNameAndValueInEverySyntax) {
         {"1 PASSWD I Mercan#H9037", "PASSWD=Mercan#H9037"},
         {"  note I wrote it", ""},
         {"$ env | sort", ""},
+        // make's signs and "override"; Dockerfile instructions that take pairs.
+        {"NEWSLETTER := SG.Mu33kQx7", "NEWSLETTER=SG.Mu33kQx7"},
+        {"NEWSLETTER ?= SG.Mu33kQx7", "NEWSLETTER=SG.Mu33kQx7"},
+        {"NEWSLETTER += SG.Mu33kQx7", "NEWSLETTER=SG.Mu33kQx7"},
+        {"override NEWSLETTER = SG.Mu33kQx7", "NEWSLETTER=SG.Mu33kQx7"},
+        {"ARG NEWSLETTER=SG.Mu33kQx7", "NEWSLETTER=SG.Mu33kQx7"},
+        {"LABEL newsletter=SG.Mu33kQx7", "newsletter=SG.Mu33kQx7"},
+        {"if x != y:", ""},
+        // The environment set where unset, and a Perl hash's key in braces.
+        {"ENV['NEWSLETTER'] ||= 'SG.Mu33kQx7'", "NEWSLETTER=SG.Mu33kQx7"},
+        {"$ENV{NEWSLETTER} = 'SG.Mu33kQx7';", "NEWSLETTER=SG.Mu33kQx7"},
+        {"$ENV{'NEWSLETTER'} = 'SG.Mu33kQx7';", "NEWSLETTER=SG.Mu33kQx7"},
+        // A user and password pair: the password by its place, whatever names it fell under.
+        {"r = requests.get(url, auth=(\"deploy\", \"Winter*D4124\"))", "=Winter*D4124"},
+        {"session.auth = ('deploy', 'Winter*D4124')", "=Winter*D4124"},
+        {"c = Client(credentials=[\"ci\", \"Winter*D4124\"])", "=Winter*D4124"},
+        {"basic = HTTPBasicAuth(\"deploy\", \"Winter*D4124\")", "=Winter*D4124"},
         // Nothing to assign.
         {"$ git push origin main", ""},
         {"Note that x = 1 here", ""},

@@ -123,6 +123,16 @@ TEST(SecretValueShape, TellsRandomValuesFromWordsOnAnyAlphabet) {
         found += covered("SOME_SETTING=" + value);
     }
     EXPECT_GE(found, 185);
+    // As short as generators make them, the run changes often enough to tell.
+    for (int length : {16, 18}) {
+        int shortFound = 0;
+        for (int n = 0; n < 200; ++n) {
+            std::string value;
+            for (int i = 0; i < length; ++i) value += "abcdefghijklmnopqrstuvwxyz0123456789"[random() % 36];
+            shortFound += covered("SOME_SETTING=" + value);
+        }
+        EXPECT_GE(shortFound, 130) << length;
+    }
 }
 
 TEST(SecretValueShape, TellsEachValueByItsShape) {
@@ -166,6 +176,9 @@ TEST(SecretValueShape, TellsEachValueByItsShape) {
         {"5S66cf73f-b8d2-43b5-aMfc-ema3fecaf?f6", ValueClass::uuid},
         {"a2a26de3-1\u00a289-40a6-9e70-639e9Scbchc?", ValueClass::uuid},
         {"aZ3kQ9xP-7mWn-R2tY-b8Lc-Vq4Hs6Jd1Fe0", ValueClass::random},
+        // Small letters and digits in one short run; names joined by signs are none.
+        {"844oa1wprnnxhz9sr9", ValueClass::random},
+        {"web-7d4b9c6f5-x2kqp", ValueClass::longOther},
         {"4096", ValueClass::setting},
         {"true", ValueClass::setting},
         {"2026-12-18T10:30:00Z", ValueClass::setting},

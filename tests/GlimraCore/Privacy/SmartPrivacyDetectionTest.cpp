@@ -606,6 +606,19 @@ TEST(SmartPrivacyDetection, CoversAValueByItsShapeInEverySyntax) {
         // A password as the argument after the word that names it.
         {"ana@box:~/net$ nmcli device wifi connect 'Lab-2G' password ", "Qv8rTw2mLp4x", ""},
         {"$ nmcli connection modify home wifi-sec.psk ", "tiger.pixel.39", ""},
+        // A call's user and password pair; make's and a Dockerfile's
+        // assignments; the environment of Ruby and Perl.
+        {"r = requests.get(url, auth=(\"deploy\", \"", "Winter*D4124", "\"))"},
+        {"client = Client(credentials=(\"deploy\", \"", "Winter*D4124", "\"))"},
+        {"DB_PASSWORD ?= ", "tiger.pixel.39", ""},
+        {"ARG MEDIA_RELAY=", "k3v9q2xw7m4tz8bn", ""},
+        {"$ENV{DB_PASS} = '", "tiger.pixel.39", "';"},
+        {"ENV['DB_PASS'] ||= '", "tiger.pixel.39", "'"},
+        // Harmless values in the same syntaxes.
+        {"PREFIX ?= /usr/local", "", ""},
+        {"CFLAGS += -O2 -Wall", "", ""},
+        {"ARG VERSION=1.4.2", "", ""},
+        {"$ kubectl logs web-7d4b9c6f5-x2kqp", "", ""},
     };
     for (const auto& c : cases) expectCoversExactly(c);
 }
@@ -620,6 +633,8 @@ TEST(SmartPrivacyDetection, KnowsVendorShapesAloneAndUnderANeutralName) {
         "dp.st.prd.zAXaRC7itEYqMWVqVjvotWQnrhhN6aXXEqtT4H8c",
         "pul-7a48c6b9a52b0d75cfd5c7861cc0b9a5baf657b4",
         "dop_v1_ced6da625d167d8d8354a98faaa086dc27c2ce0c44a8e7bb753cdaa6421bb395",
+        // A row's end cut it.
+        "dop_v1_ced6da625d167d8d8354a98faaa086dc27c2ce0c",
         "dapiab700f15810725166e97fbac26569dfb",
         "figd_C-CN3rrJ1Y_958VimyhgnBF66td4a8qSx3GOtBgG",
         "whsec_oOPtZYNnJuTvu4XAttrTcfKrJBXbjV3z",

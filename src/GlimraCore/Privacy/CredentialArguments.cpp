@@ -1,0 +1,93 @@
+#include "GlimraCore/Privacy/CredentialArguments.hpp"
+
+#include <algorithm>
+#include <optional>
+
+#include <unicode/uchar.h>
+#include <unicode/ustring.h>
+
+namespace glimra::privacy {
+
+namespace {
+
+// Keywords whose value is a user and password pair, in small letters; a
+// name ending in one counts too ("basic_auth", "http_auth", "proxy_auth").
+constexpr const char16_t* kPairKeywords[] = {u"auth", u"credentials", u"creds"};
+// The end of an authenticator's name ("HTTPBasicAuth", "HTTPDigestAuth", "BasicAuth").
+constexpr const char16_t* kAuthenticatorEnding = u"Auth";
+constexpr int32_t kMaxStringsGap = 3;
+
+bool isSpace(UChar c) { return u_isUWhiteSpace(c); }
+bool isQuote(UChar c) { return u_strchr(u"\"'\u2018\u2019\u201c\u201d", c) != nullptr; }
+bool isIdentifierCharacter(UChar c) { return c < 0x80 && (u_isalnum(c) || c == u'_'); }
+
+int32_t skipSpace(const icu::UnicodeString& line, int32_t i) {
+    while (i < line.length() && isSpace(line.charAt(i))) ++i;
+    return i;
+}
+
+// The quoted string at `i`: its content's range, or nothing.
+std::optional<std::pair<int32_t, int32_t>> stringAt(const icu::UnicodeString& line, int32_t i) {
+    if (i >= line.length() || !isQuote(line.charAt(i))) return std::nullopt;
+    for (int32_t k = i + 1; k < line.length(); ++k)
+        if (isQuote(line.charAt(k))) return k > i + 1 ? std::optional{std::pair{i + 1, k}} : std::nullopt;
+    return std::nullopt;
+}
+
+// Two strings after the opening sign at `open`, apart by a ",": the
+// second as a password by its place. The row's end may cut the second
+// before its closing quote.
+std::optional<Assignment> secondString(const icu::UnicodeString& line, int32_t open) {
+    const auto user = stringAt(line, skipSpace(line, open + 1));
+    if (!user) return std::nullopt;
+    int32_t comma = skipSpace(line, user->second + 1);
+    if (comma >= line.length() || line.charAt(comma) != u',') return std::nullopt;
+    const int32_t quote = skipSpace(line, comma + 1);
+    if (quote >= line.length() || quote - comma > kMaxStringsGap || !isQuote(line.charAt(quote))) return std::nullopt;
+    int32_t end = quote + 1;
+    while (end < line.length() && !isQuote(line.charAt(end))) ++end;
+    while (end > quote + 1 && isSpace(line.charAt(end - 1))) --end;
+    if (end <= quote + 1) return std::nullopt;
+    Assignment a{open, open, quote + 1, end};
+    a.passwordByPlace = true;
+    return a;
+}
+
+bool endsWithKeyword(const icu::UnicodeString& word) {
+    icu::UnicodeString lower(word);
+    lower.toLower();
+    return std::any_of(std::begin(kPairKeywords), std::end(kPairKeywords), [&](const char16_t* keyword) {
+        const icu::UnicodeString k(keyword);
+        const int32_t at = lower.length() - k.length();
+        return at >= 0 && lower.compare(at, k.length(), k) == 0 &&
+               (at == 0 || !u_isalpha(lower.charAt(at - 1)) || word.charAt(at) == u'A');
+    });
+}
+
+} // namespace
+
+std::vector<Assignment> credentialPairPasswords(const icu::UnicodeString& line) {
+    std::vector<Assignment> out;
+    const int32_t n = line.length();
+    for (int32_t i = 0; i < n; ++i) {
+        if (!isIdentifierCharacter(line.charAt(i)) || (i > 0 && isIdentifierCharacter(line.charAt(i - 1)))) continue;
+        int32_t end = i;
+        while (end < n && isIdentifierCharacter(line.charAt(end))) ++end;
+        const icu::UnicodeString word = line.tempSubStringBetween(i, end);
+        int32_t k = skipSpace(line, end);
+        // An authenticator built of a user and a password.
+        if (k < n && line.charAt(k) == u'(' && word.endsWith(icu::UnicodeString(kAuthenticatorEnding)) &&
+            word.length() > icu::UnicodeString(kAuthenticatorEnding).length()) {
+            if (const auto a = secondString(line, k)) out.push_back(*a);
+        } else if (k < n && (line.charAt(k) == u'=' || line.charAt(k) == u':') && endsWithKeyword(word)) {
+            // A keyword's or a member's pair: "auth=(…)", "session.auth = (…)", "auth: [ … ]".
+            k = skipSpace(line, k + 1);
+            if (k < n && (line.charAt(k) == u'(' || line.charAt(k) == u'['))
+                if (const auto a = secondString(line, k)) out.push_back(*a);
+        }
+        i = end - 1;
+    }
+    return out;
+}
+
+} // namespace glimra::privacy
