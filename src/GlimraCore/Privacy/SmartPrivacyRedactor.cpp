@@ -893,6 +893,35 @@ bool readsAsTokenTail(const icu::UnicodeString& text, int32_t start, int32_t end
     return true;
 }
 
+// A name the row's end cut, its rest, sign and quoted value starting the
+// next row ("… env subscr" / "iption-id='1fb8…"; "=" perhaps read as "-"):
+// the whole name and where the value in [start, end) of `next` lies.
+struct ValueAfterCutName {
+    icu::UnicodeString name;
+    int32_t valueStart = 0;
+    int32_t valueEnd = 0;
+};
+
+std::optional<ValueAfterCutName> valueAfterCutName(const icu::UnicodeString& text, const icu::UnicodeString& next,
+                                                   int32_t start, int32_t end) {
+    auto nameCharacter = [](UChar c) { return (c < 0x80 && u_isalnum(c)) || u_strchr(u"_-.", c) != nullptr; };
+    int32_t quote = start;
+    while (quote < end && nameCharacter(next.charAt(quote))) ++quote;
+    if (quote - start < 2 || quote + 1 >= end || !isQuoteSign(next.charAt(quote)) ||
+        !u_strchr(u"=:-", next.charAt(quote - 1)))
+        return std::nullopt;
+    int32_t last = text.length();
+    while (last > 0 && u_isUWhiteSpace(text.charAt(last - 1))) --last;
+    int32_t head = last;
+    while (head > 0 && nameCharacter(text.charAt(head - 1))) --head;
+    if (head == last) return std::nullopt;
+    ValueAfterCutName found{icu::UnicodeString(text, head, last - head), quote + 1, end};
+    found.name.append(next, start, quote - 1 - start);
+    if (next.charAt(end - 1) == next.charAt(quote)) --found.valueEnd;
+    if (found.valueEnd <= found.valueStart) return std::nullopt;
+    return found;
+}
+
 // Whether a long option's name starts at `start` ("--region eu-west-1",
 // "--dry-run", "--env=…"): a token's rest holds no "--" and a name after it.
 bool startsLongOption(const icu::UnicodeString& text, int32_t start, int32_t end) {
@@ -903,9 +932,18 @@ bool startsLongOption(const icu::UnicodeString& text, int32_t start, int32_t end
     return i == end || u_isUWhiteSpace(text.charAt(i)) || text.charAt(i) == u'=';
 }
 
+// Whether a query's or form's next pair starts at `at`: "&", a name and "=" ("…Q9x&state=…").
+bool startsNextQueryPair(const icu::UnicodeString& text, int32_t at, int32_t end) {
+    if (at >= end || text.charAt(at) != u'&') return false;
+    int32_t i = at + 1;
+    while (i < end && ((text.charAt(i) < 0x80 && u_isalnum(text.charAt(i))) || u_strchr(u"_-.", text.charAt(i)))) ++i;
+    return i > at + 1 && i < end && text.charAt(i) == u'=';
+}
+
 // The start of a line that carries on a wrapped value, up to "," or ";"
-// (the next field of a connection string), the end of its argument or the
-// line's end; other spaces in it are the recogniser's. Nothing when the line starts with a name and "=" or ":" (a
+// (the next field of a connection string), a query's next pair, the end
+// of its argument or the line's end; other spaces in it are the
+// recogniser's. Nothing when the line starts with a name and "=" or ":" (a
 // new assignment), with the rest of a quoted key, or with a character no
 // token starts with (a prompt, a comment). A sign that joins a token's
 // parts may start its rest when a letter or digit follows it
@@ -925,7 +963,9 @@ std::optional<std::pair<int32_t, int32_t>> continuedValue(const icu::UnicodeStri
           joinsParts))
         return std::nullopt;
     int32_t end = body->first;
-    while (end < body->second && text.charAt(end) != u',' && text.charAt(end) != u';') ++end;
+    while (end < body->second && text.charAt(end) != u',' && text.charAt(end) != u';' &&
+           !startsNextQueryPair(text, end, body->second))
+        ++end;
     end = argumentEnd(text, body->first, end);
     while (end > body->first && u_isUWhiteSpace(text.charAt(end - 1))) --end;
     return std::pair<int32_t, int32_t>{body->first, end};
@@ -1767,7 +1807,7 @@ SmartPrivacyRedactor::detectSensitiveRegions(const VeskOCRResult& result,
             last->end = body->second;
             last->text = icu::UnicodeString(texts[i], last->start, last->end - last->start);
         }
-        const auto part = continuedValue(texts[*next]);
+        auto part = continuedValue(texts[*next]);
         if (!part || overlapsAny(accepted[*next], part->first, part->second)) continue;
         std::optional<SensitiveDataCategory> category;
         if (last != accepted[i].end() && last->end >= body->second)
@@ -1776,6 +1816,17 @@ SmartPrivacyRedactor::detectSensitiveRegions(const VeskOCRResult& result,
                  coverSecrets && kind &&
                  glimra::privacy::isSecretValue(*kind, texts[*next].tempSubStringBetween(part->first, part->second)))
             category = SensitiveDataCategory::secretAssignment;
+        // The rest of a name before its value is none of it; the value is
+        // judged by the whole name, not by its shape.
+        if (!category)
+            if (const auto named = valueAfterCutName(texts[i], texts[*next], part->first, part->second)) {
+                const auto secret = glimra::privacy::secretPartOf(
+                    glimra::privacy::nameKind(named->name),
+                    texts[*next].tempSubStringBetween(named->valueStart, named->valueEnd));
+                if (!coverSecrets || !secret) continue;
+                category = SensitiveDataCategory::secretAssignment;
+                part = {named->valueStart + secret->first, named->valueStart + secret->second};
+            }
         // A token of a secret's shape carrying on a wrapped row is one,
         // whatever the row before read as ("…;A" / "ccountKey-M831Wk…"),
         // unless it carries on that row's last word into a file's path.

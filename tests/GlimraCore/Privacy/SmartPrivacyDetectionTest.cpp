@@ -1441,6 +1441,54 @@ TEST(SmartPrivacyDetection, TheRestOfAWrappedOptionNameStartsNoValue) {
     EXPECT_EQ(rowsOfFindings(password), std::vector<int>{1});
 }
 
+// On the row a wrapped line goes on to, a cover holds the value and only
+// the value, not the rest of a name the row's end cut ("=" read as "-");
+// the value is judged by the whole name.
+TEST(SmartPrivacyDetection, TheRowAWrappedValueGoesOnToIsCoveredOverTheValueOnly) {
+    constexpr int kColumns = 50;
+    constexpr int kPageWidth = 6 + 7 * kColumns;
+    struct Case {
+        std::vector<std::string> rows; // each but the last fills its row
+        std::string value;             // what the last row's cover holds; none when empty
+    };
+    const Case cases[] = {
+        {{"platform % sudo -E env LANG=C.UTF-8 TZ=UTC0 subscr", "iption-id-'1fb86614-d9b5-47a0-a65b-b3b5bafbe846'"},
+         ""},
+        {{"platform % sudo -E env LANG=C.UTF-8 TZ=UTC0 api_to", "ken-'Zq8vN3xR7tLp2WmK9sYb4HcJ6dFg' make release"},
+         "Zq8vN3xR7tLp2WmK9sYb4HcJ6dFg"},
+    };
+    for (const auto& c : cases) {
+        std::vector<VeskOCRLine> rows;
+        for (std::size_t i = 0; i < c.rows.size(); ++i) {
+            if (i + 1 < c.rows.size()) {
+                EXPECT_EQ(c.rows[i].size(), static_cast<std::size_t>(kColumns)) << c.rows[i];
+            }
+            rows.push_back(terminalRow(c.rows[i], static_cast<int>(i), kPageWidth));
+        }
+        const int last = static_cast<int>(c.rows.size()) - 1;
+        rows.push_back(terminalRow("$ ls", last + 1, kPageWidth));
+        const auto findings = SmartPrivacyRedactor::shared().detectSensitiveRegions(
+            VeskOCRResult(rows), SmartPrivacyRedactor::allCategories(), QSize(kPageWidth, 700));
+        std::optional<std::pair<double, double>> reach;
+        for (const auto& f : findings) {
+            const GlimraRect& r = f.normalizedTopLeftRect;
+            if (std::floor(((r.minY() + r.maxY()) / 2 * 700 - 6) / 14) != last) continue;
+            const double left = (r.minX() * kPageWidth - 6) / 7, right = (r.maxX() * kPageWidth - 6) / 7;
+            reach = reach ? std::pair{std::min(reach->first, left), std::max(reach->second, right)}
+                          : std::pair{left, right};
+        }
+        const std::string& tail = c.rows.back();
+        if (c.value.empty()) {
+            EXPECT_FALSE(reach) << tail;
+            continue;
+        }
+        ASSERT_TRUE(reach) << tail;
+        const double start = static_cast<double>(tail.find(c.value));
+        EXPECT_NEAR(reach->first, start, 1.0) << tail;
+        EXPECT_NEAR(reach->second, start + static_cast<double>(c.value.size()), 1.0) << tail;
+    }
+}
+
 TEST(SmartPrivacyDetection, CoversTheRowsAWrappedValueGoesOnTo) {
     const std::string first = "SESSION_JWT=eyJhbGciOiJIUzI1NiIsInR5cCI6IkpXVCJ9.eyJzdWIiOiIxMzI0MTI0MTU3IiwibmF";
     const std::string second = "6InJtbXFta3huciIsImlhdCI6MTcwMDY4MDYwNX0.gFdB7cGwdL2Yda0VnqBN0npuZe7WVcnU4amQ18N";
