@@ -1,8 +1,10 @@
 #pragma once
 // The words of a line read by the recogniser: [start, end) spans apart by
-// white space. Pure; any thread.
+// white space, and the line's extent without the white space around it.
+// Pure; any thread.
 
 #include <cstdint>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -24,6 +26,15 @@ inline std::vector<std::pair<int32_t, int32_t>> lineWords(const icu::UnicodeStri
         i = end;
     }
     return words;
+}
+
+// The text without its leading and trailing white space; nothing when blank.
+inline std::optional<std::pair<int32_t, int32_t>> trimmedRange(const icu::UnicodeString& text) {
+    int32_t start = 0, end = text.length();
+    while (start < end && u_isUWhiteSpace(text.charAt(start))) ++start;
+    while (end > start && u_isUWhiteSpace(text.charAt(end - 1))) --end;
+    if (start == end) return std::nullopt;
+    return std::pair<int32_t, int32_t>{start, end};
 }
 
 } // namespace glimra::privacy

@@ -9,6 +9,7 @@
 #include <unicode/ustring.h>
 
 #include "GlimraCore/Privacy/BuiltInPattern.hpp"
+#include "GlimraCore/Privacy/LineWords.hpp"
 #include "GlimraCore/Privacy/SensitivePatterns.hpp"
 
 namespace glimra::privacy {
@@ -52,14 +53,6 @@ bool namesASecret(NameKind kind) {
     return kind == NameKind::password || kind == NameKind::secret || kind == NameKind::credential;
 }
 
-std::optional<std::pair<int32_t, int32_t>> trimmed(const icu::UnicodeString& text) {
-    int32_t start = 0, end = text.length();
-    while (start < end && u_isUWhiteSpace(text.charAt(start))) ++start;
-    while (end > start && u_isUWhiteSpace(text.charAt(end - 1))) --end;
-    if (start == end) return std::nullopt;
-    return std::pair<int32_t, int32_t>{start, end};
-}
-
 std::optional<NameAlone> nameAloneIn(const icu::UnicodeString& row) {
     static const auto pattern = compileBuiltInPattern(kNameAloneExpression);
     UErrorCode status = U_ZERO_ERROR;
@@ -73,7 +66,7 @@ std::optional<NameAlone> nameAloneIn(const icu::UnicodeString& row) {
 
 // The first argument of a row, inside its quotes.
 std::optional<std::pair<int32_t, int32_t>> firstArgument(const icu::UnicodeString& text) {
-    const auto body = trimmed(text);
+    const auto body = trimmedRange(text);
     if (!body) return std::nullopt;
     int32_t start = body->first, end = start;
     if (isQuote(text.charAt(start))) {
@@ -105,8 +98,8 @@ bool startsItsOwnEntry(const icu::UnicodeString& text, int32_t start) {
 } // namespace
 
 std::optional<NameKind> secretNameEndingRow(const icu::UnicodeString& row, const icu::UnicodeString& next) {
-    const auto body = trimmed(row);
-    const auto rest = trimmed(next);
+    const auto body = trimmedRange(row);
+    const auto rest = trimmedRange(next);
     if (!body) return std::nullopt;
     int32_t end = body->second;
     // The sign on the row, or starting the next.
@@ -137,7 +130,7 @@ std::vector<RowPart> valuesBelowNames(const std::vector<icu::UnicodeString>& tex
         std::vector<RowPart> rows;
         std::size_t previous = i;
         for (std::size_t j = i + 1; j < texts.size() && rows.size() < kMaxValueRows; ++j) {
-            const auto body = trimmed(texts[j]);
+            const auto body = trimmedRange(texts[j]);
             const QRectF& at = placed[j].box;
             // A line in another column (a pane beside), or beside the row before.
             if (!body || at.left() > box.right() + cell || at.right() <= box.left() ||

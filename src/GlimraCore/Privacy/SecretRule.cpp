@@ -14,6 +14,7 @@
 #include <unicode/ustring.h>
 
 #include "GlimraCore/Privacy/BuiltInPattern.hpp"
+#include "GlimraCore/Privacy/LineWords.hpp"
 #include "GlimraCore/Privacy/SecretValueShape.hpp"
 
 namespace glimra::privacy {
@@ -377,11 +378,7 @@ std::optional<std::pair<int32_t, int32_t>> secretPartOf(NameKind kind, const icu
     if (!kCovered[static_cast<std::size_t>(kind)][static_cast<std::size_t>(shape)]) return std::nullopt;
     if (shape == ValueClass::random)
         if (const auto part = secretWithin(value)) return part;
-    int32_t start = 0, end = value.length();
-    while (start < end && u_isUWhiteSpace(value.charAt(start))) ++start;
-    while (end > start && u_isUWhiteSpace(value.charAt(end - 1))) --end;
-    if (start == end) return std::nullopt;
-    return std::pair<int32_t, int32_t>{start, end};
+    return trimmedRange(value);
 }
 
 std::optional<PrintedValue> printedValueOf(const icu::UnicodeString& commandLine) {

@@ -20,6 +20,7 @@
 #include "GlimraCore/Privacy/CutRowStarts.hpp"
 #include "GlimraCore/Privacy/KeyBlockLines.hpp"
 #include "GlimraCore/Privacy/LineNumberGutter.hpp"
+#include "GlimraCore/Privacy/LineWords.hpp"
 #include "GlimraCore/Privacy/NextRowValue.hpp"
 #include "GlimraCore/Privacy/PageInk.hpp"
 #include "GlimraCore/Privacy/PixelBox.hpp"
@@ -43,6 +44,7 @@
 namespace {
 
 using glimra::privacy::matchesIn;
+using glimra::privacy::trimmedRange;
 
 const std::vector<std::string> kRecognitionLanguages{"tr-TR", "en-US", "de-DE", "es-ES"};
 
@@ -568,15 +570,6 @@ std::vector<Candidate> candidatesIn(const icu::UnicodeString& text,
         if (detector.onDigitView && digits.text != text) collect(detector, digits, candidates, true);
     }
     return candidates;
-}
-
-// The line without its leading and trailing white space; nothing when blank.
-std::optional<std::pair<int32_t, int32_t>> trimmedRange(const icu::UnicodeString& text) {
-    int32_t start = 0, end = text.length();
-    while (start < end && u_isUWhiteSpace(text.charAt(start))) ++start;
-    while (end > start && u_isUWhiteSpace(text.charAt(end - 1))) --end;
-    if (start == end) return std::nullopt;
-    return std::pair<int32_t, int32_t>{start, end};
 }
 
 bool hasSmallText(const VeskOCRResult& result, QSize imageSize) {
