@@ -1536,11 +1536,29 @@ std::optional<Assignment> assignmentIn(const icu::UnicodeString& line) {
 }
 
 bool leavesPasswordToNextRow(const icu::UnicodeString& row, const icu::UnicodeString& next) {
-    if (!sqlPasswords(row).empty()) return false;
     icu::UnicodeString whole(row);
     whole.append(next);
-    const auto joined = sqlPasswords(whole);
-    return std::any_of(joined.begin(), joined.end(), [&](const Assignment& a) { return a.valueEnd > row.length(); });
+    const int32_t seam = row.length();
+    if (sqlPasswords(row).empty()) {
+        const auto joined = sqlPasswords(whole);
+        if (std::any_of(joined.begin(), joined.end(), [&](const Assignment& a) { return a.valueEnd > seam; }))
+            return true;
+    }
+    // A command's password option on the next row, the command on this one
+    // ("ldapsearch … -D 'cn=admin," / "dc=acme' -w pw"): only the whole
+    // line names the command the option belongs to.
+    for (const Assignment& a : assignmentsIn(whole)) {
+        if (a.nameStart <= seam || !u_strchr(u"-\u2013\u2014", whole.charAt(a.nameStart - 1)) ||
+            nameKind(whole, a) != NameKind::password)
+            continue;
+        Assignment alone = a;
+        alone.nameStart -= seam;
+        alone.nameEnd -= seam;
+        alone.valueStart -= seam;
+        alone.valueEnd -= seam;
+        if (nameKind(next, alone) != NameKind::password) return true;
+    }
+    return false;
 }
 
 std::optional<std::pair<int32_t, int32_t>> entryNameIn(const icu::UnicodeString& above) {

@@ -60,7 +60,9 @@ std::vector<Assignment> assignmentsIn(const icu::UnicodeString& line);
 
 // Whether a password by its place that `row` starts goes on onto `next`,
 // the row its line wrapped onto: SQL's `SET PASSWORD FOR 'app'@'%' = '…'`
-// cut inside the account or before its string, the string on `next`.
+// cut inside the account or before its string, the string on `next`, or a
+// command's password option (`ldapsearch … -w pw`) on `next`, the command
+// on `row`.
 bool leavesPasswordToNextRow(const icu::UnicodeString& row, const icu::UnicodeString& next);
 
 // A pair written as two entries of a list, the name's on the row above the
