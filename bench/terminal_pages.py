@@ -390,6 +390,14 @@ def contact_entries(address, country, number):
             Entry("contact", ["phone"], number, "phone-" + country, v.wide_phone_digits(number), match="digits"))
 
 
+def made_up_person(d):
+    """A made-up person's names and the truth of their address and phone (any country's grouping)."""
+    first, last = v.person(d)
+    address = "%s.%s@%s" % (first, last, d.choice(["example.com", "mail.example.org", "corp.example.net"]))
+    country, number = v.wide_phone(d)
+    return (first, last) + contact_entries(address, country, number)
+
+
 def url_password_entry(d):
     before, value, after, secret = v.shape_url_password(d)
     parts = ([d.choice(v.TEAMS)] if d.between(0, 1) else []) + [d.choice(["db", "database", "cache", "broker",
@@ -2523,10 +2531,7 @@ class MorePage(WidePage):
             lines.append(Line().put(d.choice(["const owners = [", "module.exports = ["]), paint.text_colour(),
                                     ("keep", "js")))
         for _ in range(d.between(2, 3)):
-            first, last = v.person(d)
-            address = "%s.%s@%s" % (first, last, d.choice(["example.com", "mail.example.org", "corp.example.net"]))
-            country, number = v.wide_phone(d)
-            mail, tel = contact_entries(address, country, number)
+            first, last, mail, tel = made_up_person(d)
             line = Line()
             who = "%s %s" % (first.capitalize(), last.capitalize())
             if form == "csv":
@@ -4018,10 +4023,7 @@ class SeventhBlocks:
         lines = [self.prompt("grep -m3 'INSERT INTO `%s`' dump.sql" % table if dump else
                              "psql -d %s -f seed.sql -e" % d.choice(v.PRODUCTS))]
         for _ in range(d.between(2, 3)):
-            first, last = v.person(d)
-            address = "%s.%s@%s" % (first, last, d.choice(["example.com", "mail.example.org", "corp.example.net"]))
-            country, number = v.wide_phone(d)
-            mail, tel = contact_entries(address, country, number)
+            first, last, mail, tel = made_up_person(d)
             line = Line()
             if dump:
                 line.put("INSERT INTO `%s` VALUES (%d,'%s %s'," % (table, d.between(1, 9999), first.capitalize(),
