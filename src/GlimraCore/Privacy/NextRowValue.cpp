@@ -48,11 +48,6 @@ bool isNameCharacter(UChar c) { return (c < 0x80 && u_isalnum(c)) || c == u'_' |
 bool isQuote(UChar c) { return u_strchr(u"'\"`\u2018\u2019\u201C\u201D", c) != nullptr; }
 bool isSign(UChar c) { return c == u'=' || c == u':'; }
 
-// Whether the kind says the value is kept from others.
-bool namesASecret(NameKind kind) {
-    return kind == NameKind::password || kind == NameKind::secret || kind == NameKind::credential;
-}
-
 std::optional<NameAlone> nameAloneIn(const icu::UnicodeString& row) {
     static const auto pattern = compileBuiltInPattern(kNameAloneExpression);
     UErrorCode status = U_ZERO_ERROR;

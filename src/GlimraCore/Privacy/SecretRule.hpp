@@ -34,6 +34,11 @@ enum class NameKind {
 };
 inline constexpr int kNameKindCount = 6;
 
+// Whether the kind says the value is kept from others.
+inline bool namesASecret(NameKind kind) {
+    return kind == NameKind::password || kind == NameKind::secret || kind == NameKind::credential;
+}
+
 NameKind nameKind(const icu::UnicodeString& name);
 // The same for an assignment of `line`; "-pS3cret" names a password.
 // An option names a password for the command that reads it so

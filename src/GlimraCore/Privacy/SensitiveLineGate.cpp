@@ -15,10 +15,6 @@ namespace glimra::privacy {
 
 namespace {
 
-bool namesASecret(NameKind kind) {
-    return kind == NameKind::password || kind == NameKind::secret || kind == NameKind::credential;
-}
-
 // Whether some assignment of `text` is under a secret's name.
 bool assignsUnderASecretsName(const icu::UnicodeString& text) {
     for (const Assignment& assignment : assignmentsIn(text))
