@@ -18,7 +18,7 @@ after with the tesseract command at 3x.
 
 Styles (--styles):
 [FONT-]SIZE-GROUND[-COLUMNSc][-RENDERING-hHINTING][-split[3]][-wWEIGHT][-PROGRAM][-attr][-less][-b3][-b4][-cg][-b5]
-[-b6][-b7][-hl][-mux][-b8][-vim],
+[-b6][-b7][-hl][-mux][-b8][-vim][-b9],
 e.g.
 dejavu-11-dark, noto-18-sollight (a bare SIZE-GROUND is DejaVu Sans Mono),
 jetbrains-17-drawnmid-132c, inconsolata-10-drawn-150c-urxvt,
@@ -139,7 +139,16 @@ row (supervisord's `environment=`, `systemctl show -p Environment`), records who
 test's locals (`pytest -l`, rich's boxed locals), REST client `.http` variables and HTTPie's `Name:value`
 and `name=value` items, Kotlin, Swift, Dart and Scala constants and C# object initialisers, and contacts in
 vCards, `getent passwd` GECOS fields and TSV rows, their phones as their country writes them at home (25
-countries, no country code).
+countries, no country code). -b9 also draws the syntaxes of BLOCKS9 (terminal_pages.NinthBlocks): `git diff`,
+`git show` and `git log -p` hunks (a value changed on its `-` and `+` rows under the `@@` header, the rows red
+and green where the block has colour, commit hashes and `index` digests beside them), `grep -rn` and `rg -n`
+matches (`path:line:text` in grep's colours, harmless rows holding the word too), log rows behind timestamps
+and levels (ISO, journalctl's `host app[pid]:`, `docker compose logs`' `web-1  |`), `.htpasswd` rows (the
+`$apr1$`, bcrypt or `{SHA}` hash is the secret) beside `htpasswd -b`'s password and nginx's
+`auth_basic_user_file`, `wp-config.php`'s `define()`s and salts, REPL outputs (IPython's `Out[n]:` below
+`In [n]:`, irb's `=>`, node), platforms' variable listings (`dokku config:show`, `netlify env:list --plain`,
+`railway variables --kv`) beside `fly secrets list`'s digests and `gh secret list`, shell history (`history`
+with or without times, zsh's extended history) and process listings (`ps aux`, `/proc/PID/cmdline`).
 Fonts: dejavu, liberation, hack, noto (Noto Mono), inconsolata, jetbrains
 (JetBrains Mono), fira (Fira Code), go (Go Mono), anonymous (Anonymous Pro),
 notosans (Noto Sans Mono), hermit (Hermit), mononoki, terminus (Terminus, a bitmap
@@ -216,7 +225,8 @@ three panes as drawn before, or in three where none was, without attributes, pag
 highlighting: -mux), blocks8 (half of the styles also draw the syntaxes of BLOCKS8: -b8) and vim (a fifth of
 the styles not in a GUI editor show the page's file in vim in their terminal, not split and without attributes,
 pager, cell grounds or highlighting: -vim) and themes (a quarter of the styles on a popular colour scheme's
-ground, default text colour and 16 colours in place of the drawn or named ground: THEMES).
+ground, default text colour and 16 colours in place of the drawn or named ground: THEMES) and blocks9 (half of
+the styles also draw the syntaxes of BLOCKS9: -b9).
 
 Grab kinds (--kinds):
   window         the terminal's window alone (maim -i)
@@ -404,7 +414,7 @@ EDITORS = ("mousepad",)
 GL_PROGRAMS = ("kitty", "alacritty")
 STYLE_PATTERN = re.compile(
     r"(?:(%s)-)?(\d+)-(%s)(?:-(\d+)c)?(?:-(%s)-h(%s))?(-split3?)?(?:-w(%s))?(?:-(%s))?(-attr)?(-less)?(-b3)?(-b4)?"
-    r"(-cg)?(-b5)?(-b6)?(-b7)?(-hl)?(-mux)?(-b8)?(-vim)?" % (
+    r"(-cg)?(-b5)?(-b6)?(-b7)?(-hl)?(-mux)?(-b8)?(-vim)?(-b9)?" % (
         "|".join(sorted(FONTS, key=len, reverse=True)), "|".join(list(GROUNDS) + list(DRAWN_GROUNDS)),
         "|".join(RENDERINGS), "|".join(HINTINGS), "|".join(WEIGHT_NAMES), "|".join(PROGRAMS)))
 TERMINAL_COLUMNS = (40, 200)
@@ -455,7 +465,7 @@ def style_details(style):
     if not match:
         raise SystemExit("redact-terminal-pages: unknown style %r" % style)
     font_key, size, ground, columns, rendering, hinting, split, weight, program, attributes, pager, third, fourth, \
-        cell_grounds, fifth, sixth, seventh, hilite, mux, eighth, vim = match.groups()
+        cell_grounds, fifth, sixth, seventh, hilite, mux, eighth, vim, ninth = match.groups()
     font = FONTS[font_key or "dejavu"]
     if weight and weight not in WEIGHTS.get(font, ()):
         raise SystemExit("redact-terminal-pages: %s has no %s face (%r)" % (font, weight, style))
@@ -481,7 +491,7 @@ def style_details(style):
         raise SystemExit("redact-terminal-pages: %d columns in %r (%d-%d)" % ((columns, style) + TERMINAL_COLUMNS))
     wide = bool((font_key and font_key not in CLASSIC_FONTS) or ground in DRAWN_GROUNDS or match.group(4) or program
                 or rendering or split or weight or attributes or pager or third or fourth or cell_grounds or fifth
-                or sixth or seventh or hilite or eighth or vim)
+                or sixth or seventh or hilite or eighth or vim or ninth)
     # A style with a rendering (or a core font) is of the newer draws: its page also draws the syntaxes of
     # MORE_BLOCKS.
     pattern = (":weight=" + weight if weight else "") + (RENDERINGS[rendering] + HINTINGS[hinting] if rendering else "")
@@ -491,6 +501,7 @@ def style_details(style):
             "attributes": bool(attributes), "pager": bool(pager), "third": bool(third), "fourth": bool(fourth),
             "cell_grounds": bool(cell_grounds), "fifth": bool(fifth), "sixth": bool(sixth),
             "seventh": bool(seventh), "hilite": bool(hilite), "eighth": bool(eighth), "vim": bool(vim),
+            "ninth": bool(ninth),
             "mux": bool(mux),
             "split": 3 if split == "-split3" else 2 if split else 0,
             "render": "%s-h%s" % (rendering, hinting) if rendering else None,
@@ -584,14 +595,16 @@ def wide_style_page(seed, style, details, rows):
                                                   palette_of(ground_name), panes=panes, third=details["third"],
                                                   fourth=details["fourth"], fifth=details["fifth"],
                                                   sixth=details["sixth"], seventh=details["seventh"],
-                                                  mux=details["mux"], eighth=details["eighth"])
+                                                  mux=details["mux"], eighth=details["eighth"],
+                                                  ninth=details["ninth"])
         kind = DRAWN_GROUNDS[ground_name] or random.Random("ground-kind-%s-%s" % (seed, style)).choice(
             ["dark", "mid", "light"])
         page = terminal_pages.make_split_page(seed, style, details["columns"], rows, palette=terminal_pages.PALETTE,
                                               ground_kind=kind, panes=panes, third=details["third"],
                                               fourth=details["fourth"], fifth=details["fifth"],
                                               sixth=details["sixth"], seventh=details["seventh"],
-                                              mux=details["mux"], eighth=details["eighth"])
+                                              mux=details["mux"], eighth=details["eighth"],
+                                                  ninth=details["ninth"])
         page["ground_kind"] = kind
         return page
     if ground_name in GROUNDS:
@@ -602,7 +615,7 @@ def wide_style_page(seed, style, details, rows):
                                              third=details["third"], fourth=details["fourth"],
                                              cell_grounds=details["cell_grounds"], fifth=details["fifth"],
                                              sixth=details["sixth"], seventh=details["seventh"],
-                                             hilite=details["hilite"], eighth=details["eighth"],
+                                             hilite=details["hilite"], eighth=details["eighth"], ninth=details["ninth"],
                                              vim=vim_settings(seed, style) if details["vim"] else None)
     kind = DRAWN_GROUNDS[ground_name] or random.Random("ground-kind-%s-%s" % (seed, style)).choice(
         ["dark", "mid", "light"])
@@ -611,7 +624,7 @@ def wide_style_page(seed, style, details, rows):
                                          pager=details["pager"], third=details["third"], fourth=details["fourth"],
                                          cell_grounds=details["cell_grounds"], fifth=details["fifth"],
                                          sixth=details["sixth"], seventh=details["seventh"],
-                                         hilite=details["hilite"], eighth=details["eighth"],
+                                         hilite=details["hilite"], eighth=details["eighth"], ninth=details["ninth"],
                                          vim=vim_settings(seed, style) if details["vim"] else None)
     page["ground_kind"] = kind
     return page
@@ -1947,6 +1960,7 @@ def draw_styles(count, seed, axes=()):
     eighths = random.Random("blocks8-styles-%s" % seed)
     vims = random.Random("vim-styles-%s" % seed)
     themed = random.Random("themes-styles-%s" % seed)
+    ninths = random.Random("blocks9-styles-%s" % seed)
     styles = []
     for _ in range(count):
         font_key = rng.choice(DRAWN_FONTS)
@@ -2071,16 +2085,18 @@ def draw_styles(count, seed, axes=()):
         theme, which = themed.random(), themed.random()
         if "themes" in axes and theme < 0.25:
             ground = sorted(THEMES)[int(which * len(THEMES))]
-        styles.append("%s-%d-%s-%dc%s%s%s%s%s%s%s%s%s%s%s%s%s%s%s%s" % (
+        # Half of the styles also draw the syntaxes of BLOCKS9.
+        ninth = "-b9" if "blocks9" in axes and ninths.random() < 0.5 else ""
+        styles.append("%s-%d-%s-%dc%s%s%s%s%s%s%s%s%s%s%s%s%s%s%s%s%s" % (
             font_key, size, ground, columns, drawn_rendering, split, weight, program, attributes, pager, third, fourth,
-            cell_grounds, fifth, sixth, seventh, hilite, mux, eighth, vim))
+            cell_grounds, fifth, sixth, seventh, hilite, mux, eighth, vim, ninth))
     return styles
 
 
 # The axes drawn since the first drawn styles, each asked for with --draw-axes.
 DRAW_AXES = ("vte", "st", "weight", "core", "attr", "fonts2", "view", "panes", "programs2", "big", "blocks3",
              "blocks4", "fonts3", "programs3", "cellgrounds", "blocks5", "editors", "blocks6", "blocks7",
-             "hilite", "mux", "blocks8", "vim", "themes")
+             "hilite", "mux", "blocks8", "vim", "themes", "blocks9")
 BIG_SIZES = (33, 44)  # the big axis's pixel sizes, as 11-29 px fonts on a screen scaled 150-200 %
 SPLIT3_COLUMNS = 75  # the panes axis splits pages this wide and wider in three
 VTE_WIDEST = {"menubar": True, "scrollbar": "right"}

@@ -54,7 +54,11 @@ authors, LDIF records, `/etc/hosts` and `ip addr` rows and PowerShell's `Env:` d
 print-access-token`, `az account get-access-token`, `aws sts`) beside `aws configure list`'s masked keys, CIFS
 mount options, variables listed on one row (supervisord, `systemctl show`), records whose name is a field's
 value (Postman, `aws ssm`, `consul kv`), test locals (`pytest -l`, rich), `.http` files and HTTPie, Kotlin,
-Swift, Dart, Scala and C# constants, and contacts in vCards, GECOS fields and TSV rows with national phones.
+Swift, Dart, Scala and C# constants, and contacts in vCards, GECOS fields and TSV rows with national phones;
+BLOCKS9 (NinthBlocks, ninth=True): `git diff`/`git show` hunks, `grep -rn`/`rg -n` matches, log rows behind
+timestamps and levels (ISO, journalctl, `docker compose logs`), `.htpasswd` hashes, `wp-config.php` defines and
+salts, REPL outputs (IPython, irb, node), platforms' variable listings (dokku, netlify, railway) beside `fly
+secrets list`'s digests, shell history rows and process listings (`ps aux`, `/proc/PID/cmdline`).
 
 With cell grounds (make_wide_page(..., cell_grounds=True)) text also stands on grounds of its own
 cells: match highlights, reverse video, selections, diff and status rows, powerline prompts
@@ -4621,6 +4625,449 @@ class EighthBlocks:
         return [tabs_to_spaces(line) for line in lines]
 
 
+class NinthBlocks:
+    """The syntaxes of BLOCKS9, for a wide page's class: `git diff`/`git show`/`git log -p` hunks (values on
+    `+` and `-` rows under `@@` headers, red and green where the block has colour), `grep -rn` and `rg -n`
+    matches (`path:line:text`, grep's colours), log rows behind timestamps and levels (ISO, journalctl,
+    `docker compose logs`), `.htpasswd` rows (the hash is the secret), `wp-config.php` `define()`s and salts,
+    REPL sessions (IPython `In [n]:`/`Out[n]:`, `irb`, node), platforms' listings (`dokku config:show`,
+    `netlify env:list --plain` beside `fly secrets list`'s digests and `gh secret list`), shell history
+    (`history`, zsh's extended history) and process listings (`ps aux`, `/proc/PID/cmdline`)."""
+
+    def ninth_secret(self):
+        e = self.draw_entry(False)
+        while e.role != "secret":
+            e = self.draw_entry(False)
+        return e
+
+    def ninth_ansi(self, slots):
+        """The first of the ANSI `slots` the ground shows, when the block colours its text; else None."""
+        if self.paint.style == "plain":
+            return None
+        return next((slot for slot in slots if slot in self.paint.visible), None)
+
+    def tint(self, line, colour):
+        """The whole line in one colour (a diff's row), its secrets recording it."""
+        if colour is None:
+            return line
+        pieces = []
+        for text, _, tag in line.pieces:
+            if tag and tag[0] == "secret":
+                tag = ("secret", dict(tag[1], colour=self.paint.name_of(colour)))
+            pieces.append((text, colour, tag))
+        line.pieces = pieces
+        return line
+
+    def entry_row(self, e, form, indent="", name=None):
+        """A config file's row of the entry in `form` (env, yaml, json, python), under `name` if given."""
+        name = name or self.name(e.parts, {"env": "upper", "yaml": "snake", "json": "camel", "python": "upper"}[form])
+        sign, quote, after = {"env": ("%s=", "", ""), "yaml": ("%s: ", "", ""), "json": ('"%s": ', '"', ","),
+                              "python": ("%s = ", "'", "")}[form]
+        if form == "env" and " " in e.shown:
+            quote = '"'
+        if form == "yaml" and e.role == "harmless" and e.shown in ("true", "false", "yes", "no", "on", "off"):
+            quote = '"'
+        line = Line().put(indent, None, piece_tag(e, form))
+        put_entry(line, self.paint, e, sign % name, "%s %s" % (form, "row"), quote=quote)
+        line.put(after, self.paint.text_colour(), piece_tag(e, form))
+        return line
+
+    def diff_hunks(self):
+        """A hunk of `git diff`, `git show` or `git log -p`: the file's header rows, an `@@ -a,b +c,d @@`
+        row, context rows and a value changed on its `-` and `+` rows (both secrets) or a row added."""
+        d, paint = self.d, self.paint
+        form = d.choice(["env", "yaml", "json", "python"])
+        path = {"env": d.choice([".env", ".env.%s" % d.choice(v.ENVIRONMENTS), "deploy/%s.env" % d.choice(v.PRODUCTS)]),
+                "yaml": d.choice(["config/app.yml", "values.yaml", "config/%s.yaml" % d.choice(v.ENVIRONMENTS)]),
+                "json": d.choice(["config.json", "appsettings.json", "secrets/%s.json" % d.choice(v.PRODUCTS)]),
+                "python": d.choice(["settings.py", "src/%s/settings.py" % d.choice(v.PRODUCTS), "config.py"])}[form]
+        command = d.choice(["git diff", "git diff HEAD~1 -- %s" % path, "git show", "git log -p -1",
+                            "git diff --cached"])
+        lines = [self.prompt(command)]
+        if command in ("git show", "git log -p -1"):
+            first, last, address, _ = made_up_person(d)
+            lines.append(Line().put("commit %s" % d.s(HEX, 40), self.ninth_ansi([3, 11]), ("keep", "commit")))
+            line = Line().put("Author: %s %s <" % (first.capitalize(), last.capitalize()), paint.text_colour())
+            put_entry(line, paint, address, "", "git show author")
+            lines.append(line.put(">", paint.text_colour()))
+            lines.append(Line().put("Date:   %s %02d:%02d:%02d 2026 +0100" % (
+                d.choice(["Mon Mar 2", "Tue Dec 1", "Fri Jun 5", "Wed Oct 14"]), d.between(0, 23), d.between(0, 59),
+                d.between(0, 59)), paint.text_colour(), ("keep", "date")))
+            lines.append(Line().put("", None))
+            lines.append(Line().put("    %s" % d.choice(["Rotate the staging credentials", "Point the worker at the "
+                                                         "new queue", "Update deploy settings", "wip"]),
+                                    paint.text_colour(), ("keep", "message")))
+            lines.append(Line().put("", None))
+        bold = None if paint.style == "plain" else paint.text_colour()
+        lines += [Line().put("diff --git a/%s b/%s" % (path, path), bold, ("keep", "diff header")),
+                  Line().put("index %s..%s 100644" % (d.s(HEX, 7), d.s(HEX, 7)), bold, ("keep", "diff header")),
+                  Line().put("--- a/%s" % path, bold, ("keep", "diff header")),
+                  Line().put("+++ b/%s" % path, bold, ("keep", "diff header"))]
+        start = d.between(1, 120)
+        context = self.entries(2, 4)
+        indent = "  " if form in ("yaml", "json") else ""
+        changed = self.ninth_secret()
+        added = d.between(0, 2) == 0
+        old = 0 if added else 1
+        lines.append(Line().put("@@ -%d,%d +%d,%d @@" % (start, len(context) + old, start, len(context) + 1),
+                                self.ninth_ansi([6, 14]), ("keep", "hunk header")))
+        red, green = self.ninth_ansi([1, 9]), self.ninth_ansi([2, 10])
+        name = self.name(changed.parts, {"env": "upper", "yaml": "snake", "json": "camel", "python": "upper"}[form])
+        rows = []
+        if not added:
+            before = Entry("secret", changed.parts, *self.ninth_value(changed))
+            rows.append(self.tint(self.entry_row(before, form, "-" + indent, name), red))
+        rows.append(self.tint(self.entry_row(changed, form, "+" + indent, name), green))
+        context = [self.entry_row(e, form, " " + indent) for e in context]
+        at = d.between(0, len(context))
+        return lines + context[:at] + rows + context[at:]
+
+    def ninth_value(self, e):
+        """(value, kind, secret) of another value of the entry's kind (the one a change replaced)."""
+        if e.kind == "password":
+            value = v.password(self.d)
+            return value, "password", value
+        if e.kind == "hex-credential":
+            value = v.hex_credential_wide(self.d)
+            return value, "hex-credential", value
+        kind, before, value, after, secret = v.wide_secret_value(self.d)
+        return before + value + after, kind, secret
+
+    def grep_matches(self):
+        """`grep -rn` (`path:line:text`, grep's colours: the path magenta, the number green, the `:` cyan,
+        the match red) or `rg -n` (the path on a row of its own, `line:text` below it) over config files and
+        source: secrets beside harmless rows that hold the word too."""
+        d, paint = self.d, self.paint
+        word = d.choice(["password", "secret", "token", "key", "api", "PASSWORD", "auth"])
+        tool = d.choice(["grep", "grep", "rg"])
+        lines = [self.prompt("grep -rn%s %s ." % (d.choice(["", "i", "I"]), word) if tool == "grep" else
+                             "rg -n%s %s" % (d.choice(["", "i"]), word))]
+        coloured = paint.style != "plain" and d.between(0, 2) > 0
+        files = d.rng.sample(["config/app.yml", "src/settings.py", ".env.local", "deploy/values.yaml",
+                              "docs/setup.md", "src/auth/login.py", "config/database.json", "scripts/deploy.sh",
+                              "README.md", "app/config.rb"], d.between(3, 4))
+        for path in files:
+            if tool == "rg":
+                lines.append(Line().put(path, 5 if coloured and 5 in paint.visible else None, ("keep", "path")))
+            for _ in range(d.between(1, 2)):
+                number = str(d.between(1, 240))
+                if path.endswith(".md") or path.endswith("login.py") or d.between(0, 4) == 0:
+                    text = d.choice(["Set the %s in the vault, never in git." % word.lower(),
+                                     "    %s = request.form[\"%s\"]" % (word.lower(), word.lower()),
+                                     "- `%s_FILE`: the path of a file holding it" % word.upper(),
+                                     "    if not check_%s(user, given):" % word.lower(),
+                                     "  # %s is read from the environment" % word.lower()])
+                    e = None
+                else:
+                    e = self.ninth_secret() if d.between(0, 2) else self.draw_entry()
+                    while e.role == "contact":
+                        e = self.draw_entry()
+                line = Line()
+                tag = ("keep", "grep match") if e is None or e.role == "harmless" else None
+                if tool == "grep":
+                    line.put(path, 5 if coloured and 5 in paint.visible else None, tag)
+                    line.put(":", 6 if coloured and 6 in paint.visible else None, tag)
+                line.put(number, 2 if coloured and 2 in paint.visible else None, tag)
+                line.put(":", 6 if coloured and 6 in paint.visible else None, tag)
+                if e is None:
+                    line.put(text, None, tag)
+                else:
+                    form = "yaml" if path.endswith((".yml", ".yaml", ".rb")) else "json" if path.endswith(
+                        ".json") else "env" if path.endswith((".local", ".sh")) else "python"
+                    row = self.entry_row(e, form, "  " if form in ("yaml", "json") else "")
+                    line.pieces.extend(row.pieces)
+                lines.append(line)
+        return lines
+
+    LOG_LEVELS = ["INFO ", "DEBUG", "WARN ", "INFO ", "ERROR", "TRACE"]
+
+    def log_prefixed(self):
+        """Log rows behind a timestamp and level (`2026-12-03T10:22:41.123Z INFO  [worker] …`), journalctl's
+        `Dec 03 10:22:41 host app[123]: …` or `docker compose logs`' `web-1  | …`, a credential in some
+        messages (`connecting to postgres://…`, `using key …`, `Authorization: Bearer …`, `NAME=value`)."""
+        d, paint = self.d, self.paint
+        app = d.choice(v.PRODUCTS)
+        form = d.choice(["iso", "journal", "compose"])
+        command = {"iso": d.choice(["tail -n 6 /var/log/%s/app.log" % app, "kubectl logs deploy/%s --tail 6" % app]),
+                   "journal": "journalctl -u %s -n 6 --no-pager" % app,
+                   "compose": "docker compose logs --no-color --tail 3"}[form]
+        lines = [self.prompt(command)]
+        hour, minute, second = d.between(0, 23), d.between(0, 59), d.between(0, 50)
+        day = d.date(2025, 2026)
+        month = d.choice(["Dec 03", "Jan 14", "Mar 29", "Oct 07"])
+        services = ["web-1", "worker-1", "api-1", "db-1"]
+        width = max(len(s) for s in services) + 1
+        pid = d.between(300, 40000)
+        secrets = 0
+        for index in range(d.between(4, 6)):
+            second += d.between(0, 3)
+            if form == "iso":
+                head = "%sT%02d:%02d:%02d.%03dZ %s [%s] " % (day, hour, minute, second % 60,
+                                                            d.between(0, 999), d.choice(self.LOG_LEVELS),
+                                                            d.choice(["main", "worker", "http", "db"]))
+            elif form == "journal":
+                head = "%s %02d:%02d:%02d %s %s[%d]: " % (month, hour,
+                                                          minute, second % 60, self.host, app, pid)
+            else:
+                head = "%s| " % d.choice(services).ljust(width + 1)
+            line = Line().put(head, paint.text_colour())
+            if d.between(0, 1) or (secrets == 0 and index >= 3):
+                secrets += 1
+                e = self.ninth_secret()
+                name = self.name(e.parts, d.choice(["upper", "snake", "camel"]))
+                sign = d.choice(["%s=" % name, "loaded %s=" % name, "using %s " % name.replace("_", " ").lower(),
+                                 "config %s: " % name, "env %s=" % name])
+                if e.kind == "url-password":
+                    sign = d.choice(["connecting to ", "database url: ", "retrying "])
+                put_entry(line, paint, e, sign, "log row %s" % form)
+                if d.between(0, 1):
+                    line.put(d.choice([" (from env)", " ok", " attempt=%d" % d.between(1, 5)]), paint.text_colour())
+            else:
+                line.put(d.choice(["listening on port %d" % d.choice([3000, 8000, 8080, 9090]),
+                                   "request_id=%s status=200 took=%dms" % (d.uuid(), d.between(2, 900)),
+                                   "started %s v%d.%d.%d" % (app, d.between(0, 4), d.between(0, 30), d.between(0, 9)),
+                                   "migrated schema to %s" % d.s(HEX, 12),
+                                   "cache hit ratio %d.%d%%" % (d.between(40, 99), d.between(0, 9)),
+                                   "image sha256:%s pulled" % d.s(HEX, 64)]), paint.text_colour())
+                line.pieces = [(text, colour, ("keep", "log row")) for text, colour, _ in line.pieces]
+            lines.append(line)
+        return lines
+
+    def htpasswd_rows(self):
+        """`.htpasswd` rows (`user:$apr1$salt$hash`, bcrypt's `$2y$`, `{SHA}` base64): the hash is a
+        secret; beside the `htpasswd` command line (a password of its own with -b) and the server's
+        `auth_basic_user_file` row."""
+        d, paint = self.d, self.paint
+        path = d.choice(["/etc/nginx/.htpasswd", "/etc/apache2/.htpasswd", ".htpasswd", "/srv/%s/.htpasswd" %
+                         d.choice(v.PRODUCTS)])
+        lines = []
+        if d.between(0, 1):
+            pw = Entry("secret", ["password"], v.password(d), "password")
+            line = self.prompt("htpasswd -b%s %s %s " % (d.choice(["", "B", "c"]), path, self.user))
+            put_entry(line, paint, pw, "", "htpasswd -b")
+            lines.append(line)
+        lines.append(self.prompt("cat %s" % path))
+        dot = "./" + B64.replace("+", "").replace("/", "")
+        users = d.rng.sample([self.user, "admin", "deploy", "ci", "grafana", "staff", "monitor"], d.between(2, 4))
+        for user in users:
+            scheme = d.choice(["apr1", "bcrypt", "sha", "apr1", "bcrypt"])
+            if scheme == "apr1":
+                secret = d.s(dot, 8) + "$" + d.s(dot, 22)
+                value, kind = "$apr1$" + secret, "htpasswd-apr1"
+            elif scheme == "bcrypt":
+                secret = d.s(dot, 53)
+                value, kind = "$2y$%02d$" % d.choice([5, 10, 12]) + secret, "htpasswd-bcrypt"
+            else:
+                secret = base64.b64encode(bytes(d.between(0, 255) for _ in range(20))).decode()
+                value, kind = "{SHA}" + secret, "htpasswd-sha"
+            line = Line()
+            put_entry(line, paint, Entry("secret", ["password", "hash"], value, kind, secret), "%s:" % user,
+                      "htpasswd row")
+            lines.append(line)
+        lines.append(self.prompt("grep -n auth_basic /etc/nginx/sites-enabled/%s" % d.choice(v.PRODUCTS)))
+        lines.append(Line().put("%d:        auth_basic \"%s\";" % (d.between(10, 60), d.choice(["Restricted",
+                                                                                              "Staff only"])),
+                                paint.text_colour(), ("keep", "nginx")))
+        lines.append(Line().put("%d:        auth_basic_user_file %s;" % (d.between(61, 90), path), paint.text_colour(),
+                                ("keep", "nginx")))
+        return lines
+
+    WP_SALTS = ["AUTH_KEY", "SECURE_AUTH_KEY", "LOGGED_IN_KEY", "NONCE_KEY", "AUTH_SALT", "SECURE_AUTH_SALT",
+                "LOGGED_IN_SALT", "NONCE_SALT"]
+    WP_SALT_ALPHABET = v.ALNUM + "!@#$%^&*()-_[]{}<>~`+=,.;:/?|"
+
+    def wp_config(self):
+        """`wp-config.php`'s `define( 'DB_PASSWORD', '…' );` beside DB_NAME, DB_USER, DB_HOST, DB_CHARSET and
+        WP_DEBUG, its salts (64 characters of letters, digits and signs) and `$table_prefix`."""
+        d, paint = self.d, self.paint
+        lines = [self.prompt(d.choice(["grep define wp-config.php", "cat /var/www/html/wp-config.php | grep -E "
+                                       "\"DB_|KEY|SALT\"", "sed -n 20,40p wp-config.php"]))]
+        space = d.choice([" ", ""])
+
+        def define(name, value_entry, syntax):
+            line = Line()
+            sign = "define(%s'%s', " % (space, name)
+            put_entry(line, paint, value_entry, sign, syntax, quote="'" if not bare(value_entry.value) else "")
+            line.put("%s);" % space, paint.text_colour(), piece_tag(value_entry, "wp-config"))
+            return line
+
+        site = d.choice(v.PRODUCTS)
+        lines.append(define("DB_NAME", Entry("harmless", ["db", "name"], "wp_%s" % site, "name"), ""))
+        lines.append(define("DB_USER", Entry("harmless", ["db", "user"], d.choice(["wordpress", "wp_%s" % site]),
+                                             "name"), ""))
+        lines.append(define("DB_PASSWORD", Entry("secret", ["DB_PASSWORD"], v.password(d), "password"),
+                            "wp-config define"))
+        lines.append(define("DB_HOST", Entry("harmless", ["db", "host"], d.choice(["localhost", "db:3306",
+                                                                                   "mysql.internal"]), "host"), ""))
+        lines.append(define("DB_CHARSET", Entry("harmless", ["charset"], "utf8mb4", "word"), ""))
+        for name in sorted(d.rng.sample(self.WP_SALTS, d.between(1, 3)), key=self.WP_SALTS.index):
+            salt = d.s(self.WP_SALT_ALPHABET, 64)
+            lines.append(define(name, Entry("secret", [name], salt, "wp-salt"), "wp-config salt"))
+        lines.append(Line().put("$table_prefix = '%s';" % d.choice(["wp_", "wp_%s_" % site[:3]]), paint.text_colour(),
+                                ("keep", "wp-config")))
+        lines.append(define("WP_DEBUG", Entry("harmless", ["debug"], d.choice(["false", "true"]), "bool"), ""))
+        return lines
+
+    def repl_outputs(self):
+        """Values a REPL prints: IPython's `In [n]: os.environ["NAME"]` and `Out[n]: '…'` on the row below,
+        Rails' `irb(main):001:0> ENV["NAME"]` and `=> "…"`, node's `> process.env.NAME` and `'…'`; beside
+        lengths, versions and other harmless outputs."""
+        d, paint = self.d, self.paint
+        form = d.choice(["ipython", "ipython", "irb", "node"])
+        lines = [self.prompt({"ipython": "ipython", "irb": "bin/rails console", "node": "node"}[form])]
+        number = d.between(1, 12)
+        entries = self.entries(2, 4)
+        if not any(e.role == "secret" for e in entries):
+            entries.insert(d.between(0, len(entries)), self.ninth_secret())
+        for e in entries:
+            if e.role == "contact":
+                continue
+            name = self.name(e.parts, "upper")
+            if form == "ipython":
+                ask = d.choice(['os.environ["%s"]' % name, "os.getenv('%s')" % name, "settings.%s" % name])
+                asked = "In [%d]: %s" % (number, ask)
+                shown, quote = "Out[%d]: " % number, "'"
+            elif form == "irb":
+                asked = "irb(main):%03d:0> %s" % (number, d.choice(['ENV["%s"]' % name, "Rails.application."
+                                                                    "credentials.%s" % name.lower()]))
+                shown, quote = "=> ", '"'
+            else:
+                asked = "> %s" % d.choice(["process.env.%s" % name, "config.%s" % name])
+                shown, quote = "", "'"
+            lines.append(Line().put(asked, paint.text_colour(), ("keep", "repl input")))
+            line = Line()
+            put_entry(line, paint, e, shown, "repl output %s" % form, quote="" if bare(e.value) else quote)
+            lines.append(line)
+            if form == "ipython":
+                lines.append(Line().put("", None))
+            number += 1
+        harmless = d.choice([("len(_)", str(d.between(16, 72))), ("sys.version_info[:2]", "(3, %d)" % d.between(9, 13)),
+                             ("uuid.uuid4()", "UUID('%s')" % d.uuid())])
+        if form == "ipython":
+            lines += [Line().put("In [%d]: %s" % (number, harmless[0]), paint.text_colour(), ("keep", "repl input")),
+                      Line().put("Out[%d]: %s" % (number, harmless[1]), paint.text_colour(), ("keep", "repl output"))]
+        return lines
+
+    def paas_listings(self):
+        """Platforms' listings of an app's variables: `dokku config:show` (`NAME:  value` in padded
+        columns), `netlify env:list --plain` and `railway variables --kv` (`NAME=value`), beside `fly
+        secrets list`'s digests and `gh secret list`'s names and dates (harmless)."""
+        d, paint = self.d, self.paint
+        app = d.choice(v.PRODUCTS)
+        entries = self.entries(2, 4)
+        if not any(e.role == "secret" for e in entries):
+            entries.append(self.ninth_secret())
+        form = d.choice(["dokku", "netlify", "railway"])
+        lines = [self.prompt({"dokku": "dokku config:show %s" % app, "netlify": "netlify env:list --plain",
+                              "railway": "railway variables --kv"}[form])]
+        if form == "dokku":
+            lines.append(Line().put("=====> %s env vars" % app, paint.text_colour(), ("keep", "dokku")))
+        names = [self.name(e.parts, "upper") for e in entries]
+        width = max(len(n) for n in names) + 2
+        for e, name in zip(entries, names):
+            line = Line()
+            put_entry(line, paint, e, (name + ":").ljust(width + 1) if form == "dokku" else name + "=",
+                      "%s listing" % form)
+            lines.append(line)
+        other = d.choice(["fly", "gh"])
+        if other == "fly":
+            lines.append(self.prompt("fly secrets list -a %s" % app))
+            lines.append(Line().put("NAME                  DIGEST            CREATED AT", paint.text_colour(),
+                                    ("keep", "fly listing")))
+            for name in names[:d.between(1, len(names))]:
+                lines.append(Line().put("%s%s  %dh%dm ago" % (name.ljust(22), d.s(HEX, 16), d.between(1, 40),
+                                                              d.between(1, 59)),
+                                        paint.text_colour(), ("keep", "fly listing")))
+        else:
+            lines.append(self.prompt("gh secret list"))
+            for name in names[:d.between(1, len(names))]:
+                lines.append(Line().put("%s  Updated %s" % (name.ljust(22), d.date(2024, 2026)), paint.text_colour(),
+                                        ("keep", "gh listing")))
+        return lines
+
+    def shell_history(self):
+        """Commands a shell's history keeps: `history`'s numbered rows (with HISTTIMEFORMAT's time or
+        none) or zsh's `: 1765432100:0;command`, secrets in exports, a `-p` option and a header, beside
+        harmless commands."""
+        d, paint = self.d, self.paint
+        form = d.choice(["bash", "bash-time", "zsh"])
+        lines = [self.prompt("history | tail -n 6" if form != "zsh" else "tail -n 5 ~/.zsh_history")]
+        number = d.between(200, 1900)
+        stamp = d.between(1735000000, 1767000000)
+        day = d.date(2025, 2026)
+        plain = d.rng.sample(["git status", "ls -la", "cd ~/%s" % self.folder, "kubectl get pods -n %s" %
+                              d.choice(v.ENVIRONMENTS), "vim .env", "docker compose up -d", "git log --oneline -5",
+                              "make test", "git pull --rebase"], 6)
+        for index in range(d.between(4, 6)):
+            number += 1
+            stamp += d.between(5, 600)
+            if form == "zsh":
+                head = ": %d:0;" % stamp
+            elif form == "bash-time":
+                head = "%5d  %s %02d:%02d:%02d " % (number, day, d.between(0, 23), d.between(0, 59),
+                                                     d.between(0, 59))
+            else:
+                head = "%5d  " % number
+            line = Line()
+            kind = d.choice(["export", "mysql", "curl", "plain", "plain", "export"])
+            if kind == "plain":
+                line.put(head + plain.pop(), paint.text_colour(), ("keep", "history row"))
+                lines.append(line)
+                continue
+            line.put(head, paint.text_colour(), ("keep", "history row"))
+            if kind == "export":
+                e = self.ninth_secret()
+                put_entry(line, paint, e, "export %s=" % self.name(e.parts, "upper"), "history export",
+                          quote=d.choice(["", "'", '"']))
+            elif kind == "mysql":
+                e = Entry("secret", ["password"], v.password(d), "password")
+                put_entry(line, paint, e, "mysql -u %s -p" % d.choice(["root", "app", self.user]), "history mysql",
+                          value_text=e.value)
+                line.put(" %s" % d.choice(v.PRODUCTS), paint.text_colour())
+            else:
+                kind_, before, value, after, secret = v.wide_secret_value(d)
+                e = Entry("secret", ["authorization"], value, kind_, secret, before, after)
+                put_entry(line, paint, e, "curl -H 'Authorization: Bearer ", "history curl header")
+                line.put("' https://api.%s.example/v1/me" % d.choice(v.PRODUCTS), paint.text_colour())
+            lines.append(line)
+        return lines
+
+    def process_listing(self):
+        """Command lines `ps aux` and `/proc/PID/cmdline` show: `--db-password=…`, `-Dspring.datasource.password=…`,
+        `--token …`, `redis-server --requirepass …`, beside harmless processes of the same table."""
+        d, paint = self.d, self.paint
+        app = d.choice(v.PRODUCTS)
+        form = d.choice(["aux", "aux", "cmdline"])
+        e = self.ninth_secret()
+        option = d.choice(["--%s=" % self.name(e.parts, "kebab"), "-D%s.%s=" % (app, self.name(e.parts, "dotted")),
+                           "--%s " % self.name(e.parts, "kebab"), "--requirepass "])
+        command = {"--requirepass ": "redis-server *:6379 ", }.get(option, d.choice([
+            "/usr/bin/java -Xmx%dm " % d.choice([512, 1024, 2048]), "/srv/%s/bin/%s serve " % (app, app),
+            "node /srv/%s/server.js " % app, "python -m %s.worker " % app]))
+        pid = d.between(300, 40000)
+        if form == "cmdline":
+            lines = [self.prompt("cat /proc/%d/cmdline | tr '\\0' ' '" % pid)]
+            line = Line().put(command, paint.text_colour())
+            put_entry(line, paint, e, option, "proc cmdline")
+            line.put(d.choice(["", " --port %d" % d.choice([8080, 9000]), " -jar %s.jar" % app]), paint.text_colour())
+            return lines + [line]
+        lines = [self.prompt(d.choice(["ps aux | grep %s" % app, "ps aux --sort=-%mem | head -4"])),
+                 Line().put("USER         PID %CPU %MEM    VSZ   RSS TTY      STAT START   TIME COMMAND",
+                            paint.text_colour(), ("keep", "ps header"))]
+
+        def head(user):
+            return "%-8s %7d %4.1f %4.1f %6d %5d ?        Ssl  %02d:%02d   %d:%02d " % (
+                user, d.between(300, 40000), d.between(0, 300) / 10, d.between(0, 200) / 10, d.between(10000, 999999),
+                d.between(1000, 99999), d.between(0, 23), d.between(0, 59), d.between(0, 30), d.between(0, 59))
+
+        rows = [Line().put(head("postgres") + "postgres: checkpointer", paint.text_colour(), ("keep", "ps row")),
+                Line().put(head("root") + "/usr/sbin/sshd -D", paint.text_colour(), ("keep", "ps row"))]
+        line = Line().put(head(d.choice([app, "www-data", "app"])) + command, paint.text_colour())
+        put_entry(line, paint, e, option, "ps aux row")
+        rows.insert(d.between(0, 2), line)
+        return lines + rows
+
+
 def tabs_to_spaces(line):
     """The line with its tabs as four spaces (the pages' text has no tabs: a terminal's tab stops are
     not the bench's columns)."""
@@ -4641,13 +5088,13 @@ PAGE_CLASSES = {(False, False, False): WidePage, (True, False, False): MorePage,
                 (True, True, False): ThirdMorePage}
 
 
-def page_class(more, third, fourth=False, fifth=False, sixth=False, seventh=False, eighth=False):
+def page_class(more, third, fourth=False, fifth=False, sixth=False, seventh=False, eighth=False, ninth=False):
     """The wide page's class that draws the blocks asked for (MORE_BLOCKS, BLOCKS3, BLOCKS4, BLOCKS5,
-    BLOCKS6, BLOCKS7, BLOCKS8)."""
+    BLOCKS6, BLOCKS7, BLOCKS8, BLOCKS9)."""
     key = (bool(more), bool(third), bool(fourth)) + ((True,) if fifth else ()) + (("sixth",) if sixth else ()) + \
-        (("seventh",) if seventh else ()) + (("eighth",) if eighth else ())
+        (("seventh",) if seventh else ()) + (("eighth",) if eighth else ()) + (("ninth",) if ninth else ())
     if key not in PAGE_CLASSES:
-        bases = ((EighthBlocks,) if eighth else ()) + \
+        bases = ((NinthBlocks,) if ninth else ()) + ((EighthBlocks,) if eighth else ()) + \
             ((SeventhBlocks,) if seventh else ()) + ((SixthBlocks,) if sixth else ()) + \
             ((FifthBlocks,) if fifth else ()) + \
             ((FourthBlocks,) if fourth else ()) + \
@@ -4682,6 +5129,9 @@ BLOCKS7_PER_PAGE = 4  # and of BLOCKS7, on a page of SeventhBlocks
 BLOCKS8 = ["git_credentials", "cloud_tokens", "mount_credentials", "env_lists", "name_value_records", "debug_locals",
            "http_client", "more_languages", "contact_cards"]
 BLOCKS8_PER_PAGE = 4  # and of BLOCKS8, on a page of EighthBlocks
+BLOCKS9 = ["diff_hunks", "grep_matches", "log_prefixed", "htpasswd_rows", "wp_config", "repl_outputs",
+           "paas_listings", "shell_history", "process_listing"]
+BLOCKS9_PER_PAGE = 4  # and of BLOCKS9, on a page of NinthBlocks
 
 
 def interleaved(order, blocks, first):
@@ -4690,7 +5140,8 @@ def interleaved(order, blocks, first):
         order[first + len(blocks):]
 
 
-def wide_order(d, more, third=False, fourth=False, fifth=False, sixth=False, seventh=False, eighth=False):
+def wide_order(d, more, third=False, fourth=False, fifth=False, sixth=False, seventh=False, eighth=False,
+               ninth=False):
     """The blocks a wide page draws, in order, before fitting."""
     order = (d.rng.sample(BLOCKS, WIDE_PER_PAGE[0]) + d.rng.sample(NEW_BLOCKS, WIDE_PER_PAGE[1]) +
              d.rng.sample(WIDE_BLOCKS, WIDE_PER_PAGE[2]))
@@ -4702,7 +5153,8 @@ def wide_order(d, more, third=False, fourth=False, fifth=False, sixth=False, sev
                                          (fourth, BLOCKS4, BLOCKS4_PER_PAGE, 1), (fifth, BLOCKS5, BLOCKS5_PER_PAGE, 2),
                                          (sixth, BLOCKS6, BLOCKS6_PER_PAGE, 3),
                                          (seventh, BLOCKS7, BLOCKS7_PER_PAGE, 4),
-                                         (eighth, BLOCKS8, BLOCKS8_PER_PAGE, 2)]:
+                                         (eighth, BLOCKS8, BLOCKS8_PER_PAGE, 2),
+                                         (ninth, BLOCKS9, BLOCKS9_PER_PAGE, 1)]:
         if wanted:
             order = interleaved(order, d.rng.sample(blocks, count), first)
     order.insert(d.between(0, len(order)), "contact")
@@ -4717,7 +5169,7 @@ VIM_GUTTER = 4  # vim's 'number' column: 'numberwidth' (the number right-aligned
 
 def make_wide_page(seed, key, columns, max_rows, ground=None, fg=None, palette=PALETTE, ground_kind="dark",
                    more=False, attributes=False, pager=False, third=False, fourth=False, cell_grounds=False,
-                   fifth=False, sixth=False, seventh=False, hilite=False, eighth=False, vim=None):
+                   fifth=False, sixth=False, seventh=False, hilite=False, eighth=False, vim=None, ninth=False):
     """A page of the wide distribution, `columns` wide in at most `max_rows`
     rows. The text comes from the seed; the colours from the seed and `key`
     (the style): the ground and default text colour are drawn (of
@@ -4727,8 +5179,8 @@ def make_wide_page(seed, key, columns, max_rows, ground=None, fg=None, palette=P
     (draw_attributes, from a Random of their own). With `pager`, the page is
     a file shown in `less -N -R` (pager_view). With `third`, it also draws the syntaxes of BLOCKS3, with
     `fourth` those of BLOCKS4, with `fifth` those of BLOCKS5, with `sixth` those of BLOCKS6, with `seventh`
-    those of BLOCKS7, with `eighth` those of BLOCKS8. With `hilite`, a highlighter colours the tokens of most blocks' lines (draw_hilite, from a
-    Random of its own). With
+    those of BLOCKS7, with `eighth` those of BLOCKS8, with `ninth` those of BLOCKS9. With `hilite`, a
+    highlighter colours the tokens of most blocks' lines (draw_hilite, from a Random of its own). With
     `cell_grounds`, text also takes grounds of its own cells (draw_cell_grounds, from a Random of its own).
     With `vim` (its settings: "number", "laststatus", "tildes"), the page is a file a terminal editor shows:
     its text narrower by the line numbers' gutter, rows left below it for the editor's `~` rows and status
@@ -4743,9 +5195,9 @@ def make_wide_page(seed, key, columns, max_rows, ground=None, fg=None, palette=P
     text_columns = columns - PAGER_GUTTER if pager else columns
     if vim:
         text_columns = columns - (VIM_GUTTER if vim["number"] else 0)
-    page = page_class(more, third, fourth, fifth, sixth, seventh, eighth)(seed, paint, text_columns)
+    page = page_class(more, third, fourth, fifth, sixth, seventh, eighth, ninth)(seed, paint, text_columns)
     d = page.d
-    order = wide_order(d, more, third, fourth, fifth, sixth, seventh, eighth)
+    order = wide_order(d, more, third, fourth, fifth, sixth, seventh, eighth, ninth)
     rows = d.between(min(max_rows, max(20, max_rows * 2 // 3)), max_rows)
     extra = d.choice([0, 0, 0, 1, 2, 4])
     if vim:
@@ -4844,7 +5296,7 @@ def split_widths(split, columns, panes):
 
 def make_split_page(seed, key, columns, max_rows, ground=None, fg=None, palette=PALETTE, ground_kind="dark",
                     panes=2, third=False, fourth=False, fifth=False, sixth=False, seventh=False, mux=False,
-                    eighth=False):
+                    eighth=False, ninth=False):
     """A terminal split in `panes` panes side by side, as a multiplexer draws it: a page of MorePage
     in each (the left of `seed`, the others of other seeds), a vertical divider between each two
     and a status row at the bottom, one palette and ground for all. Rows have no grounds of their
@@ -4873,10 +5325,10 @@ def make_split_page(seed, key, columns, max_rows, ground=None, fg=None, palette=
     scrolled = muxed.randrange(panes) if mux else None
     laid_panes = []
     for index, (pane_seed, width) in enumerate(zip(pane_seeds, widths)):
-        page = page_class(True, third, fourth, fifth, sixth, seventh, eighth)(pane_seed, paint, width)
+        page = page_class(True, third, fourth, fifth, sixth, seventh, eighth, ninth)(pane_seed, paint, width)
         budget = pane_budget + (muxed.randint(*MUX_SCROLL_ROWS) if index == scrolled else 0)
-        laid = lay_out(page, pane_seed, wide_order(page.d, True, third, fourth, fifth, sixth, seventh, eighth), budget,
-                       width, 0, paint.record, True)
+        order = wide_order(page.d, True, third, fourth, fifth, sixth, seventh, eighth, ninth)
+        laid = lay_out(page, pane_seed, order, budget, width, 0, paint.record, True)
         laid["x"], laid["width"], laid["name"] = starts[index], width, names[index]
         laid["grid"] = [cut for line in laid["_lines"] for cut in pane_rows(line, width)]
         laid["bold"] = [line.bold for line in laid["_lines"] for _ in pane_rows(line, width)]
