@@ -161,12 +161,15 @@ fantasque (Fantasque Sans Mono), league (League Mono), monoid (Monoid), courierp
 Prime). More fonts (the fonts3 axis): monofur (monofur), oxygen (Oxygen Mono), mplus (M PLUS 1 Code),
 tlwg (Tlwg Mono), ocra (OCRA), lmmono (Latin Modern Mono), ricty (Ricty Diminished; it and Latin Modern
 Mono are monospaced in their Latin letters though fontconfig does not call them so, and kitty and
-alacritty would replace them). Core fonts: fixed6x13, fixed7x14, fixed8x13, fixed9x15, fixed9x18 and fixed10x20, the X
-server's misc-fixed bitmap fonts, drawn by xterm with -fn/-fb (no Xft, so no RENDERING; SIZE is
-the font's height; all but 10x20 have a bold face, -wbold). -attr draws text attributes
-(terminal_pages.draw_attributes; not on split pages): about a sixth of the rows faint (SGR 2),
-italic (3), underlined (4) or inverse (7, like a selected row) as a whole, and about a third of the
-values of the other rows (secrets' and harmless ones alike) faint, italic, underlined (URLs and
+alacritty would replace them). More fonts (the fonts4 axis): d2coding (D2Coding), tlwgtype (Tlwg Typewriter),
+cmutt (CMU Typewriter Text), leaguewide (League Mono Wide), mplus60 (M PLUS Code Latin 60), leaguenarrow (League
+Mono Narrow), ibm3270c (IBM 3270 Condensed), anonminus (Anonymous Pro Minus, without Anonymous Pro's bitmaps
+at small sizes); kitty and alacritty would replace the first two. Core fonts: fixed6x13,
+fixed7x14, fixed8x13, fixed9x15, fixed9x18 and fixed10x20, the X server's misc-fixed bitmap fonts, drawn by
+xterm with -fn/-fb (no Xft, so no RENDERING; SIZE is the font's height; all but 10x20 have a bold face,
+-wbold). -attr draws text attributes (terminal_pages.draw_attributes; not on split pages): about a sixth of
+the rows faint (SGR 2), italic (3), underlined (4) or inverse (7, like a selected row) as a whole, and about
+a third of the values of the other rows (secrets' and harmless ones alike) faint, italic, underlined (URLs and
 addresses more often), inverse, or on a ground of their own (a span drawn at 2.5:1 or more from
 its text). The bench measures such pieces against the ink and ground they are drawn in (faint
 as halfway to the ground, inverse swapped). -less shows the page as a file in `less -N -R`
@@ -225,8 +228,9 @@ three panes as drawn before, or in three where none was, without attributes, pag
 highlighting: -mux), blocks8 (half of the styles also draw the syntaxes of BLOCKS8: -b8) and vim (a fifth of
 the styles not in a GUI editor show the page's file in vim in their terminal, not split and without attributes,
 pager, cell grounds or highlighting: -vim) and themes (a quarter of the styles on a popular colour scheme's
-ground, default text colour and 16 colours in place of the drawn or named ground: THEMES) and blocks9 (half of
-the styles also draw the syntaxes of BLOCKS9: -b9).
+ground, default text colour and 16 colours in place of the drawn or named ground: THEMES) blocks9 (half of
+the styles also draw the syntaxes of BLOCKS9: -b9) and fonts4 (a fifth of the styles not in a core font in one
+of the fonts of the fonts4 axis, regular face, at the size drawn; not split where too few columns would fit).
 
 Grab kinds (--kinds):
   window         the terminal's window alone (maim -i)
@@ -293,7 +297,8 @@ Anonymous Pro, Noto Sans Mono, Hermit, mononoki, Terminus (fonts-terminus-otb) a
 (fonts-urw-base35); for the newer axes xfonts-base (misc-fixed), fonts-croscore, fonts-freefont-ttf,
 fonts-3270, fonts-agave, fonts-fantasque-sans, fonts-league-mono, fonts-monoid and fonts-courier-prime;
 for the fonts3 axis fonts-monofur, fonts-oxygen, fonts-mplus, fonts-tlwg-mono, fonts-ocr-a, fonts-lmodern
-and fonts-ricty-diminished; mlterm for -mlterm; mousepad for -mousepad; tmux for -mux.
+and fonts-ricty-diminished; for the fonts4 axis fonts-naver-d2coding, fonts-tlwg-typewriter and fonts-cmu;
+mlterm for -mlterm; mousepad for -mousepad; tmux for -mux.
 """
 
 import argparse
@@ -330,8 +335,13 @@ MORE_FONTS = {"cousine": "Cousine", "freemono": "FreeMono", "ibm3270": "IBM 3270
 # letters, though fontconfig does not call them so).
 THIRD_FONTS = {"monofur": "monofur", "oxygen": "Oxygen Mono", "mplus": "M PLUS 1 Code", "tlwg": "Tlwg Mono",
                "ocra": "OCRA", "lmmono": "Latin Modern Mono", "ricty": "Ricty Diminished"}
+# Fonts of the fonts4 axis (Tlwg Typewriter is monospaced though fontconfig does not call it so; D2Coding
+# calls itself dual-width for its Korean letters).
+FOURTH_FONTS = {"d2coding": "D2Coding", "tlwgtype": "Tlwg Typewriter", "cmutt": "CMU Typewriter Text",
+                "leaguewide": "League Mono Wide", "mplus60": "M PLUS Code Latin 60", "leaguenarrow": "League Mono Narrow",
+                "ibm3270c": "IBM 3270 Condensed", "anonminus": "Anonymous Pro Minus"}
 # Those kitty and alacritty take for proportional ones and replace.
-UNFLAGGED_MONO = ("Latin Modern Mono", "Ricty Diminished")
+UNFLAGGED_MONO = ("Latin Modern Mono", "Ricty Diminished", "Tlwg Typewriter", "D2Coding")
 # X core bitmap fonts (misc-fixed) xterm draws without Xft: width, height (the style's size) and its
 # XLFD with the weight left open; the sizes are the font's own.
 CORE_FONTS = {"fixed6x13": (6, 13, "-misc-fixed-%s-r-semicondensed--13-*-*-*-c-60-iso10646-1"),
@@ -343,11 +353,12 @@ CORE_FONTS = {"fixed6x13": (6, 13, "-misc-fixed-%s-r-semicondensed--13-*-*-*-c-6
 CORE_BOLD = ("fixed6x13", "fixed7x14", "fixed8x13", "fixed9x15", "fixed9x18")  # those with a bold face
 FONTS.update(MORE_FONTS)
 FONTS.update(THIRD_FONTS)
+FONTS.update(FOURTH_FONTS)
 FONTS.update({key: key for key in CORE_FONTS})
 CLASSIC_FONTS = ("dejavu", "liberation", "hack", "noto")
 # The fonts the first drawn styles chose among (the later ones come with --draw-axes weight).
 DRAWN_FONTS = [key for key in FONTS if key != "nimbus" and key not in MORE_FONTS and key not in CORE_FONTS
-               and key not in THIRD_FONTS]
+               and key not in THIRD_FONTS and key not in FOURTH_FONTS]
 # Faces of other weights than regular and bold that fontconfig has, as fontconfig and pango name them.
 WEIGHTS = {"JetBrains Mono": ("light", "medium", "semibold", "extrabold"),
            "Fira Code": ("light", "medium", "semibold"), "Hermit": ("light",)}
@@ -366,7 +377,10 @@ CELL_SHARE = {"DejaVu Sans Mono": (0.62, 1.25), "Liberation Mono": (0.62, 1.25),
               "Fantasque Sans Mono": (0.55, 1.1), "League Mono": (0.72, 1.15), "Monoid": (0.68, 1.4),
               "Courier Prime": (0.82, 1.4), "monofur": (0.55, 1.1), "Oxygen Mono": (0.68, 1.1),
               "M PLUS 1 Code": (0.55, 1.35), "Tlwg Mono": (0.68, 1.35), "OCRA": (0.76, 1.45),
-              "Latin Modern Mono": (0.62, 1.45), "Ricty Diminished": (0.55, 1.15)}
+              "Latin Modern Mono": (0.62, 1.45), "Ricty Diminished": (0.55, 1.15),
+              "D2Coding": (0.58, 1.25), "Tlwg Typewriter": (0.66, 1.45), "CMU Typewriter Text": (0.58, 1.25),
+              "League Mono Wide": (0.9, 1.2), "M PLUS Code Latin 60": (0.66, 1.4), "League Mono Narrow": (0.63, 1.2),
+              "IBM 3270 Condensed": (0.52, 1.15), "Anonymous Pro Minus": (0.64, 1.2)}
 CELL_SHARE.update({key: (w / h, 1.0) for key, (w, h, _) in CORE_FONTS.items()})
 # Cells a program draws taller than CELL_SHARE allows for, as a share of the pixel size (measured, rounded
 # up), by program, font and weight: kitty and alacritty take a face's own line height (Hermit's light
@@ -1961,6 +1975,7 @@ def draw_styles(count, seed, axes=()):
     vims = random.Random("vim-styles-%s" % seed)
     themed = random.Random("themes-styles-%s" % seed)
     ninths = random.Random("blocks9-styles-%s" % seed)
+    fourth_fonts = random.Random("fonts4-styles-%s" % seed)
     styles = []
     for _ in range(count):
         font_key = rng.choice(DRAWN_FONTS)
@@ -2087,6 +2102,18 @@ def draw_styles(count, seed, axes=()):
             ground = sorted(THEMES)[int(which * len(THEMES))]
         # Half of the styles also draw the syntaxes of BLOCKS9.
         ninth = "-b9" if "blocks9" in axes and ninths.random() < 0.5 else ""
+        # A fifth of the styles in one of the fonts of FOURTH_FONTS (regular face) at the size drawn: not those
+        # in a core font, in kitty or alacritty when fontconfig does not call the font monospaced, or split
+        # where the font's wider cells would leave too few columns for the panes.
+        further, which = fourth_fonts.random(), fourth_fonts.random()
+        font = sorted(FOURTH_FONTS)[int(which * len(FOURTH_FONTS))]
+        chrome = VTE_WIDEST if program == "-vte" else {"editor": EDITORS[0]} if program[1:] in EDITORS else None
+        fits = min(columns, screen_fit(FONTS[font], size, chrome)[0])
+        least = 0 if not split else 2 * TERMINAL_COLUMNS[0] + 1 if split == "-split" else \
+            3 * terminal_pages.SPLIT3_MIN_PANE + 2
+        if "fonts4" in axes and further < 0.2 and drawn_rendering and fits >= max(least, TERMINAL_COLUMNS[0]) and \
+                not (program[1:] in GL_PROGRAMS and FONTS[font] in UNFLAGGED_MONO):
+            font_key, weight, columns = font, "", fits
         styles.append("%s-%d-%s-%dc%s%s%s%s%s%s%s%s%s%s%s%s%s%s%s%s%s" % (
             font_key, size, ground, columns, drawn_rendering, split, weight, program, attributes, pager, third, fourth,
             cell_grounds, fifth, sixth, seventh, hilite, mux, eighth, vim, ninth))
@@ -2096,7 +2123,7 @@ def draw_styles(count, seed, axes=()):
 # The axes drawn since the first drawn styles, each asked for with --draw-axes.
 DRAW_AXES = ("vte", "st", "weight", "core", "attr", "fonts2", "view", "panes", "programs2", "big", "blocks3",
              "blocks4", "fonts3", "programs3", "cellgrounds", "blocks5", "editors", "blocks6", "blocks7",
-             "hilite", "mux", "blocks8", "vim", "themes", "blocks9")
+             "hilite", "mux", "blocks8", "vim", "themes", "blocks9", "fonts4")
 BIG_SIZES = (33, 44)  # the big axis's pixel sizes, as 11-29 px fonts on a screen scaled 150-200 %
 SPLIT3_COLUMNS = 75  # the panes axis splits pages this wide and wider in three
 VTE_WIDEST = {"menubar": True, "scrollbar": "right"}

@@ -46,7 +46,7 @@ PACKAGES=(
     fonts-go fonts-anonymous-pro fonts-hermit fonts-mononoki fonts-terminus-otb fonts-urw-base35
     fonts-croscore fonts-freefont-ttf fonts-3270 fonts-agave fonts-fantasque-sans fonts-league-mono fonts-monoid
     fonts-courier-prime fonts-monofur fonts-oxygen fonts-mplus fonts-tlwg-mono fonts-ocr-a fonts-lmodern
-    fonts-ricty-diminished
+    fonts-ricty-diminished fonts-naver-d2coding fonts-tlwg-typewriter fonts-cmu
     # the X core bitmap fonts (misc-fixed) xterm draws with -fn
     xfonts-base
 )
