@@ -4681,8 +4681,8 @@ class NinthBlocks:
                 "yaml": d.choice(["config/app.yml", "values.yaml", "config/%s.yaml" % d.choice(v.ENVIRONMENTS)]),
                 "json": d.choice(["config.json", "appsettings.json", "secrets/%s.json" % d.choice(v.PRODUCTS)]),
                 "python": d.choice(["settings.py", "src/%s/settings.py" % d.choice(v.PRODUCTS), "config.py"])}[form]
-        command = d.choice(["git diff", "git diff HEAD~1 -- %s" % path, "git show", "git log -p -1",
-                            "git diff --cached"])
+        command = d.choice(["git diff", "git diff HEAD~1 -- %s" % path, "git diff --cached", "git diff", "git show",
+                            "git log -p -1"])
         lines = [self.prompt(command)]
         if command in ("git show", "git log -p -1"):
             first, last, address, _ = made_up_person(d)
@@ -4704,7 +4704,7 @@ class NinthBlocks:
                   Line().put("--- a/%s" % path, bold, ("keep", "diff header")),
                   Line().put("+++ b/%s" % path, bold, ("keep", "diff header"))]
         start = d.between(1, 120)
-        context = self.entries(2, 4)
+        context = self.entries(1, 3)
         indent = "  " if form in ("yaml", "json") else ""
         changed = self.ninth_secret()
         added = d.between(0, 2) == 0
@@ -4745,13 +4745,20 @@ class NinthBlocks:
         coloured = paint.style != "plain" and d.between(0, 2) > 0
         files = d.rng.sample(["config/app.yml", "src/settings.py", ".env.local", "deploy/values.yaml",
                               "docs/setup.md", "src/auth/login.py", "config/database.json", "scripts/deploy.sh",
-                              "README.md", "app/config.rb"], d.between(3, 4))
+                              "README.md", "app/config.rb"], d.between(2, 4))
+        prose = (".md", "login.py")
+        # One match at least is a config file's secret.
+        forced = next((path for path in files if not path.endswith(prose)), None)
+        if forced is None:
+            forced = files[-1] = d.choice(["config/app.yml", ".env.local", "src/settings.py"])
         for path in files:
             if tool == "rg":
                 lines.append(Line().put(path, 5 if coloured and 5 in paint.visible else None, ("keep", "path")))
-            for _ in range(d.between(1, 2)):
+            for match in range(d.between(1, 2)):
                 number = str(d.between(1, 240))
-                if path.endswith(".md") or path.endswith("login.py") or d.between(0, 4) == 0:
+                if path == forced and not match:
+                    e = self.ninth_secret()
+                elif path.endswith(prose) or d.between(0, 4) == 0:
                     text = d.choice(["Set the %s in the vault, never in git." % word.lower(),
                                      "    %s = request.form[\"%s\"]" % (word.lower(), word.lower()),
                                      "- `%s_FILE`: the path of a file holding it" % word.upper(),
@@ -4799,7 +4806,7 @@ class NinthBlocks:
         width = max(len(s) for s in services) + 1
         pid = d.between(300, 40000)
         secrets = 0
-        for index in range(d.between(4, 6)):
+        for index in range(d.between(3, 5)):
             second += d.between(0, 3)
             if form == "iso":
                 head = "%sT%02d:%02d:%02d.%03dZ %s [%s] " % (day, hour, minute, second % 60,
@@ -4811,7 +4818,7 @@ class NinthBlocks:
             else:
                 head = "%s| " % d.choice(services).ljust(width + 1)
             line = Line().put(head, paint.text_colour())
-            if d.between(0, 1) or (secrets == 0 and index >= 3):
+            if d.between(0, 1) or (secrets == 0 and index >= 2):
                 secrets += 1
                 e = self.ninth_secret()
                 name = self.name(e.parts, d.choice(["upper", "snake", "camel"]))
@@ -4892,20 +4899,25 @@ class NinthBlocks:
             return line
 
         site = d.choice(v.PRODUCTS)
-        lines.append(define("DB_NAME", Entry("harmless", ["db", "name"], "wp_%s" % site, "name"), ""))
-        lines.append(define("DB_USER", Entry("harmless", ["db", "user"], d.choice(["wordpress", "wp_%s" % site]),
-                                             "name"), ""))
-        lines.append(define("DB_PASSWORD", Entry("secret", ["DB_PASSWORD"], v.password(d), "password"),
-                            "wp-config define"))
-        lines.append(define("DB_HOST", Entry("harmless", ["db", "host"], d.choice(["localhost", "db:3306",
-                                                                                   "mysql.internal"]), "host"), ""))
-        lines.append(define("DB_CHARSET", Entry("harmless", ["charset"], "utf8mb4", "word"), ""))
+        database = [define("DB_NAME", Entry("harmless", ["db", "name"], "wp_%s" % site, "name"), ""),
+                    define("DB_USER", Entry("harmless", ["db", "user"], d.choice(["wordpress", "wp_%s" % site]),
+                                            "name"), ""),
+                    define("DB_PASSWORD", Entry("secret", ["DB_PASSWORD"], v.password(d), "password"),
+                           "wp-config define"),
+                    define("DB_HOST", Entry("harmless", ["db", "host"], d.choice(["localhost", "db:3306",
+                                                                                  "mysql.internal"]), "host"), ""),
+                    define("DB_CHARSET", Entry("harmless", ["charset"], "utf8mb4", "word"), "")]
+        # The password with two to all four of the harmless rows around it, in the file's order.
+        kept = {2} | set(d.rng.sample([0, 1, 3, 4], d.between(2, 4)))
+        lines += [line for index, line in enumerate(database) if index in kept]
         for name in sorted(d.rng.sample(self.WP_SALTS, d.between(1, 3)), key=self.WP_SALTS.index):
             salt = d.s(self.WP_SALT_ALPHABET, 64)
             lines.append(define(name, Entry("secret", [name], salt, "wp-salt"), "wp-config salt"))
-        lines.append(Line().put("$table_prefix = '%s';" % d.choice(["wp_", "wp_%s_" % site[:3]]), paint.text_colour(),
-                                ("keep", "wp-config")))
-        lines.append(define("WP_DEBUG", Entry("harmless", ["debug"], d.choice(["false", "true"]), "bool"), ""))
+        if d.between(0, 1):
+            lines.append(Line().put("$table_prefix = '%s';" % d.choice(["wp_", "wp_%s_" % site[:3]]),
+                                    paint.text_colour(), ("keep", "wp-config")))
+        else:
+            lines.append(define("WP_DEBUG", Entry("harmless", ["debug"], d.choice(["false", "true"]), "bool"), ""))
         return lines
 
     def repl_outputs(self):
@@ -4916,7 +4928,7 @@ class NinthBlocks:
         form = d.choice(["ipython", "ipython", "irb", "node"])
         lines = [self.prompt({"ipython": "ipython", "irb": "bin/rails console", "node": "node"}[form])]
         number = d.between(1, 12)
-        entries = self.entries(2, 4)
+        entries = self.entries(1, 3)
         if not any(e.role == "secret" for e in entries):
             entries.insert(d.between(0, len(entries)), self.ninth_secret())
         for e in entries:
@@ -4943,7 +4955,7 @@ class NinthBlocks:
             number += 1
         harmless = d.choice([("len(_)", str(d.between(16, 72))), ("sys.version_info[:2]", "(3, %d)" % d.between(9, 13)),
                              ("uuid.uuid4()", "UUID('%s')" % d.uuid())])
-        if form == "ipython":
+        if form == "ipython" and d.between(0, 1):
             lines += [Line().put("In [%d]: %s" % (number, harmless[0]), paint.text_colour(), ("keep", "repl input")),
                       Line().put("Out[%d]: %s" % (number, harmless[1]), paint.text_colour(), ("keep", "repl output"))]
         return lines
@@ -4954,7 +4966,7 @@ class NinthBlocks:
         secrets list`'s digests and `gh secret list`'s names and dates (harmless)."""
         d, paint = self.d, self.paint
         app = d.choice(v.PRODUCTS)
-        entries = self.entries(2, 4)
+        entries = self.entries(1, 3)
         if not any(e.role == "secret" for e in entries):
             entries.append(self.ninth_secret())
         form = d.choice(["dokku", "netlify", "railway"])
@@ -4998,7 +5010,10 @@ class NinthBlocks:
         plain = d.rng.sample(["git status", "ls -la", "cd ~/%s" % self.folder, "kubectl get pods -n %s" %
                               d.choice(v.ENVIRONMENTS), "vim .env", "docker compose up -d", "git log --oneline -5",
                               "make test", "git pull --rebase"], 6)
-        for index in range(d.between(4, 6)):
+        kinds = [d.choice(["export", "mysql", "curl", "plain", "plain", "export"]) for _ in range(d.between(3, 5))]
+        if set(kinds) == {"plain"}:
+            kinds[d.between(0, len(kinds) - 1)] = "export"
+        for kind in kinds:
             number += 1
             stamp += d.between(5, 600)
             if form == "zsh":
@@ -5009,7 +5024,6 @@ class NinthBlocks:
             else:
                 head = "%5d  " % number
             line = Line()
-            kind = d.choice(["export", "mysql", "curl", "plain", "plain", "export"])
             if kind == "plain":
                 line.put(head + plain.pop(), paint.text_colour(), ("keep", "history row"))
                 lines.append(line)
