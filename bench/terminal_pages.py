@@ -4658,8 +4658,9 @@ class NinthBlocks:
         line.pieces = pieces
         return line
 
-    def entry_row(self, e, form, indent="", name=None):
-        """A config file's row of the entry in `form` (env, yaml, json, python), under `name` if given."""
+    def entry_row(self, e, form, indent="", name=None, tool="diff"):
+        """A config file's row of the entry in `form` (env, yaml, json, python), under `name` if given, as
+        `tool` shows it (the secret's syntax)."""
         name = name or self.name(e.parts, {"env": "upper", "yaml": "snake", "json": "camel", "python": "upper"}[form])
         sign, quote, after = {"env": ("%s=", "", ""), "yaml": ("%s: ", "", ""), "json": ('"%s": ', '"', ","),
                               "python": ("%s = ", "'", "")}[form]
@@ -4668,7 +4669,7 @@ class NinthBlocks:
         if form == "yaml" and e.role == "harmless" and e.shown in ("true", "false", "yes", "no", "on", "off"):
             quote = '"'
         line = Line().put(indent, None, piece_tag(e, form))
-        put_entry(line, self.paint, e, sign % name, "%s %s" % (form, "row"), quote=quote)
+        put_entry(line, self.paint, e, sign % name, "%s %s row" % (tool, form), quote=quote)
         line.put(after, self.paint.text_colour(), piece_tag(e, form))
         return line
 
@@ -4781,7 +4782,7 @@ class NinthBlocks:
                 else:
                     form = "yaml" if path.endswith((".yml", ".yaml", ".rb")) else "json" if path.endswith(
                         ".json") else "env" if path.endswith((".local", ".sh")) else "python"
-                    row = self.entry_row(e, form, "  " if form in ("yaml", "json") else "")
+                    row = self.entry_row(e, form, "  " if form in ("yaml", "json") else "", tool="grep")
                     line.pieces.extend(row.pieces)
                 lines.append(line)
         return lines
