@@ -64,6 +64,7 @@ struct KeyMaterial {
     int other = 0;          // characters base64 never has, or "=" before the end
     int thin = 0;           // "_": a cell of thin ink, or ground read as a rule
     int base64 = 0;         // letters, digits, "+", "/" and cells the vote could not name
+    int unnamed = 0;        // cells the vote could not name
     bool padded = false;    // ends in "="
     bool wordSized = false; // a piece as long as a word of prose
     int words = 0;          // such pieces
@@ -78,10 +79,13 @@ struct KeyMaterial {
         return visible >= kMinKeyLineCharacters && pieces <= kMaxKeyLinePieces &&
                other + (longLine ? 0 : thin) <= allowed && base64 >= kMinKeyCharacterShare * visible;
     }
-    // A full body line, key material even without the armour around it.
+    // A full body line, key material even without the armour around it. A
+    // row the vote could not name much of (drawn unlike the page's other
+    // cells: underlined, inverse) says nothing on its own; the recogniser's
+    // own reading of it is judged too.
     bool fullLine() const {
         return plausible() && other + thin == 0 && !wordSized && visible >= kMinFullKeyLineCharacters && capital &&
-               small && digit;
+               small && digit && unnamed <= visible / kCharactersPerMisreadKeyCharacter;
     }
 };
 
@@ -107,6 +111,7 @@ KeyMaterial keyMaterialOf(const icu::UnicodeString& text) {
         // A cell the glyph vote could not name is a key character it misread.
         if (c == kUnknownCharacter) {
             ++k.base64;
+            ++k.unnamed;
             continue;
         }
         const bool keyCharacter = (ascii && u_isalnum(c)) || c == u'+' || c == u'/';

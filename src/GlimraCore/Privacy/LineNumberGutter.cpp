@@ -103,8 +103,25 @@ std::optional<int> lineNumberGutter(const TerminalGrid& grid, QSize imageSize, c
                             (tokens.size() == 1 || tokens[1].first >= text);
         crossing += !number;
     }
-    const int numbered = int(numbers.size());
     if (bandRows < kMinBandRowShare * inkedRows || crossing > kMaxCrossingRowShare * inkedRows + 1) return std::nullopt;
+    // A digit misread ("29" for "24") puts a number at odds with most of the
+    // others read; such numbers, as long as they are few, are left out.
+    if (numbers.size() >= std::size_t(kMinNumberedRows)) {
+        auto counts = [](const std::pair<int, long long>& a, const std::pair<int, long long>& b) {
+            const auto& [early, late] = a.first < b.first ? std::pair(a, b) : std::pair(b, a);
+            const long long step = late.second - early.second;
+            return step >= 0 && step <= late.first - early.first;
+        };
+        std::vector<std::pair<int, long long>> agreeing;
+        for (std::size_t i = 0; i < numbers.size(); ++i) {
+            std::size_t agrees = 0;
+            for (std::size_t j = 0; j < numbers.size(); ++j) agrees += j != i && counts(numbers[i], numbers[j]);
+            if (2 * agrees >= numbers.size() - 1) agreeing.push_back(numbers[i]);
+        }
+        if (double(agreeing.size()) < kMinCountingStepShare * double(numbers.size())) return std::nullopt;
+        numbers = std::move(agreeing);
+    }
+    const int numbered = int(numbers.size());
     // The numbers read, enough of them, count the page's lines.
     if (numbered >= kMinNumberedRows) {
         int counting = 0, growing = 0;

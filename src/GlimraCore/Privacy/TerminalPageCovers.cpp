@@ -52,6 +52,12 @@ constexpr int kOutlinePx = 1;
 // A pixel this far from its ground is some glyph's: a cover's outline stays
 // off it where it may be another row's (a faint antialiased edge counts).
 constexpr int kNeighbourInkLevel = 24;
+// A cell whose ink lies on at most this share of its rows of pixels holds a
+// stroke across ("-", "=", "─"); a row whose inked cells are at least this
+// share such strokes, and at least this many, is a rule ("+-----+-----").
+constexpr double kMaxStrokeRowShare = 0.25;
+constexpr double kMinRuleCellShare = 0.75;
+constexpr int kMinRuleCells = 3;
 // A box's right edge may reach this share of a cell into the next one.
 constexpr double kRightEdgeSlack = 0.25;
 constexpr std::string_view kHiddenPreview = "••••";
@@ -121,6 +127,28 @@ public:
         for (int x = std::max(x0, 0); x <= std::min(x1, size_.width() - 1); ++x)
             if (ink_.level(x, y) >= kNeighbourInkLevel) return true;
         return false;
+    }
+
+    // Whether the row's ink is a rule drawn across it (a table's "+---+---+",
+    // "=====", "───┼───"): no value, whatever it was read as.
+    bool drawsARule(int row) const {
+        if (const auto known = rules_.find(row); known != rules_.end()) return known->second;
+        const int cellHeight = grid_.cellSize().height();
+        const int maxStrokeRows = std::max(1, int(kMaxStrokeRowShare * cellHeight));
+        int inked = 0, strokes = 0;
+        for (int c = 0; c < grid_.columns(); ++c) {
+            if (!grid_.inked(row, c)) continue;
+            ++inked;
+            const QRect px = grid_.cells(row, c, c).intersected(QRect(QPoint(0, 0), size_));
+            int inkRows = 0;
+            for (int y = px.top(); y <= px.bottom(); ++y) {
+                bool ink = false;
+                for (int x = px.left(); x <= px.right() && !ink; ++x) ink = PageInk::isInk(ink_.level(x, y));
+                inkRows += ink;
+            }
+            strokes += inkRows > 0 && inkRows <= maxStrokeRows;
+        }
+        return rules_[row] = strokes >= kMinRuleCells && strokes >= kMinRuleCellShare * inked;
     }
 
     // The cells, so that their cover's outline (drawn on the pixels just
@@ -264,7 +292,7 @@ public:
         const int next = row + 1;
         if (next >= grid_.rows()) return std::nullopt;
         const auto tokens = grid_.tokens(next);
-        if (tokens.empty() || tokens.front().first != 0 || endsValue(next, 0)) return std::nullopt;
+        if (tokens.empty() || tokens.front().first != 0 || endsValue(next, 0) || drawsARule(next)) return std::nullopt;
         if (lineMatches(next, SensitivePatterns::shared().assignmentStart)) return std::nullopt;
         // A prompt or a comment ("$ cat …", "# …") starts no token.
         if (const auto it = texts_.find(next); it != texts_.end())
@@ -338,6 +366,7 @@ private:
     QSize size_;
     std::map<int, std::vector<icu::UnicodeString>> texts_;
     std::map<std::pair<int, int>, UChar> read_;
+    mutable std::map<int, bool> rules_;
 };
 
 // Whether a row's reading is key material: base64, "=" only at its end, a
@@ -504,10 +533,11 @@ std::vector<SensitiveFinding> placeOnGrid(const TerminalGrid& grid, const PageIn
         placed.push_back({QUuid::createUuid(), SensitiveDataCategory::secretAssignment, std::string(kHiddenPreview),
                           placer.rect(body, 0, end)});
     };
-    // The last cell of a row that is one run of ink from the left margin.
+    // The last cell of a row that is one run of ink from the left margin
+    // and no rule (a wide table's, wrapped over full rows).
     auto bodyRowEnd = [&](int row) -> std::optional<int> {
         const auto tokens = grid.tokens(row);
-        if (tokens.size() != 1 || tokens.front().first != 0) return std::nullopt;
+        if (tokens.size() != 1 || tokens.front().first != 0 || placer.drawsARule(row)) return std::nullopt;
         return tokens.front().second;
     };
     for (int row = 0; row < grid.rows(); ++row) {

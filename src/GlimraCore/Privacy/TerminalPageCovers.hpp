@@ -7,7 +7,9 @@
 // rows it wrapped to (a quoted one up to its closing quote, or with its first
 // token where no row closes it); a private key's body is covered row by row, however its rows were
 // read, from its BEGIN line or up from its END line. A value of a fixed
-// shape (an address, a phone) goes on only over its own characters. No
+// shape (an address, a phone) goes on only over its own characters. A row
+// whose ink is a rule drawn across it (a table's) is neither a wrapped
+// value's next row nor a key's body. No
 // cover, outline included, reaches the pixels of another row, nor of a
 // neighbouring cell that holds ink. Pure; any thread.
 

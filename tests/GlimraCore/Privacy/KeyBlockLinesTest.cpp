@@ -98,6 +98,13 @@ TEST(KeyBlockLines, FindsTheBodyAsTheArmourAndRowsAreRead) {
          {u"-----BEGIN CERTIFICATE", u"MIIEvQIBADANBgkqhkiG9w0BAQ", u"EFAASCODpk2iwFvPm8fVdHvz0w",
           u"-----END CERTIFICATE-----"},
          {false, false, false, false}},
+        // An underlined row of `nl` among plain ones: the vote named few of its cells.
+        {"a numbered setting with many cells unnamed, no armour",
+         {u"    36  TENANT_ID=49a6a855-d6b2-4ccf-ab28-553ec1f97cf9",
+          u"37 \uFFFDNVO\uFFFD\uFFFDEJ\uFFFD\uFFFD\uFFFDp\uFFFD\uFFFD\uFFFD5\uFFFD789\uFFFD712b868Fed\uFFFD\uFFFD2F64"
+          u"\uFFFDbb8bF7e6691\uFFFD2f\uFFFDa75",
+          u"    38  gcpPassword=14a7e168ce74519802db5dd848163ba79c0a50b4"},
+         {false, false, false}},
         {"dashes around words that are no key's armour",
          {u"----- BEGIN NOTES -----", u"buy milk", u"call Anna at noon", u"-------- END OF REPORT --------"},
          {false, false, false, false}},

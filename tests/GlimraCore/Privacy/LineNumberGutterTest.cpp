@@ -85,6 +85,16 @@ TEST(LineNumberGutter, FindsTheBandOfLineNumbersByItsShape) {
              read[6].replace(5, 2, "18");
              return read;
          }()},
+        // Two numbers misread in a row break the count around them, not the page's.
+        {"a pager's numbers, two misread side by side", pagerRows(6, 17), 8, true,
+         [] {
+             std::vector<std::string> read = pagerRows(6, 17);
+             for (std::size_t i = 0; i < read.size(); ++i)
+                 if (i < 4 || i > 10) read[i] = withoutNumber(read[i]);
+             read[5].replace(5, 2, "19");
+             read[6].replace(5, 2, "19");
+             return read;
+         }()},
         {"numbered rows between prompts",
          {"$ cat -n .env", "     1  LOG_LEVEL=debug", "     2  REGION=eu-west-1", "$ ls", "Makefile  src  tests",
           "$ git status", "On branch main", "nothing to commit", "$ date", "Tue Feb 10 09:14:27 UTC 2026"},

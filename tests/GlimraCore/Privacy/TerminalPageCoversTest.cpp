@@ -709,6 +709,79 @@ TEST(TerminalPageCovers, AWrappedKeyBodyIsCoveredAroundARowReadAsItsBody) {
     expectCoversOnTheSecret({"a wrapped key body", rows, read, secret, harmless});
 }
 
+// A table printed wider than the terminal wraps each of its rules over
+// full rows of dashes and a shorter last one, the shape of an unread key's
+// body; a rule is no value however it was read, and the secret in a cell
+// between two of them is still covered.
+TEST(TerminalPageCovers, ATablesRulesThatWrapKeepTheirInk) {
+    constexpr std::size_t kNameWidth = 27, kValueWidth = 230;
+    const std::string rule = "+" + std::string(kNameWidth + 2, '-') + "+" + std::string(kValueWidth + 2, '-') + "+";
+    auto row = [&](const std::string& name, const std::string& value) {
+        return "| " + name + std::string(kNameWidth - name.size(), ' ') + " | " + value +
+               std::string(kValueWidth - value.size(), ' ') + " |";
+    };
+    const std::string token = "Q8nxOoly5h6xeqCyvRu1D7Qr9dkEyAH0dL1JnLJO";
+    const std::vector<std::string> lines{"mysql> SELECT name, value FROM integrations;",
+                                         rule,
+                                         row("name", "value"),
+                                         rule,
+                                         row("payments_api_key", token),
+                                         rule,
+                                         "1 row in set (0.00 sec)"};
+    std::vector<std::string> rows;
+    std::vector<int> firstRow;
+    for (const auto& line : lines) {
+        firstRow.push_back(int(rows.size()));
+        for (std::size_t i = 0; i < line.size(); i += kColumns) rows.push_back(line.substr(i, kColumns));
+    }
+    ASSERT_EQ(rows.size(), std::size_t(2 + 5 * 4));
+    std::vector<Cells> harmless;
+    for (const std::size_t line : {1, 3, 5})
+        for (int r = firstRow[line]; r < firstRow[line] + 4; ++r)
+            harmless.push_back({r, 0, int(rows[std::size_t(r)].size()) - 1});
+    harmless.push_back({firstRow[4], 0, 29});
+    const int tokenRow = firstRow[4], tokenColumn = int(lines[4].find(token));
+    const std::vector<Cells> secret{{tokenRow, tokenColumn, tokenColumn + int(token.size()) - 1}};
+    // Read as drawn, and with the dashes of the rules' middle rows lost.
+    std::vector<std::string> lost = rows;
+    for (const std::size_t line : {1, 3, 5})
+        for (int r = firstRow[line] + 1; r < firstRow[line] + 3; ++r) lost[std::size_t(r)].clear();
+    const CoverCase cases[] = {
+        {"rules read as drawn", rows, {}, secret, harmless},
+        {"rules' middle rows not read", rows, lost, secret, harmless},
+    };
+    for (const auto& c : cases) expectCoversOnTheSecret(c);
+}
+
+// A value that fills its row goes on at the start of the next unless that
+// row is a rule: psql's expanded records, each headed by a rule as wide as
+// the widest value.
+TEST(TerminalPageCovers, ARuleAfterAValueThatFillsItsRowIsNoPartOfIt) {
+    const std::string token = "sk_live_51NzQ8mKc2vTq7rXw0pLd4Hs9bYe3Jf6uAaGk1ZoPn5VxRtCyMi8WqElT4gHb7Nc";
+    const std::string value = "value | " + token;
+    auto header = [](int record) {
+        const std::string head = "-[ RECORD " + std::to_string(record) + " ]";
+        return head + std::string(kColumns - head.size(), '-');
+    };
+    const std::vector<std::string> rows{"app=> \\x on",
+                                        "app=> SELECT name, value FROM settings;",
+                                        header(1),
+                                        "name  | stripe_secret",
+                                        value,
+                                        header(2),
+                                        "name  | log_level",
+                                        "value | debug"};
+    ASSERT_EQ(value.size(), std::size_t(kColumns));
+    const CoverCase cases[] = {
+        {"a record's header after a value that fills its row",
+         rows,
+         {},
+         {{4, 8, kColumns - 1}},
+         {{5, 0, kColumns - 1}, {6, 0, 16}}},
+    };
+    for (const auto& c : cases) expectCoversOnTheSecret(c);
+}
+
 // Rows drawn as a terminal with tight line spacing draws them: a glyph's ink
 // reaches the first and the last pixel row of its cell ("|", "$", "l" up,
 // "y", "_" down), so the rows' glyphs touch across the rows' edge.
