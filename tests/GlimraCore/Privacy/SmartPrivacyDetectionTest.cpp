@@ -1681,6 +1681,11 @@ TEST(SmartPrivacyDetection, CoversTheRowsAWrappedValueGoesOnTo) {
          {"ts=2026-08-20T12:23:36Z level=warn msg=\"retried\" duration=6ms release_build_ref:",
           "6b54ffcedafbde81f862ca6683b474da duration=61ms", "PORT=8080"},
          {}},
+        // A flow map's "{" read as "(" after a key that starts the line.
+        {"a flow map's token that wraps, its brace read as a bracket",
+         {"atlas: (user: app, production_flagkit: wgilpsbej3YKtu4WHCIxgmKg8FOdiydKBjfG4r3m",
+          "4vMuI9uNhC7tFCKV2FzI, port: 587}", "PORT=8080"},
+         {0, 1}},
         {"a value that stops short of the edge",
          {first, second, "Xk3Vb6Mh1JdQ", "GITHUB_TOKEN=ghp_M9GnoEKQsyNvvVhsiIkmvh2QqsNwZWTGSlLP", "8080"},
          {0, 1, 2, 3}},
