@@ -1407,6 +1407,15 @@ TEST(SmartPrivacyDetection, CoversTheValueRowsBelowASecretsName) {
         {"a row no deeper than the name is no value", {"  auth_cred:", "  " + hex}, {}},
         {"a continued shell assignment", {"export PAYMENTS_AUTH=\\", "  " + hex + " && ./deploy.sh"}, {1}},
         {"a continued harmless assignment", {"export RELEASE_COMMIT=\\", "  " + hex + " && ./deploy.sh"}, {}},
+        // The name's row as recognition reads it on a highlight or behind an
+        // inverse indicator: the space after the ":" as "_", the ground's edge as a bar.
+        {"a block's name row with its space read as \"_\"",
+         {"  mailer_bearer:_>-", "    6abn8haewo986cylu879jhbg595", "  note: |"},
+         {1}},
+        {"a block's name row with a ground's edges read as bars",
+         {"  mailer_bearer|:_>|", "    Sabn8haewo986cy1u8793hbg595)", "  note: |"},
+         {1}},
+        {"such a row under a describing name", {"  build_sha|:_>|", "    " + hex}, {}},
     };
     for (const auto& c : cases) EXPECT_EQ(rowsOfFindings(c.rows), c.coveredRows) << c.name;
 }
