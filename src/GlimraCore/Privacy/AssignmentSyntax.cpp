@@ -434,9 +434,10 @@ int32_t dashReadForSign(const icu::UnicodeString& line, int32_t i, int32_t to, b
     return letter && digit ? sign : i;
 }
 
-// Whether a list's item opens at `k` ("- " after white space or the line's start).
+// Whether a list's item opens at `k` ("- " after white space or the line's
+// start; recognition may read its dash as a long one).
 bool opensListItem(const icu::UnicodeString& line, int32_t k) {
-    return line.charAt(k) == u'-' && (k == 0 || isSpace(line.charAt(k - 1)));
+    return (line.charAt(k) == u'-' || isDash(line.charAt(k))) && (k == 0 || isSpace(line.charAt(k - 1)));
 }
 
 // Whether the key before the ":" at `sign` starts the line, after its

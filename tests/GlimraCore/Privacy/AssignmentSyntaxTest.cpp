@@ -88,6 +88,7 @@ TEST(AssignmentSyntax, FindsNameAndValueInEverySyntax) {
         // Its "{" read as "(" on a list's item or after a key that starts
         // the line; a call's "(" opens no map.
         {"  - (name: RABBIT_AUTH, value: 7b9c5b78}", "RABBIT_AUTH=7b9c5b78"},
+        {"  \u2014 (name: RABBIT_AUTH, value: 7b9c5b78}", "RABBIT_AUTH=7b9c5b78"},
         {"cache: (user: app, relay_token: 7b9c5b78, port: 587}",
          "cache=(user: app | user=app | relay_token=7b9c5b78 | port=587"},
         {"render(newsletter: newsletterKey, port: 8080)", ""},
