@@ -434,17 +434,29 @@ int32_t dashReadForSign(const icu::UnicodeString& line, int32_t i, int32_t to, b
     return letter && digit ? sign : i;
 }
 
-// Whether a list's item opens at `k` ("- " after white space or the line's start).
+// Whether a list's item opens at `k` ("- " after white space or the line's
+// start; recognition may read its dash as a long one).
 bool opensListItem(const icu::UnicodeString& line, int32_t k) {
-    return line.charAt(k) == u'-' && (k == 0 || isSpace(line.charAt(k - 1)));
+    return (line.charAt(k) == u'-' || isDash(line.charAt(k))) && (k == 0 || isSpace(line.charAt(k - 1)));
+}
+
+// Whether the key before the ":" at `sign` starts the line, after its
+// indent or a list's "- ".
+bool keyStartsLine(const icu::UnicodeString& line, int32_t sign) {
+    int32_t k = sign;
+    while (k > 0 && isNameCharacter(line.charAt(k - 1))) --k;
+    if (k == sign) return false;
+    while (k > 0 && isSpace(line.charAt(k - 1))) --k;
+    return k == 0 || (k >= 1 && opensListItem(line, k - 1));
 }
 
 // Whether a pair at `i` is an entry of a YAML flow map ("- {name: X,
 // value: y}", "env: {name: X, value: y}"), its values written bare: the
 // entry opens the map or follows a "," in it, and the map opens the line, a
 // list's item or a key's value. An object in code ("f({a: b})", "x = {a:
-// b}") names variables bare, not values. Recognition reads a list item's
-// "{" as "(" ("- (name: X, value: y}"); a "(" opens no other map.
+// b}") names variables bare, not values. Recognition reads a "{" as "("
+// ("- (name: X, value: y}", "db: (user: app, …"): such a "(" opens a map
+// only as a list's item or as the value of a key that starts the line.
 bool opensFlowPair(const icu::UnicodeString& line, int32_t i) {
     int32_t k = i - 1;
     while (k >= 0 && isSpace(line.charAt(k))) --k;
@@ -459,7 +471,7 @@ bool opensFlowPair(const icu::UnicodeString& line, int32_t i) {
     const bool misreadBrace = line.charAt(k) == u'(';
     --k;
     while (k >= 0 && isSpace(line.charAt(k))) --k;
-    if (misreadBrace) return k >= 0 && opensListItem(line, k);
+    if (misreadBrace) return k >= 0 && (opensListItem(line, k) || (line.charAt(k) == u':' && keyStartsLine(line, k)));
     return k < 0 || line.charAt(k) == u':' || opensListItem(line, k);
 }
 

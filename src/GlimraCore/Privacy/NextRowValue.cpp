@@ -27,11 +27,13 @@ constexpr double kMinIndentCells = 0.5;
 // A name alone on its row before its value's rows: YAML's "name:" (as a
 // list's item too) with a block scalar's indicator perhaps after it ("|",
 // ">", "|-", ">+", "|2"; recognition may read the bar as "!", "I", "l" or
-// "¦", the angle as a guillemet), or a shell's "NAME=\" carried on.
+// "¦", the angle as a guillemet), or a shell's "NAME=\" carried on. The
+// space after the ":" may read as "_", and the edge of a ground drawn
+// behind the sign or the indicator (a highlight, an inverse cell) as a bar.
 constexpr const char* kNameAloneExpression =
     R"(^\s*(?:-\s+)?(?:export\s+)?["'\x{2018}\x{2019}\x{201C}\x{201D}]?([A-Za-z_][A-Za-z0-9_.\-]*))"
-    R"(["'\x{2018}\x{2019}\x{201C}\x{201D}]?\s*)"
-    R"((?:(:)\s*([|>!Il\x{00A6}\x{00BB}\x{203A}](?:[+\-]?[1-9]?|[1-9][+\-]))?|(=)\s*\\)\s*$)";
+    R"(["'\x{2018}\x{2019}\x{201C}\x{201D}]?\s*\|?)"
+    R"((?:(:)[\s_]*([|>!Il\x{00A6}\x{00BB}\x{203A}](?:[+\-]?[1-9]?|[1-9][+\-])\|?)?|(=)\s*\\)\s*$)";
 
 enum class Rows {
     block,     // every row indented deeper than the name

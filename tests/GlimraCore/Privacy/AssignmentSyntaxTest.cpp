@@ -85,9 +85,15 @@ TEST(AssignmentSyntax, FindsNameAndValueInEverySyntax) {
         {"  - {name: RABBIT_AUTH, value: \"7b9c5b78\"}", "RABBIT_AUTH=7b9c5b78"},
         {"env: {name: RABBIT_AUTH, value: 7b9c5b78}", "RABBIT_AUTH=7b9c5b78"},
         {"render({ newsletter: newsletterKey, port: 8080 })", ""},
-        // Its "{" read as "(" on a list's item; a call's "(" opens no map.
+        // Its "{" read as "(" on a list's item or after a key that starts
+        // the line; a call's "(" opens no map.
         {"  - (name: RABBIT_AUTH, value: 7b9c5b78}", "RABBIT_AUTH=7b9c5b78"},
+        {"  \u2014 (name: RABBIT_AUTH, value: 7b9c5b78}", "RABBIT_AUTH=7b9c5b78"},
+        {"cache: (user: app, relay_token: 7b9c5b78, port: 587}",
+         "cache=(user: app | user=app | relay_token=7b9c5b78 | port=587"},
         {"render(newsletter: newsletterKey, port: 8080)", ""},
+        {"x = render(newsletter: newsletterKey, port: 8080)", ""},
+        {"  handler: onReady(newsletter: newsletterKey)", ""},
         // A word that names a password, then its value as the next argument;
         // the command itself, a flag and prose's next word are none.
         {"$ nmcli device wifi connect Lab-2G password Qv8rTw2mLp4x", "password=Qv8rTw2mLp4x"},

@@ -1407,6 +1407,15 @@ TEST(SmartPrivacyDetection, CoversTheValueRowsBelowASecretsName) {
         {"a row no deeper than the name is no value", {"  auth_cred:", "  " + hex}, {}},
         {"a continued shell assignment", {"export PAYMENTS_AUTH=\\", "  " + hex + " && ./deploy.sh"}, {1}},
         {"a continued harmless assignment", {"export RELEASE_COMMIT=\\", "  " + hex + " && ./deploy.sh"}, {}},
+        // The name's row as recognition reads it on a highlight or behind an
+        // inverse indicator: the space after the ":" as "_", the ground's edge as a bar.
+        {"a block's name row with its space read as \"_\"",
+         {"  mailer_bearer:_>-", "    6abn8haewo986cylu879jhbg595", "  note: |"},
+         {1}},
+        {"a block's name row with a ground's edges read as bars",
+         {"  mailer_bearer|:_>|", "    Sabn8haewo986cy1u8793hbg595)", "  note: |"},
+         {1}},
+        {"such a row under a describing name", {"  build_sha|:_>|", "    " + hex}, {}},
     };
     for (const auto& c : cases) EXPECT_EQ(rowsOfFindings(c.rows), c.coveredRows) << c.name;
 }
@@ -1681,6 +1690,11 @@ TEST(SmartPrivacyDetection, CoversTheRowsAWrappedValueGoesOnTo) {
          {"ts=2026-08-20T12:23:36Z level=warn msg=\"retried\" duration=6ms release_build_ref:",
           "6b54ffcedafbde81f862ca6683b474da duration=61ms", "PORT=8080"},
          {}},
+        // A flow map's "{" read as "(" after a key that starts the line.
+        {"a flow map's token that wraps, its brace read as a bracket",
+         {"atlas: (user: app, production_flagkit: wgilpsbej3YKtu4WHCIxgmKg8FOdiydKBjfG4r3m",
+          "4vMuI9uNhC7tFCKV2FzI, port: 587}", "PORT=8080"},
+         {0, 1}},
         {"a value that stops short of the edge",
          {first, second, "Xk3Vb6Mh1JdQ", "GITHUB_TOKEN=ghp_M9GnoEKQsyNvvVhsiIkmvh2QqsNwZWTGSlLP", "8080"},
          {0, 1, 2, 3}},
