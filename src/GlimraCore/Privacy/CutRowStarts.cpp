@@ -97,6 +97,8 @@ std::optional<std::string_view> credentialWordEndedBy(const QString& tail, int m
 // else the credential word it ends, 4 characters of it or more.
 NameKind kindOfCutName(const QString& tail) {
     const NameKind kind = nameKind(icu::UnicodeString::fromUTF8(tail.toStdString()));
+    // The end of a longer name: an id there is something else's ("…_ID").
+    if (kind == NameKind::identifier) return NameKind::describes;
     if (kind != NameKind::plain) return kind;
     if (const auto word = credentialWordEndedBy(tail, kMinNameTailCharacters, true))
         return nameKind(icu::UnicodeString::fromUTF8(std::string(*word)));

@@ -40,6 +40,10 @@ constexpr int kCharactersPerMisreadKeyCharacter = 16;
 constexpr double kMinKeyCharacterShare = 0.5;
 // Going up from an END line, a line this long may hold them too.
 constexpr int kMinMisreadKeyLineAboveEnd = 16;
+// Base64 draws half its letters from the capitals; a line of a hash and
+// a camel-case name ("ImageSha512sha256…") has a few capitals among many
+// small letters, and so is no key material on its own.
+constexpr double kMinFullKeyLineCapitalShare = 0.2;
 // A line with this many word-sized pieces is a command, not a misread row.
 constexpr int kMinProseWords = 2;
 
@@ -69,6 +73,7 @@ struct KeyMaterial {
     bool wordSized = false; // a piece as long as a word of prose
     int words = 0;          // such pieces
     bool capital = false, small = false, digit = false;
+    int capitals = 0, smalls = 0;
 
     // Only base64, at least a few characters, in few pieces; a long line
     // may hold a couple of misread characters ("*" for "+", ")" for "J").
@@ -85,7 +90,8 @@ struct KeyMaterial {
     // own reading of it is judged too.
     bool fullLine() const {
         return plausible() && other + thin == 0 && !wordSized && visible >= kMinFullKeyLineCharacters && capital &&
-               small && digit && unnamed <= visible / kCharactersPerMisreadKeyCharacter;
+               small && digit && unnamed <= visible / kCharactersPerMisreadKeyCharacter &&
+               capitals >= kMinFullKeyLineCapitalShare * (capitals + smalls);
     }
 };
 
@@ -123,8 +129,10 @@ KeyMaterial keyMaterialOf(const icu::UnicodeString& text) {
             ++k.thin;
         else
             ++k.other;
-        k.capital = k.capital || (ascii && u_isupper(c));
-        k.small = k.small || (ascii && u_islower(c));
+        k.capitals += ascii && u_isupper(c);
+        k.smalls += ascii && u_islower(c);
+        k.capital = k.capitals > 0;
+        k.small = k.smalls > 0;
         k.digit = k.digit || (ascii && u_isdigit(c));
     }
     return k;

@@ -32,6 +32,7 @@ constexpr std::array<std::array<bool, kValueClassCount>, kNameKindCount> kCovere
     {H, H, S, S, H, H, H, H, H, H, S, H, H}, // credential
     {H, H, S, H, H, H, H, H, H, H, H, H, H}, // describes
     {H, H, H, H, H, H, H, H, H, H, H, H, H}, // published
+    {H, H, H, H, H, H, H, H, H, H, H, H, H}, // identifier
     {H, H, S, H, H, H, H, H, H, H, H, H, H}, // plain
 }};
 static_assert(static_cast<int>(ValueClass::reference) == 0);
@@ -96,6 +97,9 @@ constexpr auto kDescribingParts = std::to_array<std::string_view>(
      "format",  "alg",      "algorithm", "header",   "prefix", "suffix",   "column",   "flag",    "enabled",  "sha",
      "md",      "hash",     "digest",    "checksum", "commit", "revision", "rev",      "etag",    "build",    "server",
      "issuer",  "audience", "realm",     "address",  "addr",   "redirect", "callback", "ref",     "reference"});
+
+// An id's words that name a record's own id when they are the whole name.
+constexpr auto kIdentifierNames = std::to_array<std::string_view>({"id", "ids", "uuid", "guid"});
 
 // An id glued to what it names, as a name reads with its capital lost
 // ("Accountid", "clientid", "tenantid"): this many letters before "id" at
@@ -340,6 +344,9 @@ NameKind nameKind(const icu::UnicodeString& name) {
     }
     const std::string& last = parts.back();
     if (parts.size() == 1 && isOneOf(last, kCredentialNames)) return NameKind::credential;
+    // An id of something else ("CLIENT_ID", "STRIPE_ID") may hold a
+    // credential of a random shape; a record's own id under the word alone may not.
+    if (parts.size() == 1 && isOneOf(last, kIdentifierNames)) return NameKind::identifier;
     const std::string_view before = parts.size() > 1 ? std::string_view(parts[parts.size() - 2]) : "";
     if (isPassword(last)) return NameKind::password;
     if (endsWith(last, "secret") || isOneOf(last, kSecretParts) ||
@@ -391,9 +398,10 @@ std::optional<PrintedValue> printedValueOf(const icu::UnicodeString& commandLine
         const int32_t start = matcher->start(status);
         NameKind kind = NameKind::password;
         std::unique_ptr<icu::RegexMatcher> named(field->matcher(commandLine, status));
-        if (U_SUCCESS(status) && named->find(status) && U_SUCCESS(status) &&
-            nameKind(firstGroup(*named)) == NameKind::describes)
-            kind = NameKind::describes;
+        if (U_SUCCESS(status) && named->find(status) && U_SUCCESS(status)) {
+            const NameKind field = nameKind(firstGroup(*named));
+            if (field == NameKind::describes || field == NameKind::identifier) kind = NameKind::describes;
+        }
         return PrintedValue{kind, start};
     }
     status = U_ZERO_ERROR;

@@ -30,9 +30,11 @@ enum class NameKind {
     describes,  // what the value is ("SSH_KEY_TYPE", "TOKEN_ENDPOINT", "GIT_SHA", "KEY_ID", "AuthServer")
     published,  // a value meant to be given out: a key pair's public half ("PublicKey",
                 // "SSH_PUBLIC_KEY", "pubkey"), whatever its shape
+    identifier, // an id's word alone ("ID", "UUID"), as a listing heads a record's
+                // own id; generated ids look random, so the shape says nothing
     plain,      // nothing of the kind ("NEWSLETTER_PROVIDER", "PORT")
 };
-inline constexpr int kNameKindCount = 6;
+inline constexpr int kNameKindCount = 7;
 
 // Whether the kind says the value is kept from others.
 inline bool namesASecret(NameKind kind) {

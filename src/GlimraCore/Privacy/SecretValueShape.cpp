@@ -255,9 +255,10 @@ bool isDateOrVersion(const std::string& t) {
 }
 
 // Lower-cased. Recognition may misread a few of its hex digits as any
-// letter or a sign outside ASCII ("?"), and read a group a character long or
-// short ("5s66cf73f-b8d2-43b5-amfc-ema3fecaf?f6"); the five groups apart by
-// "-" still say what it is. Random letters in the grouping are no UUID.
+// letter or sign ("?" for one outside ASCII, "@" for "0", "%" for "9"), and
+// read a group a character long or short ("5s66cf73f-b8d2-43b5-amfc-ema3fecaf?f6",
+// "4%a6a855-d6b2-…-b33b-@1553fa1abc9"); the five groups apart by "-" still
+// say what it is. Random letters in the grouping are no UUID.
 bool isUUID(const std::string& t) {
     static constexpr std::array<int, 5> groups{8, 4, 4, 4, 12};
     std::size_t i = 0;
@@ -266,7 +267,7 @@ bool isUUID(const std::string& t) {
         const std::size_t start = i;
         for (; i < t.size() && t[i] != '-'; ++i) {
             if (std::isxdigit(static_cast<unsigned char>(t[i]))) continue;
-            if (!(std::isalpha(static_cast<unsigned char>(t[i])) || t[i] == '?') ||
+            if (!(std::isalpha(static_cast<unsigned char>(t[i])) || std::ispunct(static_cast<unsigned char>(t[i]))) ||
                 ++misread > kMaxMisreadUuidCharacters)
                 return false;
         }

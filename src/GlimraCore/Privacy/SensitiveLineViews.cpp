@@ -173,8 +173,10 @@ bool hasMailHint(const icu::UnicodeString& text, int32_t start, int32_t end) {
 std::optional<int32_t> atSignStandIn(const icu::UnicodeString& text, int32_t start, int32_t end) {
     static const auto local = compile(kLocalPartExpression);
     static const auto domain = compile(kDomainExpression);
-    // A word that names a value ("quarkus.c\uFFFDart.version: v1.0.3", "a.b\u00dfc.de=1") is no address.
+    // A word that names a value ("quarkus.c\uFFFDart.version: v1.0.3", "a.b\u00dfc.de=1"), also
+    // as a quoted key ("\"registry.git\uFFFDab.com\": {"), is no address.
     int32_t after = end;
+    if (after < text.length() && u_strchr(u"\"'\u201c\u201d", text.charAt(after))) ++after;
     while (after < text.length() && text.charAt(after) == u' ') ++after;
     if (after < text.length() && (text.charAt(after) == u'=' || text.charAt(after) == u':') &&
         (after + 1 == text.length() || text.charAt(after + 1) != u'/'))

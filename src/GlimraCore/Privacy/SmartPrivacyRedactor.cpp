@@ -986,6 +986,12 @@ bool startsNextCommand(const icu::UnicodeString& text, const icu::UnicodeString&
     const icu::UnicodeString word = promptWord.tempSubStringBetween(core);
     if (core > 0)
         while (body->first < body->second && bracket(text.charAt(body->first))) ++body->first;
+    // PowerShell's prompt ("PS /home/ana> …") names its shell: a printed
+    // value, one word, never reads so, whatever prompt word comes after it.
+    if (body->second - body->first > 3 && text.charAt(body->first) == u'P' && text.charAt(body->first + 1) == u'S' &&
+        (text.charAt(body->first + 2) == u' ' || text.charAt(body->first + 2) == u'_') &&
+        matchesIn(SensitivePatterns::shared().shellPrompt, text))
+        return true;
     if (!word.isEmpty()) {
         const int32_t at = text.indexOf(word, body->first);
         if (at == body->first) return true;
@@ -1589,9 +1595,7 @@ void coverPrintedValues(const std::vector<icu::UnicodeString>& texts,
         }
         if (!printed) continue;
         const icu::UnicodeString prompt = promptWordOf(command, printed->commandStart);
-        const bool secretKind = printed->kind != glimra::privacy::NameKind::describes &&
-                                printed->kind != glimra::privacy::NameKind::plain &&
-                                printed->kind != glimra::privacy::NameKind::published;
+        const bool secretKind = glimra::privacy::namesASecret(printed->kind);
         for (std::size_t row = last + 1; row < count && row <= last + kMaxPrintedRows; ++row) {
             const icu::UnicodeString& text = texts[row];
             // After the first row, an assignment is something new the rules read on its own.

@@ -504,7 +504,7 @@ std::vector<SensitiveFinding> placeOnGrid(const TerminalGrid& grid, const PageIn
             const auto label = blockLabelIn(text);
             if (!label) continue;
             const NameKind kind = nameKind(text.tempSubStringBetween(label->first, label->second));
-            if (kind == NameKind::plain || kind == NameKind::describes || kind == NameKind::published) continue;
+            if (!namesASecret(kind)) continue;
             for (int entry = row + 1; entry < grid.rows() && entry - row <= kMaxBlockRows; ++entry) {
                 bool closed = false;
                 for (const auto& line : placer.textsOf(entry)) {

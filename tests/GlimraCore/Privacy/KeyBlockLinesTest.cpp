@@ -105,6 +105,11 @@ TEST(KeyBlockLines, FindsTheBodyAsTheArmourAndRowsAreRead) {
           u"\uFFFDbb8bF7e6691\uFFFD2f\uFFFDa75",
           u"    38  gcpPassword=14a7e168ce74519802db5dd848163ba79c0a50b4"},
          {false, false, false}},
+        // A digest under a camel-case name, its signs lost: a few capitals among many small letters.
+        {"a hash read without its signs",
+         {u"$ cat config.go", u"ReleaseSha512sha2569c4e1f07ab3d52e8c6f1a09d7b4e23c5a8f0d61e9b7c3a2f4d08e5Bc1a6d9e7T2",
+          u"Addr: atlas:5432"},
+         {false, false, false}},
         {"dashes around words that are no key's armour",
          {u"----- BEGIN NOTES -----", u"buy milk", u"call Anna at noon", u"-------- END OF REPORT --------"},
          {false, false, false, false}},

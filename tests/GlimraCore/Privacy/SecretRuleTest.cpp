@@ -103,6 +103,11 @@ TEST(SecretRule, ReadsWhatANameSaysOfItsValue) {
         {"SESSION_\uFFFDD", NameKind::describes},
         {"DB_\uFFFDASSWORD", NameKind::password},
         {"API\uFFFDKEY", NameKind::secret},
+        // An id's word alone heads a record's own id; with more it is something else's.
+        {"ID", NameKind::identifier},
+        {"uuid", NameKind::identifier},
+        {"Id", NameKind::identifier},
+        {"ITEM_ID", NameKind::describes},
         // Where a secret is kept.
         {"secretKeyRef", NameKind::describes},
         {"API_KEY_REF", NameKind::describes},

@@ -175,6 +175,9 @@ TEST(SecretValueShape, TellsEachValueByItsShape) {
         {"S68cf73f-b\u00e9d2-43b5-a8fc-ebaSfecaf?f6", ValueClass::uuid},
         {"5S66cf73f-b8d2-43b5-aMfc-ema3fecaf?f6", ValueClass::uuid},
         {"a2a26de3-1\u00a289-40a6-9e70-639e9Scbchc?", ValueClass::uuid},
+        // Digits misread as signs ("@" for "0", "%" for "9").
+        {"3f2b9c4e-5a17-4d0e-b86f-@2c9e7d1a4f5", ValueClass::uuid},
+        {"7%b1c2d3-e4f5-4a6b-8c7d-9e0f1a2b3c4d", ValueClass::uuid},
         {"aZ3kQ9xP-7mWn-R2tY-b8Lc-Vq4Hs6Jd1Fe0", ValueClass::random},
         // Small letters and digits in one short run; names joined by signs are none.
         {"844oa1wprnnxhz9sr9", ValueClass::random},

@@ -612,6 +612,10 @@ TEST(SmartPrivacyDetection, CoversAValueByItsShapeInEverySyntax) {
         {"client = Client(credentials=(\"deploy\", \"", "Winter*D4124", "\"))"},
         {"DB_PASSWORD ?= ", "tiger.pixel.39", ""},
         {"ARG MEDIA_RELAY=", "k3v9q2xw7m4tz8bn", ""},
+        // Under another thing's id, or an id's word with a vendor's token.
+        {"STRIPE_ID=", "k7hq2mvx9p4tzr8wnc3bd5yfje", ""},
+        {"ITEM_ID: ", "k7hq2mvx9p4tzr8wnc3bd5yfje", ""},
+        {"ID: ", "ghp_qCcNMTOvbXwDp6UXuWZbWha1SyJm9pmQpMnd", ""},
         {"$ENV{DB_PASS} = '", "tiger.pixel.39", "';"},
         {"ENV['DB_PASS'] ||= '", "tiger.pixel.39", "'"},
         // Harmless values in the same syntaxes.
@@ -912,7 +916,8 @@ TEST(SmartPrivacyDetection, LeavesHarmlessValuesAndCommandsAlone) {
         // by its algorithm however a tiny font read it.
         {"$ docker run -e BUILD_SHA256-9c1e77ab04d2 -p 80:8080 acme/web:latest", "", ""},
         {"  'pinned': 'shaZs\u00e9:9fIc3eOa8b7d6Sl4e2fOa9c8h7d6e5f4aZb2cIdOe9f8a7b6c5d4eZf2aIbOc9w8',", "", ""},
-        // A host name with a letter or digit read as an "@".
+        // A host name with a letter or digit read as an "@", also as a quoted key.
+        {"    \"registry.git\uFFFDab.example\": {", "", ""},
         {"    \"123456789012.dkr.ecr.us-east-2.a@azon\uFFFDws.com\": {", "", ""},
         {"  cacheHost: 'redis-@2.internal',", "", ""},
         // A server's link, as recognition reads it; a version's name with a
@@ -940,6 +945,11 @@ TEST(SmartPrivacyDetection, LeavesHarmlessValuesAndCommandsAlone) {
         {"ACCOUNT_ID=S68cf73f-b\u00e9d2-43b5-a8fc-ebaSfecaf?f6", "", ""},
         {"ICCOUNT_ID=566cf73f-b8d2-43b5-aBMfc-eBa3fecaf?f6", "", ""},
         {"REQUEST_ID=a2a26de3-1\u00a289-40a6-9e70-639e9Scbchc?", "", ""},
+        {"x-requesk-id: 4f7a2c9e-Sd31-47b2-a96c-@2847fbl0ce3", "", ""},
+        {"TENANT_10=2%c7b914-e3a8-4bdF-9c17-604e2af581D3", "", ""},
+        // A record's own id under the word alone, as a listing prints it.
+        {"ID:          k7hq2mvx9p4tzr8wnc3bd5yfje", "", ""},
+        {"  uuid: k7hq2mvx9p4tzr8wnc3bd5yfje", "", ""},
         // The link after a bearer token is the next argument.
         {"$ curl -H \"Authorization: ", "Bearer kz4kWDna6svA3keUTk5e2w2CXpX34ck7igwduL", "\" https://api.example/v1"},
         {"$ curl -H 'Authorization: ", "Bearer kz4kWDna6svA3keUTk5e2w2CXpX34ck7igwduL", "' https://api.example/v1"},
@@ -1811,6 +1821,11 @@ TEST(SmartPrivacyDetection, CoversWhatACommandThatPrintsASecretPrints) {
         {"up to the next prompt, its bracket read as another",
          {"[ana@build-07 infraj$ kubectl get secret db-auth -o jsonpath='{.data.mobile}' | base64 -d; echo",
           "+54 9 11 7672-3142", "{ana@build-07 infra]$ cat Dockerfile", "FROM python:3.12-slim", wide},
+         {1}},
+        {"up to a PowerShell prompt after a shell's",
+         {"$ kubectl get secret orbit-creds -o jsonpath='{.data.square_conn}' | base64 -d; echo",
+          "T4cCN-gCjE8vXi3YJJ9B60sK-aqp-mmzmy5T", "PS /home/ana/deploy> $env:REGION='eu-west-1'",
+          "PS /home/ana/deploy> $env:SPAN_ID = '9c41e07ab3d52e86'", wide},
          {1}},
         // Nothing secret printed.
         {"a word decoded", {"billing % echo aGk= | base64 -d", "hi", wide}, {}},
