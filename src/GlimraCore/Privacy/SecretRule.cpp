@@ -114,6 +114,9 @@ constexpr auto kWordsEndingInId = std::to_array<std::string_view>({"android", "l
 struct PasswordOption {
     std::string_view option, commands; // the commands apart by ","
     UChar afterSign = 0;
+    // The value names the password's source: "pass:" the password itself,
+    // "env:", "file:", "fd:" or "stdin" where it is kept.
+    bool namesSource = false;
 };
 constexpr PasswordOption kPasswordOptions[] = {
     {"a", "redis-cli"},
@@ -125,8 +128,8 @@ constexpr PasswordOption kPasswordOptions[] = {
     {"srcstorepass", "keytool"},
     {"deststorepass", "keytool"},
     {"k", "openssl"},
-    {"passin", "openssl"},
-    {"passout", "openssl"},
+    {"passin", "openssl", 0, true},
+    {"passout", "openssl", 0, true},
     {"body", "gh secret"},
     {"b", "gh secret"},
     {"u", "curl", u':'},
@@ -136,6 +139,11 @@ constexpr PasswordOption kPasswordOptions[] = {
     // "KEY=value" a secret's key and its value.
     {"from-literal", "create secret", u'='},
 };
+
+// Sources of a password an option names that keep it elsewhere, and the
+// one that gives it on the line.
+constexpr const char16_t* kPasswordSources[] = {u"env:", u"file:", u"fd:", u"stdin"};
+constexpr const char16_t* kGivenPasswordSource = u"pass:";
 
 // Commands that print a value kept in a secret store. Recognition may read
 // the spaces between their words as "_" ("billing %_kubectl ost secret"),
@@ -294,6 +302,13 @@ bool readsAsSign(UChar c, UChar sign) { return c == sign || (sign == u'=' && isD
 // Where the password starts in such an option's value that joins a user
 // and the password, or a key and its value; -1 when it holds no password.
 int32_t passwordStartIn(const icu::UnicodeString& line, const Assignment& assignment, const PasswordOption& p) {
+    if (p.namesSource) {
+        const icu::UnicodeString value = line.tempSubStringBetween(assignment.valueStart, assignment.valueEnd);
+        for (const char16_t* kept : kPasswordSources)
+            if (value.startsWith(icu::UnicodeString(kept))) return -1;
+        const icu::UnicodeString given(kGivenPasswordSource);
+        return assignment.valueStart + (value.startsWith(given) ? given.length() : 0);
+    }
     if (p.afterSign == 0) return assignment.valueStart;
     // An assignment already narrowed to the password starts after the
     // sign; the option's own "=" ("--from-literal=") is no such sign.
