@@ -198,6 +198,7 @@ bool isCredential(std::string_view part) {
 }
 
 bool isAsciiAlnum(UChar c) { return c < 0x80 && u_isalnum(c); }
+bool isAsciiLetter(UChar c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); }
 
 bool isDescribing(std::string_view part) {
     if (isOneOf(part, kDescribingParts)) return true;
@@ -324,6 +325,20 @@ int32_t passwordStartIn(const icu::UnicodeString& line, const Assignment& assign
     return sign < 0 ? -1 : assignment.valueStart + sign + 1;
 }
 
+// Where the next option starts in a password [start, end) that runs on to
+// it, the space before it read as "_" ("-w falcon.river.39_-b"): a short
+// option's letter or a long option's name to the value's end; -1 otherwise.
+int32_t nextOptionReadOn(const icu::UnicodeString& line, int32_t start, int32_t end) {
+    const int32_t gap = line.tempSubStringBetween(0, end).lastIndexOf(icu::UnicodeString(u"_-"));
+    if (gap <= start) return -1;
+    const int32_t name = gap + (gap + 2 < end && line.charAt(gap + 2) == u'-' ? 3 : 2);
+    const bool longOption = name == gap + 3;
+    if (name >= end || !isAsciiLetter(line.charAt(name)) || (!longOption && end - name != 1)) return -1;
+    for (int32_t i = name; i < end; ++i)
+        if (!isAsciiLetter(line.charAt(i)) && line.charAt(i) != u'-') return -1;
+    return gap;
+}
+
 } // namespace
 
 std::vector<Assignment> passwordOptionsReadWithDash(const icu::UnicodeString& line) {
@@ -378,9 +393,12 @@ NameKind nameKind(const icu::UnicodeString& line, const Assignment& assignment) 
 }
 
 Assignment passwordPartOf(const icu::UnicodeString& line, Assignment assignment) {
-    if (const PasswordOption* option = passwordOptionOf(line, assignment))
-        if (const int32_t start = passwordStartIn(line, assignment, *option); start > assignment.valueStart)
-            assignment.valueStart = std::min(start, assignment.valueEnd);
+    const PasswordOption* option = passwordOptionOf(line, assignment);
+    if (!option) return assignment;
+    if (const int32_t start = passwordStartIn(line, assignment, *option); start > assignment.valueStart)
+        assignment.valueStart = std::min(start, assignment.valueEnd);
+    if (const int32_t next = nextOptionReadOn(line, assignment.valueStart, assignment.valueEnd); next >= 0)
+        assignment.valueEnd = next;
     return assignment;
 }
 
