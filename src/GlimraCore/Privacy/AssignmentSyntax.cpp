@@ -39,6 +39,9 @@ constexpr int kMaxDirectiveFlags = 3;
 // after them apart by white space, the name in any case ("set -x
 // jiraAuthKey …", "setenv apiToken …", "setx AppSecret …", "SetEnv …").
 constexpr const char16_t* kVariableSetterWords[] = {u"set", u"setenv", u"setx"};
+
+// PowerShell's commands that set an item of a drive, with their aliases.
+constexpr const char16_t* kEnvironmentItemCommands[] = {u"Set-Item", u"New-Item", u"si", u"ni"};
 // A line number before the text ("  12 │ NAME=…").
 constexpr int kMaxLineNumberDigits = 6;
 // A declared type between a name's ":" and its "=" ("&'static str", "Map<String, Int>").
@@ -911,13 +914,21 @@ std::vector<Assignment> setterArguments(const icu::UnicodeString& line) {
 // PowerShell's environment drive: a variable named by its item's path and
 // set to the next argument, or to the one after "-Value" ("Set-Item
 // Env:JiraToken \"…\"", "New-Item -Path Env:\JiraToken -Value …"). Other
-// options between them are passed over.
+// options between them are passed over. Only an item command sets one: an
+// "env:NAME" elsewhere names where another command reads a value from
+// (`openssl … -passin env:KEY_PASS -out tls.csr`).
 std::vector<Assignment> environmentDriveItems(const icu::UnicodeString& line) {
     std::vector<Assignment> out;
     const auto words = lineWords(line);
+    bool afterItemCommand = false;
     for (size_t w = 0; w + 1 < words.size(); ++w) {
         const auto [wordStart, wordEnd] = words[w];
-        if (wordEnd - wordStart < 5 || !equalsIgnoringCase(line, wordStart, wordStart + 4, u"env:")) continue;
+        if (std::any_of(std::begin(kEnvironmentItemCommands), std::end(kEnvironmentItemCommands),
+                        [&](const char16_t* command) { return equalsIgnoringCase(line, wordStart, wordEnd, command); }))
+            afterItemCommand = true;
+        if (!afterItemCommand || wordEnd - wordStart < 5 ||
+            !equalsIgnoringCase(line, wordStart, wordStart + 4, u"env:"))
+            continue;
         int32_t nameStart = wordStart + 4;
         if (line.charAt(nameStart) == u'\\' || line.charAt(nameStart) == u'/') ++nameStart;
         if (!isIdentifier(line, nameStart, wordEnd)) continue;

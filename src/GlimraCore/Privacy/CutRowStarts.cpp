@@ -159,11 +159,18 @@ std::vector<SensitiveFinding> secretsAtCutRowStarts(const PageInk& ink, const QR
         int end = int(text.size());
         while (start < end && isWrapping(text[start])) ++start;
         while (end > start && isWrapping(text[end - 1])) --end;
-        const QString value = text.mid(start, end - start);
         // A further assignment (a connection string) is left to the names it
         // shows; quoted parts inside (`"ts":"2025-…","level":…`) make a line of
         // JSON or code, not a run of random characters.
-        if (value.isEmpty() || value.contains(u'=') || value.count(u'"') >= kMinInnerQuotes) continue;
+        const QString rest = text.mid(start, end - start);
+        if (rest.isEmpty() || rest.contains(u'=') || rest.count(u'"') >= kMinInnerQuotes) continue;
+        // A quote inside closes a quoted value whose opening the cut hides:
+        // what follows it (a space read as "_", then a URL) is the next argument.
+        const auto quote = std::find_if(rest.begin(), rest.end(), [](QChar c) { return c == u'"' || c == u'\''; });
+        end = start + int(quote - rest.begin());
+        while (end > start && isWrapping(text[end - 1])) --end;
+        const QString value = text.mid(start, end - start);
+        if (value.isEmpty()) continue;
         const icu::UnicodeString shaped = icu::UnicodeString::fromUTF8(value.toStdString());
         // Under a name that says nothing (or none left), only a random run is
         // a secret; under a short end of a credential's name, one of a credential's shape too.

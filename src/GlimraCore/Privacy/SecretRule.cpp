@@ -118,6 +118,9 @@ constexpr auto kWordsEndingInId = std::to_array<std::string_view>({"android", "l
 struct PasswordOption {
     std::string_view option, commands; // the commands apart by ","
     UChar afterSign = 0;
+    // The value names the password's source: "pass:" the password itself,
+    // "env:", "file:", "fd:" or "stdin" where it is kept.
+    bool namesSource = false;
 };
 constexpr PasswordOption kPasswordOptions[] = {
     {"a", "redis-cli"},
@@ -129,8 +132,8 @@ constexpr PasswordOption kPasswordOptions[] = {
     {"srcstorepass", "keytool"},
     {"deststorepass", "keytool"},
     {"k", "openssl"},
-    {"passin", "openssl"},
-    {"passout", "openssl"},
+    {"passin", "openssl", 0, true},
+    {"passout", "openssl", 0, true},
     {"body", "gh secret"},
     {"b", "gh secret"},
     {"u", "curl", u':'},
@@ -140,6 +143,11 @@ constexpr PasswordOption kPasswordOptions[] = {
     // "KEY=value" a secret's key and its value.
     {"from-literal", "create secret", u'='},
 };
+
+// Sources of a password an option names that keep it elsewhere, and the
+// one that gives it on the line.
+constexpr const char16_t* kPasswordSources[] = {u"env:", u"file:", u"fd:", u"stdin"};
+constexpr const char16_t* kGivenPasswordSource = u"pass:";
 
 // Commands that print a value kept in a secret store. Recognition may read
 // the spaces between their words as "_" ("billing %_kubectl ost secret"),
@@ -194,6 +202,7 @@ bool isCredential(std::string_view part) {
 }
 
 bool isAsciiAlnum(UChar c) { return c < 0x80 && u_isalnum(c); }
+bool isAsciiLetter(UChar c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); }
 
 bool isDescribing(std::string_view part) {
     if (isOneOf(part, kDescribingParts)) return true;
@@ -298,6 +307,13 @@ bool readsAsSign(UChar c, UChar sign) { return c == sign || (sign == u'=' && isD
 // Where the password starts in such an option's value that joins a user
 // and the password, or a key and its value; -1 when it holds no password.
 int32_t passwordStartIn(const icu::UnicodeString& line, const Assignment& assignment, const PasswordOption& p) {
+    if (p.namesSource) {
+        const icu::UnicodeString value = line.tempSubStringBetween(assignment.valueStart, assignment.valueEnd);
+        for (const char16_t* kept : kPasswordSources)
+            if (value.startsWith(icu::UnicodeString(kept))) return -1;
+        const icu::UnicodeString given(kGivenPasswordSource);
+        return assignment.valueStart + (value.startsWith(given) ? given.length() : 0);
+    }
     if (p.afterSign == 0) return assignment.valueStart;
     // An assignment already narrowed to the password starts after the
     // sign; the option's own "=" ("--from-literal=") is no such sign.
@@ -311,6 +327,20 @@ int32_t passwordStartIn(const icu::UnicodeString& line, const Assignment& assign
     for (int32_t i = 0; sign < 0 && i < value.length(); ++i)
         if (readsAsSign(value.charAt(i), p.afterSign)) sign = i;
     return sign < 0 ? -1 : assignment.valueStart + sign + 1;
+}
+
+// Where the next option starts in a password [start, end) that runs on to
+// it, the space before it read as "_" ("-w falcon.river.39_-b"): a short
+// option's letter or a long option's name to the value's end; -1 otherwise.
+int32_t nextOptionReadOn(const icu::UnicodeString& line, int32_t start, int32_t end) {
+    const int32_t gap = line.tempSubStringBetween(0, end).lastIndexOf(icu::UnicodeString(u"_-"));
+    if (gap <= start) return -1;
+    const int32_t name = gap + (gap + 2 < end && line.charAt(gap + 2) == u'-' ? 3 : 2);
+    const bool longOption = name == gap + 3;
+    if (name >= end || !isAsciiLetter(line.charAt(name)) || (!longOption && end - name != 1)) return -1;
+    for (int32_t i = name; i < end; ++i)
+        if (!isAsciiLetter(line.charAt(i)) && line.charAt(i) != u'-') return -1;
+    return gap;
 }
 
 } // namespace
@@ -370,9 +400,12 @@ NameKind nameKind(const icu::UnicodeString& line, const Assignment& assignment) 
 }
 
 Assignment passwordPartOf(const icu::UnicodeString& line, Assignment assignment) {
-    if (const PasswordOption* option = passwordOptionOf(line, assignment))
-        if (const int32_t start = passwordStartIn(line, assignment, *option); start > assignment.valueStart)
-            assignment.valueStart = std::min(start, assignment.valueEnd);
+    const PasswordOption* option = passwordOptionOf(line, assignment);
+    if (!option) return assignment;
+    if (const int32_t start = passwordStartIn(line, assignment, *option); start > assignment.valueStart)
+        assignment.valueStart = std::min(start, assignment.valueEnd);
+    if (const int32_t next = nextOptionReadOn(line, assignment.valueStart, assignment.valueEnd); next >= 0)
+        assignment.valueEnd = next;
     return assignment;
 }
 

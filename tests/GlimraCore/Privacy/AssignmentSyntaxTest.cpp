@@ -266,6 +266,8 @@ TEST(AssignmentSyntax, FindsNameAndValueInEverySyntax) {
         {"PS C:\\> Set-Item Env:NewsletterKey \"SG.Mu33kQx7\"", "NewsletterKey=SG.Mu33kQx7"},
         {"New-Item -Path Env:\\NewsletterKey -Force -Value SG.Mu33kQx7",
          "NewsletterKey=SG.Mu33kQx7 | Path=Env:\\NewsletterKey"},
+        // Elsewhere "env:NAME" names where a command reads a value from.
+        {"$ openssl req -passin env:TLS_KEY_PASS -out tls.csr", "passin=env:TLS_KEY_PASS | out=tls.csr"},
         // A setter where a command starts: after a prompt, "&&" or ";".
         {"kofi@mbp ~/app> set -gx newsletterKey SG.Mu33kQx7", "newsletterKey=SG.Mu33kQx7"},
         {"C:\\Users\\kofi\\deploy>setx NEWSLETTER_KEY \"SG.Mu33kQx7\"", "NEWSLETTER_KEY=SG.Mu33kQx7"},

@@ -27,7 +27,7 @@ const QColor kGround(0xF4, 0xF4, 0xEE), kText(0x20, 0x20, 0x20), kWindow(0x10, 0
 
 struct Row {
     std::string text;
-    bool secret; // its visible value must be covered
+    bool secret; // its visible value must be covered, and only it
 };
 
 // Rows as the terminal holds them; the window hides their first columns.
@@ -50,6 +50,9 @@ const std::vector<Row> kRows{
     {"  a_key: 9e107d9d372bb6826bd81d3542a419d6", false},
     // A line of JSON is no random run, whatever its first visible letters.
     {"   {\"ts\":\"2025-10-05T01:12:16.454Z\",\"level\":\"info\",\"msg\":\"token refreshed\"}", false},
+    // The rest of a quoted key its row above began: its closing quote ends it,
+    // however the space after it reads ("_"), and the URL after is harmless.
+    {"K8Zq2BFM9JOOV2KY/iPuaAoU1PylvouKuixoM5bQZ\"_https://api.example.org/v3/invoices", true},
 };
 
 struct Screen {
@@ -128,18 +131,24 @@ TEST(CutRowStarts, AValueWhoseNameAWindowHidesIsJudgedByItsShape) {
     for (std::size_t r = 0; r < kRows.size(); ++r) {
         const std::string& text = kRows[r].text;
         // A secret's visible cells: after the name's "=" or ":" when one is
-        // visible, to the first space, quotes and commas left out.
+        // visible, to the first space or double quote, quotes and commas left out.
         std::size_t from = kHiddenColumns + 1;
-        if (const auto sign = text.find_first_of("=:", from); sign != std::string::npos && sign < text.find(' ', from))
+        if (const auto sign = text.find_first_of("=:", from);
+            sign != std::string::npos && sign < text.find_first_of(" \"", from))
             from = sign + 1;
         while (from < text.size() && (text[from] == ' ' || text[from] == '\'')) ++from;
-        std::size_t to = std::min(text.find(' ', from), text.size());
+        std::size_t to = std::min(text.find_first_of(" \"", from), text.size());
         while (to > from && (text[to - 1] == ',' || text[to - 1] == '\'')) --to;
         int under = 0;
         for (std::size_t c = from; c < to; ++c)
             under += covered(report, screen.image.size(), screen.cellRect(int(r), int(c)).center());
         if (kRows[r].secret) {
             EXPECT_EQ(under, int(to - from)) << text << ": " << under << " of " << to - from << " cells covered";
+            int after = 0;
+            for (std::size_t c = to + 1; c < text.size(); ++c)
+                after +=
+                    text[c] != ' ' && covered(report, screen.image.size(), screen.cellRect(int(r), int(c)).center());
+            EXPECT_EQ(after, 0) << text << ": " << after << " cells after the value covered";
             continue;
         }
         for (std::size_t c = kHiddenColumns + 1; c < text.size(); ++c)

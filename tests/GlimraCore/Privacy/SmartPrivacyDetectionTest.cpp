@@ -961,6 +961,14 @@ TEST(SmartPrivacyDetection, LeavesHarmlessValuesAndCommandsAlone) {
         {"$ docker login -u ci-bot -p ", "ghp_qCcNMTOvbXwDp6UXuWZbWha1SyJm9pmQpMnd", " registry.example.com"},
         {"$ docker login -u ci-bot -p ", "dckr_pat_tKMRSGnJ9zPJVHHGzIwkx0XACA_", " registry.example.com"},
         {"$ mysql -h db.internal -u root -p", "kgvZmIxvO3V1OqU", " shop"},
+        // A pass phrase option names where its password is kept, or gives it after "pass:";
+        // the options after it are no value of it.
+        {"$ openssl req -new -key tls.key -passin env:TLS_KEY_PASS -out tls.csr", "", ""},
+        {"$ openssl rsa -in key.pem -passout file:/run/secrets/key_pass -out new.pem", "", ""},
+        {"$ openssl pkcs12 -export -in c.pem -passout pass:", "Qk7xR2mN9v", " -out c.p12"},
+        // The next option, the space before it read as "_".
+        {"$ ldapsearch -x -H ldaps://ldap.internal -w ", "falcon.river.39", "_-b \"dc=example,dc=internal\""},
+        {"$ redis-cli -h cache.internal -a ", "Qk7xR2mN9v", "_--no-auth-warning ping"},
         // A query's next pair is no part of its token.
         {"$ curl -s \"https://api.example/v1/items?page=2&", "access_token=Qk7xR2mN9pL4vT8sW3yZ", "&format=json\""},
         // Inside a link's query, also when the next pair's "=" was read as a hyphen;
