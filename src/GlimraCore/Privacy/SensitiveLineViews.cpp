@@ -47,6 +47,9 @@ constexpr Repair kRepairs[] = {
     // spaces ("redis: //default : pw@host").
     {R"((?<=[A-Za-z0-9]): +//(?=[A-Za-z0-9]))", u"://"},
     {R"((?<=://[A-Za-z0-9._%+\-]{1,64}) *: *(?=[^\s:/@]{3,}@))", u":"},
+    // The "@" after a key that is a URL's whole user part, where the page's
+    // ink showed it is no character it was read as ("//<key>\uFFFDo1.ingest…").
+    {R"((?<=//[A-Za-z0-9_\-]{20,128})\x{FFFD}(?=[A-Za-z0-9\x{FFFD}][A-Za-z0-9\-\x{FFFD}]*\.))", u"@"},
     // "@" read as a look-alike sign, or with a bracket stuck to it.
     {R"((?<=[A-Za-z0-9._%+\-])(?:[©®＠]|\(@\)?|@\))(?=[A-Za-z0-9.\-]+\.[A-Za-z]{2,}))", u"@"},
     // The "=" of an assignment read as a dash after a name ending in a key word

@@ -164,12 +164,13 @@ constexpr const char* kIpExpression = R"(\b(?:(?:25[0-5]|2[0-4]\d|[01]?\d\d?)\.)
 // ("${DB_PASSWORD}", "{{ db_password }}") is none. A key or token may be
 // the whole of the user part ("https://<key>@o1.ingest.example.io/42",
 // "https://<token>@git.example.com/…"): a long run of letters and digits
-// there, unlike a user's name, is covered up to its "@".
+// there, unlike a user's name, is covered up to its "@", the host's first
+// letter perhaps unnamed.
 constexpr const char* kUrlCredentialsExpression =
     R"([A-Za-z][A-Za-z0-9+.\-]*://[^\s:/@]*:(?!\$\{|\{\{)(?=[^\s@]*[A-Za-z][^\s@]*@)[^\s@]{3,}@[^\s/:?#@]*)"
     R"(|[A-Za-z][A-Za-z0-9+.\-]*://[^\s:/@]+:(?!\$\{|\{\{)(?=[^\s:/@]*[A-Za-z])[^\s:/@]{6,})"
     R"(|(?<=//)(?=[A-Za-z0-9_\-]*[0-9])(?=[A-Za-z0-9_\-]*[A-Za-z]))"
-    R"([A-Za-z0-9_\-]{20,}(?=@[A-Za-z0-9]))";
+    R"([A-Za-z0-9_\-]{20,}(?=@[A-Za-z0-9\x{FFFD}]))";
 
 // The start of a line that assigns under a secret's name, after an optional
 // "export"; and such a line with its value. "KEY", "SECRET", "PASSWORD"

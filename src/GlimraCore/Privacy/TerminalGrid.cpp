@@ -315,9 +315,10 @@ std::optional<TerminalGrid> TerminalGrid::find(const PageInk& ink, const VeskOCR
                     grid.inked_[cell] = true;
                     continue;
                 }
-                // Read to its edges, a narrow cell takes in the fringe of
-                // the glyph beside it: fainter than the pixel across the edge.
-                const int across = offset == 0 ? x - 1 : offset == columns.size - 1 ? x + 1 : x;
+                // The first and last columns read take in the fringe of the
+                // glyph beside it (a bold glyph spills past its cell's edge):
+                // fainter than the pixel toward that edge.
+                const int across = offset == inset ? x - 1 : offset == columns.size - 1 - inset ? x + 1 : x;
                 const bool fringe = across != x && across >= 0 && across < size.width() && row[across] > row[x];
                 if (row[x] >= kFaintInkLevel && !fringe && ++faint[cell] >= kMinFaintPixels) grid.inked_[cell] = true;
             }

@@ -357,6 +357,9 @@ TEST(SmartPrivacyDetection, FindsCommonCredentialShapesAndOnlyThem) {
         {"ERRORS_RELAY= \"https://", "0c8d2f5e61b94a7f9e3d1c6b2a8f4e70", "@o81234.ingest.example.io/5512\"",
          C::secretAssignment},
         {"$ git clone https://", "Qk7xR2mN9pL4vT8sW3yZa1Bc", "@git.example.com/acme/web.git", C::secretAssignment},
+        // Its "@" and the host's first letter unnamed by the glyph vote, on the row a wrap carried it to.
+        {"tps://", "0c8d2f5e61b94a7f9e3d1c6b2a8f4e70", "\uFFFD\uFFFD81234.ingest.example.io/5512", C::secretAssignment},
+        {"$ git clone https://deploy-bot\uFFFDgit.example.com/acme/web.git", "", "", std::nullopt},
         {"$ git clone https://deploy-bot@git.example.com/acme/web.git", "", "", std::nullopt},
         // A storage connection string: the key, not its neighbours.
         {"DefaultEndpointsProtocol=https;AccountName=glimrademo;",

@@ -434,4 +434,76 @@ TEST(TerminalGlyphs, AHarmlessRowIsJudgedAsItsCellsRead) {
     for (const int row : {1, 2, 3}) EXPECT_FALSE(coversRow(report, page, row)) << rows[std::size_t(row)];
 }
 
+// Rows of a VTE grab in Latin Modern Mono at 20 px on 11×28 cells, its
+// first five bold with subpixel colour: a bold glyph reaches a pixel past
+// its cell, and its colour fringe a pixel further.
+const std::vector<std::string> kBoldRows{
+    "$ sudo cat /etc/redis/redis.conf",
+    "bind 127.0.0.1 ::1",
+    "masterauth blue!E9841",
+    "requirepass EtUGLgnHrRAh9lhbFWR",
+    "port 6380",
+    "$ cat ~/.ssh/id_rsa",
+    "-----BEGIN RSA PRIVATE KEY-----",
+    "b3BlbnNzaC1rZXktdjEAAAAAoZhRQklKtLrV82R6y+kaYTQwvUs",
+    "CSOe1YaCo8o1x",
+    "W+FkorR9l02GZ86wP2mTnrMTgp4LQzUP+QPTSByJdW/aTpA/Rz/",
+    "VZEoVQh/PyFW/",
+    "iuTc4YnqW7w0DgAPpMHElZ17No8ViWZUSrpW48USh3TO/MJB6N+",
+    "zGznb/9mlMFPM",
+    "ceG38YGtVNKDXitKCngOror79wsmCRh6N0G1ZcW2zzAIVCS6dBt",
+    "NQ/ykE4lVow99",
+    "/2z2a+M7NxEtHBuVN",
+    "-----END RSA PRIVATE KEY-----",
+    "$ grep -i owner README.md",
+    "# owner: tomas.berg@example.com / +48 858-356-377",
+};
+constexpr QSize kBoldCell(11, 28);
+constexpr QPoint kBoldOrigin(2, 0);
+
+TEST(TerminalGlyphs, AGapBesideABoldGlyphsColourFringeIsASpace) {
+    const QImage page = QImage(QStringLiteral(GLIMRA_TEST_SOURCE_DIR "/tests/fixtures/lmmono-20-vte-bold-rows.png"))
+                            .convertToFormat(QImage::Format_RGB32);
+    ASSERT_FALSE(page.isNull());
+    const double w = page.width(), h = page.height();
+    // Read as the recogniser read them: the gap after the bold "h" as a "_".
+    std::vector<VeskOCRLine> lines;
+    for (std::size_t r = 0; r < kBoldRows.size(); ++r) {
+        const std::string text = r == 2 ? "masterauth_blue!E9841" : kBoldRows[r];
+        const double top = kBoldOrigin.y() + double(r) * kBoldCell.height() + 3, bottom = top + kBoldCell.height() - 6;
+        VeskOCRLine line;
+        for (std::size_t i = 0; i < text.size();) {
+            if (text[i] == ' ') {
+                ++i;
+                continue;
+            }
+            const std::size_t end = std::min(text.find(' ', i), text.size());
+            const double left = kBoldOrigin.x() + double(i) * kBoldCell.width() + 1;
+            const double right = kBoldOrigin.x() + double(end) * kBoldCell.width() - 1;
+            line.words.push_back(
+                {text.substr(i, end - i), QRectF(left / w, 1.0 - bottom / h, (right - left) / w, (bottom - top) / h)});
+            line.text += (line.text.empty() ? "" : " ") + line.words.back().text;
+            line.boundingBox = line.boundingBox.isNull() ? line.words.back().boundingBox
+                                                         : line.boundingBox.united(line.words.back().boundingBox);
+            i = end;
+        }
+        lines.push_back(std::move(line));
+    }
+    const VeskOCRResult read(std::move(lines));
+    const PageInk ink(page);
+    const auto grid = TerminalGrid::find(ink, read);
+    ASSERT_TRUE(grid);
+    ASSERT_EQ(grid->cellSize(), kBoldCell);
+    // Every gap between two words of the bold rows is a cell without ink.
+    const int firstColumn = (kBoldOrigin.x() - grid->area().left()) / kBoldCell.width();
+    for (std::size_t r = 0; r < 5; ++r)
+        for (std::size_t i = 0; i < kBoldRows[r].size(); ++i) {
+            if (kBoldRows[r][i] != ' ') continue;
+            EXPECT_FALSE(grid->inked(int(r), firstColumn + int(i))) << kBoldRows[r] << " at " << i;
+        }
+    const auto voted = readByGlyphs(*grid, ink, {read});
+    ASSERT_EQ(voted[0].lines[2].words.size(), 2u) << voted[0].lines[2].text;
+    EXPECT_EQ(QString::fromStdString(voted[0].lines[2].words[1].text).size(), 10) << voted[0].lines[2].text;
+}
+
 } // namespace
