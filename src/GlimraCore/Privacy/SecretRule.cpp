@@ -264,8 +264,19 @@ const PasswordOption* passwordOptionOf(const icu::UnicodeString& line, const Ass
     // The option's dash may read as a longer one ("redis-cli … —a 'pw'").
     if (assignment.nameStart == 0 || !u_strchr(u"-\u2013\u2014", line.charAt(assignment.nameStart - 1))) return nullptr;
     const std::string option = utf8Of(line.tempSubStringBetween(assignment.nameStart, assignment.nameEnd));
+    // The step of the pipeline the option is in; a "|", ";" or "&" inside
+    // quotes ("-D 'cn=a;dc=b'", "-H 'ldap://h/?a&b'") ends none.
     int32_t from = assignment.nameStart - 1;
-    while (from > 0 && !u_strchr(u"|;&", line.charAt(from - 1))) --from;
+    for (UChar quote = 0; from > 0; --from) {
+        const UChar c = line.charAt(from - 1);
+        if (quote != 0) {
+            if (c == quote || (quote == u'"' && u_strchr(u"\u201C\u201D", c))) quote = 0;
+        } else if (c == u'"' || c == u'\'' || c == u'\u201C' || c == u'\u201D') {
+            quote = c == u'\'' ? c : u'"';
+        } else if (u_strchr(u"|;&", c)) {
+            break;
+        }
+    }
     std::vector<std::string> words;
     for (int32_t i = from; i < assignment.nameStart;) {
         while (i < assignment.nameStart && u_isUWhiteSpace(line.charAt(i))) ++i;

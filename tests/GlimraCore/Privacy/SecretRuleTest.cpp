@@ -178,6 +178,10 @@ TEST(SecretRule, ReadsAnOptionAsTheCommandBeforeItReadsIt) {
         {"$ sqlcmd -S db01 -U sa -P blue!Q7137", {N, N, P}},
         {"$ docker login -u ci-bot -p mara-35u2-lcf5 registry.example.com", {N, P}},
         {"$ keytool -list -keystore app.jks -storepass changeit", {N, P}},
+        // A "|", ";" or "&" inside an earlier option's quotes ends no step of the pipeline.
+        {"$ ldapsearch -x -H 'ldap://dc01/?one&sub' -w lantern.river.10", {N, P}},
+        {"$ ldapsearch -x -D \"cn=admin;dc=example\" -w lantern.river.10 -b dc=example", {N, N, P, N}},
+        {"$ ldapsearch -x -D \u201Ccn=a|b\u201D -w lantern.river.10", {N, P}},
         // A subcommand's option, and a user joined to the password.
         {"$ gh secret set DB_PASSWORD --body harbor.stone.24", {P}},
         {"$ gh secret set DB_PASSWORD -b harbor.stone.24 --repo acme/web", {P, N}},
