@@ -475,6 +475,19 @@ bool opensFlowPair(const icu::UnicodeString& line, int32_t i) {
     --k;
     while (k >= 0 && isSpace(line.charAt(k))) --k;
     if (misreadBrace) return k >= 0 && (opensListItem(line, k) || (line.charAt(k) == u':' && keyStartsLine(line, k)));
+    // A map in a flow sequence ("env: [{name: X, value: y}, {…}]"): where
+    // its "[" opens.
+    if (k >= 0 && (line.charAt(k) == u'[' || line.charAt(k) == u',')) {
+        for (int depth = 0; k >= 0; --k) {
+            const UChar c = line.charAt(k);
+            if (c == u'}' || c == u')' || c == u']') ++depth;
+            if ((c == u'{' || c == u'(') && depth-- == 0) return false;
+            if (c == u'[' && depth-- == 0) break;
+        }
+        if (k < 0) return false;
+        --k;
+        while (k >= 0 && isSpace(line.charAt(k))) --k;
+    }
     return k < 0 || line.charAt(k) == u':' || opensListItem(line, k);
 }
 
@@ -1224,22 +1237,31 @@ std::vector<Assignment> sqlPasswords(const icu::UnicodeString& line) {
     return out;
 }
 
+// Whether only white space, quotes and a "," stand in [start, end): the
+// gap between two fields of one map.
+bool onlyFieldGap(const icu::UnicodeString& line, int32_t start, int32_t end) {
+    for (int32_t i = start; i < end; ++i)
+        if (!isSpace(line.charAt(i)) && !isQuote(line.charAt(i)) && line.charAt(i) != u',') return false;
+    return true;
+}
+
 // XML attributes, JSON pairs and a command's options that name a value in
 // another: `key="mailerRelay" value="…"`, `{"name": "GITHUB_TOKEN", "value":
-// "…"}`, `--name /prod/db/password … --value …`. The pair becomes one
-// assignment named by the first's value.
+// "…"}`, `--name /prod/db/password … --value …`. A map's fields may come in
+// either order (`{"value": "…", "name": "GITHUB_TOKEN"}`). The pair becomes
+// one assignment named by the name field's value.
 void joinNamedAttributes(const icu::UnicodeString& line, std::vector<Assignment>& out) {
     for (auto key = out.begin(); key != out.end(); ++key) {
         if (!namesAnEntry(line, *key)) continue;
         const auto value = std::find_if(out.begin(), out.end(), [&](const Assignment& a) {
-            if (a.nameStart < key->valueEnd || !equalsIgnoringCase(line, a.nameStart, a.nameEnd, u"value"))
-                return false;
+            if (!equalsIgnoringCase(line, a.nameStart, a.nameEnd, u"value")) return false;
+            if (a.nameStart < key->valueEnd)
+                return !isOptionAssignment(line, *key) && a.valueEnd <= key->nameStart &&
+                       onlyFieldGap(line, a.valueEnd, key->nameStart);
             // Other options may stand between a command's two.
             if (isOptionAssignment(line, *key))
                 return isOptionAssignment(line, a) && sameCommandStep(line, key->valueEnd, a.nameStart);
-            for (int32_t i = key->valueEnd; i < a.nameStart; ++i)
-                if (!isSpace(line.charAt(i)) && !isQuote(line.charAt(i)) && line.charAt(i) != u',') return false;
-            return true;
+            return onlyFieldGap(line, key->valueEnd, a.nameStart);
         });
         if (value == out.end()) continue;
         *key = Assignment{key->valueStart, key->valueEnd, value->valueStart, value->valueEnd};
@@ -1585,9 +1607,16 @@ bool leavesPasswordToNextRow(const icu::UnicodeString& row, const icu::UnicodeSt
 }
 
 std::optional<std::pair<int32_t, int32_t>> entryNameIn(const icu::UnicodeString& above) {
-    const auto a = assignmentIn(above);
-    if (!a || !namesAnEntry(above, *a)) return std::nullopt;
-    return std::pair<int32_t, int32_t>{a->valueStart, a->valueEnd};
+    if (const auto a = assignmentIn(above); a && namesAnEntry(above, *a))
+        return std::pair<int32_t, int32_t>{a->valueStart, a->valueEnd};
+    // A map the row opens ("{\"name\": \"X\","), its name field the row's last.
+    for (const Assignment& a : assignmentsIn(above)) {
+        if (!namesAnEntry(above, a) || !onlyFieldGap(above, a.valueEnd, above.length())) continue;
+        int32_t open = a.nameStart;
+        while (open > 0 && (isSpace(above.charAt(open - 1)) || isQuote(above.charAt(open - 1)))) --open;
+        if (open > 0 && above.charAt(open - 1) == u'{') return std::pair<int32_t, int32_t>{a.valueStart, a.valueEnd};
+    }
+    return std::nullopt;
 }
 
 bool isEntryValue(const icu::UnicodeString& line, const Assignment& assignment) {

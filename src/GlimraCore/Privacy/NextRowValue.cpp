@@ -110,7 +110,12 @@ std::optional<NameKind> secretNameEndingRow(const icu::UnicodeString& row, const
     int32_t start = end;
     while (start > body->first && isNameCharacter(row.charAt(start - 1))) --start;
     if (start == end) return std::nullopt;
-    const NameKind kind = nameKind(row.tempSubStringBetween(start, end));
+    NameKind kind = nameKind(row.tempSubStringBetween(start, end));
+    // An entry's value field ("- {name: SMTP_PASSWORD, value:") says what
+    // its name field says.
+    if (row.tempSubStringBetween(start, end).caseCompare(icu::UnicodeString(u"value"), U_FOLD_CASE_DEFAULT) == 0)
+        if (const auto entry = entryNameIn(row.tempSubStringBetween(0, start)); entry && entry->second <= start)
+            kind = nameKind(row.tempSubStringBetween(entry->first, entry->second));
     if (!namesASecret(kind)) return std::nullopt;
     return kind;
 }

@@ -13,6 +13,7 @@
 #include <unicode/uchar.h>
 #include <unicode/ustring.h>
 
+#include "GlimraCore/Privacy/Base64Payload.hpp"
 #include "GlimraCore/Privacy/BuiltInPattern.hpp"
 #include "GlimraCore/Privacy/LineWords.hpp"
 #include "GlimraCore/Privacy/SecretValueShape.hpp"
@@ -177,6 +178,14 @@ constexpr const char* kPrintedVariableExpression =
     R"(|(?<![A-Za-z0-9])printenv[\s_]+([A-Za-z_][A-Za-z0-9_]*)\s*$)"
     R"(|(?:^|[>\s])(\$env:([A-Za-z_][A-Za-z0-9_]*))\s*$)";
 
+// A credential inside decoded text: a link's user and password
+// ("postgresql://app:pw@host"), a private key's armour, or the text a
+// user and password joined by ":" (basic authentication's "ops:pw"; a
+// host's port is digits alone).
+constexpr const char* kCredentialInTextExpression =
+    R"([A-Za-z][A-Za-z0-9+.\-]*://[^\s/:@]+:[^\s/@]+@|-----BEGIN [A-Z ]*PRIVATE KEY-----)"
+    R"(|^[A-Za-z0-9_.@\-]+:(?![0-9]+$)[^\s:/][^\s:]*$)";
+
 // The first group the match set, as text; empty when none.
 icu::UnicodeString firstGroup(icu::RegexMatcher& matcher) {
     UErrorCode status = U_ZERO_ERROR;
@@ -268,8 +277,19 @@ const PasswordOption* passwordOptionOf(const icu::UnicodeString& line, const Ass
     // The option's dash may read as a longer one ("redis-cli … —a 'pw'").
     if (assignment.nameStart == 0 || !u_strchr(u"-\u2013\u2014", line.charAt(assignment.nameStart - 1))) return nullptr;
     const std::string option = utf8Of(line.tempSubStringBetween(assignment.nameStart, assignment.nameEnd));
+    // The step of the pipeline the option is in; a "|", ";" or "&" inside
+    // quotes ("-D 'cn=a;dc=b'", "-H 'ldap://h/?a&b'") ends none.
     int32_t from = assignment.nameStart - 1;
-    while (from > 0 && !u_strchr(u"|;&", line.charAt(from - 1))) --from;
+    for (UChar quote = 0; from > 0; --from) {
+        const UChar c = line.charAt(from - 1);
+        if (quote != 0) {
+            if (c == quote || (quote == u'"' && u_strchr(u"\u201C\u201D", c))) quote = 0;
+        } else if (c == u'"' || c == u'\'' || c == u'\u201C' || c == u'\u201D') {
+            quote = c == u'\'' ? c : u'"';
+        } else if (u_strchr(u"|;&", c)) {
+            break;
+        }
+    }
     std::vector<std::string> words;
     for (int32_t i = from; i < assignment.nameStart;) {
         while (i < assignment.nameStart && u_isUWhiteSpace(line.charAt(i))) ++i;
@@ -364,6 +384,45 @@ std::vector<Assignment> passwordOptionsReadWithDash(const icu::UnicodeString& li
     return out;
 }
 
+namespace {
+
+// Whether decoded text holds a credential: a link with a password in it,
+// a private key, or a pair the table takes for a secret ("password=…").
+bool holdsCredential(const icu::UnicodeString& text) {
+    static const auto credentials = compileBuiltInPattern(kCredentialInTextExpression);
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<icu::RegexMatcher> matcher(credentials->matcher(text, status));
+    if (U_SUCCESS(status) && matcher->find(status) && U_SUCCESS(status)) return true;
+    for (int32_t start = 0; start < text.length();) {
+        int32_t end = text.indexOf(u'\n', start);
+        if (end < 0) end = text.length();
+        const icu::UnicodeString line = text.tempSubStringBetween(start, end);
+        for (const Assignment& a : assignmentsIn(line)) {
+            const NameKind kind = nameKind(line, a);
+            if (namesASecret(kind) && isSecretValue(kind, line.tempSubStringBetween(a.valueStart, a.valueEnd)))
+                return true;
+        }
+        start = end + 1;
+    }
+    return false;
+}
+
+// The value's class, a value in base64 by the text it stands for: one that
+// holds a credential is a secret's whatever its name says, harmless text
+// (a host, "true", a port) is judged as that text.
+ValueClass judgedClass(const icu::UnicodeString& value) {
+    const auto body = trimmedRange(value);
+    if (!body) return valueClass(value);
+    const auto text = base64Text(value.tempSubStringBetween(body->first, body->second));
+    if (!text) return valueClass(value);
+    if (holdsCredential(*text)) return ValueClass::random;
+    icu::UnicodeString flat(*text);
+    flat.findAndReplace(icu::UnicodeString(u"\n"), icu::UnicodeString(u" "));
+    return valueClass(flat.trim());
+}
+
+} // namespace
+
 NameKind nameKind(const icu::UnicodeString& name) {
     const std::vector<std::string> parts = partsOf(name);
     if (parts.empty()) return NameKind::plain;
@@ -410,11 +469,11 @@ Assignment passwordPartOf(const icu::UnicodeString& line, Assignment assignment)
 }
 
 bool isSecretValue(NameKind kind, const icu::UnicodeString& value) {
-    return kCovered[static_cast<std::size_t>(kind)][static_cast<std::size_t>(valueClass(value))];
+    return kCovered[static_cast<std::size_t>(kind)][static_cast<std::size_t>(judgedClass(value))];
 }
 
 std::optional<std::pair<int32_t, int32_t>> secretPartOf(NameKind kind, const icu::UnicodeString& value) {
-    const ValueClass shape = valueClass(value);
+    const ValueClass shape = judgedClass(value);
     if (!kCovered[static_cast<std::size_t>(kind)][static_cast<std::size_t>(shape)]) return std::nullopt;
     if (shape == ValueClass::random)
         if (const auto part = secretWithin(value)) return part;

@@ -1693,22 +1693,41 @@ SmartPrivacyRedactor::detectSensitiveRegions(const VeskOCRResult& result,
         for (std::size_t i = 0; i < count; ++i) {
             if (continues[i] || texts[i].isEmpty()) continue;
             std::vector<std::size_t> rows{i};
+            // Whether a row's last cell held the space before the next row's text.
+            std::vector<bool> spaceBefore{false};
             while (rows.size() < kMaxJoinedRows) {
-                const auto next = glimra::privacy::wrappedContinuation(placed, rows.back());
-                if (!next || *next <= rows.back() ||
-                    !(continuedValue(texts[*next]) || cutsAPairName(texts[rows.back()], texts[*next]) ||
-                      leavesKeyedValueToNextRow(texts[rows.back()], texts[*next]) ||
-                      glimra::privacy::leavesPasswordToNextRow(texts[rows.back()], texts[*next])))
-                    break;
+                const std::size_t row = rows.back();
+                // A password by its place after a word the row's end cut
+                // from it, the space between them in the row's last cell
+                // or lost with it ("… IDENTIFIED BY " / "'…';").
+                auto afterSpace = [&](std::size_t n) {
+                    return glimra::privacy::leavesPasswordToNextRow(texts[row] + u' ', texts[n]);
+                };
+                auto next = glimra::privacy::wrappedContinuation(placed, row);
+                bool spaced = false;
+                if (next) {
+                    if (*next <= row) break;
+                    const bool goesOn = continuedValue(texts[*next]) || cutsAPairName(texts[row], texts[*next]) ||
+                                        leavesKeyedValueToNextRow(texts[row], texts[*next]) ||
+                                        glimra::privacy::leavesPasswordToNextRow(texts[row], texts[*next]);
+                    spaced = !goesOn && afterSpace(*next);
+                    if (!goesOn && !spaced) break;
+                } else {
+                    next = glimra::privacy::wrappedContinuation(placedToALastSpace, row);
+                    if (!next || *next <= row || !afterSpace(*next)) break;
+                    spaced = true;
+                }
                 rows.push_back(*next);
+                spaceBefore.push_back(spaced);
                 continues[*next] = true;
             }
             if (rows.size() < 2) continue;
             icu::UnicodeString whole;
             std::vector<int32_t> starts;
-            for (const std::size_t row : rows) {
+            for (std::size_t k = 0; k < rows.size(); ++k) {
+                if (spaceBefore[k]) whole.append(u' ');
                 starts.push_back(whole.length());
-                whole.append(texts[row]);
+                whole.append(texts[rows[k]]);
             }
             for (const Candidate& c : candidatesIn(whole, enabledCategories))
                 for (std::size_t k = 0; k < rows.size(); ++k) {

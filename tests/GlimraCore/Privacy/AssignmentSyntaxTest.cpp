@@ -80,10 +80,17 @@ TEST(AssignmentSyntax, FindsNameAndValueInEverySyntax) {
         {"  <add key=\"opsDbPassword\" value=\"Winter*D4124\" />", "opsDbPassword=Winter*D4124"},
         {"<add name=\"Ledger\" value=\"x1\"/>", "Ledger=x1"},
         {"{\"name\": \"RABBIT_AUTH\", \"value\": \"7b9c5b78\"},", "RABBIT_AUTH=7b9c5b78"},
+        // A map's fields in either order.
+        {"{\"value\": \"7b9c5b78\", \"name\": \"RABBIT_AUTH\"},", "RABBIT_AUTH=7b9c5b78"},
+        {"  <add value=\"x1\" key=\"Ledger\"/>", "Ledger=x1"},
         // YAML's flow maps write their values bare; an object in code names variables so.
         {"  - {name: RABBIT_AUTH, value: 7b9c5b78}", "RABBIT_AUTH=7b9c5b78"},
         {"  - {name: RABBIT_AUTH, value: \"7b9c5b78\"}", "RABBIT_AUTH=7b9c5b78"},
         {"env: {name: RABBIT_AUTH, value: 7b9c5b78}", "RABBIT_AUTH=7b9c5b78"},
+        // Maps in a flow sequence, a line's or a key's value; a call's list holds none.
+        {"[{name: LOG_LEVEL, value: info}, {name: RABBIT_AUTH, value: 7b9c5b78}]",
+         "LOG_LEVEL=info | RABBIT_AUTH=7b9c5b78"},
+        {"render([{ newsletter: newsletterKey, port: 8080 }])", ""},
         {"render({ newsletter: newsletterKey, port: 8080 })", ""},
         // Its "{" read as "(" on a list's item or after a key that starts
         // the line; a call's "(" opens no map.

@@ -183,6 +183,10 @@ TEST(SecretRule, ReadsAnOptionAsTheCommandBeforeItReadsIt) {
         {"$ sqlcmd -S db01 -U sa -P blue!Q7137", {N, N, P}},
         {"$ docker login -u ci-bot -p mara-35u2-lcf5 registry.example.com", {N, P}},
         {"$ keytool -list -keystore app.jks -storepass changeit", {N, P}},
+        // A "|", ";" or "&" inside an earlier option's quotes ends no step of the pipeline.
+        {"$ ldapsearch -x -H 'ldap://dc01/?one&sub' -w lantern.river.10", {N, P}},
+        {"$ ldapsearch -x -D \"cn=admin;dc=example\" -w lantern.river.10 -b dc=example", {N, N, P, N}},
+        {"$ ldapsearch -x -D \u201Ccn=a|b\u201D -w lantern.river.10", {N, P}},
         // A subcommand's option, and a user joined to the password.
         {"$ gh secret set DB_PASSWORD --body harbor.stone.24", {P}},
         {"$ gh secret set DB_PASSWORD -b harbor.stone.24 --repo acme/web", {P, N}},
@@ -226,6 +230,40 @@ TEST(SecretRule, KeepsHarmlessValuesUnderEveryName) {
         {"SESSION_COOKIE", false}, {"TOKEN_ENDPOINT", false}, {"NEWSLETTER_PROVIDER", false},
     };
     for (const auto& [name, secret] : words) EXPECT_EQ(isSecretValue(nameKind(u(name)), u("hunter")), secret) << name;
+}
+
+// A value in base64 (a Kubernetes secret's data) is judged by the text it
+// stands for: a credential in it under any name, harmless text under none.
+TEST(SecretRule, JudgesABase64ValueByTheTextItStandsFor) {
+    struct Case {
+        const char* name;
+        const char* value;
+        bool secret;
+    };
+    const Case cases[] = {
+        // "postgresql://billing:66i4SlnpcI4HZ0UjGA@pg-02.prod.example:5432/ledger", padded and cut at a row's end.
+        {"mail_uri",
+         "cG9zdGdyZXNxbDovL2JpbGxpbmc6NjZpNFNsbnBjSTRIWjBVakdBQHBnLTAyLnByb2QuZXhhbXBsZTo1NDMyL2xlZGdlcg==", true},
+        {"mail_uri", "cG9zdGdyZXNxbDovL2JpbGxpbmc6NjZpNFNsbnBjSTRIWjBVakdBQHBnLT", true},
+        // "user=app\npassword=harbor.stone.24\n" and a private key's armour.
+        {"config", "dXNlcj1hcHAKcGFzc3dvcmQ9aGFyYm9yLnN0b25lLjI0Cg==", true},
+        {"tls.crt", "LS0tLS1CRUdJTiBQUklWQVRFIEtFWS0tLS0tCk1JSUV2Z0lCQURBTkJna3Foa2lHOXcw", true},
+        // A user and password, "ops:harbor.stone.24", under an auth's name; "db.internal:5432" is none.
+        {"auth", "b3BzOmhhcmJvci5zdG9uZS4yNA==", true},
+        {"endpoint", "ZGIuaW50ZXJuYWw6NTQzMg==", false},
+        // "harbor.stone.24" under a password's name.
+        {"password", "aGFyYm9yLnN0b25lLjI0", true},
+        // "pg-02.prod.example.com", "true", "5432", "admin", "https://grafana.example.org/login".
+        {"host", "cGctMDIucHJvZC5leGFtcGxlLmNvbQ==", false},
+        {"enabled", "dHJ1ZQ==", false},
+        {"port", "NTQzMg==", false},
+        {"username", "YWRtaW4=", false},
+        {"url", "aHR0cHM6Ly9ncmFmYW5hLmV4YW1wbGUub3JnL2xvZ2lu", false},
+        // Bytes that are no text: a random key stays one.
+        {"signing", "q8W2e5RtYhuqI6o0P4Zr7Tn4WdXk3Vb6Mh1JdQ==", true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(isSecretValue(nameKind(u(c.name)), u(c.value)), c.secret) << c.name << ": " << c.value;
 }
 
 TEST(SecretRule, LeavesAPublicKeyAndCoversThePrivateOneBesideIt) {
