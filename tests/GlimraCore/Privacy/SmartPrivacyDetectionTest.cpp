@@ -549,6 +549,8 @@ TEST(SmartPrivacyDetection, CoversAValueByItsShapeInEverySyntax) {
         // After a line-number gutter, as at the line's start.
         {"    3 \u2502 smtp_passphrase: ", "Falcon@w2643", ""},
         {"    5 \u2502 GITLAB_CLI=", "pazz472yaenoyl3aifkbtnct97lg1n0reatg0eq", ""},
+        // After the line number `grep -n` prints.
+        {"206:  passphrase: ", "Falcon@w2643", ""},
         // A URL query's OAuth code.
         {"$ curl -s \"https://hooks.example.net/callback?page=2&code=", "fc713fd73a44da795a2eb504f2cbff35926ff574",
          "&format=json\""},
@@ -904,6 +906,8 @@ TEST(SmartPrivacyDetection, LeavesHarmlessValuesAndCommandsAlone) {
         {"SECRET_BACKEND=vault", "", ""},
         {"SSH_PRIVATE_KEY=~/.ssh/id_ed25519", "", ""},
         {"  password-min-length: 10", "", ""},
+        {"config/app.yml:14:  password_min_length: 12", "", ""},
+        {"07:45:12 token refresh scheduled", "", ""},
         // Positional parameters joined, and a hash scheme named without a hash.
         {"$ printf '%s' \"$1$2$3\" | tee /tmp/args-combined-output-file.txt", "", ""},
         {"  password_scheme: {SSHA}", "", ""},
