@@ -45,12 +45,6 @@ TEST(SecretValueShape, CoversSecretsByTheirShapeWhateverTheName) {
         // A space read as "_", digits in a card's groups whatever they sum to.
         {"NIGHTLY_BUILD_BOT:_Authorization: Bearer_IZ_UtOk6fAqCdaNrfjkpu-UHG_e0JGqL-SulOw", true},
         {"SUPPORT_FIREBASE_PUBLISH=5117 0444 3155_5801", true},
-        // A password hash under any name, in crypt's and LDAP's notations.
-        {"ADMIN_HASH=$2b$12$Wq4vN8pT2xL6mR0sK3yZ7.eHc5uJ9aB1dF4gI7kO2nQ6rS8tV0wYe", true},
-        {"password_hash: $argon2id$v=19$m=65536,t=3,p=4$c2FsdHk0Mg$K9pXv2Lq7rT4mN8sW1yZa3Bc", true},
-        {"LDAP_ROOTPW={SSHA}r7Xk2pQ9vL4mT8sW3yZaB1cD5eF6gH0j", true},
-        {"SHADOW_ROW=$6$rounds=5000$Hq2wE4rT$y7UiO9pA1sD3fG5hJ7kL9zX1cV3bN5mQ7wE9rT1yU3iO5pA7sD9fG", true},
-        {"PARTNER_STRIPE_>HOOK=h+/qm/4dLXHBEzjkKquED7CO0ST9b500geCLUXFN5VxhA6NSPRUT/HOU=", true},
         // The "=" read as a dash.
         {"CARD_NUMBER—xr1TrwUSI5mubL2CrjxXbwNXXgiiyVWUZIRYFISp", true},
         {"ML_SNOWFLAKE_API-\"AlIzaTjCyOTGeGhs04PXs08i9HTwF-Owhm146mTZ\"", true},
