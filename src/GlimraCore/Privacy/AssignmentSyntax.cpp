@@ -44,6 +44,9 @@ constexpr const char16_t* kVariableSetterWords[] = {u"set", u"setenv", u"setx"};
 constexpr const char16_t* kEnvironmentItemCommands[] = {u"Set-Item", u"New-Item", u"si", u"ni"};
 // A line number before the text ("  12 │ NAME=…").
 constexpr int kMaxLineNumberDigits = 6;
+// A grep match's path before its line number, at most; a `.pgpass` row has this many ":".
+constexpr int kMaxPrefixPathCharacters = 200;
+constexpr int kMinPgpassColons = 2;
 // A declared type between a name's ":" and its "=" ("&'static str", "Map<String, Int>").
 constexpr int32_t kMaxTypeLength = 40;
 // Words of an authentication plugin's name split at its "_" ("caching sha2 password").
@@ -1338,6 +1341,41 @@ int32_t afterLineNumber(const icu::UnicodeString& line, int32_t i) {
     return k;
 }
 
+// The text after a prefix a tool writes before a file's line ("206:  ",
+// "config/app.yml:12:" as grep and rg print a match, a diff's added "+");
+// `i` when there is none. A `.pgpass` row's fields ("db:5432:app:ana:pw")
+// are no such prefix.
+int32_t afterLinePrefix(const icu::UnicodeString& line, int32_t i) {
+    const int32_t n = line.length();
+    auto startsText = [&](int32_t k) {
+        if (k >= n || !(isAsciiLetter(line.charAt(k)) || line.charAt(k) == u'_' || isQuote(line.charAt(k))))
+            return false;
+        int32_t colons = 0;
+        for (; k < n && !isSpace(line.charAt(k)); ++k) colons += line.charAt(k) == u':' ? 1 : 0;
+        return colons < kMinPgpassColons;
+    };
+    auto skipSpaces = [&](int32_t k) {
+        while (k < n && isSpace(line.charAt(k))) ++k;
+        return k;
+    };
+    if (i + 1 < n && line.charAt(i) == u'+' && line.charAt(i + 1) != u'+' && startsText(skipSpaces(i + 1)))
+        return skipSpaces(i + 1);
+    // A path without white space, then the line number between two ":"; or the number alone.
+    int32_t k = i;
+    while (k < n && !isSpace(line.charAt(k)) && line.charAt(k) != u':' && k - i < kMaxPrefixPathCharacters) ++k;
+    if (k >= n || line.charAt(k) != u':') return i;
+    int32_t digits = k == i || isDigit(line.charAt(i)) ? i : k + 1;
+    int32_t end = digits;
+    while (end < n && isDigit(line.charAt(end)) && end - digits < kMaxLineNumberDigits) ++end;
+    if (end == digits || end >= n || line.charAt(end) != u':') return i;
+    if (digits == i) {
+        // "206:" alone is a line number only where the path's digits end at its ":".
+        if (end != k) return i;
+    }
+    const int32_t text = skipSpaces(end + 1);
+    return startsText(text) ? text : i;
+}
+
 // The end of an instruction's keyword at `i` (a word of capitals and a
 // space: "ENV ", "EMV "); `i` when none starts there.
 int32_t keywordEnd(const icu::UnicodeString& line, int32_t i) {
@@ -1451,6 +1489,7 @@ std::optional<Assignment> assignmentIn(const icu::UnicodeString& line) {
     const int32_t n = line.length();
     while (i < n && isSpace(line.charAt(i))) ++i;
     i = afterLineNumber(line, i);
+    i = afterLinePrefix(line, i);
     // `curl -v` shows the request's headers after "> ", the response's after "< ".
     if (i + 1 < n && (line.charAt(i) == u'>' || line.charAt(i) == u'<') && isSpace(line.charAt(i + 1))) {
         i += 2;

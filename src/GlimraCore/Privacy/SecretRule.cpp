@@ -185,6 +185,19 @@ constexpr const char* kPrintedVariableExpression =
 constexpr const char* kCredentialInTextExpression =
     R"([A-Za-z][A-Za-z0-9+.\-]*://[^\s/:@]+:[^\s/@]+@|-----BEGIN [A-Z ]*PRIVATE KEY-----)"
     R"(|^[A-Za-z0-9_.@\-]+:(?![0-9]+$)[^\s:/][^\s:]*$)";
+// An interpreter's prompt (irb, pry, IPython, Python, node, iex) and an
+// expression that reads a variable or a credential at the end of its
+// input row: what the interpreter prints after it is that value.
+constexpr const char* kReplPromptExpression =
+    R"(^\s*(?:irb\(\w*\)(?::\d+)*[>*]|\[\d+\]\s*pry\(\w*\)[>*]|In\s*\[\d+\]:|>>>|>|iex\(\d+\)>)\s*)";
+constexpr const char* kReplVariableExpression =
+    R"((?:ENV(?:\.fetch\(|\[)|os\.environ(?:\.get\(|\[)|(?:os\.|System\.)?getenv\(|process\.env\[|Deno\.env\.get\()"
+    R"(|System\.get_env\()\s*["':]?([A-Za-z_][A-Za-z0-9_]*)["']?\s*(?:,[^)]*)?[\])])"
+    R"(|process\.env\.([A-Za-z_][A-Za-z0-9_]*))";
+constexpr const char* kReplStoreExpression =
+    R"((?<![A-Za-z0-9_])(?:credentials|secrets)(?:\.|\[\s*:?["']?)([A-Za-z_][A-Za-z0-9_]*)(?:["']?\s*\])?)";
+// What an interpreter writes before the value it prints ("=> ", "Out[3]: ").
+constexpr const char* kReplResultExpression = R"(^\s*(?:=>|Out\s*\[\d+\]:)\s*)";
 
 // The first group the match set, as text; empty when none.
 icu::UnicodeString firstGroup(icu::RegexMatcher& matcher) {
@@ -480,6 +493,46 @@ std::optional<std::pair<int32_t, int32_t>> secretPartOf(NameKind kind, const icu
     return trimmedRange(value);
 }
 
+namespace {
+
+// An interpreter's input row that reads a variable or a credential: judged
+// by its name, a credential store's value as a password unless the name
+// says what it is.
+std::optional<PrintedValue> replPrintedValueOf(const icu::UnicodeString& line) {
+    static const auto prompt = compileBuiltInPattern(kReplPromptExpression);
+    static const auto variable = compileBuiltInPattern(kReplVariableExpression);
+    static const auto store = compileBuiltInPattern(kReplStoreExpression);
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<icu::RegexMatcher> opening(prompt->matcher(line, status));
+    if (U_FAILURE(status) || !opening->lookingAt(status) || U_FAILURE(status)) return std::nullopt;
+    const int32_t start = opening->end(status);
+    int32_t end = line.length();
+    while (end > start && u_isUWhiteSpace(line.charAt(end - 1))) --end;
+    const icu::UnicodeString input = line.tempSubStringBetween(start, end);
+    for (const auto* pattern : {variable.get(), store.get()}) {
+        std::unique_ptr<icu::RegexMatcher> m(pattern->matcher(input, status));
+        if (U_FAILURE(status) || !m->find(status) || U_FAILURE(status) || m->end(status) != input.length()) {
+            status = U_ZERO_ERROR;
+            continue;
+        }
+        const NameKind kind = nameKind(firstGroup(*m));
+        if (pattern == store.get() && kind != NameKind::describes && kind != NameKind::published)
+            return PrintedValue{NameKind::password, start, true};
+        return PrintedValue{kind, start, true};
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+int32_t printedResultStart(const icu::UnicodeString& row) {
+    static const auto marker = compileBuiltInPattern(kReplResultExpression);
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<icu::RegexMatcher> m(marker->matcher(row, status));
+    if (U_FAILURE(status) || !m->lookingAt(status) || U_FAILURE(status)) return 0;
+    return m->end(status);
+}
+
 std::optional<PrintedValue> printedValueOf(const icu::UnicodeString& commandLine) {
     static const auto store = compileBuiltInPattern(kSecretStoreCommandExpression);
     static const auto field = compileBuiltInPattern(kPrintedFieldExpression);
@@ -497,6 +550,7 @@ std::optional<PrintedValue> printedValueOf(const icu::UnicodeString& commandLine
         return PrintedValue{kind, start};
     }
     status = U_ZERO_ERROR;
+    if (auto repl = replPrintedValueOf(commandLine)) return repl;
     matcher.reset(variable->matcher(commandLine, status));
     if (U_FAILURE(status) || !matcher->find(status) || U_FAILURE(status)) return std::nullopt;
     // Groups 1 and 2 name the variable of "echo" and "printenv"; group 3 is

@@ -80,7 +80,15 @@ struct PrintedValue {
     NameKind kind;
     // Where the command starts: what comes before it is the shell's prompt.
     int32_t commandStart;
+    // An interpreter's input row (`irb(main):003:0> ENV["STRIPE_KEY"]`,
+    // `In [4]: os.environ["DB_PASSWORD"]`, `> process.env.API_KEY`,
+    // `Rails.application.credentials.db_password`): its prompt counts up.
+    bool interpreter = false;
 };
 std::optional<PrintedValue> printedValueOf(const icu::UnicodeString& commandLine);
+
+// Where the value an interpreter printed starts on its row: after "=> " or
+// "Out[3]: ", else at 0.
+int32_t printedResultStart(const icu::UnicodeString& row);
 
 } // namespace glimra::privacy

@@ -470,6 +470,14 @@ bool isCardShaped(const icu::UnicodeString& value) {
     return digits >= kMinCardDigits && digits <= kMaxCardDigits && groups >= kMinCardGroups && groups <= kMaxCardGroups;
 }
 
+// A password hash in crypt's or LDAP's notation: the scheme's mark ("$6$",
+// "$apr1$", "$2y$", "$argon2id$", "{SSHA}") and the salt and hash after it,
+// as an /etc/shadow row, an htpasswd file or a database column holds it. The
+// user before it (and a shadow row's fields after it) are not part of it.
+constexpr const char* kPasswordHashExpression =
+    R"((?:^|(?<=[\s:=,;'"(\[]))(?:\$(?:1|5|6|7|y|gy|apr1|md5|sha1|2[abxy]|argon2(?:id|i|d)|scrypt|pbkdf2(?:-sha\d+)?)\$)"
+    R"(|\{(?:S?SHA(?:256|384|512)?|S?MD5|CRYPT|PBKDF2(?:-SHA\d+)?|ARGON2)\})[A-Za-z0-9./+=$,-]{16,})";
+
 // Straight quotes, and the curly ones recognition reads for them.
 bool isQuote(UChar c) { return u_strchr(u"\"'\u2018\u2019\u201c\u201d\u201e", c) != nullptr; }
 
@@ -678,6 +686,8 @@ ValueClass valueClass(const icu::UnicodeString& rawValue) {
     const icu::UnicodeString compact = compacted(value);
     if (compact.countChar32() < kMinShortCharacters) return ValueClass::tiny;
     if (isCardShaped(value)) return ValueClass::random;
+    if (const auto hash = passwordHashIn(value); hash && hash->first == 0 && hash->second == value.length())
+        return ValueClass::random;
     const std::string lower = lowerAscii(compact);
     if (isNumber(lower) || isDateOrVersion(lower) || isBoolean(lower)) return ValueClass::setting;
     if (isUUID(lower)) return ValueClass::uuid;
@@ -724,6 +734,8 @@ std::optional<std::pair<int32_t, int32_t>> secretWithin(const icu::UnicodeString
                      [&](const Word& w) { return startsLink(value.tempSubStringBetween(w.start, w.end)); });
     words.erase(link, words.end());
     if (words.empty()) return std::nullopt;
+    // A password hash, in its own word or after the user it belongs to ("ci:$apr1$…").
+    if (const auto hash = passwordHashIn(value); hash && hash->first < words.back().end) return hash;
     if (isCardShaped(value)) return std::pair<int32_t, int32_t>{words.front().start, words.back().end};
     auto span = [&](std::size_t first, std::size_t last) {
         return compacted(value.tempSubStringBetween(words[first].start, words[last].end));
@@ -742,6 +754,16 @@ std::optional<std::pair<int32_t, int32_t>> secretWithin(const icu::UnicodeString
             return std::pair<int32_t, int32_t>{words[i].start, words[last].end};
         }
     return std::nullopt;
+}
+
+std::optional<std::pair<int32_t, int32_t>> passwordHashIn(const icu::UnicodeString& text) {
+    static const auto pattern = compileBuiltInPattern(kPasswordHashExpression);
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<icu::RegexMatcher> matcher(pattern->matcher(text, status));
+    if (U_FAILURE(status) || !matcher->find(status) || U_FAILURE(status)) return std::nullopt;
+    const int32_t start = matcher->start(status), end = matcher->end(status);
+    if (U_FAILURE(status)) return std::nullopt;
+    return std::pair<int32_t, int32_t>{start, end};
 }
 
 std::string lowerAscii(const icu::UnicodeString& text) {

@@ -49,6 +49,10 @@ ValueShape valueShape(const icu::UnicodeString& value);
 // token is never part of it.
 std::optional<std::pair<int32_t, int32_t>> secretWithin(const icu::UnicodeString& value);
 
+// The first password hash in `text` ("$apr1$…", "$2y$05$…", "{SSHA}…"),
+// without the user or fields around it; a secret in any syntax.
+std::optional<std::pair<int32_t, int32_t>> passwordHashIn(const icu::UnicodeString& text);
+
 // The text with ASCII letters in small case and every other character as "?".
 std::string lowerAscii(const icu::UnicodeString& text);
 

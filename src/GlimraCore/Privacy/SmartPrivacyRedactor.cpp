@@ -401,6 +401,9 @@ std::vector<AcceptedPart> assignedSecretsWithin(const icu::UnicodeString& line) 
         parts.push_back({assignment.valueStart + part->first, assignment.valueStart + part->second,
                          byShape ? SensitiveDataCategory::apiKeyToken : SensitiveDataCategory::secretAssignment});
     }
+    // A password hash after its user, in a syntax of its own (htpasswd, /etc/shadow).
+    if (const auto hash = glimra::privacy::passwordHashIn(line))
+        parts.push_back({hash->first, hash->second, SensitiveDataCategory::apiKeyToken});
     return parts;
 }
 
@@ -1594,7 +1597,14 @@ void coverPrintedValues(const std::vector<icu::UnicodeString>& texts,
             if (!printed) printed = glimra::privacy::printedValueOf(command);
         }
         if (!printed) continue;
-        const icu::UnicodeString prompt = promptWordOf(command, printed->commandStart);
+        icu::UnicodeString prompt = promptWordOf(command, printed->commandStart);
+        // An interpreter's prompt counts its inputs ("irb(main):013:0>", "In [4]:").
+        if (printed->interpreter)
+            for (int32_t k = 0; k < prompt.length(); ++k)
+                if (u_isdigit(prompt.charAt(k))) {
+                    prompt.truncate(k);
+                    break;
+                }
         const bool secretKind = glimra::privacy::namesASecret(printed->kind);
         for (std::size_t row = last + 1; row < count && row <= last + kMaxPrintedRows; ++row) {
             const icu::UnicodeString& text = texts[row];
@@ -1603,6 +1613,9 @@ void coverPrintedValues(const std::vector<icu::UnicodeString>& texts,
                 (row > last + 1 && matchesIn(SensitivePatterns::shared().assignmentStart, text)))
                 break;
             auto body = trimmedRange(text);
+            if (body && printed->interpreter)
+                body->first = std::max(body->first, glimra::privacy::printedResultStart(text));
+            if (body && body->first >= body->second) body.reset();
             if (!body) {
                 // Ink read as nothing is covered whole.
                 if (secretKind) accepted[row] = {Candidate{0, 0, SensitiveDataCategory::secretAssignment, {}}};

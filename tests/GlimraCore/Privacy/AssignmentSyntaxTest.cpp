@@ -245,6 +245,10 @@ TEST(AssignmentSyntax, FindsNameAndValueInEverySyntax) {
         {"    5 \u2502 BACKUP_DB PASSWORD=Falcon@w2643", "BACKUP_DB PASSWORD=Falcon@w2643"},
         {"4 | BACKUP_DB PASSWORD=\"Falcon@w2643\"", "BACKUP_DB PASSWORD=Falcon@w2643"},
         {"   12\tdb password: Falcon@w2643", "db password=Falcon@w2643"},
+        // After the path and line number grep and rg print before a match, and a diff's "+".
+        {"206:  passphrase: Falcon@w2643", "passphrase=Falcon@w2643"},
+        {"config/app.yml:12:  password: Falcon@w2643", "password=Falcon@w2643"},
+        {"+  db_password: Falcon@w2643", "db_password=Falcon@w2643"},
         // Hashes of Ruby, PHP and Perl: a symbol, a quoted or a bare name before "=>".
         {"    :newsletter => \"SG.Mu33kQx7\",", "newsletter=SG.Mu33kQx7"},
         {"    'newsletter' => 'SG.Mu33kQx7',", "newsletter=SG.Mu33kQx7"},

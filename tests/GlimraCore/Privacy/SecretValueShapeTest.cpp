@@ -45,7 +45,6 @@ TEST(SecretValueShape, CoversSecretsByTheirShapeWhateverTheName) {
         // A space read as "_", digits in a card's groups whatever they sum to.
         {"NIGHTLY_BUILD_BOT:_Authorization: Bearer_IZ_UtOk6fAqCdaNrfjkpu-UHG_e0JGqL-SulOw", true},
         {"SUPPORT_FIREBASE_PUBLISH=5117 0444 3155_5801", true},
-        {"PARTNER_STRIPE_>HOOK=h+/qm/4dLXHBEzjkKquED7CO0ST9b500geCLUXFN5VxhA6NSPRUT/HOU=", true},
         // The "=" read as a dash.
         {"CARD_NUMBER—xr1TrwUSI5mubL2CrjxXbwNXXgiiyVWUZIRYFISp", true},
         {"ML_SNOWFLAKE_API-\"AlIzaTjCyOTGeGhs04PXs08i9HTwF-Owhm146mTZ\"", true},

@@ -439,6 +439,12 @@ TEST(SmartPrivacyDetection, CoversAValueByItsShapeInEverySyntax) {
         {"$ curl -s \"https://maps.example.org/v2/items?page=4&", "apikey=cbcbad98a55d76aaec1a73d1c190e90c6ed8f5cf",
          "&format\u2014json\""},
         {"$ deploy --field-encryption=", base64, ""},
+        // A password hash after its user, an /etc/shadow row's fields after it.
+        {"deploy:", "$apr1$Xq7pL2mR$k9TvW4sN8yZ1bC3dE5fG6h", ""},
+        {"ops:", "$2y$05$Hn3kQ8vR1xT5wL9mZ2pS7uYc4eB6dF0gJ.aK8oN3qP5rV1tX7yW", ""},
+        {"backup:", "{SHA}q8Lm2Xv9Tr4Kp7Wz1Nb5Yc3Hd6=", ""},
+        {"root:", "$6$Vn2pQ8xL$k4Rt7Ws1Zy9Bc3De5Fg7Hj0Km2Np4Qr6St8Uv0Wx2Yz4Ab6Cd8Ef0Gh2Ij4Kl6Mn8Op0Qr2St4Uv6Wx8Yz0",
+         ":19720:0:99999:7:::"},
         {"$ mysql -u root -p ", "Qk7xR2mN9pL4vT8sW3yZa1Bc", " app"},
         // A password written on its option, or before a command.
         {"$ mysql -h db.internal -u root -p", "Winter!X123", " shop"},
@@ -546,6 +552,8 @@ TEST(SmartPrivacyDetection, CoversAValueByItsShapeInEverySyntax) {
         // After a line-number gutter, as at the line's start.
         {"    3 \u2502 smtp_passphrase: ", "Falcon@w2643", ""},
         {"    5 \u2502 GITLAB_CLI=", "pazz472yaenoyl3aifkbtnct97lg1n0reatg0eq", ""},
+        // After the line number `grep -n` prints.
+        {"206:  passphrase: ", "Falcon@w2643", ""},
         // A URL query's OAuth code.
         {"$ curl -s \"https://hooks.example.net/callback?page=2&code=", "fc713fd73a44da795a2eb504f2cbff35926ff574",
          "&format=json\""},
@@ -905,6 +913,11 @@ TEST(SmartPrivacyDetection, LeavesHarmlessValuesAndCommandsAlone) {
         {"SECRET_BACKEND=vault", "", ""},
         {"SSH_PRIVATE_KEY=~/.ssh/id_ed25519", "", ""},
         {"  password-min-length: 10", "", ""},
+        {"config/app.yml:14:  password_min_length: 12", "", ""},
+        {"07:45:12 token refresh scheduled", "", ""},
+        // Positional parameters joined, and a hash scheme named without a hash.
+        {"$ printf '%s' \"$1$2$3\" | tee /tmp/args-combined-output-file.txt", "", ""},
+        {"  password_scheme: {SSHA}", "", ""},
         // A number under a password's name read with a ":" for its "_" (a letter perhaps unnamed).
         {"PASSWORD:MIN_-LENGTH=12", "", ""},
         {"PASSWORD:\uFFFDIN_LENGTH=12", "", ""},
@@ -1858,7 +1871,24 @@ TEST(SmartPrivacyDetection, CoversWhatACommandThatPrintsASecretPrints) {
           "T4cCN-gCjE8vXi3YJJ9B60sK-aqp-mmzmy5T", "PS /home/ana/deploy> $env:REGION='eu-west-1'",
           "PS /home/ana/deploy> $env:SPAN_ID = '9c41e07ab3d52e86'", wide},
          {1}},
+        // An interpreter's output after an input row that reads a secret.
+        {"irb's output",
+         {"irb(main):004:0> ENV[\"DB_PASSWORD\"]", "=> \"tulip.harbor.52\"", "irb(main):005:0> ENV[\"RAILS_ENV\"]",
+          "=> \"production\"", wide},
+         {1}},
+        {"IPython's output",
+         {"In [3]: os.environ[\"SMTP_PASSWORD\"]", "Out[3]: 'tulip.harbor.52'", "In [4]: 2 + 2", "Out[4]: 4", wide},
+         {1}},
+        {"node's output", {"> process.env.API_TOKEN", "'c0ffee41d2b7a9e85f3c6d1e0b4a7f92'", "> 1 + 1", "2", wide}, {1}},
+        {"a credential store's field",
+         {"irb(main):002:0> Rails.application.credentials.smtp", "=> \"tulip.harbor.52\"", wide},
+         {1}},
         // Nothing secret printed.
+        {"an interpreter's harmless output",
+         {"irb(main):006:0> ENV[\"IMAGE_TAG\"]", "=> \"2.18.46\"", "irb(main):007:0> ENV[\"GIT_SHA\"]",
+          "=> \"11f6ad8ec52a2984abaafd7c3b516503785c2072\"", wide},
+         {}},
+        {"a variable read in code", {"    token = ENV[\"API_TOKEN\"]", "    headers = build_headers(token)", wide}, {}},
         {"a word decoded", {"billing % echo aGk= | base64 -d", "hi", wide}, {}},
         {"the list of secrets",
          {"billing % kubectl get secrets", "NAME          TYPE     DATA   AGE", "app-secrets   Opaque   3      5d",
