@@ -13,9 +13,25 @@ namespace {
 // Keywords whose value is a user and password pair, in small letters; a
 // name ending in one counts too ("basic_auth", "http_auth", "proxy_auth").
 constexpr const char16_t* kPairKeywords[] = {u"auth", u"credentials", u"creds"};
-// The end of an authenticator's name ("HTTPBasicAuth", "HTTPDigestAuth", "BasicAuth").
-constexpr const char16_t* kAuthenticatorEnding = u"Auth";
 constexpr int32_t kMaxStringsGap = 3;
+
+// A call that takes a password at a known place among its arguments (from
+// 0): by the end of its name, a type's in capitals ("NetworkCredential",
+// "UsernamePasswordCredentials", "HTTPBasicAuth"), or by its whole name, a
+// method's in any letters (".login(", ".auth("). The first that fits
+// decides: "PlainAuth" takes an identity before its user.
+struct PasswordCall {
+    const char16_t* name;
+    bool wholeName;
+    int passwordIndex;
+};
+constexpr PasswordCall kPasswordCalls[] = {
+    {u"PlainAuth", false, 2},    {u"Credential", false, 1},
+    {u"Credentials", false, 1},  {u"PasswordAuthentication", false, 1},
+    {u"UserPassword", false, 1}, {u"Auth", false, 1},
+    {u"credential", true, 1},    {u"credentials", true, 1},
+    {u"auth", true, 1},          {u"login", true, 1},
+};
 
 bool isSpace(UChar c) { return u_isUWhiteSpace(c); }
 bool isQuote(UChar c) { return u_strchr(u"\"'\u2018\u2019\u201c\u201d", c) != nullptr; }
@@ -53,6 +69,54 @@ std::optional<Assignment> secondString(const icu::UnicodeString& line, int32_t o
     return a;
 }
 
+// The password index of the call named `word`, or -1. A getter's
+// arguments say which credential it reads ("GetCredential(uri, \"Basic\")").
+int passwordIndexOf(const icu::UnicodeString& word) {
+    if (word.startsWith(icu::UnicodeString(u"get")) || word.startsWith(icu::UnicodeString(u"Get"))) return -1;
+    for (const PasswordCall& call : kPasswordCalls) {
+        const icu::UnicodeString name(call.name);
+        if (call.wholeName ? word.caseCompare(name, U_FOLD_CASE_DEFAULT) == 0
+                           : word.length() >= name.length() && word.endsWith(name))
+            return call.passwordIndex;
+    }
+    return -1;
+}
+
+// The argument at `index` of the call opening at `open`, when it is a
+// string: the password by its place. Commas inside strings and nested
+// calls part nothing; the row's end may cut the string before its quote.
+std::optional<Assignment> stringArgument(const icu::UnicodeString& line, int32_t open, int index) {
+    const int32_t n = line.length();
+    int32_t i = open + 1;
+    for (int argument = 0; argument < index; ++argument) {
+        int depth = 0;
+        for (; i < n; ++i) {
+            const UChar c = line.charAt(i);
+            if (isQuote(c)) {
+                while (++i < n && !isQuote(line.charAt(i))) {
+                }
+            } else if (u_strchr(u"([{", c)) {
+                ++depth;
+            } else if (u_strchr(u")]}", c)) {
+                if (depth-- == 0) return std::nullopt;
+            } else if (c == u',' && depth == 0) {
+                break;
+            }
+        }
+        if (i >= n) return std::nullopt;
+        ++i;
+    }
+    const int32_t quote = skipSpace(line, i);
+    if (quote >= n || !isQuote(line.charAt(quote))) return std::nullopt;
+    int32_t end = quote + 1;
+    while (end < n && !isQuote(line.charAt(end))) ++end;
+    while (end > quote + 1 && isSpace(line.charAt(end - 1))) --end;
+    if (end <= quote + 1) return std::nullopt;
+    Assignment a{open, open, quote + 1, end};
+    a.passwordByPlace = true;
+    return a;
+}
+
 bool endsWithKeyword(const icu::UnicodeString& word) {
     icu::UnicodeString lower(word);
     lower.toLower();
@@ -75,10 +139,9 @@ std::vector<Assignment> credentialPairPasswords(const icu::UnicodeString& line) 
         while (end < n && isIdentifierCharacter(line.charAt(end))) ++end;
         const icu::UnicodeString word = line.tempSubStringBetween(i, end);
         int32_t k = skipSpace(line, end);
-        // An authenticator built of a user and a password.
-        if (k < n && line.charAt(k) == u'(' && word.endsWith(icu::UnicodeString(kAuthenticatorEnding)) &&
-            word.length() > icu::UnicodeString(kAuthenticatorEnding).length()) {
-            if (const auto a = secondString(line, k)) out.push_back(*a);
+        // A credential built, or a login called, with a user and a password.
+        if (k < n && line.charAt(k) == u'(' && passwordIndexOf(word) >= 0) {
+            if (const auto a = stringArgument(line, k, passwordIndexOf(word))) out.push_back(*a);
         } else if (k < n && (line.charAt(k) == u'=' || line.charAt(k) == u':') && endsWithKeyword(word)) {
             // A keyword's or a member's pair: "auth=(…)", "session.auth = (…)", "auth: [ … ]".
             k = skipSpace(line, k + 1);

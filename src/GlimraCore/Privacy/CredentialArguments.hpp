@@ -2,9 +2,11 @@
 // A password a call takes as the second string of a user and password:
 // a pair after a keyword that names credentials (`requests.get(url,
 // auth=("deploy", "…"))`, `session.auth = ("deploy", "…")`,
-// `credentials=["ci", "…"]`), or the second of two strings an
-// authenticator's constructor takes (`HTTPBasicAuth("deploy", "…")`,
-// `BasicAuth("u", "…")`). Pure functions; any thread.
+// `credentials=["ci", "…"]`), or the string at the password's place among
+// the arguments of a credential's constructor or a login's call
+// (`HTTPBasicAuth("deploy", "…")`, `new NetworkCredential(user, "…")`,
+// `smtp.login("u", "…")`, `smtp.PlainAuth("", "u", "…", host)`). Pure
+// functions; any thread.
 
 #include <vector>
 
