@@ -786,10 +786,20 @@ std::optional<Assignment> netrcPassword(const icu::UnicodeString& line) {
     return Assignment{nameStart, nameEnd, words[n - 1].first, words[n - 1].second};
 }
 
+// Whether [start, end) is letters alone, perhaps with a sentence's sign after them ("again!").
+bool isLettersAlone(const icu::UnicodeString& line, int32_t start, int32_t end) {
+    while (end > start && u_strchr(u".,;:!?)", line.charAt(end - 1))) --end;
+    if (end <= start) return false;
+    for (int32_t i = start; i < end; ++i)
+        if (!isAsciiLetter(line.charAt(i))) return false;
+    return true;
+}
+
 // A name alone on its line before its value and a space: a variable's
 // ("CDN_TOKEN value", its directive's word read as a line of its own), or
-// a directive that sets a password (redis's "requirepass value" and
-// "masterauth value", a `.netrc`'s "password value"), its name in small
+// a directive that sets a password or a secret (redis's "requirepass
+// value" and "masterauth value", a `.netrc`'s "password value", a RADIUS
+// client's "secret value"), its name in small
 // letters as such files write them. Other two-word lines ("bearer abc…",
 // "cd src") name nothing.
 std::optional<Assignment> directivePair(const icu::UnicodeString& line) {
@@ -800,12 +810,17 @@ std::optional<Assignment> directivePair(const icu::UnicodeString& line) {
     for (int32_t i = nameStart; i < nameEnd; ++i)
         if (!isNameCharacter(line.charAt(i))) return std::nullopt;
     const UChar first = line.charAt(nameStart);
-    if (!isVariableName(line, nameStart, nameEnd) &&
-        !(first >= u'a' && first <= u'z' &&
-          nameKind(line.tempSubStringBetween(nameStart, nameEnd)) == NameKind::password))
+    const NameKind kind = nameKind(line.tempSubStringBetween(nameStart, nameEnd));
+    const bool secretDirective = first >= u'a' && first <= u'z' && kind == NameKind::secret;
+    if (!isVariableName(line, nameStart, nameEnd) && !(first >= u'a' && first <= u'z' && kind == NameKind::password) &&
+        !secretDirective)
         return std::nullopt;
     auto value = valueAt(line, words[1].first, words[1].second, u"", false);
     if (!value) return std::nullopt;
+    // "secret sauce" is prose; a RADIUS client's "secret" holds more than letters.
+    if (secretDirective && !isVariableName(line, nameStart, nameEnd) &&
+        isLettersAlone(line, value->first, value->second))
+        return std::nullopt;
     if (value->second == words[1].second && value->second - 1 > value->first && line.charAt(value->second - 1) == u';')
         --value->second;
     if (u_strchr(u"=:", line.charAt(value->first)) || !holdsAlnum(line, value->first, value->second))
@@ -819,15 +834,6 @@ bool startsCommand(const icu::UnicodeString& line, const std::vector<std::pair<i
     if (w == 0) return true;
     const auto [start, end] = words[w - 1];
     return u_strchr(u"$#%>;&|", line.charAt(end - 1)) || equalsIgnoringCase(line, start, end, u"sudo");
-}
-
-// Whether [start, end) is letters alone, perhaps with a sentence's sign after them ("again!").
-bool isLettersAlone(const icu::UnicodeString& line, int32_t start, int32_t end) {
-    while (end > start && u_strchr(u".,;:!?)", line.charAt(end - 1))) --end;
-    if (end <= start) return false;
-    for (int32_t i = start; i < end; ++i)
-        if (!isAsciiLetter(line.charAt(i))) return false;
-    return true;
 }
 
 // A word that names a password, then its value as the next argument:

@@ -65,11 +65,12 @@ template <std::size_t N> bool isOneOf(std::string_view part, const std::array<st
 constexpr auto kPasswordParts = std::to_array<std::string_view>(
     {"password", "passwd", "pwd", "pass", "passphrase", "pw", "pgpassword", "authtok", "psk"});
 // A word glued before a password's part, or before "auth", names a
-// password as one part ("requirepass", "masterauth", "rootpassword"); this
+// password as one part ("requirepass", "masterauth", "rootpassword",
+// LDAP daemons' "bindpw" and "rootpw"); this
 // many letters before it at least ("oauth", "bypass" are none), and the
 // words that only end so.
 constexpr std::size_t kMinGluedLetters = 4;
-constexpr auto kGluedPasswordEnds = std::to_array<std::string_view>({"password", "passwd", "pass", "auth"});
+constexpr auto kGluedPasswordEnds = std::to_array<std::string_view>({"password", "passwd", "pass", "pw", "auth"});
 constexpr auto kWordsEndingSo = std::to_array<std::string_view>({"trespass", "overpass", "underpass", "encompass"});
 // Parts before "key" that make the name a secret's ("API_KEY", "PRIVATE_KEY",
 // "AWS_SECRET_ACCESS_KEY", "AccountKey"), and names of one part that say the same.

@@ -290,6 +290,12 @@ TEST(AssignmentSyntax, FindsNameAndValueInEverySyntax) {
         {"requirepass Winter*D4124", "requirepass=Winter*D4124"},
         {"masterauth \"Winter*D4124\";", "masterauth=Winter*D4124"},
         {"bind 127.0.0.1 ::1", ""},
+        {"bindpw 5rzd-ke2e-sjt2", "bindpw=5rzd-ke2e-sjt2"},
+        {"rootpw Winter*D4124", "rootpw=Winter*D4124"},
+        {"auth_pass Winter*D4124", "auth_pass=Winter*D4124"},
+        {"    secret testing-123", "secret=testing-123"},
+        {"secret sauce", ""},
+        {"bindpw_file /etc/nslcd.bindpw", ""},
         {"bearer abcDEFghijklmnopqrs", ""},
         {"CDN_TOKEN SG.Mu33kQx7", "CDN_TOKEN=SG.Mu33kQx7"},
         // A setter command's name and value as two arguments; options part them.
