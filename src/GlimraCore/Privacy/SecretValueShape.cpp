@@ -33,6 +33,9 @@ struct RandomTier {
     int minDigits;
     double minRunsPerCharacter, maxWordShare;
     bool unbroken = false;
+    // Vowels among the letters: random letters hold about one in five,
+    // words and names about two in five.
+    double maxVowelShare = 1.0;
 };
 constexpr RandomTier kRandomTiers[] = {
     {16, true, true, 1, 0.3, 0.5},         // all three mixed
@@ -44,6 +47,9 @@ constexpr RandomTier kRandomTiers[] = {
     // long, one case and many digits: the letter runs of random small
     // letters and digits read as words one time in four
     {32, false, false, 6, 0.25, 0.75},
+    // shorter ones whose letter runs read as words by their length but
+    // not by their vowels ("zjrzddskjimab")
+    {24, false, true, 3, 0.15, 1.0, true, 0.28},
 };
 constexpr int kMinEncodedCharacters = 16;
 // Letters in a row, with at least one fewer small letters, that make a word.
@@ -111,6 +117,7 @@ struct TokenMeasure {
     int capitals = 0, smalls = 0, digits = 0;
     int notHex = 0; // characters other than digits and small hex letters
     int signs = 0;
+    int vowels = 0;
 };
 
 TokenMeasure measure(const icu::UnicodeString& text) {
@@ -144,6 +151,7 @@ TokenMeasure measure(const icu::UnicodeString& text) {
         m.smalls += kind == 1;
         m.digits += kind == 2;
         m.notHex += !(isDigit(c) || (c >= u'a' && c <= u'f'));
+        m.vowels += u_strchr(u"aeiouAEIOU", c) != nullptr;
         ++i;
     }
     return m;
@@ -162,10 +170,11 @@ bool readsRandom(const TokenMeasure& m) {
     const bool letters = m.capitals > 0 || m.smalls > 0;
     if (!letters || m.characters == 0 || readsHex(m)) return false;
     const double runs = double(m.runs) / m.characters, words = double(m.inWords) / m.characters;
+    const double vowels = double(m.vowels) / (m.capitals + m.smalls);
     return std::any_of(std::begin(kRandomTiers), std::end(kRandomTiers), [&](const RandomTier& tier) {
         return m.characters >= tier.minCharacters && (!tier.needsCapitals || m.capitals > 0) &&
                (!tier.needsSmalls || m.smalls > 0) && m.digits >= tier.minDigits && runs >= tier.minRunsPerCharacter &&
-               words <= tier.maxWordShare && (!tier.unbroken || m.signs == 0);
+               words <= tier.maxWordShare && (!tier.unbroken || m.signs == 0) && vowels <= tier.maxVowelShare;
     });
 }
 

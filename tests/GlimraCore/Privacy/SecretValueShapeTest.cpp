@@ -132,6 +132,16 @@ TEST(SecretValueShape, TellsRandomValuesFromWordsOnAnyAlphabet) {
         }
         EXPECT_GE(shortFound, 130) << length;
     }
+    // Shorter, their letter runs still long but seldom pronounceable.
+    for (int length : {24, 28, 31}) {
+        int midFound = 0;
+        for (int n = 0; n < 200; ++n) {
+            std::string value;
+            for (int i = 0; i < length; ++i) value += "abcdefghijklmnopqrstuvwxyz0123456789"[random() % 36];
+            midFound += covered("SOME_SETTING=" + value);
+        }
+        EXPECT_GE(midFound, 185) << length;
+    }
 }
 
 TEST(SecretValueShape, TellsEachValueByItsShape) {
@@ -180,6 +190,8 @@ TEST(SecretValueShape, TellsEachValueByItsShape) {
         {"aZ3kQ9xP-7mWn-R2tY-b8Lc-Vq4Hs6Jd1Fe0", ValueClass::random},
         // Small letters and digits in one short run; names joined by signs are none.
         {"844oa1wprnnxhz9sr9", ValueClass::random},
+        {"q4w8hzkrmt3bxjvdnpl7ysgcf2wtrkn", ValueClass::random},
+        {"productionbackupbucket2024euwest", ValueClass::longOther},
         {"web-7d4b9c6f5-x2kqp", ValueClass::longOther},
         {"4096", ValueClass::setting},
         {"true", ValueClass::setting},

@@ -456,6 +456,10 @@ TEST(SmartPrivacyDetection, CoversAValueByItsShapeInEverySyntax) {
         // PAM's and SSSD's word for a password, a network's pre-shared key.
         {"ldap_default_authtok = ", "tfn5-ua2t-wvez", ""},
         {"    psk=\"", "Kestrel!L3600", "\""},
+        // Small letters and digits under a vendor's neutral name, plain and behind a pager's gutter.
+        {"MAILCHIMP=\"", "t7hwqkzrdv3nxbcjaipfls2gtkrw9vz", "\""},
+        {"   2 | MAILCHIMP=\"", "t7hwqkzrdv3nxbcjaipfls2gtkrw9vz", "\""},
+        {"  12 \u2502 MAILCHIMP=\"", "t7hwqkzrdv3nxbcjaipfls2gtkrw9vz", "\""},
         // Vendor prefixes under a name that says nothing.
         {"MAILER_RELAY=", "key-8ade96cb3f1c2e9a7b4d5c6e8f0a1b2c", ""},
         {"X-Newsletter-Provider: ", key, ""},
