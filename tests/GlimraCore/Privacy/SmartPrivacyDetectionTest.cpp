@@ -456,6 +456,13 @@ TEST(SmartPrivacyDetection, CoversAValueByItsShapeInEverySyntax) {
         // PAM's and SSSD's word for a password, a network's pre-shared key.
         {"ldap_default_authtok = ", "tfn5-ua2t-wvez", ""},
         {"    psk=\"", "Kestrel!L3600", "\""},
+        // A daemon's bind password; its file's path stays readable.
+        {"bindpw ", "lake-7rwq-p2xn", ""},
+        {"rootpw ", "orange@A1159", ""},
+        {"bindpw_file /etc/nslcd.secret", "", ""},
+        // A credential's constructor or a login's call; its user and host stay readable.
+        {"var credential = new NetworkCredential(\"svc-report\", \"", "orange.river.46", "\");"},
+        {"server.login(\"alerts\", \"", "Kestrel!L3600", "\")"},
         // Small letters and digits under a vendor's neutral name, plain and behind a pager's gutter.
         {"MAILCHIMP=\"", "t7hwqkzrdv3nxbcjaipfls2gtkrw9vz", "\""},
         {"   2 | MAILCHIMP=\"", "t7hwqkzrdv3nxbcjaipfls2gtkrw9vz", "\""},
