@@ -589,6 +589,16 @@ int32_t callPair(const icu::UnicodeString& line, int32_t i, int32_t to, std::vec
     return i + 1;
 }
 
+// Whether the string quoted at `quote` closes the line, but for a ";" or ",".
+bool lastStringStartsAt(const icu::UnicodeString& line, int32_t quote, int32_t to) {
+    int32_t close = quote + 1;
+    while (close < to && line.charAt(close) != line.charAt(quote)) ++close;
+    if (close >= to) return false;
+    int32_t end = close + 1;
+    while (end < to && (isSpace(line.charAt(end)) || u_strchr(u";,", line.charAt(end)))) ++end;
+    return end == to;
+}
+
 // A key in brackets before "= value", at `i` (the "["), as a map or the
 // environment is set: `os.environ["NAME"] = "…"`, `ENV['NAME'] = '…'`,
 // `$_ENV["NAME"] = "…"`, `ENV['NAME'] ||= '…'`; a Perl hash's key in braces,
@@ -612,6 +622,13 @@ int32_t subscript(const icu::UnicodeString& line, int32_t i, int32_t to, std::ve
     // Set only where unset: Ruby's and JavaScript's "||=", "??=", Perl's "//=".
     for (const char16_t* pair : {u"||", u"??", u"//"})
         if (line.compare(sign, 2, icu::UnicodeString(pair)) == 0) sign += 2;
+    // The "=" lost in reading leaves the quoted value after the key and a
+    // space, the line's last string: no other syntax writes them so.
+    if (sign < to && sign > close + 1 && isQuote(line.charAt(sign)) && isSpace(line.charAt(sign - 1)) &&
+        lastStringStartsAt(line, sign, to)) {
+        push(line, out, open + 1, close, valueAt(line, sign, to, u"", false));
+        return sign;
+    }
     if (sign + 1 >= to || line.charAt(sign) != u'=' || u_strchr(u"=>~", line.charAt(sign + 1))) return i + 1;
     int32_t value = sign + 1;
     while (value < to && isSpace(line.charAt(value))) ++value;

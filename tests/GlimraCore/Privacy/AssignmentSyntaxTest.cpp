@@ -332,6 +332,11 @@ TEST(AssignmentSyntax, FindsNameAndValueInEverySyntax) {
         {"ENV['NEWSLETTER'] ||= 'SG.Mu33kQx7'", "NEWSLETTER=SG.Mu33kQx7"},
         {"$ENV{NEWSLETTER} = 'SG.Mu33kQx7';", "NEWSLETTER=SG.Mu33kQx7"},
         {"$ENV{'NEWSLETTER'} = 'SG.Mu33kQx7';", "NEWSLETTER=SG.Mu33kQx7"},
+        // Nested keys, the "=" lost in reading: the last key names the quoted value.
+        {"$db['replica']['newsletter'] 'SG.Mu33kQx7' ;", "newsletter=SG.Mu33kQx7"},
+        {"cfg[\"db\"][\"newsletter\"] \"SG.Mu33kQx7\"", "newsletter=SG.Mu33kQx7"},
+        {"print(cfg['db'], 'SG.Mu33kQx7')", ""},
+        {"cfg['db'] 'SG.Mu33kQx7' and more", ""},
         // A user and password pair: the password by its place, whatever names it fell under.
         {"r = requests.get(url, auth=(\"deploy\", \"Winter*D4124\"))", "=Winter*D4124"},
         {"session.auth = ('deploy', 'Winter*D4124')", "=Winter*D4124"},

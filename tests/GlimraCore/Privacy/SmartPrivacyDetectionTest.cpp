@@ -727,6 +727,9 @@ TEST(SmartPrivacyDetection, CoversAHexCredentialOnlyUnderANameThatAuthenticates)
         // A call that sets a variable, a key in brackets set, a YAML flow map's entry.
         {"os.Setenv(\"SMS_GATEWAY_AUTH\", \"", hex, "\")"},
         {"os.environ[\"SMS_GATEWAY_AUTH\"] = \"", hex, "\""},
+        // A key's quoted value, the "=" before it lost in reading.
+        {"$settings['mail']['sms_gateway_auth'] '", hex, "' ;"},
+        {"cfg['sms_gateway_auth'] '", hex, "'"},
         {"  - {name: SMS_GATEWAY_AUTH, value: ", hex, "}"},
         {"os.Setenv(\"BUILD_SHA\", \"" + hex + "\")", "", ""},
         // A shell's setter with a name in camel case or small letters.
