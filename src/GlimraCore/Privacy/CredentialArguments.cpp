@@ -50,6 +50,18 @@ std::optional<std::pair<int32_t, int32_t>> stringAt(const icu::UnicodeString& li
     return std::nullopt;
 }
 
+// The string opening at `quote` as the password by its place of the call
+// or pair opening at `open`. The row's end may cut it before its closing quote.
+std::optional<Assignment> passwordString(const icu::UnicodeString& line, int32_t open, int32_t quote) {
+    int32_t end = quote + 1;
+    while (end < line.length() && !isQuote(line.charAt(end))) ++end;
+    while (end > quote + 1 && isSpace(line.charAt(end - 1))) --end;
+    if (end <= quote + 1) return std::nullopt;
+    Assignment a{open, open, quote + 1, end};
+    a.passwordByPlace = true;
+    return a;
+}
+
 // Two strings after the opening sign at `open`, apart by a ",": the
 // second as a password by its place. The row's end may cut the second
 // before its closing quote.
@@ -60,13 +72,7 @@ std::optional<Assignment> secondString(const icu::UnicodeString& line, int32_t o
     if (comma >= line.length() || line.charAt(comma) != u',') return std::nullopt;
     const int32_t quote = skipSpace(line, comma + 1);
     if (quote >= line.length() || quote - comma > kMaxStringsGap || !isQuote(line.charAt(quote))) return std::nullopt;
-    int32_t end = quote + 1;
-    while (end < line.length() && !isQuote(line.charAt(end))) ++end;
-    while (end > quote + 1 && isSpace(line.charAt(end - 1))) --end;
-    if (end <= quote + 1) return std::nullopt;
-    Assignment a{open, open, quote + 1, end};
-    a.passwordByPlace = true;
-    return a;
+    return passwordString(line, open, quote);
 }
 
 // The password index of the call named `word`, or -1. A getter's
@@ -108,13 +114,7 @@ std::optional<Assignment> stringArgument(const icu::UnicodeString& line, int32_t
     }
     const int32_t quote = skipSpace(line, i);
     if (quote >= n || !isQuote(line.charAt(quote))) return std::nullopt;
-    int32_t end = quote + 1;
-    while (end < n && !isQuote(line.charAt(end))) ++end;
-    while (end > quote + 1 && isSpace(line.charAt(end - 1))) --end;
-    if (end <= quote + 1) return std::nullopt;
-    Assignment a{open, open, quote + 1, end};
-    a.passwordByPlace = true;
-    return a;
+    return passwordString(line, open, quote);
 }
 
 bool endsWithKeyword(const icu::UnicodeString& word) {
@@ -140,8 +140,9 @@ std::vector<Assignment> credentialPairPasswords(const icu::UnicodeString& line) 
         const icu::UnicodeString word = line.tempSubStringBetween(i, end);
         int32_t k = skipSpace(line, end);
         // A credential built, or a login called, with a user and a password.
-        if (k < n && line.charAt(k) == u'(' && passwordIndexOf(word) >= 0) {
-            if (const auto a = stringArgument(line, k, passwordIndexOf(word))) out.push_back(*a);
+        const int index = k < n && line.charAt(k) == u'(' ? passwordIndexOf(word) : -1;
+        if (index >= 0) {
+            if (const auto a = stringArgument(line, k, index)) out.push_back(*a);
         } else if (k < n && (line.charAt(k) == u'=' || line.charAt(k) == u':') && endsWithKeyword(word)) {
             // A keyword's or a member's pair: "auth=(…)", "session.auth = (…)", "auth: [ … ]".
             k = skipSpace(line, k + 1);
