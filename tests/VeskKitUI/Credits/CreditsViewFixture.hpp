@@ -10,9 +10,12 @@
 #include <QCoro/QCoroTask>
 #include <QUrl>
 
+#include <gtest/gtest.h>
+
 #include "VeskKit/AI/VeskAIModelCatalogStore.hpp"
 #include "VeskKit/Credits/FakeCreditsAccountService.hpp"
 #include "VeskKit/Credits/VeskCreditsAccountStore.hpp"
+#include "support/EventLoopWait.hpp"
 #include "support/fakes/FakeScheduler.hpp"
 
 namespace testsupport {
@@ -63,6 +66,10 @@ public:
     }
     void publishCatalog(VeskAIModelCatalogDocument document, std::vector<VeskAIDiscoveredLocalModel> local = {}) {
         catalogSource.set(std::move(document), std::move(local));
+        // A refresh still running (a shown card starts one) would drop this
+        // one and may have read the catalog before it changed.
+        if (!processEventsUntil([this] { return !catalogStore.isSyncing(); }))
+            ADD_FAILURE() << "the catalog store is still syncing";
         QCoro::waitFor(catalogStore.refresh(true, true));
     }
 
