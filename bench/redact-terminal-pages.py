@@ -2485,6 +2485,9 @@ def desk_grab(xterm, seed, style, folder, cli):
             viewer_x, viewer_y = frame["x"] + frame["w"] // 2, frame["y"] + frame["h"] + NEIGHBOUR_GAP
         if viewer_y < SCREEN[1] - 40:
             viewer = Viewer(viewer_picture(folder), viewer_x, viewer_y)
+        # The page's window focused again, as its reference was grabbed: the last window opened takes the
+        # focus, and a GTK editor draws a toolbar button (Paste) otherwise in a window without it.
+        run(["xdotool", "windowactivate", "--sync", xterm.window])
         time.sleep(1.0)
         park_pointer()
         out = grab("desk", xterm, folder, cli, None)
