@@ -18,7 +18,7 @@ after with the tesseract command at 3x.
 
 Styles (--styles):
 [FONT-]SIZE-GROUND[-COLUMNSc][-RENDERING-hHINTING][-split[3]][-wWEIGHT][-PROGRAM][-attr][-less][-b3][-b4][-cg][-b5]
-[-b6][-b7][-hl][-mux][-b8][-vim][-b9],
+[-b6][-b7][-hl][-mux][-b8][-vim][-b9][-b10],
 e.g.
 dejavu-11-dark, noto-18-sollight (a bare SIZE-GROUND is DejaVu Sans Mono),
 jetbrains-17-drawnmid-132c, inconsolata-10-drawn-150c-urxvt,
@@ -64,7 +64,14 @@ status bar or none, drawn from the style, set through a GSettings keyfile in a h
 folder, the rendering through GTK's settings and the home's fontconfig file; the cells found right
 of the gutter in the rectangle of the page's ground, GtkSourceView's 2 px margin into it, their
 width and height as the periods of the ink across the columns and rows; no panes, attributes or
-cell grounds). -b3 also draws
+cell grounds), or qterminal (QTermWidget, its glyphs drawn through Qt's text rendering: the font in points at
+96 dpi (a face of another weight by its family and weight), no menu, tab or scroll bar and no margin, in the
+qterminal.ini of a home in the page's folder, the ground, default text colour and 16 colours as a colour scheme
+there, the RENDERING through the home's fontconfig file; it takes no palette slots by escapes, so the page's
+colours are sent as 24-bit ones (which also keeps bold text of slots 0-7 from its bright forms); no size or
+title on its command line: the title by an escape, and the window sized to the smallest that holds the page's
+columns and rows as the program in it reports them (stty size) before the page is shown; the cells from the
+window's top left, a pixel of the last row or column now and then cut; not with -mux or -vim). -b3 also draws
 the syntaxes of BLOCKS3
 (terminal_pages.ThirdBlocks): heredocs typed at the prompt, YAML flow mappings, `=>` hashes (PHP,
 Ruby, Perl), fish `set -gx` and csh `setenv`, `name value` directives (redis.conf, nginx
@@ -148,7 +155,15 @@ and levels (ISO, journalctl's `host app[pid]:`, `docker compose logs`' `web-1  |
 `auth_basic_user_file`, `wp-config.php`'s `define()`s and salts, REPL outputs (IPython's `Out[n]:` below
 `In [n]:`, irb's `=>`, node), platforms' variable listings (`dokku config:show`, `netlify env:list --plain`,
 `railway variables --kv`) beside `fly secrets list`'s digests and `gh secret list`, shell history (`history`
-with or without times, zsh's extended history) and process listings (`ps aux`, `/proc/PID/cmdline`).
+with or without times, zsh's extended history) and process listings (`ps aux`, `/proc/PID/cmdline`). -b10 also
+draws the syntaxes of BLOCKS10 (terminal_pages.TenthBlocks): s3cmd's `.s3cfg`, `rclone.conf` remotes (keys, an
+obscured `pass`, a drive's `token = {…}` of JSON), `.wgetrc` and `.curlrc` (`user = "name:pass"`), `.gitlab-ci.yml`
+`variables:` (plain and `value:`/`description:`, beside `$CI_…` references), passwords as positional arguments
+(`rabbitmqctl add_user`, `mc alias set`, `smbclient -U user%pass`, `mosquitto_pub -P`, `az login -p`, `vault
+login`), `NuGet.Config` credentials (`<add key="ClearTextPassword" value="…"/>`) and `dotnet nuget add source -p`,
+Composer's `auth.json` (tokens under a host's name) and `composer config`, `.yarnrc.yml`'s `npmAuthToken`, `sops
+-d` output, an age key file beside its public key and `.sops.yaml`, and JDBC URLs (`?user=…&password=…`, SQL
+Server's `;password=…;`, Oracle's `user/pass@`), each beside harmless rows of its syntax.
 Fonts: dejavu, liberation, hack, noto (Noto Mono), inconsolata, jetbrains
 (JetBrains Mono), fira (Fira Code), go (Go Mono), anonymous (Anonymous Pro),
 notosans (Noto Sans Mono), hermit (Hermit), mononoki, terminus (Terminus, a bitmap
@@ -230,7 +245,9 @@ the styles not in a GUI editor show the page's file in vim in their terminal, no
 pager, cell grounds or highlighting: -vim) and themes (a quarter of the styles on a popular colour scheme's
 ground, default text colour and 16 colours in place of the drawn or named ground: THEMES) blocks9 (half of
 the styles also draw the syntaxes of BLOCKS9: -b9) and fonts4 (a fifth of the styles not in a core font in one
-of the fonts of the fonts4 axis, regular face, at the size drawn; not split where too few columns would fit).
+of the fonts of the fonts4 axis, regular face, at the size drawn; not split where too few columns would fit),
+blocks10 (half of the styles also draw the syntaxes of BLOCKS10: -b10) and programs4 (a sixth of the styles not
+in a core font, an editor, tmux or vim in qterminal, as many columns as fit).
 
 Grab kinds (--kinds):
   window         the terminal's window alone (maim -i)
@@ -242,8 +259,8 @@ Grab kinds (--kinds):
                  (the application's own X11 grab)
   desk           the whole screen from `glimra-cli capture --out`, with a second
                  xterm beside the page's (another page, font, size and ground) and an
-                 image viewer (ffplay) beside that; redacted whole, each terminal
-                 measured on its own
+                 image viewer (ffplay) beside that, the page's window focused again;
+                 redacted whole, each terminal measured on its own
   app-drag-DX-DY the running Glimra: Ctrl+Alt+2 and a drag over the moved rectangle,
                  the picture taken from its history
   app-pick       the running Glimra: Ctrl+Alt+2, Space and a click on the xterm (window pick)
@@ -261,7 +278,10 @@ misreading; a phone
 when 8 of its digits after the country code read back in a row on one line
 of the reading), the harmless rows and pieces of rows (prompts, the URL after
 a header, `origin`) of which an ink pixel changed (ink: a pixel 40 % of the
-way, in colour, from the ground to the faintest colour drawn there), and the
+way, in colour, from the ground to the faintest colour drawn there; a row's own ink: not the ink of a glyph
+of the row above or below that reaches into its cells, that is ink within a fifth of a cell's height of the
+row's edge joined to ink beyond the edge and not, within that margin, to ink further into the row, so a cover
+of the neighbour's glyphs is the neighbour's, and one that takes the row's own glyphs counts), and the
 wall and processor seconds `redact` took (--jobs redactions run at once,
 which stretches the wall time on a busy machine; the processor time
 stretches less). Each picture is read twice: as it is, and as its colour
@@ -298,7 +318,10 @@ Anonymous Pro, Noto Sans Mono, Hermit, mononoki, Terminus (fonts-terminus-otb) a
 fonts-3270, fonts-agave, fonts-fantasque-sans, fonts-league-mono, fonts-monoid and fonts-courier-prime;
 for the fonts3 axis fonts-monofur, fonts-oxygen, fonts-mplus, fonts-tlwg-mono, fonts-ocr-a, fonts-lmodern
 and fonts-ricty-diminished; for the fonts4 axis fonts-naver-d2coding, fonts-tlwg-typewriter and fonts-cmu;
-mlterm for -mlterm; mousepad for -mousepad; tmux for -mux.
+mlterm for -mlterm; mousepad for -mousepad; tmux for -mux; qterminal for -qterminal.
+
+bench/check-page-identity.py checks that the styles and pages drawn with an earlier revision's axes stay
+as that revision drew them.
 """
 
 import argparse
@@ -1915,6 +1938,55 @@ def address_items(terminal):
     return items
 
 
+OVERFLOW_SHARE = 0.2  # of a cell's height, at most, that a neighbouring row's glyphs reach into a row
+
+
+def dilated(mask):
+    """`mask` grown by a pixel each way, diagonals too."""
+    grown = mask.copy()
+    grown[1:] |= mask[:-1]
+    grown[:-1] |= mask[1:]
+    wide = grown.copy()
+    wide[:, 1:] |= grown[:, :-1]
+    wide[:, :-1] |= grown[:, 1:]
+    return wide
+
+
+def spread(seeds, within):
+    """The pixels of `within` connected (8 ways) to `seeds` through `within`."""
+    reached = seeds & within
+    while True:
+        grown = dilated(reached) & within
+        if (grown == reached).all():
+            return reached
+        reached = grown
+
+
+def overflow_ink(inked, top, bottom, margin):
+    """The ink of rows top..bottom (a band of cells) that belongs to the rows above and below it: a glyph
+    of the row above whose descender reaches a few pixels into the band, a glyph of the row below that rises
+    into it. Those are ink pixels within `margin` of the band's edge connected to ink beyond the edge and
+    not, within that margin, to the band's own ink further in (a stroke that runs on into the band is its
+    own). `inked` covers the band and, where the picture has them, the pixel rows either side; returns a
+    mask of the band's pixels."""
+    out = numpy.zeros((bottom - top,) + inked.shape[1:], dtype=bool)
+    for edge, step in ((top, 1), (bottom - 1, -1)):
+        outside, inner = edge - step, edge + step * margin
+        if not 0 <= outside < inked.shape[0] or not top <= inner < bottom:
+            continue
+        low, high = min(edge, inner), max(edge, inner) + 1
+        ink = inked[low:high]
+        first = 0 if step == 1 else ink.shape[0] - 1
+        last = ink.shape[0] - 1 - first
+        seeds, own = numpy.zeros_like(ink), numpy.zeros_like(ink)
+        seeds[first] = ink[first] & dilated(inked[outside:outside + 1])[0]
+        # Ink at the margin's far side that goes on into the band: its own strokes.
+        if top <= inner + step < bottom:
+            own[last] = ink[last] & dilated(inked[inner + step:inner + step + 1])[0]
+        out[low - top:high - top] |= spread(seeds, ink) & ~spread(own, ink)
+    return out
+
+
 def harmless_changes(terminal, old, new, grid, cell, grounds, addresses=()):
     """Harmless rows and pieces of rows of which an ink pixel changed: {name: changed ink pixels}.
     The cells of the `addresses` in them are the redactor's to cover, not counted."""
@@ -1947,7 +2019,13 @@ def harmless_changes(terminal, old, new, grid, cell, grounds, addresses=()):
             y0, y1, x0, x1 = max(0, top), min(height, top + cell_h), max(0, left), min(width, right)
             if y0 >= y1 or x0 >= x1:
                 continue
-            count += int((changed_pixels[y0:y1, x0:x1] & (inked[y0:y1, x0:x1] >= threshold)).sum())
+            # The row's own ink: not what the rows above and below draw into its cells (a cover of theirs
+            # taking it is theirs), the ink one pixel row either side to tell.
+            z0, z1 = max(0, y0 - 1), min(height, y1 + 1)
+            own = inked[y0:y1, x0:x1] >= threshold
+            own &= ~overflow_ink(inked[z0:z1, x0:x1] >= threshold, y0 - z0, y1 - z0,
+                                 max(1, int(OVERFLOW_SHARE * cell_h)))
+            count += int((changed_pixels[y0:y1, x0:x1] & own).sum())
         if count:
             key = "%s (line %d: %s)" % (item["name"], item["line"] + 1, item["text"].strip()[:40])
             changed[key] = count

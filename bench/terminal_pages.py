@@ -58,7 +58,10 @@ Swift, Dart, Scala and C# constants, and contacts in vCards, GECOS fields and TS
 BLOCKS9 (NinthBlocks, ninth=True): `git diff`/`git show` hunks, `grep -rn`/`rg -n` matches, log rows behind
 timestamps and levels (ISO, journalctl, `docker compose logs`), `.htpasswd` hashes, `wp-config.php` defines and
 salts, REPL outputs (IPython, irb, node), platforms' variable listings (dokku, netlify, railway) beside `fly
-secrets list`'s digests, shell history rows and process listings (`ps aux`, `/proc/PID/cmdline`).
+secrets list`'s digests, shell history rows and process listings (`ps aux`, `/proc/PID/cmdline`); BLOCKS10
+(TenthBlocks, tenth=True): `.s3cfg`, `rclone.conf`, `.wgetrc`/`.curlrc`, `.gitlab-ci.yml` variables, positional
+passwords (`rabbitmqctl`, `mc alias set`, `smbclient -U user%pass`, `mosquitto_pub -P`, `az login -p`, `vault login`),
+`NuGet.Config` credentials, Composer's `auth.json`, `.yarnrc.yml`, `sops -d` and age keys, and JDBC URLs.
 
 With cell grounds (make_wide_page(..., cell_grounds=True)) text also stands on grounds of its own
 cells: match highlights, reverse video, selections, diff and status rows, powerline prompts
