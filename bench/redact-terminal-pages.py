@@ -71,7 +71,8 @@ there, the RENDERING through the home's fontconfig file; it takes no palette slo
 colours are sent as 24-bit ones (which also keeps bold text of slots 0-7 from its bright forms); no size or
 title on its command line: the title by an escape, and the window sized to the smallest that holds the page's
 columns and rows as the program in it reports them (stty size) before the page is shown; the cells from the
-window's top left, a pixel of the last row or column now and then cut; not with -mux or -vim). -b3 also draws
+window's top left, a pixel of the last row or column now and then cut; not with -mux or -vim, a bitmap font or
+one fontconfig does not call monospaced). -b3 also draws
 the syntaxes of BLOCKS3
 (terminal_pages.ThirdBlocks): heredocs typed at the prompt, YAML flow mappings, `=>` hashes (PHP,
 Ruby, Perl), fish `set -gx` and csh `setenv`, `name value` directives (redis.conf, nginx
@@ -247,7 +248,8 @@ ground, default text colour and 16 colours in place of the drawn or named ground
 the styles also draw the syntaxes of BLOCKS9: -b9) and fonts4 (a fifth of the styles not in a core font in one
 of the fonts of the fonts4 axis, regular face, at the size drawn; not split where too few columns would fit),
 blocks10 (half of the styles also draw the syntaxes of BLOCKS10: -b10) and programs4 (a sixth of the styles not
-in a core font, an editor, tmux or vim in qterminal, as many columns as fit).
+in a core or bitmap font, a font fontconfig does not call monospaced, an editor, tmux or vim in qterminal, as many
+columns as fit).
 
 Grab kinds (--kinds):
   window         the terminal's window alone (maim -i)
@@ -519,8 +521,9 @@ def style_details(style):
                          "a rendering (%r)" % (font_key, core[1], style))
     if mux and (not split or program in EDITORS):
         raise SystemExit("redact-terminal-pages: tmux draws a split page in a terminal (%r)" % style)
-    if program in QT_PROGRAMS and (mux or vim):
-        raise SystemExit("redact-terminal-pages: %s shows the page's own text: no tmux or vim (%r)" % (program, style))
+    if program in QT_PROGRAMS and (mux or vim or font in BITMAP_SIZES or font in UNFLAGGED_MONO):
+        raise SystemExit("redact-terminal-pages: %s shows the page's own text (no tmux or vim) in a scalable font "
+                         "fontconfig calls monospaced (%r)" % (program, style))
     if program in EDITORS and hilite:
         raise SystemExit("redact-terminal-pages: an editor shows the file's text uncoloured (%r)" % style)
     if vim and (program in EDITORS or split or attributes or pager or cell_grounds or hilite):
@@ -1095,7 +1098,6 @@ class Xterm:
         reports its cells (stty size): each side's size searched between one too small and one large enough."""
         wanted = (look["columns"], look["rows"])
         size = list(qt_window_guess(look))
-        step = [max(1, int(share * look["size"])) for share in CELL_SHARE[look["font"]]]
         low, high = [None, None], [None, None]
         for _ in range(60):
             run(["xdotool", "windowsize", "--sync", self.window, str(size[0]), str(size[1])])
@@ -1115,10 +1117,14 @@ class Xterm:
                                      for a in (0, 1)):
                 return
             for axis in (0, 1):
-                if high[axis] is None:
-                    size[axis] += max(1, wanted[axis] - got[axis]) * step[axis]
-                elif low[axis] is None:
-                    size[axis] = high[axis] - step[axis]
+                if low[axis] is None or high[axis] is None:
+                    # Outside the bracket: as far as the cells seen so far say, a pixel past it.
+                    guess = size[axis] * wanted[axis] // max(1, got[axis])
+                    size[axis] = guess + (1 if high[axis] is None else -1)
+                    if high[axis] is None and size[axis] <= (low[axis] or 0):
+                        size[axis] = low[axis] + 1
+                    if low[axis] is None and high[axis] is not None and size[axis] >= high[axis]:
+                        size[axis] = high[axis] - 1
                 elif high[axis] - low[axis] > 1:
                     size[axis] = (low[axis] + high[axis]) // 2
                 else:
@@ -2349,10 +2355,11 @@ def draw_styles(count, seed, axes=()):
             font_key, weight, columns = font, "", fits
         # Half of the styles also draw the syntaxes of BLOCKS10.
         tenth = "-b10" if "blocks10" in axes and tenths.random() < 0.5 else ""
-        # A sixth of the styles not in a core font, an editor, tmux or vim in qterminal (QTermWidget, Qt's text
-        # rendering), as many columns as fit.
+        # A sixth of the styles not in a core or bitmap font, one fontconfig does not call monospaced, an editor,
+        # tmux or vim in qterminal (QTermWidget, Qt's text rendering), as many columns as fit.
         if "programs4" in axes and qt_programs.random() < 1 / 6 and drawn_rendering and \
-                program[1:] not in EDITORS and not mux and not vim:
+                program[1:] not in EDITORS and not mux and not vim and FONTS[font_key] not in BITMAP_SIZES and \
+                FONTS[font_key] not in UNFLAGGED_MONO:
             program = "-" + QT_PROGRAMS[0]
             columns = min(columns, screen_fit(FONTS[font_key], size)[0])
         styles.append("%s-%d-%s-%dc%s%s%s%s%s%s%s%s%s%s%s%s%s%s%s%s%s%s" % (
