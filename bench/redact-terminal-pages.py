@@ -18,7 +18,7 @@ after with the tesseract command at 3x.
 
 Styles (--styles):
 [FONT-]SIZE-GROUND[-COLUMNSc][-RENDERING-hHINTING][-split[3]][-wWEIGHT][-PROGRAM][-attr][-less][-b3][-b4][-cg][-b5]
-[-b6][-b7][-hl][-mux][-b8][-vim][-b9],
+[-b6][-b7][-hl][-mux][-b8][-vim][-b9][-b10],
 e.g.
 dejavu-11-dark, noto-18-sollight (a bare SIZE-GROUND is DejaVu Sans Mono),
 jetbrains-17-drawnmid-132c, inconsolata-10-drawn-150c-urxvt,
@@ -64,7 +64,15 @@ status bar or none, drawn from the style, set through a GSettings keyfile in a h
 folder, the rendering through GTK's settings and the home's fontconfig file; the cells found right
 of the gutter in the rectangle of the page's ground, GtkSourceView's 2 px margin into it, their
 width and height as the periods of the ink across the columns and rows; no panes, attributes or
-cell grounds). -b3 also draws
+cell grounds), or qterminal (QTermWidget, its glyphs drawn through Qt's text rendering: the font in points at
+96 dpi (a face of another weight by its family and weight), no menu, tab or scroll bar and no margin, in the
+qterminal.ini of a home in the page's folder, the ground, default text colour and 16 colours as a colour scheme
+there, the RENDERING through the home's fontconfig file; it takes no palette slots by escapes, so the page's
+colours are sent as 24-bit ones (which also keeps bold text of slots 0-7 from its bright forms); no size or
+title on its command line: the title by an escape, and the window sized to the smallest that holds the page's
+columns and rows as the program in it reports them (stty size) before the page is shown; the cells from the
+window's top left, a pixel of the last row or column now and then cut; not with -mux or -vim, a bitmap font or
+one fontconfig does not call monospaced). -b3 also draws
 the syntaxes of BLOCKS3
 (terminal_pages.ThirdBlocks): heredocs typed at the prompt, YAML flow mappings, `=>` hashes (PHP,
 Ruby, Perl), fish `set -gx` and csh `setenv`, `name value` directives (redis.conf, nginx
@@ -148,7 +156,15 @@ and levels (ISO, journalctl's `host app[pid]:`, `docker compose logs`' `web-1  |
 `auth_basic_user_file`, `wp-config.php`'s `define()`s and salts, REPL outputs (IPython's `Out[n]:` below
 `In [n]:`, irb's `=>`, node), platforms' variable listings (`dokku config:show`, `netlify env:list --plain`,
 `railway variables --kv`) beside `fly secrets list`'s digests and `gh secret list`, shell history (`history`
-with or without times, zsh's extended history) and process listings (`ps aux`, `/proc/PID/cmdline`).
+with or without times, zsh's extended history) and process listings (`ps aux`, `/proc/PID/cmdline`). -b10 also
+draws the syntaxes of BLOCKS10 (terminal_pages.TenthBlocks): s3cmd's `.s3cfg`, `rclone.conf` remotes (keys, an
+obscured `pass`, a drive's `token = {…}` of JSON), `.wgetrc` and `.curlrc` (`user = "name:pass"`), `.gitlab-ci.yml`
+`variables:` (plain and `value:`/`description:`, beside `$CI_…` references), passwords as positional arguments
+(`rabbitmqctl add_user`, `mc alias set`, `smbclient -U user%pass`, `mosquitto_pub -P`, `az login -p`, `vault
+login`), `NuGet.Config` credentials (`<add key="ClearTextPassword" value="…"/>`) and `dotnet nuget add source -p`,
+Composer's `auth.json` (tokens under a host's name) and `composer config`, `.yarnrc.yml`'s `npmAuthToken`, `sops
+-d` output, an age key file beside its public key and `.sops.yaml`, and JDBC URLs (`?user=…&password=…`, SQL
+Server's `;password=…;`, Oracle's `user/pass@`), each beside harmless rows of its syntax.
 Fonts: dejavu, liberation, hack, noto (Noto Mono), inconsolata, jetbrains
 (JetBrains Mono), fira (Fira Code), go (Go Mono), anonymous (Anonymous Pro),
 notosans (Noto Sans Mono), hermit (Hermit), mononoki, terminus (Terminus, a bitmap
@@ -230,7 +246,10 @@ the styles not in a GUI editor show the page's file in vim in their terminal, no
 pager, cell grounds or highlighting: -vim) and themes (a quarter of the styles on a popular colour scheme's
 ground, default text colour and 16 colours in place of the drawn or named ground: THEMES) blocks9 (half of
 the styles also draw the syntaxes of BLOCKS9: -b9) and fonts4 (a fifth of the styles not in a core font in one
-of the fonts of the fonts4 axis, regular face, at the size drawn; not split where too few columns would fit).
+of the fonts of the fonts4 axis, regular face, at the size drawn; not split where too few columns would fit),
+blocks10 (half of the styles also draw the syntaxes of BLOCKS10: -b10) and programs4 (a sixth of the styles not
+in a core or bitmap font, a font fontconfig does not call monospaced, an editor, tmux or vim in qterminal, as many
+columns as fit).
 
 Grab kinds (--kinds):
   window         the terminal's window alone (maim -i)
@@ -242,8 +261,8 @@ Grab kinds (--kinds):
                  (the application's own X11 grab)
   desk           the whole screen from `glimra-cli capture --out`, with a second
                  xterm beside the page's (another page, font, size and ground) and an
-                 image viewer (ffplay) beside that; redacted whole, each terminal
-                 measured on its own
+                 image viewer (ffplay) beside that, the page's window focused again;
+                 redacted whole, each terminal measured on its own
   app-drag-DX-DY the running Glimra: Ctrl+Alt+2 and a drag over the moved rectangle,
                  the picture taken from its history
   app-pick       the running Glimra: Ctrl+Alt+2, Space and a click on the xterm (window pick)
@@ -261,7 +280,10 @@ misreading; a phone
 when 8 of its digits after the country code read back in a row on one line
 of the reading), the harmless rows and pieces of rows (prompts, the URL after
 a header, `origin`) of which an ink pixel changed (ink: a pixel 40 % of the
-way, in colour, from the ground to the faintest colour drawn there), and the
+way, in colour, from the ground to the faintest colour drawn there; a row's own ink: not the ink of a glyph
+of the row above or below that reaches into its cells, that is ink within a fifth of a cell's height of the
+row's edge joined to ink beyond the edge and not, within that margin, to ink further into the row, so a cover
+of the neighbour's glyphs is the neighbour's, and one that takes the row's own glyphs counts), and the
 wall and processor seconds `redact` took (--jobs redactions run at once,
 which stretches the wall time on a busy machine; the processor time
 stretches less). Each picture is read twice: as it is, and as its colour
@@ -298,7 +320,10 @@ Anonymous Pro, Noto Sans Mono, Hermit, mononoki, Terminus (fonts-terminus-otb) a
 fonts-3270, fonts-agave, fonts-fantasque-sans, fonts-league-mono, fonts-monoid and fonts-courier-prime;
 for the fonts3 axis fonts-monofur, fonts-oxygen, fonts-mplus, fonts-tlwg-mono, fonts-ocr-a, fonts-lmodern
 and fonts-ricty-diminished; for the fonts4 axis fonts-naver-d2coding, fonts-tlwg-typewriter and fonts-cmu;
-mlterm for -mlterm; mousepad for -mousepad; tmux for -mux.
+mlterm for -mlterm; mousepad for -mousepad; tmux for -mux; qterminal for -qterminal.
+
+bench/check-page-identity.py checks that the styles and pages drawn with an earlier revision's axes stay
+as that revision drew them.
 """
 
 import argparse
@@ -421,14 +446,18 @@ GROUNDS.update({name: (ground, fg, name) for name, (ground, fg) in THEMES.items(
 # Grounds drawn from the seed and the style (any hue): of the kind named, or of any kind ("drawn").
 DRAWN_GROUNDS = {"drawn": None, "drawndark": "dark", "drawnmid": "mid", "drawnlight": "light"}
 # Terminal programs past xterm, named by the style's last part.
-PROGRAMS = ("urxvt", "vte", "st", "kitty", "alacritty", "mlterm", "mousepad")
+PROGRAMS = ("urxvt", "vte", "st", "kitty", "alacritty", "mlterm", "mousepad", "qterminal")
 # GUI text editors that show the page's text as a file (the editors axis).
 EDITORS = ("mousepad",)
 # Those that draw their glyphs with their own rasteriser through OpenGL (the programs2 axis).
 GL_PROGRAMS = ("kitty", "alacritty")
+# Those that draw through Qt's text rendering (QTermWidget: the programs4 axis).
+QT_PROGRAMS = ("qterminal",)
+QT_MARGIN = 0  # QTermWidget's margin around its cells as the bench sets it, pixels
+QT_RESIZE_SECONDS = 0.4  # for QTermWidget to give its program the cells of a new window size
 STYLE_PATTERN = re.compile(
     r"(?:(%s)-)?(\d+)-(%s)(?:-(\d+)c)?(?:-(%s)-h(%s))?(-split3?)?(?:-w(%s))?(?:-(%s))?(-attr)?(-less)?(-b3)?(-b4)?"
-    r"(-cg)?(-b5)?(-b6)?(-b7)?(-hl)?(-mux)?(-b8)?(-vim)?(-b9)?" % (
+    r"(-cg)?(-b5)?(-b6)?(-b7)?(-hl)?(-mux)?(-b8)?(-vim)?(-b9)?(-b10)?" % (
         "|".join(sorted(FONTS, key=len, reverse=True)), "|".join(list(GROUNDS) + list(DRAWN_GROUNDS)),
         "|".join(RENDERINGS), "|".join(HINTINGS), "|".join(WEIGHT_NAMES), "|".join(PROGRAMS)))
 TERMINAL_COLUMNS = (40, 200)
@@ -479,7 +508,7 @@ def style_details(style):
     if not match:
         raise SystemExit("redact-terminal-pages: unknown style %r" % style)
     font_key, size, ground, columns, rendering, hinting, split, weight, program, attributes, pager, third, fourth, \
-        cell_grounds, fifth, sixth, seventh, hilite, mux, eighth, vim, ninth = match.groups()
+        cell_grounds, fifth, sixth, seventh, hilite, mux, eighth, vim, ninth, tenth = match.groups()
     font = FONTS[font_key or "dejavu"]
     if weight and weight not in WEIGHTS.get(font, ()):
         raise SystemExit("redact-terminal-pages: %s has no %s face (%r)" % (font, weight, style))
@@ -492,6 +521,9 @@ def style_details(style):
                          "a rendering (%r)" % (font_key, core[1], style))
     if mux and (not split or program in EDITORS):
         raise SystemExit("redact-terminal-pages: tmux draws a split page in a terminal (%r)" % style)
+    if program in QT_PROGRAMS and (mux or vim or font in BITMAP_SIZES or font in UNFLAGGED_MONO):
+        raise SystemExit("redact-terminal-pages: %s shows the page's own text (no tmux or vim) in a scalable font "
+                         "fontconfig calls monospaced (%r)" % (program, style))
     if program in EDITORS and hilite:
         raise SystemExit("redact-terminal-pages: an editor shows the file's text uncoloured (%r)" % style)
     if vim and (program in EDITORS or split or attributes or pager or cell_grounds or hilite):
@@ -505,7 +537,7 @@ def style_details(style):
         raise SystemExit("redact-terminal-pages: %d columns in %r (%d-%d)" % ((columns, style) + TERMINAL_COLUMNS))
     wide = bool((font_key and font_key not in CLASSIC_FONTS) or ground in DRAWN_GROUNDS or match.group(4) or program
                 or rendering or split or weight or attributes or pager or third or fourth or cell_grounds or fifth
-                or sixth or seventh or hilite or eighth or vim or ninth)
+                or sixth or seventh or hilite or eighth or vim or ninth or tenth)
     # A style with a rendering (or a core font) is of the newer draws: its page also draws the syntaxes of
     # MORE_BLOCKS.
     pattern = (":weight=" + weight if weight else "") + (RENDERINGS[rendering] + HINTINGS[hinting] if rendering else "")
@@ -515,7 +547,7 @@ def style_details(style):
             "attributes": bool(attributes), "pager": bool(pager), "third": bool(third), "fourth": bool(fourth),
             "cell_grounds": bool(cell_grounds), "fifth": bool(fifth), "sixth": bool(sixth),
             "seventh": bool(seventh), "hilite": bool(hilite), "eighth": bool(eighth), "vim": bool(vim),
-            "ninth": bool(ninth),
+            "ninth": bool(ninth), "tenth": bool(tenth),
             "mux": bool(mux),
             "split": 3 if split == "-split3" else 2 if split else 0,
             "render": "%s-h%s" % (rendering, hinting) if rendering else None,
@@ -610,7 +642,7 @@ def wide_style_page(seed, style, details, rows):
                                                   fourth=details["fourth"], fifth=details["fifth"],
                                                   sixth=details["sixth"], seventh=details["seventh"],
                                                   mux=details["mux"], eighth=details["eighth"],
-                                                  ninth=details["ninth"])
+                                              ninth=details["ninth"], tenth=details["tenth"])
         kind = DRAWN_GROUNDS[ground_name] or random.Random("ground-kind-%s-%s" % (seed, style)).choice(
             ["dark", "mid", "light"])
         page = terminal_pages.make_split_page(seed, style, details["columns"], rows, palette=terminal_pages.PALETTE,
@@ -618,7 +650,7 @@ def wide_style_page(seed, style, details, rows):
                                               fourth=details["fourth"], fifth=details["fifth"],
                                               sixth=details["sixth"], seventh=details["seventh"],
                                               mux=details["mux"], eighth=details["eighth"],
-                                                  ninth=details["ninth"])
+                                              ninth=details["ninth"], tenth=details["tenth"])
         page["ground_kind"] = kind
         return page
     if ground_name in GROUNDS:
@@ -630,6 +662,7 @@ def wide_style_page(seed, style, details, rows):
                                              cell_grounds=details["cell_grounds"], fifth=details["fifth"],
                                              sixth=details["sixth"], seventh=details["seventh"],
                                              hilite=details["hilite"], eighth=details["eighth"], ninth=details["ninth"],
+                                         tenth=details["tenth"],
                                              vim=vim_settings(seed, style) if details["vim"] else None)
     kind = DRAWN_GROUNDS[ground_name] or random.Random("ground-kind-%s-%s" % (seed, style)).choice(
         ["dark", "mid", "light"])
@@ -639,6 +672,7 @@ def wide_style_page(seed, style, details, rows):
                                          cell_grounds=details["cell_grounds"], fifth=details["fifth"],
                                          sixth=details["sixth"], seventh=details["seventh"],
                                          hilite=details["hilite"], eighth=details["eighth"], ninth=details["ninth"],
+                                         tenth=details["tenth"],
                                          vim=vim_settings(seed, style) if details["vim"] else None)
     page["ground_kind"] = kind
     return page
@@ -804,6 +838,80 @@ def mlterm_home(folder, look):
     return home
 
 
+def qt_home(folder, look):
+    """A home for qterminal in `folder`: its settings (the font in points at 96 dpi, a face of another weight by
+    its family and weight, no menu bar, tab bar, scroll bar or margin, no cursor blink) and a colour scheme of
+    the page's ground, default text colour and 16 colours; the rendering in the user's fontconfig file, which
+    Qt's text rendering follows."""
+    home = os.path.join(folder, "qt-home")
+    config = os.path.join(home, ".config")
+    schemes = os.path.join(config, "qterminal.org", "color-schemes")
+    os.makedirs(schemes, exist_ok=True)
+    scheme = ["[General]", "Description=GlimraPage", "Opacity=1"]
+    rgb = lambda colour: "Color=%d,%d,%d" % tuple(colour)  # noqa: E731
+    for name, colour in (("Background", look["ground"]), ("Foreground", look["fg"])):
+        scheme += ["[%s]" % name, rgb(colour), "[%sIntense]" % name, rgb(colour)]
+    for i in range(8):
+        scheme += ["[Color%d]" % i, rgb(look["palette"][i]), "[Color%dIntense]" % i, rgb(look["palette"][8 + i])]
+    with open(os.path.join(schemes, "GlimraPage.colorscheme"), "w") as f:
+        f.write("\n".join(scheme) + "\n")
+    family = look["font"] + (" " + WEIGHT_NAMES[look["weight"]] if look.get("weight") else "")
+    width, height = qt_window_guess(look)
+    with open(os.path.join(config, "qterminal.org", "qterminal.ini"), "w") as f:
+        f.write("\n".join([
+            "[General]", "fontFamily=%s" % family, "fontSize=%d" % round(points(look["size"])),
+            "colorScheme=GlimraPage", "MenuVisible=false", "ScrollbarPosition=0", "TabsPosition=0",
+            "HideTabBarWithOneTab=true", "TerminalMargin=%d" % QT_MARGIN, "highlightCurrentTerminal=false",
+            "BookmarksVisible=false", "showTerminalSizeHint=false", "AskOnExit=false", "SavePosOnExit=false",
+            "SaveSizeOnExit=false", "ChangeWindowTitle=true", "KeyboardCursorShape=0", "TerminalTransparency=0",
+            "ApplicationTransparency=0", "[MainWindow]", "size=@Size(%d %d)" % (width, height),
+            "pos=@Point(%d %d)" % WINDOW_AT, "isMaximized=false", ""]))
+    if look.get("rendering"):
+        write_rendering(config, look["rendering"])
+    return home
+
+
+def qt_window_guess(look):
+    """A window size near the one that holds the look's columns and rows (CELL_SHARE), pixels."""
+    width_share, height_share = CELL_SHARE[look["font"]]
+    return (int(look["columns"] * width_share * look["size"]) + 2 * QT_MARGIN,
+            int(look["rows"] * height_share * look["size"]) + 2 * QT_MARGIN)
+
+
+SGR = re.compile(r"\033\[([0-9;]*)m")
+
+
+def truecolour_ansi(text, palette):
+    """`text` with its SGR colours of palette slots (30-37, 90-97, 38;5;N and the grounds') as the slots'
+    24-bit colours (38;2;R;G;B), for a terminal that takes no palette slots by escapes and draws bold text
+    of slots 0-7 in their bright forms."""
+    def rgb(base, slot):
+        return [base, 2] + list(terminal_pages.slot_rgb(palette, slot))
+
+    def convert(match):
+        codes = [int(c) if c else 0 for c in match.group(1).split(";")]
+        out, i = [], 0
+        while i < len(codes):
+            code = codes[i]
+            if code in (38, 48) and i + 1 < len(codes) and codes[i + 1] == 5 and i + 2 < len(codes):
+                out += rgb(code, codes[i + 2])
+                i += 3
+                continue
+            if code in (38, 48) and i + 1 < len(codes) and codes[i + 1] == 2:
+                out += codes[i:i + 5]
+                i += 5
+                continue
+            if 30 <= code <= 37 or 90 <= code <= 97:
+                out += rgb(38, code - 30 if code < 90 else code - 90 + 8)
+            elif 40 <= code <= 47 or 100 <= code <= 107:
+                out += rgb(48, code - 40 if code < 100 else code - 100 + 8)
+            else:
+                out.append(code)
+            i += 1
+        return "\033[%sm" % ";".join(map(str, out))
+    return SGR.sub(convert, text)
+
+
 def points(pixels):
     """A pixel size in points at 96 dpi, as kitty and alacritty take font sizes."""
     return pixels * 72 / 96
@@ -880,7 +988,7 @@ class Xterm:
                     colours += ["-xrm", "%s.color%d: %s" % (resource_class, i, hex_colour(colour))]
                 for i, colour in enumerate(look["palette"][16:], 16):
                     f.write("\033]4;%d;rgb:%02x/%02x/%02x\007" % ((i,) + tuple(colour)))
-            else:
+            elif program not in QT_PROGRAMS:
                 # urxvt and VTE take no palette past 15 from their settings, st none at all: set every
                 # slot as the page starts (and st's ground and default text colour).
                 if program == "st":
@@ -930,6 +1038,28 @@ class Xterm:
                 command = ["alacritty", "--config-file", alacritty_config(os.path.dirname(text_file), look, at),
                            "-t", self.title]
             colours = []
+        elif program in QT_PROGRAMS:
+            folder = os.path.dirname(text_file)
+            home = qt_home(folder, look)
+            quiet = {"env": dict(os.environ, HOME=home, XDG_CONFIG_HOME=os.path.join(home, ".config"),
+                                 QT_FONT_DPI="96", QT_SCALE_FACTOR="1", QT_AUTO_SCREEN_SCALE_FACTOR="0"),
+                     "stdout": subprocess.DEVNULL, "stderr": subprocess.DEVNULL}
+            # It takes no palette slots by escapes: the page's colours as 24-bit ones.
+            with open(text_file) as f:
+                text = f.read()
+            with open(text_file, "w") as f:
+                f.write(truecolour_ansi(text, look["palette"]))
+            # No title or size on its command line: the title by an escape; the program waits, reporting its
+            # cells, until the window is sized to the page's (fit_cells), then shows the page from the top.
+            self.cells_file, self.go_file = text_file + ".cells", text_file + ".go"
+            for name in (self.cells_file, self.go_file):
+                if os.path.exists(name):
+                    os.remove(name)
+            wait = ('printf "\\033]0;%s\\007"; while [ ! -e "%s" ]; do stty size > "%s.new"; mv "%s.new" "%s"; '
+                    'sleep 0.1; done; printf "\\033[H\\033[2J"; ' % (self.title, self.go_file, self.cells_file,
+                                                                   self.cells_file, self.cells_file))
+            command, show = ["qterminal", "-e", shlex.join(["sh", "-c", wait + show[3]] + show[4:])], []
+            colours = []
         elif program == "mlterm":
             home = mlterm_home(os.path.dirname(text_file), look)
             quiet = {"env": dict(os.environ, HOME=home, XDG_CONFIG_HOME=os.path.join(home, ".config")),
@@ -955,9 +1085,51 @@ class Xterm:
             self.window = wait_for(lambda: visible_window(self.title), 30, "the xterm window")
             if program == "kitty":
                 self.place(at)
+            if program in QT_PROGRAMS:
+                self.fit_cells(look)
+                self.place(at)
+                open(self.go_file, "w").close()
         except Exception:
             self.close()
             raise
+
+    def fit_cells(self, look):
+        """Sizes the window to the smallest that holds the look's columns and rows, as the program in it
+        reports its cells (stty size): each side's size searched between one too small and one large enough."""
+        wanted = (look["columns"], look["rows"])
+        size = list(qt_window_guess(look))
+        low, high = [None, None], [None, None]
+        for _ in range(60):
+            run(["xdotool", "windowsize", "--sync", self.window, str(size[0]), str(size[1])])
+            time.sleep(QT_RESIZE_SECONDS)
+            try:
+                with open(self.cells_file) as f:
+                    rows, columns = map(int, f.read().split())
+            except (OSError, ValueError):
+                continue
+            got = (columns, rows)
+            for axis in (0, 1):
+                if got[axis] >= wanted[axis]:
+                    high[axis] = size[axis] if high[axis] is None else min(high[axis], size[axis])
+                else:
+                    low[axis] = size[axis] if low[axis] is None else max(low[axis], size[axis])
+            if got == wanted and all(low[a] is not None and high[a] - low[a] == 1 and size[a] == high[a]
+                                     for a in (0, 1)):
+                return
+            for axis in (0, 1):
+                if low[axis] is None or high[axis] is None:
+                    # Outside the bracket: as far as the cells seen so far say, a pixel past it.
+                    guess = size[axis] * wanted[axis] // max(1, got[axis])
+                    size[axis] = guess + (1 if high[axis] is None else -1)
+                    if high[axis] is None and size[axis] <= (low[axis] or 0):
+                        size[axis] = low[axis] + 1
+                    if low[axis] is None and high[axis] is not None and size[axis] >= high[axis]:
+                        size[axis] = high[axis] - 1
+                elif high[axis] - low[axis] > 1:
+                    size[axis] = (low[axis] + high[axis]) // 2
+                else:
+                    size[axis] = high[axis]
+        raise RuntimeError("qterminal took no window of %d columns and %d rows" % wanted)
 
     def place(self, at):
         """Moves the window's frame to `at` (kitty takes no place on its command line)."""
@@ -1255,7 +1427,9 @@ VIM_FILETYPES = {"env_file": "sh", "exports": "sh", "dotenv_wide": "sh", "declar
                  "git_config_global": "gitconfig", "mount_credentials": "fstab", "directives": "nginx",
                  "proxy_headers": "nginx", "terraform": "tf", "hcl_sensitive": "tf", "hash_rocket": "ruby",
                  "registry_values": "dosini", "beam_config": "erlang", "edn_config": "clojure",
-                 "powershell": "ps1", "powershell_env": "ps1", "windows_set": "dosbatch", "more_languages": "swift"}
+                 "powershell": "ps1", "powershell_env": "ps1", "windows_set": "dosbatch", "more_languages": "swift",
+                 "s3cfg_file": "dosini", "rclone_conf": "dosini", "ci_variables": "yaml", "yarn_rc": "yaml",
+                 "nuget_config": "xml", "composer_auth": "json", "jdbc_urls": "jproperties"}
 VIM_OTHER_FILETYPES = ("conf", "sh", "yaml", "dosini", "cfg")
 VIM_TERM = "xterm-256color"  # the terminal type vim runs with, in the terminal and when its colours are read
 VIM_SECONDS = 30
@@ -1694,6 +1868,14 @@ def grid_of(terminal, reference):
     columns, rows = terminal["columns"], terminal["rows"]
     if terminal.get("chrome") and "editor" in terminal["chrome"]:
         return editor_grid(terminal, reference)
+    if terminal.get("terminal") in QT_PROGRAMS:
+        # The cells from the window's top left, inside the margin; the window the smallest that holds them
+        # (fit_cells), which QTermWidget makes a pixel short of its last row or column now and then.
+        width, height = rw - 2 * QT_MARGIN, rh - 2 * QT_MARGIN
+        cell = (-(-width // columns), -(-height // rows))
+        if not 0 <= columns * cell[0] - width <= 1 or not 0 <= rows * cell[1] - height <= 1:
+            raise RuntimeError("the %dx%d window holds no %d columns of %d rows" % (rw, rh, columns, rows))
+        return (QT_MARGIN, QT_MARGIN), cell
     if not terminal.get("chrome"):
         border = ST_BORDER if terminal.get("terminal") == "st" else BORDER
         # kitty's window is a pixel or two wider and higher than its cells, the rest at the right and bottom.
@@ -1762,6 +1944,55 @@ def address_items(terminal):
     return items
 
 
+OVERFLOW_SHARE = 0.2  # of a cell's height, at most, that a neighbouring row's glyphs reach into a row
+
+
+def dilated(mask):
+    """`mask` grown by a pixel each way, diagonals too."""
+    grown = mask.copy()
+    grown[1:] |= mask[:-1]
+    grown[:-1] |= mask[1:]
+    wide = grown.copy()
+    wide[:, 1:] |= grown[:, :-1]
+    wide[:, :-1] |= grown[:, 1:]
+    return wide
+
+
+def spread(seeds, within):
+    """The pixels of `within` connected (8 ways) to `seeds` through `within`."""
+    reached = seeds & within
+    while True:
+        grown = dilated(reached) & within
+        if (grown == reached).all():
+            return reached
+        reached = grown
+
+
+def overflow_ink(inked, top, bottom, margin):
+    """The ink of rows top..bottom (a band of cells) that belongs to the rows above and below it: a glyph
+    of the row above whose descender reaches a few pixels into the band, a glyph of the row below that rises
+    into it. Those are ink pixels within `margin` of the band's edge connected to ink beyond the edge and
+    not, within that margin, to the band's own ink further in (a stroke that runs on into the band is its
+    own). `inked` covers the band and, where the picture has them, the pixel rows either side; returns a
+    mask of the band's pixels."""
+    out = numpy.zeros((bottom - top,) + inked.shape[1:], dtype=bool)
+    for edge, step in ((top, 1), (bottom - 1, -1)):
+        outside, inner = edge - step, edge + step * margin
+        if not 0 <= outside < inked.shape[0] or not top <= inner < bottom:
+            continue
+        low, high = min(edge, inner), max(edge, inner) + 1
+        ink = inked[low:high]
+        first = 0 if step == 1 else ink.shape[0] - 1
+        last = ink.shape[0] - 1 - first
+        seeds, own = numpy.zeros_like(ink), numpy.zeros_like(ink)
+        seeds[first] = ink[first] & dilated(inked[outside:outside + 1])[0]
+        # Ink at the margin's far side that goes on into the band: its own strokes.
+        if top <= inner + step < bottom:
+            own[last] = ink[last] & dilated(inked[inner + step:inner + step + 1])[0]
+        out[low - top:high - top] |= spread(seeds, ink) & ~spread(own, ink)
+    return out
+
+
 def harmless_changes(terminal, old, new, grid, cell, grounds, addresses=()):
     """Harmless rows and pieces of rows of which an ink pixel changed: {name: changed ink pixels}.
     The cells of the `addresses` in them are the redactor's to cover, not counted."""
@@ -1794,7 +2025,13 @@ def harmless_changes(terminal, old, new, grid, cell, grounds, addresses=()):
             y0, y1, x0, x1 = max(0, top), min(height, top + cell_h), max(0, left), min(width, right)
             if y0 >= y1 or x0 >= x1:
                 continue
-            count += int((changed_pixels[y0:y1, x0:x1] & (inked[y0:y1, x0:x1] >= threshold)).sum())
+            # The row's own ink: not what the rows above and below draw into its cells (a cover of theirs
+            # taking it is theirs), the ink one pixel row either side to tell.
+            z0, z1 = max(0, y0 - 1), min(height, y1 + 1)
+            own = inked[y0:y1, x0:x1] >= threshold
+            own &= ~overflow_ink(inked[z0:z1, x0:x1] >= threshold, y0 - z0, y1 - z0,
+                                 max(1, int(OVERFLOW_SHARE * cell_h)))
+            count += int((changed_pixels[y0:y1, x0:x1] & own).sum())
         if count:
             key = "%s (line %d: %s)" % (item["name"], item["line"] + 1, item["text"].strip()[:40])
             changed[key] = count
@@ -1976,6 +2213,8 @@ def draw_styles(count, seed, axes=()):
     themed = random.Random("themes-styles-%s" % seed)
     ninths = random.Random("blocks9-styles-%s" % seed)
     fourth_fonts = random.Random("fonts4-styles-%s" % seed)
+    tenths = random.Random("blocks10-styles-%s" % seed)
+    qt_programs = random.Random("programs4-styles-%s" % seed)
     styles = []
     for _ in range(count):
         font_key = rng.choice(DRAWN_FONTS)
@@ -2114,16 +2353,25 @@ def draw_styles(count, seed, axes=()):
         if "fonts4" in axes and further < 0.2 and drawn_rendering and fits >= max(least, TERMINAL_COLUMNS[0]) and \
                 not (program[1:] in GL_PROGRAMS and FONTS[font] in UNFLAGGED_MONO):
             font_key, weight, columns = font, "", fits
-        styles.append("%s-%d-%s-%dc%s%s%s%s%s%s%s%s%s%s%s%s%s%s%s%s%s" % (
+        # Half of the styles also draw the syntaxes of BLOCKS10.
+        tenth = "-b10" if "blocks10" in axes and tenths.random() < 0.5 else ""
+        # A sixth of the styles not in a core or bitmap font, one fontconfig does not call monospaced, an editor,
+        # tmux or vim in qterminal (QTermWidget, Qt's text rendering), as many columns as fit.
+        if "programs4" in axes and qt_programs.random() < 1 / 6 and drawn_rendering and \
+                program[1:] not in EDITORS and not mux and not vim and FONTS[font_key] not in BITMAP_SIZES and \
+                FONTS[font_key] not in UNFLAGGED_MONO:
+            program = "-" + QT_PROGRAMS[0]
+            columns = min(columns, screen_fit(FONTS[font_key], size)[0])
+        styles.append("%s-%d-%s-%dc%s%s%s%s%s%s%s%s%s%s%s%s%s%s%s%s%s%s" % (
             font_key, size, ground, columns, drawn_rendering, split, weight, program, attributes, pager, third, fourth,
-            cell_grounds, fifth, sixth, seventh, hilite, mux, eighth, vim, ninth))
+            cell_grounds, fifth, sixth, seventh, hilite, mux, eighth, vim, ninth, tenth))
     return styles
 
 
 # The axes drawn since the first drawn styles, each asked for with --draw-axes.
 DRAW_AXES = ("vte", "st", "weight", "core", "attr", "fonts2", "view", "panes", "programs2", "big", "blocks3",
              "blocks4", "fonts3", "programs3", "cellgrounds", "blocks5", "editors", "blocks6", "blocks7",
-             "hilite", "mux", "blocks8", "vim", "themes", "blocks9", "fonts4")
+             "hilite", "mux", "blocks8", "vim", "themes", "blocks9", "fonts4", "blocks10", "programs4")
 BIG_SIZES = (33, 44)  # the big axis's pixel sizes, as 11-29 px fonts on a screen scaled 150-200 %
 SPLIT3_COLUMNS = 75  # the panes axis splits pages this wide and wider in three
 VTE_WIDEST = {"menubar": True, "scrollbar": "right"}
@@ -2322,6 +2570,9 @@ def desk_grab(xterm, seed, style, folder, cli):
             viewer_x, viewer_y = frame["x"] + frame["w"] // 2, frame["y"] + frame["h"] + NEIGHBOUR_GAP
         if viewer_y < SCREEN[1] - 40:
             viewer = Viewer(viewer_picture(folder), viewer_x, viewer_y)
+        # The page's window focused again, as its reference was grabbed: the last window opened takes the
+        # focus, and a GTK editor draws a toolbar button (Paste) otherwise in a window without it.
+        run(["xdotool", "windowactivate", "--sync", xterm.window])
         time.sleep(1.0)
         park_pointer()
         out = grab("desk", xterm, folder, cli, None)

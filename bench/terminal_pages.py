@@ -58,7 +58,10 @@ Swift, Dart, Scala and C# constants, and contacts in vCards, GECOS fields and TS
 BLOCKS9 (NinthBlocks, ninth=True): `git diff`/`git show` hunks, `grep -rn`/`rg -n` matches, log rows behind
 timestamps and levels (ISO, journalctl, `docker compose logs`), `.htpasswd` hashes, `wp-config.php` defines and
 salts, REPL outputs (IPython, irb, node), platforms' variable listings (dokku, netlify, railway) beside `fly
-secrets list`'s digests, shell history rows and process listings (`ps aux`, `/proc/PID/cmdline`).
+secrets list`'s digests, shell history rows and process listings (`ps aux`, `/proc/PID/cmdline`); BLOCKS10
+(TenthBlocks, tenth=True): `.s3cfg`, `rclone.conf`, `.wgetrc`/`.curlrc`, `.gitlab-ci.yml` variables, positional
+passwords (`rabbitmqctl`, `mc alias set`, `smbclient -U user%pass`, `mosquitto_pub -P`, `az login -p`, `vault login`),
+`NuGet.Config` credentials, Composer's `auth.json`, `.yarnrc.yml`, `sops -d` and age keys, and JDBC URLs.
 
 With cell grounds (make_wide_page(..., cell_grounds=True)) text also stands on grounds of its own
 cells: match highlights, reverse video, selections, diff and status rows, powerline prompts
@@ -5083,6 +5086,440 @@ class NinthBlocks:
         return lines + rows
 
 
+class TenthBlocks:
+    """The syntaxes of BLOCKS10, for a wide page's class: s3cmd's `.s3cfg`, `rclone.conf` remotes (keys, an
+    obscured `pass`, a `token` of JSON), `.wgetrc` and `.curlrc`, `.gitlab-ci.yml` `variables:` (plain and
+    `value:`/`description:` forms), passwords as positional arguments (`rabbitmqctl add_user`, `mc alias set`,
+    `smbclient -U user%pass`, `mosquitto_pub -P`, `az login -p`, `vault login`), `NuGet.Config` credentials
+    (`<add key="ClearTextPassword" value="…"/>`, `dotnet nuget add source -p`), Composer's `auth.json` (a
+    host's credentials under its name) and `composer config`, `.yarnrc.yml` `npmAuthToken`, `sops -d` output
+    and an age key file, and JDBC URLs (query and `;`-separated properties, Oracle's `user/pass@`); each beside
+    harmless rows of the same syntax (hosts, paths, versions, booleans, numbers, `$VARIABLE` references)."""
+
+    def tenth_secret(self):
+        e = self.draw_entry(False)
+        while e.role != "secret":
+            e = self.draw_entry(False)
+        return e
+
+    def tenth_password(self, parts=("password",)):
+        return Entry("secret", list(parts), v.password(self.d), "password")
+
+    def tenth_shape(self, parts, make, kind):
+        before, value, after, secret = make(self.d)
+        return Entry("secret", list(parts), value, kind, secret, before, after)
+
+    def tenth_keep(self, text, tag):
+        return Line().put(text, self.paint.text_colour(), ("keep", tag))
+
+    def tenth_row(self, e, name, syntax, quote="", indent="", after=""):
+        """A row of `indent`, `name` (with its signs) and the entry's value, then `after`."""
+        line = Line().put(indent, None, piece_tag(e, syntax))
+        put_entry(line, self.paint, e, name, syntax, quote=quote)
+        if after:
+            line.put(after, self.paint.text_colour(), piece_tag(e, syntax))
+        return line
+
+    def tenth_harmless(self, parts, value, kind="setting"):
+        return Entry("harmless", list(parts), value, kind)
+
+    def tenth_host(self):
+        d = self.d
+        return "%s.%s" % (d.choice(["db", "files", "minio", "s3", "repo", "pkgs", "broker", "sql01", "fs01", "nexus"]),
+                          d.choice(["internal", "corp.local", "example.com", "acme.net"]))
+
+    def s3cfg_file(self):
+        """s3cmd's `~/.s3cfg`: `access_key`, `secret_key`, `gpg_passphrase` and `access_token` beside
+        `host_base`, `bucket_location`, `use_https` and the like."""
+        d = self.d
+        lines = [self.prompt(d.choice(["cat ~/.s3cfg", "grep -v '^#' ~/.s3cfg", "cat /root/.s3cfg"])),
+                 self.tenth_keep("[default]", "s3cfg")]
+        rows = [(["access", "key"], self.tenth_shape(["access", "key"], v.shape_aws_id, "aws-id")),
+                (["secret", "key"], self.tenth_shape(["secret", "key"], v.shape_aws_secret, "aws-secret"))]
+        if d.between(0, 2) == 0:
+            rows.append((["gpg", "passphrase"], self.tenth_password(["gpg", "passphrase"])))
+        harmless = [("host_base", d.choice(["s3.amazonaws.com", self.tenth_host(), "nyc3.digitaloceanspaces.com"])),
+                    ("host_bucket", d.choice(["%(bucket)s.s3.amazonaws.com", "%(bucket)s." + self.tenth_host()])),
+                    ("bucket_location", d.choice(["US", "EU", "eu-central-1", "us-east-2"])),
+                    ("use_https", d.choice(["True", "False"])), ("signature_v2", "False"),
+                    ("check_ssl_certificate", "True"), ("gpg_command", "/usr/bin/gpg"),
+                    ("access_token", ""), ("multipart_chunk_size_mb", str(d.choice([15, 64, 128])))]
+        for name, value in d.rng.sample(harmless, d.between(3, 5)):
+            rows.append(([name], self.tenth_harmless([name], value)))
+        d.rng.shuffle(rows)
+        for parts, e in rows:
+            lines.append(self.tenth_row(e, "%s = " % "_".join(parts), "s3cfg"))
+        return lines
+
+    def rclone_conf(self):
+        """`rclone config show` or `cat rclone.conf`: an S3 remote's keys, an SFTP remote's obscured `pass`
+        and a drive's `token = {…}` of JSON, beside `type`, `provider`, `region` and `endpoint`."""
+        d = self.d
+        lines = [self.prompt(d.choice(["rclone config show", "cat ~/.config/rclone/rclone.conf"]))]
+        remotes = d.rng.sample(["s3", "sftp", "drive", "webdav"], d.between(2, 3))
+        for remote in remotes:
+            name = d.choice({"s3": ["backups", "minio", "wasabi"], "sftp": ["nas", "archive"],
+                             "drive": ["gdrive", "team-drive"], "webdav": ["nextcloud", "dav"]}[remote])
+            lines.append(self.tenth_keep("[%s]" % name, "rclone"))
+            lines.append(self.tenth_keep("type = %s" % remote, "rclone"))
+            if remote == "s3":
+                lines.append(self.tenth_keep("provider = %s" % d.choice(["AWS", "Minio", "Wasabi", "Ceph"]), "rclone"))
+                lines.append(self.tenth_row(self.tenth_shape(["access", "key", "id"], v.shape_aws_id, "aws-id"),
+                                            "access_key_id = ", "rclone"))
+                lines.append(self.tenth_row(self.tenth_shape(["secret", "access", "key"], v.shape_aws_secret,
+                                                             "aws-secret"), "secret_access_key = ", "rclone"))
+                lines.append(self.tenth_keep("region = %s" % d.choice(["us-east-1", "eu-west-2", "other-v2-signature"]),
+                                             "rclone"))
+                if d.between(0, 1):
+                    lines.append(self.tenth_keep("endpoint = https://%s:9000" % self.tenth_host(), "rclone"))
+            elif remote in ("sftp", "webdav"):
+                if remote == "sftp":
+                    lines.append(self.tenth_keep("host = %s" % self.tenth_host(), "rclone"))
+                    lines.append(self.tenth_keep("user = %s" % self.user, "rclone"))
+                else:
+                    lines.append(self.tenth_keep("url = https://%s/remote.php/dav/files/%s" % (self.tenth_host(),
+                                                                                              self.user), "rclone"))
+                    lines.append(self.tenth_keep("vendor = nextcloud", "rclone"))
+                # rclone's obscured form: reversible, so as good as the password.
+                obscured = d.s(v.B64URL, d.choice([22, 27, 32, 43]))
+                lines.append(self.tenth_row(Entry("secret", ["pass"], obscured, "obscured"), "pass = ", "rclone"))
+                if remote == "sftp" and d.between(0, 1):
+                    lines.append(self.tenth_keep("key_file = ~/.ssh/id_ed25519", "rclone"))
+            else:
+                lines.append(self.tenth_keep("scope = drive", "rclone"))
+                access = Entry("secret", ["access", "token"], "ya29." + d.s(v.ALNUM + "-_", d.between(60, 90)),
+                               "google-access", None)
+                refresh = Entry("secret", ["refresh", "token"], "1//0" + d.s(v.ALNUM + "-_", d.between(40, 60)),
+                                "google-refresh", None)
+                line = Line().put('token = {"access_token":"', None)
+                put_entry(line, self.paint, access, "", "rclone token json")
+                line.put('","token_type":"Bearer","refresh_token":"', None)
+                put_entry(line, self.paint, refresh, "", "rclone token json")
+                line.put('","expiry":"%sT%02d:%02d:11.5Z"}' % (d.date(2025, 2026), d.between(0, 23),
+                                                                d.between(0, 59)), None)
+                lines.append(line)
+            lines.append(Line().put("", None))
+        return lines[:-1]
+
+    def fetch_rc(self):
+        """`.wgetrc` (`http_password = …`) and `.curlrc` (`user = "name:pass"`, `oauth2-bearer`, a header),
+        beside their harmless settings."""
+        d = self.d
+        if d.between(0, 1):
+            lines = [self.prompt("cat ~/.wgetrc")]
+            rows = [self.tenth_row(self.tenth_harmless(["http", "user"], self.user), "http_user = ", "wgetrc"),
+                    self.tenth_row(self.tenth_password(["http", "password"]), "http_password = ", "wgetrc")]
+            if d.between(0, 1):
+                rows.append(self.tenth_row(self.tenth_password(["proxy", "password"]), "proxy_password = ", "wgetrc"))
+            if d.between(0, 2) == 0:
+                rows.append(self.tenth_row(self.tenth_password(["ftp", "password"]), "ftp_password = ", "wgetrc"))
+            for text in d.rng.sample(["use_proxy = on", "check_certificate = off", "timeout = 60", "tries = 3",
+                                      "https_proxy = http://proxy.internal:3128/", "continue = on",
+                                      "ca_certificate = /etc/ssl/certs/ca-certificates.crt", "robots = off",
+                                      "ftp_password = anonymous@"], d.between(2, 4)):
+                rows.append(self.tenth_keep(text, "wgetrc"))
+            d.rng.shuffle(rows)
+            return lines + rows
+        lines = [self.prompt("cat ~/.curlrc")]
+        pw = self.tenth_password(["user"])
+        pw.before, pw.after = "%s:" % self.user, ""
+        quote = d.choice(['"', ""])
+        rows = [self.tenth_row(pw, "user = ", "curlrc user", quote=quote)]
+        if d.between(0, 1):
+            kind, before, value, after, secret = v.wide_secret_value(d)
+            rows.append(self.tenth_row(Entry("secret", ["oauth2", "bearer"], value, kind, secret, before, after),
+                                       "oauth2-bearer = ", "curlrc"))
+        else:
+            proxy = self.tenth_password(["proxy", "user"])
+            proxy.before = "%s:" % d.choice(["svc-proxy", self.user, "build"])
+            rows.append(self.tenth_row(proxy, "proxy-user = ", "curlrc proxy-user", quote='"'))
+        for text in d.rng.sample(["silent", "show-error", "location", "retry = 3", "connect-timeout = 10",
+                                  'user-agent = "%s/1.0"' % d.choice(v.PRODUCTS), "cacert = /etc/ssl/certs/corp-ca.pem",
+                                  'header = "Accept: application/json"', "compressed"], d.between(2, 4)):
+            rows.append(self.tenth_keep(text, "curlrc"))
+        d.rng.shuffle(rows)
+        return lines + rows
+
+    def ci_variables(self):
+        """`.gitlab-ci.yml`'s `variables:`: `NAME: value` and the `value:`/`description:` form, beside
+        harmless settings and `$CI_…` references, and a job's script using them."""
+        d = self.d
+        lines = [self.prompt(d.choice(["cat .gitlab-ci.yml", "head -20 .gitlab-ci.yml",
+                                       "sed -n 1,20p .gitlab-ci.yml"])),
+                 self.tenth_keep("stages: [build, deploy]", "gitlab-ci"), self.tenth_keep("variables:", "gitlab-ci")]
+        rows = []
+        for _ in range(d.between(1, 2)):
+            e = self.tenth_secret()
+            name = v.render_wide_name(e.parts, "upper")
+            if d.between(0, 2) == 0:
+                rows.append([Line().put("  %s:" % name, self.paint.name_colour()),
+                             self.tenth_row(e, "value: ", "gitlab-ci value", quote=d.choice(['"', "", "'"]),
+                                            indent="    "),
+                             self.tenth_keep('    description: "%s"' % d.choice(["staging database", "deploy key",
+                                                                                 "set in the project settings"]),
+                                             "gitlab-ci")])
+            else:
+                rows.append([self.tenth_row(e, "%s: " % name, "gitlab-ci variables", quote=d.choice(['"', ""]),
+                                            indent="  ")])
+        harmless = [("DOCKER_DRIVER", "overlay2"), ("GIT_DEPTH", '"10"'), ("FF_USE_FASTZIP", '"true"'),
+                    ("REGISTRY_PASSWORD", "$CI_REGISTRY_PASSWORD"), ("DEPLOY_TOKEN", "$CI_JOB_TOKEN"),
+                    ("POSTGRES_PASSWORD", "${DB_PASSWORD}"), ("IMAGE_TAG", "$CI_COMMIT_SHORT_SHA"),
+                    ("NODE_VERSION", '"%d.%d"' % (d.between(16, 22), d.between(0, 12))),
+                    ("KUBE_NAMESPACE", d.choice(v.ENVIRONMENTS))]
+        for name, value in d.rng.sample(harmless, d.between(2, 4)):
+            rows.append([self.tenth_row(self.tenth_harmless([name.lower()], value), "%s: " % name,
+                                        "gitlab-ci variables", indent="  ")])
+        d.rng.shuffle(rows)
+        lines += [line for row in rows for line in row]
+        lines += [self.tenth_keep("deploy:", "gitlab-ci"), self.tenth_keep("  script:", "gitlab-ci"),
+                  self.tenth_keep("    - %s" % d.choice(["docker login -u $CI_REGISTRY_USER -p $CI_REGISTRY_PASSWORD "
+                                                         "$CI_REGISTRY", "helm upgrade --install app ./chart",
+                                                         "./deploy.sh --env %s" % d.choice(v.ENVIRONMENTS)]),
+                                  "gitlab-ci")]
+        return lines
+
+    def positional_passwords(self):
+        """Passwords in an argument's place without a flag naming them: `rabbitmqctl add_user NAME PASS`,
+        `mc alias set NAME URL ACCESS SECRET`, `smbclient -U user%pass`, `mosquitto_pub -P`, `az login -p`,
+        `vault login TOKEN`; beside the same tools' harmless calls."""
+        d, paint = self.d, self.paint
+        lines = []
+        for form in d.rng.sample(["rabbitmq", "mc", "smb", "mqtt", "az", "vault"], d.between(2, 3)):
+            if form == "rabbitmq":
+                who = d.choice(["svc-%s" % d.choice(v.PRODUCTS), "admin", self.user])
+                verb = d.choice(["add_user", "change_password"])
+                line = Line().put("rabbitmqctl %s %s " % (verb, who), None, ("keep", "command"))
+                put_entry(line, paint, self.tenth_password(), "", "rabbitmqctl " + verb)
+                lines += [self.prompt("", line),
+                          self.tenth_keep('%s user "%s" ...' % ("Adding" if verb == "add_user" else
+                                                                "Changing password for", who), "output"),
+                          self.prompt("rabbitmqctl set_user_tags %s %s" % (who, d.choice(["administrator",
+                                                                                          "monitoring"])))]
+            elif form == "mc":
+                alias = d.choice(["minio", "local", "backup", "myminio"])
+                line = Line().put("mc alias set %s https://%s:9000 %s " % (
+                    alias, self.tenth_host(), d.choice(["minioadmin", "ci-uploader", self.user])), None,
+                    ("keep", "command"))
+                put_entry(line, paint, Entry("secret", ["secret", "key"], d.s(v.ALNUM, d.choice([32, 40])),
+                                             "random"), "", "mc alias set")
+                lines += [self.prompt("", line),
+                          self.tenth_keep("Added `%s` successfully." % alias, "output")]
+            elif form == "smb":
+                share = "//%s/%s" % (self.tenth_host(), d.choice(["finance", "public", "scans", "backup"]))
+                pw = self.tenth_password()
+                pw.before = d.choice(["%s%%" % self.user, "CORP\\%s%%" % self.user])
+                quote = "'" if "\\" in pw.before else d.choice(["", "'"])
+                line = Line().put("smbclient %s -U " % share, None, ("keep", "command"))
+                put_entry(line, paint, pw, "", "smbclient -U user%pass", quote=quote)
+                lines += [self.prompt("smbclient -L //%s -N" % self.tenth_host()), self.prompt("", line),
+                          self.tenth_keep('Try "help" to get a list of possible commands.', "output")]
+            elif form == "mqtt":
+                line = Line().put("mosquitto_pub -h %s -p 8883 -u %s " % (self.tenth_host(), self.user), None,
+                                  ("keep", "command"))
+                put_entry(line, paint, self.tenth_password(), "-P ", "mosquitto_pub -P", quote=d.choice(["", "'"]))
+                line.put(" -t %s -m %s" % (d.choice(["sensors/temp", "plant/line1/state", "home/door"]),
+                                           d.choice(["21.5", "on", "closed"])), None, ("keep", "command"))
+                lines.append(self.prompt("", line))
+            elif form == "az":
+                line = Line().put("az login --service-principal -u %s " % d.uuid(), None, ("keep", "command"))
+                secret = Entry("secret", ["client", "secret"], "%s%s~%s" % (d.s(v.ALNUM, 3), d.between(1, 9),
+                                                                             d.s(v.ALNUM + "_.-", 34)), "azure-secret")
+                put_entry(line, paint, secret, "-p ", "az login -p", quote=d.choice(["", "'", '"']))
+                line.put(" --tenant %s" % d.uuid(), None, ("keep", "command"))
+                lines.append(self.prompt("", line))
+            else:
+                line = Line().put("vault login ", None, ("keep", "command"))
+                put_entry(line, paint, self.tenth_shape(["token"], v.shape_vault, "vault"), "", "vault login")
+                lines += [self.prompt("vault login -method=oidc role=%s" % d.choice(["dev", "ops", "reader"])),
+                          self.prompt("", line),
+                          self.tenth_keep("Success! You are now authenticated.", "output")]
+        return lines
+
+    def nuget_config(self):
+        """`NuGet.Config`'s `<packageSourceCredentials>` (`<add key="ClearTextPassword" value="…"/>`: the
+        name is an attribute's value) beside the sources' URLs, or `dotnet nuget add source -p`."""
+        d, paint = self.d, self.paint
+        source = d.choice(["internal", "acme-feed", "github", "nexus"])
+        url = d.choice(["https://pkgs.dev.azure.com/acme/_packaging/%s/nuget/v3/index.json" % source,
+                        "https://nuget.pkg.github.com/acme/index.json",
+                        "https://%s/repository/nuget-hosted/" % self.tenth_host()])
+        secret = self.tenth_secret() if d.between(0, 1) else self.tenth_password()
+        if d.between(0, 3) == 0:
+            line = Line().put("dotnet nuget add source %s -n %s -u %s " % (url, source, self.user), None,
+                              ("keep", "command"))
+            put_entry(line, paint, secret, "-p ", "dotnet nuget -p")
+            line.put(" --store-password-in-clear-text", None, ("keep", "command"))
+            return [self.prompt("", line), self.tenth_keep("Package source with Name: %s added successfully." % source,
+                                                           "output")]
+        lines = [self.prompt(d.choice(["cat NuGet.Config", "cat ~/.nuget/NuGet/NuGet.Config"])),
+                 self.tenth_keep('<?xml version="1.0" encoding="utf-8"?>', "xml"), self.tenth_keep("<configuration>",
+                                                                                                  "xml"),
+                 self.tenth_keep("  <packageSources>", "xml"),
+                 self.tenth_keep('    <add key="nuget.org" value="https://api.nuget.org/v3/index.json" '
+                                 'protocolVersion="3" />', "xml"),
+                 self.tenth_keep('    <add key="%s" value="%s" />' % (source, url), "xml"),
+                 self.tenth_keep("  </packageSources>", "xml"), self.tenth_keep("  <packageSourceCredentials>", "xml"),
+                 self.tenth_keep("    <%s>" % source, "xml"),
+                 self.tenth_keep('      <add key="Username" value="%s" />' % self.user, "xml"),
+                 self.tenth_row(secret, '<add key="ClearTextPassword" value=', "nuget credentials", quote='"',
+                                indent="      ", after=" />"),
+                 self.tenth_keep("    </%s>" % source, "xml"), self.tenth_keep("  </packageSourceCredentials>", "xml")]
+        if d.between(0, 1):
+            lines += [self.tenth_keep("  <config>", "xml"),
+                      self.tenth_keep('    <add key="%s" value="%s" />' % d.choice([
+                          ("defaultPushSource", url), ("globalPackagesFolder", "/srv/nuget/packages"),
+                          ("signatureValidationMode", "require"),
+                          ("http_proxy", "http://proxy.internal:3128")]), "xml"),
+                      self.tenth_keep("  </config>", "xml")]
+        return lines + [self.tenth_keep("</configuration>", "xml")]
+
+    def composer_auth(self):
+        """Composer's `auth.json`: a host's username and password under `http-basic`, tokens under a host's name
+        (`github-oauth`, `gitlab-token`, `bearer`); or `composer config --global http-basic.HOST user pass`."""
+        d, paint = self.d, self.paint
+        host = d.choice(["repo.packagist.com", "satis.%s" % self.tenth_host(), "composer.example.com"])
+        if d.between(0, 3) == 0:
+            line = Line().put("composer config --global http-basic.%s %s " % (host, d.choice(["token", self.user])),
+                              None, ("keep", "command"))
+            put_entry(line, paint, self.tenth_password(), "", "composer config http-basic")
+            github = Line().put("composer config -g github-oauth.github.com ", None, ("keep", "command"))
+            put_entry(github, paint, self.tenth_shape(["github", "oauth"], v.shape_github_classic, "github-classic"),
+                      "", "composer config github-oauth")
+            return [self.prompt("", line), self.prompt("", github),
+                    self.prompt("composer config -g --list | grep -c auth")]
+        lines = [self.prompt(d.choice(["cat auth.json", "cat ~/.config/composer/auth.json"])),
+                 self.tenth_keep("{", "json"), self.tenth_keep('    "http-basic": {', "json"),
+                 self.tenth_keep('        "%s": {' % host, "json"),
+                 self.tenth_keep('            "username": "%s",' % d.choice(["token", self.user]), "json"),
+                 self.tenth_row(self.tenth_password(), '"password": ', "composer auth", quote='"', indent=" " * 12),
+                 self.tenth_keep("        }", "json"), self.tenth_keep("    },", "json")]
+        for kind in d.rng.sample(["github-oauth", "gitlab-token", "bearer"], d.between(1, 2)):
+            token = {"github-oauth": lambda: self.tenth_shape(["github", "oauth"], v.shape_github_classic,
+                                                              "github-classic"),
+                     "gitlab-token": lambda: self.tenth_shape(["gitlab", "token"], v.shape_gitlab, "gitlab"),
+                     "bearer": lambda: self.tenth_secret()}[kind]()
+            at = {"github-oauth": "github.com", "gitlab-token": "gitlab.%s" % self.tenth_host().split(".", 1)[1],
+                  "bearer": "packages.%s" % self.tenth_host().split(".", 1)[1]}[kind]
+            lines += [self.tenth_keep('    "%s": {' % kind, "json"),
+                      self.tenth_row(token, '"%s": ' % at, "composer auth host", quote='"', indent=" " * 8),
+                      self.tenth_keep("    },", "json")]
+        lines.append(self.tenth_keep('    "gitlab-domains": ["gitlab.%s"]' % self.tenth_host().split(".", 1)[1],
+                                     "json"))
+        return lines + [self.tenth_keep("}", "json")]
+
+    def yarn_rc(self):
+        """`.yarnrc.yml`: `npmAuthToken` and `npmAuthIdent` under a scope or registry, beside `npmRegistryServer`,
+        `npmAlwaysAuth` and `yarnPath`; or `yarn config set npmAuthToken …`."""
+        d, paint = self.d, self.paint
+        token = self.tenth_shape(["npm", "auth", "token"], d.choice([v.shape_npm, v.shape_github_classic]), "npm")
+        if d.between(0, 3) == 0:
+            line = Line().put("yarn config set %s" % d.choice(["", "-H "]), None, ("keep", "command"))
+            put_entry(line, paint, token, "npmAuthToken ", "yarn config set")
+            return [self.prompt("", line), self.tenth_keep("YN0000: Successfully set npmAuthToken", "output")]
+        scope = d.choice(["acme", "internal", self.user])
+        registry = d.choice(["https://npm.pkg.github.com", "https://%s/repository/npm/" % self.tenth_host()])
+        lines = [self.prompt("cat .yarnrc.yml"), self.tenth_keep("nodeLinker: node-modules", "yarnrc"),
+                 self.tenth_keep("npmScopes:", "yarnrc"), self.tenth_keep("  %s:" % scope, "yarnrc"),
+                 self.tenth_keep('    npmRegistryServer: "%s"' % registry, "yarnrc"),
+                 self.tenth_row(token, "npmAuthToken: ", "yarnrc", quote=d.choice(['"', ""]), indent="    "),
+                 self.tenth_keep("    npmAlwaysAuth: true", "yarnrc")]
+        if d.between(0, 1):
+            ident = self.tenth_password()
+            ident.before = "%s:" % self.user
+            lines += [self.tenth_keep("npmRegistries:", "yarnrc"), self.tenth_keep('  "%s":' % registry, "yarnrc"),
+                      self.tenth_row(ident, "npmAuthIdent: ", "yarnrc ident", quote='"', indent="    ")]
+        return lines + [self.tenth_keep("yarnPath: .yarn/releases/yarn-%d.%d.%d.cjs" % (
+            d.between(3, 4), d.between(0, 9), d.between(0, 9)), "yarnrc")]
+
+    def sops_age(self):
+        """`sops -d` of an encrypted YAML or dotenv file (the plain values), an age key file
+        (`AGE-SECRET-KEY-1…` alone on its row under its public key) and `.sops.yaml`'s rules (public
+        recipients, harmless)."""
+        d = self.d
+        bech32 = "qpzry9x8gf2tvdw0s3jn54khce6mua7l"
+        recipient = "age1" + d.s(bech32, 58)
+        lines = []
+        for form in d.rng.sample(["decrypt", "keys", "rules"], d.between(2, 3)):
+            if form == "decrypt":
+                env = d.between(0, 2) == 0
+                lines.append(self.prompt("sops -d %s" % d.choice(["secrets/%s.enc.%s" % (d.choice(v.ENVIRONMENTS),
+                                                                                         "env" if env else "yaml"),
+                                                                   "%s.sops.%s" % (d.choice(v.PRODUCTS),
+                                                                                   "env" if env else "yaml")])))
+                entries = [self.tenth_secret() for _ in range(d.between(1, 2))]
+                for _ in range(d.between(1, 2)):
+                    kind, parts, value = self.lookalike()
+                    entries.insert(d.between(0, len(entries)), Entry("harmless", parts, value, kind))
+                for e in entries:
+                    if env:
+                        lines.append(self.tenth_row(e, "%s=" % v.render_wide_name(e.parts, "upper"), "sops dotenv"))
+                    else:
+                        lines.append(self.tenth_row(e, "%s: " % v.render_wide_name(e.parts, "snake"), "sops yaml",
+                                                    quote="" if e.role == "harmless" else d.choice(["", '"'])))
+            elif form == "keys":
+                secret = Entry("secret", ["age", "secret", "key"], "AGE-SECRET-KEY-1" + d.s(v.UP + v.DIG, 58), "age",
+                               None)
+                secret.secret = secret.value[len("AGE-SECRET-KEY-1"):]
+                line = Line()
+                put_entry(line, self.paint, secret, "", "age key file")
+                lines += [self.prompt(d.choice(["cat ~/.config/sops/age/keys.txt", "cat key.txt"])),
+                          self.tenth_keep("# created: %sT%02d:%02d:%02d+01:00" % (d.date(2024, 2026), d.between(0, 23),
+                                                                                  d.between(0, 59), d.between(0, 59)),
+                                          "age"),
+                          self.tenth_keep("# public key: %s" % recipient, "age"), line]
+            else:
+                lines += [self.prompt("cat .sops.yaml"), self.tenth_keep("creation_rules:", "sops rules"),
+                          self.tenth_keep("  - path_regex: secrets/.*\\.yaml$", "sops rules"),
+                          self.tenth_keep("    encrypted_regex: ^(data|stringData|password|token)$", "sops rules"),
+                          self.tenth_keep("    age: %s" % recipient, "sops rules")]
+        return lines
+
+    def jdbc_urls(self):
+        """JDBC URLs with credentials: `?user=…&password=…`, SQL Server's `;user=…;password=…;`, Oracle's
+        `user/pass@//host`, in `application.properties` or on a command line; beside URLs without them."""
+        d, paint = self.d, self.paint
+        host = self.tenth_host()
+        db = d.choice(v.PRODUCTS)
+        lines = [self.prompt(d.choice(["cat src/main/resources/application.properties",
+                                       "grep -r datasource config/", "cat application-%s.properties" % d.choice(
+                                           v.ENVIRONMENTS)]))]
+        prefix = "spring.datasource."
+        rows = [self.tenth_keep("%susername=%s" % (prefix, d.choice(["app", db, "sa", "svc_" + db])), "properties"),
+                self.tenth_keep("%shikari.maximum-pool-size=%d" % (prefix, d.choice([5, 10, 20])), "properties"),
+                self.tenth_keep("%sdriver-class-name=%s" % (prefix, d.choice(["org.postgresql.Driver",
+                                                                             "com.mysql.cj.jdbc.Driver"])),
+                                "properties")]
+        form = d.choice(["query", "sqlserver", "oracle"])
+        pw = self.tenth_password()
+        line = Line().put("%surl=" % prefix, None)
+        if form == "query":
+            line.put("jdbc:%s://%s:%d/%s?user=%s&password=" % (d.choice(["postgresql", "mysql", "mariadb"]), host,
+                                                               d.choice([5432, 3306]), db, db), None)
+            put_entry(line, paint, pw, "", "jdbc query password")
+            line.put(d.choice(["", "&ssl=true", "&sslmode=require"]), None)
+        elif form == "sqlserver":
+            line.put("jdbc:sqlserver://%s:1433;databaseName=%s;user=sa;password=" % (host, db), None)
+            put_entry(line, paint, pw, "", "jdbc properties password")
+            line.put(";encrypt=true", None)
+        else:
+            line.put("jdbc:oracle:thin:%s/" % db, None)
+            put_entry(line, paint, pw, "", "jdbc oracle password")
+            line.put("@//%s:1521/%sPDB" % (host, db.upper()), None)
+        rows.append(line)
+        # The same URLs without credentials.
+        rows.append(self.tenth_keep("%s.replica.url=jdbc:postgresql://%s:5432/%s?sslmode=require" % (
+            prefix.rstrip("."), self.tenth_host(), db), "properties"))
+        d.rng.shuffle(rows)
+        lines += rows
+        if d.between(0, 1):
+            other = self.tenth_password()
+            line = Line().put("java -jar %s.jar --spring.datasource.url=jdbc:%s://%s/%s " % (
+                db, d.choice(["postgresql", "mysql"]), host, db), None, ("keep", "command"))
+            put_entry(line, paint, other, "--spring.datasource.password=", "spring password argument")
+            lines.append(self.prompt("", line))
+        return lines
+
+
 def tabs_to_spaces(line):
     """The line with its tabs as four spaces (the pages' text has no tabs: a terminal's tab stops are
     not the bench's columns)."""
@@ -5103,13 +5540,16 @@ PAGE_CLASSES = {(False, False, False): WidePage, (True, False, False): MorePage,
                 (True, True, False): ThirdMorePage}
 
 
-def page_class(more, third, fourth=False, fifth=False, sixth=False, seventh=False, eighth=False, ninth=False):
+def page_class(more, third, fourth=False, fifth=False, sixth=False, seventh=False, eighth=False, ninth=False,
+               tenth=False):
     """The wide page's class that draws the blocks asked for (MORE_BLOCKS, BLOCKS3, BLOCKS4, BLOCKS5,
-    BLOCKS6, BLOCKS7, BLOCKS8, BLOCKS9)."""
+    BLOCKS6, BLOCKS7, BLOCKS8, BLOCKS9, BLOCKS10)."""
     key = (bool(more), bool(third), bool(fourth)) + ((True,) if fifth else ()) + (("sixth",) if sixth else ()) + \
-        (("seventh",) if seventh else ()) + (("eighth",) if eighth else ()) + (("ninth",) if ninth else ())
+        (("seventh",) if seventh else ()) + (("eighth",) if eighth else ()) + (("ninth",) if ninth else ()) + \
+        (("tenth",) if tenth else ())
     if key not in PAGE_CLASSES:
-        bases = ((NinthBlocks,) if ninth else ()) + ((EighthBlocks,) if eighth else ()) + \
+        bases = ((TenthBlocks,) if tenth else ()) + ((NinthBlocks,) if ninth else ()) + \
+            ((EighthBlocks,) if eighth else ()) + \
             ((SeventhBlocks,) if seventh else ()) + ((SixthBlocks,) if sixth else ()) + \
             ((FifthBlocks,) if fifth else ()) + \
             ((FourthBlocks,) if fourth else ()) + \
@@ -5147,6 +5587,9 @@ BLOCKS8_PER_PAGE = 4  # and of BLOCKS8, on a page of EighthBlocks
 BLOCKS9 = ["diff_hunks", "grep_matches", "log_prefixed", "htpasswd_rows", "wp_config", "repl_outputs",
            "paas_listings", "shell_history", "process_listing"]
 BLOCKS9_PER_PAGE = 4  # and of BLOCKS9, on a page of NinthBlocks
+BLOCKS10 = ["s3cfg_file", "rclone_conf", "fetch_rc", "ci_variables", "positional_passwords", "nuget_config",
+            "composer_auth", "yarn_rc", "sops_age", "jdbc_urls"]
+BLOCKS10_PER_PAGE = 4  # and of BLOCKS10, on a page of TenthBlocks
 
 
 def interleaved(order, blocks, first):
@@ -5156,7 +5599,7 @@ def interleaved(order, blocks, first):
 
 
 def wide_order(d, more, third=False, fourth=False, fifth=False, sixth=False, seventh=False, eighth=False,
-               ninth=False):
+               ninth=False, tenth=False):
     """The blocks a wide page draws, in order, before fitting."""
     order = (d.rng.sample(BLOCKS, WIDE_PER_PAGE[0]) + d.rng.sample(NEW_BLOCKS, WIDE_PER_PAGE[1]) +
              d.rng.sample(WIDE_BLOCKS, WIDE_PER_PAGE[2]))
@@ -5169,7 +5612,8 @@ def wide_order(d, more, third=False, fourth=False, fifth=False, sixth=False, sev
                                          (sixth, BLOCKS6, BLOCKS6_PER_PAGE, 3),
                                          (seventh, BLOCKS7, BLOCKS7_PER_PAGE, 4),
                                          (eighth, BLOCKS8, BLOCKS8_PER_PAGE, 2),
-                                         (ninth, BLOCKS9, BLOCKS9_PER_PAGE, 1)]:
+                                         (ninth, BLOCKS9, BLOCKS9_PER_PAGE, 1),
+                                         (tenth, BLOCKS10, BLOCKS10_PER_PAGE, 0)]:
         if wanted:
             order = interleaved(order, d.rng.sample(blocks, count), first)
     order.insert(d.between(0, len(order)), "contact")
@@ -5184,7 +5628,8 @@ VIM_GUTTER = 4  # vim's 'number' column: 'numberwidth' (the number right-aligned
 
 def make_wide_page(seed, key, columns, max_rows, ground=None, fg=None, palette=PALETTE, ground_kind="dark",
                    more=False, attributes=False, pager=False, third=False, fourth=False, cell_grounds=False,
-                   fifth=False, sixth=False, seventh=False, hilite=False, eighth=False, vim=None, ninth=False):
+                   fifth=False, sixth=False, seventh=False, hilite=False, eighth=False, vim=None, ninth=False,
+                   tenth=False):
     """A page of the wide distribution, `columns` wide in at most `max_rows`
     rows. The text comes from the seed; the colours from the seed and `key`
     (the style): the ground and default text colour are drawn (of
@@ -5194,7 +5639,8 @@ def make_wide_page(seed, key, columns, max_rows, ground=None, fg=None, palette=P
     (draw_attributes, from a Random of their own). With `pager`, the page is
     a file shown in `less -N -R` (pager_view). With `third`, it also draws the syntaxes of BLOCKS3, with
     `fourth` those of BLOCKS4, with `fifth` those of BLOCKS5, with `sixth` those of BLOCKS6, with `seventh`
-    those of BLOCKS7, with `eighth` those of BLOCKS8, with `ninth` those of BLOCKS9. With `hilite`, a
+    those of BLOCKS7, with `eighth` those of BLOCKS8, with `ninth` those of BLOCKS9, with `tenth` those of
+    BLOCKS10. With `hilite`, a
     highlighter colours the tokens of most blocks' lines (draw_hilite, from a Random of its own). With
     `cell_grounds`, text also takes grounds of its own cells (draw_cell_grounds, from a Random of its own).
     With `vim` (its settings: "number", "laststatus", "tildes"), the page is a file a terminal editor shows:
@@ -5210,9 +5656,9 @@ def make_wide_page(seed, key, columns, max_rows, ground=None, fg=None, palette=P
     text_columns = columns - PAGER_GUTTER if pager else columns
     if vim:
         text_columns = columns - (VIM_GUTTER if vim["number"] else 0)
-    page = page_class(more, third, fourth, fifth, sixth, seventh, eighth, ninth)(seed, paint, text_columns)
+    page = page_class(more, third, fourth, fifth, sixth, seventh, eighth, ninth, tenth)(seed, paint, text_columns)
     d = page.d
-    order = wide_order(d, more, third, fourth, fifth, sixth, seventh, eighth, ninth)
+    order = wide_order(d, more, third, fourth, fifth, sixth, seventh, eighth, ninth, tenth)
     rows = d.between(min(max_rows, max(20, max_rows * 2 // 3)), max_rows)
     extra = d.choice([0, 0, 0, 1, 2, 4])
     if vim:
@@ -5311,7 +5757,7 @@ def split_widths(split, columns, panes):
 
 def make_split_page(seed, key, columns, max_rows, ground=None, fg=None, palette=PALETTE, ground_kind="dark",
                     panes=2, third=False, fourth=False, fifth=False, sixth=False, seventh=False, mux=False,
-                    eighth=False, ninth=False):
+                    eighth=False, ninth=False, tenth=False):
     """A terminal split in `panes` panes side by side, as a multiplexer draws it: a page of MorePage
     in each (the left of `seed`, the others of other seeds), a vertical divider between each two
     and a status row at the bottom, one palette and ground for all. Rows have no grounds of their
@@ -5340,9 +5786,9 @@ def make_split_page(seed, key, columns, max_rows, ground=None, fg=None, palette=
     scrolled = muxed.randrange(panes) if mux else None
     laid_panes = []
     for index, (pane_seed, width) in enumerate(zip(pane_seeds, widths)):
-        page = page_class(True, third, fourth, fifth, sixth, seventh, eighth, ninth)(pane_seed, paint, width)
+        page = page_class(True, third, fourth, fifth, sixth, seventh, eighth, ninth, tenth)(pane_seed, paint, width)
         budget = pane_budget + (muxed.randint(*MUX_SCROLL_ROWS) if index == scrolled else 0)
-        order = wide_order(page.d, True, third, fourth, fifth, sixth, seventh, eighth, ninth)
+        order = wide_order(page.d, True, third, fourth, fifth, sixth, seventh, eighth, ninth, tenth)
         laid = lay_out(page, pane_seed, order, budget, width, 0, paint.record, True)
         laid["x"], laid["width"], laid["name"] = starts[index], width, names[index]
         laid["grid"] = [cut for line in laid["_lines"] for cut in pane_rows(line, width)]

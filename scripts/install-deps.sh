@@ -29,8 +29,8 @@ PACKAGES=(
     xvfb openbox xdotool xcompmgr xclip x11-xserver-utils x11-utils dbus dbus-x11 xdg-utils
     pulseaudio pulseaudio-utils gnome-keyring poppler-utils python3-onnx python3-numpy
     scrot maim zbar-tools tesseract-ocr time locales
-    # real terminals for bench/redact-terminal-pages.py
-    xterm rxvt-unicode xfce4-terminal stterm mlterm
+    # real terminals for bench/redact-terminal-pages.py (qterminal: QTermWidget, drawn through Qt)
+    xterm rxvt-unicode xfce4-terminal stterm mlterm qterminal
     # a GUI text editor showing the pages as files, and a terminal one (its syntax colours) in the terminals
     mousepad vim
     # terminals drawing through OpenGL (Mesa's software renderer under Xvfb)
