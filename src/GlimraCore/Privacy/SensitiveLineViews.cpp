@@ -91,6 +91,8 @@ constexpr int kMinDigitsAroundStandIns = 8;
 // The last letters of a phone's label or name ("phone:", "ONCALL_PHONE=", "Tel.", "mobile:").
 constexpr const char16_t* kPhoneLabels[] = {u"phone", u"tel", u"mobile", u"cell", u"fax", u"whatsapp", u"sms"};
 constexpr int kMaxDigitStandIns = 2;
+// The digits of a group between a number's thousands separators.
+constexpr int kThousandsGroupDigits = 3;
 // A word's name before its "=" is at least this long to make it an assignment ("a=" may be a token's piece).
 constexpr int kMinAssignedNameLength = 3;
 // What recognition reads for a "0" that starts a number after a sign
@@ -486,6 +488,26 @@ bool followsPhoneLabel(const icu::UnicodeString& line, int32_t end) {
     return false;
 }
 
+// Whether the groups of digits apart by the commas at `commas` (from the
+// run's start at `start`) read as a phone's rather than as a number's
+// thousands ("+12,345,678": every group after a comma of three digits) or
+// a list of numbers ("+1,2,3,4,5,6,7,8": more than one group of one digit).
+bool readsAsPhoneGroups(const icu::UnicodeString& line, int32_t start, const std::vector<int32_t>& commas) {
+    auto groupFrom = [&](int32_t at) {
+        int32_t end = at;
+        while (end < line.length() && isAsciiDigit(line.charAt(end))) ++end;
+        return end - at;
+    };
+    bool thousands = true;
+    int single = groupFrom(start) == 1;
+    for (const int32_t comma : commas) {
+        const int32_t length = groupFrom(comma + 1);
+        thousands = thousands && length == kThousandsGroupDigits;
+        single += length == 1;
+    }
+    return !commas.empty() && !thousands && single <= 1;
+}
+
 } // namespace
 
 LineView digitView(const icu::UnicodeString& line) {
@@ -520,6 +542,12 @@ LineView digitView(const icu::UnicodeString& line) {
             if (c == u'}' || c == u']') return u')';
             return std::nullopt;
         };
+        // And a dot between two digits read as a comma, as small bitmap fonts draw it ("+1,800,555,0132").
+        auto readDot = [&](int32_t at) {
+            return international && line.charAt(at) == u',' && at > 0 && at + 1 < n &&
+                   isAsciiDigit(line.charAt(at - 1)) && isAsciiDigit(line.charAt(at + 1));
+        };
+        std::vector<int32_t> readDots;
         auto groupSign = [&](UChar c) { return containsChar(kDigitGroupSigns, c) || bracketFor(c).has_value(); };
         auto bracketed = [&](int32_t at) {
             return international && at > 0 && at + 1 < n && u_strchr(u"({[", line.charAt(at - 1)) &&
@@ -543,6 +571,8 @@ LineView digitView(const icu::UnicodeString& line) {
                 ++digits;
             } else if (standInAt(end) && (nearDigit(end) || bracketed(end))) {
                 standIns.push_back(end);
+            } else if (readDot(end)) {
+                readDots.push_back(end);
             } else if (!(groupSign(c) && end + 1 < n &&
                          (isAsciiDigit(line.charAt(end + 1)) || groupSign(line.charAt(end + 1)) ||
                           (standInAt(end + 1) && (nearDigit(end + 1) || bracketed(end + 1)))))) {
@@ -557,6 +587,8 @@ LineView digitView(const icu::UnicodeString& line) {
             --end;
         }
         const bool digitsEnough = digits + static_cast<int>(standIns.size()) >= kMinDigitsAroundStandIns;
+        if (digits >= kMinDigitsAroundStandIns && readsAsPhoneGroups(line, i, readDots))
+            for (const int32_t at : readDots) view.text.setCharAt(at, u'.');
         if (digits >= kMinDigitsAroundStandIns)
             for (const int32_t at : brackets)
                 if (at < end) view.text.setCharAt(at, *bracketFor(line.charAt(at)));

@@ -55,8 +55,9 @@ LineView withLookalikesRepaired(const LineView& view);
 // each next to a digit or to a stand-in that is ("+62 BI2-…"); the first digit after a sign may also be read as
 // "@" (",@7661 199809,"), and so may a "0" at a group's edge ("\"@3@ 7534 2838\""). After a "+" any letter stands for a
 // digit there, also alone in brackets, and a brace or square bracket for a round one
-// ("+49 {M)1554 5M15794"). After a phone's label, a "+" read as "*", "$"
-// or "#" ("mobile: 4#55 82 …", a "4" read beside it) is one.
+// ("+49 {M)1554 5M15794"), and a comma between two digits for a dot
+// ("+1,800,555,0132", a small bitmap font's dots). After a phone's label, a
+// "+" read as "*", "$" or "#" ("mobile: 4#55 82 …", a "4" read beside it) is one.
 LineView digitView(const icu::UnicodeString& line);
 
 // Whether the word [start, end) of a line starts a new argument whatever

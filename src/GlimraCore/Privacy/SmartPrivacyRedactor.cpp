@@ -1758,11 +1758,13 @@ SmartPrivacyRedactor::detectSensitiveRegions(const VeskOCRResult& result,
     // carries its line on: an address cut anywhere ("li.ortega@exam" /
     // "ple.com", "lars.yilmaz@example" / ".org / …"), a phone between its
     // groups, the space between two of them perhaps in the row's last cell
-    // ("+420 691 " / "260 426"). The two rows are read as one, without a
-    // space between them and, where that reads no item across the seam, with
-    // one; an item read across it is covered on both.
+    // ("+420 691 " / "260 426"), a host's IPv4 address ("10.0.9" / ".49").
+    // The two rows are read as one, without a space between them and, where
+    // that reads no item across the seam, with one; an item read across it
+    // is covered on both.
     std::set<SensitiveDataCategory> contacts;
-    for (const auto category : {SensitiveDataCategory::email, SensitiveDataCategory::phoneNumber})
+    for (const auto category :
+         {SensitiveDataCategory::email, SensitiveDataCategory::phoneNumber, SensitiveDataCategory::ipAddress})
         if (enabledCategories.count(category)) contacts.insert(category);
     for (std::size_t i = 0; i < count && !contacts.empty(); ++i) {
         const auto next = glimra::privacy::wrappedContinuation(placedToALastSpace, i);

@@ -159,8 +159,9 @@ public:
     // row's first holds ink on the row's last; and so it does where those hold
     // none either, as the grid's edge row may be the last one of a row drawn
     // on a ground of its own. A pixel of slack either side stays off a
-    // neighbouring cell's glyph; where neither the neighbour's edge column
-    // nor the cells' own holds ink, the outline goes on the cells' own.
+    // neighbouring cell's glyph; where the cells' own edge column holds no
+    // ink, the outline goes on it, whether or not the neighbour's glyph
+    // reaches its own edge column (a wide "=" before an address keeps its ink).
     // Past the grid's first or last column lies no cell of the page (a
     // pane's rule, a window's edge): a cover there stays on its own cells.
     GlimraRect rect(int row, int first, int last) const {
@@ -171,12 +172,12 @@ public:
         const int after = grid_.area().left() + (last + 1) * cell.width();
         auto clearColumn = [&](int x) { return !inkOnColumn(x, top, next - 1); };
         const bool pageStart = first <= 0, pageEnd = last + 1 >= grid_.columns();
-        const int pxLeft = (pageStart || clearColumn(left - 1)) && clearColumn(left) ? left + kOutlinePx
-                           : pageStart || grid_.inked(row, first - 1)                ? left
-                                                                                     : left - kOutlinePx;
-        const int pxRight = (pageEnd || clearColumn(after)) && clearColumn(after - 1) ? after - 1 - kOutlinePx
-                            : pageEnd || grid_.inked(row, last + 1)                   ? after - 1
-                                                                                      : after;
+        const int pxLeft = clearColumn(left)                          ? left + kOutlinePx
+                           : pageStart || grid_.inked(row, first - 1) ? left
+                                                                      : left - kOutlinePx;
+        const int pxRight = clearColumn(after - 1)                  ? after - 1 - kOutlinePx
+                            : pageEnd || grid_.inked(row, last + 1) ? after - 1
+                                                                    : after;
         auto clear = [&](int y) { return !inkOnRow(y, pxLeft - kOutlinePx, pxRight + kOutlinePx); };
         const int pxTop = top + kOutlinePx + (clear(top) && !clear(top + 1) ? 0 : 1);
         const int pxBottom = next - (clear(next) && !clear(next - 1) ? 1 : 1 + kOutlinePx);

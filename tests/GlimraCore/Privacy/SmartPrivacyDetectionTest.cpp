@@ -847,6 +847,9 @@ TEST(SmartPrivacyDetection, FindsPhonesInEveryCountrysGrouping) {
         // And a "0" inside it too.
         {"9293,Ana Chen,team,\"", "@3@ 7534 2838", "\",free"},
         {"Tel ", "@2@ 7946 0958", ""},
+        // Its dots read as commas, as small bitmap fonts draw them.
+        {".org  phone: ", "+1,800,555,5296", ""},
+        {"tel. ", "+33,6,12,34,56,78", ", or mail"},
         // Next to other text.
         {"call ", "+47 412 88 653", ", or mail"},
         {"", "+34 612 45 56 18", " (mobile)"},
@@ -891,6 +894,10 @@ TEST(SmartPrivacyDetection, FindsPhonesInEveryCountrysGrouping) {
         "at 05.12.24 10:30",
         "release 0.12.34.56.78",
         "+2 OOOO 1234",
+        // Numbers with thousands separators after a sign.
+        "+1,234,567 rows",
+        "delta +12,345,678.90",
+        "[+1,2,3,4,5,6,7,8]",
     };
     for (const char* text : others) {
         const auto categories = categoriesOf(scan({line(text)}));

@@ -904,6 +904,41 @@ TEST(TerminalPageCovers, TheOutlineOfACoverKeepsTheInkOfTheRowsAroundIt) {
         }
 }
 
+// An address between pairs of a line: the glyphs either side of it ("=",
+// the next pair's "a") reach their cells' edge columns, and its cover, its
+// outline included, changes none of their pixels.
+TEST(TerminalPageCovers, ACoverBesideGlyphsThatReachTheirCellsEdgeKeepsTheirInk) {
+    const std::vector<std::string> rows{
+        "$ cat inventory/hosts.ini && tail -n 2 /var/log/nginx/export.log",
+        "web-01 ansible_host=10.0.3.39 ansible_user=deploy ansible_port=22",
+        "2026-07-23 10.0.6.85 GET /export.csv?page=2&format=json 200 1834",
+        "$ mysql -h 10.0.3.39 -u report --database=ledger --batch --silent",
+    };
+    const std::vector<Cells> covered{{1, 20, 28}, {2, 11, 19}, {3, 11, 19}};
+    const std::vector<Cells> around{{0, 0, 63},  {1, 0, 19}, {1, 29, 64}, {2, 0, 10},
+                                    {2, 20, 63}, {3, 0, 10}, {3, 20, 64}};
+    const QColor ground(0x1E, 0x1E, 0x1E), text(0xE5, 0xE5, 0xE5);
+    const QPoint origin(6, 6);
+    const QSize picture(origin.x() + kColumns * kTightCell.width() + 8,
+                        origin.y() + int(rows.size() + 1) * kTightCell.height());
+    const TightPage page = drawTight(rows, origin, picture, ground, text);
+    const auto report = terminal_page::scanRead(page.image, readTight(page, rows));
+    const QImage after = AnnotationAndBeautifyRenderer::shared()
+                             .renderAnnotations(page.image, report.annotations)
+                             .convertToFormat(QImage::Format_RGB32);
+    for (const Cells& cells : covered)
+        for (int c = cells.first; c <= cells.last; ++c) {
+            const QPoint middle = tightCells(page, {cells.row, c, c}).center();
+            EXPECT_TRUE(
+                std::any_of(report.findings.begin(), report.findings.end(),
+                            [&](const SensitiveFinding& f) { return pixelsOf(f, page.image.size()).contains(middle); }))
+                << "row " << cells.row << " column " << c << " not covered";
+        }
+    for (const Cells& cells : around)
+        EXPECT_EQ(changedInk(page.image, after, tightCells(page, cells), ground.rgb()), 0)
+            << "row " << cells.row << " columns " << cells.first << "-" << cells.last;
+}
+
 // Rows on grounds of their own, the grid's edge a pixel off the rows as
 // drawn: a cover's outline stays off the ground of the row above and below
 // (a prompt's row over a covered contact row) and of the label beside it.
@@ -1005,12 +1040,15 @@ TEST(TerminalPageCovers, AContactItemTheRowsEndCutIsCoveredOnBothRows) {
     const std::string address = "# ops desk, on-call: lars.yilmaz@example.org / +43 665 0455953";
     const std::string host = "$ ssh -p 22 -i ~/.ssh/ops_ed25519 kofi@bastion-01 uptime";
     const std::string sizes = "sizes: 1024 2048 4096 8192 16384 327680 655360 1310720";
+    // A host's address cut after its first group.
+    const std::string inventory = "db-primary-01 ansible_user=dbadmin ip=10.0.13.39 port=5432";
     for (const std::string* line : {&phone, &sizes}) ASSERT_EQ(line->at(kNarrowColumns - 1), ' ');
+    ASSERT_EQ(inventory.find("10.0"), std::size_t(kNarrowColumns - 2));
     auto cut = [&](const std::string& line) {
         return std::vector<std::string>{line.substr(0, kNarrowColumns), line.substr(kNarrowColumns)};
     };
     std::vector<std::string> rows{"platform % cat CONTACTS"};
-    for (const std::string* line : {&phone, &address, &host, &sizes})
+    for (const std::string* line : {&phone, &address, &host, &sizes, &inventory})
         for (const std::string& row : cut(*line)) rows.push_back(row);
     const QPoint origin(kLeft, kTop);
     QImage page(origin.x() + kNarrowColumns * kCell.width() + kRightBorderPx,
@@ -1019,8 +1057,14 @@ TEST(TerminalPageCovers, AContactItemTheRowsEndCutIsCoveredOnBothRows) {
     drawRows(page, origin, rows, QColor(28, 28, 32));
     const auto report = terminal_page::scanRead(page, rows, origin);
     const int plus = int(phone.find('+')), at = int(address.find("lars"));
-    const std::vector<Cells> secrets{{1, plus, kNarrowColumns - 2}, {2, 0, 11}, {1, 8, 28},
-                                     {3, at, kNarrowColumns - 1},   {4, 0, 3},  {4, 7, 21}};
+    const std::vector<Cells> secrets{{1, plus, kNarrowColumns - 2},
+                                     {2, 0, 11},
+                                     {1, 8, 28},
+                                     {3, at, kNarrowColumns - 1},
+                                     {4, 0, 3},
+                                     {4, 7, 21},
+                                     {9, kNarrowColumns - 2, kNarrowColumns - 1},
+                                     {10, 0, 7}};
     const std::vector<Cells> harmless{{1, 0, 6},
                                       {1, 31, 34},
                                       {3, 0, at - 2},
@@ -1028,7 +1072,9 @@ TEST(TerminalPageCovers, AContactItemTheRowsEndCutIsCoveredOnBothRows) {
                                       {5, 0, kNarrowColumns - 1},
                                       {6, 0, 15},
                                       {7, 0, kNarrowColumns - 2},
-                                      {8, 0, 13}};
+                                      {8, 0, 13},
+                                      {9, 0, kNarrowColumns - 3},
+                                      {10, 9, 17}};
     for (const Cells& cells : secrets)
         EXPECT_TRUE(everyCellCovered(report, page, cells, origin))
             << "secret row " << cells.row << " columns " << cells.first << "-" << cells.last;
