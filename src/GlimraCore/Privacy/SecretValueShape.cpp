@@ -83,6 +83,10 @@ constexpr int kCharactersPerMisreadNamedHashCharacter = 8;
 // group read a character long or short.
 constexpr int kMaxMisreadUuidCharacters = 6;
 constexpr int kMaxUuidGroupSlip = 1;
+// A UUID cut by a row's end keeps this many of its groups or more; its
+// inner groups are this long.
+constexpr int kMinCutUuidGroups = 3;
+constexpr int kMaxInnerUuidGroup = 4;
 // What recognition reads for hex digits, lower-cased: "l", "i" for "1", "o"
 // for "0", "s" for "5", "g" for "9", "z" for "2", "t" for "f", and any sign
 // outside ASCII ("?" once lower-cased; "€" for "e").
@@ -284,6 +288,38 @@ bool isUUID(const std::string& t) {
         if (g + 1 < groups.size() && (i >= t.size() || t[i++] != '-')) return false;
     }
     return i == t.size();
+}
+
+// Lower-cased. A UUID a row's end or a pane's edge cut: three or more of
+// its groups in order, hex digits only, the first shorter where the cut
+// took its start and the last where it took its end, and one of the two
+// long end groups (the first's 8, the last's 12) in it long enough that
+// no other group could be it ("5a-3f46-4a53-a296-18663df85e6c" of a wrapped
+// value's second row). Runs of four-character groups stay random.
+bool isCutUUID(const std::string& t) {
+    static constexpr std::array<int, 5> groups{8, 4, 4, 4, 12};
+    std::vector<int> lengths{0};
+    for (const char c : t) {
+        if (c == '-') {
+            lengths.push_back(0);
+        } else if (std::isxdigit(static_cast<unsigned char>(c))) {
+            ++lengths.back();
+        } else {
+            return false;
+        }
+    }
+    const int k = static_cast<int>(lengths.size());
+    if (k < kMinCutUuidGroups || k > static_cast<int>(groups.size())) return false;
+    for (int from = 0; from + k <= static_cast<int>(groups.size()); ++from) {
+        bool fits = lengths.front() >= 1 && lengths.front() <= groups[static_cast<std::size_t>(from)] &&
+                    lengths.back() >= 1 && lengths.back() <= groups[static_cast<std::size_t>(from + k - 1)];
+        for (int g = 1; g + 1 < k && fits; ++g)
+            fits = lengths[static_cast<std::size_t>(g)] == groups[static_cast<std::size_t>(from + g)];
+        const bool longStart = from == 0 && lengths.front() > kMaxInnerUuidGroup;
+        const bool longEnd = from + k == static_cast<int>(groups.size()) && lengths.back() > kMaxInnerUuidGroup;
+        if (fits && (longStart || longEnd)) return true;
+    }
+    return false;
 }
 
 bool isBoolean(const std::string& t) {
@@ -699,7 +735,7 @@ ValueClass valueClass(const icu::UnicodeString& rawValue) {
         return ValueClass::random;
     const std::string lower = lowerAscii(compact);
     if (isNumber(lower) || isDateOrVersion(lower) || isBoolean(lower)) return ValueClass::setting;
-    if (isUUID(lower)) return ValueClass::uuid;
+    if (isUUID(lower) || isCutUUID(lower)) return ValueClass::uuid;
     if (isLowerHexHash(compact, lower))
         return compact.length() >= kMinMisreadHashCharacters && isHexRun(compact) ? ValueClass::longHex
                                                                                   : ValueClass::digest;

@@ -188,6 +188,13 @@ TEST(SecretValueShape, TellsEachValueByItsShape) {
         {"3f2b9c4e-5a17-4d0e-b86f-@2c9e7d1a4f5", ValueClass::uuid},
         {"7%b1c2d3-e4f5-4a6b-8c7d-9e0f1a2b3c4d", ValueClass::uuid},
         {"aZ3kQ9xP-7mWn-R2tY-b8Lc-Vq4Hs6Jd1Fe0", ValueClass::random},
+        // A UUID a row's end cut, at either end; groups of four alone, or
+        // random letters in the grouping, are no UUID.
+        {"5A-3F46-4A53-A296-18663DF85E6C", ValueClass::uuid},
+        {"3f46-4a53-a296-18663df85e6c", ValueClass::uuid},
+        {"1E13221F-8FC6-4668-88", ValueClass::uuid},
+        {"7F3A-9C2E-B41D-E8A6", ValueClass::longOther},
+        {"Qk-7mWn-R2tY-b8Lc-Vq4Hs6Jd1Fe0", ValueClass::random},
         // Small letters and digits in one short run; names joined by signs are none.
         {"844oa1wprnnxhz9sr9", ValueClass::random},
         {"q4w8hzkrmt3bxjvdnpl7ysgcf2wtrkn", ValueClass::random},
