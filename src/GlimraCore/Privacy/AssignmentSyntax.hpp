@@ -77,7 +77,10 @@ bool isEntryValue(const icu::UnicodeString& line, const Assignment& assignment);
 // that opens it: HCL's `variable "db_password" {` (the last label before
 // "{"). Nothing for any other line.
 std::optional<std::pair<int32_t, int32_t>> blockLabelIn(const icu::UnicodeString& line);
-// Whether the assignment gives such a block's value: one named "default" or "value".
+// Whether the assignment gives such a block's value: a string named "default" or "value".
 bool isBlockValue(const icu::UnicodeString& line, const Assignment& assignment);
+// Whether a block's row marks its values secret whatever the label says:
+// HCL's `sensitive = true`.
+bool marksBlockSensitive(const icu::UnicodeString& line);
 
 } // namespace glimra::privacy
