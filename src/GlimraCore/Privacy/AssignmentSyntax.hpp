@@ -21,7 +21,8 @@
 // `host:port:db:user:password`, `htpasswd -b file user password`,
 // `wpa_passphrase ssid password`, `net user name password`, a call's
 // `("NAME", "value"`, a variable's `$name = "value"`, PowerShell's
-// `ConvertTo-SecureString "value" -AsPlainText` and SQL's `PASSWORD 'value'`
+// `ConvertTo-SecureString "value" -AsPlainText`, an EDN map's or a Clojure
+// call's keyword before its value (`{:db-password "value"}`) and SQL's `PASSWORD 'value'`
 // / `IDENTIFIED BY 'value'`; a line-number gutter (`  5 │ `, `3<tab>`) before
 // a line's start. Pure functions; any thread.
 
