@@ -335,7 +335,11 @@ int32_t quoted(const icu::UnicodeString& line, int32_t i, int32_t to, std::vecto
     if (keyEnd < 0 || (close >= 0 && close < keyEnd)) keyEnd = close;
     int32_t after = keyEnd + 1;
     while (after < to && isSpace(line.charAt(after))) ++after;
-    const bool keyed = keyEnd >= 0 && after < to && (line.charAt(after) == u':' || line.charAt(after) == u'=');
+    // A string before a keyword (`"postgresql" :db-password …`) is no key.
+    const bool keyword =
+        after > keyEnd + 1 && after + 1 < to && line.charAt(after) == u':' && isAsciiLetter(line.charAt(after + 1));
+    const bool keyed =
+        keyEnd >= 0 && after < to && !keyword && (line.charAt(after) == u':' || line.charAt(after) == u'=');
     if (keyed) {
         int32_t nameStart = i + 1, nameEnd = keyEnd;
         while (nameStart < nameEnd && isSpace(line.charAt(nameStart))) ++nameStart;
@@ -784,6 +788,41 @@ void quotedOptionArguments(const icu::UnicodeString& line, std::vector<Assignmen
 bool namesAnEntry(const icu::UnicodeString& line, const Assignment& a) {
     return equalsIgnoringCase(line, a.nameStart, a.nameEnd, u"key") ||
            equalsIgnoringCase(line, a.nameStart, a.nameEnd, u"name");
+}
+
+// Keyword pairs of an EDN map or a Clojure call (`{:db-password "…"
+// :host "db"}`, `(assoc cfg :api-token "…")`): a keyword after white space
+// or an opening bracket, then white space and its value, a string or a bare
+// word. A keyword, a map, a vector, a call or a reader tag after it (`:db
+// {…}`, `:password #env DB_PASS`) is no value written here. Signs inside
+// strings are left alone. Only inside a bracket or on a row a keyword
+// starts (a map's next row): prose's ":word" is none.
+std::vector<Assignment> keywordPairs(const icu::UnicodeString& line) {
+    std::vector<Assignment> out;
+    const int32_t n = line.length();
+    bool inString = false;
+    int depth = 0;
+    int32_t first = 0;
+    while (first < n && isSpace(line.charAt(first))) ++first;
+    const bool rowOfKeywords = first < n && line.charAt(first) == u':';
+    for (int32_t i = 0; i < n; ++i) {
+        const UChar c = line.charAt(i);
+        if (isDoubleQuote(c)) inString = !inString;
+        if (inString) continue;
+        if (u_strchr(u"{([", c)) ++depth;
+        if (u_strchr(u"})]", c) && depth > 0) --depth;
+        if (c != u':' || i + 1 >= n || !isAsciiLetter(line.charAt(i + 1)) || (depth == 0 && !rowOfKeywords)) continue;
+        if (i > 0 && !isSpace(line.charAt(i - 1)) && !u_strchr(u"{([,", line.charAt(i - 1))) continue;
+        int32_t nameEnd = i + 1;
+        while (nameEnd < n && (isNameCharacter(line.charAt(nameEnd)) || u_strchr(u"?!*/", line.charAt(nameEnd))))
+            ++nameEnd;
+        if (nameEnd >= n || !isSpace(line.charAt(nameEnd))) continue;
+        int32_t value = nameEnd;
+        while (value < n && isSpace(line.charAt(value))) ++value;
+        if (value >= n || u_strchr(u":{[(#@^'`\\", line.charAt(value))) continue;
+        push(line, out, i + 1, nameEnd, valueAt(line, value, n, u",})]", true));
+    }
+    return out;
 }
 
 // `.netrc`: "machine host login user password value", or "password value"
@@ -1686,8 +1725,10 @@ bool isEntryValue(const icu::UnicodeString& line, const Assignment& assignment) 
 }
 
 std::optional<std::pair<int32_t, int32_t>> blockLabelIn(const icu::UnicodeString& line) {
+    // Recognition may read the "{" as another bracket or a currency sign.
     static const auto block = compileBuiltInPattern(
-        R"(^\s*[A-Za-z_][A-Za-z0-9_\-]*(?:\s+["\x{201C}\x{201D}]([A-Za-z0-9_.\-]+)["\x{201C}\x{201D}])+\s*\{\s*$)");
+        R"(^\s*[A-Za-z_][A-Za-z0-9_\-]*(?:\s+["\x{201C}\x{201D}]([A-Za-z0-9_.\-]+)["\x{201C}\x{201D}])+)"
+        R"(\s*[{(\[\x{00A2}\x{00A3}\x{20AC}]\s*$)");
     UErrorCode status = U_ZERO_ERROR;
     std::unique_ptr<icu::RegexMatcher> matcher(block->matcher(line, status));
     if (U_FAILURE(status) || !matcher->matches(status) || U_FAILURE(status)) return std::nullopt;
@@ -1697,8 +1738,15 @@ std::optional<std::pair<int32_t, int32_t>> blockLabelIn(const icu::UnicodeString
 }
 
 bool isBlockValue(const icu::UnicodeString& line, const Assignment& assignment) {
+    // A bare value is an expression (`var.db_password`, `null`), written elsewhere.
+    if (assignment.valueStart == 0 || !isQuote(line.charAt(assignment.valueStart - 1))) return false;
     return equalsIgnoringCase(line, assignment.nameStart, assignment.nameEnd, u"default") ||
            equalsIgnoringCase(line, assignment.nameStart, assignment.nameEnd, u"value");
+}
+
+bool marksBlockSensitive(const icu::UnicodeString& line) {
+    static const auto marker = compileBuiltInPattern(R"(^\s*sensitive\s*[=:]\s*true\s*,?\s*$)");
+    return matchesIn(*marker, line);
 }
 
 std::vector<Assignment> assignmentsIn(const icu::UnicodeString& line) {
@@ -1713,6 +1761,7 @@ std::vector<Assignment> assignmentsIn(const icu::UnicodeString& line) {
     for (const auto& placed : {netrcPassword(line), pgpassPassword(line), htpasswdPassword(line), operandPassword(line),
                                directivePair(line)})
         if (placed) out.push_back(*placed);
+    for (const Assignment& keyword : keywordPairs(line)) out.push_back(keyword);
     for (const Assignment& argument : setterArguments(line)) out.push_back(argument);
     // A line that starts with an assignment is no table's row ("AWS | SECRET_KEY=…").
     if (!first)

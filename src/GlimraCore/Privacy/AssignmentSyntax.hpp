@@ -21,7 +21,8 @@
 // `host:port:db:user:password`, `htpasswd -b file user password`,
 // `wpa_passphrase ssid password`, `net user name password`, a call's
 // `("NAME", "value"`, a variable's `$name = "value"`, PowerShell's
-// `ConvertTo-SecureString "value" -AsPlainText` and SQL's `PASSWORD 'value'`
+// `ConvertTo-SecureString "value" -AsPlainText`, an EDN map's or a Clojure
+// call's keyword before its value (`{:db-password "value"}`) and SQL's `PASSWORD 'value'`
 // / `IDENTIFIED BY 'value'`; a line-number gutter (`  5 │ `, `3<tab>`) before
 // a line's start. Pure functions; any thread.
 
@@ -77,7 +78,10 @@ bool isEntryValue(const icu::UnicodeString& line, const Assignment& assignment);
 // that opens it: HCL's `variable "db_password" {` (the last label before
 // "{"). Nothing for any other line.
 std::optional<std::pair<int32_t, int32_t>> blockLabelIn(const icu::UnicodeString& line);
-// Whether the assignment gives such a block's value: one named "default" or "value".
+// Whether the assignment gives such a block's value: a string named "default" or "value".
 bool isBlockValue(const icu::UnicodeString& line, const Assignment& assignment);
+// Whether a block's row marks its values secret whatever the label says:
+// HCL's `sensitive = true`.
+bool marksBlockSensitive(const icu::UnicodeString& line);
 
 } // namespace glimra::privacy

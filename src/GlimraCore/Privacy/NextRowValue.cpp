@@ -39,6 +39,7 @@ enum class Rows {
     block,     // every row indented deeper than the name
     bare,      // the deeper rows up to a pair or a list item
     continued, // the first argument of the next row
+    keyword,   // the same, a string or a word: no keyword, map or call
 };
 
 struct NameAlone {
@@ -50,7 +51,35 @@ bool isNameCharacter(UChar c) { return (c < 0x80 && u_isalnum(c)) || c == u'_' |
 bool isQuote(UChar c) { return u_strchr(u"'\"`\u2018\u2019\u201C\u201D", c) != nullptr; }
 bool isSign(UChar c) { return c == u'=' || c == u':'; }
 
+// The keyword an EDN map's row or a Clojure call's ends with, its value on
+// the next row ("{:db {:user \"app\" :password" / " \"…\"}}"): after white
+// space or an opening bracket, outside strings, on a row that opens a
+// bracket or starts with a keyword.
+std::optional<NameKind> keywordEndingRow(const icu::UnicodeString& row) {
+    const auto body = trimmedRange(row);
+    if (!body) return std::nullopt;
+    int32_t start = body->second;
+    while (start > body->first && (isNameCharacter(row.charAt(start - 1)) || u_strchr(u"?!*/", row.charAt(start - 1))))
+        --start;
+    if (start == body->second || start - 1 < body->first || row.charAt(start - 1) != u':' ||
+        !u_isalpha(row.charAt(start)))
+        return std::nullopt;
+    const int32_t colon = start - 1;
+    if (colon > body->first && !u_isUWhiteSpace(row.charAt(colon - 1)) && !u_strchr(u"{([", row.charAt(colon - 1)))
+        return std::nullopt;
+    bool inString = false, opens = false;
+    for (int32_t k = body->first; k < colon; ++k) {
+        if (row.charAt(k) == u'"') inString = !inString;
+        opens = opens || (!inString && u_strchr(u"{([", row.charAt(k)));
+    }
+    if (inString || !(opens || colon == body->first)) return std::nullopt;
+    const NameKind kind = nameKind(row.tempSubStringBetween(start, body->second));
+    if (!namesASecret(kind)) return std::nullopt;
+    return kind;
+}
+
 std::optional<NameAlone> nameAloneIn(const icu::UnicodeString& row) {
+    if (const auto keyword = keywordEndingRow(row)) return NameAlone{*keyword, Rows::keyword};
     static const auto pattern = compileBuiltInPattern(kNameAloneExpression);
     UErrorCode status = U_ZERO_ERROR;
     std::unique_ptr<icu::RegexMatcher> matcher(pattern->matcher(row, status));
@@ -141,8 +170,9 @@ std::vector<RowPart> valuesBelowNames(const std::vector<icu::UnicodeString>& tex
             if (at.top() - placed[previous].box.bottom() > kMaxGapRowHeights * box.height()) break;
             const double rowIndent = indentOf(texts[j], placed[j]);
             const bool deeper = rowIndent > indent + kMinIndentCells * cell;
-            if (name->rows == Rows::continued) {
+            if (name->rows == Rows::continued || name->rows == Rows::keyword) {
                 if (rowIndent < indent - kMinIndentCells * cell) break;
+                if (name->rows == Rows::keyword && u_strchr(u":{[(#", texts[j].charAt(body->first))) break;
                 if (const auto argument = firstArgument(texts[j]))
                     rows.push_back({j, argument->first, argument->second});
                 break;

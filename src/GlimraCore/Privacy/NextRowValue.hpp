@@ -3,7 +3,8 @@
 // end cut from the value that wrapped onto the next row, a YAML block
 // scalar (`token: >` with the value on the deeper rows below), a YAML name
 // alone on its row with its value on the deeper row below, and a shell
-// assignment continued with a "\" (`export TOKEN=\`). The name is judged by
+// assignment continued with a "\" (`export TOKEN=\`), and an EDN map's
+// keyword ending its row (`{:password` / ` "value"}`). The name is judged by
 // the rule table's name kinds, the value by its shape under that kind.
 // Pure functions; any thread.
 

@@ -15,6 +15,18 @@ namespace glimra::privacy {
 
 namespace {
 
+// Rows above a name given after its value ("  name: DB_PASSWORD", "  sensitive = true") that may hold it.
+constexpr std::size_t kRowsAboveANameAfter = 3;
+
+// Whether the row names a value on the rows above it: an entry's name field
+// under a secret's name, or a block's sensitive mark.
+bool valueMayComeBefore(const icu::UnicodeString& read) {
+    const icu::UnicodeString line = withPlainLatinLetters(read);
+    if (marksBlockSensitive(line)) return true;
+    const auto name = entryNameIn(line);
+    return name && namesASecret(nameKind(line.tempSubStringBetween(name->first, name->second)));
+}
+
 // Whether some assignment of `text` is under a secret's name.
 bool assignsUnderASecretsName(const icu::UnicodeString& text) {
     for (const Assignment& assignment : assignmentsIn(text))
@@ -83,6 +95,9 @@ std::vector<bool> linesARuleCouldFireOn(const VeskOCRResult& reading) {
         could[i] = carried || inKeyBlock || edge || ruleCouldFireOn(text);
         if (edge) inKeyBlock = !inKeyBlock;
         carried = valueMayFollowOnNextRow(text);
+        // A value the rows above may hold: an entry's named after it, a block's marked after it.
+        if (valueMayComeBefore(text))
+            for (std::size_t k = 1; k <= kRowsAboveANameAfter && k <= i; ++k) could[i - k] = true;
     }
     return could;
 }

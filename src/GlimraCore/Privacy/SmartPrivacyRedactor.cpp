@@ -131,6 +131,8 @@ constexpr int kMaxQuotedKeyGaps = 2;
 constexpr std::size_t kMaxJoinedRows = 8;
 // Rows a command that prints a secret may print before the next prompt.
 constexpr std::size_t kMaxPrintedRows = 8;
+// The most rows of a block below its label that may give its value.
+constexpr std::size_t kMaxBlockRows = 12;
 
 double clampUnit(double v) { return std::clamp(v, 0.0, 1.0); }
 
@@ -1638,18 +1640,58 @@ void coverPrintedValues(const std::vector<icu::UnicodeString>& texts,
     }
 }
 
+// The row that gives the name of the entry whose value row `i` opens,
+// written after it ("- value: 7b9c…" / "  name: GITHUB_TOKEN"): the next
+// row below in its column, past the rows the value wrapped onto, when it
+// names the entry and starts no entry of its own.
+std::optional<std::size_t> entryNameRowBelow(const std::vector<icu::UnicodeString>& texts,
+                                             const std::vector<glimra::privacy::PlacedLine>& placed, std::size_t i) {
+    std::size_t last = i;
+    for (std::size_t rows = 1; rows < kMaxJoinedRows; ++rows) {
+        const auto next = glimra::privacy::wrappedContinuation(placed, last);
+        if (!next || *next <= last) break;
+        last = *next;
+    }
+    const QRectF& box = placed[i].box;
+    const double cell = box.width() / std::max(texts[i].length(), 1);
+    for (std::size_t j = last + 1; j < texts.size() && j <= last + 2; ++j) {
+        const QRectF& at = placed[j].box;
+        if (at.top() < placed[last].box.center().y() || at.left() < box.left() - cell || at.left() > box.right())
+            continue;
+        const auto body = trimmedRange(texts[j]);
+        if (!body || texts[j].charAt(body->first) == u'-' || texts[j].charAt(body->first) == u'{') return std::nullopt;
+        return j;
+    }
+    return std::nullopt;
+}
+
 // A list entry's value under the name the entry gives on the row above
-// ("- name: GITHUB_TOKEN" / "  value: 7b9c…"), as the rule table judges it
-// there; the value's own name ("value") says nothing.
+// ("- name: GITHUB_TOKEN" / "  value: 7b9c…") or on the row after it, as
+// the rule table judges it there; the value's own name ("value") says
+// nothing.
 void coverEntryValues(const std::vector<icu::UnicodeString>& texts,
                       const std::vector<glimra::privacy::PlacedLine>& placed,
                       std::vector<std::vector<Candidate>>& accepted) {
-    for (std::size_t i = 1; i < texts.size(); ++i) {
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        std::optional<std::pair<int32_t, int32_t>> name;
+        std::size_t nameRow = 0;
+        const auto body = trimmedRange(texts[i]);
+        if (!body) continue;
+        // A row that opens an entry ("- value: …", "{\"value\": …") is no
+        // field of the entry above.
+        const bool opensEntry = texts[i].charAt(body->first) == u'-' || texts[i].charAt(body->first) == u'{';
         // The row above: its middle above this row's top.
-        if (placed[i - 1].box.center().y() >= placed[i].box.top()) continue;
-        const auto name = glimra::privacy::entryNameIn(texts[i - 1]);
+        if (i > 0 && !opensEntry && placed[i - 1].box.center().y() < placed[i].box.top()) {
+            name = glimra::privacy::entryNameIn(texts[i - 1]);
+            nameRow = i - 1;
+        }
+        if (!name)
+            if (const auto below = entryNameRowBelow(texts, placed, i)) {
+                name = glimra::privacy::entryNameIn(texts[*below]);
+                nameRow = *below;
+            }
         if (!name) continue;
-        const auto kind = glimra::privacy::nameKind(texts[i - 1].tempSubStringBetween(name->first, name->second));
+        const auto kind = glimra::privacy::nameKind(texts[nameRow].tempSubStringBetween(name->first, name->second));
         const icu::UnicodeString& text = texts[i];
         for (const auto& assignment : glimra::privacy::assignmentsIn(text)) {
             if (!glimra::privacy::isEntryValue(text, assignment)) continue;
@@ -1659,6 +1701,47 @@ void coverEntryValues(const std::vector<icu::UnicodeString>& texts,
             const int32_t start = assignment.valueStart + part->first, end = assignment.valueStart + part->second;
             accept(
                 accepted[i],
+                Candidate{start, end, SensitiveDataCategory::secretAssignment, text.tempSubStringBetween(start, end)},
+                text);
+        }
+    }
+}
+
+// A block's value under the name its label gives on the row that opens it
+// (`variable "db_password" {` … `default = "…"`), as the rule table judges
+// it there; in a block marked `sensitive = true`, as a password's. The
+// block's rows are those below the label in its column, up to its "}".
+void coverBlockValues(const std::vector<icu::UnicodeString>& texts,
+                      const std::vector<glimra::privacy::PlacedLine>& placed,
+                      std::vector<std::vector<Candidate>>& accepted) {
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        const auto label = glimra::privacy::blockLabelIn(texts[i]);
+        if (!label) continue;
+        auto kind = glimra::privacy::nameKind(texts[i].tempSubStringBetween(label->first, label->second));
+        const QRectF& box = placed[i].box;
+        const double cell = box.width() / std::max(texts[i].length(), 1);
+        std::vector<std::pair<std::size_t, glimra::privacy::Assignment>> values;
+        std::size_t rows = 0;
+        for (std::size_t j = i + 1; j < texts.size() && rows < kMaxBlockRows; ++j) {
+            const QRectF& at = placed[j].box;
+            // A line in another column, or beside the label.
+            if (at.top() < box.center().y() || at.left() < box.left() - cell || at.left() > box.right()) continue;
+            ++rows;
+            const icu::UnicodeString& text = texts[j];
+            if (glimra::privacy::marksBlockSensitive(text)) kind = glimra::privacy::NameKind::password;
+            for (const auto& assignment : glimra::privacy::assignmentsIn(text))
+                if (glimra::privacy::isBlockValue(text, assignment)) values.emplace_back(j, assignment);
+            if (icu::UnicodeString(text).trim().startsWith(icu::UnicodeString(u"}"))) break;
+        }
+        if (!glimra::privacy::namesASecret(kind)) continue;
+        for (const auto& [j, assignment] : values) {
+            const icu::UnicodeString& text = texts[j];
+            const auto part = glimra::privacy::secretPartOf(
+                kind, text.tempSubStringBetween(assignment.valueStart, assignment.valueEnd));
+            if (!part) continue;
+            const int32_t start = assignment.valueStart + part->first, end = assignment.valueStart + part->second;
+            accept(
+                accepted[j],
                 Candidate{start, end, SensitiveDataCategory::secretAssignment, text.tempSubStringBetween(start, end)},
                 text);
         }
@@ -1815,6 +1898,7 @@ SmartPrivacyRedactor::detectSensitiveRegions(const VeskOCRResult& result,
     if (coverSecrets) {
         coverPrintedValues(texts, placed, accepted);
         coverEntryValues(texts, placed, accepted);
+        coverBlockValues(texts, placed, accepted);
         for (const auto& part : glimra::privacy::valuesBelowNames(texts, placed))
             accept(accepted[part.row],
                    Candidate{part.start, part.end, SensitiveDataCategory::secretAssignment,

@@ -499,27 +499,31 @@ std::vector<SensitiveFinding> placeOnGrid(const TerminalGrid& grid, const PageIn
     }
 
     // A block's value under the name its label gives on a row above
-    // (`variable "db_password" {` … `default = "…"`), as the rule table judges it.
+    // (`variable "db_password" {` … `default = "…"`), as the rule table
+    // judges it; in a block marked `sensitive = true`, as a password's.
     for (int row = 0; row < grid.rows(); ++row)
         for (const auto& text : placer.textsOf(row)) {
             const auto label = blockLabelIn(text);
             if (!label) continue;
-            const NameKind kind = nameKind(text.tempSubStringBetween(label->first, label->second));
-            if (!namesASecret(kind)) continue;
+            NameKind kind = nameKind(text.tempSubStringBetween(label->first, label->second));
+            std::vector<std::pair<int, icu::UnicodeString>> values;
             for (int entry = row + 1; entry < grid.rows() && entry - row <= kMaxBlockRows; ++entry) {
                 bool closed = false;
                 for (const auto& line : placer.textsOf(entry)) {
                     closed = closed || icu::UnicodeString(line).trim().startsWith(icu::UnicodeString(u"}"));
+                    if (marksBlockSensitive(line)) kind = NameKind::password;
                     const auto a = assignmentIn(line);
-                    if (!a || !isBlockValue(line, *a) ||
-                        !secretPartOf(kind, line.tempSubStringBetween(a->valueStart, a->valueEnd)))
-                        continue;
-                    if (const auto cells = placer.valueAfterSign(entry))
-                        placed.push_back({QUuid::createUuid(), SensitiveDataCategory::secretAssignment,
-                                          std::string(kHiddenPreview),
-                                          placer.rect(entry, cells->first, cells->second)});
+                    if (a && isBlockValue(line, *a))
+                        values.emplace_back(entry, line.tempSubStringBetween(a->valueStart, a->valueEnd));
                 }
                 if (closed) break;
+            }
+            if (!namesASecret(kind)) continue;
+            for (const auto& [entry, value] : values) {
+                if (!secretPartOf(kind, value)) continue;
+                if (const auto cells = placer.valueAfterSign(entry))
+                    placed.push_back({QUuid::createUuid(), SensitiveDataCategory::secretAssignment,
+                                      std::string(kHiddenPreview), placer.rect(entry, cells->first, cells->second)});
             }
         }
 

@@ -355,6 +355,19 @@ TEST(AssignmentSyntax, FindsNameAndValueInEverySyntax) {
         {"ftp.login(user, password)", ""},
         {"var basic = cache.GetCredential(uri, \"Basic\");", ""},
         {"smtp = SMTP(\"mail.example.com\", 587)", ""},
+        // EDN maps and Clojure calls: a keyword, then its string or word.
+        {"{:db-password \"Qk7xR2mN\" :api-token \"SG.Mu33kQx7\" :host \"db\"}",
+         "db-password=Qk7xR2mN | api-token=SG.Mu33kQx7 | host=db"},
+        {" :db {:dbtype \"postgresql\" :db-password \"Qk7xR2mN\"}", "dbtype=postgresql | db-password=Qk7xR2mN"},
+        {" :port 8080 :auth/token abc123}", "port=8080 | auth/token=abc123"},
+        {"(assoc cfg :password \"Qk7xR2mN\")", "password=Qk7xR2mN"},
+        // A keyword, map, vector, call or reader tag after it is no value here;
+        // nor is a keyword in a string, or ":word" in prose.
+        {"{:http {:port 3000 :host \"0.0.0.0\"}", "port=3000 | host=0.0.0.0"},
+        {" :password #env DB_PASS :roles [:admin] :db {:user app}", "user=app"},
+        {"(get-in cfg [:db :password])", ""},
+        {"(println \":password hunter2\")", ""},
+        {"We typed :password hunter2 at the prompt", ""},
         // Nothing to assign.
         {"$ git push origin main", ""},
         {"Note that x = 1 here", ""},
@@ -371,6 +384,8 @@ TEST(AssignmentSyntax, FindsTheLabelOfABlockThatNamesItsValue) {
         {"variable \"db_password\" {", "db_password"},
         {"resource \"vault_generic_secret\" \"api_token\" {", "api_token"},
         {"variable \u201cdb_password\u201d {", "db_password"},
+        {"variable \"paypal_secret_key\" \u00A3", "paypal_secret_key"},
+        {"variable \"paypal_secret_key\" (", "paypal_secret_key"},
         {"provider \"pagerduty\" {", "pagerduty"},
         {"variable \"db_password\" { default = \"x\" }", ""},
         {"if (x) {", ""},

@@ -72,6 +72,14 @@ TEST(SensitiveLineGate, AKeyBodyAndAValueLeftToTheNextRowAreRead) {
               (std::vector<bool>{false, true, true, true, true, false}));
     EXPECT_EQ(linesARuleCouldFireOn(reading({"export DB_PASSWORD=", "summer", "total 48"})),
               (std::vector<bool>{true, true, false}));
+    // A value whose name or mark comes after it.
+    EXPECT_EQ(linesARuleCouldFireOn(reading(
+                  {"total 48", "total 48", "total 48", "total 48", "- value: summer", "  name: SMTP_PASSWORD"})),
+              (std::vector<bool>{false, false, true, true, true, false}));
+    EXPECT_EQ(linesARuleCouldFireOn(reading({"total 48", "total 48", "- value: summer", "  name: LOG_LEVEL"})),
+              (std::vector<bool>{false, false, false, false}));
+    EXPECT_EQ(linesARuleCouldFireOn(reading({"total 48", "  default = \"summer\"", "  sensitive = true", "}"})),
+              (std::vector<bool>{true, true, false, false}));
 }
 
 } // namespace

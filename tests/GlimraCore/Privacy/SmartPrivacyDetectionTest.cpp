@@ -1471,6 +1471,13 @@ TEST(SmartPrivacyDetection, CoversTheValueRowsBelowASecretsName) {
          {"  mailer_bearer|:_>|", "    Sabn8haewo986cy1u8793hbg595)", "  note: |"},
          {1}},
         {"such a row under a describing name", {"  build_sha|:_>|", "    " + hex}, {}},
+        // An EDN map's keyword ending its row, its string on the next.
+        {"a keyword ending a map's row",
+         {"{:db {:user \"app\" :password", "      \"harbor.stone.24\"}", " :port 8080}"},
+         {1}},
+        {"a keyword alone on its row", {"{:api-token", " \"" + hex + "\"}"}, {1}},
+        {"a keyword whose value is a reader tag", {"{:db-password", " #env DB_PASSWORD}"}, {}},
+        {"a harmless keyword ending a row", {"{:db {:user \"app\" :host", "      \"db.internal\"}"}, {}},
     };
     for (const auto& c : cases) EXPECT_EQ(rowsOfFindings(c.rows), c.coveredRows) << c.name;
 }
@@ -1816,7 +1823,7 @@ TEST(SmartPrivacyDetection, CoversAContactItemTheRowsEndCutFromItsFirstCharacter
     }
 }
 
-TEST(SmartPrivacyDetection, JudgesAListEntrysValueUnderTheNameOnTheRowAbove) {
+TEST(SmartPrivacyDetection, JudgesAListEntrysValueUnderTheNameOnTheRowAboveOrBelow) {
     const std::string hex = "7b9c5b7802887b46eef3d8d3eaa9e83c3048dc78";
     struct EntryCase {
         const char* name;
@@ -1843,6 +1850,47 @@ TEST(SmartPrivacyDetection, JudgesAListEntrysValueUnderTheNameOnTheRowAbove) {
         {"no name above", {"labels:", "  value: " + hex}, {}},
         // A value of a secret's shape is one under any name.
         {"a describing name", {"- name: CLIENT_ID", "  value: Qk7xR2mN9pL4vT8sW3yZa1Bc"}, {1}},
+        // The value's field first, the name's on the row after it.
+        {"the value first",
+         {"- value: summer.cloud.22", "  name: SMTP_PASSWORD", "- value: info", "  name: LOG_LEVEL"},
+         {0}},
+        {"the value first under a plain name", {"- value: " + hex, "  name: NEWSLETTER"}, {}},
+        {"JSON fields, the value first", {"{\"value\": \"summer.cloud.22\",", " \"name\": \"DB_PASSWORD\"}"}, {0}},
+        {"the value first, the next entry's name below is none of it",
+         {"- value: summer.cloud.22", "- name: SMTP_PASSWORD", "  value: winter.field.31"},
+         {2}},
+        {"the value first, wrapped onto the next row",
+         {"- value: " + std::string(71, 'a'), "summer.cloud.22", "  name: SMTP_PASSWORD", "- value: info"},
+         {0, 1}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(rowsOfFindings(c.rows), c.coveredRows) << c.name;
+}
+
+// A Terraform block's value under the name its label gives, or under the
+// block's `sensitive = true`; its other rows and harmless blocks stay.
+TEST(SmartPrivacyDetection, JudgesABlocksValueUnderItsLabel) {
+    struct BlockCase {
+        const char* name;
+        std::vector<std::string> rows;
+        std::vector<int> coveredRows;
+    };
+    const BlockCase cases[] = {
+        {"a password's label",
+         {"variable \"db_password\" {", "  type      = string", "  default   = \"harbor.stone.24\"", "}"},
+         {2}},
+        {"marked sensitive after its default",
+         {"variable \"ledger_blob\" {", "  type      = string", "  default   = \"harbor.stone.24\"",
+          "  sensitive = true", "}"},
+         {2}},
+        {"marked sensitive before its default",
+         {"variable \"ledger_blob\" {", "  sensitive = true", "  default   = \"harbor.stone.24\"", "}"},
+         {2}},
+        {"a harmless label", {"variable \"region\" {", "  default = \"eu-west-1\"", "}"}, {}},
+        {"a harmless label, its neighbour's mark after the block",
+         {"variable \"instance_type\" {", "  default = \"t3.micro\"", "}", "variable \"api_token\" {",
+          "  sensitive = true", "}"},
+         {}},
+        {"a password's label with a reference", {"variable \"db_password\" {", "  default = var.fallback", "}"}, {}},
     };
     for (const auto& c : cases) EXPECT_EQ(rowsOfFindings(c.rows), c.coveredRows) << c.name;
 }

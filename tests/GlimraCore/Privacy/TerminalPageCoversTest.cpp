@@ -989,6 +989,20 @@ TEST(TerminalPageCovers, ABlocksValueIsCoveredUnderItsLabelsName) {
                       {{3, 15, 25}},
                       {{1, 0, 24}, {2, 0, 19}, {3, 0, 13}, {4, 0, 17}, {6, 0, 18}, {7, 0, 25}}};
     expectCoversOnTheSecret(c);
+    // A label that says nothing, the block marked sensitive after its default.
+    const std::vector<std::string> marked{"$ cat vars.tf",
+                                          "variable \"ledger_blob\" {",
+                                          "  default   = \"harbor.stone.24\"",
+                                          "  sensitive = true",
+                                          "}",
+                                          "variable \"instance_type\" {",
+                                          "  default   = \"t3.micro\"",
+                                          "}"};
+    expectCoversOnTheSecret({"a sensitive variable's default",
+                             marked,
+                             {},
+                             {{2, 15, 29}},
+                             {{1, 0, 24}, {2, 0, 13}, {3, 0, 17}, {5, 0, 26}, {6, 0, 24}}});
 }
 
 // A box read a cell or so wide (an address read again on its own) takes
