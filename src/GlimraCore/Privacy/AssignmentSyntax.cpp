@@ -1048,12 +1048,9 @@ bool isNameCell(const icu::UnicodeString& line, int32_t start, int32_t end) {
     return true;
 }
 
-// A row of a table as psql and mysql print it ("  name | value", "| name |
-// value |"), cells apart by a "|" with white space or the line's edge on
-// both sides: a cell that holds a name names the cell after it. In a row
-// with outer rules (mysql's), recognition may read a rule as a letter or
-// sign of one stroke ("| passphrase I orange.river.46", "1 PASSWD I …  l").
-std::vector<Assignment> tableCells(const icu::UnicodeString& line) {
+} // namespace
+
+std::vector<std::pair<int32_t, int32_t>> tableRowCells(const icu::UnicodeString& line) {
     const int32_t n = line.length();
     auto oneStroke = [](UChar c) { return u_strchr(u"|Il1![]\u00A6", c) != nullptr; };
     int32_t first = 0, last = n;
@@ -1078,8 +1075,24 @@ std::vector<Assignment> tableCells(const icu::UnicodeString& line) {
         cells.push_back({from, to});
         start = i + 1;
     }
+    if (cells.size() < 2) cells.clear();
+    return cells;
+}
+
+bool isTableNameCell(const icu::UnicodeString& line, int32_t start, int32_t end) {
+    return isNameCell(line, start, end);
+}
+
+namespace {
+
+// A row of a table as psql and mysql print it ("  name | value", "| name |
+// value |"), cells apart by a "|" with white space or the line's edge on
+// both sides: a cell that holds a name names the cell after it. In a row
+// with outer rules (mysql's), recognition may read a rule as a letter or
+// sign of one stroke ("| passphrase I orange.river.46", "1 PASSWD I …  l").
+std::vector<Assignment> tableCells(const icu::UnicodeString& line) {
+    const auto cells = tableRowCells(line);
     std::vector<Assignment> out;
-    if (cells.size() < 2) return out;
     for (size_t k = 0; k + 1 < cells.size(); ++k)
         if (isNameCell(line, cells[k].first, cells[k].second) &&
             holdsAlnum(line, cells[k + 1].first, cells[k + 1].second))
@@ -1127,19 +1140,42 @@ std::optional<Assignment> htpasswdPassword(const icu::UnicodeString& line) {
 
 // Commands that take a password as an operand by its place, after the
 // operand before it: `wpa_passphrase SSID PASSPHRASE`, Windows' `net user
-// NAME PASSWORD /add` (its switches start with "/"; "*" asks for one).
+// NAME PASSWORD /add` (its switches start with "/"; "*" asks for one),
+// `rabbitmqctl add_user NAME PASSWORD`, `mysqladmin -u root password NEW`,
+// `mosquitto_passwd -b FILE USER PASSWORD`, `openssl passwd -6 -salt S
+// PASSWORD`. A subcommand may follow the command's own options ("rabbitmqctl
+// -n rabbit@mq add_user …"); options that take a word of their own are
+// listed with the command.
 struct OperandPassword {
     const char16_t* command;
-    const char16_t* subcommand; // the word after the command, or none
+    const char16_t* subcommand; // a word after the command, or none
     size_t place;               // of the operands after them, from 0
+    const char16_t* valued;     // options whose operand is the next word, as ",-n,--node,"
+    bool slashSwitches = false; // switches start with "/" too, not only "-"
 };
 constexpr OperandPassword kOperandPasswords[] = {
-    {u"wpa_passphrase", nullptr, 1},
-    {u"net", u"user", 1},
+    {u"wpa_passphrase", nullptr, 1, u""},
+    {u"net", u"user", 1, u"", true},
+    {u"rabbitmqctl", u"add_user", 1, u",-n,--node,-t,--timeout,"},
+    {u"rabbitmqctl", u"change_password", 1, u",-n,--node,-t,--timeout,"},
+    {u"rabbitmqctl", u"authenticate_user", 1, u",-n,--node,-t,--timeout,"},
+    {u"mysqladmin", u"password", 0, u",-u,-h,-P,-S,--user,--host,--port,--socket,"},
+    {u"mosquitto_passwd", nullptr, 2, u""},
+    {u"openssl", u"passwd", 0, u",-salt,-in,"},
 };
+
+// The words before a subcommand: the command's options and their words.
+constexpr size_t kMaxWordsBeforeSubcommand = 6;
 
 std::optional<Assignment> operandPassword(const icu::UnicodeString& line) {
     const auto words = lineWords(line);
+    auto ends = [&](size_t k) { return u_strchr(u"|;&>", line.charAt(words[k].first)) != nullptr; };
+    auto valued = [&](const OperandPassword& row, size_t k) {
+        icu::UnicodeString option(u",");
+        option += line.tempSubStringBetween(words[k].first, words[k].second);
+        option += u',';
+        return icu::UnicodeString(row.valued).indexOf(option) >= 0;
+    };
     for (size_t w = 0; w < words.size(); ++w) {
         const icu::UnicodeString word = line.tempSubStringBetween(words[w].first, words[w].second);
         for (const OperandPassword& row : kOperandPasswords) {
@@ -1147,13 +1183,22 @@ std::optional<Assignment> operandPassword(const icu::UnicodeString& line) {
                 continue;
             size_t k = w + 1;
             if (row.subcommand) {
+                while (k < words.size() && k <= w + kMaxWordsBeforeSubcommand && line.charAt(words[k].first) == u'-' &&
+                       !equalsIgnoringCase(line, words[k].first, words[k].second, row.subcommand))
+                    k += valued(row, k) ? 2 : 1;
                 if (k >= words.size() || !equalsIgnoringCase(line, words[k].first, words[k].second, row.subcommand))
                     continue;
                 ++k;
             }
             std::vector<size_t> operands;
-            for (; k < words.size() && !u_strchr(u"|;&>", line.charAt(words[k].first)); ++k)
-                if (!u_strchr(u"-/", line.charAt(words[k].first))) operands.push_back(k);
+            for (; k < words.size() && !ends(k); ++k) {
+                if (valued(row, k)) {
+                    ++k;
+                    continue;
+                }
+                const UChar first = line.charAt(words[k].first);
+                if (first != u'-' && !(row.slashSwitches && first == u'/')) operands.push_back(k);
+            }
             if (operands.size() <= row.place) continue;
             const auto value = valueAt(line, words[operands[row.place]].first, line.length(), u"", true);
             if (!value || !holdsAlnum(line, value->first, value->second)) continue;

@@ -59,6 +59,15 @@ std::optional<Assignment> assignmentIn(const icu::UnicodeString& line);
 // space, ";", "&", ","). They may overlap.
 std::vector<Assignment> assignmentsIn(const icu::UnicodeString& line);
 
+// The cells of a row of a table as psql and mysql print it ("  a | b",
+// "| a | b |"), apart at each "|" with white space or the line's edge on
+// both sides (in a row with outer rules, also at a sign of one stroke
+// recognition read for one); an outer rule leaves an empty cell at its
+// side. Nothing when the row holds no rule.
+std::vector<std::pair<int32_t, int32_t>> tableRowCells(const icu::UnicodeString& line);
+// Whether [start, end) of the line is a name alone, as a table's header cell holds.
+bool isTableNameCell(const icu::UnicodeString& line, int32_t start, int32_t end);
+
 // Whether a password by its place that `row` starts goes on onto `next`,
 // the row its line wrapped onto: SQL's `SET PASSWORD FOR 'app'@'%' = '…'`
 // cut inside the account or before its string, the string on `next`, or a

@@ -23,6 +23,9 @@ constexpr std::size_t kMaxValueRows = 12;
 constexpr double kMaxGapRowHeights = 1.5;
 // How far a row must start right of its name, in cells, to be indented deeper.
 constexpr double kMinIndentCells = 0.5;
+// The fewest dashes of a table's rule, and the most rows read under one header.
+constexpr int32_t kMinRuleDashes = 3;
+constexpr std::size_t kMaxTableRows = 64;
 
 // A name alone on its row before its value's rows: YAML's "name:" (as a
 // list's item too) with a block scalar's indicator perhaps after it ("|",
@@ -121,6 +124,22 @@ bool startsItsOwnEntry(const icu::UnicodeString& text, int32_t start) {
     return matchesIn(SensitivePatterns::shared().assignmentStart, text);
 }
 
+// Whether a row is a table's rule: dashes, with "+" where its cells meet
+// ("+----+------+", "----+------"), perhaps with outer bars.
+bool isTableRule(const icu::UnicodeString& text) {
+    const auto body = trimmedRange(text);
+    if (!body) return false;
+    int32_t dashes = 0;
+    for (int32_t i = body->first; i < body->second; ++i) {
+        const UChar c = text.charAt(i);
+        if (c == u'-' || c == u'\u2014' || c == u'\u2013' || c == u'\u2500' || c == u'_' || c == u'=')
+            ++dashes;
+        else if (!u_strchr(u"+|\u253C ", c))
+            return false;
+    }
+    return dashes >= kMinRuleDashes;
+}
+
 } // namespace
 
 std::optional<NameKind> secretNameEndingRow(const icu::UnicodeString& row, const icu::UnicodeString& next) {
@@ -193,6 +212,59 @@ std::vector<RowPart> valuesBelowNames(const std::vector<icu::UnicodeString>& tex
         for (const RowPart& r : rows)
             if (whole || isSecretValue(name->kind, texts[r.row].tempSubStringBetween(r.start, r.end)))
                 parts.push_back(r);
+    }
+    return parts;
+}
+
+bool isTableHeader(const std::vector<icu::UnicodeString>& texts, std::size_t row) {
+    if (row + 1 >= texts.size() || !isTableRule(texts[row + 1])) return false;
+    const auto cells = tableRowCells(texts[row]);
+    if (cells.empty()) return false;
+    for (const auto& [start, end] : cells)
+        if (start != end && !isTableNameCell(texts[row], start, end)) return false;
+    // A one-row result's row has the header's rule above it, and the header above that.
+    return row < 2 || !isTableRule(texts[row - 1]) || tableRowCells(texts[row - 2]).empty();
+}
+
+std::vector<RowPart> valuesUnderColumns(const std::vector<icu::UnicodeString>& texts,
+                                        const std::vector<PlacedLine>& placed) {
+    std::vector<RowPart> parts;
+    for (std::size_t h = 0; h + 2 < texts.size(); ++h) {
+        if (!isTableHeader(texts, h)) continue;
+        const auto header = tableRowCells(texts[h]);
+        std::vector<std::optional<NameKind>> kinds;
+        bool names = true, secret = false;
+        for (const auto& [start, end] : header) {
+            kinds.emplace_back();
+            if (start == end) continue;
+            if (!isTableNameCell(texts[h], start, end)) {
+                names = false;
+                break;
+            }
+            const NameKind kind = nameKind(texts[h].tempSubStringBetween(start, end));
+            if (!namesASecret(kind)) continue;
+            kinds.back() = kind;
+            secret = true;
+        }
+        if (!names || !secret) continue;
+        const QRectF& box = placed[h].box;
+        std::size_t previous = h + 1;
+        for (std::size_t j = h + 2; j < texts.size() && j < h + 2 + kMaxTableRows; ++j) {
+            const QRectF& at = placed[j].box;
+            // A line in another pane beside the table, or beside the row before.
+            if (at.left() > box.right() || at.right() < box.left() || at.top() < placed[previous].box.center().y())
+                continue;
+            const auto cells = tableRowCells(texts[j]);
+            if (cells.size() != header.size()) break;
+            previous = j;
+            for (std::size_t k = 0; k < cells.size(); ++k) {
+                const auto [start, end] = cells[k];
+                if (!kinds[k] || start == end) continue;
+                const icu::UnicodeString value = texts[j].tempSubStringBetween(start, end);
+                if (value.caseCompare(icu::UnicodeString(u"null"), U_FOLD_CASE_DEFAULT) == 0) continue;
+                if (isSecretValue(*kinds[k], value)) parts.push_back({j, start, end});
+            }
+        }
     }
     return parts;
 }

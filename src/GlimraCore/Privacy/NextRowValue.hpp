@@ -42,4 +42,16 @@ struct RowPart {
 std::vector<RowPart> valuesBelowNames(const std::vector<icu::UnicodeString>& texts,
                                       const std::vector<PlacedLine>& placed);
 
+// The cells a result table holds under a header that names a secret, as
+// psql and mysql print it: a header row of names ("| id | user | password
+// |", " id | token"), a rule below it ("+----+", "----+----"), then rows
+// of as many cells. Each cell under such a name that the rule table takes
+// for a secret under it, as the parts to cover; "NULL" and empty cells
+// are none.
+// Whether `row` is such a table's header: names alone in its cells, a rule
+// below it, and no row of the table above it.
+bool isTableHeader(const std::vector<icu::UnicodeString>& texts, std::size_t row);
+std::vector<RowPart> valuesUnderColumns(const std::vector<icu::UnicodeString>& texts,
+                                        const std::vector<PlacedLine>& placed);
+
 } // namespace glimra::privacy

@@ -213,7 +213,8 @@ constexpr const char* kShellPromptExpression =
 // ">"; or a value named by a word (`.netrc` "password …", `nmcli … psk …`, "ENV NAME value",
 // also with "ENV" misread before a variable's name: "EMV S3_SECRET …", any
 // directive word before one: "setenv", "SetEnv", "fastcgi_param"), a table
-// row's "|", a line of two words ("requirepass …"), `net user`, SQL's "IDENTIFIED
+// row's "|", a line of two words ("requirepass …"), `net user`, a broker's
+// `add_user`, SQL's "IDENTIFIED
 // BY" and "PASSWORD" on a row whose prompt was read apart, or a setter
 // command's name and value ("aws configure set NAME value", "git config NAME value"), a
 // setter's or a builder's call ("config.setSlackPwd(", ".withApiKey(", a
@@ -223,7 +224,7 @@ constexpr const char* kShellPromptExpression =
 constexpr const char* kAssignmentLineExpression =
     R"(^(?:.*[=:\-\x{2013}\x{2014}>|]|.*(?i:pass(?:w(?:or)?d|phrase)?|psk|authtok)\s|\s*ENV\s)"
     R"(|\s*[A-Za-z_]{3,20}\s+(?:-[A-Za-z]+\s+)*[A-Za-z0-9]+_[A-Za-z0-9_]*\s|\s*[a-z][A-Za-z0-9_.\-]*\s+\S+\s*$)"
-    R"(|.*\b(?:IDENTIFIED|PASSWORD)[\s_]|.*\b(?i:net\s+user)\s|.*\b(?i:set|setenv|setx|config)\s+\S+\s+\S|.*\b(?i:env):\S+\s+\S|.*\b(?:set|with)[A-Z_]\w*\s*\(|.*\.[A-Za-z]\w*\s*\(\s*["'])"
+    R"(|.*\b(?:IDENTIFIED|PASSWORD)[\s_]|.*\b(?i:net\s+user|add_user|authenticate_user)\s|.*\b(?i:set|setenv|setx|config)\s+\S+\s+\S|.*\b(?i:env):\S+\s+\S|.*\b(?:set|with)[A-Z_]\w*\s*\(|.*\.[A-Za-z]\w*\s*\(\s*["'])"
     R"(|.*\(\s*["'][A-Za-z0-9_.\-]+["']\s*,\s*["']|.*\]\s+["']).*$)";
 
 // "jane.doeaexample.com", "kayadexample.org": one word of at least 12

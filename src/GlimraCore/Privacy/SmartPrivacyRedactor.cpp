@@ -1899,11 +1899,18 @@ SmartPrivacyRedactor::detectSensitiveRegions(const VeskOCRResult& result,
         coverPrintedValues(texts, placed, accepted);
         coverEntryValues(texts, placed, accepted);
         coverBlockValues(texts, placed, accepted);
-        for (const auto& part : glimra::privacy::valuesBelowNames(texts, placed))
-            accept(accepted[part.row],
-                   Candidate{part.start, part.end, SensitiveDataCategory::secretAssignment,
-                             texts[part.row].tempSubStringBetween(part.start, part.end)},
-                   texts[part.row]);
+        for (const auto& found :
+             {glimra::privacy::valuesBelowNames(texts, placed), glimra::privacy::valuesUnderColumns(texts, placed)})
+            for (const auto& part : found)
+                accept(accepted[part.row],
+                       Candidate{part.start, part.end, SensitiveDataCategory::secretAssignment,
+                                 texts[part.row].tempSubStringBetween(part.start, part.end)},
+                       texts[part.row]);
+        // A table's header holds names, none of which is the value of another.
+        for (std::size_t row = 0; row < count; ++row)
+            if (glimra::privacy::isTableHeader(texts, row))
+                std::erase_if(accepted[row],
+                              [](const Candidate& c) { return c.category == SensitiveDataCategory::secretAssignment; });
     }
 
     // A value that runs to the end of a line that wrapped goes on at the

@@ -577,6 +577,10 @@ TEST(SmartPrivacyDetection, CoversAValueByItsShapeInEverySyntax) {
         {"$ htpasswd -b /etc/nginx/.htpasswd ops ", "harbor.stone.24", ""},
         {"$ wpa_passphrase Lab-2G '", "harbor.stone.24", "' > /etc/wpa/lab.conf"},
         {"C:\\Users\\ops> net user deploy ", "Qv8rTw2mLp4x", " /add"},
+        {"$ sudo rabbitmqctl add_user ops ", "Kestrel#Q4410", ""},
+        {"$ rabbitmqctl change_password grafana '", "tiger.pixel.39", "'"},
+        {"$ mysqladmin -u root -p password '", "N3w.pass-word", "'"},
+        {"$ mosquitto_passwd -b /etc/mosquitto/passwd sensor ", "harbor.stone.24", ""},
         // As grabs were read: the prompt's and keywords' spaces as "_", a
         // Pulumi token's digits misread or not named.
         {"infra % redis-cli -h cache-@1 -p 6379 -a ", "~?m1l-a308-mo61", " --no-auth-warning ping"},
@@ -977,6 +981,15 @@ TEST(SmartPrivacyDetection, LeavesHarmlessValuesAndCommandsAlone) {
         {"$ curl -fsS -u ops https://api.example.com/v1/items", "", ""},
         {"$ smbclient -L fs01 -U ops", "", ""},
         {"$ htpasswd -c /etc/nginx/.htpasswd ops", "", ""},
+        {"$ rabbitmqctl add_user ops", "", ""},
+        {"$ rabbitmqctl add_user ops \"$RABBIT_PASSWORD\"", "", ""},
+        {"$ mysqladmin -u root -p status", "", ""},
+        {"$ MYSQL_PWD=\"$DB_PASSWORD\" mysql -u root shop", "", ""},
+        {"$ PGPASSWORD=$(cat ~/.pgpw) psql -h db.internal -U app ledger", "", ""},
+        {"ledger=# \\password app_rw", "", ""},
+        {"ledger=# ALTER ROLE app_rw PASSWORD :'pw';", "", ""},
+        {"ledger=# ALTER ROLE app_rw PASSWORD $1;", "", ""},
+        {"mysql> SHOW GRANTS FOR 'app'@'%';", "", ""},
         // As grabs were read: an algorithm's name under a misread name, a UUID with misread digits.
         {"KEY_ALGORITHN=AES-256-GCN", "", ""},
         {"ACCOUNT_ID=S68cf73f-b\u00e9d2-43b5-a8fc-ebaSfecaf?f6", "", ""},
@@ -1478,6 +1491,39 @@ TEST(SmartPrivacyDetection, CoversTheValueRowsBelowASecretsName) {
         {"a keyword alone on its row", {"{:api-token", " \"" + hex + "\"}"}, {1}},
         {"a keyword whose value is a reader tag", {"{:db-password", " #env DB_PASSWORD}"}, {}},
         {"a harmless keyword ending a row", {"{:db {:user \"app\" :host", "      \"db.internal\"}"}, {}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(rowsOfFindings(c.rows), c.coveredRows) << c.name;
+}
+
+// A result table's cells under a header that names a secret, as mysql and
+// psql print it; cells under harmless headers, NULL and a table without a
+// rule under its header stay.
+TEST(SmartPrivacyDetection, CoversTheCellsUnderASecretsColumn) {
+    struct ColumnCase {
+        const char* name;
+        std::vector<std::string> rows;
+        std::vector<int> coveredRows;
+    };
+    const ColumnCase cases[] = {
+        {"mysql's ruled table",
+         {"mysql> SELECT id, login, password FROM users;", "+----+-------+------------------+",
+          "| id | login | password         |", "+----+-------+------------------+", "|  1 | ops   | Kq7vN2xRt9LmWp4z |",
+          "|  2 | ci    | NULL             |", "|  3 | etl   | tiger.pixel.39   |", "+----+-------+------------------+",
+          "3 rows in set (0.00 sec)"},
+         {4, 6}},
+        {"psql's table, the secret's column in the middle",
+         {"ledger=> SELECT id, api_key, plan FROM accounts;", " id | api_key                          | plan",
+          "----+----------------------------------+------", "  7 | 9f2c4be17a0d83f6c5e2b1a4d7c90e38 | pro",
+          " 12 | 1c8e7f3a92b04d6ea5f1c3b7e9d2a804 | free", "(2 rows)"},
+         {3, 4}},
+        {"harmless cells under a secret's column",
+         {" id | token_ttl | password_changed", "----+-----------+-----------------", "  1 | 3600      | 2025-08-08",
+          "  2 | 86400     | 2025-09-01"},
+         {}},
+        {"harmless columns",
+         {" id | login | plan", "----+-------+------", "  1 | ops   | pro", "  2 | 4f7 | free"},
+         {}},
+        {"no rule under the header", {" id | password", "  1 | orange", "  2 | summer"}, {}},
     };
     for (const auto& c : cases) EXPECT_EQ(rowsOfFindings(c.rows), c.coveredRows) << c.name;
 }
