@@ -48,10 +48,10 @@ std::vector<RowPart> valuesBelowNames(const std::vector<icu::UnicodeString>& tex
 // of as many cells. Each cell under such a name that the rule table takes
 // for a secret under it, as the parts to cover; "NULL" and empty cells
 // are none.
+std::vector<RowPart> valuesUnderColumns(const std::vector<icu::UnicodeString>& texts,
+                                        const std::vector<PlacedLine>& placed);
 // Whether `row` is such a table's header: names alone in its cells, a rule
 // below it, and no row of the table above it.
 bool isTableHeader(const std::vector<icu::UnicodeString>& texts, std::size_t row);
-std::vector<RowPart> valuesUnderColumns(const std::vector<icu::UnicodeString>& texts,
-                                        const std::vector<PlacedLine>& placed);
 
 } // namespace glimra::privacy

@@ -1640,6 +1640,18 @@ void coverPrintedValues(const std::vector<icu::UnicodeString>& texts,
     }
 }
 
+// The secret part of an assignment's value, judged under `kind` rather than
+// under the assignment's own name.
+void acceptSecretPart(std::vector<Candidate>& accepted, const icu::UnicodeString& text,
+                      const glimra::privacy::Assignment& assignment, glimra::privacy::NameKind kind) {
+    const auto part =
+        glimra::privacy::secretPartOf(kind, text.tempSubStringBetween(assignment.valueStart, assignment.valueEnd));
+    if (!part) return;
+    const int32_t start = assignment.valueStart + part->first, end = assignment.valueStart + part->second;
+    accept(accepted,
+           Candidate{start, end, SensitiveDataCategory::secretAssignment, text.tempSubStringBetween(start, end)}, text);
+}
+
 // The row that gives the name of the entry whose value row `i` opens,
 // written after it ("- value: 7b9c…" / "  name: GITHUB_TOKEN"): the next
 // row below in its column, past the rows the value wrapped onto, when it
@@ -1695,14 +1707,7 @@ void coverEntryValues(const std::vector<icu::UnicodeString>& texts,
         const icu::UnicodeString& text = texts[i];
         for (const auto& assignment : glimra::privacy::assignmentsIn(text)) {
             if (!glimra::privacy::isEntryValue(text, assignment)) continue;
-            const auto part = glimra::privacy::secretPartOf(
-                kind, text.tempSubStringBetween(assignment.valueStart, assignment.valueEnd));
-            if (!part) continue;
-            const int32_t start = assignment.valueStart + part->first, end = assignment.valueStart + part->second;
-            accept(
-                accepted[i],
-                Candidate{start, end, SensitiveDataCategory::secretAssignment, text.tempSubStringBetween(start, end)},
-                text);
+            acceptSecretPart(accepted[i], text, assignment, kind);
         }
     }
 }
@@ -1735,15 +1740,7 @@ void coverBlockValues(const std::vector<icu::UnicodeString>& texts,
         }
         if (!glimra::privacy::namesASecret(kind)) continue;
         for (const auto& [j, assignment] : values) {
-            const icu::UnicodeString& text = texts[j];
-            const auto part = glimra::privacy::secretPartOf(
-                kind, text.tempSubStringBetween(assignment.valueStart, assignment.valueEnd));
-            if (!part) continue;
-            const int32_t start = assignment.valueStart + part->first, end = assignment.valueStart + part->second;
-            accept(
-                accepted[j],
-                Candidate{start, end, SensitiveDataCategory::secretAssignment, text.tempSubStringBetween(start, end)},
-                text);
+            acceptSecretPart(accepted[j], texts[j], assignment, kind);
         }
     }
 }
