@@ -1038,8 +1038,10 @@ bool isOptionAssignment(const icu::UnicodeString& line, const Assignment& a) {
     return a.nameStart > 0 && (line.charAt(a.nameStart - 1) == u'-' || isDash(line.charAt(a.nameStart - 1)));
 }
 
+} // namespace
+
 // Whether [start, end) is a cell that names the next one: a name alone.
-bool isNameCell(const icu::UnicodeString& line, int32_t start, int32_t end) {
+bool isTableNameCell(const icu::UnicodeString& line, int32_t start, int32_t end) {
     if (end <= start || end - start > kMaxNameLength ||
         !(isAsciiLetter(line.charAt(start)) || line.charAt(start) == u'_'))
         return false;
@@ -1047,8 +1049,6 @@ bool isNameCell(const icu::UnicodeString& line, int32_t start, int32_t end) {
         if (!isNameCharacter(line.charAt(i))) return false;
     return true;
 }
-
-} // namespace
 
 std::vector<std::pair<int32_t, int32_t>> tableRowCells(const icu::UnicodeString& line) {
     const int32_t n = line.length();
@@ -1079,10 +1079,6 @@ std::vector<std::pair<int32_t, int32_t>> tableRowCells(const icu::UnicodeString&
     return cells;
 }
 
-bool isTableNameCell(const icu::UnicodeString& line, int32_t start, int32_t end) {
-    return isNameCell(line, start, end);
-}
-
 namespace {
 
 // A row of a table as psql and mysql print it ("  name | value", "| name |
@@ -1094,7 +1090,7 @@ std::vector<Assignment> tableCells(const icu::UnicodeString& line) {
     const auto cells = tableRowCells(line);
     std::vector<Assignment> out;
     for (size_t k = 0; k + 1 < cells.size(); ++k)
-        if (isNameCell(line, cells[k].first, cells[k].second) &&
+        if (isTableNameCell(line, cells[k].first, cells[k].second) &&
             holdsAlnum(line, cells[k + 1].first, cells[k + 1].second))
             out.push_back({cells[k].first, cells[k].second, cells[k + 1].first, cells[k + 1].second});
     return out;

@@ -16,6 +16,7 @@
 
 #include "GlimraCore/Model/AnnotationColor.hpp"
 #include "GlimraCore/Privacy/AssignmentSyntax.hpp"
+#include "GlimraCore/Privacy/BlockValues.hpp"
 #include "GlimraCore/Privacy/BuiltInPattern.hpp"
 #include "GlimraCore/Privacy/CutRowStarts.hpp"
 #include "GlimraCore/Privacy/KeyBlockLines.hpp"
@@ -131,8 +132,6 @@ constexpr int kMaxQuotedKeyGaps = 2;
 constexpr std::size_t kMaxJoinedRows = 8;
 // Rows a command that prints a secret may print before the next prompt.
 constexpr std::size_t kMaxPrintedRows = 8;
-// The most rows of a block below its label that may give its value.
-constexpr std::size_t kMaxBlockRows = 12;
 
 double clampUnit(double v) { return std::clamp(v, 0.0, 1.0); }
 
@@ -1712,35 +1711,29 @@ void coverEntryValues(const std::vector<icu::UnicodeString>& texts,
     }
 }
 
-// A block's value under the name its label gives on the row that opens it
-// (`variable "db_password" {` … `default = "…"`), as the rule table judges
-// it there; in a block marked `sensitive = true`, as a password's. The
-// block's rows are those below the label in its column, up to its "}".
+// A block's values under the name its label gives on the row that opens it.
+// The block's rows are those below the label in its column.
 void coverBlockValues(const std::vector<icu::UnicodeString>& texts,
                       const std::vector<glimra::privacy::PlacedLine>& placed,
                       std::vector<std::vector<Candidate>>& accepted) {
     for (std::size_t i = 0; i < texts.size(); ++i) {
-        const auto label = glimra::privacy::blockLabelIn(texts[i]);
-        if (!label) continue;
-        auto kind = glimra::privacy::nameKind(texts[i].tempSubStringBetween(label->first, label->second));
+        if (!glimra::privacy::blockLabelIn(texts[i])) continue;
         const QRectF& box = placed[i].box;
         const double cell = box.width() / std::max(texts[i].length(), 1);
-        std::vector<std::pair<std::size_t, glimra::privacy::Assignment>> values;
-        std::size_t rows = 0;
-        for (std::size_t j = i + 1; j < texts.size() && rows < kMaxBlockRows; ++j) {
+        std::vector<std::size_t> lines;
+        std::vector<std::vector<icu::UnicodeString>> rows;
+        for (std::size_t j = i + 1; j < texts.size() && rows.size() < glimra::privacy::kMaxBlockRows; ++j) {
             const QRectF& at = placed[j].box;
             // A line in another column, or beside the label.
             if (at.top() < box.center().y() || at.left() < box.left() - cell || at.left() > box.right()) continue;
-            ++rows;
-            const icu::UnicodeString& text = texts[j];
-            if (glimra::privacy::marksBlockSensitive(text)) kind = glimra::privacy::NameKind::password;
-            for (const auto& assignment : glimra::privacy::assignmentsIn(text))
-                if (glimra::privacy::isBlockValue(text, assignment)) values.emplace_back(j, assignment);
-            if (icu::UnicodeString(text).trim().startsWith(icu::UnicodeString(u"}"))) break;
+            lines.push_back(j);
+            rows.push_back({texts[j]});
         }
-        if (!glimra::privacy::namesASecret(kind)) continue;
-        for (const auto& [j, assignment] : values) {
-            acceptSecretPart(accepted[j], texts[j], assignment, kind);
+        const auto block = glimra::privacy::blockValuesBelow(texts[i], rows);
+        if (!block) continue;
+        for (const auto& value : block->values) {
+            const std::size_t j = lines[value.row];
+            acceptSecretPart(accepted[j], texts[j], value.assignment, block->kind);
         }
     }
 }

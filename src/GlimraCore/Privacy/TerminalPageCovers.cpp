@@ -11,6 +11,7 @@
 #include <unicode/ustring.h>
 
 #include "GlimraCore/Privacy/AssignmentSyntax.hpp"
+#include "GlimraCore/Privacy/BlockValues.hpp"
 #include "GlimraCore/Privacy/BuiltInPattern.hpp"
 #include "GlimraCore/Privacy/KeyBlockLines.hpp"
 #include "GlimraCore/Privacy/SecretRule.hpp"
@@ -43,8 +44,6 @@ constexpr int kCharactersPerMisreadKeySign = 16;
 // alphabet, is text (a JSON record wrapped over full rows), no key's body.
 constexpr int kMinTextSigns = 4;
 constexpr std::u16string_view kTextSigns = u"\"{},";
-// A block's value ("default = …") lies at most this many rows below its label.
-constexpr int kMaxBlockRows = 12;
 // Just inside the pixel edges, so rounding back to pixels can't reach past them.
 constexpr double kPixelEdgeInset = 0.001;
 // A cover's outline is drawn on the pixels just outside it.
@@ -498,29 +497,22 @@ std::vector<SensitiveFinding> placeOnGrid(const TerminalGrid& grid, const PageIn
         if (placer.reachesLastColumn(next->second)) rowEnds.push_back({row + 1, 0, category, quote});
     }
 
-    // A block's value under the name its label gives on a row above
-    // (`variable "db_password" {` … `default = "…"`), as the rule table
-    // judges it; in a block marked `sensitive = true`, as a password's.
+    // A block's values under the name its label gives on a row above
+    // (`variable "db_password" {` … `default = "…"`).
     for (int row = 0; row < grid.rows(); ++row)
         for (const auto& text : placer.textsOf(row)) {
-            const auto label = blockLabelIn(text);
-            if (!label) continue;
-            NameKind kind = nameKind(text.tempSubStringBetween(label->first, label->second));
-            std::vector<std::pair<int, icu::UnicodeString>> values;
-            for (int entry = row + 1; entry < grid.rows() && entry - row <= kMaxBlockRows; ++entry) {
-                bool closed = false;
-                for (const auto& line : placer.textsOf(entry)) {
-                    closed = closed || icu::UnicodeString(line).trim().startsWith(icu::UnicodeString(u"}"));
-                    if (marksBlockSensitive(line)) kind = NameKind::password;
-                    const auto a = assignmentIn(line);
-                    if (a && isBlockValue(line, *a))
-                        values.emplace_back(entry, line.tempSubStringBetween(a->valueStart, a->valueEnd));
-                }
-                if (closed) break;
-            }
-            if (!namesASecret(kind)) continue;
-            for (const auto& [entry, value] : values) {
-                if (!secretPartOf(kind, value)) continue;
+            if (!blockLabelIn(text)) continue;
+            std::vector<std::vector<icu::UnicodeString>> rows;
+            for (int entry = row + 1; entry < grid.rows() && rows.size() < kMaxBlockRows; ++entry)
+                rows.push_back(placer.textsOf(entry));
+            const auto block = blockValuesBelow(text, rows);
+            if (!block) continue;
+            for (const auto& value : block->values) {
+                const int entry = row + 1 + static_cast<int>(value.row);
+                const icu::UnicodeString& line = rows[value.row][value.text];
+                if (!secretPartOf(block->kind,
+                                  line.tempSubStringBetween(value.assignment.valueStart, value.assignment.valueEnd)))
+                    continue;
                 if (const auto cells = placer.valueAfterSign(entry))
                     placed.push_back({QUuid::createUuid(), SensitiveDataCategory::secretAssignment,
                                       std::string(kHiddenPreview), placer.rect(entry, cells->first, cells->second)});
