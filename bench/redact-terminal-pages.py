@@ -1383,16 +1383,25 @@ def editor_grid(terminal, reference):
     if numpy.count_nonzero(ink.any(axis=0)) < terminal["size"]:
         raise RuntimeError("the editor drew none of the page's text")
 
-    def period(profile, low, high):
+    def period(profile, low, high, whole_parts=()):
         scores = []
         for step in range(low, high + 1):
             folded = numpy.array([profile[k::step].sum() for k in range(step)], dtype=float)
             scores.append((folded.std() / max(folded.mean(), 1e-9), step))
         most = max(scores)[0]
-        return next(step for score, step in scores if score >= 0.9 * most)
+        step = next(step for score, step in scores if score >= 0.9 * most)
+        # Few rows in a tall window fold more regularly over two rows than one: a whole part of the
+        # period that is nearly as regular is the row. (Not for columns: a glyph's strokes repeat
+        # at half a cell.)
+        score_of = dict((s, score) for score, s in scores)
+        for parts in whole_parts:
+            part = round(step / parts)
+            if part >= low and max(score_of.get(s, 0) for s in (part - 1, part, part + 1)) >= 0.6 * most:
+                return part
+        return step
     size = terminal["size"]
     cell_w = period(ink.sum(axis=0), max(3, size // 3), size)
-    cell_h = period(ink.sum(axis=1), max(6, size * 4 // 5), size * 2)
+    cell_h = period(ink.sum(axis=1), max(6, size * 4 // 5), size * 2, whole_parts=(2,))
     right = int(numpy.flatnonzero(share > 0.5)[-1]) + 1
     if left + EDITOR_MARGIN + terminal["columns"] * cell_w > right or top + (terminal["rows"] - 1) * cell_h > bottom:
         raise RuntimeError("the editor's %dx%d px text holds no %d columns of %d rows of %dx%d px cells" % (
