@@ -5875,13 +5875,16 @@ class EleventhBlocks:
                       self.eleventh_keep("    client-key-data: DATA+OMITTED", "kubeconfig omitted"),
                       self.eleventh_keep("    token: REDACTED", "kubeconfig omitted")]
         ca, _ = self.pem_base64("CERTIFICATE", d.between(30, 110))
+        grep = d.between(0, 1)
+        start = len(lines)
         lines += [self.prompt(d.choice(["kubectl config view --raw", "cat ~/.kube/config", "cat $KUBECONFIG"])),
                   self.eleventh_keep("apiVersion: v1", "kubeconfig"), self.eleventh_keep("clusters:", "kubeconfig"),
                   self.eleventh_keep("- cluster:", "kubeconfig"),
                   self.eleventh_row(Entry("harmless", ["certificate", "authority", "data"], ca, "public certificate"),
                                     "certificate-authority-data: ", "kubeconfig", indent="    "),
                   self.eleventh_keep("    server: https://%s:6443" % d.choice([
-                      "k8s-%s.internal" % cluster.split("_")[0], "api.%s.example.com" % cluster, "127.0.0.1"]),
+                      "k8s-%s.internal" % cluster.split("_")[0], "api.%s.example.com" % cluster.replace("_", "-"),
+                      "127.0.0.1"]),
                       "kubeconfig"),
                   self.eleventh_keep("  name: %s" % cluster, "kubeconfig"),
                   self.eleventh_keep("current-context: %s" % cluster, "kubeconfig"),
@@ -5934,6 +5937,11 @@ class EleventhBlocks:
                                              "kubeconfig"),
                           self.eleventh_keep("      env: [{name: AWS_PROFILE, value: %s}]" % d.choice(v.ENVIRONMENTS),
                                              "kubeconfig")]
+        if grep:
+            # The file's rows a grep for its credentials' words keeps.
+            words = ("server", "-data", "token", "password", "secret")
+            lines[start:] = [self.prompt("grep -E '%s' ~/.kube/config" % "|".join(words))] + [
+                line for line in lines[start + 1:] if any(word in line.text for word in words)]
         return lines
 
     # --- presigned URLs ---
