@@ -18,7 +18,7 @@ after with the tesseract command at 3x.
 
 Styles (--styles):
 [FONT-]SIZE-GROUND[-COLUMNSc][-RENDERING-hHINTING][-split[3]][-wWEIGHT][-PROGRAM][-attr][-less][-b3][-b4][-cg][-b5]
-[-b6][-b7][-hl][-mux][-b8][-vim][-b9][-b10],
+[-b6][-b7][-hl][-mux][-b8][-vim][-b9][-b10][-b11],
 e.g.
 dejavu-11-dark, noto-18-sollight (a bare SIZE-GROUND is DejaVu Sans Mono),
 jetbrains-17-drawnmid-132c, inconsolata-10-drawn-150c-urxvt,
@@ -164,7 +164,25 @@ obscured `pass`, a drive's `token = {…}` of JSON), `.wgetrc` and `.curlrc` (`u
 login`), `NuGet.Config` credentials (`<add key="ClearTextPassword" value="…"/>`) and `dotnet nuget add source -p`,
 Composer's `auth.json` (tokens under a host's name) and `composer config`, `.yarnrc.yml`'s `npmAuthToken`, `sops
 -d` output, an age key file beside its public key and `.sops.yaml`, and JDBC URLs (`?user=…&password=…`, SQL
-Server's `;password=…;`, Oracle's `user/pass@`), each beside harmless rows of its syntax.
+Server's `;password=…;`, Oracle's `user/pass@`), each beside harmless rows of its syntax. -b11 also draws the
+syntaxes of BLOCKS11 (terminal_pages.EleventhBlocks): `docker build --build-arg NAME=…` beside arguments passed from
+the environment, the value again in `docker history --no-trunc`'s `RUN |N NAME=…` row, a Dockerfile's `ARG NAME=…`
+default beside `ARG NAME` and BuildKit's secret mounts, `echo … | docker secret create` beside the secret's ID; SQL
+clients' logins (`sqlcmd -P`, `bcp -P`, `sqlplus user/pass@//host`, `db2 connect … using`, `isql DSN user pass`,
+`cqlsh -p`, `influx -password` and `--token`) beside `sqlcmd -E` and `sqlplus / as sysdba`; broker and cache URLs
+with a password (`amqp://`, `amqps://`, `rediss://:pass@`, `mongodb://` of several hosts, `nats://`, percent-encoded
+signs) and a Kafka JAAS `password="…"` beside URLs without one, `${VAR}` and `env:` references; a kubeconfig
+(`client-key-data`, a `token`, a `password`, an OIDC provider's `id-token` and `client-secret`) beside its public
+`certificate-authority-data` and `client-certificate-data` (harmless: certificates are public), `server:`, an `exec`
+plugin and `kubectl config view`'s `DATA+OMITTED`/`REDACTED`; presigned URLs (S3's access key ID in
+`X-Amz-Credential` and its `X-Amz-Signature`, Azure SAS `sig=`, GCS `x-goog-signature` and an HMAC key's access ID)
+beside the objects' plain URLs; password managers' output (`pass show`, `op read`, `bw get password`, `secret-tool`,
+`keepassxc-cli show -s`, `gopass show -o`: a password alone on its row or under its label) beside user names and
+`Password: PROTECTED`; `ansible-vault view`'s `vault_…: …` beside `{{ vault_… }}` references and the vault's hex
+ciphertext (harmless: encrypted); INI files with `;` comments (php.ini's `mysqli.default_pw`, odbc.ini's `Password`,
+a password commented out, a comment after the value); `.properties` values continued with `\\` (each row's piece a
+secret), `:` and blank separators; systemd's `SetCredential=` and `systemd-creds` beside `LoadCredential=` paths; and
+`gh auth status --show-token`, `gh auth token`, `glab auth status -t` and `heroku auth:token` beside the masked token.
 Fonts: dejavu, liberation, hack, noto (Noto Mono), inconsolata, jetbrains
 (JetBrains Mono), fira (Fira Code), go (Go Mono), anonymous (Anonymous Pro),
 notosans (Noto Sans Mono), hermit (Hermit), mononoki, terminus (Terminus, a bitmap
@@ -199,7 +217,8 @@ of a wide page's blocks are bold. Grounds: dark (#1e1e1e) and light
 and plum (#300a24) with the tango palette; popular colour schemes (the themes axis): dracula, gruvdark,
 gruvlight, nord, onedark, onelight, monokai, tomorrownight, tomorrowlight, mocha, latte, tokyonight and
 papercolor, each with its ground, default text colour and 16 colours (terminal_pages.PALETTES), dark and
-light, with the low-contrast pairs they have; drawndark, drawnmid, drawnlight
+light, with the low-contrast pairs they have; more schemes (the themes2 axis): zenburn, rosepine, rosedawn,
+everforest, kanagawa, ghlight, icebergdark, iceberglight and campbell; drawndark, drawnmid, drawnlight
 and drawn (any of the three): a ground of any hue drawn from the seed and
 the style, with a default text colour drawn at 3:1 or more. The larger the
 size, the fewer rows (blocks) fit on the page. A page drawn taller than its program draws its
@@ -249,7 +268,8 @@ the styles also draw the syntaxes of BLOCKS9: -b9) and fonts4 (a fifth of the st
 of the fonts of the fonts4 axis, regular face, at the size drawn; not split where too few columns would fit),
 blocks10 (half of the styles also draw the syntaxes of BLOCKS10: -b10) and programs4 (a sixth of the styles not
 in a core or bitmap font, a font fontconfig does not call monospaced, an editor, tmux or vim in qterminal, as many
-columns as fit).
+columns as fit), blocks11 (half of the styles also draw the syntaxes of BLOCKS11: -b11) and themes2 (a fifth of
+the styles on one of the colour schemes of THEMES2 in place of the ground drawn before).
 
 Grab kinds (--kinds):
   window         the terminal's window alone (maim -i)
@@ -443,6 +463,15 @@ THEMES = {"dracula": ((0x28, 0x2a, 0x36), (0xf8, 0xf8, 0xf2)), "gruvdark": ((0x2
           "latte": ((0xef, 0xf1, 0xf5), (0x4c, 0x4f, 0x69)), "tokyonight": ((0x1a, 0x1b, 0x26), (0xc0, 0xca, 0xf5)),
           "papercolor": ((0xee, 0xee, 0xee), (0x44, 0x44, 0x44))}
 GROUNDS.update({name: (ground, fg, name) for name, (ground, fg) in THEMES.items()})
+# More colour schemes (the themes2 axis): their ground and default text colour, their 16 colours in
+# terminal_pages.PALETTES.
+THEMES2 = {"zenburn": ((0x3f, 0x3f, 0x3f), (0xdc, 0xdc, 0xcc)), "rosepine": ((0x19, 0x17, 0x24), (0xe0, 0xde, 0xf4)),
+           "rosedawn": ((0xfa, 0xf4, 0xed), (0x57, 0x52, 0x79)), "everforest": ((0x2d, 0x35, 0x3b), (0xd3, 0xc6, 0xaa)),
+           "kanagawa": ((0x1f, 0x1f, 0x28), (0xdc, 0xd7, 0xba)), "ghlight": ((0xff, 0xff, 0xff), (0x24, 0x29, 0x2f)),
+           "icebergdark": ((0x16, 0x18, 0x21), (0xc6, 0xc8, 0xd1)),
+           "iceberglight": ((0xe8, 0xe9, 0xec), (0x33, 0x37, 0x4c)),
+           "campbell": ((0x0c, 0x0c, 0x0c), (0xcc, 0xcc, 0xcc))}
+GROUNDS.update({name: (ground, fg, name) for name, (ground, fg) in THEMES2.items()})
 # Grounds drawn from the seed and the style (any hue): of the kind named, or of any kind ("drawn").
 DRAWN_GROUNDS = {"drawn": None, "drawndark": "dark", "drawnmid": "mid", "drawnlight": "light"}
 # Terminal programs past xterm, named by the style's last part.
@@ -457,7 +486,7 @@ QT_MARGIN = 0  # QTermWidget's margin around its cells as the bench sets it, pix
 QT_RESIZE_SECONDS = 0.4  # for QTermWidget to give its program the cells of a new window size
 STYLE_PATTERN = re.compile(
     r"(?:(%s)-)?(\d+)-(%s)(?:-(\d+)c)?(?:-(%s)-h(%s))?(-split3?)?(?:-w(%s))?(?:-(%s))?(-attr)?(-less)?(-b3)?(-b4)?"
-    r"(-cg)?(-b5)?(-b6)?(-b7)?(-hl)?(-mux)?(-b8)?(-vim)?(-b9)?(-b10)?" % (
+    r"(-cg)?(-b5)?(-b6)?(-b7)?(-hl)?(-mux)?(-b8)?(-vim)?(-b9)?(-b10)?(-b11)?" % (
         "|".join(sorted(FONTS, key=len, reverse=True)), "|".join(list(GROUNDS) + list(DRAWN_GROUNDS)),
         "|".join(RENDERINGS), "|".join(HINTINGS), "|".join(WEIGHT_NAMES), "|".join(PROGRAMS)))
 TERMINAL_COLUMNS = (40, 200)
@@ -508,7 +537,7 @@ def style_details(style):
     if not match:
         raise SystemExit("redact-terminal-pages: unknown style %r" % style)
     font_key, size, ground, columns, rendering, hinting, split, weight, program, attributes, pager, third, fourth, \
-        cell_grounds, fifth, sixth, seventh, hilite, mux, eighth, vim, ninth, tenth = match.groups()
+        cell_grounds, fifth, sixth, seventh, hilite, mux, eighth, vim, ninth, tenth, eleventh = match.groups()
     font = FONTS[font_key or "dejavu"]
     if weight and weight not in WEIGHTS.get(font, ()):
         raise SystemExit("redact-terminal-pages: %s has no %s face (%r)" % (font, weight, style))
@@ -537,7 +566,7 @@ def style_details(style):
         raise SystemExit("redact-terminal-pages: %d columns in %r (%d-%d)" % ((columns, style) + TERMINAL_COLUMNS))
     wide = bool((font_key and font_key not in CLASSIC_FONTS) or ground in DRAWN_GROUNDS or match.group(4) or program
                 or rendering or split or weight or attributes or pager or third or fourth or cell_grounds or fifth
-                or sixth or seventh or hilite or eighth or vim or ninth or tenth)
+                or sixth or seventh or hilite or eighth or vim or ninth or tenth or eleventh)
     # A style with a rendering (or a core font) is of the newer draws: its page also draws the syntaxes of
     # MORE_BLOCKS.
     pattern = (":weight=" + weight if weight else "") + (RENDERINGS[rendering] + HINTINGS[hinting] if rendering else "")
@@ -547,7 +576,7 @@ def style_details(style):
             "attributes": bool(attributes), "pager": bool(pager), "third": bool(third), "fourth": bool(fourth),
             "cell_grounds": bool(cell_grounds), "fifth": bool(fifth), "sixth": bool(sixth),
             "seventh": bool(seventh), "hilite": bool(hilite), "eighth": bool(eighth), "vim": bool(vim),
-            "ninth": bool(ninth), "tenth": bool(tenth),
+            "ninth": bool(ninth), "tenth": bool(tenth), "eleventh": bool(eleventh),
             "mux": bool(mux),
             "split": 3 if split == "-split3" else 2 if split else 0,
             "render": "%s-h%s" % (rendering, hinting) if rendering else None,
@@ -642,7 +671,8 @@ def wide_style_page(seed, style, details, rows):
                                                   fourth=details["fourth"], fifth=details["fifth"],
                                                   sixth=details["sixth"], seventh=details["seventh"],
                                                   mux=details["mux"], eighth=details["eighth"],
-                                              ninth=details["ninth"], tenth=details["tenth"])
+                                              ninth=details["ninth"], tenth=details["tenth"],
+                                              eleventh=details["eleventh"])
         kind = DRAWN_GROUNDS[ground_name] or random.Random("ground-kind-%s-%s" % (seed, style)).choice(
             ["dark", "mid", "light"])
         page = terminal_pages.make_split_page(seed, style, details["columns"], rows, palette=terminal_pages.PALETTE,
@@ -650,7 +680,8 @@ def wide_style_page(seed, style, details, rows):
                                               fourth=details["fourth"], fifth=details["fifth"],
                                               sixth=details["sixth"], seventh=details["seventh"],
                                               mux=details["mux"], eighth=details["eighth"],
-                                              ninth=details["ninth"], tenth=details["tenth"])
+                                              ninth=details["ninth"], tenth=details["tenth"],
+                                              eleventh=details["eleventh"])
         page["ground_kind"] = kind
         return page
     if ground_name in GROUNDS:
@@ -662,7 +693,7 @@ def wide_style_page(seed, style, details, rows):
                                              cell_grounds=details["cell_grounds"], fifth=details["fifth"],
                                              sixth=details["sixth"], seventh=details["seventh"],
                                              hilite=details["hilite"], eighth=details["eighth"], ninth=details["ninth"],
-                                         tenth=details["tenth"],
+                                         tenth=details["tenth"], eleventh=details["eleventh"],
                                              vim=vim_settings(seed, style) if details["vim"] else None)
     kind = DRAWN_GROUNDS[ground_name] or random.Random("ground-kind-%s-%s" % (seed, style)).choice(
         ["dark", "mid", "light"])
@@ -672,7 +703,7 @@ def wide_style_page(seed, style, details, rows):
                                          cell_grounds=details["cell_grounds"], fifth=details["fifth"],
                                          sixth=details["sixth"], seventh=details["seventh"],
                                          hilite=details["hilite"], eighth=details["eighth"], ninth=details["ninth"],
-                                         tenth=details["tenth"],
+                                         tenth=details["tenth"], eleventh=details["eleventh"],
                                          vim=vim_settings(seed, style) if details["vim"] else None)
     page["ground_kind"] = kind
     return page
@@ -692,8 +723,9 @@ def neighbour_style(style, room=None):
     columns = min(100, int((room - 2 * BORDER - 16) // (CELL_SHARE[FONTS[other]][0] * 11)))
     if columns < TERMINAL_COLUMNS[0]:
         return None
+    themes = dict(THEMES, **THEMES2)
     dark = ground in ("dark", "navy", "drawndark") or (
-        ground in THEMES and terminal_pages.luminance(THEMES[ground][0]) < 0.2)
+        ground in themes and terminal_pages.luminance(themes[ground][0]) < 0.2)
     return "%s-11-%s-%dc" % (other, "drawnlight" if dark else "drawndark", columns)
 
 
@@ -2224,6 +2256,8 @@ def draw_styles(count, seed, axes=()):
     fourth_fonts = random.Random("fonts4-styles-%s" % seed)
     tenths = random.Random("blocks10-styles-%s" % seed)
     qt_programs = random.Random("programs4-styles-%s" % seed)
+    elevenths = random.Random("blocks11-styles-%s" % seed)
+    themed2 = random.Random("themes2-styles-%s" % seed)
     styles = []
     for _ in range(count):
         font_key = rng.choice(DRAWN_FONTS)
@@ -2371,16 +2405,23 @@ def draw_styles(count, seed, axes=()):
                 FONTS[font_key] not in UNFLAGGED_MONO:
             program = "-" + QT_PROGRAMS[0]
             columns = min(columns, screen_fit(FONTS[font_key], size)[0])
-        styles.append("%s-%d-%s-%dc%s%s%s%s%s%s%s%s%s%s%s%s%s%s%s%s%s%s" % (
+        # Half of the styles also draw the syntaxes of BLOCKS11.
+        eleventh = "-b11" if "blocks11" in axes and elevenths.random() < 0.5 else ""
+        # A fifth of the styles on one of the colour schemes of THEMES2 in place of the ground drawn.
+        theme, which = themed2.random(), themed2.random()
+        if "themes2" in axes and theme < 0.2:
+            ground = sorted(THEMES2)[int(which * len(THEMES2))]
+        styles.append("%s-%d-%s-%dc%s%s%s%s%s%s%s%s%s%s%s%s%s%s%s%s%s%s%s" % (
             font_key, size, ground, columns, drawn_rendering, split, weight, program, attributes, pager, third, fourth,
-            cell_grounds, fifth, sixth, seventh, hilite, mux, eighth, vim, ninth, tenth))
+            cell_grounds, fifth, sixth, seventh, hilite, mux, eighth, vim, ninth, tenth, eleventh))
     return styles
 
 
 # The axes drawn since the first drawn styles, each asked for with --draw-axes.
 DRAW_AXES = ("vte", "st", "weight", "core", "attr", "fonts2", "view", "panes", "programs2", "big", "blocks3",
              "blocks4", "fonts3", "programs3", "cellgrounds", "blocks5", "editors", "blocks6", "blocks7",
-             "hilite", "mux", "blocks8", "vim", "themes", "blocks9", "fonts4", "blocks10", "programs4")
+             "hilite", "mux", "blocks8", "vim", "themes", "blocks9", "fonts4", "blocks10", "programs4", "blocks11",
+             "themes2")
 BIG_SIZES = (33, 44)  # the big axis's pixel sizes, as 11-29 px fonts on a screen scaled 150-200 %
 SPLIT3_COLUMNS = 75  # the panes axis splits pages this wide and wider in three
 VTE_WIDEST = {"menubar": True, "scrollbar": "right"}

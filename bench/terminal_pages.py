@@ -61,7 +61,13 @@ salts, REPL outputs (IPython, irb, node), platforms' variable listings (dokku, n
 secrets list`'s digests, shell history rows and process listings (`ps aux`, `/proc/PID/cmdline`); BLOCKS10
 (TenthBlocks, tenth=True): `.s3cfg`, `rclone.conf`, `.wgetrc`/`.curlrc`, `.gitlab-ci.yml` variables, positional
 passwords (`rabbitmqctl`, `mc alias set`, `smbclient -U user%pass`, `mosquitto_pub -P`, `az login -p`, `vault login`),
-`NuGet.Config` credentials, Composer's `auth.json`, `.yarnrc.yml`, `sops -d` and age keys, and JDBC URLs.
+`NuGet.Config` credentials, Composer's `auth.json`, `.yarnrc.yml`, `sops -d` and age keys, and JDBC URLs; BLOCKS11
+(EleventhBlocks, eleventh=True): `docker build --build-arg` and `docker history`'s `|N NAME=…` rows, `docker secret
+create`, SQL clients' logins (`sqlcmd -P`, `sqlplus user/pass@`, `db2 … using`, `isql`, `cqlsh`, `influx`), broker
+and cache URLs (`amqp://`, `rediss://:pass@`, `mongodb://` of several hosts, `nats://`, Kafka JAAS), a kubeconfig,
+presigned URLs (S3, Azure SAS, GCS), password managers' output (`pass`, `op read`, `bw get`, `secret-tool`,
+`keepassxc-cli`, `gopass`), `ansible-vault view`, INI files with `;` comments, `.properties` values continued with
+`\\`, systemd credentials and CLIs' auth status (`gh`, `glab`, `heroku`).
 
 With cell grounds (make_wide_page(..., cell_grounds=True)) text also stands on grounds of its own
 cells: match highlights, reverse video, selections, diff and status rows, powerline prompts
@@ -71,6 +77,7 @@ cells: match highlights, reverse video, selections, diff and status rows, powerl
 import base64
 import random
 import re
+import urllib.parse
 
 import terminal_values as v
 from terminal_values import B64, HEX, Draw
@@ -125,6 +132,26 @@ PALETTES = {
                                "414868 f7768e 9ece6a e0af68 7aa2f7 bb9af7 7dcfff c0caf5"),
     "papercolor": _hex_colours("eeeeee af0000 008700 5f8700 0087af 878787 005f87 444444 "
                                "bcbcbc d70000 d70087 8700af d75f00 d75f00 005faf 005f87"),
+    # More schemes (the themes2 axis): a mid-dark ground (zenburn, its blue close to it), pastel and muted dark
+    # ones, light ones with pale yellows and greys, and a console's own (campbell, its dark blue on near-black).
+    "zenburn": _hex_colours("4d4d4d 705050 60b48a dfaf8f 506070 dc8cc3 8cd0d3 dcdccc "
+                            "709080 dca3a3 c3bf9f f0dfaf 94bff3 ec93d3 93e0e3 ffffff"),
+    "rosepine": _hex_colours("26233a eb6f92 31748f f6c177 9ccfd8 c4a7e7 ebbcba e0def4 "
+                             "6e6a86 eb6f92 31748f f6c177 9ccfd8 c4a7e7 ebbcba e0def4"),
+    "rosedawn": _hex_colours("f2e9e1 b4637a 286983 ea9d34 56949f 907aa9 d7827e 575279 "
+                             "9893a5 b4637a 286983 ea9d34 56949f 907aa9 d7827e 575279"),
+    "everforest": _hex_colours("475258 e67e80 a7c080 dbbc7f 7fbbb3 d699b6 83c092 d3c6aa "
+                               "475258 e67e80 a7c080 dbbc7f 7fbbb3 d699b6 83c092 d3c6aa"),
+    "kanagawa": _hex_colours("16161d c34043 76946a c0a36e 7e9cd8 957fb8 6a9589 c8c093 "
+                             "727169 e82424 98bb6c e6c384 7fb4ca 938aa9 7aa89f dcd7ba"),
+    "ghlight": _hex_colours("24292f cf222e 116329 4d2d00 0969da 8250df 1b7c83 6e7781 "
+                            "57606a a40e26 1a7f37 633c01 218bff a475f9 3192aa 8c959f"),
+    "icebergdark": _hex_colours("1e2132 e27878 b4be82 e2a478 84a0c6 a093c7 89b8c2 c6c8d1 "
+                                "6b7089 e98989 c0ca8e e9b189 91acd1 ada0d3 95c4ce d2d4de"),
+    "iceberglight": _hex_colours("dcdfe7 cc517a 668e3d c57339 2d539e 7759b4 3f83a6 33374c "
+                                 "8389a3 cc3768 598030 b6662d 22478e 6845ad 327698 262a3f"),
+    "campbell": _hex_colours("0c0c0c c50f1f 13a10e c19c00 0037da 881798 3a96dd cccccc "
+                             "767676 e74856 16c60c f9f1a5 3b78ff b4009e 61d6d6 f2f2f2"),
 }
 COLOUR_NAMES = ["black", "red", "green", "yellow", "blue", "magenta", "cyan", "white", "bright-black",
                 "bright-red", "bright-green", "bright-yellow", "bright-blue", "bright-magenta", "bright-cyan",
@@ -5520,6 +5547,833 @@ class TenthBlocks:
         return lines
 
 
+class EleventhBlocks:
+    """The syntaxes of BLOCKS11, for a wide page's class: `docker build --build-arg NAME=…` (and the value again
+    in `docker history --no-trunc`'s `|N NAME=…` row), a Dockerfile's `ARG` default beside `ARG NAME` and
+    BuildKit's secret mounts, `echo … | docker secret create`; SQL clients' logins (`sqlcmd -P`, `bcp -P`,
+    `sqlplus user/pass@`, `db2 connect … using`, `isql DSN user pass`, `cqlsh -p`, `influx -password`,
+    `influx config create --token`); broker and cache URLs with a user's password (`amqp://`, `amqps://`,
+    `rediss://:pass@`, `mongodb://` of several hosts, `nats://`, a Kafka JAAS `password="…"`); a kubeconfig
+    (`client-key-data`, `token`, `password`, an OIDC provider's tokens) beside its public certificate data,
+    `server:` and `kubectl config view`'s `DATA+OMITTED`/`REDACTED`; presigned URLs (S3's `X-Amz-Credential`
+    and `X-Amz-Signature`, Azure SAS `sig=`, GCS `x-goog-signature`) beside the same objects' plain URLs;
+    password managers' output (`pass show`, `op read`, `bw get`, `secret-tool`, `keepassxc-cli show`, `gopass
+    show -o`: a password alone on its row, or under a label, beside `PROTECTED` and user names); `ansible-vault
+    view` (`vault_…_password:`) beside `{{ vault_… }}` references and vault ciphertext; INI files with `;`
+    comments (php.ini's `mysqli.default_pw`, odbc.ini's `Password`, a secret commented out, a comment after the
+    value); `.properties` values continued with `\\`, `:` and blank separators and `!` comments; systemd
+    credentials (`SetCredential=`, `systemd-creds encrypt`/`cat`) beside `LoadCredential=` paths; and CLIs'
+    auth status (`gh auth status --show-token`, `glab auth status -t`, `gh auth token`, `heroku auth:token`)
+    beside their masked tokens. Each beside harmless rows of its syntax (hosts, paths, versions, booleans,
+    numbers, `${VAR}`/`env:`/`file:` references, public certificates, URLs without credentials)."""
+
+    def eleventh_secret(self):
+        e = self.draw_entry(False)
+        while e.role != "secret":
+            e = self.draw_entry(False)
+        return e
+
+    def eleventh_password(self, parts=("password",)):
+        return Entry("secret", list(parts), v.password(self.d), "password")
+
+    def eleventh_shape(self, parts, make, kind):
+        before, value, after, secret = make(self.d)
+        return Entry("secret", list(parts), value, kind, secret, before, after)
+
+    def eleventh_keep(self, text, tag):
+        return Line().put(text, self.paint.text_colour(), ("keep", tag))
+
+    def eleventh_alone(self, e, syntax):
+        """A row holding the entry's value alone, as a tool prints it."""
+        line = Line()
+        put_entry(line, self.paint, e, "", syntax)
+        return line
+
+    def eleventh_row(self, e, name, syntax, quote="", indent="", after=""):
+        line = Line().put(indent, None, piece_tag(e, syntax))
+        put_entry(line, self.paint, e, name, syntax, quote=quote)
+        if after:
+            line.put(after, self.paint.text_colour(), piece_tag(e, syntax) if e.role == "harmless" else
+                     ("keep", "comment") if after.strip().startswith((";", "#")) else None)
+        return line
+
+    def eleventh_host(self):
+        d = self.d
+        return "%s.%s" % (d.choice(["db", "mq", "cache", "broker", "sql01", "redis", "mongo-0", "rabbit", "ora01",
+                                    "cass-01", "influx", "nats"]),
+                          d.choice(["internal", "corp.local", "example.com", "prod.example.net"]))
+
+    def eleventh_version(self):
+        d = self.d
+        return "%d.%d.%d" % (d.between(0, 4), d.between(0, 24), d.between(0, 12))
+
+    # --- docker build arguments ---
+
+    def docker_build_args(self):
+        """`docker build --build-arg NAME=…` beside harmless arguments and names passed from the environment;
+        the value again in `docker history --no-trunc`'s `RUN |N NAME=…` row; a Dockerfile's `ARG NAME=…` default
+        beside `ARG NAME` and BuildKit's `--mount=type=secret`; `echo … | docker secret create` beside the
+        secret's ID and `docker secret ls`."""
+        d, paint = self.d, self.paint
+        image = "%s/%s:%s" % (d.choice(["acme", "registry.example.com/platform", "ghcr.io/acme"]), d.choice(v.PRODUCTS),
+                              self.eleventh_version())
+        token = self.eleventh_secret()
+        token_name = v.render_wide_name(token.parts, "upper")
+        version = self.eleventh_version()
+        plain = [("VERSION", version), ("BUILD_DATE", d.date(2025, 2026)),
+                 ("NODE_ENV", d.choice(["production", "staging"])), ("HTTP_PROXY", "http://proxy.internal:3128"),
+                 ("GIT_SHA", d.s(HEX, 7)), ("PYTHON_VERSION", "3.%d" % d.between(9, 13)),
+                 ("BASE_IMAGE", d.choice(["debian:bookworm-slim", "node:20-alpine", "python:3.12-slim"])),
+                 ("ENABLE_CACHE", d.choice(["true", "false"])), ("CONFIG_PATH", "/etc/%s/app.yaml" % d.choice(
+                     v.PRODUCTS))]
+        references = ["--build-arg %s" % d.choice(["NPM_TOKEN", "GITHUB_TOKEN", "PIP_EXTRA_INDEX_URL", "SSH_KEY"]),
+                      "--build-arg %s=$%s" % ((d.choice(["NPM_TOKEN", "GH_TOKEN", "SENTRY_AUTH_TOKEN"]),) * 2),
+                      "--secret id=npmrc,src=$HOME/.npmrc", "--build-arg REGISTRY_PASSWORD=${REGISTRY_PASSWORD}"]
+        lines = []
+        for form in d.rng.sample(["build", "dockerfile", "history", "secret"], d.between(1, 2)):
+            if form == "build":
+                line = Line().put(d.choice(["docker build", "docker buildx build --push", "podman build",
+                                            "DOCKER_BUILDKIT=1 docker build"]) + " ", None, ("keep", "command"))
+                args = [token] + [Entry("harmless", [name.lower()], value, "build-arg")
+                                  for name, value in d.rng.sample(plain, d.between(1, 3))] + \
+                    d.rng.sample(references, d.between(0, 2))
+                d.rng.shuffle(args)
+                for item in args:
+                    if isinstance(item, str):
+                        line.put(item + " ", None, ("keep", "build-arg reference"))
+                        continue
+                    sign = d.choice(["--build-arg ", "--build-arg ", "--build-arg="])
+                    name = token_name if item is token else item.parts[0].upper()
+                    put_entry(line, paint, item, sign + name + "=", "docker build-arg",
+                              quote=d.choice(["", "", '"', "'"]) if item is token else "")
+                    line.put(" ", None, piece_tag(item, "build-arg"))
+                line.put("-t %s ." % image, None, ("keep", "command"))
+                lines.append(self.prompt("", line))
+            elif form == "history":
+                lines.append(self.prompt("docker history --no-trunc --format '{{.CreatedBy}}' %s | head -4" % image))
+                others = [Entry("harmless", [name.lower()], value, "build-arg")
+                          for name, value in d.rng.sample(plain[:3], d.between(0, 2))]
+                line = Line().put("RUN |%d " % (1 + len(others)), None)
+                put_entry(line, paint, token, token_name + "=", "docker history build-arg")
+                for other in others:
+                    line.put(" ", None)
+                    put_entry(line, paint, other, other.parts[0].upper() + "=", "docker history build-arg")
+                line.put(" /bin/sh -c %s # buildkit" % d.choice(["npm ci && npm run build", "pip install -r "
+                                                                 "requirements.txt", "make release"]),
+                         None, ("keep", "docker history"))
+                lines += [line, self.eleventh_keep("ARG %s" % token_name, "docker history"),
+                          self.eleventh_keep("ARG VERSION=%s" % version, "docker history"),
+                          self.eleventh_keep("WORKDIR /app", "docker history")]
+            elif form == "dockerfile":
+                default = self.eleventh_secret()
+                lines += [self.prompt(d.choice(["cat Dockerfile", "head -12 Dockerfile", "cat docker/Dockerfile"])),
+                          self.eleventh_keep("FROM %s AS build" % d.choice(["node:20-alpine", "python:3.12-slim",
+                                                                              "golang:1.22"]), "dockerfile"),
+                          self.eleventh_keep("ARG %s" % token_name, "dockerfile"),
+                          self.eleventh_row(default, "ARG %s=" % v.render_wide_name(default.parts, "upper"),
+                                            "dockerfile arg default", quote=d.choice(["", '"'])),
+                          self.eleventh_keep("ARG VERSION=%s" % version, "dockerfile"),
+                          self.eleventh_keep("RUN --mount=type=secret,id=npmrc,target=/root/.npmrc npm ci",
+                                             "dockerfile"),
+                          self.eleventh_keep('RUN echo "//registry.npmjs.org/:_authToken=${%s}" > .npmrc' % token_name,
+                                             "dockerfile")]
+            else:
+                name = d.choice(["db_password", "smtp_pass", "%s_api_key" % d.choice(v.PRODUCTS), "redis_auth"])
+                pw = self.eleventh_password([name])
+                line = Line().put("%s " % d.choice(["echo -n", "printf '%s'"]), None, ("keep", "command"))
+                put_entry(line, paint, pw, "", "docker secret create", quote=d.choice(["'", '"', ""]))
+                line.put(" | docker secret create %s -" % name, None, ("keep", "command"))
+                ident = d.s(v.LO + v.DIG, 25)
+                lines += [self.prompt("", line), self.eleventh_keep(ident, "docker secret id"),
+                          self.prompt("printf '%%s' \"$%s\" | docker secret create %s_v2 -" % (name.upper(), name)),
+                          self.prompt("docker secret ls"),
+                          self.eleventh_keep("ID                          NAME              DRIVER    CREATED",
+                                             "docker secret ls"),
+                          self.eleventh_keep("%s   %-17s           %d minutes ago" % (ident, name, d.between(2, 9)),
+                                             "docker secret ls")]
+        return lines
+
+    # --- SQL clients ---
+
+    def sql_cli_logins(self):
+        """Passwords on SQL clients' command lines: `sqlcmd -P`, `bcp -P`, `sqlplus user/pass@`, `db2 connect …
+        using`, `isql DSN user pass`, `cqlsh -p`, `influx -password` and `influx config create --token`; beside
+        the same tools' logins without one (`sqlcmd -E`, `sqlplus / as sysdba`) and their banners."""
+        d, paint = self.d, self.paint
+        lines = []
+        for form in d.rng.sample(["sqlcmd", "bcp", "sqlplus", "db2", "isql", "cqlsh", "influx"], d.between(2, 3)):
+            host = self.eleventh_host()
+            pw = self.eleventh_password()
+            quote = d.choice(["", "'", '"'])
+            if form == "sqlcmd":
+                line = Line().put("sqlcmd -S tcp:%s,1433 -U %s " % (host, d.choice(["sa", "svc_etl", self.user])),
+                                  None, ("keep", "command"))
+                put_entry(line, paint, pw, "-P ", "sqlcmd -P", quote=quote)
+                line.put(' -d %s -Q "SELECT @@VERSION"' % d.choice(["master", "ledger", "crm"]), None,
+                         ("keep", "command"))
+                lines += [self.prompt("", line),
+                          self.eleventh_keep("Microsoft SQL Server 2022 (RTM-CU%d) - 16.0.%d.%d (X64)" % (
+                              d.between(1, 16), d.between(4000, 4200), d.between(1, 9)), "sqlcmd output"),
+                          self.prompt('sqlcmd -S %s -E -Q "SELECT name FROM sys.databases"' % host)]
+            elif form == "bcp":
+                line = Line().put("bcp dbo.%s out %s.dat -S %s -U etl " % (
+                    d.choice(["Orders", "Invoices", "Events"]), d.choice(["orders", "export"]), host), None,
+                    ("keep", "command"))
+                put_entry(line, paint, pw, "-P ", "bcp -P", quote=quote)
+                line.put(" -c -t,", None, ("keep", "command"))
+                lines += [self.prompt("", line), self.eleventh_keep("%d rows copied." % d.between(100, 90000),
+                                                                   "bcp output")]
+            elif form == "sqlplus":
+                user = d.choice(["system", "scott", "app_owner", "rpt"])
+                line = Line().put("sqlplus %s%s/" % (d.choice(["", "-S ", "-L "]), user), None, ("keep", "command"))
+                put_entry(line, paint, pw, "", "sqlplus user/pass@")
+                line.put("@//%s:1521/%s" % (host, d.choice(["ORCLPDB1", "FREEPDB1", "LEDGER"])), None,
+                         ("keep", "command"))
+                lines += [self.prompt("sqlplus -V"),
+                          self.eleventh_keep("SQL*Plus: Release 19.0.0.0.0 - Production", "sqlplus output"),
+                          self.prompt("", line), self.prompt("sqlplus / as sysdba")]
+            elif form == "db2":
+                user = d.choice(["db2inst1", "etl", "app"])
+                line = Line().put("db2 connect to %s user %s " % (d.choice(["SAMPLE", "LEDGER", "WHDB"]), user), None,
+                                  ("keep", "command"))
+                put_entry(line, paint, pw, "using ", "db2 connect using")
+                lines += [self.prompt("", line),
+                          self.eleventh_keep("   Database server        = DB2/LINUXX8664 11.5.%d.0" % d.between(4, 9),
+                                             "db2 output"),
+                          self.eleventh_keep("   SQL authorization ID   = %s" % user.upper(), "db2 output")]
+            elif form == "isql":
+                dsn = d.choice(["PROD_DSN", "ledger", "Reporting"])
+                line = Line().put("isql -v %s %s " % (dsn, d.choice(["app", "svc_report", "sa"])), None,
+                                  ("keep", "command"))
+                put_entry(line, paint, pw, "", "isql DSN user pass")
+                lines += [self.prompt("", line), self.eleventh_keep("| Connected!                            |",
+                                                                   "isql output")]
+            elif form == "cqlsh":
+                line = Line().put("cqlsh -u %s " % d.choice(["cassandra", "app", self.user]), None,
+                                  ("keep", "command"))
+                put_entry(line, paint, pw, "-p ", "cqlsh -p", quote=quote)
+                line.put(" %s 9042" % host, None, ("keep", "command"))
+                lines += [self.prompt("", line),
+                          self.eleventh_keep("Connected to %s at %s:9042" % (d.choice(["Prod Cluster", "Test Cluster"]),
+                                                                            host), "cqlsh output")]
+            else:
+                if d.between(0, 1):
+                    line = Line().put("influx -host %s -username admin " % host, None, ("keep", "command"))
+                    put_entry(line, paint, pw, "-password ", "influx -password", quote=quote)
+                    line.put(" -database metrics", None, ("keep", "command"))
+                else:
+                    token = Entry("secret", ["token"], d.s(v.B64URL, 86) + "==", "influx-token")
+                    line = Line().put("influx config create --config-name %s --host-url https://%s:8086 --org acme " % (
+                        d.choice(v.ENVIRONMENTS), host), None, ("keep", "command"))
+                    put_entry(line, paint, token, "--token ", "influx --token")
+                    line.put(" --active", None, ("keep", "command"))
+                lines += [self.prompt("", line), self.prompt("influx ping --host https://%s:8086" % host),
+                          self.eleventh_keep("OK", "influx output")]
+        return lines
+
+    # --- broker and cache URLs ---
+
+    def broker_urls(self):
+        """URLs of brokers and caches with a user's password (`amqp://user:pass@host:5672/vhost`, `amqps://`,
+        `rediss://:pass@host`, `redis://default:pass@`, `mongodb://` of several hosts with options, `nats://`,
+        the password percent-encoded now and then) and a Kafka client's JAAS `password="…"`, in `.env`, YAML or
+        Python settings; beside the same URLs without credentials and the client's other settings."""
+        d, paint = self.d, self.paint
+        form = d.choice(["env", "yaml", "python"])
+        lines = [self.prompt({"env": d.choice(["cat .env", "printenv | grep _URL", "grep URL .env.%s" % d.choice(
+            v.ENVIRONMENTS)]), "yaml": d.choice(["cat config/queues.yaml", "yq .brokers values.yaml"]),
+            "python": d.choice(["cat celeryconfig.py", "grep -n _url settings/%s.py" % d.choice(v.ENVIRONMENTS)])}[
+            form])]
+
+        def row(name, e):
+            if form == "env":
+                return self.eleventh_row(e, "%s=" % name.upper(), "broker url env")
+            if form == "yaml":
+                return self.eleventh_row(e, "%s: " % name.lower(), "broker url yaml", quote=d.choice(["", '"']),
+                                         indent="  ")
+            return self.eleventh_row(e, "%s = " % name.lower(), "broker url python", quote=d.choice(["'", '"']))
+
+        if form == "yaml":
+            lines.append(self.eleventh_keep(d.choice(["brokers:", "queues:", "connections:"]), "yaml"))
+        rows = []
+        for scheme in d.rng.sample(["amqp", "amqps", "rediss", "redis", "mongodb", "nats"], d.between(2, 3)):
+            # Signs a URL does not take as they are, percent-encoded.
+            shown = urllib.parse.quote(v.password(d) if d.between(0, 1) else d.mixed(d.between(16, 32)), safe="-._~")
+            host = self.eleventh_host()
+            if scheme in ("amqp", "amqps"):
+                user = d.choice(["worker", "celery", "svc-%s" % d.choice(v.PRODUCTS)])
+                before = "%s://%s:" % (scheme, user)
+                after = "@%s:%d/%s" % (host, 5672 if scheme == "amqp" else 5671, d.choice(["%2F", "jobs", "prod",
+                                                                                          d.choice(v.PRODUCTS)]))
+                name = d.choice(["celery_broker_url", "broker_url", "amqp_url", "rabbitmq_url"])
+            elif scheme in ("rediss", "redis"):
+                before = "%s://%s:" % (scheme, d.choice(["", "", "default", "app"]))
+                after = "@%s:%d/%d" % (host, 6380 if scheme == "rediss" else 6379, d.between(0, 15))
+                name = d.choice(["redis_url", "cache_url", "celery_result_backend", "session_redis"])
+            elif scheme == "mongodb":
+                before = "mongodb://%s:" % d.choice(["app", "svc_sync", "root"])
+                hosts = ",".join("mongo-%d.%s:27017" % (i, d.choice(["internal", "corp.local"]))
+                                 for i in range(d.between(1, 3)))
+                after = "@%s/%s?%s" % (hosts, d.choice(v.PRODUCTS), "&".join(d.rng.sample(
+                    ["replicaSet=rs0", "authSource=admin", "tls=true", "retryWrites=true", "w=majority"],
+                    d.between(1, 3))))
+                name = d.choice(["mongo_uri", "mongodb_url", "database_url"])
+            else:
+                before = "nats://%s:" % d.choice(["app", "ingest", self.user])
+                after = "@%s:4222" % host
+                name = d.choice(["nats_url", "events_url"])
+            rows.append(row(name, Entry("secret", [name], shown, "url-password", shown, before, after)))
+        plain = [("redis_url", "redis://localhost:6379/0"), ("amqp_url", "amqp://rabbit.internal:5672/%2F"),
+                 ("mongo_uri", "mongodb://mongo-0.internal:27017/?authSource=admin&tls=true"),
+                 ("nats_url", "nats://nats.internal:4222"), ("broker_pool_limit", "10"),
+                 ("result_expires", "3600"), ("broker_use_ssl", "true"), ("task_default_queue", "default"),
+                 ("redis_password_file", "/run/secrets/redis_password"), ("amqp_password", "${AMQP_PASSWORD}"),
+                 ("mongo_password", "env:MONGO_PASSWORD")]
+        for name, value in d.rng.sample(plain, d.between(2, 3)):
+            rows.append(row(name, Entry("harmless", [name], value, "broker setting")))
+        d.rng.shuffle(rows)
+        lines += rows
+        if d.between(0, 1):
+            jaas = Line().put('sasl.jaas.config=org.apache.kafka.common.security.%s required username="%s" ' % (
+                d.choice(["plain.PlainLoginModule", "scram.ScramLoginModule"]),
+                d.choice(["app", "svc-ingest", self.user])), None)
+            put_entry(jaas, paint, self.eleventh_password(), "password=", "kafka jaas", quote='"')
+            jaas.put(";", None)
+            rows = [jaas, self.eleventh_keep("sasl.mechanism=%s" % d.choice(["PLAIN", "SCRAM-SHA-512"]), "kafka"),
+                    self.eleventh_keep("security.protocol=SASL_SSL", "kafka"),
+                    self.eleventh_keep("bootstrap.servers=kafka-1.internal:9092,kafka-2.internal:9092", "kafka")]
+            d.rng.shuffle(rows)
+            lines += [self.prompt(d.choice(["cat config/client.properties", "cat kafka/consumer.properties"]))] + rows
+        return lines
+
+    # --- kubeconfig ---
+
+    def pem_base64(self, label, body):
+        """A PEM block of `body` base64 characters, base64-encoded as kubeconfig holds it, and where the bytes
+        past the fixed header start in it."""
+        d = self.d
+        pem = "-----BEGIN %s-----\n" % label
+        header = len(pem)
+        drawn = d.s(B64, body)
+        text = pem + "".join(drawn[at:at + 64] + "\n" for at in range(0, body, 64)) + "-----END %s-----\n" % label
+        return base64.b64encode(text.encode()).decode(), header // 3 * 4
+
+    def kubeconfig_file(self):
+        """`kubectl config view --raw` or `cat ~/.kube/config`: a cluster's public `certificate-authority-data`
+        and `server:`, users with `client-key-data` (beside the public `client-certificate-data`), a `token`, a
+        `password` or an OIDC provider's `id-token`/`refresh-token`/`client-secret`, or an `exec` plugin (no
+        secret); now and then `kubectl config view`'s `DATA+OMITTED` and `REDACTED` first."""
+        d = self.d
+        cluster = d.choice(["prod", "staging", "kind-dev", "eks-%s" % d.choice(v.PRODUCTS), "gke_acme_%s" % d.choice(
+            ["europe-west1", "us-central1"])])
+        lines = []
+        users = d.rng.sample(["cert", "token", "basic", "oidc", "exec"], 1 if d.between(0, 2) else 2)
+        if d.between(0, 2) == 0:
+            lines += [self.prompt("kubectl config view --minify | grep -A3 '  user:'"),
+                      self.eleventh_keep("  user:", "kubeconfig omitted"),
+                      self.eleventh_keep("    client-certificate-data: DATA+OMITTED", "kubeconfig omitted"),
+                      self.eleventh_keep("    client-key-data: DATA+OMITTED", "kubeconfig omitted"),
+                      self.eleventh_keep("    token: REDACTED", "kubeconfig omitted")]
+        ca, _ = self.pem_base64("CERTIFICATE", d.between(30, 110))
+        grep = d.between(0, 1)
+        start = len(lines)
+        lines += [self.prompt(d.choice(["kubectl config view --raw", "cat ~/.kube/config", "cat $KUBECONFIG"])),
+                  self.eleventh_keep("apiVersion: v1", "kubeconfig"), self.eleventh_keep("clusters:", "kubeconfig"),
+                  self.eleventh_keep("- cluster:", "kubeconfig"),
+                  self.eleventh_row(Entry("harmless", ["certificate", "authority", "data"], ca, "public certificate"),
+                                    "certificate-authority-data: ", "kubeconfig", indent="    "),
+                  self.eleventh_keep("    server: https://%s:6443" % d.choice([
+                      "k8s-%s.internal" % cluster.split("_")[0], "api.%s.example.com" % cluster.replace("_", "-"),
+                      "127.0.0.1"]),
+                      "kubeconfig"),
+                  self.eleventh_keep("  name: %s" % cluster, "kubeconfig"),
+                  self.eleventh_keep("current-context: %s" % cluster, "kubeconfig"),
+                  self.eleventh_keep("users:", "kubeconfig")]
+        for user in users:
+            lines += [self.eleventh_keep("- name: %s" % {"cert": "admin@" + cluster, "token": "ci-bot",
+                                                         "basic": "admin", "oidc": self.user,
+                                                         "exec": "aws-" + cluster}[user], "kubeconfig"),
+                      self.eleventh_keep("  user:", "kubeconfig")]
+            if user == "cert":
+                cert, _ = self.pem_base64("CERTIFICATE", d.between(30, 110))
+                key, fixed = self.pem_base64(d.choice(["RSA PRIVATE KEY", "EC PRIVATE KEY", "PRIVATE KEY"]),
+                                             d.between(60, 150))
+                rows = [self.eleventh_row(Entry("harmless", ["client", "certificate", "data"], cert,
+                                                "public certificate"), "client-certificate-data: ", "kubeconfig",
+                                          indent="    "),
+                        self.eleventh_row(Entry("secret", ["client", "key", "data"], key, "base64-private-key",
+                                                key[fixed:]), "client-key-data: ", "kubeconfig client-key-data",
+                                          indent="    ")]
+                lines += rows
+            elif user == "token":
+                if d.between(0, 2):
+                    token = self.eleventh_shape(["token"], v.shape_jwt, "jwt")
+                else:  # a bootstrap token: its ID is public, the part after the dot is not
+                    secret = d.s(v.LO + v.DIG, 16)
+                    token = Entry("secret", ["token"], "%s.%s" % (d.s(v.LO + v.DIG, 6), secret), "bootstrap-token",
+                                  secret)
+                lines.append(self.eleventh_row(token, "token: ", "kubeconfig token", indent="    "))
+            elif user == "basic":
+                lines += [self.eleventh_keep("    username: admin", "kubeconfig"),
+                          self.eleventh_row(self.eleventh_password(), "password: ", "kubeconfig password",
+                                            indent="    ")]
+            elif user == "oidc":
+                lines += [self.eleventh_keep("    auth-provider:", "kubeconfig"),
+                          self.eleventh_keep("      config:", "kubeconfig"),
+                          self.eleventh_keep("        client-id: kubernetes", "kubeconfig")]
+                rows = [self.eleventh_row(self.eleventh_shape(["id", "token"], v.shape_jwt, "jwt"), "id-token: ",
+                                          "kubeconfig oidc", indent="        "),
+                        self.eleventh_row(Entry("secret", ["client", "secret"], d.mixed(d.between(24, 40)), "random"),
+                                          "client-secret: ", "kubeconfig oidc", indent="        "),
+                        self.eleventh_keep("        idp-issuer-url: https://sso.%s/realms/%s" % (
+                            d.choice(["example.com", "acme.net"]), d.choice(["ops", "acme"])), "kubeconfig")]
+                d.rng.shuffle(rows)
+                lines += rows + [self.eleventh_keep("      name: oidc", "kubeconfig")]
+            else:
+                lines += [self.eleventh_keep("    exec:", "kubeconfig"),
+                          self.eleventh_keep("      apiVersion: client.authentication.k8s.io/v1beta1", "kubeconfig"),
+                          self.eleventh_keep("      command: aws", "kubeconfig"),
+                          self.eleventh_keep("      args: [eks, get-token, --cluster-name, %s]" % cluster,
+                                             "kubeconfig"),
+                          self.eleventh_keep("      env: [{name: AWS_PROFILE, value: %s}]" % d.choice(v.ENVIRONMENTS),
+                                             "kubeconfig")]
+        if grep:
+            # The file's rows a grep for its credentials' words keeps.
+            words = ("server", "-data", "token", "password", "secret")
+            lines[start:] = [self.prompt("grep -E '%s' ~/.kube/config" % "|".join(words))] + [
+                line for line in lines[start + 1:] if any(word in line.text for word in words)]
+        return lines
+
+    # --- presigned URLs ---
+
+    def presigned_urls(self):
+        """Presigned URLs: `aws s3 presign` (the access key ID in `X-Amz-Credential`, the hex
+        `X-Amz-Signature`, now and then an `X-Amz-Security-Token`), `az storage blob generate-sas --full-uri` and
+        an `AZURE_STORAGE_SAS_TOKEN` (the base64 `sig=`, percent-encoded), `gcloud storage sign-url` (the hex
+        `x-goog-signature` of an RSA or HMAC key, an HMAC key's access ID); beside the objects' plain URLs,
+        `aws s3 ls` rows and the SAS's other fields."""
+        d, paint = self.d, self.paint
+        lines = []
+        day = "%d%02d%02d" % (d.between(2025, 2026), d.between(1, 12), d.between(1, 28))
+        at = "%sT%02d%02d%02dZ" % (day, d.between(0, 23), d.between(0, 59), d.between(0, 59))
+        obj = "%s/%s" % (d.choice(["exports", "reports", "uploads/%s" % self.user, "backups"]),
+                         d.choice(["report-%s.csv" % day, "invoice-%d.pdf" % d.between(1000, 9999), "dump.sql.gz",
+                                   "avatar.png"]))
+        bucket = "%s-%s" % (d.choice(["acme", "glimra", "corp"]), d.choice(["exports", "media", "uploads", "logs"]))
+        for form in d.rng.sample(["s3", "azure", "gcs"], 1 if d.between(0, 2) else 2):
+            if form == "s3":
+                region = d.choice(["us-east-1", "eu-west-1", "eu-central-1", "ap-southeast-2"])
+                base = "https://%s.s3.%s.amazonaws.com/%s" % (bucket, region, obj)
+                lines += [self.prompt("aws s3 ls s3://%s/%s/" % (bucket, obj.split("/")[0])),
+                          self.eleventh_keep("%s %02d:%02d:%02d %10d %s" % (d.date(2025, 2026), d.between(0, 23),
+                                                                            d.between(0, 59), d.between(0, 59),
+                                                                            d.between(1000, 10 ** 8),
+                                                                            obj.split("/")[-1]), "s3 ls"),
+                          self.prompt("aws s3 presign s3://%s/%s --expires-in %d" % (bucket, obj, d.choice(
+                              [300, 3600, 86400, 604800])))]
+                session = d.between(0, 3) == 0
+                _, key_id, _, key_secret = v.shape_aws_id(d)
+                if session:
+                    key_id = "ASIA" + key_id[4:]
+                line = Line().put(base + "?X-Amz-Algorithm=AWS4-HMAC-SHA256&X-Amz-Credential=", None)
+                put_entry(line, paint, Entry("secret", ["x", "amz", "credential"], key_id, "aws-id", key_id[4:]), "",
+                          "presigned s3 credential")
+                line.put("%%2F%s%%2F%s%%2Fs3%%2Faws4_request&X-Amz-Date=%s&X-Amz-Expires=%d" % (
+                    day, region, at, d.choice([300, 3600, 86400])), None)
+                if session:
+                    token = "IQoJb3JpZ2luX2Vj" + d.s(B64, d.between(120, 200))
+                    token = urllib.parse.quote(token, safe="")
+                    put_entry(line, paint, Entry("secret", ["x", "amz", "security", "token"], token, "aws-session",
+                                                 token[16:]), "&X-Amz-Security-Token=", "presigned s3 token")
+                line.put("&X-Amz-SignedHeaders=host", None)
+                put_entry(line, paint, Entry("secret", ["x", "amz", "signature"], d.s(HEX, 64), "signature"),
+                          "&X-Amz-Signature=", "presigned s3 signature")
+                lines += [line, self.prompt("echo %s" % d.choice(["$PUBLIC_URL", "$ASSET_URL"])),
+                          self.eleventh_keep(base, "url")]
+            elif form == "azure":
+                account = "%s%s" % (d.choice(["acme", "corp", "glimra"]), d.choice(["media", "logs", "exports"]))
+                container = obj.split("/")[0]
+                base = "https://%s.blob.core.windows.net/%s/%s" % (account, container, obj.split("/", 1)[1])
+                sig = urllib.parse.quote(d.s(B64, 43) + "=", safe="")
+                expiry = "%s-%02d-%02dT00%%3A00%%3A00Z" % (d.between(2025, 2027), d.between(1, 12), d.between(1, 28))
+                fields = "sv=%s&ss=b&srt=sco&sp=%s&se=%s&spr=https" % (
+                    d.choice(["2022-11-02", "2021-08-06", "2023-11-03"]), d.choice(["r", "rl", "rwdlac"]), expiry)
+                if d.between(0, 1):
+                    lines.append(self.prompt("az storage blob generate-sas --account-name %s -c %s -n %s "
+                                             "--permissions r --expiry %s --full-uri -o tsv" % (
+                                                 account, container, obj.split("/", 1)[1], d.date(2025, 2027))))
+                    line = Line().put(base + "?" + fields, None)
+                    put_entry(line, paint, Entry("secret", ["sig"], sig, "sas-signature"), "&sig=",
+                              "azure sas url")
+                else:
+                    lines.append(self.prompt(d.choice(["grep SAS .env", "printenv AZURE_STORAGE_SAS_TOKEN"])))
+                    line = Line().put("AZURE_STORAGE_SAS_TOKEN=" if d.between(0, 1) else "", None)
+                    line.put('"?' + fields, None)
+                    put_entry(line, paint, Entry("secret", ["sig"], sig, "sas-signature"), "&sig=", "azure sas token")
+                    line.put('"', None)
+                lines += [line, self.eleventh_keep("AZURE_STORAGE_ACCOUNT=%s" % account, "env"),
+                          self.eleventh_keep("BLOB_URL=%s" % base, "env")]
+            else:
+                hmac = d.between(0, 1)
+                gcs = "gs://%s/%s" % (bucket, obj)
+                lines += [self.prompt("gcloud storage sign-url %s --duration=10m %s" % (
+                    gcs, "--hmac-key=$HMAC_ID --hmac-secret=$HMAC_SECRET" if hmac else "--private-key-file=sa.json")),
+                          self.eleventh_keep("expiration: '%s %02d:%02d:%02d'" % (d.date(2025, 2026), d.between(0, 23),
+                                                                                 d.between(0, 59), d.between(0, 59)),
+                                             "gcloud output"),
+                          self.eleventh_keep("http_verb: GET", "gcloud output"),
+                          self.eleventh_keep("resource: %s" % gcs, "gcloud output")]
+                line = Line().put("signed_url: https://storage.googleapis.com/%s/%s?x-goog-signature=" % (bucket, obj),
+                                  None)
+                put_entry(line, paint, Entry("secret", ["x", "goog", "signature"], d.s(HEX, 64 if hmac else 512),
+                                             "signature"), "", "presigned gcs signature")
+                line.put("&x-goog-algorithm=%s&x-goog-credential=" % ("GOOG4-HMAC-SHA256" if hmac else
+                                                                      "GOOG4-RSA-SHA256"), None)
+                if hmac:
+                    access = "GOOG1E" + d.s(v.UP + v.DIG, 55)
+                    put_entry(line, paint, Entry("secret", ["x", "goog", "credential"], access, "gcs-hmac-id",
+                                                 access[6:]), "", "presigned gcs credential")
+                else:
+                    line.put("%s%%40%s.iam.gserviceaccount.com" % (d.choice(["signer", "exports-sa"]),
+                                                                   d.choice(v.PRODUCTS)), None)
+                line.put("%%2F%s%%2Fauto%%2Fstorage%%2Fgoog4_request&x-goog-date=%s&x-goog-expires=600"
+                         "&x-goog-signedheaders=host" % (day, at), None)
+                lines += [line, self.prompt("gcloud storage objects describe %s --format='value(mediaLink)'" % gcs),
+                          self.eleventh_keep("https://storage.googleapis.com/download/storage/v1/b/%s/o/%s?alt=media"
+                                             % (bucket, urllib.parse.quote(obj, safe="")), "url")]
+        return lines
+
+    # --- password managers ---
+
+    def password_managers(self):
+        """Password managers' command lines printing a secret: `pass show` (the password on the first row above
+        `login:` and `url:`, now and then an `otpauth://` seed), `op read op://…` (a token alone on its row,
+        beside a user name read the same way), `bw get password`, `secret-tool lookup`/`search`, `keepassxc-cli
+        show` (`Password: PROTECTED` without `-s`) and `gopass show -o`."""
+        d, paint = self.d, self.paint
+        lines = []
+        site = d.choice(["github.com", "gitlab.%s" % d.choice(["example.com", "acme.net"]), "vpn.example.com",
+                         "%s-admin" % d.choice(v.PRODUCTS), "aws-console"])
+        url = "https://%s" % (site if "." in site else site + ".example.com")
+        for form in d.rng.sample(["pass", "op", "bw", "secret-tool", "keepassxc", "gopass"], d.between(1, 2)):
+            pw = self.eleventh_password()
+            if form == "pass":
+                lines += [self.prompt("pass show %s/%s" % (d.choice(["web", "infra", "work"]), site)),
+                          self.eleventh_alone(pw, "pass show"),
+                          self.eleventh_keep("login: %s" % d.choice([self.user, "admin", "ops-%s" % self.user]),
+                                             "pass show"),
+                          self.eleventh_keep("url: %s/login" % url, "pass show")]
+                if d.between(0, 2) == 0:
+                    seed = d.s("ABCDEFGHIJKLMNOPQRSTUVWXYZ234567", d.choice([16, 32]))
+                    line = Line().put("otpauth://totp/%s:%s?" % (site, self.user), None)
+                    put_entry(line, paint, Entry("secret", ["totp", "secret"], seed, "totp-seed"), "secret=",
+                              "otpauth url")
+                    line.put("&issuer=%s" % site.split(".")[0], None)
+                    lines.append(line)
+                lines += [self.prompt("pass show -c %s/%s" % ("web", site)),
+                          self.eleventh_keep("Copied web/%s to clipboard. Will clear in 45 seconds." % site,
+                                             "pass output")]
+            elif form == "op":
+                vault = d.choice(["Private", "Infra", "Shared", "Engineering"])
+                item = d.choice(["db-%s" % d.choice(v.ENVIRONMENTS), "GitHub", "Stripe", "smtp-relay"])
+                token = self.eleventh_secret()
+                lines += [self.prompt('op read "op://%s/%s/username"' % (vault, item)),
+                          self.eleventh_keep(d.choice(["svc_%s" % d.choice(v.PRODUCTS), self.user, "admin"]),
+                                             "op read"),
+                          self.prompt('op read "op://%s/%s/%s"' % (vault, item, d.choice(["credential", "token",
+                                                                                        "api key", "password"]))),
+                          self.eleventh_alone(token, "op read")]
+                if d.between(0, 1):
+                    line = Line().put("%s," % d.choice(["admin", self.user]), None, ("keep", "op item get"))
+                    put_entry(line, paint, pw, "", "op item get fields")
+                    lines += [self.prompt("op item get %s --fields username,password --reveal" % item), line]
+            elif form == "bw":
+                lines += [self.prompt("bw get username %s" % site),
+                          self.eleventh_keep(d.choice([self.user, "admin", "deploy"]), "bw get"),
+                          self.prompt("bw get password %s" % site), self.eleventh_alone(pw, "bw get password")]
+                if d.between(0, 1):
+                    lines += [self.prompt("bw status | jq -c '{serverUrl, status}'"),
+                              self.eleventh_keep('{"serverUrl":"https://vault.%s","status":"unlocked"}' % d.choice(
+                                  ["bitwarden.com", "example.com"]), "bw status")]
+            elif form == "secret-tool":
+                service = d.choice(["smtp", "ldap", "nextcloud", "db-%s" % d.choice(v.PRODUCTS)])
+                if d.between(0, 1):
+                    lines += [self.prompt("secret-tool lookup service %s user %s" % (service, self.user)),
+                              self.eleventh_alone(pw, "secret-tool lookup")]
+                else:
+                    lines += [self.prompt("secret-tool search service %s" % service),
+                              self.eleventh_keep("[/org/freedesktop/secrets/collection/login/%d]" % d.between(1, 40),
+                                                 "secret-tool"),
+                              self.eleventh_keep("label = %s for %s" % (service, self.user), "secret-tool"),
+                              self.eleventh_row(pw, "secret = ", "secret-tool search"),
+                              self.eleventh_keep("created = %s %02d:%02d:%02d" % (d.date(2024, 2026), d.between(0, 23),
+                                                                                   d.between(0, 59), d.between(0, 59)),
+                                                 "secret-tool"),
+                              self.eleventh_keep("attribute.service = %s" % service, "secret-tool"),
+                              self.eleventh_keep("attribute.user = %s" % self.user, "secret-tool")]
+            elif form == "keepassxc":
+                entry = "%s/%s" % (d.choice(["Infra", "Work", "Root"]), site)
+                head = [self.eleventh_keep("Title: %s" % site, "keepassxc"),
+                        self.eleventh_keep("UserName: %s" % d.choice([self.user, "admin", "root"]), "keepassxc")]
+                tail = [self.eleventh_keep("URL: %s" % url, "keepassxc"),
+                        self.eleventh_keep("Notes: %s" % d.choice(["rotate quarterly", "", "shared with ops"]),
+                                           "keepassxc")]
+                lines += [self.prompt("keepassxc-cli show vault.kdbx %s" % entry)] + head + \
+                    [self.eleventh_keep("Password: PROTECTED", "keepassxc")] + tail + \
+                    [self.prompt("keepassxc-cli show -s vault.kdbx %s" % entry)] + head + \
+                    [self.eleventh_row(pw, "Password: ", "keepassxc show -s")] + tail[:1]
+            else:
+                lines += [self.prompt("gopass show -o %s/%s" % (d.choice(["infra", "team"]), site)),
+                          self.eleventh_alone(pw, "gopass show -o"),
+                          self.prompt("gopass ls --flat | grep -c %s" % site.split(".")[0]),
+                          self.eleventh_keep(str(d.between(1, 9)), "gopass output")]
+        return lines
+
+    # --- ansible-vault ---
+
+    def ansible_vault(self):
+        """`ansible-vault view` of a vault file (`vault_…_password:`, tokens) beside its harmless rows, the
+        `{{ vault_… }}` references in the plain vars file, the vault file's ciphertext (`$ANSIBLE_VAULT;1.1;AES256`
+        and rows of hex) and `ansible-vault encrypt_string` (the plain value on its command line)."""
+        d, paint = self.d, self.paint
+        env = d.choice(["prod", "production", "staging", "all"])
+        path = "group_vars/%s/vault.yml" % env
+        lines = []
+        for form in [f for f in ["view", "vars", "cipher", "encrypt"] if f == "view" or d.between(0, 2) == 0]:
+            if form == "view":
+                lines += [self.prompt("ansible-vault view %s%s" % (path, d.choice(
+                    ["", " --vault-password-file ~/.vault_pass", " --ask-vault-pass"]))),
+                          self.eleventh_keep("---", "yaml")]
+                rows = [self.eleventh_row(self.eleventh_password(["vault", "db", "password"]), "vault_db_password: ",
+                                          "ansible vault", quote=d.choice(["", '"', "'"]))]
+                for _ in range(d.between(0, 1)):
+                    e = self.eleventh_secret()
+                    rows.append(self.eleventh_row(e, "vault_%s: " % v.render_wide_name(e.parts, "snake"),
+                                                  "ansible vault", quote=d.choice(["", '"'])))
+                for name, value in d.rng.sample([("vault_db_user", d.choice(["app", "svc_" + d.choice(v.PRODUCTS)])),
+                                                 ("vault_db_host", self.eleventh_host()), ("vault_smtp_port", "587"),
+                                                 ("vault_enable_tls", "true"), ("vault_cert_path",
+                                                                                "/etc/ssl/certs/app.pem"),
+                                                 ("vault_api_version", self.eleventh_version())], d.between(2, 3)):
+                    rows.append(self.eleventh_row(Entry("harmless", [name], value, "ansible var"), name + ": ",
+                                                  "ansible vault"))
+                d.rng.shuffle(rows)
+                lines += rows
+            elif form == "vars":
+                lines += [self.prompt("cat group_vars/%s/vars.yml" % env),
+                          self.eleventh_keep('db_password: "{{ vault_db_password }}"', "ansible vars"),
+                          self.eleventh_keep('db_user: "{{ vault_db_user }}"', "ansible vars"),
+                          self.eleventh_keep("db_port: 5432", "ansible vars")]
+            elif form == "cipher":
+                lines += [self.prompt("head -4 %s" % path), self.eleventh_keep("$ANSIBLE_VAULT;1.1;AES256",
+                                                                               "vault ciphertext")]
+                lines += [self.eleventh_keep(d.s(HEX, 80), "vault ciphertext")
+                          for _ in range(3)]
+            else:
+                name = d.choice(["smtp_password", "api_token", "registry_password"])
+                line = Line().put("ansible-vault encrypt_string ", None, ("keep", "command"))
+                put_entry(line, paint, self.eleventh_password([name]), "", "ansible-vault encrypt_string", quote="'")
+                line.put(" --name '%s'" % name, None, ("keep", "command"))
+                lines += [self.prompt("", line), self.eleventh_keep("%s: !vault |" % name, "vault ciphertext"),
+                          self.eleventh_keep("          $ANSIBLE_VAULT;1.1;AES256", "vault ciphertext"),
+                          self.eleventh_keep("          " + d.s(HEX, 64), "vault ciphertext"),
+                          self.eleventh_keep("Encryption successful", "vault output")]
+        return lines
+
+    # --- INI files with ; comments ---
+
+    def ini_comments(self):
+        """INI files with `;` comments: php.ini's `mysqli.default_pw` and `ldap` settings, odbc.ini's `Password`
+        under a DSN's section; a secret commented out (`;Password=…`, still a password), a `;` comment after a
+        value; beside empty and commented-out settings, paths, ports, `${VAR}` and `Yes`/`On` values."""
+        d = self.d
+        if d.between(0, 1):
+            lines = [self.prompt(d.choice(["grep -A8 '^\\[MySQLi\\]' /etc/php/8.2/fpm/php.ini",
+                                           "sed -n '/\\[MySQLi\\]/,/^$/p' php.ini"])),
+                     self.eleventh_keep("[MySQLi]", "ini")]
+            rows = [[self.eleventh_keep("; Default password for mysqli_connect() (doesn't apply in safe mode).",
+                                        "ini comment"),
+                     self.eleventh_row(self.eleventh_password(["mysqli", "default", "pw"]), "mysqli.default_pw = ",
+                                       "php ini")],
+                    [self.eleventh_keep("mysqli.default_host = %s" % self.eleventh_host(), "ini")],
+                    [self.eleventh_keep("mysqli.default_port = 3306", "ini")],
+                    [self.eleventh_keep("mysqli.default_user = %s" % d.choice(["app", "wp", "shop"]), "ini")],
+                    [self.eleventh_keep("; mysqli.default_socket =", "ini comment")],
+                    [self.eleventh_keep("mysqli.reconnect = Off", "ini")]]
+            if d.between(0, 1):
+                rows.append([self.eleventh_keep(";mysqli.default_pw =", "ini comment")])
+            d.rng.shuffle(rows)
+            return lines + [line for row in rows for line in row]
+        dsn = d.choice(["ledger", "PROD_SQL", "reporting", "%s_dsn" % d.choice(v.PRODUCTS)])
+        lines = [self.prompt(d.choice(["cat /etc/odbc.ini", "cat ~/.odbc.ini"])),
+                 self.eleventh_keep("; DSNs for the %s jobs" % d.choice(["nightly", "billing", "export"]),
+                                    "ini comment"),
+                 self.eleventh_keep("[%s]" % dsn, "ini")]
+        rows = [self.eleventh_keep("Driver = %s" % d.choice(["ODBC Driver 18 for SQL Server", "PostgreSQL Unicode",
+                                                              "/usr/lib/x86_64-linux-gnu/odbc/psqlodbcw.so"]), "ini"),
+                self.eleventh_keep("Server = %s" % self.eleventh_host(), "ini"),
+                self.eleventh_keep("Port = %d" % d.choice([1433, 5432]), "ini"),
+                self.eleventh_keep("UID = %s" % d.choice(["svc_etl", "report_ro", "app"]), "ini")]
+        pw = self.eleventh_password()
+        comment = d.choice(["", "", "  ; rotated %s" % d.date(2025, 2026), " ; ask ops before changing"])
+        rows.append(self.eleventh_row(pw, d.choice(["Password = ", "PWD=", "Password="]), "odbc ini", after=comment))
+        if d.between(0, 1):
+            old = self.eleventh_password()
+            rows.append(self.eleventh_row(old, d.choice([";Password = ", "; PWD="]), "ini commented out"))
+        for text in d.rng.sample(["Trusted_Connection = No", "Encrypt = yes", ";Password =", "SSLmode = require",
+                                  "PasswordFile = /etc/odbc/%s.pw" % dsn, "Database = %s" % d.choice(v.PRODUCTS),
+                                  "Pwd = ${ODBC_PASSWORD}", "ReadOnly = Yes"], d.between(2, 3)):
+            rows.append(self.eleventh_keep(text, "ini"))
+        d.rng.shuffle(rows)
+        return lines + rows
+
+    # --- .properties continued ---
+
+    def properties_continued(self):
+        """Java `.properties` as the format allows them: a value continued on the next rows with `\\` (a signing
+        key or secret in pieces, each row's piece a secret of its own), `:` and blank separators, `!` and `#`
+        comments; beside continued lists of hosts, `${VAR}`, `classpath:` and `file:` references, ports and
+        booleans."""
+        d, paint = self.d, self.paint
+        prefix = d.choice(["app.", "spring.", "quarkus.", "mp.jwt.", ""])
+        lines = [self.prompt(d.choice(["cat src/main/resources/application.properties", "cat config/%s.properties" %
+                                       d.choice(v.ENVIRONMENTS), "cat gradle.properties"])),
+                 self.eleventh_keep(d.choice(["! generated by the %s job" % d.choice(["release", "deploy"]),
+                                              "# do not commit real values"]), "comment")]
+        rows = []
+        # A value in pieces, continued with `\`.
+        name = prefix + d.choice(["jwt.signing-key", "oauth.client-secret", "crypto.master-key", "hmac.secret"])
+        pieces = [d.s(v.ALNUM + "+/", d.between(16, 30)) for _ in range(d.between(2, 3))]
+        block = []
+        for index, piece in enumerate(pieces):
+            line = Line().put(name + d.choice(["=", " = "]) if index == 0 else " " * d.choice([4, 8]), None)
+            put_entry(line, paint, Entry("secret", name.split(".")[-1:], piece, "continued"), "",
+                      "properties continued")
+            if index < len(pieces) - 1:
+                line.put("\\", None)
+            block.append(line)
+        rows.append(block)
+        for _ in range(d.between(1, 2)):
+            e = self.eleventh_secret()
+            sign = d.choice([": ", ":", " ", "   "])
+            rows.append([self.eleventh_row(e, prefix + v.render_wide_name(e.parts, "dotted") + sign,
+                                           "properties separator")])
+        hosts = ["https://%s.example.com" % d.choice(["app", "admin", "www", "api"]) for _ in range(3)]
+        rows.append([self.eleventh_keep("%scors.allowed-origins=%s,\\" % (prefix, hosts[0]), "properties"),
+                     self.eleventh_keep("    %s,\\" % hosts[1], "properties"),
+                     self.eleventh_keep("    %s" % hosts[2], "properties")])
+        for text in d.rng.sample(["%sdatasource.password=${DB_PASSWORD}" % prefix,
+                                  "%skeystore.path=classpath:keystore.p12" % prefix,
+                                  "%struststore.path=file:/etc/app/truststore.jks" % prefix,
+                                  "%sserver.port: %d" % (prefix, d.choice([8080, 8443, 9000])),
+                                  "%sfeature.signup.enabled true" % prefix,
+                                  "%ssecret.ref=env:APP_SECRET" % prefix,
+                                  "%smail.smtp.password=" % prefix], d.between(2, 3)):
+            rows.append([self.eleventh_keep(text, "properties")])
+        d.rng.shuffle(rows)
+        return lines + [line for row in rows for line in row]
+
+    # --- systemd credentials ---
+
+    def systemd_credentials(self):
+        """systemd credentials: a unit's `SetCredential=name:value` beside `LoadCredential=name:path`,
+        `LoadCredentialEncrypted=` and `ImportCredential=`; `echo … | systemd-creds encrypt` (the value on the
+        command line); `systemd-creds decrypt`/`cat` printing a value alone on its row; `systemd-creds list`."""
+        d, paint = self.d, self.paint
+        unit = "%s.service" % d.choice(v.PRODUCTS)
+        name = d.choice(["db-password", "api-token", "smtp-pass", "%s-key" % d.choice(v.PRODUCTS)])
+        lines = []
+        for form in d.rng.sample(["unit", "encrypt", "decrypt", "list"], d.between(2, 3)):
+            if form == "unit":
+                lines += [self.prompt("systemctl cat %s" % unit), self.eleventh_keep("[Service]", "systemd")]
+                rows = [self.eleventh_keep("LoadCredential=%s:/etc/credstore/%s" % (name, name), "systemd"),
+                        self.eleventh_keep("LoadCredentialEncrypted=tls-key:/etc/credstore.encrypted/tls-key",
+                                           "systemd"),
+                        self.eleventh_keep("ImportCredential=%s.*" % unit.split(".")[0], "systemd"),
+                        self.eleventh_keep("ExecStart=/usr/bin/%s --config /etc/%s/config.yaml" % (
+                            unit.split(".")[0], unit.split(".")[0]), "systemd")]
+                e = self.eleventh_secret() if d.between(0, 1) else self.eleventh_password()
+                rows.insert(d.between(0, len(rows) - 1), self.eleventh_row(
+                    e, "SetCredential=%s:" % d.choice(["api-token", "webhook-secret", "admin-password"]),
+                    "systemd SetCredential"))
+                lines += rows
+            elif form == "encrypt":
+                line = Line().put(d.choice(["echo -n ", "printf %s "]), None, ("keep", "command"))
+                put_entry(line, paint, self.eleventh_password(), "", "systemd-creds encrypt", quote="'")
+                line.put(" | systemd-creds encrypt --name=%s - /etc/credstore.encrypted/%s" % (name, name), None,
+                         ("keep", "command"))
+                lines += [self.prompt("", line),
+                          self.prompt("systemd-creds encrypt --name=tls-key /etc/ssl/private/app.key "
+                                      "/etc/credstore.encrypted/tls-key")]
+            elif form == "decrypt":
+                lines += [self.prompt(d.choice(["systemd-creds decrypt /etc/credstore.encrypted/%s -" % name,
+                                                "systemd-run -P --wait -p LoadCredential=%s:/etc/credstore/%s "
+                                                "systemd-creds cat %s" % (name, name, name)])),
+                          self.eleventh_alone(self.eleventh_password() if d.between(0, 1) else self.eleventh_secret(),
+                                              "systemd-creds cat")]
+            else:
+                lines += [self.prompt("systemd-run -P --wait -p ImportCredential=%s.* systemd-creds list" %
+                                      unit.split(".")[0]),
+                          self.eleventh_keep("NAME                 SECURE   SIZE PATH", "systemd-creds list"),
+                          self.eleventh_keep("%-20s secure    %3dB /run/credentials/%s/%s" % (
+                              name, d.between(8, 64), unit, name), "systemd-creds list")]
+        return lines
+
+    # --- CLIs' auth status ---
+
+    def auth_status(self):
+        """CLIs showing their login: `gh auth status --show-token` (the token on its `- Token:` row, masked
+        without the flag), `gh auth token` (alone), `glab auth status -t` and `heroku auth:token`."""
+        d = self.d
+        lines = []
+        for form in d.rng.sample(["gh", "gh-token", "glab", "heroku"], d.between(1, 2)):
+            if form == "gh":
+                token = "gho_" + d.s(v.ALNUM, 36)
+                shown = d.between(0, 2) > 0
+                lines += [self.prompt("gh auth status%s" % (" --show-token" if shown else "")),
+                          self.eleventh_keep("github.com", "gh output"),
+                          self.eleventh_keep("  \u2713 Logged in to github.com account %s (keyring)" % self.user,
+                                             "gh output"),
+                          self.eleventh_keep("  - Active account: true", "gh output"),
+                          self.eleventh_keep("  - Git operations protocol: https", "gh output")]
+                if shown:
+                    lines.append(self.eleventh_row(Entry("secret", ["token"], token, "github-oauth", token[4:]),
+                                                   "- Token: ", "gh auth status", indent="  "))
+                else:
+                    lines.append(self.eleventh_keep("  - Token: gho_" + "*" * 36, "gh output"))
+                lines.append(self.eleventh_keep("  - Token scopes: 'gist', 'read:org', 'repo'%s" % d.choice(
+                    ["", ", 'workflow'"]), "gh output"))
+            elif form == "gh-token":
+                e = self.eleventh_shape(["token"], d.choice([v.shape_github_classic, lambda d: (
+                    "", "gho_" + d.s(v.ALNUM, 36), "", None)]), "github-token")
+                if e.secret == e.value:
+                    e.secret = e.value[4:]
+                lines += [self.prompt(d.choice(["gh auth token", "gh auth token --hostname github.com"])),
+                          self.eleventh_alone(e, "gh auth token")]
+            elif form == "glab":
+                e = self.eleventh_shape(["token"], v.shape_gitlab, "gitlab")
+                host = d.choice(["gitlab.com", "gitlab.%s" % d.choice(["example.com", "acme.net"])])
+                lines += [self.prompt("glab auth status -t"), self.eleventh_keep(host, "glab output"),
+                          self.eleventh_keep("  \u2713 Logged in to %s as %s" % (host, self.user), "glab output"),
+                          self.eleventh_keep("  \u2713 Git operations for %s configured to use https protocol." % host,
+                                             "glab output"),
+                          self.eleventh_keep("  \u2713 REST API Endpoint: https://%s/api/v4/" % host, "glab output"),
+                          self.eleventh_row(e, "\u2713 Token: ", "glab auth status", indent="  ")]
+            else:
+                token = "HRKU-" + d.uuid()
+                first, last = v.person(d)
+                address = "%s.%s@%s" % (first, last, d.choice(["example.com", "corp.example.net"]))
+                lines += [self.prompt("heroku auth:whoami"),
+                          self.eleventh_alone(Entry("contact", ["email"], address, "email", v.private_part(address)),
+                                              "heroku auth:whoami"),
+                          self.prompt("heroku auth:token"),
+                          self.eleventh_keep(" \u203a   Warning: token will expire %s" % d.date(2026, 2027),
+                                             "heroku output"),
+                          self.eleventh_alone(Entry("secret", ["token"], token, "heroku", token[5:]),
+                                              "heroku auth:token")]
+        return lines
+
+
 def tabs_to_spaces(line):
     """The line with its tabs as four spaces (the pages' text has no tabs: a terminal's tab stops are
     not the bench's columns)."""
@@ -5541,14 +6395,15 @@ PAGE_CLASSES = {(False, False, False): WidePage, (True, False, False): MorePage,
 
 
 def page_class(more, third, fourth=False, fifth=False, sixth=False, seventh=False, eighth=False, ninth=False,
-               tenth=False):
+               tenth=False, eleventh=False):
     """The wide page's class that draws the blocks asked for (MORE_BLOCKS, BLOCKS3, BLOCKS4, BLOCKS5,
-    BLOCKS6, BLOCKS7, BLOCKS8, BLOCKS9, BLOCKS10)."""
+    BLOCKS6, BLOCKS7, BLOCKS8, BLOCKS9, BLOCKS10, BLOCKS11)."""
     key = (bool(more), bool(third), bool(fourth)) + ((True,) if fifth else ()) + (("sixth",) if sixth else ()) + \
         (("seventh",) if seventh else ()) + (("eighth",) if eighth else ()) + (("ninth",) if ninth else ()) + \
-        (("tenth",) if tenth else ())
+        (("tenth",) if tenth else ()) + (("eleventh",) if eleventh else ())
     if key not in PAGE_CLASSES:
-        bases = ((TenthBlocks,) if tenth else ()) + ((NinthBlocks,) if ninth else ()) + \
+        bases = ((EleventhBlocks,) if eleventh else ()) + \
+            ((TenthBlocks,) if tenth else ()) + ((NinthBlocks,) if ninth else ()) + \
             ((EighthBlocks,) if eighth else ()) + \
             ((SeventhBlocks,) if seventh else ()) + ((SixthBlocks,) if sixth else ()) + \
             ((FifthBlocks,) if fifth else ()) + \
@@ -5590,6 +6445,10 @@ BLOCKS9_PER_PAGE = 4  # and of BLOCKS9, on a page of NinthBlocks
 BLOCKS10 = ["s3cfg_file", "rclone_conf", "fetch_rc", "ci_variables", "positional_passwords", "nuget_config",
             "composer_auth", "yarn_rc", "sops_age", "jdbc_urls"]
 BLOCKS10_PER_PAGE = 4  # and of BLOCKS10, on a page of TenthBlocks
+BLOCKS11 = ["docker_build_args", "sql_cli_logins", "broker_urls", "kubeconfig_file", "presigned_urls",
+            "password_managers", "ansible_vault", "ini_comments", "properties_continued", "systemd_credentials",
+            "auth_status"]
+BLOCKS11_PER_PAGE = 4  # and of BLOCKS11, on a page of EleventhBlocks
 
 
 def interleaved(order, blocks, first):
@@ -5599,7 +6458,7 @@ def interleaved(order, blocks, first):
 
 
 def wide_order(d, more, third=False, fourth=False, fifth=False, sixth=False, seventh=False, eighth=False,
-               ninth=False, tenth=False):
+               ninth=False, tenth=False, eleventh=False):
     """The blocks a wide page draws, in order, before fitting."""
     order = (d.rng.sample(BLOCKS, WIDE_PER_PAGE[0]) + d.rng.sample(NEW_BLOCKS, WIDE_PER_PAGE[1]) +
              d.rng.sample(WIDE_BLOCKS, WIDE_PER_PAGE[2]))
@@ -5613,7 +6472,8 @@ def wide_order(d, more, third=False, fourth=False, fifth=False, sixth=False, sev
                                          (seventh, BLOCKS7, BLOCKS7_PER_PAGE, 4),
                                          (eighth, BLOCKS8, BLOCKS8_PER_PAGE, 2),
                                          (ninth, BLOCKS9, BLOCKS9_PER_PAGE, 1),
-                                         (tenth, BLOCKS10, BLOCKS10_PER_PAGE, 0)]:
+                                         (tenth, BLOCKS10, BLOCKS10_PER_PAGE, 0),
+                                         (eleventh, BLOCKS11, BLOCKS11_PER_PAGE, 1)]:
         if wanted:
             order = interleaved(order, d.rng.sample(blocks, count), first)
     order.insert(d.between(0, len(order)), "contact")
@@ -5629,7 +6489,7 @@ VIM_GUTTER = 4  # vim's 'number' column: 'numberwidth' (the number right-aligned
 def make_wide_page(seed, key, columns, max_rows, ground=None, fg=None, palette=PALETTE, ground_kind="dark",
                    more=False, attributes=False, pager=False, third=False, fourth=False, cell_grounds=False,
                    fifth=False, sixth=False, seventh=False, hilite=False, eighth=False, vim=None, ninth=False,
-                   tenth=False):
+                   tenth=False, eleventh=False):
     """A page of the wide distribution, `columns` wide in at most `max_rows`
     rows. The text comes from the seed; the colours from the seed and `key`
     (the style): the ground and default text colour are drawn (of
@@ -5640,7 +6500,7 @@ def make_wide_page(seed, key, columns, max_rows, ground=None, fg=None, palette=P
     a file shown in `less -N -R` (pager_view). With `third`, it also draws the syntaxes of BLOCKS3, with
     `fourth` those of BLOCKS4, with `fifth` those of BLOCKS5, with `sixth` those of BLOCKS6, with `seventh`
     those of BLOCKS7, with `eighth` those of BLOCKS8, with `ninth` those of BLOCKS9, with `tenth` those of
-    BLOCKS10. With `hilite`, a
+    BLOCKS10, with `eleventh` those of BLOCKS11. With `hilite`, a
     highlighter colours the tokens of most blocks' lines (draw_hilite, from a Random of its own). With
     `cell_grounds`, text also takes grounds of its own cells (draw_cell_grounds, from a Random of its own).
     With `vim` (its settings: "number", "laststatus", "tildes"), the page is a file a terminal editor shows:
@@ -5656,9 +6516,10 @@ def make_wide_page(seed, key, columns, max_rows, ground=None, fg=None, palette=P
     text_columns = columns - PAGER_GUTTER if pager else columns
     if vim:
         text_columns = columns - (VIM_GUTTER if vim["number"] else 0)
-    page = page_class(more, third, fourth, fifth, sixth, seventh, eighth, ninth, tenth)(seed, paint, text_columns)
+    page = page_class(more, third, fourth, fifth, sixth, seventh, eighth, ninth, tenth, eleventh)(seed, paint,
+                                                                                                text_columns)
     d = page.d
-    order = wide_order(d, more, third, fourth, fifth, sixth, seventh, eighth, ninth, tenth)
+    order = wide_order(d, more, third, fourth, fifth, sixth, seventh, eighth, ninth, tenth, eleventh)
     rows = d.between(min(max_rows, max(20, max_rows * 2 // 3)), max_rows)
     extra = d.choice([0, 0, 0, 1, 2, 4])
     if vim:
@@ -5757,7 +6618,7 @@ def split_widths(split, columns, panes):
 
 def make_split_page(seed, key, columns, max_rows, ground=None, fg=None, palette=PALETTE, ground_kind="dark",
                     panes=2, third=False, fourth=False, fifth=False, sixth=False, seventh=False, mux=False,
-                    eighth=False, ninth=False, tenth=False):
+                    eighth=False, ninth=False, tenth=False, eleventh=False):
     """A terminal split in `panes` panes side by side, as a multiplexer draws it: a page of MorePage
     in each (the left of `seed`, the others of other seeds), a vertical divider between each two
     and a status row at the bottom, one palette and ground for all. Rows have no grounds of their
@@ -5786,9 +6647,10 @@ def make_split_page(seed, key, columns, max_rows, ground=None, fg=None, palette=
     scrolled = muxed.randrange(panes) if mux else None
     laid_panes = []
     for index, (pane_seed, width) in enumerate(zip(pane_seeds, widths)):
-        page = page_class(True, third, fourth, fifth, sixth, seventh, eighth, ninth, tenth)(pane_seed, paint, width)
+        page = page_class(True, third, fourth, fifth, sixth, seventh, eighth, ninth, tenth, eleventh)(pane_seed, paint,
+                                                                                                     width)
         budget = pane_budget + (muxed.randint(*MUX_SCROLL_ROWS) if index == scrolled else 0)
-        order = wide_order(page.d, True, third, fourth, fifth, sixth, seventh, eighth, ninth, tenth)
+        order = wide_order(page.d, True, third, fourth, fifth, sixth, seventh, eighth, ninth, tenth, eleventh)
         laid = lay_out(page, pane_seed, order, budget, width, 0, paint.record, True)
         laid["x"], laid["width"], laid["name"] = starts[index], width, names[index]
         laid["grid"] = [cut for line in laid["_lines"] for cut in pane_rows(line, width)]
