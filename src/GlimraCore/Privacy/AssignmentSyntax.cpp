@@ -1695,13 +1695,23 @@ std::optional<Assignment> assignmentIn(const icu::UnicodeString& line) {
     // An unquoted value ends before a comment ("… # ask ops"), or before
     // the next pair of a line of pairs ("ts=… level=info msg=…"); a
     // connection string's names may hold a space ("db;User Id=sa"), and a
-    // map or list the value opens holds pairs of its own.
+    // map or list the value opens holds pairs of its own. A quote with no
+    // other in the value and a gap after it closes an argument that opened
+    // before the name (`-e "NAME=http://…" -p 80:80`): the value ends there.
     bool beforePair = false;
     if (end == n) {
         bool fields = false;
         int depth = 0;
         for (int32_t k = i; k + 1 < n; ++k) {
             const UChar c = line.charAt(k);
+            if (k > i && isQuote(c) && isSpace(line.charAt(k + 1))) {
+                bool quoted = false;
+                for (int32_t q = i; q < k && !quoted; ++q) quoted = isQuote(line.charAt(q));
+                if (!quoted) {
+                    end = k;
+                    break;
+                }
+            }
             fields = fields || c == u';';
             if (c == u'{' || c == u'[') ++depth;
             if ((c == u'}' || c == u']') && depth > 0) --depth;

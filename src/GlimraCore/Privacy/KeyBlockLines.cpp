@@ -369,11 +369,16 @@ std::vector<bool> keyBlockBodyLines(const std::vector<icu::UnicodeString>& texts
         if (next < count && body[next] && material.plausible() && material.visible >= kMinMisreadKeyLineCharacters)
             body[i] = true;
     }
-    // Ink read as nothing between two of them is body too.
+    // Ink read as nothing between two of them is body too, and so is a row
+    // read as something else, but a command at a prompt that reads as no
+    // key material (the BEGIN line after it read as nothing).
+    auto promptedCommand = [&](std::size_t i) {
+        return matchesIn(SensitivePatterns::shared().shellPrompt, texts[i]) && !keyMaterialOf(texts[i]).plausible();
+    };
     for (std::size_t i = 0, previous = count; i < count; ++i) {
         const std::size_t next = nextText(i + 1);
         if (!body[i] && previous < count && body[previous] && next < count && body[next] &&
-            (texts[i].isEmpty() || (!isEndLike(texts[i]) && !isBegin(texts[i]))))
+            (texts[i].isEmpty() || (!isEndLike(texts[i]) && !isBegin(texts[i]) && !promptedCommand(i))))
             body[i] = true;
         if (!texts[i].isEmpty()) previous = i;
     }

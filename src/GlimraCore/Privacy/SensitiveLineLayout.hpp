@@ -23,6 +23,10 @@ struct PlacedLine {
     // On a terminal's grid: the fewest characters a line that wrapped
     // holds (fewer in a pane, whose edge is known).
     std::optional<int> minWrapCharacters;
+    // On a terminal's grid: the line starts past its row's first cell and
+    // that cell holds no ink (a space), so the row carries on no token of
+    // the row before.
+    bool opensOnABlank = false;
 };
 
 // How far up and down a cover on a line may reach (normalised, y downward).

@@ -890,6 +890,23 @@ bool readsAsTokenTail(const icu::UnicodeString& text, int32_t start, int32_t end
     return true;
 }
 
+// Where the last word of [start, end), after a gap, starts when it is the
+// start of a name the next row carries on with its sign ("…TCcX TOKEN_I" /
+// "NTROSPECTION_ENDPOINT=https://…"): an assignment of its own, no part of
+// a token before it; -1 when it is not.
+int32_t nextRowsNameStart(const icu::UnicodeString& text, int32_t start, int32_t end, const icu::UnicodeString& next) {
+    int32_t word = end;
+    while (word > start && !u_isUWhiteSpace(text.charAt(word - 1))) --word;
+    if (word == start || word == end) return -1;
+    for (int32_t i = word; i < end; ++i)
+        if (!((text.charAt(i) < 0x80 && u_isalnum(text.charAt(i))) || text.charAt(i) == u'_')) return -1;
+    const auto rest = trimmedRange(next);
+    if (!rest) return -1;
+    icu::UnicodeString name(text, word, end - word);
+    name.append(next, rest->first, rest->second - rest->first);
+    return matchesIn(SensitivePatterns::shared().assignmentStart, name) ? word : -1;
+}
+
 // A name the row's end cut, its rest, sign and quoted value starting the
 // next row ("… env subscr" / "iption-id='1fb8…"; "=" perhaps read as "-"):
 // the whole name and where the value in [start, end) of `next` lies.
@@ -1761,6 +1778,7 @@ SmartPrivacyRedactor::detectSensitiveRegions(const VeskOCRResult& result,
             const auto cells = grid->cellsUnder(box, imageSize);
             at.fillsItsRow = cells && grid->wraps(cells->last);
             at.minWrapCharacters = grid->minWrappedColumns();
+            at.opensOnABlank = cells && cells->first > 0 && !grid->inked(cells->row, 0);
             loose = at;
             // The space is a cell no reading holds.
             const bool lastCellBlank = cells && !grid->wraps(cells->last) && grid->wraps(cells->last + 1);
@@ -1796,7 +1814,8 @@ SmartPrivacyRedactor::detectSensitiveRegions(const VeskOCRResult& result,
                     const bool goesOn = continuedValue(texts[*next]) || cutsAPairName(texts[row], texts[*next]) ||
                                         leavesKeyedValueToNextRow(texts[row], texts[*next]) ||
                                         glimra::privacy::leavesPasswordToNextRow(texts[row], texts[*next]);
-                    spaced = !goesOn && afterSpace(*next);
+                    // A row that opens on a space carries on after one.
+                    spaced = goesOn ? placed[*next].opensOnABlank : afterSpace(*next);
                     if (!goesOn && !spaced) break;
                 } else {
                     next = glimra::privacy::wrappedContinuation(placedToALastSpace, row);
@@ -1915,18 +1934,31 @@ SmartPrivacyRedactor::detectSensitiveRegions(const VeskOCRResult& result,
         const auto last = std::max_element(accepted[i].begin(), accepted[i].end(),
                                            [](const Candidate& a, const Candidate& b) { return a.end < b.end; });
         if (last != accepted[i].end() && last->category == SensitiveDataCategory::apiKeyToken &&
-            last->end < body->second && readsAsTokenTail(texts[i], last->end, body->second)) {
+            last->end < body->second && readsAsTokenTail(texts[i], last->end, body->second) &&
+            nextRowsNameStart(texts[i], last->end, body->second, texts[*next]) < 0) {
             last->end = body->second;
             last->text = icu::UnicodeString(texts[i], last->start, last->end - last->start);
         }
+        // A token read across a gap into the start of the next row's name ends before that gap.
+        if (last != accepted[i].end() && last->category == SensitiveDataCategory::apiKeyToken &&
+            last->end >= body->second)
+            if (int32_t word = nextRowsNameStart(texts[i], last->start, body->second, texts[*next]);
+                word > last->start) {
+                while (word > last->start && u_isUWhiteSpace(texts[i].charAt(word - 1))) --word;
+                last->end = word;
+                last->text = icu::UnicodeString(texts[i], last->start, last->end - last->start);
+                continue;
+            }
         auto part = continuedValue(texts[*next]);
         if (!part || overlapsAny(accepted[*next], part->first, part->second)) continue;
         std::optional<SensitiveDataCategory> category;
-        if (last != accepted[i].end() && last->end >= body->second)
+        // A value that ends its row ends there when the next row opens on a space.
+        if (last != accepted[i].end() && last->end >= body->second) {
+            if (placed[*next].opensOnABlank) continue;
             category = last->category;
-        else if (const auto kind = glimra::privacy::secretNameEndingRow(texts[i], texts[*next]);
-                 coverSecrets && kind &&
-                 glimra::privacy::isSecretValue(*kind, texts[*next].tempSubStringBetween(part->first, part->second)))
+        } else if (const auto kind = glimra::privacy::secretNameEndingRow(texts[i], texts[*next]);
+                   coverSecrets && kind &&
+                   glimra::privacy::isSecretValue(*kind, texts[*next].tempSubStringBetween(part->first, part->second)))
             category = SensitiveDataCategory::secretAssignment;
         // The rest of a name before its value is none of it; the value is
         // judged by the whole name, not by its shape.

@@ -56,6 +56,13 @@ TEST(AssignmentSyntax, FindsNameAndValueInEverySyntax) {
         {"$ mysql -u root -pWinter!X123 shop", "u=root | p=Winter!X123"},
         {"$ ls -la /tmp", "la=/tmp"},
         {"$ docker run -e NEWSLETTER=SG.Mu33kQx7 app", "NEWSLETTER=SG.Mu33kQx7"},
+        // The rest of a quoted argument whose opening quote the row above holds: its closing quote ends it.
+        {"INT=http://docs.example.net:5754/v1\" -p 8080:8080 acme/onyx:latest",
+         "INT=http://docs.example.net:5754/v1 | p=8080:8080"},
+        {"KEN=SG.Mu33kQx7' --rm app", "KEN=SG.Mu33kQx7 | rm=app"},
+        // A quote inside a value, or one a gap does not follow, is the value's.
+        {"NEWSLETTER=SG.Mu\"33kQx7\" app", "NEWSLETTER=SG.Mu\"33kQx7\" app | NEWSLETTER=SG.Mu"},
+        {"NEWSLETTER=SG.Mu33k'Qx7 app", "NEWSLETTER=SG.Mu33k'Qx7 app | NEWSLETTER=SG.Mu33k"},
         // HTTP headers, alone and inside a quoted argument.
         {"X-Api-Key: 8ade96cb", "X-Api-Key=8ade96cb"},
         {"$ curl -H \"X-Api-Key: 8ade96cb\" https://api.example/v1", "X-Api-Key=8ade96cb"},

@@ -550,6 +550,9 @@ TEST(SmartPrivacyDetection, CoversAValueByItsShapeInEverySyntax) {
          "4282528514:AAfCVAcjEON7eGqGtqIZo-fLcZg8POJqnAOne", " -p 80:8080 acme/zephyr:latest"},
         {"billing % docker run -e STAGING_LEDGER_ORBIT_CONN=", "4282528524: AAFCVAcjEON7eGgGtqIZo-fLcZg8POJqnAOne",
          " -p 80"},
+        // The rest of `-e "NAME=…"` that the row's end cut: its closing quote ends the value.
+        {"INT=", "Qk7xR2mN9pL4vT8sW3yZa1Bc", "\" -p 8080:8080 acme/onyx:latest"},
+        {"INT=http://docs.example.net:5754/v1\" -p 8080:8080 acme/onyx:latest", "", ""},
         // A token recognition split in many places.
         {"CI VAULT=", "EAAAuCTGv ipdhVFQ7Ay FFT cGfVy-bCkLQ4xzMqoenaSzkev9 fHAFOmoMgxWay FAT", ""},
         // SQL's password by its place, as typed at psql's and mysql's prompts.

@@ -782,6 +782,41 @@ TEST(TerminalPageCovers, ARuleAfterAValueThatFillsItsRowIsNoPartOfIt) {
     for (const auto& c : cases) expectCoversOnTheSecret(c);
 }
 
+// A value that ends at the last column ends there when the next row opens
+// on a space, and goes on when the next row opens on its characters; a token
+// read across a gap into the start of the next row's name keeps off that name.
+TEST(TerminalPageCovers, AValueAtTheRowsEndGoesOnOnlyWithoutASpaceBeforeTheNextRow) {
+    const std::string hex = "ad519d7599fff03a4f77dcb627e60b089a3d2ef4";
+    const std::string head = "infra % sudo CONTENTFUL_AUTH=";
+    const std::string pad(kColumns - head.size() - hex.size(), ' ');
+    // The value's last character in the last column: the command after it wrapped at its space.
+    const std::string sudo = "infra % sudo " + pad + "CONTENTFUL_AUTH=" + hex;
+    ASSERT_EQ(sudo.size(), std::size_t(kColumns));
+    const int valueStart = int(sudo.find(hex));
+    const std::string token = "bP7qOn/Yobhw+awwFv3SAji26JFo7EKHvINeTCcX";
+    const std::string environment = "Environment=NIMBUS_SEED=" + token + " ";
+    const std::string cutName = environment + std::string(kColumns - environment.size() - 7, ' ') + "TOKEN_I";
+    ASSERT_EQ(cutName.size(), std::size_t(kColumns));
+    const CoverCase cases[] = {
+        {"a value that fills its row, a command after a space",
+         {sudo, " npm run migrate", "LOG_LEVEL=debug"},
+         {},
+         {{0, valueStart, kColumns - 1}},
+         {{1, 1, 15}, {2, 0, 14}}},
+        {"a value whose rest opens the next row",
+         {sudo, "9c1e44 npm run migrate", "LOG_LEVEL=debug"},
+         {},
+         {{0, valueStart, kColumns - 1}, {1, 0, 5}},
+         {{1, 7, 21}, {2, 0, 14}}},
+        {"a token and the start of the next row's name",
+         {cutName, "NTROSPECTION_ENDPOINT=https://auth.example.org/oauth2/introspect", "LOG_LEVEL=debug"},
+         {},
+         {{0, 24, 24 + int(token.size()) - 1}},
+         {{0, kColumns - 7, kColumns - 1}, {1, 0, 63}}},
+    };
+    for (const auto& c : cases) expectCoversOnTheSecret(c);
+}
+
 // Rows drawn as a terminal with tight line spacing draws them: a glyph's ink
 // reaches the first and the last pixel row of its cell ("|", "$", "l" up,
 // "y", "_" down), so the rows' glyphs touch across the rows' edge.
