@@ -397,14 +397,24 @@ std::vector<AcceptedPart> assignedSecretsWithin(const icu::UnicodeString& line) 
         const auto assignment = glimra::privacy::passwordPartOf(line, found);
         const icu::UnicodeString value = line.tempSubStringBetween(assignment.valueStart, assignment.valueEnd);
         const auto kind = glimra::privacy::nameKind(line, assignment);
-        const auto part = glimra::privacy::secretPartOf(kind, value);
+        auto part = glimra::privacy::secretPartOf(kind, value);
+        // A quoted string set as a password by its place is one password,
+        // words apart by spaces too: a passphrase, or gaps recognition put
+        // in it ("= 'blue. pixel 56';").
+        if (!part && assignment.passwordByPlace && assignment.valueStart > 0 &&
+            !u_isalnum(line.charAt(assignment.valueStart - 1)) &&
+            !u_isUWhiteSpace(line.charAt(assignment.valueStart - 1)) &&
+            glimra::privacy::valueClass(value) == glimra::privacy::ValueClass::prose)
+            part = trimmedRange(value);
         if (!part) continue;
         const bool byShape = glimra::privacy::valueClass(value) == glimra::privacy::ValueClass::random;
         parts.push_back({assignment.valueStart + part->first, assignment.valueStart + part->second,
                          byShape ? SensitiveDataCategory::apiKeyToken : SensitiveDataCategory::secretAssignment});
     }
     // A password hash after its user, in a syntax of its own (htpasswd, /etc/shadow).
-    if (const auto hash = glimra::privacy::passwordHashIn(line))
+    if (const auto field = glimra::privacy::passwordHashFieldIn(line))
+        parts.push_back({field->first, field->second, SensitiveDataCategory::apiKeyToken});
+    else if (const auto hash = glimra::privacy::passwordHashIn(line))
         parts.push_back({hash->first, hash->second, SensitiveDataCategory::apiKeyToken});
     return parts;
 }
@@ -1627,7 +1637,7 @@ void coverPrintedValues(const std::vector<icu::UnicodeString>& texts,
             if (const int32_t at = prompt.isEmpty() ? -1 : text.indexOf(prompt, body->first + 1); at > body->first)
                 for (body->second = at; u_isUWhiteSpace(text.charAt(body->second - 1));) --body->second;
             const icu::UnicodeString value = text.tempSubStringBetween(body->first, body->second);
-            if (!glimra::privacy::isSecretValue(printed->kind, value)) continue;
+            if (!glimra::privacy::isSecretPrintedValue(*printed, value)) continue;
             auto& found = accepted[row];
             found.erase(
                 std::remove_if(found.begin(), found.end(),

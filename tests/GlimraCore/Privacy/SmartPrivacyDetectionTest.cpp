@@ -445,6 +445,11 @@ TEST(SmartPrivacyDetection, CoversAValueByItsShapeInEverySyntax) {
         {"backup:", "{SHA}q8Lm2Xv9Tr4Kp7Wz1Nb5Yc3Hd6=", ""},
         {"root:", "$6$Vn2pQ8xL$k4Rt7Ws1Zy9Bc3De5Fg7Hj0Km2Np4Qr6St8Uv0Wx2Yz4Ab6Cd8Ef0Gh2Ij4Kl6Mn8Op0Qr2St4Uv6Wx8Yz0",
          ":19720:0:99999:7:::"},
+        // Read with gaps and misread signs in it, behind an editor's line number.
+        {"31 admin:", "$2y$12$6p8rD5FRC mLRwoF.11d7b5fT js]fFpd)Bxagko9TN5f 2X02LKXyC6s", ""},
+        {"grafana:", "$apr1$28v.rOog0ğ4FGwRBM4x6dMuOINaJYYn2", ""},
+        {"app:x:1000:1000::/home/app:/bin/sh", "", ""},
+        {"note: $6$ marks the crypt scheme of every row in the shadow file", "", ""},
         {"$ mysql -u root -p ", "Qk7xR2mN9pL4vT8sW3yZa1Bc", " app"},
         // A password written on its option, or before a command.
         {"$ mysql -h db.internal -u root -p", "Winter!X123", " shop"},
@@ -560,6 +565,13 @@ TEST(SmartPrivacyDetection, CoversAValueByItsShapeInEverySyntax) {
         {"mysql> CREATE USER 'app'@'%' IDENTIFIED BY '", "tiger*S5692", "';"},
         {"mysql> CREATE USER 'ci'@'%' IDENTIFIED WITH mysql_native_password BY '", "mercan.cloud.60", "';"},
         {"mysql> SET PASSWORD FOR 'grafana'@'localhost' = '", "wdun-dugc-11kt", "';"},
+        // A passphrase of words, or gaps recognition put in the string; its
+        // opening quote read as a sign.
+        {"mysql> SET PASSWORD FOR ‘app’@’%’ = ‘", "blue. pixel 56", "’;"},
+        {"mysql> CREATE USER app IDENTIFIED BY '", "correct horse battery staple", "';"},
+        {"mysql> SET PASSWORD FOR 'app'@'%' = *", "Harbor*A8291", "' ;"},
+        {"mysql> SET NAMES utf8mb4;", "", ""},
+        {"mysql> SELECT 'correct horse battery staple';", "", ""},
         // After a line-number gutter, as at the line's start.
         {"    3 \u2502 smtp_passphrase: ", "Falcon@w2643", ""},
         {"    5 \u2502 GITLAB_CLI=", "pazz472yaenoyl3aifkbtnct97lg1n0reatg0eq", ""},
@@ -1995,6 +2007,15 @@ TEST(SmartPrivacyDetection, CoversWhatACommandThatPrintsASecretPrints) {
          {"In [3]: os.environ[\"SMTP_PASSWORD\"]", "Out[3]: 'tulip.harbor.52'", "In [4]: 2 + 2", "Out[4]: 4", wide},
          {1}},
         {"node's output", {"> process.env.API_TOKEN", "'c0ffee41d2b7a9e85f3c6d1e0b4a7f92'", "> 1 + 1", "2", wide}, {1}},
+        // A variable or setting under a name that says nothing, printed as a key's capital hex.
+        {"irb's key under a plain name",
+         {"irb(main):005:0> ENV[\"MOBILE_CONTENTFUL_MGMT\"]", "=> \"884CAB16F84A10441D\"",
+          "irb(main):006:0> ENV[\"RELEASE\"]", "=> \"11f6ad8ec52a2984abaafd7c3b516503785c2072\"", wide},
+         {1}},
+        {"node's setting",
+         {"> config.JUNIPER_VONAGE_NEW", "'B47FD93266669BC8E6EE4D362D85BF4733BFE2D7FE1C'", "> config.PORT", "'8080'",
+          wide},
+         {1}},
         {"a credential store's field",
          {"irb(main):002:0> Rails.application.credentials.smtp", "=> \"tulip.harbor.52\"", wide},
          {1}},
@@ -2002,6 +2023,10 @@ TEST(SmartPrivacyDetection, CoversWhatACommandThatPrintsASecretPrints) {
         {"an interpreter's harmless output",
          {"irb(main):006:0> ENV[\"IMAGE_TAG\"]", "=> \"2.18.46\"", "irb(main):007:0> ENV[\"GIT_SHA\"]",
           "=> \"11f6ad8ec52a2984abaafd7c3b516503785c2072\"", wide},
+         {}},
+        {"plain names' harmless capitals",
+         {"irb(main):008:0> ENV[\"THEME\"]", "=> \"DEADBEEFCAFEFACE\"", "irb(main):009:0> ENV[\"BUILD_NUMBER\"]",
+          "=> \"20261217\"", "> config.REGION", "'EU-WEST-1'", wide},
          {}},
         {"a variable read in code", {"    token = ENV[\"API_TOKEN\"]", "    headers = build_headers(token)", wide}, {}},
         {"a word decoded", {"billing % echo aGk= | base64 -d", "hi", wide}, {}},
