@@ -834,7 +834,8 @@ bool leavesKeyedValueToNextRow(const icu::UnicodeString& text, const icu::Unicod
 // and the next row starts with the rest of the name and its "=" ("rd=…",
 // "word=…", "swd=…"); or the row ends in a quoted key's first characters
 // ("…, 'a", "…, \"checkout-admin-passwo"), or in its opening quote alone
-// ("…,\""), and the next starts with the rest of the key ("uth_request_id': …").
+// ("…,\""), and the next starts with the rest of the key ("uth_request_id': …");
+// or a flow map's bare key is cut ("- {name: X, v" / "alue: \"…\"}").
 bool cutsAPairName(const icu::UnicodeString& text, const icu::UnicodeString& next) {
     const auto body = trimmedRange(text);
     const auto rest = trimmedRange(next);
@@ -856,6 +857,13 @@ bool cutsAPairName(const icu::UnicodeString& text, const icu::UnicodeString& nex
     }
     if (quote > body->first && isQuoteSign(text.charAt(quote - 1)))
         return restOfQuotedKey(next, rest->first, rest->second) >= 0;
+    // A flow map's bare key after its "{" or ", " ("- {name: X, v" / "alue: …").
+    if (start - 2 >= body->first && text.charAt(start - 1) == u' ' && u_strchr(u",{", text.charAt(start - 2))) {
+        int32_t end = rest->first;
+        while (end < rest->second && (isLetter(next.charAt(end)) || next.charAt(end) == u'_')) ++end;
+        return end > rest->first && end + 1 < rest->second && next.charAt(end) == u':' &&
+               u_isUWhiteSpace(next.charAt(end + 1));
+    }
     if (!u_strchr(u";&?.-", text.charAt(start - 1))) return false;
     int32_t end = rest->first;
     while (end < rest->second &&
