@@ -1274,15 +1274,22 @@ int32_t signAfterAccount(const icu::UnicodeString& line, int32_t from) {
 }
 
 // The quote after `from` that ends a statement: the row's only quote from
-// there, only a ";" and white space after it; -1 when none does.
-int32_t closingQuoteOfStatement(const icu::UnicodeString& line, int32_t from) {
+// there, or else the last `misread` sign (the opening quote's reading),
+// only a ";" and white space after it; -1 when none does.
+int32_t closingQuoteOfStatement(const icu::UnicodeString& line, int32_t from, UChar misread) {
     int32_t close = -1;
     for (int32_t k = from; k < line.length(); ++k)
         if (isQuote(line.charAt(k))) {
             if (close >= 0) return -1;
             close = k;
         }
-    if (close < 0) return -1;
+    if (close < 0) {
+        // Read so, the string is one word.
+        close = line.lastIndexOf(misread);
+        for (int32_t k = from; k < close; ++k)
+            if (isSpace(line.charAt(k))) return -1;
+    }
+    if (close < from) return -1;
     for (int32_t k = close + 1; k < line.length(); ++k)
         if (!isSpace(line.charAt(k)) && line.charAt(k) != u';') return -1;
     return close;
@@ -1294,10 +1301,10 @@ std::optional<Assignment> stringAfter(const icu::UnicodeString& line, int32_t na
     while (i < line.length() && isSpace(line.charAt(i))) ++i;
     if (i >= line.length()) return std::nullopt;
     int32_t open = afterGroundEdge(line, i, line.length());
-    // The opening quote read as another sign ("= *Harbor…' ;"): the string
-    // still closes the statement, its quote the row's last one.
+    // The opening quote read as another sign ("= *Harbor…' ;", "=
+    // *Harbor*A8291*;"): the string still closes the statement.
     if (!isQuote(line.charAt(open)) && !isAsciiAlnum(line.charAt(open)) && !isSpace(line.charAt(open))) {
-        const int32_t close = closingQuoteOfStatement(line, open + 1);
+        const int32_t close = closingQuoteOfStatement(line, open + 1, line.charAt(open));
         if (close < 0 || !holdsAlnum(line, open + 1, close)) return std::nullopt;
         Assignment a{name, name, open + 1, close};
         a.passwordByPlace = true;

@@ -199,7 +199,9 @@ TEST(AssignmentSyntax, FindsNameAndValueInEverySyntax) {
         {"mysql> SET PASSWORD FOR 'grafana'@'localhost'", ""},
         // Its opening quote read as another sign; a call's string is none of the statement's end.
         {"9 mysql> SET PASSWORD FOR ‘app’@’°%’ = *Harbor*A8291' ;", "=Harbor*A8291"},
+        {"mysql> SET PASSWORD FOR *app*@*%* = *Harbor*A8291*;", "=Harbor*A8291"},
         {"SET PASSWORD FOR 'app'@'%' = PASSWORD('x1y2-z3w4');", ""},
+        {"SET PASSWORD FOR 'app'@'%' = *x1y2* AND *z3w4*", ""},
         {"SET PASSWORD FOR 'app'@'%' = *x1y2 'z3w4' ;", ""},
         {"GRANT SELECT ON ALL TABLES IN SCHEMA public TO app_rw;", ""},
         // As grabs were read: the spaces between the words as "_", the plugin's name split.
