@@ -1701,7 +1701,8 @@ TEST(SmartPrivacyDetection, CoversTheRowsAWrappedValueGoesOnTo) {
          // The token's name is covered with it, as on one row.
          {0, 1}},
         {"a flow map's bare key the row cut, a harmless value",
-         {"    env: [{name: LOG_LEVEL, value: \"warn\"}, {name: ARCHIVE_UPLOAD_FORMAT_NAME, v", "alue: \"debug\"}", "PORT=8080"},
+         {"    env: [{name: LOG_LEVEL, value: \"warn\"}, {name: ARCHIVE_UPLOAD_FORMAT_NAME, v", "alue: \"debug\"}",
+          "PORT=8080"},
          {}},
         {"a JSON key with signs the row cut, a password under it",
          {"{\"level\":\"debug\",\"msg\":\"token refreshed\",\"span\":\"a1e09f7\",\"checkout-admin-passwo",
