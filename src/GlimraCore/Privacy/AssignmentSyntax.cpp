@@ -541,8 +541,23 @@ int32_t pair(const icu::UnicodeString& line, int32_t i, int32_t to, std::vector<
     return nameEnd;
 }
 
+// Where the last property of an object's chain starts ("$CFG->dbpass",
+// "$this->db->password"): the name the value is set under. `name` itself
+// when no "->" follows the variable.
+int32_t lastProperty(const icu::UnicodeString& line, int32_t name, int32_t to) {
+    for (;;) {
+        int32_t end = name;
+        while (end < to && (isAsciiAlnum(line.charAt(end)) || line.charAt(end) == u'_')) ++end;
+        if (end + 2 >= to || line.charAt(end) != u'-' || line.charAt(end + 1) != u'>' ||
+            !(isAsciiLetter(line.charAt(end + 2)) || line.charAt(end + 2) == u'_'))
+            return name;
+        name = end + 2;
+    }
+}
+
 // A variable at `i` (its "$"): PowerShell's "$env:NAME = \"value\"", and
-// "$name = \"value\";" as PHP, Perl and PowerShell write it.
+// "$name = \"value\";" as PHP, Perl and PowerShell write it, or its
+// object's property ("$CFG->dbpass = '…';").
 int32_t variable(const icu::UnicodeString& line, int32_t i, int32_t to, std::vector<Assignment>& out) {
     constexpr int32_t environmentPrefix = 5; // "$env:"
     int32_t name = i + 1;
@@ -550,7 +565,7 @@ int32_t variable(const icu::UnicodeString& line, int32_t i, int32_t to, std::vec
                                               .caseCompare(icu::UnicodeString(u"$env:"), U_FOLD_CASE_DEFAULT) == 0)
         name = i + environmentPrefix;
     if (name >= to || (!isAsciiLetter(line.charAt(name)) && line.charAt(name) != u'_')) return name;
-    return pair(line, name, to, out);
+    return pair(line, lastProperty(line, name, to), to, out);
 }
 
 // An XML element at `i` (its "<") holding its value on the line: "<password>…</password>".
@@ -1254,12 +1269,43 @@ int32_t signAfterAccount(const icu::UnicodeString& line, int32_t from) {
     return -1;
 }
 
+// The quote after `from` that ends a statement: the row's only quote from
+// there, or else the last `misread` sign (the opening quote's reading),
+// only a ";" and white space after it; -1 when none does.
+int32_t closingQuoteOfStatement(const icu::UnicodeString& line, int32_t from, UChar misread) {
+    int32_t close = -1;
+    for (int32_t k = from; k < line.length(); ++k)
+        if (isQuote(line.charAt(k))) {
+            if (close >= 0) return -1;
+            close = k;
+        }
+    if (close < 0) {
+        // Read so, the string is one word.
+        close = line.lastIndexOf(misread);
+        for (int32_t k = from; k < close; ++k)
+            if (isSpace(line.charAt(k))) return -1;
+    }
+    if (close < from) return -1;
+    for (int32_t k = close + 1; k < line.length(); ++k)
+        if (!isSpace(line.charAt(k)) && line.charAt(k) != u';') return -1;
+    return close;
+}
+
 // The quoted string after `i` (white space before it), as a password by its
 // place named at `name`; nothing when no string opens there.
 std::optional<Assignment> stringAfter(const icu::UnicodeString& line, int32_t name, int32_t i) {
     while (i < line.length() && isSpace(line.charAt(i))) ++i;
     if (i >= line.length()) return std::nullopt;
     int32_t open = afterGroundEdge(line, i, line.length());
+    // The opening quote read as another sign ("= *Harbor…' ;", "=
+    // *Harbor*A8291*;"): the string still closes the statement.
+    if (!isQuote(line.charAt(open)) && !isAsciiAlnum(line.charAt(open)) && !isSpace(line.charAt(open))) {
+        const int32_t close = closingQuoteOfStatement(line, open + 1, line.charAt(open));
+        if (close < 0 || !holdsAlnum(line, open + 1, close)) return std::nullopt;
+        Assignment a{name, name, open + 1, close};
+        a.passwordByPlace = true;
+        return a;
+    }
     if (!isQuote(line.charAt(open))) return std::nullopt;
     while (open + 1 < line.length() && isQuote(line.charAt(open + 1))) ++open;
     const int32_t close = closingQuote(line, open, line.length());
@@ -1341,6 +1387,22 @@ std::vector<Assignment> sqlPasswords(const icu::UnicodeString& line) {
         out.push_back(a);
     }
     return out;
+}
+
+// A registry value's row as `reg query` prints it: the name, its type and
+// the data, apart by runs of spaces ("    ApiKey    REG_SZ    …"). The
+// data runs to the row's end; a binary or number type holds no string. A
+// name with spaces in it is left to the other syntaxes.
+std::optional<Assignment> registryValue(const icu::UnicodeString& line) {
+    static constexpr const char16_t* kStringTypes[] = {u"REG_SZ", u"REG_EXPAND_SZ", u"REG_MULTI_SZ"};
+    const auto words = lineWords(line);
+    if (words.size() < 3 || !isIdentifier(line, words[0].first, words[0].second)) return std::nullopt;
+    const auto [start, end] = words[1];
+    if (std::none_of(std::begin(kStringTypes), std::end(kStringTypes), [&](const char16_t* type) {
+            return line.tempSubStringBetween(start, end) == icu::UnicodeString(type);
+        }))
+        return std::nullopt;
+    return Assignment{words[0].first, words[0].second, words[2].first, words.back().second};
 }
 
 // Whether only white space, quotes and a "," stand in [start, end): the
@@ -1812,6 +1874,11 @@ std::vector<Assignment> assignmentsIn(const icu::UnicodeString& line) {
     for (const auto& placed : {netrcPassword(line), pgpassPassword(line), htpasswdPassword(line), operandPassword(line),
                                directivePair(line)})
         if (placed) out.push_back(*placed);
+    // The data is named by the value's name, not by its type ("REG_SZ").
+    if (const auto registry = registryValue(line)) {
+        std::erase_if(out, [&](const Assignment& a) { return a.valueStart == registry->valueStart; });
+        out.push_back(*registry);
+    }
     for (const Assignment& keyword : keywordPairs(line)) out.push_back(keyword);
     for (const Assignment& argument : setterArguments(line)) out.push_back(argument);
     // A line that starts with an assignment is no table's row ("AWS | SECRET_KEY=…").

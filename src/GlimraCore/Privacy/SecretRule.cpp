@@ -194,7 +194,8 @@ constexpr const char* kReplPromptExpression =
 constexpr const char* kReplVariableExpression =
     R"((?:ENV(?:\.fetch\(|\[)|os\.environ(?:\.get\(|\[)|(?:os\.|System\.)?getenv\(|process\.env\[|Deno\.env\.get\()"
     R"(|System\.get_env\()\s*["':]?([A-Za-z_][A-Za-z0-9_]*)["']?\s*(?:,[^)]*)?[\])])"
-    R"(|process\.env\.([A-Za-z_][A-Za-z0-9_]*))";
+    R"(|process\.env\.([A-Za-z_][A-Za-z0-9_]*))"
+    R"(|(?<![A-Za-z0-9_.])(?:config|settings|CONFIG|Settings)\.([A-Za-z_][A-Za-z0-9_]*))";
 constexpr const char* kReplStoreExpression =
     R"((?<![A-Za-z0-9_])(?:credentials|secrets)(?:\.|\[\s*:?["']?)([A-Za-z_][A-Za-z0-9_]*)(?:["']?\s*\])?)";
 // What an interpreter writes before the value it prints ("=> ", "Out[3]: ").
@@ -519,9 +520,36 @@ std::optional<PrintedValue> replPrintedValueOf(const icu::UnicodeString& line) {
         const NameKind kind = nameKind(firstGroup(*m));
         if (pattern == store.get() && kind != NameKind::describes && kind != NameKind::published)
             return PrintedValue{NameKind::password, start, true};
-        return PrintedValue{kind, start, true};
+        return PrintedValue{kind, start, true, pattern == variable.get()};
     }
     return std::nullopt;
+}
+
+// A printed key's fewest hex digits, as `isSecretPrintedValue` takes it.
+constexpr int32_t kMinPrintedHexKey = 16;
+
+// Whether `value` (quotes around it left out) is one run of hex capitals
+// and digits, both in it, of at least `kMinPrintedHexKey`.
+bool isCapitalHexKey(const icu::UnicodeString& value) {
+    int32_t start = 0, end = value.length();
+    while (start < end && u_isUWhiteSpace(value.charAt(start))) ++start;
+    while (end > start && u_isUWhiteSpace(value.charAt(end - 1))) --end;
+    if (end - start >= 2 && u_strchr(u"'\"", value.charAt(start)) && value.charAt(end - 1) == value.charAt(start)) {
+        ++start;
+        --end;
+    }
+    if (end - start < kMinPrintedHexKey) return false;
+    bool letter = false, digit = false;
+    for (int32_t i = start; i < end; ++i) {
+        const UChar c = value.charAt(i);
+        if (c >= u'A' && c <= u'F')
+            letter = true;
+        else if (c >= u'0' && c <= u'9')
+            digit = true;
+        else
+            return false;
+    }
+    return letter && digit;
 }
 
 } // namespace
@@ -561,6 +589,11 @@ std::optional<PrintedValue> printedValueOf(const icu::UnicodeString& commandLine
     const icu::UnicodeString printed = bare ? matcher->group(4, status) : firstGroup(*matcher);
     if (U_FAILURE(status)) return std::nullopt;
     return PrintedValue{nameKind(printed), start};
+}
+
+bool isSecretPrintedValue(const PrintedValue& printed, const icu::UnicodeString& value) {
+    if (isSecretValue(printed.kind, value)) return true;
+    return printed.variable && printed.kind == NameKind::plain && isCapitalHexKey(value);
 }
 
 } // namespace glimra::privacy

@@ -84,8 +84,19 @@ struct PrintedValue {
     // `In [4]: os.environ["DB_PASSWORD"]`, `> process.env.API_KEY`,
     // `Rails.application.credentials.db_password`): its prompt counts up.
     bool interpreter = false;
+    // The interpreter reads an environment variable or a setting by its
+    // name (`ENV["X"]`, `process.env.X`, `config.X`, `settings.X`).
+    bool variable = false;
 };
 std::optional<PrintedValue> printedValueOf(const icu::UnicodeString& commandLine);
+
+// Whether `value`, printed on a row after `printed`, is a secret: by the
+// rule table under its kind, or, for a variable an interpreter reads under
+// a name that says nothing, by a key's shape: a run of at least 16 capitals
+// and digits of hex, both in it (`=> "884CAB16F84A10441D"`). Digests print
+// in small letters; a name that says a digest, a commit or an id keeps its
+// value harmless.
+bool isSecretPrintedValue(const PrintedValue& printed, const icu::UnicodeString& value);
 
 // Where the value an interpreter printed starts on its row: after "=> " or
 // "Out[3]: ", else at 0.

@@ -523,6 +523,17 @@ constexpr const char* kPasswordHashExpression =
     R"((?:^|(?<=[\s:=,;'"(\[]))(?:\$(?:1|5|6|7|y|gy|apr1|md5|sha1|2[abxy]|argon2(?:id|i|d)|scrypt|pbkdf2(?:-sha\d+)?)\$)"
     R"(|\{(?:S?SHA(?:256|384|512)?|S?MD5|CRYPT|PBKDF2(?:-SHA\d+)?|ARGON2)\})[A-Za-z0-9./+=$,-]{16,})";
 
+// A row of an htpasswd or shadow file: the user, its ":", then the hash's
+// mark and its field up to the next ":" (group 1), a line number perhaps
+// before the row.
+constexpr const char* kPasswordHashRowExpression =
+    R"(^\s*(?:\d+\s+)?[A-Za-z0-9_.@-]+:((?:\$(?:1|5|6|7|y|gy|apr1|md5|sha1|2[abxy]|argon2(?:id|i|d)|scrypt)"
+    R"(|pbkdf2(?:-sha\d+)?)\$|\{(?:S?SHA(?:256|384|512)?|S?MD5|CRYPT|PBKDF2(?:-SHA\d+)?|ARGON2)\})[^:]*))";
+// What such a field holds at least after its mark, and the most gaps
+// recognition may put in it.
+constexpr int kMinHashFieldAlnum = 16;
+constexpr int kMaxHashFieldGaps = 3;
+
 // Straight quotes, and the curly ones recognition reads for them.
 bool isQuote(UChar c) { return u_strchr(u"\"'\u2018\u2019\u201c\u201d\u201e", c) != nullptr; }
 
@@ -808,6 +819,26 @@ std::optional<std::pair<int32_t, int32_t>> passwordHashIn(const icu::UnicodeStri
     if (U_FAILURE(status) || !matcher->find(status) || U_FAILURE(status)) return std::nullopt;
     const int32_t start = matcher->start(status), end = matcher->end(status);
     if (U_FAILURE(status)) return std::nullopt;
+    return std::pair<int32_t, int32_t>{start, end};
+}
+
+std::optional<std::pair<int32_t, int32_t>> passwordHashFieldIn(const icu::UnicodeString& row) {
+    static const auto pattern = compileBuiltInPattern(kPasswordHashRowExpression);
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<icu::RegexMatcher> matcher(pattern->matcher(row, status));
+    if (U_FAILURE(status) || !matcher->find(status) || U_FAILURE(status)) return std::nullopt;
+    const int32_t start = matcher->start(1, status);
+    int32_t end = matcher->end(1, status);
+    if (U_FAILURE(status)) return std::nullopt;
+    while (end > start && u_isUWhiteSpace(row.charAt(end - 1))) --end;
+    const int32_t mark = row.charAt(start) == u'{' ? row.indexOf(u'}', start) : row.indexOf(u'$', start + 1);
+    int alnum = 0, gaps = 0;
+    for (int32_t i = mark + 1; i < end; ++i) {
+        const UChar c = row.charAt(i);
+        if (c < 0x80 && u_isalnum(c)) ++alnum;
+        if (u_isUWhiteSpace(c) && !u_isUWhiteSpace(row.charAt(i - 1))) ++gaps;
+    }
+    if (alnum < kMinHashFieldAlnum || gaps > kMaxHashFieldGaps) return std::nullopt;
     return std::pair<int32_t, int32_t>{start, end};
 }
 

@@ -53,6 +53,12 @@ std::optional<std::pair<int32_t, int32_t>> secretWithin(const icu::UnicodeString
 // without the user or fields around it; a secret in any syntax.
 std::optional<std::pair<int32_t, int32_t>> passwordHashIn(const icu::UnicodeString& text);
 
+// The hash field of an htpasswd or shadow file's row ("admin:$2y$12$…",
+// "ci:{SHA}…", "root:$6$…:19700:0:…"): from the scheme's mark to the
+// field's end, gaps and signs recognition put in it included; nothing for
+// a row without a hash ("app:x:1000:1000::/home/app:/bin/sh").
+std::optional<std::pair<int32_t, int32_t>> passwordHashFieldIn(const icu::UnicodeString& row);
+
 // The text with ASCII letters in small case and every other character as "?".
 std::string lowerAscii(const icu::UnicodeString& text);
 

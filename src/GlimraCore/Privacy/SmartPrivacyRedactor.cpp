@@ -396,14 +396,24 @@ std::vector<AcceptedPart> assignedSecretsWithin(const icu::UnicodeString& line) 
         const auto assignment = glimra::privacy::passwordPartOf(line, found);
         const icu::UnicodeString value = line.tempSubStringBetween(assignment.valueStart, assignment.valueEnd);
         const auto kind = glimra::privacy::nameKind(line, assignment);
-        const auto part = glimra::privacy::secretPartOf(kind, value);
+        auto part = glimra::privacy::secretPartOf(kind, value);
+        // A quoted string set as a password by its place is one password,
+        // words apart by spaces too: a passphrase, or gaps recognition put
+        // in it ("= 'blue. pixel 56';").
+        if (!part && assignment.passwordByPlace && assignment.valueStart > 0 &&
+            !u_isalnum(line.charAt(assignment.valueStart - 1)) &&
+            !u_isUWhiteSpace(line.charAt(assignment.valueStart - 1)) &&
+            glimra::privacy::valueClass(value) == glimra::privacy::ValueClass::prose)
+            part = trimmedRange(value);
         if (!part) continue;
         const bool byShape = glimra::privacy::valueClass(value) == glimra::privacy::ValueClass::random;
         parts.push_back({assignment.valueStart + part->first, assignment.valueStart + part->second,
                          byShape ? SensitiveDataCategory::apiKeyToken : SensitiveDataCategory::secretAssignment});
     }
     // A password hash after its user, in a syntax of its own (htpasswd, /etc/shadow).
-    if (const auto hash = glimra::privacy::passwordHashIn(line))
+    if (const auto field = glimra::privacy::passwordHashFieldIn(line))
+        parts.push_back({field->first, field->second, SensitiveDataCategory::apiKeyToken});
+    else if (const auto hash = glimra::privacy::passwordHashIn(line))
         parts.push_back({hash->first, hash->second, SensitiveDataCategory::apiKeyToken});
     return parts;
 }
@@ -823,7 +833,8 @@ bool leavesKeyedValueToNextRow(const icu::UnicodeString& text, const icu::Unicod
 // and the next row starts with the rest of the name and its "=" ("rd=…",
 // "word=…", "swd=…"); or the row ends in a quoted key's first characters
 // ("…, 'a", "…, \"checkout-admin-passwo"), or in its opening quote alone
-// ("…,\""), and the next starts with the rest of the key ("uth_request_id': …").
+// ("…,\""), and the next starts with the rest of the key ("uth_request_id': …");
+// or a flow map's bare key is cut ("- {name: X, v" / "alue: \"…\"}").
 bool cutsAPairName(const icu::UnicodeString& text, const icu::UnicodeString& next) {
     const auto body = trimmedRange(text);
     const auto rest = trimmedRange(next);
@@ -845,6 +856,13 @@ bool cutsAPairName(const icu::UnicodeString& text, const icu::UnicodeString& nex
     }
     if (quote > body->first && isQuoteSign(text.charAt(quote - 1)))
         return restOfQuotedKey(next, rest->first, rest->second) >= 0;
+    // A flow map's bare key after its "{" or ", " ("- {name: X, v" / "alue: …").
+    if (start - 2 >= body->first && text.charAt(start - 1) == u' ' && u_strchr(u",{", text.charAt(start - 2))) {
+        int32_t end = rest->first;
+        while (end < rest->second && (isLetter(next.charAt(end)) || next.charAt(end) == u'_')) ++end;
+        return end > rest->first && end + 1 < rest->second && next.charAt(end) == u':' &&
+               u_isUWhiteSpace(next.charAt(end + 1));
+    }
     if (!u_strchr(u";&?.-", text.charAt(start - 1))) return false;
     int32_t end = rest->first;
     while (end < rest->second &&
@@ -1643,7 +1661,7 @@ void coverPrintedValues(const std::vector<icu::UnicodeString>& texts,
             if (const int32_t at = prompt.isEmpty() ? -1 : text.indexOf(prompt, body->first + 1); at > body->first)
                 for (body->second = at; u_isUWhiteSpace(text.charAt(body->second - 1));) --body->second;
             const icu::UnicodeString value = text.tempSubStringBetween(body->first, body->second);
-            if (!glimra::privacy::isSecretValue(printed->kind, value)) continue;
+            if (!glimra::privacy::isSecretPrintedValue(*printed, value)) continue;
             auto& found = accepted[row];
             found.erase(
                 std::remove_if(found.begin(), found.end(),

@@ -148,11 +148,21 @@ TEST(AssignmentSyntax, FindsNameAndValueInEverySyntax) {
         {"the net effect on user accounts ops admin", ""},
         {"$ htpasswd -c .htpasswd ops", "c=.htpasswd"},
         {"12:30:45:10:99", ""},
+        // A registry value as `reg query` prints it: named by its name, not its type.
+        {"    MandrillAccessKey    REG_SZ    6e5687e49ca1df63", "MandrillAccessKey=6e5687e49ca1df63"},
+        {"    InstallDir    REG_EXPAND_SZ    %ProgramFiles%\\App Dir", "InstallDir=%ProgramFiles%\\App Dir"},
+        {"the type REG_SZ holds a string", ""},
         // PowerShell, source code and a JavaScript object; the quotes of an f-string.
         {"$env:NEWSLETTER = \"SG.Mu33kQx7\"", "NEWSLETTER=SG.Mu33kQx7"},
         {"$newsletterKey = 'SG.Mu33kQx7';", "newsletterKey=SG.Mu33kQx7"},
         {"my $newsletter = \"SG.Mu33kQx7\";", "newsletter=SG.Mu33kQx7"},
         {"echo \"${NEWSLETTER}\"", ""},
+        // An object's property: the last one of the chain names the value.
+        {"$CFG->newsletterkey = 'SG.Mu33kQx7';", "newsletterkey=SG.Mu33kQx7"},
+        {"$this->db->password = \"SG.Mu33kQx7\";", "password=SG.Mu33kQx7"},
+        {"$CFG->wwwroot = 'https://moodle.example.com';", "wwwroot=https://moodle.example.com"},
+        {"$CFG->debug = E_ALL;", ""},
+        {"if ($CFG->dbtype == 'pgsql') {", ""},
         {"const newsletter = \"SG.Mu33kQx7\";", "newsletter=SG.Mu33kQx7"},
         {"newsletter := \"SG.Mu33kQx7\"", "newsletter=SG.Mu33kQx7"},
         {"{ region: \"eu\", newsletter: 'SG.Mu33kQx7' }", "region=eu | newsletter=SG.Mu33kQx7"},
@@ -194,6 +204,12 @@ TEST(AssignmentSyntax, FindsNameAndValueInEverySyntax) {
         {"mysql> SET PASSWORD FOR 'grafana'@'localhost' = 'wdun-dugc-11kt';", "=wdun-dugc-11kt"},
         {"SET PASSWORD FOR 'reporting_readonly_nightly_svc'@'%'= 'x1y2-z3w4';", "=x1y2-z3w4"},
         {"mysql> SET PASSWORD FOR 'grafana'@'localhost'", ""},
+        // Its opening quote read as another sign; a call's string is none of the statement's end.
+        {"9 mysql> SET PASSWORD FOR ‘app’@’°%’ = *Harbor*A8291' ;", "=Harbor*A8291"},
+        {"mysql> SET PASSWORD FOR *app*@*%* = *Harbor*A8291*;", "=Harbor*A8291"},
+        {"SET PASSWORD FOR 'app'@'%' = PASSWORD('x1y2-z3w4');", ""},
+        {"SET PASSWORD FOR 'app'@'%' = *x1y2* AND *z3w4*", ""},
+        {"SET PASSWORD FOR 'app'@'%' = *x1y2 'z3w4' ;", ""},
         {"GRANT SELECT ON ALL TABLES IN SCHEMA public TO app_rw;", ""},
         // As grabs were read: the spaces between the words as "_", the plugin's name split.
         {"harbor=#_ALTER_ROLE etl PASSWORD_'mara-35u2-1cf5';", "=mara-35u2-1cf5"},
