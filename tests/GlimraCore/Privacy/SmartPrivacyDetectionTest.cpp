@@ -653,6 +653,23 @@ TEST(SmartPrivacyDetection, CoversAValueByItsShapeInEverySyntax) {
     for (const auto& c : cases) expectCoversExactly(c);
 }
 
+TEST(SmartPrivacyDetection, CoversAnHttpieHeaderThatAuthenticatesAndLeavesItsOtherItems) {
+    // A header carries the credential itself: a password's shape is one
+    // under a token's name there, not in a variable of the same name.
+    const ExactCase cases[] = {
+        {"ana@ops:~$ http GET http://localhost:3000/v1/sync PRIVATE-TOKEN:", "orange.cloud.58",
+         " service_name='search-api' limit:=76"},
+        {"$ xh POST :8080/v1/items 'X-Auth-Token: ", "tiger.pixel.39", "' Accept:application/json page==2"},
+        {"$ https PUT api.example.com/me Authorization:'Bearer ", "tiger-lily-829", "' active:=true"},
+        {"$ http GET example.com/v1/sync Accept:application/json User-Agent:httpie/3.2 limit:=76 verbose==true", "",
+         ""},
+        {"$ http GET example.com/me Authorization:'Bearer {token}' service_name='search-api' Host:api.internal", "",
+         ""},
+        {"export PRIVATE_TOKEN=orange.cloud.58", "", ""},
+    };
+    for (const auto& c : cases) expectCoversExactly(c);
+}
+
 TEST(SmartPrivacyDetection, KnowsVendorShapesAloneAndUnderANeutralName) {
     const char* tokens[] = {
         "hvs.7JuMGK5vXabbDUt_3nLM4LTz4rr1Yrdx8x7TnRS5ZRBrNgoopGkHSIqTZhcUik5_egPtunIkW8nBACr6vizOSP6Ywkiidlf_",
