@@ -670,6 +670,19 @@ TEST(SmartPrivacyDetection, CoversAnHttpieHeaderThatAuthenticatesAndLeavesItsOth
     for (const auto& c : cases) expectCoversExactly(c);
 }
 
+TEST(SmartPrivacyDetection, ReadsATokensDotsReadAsCommas) {
+    // A small font's "." read as ",": a key holding a web token, a web token's segments.
+    const ExactCase cases[] = {
+        {"++ export LOCAL_FASTLY_SESSION_SECRET=", "sk,eyJ1Ijoi25ptI2chrHhaR2glEil85kUexg9CKaiOYdwTPBGZeMN1zhEA0", ""},
+        {"+ curl -sf -H 'Authorization: ",
+         "Bearer eyJhbGciCiJIUzI1NiIsIrR5cCI6IkpXVCJ9,eyJzdWIiCiIzNjM0NzM1CDU2IiwibmFtZSI6ImFuYSJ9,vZru_UC76xK2mQ",
+         "' https://api.example.com/v2/deploys"},
+        // Commas between a CSV row's fields stay the row's.
+        {"name,token,created,eyJ,enabled,2024-01-01", "", ""},
+    };
+    for (const auto& c : cases) expectCoversExactly(c);
+}
+
 TEST(SmartPrivacyDetection, KnowsVendorShapesAloneAndUnderANeutralName) {
     const char* tokens[] = {
         "hvs.7JuMGK5vXabbDUt_3nLM4LTz4rr1Yrdx8x7TnRS5ZRBrNgoopGkHSIqTZhcUik5_egPtunIkW8nBACr6vizOSP6Ywkiidlf_",
