@@ -667,9 +667,11 @@ LineView tokenView(const icu::UnicodeString& line) {
         const bool atDot = (before == u'.' && u_isalnum(after)) || (u_isalnum(before) && after == u'.');
         // A closing quote ends a token, and a link or host name after a gap is a word of its own; so are
         // the argument after a bare option ("--set name=…") and an assignment ("path name=…"): a flag or
-        // a path names what follows, it is no piece of it.
+        // a path names what follows, it is no piece of it; nor is a path after a value (a
+        // command after its environment's "NAME=value").
         const bool apart = isOption(line, rightStart, rightEnd) || isBareOption(line, leftStart, leftEnd) ||
-                           endsQuoted(line, leftStart, leftEnd) || startsAssignment(line, rightStart, rightEnd) ||
+                           readsAsFilePath(line, rightStart, rightEnd) || endsQuoted(line, leftStart, leftEnd) ||
+                           startsAssignment(line, rightStart, rightEnd) ||
                            (!atDot && startsAnew(line, rightStart, rightEnd));
         const bool join =
             !apart && (joinsAtJoiner(line, leftEnd, rightStart) || atDot ||

@@ -670,6 +670,18 @@ TEST(SmartPrivacyDetection, CoversAnHttpieHeaderThatAuthenticatesAndLeavesItsOth
     for (const auto& c : cases) expectCoversExactly(c);
 }
 
+TEST(SmartPrivacyDetection, AValueBeforeACommandsPathEndsThere) {
+    // A crontab row's and a shell's environment for one command: the path after the value is the command.
+    const ExactCase cases[] = {
+        {"42 0 * * 1-5 ", "TUNDRA_WEBHOOK_SECRET=tiger.pixel.39",
+         " /usr/local/bin/report.sh >> /var/log/quill.log 2>&1"},
+        {"$ RELAY_TOKEN=", "pypi-AgEIcHlwaS5vcmcjOPnUeouMZICJeEF-K6BENNEpwaFQe63wdABP",
+         " ~/bin/rotate-logs.sh --quiet"},
+        {"*/5 * * * * PATH=/usr/bin:/bin LANG=C /usr/local/bin/sync.sh", "", ""},
+    };
+    for (const auto& c : cases) expectCoversExactly(c);
+}
+
 TEST(SmartPrivacyDetection, ReadsATokensDotsReadAsCommas) {
     // A small font's "." read as ",": a key holding a web token, a web token's segments.
     const ExactCase cases[] = {
