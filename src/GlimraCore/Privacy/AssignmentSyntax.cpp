@@ -1624,6 +1624,77 @@ std::optional<Assignment> directiveAssignment(const icu::UnicodeString& line, in
     return Assignment{i, nameEnd, value->first, value->second};
 }
 
+// The request items of an HTTPie call (`http`, `https`, `xh`, `xhs`) after
+// its method and URL: a header `Name:value`, a query's `name==value`, a
+// field's `name=value` and a raw JSON field's `name:=value`, each a word of
+// its own (a quoted value inside it); the earliest sign names the item's
+// kind. A file's `name@path` or `name=@path` holds no value written here.
+std::vector<Assignment> httpieItems(const icu::UnicodeString& line) {
+    std::vector<Assignment> out;
+    const auto words = lineWords(line);
+    std::size_t w = 0;
+    while (w < words.size() && !((equalsIgnoringCase(line, words[w].first, words[w].second, u"http") ||
+                                  equalsIgnoringCase(line, words[w].first, words[w].second, u"https") ||
+                                  equalsIgnoringCase(line, words[w].first, words[w].second, u"xh") ||
+                                  equalsIgnoringCase(line, words[w].first, words[w].second, u"xhs")) &&
+                                 startsCommand(line, words, w)))
+        ++w;
+    bool method = false, url = false;
+    for (++w; w < words.size(); ++w) {
+        const auto [start, end] = words[w];
+        const UChar first = line.charAt(start);
+        if (first == u'-' || isDash(first)) continue;
+        if (u_strchr(u"|;&>", first)) break;
+        if (!url) {
+            bool capitals = true;
+            for (int32_t k = start; k < end && capitals; ++k)
+                capitals = line.charAt(k) >= u'A' && line.charAt(k) <= u'Z';
+            if (!method && capitals) {
+                method = true;
+                continue;
+            }
+            url = true;
+            continue;
+        }
+        int32_t nameStart = start;
+        if (isQuote(first)) ++nameStart;
+        int32_t sign = nameStart;
+        while (sign < end && isNameCharacter(line.charAt(sign))) ++sign;
+        if (sign == nameStart || sign >= end || !u_strchr(u"=:", line.charAt(sign))) continue;
+        int32_t value = sign + 1;
+        if (value < end && u_strchr(u"=:", line.charAt(value)) &&
+            (line.charAt(sign) == u'=' || line.charAt(value) == u'='))
+            ++value;
+        // A quote around the item or its value may hold white space.
+        const int32_t opening = isQuote(first) ? start : value < end && isQuote(line.charAt(value)) ? value : -1;
+        int32_t valueEnd = end;
+        if (opening >= 0) {
+            const int32_t closing = line.indexOf(line.charAt(opening), opening + 1);
+            valueEnd = closing < 0 ? line.length() : closing;
+            while (w + 1 < words.size() && words[w + 1].first < valueEnd) ++w;
+            if (opening == value) ++value;
+            while (value < valueEnd && isSpace(line.charAt(value))) ++value;
+        }
+        if (value < valueEnd && line.charAt(value) == u'@') continue;
+        const bool header = line.charAt(sign) == u':' && line.charAt(sign + 1) != u'=';
+        // An authorization's scheme before its credential ("Bearer …").
+        if (header) {
+            int32_t scheme = value;
+            while (scheme < valueEnd && isAsciiLetter(line.charAt(scheme))) ++scheme;
+            if (scheme < valueEnd && isSpace(line.charAt(scheme)) &&
+                (equalsIgnoringCase(line, value, scheme, u"bearer") ||
+                 equalsIgnoringCase(line, value, scheme, u"basic") ||
+                 equalsIgnoringCase(line, value, scheme, u"token")))
+                for (value = scheme; value < valueEnd && isSpace(line.charAt(value));) ++value;
+        }
+        if (valueEnd <= value || !holdsAlnum(line, value, valueEnd)) continue;
+        Assignment item{nameStart, sign, value, valueEnd};
+        item.requestHeader = header;
+        out.push_back(item);
+    }
+    return out;
+}
+
 // A shell's setter where a command starts inside the line: after a
 // prompt ("$ ", "~/app> ", "C:\deploy>") or a ";", "&&" or "||".
 std::vector<Assignment> settersAfterPrompts(const icu::UnicodeString& line) {
@@ -1881,6 +1952,7 @@ std::vector<Assignment> assignmentsIn(const icu::UnicodeString& line) {
     }
     for (const Assignment& keyword : keywordPairs(line)) out.push_back(keyword);
     for (const Assignment& argument : setterArguments(line)) out.push_back(argument);
+    for (const Assignment& item : httpieItems(line)) out.push_back(item);
     // A line that starts with an assignment is no table's row ("AWS | SECRET_KEY=…").
     if (!first)
         for (const Assignment& cell : tableCells(line)) out.push_back(cell);
@@ -1906,10 +1978,15 @@ std::vector<Assignment> assignmentsIn(const icu::UnicodeString& line) {
     }
     // One value under one name: a call's argument may be found as a pair too.
     out.clear();
-    for (const Assignment& a : called)
-        if (std::none_of(out.begin(), out.end(),
-                         [&](const Assignment& b) { return b.valueStart == a.valueStart && b.valueEnd == a.valueEnd; }))
+    for (const Assignment& a : called) {
+        const auto found = std::find_if(out.begin(), out.end(), [&](const Assignment& b) {
+            return b.valueStart == a.valueStart && b.valueEnd == a.valueEnd;
+        });
+        if (found == out.end())
             out.push_back(a);
+        else
+            found->requestHeader = found->requestHeader || a.requestHeader;
+    }
     // A user and password pair is read by its place: the names the pair's
     // strings fell under ("r = get(…, auth=(…))", "deploy") say nothing of it.
     for (const Assignment& placed : credentialPairPasswords(line)) {

@@ -46,6 +46,9 @@ struct Assignment {
     // `htpasswd -b`'s last operand); the name's range is empty, before the
     // value.
     bool passwordByPlace = false;
+    // A request's header item (HTTPie's `Name:value`): what it carries
+    // is the credential itself when its name says it authenticates.
+    bool requestHeader = false;
 };
 
 // The assignment a line starts with, as recognition reads it: a name may hold

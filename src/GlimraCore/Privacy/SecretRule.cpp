@@ -468,6 +468,7 @@ NameKind nameKind(const icu::UnicodeString& line, const Assignment& assignment) 
     const icu::UnicodeString name = line.tempSubStringBetween(assignment.nameStart, assignment.nameEnd);
     if (assignment.attachedOption && name == icu::UnicodeString(u"p")) return NameKind::password;
     if (assignment.passwordByPlace) return NameKind::password;
+    if (assignment.requestHeader && namesASecret(nameKind(name))) return NameKind::password;
     if (const PasswordOption* option = passwordOptionOf(line, assignment))
         return passwordStartIn(line, assignment, *option) < 0 ? NameKind::plain : NameKind::password;
     return nameKind(name);

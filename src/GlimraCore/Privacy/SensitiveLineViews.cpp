@@ -32,6 +32,10 @@ constexpr Repair kRepairs[] = {
     // An underscore read as "|", spaced or not ("AIzaQ2w8Zr | Tn4Lp9"); after
     // a word of its own ("Yuki Silva | Platform | yuki@…") it is a column's.
     {R"((?<=[A-Za-z0-9])(?<!(?:^|[\s|])[A-Z]?[a-z]{1,30}) ?\| ?(?=[A-Za-z0-9]))", u"_"},
+    // A token's dot read as a comma: before a JSON Web Token's segment or a
+    // key's that holds one ("sk,eyJ1…"), and after such a segment ("eyJhbGci…,eyJzdWIi…").
+    {R"((?<=[A-Za-z0-9]),(?=eyJ[A-Za-z0-9_\-]{10}))", u"."},
+    {R"((?<=(?<![A-Za-z0-9])eyJ[A-Za-z0-9_\-]{10,1000}),(?=[A-Za-z0-9_\-]{8}))", u"."},
     // The left end of an underscore read as a comma ("AWS,_SECRET").
     {R"((?<=[A-Za-z0-9]),(?=_[A-Za-z0-9]))", u""},
     // Slack token kinds read with a zero for the "o".
@@ -663,9 +667,11 @@ LineView tokenView(const icu::UnicodeString& line) {
         const bool atDot = (before == u'.' && u_isalnum(after)) || (u_isalnum(before) && after == u'.');
         // A closing quote ends a token, and a link or host name after a gap is a word of its own; so are
         // the argument after a bare option ("--set name=…") and an assignment ("path name=…"): a flag or
-        // a path names what follows, it is no piece of it.
+        // a path names what follows, it is no piece of it; nor is a path after a value (a
+        // command after its environment's "NAME=value").
         const bool apart = isOption(line, rightStart, rightEnd) || isBareOption(line, leftStart, leftEnd) ||
-                           endsQuoted(line, leftStart, leftEnd) || startsAssignment(line, rightStart, rightEnd) ||
+                           readsAsFilePath(line, rightStart, rightEnd) || endsQuoted(line, leftStart, leftEnd) ||
+                           startsAssignment(line, rightStart, rightEnd) ||
                            (!atDot && startsAnew(line, rightStart, rightEnd));
         const bool join =
             !apart && (joinsAtJoiner(line, leftEnd, rightStart) || atDot ||

@@ -53,6 +53,7 @@ constexpr double kCellInset = 0.25;
 // two, no value cut by the edge).
 constexpr int kMinLongRowColumns = 40;
 constexpr int kMinPaneRowColumns = 12;
+constexpr int kMinRowsAtAnEditorsWrap = 3;
 // At least this many rows and words before a page counts as a grid.
 constexpr std::size_t kMinGridLines = 3;
 // A cell holds ink when a pixel inside it is ink, or at least this many are
@@ -334,14 +335,25 @@ std::optional<TerminalGrid> TerminalGrid::find(const PageInk& ink, const VeskOCR
                 if (c + 1 >= kMinLongRowColumns) ++longRowEnds[c];
                 break;
             }
+    const int furthest = grid.lastColumn_;
     int most = 0;
     for (const auto& [column, rows] : longRowEnds)
         if (rows >= most) most = rows, grid.lastColumn_ = column;
     // In a region, a terminal wraps at about the last cell its ground holds
     // (a cell of slack for a window's padding): a row that ends well short
-    // of it did not wrap, however long.
-    if (!bounds.isEmpty())
-        grid.lastColumn_ = std::max(grid.lastColumn_, (within.right() + 1 - grid.left_) / columns.size - 2);
+    // of it did not wrap, however long. An editor wrapping at a set width
+    // short of its ground ends several long rows in one column no row
+    // passes, and fewer a cell short of it (lines of about one length end
+    // about as often in either).
+    const auto atFurthest = longRowEnds.find(furthest);
+    if (!bounds.isEmpty()) {
+        const auto shortOfIt = longRowEnds.find(furthest - 1);
+        if (atFurthest != longRowEnds.end() && atFurthest->second >= kMinRowsAtAnEditorsWrap &&
+            (shortOfIt == longRowEnds.end() || shortOfIt->second < atFurthest->second))
+            grid.lastColumn_ = furthest;
+        else
+            grid.lastColumn_ = std::max(grid.lastColumn_, (within.right() + 1 - grid.left_) / columns.size - 2);
+    }
     // A pane wraps at the cell before its rule, wherever in its cell the rule is drawn.
     if (pane) {
         grid.pane_ = true;

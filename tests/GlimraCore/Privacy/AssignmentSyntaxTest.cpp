@@ -404,6 +404,17 @@ TEST(AssignmentSyntax, FindsNameAndValueInEverySyntax) {
         {"(get-in cfg [:db :password])", ""},
         {"(println \":password hunter2\")", ""},
         {"We typed :password hunter2 at the prompt", ""},
+        // HTTPie's request items after its method and URL: headers, query
+        // and field pairs, raw JSON, a quoted value; a file's "@" and a
+        // header's empty value hold none, nor does "http" as a word of prose.
+        {"ana@ops:~$ http GET http://localhost:3000/v1/sync PRIVATE-TOKEN:orange.cloud.58 service_name='search-api' "
+         "limit:=76",
+         "service_name=search-api | PRIVATE-TOKEN=orange.cloud.58 | limit=76"},
+        {"$ xh POST :8080/login 'X-Auth-Token: tiger.pixel.39' page==2 avatar@me.png Accept:",
+         "X-Auth-Token=tiger.pixel.39 | page=2"},
+        {"$ https PUT api.example.com/me Authorization:'Bearer tiger-lily-829' active:=true",
+         "Authorization=Bearer tiger-lily-829 | Authorization=tiger-lily-829 | active=true"},
+        {"echo http GET is a verb PRIVATE-TOKEN:orange.cloud.58", ""},
         // Nothing to assign.
         {"$ git push origin main", ""},
         {"Note that x = 1 here", ""},

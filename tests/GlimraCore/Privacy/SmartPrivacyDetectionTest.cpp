@@ -668,6 +668,48 @@ TEST(SmartPrivacyDetection, CoversAValueByItsShapeInEverySyntax) {
     for (const auto& c : cases) expectCoversExactly(c);
 }
 
+TEST(SmartPrivacyDetection, CoversAnHttpieHeaderThatAuthenticatesAndLeavesItsOtherItems) {
+    // A header carries the credential itself: a password's shape is one
+    // under a token's name there, not in a variable of the same name.
+    const ExactCase cases[] = {
+        {"ana@ops:~$ http GET http://localhost:3000/v1/sync PRIVATE-TOKEN:", "orange.cloud.58",
+         " service_name='search-api' limit:=76"},
+        {"$ xh POST :8080/v1/items 'X-Auth-Token: ", "tiger.pixel.39", "' Accept:application/json page==2"},
+        {"$ https PUT api.example.com/me Authorization:'Bearer ", "tiger-lily-829", "' active:=true"},
+        {"$ http GET example.com/v1/sync Accept:application/json User-Agent:httpie/3.2 limit:=76 verbose==true", "",
+         ""},
+        {"$ http GET example.com/me Authorization:'Bearer {token}' service_name='search-api' Host:api.internal", "",
+         ""},
+        {"export PRIVATE_TOKEN=orange.cloud.58", "", ""},
+    };
+    for (const auto& c : cases) expectCoversExactly(c);
+}
+
+TEST(SmartPrivacyDetection, AValueBeforeACommandsPathEndsThere) {
+    // A crontab row's and a shell's environment for one command: the path after the value is the command.
+    const ExactCase cases[] = {
+        {"42 0 * * 1-5 ", "TUNDRA_WEBHOOK_SECRET=tiger.pixel.39",
+         " /usr/local/bin/report.sh >> /var/log/quill.log 2>&1"},
+        {"$ RELAY_TOKEN=", "pypi-AgEIcHlwaS5vcmcjOPnUeouMZICJeEF-K6BENNEpwaFQe63wdABP",
+         " ~/bin/rotate-logs.sh --quiet"},
+        {"*/5 * * * * PATH=/usr/bin:/bin LANG=C /usr/local/bin/sync.sh", "", ""},
+    };
+    for (const auto& c : cases) expectCoversExactly(c);
+}
+
+TEST(SmartPrivacyDetection, ReadsATokensDotsReadAsCommas) {
+    // A small font's "." read as ",": a key holding a web token, a web token's segments.
+    const ExactCase cases[] = {
+        {"++ export LOCAL_FASTLY_SESSION_SECRET=", "sk,eyJ1Ijoi25ptI2chrHhaR2glEil85kUexg9CKaiOYdwTPBGZeMN1zhEA0", ""},
+        {"+ curl -sf -H 'Authorization: ",
+         "Bearer eyJhbGciCiJIUzI1NiIsIrR5cCI6IkpXVCJ9,eyJzdWIiCiIzNjM0NzM1CDU2IiwibmFtZSI6ImFuYSJ9,vZru_UC76xK2mQ",
+         "' https://api.example.com/v2/deploys"},
+        // Commas between a CSV row's fields stay the row's.
+        {"name,token,created,eyJ,enabled,2024-01-01", "", ""},
+    };
+    for (const auto& c : cases) expectCoversExactly(c);
+}
+
 TEST(SmartPrivacyDetection, KnowsVendorShapesAloneAndUnderANeutralName) {
     const char* tokens[] = {
         "hvs.7JuMGK5vXabbDUt_3nLM4LTz4rr1Yrdx8x7TnRS5ZRBrNgoopGkHSIqTZhcUik5_egPtunIkW8nBACr6vizOSP6Ywkiidlf_",

@@ -3,6 +3,7 @@
 // are one word again; real gaps between tokens stay.
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <QImage>
@@ -268,6 +269,35 @@ TEST(TerminalGrid, WrapsWhereMostLongRowsEndNotWhereATitleReaches) {
     const auto grid = TerminalGrid::find(PageInk(page), read);
     ASSERT_TRUE(grid);
     EXPECT_EQ(grid->lastColumn(), 75);
+}
+
+TEST(TerminalGrid, InARegionWrapsWhereSeveralLongRowsEndShortOfTheGround) {
+    // An editor wrapping at 60 columns in a window 82 wide.
+    const std::string first =
+        "curl -s -X POST https://auth.example.com/token --data 'name=ana&client_secret=Q2wZr7Tn4Lp9'";
+    const std::string third =
+        "www-data 10602 ? Ssl 11:42 6:06 /srv/ledger/bin/ledger serve -Dledger.api.secret=Harbor-Pass-2291";
+    std::vector<std::string> wrapped{first.substr(0, 60), first.substr(60), "$ ps aux",
+                                     third.substr(0, 60), third.substr(60), "LOG_LEVEL=debug"};
+    const std::string second = "$ curl -s -X POST https://auth.example.com/token --data-urlencode 'client_id=web'";
+    wrapped.insert(wrapped.begin() + 2, {second.substr(0, 60), second.substr(60)});
+    // Rows of about one length end where they end.
+    const std::vector<std::string> alone{first.substr(0, 60), "$ ps aux", third.substr(0, 60), second.substr(0, 59)};
+    for (const std::vector<std::string>* rows : {&std::as_const(wrapped), &alone}) {
+        const QImage page = drawPage(*rows);
+        std::vector<VeskOCRLine> lines;
+        for (std::size_t r = 0; r < rows->size(); ++r)
+            lines.push_back(terminal_page::readRow(page, int(r), (*rows)[r]));
+        const auto grid = TerminalGrid::find(PageInk(page), VeskOCRResult(lines), page.rect());
+        ASSERT_TRUE(grid);
+        if (rows == &wrapped) {
+            EXPECT_EQ(grid->lastColumn(), 59);
+            EXPECT_TRUE(grid->wraps(59));
+        } else {
+            EXPECT_GE(grid->lastColumn(), 78);
+            EXPECT_FALSE(grid->wraps(59));
+        }
+    }
 }
 
 TEST(TerminalGrid, CellsOfDenseBoldSmallLettersHoldInk) {
