@@ -1576,6 +1576,16 @@ std::vector<SensitiveFinding> SmartPrivacyRedactor::detectSensitiveRegions(
 
 namespace {
 
+// Whether the row at `start` is a notice a command writes around what it
+// prints: a CLI's "›" mark or a "Warning:" label.
+bool isToolNotice(const icu::UnicodeString& text, int32_t start) {
+    static const auto notice = glimra::privacy::compileBuiltInPattern(R"(^(?:\x{203A}|(?i:warning|note|notice):\s))");
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::UnicodeString rest = text.tempSubString(start);
+    std::unique_ptr<icu::RegexMatcher> m(notice->matcher(rest, status));
+    return U_SUCCESS(status) && m->lookingAt(status) && U_SUCCESS(status);
+}
+
 // What a command that prints a secret prints, up to the next prompt, is
 // its value: each row whole, whatever its shape ("… | base64 -d" and the
 // decoded value), or judged by the variable's name ("echo $BUILD").
@@ -1614,6 +1624,8 @@ void coverPrintedValues(const std::vector<icu::UnicodeString>& texts,
                 (row > last + 1 && matchesIn(SensitivePatterns::shared().assignmentStart, text)))
                 break;
             auto body = trimmedRange(text);
+            // A tool's notice before the value ("›   Warning: token will expire …") is none of it.
+            if (body && isToolNotice(text, body->first)) continue;
             if (body && printed->interpreter)
                 body->first = std::max(body->first, glimra::privacy::printedResultStart(text));
             if (body && body->first >= body->second) body.reset();
@@ -1636,6 +1648,42 @@ void coverPrintedValues(const std::vector<icu::UnicodeString>& texts,
                          Candidate{body->first, body->second, SensitiveDataCategory::secretAssignment, value});
         }
         i = last;
+    }
+}
+
+// A value continued on the rows below with a backslash at the end of each row
+// but its last (Java `.properties`): each row's piece, a word alone on its
+// row, is judged under the name the first row gives.
+void coverContinuedValues(const std::vector<icu::UnicodeString>& texts, std::vector<std::vector<Candidate>>& accepted) {
+    constexpr std::size_t kMaxContinuedRows = 12;
+    auto continues = [](const icu::UnicodeString& text, const std::pair<int32_t, int32_t>& body) {
+        return body.second - body.first > 1 && text.charAt(body.second - 1) == u'\\' &&
+               text.charAt(body.second - 2) != u'\\';
+    };
+    for (std::size_t i = 0; i + 1 < texts.size(); ++i) {
+        const auto head = trimmedRange(texts[i]);
+        if (!head || !continues(texts[i], *head)) continue;
+        const auto assignment = glimra::privacy::assignmentIn(texts[i]);
+        if (!assignment || assignment->valueEnd <= assignment->valueStart) continue;
+        const auto kind = glimra::privacy::nameKind(texts[i], *assignment);
+        if (!glimra::privacy::namesASecret(kind)) continue;
+        std::size_t row = i + 1;
+        for (; row < texts.size() && row <= i + kMaxContinuedRows; ++row) {
+            const icu::UnicodeString& text = texts[row];
+            auto body = trimmedRange(text);
+            if (!body) break;
+            const bool more = continues(text, *body);
+            if (more) --body->second;
+            bool oneWord = true;
+            for (int32_t k = body->first; k < body->second && oneWord; ++k) oneWord = !u_isUWhiteSpace(text.charAt(k));
+            if (!oneWord) break;
+            const icu::UnicodeString piece = text.tempSubStringBetween(body->first, body->second);
+            if (glimra::privacy::isSecretValue(kind, piece))
+                accept(accepted[row],
+                       Candidate{body->first, body->second, SensitiveDataCategory::secretAssignment, piece}, text);
+            if (!more) break;
+        }
+        i = std::max(i, std::min(row, texts.size() - 1) - 1);
     }
 }
 
@@ -1887,6 +1935,7 @@ SmartPrivacyRedactor::detectSensitiveRegions(const VeskOCRResult& result,
 
     if (coverSecrets) {
         coverPrintedValues(texts, placed, accepted);
+        coverContinuedValues(texts, accepted);
         coverEntryValues(texts, placed, accepted);
         coverBlockValues(texts, placed, accepted);
         for (const auto& found :
