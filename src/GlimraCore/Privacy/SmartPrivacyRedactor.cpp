@@ -919,6 +919,44 @@ std::optional<ValueAfterCutName> valueAfterCutName(const icu::UnicodeString& tex
     return found;
 }
 
+// The value after a name the row's end cut, where the next row starts with
+// the name's rest, its "=" or ":" and the value (quoted, or up to a "," or
+// ";"), so that it reads as an assignment of its own: covered when the
+// whole name holds a secret there.
+void coverValueAfterCutName(const icu::UnicodeString& text, const icu::UnicodeString& next,
+                            std::vector<Candidate>& accepted) {
+    auto nameCharacter = [](UChar c) { return (c < 0x80 && u_isalnum(c)) || u_strchr(u"_-.", c) != nullptr; };
+    const auto body = trimmedRange(next);
+    if (!body) return;
+    int32_t sign = body->first;
+    while (sign < body->second && nameCharacter(next.charAt(sign))) ++sign;
+    if (sign == body->first || sign + 1 >= body->second || !u_strchr(u"=:", next.charAt(sign))) return;
+    int32_t last = text.length();
+    while (last > 0 && u_isUWhiteSpace(text.charAt(last - 1))) --last;
+    int32_t head = last;
+    while (head > 0 && nameCharacter(text.charAt(head - 1))) --head;
+    if (head == last) return;
+    icu::UnicodeString name(text, head, last - head);
+    name.append(next, body->first, sign - body->first);
+    int32_t start = sign + 1, stop = start;
+    if (isQuoteSign(next.charAt(start))) {
+        const UChar quote = next.charAt(start++);
+        stop = next.indexOf(quote, start);
+        if (stop < 0) stop = body->second;
+    } else {
+        while (stop < body->second && !u_strchr(u",; ", next.charAt(stop))) ++stop;
+    }
+    if (stop <= start) return;
+    const auto secret =
+        glimra::privacy::secretPartOf(glimra::privacy::nameKind(name), next.tempSubStringBetween(start, stop));
+    if (!secret) return;
+    stop = start + secret->second;
+    start += secret->first;
+    if (overlapsAny(accepted, start, stop)) return;
+    accepted.insert(accepted.begin(), Candidate{start, stop, SensitiveDataCategory::secretAssignment,
+                                                next.tempSubStringBetween(start, stop)});
+}
+
 // Whether a long option's name starts at `start` ("--region eu-west-1",
 // "--dry-run", "--env=…"): a token's rest holds no "--" and a name after it.
 bool startsLongOption(const icu::UnicodeString& text, int32_t start, int32_t end) {
@@ -1576,14 +1614,12 @@ std::vector<SensitiveFinding> SmartPrivacyRedactor::detectSensitiveRegions(
 
 namespace {
 
-// Whether the row at `start` is a notice a command writes around what it
-// prints: a CLI's "›" mark or a "Warning:" label.
-bool isToolNotice(const icu::UnicodeString& text, int32_t start) {
-    static const auto notice = glimra::privacy::compileBuiltInPattern(R"(^(?:\x{203A}|(?i:warning|note|notice):\s))");
-    UErrorCode status = U_ZERO_ERROR;
-    const icu::UnicodeString rest = text.tempSubString(start);
-    std::unique_ptr<icu::RegexMatcher> m(notice->matcher(rest, status));
-    return U_SUCCESS(status) && m->lookingAt(status) && U_SUCCESS(status);
+// Whether the row is a notice a command writes around what it prints: a
+// CLI's "›" mark (perhaps read as ">" or "»") and a "Warning:" label.
+bool isToolNotice(const icu::UnicodeString& text) {
+    static const auto notice = glimra::privacy::compileBuiltInPattern(
+        R"(^\s*(?:\x{203A}|[>\x{00BB}](?=\s+(?i:warning|note|notice):)|(?i:warning|note|notice):\s))");
+    return matchesIn(*notice, text);
 }
 
 // What a command that prints a secret prints, up to the next prompt, is
@@ -1619,13 +1655,14 @@ void coverPrintedValues(const std::vector<icu::UnicodeString>& texts,
         const bool secretKind = glimra::privacy::namesASecret(printed->kind);
         for (std::size_t row = last + 1; row < count && row <= last + kMaxPrintedRows; ++row) {
             const icu::UnicodeString& text = texts[row];
+            // A tool's notice before the value ("›   Warning: token will
+            // expire …", its mark perhaps read as a prompt's ">") is none of it.
+            if (isToolNotice(text)) continue;
             // After the first row, an assignment is something new the rules read on its own.
             if (startsNextCommand(text, prompt) ||
                 (row > last + 1 && matchesIn(SensitivePatterns::shared().assignmentStart, text)))
                 break;
             auto body = trimmedRange(text);
-            // A tool's notice before the value ("›   Warning: token will expire …") is none of it.
-            if (body && isToolNotice(text, body->first)) continue;
             if (body && printed->interpreter)
                 body->first = std::max(body->first, glimra::privacy::printedResultStart(text));
             if (body && body->first >= body->second) body.reset();
@@ -1969,7 +2006,14 @@ SmartPrivacyRedactor::detectSensitiveRegions(const VeskOCRResult& result,
             last->text = icu::UnicodeString(texts[i], last->start, last->end - last->start);
         }
         auto part = continuedValue(texts[*next]);
-        if (!part || overlapsAny(accepted[*next], part->first, part->second)) continue;
+        if (!part) {
+            // A row that starts with a name's rest, its sign and a quoted
+            // value reads as an assignment of its own ("passwo" / "rd=\"…\";"):
+            // its value is judged by the whole name.
+            if (coverSecrets) coverValueAfterCutName(texts[i], texts[*next], accepted[*next]);
+            continue;
+        }
+        if (overlapsAny(accepted[*next], part->first, part->second)) continue;
         std::optional<SensitiveDataCategory> category;
         if (last != accepted[i].end() && last->end >= body->second)
             category = last->category;

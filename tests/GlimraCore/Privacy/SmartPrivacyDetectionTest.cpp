@@ -2334,6 +2334,10 @@ TEST(SmartPrivacyDetection, CoversPasswordsThatToolsTakeOrPrintWithoutAName) {
          {"$ heroku auth:token", " \u203a   Warning: token will expire 2026-10-12",
           "HRKU-3f6c2a9e-41b7-4d0e-9a53-8c1e7b2d4f60", wide},
          {2}},
+        {"heroku auth:token, its notice's mark read as a prompt",
+         {"$ heroku auth:token", " >   Warning: token will expire 2026-10-12",
+          "HRKU-3f6c2a9e-41b7-4d0e-9a53-8c1e7b2d4f60", wide},
+         {2}},
         // What such a command prints that says what it is, or nothing secret.
         {"op read of a user name", {"$ op read \"op://Infra/db-prod/username\"", "svc_ledger", wide}, {}},
         {"bw get username", {"$ bw get username gitlab.example.com", "deploy", wide}, {}},
@@ -2387,6 +2391,19 @@ TEST(SmartPrivacyDetection, CoversPasswordsThatToolsTakeOrPrintWithoutAName) {
           "password=\"tide-4Kp2-Lm\";",
           "security.protocol=SASL_SSL", wide},
          {0}},
+        // Its password's name cut by the row's end.
+        {"kafka jaas wrapped",
+         {"sasl.jaas.config=org.apache.kafka.common.security.scram.ScramLoginModule required username=\"svc1\" passwo",
+          "rd=\"falcon.stone.83\";", "security.protocol=SASL_SSL", wide},
+         {1}},
+        {"kafka jaas wrapped, its password a reference",
+         {"sasl.jaas.config=org.apache.kafka.common.security.scram.ScramLoginModule required username=\"svc1\" passwo",
+          "rd=\"${KAFKA_PASSWORD}\";", wide},
+         {}},
+        {"a wrapped row's next assignment under a harmless name",
+         {"sasl.jaas.config=org.apache.kafka.common.security.scram.ScramLoginModule required username=\"svc1\" realm",
+          "_hint=\"falcon.stone.83\";", wide},
+         {}},
     };
     for (const auto& c : cases) {
         std::vector<int> covered = rowsOfFindings(c.rows, 740);
