@@ -2385,6 +2385,14 @@ TEST(SmartPrivacyDetection, CoversPasswordsThatToolsTakeOrPrintWithoutAName) {
           "db.password   s3cr3t-Kv9", "app.feature.signup.enabled true", "app.server.port 8443",
           "app.keystore.path classpath:keystore.p12", "app.version 2.14.3", "www.example.com 443", wide},
          {0, 1}},
+        // References and public data beside them.
+        {"an env: reference",
+         {"MONGO_PASSWORD=env:MONGO_PASSWORD", "  mongo_password: env:MONGO_PASSWORD", "app.secret.ref=env:APP_SECRET",
+          "REDIS_PASSWORD=file:/run/secrets/redis_password", wide},
+         {}},
+        {"a certificate's data cut by the row's end",
+         {"    certificate-authority-data: LS0tLS1CRUdJTiBDRVJUSUZJQ0FURS0tLS0tC", wide},
+         {}},
         // A Kafka client's JAAS line.
         {"kafka jaas",
          {"sasl.jaas.config=org.apache.kafka.common.security.plain.PlainLoginModule required username=\"app\" "
