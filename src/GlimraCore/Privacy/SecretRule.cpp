@@ -174,6 +174,10 @@ constexpr const char* kSecretStoreCommandExpression =
     R"(|(?<![A-Za-z0-9])gopass[\s_]+(?:show|cat)(?![A-Za-z0-9])(?!.*[\s_](?:-c|--clip)(?![A-Za-z0-9\-])))"
     R"(|(?<![A-Za-z0-9])systemd-creds[\s_]+(?:cat|decrypt)(?![A-Za-z0-9]))"
     R"(|(?<![A-Za-z0-9])heroku[\s_]+auth:token(?![A-Za-z0-9]))";
+// Those of them that print one value alone on one row.
+constexpr const char* kOneRowStoreCommandExpression =
+    R"((?<![A-Za-z0-9])(?:secret-tool[\s_]+lookup|bw[\s_]+get|systemd-creds[\s_]+(?:cat|decrypt)|heroku[\s_]+auth:token)"
+    R"(|gopass[\s_]+(?:show|cat)(?=.*[\s_](?:-o|--password)(?![A-Za-z0-9\-])))(?![A-Za-z0-9]))";
 // Fields of a secret store's item that say whom or where it is for: the
 // value printed under them is no secret.
 constexpr auto kAccountFields = std::to_array<std::string_view>(
@@ -564,7 +568,10 @@ std::optional<PrintedValue> printedValueOf(const icu::UnicodeString& commandLine
             if (field == NameKind::describes || field == NameKind::identifier || isOneOf(lower, kAccountFields))
                 kind = NameKind::describes;
         }
-        return PrintedValue{kind, start};
+        static const auto oneRow = compileBuiltInPattern(kOneRowStoreCommandExpression);
+        PrintedValue printed{kind, start};
+        printed.oneRow = matchesIn(*oneRow, commandLine);
+        return printed;
     }
     status = U_ZERO_ERROR;
     if (auto repl = replPrintedValueOf(commandLine)) return repl;

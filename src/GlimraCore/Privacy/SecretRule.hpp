@@ -84,6 +84,9 @@ struct PrintedValue {
     // `In [4]: os.environ["DB_PASSWORD"]`, `> process.env.API_KEY`,
     // `Rails.application.credentials.db_password`): its prompt counts up.
     bool interpreter = false;
+    // The command prints its value alone on one row (`heroku auth:token`,
+    // `secret-tool lookup`): the rows after that one are none of it.
+    bool oneRow = false;
 };
 std::optional<PrintedValue> printedValueOf(const icu::UnicodeString& commandLine);
 

@@ -1653,11 +1653,15 @@ void coverPrintedValues(const std::vector<icu::UnicodeString>& texts,
                     break;
                 }
         const bool secretKind = glimra::privacy::namesASecret(printed->kind);
+        bool seenRow = false;
         for (std::size_t row = last + 1; row < count && row <= last + kMaxPrintedRows; ++row) {
             const icu::UnicodeString& text = texts[row];
             // A tool's notice before the value ("›   Warning: token will
             // expire …", its mark perhaps read as a prompt's ">") is none of it.
             if (isToolNotice(text)) continue;
+            // A command that prints one row: what comes after that row is none of it.
+            if (printed->oneRow && seenRow) break;
+            seenRow = true;
             // After the first row, an assignment is something new the rules read on its own.
             if (startsNextCommand(text, prompt) ||
                 (row > last + 1 && matchesIn(SensitivePatterns::shared().assignmentStart, text)))

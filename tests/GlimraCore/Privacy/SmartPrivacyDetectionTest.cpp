@@ -2338,6 +2338,10 @@ TEST(SmartPrivacyDetection, CoversPasswordsThatToolsTakeOrPrintWithoutAName) {
          {"$ heroku auth:token", " >   Warning: token will expire 2026-10-12",
           "HRKU-3f6c2a9e-41b7-4d0e-9a53-8c1e7b2d4f60", wide},
          {2}},
+        {"one row, then a prompt misread",
+         {"(.venv) omar@laptop:~/infra$ heroku auth:token", "HRKU-3f6c2a9e-41b7-4d0e-9a53-8c1e7b2d4f60",
+          "(-venv) omar@laptop:~/infra5 cat certs/tls.key", wide},
+         {1}},
         // What such a command prints that says what it is, or nothing secret.
         {"op read of a user name", {"$ op read \"op://Infra/db-prod/username\"", "svc_ledger", wide}, {}},
         {"bw get username", {"$ bw get username gitlab.example.com", "deploy", wide}, {}},
