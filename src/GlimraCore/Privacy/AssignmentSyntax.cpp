@@ -866,13 +866,32 @@ bool isLettersAlone(const icu::UnicodeString& line, int32_t start, int32_t end) 
     return true;
 }
 
+// Whether [start, end) is a Java `.properties` key as such files write
+// them, dotted words in small letters ("app.jwt.signing-key"): the file
+// may part it from its value with white space alone. Each word starts
+// with a letter and holds two characters at least ("e.g." is none).
+bool isPropertyKey(const icu::UnicodeString& line, int32_t start, int32_t end) {
+    int32_t wordStart = start, dots = 0;
+    for (int32_t i = start; i <= end; ++i) {
+        if (i < end && line.charAt(i) != u'.') {
+            const UChar c = line.charAt(i);
+            if (!(c >= u'a' && c <= u'z') && !isDigit(c) && c != u'-' && c != u'_') return false;
+            continue;
+        }
+        if (i - wordStart < 2 || !(line.charAt(wordStart) >= u'a' && line.charAt(wordStart) <= u'z')) return false;
+        if (i < end) ++dots;
+        wordStart = i + 1;
+    }
+    return dots > 0;
+}
+
 // A name alone on its line before its value and a space: a variable's
 // ("CDN_TOKEN value", its directive's word read as a line of its own), or
 // a directive that sets a password or a secret (redis's "requirepass
 // value" and "masterauth value", a `.netrc`'s "password value", a RADIUS
 // client's "secret value"), its name in small
-// letters as such files write them. Other two-word lines ("bearer abc…",
-// "cd src") name nothing.
+// letters as such files write them, or a `.properties` key. Other two-word
+// lines ("bearer abc…", "cd src") name nothing.
 std::optional<Assignment> directivePair(const icu::UnicodeString& line) {
     const auto words = lineWords(line);
     if (words.size() != 2) return std::nullopt;
@@ -884,7 +903,7 @@ std::optional<Assignment> directivePair(const icu::UnicodeString& line) {
     const NameKind kind = nameKind(line.tempSubStringBetween(nameStart, nameEnd));
     const bool secretDirective = first >= u'a' && first <= u'z' && kind == NameKind::secret;
     if (!isVariableName(line, nameStart, nameEnd) && !(first >= u'a' && first <= u'z' && kind == NameKind::password) &&
-        !secretDirective)
+        !secretDirective && !isPropertyKey(line, nameStart, nameEnd))
         return std::nullopt;
     auto value = valueAt(line, words[1].first, words[1].second, u"", false);
     if (!value) return std::nullopt;
@@ -912,13 +931,21 @@ bool startsCommand(const icu::UnicodeString& line, const std::vector<std::pair<i
 // bare argument, not the command (`passwd root`) nor an option
 // (`--password-file`, read as an option's own pair); a flag after it is no
 // value, nor a word of letters alone, which is prose's next word
-// (`password reset`, "the password expires"). What any other value is (a
-// path, a number) the rule table says.
+// (`password reset`, "the password expires"). After a verb that fetches
+// or drops an item the word names a field and the next word the item
+// (`bw get password github.com`). What any other value is (a path, a
+// number) the rule table says.
 std::vector<Assignment> passwordArguments(const icu::UnicodeString& line) {
+    static constexpr const char16_t* kItemVerbs[] = {u"get",  u"show",   u"read", u"lookup",
+                                                     u"list", u"delete", u"rm",   u"edit"};
     std::vector<Assignment> out;
     const auto words = lineWords(line);
     for (size_t w = 0; w + 1 < words.size(); ++w) {
         const auto [nameStart, nameEnd] = words[w];
+        if (w > 0 && std::any_of(std::begin(kItemVerbs), std::end(kItemVerbs), [&](const char16_t* verb) {
+                return equalsIgnoringCase(line, words[w - 1].first, words[w - 1].second, verb);
+            }))
+            continue;
         if (startsCommand(line, words, w) || !isAsciiLetter(line.charAt(nameStart)) ||
             !std::all_of(line.getBuffer() + nameStart, line.getBuffer() + nameEnd, isNameCharacter) ||
             nameKind(line.tempSubStringBetween(nameStart, nameEnd)) != NameKind::password)
@@ -1154,15 +1181,19 @@ std::optional<Assignment> htpasswdPassword(const icu::UnicodeString& line) {
 // NAME PASSWORD /add` (its switches start with "/"; "*" asks for one),
 // `rabbitmqctl add_user NAME PASSWORD`, `mysqladmin -u root password NEW`,
 // `mosquitto_passwd -b FILE USER PASSWORD`, `openssl passwd -6 -salt S
-// PASSWORD`. A subcommand may follow the command's own options ("rabbitmqctl
-// -n rabbit@mq add_user …"); options that take a word of their own are
-// listed with the command.
+// PASSWORD`, unixODBC's `isql DSN USER PASSWORD`, `db2 connect to DB user
+// USER using PASSWORD`, `composer config http-basic.HOST USER PASSWORD` (and
+// a host's token after `bearer.HOST`). A subcommand may follow the
+// command's own options ("rabbitmqctl -n rabbit@mq add_user …"); options
+// that take a word of their own are listed with the command.
 struct OperandPassword {
     const char16_t* command;
-    const char16_t* subcommand; // a word after the command, or none
-    size_t place;               // of the operands after them, from 0
-    const char16_t* valued;     // options whose operand is the next word, as ",-n,--node,"
-    bool slashSwitches = false; // switches start with "/" too, not only "-"
+    const char16_t* subcommand;        // a word after the command, or none
+    size_t place;                      // of the operands after them, from 0
+    const char16_t* valued;            // options whose operand is the next word, as ",-n,--node,"
+    bool slashSwitches = false;        // switches start with "/" too, not only "-"
+    const char16_t* keyword = nullptr; // the operand right before the password, where one must be
+    const char16_t* setting = nullptr; // how the first operand starts, where it names the setting
 };
 constexpr OperandPassword kOperandPasswords[] = {
     {u"wpa_passphrase", nullptr, 1, u""},
@@ -1173,6 +1204,12 @@ constexpr OperandPassword kOperandPasswords[] = {
     {u"mysqladmin", u"password", 0, u",-u,-h,-P,-S,--user,--host,--port,--socket,"},
     {u"mosquitto_passwd", nullptr, 2, u""},
     {u"openssl", u"passwd", 0, u",-salt,-in,"},
+    {u"isql", nullptr, 2, u""},
+    {u"db2", u"connect", 5, u"", false, u"using"},
+    {u"composer", u"config", 2, u"", false, nullptr, u"http-basic."},
+    {u"composer", u"config", 1, u"", false, nullptr, u"bearer."},
+    {u"composer", u"config", 1, u"", false, nullptr, u"gitlab-token."},
+    {u"composer", u"config", 1, u"", false, nullptr, u"github-oauth."},
 };
 
 // The words before a subcommand: the command's options and their words.
@@ -1211,12 +1248,46 @@ std::optional<Assignment> operandPassword(const icu::UnicodeString& line) {
                 if (first != u'-' && !(row.slashSwitches && first == u'/')) operands.push_back(k);
             }
             if (operands.size() <= row.place) continue;
+            if (row.keyword &&
+                (row.place == 0 || !equalsIgnoringCase(line, words[operands[row.place - 1]].first,
+                                                       words[operands[row.place - 1]].second, row.keyword)))
+                continue;
+            if (row.setting && !line.tempSubStringBetween(words[operands[0]].first, words[operands[0]].second)
+                                    .startsWith(icu::UnicodeString(row.setting)))
+                continue;
             const auto value = valueAt(line, words[operands[row.place]].first, line.length(), u"", true);
             if (!value || !holdsAlnum(line, value->first, value->second)) continue;
             Assignment a{words[w].first, words[w].first, value->first, value->second};
             a.passwordByPlace = true;
             return a;
         }
+    }
+    return std::nullopt;
+}
+
+// A value written out by `echo` or `printf` into a command that keeps it
+// as a secret: `echo -n VALUE | docker secret create NAME -`, `printf %s
+// VALUE | systemd-creds encrypt …`, `podman secret create`, `gh secret
+// set`, `kubectl create secret … --from-file=…=/dev/stdin`. Quoted, its
+// range is inside the quotes; a variable is judged as the reference it is.
+std::optional<Assignment> pipedSecretValue(const icu::UnicodeString& line) {
+    static const auto piped =
+        compileBuiltInPattern(R"((?:^|[\s\$#>;\&_])(?:echo(?:\s+-[neE]+)*|printf(?:\s+(?:'%s'|"%s"|%s))?)\s+)"
+                              R"x((?:'([^']+)'|"([^"]+)"|([^\s'"|;\&]+))\s*\|\s*(?:sudo\s+)?)x"
+                              R"((?:(?:docker|podman)\s+secret\s+create|systemd-creds\s+encrypt|gh\s+secret\s+set)"
+                              R"(|kubectl\s+create\s+secret\s.*/dev/stdin)(?![A-Za-z0-9]))");
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<icu::RegexMatcher> m(piped->matcher(line, status));
+    if (U_FAILURE(status) || !m->find(status) || U_FAILURE(status)) return std::nullopt;
+    for (int group = 1; group <= 3; ++group) {
+        const int32_t start = m->start(group, status), end = m->end(group, status);
+        if (U_FAILURE(status)) return std::nullopt;
+        if (start < 0 || !holdsAlnum(line, start, end)) continue;
+        // The name's range is empty, at the command.
+        const int32_t command = m->start(status);
+        Assignment a{command, command, start, end};
+        a.passwordByPlace = true;
+        return a;
     }
     return std::nullopt;
 }
@@ -1937,6 +2008,8 @@ std::vector<Assignment> assignmentsIn(const icu::UnicodeString& line) {
     std::vector<Assignment> out;
     const auto first = assignmentIn(line);
     if (first) out.push_back(*first);
+    // Before the options' pairs, which would name it after "echo -n".
+    if (const auto piped = pipedSecretValue(line)) out.push_back(*piped);
     // Before the options' pairs, which would name the value "Value".
     for (const Assignment& item : environmentDriveItems(line)) out.push_back(item);
     for (const Assignment& setter : settersAfterPrompts(line)) out.push_back(setter);

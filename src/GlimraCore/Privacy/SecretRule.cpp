@@ -151,9 +151,12 @@ constexpr PasswordOption kPasswordOptions[] = {
 constexpr const char16_t* kPasswordSources[] = {u"env:", u"file:", u"fd:", u"stdin"};
 constexpr const char16_t* kGivenPasswordSource = u"pass:";
 
-// Commands that print a value kept in a secret store. Recognition may read
-// the spaces between their words as "_" ("billing %_kubectl ost secret"),
-// and lose a word (so "get" is not asked for).
+// Commands that print a value kept in a secret store (password managers,
+// the keyring's `secret-tool lookup`, `systemd-creds cat`, a CLI's own
+// token); one that copies it to the clipboard instead (`pass show -c`)
+// prints none. Recognition may read the spaces between their words as "_"
+// ("billing %_kubectl ost secret"), and lose a word (so "get" is not asked
+// for).
 constexpr const char* kSecretStoreCommandExpression =
     R"((?<![A-Za-z0-9])(?:kubectl|oc)[\s_].*?(?<![A-Za-z0-9])secrets?(?![A-Za-z0-9]).*?)"
     R"((?:jsonpath|template|base64[\s_]+(?:-d|--decode|-D)(?![A-Za-z0-9])))"
@@ -162,10 +165,23 @@ constexpr const char* kSecretStoreCommandExpression =
     R"(|(?<![A-Za-z0-9])aws[\s_]+secretsmanager[\s_]+get-secret-value(?![A-Za-z0-9]).*?SecretString)"
     R"(|(?<![A-Za-z0-9])gcloud[\s_]+secrets[\s_]+versions[\s_]+access(?![A-Za-z0-9]))"
     R"(|(?<![A-Za-z0-9])az[\s_]+keyvault[\s_]+secret[\s_]+show(?![A-Za-z0-9]).*?--query[\s_=]+["']?value)"
-    R"(|(?<![A-Za-z0-9])pass[\s_]+show(?![A-Za-z0-9]))"
+    R"(|(?<![A-Za-z0-9])pass[\s_]+show(?![A-Za-z0-9])(?!.*[\s_](?:-c|--clip)(?![A-Za-z0-9\-])))"
     R"(|(?<![A-Za-z0-9])op[\s_]+(?:read[\s_]+["']?op://|item[\s_]+get(?![A-Za-z0-9]).*?--fields?(?![A-Za-z0-9])))"
     R"(|(?<![A-Za-z0-9])doppler[\s_]+secrets[\s_]+get(?![A-Za-z0-9]).*?--plain)"
-    R"(|(?<![A-Za-z0-9])security[\s_]+find-(?:generic|internet)-password(?![A-Za-z0-9]).*?[\s_]-w(?![A-Za-z0-9]))";
+    R"(|(?<![A-Za-z0-9])security[\s_]+find-(?:generic|internet)-password(?![A-Za-z0-9]).*?[\s_]-w(?![A-Za-z0-9]))"
+    R"(|(?<![A-Za-z0-9])secret-tool[\s_]+lookup(?![A-Za-z0-9]))"
+    R"(|(?<![A-Za-z0-9])bw[\s_]+get[\s_]+(?:password|totp|notes)(?![A-Za-z0-9]))"
+    R"(|(?<![A-Za-z0-9])gopass[\s_]+(?:show|cat)(?![A-Za-z0-9])(?!.*[\s_](?:-c|--clip)(?![A-Za-z0-9\-])))"
+    R"(|(?<![A-Za-z0-9])systemd-creds[\s_]+(?:cat|decrypt)(?![A-Za-z0-9]))"
+    R"(|(?<![A-Za-z0-9])heroku[\s_]+auth:token(?![A-Za-z0-9]))";
+// Those of them that print one value alone on one row.
+constexpr const char* kOneRowStoreCommandExpression =
+    R"((?<![A-Za-z0-9])(?:secret-tool[\s_]+lookup|bw[\s_]+get|systemd-creds[\s_]+(?:cat|decrypt)|heroku[\s_]+auth:token)"
+    R"(|gopass[\s_]+(?:show|cat)(?=.*[\s_](?:-o|--password)(?![A-Za-z0-9\-])))(?![A-Za-z0-9]))";
+// Fields of a secret store's item that say whom or where it is for: the
+// value printed under them is no secret.
+constexpr auto kAccountFields = std::to_array<std::string_view>(
+    {"username", "user", "login", "email", "mail", "url", "website", "host", "hostname", "title", "account"});
 // The field such a command prints, where it names one.
 constexpr const char* kPrintedFieldExpression = R"(\.(?:data|stringData|metadata)\.([A-Za-z0-9_\-]+))"
                                                 R"x(|index[\s_]+\.data[\s_]+"([^"]+)")x"
@@ -574,10 +590,17 @@ std::optional<PrintedValue> printedValueOf(const icu::UnicodeString& commandLine
         NameKind kind = NameKind::password;
         std::unique_ptr<icu::RegexMatcher> named(field->matcher(commandLine, status));
         if (U_SUCCESS(status) && named->find(status) && U_SUCCESS(status)) {
-            const NameKind field = nameKind(firstGroup(*named));
-            if (field == NameKind::describes || field == NameKind::identifier) kind = NameKind::describes;
+            const icu::UnicodeString fieldName = firstGroup(*named);
+            const NameKind field = nameKind(fieldName);
+            std::string lower;
+            icu::UnicodeString(fieldName).toLower().toUTF8String(lower);
+            if (field == NameKind::describes || field == NameKind::identifier || isOneOf(lower, kAccountFields))
+                kind = NameKind::describes;
         }
-        return PrintedValue{kind, start};
+        static const auto oneRow = compileBuiltInPattern(kOneRowStoreCommandExpression);
+        PrintedValue printed{kind, start};
+        printed.oneRow = matchesIn(*oneRow, commandLine);
+        return printed;
     }
     status = U_ZERO_ERROR;
     if (auto repl = replPrintedValueOf(commandLine)) return repl;

@@ -87,6 +87,9 @@ struct PrintedValue {
     // The interpreter reads an environment variable or a setting by its
     // name (`ENV["X"]`, `process.env.X`, `config.X`, `settings.X`).
     bool variable = false;
+    // The command prints its value alone on one row (`heroku auth:token`,
+    // `secret-tool lookup`): the rows after that one are none of it.
+    bool oneRow = false;
 };
 std::optional<PrintedValue> printedValueOf(const icu::UnicodeString& commandLine);
 

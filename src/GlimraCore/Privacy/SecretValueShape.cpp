@@ -665,12 +665,14 @@ bool isProse(const icu::UnicodeString& value) {
 
 // A reference to a value kept elsewhere: one that opens a substitution or
 // template ("$(cat …", "${…", "{{ …", read up to white space), or, whole, a variable ("$DB_PASSWORD",
-// "$env:API_KEY", "%API_KEY%"), a placeholder ("<your-api-key>"), a
+// "$env:API_KEY", "%API_KEY%"), a source's name ("env:MONGO_PASSWORD",
+// "file:/run/secrets/db"), a placeholder ("<your-api-key>"), a
 // setting or environment lookup ("process.env.API_KEY",
 // "os.environ[\"API_KEY\"]"), or a call whose arguments are such names
 // ("os.getenv(\"API_KEY\")", "decrypt(blob)").
 constexpr const char* kWholeReferenceExpression =
     R"(^(?:\$[({]|\{\{).*|^(?:\$(?:env:)?[A-Za-z_][A-Za-z0-9_]*|%[A-Za-z_][A-Za-z0-9_]*%|<[A-Za-z][A-Za-z0-9 _\-]*>)"
+    R"(|env:[A-Za-z_][A-Za-z0-9_]*|file:(?:/|~/|\./)\S*)"
     R"(|[a-z_][a-z0-9_]*(?:\.[A-Za-z_][A-Za-z0-9_]*)*\.[A-Z][A-Z0-9_]*)"
     R"(|[A-Za-z_][A-Za-z0-9_]*(?:\.[A-Za-z_][A-Za-z0-9_]*)*\[["'][A-Za-z_][A-Za-z0-9_]*["']\])"
     R"(|[A-Za-z_][A-Za-z0-9_.]*\((?:\s*(?:["'][A-Z][A-Z0-9_]*["']|[A-Za-z_][A-Za-z0-9_.]*)\s*)"

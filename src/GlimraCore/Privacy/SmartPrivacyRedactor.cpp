@@ -954,6 +954,44 @@ std::optional<ValueAfterCutName> valueAfterCutName(const icu::UnicodeString& tex
     return found;
 }
 
+// The value after a name the row's end cut, where the next row starts with
+// the name's rest, its "=" or ":" and the value (quoted, or up to a "," or
+// ";"), so that it reads as an assignment of its own: covered when the
+// whole name holds a secret there.
+void coverValueAfterCutName(const icu::UnicodeString& text, const icu::UnicodeString& next,
+                            std::vector<Candidate>& accepted) {
+    auto nameCharacter = [](UChar c) { return (c < 0x80 && u_isalnum(c)) || u_strchr(u"_-.", c) != nullptr; };
+    const auto body = trimmedRange(next);
+    if (!body) return;
+    int32_t sign = body->first;
+    while (sign < body->second && nameCharacter(next.charAt(sign))) ++sign;
+    if (sign == body->first || sign + 1 >= body->second || !u_strchr(u"=:", next.charAt(sign))) return;
+    int32_t last = text.length();
+    while (last > 0 && u_isUWhiteSpace(text.charAt(last - 1))) --last;
+    int32_t head = last;
+    while (head > 0 && nameCharacter(text.charAt(head - 1))) --head;
+    if (head == last) return;
+    icu::UnicodeString name(text, head, last - head);
+    name.append(next, body->first, sign - body->first);
+    int32_t start = sign + 1, stop = start;
+    if (isQuoteSign(next.charAt(start))) {
+        const UChar quote = next.charAt(start++);
+        stop = next.indexOf(quote, start);
+        if (stop < 0) stop = body->second;
+    } else {
+        while (stop < body->second && !u_strchr(u",; ", next.charAt(stop))) ++stop;
+    }
+    if (stop <= start) return;
+    const auto secret =
+        glimra::privacy::secretPartOf(glimra::privacy::nameKind(name), next.tempSubStringBetween(start, stop));
+    if (!secret) return;
+    stop = start + secret->second;
+    start += secret->first;
+    if (overlapsAny(accepted, start, stop)) return;
+    accepted.insert(accepted.begin(), Candidate{start, stop, SensitiveDataCategory::secretAssignment,
+                                                next.tempSubStringBetween(start, stop)});
+}
+
 // Whether a long option's name starts at `start` ("--region eu-west-1",
 // "--dry-run", "--env=…"): a token's rest holds no "--" and a name after it.
 bool startsLongOption(const icu::UnicodeString& text, int32_t start, int32_t end) {
@@ -1611,6 +1649,14 @@ std::vector<SensitiveFinding> SmartPrivacyRedactor::detectSensitiveRegions(
 
 namespace {
 
+// Whether the row is a notice a command writes around what it prints: a
+// CLI's "›" mark (perhaps read as ">" or "»") and a "Warning:" label.
+bool isToolNotice(const icu::UnicodeString& text) {
+    static const auto notice = glimra::privacy::compileBuiltInPattern(
+        R"(^\s*(?:\x{203A}|[>\x{00BB}](?=\s+(?i:warning|note|notice):)|(?i:warning|note|notice):\s))");
+    return matchesIn(*notice, text);
+}
+
 // What a command that prints a secret prints, up to the next prompt, is
 // its value: each row whole, whatever its shape ("… | base64 -d" and the
 // decoded value), or judged by the variable's name ("echo $BUILD").
@@ -1642,8 +1688,15 @@ void coverPrintedValues(const std::vector<icu::UnicodeString>& texts,
                     break;
                 }
         const bool secretKind = glimra::privacy::namesASecret(printed->kind);
+        bool seenRow = false;
         for (std::size_t row = last + 1; row < count && row <= last + kMaxPrintedRows; ++row) {
             const icu::UnicodeString& text = texts[row];
+            // A tool's notice before the value ("›   Warning: token will
+            // expire …", its mark perhaps read as a prompt's ">") is none of it.
+            if (isToolNotice(text)) continue;
+            // A command that prints one row: what comes after that row is none of it.
+            if (printed->oneRow && seenRow) break;
+            seenRow = true;
             // After the first row, an assignment is something new the rules read on its own.
             if (startsNextCommand(text, prompt) ||
                 (row > last + 1 && matchesIn(SensitivePatterns::shared().assignmentStart, text)))
@@ -1671,6 +1724,42 @@ void coverPrintedValues(const std::vector<icu::UnicodeString>& texts,
                          Candidate{body->first, body->second, SensitiveDataCategory::secretAssignment, value});
         }
         i = last;
+    }
+}
+
+// A value continued on the rows below with a backslash at the end of each row
+// but its last (Java `.properties`): each row's piece, a word alone on its
+// row, is judged under the name the first row gives.
+void coverContinuedValues(const std::vector<icu::UnicodeString>& texts, std::vector<std::vector<Candidate>>& accepted) {
+    constexpr std::size_t kMaxContinuedRows = 12;
+    auto continues = [](const icu::UnicodeString& text, const std::pair<int32_t, int32_t>& body) {
+        return body.second - body.first > 1 && text.charAt(body.second - 1) == u'\\' &&
+               text.charAt(body.second - 2) != u'\\';
+    };
+    for (std::size_t i = 0; i + 1 < texts.size(); ++i) {
+        const auto head = trimmedRange(texts[i]);
+        if (!head || !continues(texts[i], *head)) continue;
+        const auto assignment = glimra::privacy::assignmentIn(texts[i]);
+        if (!assignment || assignment->valueEnd <= assignment->valueStart) continue;
+        const auto kind = glimra::privacy::nameKind(texts[i], *assignment);
+        if (!glimra::privacy::namesASecret(kind)) continue;
+        std::size_t row = i + 1;
+        for (; row < texts.size() && row <= i + kMaxContinuedRows; ++row) {
+            const icu::UnicodeString& text = texts[row];
+            auto body = trimmedRange(text);
+            if (!body) break;
+            const bool more = continues(text, *body);
+            if (more) --body->second;
+            bool oneWord = true;
+            for (int32_t k = body->first; k < body->second && oneWord; ++k) oneWord = !u_isUWhiteSpace(text.charAt(k));
+            if (!oneWord) break;
+            const icu::UnicodeString piece = text.tempSubStringBetween(body->first, body->second);
+            if (glimra::privacy::isSecretValue(kind, piece))
+                accept(accepted[row],
+                       Candidate{body->first, body->second, SensitiveDataCategory::secretAssignment, piece}, text);
+            if (!more) break;
+        }
+        i = std::max(i, std::min(row, texts.size() - 1) - 1);
     }
 }
 
@@ -1924,6 +2013,7 @@ SmartPrivacyRedactor::detectSensitiveRegions(const VeskOCRResult& result,
 
     if (coverSecrets) {
         coverPrintedValues(texts, placed, accepted);
+        coverContinuedValues(texts, accepted);
         coverEntryValues(texts, placed, accepted);
         coverBlockValues(texts, placed, accepted);
         for (const auto& found :
@@ -1968,7 +2058,14 @@ SmartPrivacyRedactor::detectSensitiveRegions(const VeskOCRResult& result,
                 continue;
             }
         auto part = continuedValue(texts[*next]);
-        if (!part || overlapsAny(accepted[*next], part->first, part->second)) continue;
+        if (!part) {
+            // A row that starts with a name's rest, its sign and a quoted
+            // value reads as an assignment of its own ("passwo" / "rd=\"…\";"):
+            // its value is judged by the whole name.
+            if (coverSecrets) coverValueAfterCutName(texts[i], texts[*next], accepted[*next]);
+            continue;
+        }
+        if (overlapsAny(accepted[*next], part->first, part->second)) continue;
         std::optional<SensitiveDataCategory> category;
         // A value that ends its row ends there when the next row opens on a space.
         if (last != accepted[i].end() && last->end >= body->second) {

@@ -344,9 +344,15 @@ TEST(SecretRule, ReadsWhatACommandSaysOfTheValueItPrints) {
         {"$ op read op://ops/db/credential", NameKind::password, "$ "},
         {"$ doppler secrets get DB_URL --plain", NameKind::password, "$ "},
         {"$ security find-generic-password -s ci -w", NameKind::password, "$ "},
+        {"$ secret-tool lookup service smtp user ana", NameKind::password, "$ "},
+        {"$ bw get password github.com", NameKind::password, "$ "},
+        {"$ systemd-creds cat db-password", NameKind::password, "$ "},
+        {"$ heroku auth:token", NameKind::password, "$ "},
+        {"$ gopass show -o team/vpn", NameKind::password, "$ "},
         // A field that says what it is.
         {"$ vault kv get -field=url secret/ci", NameKind::describes, "$ "},
         {"$ kubectl get secret db -o jsonpath='{.metadata.name}'", NameKind::describes, "$ "},
+        {"$ op read \"op://Infra/db-prod/username\"", NameKind::describes, "$ "},
         // A variable, by its name.
         {"$ echo $GITHUB_TOKEN", NameKind::credential, "$ "},
         {"$ echo \"${DB_PASSWORD}\"", NameKind::password, "$ "},
@@ -360,6 +366,9 @@ TEST(SecretRule, ReadsWhatACommandSaysOfTheValueItPrints) {
         {"$ vault kv get secret/ci", std::nullopt, ""},
         {"$ echo $GITHUB_TOKEN | wc -c", std::nullopt, ""},
         {"$ pass ls", std::nullopt, ""},
+        {"$ pass show -c web/github.com", std::nullopt, ""},
+        {"$ bw get username github.com", std::nullopt, ""},
+        {"$ secret-tool search service smtp", std::nullopt, ""},
     };
     for (const auto& c : cases) {
         const icu::UnicodeString line = u(c.line);

@@ -2383,3 +2383,123 @@ TEST(SmartPrivacyChecks, LuhnAndTurkishIdentityNumbers) {
 }
 
 } // namespace
+
+TEST(SmartPrivacyDetection, CoversPasswordsThatToolsTakeOrPrintWithoutAName) {
+    // As above: a row as wide as the terminal last.
+    const std::string wide =
+        "$ ls -la /srv/app/releases/current/config/production/settings.d/and/more/of/the/files/on/the/host/now/ok";
+    struct PageCase {
+        const char* name;
+        std::vector<std::string> rows;
+        std::vector<int> coveredRows;
+    };
+    const PageCase cases[] = {
+        // A password manager's value, alone on the row under its command.
+        {"secret-tool lookup", {"$ secret-tool lookup service db-ember user priya", "pz58-0kbq-d519", wide}, {1}},
+        {"bw get password",
+         {"$ bw get username gitlab.example.com", "priya", "$ bw get password gitlab.example.com", "monday-G9298",
+          wide},
+         {3}},
+        {"systemd-creds cat",
+         {"$ systemd-run -P --wait -p LoadCredential=db-password:/etc/credstore/db-password systemd-creds cat "
+          "db-password",
+          "harbor.stone.24", wide},
+         {1}},
+        {"systemd-creds decrypt",
+         {"$ systemd-creds decrypt /etc/credstore.encrypted/api-token -", "tulip-7Qx9", wide},
+         {1}},
+        {"gopass show -o", {"$ gopass show -o team/vpn.example.com", "Winter2024!x", wide}, {1}},
+        {"heroku auth:token",
+         {"$ heroku auth:token", " \u203a   Warning: token will expire 2026-10-12",
+          "HRKU-3f6c2a9e-41b7-4d0e-9a53-8c1e7b2d4f60", wide},
+         {2}},
+        {"heroku auth:token, its notice's mark read as a prompt",
+         {"$ heroku auth:token", " >   Warning: token will expire 2026-10-12",
+          "HRKU-3f6c2a9e-41b7-4d0e-9a53-8c1e7b2d4f60", wide},
+         {2}},
+        {"one row, then a prompt misread",
+         {"(.venv) omar@laptop:~/infra$ heroku auth:token", "HRKU-3f6c2a9e-41b7-4d0e-9a53-8c1e7b2d4f60",
+          "(-venv) omar@laptop:~/infra5 cat certs/tls.key", wide},
+         {1}},
+        // What such a command prints that says what it is, or nothing secret.
+        {"op read of a user name", {"$ op read \"op://Infra/db-prod/username\"", "svc_ledger", wide}, {}},
+        {"bw get username", {"$ bw get username gitlab.example.com", "deploy", wide}, {}},
+        {"gopass ls", {"$ gopass ls --flat | grep -c vpn", "3", wide}, {}},
+        {"pass show -c",
+         {"$ pass show -c web/github.com", "Copied web/github.com to clipboard. Will clear in 45 seconds.", wide},
+         {}},
+        {"secret-tool search",
+         {"$ secret-tool search service smtp", "[/org/freedesktop/secrets/collection/login/7]",
+          "label = smtp for priya", wide},
+         {}},
+        // A password an SQL client or a tool takes by its place.
+        {"isql DSN user password", {"$ isql -v Reporting sa GA8RhFawiOOtk5KOzkNf", "| Connected! |", wide}, {0}},
+        {"db2 connect using", {"$ db2 connect to LEDGER user etl using tide-4Kp2-Lm", wide}, {0}},
+        {"composer http-basic",
+         {"$ composer config --global http-basic.repo.example.com deploy Qm7-tRx2-pL9w", wide},
+         {0}},
+        {"a value piped into docker secret create",
+         {"$ echo -n 'harbor.stone.24' | docker secret create db_password -", wide},
+         {0}},
+        {"a value piped into systemd-creds encrypt",
+         {"$ printf %s 'tulip-7Qx9' | systemd-creds encrypt --name=api-token - /etc/credstore.encrypted/api-token",
+          wide},
+         {0}},
+        // The same tools without a password.
+        {"isql without one", {"$ isql -v Reporting", wide}, {}},
+        {"db2 connect without one", {"$ db2 connect to LEDGER user etl", wide}, {}},
+        {"composer of another setting",
+         {"$ composer config repositories.acme vcs https://git.example.com/acme", wide},
+         {}},
+        {"a variable piped into docker secret create",
+         {"$ printf '%s' \"$DB_PASSWORD\" | docker secret create db_password_v2 -", wide},
+         {}},
+        // .properties: a value continued with "\", a blank separator.
+        {"a key continued",
+         {"quarkus.jwt.signing-key=otOvBn+1I4BvnYWVFgNv/CXGttZehO\\", "        GOyTeQUtgJ4Lm6mCADAh0wXXHirpG0\\",
+          "        P0AA7sKLdK4FAhcYb", "quarkus.server.port: 8080", wide},
+         {0, 1, 2}},
+        {"a list of hosts continued",
+         {"app.cors.allowed-origins=https://api.example.com,\\", "    https://admin.example.com,\\",
+          "    https://www.example.com", wide},
+         {}},
+        {"blank separators",
+         {"quarkus.paypal ztxgksss31g7aoj0vwnmvip5qvuxixtnl8jgaenf5f3550bu5bkj92hu77pzubnxf613rs4v1id2hmf",
+          "db.password   s3cr3t-Kv9", "app.feature.signup.enabled true", "app.server.port 8443",
+          "app.keystore.path classpath:keystore.p12", "app.version 2.14.3", "www.example.com 443", wide},
+         {0, 1}},
+        // References and public data beside them.
+        {"an env: reference",
+         {"MONGO_PASSWORD=env:MONGO_PASSWORD", "  mongo_password: env:MONGO_PASSWORD", "app.secret.ref=env:APP_SECRET",
+          "REDIS_PASSWORD=file:/run/secrets/redis_password", wide},
+         {}},
+        {"a certificate's data cut by the row's end",
+         {"    certificate-authority-data: LS0tLS1CRUdJTiBDRVJUSUZJQ0FURS0tLS0tC", wide},
+         {}},
+        // A Kafka client's JAAS line.
+        {"kafka jaas",
+         {"sasl.jaas.config=org.apache.kafka.common.security.plain.PlainLoginModule required username=\"app\" "
+          "password=\"tide-4Kp2-Lm\";",
+          "security.protocol=SASL_SSL", wide},
+         {0}},
+        // Its password's name cut by the row's end.
+        {"kafka jaas wrapped",
+         {"sasl.jaas.config=org.apache.kafka.common.security.scram.ScramLoginModule required username=\"svc1\" passwo",
+          "rd=\"falcon.stone.83\";", "security.protocol=SASL_SSL", wide},
+         {1}},
+        {"kafka jaas wrapped, its password a reference",
+         {"sasl.jaas.config=org.apache.kafka.common.security.scram.ScramLoginModule required username=\"svc1\" passwo",
+          "rd=\"${KAFKA_PASSWORD}\";", wide},
+         {}},
+        {"a wrapped row's next assignment under a harmless name",
+         {"sasl.jaas.config=org.apache.kafka.common.security.scram.ScramLoginModule required username=\"svc1\" realm",
+          "_hint=\"falcon.stone.83\";", wide},
+         {}},
+    };
+    for (const auto& c : cases) {
+        std::vector<int> covered = rowsOfFindings(c.rows, 740);
+        std::sort(covered.begin(), covered.end());
+        covered.erase(std::unique(covered.begin(), covered.end()), covered.end());
+        EXPECT_EQ(covered, c.coveredRows) << c.name;
+    }
+}
