@@ -175,14 +175,20 @@ int groundLevel(const PageInk& ink, const QRect& cell) {
 // Whether the glyphs of the page reach into their cells' first pixel
 // column: the emptiest one of the grid, where a neighbour's edge lies if
 // any does. Ink is measured off each cell's own ground: a highlighted
-// row's fills every column.
+// row's fills every column. The rows holding most of the inked cells decide.
 bool glyphsReachAcrossCells(const TerminalGrid& grid, const PageInk& ink) {
     const QRect area = grid.area();
     const int width = grid.cellSize().width(), height = grid.cellSize().height();
-    std::vector<long long> columns(std::size_t(std::max(width, 0)), 0);
-    for (int row = 0; row < grid.rows(); ++row)
+    if (width <= 0) return false;
+    // Row by row: a few rows in bold (drawn a pixel wider) reach across on
+    // a page whose other glyphs keep inside; most rows tell.
+    int cellsReaching = 0, cellsInked = 0;
+    for (int row = 0; row < grid.rows(); ++row) {
+        std::vector<long long> columns(std::size_t(width), 0);
+        int inked = 0;
         for (int column = 0; column < grid.columns(); ++column) {
             if (!grid.inked(row, column)) continue;
+            ++inked;
             const int left = area.left() + column * width, top = area.top() + row * height;
             const QRect cell(left, top, width, height);
             const int ground = groundLevel(ink, cell);
@@ -190,9 +196,13 @@ bool glyphsReachAcrossCells(const TerminalGrid& grid, const PageInk& ink) {
                 for (int x = left; x < left + width; ++x)
                     if (ink.rect().contains(x, y)) columns[std::size_t(x - left)] += std::abs(ink.level(x, y) - ground);
         }
-    long long total = 0;
-    for (const long long c : columns) total += c;
-    return width > 0 && total > 0 && double(columns.front()) > kEmptyEdgeShare * double(total) / width;
+        long long total = 0;
+        for (const long long c : columns) total += c;
+        if (inked == 0 || total == 0) continue;
+        cellsInked += inked;
+        if (double(columns.front()) > kEmptyEdgeShare * double(total) / width) cellsReaching += inked;
+    }
+    return 2 * cellsReaching > cellsInked;
 }
 
 } // namespace

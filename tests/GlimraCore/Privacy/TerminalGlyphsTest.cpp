@@ -293,14 +293,27 @@ QImage withCellGrounds(QImage page, const std::vector<int>& rows, int first, int
     return page;
 }
 
+// The urxvt picture with `rows` in bold as a core font draws it: each
+// glyph drawn again a pixel to the right, into the next cell's first column.
+QImage withRowsInBold(QImage page, const std::vector<int>& rows) {
+    const QRgb ground = page.pixel(page.width() - 1, page.height() - 1);
+    for (const int row : rows)
+        for (int y = kUrxvtOrigin.y() + row * kUrxvtCell.height();
+             y < std::min(page.height(), kUrxvtOrigin.y() + (row + 1) * kUrxvtCell.height()); ++y)
+            for (int x = page.width() - 1; x > kUrxvtOrigin.x(); --x)
+                if (page.pixel(x - 1, y) != ground) page.setPixel(x, y, page.pixel(x - 1, y));
+    return page;
+}
+
 TEST(TerminalGlyphs, GlyphsThatDifferInTheirCellsLastColumnStayApart) {
     const QImage plain = urxvtRows();
     ASSERT_FALSE(plain.isNull());
     // Also beside rows whose cells lie on a ground of their own, which fills
-    // their first columns: the rows around them are read as before.
-    const std::vector<int> grounded{3, 9};
-    for (const QImage& page : {plain, withCellGrounds(plain, grounded, 0, 40)}) {
-        const bool withGrounds = page != plain;
+    // their first columns, or rows in bold, whose glyphs reach into them:
+    // the rows around them are read as before.
+    const std::vector<int> grounded{3, 8, 9};
+    for (const QImage& page : {plain, withCellGrounds(plain, grounded, 0, 40), withRowsInBold(plain, grounded)}) {
+        const bool changed = page != plain;
         const VeskOCRResult read = readUrxvt(page, kUrxvtRows);
         const auto grid = TerminalGrid::find(PageInk(page), read);
         ASSERT_TRUE(grid);
@@ -311,7 +324,7 @@ TEST(TerminalGlyphs, GlyphsThatDifferInTheirCellsLastColumnStayApart) {
         // the page: it may be unnamed, never another character.
         int unnamed = 0;
         for (std::size_t r = 0; r < kUrxvtRows.size(); ++r) {
-            if (withGrounds && std::count(grounded.begin(), grounded.end(), int(r))) continue;
+            if (changed && std::count(grounded.begin(), grounded.end(), int(r))) continue;
             const QString expected = QString::fromStdString(kUrxvtRows[r]);
             QString text = QString::fromStdString(voted[0].lines[r].text);
             ASSERT_EQ(text.size(), expected.size()) << "row " << r;
