@@ -29,6 +29,8 @@ constexpr Repair kRepairs[] = {
     {R"(A[lI1i|]za(?=[A-Za-z0-9_\-]{25}))", u"AIza"},
     // JSON Web Token segments read with a small or look-alike J.
     {R"((?<![A-Za-z0-9])ey[jIl1|](?=[A-Za-z0-9_\-]{10}))", u"eyJ"},
+    // The dot after a token's header or payload read as a comma.
+    {R"((?<=ey[jJIl1|][A-Za-z0-9_\-]{10,2000}),(?=ey[jJIl1|][A-Za-z0-9_\-]{10}|[A-Za-z0-9_\-]{8}))", u"."},
     // An underscore read as "|", spaced or not ("AIzaQ2w8Zr | Tn4Lp9"); after
     // a word of its own ("Yuki Silva | Platform | yuki@…") it is a column's.
     {R"((?<=[A-Za-z0-9])(?<!(?:^|[\s|])[A-Z]?[a-z]{1,30}) ?\| ?(?=[A-Za-z0-9]))", u"_"},
@@ -281,10 +283,15 @@ bool isNameLetter(UChar c) {
 // edit per comma that stands for a dot. The name before the "@" takes the
 // parts of small letters before it; on a line whose other commas part
 // fields (a CSV row) only its last part, and the host only its first two
-// parts, as a field may follow it.
+// parts, as a field may follow it. A comma a space follows parts clauses,
+// not fields. The "@" may be misread too ("lars,tanakaßcorp,example,net"):
+// a stand-in for it counts after a name of parts ("straße,berlin" is none)
+// and is put right with the commas.
 void collectCommasReadForDots(const icu::UnicodeString& text, std::vector<Edit>& edits) {
     const int32_t length = text.length();
-    for (int32_t at = text.indexOf(u'@'); at >= 0; at = text.indexOf(u'@', at + 1)) {
+    for (int32_t at = 0; at < length; ++at) {
+        const bool standIn = containsChar(kAtSignSymbols, text.charAt(at));
+        if (text.charAt(at) != u'@' && !standIn) continue;
         int32_t hostEnd = at + 1;
         while (hostEnd < length && (isHostLetter(text.charAt(hostEnd)) || text.charAt(hostEnd) == u',')) ++hostEnd;
         if (hostEnd < length && text.charAt(hostEnd) == u'.') continue;
@@ -318,12 +325,18 @@ void collectCommasReadForDots(const icu::UnicodeString& text, std::vector<Edit>&
             return true;
         };
         const int32_t nameStart = nameParts.back();
+        if (standIn) {
+            const icu::UnicodeString name(text, nameStart, at - nameStart);
+            if (nameParts.size() < 2 && name.indexOf(u'.') < 0 && name.indexOf(u'_') < 0) continue;
+        }
         bool otherCommas = false;
         for (int32_t i = 0; i < length && !otherCommas; ++i)
-            otherCommas = text.charAt(i) == u',' && (i < nameStart || i >= hostEnd);
+            otherCommas = text.charAt(i) == u',' && (i < nameStart || i >= hostEnd) &&
+                          (i + 1 == length || text.charAt(i + 1) != u' ');
         std::size_t parts = otherCommas ? std::min<std::size_t>(labels.size(), 2) : labels.size();
         while (parts >= 2 && !topLevel(labels[parts - 1])) --parts;
         if (parts < 2 || labels[0].second - labels[0].first < 2) continue;
+        if (standIn) edits.push_back({at, at + 1, icu::UnicodeString(u"@")});
         if (!otherCommas)
             for (std::size_t k = 0; k + 1 < nameParts.size(); ++k)
                 edits.push_back({nameParts[k] - 1, nameParts[k], icu::UnicodeString(u".")});

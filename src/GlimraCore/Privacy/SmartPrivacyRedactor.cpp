@@ -562,6 +562,29 @@ void collect(const Detector& detector, const glimra::privacy::LineView& view, st
     }
 }
 
+// Where an address joined across gaps (an address the recogniser split,
+// "alice. johnson@…") starts in `text`: after a gap that no dot or joiner
+// touches, where the words before it hold a capital ("README.md", the
+// label "Contact"): names and hosts are written small, labels and file
+// names are not.
+int32_t addressStartAfterLabels(const icu::UnicodeString& text, int32_t start, int32_t end) {
+    auto joins = [](UChar c) { return c == u'.' || c == u'@' || c == u'_' || c == u'-'; };
+    int32_t piece = start;
+    for (int32_t i = start; i < end; ++i) {
+        if (!u_isUWhiteSpace(text.charAt(i))) continue;
+        int32_t gapEnd = i;
+        while (gapEnd < end && u_isUWhiteSpace(text.charAt(gapEnd))) ++gapEnd;
+        const icu::UnicodeString before(text, piece, i - piece);
+        if (before.indexOf(u'@') >= 0 || gapEnd == end) break;
+        bool capital = false;
+        for (int32_t k = 0; k < before.length() && !capital; ++k) capital = u_isupper(before.charAt(k));
+        if (i > start && !joins(text.charAt(i - 1)) && !joins(text.charAt(gapEnd)) && capital) start = gapEnd;
+        piece = gapEnd;
+        i = gapEnd - 1;
+    }
+    return start;
+}
+
 // Every detector's candidates in `text`, in detector order: each reads the
 // line first as recognised, then with split tokens joined and look-alikes
 // repaired, or with digits put right; the first reading wins an overlap,
@@ -582,6 +605,13 @@ std::vector<Candidate> candidatesIn(const icu::UnicodeString& text,
         if (detector.onTokenView) collect(detector, tokens, candidates, true);
         if (detector.onTokenView && repaired.text != text) collect(detector, repaired, candidates, true);
         if (detector.onDigitView && digits.text != text) collect(detector, digits, candidates, true);
+    }
+    for (Candidate& candidate : candidates) {
+        if (candidate.category != SensitiveDataCategory::email) continue;
+        const int32_t start = addressStartAfterLabels(text, candidate.start, candidate.end);
+        if (start == candidate.start) continue;
+        candidate.start = start;
+        candidate.text = icu::UnicodeString(text, start, candidate.end - start);
     }
     return candidates;
 }

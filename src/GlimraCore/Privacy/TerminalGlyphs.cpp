@@ -1,6 +1,7 @@
 #include "GlimraCore/Privacy/TerminalGlyphs.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <map>
 #include <optional>
@@ -161,24 +162,47 @@ QString alignedToCells(const QString& text, const std::vector<std::optional<char
     return out;
 }
 
+// The level most of a cell's pixels have: 0 on the page's ground, the
+// ground's own in a highlighted row or a selected cell.
+int groundLevel(const PageInk& ink, const QRect& cell) {
+    std::array<int, kFullLevel + 1> counts{};
+    for (int y = cell.top(); y <= cell.bottom(); ++y)
+        for (int x = cell.left(); x <= cell.right(); ++x)
+            if (ink.rect().contains(x, y)) ++counts[std::size_t(ink.level(x, y))];
+    return int(std::max_element(counts.begin(), counts.end()) - counts.begin());
+}
+
 // Whether the glyphs of the page reach into their cells' first pixel
 // column: the emptiest one of the grid, where a neighbour's edge lies if
-// any does.
+// any does. Ink is measured off each cell's own ground: a highlighted
+// row's fills every column. The rows holding most of the inked cells decide.
 bool glyphsReachAcrossCells(const TerminalGrid& grid, const PageInk& ink) {
     const QRect area = grid.area();
     const int width = grid.cellSize().width(), height = grid.cellSize().height();
-    std::vector<long long> columns(std::size_t(std::max(width, 0)), 0);
-    for (int row = 0; row < grid.rows(); ++row)
+    if (width <= 0) return false;
+    // Row by row: a few rows in bold (drawn a pixel wider) reach across on
+    // a page whose other glyphs keep inside; most rows tell.
+    int cellsReaching = 0, cellsInked = 0;
+    for (int row = 0; row < grid.rows(); ++row) {
+        std::vector<long long> columns(std::size_t(width), 0);
+        int inked = 0;
         for (int column = 0; column < grid.columns(); ++column) {
             if (!grid.inked(row, column)) continue;
+            ++inked;
             const int left = area.left() + column * width, top = area.top() + row * height;
+            const QRect cell(left, top, width, height);
+            const int ground = groundLevel(ink, cell);
             for (int y = top; y < top + height; ++y)
                 for (int x = left; x < left + width; ++x)
-                    if (ink.rect().contains(x, y)) columns[std::size_t(x - left)] += ink.level(x, y);
+                    if (ink.rect().contains(x, y)) columns[std::size_t(x - left)] += std::abs(ink.level(x, y) - ground);
         }
-    long long total = 0;
-    for (const long long c : columns) total += c;
-    return width > 0 && total > 0 && double(columns.front()) > kEmptyEdgeShare * double(total) / width;
+        long long total = 0;
+        for (const long long c : columns) total += c;
+        if (inked == 0 || total == 0) continue;
+        cellsInked += inked;
+        if (double(columns.front()) > kEmptyEdgeShare * double(total) / width) cellsReaching += inked;
+    }
+    return 2 * cellsReaching > cellsInked;
 }
 
 } // namespace

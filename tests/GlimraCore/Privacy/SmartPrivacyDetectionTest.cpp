@@ -231,6 +231,8 @@ TEST(SmartPrivacyDetection, SeesThroughTheRecognisersHabits) {
         {"Maps key ", "A1zaSyD8k3Lm9Qw4Zx8Cv3 Bn6Hj1Df5Gs0PaQ", C::apiKeyToken},
         {"Session ", "eyjhbGciOiJIUzI1NiJ9.eyjzdWIiOiI0MiJ9.Xk3Vb6Mh1JdQ2w8Z", C::apiKeyToken},
         {"Session ", "eyJhbGciOiJIUzI1NiJ9. eyJzdWIiOiI0MiJ9.Xk3Vb6Mh1JdQ2w8Z", C::apiKeyToken},
+        {"Authorization: ", "Bearer eyJhbGciOiJIUzI1NiJ9,eyJzdWIiOiI0MiJ9,Xk3Vb6Mh1JdQ2w8Z", C::apiKeyToken},
+        {"Session ", "eyJhbGciOiJIUzI1NiJ9,eyjzdWIiOiI0MiJ9,Xk3Vb6Mh1JdQ2w8Z", C::apiKeyToken},
         {"Contact: ", "alice. johnson@example.com", C::email},
         {"Contact: ", "alice.johnson ©example.com", C::email},
         {"Contact: ", "alice.johnson(@example.com", C::email},
@@ -264,6 +266,7 @@ TEST(SmartPrivacyDetection, SeesThroughTheRecognisersHabits) {
         {"Reset your password-2 times", {}},
         {"Docs: newsletter.example.org", {}},
         {"$ cat deploy_key.pem", {}},
+        {"Aisles: eyeliner,eyeshadow,lipstick,mascara", {}},
     };
     for (const auto& c : quiet) EXPECT_EQ(names(categoriesOf(scan({line(c.text)}))), names(c.expected)) << c.text;
 
@@ -2149,13 +2152,24 @@ TEST(SmartPrivacyDetection, ReadsAnAtSignMisreadAsALetterOnlyWhereAnAddressIsMea
     // Read as one misread: an address after the "=" of a property read as a
     // sign recognition could not name, one in curly quotes, one whose dots
     // all read as commas (on a CSV row only its own field's and the host's
-    // first two parts).
+    // first two parts; a comma before a space parts no field), also with its
+    // "@" misread after a name of parts.
     const ExactCase exact[] = {
         {"java -Dcontact\uFFFD", "ananovak&mail.e\uFFFDample.net", "\" -jar app.jar"},
         {"SetEnv REPLY_TO \u201c", "kofi.rossi\uFFFDe\uFFFDample.com", "\u201d"},
         {"on-call: ", "aylin,fischer@corp,example,net", ""},
         {"4709,Jane Iyer,jane,", "iyer@example,com", ",pro,2024-04-13"},
+        {"contact: ", "lars,tanaka\u00dfcorp,example,net", ", tel, and fax"},
+        {"owner ", "mei.lin\u00dfops,example,org", ""},
+        {"reviewer: ", "ana,li\uFFFDexample,com", ""},
+        // A label or a file name before the address, glued to it by a
+        // row's end or a sign, is no part of it.
+        {"See:Contact ", "mehmet.moreau@example.org", ""},
+        {"$ grep -i owner README.mdContact ", "mehmet.moreau\u00dfexample.org", ", tel. 074-335 05"},
         {"f(a@b,c) and x@w,bias and ana@host, bob@host", "", ""},
+        // Words with a "\u00df" between commas are no address.
+        {"Lieferung: Hauptstra\u00dfe,berlin,de und Ma\u00dfe,gewichte,preise", "", ""},
+        {"tags: gro\u00dfe,kleine,mittel", "", ""},
     };
     for (const auto& c : exact) expectCoversExactly(c);
 

@@ -280,30 +280,63 @@ VeskOCRResult readUrxvt(const QImage& page, const std::vector<std::string>& rows
     return VeskOCRResult(std::move(lines));
 }
 
+// The urxvt picture with the cells from `first` to `last` of `rows` on a
+// ground of their own, as a highlighter draws a token's.
+QImage withCellGrounds(QImage page, const std::vector<int>& rows, int first, int last) {
+    const QRgb ground = page.pixel(page.width() - 1, page.height() - 1);
+    for (const int row : rows)
+        for (int y = kUrxvtOrigin.y() + row * kUrxvtCell.height();
+             y < std::min(page.height(), kUrxvtOrigin.y() + (row + 1) * kUrxvtCell.height()); ++y)
+            for (int x = kUrxvtOrigin.x() + first * kUrxvtCell.width();
+                 x < kUrxvtOrigin.x() + (last + 1) * kUrxvtCell.width(); ++x)
+                if (page.pixel(x, y) == ground) page.setPixel(x, y, qRgb(70, 90, 160));
+    return page;
+}
+
+// The urxvt picture with `rows` in bold as a core font draws it: each
+// glyph drawn again a pixel to the right, into the next cell's first column.
+QImage withRowsInBold(QImage page, const std::vector<int>& rows) {
+    const QRgb ground = page.pixel(page.width() - 1, page.height() - 1);
+    for (const int row : rows)
+        for (int y = kUrxvtOrigin.y() + row * kUrxvtCell.height();
+             y < std::min(page.height(), kUrxvtOrigin.y() + (row + 1) * kUrxvtCell.height()); ++y)
+            for (int x = page.width() - 1; x > kUrxvtOrigin.x(); --x)
+                if (page.pixel(x - 1, y) != ground) page.setPixel(x, y, page.pixel(x - 1, y));
+    return page;
+}
+
 TEST(TerminalGlyphs, GlyphsThatDifferInTheirCellsLastColumnStayApart) {
-    const QImage page = urxvtRows();
-    ASSERT_FALSE(page.isNull());
-    const VeskOCRResult read = readUrxvt(page, kUrxvtRows);
-    const auto grid = TerminalGrid::find(PageInk(page), read);
-    ASSERT_TRUE(grid);
-    ASSERT_EQ(grid->cellSize(), kUrxvtCell);
-    const auto voted = readByGlyphs(*grid, PageInk(page), {read});
-    // A letter after a space or at a row's start lost its first column of
-    // pixels (urxvt draws the space over it) and may look like no other on
-    // the page: it may be unnamed, never another character.
-    int unnamed = 0;
-    for (std::size_t r = 0; r < kUrxvtRows.size(); ++r) {
-        const QString expected = QString::fromStdString(kUrxvtRows[r]);
-        QString text = QString::fromStdString(voted[0].lines[r].text);
-        ASSERT_EQ(text.size(), expected.size()) << "row " << r;
-        for (int i = 0; i < text.size(); ++i)
-            if (text[i] == QChar(glimra::privacy::kUnknownCharacter) && (i == 0 || expected[i - 1] == u' ')) {
-                text[i] = expected[i];
-                ++unnamed;
-            }
-        EXPECT_EQ(text, expected) << "row " << r;
+    const QImage plain = urxvtRows();
+    ASSERT_FALSE(plain.isNull());
+    // Also beside rows whose cells lie on a ground of their own, which fills
+    // their first columns, or rows in bold, whose glyphs reach into them:
+    // the rows around them are read as before.
+    const std::vector<int> grounded{3, 8, 9};
+    for (const QImage& page : {plain, withCellGrounds(plain, grounded, 0, 40), withRowsInBold(plain, grounded)}) {
+        const bool changed = page != plain;
+        const VeskOCRResult read = readUrxvt(page, kUrxvtRows);
+        const auto grid = TerminalGrid::find(PageInk(page), read);
+        ASSERT_TRUE(grid);
+        ASSERT_EQ(grid->cellSize(), kUrxvtCell);
+        const auto voted = readByGlyphs(*grid, PageInk(page), {read});
+        // A letter after a space or at a row's start lost its first column of
+        // pixels (urxvt draws the space over it) and may look like no other on
+        // the page: it may be unnamed, never another character.
+        int unnamed = 0;
+        for (std::size_t r = 0; r < kUrxvtRows.size(); ++r) {
+            if (changed && std::count(grounded.begin(), grounded.end(), int(r))) continue;
+            const QString expected = QString::fromStdString(kUrxvtRows[r]);
+            QString text = QString::fromStdString(voted[0].lines[r].text);
+            ASSERT_EQ(text.size(), expected.size()) << "row " << r;
+            for (int i = 0; i < text.size(); ++i)
+                if (text[i] == QChar(glimra::privacy::kUnknownCharacter) && (i == 0 || expected[i - 1] == u' ')) {
+                    text[i] = expected[i];
+                    ++unnamed;
+                }
+            EXPECT_EQ(text.toStdString(), expected.toStdString()) << "row " << r;
+        }
+        EXPECT_LE(unnamed, 3);
     }
-    EXPECT_LE(unnamed, 3);
 }
 
 TEST(TerminalGlyphs, ALongWordReadWithManyCharactersPutInIsReadAsItsCells) {
