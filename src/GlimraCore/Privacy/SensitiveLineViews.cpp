@@ -29,15 +29,13 @@ constexpr Repair kRepairs[] = {
     {R"(A[lI1i|]za(?=[A-Za-z0-9_\-]{25}))", u"AIza"},
     // JSON Web Token segments read with a small or look-alike J.
     {R"((?<![A-Za-z0-9])ey[jIl1|](?=[A-Za-z0-9_\-]{10}))", u"eyJ"},
-    // The dot after a token's header or payload read as a comma.
-    {R"((?<=ey[jJIl1|][A-Za-z0-9_\-]{10,2000}),(?=ey[jJIl1|][A-Za-z0-9_\-]{10}|[A-Za-z0-9_\-]{8}))", u"."},
     // An underscore read as "|", spaced or not ("AIzaQ2w8Zr | Tn4Lp9"); after
     // a word of its own ("Yuki Silva | Platform | yuki@…") it is a column's.
     {R"((?<=[A-Za-z0-9])(?<!(?:^|[\s|])[A-Z]?[a-z]{1,30}) ?\| ?(?=[A-Za-z0-9]))", u"_"},
     // A token's dot read as a comma: before a JSON Web Token's segment or a
     // key's that holds one ("sk,eyJ1…"), and after such a segment ("eyJhbGci…,eyJzdWIi…").
-    {R"((?<=[A-Za-z0-9]),(?=eyJ[A-Za-z0-9_\-]{10}))", u"."},
-    {R"((?<=(?<![A-Za-z0-9])eyJ[A-Za-z0-9_\-]{10,1000}),(?=[A-Za-z0-9_\-]{8}))", u"."},
+    {R"((?<=[A-Za-z0-9]),(?=ey[jJIl1|][A-Za-z0-9_\-]{10}))", u"."},
+    {R"((?<=(?<![A-Za-z0-9])ey[jJIl1|][A-Za-z0-9_\-]{10,1000}),(?=[A-Za-z0-9_\-]{8}))", u"."},
     // The left end of an underscore read as a comma ("AWS,_SECRET").
     {R"((?<=[A-Za-z0-9]),(?=_[A-Za-z0-9]))", u""},
     // Slack token kinds read with a zero for the "o".
