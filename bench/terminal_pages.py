@@ -595,6 +595,25 @@ class Page:
                 lines.append(line)
         return lines
 
+    def secret_entry(self):
+        """An entry of the page's draw that is a secret."""
+        e = self.draw_entry(False)
+        while e.role != "secret":
+            e = self.draw_entry(False)
+        return e
+
+    def password_entry(self, parts=("password",)):
+        return Entry("secret", list(parts), v.password(self.d), "password")
+
+    def shaped_entry(self, parts, make, kind):
+        """A secret of the shape `make` draws: (text before, value, text after, the secret's part)."""
+        before, value, after, secret = make(self.d)
+        return Entry("secret", list(parts), value, kind, secret, before, after)
+
+    def kept_line(self, text, tag):
+        """A harmless row in the text's colour, kept under `tag`."""
+        return Line().put(text, self.paint.text_colour(), ("keep", tag))
+
     def kube_secret(self):
         d, paint = self.d, self.paint
         name = d.choice(["app-secrets", "billing-creds", "db-auth", "smtp-relay", "registry-pull"])
@@ -4664,12 +4683,6 @@ class NinthBlocks:
     `netlify env:list --plain` beside `fly secrets list`'s digests and `gh secret list`), shell history
     (`history`, zsh's extended history) and process listings (`ps aux`, `/proc/PID/cmdline`)."""
 
-    def ninth_secret(self):
-        e = self.draw_entry(False)
-        while e.role != "secret":
-            e = self.draw_entry(False)
-        return e
-
     def ninth_ansi(self, slots):
         """The first of the ANSI `slots` the ground shows, when the block colours its text; else None."""
         if self.paint.style == "plain":
@@ -4737,7 +4750,7 @@ class NinthBlocks:
         start = d.between(1, 120)
         context = self.entries(1, 3)
         indent = "  " if form in ("yaml", "json") else ""
-        changed = self.ninth_secret()
+        changed = self.secret_entry()
         added = d.between(0, 2) == 0
         old = 0 if added else 1
         lines.append(Line().put("@@ -%d,%d +%d,%d @@" % (start, len(context) + old, start, len(context) + 1),
@@ -4788,7 +4801,7 @@ class NinthBlocks:
             for match in range(d.between(1, 2)):
                 number = str(d.between(1, 240))
                 if path == forced and not match:
-                    e = self.ninth_secret()
+                    e = self.secret_entry()
                 elif path.endswith(prose) or d.between(0, 4) == 0:
                     text = d.choice(["Set the %s in the vault, never in git." % word.lower(),
                                      "    %s = request.form[\"%s\"]" % (word.lower(), word.lower()),
@@ -4797,7 +4810,7 @@ class NinthBlocks:
                                      "  # %s is read from the environment" % word.lower()])
                     e = None
                 else:
-                    e = self.ninth_secret() if d.between(0, 2) else self.draw_entry()
+                    e = self.secret_entry() if d.between(0, 2) else self.draw_entry()
                     while e.role == "contact":
                         e = self.draw_entry()
                 line = Line()
@@ -4851,7 +4864,7 @@ class NinthBlocks:
             line = Line().put(head, paint.text_colour())
             if d.between(0, 1) or (secrets == 0 and index >= 2):
                 secrets += 1
-                e = self.ninth_secret()
+                e = self.secret_entry()
                 name = self.name(e.parts, d.choice(["upper", "snake", "camel"]))
                 sign = d.choice(["%s=" % name, "loaded %s=" % name, "using %s " % name.replace("_", " ").lower(),
                                  "config %s: " % name, "env %s=" % name])
@@ -4961,7 +4974,7 @@ class NinthBlocks:
         number = d.between(1, 12)
         entries = self.entries(1, 3)
         if not any(e.role == "secret" for e in entries):
-            entries.insert(d.between(0, len(entries)), self.ninth_secret())
+            entries.insert(d.between(0, len(entries)), self.secret_entry())
         for e in entries:
             if e.role == "contact":
                 continue
@@ -4999,7 +5012,7 @@ class NinthBlocks:
         app = d.choice(v.PRODUCTS)
         entries = self.entries(1, 3)
         if not any(e.role == "secret" for e in entries):
-            entries.append(self.ninth_secret())
+            entries.append(self.secret_entry())
         form = d.choice(["dokku", "netlify", "railway"])
         lines = [self.prompt({"dokku": "dokku config:show %s" % app, "netlify": "netlify env:list --plain",
                               "railway": "railway variables --kv"}[form])]
@@ -5061,7 +5074,7 @@ class NinthBlocks:
                 continue
             line.put(head, paint.text_colour(), ("keep", "history row"))
             if kind == "export":
-                e = self.ninth_secret()
+                e = self.secret_entry()
                 put_entry(line, paint, e, "export %s=" % self.name(e.parts, "upper"), "history export",
                           quote=d.choice(["", "'", '"']))
             elif kind == "mysql":
@@ -5083,7 +5096,7 @@ class NinthBlocks:
         d, paint = self.d, self.paint
         app = d.choice(v.PRODUCTS)
         form = d.choice(["aux", "aux", "cmdline"])
-        e = self.ninth_secret()
+        e = self.secret_entry()
         option = d.choice(["--%s=" % self.name(e.parts, "kebab"), "-D%s.%s=" % (app, self.name(e.parts, "dotted")),
                            "--%s " % self.name(e.parts, "kebab"), "--requirepass "])
         command = {"--requirepass ": "redis-server *:6379 ", }.get(option, d.choice([
@@ -5123,22 +5136,6 @@ class TenthBlocks:
     and an age key file, and JDBC URLs (query and `;`-separated properties, Oracle's `user/pass@`); each beside
     harmless rows of the same syntax (hosts, paths, versions, booleans, numbers, `$VARIABLE` references)."""
 
-    def tenth_secret(self):
-        e = self.draw_entry(False)
-        while e.role != "secret":
-            e = self.draw_entry(False)
-        return e
-
-    def tenth_password(self, parts=("password",)):
-        return Entry("secret", list(parts), v.password(self.d), "password")
-
-    def tenth_shape(self, parts, make, kind):
-        before, value, after, secret = make(self.d)
-        return Entry("secret", list(parts), value, kind, secret, before, after)
-
-    def tenth_keep(self, text, tag):
-        return Line().put(text, self.paint.text_colour(), ("keep", tag))
-
     def tenth_row(self, e, name, syntax, quote="", indent="", after=""):
         """A row of `indent`, `name` (with its signs) and the entry's value, then `after`."""
         line = Line().put(indent, None, piece_tag(e, syntax))
@@ -5160,11 +5157,11 @@ class TenthBlocks:
         `host_base`, `bucket_location`, `use_https` and the like."""
         d = self.d
         lines = [self.prompt(d.choice(["cat ~/.s3cfg", "grep -v '^#' ~/.s3cfg", "cat /root/.s3cfg"])),
-                 self.tenth_keep("[default]", "s3cfg")]
-        rows = [(["access", "key"], self.tenth_shape(["access", "key"], v.shape_aws_id, "aws-id")),
-                (["secret", "key"], self.tenth_shape(["secret", "key"], v.shape_aws_secret, "aws-secret"))]
+                 self.kept_line("[default]", "s3cfg")]
+        rows = [(["access", "key"], self.shaped_entry(["access", "key"], v.shape_aws_id, "aws-id")),
+                (["secret", "key"], self.shaped_entry(["secret", "key"], v.shape_aws_secret, "aws-secret"))]
         if d.between(0, 2) == 0:
-            rows.append((["gpg", "passphrase"], self.tenth_password(["gpg", "passphrase"])))
+            rows.append((["gpg", "passphrase"], self.password_entry(["gpg", "passphrase"])))
         harmless = [("host_base", d.choice(["s3.amazonaws.com", self.tenth_host(), "nyc3.digitaloceanspaces.com"])),
                     ("host_bucket", d.choice(["%(bucket)s.s3.amazonaws.com", "%(bucket)s." + self.tenth_host()])),
                     ("bucket_location", d.choice(["US", "EU", "eu-central-1", "us-east-2"])),
@@ -5187,33 +5184,33 @@ class TenthBlocks:
         for remote in remotes:
             name = d.choice({"s3": ["backups", "minio", "wasabi"], "sftp": ["nas", "archive"],
                              "drive": ["gdrive", "team-drive"], "webdav": ["nextcloud", "dav"]}[remote])
-            lines.append(self.tenth_keep("[%s]" % name, "rclone"))
-            lines.append(self.tenth_keep("type = %s" % remote, "rclone"))
+            lines.append(self.kept_line("[%s]" % name, "rclone"))
+            lines.append(self.kept_line("type = %s" % remote, "rclone"))
             if remote == "s3":
-                lines.append(self.tenth_keep("provider = %s" % d.choice(["AWS", "Minio", "Wasabi", "Ceph"]), "rclone"))
-                lines.append(self.tenth_row(self.tenth_shape(["access", "key", "id"], v.shape_aws_id, "aws-id"),
+                lines.append(self.kept_line("provider = %s" % d.choice(["AWS", "Minio", "Wasabi", "Ceph"]), "rclone"))
+                lines.append(self.tenth_row(self.shaped_entry(["access", "key", "id"], v.shape_aws_id, "aws-id"),
                                             "access_key_id = ", "rclone"))
-                lines.append(self.tenth_row(self.tenth_shape(["secret", "access", "key"], v.shape_aws_secret,
+                lines.append(self.tenth_row(self.shaped_entry(["secret", "access", "key"], v.shape_aws_secret,
                                                              "aws-secret"), "secret_access_key = ", "rclone"))
-                lines.append(self.tenth_keep("region = %s" % d.choice(["us-east-1", "eu-west-2", "other-v2-signature"]),
+                lines.append(self.kept_line("region = %s" % d.choice(["us-east-1", "eu-west-2", "other-v2-signature"]),
                                              "rclone"))
                 if d.between(0, 1):
-                    lines.append(self.tenth_keep("endpoint = https://%s:9000" % self.tenth_host(), "rclone"))
+                    lines.append(self.kept_line("endpoint = https://%s:9000" % self.tenth_host(), "rclone"))
             elif remote in ("sftp", "webdav"):
                 if remote == "sftp":
-                    lines.append(self.tenth_keep("host = %s" % self.tenth_host(), "rclone"))
-                    lines.append(self.tenth_keep("user = %s" % self.user, "rclone"))
+                    lines.append(self.kept_line("host = %s" % self.tenth_host(), "rclone"))
+                    lines.append(self.kept_line("user = %s" % self.user, "rclone"))
                 else:
-                    lines.append(self.tenth_keep("url = https://%s/remote.php/dav/files/%s" % (self.tenth_host(),
+                    lines.append(self.kept_line("url = https://%s/remote.php/dav/files/%s" % (self.tenth_host(),
                                                                                               self.user), "rclone"))
-                    lines.append(self.tenth_keep("vendor = nextcloud", "rclone"))
+                    lines.append(self.kept_line("vendor = nextcloud", "rclone"))
                 # rclone's obscured form: reversible, so as good as the password.
                 obscured = d.s(v.B64URL, d.choice([22, 27, 32, 43]))
                 lines.append(self.tenth_row(Entry("secret", ["pass"], obscured, "obscured"), "pass = ", "rclone"))
                 if remote == "sftp" and d.between(0, 1):
-                    lines.append(self.tenth_keep("key_file = ~/.ssh/id_ed25519", "rclone"))
+                    lines.append(self.kept_line("key_file = ~/.ssh/id_ed25519", "rclone"))
             else:
-                lines.append(self.tenth_keep("scope = drive", "rclone"))
+                lines.append(self.kept_line("scope = drive", "rclone"))
                 access = Entry("secret", ["access", "token"], "ya29." + d.s(v.ALNUM + "-_", d.between(60, 90)),
                                "google-access", None)
                 refresh = Entry("secret", ["refresh", "token"], "1//0" + d.s(v.ALNUM + "-_", d.between(40, 60)),
@@ -5235,20 +5232,20 @@ class TenthBlocks:
         if d.between(0, 1):
             lines = [self.prompt("cat ~/.wgetrc")]
             rows = [self.tenth_row(self.tenth_harmless(["http", "user"], self.user), "http_user = ", "wgetrc"),
-                    self.tenth_row(self.tenth_password(["http", "password"]), "http_password = ", "wgetrc")]
+                    self.tenth_row(self.password_entry(["http", "password"]), "http_password = ", "wgetrc")]
             if d.between(0, 1):
-                rows.append(self.tenth_row(self.tenth_password(["proxy", "password"]), "proxy_password = ", "wgetrc"))
+                rows.append(self.tenth_row(self.password_entry(["proxy", "password"]), "proxy_password = ", "wgetrc"))
             if d.between(0, 2) == 0:
-                rows.append(self.tenth_row(self.tenth_password(["ftp", "password"]), "ftp_password = ", "wgetrc"))
+                rows.append(self.tenth_row(self.password_entry(["ftp", "password"]), "ftp_password = ", "wgetrc"))
             for text in d.rng.sample(["use_proxy = on", "check_certificate = off", "timeout = 60", "tries = 3",
                                       "https_proxy = http://proxy.internal:3128/", "continue = on",
                                       "ca_certificate = /etc/ssl/certs/ca-certificates.crt", "robots = off",
                                       "ftp_password = anonymous@"], d.between(2, 4)):
-                rows.append(self.tenth_keep(text, "wgetrc"))
+                rows.append(self.kept_line(text, "wgetrc"))
             d.rng.shuffle(rows)
             return lines + rows
         lines = [self.prompt("cat ~/.curlrc")]
-        pw = self.tenth_password(["user"])
+        pw = self.password_entry(["user"])
         pw.before, pw.after = "%s:" % self.user, ""
         quote = d.choice(['"', ""])
         rows = [self.tenth_row(pw, "user = ", "curlrc user", quote=quote)]
@@ -5257,13 +5254,13 @@ class TenthBlocks:
             rows.append(self.tenth_row(Entry("secret", ["oauth2", "bearer"], value, kind, secret, before, after),
                                        "oauth2-bearer = ", "curlrc"))
         else:
-            proxy = self.tenth_password(["proxy", "user"])
+            proxy = self.password_entry(["proxy", "user"])
             proxy.before = "%s:" % d.choice(["svc-proxy", self.user, "build"])
             rows.append(self.tenth_row(proxy, "proxy-user = ", "curlrc proxy-user", quote='"'))
         for text in d.rng.sample(["silent", "show-error", "location", "retry = 3", "connect-timeout = 10",
                                   'user-agent = "%s/1.0"' % d.choice(v.PRODUCTS), "cacert = /etc/ssl/certs/corp-ca.pem",
                                   'header = "Accept: application/json"', "compressed"], d.between(2, 4)):
-            rows.append(self.tenth_keep(text, "curlrc"))
+            rows.append(self.kept_line(text, "curlrc"))
         d.rng.shuffle(rows)
         return lines + rows
 
@@ -5273,16 +5270,16 @@ class TenthBlocks:
         d = self.d
         lines = [self.prompt(d.choice(["cat .gitlab-ci.yml", "head -20 .gitlab-ci.yml",
                                        "sed -n 1,20p .gitlab-ci.yml"])),
-                 self.tenth_keep("stages: [build, deploy]", "gitlab-ci"), self.tenth_keep("variables:", "gitlab-ci")]
+                 self.kept_line("stages: [build, deploy]", "gitlab-ci"), self.kept_line("variables:", "gitlab-ci")]
         rows = []
         for _ in range(d.between(1, 2)):
-            e = self.tenth_secret()
+            e = self.secret_entry()
             name = v.render_wide_name(e.parts, "upper")
             if d.between(0, 2) == 0:
                 rows.append([Line().put("  %s:" % name, self.paint.name_colour()),
                              self.tenth_row(e, "value: ", "gitlab-ci value", quote=d.choice(['"', "", "'"]),
                                             indent="    "),
-                             self.tenth_keep('    description: "%s"' % d.choice(["staging database", "deploy key",
+                             self.kept_line('    description: "%s"' % d.choice(["staging database", "deploy key",
                                                                                  "set in the project settings"]),
                                              "gitlab-ci")])
             else:
@@ -5298,8 +5295,8 @@ class TenthBlocks:
                                         "gitlab-ci variables", indent="  ")])
         d.rng.shuffle(rows)
         lines += [line for row in rows for line in row]
-        lines += [self.tenth_keep("deploy:", "gitlab-ci"), self.tenth_keep("  script:", "gitlab-ci"),
-                  self.tenth_keep("    - %s" % d.choice(["docker login -u $CI_REGISTRY_USER -p $CI_REGISTRY_PASSWORD "
+        lines += [self.kept_line("deploy:", "gitlab-ci"), self.kept_line("  script:", "gitlab-ci"),
+                  self.kept_line("    - %s" % d.choice(["docker login -u $CI_REGISTRY_USER -p $CI_REGISTRY_PASSWORD "
                                                          "$CI_REGISTRY", "helm upgrade --install app ./chart",
                                                          "./deploy.sh --env %s" % d.choice(v.ENVIRONMENTS)]),
                                   "gitlab-ci")]
@@ -5316,9 +5313,9 @@ class TenthBlocks:
                 who = d.choice(["svc-%s" % d.choice(v.PRODUCTS), "admin", self.user])
                 verb = d.choice(["add_user", "change_password"])
                 line = Line().put("rabbitmqctl %s %s " % (verb, who), None, ("keep", "command"))
-                put_entry(line, paint, self.tenth_password(), "", "rabbitmqctl " + verb)
+                put_entry(line, paint, self.password_entry(), "", "rabbitmqctl " + verb)
                 lines += [self.prompt("", line),
-                          self.tenth_keep('%s user "%s" ...' % ("Adding" if verb == "add_user" else
+                          self.kept_line('%s user "%s" ...' % ("Adding" if verb == "add_user" else
                                                                 "Changing password for", who), "output"),
                           self.prompt("rabbitmqctl set_user_tags %s %s" % (who, d.choice(["administrator",
                                                                                           "monitoring"])))]
@@ -5330,20 +5327,20 @@ class TenthBlocks:
                 put_entry(line, paint, Entry("secret", ["secret", "key"], d.s(v.ALNUM, d.choice([32, 40])),
                                              "random"), "", "mc alias set")
                 lines += [self.prompt("", line),
-                          self.tenth_keep("Added `%s` successfully." % alias, "output")]
+                          self.kept_line("Added `%s` successfully." % alias, "output")]
             elif form == "smb":
                 share = "//%s/%s" % (self.tenth_host(), d.choice(["finance", "public", "scans", "backup"]))
-                pw = self.tenth_password()
+                pw = self.password_entry()
                 pw.before = d.choice(["%s%%" % self.user, "CORP\\%s%%" % self.user])
                 quote = "'" if "\\" in pw.before else d.choice(["", "'"])
                 line = Line().put("smbclient %s -U " % share, None, ("keep", "command"))
                 put_entry(line, paint, pw, "", "smbclient -U user%pass", quote=quote)
                 lines += [self.prompt("smbclient -L //%s -N" % self.tenth_host()), self.prompt("", line),
-                          self.tenth_keep('Try "help" to get a list of possible commands.', "output")]
+                          self.kept_line('Try "help" to get a list of possible commands.', "output")]
             elif form == "mqtt":
                 line = Line().put("mosquitto_pub -h %s -p 8883 -u %s " % (self.tenth_host(), self.user), None,
                                   ("keep", "command"))
-                put_entry(line, paint, self.tenth_password(), "-P ", "mosquitto_pub -P", quote=d.choice(["", "'"]))
+                put_entry(line, paint, self.password_entry(), "-P ", "mosquitto_pub -P", quote=d.choice(["", "'"]))
                 line.put(" -t %s -m %s" % (d.choice(["sensors/temp", "plant/line1/state", "home/door"]),
                                            d.choice(["21.5", "on", "closed"])), None, ("keep", "command"))
                 lines.append(self.prompt("", line))
@@ -5356,10 +5353,10 @@ class TenthBlocks:
                 lines.append(self.prompt("", line))
             else:
                 line = Line().put("vault login ", None, ("keep", "command"))
-                put_entry(line, paint, self.tenth_shape(["token"], v.shape_vault, "vault"), "", "vault login")
+                put_entry(line, paint, self.shaped_entry(["token"], v.shape_vault, "vault"), "", "vault login")
                 lines += [self.prompt("vault login -method=oidc role=%s" % d.choice(["dev", "ops", "reader"])),
                           self.prompt("", line),
-                          self.tenth_keep("Success! You are now authenticated.", "output")]
+                          self.kept_line("Success! You are now authenticated.", "output")]
         return lines
 
     def nuget_config(self):
@@ -5370,35 +5367,35 @@ class TenthBlocks:
         url = d.choice(["https://pkgs.dev.azure.com/acme/_packaging/%s/nuget/v3/index.json" % source,
                         "https://nuget.pkg.github.com/acme/index.json",
                         "https://%s/repository/nuget-hosted/" % self.tenth_host()])
-        secret = self.tenth_secret() if d.between(0, 1) else self.tenth_password()
+        secret = self.secret_entry() if d.between(0, 1) else self.password_entry()
         if d.between(0, 3) == 0:
             line = Line().put("dotnet nuget add source %s -n %s -u %s " % (url, source, self.user), None,
                               ("keep", "command"))
             put_entry(line, paint, secret, "-p ", "dotnet nuget -p")
             line.put(" --store-password-in-clear-text", None, ("keep", "command"))
-            return [self.prompt("", line), self.tenth_keep("Package source with Name: %s added successfully." % source,
+            return [self.prompt("", line), self.kept_line("Package source with Name: %s added successfully." % source,
                                                            "output")]
         lines = [self.prompt(d.choice(["cat NuGet.Config", "cat ~/.nuget/NuGet/NuGet.Config"])),
-                 self.tenth_keep('<?xml version="1.0" encoding="utf-8"?>', "xml"), self.tenth_keep("<configuration>",
+                 self.kept_line('<?xml version="1.0" encoding="utf-8"?>', "xml"), self.kept_line("<configuration>",
                                                                                                   "xml"),
-                 self.tenth_keep("  <packageSources>", "xml"),
-                 self.tenth_keep('    <add key="nuget.org" value="https://api.nuget.org/v3/index.json" '
+                 self.kept_line("  <packageSources>", "xml"),
+                 self.kept_line('    <add key="nuget.org" value="https://api.nuget.org/v3/index.json" '
                                  'protocolVersion="3" />', "xml"),
-                 self.tenth_keep('    <add key="%s" value="%s" />' % (source, url), "xml"),
-                 self.tenth_keep("  </packageSources>", "xml"), self.tenth_keep("  <packageSourceCredentials>", "xml"),
-                 self.tenth_keep("    <%s>" % source, "xml"),
-                 self.tenth_keep('      <add key="Username" value="%s" />' % self.user, "xml"),
+                 self.kept_line('    <add key="%s" value="%s" />' % (source, url), "xml"),
+                 self.kept_line("  </packageSources>", "xml"), self.kept_line("  <packageSourceCredentials>", "xml"),
+                 self.kept_line("    <%s>" % source, "xml"),
+                 self.kept_line('      <add key="Username" value="%s" />' % self.user, "xml"),
                  self.tenth_row(secret, '<add key="ClearTextPassword" value=', "nuget credentials", quote='"',
                                 indent="      ", after=" />"),
-                 self.tenth_keep("    </%s>" % source, "xml"), self.tenth_keep("  </packageSourceCredentials>", "xml")]
+                 self.kept_line("    </%s>" % source, "xml"), self.kept_line("  </packageSourceCredentials>", "xml")]
         if d.between(0, 1):
-            lines += [self.tenth_keep("  <config>", "xml"),
-                      self.tenth_keep('    <add key="%s" value="%s" />' % d.choice([
+            lines += [self.kept_line("  <config>", "xml"),
+                      self.kept_line('    <add key="%s" value="%s" />' % d.choice([
                           ("defaultPushSource", url), ("globalPackagesFolder", "/srv/nuget/packages"),
                           ("signatureValidationMode", "require"),
                           ("http_proxy", "http://proxy.internal:3128")]), "xml"),
-                      self.tenth_keep("  </config>", "xml")]
-        return lines + [self.tenth_keep("</configuration>", "xml")]
+                      self.kept_line("  </config>", "xml")]
+        return lines + [self.kept_line("</configuration>", "xml")]
 
     def composer_auth(self):
         """Composer's `auth.json`: a host's username and password under `http-basic`, tokens under a host's name
@@ -5408,54 +5405,54 @@ class TenthBlocks:
         if d.between(0, 3) == 0:
             line = Line().put("composer config --global http-basic.%s %s " % (host, d.choice(["token", self.user])),
                               None, ("keep", "command"))
-            put_entry(line, paint, self.tenth_password(), "", "composer config http-basic")
+            put_entry(line, paint, self.password_entry(), "", "composer config http-basic")
             github = Line().put("composer config -g github-oauth.github.com ", None, ("keep", "command"))
-            put_entry(github, paint, self.tenth_shape(["github", "oauth"], v.shape_github_classic, "github-classic"),
+            put_entry(github, paint, self.shaped_entry(["github", "oauth"], v.shape_github_classic, "github-classic"),
                       "", "composer config github-oauth")
             return [self.prompt("", line), self.prompt("", github),
                     self.prompt("composer config -g --list | grep -c auth")]
         lines = [self.prompt(d.choice(["cat auth.json", "cat ~/.config/composer/auth.json"])),
-                 self.tenth_keep("{", "json"), self.tenth_keep('    "http-basic": {', "json"),
-                 self.tenth_keep('        "%s": {' % host, "json"),
-                 self.tenth_keep('            "username": "%s",' % d.choice(["token", self.user]), "json"),
-                 self.tenth_row(self.tenth_password(), '"password": ', "composer auth", quote='"', indent=" " * 12),
-                 self.tenth_keep("        }", "json"), self.tenth_keep("    },", "json")]
+                 self.kept_line("{", "json"), self.kept_line('    "http-basic": {', "json"),
+                 self.kept_line('        "%s": {' % host, "json"),
+                 self.kept_line('            "username": "%s",' % d.choice(["token", self.user]), "json"),
+                 self.tenth_row(self.password_entry(), '"password": ', "composer auth", quote='"', indent=" " * 12),
+                 self.kept_line("        }", "json"), self.kept_line("    },", "json")]
         for kind in d.rng.sample(["github-oauth", "gitlab-token", "bearer"], d.between(1, 2)):
-            token = {"github-oauth": lambda: self.tenth_shape(["github", "oauth"], v.shape_github_classic,
+            token = {"github-oauth": lambda: self.shaped_entry(["github", "oauth"], v.shape_github_classic,
                                                               "github-classic"),
-                     "gitlab-token": lambda: self.tenth_shape(["gitlab", "token"], v.shape_gitlab, "gitlab"),
-                     "bearer": lambda: self.tenth_secret()}[kind]()
+                     "gitlab-token": lambda: self.shaped_entry(["gitlab", "token"], v.shape_gitlab, "gitlab"),
+                     "bearer": lambda: self.secret_entry()}[kind]()
             at = {"github-oauth": "github.com", "gitlab-token": "gitlab.%s" % self.tenth_host().split(".", 1)[1],
                   "bearer": "packages.%s" % self.tenth_host().split(".", 1)[1]}[kind]
-            lines += [self.tenth_keep('    "%s": {' % kind, "json"),
+            lines += [self.kept_line('    "%s": {' % kind, "json"),
                       self.tenth_row(token, '"%s": ' % at, "composer auth host", quote='"', indent=" " * 8),
-                      self.tenth_keep("    },", "json")]
-        lines.append(self.tenth_keep('    "gitlab-domains": ["gitlab.%s"]' % self.tenth_host().split(".", 1)[1],
+                      self.kept_line("    },", "json")]
+        lines.append(self.kept_line('    "gitlab-domains": ["gitlab.%s"]' % self.tenth_host().split(".", 1)[1],
                                      "json"))
-        return lines + [self.tenth_keep("}", "json")]
+        return lines + [self.kept_line("}", "json")]
 
     def yarn_rc(self):
         """`.yarnrc.yml`: `npmAuthToken` and `npmAuthIdent` under a scope or registry, beside `npmRegistryServer`,
         `npmAlwaysAuth` and `yarnPath`; or `yarn config set npmAuthToken …`."""
         d, paint = self.d, self.paint
-        token = self.tenth_shape(["npm", "auth", "token"], d.choice([v.shape_npm, v.shape_github_classic]), "npm")
+        token = self.shaped_entry(["npm", "auth", "token"], d.choice([v.shape_npm, v.shape_github_classic]), "npm")
         if d.between(0, 3) == 0:
             line = Line().put("yarn config set %s" % d.choice(["", "-H "]), None, ("keep", "command"))
             put_entry(line, paint, token, "npmAuthToken ", "yarn config set")
-            return [self.prompt("", line), self.tenth_keep("YN0000: Successfully set npmAuthToken", "output")]
+            return [self.prompt("", line), self.kept_line("YN0000: Successfully set npmAuthToken", "output")]
         scope = d.choice(["acme", "internal", self.user])
         registry = d.choice(["https://npm.pkg.github.com", "https://%s/repository/npm/" % self.tenth_host()])
-        lines = [self.prompt("cat .yarnrc.yml"), self.tenth_keep("nodeLinker: node-modules", "yarnrc"),
-                 self.tenth_keep("npmScopes:", "yarnrc"), self.tenth_keep("  %s:" % scope, "yarnrc"),
-                 self.tenth_keep('    npmRegistryServer: "%s"' % registry, "yarnrc"),
+        lines = [self.prompt("cat .yarnrc.yml"), self.kept_line("nodeLinker: node-modules", "yarnrc"),
+                 self.kept_line("npmScopes:", "yarnrc"), self.kept_line("  %s:" % scope, "yarnrc"),
+                 self.kept_line('    npmRegistryServer: "%s"' % registry, "yarnrc"),
                  self.tenth_row(token, "npmAuthToken: ", "yarnrc", quote=d.choice(['"', ""]), indent="    "),
-                 self.tenth_keep("    npmAlwaysAuth: true", "yarnrc")]
+                 self.kept_line("    npmAlwaysAuth: true", "yarnrc")]
         if d.between(0, 1):
-            ident = self.tenth_password()
+            ident = self.password_entry()
             ident.before = "%s:" % self.user
-            lines += [self.tenth_keep("npmRegistries:", "yarnrc"), self.tenth_keep('  "%s":' % registry, "yarnrc"),
+            lines += [self.kept_line("npmRegistries:", "yarnrc"), self.kept_line('  "%s":' % registry, "yarnrc"),
                       self.tenth_row(ident, "npmAuthIdent: ", "yarnrc ident", quote='"', indent="    ")]
-        return lines + [self.tenth_keep("yarnPath: .yarn/releases/yarn-%d.%d.%d.cjs" % (
+        return lines + [self.kept_line("yarnPath: .yarn/releases/yarn-%d.%d.%d.cjs" % (
             d.between(3, 4), d.between(0, 9), d.between(0, 9)), "yarnrc")]
 
     def sops_age(self):
@@ -5473,7 +5470,7 @@ class TenthBlocks:
                                                                                          "env" if env else "yaml"),
                                                                    "%s.sops.%s" % (d.choice(v.PRODUCTS),
                                                                                    "env" if env else "yaml")])))
-                entries = [self.tenth_secret() for _ in range(d.between(1, 2))]
+                entries = [self.secret_entry() for _ in range(d.between(1, 2))]
                 for _ in range(d.between(1, 2)):
                     kind, parts, value = self.lookalike()
                     entries.insert(d.between(0, len(entries)), Entry("harmless", parts, value, kind))
@@ -5490,15 +5487,15 @@ class TenthBlocks:
                 line = Line()
                 put_entry(line, self.paint, secret, "", "age key file")
                 lines += [self.prompt(d.choice(["cat ~/.config/sops/age/keys.txt", "cat key.txt"])),
-                          self.tenth_keep("# created: %sT%02d:%02d:%02d+01:00" % (d.date(2024, 2026), d.between(0, 23),
+                          self.kept_line("# created: %sT%02d:%02d:%02d+01:00" % (d.date(2024, 2026), d.between(0, 23),
                                                                                   d.between(0, 59), d.between(0, 59)),
                                           "age"),
-                          self.tenth_keep("# public key: %s" % recipient, "age"), line]
+                          self.kept_line("# public key: %s" % recipient, "age"), line]
             else:
-                lines += [self.prompt("cat .sops.yaml"), self.tenth_keep("creation_rules:", "sops rules"),
-                          self.tenth_keep("  - path_regex: secrets/.*\\.yaml$", "sops rules"),
-                          self.tenth_keep("    encrypted_regex: ^(data|stringData|password|token)$", "sops rules"),
-                          self.tenth_keep("    age: %s" % recipient, "sops rules")]
+                lines += [self.prompt("cat .sops.yaml"), self.kept_line("creation_rules:", "sops rules"),
+                          self.kept_line("  - path_regex: secrets/.*\\.yaml$", "sops rules"),
+                          self.kept_line("    encrypted_regex: ^(data|stringData|password|token)$", "sops rules"),
+                          self.kept_line("    age: %s" % recipient, "sops rules")]
         return lines
 
     def jdbc_urls(self):
@@ -5511,13 +5508,13 @@ class TenthBlocks:
                                        "grep -r datasource config/", "cat application-%s.properties" % d.choice(
                                            v.ENVIRONMENTS)]))]
         prefix = "spring.datasource."
-        rows = [self.tenth_keep("%susername=%s" % (prefix, d.choice(["app", db, "sa", "svc_" + db])), "properties"),
-                self.tenth_keep("%shikari.maximum-pool-size=%d" % (prefix, d.choice([5, 10, 20])), "properties"),
-                self.tenth_keep("%sdriver-class-name=%s" % (prefix, d.choice(["org.postgresql.Driver",
+        rows = [self.kept_line("%susername=%s" % (prefix, d.choice(["app", db, "sa", "svc_" + db])), "properties"),
+                self.kept_line("%shikari.maximum-pool-size=%d" % (prefix, d.choice([5, 10, 20])), "properties"),
+                self.kept_line("%sdriver-class-name=%s" % (prefix, d.choice(["org.postgresql.Driver",
                                                                              "com.mysql.cj.jdbc.Driver"])),
                                 "properties")]
         form = d.choice(["query", "sqlserver", "oracle"])
-        pw = self.tenth_password()
+        pw = self.password_entry()
         line = Line().put("%surl=" % prefix, None)
         if form == "query":
             line.put("jdbc:%s://%s:%d/%s?user=%s&password=" % (d.choice(["postgresql", "mysql", "mariadb"]), host,
@@ -5534,12 +5531,12 @@ class TenthBlocks:
             line.put("@//%s:1521/%sPDB" % (host, db.upper()), None)
         rows.append(line)
         # The same URLs without credentials.
-        rows.append(self.tenth_keep("%s.replica.url=jdbc:postgresql://%s:5432/%s?sslmode=require" % (
+        rows.append(self.kept_line("%s.replica.url=jdbc:postgresql://%s:5432/%s?sslmode=require" % (
             prefix.rstrip("."), self.tenth_host(), db), "properties"))
         d.rng.shuffle(rows)
         lines += rows
         if d.between(0, 1):
-            other = self.tenth_password()
+            other = self.password_entry()
             line = Line().put("java -jar %s.jar --spring.datasource.url=jdbc:%s://%s/%s " % (
                 db, d.choice(["postgresql", "mysql"]), host, db), None, ("keep", "command"))
             put_entry(line, paint, other, "--spring.datasource.password=", "spring password argument")
@@ -5566,22 +5563,6 @@ class EleventhBlocks:
     auth status (`gh auth status --show-token`, `glab auth status -t`, `gh auth token`, `heroku auth:token`)
     beside their masked tokens. Each beside harmless rows of its syntax (hosts, paths, versions, booleans,
     numbers, `${VAR}`/`env:`/`file:` references, public certificates, URLs without credentials)."""
-
-    def eleventh_secret(self):
-        e = self.draw_entry(False)
-        while e.role != "secret":
-            e = self.draw_entry(False)
-        return e
-
-    def eleventh_password(self, parts=("password",)):
-        return Entry("secret", list(parts), v.password(self.d), "password")
-
-    def eleventh_shape(self, parts, make, kind):
-        before, value, after, secret = make(self.d)
-        return Entry("secret", list(parts), value, kind, secret, before, after)
-
-    def eleventh_keep(self, text, tag):
-        return Line().put(text, self.paint.text_colour(), ("keep", tag))
 
     def eleventh_alone(self, e, syntax):
         """A row holding the entry's value alone, as a tool prints it."""
@@ -5617,7 +5598,7 @@ class EleventhBlocks:
         d, paint = self.d, self.paint
         image = "%s/%s:%s" % (d.choice(["acme", "registry.example.com/platform", "ghcr.io/acme"]), d.choice(v.PRODUCTS),
                               self.eleventh_version())
-        token = self.eleventh_secret()
+        token = self.secret_entry()
         token_name = v.render_wide_name(token.parts, "upper")
         version = self.eleventh_version()
         plain = [("VERSION", version), ("BUILD_DATE", d.date(2025, 2026)),
@@ -5661,35 +5642,35 @@ class EleventhBlocks:
                 line.put(" /bin/sh -c %s # buildkit" % d.choice(["npm ci && npm run build", "pip install -r "
                                                                  "requirements.txt", "make release"]),
                          None, ("keep", "docker history"))
-                lines += [line, self.eleventh_keep("ARG %s" % token_name, "docker history"),
-                          self.eleventh_keep("ARG VERSION=%s" % version, "docker history"),
-                          self.eleventh_keep("WORKDIR /app", "docker history")]
+                lines += [line, self.kept_line("ARG %s" % token_name, "docker history"),
+                          self.kept_line("ARG VERSION=%s" % version, "docker history"),
+                          self.kept_line("WORKDIR /app", "docker history")]
             elif form == "dockerfile":
-                default = self.eleventh_secret()
+                default = self.secret_entry()
                 lines += [self.prompt(d.choice(["cat Dockerfile", "head -12 Dockerfile", "cat docker/Dockerfile"])),
-                          self.eleventh_keep("FROM %s AS build" % d.choice(["node:20-alpine", "python:3.12-slim",
+                          self.kept_line("FROM %s AS build" % d.choice(["node:20-alpine", "python:3.12-slim",
                                                                               "golang:1.22"]), "dockerfile"),
-                          self.eleventh_keep("ARG %s" % token_name, "dockerfile"),
+                          self.kept_line("ARG %s" % token_name, "dockerfile"),
                           self.eleventh_row(default, "ARG %s=" % v.render_wide_name(default.parts, "upper"),
                                             "dockerfile arg default", quote=d.choice(["", '"'])),
-                          self.eleventh_keep("ARG VERSION=%s" % version, "dockerfile"),
-                          self.eleventh_keep("RUN --mount=type=secret,id=npmrc,target=/root/.npmrc npm ci",
+                          self.kept_line("ARG VERSION=%s" % version, "dockerfile"),
+                          self.kept_line("RUN --mount=type=secret,id=npmrc,target=/root/.npmrc npm ci",
                                              "dockerfile"),
-                          self.eleventh_keep('RUN echo "//registry.npmjs.org/:_authToken=${%s}" > .npmrc' % token_name,
+                          self.kept_line('RUN echo "//registry.npmjs.org/:_authToken=${%s}" > .npmrc' % token_name,
                                              "dockerfile")]
             else:
                 name = d.choice(["db_password", "smtp_pass", "%s_api_key" % d.choice(v.PRODUCTS), "redis_auth"])
-                pw = self.eleventh_password([name])
+                pw = self.password_entry([name])
                 line = Line().put("%s " % d.choice(["echo -n", "printf '%s'"]), None, ("keep", "command"))
                 put_entry(line, paint, pw, "", "docker secret create", quote=d.choice(["'", '"', ""]))
                 line.put(" | docker secret create %s -" % name, None, ("keep", "command"))
                 ident = d.s(v.LO + v.DIG, 25)
-                lines += [self.prompt("", line), self.eleventh_keep(ident, "docker secret id"),
+                lines += [self.prompt("", line), self.kept_line(ident, "docker secret id"),
                           self.prompt("printf '%%s' \"$%s\" | docker secret create %s_v2 -" % (name.upper(), name)),
                           self.prompt("docker secret ls"),
-                          self.eleventh_keep("ID                          NAME              DRIVER    CREATED",
+                          self.kept_line("ID                          NAME              DRIVER    CREATED",
                                              "docker secret ls"),
-                          self.eleventh_keep("%s   %-17s           %d minutes ago" % (ident, name, d.between(2, 9)),
+                          self.kept_line("%s   %-17s           %d minutes ago" % (ident, name, d.between(2, 9)),
                                              "docker secret ls")]
         return lines
 
@@ -5703,7 +5684,7 @@ class EleventhBlocks:
         lines = []
         for form in d.rng.sample(["sqlcmd", "bcp", "sqlplus", "db2", "isql", "cqlsh", "influx"], d.between(2, 3)):
             host = self.eleventh_host()
-            pw = self.eleventh_password()
+            pw = self.password_entry()
             quote = d.choice(["", "'", '"'])
             if form == "sqlcmd":
                 line = Line().put("sqlcmd -S tcp:%s,1433 -U %s " % (host, d.choice(["sa", "svc_etl", self.user])),
@@ -5712,7 +5693,7 @@ class EleventhBlocks:
                 line.put(' -d %s -Q "SELECT @@VERSION"' % d.choice(["master", "ledger", "crm"]), None,
                          ("keep", "command"))
                 lines += [self.prompt("", line),
-                          self.eleventh_keep("Microsoft SQL Server 2022 (RTM-CU%d) - 16.0.%d.%d (X64)" % (
+                          self.kept_line("Microsoft SQL Server 2022 (RTM-CU%d) - 16.0.%d.%d (X64)" % (
                               d.between(1, 16), d.between(4000, 4200), d.between(1, 9)), "sqlcmd output"),
                           self.prompt('sqlcmd -S %s -E -Q "SELECT name FROM sys.databases"' % host)]
             elif form == "bcp":
@@ -5721,7 +5702,7 @@ class EleventhBlocks:
                     ("keep", "command"))
                 put_entry(line, paint, pw, "-P ", "bcp -P", quote=quote)
                 line.put(" -c -t,", None, ("keep", "command"))
-                lines += [self.prompt("", line), self.eleventh_keep("%d rows copied." % d.between(100, 90000),
+                lines += [self.prompt("", line), self.kept_line("%d rows copied." % d.between(100, 90000),
                                                                    "bcp output")]
             elif form == "sqlplus":
                 user = d.choice(["system", "scott", "app_owner", "rpt"])
@@ -5730,7 +5711,7 @@ class EleventhBlocks:
                 line.put("@//%s:1521/%s" % (host, d.choice(["ORCLPDB1", "FREEPDB1", "LEDGER"])), None,
                          ("keep", "command"))
                 lines += [self.prompt("sqlplus -V"),
-                          self.eleventh_keep("SQL*Plus: Release 19.0.0.0.0 - Production", "sqlplus output"),
+                          self.kept_line("SQL*Plus: Release 19.0.0.0.0 - Production", "sqlplus output"),
                           self.prompt("", line), self.prompt("sqlplus / as sysdba")]
             elif form == "db2":
                 user = d.choice(["db2inst1", "etl", "app"])
@@ -5738,15 +5719,15 @@ class EleventhBlocks:
                                   ("keep", "command"))
                 put_entry(line, paint, pw, "using ", "db2 connect using")
                 lines += [self.prompt("", line),
-                          self.eleventh_keep("   Database server        = DB2/LINUXX8664 11.5.%d.0" % d.between(4, 9),
+                          self.kept_line("   Database server        = DB2/LINUXX8664 11.5.%d.0" % d.between(4, 9),
                                              "db2 output"),
-                          self.eleventh_keep("   SQL authorization ID   = %s" % user.upper(), "db2 output")]
+                          self.kept_line("   SQL authorization ID   = %s" % user.upper(), "db2 output")]
             elif form == "isql":
                 dsn = d.choice(["PROD_DSN", "ledger", "Reporting"])
                 line = Line().put("isql -v %s %s " % (dsn, d.choice(["app", "svc_report", "sa"])), None,
                                   ("keep", "command"))
                 put_entry(line, paint, pw, "", "isql DSN user pass")
-                lines += [self.prompt("", line), self.eleventh_keep("| Connected!                            |",
+                lines += [self.prompt("", line), self.kept_line("| Connected!                            |",
                                                                    "isql output")]
             elif form == "cqlsh":
                 line = Line().put("cqlsh -u %s " % d.choice(["cassandra", "app", self.user]), None,
@@ -5754,7 +5735,7 @@ class EleventhBlocks:
                 put_entry(line, paint, pw, "-p ", "cqlsh -p", quote=quote)
                 line.put(" %s 9042" % host, None, ("keep", "command"))
                 lines += [self.prompt("", line),
-                          self.eleventh_keep("Connected to %s at %s:9042" % (d.choice(["Prod Cluster", "Test Cluster"]),
+                          self.kept_line("Connected to %s at %s:9042" % (d.choice(["Prod Cluster", "Test Cluster"]),
                                                                             host), "cqlsh output")]
             else:
                 if d.between(0, 1):
@@ -5768,7 +5749,7 @@ class EleventhBlocks:
                     put_entry(line, paint, token, "--token ", "influx --token")
                     line.put(" --active", None, ("keep", "command"))
                 lines += [self.prompt("", line), self.prompt("influx ping --host https://%s:8086" % host),
-                          self.eleventh_keep("OK", "influx output")]
+                          self.kept_line("OK", "influx output")]
         return lines
 
     # --- broker and cache URLs ---
@@ -5794,7 +5775,7 @@ class EleventhBlocks:
             return self.eleventh_row(e, "%s = " % name.lower(), "broker url python", quote=d.choice(["'", '"']))
 
         if form == "yaml":
-            lines.append(self.eleventh_keep(d.choice(["brokers:", "queues:", "connections:"]), "yaml"))
+            lines.append(self.kept_line(d.choice(["brokers:", "queues:", "connections:"]), "yaml"))
         rows = []
         for scheme in d.rng.sample(["amqp", "amqps", "rediss", "redis", "mongodb", "nats"], d.between(2, 3)):
             # Signs a URL does not take as they are, percent-encoded.
@@ -5837,11 +5818,11 @@ class EleventhBlocks:
             jaas = Line().put('sasl.jaas.config=org.apache.kafka.common.security.%s required username="%s" ' % (
                 d.choice(["plain.PlainLoginModule", "scram.ScramLoginModule"]),
                 d.choice(["app", "svc-ingest", self.user])), None)
-            put_entry(jaas, paint, self.eleventh_password(), "password=", "kafka jaas", quote='"')
+            put_entry(jaas, paint, self.password_entry(), "password=", "kafka jaas", quote='"')
             jaas.put(";", None)
-            rows = [jaas, self.eleventh_keep("sasl.mechanism=%s" % d.choice(["PLAIN", "SCRAM-SHA-512"]), "kafka"),
-                    self.eleventh_keep("security.protocol=SASL_SSL", "kafka"),
-                    self.eleventh_keep("bootstrap.servers=kafka-1.internal:9092,kafka-2.internal:9092", "kafka")]
+            rows = [jaas, self.kept_line("sasl.mechanism=%s" % d.choice(["PLAIN", "SCRAM-SHA-512"]), "kafka"),
+                    self.kept_line("security.protocol=SASL_SSL", "kafka"),
+                    self.kept_line("bootstrap.servers=kafka-1.internal:9092,kafka-2.internal:9092", "kafka")]
             d.rng.shuffle(rows)
             lines += [self.prompt(d.choice(["cat config/client.properties", "cat kafka/consumer.properties"]))] + rows
         return lines
@@ -5870,30 +5851,30 @@ class EleventhBlocks:
         users = d.rng.sample(["cert", "token", "basic", "oidc", "exec"], 1 if d.between(0, 2) else 2)
         if d.between(0, 2) == 0:
             lines += [self.prompt("kubectl config view --minify | grep -A3 '  user:'"),
-                      self.eleventh_keep("  user:", "kubeconfig omitted"),
-                      self.eleventh_keep("    client-certificate-data: DATA+OMITTED", "kubeconfig omitted"),
-                      self.eleventh_keep("    client-key-data: DATA+OMITTED", "kubeconfig omitted"),
-                      self.eleventh_keep("    token: REDACTED", "kubeconfig omitted")]
+                      self.kept_line("  user:", "kubeconfig omitted"),
+                      self.kept_line("    client-certificate-data: DATA+OMITTED", "kubeconfig omitted"),
+                      self.kept_line("    client-key-data: DATA+OMITTED", "kubeconfig omitted"),
+                      self.kept_line("    token: REDACTED", "kubeconfig omitted")]
         ca, _ = self.pem_base64("CERTIFICATE", d.between(30, 110))
         grep = d.between(0, 1)
         start = len(lines)
         lines += [self.prompt(d.choice(["kubectl config view --raw", "cat ~/.kube/config", "cat $KUBECONFIG"])),
-                  self.eleventh_keep("apiVersion: v1", "kubeconfig"), self.eleventh_keep("clusters:", "kubeconfig"),
-                  self.eleventh_keep("- cluster:", "kubeconfig"),
+                  self.kept_line("apiVersion: v1", "kubeconfig"), self.kept_line("clusters:", "kubeconfig"),
+                  self.kept_line("- cluster:", "kubeconfig"),
                   self.eleventh_row(Entry("harmless", ["certificate", "authority", "data"], ca, "public certificate"),
                                     "certificate-authority-data: ", "kubeconfig", indent="    "),
-                  self.eleventh_keep("    server: https://%s:6443" % d.choice([
+                  self.kept_line("    server: https://%s:6443" % d.choice([
                       "k8s-%s.internal" % cluster.split("_")[0], "api.%s.example.com" % cluster.replace("_", "-"),
                       "127.0.0.1"]),
                       "kubeconfig"),
-                  self.eleventh_keep("  name: %s" % cluster, "kubeconfig"),
-                  self.eleventh_keep("current-context: %s" % cluster, "kubeconfig"),
-                  self.eleventh_keep("users:", "kubeconfig")]
+                  self.kept_line("  name: %s" % cluster, "kubeconfig"),
+                  self.kept_line("current-context: %s" % cluster, "kubeconfig"),
+                  self.kept_line("users:", "kubeconfig")]
         for user in users:
-            lines += [self.eleventh_keep("- name: %s" % {"cert": "admin@" + cluster, "token": "ci-bot",
+            lines += [self.kept_line("- name: %s" % {"cert": "admin@" + cluster, "token": "ci-bot",
                                                          "basic": "admin", "oidc": self.user,
                                                          "exec": "aws-" + cluster}[user], "kubeconfig"),
-                      self.eleventh_keep("  user:", "kubeconfig")]
+                      self.kept_line("  user:", "kubeconfig")]
             if user == "cert":
                 cert, _ = self.pem_base64("CERTIFICATE", d.between(30, 110))
                 key, fixed = self.pem_base64(d.choice(["RSA PRIVATE KEY", "EC PRIVATE KEY", "PRIVATE KEY"]),
@@ -5907,35 +5888,35 @@ class EleventhBlocks:
                 lines += rows
             elif user == "token":
                 if d.between(0, 2):
-                    token = self.eleventh_shape(["token"], v.shape_jwt, "jwt")
+                    token = self.shaped_entry(["token"], v.shape_jwt, "jwt")
                 else:  # a bootstrap token: its ID is public, the part after the dot is not
                     secret = d.s(v.LO + v.DIG, 16)
                     token = Entry("secret", ["token"], "%s.%s" % (d.s(v.LO + v.DIG, 6), secret), "bootstrap-token",
                                   secret)
                 lines.append(self.eleventh_row(token, "token: ", "kubeconfig token", indent="    "))
             elif user == "basic":
-                lines += [self.eleventh_keep("    username: admin", "kubeconfig"),
-                          self.eleventh_row(self.eleventh_password(), "password: ", "kubeconfig password",
+                lines += [self.kept_line("    username: admin", "kubeconfig"),
+                          self.eleventh_row(self.password_entry(), "password: ", "kubeconfig password",
                                             indent="    ")]
             elif user == "oidc":
-                lines += [self.eleventh_keep("    auth-provider:", "kubeconfig"),
-                          self.eleventh_keep("      config:", "kubeconfig"),
-                          self.eleventh_keep("        client-id: kubernetes", "kubeconfig")]
-                rows = [self.eleventh_row(self.eleventh_shape(["id", "token"], v.shape_jwt, "jwt"), "id-token: ",
+                lines += [self.kept_line("    auth-provider:", "kubeconfig"),
+                          self.kept_line("      config:", "kubeconfig"),
+                          self.kept_line("        client-id: kubernetes", "kubeconfig")]
+                rows = [self.eleventh_row(self.shaped_entry(["id", "token"], v.shape_jwt, "jwt"), "id-token: ",
                                           "kubeconfig oidc", indent="        "),
                         self.eleventh_row(Entry("secret", ["client", "secret"], d.mixed(d.between(24, 40)), "random"),
                                           "client-secret: ", "kubeconfig oidc", indent="        "),
-                        self.eleventh_keep("        idp-issuer-url: https://sso.%s/realms/%s" % (
+                        self.kept_line("        idp-issuer-url: https://sso.%s/realms/%s" % (
                             d.choice(["example.com", "acme.net"]), d.choice(["ops", "acme"])), "kubeconfig")]
                 d.rng.shuffle(rows)
-                lines += rows + [self.eleventh_keep("      name: oidc", "kubeconfig")]
+                lines += rows + [self.kept_line("      name: oidc", "kubeconfig")]
             else:
-                lines += [self.eleventh_keep("    exec:", "kubeconfig"),
-                          self.eleventh_keep("      apiVersion: client.authentication.k8s.io/v1beta1", "kubeconfig"),
-                          self.eleventh_keep("      command: aws", "kubeconfig"),
-                          self.eleventh_keep("      args: [eks, get-token, --cluster-name, %s]" % cluster,
+                lines += [self.kept_line("    exec:", "kubeconfig"),
+                          self.kept_line("      apiVersion: client.authentication.k8s.io/v1beta1", "kubeconfig"),
+                          self.kept_line("      command: aws", "kubeconfig"),
+                          self.kept_line("      args: [eks, get-token, --cluster-name, %s]" % cluster,
                                              "kubeconfig"),
-                          self.eleventh_keep("      env: [{name: AWS_PROFILE, value: %s}]" % d.choice(v.ENVIRONMENTS),
+                          self.kept_line("      env: [{name: AWS_PROFILE, value: %s}]" % d.choice(v.ENVIRONMENTS),
                                              "kubeconfig")]
         if grep:
             # The file's rows a grep for its credentials' words keeps.
@@ -5965,7 +5946,7 @@ class EleventhBlocks:
                 region = d.choice(["us-east-1", "eu-west-1", "eu-central-1", "ap-southeast-2"])
                 base = "https://%s.s3.%s.amazonaws.com/%s" % (bucket, region, obj)
                 lines += [self.prompt("aws s3 ls s3://%s/%s/" % (bucket, obj.split("/")[0])),
-                          self.eleventh_keep("%s %02d:%02d:%02d %10d %s" % (d.date(2025, 2026), d.between(0, 23),
+                          self.kept_line("%s %02d:%02d:%02d %10d %s" % (d.date(2025, 2026), d.between(0, 23),
                                                                             d.between(0, 59), d.between(0, 59),
                                                                             d.between(1000, 10 ** 8),
                                                                             obj.split("/")[-1]), "s3 ls"),
@@ -5989,7 +5970,7 @@ class EleventhBlocks:
                 put_entry(line, paint, Entry("secret", ["x", "amz", "signature"], d.s(HEX, 64), "signature"),
                           "&X-Amz-Signature=", "presigned s3 signature")
                 lines += [line, self.prompt("echo %s" % d.choice(["$PUBLIC_URL", "$ASSET_URL"])),
-                          self.eleventh_keep(base, "url")]
+                          self.kept_line(base, "url")]
             elif form == "azure":
                 account = "%s%s" % (d.choice(["acme", "corp", "glimra"]), d.choice(["media", "logs", "exports"]))
                 container = obj.split("/")[0]
@@ -6011,18 +5992,18 @@ class EleventhBlocks:
                     line.put('"?' + fields, None)
                     put_entry(line, paint, Entry("secret", ["sig"], sig, "sas-signature"), "&sig=", "azure sas token")
                     line.put('"', None)
-                lines += [line, self.eleventh_keep("AZURE_STORAGE_ACCOUNT=%s" % account, "env"),
-                          self.eleventh_keep("BLOB_URL=%s" % base, "env")]
+                lines += [line, self.kept_line("AZURE_STORAGE_ACCOUNT=%s" % account, "env"),
+                          self.kept_line("BLOB_URL=%s" % base, "env")]
             else:
                 hmac = d.between(0, 1)
                 gcs = "gs://%s/%s" % (bucket, obj)
                 lines += [self.prompt("gcloud storage sign-url %s --duration=10m %s" % (
                     gcs, "--hmac-key=$HMAC_ID --hmac-secret=$HMAC_SECRET" if hmac else "--private-key-file=sa.json")),
-                          self.eleventh_keep("expiration: '%s %02d:%02d:%02d'" % (d.date(2025, 2026), d.between(0, 23),
+                          self.kept_line("expiration: '%s %02d:%02d:%02d'" % (d.date(2025, 2026), d.between(0, 23),
                                                                                  d.between(0, 59), d.between(0, 59)),
                                              "gcloud output"),
-                          self.eleventh_keep("http_verb: GET", "gcloud output"),
-                          self.eleventh_keep("resource: %s" % gcs, "gcloud output")]
+                          self.kept_line("http_verb: GET", "gcloud output"),
+                          self.kept_line("resource: %s" % gcs, "gcloud output")]
                 line = Line().put("signed_url: https://storage.googleapis.com/%s/%s?x-goog-signature=" % (bucket, obj),
                                   None)
                 put_entry(line, paint, Entry("secret", ["x", "goog", "signature"], d.s(HEX, 64 if hmac else 512),
@@ -6039,7 +6020,7 @@ class EleventhBlocks:
                 line.put("%%2F%s%%2Fauto%%2Fstorage%%2Fgoog4_request&x-goog-date=%s&x-goog-expires=600"
                          "&x-goog-signedheaders=host" % (day, at), None)
                 lines += [line, self.prompt("gcloud storage objects describe %s --format='value(mediaLink)'" % gcs),
-                          self.eleventh_keep("https://storage.googleapis.com/download/storage/v1/b/%s/o/%s?alt=media"
+                          self.kept_line("https://storage.googleapis.com/download/storage/v1/b/%s/o/%s?alt=media"
                                              % (bucket, urllib.parse.quote(obj, safe="")), "url")]
         return lines
 
@@ -6056,13 +6037,13 @@ class EleventhBlocks:
                          "%s-admin" % d.choice(v.PRODUCTS), "aws-console"])
         url = "https://%s" % (site if "." in site else site + ".example.com")
         for form in d.rng.sample(["pass", "op", "bw", "secret-tool", "keepassxc", "gopass"], d.between(1, 2)):
-            pw = self.eleventh_password()
+            pw = self.password_entry()
             if form == "pass":
                 lines += [self.prompt("pass show %s/%s" % (d.choice(["web", "infra", "work"]), site)),
                           self.eleventh_alone(pw, "pass show"),
-                          self.eleventh_keep("login: %s" % d.choice([self.user, "admin", "ops-%s" % self.user]),
+                          self.kept_line("login: %s" % d.choice([self.user, "admin", "ops-%s" % self.user]),
                                              "pass show"),
-                          self.eleventh_keep("url: %s/login" % url, "pass show")]
+                          self.kept_line("url: %s/login" % url, "pass show")]
                 if d.between(0, 2) == 0:
                     seed = d.s("ABCDEFGHIJKLMNOPQRSTUVWXYZ234567", d.choice([16, 32]))
                     line = Line().put("otpauth://totp/%s:%s?" % (site, self.user), None)
@@ -6071,14 +6052,14 @@ class EleventhBlocks:
                     line.put("&issuer=%s" % site.split(".")[0], None)
                     lines.append(line)
                 lines += [self.prompt("pass show -c %s/%s" % ("web", site)),
-                          self.eleventh_keep("Copied web/%s to clipboard. Will clear in 45 seconds." % site,
+                          self.kept_line("Copied web/%s to clipboard. Will clear in 45 seconds." % site,
                                              "pass output")]
             elif form == "op":
                 vault = d.choice(["Private", "Infra", "Shared", "Engineering"])
                 item = d.choice(["db-%s" % d.choice(v.ENVIRONMENTS), "GitHub", "Stripe", "smtp-relay"])
-                token = self.eleventh_secret()
+                token = self.secret_entry()
                 lines += [self.prompt('op read "op://%s/%s/username"' % (vault, item)),
-                          self.eleventh_keep(d.choice(["svc_%s" % d.choice(v.PRODUCTS), self.user, "admin"]),
+                          self.kept_line(d.choice(["svc_%s" % d.choice(v.PRODUCTS), self.user, "admin"]),
                                              "op read"),
                           self.prompt('op read "op://%s/%s/%s"' % (vault, item, d.choice(["credential", "token",
                                                                                         "api key", "password"]))),
@@ -6089,11 +6070,11 @@ class EleventhBlocks:
                     lines += [self.prompt("op item get %s --fields username,password --reveal" % item), line]
             elif form == "bw":
                 lines += [self.prompt("bw get username %s" % site),
-                          self.eleventh_keep(d.choice([self.user, "admin", "deploy"]), "bw get"),
+                          self.kept_line(d.choice([self.user, "admin", "deploy"]), "bw get"),
                           self.prompt("bw get password %s" % site), self.eleventh_alone(pw, "bw get password")]
                 if d.between(0, 1):
                     lines += [self.prompt("bw status | jq -c '{serverUrl, status}'"),
-                              self.eleventh_keep('{"serverUrl":"https://vault.%s","status":"unlocked"}' % d.choice(
+                              self.kept_line('{"serverUrl":"https://vault.%s","status":"unlocked"}' % d.choice(
                                   ["bitwarden.com", "example.com"]), "bw status")]
             elif form == "secret-tool":
                 service = d.choice(["smtp", "ldap", "nextcloud", "db-%s" % d.choice(v.PRODUCTS)])
@@ -6102,31 +6083,31 @@ class EleventhBlocks:
                               self.eleventh_alone(pw, "secret-tool lookup")]
                 else:
                     lines += [self.prompt("secret-tool search service %s" % service),
-                              self.eleventh_keep("[/org/freedesktop/secrets/collection/login/%d]" % d.between(1, 40),
+                              self.kept_line("[/org/freedesktop/secrets/collection/login/%d]" % d.between(1, 40),
                                                  "secret-tool"),
-                              self.eleventh_keep("label = %s for %s" % (service, self.user), "secret-tool"),
+                              self.kept_line("label = %s for %s" % (service, self.user), "secret-tool"),
                               self.eleventh_row(pw, "secret = ", "secret-tool search"),
-                              self.eleventh_keep("created = %s %02d:%02d:%02d" % (d.date(2024, 2026), d.between(0, 23),
+                              self.kept_line("created = %s %02d:%02d:%02d" % (d.date(2024, 2026), d.between(0, 23),
                                                                                    d.between(0, 59), d.between(0, 59)),
                                                  "secret-tool"),
-                              self.eleventh_keep("attribute.service = %s" % service, "secret-tool"),
-                              self.eleventh_keep("attribute.user = %s" % self.user, "secret-tool")]
+                              self.kept_line("attribute.service = %s" % service, "secret-tool"),
+                              self.kept_line("attribute.user = %s" % self.user, "secret-tool")]
             elif form == "keepassxc":
                 entry = "%s/%s" % (d.choice(["Infra", "Work", "Root"]), site)
-                head = [self.eleventh_keep("Title: %s" % site, "keepassxc"),
-                        self.eleventh_keep("UserName: %s" % d.choice([self.user, "admin", "root"]), "keepassxc")]
-                tail = [self.eleventh_keep("URL: %s" % url, "keepassxc"),
-                        self.eleventh_keep("Notes: %s" % d.choice(["rotate quarterly", "", "shared with ops"]),
+                head = [self.kept_line("Title: %s" % site, "keepassxc"),
+                        self.kept_line("UserName: %s" % d.choice([self.user, "admin", "root"]), "keepassxc")]
+                tail = [self.kept_line("URL: %s" % url, "keepassxc"),
+                        self.kept_line("Notes: %s" % d.choice(["rotate quarterly", "", "shared with ops"]),
                                            "keepassxc")]
                 lines += [self.prompt("keepassxc-cli show vault.kdbx %s" % entry)] + head + \
-                    [self.eleventh_keep("Password: PROTECTED", "keepassxc")] + tail + \
+                    [self.kept_line("Password: PROTECTED", "keepassxc")] + tail + \
                     [self.prompt("keepassxc-cli show -s vault.kdbx %s" % entry)] + head + \
                     [self.eleventh_row(pw, "Password: ", "keepassxc show -s")] + tail[:1]
             else:
                 lines += [self.prompt("gopass show -o %s/%s" % (d.choice(["infra", "team"]), site)),
                           self.eleventh_alone(pw, "gopass show -o"),
                           self.prompt("gopass ls --flat | grep -c %s" % site.split(".")[0]),
-                          self.eleventh_keep(str(d.between(1, 9)), "gopass output")]
+                          self.kept_line(str(d.between(1, 9)), "gopass output")]
         return lines
 
     # --- ansible-vault ---
@@ -6143,11 +6124,11 @@ class EleventhBlocks:
             if form == "view":
                 lines += [self.prompt("ansible-vault view %s%s" % (path, d.choice(
                     ["", " --vault-password-file ~/.vault_pass", " --ask-vault-pass"]))),
-                          self.eleventh_keep("---", "yaml")]
-                rows = [self.eleventh_row(self.eleventh_password(["vault", "db", "password"]), "vault_db_password: ",
+                          self.kept_line("---", "yaml")]
+                rows = [self.eleventh_row(self.password_entry(["vault", "db", "password"]), "vault_db_password: ",
                                           "ansible vault", quote=d.choice(["", '"', "'"]))]
                 for _ in range(d.between(0, 1)):
-                    e = self.eleventh_secret()
+                    e = self.secret_entry()
                     rows.append(self.eleventh_row(e, "vault_%s: " % v.render_wide_name(e.parts, "snake"),
                                                   "ansible vault", quote=d.choice(["", '"'])))
                 for name, value in d.rng.sample([("vault_db_user", d.choice(["app", "svc_" + d.choice(v.PRODUCTS)])),
@@ -6161,23 +6142,23 @@ class EleventhBlocks:
                 lines += rows
             elif form == "vars":
                 lines += [self.prompt("cat group_vars/%s/vars.yml" % env),
-                          self.eleventh_keep('db_password: "{{ vault_db_password }}"', "ansible vars"),
-                          self.eleventh_keep('db_user: "{{ vault_db_user }}"', "ansible vars"),
-                          self.eleventh_keep("db_port: 5432", "ansible vars")]
+                          self.kept_line('db_password: "{{ vault_db_password }}"', "ansible vars"),
+                          self.kept_line('db_user: "{{ vault_db_user }}"', "ansible vars"),
+                          self.kept_line("db_port: 5432", "ansible vars")]
             elif form == "cipher":
-                lines += [self.prompt("head -4 %s" % path), self.eleventh_keep("$ANSIBLE_VAULT;1.1;AES256",
+                lines += [self.prompt("head -4 %s" % path), self.kept_line("$ANSIBLE_VAULT;1.1;AES256",
                                                                                "vault ciphertext")]
-                lines += [self.eleventh_keep(d.s(HEX, 80), "vault ciphertext")
+                lines += [self.kept_line(d.s(HEX, 80), "vault ciphertext")
                           for _ in range(3)]
             else:
                 name = d.choice(["smtp_password", "api_token", "registry_password"])
                 line = Line().put("ansible-vault encrypt_string ", None, ("keep", "command"))
-                put_entry(line, paint, self.eleventh_password([name]), "", "ansible-vault encrypt_string", quote="'")
+                put_entry(line, paint, self.password_entry([name]), "", "ansible-vault encrypt_string", quote="'")
                 line.put(" --name '%s'" % name, None, ("keep", "command"))
-                lines += [self.prompt("", line), self.eleventh_keep("%s: !vault |" % name, "vault ciphertext"),
-                          self.eleventh_keep("          $ANSIBLE_VAULT;1.1;AES256", "vault ciphertext"),
-                          self.eleventh_keep("          " + d.s(HEX, 64), "vault ciphertext"),
-                          self.eleventh_keep("Encryption successful", "vault output")]
+                lines += [self.prompt("", line), self.kept_line("%s: !vault |" % name, "vault ciphertext"),
+                          self.kept_line("          $ANSIBLE_VAULT;1.1;AES256", "vault ciphertext"),
+                          self.kept_line("          " + d.s(HEX, 64), "vault ciphertext"),
+                          self.kept_line("Encryption successful", "vault output")]
         return lines
 
     # --- INI files with ; comments ---
@@ -6190,40 +6171,40 @@ class EleventhBlocks:
         if d.between(0, 1):
             lines = [self.prompt(d.choice(["grep -A8 '^\\[MySQLi\\]' /etc/php/8.2/fpm/php.ini",
                                            "sed -n '/\\[MySQLi\\]/,/^$/p' php.ini"])),
-                     self.eleventh_keep("[MySQLi]", "ini")]
-            rows = [[self.eleventh_keep("; Default password for mysqli_connect() (doesn't apply in safe mode).",
+                     self.kept_line("[MySQLi]", "ini")]
+            rows = [[self.kept_line("; Default password for mysqli_connect() (doesn't apply in safe mode).",
                                         "ini comment"),
-                     self.eleventh_row(self.eleventh_password(["mysqli", "default", "pw"]), "mysqli.default_pw = ",
+                     self.eleventh_row(self.password_entry(["mysqli", "default", "pw"]), "mysqli.default_pw = ",
                                        "php ini")],
-                    [self.eleventh_keep("mysqli.default_host = %s" % self.eleventh_host(), "ini")],
-                    [self.eleventh_keep("mysqli.default_port = 3306", "ini")],
-                    [self.eleventh_keep("mysqli.default_user = %s" % d.choice(["app", "wp", "shop"]), "ini")],
-                    [self.eleventh_keep("; mysqli.default_socket =", "ini comment")],
-                    [self.eleventh_keep("mysqli.reconnect = Off", "ini")]]
+                    [self.kept_line("mysqli.default_host = %s" % self.eleventh_host(), "ini")],
+                    [self.kept_line("mysqli.default_port = 3306", "ini")],
+                    [self.kept_line("mysqli.default_user = %s" % d.choice(["app", "wp", "shop"]), "ini")],
+                    [self.kept_line("; mysqli.default_socket =", "ini comment")],
+                    [self.kept_line("mysqli.reconnect = Off", "ini")]]
             if d.between(0, 1):
-                rows.append([self.eleventh_keep(";mysqli.default_pw =", "ini comment")])
+                rows.append([self.kept_line(";mysqli.default_pw =", "ini comment")])
             d.rng.shuffle(rows)
             return lines + [line for row in rows for line in row]
         dsn = d.choice(["ledger", "PROD_SQL", "reporting", "%s_dsn" % d.choice(v.PRODUCTS)])
         lines = [self.prompt(d.choice(["cat /etc/odbc.ini", "cat ~/.odbc.ini"])),
-                 self.eleventh_keep("; DSNs for the %s jobs" % d.choice(["nightly", "billing", "export"]),
+                 self.kept_line("; DSNs for the %s jobs" % d.choice(["nightly", "billing", "export"]),
                                     "ini comment"),
-                 self.eleventh_keep("[%s]" % dsn, "ini")]
-        rows = [self.eleventh_keep("Driver = %s" % d.choice(["ODBC Driver 18 for SQL Server", "PostgreSQL Unicode",
+                 self.kept_line("[%s]" % dsn, "ini")]
+        rows = [self.kept_line("Driver = %s" % d.choice(["ODBC Driver 18 for SQL Server", "PostgreSQL Unicode",
                                                               "/usr/lib/x86_64-linux-gnu/odbc/psqlodbcw.so"]), "ini"),
-                self.eleventh_keep("Server = %s" % self.eleventh_host(), "ini"),
-                self.eleventh_keep("Port = %d" % d.choice([1433, 5432]), "ini"),
-                self.eleventh_keep("UID = %s" % d.choice(["svc_etl", "report_ro", "app"]), "ini")]
-        pw = self.eleventh_password()
+                self.kept_line("Server = %s" % self.eleventh_host(), "ini"),
+                self.kept_line("Port = %d" % d.choice([1433, 5432]), "ini"),
+                self.kept_line("UID = %s" % d.choice(["svc_etl", "report_ro", "app"]), "ini")]
+        pw = self.password_entry()
         comment = d.choice(["", "", "  ; rotated %s" % d.date(2025, 2026), " ; ask ops before changing"])
         rows.append(self.eleventh_row(pw, d.choice(["Password = ", "PWD=", "Password="]), "odbc ini", after=comment))
         if d.between(0, 1):
-            old = self.eleventh_password()
+            old = self.password_entry()
             rows.append(self.eleventh_row(old, d.choice([";Password = ", "; PWD="]), "ini commented out"))
         for text in d.rng.sample(["Trusted_Connection = No", "Encrypt = yes", ";Password =", "SSLmode = require",
                                   "PasswordFile = /etc/odbc/%s.pw" % dsn, "Database = %s" % d.choice(v.PRODUCTS),
                                   "Pwd = ${ODBC_PASSWORD}", "ReadOnly = Yes"], d.between(2, 3)):
-            rows.append(self.eleventh_keep(text, "ini"))
+            rows.append(self.kept_line(text, "ini"))
         d.rng.shuffle(rows)
         return lines + rows
 
@@ -6238,7 +6219,7 @@ class EleventhBlocks:
         prefix = d.choice(["app.", "spring.", "quarkus.", "mp.jwt.", ""])
         lines = [self.prompt(d.choice(["cat src/main/resources/application.properties", "cat config/%s.properties" %
                                        d.choice(v.ENVIRONMENTS), "cat gradle.properties"])),
-                 self.eleventh_keep(d.choice(["! generated by the %s job" % d.choice(["release", "deploy"]),
+                 self.kept_line(d.choice(["! generated by the %s job" % d.choice(["release", "deploy"]),
                                               "# do not commit real values"]), "comment")]
         rows = []
         # A value in pieces, continued with `\`.
@@ -6254,14 +6235,14 @@ class EleventhBlocks:
             block.append(line)
         rows.append(block)
         for _ in range(d.between(1, 2)):
-            e = self.eleventh_secret()
+            e = self.secret_entry()
             sign = d.choice([": ", ":", " ", "   "])
             rows.append([self.eleventh_row(e, prefix + v.render_wide_name(e.parts, "dotted") + sign,
                                            "properties separator")])
         hosts = ["https://%s.example.com" % d.choice(["app", "admin", "www", "api"]) for _ in range(3)]
-        rows.append([self.eleventh_keep("%scors.allowed-origins=%s,\\" % (prefix, hosts[0]), "properties"),
-                     self.eleventh_keep("    %s,\\" % hosts[1], "properties"),
-                     self.eleventh_keep("    %s" % hosts[2], "properties")])
+        rows.append([self.kept_line("%scors.allowed-origins=%s,\\" % (prefix, hosts[0]), "properties"),
+                     self.kept_line("    %s,\\" % hosts[1], "properties"),
+                     self.kept_line("    %s" % hosts[2], "properties")])
         for text in d.rng.sample(["%sdatasource.password=${DB_PASSWORD}" % prefix,
                                   "%skeystore.path=classpath:keystore.p12" % prefix,
                                   "%struststore.path=file:/etc/app/truststore.jks" % prefix,
@@ -6269,7 +6250,7 @@ class EleventhBlocks:
                                   "%sfeature.signup.enabled true" % prefix,
                                   "%ssecret.ref=env:APP_SECRET" % prefix,
                                   "%smail.smtp.password=" % prefix], d.between(2, 3)):
-            rows.append([self.eleventh_keep(text, "properties")])
+            rows.append([self.kept_line(text, "properties")])
         d.rng.shuffle(rows)
         return lines + [line for row in rows for line in row]
 
@@ -6285,21 +6266,21 @@ class EleventhBlocks:
         lines = []
         for form in d.rng.sample(["unit", "encrypt", "decrypt", "list"], d.between(2, 3)):
             if form == "unit":
-                lines += [self.prompt("systemctl cat %s" % unit), self.eleventh_keep("[Service]", "systemd")]
-                rows = [self.eleventh_keep("LoadCredential=%s:/etc/credstore/%s" % (name, name), "systemd"),
-                        self.eleventh_keep("LoadCredentialEncrypted=tls-key:/etc/credstore.encrypted/tls-key",
+                lines += [self.prompt("systemctl cat %s" % unit), self.kept_line("[Service]", "systemd")]
+                rows = [self.kept_line("LoadCredential=%s:/etc/credstore/%s" % (name, name), "systemd"),
+                        self.kept_line("LoadCredentialEncrypted=tls-key:/etc/credstore.encrypted/tls-key",
                                            "systemd"),
-                        self.eleventh_keep("ImportCredential=%s.*" % unit.split(".")[0], "systemd"),
-                        self.eleventh_keep("ExecStart=/usr/bin/%s --config /etc/%s/config.yaml" % (
+                        self.kept_line("ImportCredential=%s.*" % unit.split(".")[0], "systemd"),
+                        self.kept_line("ExecStart=/usr/bin/%s --config /etc/%s/config.yaml" % (
                             unit.split(".")[0], unit.split(".")[0]), "systemd")]
-                e = self.eleventh_secret() if d.between(0, 1) else self.eleventh_password()
+                e = self.secret_entry() if d.between(0, 1) else self.password_entry()
                 rows.insert(d.between(0, len(rows) - 1), self.eleventh_row(
                     e, "SetCredential=%s:" % d.choice(["api-token", "webhook-secret", "admin-password"]),
                     "systemd SetCredential"))
                 lines += rows
             elif form == "encrypt":
                 line = Line().put(d.choice(["echo -n ", "printf %s "]), None, ("keep", "command"))
-                put_entry(line, paint, self.eleventh_password(), "", "systemd-creds encrypt", quote="'")
+                put_entry(line, paint, self.password_entry(), "", "systemd-creds encrypt", quote="'")
                 line.put(" | systemd-creds encrypt --name=%s - /etc/credstore.encrypted/%s" % (name, name), None,
                          ("keep", "command"))
                 lines += [self.prompt("", line),
@@ -6309,13 +6290,13 @@ class EleventhBlocks:
                 lines += [self.prompt(d.choice(["systemd-creds decrypt /etc/credstore.encrypted/%s -" % name,
                                                 "systemd-run -P --wait -p LoadCredential=%s:/etc/credstore/%s "
                                                 "systemd-creds cat %s" % (name, name, name)])),
-                          self.eleventh_alone(self.eleventh_password() if d.between(0, 1) else self.eleventh_secret(),
+                          self.eleventh_alone(self.password_entry() if d.between(0, 1) else self.secret_entry(),
                                               "systemd-creds cat")]
             else:
                 lines += [self.prompt("systemd-run -P --wait -p ImportCredential=%s.* systemd-creds list" %
                                       unit.split(".")[0]),
-                          self.eleventh_keep("NAME                 SECURE   SIZE PATH", "systemd-creds list"),
-                          self.eleventh_keep("%-20s secure    %3dB /run/credentials/%s/%s" % (
+                          self.kept_line("NAME                 SECURE   SIZE PATH", "systemd-creds list"),
+                          self.kept_line("%-20s secure    %3dB /run/credentials/%s/%s" % (
                               name, d.between(8, 64), unit, name), "systemd-creds list")]
         return lines
 
@@ -6331,33 +6312,33 @@ class EleventhBlocks:
                 token = "gho_" + d.s(v.ALNUM, 36)
                 shown = d.between(0, 2) > 0
                 lines += [self.prompt("gh auth status%s" % (" --show-token" if shown else "")),
-                          self.eleventh_keep("github.com", "gh output"),
-                          self.eleventh_keep("  \u2713 Logged in to github.com account %s (keyring)" % self.user,
+                          self.kept_line("github.com", "gh output"),
+                          self.kept_line("  \u2713 Logged in to github.com account %s (keyring)" % self.user,
                                              "gh output"),
-                          self.eleventh_keep("  - Active account: true", "gh output"),
-                          self.eleventh_keep("  - Git operations protocol: https", "gh output")]
+                          self.kept_line("  - Active account: true", "gh output"),
+                          self.kept_line("  - Git operations protocol: https", "gh output")]
                 if shown:
                     lines.append(self.eleventh_row(Entry("secret", ["token"], token, "github-oauth", token[4:]),
                                                    "- Token: ", "gh auth status", indent="  "))
                 else:
-                    lines.append(self.eleventh_keep("  - Token: gho_" + "*" * 36, "gh output"))
-                lines.append(self.eleventh_keep("  - Token scopes: 'gist', 'read:org', 'repo'%s" % d.choice(
+                    lines.append(self.kept_line("  - Token: gho_" + "*" * 36, "gh output"))
+                lines.append(self.kept_line("  - Token scopes: 'gist', 'read:org', 'repo'%s" % d.choice(
                     ["", ", 'workflow'"]), "gh output"))
             elif form == "gh-token":
-                e = self.eleventh_shape(["token"], d.choice([v.shape_github_classic, lambda d: (
+                e = self.shaped_entry(["token"], d.choice([v.shape_github_classic, lambda d: (
                     "", "gho_" + d.s(v.ALNUM, 36), "", None)]), "github-token")
                 if e.secret == e.value:
                     e.secret = e.value[4:]
                 lines += [self.prompt(d.choice(["gh auth token", "gh auth token --hostname github.com"])),
                           self.eleventh_alone(e, "gh auth token")]
             elif form == "glab":
-                e = self.eleventh_shape(["token"], v.shape_gitlab, "gitlab")
+                e = self.shaped_entry(["token"], v.shape_gitlab, "gitlab")
                 host = d.choice(["gitlab.com", "gitlab.%s" % d.choice(["example.com", "acme.net"])])
-                lines += [self.prompt("glab auth status -t"), self.eleventh_keep(host, "glab output"),
-                          self.eleventh_keep("  \u2713 Logged in to %s as %s" % (host, self.user), "glab output"),
-                          self.eleventh_keep("  \u2713 Git operations for %s configured to use https protocol." % host,
+                lines += [self.prompt("glab auth status -t"), self.kept_line(host, "glab output"),
+                          self.kept_line("  \u2713 Logged in to %s as %s" % (host, self.user), "glab output"),
+                          self.kept_line("  \u2713 Git operations for %s configured to use https protocol." % host,
                                              "glab output"),
-                          self.eleventh_keep("  \u2713 REST API Endpoint: https://%s/api/v4/" % host, "glab output"),
+                          self.kept_line("  \u2713 REST API Endpoint: https://%s/api/v4/" % host, "glab output"),
                           self.eleventh_row(e, "\u2713 Token: ", "glab auth status", indent="  ")]
             else:
                 token = "HRKU-" + d.uuid()
@@ -6367,7 +6348,7 @@ class EleventhBlocks:
                           self.eleventh_alone(Entry("contact", ["email"], address, "email", v.private_part(address)),
                                               "heroku auth:whoami"),
                           self.prompt("heroku auth:token"),
-                          self.eleventh_keep(" \u203a   Warning: token will expire %s" % d.date(2026, 2027),
+                          self.kept_line(" \u203a   Warning: token will expire %s" % d.date(2026, 2027),
                                              "heroku output"),
                           self.eleventh_alone(Entry("secret", ["token"], token, "heroku", token[5:]),
                                               "heroku auth:token")]
