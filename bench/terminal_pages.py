@@ -7142,7 +7142,8 @@ class TwelfthBlocks:
             elif form == "passwd":
                 line = Line().put("echo -e %s" % q, None, ("keep", "command"))
                 put_entry(line, self.paint, pw, "", "passwd fed twice")
-                line.put("\\n", None, ("keep", "command"))
+                # The two copies are one quoted argument: the "\n" between them goes with them.
+                line.put("\\n", None)
                 put_entry(line, self.paint, Entry("secret", ["password"], pw.value, "password"), "",
                           "passwd fed twice")
                 line.put("%s | sudo passwd %s" % (q, user), None, ("keep", "command"))
