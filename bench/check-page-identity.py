@@ -6,6 +6,11 @@ axis or syntax list must come from Randoms of its own, so that runs of earlier r
 
   python3 bench/check-page-identity.py [--base main] [--seeds 714521,733946,540479] [--style-seed 1,2]
       [--count 12]
+  python3 bench/check-page-identity.py --truth [--seeds …] [--style-seed …] [--count …]
+
+With --truth it checks the worktree's pages instead, drawn with all of its axes: that each secret's text lies on
+the row the page's truth names for it and that no harmless item's text holds a secret of the page (8 characters
+or more), so that a new syntax's look-alikes are not counted as secrets' rows or its secrets as harmless text.
 
 Needs git (the base's bench files are read with `git show`). Pages shown in vim are compared before vim lays
 them out (no vim is run). Exits 1 and names the first differences when anything differs.
@@ -82,6 +87,56 @@ def differences(old, new, where="", limit=5):
     return [] if old == new else ["%s: %r != %r" % (where, old, new)]
 
 
+def squeezed(text):
+    return "".join(text.split())
+
+
+def truth_errors(page):
+    """Where the page's truth contradicts its text (check_truth)."""
+    errors = []
+    secrets = []
+    for secret in page["secrets"]:
+        row = secret.get("text", "")
+        if secret.get("match") == "digits":
+            part, where = "".join(c for c in secret["secret"] if c.isdigit()), "".join(c for c in row if c.isdigit())
+        else:
+            part, where = squeezed(secret["secret"]), squeezed(row)
+        if part not in where:
+            errors.append("secret %r (%s) not on its row %r" % (secret["secret"], secret.get("syntax"), row[:80]))
+        if len(part) >= 8 and secret.get("match") != "digits":
+            secrets.append((part, secret.get("syntax")))
+    for item in page["harmless"]:
+        text = squeezed(item.get("text", ""))
+        for part, syntax in secrets:
+            if part in text:
+                errors.append("harmless %r (%s) holds the secret of %s" % (item.get("text", "")[:80],
+                                                                        item.get("name"), syntax))
+    return errors
+
+
+def check_truth(seeds, style_seeds, count):
+    """The truth of the worktree's pages, drawn with all its axes: exits 1 naming the first contradictions."""
+    bench = load(os.path.dirname(os.path.abspath(__file__)))
+    styles = []
+    for style_seed in style_seeds:
+        styles += bench.draw_styles(count, style_seed, bench.DRAW_AXES)
+    found, pages = [], 0
+    for seed in seeds:
+        for style in styles:
+            try:
+                page = bench.style_page(seed, style)
+            except SystemExit:
+                continue
+            pages += 1
+            found += ["%d %s: %s" % (seed, style, error) for error in truth_errors(page)]
+    print("%d pages of %d styles drawn with the axes %s" % (pages, len(styles), ",".join(bench.DRAW_AXES)))
+    if found:
+        print("%d contradictions:\n  %s" % (len(found), "\n  ".join(found[:20])))
+        return 1
+    print("truth agrees with the text")
+    return 0
+
+
 def numbers(text):
     return [int(x) for x in text.split(",") if x]
 
@@ -92,12 +147,15 @@ def main():
     parser.add_argument("--seeds", type=numbers, default=[714521, 733946, 540479])
     parser.add_argument("--style-seed", type=numbers, default=[1, 2, 3], help="style seeds drawn from")
     parser.add_argument("--count", type=int, default=12, help="styles drawn from each style seed")
+    parser.add_argument("--truth", action="store_true", help="check the worktree's pages' truth against their text")
     parser.add_argument("--dump", help=argparse.SUPPRESS)
     parser.add_argument("--axes", help=argparse.SUPPRESS)
     args = parser.parse_args()
     if args.dump:
         dump(args.dump, [a for a in (args.axes or "").split(",") if a], args.seeds, args.style_seed, args.count)
         return 0
+    if args.truth:
+        return check_truth(args.seeds, args.style_seed, args.count)
     here = os.path.dirname(os.path.abspath(__file__))
     top = subprocess.run(["git", "-C", here, "rev-parse", "--show-toplevel"], check=True, capture_output=True,
                          text=True).stdout.strip()

@@ -18,7 +18,7 @@ after with the tesseract command at 3x.
 
 Styles (--styles):
 [FONT-]SIZE-GROUND[-COLUMNSc][-RENDERING-hHINTING][-split[3]][-wWEIGHT][-PROGRAM][-attr][-less][-b3][-b4][-cg][-b5]
-[-b6][-b7][-hl][-mux][-b8][-vim][-b9][-b10][-b11],
+[-b6][-b7][-hl][-mux][-b8][-vim][-b9][-b10][-b11][-b12],
 e.g.
 dejavu-11-dark, noto-18-sollight (a bare SIZE-GROUND is DejaVu Sans Mono),
 jetbrains-17-drawnmid-132c, inconsolata-10-drawn-150c-urxvt,
@@ -72,7 +72,14 @@ colours are sent as 24-bit ones (which also keeps bold text of slots 0-7 from it
 title on its command line: the title by an escape, and the window sized to the smallest that holds the page's
 columns and rows as the program in it reports them (stty size) before the page is shown; the cells from the
 window's top left, a pixel of the last row or column now and then cut; not with -mux or -vim, a bitmap font or
-one fontconfig does not call monospaced). -b3 also draws
+one fontconfig does not call monospaced), or pterm (a terminal that lays out and draws its cells itself through pango
+and cairo: the font by its family and weight at the size in pixels, the ground and default text colour on its
+command line, UTF-8, bold text in the bold face, the bench's border, no scrollbar, bell or cursor blink as X
+resources (-xrm); the RENDERING through GTK's settings and the home's fontconfig file; it takes no palette slots by
+escapes, so the page's colours are sent as 24-bit ones; its cells rounded up from pango's metrics, taller or wider
+than other programs' at some sizes (TALLER_CELLS, WIDER_CELLS); a font's ligatures drawn as pango shapes them; not
+a bitmap font, one fontconfig does not call monospaced, or League Mono's wide and narrow faces, which it cannot
+load by their names). -b3 also draws
 the syntaxes of BLOCKS3
 (terminal_pages.ThirdBlocks): heredocs typed at the prompt, YAML flow mappings, `=>` hashes (PHP,
 Ruby, Perl), fish `set -gx` and csh `setenv`, `name value` directives (redis.conf, nginx
@@ -183,6 +190,31 @@ ciphertext (harmless: encrypted); INI files with `;` comments (php.ini's `mysqli
 a password commented out, a comment after the value); `.properties` values continued with `\\` (each row's piece a
 secret), `:` and blank separators; systemd's `SetCredential=` and `systemd-creds` beside `LoadCredential=` paths; and
 `gh auth status --show-token`, `gh auth token`, `glab auth status -t` and `heroku auth:token` beside the masked token.
+-b12 also draws the syntaxes of BLOCKS12 (terminal_pages.TwelfthBlocks): file transfer clients' passwords (`wget
+--password=`/`--http-password=`/`--ftp-password=`, `lftp -u user,pass`, `ncftpput -p`, `RSYNC_PASSWORD=… rsync` and
+rsyncd's `user:pass` secrets file) beside `--ask-password`, `$VAR` and `--password-file=`; backup tools' passphrases
+(restic's `RESTIC_PASSWORD=` beside `RESTIC_REPOSITORY`, `_FILE` and `_COMMAND`; `BORG_PASSPHRASE` beside
+`BORG_PASSCOMMAND` and `BORG_REPO`; duplicity's `PASSPHRASE=`; `kopia … --password=`); Wi-Fi and 802.1X secrets
+(`nmcli … wifi-sec.psk …`, `nmcli -s -g …psk` printing the passphrase alone, `--show-secrets` rows beside
+`psk-flags`, a `.nmconnection` keyfile's `psk=`/`password=`, iwd's `Passphrase=` and hex `PreSharedKey=`, hostapd's
+`wpa_passphrase=`); OpenVPN profiles (an inline `<key>` and `<tls-auth>`/`<tls-crypt>` static key rows, each row a
+secret, `head` of a `ta.key`, the `auth-user-pass` file's password row) beside their public `<ca>`/`<cert>`;
+PowerShell and cmd credentials (`ConvertTo-SecureString '…' -AsPlainText` in a `PSCredential`, `New-LocalUser
+-Password (…)`, `Set-ADAccountPassword`, `Invoke-Sqlcmd -Password`, `net user NAME PASS /add`, `net use … PASS
+/user:`, `cmdkey /pass:`) beside `Get-Credential`, `Read-Host -AsSecureString`, `$env:` values and `Import-Clixml`;
+remote consoles (`xfreerdp /p:`, `rdesktop -p`, `ipmitool -P`, `x11vnc -passwd`, `vncpasswd -f`) beside
+`/from-stdin`, `-E`, `-f` and `-rfbauth`; network devices' shared secrets (FreeRADIUS `secret =`, snmpd's
+communities and `createUser … SHA "…" AES "…"`, `snmpwalk -c`/`-A`/`-X`, PPP's `chap-secrets`) beside the `public`
+community and `$ENV{…}`; CI pipelines' literal secrets (Jenkinsfile `environment {}`, Travis `env: global:`, Azure
+Pipelines' `value:` under `- name:`, a Bitbucket pipe's `variables:`, CircleCI `environment:`, Drone `settings:`)
+beside `credentials('…')`, `$(var)`, `$VAR`, `from_secret:` and Travis's encrypted `secure:` (harmless); package
+registries' tokens (cargo's `credentials.toml`, `~/.gem/credentials`, `twine -p`, `poetry config`, `helm repo add
+--password`, gradle.properties' signing and repository passwords) beside sparse index URLs, `credential-provider`,
+key IDs and keyring paths; container registries' logins (`podman`/`buildah`/`oras`/`crane`/`helm registry` with
+`-p`, `skopeo --creds user:pass`, `kubectl create secret docker-registry --docker-password=` with the e-mail, a
+contact) beside `--password-stdin`, `--creds "$USER:$TOKEN"` and `--authfile`; and password changes (`chpasswd`,
+`passwd` and `smbpasswd` fed the password twice, `kinit` fed one, `ldappasswd -w … -s …`, `mysqladmin password`,
+`openssl passwd -6` and the crypt hash it prints, a secret too) beside `chpasswd -e`, keytabs, `klist` and `chage`.
 Fonts: dejavu, liberation, hack, noto (Noto Mono), inconsolata, jetbrains
 (JetBrains Mono), fira (Fira Code), go (Go Mono), anonymous (Anonymous Pro),
 notosans (Noto Sans Mono), hermit (Hermit), mononoki, terminus (Terminus, a bitmap
@@ -268,8 +300,10 @@ the styles also draw the syntaxes of BLOCKS9: -b9) and fonts4 (a fifth of the st
 of the fonts of the fonts4 axis, regular face, at the size drawn; not split where too few columns would fit),
 blocks10 (half of the styles also draw the syntaxes of BLOCKS10: -b10) and programs4 (a sixth of the styles not
 in a core or bitmap font, a font fontconfig does not call monospaced, an editor, tmux or vim in qterminal, as many
-columns as fit), blocks11 (half of the styles also draw the syntaxes of BLOCKS11: -b11) and themes2 (a fifth of
-the styles on one of the colour schemes of THEMES2 in place of the ground drawn before).
+columns as fit), blocks11 (half of the styles also draw the syntaxes of BLOCKS11: -b11), themes2 (a fifth of
+the styles on one of the colour schemes of THEMES2 in place of the ground drawn before), blocks12 (half of the
+styles also draw the syntaxes of BLOCKS12: -b12) and programs5 (a sixth of the styles not in a core or bitmap font,
+a font fontconfig does not call monospaced, pterm cannot load or a GUI editor in pterm, as many columns as fit).
 
 Grab kinds (--kinds):
   window         the terminal's window alone (maim -i)
@@ -340,7 +374,7 @@ Anonymous Pro, Noto Sans Mono, Hermit, mononoki, Terminus (fonts-terminus-otb) a
 fonts-3270, fonts-agave, fonts-fantasque-sans, fonts-league-mono, fonts-monoid and fonts-courier-prime;
 for the fonts3 axis fonts-monofur, fonts-oxygen, fonts-mplus, fonts-tlwg-mono, fonts-ocr-a, fonts-lmodern
 and fonts-ricty-diminished; for the fonts4 axis fonts-naver-d2coding, fonts-tlwg-typewriter and fonts-cmu;
-mlterm for -mlterm; mousepad for -mousepad; tmux for -mux; qterminal for -qterminal.
+mlterm for -mlterm; mousepad for -mousepad; tmux for -mux; qterminal for -qterminal; pterm for -pterm.
 
 bench/check-page-identity.py checks that the styles and pages drawn with an earlier revision's axes stay
 as that revision drew them.
@@ -433,6 +467,17 @@ CELL_SHARE.update({key: (w / h, 1.0) for key, (w, h, _) in CORE_FONTS.items()})
 TALLER_CELLS = {("kitty", "Hermit", "light"): 1.39, ("kitty", "Nimbus Mono PS", None): 1.28,
                 ("kitty", "Terminus", None): 1.39, ("alacritty", "Nimbus Mono PS", None): 1.19,
                 ("urxvt", "Nimbus Mono PS", None): 1.19, ("mlterm", "Nimbus Mono PS", None): 1.25}
+# pterm rounds its cells up from pango's metrics: taller at some sizes (measured at 9-37 px, rounded up) ...
+TALLER_CELLS.update({("pterm", font, None): share for font, share in (
+    ("Agave", 1.12), ("Courier Prime", 1.45), ("Cousine", 1.24), ("DejaVu Sans Mono", 1.34),
+    ("Fantasque Sans Mono", 1.23), ("FreeMono", 1.12), ("IBM 3270", 1.12), ("Inconsolata", 1.17),
+    ("JetBrains Mono", 1.45), ("Monoid", 1.45), ("Oxygen Mono", 1.12), ("monofur", 1.12))})
+TALLER_CELLS.update({("pterm", "JetBrains Mono", weight): 1.45 for weight in WEIGHTS["JetBrains Mono"]})
+# ... and wider than CELL_SHARE allows for (measured at 12-37 px, the sizes whose columns the screen limits).
+WIDER_CELLS = {("pterm", "Inconsolata"): 0.53, ("pterm", "Anonymous Pro"): 0.59, ("pterm", "IBM 3270"): 0.56,
+               ("pterm", "Agave"): 0.53, ("pterm", "League Mono"): 0.75}
+# Faces pterm finds no font of their own name for (pango takes the words past the family for a style).
+PTERM_UNLOADED = ("League Mono Wide", "League Mono Narrow")
 # Terminus is a bitmap font: the sizes it has.
 BITMAP_SIZES = {"Terminus": (12, 14, 16, 18, 20, 22, 24, 28, 32)}
 # Font rendering as desktops set it (Xft: antialiasing, subpixel order, hinting), as fontconfig pattern
@@ -475,7 +520,7 @@ GROUNDS.update({name: (ground, fg, name) for name, (ground, fg) in THEMES2.items
 # Grounds drawn from the seed and the style (any hue): of the kind named, or of any kind ("drawn").
 DRAWN_GROUNDS = {"drawn": None, "drawndark": "dark", "drawnmid": "mid", "drawnlight": "light"}
 # Terminal programs past xterm, named by the style's last part.
-PROGRAMS = ("urxvt", "vte", "st", "kitty", "alacritty", "mlterm", "mousepad", "qterminal")
+PROGRAMS = ("urxvt", "vte", "st", "kitty", "alacritty", "mlterm", "mousepad", "qterminal", "pterm")
 # GUI text editors that show the page's text as a file (the editors axis).
 EDITORS = ("mousepad",)
 # Those that draw their glyphs with their own rasteriser through OpenGL (the programs2 axis).
@@ -484,9 +529,11 @@ GL_PROGRAMS = ("kitty", "alacritty")
 QT_PROGRAMS = ("qterminal",)
 QT_MARGIN = 0  # QTermWidget's margin around its cells as the bench sets it, pixels
 QT_RESIZE_SECONDS = 0.4  # for QTermWidget to give its program the cells of a new window size
+# Those that take no palette slots by escapes: the page's colours go to them as 24-bit ones (truecolour_ansi).
+TRUECOLOUR_PROGRAMS = QT_PROGRAMS + ("pterm",)
 STYLE_PATTERN = re.compile(
     r"(?:(%s)-)?(\d+)-(%s)(?:-(\d+)c)?(?:-(%s)-h(%s))?(-split3?)?(?:-w(%s))?(?:-(%s))?(-attr)?(-less)?(-b3)?(-b4)?"
-    r"(-cg)?(-b5)?(-b6)?(-b7)?(-hl)?(-mux)?(-b8)?(-vim)?(-b9)?(-b10)?(-b11)?" % (
+    r"(-cg)?(-b5)?(-b6)?(-b7)?(-hl)?(-mux)?(-b8)?(-vim)?(-b9)?(-b10)?(-b11)?(-b12)?" % (
         "|".join(sorted(FONTS, key=len, reverse=True)), "|".join(list(GROUNDS) + list(DRAWN_GROUNDS)),
         "|".join(RENDERINGS), "|".join(HINTINGS), "|".join(WEIGHT_NAMES), "|".join(PROGRAMS)))
 TERMINAL_COLUMNS = (40, 200)
@@ -537,7 +584,8 @@ def style_details(style):
     if not match:
         raise SystemExit("redact-terminal-pages: unknown style %r" % style)
     font_key, size, ground, columns, rendering, hinting, split, weight, program, attributes, pager, third, fourth, \
-        cell_grounds, fifth, sixth, seventh, hilite, mux, eighth, vim, ninth, tenth, eleventh = match.groups()
+        cell_grounds, fifth, sixth, seventh, hilite, mux, eighth, vim, ninth, tenth, eleventh, \
+        twelfth = match.groups()
     font = FONTS[font_key or "dejavu"]
     if weight and weight not in WEIGHTS.get(font, ()):
         raise SystemExit("redact-terminal-pages: %s has no %s face (%r)" % (font, weight, style))
@@ -550,6 +598,9 @@ def style_details(style):
                          "a rendering (%r)" % (font_key, core[1], style))
     if mux and (not split or program in EDITORS):
         raise SystemExit("redact-terminal-pages: tmux draws a split page in a terminal (%r)" % style)
+    if program == "pterm" and (font in BITMAP_SIZES or font in UNFLAGGED_MONO or font in PTERM_UNLOADED):
+        raise SystemExit("redact-terminal-pages: pterm draws a scalable font fontconfig calls monospaced, of a family "
+                         "pango names alone (%r)" % style)
     if program in QT_PROGRAMS and (mux or vim or font in BITMAP_SIZES or font in UNFLAGGED_MONO):
         raise SystemExit("redact-terminal-pages: %s shows the page's own text (no tmux or vim) in a scalable font "
                          "fontconfig calls monospaced (%r)" % (program, style))
@@ -566,7 +617,7 @@ def style_details(style):
         raise SystemExit("redact-terminal-pages: %d columns in %r (%d-%d)" % ((columns, style) + TERMINAL_COLUMNS))
     wide = bool((font_key and font_key not in CLASSIC_FONTS) or ground in DRAWN_GROUNDS or match.group(4) or program
                 or rendering or split or weight or attributes or pager or third or fourth or cell_grounds or fifth
-                or sixth or seventh or hilite or eighth or vim or ninth or tenth or eleventh)
+                or sixth or seventh or hilite or eighth or vim or ninth or tenth or eleventh or twelfth)
     # A style with a rendering (or a core font) is of the newer draws: its page also draws the syntaxes of
     # MORE_BLOCKS.
     pattern = (":weight=" + weight if weight else "") + (RENDERINGS[rendering] + HINTINGS[hinting] if rendering else "")
@@ -576,7 +627,7 @@ def style_details(style):
             "attributes": bool(attributes), "pager": bool(pager), "third": bool(third), "fourth": bool(fourth),
             "cell_grounds": bool(cell_grounds), "fifth": bool(fifth), "sixth": bool(sixth),
             "seventh": bool(seventh), "hilite": bool(hilite), "eighth": bool(eighth), "vim": bool(vim),
-            "ninth": bool(ninth), "tenth": bool(tenth), "eleventh": bool(eleventh),
+            "ninth": bool(ninth), "tenth": bool(tenth), "eleventh": bool(eleventh), "twelfth": bool(twelfth),
             "mux": bool(mux),
             "split": 3 if split == "-split3" else 2 if split else 0,
             "render": "%s-h%s" % (rendering, hinting) if rendering else None,
@@ -612,10 +663,11 @@ def palette_of(ground_name):
     return terminal_pages.PALETTES[GROUNDS[ground_name][2] if ground_name in GROUNDS else "xterm"]
 
 
-def screen_fit(font, pixel_size, chrome=None):
+def screen_fit(font, pixel_size, chrome=None, program=None):
     """(columns, rows) of that font and size that fit on the screen beside the window's frame
-    (and the terminal's chrome_of)."""
+    (and the terminal's chrome_of), in cells as wide as the program draws them (WIDER_CELLS)."""
     width_share, height_share = CELL_SHARE[font]
+    width_share = max(width_share, WIDER_CELLS.get((program, font), 0))
     extra_w, extra_h = chrome_size(chrome)
     columns = int((SCREEN[0] - WINDOW_AT[0] - 2 * BORDER - 16 - extra_w) // (width_share * pixel_size))
     return columns, int((ROWS_HEIGHT - extra_h) // (height_share * pixel_size))
@@ -634,7 +686,7 @@ def style_page(seed, style):
     ground_name = details["ground"]
     if not details["wide"]:
         return terminal_pages.make_page(seed, GROUNDS[ground_name][0], max_rows(style), palette_of(ground_name))
-    fits = screen_fit(details["font"], details["size"], details["chrome"])[0]
+    fits = screen_fit(details["font"], details["size"], details["chrome"], details["terminal"])[0]
     if details["columns"] > fits:
         raise SystemExit("redact-terminal-pages: %s: %d columns do not fit on the screen (%d do)" % (
             style, details["columns"], fits))
@@ -672,7 +724,7 @@ def wide_style_page(seed, style, details, rows):
                                                   sixth=details["sixth"], seventh=details["seventh"],
                                                   mux=details["mux"], eighth=details["eighth"],
                                               ninth=details["ninth"], tenth=details["tenth"],
-                                              eleventh=details["eleventh"])
+                                              eleventh=details["eleventh"], twelfth=details["twelfth"])
         kind = DRAWN_GROUNDS[ground_name] or random.Random("ground-kind-%s-%s" % (seed, style)).choice(
             ["dark", "mid", "light"])
         page = terminal_pages.make_split_page(seed, style, details["columns"], rows, palette=terminal_pages.PALETTE,
@@ -681,7 +733,7 @@ def wide_style_page(seed, style, details, rows):
                                               sixth=details["sixth"], seventh=details["seventh"],
                                               mux=details["mux"], eighth=details["eighth"],
                                               ninth=details["ninth"], tenth=details["tenth"],
-                                              eleventh=details["eleventh"])
+                                              eleventh=details["eleventh"], twelfth=details["twelfth"])
         page["ground_kind"] = kind
         return page
     if ground_name in GROUNDS:
@@ -694,6 +746,7 @@ def wide_style_page(seed, style, details, rows):
                                              sixth=details["sixth"], seventh=details["seventh"],
                                              hilite=details["hilite"], eighth=details["eighth"], ninth=details["ninth"],
                                          tenth=details["tenth"], eleventh=details["eleventh"],
+                                         twelfth=details["twelfth"],
                                              vim=vim_settings(seed, style) if details["vim"] else None)
     kind = DRAWN_GROUNDS[ground_name] or random.Random("ground-kind-%s-%s" % (seed, style)).choice(
         ["dark", "mid", "light"])
@@ -704,6 +757,7 @@ def wide_style_page(seed, style, details, rows):
                                          sixth=details["sixth"], seventh=details["seventh"],
                                          hilite=details["hilite"], eighth=details["eighth"], ninth=details["ninth"],
                                          tenth=details["tenth"], eleventh=details["eleventh"],
+                                         twelfth=details["twelfth"],
                                          vim=vim_settings(seed, style) if details["vim"] else None)
     page["ground_kind"] = kind
     return page
@@ -870,6 +924,16 @@ def mlterm_home(folder, look):
     return home
 
 
+def pterm_home(folder, look):
+    """A home for pterm in `folder`: the rendering through GTK's settings and the home's fontconfig file,
+    which its pango drawing follows."""
+    home = os.path.join(folder, "pterm-home")
+    config = os.path.join(home, ".config")
+    os.makedirs(os.path.join(config, "gtk-3.0"), exist_ok=True)
+    write_gtk_settings(config, look, [])
+    return home
+
+
 def qt_home(folder, look):
     """A home for qterminal in `folder`: its settings (the font in points at 96 dpi, a face of another weight by
     its family and weight, no menu bar, tab bar, scroll bar or margin, no cursor blink) and a colour scheme of
@@ -1020,7 +1084,7 @@ class Xterm:
                     colours += ["-xrm", "%s.color%d: %s" % (resource_class, i, hex_colour(colour))]
                 for i, colour in enumerate(look["palette"][16:], 16):
                     f.write("\033]4;%d;rgb:%02x/%02x/%02x\007" % ((i,) + tuple(colour)))
-            elif program not in QT_PROGRAMS:
+            elif program not in TRUECOLOUR_PROGRAMS:
                 # urxvt and VTE take no palette past 15 from their settings, st none at all: set every
                 # slot as the page starts (and st's ground and default text colour).
                 if program == "st":
@@ -1091,6 +1155,25 @@ class Xterm:
                     'sleep 0.1; done; printf "\\033[H\\033[2J"; ' % (self.title, self.go_file, self.cells_file,
                                                                    self.cells_file, self.cells_file))
             command, show = ["qterminal", "-e", shlex.join(["sh", "-c", wait + show[3]] + show[4:])], []
+            colours = []
+        elif program == "pterm":
+            home = pterm_home(os.path.dirname(text_file), look)
+            quiet = {"env": dict(os.environ, HOME=home, XDG_CONFIG_HOME=os.path.join(home, ".config")),
+                     "stdout": subprocess.DEVNULL, "stderr": subprocess.DEVNULL}
+            with open(text_file) as f:
+                text = f.read()
+            with open(text_file, "w") as f:
+                f.write(truecolour_ansi(text, look["palette"]))
+            # Its own drawing through pango and cairo; UTF-8 whatever the locale, bold text in the bold face,
+            # the bench's border, no scrollbar, bell or cursor blink. The family ends at its comma, so that no
+            # word of its name is read as a style or a size.
+            face = "%s, %s%dpx" % (look["font"], WEIGHT_NAMES[look["weight"]] + " " if look.get("weight") else "",
+                                   look["size"])
+            command = ["pterm", "-T", self.title, "-geometry", geometry, "-fn", "client:" + face, "-sb-",
+                       "-fg", hex_colour(look["fg"]), "-bg", hex_colour(look["ground"])]
+            for setting in ("LineCodePage: UTF-8", "BoldAsColour: 0", "WindowBorder: %d" % BORDER, "BellType: 0",
+                            "BlinkCur: 0", "CloseOnExit: 0", "ScrollOnDisp: 0"):
+                command += ["-xrm", "pterm." + setting]
             colours = []
         elif program == "mlterm":
             home = mlterm_home(os.path.dirname(text_file), look)
@@ -2258,6 +2341,8 @@ def draw_styles(count, seed, axes=()):
     qt_programs = random.Random("programs4-styles-%s" % seed)
     elevenths = random.Random("blocks11-styles-%s" % seed)
     themed2 = random.Random("themes2-styles-%s" % seed)
+    twelfths = random.Random("blocks12-styles-%s" % seed)
+    pterms = random.Random("programs5-styles-%s" % seed)
     styles = []
     for _ in range(count):
         font_key = rng.choice(DRAWN_FONTS)
@@ -2411,9 +2496,18 @@ def draw_styles(count, seed, axes=()):
         theme, which = themed2.random(), themed2.random()
         if "themes2" in axes and theme < 0.2:
             ground = sorted(THEMES2)[int(which * len(THEMES2))]
-        styles.append("%s-%d-%s-%dc%s%s%s%s%s%s%s%s%s%s%s%s%s%s%s%s%s%s%s" % (
+        # Half of the styles also draw the syntaxes of BLOCKS12.
+        twelfth = "-b12" if "blocks12" in axes and twelfths.random() < 0.5 else ""
+        # A sixth of the styles in pterm (its own drawing through pango and cairo): not those in a core or bitmap
+        # font, one fontconfig does not call monospaced or a GUI editor; as many columns as fit.
+        if "programs5" in axes and pterms.random() < 1 / 6 and drawn_rendering and program[1:] not in EDITORS and \
+                FONTS[font_key] not in BITMAP_SIZES and FONTS[font_key] not in UNFLAGGED_MONO and \
+                FONTS[font_key] not in PTERM_UNLOADED:
+            program = "-pterm"
+            columns = min(columns, screen_fit(FONTS[font_key], size, program="pterm")[0])
+        styles.append("%s-%d-%s-%dc%s%s%s%s%s%s%s%s%s%s%s%s%s%s%s%s%s%s%s%s" % (
             font_key, size, ground, columns, drawn_rendering, split, weight, program, attributes, pager, third, fourth,
-            cell_grounds, fifth, sixth, seventh, hilite, mux, eighth, vim, ninth, tenth, eleventh))
+            cell_grounds, fifth, sixth, seventh, hilite, mux, eighth, vim, ninth, tenth, eleventh, twelfth))
     return styles
 
 
@@ -2421,7 +2515,7 @@ def draw_styles(count, seed, axes=()):
 DRAW_AXES = ("vte", "st", "weight", "core", "attr", "fonts2", "view", "panes", "programs2", "big", "blocks3",
              "blocks4", "fonts3", "programs3", "cellgrounds", "blocks5", "editors", "blocks6", "blocks7",
              "hilite", "mux", "blocks8", "vim", "themes", "blocks9", "fonts4", "blocks10", "programs4", "blocks11",
-             "themes2")
+             "themes2", "blocks12", "programs5")
 BIG_SIZES = (33, 44)  # the big axis's pixel sizes, as 11-29 px fonts on a screen scaled 150-200 %
 SPLIT3_COLUMNS = 75  # the panes axis splits pages this wide and wider in three
 VTE_WIDEST = {"menubar": True, "scrollbar": "right"}

@@ -67,7 +67,14 @@ create`, SQL clients' logins (`sqlcmd -P`, `sqlplus user/pass@`, `db2 … using`
 and cache URLs (`amqp://`, `rediss://:pass@`, `mongodb://` of several hosts, `nats://`, Kafka JAAS), a kubeconfig,
 presigned URLs (S3, Azure SAS, GCS), password managers' output (`pass`, `op read`, `bw get`, `secret-tool`,
 `keepassxc-cli`, `gopass`), `ansible-vault view`, INI files with `;` comments, `.properties` values continued with
-`\\`, systemd credentials and CLIs' auth status (`gh`, `glab`, `heroku`).
+`\\`, systemd credentials and CLIs' auth status (`gh`, `glab`, `heroku`); BLOCKS12 (TwelfthBlocks, twelfth=True):
+file transfer clients' passwords (`wget --http-password=`, `lftp -u user,pass`, `ncftpput -p`, `RSYNC_PASSWORD`, rsyncd
+secrets), backup tools' passphrases (restic, borg, duplicity, kopia), NetworkManager, iwd and hostapd Wi-Fi secrets,
+OpenVPN profiles' private and static keys, PowerShell and cmd credentials (`ConvertTo-SecureString … -AsPlainText`,
+`net user`, `net use`, `cmdkey /pass:`), remote consoles (`xfreerdp /p:`, `rdesktop -p`, `ipmitool -P`, VNC),
+network devices' shared secrets (RADIUS, SNMP, `chap-secrets`), CI pipelines' literal secrets (Jenkins, Travis,
+Azure, Bitbucket, CircleCI, Drone), package and container registries' tokens and logins, and password changes
+(`chpasswd`, `passwd`, `kinit`, `ldappasswd`, `smbpasswd`, `mysqladmin`, `openssl passwd`).
 
 With cell grounds (make_wide_page(..., cell_grounds=True)) text also stands on grounds of its own
 cells: match highlights, reverse video, selections, diff and status rows, powerline prompts
@@ -6355,6 +6362,838 @@ class EleventhBlocks:
         return lines
 
 
+class TwelfthBlocks:
+    """The syntaxes of BLOCKS12, for a wide page's class: file transfer clients' passwords (`wget
+    --http-password=`, `--ftp-password=`, `lftp -u user,pass`, `ncftpput -p`, `RSYNC_PASSWORD=` and rsyncd's
+    `user:pass` secrets file); backup tools' passphrases (`RESTIC_PASSWORD`, `BORG_PASSPHRASE`, duplicity's
+    `PASSPHRASE`, `kopia … --password=`) beside `_FILE`/`_COMMAND` references and repository URLs;
+    NetworkManager's Wi-Fi and 802.1X secrets (`nmcli … wifi-sec.psk`, `nmcli -s -g … psk`, `--show-secrets`
+    rows, `.nmconnection` keyfiles), iwd's `Passphrase=`/`PreSharedKey=` and hostapd's `wpa_passphrase=`;
+    OpenVPN profiles (an inline `<key>`, `<tls-auth>`/`<tls-crypt>` static key rows, the `auth-user-pass` file)
+    beside their public `<ca>`/`<cert>`; PowerShell credentials (`PSCredential` built from `ConvertTo-SecureString
+    '…' -AsPlainText`, `New-LocalUser -Password (…)`, `Invoke-Sqlcmd -Password`, `net user`, `net use`, `cmdkey
+    /pass:`) beside `Get-Credential`, `Read-Host -AsSecureString` and `$env:` values; remote consoles (`xfreerdp
+    /p:`, `rdesktop -p`, `ipmitool -P`, `x11vnc -passwd`, `vncpasswd -f`); network devices' shared secrets
+    (FreeRADIUS `secret =`, snmpd's communities and `createUser` pass phrases, `snmpwalk -c`/`-A`/`-X`, PPP's
+    `chap-secrets`) beside `public`; CI pipelines' literal secrets (Jenkinsfile `environment {}`, Travis
+    `env.global`, Azure Pipelines `variables:`, Bitbucket pipes, CircleCI `environment:`) beside
+    `credentials('…')`, `$(var)`, `from_secret` and encrypted `secure:` values; package registries' tokens
+    (cargo's `credentials.toml`, `~/.gem/credentials`, `twine -p`, `poetry config`, `helm repo add --password`,
+    `gradle.properties` signing passwords); container registries' logins (`podman`/`buildah`/`oras`/`crane`/`helm
+    registry login -p`, `skopeo --creds user:pass`, `kubectl create secret docker-registry --docker-password=`);
+    and password changes (`chpasswd`, `passwd` fed twice, `kinit`, `ldappasswd -s`, `smbpasswd`, `mysqladmin
+    password`, `openssl passwd` and its hash). Each beside harmless rows of its syntax (hosts, paths, versions,
+    booleans, numbers, `${VAR}`/`$(var)`/`env:`/`file:` references, public certificates and keys, prompts)."""
+
+    def twelfth_row(self, e, name, syntax, quote="", indent="", after=""):
+        line = Line().put(indent, None, piece_tag(e, syntax))
+        put_entry(line, self.paint, e, name, syntax, quote=quote)
+        if after:
+            line.put(after, self.paint.text_colour(), piece_tag(e, syntax))
+        return line
+
+    def twelfth_command(self, before, e, sign, syntax, after="", quote=""):
+        """A command line with the entry's value after `sign`, the rest of the line kept."""
+        line = Line().put(before, None, ("keep", "command"))
+        put_entry(line, self.paint, e, sign, syntax, quote=quote)
+        if after:
+            line.put(after, None, ("keep", "command"))
+        return self.prompt("", line)
+
+    def twelfth_host(self):
+        d = self.d
+        return "%s.%s" % (d.choice(["files", "ftp", "backup", "nas", "mirror", "fs01", "bmc-%02d" % d.between(1, 40),
+                                    "vpn", "radius", "registry", "dl"]),
+                          d.choice(["internal", "corp.local", "example.com", "acme.net"]))
+
+    def twelfth_quote(self):
+        return self.d.choice(["", "'", '"'])
+
+    # --- file transfer clients ---
+
+    def transfer_clients(self):
+        """Passwords of file transfer clients: `wget --user=… --password=…`, `--http-password=`,
+        `--ftp-password=`, `lftp -u user,pass`, `ncftpput -u … -p …`, `RSYNC_PASSWORD=… rsync` and rsyncd's
+        `user:pass` secrets file; beside `--ask-password`, `$VAR` values, `--password-file=` paths and logins
+        without a password."""
+        d = self.d
+        lines = []
+        user = d.choice(["deploy", "backup", "ftpuser", self.user, "mirror"])
+        for form in d.rng.sample(["wget", "lftp", "ncftp", "rsync", "rsyncd"], d.between(1, 3)):
+            host = self.twelfth_host()
+            pw = self.password_entry()
+            if form == "wget":
+                kind = d.choice(["", "http-", "ftp-"])
+                scheme = "ftp" if kind == "ftp-" else "https"
+                url = "%s://%s/%s" % (scheme, host, d.choice([
+                    "pub/release.tar.gz", "exports/latest.csv", "dist/app-%d.%d.zip" % (d.between(1, 9),
+                                                                                       d.between(0, 30))]))
+                lines.append(self.twelfth_command("wget -q --%suser=%s " % (kind, user), pw, "--%spassword=" % kind,
+                                                  "wget --password", " " + url, quote=self.twelfth_quote()))
+                lines.append(self.prompt(d.choice(["wget --user=%s --ask-password %s" % (user, url),
+                                                   'wget --%suser=%s --%spassword="$FTP_PASS" %s' % (
+                                                       kind, user, kind, url),
+                                                   "wget -q --spider https://%s/health" % host])))
+            elif form == "lftp":
+                target = "%s://%s" % (d.choice(["sftp", "ftp", "ftps"]), host)
+                if d.between(0, 1):
+                    lines.append(self.twelfth_command("lftp -u %s," % user, pw, "", "lftp -u user,pass",
+                                                      " " + target))
+                else:
+                    lines.append(self.twelfth_command("lftp -e 'mirror -R dist /www; bye' -u %s," % user, pw, "",
+                                                      "lftp -u user,pass", " " + target))
+                lines += [self.prompt("lftp -u %s %s" % (user, target)),
+                          self.kept_line("Password: ", "lftp prompt")]
+            elif form == "ncftp":
+                lines.append(self.twelfth_command("ncftpput -u %s " % user, pw, "-p ", "ncftpput -p",
+                                                  " %s /incoming %s" % (host, d.choice(["report.pdf", "dump.sql.gz"])),
+                                                  quote=self.twelfth_quote()))
+                lines.append(self.prompt("ncftpls -f ~/.ncftp/%s.cfg ftp://%s/incoming/" % (host.split(".")[0], host)))
+            elif form == "rsync":
+                module = d.choice(["backups", "www", "archive", "mirror"])
+                lines.append(self.twelfth_command("", pw, "RSYNC_PASSWORD=", "RSYNC_PASSWORD prefix",
+                                                  " rsync -av rsync://%s@%s/%s/ ./%s/" % (user, host, module, module),
+                                                  quote=self.twelfth_quote()))
+                lines += [self.prompt("rsync -av --password-file=/etc/rsync.%s rsync://%s@%s/%s/ ./" % (
+                    d.choice(["secret", "pass"]), user, host, module)),
+                          self.kept_line("receiving incremental file list", "rsync output"),
+                          self.kept_line("sent %d bytes  received %d bytes  %d.%02d bytes/sec" % (
+                              d.between(100, 999), d.between(1000, 99999), d.between(100, 9999), d.between(0, 99)),
+                              "rsync output")]
+            else:
+                lines += [self.prompt(d.choice(["sudo cat /etc/rsyncd.secrets", "sudo cat /etc/rsyncd.conf "
+                                                "/etc/rsyncd.secrets"])),
+                          self.kept_line("[%s]" % d.choice(["backups", "www"]), "rsyncd"),
+                          self.kept_line("    path = /srv/%s" % d.choice(["backups", "www"]), "rsyncd"),
+                          self.kept_line("    auth users = %s" % user, "rsyncd"),
+                          self.kept_line("    secrets file = /etc/rsyncd.secrets", "rsyncd"),
+                          self.kept_line("    read only = %s" % d.choice(["yes", "no", "true"]), "rsyncd")]
+                for name in d.rng.sample([user, "mirror", "admin", "nightly"], d.between(1, 2)):
+                    lines.append(self.twelfth_row(self.password_entry(), "%s:" % name, "rsyncd secrets"))
+        return lines
+
+    # --- backup tools ---
+
+    def backup_passphrases(self):
+        """Backup tools' passphrases: restic's environment file (`RESTIC_PASSWORD=`) beside
+        `RESTIC_REPOSITORY`, `RESTIC_PASSWORD_FILE` and `RESTIC_PASSWORD_COMMAND`; `BORG_PASSPHRASE='…' borg
+        create` beside `BORG_PASSCOMMAND` and `BORG_REPO`; duplicity's `PASSPHRASE=`; `kopia repository
+        connect … --password=`; beside the tools' outputs."""
+        d = self.d
+        lines = []
+        host = self.twelfth_host()
+        for form in d.rng.sample(["restic", "borg", "duplicity", "kopia"], d.between(1, 2)):
+            if form == "restic":
+                lines.append(self.prompt(d.choice(["sudo cat /etc/restic/env", "cat ~/.config/restic/%s.env" %
+                                                   d.choice(["b2", "s3", "nas"])])))
+                rows = [self.twelfth_row(self.password_entry(), "%sRESTIC_PASSWORD=" % d.choice(["", "export "]),
+                                         "restic env", quote=self.twelfth_quote())]
+                rows += [self.kept_line(text, "restic env") for text in d.rng.sample([
+                    "RESTIC_REPOSITORY=%s" % d.choice(["s3:https://s3.amazonaws.com/acme-backups/%s" % self.host,
+                                                       "sftp:backup@%s:/srv/restic" % host, "b2:acme-restic:/",
+                                                       "rest:https://%s:8000/" % host]),
+                    "RESTIC_PASSWORD_FILE=/etc/restic/password",
+                    'RESTIC_PASSWORD_COMMAND="pass show backup/restic"',
+                    "RESTIC_CACHE_DIR=/var/cache/restic", "RESTIC_COMPRESSION=auto",
+                    "GOMAXPROCS=%d" % d.choice([2, 4])], d.between(2, 3))]
+                if d.between(0, 1):
+                    _, key_id, _, part = v.shape_aws_id(d)
+                    rows.append(self.twelfth_row(Entry("secret", ["aws", "access", "key", "id"], key_id, "aws-id",
+                                                       part), "AWS_ACCESS_KEY_ID=", "restic env"))
+                    _, secret, _, part = v.shape_aws_secret(d)
+                    rows.append(self.twelfth_row(Entry("secret", ["aws", "secret", "access", "key"], secret,
+                                                       "aws-secret", part), "AWS_SECRET_ACCESS_KEY=", "restic env"))
+                d.rng.shuffle(rows)
+                lines += rows + [self.prompt("restic snapshots --latest 1"),
+                                 self.kept_line("ID        Time                 Host        Tags        Paths",
+                                                "restic output"),
+                                 self.kept_line("%s  %s 03:%02d:%02d  %-10s              /etc" % (
+                                     d.s(HEX, 8), d.date(2025, 2026), d.between(0, 59), d.between(0, 59), self.host),
+                                     "restic output")]
+            elif form == "borg":
+                pw = self.password_entry(["borg", "passphrase"])
+                if d.between(0, 1):
+                    lines.append(self.twelfth_command("", pw, "BORG_PASSPHRASE=", "BORG_PASSPHRASE prefix",
+                                                      " borg create --stats ::'{hostname}-{now}' /etc /home",
+                                                      quote=self.twelfth_quote()))
+                else:
+                    lines.append(self.twelfth_command("", pw, "export BORG_PASSPHRASE=", "export BORG_PASSPHRASE",
+                                                      quote=self.twelfth_quote()))
+                for text in d.rng.sample(["export BORG_REPO=ssh://borg@%s:22/./%s" % (host, self.host),
+                                          "export BORG_PASSCOMMAND='cat /root/.borg-passphrase'",
+                                          "export BORG_RSH='ssh -i /root/.ssh/borg_ed25519'",
+                                          "borg list --last 3"], 2):
+                    lines.append(self.prompt(text))
+                lines.append(self.kept_line("Archive name: %s-%s" % (self.host, d.date(2025, 2026)), "borg output"))
+            elif form == "duplicity":
+                lines.append(self.twelfth_command("", self.password_entry(["passphrase"]), "PASSPHRASE=",
+                                                  "PASSPHRASE prefix", " duplicity /home sftp://backup@%s//srv/dup" %
+                                                  host, quote=self.twelfth_quote()))
+                lines.append(self.prompt("duplicity --encrypt-key %s /etc file:///mnt/usb/etc" %
+                                         d.s("0123456789ABCDEF", 16)))
+                lines.append(self.kept_line("Last full backup date: none", "duplicity output"))
+            else:
+                before = "kopia repository connect s3 --bucket=%s --prefix=%s/ " % (
+                    d.choice(["acme-kopia", "backups"]), self.host)
+                lines.append(self.twelfth_command(before, self.password_entry(), "--password=", "kopia --password",
+                                                  quote=self.twelfth_quote()))
+                lines += [self.kept_line("Connected to repository.", "kopia output"),
+                          self.prompt("kopia repository status | grep -i -E 'storage|config'"),
+                          self.kept_line("Config file:         /root/.config/kopia/repository.config", "kopia output"),
+                          self.kept_line("Storage type:        s3", "kopia output")]
+        return lines
+
+    # --- NetworkManager, iwd, hostapd ---
+
+    def network_manager(self):
+        """Wi-Fi and 802.1X secrets: `nmcli connection modify … wifi-sec.psk …`, `nmcli con add … wifi-sec.psk`,
+        `nmcli -s -g 802-11-wireless-security.psk connection show` (the passphrase alone), `nmcli
+        --show-secrets` rows, a `.nmconnection` keyfile's `psk=` and `password=`, iwd's `Passphrase=` and hex
+        `PreSharedKey=`, hostapd's `wpa_passphrase=`; beside `key-mgmt=wpa-psk`, `psk-flags`, SSIDs and UUIDs."""
+        d = self.d
+        ssid = "%s%s" % (d.choice(["Harbor", "acme", "Office", "Lantern", "guest", "FRITZ!Box 7590", "Kestrel"]),
+                         d.choice(["", "-5G", "_EXT", "-corp", " 2.4"]))
+        quoted = "'%s'" % ssid
+        lines = []
+        for form in d.rng.sample(["modify", "add", "get", "show", "keyfile", "iwd", "hostapd"], d.between(1, 2)):
+            pw = self.password_entry(["psk"])
+            if form == "modify":
+                lines.append(self.twelfth_command("nmcli connection modify %s wifi-sec.key-mgmt wpa-psk " % quoted,
+                                                  pw, "wifi-sec.psk ", "nmcli wifi-sec.psk",
+                                                  quote=self.twelfth_quote()))
+                lines.append(self.prompt("nmcli connection up %s" % quoted))
+                lines.append(self.kept_line("Connection successfully activated (D-Bus active path: "
+                                            "/org/freedesktop/NetworkManager/ActiveConnection/%d)" % d.between(2, 30),
+                                            "nmcli output"))
+            elif form == "add":
+                lines.append(self.twelfth_command("nmcli con add type wifi ifname wlan0 con-name %s ssid %s -- "
+                                                  "wifi-sec.key-mgmt wpa-psk " % (quoted, quoted), pw,
+                                                  "wifi-sec.psk ", "nmcli wifi-sec.psk", quote=self.twelfth_quote()))
+                lines.append(self.kept_line("Connection %s (%s) successfully added." % (quoted, d.uuid()),
+                                            "nmcli output"))
+            elif form == "get":
+                lines += [self.prompt("nmcli -s -g 802-11-wireless-security.psk connection show %s" % quoted),
+                          self.twelfth_row(pw, "", "nmcli -g psk"),
+                          self.prompt("nmcli -g 802-11-wireless-security.key-mgmt connection show %s" % quoted),
+                          self.kept_line("wpa-psk", "nmcli output")]
+            elif form == "show":
+                lines.append(self.prompt("nmcli --show-secrets connection show %s | grep -E 'psk|password'" % quoted))
+                rows = [self.twelfth_row(pw, "802-11-wireless-security.psk:%s" % (" " * 12), "nmcli show-secrets"),
+                        self.kept_line("802-11-wireless-security.psk-flags:      0 (none)", "nmcli output"),
+                        self.kept_line("802-1x.password-flags:                  0 (none)", "nmcli output"),
+                        self.kept_line("802-1x.private-key-password:            --", "nmcli output")]
+                if d.between(0, 1):
+                    rows.append(self.twelfth_row(self.password_entry(), "802-1x.password:%s" % (" " * 25),
+                                                 "nmcli show-secrets"))
+                d.rng.shuffle(rows)
+                lines += rows
+            elif form == "keyfile":
+                eap = d.between(0, 1)
+                lines += [self.prompt("sudo cat '/etc/NetworkManager/system-connections/%s.nmconnection'" % ssid),
+                          self.kept_line("[connection]", "nmconnection"),
+                          self.kept_line("id=%s" % ssid, "nmconnection"),
+                          self.kept_line("uuid=%s" % d.uuid(), "nmconnection"),
+                          self.kept_line("type=wifi", "nmconnection"),
+                          self.kept_line("[wifi]", "nmconnection"), self.kept_line("ssid=%s" % ssid, "nmconnection"),
+                          self.kept_line("[wifi-security]", "nmconnection")]
+                if eap:
+                    lines += [self.kept_line("key-mgmt=wpa-eap", "nmconnection"),
+                              self.kept_line("[802-1x]", "nmconnection"),
+                              self.kept_line("eap=peap;", "nmconnection"),
+                              self.kept_line("identity=%s" % self.user, "nmconnection"),
+                              self.twelfth_row(self.password_entry(), "password=", "nmconnection password"),
+                              self.kept_line("phase2-auth=mschapv2", "nmconnection"),
+                              self.kept_line("ca-cert=/etc/ssl/certs/corp-ca.pem", "nmconnection")]
+                else:
+                    lines += [self.kept_line("key-mgmt=wpa-psk", "nmconnection"),
+                              self.twelfth_row(pw, "psk=", "nmconnection psk"),
+                              self.kept_line("psk-flags=%d" % d.choice([0, 1]), "nmconnection")]
+                lines += [self.kept_line("[ipv4]", "nmconnection"), self.kept_line("method=auto", "nmconnection")]
+            elif form == "iwd":
+                lines += [self.prompt("sudo cat '/var/lib/iwd/%s.psk'" % ssid),
+                          self.kept_line("[Security]", "iwd")]
+                rows = [self.twelfth_row(pw, "Passphrase=", "iwd passphrase")]
+                if d.between(0, 1):
+                    rows.append(self.twelfth_row(Entry("secret", ["pre", "shared", "key"], d.s(HEX, 64), "hex-psk"),
+                                                 "PreSharedKey=", "iwd psk"))
+                rows.append(self.kept_line("[Settings]", "iwd"))
+                rows.append(self.kept_line("AutoConnect=%s" % d.choice(["true", "false"]), "iwd"))
+                lines += rows
+            else:
+                lines += [self.prompt(d.choice(["grep -v '^#' /etc/hostapd/hostapd.conf", "cat hostapd.conf"]))]
+                rows = [self.kept_line(text, "hostapd") for text in [
+                    "interface=wlan0", "ssid=%s" % ssid, "hw_mode=%s" % d.choice(["g", "a"]),
+                    "channel=%d" % d.choice([1, 6, 11, 36]), "wpa=2", "wpa_key_mgmt=WPA-PSK",
+                    "rsn_pairwise=CCMP"]]
+                rows.insert(d.between(2, len(rows)), self.twelfth_row(pw, "wpa_passphrase=", "hostapd passphrase"))
+                if d.between(0, 1):
+                    rows.append(self.kept_line("wpa_psk_file=/etc/hostapd/hostapd.wpa_psk", "hostapd"))
+                lines += rows
+        return lines
+
+    # --- OpenVPN ---
+
+    def ovpn_block(self, tag, label, rows, role, kind):
+        """An inline block of an OpenVPN profile: `<tag>`, the armour, `rows` base64 or hex rows (secrets of
+        `kind` or public rows) and the closing tag."""
+        d = self.d
+        colour = self.paint.value_colour("secret" if role == "secret" else "harmless")
+        lines = [self.kept_line("<%s>" % tag, "ovpn")]
+        if tag == "ta.key":
+            lines += [self.kept_line("#", "ovpn comment"), self.kept_line("# 2048 bit OpenVPN static key",
+                                                                         "ovpn comment"),
+                      self.kept_line("#", "ovpn comment")]
+        begin = "-----BEGIN %s-----" % label
+        lines.append(Line(armour=True).put(begin, colour) if role == "secret" else self.kept_line(begin, "ovpn"))
+        for index in range(rows):
+            if kind == "static-key":
+                body = d.s(HEX, 32)
+            else:
+                body = d.s(B64, 64) if index < rows - 1 else d.s(B64, d.between(12, 60)) + d.choice(["", "="])
+            if role == "secret":
+                info = {"name": "%s line %d" % (tag, index + 1), "shape": kind, "value": body, "secret": body,
+                        "syntax": "ovpn %s" % tag, "kind": "secret", "match": "text",
+                        "colour": self.paint.name_of(colour)}
+                lines.append(Line().put(body, colour, ("secret", info)))
+            else:
+                lines.append(Line().put(body, colour, ("keep", "public certificate")))
+        end = "-----END %s-----" % label
+        lines.append(Line(armour=True).put(end, colour) if role == "secret" else self.kept_line(end, "ovpn"))
+        lines.append(self.kept_line("</%s>" % tag, "ovpn"))
+        return lines
+
+    def openvpn_profile(self):
+        """An OpenVPN client profile: `remote`, `auth-user-pass`, an inline public `<ca>` or `<cert>`, an inline
+        private `<key>` and a `<tls-auth>`/`<tls-crypt>` static key (hex rows, each a secret); `head` of a
+        `ta.key`; the `auth-user-pass` file's user and password rows."""
+        d = self.d
+        host = "vpn.%s" % d.choice(["example.com", "acme.net", "corp.example.org"])
+        creds = d.choice(["/etc/openvpn/client/auth.txt", "creds.txt", "/etc/openvpn/login.conf"])
+        lines = []
+        for form in d.rng.sample(["profile", "static", "creds"], 1 if d.between(0, 2) else 2):
+            if form == "profile":
+                lines += [self.prompt(d.choice(["cat client.ovpn", "cat /etc/openvpn/client/%s.conf" %
+                                                d.choice(["office", "prod", "corp"])])),
+                          self.kept_line("client", "ovpn"),
+                          self.kept_line("remote %s %d" % (host, d.choice([1194, 443])), "ovpn"),
+                          self.kept_line("auth-user-pass%s" % d.choice(["", " " + creds]), "ovpn")]
+                lines += [self.kept_line(text, "ovpn") for text in d.rng.sample(
+                    ["dev tun", "proto %s" % d.choice(["udp", "tcp"]), "remote-cert-tls server", "cipher AES-256-GCM",
+                     "verb 3"], d.between(0, 2))]
+                if d.between(0, 1):
+                    lines += self.ovpn_block(d.choice(["ca", "cert"]), "CERTIFICATE", d.between(1, 2), "harmless",
+                                             "certificate")
+                if d.between(0, 1):
+                    lines += self.ovpn_block("key", "PRIVATE KEY", d.between(2, 3), "secret", "private-key")
+                else:
+                    tag = d.choice(["tls-auth", "tls-crypt"])
+                    if tag == "tls-auth":
+                        lines.append(self.kept_line("key-direction 1", "ovpn"))
+                    lines += self.ovpn_block(tag, "OpenVPN Static key V1", d.between(2, 4), "secret", "static-key")
+            elif form == "static":
+                rows = d.between(3, 5)
+                path = d.choice(["ta.key", "/etc/openvpn/server/ta.key", "tls-crypt.key"])
+                lines.append(self.prompt("sudo head -n %d %s" % (rows + 4, path)))
+                lines += self.ovpn_block("ta.key", "OpenVPN Static key V1", rows, "secret", "static-key")[1:-2]
+                lines.append(self.prompt("openvpn --genkey secret %s.new" % path.split("/")[-1]))
+            else:
+                lines += [self.prompt("sudo cat %s" % creds), self.kept_line(d.choice([self.user, "vpn-%s" % self.user,
+                                                                                         "svc-backup"]), "ovpn user"),
+                          self.twelfth_row(self.password_entry(), "", "ovpn auth-user-pass"),
+                          self.prompt("ls -l %s" % creds),
+                          self.kept_line("-rw------- 1 root root %d %s %s" % (d.between(20, 40), d.date(2025, 2026),
+                                                                             creds), "ls")]
+        return lines
+
+    # --- PowerShell and cmd credentials ---
+
+    def powershell_credentials(self):
+        """Credentials in PowerShell and cmd: `PSCredential` built from `ConvertTo-SecureString '…'
+        -AsPlainText -Force`, `New-LocalUser -Password (…)`, `Set-ADAccountPassword -NewPassword (…)`,
+        `Invoke-Sqlcmd -Password`, `net user NAME PASS /add`, `net use … /user:DOM\\u PASS`, `cmdkey /pass:`;
+        beside `Get-Credential`, `Read-Host -AsSecureString`, `$env:` and `$variable` values, `Import-Clixml`
+        and `cmdkey /list`."""
+        d = self.d
+        where = d.choice(["C:\\Users\\%s" % self.user, "C:\\ops", "C:\\Windows\\system32", "D:\\deploy"])
+        domain = d.choice(["CORP", "ACME", "ad.example.com"])
+        account = d.choice(["svc_backup", "svc-sql", "deploy", "Administrator"])
+        ps = "PS %s> " % where
+        cmd = "%s>" % where
+        lines = []
+
+        def command(prompt, before, e, sign, syntax, after="", quote=""):
+            line = Line().put(prompt, None, ("keep", "prompt")).put(before, None, ("keep", "command"))
+            put_entry(line, self.paint, e, sign, syntax, quote=quote)
+            if after:
+                line.put(after, None, ("keep", "command"))
+            return line
+
+        secure = "ConvertTo-SecureString %s -AsPlainText -Force"
+        forms = d.rng.sample(["pscredential", "localuser", "adpassword", "sqlcmd", "netuser", "netuse", "cmdkey"],
+                             d.between(2, 3))
+        for form in forms:
+            pw = self.password_entry()
+            q = d.choice(["'", '"'])
+            if form == "pscredential":
+                if d.between(0, 1):
+                    lines.append(command(ps, "$pw = ", pw, "ConvertTo-SecureString ", "ConvertTo-SecureString",
+                                         " -AsPlainText -Force", quote=q))
+                    lines.append(Line().put(ps, None, ("keep", "prompt")).put(
+                        "$cred = New-Object System.Management.Automation.PSCredential('%s\\%s', $pw)" % (
+                            domain, account), None, ("keep", "command")))
+                else:
+                    lines.append(command(ps, "$cred = [pscredential]::new('%s\\%s', (" % (domain, account), pw,
+                                         "ConvertTo-SecureString ", "pscredential new", " -AsPlainText -Force))",
+                                         quote=q))
+                lines.append(Line().put(ps, None, ("keep", "prompt")).put(
+                    "Enter-PSSession -ComputerName %s -Credential $cred" % self.twelfth_host(), None,
+                    ("keep", "command")))
+            elif form == "localuser":
+                lines.append(command(ps, "New-LocalUser -Name '%s' -Password (" % account, pw,
+                                     d.choice(["ConvertTo-SecureString -String ", "ConvertTo-SecureString "]),
+                                     "New-LocalUser -Password", " -AsPlainText -Force) -FullName 'Backup service'",
+                                     quote=q))
+            elif form == "adpassword":
+                lines.append(command(ps, "Set-ADAccountPassword -Identity %s -Reset -NewPassword (" % self.user, pw,
+                                     "ConvertTo-SecureString -AsPlainText ", "Set-ADAccountPassword", " -Force)",
+                                     quote=q))
+            elif form == "sqlcmd":
+                lines.append(command(ps, "Invoke-Sqlcmd -ServerInstance %s -Username sa " % self.twelfth_host(), pw,
+                                     "-Password ", "Invoke-Sqlcmd -Password", ' -Query "SELECT @@VERSION"', quote=q))
+            elif form == "netuser":
+                lines.append(command(cmd, "net user %s " % account, pw, "", "net user NAME PASS", " /add"))
+                lines.append(self.kept_line("The command completed successfully.", "cmd output"))
+            elif form == "netuse":
+                lines.append(command(cmd, "net use Z: \\\\%s\\%s " % (self.twelfth_host().split(".")[0],
+                                                                      d.choice(["share", "finance", "deploy$"])),
+                                     pw, "", "net use PASS", " /user:%s\\%s /persistent:no" % (domain, account)))
+            else:
+                lines.append(command(cmd, "cmdkey /add:%s /user:%s\\%s " % (self.twelfth_host(), domain, account), pw,
+                                     "/pass:", "cmdkey /pass:"))
+                lines.append(self.kept_line("CMDKEY: Credential added successfully.", "cmd output"))
+        harmless = ["$cred = Get-Credential -UserName '%s\\%s'" % (domain, account),
+                    "$pw = Read-Host -AsSecureString 'Password'",
+                    "$pw = " + secure % "$env:SQL_PASSWORD",
+                    "$cred = Import-Clixml -Path C:\\secure\\%s.xml" % account,
+                    "New-LocalUser -Name '%s' -Password $pw -PasswordNeverExpires" % account,
+                    "Invoke-Sqlcmd -ServerInstance %s -Credential $cred -Query 'SELECT 1'" % self.twelfth_host()]
+        for text in d.rng.sample(harmless, d.between(1, 2)):
+            lines.insert(d.choice([0, len(lines)]), Line().put(ps, None, ("keep", "prompt")).put(
+                text, None, ("keep", "command")))
+        if "cmdkey" in forms or d.between(0, 2) == 0:
+            lines += [Line().put(cmd, None, ("keep", "prompt")).put("cmdkey /list:%s" % self.twelfth_host(), None,
+                                                                    ("keep", "command")),
+                      self.kept_line("    Type: Domain Password", "cmd output"),
+                      self.kept_line("    User: %s\\%s" % (domain, account), "cmd output")]
+        return lines
+
+    # --- remote consoles ---
+
+    def remote_consoles(self):
+        """Passwords of remote consoles on their command lines: `xfreerdp /p:`, `rdesktop -p`, `ipmitool -P`,
+        `x11vnc -passwd`, `vncpasswd -f`; beside `/from-stdin`, `ipmitool -E` and `-f` files, `-rfbauth` and the
+        tools' outputs."""
+        d = self.d
+        lines = []
+        for form in d.rng.sample(["xfreerdp", "rdesktop", "ipmitool", "x11vnc", "vncpasswd"], d.between(2, 3)):
+            host = self.twelfth_host()
+            pw = self.password_entry()
+            user = d.choice(["Administrator", "admin", "ADMIN", "root", self.user])
+            if form == "xfreerdp":
+                lines.append(self.twelfth_command("xfreerdp /v:%s /u:%s " % (host, user), pw, "/p:", "xfreerdp /p:",
+                                                  " /cert:ignore /size:1600x900", quote=d.choice(["", "'"])))
+                lines.append(self.prompt("xfreerdp /v:%s /u:%s /from-stdin /dynamic-resolution" % (host, user)))
+            elif form == "rdesktop":
+                lines.append(self.twelfth_command("rdesktop -u %s " % user, pw, "-p ", "rdesktop -p",
+                                                  " -g 1600x900 %s" % host, quote=self.twelfth_quote()))
+            elif form == "ipmitool":
+                bmc = "bmc-%02d.%s" % (d.between(1, 40), d.choice(["internal", "oob.example.com"]))
+                lines += [self.twelfth_command("ipmitool -I lanplus -H %s -U %s " % (bmc, user), pw, "-P ",
+                                               "ipmitool -P", " chassis power status", quote=self.twelfth_quote()),
+                          self.kept_line("Chassis Power is %s" % d.choice(["on", "off"]), "ipmitool output"),
+                          self.prompt(d.choice(["ipmitool -I lanplus -H %s -U %s -E sel list | tail -2" % (bmc, user),
+                                                "ipmitool -I lanplus -H %s -U %s -f /root/.ipmi_pass sdr" % (
+                                                    bmc, user)]))]
+            elif form == "x11vnc":
+                lines += [self.twelfth_command("x11vnc -display :0 -forever ", pw, "-passwd ", "x11vnc -passwd",
+                                               " -rfbport 5900", quote=self.twelfth_quote()),
+                          self.prompt("x11vnc -display :0 -rfbauth ~/.vnc/passwd -shared")]
+            else:
+                lines += [self.twelfth_command("echo ", pw, "", "vncpasswd -f", " | vncpasswd -f > ~/.vnc/passwd",
+                                               quote=self.twelfth_quote()),
+                          self.prompt("chmod 600 ~/.vnc/passwd"),
+                          self.prompt("vncserver :1 -geometry 1600x900 -depth 24")]
+        return lines
+
+    # --- network devices' shared secrets ---
+
+    def device_secrets(self):
+        """Network devices' shared secrets: FreeRADIUS `clients.conf` (`secret = …`), snmpd.conf's `rocommunity`
+        and `createUser … SHA "…" AES "…"`, `snmpwalk -c …` and `-A …`/`-X …`, PPP's `chap-secrets`; beside
+        the `public` community, `$ENV{…}` references, addresses and the tools' outputs."""
+        d = self.d
+        lines = []
+        for form in d.rng.sample(["radius", "snmpd", "snmpwalk", "chap"], d.between(1, 2)):
+            if form == "radius":
+                lines.append(self.prompt(d.choice(["sudo cat /etc/freeradius/3.0/clients.conf | grep -v '^#'",
+                                                   "sudo sed -n '/^client/,/^}/p' /etc/raddb/clients.conf"])))
+                for name in d.rng.sample(["localhost", "ap-floor%d" % d.between(1, 9), "vpn-gw", "switches"],
+                                         d.between(1, 2)):
+                    lines += [self.kept_line("client %s {" % name, "radius"),
+                              self.kept_line("    ipaddr = %s" % ("127.0.0.1" if name == "localhost" else
+                                                                  "10.%d.%d.0/24" % (d.between(0, 99),
+                                                                                     d.between(0, 254))), "radius")]
+                    if name != "localhost" or d.between(0, 1):
+                        lines.append(self.twelfth_row(self.password_entry(["secret"]), "secret = ", "radius secret",
+                                                      indent="    "))
+                    else:
+                        lines.append(self.kept_line("    secret = $ENV{RADIUS_SECRET}", "radius"))
+                    lines += [self.kept_line("    require_message_authenticator = %s" % d.choice(["yes", "no"]),
+                                             "radius"), self.kept_line("}", "radius")]
+            elif form == "snmpd":
+                lines.append(self.prompt("grep -E '^(rocommunity|rwcommunity|createUser|rouser|sysLocation)' "
+                                         "/etc/snmp/snmpd.conf"))
+                rows = [self.kept_line("rocommunity public 127.0.0.1", "snmpd"),
+                        self.kept_line("sysLocation    %s" % d.choice(["Rack 4, DC1", "Server room", "Berlin DC"]),
+                                       "snmpd"),
+                        self.kept_line("rouser monitor authPriv", "snmpd")]
+                rows.append(self.twelfth_row(Entry("secret", ["community"], d.mixed(d.between(10, 16)), "random"),
+                                             d.choice(["rocommunity ", "rwcommunity "]), "snmpd community",
+                                             after=" 10.%d.0.0/16" % d.between(0, 99)))
+                if d.between(0, 1):
+                    line = Line().put("createUser monitor SHA ", None)
+                    put_entry(line, self.paint, self.password_entry(["auth", "pass"]), "", "snmpd createUser",
+                              quote='"')
+                    line.put(" AES ", None)
+                    put_entry(line, self.paint, self.password_entry(["priv", "pass"]), "", "snmpd createUser",
+                              quote='"')
+                    rows.append(line)
+                d.rng.shuffle(rows)
+                lines += rows
+            elif form == "snmpwalk":
+                host = "%s.%s" % (d.choice(["sw-core-01", "fw01", "ups-2", "printer-3f"]), d.choice(["internal",
+                                                                                                    "corp.local"]))
+                if d.between(0, 1):
+                    lines.append(self.twelfth_command("snmpwalk -v2c ", Entry("secret", ["community"], d.mixed(
+                        d.between(10, 16)), "random"), "-c ", "snmpwalk -c", " %s system" % host))
+                else:
+                    line = Line().put("snmpwalk -v3 -l authPriv -u monitor -a SHA ", None, ("keep", "command"))
+                    put_entry(line, self.paint, self.password_entry(["auth", "pass"]), "-A ", "snmpwalk -A",
+                              quote=self.twelfth_quote())
+                    line.put(" -x AES ", None, ("keep", "command"))
+                    put_entry(line, self.paint, self.password_entry(["priv", "pass"]), "-X ", "snmpwalk -X",
+                              quote=self.twelfth_quote())
+                    line.put(" %s sysUpTime.0" % host, None, ("keep", "command"))
+                    lines.append(self.prompt("", line))
+                lines += [self.kept_line("SNMPv2-MIB::sysDescr.0 = STRING: %s" % d.choice(
+                    ["Linux fw01 6.1.0-18-amd64", "Cisco IOS Software, C2960X", "HP ETHERNET MULTI-ENVIRONMENT"]),
+                    "snmp output"),
+                          self.prompt("snmpget -v2c -c public localhost SNMPv2-MIB::sysUpTime.0"),
+                          self.kept_line("DISMAN-EVENT-MIB::sysUpTimeInstance = Timeticks: (%d) %d days" % (
+                              d.between(10 ** 6, 10 ** 9), d.between(1, 400)), "snmp output")]
+            else:
+                lines += [self.prompt("sudo cat /etc/ppp/chap-secrets"),
+                          self.kept_line("# Secrets for authentication using CHAP", "chap"),
+                          self.kept_line("# client        server  secret                  IP addresses", "chap")]
+                for name in d.rng.sample([self.user, "branch-01", "modem", "alice", "vpnuser"], d.between(1, 2)):
+                    line = Line().put('"%s"        *       ' % name, None)
+                    put_entry(line, self.paint, self.password_entry(["secret"]), "", "chap-secrets", quote='"')
+                    line.put("    *", None)
+                    lines.append(line)
+        return lines
+
+    # --- CI pipelines ---
+
+    def ci_pipelines(self):
+        """Literal secrets in CI pipelines: a Jenkinsfile's `environment { NAME = '…' }` beside `credentials('…')`,
+        Travis's `env: global:` items beside encrypted `secure:` values, Azure Pipelines' `variables:` (`- name:`
+        then `value:`) beside `$(var)` and variable groups, a Bitbucket pipe's `variables:` beside `$VAR`,
+        CircleCI's `environment:` and Drone's `from_secret:`."""
+        d = self.d
+        form = d.choice(["jenkins", "travis", "azure", "bitbucket", "circleci", "drone"])
+        e = self.secret_entry()
+        name = v.render_wide_name(e.parts, "upper")
+        pw = self.password_entry()
+        pw_name = d.choice(["DB_PASSWORD", "SMTP_PASS", "ADMIN_PASSWORD", "REGISTRY_PASSWORD"])
+        if form == "jenkins":
+            lines = [self.prompt("sed -n '1,12p' Jenkinsfile"), self.kept_line("pipeline {", "jenkinsfile"),
+                     self.kept_line("    agent any", "jenkinsfile"), self.kept_line("    environment {", "jenkinsfile")]
+            rows = [self.twelfth_row(e, "%s = " % name, "jenkinsfile environment", quote="'", indent=" " * 8),
+                    self.twelfth_row(pw, "%s = " % pw_name, "jenkinsfile environment", quote='"', indent=" " * 8),
+                    self.kept_line("        AWS_CREDS = credentials('aws-%s')" % d.choice(v.ENVIRONMENTS),
+                                   "jenkinsfile"),
+                    self.kept_line("        APP_ENV = '%s'" % d.choice(v.ENVIRONMENTS), "jenkinsfile"),
+                    self.kept_line("        REGISTRY = 'registry.%s'" % d.choice(["example.com", "acme.net"]),
+                                   "jenkinsfile")]
+            d.rng.shuffle(rows)
+            lines += rows + [self.kept_line("    }", "jenkinsfile"), self.kept_line("    stages {", "jenkinsfile"),
+                             self.kept_line("        stage('Deploy') { steps { withCredentials([string("
+                                            "credentialsId: 'slack', variable: 'SLACK')]) {", "jenkinsfile")]
+        elif form == "travis":
+            lines = [self.prompt("cat .travis.yml"), self.kept_line("language: %s" % d.choice(["node_js", "python"]),
+                                                                    "travis"),
+                     self.kept_line("env:", "travis"), self.kept_line("  global:", "travis")]
+            rows = [self.twelfth_row(e, "- %s=" % name, "travis env global", indent="    "),
+                    self.twelfth_row(pw, "- %s=" % pw_name, "travis env global", indent="    ",
+                                     quote=self.twelfth_quote()),
+                    self.kept_line("    - NODE_ENV=test", "travis"),
+                    self.kept_line('    - secure: "%s"' % d.s(B64, 64), "travis encrypted")]
+            d.rng.shuffle(rows)
+            lines += rows + [self.kept_line("script: npm test", "travis")]
+        elif form == "azure":
+            lines = [self.prompt("cat azure-pipelines.yml"), self.kept_line("trigger:", "azure"),
+                     self.kept_line("- main", "azure"), self.kept_line("variables:", "azure"),
+                     self.kept_line("- group: %s-secrets" % d.choice(v.ENVIRONMENTS), "azure")]
+            var = d.choice(["sqlPassword", "adminPassword", "smtpPass"])
+            lines += [self.kept_line("- name: %s" % var, "azure"),
+                      self.twelfth_row(pw, "value: ", "azure variables value", indent="  ", quote=self.twelfth_quote()),
+                      self.kept_line("- name: %s" % d.choice(["buildConfiguration", "vmImage"]), "azure"),
+                      self.kept_line("  value: '%s'" % d.choice(["Release", "ubuntu-latest"]), "azure"),
+                      self.kept_line("- name: apiToken", "azure"),
+                      self.twelfth_row(e, "value: ", "azure variables value", indent="  "),
+                      self.kept_line("steps:", "azure"),
+                      self.kept_line("- script: ./deploy.sh --password $(%s)" % var, "azure")]
+        elif form == "bitbucket":
+            lines = [self.prompt("sed -n '/pipe:/,$p' bitbucket-pipelines.yml"),
+                     self.kept_line("        - pipe: atlassian/%s:%d.%d.%d" % (
+                         d.choice(["aws-s3-deploy", "ssh-run", "docker-push"]), d.between(0, 3), d.between(0, 9),
+                         d.between(0, 9)), "bitbucket"),
+                     self.kept_line("          variables:", "bitbucket")]
+            rows = [self.kept_line("            AWS_ACCESS_KEY_ID: $AWS_ACCESS_KEY_ID", "bitbucket"),
+                    self.kept_line("            AWS_DEFAULT_REGION: '%s'" % d.choice(["eu-west-1", "us-east-1"]),
+                                   "bitbucket"),
+                    self.twelfth_row(e, "%s: " % name, "bitbucket pipe variables", indent=" " * 12, quote="'"),
+                    self.twelfth_row(pw, "%s: " % pw_name, "bitbucket pipe variables", indent=" " * 12,
+                                     quote=self.twelfth_quote()),
+                    self.kept_line("            LOCAL_PATH: 'dist'", "bitbucket")]
+            d.rng.shuffle(rows)
+            lines += rows
+        elif form == "circleci":
+            lines = [self.prompt("sed -n '1,14p' .circleci/config.yml"), self.kept_line("version: 2.1", "circleci"),
+                     self.kept_line("jobs:", "circleci"), self.kept_line("  build:", "circleci"),
+                     self.kept_line("    docker:", "circleci"),
+                     self.kept_line("      - image: cimg/%s" % d.choice(["node:20.11", "python:3.12"]), "circleci"),
+                     self.kept_line("        environment:", "circleci")]
+            rows = [self.twelfth_row(e, "%s: " % name, "circleci environment", indent=" " * 10),
+                    self.twelfth_row(pw, "%s: " % pw_name, "circleci environment", indent=" " * 10,
+                                     quote=self.twelfth_quote()),
+                    self.kept_line("          NODE_ENV: test", "circleci"),
+                    self.kept_line("          DATABASE_URL: postgres://localhost:5432/test", "circleci")]
+            d.rng.shuffle(rows)
+            lines += rows + [self.kept_line("    steps: [checkout]", "circleci")]
+        else:
+            lines = [self.prompt("cat .drone.yml"), self.kept_line("kind: pipeline", "drone"),
+                     self.kept_line("steps:", "drone"), self.kept_line("- name: publish", "drone"),
+                     self.kept_line("  image: plugins/docker", "drone"), self.kept_line("  settings:", "drone"),
+                     self.kept_line("    username: %s" % d.choice(["deploy", "ci-bot"]), "drone"),
+                     self.twelfth_row(pw, "password: ", "drone settings", indent="    ", quote=self.twelfth_quote()),
+                     self.kept_line("  environment:", "drone"),
+                     self.kept_line("    PLUGIN_%s:" % pw_name, "drone"),
+                     self.kept_line("      from_secret: %s" % pw_name.lower(), "drone"),
+                     self.twelfth_row(e, "%s: " % name, "drone environment", indent="    ")]
+        return lines
+
+    # --- package registries ---
+
+    def package_tokens(self):
+        """Package registries' tokens and passwords: cargo's `credentials.toml` (`token = "cio…"`),
+        `~/.gem/credentials` (`:rubygems_api_key:`), `twine upload -p`, `poetry config pypi-token.… ` and
+        `http-basic.… user pass`, `helm repo add --password`, `gradle.properties`' signing and repository
+        passwords; beside sparse index URLs, `credential-provider`, key IDs, keyring paths and `$VAR`s."""
+        d = self.d
+        lines = []
+        for form in d.rng.sample(["cargo", "gem", "twine", "poetry", "helm", "gradle"], d.between(1, 2)):
+            if form == "cargo":
+                token = Entry("secret", ["token"], "cio" + d.s(v.ALNUM, 32), "cargo-token")
+                token.secret = token.value[3:]
+                lines += [self.prompt("cat ~/.cargo/credentials.toml"), self.kept_line("[registry]", "toml"),
+                          self.twelfth_row(token, "token = ", "cargo credentials", quote='"')]
+                if d.between(0, 1):
+                    lines += [self.kept_line("[registries.%s]" % d.choice(["acme", "internal"]), "toml"),
+                              self.twelfth_row(self.secret_entry(), "token = ", "cargo credentials", quote='"')]
+                lines += [self.prompt("grep -A2 registries ~/.cargo/config.toml"),
+                          self.kept_line("[registries.acme]", "toml"),
+                          self.kept_line('index = "sparse+https://cargo.%s/index/"' % d.choice(
+                              ["acme.dev", "example.com"]), "toml"),
+                          self.kept_line('credential-provider = "cargo:token"', "toml")]
+            elif form == "gem":
+                key = Entry("secret", ["rubygems", "api", "key"], "rubygems_" + d.s(HEX, 48), "rubygems")
+                key.secret = key.value[9:]
+                lines += [self.prompt("cat ~/.gem/credentials"), self.kept_line("---", "yaml"),
+                          self.twelfth_row(key, ":rubygems_api_key: ", "gem credentials")]
+                if d.between(0, 1):
+                    _, value, _, part = v.shape_github_classic(d)
+                    lines.append(self.twelfth_row(Entry("secret", ["github"], value, "github-classic", part),
+                                                  ":github: Bearer ", "gem credentials"))
+            elif form == "twine":
+                _, value, _, part = v.shape_pypi(d)
+                lines += [self.twelfth_command("twine upload -u __token__ ", Entry("secret", ["pypi"], value, "pypi",
+                                                                                    part), "-p ", "twine -p",
+                                               " dist/*"),
+                          self.prompt("twine upload --repository testpypi dist/*"),
+                          self.kept_line("Uploading %s-%s-py3-none-any.whl" % (d.choice(v.PRODUCTS),
+                                                                               "%d.%d.%d" % (d.between(0, 3),
+                                                                                             d.between(0, 20),
+                                                                                             d.between(0, 9))),
+                                         "twine output")]
+            elif form == "poetry":
+                if d.between(0, 1):
+                    _, value, _, part = v.shape_pypi(d)
+                    lines.append(self.twelfth_command("poetry config pypi-token.pypi ", Entry(
+                        "secret", ["pypi", "token"], value, "pypi", part), "", "poetry config pypi-token"))
+                else:
+                    lines.append(self.twelfth_command("poetry config http-basic.%s %s " % (
+                        d.choice(["acme", "internal", "private"]), d.choice(["deploy", "ci", self.user])),
+                        self.password_entry(), "", "poetry config http-basic", quote=self.twelfth_quote()))
+                lines.append(self.prompt(d.choice(["poetry config repositories.acme https://pypi.acme.dev/simple/",
+                                                   "poetry config pypi-token.pypi $PYPI_TOKEN",
+                                                   "poetry config virtualenvs.in-project true"])))
+            elif form == "helm":
+                repo = d.choice(["acme", "internal", "charts"])
+                lines += [self.twelfth_command("helm repo add %s https://charts.%s --username %s " % (
+                    repo, d.choice(["acme.dev", "example.com"]), d.choice(["deploy", "robot$ci"])),
+                    self.password_entry(), "--password ", "helm repo add --password", quote=self.twelfth_quote()),
+                          self.kept_line('"%s" has been added to your repositories' % repo, "helm output"),
+                          self.prompt("helm repo add bitnami https://charts.bitnami.com/bitnami")]
+            else:
+                lines.append(self.prompt("cat ~/.gradle/gradle.properties"))
+                rows = [self.twelfth_row(self.password_entry(["signing", "password"]), "signing.password=",
+                                         "gradle properties"),
+                        self.twelfth_row(self.password_entry(["repository", "password"]), "%s=" % d.choice(
+                            ["mavenCentralPassword", "ossrhPassword", "nexusPassword"]), "gradle properties"),
+                        self.kept_line("signing.keyId=%s" % d.s("0123456789ABCDEF", 8), "gradle"),
+                        self.kept_line("signing.secretKeyRingFile=/home/%s/.gnupg/secring.gpg" % self.user,
+                                       "gradle"),
+                        self.kept_line("mavenCentralUsername=%s" % d.choice(["acme-release", self.user]), "gradle"),
+                        self.kept_line("org.gradle.jvmargs=-Xmx%dg" % d.choice([2, 4]), "gradle")]
+                d.rng.shuffle(rows)
+                lines += rows
+        return lines
+
+    # --- container registries ---
+
+    def registry_logins(self):
+        """Container registries' logins: `podman login -p`, `buildah login --password`, `oras login -p`, `crane
+        auth login -p`, `helm registry login -p`, `skopeo … --creds user:pass` and `--src-creds`, `kubectl create
+        secret docker-registry --docker-password=` (with the e-mail, a contact); beside `--password-stdin`,
+        `--creds "$USER:$TOKEN"`, `--authfile` paths and `Login Succeeded!`."""
+        d = self.d
+        lines = []
+        registry = d.choice(["quay.io", "ghcr.io", "registry.acme.dev", "harbor.corp.local", "%s.azurecr.io" %
+                             d.choice(v.PRODUCTS)])
+        image = "%s/%s/%s:%d.%d" % (registry, d.choice(["acme", "platform"]), d.choice(v.PRODUCTS), d.between(1, 9),
+                                    d.between(0, 30))
+        user = d.choice(["robot$ci", "deploy", self.user, "acme+builder"])
+        shown_user = "'%s'" % user if "$" in user else user
+        for form in d.rng.sample(["podman", "buildah", "oras", "crane", "helm", "skopeo", "kubectl"], d.between(2, 3)):
+            pw = self.password_entry() if d.between(0, 1) else self.secret_entry()
+            if form in ("podman", "buildah", "oras", "crane", "helm"):
+                before = {"podman": "podman login -u %s " % shown_user,
+                          "buildah": "buildah login --username %s " % shown_user,
+                          "oras": "oras login -u %s " % shown_user,
+                          "crane": "crane auth login %s -u %s " % (registry, shown_user),
+                          "helm": "helm registry login %s --username %s " % (registry, shown_user)}[form]
+                sign = d.choice(["-p ", "--password "]) if form != "buildah" else "--password "
+                after = "" if form in ("crane", "helm") else " " + registry
+                lines += [self.twelfth_command(before, pw, sign, "%s login -p" % form, after,
+                                               quote=self.twelfth_quote()),
+                          self.kept_line("Login Succeeded!", "login output")]
+            elif form == "skopeo":
+                line = Line().put("skopeo copy ", None, ("keep", "command"))
+                line.put(d.choice(["--src-creds ", "--dest-creds ", "--creds "]) + user + ":", None,
+                         ("keep", "command"))
+                put_entry(line, self.paint, pw, "", "skopeo --creds user:pass")
+                line.put(" docker://%s docker://%s" % (image, image.replace(registry, "backup.%s" % registry)),
+                         None, ("keep", "command"))
+                lines.append(self.prompt("", line))
+            else:
+                first, last, email, _ = made_up_person(d)
+                line = Line().put("kubectl create secret docker-registry regcred --docker-server=%s "
+                                  "--docker-username=%s " % (registry, shown_user), None, ("keep", "command"))
+                put_entry(line, self.paint, pw, "--docker-password=", "kubectl --docker-password",
+                          quote=self.twelfth_quote())
+                line.put(" ", None)
+                put_entry(line, self.paint, email, "--docker-email=", "kubectl --docker-email")
+                lines += [self.prompt("", line), self.kept_line("secret/regcred created", "kubectl output")]
+        for text in d.rng.sample(['echo "$REGISTRY_TOKEN" | podman login -u %s --password-stdin %s' % (
+                shown_user, registry), 'skopeo inspect --creds "$REG_USER:$REG_TOKEN" docker://%s' % image,
+                "podman login --authfile ${XDG_RUNTIME_DIR}/containers/auth.json %s" % registry,
+                "podman login --get-login %s" % registry], d.between(1, 2)):
+            lines.insert(d.choice([0, len(lines)]), self.prompt(text))
+        return lines
+
+    # --- password changes ---
+
+    def password_changes(self):
+        """Passwords set on command lines: `echo 'user:pass' | chpasswd`, `passwd` fed the password twice,
+        `kinit` fed one, `ldappasswd -s`, `smbpasswd -s`, `mysqladmin password`, `openssl passwd -6` and the hash
+        it prints (a secret too); beside `chpasswd -e` of a file, `kinit -kt` keytabs, `klist` and `chage -l`."""
+        d = self.d
+        lines = []
+        for form in d.rng.sample(["chpasswd", "passwd", "kinit", "ldappasswd", "smbpasswd", "mysqladmin", "openssl"],
+                                 d.between(2, 3)):
+            pw = self.password_entry()
+            user = d.choice(["alice", "deploy", "svc_app", self.user, "jenkins"])
+            q = d.choice(["'", '"'])
+            if form == "chpasswd":
+                lines.append(self.twelfth_command("echo %s%s:" % (q, user), pw, "", "chpasswd user:pass",
+                                                  "%s | sudo chpasswd" % q))
+                lines.append(self.prompt("sudo chpasswd -e < /root/hashes.txt"))
+            elif form == "passwd":
+                line = Line().put("echo -e %s" % q, None, ("keep", "command"))
+                put_entry(line, self.paint, pw, "", "passwd fed twice")
+                # The two copies are one quoted argument: the "\n" between them goes with them.
+                line.put("\\n", None)
+                put_entry(line, self.paint, Entry("secret", ["password"], pw.value, "password"), "",
+                          "passwd fed twice")
+                line.put("%s | sudo passwd %s" % (q, user), None, ("keep", "command"))
+                lines += [self.prompt("", line),
+                          self.kept_line("passwd: password updated successfully", "passwd output"),
+                          self.prompt("sudo chage -l %s | head -2" % user),
+                          self.kept_line("Last password change                                    : %s" %
+                                         d.date(2025, 2026), "chage output")]
+            elif form == "kinit":
+                realm = d.choice(["CORP.EXAMPLE.COM", "AD.ACME.NET"])
+                lines += [self.twelfth_command("printf '%s\\n' ", pw, "", "kinit fed", " | kinit %s@%s" % (user, realm),
+                                               quote="'"),
+                          self.prompt("kinit -kt /etc/krb5.keytab host/%s.%s@%s" % (self.host, realm.lower(), realm)),
+                          self.prompt("klist | head -3"),
+                          self.kept_line("Ticket cache: FILE:/tmp/krb5cc_%d" % d.between(1000, 1010), "klist output"),
+                          self.kept_line("Default principal: %s@%s" % (user, realm), "klist output")]
+            elif form == "ldappasswd":
+                base = d.choice(["dc=example,dc=com", "dc=acme,dc=net"])
+                line = Line().put("ldappasswd -H ldap://%s -x -D 'cn=admin,%s' " % (self.twelfth_host(), base), None,
+                                  ("keep", "command"))
+                put_entry(line, self.paint, self.password_entry(["bind", "password"]), "-w ", "ldappasswd -w",
+                          quote=self.twelfth_quote())
+                line.put(" ", None)
+                put_entry(line, self.paint, pw, "-s ", "ldappasswd -s", quote=self.twelfth_quote())
+                line.put(" 'uid=%s,ou=people,%s'" % (user, base), None, ("keep", "command"))
+                lines.append(self.prompt("", line))
+            elif form == "smbpasswd":
+                line = Line().put("(echo ", None, ("keep", "command"))
+                put_entry(line, self.paint, pw, "", "smbpasswd fed", quote=q)
+                line.put("; echo ", None, ("keep", "command"))
+                put_entry(line, self.paint, Entry("secret", ["password"], pw.value, "password"), "", "smbpasswd fed",
+                          quote=q)
+                line.put(") | sudo smbpasswd -s -a %s" % user, None, ("keep", "command"))
+                lines += [self.prompt("", line), self.kept_line("Added user %s." % user, "smbpasswd output")]
+            elif form == "mysqladmin":
+                line = Line().put("mysqladmin -u root ", None, ("keep", "command"))
+                put_entry(line, self.paint, self.password_entry(), "-p", "mysqladmin -p", quote=q)
+                line.put(" password ", None, ("keep", "command"))
+                put_entry(line, self.paint, pw, "", "mysqladmin password", quote=q)
+                lines.append(self.prompt("", line))
+            else:
+                salt = d.s("./" + v.ALNUM, 16)
+                digest = d.s("./" + v.ALNUM, 86)
+                lines += [self.twelfth_command("openssl passwd -6 ", pw, "", "openssl passwd", quote=q),
+                          self.twelfth_row(Entry("secret", ["password", "hash"], "$6$%s$%s" % (salt, digest),
+                                                 "sha512-crypt", digest), "", "openssl passwd output"),
+                          self.prompt("openssl passwd -6 -stdin < /run/secrets/%s" % user)]
+        return lines
+
+
 def tabs_to_spaces(line):
     """The line with its tabs as four spaces (the pages' text has no tabs: a terminal's tab stops are
     not the bench's columns)."""
@@ -6376,14 +7215,14 @@ PAGE_CLASSES = {(False, False, False): WidePage, (True, False, False): MorePage,
 
 
 def page_class(more, third, fourth=False, fifth=False, sixth=False, seventh=False, eighth=False, ninth=False,
-               tenth=False, eleventh=False):
+               tenth=False, eleventh=False, twelfth=False):
     """The wide page's class that draws the blocks asked for (MORE_BLOCKS, BLOCKS3, BLOCKS4, BLOCKS5,
-    BLOCKS6, BLOCKS7, BLOCKS8, BLOCKS9, BLOCKS10, BLOCKS11)."""
+    BLOCKS6, BLOCKS7, BLOCKS8, BLOCKS9, BLOCKS10, BLOCKS11, BLOCKS12)."""
     key = (bool(more), bool(third), bool(fourth)) + ((True,) if fifth else ()) + (("sixth",) if sixth else ()) + \
         (("seventh",) if seventh else ()) + (("eighth",) if eighth else ()) + (("ninth",) if ninth else ()) + \
-        (("tenth",) if tenth else ()) + (("eleventh",) if eleventh else ())
+        (("tenth",) if tenth else ()) + (("eleventh",) if eleventh else ()) + (("twelfth",) if twelfth else ())
     if key not in PAGE_CLASSES:
-        bases = ((EleventhBlocks,) if eleventh else ()) + \
+        bases = ((TwelfthBlocks,) if twelfth else ()) + ((EleventhBlocks,) if eleventh else ()) + \
             ((TenthBlocks,) if tenth else ()) + ((NinthBlocks,) if ninth else ()) + \
             ((EighthBlocks,) if eighth else ()) + \
             ((SeventhBlocks,) if seventh else ()) + ((SixthBlocks,) if sixth else ()) + \
@@ -6430,6 +7269,10 @@ BLOCKS11 = ["docker_build_args", "sql_cli_logins", "broker_urls", "kubeconfig_fi
             "password_managers", "ansible_vault", "ini_comments", "properties_continued", "systemd_credentials",
             "auth_status"]
 BLOCKS11_PER_PAGE = 4  # and of BLOCKS11, on a page of EleventhBlocks
+BLOCKS12 = ["transfer_clients", "backup_passphrases", "network_manager", "openvpn_profile", "powershell_credentials",
+            "remote_consoles", "device_secrets", "ci_pipelines", "package_tokens", "registry_logins",
+            "password_changes"]
+BLOCKS12_PER_PAGE = 4  # and of BLOCKS12, on a page of TwelfthBlocks
 
 
 def interleaved(order, blocks, first):
@@ -6439,7 +7282,7 @@ def interleaved(order, blocks, first):
 
 
 def wide_order(d, more, third=False, fourth=False, fifth=False, sixth=False, seventh=False, eighth=False,
-               ninth=False, tenth=False, eleventh=False):
+               ninth=False, tenth=False, eleventh=False, twelfth=False):
     """The blocks a wide page draws, in order, before fitting."""
     order = (d.rng.sample(BLOCKS, WIDE_PER_PAGE[0]) + d.rng.sample(NEW_BLOCKS, WIDE_PER_PAGE[1]) +
              d.rng.sample(WIDE_BLOCKS, WIDE_PER_PAGE[2]))
@@ -6454,7 +7297,8 @@ def wide_order(d, more, third=False, fourth=False, fifth=False, sixth=False, sev
                                          (eighth, BLOCKS8, BLOCKS8_PER_PAGE, 2),
                                          (ninth, BLOCKS9, BLOCKS9_PER_PAGE, 1),
                                          (tenth, BLOCKS10, BLOCKS10_PER_PAGE, 0),
-                                         (eleventh, BLOCKS11, BLOCKS11_PER_PAGE, 1)]:
+                                         (eleventh, BLOCKS11, BLOCKS11_PER_PAGE, 1),
+                                         (twelfth, BLOCKS12, BLOCKS12_PER_PAGE, 2)]:
         if wanted:
             order = interleaved(order, d.rng.sample(blocks, count), first)
     order.insert(d.between(0, len(order)), "contact")
@@ -6470,7 +7314,7 @@ VIM_GUTTER = 4  # vim's 'number' column: 'numberwidth' (the number right-aligned
 def make_wide_page(seed, key, columns, max_rows, ground=None, fg=None, palette=PALETTE, ground_kind="dark",
                    more=False, attributes=False, pager=False, third=False, fourth=False, cell_grounds=False,
                    fifth=False, sixth=False, seventh=False, hilite=False, eighth=False, vim=None, ninth=False,
-                   tenth=False, eleventh=False):
+                   tenth=False, eleventh=False, twelfth=False):
     """A page of the wide distribution, `columns` wide in at most `max_rows`
     rows. The text comes from the seed; the colours from the seed and `key`
     (the style): the ground and default text colour are drawn (of
@@ -6481,7 +7325,7 @@ def make_wide_page(seed, key, columns, max_rows, ground=None, fg=None, palette=P
     a file shown in `less -N -R` (pager_view). With `third`, it also draws the syntaxes of BLOCKS3, with
     `fourth` those of BLOCKS4, with `fifth` those of BLOCKS5, with `sixth` those of BLOCKS6, with `seventh`
     those of BLOCKS7, with `eighth` those of BLOCKS8, with `ninth` those of BLOCKS9, with `tenth` those of
-    BLOCKS10, with `eleventh` those of BLOCKS11. With `hilite`, a
+    BLOCKS10, with `eleventh` those of BLOCKS11, with `twelfth` those of BLOCKS12. With `hilite`, a
     highlighter colours the tokens of most blocks' lines (draw_hilite, from a Random of its own). With
     `cell_grounds`, text also takes grounds of its own cells (draw_cell_grounds, from a Random of its own).
     With `vim` (its settings: "number", "laststatus", "tildes"), the page is a file a terminal editor shows:
@@ -6497,10 +7341,10 @@ def make_wide_page(seed, key, columns, max_rows, ground=None, fg=None, palette=P
     text_columns = columns - PAGER_GUTTER if pager else columns
     if vim:
         text_columns = columns - (VIM_GUTTER if vim["number"] else 0)
-    page = page_class(more, third, fourth, fifth, sixth, seventh, eighth, ninth, tenth, eleventh)(seed, paint,
-                                                                                                text_columns)
+    page = page_class(more, third, fourth, fifth, sixth, seventh, eighth, ninth, tenth, eleventh, twelfth)(
+        seed, paint, text_columns)
     d = page.d
-    order = wide_order(d, more, third, fourth, fifth, sixth, seventh, eighth, ninth, tenth, eleventh)
+    order = wide_order(d, more, third, fourth, fifth, sixth, seventh, eighth, ninth, tenth, eleventh, twelfth)
     rows = d.between(min(max_rows, max(20, max_rows * 2 // 3)), max_rows)
     extra = d.choice([0, 0, 0, 1, 2, 4])
     if vim:
@@ -6599,7 +7443,7 @@ def split_widths(split, columns, panes):
 
 def make_split_page(seed, key, columns, max_rows, ground=None, fg=None, palette=PALETTE, ground_kind="dark",
                     panes=2, third=False, fourth=False, fifth=False, sixth=False, seventh=False, mux=False,
-                    eighth=False, ninth=False, tenth=False, eleventh=False):
+                    eighth=False, ninth=False, tenth=False, eleventh=False, twelfth=False):
     """A terminal split in `panes` panes side by side, as a multiplexer draws it: a page of MorePage
     in each (the left of `seed`, the others of other seeds), a vertical divider between each two
     and a status row at the bottom, one palette and ground for all. Rows have no grounds of their
@@ -6628,10 +7472,11 @@ def make_split_page(seed, key, columns, max_rows, ground=None, fg=None, palette=
     scrolled = muxed.randrange(panes) if mux else None
     laid_panes = []
     for index, (pane_seed, width) in enumerate(zip(pane_seeds, widths)):
-        page = page_class(True, third, fourth, fifth, sixth, seventh, eighth, ninth, tenth, eleventh)(pane_seed, paint,
-                                                                                                     width)
+        page = page_class(True, third, fourth, fifth, sixth, seventh, eighth, ninth, tenth, eleventh, twelfth)(
+            pane_seed, paint, width)
         budget = pane_budget + (muxed.randint(*MUX_SCROLL_ROWS) if index == scrolled else 0)
-        order = wide_order(page.d, True, third, fourth, fifth, sixth, seventh, eighth, ninth, tenth, eleventh)
+        order = wide_order(page.d, True, third, fourth, fifth, sixth, seventh, eighth, ninth, tenth, eleventh,
+                           twelfth)
         laid = lay_out(page, pane_seed, order, budget, width, 0, paint.record, True)
         laid["x"], laid["width"], laid["name"] = starts[index], width, names[index]
         laid["grid"] = [cut for line in laid["_lines"] for cut in pane_rows(line, width)]

@@ -31,6 +31,8 @@ PACKAGES=(
     scrot maim zbar-tools tesseract-ocr time locales
     # real terminals for bench/redact-terminal-pages.py (qterminal: QTermWidget, drawn through Qt)
     xterm rxvt-unicode xfce4-terminal stterm mlterm qterminal
+    # a terminal drawing its cells itself through pango and cairo (the page bench's -pterm styles)
+    pterm
     # a GUI text editor showing the pages as files, and a terminal one (its syntax colours) in the terminals
     mousepad vim
     # terminals drawing through OpenGL (Mesa's software renderer under Xvfb)
