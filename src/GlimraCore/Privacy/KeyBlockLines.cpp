@@ -363,6 +363,10 @@ std::vector<bool> keyBlockBodyLines(const std::vector<icu::UnicodeString>& texts
                                     material.padded);
         previousVisible = body[i] ? material.visible : -1;
     }
+    // A command at a prompt that reads as no key material.
+    auto promptedCommand = [&](std::size_t i) {
+        return matchesIn(SensitivePatterns::shared().shellPrompt, texts[i]) && !keyMaterialOf(texts[i]).plausible();
+    };
     // Up from an END line the same way: the BEGIN line often reads as nothing.
     bool aboveEnd = false;
     for (std::size_t i = count; i-- > 0;) {
@@ -371,10 +375,12 @@ std::vector<bool> keyBlockBodyLines(const std::vector<icu::UnicodeString>& texts
             aboveEnd = true;
             continue;
         }
-        // Signs misread in a row, not words (a prompt: "deploy % cat certs/tls.key").
+        // Signs misread in a row, not words (a prompt: "deploy % cat certs/tls.key"),
+        // nor a command after a prompt sign ("$ cat certs/tls.key" above a BEGIN
+        // line misread as an END one).
         const KeyMaterial material = keyMaterialOf(texts[i]);
         if (aboveEnd && !isBegin(texts[i]) && material.plausible(kMinMisreadKeyLineAboveEnd) &&
-            material.words < kMinProseWords)
+            material.words < kMinProseWords && !promptedCommand(i))
             body[i] = true;
         aboveEnd = aboveEnd && body[i];
     }
@@ -394,9 +400,6 @@ std::vector<bool> keyBlockBodyLines(const std::vector<icu::UnicodeString>& texts
     // Ink read as nothing between two of them is body too, and so is a row
     // read as something else, but a command at a prompt that reads as no
     // key material (the BEGIN line after it read as nothing).
-    auto promptedCommand = [&](std::size_t i) {
-        return matchesIn(SensitivePatterns::shared().shellPrompt, texts[i]) && !keyMaterialOf(texts[i]).plausible();
-    };
     for (std::size_t i = 0, previous = count; i < count; ++i) {
         const std::size_t next = nextText(i + 1);
         if (!body[i] && previous < count && body[previous] && next < count && body[next] &&
