@@ -58,6 +58,9 @@ constexpr int kMaxBeginLettersOff = 2;
 constexpr int kMaxEndLettersOff = 1;
 constexpr int kMaxKeyLettersOff = 1;
 
+// A body's last line ends in at most this many "=".
+constexpr int32_t kMaxPaddingSigns = 2;
+
 // The most lines between a key block's BEGIN and END lines (a 4096-bit RSA
 // key has about 50).
 constexpr std::size_t kMaxKeyBlockLines = 120;
@@ -95,11 +98,31 @@ struct KeyMaterial {
     }
 };
 
-KeyMaterial keyMaterialOf(const icu::UnicodeString& text) {
+bool isDash(UChar c) { return c == u'-' || c == u'_' || c == u'\u2013' || c == u'\u2014' || c == u'\u2212'; }
+
+// Where the dashes ending a line right after key material start, up to
+// kMaxPaddingSigns of them ("…x6w\u2014": a last line's "=" read as a
+// dash); the line's length when it ends otherwise.
+int32_t paddingReadAsDashes(const icu::UnicodeString& text) {
+    int32_t end = text.length();
+    while (end > 0 && u_isUWhiteSpace(text.charAt(end - 1))) --end;
+    int32_t start = end;
+    while (start > 0 && end - start < kMaxPaddingSigns && isDash(text.charAt(start - 1)) &&
+           text.charAt(start - 1) != u'_')
+        --start;
+    if (start == end || start == 0 || isDash(text.charAt(start - 1))) return text.length();
+    const UChar before = text.charAt(start - 1);
+    const bool afterKey = before < 0x80 && (u_isalnum(before) || before == u'+' || before == u'/');
+    return afterKey ? start : text.length();
+}
+
+// `dashPadding`: a line inside a block, whose last line's "=" may read as a dash.
+KeyMaterial keyMaterialOf(const icu::UnicodeString& text, bool dashPadding = false) {
     KeyMaterial k;
     bool padding = false;
+    const int32_t paddingFrom = dashPadding ? paddingReadAsDashes(text) : text.length();
     for (int32_t i = 0; i < text.length(); ++i) {
-        const UChar c = text.charAt(i);
+        const UChar c = i >= paddingFrom && !u_isUWhiteSpace(text.charAt(i)) ? u'=' : text.charAt(i);
         if (u_isUWhiteSpace(c)) continue;
         if (i == 0 || u_isUWhiteSpace(text.charAt(i - 1))) {
             ++k.pieces;
@@ -137,8 +160,6 @@ KeyMaterial keyMaterialOf(const icu::UnicodeString& text) {
     }
     return k;
 }
-
-bool isDash(UChar c) { return c == u'-' || c == u'_' || c == u'\u2013' || c == u'\u2014' || c == u'\u2212'; }
 
 // Letters `read` is off `word` by (edits), a cell the vote could not name matching any.
 int lettersOff(const icu::UnicodeString& read, const char16_t* word) {
@@ -334,13 +355,18 @@ std::vector<bool> keyBlockBodyLines(const std::vector<icu::UnicodeString>& texts
         }
         afterBegin = isBegin(texts[i]);
         const KeyMaterial material = keyMaterialOf(texts[i]);
-        body[i] = material.fullLine() || (inKeyBlock && !afterLastLine && material.plausible() && !isEndLike(texts[i]));
+        body[i] = material.fullLine() ||
+                  (inKeyBlock && !afterLastLine && keyMaterialOf(texts[i], true).plausible() && !isEndLike(texts[i]));
         inKeyBlock = body[i] || isBegin(texts[i]);
         // The last line is the shorter one or the one padded with "=".
         afterLastLine = body[i] && ((previousVisible >= 0 && material.visible + kMinKeyPiece <= previousVisible) ||
                                     material.padded);
         previousVisible = body[i] ? material.visible : -1;
     }
+    // A command at a prompt that reads as no key material.
+    auto promptedCommand = [&](std::size_t i) {
+        return matchesIn(SensitivePatterns::shared().shellPrompt, texts[i]) && !keyMaterialOf(texts[i]).plausible();
+    };
     // Up from an END line the same way: the BEGIN line often reads as nothing.
     bool aboveEnd = false;
     for (std::size_t i = count; i-- > 0;) {
@@ -349,10 +375,12 @@ std::vector<bool> keyBlockBodyLines(const std::vector<icu::UnicodeString>& texts
             aboveEnd = true;
             continue;
         }
-        // Signs misread in a row, not words (a prompt: "deploy % cat certs/tls.key").
+        // Signs misread in a row, not words (a prompt: "deploy % cat certs/tls.key"),
+        // nor a command after a prompt sign ("$ cat certs/tls.key" above a BEGIN
+        // line misread as an END one).
         const KeyMaterial material = keyMaterialOf(texts[i]);
         if (aboveEnd && !isBegin(texts[i]) && material.plausible(kMinMisreadKeyLineAboveEnd) &&
-            material.words < kMinProseWords)
+            material.words < kMinProseWords && !promptedCommand(i))
             body[i] = true;
         aboveEnd = aboveEnd && body[i];
     }
@@ -372,9 +400,6 @@ std::vector<bool> keyBlockBodyLines(const std::vector<icu::UnicodeString>& texts
     // Ink read as nothing between two of them is body too, and so is a row
     // read as something else, but a command at a prompt that reads as no
     // key material (the BEGIN line after it read as nothing).
-    auto promptedCommand = [&](std::size_t i) {
-        return matchesIn(SensitivePatterns::shared().shellPrompt, texts[i]) && !keyMaterialOf(texts[i]).plausible();
-    };
     for (std::size_t i = 0, previous = count; i < count; ++i) {
         const std::size_t next = nextText(i + 1);
         if (!body[i] && previous < count && body[previous] && next < count && body[next] &&
@@ -430,7 +455,26 @@ std::vector<bool> keyBodyOnThePage(const std::vector<icu::UnicodeString>& texts,
         });
         std::vector<icu::UnicodeString> inColumn;
         for (const std::size_t i : withBlanks) inColumn.push_back(texts[i]);
-        const std::vector<bool> columnBody = keyBlockBodyLines(inColumn);
+        std::vector<bool> columnBody = keyBlockBodyLines(inColumn);
+        // A pane narrower than a key's lines wraps each over rows of its
+        // own: the rows of one line are judged as the line they make.
+        std::vector<icu::UnicodeString> joined;
+        std::vector<std::size_t> lineOf(withBlanks.size());
+        for (std::size_t k = 0; k < withBlanks.size(); ++k) {
+            const std::size_t i = withBlanks[k];
+            const bool carriesOn = k > 0 && !texts[i].isEmpty() && !texts[withBlanks[k - 1]].isEmpty() &&
+                                   wrappedContinuation(placed, withBlanks[k - 1]) == i;
+            if (carriesOn) {
+                joined.back().append(texts[i]);
+            } else {
+                joined.push_back(texts[i]);
+            }
+            lineOf[k] = joined.size() - 1;
+        }
+        if (joined.size() < withBlanks.size()) {
+            const std::vector<bool> joinedBody = keyBlockBodyLines(joined);
+            for (std::size_t k = 0; k < withBlanks.size(); ++k) columnBody[k] = columnBody[k] || joinedBody[lineOf[k]];
+        }
         for (std::size_t k = 0; k < withBlanks.size(); ++k) {
             const std::size_t i = withBlanks[k];
             if (!texts[i].isEmpty()) {

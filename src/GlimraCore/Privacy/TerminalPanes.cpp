@@ -11,7 +11,7 @@ namespace glimra::privacy {
 namespace {
 
 // A pixel this far from its ground (its most different channel) may be a rule's.
-constexpr int kRuleContrast = 32;
+constexpr int kRuleContrast = 24;
 // Pixels this close are of one colour.
 constexpr int kColourTolerance = 20;
 // A dashed rule's gaps (a "|" that stops short of its cell's ends) are

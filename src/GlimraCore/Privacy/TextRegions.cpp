@@ -45,6 +45,12 @@ constexpr double kMaxRuleGapCells = 1.5;
 
 // A region lies in another when at least this share of it does.
 constexpr double kMinHeldShare = 0.5;
+// A ground inside a region of another ground, up to this many lines tall,
+// whose rows of pixels end more than this share of a line apart on either
+// side, is cells drawn on a colour of their own (`cat` of a file printed on
+// a background): rows of its page, not a window, which is a rectangle.
+constexpr double kMaxCellGroundLines = 8;
+constexpr double kMinRaggedEdgeLines = 0.75;
 // A region held by another of its ground is one of that region's panes when
 // each of the two holds at least this share of the other's area.
 constexpr double kMinClosedPaneShare = 0.9;
@@ -122,6 +128,22 @@ public:
         while (top < bottom && !holds(top)) ++top;
         while (bottom > top && !holds(bottom)) --bottom;
         return QRect(QPoint(left, top), QPoint(right, bottom));
+    }
+
+    // The first and last column of each row of pixels in `extent` labelled
+    // `label`, top to bottom; {-1, -1} where a row holds none.
+    std::vector<std::pair<int, int>> rowSpans(const QRect& extent, int label) const {
+        std::vector<std::pair<int, int>> spans;
+        for (int y = extent.top(); y <= extent.bottom(); ++y) {
+            int first = -1, last = -1;
+            for (int x = extent.left(); x <= extent.right(); ++x)
+                if (labels_[index(x, y)] == label) {
+                    if (first < 0) first = x;
+                    last = x;
+                }
+            spans.emplace_back(first, last);
+        }
+        return spans;
     }
 
     bool isGround(int x, int y, QRgb ground) const {
@@ -376,6 +398,8 @@ TextGrounds findTextGrounds(const QImage& image, const VeskOCRResult& result) {
         QRect extent;
         QRgb ground;
         int region = -1;
+        int label = -1;
+        bool row = false;
     };
     std::vector<Component> components;
     TextGrounds grounds;
@@ -386,7 +410,7 @@ TextGrounds findTextGrounds(const QImage& image, const VeskOCRResult& result) {
         int label = labels.labelAt(ground->second);
         if (label < 0) {
             label = int(components.size());
-            components.push_back({labels.fill(ground->second, ground->first, label), ground->first});
+            components.push_back({labels.fill(ground->second, ground->first, label), ground->first, -1, label});
         }
         Component& component = components[static_cast<std::size_t>(label)];
         // The ground must hold the word: not a gradient's or a picture's patch
@@ -395,8 +419,52 @@ TextGrounds findTextGrounds(const QImage& image, const VeskOCRResult& result) {
         const bool row = component.extent.height() < kMaxRowGroundLines * lineHeight;
         auto& into = row ? grounds.rows : grounds.regions;
         component.region = int(into.size());
+        component.row = row;
         into.push_back({component.extent, component.ground});
     }
+    // Cells drawn on a ground of their own a few rows tall, inside a region
+    // of another ground, are rows of that region's page: each band of pixel
+    // rows that reaches as far on both sides is a row ground of its own.
+    std::vector<bool> cellRows(grounds.regions.size(), false);
+    for (const Component& component : components) {
+        const QRect& extent = component.extent;
+        if (component.region < 0 || component.row || extent.height() >= kMaxCellGroundLines * lineHeight) continue;
+        const bool inside = std::any_of(grounds.regions.begin(), grounds.regions.end(), [&](const TextRegion& other) {
+            return other.bounds != extent && area(other.bounds) > area(extent) &&
+                   PageInk::colourDistance(other.ground, component.ground) > kGroundTolerance &&
+                   other.bounds.contains(extent);
+        });
+        if (!inside) continue;
+        const auto spans = labels.rowSpans(extent, component.label);
+        const double ragged = kMinRaggedEdgeLines * lineHeight;
+        int minLeft = extent.right(), maxLeft = extent.left(), minRight = extent.right(), maxRight = extent.left();
+        for (const auto& [first, last] : spans) {
+            if (first < 0) continue;
+            minLeft = std::min(minLeft, first), maxLeft = std::max(maxLeft, first);
+            minRight = std::min(minRight, last), maxRight = std::max(maxRight, last);
+        }
+        if (maxLeft - minLeft <= ragged && maxRight - minRight <= ragged) continue;
+        cellRows[std::size_t(component.region)] = true;
+        for (std::size_t y = 0; y < spans.size();) {
+            if (spans[y].first < 0) {
+                ++y;
+                continue;
+            }
+            std::size_t end = y;
+            int left = spans[y].first, right = spans[y].second;
+            while (end + 1 < spans.size() && spans[end + 1].first >= 0 &&
+                   std::abs(spans[end + 1].first - spans[y].first) <= ragged &&
+                   std::abs(spans[end + 1].second - spans[y].second) <= ragged) {
+                ++end;
+                left = std::min(left, spans[end].first), right = std::max(right, spans[end].second);
+            }
+            grounds.rows.push_back(
+                {QRect(QPoint(left, extent.top() + int(y)), QPoint(right, extent.top() + int(end))), component.ground});
+            y = end + 1;
+        }
+    }
+    for (std::size_t i = grounds.regions.size(); i-- > 0;)
+        if (cellRows[i]) grounds.regions.erase(grounds.regions.begin() + std::ptrdiff_t(i));
     // Rows on grounds of their own the recogniser may not have read, in
     // regions holding no other (a desktop's rows cross its windows).
     if (grounds.regions.empty())

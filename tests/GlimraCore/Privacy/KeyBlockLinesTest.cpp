@@ -149,6 +149,16 @@ TEST(KeyBlockLines, TheBodyEndsWhereItsShapeOrItsEndLineDoes) {
          {begin, row, u"y7zRiUwxLFm59jiDox% nwB3B+tFB4xY0yiysY7tCIWj5HZpCmHVFzfvOlQ6CisvH", row,
           u"-----END RSA PRIVATE KEY-----"},
          {false, true, true, true, false}},
+        // A bold "=" read as a long dash; a dash after a word and a space is none.
+        {"the last row's padding read as a dash",
+         {begin, row, row, u"GgkhdMBIKyFyfgLPw2s0fLpwujx6w\u2014", u"Contact"},
+         {false, true, true, true, false}},
+        {"a dash after a space on the row after the body",
+         {begin, row, row, u"xO4bsSJ+OvPJym04mkOQ0ghgxPZuGriNdjSOW7a3XLZHL4MExb0JtQ/=", u"see notes \u2014"},
+         {false, true, true, true, false}},
+        {"a command at a prompt above a BEGIN line misread as an END one",
+         {u"$ cat certs/tls.key", u"-----UENAN RSA PRI\uFFFDATE EVY----", row, row, u"-----END RSA PRIVATE KEY-----"},
+         {false, false, true, true, false}},
         {"an END line with a letter of its type unnamed",
          {begin, row, u"Oe_ane__ee_____ee_oo___4MExb@JtQ/=", u"\u2014\u2014\u2014\u2014_X\uFFFD R\uFFFDA PRIVEE",
           u"$ ls"},
@@ -186,6 +196,48 @@ TEST(KeyBlockLines, JudgesEachColumnOfPanesOnItsOwn) {
     const std::vector<bool> body = glimra::privacy::keyBodyOnThePage(texts, placed);
     const std::vector<bool> expected = {false, false, false, false, true, false, true, false, false, false};
     EXPECT_EQ(body, expected);
+}
+
+// A pane of 34 columns wraps a key's 64-character lines over a full row and
+// one of 30; the armour lines were read as noise. The rows of each line are
+// judged as the line; a command wrapped the same way stays no key.
+TEST(KeyBlockLines, RowsOfOneWrappedLineAreJudgedTogether) {
+    static constexpr int kPaneColumns = 34;
+    auto row = [](int index, const std::u16string& text) {
+        PlacedLine line;
+        line.characters = int(text.size());
+        line.box = QRectF(0, index / 30.0, line.characters * 0.008, 1 / 30.0);
+        line.fillsItsRow = line.characters == kPaneColumns;
+        line.minWrapCharacters = kPaneColumns;
+        return line;
+    };
+    struct Case {
+        const char* name;
+        std::vector<std::u16string> lines;
+        std::vector<bool> body;
+    };
+    const Case cases[] = {
+        {"a key wrapped without its armour",
+         {u"[noah@mbp-noah api]$ cat certs/tls", u".key", u"A PQIAe\uFFFDE \uFFFDEY",
+          u"MIIEVQIBADANBgkqhkiG9w0BAQEFAASC2N", u"ALrnur8bG4DS4yyw6VCV/11H115pIw",
+          u"FR/YMioctUXndh4H/TCz1VfZtAv9CLrAIB", u"WY/42FaN3ISxSxSbRDXh1NxEBf/dsFt",
+          u"GgkhdMBIKyFyfgLPw2s0fLpwujx6w\u2014", u"e PU LM__a"},
+         {false, false, false, true, true, true, true, true, false}},
+        {"a command and a path wrapped the same way",
+         {u"[noah@mbp-noah api]$ docker run -d", u" --name cobalt -e SECRET_VERSION=2",
+          u"2 -p 8080:8080 acme/relay:latest", u"/home/noah/projects/billing/servic",
+          u"es/api/handlers/payments/Refund.go"},
+         {false, false, false, false, false}},
+    };
+    for (const auto& c : cases) {
+        std::vector<icu::UnicodeString> texts;
+        std::vector<PlacedLine> placed;
+        for (std::size_t i = 0; i < c.lines.size(); ++i) {
+            texts.emplace_back(c.lines[i].data(), int32_t(c.lines[i].size()));
+            placed.push_back(row(int(i), c.lines[i]));
+        }
+        EXPECT_EQ(glimra::privacy::keyBodyOnThePage(texts, placed), c.body) << c.name;
+    }
 }
 
 } // namespace

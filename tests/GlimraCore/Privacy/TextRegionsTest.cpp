@@ -38,6 +38,11 @@ const std::vector<std::string> kLightRows{"PORT=8080",     "TZ=Europe/Berlin",  
 
 QPoint textOrigin(const QRect& window) { return window.topLeft() + QPoint(6, 6); }
 
+QPoint pixelCentre(const VeskOCRLine& line, const QImage& picture) {
+    return QPoint(int(line.boundingBox.center().x() * picture.width()),
+                  int((1.0 - line.boundingBox.center().y()) * picture.height()));
+}
+
 // The screen, and what a recogniser read on it: every row of both
 // terminals, the first rows of both read as one line across the gap and
 // the second as one word.
@@ -212,6 +217,52 @@ TEST(TextRegions, ARowOnAGroundOfItsOwnStaysInItsTerminal) {
     for (int y = rowTop; y < rowTop + kCell.height(); ++y)
         for (int x = origin.x(); x < origin.x() + 8 * kCell.width(); ++x) inked += ink.inked(x, y);
     EXPECT_GT(inked, 0);
+}
+
+// Cells printed on a background of their own (a file shown with `cat`)
+// are as wide as each row's text: a block of them a few rows tall, its rows
+// ending apart, is rows of its terminal, read on its grid. A block as
+// wide on every row, a rectangle like a window's inside, stays a region.
+TEST(TextRegions, CellsOnABackgroundOfTheirOwnStayRowsOfTheirTerminal) {
+    const QColor block(0x4E, 0x6D, 0x3D);
+    const std::vector<std::string> rows{"MIIEpAIBAAKCAQEAvHIPbfWsRbz0ECQK", "cO20PKfoOCssSEURT6qUQEGoOEm+a9PW",
+                                        "UXEld7iLjPQPTHE6Pth7hyt3/1gdUQH1", "XeQekz5Ru8WRvQb5=="};
+    for (const bool ragged : {true, false}) {
+        SCOPED_TRACE(ragged ? "ragged" : "rectangle");
+        Screen screen = drawScreen();
+        const QPoint origin = textOrigin(kDarkWindow) + QPoint(0, 2 * kCell.height());
+        std::erase_if(screen.read.lines, [&](const VeskOCRLine& line) {
+            return pixelCentre(line, screen.picture).y() > origin.y() &&
+                   pixelCentre(line, screen.picture).x() < kDarkWindow.right();
+        });
+        for (std::size_t r = 0; r < rows.size(); ++r) {
+            const int width = int(ragged ? rows[r].size() : rows[0].size()) * kCell.width();
+            const QPoint at = origin + QPoint(0, int(r) * kCell.height());
+            QPainter(&screen.picture).fillRect(QRect(at, QSize(width, kCell.height())), block);
+            QPainter(&screen.picture)
+                .fillRect(QRect(at.x() + width, at.y(), 40 * kCell.width() - width, kCell.height()), kDark);
+            terminal_page::drawRows(screen.picture, at, {rows[r]}, Qt::white);
+            screen.read.lines.push_back(readRow(screen.picture, 0, rows[r], at));
+        }
+        const auto grounds = glimra::privacy::findTextGrounds(screen.picture, screen.read);
+        const QRect blockArea(origin, QSize(int(rows[0].size()) * kCell.width(), int(rows.size()) * kCell.height()));
+        const bool blockIsRegion = std::any_of(grounds.regions.begin(), grounds.regions.end(),
+                                               [&](const TextRegion& r) { return r.ground == block.rgb(); });
+        EXPECT_EQ(blockIsRegion, !ragged);
+        if (!ragged) continue;
+        EXPECT_EQ(grounds.regions.size(), 2u);
+        // Its rows' grounds cover the block's cells, and none reaches past them.
+        int cellsOnRows = 0;
+        for (const TextRegion& row : grounds.rows) {
+            if (row.ground != block.rgb()) continue;
+            EXPECT_TRUE(blockArea.contains(row.bounds));
+            for (std::size_t r = 0; r < rows.size(); ++r)
+                if (row.bounds.contains(origin + QPoint(int(rows[r].size()) * kCell.width() - 2,
+                                                        int(r) * kCell.height() + kCell.height() / 2)))
+                    ++cellsOnRows;
+        }
+        EXPECT_EQ(cellsOnRows, int(rows.size()));
+    }
 }
 
 // A secret on the desktop whose text ends a few pixels before a window
