@@ -1945,19 +1945,24 @@ bool leavesPasswordToNextRow(const icu::UnicodeString& row, const icu::UnicodeSt
         if (std::any_of(joined.begin(), joined.end(), [&](const Assignment& a) { return a.valueEnd > seam; }))
             return true;
     }
-    // A command's password option on the next row, the command on this one
-    // ("ldapsearch … -D 'cn=admin," / "dc=acme' -w pw"): only the whole
-    // line names the command the option belongs to.
+    // A command line's password item that only the whole line reads: a
+    // command's password option on the rows below, the command on this one
+    // ("ldapsearch … -D 'cn=admin," / "dc=acme' -w pw"); such an option,
+    // a password by its place or a header item that authenticates whose
+    // value, or name, the seam cuts ("smbclient … -U" / "'CORP\\ops%pw'",
+    // "http … PRIVATE-TOKE" / "N:…").
+    const auto alone = assignmentsIn(next);
     for (const Assignment& a : assignmentsIn(whole)) {
-        if (a.nameStart <= seam || !u_strchr(u"-\u2013\u2014", whole.charAt(a.nameStart - 1)) ||
-            nameKind(whole, a) != NameKind::password)
-            continue;
-        Assignment alone = a;
-        alone.nameStart -= seam;
-        alone.nameEnd -= seam;
-        alone.valueStart -= seam;
-        alone.valueEnd -= seam;
-        if (nameKind(next, alone) != NameKind::password) return true;
+        if (a.valueEnd <= seam) continue;
+        const bool option = a.nameStart > 0 && u_strchr(u"-\u2013\u2014", whole.charAt(a.nameStart - 1));
+        if (!option && !a.requestHeader && !a.passwordByPlace) continue;
+        if (nameKind(whole, a) != NameKind::password) continue;
+        if (a.nameStart < seam) return true;
+        const bool readAlone = std::any_of(alone.begin(), alone.end(), [&](const Assignment& b) {
+            return b.nameStart == a.nameStart - seam && b.valueStart == a.valueStart - seam &&
+                   nameKind(next, b) == NameKind::password;
+        });
+        if (!readAlone) return true;
     }
     return false;
 }

@@ -1936,13 +1936,41 @@ SmartPrivacyRedactor::detectSensitiveRegions(const VeskOCRResult& result,
             std::vector<std::size_t> rows{i};
             // Whether a row's last cell held the space before the next row's text.
             std::vector<bool> spaceBefore{false};
+            // The rows read as one so far.
+            auto readSoFar = [&] {
+                icu::UnicodeString text;
+                for (std::size_t k = 0; k < rows.size(); ++k) {
+                    if (spaceBefore[k]) text.append(u' ');
+                    text.append(texts[rows[k]]);
+                }
+                return text;
+            };
+            // The rest of the line from row `n` on, as far as it wraps: a
+            // command's password item may stand rows below the command.
+            auto restFrom = [&](std::size_t n) {
+                icu::UnicodeString text(texts[n]);
+                for (std::size_t row = n, taken = rows.size() + 1; taken < kMaxJoinedRows; ++taken) {
+                    auto below = glimra::privacy::wrappedContinuation(placed, row);
+                    bool spaced = below && placed[*below].opensOnABlank;
+                    if (!below) {
+                        below = glimra::privacy::wrappedContinuation(placedToALastSpace, row);
+                        spaced = true;
+                    }
+                    if (!below || *below <= row || texts[*below].isEmpty()) break;
+                    if (spaced) text.append(u' ');
+                    text.append(texts[*below]);
+                    row = *below;
+                }
+                return text;
+            };
             while (rows.size() < kMaxJoinedRows) {
                 const std::size_t row = rows.back();
+                const icu::UnicodeString soFar = readSoFar();
                 // A password by its place after a word the row's end cut
                 // from it, the space between them in the row's last cell
                 // or lost with it ("… IDENTIFIED BY " / "'…';").
                 auto afterSpace = [&](std::size_t n) {
-                    return glimra::privacy::leavesPasswordToNextRow(texts[row] + u' ', texts[n]);
+                    return glimra::privacy::leavesPasswordToNextRow(soFar + u' ', restFrom(n));
                 };
                 auto next = glimra::privacy::wrappedContinuation(placed, row);
                 bool spaced = false;
@@ -1950,7 +1978,7 @@ SmartPrivacyRedactor::detectSensitiveRegions(const VeskOCRResult& result,
                     if (*next <= row) break;
                     const bool goesOn = continuedValue(texts[*next]) || cutsAPairName(texts[row], texts[*next]) ||
                                         leavesKeyedValueToNextRow(texts[row], texts[*next]) ||
-                                        glimra::privacy::leavesPasswordToNextRow(texts[row], texts[*next]);
+                                        glimra::privacy::leavesPasswordToNextRow(soFar, restFrom(*next));
                     // A row that opens on a space carries on after one.
                     spaced = goesOn ? placed[*next].opensOnABlank : afterSpace(*next);
                     if (!goesOn && !spaced) break;

@@ -1666,6 +1666,84 @@ TEST(SmartPrivacyDetection, TheRowAWrappedValueGoesOnToIsCoveredOverTheValueOnly
     }
 }
 
+// A command line's password item that wrapped: its command rows above it,
+// its value on the row after its option or its name cut by the row's end.
+// Each row's cover holds that row's piece of the password and no more; the
+// reader loses the space a row ends or starts with.
+TEST(SmartPrivacyDetection, CoversAWrappedCommandLinesPasswordOnItsOwnRows) {
+    constexpr int kColumns = 50;
+    constexpr int kPageWidth = 6 + 7 * kColumns;
+    struct Case {
+        const char* name;
+        std::vector<std::string> rows;
+        std::vector<std::string> covered; // each row's covered text; empty where none
+    };
+    const Case cases[] = {
+        {"an option rows below its command",
+         {"[noah@mbp-noah api]$ ldapsearch -x -H ldaps://ldap", ".internal -D \"cn=svc-ldap,dc=acme,dc=internal\" -b",
+          "\"dc=acme,dc=internal\" -w \"Zeytin-K832\" \"(uid=noah)", "\""},
+         {"", "", "Zeytin-K832", ""}},
+        {"the command's name and the password cut too",
+         {"[noah@mbp-noah api]$ cd /srv/ldap/exports && ldaps", "earch -x -H ldaps://ldap.internal -D \"cn=admin,dc=",
+          "acme,dc=internal\" -b \"dc=acme,dc=intl\" -w monday*D", "4794 \"(uid=noah)\""},
+         {"", "", "monday*D", "4794"}},
+        {"an option's user and password on the row after it",
+         {"noah@wsl:~/svc/billing$ smbclient //fs01/finance -", "U 'CORP\\noah%56tu-dhg8-5sw3'"},
+         {"", "56tu-dhg8-5sw3"}},
+        {"a header item's name cut",
+         {"omar@ops-jump:~$ http GET http://localhost:3000/v1", "/sync?page=2&per_page=100&sort=created_a PRIVATE-T",
+          "OKEN:orange.cloud.58 limit:=76"},
+         {"", "", "orange.cloud.58"}},
+        {"a header item's scheme and credential on the next row",
+         {"omar@ops-jump:~$ http GET http://localhost:3000/v1",
+          "/sync?page=2&per_page=100&sort=crea Authorization:", "'Bearer orange.cloud.58' limit:=76"},
+         {"", "", "orange.cloud.58"}},
+        // The same commands with nothing secret on the rows they wrapped onto.
+        {"a password file and a prompt for one",
+         {"[noah@mbp-noah api]$ ldapsearch -x -H ldaps://ldap", ".internal -D \"cn=svc-ldap,dc=acme,dc=internal\" -b",
+          "\"dc=acme,dc=internal\" -y /etc/ldap.secret -W \"(uid", "=noah)\""},
+         {"", "", "", ""}},
+        {"a user alone",
+         {"noah@wsl:~/svc/billing$ smbclient //fs01/finance -", "U noah -c 'get report-2026.pdf'"},
+         {"", ""}},
+        {"a header that says what the body is",
+         {"omar@ops-jump:~$ http GET http://localhost:3000/v1", "/sync?page=2&per_page=100&sort=created Accept:appl",
+          "ication/json limit:=76"},
+         {"", "", ""}},
+        {"a port, not a password, for this command",
+         {"noah@wsl:~/svc/billing$ redis-cli -h cache-01.inte", "rnal -p 6379 --no-auth-warning ping"},
+         {"", ""}},
+    };
+    for (const auto& c : cases) {
+        ASSERT_EQ(c.rows.size(), c.covered.size()) << c.name;
+        std::vector<VeskOCRLine> rows;
+        for (std::size_t i = 0; i < c.rows.size(); ++i)
+            rows.push_back(terminalRow(c.rows[i], static_cast<int>(i), kPageWidth));
+        rows.push_back(terminalRow("$ ls", static_cast<int>(c.rows.size()), kPageWidth));
+        const auto findings = SmartPrivacyRedactor::shared().detectSensitiveRegions(
+            VeskOCRResult(rows), SmartPrivacyRedactor::allCategories(), QSize(kPageWidth, 700));
+        for (std::size_t i = 0; i <= c.rows.size(); ++i) {
+            std::optional<std::pair<double, double>> reach;
+            for (const auto& f : findings) {
+                const GlimraRect& r = f.normalizedTopLeftRect;
+                if (std::floor(((r.minY() + r.maxY()) / 2 * 700 - 6) / 14) != static_cast<double>(i)) continue;
+                const double left = (r.minX() * kPageWidth - 6) / 7, right = (r.maxX() * kPageWidth - 6) / 7;
+                reach = reach ? std::pair{std::min(reach->first, left), std::max(reach->second, right)}
+                              : std::pair{left, right};
+            }
+            const std::string expected = i < c.rows.size() ? c.covered[i] : "";
+            if (expected.empty()) {
+                EXPECT_FALSE(reach) << c.name << ": row " << i;
+                continue;
+            }
+            ASSERT_TRUE(reach) << c.name << ": row " << i;
+            const double start = static_cast<double>(c.rows[i].find(expected));
+            EXPECT_NEAR(reach->first, start, 1.0) << c.name << ": row " << i;
+            EXPECT_NEAR(reach->second, start + static_cast<double>(expected.size()), 1.0) << c.name << ": row " << i;
+        }
+    }
+}
+
 TEST(SmartPrivacyDetection, CoversTheRowsAWrappedValueGoesOnTo) {
     const std::string first = "SESSION_JWT=eyJhbGciOiJIUzI1NiIsInR5cCI6IkpXVCJ9.eyJzdWIiOiIxMzI0MTI0MTU3IiwibmF";
     const std::string second = "6InJtbXFta3huciIsImlhdCI6MTcwMDY4MDYwNX0.gFdB7cGwdL2Yda0VnqBN0npuZe7WVcnU4amQ18N";
