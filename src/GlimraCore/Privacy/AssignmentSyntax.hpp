@@ -18,7 +18,10 @@
 // a password's directive alone (`requirepass value`, `.netrc` `password
 // value`, and as a command's argument: `nmcli … password value`), a
 // table's row (`name | value`, `| name | value |`), `.pgpass`
-// `host:port:db:user:password`, `htpasswd -b file user password`,
+// `host:port:db:user:password`, `htpasswd -b file user password`, a value
+// `echo`, `printf` or a here-string writes into a command that reads a
+// password from its input (`| chpasswd`, `| passwd --stdin`, `| smbpasswd
+// -s`, `| docker login --password-stdin`, `| sudo -S`),
 // `wpa_passphrase ssid password`, `net user name password`, a call's
 // `("NAME", "value"`, a variable's `$name = "value"`, PowerShell's
 // `ConvertTo-SecureString "value" -AsPlainText`, an EDN map's or a Clojure

@@ -982,6 +982,44 @@ TEST(SmartPrivacyDetection, CoversTheSecretBesideAHarmlessLookalike) {
     for (const auto& c : cases) expectCoversExactly(c);
 }
 
+// A password written by `echo`, `printf` or a here-string into a command
+// that reads it from its input: each row of it, a `chpasswd` row's from
+// after its user.
+TEST(SmartPrivacyDetection, CoversAPasswordWrittenIntoACommandThatReadsIt) {
+    const ExactCase cases[] = {
+        {"$ echo 'deploy:", "Harbor*A8291", "' | sudo chpasswd"},
+        {"$ echo \"deploy:", "Harbor*A8291", "\" | /usr/sbin/chpasswd"},
+        {"$ echo '", "Harbor*A8291", "' | passwd --stdin deploy"},
+        {"$ echo \"", "mercan.cloud.22", "\" | docker login -u ci-bot --password-stdin registry.example.com"},
+        {"$ echo ", "mercan.cloud.22", " | sudo -S apt-get update"},
+        {"$ echo -n '", "mercan.cloud.22", "' | htpasswd -i /etc/nginx/.htpasswd deploy"},
+        {"$ sudo chpasswd <<< 'deploy:", "Harbor*A8291", "'"},
+        {"$ sudo passwd --stdin deploy <<< \"", "mercan.cloud.22", "\""},
+    };
+    for (const auto& c : cases) expectCoversExactly(c);
+    // Each row of a string written with "\n" apart, and each argument of a format.
+    const std::vector<std::pair<std::string, std::vector<std::string>>> rows{
+        {"$ printf 'Harbor*A8291\\nHarbor*A8291\\n' | smbpasswd -s -a deploy", {"Harbor*A8291", "Harbor*A8291"}},
+        {"$ echo -e \"Harbor*A8291\\nHarbor*A8291\" | sudo smbpasswd -a -s deploy", {"Harbor*A8291", "Harbor*A8291"}},
+        {"$ printf '%s\\n' 'deploy:Harbor*A8291' 'ops:tiger.pixel.39' | chpasswd", {"Harbor*A8291", "tiger.pixel.39"}},
+    };
+    for (const auto& [text, secrets] : rows) {
+        const auto findings = scan({line(text)});
+        ASSERT_EQ(findings.size(), secrets.size()) << text;
+        const double n = static_cast<double>(text.size());
+        std::size_t from = 0;
+        for (std::size_t k = 0; k < secrets.size(); ++k) {
+            const std::size_t at = text.find(secrets[k], from);
+            from = at + secrets[k].size();
+            EXPECT_NEAR(findings[k].normalizedTopLeftRect.minX(), 0.1 + static_cast<double>(at) / n * 0.6 - 0.008, 1e-9)
+                << text;
+            EXPECT_NEAR(findings[k].normalizedTopLeftRect.maxX(), 0.1 + static_cast<double>(from) / n * 0.6 + 0.008,
+                        1e-9)
+                << text;
+        }
+    }
+}
+
 TEST(SmartPrivacyDetection, LeavesHarmlessValuesAndCommandsAlone) {
     const ExactCase cases[] = {
         // A link or path without a credential, a yes/no, a number, a version,
@@ -1045,6 +1083,19 @@ TEST(SmartPrivacyDetection, LeavesHarmlessValuesAndCommandsAlone) {
         {"$ rabbitmqctl add_user ops \"$RABBIT_PASSWORD\"", "", ""},
         {"$ mysqladmin -u root -p status", "", ""},
         {"$ MYSQL_PWD=\"$DB_PASSWORD\" mysql -u root shop", "", ""},
+        // A password read from the input of a command that takes it, written
+        // as a variable, or input a command takes as no password.
+        {"$ echo \"$USER:$NEW_PASS\" | sudo chpasswd", "", ""},
+        {"$ printf '%s\\n%s\\n' \"$PW\" \"$PW\" | smbpasswd -s -a deploy", "", ""},
+        {"$ echo $CI_REGISTRY_PASSWORD | docker login -u ci --password-stdin $CI_REGISTRY", "", ""},
+        {"$ echo \"$(cat /run/secrets/pw)\" | passwd --stdin deploy", "", ""},
+        {"$ chpasswd <<< \"$LINE\"", "", ""},
+        {"$ cat ~/.pw | docker login --password-stdin ghcr.io", "", ""},
+        {"$ echo 'harbor.stone.24' | tee notes.txt", "", ""},
+        {"$ echo 'y' | sudo apt-get install nginx", "", ""},
+        {"$ echo 'deploy:x:1001:1001::/home/deploy:/bin/bash' | sudo tee -a /etc/passwd", "", ""},
+        {"$ grep echo build.log | passwd --stdin deploy", "", ""},
+        {"$ grep -c deploy <<< 'deploy:harbor.stone.24'", "", ""},
         {"$ PGPASSWORD=$(cat ~/.pgpw) psql -h db.internal -U app ledger", "", ""},
         {"ledger=# \\password app_rw", "", ""},
         {"ledger=# ALTER ROLE app_rw PASSWORD :'pw';", "", ""},
