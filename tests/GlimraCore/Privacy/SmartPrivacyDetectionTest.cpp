@@ -1020,6 +1020,27 @@ TEST(SmartPrivacyDetection, CoversAPasswordWrittenIntoACommandThatReadsIt) {
     }
 }
 
+// A Java property's value on the launcher's command line ends before the
+// launcher's next option, whatever the gap before its dash made of them.
+TEST(SmartPrivacyDetection, AJavaPropertysValueEndsBeforeTheLaunchersNextOption) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"$ java -Ddb.password=Harbor*A8291 ", "-Xmx512m -jar app.jar"},
+        {"$ java -Dapp.secret=Hb4kq9Zt2mWx8pLr5vNs ", "-XX:+UseG1GC -cp lib/app.jar com.acme.Main"},
+        {"$ java -Ddb.password=Harbor*A8291 ", "-jar app.jar"},
+        {"$ java -Dapi.token=Hb4kq9Zt2mWx8pLr5vNs ", "-javaagent:/opt/otel.jar -server -jar app.jar"},
+    };
+    for (const auto& [head, rest] : cases) {
+        const std::string text = head + rest;
+        const auto findings = scan({line(text)});
+        ASSERT_EQ(findings.size(), 1u) << text;
+        const double n = static_cast<double>(text.size());
+        // The value ends before the space that ends `head`.
+        EXPECT_NEAR(findings[0].normalizedTopLeftRect.maxX(),
+                    0.1 + static_cast<double>(head.size() - 1) / n * 0.6 + 0.008, 1e-9)
+            << text;
+    }
+}
+
 TEST(SmartPrivacyDetection, LeavesHarmlessValuesAndCommandsAlone) {
     const ExactCase cases[] = {
         // A link or path without a credential, a yes/no, a number, a version,
