@@ -606,6 +606,18 @@ std::vector<Candidate> candidatesIn(const icu::UnicodeString& text,
         if (detector.onTokenView && repaired.text != text) collect(detector, repaired, candidates, true);
         if (detector.onDigitView && digits.text != text) collect(detector, digits, candidates, true);
     }
+    // An address read on a view that joined words may hold a file's name
+    // after its "@" as read ("rows@export.csv dry_run:=true").
+    std::erase_if(candidates, [&](const Candidate& candidate) {
+        if (candidate.category != SensitiveDataCategory::email) return false;
+        const int32_t at = text.indexOf(u'@', candidate.start);
+        if (at < 0 || at >= candidate.end) return false;
+        UErrorCode status = U_ZERO_ERROR;
+        std::unique_ptr<icu::RegexMatcher> file(SensitivePatterns::shared().fileAfterAt.matcher(text, status));
+        if (U_FAILURE(status)) return false;
+        file->region(at, text.length(), status);
+        return U_SUCCESS(status) && file->lookingAt(status) && U_SUCCESS(status);
+    });
     for (Candidate& candidate : candidates) {
         if (candidate.category != SensitiveDataCategory::email) continue;
         const int32_t start = addressStartAfterLabels(text, candidate.start, candidate.end);

@@ -978,6 +978,10 @@ TEST(SmartPrivacyDetection, CoversTheSecretBesideAHarmlessLookalike) {
         {"  \"credsStore\": \"", "desk\uFFFDop-9Xk2Lm7Qp4Zr8Tw", "\""},
         {"on-call: ", "ana.maria.silva@example.com", " / ops"},
         {"mail ", "first.m.last@corp.example.org", ""},
+        // An address whose host holds a file format's word, or ends in a
+        // domain that is also an extension.
+        {"owner: ", "priya@data.json.example.org", ""},
+        {"mail ", "ops@deploy.sh", ""},
     };
     for (const auto& c : cases) expectCoversExactly(c);
 }
@@ -1117,6 +1121,10 @@ TEST(SmartPrivacyDetection, LeavesHarmlessValuesAndCommandsAlone) {
         {"$ echo 'deploy:x:1001:1001::/home/deploy:/bin/bash' | sudo tee -a /etc/passwd", "", ""},
         {"$ grep echo build.log | passwd --stdin deploy", "", ""},
         {"$ grep -c deploy <<< 'deploy:harbor.stone.24'", "", ""},
+        // A file's name after an "@": HTTPie's file fields.
+        {"$ http POST https://api.example.com/v1/items payload@body.json", "", ""},
+        {"$ http -f POST https://api.example.com/upload avatar@me.png meta@config.prod.yaml", "", ""},
+        {"$ http POST :8080/v1/import rows@export.csv dry_run:=true", "", ""},
         {"$ PGPASSWORD=$(cat ~/.pgpw) psql -h db.internal -U app ledger", "", ""},
         {"ledger=# \\password app_rw", "", ""},
         {"ledger=# ALTER ROLE app_rw PASSWORD :'pw';", "", ""},
