@@ -1265,31 +1265,201 @@ std::optional<Assignment> operandPassword(const icu::UnicodeString& line) {
     return std::nullopt;
 }
 
-// A value written out by `echo` or `printf` into a command that keeps it
-// as a secret: `echo -n VALUE | docker secret create NAME -`, `printf %s
-// VALUE | systemd-creds encrypt …`, `podman secret create`, `gh secret
-// set`, `kubectl create secret … --from-file=…=/dev/stdin`. Quoted, its
-// range is inside the quotes; a variable is judged as the reference it is.
-std::optional<Assignment> pipedSecretValue(const icu::UnicodeString& line) {
-    static const auto piped =
-        compileBuiltInPattern(R"((?:^|[\s\$#>;\&_])(?:echo(?:\s+-[neE]+)*|printf(?:\s+(?:'%s'|"%s"|%s))?)\s+)"
-                              R"x((?:'([^']+)'|"([^"]+)"|([^\s'"|;\&]+))\s*\|\s*(?:sudo\s+)?)x"
-                              R"((?:(?:docker|podman)\s+secret\s+create|systemd-creds\s+encrypt|gh\s+secret\s+set)"
-                              R"(|kubectl\s+create\s+secret\s.*/dev/stdin)(?![A-Za-z0-9]))");
-    UErrorCode status = U_ZERO_ERROR;
-    std::unique_ptr<icu::RegexMatcher> m(piped->matcher(line, status));
-    if (U_FAILURE(status) || !m->find(status) || U_FAILURE(status)) return std::nullopt;
-    for (int group = 1; group <= 3; ++group) {
-        const int32_t start = m->start(group, status), end = m->end(group, status);
-        if (U_FAILURE(status)) return std::nullopt;
-        if (start < 0 || !holdsAlnum(line, start, end)) continue;
-        // The name's range is empty, at the command.
-        const int32_t command = m->start(status);
-        Assignment a{command, command, start, end};
-        a.passwordByPlace = true;
-        return a;
+// A shell word of a command's step: its range, inside its quotes when quoted.
+struct ShellWord {
+    int32_t start = 0, end = 0;
+    bool quoted = false;
+};
+
+// The words of the command step [from, to): quoted strings whole (white
+// space in them), bare words to the next white space.
+std::vector<ShellWord> shellWords(const icu::UnicodeString& line, int32_t from, int32_t to) {
+    std::vector<ShellWord> words;
+    for (int32_t i = from; i < to;) {
+        if (isSpace(line.charAt(i))) {
+            ++i;
+            continue;
+        }
+        const UChar c = line.charAt(i);
+        if (c == u'\'' || c == u'"') {
+            int32_t close = i + 1;
+            while (close < to && line.charAt(close) != c) ++close;
+            words.push_back({i + 1, close, true});
+            i = close + 1;
+            continue;
+        }
+        int32_t end = i;
+        while (end < to && !isSpace(line.charAt(end))) ++end;
+        words.push_back({i, end, false});
+        i = end;
     }
-    return std::nullopt;
+    return words;
+}
+
+// Where the shell's command steps of the line start and end: apart at a
+// "|", ";" or "&" outside quotes.
+std::vector<std::pair<int32_t, int32_t>> commandSteps(const icu::UnicodeString& line) {
+    std::vector<std::pair<int32_t, int32_t>> steps;
+    int32_t from = 0;
+    UChar quote = 0;
+    for (int32_t i = 0; i < line.length(); ++i) {
+        const UChar c = line.charAt(i);
+        if (quote) {
+            if (c == quote) quote = 0;
+        } else if (c == u'\'' || c == u'"') {
+            quote = c;
+        } else if (c == u'|' || c == u';' || c == u'&') {
+            steps.push_back({from, i});
+            while (i + 1 < line.length() && line.charAt(i + 1) == c) ++i;
+            from = i + 1;
+        }
+    }
+    steps.push_back({from, line.length()});
+    return steps;
+}
+
+bool wordIs(const icu::UnicodeString& line, const ShellWord& word, const char16_t* text) {
+    return equalsIgnoringCase(line, word.start, word.end, text);
+}
+
+// What a command that reads its input takes from it: a value it keeps as a
+// secret (`docker secret create NAME -`, `systemd-creds encrypt`, `gh
+// secret set`, `kubectl create secret … /dev/stdin`), a password (`passwd
+// --stdin`, `smbpasswd -s`, `htpasswd -i`, `sudo -S`, a registry login's
+// `--password-stdin`), or rows of a user and a password (`chpasswd`).
+enum class ReadInput { nothing, secret, userAndPassword };
+
+ReadInput inputReadBy(const icu::UnicodeString& line, const std::vector<ShellWord>& words) {
+    std::size_t w = 0;
+    // sudo's own options before the command; "-S" has it read its password.
+    if (w < words.size() && wordIs(line, words[w], u"sudo")) {
+        for (++w; w < words.size() && line.charAt(words[w].start) == u'-'; ++w) {
+            if (wordIs(line, words[w], u"-S") || wordIs(line, words[w], u"--stdin")) return ReadInput::secret;
+            if (wordIs(line, words[w], u"-u") || wordIs(line, words[w], u"-g")) ++w;
+        }
+    }
+    if (w >= words.size()) return ReadInput::nothing;
+    const ShellWord& command = words[w];
+    const int32_t slash = line.tempSubStringBetween(command.start, command.end).lastIndexOf(u'/');
+    const ShellWord name{slash < 0 ? command.start : command.start + slash + 1, command.end};
+    auto has = [&](auto&& fits) {
+        return std::any_of(words.begin() + static_cast<std::ptrdiff_t>(w) + 1, words.end(),
+                           [&](const ShellWord& word) { return !word.quoted && fits(word); });
+    };
+    auto is = [&](const char16_t* text) {
+        return [&line, text](const ShellWord& word) { return wordIs(line, word, text); };
+    };
+    // One dash and letters that hold `letter` ("-s", "-as", "-iB").
+    auto flag = [&](UChar letter) {
+        return [&line, letter](const ShellWord& word) {
+            if (word.end - word.start < 2 || line.charAt(word.start) != u'-' || line.charAt(word.start + 1) == u'-')
+                return false;
+            for (int32_t k = word.start + 1; k < word.end; ++k)
+                if (!isAsciiLetter(line.charAt(k))) return false;
+            return line.tempSubStringBetween(word.start + 1, word.end).indexOf(letter) >= 0;
+        };
+    };
+    if (has(is(u"--password-stdin"))) return ReadInput::secret;
+    if (wordIs(line, name, u"chpasswd")) return ReadInput::userAndPassword;
+    if (wordIs(line, name, u"passwd") && has(is(u"--stdin"))) return ReadInput::secret;
+    if (wordIs(line, name, u"smbpasswd") && has(flag(u's'))) return ReadInput::secret;
+    if (wordIs(line, name, u"htpasswd") && has(flag(u'i'))) return ReadInput::secret;
+    if (wordIs(line, name, u"systemd-creds") && has(is(u"encrypt"))) return ReadInput::secret;
+    if ((wordIs(line, name, u"docker") || wordIs(line, name, u"podman") || wordIs(line, name, u"gh")) &&
+        w + 2 < words.size() && wordIs(line, words[w + 1], u"secret") &&
+        (wordIs(line, words[w + 2], u"create") || wordIs(line, words[w + 2], u"set")))
+        return ReadInput::secret;
+    if (wordIs(line, name, u"kubectl") && has(is(u"secret")) && has([&](const ShellWord& word) {
+            return line.tempSubStringBetween(word.start, word.end).indexOf(u"/dev/stdin") >= 0;
+        }))
+        return ReadInput::secret;
+    return ReadInput::nothing;
+}
+
+// The pieces of text `echo` or `printf` writes from its arguments in
+// [from, to): each row of a string apart at a written "\n"; `printf`'s
+// format when it takes no arguments, the arguments when it does. A
+// variable or a command's output ("$PW", "${PW}", "$(cat f)") is none.
+std::vector<std::pair<int32_t, int32_t>> writtenRows(const icu::UnicodeString& line,
+                                                     const std::vector<ShellWord>& words, bool printf) {
+    std::size_t w = 1;
+    if (!printf)
+        while (w < words.size() && !words[w].quoted && line.charAt(words[w].start) == u'-' &&
+               words[w].end - words[w].start <= 4)
+            ++w;
+    std::vector<ShellWord> strings(words.begin() + static_cast<std::ptrdiff_t>(std::min(w, words.size())), words.end());
+    if (printf && !strings.empty()) {
+        const ShellWord format = strings.front();
+        if (line.tempSubStringBetween(format.start, format.end).indexOf(u'%') >= 0)
+            strings.erase(strings.begin());
+        else
+            strings = {format};
+    }
+    std::vector<std::pair<int32_t, int32_t>> rows;
+    for (const ShellWord& s : strings) {
+        for (int32_t from = s.start, k = s.start; k <= s.end;) {
+            if (k < s.end && !(k + 1 < s.end && line.charAt(k) == u'\\' && line.charAt(k + 1) == u'n')) {
+                ++k;
+                continue;
+            }
+            if (k > from && !u_strchr(u"$`", line.charAt(from))) rows.push_back({from, k});
+            from = k += 2;
+        }
+    }
+    return rows;
+}
+
+// Values written by `echo` or `printf`, or a here-string (`<<< 'value'`),
+// into a command that reads a secret from its input (see `inputReadBy`):
+// each password by its place, quoted inside its quotes; a row of `chpasswd`
+// from after its user's ":". A variable is judged as the reference it is.
+std::vector<Assignment> pipedSecretValues(const icu::UnicodeString& line) {
+    std::vector<Assignment> out;
+    const auto steps = commandSteps(line);
+    auto add = [&](int32_t command, ReadInput read, const std::vector<std::pair<int32_t, int32_t>>& rows) {
+        for (auto [start, end] : rows) {
+            if (read == ReadInput::userAndPassword) {
+                const int32_t colon = line.tempSubStringBetween(start, end).indexOf(u':');
+                if (colon <= 0) continue;
+                start += colon + 1;
+            }
+            if (!holdsAlnum(line, start, end)) continue;
+            Assignment a{command, command, start, end};
+            a.passwordByPlace = true;
+            out.push_back(a);
+        }
+    };
+    for (std::size_t k = 0; k < steps.size(); ++k) {
+        auto words = shellWords(line, steps[k].first, steps[k].second);
+        // A here-string after the command's words.
+        for (std::size_t w = 0; w + 1 < words.size(); ++w) {
+            if (words[w].quoted || !wordIs(line, words[w], u"<<<")) continue;
+            // The command's words, after a prompt.
+            std::size_t first = w;
+            while (first > 0 && (words[first - 1].quoted || !u_strchr(u"$#%>", line.charAt(words[first - 1].end - 1))))
+                --first;
+            const std::vector<ShellWord> command(words.begin() + static_cast<std::ptrdiff_t>(first),
+                                                 words.begin() + static_cast<std::ptrdiff_t>(w));
+            const ReadInput read = inputReadBy(line, command);
+            const ShellWord& value = words[w + 1];
+            if (read != ReadInput::nothing && line.charAt(value.start) != u'$')
+                add(words[first].start, read, {{value.start, value.end}});
+        }
+        // The step before the pipe that writes the input, after a prompt.
+        if (k == 0 || line.charAt(steps[k - 1].second) != u'|') continue;
+        const ReadInput read = inputReadBy(line, words);
+        if (read == ReadInput::nothing) continue;
+        auto writer = shellWords(line, steps[k - 1].first, steps[k - 1].second);
+        std::size_t w = 0;
+        while (w < writer.size() && !wordIs(line, writer[w], u"echo") && !wordIs(line, writer[w], u"printf")) ++w;
+        // The command itself, after a prompt or nothing.
+        if (w >= writer.size() || writer[w].quoted || (w > 0 && !u_strchr(u"$#%>", line.charAt(writer[w - 1].end - 1))))
+            continue;
+        const bool printf = wordIs(line, writer[w], u"printf");
+        writer.erase(writer.begin(), writer.begin() + static_cast<std::ptrdiff_t>(w));
+        add(words.empty() ? steps[k].first : words[0].start, read, writtenRows(line, writer, printf));
+    }
+    return out;
 }
 
 // `.pgpass`: "host:port:database:user:password", the port a number or "*".
@@ -1945,19 +2115,24 @@ bool leavesPasswordToNextRow(const icu::UnicodeString& row, const icu::UnicodeSt
         if (std::any_of(joined.begin(), joined.end(), [&](const Assignment& a) { return a.valueEnd > seam; }))
             return true;
     }
-    // A command's password option on the next row, the command on this one
-    // ("ldapsearch … -D 'cn=admin," / "dc=acme' -w pw"): only the whole
-    // line names the command the option belongs to.
+    // A command line's password item that only the whole line reads: a
+    // command's password option on the rows below, the command on this one
+    // ("ldapsearch … -D 'cn=admin," / "dc=acme' -w pw"); such an option,
+    // a password by its place or a header item that authenticates whose
+    // value, or name, the seam cuts ("smbclient … -U" / "'CORP\\ops%pw'",
+    // "http … PRIVATE-TOKE" / "N:…").
+    const auto alone = assignmentsIn(next);
     for (const Assignment& a : assignmentsIn(whole)) {
-        if (a.nameStart <= seam || !u_strchr(u"-\u2013\u2014", whole.charAt(a.nameStart - 1)) ||
-            nameKind(whole, a) != NameKind::password)
-            continue;
-        Assignment alone = a;
-        alone.nameStart -= seam;
-        alone.nameEnd -= seam;
-        alone.valueStart -= seam;
-        alone.valueEnd -= seam;
-        if (nameKind(next, alone) != NameKind::password) return true;
+        if (a.valueEnd <= seam) continue;
+        const bool option = a.nameStart > 0 && u_strchr(u"-\u2013\u2014", whole.charAt(a.nameStart - 1));
+        if (!option && !a.requestHeader && !a.passwordByPlace) continue;
+        if (nameKind(whole, a) != NameKind::password) continue;
+        if (a.nameStart < seam) return true;
+        const bool readAlone = std::any_of(alone.begin(), alone.end(), [&](const Assignment& b) {
+            return b.nameStart == a.nameStart - seam && b.valueStart == a.valueStart - seam &&
+                   nameKind(next, b) == NameKind::password;
+        });
+        if (!readAlone) return true;
     }
     return false;
 }
@@ -2009,7 +2184,7 @@ std::vector<Assignment> assignmentsIn(const icu::UnicodeString& line) {
     const auto first = assignmentIn(line);
     if (first) out.push_back(*first);
     // Before the options' pairs, which would name it after "echo -n".
-    if (const auto piped = pipedSecretValue(line)) out.push_back(*piped);
+    for (const Assignment& piped : pipedSecretValues(line)) out.push_back(piped);
     // Before the options' pairs, which would name the value "Value".
     for (const Assignment& item : environmentDriveItems(line)) out.push_back(item);
     for (const Assignment& setter : settersAfterPrompts(line)) out.push_back(setter);

@@ -18,7 +18,10 @@
 // a password's directive alone (`requirepass value`, `.netrc` `password
 // value`, and as a command's argument: `nmcli … password value`), a
 // table's row (`name | value`, `| name | value |`), `.pgpass`
-// `host:port:db:user:password`, `htpasswd -b file user password`,
+// `host:port:db:user:password`, `htpasswd -b file user password`, a value
+// `echo`, `printf` or a here-string writes into a command that reads a
+// password from its input (`| chpasswd`, `| passwd --stdin`, `| smbpasswd
+// -s`, `| docker login --password-stdin`, `| sudo -S`),
 // `wpa_passphrase ssid password`, `net user name password`, a call's
 // `("NAME", "value"`, a variable's `$name = "value"`, PowerShell's
 // `ConvertTo-SecureString "value" -AsPlainText`, an EDN map's or a Clojure
@@ -71,11 +74,14 @@ std::vector<std::pair<int32_t, int32_t>> tableRowCells(const icu::UnicodeString&
 // Whether [start, end) of the line is a name alone, as a table's header cell holds.
 bool isTableNameCell(const icu::UnicodeString& line, int32_t start, int32_t end);
 
-// Whether a password by its place that `row` starts goes on onto `next`,
-// the row its line wrapped onto: SQL's `SET PASSWORD FOR 'app'@'%' = '…'`
-// cut inside the account or before its string, the string on `next`, or a
-// command's password option (`ldapsearch … -w pw`) on `next`, the command
-// on `row`.
+// Whether a password that `row` starts goes on onto `next`, the rest of
+// its line from the row it wrapped onto (those rows read as one): SQL's
+// `SET PASSWORD FOR 'app'@'%' = '…'` cut inside the account or before its
+// string, the string on `next`; a command's password option (`ldapsearch …
+// -w pw`) on `next`, rows below the command on `row`; or such an option, a
+// password by its place or an HTTPie header item that authenticates
+// (`PRIVATE-TOKEN:…`) whose name `row` holds and whose value the row's end
+// cut or left to `next` (`smbclient … -U` / `'CORP\ops%pw'`).
 bool leavesPasswordToNextRow(const icu::UnicodeString& row, const icu::UnicodeString& next);
 
 // A pair written as two entries of a list, the name's on the row above the

@@ -126,7 +126,7 @@ struct PasswordOption {
 };
 constexpr PasswordOption kPasswordOptions[] = {
     {"a", "redis-cli"},
-    {"p", "sshpass,mongo,mongosh,mongodump,mongorestore,mongoexport,mongoimport,cqlsh,login"},
+    {"p", "sshpass,mongo,mongosh,mongodump,mongorestore,mongoexport,mongoimport,cqlsh,login,smbmap,evil-winrm"},
     {"w", "ldapsearch,ldapmodify,ldapadd,ldapdelete,ldapwhoami,ldappasswd"},
     {"P", "sqlcmd,bcp,mosquitto_pub,mosquitto_sub,zip,unzip"},
     {"storepass", "keytool"},
@@ -139,8 +139,10 @@ constexpr PasswordOption kPasswordOptions[] = {
     {"body", "gh secret"},
     {"b", "gh secret"},
     {"u", "curl", u':'},
-    {"user", "curl,smbclient", u':'},
-    {"U", "smbclient", u'%'},
+    {"user", "curl", u':'},
+    // Samba's tools and `net ads join` take "DOMAIN\\user%password".
+    {"user", "smbclient,rpcclient,smbget,smbcacls,smbtree,net", u'%'},
+    {"U", "smbclient,rpcclient,smbget,smbcacls,smbtree,net", u'%'},
     // The literals of a secret being made, whatever their keys: each
     // "KEY=value" a secret's key and its value.
     {"from-literal", "create secret", u'='},

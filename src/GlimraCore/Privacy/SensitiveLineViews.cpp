@@ -390,11 +390,32 @@ template <typename Drop> LineView withoutGaps(const icu::UnicodeString& line, Dr
     return view;
 }
 
+// The Java launcher's own options, which follow a property's value on its
+// command line: "-jar", "-cp", "-classpath", "-server", a "-X" option of
+// small letters with a size after them ("-Xmx512m", "-Xss4m", "-Xint"),
+// "-XX:…", "-javaagent:…" and "-verbose:…".
+bool isJavaLauncherOption(const icu::UnicodeString& line, int32_t start, int32_t end) {
+    const icu::UnicodeString word = line.tempSubStringBetween(start, end);
+    for (const char16_t* whole : {u"-jar", u"-cp", u"-classpath", u"-server"})
+        if (word == icu::UnicodeString(whole)) return true;
+    for (const char16_t* opening : {u"-XX:", u"-javaagent:", u"-verbose:"})
+        if (word.length() > icu::UnicodeString(opening).length() && word.startsWith(icu::UnicodeString(opening)))
+            return true;
+    if (word.length() < 4 || !word.startsWith(icu::UnicodeString(u"-X"))) return false;
+    int32_t i = 2;
+    while (i < word.length() && word.charAt(i) >= u'a' && word.charAt(i) <= u'z') ++i;
+    if (i < 4) return false;
+    while (i < word.length() && u_isdigit(word.charAt(i))) ++i;
+    if (i < word.length() && u_strchr(u"kmgKMG", word.charAt(i)) && i > 4 && u_isdigit(word.charAt(i - 1))) ++i;
+    return i == word.length();
+}
+
 // A command line's option: "--" and a word of small letters, digits and
 // dashes (up to a "="), or "-" and one letter ("--region", "-p"), also
 // with a property's name, "=" and its value ("-Dport=8080": a token's
 // base64 holds no "=" before its end).
 bool isOption(const icu::UnicodeString& line, int32_t start, int32_t end) {
+    if (isJavaLauncherOption(line, start, end)) return true;
     if (end - start == 2 && line.charAt(start) == u'-' && u_isalpha(line.charAt(start + 1))) return true;
     if (end - start >= 4 && line.charAt(start) == u'-' && u_isalpha(line.charAt(start + 1))) {
         int32_t i = start + 2;

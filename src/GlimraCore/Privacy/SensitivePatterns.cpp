@@ -105,9 +105,19 @@ constexpr const char* kSecretAssignmentExpression =
     R"((?:(?:[_.\-]| ?\| ?)[A-Za-z0-9]+)*\s*[:=]\s*)"
     R"((?:[^\s,;&]|&(?![A-Za-z0-9_.\-]+[=\x{2013}\x{2014}])(?<!\?[^\s?]{1,400}&)){4,}+(?!(?:\s+[^\s=]+)?\s+=(?![=>])))";
 
+// An "@" before a file's name, which ends in its format's extension and no
+// top-level domain is one: HTTPie's file field `payload@body.json`,
+// `avatar@me.png`. Extensions that are domains too (".md", ".sh", ".zip")
+// are left out.
+constexpr const char* kFileAfterAtExpression =
+    R"(@[A-Za-z0-9.\-\x{FFFD}]*\.(?i:json|jsonl|ndjson|ya?ml|xml|csv|tsv|txt|pdf|png|jpe?g|gif|svg|webp|html?|tar)"
+    R"(|t?gz|bz2|xz|sql|log|conf|cfg|ini|toml|env|pem|crt|csr|der|p12|pfx|bin|dat|proto|lock|bak|tmp))"
+    R"((?![A-Za-z0-9.\-\x{FFFD}]))";
+
 // A character the page's ink could not name (\uFFFD) may stand in the name or
-// the host, not in the top-level domain.
-constexpr const char* kEmailExpression = R"([A-Za-z0-9._%+\-\x{FFFD}]+@[A-Za-z0-9.\-\x{FFFD}]+\.[A-Za-z]{2,})";
+// the host, not in the top-level domain; a file's name after the "@" is none.
+constexpr const char* kEmailNameExpression = R"([A-Za-z0-9._%+\-\x{FFFD}]+)";
+constexpr const char* kEmailDomainExpression = R"(@[A-Za-z0-9.\-\x{FFFD}]+\.[A-Za-z]{2,})";
 
 // Groups apart by a space, or by "_" as recognition reads the gaps of small
 // monospaced text.
@@ -245,7 +255,9 @@ constexpr auto* compile = &glimra::privacy::compileBuiltInPattern;
 struct CompiledPatterns {
     std::unique_ptr<icu::RegexPattern> apiKey = compile(kApiKeyExpression);
     std::unique_ptr<icu::RegexPattern> secretAssignment = compile(kSecretAssignmentExpression);
-    std::unique_ptr<icu::RegexPattern> email = compile(kEmailExpression);
+    std::unique_ptr<icu::RegexPattern> email = compile(
+        (std::string(kEmailNameExpression) + "(?!" + kFileAfterAtExpression + ")" + kEmailDomainExpression).c_str());
+    std::unique_ptr<icu::RegexPattern> fileAfterAt = compile(kFileAfterAtExpression);
     std::unique_ptr<icu::RegexPattern> iban = compile(kIbanExpression);
     std::unique_ptr<icu::RegexPattern> creditCardCandidate = compile(kCreditCardCandidateExpression);
     std::unique_ptr<icu::RegexPattern> tcknCandidate = compile(kTcknCandidateExpression);
@@ -287,6 +299,7 @@ const SensitivePatterns& SensitivePatterns::shared() {
                                             *compiled.keyBlockBegin,
                                             *compiled.keyBlockEnd,
                                             *compiled.keyBlockEdge,
-                                            *compiled.publicBlock};
+                                            *compiled.publicBlock,
+                                            *compiled.fileAfterAt};
     return patterns;
 }

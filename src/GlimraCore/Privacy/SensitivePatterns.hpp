@@ -40,6 +40,9 @@ struct SensitivePatterns {
     const icu::RegexPattern& keyBlockEdge;
     // A certificate's or a public key's armour, which guards no secret.
     const icu::RegexPattern& publicBlock;
+    // An "@" before a file's name ("payload@body.json"), which no address's
+    // domain is: matched where the "@" stands.
+    const icu::RegexPattern& fileAfterAt;
 
     static const SensitivePatterns& shared();
 };

@@ -606,6 +606,18 @@ std::vector<Candidate> candidatesIn(const icu::UnicodeString& text,
         if (detector.onTokenView && repaired.text != text) collect(detector, repaired, candidates, true);
         if (detector.onDigitView && digits.text != text) collect(detector, digits, candidates, true);
     }
+    // An address read on a view that joined words may hold a file's name
+    // after its "@" as read ("rows@export.csv dry_run:=true").
+    std::erase_if(candidates, [&](const Candidate& candidate) {
+        if (candidate.category != SensitiveDataCategory::email) return false;
+        const int32_t at = text.indexOf(u'@', candidate.start);
+        if (at < 0 || at >= candidate.end) return false;
+        UErrorCode status = U_ZERO_ERROR;
+        std::unique_ptr<icu::RegexMatcher> file(SensitivePatterns::shared().fileAfterAt.matcher(text, status));
+        if (U_FAILURE(status)) return false;
+        file->region(at, text.length(), status);
+        return U_SUCCESS(status) && file->lookingAt(status) && U_SUCCESS(status);
+    });
     for (Candidate& candidate : candidates) {
         if (candidate.category != SensitiveDataCategory::email) continue;
         const int32_t start = addressStartAfterLabels(text, candidate.start, candidate.end);
@@ -1936,13 +1948,41 @@ SmartPrivacyRedactor::detectSensitiveRegions(const VeskOCRResult& result,
             std::vector<std::size_t> rows{i};
             // Whether a row's last cell held the space before the next row's text.
             std::vector<bool> spaceBefore{false};
+            // The rows read as one so far.
+            auto readSoFar = [&] {
+                icu::UnicodeString text;
+                for (std::size_t k = 0; k < rows.size(); ++k) {
+                    if (spaceBefore[k]) text.append(u' ');
+                    text.append(texts[rows[k]]);
+                }
+                return text;
+            };
+            // The rest of the line from row `n` on, as far as it wraps: a
+            // command's password item may stand rows below the command.
+            auto restFrom = [&](std::size_t n) {
+                icu::UnicodeString text(texts[n]);
+                for (std::size_t row = n, taken = rows.size() + 1; taken < kMaxJoinedRows; ++taken) {
+                    auto below = glimra::privacy::wrappedContinuation(placed, row);
+                    bool spaced = below && placed[*below].opensOnABlank;
+                    if (!below) {
+                        below = glimra::privacy::wrappedContinuation(placedToALastSpace, row);
+                        spaced = true;
+                    }
+                    if (!below || *below <= row || texts[*below].isEmpty()) break;
+                    if (spaced) text.append(u' ');
+                    text.append(texts[*below]);
+                    row = *below;
+                }
+                return text;
+            };
             while (rows.size() < kMaxJoinedRows) {
                 const std::size_t row = rows.back();
+                const icu::UnicodeString soFar = readSoFar();
                 // A password by its place after a word the row's end cut
                 // from it, the space between them in the row's last cell
                 // or lost with it ("… IDENTIFIED BY " / "'…';").
                 auto afterSpace = [&](std::size_t n) {
-                    return glimra::privacy::leavesPasswordToNextRow(texts[row] + u' ', texts[n]);
+                    return glimra::privacy::leavesPasswordToNextRow(soFar + u' ', restFrom(n));
                 };
                 auto next = glimra::privacy::wrappedContinuation(placed, row);
                 bool spaced = false;
@@ -1950,7 +1990,7 @@ SmartPrivacyRedactor::detectSensitiveRegions(const VeskOCRResult& result,
                     if (*next <= row) break;
                     const bool goesOn = continuedValue(texts[*next]) || cutsAPairName(texts[row], texts[*next]) ||
                                         leavesKeyedValueToNextRow(texts[row], texts[*next]) ||
-                                        glimra::privacy::leavesPasswordToNextRow(texts[row], texts[*next]);
+                                        glimra::privacy::leavesPasswordToNextRow(soFar, restFrom(*next));
                     // A row that opens on a space carries on after one.
                     spaced = goesOn ? placed[*next].opensOnABlank : afterSpace(*next);
                     if (!goesOn && !spaced) break;

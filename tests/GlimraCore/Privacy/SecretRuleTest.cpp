@@ -195,6 +195,10 @@ TEST(SecretRule, ReadsAnOptionAsTheCommandBeforeItReadsIt) {
         {"$ gh secret set DB_PASSWORD -b harbor.stone.24 --repo acme/web", {P, N}},
         {"$ curl -u ops:harbor.stone.24 https://api.example.com/v1", {P}},
         {"$ smbclient //fs01/share -U ops%harbor.stone.24", {P}},
+        {"$ smbclient //fs01/share --user=CORP\\ops%harbor.stone.24 -c ls", {P, N}},
+        {"$ rpcclient -U ops%harbor.stone.24 fs01", {P}},
+        {"$ net ads join -U administrator%harbor.stone.24", {P}},
+        {"$ smbmap -H fs01 -u ops -p harbor.stone.24", {N, N, P}},
         // The same letters elsewhere: a port, a database, a list's flag.
         {"$ mysql -h db.internal -u root -p shop", {N, N, N}},
         {"$ psql -h db.internal -p 5432 -U app ledger", {N, N, N}},
@@ -204,6 +208,9 @@ TEST(SecretRule, ReadsAnOptionAsTheCommandBeforeItReadsIt) {
         {"$ gh issue create --title release --body notes", {N, N}},
         {"$ curl -u ops https://api.example.com/v1", {N}},
         {"$ smbclient -L fs01 -U ops", {N, N}},
+        {"$ smbclient //fs01/share --user=ops -c ls", {N, N}},
+        {"$ net ads join -U administrator", {N}},
+        {"$ rpcclient -U CORP\\ops fs01", {N}},
     };
     for (const auto& c : cases) {
         const icu::UnicodeString line = u(c.line);

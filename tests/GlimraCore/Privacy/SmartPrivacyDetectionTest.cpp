@@ -978,8 +978,71 @@ TEST(SmartPrivacyDetection, CoversTheSecretBesideAHarmlessLookalike) {
         {"  \"credsStore\": \"", "desk\uFFFDop-9Xk2Lm7Qp4Zr8Tw", "\""},
         {"on-call: ", "ana.maria.silva@example.com", " / ops"},
         {"mail ", "first.m.last@corp.example.org", ""},
+        // An address whose host holds a file format's word, or ends in a
+        // domain that is also an extension.
+        {"owner: ", "priya@data.json.example.org", ""},
+        {"mail ", "ops@deploy.sh", ""},
     };
     for (const auto& c : cases) expectCoversExactly(c);
+}
+
+// A password written by `echo`, `printf` or a here-string into a command
+// that reads it from its input: each row of it, a `chpasswd` row's from
+// after its user.
+TEST(SmartPrivacyDetection, CoversAPasswordWrittenIntoACommandThatReadsIt) {
+    const ExactCase cases[] = {
+        {"$ echo 'deploy:", "Harbor*A8291", "' | sudo chpasswd"},
+        {"$ echo \"deploy:", "Harbor*A8291", "\" | /usr/sbin/chpasswd"},
+        {"$ echo '", "Harbor*A8291", "' | passwd --stdin deploy"},
+        {"$ echo \"", "mercan.cloud.22", "\" | docker login -u ci-bot --password-stdin registry.example.com"},
+        {"$ echo ", "mercan.cloud.22", " | sudo -S apt-get update"},
+        {"$ echo -n '", "mercan.cloud.22", "' | htpasswd -i /etc/nginx/.htpasswd deploy"},
+        {"$ sudo chpasswd <<< 'deploy:", "Harbor*A8291", "'"},
+        {"$ sudo passwd --stdin deploy <<< \"", "mercan.cloud.22", "\""},
+    };
+    for (const auto& c : cases) expectCoversExactly(c);
+    // Each row of a string written with "\n" apart, and each argument of a format.
+    const std::vector<std::pair<std::string, std::vector<std::string>>> rows{
+        {"$ printf 'Harbor*A8291\\nHarbor*A8291\\n' | smbpasswd -s -a deploy", {"Harbor*A8291", "Harbor*A8291"}},
+        {"$ echo -e \"Harbor*A8291\\nHarbor*A8291\" | sudo smbpasswd -a -s deploy", {"Harbor*A8291", "Harbor*A8291"}},
+        {"$ printf '%s\\n' 'deploy:Harbor*A8291' 'ops:tiger.pixel.39' | chpasswd", {"Harbor*A8291", "tiger.pixel.39"}},
+    };
+    for (const auto& [text, secrets] : rows) {
+        const auto findings = scan({line(text)});
+        ASSERT_EQ(findings.size(), secrets.size()) << text;
+        const double n = static_cast<double>(text.size());
+        std::size_t from = 0;
+        for (std::size_t k = 0; k < secrets.size(); ++k) {
+            const std::size_t at = text.find(secrets[k], from);
+            from = at + secrets[k].size();
+            EXPECT_NEAR(findings[k].normalizedTopLeftRect.minX(), 0.1 + static_cast<double>(at) / n * 0.6 - 0.008, 1e-9)
+                << text;
+            EXPECT_NEAR(findings[k].normalizedTopLeftRect.maxX(), 0.1 + static_cast<double>(from) / n * 0.6 + 0.008,
+                        1e-9)
+                << text;
+        }
+    }
+}
+
+// A Java property's value on the launcher's command line ends before the
+// launcher's next option, whatever the gap before its dash made of them.
+TEST(SmartPrivacyDetection, AJavaPropertysValueEndsBeforeTheLaunchersNextOption) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"$ java -Ddb.password=Harbor*A8291 ", "-Xmx512m -jar app.jar"},
+        {"$ java -Dapp.secret=Hb4kq9Zt2mWx8pLr5vNs ", "-XX:+UseG1GC -cp lib/app.jar com.acme.Main"},
+        {"$ java -Ddb.password=Harbor*A8291 ", "-jar app.jar"},
+        {"$ java -Dapi.token=Hb4kq9Zt2mWx8pLr5vNs ", "-javaagent:/opt/otel.jar -server -jar app.jar"},
+    };
+    for (const auto& [head, rest] : cases) {
+        const std::string text = head + rest;
+        const auto findings = scan({line(text)});
+        ASSERT_EQ(findings.size(), 1u) << text;
+        const double n = static_cast<double>(text.size());
+        // The value ends before the space that ends `head`.
+        EXPECT_NEAR(findings[0].normalizedTopLeftRect.maxX(),
+                    0.1 + static_cast<double>(head.size() - 1) / n * 0.6 + 0.008, 1e-9)
+            << text;
+    }
 }
 
 TEST(SmartPrivacyDetection, LeavesHarmlessValuesAndCommandsAlone) {
@@ -1045,6 +1108,23 @@ TEST(SmartPrivacyDetection, LeavesHarmlessValuesAndCommandsAlone) {
         {"$ rabbitmqctl add_user ops \"$RABBIT_PASSWORD\"", "", ""},
         {"$ mysqladmin -u root -p status", "", ""},
         {"$ MYSQL_PWD=\"$DB_PASSWORD\" mysql -u root shop", "", ""},
+        // A password read from the input of a command that takes it, written
+        // as a variable, or input a command takes as no password.
+        {"$ echo \"$USER:$NEW_PASS\" | sudo chpasswd", "", ""},
+        {"$ printf '%s\\n%s\\n' \"$PW\" \"$PW\" | smbpasswd -s -a deploy", "", ""},
+        {"$ echo $CI_REGISTRY_PASSWORD | docker login -u ci --password-stdin $CI_REGISTRY", "", ""},
+        {"$ echo \"$(cat /run/secrets/pw)\" | passwd --stdin deploy", "", ""},
+        {"$ chpasswd <<< \"$LINE\"", "", ""},
+        {"$ cat ~/.pw | docker login --password-stdin ghcr.io", "", ""},
+        {"$ echo 'harbor.stone.24' | tee notes.txt", "", ""},
+        {"$ echo 'y' | sudo apt-get install nginx", "", ""},
+        {"$ echo 'deploy:x:1001:1001::/home/deploy:/bin/bash' | sudo tee -a /etc/passwd", "", ""},
+        {"$ grep echo build.log | passwd --stdin deploy", "", ""},
+        {"$ grep -c deploy <<< 'deploy:harbor.stone.24'", "", ""},
+        // A file's name after an "@": HTTPie's file fields.
+        {"$ http POST https://api.example.com/v1/items payload@body.json", "", ""},
+        {"$ http -f POST https://api.example.com/upload avatar@me.png meta@config.prod.yaml", "", ""},
+        {"$ http POST :8080/v1/import rows@export.csv dry_run:=true", "", ""},
         {"$ PGPASSWORD=$(cat ~/.pgpw) psql -h db.internal -U app ledger", "", ""},
         {"ledger=# \\password app_rw", "", ""},
         {"ledger=# ALTER ROLE app_rw PASSWORD :'pw';", "", ""},
@@ -1663,6 +1743,84 @@ TEST(SmartPrivacyDetection, TheRowAWrappedValueGoesOnToIsCoveredOverTheValueOnly
         const double start = static_cast<double>(tail.find(c.value));
         EXPECT_NEAR(reach->first, start, 1.0) << tail;
         EXPECT_NEAR(reach->second, start + static_cast<double>(c.value.size()), 1.0) << tail;
+    }
+}
+
+// A command line's password item that wrapped: its command rows above it,
+// its value on the row after its option or its name cut by the row's end.
+// Each row's cover holds that row's piece of the password and no more; the
+// reader loses the space a row ends or starts with.
+TEST(SmartPrivacyDetection, CoversAWrappedCommandLinesPasswordOnItsOwnRows) {
+    constexpr int kColumns = 50;
+    constexpr int kPageWidth = 6 + 7 * kColumns;
+    struct Case {
+        const char* name;
+        std::vector<std::string> rows;
+        std::vector<std::string> covered; // each row's covered text; empty where none
+    };
+    const Case cases[] = {
+        {"an option rows below its command",
+         {"[noah@mbp-noah api]$ ldapsearch -x -H ldaps://ldap", ".internal -D \"cn=svc-ldap,dc=acme,dc=internal\" -b",
+          "\"dc=acme,dc=internal\" -w \"Zeytin-K832\" \"(uid=noah)", "\""},
+         {"", "", "Zeytin-K832", ""}},
+        {"the command's name and the password cut too",
+         {"[noah@mbp-noah api]$ cd /srv/ldap/exports && ldaps", "earch -x -H ldaps://ldap.internal -D \"cn=admin,dc=",
+          "acme,dc=internal\" -b \"dc=acme,dc=intl\" -w monday*D", "4794 \"(uid=noah)\""},
+         {"", "", "monday*D", "4794"}},
+        {"an option's user and password on the row after it",
+         {"noah@wsl:~/svc/billing$ smbclient //fs01/finance -", "U 'CORP\\noah%56tu-dhg8-5sw3'"},
+         {"", "56tu-dhg8-5sw3"}},
+        {"a header item's name cut",
+         {"omar@ops-jump:~$ http GET http://localhost:3000/v1", "/sync?page=2&per_page=100&sort=created_a PRIVATE-T",
+          "OKEN:orange.cloud.58 limit:=76"},
+         {"", "", "orange.cloud.58"}},
+        {"a header item's scheme and credential on the next row",
+         {"omar@ops-jump:~$ http GET http://localhost:3000/v1",
+          "/sync?page=2&per_page=100&sort=crea Authorization:", "'Bearer orange.cloud.58' limit:=76"},
+         {"", "", "orange.cloud.58"}},
+        // The same commands with nothing secret on the rows they wrapped onto.
+        {"a password file and a prompt for one",
+         {"[noah@mbp-noah api]$ ldapsearch -x -H ldaps://ldap", ".internal -D \"cn=svc-ldap,dc=acme,dc=internal\" -b",
+          "\"dc=acme,dc=internal\" -y /etc/ldap.secret -W \"(uid", "=noah)\""},
+         {"", "", "", ""}},
+        {"a user alone",
+         {"noah@wsl:~/svc/billing$ smbclient //fs01/finance -", "U noah -c 'get report-2026.pdf'"},
+         {"", ""}},
+        {"a header that says what the body is",
+         {"omar@ops-jump:~$ http GET http://localhost:3000/v1", "/sync?page=2&per_page=100&sort=created Accept:appl",
+          "ication/json limit:=76"},
+         {"", "", ""}},
+        {"a port, not a password, for this command",
+         {"noah@wsl:~/svc/billing$ redis-cli -h cache-01.inte", "rnal -p 6379 --no-auth-warning ping"},
+         {"", ""}},
+    };
+    for (const auto& c : cases) {
+        ASSERT_EQ(c.rows.size(), c.covered.size()) << c.name;
+        std::vector<VeskOCRLine> rows;
+        for (std::size_t i = 0; i < c.rows.size(); ++i)
+            rows.push_back(terminalRow(c.rows[i], static_cast<int>(i), kPageWidth));
+        rows.push_back(terminalRow("$ ls", static_cast<int>(c.rows.size()), kPageWidth));
+        const auto findings = SmartPrivacyRedactor::shared().detectSensitiveRegions(
+            VeskOCRResult(rows), SmartPrivacyRedactor::allCategories(), QSize(kPageWidth, 700));
+        for (std::size_t i = 0; i <= c.rows.size(); ++i) {
+            std::optional<std::pair<double, double>> reach;
+            for (const auto& f : findings) {
+                const GlimraRect& r = f.normalizedTopLeftRect;
+                if (std::floor(((r.minY() + r.maxY()) / 2 * 700 - 6) / 14) != static_cast<double>(i)) continue;
+                const double left = (r.minX() * kPageWidth - 6) / 7, right = (r.maxX() * kPageWidth - 6) / 7;
+                reach = reach ? std::pair{std::min(reach->first, left), std::max(reach->second, right)}
+                              : std::pair{left, right};
+            }
+            const std::string expected = i < c.rows.size() ? c.covered[i] : "";
+            if (expected.empty()) {
+                EXPECT_FALSE(reach) << c.name << ": row " << i;
+                continue;
+            }
+            ASSERT_TRUE(reach) << c.name << ": row " << i;
+            const double start = static_cast<double>(c.rows[i].find(expected));
+            EXPECT_NEAR(reach->first, start, 1.0) << c.name << ": row " << i;
+            EXPECT_NEAR(reach->second, start + static_cast<double>(expected.size()), 1.0) << c.name << ": row " << i;
+        }
     }
 }
 
