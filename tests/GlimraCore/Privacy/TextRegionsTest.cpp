@@ -214,6 +214,57 @@ TEST(TextRegions, ARowOnAGroundOfItsOwnStaysInItsTerminal) {
     EXPECT_GT(inked, 0);
 }
 
+// Grounds drawn behind words on rows of unequal length (an editor's error
+// mark, white on red, over words of three rows): no window of their own but
+// ground where they lie, so the terminal is one region and its grid found.
+// Inverse video, its glyphs in the terminal's own ground colour, is measured
+// as before: a mark's glyphs stay ink whatever their colour.
+TEST(TextRegions, MarksBehindWordsOfSeveralRowsAreGroundWhereTheyLie) {
+    struct Case {
+        const char* name;
+        QColor mark, text;
+        bool cellGround;
+    };
+    const Case cases[] = {{"white on red", QColor(255, 0, 0), Qt::white, true},
+                          {"inverse video", QColor(0xD4, 0xD4, 0xD4), kDark, false}};
+    for (const Case& c : cases) {
+        Screen screen = drawScreen();
+        const QPoint origin = textOrigin(kDarkWindow);
+        // Marks on rows 1 to 3, each of its own length, touching the next.
+        const std::vector<std::pair<int, int>> marked{{1, 12}, {2, 5}, {3, 16}};
+        for (const auto& [row, cells] : marked) {
+            const QRect mark(origin.x(), origin.y() + row * kCell.height(), cells * kCell.width(), kCell.height());
+            QPainter(&screen.picture).fillRect(mark, c.mark);
+            const std::string text = kDarkRows[std::size_t(row)].substr(0, std::size_t(cells));
+            terminal_page::drawRows(screen.picture, mark.topLeft(), {text}, c.text);
+        }
+        const auto grounds = glimra::privacy::findTextGrounds(screen.picture, screen.read);
+        const PageInk ink(screen.picture, grounds.all(), grounds.cells);
+        const QPoint markGround(origin.x() + 1, origin.y() + kCell.height() + 1);
+        int glyphInk = 0;
+        for (int y = origin.y() + 2 * kCell.height(); y < origin.y() + 3 * kCell.height(); ++y)
+            for (int x = origin.x(); x < origin.x() + 5 * kCell.width(); ++x) glyphInk += ink.inked(x, y);
+        EXPECT_GT(glyphInk, 20) << c.name;
+        if (!c.cellGround) {
+            EXPECT_TRUE(grounds.cells.empty()) << c.name;
+            continue;
+        }
+        ASSERT_EQ(grounds.regions.size(), 2u) << c.name;
+        EXPECT_EQ(grounds.regions[0].bounds, kDarkWindow) << c.name;
+        ASSERT_FALSE(grounds.cells.empty()) << c.name;
+        for (const TextRegion& cell : grounds.cells) EXPECT_TRUE(kDarkWindow.contains(cell.bounds)) << c.name;
+        EXPECT_FALSE(ink.inked(markGround.x(), markGround.y())) << c.name;
+        // Beside the shorter mark, the terminal's ground is no ink either.
+        EXPECT_FALSE(ink.inked(origin.x() + 10 * kCell.width() + 1, origin.y() + 2 * kCell.height() + 1)) << c.name;
+        const VeskOCRResult lines = linesInRegion(splitAtRegionEdges(screen.read, grounds.regions, ink),
+                                                  grounds.regions, 0, screen.picture.size());
+        const auto grid = TerminalGrid::find(ink, lines, grounds.regions[0].bounds);
+        ASSERT_TRUE(grid) << c.name;
+        EXPECT_EQ(grid->cellSize(), kCell) << c.name;
+        EXPECT_EQ(grid->rows(), 6) << c.name;
+    }
+}
+
 // A secret on the desktop whose text ends a few pixels before a window
 // beside it: its cover, padded on the desktop where no grid of cells bounds
 // it, stops at the window's edge and leaves the window's text alone.
