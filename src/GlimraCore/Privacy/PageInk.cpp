@@ -106,7 +106,7 @@ std::vector<char> rowsCovered(const QRect& rect, const std::vector<TextRegion>& 
 
 PageInk::PageInk(const QImage& picture) : PageInk(picture, {}) {}
 
-PageInk::PageInk(const QImage& image, const std::vector<TextRegion>& regions) {
+PageInk::PageInk(const QImage& image, const std::vector<TextRegion>& regions, const std::vector<TextRegion>& cells) {
     if (image.isNull()) return;
     const QImage picture = image.convertToFormat(QImage::Format_RGB32);
     levels_ = QImage(picture.size(), QImage::Format_Grayscale8);
@@ -133,6 +133,15 @@ PageInk::PageInk(const QImage& image, const std::vector<TextRegion>& regions) {
     });
     for (const TextRegion* region : order)
         measure(picture, levels_, region->bounds.intersected(picture.rect()), region->ground);
+    for (const TextRegion& marked : cells) {
+        const QRect area = marked.bounds.intersected(picture.rect());
+        for (int y = area.top(); y <= area.bottom(); ++y) {
+            const QRgb* from = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
+            uchar* to = levels_.scanLine(y);
+            for (int x = area.left(); x <= area.right(); ++x)
+                to[x] = std::min(to[x], uchar(colourDistance(from[x], marked.ground)));
+        }
+    }
     // Text in a colour close to its ground is ink as plain text is.
     levels_ = vesk::vision::stretchFaintInk(levels_);
 }

@@ -25,8 +25,10 @@ public:
     // The whole picture on one ground: the colour most of it has.
     explicit PageInk(const QImage& picture);
     // Each region on its own ground (a pixel goes with the smallest region
-    // holding it), the rest on the colour most of the picture has.
-    PageInk(const QImage& picture, const std::vector<TextRegion>& regions);
+    // holding it), the rest on the colour most of the picture has. Within a
+    // ground of `cells` (one drawn behind some of the cells), a pixel is
+    // measured from whichever of that ground and its own lies nearer.
+    PageInk(const QImage& picture, const std::vector<TextRegion>& regions, const std::vector<TextRegion>& cells = {});
 
     // One level per pixel (Grayscale8): 0 on the ground, up to 255.
     const QImage& levels() const { return levels_; }

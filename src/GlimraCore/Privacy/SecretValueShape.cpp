@@ -704,9 +704,11 @@ bool isReference(const icu::UnicodeString& value) {
 // key's type ("ssh-ed25519", "ssh-rsa", "ecdsa-sha2-nistp256",
 // "sk-ssh-ed25519@openssh.com"), then its blob, which starts with the length
 // of that type's name ("AAAA"), then perhaps a comment. The blob may read
-// with misread characters; the type and the length say what it is.
+// with misread characters; the type and the length say what it is. Or an
+// age recipient: "age1" and 58 small letters and digits (its secret key is
+// "AGE-SECRET-KEY-1…" in capitals).
 constexpr const char* kPublicKeyExpression =
-    R"(^(?:sk-)?(?:ssh|ecdsa)-[a-z0-9][A-Za-z0-9.\-]*(?:@openssh\.com)?[\s_]+AAAA\S*(?:\s.*)?$)";
+    R"(^(?:(?:sk-)?(?:ssh|ecdsa)-[a-z0-9][A-Za-z0-9.\-]*(?:@openssh\.com)?[\s_]+AAAA\S*(?:\s.*)?|age1[0-9a-z]{58})$)";
 
 bool isPublicKey(const icu::UnicodeString& value) {
     static const auto pattern = compileBuiltInPattern(kPublicKeyExpression);

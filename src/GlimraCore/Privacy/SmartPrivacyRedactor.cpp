@@ -1430,7 +1430,7 @@ SmartPrivacyRedactor::scan(const QImage& image, AnnotationTool tool, double blur
                                             [](const VeskOCRLine& line) { return !line.text.empty(); });
     const auto grounds = glimra::privacy::findTextGrounds(image, bothReadings);
     const auto& regions = grounds.regions;
-    glimra::privacy::PageInk ink(image, grounds.all());
+    glimra::privacy::PageInk ink(image, grounds.all(), grounds.cells);
     // The rule between panes is no text: no cell, no cover, nothing to read again.
     if (!grounds.rules.empty()) ink = ink.without(grounds.rules);
     result = glimra::privacy::splitAtRegionEdges(result, regions, ink, grounds.rules);

@@ -36,6 +36,22 @@ constexpr double kMinRowGroundShare = 0.5;
 // of its width: a pane's divider of a status row's colour, joined to it, is
 // no part of that row's ground.
 constexpr double kMinExtentRowShare = 0.25;
+// A region's ground is a rectangle: its colour reaches within this many
+// pixels of both sides of its extent on most rows. Grounds drawn behind runs
+// of cells (an error's or a match's mark on words of several rows) reach
+// that far on fewer than kMinSpanningRowShare of them: no region, their
+// colour is ground where they lie.
+constexpr int kMaxEdgeStepPx = 2;
+constexpr double kMinSpanningRowShare = 0.6;
+constexpr int kCellGround = -2;
+// A patch of a mark's colour less tall than this share of a line is a glyph's stroke.
+constexpr double kMinMarkRowShare = 0.8;
+// A glyph's stroke is at most this many pixels wide between two pixels of
+// the ground drawn behind it.
+constexpr int kMaxStrokePx = 2;
+// Glyphs on a mark stay ink on the ground around it when their colour lies
+// at least this far from it (white or black glyphs on a dark or light page).
+constexpr int kMinMarkedGlyphContrast = 128;
 // A monospaced character's cell is at least this share of its word box's
 // height wide; a box narrower than that for its text holds only part of it.
 constexpr double kMinCellHeightShare = 0.4;
@@ -83,6 +99,12 @@ double medianLineHeight(const VeskOCRResult& result, QSize size, const QRect& bo
     return heights[heights.size() / 2];
 }
 
+// A ground's extent, and the share of its rows of pixels it spans from side to side.
+struct Extent {
+    QRect bounds;
+    double spanningRows = 0;
+};
+
 class GroundLabels {
 public:
     explicit GroundLabels(const QImage& picture)
@@ -95,10 +117,12 @@ public:
     // neighbours) and returns their extent, less the rows above and below
     // where they hold little of its width. The fill goes by runs along rows:
     // a ground is most of a screen, and a pixel at a time is slow there.
-    QRect fill(QPoint seed, QRgb ground, int label) {
+    Extent fill(QPoint seed, QRgb ground, int label) {
         const int width = picture_.width(), height = picture_.height();
         int left = seed.x(), right = seed.x(), top = seed.y(), bottom = seed.y();
         std::vector<int> perRow(static_cast<std::size_t>(height), 0);
+        std::vector<int> rowFirst(static_cast<std::size_t>(height), width),
+            rowLast(static_cast<std::size_t>(height), -1);
         auto open = [&](int x, int y) { return labels_[index(x, y)] < 0 && isGround(x, y, ground); };
         // A pixel of each run not labelled yet, from the rows next to a labelled one.
         std::vector<QPoint> pending{seed};
@@ -112,6 +136,8 @@ public:
             while (b + 1 < width && open(b + 1, y)) ++b;
             std::fill_n(labels_.begin() + std::ptrdiff_t(index(a, y)), b - a + 1, label);
             perRow[static_cast<std::size_t>(y)] += b - a + 1;
+            rowFirst[static_cast<std::size_t>(y)] = std::min(rowFirst[static_cast<std::size_t>(y)], a);
+            rowLast[static_cast<std::size_t>(y)] = std::max(rowLast[static_cast<std::size_t>(y)], b);
             left = std::min(left, a), right = std::max(right, b);
             top = std::min(top, y), bottom = std::max(bottom, y);
             for (const int next : {y - 1, y + 1}) {
@@ -127,7 +153,11 @@ public:
         auto holds = [&](int y) { return perRow[static_cast<std::size_t>(y)] >= kMinExtentRowShare * extentWidth; };
         while (top < bottom && !holds(top)) ++top;
         while (bottom > top && !holds(bottom)) --bottom;
-        return QRect(QPoint(left, top), QPoint(right, bottom));
+        int spanning = 0;
+        for (int y = top; y <= bottom; ++y)
+            spanning += rowFirst[static_cast<std::size_t>(y)] <= left + kMaxEdgeStepPx &&
+                        rowLast[static_cast<std::size_t>(y)] >= right - kMaxEdgeStepPx;
+        return {QRect(QPoint(left, top), QPoint(right, bottom)), double(spanning) / (bottom - top + 1)};
     }
 
     // The first and last column of each row of pixels in `extent` labelled
@@ -373,6 +403,31 @@ std::optional<std::vector<VeskOCRWord>> splitBesideRule(const QString& text, con
     return std::nullopt;
 }
 
+// Whether the ground labelled `label` within `extent` lies behind glyphs
+// that stay plain ink measured from the ground around it (`around`): the
+// strokes it encloses along a row (at most kMaxStrokePx wide) are mostly of
+// a colour far from that ground. Inverse video draws its glyphs in or near
+// the colour of the ground around it: those stay a region of their own.
+bool marksCellsOfItsOwn(const QImage& picture, const GroundLabels& labels, const QRect& extent, int label,
+                        QRgb around) {
+    std::map<QRgb, int> strokes;
+    for (int y = extent.top(); y <= extent.bottom(); ++y) {
+        const QRgb* row = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
+        int lastLabelled = -1;
+        for (int x = extent.left(); x <= extent.right(); ++x) {
+            if (labels.labelAt({x, y}) != label) continue;
+            if (lastLabelled >= 0 && x - lastLabelled - 1 <= kMaxStrokePx)
+                for (int i = lastLabelled + 1; i < x; ++i) ++strokes[row[i] | 0xFF000000u];
+            lastLabelled = x;
+        }
+    }
+    if (strokes.empty()) return false;
+    const QRgb stroke = std::max_element(strokes.begin(), strokes.end(), [](const auto& a, const auto& b) {
+                            return a.second < b.second;
+                        })->first;
+    return PageInk::colourDistance(stroke, around) >= kMinMarkedGlyphContrast;
+}
+
 } // namespace
 
 std::vector<TextRegion> TextGrounds::all() const {
@@ -395,7 +450,7 @@ TextGrounds findTextGrounds(const QImage& image, const VeskOCRResult& result) {
     // Each component of one ground, and the region it became once a word
     // was seen lying on it (-1: none yet).
     struct Component {
-        QRect extent;
+        Extent extent;
         QRgb ground;
         int region = -1;
         int label = -1;
@@ -415,19 +470,44 @@ TextGrounds findTextGrounds(const QImage& image, const VeskOCRResult& result) {
         Component& component = components[static_cast<std::size_t>(label)];
         // The ground must hold the word: not a gradient's or a picture's patch
         // beside it, nor a window's edge read as a sign.
-        if (component.region >= 0 || !component.extent.contains(box.adjusted(1, 1, -1, -1))) continue;
-        const bool row = component.extent.height() < kMaxRowGroundLines * lineHeight;
+        if (component.region != -1 || !component.extent.bounds.contains(box.adjusted(1, 1, -1, -1))) continue;
+        const bool row = component.extent.bounds.height() < kMaxRowGroundLines * lineHeight;
+        if (const auto around = groundAround(picture, component.extent.bounds);
+            around && component.extent.spanningRows < kMinSpanningRowShare &&
+            marksCellsOfItsOwn(picture, labels, component.extent.bounds, label, around->first)) {
+            component.region = kCellGround;
+            grounds.cells.push_back({component.extent.bounds, component.ground});
+            continue;
+        }
         auto& into = row ? grounds.rows : grounds.regions;
         component.region = int(into.size());
         component.row = row;
-        into.push_back({component.extent, component.ground});
+        into.push_back({component.extent.bounds, component.ground});
+    }
+    // The same mark on cells no word was read on: every other patch of its
+    // colour at least a row of cells tall.
+    const std::size_t marked = grounds.cells.size();
+    for (std::size_t i = 0; i < marked; ++i) {
+        const QRgb colour = grounds.cells[i].ground;
+        if (std::any_of(grounds.cells.begin(), grounds.cells.begin() + std::ptrdiff_t(i), [&](const TextRegion& other) {
+                return PageInk::colourDistance(other.ground, colour) <= kGroundTolerance;
+            }))
+            continue;
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x) {
+                if (labels.labelAt({x, y}) >= 0 || !labels.isGround(x, y, colour)) continue;
+                const int label = int(components.size());
+                components.push_back({labels.fill({x, y}, colour, label), colour, kCellGround, label});
+                const QRect& extent = components.back().extent.bounds;
+                if (extent.height() >= kMinMarkRowShare * lineHeight) grounds.cells.push_back({extent, colour});
+            }
     }
     // Cells drawn on a ground of their own a few rows tall, inside a region
     // of another ground, are rows of that region's page: each band of pixel
     // rows that reaches as far on both sides is a row ground of its own.
     std::vector<bool> cellRows(grounds.regions.size(), false);
     for (const Component& component : components) {
-        const QRect& extent = component.extent;
+        const QRect& extent = component.extent.bounds;
         if (component.region < 0 || component.row || extent.height() >= kMaxCellGroundLines * lineHeight) continue;
         const bool inside = std::any_of(grounds.regions.begin(), grounds.regions.end(), [&](const TextRegion& other) {
             return other.bounds != extent && area(other.bounds) > area(extent) &&

@@ -37,9 +37,13 @@ struct TextRegion {
 // A region split side by side by a rule of divider glyphs (a multiplexer's
 // or an editor's panes) holds its panes as regions too, each read, gridded
 // and covered on its own; the rules are no text.
+// Grounds drawn behind runs of cells over rows of unequal length (an editor's
+// white-on-red error mark on words of several rows) are neither: their
+// colour is ground within their extent, as the page's is.
 struct TextGrounds {
     std::vector<TextRegion> regions;
     std::vector<TextRegion> rows;
+    std::vector<TextRegion> cells;
     std::vector<QRect> rules; // pixels
     // The grounds to measure ink from: regions (but panes, on their region's ground) and rows.
     std::vector<TextRegion> all() const;

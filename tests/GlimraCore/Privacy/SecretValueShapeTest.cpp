@@ -177,6 +177,10 @@ TEST(SecretValueShape, TellsEachValueByItsShape) {
         {"sk-ssh-ed25519@openssh.com AAAAGnNrLXNzaC1lZDI1NTE5QG9wZW5zc2guY29tAAAAIKmT4 yubikey 5",
          ValueClass::publicKey},
         {"ssh-ed25519 Xk29fPq81LmZ0aQwErTyU7iO3pAsDfGhJkL2zXcVbNm4", ValueClass::random},
+        // An age recipient; a token of another length or case after "age1" is none.
+        {"age1gde3ncmahlqd9gg50tanl99r960llztrhfapnmx3gs5hgdtvrq6mnf2ux5", ValueClass::publicKey},
+        {"age1gde3ncmahlqd9gg50tanl99r960llztrhfapnmx3gs5hgdtvrq6mn", ValueClass::random},
+        {"age1GDE3NCMAHLQD9GG50TANL99R960LLZTRHFAPNMX3GS5HGDTVRQ6MNF2UX5", ValueClass::random},
         {"fc43fef6-51c5-4455-8c50-3351f971576c", ValueClass::uuid},
         // A UUID's grouping with a few digits misread, as grabs read it; random
         // characters in its grouping are no UUID.

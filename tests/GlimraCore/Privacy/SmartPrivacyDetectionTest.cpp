@@ -83,6 +83,9 @@ TEST(SmartPrivacyDetection, FindsEachCategoryAndRejectsLookalikes) {
         {"SECRET_MANAGER_REGION:_us-east-1", {}},
         {"SECRET_MANAGER_REGION==eu-north-1", {}},
         {"bearer abcDEFghijklmnopqrs", {}},
+        // A sops rule's age recipient is public; a random value after the same name is not.
+        {"    age: age1gde3ncmahlqd9gg50tanl99r960llztrhfapnmx3gs5hgdtvrq6mnf2ux5", {}},
+        {"    age: xk3v9q2xw7m4tz8bn5c1dk3v9q2xw7m4tz8bn5c1dq7Rm2Lp9", {C::apiKeyToken}},
         // Assignments: any case, ":" or "=", a value of at least four.
         {"PASSWORD : hunter22", {C::secretAssignment}},
         {"client-secret=abcd", {C::secretAssignment}},

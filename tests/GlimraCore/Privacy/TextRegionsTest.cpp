@@ -221,14 +221,23 @@ TEST(TextRegions, ARowOnAGroundOfItsOwnStaysInItsTerminal) {
 
 // Cells printed on a background of their own (a file shown with `cat`)
 // are as wide as each row's text: a block of them a few rows tall, its rows
-// ending apart, is rows of its terminal, read on its grid. A block as
-// wide on every row, a rectangle like a window's inside, stays a region.
+// ending apart, is rows of its terminal, read on its grid; with glyphs far
+// from the terminal's ground it is a mark's ground behind its cells. A block
+// as wide on every row, a rectangle like a window's inside, stays a region.
 TEST(TextRegions, CellsOnABackgroundOfTheirOwnStayRowsOfTheirTerminal) {
     const QColor block(0x4E, 0x6D, 0x3D);
     const std::vector<std::string> rows{"MIIEpAIBAAKCAQEAvHIPbfWsRbz0ECQK", "cO20PKfoOCssSEURT6qUQEGoOEm+a9PW",
                                         "UXEld7iLjPQPTHE6Pth7hyt3/1gdUQH1", "XeQekz5Ru8WRvQb5=="};
-    for (const bool ragged : {true, false}) {
-        SCOPED_TRACE(ragged ? "ragged" : "rectangle");
+    struct Case {
+        const char* name;
+        bool ragged;
+        QColor text;
+    };
+    const Case cases[] = {{"ragged, black glyphs", true, Qt::black},
+                          {"ragged, white glyphs", true, Qt::white},
+                          {"rectangle", false, Qt::white}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         Screen screen = drawScreen();
         const QPoint origin = textOrigin(kDarkWindow) + QPoint(0, 2 * kCell.height());
         std::erase_if(screen.read.lines, [&](const VeskOCRLine& line) {
@@ -236,32 +245,93 @@ TEST(TextRegions, CellsOnABackgroundOfTheirOwnStayRowsOfTheirTerminal) {
                    pixelCentre(line, screen.picture).x() < kDarkWindow.right();
         });
         for (std::size_t r = 0; r < rows.size(); ++r) {
-            const int width = int(ragged ? rows[r].size() : rows[0].size()) * kCell.width();
+            const int width = int(c.ragged ? rows[r].size() : rows[0].size()) * kCell.width();
             const QPoint at = origin + QPoint(0, int(r) * kCell.height());
             QPainter(&screen.picture).fillRect(QRect(at, QSize(width, kCell.height())), block);
             QPainter(&screen.picture)
                 .fillRect(QRect(at.x() + width, at.y(), 40 * kCell.width() - width, kCell.height()), kDark);
-            terminal_page::drawRows(screen.picture, at, {rows[r]}, Qt::white);
+            terminal_page::drawRows(screen.picture, at, {rows[r]}, c.text);
             screen.read.lines.push_back(readRow(screen.picture, 0, rows[r], at));
         }
         const auto grounds = glimra::privacy::findTextGrounds(screen.picture, screen.read);
         const QRect blockArea(origin, QSize(int(rows[0].size()) * kCell.width(), int(rows.size()) * kCell.height()));
         const bool blockIsRegion = std::any_of(grounds.regions.begin(), grounds.regions.end(),
                                                [&](const TextRegion& r) { return r.ground == block.rgb(); });
-        EXPECT_EQ(blockIsRegion, !ragged);
-        if (!ragged) continue;
+        EXPECT_EQ(blockIsRegion, !c.ragged);
+        if (!c.ragged) continue;
         EXPECT_EQ(grounds.regions.size(), 2u);
-        // Its rows' grounds cover the block's cells, and none reaches past them.
-        int cellsOnRows = 0;
-        for (const TextRegion& row : grounds.rows) {
-            if (row.ground != block.rgb()) continue;
-            EXPECT_TRUE(blockArea.contains(row.bounds));
+        // The block's grounds (rows or a mark's) hold the end of each of its
+        // rows, and none reaches past them.
+        std::vector<TextRegion> blockGrounds;
+        for (const auto* from : {&grounds.rows, &grounds.cells})
+            std::copy_if(from->begin(), from->end(), std::back_inserter(blockGrounds),
+                         [&](const TextRegion& g) { return g.ground == block.rgb(); });
+        int rowEndsHeld = 0;
+        for (const TextRegion& ground : blockGrounds) {
+            EXPECT_TRUE(blockArea.contains(ground.bounds));
             for (std::size_t r = 0; r < rows.size(); ++r)
-                if (row.bounds.contains(origin + QPoint(int(rows[r].size()) * kCell.width() - 2,
-                                                        int(r) * kCell.height() + kCell.height() / 2)))
-                    ++cellsOnRows;
+                rowEndsHeld += ground.bounds.contains(origin + QPoint(int(rows[r].size()) * kCell.width() - 2,
+                                                                      int(r) * kCell.height() + kCell.height() / 2));
         }
-        EXPECT_EQ(cellsOnRows, int(rows.size()));
+        EXPECT_EQ(rowEndsHeld, int(rows.size()));
+        // Its ground is no ink, its glyphs are.
+        const PageInk ink(screen.picture, grounds.all(), grounds.cells);
+        EXPECT_FALSE(ink.inked(origin.x() + 1, origin.y() + 1));
+        int glyphInk = 0;
+        for (int y = origin.y(); y < origin.y() + kCell.height(); ++y)
+            for (int x = origin.x(); x < origin.x() + 8 * kCell.width(); ++x) glyphInk += ink.inked(x, y);
+        EXPECT_GT(glyphInk, 20);
+    }
+}
+
+// Grounds drawn behind words on rows of unequal length (an editor's error
+// mark, white on red, over words of three rows): no window of their own but
+// ground where they lie, so the terminal is one region and its grid found.
+// Inverse video, its glyphs in the terminal's own ground colour, is measured
+// as before: a mark's glyphs stay ink whatever their colour.
+TEST(TextRegions, MarksBehindWordsOfSeveralRowsAreGroundWhereTheyLie) {
+    struct Case {
+        const char* name;
+        QColor mark, text;
+        bool cellGround;
+    };
+    const Case cases[] = {{"white on red", QColor(255, 0, 0), Qt::white, true},
+                          {"inverse video", QColor(0xD4, 0xD4, 0xD4), kDark, false}};
+    for (const Case& c : cases) {
+        Screen screen = drawScreen();
+        const QPoint origin = textOrigin(kDarkWindow);
+        // Marks on rows 1 to 3, each of its own length, touching the next.
+        const std::vector<std::pair<int, int>> marked{{1, 12}, {2, 5}, {3, 16}};
+        for (const auto& [row, cells] : marked) {
+            const QRect mark(origin.x(), origin.y() + row * kCell.height(), cells * kCell.width(), kCell.height());
+            QPainter(&screen.picture).fillRect(mark, c.mark);
+            const std::string text = kDarkRows[std::size_t(row)].substr(0, std::size_t(cells));
+            terminal_page::drawRows(screen.picture, mark.topLeft(), {text}, c.text);
+        }
+        const auto grounds = glimra::privacy::findTextGrounds(screen.picture, screen.read);
+        const PageInk ink(screen.picture, grounds.all(), grounds.cells);
+        const QPoint markGround(origin.x() + 1, origin.y() + kCell.height() + 1);
+        int glyphInk = 0;
+        for (int y = origin.y() + 2 * kCell.height(); y < origin.y() + 3 * kCell.height(); ++y)
+            for (int x = origin.x(); x < origin.x() + 5 * kCell.width(); ++x) glyphInk += ink.inked(x, y);
+        EXPECT_GT(glyphInk, 20) << c.name;
+        if (!c.cellGround) {
+            EXPECT_TRUE(grounds.cells.empty()) << c.name;
+            continue;
+        }
+        ASSERT_EQ(grounds.regions.size(), 2u) << c.name;
+        EXPECT_EQ(grounds.regions[0].bounds, kDarkWindow) << c.name;
+        ASSERT_FALSE(grounds.cells.empty()) << c.name;
+        for (const TextRegion& cell : grounds.cells) EXPECT_TRUE(kDarkWindow.contains(cell.bounds)) << c.name;
+        EXPECT_FALSE(ink.inked(markGround.x(), markGround.y())) << c.name;
+        // Beside the shorter mark, the terminal's ground is no ink either.
+        EXPECT_FALSE(ink.inked(origin.x() + 10 * kCell.width() + 1, origin.y() + 2 * kCell.height() + 1)) << c.name;
+        const VeskOCRResult lines = linesInRegion(splitAtRegionEdges(screen.read, grounds.regions, ink),
+                                                  grounds.regions, 0, screen.picture.size());
+        const auto grid = TerminalGrid::find(ink, lines, grounds.regions[0].bounds);
+        ASSERT_TRUE(grid) << c.name;
+        EXPECT_EQ(grid->cellSize(), kCell) << c.name;
+        EXPECT_EQ(grid->rows(), 6) << c.name;
     }
 }
 
