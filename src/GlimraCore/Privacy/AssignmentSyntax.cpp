@@ -465,23 +465,31 @@ bool keyStartsLine(const icu::UnicodeString& line, int32_t sign) {
 // entry opens the map or follows a "," in it, and the map opens the line, a
 // list's item or a key's value. An object in code ("f({a: b})", "x = {a:
 // b}") names variables bare, not values. Recognition reads a "{" as "("
-// ("- (name: X, value: y}", "db: (user: app, …"): such a "(" opens a map
-// only as a list's item or as the value of a key that starts the line.
+// ("- (name: X, value: y}", "db: (user: app, …"), or as a character it
+// could not name ("- \uFFFDname: X, …"): such a sign opens a map only as a
+// list's item or as the value of a key that starts the line.
 bool opensFlowPair(const icu::UnicodeString& line, int32_t i) {
+    // Whether the sign at `at` stands where a map opens as a list's item or a key's value.
+    auto opensAsItemOrValue = [&](int32_t at) {
+        int32_t k = at - 1;
+        while (k >= 0 && isSpace(line.charAt(k))) --k;
+        return k >= 0 && (opensListItem(line, k) || (line.charAt(k) == u':' && keyStartsLine(line, k)));
+    };
     int32_t k = i - 1;
     while (k >= 0 && isSpace(line.charAt(k))) --k;
-    if (k < 0 || !u_strchr(u"{(,", line.charAt(k))) return false;
+    if (k < 0 || !u_strchr(u"{(,\uFFFD", line.charAt(k))) return false;
     for (int depth = 0; k >= 0; --k) {
         const UChar c = line.charAt(k);
         if (c == u'}' || c == u']' || c == u')') ++depth;
         if (c == u'[' && depth-- == 0) return false;
         if ((c == u'{' || c == u'(') && depth-- == 0) break;
+        // An unnamed character elsewhere (a letter of a name) opens nothing.
+        if (c == u'\uFFFD' && depth == 0 && opensAsItemOrValue(k)) break;
     }
     if (k < 0) return false;
-    const bool misreadBrace = line.charAt(k) == u'(';
+    if (line.charAt(k) == u'(' || line.charAt(k) == u'\uFFFD') return opensAsItemOrValue(k);
     --k;
     while (k >= 0 && isSpace(line.charAt(k))) --k;
-    if (misreadBrace) return k >= 0 && (opensListItem(line, k) || (line.charAt(k) == u':' && keyStartsLine(line, k)));
     // A map in a flow sequence ("env: [{name: X, value: y}, {…}]"): where
     // its "[" opens.
     if (k >= 0 && (line.charAt(k) == u'[' || line.charAt(k) == u',')) {
@@ -1305,13 +1313,16 @@ std::optional<Assignment> pgpassPassword(const icu::UnicodeString& line) {
     if (colons.size() != 4 || colons[0] == start) return std::nullopt;
     for (int32_t i = start; i < colons[0]; ++i)
         if (!isNameCharacter(line.charAt(i)) && line.charAt(i) != u'*') return std::nullopt;
+    // A field that is "*" alone matches any; a small font's "*" may read as "#".
+    auto any = [&](int32_t from, int32_t to) { return to - from == 1 && u_strchr(u"*#", line.charAt(from)); };
     const int32_t portStart = colons[0] + 1, portEnd = colons[1];
-    const bool anyPort = portEnd - portStart == 1 && line.charAt(portStart) == u'*';
+    const bool anyPort = any(portStart, portEnd);
     bool port = portEnd > portStart && portEnd - portStart <= 5;
     for (int32_t i = portStart; port && i < portEnd; ++i) port = isDigit(line.charAt(i));
     if (!anyPort && !port) return std::nullopt;
     // The host, database and user hold a letter (or a "."; "*" for any): no clock time or ratio.
     auto named = [&](int32_t from, int32_t to) {
+        if (any(from, to)) return true;
         for (int32_t i = from; i < to; ++i)
             if (isAsciiLetter(line.charAt(i)) || line.charAt(i) == u'*' || line.charAt(i) == u'.') return true;
         return false;
