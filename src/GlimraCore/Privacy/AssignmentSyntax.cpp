@@ -63,6 +63,8 @@ constexpr const char16_t* kSetterCommands[] = {
     u"user-secrets set", u"env:set",    u"launchctl setenv", u"secrets set",   u"config:set",
 };
 
+// The fewest characters a value between quotes read as "*" holds.
+constexpr int32_t kMinStarQuotedCharacters = 6;
 // What recognition reads for a key's "[" before its quote.
 constexpr const char16_t* kMisreadOpeningBracket = u"CLlI(|\uFFFD";
 // Words before a variable's name that set it: a shell's "export", make's
@@ -506,6 +508,27 @@ bool opensFlowPair(const icu::UnicodeString& line, int32_t i) {
     return k < 0 || line.charAt(k) == u':' || opensListItem(line, k);
 }
 
+// A value at `start` whose quotes a small font's glyphs read as "*"
+// ("= *7213f4…*;"): a run of token characters from the "*" to another one
+// that ends the statement, or to the row's end that cut it. A pointer's
+// "*" ("= *size_ptr;") closes nothing.
+std::optional<std::pair<int32_t, int32_t>> starQuotedValue(const icu::UnicodeString& line, int32_t start, int32_t to) {
+    if (start >= to || line.charAt(start) != u'*') return std::nullopt;
+    int32_t end = start + 1;
+    while (end < to && (isNameCharacter(line.charAt(end)) || u_strchr(u"+/=\uFFFD", line.charAt(end)))) ++end;
+    if (end - start - 1 < kMinStarQuotedCharacters) return std::nullopt;
+    int32_t rest = end;
+    if (rest < to && line.charAt(rest) == u'*')
+        ++rest;
+    else if (rest < to)
+        return std::nullopt;
+    while (rest < to && isSpace(line.charAt(rest))) ++rest;
+    if (rest < to && u_strchr(u";,)", line.charAt(rest))) ++rest;
+    while (rest < to && isSpace(line.charAt(rest))) ++rest;
+    if (rest < to) return std::nullopt;
+    return std::pair<int32_t, int32_t>{start + 1, end};
+}
+
 // "name=value" after white space, ";", "&", "?" and the like; and, as source
 // code writes it, a quoted value after "=", ":=" or ":" with white space
 // around the sign ("const name = \"…\";", "name := \"…\"", "{ name: \"…\" }").
@@ -542,6 +565,8 @@ int32_t pair(const icu::UnicodeString& line, int32_t i, int32_t to, std::vector<
     if (line.charAt(sign) == u':' && after == sign + 1) value = afterType(line, value, to);
     if (value < to && isQuote(line.charAt(value + stringPrefixAt(line, value, to))))
         push(line, out, i, nameEnd, valueAt(line, value, to, u"", false));
+    else if (const auto starred = starQuotedValue(line, value, to))
+        push(line, out, i, nameEnd, starred);
     else if (rocket && value < to && !isIdentifierPath(line, value, to))
         push(line, out, i, nameEnd, valueAt(line, value, to, u",;)}]", true));
     else if (line.charAt(sign) == u':' && after == sign + 1 && opensFlowPair(line, i))

@@ -456,6 +456,11 @@ TEST(SmartPrivacyDetection, CoversAValueByItsShapeInEverySyntax) {
         {"grafana:", "$apr\uFFFD$28v.r0aO$4FGwRBM4x6dMyQINaJYYn2", ""},
         {"mirror:$i$ stands for the image's index in the list", "", ""},
         {"app:x:1000:1000::/home/app:/bin/sh", "", ""},
+        // A PHP property's quotes read as "*"; a name and a pointer's "*" stay readable.
+        {"$CFG->ciotpsigningkey = *", "7213f4a39b\uFFFD393320436eedce2e\uFFFD1915", "*;"},
+        {"$CFG->preprodMinioToken = *", "WRDmYGczFfZEojfeYL14uKjljFFWc8GRdX8JyUKLHpfOCXnIvHHL1HXL0Wnp4I8VI2R", ""},
+        {"$CFG->theme = *classic-blue*;", "", ""},
+        {"    size_t len = *size_ptr;", "", ""},
         // An object as an interpreter prints it: its memory address is no secret.
         {"self = <app.client.Client object at 0x7fe974e63881>", "", ""},
         {"  api_token = <function load_token at 0x7f3a2c1e9b80>", "", ""},
