@@ -63,6 +63,8 @@ constexpr const char16_t* kSetterCommands[] = {
     u"user-secrets set", u"env:set",    u"launchctl setenv", u"secrets set",   u"config:set",
 };
 
+// The fewest characters a value between quotes read as "*" holds.
+constexpr int32_t kMinStarQuotedCharacters = 6;
 // What recognition reads for a key's "[" before its quote.
 constexpr const char16_t* kMisreadOpeningBracket = u"CLlI(|\uFFFD";
 // Words before a variable's name that set it: a shell's "export", make's
@@ -465,23 +467,31 @@ bool keyStartsLine(const icu::UnicodeString& line, int32_t sign) {
 // entry opens the map or follows a "," in it, and the map opens the line, a
 // list's item or a key's value. An object in code ("f({a: b})", "x = {a:
 // b}") names variables bare, not values. Recognition reads a "{" as "("
-// ("- (name: X, value: y}", "db: (user: app, …"): such a "(" opens a map
-// only as a list's item or as the value of a key that starts the line.
+// ("- (name: X, value: y}", "db: (user: app, …"), or as a character it
+// could not name ("- \uFFFDname: X, …"): such a sign opens a map only as a
+// list's item or as the value of a key that starts the line.
 bool opensFlowPair(const icu::UnicodeString& line, int32_t i) {
+    // Whether the sign at `at` stands where a map opens as a list's item or a key's value.
+    auto opensAsItemOrValue = [&](int32_t at) {
+        int32_t k = at - 1;
+        while (k >= 0 && isSpace(line.charAt(k))) --k;
+        return k >= 0 && (opensListItem(line, k) || (line.charAt(k) == u':' && keyStartsLine(line, k)));
+    };
     int32_t k = i - 1;
     while (k >= 0 && isSpace(line.charAt(k))) --k;
-    if (k < 0 || !u_strchr(u"{(,", line.charAt(k))) return false;
+    if (k < 0 || !u_strchr(u"{(,\uFFFD", line.charAt(k))) return false;
     for (int depth = 0; k >= 0; --k) {
         const UChar c = line.charAt(k);
         if (c == u'}' || c == u']' || c == u')') ++depth;
         if (c == u'[' && depth-- == 0) return false;
         if ((c == u'{' || c == u'(') && depth-- == 0) break;
+        // An unnamed character elsewhere (a letter of a name) opens nothing.
+        if (c == u'\uFFFD' && depth == 0 && opensAsItemOrValue(k)) break;
     }
     if (k < 0) return false;
-    const bool misreadBrace = line.charAt(k) == u'(';
+    if (line.charAt(k) == u'(' || line.charAt(k) == u'\uFFFD') return opensAsItemOrValue(k);
     --k;
     while (k >= 0 && isSpace(line.charAt(k))) --k;
-    if (misreadBrace) return k >= 0 && (opensListItem(line, k) || (line.charAt(k) == u':' && keyStartsLine(line, k)));
     // A map in a flow sequence ("env: [{name: X, value: y}, {…}]"): where
     // its "[" opens.
     if (k >= 0 && (line.charAt(k) == u'[' || line.charAt(k) == u',')) {
@@ -496,6 +506,27 @@ bool opensFlowPair(const icu::UnicodeString& line, int32_t i) {
         while (k >= 0 && isSpace(line.charAt(k))) --k;
     }
     return k < 0 || line.charAt(k) == u':' || opensListItem(line, k);
+}
+
+// A value at `start` whose quotes a small font's glyphs read as "*"
+// ("= *7213f4…*;"): a run of token characters from the "*" to another one
+// that ends the statement, or to the row's end that cut it. A pointer's
+// "*" ("= *size_ptr;") closes nothing.
+std::optional<std::pair<int32_t, int32_t>> starQuotedValue(const icu::UnicodeString& line, int32_t start, int32_t to) {
+    if (start >= to || line.charAt(start) != u'*') return std::nullopt;
+    int32_t end = start + 1;
+    while (end < to && (isNameCharacter(line.charAt(end)) || u_strchr(u"+/=\uFFFD", line.charAt(end)))) ++end;
+    if (end - start - 1 < kMinStarQuotedCharacters) return std::nullopt;
+    int32_t rest = end;
+    if (rest < to && line.charAt(rest) == u'*')
+        ++rest;
+    else if (rest < to)
+        return std::nullopt;
+    while (rest < to && isSpace(line.charAt(rest))) ++rest;
+    if (rest < to && u_strchr(u";,)", line.charAt(rest))) ++rest;
+    while (rest < to && isSpace(line.charAt(rest))) ++rest;
+    if (rest < to) return std::nullopt;
+    return std::pair<int32_t, int32_t>{start + 1, end};
 }
 
 // "name=value" after white space, ";", "&", "?" and the like; and, as source
@@ -534,6 +565,8 @@ int32_t pair(const icu::UnicodeString& line, int32_t i, int32_t to, std::vector<
     if (line.charAt(sign) == u':' && after == sign + 1) value = afterType(line, value, to);
     if (value < to && isQuote(line.charAt(value + stringPrefixAt(line, value, to))))
         push(line, out, i, nameEnd, valueAt(line, value, to, u"", false));
+    else if (const auto starred = starQuotedValue(line, value, to))
+        push(line, out, i, nameEnd, starred);
     else if (rocket && value < to && !isIdentifierPath(line, value, to))
         push(line, out, i, nameEnd, valueAt(line, value, to, u",;)}]", true));
     else if (line.charAt(sign) == u':' && after == sign + 1 && opensFlowPair(line, i))
@@ -1475,13 +1508,16 @@ std::optional<Assignment> pgpassPassword(const icu::UnicodeString& line) {
     if (colons.size() != 4 || colons[0] == start) return std::nullopt;
     for (int32_t i = start; i < colons[0]; ++i)
         if (!isNameCharacter(line.charAt(i)) && line.charAt(i) != u'*') return std::nullopt;
+    // A field that is "*" alone matches any; a small font's "*" may read as "#".
+    auto any = [&](int32_t from, int32_t to) { return to - from == 1 && u_strchr(u"*#", line.charAt(from)); };
     const int32_t portStart = colons[0] + 1, portEnd = colons[1];
-    const bool anyPort = portEnd - portStart == 1 && line.charAt(portStart) == u'*';
+    const bool anyPort = any(portStart, portEnd);
     bool port = portEnd > portStart && portEnd - portStart <= 5;
     for (int32_t i = portStart; port && i < portEnd; ++i) port = isDigit(line.charAt(i));
     if (!anyPort && !port) return std::nullopt;
     // The host, database and user hold a letter (or a "."; "*" for any): no clock time or ratio.
     auto named = [&](int32_t from, int32_t to) {
+        if (any(from, to)) return true;
         for (int32_t i = from; i < to; ++i)
             if (isAsciiLetter(line.charAt(i)) || line.charAt(i) == u'*' || line.charAt(i) == u'.') return true;
         return false;

@@ -209,9 +209,12 @@ constexpr const char* kCredentialInTextExpression =
 // input row: what the interpreter prints after it is that value.
 constexpr const char* kReplPromptExpression =
     R"(^\s*(?:irb\(\w*\)(?::\d+)*[>*]|\[\d+\]\s*pry\(\w*\)[>*]|In\s*\[\d+\]:|>>>|>|iex\(\d+\)>)\s*)";
+// A small font's quotes may read as "*" or curly ones, an "[" as "(", and
+// a letter of the name as a character not named.
 constexpr const char* kReplVariableExpression =
-    R"((?:ENV(?:\.fetch\(|\[)|os\.environ(?:\.get\(|\[)|(?:os\.|System\.)?getenv\(|process\.env\[|Deno\.env\.get\()"
-    R"(|System\.get_env\()\s*["':]?([A-Za-z_][A-Za-z0-9_]*)["']?\s*(?:,[^)]*)?[\])])"
+    R"((?:ENV(?:\.fetch\(|[\[(])|os\.environ(?:\.get\(|\[)|(?:os\.|System\.)?getenv\(|process\.env\[|Deno\.env\.get\()"
+    R"(|System\.get_env\()\s*["':*\x{201C}\x{201D}\x{2018}\x{2019}]?([A-Za-z_][A-Za-z0-9_\x{FFFD}]*))"
+    R"(["'*\x{201C}\x{201D}\x{2018}\x{2019}]?\s*(?:,[^)]*)?[\])}])"
     R"(|process\.env\.([A-Za-z_][A-Za-z0-9_]*))"
     R"(|(?<![A-Za-z0-9_.])(?:config|settings|CONFIG|Settings)\.([A-Za-z_][A-Za-z0-9_]*))";
 constexpr const char* kReplStoreExpression =
@@ -553,7 +556,9 @@ bool isCapitalHexKey(const icu::UnicodeString& value) {
     int32_t start = 0, end = value.length();
     while (start < end && u_isUWhiteSpace(value.charAt(start))) ++start;
     while (end > start && u_isUWhiteSpace(value.charAt(end - 1))) --end;
-    if (end - start >= 2 && u_strchr(u"'\"", value.charAt(start)) && value.charAt(end - 1) == value.charAt(start)) {
+    // Quotes, or the "*" or curly ones a small font's quotes read as.
+    auto quote = [](UChar c) { return u_strchr(u"'\"*\u2018\u2019\u201c\u201d", c) != nullptr; };
+    if (end - start >= 2 && quote(value.charAt(start)) && quote(value.charAt(end - 1))) {
         ++start;
         --end;
     }

@@ -525,9 +525,11 @@ constexpr const char* kPasswordHashExpression =
 
 // A row of an htpasswd or shadow file: the user, its ":", then the hash's
 // mark and its field up to the next ":" (group 1), a line number perhaps
-// before the row.
+// before the row. A mark's "1" may read as a letter or a sign like it, or
+// as a character recognition could not name.
 constexpr const char* kPasswordHashRowExpression =
-    R"(^\s*(?:\d+\s+)?[A-Za-z0-9_.@-]+:((?:\$(?:1|5|6|7|y|gy|apr1|md5|sha1|2[abxy]|argon2(?:id|i|d)|scrypt)"
+    R"(^\s*(?:\d+\s+)?[A-Za-z0-9_.@-]+:((?:\$(?:[1lIi|\]\x{FFFD}]|5|6|7|y|gy|apr[1lIi|\]\x{FFFD}]|md5)"
+    R"(|sha[1lIi|\]\x{FFFD}]|2[abxy]|argon2(?:id|i|d)|scrypt)"
     R"(|pbkdf2(?:-sha\d+)?)\$|\{(?:S?SHA(?:256|384|512)?|S?MD5|CRYPT|PBKDF2(?:-SHA\d+)?|ARGON2)\})[^:]*))";
 // What such a field holds at least after its mark, and the most gaps
 // recognition may put in it.
@@ -673,6 +675,10 @@ bool isProse(const icu::UnicodeString& value) {
 constexpr const char* kWholeReferenceExpression =
     R"(^(?:\$[({]|\{\{).*|^(?:\$(?:env:)?[A-Za-z_][A-Za-z0-9_]*|%[A-Za-z_][A-Za-z0-9_]*%|<[A-Za-z][A-Za-z0-9 _\-]*>)"
     R"(|env:[A-Za-z_][A-Za-z0-9_]*|file:(?:/|~/|\./)\S*)"
+    // An object as an interpreter prints it, its memory address last
+    // ("<app.client.Client object at 0x7fe9…>", "#<User:0x000055d4…>").
+    R"(|<[A-Za-z_][A-Za-z0-9_.\-]*(?:\s+[A-Za-z_][A-Za-z0-9_.\-]*){0,3}\s+at\s+0x[0-9A-Fa-f]{4,16}>)"
+    R"(|#<[A-Z][A-Za-z0-9_:]*:0x[0-9A-Fa-f]{4,16}(?:\s[^>]*)?>)"
     R"(|[a-z_][a-z0-9_]*(?:\.[A-Za-z_][A-Za-z0-9_]*)*\.[A-Z][A-Z0-9_]*)"
     R"(|[A-Za-z_][A-Za-z0-9_]*(?:\.[A-Za-z_][A-Za-z0-9_]*)*\[["'][A-Za-z_][A-Za-z0-9_]*["']\])"
     R"(|[A-Za-z_][A-Za-z0-9_.]*\((?:\s*(?:["'][A-Z][A-Z0-9_]*["']|[A-Za-z_][A-Za-z0-9_.]*)\s*)"

@@ -19,6 +19,13 @@ constexpr int kMinUnreadRowCells = 8;
 constexpr int kMaxEdgeMarkCharacters = 2;
 // Pieces of a row this many empty cells apart or fewer are words of one line.
 constexpr int kMaxRowPieceGapCells = 1;
+// Pieces of a row apart by a sign the recogniser dropped (" = " between a
+// name and its value): at most this many cells of ink, blank cells around it.
+constexpr int kMaxDroppedSignCells = 1;
+constexpr int kMaxDroppedSignGapCells = 3;
+// A character the recogniser gave nothing for; the page's other cells drawn
+// alike may name it.
+constexpr char16_t kUnreadCharacter = u'\uFFFD';
 // A run of characters is boxed this share of a cell in from its cells' sides.
 constexpr double kCharacterInset = 0.25;
 
@@ -141,10 +148,26 @@ std::vector<VeskOCRLine> readLine(const TerminalGrid& grid, QSize size, const Ve
     return lines;
 }
 
+// The cells between two pieces of a row, as words: nothing when they hold
+// no ink, one unread character over a lone inked cell with blank cells on
+// either side; none at all when the gap is more than that.
+std::optional<std::vector<VeskOCRWord>> gapWords(const TerminalGrid& grid, QSize size, int row, int from, int to) {
+    const int gap = to - from + 1;
+    std::vector<int> inked;
+    for (int c = from; c <= to; ++c)
+        if (grid.inked(row, c)) inked.push_back(c);
+    if (inked.empty()) return gap <= kMaxRowPieceGapCells ? std::optional(std::vector<VeskOCRWord>{}) : std::nullopt;
+    if (gap > kMaxDroppedSignGapCells || int(inked.size()) > kMaxDroppedSignCells || inked.front() == from ||
+        inked.back() == to)
+        return std::nullopt;
+    return std::vector<VeskOCRWord>{
+        {QString(QChar(kUnreadCharacter)).toStdString(), grid.box(row, inked.front(), inked.back(), size)}};
+}
+
 // Pieces of one row the recogniser returned as lines of their own, a space
 // or nothing between them ("{ name: …, email:" and "\"ana." at a pane's
-// edge), joined into the row's line again: a line that wrapped is known by
-// the whole of its row.
+// edge), or a lone sign it read as nothing, joined into the row's line
+// again: a line that wrapped is known by the whole of its row.
 void joinRowPieces(const TerminalGrid& grid, QSize size, std::vector<VeskOCRLine>& lines) {
     for (bool joined = true; joined;) {
         joined = false;
@@ -156,10 +179,14 @@ void joinRowPieces(const TerminalGrid& grid, QSize size, std::vector<VeskOCRLine
                     b == a || lines[b].words.empty() ? std::nullopt : grid.cellsUnder(lines[b].boundingBox, size);
                 if (!right || right->row != left->row) continue;
                 const int gap = right->first - left->last - 1;
-                if (gap < 0 || gap > kMaxRowPieceGapCells) continue;
-                bool empty = true;
-                for (int c = left->last + 1; c < right->first && empty; ++c) empty = !grid.inked(left->row, c);
-                if (!empty) continue;
+                if (gap < 0) continue;
+                const auto between = gapWords(grid, size, left->row, left->last + 1, right->first - 1);
+                if (!between) continue;
+                for (const auto& word : *between) {
+                    VeskOCRLine sign(word.text, word.boundingBox, lines[a].confidence);
+                    sign.words.push_back(word);
+                    lines[a] = joinedPieces(lines[a], sign, true);
+                }
                 lines[a] = joinedPieces(lines[a], lines[b], gap > 0);
                 lines.erase(lines.begin() + std::ptrdiff_t(b));
                 joined = true;

@@ -105,7 +105,10 @@ TEST(AssignmentSyntax, FindsNameAndValueInEverySyntax) {
         {"  \u2014 (name: RABBIT_AUTH, value: 7b9c5b78}", "RABBIT_AUTH=7b9c5b78"},
         {"cache: (user: app, relay_token: 7b9c5b78, port: 587}",
          "cache=(user: app | user=app | relay_token=7b9c5b78 | port=587"},
-        {"render(newsletter: newsletterKey, port: 8080)", ""},
+        // Or as a character not named, there; one inside a name opens nothing.
+        {"  - \uFFFDname: RABBIT_AUTH, value: 7b9c5b78}", "RABBIT_AUTH=7b9c5b78"},
+        {"  - \uFFFDname: RABBIT_AUTH_T\uFFFDKEN, value: 7b9c5b78}", "RABBIT_AUTH_T\uFFFDKEN=7b9c5b78"},
+        {"render(news\uFFFDletter: newsletterKey, port: 8080)", ""},
         {"x = render(newsletter: newsletterKey, port: 8080)", ""},
         {"  handler: onReady(newsletter: newsletterKey)", ""},
         // A word that names a password, then its value as the next argument;
@@ -124,6 +127,8 @@ TEST(AssignmentSyntax, FindsNameAndValueInEverySyntax) {
         {"  password Winter*T2551", "password=Winter*T2551"},
         {"10.0.3.7:5432:app:replicator:beT47n6bUddG", "=beT47n6bUddG"},
         {"db.internal:*:*:app:blue.cloud.94", "=blue.cloud.94"},
+        {"db.internal:#:#:app:blue.cloud.94", "=blue.cloud.94"},
+        {"theme:#fff:#000:bold:italic", ""},
         {"Forgot your password again", ""},
         // htpasswd in batch mode takes the password from its last operand.
         {"$ htpasswd -b .htpasswd ops harbor.stone.24", "b=.htpasswd | =harbor.stone.24"},

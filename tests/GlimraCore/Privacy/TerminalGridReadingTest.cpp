@@ -2,6 +2,7 @@
 // read as a sign goes, and the pieces the recogniser cut one token into
 // are one word again; real gaps between tokens stay.
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -153,6 +154,40 @@ TEST(TerminalGridReading, JoinsPiecesOfARowAtMostASpaceApart) {
     EXPECT_EQ(texts, (std::vector<std::string>{rows[0], rows[1], rows[2], "# m h dom mon dow", "command"}));
     // The joined row's line reaches its last cell.
     EXPECT_NEAR(onGrid.lines[0].boundingBox.right() * page.width(), kLeft + 32 * kCell.width() - 1, 1.5);
+}
+
+// A lone sign the recogniser dropped between two pieces of a row joins them
+// as a character not named; more ink between them, or a sign touching a
+// piece, keeps them apart.
+TEST(TerminalGridReading, JoinsPiecesOfARowApartByALoneSignReadAsNothing) {
+    const std::vector<std::string> rows{
+        "mysql> SET PASSWORD FOR 'ro'@'%' = 'blue.pixel.56';",
+        "left == right",
+        "left =right",
+        "done: 4 passed",
+    };
+    const QImage page = drawPage(rows);
+    const VeskOCRResult read({
+        lineOf(page, 0, {{"mysql>", 0, 5}, {"SET", 7, 9}, {"PASSWORD", 11, 18}, {"FOR", 20, 22}, {"'ro'@'%'", 24, 31}}),
+        lineOf(page, 0, {{"'blue.pixel.56';", 35, 50}}),
+        lineOf(page, 1, {{"left", 0, 3}}),
+        lineOf(page, 1, {{"right", 8, 12}}),
+        lineOf(page, 2, {{"left", 0, 3}}),
+        lineOf(page, 2, {{"right", 6, 10}}),
+        lineOf(page, 3, {{"done:", 0, 4}, {"4", 6, 6}, {"passed", 8, 13}}),
+    });
+    const auto grid = TerminalGrid::find(PageInk(page), read);
+    ASSERT_TRUE(grid);
+    const VeskOCRResult onGrid = readOnGrid(*grid, page.size(), read);
+    std::vector<std::string> texts;
+    for (const auto& line : onGrid.lines) texts.push_back(line.text);
+    EXPECT_EQ(texts, (std::vector<std::string>{"mysql> SET PASSWORD FOR 'ro'@'%' \uFFFD 'blue.pixel.56';", "left",
+                                               "right", "left", "right", "done: 4 passed"}));
+    // The character not named lies on the sign's cell.
+    const auto& words = onGrid.lines[0].words;
+    const auto sign = std::find_if(words.begin(), words.end(), [](const VeskOCRWord& w) { return w.text == "\uFFFD"; });
+    ASSERT_NE(sign, words.end());
+    EXPECT_NEAR(sign->boundingBox.center().x() * page.width(), kLeft + 33.5 * kCell.width(), 1.5);
 }
 
 // A line whose words lie on two rows (the recogniser took the end of one row
