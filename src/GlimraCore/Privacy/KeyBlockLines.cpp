@@ -383,17 +383,28 @@ std::vector<bool> keyBlockBodyLines(const std::vector<icu::UnicodeString>& texts
         if (!texts[i].isEmpty()) previous = i;
     }
     // Between a BEGIN line and its END line, however they read; an END line
-    // read with more lost only after lines that read as no words.
+    // read with more lost only after lines that read as no words. A command
+    // at a prompt between them says the BEGIN line's own END was lost, and
+    // the END found later closes another block: this one ends before the
+    // command, its rows those that read as no words.
     for (std::size_t i = 0; i < count; ++i) {
         if (texts[i].isEmpty() || !isBegin(texts[i])) continue;
         std::size_t end = i + 1;
         bool words = false;
+        std::size_t command = count;
         while (end < count && end - i <= kMaxKeyBlockLines && !isEndLike(texts[end]) && !isBegin(texts[end])) {
             words = words || keyMaterialOf(texts[end]).words >= kMinProseWords;
+            if (command == count && !texts[end].isEmpty() && promptedCommand(end)) command = end;
             ++end;
         }
         if (end == count || end - i > kMaxKeyBlockLines || !isEndLike(texts[end]) || (words && !isEnd(texts[end])))
             continue;
+        if (command < end) {
+            for (std::size_t k = i + 1; k < command; ++k)
+                body[k] = body[k] || keyMaterialOf(texts[k]).words < kMinProseWords;
+            i = command - 1;
+            continue;
+        }
         for (std::size_t k = i + 1; k < end; ++k) body[k] = true;
         i = end;
     }

@@ -149,6 +149,15 @@ TEST(KeyBlockLines, TheBodyEndsWhereItsShapeOrItsEndLineDoes) {
          {begin, row, u"y7zRiUwxLFm59jiDox% nwB3B+tFB4xY0yiysY7tCIWj5HZpCmHVFzfvOlQ6CisvH", row,
           u"-----END RSA PRIVATE KEY-----"},
          {false, true, true, true, false}},
+        // Two blocks read with the first's END and the second's BEGIN lost:
+        // the commands between them are no body.
+        {"an END read after commands at a prompt closes no earlier BEGIN",
+         {begin, row, u"=XbAm", u"noah@wsl:~/svc$ cat ~/.ssh/id_rsa.pub",
+          u"ssh-rsa AAAAB3NzaC1yc2EAAAADAQABAAABgQlfsu9kQei/XbCsmAiDj0K02BCRY noah@wsl",
+          u"mysql> GRANT ALL PRIVILEGES ON quill.* TO 'app_rw'@'%';", u"Query OK, 0 rows affected (0.02 sec)",
+          u"{:http {:port 8080 :host \"0.0.0.0\"}}", u"noah@wsl:~/svc$ cat deploy_key.pem", row, row,
+          u"-----END EC PRIVATE KEY-----"},
+         {false, true, true, false, false, false, false, false, false, true, true, false}},
         {"an END line with a letter of its type unnamed",
          {begin, row, u"Oe_ane__ee_____ee_oo___4MExb@JtQ/=", u"\u2014\u2014\u2014\u2014_X\uFFFD R\uFFFDA PRIVEE",
           u"$ ls"},
