@@ -58,6 +58,9 @@ constexpr int kMaxBeginLettersOff = 2;
 constexpr int kMaxEndLettersOff = 1;
 constexpr int kMaxKeyLettersOff = 1;
 
+// A pager's or `cat -n`'s line number before a body row has at most this many digits.
+constexpr int kMaxLineNumberDigits = 6;
+
 // The most lines between a key block's BEGIN and END lines (a 4096-bit RSA
 // key has about 50).
 constexpr std::size_t kMaxKeyBlockLines = 120;
@@ -453,6 +456,20 @@ std::vector<bool> keyBodyOnThePage(const std::vector<icu::UnicodeString>& texts,
         }
     }
     return body;
+}
+
+int32_t keyRowStart(const icu::UnicodeString& text) {
+    int32_t start = 0;
+    while (start < text.length() && u_isUWhiteSpace(text.charAt(start))) ++start;
+    int32_t digits = start;
+    while (digits < text.length() && digits - start < kMaxLineNumberDigits && u_isdigit(text.charAt(digits)) &&
+           text.charAt(digits) < 0x80)
+        ++digits;
+    if (digits == start || digits == text.length() || !u_isUWhiteSpace(text.charAt(digits))) return start;
+    int32_t rest = digits;
+    while (rest < text.length() && u_isUWhiteSpace(text.charAt(rest))) ++rest;
+    const KeyMaterial material = keyMaterialOf(text.tempSubStringBetween(rest));
+    return material.plausible() && material.pieces == 1 && material.visible >= kMinKeyPiece ? rest : start;
 }
 
 } // namespace glimra::privacy

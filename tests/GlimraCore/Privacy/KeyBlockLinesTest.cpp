@@ -198,3 +198,23 @@ TEST(KeyBlockLines, JudgesEachColumnOfPanesOnItsOwn) {
 }
 
 } // namespace
+
+TEST(KeyBlockLines, ABodyRowStartsAfterALineNumberPrintedBeforeIt) {
+    struct Case {
+        std::u16string row;
+        int32_t start;
+    };
+    const Case cases[] = {
+        {u"10 SwA00B07+1yvTfmx7s9v4bsOWfBSzRn7BlA80fhh3KuEGyKe", 3},
+        {u"     9  EggByRpktWSiC1aXtXl/27NNTtX8bd/Ho8X0yeFw9z/mBkBp8n8shXSL+b/", 8},
+        {u"  b3BlbnNzaC1rZXktdjEAAAAAmEuxs0aPe2C6xZhqUI8MyHOdQLE9zL/TDRW", 2},
+        // Digits that begin the key material itself, or a number before words or pieces.
+        {u"4096SwA00B07+1yvTfmx7s9v4bsOWfBSzRn7BlA80fhh3KuEGyKe", 0},
+        {u"12 rows in set", 0},
+        {u"7 SwA00B07+1yvT fmx7s9v4bsOWfBSzRn7", 0},
+        {u"3 =XbAm", 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(glimra::privacy::keyRowStart(icu::UnicodeString(c.row.data(), int32_t(c.row.size()))), c.start)
+            << std::string(c.row.begin(), c.row.end());
+}
