@@ -344,7 +344,12 @@ std::vector<bool> keyBlockBodyLines(const std::vector<icu::UnicodeString>& texts
                                     material.padded);
         previousVisible = body[i] ? material.visible : -1;
     }
-    // Up from an END line the same way: the BEGIN line often reads as nothing.
+    // A command typed at a prompt, no row of key material.
+    auto promptedCommand = [&](std::size_t i) {
+        return matchesIn(SensitivePatterns::shared().shellPrompt, texts[i]) && !keyMaterialOf(texts[i]).plausible();
+    };
+    // Up from an END line the same way: the BEGIN line often reads as
+    // nothing, or as one with more lost, which takes no command above it.
     bool aboveEnd = false;
     for (std::size_t i = count; i-- > 0;) {
         if (texts[i].isEmpty()) continue;
@@ -355,7 +360,7 @@ std::vector<bool> keyBlockBodyLines(const std::vector<icu::UnicodeString>& texts
         // Signs misread in a row, not words (a prompt: "deploy % cat certs/tls.key").
         const KeyMaterial material = keyMaterialOf(texts[i]);
         if (aboveEnd && !isBegin(texts[i]) && material.plausible(kMinMisreadKeyLineAboveEnd) &&
-            material.words < kMinProseWords)
+            material.words < kMinProseWords && !promptedCommand(i))
             body[i] = true;
         aboveEnd = aboveEnd && body[i];
     }
@@ -375,9 +380,6 @@ std::vector<bool> keyBlockBodyLines(const std::vector<icu::UnicodeString>& texts
     // Ink read as nothing between two of them is body too, and so is a row
     // read as something else, but a command at a prompt that reads as no
     // key material (the BEGIN line after it read as nothing).
-    auto promptedCommand = [&](std::size_t i) {
-        return matchesIn(SensitivePatterns::shared().shellPrompt, texts[i]) && !keyMaterialOf(texts[i]).plausible();
-    };
     for (std::size_t i = 0, previous = count; i < count; ++i) {
         const std::size_t next = nextText(i + 1);
         if (!body[i] && previous < count && body[previous] && next < count && body[next] &&
