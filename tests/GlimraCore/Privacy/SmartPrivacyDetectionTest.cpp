@@ -2166,6 +2166,8 @@ TEST(SmartPrivacyDetection, ReadsAnAtSignMisreadAsALetterOnlyWhereAnAddressIsMea
         {"Email ", "addressed to the editorial board.", std::nullopt},
         {"Email ", "MYGROUP.ORG", std::nullopt},
         {"Open ", "stra\u00dfe.example.com", std::nullopt},
+        // A letter the ink could not name inside a host: one letter after it is no host's name.
+        {"{'port': 8443, 'db_host': '", "cdn.acme-co\uFFFDp.example.com", std::nullopt},
         {"Send mail to ", "alice@example.com", C::email},
     };
     for (const auto& c : cases) expectSpans(c);
