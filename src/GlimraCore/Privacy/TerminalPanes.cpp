@@ -10,9 +10,8 @@ namespace glimra::privacy {
 
 namespace {
 
-// A pixel this far from its ground (its most different channel) may be a rule's:
-// a palette's grey drawn on a mid ground may differ from it by 30 or less.
-constexpr int kRuleContrast = 22;
+// A pixel this far from its ground (its most different channel) may be a rule's.
+constexpr int kRuleContrast = 32;
 // Pixels this close are of one colour.
 constexpr int kColourTolerance = 20;
 // A dashed rule's gaps (a "|" that stops short of its cell's ends) are

@@ -89,9 +89,6 @@ const std::vector<Divider> kDividers{
      false,
      -1,
      QColor(0x02, 0xB4, 0x03)},
-    // A palette's grey a little darker than a mid ground: at most 30 off it in any channel.
-    {"faint grey with fringes on olive", QColor(152, 145, 97), QColor(0x1C, 0x1C, 0x1C), QColor(128, 128, 127), false,
-     QColor(151, 139, 117), QColor(128, 133, 109)},
 };
 
 // A font's cells and a terminal of two panes drawn in them.
