@@ -82,6 +82,20 @@ bool isSpace(UChar c) { return u_isUWhiteSpace(c); }
 bool isInsertedSign(UChar c) { return c == u'|'; }
 bool isNameCharacter(UChar c) { return isAsciiAlnum(c) || c == u'_' || c == u'.' || c == u'-'; }
 
+// Whether an option of a command line starts at `at` ("-p 80:8080",
+// "--name x"): what follows an unquoted value after a space there is the
+// command's next argument ("FOO=1 -p 80:8080 acme/relay"), no part of it.
+bool startsAnOption(const icu::UnicodeString& line, int32_t at) {
+    const int32_t n = line.length();
+    if (at >= n || line.charAt(at) != u'-') return false;
+    int32_t name = at + 1;
+    if (name < n && line.charAt(name) == u'-') ++name;
+    int32_t end = name;
+    while (end < n && (isAsciiAlnum(line.charAt(end)) || line.charAt(end) == u'-')) ++end;
+    return end > name && isAsciiLetter(line.charAt(name)) &&
+           (end == n || isSpace(line.charAt(end)) || line.charAt(end) == u'=');
+}
+
 // Whether the next pair of a line of pairs starts at `at`: a plain name,
 // its "=" and a value right after it ("level=info", "msg=\"…\""), or its
 // ": " (a YAML plain value ends before one: "name: app, value: …").
@@ -2127,7 +2141,7 @@ std::optional<Assignment> assignmentIn(const icu::UnicodeString& line) {
             if ((c == u'}' || c == u']') && depth > 0) --depth;
             if (k == i || !isSpace(c)) continue;
             beforePair = !fields && depth == 0 && startsPair(line, k + 1);
-            if (beforePair || line.charAt(k + 1) == u'#') {
+            if (beforePair || line.charAt(k + 1) == u'#' || (depth == 0 && startsAnOption(line, k + 1))) {
                 end = k;
                 break;
             }

@@ -60,6 +60,8 @@ constexpr int kMaxKeyLettersOff = 1;
 
 // A body's last line ends in at most this many "=".
 constexpr int32_t kMaxPaddingSigns = 2;
+// A pager's or `cat -n`'s line number before a body row has at most this many digits.
+constexpr int kMaxLineNumberDigits = 6;
 
 // The most lines between a key block's BEGIN and END lines (a 4096-bit RSA
 // key has about 50).
@@ -363,11 +365,12 @@ std::vector<bool> keyBlockBodyLines(const std::vector<icu::UnicodeString>& texts
                                     material.padded);
         previousVisible = body[i] ? material.visible : -1;
     }
-    // A command at a prompt that reads as no key material.
+    // A command typed at a prompt, no row of key material.
     auto promptedCommand = [&](std::size_t i) {
         return matchesIn(SensitivePatterns::shared().shellPrompt, texts[i]) && !keyMaterialOf(texts[i]).plausible();
     };
-    // Up from an END line the same way: the BEGIN line often reads as nothing.
+    // Up from an END line the same way: the BEGIN line often reads as
+    // nothing, or as one with more lost, which takes no command above it.
     bool aboveEnd = false;
     for (std::size_t i = count; i-- > 0;) {
         if (texts[i].isEmpty()) continue;
@@ -408,17 +411,28 @@ std::vector<bool> keyBlockBodyLines(const std::vector<icu::UnicodeString>& texts
         if (!texts[i].isEmpty()) previous = i;
     }
     // Between a BEGIN line and its END line, however they read; an END line
-    // read with more lost only after lines that read as no words.
+    // read with more lost only after lines that read as no words. A command
+    // at a prompt between them says the BEGIN line's own END was lost, and
+    // the END found later closes another block: this one ends before the
+    // command, its rows those that read as no words.
     for (std::size_t i = 0; i < count; ++i) {
         if (texts[i].isEmpty() || !isBegin(texts[i])) continue;
         std::size_t end = i + 1;
         bool words = false;
+        std::size_t command = count;
         while (end < count && end - i <= kMaxKeyBlockLines && !isEndLike(texts[end]) && !isBegin(texts[end])) {
             words = words || keyMaterialOf(texts[end]).words >= kMinProseWords;
+            if (command == count && !texts[end].isEmpty() && promptedCommand(end)) command = end;
             ++end;
         }
         if (end == count || end - i > kMaxKeyBlockLines || !isEndLike(texts[end]) || (words && !isEnd(texts[end])))
             continue;
+        if (command < end) {
+            for (std::size_t k = i + 1; k < command; ++k)
+                body[k] = body[k] || keyMaterialOf(texts[k]).words < kMinProseWords;
+            i = command - 1;
+            continue;
+        }
         for (std::size_t k = i + 1; k < end; ++k) body[k] = true;
         i = end;
     }
@@ -486,6 +500,20 @@ std::vector<bool> keyBodyOnThePage(const std::vector<icu::UnicodeString>& texts,
         }
     }
     return body;
+}
+
+int32_t keyRowStart(const icu::UnicodeString& text) {
+    int32_t start = 0;
+    while (start < text.length() && u_isUWhiteSpace(text.charAt(start))) ++start;
+    int32_t digits = start;
+    while (digits < text.length() && digits - start < kMaxLineNumberDigits && u_isdigit(text.charAt(digits)) &&
+           text.charAt(digits) < 0x80)
+        ++digits;
+    if (digits == start || digits == text.length() || !u_isUWhiteSpace(text.charAt(digits))) return start;
+    int32_t rest = digits;
+    while (rest < text.length() && u_isUWhiteSpace(text.charAt(rest))) ++rest;
+    const KeyMaterial material = keyMaterialOf(text.tempSubStringBetween(rest));
+    return material.plausible() && material.pieces == 1 && material.visible >= kMinKeyPiece ? rest : start;
 }
 
 } // namespace glimra::privacy

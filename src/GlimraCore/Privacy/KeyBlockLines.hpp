@@ -2,6 +2,7 @@
 // Which recognised lines are a private key block's body, by their armour
 // and by how much each reads like base64 key material. Pure; any thread.
 
+#include <cstdint>
 #include <vector>
 
 #include <unicode/unistr.h>
@@ -28,5 +29,10 @@ std::vector<bool> keyBlockBodyLines(const std::vector<icu::UnicodeString>& texts
 // goes with every column it shares width with, and is body where all of
 // them say so.
 std::vector<bool> keyBodyOnThePage(const std::vector<icu::UnicodeString>& texts, const std::vector<PlacedLine>& placed);
+
+// Where a body row's key material starts: after a line number a pager or
+// `cat -n` printed before it ("10 SwA0…"), when the rest reads as key
+// material on its own; at the row's first visible character otherwise.
+int32_t keyRowStart(const icu::UnicodeString& text);
 
 } // namespace glimra::privacy

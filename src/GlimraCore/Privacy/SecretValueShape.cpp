@@ -74,6 +74,10 @@ constexpr int kMinMisreadHashCharacters = 32;
 constexpr int kMaxMisreadHashCharacters = 2;
 constexpr int kMaxMisreadLongHashCharacters = 4;
 constexpr int kMaxMisreadShortHashCharacters = 1;
+// A hex run this long, a digest a row's end cut short of its 32 characters,
+// may hold kMaxMisreadHashCharacters: random text of its length holds
+// many times as many characters past "f".
+constexpr int kMinMisreadCutHashCharacters = 24;
 // A long hash named by its algorithm may hold one misread character in this
 // many ("s" for "5", "h" for "b", "o" for "c"): the name says what it is, and
 // random text has several times as many letters past "f".
@@ -164,9 +168,10 @@ TokenMeasure measure(const icu::UnicodeString& text) {
 // A lower-case hex hash, a few of its characters misread ("l" for "1",
 // "F" for "f"), is no random text.
 bool readsHex(const TokenMeasure& m) {
-    const int misread = m.characters >= kMinMisreadHashCharacters ? kMaxMisreadLongHashCharacters
-                        : m.characters >= kMinHexHashCharacters   ? kMaxMisreadShortHashCharacters
-                                                                  : 0;
+    const int misread = m.characters >= kMinMisreadHashCharacters      ? kMaxMisreadLongHashCharacters
+                        : m.characters >= kMinMisreadCutHashCharacters ? kMaxMisreadHashCharacters
+                        : m.characters >= kMinHexHashCharacters        ? kMaxMisreadShortHashCharacters
+                                                                       : 0;
     return m.notHex <= misread;
 }
 

@@ -123,6 +123,8 @@ constexpr const char16_t* kFileEndings[] = {u"md",   u"txt", u"json", u"yml", u"
                                             u"ts",   u"py",  u"sh",   u"rs",  u"go",   u"cpp",  u"hpp",  u"java",
                                             u"kt",   u"so",  u"dll",  u"exe", u"lock", u"sql",  u"db",   u"mp4"};
 
+// The first name of a host after an "@" read as another character.
+constexpr int32_t kMinHostNameCharacters = 2;
 constexpr const char* kLocalPartExpression = R"([A-Za-z0-9][A-Za-z0-9._%+\-]*[A-Za-z0-9])";
 // Top-level domains run to 13 letters ("example", "technology", "international").
 // A character the page's ink could not name may stand in the host's names, not in the top-level domain.
@@ -202,10 +204,14 @@ std::optional<int32_t> atSignStandIn(const icu::UnicodeString& text, int32_t sta
         if (ending == icu::UnicodeString(file)) return std::nullopt;
     // The address may start after a character the page's ink could not name:
     // the "=" or ":" that names it ("-Dcontact\uFFFDana&mail.example.net").
+    // The host after a stand-in starts with a name of two characters or
+    // more: one letter there is the rest of a word the stand-in cut
+    // ("cdn.acme-co\uFFFDp.example.com" of a host "…-corp…").
     auto splitsAt = [&](int32_t i) {
         const int32_t from = icu::UnicodeString(word, 0, i).lastIndexOf(u'\uFFFD') + 1;
+        const int32_t firstDot = word.indexOf(u'.', i + 1);
         return i - from >= 2 && matchesWhole(*local, icu::UnicodeString(word, from, i - from)) &&
-               matchesWhole(*domain, icu::UnicodeString(word, i + 1));
+               matchesWhole(*domain, icu::UnicodeString(word, i + 1)) && firstDot - (i + 1) >= kMinHostNameCharacters;
     };
     // A "ß" only after a name of parts ("marta.silvaßexample.com"; not "straße.de").
     auto partsBefore = [&](int32_t i) {

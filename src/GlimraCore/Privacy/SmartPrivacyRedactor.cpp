@@ -709,6 +709,18 @@ std::optional<std::vector<PlacedWord>> placeWords(const icu::UnicodeString& line
     return placed;
 }
 
+// Where a key block's row starts on the page: its box's left, or the left
+// of its first word of key material when a line number stands before it.
+double keyMaterialLeft(const icu::UnicodeString& text, const VeskOCRLine& line) {
+    const int32_t start = glimra::privacy::keyRowStart(text);
+    const auto body = trimmedRange(text);
+    if (body && start > body->first)
+        if (const auto words = placeWords(text, line.words))
+            for (const PlacedWord& word : *words)
+                if (word.start >= start) return word.box.left();
+    return line.boundingBox.left();
+}
+
 struct Span {
     double left, top, right, bottom; // top-left space, before padding
     // How far padding may take the cover sideways: half-way to the ink of
@@ -2075,9 +2087,11 @@ SmartPrivacyRedactor::detectSensitiveRegions(const VeskOCRResult& result,
 
         // Last, so a token the other detectors know keeps its own finding.
         if (keyBlockBody && coverSecrets)
-            if (const auto body = trimmedRange(text))
-                candidates.push_back({body->first, body->second, SensitiveDataCategory::secretAssignment,
-                                      text.tempSubStringBetween(body->first, body->second)});
+            if (const auto body = trimmedRange(text)) {
+                const int32_t start = glimra::privacy::keyRowStart(text);
+                candidates.push_back({start, body->second, SensitiveDataCategory::secretAssignment,
+                                      text.tempSubStringBetween(start, body->second)});
+            }
         for (auto& candidate : candidates) accept(accepted[i], std::move(candidate), text);
     }
 
@@ -2187,7 +2201,7 @@ SmartPrivacyRedactor::detectSensitiveRegions(const VeskOCRResult& result,
         std::size_t end = i;
         double left = 1.0;
         for (; end < count && keyBody[end]; ++end)
-            if (!texts[end].isEmpty()) left = std::min(left, result.lines[end].boundingBox.left());
+            if (!texts[end].isEmpty()) left = std::min(left, keyMaterialLeft(texts[end], result.lines[end]));
         for (std::size_t k = i; k < end; ++k) keyBlockLeft[k] = left;
         i = std::max(end, i + 1);
     }

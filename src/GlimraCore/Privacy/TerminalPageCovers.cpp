@@ -287,8 +287,11 @@ public:
     // value that wrapped: it starts at the left margin and no name starts it.
     // A value inside `quote` goes on to the cell before its closing quote,
     // spaces and all ("…\n-----END PRIVATE KEY-----\n\","), or to the
-    // row's last ink when the row holds none.
-    std::optional<std::pair<int, int>> continuation(int row, std::optional<UChar> quote) const {
+    // row's last ink when the row holds none. A value of a fixed shape (an
+    // address, a phone) goes on only over the cells read as its shape's
+    // ("10.0." / "8.161/oauth/…" goes on to "8.161"), whatever quote it is in.
+    std::optional<std::pair<int, int>> continuation(int row, std::optional<UChar> quote,
+                                                    SensitiveDataCategory category) const {
         const int next = row + 1;
         if (next >= grid_.rows()) return std::nullopt;
         const auto tokens = grid_.tokens(next);
@@ -302,6 +305,17 @@ public:
                 const UChar c = i < text.length() ? text.charAt(i) : u' ';
                 if (!((c < 0x80 && u_isalnum(c)) || u_strchr(u"+/-_=.", c))) return std::nullopt;
             }
+        if (isFixedShape(category)) {
+            auto shaped = [&](int c) {
+                const auto it = read_.find({next, c});
+                return grid_.inked(next, c) && !endsValue(next, c) &&
+                       (it == read_.end() || continuesShape(category, it->second));
+            };
+            if (!shaped(0)) return std::nullopt;
+            int end = 0;
+            while (end < tokens.front().second && shaped(end + 1)) ++end;
+            return std::pair<int, int>{0, end};
+        }
         if (quote) {
             const std::u16string_view closing(&*quote, 1);
             int end = 0;
@@ -489,7 +503,7 @@ std::vector<SensitiveFinding> placeOnGrid(const TerminalGrid& grid, const PageIn
     };
     for (std::size_t i = 0; i < rowEnds.size(); ++i) {
         const auto [row, first, category, quote] = rowEnds[i];
-        const auto next = placer.continuation(row, quote);
+        const auto next = placer.continuation(row, quote, category);
         if (!next || continued[static_cast<std::size_t>(row + 1)] || inColumnBeside(row, first, *next)) continue;
         continued[static_cast<std::size_t>(row + 1)] = true;
         placed.push_back({QUuid::createUuid(), category, std::string(kHiddenPreview),

@@ -60,6 +60,11 @@ TEST(AssignmentSyntax, FindsNameAndValueInEverySyntax) {
         {"INT=http://docs.example.net:5754/v1\" -p 8080:8080 acme/onyx:latest",
          "INT=http://docs.example.net:5754/v1 | p=8080:8080"},
         {"KEN=SG.Mu33kQx7' --rm app", "KEN=SG.Mu33kQx7 | rm=app"},
+        // An unquoted value the row's end cut from its option ("--env=EXPIRE" /
+        // "S_AT=…") ends before the command's next option; words after it stay its own.
+        {"S_AT=1822591607 -p 80:8080 acme/relay:sha-7b8879a", "S_AT=1822591607 | p=80:8080"},
+        {"GREETING=hello big world", "GREETING=hello big world | GREETING=hello"},
+        {"RANGE=10 -20", "RANGE=10 -20 | RANGE=10"},
         // A quote inside a value, or one a gap does not follow, is the value's.
         {"NEWSLETTER=SG.Mu\"33kQx7\" app", "NEWSLETTER=SG.Mu\"33kQx7\" app | NEWSLETTER=SG.Mu"},
         {"NEWSLETTER=SG.Mu33k'Qx7 app", "NEWSLETTER=SG.Mu33k'Qx7 app | NEWSLETTER=SG.Mu33k"},

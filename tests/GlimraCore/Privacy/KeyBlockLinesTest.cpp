@@ -159,6 +159,19 @@ TEST(KeyBlockLines, TheBodyEndsWhereItsShapeOrItsEndLineDoes) {
         {"a command at a prompt above a BEGIN line misread as an END one",
          {u"$ cat certs/tls.key", u"-----UENAN RSA PRI\uFFFDATE EVY----", row, row, u"-----END RSA PRIVATE KEY-----"},
          {false, false, true, true, false}},
+        // Two blocks read with the first's END and the second's BEGIN lost:
+        // the commands between them are no body.
+        {"an END read after commands at a prompt closes no earlier BEGIN",
+         {begin, row, u"=XbAm", u"noah@wsl:~/svc$ cat ~/.ssh/id_rsa.pub",
+          u"ssh-rsa AAAAB3NzaC1yc2EAAAADAQABAAABgQlfsu9kQei/XbCsmAiDj0K02BCRY noah@wsl",
+          u"mysql> GRANT ALL PRIVILEGES ON quill.* TO 'app_rw'@'%';", u"Query OK, 0 rows affected (0.02 sec)",
+          u"{:http {:port 8080 :host \"0.0.0.0\"}}", u"noah@wsl:~/svc$ cat deploy_key.pem", row, row,
+          u"-----END EC PRIVATE KEY-----"},
+         {false, true, true, false, false, false, false, false, false, true, true, false}},
+        {"a BEGIN line read as an END's takes no command above it",
+         {u"324b0fc2-fe51-4fc9-a992-02cf232d94a8", u"$ cat certs/tls.key", u"-----UENAN RSA PRI\uFFFDATE EVY----", row,
+          u"NLx8VScFNCGLYrHA9YRrkUS", row, u"MpdIvEoAl+Mld==", u"-----END RSA PRIVATE KEY-----"},
+         {false, false, false, true, true, true, true, false}},
         {"an END line with a letter of its type unnamed",
          {begin, row, u"Oe_ane__ee_____ee_oo___4MExb@JtQ/=", u"\u2014\u2014\u2014\u2014_X\uFFFD R\uFFFDA PRIVEE",
           u"$ ls"},
@@ -241,3 +254,23 @@ TEST(KeyBlockLines, RowsOfOneWrappedLineAreJudgedTogether) {
 }
 
 } // namespace
+
+TEST(KeyBlockLines, ABodyRowStartsAfterALineNumberPrintedBeforeIt) {
+    struct Case {
+        std::u16string row;
+        int32_t start;
+    };
+    const Case cases[] = {
+        {u"10 SwA00B07+1yvTfmx7s9v4bsOWfBSzRn7BlA80fhh3KuEGyKe", 3},
+        {u"     9  EggByRpktWSiC1aXtXl/27NNTtX8bd/Ho8X0yeFw9z/mBkBp8n8shXSL+b/", 8},
+        {u"  b3BlbnNzaC1rZXktdjEAAAAAmEuxs0aPe2C6xZhqUI8MyHOdQLE9zL/TDRW", 2},
+        // Digits that begin the key material itself, or a number before words or pieces.
+        {u"4096SwA00B07+1yvTfmx7s9v4bsOWfBSzRn7BlA80fhh3KuEGyKe", 0},
+        {u"12 rows in set", 0},
+        {u"7 SwA00B07+1yvT fmx7s9v4bsOWfBSzRn7", 0},
+        {u"3 =XbAm", 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(glimra::privacy::keyRowStart(icu::UnicodeString(c.row.data(), int32_t(c.row.size()))), c.start)
+            << std::string(c.row.begin(), c.row.end());
+}

@@ -157,6 +157,11 @@ TEST(SecretValueShape, TellsEachValueByItsShape) {
         {"648b6e97 F29a8F5830T0c0821a59F232", ValueClass::longHex},
         {"818b0a3267487a3c77€e4e00d912dc74", ValueClass::longHex},
         {"8ade96cb3f1c", ValueClass::digest},
+        // A digest the row's end cut short of 32 characters, two of its
+        // digits misread as letters and one as a sign, is no random run;
+        // as many letters past "f" in random text are too few.
+        {"ea8S43f9fb67232d2fc1abeleabe?71", ValueClass::longOther},
+        {"ea8S43f9fb6Q232d2fc1abeleabe?71", ValueClass::random},
         {"sha256:43db0ab8588f", ValueClass::digest},
         // A long digest named by its algorithm, read with several of its hex
         // digits misread; random text after the algorithm's name is none.

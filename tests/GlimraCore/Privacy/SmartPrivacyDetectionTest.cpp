@@ -1285,6 +1285,27 @@ TEST(SmartPrivacyDetection, CoversAKeyBlockRowFromTheBlocksLeftEdge) {
     for (const auto& f : findings) EXPECT_LE(f.normalizedTopLeftRect.minX(), 0.1) << rowsCovered({f})[0];
 }
 
+TEST(SmartPrivacyDetection, CoversANumberedKeyBlockFromItsMaterialNotItsLineNumbers) {
+    // `less -N`: the recogniser kept some rows' numbers and dropped the
+    // others'. The numbers end at 0.12, the key material starts at 0.13.
+    auto lines = linesOnRows(
+        {"5 -----BEGIN RSA PRIVATE KEY-----", "MIIEpAIBAAKCAQEA8lYuALHxRFWQ+8/Q5DqZVHKwQanyT1SCG7Qge5ll304xF40b",
+         "9 Rzbz5WBwCnld7xpw5kdZf4ywggqOlMWPKb0GTTIsQgTlqNfH3SaDegptvzmNF",
+         "10 hX+EpcFlCqTxRwMhA2bGErclGOuzmoUW4vJfXiA+gm/9Dswpe=", "11 -----END RSA PRIVATE KEY-----"});
+    lines[1].boundingBox.setLeft(0.13);
+    lines[2].boundingBox.setLeft(0.11);
+    lines[2].words = {{"9", QRectF(0.11, 0.7, 0.01, 0.04)},
+                      {"Rzbz5WBwCnld7xpw5kdZf4ywggqOlMWPKb0GTTIsQgTlqNfH3SaDegptvzmNF", QRectF(0.13, 0.7, 0.55, 0.04)}};
+    lines[3].words = {{"10", QRectF(0.1, 0.6, 0.02, 0.04)},
+                      {"hX+EpcFlCqTxRwMhA2bGErclGOuzmoUW4vJfXiA+gm/9Dswpe=", QRectF(0.13, 0.6, 0.45, 0.04)}};
+    const auto findings = scan(lines);
+    ASSERT_EQ(rowsCovered(findings), (std::vector<double>{0.8, 0.7, 0.6}));
+    for (const auto& f : findings) {
+        EXPECT_GE(f.normalizedTopLeftRect.minX(), 0.12) << rowsCovered({f})[0];
+        EXPECT_LE(f.normalizedTopLeftRect.minX(), 0.13) << rowsCovered({f})[0];
+    }
+}
+
 TEST(SmartPrivacyDetection, CoversEveryBodyLineOfAPrivateKeyBlock) {
     const std::vector<std::string> page{
         "$ cat deploy_key.pem",
@@ -2330,6 +2351,8 @@ TEST(SmartPrivacyDetection, ReadsAnAtSignMisreadAsALetterOnlyWhereAnAddressIsMea
         {"Email ", "addressed to the editorial board.", std::nullopt},
         {"Email ", "MYGROUP.ORG", std::nullopt},
         {"Open ", "stra\u00dfe.example.com", std::nullopt},
+        // A letter the ink could not name inside a host: one letter after it is no host's name.
+        {"{'port': 8443, 'db_host': '", "cdn.acme-co\uFFFDp.example.com", std::nullopt},
         {"Send mail to ", "alice@example.com", C::email},
     };
     for (const auto& c : cases) expectSpans(c);

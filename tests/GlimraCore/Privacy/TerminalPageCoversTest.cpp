@@ -1132,6 +1132,29 @@ TEST(TerminalPageCovers, AContactItemTheRowsEndCutIsCoveredOnBothRows) {
             << "harmless row " << cells.row << " columns " << cells.first << "-" << cells.last;
 }
 
+// An address cut by the row's end inside a quoted link goes on over its
+// own characters on the next row, not to the link's closing quote.
+TEST(TerminalPageCovers, AnAddressCutInsideAQuotedLinkGoesOnOnlyOverItsCharacters) {
+    constexpr int kNarrowColumns = 40;
+    const std::string link = "export OPT=\"-Dcallback.url=https://10.0.8.161/oauth/callback?state=n3ih8d8o\"";
+    ASSERT_EQ(link.find("10.0."), std::size_t(kNarrowColumns - 5));
+    const std::vector<std::string> rows{"$ cat run.sh", link.substr(0, kNarrowColumns), link.substr(kNarrowColumns),
+                                        "$ ./run.sh"};
+    const QPoint origin(kLeft, kTop);
+    QImage page(origin.x() + kNarrowColumns * kCell.width() + kRightBorderPx,
+                origin.y() + int(rows.size() + 1) * kCell.height(), QImage::Format_RGB32);
+    page.fill(Qt::white);
+    drawRows(page, origin, rows, QColor(28, 28, 32));
+    const auto report = terminal_page::scanRead(page, rows, origin);
+    const int rest = int(link.size()) - kNarrowColumns;
+    for (const Cells& cells : {Cells{1, kNarrowColumns - 5, kNarrowColumns - 1}, Cells{2, 0, 4}})
+        EXPECT_TRUE(everyCellCovered(report, page, cells, origin))
+            << "address row " << cells.row << " columns " << cells.first << "-" << cells.last;
+    for (const Cells& cells : {Cells{1, 0, kNarrowColumns - 7}, Cells{2, 5, rest - 1}, Cells{3, 0, 9}})
+        EXPECT_EQ(coveredInk(report, page, cells, origin), 0)
+            << "harmless row " << cells.row << " columns " << cells.first << "-" << cells.last;
+}
+
 TEST(TerminalPageCovers, AFindingOnARowWithoutInkStaysOnItsRow) {
     const std::vector<std::string> rows{"LOG_LEVEL=debug", "REGION=eu-west-1", "", "$ cat OWNERS", "LOG_FORMAT=json"};
     const QPoint origin(kLeft, kTop);
