@@ -504,6 +504,15 @@ def put_entry(line, paint, entry, name, syntax, value_text=None, quote=""):
 
 # --- blocks of the transcript -----------------------------------------------------
 
+def entry_row(paint, e, name, syntax, quote="", indent="", after=""):
+    """A row of `indent`, `name` (with its signs) and the entry's value, then `after`."""
+    line = Line().put(indent, None, piece_tag(e, syntax))
+    put_entry(line, paint, e, name, syntax, quote=quote)
+    if after:
+        line.put(after, paint.text_colour(), piece_tag(e, syntax))
+    return line
+
+
 class Page:
     def __init__(self, seed, ground, palette=PALETTE):
         self.d = Draw(seed)
@@ -5143,14 +5152,6 @@ class TenthBlocks:
     and an age key file, and JDBC URLs (query and `;`-separated properties, Oracle's `user/pass@`); each beside
     harmless rows of the same syntax (hosts, paths, versions, booleans, numbers, `$VARIABLE` references)."""
 
-    def tenth_row(self, e, name, syntax, quote="", indent="", after=""):
-        """A row of `indent`, `name` (with its signs) and the entry's value, then `after`."""
-        line = Line().put(indent, None, piece_tag(e, syntax))
-        put_entry(line, self.paint, e, name, syntax, quote=quote)
-        if after:
-            line.put(after, self.paint.text_colour(), piece_tag(e, syntax))
-        return line
-
     def tenth_harmless(self, parts, value, kind="setting"):
         return Entry("harmless", list(parts), value, kind)
 
@@ -5179,7 +5180,7 @@ class TenthBlocks:
             rows.append(([name], self.tenth_harmless([name], value)))
         d.rng.shuffle(rows)
         for parts, e in rows:
-            lines.append(self.tenth_row(e, "%s = " % "_".join(parts), "s3cfg"))
+            lines.append(entry_row(self.paint, e, "%s = " % "_".join(parts), "s3cfg"))
         return lines
 
     def rclone_conf(self):
@@ -5195,9 +5196,9 @@ class TenthBlocks:
             lines.append(self.kept_line("type = %s" % remote, "rclone"))
             if remote == "s3":
                 lines.append(self.kept_line("provider = %s" % d.choice(["AWS", "Minio", "Wasabi", "Ceph"]), "rclone"))
-                lines.append(self.tenth_row(self.shaped_entry(["access", "key", "id"], v.shape_aws_id, "aws-id"),
+                lines.append(entry_row(self.paint, self.shaped_entry(["access", "key", "id"], v.shape_aws_id, "aws-id"),
                                             "access_key_id = ", "rclone"))
-                lines.append(self.tenth_row(self.shaped_entry(["secret", "access", "key"], v.shape_aws_secret,
+                lines.append(entry_row(self.paint, self.shaped_entry(["secret", "access", "key"], v.shape_aws_secret,
                                                              "aws-secret"), "secret_access_key = ", "rclone"))
                 lines.append(self.kept_line("region = %s" % d.choice(["us-east-1", "eu-west-2", "other-v2-signature"]),
                                              "rclone"))
@@ -5213,7 +5214,7 @@ class TenthBlocks:
                     lines.append(self.kept_line("vendor = nextcloud", "rclone"))
                 # rclone's obscured form: reversible, so as good as the password.
                 obscured = d.s(v.B64URL, d.choice([22, 27, 32, 43]))
-                lines.append(self.tenth_row(Entry("secret", ["pass"], obscured, "obscured"), "pass = ", "rclone"))
+                lines.append(entry_row(self.paint, Entry("secret", ["pass"], obscured, "obscured"), "pass = ", "rclone"))
                 if remote == "sftp" and d.between(0, 1):
                     lines.append(self.kept_line("key_file = ~/.ssh/id_ed25519", "rclone"))
             else:
@@ -5238,12 +5239,12 @@ class TenthBlocks:
         d = self.d
         if d.between(0, 1):
             lines = [self.prompt("cat ~/.wgetrc")]
-            rows = [self.tenth_row(self.tenth_harmless(["http", "user"], self.user), "http_user = ", "wgetrc"),
-                    self.tenth_row(self.password_entry(["http", "password"]), "http_password = ", "wgetrc")]
+            rows = [entry_row(self.paint, self.tenth_harmless(["http", "user"], self.user), "http_user = ", "wgetrc"),
+                    entry_row(self.paint, self.password_entry(["http", "password"]), "http_password = ", "wgetrc")]
             if d.between(0, 1):
-                rows.append(self.tenth_row(self.password_entry(["proxy", "password"]), "proxy_password = ", "wgetrc"))
+                rows.append(entry_row(self.paint, self.password_entry(["proxy", "password"]), "proxy_password = ", "wgetrc"))
             if d.between(0, 2) == 0:
-                rows.append(self.tenth_row(self.password_entry(["ftp", "password"]), "ftp_password = ", "wgetrc"))
+                rows.append(entry_row(self.paint, self.password_entry(["ftp", "password"]), "ftp_password = ", "wgetrc"))
             for text in d.rng.sample(["use_proxy = on", "check_certificate = off", "timeout = 60", "tries = 3",
                                       "https_proxy = http://proxy.internal:3128/", "continue = on",
                                       "ca_certificate = /etc/ssl/certs/ca-certificates.crt", "robots = off",
@@ -5255,15 +5256,15 @@ class TenthBlocks:
         pw = self.password_entry(["user"])
         pw.before, pw.after = "%s:" % self.user, ""
         quote = d.choice(['"', ""])
-        rows = [self.tenth_row(pw, "user = ", "curlrc user", quote=quote)]
+        rows = [entry_row(self.paint, pw, "user = ", "curlrc user", quote=quote)]
         if d.between(0, 1):
             kind, before, value, after, secret = v.wide_secret_value(d)
-            rows.append(self.tenth_row(Entry("secret", ["oauth2", "bearer"], value, kind, secret, before, after),
+            rows.append(entry_row(self.paint, Entry("secret", ["oauth2", "bearer"], value, kind, secret, before, after),
                                        "oauth2-bearer = ", "curlrc"))
         else:
             proxy = self.password_entry(["proxy", "user"])
             proxy.before = "%s:" % d.choice(["svc-proxy", self.user, "build"])
-            rows.append(self.tenth_row(proxy, "proxy-user = ", "curlrc proxy-user", quote='"'))
+            rows.append(entry_row(self.paint, proxy, "proxy-user = ", "curlrc proxy-user", quote='"'))
         for text in d.rng.sample(["silent", "show-error", "location", "retry = 3", "connect-timeout = 10",
                                   'user-agent = "%s/1.0"' % d.choice(v.PRODUCTS), "cacert = /etc/ssl/certs/corp-ca.pem",
                                   'header = "Accept: application/json"', "compressed"], d.between(2, 4)):
@@ -5284,13 +5285,13 @@ class TenthBlocks:
             name = v.render_wide_name(e.parts, "upper")
             if d.between(0, 2) == 0:
                 rows.append([Line().put("  %s:" % name, self.paint.name_colour()),
-                             self.tenth_row(e, "value: ", "gitlab-ci value", quote=d.choice(['"', "", "'"]),
+                             entry_row(self.paint, e, "value: ", "gitlab-ci value", quote=d.choice(['"', "", "'"]),
                                             indent="    "),
                              self.kept_line('    description: "%s"' % d.choice(["staging database", "deploy key",
                                                                                  "set in the project settings"]),
                                              "gitlab-ci")])
             else:
-                rows.append([self.tenth_row(e, "%s: " % name, "gitlab-ci variables", quote=d.choice(['"', ""]),
+                rows.append([entry_row(self.paint, e, "%s: " % name, "gitlab-ci variables", quote=d.choice(['"', ""]),
                                             indent="  ")])
         harmless = [("DOCKER_DRIVER", "overlay2"), ("GIT_DEPTH", '"10"'), ("FF_USE_FASTZIP", '"true"'),
                     ("REGISTRY_PASSWORD", "$CI_REGISTRY_PASSWORD"), ("DEPLOY_TOKEN", "$CI_JOB_TOKEN"),
@@ -5298,7 +5299,7 @@ class TenthBlocks:
                     ("NODE_VERSION", '"%d.%d"' % (d.between(16, 22), d.between(0, 12))),
                     ("KUBE_NAMESPACE", d.choice(v.ENVIRONMENTS))]
         for name, value in d.rng.sample(harmless, d.between(2, 4)):
-            rows.append([self.tenth_row(self.tenth_harmless([name.lower()], value), "%s: " % name,
+            rows.append([entry_row(self.paint, self.tenth_harmless([name.lower()], value), "%s: " % name,
                                         "gitlab-ci variables", indent="  ")])
         d.rng.shuffle(rows)
         lines += [line for row in rows for line in row]
@@ -5392,7 +5393,7 @@ class TenthBlocks:
                  self.kept_line("  </packageSources>", "xml"), self.kept_line("  <packageSourceCredentials>", "xml"),
                  self.kept_line("    <%s>" % source, "xml"),
                  self.kept_line('      <add key="Username" value="%s" />' % self.user, "xml"),
-                 self.tenth_row(secret, '<add key="ClearTextPassword" value=', "nuget credentials", quote='"',
+                 entry_row(self.paint, secret, '<add key="ClearTextPassword" value=', "nuget credentials", quote='"',
                                 indent="      ", after=" />"),
                  self.kept_line("    </%s>" % source, "xml"), self.kept_line("  </packageSourceCredentials>", "xml")]
         if d.between(0, 1):
@@ -5422,7 +5423,7 @@ class TenthBlocks:
                  self.kept_line("{", "json"), self.kept_line('    "http-basic": {', "json"),
                  self.kept_line('        "%s": {' % host, "json"),
                  self.kept_line('            "username": "%s",' % d.choice(["token", self.user]), "json"),
-                 self.tenth_row(self.password_entry(), '"password": ', "composer auth", quote='"', indent=" " * 12),
+                 entry_row(self.paint, self.password_entry(), '"password": ', "composer auth", quote='"', indent=" " * 12),
                  self.kept_line("        }", "json"), self.kept_line("    },", "json")]
         for kind in d.rng.sample(["github-oauth", "gitlab-token", "bearer"], d.between(1, 2)):
             token = {"github-oauth": lambda: self.shaped_entry(["github", "oauth"], v.shape_github_classic,
@@ -5432,7 +5433,7 @@ class TenthBlocks:
             at = {"github-oauth": "github.com", "gitlab-token": "gitlab.%s" % self.tenth_host().split(".", 1)[1],
                   "bearer": "packages.%s" % self.tenth_host().split(".", 1)[1]}[kind]
             lines += [self.kept_line('    "%s": {' % kind, "json"),
-                      self.tenth_row(token, '"%s": ' % at, "composer auth host", quote='"', indent=" " * 8),
+                      entry_row(self.paint, token, '"%s": ' % at, "composer auth host", quote='"', indent=" " * 8),
                       self.kept_line("    },", "json")]
         lines.append(self.kept_line('    "gitlab-domains": ["gitlab.%s"]' % self.tenth_host().split(".", 1)[1],
                                      "json"))
@@ -5452,13 +5453,13 @@ class TenthBlocks:
         lines = [self.prompt("cat .yarnrc.yml"), self.kept_line("nodeLinker: node-modules", "yarnrc"),
                  self.kept_line("npmScopes:", "yarnrc"), self.kept_line("  %s:" % scope, "yarnrc"),
                  self.kept_line('    npmRegistryServer: "%s"' % registry, "yarnrc"),
-                 self.tenth_row(token, "npmAuthToken: ", "yarnrc", quote=d.choice(['"', ""]), indent="    "),
+                 entry_row(self.paint, token, "npmAuthToken: ", "yarnrc", quote=d.choice(['"', ""]), indent="    "),
                  self.kept_line("    npmAlwaysAuth: true", "yarnrc")]
         if d.between(0, 1):
             ident = self.password_entry()
             ident.before = "%s:" % self.user
             lines += [self.kept_line("npmRegistries:", "yarnrc"), self.kept_line('  "%s":' % registry, "yarnrc"),
-                      self.tenth_row(ident, "npmAuthIdent: ", "yarnrc ident", quote='"', indent="    ")]
+                      entry_row(self.paint, ident, "npmAuthIdent: ", "yarnrc ident", quote='"', indent="    ")]
         return lines + [self.kept_line("yarnPath: .yarn/releases/yarn-%d.%d.%d.cjs" % (
             d.between(3, 4), d.between(0, 9), d.between(0, 9)), "yarnrc")]
 
@@ -5483,9 +5484,9 @@ class TenthBlocks:
                     entries.insert(d.between(0, len(entries)), Entry("harmless", parts, value, kind))
                 for e in entries:
                     if env:
-                        lines.append(self.tenth_row(e, "%s=" % v.render_wide_name(e.parts, "upper"), "sops dotenv"))
+                        lines.append(entry_row(self.paint, e, "%s=" % v.render_wide_name(e.parts, "upper"), "sops dotenv"))
                     else:
-                        lines.append(self.tenth_row(e, "%s: " % v.render_wide_name(e.parts, "snake"), "sops yaml",
+                        lines.append(entry_row(self.paint, e, "%s: " % v.render_wide_name(e.parts, "snake"), "sops yaml",
                                                     quote="" if e.role == "harmless" else d.choice(["", '"'])))
             elif form == "keys":
                 secret = Entry("secret", ["age", "secret", "key"], "AGE-SECRET-KEY-1" + d.s(v.UP + v.DIG, 58), "age",
@@ -6385,13 +6386,6 @@ class TwelfthBlocks:
     password`, `openssl passwd` and its hash). Each beside harmless rows of its syntax (hosts, paths, versions,
     booleans, numbers, `${VAR}`/`$(var)`/`env:`/`file:` references, public certificates and keys, prompts)."""
 
-    def twelfth_row(self, e, name, syntax, quote="", indent="", after=""):
-        line = Line().put(indent, None, piece_tag(e, syntax))
-        put_entry(line, self.paint, e, name, syntax, quote=quote)
-        if after:
-            line.put(after, self.paint.text_colour(), piece_tag(e, syntax))
-        return line
-
     def twelfth_command(self, before, e, sign, syntax, after="", quote=""):
         """A command line with the entry's value after `sign`, the rest of the line kept."""
         line = Line().put(before, None, ("keep", "command"))
@@ -6469,7 +6463,7 @@ class TwelfthBlocks:
                           self.kept_line("    secrets file = /etc/rsyncd.secrets", "rsyncd"),
                           self.kept_line("    read only = %s" % d.choice(["yes", "no", "true"]), "rsyncd")]
                 for name in d.rng.sample([user, "mirror", "admin", "nightly"], d.between(1, 2)):
-                    lines.append(self.twelfth_row(self.password_entry(), "%s:" % name, "rsyncd secrets"))
+                    lines.append(entry_row(self.paint, self.password_entry(), "%s:" % name, "rsyncd secrets"))
         return lines
 
     # --- backup tools ---
@@ -6486,7 +6480,7 @@ class TwelfthBlocks:
             if form == "restic":
                 lines.append(self.prompt(d.choice(["sudo cat /etc/restic/env", "cat ~/.config/restic/%s.env" %
                                                    d.choice(["b2", "s3", "nas"])])))
-                rows = [self.twelfth_row(self.password_entry(), "%sRESTIC_PASSWORD=" % d.choice(["", "export "]),
+                rows = [entry_row(self.paint, self.password_entry(), "%sRESTIC_PASSWORD=" % d.choice(["", "export "]),
                                          "restic env", quote=self.twelfth_quote())]
                 rows += [self.kept_line(text, "restic env") for text in d.rng.sample([
                     "RESTIC_REPOSITORY=%s" % d.choice(["s3:https://s3.amazonaws.com/acme-backups/%s" % self.host,
@@ -6498,10 +6492,10 @@ class TwelfthBlocks:
                     "GOMAXPROCS=%d" % d.choice([2, 4])], d.between(2, 3))]
                 if d.between(0, 1):
                     _, key_id, _, part = v.shape_aws_id(d)
-                    rows.append(self.twelfth_row(Entry("secret", ["aws", "access", "key", "id"], key_id, "aws-id",
+                    rows.append(entry_row(self.paint, Entry("secret", ["aws", "access", "key", "id"], key_id, "aws-id",
                                                        part), "AWS_ACCESS_KEY_ID=", "restic env"))
                     _, secret, _, part = v.shape_aws_secret(d)
-                    rows.append(self.twelfth_row(Entry("secret", ["aws", "secret", "access", "key"], secret,
+                    rows.append(entry_row(self.paint, Entry("secret", ["aws", "secret", "access", "key"], secret,
                                                        "aws-secret", part), "AWS_SECRET_ACCESS_KEY=", "restic env"))
                 d.rng.shuffle(rows)
                 lines += rows + [self.prompt("restic snapshots --latest 1"),
@@ -6573,17 +6567,17 @@ class TwelfthBlocks:
                                             "nmcli output"))
             elif form == "get":
                 lines += [self.prompt("nmcli -s -g 802-11-wireless-security.psk connection show %s" % quoted),
-                          self.twelfth_row(pw, "", "nmcli -g psk"),
+                          entry_row(self.paint, pw, "", "nmcli -g psk"),
                           self.prompt("nmcli -g 802-11-wireless-security.key-mgmt connection show %s" % quoted),
                           self.kept_line("wpa-psk", "nmcli output")]
             elif form == "show":
                 lines.append(self.prompt("nmcli --show-secrets connection show %s | grep -E 'psk|password'" % quoted))
-                rows = [self.twelfth_row(pw, "802-11-wireless-security.psk:%s" % (" " * 12), "nmcli show-secrets"),
+                rows = [entry_row(self.paint, pw, "802-11-wireless-security.psk:%s" % (" " * 12), "nmcli show-secrets"),
                         self.kept_line("802-11-wireless-security.psk-flags:      0 (none)", "nmcli output"),
                         self.kept_line("802-1x.password-flags:                  0 (none)", "nmcli output"),
                         self.kept_line("802-1x.private-key-password:            --", "nmcli output")]
                 if d.between(0, 1):
-                    rows.append(self.twelfth_row(self.password_entry(), "802-1x.password:%s" % (" " * 25),
+                    rows.append(entry_row(self.paint, self.password_entry(), "802-1x.password:%s" % (" " * 25),
                                                  "nmcli show-secrets"))
                 d.rng.shuffle(rows)
                 lines += rows
@@ -6601,20 +6595,20 @@ class TwelfthBlocks:
                               self.kept_line("[802-1x]", "nmconnection"),
                               self.kept_line("eap=peap;", "nmconnection"),
                               self.kept_line("identity=%s" % self.user, "nmconnection"),
-                              self.twelfth_row(self.password_entry(), "password=", "nmconnection password"),
+                              entry_row(self.paint, self.password_entry(), "password=", "nmconnection password"),
                               self.kept_line("phase2-auth=mschapv2", "nmconnection"),
                               self.kept_line("ca-cert=/etc/ssl/certs/corp-ca.pem", "nmconnection")]
                 else:
                     lines += [self.kept_line("key-mgmt=wpa-psk", "nmconnection"),
-                              self.twelfth_row(pw, "psk=", "nmconnection psk"),
+                              entry_row(self.paint, pw, "psk=", "nmconnection psk"),
                               self.kept_line("psk-flags=%d" % d.choice([0, 1]), "nmconnection")]
                 lines += [self.kept_line("[ipv4]", "nmconnection"), self.kept_line("method=auto", "nmconnection")]
             elif form == "iwd":
                 lines += [self.prompt("sudo cat '/var/lib/iwd/%s.psk'" % ssid),
                           self.kept_line("[Security]", "iwd")]
-                rows = [self.twelfth_row(pw, "Passphrase=", "iwd passphrase")]
+                rows = [entry_row(self.paint, pw, "Passphrase=", "iwd passphrase")]
                 if d.between(0, 1):
-                    rows.append(self.twelfth_row(Entry("secret", ["pre", "shared", "key"], d.s(HEX, 64), "hex-psk"),
+                    rows.append(entry_row(self.paint, Entry("secret", ["pre", "shared", "key"], d.s(HEX, 64), "hex-psk"),
                                                  "PreSharedKey=", "iwd psk"))
                 rows.append(self.kept_line("[Settings]", "iwd"))
                 rows.append(self.kept_line("AutoConnect=%s" % d.choice(["true", "false"]), "iwd"))
@@ -6625,7 +6619,7 @@ class TwelfthBlocks:
                     "interface=wlan0", "ssid=%s" % ssid, "hw_mode=%s" % d.choice(["g", "a"]),
                     "channel=%d" % d.choice([1, 6, 11, 36]), "wpa=2", "wpa_key_mgmt=WPA-PSK",
                     "rsn_pairwise=CCMP"]]
-                rows.insert(d.between(2, len(rows)), self.twelfth_row(pw, "wpa_passphrase=", "hostapd passphrase"))
+                rows.insert(d.between(2, len(rows)), entry_row(self.paint, pw, "wpa_passphrase=", "hostapd passphrase"))
                 if d.between(0, 1):
                     rows.append(self.kept_line("wpa_psk_file=/etc/hostapd/hostapd.wpa_psk", "hostapd"))
                 lines += rows
@@ -6699,7 +6693,7 @@ class TwelfthBlocks:
             else:
                 lines += [self.prompt("sudo cat %s" % creds), self.kept_line(d.choice([self.user, "vpn-%s" % self.user,
                                                                                          "svc-backup"]), "ovpn user"),
-                          self.twelfth_row(self.password_entry(), "", "ovpn auth-user-pass"),
+                          entry_row(self.paint, self.password_entry(), "", "ovpn auth-user-pass"),
                           self.prompt("ls -l %s" % creds),
                           self.kept_line("-rw------- 1 root root %d %s %s" % (d.between(20, 40), d.date(2025, 2026),
                                                                              creds), "ls")]
@@ -6844,7 +6838,7 @@ class TwelfthBlocks:
                                                                   "10.%d.%d.0/24" % (d.between(0, 99),
                                                                                      d.between(0, 254))), "radius")]
                     if name != "localhost" or d.between(0, 1):
-                        lines.append(self.twelfth_row(self.password_entry(["secret"]), "secret = ", "radius secret",
+                        lines.append(entry_row(self.paint, self.password_entry(["secret"]), "secret = ", "radius secret",
                                                       indent="    "))
                     else:
                         lines.append(self.kept_line("    secret = $ENV{RADIUS_SECRET}", "radius"))
@@ -6857,7 +6851,7 @@ class TwelfthBlocks:
                         self.kept_line("sysLocation    %s" % d.choice(["Rack 4, DC1", "Server room", "Berlin DC"]),
                                        "snmpd"),
                         self.kept_line("rouser monitor authPriv", "snmpd")]
-                rows.append(self.twelfth_row(Entry("secret", ["community"], d.mixed(d.between(10, 16)), "random"),
+                rows.append(entry_row(self.paint, Entry("secret", ["community"], d.mixed(d.between(10, 16)), "random"),
                                              d.choice(["rocommunity ", "rwcommunity "]), "snmpd community",
                                              after=" 10.%d.0.0/16" % d.between(0, 99)))
                 if d.between(0, 1):
@@ -6918,8 +6912,8 @@ class TwelfthBlocks:
         if form == "jenkins":
             lines = [self.prompt("sed -n '1,12p' Jenkinsfile"), self.kept_line("pipeline {", "jenkinsfile"),
                      self.kept_line("    agent any", "jenkinsfile"), self.kept_line("    environment {", "jenkinsfile")]
-            rows = [self.twelfth_row(e, "%s = " % name, "jenkinsfile environment", quote="'", indent=" " * 8),
-                    self.twelfth_row(pw, "%s = " % pw_name, "jenkinsfile environment", quote='"', indent=" " * 8),
+            rows = [entry_row(self.paint, e, "%s = " % name, "jenkinsfile environment", quote="'", indent=" " * 8),
+                    entry_row(self.paint, pw, "%s = " % pw_name, "jenkinsfile environment", quote='"', indent=" " * 8),
                     self.kept_line("        AWS_CREDS = credentials('aws-%s')" % d.choice(v.ENVIRONMENTS),
                                    "jenkinsfile"),
                     self.kept_line("        APP_ENV = '%s'" % d.choice(v.ENVIRONMENTS), "jenkinsfile"),
@@ -6933,8 +6927,8 @@ class TwelfthBlocks:
             lines = [self.prompt("cat .travis.yml"), self.kept_line("language: %s" % d.choice(["node_js", "python"]),
                                                                     "travis"),
                      self.kept_line("env:", "travis"), self.kept_line("  global:", "travis")]
-            rows = [self.twelfth_row(e, "- %s=" % name, "travis env global", indent="    "),
-                    self.twelfth_row(pw, "- %s=" % pw_name, "travis env global", indent="    ",
+            rows = [entry_row(self.paint, e, "- %s=" % name, "travis env global", indent="    "),
+                    entry_row(self.paint, pw, "- %s=" % pw_name, "travis env global", indent="    ",
                                      quote=self.twelfth_quote()),
                     self.kept_line("    - NODE_ENV=test", "travis"),
                     self.kept_line('    - secure: "%s"' % d.s(B64, 64), "travis encrypted")]
@@ -6946,11 +6940,11 @@ class TwelfthBlocks:
                      self.kept_line("- group: %s-secrets" % d.choice(v.ENVIRONMENTS), "azure")]
             var = d.choice(["sqlPassword", "adminPassword", "smtpPass"])
             lines += [self.kept_line("- name: %s" % var, "azure"),
-                      self.twelfth_row(pw, "value: ", "azure variables value", indent="  ", quote=self.twelfth_quote()),
+                      entry_row(self.paint, pw, "value: ", "azure variables value", indent="  ", quote=self.twelfth_quote()),
                       self.kept_line("- name: %s" % d.choice(["buildConfiguration", "vmImage"]), "azure"),
                       self.kept_line("  value: '%s'" % d.choice(["Release", "ubuntu-latest"]), "azure"),
                       self.kept_line("- name: apiToken", "azure"),
-                      self.twelfth_row(e, "value: ", "azure variables value", indent="  "),
+                      entry_row(self.paint, e, "value: ", "azure variables value", indent="  "),
                       self.kept_line("steps:", "azure"),
                       self.kept_line("- script: ./deploy.sh --password $(%s)" % var, "azure")]
         elif form == "bitbucket":
@@ -6962,8 +6956,8 @@ class TwelfthBlocks:
             rows = [self.kept_line("            AWS_ACCESS_KEY_ID: $AWS_ACCESS_KEY_ID", "bitbucket"),
                     self.kept_line("            AWS_DEFAULT_REGION: '%s'" % d.choice(["eu-west-1", "us-east-1"]),
                                    "bitbucket"),
-                    self.twelfth_row(e, "%s: " % name, "bitbucket pipe variables", indent=" " * 12, quote="'"),
-                    self.twelfth_row(pw, "%s: " % pw_name, "bitbucket pipe variables", indent=" " * 12,
+                    entry_row(self.paint, e, "%s: " % name, "bitbucket pipe variables", indent=" " * 12, quote="'"),
+                    entry_row(self.paint, pw, "%s: " % pw_name, "bitbucket pipe variables", indent=" " * 12,
                                      quote=self.twelfth_quote()),
                     self.kept_line("            LOCAL_PATH: 'dist'", "bitbucket")]
             d.rng.shuffle(rows)
@@ -6974,8 +6968,8 @@ class TwelfthBlocks:
                      self.kept_line("    docker:", "circleci"),
                      self.kept_line("      - image: cimg/%s" % d.choice(["node:20.11", "python:3.12"]), "circleci"),
                      self.kept_line("        environment:", "circleci")]
-            rows = [self.twelfth_row(e, "%s: " % name, "circleci environment", indent=" " * 10),
-                    self.twelfth_row(pw, "%s: " % pw_name, "circleci environment", indent=" " * 10,
+            rows = [entry_row(self.paint, e, "%s: " % name, "circleci environment", indent=" " * 10),
+                    entry_row(self.paint, pw, "%s: " % pw_name, "circleci environment", indent=" " * 10,
                                      quote=self.twelfth_quote()),
                     self.kept_line("          NODE_ENV: test", "circleci"),
                     self.kept_line("          DATABASE_URL: postgres://localhost:5432/test", "circleci")]
@@ -6986,11 +6980,11 @@ class TwelfthBlocks:
                      self.kept_line("steps:", "drone"), self.kept_line("- name: publish", "drone"),
                      self.kept_line("  image: plugins/docker", "drone"), self.kept_line("  settings:", "drone"),
                      self.kept_line("    username: %s" % d.choice(["deploy", "ci-bot"]), "drone"),
-                     self.twelfth_row(pw, "password: ", "drone settings", indent="    ", quote=self.twelfth_quote()),
+                     entry_row(self.paint, pw, "password: ", "drone settings", indent="    ", quote=self.twelfth_quote()),
                      self.kept_line("  environment:", "drone"),
                      self.kept_line("    PLUGIN_%s:" % pw_name, "drone"),
                      self.kept_line("      from_secret: %s" % pw_name.lower(), "drone"),
-                     self.twelfth_row(e, "%s: " % name, "drone environment", indent="    ")]
+                     entry_row(self.paint, e, "%s: " % name, "drone environment", indent="    ")]
         return lines
 
     # --- package registries ---
@@ -7007,10 +7001,10 @@ class TwelfthBlocks:
                 token = Entry("secret", ["token"], "cio" + d.s(v.ALNUM, 32), "cargo-token")
                 token.secret = token.value[3:]
                 lines += [self.prompt("cat ~/.cargo/credentials.toml"), self.kept_line("[registry]", "toml"),
-                          self.twelfth_row(token, "token = ", "cargo credentials", quote='"')]
+                          entry_row(self.paint, token, "token = ", "cargo credentials", quote='"')]
                 if d.between(0, 1):
                     lines += [self.kept_line("[registries.%s]" % d.choice(["acme", "internal"]), "toml"),
-                              self.twelfth_row(self.secret_entry(), "token = ", "cargo credentials", quote='"')]
+                              entry_row(self.paint, self.secret_entry(), "token = ", "cargo credentials", quote='"')]
                 lines += [self.prompt("grep -A2 registries ~/.cargo/config.toml"),
                           self.kept_line("[registries.acme]", "toml"),
                           self.kept_line('index = "sparse+https://cargo.%s/index/"' % d.choice(
@@ -7020,10 +7014,10 @@ class TwelfthBlocks:
                 key = Entry("secret", ["rubygems", "api", "key"], "rubygems_" + d.s(HEX, 48), "rubygems")
                 key.secret = key.value[9:]
                 lines += [self.prompt("cat ~/.gem/credentials"), self.kept_line("---", "yaml"),
-                          self.twelfth_row(key, ":rubygems_api_key: ", "gem credentials")]
+                          entry_row(self.paint, key, ":rubygems_api_key: ", "gem credentials")]
                 if d.between(0, 1):
                     _, value, _, part = v.shape_github_classic(d)
-                    lines.append(self.twelfth_row(Entry("secret", ["github"], value, "github-classic", part),
+                    lines.append(entry_row(self.paint, Entry("secret", ["github"], value, "github-classic", part),
                                                   ":github: Bearer ", "gem credentials"))
             elif form == "twine":
                 _, value, _, part = v.shape_pypi(d)
@@ -7057,9 +7051,9 @@ class TwelfthBlocks:
                           self.prompt("helm repo add bitnami https://charts.bitnami.com/bitnami")]
             else:
                 lines.append(self.prompt("cat ~/.gradle/gradle.properties"))
-                rows = [self.twelfth_row(self.password_entry(["signing", "password"]), "signing.password=",
+                rows = [entry_row(self.paint, self.password_entry(["signing", "password"]), "signing.password=",
                                          "gradle properties"),
-                        self.twelfth_row(self.password_entry(["repository", "password"]), "%s=" % d.choice(
+                        entry_row(self.paint, self.password_entry(["repository", "password"]), "%s=" % d.choice(
                             ["mavenCentralPassword", "ossrhPassword", "nexusPassword"]), "gradle properties"),
                         self.kept_line("signing.keyId=%s" % d.s("0123456789ABCDEF", 8), "gradle"),
                         self.kept_line("signing.secretKeyRingFile=/home/%s/.gnupg/secring.gpg" % self.user,
@@ -7188,7 +7182,7 @@ class TwelfthBlocks:
                 salt = d.s("./" + v.ALNUM, 16)
                 digest = d.s("./" + v.ALNUM, 86)
                 lines += [self.twelfth_command("openssl passwd -6 ", pw, "", "openssl passwd", quote=q),
-                          self.twelfth_row(Entry("secret", ["password", "hash"], "$6$%s$%s" % (salt, digest),
+                          entry_row(self.paint, Entry("secret", ["password", "hash"], "$6$%s$%s" % (salt, digest),
                                                  "sha512-crypt", digest), "", "openssl passwd output"),
                           self.prompt("openssl passwd -6 -stdin < /run/secrets/%s" % user)]
         return lines
