@@ -40,9 +40,12 @@ constexpr double kMinExtentRowShare = 0.25;
 // pixels of both sides of its extent on most rows. Grounds drawn behind runs
 // of cells (an error's or a match's mark on words of several rows) reach
 // that far on fewer than kMinSpanningRowShare of them: no region, their
-// colour is ground where they lie.
+// colour is ground where they lie. A ground whose rows end short of a side
+// along one straight edge for more than kMaxStraightShortLines lines is a
+// pane joined to another ground (past a status row's end), no mark.
 constexpr int kMaxEdgeStepPx = 2;
 constexpr double kMinSpanningRowShare = 0.6;
+constexpr double kMaxStraightShortLines = 3;
 constexpr int kCellGround = -2;
 // A patch of a mark's colour less tall than this share of a line is a glyph's stroke.
 constexpr double kMinMarkRowShare = 0.8;
@@ -99,10 +102,13 @@ double medianLineHeight(const VeskOCRResult& result, QSize size, const QRect& bo
     return heights[heights.size() / 2];
 }
 
-// A ground's extent, and the share of its rows of pixels it spans from side to side.
+// A ground's extent, the share of its rows of pixels it spans from side to
+// side, and the most rows in a row it falls short of one side on, ending
+// along one straight edge.
 struct Extent {
     QRect bounds;
     double spanningRows = 0;
+    int longestShortRun = 0;
 };
 
 class GroundLabels {
@@ -153,11 +159,23 @@ public:
         auto holds = [&](int y) { return perRow[static_cast<std::size_t>(y)] >= kMinExtentRowShare * extentWidth; };
         while (top < bottom && !holds(top)) ++top;
         while (bottom > top && !holds(bottom)) --bottom;
-        int spanning = 0;
-        for (int y = top; y <= bottom; ++y)
-            spanning += rowFirst[static_cast<std::size_t>(y)] <= left + kMaxEdgeStepPx &&
-                        rowLast[static_cast<std::size_t>(y)] >= right - kMaxEdgeStepPx;
-        return {QRect(QPoint(left, top), QPoint(right, bottom)), double(spanning) / (bottom - top + 1)};
+        // Rows short of a side along one straight edge: a run of them is a
+        // rectangle's (a pane's) side, not the ends of a mark's rows of cells.
+        int spanning = 0, longestShort = 0;
+        int shortOfLeft = 0, shortOfRight = 0, leftEdge = -1, rightEdge = -1;
+        for (int y = top; y <= bottom; ++y) {
+            const int first = rowFirst[static_cast<std::size_t>(y)], last = rowLast[static_cast<std::size_t>(y)];
+            const bool reachesLeft = first <= left + kMaxEdgeStepPx, reachesRight = last >= right - kMaxEdgeStepPx;
+            spanning += reachesLeft && reachesRight;
+            const bool alongLeft = !reachesLeft && shortOfLeft > 0 && std::abs(first - leftEdge) <= kMaxEdgeStepPx;
+            shortOfLeft = reachesLeft ? 0 : alongLeft ? shortOfLeft + 1 : 1;
+            if (!alongLeft) leftEdge = first;
+            const bool alongRight = !reachesRight && shortOfRight > 0 && std::abs(last - rightEdge) <= kMaxEdgeStepPx;
+            shortOfRight = reachesRight ? 0 : alongRight ? shortOfRight + 1 : 1;
+            if (!alongRight) rightEdge = last;
+            longestShort = std::max({longestShort, shortOfLeft, shortOfRight});
+        }
+        return {QRect(QPoint(left, top), QPoint(right, bottom)), double(spanning) / (bottom - top + 1), longestShort};
     }
 
     // The first and last column of each row of pixels in `extent` labelled
@@ -474,6 +492,7 @@ TextGrounds findTextGrounds(const QImage& image, const VeskOCRResult& result) {
         const bool row = component.extent.bounds.height() < kMaxRowGroundLines * lineHeight;
         if (const auto around = groundAround(picture, component.extent.bounds);
             around && component.extent.spanningRows < kMinSpanningRowShare &&
+            component.extent.longestShortRun <= kMaxStraightShortLines * lineHeight &&
             marksCellsOfItsOwn(picture, labels, component.extent.bounds, label, around->first)) {
             component.region = kCellGround;
             grounds.cells.push_back({component.extent.bounds, component.ground});

@@ -289,24 +289,56 @@ TEST(TextRegions, CellsOnABackgroundOfTheirOwnStayRowsOfTheirTerminal) {
 // ground where they lie, so the terminal is one region and its grid found.
 // Inverse video, its glyphs in the terminal's own ground colour, is measured
 // as before: a mark's glyphs stay ink whatever their colour.
+// A grab cut across a split terminal, whose right pane's ground joins the
+// row below the status row past that row's end, is a pane's ground, no mark.
 TEST(TextRegions, MarksBehindWordsOfSeveralRowsAreGroundWhereTheyLie) {
     struct Case {
         const char* name;
         QColor mark, text;
         bool cellGround;
+        bool cutPanes = false;
     };
     const Case cases[] = {{"white on red", QColor(255, 0, 0), Qt::white, true},
-                          {"inverse video", QColor(0xD4, 0xD4, 0xD4), kDark, false}};
+                          {"inverse video", QColor(0xD4, 0xD4, 0xD4), kDark, false},
+                          {"pane joined past a status row", QColor(0, 205, 0), QColor(0, 255, 255), false, true}};
     for (const Case& c : cases) {
         Screen screen = drawScreen();
-        const QPoint origin = textOrigin(kDarkWindow);
-        // Marks on rows 1 to 3, each of its own length, touching the next.
-        const std::vector<std::pair<int, int>> marked{{1, 12}, {2, 5}, {3, 16}};
-        for (const auto& [row, cells] : marked) {
-            const QRect mark(origin.x(), origin.y() + row * kCell.height(), cells * kCell.width(), kCell.height());
-            QPainter(&screen.picture).fillRect(mark, c.mark);
-            const std::string text = kDarkRows[std::size_t(row)].substr(0, std::size_t(cells));
-            terminal_page::drawRows(screen.picture, mark.topLeft(), {text}, c.text);
+        QPoint origin = textOrigin(kDarkWindow);
+        if (c.cutPanes) {
+            // Two panes of 20 cells and 10 rows cut at the grab's top and left
+            // edges, a divider between them, the status row (c.mark) ending
+            // 2 pixels short of the window's frame, a row of ground below it
+            // and the desktop under the window.
+            const int paneWidth = 20 * kCell.width(), panesHeight = 10 * kCell.height();
+            const int divider = paneWidth, right = divider + 3 + paneWidth + 2;
+            screen.picture = QImage(right + 2, panesHeight + 2 * kCell.height() + 6, QImage::Format_RGB32);
+            screen.picture.fill(kDark);
+            {
+                QPainter painter(&screen.picture);
+                painter.fillRect(divider, 0, 3, panesHeight, QColor(0x7F, 0x7F, 0x7F));
+                painter.fillRect(0, panesHeight, right - 2, kCell.height(), c.mark);
+                painter.fillRect(right, 0, 2, screen.picture.height(), QColor(0x58, 0x5A, 0x5D));
+                painter.fillRect(0, panesHeight + 2 * kCell.height(), right, 6, Qt::white);
+            }
+            origin = QPoint(divider + 3, 0);
+            std::vector<std::string> rows;
+            for (int r = 0; r < 10; ++r) rows.push_back(kDarkRows[std::size_t(r) % kDarkRows.size()]);
+            terminal_page::drawRows(screen.picture, QPoint(0, 0), rows, Qt::white);
+            terminal_page::drawRows(screen.picture, origin, rows, c.text);
+            screen.read.lines.clear();
+            for (std::size_t r = 0; r < rows.size(); ++r) {
+                screen.read.lines.push_back(readRow(screen.picture, int(r), rows[r], QPoint(0, 0)));
+                screen.read.lines.push_back(readRow(screen.picture, int(r), rows[r], origin));
+            }
+        } else {
+            // Marks on rows 1 to 3, each of its own length, touching the next.
+            const std::vector<std::pair<int, int>> marked{{1, 12}, {2, 5}, {3, 16}};
+            for (const auto& [row, cells] : marked) {
+                const QRect mark(origin.x(), origin.y() + row * kCell.height(), cells * kCell.width(), kCell.height());
+                QPainter(&screen.picture).fillRect(mark, c.mark);
+                const std::string text = kDarkRows[std::size_t(row)].substr(0, std::size_t(cells));
+                terminal_page::drawRows(screen.picture, mark.topLeft(), {text}, c.text);
+            }
         }
         const auto grounds = glimra::privacy::findTextGrounds(screen.picture, screen.read);
         const PageInk ink(screen.picture, grounds.all(), grounds.cells);
