@@ -38,10 +38,10 @@ struct Cells {
     int row, first, last;
 };
 
-// A page 80 columns wide at `origin` in a picture `width` pixels wide
+// A page `columns` wide at `origin` in a picture `width` pixels wide
 // (the terminal's own width when 0).
-QImage drawTerminal(const std::vector<std::string>& rows, QPoint origin, int width = 0) {
-    const int own = origin.x() + kColumns * kCell.width() + kRightBorderPx;
+QImage drawTerminal(const std::vector<std::string>& rows, QPoint origin, int width = 0, int columns = kColumns) {
+    const int own = origin.x() + columns * kCell.width() + kRightBorderPx;
     QImage image(std::max(width, own), origin.y() + int(rows.size() + 1) * kCell.height(), QImage::Format_RGB32);
     image.fill(Qt::white);
     drawRows(image, origin, rows, QColor(28, 28, 32));
@@ -1100,10 +1100,7 @@ TEST(TerminalPageCovers, AContactItemTheRowsEndCutIsCoveredOnBothRows) {
     for (const std::string* line : {&phone, &address, &host, &sizes, &inventory})
         for (const std::string& row : cut(*line)) rows.push_back(row);
     const QPoint origin(kLeft, kTop);
-    QImage page(origin.x() + kNarrowColumns * kCell.width() + kRightBorderPx,
-                origin.y() + int(rows.size() + 1) * kCell.height(), QImage::Format_RGB32);
-    page.fill(Qt::white);
-    drawRows(page, origin, rows, QColor(28, 28, 32));
+    const QImage page = drawTerminal(rows, origin, 0, kNarrowColumns);
     const auto report = terminal_page::scanRead(page, rows, origin);
     const int plus = int(phone.find('+')), at = int(address.find("lars"));
     const std::vector<Cells> secrets{{1, plus, kNarrowColumns - 2},
@@ -1141,10 +1138,7 @@ TEST(TerminalPageCovers, AnAddressCutInsideAQuotedLinkGoesOnOnlyOverItsCharacter
     const std::vector<std::string> rows{"$ cat run.sh", link.substr(0, kNarrowColumns), link.substr(kNarrowColumns),
                                         "$ ./run.sh"};
     const QPoint origin(kLeft, kTop);
-    QImage page(origin.x() + kNarrowColumns * kCell.width() + kRightBorderPx,
-                origin.y() + int(rows.size() + 1) * kCell.height(), QImage::Format_RGB32);
-    page.fill(Qt::white);
-    drawRows(page, origin, rows, QColor(28, 28, 32));
+    const QImage page = drawTerminal(rows, origin, 0, kNarrowColumns);
     const auto report = terminal_page::scanRead(page, rows, origin);
     const int rest = int(link.size()) - kNarrowColumns;
     for (const Cells& cells : {Cells{1, kNarrowColumns - 5, kNarrowColumns - 1}, Cells{2, 0, 4}})
