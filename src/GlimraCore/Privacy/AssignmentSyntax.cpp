@@ -1476,6 +1476,10 @@ std::vector<Assignment> pipedSecretValues(const icu::UnicodeString& line) {
             out.push_back(a);
         }
     };
+    // A bare word ending in a prompt's sign ("app$", "#", "%", ">").
+    auto endsPrompt = [&](const ShellWord& word) {
+        return !word.quoted && u_strchr(u"$#%>", line.charAt(word.end - 1)) != nullptr;
+    };
     for (std::size_t k = 0; k < steps.size(); ++k) {
         auto words = shellWords(line, steps[k].first, steps[k].second);
         // A here-string after the command's words.
@@ -1483,8 +1487,7 @@ std::vector<Assignment> pipedSecretValues(const icu::UnicodeString& line) {
             if (words[w].quoted || !wordIs(line, words[w], u"<<<")) continue;
             // The command's words, after a prompt.
             std::size_t first = w;
-            while (first > 0 && (words[first - 1].quoted || !u_strchr(u"$#%>", line.charAt(words[first - 1].end - 1))))
-                --first;
+            while (first > 0 && !endsPrompt(words[first - 1])) --first;
             const std::vector<ShellWord> command(words.begin() + static_cast<std::ptrdiff_t>(first),
                                                  words.begin() + static_cast<std::ptrdiff_t>(w));
             const ReadInput read = inputReadBy(line, command);
@@ -1500,8 +1503,7 @@ std::vector<Assignment> pipedSecretValues(const icu::UnicodeString& line) {
         std::size_t w = 0;
         while (w < writer.size() && !wordIs(line, writer[w], u"echo") && !wordIs(line, writer[w], u"printf")) ++w;
         // The command itself, after a prompt or nothing.
-        if (w >= writer.size() || writer[w].quoted || (w > 0 && !u_strchr(u"$#%>", line.charAt(writer[w - 1].end - 1))))
-            continue;
+        if (w >= writer.size() || writer[w].quoted || (w > 0 && !endsPrompt(writer[w - 1]))) continue;
         const bool printf = wordIs(line, writer[w], u"printf");
         writer.erase(writer.begin(), writer.begin() + static_cast<std::ptrdiff_t>(w));
         add(words.empty() ? steps[k].first : words[0].start, read, writtenRows(line, writer, printf));
