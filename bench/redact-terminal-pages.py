@@ -18,7 +18,7 @@ after with the tesseract command at 3x.
 
 Styles (--styles):
 [FONT-]SIZE-GROUND[-COLUMNSc][-RENDERING-hHINTING][-split[3]][-wWEIGHT][-PROGRAM][-attr][-less][-b3][-b4][-cg][-b5]
-[-b6][-b7][-hl][-mux][-b8][-vim][-b9][-b10][-b11][-b12],
+[-b6][-b7][-hl][-mux][-b8][-vim][-b9][-b10][-b11][-b12][-b13],
 e.g.
 dejavu-11-dark, noto-18-sollight (a bare SIZE-GROUND is DejaVu Sans Mono),
 jetbrains-17-drawnmid-132c, inconsolata-10-drawn-150c-urxvt,
@@ -215,6 +215,27 @@ key IDs and keyring paths; container registries' logins (`podman`/`buildah`/`ora
 contact) beside `--password-stdin`, `--creds "$USER:$TOKEN"` and `--authfile`; and password changes (`chpasswd`,
 `passwd` and `smbpasswd` fed the password twice, `kinit` fed one, `ldappasswd -w … -s …`, `mysqladmin password`,
 `openssl passwd -6` and the crypt hash it prints, a secret too) beside `chpasswd -e`, keytabs, `klist` and `chage`.
+-b13 also draws the syntaxes of BLOCKS13 (terminal_pages.ThirteenthBlocks): web frameworks' keys (Django's `SECRET_KEY
+= '…'`, now and then `django-insecure-…`, Flask's `secret_key` in `grep -rn` rows, Laravel's `APP_KEY=base64:…` and
+`php artisan key:generate --show`, Rails' `credentials:show` with `secret_key_base`) beside `env()`/`os.environ`
+references, `DEBUG`, `APP_URL` and an ERB lookup; SMTP sessions typed into `openssl s_client -starttls smtp` (`AUTH
+PLAIN` and the base64 of user and password; `AUTH LOGIN`'s password row in base64, the user's row and the server's
+`334 VXNlcm5hbWU6`/`334 UGFzc3dvcmQ6` prompts harmless), `printf '\0user\0pass' | base64` and `swaks
+--auth-password`; WireGuard's live state (`wg show … dump`: the private key first on the interface's row and a
+peer's preshared key second, public keys, endpoints and counters harmless; `wg show … private-key`) beside `wg show`'s
+`(hidden)` and `wg pubkey`; `.htdigest` rows and `/etc/shadow` hashes (yescrypt, SHA-512, bcrypt) beside locked
+accounts (`*`, `!`, `!!`); TOTP seeds (`oathtool --totp -b`, `~/.google_authenticator` with its scratch codes, a
+`zbarimg` reading of an `otpauth://` URI's `secret=`) beside the codes and options; cloud CLIs' files (named
+`~/.aws/credentials` profiles with `aws_session_token`, doctl's `access-token:`, hcloud's `cli.toml`, linode-cli's
+`token =`, OCI's `pass_phrase=`) beside `~/.aws/config`'s role ARNs, `credential_process` and SSO URLs and OCI's
+OCIDs, fingerprint and key file; tunnel and login tokens (`ngrok config add-authtoken`, `ngrok.yml`, `tailscale up
+--authkey=tskey-auth-…`, `cloudflared tunnel run --token`, `PULUMI_ACCESS_TOKEN=pul-…`, `npm token create`'s box
+table) beside `--authkey=file:…`, `$TS_AUTHKEY` and tunnel UUIDs; vendors' SDK calls in `grep -rn` rows (Stripe,
+Twilio's auth token beside its account SID, SendGrid, Mailgun, Slack, OpenAI) beside Stripe's publishable
+`pk_live_…` key (public by design, harmless), `os.environ[…]`, `process.env` and placeholders; database clients'
+files (`~/.pg_service.conf`, `cqlshrc`, dbt's `profiles.yml`) beside `mysql_config_editor print`'s `*****` and
+`env_var()`; and development servers' tokens (`jupyter server list`, a Jupyter start-up log's `?token=`, code-server's
+`password:`) beside `auth: none` and bind addresses.
 Fonts: dejavu, liberation, hack, noto (Noto Mono), inconsolata, jetbrains
 (JetBrains Mono), fira (Fira Code), go (Go Mono), anonymous (Anonymous Pro),
 notosans (Noto Sans Mono), hermit (Hermit), mononoki, terminus (Terminus, a bitmap
@@ -230,7 +251,9 @@ Mono are monospaced in their Latin letters though fontconfig does not call them 
 alacritty would replace them). More fonts (the fonts4 axis): d2coding (D2Coding), tlwgtype (Tlwg Typewriter),
 cmutt (CMU Typewriter Text), leaguewide (League Mono Wide), mplus60 (M PLUS Code Latin 60), leaguenarrow (League
 Mono Narrow), ibm3270c (IBM 3270 Condensed), anonminus (Anonymous Pro Minus, without Anonymous Pro's bitmaps
-at small sizes); kitty and alacritty would replace the first two. Core fonts: fixed6x13,
+at small sizes); kitty and alacritty would replace the first two. More fonts (the fonts5 axis): mplus50 (M PLUS
+Code Latin 50, half an em wide), monoidtight (Monoid Tight), monoidhalfloose (Monoid HalfLoose), b612 (B612 Mono,
+monospaced though fontconfig does not call it so; kitty and alacritty would replace it). Core fonts: fixed6x13,
 fixed7x14, fixed8x13, fixed9x15, fixed9x18 and fixed10x20, the X server's misc-fixed bitmap fonts, drawn by
 xterm with -fn/-fb (no Xft, so no RENDERING; SIZE is the font's height; all but 10x20 have a bold face,
 -wbold). -attr draws text attributes (terminal_pages.draw_attributes; not on split pages): about a sixth of
@@ -303,7 +326,10 @@ in a core or bitmap font, a font fontconfig does not call monospaced, an editor,
 columns as fit), blocks11 (half of the styles also draw the syntaxes of BLOCKS11: -b11), themes2 (a fifth of
 the styles on one of the colour schemes of THEMES2 in place of the ground drawn before), blocks12 (half of the
 styles also draw the syntaxes of BLOCKS12: -b12) and programs5 (a sixth of the styles not in a core or bitmap font,
-a font fontconfig does not call monospaced, pterm cannot load or a GUI editor in pterm, as many columns as fit).
+a font fontconfig does not call monospaced, pterm cannot load or a GUI editor in pterm, as many columns as fit),
+blocks13 (half of the styles also draw the syntaxes of BLOCKS13: -b13) and fonts5 (a fifth of the styles not in a
+core font, pterm or qterminal in one of the fonts of the fonts5 axis, regular face, at the size drawn; not in kitty or
+alacritty when fontconfig does not call it monospaced, nor split where too few columns would fit).
 
 Grab kinds (--kinds):
   window         the terminal's window alone (maim -i)
@@ -374,6 +400,7 @@ Anonymous Pro, Noto Sans Mono, Hermit, mononoki, Terminus (fonts-terminus-otb) a
 fonts-3270, fonts-agave, fonts-fantasque-sans, fonts-league-mono, fonts-monoid and fonts-courier-prime;
 for the fonts3 axis fonts-monofur, fonts-oxygen, fonts-mplus, fonts-tlwg-mono, fonts-ocr-a, fonts-lmodern
 and fonts-ricty-diminished; for the fonts4 axis fonts-naver-d2coding, fonts-tlwg-typewriter and fonts-cmu;
+for the fonts5 axis fonts-b612, fonts-monoid-tight and fonts-monoid-halfloose (and fonts-mplus);
 mlterm for -mlterm; mousepad for -mousepad; tmux for -mux; qterminal for -qterminal; pterm for -pterm.
 
 bench/check-page-identity.py checks that the styles and pages drawn with an earlier revision's axes stay
@@ -419,8 +446,11 @@ THIRD_FONTS = {"monofur": "monofur", "oxygen": "Oxygen Mono", "mplus": "M PLUS 1
 FOURTH_FONTS = {"d2coding": "D2Coding", "tlwgtype": "Tlwg Typewriter", "cmutt": "CMU Typewriter Text",
                 "leaguewide": "League Mono Wide", "mplus60": "M PLUS Code Latin 60", "leaguenarrow": "League Mono Narrow",
                 "ibm3270c": "IBM 3270 Condensed", "anonminus": "Anonymous Pro Minus"}
+# Fonts of the fonts5 axis (B612 Mono is monospaced though fontconfig does not call it so).
+FIFTH_FONTS = {"mplus50": "M PLUS Code Latin 50", "monoidtight": "Monoid Tight", "monoidhalfloose": "Monoid HalfLoose",
+               "b612": "B612 Mono"}
 # Those kitty and alacritty take for proportional ones and replace.
-UNFLAGGED_MONO = ("Latin Modern Mono", "Ricty Diminished", "Tlwg Typewriter", "D2Coding")
+UNFLAGGED_MONO = ("Latin Modern Mono", "Ricty Diminished", "Tlwg Typewriter", "D2Coding", "B612 Mono")
 # X core bitmap fonts (misc-fixed) xterm draws without Xft: width, height (the style's size) and its
 # XLFD with the weight left open; the sizes are the font's own.
 CORE_FONTS = {"fixed6x13": (6, 13, "-misc-fixed-%s-r-semicondensed--13-*-*-*-c-60-iso10646-1"),
@@ -433,11 +463,12 @@ CORE_BOLD = ("fixed6x13", "fixed7x14", "fixed8x13", "fixed9x15", "fixed9x18")  #
 FONTS.update(MORE_FONTS)
 FONTS.update(THIRD_FONTS)
 FONTS.update(FOURTH_FONTS)
+FONTS.update(FIFTH_FONTS)
 FONTS.update({key: key for key in CORE_FONTS})
 CLASSIC_FONTS = ("dejavu", "liberation", "hack", "noto")
 # The fonts the first drawn styles chose among (the later ones come with --draw-axes weight).
 DRAWN_FONTS = [key for key in FONTS if key != "nimbus" and key not in MORE_FONTS and key not in CORE_FONTS
-               and key not in THIRD_FONTS and key not in FOURTH_FONTS]
+               and key not in THIRD_FONTS and key not in FOURTH_FONTS and key not in FIFTH_FONTS]
 # Faces of other weights than regular and bold that fontconfig has, as fontconfig and pango name them.
 WEIGHTS = {"JetBrains Mono": ("light", "medium", "semibold", "extrabold"),
            "Fira Code": ("light", "medium", "semibold"), "Hermit": ("light",)}
@@ -459,7 +490,9 @@ CELL_SHARE = {"DejaVu Sans Mono": (0.62, 1.25), "Liberation Mono": (0.62, 1.25),
               "Latin Modern Mono": (0.62, 1.45), "Ricty Diminished": (0.55, 1.15),
               "D2Coding": (0.58, 1.25), "Tlwg Typewriter": (0.66, 1.45), "CMU Typewriter Text": (0.58, 1.25),
               "League Mono Wide": (0.9, 1.2), "M PLUS Code Latin 60": (0.66, 1.4), "League Mono Narrow": (0.63, 1.2),
-              "IBM 3270 Condensed": (0.52, 1.15), "Anonymous Pro Minus": (0.64, 1.2)}
+              "IBM 3270 Condensed": (0.52, 1.15), "Anonymous Pro Minus": (0.64, 1.2),
+              "M PLUS Code Latin 50": (0.55, 1.4), "Monoid Tight": (0.62, 1.4), "Monoid HalfLoose": (0.74, 1.4),
+              "B612 Mono": (0.68, 1.4)}
 CELL_SHARE.update({key: (w / h, 1.0) for key, (w, h, _) in CORE_FONTS.items()})
 # Cells a program draws taller than CELL_SHARE allows for, as a share of the pixel size (measured, rounded
 # up), by program, font and weight: kitty and alacritty take a face's own line height (Hermit's light
@@ -533,7 +566,7 @@ QT_RESIZE_SECONDS = 0.4  # for QTermWidget to give its program the cells of a ne
 TRUECOLOUR_PROGRAMS = QT_PROGRAMS + ("pterm",)
 STYLE_PATTERN = re.compile(
     r"(?:(%s)-)?(\d+)-(%s)(?:-(\d+)c)?(?:-(%s)-h(%s))?(-split3?)?(?:-w(%s))?(?:-(%s))?(-attr)?(-less)?(-b3)?(-b4)?"
-    r"(-cg)?(-b5)?(-b6)?(-b7)?(-hl)?(-mux)?(-b8)?(-vim)?(-b9)?(-b10)?(-b11)?(-b12)?" % (
+    r"(-cg)?(-b5)?(-b6)?(-b7)?(-hl)?(-mux)?(-b8)?(-vim)?(-b9)?(-b10)?(-b11)?(-b12)?(-b13)?" % (
         "|".join(sorted(FONTS, key=len, reverse=True)), "|".join(list(GROUNDS) + list(DRAWN_GROUNDS)),
         "|".join(RENDERINGS), "|".join(HINTINGS), "|".join(WEIGHT_NAMES), "|".join(PROGRAMS)))
 TERMINAL_COLUMNS = (40, 200)
@@ -585,7 +618,7 @@ def style_details(style):
         raise SystemExit("redact-terminal-pages: unknown style %r" % style)
     font_key, size, ground, columns, rendering, hinting, split, weight, program, attributes, pager, third, fourth, \
         cell_grounds, fifth, sixth, seventh, hilite, mux, eighth, vim, ninth, tenth, eleventh, \
-        twelfth = match.groups()
+        twelfth, thirteenth = match.groups()
     font = FONTS[font_key or "dejavu"]
     if weight and weight not in WEIGHTS.get(font, ()):
         raise SystemExit("redact-terminal-pages: %s has no %s face (%r)" % (font, weight, style))
@@ -617,7 +650,8 @@ def style_details(style):
         raise SystemExit("redact-terminal-pages: %d columns in %r (%d-%d)" % ((columns, style) + TERMINAL_COLUMNS))
     wide = bool((font_key and font_key not in CLASSIC_FONTS) or ground in DRAWN_GROUNDS or match.group(4) or program
                 or rendering or split or weight or attributes or pager or third or fourth or cell_grounds or fifth
-                or sixth or seventh or hilite or eighth or vim or ninth or tenth or eleventh or twelfth)
+                or sixth or seventh or hilite or eighth or vim or ninth or tenth or eleventh or twelfth
+                or thirteenth)
     # A style with a rendering (or a core font) is of the newer draws: its page also draws the syntaxes of
     # MORE_BLOCKS.
     pattern = (":weight=" + weight if weight else "") + (RENDERINGS[rendering] + HINTINGS[hinting] if rendering else "")
@@ -628,7 +662,7 @@ def style_details(style):
             "cell_grounds": bool(cell_grounds), "fifth": bool(fifth), "sixth": bool(sixth),
             "seventh": bool(seventh), "hilite": bool(hilite), "eighth": bool(eighth), "vim": bool(vim),
             "ninth": bool(ninth), "tenth": bool(tenth), "eleventh": bool(eleventh), "twelfth": bool(twelfth),
-            "mux": bool(mux),
+            "thirteenth": bool(thirteenth), "mux": bool(mux),
             "split": 3 if split == "-split3" else 2 if split else 0,
             "render": "%s-h%s" % (rendering, hinting) if rendering else None,
             "pattern": pattern,
@@ -724,7 +758,8 @@ def wide_style_page(seed, style, details, rows):
                                                   sixth=details["sixth"], seventh=details["seventh"],
                                                   mux=details["mux"], eighth=details["eighth"],
                                               ninth=details["ninth"], tenth=details["tenth"],
-                                              eleventh=details["eleventh"], twelfth=details["twelfth"])
+                                              eleventh=details["eleventh"], twelfth=details["twelfth"],
+                                              thirteenth=details["thirteenth"])
         kind = DRAWN_GROUNDS[ground_name] or random.Random("ground-kind-%s-%s" % (seed, style)).choice(
             ["dark", "mid", "light"])
         page = terminal_pages.make_split_page(seed, style, details["columns"], rows, palette=terminal_pages.PALETTE,
@@ -733,7 +768,8 @@ def wide_style_page(seed, style, details, rows):
                                               sixth=details["sixth"], seventh=details["seventh"],
                                               mux=details["mux"], eighth=details["eighth"],
                                               ninth=details["ninth"], tenth=details["tenth"],
-                                              eleventh=details["eleventh"], twelfth=details["twelfth"])
+                                              eleventh=details["eleventh"], twelfth=details["twelfth"],
+                                              thirteenth=details["thirteenth"])
         page["ground_kind"] = kind
         return page
     if ground_name in GROUNDS:
@@ -746,7 +782,7 @@ def wide_style_page(seed, style, details, rows):
                                              sixth=details["sixth"], seventh=details["seventh"],
                                              hilite=details["hilite"], eighth=details["eighth"], ninth=details["ninth"],
                                          tenth=details["tenth"], eleventh=details["eleventh"],
-                                         twelfth=details["twelfth"],
+                                         twelfth=details["twelfth"], thirteenth=details["thirteenth"],
                                              vim=vim_settings(seed, style) if details["vim"] else None)
     kind = DRAWN_GROUNDS[ground_name] or random.Random("ground-kind-%s-%s" % (seed, style)).choice(
         ["dark", "mid", "light"])
@@ -757,7 +793,7 @@ def wide_style_page(seed, style, details, rows):
                                          sixth=details["sixth"], seventh=details["seventh"],
                                          hilite=details["hilite"], eighth=details["eighth"], ninth=details["ninth"],
                                          tenth=details["tenth"], eleventh=details["eleventh"],
-                                         twelfth=details["twelfth"],
+                                         twelfth=details["twelfth"], thirteenth=details["thirteenth"],
                                          vim=vim_settings(seed, style) if details["vim"] else None)
     page["ground_kind"] = kind
     return page
@@ -2343,6 +2379,8 @@ def draw_styles(count, seed, axes=()):
     themed2 = random.Random("themes2-styles-%s" % seed)
     twelfths = random.Random("blocks12-styles-%s" % seed)
     pterms = random.Random("programs5-styles-%s" % seed)
+    thirteenths = random.Random("blocks13-styles-%s" % seed)
+    fifth_fonts = random.Random("fonts5-styles-%s" % seed)
     styles = []
     for _ in range(count):
         font_key = rng.choice(DRAWN_FONTS)
@@ -2505,9 +2543,25 @@ def draw_styles(count, seed, axes=()):
                 FONTS[font_key] not in PTERM_UNLOADED:
             program = "-pterm"
             columns = min(columns, screen_fit(FONTS[font_key], size, program="pterm")[0])
-        styles.append("%s-%d-%s-%dc%s%s%s%s%s%s%s%s%s%s%s%s%s%s%s%s%s%s%s%s" % (
+        # Half of the styles also draw the syntaxes of BLOCKS13.
+        thirteenth = "-b13" if "blocks13" in axes and thirteenths.random() < 0.5 else ""
+        # A fifth of the styles in one of the fonts of FIFTH_FONTS (regular face) at the size drawn: not those in a
+        # core font, pterm or qterminal, in kitty or alacritty when fontconfig does not call the font monospaced, or
+        # split where the font's wider cells would leave too few columns for the panes.
+        further, which = fifth_fonts.random(), fifth_fonts.random()
+        font = sorted(FIFTH_FONTS)[int(which * len(FIFTH_FONTS))]
+        chrome = VTE_WIDEST if program == "-vte" else {"editor": EDITORS[0]} if program[1:] in EDITORS else None
+        fits = min(columns, screen_fit(FONTS[font], size, chrome)[0])
+        least = 0 if not split else 2 * TERMINAL_COLUMNS[0] + 1 if split == "-split" else \
+            3 * terminal_pages.SPLIT3_MIN_PANE + 2
+        if "fonts5" in axes and further < 0.2 and drawn_rendering and fits >= max(least, TERMINAL_COLUMNS[0]) and \
+                program[1:] not in ("pterm",) + QT_PROGRAMS and \
+                not (program[1:] in GL_PROGRAMS and FONTS[font] in UNFLAGGED_MONO):
+            font_key, weight, columns = font, "", fits
+        styles.append("%s-%d-%s-%dc%s%s%s%s%s%s%s%s%s%s%s%s%s%s%s%s%s%s%s%s%s" % (
             font_key, size, ground, columns, drawn_rendering, split, weight, program, attributes, pager, third, fourth,
-            cell_grounds, fifth, sixth, seventh, hilite, mux, eighth, vim, ninth, tenth, eleventh, twelfth))
+            cell_grounds, fifth, sixth, seventh, hilite, mux, eighth, vim, ninth, tenth, eleventh, twelfth,
+            thirteenth))
     return styles
 
 
@@ -2515,7 +2569,7 @@ def draw_styles(count, seed, axes=()):
 DRAW_AXES = ("vte", "st", "weight", "core", "attr", "fonts2", "view", "panes", "programs2", "big", "blocks3",
              "blocks4", "fonts3", "programs3", "cellgrounds", "blocks5", "editors", "blocks6", "blocks7",
              "hilite", "mux", "blocks8", "vim", "themes", "blocks9", "fonts4", "blocks10", "programs4", "blocks11",
-             "themes2", "blocks12", "programs5")
+             "themes2", "blocks12", "programs5", "blocks13", "fonts5")
 BIG_SIZES = (33, 44)  # the big axis's pixel sizes, as 11-29 px fonts on a screen scaled 150-200 %
 SPLIT3_COLUMNS = 75  # the panes axis splits pages this wide and wider in three
 VTE_WIDEST = {"menubar": True, "scrollbar": "right"}

@@ -74,7 +74,13 @@ OpenVPN profiles' private and static keys, PowerShell and cmd credentials (`Conv
 `net user`, `net use`, `cmdkey /pass:`), remote consoles (`xfreerdp /p:`, `rdesktop -p`, `ipmitool -P`, VNC),
 network devices' shared secrets (RADIUS, SNMP, `chap-secrets`), CI pipelines' literal secrets (Jenkins, Travis,
 Azure, Bitbucket, CircleCI, Drone), package and container registries' tokens and logins, and password changes
-(`chpasswd`, `passwd`, `kinit`, `ldappasswd`, `smbpasswd`, `mysqladmin`, `openssl passwd`).
+(`chpasswd`, `passwd`, `kinit`, `ldappasswd`, `smbpasswd`, `mysqladmin`, `openssl passwd`); BLOCKS13
+(ThirteenthBlocks, thirteenth=True): web frameworks' keys (Django, Flask, Laravel, Rails), SMTP `AUTH PLAIN`/`AUTH
+LOGIN` sessions and `swaks`, `wg show` dumps and private keys, `.htdigest` and `/etc/shadow` hashes, TOTP seeds
+(`oathtool`, `~/.google_authenticator`, `otpauth://` read from a QR code), cloud CLIs' files (AWS profiles and session
+tokens, doctl, hcloud, linode-cli, OCI), tunnel and login tokens (ngrok, Tailscale, cloudflared, Pulumi, npm), vendors'
+SDK calls in code, database clients' files (`pg_service.conf`, `cqlshrc`, dbt) and development servers' tokens
+(Jupyter, code-server).
 
 With cell grounds (make_wide_page(..., cell_grounds=True)) text also stands on grounds of its own
 cells: match highlights, reverse video, selections, diff and status rows, powerline prompts
@@ -7188,6 +7194,592 @@ class TwelfthBlocks:
         return lines
 
 
+class ThirteenthBlocks:
+    """The syntaxes of BLOCKS13, for a wide page's class: web frameworks' keys (Django's `SECRET_KEY`, Flask's
+    `secret_key`, Laravel's `APP_KEY=base64:…` and `artisan key:generate --show`, Rails' `credentials:show`
+    `secret_key_base`) beside their `env()` references; SMTP sessions typed by hand (`AUTH PLAIN` and `AUTH LOGIN`
+    lines in base64, the server's `334` prompts) and `swaks --auth-password`; `wg show … dump` rows and `wg show …
+    private-key` beside public keys and `(hidden)`; `.htdigest` rows and `/etc/shadow` hashes beside locked
+    accounts; TOTP seeds (`oathtool -b`, `~/.google_authenticator`, an `otpauth://` URI a QR reader prints) beside
+    the codes they give; cloud CLIs' files (`~/.aws/credentials` profiles with session tokens, `~/.aws/config`,
+    doctl, hcloud, linode-cli, OCI) beside ARNs, OCIDs and fingerprints; tunnel and login tokens (ngrok,
+    Tailscale, cloudflared, Pulumi, `npm token create`) beside `file:` and `$VAR` forms; vendors' SDK calls in
+    code (Stripe, Twilio, SendGrid, Mailgun, Slack, OpenAI) beside publishable keys, account SIDs and
+    `os.environ`; database clients' files (`pg_service.conf`, `cqlshrc`, dbt's `profiles.yml`,
+    `mysql_config_editor print`) and development servers' tokens (`jupyter server list`, code-server's
+    `config.yaml`)."""
+
+    def thirteenth_command(self, before, e, sign, syntax, after="", quote=""):
+        """A command line with the entry's value after `sign`, the rest of the line kept."""
+        line = Line().put(before, None, ("keep", "command"))
+        put_entry(line, self.paint, e, sign, syntax, quote=quote)
+        if after:
+            line.put(after, None, ("keep", "command"))
+        return self.prompt("", line)
+
+    def thirteenth_host(self):
+        d = self.d
+        return "%s.%s" % (d.choice(["smtp", "mail", "relay", "db", "pg-02", "cass-1", "vpn", "notebook", "gw"]),
+                          d.choice(["internal", "corp.local", "example.com", "acme.net"]))
+
+    def thirteenth_secret(self, parts, value, kind, part=None):
+        return Entry("secret", list(parts), value, kind, value if part is None else part)
+
+    # --- web frameworks' keys ---
+
+    def framework_keys(self):
+        """Web frameworks' signing keys: Django's `SECRET_KEY = '…'` (now and then `django-insecure-…`), Flask's
+        `app.secret_key`/`app.config["SECRET_KEY"]`, Laravel's `.env` `APP_KEY=base64:…` and `php artisan
+        key:generate --show`, Rails' `credentials:show` YAML; beside `os.environ`/`env()` references, `DEBUG`,
+        `ALLOWED_HOSTS`, `APP_URL` and ERB lookups."""
+        d = self.d
+        lines = []
+        for form in d.rng.sample(["django", "flask", "laravel", "artisan", "rails"], d.between(1, 3)):
+            if form == "django":
+                key = d.s(v.LO + v.DIG + "!@#$%^&*(-_=+)", 50)
+                before = d.choice(["", "", "django-insecure-"])
+                q = d.choice(["'", '"'])
+                path = d.choice(["mysite/settings.py", "config/settings/base.py", "app/settings.py"])
+                rows = [entry_row(self.paint, Entry("secret", ["secret", "key"], before + key, "django-key", key),
+                                  "SECRET_KEY = ", "django settings", quote=q)]
+                rows += [self.kept_line(text, "django settings") for text in d.rng.sample([
+                    "DEBUG = %s" % d.choice(["False", "True"]),
+                    "ALLOWED_HOSTS = [%s.example.com%s]" % (q, q),
+                    "# SECRET_KEY = os.environ[%sDJANGO_SECRET_KEY%s]" % (q, q),
+                    "SECRET_KEY_FALLBACKS = []", "SESSION_COOKIE_SECURE = True",
+                    "ROOT_URLCONF = %s%s.urls%s" % (q, path.split("/")[0], q)], d.between(2, 3))]
+                d.rng.shuffle(rows)
+                lines += [self.prompt("grep -E 'SECRET|DEBUG|HOSTS|COOKIE|URLCONF' " + path if d.between(0, 1)
+                                      else "sed -n '20,30p' " + path)] + rows
+                lines.append(self.kept_line("SECRET_KEY = env(%sDJANGO_SECRET_KEY%s, default=None)" % (q, q),
+                                            "django settings"))
+            elif form == "flask":
+                q = d.choice(["'", '"'])
+                secret = d.choice([d.s(HEX, 64), d.s(v.B64URL, 43)])
+                name = d.choice(["app.secret_key = ", "app.config[%sSECRET_KEY%s] = " % (q, q)])
+                lines += [self.prompt("grep -rn secret_key\\|SECRET_KEY %s" % d.choice(["app/", "src/", "."])),
+                          entry_row(self.paint, Entry("secret", ["secret", "key"], secret, "flask-key"),
+                                    d.choice(["app/__init__.py:%d:    " % d.between(5, 40), "wsgi.py:%d:" %
+                                              d.between(3, 20)]) + name, "flask secret_key", quote=q),
+                          self.kept_line("config.py:%d:    SECRET_KEY = os.environ.get(%sSECRET_KEY%s)" % (
+                              d.between(3, 30), q, q), "flask secret_key")]
+            elif form == "laravel":
+                raw = base64.b64encode(bytes(d.between(0, 255) for _ in range(32))).decode()
+                rows = [entry_row(self.paint, Entry("secret", ["app", "key"], "base64:" + raw, "laravel-key", raw),
+                                  "APP_KEY=", "laravel env")]
+                rows += [self.kept_line(text, "laravel env") for text in d.rng.sample([
+                    "APP_NAME=%s" % d.choice(["Laravel", "Acme", "Billing"]), "APP_ENV=production",
+                    "APP_DEBUG=false", "APP_URL=https://%s" % d.choice(["shop.example.com", "acme.net"]),
+                    "APP_PREVIOUS_KEYS=", "LOG_CHANNEL=stack", "CACHE_STORE=redis"], d.between(2, 4))]
+                d.rng.shuffle(rows)
+                lines += [self.prompt("grep ^APP_ .env" if d.between(0, 1) else "cat .env")] + rows
+            elif form == "artisan":
+                raw = base64.b64encode(bytes(d.between(0, 255) for _ in range(32))).decode()
+                lines += [self.prompt("php artisan key:generate --show"),
+                          entry_row(self.paint, Entry("secret", ["app", "key"], "base64:" + raw, "laravel-key", raw),
+                                    "", "artisan key output"),
+                          self.prompt("php artisan config:cache"),
+                          self.kept_line("   INFO  Configuration cached successfully.", "artisan output")]
+            else:
+                lines += [self.prompt("EDITOR=cat bin/rails credentials:show" + d.choice(
+                    ["", " --environment production"])),
+                          self.kept_line("# aws:", "rails credentials"),
+                          self.kept_line("#   access_key_id: 123", "rails credentials")]
+                if d.between(0, 1):
+                    _, key_id, _, part = v.shape_aws_id(d)
+                    _, secret, _, spart = v.shape_aws_secret(d)
+                    lines += [self.kept_line("aws:", "rails credentials"),
+                              entry_row(self.paint, Entry("secret", ["aws", "access", "key", "id"], key_id, "aws-id",
+                                                          part), "  access_key_id: ", "rails credentials"),
+                              entry_row(self.paint, Entry("secret", ["aws", "secret", "access", "key"], secret,
+                                                          "aws-secret", spart), "  secret_access_key: ",
+                                        "rails credentials")]
+                lines += [self.kept_line("", "rails credentials"),
+                          self.kept_line("# Used as the base secret for all MessageVerifiers in Rails, including "
+                                         "the one protecting cookies.", "rails credentials"),
+                          entry_row(self.paint, Entry("secret", ["secret", "key", "base"], d.s(HEX, 128),
+                                                      "hex-credential"), "secret_key_base: ", "rails credentials"),
+                          self.prompt("grep secret_key_base config/*.yml"),
+                          self.kept_line('config/secrets.yml:  secret_key_base: <%= ENV["SECRET_KEY_BASE"] %>',
+                                         "rails secrets.yml")]
+        return lines
+
+    # --- SMTP by hand ---
+
+    def smtp_dialogue(self):
+        """An SMTP session typed into `openssl s_client -starttls smtp` (`AUTH PLAIN` with the user and password
+        in base64 on one line, or `AUTH LOGIN` with each on a row after the server's `334 VXNlcm5hbWU6` and `334
+        UGFzc3dvcmQ6` prompts), `printf '\\0user\\0pass' | base64` and `swaks --auth-password`; beside the
+        server's replies, the user name in base64 and `--auth-password "$SMTP_PASS"`."""
+        d = self.d
+        host = self.thirteenth_host()
+        user = "%s@%s" % (d.choice(["mailer", "noreply", "alerts", self.user]), d.choice(["example.com", "acme.net"]))
+        lines = []
+        for form in d.rng.sample(["plain", "login", "printf", "swaks"], d.between(1, 2)):
+            pw = self.password_entry(["smtp", "password"])
+            if form in ("plain", "login"):
+                lines += [self.prompt("openssl s_client -starttls smtp -connect %s:587 -crlf -quiet" % host),
+                          self.kept_line("220 %s ESMTP %s" % (host, d.choice(["Postfix", "Exim 4.97", "ready"])),
+                                         "smtp reply"),
+                          self.kept_line("EHLO %s" % self.host, "smtp command"),
+                          self.kept_line("250-AUTH PLAIN LOGIN", "smtp reply"),
+                          self.kept_line("250 %s" % d.choice(["SMTPUTF8", "CHUNKING", "8BITMIME"]), "smtp reply")]
+                if form == "plain":
+                    blob = base64.b64encode(("\0%s\0%s" % (user, pw.value)).encode()).decode()
+                    lines.append(entry_row(self.paint, self.thirteenth_secret(["smtp", "auth"], blob, "smtp-plain"),
+                                           "AUTH PLAIN ", "smtp AUTH PLAIN"))
+                else:
+                    lines += [self.kept_line("AUTH LOGIN", "smtp command"),
+                              self.kept_line("334 VXNlcm5hbWU6", "smtp reply"),
+                              self.kept_line(base64.b64encode(user.encode()).decode(), "smtp login user"),
+                              self.kept_line("334 UGFzc3dvcmQ6", "smtp reply"),
+                              entry_row(self.paint, self.thirteenth_secret(
+                                  ["smtp", "password"], base64.b64encode(pw.value.encode()).decode(), "smtp-login"),
+                                  "", "smtp AUTH LOGIN")]
+                lines.append(self.kept_line("235 2.7.0 Authentication successful", "smtp reply"))
+            elif form == "printf":
+                line = Line().put("printf '\\0%s\\0" % user, None, ("keep", "command"))
+                put_entry(line, self.paint, pw, "", "printf user and password")
+                line.put("' | base64 -w0", None, ("keep", "command"))
+                blob = base64.b64encode(("\0%s\0%s" % (user, pw.value)).encode()).decode()
+                lines += [self.prompt("", line),
+                          entry_row(self.paint, self.thirteenth_secret(["smtp", "auth"], blob, "smtp-plain"), "",
+                                    "base64 output")]
+            else:
+                before = "swaks --to ops@example.com --server %s:587 --tls --auth LOGIN --auth-user %s " % (host, user)
+                lines += [self.thirteenth_command(before, pw, "--auth-password ", "swaks --auth-password",
+                                                  quote=d.choice(["", "'"])),
+                          self.prompt('swaks --server %s:587 --tls --auth-user %s --auth-password "$SMTP_PASS" '
+                                      '--quit-after AUTH' % (host, user)),
+                          self.kept_line("<-  235 2.7.0 Authentication successful", "swaks output")]
+        return lines
+
+    # --- WireGuard's live state ---
+
+    def wg_dump(self):
+        """`wg show wg0 dump` (the interface's private key first, each peer's preshared key second, public keys,
+        endpoints and counters harmless), `wg show wg0 private-key` (the key alone) and `wg show wg0` (`(hidden)`
+        in place of both); beside `wg genkey | tee … | wg pubkey` printing a public key."""
+        d = self.d
+        name = d.choice(["wg0", "wg1", "wg-office"])
+
+        def key():
+            return base64.b64encode(bytes(d.between(0, 255) for _ in range(32))).decode()
+
+        lines = []
+        for form in d.rng.sample(["dump", "private", "show", "genkey"], d.between(2, 3)):
+            if form == "dump":
+                lines.append(self.prompt("sudo wg show %s dump" % name))
+                port = d.choice([51820, 51821, 41641])
+                line = Line()
+                put_entry(line, self.paint, self.thirteenth_secret(["private", "key"], key(), "wg-key"), "",
+                          "wg dump interface")
+                line.put("  %s  %d  off" % (key(), port), self.paint.text_colour())
+                lines.append(line)
+                for _ in range(d.between(1, 2)):
+                    peer = "%s  " % key()
+                    tail = "  %s:%d  10.%d.0.%d/32  %d  %d  %d  %s" % (
+                        d.choice(["203.0.113.%d" % d.between(2, 250), "198.51.100.%d" % d.between(2, 250)]),
+                        port, d.between(0, 250), d.between(2, 250), 1760000000 + d.between(0, 10**7),
+                        d.between(10**4, 10**9), d.between(10**4, 10**9), d.choice(["25", "off"]))
+                    if d.between(0, 2):
+                        line = Line().put(peer, self.paint.text_colour())
+                        put_entry(line, self.paint, self.thirteenth_secret(["preshared", "key"], key(), "wg-key"),
+                                  "", "wg dump peer")
+                        line.put(tail, self.paint.text_colour())
+                        lines.append(line)
+                    else:
+                        lines.append(self.kept_line(peer + "(none)" + tail, "wg dump peer"))
+            elif form == "private":
+                lines += [self.prompt("sudo wg show %s private-key" % name),
+                          entry_row(self.paint, self.thirteenth_secret(["private", "key"], key(), "wg-key"), "",
+                                    "wg private-key output"),
+                          self.prompt("sudo wg show %s public-key" % name),
+                          self.kept_line(key(), "wg public-key output")]
+            elif form == "show":
+                lines += [self.prompt("sudo wg show %s" % name),
+                          self.kept_line("interface: %s" % name, "wg show"),
+                          self.kept_line("  public key: %s" % key(), "wg show"),
+                          self.kept_line("  private key: (hidden)", "wg show"),
+                          self.kept_line("  listening port: %d" % d.choice([51820, 51821]), "wg show"),
+                          self.kept_line("", "wg show"),
+                          self.kept_line("peer: %s" % key(), "wg show"),
+                          self.kept_line("  preshared key: (hidden)", "wg show"),
+                          self.kept_line("  allowed ips: 10.%d.0.0/24" % d.between(0, 250), "wg show")]
+            else:
+                lines += [self.prompt("umask 077; wg genkey | tee %s.key | wg pubkey" % self.host),
+                          self.kept_line(key(), "wg pubkey output")]
+        return lines
+
+    # --- password hashes in files ---
+
+    def digest_rows(self):
+        """Password hashes people print: `.htdigest` rows (`user:realm:` and the MD5 that stands for the password
+        in digest authentication) and `/etc/shadow` rows (yescrypt, SHA-512 and bcrypt hashes); beside locked and
+        passwordless accounts (`*`, `!`, `!!`), `htdigest -c` and `getent passwd` rows."""
+        d = self.d
+        lines = []
+        for form in d.rng.sample(["htdigest", "shadow"], d.between(1, 2)):
+            if form == "htdigest":
+                realm = d.choice(["Restricted", "staff area", "Grafana", "private"])
+                path = d.choice(["/etc/apache2/.htdigest", "/etc/nginx/.htdigest", "/srv/www/.htdigest"])
+                lines += [self.prompt('sudo htdigest %s "%s" %s' % (path, realm, self.user)),
+                          self.kept_line("Adding user %s in realm %s" % (self.user, realm), "htdigest output"),
+                          self.prompt("sudo cat " + path)]
+                for user in d.rng.sample(["alice", "bob", "ops", self.user, "grafana"], d.between(2, 3)):
+                    lines.append(entry_row(self.paint, self.thirteenth_secret(["digest"], d.s(HEX, 32), "htdigest"),
+                                           "%s:%s:" % (user, realm), "htdigest row"))
+            else:
+                lines.append(self.prompt(d.choice(["sudo tail -n 5 /etc/shadow", "sudo getent shadow",
+                                                   "sudo grep -v ':[*!]' /etc/shadow"])))
+                days = d.between(19000, 20400)
+                rows = [self.kept_line("%s:%s:%d:0:99999:7:::" % (user, mark, days - d.between(0, 900)),
+                                       "shadow locked") for user, mark in d.rng.sample(
+                    [("daemon", "*"), ("www-data", "*"), ("sshd", "!"), ("postgres", "!"), ("nobody", "*"),
+                     ("systemd-network", "!*"), ("backup", "!!")], d.between(1, 3))]
+                for user in d.rng.sample(["root", "alice", self.user, "deploy"], d.between(1, 2)):
+                    form_hash = d.choice(["yescrypt", "sha512", "bcrypt"])
+                    if form_hash == "yescrypt":
+                        salt, digest = d.s("./" + v.ALNUM, 22), d.s("./" + v.ALNUM, 43)
+                        text = "$y$j9T$%s$%s" % (salt, digest)
+                    elif form_hash == "sha512":
+                        salt, digest = d.s("./" + v.ALNUM, 16), d.s("./" + v.ALNUM, 86)
+                        text = "$6$%s$%s" % (salt, digest)
+                    else:
+                        digest = d.s("./" + v.ALNUM, 53)
+                        text = "$2b$%02d$%s" % (d.choice([10, 12]), digest)
+                    line = Line()
+                    put_entry(line, self.paint, Entry("secret", ["password", "hash"], text, form_hash + "-crypt",
+                                                      digest), "%s:" % user, "shadow row")
+                    line.put(":%d:0:99999:7:::" % days, self.paint.text_colour())
+                    rows.append(line)
+                d.rng.shuffle(rows)
+                lines += rows
+        return lines
+
+    # --- TOTP seeds ---
+
+    def otp_secrets(self):
+        """TOTP seeds: `oathtool --totp -b SEED` (the code it prints harmless), `~/.google_authenticator` (the
+        seed on its first row and the scratch codes, each a password, below its `"` options) and `zbarimg`
+        printing an `otpauth://` URI's `secret=`; beside the issuer, digits and period parameters."""
+        d = self.d
+        base32 = v.UP + "234567"
+        lines = []
+        for form in d.rng.sample(["oathtool", "google", "zbarimg"], d.between(1, 2)):
+            if form == "oathtool":
+                lines += [self.thirteenth_command("oathtool --totp ", self.thirteenth_secret(
+                    ["totp", "seed"], d.s(base32, d.choice([16, 26, 32])), "base32-seed"), "-b ", "oathtool -b",
+                    quote=d.choice(["", "'"])),
+                          self.kept_line("%06d" % d.between(0, 999999), "oathtool output"),
+                          self.prompt("oathtool --totp -b -d 8 @%s" % d.choice(["~/.config/otp/seed",
+                                                                                "/run/secrets/totp"]))]
+            elif form == "google":
+                lines += [self.prompt("cat ~/.google_authenticator"),
+                          entry_row(self.paint, self.thirteenth_secret(["totp", "seed"], d.s(base32, 26),
+                                                                       "base32-seed"), "", "google_authenticator")]
+                lines += [self.kept_line(text, "google_authenticator options") for text in d.rng.sample([
+                    '" RATE_LIMIT 3 30 %d' % (1760000000 + d.between(0, 10**7)), '" WINDOW_SIZE 17',
+                    '" DISALLOW_REUSE %d' % (58600000 + d.between(0, 10**5)), '" TOTP_AUTH'], d.between(2, 4))]
+                for _ in range(d.between(2, 5)):
+                    lines.append(entry_row(self.paint, self.thirteenth_secret(["scratch", "code"], "%08d" % d.between(
+                        10**7, 10**8 - 1), "scratch-code"), "", "google_authenticator scratch"))
+            else:
+                issuer = d.choice(["Acme", "GitLab", "Grafana", "vpn.example.com"])
+                seed = d.s(base32, 32)
+                lines += [self.prompt("zbarimg -q %s" % d.choice(["~/Pictures/totp-qr.png", "Downloads/2fa.png"])),
+                          entry_row(self.paint, Entry("secret", ["totp", "secret"], seed, "base32-seed"),
+                                    "QR-Code:otpauth://totp/%s:%s?secret=" % (issuer, self.user), "otpauth secret=",
+                                    after="&issuer=%s&algorithm=SHA1&digits=6&period=30" % issuer)]
+        return lines
+
+    # --- cloud CLIs' files ---
+
+    def cloud_cli_configs(self):
+        """Cloud CLIs' files: `~/.aws/credentials` with named profiles and session tokens, `~/.aws/config`'s
+        profiles (role ARNs, `credential_process`, SSO URLs: harmless), doctl's `access-token:`, hcloud's
+        `cli.toml` contexts, linode-cli's `token =` and OCI's `pass_phrase=` beside its OCIDs, fingerprint and
+        key file."""
+        d = self.d
+        lines = []
+        account = "%012d" % d.between(10**11, 10**12 - 1)
+        for form in d.rng.sample(["aws", "awsconfig", "doctl", "hcloud", "linode", "oci"], d.between(1, 2)):
+            if form == "aws":
+                lines.append(self.prompt("cat ~/.aws/credentials"))
+                for profile in d.rng.sample(["default", "prod", "staging-admin", "ci", "billing-ro"], d.between(1, 2)):
+                    _, key_id, _, part = v.shape_aws_id(d)
+                    _, secret, _, spart = v.shape_aws_secret(d)
+                    lines += [self.kept_line("[%s]" % profile, "aws credentials"),
+                              entry_row(self.paint, Entry("secret", ["aws", "access", "key", "id"], key_id, "aws-id",
+                                                          part), "aws_access_key_id = ", "aws credentials"),
+                              entry_row(self.paint, Entry("secret", ["aws", "secret", "access", "key"], secret,
+                                                          "aws-secret", spart), "aws_secret_access_key = ",
+                                        "aws credentials")]
+                    if d.between(0, 1):
+                        token = "IQoJb3JpZ2luX2Vj" + d.s(B64, d.between(160, 260))
+                        lines.append(entry_row(self.paint, Entry("secret", ["aws", "session", "token"], token,
+                                                                 "aws-session-token", token[16:]),
+                                               "aws_session_token = ", "aws credentials"))
+            elif form == "awsconfig":
+                lines += [self.prompt("cat ~/.aws/config"),
+                          self.kept_line("[profile %s]" % d.choice(["deploy", "prod-admin"]), "aws config"),
+                          self.kept_line("role_arn = arn:aws:iam::%s:role/%s" % (account, d.choice(
+                              ["Deploy", "OrganizationAccountAccessRole"])), "aws config"),
+                          self.kept_line("source_profile = default", "aws config"),
+                          self.kept_line("[profile %s]" % d.choice(["sso-dev", "vault"]), "aws config"),
+                          self.kept_line(d.choice([
+                              "sso_start_url = https://%s.awsapps.com/start" % d.choice(["acme", "d-90677b1c2e"]),
+                              "credential_process = /usr/local/bin/aws-vault export --format=json %s" % d.choice(
+                                  ["prod", "dev"])]), "aws config"),
+                          self.kept_line("region = %s" % d.choice(["eu-west-1", "us-east-2"]), "aws config")]
+            elif form == "doctl":
+                token = d.s(HEX, 64)
+                lines += [self.prompt("cat ~/.config/doctl/config.yaml"),
+                          entry_row(self.paint, self.thirteenth_secret(["access", "token"], "dop_v1_" + token,
+                                                                       "do-token", token), "access-token: ",
+                                    "doctl config"),
+                          self.kept_line("context: default", "doctl config"),
+                          self.kept_line("output: text", "doctl config")]
+            elif form == "hcloud":
+                lines += [self.prompt("cat ~/.config/hcloud/cli.toml"),
+                          self.kept_line('active_context = "%s"' % self.folder.split("/")[-1], "hcloud config"),
+                          self.kept_line("", "hcloud config"),
+                          self.kept_line("[[contexts]]", "hcloud config"),
+                          self.kept_line('  name = "%s"' % self.folder.split("/")[-1], "hcloud config"),
+                          entry_row(self.paint, self.thirteenth_secret(["token"], d.s(v.ALNUM, 64), "hcloud-token"),
+                                    "  token = ", "hcloud config", quote='"')]
+            elif form == "linode":
+                lines += [self.prompt("cat ~/.config/linode-cli"),
+                          self.kept_line("[DEFAULT]", "linode config"),
+                          self.kept_line("default-user = %s" % self.user, "linode config"),
+                          self.kept_line("", "linode config"),
+                          self.kept_line("[%s]" % self.user, "linode config"),
+                          entry_row(self.paint, self.thirteenth_secret(["token"], d.s(HEX, 64), "hex-credential"),
+                                    "token = ", "linode config"),
+                          self.kept_line("region = %s" % d.choice(["eu-central", "us-east"]), "linode config")]
+            else:
+                rows = [self.kept_line(text, "oci config") for text in [
+                    "user=ocid1.user.oc1..aaaaaaaa%s" % d.s(v.LO + v.DIG, 52),
+                    "fingerprint=%s" % ":".join(d.s(HEX, 2) for _ in range(16)),
+                    "tenancy=ocid1.tenancy.oc1..aaaaaaaa%s" % d.s(v.LO + v.DIG, 52),
+                    "region=%s" % d.choice(["eu-frankfurt-1", "us-ashburn-1"]),
+                    "key_file=~/.oci/oci_api_key.pem"]]
+                rows.append(entry_row(self.paint, self.password_entry(["pass", "phrase"]), "pass_phrase=",
+                                      "oci config"))
+                lines += [self.prompt("cat ~/.oci/config"), self.kept_line("[DEFAULT]", "oci config")] + rows
+        return lines
+
+    # --- tunnel and login tokens ---
+
+    def tunnel_tokens(self):
+        """Tokens given to tunnel and login commands: `ngrok config add-authtoken`, ngrok.yml's `authtoken:`,
+        `tailscale up --authkey=tskey-auth-…`, `cloudflared tunnel run --token`, `PULUMI_ACCESS_TOKEN=pul-…` and
+        `npm token create`'s table; beside `--authkey=file:…`, `$TS_AUTHKEY`, tunnel UUIDs and the table's other
+        rows."""
+        d = self.d
+        lines = []
+        for form in d.rng.sample(["ngrok", "ngrokyml", "tailscale", "cloudflared", "pulumi", "npm"], d.between(2, 3)):
+            if form == "ngrok":
+                token = "%s_%s" % (d.s(v.ALNUM, 27), d.s(v.ALNUM, 21))
+                lines += [self.thirteenth_command("ngrok config add-authtoken ", self.thirteenth_secret(
+                    ["authtoken"], token, "ngrok-token"), "", "ngrok add-authtoken"),
+                          self.kept_line("Authtoken saved to configuration file: /home/%s/.config/ngrok/ngrok.yml" %
+                                         self.user, "ngrok output")]
+            elif form == "ngrokyml":
+                token = "%s_%s" % (d.s(v.ALNUM, 27), d.s(v.ALNUM, 21))
+                lines += [self.prompt("cat ~/.config/ngrok/ngrok.yml"),
+                          self.kept_line('version: "%d"' % d.choice([2, 3]), "ngrok yml"),
+                          entry_row(self.paint, self.thirteenth_secret(["authtoken"], token, "ngrok-token"),
+                                    "authtoken: ", "ngrok yml"),
+                          self.kept_line("region: %s" % d.choice(["eu", "us", "ap"]), "ngrok yml")]
+            elif form == "tailscale":
+                key = "%s-%s" % (d.s(v.ALNUM, 17), d.s(v.ALNUM, 33))
+                lines += [self.thirteenth_command("sudo tailscale up ", Entry("secret", ["auth", "key"],
+                                                                              "tskey-auth-" + key, "tailscale-key",
+                                                                              key), "--authkey=",
+                                                  "tailscale --authkey", " --ssh --hostname=%s" % self.host),
+                          self.prompt(d.choice(["sudo tailscale up --authkey=file:/etc/tailscale/authkey",
+                                                'sudo tailscale up --auth-key="$TS_AUTHKEY" --advertise-exit-node']))]
+            elif form == "cloudflared":
+                body = '{"a":"%s","t":"%s","s":"%s"}' % (d.s(HEX, 32), d.uuid(), base64.b64encode(
+                    bytes(d.between(0, 255) for _ in range(32))).decode())
+                token = base64.b64encode(body.encode()).decode()
+                lines += [self.thirteenth_command("cloudflared tunnel --no-autoupdate run ", self.thirteenth_secret(
+                    ["tunnel", "token"], token, "cloudflared-token"), "--token ", "cloudflared --token"),
+                          self.prompt("cloudflared tunnel info %s" % d.uuid()),
+                          self.kept_line("NAME:     %s" % d.choice(["office", "homelab", "staging"]),
+                                         "cloudflared output")]
+            elif form == "pulumi":
+                lines += [self.thirteenth_command("", self.thirteenth_secret(["access", "token"], "pul-" + d.s(HEX, 40),
+                                                                             "pulumi-token"), "export "
+                                                  "PULUMI_ACCESS_TOKEN=", "PULUMI_ACCESS_TOKEN"),
+                          self.prompt("pulumi login"),
+                          self.kept_line("Logged in to pulumi.com as %s (https://app.pulumi.com/%s)" % (
+                              self.user, self.user), "pulumi output")]
+            else:
+                token = "npm_" + d.s(v.ALNUM, 36)
+                lines += [self.prompt("npm token create%s" % d.choice(["", " --read-only", " --cidr=10.0.0.0/8"])),
+                          self.kept_line("┌────────────────┬──────────────────────────────────────────┐", "npm table"),
+                          entry_row(self.paint, self.thirteenth_secret(["token"], token, "npm"), "│ token          │ ",
+                                    "npm token table", after=" │"),
+                          self.kept_line("├────────────────┼──────────────────────────────────────────┤", "npm table"),
+                          self.kept_line("│ readonly       │ %-40s │" % d.choice(["false", "true"]), "npm table"),
+                          self.kept_line("│ cidr_whitelist │ %-40s │" % d.choice(["", "10.0.0.0/8"]), "npm table"),
+                          self.kept_line("│ created        │ %-40s │" % (d.date(2025, 2026) + "T10:%02d:11.482Z" %
+                                                                           d.between(0, 59)), "npm table"),
+                          self.kept_line("└────────────────┴──────────────────────────────────────────┘", "npm table")]
+        return lines
+
+    # --- vendors' SDK calls ---
+
+    def sdk_calls(self):
+        """Vendors' keys in code as `grep -rn` shows it: `stripe.api_key = "sk_live_…"`, `Client("AC…", "…")` (the
+        auth token; the account SID harmless), `SendGridAPIClient("SG.…")`, Mailgun's `auth=("api", "key-…")`,
+        `WebClient(token="xoxb-…")`, `OpenAI(api_key="sk-…")`; beside Stripe's publishable `pk_live_…` key (public
+        by design), `os.environ[…]`, `process.env.…` and placeholders."""
+        d = self.d
+        lines = [self.prompt("grep -rn %s %s" % (d.choice(["-E 'api_key|Client\\(|auth='", "-i key"]),
+                                                  d.choice(["src/", "app/", "."])))]
+        for form in d.rng.sample(["stripe", "twilio", "sendgrid", "mailgun", "slack", "openai"], d.between(2, 4)):
+            where = "%s:%d:" % (d.choice(["src/%s.py", "app/services/%s.py", "app/%s_client.py"]) % form,
+                                d.between(3, 90))
+            q = d.choice(["'", '"'])
+            if form == "stripe":
+                lines.append(entry_row(self.paint, self.shaped_entry(["stripe", "api", "key"], v.shape_stripe_secret,
+                                                                     "stripe-secret"),
+                                       where + "stripe.api_key = ", "stripe api_key", quote=q))
+                lines.append(self.kept_line(where.split(":")[0] + ":%d:STRIPE_PUBLISHABLE_KEY = %spk_live_%s%s" % (
+                    d.between(91, 120), q, d.s(v.ALNUM, 99), q), "stripe publishable key"))
+            elif form == "twilio":
+                sid = "AC" + d.s(HEX, 32)
+                lines.append(entry_row(self.paint, self.thirteenth_secret(["auth", "token"], d.s(HEX, 32),
+                                                                          "hex-credential"),
+                                       where + "client = Client(%s%s%s, " % (q, sid, q), "twilio Client", quote=q,
+                                       after=")"))
+                lines.append(self.kept_line(where.split(":")[0] + ":%d:client = Client(os.environ[%sTWILIO_ACCOUNT_SID"
+                                            "%s], os.environ[%sTWILIO_AUTH_TOKEN%s])" % (d.between(91, 120), q, q, q, q),
+                                            "twilio Client"))
+            elif form == "sendgrid":
+                lines.append(entry_row(self.paint, self.shaped_entry(["sendgrid"], v.shape_sendgrid, "sendgrid"),
+                                       where + "sg = SendGridAPIClient(", "SendGridAPIClient", quote=q, after=")"))
+            elif form == "mailgun":
+                lines.append(entry_row(self.paint, self.shaped_entry(["mailgun"], v.shape_mailgun, "mailgun"),
+                                       where + "    auth=(%sapi%s, " % (q, q), "mailgun auth", quote=q, after="),"))
+                lines.append(self.kept_line(where.split(":")[0] + ":%d:    %shttps://api.eu.mailgun.net/v3/mg.%s/"
+                                            "messages%s," % (d.between(91, 120), q, d.choice(["example.com", "acme.net"]),
+                                                             q), "mailgun url"))
+            elif form == "slack":
+                lines.append(entry_row(self.paint, self.shaped_entry(["slack"], v.shape_slack_bot, "slack-bot"),
+                                       where + "client = WebClient(token=", "slack WebClient", quote=q, after=")"))
+            else:
+                lines.append(entry_row(self.paint, self.shaped_entry(["openai"], v.shape_openai, "openai"),
+                                       where + "client = OpenAI(api_key=", "OpenAI api_key", quote=q, after=")"))
+                lines.append(self.kept_line(where.split(":")[0] + ":%d:# client = OpenAI(api_key=%ssk-...%s)" % (
+                    d.between(91, 120), q, q), "OpenAI placeholder"))
+        if d.between(0, 1):
+            lines.append(self.kept_line("lib/payments.js:%d:const stripe = require('stripe')(process.env."
+                                        "STRIPE_SECRET_KEY);" % d.between(1, 20), "stripe process.env"))
+        return lines
+
+    # --- database clients' files ---
+
+    def db_client_files(self):
+        """Database clients' files: `pg_service.conf` (`password=`), `cqlshrc`'s `[authentication]`, dbt's
+        `profiles.yml` (`password:`) and `mysql_config_editor print` (`password = *****`, harmless); beside hosts,
+        ports, databases, `env_var()` references and certificate paths."""
+        d = self.d
+        host = self.thirteenth_host()
+        lines = []
+        for form in d.rng.sample(["pgservice", "cqlshrc", "dbt", "mysqlconfig"], d.between(1, 2)):
+            if form == "pgservice":
+                service = d.choice(["billing", "reporting", "app_ro"])
+                lines += [self.prompt("cat ~/.pg_service.conf"),
+                          self.kept_line("[%s]" % service, "pg_service"),
+                          self.kept_line("host=%s" % host, "pg_service"),
+                          self.kept_line("port=%d" % d.choice([5432, 6432]), "pg_service"),
+                          self.kept_line("dbname=%s" % service, "pg_service"),
+                          self.kept_line("user=%s" % d.choice(["report", "app", self.user]), "pg_service"),
+                          entry_row(self.paint, self.password_entry(), "password=", "pg_service"),
+                          self.kept_line("sslmode=%s" % d.choice(["require", "verify-full"]), "pg_service")]
+            elif form == "cqlshrc":
+                lines += [self.prompt("cat ~/.cassandra/cqlshrc"),
+                          self.kept_line("[authentication]", "cqlshrc"),
+                          self.kept_line("username = %s" % d.choice(["cassandra", "app", self.user]), "cqlshrc"),
+                          entry_row(self.paint, self.password_entry(), "password = ", "cqlshrc"),
+                          self.kept_line("", "cqlshrc"),
+                          self.kept_line("[connection]", "cqlshrc"),
+                          self.kept_line("hostname = %s" % host, "cqlshrc"),
+                          self.kept_line("port = 9042", "cqlshrc"),
+                          self.kept_line("[ssl]", "cqlshrc"),
+                          self.kept_line("certfile = ~/.cassandra/ca.pem", "cqlshrc")]
+            elif form == "dbt":
+                project = d.choice(["analytics", "warehouse", "jaffle_shop"])
+                lines += [self.prompt("cat ~/.dbt/profiles.yml"),
+                          self.kept_line("%s:" % project, "dbt profiles"),
+                          self.kept_line("  target: %s" % d.choice(["dev", "prod"]), "dbt profiles"),
+                          self.kept_line("  outputs:", "dbt profiles"),
+                          self.kept_line("    dev:", "dbt profiles"),
+                          self.kept_line("      type: %s" % d.choice(["postgres", "redshift", "snowflake"]),
+                                         "dbt profiles"),
+                          self.kept_line("      host: %s" % host, "dbt profiles"),
+                          self.kept_line("      user: %s" % self.user, "dbt profiles"),
+                          entry_row(self.paint, self.password_entry(), "      password: ", "dbt profiles",
+                                    quote=d.choice(["", '"'])),
+                          self.kept_line("    prod:", "dbt profiles"),
+                          self.kept_line("      password: \"{{ env_var('DBT_PASSWORD') }}\"", "dbt profiles"),
+                          self.kept_line("      threads: %d" % d.choice([4, 8]), "dbt profiles")]
+            else:
+                lines += [self.prompt("mysql_config_editor print --all"),
+                          self.kept_line("[%s]" % d.choice(["client", "remote", "backup"]), "mysql_config_editor"),
+                          self.kept_line("user = \"%s\"" % d.choice(["root", "backup", self.user]),
+                                         "mysql_config_editor"),
+                          self.kept_line("password = *****", "mysql_config_editor"),
+                          self.kept_line("host = \"%s\"" % host, "mysql_config_editor"),
+                          self.kept_line("port = 3306", "mysql_config_editor")]
+        return lines
+
+    # --- development servers' tokens ---
+
+    def dev_servers(self):
+        """Development servers' tokens: `jupyter server list` and a notebook's start-up log (`?token=`), and
+        code-server's `config.yaml` (`password:`, `hashed-password:`); beside URLs without a token, `auth: none`
+        and bind addresses."""
+        d = self.d
+        lines = []
+        for form in d.rng.sample(["jupyter", "lab", "codeserver"], d.between(1, 2)):
+            port = d.choice([8888, 8889, 8890])
+            if form == "jupyter":
+                lines.append(self.prompt("jupyter server list"))
+                lines.append(self.kept_line("Currently running servers:", "jupyter output"))
+                for folder in d.rng.sample(["/home/%s" % self.user, "/srv/notebooks", "~/work"], d.between(1, 2)):
+                    lines.append(entry_row(self.paint, self.thirteenth_secret(["token"], d.s(HEX, 48), "jupyter-token"),
+                                           "http://localhost:%d/?token=" % port, "jupyter list",
+                                           after=" :: %s" % folder))
+                    port += 1
+            elif form == "lab":
+                lines += [self.prompt("jupyter lab --no-browser --port %d" % port),
+                          self.kept_line("[I %s 10:%02d:17.%03d ServerApp] Serving notebooks from local directory: "
+                                         "/home/%s" % (d.date(2025, 2026), d.between(0, 59), d.between(0, 999),
+                                                       self.user), "jupyter log"),
+                          self.kept_line("    To access the server, open this file in a browser:", "jupyter log"),
+                          self.kept_line("        file:///home/%s/.local/share/jupyter/runtime/jpserver-%d-open.html"
+                                         % (self.user, d.between(1000, 99999)), "jupyter log"),
+                          self.kept_line("    Or copy and paste one of these URLs:", "jupyter log"),
+                          entry_row(self.paint, self.thirteenth_secret(["token"], d.s(HEX, 48), "jupyter-token"),
+                                    "        http://127.0.0.1:%d/lab?token=" % port, "jupyter log")]
+            else:
+                rows = [entry_row(self.paint, self.password_entry(), "password: ", "code-server config")]
+                rows += [self.kept_line(text, "code-server config") for text in [
+                    "bind-addr: 127.0.0.1:%d" % d.choice([8080, 8443]), "auth: password",
+                    "cert: %s" % d.choice(["false", "true"])]]
+                d.rng.shuffle(rows)
+                lines += [self.prompt("cat ~/.config/code-server/config.yaml")] + rows
+                if d.between(0, 1):
+                    lines += [self.prompt("grep -h auth /srv/*/code-server.yaml"), self.kept_line("auth: none",
+                                                                                                  "code-server config")]
+        return lines
+
+
 def tabs_to_spaces(line):
     """The line with its tabs as four spaces (the pages' text has no tabs: a terminal's tab stops are
     not the bench's columns)."""
@@ -7209,14 +7801,15 @@ PAGE_CLASSES = {(False, False, False): WidePage, (True, False, False): MorePage,
 
 
 def page_class(more, third, fourth=False, fifth=False, sixth=False, seventh=False, eighth=False, ninth=False,
-               tenth=False, eleventh=False, twelfth=False):
+               tenth=False, eleventh=False, twelfth=False, thirteenth=False):
     """The wide page's class that draws the blocks asked for (MORE_BLOCKS, BLOCKS3, BLOCKS4, BLOCKS5,
-    BLOCKS6, BLOCKS7, BLOCKS8, BLOCKS9, BLOCKS10, BLOCKS11, BLOCKS12)."""
+    BLOCKS6, BLOCKS7, BLOCKS8, BLOCKS9, BLOCKS10, BLOCKS11, BLOCKS12, BLOCKS13)."""
     key = (bool(more), bool(third), bool(fourth)) + ((True,) if fifth else ()) + (("sixth",) if sixth else ()) + \
         (("seventh",) if seventh else ()) + (("eighth",) if eighth else ()) + (("ninth",) if ninth else ()) + \
-        (("tenth",) if tenth else ()) + (("eleventh",) if eleventh else ()) + (("twelfth",) if twelfth else ())
+        (("tenth",) if tenth else ()) + (("eleventh",) if eleventh else ()) + (("twelfth",) if twelfth else ()) + \
+        (("thirteenth",) if thirteenth else ())
     if key not in PAGE_CLASSES:
-        bases = ((TwelfthBlocks,) if twelfth else ()) + ((EleventhBlocks,) if eleventh else ()) + \
+        bases = ((ThirteenthBlocks,) if thirteenth else ()) + ((TwelfthBlocks,) if twelfth else ()) + ((EleventhBlocks,) if eleventh else ()) + \
             ((TenthBlocks,) if tenth else ()) + ((NinthBlocks,) if ninth else ()) + \
             ((EighthBlocks,) if eighth else ()) + \
             ((SeventhBlocks,) if seventh else ()) + ((SixthBlocks,) if sixth else ()) + \
@@ -7267,6 +7860,9 @@ BLOCKS12 = ["transfer_clients", "backup_passphrases", "network_manager", "openvp
             "remote_consoles", "device_secrets", "ci_pipelines", "package_tokens", "registry_logins",
             "password_changes"]
 BLOCKS12_PER_PAGE = 4  # and of BLOCKS12, on a page of TwelfthBlocks
+BLOCKS13 = ["framework_keys", "smtp_dialogue", "wg_dump", "digest_rows", "otp_secrets", "cloud_cli_configs",
+            "tunnel_tokens", "sdk_calls", "db_client_files", "dev_servers"]
+BLOCKS13_PER_PAGE = 4  # and of BLOCKS13, on a page of ThirteenthBlocks
 
 
 def interleaved(order, blocks, first):
@@ -7276,7 +7872,7 @@ def interleaved(order, blocks, first):
 
 
 def wide_order(d, more, third=False, fourth=False, fifth=False, sixth=False, seventh=False, eighth=False,
-               ninth=False, tenth=False, eleventh=False, twelfth=False):
+               ninth=False, tenth=False, eleventh=False, twelfth=False, thirteenth=False):
     """The blocks a wide page draws, in order, before fitting."""
     order = (d.rng.sample(BLOCKS, WIDE_PER_PAGE[0]) + d.rng.sample(NEW_BLOCKS, WIDE_PER_PAGE[1]) +
              d.rng.sample(WIDE_BLOCKS, WIDE_PER_PAGE[2]))
@@ -7292,7 +7888,8 @@ def wide_order(d, more, third=False, fourth=False, fifth=False, sixth=False, sev
                                          (ninth, BLOCKS9, BLOCKS9_PER_PAGE, 1),
                                          (tenth, BLOCKS10, BLOCKS10_PER_PAGE, 0),
                                          (eleventh, BLOCKS11, BLOCKS11_PER_PAGE, 1),
-                                         (twelfth, BLOCKS12, BLOCKS12_PER_PAGE, 2)]:
+                                         (twelfth, BLOCKS12, BLOCKS12_PER_PAGE, 2),
+                                         (thirteenth, BLOCKS13, BLOCKS13_PER_PAGE, 1)]:
         if wanted:
             order = interleaved(order, d.rng.sample(blocks, count), first)
     order.insert(d.between(0, len(order)), "contact")
@@ -7308,7 +7905,7 @@ VIM_GUTTER = 4  # vim's 'number' column: 'numberwidth' (the number right-aligned
 def make_wide_page(seed, key, columns, max_rows, ground=None, fg=None, palette=PALETTE, ground_kind="dark",
                    more=False, attributes=False, pager=False, third=False, fourth=False, cell_grounds=False,
                    fifth=False, sixth=False, seventh=False, hilite=False, eighth=False, vim=None, ninth=False,
-                   tenth=False, eleventh=False, twelfth=False):
+                   tenth=False, eleventh=False, twelfth=False, thirteenth=False):
     """A page of the wide distribution, `columns` wide in at most `max_rows`
     rows. The text comes from the seed; the colours from the seed and `key`
     (the style): the ground and default text colour are drawn (of
@@ -7319,7 +7916,8 @@ def make_wide_page(seed, key, columns, max_rows, ground=None, fg=None, palette=P
     a file shown in `less -N -R` (pager_view). With `third`, it also draws the syntaxes of BLOCKS3, with
     `fourth` those of BLOCKS4, with `fifth` those of BLOCKS5, with `sixth` those of BLOCKS6, with `seventh`
     those of BLOCKS7, with `eighth` those of BLOCKS8, with `ninth` those of BLOCKS9, with `tenth` those of
-    BLOCKS10, with `eleventh` those of BLOCKS11, with `twelfth` those of BLOCKS12. With `hilite`, a
+    BLOCKS10, with `eleventh` those of BLOCKS11, with `twelfth` those of BLOCKS12, with `thirteenth` those of
+    BLOCKS13. With `hilite`, a
     highlighter colours the tokens of most blocks' lines (draw_hilite, from a Random of its own). With
     `cell_grounds`, text also takes grounds of its own cells (draw_cell_grounds, from a Random of its own).
     With `vim` (its settings: "number", "laststatus", "tildes"), the page is a file a terminal editor shows:
@@ -7335,10 +7933,11 @@ def make_wide_page(seed, key, columns, max_rows, ground=None, fg=None, palette=P
     text_columns = columns - PAGER_GUTTER if pager else columns
     if vim:
         text_columns = columns - (VIM_GUTTER if vim["number"] else 0)
-    page = page_class(more, third, fourth, fifth, sixth, seventh, eighth, ninth, tenth, eleventh, twelfth)(
-        seed, paint, text_columns)
+    page = page_class(more, third, fourth, fifth, sixth, seventh, eighth, ninth, tenth, eleventh, twelfth,
+                      thirteenth)(seed, paint, text_columns)
     d = page.d
-    order = wide_order(d, more, third, fourth, fifth, sixth, seventh, eighth, ninth, tenth, eleventh, twelfth)
+    order = wide_order(d, more, third, fourth, fifth, sixth, seventh, eighth, ninth, tenth, eleventh, twelfth,
+                       thirteenth)
     rows = d.between(min(max_rows, max(20, max_rows * 2 // 3)), max_rows)
     extra = d.choice([0, 0, 0, 1, 2, 4])
     if vim:
@@ -7437,7 +8036,7 @@ def split_widths(split, columns, panes):
 
 def make_split_page(seed, key, columns, max_rows, ground=None, fg=None, palette=PALETTE, ground_kind="dark",
                     panes=2, third=False, fourth=False, fifth=False, sixth=False, seventh=False, mux=False,
-                    eighth=False, ninth=False, tenth=False, eleventh=False, twelfth=False):
+                    eighth=False, ninth=False, tenth=False, eleventh=False, twelfth=False, thirteenth=False):
     """A terminal split in `panes` panes side by side, as a multiplexer draws it: a page of MorePage
     in each (the left of `seed`, the others of other seeds), a vertical divider between each two
     and a status row at the bottom, one palette and ground for all. Rows have no grounds of their
@@ -7466,11 +8065,11 @@ def make_split_page(seed, key, columns, max_rows, ground=None, fg=None, palette=
     scrolled = muxed.randrange(panes) if mux else None
     laid_panes = []
     for index, (pane_seed, width) in enumerate(zip(pane_seeds, widths)):
-        page = page_class(True, third, fourth, fifth, sixth, seventh, eighth, ninth, tenth, eleventh, twelfth)(
-            pane_seed, paint, width)
+        page = page_class(True, third, fourth, fifth, sixth, seventh, eighth, ninth, tenth, eleventh, twelfth,
+                          thirteenth)(pane_seed, paint, width)
         budget = pane_budget + (muxed.randint(*MUX_SCROLL_ROWS) if index == scrolled else 0)
         order = wide_order(page.d, True, third, fourth, fifth, sixth, seventh, eighth, ninth, tenth, eleventh,
-                           twelfth)
+                           twelfth, thirteenth)
         laid = lay_out(page, pane_seed, order, budget, width, 0, paint.record, True)
         laid["x"], laid["width"], laid["name"] = starts[index], width, names[index]
         laid["grid"] = [cut for line in laid["_lines"] for cut in pane_rows(line, width)]

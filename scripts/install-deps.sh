@@ -48,7 +48,8 @@ PACKAGES=(
     fonts-go fonts-anonymous-pro fonts-hermit fonts-mononoki fonts-terminus-otb fonts-urw-base35
     fonts-croscore fonts-freefont-ttf fonts-3270 fonts-agave fonts-fantasque-sans fonts-league-mono fonts-monoid
     fonts-courier-prime fonts-monofur fonts-oxygen fonts-mplus fonts-tlwg-mono fonts-ocr-a fonts-lmodern
-    fonts-ricty-diminished fonts-naver-d2coding fonts-tlwg-typewriter fonts-cmu
+    fonts-ricty-diminished fonts-naver-d2coding fonts-tlwg-typewriter fonts-cmu fonts-b612 fonts-monoid-tight
+    fonts-monoid-halfloose
     # the X core bitmap fonts (misc-fixed) xterm draws with -fn
     xfonts-base
 )
