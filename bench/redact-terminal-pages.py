@@ -446,7 +446,8 @@ THIRD_FONTS = {"monofur": "monofur", "oxygen": "Oxygen Mono", "mplus": "M PLUS 1
 FOURTH_FONTS = {"d2coding": "D2Coding", "tlwgtype": "Tlwg Typewriter", "cmutt": "CMU Typewriter Text",
                 "leaguewide": "League Mono Wide", "mplus60": "M PLUS Code Latin 60", "leaguenarrow": "League Mono Narrow",
                 "ibm3270c": "IBM 3270 Condensed", "anonminus": "Anonymous Pro Minus"}
-# Fonts of the fonts5 axis (B612 Mono is monospaced though fontconfig does not call it so).
+# Fonts of the fonts5 axis (B612 Mono is monospaced though fontconfig does not call it so: xterm spaces its
+# cells by the widest glyph, a third wider than its letters).
 FIFTH_FONTS = {"mplus50": "M PLUS Code Latin 50", "monoidtight": "Monoid Tight", "monoidhalfloose": "Monoid HalfLoose",
                "b612": "B612 Mono"}
 # Those kitty and alacritty take for proportional ones and replace.
@@ -492,7 +493,7 @@ CELL_SHARE = {"DejaVu Sans Mono": (0.62, 1.25), "Liberation Mono": (0.62, 1.25),
               "League Mono Wide": (0.9, 1.2), "M PLUS Code Latin 60": (0.66, 1.4), "League Mono Narrow": (0.63, 1.2),
               "IBM 3270 Condensed": (0.52, 1.15), "Anonymous Pro Minus": (0.64, 1.2),
               "M PLUS Code Latin 50": (0.55, 1.4), "Monoid Tight": (0.62, 1.4), "Monoid HalfLoose": (0.74, 1.4),
-              "B612 Mono": (0.68, 1.4)}
+              "B612 Mono": (0.9, 1.4)}
 CELL_SHARE.update({key: (w / h, 1.0) for key, (w, h, _) in CORE_FONTS.items()})
 # Cells a program draws taller than CELL_SHARE allows for, as a share of the pixel size (measured, rounded
 # up), by program, font and weight: kitty and alacritty take a face's own line height (Hermit's light
