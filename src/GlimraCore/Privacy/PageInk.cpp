@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstdlib>
 #include <optional>
 #include <utility>
@@ -15,6 +16,11 @@ namespace {
 
 // A pixel this far from its ground (in its most different channel) is ink.
 constexpr int kInkContrast = 60;
+// A pixel this close to a mark's colour is the mark's ground.
+constexpr int kMarkTolerance = 8;
+// Ink in a marked cell has the mark's colour within this many pixels on
+// every side (and within the mark's height).
+constexpr int kMaxMarkReachPx = 48;
 // The ground is looked for among colours binned by their top bits first.
 constexpr int kBinBitsPerChannel = 4;
 constexpr int kBins = 1 << (3 * kBinBitsPerChannel);
@@ -81,6 +87,64 @@ void measure(const QImage& picture, QImage& levels, const QRect& area, QRgb grou
     }
 }
 
+// Within a ground drawn behind some cells (`marked`), a pixel is measured
+// from whichever of that ground and its own lies nearer; but a pixel with
+// the mark's colour close by on all four sides lies in a marked cell, its
+// ink measured from the mark alone, whatever colour it shares with the page
+// (dark text on a light mark on a dark page). A stroke that runs into the
+// mark's edge (a glyph in its first or last column) has the mark on that
+// side too. `levels` holds each pixel's level from its own ground.
+void measureMarkedCells(const QImage& picture, QImage& levels, const TextRegion& marked) {
+    const QRect area = marked.bounds.intersected(picture.rect());
+    if (area.isEmpty()) return;
+    const int width = area.width(), height = area.height();
+    const int reach = std::min(height, kMaxMarkReachPx);
+    // Per pixel and side: how far the mark's colour lies (0 to reach), or
+    // none within reach, or a stroke of ink running into the area's edge.
+    const auto none = std::uint8_t(reach + 1), edge = std::uint8_t(reach + 2);
+    std::vector<std::uint8_t> up(std::size_t(width) * height, none), down = up, left = up, right = up;
+    std::vector<char> onMark(up.size()), stroke(up.size());
+    auto at = [&](int x, int y) { return std::size_t(y) * width + x; };
+    for (int y = 0; y < height; ++y) {
+        const QRgb* from = reinterpret_cast<const QRgb*>(picture.constScanLine(area.top() + y)) + area.left();
+        const uchar* own = levels.constScanLine(area.top() + y) + area.left();
+        for (int x = 0; x < width; ++x) {
+            onMark[at(x, y)] = PageInk::colourDistance(from[x], marked.ground) <= kMarkTolerance;
+            stroke[at(x, y)] = own[x] > kMarkTolerance;
+        }
+    }
+    // The value of a side one pixel on from a neighbour's (`beyond`, none past the area).
+    auto next = [&](std::size_t i, std::optional<std::uint8_t> beyond) -> std::uint8_t {
+        if (onMark[i]) return 0;
+        if (!beyond) return stroke[i] ? edge : none;
+        if (*beyond == edge) return stroke[i] ? edge : none;
+        return std::uint8_t(std::min<int>(none, *beyond + 1));
+    };
+    auto from = [](const std::vector<std::uint8_t>& side, bool inside, std::size_t i) {
+        return inside ? std::optional<std::uint8_t>(side[i]) : std::nullopt;
+    };
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            up[at(x, y)] = next(at(x, y), from(up, y > 0, y > 0 ? at(x, y - 1) : 0));
+            left[at(x, y)] = next(at(x, y), from(left, x > 0, x > 0 ? at(x - 1, y) : 0));
+        }
+    for (int y = height - 1; y >= 0; --y)
+        for (int x = width - 1; x >= 0; --x) {
+            down[at(x, y)] = next(at(x, y), from(down, y + 1 < height, y + 1 < height ? at(x, y + 1) : 0));
+            right[at(x, y)] = next(at(x, y), from(right, x + 1 < width, x + 1 < width ? at(x + 1, y) : 0));
+        }
+    for (int y = 0; y < height; ++y) {
+        const QRgb* pixels = reinterpret_cast<const QRgb*>(picture.constScanLine(area.top() + y)) + area.left();
+        uchar* to = levels.scanLine(area.top() + y) + area.left();
+        for (int x = 0; x < width; ++x) {
+            const auto onTheMark = uchar(PageInk::colourDistance(pixels[x], marked.ground));
+            const std::size_t i = at(x, y);
+            const bool inside = up[i] != none && down[i] != none && left[i] != none && right[i] != none;
+            to[x] = inside ? onTheMark : std::min(to[x], onTheMark);
+        }
+    }
+}
+
 // Which rows of `rect` the regions' bounds cover from side to side between them.
 std::vector<char> rowsCovered(const QRect& rect, const std::vector<TextRegion>& regions) {
     std::vector<char> covered(static_cast<std::size_t>(rect.height()), 0);
@@ -133,15 +197,7 @@ PageInk::PageInk(const QImage& image, const std::vector<TextRegion>& regions, co
     });
     for (const TextRegion* region : order)
         measure(picture, levels_, region->bounds.intersected(picture.rect()), region->ground);
-    for (const TextRegion& marked : cells) {
-        const QRect area = marked.bounds.intersected(picture.rect());
-        for (int y = area.top(); y <= area.bottom(); ++y) {
-            const QRgb* from = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
-            uchar* to = levels_.scanLine(y);
-            for (int x = area.left(); x <= area.right(); ++x)
-                to[x] = std::min(to[x], uchar(colourDistance(from[x], marked.ground)));
-        }
-    }
+    for (const TextRegion& marked : cells) measureMarkedCells(picture, levels_, marked);
     // Text in a colour close to its ground is ink as plain text is.
     levels_ = vesk::vision::stretchFaintInk(levels_);
 }

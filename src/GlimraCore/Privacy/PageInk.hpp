@@ -27,7 +27,8 @@ public:
     // Each region on its own ground (a pixel goes with the smallest region
     // holding it), the rest on the colour most of the picture has. Within a
     // ground of `cells` (one drawn behind some of the cells), a pixel is
-    // measured from whichever of that ground and its own lies nearer.
+    // measured from whichever of that ground and its own lies nearer, and
+    // one with that ground on every side from that ground alone.
     PageInk(const QImage& picture, const std::vector<TextRegion>& regions, const std::vector<TextRegion>& cells = {});
 
     // One level per pixel (Grayscale8): 0 on the ground, up to 255.

@@ -48,6 +48,8 @@ constexpr double kThinSignHeightShare = 0.34;
 constexpr char16_t kLastAscii = u'\x7f';
 // A cell's levels are scaled so its most inked pixel has this one.
 constexpr int kFullLevel = 255;
+// Levels of a cell from this one up are its full ink.
+constexpr int kNearlyFullLevel = kFullLevel * 3 / 4;
 
 // A word of a reading and the cells it lies on.
 struct PlacedWord {
@@ -97,7 +99,12 @@ std::vector<int> levelsOf(const PageInk& ink, const QRect& cell) {
             levels.push_back(ink.rect().contains(x, y) ? ink.level(x, y) : 0);
     const int most = levels.empty() ? 0 : *std::max_element(levels.begin(), levels.end());
     if (most > 0)
-        for (int& level : levels) level = level * kFullLevel / most;
+        for (int& level : levels) {
+            level = level * kFullLevel / most;
+            // Faint ink is stretched where the ground around it is flat, so one
+            // glyph's strokes may come out a little apart beside another ground.
+            if (level >= kNearlyFullLevel) level = kFullLevel;
+        }
     return levels;
 }
 
@@ -301,13 +308,20 @@ std::vector<VeskOCRResult> readByGlyphs(const TerminalGrid& grid, const PageInk&
         }
         if (best == runnerUp) verdicts[g].reset();
         // A terminal prints ASCII; a sign outside it ("»", "”", "®") is a
-        // small sign misread when the glyph's cells also read as an ASCII one.
+        // small sign misread when the glyph's cells also read as an ASCII
+        // one, and a letter misread when they read as that letter more often
+        // ("¥" for a "V" drawn otherwise than most of the page's). Read on
+        // too few cells to be sure, it is no character the vote can tell
+        // ("£" for the page's one "{").
         if (verdicts[g] && *verdicts[g] > kLastAscii) {
-            int most = kMinWitnesses - 1;
-            for (const auto& [character, count] : glyphs[g].cells)
-                if (character <= kLastAscii && !QChar(character).isLetterOrNumber() && !QChar(character).isSpace() &&
-                    count > most)
-                    most = count, verdicts[g] = character;
+            const int asRead = glyphs[g].cells.at(*verdicts[g]);
+            int most = 0;
+            for (const auto& [character, count] : glyphs[g].cells) {
+                if (character > kLastAscii || QChar(character).isSpace()) continue;
+                const int needed = QChar(character).isLetterOrNumber() ? asRead + 1 : kMinWitnesses;
+                if (count >= needed && count > most) most = count, verdicts[g] = character;
+            }
+            if (*verdicts[g] > kLastAscii && asRead < kMinWitnesses) verdicts[g] = kUnknownCharacter;
         }
     }
     // Whether a cell is drawn otherwise than the character it was read as

@@ -137,4 +137,56 @@ TEST(PageInk, ARowErasedInANearColourLeavesTheBorderOnTheGround) {
     EXPECT_EQ(grid->area().left(), terminal_page::kLeft);
 }
 
+// Dark text on a light mark behind a few cells of a dark page (a pager's
+// match, a prompt's highlight) is ink, though its colour lies near the
+// page's; beside the mark's shorter row the page's own ground and text stay
+// as they are.
+TEST(PageInk, DarkTextOnALightMarkOnADarkPageIsInk) {
+    using terminal_page::kCell;
+    using terminal_page::kLeft;
+    using terminal_page::kTop;
+    const QColor pageGround(30, 30, 46), mark(249, 226, 175), markText(42, 42, 42), pageText(205, 214, 244);
+    const std::vector<std::string> rows{"$ cat .htpasswd", "ci:{SHA}I9+tc1crYFwM24gZoQ=", "yuki:$apr1$SlC3ad9m$Cc",
+                                        "$ exit"};
+    QImage page = terminal_page::drawPage(rows, pageGround, pageText);
+    // Three cells of row 1 and ten of row 2 marked.
+    const QRect first(kLeft, kTop + kCell.height(), 3 * kCell.width(), kCell.height());
+    const QRect second(kLeft, kTop + 2 * kCell.height(), 10 * kCell.width(), kCell.height());
+    {
+        QPainter painter(&page);
+        painter.fillRect(first, mark);
+        painter.fillRect(second, mark);
+    }
+    terminal_page::drawRows(page, first.topLeft(), {rows[1].substr(0, 3)}, markText);
+    terminal_page::drawRows(page, second.topLeft(), {rows[2].substr(0, 10)}, markText);
+    const glimra::privacy::TextRegion region{page.rect(), pageGround.rgb()};
+    const glimra::privacy::TextRegion marked{first.united(second), mark.rgb()};
+    const PageInk ink(page, {region}, {marked});
+    int markInk = 0, markInkSeen = 0;
+    for (const QRect& cells : {first, second})
+        for (int y = cells.top(); y <= cells.bottom(); ++y)
+            for (int x = cells.left(); x <= cells.right(); ++x)
+                if (PageInk::colourDistance(page.pixel(x, y), markText.rgb()) < 40) {
+                    ++markInk;
+                    markInkSeen += ink.inked(x, y);
+                }
+    ASSERT_GT(markInk, 0);
+    EXPECT_EQ(markInkSeen, markInk);
+    // Beside the shorter row, inside the mark's bounds: the page's ground and text.
+    const QRect beside(first.right() + 1, first.top(), second.right() - first.right(), first.height());
+    int pageInk = 0, pageInkSeen = 0, groundSeen = 0;
+    for (int y = beside.top(); y <= beside.bottom(); ++y)
+        for (int x = beside.left(); x <= beside.right(); ++x) {
+            if (page.pixel(x, y) == pageGround.rgb()) {
+                groundSeen += ink.inked(x, y);
+            } else if (PageInk::colourDistance(page.pixel(x, y), pageText.rgb()) < 40) {
+                ++pageInk;
+                pageInkSeen += ink.inked(x, y);
+            }
+        }
+    EXPECT_EQ(groundSeen, 0);
+    ASSERT_GT(pageInk, 0);
+    EXPECT_EQ(pageInkSeen, pageInk);
+}
+
 } // namespace

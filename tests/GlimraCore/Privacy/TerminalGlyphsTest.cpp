@@ -369,12 +369,101 @@ TEST(TerminalGlyphs, AGlyphVotedASignOutsideAsciiIsTheAsciiSignItAlsoReadAs) {
     for (std::size_t r = 1; r < kRows.size(); ++r) EXPECT_EQ(voted[0].lines[r].text, kRows[r]) << "row " << r;
 }
 
+// `read` with `to` put for every `from` in the first word of each of `rows`.
+void misreadFirstWords(VeskOCRResult& read, const std::vector<std::size_t>& rows, char16_t from, char16_t to) {
+    for (const std::size_t r : rows) {
+        VeskOCRWord& word = read.lines[r].words.front();
+        word.text = QString::fromStdString(word.text).replace(QChar(from), QChar(to)).toStdString();
+        read.lines[r].text = QString::fromStdString(read.lines[r].text).replace(QChar(from), QChar(to)).toStdString();
+    }
+}
+
+TEST(TerminalGlyphs, ASignOutsideAsciiReadOnceIsNoCharacterTheVoteCanTell) {
+    // The only "{" of the page read as "£": no other cell tells what it is.
+    std::vector<std::string> rows = kRows;
+    rows.push_back("staff:{SHA}6vk+uaUmPB7uTbm6RbMyuVw9C+E=");
+    const QImage page = drawPage(rows);
+    VeskOCRResult read = readPage(page, rows);
+    misreadFirstWords(read, {6}, u'{', u'\u00a3');
+    const auto grid = TerminalGrid::find(PageInk(page), read);
+    ASSERT_TRUE(grid);
+    const auto voted = readByGlyphs(*grid, PageInk(page), {read});
+    EXPECT_EQ(QString::fromStdString(voted[0].lines[6].text),
+              QString::fromStdString(rows[6]).replace(u'{', QChar(glimra::privacy::kUnknownCharacter)));
+    // Read so on three cells, it is a character the page prints.
+    rows[6] = "price {12} {40} {7}";
+    const QImage pounds = drawPage(rows);
+    VeskOCRResult poundsRead = readPage(pounds, rows);
+    for (VeskOCRWord& word : poundsRead.lines[6].words)
+        word.text = QString::fromStdString(word.text).replace(u'{', QChar(0x00a3)).toStdString();
+    poundsRead.lines[6].text = QString::fromStdString(rows[6]).replace(u'{', QChar(0x00a3)).toStdString();
+    const auto poundsGrid = TerminalGrid::find(PageInk(pounds), poundsRead);
+    ASSERT_TRUE(poundsGrid);
+    EXPECT_EQ(readByGlyphs(*poundsGrid, PageInk(pounds), {poundsRead})[0].lines[6].text, poundsRead.lines[6].text);
+}
+
+TEST(TerminalGlyphs, ALetterInAnotherStyleVotedASignOutsideAsciiIsTheLetterItAlsoReadAs) {
+    // Four "V"s in bold, one of them read as "¥"; the page's plain "V"s are more.
+    std::vector<std::string> rows = kRows;
+    rows[2] = "VOLUME=/srv/VV LEVEL=V";
+    QImage page = drawPage(rows);
+    const std::string boldRow = "> VVVV";
+    {
+        QPainter painter(&page);
+        QFont font("DejaVu Sans Mono");
+        font.setPixelSize(14);
+        font.setBold(true);
+        painter.setFont(font);
+        painter.setPen(QColor(28, 28, 32));
+        for (std::size_t c = 0; c < boldRow.size(); ++c)
+            painter.drawText(kLeft + int(c) * kCell.width(),
+                             kTop + int(rows.size()) * kCell.height() + QFontMetrics(font).ascent(),
+                             QString(QChar(boldRow[c])));
+    }
+    rows.push_back(boldRow);
+    std::vector<std::string> misread = rows;
+    misread.back() = "> V\u00a5VV";
+    VeskOCRResult read = readPage(page, misread);
+    const auto grid = TerminalGrid::find(PageInk(page), read);
+    ASSERT_TRUE(grid);
+    const auto voted = readByGlyphs(*grid, PageInk(page), {read});
+    EXPECT_EQ(voted[0].lines.back().text, boldRow);
+    EXPECT_EQ(voted[0].lines[2].text, rows[2]);
+}
+
 // Whether a finding of `report` covers a pixel of `row`.
 bool coversRow(const PrivacyRedactionReport& report, const QImage& page, int row) {
     const double middle = (kTop + (row + 0.5) * kCell.height()) / page.height();
     return std::any_of(report.findings.begin(), report.findings.end(), [&](const SensitiveFinding& f) {
         return f.normalizedTopLeftRect.minY() < middle && f.normalizedTopLeftRect.maxY() > middle;
     });
+}
+
+TEST(TerminalGlyphs, AGlyphWhoseStrokesAreDrawnALittleFainterIsTheSameGlyph) {
+    // The value's opening quote read as "‘", its top pixels a fifth fainter
+    // than the page's other quotes (stretched faint ink beside another ground).
+    std::vector<std::string> rows = kRows;
+    rows[2] = "define('DB_HOST', 'mysql.internal');";
+    rows[3] = "define('DB_PASSWORD', 'tiger.stone.49');";
+    QImage page = drawPage(rows);
+    const QRect quote(kLeft + 22 * kCell.width(), kTop + 3 * kCell.height(), kCell.width(), kCell.height());
+    int inkTop = quote.bottom();
+    for (int y = quote.top(); y <= quote.bottom(); ++y)
+        for (int x = quote.left(); x <= quote.right(); ++x)
+            if (qGray(page.pixel(x, y)) < 128) inkTop = std::min(inkTop, y);
+    for (int y = inkTop; y < inkTop + 2; ++y)
+        for (int x = quote.left(); x <= quote.right(); ++x) {
+            const int grey = qGray(page.pixel(x, y)), fainter = 255 - (255 - grey) * 4 / 5;
+            if (grey < 128) page.setPixel(x, y, qRgb(fainter, fainter, fainter));
+        }
+    std::vector<std::string> misread = rows;
+    misread[3] = "define('DB_PASSWORD', \u2018tiger.stone.49');";
+    const VeskOCRResult read = readPage(page, misread);
+    const auto grid = TerminalGrid::find(PageInk(page), read);
+    ASSERT_TRUE(grid);
+    EXPECT_EQ(readByGlyphs(*grid, PageInk(page), {read})[0].lines[3].text, rows[3]);
+    EXPECT_TRUE(coversRow(scanRead(page, read), page, 3));
+    EXPECT_FALSE(coversRow(scanRead(page, read), page, 2));
 }
 
 TEST(TerminalGlyphs, AnAddressWhoseAtSignReadAsALetterIsCovered) {
