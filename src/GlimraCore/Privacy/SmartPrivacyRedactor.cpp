@@ -1046,6 +1046,48 @@ void coverValueAfterCutName(const icu::UnicodeString& text, const icu::UnicodeSt
                                                 next.tempSubStringBetween(start, stop)});
 }
 
+// The family of a quote sign, straight or curly as recognition reads it: '"' or '\'', else 0.
+UChar quoteFamily(UChar c) {
+    if (c == u'"' || c == u'\u201c' || c == u'\u201d' || c == u'\u201e') return u'"';
+    if (c == u'\'' || c == u'\u2018' || c == u'\u2019') return u'\'';
+    return 0;
+}
+
+// A value in quotes whose row ends before its closing quote goes on at the
+// start of the row below, up to that quote ("…tb1" / "lnsw…21v\","), where
+// the line did not fill its row (an editor that broke it short of its
+// window): the part covered as the row's value was.
+void coverQuotedValueRest(const icu::UnicodeString& text, const Candidate& value, const icu::UnicodeString& below,
+                          std::vector<Candidate>& accepted) {
+    // The quote that opens the value: the last one before it, left open.
+    UChar open = 0;
+    int32_t opened = 0;
+    for (int32_t k = 0; k < value.start; ++k)
+        if (const UChar family = quoteFamily(text.charAt(k))) {
+            if (open == family) {
+                open = 0;
+            } else if (!open) {
+                open = family;
+                opened = k;
+            }
+        }
+    if (!open || value.start - opened > 1) return;
+    for (int32_t k = value.start; k < text.length(); ++k)
+        if (quoteFamily(text.charAt(k)) == open) return;
+    const auto body = trimmedRange(below);
+    if (!body) return;
+    // A token of the value's characters up to that quote, then the end or a separator.
+    int32_t close = body->first;
+    while (close < body->second && !quoteFamily(below.charAt(close)) && !u_isUWhiteSpace(below.charAt(close)) &&
+           !u_strchr(u",;=:", below.charAt(close)))
+        ++close;
+    if (close == body->first || close >= body->second || quoteFamily(below.charAt(close)) != open) return;
+    if (close + 1 < body->second && !u_strchr(u",;)]} ", below.charAt(close + 1))) return;
+    if (overlapsAny(accepted, body->first, close)) return;
+    accepted.insert(accepted.begin(),
+                    Candidate{body->first, close, value.category, below.tempSubStringBetween(body->first, close)});
+}
+
 // Whether a long option's name starts at `start` ("--region eu-west-1",
 // "--dry-run", "--env=…"): a token's rest holds no "--" and a name after it.
 bool startsLongOption(const icu::UnicodeString& text, int32_t start, int32_t end) {
@@ -2122,9 +2164,14 @@ SmartPrivacyRedactor::detectSensitiveRegions(const VeskOCRResult& result,
         const auto body = trimmedRange(texts[i]);
         if (!body) continue;
         const auto next = glimra::privacy::wrappedContinuation(placed, i);
-        if (!next) continue;
         const auto last = std::max_element(accepted[i].begin(), accepted[i].end(),
                                            [](const Candidate& a, const Candidate& b) { return a.end < b.end; });
+        if (!next) {
+            if (last != accepted[i].end() && last->end >= body->second)
+                if (const auto below = glimra::privacy::lineRightBelow(placed, i); below && *below > i)
+                    coverQuotedValueRest(texts[i], *last, texts[*below], accepted[*below]);
+            continue;
+        }
         if (last != accepted[i].end() && last->category == SensitiveDataCategory::apiKeyToken &&
             last->end < body->second && readsAsTokenTail(texts[i], last->end, body->second) &&
             nextRowsNameStart(texts[i], last->end, body->second, texts[*next]) < 0) {
