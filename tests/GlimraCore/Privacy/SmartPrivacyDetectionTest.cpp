@@ -2402,6 +2402,10 @@ TEST(SmartPrivacyDetection, ReadsAnAtSignMisreadAsALetterOnlyWhereAnAddressIsMea
         {"contact: ", "lars,tanaka\u00dfcorp,example,net", ", tel, and fax"},
         {"owner ", "mei.lin\u00dfops,example,org", ""},
         {"reviewer: ", "ana,li\uFFFDexample,com", ""},
+        // A small font's comma after the address read as "\u00bb".
+        {"# owner: ", "aylin.doe\uFFFDexample.com", "\u00bb tel. +3"},
+        {"loaded deploy.config\uFFFDstaging.yaml\u00bb from git", "", ""},
+        {"tagged release-v1.24\uFFFD3.0\u00bb on main", "", ""},
         // A label or a file name before the address, glued to it by a
         // row's end or a sign, is no part of it.
         {"See:Contact ", "mehmet.moreau@example.org", ""},
