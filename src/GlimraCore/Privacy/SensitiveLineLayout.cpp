@@ -88,4 +88,19 @@ std::optional<std::size_t> wrappedContinuation(const std::vector<PlacedLine>& li
     return next;
 }
 
+std::optional<std::size_t> lineRightBelow(const std::vector<PlacedLine>& lines, std::size_t index) {
+    const PlacedLine& line = lines.at(index);
+    if (line.characters < 1 || line.box.width() <= 0) return std::nullopt;
+    const double tolerance = kEdgeToleranceCharacters * line.box.width() / line.characters;
+    std::optional<std::size_t> below;
+    for (std::size_t j = 0; j < lines.size(); ++j) {
+        const QRectF& box = lines[j].box;
+        if (j == index || box.top() < line.box.center().y() || !shareWidth(box, line.box)) continue;
+        if (box.top() - line.box.bottom() > kMaxWrapGapLineHeights * line.box.height()) continue;
+        if (box.left() > line.box.left() + tolerance) continue;
+        if (!below || box.top() < lines[*below].box.top()) below = j;
+    }
+    return below;
+}
+
 } // namespace glimra::privacy

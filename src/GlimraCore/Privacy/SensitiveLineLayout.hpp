@@ -44,4 +44,9 @@ std::vector<VerticalRoom> verticalRoom(const std::vector<PlacedLine>& lines);
 // and reaches the right edge of its column of text (or fills its row).
 std::optional<std::size_t> wrappedContinuation(const std::vector<PlacedLine>& lines, std::size_t index);
 
+// The line right below line `index` that starts at or left of its left
+// margin and shares its width, however long line `index` is: the row an
+// editor's break short of its window carries a quoted value on to.
+std::optional<std::size_t> lineRightBelow(const std::vector<PlacedLine>& lines, std::size_t index);
+
 } // namespace glimra::privacy

@@ -104,9 +104,10 @@ constexpr int kMinAssignedNameLength = 3;
 constexpr char16_t kLeadingZeroStandIn = u'@';
 
 // What may stand right before and after an address on its own.
-// Recognition reads straight quotes as curly ones too.
+// Recognition reads straight quotes as curly ones too, and a small font's
+// comma after a word as "»".
 constexpr char16_t kWordOpeners[] = u"=:<(\"',;\u201c\u201d\u2018\u2019";
-constexpr char16_t kWordClosers[] = u">)\"',;:\u201c\u201d\u2018\u2019";
+constexpr char16_t kWordClosers[] = u">)\"',;:\u201c\u201d\u2018\u2019\u00bb";
 
 // Words that put an address on a line: form labels, headers, `.env` names,
 // and the labels of a person to reach (an owner, who is on call, a phone

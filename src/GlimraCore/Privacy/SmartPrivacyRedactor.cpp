@@ -1046,6 +1046,81 @@ void coverValueAfterCutName(const icu::UnicodeString& text, const icu::UnicodeSt
                                                 next.tempSubStringBetween(start, stop)});
 }
 
+// Whether line `index` fills its grid row and the row below holds ink from
+// its first cell on that no line was read on: the rest of a line that
+// wrapped, too short for the recogniser to return ("… 96 7" / "7").
+bool restLeftUnread(const glimra::privacy::TerminalGrid& grid, const std::vector<int>& gridRowOf, std::size_t index,
+                    const glimra::privacy::PlacedLine& line) {
+    const int row = gridRowOf[index];
+    if (row < 0 || row + 1 >= grid.rows() || !line.fillsItsRow.value_or(false) || !grid.inked(row + 1, 0)) return false;
+    return std::find(gridRowOf.begin(), gridRowOf.end(), row + 1) == gridRowOf.end();
+}
+
+// A phone number the row's end cut whose last digits the row below holds
+// unread: the row's part is covered when, with a digit or a group more,
+// it reads as a phone ("079-987 96 7" of "079-987 96 77").
+void coverPhoneHeadAtRowEnd(const icu::UnicodeString& text, std::vector<Candidate>& found) {
+    constexpr int kMinHeadDigits = 7;
+    const auto body = trimmedRange(text);
+    if (!body || !u_isdigit(text.charAt(body->second - 1))) return;
+    const icu::UnicodeString head = text.tempSubStringBetween(0, body->second);
+    for (const char16_t* rest : {u"0", u" 00"}) {
+        icu::UnicodeString whole(head);
+        whole.append(icu::UnicodeString(rest));
+        for (const Candidate& c : candidatesIn(whole, {SensitiveDataCategory::phoneNumber})) {
+            if (c.end <= head.length() || c.start >= head.length()) continue;
+            int digits = 0;
+            for (int32_t k = c.start; k < head.length(); ++k) digits += u_isdigit(head.charAt(k)) ? 1 : 0;
+            if (digits < kMinHeadDigits) continue;
+            found.push_back(
+                {c.start, head.length(), c.category, icu::UnicodeString(head, c.start, head.length() - c.start)});
+            return;
+        }
+    }
+}
+
+// The family of a quote sign, straight or curly as recognition reads it: '"' or '\'', else 0.
+UChar quoteFamily(UChar c) {
+    if (c == u'"' || c == u'\u201c' || c == u'\u201d' || c == u'\u201e') return u'"';
+    if (c == u'\'' || c == u'\u2018' || c == u'\u2019') return u'\'';
+    return 0;
+}
+
+// A value in quotes whose row ends before its closing quote goes on at the
+// start of the row below, up to that quote ("…tb1" / "lnsw…21v\","), where
+// the line did not fill its row (an editor that broke it short of its
+// window): the part covered as the row's value was.
+void coverQuotedValueRest(const icu::UnicodeString& text, const Candidate& value, const icu::UnicodeString& below,
+                          std::vector<Candidate>& accepted) {
+    // The quote that opens the value: the last one before it, left open.
+    UChar open = 0;
+    int32_t opened = 0;
+    for (int32_t k = 0; k < value.start; ++k)
+        if (const UChar family = quoteFamily(text.charAt(k))) {
+            if (open == family) {
+                open = 0;
+            } else if (!open) {
+                open = family;
+                opened = k;
+            }
+        }
+    if (!open || value.start - opened > 1) return;
+    for (int32_t k = value.start; k < text.length(); ++k)
+        if (quoteFamily(text.charAt(k)) == open) return;
+    const auto body = trimmedRange(below);
+    if (!body) return;
+    // A token of the value's characters up to that quote, then the end or a separator.
+    int32_t close = body->first;
+    while (close < body->second && !quoteFamily(below.charAt(close)) && !u_isUWhiteSpace(below.charAt(close)) &&
+           !u_strchr(u",;=:", below.charAt(close)))
+        ++close;
+    if (close == body->first || close >= body->second || quoteFamily(below.charAt(close)) != open) return;
+    if (close + 1 < body->second && !u_strchr(u",;)]} ", below.charAt(close + 1))) return;
+    if (overlapsAny(accepted, body->first, close)) return;
+    accepted.insert(accepted.begin(),
+                    Candidate{body->first, close, value.category, below.tempSubStringBetween(body->first, close)});
+}
+
 // Whether a long option's name starts at `start` ("--region eu-west-1",
 // "--dry-run", "--env=…"): a token's rest holds no "--" and a name after it.
 bool startsLongOption(const icu::UnicodeString& text, int32_t start, int32_t end) {
@@ -1928,6 +2003,8 @@ SmartPrivacyRedactor::detectSensitiveRegions(const VeskOCRResult& result,
     // The lines again, a row whose last cell holds a space also taken to reach
     // its row's end: a line that wrapped between two words.
     std::vector<glimra::privacy::PlacedLine> placedToALastSpace;
+    // The grid row each line lies on (-1 off the grid or without a grid).
+    std::vector<int> gridRowOf;
     for (const auto& line : result.lines) {
         texts.push_back(glimra::privacy::withMisreadSignsRepaired(icu::UnicodeString::fromUTF8(line.text)));
         const QRectF& box = line.boundingBox;
@@ -1935,8 +2012,10 @@ SmartPrivacyRedactor::detectSensitiveRegions(const VeskOCRResult& result,
         at.box = QRectF(box.left(), 1.0 - box.bottom(), box.width(), box.height());
         at.characters = texts.back().length();
         glimra::privacy::PlacedLine& loose = placedToALastSpace.emplace_back(at);
+        gridRowOf.push_back(-1);
         if (grid && !line.text.empty()) {
             const auto cells = grid->cellsUnder(box, imageSize);
+            if (cells) gridRowOf.back() = cells->row;
             at.fillsItsRow = cells && grid->wraps(cells->last);
             at.minWrapCharacters = grid->minWrappedColumns();
             at.opensOnABlank = cells && cells->first > 0 && !grid->inked(cells->row, 0);
@@ -2049,6 +2128,9 @@ SmartPrivacyRedactor::detectSensitiveRegions(const VeskOCRResult& result,
         if (enabledCategories.count(category)) contacts.insert(category);
     for (std::size_t i = 0; i < count && !contacts.empty(); ++i) {
         const auto next = glimra::privacy::wrappedContinuation(placedToALastSpace, i);
+        if (!next && contacts.count(SensitiveDataCategory::phoneNumber) && grid &&
+            restLeftUnread(*grid, gridRowOf, i, placed[i]))
+            coverPhoneHeadAtRowEnd(texts[i], joined[i]);
         if (!next || *next <= i || texts[i].isEmpty() || texts[*next].isEmpty()) continue;
         bool readAcross = false;
         for (const char16_t* seam : {u"", u" "}) {
@@ -2122,9 +2204,14 @@ SmartPrivacyRedactor::detectSensitiveRegions(const VeskOCRResult& result,
         const auto body = trimmedRange(texts[i]);
         if (!body) continue;
         const auto next = glimra::privacy::wrappedContinuation(placed, i);
-        if (!next) continue;
         const auto last = std::max_element(accepted[i].begin(), accepted[i].end(),
                                            [](const Candidate& a, const Candidate& b) { return a.end < b.end; });
+        if (!next) {
+            if (last != accepted[i].end() && last->end >= body->second)
+                if (const auto below = glimra::privacy::lineRightBelow(placed, i); below && *below > i)
+                    coverQuotedValueRest(texts[i], *last, texts[*below], accepted[*below]);
+            continue;
+        }
         if (last != accepted[i].end() && last->category == SensitiveDataCategory::apiKeyToken &&
             last->end < body->second && readsAsTokenTail(texts[i], last->end, body->second) &&
             nextRowsNameStart(texts[i], last->end, body->second, texts[*next]) < 0) {

@@ -2102,6 +2102,38 @@ TEST(SmartPrivacyDetection, CoversTheRowsAWrappedValueGoesOnTo) {
     EXPECT_EQ(findings[1].maskedPreview, "tq•••b");
 }
 
+// An editor breaks a long line at the terminal's width, well short of its
+// window, so no row fills its row: a quoted value left open at its row's
+// end goes on at the start of the row below, up to its closing quote.
+TEST(SmartPrivacyDetection, CoversAQuotedValuesRestOnTheRowBelowABreakShortOfTheWindow) {
+    const std::string wide =
+        "marta@devbox:~/work/platform$ cat Vagrantfile   # the box the nightly pipeline provisions for the web team";
+    const std::string value = "h2ng334y2kwuh3ujczwc42aeg587g0ep817f8fplch6rc4ud6pculppivetb1";
+    const std::string rest = "lnswshpanvg7s2bj4k5iyb49ksm19oos8dc8g7czf5qesoc8qhi21v";
+    struct QuoteCase {
+        const char* name;
+        std::string head, below;
+        std::vector<int> coveredRows;
+    };
+    const QuoteCase cases[] = {
+        {"double quotes", "    :sanity => \"" + value, rest + "\",", {2, 3}},
+        {"single quotes, the last pair of a hash", "    :sanity => '" + value, rest + "'", {2, 3}},
+        {"quotes read curly", "    :sanity => \u201c" + value, rest + "\u201d,", {2, 3}},
+        {"a JSON string", "  \"sanity\": \"" + value, rest + "\"}", {2, 3}},
+        // The quote closed on its own row: the row below is something else.
+        {"a value closed on its row", "    :sanity => \"" + value + "\",", "    :timeout => 30,", {2}},
+        {"the row below opens a new pair", "    :sanity => \"" + value, "    :owner_team => 'ops',", {2}},
+        {"words before the quote on the row below", "    :sanity => \"" + value, "see the docs\",", {2}},
+        {"another quote closes the row below", "    :sanity => \"" + value, rest + "',", {2}},
+        {"a harmless value left open",
+         "    :description => \"the nightly build of the web front end for the",
+         "staging\",",
+         {}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(rowsOfFindings({wide, "CONFIG = {", c.head, c.below, "}"}, 1100), c.coveredRows) << c.name;
+}
+
 // A contact item the row's end cut, read across the seam with or without a
 // space there: covered on each row from its first character to its last.
 TEST(SmartPrivacyDetection, CoversAContactItemTheRowsEndCutFromItsFirstCharacterToItsLast) {
@@ -2370,6 +2402,10 @@ TEST(SmartPrivacyDetection, ReadsAnAtSignMisreadAsALetterOnlyWhereAnAddressIsMea
         {"contact: ", "lars,tanaka\u00dfcorp,example,net", ", tel, and fax"},
         {"owner ", "mei.lin\u00dfops,example,org", ""},
         {"reviewer: ", "ana,li\uFFFDexample,com", ""},
+        // A small font's comma after the address read as "\u00bb".
+        {"# owner: ", "aylin.doe\uFFFDexample.com", "\u00bb tel. +3"},
+        {"loaded deploy.config\uFFFDstaging.yaml\u00bb from git", "", ""},
+        {"tagged release-v1.24\uFFFD3.0\u00bb on main", "", ""},
         // A label or a file name before the address, glued to it by a
         // row's end or a sign, is no part of it.
         {"See:Contact ", "mehmet.moreau@example.org", ""},

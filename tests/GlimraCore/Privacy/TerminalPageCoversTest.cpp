@@ -5,6 +5,7 @@
 // each row may be read the way the recogniser misread it on real grabs.
 
 #include <algorithm>
+#include <cctype>
 #include <string>
 #include <vector>
 
@@ -1124,6 +1125,41 @@ TEST(TerminalPageCovers, AContactItemTheRowsEndCutIsCoveredOnBothRows) {
     for (const Cells& cells : secrets)
         EXPECT_TRUE(everyCellCovered(report, page, cells, origin))
             << "secret row " << cells.row << " columns " << cells.first << "-" << cells.last;
+    for (const Cells& cells : harmless)
+        EXPECT_EQ(coveredInk(report, page, cells, origin), 0)
+            << "harmless row " << cells.row << " columns " << cells.first << "-" << cells.last;
+}
+
+// A phone the row's end cut whose last digits, alone on the row below, the
+// recogniser returned nothing for: its part on the row is covered. Numbers
+// of other shapes cut so stay readable.
+TEST(TerminalPageCovers, APhoneCutBeforeAnUnreadRestIsCoveredOnItsRow) {
+    constexpr int kNarrowColumns = 40;
+    const std::string lines[] = {
+        "desk: ana.li@example.com or 079-987 96 77", "started 2026-03-07 14:02:55, ended 15:11:07",
+        "versions: 1.24.3 1.25.0 1.26.1 1.27.4 12.0.11 2.1.0", "order 4471-0931-2288 of 2026-03-07, qt 1250",
+        "sizes: 1024 2048 4096 8192 16384 32768 65536"};
+    std::vector<std::string> rows{"platform % cat CONTACTS"};
+    for (const std::string& line : lines) {
+        ASSERT_GT(line.size(), std::size_t(kNarrowColumns)) << line;
+        ASSERT_TRUE(std::isdigit(static_cast<unsigned char>(line[kNarrowColumns - 1]))) << line;
+        rows.push_back(line.substr(0, kNarrowColumns));
+        rows.push_back(line.substr(kNarrowColumns));
+    }
+    const QPoint origin(kLeft, kTop);
+    const QImage page = drawTerminal(rows, origin, 0, kNarrowColumns);
+    // The rows the lines go on to are too short for the recogniser.
+    VeskOCRResult read = terminal_page::readPage(page, rows, origin);
+    for (std::size_t row = rows.size() - 1; row > 1; row -= 2) read.lines.erase(read.lines.begin() + long(row));
+    const auto report = terminal_page::scanRead(page, read);
+    const int phone = int(lines[0].find("079"));
+    EXPECT_TRUE(everyCellCovered(report, page, {1, phone, kNarrowColumns - 1}, origin));
+    const std::vector<Cells> harmless{{1, 0, 4},
+                                      {1, 25, 26},
+                                      {3, 0, kNarrowColumns - 1},
+                                      {5, 0, kNarrowColumns - 1},
+                                      {7, 0, kNarrowColumns - 1},
+                                      {9, 0, kNarrowColumns - 1}};
     for (const Cells& cells : harmless)
         EXPECT_EQ(coveredInk(report, page, cells, origin), 0)
             << "harmless row " << cells.row << " columns " << cells.first << "-" << cells.last;
