@@ -15,4 +15,9 @@ namespace glimra::privacy {
 // say, or one that decodes to bytes that are no text (a random key).
 std::optional<icu::UnicodeString> base64Text(const icu::UnicodeString& value);
 
+// Whether `value` starts with the base64 of a block anyone may read: a
+// certificate's or a public key's opening armour line ("LS0tLS1CRUdJTiBDRVJU…",
+// a kubeconfig's `certificate-authority-data`), also with a zero read as "O".
+bool opensPublicBlock(const icu::UnicodeString& value);
+
 } // namespace glimra::privacy

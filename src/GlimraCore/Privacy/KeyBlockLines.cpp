@@ -9,6 +9,7 @@
 #include <unicode/regex.h>
 #include <unicode/uchar.h>
 
+#include "GlimraCore/Privacy/Base64Payload.hpp"
 #include "GlimraCore/Privacy/BuiltInPattern.hpp"
 #include "GlimraCore/Privacy/LineWords.hpp"
 #include "GlimraCore/Privacy/SensitivePatterns.hpp"
@@ -336,6 +337,31 @@ bool isEndLike(const icu::UnicodeString& text) { return readsAsEnd(text); }
 
 namespace glimra::privacy {
 
+namespace {
+
+// The rows of a value that opens a certificate or a public key in base64
+// (`certificate-authority-data: LS0tLS1CRUdJTiBDRVJU…`): the row whose last
+// word it is and the single words of key material carrying it on below.
+std::vector<bool> publicValueRows(const std::vector<icu::UnicodeString>& texts) {
+    std::vector<bool> rows(texts.size(), false);
+    for (std::size_t i = 0; i + 1 < texts.size(); ++i) {
+        icu::UnicodeString line(texts[i]);
+        line.trim();
+        const int32_t space = std::max(line.lastIndexOf(u' '), line.lastIndexOf(u'\t'));
+        if (line.isEmpty() || !opensPublicBlock(line.tempSubString(space + 1))) continue;
+        rows[i] = true;
+        for (std::size_t k = i + 1; k < texts.size() && keyMaterialOf(texts[k], true).plausible(); ++k) {
+            icu::UnicodeString word(texts[k]);
+            if (word.trim().indexOf(u' ') >= 0) break;
+            rows[k] = true;
+            i = k;
+        }
+    }
+    return rows;
+}
+
+} // namespace
+
 std::vector<bool> keyBlockBodyLines(const std::vector<icu::UnicodeString>& texts) {
     const std::size_t count = texts.size();
     std::vector<bool> body(count, false);
@@ -365,6 +391,8 @@ std::vector<bool> keyBlockBodyLines(const std::vector<icu::UnicodeString>& texts
                                     material.padded);
         previousVisible = body[i] ? material.visible : -1;
     }
+    const std::vector<bool> publicRows = publicValueRows(texts);
+    for (std::size_t i = 0; i < count; ++i) body[i] = body[i] && !publicRows[i];
     // A command typed at a prompt, no row of key material.
     auto promptedCommand = [&](std::size_t i) {
         return matchesIn(SensitivePatterns::shared().shellPrompt, texts[i]) && !keyMaterialOf(texts[i]).plausible();
@@ -410,6 +438,8 @@ std::vector<bool> keyBlockBodyLines(const std::vector<icu::UnicodeString>& texts
             body[i] = true;
         if (!texts[i].isEmpty()) previous = i;
     }
+    // A key's block does not take in a public value beside it.
+    for (std::size_t i = 0; i < count; ++i) body[i] = body[i] && !publicRows[i];
     // Between a BEGIN line and its END line, however they read; an END line
     // read with more lost only after lines that read as no words. A command
     // at a prompt between them says the BEGIN line's own END was lost, and

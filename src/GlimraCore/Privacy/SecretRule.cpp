@@ -78,6 +78,9 @@ constexpr auto kSecretKeyQualifiers = std::to_array<std::string_view>({"api", "a
 constexpr auto kSecretParts = std::to_array<std::string_view>({"apikey", "accountkey", "privatekey", "accesstoken"});
 // Parts before "key" that make it a key pair's public half ("PUBLIC_KEY",
 // "pub_key"), and names of one part that say the same.
+// Verbs before "key" in an option that picks a key pair by its id or
+// fingerprint ("--encrypt-key 7DC7401C7D383EF6", "--sign-key").
+constexpr auto kKeyPickingVerbs = std::to_array<std::string_view>({"encrypt", "sign"});
 constexpr auto kPublicKeyQualifiers = std::to_array<std::string_view>({"public", "pub"});
 constexpr auto kPublicKeyParts = std::to_array<std::string_view>({"publickey", "pubkey"});
 // Parts of a name that say its value authenticates; "…key" and "…token" too.
@@ -450,8 +453,10 @@ ValueClass judgedClass(const icu::UnicodeString& value) {
     const auto body = trimmedRange(value);
     if (!body) return valueClass(value);
     const auto text = base64Text(value.tempSubStringBetween(body->first, body->second));
+    if (text && holdsCredential(*text)) return ValueClass::random;
+    // A certificate's or public key's, also where misread signs keep the rest from decoding.
+    if (opensPublicBlock(value.tempSubStringBetween(body->first, body->second))) return ValueClass::publicKey;
     if (!text) return valueClass(value);
-    if (holdsCredential(*text)) return ValueClass::random;
     icu::UnicodeString flat(*text);
     flat.findAndReplace(icu::UnicodeString(u"\n"), icu::UnicodeString(u" "));
     return valueClass(flat.trim());
@@ -472,6 +477,7 @@ NameKind nameKind(const icu::UnicodeString& name) {
     // An id of something else ("CLIENT_ID", "STRIPE_ID") may hold a
     // credential of a random shape; a record's own id under the word alone may not.
     if (parts.size() == 1 && isOneOf(last, kIdentifierNames)) return NameKind::identifier;
+    if (parts.size() == 2 && last == "key" && isOneOf(parts.front(), kKeyPickingVerbs)) return NameKind::identifier;
     const std::string_view before = parts.size() > 1 ? std::string_view(parts[parts.size() - 2]) : "";
     if (isPassword(last)) return NameKind::password;
     if (endsWith(last, "secret") || isOneOf(last, kSecretParts) ||

@@ -16,6 +16,7 @@
 
 #include "GlimraCore/Model/AnnotationColor.hpp"
 #include "GlimraCore/Privacy/AssignmentSyntax.hpp"
+#include "GlimraCore/Privacy/Base64Payload.hpp"
 #include "GlimraCore/Privacy/BlockValues.hpp"
 #include "GlimraCore/Privacy/BuiltInPattern.hpp"
 #include "GlimraCore/Privacy/CutRowStarts.hpp"
@@ -1250,6 +1251,17 @@ bool carriesOnAPublicKey(const icu::UnicodeString& text, const icu::UnicodeStrin
     return false;
 }
 
+// Whether the last word of `text` opens a certificate or a public key in
+// base64 ("certificate-authority-data: LS0tLS1CRUdJTiBDRVJU…"), so the next
+// row carries on no secret.
+bool endsOnAPublicBlock(const icu::UnicodeString& text) {
+    const auto body = trimmedRange(text);
+    if (!body) return false;
+    int32_t word = body->second;
+    while (word > body->first && !u_isUWhiteSpace(text.charAt(word - 1))) --word;
+    return glimra::privacy::opensPublicBlock(text.tempSubStringBetween(word, body->second));
+}
+
 // Whether a row that carries on a command line holds the shell's syntax
 // (an option, a pipe, a ";"), so is the command's, not what it printed.
 bool readsAsCommand(const icu::UnicodeString& text) {
@@ -2265,7 +2277,7 @@ SmartPrivacyRedactor::detectSensitiveRegions(const VeskOCRResult& result,
                 glimra::privacy::ValueShape::secret &&
             !carriesOnAPath(texts[i], texts[*next], part->first) &&
             !carriesOnAnOptionName(texts[i], texts[*next], part->first) &&
-            !carriesOnAPublicKey(texts[i], texts[*next], part->first))
+            !carriesOnAPublicKey(texts[i], texts[*next], part->first) && !endsOnAPublicBlock(texts[i]))
             category = SensitiveDataCategory::secretAssignment;
         if (!category) continue;
         accepted[*next].insert(accepted[*next].begin(),

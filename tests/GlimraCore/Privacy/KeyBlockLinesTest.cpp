@@ -253,6 +253,24 @@ TEST(KeyBlockLines, RowsOfOneWrappedLineAreJudgedTogether) {
     }
 }
 
+// A kubeconfig's certificates in base64 wrap over rows that read like a
+// key's body; the private key's value beside them is one.
+TEST(KeyBlockLines, APublicValueWrappedOverRowsIsNoBody) {
+    const auto body = bodyOf(
+        {u"$ grep -E 'server|-data|token' ~/.kube/config",
+         u"    certificate-authority-data: LSOtLS1CRUdITiBDRVIUSUZIQOFURSOtLSOtCMYUZNOXdM1BU29EdFUVUVLIUXgrVOO",
+         u"ZYTGYRXBKUEV6DTF2TABXSOtEZZFqQOtFwW1CeUNnYmdNbDFhCLOtLSOtRUSEIENFULRIRKLDQVRFLSOtLSOK",
+         u"    server: https://127.0.0.1:6443",
+         u"    client-certificate-data: LSOtLS1CRUdJITLEDRVIUSUZIQOFURSOtLSOtCjIGUM1UL29DaxXNuZahiManTcuUnzTGovac",
+         u"9ITDIJUDIMCZMKLSOtLSIFTKOS9OVSVELGSUNBY/EUtLSOt_90=",
+         u"    client-key-data: LSOtLSICRUDITIBFOYBOUKLWO___EtFWSOtLSOtCm1FZ2xPSC9USWHVAGVCNKIMdytVaxXBwMO9CSG",
+         u"haMGpZSGRUTFIMY204RU04QLFYOFp2Z2tFa0FJZE9hVGRRR3MKWSsOaVJoYOFQZZBICiOtLSOtRUSEIEVDIFBSSVZBVEUgSOVZL",
+         u"$ duplicity --encrypt-key 7DC7401C7D383EF6 /etc file:///mnt/usb/etc"});
+    for (std::size_t row = 0; row < 6; ++row) EXPECT_FALSE(body[row]) << row;
+    EXPECT_TRUE(body[7]);
+    EXPECT_FALSE(body[8]);
+}
+
 } // namespace
 
 TEST(KeyBlockLines, ABodyRowStartsAfterALineNumberPrintedBeforeIt) {

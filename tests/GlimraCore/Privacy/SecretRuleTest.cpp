@@ -169,6 +169,27 @@ TEST(SecretRule, TakesAHexValueForASecretOnlyUnderANameThatAuthenticates) {
     EXPECT_TRUE(isSecretValue(nameKind(u("DB_PASSWORD")), u("8ade96cb3f1c2e9a")));
 }
 
+// An option that picks a key pair by its id names no secret; a key's own
+// name does, whatever verb comes before it.
+TEST(SecretRule, TakesAKeyPickedByItsIdForNoSecret) {
+    struct Case {
+        const char* name;
+        const char* value;
+        bool secret;
+    };
+    const Case cases[] = {
+        {"encrypt-key", "7DC7401C7D383EF6", false},
+        {"--sign-key", "7DC7401C7D383EF6", false},
+        {"encrypt_key", "0E5C24A1F3D8B7C61A2B3C4D5E6F708192A3B4C5", false},
+        {"encryption_key", "7DC7401C7D383EF6", true},
+        {"signing_key", "q8W2e5RtYhuqI6o0P4Zr7Tn4WdXk3Vb6Mh1JdQ==", true},
+        {"api-key", "7DC7401C7D383EF6", true},
+        {"db_encrypt_key", "q8W2e5RtYhuqI6o0P4Zr7Tn4WdXk3Vb6", true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(isSecretValue(nameKind(u(c.name)), u(c.value)), c.secret) << c.name << ": " << c.value;
+}
+
 TEST(SecretRule, ReadsAnOptionAsTheCommandBeforeItReadsIt) {
     // The kind of each option's value on the line, left to right: a letter
     // names a password only for the command that reads it so.
@@ -271,6 +292,13 @@ TEST(SecretRule, JudgesABase64ValueByTheTextItStandsFor) {
         {"url", "aHR0cHM6Ly9ncmFmYW5hLmV4YW1wbGUub3JnL2xvZ2lu", false},
         // Bytes that are no text: a random key stays one.
         {"signing", "q8W2e5RtYhuqI6o0P4Zr7Tn4WdXk3Vb6Mh1JdQ==", true},
+        // A certificate anyone may read, also as recognition reads it and cut
+        // short; the private key beside it, read the same way, is a secret.
+        {"certificate-authority-data", "LS0tLS1CRUdJTiBDRVJUSUZJQ0FURS0tLS0tCmYwZnoxdmlBU29EdFUvUVlIUXgrV00zYTdy",
+         false},
+        {"client-certificate-data", "LSOtLS1CRUdITLBDRVIUSUZIQOFURSOtLSOtCjIGUM1UL29DaXNuZah1NahTcUhzTGovaC", false},
+        {"client-key-data", "LSOtLSICRUDITIBFOYBOUKLWO___EtFWSOtLSOtCm1FZ2xPSC9USWHVAGVCNKIMdytVaxXBwMO9CSG", true},
+        {"client-key-data", "LS0tLS1CRUdJTiBFQyBQUklWQVRFIEtFWS0tLS0tCm1FZ2xPSC9uSWhVaGVCNkJMdytVaXBw", true},
     };
     for (const auto& c : cases)
         EXPECT_EQ(isSecretValue(nameKind(u(c.name)), u(c.value)), c.secret) << c.name << ": " << c.value;

@@ -2761,3 +2761,20 @@ TEST(SmartPrivacyDetection, CoversPasswordsThatToolsTakeOrPrintWithoutAName) {
         EXPECT_EQ(covered, c.coveredRows) << c.name;
     }
 }
+namespace {
+
+// A kubeconfig's certificates and server, and a key picked by its id, are
+// left; the private key's value beside them is covered.
+TEST(SmartPrivacyDetection, LeavesPublicCertificatesAndKeyIdsOfAKubeconfigPage) {
+    const auto findings = scan(linesOnRows({
+        "certificate-authority-data: LSOtLS1CRUdITiBDRVIUSUZIQOFURSOtLSOtCMYUZNOXdM1BU29EdFUVUVLIUXgrVOO",
+        "ZYTGYRXBKUEV6DTF2TABXSOtEZZFqQOtFwW1CeUNnYmdNbDFhCLOtLSOtRUSEIENFULRIRKLDQVRFLSOtLSOK",
+        "server: https://127.0.0.1:6443",
+        "client-certificate-data: LSOtLS1CRUdJITLEDRVIUSUZIQOFURSOtLSOtCjIGUM1UL29DaxXNuZahiManTcuUnzTGovac",
+        "client-key-data: LS0tLS1CRUdJTiBFQyBQUklWQVRFIEtFWS0tLS0tCm1FZ2xPSC9uSWhVaGVCNkJMdytVaXBw",
+        "$ duplicity --encrypt-key 7DC7401C7D383EF6 /etc file:///mnt/usb/etc",
+    }));
+    EXPECT_EQ(rowsCovered(findings), std::vector<double>{0.5}) << names(categoriesOf(findings));
+}
+
+} // namespace
