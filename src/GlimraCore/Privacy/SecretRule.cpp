@@ -123,7 +123,12 @@ struct PasswordOption {
     // The value names the password's source: "pass:" the password itself,
     // "env:", "file:", "fd:" or "stdin" where it is kept.
     bool namesSource = false;
+    // Written after a "/" instead of a dash, as Windows tools take it ("/p:pw").
+    bool slash = false;
 };
+// The net-snmp tools that take SNMPv3's passphrases.
+constexpr std::string_view kSnmpCommands =
+    "snmpwalk,snmpget,snmpset,snmpbulkwalk,snmpbulkget,snmpgetnext,snmptable,snmptrap,snmpinform,snmpdelta,snmpstatus";
 constexpr PasswordOption kPasswordOptions[] = {
     {"a", "redis-cli"},
     {"p", "sshpass,mongo,mongosh,mongodump,mongorestore,mongoexport,mongoimport,cqlsh,login,smbmap,evil-winrm"},
@@ -140,6 +145,14 @@ constexpr PasswordOption kPasswordOptions[] = {
     {"b", "gh secret"},
     {"u", "curl", u':'},
     {"user", "curl", u':'},
+    {"U", "curl", u':'},
+    {"proxy-user", "curl", u':'},
+    // `ldappasswd -s` sets the new password; "-S" asks for it.
+    {"s", "ldappasswd"},
+    // SNMPv3's authentication and privacy passphrases; "-a"/"-x" name their protocols.
+    {"A", kSnmpCommands},
+    {"X", kSnmpCommands},
+    {"p", "xfreerdp,wlfreerdp,sdl-freerdp", 0, false, true},
     // Samba's tools and `net ads join` take "DOMAIN\\user%password".
     {"user", "smbclient,rpcclient,smbget,smbcacls,smbtree,net", u'%'},
     {"U", "smbclient,rpcclient,smbget,smbcacls,smbtree,net", u'%'},
@@ -311,7 +324,9 @@ bool namesCommand(std::string_view commands, std::string_view command) {
 // password; nothing otherwise.
 const PasswordOption* passwordOptionOf(const icu::UnicodeString& line, const Assignment& assignment) {
     // The option's dash may read as a longer one ("redis-cli … —a 'pw'").
-    if (assignment.nameStart == 0 || !u_strchr(u"-\u2013\u2014", line.charAt(assignment.nameStart - 1))) return nullptr;
+    if (assignment.nameStart == 0) return nullptr;
+    const bool slash = line.charAt(assignment.nameStart - 1) == u'/';
+    if (!slash && !u_strchr(u"-\u2013\u2014", line.charAt(assignment.nameStart - 1))) return nullptr;
     const std::string option = utf8Of(line.tempSubStringBetween(assignment.nameStart, assignment.nameEnd));
     // The step of the pipeline the option is in; a "|", ";" or "&" inside
     // quotes ("-D 'cn=a;dc=b'", "-H 'ldap://h/?a&b'") ends none.
@@ -346,7 +361,7 @@ const PasswordOption* passwordOptionOf(const icu::UnicodeString& line, const Ass
             from = end + 1;
         }
     for (const PasswordOption& p : kPasswordOptions) {
-        if (p.option != option) continue;
+        if (p.option != option || p.slash != slash) continue;
         for (const std::string& word : words)
             if (!word.empty() && namesCommand(p.commands, word)) return &p;
         for (std::size_t k = 0; k + 1 < parts.size(); ++k)
@@ -512,9 +527,14 @@ bool isSecretValue(NameKind kind, const icu::UnicodeString& value) {
 std::optional<std::pair<int32_t, int32_t>> secretPartOf(NameKind kind, const icu::UnicodeString& value) {
     const ValueClass shape = judgedClass(value);
     if (!kCovered[static_cast<std::size_t>(kind)][static_cast<std::size_t>(shape)]) return std::nullopt;
-    if (shape == ValueClass::random)
+    const auto whole = trimmedRange(value);
+    // A "|" inside a value of no spaces under a secret's name is one of its
+    // signs (a salt's), not a gap recognition put in a token.
+    const bool oneWord = whole && std::none_of(value.getBuffer() + whole->first, value.getBuffer() + whole->second,
+                                               [](UChar c) { return u_isUWhiteSpace(c); });
+    if (shape == ValueClass::random && !(namesASecret(kind) && oneWord && value.indexOf(u'|') >= 0))
         if (const auto part = secretWithin(value)) return part;
-    return trimmedRange(value);
+    return whole;
 }
 
 namespace {
