@@ -1441,8 +1441,8 @@ bool wordIs(const icu::UnicodeString& line, const ShellWord& word, const char16_
 // What a command that reads its input takes from it: a value it keeps as a
 // secret (`docker secret create NAME -`, `systemd-creds encrypt`, `gh
 // secret set`, `kubectl create secret … /dev/stdin`), a password (`passwd
-// --stdin`, `smbpasswd -s`, `htpasswd -i`, `sudo -S`, a registry login's
-// `--password-stdin`), or rows of a user and a password (`chpasswd`).
+// --stdin`, `smbpasswd -s`, `htpasswd -i`, `vncpasswd -f`, `sudo -S`, a
+// registry login's `--password-stdin`), or rows of a user and a password (`chpasswd`).
 enum class ReadInput { nothing, secret, userAndPassword };
 
 ReadInput inputReadBy(const icu::UnicodeString& line, const std::vector<ShellWord>& words) {
@@ -1480,6 +1480,7 @@ ReadInput inputReadBy(const icu::UnicodeString& line, const std::vector<ShellWor
     if (wordIs(line, name, u"passwd") && has(is(u"--stdin"))) return ReadInput::secret;
     if (wordIs(line, name, u"smbpasswd") && has(flag(u's'))) return ReadInput::secret;
     if (wordIs(line, name, u"htpasswd") && has(flag(u'i'))) return ReadInput::secret;
+    if (wordIs(line, name, u"vncpasswd") && has(flag(u'f'))) return ReadInput::secret;
     if (wordIs(line, name, u"systemd-creds") && has(is(u"encrypt"))) return ReadInput::secret;
     if ((wordIs(line, name, u"docker") || wordIs(line, name, u"podman") || wordIs(line, name, u"gh")) &&
         w + 2 < words.size() && wordIs(line, words[w + 1], u"secret") &&

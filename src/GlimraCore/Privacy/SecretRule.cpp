@@ -131,9 +131,10 @@ constexpr std::string_view kSnmpCommands =
     "snmpwalk,snmpget,snmpset,snmpbulkwalk,snmpbulkget,snmpgetnext,snmptable,snmptrap,snmpinform,snmpdelta,snmpstatus";
 constexpr PasswordOption kPasswordOptions[] = {
     {"a", "redis-cli"},
-    {"p", "sshpass,mongo,mongosh,mongodump,mongorestore,mongoexport,mongoimport,cqlsh,login,smbmap,evil-winrm"},
+    {"p",
+     "sshpass,mongo,mongosh,mongodump,mongorestore,mongoexport,mongoimport,cqlsh,login,smbmap,evil-winrm,rdesktop"},
     {"w", "ldapsearch,ldapmodify,ldapadd,ldapdelete,ldapwhoami,ldappasswd"},
-    {"P", "sqlcmd,bcp,mosquitto_pub,mosquitto_sub,zip,unzip"},
+    {"P", "sqlcmd,bcp,mosquitto_pub,mosquitto_sub,zip,unzip,ipmitool"},
     {"storepass", "keytool"},
     {"keypass", "keytool"},
     {"srcstorepass", "keytool"},

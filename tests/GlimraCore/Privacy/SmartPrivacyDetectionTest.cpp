@@ -2841,6 +2841,9 @@ TEST(SmartPrivacyDetection, CoversPasswordsThatWindowsAndDirectoryToolsTakeAsOpt
          {pw, "river.lamp.22"}},
         {"$ snmpget -v3 -l authPriv -u monitor -a SHA -A '" + pw + "' -x AES -X 'river.lamp.22' fw01.corp.local",
          {pw, "river.lamp.22"}},
+        {"$ rdesktop -u Administrator -p " + pw + " -g 1600x900 rdp01.corp.local", {pw}},
+        {"$ ipmitool -I lanplus -H bmc-05.oob.example.com -U ADMIN -P '" + pw + "' chassis power status", {pw}},
+        {"$ echo \"" + pw + "\" | vncpasswd -f > ~/.vnc/passwd", {pw}},
         // The same tools asking for the password, or given it from elsewhere.
         {"C:\\ops>cmdkey /list:db01.corp.example.com", {}},
         {"C:\\ops>cmdkey /add:db01.corp.example.com /user:CORP\\svc_backup /pass", {}},
@@ -2852,6 +2855,11 @@ TEST(SmartPrivacyDetection, CoversPasswordsThatWindowsAndDirectoryToolsTakeAsOpt
          "'uid=alice,ou=people,dc=example,dc=com'",
          {}},
         {"$ snmpwalk -v3 -l authNoPriv -u monitor -a SHA -x AES sw-core-01.internal", {}},
+        {"$ rdesktop -u Administrator -p - -g 1600x900 rdp01.corp.local", {}},
+        {"$ ipmitool -I lanplus -H bmc-05.oob.example.com -U ADMIN -E sel list", {}},
+        {"$ ipmitool -I lanplus -H bmc-05.oob.example.com -U ADMIN -f /root/.ipmi_pass sdr", {}},
+        {"$ psql -h db01 -p 5432 -U app ledger", {}},
+        {"$ vncpasswd -f < ~/.vnc/plain > ~/.vnc/passwd", {}},
         {"$ rsync -a -s /srv/data/ backup:/srv/data/", {}},
         {"$ docker run -v /data:/data -v /srv/app:/app nginx", {}},
     };
