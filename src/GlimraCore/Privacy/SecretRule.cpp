@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cstdio>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -223,14 +224,30 @@ constexpr const char* kCredentialInTextExpression =
 // input row: what the interpreter prints after it is that value.
 constexpr const char* kReplPromptExpression =
     R"(^\s*(?:irb\(\w*\)(?::\d+)*[>*]|\[\d+\]\s*pry\(\w*\)[>*]|In\s*\[\d+\]:|>>>|>|iex\(\d+\)>)\s*)";
-// A small font's quotes may read as "*" or curly ones, an "[" as "(", and
-// a letter of the name as a character not named.
-constexpr const char* kReplVariableExpression =
-    R"((?:ENV(?:\.fetch\(|[\[(])|os\.environ(?:\.get\(|\[)|(?:os\.|System\.)?getenv\(|process\.env\[|Deno\.env\.get\()"
-    R"(|System\.get_env\()\s*["':*\x{201C}\x{201D}\x{2018}\x{2019}]?([A-Za-z_][A-Za-z0-9_\x{FFFD}]*))"
-    R"(["'*\x{201C}\x{201D}\x{2018}\x{2019}]?\s*(?:,[^)]*)?[\])}])"
-    R"(|process\.env\.([A-Za-z_][A-Za-z0-9_]*))"
-    R"(|(?<![A-Za-z0-9_.])(?:config|settings|CONFIG|Settings)\.([A-Za-z_][A-Za-z0-9_]*))";
+// A quote as a small font's glyphs may read it: straight, curly, or "*".
+constexpr std::u16string_view kQuotesAsRead = u"'\"*\u201C\u201D\u2018\u2019";
+
+// A regular expression's set of those quotes, with `more` (ASCII) in it too.
+std::string quotesAsReadSet(std::string_view more = "") {
+    std::string set = "[" + std::string(more);
+    for (const char16_t c : kQuotesAsRead) {
+        char code[16];
+        std::snprintf(code, sizeof code, "\\x{%04X}", static_cast<unsigned>(c));
+        set += code;
+    }
+    return set + "]";
+}
+
+// A quote may read as any of those (a Ruby symbol's ":" opens a name too),
+// an "[" as "(", and a letter of the name as a character not named.
+std::string replVariableExpression() {
+    return R"((?:ENV(?:\.fetch\(|[\[(])|os\.environ(?:\.get\(|\[)|(?:os\.|System\.)?getenv\(|process\.env\[|Deno\.env\.get\()"
+           R"(|System\.get_env\()\s*)" +
+           quotesAsReadSet(":") + R"(?([A-Za-z_][A-Za-z0-9_\x{FFFD}]*))" + quotesAsReadSet() +
+           R"(?\s*(?:,[^)]*)?[\])}])"
+           R"(|process\.env\.([A-Za-z_][A-Za-z0-9_]*))"
+           R"(|(?<![A-Za-z0-9_.])(?:config|settings|CONFIG|Settings)\.([A-Za-z_][A-Za-z0-9_]*))";
+}
 constexpr const char* kReplStoreExpression =
     R"((?<![A-Za-z0-9_])(?:credentials|secrets)(?:\.|\[\s*:?["']?)([A-Za-z_][A-Za-z0-9_]*)(?:["']?\s*\])?)";
 // What an interpreter writes before the value it prints ("=> ", "Out[3]: ").
@@ -545,7 +562,7 @@ namespace {
 // says what it is.
 std::optional<PrintedValue> replPrintedValueOf(const icu::UnicodeString& line) {
     static const auto prompt = compileBuiltInPattern(kReplPromptExpression);
-    static const auto variable = compileBuiltInPattern(kReplVariableExpression);
+    static const auto variable = compileBuiltInPattern(replVariableExpression().c_str());
     static const auto store = compileBuiltInPattern(kReplStoreExpression);
     UErrorCode status = U_ZERO_ERROR;
     std::unique_ptr<icu::RegexMatcher> opening(prompt->matcher(line, status));
@@ -577,8 +594,7 @@ bool isCapitalHexKey(const icu::UnicodeString& value) {
     int32_t start = 0, end = value.length();
     while (start < end && u_isUWhiteSpace(value.charAt(start))) ++start;
     while (end > start && u_isUWhiteSpace(value.charAt(end - 1))) --end;
-    // Quotes, or the "*" or curly ones a small font's quotes read as.
-    auto quote = [](UChar c) { return u_strchr(u"'\"*\u2018\u2019\u201c\u201d", c) != nullptr; };
+    auto quote = [](UChar c) { return kQuotesAsRead.find(c) != std::u16string_view::npos; };
     if (end - start >= 2 && quote(value.charAt(start)) && quote(value.charAt(end - 1))) {
         ++start;
         --end;
